@@ -1,0 +1,9 @@
+# Sourced by run.sh and test.sh: settings shared by every build.
+# ccache's folder survives between clones on the same machine; hashing paths
+# relative to the checkout lets a fresh clone reuse it.
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
+WQ_JOBS=$(nproc)
+export WQ_JOBS
+export CMAKE_BUILD_PARALLEL_LEVEL="$WQ_JOBS"

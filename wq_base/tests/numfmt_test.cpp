@@ -1,0 +1,88 @@
+#include "wq_base/numfmt.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace wq {
+namespace {
+
+constexpr f64 NaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 INF = std::numeric_limits<f64>::infinity();
+
+struct Case {
+  f64 v;
+  const char* json;
+  const char* debug;
+  const char* display;
+};
+
+TEST(NumberPrinting, Table) {
+  const Case cases[] = {
+      {0.0, "0.0", "0.0", "0"},
+      {-0.0, "-0.0", "-0.0", "-0"},
+      {3.0, "3.0", "3.0", "3"},
+      {0.1, "0.1", "0.1", "0.1"},
+      {0.25, "0.25", "0.25", "0.25"},
+      {1250.0, "1250.0", "1250.0", "1250"},
+      {-2.5, "-2.5", "-2.5", "-2.5"},
+      {1e15, "1000000000000000.0", "1000000000000000.0", "1000000000000000"},
+      {1e16, "1e16", "1e16", "10000000000000000"},
+      {1.5e16, "1.5e16", "1.5e16", "15000000000000000"},
+      {1e20, "1e20", "1e20", "100000000000000000000"},
+      {1e-5, "0.00001", "1e-5", "0.00001"},
+      {1.5e-5, "0.000015", "1.5e-5", "0.000015"},
+      {1e-4, "0.0001", "0.0001", "0.0001"},
+      {1e-6, "1e-6", "1e-6", "0.000001"},
+      {1e-7, "1e-7", "1e-7", "0.0000001"},
+      {-1.5e-7, "-1.5e-7", "-1.5e-7", "-0.00000015"},
+      {123456.789, "123456.789", "123456.789", "123456.789"},
+      {5e-324, "5e-324", "5e-324", nullptr},
+      {1.7976931348623157e308, "1.7976931348623157e308", "1.7976931348623157e308", nullptr},
+      {NaN, "null", "NaN", "NaN"},
+      {INF, "null", "inf", "inf"},
+      {-INF, "null", "-inf", "-inf"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(fmt_json(c.v), c.json);
+    EXPECT_EQ(fmt_debug(c.v), c.debug);
+    if (c.display) {
+      EXPECT_EQ(fmt_display(c.v), c.display);
+    }
+  }
+}
+
+TEST(NumberPrinting, FixedRoundsExactValueTiesToEven) {
+  struct F {
+    f64 v;
+    int d;
+    const char* out;
+  };
+  const F cases[] = {
+      {0.25, 1, "0.2"},  {0.75, 1, "0.8"},   {0.35, 1, "0.3"},      {2.5, 0, "2"},
+      {3.5, 0, "4"},     {-0.04, 1, "-0.0"}, {12.345, 2, "12.35"},  {1.0, 3, "1.000"},
+      {NaN, 1, "NaN"},   {-INF, 1, "-inf"},  {1e21, 1, "1000000000000000000000.0"},
+  };
+  for (auto& c : cases) EXPECT_EQ(fmt_fixed(c.v, c.d), c.out) << c.v;
+}
+
+TEST(NumberPrinting, ShortestFormsReadBack) {
+  std::mt19937_64 gen(7);
+  for (int i = 0; i < 20000; ++i) {
+    f64 v = std::bit_cast<f64>(gen());
+    if (!std::isfinite(v)) continue;
+    for (const std::string& s : {fmt_json(v), fmt_debug(v), fmt_display(v)}) {
+      f64 back = 0;
+      auto r = std::from_chars(s.data(), s.data() + s.size(), back);
+      ASSERT_EQ(r.ec, std::errc()) << s;
+      ASSERT_EQ(std::bit_cast<u64>(back), std::bit_cast<u64>(v)) << s;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wq
