@@ -21,9 +21,18 @@ function(wq_compile_options target)
   endif()
 endfunction()
 
+# wq_component(NAME DEPS ... PRIVATE_DEPS ...): the library NAME from every .cpp
+# under NAME/src (sources are found by the build; no list to keep), and, when
+# NAME/tests holds .cpp files, one GoogleTest binary NAME_tests registered with
+# CTest (TEST_DEPS: what the tests link besides the library). Nothing is created
+# while src/ holds no source.
 function(wq_component name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
   set(inc "${CMAKE_BINARY_DIR}/include/${name}")
   file(MAKE_DIRECTORY "${inc}")
   if(NOT EXISTS "${inc}/${name}")
@@ -32,16 +41,16 @@ function(wq_component name)
   target_include_directories(${name} PUBLIC "${inc}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wq_compile_options(${name})
-endfunction()
 
-# One GoogleTest binary per component, registered with CTest.
-function(wq_component_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   if(NOT WQ_TESTS)
     return()
   endif()
-  add_executable(${name}_tests ${ARG_SOURCES})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     WQ_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
