@@ -10,6 +10,10 @@
 #include "wq_base/numfmt.h"
 #include "wq_base/types.h"
 
+#ifdef WQ_HAVE_SIM
+#include "wq_sim/detmath.h"
+#endif
+
 namespace {
 
 using wq::u64;
@@ -77,10 +81,74 @@ void json_writer() {
   std::printf("json writer %016llx\n", static_cast<unsigned long long>(d.h));
 }
 
+#ifdef WQ_HAVE_SIM
+
+void add_bits(Digest& d, double v) {
+  u64 b = std::bit_cast<u64>(v);
+  char buf[8];
+  for (int k = 0; k < 8; ++k) buf[k] = static_cast<char>(b >> (8 * k));
+  d.add(std::string_view(buf, 8));
+}
+
+void add_word(Digest& d, u64 w) {
+  char buf[8];
+  for (int k = 0; k < 8; ++k) buf[k] = static_cast<char>(w >> (8 * k));
+  d.add(std::string_view(buf, 8));
+}
+
+// The simulation's exponential, logarithm and square root over the range the
+// rules use, plus arbitrary bit patterns (subnormals, infinities, NaNs).
+void det_maths() {
+  using namespace wq::sim;
+  Digest exp_d, ln_d, sqrt_d;
+  Stream st;
+  for (int i = 0; i < 300000; ++i) {
+    // An argument in [-760, 760) from 53 random bits, exact in binary64.
+    u64 draw = st.next();
+    double x = static_cast<double>(draw >> 11) * 0x1p-53 * 1520.0 - 760.0;
+    add_bits(exp_d, det_exp(x));
+    u64 raw = st.next();
+    double any = std::bit_cast<double>(raw);
+    add_bits(exp_d, det_exp(any));
+    add_bits(ln_d, det_ln(any));
+    add_bits(ln_d, det_ln(x));
+    add_bits(sqrt_d, det_sqrt(any));
+    add_bits(sqrt_d, det_sqrt(static_cast<double>(raw >> 40)));
+  }
+  std::printf("det_exp %016llx\n", static_cast<unsigned long long>(exp_d.h));
+  std::printf("det_ln %016llx\n", static_cast<unsigned long long>(ln_d.h));
+  std::printf("det_sqrt %016llx\n", static_cast<unsigned long long>(sqrt_d.h));
+}
+
+// The match generator: seeding, raw draws, remainders, uniform draws, shuffles.
+void match_rng() {
+  using namespace wq::sim;
+  Digest d;
+  Stream st;
+  for (int seed = 0; seed < 2000; ++seed) {
+    MatchRng r = MatchRng::seeded(st.next());
+    for (int k = 0; k < 20; ++k) add_word(d, r.next_u64());
+    for (u64 n = 1; n < 60; ++n) add_word(d, r.below(n * n * n + 1));
+    for (int k = 0; k < 20; ++k) add_bits(d, r.uniform());
+    int items[37];
+    for (int k = 0; k < 37; ++k) items[k] = k;
+    r.shuffle(std::span<int>(items));
+    for (int v : items) add_word(d, static_cast<u64>(v));
+    for (u64 w : r.s) add_word(d, w);
+  }
+  std::printf("match rng %016llx\n", static_cast<unsigned long long>(d.h));
+}
+
+#endif
+
 }  // namespace
 
 int main() {
   number_printers();
   json_writer();
+#ifdef WQ_HAVE_SIM
+  det_maths();
+  match_rng();
+#endif
   return 0;
 }
