@@ -35,6 +35,7 @@
 #include <array>
 #include <concepts>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -398,6 +399,51 @@ struct Codec<std::pair<A, B>> {
   }
 };
 
+// An object read into an ordered map from its keys; a key given twice keeps
+// the value of its last occurrence. Written as an object in key order.
+template <class V>
+struct Codec<std::map<std::string, V>> {
+  static constexpr std::string_view expecting = "a map";
+  static Result<std::map<std::string, V>> read(Value&& v, Route route) {
+    auto* obj = v.as_object();
+    if (!obj) return fail(invalid_type(describe(v), expecting));
+    std::map<std::string, V> out;
+    for (auto& entry : *obj) {
+      V item = WQ_TRY(Codec<V>::read(std::move(entry.second), route));
+      out.insert_or_assign(std::move(entry.first), std::move(item));
+    }
+    return out;
+  }
+  static Result<std::map<std::string, V>> read_text(Reader& r) {
+    if (r.peek() != '{') return fail(invalid_type_here(r, expecting));
+    WQ_CHECK(r.begin_object());
+    std::map<std::string, V> out;
+    std::string key;
+    while (WQ_TRY(r.next_key(key))) {
+      V item = WQ_TRY(Codec<V>::read_text(r));
+      out.insert_or_assign(key, std::move(item));
+    }
+    return out;
+  }
+  static Value to_value(const std::map<std::string, V>& m) {
+    Value obj = Value::object();
+    for (auto& [key, item] : m) obj.set(key, Codec<V>::to_value(item));
+    return obj;
+  }
+  static void write(std::string& out, const std::map<std::string, V>& m) {
+    out += '{';
+    bool first = true;
+    for (auto& [key, item] : m) {
+      if (!first) out += ',';
+      first = false;
+      write_string(out, key);
+      out += ':';
+      Codec<V>::write(out, item);
+    }
+    out += '}';
+  }
+};
+
 // ---------------------------------------------------------------- records
 
 enum class Missing : u8 {
@@ -554,14 +600,17 @@ Result<T> record_from_text(Reader& r) {
     bool ended = false;
     usize count = 0;
     for_each_field<T>([&](auto& fd, usize) {
-      if (!step || ended) return;
-      auto more = r.next_element();
-      if (!more) {
-        step = fail(std::move(more).error());
-        return;
+      if (!step) return;
+      if (!ended) {
+        auto more = r.next_element();
+        if (!more) {
+          step = fail(std::move(more).error());
+          return;
+        }
+        ended = !*more;
       }
-      if (!*more) {
-        ended = true;
+      // Past the end of the array every remaining field must be one that may be left off.
+      if (ended) {
         if (!fd.absent_ok_in_array()) step = fail(r.at_position(invalid_length(count, length_expectation<T>())));
         return;
       }

@@ -26,7 +26,22 @@ struct Sample {
   bool operator==(const Sample&) const = default;
 };
 
+// A field that may be left off, followed by one that may not.
+struct Gap {
+  std::string a;
+  std::string b;
+  wq::i32 c = 0;
+  bool operator==(const Gap&) const = default;
+};
+
 }  // namespace
+
+template <>
+struct wq::json::Record<Gap> {
+  static constexpr std::string_view name = "struct Gap";
+  static constexpr auto fields =
+      std::tuple{field("a", &Gap::a), field_or_default("b", &Gap::b), field("c", &Gap::c)};
+};
 
 template <>
 struct wq::json::Record<Dims> {
@@ -156,6 +171,39 @@ TEST(JsonCodec, DefaultFieldMayBeAbsent) {
   ASSERT_TRUE(s) << s.error().to_string();
   EXPECT_EQ(s->level, 7);
   EXPECT_EQ(s->share, 1.0);
+}
+
+TEST(JsonCodec, ShortArrayStillNeedsLaterRequiredFields) {
+  // Both routes: the array ends at the optional field, the required one after it is missing.
+  auto t = from_text<Gap>(R"(["x"])");
+  ASSERT_FALSE(t);
+  EXPECT_EQ(t.error().to_string(), "invalid length 1, expected struct Gap with 3 elements at line 1 column 5");
+  auto v = from_value<Gap>(parse_buffered(R"(["x"])").value());
+  ASSERT_FALSE(v);
+  EXPECT_EQ(v.error().to_string(), "invalid length 1, expected struct Gap with 3 elements");
+  auto full = from_text<Gap>(R"(["x","y",3])");
+  ASSERT_TRUE(full) << full.error().to_string();
+  EXPECT_EQ(*full, (Gap{"x", "y", 3}));
+}
+
+TEST(JsonCodec, OrderedMapOfKeys) {
+  using Marks = std::map<std::string, std::array<i32, 2>>;
+  const char* text = R"({"b":[1,2],"a":[3,4],"b":[5,6],"\u00e9":[0,0]})";
+  const Marks want{{"a", {3, 4}}, {"b", {5, 6}}, {"\xc3\xa9", {0, 0}}};
+  auto t = from_text<Marks>(text);
+  ASSERT_TRUE(t) << t.error().to_string();
+  EXPECT_EQ(*t, want);
+  auto v = from_value<Marks>(parse_buffered(text).value());
+  ASSERT_TRUE(v) << v.error().to_string();
+  EXPECT_EQ(*v, want);
+  EXPECT_EQ(to_text(want), "{\"a\":[3,4],\"b\":[5,6],\"\xc3\xa9\":[0,0]}");
+
+  for (const char* bad : {"[]", "null", R"({"a":[1]})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(from_text<Marks>(bad));
+    EXPECT_FALSE(from_value<Marks>(parse_buffered(bad).value()));
+  }
+  EXPECT_EQ(from_text<Marks>("[]").error().to_string(), "invalid type: sequence, expected a map at line 1 column 1");
 }
 
 TEST(JsonCodec, EnumShapes) {
