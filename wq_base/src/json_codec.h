@@ -33,6 +33,7 @@
 // then keeps the value of a default-constructed record.
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <limits>
 #include <map>
@@ -177,7 +178,9 @@ struct Codec<f64> {
     if (c == '-' || (c >= '0' && c <= '9')) return WQ_TRY(r.number()).as_f64();
     return fail(invalid_type_here(r, expecting));
   }
-  static Value to_value(f64 v) { return Value(v); }
+  // JSON has no NaN or infinity: such a value is null in the tree as in the text,
+  // so that reading the tree back refuses it as reading the text would.
+  static Value to_value(f64 v) { return std::isfinite(v) ? Value(v) : Value(); }
   static void write(std::string& out, f64 v) { write_number(out, Number::flt(v)); }
 };
 

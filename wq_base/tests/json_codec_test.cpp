@@ -1,5 +1,7 @@
 #include "wq_base/json_codec.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +91,17 @@ TEST(JsonCodec, WritesBothForms) {
   EXPECT_EQ(to_value(s).dump(),
             R"({"at":[3,-4],"dims":{"height":300,"marks":[-1,2],"owner":null,"width":400},"level":2,)"
             R"("name":"Bern \"B\"","offset":-5,"on":true,"shade":"Dark","share":0.1})");
+}
+
+TEST(JsonCodec, NonFiniteFloatsAreNullInBothForms) {
+  for (f64 v : {std::numeric_limits<f64>::quiet_NaN(), std::numeric_limits<f64>::infinity(),
+                -std::numeric_limits<f64>::infinity()}) {
+    EXPECT_TRUE(to_value(v).is_null());
+    EXPECT_EQ(to_text(v), "null");
+    // So the tree reads back as the text would: refused.
+    EXPECT_EQ(from_value<f64>(to_value(v), Route::Tree).error().to_string(), "invalid type: null, expected f64");
+  }
+  EXPECT_EQ(to_value(-0.0).dump(), "-0.0");
 }
 
 TEST(JsonCodec, RoundTripsOnEveryRoute) {
