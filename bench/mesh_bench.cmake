@@ -1,0 +1,1 @@
+wq_bench(mesh_bench wq_render)

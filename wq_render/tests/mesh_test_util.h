@@ -1,0 +1,63 @@
+#pragma once
+// Small readers over built meshes for the mesh tests.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "wq_render/meshes.h"
+
+namespace wq::render::testing {
+
+inline Point3 pos(const MeshVertex& v) { return {v.pos[0], v.pos[1], v.pos[2]}; }
+inline Point3 nrm(const MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
+
+// The vertices of one range of a set, in index order.
+inline std::vector<MeshVertex> range_vertices(const MeshSet& set, const MeshRange& r) {
+  std::vector<MeshVertex> out;
+  for (u32 i = 0; i < r.index_count; ++i) {
+    out.push_back(set.vertices[static_cast<usize>(r.base_vertex) + set.indices[r.first_index + i]]);
+  }
+  return out;
+}
+
+inline std::vector<MeshVertex> kind_vertices(const MeshSet& set, Mesh kind) {
+  return range_vertices(set, set.range(kind));
+}
+
+// The vertices of everything built into a fresh builder by `build`.
+template <class F>
+std::vector<MeshVertex> built(F&& build, bool skip_bottoms = false) {
+  MeshBuilder b;
+  b.skip_bottoms = skip_bottoms;
+  build(b);
+  return b.vertices;
+}
+
+struct Bounds {
+  Point3 min{std::numeric_limits<f32>::max(), std::numeric_limits<f32>::max(), std::numeric_limits<f32>::max()};
+  Point3 max{std::numeric_limits<f32>::lowest(), std::numeric_limits<f32>::lowest(),
+             std::numeric_limits<f32>::lowest()};
+};
+
+inline Bounds bounds(std::span<const MeshVertex> vs) {
+  Bounds b;
+  for (const MeshVertex& v : vs) {
+    b.min = {std::min(b.min.x, v.pos[0]), std::min(b.min.y, v.pos[1]), std::min(b.min.z, v.pos[2])};
+    b.max = {std::max(b.max.x, v.pos[0]), std::max(b.max.y, v.pos[1]), std::max(b.max.z, v.pos[2])};
+  }
+  return b;
+}
+
+// How many triangles of a triangle-ordered vertex list face straight down.
+inline usize downward_faces(std::span<const MeshVertex> vs) {
+  usize n = 0;
+  for (usize i = 0; i + 2 < vs.size(); i += 3) {
+    if (vs[i].normal[1] < -0.999f) ++n;
+  }
+  return n;
+}
+
+}  // namespace wq::render::testing
