@@ -35,7 +35,7 @@ std::string panic_description(std::string_view cause, const SourceLocation& wher
   return d;
 }
 
-void panic(std::string_view cause, SourceLocation where) {
+void report_panic(std::string_view cause, SourceLocation where) {
   std::string description = panic_description(cause, where);
   std::string report = fmt::format("\nthread '{}' {}\n", thread_name(), description);
   std::fwrite(report.data(), 1, report.size(), stderr);
@@ -47,6 +47,10 @@ void panic(std::string_view cause, SourceLocation where) {
     hook = g_hook;
   }
   if (hook) hook(description);
+}
+
+void panic(std::string_view cause, SourceLocation where) {
+  report_panic(cause, where);
   std::_Exit(101);
 }
 

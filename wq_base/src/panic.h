@@ -40,6 +40,11 @@ void set_panic_hook(PanicHook hook);
 // the process with exit code 101.
 [[noreturn]] void panic(std::string_view cause, SourceLocation where = SourceLocation::current());
 
+// Everything `panic` does except ending the process: for a worker thread that
+// caught a failure it cannot recover from and stops on its own, leaving its
+// owner to see the failure when it joins the thread.
+void report_panic(std::string_view cause, SourceLocation where = SourceLocation::current());
+
 // The description of a panic at `where` with `cause`.
 std::string panic_description(std::string_view cause, const SourceLocation& where);
 

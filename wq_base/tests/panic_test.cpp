@@ -22,6 +22,17 @@ TEST(PanicDeathTest, ReportsAndExitsWith101) {
       testing::ExitedWithCode(101), "panicked at .*the map has no land.*the game stopped: .*hook saw");
 }
 
+TEST(PanicDeathTest, ReportWithoutEndingTheProcess) {
+  EXPECT_EXIT(
+      {
+        set_panic_hook([](const std::string& d) { std::fprintf(stderr, "hook saw: %s\n", d.c_str()); });
+        report_panic("the worker stopped");
+        std::fprintf(stderr, "still running\n");
+        std::exit(7);
+      },
+      testing::ExitedWithCode(7), "panicked at .*the worker stopped.*hook saw.*still running");
+}
+
 TEST(PanicDeathTest, AssertNamesTheCondition) {
   EXPECT_EXIT(WQ_ASSERT(1 + 1 == 3, "arithmetic"), testing::ExitedWithCode(101),
               "assertion failed: 1 \\+ 1 == 3: arithmetic");

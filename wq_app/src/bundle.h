@@ -1,0 +1,114 @@
+#pragma once
+// The map bundle carried inside the program, and its unpacking at start.
+//
+// The bundle is a table of files (path, raw deflate stream, size, FNV-1a hash)
+// sorted by path, packed at build time from assets/ and embedded in the
+// executable. At every start `unpack_maps` makes sure that the current bundle
+// is unpacked under the local data folder, in assets/TAG: a stamp file tells a
+// finished unpack, a lock file keeps other processes out while one unpacks,
+// and older unpack folders are removed but for the most recently used one.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+
+namespace wq::app {
+
+namespace fs = std::filesystem;
+
+struct MapBundleEntry {
+  std::string_view path;            // relative to the assets folder, "/" separated
+  std::span<const u8> compressed;   // raw deflate stream
+  u64 size = 0;                     // length of the unpacked file
+  u64 hash = 0;                     // FNV-1a of the unpacked file
+};
+
+using MapBundle = std::span<const MapBundleEntry>;
+
+// The bundle built into this program.
+MapBundle embedded_bundle();
+
+// FNV-1a over every entry's path, a zero byte, its size and its hash (both as
+// 8 bytes, least significant first), in table order.
+u64 bundle_fingerprint(MapBundle bundle);
+// The commit id made safe for a folder name, "-" and the low 32 bits of the
+// fingerprint in hexadecimal: "a605901-1f2e3d4c".
+std::string bundle_tag(std::string_view commit, MapBundle bundle);
+// The text of stamp.txt: the commit id, the fingerprint in 16 hexadecimal
+// digits and the number of entries, one a line.
+std::string stamp_text(std::string_view commit, MapBundle bundle);
+
+struct UnpackReport {
+  fs::path folder;        // the unpack folder, assets/TAG
+  bool unpacked = false;  // false when the folder was found current
+  f32 seconds = 0;        // the rest is set only by a fresh unpack
+  u64 files = 0;
+  u64 bytes = 0;
+};
+
+// How long a waiting process trusts another's lock file.
+struct LockTimings {
+  std::chrono::milliseconds stale{15'000};    // a lock untouched this long is left over: deleted
+  std::chrono::milliseconds give_up{120'000}; // waiting longer fails
+  std::chrono::milliseconds retry{50};
+};
+
+// Unpacks the embedded bundle into the first local data folder that takes it,
+// on a worker thread, with a splash window when there is no console and the
+// work takes longer than 150 ms. Logs the outcome, shows the error box on
+// failure and records the unpack folder as the unpacked assets root. Never
+// fails the start.
+void unpack_maps();
+// The same with given candidates, commit id and bundle.
+void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle);
+
+// Tries `unpack_into` for each candidate in order; the first success is the
+// result, else the failures as one text ("D: error; D2: error").
+tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path>& candidates,
+                                                      std::string_view commit, MapBundle bundle,
+                                                      const LockTimings& timings = {});
+
+// Makes sure `data_folder`/assets/TAG holds the bundle.
+Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view commit, MapBundle bundle,
+                                 const LockTimings& timings = {});
+
+// True when the folder's stamp.txt is exactly the expected text and every
+// bundle file is there as a regular file of its size (contents are not hashed).
+bool stamp_is_current(const fs::path& folder, std::string_view commit, MapBundle bundle);
+
+// Deletes the old unpack folders of the assets folder but the most recently
+// used one; returns the folders deleted.
+std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_view tag);
+
+// An entry of the assets folder is an old unpack when it is a folder not named
+// `tag` that holds a stamp.txt or is named "NAME-" and 8 hexadecimal digits.
+bool is_old_unpack_folder(const fs::path& entry, std::string_view tag);
+
+// The splash window: shown until `finished` is true. Without a window it only waits.
+void show_splash_window(const std::atomic<bool>& finished);
+
+// The splash's picture, 460 by 160 pixels, 4 bytes a pixel (red, green, blue,
+// alpha), rows from the top.
+struct SplashPicture {
+  u32 width = 0;
+  u32 height = 0;
+  std::vector<u8> rgba;
+};
+inline constexpr u32 SPLASH_WIDTH = 460;
+inline constexpr u32 SPLASH_HEIGHT = 160;
+SplashPicture paint_splash();
+
+// A map folder's colour picture: its colour.jpg, else its colour.png, when a file.
+std::optional<fs::path> map_colour_image(const fs::path& map_folder);
+
+}  // namespace wq::app

@@ -1,0 +1,102 @@
+#pragma once
+// The program's place on this machine: its data folders, the process-wide
+// start-up state (console, log file, update watch), the panic report and the
+// error box.
+//
+// Folders: the local data folder holds what can be rebuilt (the unpacked maps,
+// the logs); the roaming data folder holds the player's own files. On Linux the
+// local folder is "Velmora" under $XDG_DATA_HOME (or ~/.local/share), then under
+// $TMPDIR (or /tmp); the roaming folder is "Velmora" under $XDG_CONFIG_HOME (or
+// ~/.config). WQ_DATA_DIR, when set, replaces the local candidates.
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::app {
+
+namespace fs = std::filesystem;
+
+// The folder name of the product under every data folder.
+inline constexpr std::string_view PRODUCT_FOLDER = "Velmora";
+// Folders of the program's former name, display form first: the player's files
+// are carried over from them once.
+inline constexpr std::string_view LEGACY_FOLDERS[2] = {"Ostrel", "ostrel"};
+
+// ---- data folders ----
+
+// The local data folder candidates, in the order to try them; never empty.
+// Nothing is created here.
+std::vector<fs::path> data_dir();
+
+// The roaming data folder, or none when the system names no place for it. The
+// first call in a process carries the player's files over from the legacy
+// folders (once, whatever its outcome). The folder is not created here.
+std::optional<fs::path> roaming_dir();
+
+// The `music` folder of the roaming data folder (not created here).
+std::optional<fs::path> music_folder();
+
+// The folder the map bundle was unpacked into (the one that holds `maps`), or
+// none when the unpack gave no folder.
+std::optional<fs::path> unpacked_assets_root();
+// Set by the map unpack at start-up, before the run mode's threads exist.
+void set_unpacked_assets_root(fs::path folder);
+
+// Copies the files of the legacy folders `l1` then `l2` into the new roaming
+// folder `n` when `n` does not exist yet; returns the number of files copied.
+u64 carry_over_settings(const fs::path& l1, const fs::path& l2, const fs::path& n);
+
+// Copies the tree `source` into `target`, never overwriting a file that is
+// already there; returns the number of files copied.
+u64 copy_tree_missing(const fs::path& source, const fs::path& target);
+
+// ---- process-wide start-up state ----
+
+// True when neither standard output nor standard error is a terminal.
+bool detect_no_console();
+// The no-console flag, written once at start before any other thread exists.
+bool no_console();
+void set_no_console(bool value);
+
+// The path of the open log file, when one could be written.
+std::optional<fs::path> log_path();
+void set_log_path(fs::path path);
+
+// Set once, after the first presented frame, by the update hand-over; until
+// then a failure with VELMORA_WATCH set ends the process with exit code 3.
+bool watch_answered();
+void mark_watch_answered();
+// True when the watch rule applies now: the flag is not set and VELMORA_WATCH
+// is set to a non-empty value.
+bool watch_rule_applies();
+
+// "The log is PATH: send it to whoever gave you the game." or
+// "No log file could be written."
+std::string log_sentence();
+
+// ---- panic report and error box ----
+
+// Runs on the thread that panicked, after the report on standard error and the
+// log line: applies the watch rule (exit code 3), and without a console shows
+// the error box that says where the log is.
+void panic_report(const std::string& description);
+// Installs `panic_report` as the process's panic hook.
+void install_panic_report();
+
+// A modal message box with the caption "Velmora", the error icon and one OK
+// button; returns when the player closes it (at once when no box can be shown).
+void show_error_box(std::string_view text);
+
+// Tests replace the system box with their own receiver; an empty function puts
+// the system box back.
+using ErrorBoxSink = std::function<void(std::string_view text)>;
+void set_error_box_sink(ErrorBoxSink sink);
+
+}  // namespace wq::app

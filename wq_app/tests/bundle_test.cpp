@@ -1,0 +1,591 @@
+#include "wq_app/bundle.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+#include "bundle_fixture.h"
+#include "wq_app/platform.h"
+#include "wq_base/log.h"
+#include "wq_base/panic.h"
+
+extern char** environ;
+
+namespace wq::app {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+using namespace wq::app::test_support;
+
+// Collects the log lines and the error boxes of one test.
+class Capture {
+ public:
+  Capture() {
+    log::set_writer([this](std::string_view line) {
+      std::lock_guard lock(mutex_);
+      log_ += line;
+    });
+    set_error_box_sink([this](std::string_view text) {
+      std::lock_guard lock(mutex_);
+      boxes_.emplace_back(text);
+    });
+  }
+  ~Capture() {
+    log::set_writer(nullptr);
+    set_error_box_sink(nullptr);
+  }
+  std::string log() {
+    std::lock_guard lock(mutex_);
+    return log_;
+  }
+  std::vector<std::string> boxes() {
+    std::lock_guard lock(mutex_);
+    return boxes_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string log_;
+  std::vector<std::string> boxes_;
+};
+
+void set_mtime_at(const fs::path& p, std::chrono::system_clock::time_point when) {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+  timespec ts[2];
+  ts[0].tv_sec = ts[1].tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+  ts[0].tv_nsec = ts[1].tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), ts, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+void set_mtime_ago(const fs::path& p, std::chrono::seconds ago) {
+  set_mtime_at(p, std::chrono::system_clock::now() - ago);
+}
+
+std::chrono::system_clock::time_point mtime(const fs::path& p) {
+  struct stat st {};
+  ::stat(p.c_str(), &st);
+  return std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                               std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+}
+
+std::map<std::string, std::vector<u8>> small_maps() {
+  return {
+      {"maps/LICENSE.txt", bytes_of("free to use\n")},
+      {"maps/isle/manifest.json", bytes_of("{\"name\": \"Isle\"}\n")},
+      {"maps/isle/map.bin", grid_like(4096, 1)},
+      {"maps/isle/empty.bin", {}},
+  };
+}
+
+// Every file of the bundle lies under `folder` with its bytes.
+void expect_unpacked(const fs::path& folder, const TestBundle& b) {
+  for (auto& [path, bytes] : b.files()) {
+    std::string text = read_text(folder / path);
+    EXPECT_EQ(std::vector<u8>(text.begin(), text.end()), bytes) << path;
+  }
+}
+
+TEST(BundleIdentity, TagStampAndFingerprint) {
+  TestBundle b(small_maps());
+  const u64 fp = bundle_fingerprint(b.bundle());
+  EXPECT_EQ(bundle_tag("a605901", b.bundle()), fmt::format("a605901-{:08x}", fp & 0xffffffff));
+  // Only letters, digits, "-" and "." stay in the commit part of the tag.
+  EXPECT_EQ(bundle_tag("v1.0-rc/2 x", b.bundle()).substr(0, 12), "v1.0-rc_2_x-");
+  EXPECT_EQ(stamp_text("a605901", b.bundle()), fmt::format("a605901\n{:016x}\n4\n", fp));
+
+  // The fingerprint follows every path, size and hash.
+  TestBundle other(small_maps());
+  EXPECT_EQ(bundle_fingerprint(other.bundle()), fp);
+  other.set_hash(3, 7);
+  EXPECT_NE(bundle_fingerprint(other.bundle()), fp);
+  TestBundle renamed({{"maps/a", bytes_of("x")}});
+  TestBundle renamed2({{"maps/b", bytes_of("x")}});
+  EXPECT_NE(bundle_fingerprint(renamed.bundle()), bundle_fingerprint(renamed2.bundle()));
+  EXPECT_EQ(bundle_fingerprint(MapBundle{}), FNV64_OFFSET_BASIS);
+}
+
+TEST(BundleUnpack, FirstStartUnpacksSecondFindsItCurrent) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
+
+  auto first = unpack_into(dir.path(), "c0ffee1", b.bundle());
+  ASSERT_TRUE(first) << first.error().chained();
+  EXPECT_TRUE(first->unpacked);
+  EXPECT_EQ(first->folder, folder);
+  EXPECT_EQ(first->files, 4u);
+  EXPECT_EQ(first->bytes, 12u + 17u + 4096u);
+  expect_unpacked(folder, b);
+  EXPECT_EQ(read_text(folder / "stamp.txt"), stamp_text("c0ffee1", b.bundle()));
+  EXPECT_TRUE(fs::is_regular_file(folder / "used.txt"));
+  EXPECT_EQ(fs::file_size(folder / "used.txt"), 0u);
+  EXPECT_FALSE(fs::exists(dir / "assets" / (bundle_tag("c0ffee1", b.bundle()) + ".lock")));
+
+  // The second start writes nothing but used.txt, whose time says it was used.
+  set_mtime_ago(folder / "used.txt", 3600s);
+  set_mtime_ago(folder / "maps/isle/map.bin", 3600s);
+  auto second = unpack_into(dir.path(), "c0ffee1", b.bundle());
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->unpacked);
+  EXPECT_EQ(second->folder, folder);
+  EXPECT_EQ(second->files, 0u);
+  EXPECT_GT(mtime(folder / "used.txt"), std::chrono::system_clock::now() - 60s);
+  EXPECT_LT(mtime(folder / "maps/isle/map.bin"), std::chrono::system_clock::now() - 60s);
+}
+
+TEST(BundleUnpack, DamageOrAStaleStampUnpacksAgain) {
+  struct Case {
+    const char* name;
+    void (*damage)(const fs::path& folder);
+    bool unpacks_again;
+  };
+  const Case cases[] = {
+      {"a file deleted", [](const fs::path& f) { fs::remove(f / "maps/isle/map.bin"); }, true},
+      {"a file truncated", [](const fs::path& f) { fs::resize_file(f / "maps/isle/map.bin", 100); }, true},
+      {"an empty file grown", [](const fs::path& f) { write_text(f / "maps/isle/empty.bin", "x"); }, true},
+      {"a file replaced by a folder",
+       [](const fs::path& f) {
+         fs::remove(f / "maps/isle/empty.bin");
+         fs::create_directory(f / "maps/isle/empty.bin");
+       },
+       true},
+      {"a file replaced by a link",
+       [](const fs::path& f) {
+         fs::rename(f / "maps/LICENSE.txt", f / "LICENSE.moved");
+         fs::create_symlink(f / "LICENSE.moved", f / "maps/LICENSE.txt");
+       },
+       true},
+      {"the stamp missing", [](const fs::path& f) { fs::remove(f / "stamp.txt"); }, true},
+      {"a trailing blank line in the stamp",
+       [](const fs::path& f) { write_text(f / "stamp.txt", read_text(f / "stamp.txt") + "\n"); }, true},
+      {"Windows line ends in the stamp",
+       [](const fs::path& f) {
+         std::string s = read_text(f / "stamp.txt");
+         write_text(f / "stamp.txt", std::regex_replace(s, std::regex("\n"), "\r\n"));
+       },
+       true},
+      {"another commit in the stamp",
+       [](const fs::path& f) {
+         std::string s = read_text(f / "stamp.txt");
+         s[0] = 'd';
+         write_text(f / "stamp.txt", s);
+       },
+       true},
+      {"a byte changed, size kept",
+       [](const fs::path& f) {
+         std::fstream io(f / "maps/isle/map.bin", std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(10);
+         io.put('\x7f');
+       },
+       false},
+      {"used.txt missing", [](const fs::path& f) { fs::remove(f / "used.txt"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestBundle b(small_maps());
+    ASSERT_TRUE(unpack_into(dir.path(), "c0ffee1", b.bundle()));
+    const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
+    write_text(folder / "maps/isle/leftover.txt", "from before");
+    c.damage(folder);
+    auto again = unpack_into(dir.path(), "c0ffee1", b.bundle());
+    ASSERT_TRUE(again) << again.error().chained();
+    EXPECT_EQ(again->unpacked, c.unpacks_again);
+    if (c.unpacks_again) {
+      expect_unpacked(folder, b);
+      EXPECT_FALSE(fs::exists(folder / "maps/isle/leftover.txt")) << "the folder is emptied first";
+      EXPECT_EQ(read_text(folder / "stamp.txt"), stamp_text("c0ffee1", b.bundle()));
+    }
+    EXPECT_TRUE(fs::exists(folder / "used.txt"));
+  }
+}
+
+TEST(BundleUnpack, DamagedProgramCopyFailsWithItsPath) {
+  struct Case {
+    const char* name;
+    void (*damage)(TestBundle& b);
+  };
+  const Case cases[] = {
+      {"broken stream", [](TestBundle& b) { b.corrupt_stream(3); }},
+      {"size too small", [](TestBundle& b) { b.set_size(3, 4095); }},
+      {"size too large", [](TestBundle& b) { b.set_size(3, 4097); }},
+      {"hash differs", [](TestBundle& b) { b.set_hash(3, 12345); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TestBundle b(small_maps());
+    c.damage(b);
+    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle());
+    ASSERT_FALSE(r);
+    // Entries are sorted by path: the last is maps/isle/map.bin.
+    EXPECT_EQ(r.error().chained(), "the program's copy of maps/isle/map.bin is damaged");
+    const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
+    EXPECT_FALSE(fs::exists(folder / "stamp.txt"));
+    EXPECT_FALSE(fs::exists(dir / "assets" / (bundle_tag("c0ffee1", b.bundle()) + ".lock")));
+  }
+}
+
+TEST(BundleUnpack, StampThatCannotBeDeletedIsReported) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
+  // A folder in place of stamp.txt cannot be deleted as a file.
+  fs::create_directories(folder / "stamp.txt" / "inside");
+  auto r = unpack_into(dir.path(), "c0ffee1", b.bundle());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), "cannot replace " + (folder / "stamp.txt").string());
+}
+
+TEST(BundleUnpack, LockFiles) {
+  TestBundle b(small_maps());
+  const std::string tag = bundle_tag("c0ffee1", b.bundle());
+
+  {
+    SCOPED_TRACE("a lock left by a dead process is deleted and the unpack goes ahead");
+    TempDir dir;
+    write_text(dir / "assets" / (tag + ".lock"), "");
+    set_mtime_ago(dir / "assets" / (tag + ".lock"), 20s);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle());
+    ASSERT_TRUE(r) << r.error().chained();
+    EXPECT_TRUE(r->unpacked);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_FALSE(fs::exists(dir / "assets" / (tag + ".lock")));
+  }
+  {
+    SCOPED_TRACE("a lock held too long fails the candidate");
+    TempDir dir;
+    const fs::path lock = dir / "assets" / (tag + ".lock");
+    write_text(lock, "");
+    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle(), LockTimings{10s, 200ms, 20ms});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().chained(), lock.string() + " stayed locked");
+    EXPECT_TRUE(fs::exists(lock)) << "another process's lock is not ours to delete";
+  }
+  {
+    SCOPED_TRACE("a process that waits finds the unpack that the lock holder finished");
+    TempDir dir;
+    ASSERT_TRUE(unpack_into(dir.path(), "c0ffee1", b.bundle()));
+    const fs::path folder = dir / "assets" / tag;
+    const std::string stamp = read_text(folder / "stamp.txt");
+    fs::remove(folder / "stamp.txt");
+    const fs::path lock = dir / "assets" / (tag + ".lock");
+    write_text(lock, "");
+    std::jthread other([&] {
+      std::this_thread::sleep_for(150ms);
+      write_text(folder / "stamp.txt", stamp);
+    });
+    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle(), LockTimings{10s, 20s, 20ms});
+    ASSERT_TRUE(r) << r.error().chained();
+    EXPECT_FALSE(r->unpacked);
+    EXPECT_TRUE(fs::exists(lock));
+  }
+}
+
+TEST(BundleUnpack, WorkerTriesEveryCandidate) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  write_text(dir / "file", "not a folder");
+  const fs::path bad1 = dir / "file" / "one", bad2 = dir / "file" / "two";
+
+  auto second = unpack_worker({bad1, dir / "good"}, "c0ffee1", b.bundle());
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(second->folder, dir / "good" / "assets" / bundle_tag("c0ffee1", b.bundle()));
+
+  auto none = unpack_worker({bad1, bad2}, "c0ffee1", b.bundle());
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error(), bad1.string() + ": cannot create " + (bad1 / "assets").string() + ": Not a directory; " +
+                              bad2.string() + ": cannot create " + (bad2 / "assets").string() + ": Not a directory");
+}
+
+TEST(BundleCleanUp, OldUnpackFolders) {
+  struct Case {
+    const char* name;
+    bool folder;
+    bool stamp;
+    bool old;
+  };
+  const Case cases[] = {
+      {"notes-1234abcd", true, false, true},  {"x-1234ABCD", true, false, true},
+      {"a-b-0000ffff", true, false, true},    {"notes", true, false, false},
+      {"-1234abcd", true, false, false},      {"a-1234abc", true, false, false},
+      {"a-1234abcde", true, false, false},    {"a-1234abcg", true, false, false},
+      {"older", true, true, true},            {"n-1234abcd.lock", false, false, false},
+      {"f-1234abcd", false, false, false},    {"cur-00000000", true, true, false},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const fs::path p = dir / c.name;
+    if (c.folder)
+      fs::create_directories(p);
+    else
+      write_text(p, "");
+    if (c.stamp) write_text(p / "stamp.txt", "x\n");
+    EXPECT_EQ(is_old_unpack_folder(p, "cur-00000000"), c.old) << c.name;
+  }
+}
+
+TEST(BundleCleanUp, VersionsAThenBThenCKeepCAndB) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  const fs::path assets = dir / "assets";
+  ASSERT_TRUE(unpack_into(dir.path(), "aaaaaaa", b.bundle()));
+  set_mtime_ago(assets / bundle_tag("aaaaaaa", b.bundle()) / "used.txt", 200s);
+  ASSERT_TRUE(unpack_into(dir.path(), "bbbbbbb", b.bundle()));
+  set_mtime_ago(assets / bundle_tag("bbbbbbb", b.bundle()) / "used.txt", 100s);
+  // A folder that is no unpack stays.
+  fs::create_directories(assets / "notes");
+  ASSERT_TRUE(unpack_into(dir.path(), "ccccccc", b.bundle()));
+
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(assets)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{bundle_tag("bbbbbbb", b.bundle()), bundle_tag("ccccccc", b.bundle()),
+                                             "notes"}));
+}
+
+TEST(BundleCleanUp, LastUseFallsBackToStampThenFolderAndTiesGoByPath) {
+  TempDir dir;
+  for (const char* name : {"a-00000001", "b-00000002", "c-00000003", "d-00000004"})
+    fs::create_directories(dir / name);
+  // a: used long ago; b: no used.txt, a recent stamp; c and d: only the folder, at one time.
+  write_text(dir / "a-00000001/used.txt", "");
+  set_mtime_ago(dir / "a-00000001/used.txt", 5000s);
+  write_text(dir / "b-00000002/stamp.txt", "x\n");
+  set_mtime_ago(dir / "b-00000002/stamp.txt", 100s);
+  set_mtime_ago(dir / "c-00000003", 1000s);
+  set_mtime_ago(dir / "d-00000004", 1000s);
+  set_mtime_ago(dir / "a-00000001", 1s);
+  set_mtime_ago(dir / "b-00000002", 9000s);
+
+  auto removed = remove_old_unpacks(dir.path(), "current-00000000");
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<fs::path>{dir / "a-00000001", dir / "c-00000003", dir / "d-00000004"}));
+  EXPECT_TRUE(fs::exists(dir / "b-00000002"));
+
+  // Equal times: the first by path stays.
+  const auto when = std::chrono::system_clock::now() - 50s;
+  set_mtime_at(dir / "b-00000002/stamp.txt", when);
+  fs::create_directories(dir / "a-00000009");
+  write_text(dir / "a-00000009/stamp.txt", "x\n");
+  set_mtime_at(dir / "a-00000009/stamp.txt", when);
+  ASSERT_EQ(mtime(dir / "a-00000009/stamp.txt"), mtime(dir / "b-00000002/stamp.txt"));
+  EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"), std::vector<fs::path>{dir / "b-00000002"});
+}
+
+TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  const fs::path folder = dir / "data" / "assets" / bundle_tag("c0ffee1", b.bundle());
+  {
+    Capture capture;
+    unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
+    EXPECT_THAT(capture.log(), ::testing::MatchesRegex(".*INFO  wq_app::bundle\\] Preparing maps: 4 files, 0\\.0 MB in "
+                                                     "[0-9]+\\.[0-9][0-9] s, into " +
+                                                     folder.string() + "\n"));
+    EXPECT_TRUE(capture.boxes().empty());
+    EXPECT_EQ(unpacked_assets_root(), folder);
+  }
+  {
+    Capture capture;
+    unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
+    EXPECT_THAT(capture.log(), HasSubstr("INFO  wq_app::bundle] maps: already unpacked in " + folder.string() + "\n"));
+    EXPECT_EQ(unpacked_assets_root(), folder);
+  }
+  {
+    Capture capture;
+    TestBundle broken(small_maps());
+    broken.set_hash(0, 1);
+    unpack_maps({dir / "other"}, "c0ffee1", broken.bundle());
+    const std::string reason = (dir / "other").string() + ": the program's copy of maps/LICENSE.txt is damaged";
+    EXPECT_THAT(capture.log(), HasSubstr("ERROR wq_app::bundle] Preparing maps failed: " + reason + "\n"));
+    EXPECT_EQ(capture.boxes(), std::vector<std::string>{"Velmora could not unpack its maps.\n\n" + reason});
+  }
+}
+
+TEST(BundleStart, AWorkerThatStopsIsReportedAndTheStartGoesOn) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  // A table whose size no vector can hold stops the worker.
+  b.set_size(1, ~u64{0});
+  Capture capture;
+  set_no_console(true);
+  install_panic_report();
+  unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
+  set_panic_hook(nullptr);
+  set_no_console(false);
+  EXPECT_THAT(capture.log(), ::testing::ContainsRegex("ERROR wq_app::windowed\\] the game stopped: panicked at "));
+  EXPECT_THAT(capture.log(), HasSubstr("ERROR wq_app::bundle] Preparing maps failed: the unpack stopped\n"));
+  auto boxes = capture.boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_THAT(boxes[0], ::testing::StartsWith("Velmora stopped because of an error.\n\npanicked at "));
+}
+
+// ---- two processes starting at once ----
+
+constexpr const char* CHILD_VAR = "WQ_BUNDLE_TEST_CHILD";
+
+std::map<std::string, std::vector<u8>> big_maps() {
+  std::map<std::string, std::vector<u8>> files;
+  for (int i = 0; i < 24; ++i) files[fmt::format("maps/m{:02}/map.bin", i)] = grid_like(1 << 20, static_cast<u64>(i));
+  return files;
+}
+
+bool wait_for(const fs::path& p, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!fs::exists(p)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// Run only as a child of the test below: builds the bundle, says it is ready,
+// waits for the word and starts.
+TEST(BundleChild, StartForTheParent) {
+  const char* dir = std::getenv(CHILD_VAR);
+  if (dir == nullptr) GTEST_SKIP() << "started by BundleProcesses.TwoStartsAtOnce";
+  TestBundle b(big_maps(), 1);
+  set_error_box_sink([](std::string_view text) { std::fprintf(stderr, "BOX: %.*s\n", int(text.size()), text.data()); });
+  write_text(fs::path(dir) / fmt::format("ready-{}", ::getpid()), "");
+  ASSERT_TRUE(wait_for(fs::path(dir) / "go", 60s));
+  unpack_maps({fs::path(dir) / "data"}, "twostart", b.bundle());
+}
+
+TEST(BundleProcesses, TwoStartsAtOnce) {
+  TempDir dir;
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+  env_text.push_back(std::string(CHILD_VAR) + "=" + dir.path().string());
+  std::vector<char*> envp;
+  for (auto& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string exe = fs::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=BundleChild.StartForTheParent";
+  char* argv[] = {exe.data(), filter.data(), nullptr};
+
+  pid_t pids[2];
+  for (int i = 0; i < 2; ++i) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string err = (dir / fmt::format("stderr-{}", i)).string();
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(posix_spawn(&pids[i], exe.c_str(), &actions, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  for (pid_t pid : pids) EXPECT_TRUE(wait_for(dir / fmt::format("ready-{}", pid), 60s));
+  write_text(dir / "go", "");
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  TestBundle b(big_maps(), 1);
+  const fs::path folder = dir / "data" / "assets" / bundle_tag("twostart", b.bundle());
+  const std::string logs = read_text(dir / "stderr-0") + read_text(dir / "stderr-1");
+  auto count = [&](const std::string& needle) {
+    usize n = 0;
+    for (usize at = logs.find(needle); at != std::string::npos; at = logs.find(needle, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("] Preparing maps: 24 files, 25.2 MB in "), 1u) << logs;
+  EXPECT_EQ(count("] maps: already unpacked in " + folder.string() + "\n"), 1u) << logs;
+  EXPECT_EQ(count("BOX:"), 0u) << logs;
+  expect_unpacked(folder, b);
+  EXPECT_TRUE(stamp_is_current(folder, "twostart", b.bundle()));
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir / "data" / "assets")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{folder.filename().string()}) << "no lock file is left";
+}
+
+// ---- splash and colour picture ----
+
+TEST(BundleSplash, Picture) {
+  SplashPicture pic = paint_splash();
+  ASSERT_EQ(pic.width, 460u);
+  ASSERT_EQ(pic.height, 160u);
+  auto at = [&](u32 x, u32 y) {
+    const u8* p = &pic.rgba[(static_cast<usize>(y) * pic.width + x) * 4];
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  const std::array<int, 4> amber{255, 179, 71, 255}, navy{16, 20, 32, 255};
+  for (auto [x, y] : {std::pair{0u, 0u}, {1u, 1u}, {459u, 159u}, {230u, 0u}, {458u, 80u}}) EXPECT_EQ(at(x, y), amber);
+  for (auto [x, y] : {std::pair{2u, 2u}, {457u, 157u}, {10u, 80u}, {450u, 140u}}) EXPECT_EQ(at(x, y), navy);
+
+  // The title is amber in its band, the two lines below light grey in theirs.
+  auto count_in = [&](u32 top, u32 bottom, auto pred) {
+    int n = 0;
+    for (u32 y = top; y < bottom; ++y)
+      for (u32 x = 2; x < 458; ++x) n += pred(at(x, y)) ? 1 : 0;
+    return n;
+  };
+  auto reddish = [](std::array<int, 4> c) { return c[0] > 200 && c[2] < 120; };
+  auto light = [](std::array<int, 4> c) { return c[0] > 150 && c[1] > 150 && c[2] > 150; };
+  EXPECT_GT(count_in(20, 74, reddish), 300);
+  EXPECT_EQ(count_in(80, 158, reddish), 0);
+  EXPECT_GT(count_in(80, 108, light), 100);
+  EXPECT_GT(count_in(110, 136, light), 100);
+  EXPECT_EQ(count_in(20, 74, light), 0);
+
+  const std::string out = std::string(WQ_BUILD_DIR) + "/splash.png";
+  stbi_write_png(out.c_str(), static_cast<int>(pic.width), static_cast<int>(pic.height), 4, pic.rgba.data(),
+                 static_cast<int>(pic.width * 4));
+}
+
+TEST(BundleSplash, WindowStaysUntilTheWorkerIsDone) {
+  std::atomic<bool> finished{false};
+  std::jthread worker([&] {
+    std::this_thread::sleep_for(100ms);
+    finished = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  show_splash_window(finished);
+  EXPECT_TRUE(finished.load());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 90ms);
+}
+
+TEST(BundleColourImage, JpegBeforePng) {
+  TempDir dir;
+  EXPECT_EQ(map_colour_image(dir.path()), std::nullopt);
+  write_text(dir / "colour.png", "p");
+  EXPECT_EQ(map_colour_image(dir.path()), dir / "colour.png");
+  write_text(dir / "colour.jpg", "j");
+  EXPECT_EQ(map_colour_image(dir.path()), dir / "colour.jpg");
+  fs::remove(dir / "colour.jpg");
+  fs::create_directory(dir / "colour.jpg");
+  EXPECT_EQ(map_colour_image(dir.path()), dir / "colour.png") << "a folder is no picture";
+}
+
+TEST(BundleEmbedded, TableMatchesItsOwnHashes) {
+  MapBundle b = embedded_bundle();
+  for (usize i = 1; i < b.size(); ++i) EXPECT_LT(b[i - 1].path, b[i].path);
+  TempDir dir;
+  auto r = unpack_into(dir.path(), "embedded", b);
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_EQ(r->files, b.size());
+  for (const auto& e : b) EXPECT_TRUE(e.path.starts_with("maps/")) << e.path;
+}
+
+}  // namespace
+}  // namespace wq::app
