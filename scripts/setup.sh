@@ -9,7 +9,7 @@ PACKAGES=(
   # libraries
   libexpected-dev libfmt-dev nlohmann-json3-dev libsdl2-dev libepoxy-dev
   glslang-tools libimgui-dev libssl-dev ca-certificates libboost-dev
-  libstb-dev zlib1g-dev libsndfile1-dev
+  libstb-dev zlib1g-dev libsndfile1-dev libfreetype-dev
   # fonts copied into the game's assets at build time
   fonts-inter fonts-lato fonts-dejavu-core fonts-noto-core
   # tests and benchmarks
