@@ -1,0 +1,53 @@
+// The ui engine's frame cost: laying out and tessellating a frame of 2,000 text
+// items, with the galleys reused from the last frame (a steady HUD) and with
+// every text new (figures that change every frame).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "wq_app/ui/headless.h"
+#include "wq_app/ui/metrics.h"
+#include "wq_app/ui/painter.h"
+#include "wq_app/ui/theme.h"
+
+namespace {
+
+using namespace wq;
+
+constexpr int ITEMS = 2000;
+
+void paint_items(ui::Context& ctx, int salt) {
+  ui::Painter p = ctx.layer_painter(ui::LayerId::background());
+  const ui::FontId fonts[] = {app::body_font(12), app::body_font(13), app::body_font(15), app::display_font(20)};
+  for (int i = 0; i < ITEMS; ++i) {
+    const f32 x = static_cast<f32>((i % 8) * 160);
+    const f32 y = static_cast<f32>((i / 8) % 60) * 16;
+    std::string text = "Realm " + std::to_string(i) + " \u00B7 " + std::to_string(1000 + i * 7 + salt) + " tiles";
+    p.text({x, y}, ui::Align2::left_top(), std::move(text), fonts[i % 4], ui::Color32::from_rgb(242, 244, 248));
+  }
+}
+
+void run(benchmark::State& state, bool changing) {
+  ui::HeadlessRunner r({1280, 960}, 1);
+  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  r.run_until_settled([](ui::Context& ctx) { paint_items(ctx, 0); });
+  int frame = 0;
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    ++frame;
+    ui::FullOutput out = r.run([&](ui::Context& ctx) { paint_items(ctx, changing ? frame : 0); });
+    vertices = out.tessellated->vertex_count();
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["vertices"] = static_cast<double>(vertices);
+}
+
+void BM_Frame2000TextsSteady(benchmark::State& state) { run(state, false); }
+void BM_Frame2000TextsChanging(benchmark::State& state) { run(state, true); }
+
+BENCHMARK(BM_Frame2000TextsSteady)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame2000TextsChanging)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
