@@ -12,6 +12,7 @@
 
 #ifdef WQ_HAVE_SIM
 #include "wq_sim/detmath.h"
+#include "wq_sim/map.h"
 #endif
 
 namespace {
@@ -139,6 +140,32 @@ void match_rng() {
   std::printf("match rng %016llx\n", static_cast<unsigned long long>(d.h));
 }
 
+// The synthetic map (floating-point shape), its derived layers and water
+// routes, distances and the falloff walk that draws from the generator.
+void map_geometry() {
+  using namespace wq::sim;
+  Digest d;
+  for (wq::u32 size : {37u, 256u, 601u}) {
+    TileMap m = synthetic_map(size, size / 2 + 3);
+    d.add(std::string_view(reinterpret_cast<const char*>(m.terrain.data()), m.terrain.size()));
+    for (wq::u32 v : m.land_sizes) add_word(d, v);
+    WaterRoutes r = build_water_routes(m);
+    for (wq::u32 v : r.first_node) add_word(d, v);
+    for (wq::u32 v : r.edge_to) add_word(d, v);
+    Stream st;
+    MatchRng rng = MatchRng::seeded(size);
+    for (int k = 0; k < 2000; ++k) {
+      wq::u32 a = static_cast<wq::u32>(st.next() % m.tile_count());
+      wq::u32 b = static_cast<wq::u32>(st.next() % m.tile_count());
+      add_bits(d, tile_distance(m, a, b));
+      if (k % 50 == 0)
+        for (wq::u32 t : tiles_within_falloff(m, a, 3, 12, rng)) add_word(d, t);
+    }
+    for (wq::u64 w : rng.s) add_word(d, w);
+  }
+  std::printf("map geometry %016llx\n", static_cast<unsigned long long>(d.h));
+}
+
 #endif
 
 }  // namespace
@@ -149,6 +176,7 @@ int main() {
 #ifdef WQ_HAVE_SIM
   det_maths();
   match_rng();
+  map_geometry();
 #endif
   return 0;
 }

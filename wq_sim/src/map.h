@@ -212,6 +212,7 @@ struct WaterRoutes {
 
   u32 node_count() const { return static_cast<u32>(node_block.size()); }
   std::span<const u32> edges_of(u32 node) const {
+    WQ_ASSERT(node < node_count(), "no such route node");
     return std::span<const u32>(edge_to).subspan(edge_start[node], edge_start[node + 1] - edge_start[node]);
   }
 };

@@ -55,7 +55,7 @@ TEST(WaterRoutes, EdgesAcrossBlockBorders) {
   });
   WaterRoutes r = build_water_routes(m);
   const u32 sea_left = node_of(m, r, 0), sea_right = node_of(m, r, 2);
-  const u32 lake = node_of(m, r, 15), pond = node_of(m, r, 5), inlet = node_of(m, r, 17);
+  const u32 lake = node_of(m, r, 18), pond = node_of(m, r, 5), inlet = node_of(m, r, 17);
   // The sea's two blocks touch along two tiles: one edge each way.
   EXPECT_EQ(edges(r, sea_left), (std::vector<u32>{sea_right}));
   EXPECT_EQ(edges(r, sea_right), (std::vector<u32>{sea_left}));

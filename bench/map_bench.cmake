@@ -1,0 +1,1 @@
+wq_bench(map_bench wq_sim)

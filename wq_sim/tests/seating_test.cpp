@@ -1,0 +1,90 @@
+#include "wq_sim/seating.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace wq::sim {
+namespace {
+
+constexpr f64 NaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 INF = std::numeric_limits<f64>::infinity();
+
+template <class T, class F>
+auto map_to(const std::vector<T>& v, F f) {
+  std::vector<decltype(f(v[0]))> out;
+  for (auto& x : v) out.push_back(f(x));
+  return out;
+}
+
+TEST(Orderings, SeatsNearestFirst) {
+  std::vector<SeatDistance> v{{25, 3}, {4, 9}, {25, 1}, {-1, 5}, {4, 2}};
+  sort_seats_nearest_first(v);
+  EXPECT_EQ(map_to(v, [](auto& s) { return s.seat; }), (std::vector<u32>{5, 2, 9, 1, 3}));
+}
+
+TEST(Orderings, AnchorsMostCoveredFirst) {
+  std::vector<AnchorCover> v{{4, 1}, {0, 3}, {7, 3}, {2, 0}, {1, 1}};
+  sort_anchors_by_cover(v);
+  EXPECT_EQ(map_to(v, [](auto& a) { return a.anchor; }), (std::vector<u32>{0, 7, 1, 4, 2}));
+}
+
+TEST(Orderings, TextKeysByBytesAndStable) {
+  using Named = std::pair<std::string, int>;
+  std::vector<Named> v{{"b", 0}, {"ab", 1}, {"a", 2}, {"\xc3\xa9", 3}, {"B", 4}, {"a", 5}, {"", 6}};
+  sort_by_text_key(v, [](const Named& n) -> std::string_view { return n.first; });
+  // bytes, not letters: "B" (0x42) before "a"; a prefix first; é (0xC3 ...) after ASCII
+  EXPECT_EQ(map_to(v, [](auto& n) { return n.second; }), (std::vector<int>{6, 4, 2, 5, 1, 0, 3}));
+}
+
+TEST(Orderings, StandingsByScoreThenSide) {
+  struct Standing {
+    SideKey side;
+    u32 total;
+  };
+  std::vector<Standing> v{
+      {{true, 3}, 10}, {{false, 2}, 10}, {{true, 1}, 40}, {{false, 0}, 10}, {{true, 2}, 10}, {{false, 9}, 0}};
+  sort_standings(v, [](const Standing& s) { return StandingKey{s.side, s.total}; });
+  auto order = map_to(v, [](auto& s) { return std::pair<bool, u16>{s.side.solo, s.side.id}; });
+  // a team before every solo realm at equal scores; teams by number, realms by id
+  std::vector<std::pair<bool, u16>> want{{true, 1}, {false, 0}, {false, 2}, {true, 2}, {true, 3}, {false, 9}};
+  EXPECT_EQ(order, want);
+}
+
+TEST(Orderings, U16KeysKeepInputOrderOnTies) {
+  std::vector<std::pair<u16, char>> v{{3, 'a'}, {1, 'b'}, {3, 'c'}, {0, 'd'}, {1, 'e'}};
+  sort_by_u16_key(v, [](auto& p) { return p.first; });
+  EXPECT_EQ(map_to(v, [](auto& p) { return p.second; }), (std::vector<char>{'d', 'b', 'e', 'a', 'c'}));
+}
+
+TEST(Orderings, ValueThenIdInTotalOrder) {
+  std::vector<IdValue> v{{1, 0.0}, {2, -0.0}, {3, NaN}, {4, -NaN}, {5, -INF}, {6, 2.5}, {7, 2.5}, {0, 2.5}};
+  sort_by_value_then_id(v);
+  EXPECT_EQ(map_to(v, [](auto& x) { return x.id; }), (std::vector<u16>{4, 5, 2, 1, 0, 6, 7, 3}));
+}
+
+TEST(Orderings, BotRankingLargestFirstAndStable) {
+  std::vector<std::pair<f64, char>> v{{1.0, 'a'}, {3.0, 'b'}, {1.0, 'c'}, {NaN, 'd'}, {0.0, 'e'}, {-0.0, 'f'}, {3.0, 'g'}};
+  sort_by_value_descending(v, [](auto& p) { return p.first; });
+  // equal values keep the order in which they were listed; +0 ranks above −0
+  EXPECT_EQ(map_to(v, [](auto& p) { return p.second; }), (std::vector<char>{'d', 'b', 'g', 'a', 'c', 'e', 'f'}));
+}
+
+TEST(Orderings, TallyPutsIdZeroLast) {
+  std::vector<IdCount> v{{0, 900}, {4, 5}, {2, 5}, {7, 6}, {0, 1}, {1, 0}};
+  sort_tally_zero_last(v);
+  EXPECT_EQ(map_to(v, [](auto& x) { return std::pair{x.id, x.count}; }),
+            (std::vector<std::pair<u16, u32>>{{7, 6}, {2, 5}, {4, 5}, {1, 0}, {0, 900}, {0, 1}}));
+}
+
+TEST(Orderings, FlagHoldersByHeldTicks) {
+  std::vector<IdCount> v{{5, 30}, {3, 30}, {9, 120}, {1, 0}};
+  sort_by_count_then_id(v);
+  EXPECT_EQ(map_to(v, [](auto& x) { return x.id; }), (std::vector<u16>{9, 3, 5, 1}));
+}
+
+}  // namespace
+}  // namespace wq::sim
