@@ -108,7 +108,7 @@ std::optional<fs::path> unpacked_assets_root() {
   return state().assets_root;
 }
 
-void set_unpacked_assets_root(fs::path folder) {
+void set_unpacked_assets_root(std::optional<fs::path> folder) {
   std::lock_guard lock(state().mutex);
   state().assets_root = std::move(folder);
 }

@@ -47,7 +47,7 @@ std::optional<fs::path> music_folder();
 // none when the unpack gave no folder.
 std::optional<fs::path> unpacked_assets_root();
 // Set by the map unpack at start-up, before the run mode's threads exist.
-void set_unpacked_assets_root(fs::path folder);
+void set_unpacked_assets_root(std::optional<fs::path> folder);
 
 // Copies the files of the legacy folders `l1` then `l2` into the new roaming
 // folder `n` when `n` does not exist yet; returns the number of files copied.
