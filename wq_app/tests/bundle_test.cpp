@@ -554,6 +554,8 @@ TEST(BundleSplash, Picture) {
 }
 
 TEST(BundleSplash, WindowStaysUntilTheWorkerIsDone) {
+  // The dummy video driver draws into memory and loads no GL library.
+  ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
   std::atomic<bool> finished{false};
   std::jthread worker([&] {
     std::this_thread::sleep_for(100ms);
