@@ -1,0 +1,1 @@
+wq_bench(orders_bench wq_sim)
