@@ -404,43 +404,49 @@ WaterRoutes build_water_routes(const TileMap& map) {
   const WaterBlocks& wb = map.water_blocks;
   const u32 block = wb.block;
   WQ_ASSERT(map.tile_count() == usize{w} * h, "terrain bytes do not match the grid");
-  WQ_ASSERT(block > 0 && wb.cols == blocks_along(w, block) && wb.rows == blocks_along(h, block),
+  WQ_ASSERT(block > 0 && block <= 8 && wb.cols == blocks_along(w, block) && wb.rows == blocks_along(h, block),
             "water blocks not built for this map");
-  const std::vector<u8>& terrain = map.terrain;
-  auto water = [&](u32 t) { return (terrain[t] & LAND_BIT) == 0; };
+  const u8* terrain = map.terrain.data();
+  auto water = [&](usize t) { return (terrain[t] & LAND_BIT) == 0; };
 
   WaterRoutes r;
   r.tile_cell.assign(map.tile_count(), 255);
   r.first_node.reserve(usize{wb.cols} * wb.rows + 1);
   u32 nodes = 0;
-  std::vector<u32> stack;
+  // The fill of one block works in the block's own coordinates: a tile is
+  // ly × 8 + lx, so the stack never holds more than the block's 64 tiles.
+  std::array<u8, 64> stack{};
   for (u32 by = 0; by < wb.rows; ++by) {
     for (u32 bx = 0; bx < wb.cols; ++bx) {
       const u32 b = by * wb.cols + bx;
       r.first_node.push_back(nodes);
+      if (!wb.water[b]) continue;
       u8 k = 0;
-      const u32 x0 = bx * block, x1 = std::min(x0 + block, w);
-      const u32 y0 = by * block, y1 = std::min(y0 + block, h);
-      for (u32 y = y0; y < y1; ++y) {
-        for (u32 x = x0; x < x1; ++x) {
-          const u32 start = y * w + x;
+      const u32 x0 = bx * block, y0 = by * block;
+      const u32 bw = std::min(block, w - x0), bh = std::min(block, h - y0);
+      const usize origin = usize{y0} * w + x0;
+      auto tile_of = [&](u32 local) { return origin + usize{local >> 3} * w + (local & 7); };
+      for (u32 ly = 0; ly < bh; ++ly) {
+        for (u32 lx = 0; lx < bw; ++lx) {
+          const usize start = origin + usize{ly} * w + lx;
           if (!water(start) || r.tile_cell[start] != 255) continue;
           r.tile_cell[start] = k;
-          stack.push_back(start);
-          while (!stack.empty()) {
-            const u32 t = stack.back();
-            stack.pop_back();
-            const u32 tx = t % w, ty = t / w;
+          usize top = 0;
+          stack[top++] = static_cast<u8>(ly << 3 | lx);
+          while (top > 0) {
+            const u32 local = stack[--top];
+            const u32 tx = local & 7, ty = local >> 3;
             auto take = [&](u32 nb) {
-              if (water(nb) && r.tile_cell[nb] == 255) {
-                r.tile_cell[nb] = k;
-                stack.push_back(nb);
+              const usize t = tile_of(nb);
+              if (water(t) && r.tile_cell[t] == 255) {
+                r.tile_cell[t] = k;
+                stack[top++] = static_cast<u8>(nb);
               }
             };
-            if (tx > x0) take(t - 1);
-            if (tx + 1 < x1) take(t + 1);
-            if (ty > y0) take(t - w);
-            if (ty + 1 < y1) take(t + w);
+            if (tx > 0) take(local - 1);
+            if (tx + 1 < bw) take(local + 1);
+            if (ty > 0) take(local - 8);
+            if (ty + 1 < bh) take(local + 8);
           }
           r.node_block.push_back(b);
           ++nodes;
@@ -451,31 +457,43 @@ WaterRoutes build_water_routes(const TileMap& map) {
   }
   r.first_node.push_back(nodes);
 
-  auto node_of = [&](u32 t, u32 x, u32 y) { return r.first_node[(y / block) * wb.cols + x / block] + r.tile_cell[t]; };
+  // Edges join water tiles on either side of a block border: the last column of
+  // a block with the first of the next, the last row with the first of the next.
+  auto node_of = [&](u32 x, u32 y) {
+    return r.first_node[(y / block) * wb.cols + x / block] + r.tile_cell[usize{y} * w + x];
+  };
   std::vector<u64> pairs;
   auto join = [&](u32 a, u32 b) {
     pairs.push_back(u64{a} << 32 | b);
     pairs.push_back(u64{b} << 32 | a);
   };
   for (u32 y = 0; y < h; ++y) {
-    const bool crosses_down = y + 1 < h && (y + 1) % block == 0;
-    for (u32 x = 0; x < w; ++x) {
-      const u32 t = y * w + x;
-      if (!water(t)) continue;
-      if (x + 1 < w && (x + 1) % block == 0 && water(t + 1)) join(node_of(t, x, y), node_of(t + 1, x + 1, y));
-      if (crosses_down && water(t + w)) join(node_of(t, x, y), node_of(t + w, x, y + 1));
+    const usize row = usize{y} * w;
+    for (u32 x = block - 1; x + 1 < w; x += block)
+      if (water(row + x) && water(row + x + 1)) join(node_of(x, y), node_of(x + 1, y));
+    if (y + 1 < h && (y + 1) % block == 0) {
+      for (u32 x = 0; x < w; ++x)
+        if (water(row + x) && water(row + w + x)) join(node_of(x, y), node_of(x, y + 1));
     }
   }
-  std::sort(pairs.begin(), pairs.end());
-  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-
-  r.edge_start.assign(usize{nodes} + 1, 0);
-  r.edge_to.reserve(pairs.size());
-  for (u64 p : pairs) {
-    ++r.edge_start[(p >> 32) + 1];
-    r.edge_to.push_back(static_cast<u32>(p));
+  // Sorted by (from, to) without repeats: bucket the pairs by their from node,
+  // then sort and thin out each node's few targets.
+  std::vector<u32> bucket_start(usize{nodes} + 1, 0);
+  for (u64 p : pairs) ++bucket_start[(p >> 32) + 1];
+  for (u32 i = 0; i < nodes; ++i) bucket_start[i + 1] += bucket_start[i];
+  std::vector<u32> targets(pairs.size());
+  {
+    std::vector<u32> cursor(bucket_start.begin(), bucket_start.end() - 1);
+    for (u64 p : pairs) targets[cursor[p >> 32]++] = static_cast<u32>(p);
   }
-  for (u32 i = 0; i < nodes; ++i) r.edge_start[i + 1] += r.edge_start[i];
+  r.edge_start.assign(usize{nodes} + 1, 0);
+  r.edge_to.reserve(targets.size());
+  for (u32 i = 0; i < nodes; ++i) {
+    auto first = targets.begin() + bucket_start[i], last = targets.begin() + bucket_start[i + 1];
+    std::sort(first, last);
+    r.edge_to.insert(r.edge_to.end(), first, std::unique(first, last));
+    r.edge_start[i + 1] = static_cast<u32>(r.edge_to.size());
+  }
   r.node_scratch.assign(nodes, 0);
   return r;
 }
