@@ -114,6 +114,14 @@ TEST(CarryOver, CopyTreeNeverOverwrites) {
   EXPECT_EQ(copy_tree_missing(dir / "missing", dir / "dst"), 0u);
 }
 
+// Ends a death test's child, which re-runs the test up to its statement and so
+// made a folder of its own that no destructor removes.
+[[noreturn]] void exit_child(const TempDir& dir, bool ok) {
+  std::error_code ec;
+  fs::remove_all(dir.path(), ec);
+  std::exit(ok ? 0 : 1);
+}
+
 // The carry-over runs at the first call in a process: each case runs in a
 // fresh process of its own.
 TEST(RoamingDirDeathTest, FirstCallCarriesOverOnce) {
@@ -127,18 +135,18 @@ TEST(RoamingDirDeathTest, FirstCallCarriesOverOnce) {
     auto second = roaming_dir();
     bool ok = first == dir / "Velmora" && second == first && !fs::exists(dir / "Velmora/settings.json") &&
               music_folder() == dir / "Velmora/music" && !fs::exists(dir / "Velmora/music");
-    std::exit(ok ? 0 : 1);
+    exit_child(dir, ok);
   };
   EXPECT_EXIT(carries_once(), ::testing::ExitedWithCode(0),
               "settings carried over from the old folder\\(s\\): 1 file\\(s\\) copied to");
   auto without_home = [&] {
     ScopedEnv config("XDG_CONFIG_HOME", none()), home("HOME", none());
-    std::exit(!roaming_dir() && !music_folder() ? 0 : 1);
+    exit_child(dir, !roaming_dir() && !music_folder());
   };
   EXPECT_EXIT(without_home(), ::testing::ExitedWithCode(0), "");
   auto from_home = [&] {
     ScopedEnv config("XDG_CONFIG_HOME", none()), home("HOME", dir.path().string());
-    std::exit(roaming_dir() == dir / ".config/Velmora" ? 0 : 1);
+    exit_child(dir, roaming_dir() == dir / ".config/Velmora");
   };
   EXPECT_EXIT(from_home(), ::testing::ExitedWithCode(0), "");
 }
