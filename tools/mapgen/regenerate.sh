@@ -4,7 +4,7 @@
 # 1. installs the sources (sources.sh), 2. builds the generator, 3. runs GMT and the
 # generator for each map (all ten by default, several at once), 4. checks every
 # output against tools/mapgen/maps.lock (SHA-256), or rewrites the lock with
-# --update, 5. runs the map checker on assets/maps.
+# --update, 5. runs the map checker (the ShippedMaps tests of wq_sim) on assets/maps.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
@@ -21,7 +21,7 @@ cd "$repo"
 bash scripts/setup.sh
 source scripts/build-env.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target mapgen mapcheck
+cmake --build --preset release --target mapgen wq_sim_tests
 mapgen=$repo/build/release/tools/mapgen/mapgen
 mkdir -p "$cache" assets/maps docs/maps
 
@@ -45,22 +45,26 @@ for p in "${pids[@]}"; do wait "$p" || failed=1; done
 [ $failed -eq 0 ] || exit 1
 cp "$here/LICENSE.txt" assets/maps/LICENSE.txt
 
-# The lock lists the SHA-256 of every generated file.
+# The lock lists the SHA-256 of every generated file; check (or, with --update,
+# replace) the lines of the maps regenerated now.
 lock=$here/maps.lock
-current=$(cd "$repo" && find assets/maps docs/maps -type f | LC_ALL=C sort | xargs sha256sum)
+touch "$lock"
+alt='assets/maps/LICENSE\.txt'
+for id in "${ids[@]}"; do alt="$alt|assets/maps/$id/|docs/maps/$id\.png"; done
+pattern="^[0-9a-f]+  ($alt)"
+current=$(for id in "${ids[@]}"; do find "assets/maps/$id" "docs/maps/$id.png" -type f; done |
+          { cat; echo assets/maps/LICENSE.txt; } | LC_ALL=C sort | xargs sha256sum)
+expected=$(grep -E "$pattern" "$lock" || true)
 if [ $update -eq 1 ]; then
-  echo "$current" > "$lock"
-  echo "regenerate: wrote $lock"
+  { grep -v -E "$pattern" "$lock" || true; echo "$current"; } | LC_ALL=C sort -k2 > "$lock.new"
+  mv "$lock.new" "$lock"
+  echo "regenerate: updated $lock"
+elif [ "$current" = "$expected" ]; then
+  echo "regenerate: every output matches maps.lock"
 else
-  if diff <(echo "$current") "$lock" >/dev/null; then
-    echo "regenerate: every output matches maps.lock"
-  elif [ ${#ids[@]} -lt 10 ] && (cd "$repo" && for id in "${ids[@]}"; do grep -E " (assets/maps/$id/|docs/maps/$id\.png)" "$lock"; done | sha256sum -c --quiet); then
-    echo "regenerate: the regenerated maps match maps.lock"
-  else
-    echo "regenerate: outputs differ from maps.lock:" >&2
-    diff <(echo "$current") "$lock" >&2 || true
-    exit 1
-  fi
+  echo "regenerate: outputs differ from maps.lock:" >&2
+  diff <(echo "$expected") <(echo "$current") >&2 || true
+  exit 1
 fi
-build/release/tools/mapcheck/mapcheck assets/maps
+build/release/wq_sim/wq_sim_tests --gtest_filter="*ShippedMaps*"
 echo "regenerate: done in $(( $(date +%s) - start )) s"

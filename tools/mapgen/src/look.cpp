@@ -257,7 +257,8 @@ Picture build_preview(const Geo& geo, const Grid& full, const Grid& g4, const Lo
       } else if (!(b & OCEAN)) {
         c[0] = 0.27; c[1] = 0.55; c[2] = 0.85;  // lakes and rivers
       } else {
-        const double deep = std::min((b & MAGNITUDE) / 31.0, 1.0);
+        // A narrow light band along the coasts, then open sea.
+        const double deep = std::min((b & MAGNITUDE) / 6.0, 1.0);
         c[0] = 0.36 - 0.22 * deep; c[1] = 0.62 - 0.32 * deep; c[2] = 0.80 - 0.22 * deep;
       }
       for (int k = 0; k < 3; ++k) pv.rgb[(static_cast<size_t>(y) * pv.w + x) * 3 + k] = to_byte(c[k]);
