@@ -63,10 +63,12 @@ TEST(GradientPolygonMesh, FansAroundTheFirstPointWithColoursByHeight) {
   EXPECT_EQ(f.vertices[2].color, lerp_colour(top, bottom, 0.5f));
   EXPECT_EQ(f.vertices[3].color, bottom);
 
-  const ui::Mesh& two = *std::get<ui::MeshShape>(gradient_polygon_mesh({{0, 0}, {1, 1}}, 0, 1, top, bottom)).mesh;
+  const ui::Shape two_points = gradient_polygon_mesh({{0, 0}, {1, 1}}, 0, 1, top, bottom);
+  const ui::Mesh& two = *std::get<ui::MeshShape>(two_points).mesh;
   EXPECT_EQ(two.vertices.size(), 2u);
   EXPECT_TRUE(two.indices.empty());
-  const ui::Mesh& none = *std::get<ui::MeshShape>(gradient_polygon_mesh({}, 0, 1, top, bottom)).mesh;
+  const ui::Shape no_points = gradient_polygon_mesh({}, 0, 1, top, bottom);
+  const ui::Mesh& none = *std::get<ui::MeshShape>(no_points).mesh;
   EXPECT_TRUE(none.vertices.empty());
 }
 
