@@ -64,6 +64,7 @@ void start_sdl() {
       ADD_FAILURE() << "SDL_Init: " << SDL_GetError();
       return;
     }
+    std::atexit(SDL_Quit);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

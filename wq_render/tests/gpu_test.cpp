@@ -1,6 +1,7 @@
 // The GPU layer on a real GL context (Mesa under SDL's offscreen driver): opening,
 // resources, queue writes, passes, copies with padded rows and mapped readback.
 
+#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -10,6 +11,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -317,7 +322,14 @@ TEST_F(GpuTest, AMultisampledClearResolvesIntoItsTarget) {
                               msaa.create_view(), resolved.create_view(),
                               {gpu::LoadOp<gpu::Color>::clear({0.5, 0.0, 1.0, 1.0}), gpu::StoreOp::Discard}}}})
       .end();
-  queue().submit(encoder.finish());
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's software driver keeps two small blocks of its multisample blit past the
+    // end of the context.
+    __lsan::ScopedDisabler driver_leak;
+#endif
+    queue().submit(encoder.finish());
+  }
   std::vector<u8> bytes = read_region(gpu_, resolved, 0, {}, {6, 4, 1});
   for (usize i = 0; i < bytes.size(); i += 4) {
     ASSERT_NEAR(bytes[i], 188, 1);
@@ -436,9 +448,16 @@ TEST_F(GpuTest, ASharedContextOnAnotherThreadSeesTheSameObjects) {
   EXPECT_TRUE(context_->is_current());
   std::vector<u8> seen;
   std::thread worker([&] {
-    ASSERT_TRUE((*shared)->make_current());
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      // SDL keeps a small per-thread block for threads it did not start.
+      __lsan::ScopedDisabler sdl_thread_state;
+#endif
+      ASSERT_TRUE((*shared)->make_current());
+    }
     device().prepare_current_context();
     seen = read_region(gpu_, t, 0, {}, {4, 2, 1});
+    SDL_GL_MakeCurrent(nullptr, nullptr);
   });
   worker.join();
   EXPECT_EQ(seen, data);

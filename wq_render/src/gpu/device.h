@@ -200,7 +200,8 @@ class CommandBuffer {
 class CommandEncoder;
 
 // A render pass being recorded. Its attachments are loaded or cleared when it begins
-// and stored, discarded or resolved when it ends (`end`, or when it is dropped).
+// and stored, discarded or resolved when it ends (`end`, or when it is dropped). The
+// encoder must stay where it is while one of its passes is open.
 class RenderPass {
  public:
   RenderPass(RenderPass&& other) noexcept : encoder_(std::exchange(other.encoder_, nullptr)) {}

@@ -13,7 +13,6 @@
 
 namespace wq::render::gpu::detail {
 
-inline constexpr std::string_view LOG_GPU = "wq_render::gpu";
 inline constexpr std::string_view LOG_GL = "wq_render::gl";
 
 // How a format reaches GL.
