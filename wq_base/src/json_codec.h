@@ -30,7 +30,16 @@
 //
 // `field` makes a required field (an std::optional member may be absent from an
 // object and reads as empty); `field_or_default` may be absent in both forms and
-// then keeps the value of a default-constructed record.
+// then keeps the value of a default-constructed record; `field_omit_default` is
+// read like `field_or_default` and left out by both writers while it equals the
+// value of a default-constructed record.
+//
+// A record whose reading or writing differs from these rules in one place can
+// take the rest from `RecordCodec<T>`:
+//
+//   template <> struct wq::json::Codec<Plan> : RecordCodec<Plan> {
+//     static Result<Plan> read(Value&& v, Route route);  // replaces the generic reader
+//   };
 
 #include <array>
 #include <cmath>
@@ -450,8 +459,9 @@ struct Codec<std::map<std::string, V>> {
 // ---------------------------------------------------------------- records
 
 enum class Missing : u8 {
-  Required,  // must be present (an std::optional member may be absent from an object)
-  Default,   // may be absent in both forms; keeps the default-constructed value
+  Required,     // must be present (an std::optional member may be absent from an object)
+  Default,      // may be absent in both forms; keeps the default-constructed value
+  OmitDefault,  // as Default; the writers leave it out while it holds that value
 };
 
 template <class C, class M>
@@ -460,9 +470,20 @@ struct Field {
   M C::*member;
   Missing missing = Missing::Required;
 
+  // Is the field left out of the written record `v`?
+  bool omitted_in(const C& v) const {
+    if constexpr (std::equality_comparable<M>) {
+      if (missing != Missing::OmitDefault) return false;
+      static const C fresh{};
+      return v.*member == fresh.*member;
+    } else {
+      return false;
+    }
+  }
+
   // May this field be absent from an object?
-  constexpr bool absent_ok_in_object() const { return missing == Missing::Default || detail::is_optional<M>::value; }
-  constexpr bool absent_ok_in_array() const { return missing == Missing::Default; }
+  constexpr bool absent_ok_in_object() const { return missing != Missing::Required || detail::is_optional<M>::value; }
+  constexpr bool absent_ok_in_array() const { return missing != Missing::Required; }
 };
 
 template <class C, class M>
@@ -473,6 +494,12 @@ constexpr Field<C, M> field(std::string_view name, M C::*member) {
 template <class C, class M>
 constexpr Field<C, M> field_or_default(std::string_view name, M C::*member) {
   return {name, member, Missing::Default};
+}
+
+template <class C, class M>
+  requires std::equality_comparable<M>
+constexpr Field<C, M> field_omit_default(std::string_view name, M C::*member) {
+  return {name, member, Missing::OmitDefault};
 }
 
 // Specialise with `name` (the expectation text: "struct Intent",
@@ -640,14 +667,17 @@ Result<T> read_record(Value&& v, Route route) {
   return fail(invalid_type(describe(v), Record<T>::name));
 }
 
+// The codec of a record described by `Record<T>`; also a base for a codec that
+// replaces one of its members.
 template <IsRecord T>
-struct Codec<T> {
+struct RecordCodec {
   static constexpr std::string_view expecting = Record<T>::name;
   static Result<T> read(Value&& v, Route route) { return read_record<T>(std::move(v), route); }
   static Result<T> read_text(Reader& r) { return detail::record_from_text<T>(r); }
   static Value to_value(const T& v) {
     Value obj = Value::object();
     detail::for_each_field<T>([&](auto& fd, usize) {
+      if (fd.omitted_in(v)) return;
       using M = std::remove_cvref_t<decltype(v.*(fd.member))>;
       obj.set(std::string(fd.name), Codec<M>::to_value(v.*(fd.member)));
     });
@@ -655,8 +685,11 @@ struct Codec<T> {
   }
   static void write(std::string& out, const T& v) {
     out += '{';
-    detail::for_each_field<T>([&](auto& fd, usize i) {
-      if (i) out += ',';
+    bool first = true;
+    detail::for_each_field<T>([&](auto& fd, usize) {
+      if (fd.omitted_in(v)) return;
+      if (!first) out += ',';
+      first = false;
       write_string(out, fd.name);
       out += ':';
       using M = std::remove_cvref_t<decltype(v.*(fd.member))>;
@@ -665,6 +698,9 @@ struct Codec<T> {
     out += '}';
   }
 };
+
+template <IsRecord T>
+struct Codec<T> : RecordCodec<T> {};
 
 // ---------------------------------------------------------------- tagged unions
 

@@ -305,5 +305,73 @@ TEST(JsonCodec, TaggedHelpers) {
   EXPECT_EQ(tagged("Move", to_value(Pos{7})).dump(), out);
 }
 
+// A record whose writers leave out fields that hold their defaults.
+struct Plan {
+  u32 id = 0;
+  std::vector<i32> marks;
+  std::optional<u8> team;
+  u8 level = 1;
+  bool operator==(const Plan&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct Record<Plan> {
+  static constexpr std::string_view name = "struct Plan";
+  static constexpr auto fields =
+      std::tuple{field("id", &Plan::id), field_omit_default("marks", &Plan::marks),
+                 field_omit_default("team", &Plan::team), field_omit_default("level", &Plan::level)};
+};
+
+namespace {
+
+TEST(JsonCodec, FieldsLeftOutWhileDefault) {
+  // Only the fields that differ from a fresh record are written, in both forms.
+  EXPECT_EQ(to_text(Plan{4}), R"({"id":4})");
+  EXPECT_EQ(to_value(Plan{4}).dump(), R"({"id":4})");
+  Plan full{4, {1, -2}, 0, 3};
+  EXPECT_EQ(to_text(full), R"({"id":4,"marks":[1,-2],"team":0,"level":3})");
+  EXPECT_EQ(to_value(full).dump(), R"({"id":4,"level":3,"marks":[1,-2],"team":0})");
+  // Read like fields with a default: absent, or left off the end of an array.
+  EXPECT_EQ(from_text<Plan>(to_text(full)).value(), full);
+  EXPECT_EQ(from_value<Plan>(parse_buffered("[4]").value()).value(), Plan{4});
+  EXPECT_EQ(from_value<Plan>(parse_buffered(R"({"id":4})").value()).value(), Plan{4});
+  EXPECT_EQ(from_value<Plan>(parse_buffered(R"({"level":2})").value()).error().to_string(), "missing field `id`");
+}
+
+}  // namespace
+}  // namespace wq::json
+
+namespace {
+struct Hold {
+  wq::u32 until = 0;
+  bool operator==(const Hold&) const = default;
+};
+}  // namespace
+
+template <>
+struct wq::json::Record<Hold> {
+  static constexpr std::string_view name = "struct Hold";
+  static constexpr auto fields = std::tuple{field("until", &Hold::until)};
+};
+
+// A codec that takes the generic record codec and replaces its reader.
+template <>
+struct wq::json::Codec<Hold> : RecordCodec<Hold> {
+  static Result<Hold> read(Value&&, Route) { return fail(custom("holds are not read here")); }
+};
+
+namespace wq::json {
+namespace {
+
+TEST(JsonCodec, RecordCodecAsABase) {
+  EXPECT_EQ(from_value<Hold>(parse_buffered(R"({"until":1})").value()).error().to_string(), "holds are not read here");
+  EXPECT_EQ(from_value<std::vector<Hold>>(parse_buffered(R"([{"until":1}])").value()).error().to_string(),
+            "holds are not read here");
+  EXPECT_EQ(to_text(Hold{3}), R"({"until":3})");
+  EXPECT_EQ(to_value(std::vector<Hold>{{1}, {2}}).dump(), R"([{"until":1},{"until":2}])");
+}
+
 }  // namespace
 }  // namespace wq::json

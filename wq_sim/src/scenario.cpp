@@ -1,0 +1,158 @@
+#include "wq_sim/scenario.h"
+
+#include <tuple>
+#include <type_traits>
+
+// The struct variants of conditions and effects: their fields in declaration
+// order. The record names are the expectation texts that length errors quote.
+#define WQ_VARIANT_RECORD(Outer, Variant, ...)                                       \
+  template <>                                                                        \
+  struct wq::json::Record<wq::sim::Outer::Variant> {                                 \
+    using S = wq::sim::Outer::Variant;                                               \
+    static constexpr std::string_view name = "struct variant " #Outer "::" #Variant; \
+    static constexpr auto fields = std::tuple{__VA_ARGS__};                          \
+  };
+#define F(member) field(#member, &S::member)
+#define D(member) field_or_default(#member, &S::member)
+
+WQ_VARIANT_RECORD(Cond, LandPermille, F(seat), F(pm), D(below))
+WQ_VARIANT_RECORD(Cond, Owns, F(seat), F(at))
+WQ_VARIANT_RECORD(Cond, RegionPermille, F(seat), F(at), F(radius), F(pm))
+WQ_VARIANT_RECORD(Cond, Built, F(seat), F(kind), F(count), D(min_level))
+WQ_VARIANT_RECORD(Cond, Gold, F(seat), F(at_least))
+WQ_VARIANT_RECORD(Cond, Researched, F(seat), D(tech))
+
+WQ_VARIANT_RECORD(Effect, Gold, F(seat), F(amount))
+WQ_VARIANT_RECORD(Effect, Troops, F(seat), F(amount))
+WQ_VARIANT_RECORD(Effect, Act, F(seat), F(action), D(at))
+WQ_VARIANT_RECORD(Effect, Grant, F(seat), F(kind), F(at), F(level))
+
+#undef D
+#undef F
+#undef WQ_VARIANT_RECORD
+
+namespace wq::sim {
+
+namespace {
+
+using json::Value;
+
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
+Value pair_value(const SeatRef& a, const SeatRef& b) {
+  Value::Array arr;
+  arr.push_back(json::to_value(a));
+  arr.push_back(json::to_value(b));
+  return Value(std::move(arr));
+}
+
+Value cond_list(const std::vector<Cond>& conds) {
+  Value::Array arr;
+  arr.reserve(conds.size());
+  for (auto& c : conds) arr.push_back(serialize_cond(c));
+  return Value(std::move(arr));
+}
+
+}  // namespace
+
+json::Value serialize_cond(const Cond& c) {
+  std::string_view name = c.name();
+  return std::visit(
+      Overloaded{
+          [&](const Cond::Tick& v) { return json::tagged(name, json::to_value(v.tick)); },
+          [&](const Cond::Alive& v) { return json::tagged(name, json::to_value(v.seat)); },
+          [&](const Cond::Dead& v) { return json::tagged(name, json::to_value(v.seat)); },
+          [&](const Cond::AtWar& v) { return json::tagged(name, pair_value(v.a, v.b)); },
+          [&](const Cond::Allied& v) { return json::tagged(name, pair_value(v.a, v.b)); },
+          [&](const Cond::Fired& v) { return json::tagged(name, Value(v.id)); },
+          [&](const Cond::All& v) { return json::tagged(name, cond_list(v.conds)); },
+          [&](const Cond::Any& v) { return json::tagged(name, cond_list(v.conds)); },
+          [&](const Cond::Not& v) { return json::tagged(name, serialize_cond(*v.cond)); },
+          [&](const Cond::Never&) { return Value(name); },
+          // The struct variants: an object of all their fields.
+          [&](const auto& v) { return json::tagged(name, json::to_value(v)); },
+      },
+      c.value);
+}
+
+json::Value serialize_effect(const Effect& e) {
+  std::string_view name = e.name();
+  return std::visit(Overloaded{
+                        [&](const Effect::AllyPair& v) { return json::tagged(name, pair_value(v.a, v.b)); },
+                        [&](const Effect::Break& v) { return json::tagged(name, pair_value(v.a, v.b)); },
+                        [&](const Effect::Wake& v) { return json::tagged(name, json::to_value(v.seat)); },
+                        [&](const Effect::Calm& v) { return json::tagged(name, json::to_value(v.seat)); },
+                        [&](const Effect::Enter& v) { return json::tagged(name, json::to_value(v.seat)); },
+                        [&](const Effect::Lock& v) { return json::tagged(name, json::to_value(v.kind)); },
+                        [&](const Effect::Unlock& v) { return json::tagged(name, json::to_value(v.kind)); },
+                        [&](const Effect::Tell&) { return Value(name); },
+                        // Gold, Troops, Act and Grant: an object of all their fields.
+                        [&](const auto& v) { return json::tagged(name, json::to_value(v)); },
+                    },
+                    e.value);
+}
+
+json::Value serialize_beat(const Beat& b) { return json::to_value(b); }
+
+json::Value serialize_scenario(const Scenario& s) { return json::to_value(s); }
+
+json::Result<Scenario> read_scenario(json::Value&&) { return json::fail(json::custom(std::string(SCENARIO_NOT_READABLE))); }
+
+json::Result<SeatRef> read_seat_ref(json::Value&& v) { return json::from_value<SeatRef>(std::move(v)); }
+
+}  // namespace wq::sim
+
+namespace wq::json {
+
+Result<sim::SeatRef> Codec<sim::SeatRef>::read(Value&& v, Route route) {
+  Tagged t = WQ_TRY(split_tagged(std::move(v)));
+  if (t.name == "Player") {
+    WQ_CHECK(unit_content(std::move(t.content), route));
+    return sim::SeatRef::Player{};
+  }
+  if (t.name == "Seat") return sim::SeatRef::Seat{WQ_TRY(newtype_content<u16>(std::move(t.content), route))};
+  static constexpr std::array<std::string_view, 2> names{"Player", "Seat"};
+  return fail(unknown_variant(t.name, names));
+}
+
+Value Codec<sim::SeatRef>::to_value(const sim::SeatRef& s) {
+  if (auto* seat = std::get_if<sim::SeatRef::Seat>(&s.value)) return tagged("Seat", Value(seat->index));
+  return Value("Player");
+}
+
+Value Codec<sim::Spot>::to_value(const sim::Spot& s) {
+  if (auto* tile = std::get_if<sim::Spot::Tile>(&s.value)) return tagged("Tile", json::to_value(tile->at));
+  return tagged("Home", json::to_value(std::get<sim::Spot::Home>(s.value).seat));
+}
+
+Result<sim::StructureEntry> Codec<sim::StructureEntry>::read(Value&& v, Route route) {
+  sim::StructureEntry out;
+  WQ_CHECK(detail::read_fixed<3>(std::move(v), expecting, [&](usize i, Value&& item) -> Result<void> {
+    if (i == 0) out.kind = WQ_TRY(Codec<sim::UnitKind>::read(std::move(item), route));
+    else if (i == 1) out.at = WQ_TRY(Codec<sim::Position>::read(std::move(item), route));
+    else out.level = WQ_TRY(Codec<u8>::read(std::move(item), route));
+    return {};
+  }));
+  return out;
+}
+
+Value Codec<sim::StructureEntry>::to_value(const sim::StructureEntry& s) {
+  Value::Array arr;
+  arr.push_back(json::to_value(s.kind));
+  arr.push_back(json::to_value(s.at));
+  arr.push_back(json::to_value(s.level));
+  return Value(std::move(arr));
+}
+
+Result<sim::Scenario> Codec<sim::Scenario>::read(Value&& v, Route) { return sim::read_scenario(std::move(v)); }
+
+Result<sim::Scenario> Codec<sim::Scenario>::read_text(Reader& r) {
+  return fail(r.at_position(custom(std::string(sim::SCENARIO_NOT_READABLE))));
+}
+
+}  // namespace wq::json
