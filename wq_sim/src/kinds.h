@@ -1,8 +1,9 @@
 #pragma once
 // The closed value lists that orders, events, settings and the match share:
 // unit and structure kinds, warheads, satellites, stances, research projects,
-// cultures and building paths, plus the two small records with variants that
-// orders carry (a satellite's standing order and the target of a culture item).
+// cultures, building paths, culture items and strongholds, plus the two small
+// records with variants that orders carry (a satellite's standing order and the
+// target of a culture item).
 //
 // Each enum is held in one byte whose number is its position in the list. Every
 // enum has a name table (`wq::json::EnumNames<E>`), which is what its JSON form
@@ -144,6 +145,14 @@ enum class PickKind : u8 {
   ParadeSquare,
 };
 inline constexpr usize PICK_KIND_COUNT = 30;
+
+// The six culture items.
+enum class ItemKind : u8 { Rations, GreatRaid, Reduit, TrojanHorse, FreedomDelivery, Doomsday };
+inline constexpr usize ITEM_KIND_COUNT = 6;
+
+// The three strongholds.
+enum class KeepKind : u8 { Gotthard, Bunker, Pass };
+inline constexpr usize KEEP_KIND_COUNT = 3;
 
 // The three paths of each building kind that has them.
 struct BuildingPaths {
@@ -301,6 +310,17 @@ struct wq::json::EnumNames<wq::sim::PickKind> {
       "HardenedHangars", "ForwardStrip", "Airlift",     "FastReload",   "HardenedSilo", "DeepMagazine",
       "FreightHub",  "ArmsWorks",    "Foundry",         "Observatory",  "PatentOffice", "SalvageYard",
       "Pyramid",     "Seilbahn",     "WingedArmoury",   "TriremePens",  "BomberWing",   "ParadeSquare"};
+};
+
+template <>
+struct wq::json::EnumNames<wq::sim::ItemKind> {
+  static constexpr std::array<std::string_view, 6> names{"Rations",     "GreatRaid",       "Reduit",
+                                                          "TrojanHorse", "FreedomDelivery", "Doomsday"};
+};
+
+template <>
+struct wq::json::EnumNames<wq::sim::KeepKind> {
+  static constexpr std::array<std::string_view, 3> names{"Gotthard", "Bunker", "Pass"};
 };
 
 namespace wq::sim {
