@@ -1,0 +1,1 @@
+wq_bench(hash_bench wq_sim)

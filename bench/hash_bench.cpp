@@ -1,0 +1,99 @@
+// The match state hash of a 4000 × 2000 map with 100 realms and 10,000 units:
+// every land tile owned, each realm with a border, a mix of structures and
+// ships; and the same map with nobody's land, where the owner walk passes over
+// whole blocks. Reports the time per tile.
+
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+constexpr u32 W = 4000, H = 2000;
+constexpr u16 REALMS = 100;
+constexpr u32 UNITS = 10'000;
+
+Match big_match(bool owned) {
+  Match m;
+  m.map = std::make_shared<const TileMap>(synthetic_map(W, H));
+  const TileMap& map = *m.map;
+  const usize n = map.tile_count();
+  m.tile_owner.assign(n, 0);
+  m.tile_owned_at.assign(n, 0);
+  m.tile_unit.assign(n, 0);
+  m.closed_mask.assign(n, 0);
+  m.fallout.assign(n, 0);
+  m.fallout_since.assign(n, 0);
+  m.fallout_ends.assign(n, 0);
+  m.rng = MatchRng::seeded(99);
+  m.players.resize(REALMS + 1);
+  m.realm_rules.resize(REALMS + 1);
+  for (u16 r = 1; r <= REALMS; ++r) {
+    Realm& realm = m.players[r];
+    realm.id = r;
+    realm.seated = realm.alive = true;
+    realm.troops = 1000.0 * r;
+    realm.gold = 250.5 * r;
+    realm.troop_ratio = 0.5;
+    realm.attack_ratio = 0.2;
+  }
+  // Vertical bands of land, 40 columns to a realm; the tiles at a band's edge
+  // are its border.
+  std::vector<u32> land;
+  for (u32 t = 0; t < n; ++t) {
+    if (!map.is_land(t)) continue;
+    land.push_back(t);
+    if (!owned) continue;
+    const u32 x = map.x_of(t);
+    const u16 r = static_cast<u16>(1 + (x / 40) % REALMS);
+    m.tile_owner[t] = r;
+    m.players[r].tiles += 1;
+    if (x % 40 == 0 || x % 40 == 39) m.players[r].border.insert(t);
+  }
+  MatchRng rng = MatchRng::seeded(5);
+  for (u32 i = 0; i < UNITS; ++i) {
+    Unit u;
+    u.index = i;
+    const u64 pick = rng.below(land.size());
+    u.tile = land[pick];
+    u.owner = static_cast<u16>(1 + i % REALMS);
+    if (i % 10 == 9) {
+      u.kind = UnitKind::Warship;
+      UnitData::Warship ship;
+      ship.health = 1000.0;
+      ship.path.assign(20, u.tile);
+      u.data = ship;
+    } else {
+      u.kind = static_cast<UnitKind>(i % 7);
+      u.data = UnitData::Structure{.level = 1 + i % 3};
+    }
+    m.units.push_back(u);
+  }
+  return m;
+}
+
+void hash_match(benchmark::State& state, bool owned) {
+  const Match m = big_match(owned);
+  for (auto _ : state) benchmark::DoNotOptimize(match_state_hash(m));
+  // Seconds per tile, printed with its SI prefix ("5.8n" is 5.8 ns a tile).
+  state.counters["per tile"] = benchmark::Counter(
+      static_cast<f64>(usize{W} * H), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_hash_owned_world(benchmark::State& state) { hash_match(state, true); }
+void BM_hash_unowned_world(benchmark::State& state) { hash_match(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_hash_owned_world)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hash_unowned_world)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,1093 @@
+// The match state hash: the stream of words, section by section, and the block
+// writers of the parts that have a structure of their own.
+
+#include "wq_sim/game/hash.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#include "wq_base/panic.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u64 ABSENT = ~u64{0};
+
+template <class T>
+constexpr u64 w64(T v) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return v ? 1 : 0;
+  } else if constexpr (std::is_enum_v<T>) {
+    return static_cast<u64>(static_cast<std::underlying_type_t<T>>(v));
+  } else {
+    static_assert(std::is_unsigned_v<T>, "only unsigned values become words as they stand");
+    return static_cast<u64>(v);
+  }
+}
+
+inline u64 bits(f64 v) { return std::bit_cast<u64>(v); }
+
+// A signed 32-bit value as its 32-bit pattern, zero-extended.
+inline u64 pattern(i32 v) { return static_cast<u64>(static_cast<u32>(v)); }
+
+// Whether a realm of the outsiders' records stands; its id must be a realm's.
+inline bool realm_alive(const Match& m, u16 realm) {
+  WQ_ASSERT(realm < m.players.size(), "an outsider record names no realm");
+  return m.players[realm].alive;
+}
+
+template <class T>
+u64 opt(const std::optional<T>& v) {
+  return v ? w64(*v) : ABSENT;
+}
+
+// Calls `f(t)` for every index t whose element is not zero, passing over blocks
+// of 64 zero elements whole.
+template <class T, class F>
+void for_each_set(const std::vector<T>& v, F&& f) {
+  constexpr usize BLOCK = 64;
+  const usize n = v.size();
+  const T* p = v.data();
+  usize i = 0;
+  for (; i + BLOCK <= n; i += BLOCK) {
+    T any = 0;
+    for (usize k = 0; k < BLOCK; ++k) any |= p[i + k];
+    if (any == 0) continue;
+    for (usize k = 0; k < BLOCK; ++k)
+      if (p[i + k] != 0) f(static_cast<u32>(i + k));
+  }
+  for (; i < n; ++i)
+    if (p[i] != 0) f(static_cast<u32>(i));
+}
+
+// A path: its length, then the step, then each tile.
+template <class Sink>
+void path(Sink& s, const std::vector<u32>& tiles, u64 step) {
+  s.word(tiles.size());
+  s.word(step);
+  for (u32 t : tiles) s.word(t);
+}
+
+template <class Sink>
+void list(Sink& s, const std::vector<u32>& values) {
+  s.word(values.size());
+  for (u32 v : values) s.word(v);
+}
+
+// ---------------------------------------------------------------- unit data
+
+template <class Sink>
+struct UnitDataWords {
+  Sink& s;
+
+  void operator()(const UnitData::Structure& d) {
+    s.word(1);
+    s.word(d.level);
+    s.word(d.cooldown_until);
+    s.word(d.ready_at);
+    s.word(d.pending);
+    list(s, d.reloads);
+  }
+  void operator()(const UnitData::Transport& d) {
+    s.word(2);
+    path(s, d.path, d.step);
+    s.word(bits(d.troops));
+    s.word(d.target);
+    s.word(d.landing);
+    s.word(w64(d.returning));
+    if (d.pace) {
+      s.word(0x50ACE00000000000);
+      s.word(u64{d.pace->second} | u64{d.pace->first} << 32);
+    }
+    if (d.hits != 0) {
+      s.word(0x475245454B484954);
+      s.word(d.hits);
+    }
+  }
+  void operator()(const UnitData::Train& d) {
+    s.word(3);
+    path(s, d.path, d.step);
+    s.word(d.dest);
+    s.word(d.visited);
+    if (d.arms) s.word(1);
+    if (d.wing != Wing::None) {
+      s.word(0xA2A0000000000000);
+      s.word(w64(d.wing));
+    }
+  }
+  void operator()(const UnitData::Satellite& d) {
+    s.word(4);
+    s.word(w64(d.kind));
+    s.word(bits(d.x));
+    s.word(bits(d.y));
+    s.word(bits(d.vx));
+    s.word(bits(d.vy));
+    s.word(d.next_act);
+    s.word(d.order.value.index() + 1);
+    std::visit(
+        [this](const auto& o) {
+          using T = std::remove_cvref_t<decltype(o)>;
+          if constexpr (std::is_same_v<T, SatOrder::Tile>) s.word(o.tile);
+          if constexpr (std::is_same_v<T, SatOrder::Realm>) s.word(o.realm);
+          if constexpr (std::is_same_v<T, SatOrder::Front>) s.word(o.attack);
+        },
+        d.order.value);
+  }
+  void operator()(const UnitData::Fortress& d) {
+    s.word(5);
+    s.word(bits(d.health));
+    path(s, d.path, d.step);
+    s.word(d.next_shot);
+    s.word(d.stunned_until);
+    if (d.blast_cold_until != 0) s.word(d.blast_cold_until);
+    s.word(w64(d.hold));
+    s.word(d.aim ? u64{d.aim->first} << 32 | d.aim->second : ABSENT);
+    s.word(opt(d.charge_from));
+    s.word(opt(d.scuttle_at));
+    s.word(d.quiet);
+    if (d.aim_front) s.word(*d.aim_front | u64{0xA1F0} << 48);
+    if (d.stance == GunStance::Support) s.word(0x57A0000000000001);
+    if (d.order != FortressOrder::Sent) s.word(w64(d.order) | u64{0x0D0E} << 48);
+    if (d.level != 1) s.word(d.level | u64{0x1E7E} << 48);
+    if (d.ready_at != 0) s.word(d.ready_at | u64{0x7A4D} << 48);
+    if (d.refit_until != 0) s.word(d.refit_until | u64{0x4EF1} << 48);
+    if (d.gait != 0) s.word(d.gait | u64{0x6A17} << 48);
+    const HullClaim& c = d.claim;
+    if (c.taken_from != 0 || c.retake_ticks != 0 || c.doomed_by != 0 || c.douse_ticks != 0) {
+      s.word(c.retake_ticks | u64{c.taken_from} << 32 | u64{0xC1A1} << 48);
+      s.word(c.douse_ticks | u64{c.doomed_by} << 32 | u64{0xD00E} << 48);
+    }
+    if (d.struck_until != 0) s.word(d.struck_until | u64{0x57C4} << 48);
+    if (d.halted_by) s.word(*d.halted_by | u64{0x4A17} << 48);
+  }
+  void operator()(const UnitData::Stronghold& d) {
+    s.word(13);
+    s.word(w64(d.keep) + 1);
+    s.word(d.hits);
+    s.word(d.next_shell);
+    s.word(d.siege | u64{d.told} << 32);
+  }
+  void operator()(const UnitData::Leader& d) {
+    s.word(14);
+    s.word(w64(d.sister) << 2 | w64(d.inside) << 1 | w64(d.enter));
+    path(s, d.path, d.step);
+  }
+  void operator()(const UnitData::Convoy& d) {
+    s.word(6);
+    path(s, d.path, d.step);
+    s.word(d.dest);
+  }
+  void operator()(const UnitData::Fighter& d) {
+    s.word(7);
+    s.word(d.home);
+    s.word(bits(d.x));
+    s.word(bits(d.y));
+    s.word(d.planes);
+    s.word(d.fuel);
+    std::visit(
+        [this](const auto& job) {
+          using T = std::remove_cvref_t<decltype(job)>;
+          if constexpr (std::is_same_v<T, WingJob::Patrol>) s.word(1);
+          if constexpr (std::is_same_v<T, WingJob::Support>) s.word(u64{job.attack} << 8 | 2);
+          if constexpr (std::is_same_v<T, WingJob::Engage>) s.word(3);
+          if constexpr (std::is_same_v<T, WingJob::Intercept>) s.word(4);
+          if constexpr (std::is_same_v<T, WingJob::Return>) s.word(5);
+          if constexpr (std::is_same_v<T, WingJob::Sweep>) s.word(u64{job.target} << 8 | 6);
+        },
+        d.job.value);
+    s.word(bits(d.tx));
+    s.word(bits(d.ty));
+  }
+  void operator()(const UnitData::TradePlane& d) {
+    s.word(8);
+    s.word(bits(d.x));
+    s.word(bits(d.y));
+    s.word(d.dest_airport);
+    s.word(d.dest_owner);
+    s.word(bits(d.route_len));
+  }
+  void operator()(const UnitData::TradeShip& d) {
+    s.word(9);
+    path(s, d.path, d.step);
+    s.word(d.dest_owner);
+    s.word(d.dest_port);
+    s.word(bits(d.route_len));
+    s.word(d.safe_until);
+    if (d.held_until != 0) {
+      s.word(0x48454C4400000000);
+      s.word(d.held_until);
+    }
+  }
+  void operator()(const UnitData::Warship& d) {
+    s.word(10);
+    s.word(bits(d.health));
+    s.word(d.patrol_center);
+    s.word(d.patrol_target);
+    s.word(opt(d.target));
+    s.word(d.next_shot);
+    path(s, d.path, d.step);
+    std::visit(
+        [this](const auto& m) {
+          using T = std::remove_cvref_t<decltype(m)>;
+          if constexpr (std::is_same_v<T, ShipMend::Patrol>) s.word(0);
+          if constexpr (std::is_same_v<T, ShipMend::Retreat>) s.word(m.port | u64{1} << 32);
+          if constexpr (std::is_same_v<T, ShipMend::Docked>) s.word(m.port | u64{2} << 32);
+        },
+        d.mend.value);
+    s.word(d.manual_until);
+    if (!d.boat_waits.empty()) {
+      s.word(0x52454C4F41440000);
+      s.word(d.boat_waits.size());
+      for (u64 v : d.boat_waits) s.word(v >> 32 | v << 32);
+    }
+  }
+  void operator()(const UnitData::Nuke& d) {
+    s.word(11);
+    s.word(w64(d.kind));
+    s.word(bits(d.x));
+    s.word(bits(d.y));
+    s.word(d.target);
+    s.word(d.target_owner);
+    s.word(d.from);
+    s.word(d.launch_at);
+    s.word(d.doomed_at);
+    s.word(d.doomed_by);
+    list(s, d.rolled);
+    s.word(bits(d.cost));
+  }
+  void operator()(const UnitData::Shell& d) {
+    // `from` is not part of the state that matters to later ticks' outcome.
+    s.word(12);
+    s.word(d.target);
+    s.word(bits(d.x));
+    s.word(bits(d.y));
+    s.word(bits(d.speed));
+    s.word(d.expires);
+    if (d.warning) s.word(0x5741524E00000000);
+  }
+};
+
+// ---------------------------------------------------------------- sections
+
+// Section 9: one realm (never realm 0).
+template <class Sink>
+void realm_words(const Realm& r, Sink& s) {
+  s.word(bits(r.troops));
+  s.word(bits(r.workers));
+  s.word(bits(r.gold));
+  s.word(bits(r.troop_ratio));
+  s.word(bits(r.attack_ratio));
+  s.word(r.tiles);
+  s.word(w64(r.seated));
+  s.word(w64(r.alive));
+  s.word(opt(r.start));
+  s.word(r.traitor_until);
+  s.word(r.entered_at);
+  s.word(w64(r.auto_expand));
+  if (r.claim_pause_until != 0) {
+    s.word(0xC1A14401);
+    s.word(r.claim_pause_until);
+  }
+  if (r.air_focus) {
+    s.word(0xA1F0C005);
+    s.word(*r.air_focus);
+  }
+  if (r.withdrawn) s.word(0x3A2DE400);
+  if (r.outsider) s.word(r.outsider_group | u64{0x0000007574530000});
+  s.word(r.in_team ? u64{r.team} : ABSENT);
+  s.word(opt(r.conquered_by));
+  s.word(r.last_attacker ? u64{r.last_attacker->tick} | u64{r.last_attacker->attacker} << 32 : ABSENT);
+  s.word(r.border.size());
+  for (u32 t : r.border) s.word(t);
+  bool bought = false;
+  for (u32 b : r.bought) bought |= b != 0;
+  if (bought) {
+    s.word(0xB11D0001);
+    for (usize k = 0; k < 21; ++k) s.word(r.bought[k]);
+  }
+}
+
+// Section 11: one attack.
+template <class Sink>
+void attack_words(const AttackState& a, Sink& s) {
+  s.word(a.id);
+  s.word(bits(a.troops));
+  s.word(a.attacker | u64{a.target} << 16);
+  s.word(opt(a.opt_value));
+  s.word(a.value);
+  s.word(w64(a.ending) | w64(a.finished) << 1);
+  hash_attack_front(a.front, s);
+}
+
+// Section 31: one satellite aim.
+template <class Sink>
+void satellite_aim_words(const SatelliteAim& a, Sink& s) {
+  s.word((u64{a.first} << 32 | a.second) ^ 0x57A1000000000000);
+  s.word(a.second_u16 | u64{a.first_u16} << 32);
+  s.word(a.byte);
+  std::visit(
+      [&s](const auto& st) {
+        using T = std::remove_cvref_t<decltype(st)>;
+        if constexpr (std::is_same_v<T, SatelliteAim::S0>) s.word(1);
+        if constexpr (std::is_same_v<T, SatelliteAim::S1>) s.word(2);
+        if constexpr (std::is_same_v<T, SatelliteAim::S2>) s.word(u64{st.value} << 8 | 3);
+        if constexpr (std::is_same_v<T, SatelliteAim::S3>) s.word(u64{st.value} << 8 | 4);
+        if constexpr (std::is_same_v<T, SatelliteAim::S4>) s.word(u64{st.value} << 8 | 5);
+      },
+      a.state);
+  s.word(opt(a.opt));
+  s.word(u64{a.third} << 1 | w64(a.flag));
+  list(s, a.list);
+}
+
+// Section 32: one orbital strike.
+template <class Sink>
+void orbital_strike_words(const OrbitalStrike& o, Sink& s) {
+  s.word(o.first);
+  s.word(o.second);
+  s.word(o.value);
+  s.word(o.wide_a);
+  s.word(o.wide_b);
+  s.word(opt(o.opt_a));
+  s.word(w64(o.flag));
+  if (!o.flag) s.word(opt(o.opt_b));
+  if (o.opt_c) s.word(*o.opt_c | 0xC4AF000000000000);
+  s.word(o.wide_c);
+  s.word(o.wide_d);
+  list(s, o.list_a);
+  if (!o.list_b.empty()) list(s, o.list_b);
+  if (o.last != 0 || !o.list_c.empty()) {
+    s.word(o.last);
+    list(s, o.list_c);
+  }
+}
+
+// Section 44: the culture words of one realm with a culture.
+template <class Sink>
+void culture_words(const Realm& r, Sink& s) {
+  s.word(w64(r.culture) | u64{r.id} << 32 | u64{0xC0} << 48);
+  s.word(r.culture_value | u64{r.culture_level} << 32);
+  s.word(opt(r.culture_since));
+  if (!r.item_running) {
+    s.word(ABSENT);
+  } else {
+    const CultureItem& item = *r.item_running;
+    s.word(item.started | w64(item.kind) << 32);
+    s.word(item.ends);
+    const ItemAim& aim = item.aim;
+    const u64 variant = u64{aim.variant} << 60;
+    switch (aim.variant) {
+      case 0:
+        s.word(0);
+        break;
+      case 1:
+        s.word(variant | aim.a);
+        break;
+      case 2:
+        s.word(variant | aim.b);
+        s.word(aim.a);
+        break;
+      default:
+        s.word(variant | aim.a);
+        s.word(aim.c | u64{aim.d} << 32);
+        break;
+    }
+  }
+  for (u64 v : r.culture_stats) s.word(v);
+}
+
+// Section 45: the picks.
+template <class Sink>
+void picks_words(const Match& m, Sink& s) {
+  if (m.picks.empty()) return;
+  s.word(m.picks.size() | u64{0x91C5} << 48);
+  for (const auto& [tile, p] : m.picks) {
+    s.word(p.active_at | u64{tile} << 32);
+    s.word(w64(p.changed) | w64(p.tarp) << 1 | w64(p.kind) << 8 | u64{p.building} << 32);
+    s.word(opt(p.mines_spent_at));
+    if (p.paid > 0.0) {
+      s.word(tile | u64{0x9A1D} << 48);
+      s.word(bits(p.paid));
+    }
+  }
+}
+
+
+// Sections 39 and 40: the settings that the state depends on, the flag, the tour
+// stages and the outsiders.
+template <class Sink>
+void settings_words(const Match& m, Sink& s) {
+  const Settings& st = m.settings;
+  if (st.match_ticks != 0) s.word(st.match_ticks | u64{0xE0} << 32);
+  if (st.hegemony) s.word(u64{0xE1} << 32);
+  if (st.mode != Mode::Classic) s.word(w64(st.mode) | u64{0x00004D4F44450000});
+  if (!st.team_of.empty()) {
+    s.word(st.team_of.size() | u64{0x00007EA40F000000});
+    for (u8 t : st.team_of) s.word(t);
+  }
+  if (st.ai_teams == AiTeams::Own) s.word(0x00007EA4A1000001);
+  if (st.side_win_percent) {
+    s.word(0x00007EA451000000);
+    s.word(bits(*st.side_win_percent));
+  }
+  if (st.vs_ai) {
+    s.word(0x0000564149000000);
+    hash_vs_ai(m.vs_ai_state, s);
+  }
+  if (st.starts) hash_starts(*st.starts, s);
+  if (m.flag) {
+    s.word(m.flag->holder | u64{m.flag->tile} << 16 | u64{0x9A55} << 48);
+    hash_flag_state(m.flag->state, s);
+  }
+  if (!m.stage_winners.empty()) {
+    s.word(m.stage_winners.size() | u64{0x5455520000000000});
+    for (u16 r : m.stage_winners) s.word(r);
+  }
+
+  if (!st.outsiders) return;
+  const Outsiders& outsiders = *st.outsiders;
+  hash_outsiders_config(outsiders, s);
+  for (const OutsiderState& o : m.outsider_state)
+    if (o.active) {
+      s.word(o.realm | u64{0x4F555457} << 32);
+      s.word(o.arrival);
+    }
+  for (const OutsiderEvent& e : m.outsider_events) {
+    s.word(e.realm | u64{0x4F555446} << 32);
+    s.word(e.b | u64{e.a} << 32);
+  }
+  for (usize k = 0; k < m.outsider_state.size(); ++k) {
+    const OutsiderState& o = m.outsider_state[k];
+    if (!o.active || k >= outsiders.cast.size()) continue;
+    const auto& how = outsiders.cast[k].how.value;
+    if (!std::holds_alternative<Entry::Landings>(how) && !std::holds_alternative<Entry::Drop>(how)) continue;
+    s.word((u64{o.list_a.size()} << 16 | o.list_b.size()) | 0x4F55544400000000);
+    for (u32 v : o.list_a) s.word(v);
+    for (u16 v : o.list_b) s.word(v);
+    if (realm_alive(m, o.realm)) {
+      s.word(o.list_c.size() | u64{0x4F55544C} << 32);
+      for (u32 v : o.list_c) s.word(v);
+    }
+  }
+  for (const OutsiderState& o : m.outsider_state) {
+    const u64 realm = o.realm;
+    if (realm_alive(m, o.realm)) {
+      s.word(realm | u64{0x4F555441} << 32);
+      s.word(o.wide_a);
+      s.word(o.wide_b);
+    }
+    if (o.opt) s.word(*o.opt | realm << 16 | u64{0x4F555454} << 32);
+    if (o.stage) {
+      s.word(realm | u64{0x4F555453} << 32);
+      s.word(*o.stage);
+    }
+    if (o.wave) {
+      s.word(realm | u64{0x4F555452} << 32);
+      s.word(o.wave->value);
+      s.word(o.wave->wide);
+    }
+    if (!o.list_d.empty()) {
+      s.word(o.list_d.size() | realm << 16 | u64{0x4F555442} << 32);
+      for (u32 v : o.list_d) s.word(v);
+    }
+    if (!o.list_e.empty()) {
+      s.word(o.list_e.size() | realm << 16 | u64{0x4F555443} << 32);
+      for (const auto& [a, b] : o.list_e) s.word(b | u64{a} << 32);
+    }
+    if (!o.list_f.empty()) {
+      s.word(o.list_f.size() | realm << 16 | u64{0x4F555448} << 32);
+      for (u16 v : o.list_f) s.word(v);
+    }
+    if (o.notice) {
+      s.word(realm | u64{0x4F55544E} << 32);
+      s.word(o.notice_tick);
+    }
+  }
+  if (!m.closed_mountains.empty()) s.word(m.closed_mountains.size() | u64{0x4F55545741000000});
+}
+
+// Section 43, the settings among the match scalars.
+template <class Sink>
+void scalar_settings_words(const Match& m, Sink& s) {
+  const Settings& st = m.settings;
+  s.word(st.early_grace_ticks | u64{0xE6} << 32);
+  if (st.strategy_for.empty()) return;
+  s.word(u64{0xEE} << 32);
+  for (const auto& [name, strategy] : st.strategy_for) {
+    s.word(w64(strategy));
+    s.word(name.size());
+    for (char c : name) s.word(static_cast<u8>(c));
+  }
+}
+
+// A pair of coordinates or a ring vertex: the second value low, the first high.
+inline u64 point_word(i32 first, i32 second) { return pattern(second) | pattern(first) << 32; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- blocks
+
+template <class Sink>
+void hash_bytes(std::string_view bytes, Sink& s) {
+  s.word(bytes.size());
+  usize i = 0;
+  while (i < bytes.size()) {
+    const usize k = std::min<usize>(8, bytes.size() - i);
+    u64 chunk = 0;
+    for (usize j = 0; j < k; ++j) chunk = chunk << 8 | static_cast<u8>(bytes[i + j]);
+    s.word(chunk);
+    i += k;
+  }
+}
+
+template <class Sink>
+void hash_unit_data(const UnitData& data, Sink& s) {
+  std::visit(UnitDataWords<Sink>{s}, data.value);
+}
+
+template <class Sink>
+void hash_scenario_state(const ScenarioState& st, Sink& s) {
+  s.word(0x5343454E4152494F);
+  s.word(st.seat_realms.size());
+  for (u16 r : st.seat_realms) s.word(r);
+  s.word(st.tribe_realms.size());
+  for (u16 r : st.tribe_realms) s.word(r);
+  s.word(st.locked.size());
+  for (u8 k : st.locked) s.word(k);
+  s.word(static_cast<u64>(static_cast<i64>(st.scale)));
+  if (st.has_spawn_ring) {
+    s.word(pattern(st.spawn_ring_y) | pattern(st.spawn_ring_x) << 32);
+    s.word(st.spawn_ring_r);
+  }
+  for (u64 w : st.rng.s) s.word(w);
+  s.word(st.beat_counts_a.size());
+  const usize beats = std::min(st.beat_counts_a.size(), st.beat_counts_b.size());
+  for (usize i = 0; i < beats; ++i) s.word(st.beat_counts_b[i] | u64{st.beat_counts_a[i]} << 32);
+  for (const SeatFlags& f : st.seat_flags)
+    s.word(w64(f.asleep) | w64(f.peaceful) << 1 | w64(f.waiting) << 2 | w64(f.asleep_pending) << 3 |
+           w64(f.peaceful_pending) << 4);
+  s.word(st.marks.size());
+  for (const ScenarioMark& mk : st.marks) {
+    s.word(mk.a | u64{mk.d} << 32);
+    s.word(mk.c | u64{mk.b} << 32);
+  }
+  if (!st.wild.empty()) {
+    s.word(st.wild.size());
+    for (const WildCircle& c : st.wild) {
+      s.word(pattern(c.y) | pattern(c.x) << 32);
+      s.word(c.radius);
+    }
+  }
+}
+
+template <class Sink>
+void hash_attack_front(const AttackFront& f, Sink& s) {
+  s.word(f.first);
+  s.word(f.first_wide);
+  s.word(f.queue.size());
+  for (const auto& [key, tile] : f.queue) {
+    s.word(key);
+    s.word(tile);
+  }
+  s.word(f.tiles.size());
+  for (u32 t : f.tiles) s.word(t);
+  for (u64 w : f.wide) s.word(w);
+  if (f.part_kind != 2) {
+    s.word(0x5EA44EAD);
+    s.word(f.part_a);
+    s.word(f.part_b);
+    if (f.part_kind == 1) s.word(0x2E7ACE00);
+  }
+  if (f.tag != 0xFFFF'FFFFu) {
+    s.word(0x02E72EA7);
+    s.word(f.tag_value);
+    s.word(f.tag_wide);
+  }
+  // A NaN counts as not 0.0.
+  if (!(f.carry == 0.0)) {
+    s.word(0xCA2240);
+    s.word(bits(f.carry));
+  }
+}
+
+template <class Sink>
+void hash_peace(const Peace& p, Sink& s) {
+  s.word(0x5045414345204F4E);
+  s.word(p.second | u64{p.first} << 32);
+  s.word(p.pairs.size());
+  for (const auto& [a, b] : p.pairs) s.word(b | u64{a} << 16);
+}
+
+template <class Sink>
+void hash_breach_record(const Breach& b, Sink& s) {
+  s.word(b.victim | u64{b.realm} << 32);
+  s.word(b.ends | u64{b.unit} << 32);
+  list(s, b.tiles);
+  list(s, b.list);
+}
+
+template <class Sink>
+void hash_vs_ai(const VsAiState& v, Sink& s) {
+  s.word(v.counter | u64{v.next_wave_at} << 32);
+  if (!v.pending) return;
+  s.word(v.pending->value | u64{0x57415645} << 32);
+  s.word(v.pending->entries.size());
+  for (const WaveEntry& e : v.pending->entries) {
+    s.word(e.f | u64{e.e} << 32);
+    if (e.tag == 1) s.word(e.g | u64{e.e} << 16 | u64{0x54485255} << 32);
+  }
+}
+
+template <class Sink>
+void hash_flag_state(const std::map<u16, u32>& state, Sink& s) {
+  s.word(state.size() | u64{0x401DC10C} << 32);
+  for (const auto& [realm, v] : state) s.word(v | u64{realm} << 32);
+}
+
+template <class Sink>
+void hash_starts(const Starts& st, Sink& s) {
+  s.word(0x5354415254000000);
+  if (!st.points.empty()) {
+    s.word(st.points.size() | u64{0x5354500100000000});
+    for (const StartPoint& p : st.points) {
+      s.word(point_word(p.x, p.y));
+      hash_bytes(p.name, s);
+    }
+  }
+  if (!st.open.empty()) {
+    s.word(st.open.size() | u64{0x5354500200000000});
+    for (u8 i : st.open) s.word(i);
+  }
+  if (!st.zones.empty()) {
+    s.word(st.zones.size() | u64{0x5354500300000000});
+    for (const Zone& z : st.zones) {
+      s.word(point_word(z.x, z.y));
+      s.word((z.team ? u64{*z.team} : u64{0xFFFF}) | pattern(z.r) << 16);
+    }
+  }
+  if (!st.forbidden.empty()) {
+    s.word(st.forbidden.size() | u64{0x5354500400000000});
+    for (const auto& c : st.forbidden) {
+      s.word(point_word(c.x, c.y));
+      s.word(pattern(c.r));
+    }
+  }
+  if (st.objective) {
+    s.word(0x5354500500000000);
+    s.word(point_word(st.objective->x, st.objective->y));
+  }
+  if (st.ring_r) s.word(pattern(*st.ring_r) | u64{0x5354500600000000});
+  if (!st.stages.empty()) {
+    s.word(st.stages.size() | u64{0x5354500700000000});
+    for (const Stage& g : st.stages) {
+      s.word(point_word(g.x, g.y));
+      s.word(pattern(g.r));
+      hash_bytes(g.name, s);
+    }
+  }
+}
+
+template <class Sink>
+void hash_outsiders_config(const Outsiders& o, Sink& s) {
+  auto rings = [&s](const std::vector<std::vector<Position>>& list) {
+    for (const auto& ring : list) {
+      s.word(ring.size());
+      for (const Position& p : ring) s.word(point_word(p.x, p.y));
+    }
+  };
+  s.word(o.arrival_ticks | u64{0x4F555453} << 32);
+  s.word(o.cast.size() | w64(o.strength) << 16 | u64{0x4F55545301000000});
+  for (const Outsider& c : o.cast) {
+    hash_bytes(c.name, s);
+    hash_bytes(c.flag, s);
+    s.word(c.after_ticks);
+    std::visit(
+        [&](const auto& how) {
+          using T = std::remove_cvref_t<decltype(how)>;
+          if constexpr (std::is_same_v<T, Entry::Door>) {
+            s.word(how.rings.size() | pattern(how.divisor) << 16 | u64{0x4F55545302000000});
+            rings(how.rings);
+          } else if constexpr (std::is_same_v<T, Entry::Island>) {
+            s.word(pattern(how.divisor) << 16 | u64{0x4F55545303000000});
+            s.word(point_word(how.at.x, how.at.y));
+            s.word(pattern(how.r));
+            s.word(how.seed);
+          } else if constexpr (std::is_same_v<T, Entry::Landings>) {
+            s.word(0x4F55545304000000);
+            s.word(u64{how.count} << 32 | pattern(how.r));
+          } else {
+            s.word(how.pods | u64{0x4F55545305000000});
+            s.word(pattern(how.r) << 32 | pattern(how.ring));
+          }
+        },
+        c.how.value);
+  }
+  for (usize i = 0; i < o.cast.size(); ++i) {
+    const auto& places = o.cast[i].places;
+    if (places.empty()) continue;
+    s.word(places.size() | u64{i} << 16 | u64{0x4F55545307000000});
+    for (const Position& p : places) s.word(point_word(p.x, p.y));
+  }
+  if (!o.walls.empty()) {
+    s.word(o.walls.size() | pattern(o.wall_divisor) << 16 | u64{0x4F55545306000000});
+    rings(o.walls);
+  }
+}
+
+// ---------------------------------------------------------------- the stream
+
+template <class Sink>
+void write_match_state(const Match& m, Sink& s) {
+  // 1. Header.
+  s.word(m.tick);
+  s.word(m.next_attack_id);
+  s.word(w64(m.spawn_phase));
+  if (m.start_now) s.word(0x57474E4F);
+  s.word(opt(m.winner));
+  if (m.playing_on) s.word(0x0000504C41594F4E);
+  if (m.whole_world) s.word(*m.whole_world ^ 0x574F524C44000000);
+  if (m.scenario_state) hash_scenario_state(*m.scenario_state, s);
+  for (u64 w : m.rng.s) s.word(w);
+
+  // 2. Owners.
+  for_each_set(m.tile_owner, [&](u32 t) { s.word(m.tile_owner[t] | u64{t} << 16); });
+
+  // 3, 4, 5. Fallout.
+  s.word(m.fallout_tiles);
+  s.word(m.mirvs_fired);
+  for_each_set(m.fallout, [&](u32 t) { s.word(m.fallout_since[t] | u64{t} << 32); });
+  for_each_set(m.fallout, [&](u32 t) { s.word(m.fallout_ends[t] | u64{t} << 32); });
+  s.word(m.fallout_queue.size());
+  for (const auto& [ends, tile] : m.fallout_queue) s.word(ends | u64{tile} << 32);
+
+  // 6, 7. Scorched ground.
+  auto scorch = [&](const std::map<u32, u32>& ticks, const std::deque<std::pair<u32, u32>>& queue) {
+    if (ticks.empty() && queue.empty()) return;
+    s.word(ticks.size());
+    for (const auto& [tile, tick] : ticks) s.word(tick | u64{tile} << 32);
+    s.word(queue.size());
+    for (const auto& [tile, tick] : queue) s.word(tick | u64{tile} << 32);
+  };
+  scorch(m.blast_scorch_ticks, m.blast_scorch_queue);
+  scorch(m.space_scorch_ticks, m.space_scorch_queue);
+
+  // 8. Closed regions.
+  if (m.closed_on != 0) {
+    s.word(m.closed_on | 0xC105ED0000000000);
+    for_each_set(m.closed_mask, [&](u32 t) { s.word(t); });
+  }
+
+  // 9. Realms, from realm 1.
+  for (usize r = 1; r < m.players.size(); ++r) realm_words(m.players[r], s);
+
+  // 10. Live units.
+  for (const Unit& u : m.units) {
+    if (!u.alive) continue;
+    s.word(u.tile | u64{u.owner} << 24 | w64(u.kind) << 40);
+    s.word(u.index);
+    hash_unit_data(u.data, s);
+  }
+
+  // 11. Attacks.
+  for (const AttackState& a : m.attacks) attack_words(a, s);
+
+  // 12. Diplomacy lists.
+  for (const Alliance& a : m.alliances) {
+    s.word(a.since | u64{a.b} << 32 | u64{a.a} << 48);
+    s.word(a.until);
+  }
+  for (const AllianceRequest& q : m.alliance_requests) s.word(q.tick | u64{q.asked} << 32 | u64{q.asking} << 48);
+  for (const RenewalRequest& q : m.renewal_requests) s.word(q.tick | u64{q.asked} << 32 | u64{q.asking} << 48);
+  if (!m.declined_renewals.empty()) {
+    s.word(0x52454E4557444543);
+    s.word(m.declined_renewals.size());
+    for (const DeclinedRenewal& d : m.declined_renewals)
+      s.word(d.tick | u64{d.asking} << 32 | u64{d.declining} << 48);
+  }
+
+  // 13. Peace.
+  if (m.peace) hash_peace(*m.peace, s);
+
+  // 14. Realm-pair maps.
+  for (const auto& [pair, v] : m.blocked_pairs) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
+  for (const auto& [pair, v] : m.opinion) {
+    s.word(pair.second | u64{pair.first} << 16);
+    s.word(bits(v));
+  }
+  for (const auto& [pair, tick] : m.slowed_until) {
+    s.word(0xF2EECA4C);
+    s.word(tick | u64{pair.second} << 32 | u64{pair.first} << 48);
+  }
+
+  // 15. Hangars.
+  for (const auto& [tile, h] : m.airport_hangars) {
+    s.word(h.first | u64{tile} << 32);
+    if (h.flag != 0 || h.planes != 0) {
+      s.word(0x57A4CE00);
+      s.word(h.planes | u64{h.flag} << 32);
+    }
+    if (!h.steps.empty()) {
+      s.word(0x5A310550);
+      for (const auto& [x, y] : h.steps) s.word(y | u64{x} << 32);
+    }
+  }
+
+  // 16, 17, 18. Silos and reactors.
+  for (const auto& [tile, v] : m.ready_rounds) s.word(v | u64{tile} << 32);
+  if (!m.changed_silos.empty()) {
+    s.word(m.changed_silos.size() | u64{0xCA97} << 48);
+    for (u32 id : m.changed_silos) s.word(id);
+  }
+  for (const auto& [tile, v] : m.breeding) s.word(v | u64{tile} << 32);
+
+  // 19. Realm rules, from realm 1 (realm 0 is never hashed).
+  for (usize r = 1; r < m.realm_rules.size(); ++r) {
+    const RealmRules& rules = m.realm_rules[r];
+    s.word(rules.research | u64{rules.second} << 32);
+    for (usize slot = 0; slot < rules.picks.size(); ++slot)
+      if (rules.picks[slot] != NO_BYTE) s.word(0xC001000000000000 | u64{slot} << 32 | rules.picks[slot]);
+    s.word(rules.current == NO_BYTE ? ABSENT : u64{rules.current});
+    s.word(rules.list.size());
+    for (u8 b : rules.list) s.word(b);
+  }
+
+  // 20. Culture counters.
+  if (!m.culture_counts.empty()) {
+    s.word(m.culture_counts.size() | u64{0xA2C0} << 48);
+    for (const auto& [realm, count] : m.culture_counts) {
+      s.word(realm);
+      s.word(count);
+    }
+  }
+
+  // 21. Air strikes.
+  if (!m.air_strikes.empty()) {
+    s.word(m.air_strikes.size() | u64{0xB02B} << 48);
+    for (const auto& [realm, st] : m.air_strikes) {
+      s.word(realm);
+      s.word(st.next_strike_at);
+      if (!st.strike) {
+        s.word(0);
+        continue;
+      }
+      const Strike& k = *st.strike;
+      s.word(1);
+      s.word(k.from);
+      s.word(k.tile);
+      s.word(k.at);
+      s.word(k.victim);
+      s.word(k.aim.value.index() + 1);
+      std::visit(
+          [&s](const auto& aim) {
+            using T = std::remove_cvref_t<decltype(aim)>;
+            if constexpr (std::is_same_v<T, StrikeAim::Attack>) s.word(aim.attack);
+            if constexpr (std::is_same_v<T, StrikeAim::Structure>) s.word(aim.unit);
+          },
+          k.aim.value);
+    }
+  }
+
+  // 22. Realm windows.
+  if (!m.realm_triples.empty()) {
+    s.word(m.realm_triples.size() | u64{0x5A1A} << 48);
+    for (const auto& [realm, t] : m.realm_triples) {
+      s.word(t.a | u64{realm} << 32);
+      s.word(t.c | u64{t.b} << 32);
+    }
+  }
+
+  // 23 to 38. Air, naval, space and bot tables.
+  for (const SatelliteLaunch& l : m.satellite_launches) {
+    s.word(l.b | u64{l.a} << 32);
+    s.word(l.step | u64{l.realm} << 8);
+    s.word(opt(l.opt));
+  }
+  for (const auto& [realm, tick] : m.jam_ends) s.word(tick | u64{realm} << 32);
+  for (u32 v : m.naval_unit_set) s.word(v);
+  for (const auto& [tile, realm] : m.naval_tile_realms) s.word(realm | u64{tile} << 16 | u64{0xB10C} << 48);
+  for (const auto& [realm, tick] : m.realm_marks) s.word(tick | u64{realm} << 32);
+  for (const BeamAssignment& b : m.beam_assignments) {
+    s.word((u64{b.satellite} << 32 | b.b) ^ 0xBEA3000000000000);
+    s.word(b.beamed | u64{b.beaming} << 32);
+    s.word(u64{b.c} << 1 | w64(b.flag));
+  }
+  for (const auto& [realm, tick] : m.martial_law_ends) s.word(tick | u64{realm} << 32 | u64{0x3A71} << 48);
+  for (const auto& [realm, v] : m.realm_link_map_b) s.word(v | u64{realm} << 32 | u64{0xBEA5} << 48);
+  for (const SatelliteAim& a : m.satellite_aims) satellite_aim_words(a, s);
+  for (const OrbitalStrike& o : m.orbital_strikes) orbital_strike_words(o, s);
+  if (!m.breaches.empty()) {
+    s.word(m.breaches.size());
+    for (const Breach& b : m.breaches) hash_breach_record(b, s);
+  }
+  for (const auto& [k, v] : m.airport_stamps) s.word(v | u64{k} << 32);
+  for (const auto& [id, v] : m.air_balance) {
+    s.word(id);
+    s.word(bits(v));
+  }
+  for (const auto& [realm, v] : m.ai_realm_values) s.word(v | u64{realm} << 32);
+  for (const auto& [pair, v] : m.pair_stamps_b) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
+  if (!m.pair_counts.empty()) {
+    s.word(m.pair_counts.size() | u64{0x09B0} << 32);
+    for (const auto& [pair, v] : m.pair_counts) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
+  }
+
+  // 39, 40. Settings and outsiders.
+  settings_words(m, s);
+
+  // 41. Realm ends, from realm 1.
+  for (usize i = 1; i < m.players.size(); ++i) {
+    const Realm& r = m.players[i];
+    if (r.surrendered_at) {
+      s.word(*r.surrendered_at | u64{r.id} << 32 | u64{0xE2} << 48);
+      s.word(bits(r.troop_ratio));
+    }
+    if (r.last_stand_at) {
+      s.word(*r.last_stand_at | u64{r.id} << 32 | u64{0xE3} << 48);
+      s.word(bits(r.troop_ratio));
+      s.word(r.saved_troop_ratio ? bits(*r.saved_troop_ratio) : ABSENT);
+    }
+  }
+
+  // 42. Release queues.
+  for (const auto& [realm, q] : m.release_queues) {
+    s.word(q.batch | u64{realm} << 32);
+    s.word(q.tiles.size());
+    if (!q.tiles.empty()) s.word(q.tiles.back() | u64{q.tiles.front()} << 32);
+  }
+
+  // 43. Match scalars.
+  if (m.hegemony_held) s.word(m.hegemony_since | u64{m.hegemony_holder} << 32 | u64{0xE4} << 48);
+  s.word(m.end_reason | u64{0xE5} << 32);
+  scalar_settings_words(m, s);
+
+  // 44. Cultures, with the beachhead camps and the leaders.
+  if (m.settings.cultures) {
+    s.word(u64{0xE8} << 32);
+    for (usize i = 1; i < m.players.size(); ++i)
+      if (m.players[i].culture != Culture::None) culture_words(m.players[i], s);
+    if (!m.beachhead_camps.empty()) {
+      s.word(m.beachhead_camps.size() | u64{0xCA3F} << 48);
+      for (const BeachheadCamp& c : m.beachhead_camps) {
+        s.word(c.ends | u64{c.unit} << 32);
+        s.word(c.tile | u64{c.realm} << 32);
+      }
+    }
+    if (!m.leaders.empty()) {
+      s.word(m.leaders.size() | u64{0x1EAD} << 48);
+      for (const LeaderRecord& l : m.leaders) {
+        s.word((l.unit ? u64{*l.unit} : u64{0xFFFF'FFFFu}) | u64{l.realm} << 32);
+        s.word(l.mourning_until | u64{l.tick} << 32);
+        s.word(w64(l.flag_a) << 2 | w64(l.flag_b) << 1 | w64(l.flag_c) | u64{l.flags} << 8 | u64{l.shown} << 32);
+      }
+    }
+  }
+
+  // 45. Picks.
+  picks_words(m, s);
+
+  // 46 to 53. Charges, blasts, the airlift, trenches and cables.
+  if (!m.lit_charges.empty()) {
+    s.word(m.lit_charges.size() | u64{0xF05E} << 48);
+    for (const auto& [tile, c] : m.lit_charges) {
+      s.word(c.a | u64{tile} << 32);
+      s.word(c.d | u64{c.c} << 8 | u64{c.b} << 32);
+    }
+  }
+  if (!m.blast_marks.empty()) {
+    s.word(m.blast_marks.size() | u64{0xC4AC} << 48);
+    for (const auto& [tile, tick] : m.blast_marks) s.word(tick | u64{tile} << 32);
+  }
+  if (!m.drop_records.empty()) {
+    s.word(m.drop_records.size() | u64{0xA1D2} << 48);
+    for (const DropRecord& d : m.drop_records) {
+      s.word(d.second | u64{d.first} << 32);
+      s.word(d.b | u64{d.a} << 32);
+      s.word(d.wide);
+      s.word(d.d | u64{d.c} << 32);
+      s.word(d.list.size() | u64{d.e} << 32);
+      for (u32 v : d.list) s.word(v);
+      if (d.flag) s.word(0x2E1F0ACE);
+    }
+  }
+  if (!m.airheads.empty()) {
+    s.word(m.airheads.size() | u64{0xA14EAD} << 40);
+    for (const Airhead& a : m.airheads) {
+      s.word(a.victim | u64{a.owner} << 32);
+      s.word(a.post | u64{a.tile} << 32);
+      list(s, a.attacks);
+    }
+  }
+  if (!m.airport_reloads.empty()) {
+    s.word(m.airport_reloads.size() | u64{0xA12E} << 48);
+    for (const auto& [k, v] : m.airport_reloads) s.word(v | u64{k} << 32);
+  }
+  if (!m.realm_drop_ready.empty()) {
+    s.word(m.realm_drop_ready.size() | u64{0xA1EA} << 48);
+    for (const auto& [realm, v] : m.realm_drop_ready) s.word(v | u64{realm} << 32);
+  }
+  if (!m.trenches.empty()) {
+    s.word(m.trenches.size() | u64{0x7E2C} << 48);
+    for (const Trench& t : m.trenches) {
+      s.word(t.b | u64{t.a} << 32);
+      s.word(t.owner_b | u64{t.owner_a} << 16 | u64{t.value} << 32);
+      if (t.cable) s.word(0xCAB1000000000001);
+    }
+  }
+  if (!m.cable_map.empty()) {
+    s.word(m.cable_map.size() | u64{0xCAB1} << 48);
+    for (const auto& [k, v] : m.cable_map) s.word(v | u64{k} << 32);
+  }
+
+  // 54. Bot state.
+  if (m.bot_flag != 0 || !m.bot_lists[0].empty() || !m.bot_lists[1].empty()) {
+    s.word(m.bot_flag | u64{0x00B0700000000000});
+    for (u16 v : m.bot_lists[0]) s.word(v);
+    if (!m.bot_lists[1].empty()) {
+      s.word(0x00B0730000000000);
+      for (u16 v : m.bot_lists[1]) s.word(v);
+    }
+  }
+
+  // 55. The unit id map.
+  if (m.unit_id_base != 0) {
+    s.word(m.unit_id_base | u64{0xE7} << 32);
+    for (u32 id : m.unit_ids) s.word(id);
+  }
+
+  // 56, 57. The start gate.
+  if (m.start_gate_state) {
+    const StartGateState& g = *m.start_gate_state;
+    s.word(g.phase | u64{0x4741544500000000});
+    s.word(g.timer);
+    s.word(g.loaded.size());
+    for (u16 r : g.loaded) s.word(r);
+    s.word(g.dealt.size());
+    for (const auto& [a, b] : g.dealt) s.word(b | u64{a} << 8);
+  }
+  if (m.gate_turns != 0) s.word(m.gate_turns | u64{0x475455524E530000});
+}
+
+u64 match_state_hash(const Match& match) {
+  HashState h;
+  write_match_state(match, h);
+  return h.state;
+}
+
+#define WQ_HASH_SINK_INSTANTIATE(Sink)                                      \
+  template void write_match_state<Sink>(const Match&, Sink&);               \
+  template void hash_bytes<Sink>(std::string_view, Sink&);                  \
+  template void hash_unit_data<Sink>(const UnitData&, Sink&);               \
+  template void hash_scenario_state<Sink>(const ScenarioState&, Sink&);     \
+  template void hash_attack_front<Sink>(const AttackFront&, Sink&);         \
+  template void hash_peace<Sink>(const Peace&, Sink&);                      \
+  template void hash_breach_record<Sink>(const Breach&, Sink&);             \
+  template void hash_vs_ai<Sink>(const VsAiState&, Sink&);                  \
+  template void hash_flag_state<Sink>(const std::map<u16, u32>&, Sink&);    \
+  template void hash_starts<Sink>(const Starts&, Sink&);                    \
+  template void hash_outsiders_config<Sink>(const Outsiders&, Sink&);
+WQ_HASH_SINK_INSTANTIATE(HashState)
+WQ_HASH_SINK_INSTANTIATE(WordLog)
+
+}  // namespace wq::sim

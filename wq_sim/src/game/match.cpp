@@ -1,0 +1,37 @@
+#include "wq_sim/game/match.h"
+
+#include <array>
+
+namespace wq::sim {
+
+UnitSlot unit_slot_index(const Match& match, u32 id) {
+  const usize listed = match.unit_ids.size();
+  if (id >= match.unit_id_base) {
+    const u64 slot = u64{listed} + (id - match.unit_id_base);
+    return {slot < match.units.size(), static_cast<u32>(slot)};
+  }
+  if (listed == 0) return {false, 0};
+  // Halving search for the last listed id not above `id`.
+  usize base = 0;
+  usize size = listed;
+  while (size > 1) {
+    const usize half = size / 2;
+    if (match.unit_ids[base + half] <= id) base += half;
+    size -= half;
+  }
+  const bool found = match.unit_ids[base] == id && base < match.units.size();
+  return {found, static_cast<u32>(base)};
+}
+
+u32 unit_id_of(const Match& match, u32 slot) {
+  const usize listed = match.unit_ids.size();
+  if (slot < listed) return match.unit_ids[slot];
+  return match.unit_id_base + static_cast<u32>(slot - listed);
+}
+
+Culture realm_culture(const Match& match, u16 realm) {
+  if (realm >= match.players.size()) return Culture::None;
+  return match.players[realm].culture;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,306 @@
+#pragma once
+// The match record: the whole state of one running match. Built by the match
+// constructor, changed only by `step_match` and the tick behind it, fingerprinted
+// by the state hash and read by everything else through shared references.
+//
+// Conventions: realm ids are u16 (0 is "Nobody"), tiles u32 (y × width + x),
+// ticks u32 counts of 0.1 s; troops, gold and ratios f64. Absent optional values
+// are std::optional unless a field says otherwise. Element access by realm id and
+// tile index is direct indexing.
+//
+// The in-memory order of the parts below is free; the state hash fixes the order
+// in which they are read.
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/tables.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/kinds.h"
+#include "wq_sim/map.h"
+#include "wq_sim/settings.h"
+
+namespace wq::sim {
+
+// ---------------------------------------------------------------- realms
+
+enum class RealmKind : u8 { Player, Tribe, Nation };
+
+// What a running culture item is aimed at: variant 0 holds nothing, the others
+// one, two or three tile or unit numbers.
+struct ItemAim {
+  u8 variant = 0;  // 0 to 3
+  u32 a = 0;
+  u32 b = 0;
+  u32 c = 0;
+  u16 d = 0;
+  friend bool operator==(const ItemAim&, const ItemAim&) = default;
+};
+
+// The culture item a realm is running.
+struct CultureItem {
+  u32 started = 0;
+  ItemKind kind = ItemKind::Rations;
+  u32 ends = 0;
+  ItemAim aim;
+  friend bool operator==(const CultureItem&, const CultureItem&) = default;
+};
+
+// The last realm that attacked a realm, and when.
+struct LastAttacker {
+  u16 attacker = 0;
+  u32 tick = 0;
+  friend bool operator==(const LastAttacker&, const LastAttacker&) = default;
+};
+
+struct Realm {
+  u16 id = 0;  // its index in `players`
+  std::string name;
+  std::string flag_name;  // a nation's flag from the map's nation list
+  RealmKind kind = RealmKind::Player;
+  u16 slot = 0;  // creation number (the colour slot)
+  Culture culture = Culture::None;
+  std::optional<u32> start;      // the chosen start tile
+  std::optional<u32> home_tile;  // a nation's place on the map
+  bool withdrawn = false;
+  bool seated = false;
+  bool alive = false;
+  bool auto_expand = false;
+  bool in_team = false;
+  u8 team = 0;
+  bool outsider = false;
+  u8 outsider_group = 0;  // its entry in the settings' outsiders
+  u32 tiles = 0;
+  std::set<u32> border;
+  f64 troop_ratio = 0.0;
+  f64 attack_ratio = 0.0;
+  f64 troops = 0.0;
+  f64 workers = 0.0;
+  f64 gold = 0.0;
+  std::optional<u32> surrendered_at;
+  std::optional<u32> last_stand_at;
+  std::optional<f64> saved_troop_ratio;
+  std::array<u32, UNIT_KIND_COUNT> bought{};  // levels paid for, per kind
+  u32 traitor_until = 0;
+  u32 claim_pause_until = 0;
+  u32 entered_at = 0;
+  std::optional<u16> air_focus;
+  std::optional<u16> conquered_by;
+  std::optional<LastAttacker> last_attacker;
+  u32 culture_value = 0;
+  u8 culture_level = 0;
+  std::optional<u32> culture_since;
+  std::optional<CultureItem> item_running;
+  std::array<u64, 6> culture_stats{};
+  friend bool operator==(const Realm&, const Realm&) = default;
+};
+
+// ---------------------------------------------------------------- scenario
+
+struct WildCircle {
+  i32 x = 0;
+  i32 y = 0;
+  u32 radius = 0;
+  friend bool operator==(const WildCircle&, const WildCircle&) = default;
+};
+
+struct SeatFlags {
+  bool asleep = false;
+  bool peaceful = false;
+  bool waiting = false;
+  bool asleep_pending = false;
+  bool peaceful_pending = false;
+  friend bool operator==(const SeatFlags&, const SeatFlags&) = default;
+};
+
+// A mark kept by the scenario's beats.
+struct ScenarioMark {
+  u32 a = 0;
+  u32 b = 0;
+  u32 c = 0;
+  u16 d = 0;
+  friend bool operator==(const ScenarioMark&, const ScenarioMark&) = default;
+};
+
+// The run-time record of a match built from a scenario.
+struct ScenarioState {
+  std::vector<u16> seat_realms;
+  std::vector<u16> tribe_realms;
+  std::vector<u8> locked;  // structure kinds kept locked
+  std::vector<u32> beat_counts_a;
+  std::vector<u32> beat_counts_b;
+  std::vector<SeatFlags> seat_flags;
+  std::vector<ScenarioMark> marks;
+  std::vector<WildCircle> wild;
+  bool has_spawn_ring = false;
+  i32 spawn_ring_x = 0;
+  i32 spawn_ring_y = 0;
+  u32 spawn_ring_r = 0;
+  MatchRng rng;
+  i32 scale = 1;  // the resolution divisor: 1, 2 or 4
+  friend bool operator==(const ScenarioState&, const ScenarioState&) = default;
+};
+
+// ---------------------------------------------------------------- the match
+
+struct Match {
+  // The match's own copy of the normalised settings; never changed after construction.
+  Settings settings;
+
+  // -- the map and its per-tile arrays
+  std::shared_ptr<const TileMap> map;
+  std::vector<u16> tile_owner;     // 0 = Nobody
+  std::vector<u32> tile_owned_at;  // tick of the last owner change
+  std::vector<u32> tile_unit;      // 0, or the linked building's slot + 1
+  std::vector<u8> closed_mask;     // tiles of closed regions
+  u32 closed_on = 0;               // while not 0, no realm takes a closed tile
+  std::vector<u32> closed_mountains;
+  // Rows in which a tile changed owner, and their range.
+  std::vector<u8> dirty_rows;
+  u32 dirty_row_min = 0;
+  u32 dirty_row_max = 0;
+  bool dirty_any = false;
+  // Rows in which another map feature changed, and their range.
+  std::vector<u8> changed_rows;
+  u32 changed_row_min = 0;
+  u32 changed_row_max = 0;
+  bool changed_any = false;
+
+  // -- realms
+  std::vector<Realm> players;  // index = realm id; 0 is Nobody
+  std::vector<u8> culture_requests;  // per realm, NO_BYTE for none
+  std::vector<RealmRules> realm_rules;
+
+  // -- units
+  std::vector<Unit> units;  // increasing id order; position = slot
+  std::vector<u32> unit_ids;
+  u32 unit_id_base = 0;
+
+  // -- clocks, stream and end
+  u32 tick = 0;
+  MatchRng rng;
+  bool spawn_phase = false;
+  bool start_now = false;
+  std::optional<StartGateState> start_gate_state;
+  u32 gate_turns = 0;
+  std::optional<u16> winner;
+  u8 end_reason = NO_BYTE;
+  bool playing_on = false;
+  std::optional<u32> whole_world;
+  bool hegemony_held = false;
+  u16 hegemony_holder = 0;
+  u32 hegemony_since = 0;
+  std::optional<ScenarioState> scenario_state;
+
+  // -- land war and fortifications
+  std::vector<AttackState> attacks;
+  u32 next_attack_id = 0;
+  std::map<std::pair<u16, u16>, u32> slowed_until;
+  std::vector<Trench> trenches;
+  std::map<u32, u32> cable_map;
+  std::map<u32, LitCharge> lit_charges;
+  std::map<u16, ReleaseQueue> release_queues;
+  std::optional<FlagState> flag;
+
+  // -- diplomacy and cultures
+  std::vector<Alliance> alliances;
+  std::vector<AllianceRequest> alliance_requests;
+  std::vector<RenewalRequest> renewal_requests;
+  std::vector<DeclinedRenewal> declined_renewals;
+  std::optional<Peace> peace;
+  std::map<std::pair<u16, u16>, u32> blocked_pairs;  // embargoes
+  std::map<std::pair<u16, u16>, f64> opinion;
+  std::vector<BeachheadCamp> beachhead_camps;
+  std::vector<LeaderRecord> leaders;
+  std::map<u16, u8> culture_counts;
+  std::map<u16, RealmTriple> realm_triples;
+  std::map<u16, u32> jam_ends;
+  std::map<u16, u32> martial_law_ends;
+
+  // -- picks, silos and reactors
+  std::map<u32, PickEntry> picks;
+  std::map<u32, u32> ready_rounds;
+  std::map<u32, u32> breeding;
+  std::map<u32, u32> blast_marks;
+  std::vector<u32> changed_silos;  // sorted unit ids
+
+  // -- fallout and scorched ground
+  std::vector<u8> fallout;  // per tile: 1 while under fallout
+  std::vector<u32> fallout_since;
+  std::vector<u32> fallout_ends;
+  u32 fallout_tiles = 0;
+  std::set<std::pair<u32, u32>> fallout_queue;  // (end tick, tile)
+  u32 mirvs_fired = 0;
+  std::map<u32, u32> blast_scorch_ticks;  // tile → tick
+  std::deque<std::pair<u32, u32>> blast_scorch_queue;  // (tile, tick)
+  std::map<u32, u32> space_scorch_ticks;
+  std::deque<std::pair<u32, u32>> space_scorch_queue;
+
+  // -- air, airlift, naval and space
+  std::map<u32, Hangar> airport_hangars;
+  std::map<u32, u32> airport_stamps;
+  std::map<u32, u32> airport_reloads;
+  std::map<u16, u32> realm_drop_ready;
+  std::map<u32, f64> air_balance;  // attack id → balance
+  std::map<u16, AirStrikeState> air_strikes;
+  std::vector<Airhead> airheads;
+  std::vector<DropRecord> drop_records;
+  std::set<u32> naval_unit_set;
+  std::map<u32, u16> naval_tile_realms;
+  std::vector<SatelliteLaunch> satellite_launches;
+  std::vector<BeamAssignment> beam_assignments;
+  std::vector<SatelliteAim> satellite_aims;
+  std::vector<OrbitalStrike> orbital_strikes;
+  std::vector<Breach> breaches;
+  std::map<u16, u32> realm_marks;
+  std::map<u16, u32> realm_link_map_b;
+
+  // -- bots
+  std::map<u16, u32> ai_realm_values;
+  std::map<std::pair<u16, u16>, u32> pair_stamps_b;
+  std::map<std::pair<u16, u16>, u32> pair_counts;
+  u8 bot_flag = 0;
+  std::array<std::vector<u16>, 2> bot_lists;
+
+  // -- modes
+  std::vector<u16> stage_winners;
+  std::vector<OutsiderState> outsider_state;
+  std::vector<OutsiderEvent> outsider_events;
+  VsAiState vs_ai_state;
+
+  // -- outputs that are not part of the state
+  std::vector<Event> events;  // the events of the last tick
+  std::vector<FlowRecord> flow_log;
+  bool flow_log_on = false;
+};
+
+// ---------------------------------------------------------------- queries
+
+// Where a unit id lives: `found` and its slot (see `unit_slot_index`).
+struct UnitSlot {
+  bool found = false;
+  u32 slot = 0;
+  friend bool operator==(const UnitSlot&, const UnitSlot&) = default;
+};
+
+// The slot of the unit with the given id. Ids from `unit_id_base` on follow the
+// slots after `unit_ids`; smaller ids are searched in `unit_ids`.
+UnitSlot unit_slot_index(const Match& match, u32 id);
+
+// The id of the unit in a slot.
+u32 unit_id_of(const Match& match, u32 slot);
+
+// The realm's culture, None for an id past the realm list.
+Culture realm_culture(const Match& match, u16 realm);
+
+}  // namespace wq::sim

@@ -1,0 +1,454 @@
+#pragma once
+// Records of the match's side tables that belong to the concerns of the land
+// war, units, air, space, diplomacy, modes and bots. The match keeps them and
+// the state hash reads them; each concern gives them their meaning.
+//
+// Where a concern has not yet named a field, the field carries a neutral name
+// (`a`, `b`, `first`, `list_a`) in the order and width in which the state hash
+// reads it; the concern renames it when it builds its rules. Widths and order
+// change only together with the hash writer and its tests.
+
+#include <array>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/kinds.h"
+
+namespace wq::sim {
+
+// The value that marks "none" in a byte field of the side tables.
+inline constexpr u8 NO_BYTE = 255;
+
+// ---------------------------------------------------------------- land war
+
+// The front of an attack, as the attack concern keeps it.
+struct AttackFront {
+  u32 first = 0;
+  u64 first_wide = 0;
+  std::vector<std::pair<u64, u32>> queue;  // (key, tile)
+  std::set<u32> tiles;                     // the front tiles
+  std::array<u64, 4> wide{};
+  // An optional part, absent while `part_kind` is 2.
+  u8 part_kind = 2;
+  u32 part_a = 0;
+  u32 part_b = 0;
+  // A second optional part, absent while `tag` is 0xFFFFFFFF.
+  u32 tag = 0xFFFF'FFFFu;
+  u32 tag_value = 0;
+  u64 tag_wide = 0;
+  f64 carry = 0.0;
+  friend bool operator==(const AttackFront&, const AttackFront&) = default;
+};
+
+// One attack, running or finished.
+struct AttackState {
+  u32 id = 0;
+  f64 troops = 0.0;  // the troops still committed
+  u16 attacker = 0;
+  u16 target = 0;
+  std::optional<u32> opt_value;
+  u32 value = 0;
+  bool ending = false;  // being called off
+  bool finished = false;
+  AttackFront front;
+  friend bool operator==(const AttackState&, const AttackState&) = default;
+};
+
+// A trench (or, with `cable` set, a cable) between two posts.
+struct Trench {
+  u32 a = 0;  // end tiles
+  u32 b = 0;
+  u16 owner_a = 0;  // end owners
+  u16 owner_b = 0;
+  u32 value = 0;
+  bool cable = false;
+  friend bool operator==(const Trench&, const Trench&) = default;
+};
+
+// A charge lit under a captured post (keyed by the post's tile).
+struct LitCharge {
+  u32 a = 0;
+  u16 b = 0;
+  u16 c = 0;
+  u8 d = 0;
+  friend bool operator==(const LitCharge&, const LitCharge&) = default;
+};
+
+// The tiles that a realm hands back to Nobody, a batch a tick.
+struct ReleaseQueue {
+  u32 batch = 0;
+  std::deque<u32> tiles;
+  friend bool operator==(const ReleaseQueue&, const ReleaseQueue&) = default;
+};
+
+// ---------------------------------------------------------------- diplomacy
+
+struct Alliance {
+  u32 since = 0;  // made or last renewed
+  u32 until = 0;  // when it ends
+  u16 a = 0;
+  u16 b = 0;
+  friend bool operator==(const Alliance&, const Alliance&) = default;
+};
+
+struct AllianceRequest {
+  u32 tick = 0;
+  u16 asking = 0;
+  u16 asked = 0;
+  friend bool operator==(const AllianceRequest&, const AllianceRequest&) = default;
+};
+
+struct RenewalRequest {
+  u16 asking = 0;
+  u16 asked = 0;
+  u32 tick = 0;
+  friend bool operator==(const RenewalRequest&, const RenewalRequest&) = default;
+};
+
+struct DeclinedRenewal {
+  u16 declining = 0;
+  u16 asking = 0;
+  u32 tick = 0;  // the `since` of the alliance concerned
+  friend bool operator==(const DeclinedRenewal&, const DeclinedRenewal&) = default;
+};
+
+// The peace state.
+struct Peace {
+  u32 first = 0;
+  u32 second = 0;
+  std::vector<std::pair<u16, u16>> pairs;
+  friend bool operator==(const Peace&, const Peace&) = default;
+};
+
+// A Supreme Leader's record.
+struct LeaderRecord {
+  std::optional<u32> unit;  // the Leader unit's id, present once placed
+  u32 tick = 0;             // made at the tick + 3000
+  u32 mourning_until = 0;
+  u32 shown = 0;  // shown by the HUD
+  u16 realm = 0;
+  bool flag_a = false;
+  bool flag_b = false;
+  bool flag_c = false;
+  u8 flags = 0;
+  f64 value = 0.0;
+  friend bool operator==(const LeaderRecord&, const LeaderRecord&) = default;
+};
+
+// A Beachhead Camp: a free Defense Post on trial until `ends`.
+struct BeachheadCamp {
+  u32 unit = 0;  // unit id
+  u32 tile = 0;
+  u32 ends = 0;
+  u16 realm = 0;
+  friend bool operator==(const BeachheadCamp&, const BeachheadCamp&) = default;
+};
+
+// A per-realm window of draws (see `realm_triples`).
+struct RealmTriple {
+  u32 a = 0;  // the tick at which the window opened
+  u32 b = 0;  // the amount drawn in it
+  u32 c = 0;  // a credit
+  friend bool operator==(const RealmTriple&, const RealmTriple&) = default;
+};
+
+// ---------------------------------------------------------------- picks and rules
+
+// The building path fitted to the building on a tile.
+struct PickEntry {
+  std::optional<u32> mines_spent_at;
+  f64 paid = 0.0;
+  u32 active_at = 0;  // in force from this tick
+  u32 building = 0;   // the id of the building that chose it
+  bool changed = false;
+  bool tarp = false;  // being set up
+  PickKind kind = PickKind::Bastion;
+  friend bool operator==(const PickEntry&, const PickEntry&) = default;
+};
+
+// One realm's rule state.
+struct RealmRules {
+  u32 research = 0;  // bit n: research project n is done
+  u32 second = 0;
+  // The fixed path per building kind that has paths (in the order of
+  // BUILDING_PATHS); NO_BYTE for none.
+  std::array<u8, 8> picks{NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE};
+  u8 current = NO_BYTE;  // an optional byte, NO_BYTE for none
+  std::vector<u8> list;
+  friend bool operator==(const RealmRules&, const RealmRules&) = default;
+};
+
+// ---------------------------------------------------------------- air, airlift and space
+
+// The planes held at an Airport.
+struct Hangar {
+  u32 first = 0;
+  u32 planes = 0;
+  u8 flag = 0;
+  std::vector<std::pair<u32, u32>> steps;
+  friend bool operator==(const Hangar&, const Hangar&) = default;
+};
+
+namespace strike_aim {
+struct Attack {
+  u32 attack = 0;
+  friend bool operator==(const Attack&, const Attack&) = default;
+};
+struct Structure {
+  u32 unit = 0;
+  friend bool operator==(const Structure&, const Structure&) = default;
+};
+}  // namespace strike_aim
+
+// What an air strike is aimed at: an attack (by id) or a structure.
+struct StrikeAim {
+  using Attack = strike_aim::Attack;
+  using Structure = strike_aim::Structure;
+  using Variant = std::variant<Attack, Structure>;
+  Variant value;
+
+  StrikeAim() = default;
+  template <detail::AlternativeOf<Variant> T>
+  StrikeAim(T&& v) : value(std::forward<T>(v)) {}
+  friend bool operator==(const StrikeAim&, const StrikeAim&) = default;
+};
+
+// A strike called by a realm's air focus.
+struct Strike {
+  u32 from = 0;
+  u32 tile = 0;
+  u32 at = 0;
+  StrikeAim aim;
+  u16 victim = 0;
+  friend bool operator==(const Strike&, const Strike&) = default;
+};
+
+struct AirStrikeState {
+  std::optional<Strike> strike;
+  u32 next_strike_at = 0;
+  friend bool operator==(const AirStrikeState&, const AirStrikeState&) = default;
+};
+
+// An airlift's airhead: the Supply Hub `post` (a unit id) behind the front.
+struct Airhead {
+  u16 owner = 0;
+  u16 victim = 0;
+  u32 tile = 0;
+  u32 post = 0;
+  std::vector<u32> attacks;
+  friend bool operator==(const Airhead&, const Airhead&) = default;
+};
+
+// A supply drop planned by the airlift and the bots.
+struct DropPlan {
+  u16 victim = 0;
+  u32 from = 0;
+  f64 troops = 0.0;
+  std::optional<u32> airhead;
+  friend bool operator==(const DropPlan&, const DropPlan&) = default;
+};
+
+// A drop in the air.
+struct DropRecord {
+  u16 first = 0;
+  u16 second = 0;
+  u32 a = 0;
+  u32 b = 0;
+  u32 c = 0;
+  u32 d = 0;
+  u32 e = 0;
+  u64 wide = 0;
+  std::vector<u32> list;
+  bool flag = false;
+  friend bool operator==(const DropRecord&, const DropRecord&) = default;
+};
+
+struct SatelliteLaunch {
+  std::optional<u32> opt;
+  u32 a = 0;
+  u32 b = 0;
+  u16 realm = 0;
+  u8 step = 0;
+  friend bool operator==(const SatelliteLaunch&, const SatelliteLaunch&) = default;
+};
+
+// A satellite's beam.
+struct BeamAssignment {
+  u32 satellite = 0;  // the satellite's unit index
+  u32 b = 0;
+  u32 c = 0;
+  u16 beaming = 0;
+  u16 beamed = 0;
+  bool flag = false;
+  friend bool operator==(const BeamAssignment&, const BeamAssignment&) = default;
+};
+
+// What a satellite is aimed at.
+struct SatelliteAim {
+  struct S0 {
+    friend bool operator==(const S0&, const S0&) = default;
+  };
+  struct S1 {
+    friend bool operator==(const S1&, const S1&) = default;
+  };
+  struct S2 {
+    u32 value = 0;
+    friend bool operator==(const S2&, const S2&) = default;
+  };
+  struct S3 {
+    u16 value = 0;
+    friend bool operator==(const S3&, const S3&) = default;
+  };
+  struct S4 {
+    u32 value = 0;
+    friend bool operator==(const S4&, const S4&) = default;
+  };
+  using State = std::variant<S0, S1, S2, S3, S4>;
+
+  u32 first = 0;
+  u32 second = 0;
+  u16 first_u16 = 0;
+  u16 second_u16 = 0;
+  u8 byte = 0;
+  State state;
+  std::optional<u32> opt;
+  u32 third = 0;
+  bool flag = false;
+  std::vector<u32> list;
+  friend bool operator==(const SatelliteAim&, const SatelliteAim&) = default;
+};
+
+struct OrbitalStrike {
+  u16 first = 0;
+  u16 second = 0;
+  u32 value = 0;
+  u64 wide_a = 0;
+  u64 wide_b = 0;
+  std::optional<u32> opt_a;
+  bool flag = false;
+  std::optional<u32> opt_b;  // hashed only while `flag` is clear
+  std::optional<u32> opt_c;
+  u64 wide_c = 0;
+  u64 wide_d = 0;
+  std::vector<u32> list_a;
+  std::vector<u32> list_b;
+  u32 last = 0;
+  std::vector<u32> list_c;
+  friend bool operator==(const OrbitalStrike&, const OrbitalStrike&) = default;
+};
+
+// The breach of a strike: the tiles it opens until `ends`.
+struct Breach {
+  u32 unit = 0;  // the launching unit
+  u32 ends = 0;
+  u16 realm = 0;
+  u16 victim = 0;
+  std::vector<u32> tiles;
+  std::vector<u32> list;
+  friend bool operator==(const Breach&, const Breach&) = default;
+};
+
+// ---------------------------------------------------------------- modes
+
+// The flag of the flag mode.
+struct FlagState {
+  u32 tile = 0;
+  u16 holder = 0;
+  std::map<u16, u32> state;  // realm → its held ticks
+  friend bool operator==(const FlagState&, const FlagState&) = default;
+};
+
+// An outsider's wave on its way.
+struct OutsiderWave {
+  u32 value = 0;
+  u64 wide = 0;
+  friend bool operator==(const OutsiderWave&, const OutsiderWave&) = default;
+};
+
+// One outsider of the neighbours mode, in the order of the settings' cast.
+struct OutsiderState {
+  u16 realm = 0;
+  bool active = false;
+  u32 arrival = 0;  // its arrival tick
+  std::optional<u32> centre;  // the centre tile of its land
+  std::vector<u32> list_a;
+  std::vector<u16> list_b;
+  std::vector<u32> list_c;
+  u64 wide_a = 0;
+  u64 wide_b = 0;
+  std::optional<u16> opt;
+  std::optional<u32> stage;
+  std::optional<OutsiderWave> wave;
+  std::vector<u32> list_d;
+  std::vector<std::pair<u16, u32>> list_e;
+  std::vector<u16> list_f;
+  bool notice = false;
+  u32 notice_tick = 0;
+  friend bool operator==(const OutsiderState&, const OutsiderState&) = default;
+};
+
+struct OutsiderEvent {
+  u32 a = 0;
+  u32 b = 0;
+  u16 realm = 0;
+  friend bool operator==(const OutsiderEvent&, const OutsiderEvent&) = default;
+};
+
+// One entry of a coming wave of the humans-versus-AI mode.
+struct WaveEntry {
+  u16 tag = 0;  // 0 or 1
+  u16 g = 0;
+  u16 e = 0;  // a realm
+  u16 f = 0;  // a realm
+  friend bool operator==(const WaveEntry&, const WaveEntry&) = default;
+};
+
+struct Wave {
+  u32 value = 0;
+  std::vector<WaveEntry> entries;
+  friend bool operator==(const Wave&, const Wave&) = default;
+};
+
+// The humans-versus-AI waves.
+struct VsAiState {
+  u32 next_wave_at = 0;  // the tick at which the next wave is due
+  u32 counter = 0;
+  std::optional<Wave> pending;
+  friend bool operator==(const VsAiState&, const VsAiState&) = default;
+};
+
+// The start gate's running state.
+struct StartGateState {
+  u8 phase = 0;
+  u32 timer = 0;
+  std::set<u16> loaded;
+  std::vector<std::pair<u16, u8>> dealt;
+  friend bool operator==(const StartGateState&, const StartGateState&) = default;
+};
+
+// ---------------------------------------------------------------- flow log
+
+// One record of the flow log: a kind tag and the fields that kind fills in.
+struct FlowRecord {
+  u8 kind = 0;
+  u8 flag = 0;
+  u16 a = 0;
+  u16 b = 0;
+  std::array<u32, 7> words{};
+  std::array<f64, 3> amounts{};
+  friend bool operator==(const FlowRecord&, const FlowRecord&) = default;
+};
+
+// Debug texts: "Airhead { owner: 1, victim: 2, ... }".
+std::string debug_text(const Airhead& airhead);
+std::string debug_text(const DropPlan& plan);
+std::string debug_text(const Strike& strike);
+
+}  // namespace wq::sim

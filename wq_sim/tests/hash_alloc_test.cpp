@@ -1,0 +1,79 @@
+// The state hash allocates nothing: every allocation of the test binary is
+// counted while the hash of a match with something in every table runs.
+
+// The replaced operators pair malloc with free; g++ cannot see that through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "game_fixtures.h"
+#include "wq_sim/game/hash.h"
+
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace wq::sim {
+namespace {
+
+TEST(MatchStateHash, AllocatesNothing) {
+  Match m = testing::hand_built_match(70, 40, 4);
+  for (u32 t = 0; t < 500; t += 3) testing::give_tile(m, t, static_cast<u16>(1 + t % 4));
+  m.players[1].border = {3, 6, 9};
+  m.players[2].bought[1] = 2;
+  m.players[3].culture = Culture::Poland;
+  m.fallout[7] = 1;
+  m.fallout_tiles = 1;
+  m.fallout_queue = {{40, 7}};
+  m.blast_scorch_ticks = {{9, 1}};
+  m.blast_scorch_queue = {{9, 1}};
+  m.closed_on = 1;
+  m.closed_mask[100] = 1;
+  Unit u;
+  u.data = UnitData::Warship{.boat_waits = {1, 2}};
+  u.kind = UnitKind::Warship;
+  m.units.push_back(u);
+  AttackState a;
+  a.front.tiles = {1, 2};
+  a.front.queue = {{1, 2}};
+  m.attacks.push_back(a);
+  m.alliances.push_back({});
+  m.opinion[{1, 2}] = 0.5;
+  m.picks[4] = PickEntry{.paid = 1.0};
+  m.airport_hangars[5] = Hangar{.steps = {{1, 2}}};
+  m.breaches.push_back(Breach{.tiles = {1}});
+  m.satellite_aims.push_back(SatelliteAim{.list = {1}});
+  m.release_queues[2] = ReleaseQueue{.batch = 1, .tiles = {4, 5}};
+  m.leaders.push_back({});
+  m.scenario_state = ScenarioState{.seat_realms = {2}, .wild = {WildCircle{}}};
+  m.start_gate_state = StartGateState{.loaded = {1}};
+  m.unit_id_base = 3;
+  m.unit_ids = {0};
+
+  counting = true;
+  const u64 h = match_state_hash(m);
+  counting = false;
+  EXPECT_EQ(allocations.load(), 0);
+  EXPECT_NE(h, 0u);
+}
+
+}  // namespace
+}  // namespace wq::sim
