@@ -3,6 +3,7 @@
 // the same lines; test.sh compares them.
 
 #include <bit>
+#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,9 @@
 
 #ifdef WQ_HAVE_SIM
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
 #endif
 
@@ -166,6 +170,75 @@ void map_geometry() {
   std::printf("map geometry %016llx\n", static_cast<unsigned long long>(d.h));
 }
 
+// A hand-built match, filled from the match generator and the simulation's own
+// maths, stepped tick by tick; the state hash after every step. (The tick itself
+// only advances the clock for now; the hash reads every part of the record.)
+void match_hash_sequence() {
+  using namespace wq::sim;
+  using wq::u16;
+  using wq::u32;
+  Digest d;
+  for (u32 round = 0; round < 3; ++round) {
+    Match m;
+    m.map = std::make_shared<const TileMap>(synthetic_map(97 + round * 40, 61));
+    const wq::usize n = m.map->tile_count();
+    m.tile_owner.assign(n, 0);
+    m.closed_mask.assign(n, 0);
+    m.fallout.assign(n, 0);
+    m.fallout_since.assign(n, 0);
+    m.fallout_ends.assign(n, 0);
+    m.rng = MatchRng::seeded(0xD5EED + round);
+    m.players.resize(9);
+    m.realm_rules.resize(9);
+    MatchRng fill = MatchRng::seeded(round);
+    for (u16 r = 1; r < 9; ++r) {
+      Realm& realm = m.players[r];
+      realm.id = r;
+      realm.seated = realm.alive = true;
+      // One draw per statement: argument order differs between compilers.
+      const double draw = fill.uniform();
+      realm.troops = det_exp(draw * 12.0);
+      realm.gold = det_sqrt(realm.troops) * 3.0;
+      realm.troop_ratio = 0.8;
+      realm.attack_ratio = det_ln(1.0 + draw);
+    }
+    for (u32 t = 0; t < n; ++t) {
+      if (!m.map->is_land(t)) continue;
+      const u16 owner = static_cast<u16>(fill.below(9));
+      m.tile_owner[t] = owner;
+      if (owner == 0) continue;
+      m.players[owner].tiles += 1;
+      if (fill.below(7) == 0) m.players[owner].border.insert(t);
+    }
+    for (u32 k = 0; k < 40; ++k) {
+      Unit u;
+      u.index = k;
+      u.tile = static_cast<u32>(fill.below(n));
+      u.owner = static_cast<u16>(1 + k % 8);
+      u.alive = k % 5 != 4;
+      if (k % 3 == 0) {
+        UnitData::Fighter wing;
+        wing.x = det_sqrt(static_cast<double>(u.tile));
+        wing.y = fill.uniform() * 100.0;
+        u.kind = UnitKind::Fighter;
+        u.data = wing;
+      } else {
+        u.kind = UnitKind::City;
+        u.data = UnitData::Structure{.level = 1 + k % 4};
+      }
+      m.units.push_back(u);
+    }
+    const double ratio = det_exp(-0.5);
+    m.opinion[{1, 2}] = ratio;
+    m.opinion[{2, 1}] = -ratio;
+    for (int step = 0; step < 30; ++step) {
+      step_match(m, {});
+      add_word(d, match_state_hash(m));
+    }
+  }
+  std::printf("match hash sequence %016llx\n", static_cast<unsigned long long>(d.h));
+}
+
 #endif
 
 }  // namespace
@@ -177,6 +250,7 @@ int main() {
   det_maths();
   match_rng();
   map_geometry();
+  match_hash_sequence();
 #endif
   return 0;
 }

@@ -1,0 +1,24 @@
+#pragma once
+// The one door through which every caller advances a match: the windowed game's
+// frame, the replay fast-forward, the lockstep turn applier, the headless runs
+// and the captures all call `step_match` once per tick with that tick's orders.
+
+#include <span>
+#include <vector>
+
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/orders.h"
+
+namespace wq::sim {
+
+// Runs one tick with its orders and returns the tick's events (the match's
+// `events`, valid until the next step). While the tick profile is on, the tick's
+// duration goes to the profile, never into the match.
+const std::vector<Event>& step_match(Match& match, std::span<const Intent> intents);
+
+// One tick of the match: for now it empties `events` and advances `tick`; the
+// phases of the tick come with the tick's own rules.
+void run_tick(Match& match, std::span<const Intent> intents);
+
+}  // namespace wq::sim

@@ -1,0 +1,69 @@
+// The step entry: one tick per call, the tick's events handed back, the tick
+// profile fed only while it is on, and equal hash sequences from equal matches.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game_fixtures.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/prof.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::give_tile;
+using testing::hand_built_match;
+
+TEST(StepMatch, RunsOneTickAndHandsBackItsEvents) {
+  Match m = hand_built_match(8, 8, 2);
+  m.events.push_back(events::GameOver{.winner = 1});
+  const std::vector<Intent> intents = {Intent{.player = 1, .action = actions::StartNow{}}};
+  const std::vector<Event>& out = step_match(m, intents);
+  EXPECT_EQ(&out, &m.events);
+  EXPECT_TRUE(out.empty());  // the last tick's events are gone
+  EXPECT_EQ(m.tick, 1u);
+  step_match(m, {});
+  EXPECT_EQ(m.tick, 2u);
+}
+
+TEST(StepMatch, EventsAreNotPartOfTheState) {
+  Match a = hand_built_match(8, 8, 2);
+  Match b = a;
+  b.events.push_back(events::GameOver{.winner = 2});
+  EXPECT_EQ(match_state_hash(a), match_state_hash(b));
+}
+
+TEST(StepMatch, TwoRunsGiveEqualHashSequences) {
+  auto run = [] {
+    Match m = hand_built_match(33, 20, 3);
+    for (u32 t = 0; t < 200; t += 7) give_tile(m, t, static_cast<u16>(1 + t % 3));
+    std::vector<u64> hashes;
+    for (int k = 0; k < 20; ++k) {
+      step_match(m, {});
+      hashes.push_back(match_state_hash(m));
+    }
+    return hashes;
+  };
+  const std::vector<u64> first = run();
+  EXPECT_EQ(first, run());
+  EXPECT_NE(first[0], first[1]);  // the tick is part of the state
+}
+
+TEST(StepMatch, FeedsTheTickProfileOnlyWhileItIsOn) {
+  Match m = hand_built_match(8, 8, 1);
+  set_tick_profile(false);
+  step_match(m, {});
+  set_tick_profile(true);
+  EXPECT_EQ(tick_profile_report(), "");  // the tick while off was not counted
+  step_match(m, {});
+  step_match(m, {});
+  const std::string report = tick_profile_report();
+  set_tick_profile(false);
+  EXPECT_EQ(report.rfind("rules by stage, 2 ticks: ", 0), 0u) << report;
+}
+
+}  // namespace
+}  // namespace wq::sim
