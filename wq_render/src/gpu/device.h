@@ -23,6 +23,8 @@
 // a range past the end) stops the program, as does any error that GL reports.
 
 #include <functional>
+#include <string_view>
+#include <variant>
 #include <memory>
 #include <optional>
 #include <span>
@@ -44,6 +46,13 @@ struct BufferObj;
 struct TextureObj;
 struct SamplerObj;
 struct CommandList;
+struct ShaderModuleObj;
+struct PassState;
+struct Access;
+struct BindGroupLayoutObj;
+struct PipelineLayoutObj;
+struct BindGroupObj;
+struct RenderPipelineObj;
 }  // namespace detail
 
 using MapCallback = std::function<void(Result<void>)>;
@@ -73,6 +82,7 @@ class Buffer {
   u32 gl_name() const;
 
  private:
+  friend struct detail::Access;
   friend class Device;
   friend class Queue;
   friend class CommandEncoder;
@@ -104,6 +114,7 @@ class Texture {
   u32 gl_name() const;
 
  private:
+  friend struct detail::Access;
   friend class Device;
   friend class Queue;
   friend class TextureView;
@@ -123,6 +134,7 @@ class TextureView {
   Extent3d size() const;
 
  private:
+  friend struct detail::Access;
   friend class Texture;
   Texture texture_;
   u32 base_mip_level_ = 0;
@@ -137,6 +149,7 @@ class Sampler {
   u32 gl_name() const;
 
  private:
+  friend struct detail::Access;
   friend class Device;
   explicit Sampler(std::shared_ptr<detail::SamplerObj> obj) : obj_(std::move(obj)) {}
   std::shared_ptr<detail::SamplerObj> obj_;
@@ -150,6 +163,7 @@ class PipelineCache {
   std::optional<std::vector<u8>> data() const { return bytes_; }
 
  private:
+  friend struct detail::Access;
   std::optional<std::vector<u8>> bytes_;
 };
 
@@ -183,6 +197,136 @@ struct RenderPassDescriptor {
   std::optional<RenderPassDepthStencilAttachment> depth_stencil_attachment;
 };
 
+// A program text with its entry points (see `ShaderModuleDescriptor`).
+class ShaderModule {
+ public:
+  ShaderModule() = default;
+  explicit operator bool() const { return obj_ != nullptr; }
+  const std::string& label() const;
+
+ private:
+  friend struct detail::Access;
+  friend class Device;
+  explicit ShaderModule(std::shared_ptr<detail::ShaderModuleObj> obj) : obj_(std::move(obj)) {}
+  std::shared_ptr<detail::ShaderModuleObj> obj_;
+};
+
+class BindGroupLayout {
+ public:
+  BindGroupLayout() = default;
+  explicit operator bool() const { return obj_ != nullptr; }
+  const std::string& label() const;
+
+ private:
+  friend struct detail::Access;
+  friend class Device;
+  explicit BindGroupLayout(std::shared_ptr<detail::BindGroupLayoutObj> obj) : obj_(std::move(obj)) {}
+  std::shared_ptr<detail::BindGroupLayoutObj> obj_;
+};
+
+struct PipelineLayoutDescriptor {
+  std::string label;
+  std::vector<BindGroupLayout> bind_group_layouts;
+};
+
+class PipelineLayout {
+ public:
+  PipelineLayout() = default;
+  explicit operator bool() const { return obj_ != nullptr; }
+  const std::string& label() const;
+
+ private:
+  friend struct detail::Access;
+  friend class Device;
+  explicit PipelineLayout(std::shared_ptr<detail::PipelineLayoutObj> obj) : obj_(std::move(obj)) {}
+  std::shared_ptr<detail::PipelineLayoutObj> obj_;
+};
+
+// A range of a uniform buffer; the size defaults to the rest of the buffer.
+struct BufferBinding {
+  Buffer buffer;
+  u64 offset = 0;
+  std::optional<u64> size;
+};
+
+using BindingResource = std::variant<BufferBinding, TextureView, Sampler>;
+
+struct BindGroupEntry {
+  u32 binding = 0;
+  BindingResource resource;
+};
+
+struct BindGroupDescriptor {
+  std::string label;
+  BindGroupLayout layout;
+  std::vector<BindGroupEntry> entries;
+};
+
+class BindGroup {
+ public:
+  BindGroup() = default;
+  explicit operator bool() const { return obj_ != nullptr; }
+  const std::string& label() const;
+
+ private:
+  friend struct detail::Access;
+  friend class Device;
+  friend class RenderPass;
+  explicit BindGroup(std::shared_ptr<detail::BindGroupObj> obj) : obj_(std::move(obj)) {}
+  std::shared_ptr<detail::BindGroupObj> obj_;
+};
+
+struct VertexState {
+  ShaderModule module;
+  std::string entry_point;
+  std::vector<VertexBufferLayout> buffers;
+};
+
+struct FragmentState {
+  ShaderModule module;
+  std::string entry_point;
+  std::vector<ConstantEntry> constants;
+  std::vector<std::optional<ColorTargetState>> targets;
+};
+
+struct RenderPipelineDescriptor {
+  std::string label;
+  PipelineLayout layout;
+  VertexState vertex;
+  PrimitiveState primitive;
+  std::optional<DepthStencilState> depth_stencil;
+  MultisampleState multisample;
+  std::optional<FragmentState> fragment;
+  // Used by backends that keep one; GL has none.
+  const PipelineCache* cache = nullptr;
+};
+
+// A compiled program with its fixed state. Programs are shared between pipelines that
+// use the same entry points and constants. The vertex arrays that GL needs are made
+// per context on first use.
+class RenderPipeline {
+ public:
+  RenderPipeline() = default;
+  explicit operator bool() const { return obj_ != nullptr; }
+  friend bool operator==(const RenderPipeline&, const RenderPipeline&) = default;
+  const std::string& label() const;
+  // The GL program (programs with equal stages and constants share one).
+  u32 gl_program() const;
+
+ private:
+  friend struct detail::Access;
+  friend class Device;
+  friend class RenderPass;
+  explicit RenderPipeline(std::shared_ptr<detail::RenderPipelineObj> obj) : obj_(std::move(obj)) {}
+  std::shared_ptr<detail::RenderPipelineObj> obj_;
+};
+
+// The text compiled for one entry point of a module with the given constants: the
+// source with `#define WQ_ENTRY_<entry>` and the constants' defines put after its
+// `#version` line (followed by `#line 2`, so errors keep the text's line numbers).
+std::string shader_variant_source(std::string_view source, std::string_view entry_point,
+                                  std::span<const ConstantEntry> constants);
+
 // Recorded commands, replayed by `Queue::submit`.
 class CommandBuffer {
  public:
@@ -192,6 +336,7 @@ class CommandBuffer {
   ~CommandBuffer();
 
  private:
+  friend struct detail::Access;
   friend class CommandEncoder;
   friend class Queue;
   std::unique_ptr<detail::CommandList> list_;
@@ -202,6 +347,10 @@ class CommandEncoder;
 // A render pass being recorded. Its attachments are loaded or cleared when it begins
 // and stored, discarded or resolved when it ends (`end`, or when it is dropped). The
 // encoder must stay where it is while one of its passes is open.
+//
+// Drawing state starts empty in every pass: no pipeline, no bind groups, no buffers;
+// the viewport (depth 0..1) and the scissor cover the whole attachment. Viewport and
+// scissor rectangles are given from the top-left corner, in pixels.
 class RenderPass {
  public:
   RenderPass(RenderPass&& other) noexcept : encoder_(std::exchange(other.encoder_, nullptr)) {}
@@ -209,7 +358,19 @@ class RenderPass {
   ~RenderPass() { end(); }
   void end();
 
+  void set_pipeline(const RenderPipeline& pipeline);
+  void set_bind_group(u32 index, const BindGroup& group);
+  // The size defaults to the rest of the buffer.
+  void set_vertex_buffer(u32 slot, const Buffer& buffer, u64 offset = 0, std::optional<u64> size = {});
+  void set_index_buffer(const Buffer& buffer, IndexFormat format, u64 offset = 0, std::optional<u64> size = {});
+  void set_viewport(f32 x, f32 y, f32 width, f32 height, f32 min_depth, f32 max_depth);
+  void set_scissor_rect(u32 x, u32 y, u32 width, u32 height);
+  void draw(Range vertices, Range instances);
+  // Index i of the range draws vertex index_buffer[i] + base_vertex.
+  void draw_indexed(Range indices, i32 base_vertex, Range instances);
+
  private:
+  friend struct detail::Access;
   friend class CommandEncoder;
   explicit RenderPass(CommandEncoder* encoder) : encoder_(encoder) {}
   CommandEncoder* encoder_;
@@ -226,15 +387,20 @@ class CommandEncoder {
   // Copies a rectangle of one mip level into a buffer, rows `bytes_per_row` apart
   // (a multiple of 256), top row first.
   void copy_texture_to_buffer(const ImageCopyTexture& source, const ImageCopyBuffer& destination, Extent3d copy_size);
+  // Copies buffer bytes laid out as the source says (rows a multiple of 256 bytes apart,
+  // top row first) into a rectangle of one mip level.
+  void copy_buffer_to_texture(const ImageCopyBuffer& source, const ImageCopyTexture& destination, Extent3d copy_size);
   CommandBuffer finish();
 
  private:
+  friend struct detail::Access;
   friend class Device;
   friend class RenderPass;
   CommandEncoder(std::shared_ptr<detail::DeviceShared> device, std::string label);
   void end_pass();
   std::shared_ptr<detail::DeviceShared> device_;
   std::unique_ptr<detail::CommandList> list_;
+  std::unique_ptr<detail::PassState> pass_;  // the open pass, for checking its commands
   bool in_pass_ = false;
 };
 
@@ -252,6 +418,7 @@ class Queue {
   void submit(CommandBuffer buffer) const;
 
  private:
+  friend struct detail::Access;
   friend class Adapter;
   explicit Queue(std::shared_ptr<detail::DeviceShared> device) : device_(std::move(device)) {}
   std::shared_ptr<detail::DeviceShared> device_;
@@ -271,6 +438,13 @@ class Device {
   Texture create_texture(const TextureDescriptor& desc) const;
   Sampler create_sampler(const SamplerDescriptor& desc) const;
   CommandEncoder create_command_encoder(std::string label = {}) const;
+  ShaderModule create_shader_module(const ShaderModuleDescriptor& desc) const;
+  BindGroupLayout create_bind_group_layout(const BindGroupLayoutDescriptor& desc) const;
+  PipelineLayout create_pipeline_layout(const PipelineLayoutDescriptor& desc) const;
+  BindGroup create_bind_group(const BindGroupDescriptor& desc) const;
+  // Compiles and links the stages (a compile or link error stops the program with the
+  // driver's log) and checks them against the layout and the vertex buffers.
+  RenderPipeline create_render_pipeline(const RenderPipelineDescriptor& desc) const;
   // Needs the pipeline-cache feature; `data` may be stale or empty (the cache then
   // starts empty).
   PipelineCache create_pipeline_cache(std::string label, std::optional<std::span<const u8>> data) const;
@@ -289,6 +463,7 @@ class Device {
   GlContextProvider& context() const;
 
  private:
+  friend struct detail::Access;
   friend class Adapter;
   explicit Device(std::shared_ptr<detail::DeviceShared> shared) : shared_(std::move(shared)) {}
   std::shared_ptr<detail::DeviceShared> shared_;
@@ -314,6 +489,7 @@ class Adapter {
   Result<std::pair<Device, Queue>> request_device(const DeviceDescriptor& desc) const;
 
  private:
+  friend struct detail::Access;
   friend class Instance;
   explicit Adapter(std::shared_ptr<detail::AdapterObj> obj) : obj_(std::move(obj)) {}
   std::shared_ptr<detail::AdapterObj> obj_;
@@ -329,6 +505,7 @@ class Instance {
   Result<Adapter> request_adapter() const;
 
  private:
+  friend struct detail::Access;
   std::shared_ptr<GlContextProvider> context_;
 };
 

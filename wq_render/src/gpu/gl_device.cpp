@@ -84,6 +84,9 @@ DeviceShared::~DeviceShared() {
     collect_garbage();
     for (PendingMap& p : pending_maps)
       if (p.fence) glDeleteSync(p.fence);
+    for (auto& [key, info] : programs) glDeleteProgram(info.program);
+    for (const auto& state : contexts)
+      if (state->is_current()) state->release();
   }
 }
 
@@ -131,6 +134,11 @@ std::string_view debug_source(GLenum source) {
 void GLAPIENTRY on_gl_message(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                               const GLchar* message, const void* /*user*/) {
   std::string_view text = length < 0 ? std::string_view(message) : std::string_view(message, static_cast<usize>(length));
+  // Compile and link failures are reported with the program's log where they happen.
+  if (source == GL_DEBUG_SOURCE_SHADER_COMPILER) {
+    log::debug(LOG_GL, "{} ({}): {}", id, debug_source(source), text);
+    return;
+  }
   if (type == GL_DEBUG_TYPE_ERROR) {
     log::error(LOG_GL, "GL error {} ({}): {}", id, debug_source(source), text);
     panic(fmt::format("GL error: {}", text));
@@ -296,6 +304,21 @@ void Device::prepare_current_context() const {
   glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Colours are stored exactly as written, as on every WebGPU backend.
+  glDisable(GL_DITHER);
+  {
+    std::lock_guard lock(shared_->mutex);
+    for (const auto& state : shared_->contexts)
+      if (state->is_current()) return;
+  }
+  auto state = std::make_shared<ContextState>();
+  state->id = next_object_id();
+  state->marker_label = fmt::format("wq context {}", state->id);
+  glCreateVertexArrays(1, &state->marker);
+  glObjectLabel(GL_VERTEX_ARRAY, state->marker, static_cast<GLsizei>(state->marker_label.size()),
+                state->marker_label.data());
+  std::lock_guard lock(shared_->mutex);
+  shared_->contexts.push_back(std::move(state));
 }
 
 Buffer Device::create_buffer(const BufferDescriptor& desc) const {
@@ -357,6 +380,7 @@ Texture Device::create_texture(const TextureDescriptor& desc) const {
   shared_->collect_garbage();
   auto obj = std::make_shared<TextureObj>();
   obj->device = shared_;
+  obj->id = next_object_id();
   obj->label = label;
   obj->desc = desc;
   GlFormat f = gl_format(desc.format);

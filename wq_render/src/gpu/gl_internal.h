@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +35,24 @@ struct PendingMap {
   std::optional<Error> failure;
 };
 
+// Reaches the GL objects behind the handles.
+struct Access {
+  template <class H>
+  static const auto& obj(const H& handle) {
+    return handle.obj_;
+  }
+};
+
+struct ContextState;
+
+// A linked program of the cache, with what replay needs of it.
+struct ProgramInfo {
+  GLuint program = 0;
+  // The `wq_first_instance` uniform that stands in for the first instance of a draw
+  // (GL's gl_InstanceID starts at 0 whatever the first instance); -1 when unused.
+  GLint first_instance_location = -1;
+};
+
 struct DeviceShared {
   std::shared_ptr<GlContextProvider> context;
   Features features;
@@ -43,6 +63,11 @@ struct DeviceShared {
   std::vector<GLuint> dead_textures;
   std::vector<GLuint> dead_samplers;
   std::vector<PendingMap> pending_maps;
+  // Every context prepared for the device; the containers (vertex arrays, framebuffers)
+  // of one context live in its state.
+  std::vector<std::shared_ptr<ContextState>> contexts;
+  // Linked programs by (stages, entry points, constants); they live as long as the device.
+  std::map<std::string, ProgramInfo> programs;
 
   ~DeviceShared();
   // Deletes the GL objects whose last handle went away. Needs a current context.
@@ -67,6 +92,7 @@ struct BufferObj {
 
 struct TextureObj {
   std::shared_ptr<DeviceShared> device;
+  u64 id = 0;  // never reused, unlike GL names
   GLuint name = 0;
   std::string label;
   TextureDescriptor desc;
@@ -87,6 +113,116 @@ struct AdapterObj {
   Limits limits;
 };
 
+
+// ---------------------------------------------------------------------------------
+// Shaders, bind groups and pipelines
+
+// A process-wide serial number for objects that per-context caches key on.
+u64 next_object_id();
+
+struct ShaderModuleObj {
+  std::shared_ptr<DeviceShared> device;
+  u64 id = 0;
+  std::string label;
+  std::string source;
+};
+
+// One entry of a bind group layout and where it lands in GL.
+struct LayoutSlot {
+  enum class Kind : u8 { Uniform, Texture, Sampler } kind = Kind::Uniform;
+  // Uniform: its binding point; texture: its unit; sampler: the unit of its texture;
+  // all counted inside the group (the pipeline layout adds the groups before it).
+  u32 index = 0;
+  // Texture: the slot of the sampler that serves it, or -1.
+  i32 sampler_slot = -1;
+};
+
+struct BindGroupLayoutObj {
+  std::shared_ptr<DeviceShared> device;
+  std::string label;
+  std::vector<BindGroupLayoutEntry> entries;  // by binding
+  std::vector<LayoutSlot> slots;              // parallel to entries
+  u32 uniform_count = 0;
+  u32 texture_count = 0;
+  // The slot of a binding number, or -1.
+  i32 slot_of(u32 binding) const;
+};
+
+struct PipelineLayoutObj {
+  std::shared_ptr<DeviceShared> device;
+  std::string label;
+  std::vector<std::shared_ptr<BindGroupLayoutObj>> groups;
+  std::vector<u32> uniform_base;  // per group
+  std::vector<u32> texture_base;
+};
+
+struct BindGroupObj {
+  std::shared_ptr<DeviceShared> device;
+  std::string label;
+  std::shared_ptr<BindGroupLayoutObj> layout;
+  std::vector<BindingResource> resources;  // parallel to the layout's entries
+};
+
+struct RenderPipelineObj {
+  std::shared_ptr<DeviceShared> device;
+  u64 id = 0;
+  std::string label;
+  ProgramInfo program;
+  std::shared_ptr<PipelineLayoutObj> layout;
+  std::vector<VertexBufferLayout> buffers;
+  PrimitiveState primitive;
+  std::optional<DepthStencilState> depth_stencil;
+  MultisampleState multisample;
+  bool has_fragment = false;
+  std::vector<std::optional<ColorTargetState>> targets;
+};
+
+// Whether a pipeline's colour target format fits an attachment of the other format.
+bool formats_compatible(TextureFormat pipeline, TextureFormat attachment);
+
+// Whether two layouts have the same entries (bind groups of either fit both).
+bool same_layout(const BindGroupLayoutObj& a, const BindGroupLayoutObj& b);
+
+// What a context holds for the device: its vertex arrays (one per pipeline) and its
+// framebuffers (one per set of attachments). Containers cannot be shared between
+// contexts; each is made on first use and deleted once the objects it was made for are
+// gone, at the next replay on its context.
+struct ContextState {
+  u64 id = 0;
+  GLuint marker = 0;  // a labelled vertex array that tells this context apart
+  std::string marker_label;
+
+  struct VertexArray {
+    std::weak_ptr<RenderPipelineObj> pipeline;
+    GLuint name = 0;
+  };
+  std::map<u64, VertexArray> vertex_arrays;  // by pipeline id
+
+  struct Framebuffer {
+    std::vector<std::pair<u64, u32>> key;  // (texture id, level) per colour slot, then depth (0 = none)
+    std::vector<std::weak_ptr<TextureObj>> textures;
+    GLuint name = 0;
+    u64 last_use = 0;
+  };
+  std::vector<Framebuffer> framebuffers;
+  u64 uses = 0;
+
+  // Whether this state belongs to the context current on the calling thread.
+  bool is_current() const;
+  // Deletes the containers whose pipelines or textures are gone.
+  void sweep();
+  GLuint vertex_array_for(const std::shared_ptr<RenderPipelineObj>& pipeline);
+  // A framebuffer with these attachments (colour views by slot, then the depth view).
+  GLuint framebuffer_for(const std::vector<const TextureView*>& colors, const TextureView* depth,
+                         const std::string& pass_label);
+  // Deletes every container; the context must be current.
+  void release();
+};
+
+// The state of the context current on this thread; the context must have been prepared
+// (`Device::prepare_current_context`).
+ContextState& current_context_state(DeviceShared& device);
+
 // Size of a mip level (each side at least 1).
 Extent3d mip_size(const TextureDescriptor& desc, u32 level);
 
@@ -101,7 +237,66 @@ struct CopyTextureToBufferCmd {
   ImageCopyBuffer destination;
   Extent3d size;
 };
-using Command = std::variant<BeginPassCmd, EndPassCmd, CopyTextureToBufferCmd>;
+struct CopyBufferToTextureCmd {
+  ImageCopyBuffer source;
+  ImageCopyTexture destination;
+  Extent3d size;
+};
+struct SetPipelineCmd {
+  std::shared_ptr<RenderPipelineObj> pipeline;
+};
+struct SetBindGroupCmd {
+  u32 index = 0;
+  std::shared_ptr<BindGroupObj> group;
+};
+struct SetVertexBufferCmd {
+  u32 slot = 0;
+  Buffer buffer;
+  u64 offset = 0;
+};
+struct SetIndexBufferCmd {
+  Buffer buffer;
+  IndexFormat format = IndexFormat::Uint32;
+  u64 offset = 0;
+};
+struct SetViewportCmd {
+  f32 x, y, width, height, min_depth, max_depth;
+};
+struct SetScissorCmd {
+  u32 x, y, width, height;
+};
+struct DrawCmd {
+  Range vertices;
+  Range instances;
+};
+struct DrawIndexedCmd {
+  Range indices;
+  i32 base_vertex = 0;
+  Range instances;
+};
+using Command = std::variant<BeginPassCmd, EndPassCmd, CopyTextureToBufferCmd, CopyBufferToTextureCmd, SetPipelineCmd,
+                             SetBindGroupCmd, SetVertexBufferCmd, SetIndexBufferCmd, SetViewportCmd, SetScissorCmd,
+                             DrawCmd, DrawIndexedCmd>;
+
+// What recording knows of the open pass, to check its commands as WebGPU would.
+struct PassState {
+  std::string label;
+  std::vector<std::optional<TextureFormat>> color_formats;
+  std::optional<TextureFormat> depth_format;
+  u32 sample_count = 1;
+  u32 width = 1;
+  u32 height = 1;
+  std::shared_ptr<RenderPipelineObj> pipeline;
+  std::array<std::shared_ptr<BindGroupObj>, 4> groups;
+  struct Slice {
+    Buffer buffer;
+    u64 offset = 0;
+    u64 size = 0;
+  };
+  std::vector<std::optional<Slice>> vertex_buffers;
+  std::optional<Slice> index_buffer;
+  IndexFormat index_format = IndexFormat::Uint32;
+};
 
 struct CommandList {
   std::string label;
@@ -109,7 +304,7 @@ struct CommandList {
 };
 
 // Runs a finished command list on the current context.
-void replay(const CommandList& list);
+void replay(DeviceShared& device, const CommandList& list);
 
 // Stops the program with a validation message that names the object.
 [[noreturn]] void validation_error(std::string_view message);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "wq_base/types.h"
 
@@ -194,6 +196,176 @@ struct DeviceDescriptor {
   Features required_features;
   // Nothing above these figures is asked for; by default the adapter's own.
   std::optional<Limits> required_limits;
+};
+
+
+// ---------------------------------------------------------------------------------
+// Shaders, bind groups and pipelines
+
+enum class ShaderStage : u32 { Vertex = 1, Fragment = 2 };
+using ShaderStages = Flags<ShaderStage>;
+constexpr ShaderStages operator|(ShaderStage a, ShaderStage b) { return ShaderStages(a) | ShaderStages(b); }
+
+// One program text. On this backend it is GLSL 450 holding every entry point of the
+// module: each entry is compiled with `WQ_ENTRY_<name>` defined right after the
+// `#version` line and must have its own `main` under `#ifdef WQ_ENTRY_<name>`.
+struct ShaderModuleDescriptor {
+  std::string label;
+  std::string source;
+};
+
+// An override constant of the fragment stage. It reaches the text as
+// `#define NAME VALUE` (integral values as integers, so `#if NAME` works); the text
+// gives its default under `#ifndef NAME`.
+struct ConstantEntry {
+  std::string name;
+  f64 value = 0.0;
+};
+
+enum class TextureSampleType : u8 { Float, UnfilterableFloat, Uint };
+enum class SamplerBindingType : u8 { Filtering, NonFiltering };
+
+// A uniform buffer (no dynamic offset, no minimum size).
+struct BufferBindingLayout {
+  friend bool operator==(const BufferBindingLayout&, const BufferBindingLayout&) = default;
+};
+// A 2D texture.
+struct TextureBindingLayout {
+  TextureSampleType sample_type = TextureSampleType::Float;
+  friend bool operator==(const TextureBindingLayout&, const TextureBindingLayout&) = default;
+};
+// A sampler. GL samples through texture units, so a sampler always serves the texture
+// entry at the binding just below its own (binding − 1) in the same group.
+struct SamplerBindingLayout {
+  SamplerBindingType type = SamplerBindingType::Filtering;
+  friend bool operator==(const SamplerBindingLayout&, const SamplerBindingLayout&) = default;
+};
+using BindingType = std::variant<BufferBindingLayout, TextureBindingLayout, SamplerBindingLayout>;
+
+struct BindGroupLayoutEntry {
+  u32 binding = 0;
+  ShaderStages visibility;
+  BindingType ty;
+  friend bool operator==(const BindGroupLayoutEntry&, const BindGroupLayoutEntry&) = default;
+};
+
+// Where the entries of a pipeline layout land in GL (the fixed binding plan): uniform
+// buffers take binding points and textures take units, both counted from 0 in the order
+// of the groups and, inside a group, of the bindings; a sampler goes onto the unit of
+// the texture it serves. The GLSL text writes these numbers in its `binding` qualifiers.
+// Example: group 0 = {0: uniform}, group 1 = {0: texture, 1: texture, 2: uniform,
+// 3: texture, 4: sampler} gives uniform points 0 and 1 and texture units 0, 1, 2 (the
+// sampler on unit 2).
+struct BindGroupLayoutDescriptor {
+  std::string label;
+  std::vector<BindGroupLayoutEntry> entries;
+};
+
+enum class VertexFormat : u8 { Float32, Float32x2, Float32x3, Float32x4, Uint32, Uint32x2, Uint32x4, Unorm8x4 };
+// Bytes of one attribute of the format.
+u32 vertex_format_size(VertexFormat format);
+
+enum class VertexStepMode : u8 { Vertex, Instance };
+
+struct VertexAttribute {
+  VertexFormat format = VertexFormat::Float32;
+  u64 offset = 0;
+  u32 shader_location = 0;
+};
+
+struct VertexBufferLayout {
+  u64 array_stride = 0;
+  VertexStepMode step_mode = VertexStepMode::Vertex;
+  std::vector<VertexAttribute> attributes;
+};
+
+enum class PrimitiveTopology : u8 { PointList, LineList, LineStrip, TriangleList, TriangleStrip };
+enum class IndexFormat : u8 { Uint16, Uint32 };
+enum class FrontFace : u8 { Ccw, Cw };
+enum class Face : u8 { Front, Back };
+
+struct PrimitiveState {
+  PrimitiveTopology topology = PrimitiveTopology::TriangleList;
+  // Strips drawn with an index buffer name its format; its largest value restarts the strip.
+  std::optional<IndexFormat> strip_index_format;
+  FrontFace front_face = FrontFace::Ccw;
+  std::optional<Face> cull_mode;
+};
+
+enum class CompareFunction : u8 { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
+
+// Depth only: no stencil test and no depth bias.
+struct DepthStencilState {
+  TextureFormat format = TextureFormat::Depth32Float;
+  bool depth_write_enabled = false;
+  CompareFunction depth_compare = CompareFunction::Always;
+};
+
+struct MultisampleState {
+  u32 count = 1;
+  u32 mask = 0xFFFF'FFFFu;
+  bool alpha_to_coverage_enabled = false;
+};
+
+enum class BlendFactor : u8 {
+  Zero,
+  One,
+  Src,
+  OneMinusSrc,
+  SrcAlpha,
+  OneMinusSrcAlpha,
+  Dst,
+  OneMinusDst,
+  DstAlpha,
+  OneMinusDstAlpha,
+};
+enum class BlendOperation : u8 { Add, Subtract, ReverseSubtract, Min, Max };
+
+struct BlendComponent {
+  BlendFactor src_factor = BlendFactor::One;
+  BlendFactor dst_factor = BlendFactor::Zero;
+  BlendOperation operation = BlendOperation::Add;
+  friend bool operator==(const BlendComponent&, const BlendComponent&) = default;
+};
+
+struct BlendState {
+  BlendComponent color;
+  BlendComponent alpha;
+  friend bool operator==(const BlendState&, const BlendState&) = default;
+};
+
+inline constexpr BlendState BLEND_REPLACE{};
+inline constexpr BlendState BLEND_ALPHA_BLENDING{
+    {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add},
+    {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add}};
+inline constexpr BlendState BLEND_PREMULTIPLIED_ALPHA{
+    {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add},
+    {BlendFactor::One, BlendFactor::OneMinusSrcAlpha, BlendOperation::Add}};
+
+enum class ColorWrite : u32 { Red = 1, Green = 2, Blue = 4, Alpha = 8 };
+using ColorWrites = Flags<ColorWrite>;
+inline constexpr ColorWrites COLOR_WRITES_ALL = [] {
+  ColorWrites w;
+  w.bits = 15;
+  return w;
+}();
+
+// A colour target of a pipeline. Its format is the attachment's, with one addition
+// for sRGB attachments: a pipeline may name the plain twin (Rgba8Unorm for an
+// Rgba8UnormSrgb attachment), and its draws then store the values they write as they
+// are, without sRGB encoding, in the same pass as draws that encode (the GUI over the
+// world). Clears and resolves follow the attachment's own format.
+struct ColorTargetState {
+  TextureFormat format = TextureFormat::Rgba8UnormSrgb;
+  std::optional<BlendState> blend;
+  ColorWrites write_mask = COLOR_WRITES_ALL;
+};
+
+// A half-open range of vertices, indices or instances.
+struct Range {
+  u32 start = 0;
+  u32 end = 0;
+  u32 count() const { return end > start ? end - start : 0; }
 };
 
 }  // namespace wq::render::gpu

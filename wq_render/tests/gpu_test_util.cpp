@@ -1,0 +1,53 @@
+#include "gpu_test_util.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "wq_render/capture.h"
+
+namespace wq::render::test {
+
+Picture read_texture(const GpuHandles& gpu, const gpu::Texture& texture) {
+  Picture p;
+  p.width = texture.width();
+  p.height = texture.height();
+  p.texel = gpu::block_size(texture.format());
+  const u32 row = p.width * p.texel;
+  const u32 padded = (row + 255) / 256 * 256;
+  gpu::Buffer buffer = gpu.device.create_buffer({.label = "test readback",
+                                                 .size = u64{padded} * p.height,
+                                                 .usage = gpu::BufferUsage::MapRead | gpu::BufferUsage::CopyDst});
+  gpu::CommandEncoder encoder = gpu.device.create_command_encoder("test readback");
+  encoder.copy_texture_to_buffer({.texture = texture}, {.buffer = buffer, .layout = {.bytes_per_row = padded}},
+                                 {p.width, p.height, 1});
+  gpu.queue.submit(encoder.finish());
+  bool mapped = false;
+  buffer.map_async(gpu::MapMode::Read, [&](Result<void> r) { mapped = r.has_value(); });
+  EXPECT_TRUE(gpu.device.poll(gpu::Maintain::Wait).has_value());
+  EXPECT_TRUE(mapped);
+  p.bytes.resize(usize{row} * p.height);
+  if (!mapped) return p;
+  std::span<const u8> bytes = buffer.mapped_range();
+  for (u32 y = 0; y < p.height; ++y) std::memcpy(p.bytes.data() + usize{y} * row, bytes.data() + usize{y} * padded, row);
+  buffer.unmap();
+  return p;
+}
+
+std::filesystem::path picture_dir(std::string_view topic) {
+  std::filesystem::path dir = std::filesystem::path(WQ_BUILD_DIR) / "test-output" / "wq_render" / topic;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+void save_picture(const Picture& picture, const std::filesystem::path& path) {
+  ASSERT_EQ(picture.texel, 4u);
+  auto written = write_png(path, picture.width, picture.height, picture.bytes);
+  ASSERT_TRUE(written) << written.error().chained();
+}
+
+f64 srgb_to_linear(f64 x) { return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4); }
+f64 linear_to_srgb(f64 x) { return x <= 0.0031308 ? x * 12.92 : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055; }
+
+}  // namespace wq::render::test

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers of the GPU tests that draw: reading a texture back and looking at its pixels.
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "wq_render/gpu.h"
+
+namespace wq::render::test {
+
+// A picture read back from a texture: rows top first, `texel` bytes a pixel.
+struct Picture {
+  u32 width = 0;
+  u32 height = 0;
+  u32 texel = 4;
+  std::vector<u8> bytes;
+
+  const u8* at(u32 x, u32 y) const { return bytes.data() + (usize{y} * width + x) * texel; }
+  std::array<u8, 4> rgba(u32 x, u32 y) const {
+    const u8* p = at(x, y);
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+// Copies level 0 of the texture into a buffer, waits and returns its pixels.
+Picture read_texture(const GpuHandles& gpu, const gpu::Texture& texture);
+
+// The folder of this test binary's pictures for one topic, made if missing.
+std::filesystem::path picture_dir(std::string_view topic);
+
+// Writes an RGBA picture as a PNG file for a person to look at.
+void save_picture(const Picture& picture, const std::filesystem::path& path);
+
+// sRGB encoding and decoding of one channel, 0..1.
+f64 srgb_to_linear(f64 x);
+f64 linear_to_srgb(f64 x);
+
+}  // namespace wq::render::test
