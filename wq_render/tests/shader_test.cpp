@@ -51,17 +51,18 @@ TEST(WorldPrograms, EveryVariantPassesTheReferenceCompiler) {
   if (std::system("glslangValidator --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "glslangValidator is not installed";
   const std::filesystem::path dir = std::filesystem::path(WQ_BUILD_DIR) / "test-output" / "wq_render" / "shaders";
   std::filesystem::create_directories(dir);
+  // One run over every file (the stage follows the extension); the log names each file.
+  std::string files;
   for (const Variant& v : variants()) {
     std::string name = v.module + "_" + v.entry;
     for (const gpu::ConstantEntry& c : v.constants) name += "_" + c.name + (c.value != 0.0 ? "1" : "0");
-    const char* stage = v.fragment ? "frag" : "vert";
-    const std::filesystem::path file = dir / (name + "." + stage);
+    const std::filesystem::path file = dir / (name + (v.fragment ? ".frag" : ".vert"));
     std::ofstream(file) << gpu::shader_variant_source(v.source, v.entry, v.constants);
-    const std::filesystem::path log = dir / (name + ".log");
-    const std::string cmd =
-        "glslangValidator -S " + std::string(stage) + " " + file.string() + " > " + log.string() + " 2>&1";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << name << ": see " << log.string();
+    files += " " + file.string();
   }
+  const std::filesystem::path log = dir / "glslangValidator.log";
+  const std::string cmd = "glslangValidator" + files + " > " + log.string() + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << "see " << log.string();
 }
 
 }  // namespace
