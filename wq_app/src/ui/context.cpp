@@ -29,6 +29,7 @@ void Context::begin_frame(RawInput raw) {
   repaint_after_.reset();
   platform_output_ = PlatformOutput{};
   graphics_.clear();
+  begin_interaction();
   // A bake asked for during the last frame happens now; galleys made with the
   // stand-in sizes are dropped with the old texture.
   if (fonts_->begin_frame(pixels_per_point_)) galleys_.clear();
@@ -36,6 +37,7 @@ void Context::begin_frame(RawInput raw) {
 }
 
 FullOutput Context::end_frame() {
+  end_interaction();
   std::vector<LayerPaint> paints;
   for (LayerId id : layer_order_.sorted(graphics_.layer_ids())) {
     paints.push_back(LayerPaint{id, &graphics_.list(id), layer_transform(id)});
@@ -123,6 +125,127 @@ void Context::all_styles_mut(const std::function<void(Style&)>& change) {
 
 void Context::set_visuals_of(Theme theme, Visuals visuals) {
   style_mut_of(theme, [&](Style& s) { s.visuals = std::move(visuals); });
+}
+
+void Context::begin_interaction() {
+  widgets_last_frame_ = std::move(widgets_this_frame_);
+  widgets_this_frame_.clear();
+  report_index_.clear();
+  tooltips_last_frame_ = std::move(tooltips_this_frame_);
+  tooltips_this_frame_.clear();
+  scroll_request_.reset();
+  focus_.begin_frame(input_);
+
+  const f32 radius = style().interaction.interact_radius;
+  auto to_layer = [this](LayerId l, Pos2 p) { return layer_transform(l).inverse().apply(p); };
+  auto hit_at = [&](Pos2 p) { return hit_test(widgets_last_frame_, hit_layers_, p, radius, to_layer); };
+  hits_ = input_.pointer.hover_pos ? hit_at(*input_.pointer.hover_pos) : HitTest{};
+  pointer_ = tracker_.update(input_, hit_at);
+
+  // A press on a focusable widget focuses it; a press anywhere else lets go.
+  if (pointer_.any_press && pointer_.press_button == PointerButton::Primary) {
+    const WidgetRect* w = pointer_.press_target ? widgets_last_frame_.get(*pointer_.press_target) : nullptr;
+    if (w && w->sense.focusable && w->enabled) {
+      focus_.request_focus(w->id);
+    } else {
+      focus_.clear();
+    }
+  }
+  // Enter or Space on the focused widget acts as a click.
+  if (focus_.focused() && !text_edit_focused() && (input_.key_pressed(keys::ENTER) || input_.key_pressed(keys::SPACE))) {
+    pointer_.keyboard_clicked = focus_.focused();
+  }
+}
+
+void Context::end_interaction() {
+  focus_.end_frame();
+  for (const WidgetRect& w : widgets_this_frame_.all()) layer_order_.touch(w.layer);
+  hit_layers_ = layer_order_.sorted(widgets_this_frame_.layers());
+  types_last_frame_.clear();
+  for (const WidgetReport& r : platform_output_.widgets) types_last_frame_[r.id] = r.info.typ;
+  platform_output_.wants_pointer_input =
+      pointer_.pressed_on.has_value() || (hits_.layer && hits_.layer->order != Order::Background);
+  platform_output_.wants_keyboard_input = text_edit_focused();
+}
+
+Response Context::interact(LayerId layer, Rect clip_rect, Rect rect, Id id, Sense sense, bool enabled) {
+  const Rect interact_rect = rect.intersect(clip_rect);
+  widgets_this_frame_.insert(WidgetRect{id, layer, rect, interact_rect, sense, enabled});
+
+  Response r;
+  r.ctx_ = this;
+  r.layer_ = layer;
+  r.id_ = id;
+  r.rect_ = rect;
+  r.interact_rect_ = interact_rect;
+  r.sense_ = sense;
+  r.enabled_ = enabled;
+  r.contains_pointer_ = hits_.contains_id(id);
+  r.pointer_down_on_ = pointer_.pressed_on == id;
+  if (r.contains_pointer_) {
+    if (pointer_.pressed_on) {
+      r.hovered_ = r.pointer_down_on_;  // while a widget is held, only it is hovered
+    } else {
+      r.hovered_ = !sense.interactive() || hits_.click == id || hits_.drag == id;
+    }
+  }
+  if (enabled) {
+    if (sense.clicks && pointer_.clicked == id) {
+      r.clicked_[static_cast<std::size_t>(pointer_.button)] = true;
+      if (pointer_.button == PointerButton::Primary) {
+        r.double_clicked_ = pointer_.click_count == 2;
+        r.triple_clicked_ = pointer_.click_count == 3;
+      }
+    }
+    r.keyboard_click_ = sense.clicks && pointer_.keyboard_clicked == id;
+    if (sense.drags) {
+      r.drag_started_ = pointer_.drag_started == id;
+      r.dragged_ = pointer_.dragged == id;
+      r.drag_stopped_ = pointer_.drag_stopped == id;
+      if (r.dragged_) r.drag_delta_ = input_.pointer.delta;
+    }
+    if (sense.focusable) focus_.interested_in_focus(id);
+  } else {
+    focus_.surrender_focus(id);
+  }
+  if (r.pointer_down_on_ || r.clicked_[0] || r.clicked_[1] || r.clicked_[2]) r.interact_pointer_pos_ = input_.pointer.interact_pos;
+  return r;
+}
+
+std::optional<LayerId> Context::layer_id_at(Pos2 pos) const {
+  auto to_layer = [this](LayerId l, Pos2 p) { return layer_transform(l).inverse().apply(p); };
+  return hit_test(widgets_last_frame_, hit_layers_, pos, 0, to_layer).layer;
+}
+
+std::optional<WidgetType> Context::widget_type_last_frame(Id id) const {
+  auto it = types_last_frame_.find(id);
+  if (it == types_last_frame_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool Context::text_edit_focused() const {
+  const std::optional<Id> f = focus_.focused();
+  return f && widget_type_last_frame(*f) == WidgetType::TextEdit;
+}
+
+void Context::report_widget(const Response& r, const WidgetInfo& info) {
+  auto event = [&](OutputEventKind kind) { platform_output_.events.push_back(OutputEvent{kind, r.id(), info}); };
+  if (r.clicked()) event(OutputEventKind::Clicked);
+  if (r.double_clicked()) event(OutputEventKind::DoubleClicked);
+  if (r.triple_clicked()) event(OutputEventKind::TripleClicked);
+  if (r.gained_focus()) event(OutputEventKind::FocusGained);
+  if (r.changed()) event(OutputEventKind::ValueChanged);
+  WidgetReport report{r.id(), r.layer_id(), r.rect(), info};
+  auto [it, fresh] = report_index_.try_emplace(r.id(), platform_output_.widgets.size());
+  if (fresh) {
+    platform_output_.widgets.push_back(std::move(report));
+  } else {
+    platform_output_.widgets[it->second] = std::move(report);
+  }
+}
+
+bool Context::tooltip_shown_last_frame(Id widget) const {
+  return std::find(tooltips_last_frame_.begin(), tooltips_last_frame_.end(), widget) != tooltips_last_frame_.end();
 }
 
 Painter Context::layer_painter(LayerId layer) {

@@ -9,10 +9,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "wq_app/ui/animation.h"
 #include "wq_app/ui/fonts.h"
 #include "wq_app/ui/input.h"
+#include "wq_app/ui/interaction.h"
 #include "wq_app/ui/layers.h"
 #include "wq_app/ui/memory.h"
 #include "wq_app/ui/style.h"
@@ -27,6 +29,11 @@ enum class CursorIcon : u8 { Default, PointingHand, Text, Grab, Grabbing, NotAll
 
 struct PlatformOutput {
   CursorIcon cursor_icon = CursorIcon::Default;
+  // What happened to widgets this frame (clicks, focus, changes), in order.
+  std::vector<OutputEvent> events;
+  // The widget-info log: every widget that reported itself this frame, in the
+  // order of its first report (the accessibility output).
+  std::vector<WidgetReport> widgets;
   std::string copied_text;                    // to put on the clipboard
   std::optional<Rect> text_input_rect;        // where an edited text sits (for the platform's input method)
   bool wants_pointer_input = false;
@@ -102,6 +109,48 @@ class Context {
   // A shared handle of the current style (what a frame in flight keeps).
   std::shared_ptr<const Style> style_shared() const;
 
+  // ---- interaction
+  // The core of every widget: registers the rectangle for this frame and
+  // answers from the pointer and keyboard (hit-tested against the last frame).
+  Response interact(LayerId layer, Rect clip_rect, Rect rect, Id id, Sense sense, bool enabled);
+  const WidgetRects& widget_rects() const { return widgets_this_frame_; }
+  const WidgetRects& widget_rects_last_frame() const { return widgets_last_frame_; }
+  // What lies under the pointer (against the last frame's widgets and layers).
+  const HitTest& hits() const { return hits_; }
+  const PointerInteraction& pointer_interaction() const { return pointer_; }
+  // The layers that took input in the last frame, bottom to top.
+  const std::vector<LayerId>& hit_layers() const { return hit_layers_; }
+  // The topmost layer with a widget under the position, in the last frame.
+  std::optional<LayerId> layer_id_at(Pos2 pos) const;
+  bool is_being_dragged(Id id) const { return pointer_.dragged == id; }
+  bool dragging_something() const { return pointer_.dragged.has_value(); }
+  // The type a widget reported in the last frame.
+  std::optional<WidgetType> widget_type_last_frame(Id id) const;
+
+  // ---- keyboard focus
+  Focus& focus() { return focus_; }
+  const Focus& focus() const { return focus_; }
+  std::optional<Id> focused_id() const { return focus_.focused(); }
+  bool has_focus(Id id) const { return focus_.has_focus(id); }
+  void request_focus(Id id) { focus_.request_focus(id); }
+  void surrender_focus(Id id) { focus_.surrender_focus(id); }
+  // True when the focused widget is a text field (it then keeps Enter, Space and arrows).
+  bool text_edit_focused() const;
+
+  // ---- widget reports and hover texts
+  void report_widget(const Response& response, const WidgetInfo& info);
+  void note_tooltip_shown(Id widget) { tooltips_this_frame_.push_back(widget); }
+  bool tooltip_shown_last_frame(Id widget) const;
+  const std::vector<Id>& tooltips_shown() const { return tooltips_this_frame_; }
+
+  // ---- scrolling into view (scroll areas take the request)
+  struct ScrollRequest {
+    Rect rect;
+    std::optional<Align> align;
+  };
+  void scroll_to_rect(Rect rect, std::optional<Align> align) { scroll_request_ = ScrollRequest{rect, align}; }
+  const std::optional<ScrollRequest>& scroll_request() const { return scroll_request_; }
+
   // ---- layers
   Painter layer_painter(LayerId layer);
   GraphicLayers& graphics() { return graphics_; }
@@ -111,6 +160,9 @@ class Context {
   TSTransform layer_transform(LayerId layer) const;
 
  private:
+  void begin_interaction();
+  void end_interaction();
+
   InputState input_;
   f32 zoom_factor_ = 1;
   f32 pixels_per_point_ = 1;
@@ -130,6 +182,18 @@ class Context {
   std::map<LayerId, TSTransform> layer_transforms_;
   Tessellator tessellator_;
   u64 handed_font_version_ = 0;
+  WidgetRects widgets_this_frame_;
+  WidgetRects widgets_last_frame_;
+  std::vector<LayerId> hit_layers_;
+  HitTest hits_;
+  PointerTracker tracker_;
+  PointerInteraction pointer_;
+  Focus focus_;
+  std::unordered_map<Id, std::size_t> report_index_;
+  std::unordered_map<Id, WidgetType> types_last_frame_;
+  std::vector<Id> tooltips_this_frame_;
+  std::vector<Id> tooltips_last_frame_;
+  std::optional<ScrollRequest> scroll_request_;
 };
 
 }  // namespace wq::ui

@@ -5,6 +5,17 @@ namespace wq::ui {
 HeadlessRunner::HeadlessRunner(Vec2 screen_points, f32 pixels_per_point)
     : screen_px_(screen_points * pixels_per_point), ppp_(pixels_per_point) {}
 
+void HeadlessRunner::push_event(Event e) { events_.push_back(std::move(e)); }
+
+void HeadlessRunner::push_key(const Key& key, bool pressed, Modifiers modifiers) {
+  event::Key e;
+  e.key = key;
+  e.pressed = pressed;
+  e.repeat = false;
+  e.modifiers = modifiers;
+  events_.emplace_back(std::in_place_type<event::Key>, std::move(e));
+}
+
 FullOutput HeadlessRunner::run(const std::function<void(Context&)>& frame) {
   RawInput in;
   in.screen_size_px = screen_px_;

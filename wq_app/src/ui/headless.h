@@ -17,7 +17,9 @@ class HeadlessRunner {
 
   Context& ctx() { return ctx_; }
   // Events for the next frame.
-  void push_event(Event e) { events_.push_back(std::move(e)); }
+  void push_event(Event e);
+  // A key press or release for the next frame (an injected key event).
+  void push_key(const Key& key, bool pressed, Modifiers modifiers = {});
   void set_time_step(f64 seconds) { dt_ = seconds; }
   f64 time() const { return time_; }
 

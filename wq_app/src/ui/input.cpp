@@ -29,21 +29,31 @@ InputState InputState::begin_frame(const InputState& previous, RawInput raw, f32
   s.pointer.press_origin = previous.pointer.press_origin;
   s.pointer.down = previous.pointer.down;
   s.pointer.last_press_time = previous.pointer.last_press_time;
+  s.pointer.press_count = previous.pointer.press_count;
+  s.pointer.last_move_time = previous.pointer.last_move_time;
+  s.pointer.interact_pos = previous.pointer.hover_pos;
   const std::optional<Pos2> old_pos = previous.pointer.hover_pos;
   for (const Event& e : raw.events) {
     std::visit(
         [&](const auto& ev) {
           using E = std::decay_t<decltype(ev)>;
           if constexpr (std::is_same_v<E, event::PointerMoved>) {
+            if (s.pointer.hover_pos != ev.pos) s.pointer.last_move_time = time;
             s.pointer.hover_pos = ev.pos;
+            s.pointer.interact_pos = ev.pos;
           } else if constexpr (std::is_same_v<E, event::PointerButton>) {
             const auto b = static_cast<std::size_t>(ev.button);
+            if (s.pointer.hover_pos != ev.pos) s.pointer.last_move_time = time;
             s.pointer.hover_pos = ev.pos;
+            s.pointer.interact_pos = ev.pos;
             if (ev.pressed) {
               s.pointer.down[b] = true;
               s.pointer.pressed[b] = true;
               s.pointer.press_origin = ev.pos;
-              if (time - s.pointer.last_press_time[b] < DOUBLE_CLICK_SECONDS) s.pointer.double_clicked[b] = true;
+              s.pointer.last_move_time = time;
+              const bool in_a_row = time - s.pointer.last_press_time[b] < DOUBLE_CLICK_SECONDS;
+              if (in_a_row) s.pointer.double_clicked[b] = true;
+              s.pointer.press_count[b] = in_a_row ? s.pointer.press_count[b] + 1 : 1;
               s.pointer.last_press_time[b] = time;
             } else {
               s.pointer.down[b] = false;

@@ -26,6 +26,17 @@ struct Modifiers {
 
 // Keys by name, as the platform layer maps them ("Escape", "Tab", "A", "F1", ...).
 using Key = std::string;
+// The names of the keys that the engine itself reads.
+namespace keys {
+inline constexpr const char* TAB = "Tab";
+inline constexpr const char* ENTER = "Enter";
+inline constexpr const char* SPACE = "Space";
+inline constexpr const char* ESCAPE = "Escape";
+inline constexpr const char* ARROW_DOWN = "ArrowDown";
+inline constexpr const char* ARROW_LEFT = "ArrowLeft";
+inline constexpr const char* ARROW_RIGHT = "ArrowRight";
+inline constexpr const char* ARROW_UP = "ArrowUp";
+}  // namespace keys
 
 enum class TouchPhase : u8 { Start, Move, End, Cancel };
 
@@ -63,6 +74,14 @@ struct PointerState {
   std::array<bool, NUM_POINTER_BUTTONS> released{};  // went up this frame
   std::array<f64, NUM_POINTER_BUTTONS> last_press_time{-1e9, -1e9, -1e9, -1e9, -1e9};
   std::array<bool, NUM_POINTER_BUTTONS> double_clicked{};
+  // Presses in a row, each within the double-click time of the one before
+  // (1 = single, 2 = double, 3 = triple ...), as of the latest press.
+  std::array<u32, NUM_POINTER_BUTTONS> press_count{};
+  // Where the pointer last interacted: unlike `hover_pos` it is kept through
+  // the frame in which the pointer leaves (a lifted finger still has its point).
+  std::optional<Pos2> interact_pos;
+  // When the pointer last moved (or pressed), for hover texts that wait for a rest.
+  f64 last_move_time = 0;
   Vec2 delta;
   bool any_down() const;
   bool button_down(PointerButton b) const { return down[static_cast<std::size_t>(b)]; }

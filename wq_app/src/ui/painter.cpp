@@ -63,6 +63,9 @@ void Painter::set(ShapeIdx idx, Shape shape) {
 void Painter::rect(Rect r, CornerRadius radius, Color32 fill, Stroke stroke) { add(RectShape{r, radius, fill, stroke}); }
 void Painter::rect_filled(Rect r, CornerRadius radius, Color32 fill) { add(RectShape{r, radius, fill, {}}); }
 void Painter::rect_stroke(Rect r, CornerRadius radius, Stroke stroke) { add(RectShape{r, radius, TRANSPARENT, stroke}); }
+void Painter::rect_stroke_inside(Rect r, CornerRadius radius, Stroke stroke) {
+  if (!stroke.is_empty()) add(ui::rect_stroke_inside(r, radius, stroke));
+}
 void Painter::circle(Pos2 c, f32 radius, Color32 fill, Stroke stroke) { add(CircleShape{c, radius, fill, stroke}); }
 void Painter::circle_filled(Pos2 c, f32 radius, Color32 fill) { add(CircleShape{c, radius, fill, {}}); }
 void Painter::circle_stroke(Pos2 c, f32 radius, Stroke stroke) { add(CircleShape{c, radius, TRANSPARENT, stroke}); }

@@ -37,6 +37,8 @@ class Painter {
   void rect(Rect r, CornerRadius radius, Color32 fill, Stroke stroke);
   void rect_filled(Rect r, CornerRadius radius, Color32 fill);
   void rect_stroke(Rect r, CornerRadius radius, Stroke stroke);
+  // The stroke lying wholly inside the rectangle's edge.
+  void rect_stroke_inside(Rect r, CornerRadius radius, Stroke stroke);
   void circle(Pos2 center, f32 radius, Color32 fill, Stroke stroke);
   void circle_filled(Pos2 center, f32 radius, Color32 fill);
   void circle_stroke(Pos2 center, f32 radius, Stroke stroke);

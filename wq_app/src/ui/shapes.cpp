@@ -21,6 +21,23 @@ Shape closed_line(std::vector<Pos2> points, Stroke stroke) { return PathShape{st
 Shape convex_polygon(std::vector<Pos2> points, Color32 fill, Stroke stroke) { return PathShape{std::move(points), true, fill, stroke}; }
 Shape mesh(Mesh m) { return MeshShape{std::make_shared<const Mesh>(std::move(m))}; }
 
+namespace {
+CornerRadius grow_radius(CornerRadius r, f32 by) {
+  auto g = [by](u8 v) { return CornerRadius::clamp_round(std::max(0.0f, static_cast<f32>(v) + by)); };
+  return {g(r.nw), g(r.ne), g(r.sw), g(r.se)};
+}
+}  // namespace
+
+Shape rect_stroke_inside(Rect rect, CornerRadius radius, Stroke stroke) {
+  const f32 h = stroke.width / 2;
+  return RectShape{rect.shrink(h), grow_radius(radius, -h), TRANSPARENT, stroke};
+}
+
+Shape rect_stroke_outside(Rect rect, CornerRadius radius, Stroke stroke) {
+  const f32 h = stroke.width / 2;
+  return RectShape{rect.expand(h), grow_radius(radius, h), TRANSPARENT, stroke};
+}
+
 std::vector<Shape> dashed_line(std::span<const Pos2> path, Stroke stroke, f32 dash, f32 gap, f32 offset) {
   std::vector<Shape> out;
   if (path.size() < 2 || !(dash > 0) || !(gap >= 0)) return out;

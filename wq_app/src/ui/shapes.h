@@ -116,6 +116,11 @@ Shape line(std::vector<Pos2> points, Stroke stroke);
 Shape closed_line(std::vector<Pos2> points, Stroke stroke);
 Shape convex_polygon(std::vector<Pos2> points, Color32 fill, Stroke stroke);
 Shape mesh(Mesh m);
+// A rectangle outlined so that the whole stroke lies inside (outside) its
+// edge: the stroke's centre line is the rectangle shrunk (grown) by half the
+// width, its corner radii shrunk (grown) alike.
+Shape rect_stroke_inside(Rect rect, CornerRadius radius, Stroke stroke);
+Shape rect_stroke_outside(Rect rect, CornerRadius radius, Stroke stroke);
 
 // A polyline cut into dashes: `dash` points drawn, `gap` left out, repeated
 // along the whole path (the pattern runs on across corners). `offset` starts

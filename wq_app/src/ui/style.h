@@ -34,6 +34,7 @@ struct Spacing {
   f32 icon_width = 14;
   f32 icon_spacing = 4;
   f32 scroll_bar_width = 10;
+  f32 tooltip_width = 400;  // hover texts wrap at this width
   friend bool operator==(const Spacing&, const Spacing&) = default;
 };
 
