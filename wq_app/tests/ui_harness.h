@@ -25,6 +25,14 @@ class Harness {
     });
     return last_;
   }
+  // Frames until none is wanted at once (fonts baked, animations done).
+  FullOutput settle(const std::function<void(Ui&)>& body, int max_frames = 10) {
+    for (int i = 0; i < max_frames; ++i) {
+      frame(body);
+      if (!last_.repaint_after || *last_.repaint_after > 0) break;
+    }
+    return last_;
+  }
   FullOutput frame_ctx(const std::function<void(Context&)>& body) {
     last_ = runner_.run(body);
     return last_;

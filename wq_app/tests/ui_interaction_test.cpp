@@ -537,7 +537,8 @@ TEST(Frames, PaintBehindTheirContentsWithMargins) {
   EXPECT_EQ(fill->rect, (Rect{{2, 2}, {76, 38}}));
   const auto* outline = std::get_if<RectShape>(&shapes[2].shape);
   ASSERT_NE(outline, nullptr);
-  EXPECT_EQ(outline->rect, (Rect{{2.75f, 2.75f}, {75.25f, 37.25f}}));  // inside the edge
+  EXPECT_EQ(outline->rect, fill->rect);
+  EXPECT_EQ(outline->stroke_kind, StrokeKind::Inside);
 }
 
 class HoverText : public ::testing::Test {

@@ -21,21 +21,12 @@ Shape closed_line(std::vector<Pos2> points, Stroke stroke) { return PathShape{st
 Shape convex_polygon(std::vector<Pos2> points, Color32 fill, Stroke stroke) { return PathShape{std::move(points), true, fill, stroke}; }
 Shape mesh(Mesh m) { return MeshShape{std::make_shared<const Mesh>(std::move(m))}; }
 
-namespace {
-CornerRadius grow_radius(CornerRadius r, f32 by) {
-  auto g = [by](u8 v) { return CornerRadius::clamp_round(std::max(0.0f, static_cast<f32>(v) + by)); };
-  return {g(r.nw), g(r.ne), g(r.sw), g(r.se)};
-}
-}  // namespace
-
 Shape rect_stroke_inside(Rect rect, CornerRadius radius, Stroke stroke) {
-  const f32 h = stroke.width / 2;
-  return RectShape{rect.shrink(h), grow_radius(radius, -h), TRANSPARENT, stroke};
+  return RectShape{rect, radius, TRANSPARENT, stroke, StrokeKind::Inside};
 }
 
 Shape rect_stroke_outside(Rect rect, CornerRadius radius, Stroke stroke) {
-  const f32 h = stroke.width / 2;
-  return RectShape{rect.expand(h), grow_radius(radius, h), TRANSPARENT, stroke};
+  return RectShape{rect, radius, TRANSPARENT, stroke, StrokeKind::Outside};
 }
 
 std::vector<Shape> dashed_line(std::span<const Pos2> path, Stroke stroke, f32 dash, f32 gap, f32 offset) {
@@ -149,7 +140,8 @@ Rect visual_bounding_rect(const Shape& shape) {
       [](const auto& s) -> Rect {
         using S = std::decay_t<decltype(s)>;
         if constexpr (std::is_same_v<S, RectShape>) {
-          return s.stroke.is_empty() ? s.rect : s.rect.expand(s.stroke.width / 2);
+          if (s.stroke.is_empty() || s.stroke_kind == StrokeKind::Inside) return s.rect;
+          return s.rect.expand(s.stroke_kind == StrokeKind::Outside ? s.stroke.width : s.stroke.width / 2);
         } else if constexpr (std::is_same_v<S, CircleShape>) {
           return Rect::from_center_size(s.center, Vec2::splat(2 * s.radius + s.stroke.width));
         } else if constexpr (std::is_same_v<S, EllipseShape>) {

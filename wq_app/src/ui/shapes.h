@@ -58,11 +58,15 @@ struct Mesh {
   friend bool operator==(const Mesh&, const Mesh&) = default;
 };
 
+// Where a rectangle's outline lies against its edge.
+enum class StrokeKind : u8 { Middle, Inside, Outside };
+
 struct RectShape {
   Rect rect;
   CornerRadius corner_radius;
   Color32 fill;
-  Stroke stroke;  // centred on the rectangle's edge
+  Stroke stroke;
+  StrokeKind stroke_kind = StrokeKind::Middle;  // centred on the edge unless set
 };
 struct CircleShape {
   Pos2 center;
@@ -116,9 +120,7 @@ Shape line(std::vector<Pos2> points, Stroke stroke);
 Shape closed_line(std::vector<Pos2> points, Stroke stroke);
 Shape convex_polygon(std::vector<Pos2> points, Color32 fill, Stroke stroke);
 Shape mesh(Mesh m);
-// A rectangle outlined so that the whole stroke lies inside (outside) its
-// edge: the stroke's centre line is the rectangle shrunk (grown) by half the
-// width, its corner radii shrunk (grown) alike.
+// A rectangle outlined so that the whole stroke lies inside (outside) its edge.
 Shape rect_stroke_inside(Rect rect, CornerRadius radius, Stroke stroke);
 Shape rect_stroke_outside(Rect rect, CornerRadius radius, Stroke stroke);
 

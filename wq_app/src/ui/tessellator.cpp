@@ -258,12 +258,25 @@ struct Tessellator::Impl {
       fill_path(s.fill);
     }
     if (!s.stroke.is_empty()) {
+      // The stroke's centre line: the edge, or half the width inside or outside it.
+      const f32 d = s.stroke_kind == StrokeKind::Inside    ? -s.stroke.width * k / 2
+                    : s.stroke_kind == StrokeKind::Outside ? s.stroke.width * k / 2
+                                                           : 0.0f;
+      const ImVec2 sa{a.x - d, a.y - d};
+      const ImVec2 sb{b.x + d, b.y + d};
+      if (!(sb.x > sa.x) || !(sb.y > sa.y)) return;
+      auto grown = [&](f32 r) { return r > 0 ? std::max(0.0f, r + d) : 0.0f; };
+      const f32 slimit = std::min(sb.x - sa.x, sb.y - sa.y) * 0.5f;
+      const f32 snw = std::min(grown(nw), slimit);
+      const f32 sne = std::min(grown(ne), slimit);
+      const f32 ssw = std::min(grown(sw), slimit);
+      const f32 sse = std::min(grown(se), slimit);
       path.clear();
       constexpr f32 pi = std::numbers::pi_v<f32>;
-      arc({a.x + nw, a.y + nw}, nw, pi, 1.5f * pi);
-      arc({b.x - ne, a.y + ne}, ne, 1.5f * pi, 2 * pi);
-      arc({b.x - se, b.y - se}, se, 0, 0.5f * pi);
-      arc({a.x + sw, b.y - sw}, sw, 0.5f * pi, pi);
+      arc({sa.x + snw, sa.y + snw}, snw, pi, 1.5f * pi);
+      arc({sb.x - sne, sa.y + sne}, sne, 1.5f * pi, 2 * pi);
+      arc({sb.x - sse, sb.y - sse}, sse, 0, 0.5f * pi);
+      arc({sa.x + ssw, sb.y - ssw}, ssw, 0.5f * pi, pi);
       stroke_path(s.stroke, true);
     }
   }
