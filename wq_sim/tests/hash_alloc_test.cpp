@@ -1,5 +1,8 @@
 // The state hash allocates nothing: every allocation of the test binary is
-// counted while the hash of a match with something in every table runs.
+// counted while the hash of a match with something in every table runs. The
+// plain and the nothrow forms of new and delete are replaced together (all on
+// malloc and free), so that every pointer goes back to the allocator that made
+// it, sanitizers included; the aligned forms stay the library's.
 
 // The replaced operators pair malloc with free; g++ cannot see that through inlining.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -26,10 +29,17 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace wq::sim {
 namespace {
