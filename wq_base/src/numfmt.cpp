@@ -14,7 +14,8 @@ struct Digits {
   int exp = 0;
 };
 
-Digits shortest(f64 v) {
+template <class F>
+Digits shortest(F v) {
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
   Digits out;
@@ -136,6 +137,22 @@ void append_fixed(std::string& out, f64 v, int decimals) {
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   out.append(buf, r.ptr);
+}
+
+void append_display_f32(std::string& out, f32 v) {
+  if (append_special(out, v)) return;
+  if (std::signbit(v)) out += '-';
+  if (v == 0) {
+    out += '0';
+    return;
+  }
+  append_plain(out, shortest(std::fabs(v)), 0);
+}
+
+std::string fmt_display_f32(f32 v) {
+  std::string s;
+  append_display_f32(s, v);
+  return s;
 }
 
 std::string fmt_display(f64 v) {

@@ -12,6 +12,10 @@ namespace wq {
 // forced fraction ("1250", "0.25", "100000000000000000000", "-0"); "NaN", "inf", "-inf".
 std::string fmt_display(f64 v);
 void append_display(std::string& out, f64 v);
+// The same for a 32-bit float: the shortest digits that read back as that f32
+// (0.39f is "0.39", where fmt_display of the widened value gives 0.38999998569488525).
+std::string fmt_display_f32(f32 v);
+void append_display_f32(std::string& out, f32 v);
 
 // Debug form, used by event texts and debug texts: like the display, but a whole
 // value keeps ".0" ("1250.0", "-0.0"), and a magnitude of at least 1e16, or below

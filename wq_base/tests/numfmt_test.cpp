@@ -70,6 +70,29 @@ TEST(NumberPrinting, FixedRoundsExactValueTiesToEven) {
   for (auto& c : cases) EXPECT_EQ(fmt_fixed(c.v, c.d), c.out) << c.v;
 }
 
+TEST(NumberPrinting, DisplayOfF32UsesItsOwnShortestDigits) {
+  struct F {
+    f32 v;
+    const char* out;
+  };
+  const F cases[] = {
+      {0.39f, "0.39"}, {0.4f, "0.4"},     {1.0f, "1"},     {-2.5f, "-2.5"},  {1e10f, "10000000000"},
+      {-0.0f, "-0"},   {1e-7f, "0.0000001"}, {3.4028235e38f, "340282350000000000000000000000000000000"},
+      {std::numeric_limits<f32>::quiet_NaN(), "NaN"}, {-std::numeric_limits<f32>::infinity(), "-inf"},
+  };
+  for (auto& c : cases) EXPECT_EQ(fmt_display_f32(c.v), c.out);
+  std::mt19937 gen(11);
+  for (int i = 0; i < 20000; ++i) {
+    f32 v = std::bit_cast<f32>(static_cast<u32>(gen()));
+    if (!std::isfinite(v)) continue;
+    std::string s = fmt_display_f32(v);
+    f32 back = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), back);
+    ASSERT_EQ(r.ec, std::errc()) << s;
+    ASSERT_EQ(std::bit_cast<u32>(back), std::bit_cast<u32>(v)) << s;
+  }
+}
+
 TEST(NumberPrinting, ShortestFormsReadBack) {
   std::mt19937_64 gen(7);
   for (int i = 0; i < 20000; ++i) {

@@ -1,0 +1,225 @@
+// The real executable, started as a player or a script starts it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "version.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh folder for one test; the maps are unpacked once, into a folder that
+// all the tests share.
+class Folder {
+ public:
+  Folder() {
+    static std::atomic<int> counter{0};
+    path_ = fs::path(WQ_BUILD_DIR) / "velmora_e2e" / fmt::format("{}-{}", ::getpid(), counter.fetch_add(1));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Starts velmora with the arguments and the environment changes (a value of
+// none unsets the variable); standard output and error go to files.
+Outcome velmora(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& env,
+            const fs::path& dir) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string kv = *e;
+    auto eq = kv.find('=');
+    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  vars["WQ_DATA_DIR"] = (fs::path(WQ_BUILD_DIR) / "velmora_e2e" / "data").string();
+  vars.erase("VELMORA_ROOT");
+  vars.erase("VELMORA_WATCH");
+  vars.erase("VELMORA_LOG");
+  // No message box may wait for a click: SDL's dummy driver shows none.
+  vars["SDL_VIDEODRIVER"] = "dummy";
+  for (const auto& [k, v] : env) {
+    if (v)
+      vars[k] = *v;
+    else
+      vars.erase(k);
+  }
+  std::vector<std::string> env_text;
+  for (const auto& [k, v] : vars) env_text.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string exe = VELMORA_EXE;
+  std::vector<std::string> argv_text{exe};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argv_text) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  Outcome run;
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return run;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = read_text(out);
+  run.err = read_text(err);
+  return run;
+}
+
+const std::string VERSION_LINE = fmt::format("Velmora {} ({})\n", VELMORA_VERSION, VELMORA_COMMIT);
+
+TEST(VelmoraE2E, VersionAndHelp) {
+  Folder dir;
+  for (const char* v : {"--version", "-V"}) {
+    Outcome r = velmora({v, "--bots", "x"}, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, VERSION_LINE);
+  }
+  for (const char* h : {"--help", "-h"}) {
+    Outcome r = velmora({h}, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_THAT(r.out, StartsWith("wq_app \xE2\x80\x94 "));
+    EXPECT_THAT(r.out, HasSubstr("\n  --hash-log FILE "));
+    EXPECT_THAT(r.out, ::testing::EndsWith("its land floor can require more.\n\n"));
+    EXPECT_THAT(r.err, Not(HasSubstr("Error")));
+  }
+}
+
+TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bots", "-5"}, "Error: invalid digit found in string\n"},
+      {{"--bots"}, "Error: --bots needs a value\n"},
+      {{"--res", "4X"}, "Error: unknown resolution 4X\n"},
+      {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},
+      {{"--campaign", "ch1"}, "Error: --campaign: this build has no campaign"},
+      {{"--headless", "--map", "europe"}, "Error: the headless match (--headless) is not available in this build yet\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = velmora(c.args, env, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
+    EXPECT_THAT(r.err, HasSubstr(c.error));
+    EXPECT_THAT(r.err, HasSubstr("ERROR wq_app::windowed] the game stopped: "));
+    EXPECT_EQ(r.out, "");
+  }
+  Outcome unknown = velmora({"--bots=5"}, env, dir.path());
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("Error: unknown option --bots=5\nwq_app \xE2\x80\x94 "));
+}
+
+TEST(VelmoraE2E, LogFileAndItsRotation) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const fs::path logs = dir.path() / "logs";
+  for (int run = 0; run < 4; ++run) {
+    Outcome r = velmora({"--name", fmt::format("run{}", run), "--bots", "x"}, env, dir.path());
+    EXPECT_EQ(r.exit_code, 1);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(logs)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Velmora.1.log", "Velmora.2.log", "Velmora.log"}));
+  std::string log = read_text(logs / "Velmora.log");
+  EXPECT_THAT(log, ::testing::ContainsRegex("^\\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z INFO  "
+                                            "wq_app::windowed\\] Velmora [0-9.]+ \\([0-9a-f]{7}\\)\n"));
+  EXPECT_THAT(log, HasSubstr("ERROR wq_app::windowed] the game stopped: invalid digit found in string\n"));
+  // The file holds what standard error showed of the log.
+  Outcome last = velmora({"--bots", "y"}, env, dir.path());
+  EXPECT_THAT(last.err, HasSubstr(read_text(logs / "Velmora.log")));
+}
+
+TEST(VelmoraE2E, NetbotLeavesTheLogUntouched) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  velmora({"--bots", "x"}, env, dir.path());
+  velmora({"--bots", "y"}, env, dir.path());
+  const fs::path logs = dir.path() / "logs";
+  const std::string before = read_text(logs / "Velmora.log"), before1 = read_text(logs / "Velmora.1.log");
+  // Even where the parser refuses it as a value, "--netbot" keeps the log closed.
+  Outcome r = velmora({"--bots", "--netbot"}, env, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, HasSubstr("Error: invalid digit found in string"));
+  EXPECT_EQ(read_text(logs / "Velmora.log"), before);
+  EXPECT_EQ(read_text(logs / "Velmora.1.log"), before1);
+  EXPECT_FALSE(fs::exists(logs / "Velmora.2.log"));
+}
+
+TEST(VelmoraE2E, LogFolderCandidates) {
+  Folder dir;
+  // An unwritable VELMORA_ROOT (a file) gives way to the data folder.
+  std::ofstream(dir.path() / "plain-file") << "x";
+  const fs::path data = dir.path() / "data";
+  Outcome r = velmora({"--bots", "x"}, {{"VELMORA_ROOT", (dir.path() / "plain-file").string()}, {"WQ_DATA_DIR", data.string()}},
+                  dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_TRUE(fs::exists(data / "logs" / "Velmora.log"));
+}
+
+TEST(VelmoraE2E, WatchRule) {
+  Folder dir;
+  const std::string root = dir.path().string();
+  Outcome watched = velmora({"--bots", "x"}, {{"VELMORA_ROOT", root}, {"VELMORA_WATCH", root + "/watch.txt"}}, dir.path());
+  EXPECT_EQ(watched.exit_code, 3);
+  EXPECT_THAT(watched.err, Not(HasSubstr("Error:")));
+  std::string log = read_text(dir.path() / "logs" / "Velmora.log");
+  EXPECT_THAT(log, HasSubstr("INFO  wq_app::windowed] first start of this version: Velmora.exe watches for " + root +
+                             "/watch.txt\n"));
+  Outcome empty = velmora({"--bots", "x"}, {{"VELMORA_ROOT", root}, {"VELMORA_WATCH", ""}}, dir.path());
+  EXPECT_EQ(empty.exit_code, 1);
+}
+
+}  // namespace

@@ -1,0 +1,947 @@
+#include "wq_app/cli/parser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cerrno>
+#include <iterator>
+#include <system_error>
+#include <type_traits>
+
+#include <fmt/format.h>
+
+#include "wq_app/unit_names.h"
+#include "wq_app/windowed.h"
+#include "wq_base/numeric.h"
+#include "wq_base/numfmt.h"
+
+namespace wq::app {
+namespace {
+
+using cli::ascii_iequals;
+using cli::ascii_lower;
+using cli::lower;
+using cli::trim;
+
+// What the parser remembers besides the record.
+struct ParseState {
+  bool ticks_given = false;
+};
+
+using Setter = Result<void> (*)(Options&, ParseState&, std::string_view value);
+
+struct OptionDef {
+  std::string_view name;
+  bool takes_value;
+  Setter set;
+};
+
+Result<void> ok() { return {}; }
+
+template <class T>
+struct unwrap_optional {
+  using type = T;
+};
+template <class T>
+struct unwrap_optional<std::optional<T>> {
+  using type = T;
+};
+
+template <auto M>
+using field_t = std::remove_cvref_t<decltype(std::declval<Options&>().*M)>;
+template <auto M>
+using value_t = typename unwrap_optional<field_t<M>>::type;
+
+template <auto M>
+Result<void> flag(Options& o, ParseState&, std::string_view) {
+  o.*M = true;
+  return ok();
+}
+
+template <auto M>
+Result<void> text(Options& o, ParseState&, std::string_view v) {
+  o.*M = std::string(v);
+  return ok();
+}
+
+template <auto M>
+Result<void> path(Options& o, ParseState&, std::string_view v) {
+  o.*M = fs::path(std::string(v));
+  return ok();
+}
+
+template <auto M>
+Result<void> append_text(Options& o, ParseState&, std::string_view v) {
+  (o.*M).emplace_back(v);
+  return ok();
+}
+
+// The value as the number of the field's type.
+template <class T>
+Result<T> read_number(std::string_view v) {
+  if constexpr (std::is_same_v<T, f32>)
+    return cli::read_f32(v);
+  else if constexpr (std::is_same_v<T, f64>)
+    return cli::read_f64(v);
+  else if constexpr (std::is_unsigned_v<T>)
+    return cli::read_unsigned<T>(v);
+  else
+    return cli::read_signed<T>(v);
+}
+
+template <auto M>
+Result<void> number(Options& o, ParseState&, std::string_view v) {
+  o.*M = WQ_TRY(read_number<value_t<M>>(v));
+  return ok();
+}
+
+// A lower-cased text.
+template <auto M>
+Result<void> lowered(Options& o, ParseState&, std::string_view v) {
+  o.*M = lower(v);
+  return ok();
+}
+
+// A pair of numbers X,Y into a tile, refused with `form` when the count is not two.
+Result<TileXY> read_tile_pair(std::string_view v, std::string_view form) {
+  auto list = WQ_TRY(cli::read_int_list(v));
+  if (list.size() != 2) return fail(std::string(form));
+  return TileXY{list[0], list[1]};
+}
+
+void perf_report_on(Options& o) {
+  if (!o.perf_every) o.perf_every = 3000;
+}
+
+// An on|off word, lower-cased; refused with "{option} on|off, not {value}".
+Result<bool> on_off(std::string_view option, std::string_view v) {
+  std::string w = lower(v);
+  if (w == "on") return true;
+  if (w == "off") return false;
+  return fail(fmt::format("{} on|off, not {}", option, w));
+}
+
+Result<void> set_disable(Options& o, ParseState&, std::string_view v) {
+  auto reduce = [](std::string_view s) {
+    std::string out;
+    for (char c : s) {
+      // Letters and digits only; bytes beyond ASCII belong to letters and stay.
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) out += c;
+      else if (c >= 'A' && c <= 'Z') out += static_cast<char>(c - 'A' + 'a');
+      else if (static_cast<u8>(c) >= 0x80) out += c;
+    }
+    return out;
+  };
+  std::string word = reduce(lower(v));
+  std::optional<sim::UnitKind> kind;
+  for (usize i = 0; i < sim::UNIT_KIND_COUNT && !kind; ++i) {
+    auto k = static_cast<sim::UnitKind>(i);
+    if (word == reduce(unit_kind_display_name(k)) || word == reduce(sim::name_of(k))) kind = k;
+  }
+  if (!kind) return fail(fmt::format("--disable: no kind called {}", v));
+  if (std::find(cli::disable_kinds.begin(), cli::disable_kinds.end(), *kind) == cli::disable_kinds.end()) {
+    std::vector<sim::UnitKind> can(cli::disable_kinds.begin(), cli::disable_kinds.end());
+    return fail(fmt::format("--disable: nothing switches off the {}{}; these can be: {}", unit_kind_display_name(*kind),
+                            *kind == sim::UnitKind::Nuke ? " (switch off the Missile Silo to stop bombs)" : "",
+                            fmt::join(cli::kind_display_names(can), ", ")));
+  }
+  if (std::find(o.disable.begin(), o.disable.end(), *kind) == o.disable.end()) o.disable.push_back(*kind);
+  return ok();
+}
+
+Result<sim::Culture> read_culture(std::string_view v) {
+  auto c = cli::culture_by_name(v);
+  if (!c || *c == sim::Culture::None)
+    return fail(fmt::format("unknown culture {}: one of {}", v, cli::culture_names_text()));
+  return *c;
+}
+
+Result<void> set_culture_for(Options& o, ParseState&, std::string_view v) {
+  usize eq = v.find('=');
+  if (eq == std::string_view::npos) return fail(fmt::format("--culture-for takes NATION=NAME, not {}", v));
+  std::string_view name = v.substr(eq + 1);
+  auto c = cli::culture_by_name(name);
+  sim::Culture culture = sim::Culture::None;
+  if (!c || *c != sim::Culture::None) culture = WQ_TRY(read_culture(name));
+  o.culture_for.emplace_back(std::string(trim(v.substr(0, eq))), culture);
+  return ok();
+}
+
+Result<void> set_phone(Options& o, ParseState&, std::string_view v) {
+  auto refuse = [&] {
+    return fail(fmt::format("--phone WxH@D (dp and pixels a dp, e.g. 914x411@2.6), not {}", v));
+  };
+  usize at = v.find('@');
+  if (at == std::string_view::npos) return refuse();
+  std::string_view dims = v.substr(0, at);
+  usize x = dims.find('x');
+  if (x == std::string_view::npos) return refuse();
+  auto w = cli::read_f32(trim(dims.substr(0, x)));
+  auto h = cli::read_f32(trim(dims.substr(x + 1)));
+  auto d = cli::read_f32(trim(v.substr(at + 1)));
+  if (!w || !h || !d) return refuse();
+  if (!(*w >= 200 && *h >= 200 && *d >= 0.5f && *d <= 6)) return refuse();
+  o.phone = PhoneScreen{*w, *h, *d};
+  return ok();
+}
+
+Result<void> set_leave_out(Options& o, ParseState&, std::string_view v) {
+  LeaveOut out;
+  for (usize start = 0;;) {
+    usize comma = v.find(',', start);
+    std::string_view raw = trim(v.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (!raw.empty()) {
+      std::string piece = lower(raw);
+      if (piece == "sky") out.parts |= LeaveOut::SKY;
+      else if (piece == "ground") out.parts |= LeaveOut::GROUND;
+      else if (piece == "lines") out.parts |= LeaveOut::LINES;
+      else if (piece == "models") out.parts |= LeaveOut::MODELS;
+      else if (piece == "blit") out.parts |= LeaveOut::BLIT;
+      else if (piece == "hud") out.hud = true;
+      else if (piece == "flags") out.flags = true;
+      else return fail(fmt::format("--leave-out takes sky, ground, lines, models, blit, hud, flags; not {}", piece));
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  o.leave_out = out;
+  return ok();
+}
+
+// The whole file, or the system's description of why it cannot be read.
+tl::expected<std::string, std::string> read_whole_file(const std::string& file) {
+  errno = 0;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return tl::unexpected(std::error_code(errno, std::generic_category()).message());
+  std::string content;
+  char buf[8192];
+  usize n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+  int err = std::ferror(f) ? errno : 0;
+  std::fclose(f);
+  if (err != 0) return tl::unexpected(std::error_code(err, std::generic_category()).message());
+  return content;
+}
+
+Result<void> set_hud_script(Options& o, ParseState&, std::string_view v) {
+  auto content = read_whole_file(std::string(v));
+  if (!content) return fail(fmt::format("--hud-script {}: {}", v, content.error()));
+  if (!cli::is_utf8(*content)) return fail(fmt::format("--hud-script {}: stream did not contain valid UTF-8", v));
+  for (auto& line : cli::script_lines(*content)) o.hud_at.push_back(std::move(line));
+  return ok();
+}
+
+Result<void> set_touch_state(Options& o, ParseState&, std::string_view v) {
+  static constexpr std::string_view words[] = {"share", "lock", "ships", "sea",  "open",    "enemy", "board",
+                                               "build", "arms", "realm", "card", "fold",    "held",  "hidden",
+                                               "row",   "flash", "refusal", "hint", "quick"};
+  for (usize start = 0;;) {
+    usize comma = v.find(',', start);
+    std::string piece = ascii_lower(trim(v.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    if (!piece.empty()) {
+      if (std::find(std::begin(words), std::end(words), piece) == std::end(words))
+        return fail(fmt::format(
+            "--touch-state share, lock, ships, sea, open, enemy, board, build, arms, realm, card, fold, held, hidden, "
+            "row, flash, refusal, hint or quick, not {}",
+            piece));
+      o.touch_state.push_back(std::move(piece));
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return ok();
+}
+
+Result<void> set_keys(Options& o, ParseState&, std::string_view v) {
+  for (usize start = 0;;) {
+    usize comma = v.find(',', start);
+    std::string_view piece = v.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    auto key = cli::read_script_key(piece);
+    if (!key)
+      return fail(fmt::format("--keys: no key \"{}\" (tab, shift+tab, left, right, up, down, enter, space, esc)",
+                              ascii_lower(trim(piece))));
+    o.keys.push_back(*key);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return ok();
+}
+
+// A word from a fixed list, letter case counting; refused with `refusal`.
+template <auto M, usize N>
+Result<void> exact_word(Options& o, std::string_view v, const std::string_view (&words)[N], std::string_view refusal) {
+  if (std::find(std::begin(words), std::end(words), v) == std::end(words)) return fail(std::string(refusal));
+  o.*M = std::string(v);
+  return ok();
+}
+
+Result<void> set_demo_diplo(Options& o, ParseState&, std::string_view v) {
+  static constexpr std::string_view words[] = {"ally",          "asked",   "war",      "traitor",
+                                               "embargo",       "incoming", "renew",   "renew-declined",
+                                               "renew-declined-asker", "neutral", "none", "realms",
+                                               "outcomes",      "teammate", "another-team"};
+  std::string refusal = fmt::format("--demo-diplo {}", fmt::join(words, "|"));
+  return exact_word<&Options::demo_diplo>(o, v, words, refusal);
+}
+
+Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
+  std::string_view base = v;
+  if (base.size() >= 5 && base.ends_with("-jump")) base.remove_suffix(5);
+  if (base != "atom" && base != "hydrogen" && base != "mirv") return fail("--demo-nuked atom|hydrogen|mirv[-jump]");
+  o.demo_nuked = std::string(v);
+  return ok();
+}
+
+Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
+  auto list = WQ_TRY(cli::read_float_list(v));
+  if (list.size() < 3 || list.size() > 5) return fail("--focus X,Y,DIST[,PITCH[,YAW]]");
+  o.focus = FocusRequest{list[0], list[1], list[2]};
+  o.focus_pitch = list.size() > 3 ? std::optional<f32>(list[3]) : std::nullopt;
+  o.focus_yaw = list.size() > 4 ? std::optional<f32>(list[4]) : std::nullopt;
+  return ok();
+}
+
+Result<void> set_ghost(Options& o, ParseState&, std::string_view v) {
+  usize comma = v.find(',');
+  if (comma != std::string_view::npos) {
+    auto x = cli::read_signed<i32>(trim(v.substr(0, comma)));
+    auto y = cli::read_signed<i32>(trim(v.substr(comma + 1)));
+    if (x && y) {
+      o.ghost = TileXY{*x, *y};
+      return ok();
+    }
+  }
+  return fail(fmt::format("--ghost takes a tile as X,Y, not {}", v));
+}
+
+Result<void> set_backdrop_scene(Options& o, ParseState&, std::string_view v) {
+  std::string wanted = ascii_lower(trim(v));
+  for (usize i = 0; i < cli::backdrop_scene_titles.size(); ++i)
+    if (ascii_lower(cli::backdrop_scene_titles[i]).find(wanted) != std::string::npos) {
+      o.backdrop_scene = static_cast<u8>(i);
+      return ok();
+    }
+  return fail(fmt::format("--backdrop-scene: no scene {} (there are {})", v,
+                          fmt::join(cli::backdrop_scene_titles, ", ")));
+}
+
+Result<void> set_backdrop_stage(Options& o, ParseState&, std::string_view v) {
+  static constexpr std::pair<std::string_view, BackdropStage> stages[] = {
+      {"landing", {0, 2}}, {"sink", {1, 2}},  {"fighters", {2, 2}}, {"bomb", {3, 2}},   {"intercept", {3, 1}},
+      {"blast", {3, 0}},   {"card", {4, 2}},  {"hit", {5, 1}},      {"hit-men", {5, 0}}};
+  std::string word = ascii_lower(trim(v));
+  for (const auto& [name, stage] : stages)
+    if (word == name) {
+      o.backdrop_stage = stage;
+      return ok();
+    }
+  return fail(
+      fmt::format("--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not {}", v));
+}
+
+Result<void> set_update_state(Options& o, ParseState&, std::string_view v) {
+  static constexpr std::string_view states[] = {"downloading", "checking", "opening", "ask", "failed-net",
+                                                "failed-hash"};
+  std::string word = ascii_lower(v);
+  if (std::find(std::begin(states), std::end(states), word) == std::end(states))
+    return fail(fmt::format("--update-state takes {}, not {}", fmt::join(states, ", "), word));
+  o.update_state = std::move(word);
+  return ok();
+}
+
+Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
+  for (usize start = 0;;) {
+    usize comma = v.find(',', start);
+    std::string_view piece = trim(v.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (!piece.empty()) o.away_demo.push_back(WQ_TRY(cli::read_f32(piece)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return ok();
+}
+
+// What the lobby's settings reader says of the keys of `--lobby-extra`. That
+// reader comes with the online lobby; until then every JSON value is taken.
+Result<void> check_lobby_extra(const json::Value&) { return ok(); }
+
+Result<void> set_lobby_extra(Options& o, ParseState&, std::string_view v) {
+  auto value = json::parse_buffered(v);
+  if (!value) return fail(fmt::format("--lobby-extra is not JSON: {}", value.error().to_string()));
+  if (auto checked = check_lobby_extra(*value); !checked)
+    return fail(fmt::format("--lobby-extra: {}", checked.error().message()));
+  o.lobby_extra = std::move(*value);
+  return ok();
+}
+
+Result<void> set_test_players(Options& o, ParseState&, std::string_view v) {
+  for (usize start = 0;;) {
+    usize comma = v.find(',', start);
+    std::string_view piece = trim(v.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (!piece.empty()) {
+      auto p = cli::net_profile_by_name(piece);
+      if (!p) return fail(fmt::format("--test-players: germany, us or egypt, not {}", piece));
+      o.test_players.push_back(*p);
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return ok();
+}
+
+Result<void> refuse_campaign(Options&, ParseState&, std::string_view) { return fail(""); }
+
+// Every option: its name, whether it takes a value, and what it does with it.
+// The campaign's options are refused before their value is looked at.
+const std::vector<OptionDef>& option_table() {
+  using O = Options;
+  using S = ParseState;
+  using V = std::string_view;
+  static const std::vector<OptionDef> table = {
+      // ---- match set-up
+      {"--map", true, +[](O& o, S&, V v) { o.map = std::string(v); o.setup_given = true; return ok(); }},
+      {"--res", true, +[](O& o, S&, V v) -> Result<void> {
+         if (v == "full") o.res = sim::Resolution::Full;
+         else if (v == "4x") o.res = sim::Resolution::Quarter;
+         else if (v == "16x") o.res = sim::Resolution::Sixteenth;
+         else return fail(fmt::format("unknown resolution {}", v));
+         o.setup_given = true;
+         return ok();
+       }},
+      {"--bots", true, +[](O& o, S&, V v) -> Result<void> { o.bots = WQ_TRY(cli::read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
+      {"--nations", true, +[](O& o, S&, V v) -> Result<void> { o.nations = WQ_TRY(cli::read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
+      {"--no-nations", false, +[](O& o, S&, V) { o.nations = 0; o.setup_given = true; return ok(); }},
+      {"--seed", true, number<&O::seed>},
+      {"--difficulty", true, +[](O& o, S&, V v) -> Result<void> {
+         std::string w = lower(v);
+         if (w == "easy") o.difficulty = sim::Difficulty::Easy;
+         else if (w == "medium") o.difficulty = sim::Difficulty::Medium;
+         else if (w == "hard") o.difficulty = sim::Difficulty::Hard;
+         else if (w == "impossible") o.difficulty = sim::Difficulty::Impossible;
+         else return fail(fmt::format("unknown difficulty {}", w));
+         o.setup_given = true;
+         return ok();
+       }},
+      {"--name", true, +[](O& o, S&, V v) { o.name = std::string(v); o.name_given = true; return ok(); }},
+      {"--quick", false, flag<&O::quick>},
+      {"--spectate", false, +[](O& o, S&, V) { o.spectate = true; o.quick = true; return ok(); }},
+      {"--spawn-seconds", true, number<&O::spawn_seconds>},
+      {"--infinite-gold", false, flag<&O::infinite_gold>},
+      {"--instant-research", false, flag<&O::instant_research>},
+      {"--match-minutes", true, number<&O::match_minutes>},
+      {"--hegemony", false, flag<&O::hegemony>},
+      {"--mode", true, +[](O& o, S&, V v) -> Result<void> {
+         auto m = cli::mode_by_name(lower(v));
+         if (!m) return fail(fmt::format("--mode takes classic, doomsday, whiteout, flag, tour or neighbours, not {}", v));
+         o.mode = *m;
+         return ok();
+       }},
+      {"--arrival", true, +[](O& o, S&, V v) -> Result<void> {
+         auto m = cli::read_unsigned<u32>(v);
+         if (!m || std::find(cli::arrival_minutes.begin(), cli::arrival_minutes.end(), *m) == cli::arrival_minutes.end())
+           return fail(fmt::format("--arrival takes {} minutes, not {}", cli::arrival_minutes_text(), v));
+         o.arrival = *m;
+         return ok();
+       }},
+      {"--arrival-secs", true, number<&O::arrival_secs>},
+      {"--invasion-gap-secs", true, number<&O::invasion_gap_secs>},
+      {"--strength", true, +[](O& o, S&, V v) -> Result<void> {
+         std::string w = lower(v);
+         if (w == "scaled") o.strength = sim::Strength::Scaled;
+         else if (w == "brutal") o.strength = sim::Strength::Brutal;
+         else return fail(fmt::format("--strength takes scaled or brutal, not {}", v));
+         return ok();
+       }},
+      {"--peace-on-arrival", false, flag<&O::peace_on_arrival>},
+      {"--teams", true, +[](O& o, S&, V v) -> Result<void> {
+         auto n = cli::read_unsigned<u32>(v);
+         if (!n || (*n != 0 && *n != 2 && *n != 3 && *n != 4)) return fail(fmt::format("--teams takes 0, 2, 3 or 4, not {}", v));
+         o.teams = static_cast<u8>(*n);
+         return ok();
+       }},
+      {"--team-of", true, +[](O& o, S&, V v) -> Result<void> {
+         auto list = cli::read_team_list(v);
+         if (!list) return fail(fmt::format("--team-of takes team numbers from 0 to 3, as 0,1,0; not {}", v));
+         o.team_of = std::move(*list);
+         return ok();
+       }},
+      {"--ai-teams", true, +[](O& o, S&, V v) -> Result<void> {
+         auto t = cli::ai_teams_by_name(lower(v));
+         if (!t) return fail(fmt::format("--ai-teams takes joins or own, not {}", v));
+         o.ai_teams = *t;
+         return ok();
+       }},
+      {"--vs-ai", false, flag<&O::vs_ai>},
+      {"--advised-human", false, flag<&O::advised_human>},
+      {"--starts", true, +[](O& o, S&, V v) -> Result<void> {
+         std::string w = lower(v);
+         if (w != "flag" && w != "whiteout") return fail(fmt::format("--starts takes flag or whiteout, not {}", w));
+         o.starts = std::move(w);
+         return ok();
+       }},
+      {"--starts-file", true, path<&O::starts_file>},
+      {"--cultures", true, +[](O& o, S&, V v) -> Result<void> {
+         o.cultures_given = true;
+         std::string w = lower(v);
+         if (w == "on") o.cultures = true;
+         else if (w == "off") o.cultures = false;
+         else return fail(fmt::format("--cultures takes on or off, not {}", w));
+         return ok();
+       }},
+      {"--culture", true, +[](O& o, S&, V v) -> Result<void> { o.culture = WQ_TRY(read_culture(v)); return ok(); }},
+      {"--culture-for", true, set_culture_for},
+      {"--strategy", true, +[](O& o, S&, V v) -> Result<void> {
+         auto list = WQ_TRY(cli::read_strategy_list(v));
+         o.strategy.insert(o.strategy.end(), list.begin(), list.end());
+         return ok();
+       }},
+      {"--early-grace", false, flag<&O::early_grace>},
+      {"--disable", true, set_disable},
+      {"--replay", true, path<&O::replay>},
+      {"--record-replay", true, path<&O::record_replay>},
+      {"--no-replay", false, flag<&O::no_replay>},
+
+      // ---- window, graphics and device
+      {"--size", true, +[](O& o, S&, V v) -> Result<void> {
+         usize x = v.find('x');
+         if (x == std::string_view::npos) return fail("--size WxH");
+         u32 w = WQ_TRY(cli::read_unsigned<u32>(v.substr(0, x)));
+         u32 h = WQ_TRY(cli::read_unsigned<u32>(v.substr(x + 1)));
+         o.size = {w, h};
+         o.size_given = true;
+         return ok();
+       }},
+      {"--windowed", false, flag<&O::windowed>},
+      {"--quality", true, +[](O& o, S&, V v) -> Result<void> {
+         std::string w = lower(v);
+         if (w == "auto") o.quality = QualityChoice::Auto;
+         else if (w == "low") o.quality = QualityChoice::Low;
+         else if (w == "high") o.quality = QualityChoice::High;
+         else return fail(fmt::format("unknown quality {}", w));
+         o.quality_given = true;
+         return ok();
+       }},
+      {"--aa", true, +[](O& o, S&, V v) -> Result<void> { o.aa = WQ_TRY(on_off("--aa", v)); return ok(); }},
+      {"--real-colours", true, +[](O& o, S&, V v) -> Result<void> { o.real_colours = WQ_TRY(on_off("--real-colours", v)); return ok(); }},
+      {"--real-look", true, +[](O& o, S&, V v) -> Result<void> { o.real_look = WQ_TRY(on_off("--real-look", v)); return ok(); }},
+      {"--render-scale", true, +[](O& o, S&, V v) -> Result<void> {
+         f32 s = WQ_TRY(cli::read_f32(v));
+         if (!(s >= 0.4f && s <= 1.0f)) return fail(fmt::format("--render-scale takes 0.4 to 1, not {}", fmt_display_f32(s)));
+         o.render_scale = s;
+         return ok();
+       }},
+      {"--ground-detail", true, +[](O& o, S&, V v) -> Result<void> {
+         auto d = parse_ground_detail(v);
+         if (!d) return fail(fmt::format("--ground-detail full|high|medium|low|coarse, not {}", v));
+         o.ground_detail = *d;
+         return ok();
+       }},
+      {"--ground-shading", true, +[](O& o, S&, V v) -> Result<void> {
+         auto d = parse_ground_shading(v);
+         if (!d) return fail(fmt::format("--ground-shading full|mobile|budget, not {}", v));
+         o.ground_shading = *d;
+         return ok();
+       }},
+      {"--machine", true, +[](O& o, S&, V v) -> Result<void> {
+         auto t = parse_gpu_tier(v);
+         if (!t) return fail(fmt::format("--machine pc|laptop|mobile|budget, not {}", v));
+         o.machine = *t;
+         return ok();
+       }},
+      {"--ui-size", true, +[](O& o, S&, V v) -> Result<void> {
+         auto s = cli::ui_size_by_name(v);
+         if (!s) return fail(fmt::format("--ui-size small|normal|large, not {}", v));
+         o.ui_size = *s;
+         return ok();
+       }},
+      {"--thermal-script", true, +[](O& o, S&, V v) -> Result<void> {
+         auto script = parse_thermal_script(v);
+         if (!script) return fail(script.error());
+         o.thermal_script = std::move(*script);
+         return ok();
+       }},
+      {"--fps", true, +[](O& o, S&, V v) -> Result<void> { o.fps = WQ_TRY(cli::read_unsigned<u32>(v)); o.fps_given = true; return ok(); }},
+      {"--blit", true, +[](O& o, S&, V v) -> Result<void> {
+         std::string w = lower(v);
+         if (w == "catmull-rom" || w == "bicubic") o.blit = BlitFilter::CatmullRom;
+         else if (w == "one-tap" || w == "bilinear") o.blit = BlitFilter::OneTap;
+         else return fail(fmt::format("--blit one-tap|catmull-rom, not {}", w));
+         return ok();
+       }},
+      {"--full-surface", false, flag<&O::full_surface>},
+      {"--no-spread", false, flag<&O::no_spread>},
+      {"--no-packed-uploads", false, flag<&O::no_packed_uploads>},
+      {"--hud-every-frame", false, flag<&O::hud_every_frame>},
+      {"--no-fast-catch-up", false, flag<&O::no_fast_catch_up>},
+      {"--catch-up-slice", true, number<&O::catch_up_slice>},
+      {"--touch", false, flag<&O::touch>},
+      {"--phone", true, set_phone},
+      {"--game-keyboard", false, flag<&O::game_keyboard>},
+      {"--mute", false, flag<&O::mute>},
+      {"--prof", false, flag<&O::prof>},
+      {"--cpu-little", false, flag<&O::cpu_little>},
+
+      // ---- headless runs, reports and measurements
+      {"--headless", false, flag<&O::headless>},
+      {"--playtest", false, +[](O& o, S&, V) { o.playtest = true; o.headless = true; return ok(); }},
+      {"--showcase", false, flag<&O::showcase>},
+      {"--ticks", true, +[](O& o, S& s, V v) -> Result<void> { o.ticks = WQ_TRY(cli::read_unsigned<u32>(v)); s.ticks_given = true; return ok(); }},
+      {"--report-every", true, number<&O::report_every>},
+      {"--perf-report", false, +[](O& o, S&, V) { perf_report_on(o); return ok(); }},
+      {"--perf-every", true, +[](O& o, S&, V v) -> Result<void> { o.perf_every = std::max<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--perf-play", false, +[](O& o, S&, V) { o.perf_play = true; perf_report_on(o); return ok(); }},
+      {"--perf-from", true, number<&O::perf_from>},
+      {"--leave-out", true, set_leave_out},
+      {"--gpu-burst", true, number<&O::gpu_burst>},
+      {"--perf-limit-ms", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_ms = WQ_TRY(cli::read_f64(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_mb = WQ_TRY(cli::read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-growth-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_growth_mb = WQ_TRY(cli::read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
+      {"--sweep-log", true, path<&O::sweep_log>},
+      {"--hash-log", true, path<&O::hash_log>},
+      {"--hud-log", true, path<&O::hud_log>},
+      {"--hud-seat", true, number<&O::hud_seat>},
+      {"--hud-at", true, append_text<&O::hud_at>},
+      {"--hud-script", true, set_hud_script},
+      {"--fronts", true, number<&O::fronts>},
+      {"--playtest-policy", true, text<&O::playtest_policy>},
+      {"--cautious", false, flag<&O::cautious>},
+      {"--sound-board", true, path<&O::sound_board>},
+      {"--sound-log", true, path<&O::sound_log>},
+
+      // ---- captures and front-end pages
+      {"--capture", true, +[](O& o, S&, V v) { o.capture = fs::path(std::string(v)); o.quick = true; return ok(); }},
+      {"--lobby", false, flag<&O::lobby>},
+      {"--capture-lobby", false, flag<&O::capture_lobby>},
+      {"--capture-front", true, text<&O::capture_front>},
+      {"--lobby-advanced", false, +[](O& o, S&, V) { o.lobby_advanced = true; o.lobby_section = "advanced"; return ok(); }},
+      {"--lobby-section", true, text<&O::lobby_section>},
+      {"--lobby-popover", true, text<&O::lobby_popover>},
+      {"--lobby-set", true, append_text<&O::lobby_set>},
+      {"--lobby-tap", true, append_text<&O::lobby_tap>},
+      {"--lobby-live", true, append_text<&O::lobby_live>},
+      {"--page-scroll", true, +[](O&, S&, V v) -> Result<void> {
+         auto px = cli::read_f32(v);
+         if (!px) return fail("--page-scroll wants a number of points");
+         set_page_scroll(*px > 0 ? *px : 0.0f);
+         return ok();
+       }},
+      {"--farewell", true, number<&O::farewell>},
+      {"--hover", true, +[](O& o, S&, V v) -> Result<void> {
+         auto list = WQ_TRY(cli::read_float_list(v));
+         if (list.size() != 2) return fail("--hover X,Y");
+         o.hover = PointXY{list[0], list[1]};
+         return ok();
+       }},
+      {"--hover-tile", true, +[](O& o, S&, V v) -> Result<void> { o.hover_tile = WQ_TRY(read_tile_pair(v, "--hover-tile X,Y")); return ok(); }},
+      {"--keys", true, set_keys},
+      {"--capture-screen", true, text<&O::capture_screen>},
+      {"--touch-state", true, set_touch_state},
+      {"--sound-live", false, flag<&O::sound_live>},
+      {"--capture-bar", false, flag<&O::capture_bar>},
+
+      // ---- demo stagings
+      {"--picks-demo", true, text<&O::picks_demo>},
+      {"--nuke-trace", true, +[](O& o, S&, V v) -> Result<void> {
+         static constexpr std::string_view words[] = {"atom", "mirv", "atom-sam", "mirv-sam", "hydrogen-sam", "atom-sam-miss"};
+         return exact_word<&O::nuke_trace>(o, v, words, "--nuke-trace atom|mirv|atom-sam|atom-sam-miss|hydrogen-sam|mirv-sam");
+       }},
+      {"--demo-nuked", true, set_demo_nuked},
+      {"--demo-beam-sender", true, lowered<&O::demo_beam_sender>},
+      {"--demo-item", true, text<&O::demo_item>},
+      {"--demo-unique", true, lowered<&O::demo_unique>},
+      {"--demo-hand", true, lowered<&O::demo_hand>},
+      {"--demo-last-stand", true, lowered<&O::demo_last_stand>},
+      {"--demo-diplo", true, set_demo_diplo},
+      {"--demo-labs", true, +[](O& o, S&, V v) -> Result<void> {
+         static constexpr std::string_view words[] = {"part", "going-up", "full"};
+         return exact_word<&O::demo_labs>(o, v, words, "--demo-labs part|going-up|full");
+       }},
+      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> { o.demo_tribes = std::clamp<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1, 12); return ok(); }},
+      {"--demo-orbit-front", true, lowered<&O::demo_orbit_front>},
+      {"--demo-research-done", true, text<&O::demo_research_done>},
+      {"--route", true, +[](O& o, S&, V v) -> Result<void> { o.route = WQ_TRY(read_tile_pair(v, "--route X,Y")); return ok(); }},
+      {"--route-lead", true, number<&O::route_lead>},
+      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 2); return ok(); }},
+      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1, 3); return ok(); }},
+      {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(cli::read_unsigned<u32>(v)); o.scuttle = true; return ok(); }},
+      {"--demo-crash", false, flag<&O::demo_crash>},
+      {"--demo-sam-plane", false, flag<&O::demo_sam_plane>},
+      {"--demo-dogfight", false, flag<&O::demo_dogfight>},
+      {"--demo-strafe", false, flag<&O::demo_strafe>},
+      {"--demo-duel", false, flag<&O::demo_duel>},
+      {"--demo-nuke", false, flag<&O::demo_nuke>},
+      {"--demo-nuke-hold", false, flag<&O::demo_nuke_hold>},
+      {"--demo-aim", false, flag<&O::demo_aim>},
+      {"--perf-nukes", false, flag<&O::perf_nukes>},
+      {"--demo-mirv", false, flag<&O::demo_mirv>},
+      {"--demo-convoy", false, flag<&O::demo_convoy>},
+      {"--demo-launch", false, flag<&O::demo_launch>},
+      {"--demo-laser", false, flag<&O::demo_laser>},
+      {"--demo-laser-far", false, flag<&O::demo_laser_far>},
+      {"--demo-warn", false, flag<&O::demo_warn>},
+      {"--demo-beam", false, flag<&O::demo_beam>},
+      {"--demo-beam-warm", false, flag<&O::demo_beam_warm>},
+      {"--demo-fortress", false, flag<&O::demo_fortress>},
+      {"--demo-standing-orders", false, flag<&O::demo_standing_orders>},
+      {"--demo-air-focus", false, flag<&O::demo_air_focus>},
+      {"--air-focus-far", false, flag<&O::air_focus_far>},
+      {"--demo-research", false, flag<&O::demo_research>},
+      {"--as-victim", false, flag<&O::as_victim>},
+      {"--frame-run", false, flag<&O::frame_run>},
+      {"--first-shot", false, flag<&O::first_shot>},
+      {"--until-siege", false, flag<&O::until_siege>},
+      {"--from-charge", false, flag<&O::from_charge>},
+      {"--demo-siege", false, flag<&O::demo_siege>},
+      {"--as-besieger", false, flag<&O::as_besieger>},
+      {"--until-taken", false, flag<&O::until_taken>},
+      {"--demo-mend", false, flag<&O::demo_mend>},
+      {"--demo-limp", false, flag<&O::demo_limp>},
+      {"--demo-sink", false, flag<&O::demo_sink>},
+      {"--demo-yard", false, flag<&O::demo_yard>},
+      {"--demo-approach", false, flag<&O::demo_approach>},
+      {"--guns-cold", false, flag<&O::guns_cold>},
+      {"--demo-spearhead", false, flag<&O::demo_spearhead>},
+      {"--demo-wb-tags", false, flag<&O::demo_wb_tags>},
+      {"--demo-breach", false, flag<&O::demo_breach>},
+      {"--unaided", false, flag<&O::unaided>},
+      {"--demo-landing", false, flag<&O::demo_landing>},
+      {"--demo-capture", false, flag<&O::demo_capture>},
+      {"--wreck", false, flag<&O::wreck>},
+      {"--scuttle", false, flag<&O::scuttle>},
+      {"--ask-scuttle", false, flag<&O::ask_scuttle>},
+
+      // ---- menu backdrop, update aids and window demos
+      {"--backdrop", true, +[](O& o, S&, V v) -> Result<void> {
+         auto m = parse_backdrop_mode(v);
+         if (!m) return fail(fmt::format("--backdrop live|calm|still|off, not {}", v));
+         o.backdrop = *m;
+         o.backdrop_given = true;
+         return ok();
+       }},
+      {"--backdrop-scene", true, set_backdrop_scene},
+      {"--backdrop-seed", true, number<&O::backdrop_seed>},
+      {"--backdrop-at", true, number<&O::backdrop_at>},
+      {"--backdrop-stage", true, set_backdrop_stage},
+      {"--backdrop-strip", true, number<&O::backdrop_strip>},
+      {"--backdrop-span", true, number<&O::backdrop_span>},
+      {"--backdrop-shot", true, +[](O& o, S&, V v) -> Result<void> {
+         auto s = cli::read_backdrop_shot(v);
+         if (!s) return fail(fmt::format("--backdrop-shot establishing|push|column|wide, not {}", v));
+         o.backdrop_shot = *s;
+         return ok();
+       }},
+      {"--update-url", true, text<&O::update_url>},
+      {"--press-update-now", false, flag<&O::press_update_now>},
+      {"--update-state", true, set_update_state},
+      {"--update-as-android", false, flag<&O::update_as_android>},
+      {"--exit-after-frames", true, number<&O::exit_after_frames>},
+      {"--window-shot", true, path<&O::window_shot>},
+      {"--window-shot-frame", true, number<&O::window_shot_frame>},
+      {"--touch-demo", false, flag<&O::touch_demo>},
+      {"--touch-match", false, flag<&O::touch_match>},
+      {"--type-demo", false, flag<&O::type_demo>},
+      {"--pages-demo", false, flag<&O::pages_demo>},
+      {"--chat-demo", false, flag<&O::chat_demo>},
+      {"--screens-demo", false, flag<&O::screens_demo>},
+      {"--away-demo", true, set_away_demo},
+
+      // ---- capture camera and in-match interface
+      {"--focus", true, set_focus},
+      {"--seat", true, +[](O& o, S&, V v) -> Result<void> { o.seats.push_back(WQ_TRY(read_tile_pair(v, "--seat X,Y"))); return ok(); }},
+      {"--focus-city", true, number<&O::focus_city>},
+      {"--gauges", true, +[](O& o, S&, V v) -> Result<void> {
+         auto list = WQ_TRY(cli::read_float_list(v));
+         if (list.size() != 2) return fail("--gauges TROOPS,ATTACK");
+         o.gauges = PointXY{std::clamp(list[0] / 100.0f, 0.05f, 1.0f), std::clamp(list[1] / 100.0f, 0.01f, 1.0f)};
+         return ok();
+       }},
+      {"--focus-kind", true, text<&O::focus_kind>},
+      {"--anim", true, number<&O::anim>},
+      {"--anim-step", true, number<&O::anim_step>},
+      {"--anim-ticks", true, +[](O& o, S&, V v) -> Result<void> { o.anim_ticks = std::max<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--anim-split", true, +[](O& o, S&, V v) -> Result<void> { o.anim_split = std::max<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--hud", false, flag<&O::hud>},
+      {"--hud-as-player", false, +[](O& o, S&, V) { o.hud_as_player = true; o.hud = true; return ok(); }},
+      {"--research", false, flag<&O::research>},
+      {"--research-open", true, text<&O::research_open>},
+      {"--research-double", true, text<&O::research_double>},
+      {"--research-choice", true, text<&O::research_choice>},
+      {"--research-state", true, text<&O::research_state>},
+      {"--orbit", false, flag<&O::orbit>},
+      {"--menu", true, text<&O::menu>},
+      {"--select-kind", true, text<&O::select_kind>},
+      {"--airport-off", false, flag<&O::airport_off>},
+      {"--airport-at-peace", false, flag<&O::airport_at_peace>},
+      {"--culture-screen", false, flag<&O::culture_screen>},
+      {"--hover-card", true, number<&O::hover_card>},
+      {"--deal3", false, flag<&O::deal3>},
+      {"--ghost", true, set_ghost},
+      {"--capture-mode", true, text<&O::capture_mode>},
+      {"--aim", true, +[](O& o, S&, V v) -> Result<void> { o.aim = WQ_TRY(read_tile_pair(v, "--aim X,Y")); return ok(); }},
+      {"--stance", true, text<&O::stance>},
+      {"--order", true, text<&O::order>},
+
+      // ---- online, relay and lobby
+      {"--net-config", true, path<&O::net_config>},
+      {"--relay", true, text<&O::relay>},
+      {"--token", true, text<&O::token>},
+      {"--token-file", true, path<&O::token_file>},
+      {"--join-lobby", true, text<&O::join_lobby>},
+      {"--lobby-password", true, text<&O::lobby_password>},
+      {"--create-lobby", true, text<&O::create_lobby>},
+      {"--start-at", true, number<&O::start_at>},
+      {"--netbot", false, flag<&O::netbot>},
+      {"--lag", true, +[](O& o, S&, V v) -> Result<void> {
+         auto p = cli::net_profile_by_name(v);
+         if (!p) return fail(fmt::format("--lag germany|us|egypt, not {}", v));
+         o.lag = *p;
+         return ok();
+       }},
+      {"--test-players", true, set_test_players},
+      {"--lobby-map", true, text<&O::lobby_map>},
+      {"--lobby-extra", true, set_lobby_extra},
+      {"--mp-pages", false, flag<&O::mp_pages>},
+      {"--net-pages", false, flag<&O::net_pages>},
+      {"--net-form", false, flag<&O::net_form>},
+      {"--net-advanced", false, flag<&O::net_advanced>},
+      {"--net-script", false, flag<&O::net_script>},
+      {"--net-guard", false, flag<&O::net_guard>},
+      {"--net-probe", true, text<&O::net_probe>},
+      {"--test-desync-at", true, number<&O::test_desync_at>},
+      {"--test-protocol", true, number<&O::test_protocol>},
+      {"--test-loaded-delay", true, +[](O& o, S&, V v) -> Result<void> {
+         u32 secs = WQ_TRY(cli::read_unsigned<u32>(v));
+         if (secs > 60) return fail("--test-loaded-delay takes 0 to 60 seconds");
+         o.test_loaded_delay = secs;
+         return ok();
+       }},
+      {"--net-words", false, flag<&O::net_words>},
+      {"--board-file", true, path<&O::board_file>},
+      {"--board-state", true, text<&O::board_state>},
+      {"--board-lie", false, flag<&O::board_lie>},
+      {"--board-quick", false, flag<&O::board_quick>},
+
+      // ---- the story campaign, which this build does not have
+      {"--campaign", false, refuse_campaign},
+      {"--story-skip", false, refuse_campaign},
+      {"--music-file", false, refuse_campaign},
+      {"--autopilot", false, refuse_campaign},
+      {"--pilot", false, refuse_campaign},
+      {"--mission-seed", false, refuse_campaign},
+      {"--story-demo", false, refuse_campaign},
+      {"--cutscene", false, refuse_campaign},
+      {"--cutscene-at", false, refuse_campaign},
+      {"--lesson", false, refuse_campaign},
+      {"--portrait-sheet", false, refuse_campaign},
+  };
+  return table;
+}
+
+const OptionDef* find_option(std::string_view arg) {
+  for (const auto& def : option_table())
+    if (def.name == arg) return &def;
+  return nullptr;
+}
+
+// The checks after the last argument, in their order; the first refusal ends the parse.
+Result<void> end_checks(Options& o, const ParseState& st) {
+  if (o.playtest && !st.ticks_given) o.ticks = 6000;
+  if (o.phone) {
+    o.touch = true;
+    f32 w = o.phone->width * o.phone->density;
+    f32 h = o.phone->height * o.phone->density;
+    o.size = {sat_cast<u32>(std::round(static_cast<f64>(w))), sat_cast<u32>(std::round(static_cast<f64>(h)))};
+  }
+  if (o.capture_front && ascii_iequals(*o.capture_front, "campaign"))
+    return fail(fmt::format("--capture-front campaign: {}", NO_CAMPAIGN));
+  if (o.teams == 0 && (!o.team_of.empty() || o.ai_teams == sim::AiTeams::Own))
+    return fail("--team-of and --ai-teams go with --teams");
+  for (u8 team : o.team_of)
+    if (team >= o.teams) return fail(fmt::format("--team-of: team {} with --teams {} (0 is the first)", team, o.teams));
+  if (o.vs_ai && o.teams != 0) return fail("--vs-ai and --teams are one choice, never two");
+  if (o.mode != sim::Mode::Neighbours) {
+    if (o.arrival || o.arrival_secs || o.strength)
+      return fail("--arrival, --arrival-secs and --strength are for --mode neighbours only");
+    if (o.invasion_gap_secs) return fail("--invasion-gap-secs is for --mode neighbours only");
+  }
+  if (o.peace_on_arrival && (o.mode != sim::Mode::Neighbours || o.vs_ai))
+    return fail("--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)");
+  {
+    cli::Sides sides = o.vs_ai ? cli::Sides::HumansVsAi : o.teams != 0 ? cli::Sides::Teams : cli::Sides::FreeForAll;
+    if (auto refusal = cli::mode_sides_rule(o.mode, sides, o.teams))
+      return fail(fmt::format("{} in {}: {}", o.vs_ai ? std::string("--vs-ai") : fmt::format("--teams {}", o.teams),
+                              cli::mode_display_name(o.mode), *refusal));
+  }
+  if (o.backdrop_shot && (!o.capture_front || o.headless))
+    return fail("--backdrop-shot goes with --capture-front, never with --headless");
+  WQ_CHECK(check_board_options(o));
+  if (o.farewell) {
+    if (!o.capture || o.headless) return fail("--farewell is for --capture only (the title's Quit farewell, drawn once)");
+    if (!(*o.farewell >= 0.0f && *o.farewell <= 2.3f))
+      return fail(fmt::format("--farewell T: T from 0 to {} seconds", fmt_display(2.3)));
+  }
+  if (o.test_loaded_delay > 0 && !(o.headless && o.relay))
+    return fail("--test-loaded-delay is for a headless online client (tests only)");
+  if (o.capture_screen) {
+    std::string s = ascii_lower(*o.capture_screen);
+    if ((s == "gate-wait" || s == "gate-culture" || s == "gate-reveal") && (!o.capture || o.headless))
+      return fail("--capture-screen gate-wait, gate-culture and gate-reveal go with --capture, never --headless");
+  }
+  if (o.net_words && !(o.headless && o.relay))
+    return fail("--net-words goes with --headless --relay: a headless online player reads its words");
+  WQ_CHECK(check_online_options(o));
+  return ok();
+}
+
+}  // namespace
+
+std::vector<std::string_view> option_names() {
+  std::vector<std::string_view> out;
+  for (const auto& def : option_table()) out.push_back(def.name);
+  return out;
+}
+
+Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
+  Options o;
+  ParseState st;
+  for (usize i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") return CommandLine{PrintAndExit{help_text() + "\n"}};
+    if (arg == "--version" || arg == "-V") return CommandLine{PrintAndExit{version_text() + "\n"}};
+    const OptionDef* def = find_option(arg);
+    if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, help_text()));
+    if (def->set == refuse_campaign) return fail(fmt::format("{}: {}", arg, NO_CAMPAIGN));
+    std::string_view value;
+    if (def->takes_value) {
+      if (i + 1 >= args.size()) return fail(fmt::format("{} needs a value", arg));
+      value = args[++i];
+    }
+    WQ_CHECK(def->set(o, st, value));
+  }
+  WQ_CHECK(end_checks(o, st));
+  return CommandLine{std::move(o)};
+}
+
+Result<Options> parse_command_line(const std::vector<std::string>& args) {
+  auto line = WQ_TRY(parse_arguments(args));
+  if (auto* print = std::get_if<PrintAndExit>(&line)) {
+    std::fwrite(print->text.data(), 1, print->text.size(), stdout);
+    std::fflush(stdout);
+    std::exit(0);
+  }
+  return std::get<Options>(std::move(line));
+}
+
+Result<Options> read_command_line(const std::vector<std::string>& argv) {
+  std::vector<std::string> args(argv.empty() ? argv.begin() : argv.begin() + 1, argv.end());
+  return parse_command_line(args);
+}
+
+namespace {
+f32 g_page_scroll = 0;
+}  // namespace
+
+f32 page_scroll() { return g_page_scroll; }
+void set_page_scroll(f32 points) { g_page_scroll = points > 0 ? points : 0.0f; }
+
+}  // namespace wq::app

@@ -1,0 +1,56 @@
+#pragma once
+// The command-line parser: the process's arguments become one `Options` record,
+// or an error of one sentence.
+//
+// Every argument is compared whole with the option names (no abbreviations, no
+// --name=value, no positional arguments; "-h" and "-V" are the only short
+// forms). An option with a value takes the next argument, whatever it looks
+// like. A later value replaces an earlier one, list options append, flags stay
+// set. After the last argument the end checks run: options that go together,
+// options that must not meet, and the derived values of `--playtest` and
+// `--phone`.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "wq_app/cli/options.h"
+#include "wq_base/error.h"
+
+namespace wq::app {
+
+// `--help` and `--version` print a text and end the process with exit code 0.
+struct PrintAndExit {
+  std::string text;  // with its final line break
+};
+using CommandLine = std::variant<Options, PrintAndExit>;
+
+// The arguments without the program's own path: the options, the text that
+// `--help` or `--version` prints, or the first refusal.
+Result<CommandLine> parse_arguments(const std::vector<std::string>& args);
+
+// The same, acting on `--help` and `--version` itself: prints their text to
+// standard output and ends the process with exit code 0.
+Result<Options> parse_command_line(const std::vector<std::string>& args);
+
+// The process's argument list with the program's own path first: drops that
+// path and hands the rest to `parse_command_line`.
+Result<Options> read_command_line(const std::vector<std::string>& argv);
+
+// The names of every option the parser knows, in its table's order.
+std::vector<std::string_view> option_names();
+
+// The one help text, ending with a line break.
+std::string help_text();
+
+// The cross-checks of the end checks; each gives its first refusal.
+Result<void> check_board_options(const Options& o);
+Result<void> check_online_options(const Options& o);
+
+// The refusal that every option of the story campaign gets: this build has none.
+inline constexpr std::string_view NO_CAMPAIGN =
+    "this build has no campaign (the story campaign is not part of this build of Velmora; "
+    "play the same maps with --map, or a match of a mode with --mode)";
+
+}  // namespace wq::app

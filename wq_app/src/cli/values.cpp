@@ -1,0 +1,481 @@
+#include "wq_app/cli/values.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "wq_app/unit_names.h"
+#include "wq_base/numfmt.h"
+
+namespace wq::app::cli {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The pieces of a comma list, each trimmed.
+std::vector<std::string_view> comma_pieces(std::string_view text) {
+  std::vector<std::string_view> out;
+  for (usize start = 0;;) {
+    usize comma = text.find(',', start);
+    out.push_back(trim(text.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+// Simple lower-case mapping of one code point (Latin-1, Latin Extended-A, Greek, Cyrillic).
+char32_t lower_code_point(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x130) return U'i';
+    if (c == 0x178) return 0xFF;
+    bool even_upper = (c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    bool odd_upper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if (even_upper && c % 2 == 0) return c + 1;
+    if (odd_upper && c % 2 == 1) return c + 1;
+    return c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 37;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 63;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Whether `text` is a float in the accepted syntax (sign already removed).
+bool float_syntax(std::string_view s) {
+  if (ascii_iequals(s, "inf") || ascii_iequals(s, "infinity") || ascii_iequals(s, "nan")) return true;
+  usize i = 0, digits = 0;
+  while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    usize exp_digits = 0;
+    while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+// The power of ten of the leading non-zero digit of a decimal text in the
+// accepted syntax; used to tell an overflow from an underflow.
+i64 decimal_magnitude(std::string_view s) {
+  i64 lead = 0;
+  bool seen_point = false, seen_nonzero = false;
+  i64 int_digits = 0, frac_zeros = 0;
+  usize i = 0;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      seen_point = true;
+      continue;
+    }
+    if (!seen_nonzero && s[i] == '0') {
+      if (seen_point) ++frac_zeros;
+      continue;
+    }
+    if (!seen_nonzero) seen_nonzero = true;
+    if (!seen_point) ++int_digits;
+  }
+  lead = int_digits > 0 ? int_digits - 1 : -frac_zeros - 1;
+  i64 exp = 0;
+  if (i < s.size()) {
+    ++i;
+    bool neg = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    for (; i < s.size(); ++i) exp = std::min<i64>(exp * 10 + (s[i] - '0'), 1'000'000);
+    if (neg) exp = -exp;
+  }
+  return lead + exp;
+}
+
+template <class F>
+Result<F> read_float(std::string_view text) {
+  if (text.empty()) return fail(std::string(FLOAT_EMPTY));
+  bool negative = false;
+  std::string_view body = text;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  if (!float_syntax(body)) return fail(std::string(FLOAT_INVALID));
+  F value = 0;
+  if (ascii_iequals(body, "nan")) {
+    value = std::numeric_limits<F>::quiet_NaN();
+  } else if (ascii_iequals(body, "inf") || ascii_iequals(body, "infinity")) {
+    value = std::numeric_limits<F>::infinity();
+  } else {
+    auto r = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range)
+      value = decimal_magnitude(body) > 0 ? std::numeric_limits<F>::infinity() : F(0);
+    else if (r.ec != std::errc() || r.ptr != body.data() + body.size())
+      return fail(std::string(FLOAT_INVALID));
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string lower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  usize i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<u8>(s[i]);
+    usize len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    bool ok = len > 0 && i + len <= s.size();
+    char32_t c = 0;
+    if (ok) {
+      c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+      for (usize k = 1; k < len && ok; ++k) {
+        auto cont = static_cast<u8>(s[i + k]);
+        if ((cont & 0xC0) != 0x80) ok = false;
+        c = (c << 6) | (cont & 0x3F);
+      }
+    }
+    if (!ok) {
+      out += s[i];
+      ++i;
+      continue;
+    }
+    char32_t l = lower_code_point(c);
+    if (l == c)
+      out.append(s.substr(i, len));
+    else
+      append_utf8(out, l);
+    i += len;
+  }
+  return out;
+}
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (usize i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool is_utf8(std::string_view s) {
+  usize i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<u8>(s[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    usize len = 0;
+    char32_t c = 0, min = 0;
+    if ((b >> 5) == 0x6) len = 2, c = b & 0x1F, min = 0x80;
+    else if ((b >> 4) == 0xE) len = 3, c = b & 0x0F, min = 0x800;
+    else if ((b >> 3) == 0x1E) len = 4, c = b & 0x07, min = 0x10000;
+    else return false;
+    if (i + len > s.size()) return false;
+    for (usize k = 1; k < len; ++k) {
+      auto cont = static_cast<u8>(s[i + k]);
+      if ((cont & 0xC0) != 0x80) return false;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+namespace detail {
+
+std::optional<std::string_view> read_integer(std::string_view text, bool is_signed, u64 max, u64 min_magnitude,
+                                             u64& magnitude, bool& negative) {
+  if (text.empty()) return INT_EMPTY;
+  negative = false;
+  std::string_view digits = text;
+  if (text.front() == '+' || text.front() == '-') {
+    if (text.size() == 1) return INT_INVALID;
+    if (text.front() == '+') {
+      digits.remove_prefix(1);
+    } else if (is_signed) {
+      negative = true;
+      digits.remove_prefix(1);
+    }
+  }
+  const u64 limit = negative ? min_magnitude : max;
+  u64 value = 0;
+  for (char c : digits) {
+    // As the standard reading does: the digit is checked before an overflow of
+    // the multiplication is reported.
+    bool mul_overflow = value > limit / 10;
+    if (!is_digit(c)) return INT_INVALID;
+    if (mul_overflow) return negative ? INT_TOO_SMALL : INT_TOO_LARGE;
+    value *= 10;
+    u64 d = static_cast<u64>(c - '0');
+    if (value > limit - d) return negative ? INT_TOO_SMALL : INT_TOO_LARGE;
+    value += d;
+  }
+  magnitude = value;
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+Result<f32> read_f32(std::string_view text) { return read_float<f32>(text); }
+Result<f64> read_f64(std::string_view text) { return read_float<f64>(text); }
+
+Result<std::vector<f32>> read_float_list(std::string_view text) {
+  std::vector<f32> out;
+  for (std::string_view piece : comma_pieces(text)) out.push_back(WQ_TRY(read_f32(piece)));
+  return out;
+}
+
+Result<std::vector<i32>> read_int_list(std::string_view text) {
+  std::vector<i32> out;
+  for (std::string_view piece : comma_pieces(text)) out.push_back(WQ_TRY(read_signed<i32>(piece)));
+  return out;
+}
+
+std::optional<std::vector<u8>> read_team_list(std::string_view text) {
+  std::vector<u8> out;
+  for (std::string_view piece : comma_pieces(text)) {
+    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    if (piece.empty()) return std::nullopt;
+    u32 value = 0;
+    for (char c : piece) {
+      if (!is_digit(c)) return std::nullopt;
+      value = std::min<u32>(value * 10 + static_cast<u32>(c - '0'), 10);
+    }
+    if (value > 3) return std::nullopt;
+    out.push_back(static_cast<u8>(value));
+  }
+  return out;
+}
+
+Result<std::vector<sim::StrategyFor>> read_strategy_list(std::string_view text) {
+  static constexpr std::pair<std::string_view, sim::Strategy> policies[] = {
+      {"air", sim::Strategy::Air},           {"air_no_focus", sim::Strategy::AirNoFocus},
+      {"airnofocus", sim::Strategy::AirNoFocus}, {"air_peace", sim::Strategy::AirPeace},
+      {"airpeace", sim::Strategy::AirPeace}, {"land", sim::Strategy::Land},
+      {"nukes", sim::Strategy::Nukes},       {"sea", sim::Strategy::Sea},
+      {"economy", sim::Strategy::Economy},   {"sam_heavy", sim::Strategy::SamHeavy},
+      {"samheavy", sim::Strategy::SamHeavy}, {"breach", sim::Strategy::Breach},
+      {"shield", sim::Strategy::Shield},     {"blockade", sim::Strategy::Blockade}};
+  std::vector<sim::StrategyFor> out;
+  for (usize start = 0;;) {
+    usize comma = text.find(',', start);
+    std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    usize eq = item.find('=');
+    if (eq == std::string_view::npos) return fail("strategy needs NAME=STRATEGY: " + std::string(item));
+    std::string_view name = trim(item.substr(0, eq));
+    if (name.empty()) return fail("strategy realm name is empty");
+    std::string_view policy_text = item.substr(eq + 1);
+    std::string policy = lower(trim(policy_text));
+    for (char& c : policy)
+      if (c == '-') c = '_';
+    std::optional<sim::Strategy> found;
+    for (const auto& [word, value] : policies)
+      if (policy == word) found = value;
+    if (!found) return fail("unknown strategy " + std::string(policy_text));
+    out.emplace_back(std::string(name), *found);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+std::optional<BackdropShot> read_backdrop_shot(std::string_view text) {
+  static constexpr std::pair<std::string_view, BackdropShot> words[] = {
+      {"establishing", BackdropShot::Establishing}, {"push", BackdropShot::Push},
+      {"column", BackdropShot::Column},             {"wide", BackdropShot::Wide}};
+  std::string_view t = trim(text);
+  for (const auto& [word, value] : words)
+    if (ascii_iequals(t, word)) return value;
+  return std::nullopt;
+}
+
+std::optional<KeyPress> read_script_key(std::string_view text) {
+  static constexpr std::pair<std::string_view, ScriptKey> keys[] = {
+      {"down", ScriptKey::Down},     {"left", ScriptKey::Left},     {"right", ScriptKey::Right},
+      {"up", ScriptKey::Up},         {"esc", ScriptKey::Escape},    {"escape", ScriptKey::Escape},
+      {"tab", ScriptKey::Tab},       {"enter", ScriptKey::Enter},   {"space", ScriptKey::Space}};
+  std::string word = ascii_lower(trim(text));
+  KeyPress press;
+  std::string_view rest = word;
+  if (rest.starts_with("shift+")) {
+    press.shift = true;
+    rest.remove_prefix(6);
+  }
+  for (const auto& [name, key] : keys)
+    if (rest == name) {
+      press.key = key;
+      return press;
+    }
+  return std::nullopt;
+}
+
+std::optional<sim::Culture> culture_by_name(std::string_view text) {
+  std::string key;
+  for (char c : text)
+    if (!is_space(c) && c != '-') key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  static constexpr std::pair<std::string_view, sim::Culture> names[] = {
+      {"none", sim::Culture::None},          {"egypt", sim::Culture::Egypt},
+      {"poland", sim::Culture::Poland},      {"switzerland", sim::Culture::Switzerland},
+      {"swiss", sim::Culture::Switzerland},  {"greece", sim::Culture::Greece},
+      {"usa", sim::Culture::Usa},            {"northkorea", sim::Culture::NorthKorea}};
+  for (const auto& [name, culture] : names)
+    if (key == name) return culture;
+  return std::nullopt;
+}
+
+std::string_view culture_names_text() { return "Egypt, Poland, Switzerland, Greece, USA, North Korea"; }
+
+std::optional<sim::Mode> mode_by_name(std::string_view text) {
+  static constexpr std::pair<std::string_view, sim::Mode> names[] = {
+      {"classic", sim::Mode::Classic},         {"doomsday", sim::Mode::Doomsday},
+      {"whiteout", sim::Mode::Whiteout},       {"flag", sim::Mode::CaptureTheFlag},
+      {"tour", sim::Mode::TourDeSuisse},       {"neighbours", sim::Mode::Neighbours}};
+  for (const auto& [name, mode] : names)
+    if (text == name) return mode;
+  return std::nullopt;
+}
+
+std::string_view mode_display_name(sim::Mode mode) {
+  switch (mode) {
+    case sim::Mode::Classic: return "Classic";
+    case sim::Mode::Doomsday: return "Doomsday";
+    case sim::Mode::Whiteout: return "Whiteout";
+    case sim::Mode::CaptureTheFlag: return "Capture the flag";
+    case sim::Mode::TourDeSuisse: return "Tour de Suisse";
+    case sim::Mode::Neighbours: return "Outside Threat";
+  }
+  return "Classic";
+}
+
+std::optional<std::string_view> mode_sides_rule(sim::Mode mode, Sides sides, u8 teams) {
+  using sim::Mode;
+  if (sides == Sides::FreeForAll) return std::nullopt;
+  if (sides == Sides::Teams) {
+    switch (mode) {
+      case Mode::Classic:
+      case Mode::Neighbours:
+        if (teams >= 2 && teams <= 4) return std::nullopt;
+        return "this mode plays 2, 3 or 4 teams";
+      case Mode::Doomsday:
+      case Mode::Whiteout:
+        if (teams == 2 || teams == 4) return std::nullopt;
+        return "this mode plays 2 or 4 teams";
+      case Mode::CaptureTheFlag: return "Coming in a later version";
+      case Mode::TourDeSuisse:
+        if (teams == 2 || teams == 3) return std::nullopt;
+        return "this mode plays 2 or 3 teams";
+    }
+  }
+  switch (mode) {
+    case Mode::Classic:
+    case Mode::Neighbours: return std::nullopt;
+    case Mode::Doomsday: return "every nation launch would land on you";
+    case Mode::Whiteout: return "the snow already does the AI's job";
+    case Mode::CaptureTheFlag: return "Coming in a later version";
+    case Mode::TourDeSuisse: return "the AI cannot race";
+  }
+  return std::nullopt;
+}
+
+std::optional<sim::AiTeams> ai_teams_by_name(std::string_view text) {
+  if (text == "joins") return sim::AiTeams::Join;
+  if (text == "own") return sim::AiTeams::Own;
+  return std::nullopt;
+}
+
+std::optional<NetProfile> net_profile_by_name(std::string_view text) {
+  std::string_view t = trim(text);
+  if (ascii_iequals(t, "germany")) return NetProfile::Germany;
+  if (ascii_iequals(t, "us")) return NetProfile::Us;
+  if (ascii_iequals(t, "egypt")) return NetProfile::Egypt;
+  return std::nullopt;
+}
+
+std::optional<UiSize> ui_size_by_name(std::string_view text) {
+  std::string_view t = trim(text);
+  if (ascii_iequals(t, "small")) return UiSize::Small;
+  if (ascii_iequals(t, "normal")) return UiSize::Normal;
+  if (ascii_iequals(t, "large")) return UiSize::Large;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds) {
+  std::vector<std::string_view> out;
+  out.reserve(kinds.size());
+  for (auto k : kinds) out.push_back(unit_kind_display_name(k));
+  return out;
+}
+
+std::string arrival_minutes_text() {
+  std::string out;
+  for (usize i = 0; i < arrival_minutes.size(); ++i) {
+    if (i > 0) out += i + 1 == arrival_minutes.size() ? " or " : ", ";
+    append_int(out, static_cast<u64>(arrival_minutes[i]));
+  }
+  return out;
+}
+
+f64 brutal_strength_floor(usize row) {
+  static constexpr f64 rows[] = {1'400'000.0, 3'000'000.0, 3'600'000.0, 4'200'000.0};
+  return rows[std::min<usize>(row, 3)] * 3.5;
+}
+
+std::vector<std::string> script_lines(std::string_view text) {
+  std::vector<std::string> out;
+  usize start = 0;
+  while (start < text.size()) {
+    usize nl = text.find('\n', start);
+    std::string_view line = text.substr(start, nl == std::string_view::npos ? nl : nl - start);
+    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.emplace_back(line);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+}  // namespace wq::app::cli

@@ -1,0 +1,63 @@
+#include "wq_app/graphics.h"
+
+#include <utility>
+
+namespace wq::app {
+namespace {
+
+bool ascii_iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (usize i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+template <class E, usize N>
+std::optional<E> lookup(std::string_view text, const std::pair<std::string_view, E> (&words)[N]) {
+  for (const auto& [word, value] : words)
+    if (ascii_iequals(text, word)) return value;
+  return std::nullopt;
+}
+
+std::string_view trim(std::string_view s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::optional<BackdropMode> parse_backdrop_mode(std::string_view text) {
+  static constexpr std::pair<std::string_view, BackdropMode> words[] = {
+      {"live", BackdropMode::Live}, {"calm", BackdropMode::Calm}, {"still", BackdropMode::Still},
+      {"off", BackdropMode::Off}};
+  return lookup(trim(text), words);
+}
+
+std::optional<GroundDetail> parse_ground_detail(std::string_view text) {
+  static constexpr std::pair<std::string_view, GroundDetail> words[] = {
+      {"full", GroundDetail::Full}, {"high", GroundDetail::High}, {"medium", GroundDetail::Medium},
+      {"low", GroundDetail::Low},   {"coarse", GroundDetail::Coarse}};
+  return lookup(text, words);
+}
+
+std::optional<GroundShading> parse_ground_shading(std::string_view text) {
+  static constexpr std::pair<std::string_view, GroundShading> words[] = {
+      {"full", GroundShading::Full}, {"mobile", GroundShading::Mobile}, {"budget", GroundShading::Budget}};
+  return lookup(text, words);
+}
+
+std::optional<GpuTier> parse_gpu_tier(std::string_view text) {
+  static constexpr std::pair<std::string_view, GpuTier> words[] = {
+      {"pc", GpuTier::Pc},         {"discrete", GpuTier::Pc},  {"laptop", GpuTier::Laptop},
+      {"integrated", GpuTier::Laptop}, {"mobile", GpuTier::Mobile}, {"phone", GpuTier::Mobile},
+      {"budget", GpuTier::Budget}};
+  return lookup(text, words);
+}
+
+}  // namespace wq::app

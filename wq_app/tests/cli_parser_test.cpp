@@ -1,0 +1,523 @@
+#include "wq_app/cli/parser.h"
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "wq_app/windowed.h"
+
+namespace wq::app {
+namespace {
+
+using Args = std::vector<std::string>;
+
+Result<Options> parse(const Args& args) {
+  auto line = parse_arguments(args);
+  if (!line) return tl::unexpected(line.error());
+  if (std::holds_alternative<PrintAndExit>(*line)) return fail("printed: " + std::get<PrintAndExit>(*line).text);
+  return std::get<Options>(*line);
+}
+
+Options ok(const Args& args) {
+  auto r = parse(args);
+  EXPECT_TRUE(r) << ::testing::PrintToString(args) << ": " << (r ? "" : r.error().message());
+  return r ? *r : Options{};
+}
+
+std::string refusal(const Args& args) {
+  auto r = parse(args);
+  if (r) return "<accepted>";
+  return r.error().message();
+}
+
+TEST(CliFrame, DefaultsWithoutArguments) {
+  Options o = ok({});
+  EXPECT_EQ(o.map, "world");
+  EXPECT_EQ(o.name, "You");
+  EXPECT_EQ(o.bots, 30u);
+  EXPECT_EQ(o.nations, 999u);
+  EXPECT_EQ(o.seed, 1u);
+  EXPECT_EQ(o.ticks, 3000u);
+  EXPECT_EQ(o.size, (std::pair<u32, u32>{1600, 900}));
+  EXPECT_EQ(o.difficulty, sim::Difficulty::Medium);
+  EXPECT_EQ(o.mode, sim::Mode::Classic);
+  EXPECT_FALSE(o.setup_given || o.headless || o.quick || o.perf_every.has_value());
+  EXPECT_EQ(o.hull_level, 1u);
+  EXPECT_EQ(o.window_shot_frame, 120u);
+  EXPECT_EQ(o.backdrop_at, 24.0f);
+}
+
+TEST(CliFrame, ReadingArguments) {
+  const std::string help = help_text();
+  EXPECT_EQ(refusal({"--bots=5"}), "unknown option --bots=5\n" + help);
+  EXPECT_EQ(refusal({"--Version"}), "unknown option --Version\n" + help);
+  EXPECT_EQ(refusal({"-v"}), "unknown option -v\n" + help);
+  EXPECT_EQ(refusal({"europe"}), "unknown option europe\n" + help);
+  EXPECT_EQ(refusal({"--bots"}), "--bots needs a value");
+  EXPECT_EQ(refusal({"--bots", "-5"}), "invalid digit found in string");
+  EXPECT_EQ(refusal({"--bots", "4294967296"}), "number too large to fit in target type");
+  EXPECT_EQ(refusal({"--bots", ""}), "cannot parse integer from empty string");
+  EXPECT_EQ(ok({"--bots", "+7"}).bots, 7u);
+
+  Options named = ok({"--name", "--quick"});
+  EXPECT_EQ(named.name, "--quick");
+  EXPECT_TRUE(named.name_given);
+  EXPECT_FALSE(named.quick);
+
+  EXPECT_EQ(ok({"--map", "europe", "--map", "usa"}).map, "usa");
+  EXPECT_EQ(ok({"--seat", "1,2", "--seat", "3,4"}).seats.size(), 2u);
+  EXPECT_TRUE(ok({"--quick", "--quick"}).quick);
+}
+
+TEST(CliFrame, HelpAndVersion) {
+  auto line = parse_arguments({"--bots", "1", "-h", "--bots", "x"});
+  ASSERT_TRUE(line);
+  EXPECT_EQ(std::get<PrintAndExit>(*line).text, help_text() + "\n");
+  for (const char* v : {"--version", "-V"}) {
+    auto l = parse_arguments({v});
+    ASSERT_TRUE(l);
+    EXPECT_EQ(std::get<PrintAndExit>(*l).text, version_text() + "\n");
+  }
+  // An earlier refusal wins over --help.
+  EXPECT_EQ(refusal({"--bots", "x", "--help"}), "invalid digit found in string");
+}
+
+TEST(CliFrame, CampaignOptionsAreRefusedBeforeTheirValue) {
+  for (const char* o : {"--campaign", "--story-skip", "--music-file", "--autopilot", "--pilot", "--mission-seed",
+                        "--story-demo", "--cutscene", "--cutscene-at", "--lesson", "--portrait-sheet"}) {
+    EXPECT_EQ(refusal({o}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
+    EXPECT_EQ(refusal({o, "ch1"}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
+  }
+  EXPECT_TRUE(NO_CAMPAIGN.starts_with("this build has no campaign"));
+  EXPECT_EQ(refusal({"--capture", "x.png", "--capture-front", "CampaigN"}),
+            "--capture-front campaign: " + std::string(NO_CAMPAIGN));
+}
+
+TEST(CliFrame, Implications) {
+  Options o = ok({"--capture", "shot.png"});
+  EXPECT_TRUE(o.quick);
+  EXPECT_EQ(o.capture, fs::path("shot.png"));
+  EXPECT_TRUE(ok({"--spectate"}).quick);
+  EXPECT_TRUE(ok({"--playtest"}).headless);
+  EXPECT_TRUE(ok({"--hud-as-player"}).hud);
+  EXPECT_EQ(ok({"--lobby-advanced", "--lobby-section", "map"}).lobby_section, "map");
+  EXPECT_EQ(ok({"--lobby-section", "map", "--lobby-advanced"}).lobby_section, "advanced");
+  EXPECT_TRUE(ok({"--scuttle-mid-shot", "3"}).scuttle);
+  EXPECT_TRUE(ok({"--map", "x"}).setup_given);
+  EXPECT_TRUE(ok({"--no-nations"}).setup_given);
+  EXPECT_TRUE(ok({"--difficulty", "hard"}).setup_given);
+  EXPECT_FALSE(ok({"--seed", "5"}).setup_given);
+  EXPECT_TRUE(ok({"--size", "10x10"}).size_given);
+  EXPECT_TRUE(ok({"--fps", "30"}).fps_given);
+  EXPECT_TRUE(ok({"--quality", "low"}).quality_given);
+  EXPECT_TRUE(ok({"--backdrop", "off"}).backdrop_given);
+  // The mark is set before the value is read.
+  EXPECT_EQ(refusal({"--cultures", "yes"}), "--cultures takes on or off, not yes");
+  EXPECT_EQ(ok({"--no-nations"}).nations, 0u);
+}
+
+TEST(CliFrame, PerfReport) {
+  EXPECT_FALSE(ok({}).perf_every);
+  EXPECT_EQ(ok({"--perf-report"}).perf_every, 3000u);
+  EXPECT_EQ(ok({"--perf-every", "0"}).perf_every, 1u);
+  EXPECT_EQ(ok({"--perf-every", "500", "--perf-report"}).perf_every, 500u);
+  EXPECT_EQ(ok({"--perf-report", "--perf-every", "500"}).perf_every, 500u);
+  EXPECT_EQ(ok({"--perf-limit-ms", "8"}).perf_every, 3000u);
+  EXPECT_EQ(ok({"--perf-limit-mb", "800"}).perf_every, 3000u);
+  EXPECT_EQ(ok({"--perf-limit-growth-mb", "8"}).perf_every, 3000u);
+  Options play = ok({"--perf-play"});
+  EXPECT_TRUE(play.perf_play);
+  EXPECT_EQ(play.perf_every, 3000u);
+}
+
+TEST(CliFrame, EndChecks) {
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--teams", "2", "--team-of", "0,2"}, "--team-of: team 2 with --teams 2 (0 is the first)"},
+      {{"--team-of", "0"}, "--team-of and --ai-teams go with --teams"},
+      {{"--ai-teams", "own"}, "--team-of and --ai-teams go with --teams"},
+      {{"--ai-teams", "joins"}, "<accepted>"},
+      {{"--vs-ai", "--teams", "2"}, "--vs-ai and --teams are one choice, never two"},
+      {{"--arrival", "10"}, "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
+      {{"--strength", "brutal"}, "--arrival, --arrival-secs and --strength are for --mode neighbours only"},
+      {{"--invasion-gap-secs", "30"}, "--invasion-gap-secs is for --mode neighbours only"},
+      {{"--mode", "neighbours", "--arrival", "10", "--invasion-gap-secs", "30"}, "<accepted>"},
+      {{"--peace-on-arrival"},
+       "--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)"},
+      {{"--mode", "neighbours", "--peace-on-arrival", "--vs-ai"},
+       "--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)"},
+      {{"--mode", "flag", "--teams", "2"}, "--teams 2 in Capture the flag: Coming in a later version"},
+      {{"--mode", "doomsday", "--vs-ai"}, "--vs-ai in Doomsday: every nation launch would land on you"},
+      {{"--mode", "tour", "--teams", "4"}, "--teams 4 in Tour de Suisse: this mode plays 2 or 3 teams"},
+      {{"--mode", "neighbours", "--teams", "3"}, "<accepted>"},
+      {{"--backdrop-shot", "push"}, "--backdrop-shot goes with --capture-front, never with --headless"},
+      {{"--backdrop-shot", "push", "--capture-front", "title", "--headless"},
+       "--backdrop-shot goes with --capture-front, never with --headless"},
+      {{"--backdrop-shot", "push", "--capture-front", "title"}, "<accepted>"},
+      {{"--farewell", "1"}, "--farewell is for --capture only (the title's Quit farewell, drawn once)"},
+      {{"--farewell", "2.4", "--capture", "a.png"}, "--farewell T: T from 0 to 2.3 seconds"},
+      {{"--farewell", "NaN", "--capture", "a.png"}, "--farewell T: T from 0 to 2.3 seconds"},
+      {{"--farewell", "2.3", "--capture", "a.png"}, "<accepted>"},
+      {{"--test-loaded-delay", "5", "--headless"}, "--test-loaded-delay is for a headless online client (tests only)"},
+      {{"--test-loaded-delay", "0"}, "<accepted>"},
+      {{"--test-loaded-delay", "61"}, "--test-loaded-delay takes 0 to 60 seconds"},
+      {{"--test-loaded-delay", "5", "--headless", "--relay", "ws://h/"}, "<accepted>"},
+      {{"--capture-screen", "Gate-Wait"},
+       "--capture-screen gate-wait, gate-culture and gate-reveal go with --capture, never --headless"},
+      {{"--capture-screen", "gate-wait", "--capture", "a.png"}, "<accepted>"},
+      {{"--net-words", "--relay", "ws://h/"},
+       "--net-words goes with --headless --relay: a headless online player reads its words"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
+TEST(CliFrame, PlaytestTicksAndPhone) {
+  EXPECT_EQ(ok({"--playtest"}).ticks, 6000u);
+  EXPECT_EQ(ok({"--playtest", "--ticks", "100"}).ticks, 100u);
+  EXPECT_EQ(ok({"--ticks", "100", "--playtest"}).ticks, 100u);
+  Options p = ok({"--size", "10x10", "--phone", "914x411@2.6"});
+  EXPECT_EQ(p.size, (std::pair<u32, u32>{2376, 1069}));
+  EXPECT_TRUE(p.touch);
+  EXPECT_EQ(p.phone, (PhoneScreen{914, 411, 2.6f}));
+  EXPECT_EQ(ok({"--phone", " 800 x 360 @ 2.0 "}).size, (std::pair<u32, u32>{1600, 720}));
+  const std::string phone = "--phone WxH@D (dp and pixels a dp, e.g. 914x411@2.6), not ";
+  for (const char* bad : {"199x411@2", "914x411@7", "914x411", "914*411@2", "ax411@2", "914x411@0.4"})
+    EXPECT_EQ(refusal({"--phone", bad}), phone + bad);
+}
+
+// The value checks of every family, with the refusal texts.
+TEST(CliOptions, ValueRefusals) {
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      // match set-up
+      {{"--res", "4X"}, "unknown resolution 4X"},
+      {{"--difficulty", "SUPER"}, "unknown difficulty super"},
+      {{"--difficulty", "ÄRG"}, "unknown difficulty ärg"},
+      {{"--mode", "Chaos"}, "--mode takes classic, doomsday, whiteout, flag, tour or neighbours, not Chaos"},
+      {{"--arrival", "12"}, "--arrival takes 5, 10, 15 or 20 minutes, not 12"},
+      {{"--arrival", "x"}, "--arrival takes 5, 10, 15 or 20 minutes, not x"},
+      {{"--strength", "Hard"}, "--strength takes scaled or brutal, not Hard"},
+      {{"--teams", "1"}, "--teams takes 0, 2, 3 or 4, not 1"},
+      {{"--teams", "5"}, "--teams takes 0, 2, 3 or 4, not 5"},
+      {{"--teams", "two"}, "--teams takes 0, 2, 3 or 4, not two"},
+      {{"--teams", "-2"}, "--teams takes 0, 2, 3 or 4, not -2"},
+      {{"--team-of", "0,,1"}, "--team-of takes team numbers from 0 to 3, as 0,1,0; not 0,,1"},
+      {{"--team-of", "4"}, "--team-of takes team numbers from 0 to 3, as 0,1,0; not 4"},
+      {{"--ai-teams", "Mine"}, "--ai-teams takes joins or own, not Mine"},
+      {{"--starts", "TOUR"}, "--starts takes flag or whiteout, not tour"},
+      {{"--cultures", "YES"}, "--cultures takes on or off, not yes"},
+      {{"--culture", "none"},
+       "unknown culture none: one of Egypt, Poland, Switzerland, Greece, USA, North Korea"},
+      {{"--culture", "Japan"},
+       "unknown culture Japan: one of Egypt, Poland, Switzerland, Greece, USA, North Korea"},
+      {{"--culture-for", "Japan"}, "--culture-for takes NATION=NAME, not Japan"},
+      {{"--culture-for", "Japan=Mars"},
+       "unknown culture Mars: one of Egypt, Poland, Switzerland, Greece, USA, North Korea"},
+      {{"--strategy", "North=counters"}, "unknown strategy counters"},
+      {{"--disable", "silo"}, "--disable: no kind called silo"},
+      {{"--disable", "nuke"},
+       "--disable: nothing switches off the Nuke (switch off the Missile Silo to stop bombs); these can be: City, "
+       "Port, Defense Post, Missile Silo, SAM Launcher, Factory, Airport, Warship, Reactor, Laboratory, Launch Pad, "
+       "Wanderburg"},
+      {{"--disable", "Cargo Plane"},
+       "--disable: nothing switches off the Cargo Plane; these can be: City, Port, Defense Post, Missile Silo, SAM "
+       "Launcher, Factory, Airport, Warship, Reactor, Laboratory, Launch Pad, Wanderburg"},
+      // window, graphics and device
+      {{"--size", "1280X720"}, "--size WxH"},
+      {{"--size", "1280*720"}, "--size WxH"},
+      {{"--size", " 1280x720"}, "invalid digit found in string"},
+      {{"--quality", "ULTRA"}, "unknown quality ultra"},
+      {{"--aa", "Maybe"}, "--aa on|off, not maybe"},
+      {{"--real-colours", "x"}, "--real-colours on|off, not x"},
+      {{"--real-look", "x"}, "--real-look on|off, not x"},
+      {{"--render-scale", "0.39"}, "--render-scale takes 0.4 to 1, not 0.39"},
+      {{"--render-scale", "1e9"}, "--render-scale takes 0.4 to 1, not 1000000000"},
+      {{"--render-scale", "big"}, "invalid float literal"},
+      {{"--ground-detail", "Ultra"}, "--ground-detail full|high|medium|low|coarse, not Ultra"},
+      {{"--ground-shading", " mobile"}, "--ground-shading full|mobile|budget, not  mobile"},
+      {{"--machine", " pc"}, "--machine pc|laptop|mobile|budget, not  pc"},
+      {{"--ui-size", "huge"}, "--ui-size small|normal|large, not huge"},
+      {{"--thermal-script", "10:9"}, "--thermal-script takes SECOND:STATUS[:HEADROOM] words, not 10:9"},
+      {{"--blit", "Nearest"}, "--blit one-tap|catmull-rom, not nearest"},
+      // online
+      {{"--lag", "mars"}, "--lag germany|us|egypt, not mars"},
+      {{"--test-players", "us,mars"}, "--test-players: germany, us or egypt, not mars"},
+      {{"--test-protocol", "70000"}, "number too large to fit in target type"},
+      // headless
+      {{"--leave-out", "shadows"}, "--leave-out takes sky, ground, lines, models, blit, hud, flags; not shadows"},
+      {{"--leave-out", "Sky,SHADOWS"}, "--leave-out takes sky, ground, lines, models, blit, hud, flags; not shadows"},
+      {{"--hud-seat", "65536"}, "number too large to fit in target type"},
+      {{"--perf-limit-ms", "fast"}, "invalid float literal"},
+      // captures
+      {{"--page-scroll", "many"}, "--page-scroll wants a number of points"},
+      {{"--hover", "10,20,30"}, "--hover X,Y"},
+      {{"--hover", "10,x"}, "invalid float literal"},
+      {{"--hover-tile", "3"}, "--hover-tile X,Y"},
+      {{"--keys", "home"}, "--keys: no key \"home\" (tab, shift+tab, left, right, up, down, enter, space, esc)"},
+      {{"--keys", "tab,, enter"}, "--keys: no key \"\" (tab, shift+tab, left, right, up, down, enter, space, esc)"},
+      {{"--touch-state", "Zoom"},
+       "--touch-state share, lock, ships, sea, open, enemy, board, build, arms, realm, card, fold, held, hidden, row, "
+       "flash, refusal, hint or quick, not zoom"},
+      // stagings
+      {{"--nuke-trace", "Atom"}, "--nuke-trace atom|mirv|atom-sam|atom-sam-miss|hydrogen-sam|mirv-sam"},
+      {{"--demo-nuked", "-jump"}, "--demo-nuked atom|hydrogen|mirv[-jump]"},
+      {{"--demo-nuked", "mirv-jum"}, "--demo-nuked atom|hydrogen|mirv[-jump]"},
+      {{"--demo-diplo", "peace"},
+       "--demo-diplo ally|asked|war|traitor|embargo|incoming|renew|renew-declined|renew-declined-asker|neutral|none|"
+       "realms|outcomes|teammate|another-team"},
+      {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
+      {{"--route", "1,2,3"}, "--route X,Y"},
+      // backdrop, update, window demos
+      {{"--backdrop", "dark"}, "--backdrop live|calm|still|off, not dark"},
+      {{"--backdrop-scene", "aegean"},
+       "--backdrop-scene: no scene aegean (there are THE GULF OF CORINTH, THE IRISH SEA)"},
+      {{"--backdrop-stage", "Boom"},
+       "--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not Boom"},
+      {{"--backdrop-shot", "zoom"}, "--backdrop-shot establishing|push|column|wide, not zoom"},
+      {{"--update-state", "Done"},
+       "--update-state takes downloading, checking, opening, ask, failed-net, failed-hash, not done"},
+      {{"--away-demo", "5,x"}, "invalid float literal"},
+      // capture camera
+      {{"--focus", "100,200"}, "--focus X,Y,DIST[,PITCH[,YAW]]"},
+      {{"--focus", "1,2,3,4,5,6"}, "--focus X,Y,DIST[,PITCH[,YAW]]"},
+      {{"--gauges", "50"}, "--gauges TROOPS,ATTACK"},
+      {{"--seat", "1"}, "--seat X,Y"},
+      {{"--aim", "1,x"}, "invalid digit found in string"},
+      {{"--ghost", "12"}, "--ghost takes a tile as X,Y, not 12"},
+      {{"--ghost", "12,x"}, "--ghost takes a tile as X,Y, not 12,x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
+TEST(CliOptions, AcceptedValues) {
+  EXPECT_EQ(ok({"--difficulty", "HARD"}).difficulty, sim::Difficulty::Hard);
+  EXPECT_EQ(ok({"--res", "16x"}).res, sim::Resolution::Sixteenth);
+  EXPECT_EQ(ok({"--mode", "Neighbours"}).mode, sim::Mode::Neighbours);
+  EXPECT_EQ(ok({"--teams", "+3"}).teams, 3);
+  EXPECT_EQ(ok({"--teams", "3", "--team-of", "0, 1,0"}).team_of, (std::vector<u8>{0, 1, 0}));
+  EXPECT_EQ(ok({"--starts", "FLAG"}).starts, "flag");
+  Options c = ok({"--cultures", "ON", "--culture", "north-korea", "--culture-for", " Japan =none",
+                  "--culture-for", "*=Swiss"});
+  EXPECT_TRUE(c.cultures);
+  EXPECT_TRUE(c.cultures_given);
+  EXPECT_EQ(c.culture, sim::Culture::NorthKorea);
+  EXPECT_EQ(c.culture_for, (std::vector<sim::CultureFor>{{"Japan", sim::Culture::None},
+                                                          {"*", sim::Culture::Switzerland}}));
+  for (const char* silo : {"missile silo", "MissileSilo", "missile_silo", "Missile-Silo"})
+    EXPECT_EQ(ok({"--disable", silo}).disable, std::vector<sim::UnitKind>{sim::UnitKind::MissileSilo}) << silo;
+  EXPECT_EQ(ok({"--disable", "sam launcher", "--disable", "SamLauncher", "--disable", "Wanderburg"}).disable,
+            (std::vector<sim::UnitKind>{sim::UnitKind::SamLauncher, sim::UnitKind::Fortress}));
+  EXPECT_EQ(ok({"--strategy", "A=air", "--strategy", "B=land"}).strategy.size(), 2u);
+  EXPECT_EQ(ok({"--size", "1280x720"}).size, (std::pair<u32, u32>{1280, 720}));
+  EXPECT_EQ(ok({"--render-scale", "1"}).render_scale, 1.0f);
+  EXPECT_EQ(ok({"--quality", "HIGH"}).quality, QualityChoice::High);
+  EXPECT_EQ(ok({"--aa", "OFF"}).aa, false);
+  EXPECT_EQ(ok({"--blit", "Bilinear"}).blit, BlitFilter::OneTap);
+  EXPECT_EQ(ok({"--blit", "bicubic"}).blit, BlitFilter::CatmullRom);
+  EXPECT_EQ(ok({"--machine", "phone"}).machine, GpuTier::Mobile);
+  EXPECT_EQ(ok({"--ui-size", " Large "}).ui_size, cli::UiSize::Large);
+  EXPECT_EQ(ok({"--lag", " us "}).lag, cli::NetProfile::Us);
+  EXPECT_EQ(ok({"--lag", "Germany"}).lag, cli::NetProfile::Germany);
+  EXPECT_EQ(ok({"--test-players", "us,,egypt", "--test-players", "germany"}).test_players,
+            (std::vector<cli::NetProfile>{cli::NetProfile::Us, cli::NetProfile::Egypt, cli::NetProfile::Germany}));
+  EXPECT_EQ(ok({"--test-loaded-delay", "0"}).test_loaded_delay, 0u);
+  EXPECT_EQ(ok({"--net-probe", "ws://h/", "--token-file", "/no/such/file"}).token_file, fs::path("/no/such/file"));
+  Options lo = ok({"--leave-out", "Sky, hud,,flags"});
+  EXPECT_EQ(lo.leave_out, (LeaveOut{LeaveOut::SKY, true, true}));
+  EXPECT_EQ(ok({"--leave-out", "ground", "--leave-out", "lines"}).leave_out, (LeaveOut{LeaveOut::LINES, false, false}));
+  EXPECT_EQ(ok({"--hover", "12.5 , 7"}).hover, (PointXY{12.5f, 7}));
+  EXPECT_EQ(ok({"--hover-tile", "-3,4"}).hover_tile, (TileXY{-3, 4}));
+  EXPECT_EQ(ok({"--keys", "Shift+Tab, Enter"}).keys,
+            (std::vector<cli::KeyPress>{{cli::ScriptKey::Tab, true}, {cli::ScriptKey::Enter, false}}));
+  EXPECT_EQ(ok({"--touch-state", "Lock, ,sea"}).touch_state, (std::vector<std::string>{"lock", "sea"}));
+  EXPECT_EQ(ok({"--nuke-trace", "atom-sam-miss"}).nuke_trace, "atom-sam-miss");
+  EXPECT_EQ(ok({"--demo-nuked", "mirv-jump"}).demo_nuked, "mirv-jump");
+  EXPECT_EQ(ok({"--demo-diplo", "war"}).demo_diplo, "war");
+  EXPECT_EQ(ok({"--demo-unique", "Gotthard"}).demo_unique, "gotthard");
+  EXPECT_EQ(ok({"--demo-item", "Rations"}).demo_item, "Rations");
+  EXPECT_EQ(ok({"--bombs", "5"}).bombs, 2u);
+  EXPECT_EQ(ok({"--hull-level", "0"}).hull_level, 1u);
+  EXPECT_EQ(ok({"--hull-level", "9"}).hull_level, 3u);
+  EXPECT_EQ(ok({"--demo-tribes", "40"}).demo_tribes, 12u);
+  EXPECT_EQ(ok({"--demo-tribes", "0"}).demo_tribes, 1u);
+  EXPECT_EQ(ok({"--backdrop", "STILL"}).backdrop, BackdropMode::Still);
+  EXPECT_EQ(ok({"--backdrop-scene", "gulf"}).backdrop_scene, 0);
+  EXPECT_EQ(ok({"--backdrop-scene", "Corinth"}).backdrop_scene, 0);
+  EXPECT_EQ(ok({"--backdrop-scene", " irish "}).backdrop_scene, 1);
+  EXPECT_EQ(ok({"--backdrop-scene", "the"}).backdrop_scene, 0);
+  EXPECT_EQ(ok({"--backdrop-stage", " Hit-Men "}).backdrop_stage, (BackdropStage{5, 0}));
+  EXPECT_EQ(ok({"--update-state", "Ask"}).update_state, "ask");
+  EXPECT_EQ(ok({"--away-demo", "5, 12.5,"}).away_demo, (std::vector<f32>{5, 12.5f}));
+  Options f = ok({"--focus", "100,200,80,86,90", "--focus", "1,2,3"});
+  EXPECT_EQ(f.focus, (FocusRequest{1, 2, 3}));
+  EXPECT_FALSE(f.focus_pitch || f.focus_yaw);
+  Options f5 = ok({"--focus", "100,200,80,86,90"});
+  EXPECT_EQ(f5.focus_pitch, 86.0f);
+  EXPECT_EQ(f5.focus_yaw, 90.0f);
+  EXPECT_EQ(ok({"--gauges", "2,150"}).gauges, (PointXY{0.05f, 1.0f}));
+  EXPECT_EQ(ok({"--ghost", "12 , -7"}).ghost, (TileXY{12, -7}));
+  EXPECT_EQ(ok({"--anim-split", "0"}).anim_split, 1u);
+  EXPECT_EQ(ok({"--anim-ticks", "0"}).anim_ticks, 1u);
+  EXPECT_EQ(ok({"--thermal-script", "0:0,60:3:0.97"}).thermal_script.size(), 2u);
+  EXPECT_TRUE(ok({"--lobby-extra", "{\"map\":\"europe\"}"}).lobby_extra.has_value());
+  EXPECT_TRUE(refusal({"--lobby-extra", "{"}).starts_with("--lobby-extra is not JSON: "));
+}
+
+TEST(CliOptions, PageScroll) {
+  ok({"--page-scroll", "-40"});
+  EXPECT_EQ(page_scroll(), 0.0f);
+  ok({"--page-scroll", "120", "--page-scroll", "80.5"});
+  EXPECT_EQ(page_scroll(), 80.5f);
+  set_page_scroll(0);
+}
+
+TEST(CliOptions, HudScript) {
+  const fs::path dir = fs::path(WQ_BUILD_DIR) / "cli_test";
+  fs::create_directories(dir);
+  auto write = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  std::string crlf = write("crlf.txt", "a\r\nb\n");
+  std::string blank = write("blank.txt", "a\n\nb");
+  std::string bad = write("bad.txt", "a\xff\n");
+  EXPECT_EQ(ok({"--hud-at", "10 X", "--hud-script", crlf, "--hud-at", "20 ring"}).hud_at,
+            (std::vector<std::string>{"10 X", "a", "b", "20 ring"}));
+  EXPECT_EQ(ok({"--hud-script", blank}).hud_at, (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_EQ(refusal({"--hud-script", bad}), "--hud-script " + bad + ": stream did not contain valid UTF-8");
+  std::string missing = (dir / "missing.txt").string();
+  EXPECT_EQ(refusal({"--hud-script", missing}), "--hud-script " + missing + ": No such file or directory");
+  EXPECT_EQ(refusal({"--hud-script", dir.string()}), "--hud-script " + dir.string() + ": Is a directory");
+}
+
+TEST(CliCrossChecks, BoardOptions) {
+  const std::string board = "--board-file and --board-state are for offscreen captures (--capture): they show a "
+                            "board and never ask a server";
+  const std::string proof = "--board-lie and --board-quick are for proofs against a relay on this PC (--headless "
+                            "--relay ws://127.0.0.1:PORT/)";
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--board-file", "b.json"}, board},
+      {{"--board-state", "old", "--capture", "a.png", "--headless"}, board},
+      {{"--board-state", "Old", "--capture", "a.png"}, "--board-state: loading, offline, old, empty or not-on-server"},
+      {{"--board-state", "old", "--capture", "a.png"},
+       "--board-state old shows the board of --board-file as an old one: give --board-file"},
+      {{"--board-state", "old", "--board-file", "b.json", "--capture", "a.png"}, "<accepted>"},
+      {{"--board-quick", "--headless", "--relay", "ws://127.0.0.1:9000/"}, "<accepted>"},
+      {{"--board-quick", "--headless", "--relay", "ws://localhost:9000/"}, proof},
+      {{"--board-lie", "--relay", "ws://127.0.0.1:9000/"}, proof},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
+TEST(CliCrossChecks, OnlineOptions) {
+  const std::string world = " changes the world directly; online the world is ticked by the relay's turns alone";
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--relay", "ws://h/", "--net-probe", "ws://h/"}, "--relay and --net-probe are two different things; give one"},
+      {{"--join-lobby", "ABCD"}, "<accepted>"},
+      {{"--join-lobby", "ABCD", "--net-probe", "ws://h/"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--relay", "ws://h/", "--join-lobby", "A", "--create-lobby", "B"},
+       "--join-lobby and --create-lobby are two different things; give one"},
+      {{"--relay", "ws://h/", "--demo-nuked", "atom", "--hud-as-player"}, "--demo-nuked" + world},
+      {{"--relay", "ws://h/", "--bombs", "1"}, "--bombs" + world},
+      {{"--relay", "ws://h/", "--bombs", "0"}, "<accepted>"},
+      {{"--relay", "ws://h/", "--research-state", "late"}, "--research-state" + world},
+      {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--relay", "ws://h/", "--headless"},
+       "--net-form goes with --capture: the window's own title page has Multiplayer"},
+      {{"--net-form", "--capture", "a.png"},
+       "--net-form needs --net-config FILE, so that a capture never touches your own net.json"},
+      {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--net-probe", "ws://h/"},
+       "--net-form and --net-probe are two different things; give one"},
+      {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--token", "x"},
+       "--token and --token-file do not go with --net-form: the Multiplayer page sends the player's key"},
+      {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--test-protocol", "3"}, "<accepted>"},
+      {{"--token", "x"}, "--token, --token-file and --test-desync-at go with --relay or --net-probe"},
+      {{"--test-desync-at", "0"}, "--token, --token-file and --test-desync-at go with --relay or --net-probe"},
+      {{"--net-guard"}, "--net-script and --net-guard go with --relay"},
+      {{"--test-protocol", "3"}, "--test-protocol goes with --relay or --net-form"},
+      {{"--net-probe", "ws://h/", "--test-protocol", "3"}, "--test-protocol goes with --relay or --net-form"},
+      {{"--net-probe", "ws://h/", "--token", "a", "--token-file", "b"},
+       "give the pass with --token or with --token-file, not both"},
+      {{"--net-probe", "ws://h/", "--test-desync-at", "5"}, "--test-desync-at goes with --headless --relay"},
+      {{"--relay", "ws://h/", "--test-desync-at", "5"}, "--test-desync-at goes with --headless --relay"},
+      {{"--relay", "ws://h/", "--test-desync-at", "5", "--headless"}, "<accepted>"},
+      {{"--relay", "ws://h/", "--spectate"},
+       "--relay cannot go with --showcase, --playtest or --spectate: they make a match of their own"},
+      {{"--relay", "ws://h/", "--capture-front", "title"},
+       "--relay draws its own page before the start; --lobby, --capture-lobby and --capture-front do not go with it"},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--headless"},
+       "--relay with --capture is the window's play offscreen; drop --headless"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
+TEST(CliHelp, Layout) {
+  const std::string help = help_text();
+  ASSERT_TRUE(help.starts_with("wq_app \xE2\x80\x94 "));
+  EXPECT_NE(help.find("strategy, 2.5D\n\n  --map NAME"), std::string::npos);
+  EXPECT_NE(help.find("\n\nOnline (the relay at URL: ws://host:port/ or wss://host/). The window's own way in is "
+                      "Multiplayer on the\ntitle page"),
+            std::string::npos);
+  EXPECT_TRUE(help.ends_with(
+      "\nOutside Threat strength:\n"
+      "  scaled: at least 2.5 times the biggest army at arrival on Medium; less on Easy, more on Hard; its land floor "
+      "can require more.\n"
+      "  brutal: at least its arrival row (4.9M to 14.7M) and 2 times Scaled for the 5:00 arrival option, 1.5 times "
+      "for the other options; its land floor can require more.\n"));
+  // Every entry's description starts in column 24; continuation lines too.
+  std::istringstream lines(help);
+  std::string line;
+  int entries = 0;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("  --")) {
+      ++entries;
+      // Option syntaxes hold no two blanks in a row: a pair before column 24 is padding.
+      usize gap = line.find("  ", 2);
+      if (gap < 22 || gap == std::string::npos) {
+        EXPECT_TRUE(line.size() > 23 && line[22] == ' ' && line[23] != ' ') << line;
+      }
+      EXPECT_LE(line.size(), 100u) << line;
+    } else if (line.starts_with("   ")) {
+      EXPECT_EQ(line.find_first_not_of(' '), 23u) << line;
+    }
+  }
+  EXPECT_GT(entries, 200);
+}
+
+TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
+  const std::string help = help_text();
+  // Stagings without an entry, and the options documented inside another entry.
+  const std::set<std::string_view> undocumented = {
+      "--demo-duel",  "--demo-diplo",  "--demo-labs",  "--demo-tribes", "--demo-orbit-front", "--demo-research-done",
+      "--campaign",   "--story-skip",  "--music-file", "--autopilot",   "--pilot",            "--mission-seed",
+      "--story-demo", "--cutscene",    "--cutscene-at", "--lesson",     "--portrait-sheet"};
+  std::set<std::string> names;
+  for (auto name : option_names()) {
+    EXPECT_TRUE(names.insert(std::string(name)).second) << "twice in the table: " << name;
+    if (undocumented.contains(name)) continue;
+    std::regex mention(std::string(name) + "([ ,\\n]|$)");
+    EXPECT_TRUE(std::regex_search(help, mention)) << "not in the help text: " << name;
+  }
+  std::regex entry("\\n  (--[a-z0-9-]+)");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), entry); it != std::sregex_iterator(); ++it)
+    EXPECT_TRUE(names.contains((*it)[1].str())) << "the help names an unknown option: " << (*it)[1].str();
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,143 @@
+#include "wq_app/match_options.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "bundle_fixture.h"
+#include "wq_app/cli/parser.h"
+#include "wq_app/platform.h"
+
+namespace wq::app {
+namespace {
+
+using namespace wq::app::test_support;
+
+// Maps with manifests of a given number of nations, as the unpacked assets.
+class FakeMaps {
+ public:
+  FakeMaps() {
+    old_ = unpacked_assets_root();
+    add("world", 72);
+    add("europe", 90);
+    set_unpacked_assets_root(dir_.path());
+  }
+  ~FakeMaps() { set_unpacked_assets_root(old_); }
+  void add(const std::string& map, int nations) {
+    std::string list;
+    for (int i = 0; i < nations; ++i) list += fmt::format("{}{{\"name\":\"N{}\"}}", i ? "," : "", i);
+    write_text(dir_ / "maps" / map / "manifest.json", fmt::format("{{\"name\":\"{}\",\"nations\":[{}]}}", map, list));
+  }
+
+ private:
+  TempDir dir_;
+  std::optional<fs::path> old_;
+};
+
+sim::Settings settings_of(std::vector<std::string> args) {
+  auto line = parse_arguments(args);
+  EXPECT_TRUE(line) << line.error().message();
+  return settings_from_options(std::get<Options>(*line));
+}
+
+TEST(SettingsFromOptions, WindowedDefaults) {
+  FakeMaps maps;
+  sim::Settings s = settings_of({});
+  EXPECT_EQ(s.seed, 1u);
+  EXPECT_EQ(s.bots, 30u);
+  EXPECT_EQ(s.nations, 999u);
+  EXPECT_EQ(s.difficulty, sim::Difficulty::Medium);
+  EXPECT_EQ(s.spawn_phase_ticks, 100u);
+  EXPECT_EQ(s.spawn_immunity_ticks, 50u);
+  EXPECT_EQ(s.humans, std::vector<std::string>{"You"});
+  EXPECT_EQ(s.win_percent, 80.0);
+  EXPECT_FALSE(s.side_win_percent);
+  EXPECT_EQ(s.match_ticks, 18000u);
+  EXPECT_FALSE(s.scenario || s.starts || s.outsiders || s.start_gate);
+  EXPECT_FALSE(s.instant_build || s.no_bot_picks || s.part3_off.any());
+}
+
+TEST(SettingsFromOptions, MatchClock) {
+  FakeMaps maps;
+  struct Case {
+    std::vector<std::string> args;
+    u32 ticks;
+  };
+  const Case cases[] = {
+      {{"--nations", "72"}, 18000},
+      {{"--nations", "71"}, 0},
+      {{"--no-nations"}, 0},
+      {{"--map", "europe"}, 0},           // only the world map has the default clock
+      {{"--map", "nowhere"}, 0},          // no manifest: no nations
+      {{"--headless"}, 0},
+      {{"--headless", "--match-minutes", "20"}, 12000},
+      {{"--match-minutes", "0"}, 0},
+      {{"--match-minutes", "4294967295"}, 4294967295u},  // held at the counter's top, never wrapped
+  };
+  for (const auto& c : cases) EXPECT_EQ(settings_of(c.args).match_ticks, c.ticks) << ::testing::PrintToString(c.args);
+  maps.add("world", 71);
+  EXPECT_EQ(settings_of({}).match_ticks, 0u);
+}
+
+TEST(SettingsFromOptions, HumansAndSpawnPhase) {
+  FakeMaps maps;
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> humans;
+    u32 spawn_ticks;
+  };
+  const Case cases[] = {
+      {{"--name", "Ada"}, {"Ada"}, 100},
+      {{"--spawn-seconds", "4"}, {"You"}, 40},
+      {{"--headless"}, {}, 3},
+      {{"--headless", "--teams", "2", "--team-of", "0,1,1"}, {"Seat 1", "Seat 2", "Seat 3"}, 3},
+      {{"--headless", "--vs-ai"}, {"Seat 1"}, 3},
+      {{"--headless", "--advised-human"}, {"Seat 1"}, 3},
+      {{"--playtest", "--vs-ai"}, {}, 3},
+      {{"--spectate"}, {}, 3},
+      {{"--spectate", "--capture", "a.png"}, {}, 100},
+      {{"--capture", "a.png", "--name", "Bo"}, {"Bo"}, 100},
+  };
+  for (const auto& c : cases) {
+    sim::Settings s = settings_of(c.args);
+    EXPECT_EQ(s.humans, c.humans) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(s.spawn_phase_ticks, c.spawn_ticks) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(settings_of({"--headless", "--teams", "2", "--team-of", "0,1,1"}).team_of, (std::vector<u8>{0, 1, 1}));
+}
+
+TEST(SettingsFromOptions, RulesGraceAndCultures) {
+  FakeMaps maps;
+  sim::Settings t = settings_of({"--teams", "3"});
+  EXPECT_EQ(t.side_win_percent, 75.0);
+  EXPECT_EQ(t.win_percent, 80.0);
+  EXPECT_EQ(settings_of({"--early-grace", "--difficulty", "hard"}).early_grace_ticks, 0u);
+  EXPECT_EQ(settings_of({"--early-grace", "--difficulty", "easy"}).early_grace_ticks, 1800u);
+  EXPECT_EQ(settings_of({"--early-grace"}).early_grace_ticks, 900u);
+  EXPECT_EQ(settings_of({"--difficulty", "easy"}).early_grace_ticks, 0u);
+
+  const std::vector<std::string> cultures = {"--cultures", "on", "--culture", "egypt", "--culture-for", "A=poland"};
+  sim::Settings c = settings_of(cultures);
+  EXPECT_TRUE(c.cultures);
+  EXPECT_EQ(c.culture_for, (std::vector<sim::CultureFor>{{"A", sim::Culture::Poland}, {"You", sim::Culture::Egypt}}));
+  auto headless = cultures;
+  headless.push_back("--headless");
+  EXPECT_EQ(settings_of(headless).culture_for, (std::vector<sim::CultureFor>{{"A", sim::Culture::Poland}}));
+  auto spectating = cultures;
+  spectating.push_back("--spectate");
+  EXPECT_EQ(settings_of(spectating).culture_for, (std::vector<sim::CultureFor>{{"A", sim::Culture::Poland}}));
+
+  sim::Settings r = settings_of({"--seed", "99", "--bots", "5", "--infinite-gold", "--instant-research", "--hegemony",
+                                 "--disable", "port", "--mode", "neighbours", "--peace-on-arrival", "--teams", "2",
+                                 "--ai-teams", "own", "--strategy", "A=land"});
+  EXPECT_EQ(r.seed, 99u);
+  EXPECT_EQ(r.bots, 5u);
+  EXPECT_TRUE(r.infinite_gold && r.instant_research && r.hegemony && r.peace_on_arrival);
+  EXPECT_EQ(r.disabled, std::vector<sim::UnitKind>{sim::UnitKind::Port});
+  EXPECT_EQ(r.mode, sim::Mode::Neighbours);
+  EXPECT_EQ(r.ai_teams, sim::AiTeams::Own);
+  EXPECT_TRUE(r.strategy_for.empty());  // the headless run copies --strategy itself
+  EXPECT_TRUE(settings_of({"--vs-ai"}).vs_ai);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,249 @@
+#include "wq_app/windowed.h"
+
+#include <mutex>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "bundle_fixture.h"
+#include "wq_app/cli/parser.h"
+#include "wq_app/platform.h"
+#include "wq_app/prof.h"
+#include "wq_base/log.h"
+#include "wq_sim/prof.h"
+
+namespace wq::app {
+namespace {
+
+using ::testing::HasSubstr;
+using namespace wq::app::test_support;
+
+TEST(Version, ShortVersion) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2.3.0", "2.3"}, {"1.2.0", "1.2"}, {"1.0", "1.0"},  {"1.2.3.0", "1.2.3.0"},
+      {"1.0.14", "1.0.14"}, {".0", ".0"}, {"10.0", "10.0"}, {"1.10.0", "1.10"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(short_version(in), out) << in;
+  EXPECT_THAT(version_text(), ::testing::MatchesRegex("Velmora [0-9.]+ \\([0-9a-f]{7}\\)"));
+}
+
+// The log files of a logs folder, by name.
+std::map<std::string, std::string> log_files(const fs::path& logs) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(logs)) out[e.path().filename().string()] = read_text(e.path());
+  return out;
+}
+
+TEST(LogFile, RotationKeepsThreeRuns) {
+  TempDir dir;
+  for (int run = 1; run <= 4; ++run) {
+    auto path = open_log_file({dir.path()});
+    ASSERT_EQ(path, dir / "logs" / "Velmora.log");
+    log_writer("run " + std::to_string(run) + "\n");
+  }
+  EXPECT_EQ(log_files(dir / "logs"), (std::map<std::string, std::string>{
+                                         {"Velmora.log", "run 4\n"},
+                                         {"Velmora.1.log", "run 3\n"},
+                                         {"Velmora.2.log", "run 2\n"},
+                                     }));
+}
+
+TEST(LogFile, FallsBackToTheNextCandidate) {
+  TempDir dir;
+  // A candidate that is a file cannot hold a logs folder.
+  write_text(dir / "a-file", "x");
+  // A candidate whose Velmora.log is a folder that cannot be moved away.
+  const fs::path stuck = dir / "stuck" / "logs";
+  fs::create_directories(stuck / "Velmora.log");
+  write_text(stuck / "Velmora.1.log" / "keep", "x");
+  write_text(stuck / "Velmora.2.log" / "keep", "x");
+  auto path = open_log_file({dir / "a-file", dir / "stuck", dir / "good"});
+  EXPECT_EQ(path, dir / "good" / "logs" / "Velmora.log");
+  EXPECT_TRUE(fs::is_directory(stuck / "Velmora.log"));
+  EXPECT_FALSE(open_log_file({dir / "a-file"}).has_value());
+}
+
+TEST(LogFile, Candidates) {
+  TempDir dir;
+  ScopedEnv data("WQ_DATA_DIR", (dir / "data").string());
+  {
+    ScopedEnv root("VELMORA_ROOT", (dir / "root").string());
+    EXPECT_EQ(log_folder_candidates(), (std::vector<fs::path>{dir / "root", dir / "data"}));
+  }
+  for (std::optional<std::string> unset : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    ScopedEnv root("VELMORA_ROOT", unset);
+    EXPECT_EQ(log_folder_candidates(), (std::vector<fs::path>{dir / "data"}));
+  }
+}
+
+TEST(LogFile, LinesThroughTheLogger) {
+  TempDir dir;
+  ASSERT_TRUE(open_log_file({dir.path()}));
+  log::set_writer(log_writer);
+  log::info("wq_app::windowed", "first\nsecond\nthird");
+  log::set_writer(nullptr);
+  std::string text = read_text(dir / "logs" / "Velmora.log");
+  EXPECT_THAT(text, ::testing::MatchesRegex(
+                        "\\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z INFO  wq_app::windowed\\] first\n"
+                        "    second\n    third\n"));
+}
+
+// Run modes that only record which one was called.
+struct Recorder {
+  std::vector<std::string> calls;
+  RunModes modes() {
+    RunModes m;
+    auto note = [this](std::string name) { calls.push_back(std::move(name)); };
+    m.sound_board_report = [note](std::string folder) -> Result<bool> {
+      note("sound_board_report " + folder);
+      return true;
+    };
+    m.phone_net_capture = [note](const Options&, fs::path p) { note("phone_net_capture " + p.string()); return Result<void>(); };
+    m.net_probe = [note](const Options&) { note("net_probe"); return Result<void>(); };
+    m.headless_online_client = [note](const Options&) { note("headless_online_client"); return Result<void>(); };
+    m.run_windowed = [note](Options) { note("run_windowed"); return Result<void>(); };
+    m.mp_lobby_capture = [note](const Options&, fs::path p) { note("mp_lobby_capture " + p.string()); return Result<void>(); };
+    m.netcap_run = [note](const Options&, fs::path p) { note("netcap_run " + p.string()); return Result<void>(); };
+    m.run_showcase = [note](const Options&) { note("run_showcase"); return Result<void>(); };
+    m.playtest_experiments = [note](const Options&) { note("playtest_experiments"); return Result<void>(); };
+    m.headless_match = [note](const Options&) { note("headless_match"); return Result<void>(); };
+    m.capture_run = [note](const Options&, fs::path p) { note("capture_run " + p.string()); return Result<void>(); };
+    m.check_float_mode = [note] { note("check_float_mode"); };
+    return m;
+  }
+};
+
+Options options_of(std::vector<std::string> args) {
+  auto line = parse_arguments(args);
+  EXPECT_TRUE(line) << line.error().message();
+  return std::get<Options>(*line);
+}
+
+TEST(Dispatch, OneRunModeInOrder) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {{}, {"check_float_mode", "run_windowed"}},
+      {{"--sound-board", "out", "--relay", "ws://h/", "--capture", "a.png"}, {"sound_board_report out"}},
+      {{"--net-pages", "--capture", "a.png"}, {"phone_net_capture a.png"}},
+      {{"--net-pages"}, {"check_float_mode", "run_windowed"}},
+      {{"--net-probe", "ws://h/"}, {"net_probe"}},
+      {{"--relay", "ws://h/", "--headless"}, {"check_float_mode", "headless_online_client"}},
+      {{"--relay", "ws://h/", "--netbot"}, {"check_float_mode", "headless_online_client"}},
+      {{"--relay", "ws://h/"}, {"check_float_mode", "run_windowed"}},
+      {{"--relay", "ws://h/", "--capture", "a.png"}, {"check_float_mode", "netcap_run a.png"}},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--mp-pages"}, {"check_float_mode", "mp_lobby_capture a.png"}},
+      {{"--net-form", "--capture", "a.png", "--net-config", "n.json"}, {"check_float_mode", "netcap_run a.png"}},
+      {{"--showcase", "--headless"}, {"run_showcase"}},
+      {{"--playtest"}, {"playtest_experiments"}},
+      {{"--headless", "--capture", "a.png"}, {"headless_match"}},
+      {{"--capture", "a.png"}, {"capture_run a.png"}},
+      {{"--cpu-little", "--headless"}, {"headless_match"}},
+  };
+  for (const auto& c : cases) {
+    Recorder r;
+    EXPECT_TRUE(dispatch_run_mode(options_of(c.args), r.modes()));
+    EXPECT_EQ(r.calls, c.calls) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST(Dispatch, RunModeErrorsAndLittleCores) {
+  RunModes m = builtin_run_modes();
+  auto r = dispatch_run_mode(options_of({"--headless"}), m);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "the headless match (--headless) is not available in this build yet");
+  EXPECT_EQ(dispatch_run_mode(options_of({}), m).error().message(), "the windowed game is not available in this build yet");
+
+  std::string logged;
+  log::set_writer([&](std::string_view line) { logged += line; });
+  Recorder rec;
+  EXPECT_TRUE(dispatch_run_mode(options_of({"--cpu-little", "--playtest"}), rec.modes()));
+  log::set_writer(nullptr);
+  EXPECT_THAT(logged, HasSubstr("WARN  wq_app::cpupin] --cpu-little works on Android only; the threads stay where "
+                                "the system puts them"));
+  EXPECT_EQ(rec.calls, std::vector<std::string>{"playtest_experiments"});
+}
+
+TEST(DispatchDeathTest, SoundBoardOutcomes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RunModes m = builtin_run_modes();
+  m.sound_board_report = [](std::string) -> Result<bool> { return false; };
+  EXPECT_EXIT(dispatch_run_mode(options_of({"--sound-board", "out"}), m), ::testing::ExitedWithCode(2),
+              ::testing::Not(HasSubstr("Error")));
+  m.sound_board_report = [](std::string) -> Result<bool> { return fail("cannot write out/board.txt"); };
+  auto r = dispatch_run_mode(options_of({"--sound-board", "out"}), m);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "cannot write out/board.txt");
+}
+
+TEST(DispatchDeathTest, ProfDecidesTheSwitch) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto statement = [] {
+    ScopedEnv prof("JX_PROF", "0");
+    Recorder r;
+    (void)dispatch_run_mode(options_of({"--prof", "--headless"}), r.modes());
+    std::exit(profiling_enabled() && sim::tick_profile_on() ? 0 : 1);
+  };
+  EXPECT_EXIT(statement(), ::testing::ExitedWithCode(0), "");
+  auto without = [] {
+    ScopedEnv prof("JX_PROF", "0");
+    Recorder r;
+    (void)dispatch_run_mode(options_of({"--headless"}), r.modes());
+    std::exit(!profiling_enabled() && !sim::tick_profile_on() ? 0 : 1);
+  };
+  EXPECT_EXIT(without(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ReportExitDeathTest, LogLineWatchRuleAndBox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    bool no_console;
+    std::optional<std::string> watch;
+    bool answered;
+    int exit_code;
+    std::string output;  // a regular expression
+  };
+  const std::string line = "ERROR wq_app::windowed\\] the game stopped: reading x: no such map\n";
+  const Case cases[] = {
+      {"with a console", false, std::nullopt, false, 0, line + "RETURNED"},
+      {"without a console", true, std::nullopt, false, 0,
+       line + "BOX\\[Velmora stopped.\n\nreading x: no such map\n\nThe log is /d/logs/Velmora.log: send it to "
+              "whoever gave you the game.\\]\nRETURNED"},
+      {"the watch rule", true, "/d/watch", false, 3, line + "$"},
+      {"the watch answered", false, "/d/watch", true, 0, line + "RETURNED"},
+      {"the watch empty", false, "", false, 0, line + "RETURNED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto statement = [&] {
+      ScopedEnv watch("VELMORA_WATCH", c.watch);
+      set_no_console(c.no_console);
+      set_log_path("/d/logs/Velmora.log");
+      if (c.answered) mark_watch_answered();
+      set_error_box_sink([](std::string_view text) {
+        std::fprintf(stderr, "BOX[%.*s]\n", static_cast<int>(text.size()), text.data());
+      });
+      report_exit(Error("no such map").context("reading x"));
+      std::fprintf(stderr, "RETURNED");
+      std::exit(0);
+    };
+    EXPECT_EXIT(statement(), ::testing::ExitedWithCode(c.exit_code), ::testing::ContainsRegex(c.output));
+  }
+}
+
+TEST(ProcessEnd, ExitCodeAndErrorLine) {
+  EXPECT_EQ(exit_code(Result<void>()), 0);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(exit_code(tl::unexpected(Error("no such map").context("loading x").context("starting"))), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Error: starting\n\nCaused by:\n    0: loading x\n    1: no such map\n");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(exit_code(tl::unexpected(Error("invalid digit found in string"))), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: invalid digit found in string\n");
+}
+
+}  // namespace
+}  // namespace wq::app
