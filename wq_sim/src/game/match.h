@@ -158,7 +158,8 @@ struct Match {
   Settings settings;
 
   // -- the map and its per-tile arrays
-  std::shared_ptr<const TileMap> map;
+  std::shared_ptr<const TileMap> map;  // shared read-only; a terrain change replaces it
+  WaterRoutes water_routes;            // derived from the terrain, so not part of the hash
   std::vector<u16> tile_owner;     // 0 = Nobody
   std::vector<u32> tile_owned_at;  // tick of the last owner change
   std::vector<u32> tile_unit;      // 0, or the linked building's slot + 1
