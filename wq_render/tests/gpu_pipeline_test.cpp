@@ -117,7 +117,7 @@ TEST_F(GpuTest, ADrawFillsWhatItCoversWithTheTopRowFirstOnReadback) {
     pass.set_vertex_buffer(0, vb);
     pass.draw({0, 6}, {0, 1});
   }
-  queue().submit(encoder.finish());
+  test::submit(gpu_, encoder);
   Picture p = read_texture(gpu_, target);
   for (u32 y = 0; y < 8; ++y)
     for (u32 x = 0; x < 8; ++x) {
@@ -167,7 +167,7 @@ void main() { out_colour = vec4(float(LEVEL) / 4.0, 0.0, 0.0, 1.0); }
       pass.set_vertex_buffer(0, vb);
       pass.draw({0, 6}, {0, 1});
     }
-    queue().submit(encoder.finish());
+    test::submit(gpu_, encoder);
     Picture pic = read_texture(gpu_, target);
     EXPECT_THAT(pic.rgba(1, 1), ::testing::ElementsAreArray(c.colour)) << c.constants.size();
   }
@@ -239,7 +239,7 @@ void main() { out_colour = vec4(float(v_data.x) * 10.0, float(v_data.y), 0.0, 25
     pass.set_index_buffer(index, gpu::IndexFormat::Uint16);
     pass.draw_indexed({0, 6}, 0, {5, 7});  // instances 5 and 6
   }
-  queue().submit(encoder.finish());
+  test::submit(gpu_, encoder);
   Picture pic = read_texture(gpu_, target);
   for (u32 x = 0; x < 8; ++x) {
     bool drawn = x == 1 || x == 2 || x == 5 || x == 6;
@@ -348,7 +348,7 @@ void main() { out_colour = v_colour * texture(u_texture, v_uv); }
       pass.set_scissor_rect(8, 12, 8, 4);  // the bottom-right corner
       pass.draw_indexed({0, 6}, 4, {0, 1});
     }
-    queue().submit(encoder.finish());
+    test::submit(gpu_, encoder);
     return read_texture(gpu_, target);
   };
 
@@ -428,7 +428,7 @@ void main() {
       pass.set_vertex_buffer(0, vb);
       pass.draw({0, 6}, {0, 1});
     }
-    queue().submit(encoder.finish());
+    test::submit(gpu_, encoder);
     auto px = read_texture(gpu_, target).rgba(0, 0);
     EXPECT_EQ(px[0], 99);
     EXPECT_NEAR(px[1], c.at_03, 1);
@@ -481,7 +481,7 @@ void main() { out_colour = fill.colour; }
       pass.draw({0, 6}, {0, 1});
     }
   }
-  queue().submit(encoder.finish());
+  test::submit(gpu_, encoder);
   EXPECT_THAT(read_texture(gpu_, target).rgba(0, 0), ::testing::ElementsAre(0, 255, 0, 255));
 }
 
@@ -500,12 +500,7 @@ TEST_F(GpuTest, AMultisampledDrawResolvesWithPartlyCoveredEdgePixels) {
     pass.set_vertex_buffer(0, vb);
     pass.draw({0, 3}, {0, 1});
   }
-  {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driver_leak;  // Mesa's multisample blit, as in gpu_test.cpp
-#endif
-    queue().submit(encoder.finish());
-  }
+  test::submit(gpu_, encoder);
   Picture p = read_texture(gpu_, resolved);
   u32 partial = 0;
   for (u32 y = 0; y < 16; ++y)
@@ -534,7 +529,7 @@ TEST_F(GpuTest, BufferToTextureCopiesPlaceRowsTopFirst) {
     gpu::CommandEncoder encoder = device().create_command_encoder();
     encoder.copy_buffer_to_texture({.buffer = b, .layout = {.offset = 256, .bytes_per_row = 256}},
                                    {.texture = t, .origin = {1, 1, 0}}, {3, 3, 1});
-    queue().submit(encoder.finish());
+    test::submit(gpu_, encoder);
     Picture p = read_texture(gpu_, t);
     for (u32 y = 0; y < 4; ++y)
       for (u32 x = 0; x < 5; ++x) {
@@ -563,7 +558,7 @@ TEST_F(GpuTest, APipelineDrawsFromASharedContextOnAnotherThread) {
       pass.set_vertex_buffer(0, vb);
       pass.draw({0, 6}, {0, 1});
     }
-    queue().submit(encoder.finish());
+    test::submit(gpu_, encoder);
   };
   draw({1, 0, 0, 1});  // the main context makes its vertex array and framebuffer first
   glFinish();

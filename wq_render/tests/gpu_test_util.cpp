@@ -3,11 +3,22 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include "wq_render/capture.h"
 
 namespace wq::render::test {
+
+void submit(const GpuHandles& gpu, gpu::CommandEncoder& encoder) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan::ScopedDisabler driver_blocks;
+#endif
+  gpu.queue.submit(encoder.finish());
+}
 
 Picture read_texture(const GpuHandles& gpu, const gpu::Texture& texture) {
   Picture p;

@@ -24,6 +24,11 @@ struct Picture {
   }
 };
 
+// Submits the encoder's commands. Mesa's software driver keeps a few small blocks of the
+// code it generates for draws and multisample blits past the end of the context, so the
+// leak check looks away while they are made.
+void submit(const GpuHandles& gpu, gpu::CommandEncoder& encoder);
+
 // Copies level 0 of the texture into a buffer, waits and returns its pixels.
 Picture read_texture(const GpuHandles& gpu, const gpu::Texture& texture);
 

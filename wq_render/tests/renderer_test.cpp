@@ -11,10 +11,6 @@
 
 #include <fmt/format.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -106,12 +102,7 @@ class RendererTest : public test::GpuTest {
     return read_texture(gpu_, t.color);
   }
 
-  void submit(gpu::CommandEncoder& encoder) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler driver_leak;  // Mesa's multisample blit, as in gpu_test.cpp
-#endif
-    queue().submit(encoder.finish());
-  }
+  void submit(gpu::CommandEncoder& encoder) { test::submit(gpu_, encoder); }
 
   // A map of w × h land tiles with the given height byte per tile, and no chunks drawn.
   void install_map(Renderer& r, u32 w, u32 h, const std::function<u8(u32, u32)>& height_byte) {
