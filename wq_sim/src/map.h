@@ -124,6 +124,9 @@ inline std::span<const u32> neighbour_slice(const NeighbourList& list) {
   WQ_ASSERT(list.count <= 4, "a tile has at most four neighbours");
   return std::span<const u32>(list.tiles.data(), list.count);
 }
+// A slice of a temporary list would dangle as soon as the full expression ends
+// (a range-for over it included): keep the list in a variable first.
+std::span<const u32> neighbour_slice(const NeighbourList&& list) = delete;
 
 // det_sqrt(dx² + dy²) between the two tiles' grid positions; 0 for one tile.
 f64 tile_distance(const TileMap& map, u32 a, u32 b);

@@ -98,7 +98,8 @@ void check_terrain(const TileMap& m) {
     const bool land = (b & LAND_BIT) != 0;
     if (land && (b & OCEAN_BIT)) ++bad_ocean;
     bool edge = false;
-    for (u32 n : neighbour_slice(neighbour_list(m, t))) edge = edge || m.is_land(n) != land;
+    const NeighbourList nb = neighbour_list(m, t);
+    for (u32 n : neighbour_slice(nb)) edge = edge || m.is_land(n) != land;
     if (edge != ((b & SHORE_BIT) != 0)) ++bad_shore;
     if (!land) {
       const i32 want = dist[t] < 0 ? 31 : std::min(dist[t] / 2, 31);
