@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/map.h"
+#include "wq_sim/settings.h"
 
 namespace wq::sim {
 
@@ -126,5 +130,91 @@ template <class T, class Proj = std::identity>
 void sort_by_count_then_id(std::vector<T>& items, Proj proj = {}) {
   detail::stable_sort_by(items, proj, count_then_id_before);
 }
+
+}  // namespace wq::sim
+
+// ---------------------------------------------------------------- seat balancing
+//
+// Start placement first draws a start tile for every named AI nation (a seat).
+// Seat balancing then moves the seats over a grid of candidate tiles so that
+// every human player's start (an anchor) has about the same number of nations
+// within reach, no anchor has more than a limit derived from the land area,
+// nations keep their distance from each other, the players and the tribes, stay
+// on a landmass of comparable size and stay near their first tile. It works on
+// its own `SeatBalance` record and never touches a match.
+//
+// Positions are (x, y) = (tile mod width, tile div width); distances are handled
+// squared in 64-bit integers and compared with a distance d as f64 against d × d.
+
+namespace wq::sim {
+
+struct SeatBalanceParams {
+  f64 anchor_gap = 0.0;  // no candidate nearer an anchor; a seat nearer is reseated
+  f64 reach = 0.0;       // a seat covers an anchor within this distance
+  f64 drift = 0.0;       // a moved seat stays this near its first tile
+  f64 spacing = 0.0;     // a moved seat keeps this far from the other seats
+  f64 min_gap = 0.0;     // no candidate nearer an other-point (a tribe's start)
+  i32 grid_step = 0;     // spacing of the candidate grid
+  u32 land_tiles = 0;    // the land area the cover limit is derived from
+  friend bool operator==(const SeatBalanceParams&, const SeatBalanceParams&) = default;
+};
+
+struct SeatPoint {
+  i32 x = 0;
+  i32 y = 0;
+  friend bool operator==(const SeatPoint&, const SeatPoint&) = default;
+};
+
+SeatPoint seat_point(const TileMap& map, u32 tile);
+i64 seat_distance2(SeatPoint a, SeatPoint b);
+
+struct SeatCandidate {
+  i32 x = 0;
+  i32 y = 0;
+  u64 anchor_mask = 0;  // bit k: anchor k (k < 64) lies within reach
+  u32 tile = 0;
+  bool clear = false;  // no other-point nearer than `spacing`
+  friend bool operator==(const SeatCandidate&, const SeatCandidate&) = default;
+};
+
+// Whether a seat whose first tile is `first` may move to `candidate`.
+using SeatFilter = std::function<bool(const TileMap& map, u32 first, u32 candidate)>;
+
+// Allowed on the first tile's own landmass, anywhere when the first tile has no
+// landmass, else on a landmass at least half the size of the first tile's.
+bool landmass_allows(const TileMap& map, u32 first, u32 candidate);
+SeatFilter landmass_filter();
+// The landmass rule, and strictly outside every circle.
+SeatFilter landmass_and_circles_filter(std::vector<Circle> circles);
+
+struct SeatBalance {
+  std::vector<SeatPoint> anchors;
+  std::vector<u32> first_tiles;  // the seats as handed in
+  std::vector<u32> tiles;        // the seats' current tiles: the result
+  std::vector<SeatCandidate> candidates;  // row-major, so tiles ascend
+  std::shared_ptr<const TileMap> map;
+  SeatFilter filter;
+  SeatBalanceParams params;
+  u32 cover_limit = 0;  // the most seats that may cover one anchor
+};
+
+// Builds the candidate grid and the cover limit; `first_tiles` and `tiles` start
+// as copies of `seats`. The other-points are used for the grid only.
+SeatBalance new_seat_balance(std::shared_ptr<const TileMap> map, const SeatBalanceParams& params,
+                             std::span<const u32> anchors, std::span<const u32> others, std::span<const u32> seats,
+                             SeatFilter filter);
+
+// The spread pass, the anchor pass and the cover iterations; `tiles` holds the
+// final tile of every seat afterwards.
+void balance_seats(SeatBalance& balance);
+
+// The steps of `balance_seats`, for tests: each reports whether a seat moved.
+bool grow_anchor_cover(SeatBalance& balance, usize anchor, std::span<const u32> cover, u32 hi);
+bool relieve_anchor(SeatBalance& balance, usize anchor, std::span<const u32> cover);
+void reseat(SeatBalance& balance, usize seat);
+
+// The candidate whose nearest point is farthest (the earliest on a tie; with no
+// points the first). `tiles` must not be empty; returns its index.
+usize pick_farthest_candidate(std::span<const u32> tiles, std::span<const SeatPoint> points, const TileMap& map);
 
 }  // namespace wq::sim

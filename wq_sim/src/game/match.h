@@ -278,6 +278,9 @@ struct Match {
   std::vector<OutsiderState> outsider_state;
   std::vector<OutsiderEvent> outsider_events;
   VsAiState vs_ai_state;
+  // Neighbours: land tiles that count toward no share (the neighbours' own
+  // land); 0 in other modes. Derived from the outsiders' records, so not hashed.
+  u32 land_reserve = 0;
 
   // -- outputs that are not part of the state
   std::vector<Event> events;  // the events of the last tick

@@ -1,0 +1,251 @@
+#include "wq_sim/game/tiles.h"
+
+#include <algorithm>
+
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u32 SILO = static_cast<u32>(UnitKind::MissileSilo);
+
+// Marks a row in a row tracker and widens its range.
+void mark_row(std::vector<u8>& rows, u32& lo, u32& hi, bool& any, u32 row) {
+  if (row >= rows.size()) return;
+  rows[row] = 1;
+  if (!any) {
+    lo = row;
+    hi = row;
+    any = true;
+  } else {
+    lo = std::min(lo, row);
+    hi = std::max(hi, row);
+  }
+}
+
+// Links a City, Port, Factory or Airport to the rail net, and drops the trains
+// that stop at a structure. The rail net does not exist in the match yet, so
+// there is nothing to link or to drop; the rail rules take over these two.
+void connect_rails(Match& /*match*/, u32 /*slot*/, u8 /*reason*/) {}
+void clear_rail_stops(Match& /*match*/, u32 /*slot*/) {}
+
+void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
+  const u32 link = match.tile_unit[tile];
+  if (link == 0) return;
+  const u32 slot = link - 1;
+  Unit& u = match.units[slot];
+  if (!u.alive || u.owner == new_owner) return;
+  const u32 id = unit_id_of(match, slot);
+
+  const auto hub = std::find_if(match.airheads.begin(), match.airheads.end(),
+                                [id](const Airhead& a) { return a.post == id; });
+  if (hub != match.airheads.end()) {
+    match.airheads.erase(hub);
+    match.events.push_back(events::UnitDestroyed{.owner = old_owner, .kind = UnitKind::DefensePost, .tile = tile});
+    return;
+  }
+  if (auto* keep = u.data.get_if<UnitData::Stronghold>()) {
+    if (keep->keep == KeepKind::Pass) {
+      keep->siege = 0;
+      keep->told = 0;
+      u.owner = new_owner;
+      match.events.push_back(events::PassTaken{.keep = tile, .from = old_owner, .to = new_owner});
+    } else {
+      remove_stronghold(match, slot, new_owner, 7);
+    }
+    return;
+  }
+  if (new_owner == 0) {
+    u.alive = false;
+    match.tile_unit[tile] = 0;
+    match.events.push_back(events::UnitDestroyed{.owner = old_owner, .kind = u.kind, .tile = tile});
+    return;
+  }
+  u.owner = new_owner;
+  if (auto* s = u.data.get_if<UnitData::Structure>()) s->cooldown_until = match.tick + 90;
+  const UnitKind kind = u.kind;
+  match.events.push_back(events::UnitCaptured{.kind = kind, .from = old_owner, .to = new_owner, .tile = tile});
+  if (static_cast<u32>(kind) == SILO) {
+    const SortedSearch at = sorted_u32_search(match.changed_silos, id);
+    if (!at.found) match.changed_silos.insert(match.changed_silos.begin() + static_cast<std::ptrdiff_t>(at.index), id);
+  }
+  switch (kind) {
+    case UnitKind::City:
+    case UnitKind::Port:
+    case UnitKind::Factory:
+    case UnitKind::Airport:
+      connect_rails(match, slot, 2);
+      break;
+    default:
+      clear_rail_stops(match, slot);
+      break;
+  }
+}
+
+}  // namespace
+
+bool in_wild_circle(const Match& match, u32 tile) {
+  if (!match.scenario_state) return false;
+  const TileMap& map = *match.map;
+  const i64 x = map.x_of(tile), y = map.y_of(tile);
+  for (const WildCircle& c : match.scenario_state->wild) {
+    const i64 dx = x - c.x, dy = y - c.y, r = c.radius;
+    if (dx * dx + dy * dy <= r * r) return true;
+  }
+  return false;
+}
+
+bool tile_closed(const Match& match, u32 tile) {
+  return match.closed_on != 0 && tile < match.closed_mask.size() && match.closed_mask[tile] != 0;
+}
+
+void tile_owner_change(Match& match, u32 tile, u16 new_owner) {
+  const u16 old_owner = match.tile_owner[tile];
+  if (old_owner == new_owner) return;
+  if (new_owner == 0 && match.flag && match.flag->tile == tile) return;
+  if (new_owner != 0 && (tile_closed(match, tile) || in_wild_circle(match, tile))) return;
+
+  if (match.flow_log_on) {
+    FlowRecord record;
+    record.kind = 1;
+    record.a = old_owner;
+    record.b = new_owner;
+    record.words[0] = match.tick;
+    record.words[1] = tile;
+    match.flow_log.push_back(record);
+  }
+  match.tile_owner[tile] = new_owner;
+  match.tile_owned_at[tile] = match.tick;
+
+  const TileMap& map = *match.map;
+  mark_row(match.dirty_rows, match.dirty_row_min, match.dirty_row_max, match.dirty_any, tile / map.width);
+
+  if (old_owner != 0) {
+    Realm& old_realm = match.players[old_owner];
+    if (old_realm.tiles > 0) old_realm.tiles -= 1;
+    old_realm.border.erase(tile);
+  }
+  if (new_owner != 0) match.players[new_owner].tiles += 1;
+
+  update_border(match, tile);
+  const NeighbourList around = neighbour_list(map, tile);
+  for (u32 n : neighbour_slice(around)) update_border(match, n);
+
+  hand_over_building(match, tile, old_owner, new_owner);
+}
+
+void update_border(Match& match, u32 tile) {
+  const u16 owner = match.tile_owner[tile];
+  if (owner == 0) return;
+  const NeighbourList around = neighbour_list(*match.map, tile);
+  bool edge = false;
+  for (u32 n : neighbour_slice(around)) {
+    if (match.tile_owner[n] != owner) {
+      edge = true;
+      break;
+    }
+  }
+  std::set<u32>& border = match.players[owner].border;
+  if (edge) {
+    border.insert(tile);
+  } else {
+    border.erase(tile);
+  }
+}
+
+bool attack_between(const Match& match, u16 a, u16 b) {
+  if (a == 0 || b == 0 || a == b) return false;
+  return std::any_of(match.attacks.begin(), match.attacks.end(), [a, b](const AttackState& at) {
+    return !at.finished && ((at.attacker == a && at.target == b) || (at.attacker == b && at.target == a));
+  });
+}
+
+bool standings_order(const Match& match, u16 x, u16 y) {
+  const u32 tx = match.players[x].tiles, ty = match.players[y].tiles;
+  if (tx != ty) return tx > ty;
+  return x < y;
+}
+
+u8 leader_flag(const Match& match, u16 realm) {
+  for (const LeaderRecord& l : match.leaders) {
+    if (l.realm == realm) return l.flags;
+  }
+  return 0;
+}
+
+std::vector<u16> standings_realm_view(const Match& match) {
+  std::vector<u16> ids;
+  for (usize id = 1; id < match.players.size(); ++id) {
+    const Realm& r = match.players[id];
+    if (r.seated && r.alive) ids.push_back(static_cast<u16>(id));
+  }
+  std::stable_sort(ids.begin(), ids.end(), [&](u16 x, u16 y) { return standings_order(match, x, y); });
+  std::erase_if(ids, [&](u16 id) {
+    const Realm& r = match.players[id];
+    return !r.seated || r.surrendered_at || r.outsider || leader_flag(match, id) != 0;
+  });
+  return ids;
+}
+
+std::optional<std::string_view> closed_land_refusal(const Match& match, u32 tile) {
+  const bool in_mask = match.closed_on != 0 && tile < match.closed_mask.size();
+  if (!(in_mask && match.closed_mask[tile] != 0)) {
+    if (!match.scenario_state || match.scenario_state->wild.empty() || !in_wild_circle(match, tile)) {
+      return std::nullopt;
+    }
+    if (!in_mask) return "nobody may take that land";
+  }
+  const u8 b = match.closed_mask[tile];
+  if (match.settings.mode == Mode::Neighbours && b == 1) {
+    if (sorted_u32_search(match.closed_mountains, tile).found) return "closed mountains";
+    return "the neighbours' land";
+  }
+  return b != 0 ? "under snow" : "nobody may take that land";
+}
+
+bool tile_closed_or_protected(const Match& match, u32 tile) {
+  return tile_closed(match, tile) || in_wild_circle(match, tile);
+}
+
+SortedSearch sorted_u32_search(std::span<const u32> list, u32 value) {
+  usize lo = 0, hi = list.size();
+  while (lo < hi) {
+    const usize mid = lo + (hi - lo) / 2;
+    if (list[mid] < value) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  return {lo < list.size() && list[lo] == value, lo};
+}
+
+f64 realm_tally_share(std::span<const TallyEntry> entries, u16 realm) {
+  f64 total = 0.0;
+  for (const TallyEntry& e : entries) total += e.value;
+  for (const TallyEntry& e : entries) {
+    if (e.realm == realm) return e.value / total;
+  }
+  return 0.0;
+}
+
+bool found_is_land(const TileMap& map, bool found, u32 tile) {
+  return found && tile < map.tile_count() && map.is_land(tile);
+}
+
+void mark_changed_rows(Match& match, std::span<const u32> tiles) {
+  const u32 width = match.map->width;
+  for (u32 t : tiles) mark_row(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any, t / width);
+}
+
+void remove_stronghold(Match& match, u32 slot, u16 by, u8 reason) {
+  Unit& u = match.units[slot];
+  const auto* keep = u.data.get_if<UnitData::Stronghold>();
+  if (!u.alive || keep == nullptr || keep->keep == KeepKind::Pass) return;
+  u.alive = false;
+  if (u.tile < match.tile_unit.size() && match.tile_unit[u.tile] == slot + 1) match.tile_unit[u.tile] = 0;
+  match.events.push_back(events::StrongholdFell{
+      .owner = u.owner, .keep = keep->keep, .tile = u.tile, .by = by, .why = KeepFallCause::from_code(reason)});
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,92 @@
+#pragma once
+// Tile ownership and the small match-wide helpers around it: the one door
+// through which a tile changes hands (with the consequences for tile counts,
+// borders, the row marks, the flow log and the building on the tile), whether
+// two realms are fighting, the standings order, the closed-land rules and a few
+// lookups shared by the tick, the order checks, the HUD and the bots.
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+// Hands `tile` to `new_owner`. Nothing happens when the owner does not change,
+// when the flag tile would fall back to Nobody, or when a realm would take a
+// closed tile or a tile inside a scenario's wild circle. Otherwise: the flow log,
+// the owner and its tick, the row mark, both realms' tile counts and borders,
+// and the building on the tile (captured, destroyed, a stronghold felled or a
+// Pass handed over, a Supply Hub's airhead dropped).
+void tile_owner_change(Match& match, u32 tile, u16 new_owner);
+
+// Keeps the border set of the tile's owner right after its owner changed: the
+// tile is in the set exactly when one of its neighbours has another owner.
+void update_border(Match& match, u32 tile);
+
+// An unfinished attack runs between the two (in either direction); false for
+// Nobody and for a realm with itself.
+bool attack_between(const Match& match, u16 a, u16 b);
+
+// x goes before y: more tiles first, then the lower id.
+bool standings_order(const Match& match, u16 x, u16 y);
+
+// The seated, living realms in standings order, without those that surrendered,
+// the outsiders and those whose leader record has its flag byte set.
+std::vector<u16> standings_realm_view(const Match& match);
+
+// Why no realm may take the tile: "under snow", "nobody may take that land",
+// "closed mountains" or "the neighbours' land"; none when it may be taken.
+std::optional<std::string_view> closed_land_refusal(const Match& match, u32 tile);
+
+// The tile is closed (while closed regions are on) or inside a wild circle.
+bool tile_closed_or_protected(const Match& match, u32 tile);
+
+// The tile is inside one of the scenario state's wild circles (rim included).
+bool in_wild_circle(const Match& match, u32 tile);
+
+// The tile is closed: closed regions are on and its mask byte is not 0.
+bool tile_closed(const Match& match, u32 tile);
+
+// Halving search in an ascending list: found with its index, or not found with
+// the index at which the value would be inserted.
+struct SortedSearch {
+  bool found = false;
+  usize index = 0;
+  friend bool operator==(const SortedSearch&, const SortedSearch&) = default;
+};
+SortedSearch sorted_u32_search(std::span<const u32> list, u32 value);
+
+// The realm's value over the sum of all values of the list; 0 when the realm is
+// not in it.
+struct TallyEntry {
+  f64 value = 0.0;
+  u16 realm = 0;
+};
+f64 realm_tally_share(std::span<const TallyEntry> entries, u16 realm);
+
+// True only when found and the tile is land.
+bool found_is_land(const TileMap& map, bool found, u32 tile);
+
+// Marks the rows of the tiles in the map-feature row tracker.
+void mark_changed_rows(Match& match, std::span<const u32> tiles);
+
+// Drops every entry older than 299 ticks (a stamp later than the tick is age 0).
+template <class K>
+void prune_stale_entries(std::map<K, u32>& stamps, u32 tick) {
+  std::erase_if(stamps, [tick](const auto& entry) { return (tick > entry.second ? tick - entry.second : 0) > 299; });
+}
+
+// The leader record's flag byte of the realm's first record, 0 when it has none.
+u8 leader_flag(const Match& match, u16 realm);
+
+// A Stronghold other than a Pass falls: it dies, its tile loses the link and
+// `StrongholdFell` is recorded with the realm that took it (0 for nobody) and
+// the reason code (7: the tile was lost).
+void remove_stronghold(Match& match, u32 slot, u16 by, u8 reason);
+
+}  // namespace wq::sim
