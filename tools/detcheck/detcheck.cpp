@@ -13,6 +13,7 @@
 
 #ifdef WQ_HAVE_SIM
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
@@ -239,6 +240,41 @@ void match_hash_sequence() {
   std::printf("match hash sequence %016llx\n", static_cast<unsigned long long>(d.h));
 }
 
+// Matches built from settings on a synthetic map: one human, ten tribes, a few
+// named nations, no start phase. Prints each realm (name, team, start, the size
+// of its start area), the generator's state and the state hash.
+void built_matches() {
+  using namespace wq::sim;
+  for (wq::u64 seed : {1ull, 0xC0FFEEull, 0x5EEDF00Dull}) {
+    TileMap map = synthetic_map(240, 160);
+    map.nations = {{"Orlan", "or", {60, 50}}, {"Bastia", "ba", {180, 110}}, {"Corvo", "co", {120, 30}}};
+    Settings s;
+    s.seed = seed;
+    s.bots = 10;
+    s.nations = 2;
+    s.humans = {"You"};
+    s.spawn_phase_ticks = 0;
+    s.teams = seed == 1 ? 0 : 3;
+    wq::Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(map)), s);
+    if (!built) {
+      std::printf("build match %016llx refused: %s\n", static_cast<unsigned long long>(seed), built.error().chained().c_str());
+      continue;
+    }
+    const Match& m = *built;
+    std::printf("build match %016llx\n", static_cast<unsigned long long>(seed));
+    for (const Realm& r : m.players) {
+      if (r.id == 0) continue;
+      const long long start = r.start ? static_cast<long long>(*r.start) : -1;
+      const int team = r.in_team ? r.team : -1;
+      std::printf("  realm %u %s team %d start %lld tiles %u\n", r.id, r.name.c_str(), team, start, r.tiles);
+    }
+    std::printf("  rng %016llx %016llx %016llx %016llx\n", static_cast<unsigned long long>(m.rng.s[0]),
+                static_cast<unsigned long long>(m.rng.s[1]), static_cast<unsigned long long>(m.rng.s[2]),
+                static_cast<unsigned long long>(m.rng.s[3]));
+    std::printf("  hash %016llx\n", static_cast<unsigned long long>(match_state_hash(m)));
+  }
+}
+
 #endif
 
 }  // namespace
@@ -251,6 +287,7 @@ int main() {
   match_rng();
   map_geometry();
   match_hash_sequence();
+  built_matches();
 #endif
   return 0;
 }
