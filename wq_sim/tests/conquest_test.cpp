@@ -1,0 +1,359 @@
+#include "wq_sim/game/conquest.h"
+
+#include <gtest/gtest.h>
+
+#include "game_fixtures.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::sim {
+namespace {
+
+// A match over an all-land grid with `realms` seated players (none alive, no
+// tiles) and the per-tile arrays sized.
+Match land_match(u32 w, u32 h, u16 realms) {
+  Match m = testing::hand_built_match(w, h, realms);
+  std::vector<u8> bytes(usize{w} * h, LAND_BIT | 2);
+  m.map = std::make_shared<const TileMap>(*build_tile_map("land", w, h, std::move(bytes), {}));
+  for (usize id = 1; id < m.players.size(); ++id) m.players[id].alive = false;
+  return m;
+}
+
+u32 at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+
+TEST(TileOwnerChange, CountsBordersRowsAndTheFlowLog) {
+  Match m = land_match(10, 10, 2);
+  m.flow_log_on = true;
+  m.tick = 5;
+  tile_owner_change(m, at(m, 0, 9), 1);
+  EXPECT_EQ(m.players[1].tiles, 1u);
+  EXPECT_EQ(m.players[1].border, (std::set<u32>{at(m, 0, 9)}));
+  EXPECT_EQ(m.tile_owned_at[at(m, 0, 9)], 5u);
+  EXPECT_TRUE(m.dirty_any);
+  EXPECT_EQ(m.dirty_row_min, 9u);
+  ASSERT_EQ(m.flow_log.size(), 1u);
+  EXPECT_EQ(m.flow_log[0].kind, 1);
+  EXPECT_EQ(m.flow_log[0].b, 1);
+
+  // The same owner again: nothing at all.
+  m.tick = 9;
+  tile_owner_change(m, at(m, 0, 9), 1);
+  EXPECT_EQ(m.flow_log.size(), 1u);
+  EXPECT_EQ(m.tile_owned_at[at(m, 0, 9)], 5u);
+
+  // A 3 × 3 block: its middle is no border tile.
+  for (u32 y = 3; y < 6; ++y) {
+    for (u32 x = 3; x < 6; ++x) tile_owner_change(m, at(m, x, y), 1);
+  }
+  EXPECT_FALSE(m.players[1].border.contains(at(m, 4, 4)));
+  EXPECT_TRUE(m.players[1].border.contains(at(m, 3, 4)));
+  tile_owner_change(m, at(m, 4, 4), 2);
+  EXPECT_TRUE(m.players[1].border.contains(at(m, 4, 3)));
+  EXPECT_EQ(m.players[2].border, (std::set<u32>{at(m, 4, 4)}));
+  EXPECT_EQ(m.dirty_row_min, 3u);
+  EXPECT_EQ(m.dirty_row_max, 9u);
+
+  // A realm with no tiles stays at 0.
+  m.players[2].tiles = 0;
+  tile_owner_change(m, at(m, 4, 4), 0);
+  EXPECT_EQ(m.players[2].tiles, 0u);
+}
+
+TEST(TileOwnerChange, ClosedWildAndFlagTiles) {
+  Match m = land_match(10, 10, 2);
+  m.closed_on = 1;
+  m.closed_mask[at(m, 1, 1)] = 1;
+  m.tile_owner[at(m, 1, 1)] = 2;
+  tile_owner_change(m, at(m, 1, 1), 1);
+  EXPECT_EQ(m.tile_owner[at(m, 1, 1)], 2);
+  tile_owner_change(m, at(m, 1, 1), 0);
+  EXPECT_EQ(m.tile_owner[at(m, 1, 1)], 0);
+
+  m.scenario_state = ScenarioState{};
+  m.scenario_state->wild = {WildCircle{7, 7, 1}};
+  tile_owner_change(m, at(m, 8, 7), 1);
+  EXPECT_EQ(m.tile_owner[at(m, 8, 7)], 0);
+  tile_owner_change(m, at(m, 8, 8), 1);
+  EXPECT_EQ(m.tile_owner[at(m, 8, 8)], 1);
+
+  m.flag = FlagState{.tile = at(m, 5, 5)};
+  tile_owner_change(m, at(m, 5, 5), 1);
+  tile_owner_change(m, at(m, 5, 5), 0);
+  EXPECT_EQ(m.tile_owner[at(m, 5, 5)], 1);
+  tile_owner_change(m, at(m, 5, 5), 2);
+  EXPECT_EQ(m.tile_owner[at(m, 5, 5)], 2);
+}
+
+TEST(TileOwnerChange, BuildingsAreCapturedDestroyedOrFelled) {
+  Match m = land_match(10, 10, 2);
+  m.tick = 40;
+  const auto place = [&](UnitKind kind, u32 tile, UnitData data) {
+    Unit u;
+    u.index = static_cast<u32>(m.units.size());
+    u.kind = kind;
+    u.tile = tile;
+    u.owner = 1;
+    u.data = std::move(data);
+    m.units.push_back(u);
+    m.tile_unit[tile] = u.index + 1;
+    m.tile_owner[tile] = 1;
+    m.players[1].tiles += 1;
+  };
+  place(UnitKind::City, at(m, 1, 1), UnitData::Structure{});
+  place(UnitKind::MissileSilo, at(m, 2, 1), UnitData::Structure{});
+  place(UnitKind::Port, at(m, 3, 1), UnitData::Structure{});
+  place(UnitKind::Stronghold, at(m, 4, 1), UnitData::Stronghold{.keep = KeepKind::Pass, .siege = 30, .told = 2});
+  place(UnitKind::Stronghold, at(m, 5, 1), UnitData::Stronghold{.keep = KeepKind::Gotthard});
+  place(UnitKind::DefensePost, at(m, 6, 1), UnitData::Structure{});
+  m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 6, 1), .post = 5});
+
+  tile_owner_change(m, at(m, 1, 1), 2);
+  EXPECT_EQ(m.units[0].owner, 2);
+  EXPECT_EQ(m.units[0].data.get_if<UnitData::Structure>()->cooldown_until, 130u);
+  EXPECT_EQ(m.events.back(), Event(events::UnitCaptured{.kind = UnitKind::City, .from = 1, .to = 2, .tile = at(m, 1, 1)}));
+  tile_owner_change(m, at(m, 2, 1), 2);
+  EXPECT_EQ(m.changed_silos, (std::vector<u32>{1}));
+  tile_owner_change(m, at(m, 3, 1), 0);
+  EXPECT_FALSE(m.units[2].alive);
+  EXPECT_EQ(m.tile_unit[at(m, 3, 1)], 0u);
+  EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::Port, .tile = at(m, 3, 1)}));
+  tile_owner_change(m, at(m, 4, 1), 2);
+  EXPECT_EQ(m.units[3].owner, 2);
+  EXPECT_EQ(m.units[3].data.get_if<UnitData::Stronghold>()->siege, 0u);
+  EXPECT_EQ(m.events.back(), Event(events::PassTaken{.keep = at(m, 4, 1), .from = 1, .to = 2}));
+  tile_owner_change(m, at(m, 5, 1), 2);
+  EXPECT_FALSE(m.units[4].alive);
+  EXPECT_TRUE(m.events.back().is<events::StrongholdFell>());
+  tile_owner_change(m, at(m, 6, 1), 2);
+  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::DefensePost, .tile = at(m, 6, 1)}));
+}
+
+TEST(AttackBetween, UnfinishedAttacksBetweenTwoRealms) {
+  Match m = land_match(4, 4, 3);
+  m.attacks.push_back(AttackState{.attacker = 1, .target = 2});
+  m.attacks.push_back(AttackState{.attacker = 3, .target = 1, .finished = true});
+  EXPECT_TRUE(attack_between(m, 1, 2));
+  EXPECT_TRUE(attack_between(m, 2, 1));
+  EXPECT_FALSE(attack_between(m, 1, 3));
+  EXPECT_FALSE(attack_between(m, 1, 1));
+  EXPECT_FALSE(attack_between(m, 0, 2));
+}
+
+TEST(StandingsRealmView, OrderAndWhoIsLeftOut) {
+  Match m = land_match(4, 4, 5);
+  const u32 tiles[] = {0, 3, 7, 3, 1, 9};
+  for (u16 id = 1; id <= 5; ++id) {
+    m.players[id].alive = true;
+    m.players[id].tiles = tiles[id];
+  }
+  m.players[5].outsider = true;
+  m.players[4].surrendered_at = 3;
+  EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{2, 1, 3}));
+  m.leaders.push_back(LeaderRecord{.realm = 2, .flags = 1});
+  EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{1, 3}));
+}
+
+TEST(ClosedLandRefusal, Texts) {
+  Match m = land_match(10, 10, 1);
+  EXPECT_EQ(closed_land_refusal(m, 3), std::nullopt);
+  m.closed_on = 1;
+  m.closed_mask[3] = 2;
+  m.closed_mask[4] = 1;
+  m.closed_mask[5] = 1;
+  EXPECT_EQ(closed_land_refusal(m, 3), "under snow");
+  EXPECT_EQ(closed_land_refusal(m, 4), "under snow");
+  m.settings.mode = Mode::Neighbours;
+  m.closed_mountains = {5};
+  EXPECT_EQ(closed_land_refusal(m, 4), "the neighbours' land");
+  EXPECT_EQ(closed_land_refusal(m, 5), "closed mountains");
+  m.scenario_state = ScenarioState{};
+  m.scenario_state->wild = {WildCircle{8, 8, 1}};
+  EXPECT_EQ(closed_land_refusal(m, at(m, 8, 7)), "nobody may take that land");
+  EXPECT_EQ(closed_land_refusal(m, at(m, 6, 7)), std::nullopt);
+}
+
+TEST(ClaimStart, DiscOverLandWithinFourTiles) {
+  Match m = land_match(20, 20, 1);
+  claim_start(m, 1, at(m, 10, 10));
+  EXPECT_EQ(m.tile_owner[at(m, 14, 10)], 1);  // 4 tiles in a line
+  EXPECT_EQ(m.tile_owner[at(m, 13, 13)], 0);  // (3, 3) is about 4.24 away
+  EXPECT_EQ(m.tile_owner[at(m, 13, 12)], 1);
+  EXPECT_EQ(m.players[1].tiles, 49u);
+  EXPECT_TRUE(m.players[1].alive);
+  EXPECT_EQ(m.players[1].troops, 20'000.0);
+  EXPECT_EQ(m.players[1].workers, 5'000.0);
+}
+
+TEST(ClaimStart, ALakeSplitsTheDiscOnlyWhereTheFloodCannotGoRound) {
+  Match m = land_match(20, 20, 1);
+  std::vector<u8> bytes(400, LAND_BIT | 2);
+  for (u32 y = 0; y < 20; ++y) bytes[y * 20 + 12] = OCEAN_BIT;  // a channel at x = 12
+  m.map = std::make_shared<const TileMap>(*build_tile_map("channel", 20, 20, std::move(bytes), {}));
+  claim_start(m, 1, at(m, 10, 10));
+  EXPECT_EQ(m.tile_owner[at(m, 13, 10)], 0);
+  EXPECT_EQ(m.tile_owner[at(m, 11, 10)], 1);
+}
+
+TEST(ClaimStart, RelocatesOutOfClosedLandByteOne) {
+  Match m = land_match(30, 30, 2);
+  m.closed_on = 1;
+  for (u32 x = 8; x <= 12; ++x) {
+    for (u32 y = 8; y <= 12; ++y) m.closed_mask[at(m, x, y)] = 1;
+  }
+  m.closed_mask[at(m, 20, 20)] = 2;
+  m.players[1].start = at(m, 10, 10);
+  claim_start(m, 1, at(m, 10, 10));
+  // Four free tiles at distance 3; the lowest index wins.
+  EXPECT_EQ(m.players[1].start, at(m, 10, 7));
+  EXPECT_EQ(m.tile_owner[at(m, 10, 7)], 1);
+
+  // Byte 2 does not relocate; the closed start claims nothing but still spawns.
+  m.players[2].start = at(m, 20, 20);
+  claim_start(m, 2, at(m, 20, 20));
+  EXPECT_EQ(m.players[2].start, at(m, 20, 20));
+  EXPECT_EQ(m.players[2].tiles, 0u);
+  EXPECT_TRUE(m.players[2].alive);
+}
+
+TEST(SpawnRealm, OpeningPeopleByKindAndDifficulty) {
+  EXPECT_EQ(opening_people(RealmKind::Player, Difficulty::Easy), 25'000.0);
+  EXPECT_EQ(opening_people(RealmKind::Tribe, Difficulty::Hard), 10'000.0);
+  const f64 nations[] = {12'500.0, 18'750.0, 25'000.0, 31'250.0};
+  for (u8 d = 0; d < 4; ++d) EXPECT_EQ(opening_people(RealmKind::Nation, static_cast<Difficulty>(d)), nations[d]);
+  Match m = land_match(4, 4, 1);
+  m.players[1].kind = RealmKind::Nation;
+  m.players[1].troop_ratio = 0.5;
+  m.players[1].gold = 99.0;
+  m.settings.difficulty = Difficulty::Hard;
+  m.tick = 12;
+  EXPECT_EQ(spawn_realm(m, 1), 12'500.0);
+  EXPECT_EQ(m.players[1].troops, 12'500.0);
+  EXPECT_EQ(m.players[1].gold, 0.0);
+  EXPECT_EQ(m.players[1].entered_at, 12u);
+}
+
+TEST(NearestLandTile, ItselfOrTheNearestInTheSquare) {
+  std::vector<u8> bytes(100, OCEAN_BIT);
+  bytes[2 * 10 + 8] = LAND_BIT;  // (8, 2): distance 3 from (5, 2)
+  bytes[5 * 10 + 5] = LAND_BIT;  // (5, 5): distance 3 from (5, 2), found first? no: row 5 comes later
+  bytes[0 * 10 + 9] = LAND_BIT;
+  const TileMap map = *build_tile_map("dots", 10, 10, std::move(bytes), {});
+  EXPECT_EQ(nearest_land_tile(map, 55, 3), 55u);
+  EXPECT_EQ(nearest_land_tile(map, 25, 3), 28u);  // the first found on an equal distance
+  EXPECT_EQ(nearest_land_tile(map, 25, 2), std::nullopt);
+}
+
+TEST(ConquerRealm, GoldTilesAndElimination) {
+  Match m = land_match(6, 6, 4);
+  for (u16 id = 1; id <= 4; ++id) {
+    m.players[id].alive = true;
+    m.players[id].gold = 1000.0;
+  }
+  m.players[2].kind = RealmKind::Tribe;
+  m.players[3].kind = RealmKind::Nation;
+  m.players[4].outsider = true;
+  tile_owner_change(m, 7, 2);
+  tile_owner_change(m, 20, 2);
+  conquer_realm(m, 2, 1);
+  EXPECT_EQ(m.players[1].gold, 2000.0);  // all of a tribe's gold
+  EXPECT_EQ(m.players[1].tiles, 2u);
+  EXPECT_EQ(m.players[2].conquered_by, 1);
+  EXPECT_FALSE(m.players[2].seated);
+  conquer_realm(m, 3, 1);
+  EXPECT_EQ(m.players[1].gold, 2500.0);  // half of a nation's
+  EXPECT_EQ(m.players[3].gold, 0.0);
+  conquer_realm(m, 4, 1);
+  EXPECT_EQ(m.players[1].gold, 2500.0);  // nothing from an outsider
+  EXPECT_EQ(m.players[4].gold, 0.0);
+  const Event conquered(events::PlayerConquered{.victim = 3, .by = 1, .gold = 500.0});
+  EXPECT_NE(std::find(m.events.begin(), m.events.end(), conquered), m.events.end());
+  // Not seated any more: nothing happens a second time.
+  const usize events_before = m.events.size();
+  conquer_realm(m, 2, 1);
+  EXPECT_EQ(m.events.size(), events_before);
+}
+
+TEST(ConquerRealm, TheFlagHolderCannotBeConquered) {
+  Match m = land_match(6, 6, 2);
+  tile_owner_change(m, 8, 2);
+  m.flag = FlagState{.tile = 8};
+  conquer_realm(m, 2, 1);
+  EXPECT_TRUE(m.players[2].seated);
+  EXPECT_EQ(m.tile_owner[8], 2);
+}
+
+TEST(EliminateRealm, UnitsAlliancesAndEvents) {
+  Match m = land_match(6, 6, 3);
+  const auto add = [&](UnitKind kind, UnitData data) {
+    Unit u;
+    u.index = static_cast<u32>(m.units.size());
+    u.kind = kind;
+    u.owner = 2;
+    u.tile = u.index;
+    u.data = std::move(data);
+    m.units.push_back(u);
+    if (kind == UnitKind::City || kind == UnitKind::Stronghold) m.tile_unit[u.tile] = u.index + 1;
+  };
+  add(UnitKind::Nuke, UnitData::Nuke{});
+  add(UnitKind::Stronghold, UnitData::Stronghold{.keep = KeepKind::Pass});
+  add(UnitKind::City, UnitData::Structure{});
+  add(UnitKind::Fortress, UnitData::Fortress{});
+  add(UnitKind::Stronghold, UnitData::Stronghold{.keep = KeepKind::Bunker});
+  m.alliances = {Alliance{.a = 1, .b = 2}, Alliance{.a = 1, .b = 3}};
+  m.alliance_requests = {AllianceRequest{.asking = 3, .asked = 2}};
+  m.attacks = {AttackState{.attacker = 2, .target = 1}, AttackState{.attacker = 1, .target = 2}};
+  m.players[2].troops = 50.0;
+  eliminate_realm(m, 2);
+  EXPECT_TRUE(m.units[0].alive);  // an eliminated realm's nuke still lands
+  EXPECT_TRUE(m.units[1].alive);  // and its Pass stays
+  EXPECT_FALSE(m.units[2].alive);
+  EXPECT_EQ(m.tile_unit[2], 0u);
+  EXPECT_FALSE(m.units[4].alive);
+  EXPECT_EQ(m.tile_unit[4], 0u);
+  EXPECT_EQ(m.alliances.size(), 1u);
+  EXPECT_TRUE(m.alliance_requests.empty());
+  EXPECT_TRUE(m.attacks[0].finished);
+  EXPECT_FALSE(m.attacks[1].finished);
+  EXPECT_EQ(m.players[2].troops, 0.0);
+  ASSERT_EQ(m.events.size(), 3u);
+  EXPECT_EQ(m.events[0], Event(events::PlayerDied{.player = 2}));
+  EXPECT_EQ(m.events[1], Event(events::UnitDestroyed{.owner = 2, .kind = UnitKind::Fortress, .tile = 3}));
+  EXPECT_TRUE(m.events[2].is<events::StrongholdFell>());
+}
+
+TEST(RealmHold, TheHoldThatEndsLast) {
+  Match m = land_match(4, 4, 1);
+  EXPECT_EQ(realm_hold(m, 1, 0), std::nullopt);
+  m.players[1].last_stand_at = 1000;
+  EXPECT_EQ(realm_hold(m, 1, 1599), (RealmHold{HoldKind::LastStand, 1600}));
+  EXPECT_EQ(realm_hold(m, 1, 1600), std::nullopt);
+  m.martial_law_ends[1] = 1600;
+  EXPECT_EQ(realm_hold(m, 1, 1500), (RealmHold{HoldKind::LastStand, 1600}));  // martial law only when strictly later
+  m.martial_law_ends[1] = 1700;
+  EXPECT_EQ(realm_hold(m, 1, 1500), (RealmHold{HoldKind::MartialLaw, 1700}));
+  EXPECT_EQ(realm_hold(m, 1, 1650), (RealmHold{HoldKind::MartialLaw, 1700}));
+  m.leaders.push_back(LeaderRecord{.mourning_until = 1800, .realm = 1});
+  EXPECT_EQ(realm_hold(m, 1, 1500), (RealmHold{HoldKind::Mourning, 1800}));
+  m.tick = 1798;
+  EXPECT_EQ(realm_hold_next_tick(m, 1), (RealmHold{HoldKind::Mourning, 1800}));
+}
+
+TEST(SeatBalanceParams, ByResolutionAndMode) {
+  Match m = land_match(4, 4, 1);
+  TileMap full = *m.map;
+  full.resolution = Resolution::Full;
+  m.map = std::make_shared<const TileMap>(full);
+  SeatBalanceParams p = seat_balance_params(m);
+  EXPECT_EQ(p, (SeatBalanceParams{90.0, 240.0, 360.0, 30.0, 11.0, 12, 16}));
+  full.resolution = Resolution::Sixteenth;
+  m.map = std::make_shared<const TileMap>(full);
+  m.settings.mode = Mode::Doomsday;
+  p = seat_balance_params(m);
+  EXPECT_EQ(p, (SeatBalanceParams{60.0, 60.0, 90.0, 60.0, 60.0, 3, 16}));
+  m.settings.mode = Mode::Neighbours;
+  m.land_reserve = 20;
+  EXPECT_EQ(seat_balance_params(m).land_tiles, 0u);
+}
+
+}  // namespace
+}  // namespace wq::sim

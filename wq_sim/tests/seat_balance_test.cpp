@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "wq_sim/seating.h"
+
+namespace wq::sim {
+namespace {
+
+std::shared_ptr<const TileMap> land(u32 w, u32 h) {
+  std::vector<u8> bytes(usize{w} * h, LAND_BIT | 1);
+  return std::make_shared<const TileMap>(*build_tile_map("land", w, h, std::move(bytes), {}));
+}
+
+u32 at(const TileMap& m, u32 x, u32 y) { return y * m.width + x; }
+
+SeatBalanceParams params() {
+  return SeatBalanceParams{
+      .anchor_gap = 20.0, .reach = 60.0, .drift = 150.0, .spacing = 15.0, .min_gap = 11.0, .grid_step = 4, .land_tiles = 40'000};
+}
+
+std::vector<u32> covers(const SeatBalance& b) {
+  std::vector<u32> c(b.anchors.size(), 0);
+  for (usize k = 0; k < b.anchors.size(); ++k) {
+    for (u32 t : b.tiles) {
+      if (seat_distance2(seat_point(*b.map, t), b.anchors[k]) <= 3600) c[k] += 1;
+    }
+  }
+  return c;
+}
+
+TEST(SeatBalance, CandidateGridAndCoverLimit) {
+  const auto map = land(40, 20);
+  const std::vector<u32> anchors{at(*map, 2, 2)}, others{at(*map, 30, 10)}, seats{at(*map, 20, 10)};
+  SeatBalanceParams p = params();
+  p.anchor_gap = 5.0;
+  p.spacing = 8.0;
+  p.min_gap = 3.0;
+  const SeatBalance b = new_seat_balance(map, p, anchors, others, seats, landmass_filter());
+  for (const SeatCandidate& c : b.candidates) {
+    EXPECT_EQ((c.x - 2) % 4, 0);
+    EXPECT_EQ((c.y - 2) % 4, 0);
+    EXPECT_GE((c.x - 2) * (c.x - 2) + (c.y - 2) * (c.y - 2), 25);
+    EXPECT_GE((c.x - 30) * (c.x - 30) + (c.y - 10) * (c.y - 10), 9);
+    EXPECT_EQ(c.clear, (c.x - 30) * (c.x - 30) + (c.y - 10) * (c.y - 10) >= 64);
+    EXPECT_EQ(c.anchor_mask, 1u);
+  }
+  EXPECT_TRUE(std::is_sorted(b.candidates.begin(), b.candidates.end(),
+                             [](const SeatCandidate& x, const SeatCandidate& y) { return x.tile < y.tile; }));
+  EXPECT_EQ(b.cover_limit, 2u);  // one seat's reach disc covers more than the whole map
+  EXPECT_EQ(b.first_tiles, seats);
+  EXPECT_EQ(b.tiles, seats);
+}
+
+TEST(SeatBalance, WithoutAnchorsOnlyTheSpreadPassMoves) {
+  const auto map = land(200, 100);
+  const std::vector<u32> seats{at(*map, 50, 50), at(*map, 54, 50), at(*map, 150, 50)};
+  SeatBalance b = new_seat_balance(map, params(), {}, {}, seats, landmass_filter());
+  balance_seats(b);
+  EXPECT_EQ(b.tiles[0], seats[0]);
+  EXPECT_EQ(b.tiles[2], seats[2]);
+  const SeatPoint moved = seat_point(*map, b.tiles[1]);
+  EXPECT_GE(seat_distance2(moved, seat_point(*map, seats[0])), 225);  // the spacing
+  EXPECT_LE(seat_distance2(moved, seat_point(*map, seats[1])), 150 * 150);
+}
+
+TEST(SeatBalance, BalancedSeatsStayAndASeatWithoutCandidatesKeepsItsTile) {
+  const auto map = land(400, 100);
+  const std::vector<u32> anchors{at(*map, 50, 50), at(*map, 250, 50)};
+  const std::vector<u32> seats{at(*map, 90, 50), at(*map, 290, 50)};
+  SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
+  balance_seats(b);
+  EXPECT_EQ(b.tiles, seats);
+
+  // Too near an anchor, but nowhere to go.
+  const std::vector<u32> near{at(*map, 55, 50)};
+  SeatBalance stuck =
+      new_seat_balance(map, params(), anchors, {}, near, [](const TileMap&, u32, u32) { return false; });
+  balance_seats(stuck);
+  EXPECT_EQ(stuck.tiles, near);
+}
+
+TEST(SeatBalance, AnUncoveredAnchorGrowsItsCover) {
+  const auto map = land(400, 100);
+  const std::vector<u32> anchors{at(*map, 50, 50), at(*map, 200, 50), at(*map, 350, 50)};
+  const std::vector<u32> seats{at(*map, 80, 40), at(*map, 80, 60), at(*map, 320, 40), at(*map, 320, 60)};
+  SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
+  ASSERT_EQ(b.cover_limit, 2u);
+  ASSERT_EQ(covers(b), (std::vector<u32>{2, 0, 2}));
+  balance_seats(b);
+  const std::vector<u32> after = covers(b);
+  EXPECT_EQ(after[1], 1u);
+  EXPECT_EQ(after[0] + after[2], 3u);
+  for (usize i = 0; i < seats.size(); ++i) {
+    EXPECT_LE(seat_distance2(seat_point(*map, b.tiles[i]), seat_point(*map, seats[i])), 150 * 150);
+  }
+}
+
+TEST(SeatBalance, AnOverCoveredAnchorIsRelieved) {
+  const auto map = land(400, 100);
+  const std::vector<u32> anchors{at(*map, 50, 50), at(*map, 250, 50)};
+  const std::vector<u32> seats{at(*map, 80, 50), at(*map, 80, 70), at(*map, 80, 30)};
+  SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
+  ASSERT_EQ(covers(b), (std::vector<u32>{3, 0}));
+  balance_seats(b);
+  const std::vector<u32> after = covers(b);
+  const u32 hi = std::max(after[0], after[1]), lo = std::min(after[0], after[1]);
+  EXPECT_LE(hi, b.cover_limit);
+  EXPECT_LE(hi, lo + 1);
+}
+
+TEST(SeatBalance, LandmassFilter) {
+  std::vector<u8> bytes(30 * 10, OCEAN_BIT);
+  for (u32 y = 0; y < 10; ++y) {
+    for (u32 x = 0; x < 30; ++x) {
+      if (x < 10 || (x >= 12 && x < 16) || (x >= 18 && x < 25)) bytes[y * 30 + x] = LAND_BIT;
+    }
+  }
+  const TileMap map = *build_tile_map("three", 30, 10, std::move(bytes), {});
+  // Land masses of 100, 40 and 70 tiles.
+  EXPECT_TRUE(landmass_allows(map, at(map, 1, 1), at(map, 5, 5)));
+  EXPECT_FALSE(landmass_allows(map, at(map, 1, 1), at(map, 13, 5)));  // 2 × 40 < 100
+  EXPECT_TRUE(landmass_allows(map, at(map, 1, 1), at(map, 20, 5)));   // 2 × 70 ≥ 100
+  EXPECT_TRUE(landmass_allows(map, at(map, 11, 1), at(map, 13, 5)));  // the first tile is water
+  const SeatFilter circles = landmass_and_circles_filter({Circle{5, 5, 2}});
+  EXPECT_FALSE(circles(map, at(map, 1, 1), at(map, 7, 5)));  // on the rim
+  EXPECT_TRUE(circles(map, at(map, 1, 1), at(map, 8, 5)));
+}
+
+TEST(PickFarthestCandidate, LargestNearestDistanceFirstOnTies) {
+  const auto map = land(20, 20);
+  const std::vector<u32> tiles{at(*map, 5, 0), at(*map, 0, 5), at(*map, 9, 9)};
+  const std::vector<SeatPoint> points{{0, 0}};
+  EXPECT_EQ(pick_farthest_candidate(std::span(tiles).first(2), points, *map), 0u);
+  EXPECT_EQ(pick_farthest_candidate(tiles, points, *map), 2u);
+  EXPECT_EQ(pick_farthest_candidate(tiles, {}, *map), 0u);
+  EXPECT_EQ(pick_farthest_candidate(std::span(tiles).last(1), points, *map), 0u);
+}
+
+}  // namespace
+}  // namespace wq::sim
