@@ -1,8 +1,10 @@
-// The "ui primitives" scene through the software rasteriser: the pixels that
-// matter are checked and the picture is written to the build folder.
+// The "ui primitives" scene through the software rasteriser and through the
+// GPU: the pixels that matter are checked and the pictures are written to the
+// build folder.
 #include <gtest/gtest.h>
 
 #include "ui_gallery.h"
+#include "ui_gpu_harness.h"
 #include "ui_raster.h"
 #include "wq_app/ui/headless.h"
 #include "wq_app/ui/theme.h"
@@ -25,18 +27,20 @@ f32 max_coverage(const Image& img, Rect r, f32 ppp) {
   return best;
 }
 
-class Gallery : public ::testing::TestWithParam<f32> {};
+class Gallery : public ::testing::TestWithParam<std::tuple<Backend, f32>> {};
 
-TEST_P(Gallery, PrimitivesInSoftware) {
-  const f32 ppp = GetParam();
+TEST_P(Gallery, Primitives) {
+  const auto [backend, ppp] = GetParam();
   HeadlessRunner r(GALLERY_SIZE, ppp);
   app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  Canvas canvas(backend, r);
   GalleyRects rects;
-  FullOutput out = r.run_until_settled([&](Context& ctx) { rects = paint_gallery(ctx); });
-  const int w = static_cast<int>(GALLERY_SIZE.x * ppp);
-  const int h = static_cast<int>(GALLERY_SIZE.y * ppp);
-  const Image img = rasterize(out.meshes(), &r.ctx().fonts().image(), w, h, BLACK);
-  const std::string name = std::string(WQ_BUILD_DIR) + "/ui_primitives_software_" + std::to_string(static_cast<int>(ppp * 100)) + ".png";
+  canvas.settle([&](Context& ctx) { rects = paint_gallery(ctx); });
+  const Image img = canvas.picture();
+  ASSERT_EQ(img.width, static_cast<int>(GALLERY_SIZE.x * ppp));
+  ASSERT_EQ(img.height, static_cast<int>(GALLERY_SIZE.y * ppp));
+  const std::string name = std::string(WQ_BUILD_DIR) + "/ui_primitives_" + backend_name(backend) + "_" +
+                           std::to_string(static_cast<int>(ppp * 100)) + ".png";
   ASSERT_TRUE(write_png(img, name));
 
   auto at = [&](f32 x, f32 y) { return img.at(static_cast<int>(x * ppp), static_cast<int>(y * ppp)); };
@@ -57,7 +61,7 @@ TEST_P(Gallery, PrimitivesInSoftware) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelsPerPoint, Gallery, ::testing::Values(1.0f, 1.5f));
+INSTANTIATE_TEST_SUITE_P(Rasterisers, Gallery, ui::testing::rasterisers_and_scales(), ui::testing::RasteriserCaseName{});
 
 }  // namespace
 }  // namespace wq::ui

@@ -1,8 +1,10 @@
 // Galleries of the icon set and of the themed buttons, drawn through the
-// software rasteriser: the pixels that tell the looks apart are checked and
-// the pictures are written to the build folder for a person to look at.
+// software rasteriser and through the GPU: the pixels that tell the looks apart
+// are checked and the pictures are written to the build folder for a person to
+// look at.
 #include <gtest/gtest.h>
 
+#include "ui_gpu_harness.h"
 #include "ui_harness.h"
 #include "ui_raster.h"
 #include "wq_app/ui/buttons.h"
@@ -19,6 +21,9 @@ using ui::Color32;
 using ui::Pos2;
 using ui::Rect;
 using ui::Vec2;
+using ui::testing::Backend;
+using ui::testing::backend_name;
+using ui::testing::Canvas;
 using ui::testing::Image;
 
 const Color32 PANEL = Color32::from_rgb(16, 20, 32);
@@ -29,11 +34,12 @@ bool near(Color32 a, Color32 b, int tol = 6) {
 
 Color32 at(const Image& img, Pos2 p, f32 ppp) { return img.at(static_cast<int>(p.x * ppp), static_cast<int>(p.y * ppp)); }
 
-std::string png_path(const std::string& name, f32 ppp) {
-  return std::string(WQ_BUILD_DIR) + "/" + name + "_" + std::to_string(static_cast<int>(ppp * 100)) + ".png";
+std::string png_path(const std::string& name, Backend backend, f32 ppp) {
+  return std::string(WQ_BUILD_DIR) + "/" + name + "_" + backend_name(backend) + "_" +
+         std::to_string(static_cast<int>(ppp * 100)) + ".png";
 }
 
-class Galleries : public ::testing::TestWithParam<f32> {};
+class Galleries : public ::testing::TestWithParam<std::tuple<Backend, f32>> {};
 
 // ---- icons
 
@@ -48,11 +54,12 @@ Rect icon_rect(int k, f32 size) {
 }
 
 TEST_P(Galleries, IconSet) {
-  const f32 ppp = GetParam();
+  const auto [backend, ppp] = GetParam();
   const Vec2 screen{ICON_CELL * ICON_COLUMNS, 92 * 5 + 10};
   ui::HeadlessRunner r(screen, ppp);
   install_fonts(r.ctx(), FontSources::standard(WQ_ASSETS_DIR));
-  const ui::FullOutput out = r.run_until_settled([&](ui::Context& ctx) {
+  Canvas canvas(backend, r);
+  canvas.settle([&](ui::Context& ctx) {
     ui::Painter p = ctx.layer_painter(ui::LayerId::background());
     p.rect_filled(ctx.screen_rect(), {}, PANEL);
     for (int k = 0; k < ICON_KIND_COUNT; ++k) {
@@ -65,10 +72,8 @@ TEST_P(Galleries, IconSet) {
       p.text({small.max.x + 4, small.center().y}, ui::Align2::left_center(), icon_kind_name(kind), body_font(9), DIM_TEXT);
     }
   });
-  const int w = static_cast<int>(screen.x * ppp);
-  const int h = static_cast<int>(screen.y * ppp);
-  const Image img = ui::testing::rasterize(out.meshes(), &r.ctx().fonts().image(), w, h, ui::BLACK);
-  ASSERT_TRUE(ui::testing::write_png(img, png_path("ui_icons_software", ppp)));
+  const Image img = canvas.picture();
+  ASSERT_TRUE(ui::testing::write_png(img, png_path("ui_icons", backend, ppp)));
 
   // Every icon inks its square and nothing outside it (strokes may reach half
   // a width past it; the broadcast's outer wave rises 0.1 above the square).
@@ -186,26 +191,25 @@ void button_scene(ui::Context& ctx, ButtonScene& scene) {
 }
 
 TEST_P(Galleries, Buttons) {
-  const f32 ppp = GetParam();
+  const auto [backend, ppp] = GetParam();
   const Vec2 screen{900, 520};
   ui::HeadlessRunner r(screen, ppp);
   install_fonts(r.ctx(), FontSources::standard(WQ_ASSETS_DIR));
+  Canvas canvas(backend, r);
   ButtonScene scene;
   auto frame = [&](ui::Context& ctx) { button_scene(ctx, scene); };
-  r.run_until_settled(frame);
+  canvas.settle(frame);
   // Hover one button until its light is full, then Tab to the first one (keyboard mode: its ring shows).
   r.push_event(ui::event::PointerMoved{scene.rects.at("hovered").center()});
-  r.run(frame);
-  r.run_until_settled(frame);
+  canvas.run(frame);
+  canvas.settle(frame);
   r.push_key(ui::keys::TAB, true);
   r.push_key(ui::keys::TAB, false);
-  r.run(frame);
-  const ui::FullOutput out = r.run_until_settled(frame);
+  canvas.run(frame);
+  canvas.settle(frame);
 
-  const int w = static_cast<int>(screen.x * ppp);
-  const int h = static_cast<int>(screen.y * ppp);
-  const Image img = ui::testing::rasterize(out.meshes(), &r.ctx().fonts().image(), w, h, ui::BLACK);
-  ASSERT_TRUE(ui::testing::write_png(img, png_path("ui_buttons_software", ppp)));
+  const Image img = canvas.picture();
+  ASSERT_TRUE(ui::testing::write_png(img, png_path("ui_buttons", backend, ppp)));
 
   // Fills, 3 points inside the left edge at mid height (clear of text and outline).
   auto fill = [&](const std::string& name) {
@@ -240,7 +244,7 @@ TEST_P(Galleries, Buttons) {
   EXPECT_TRUE(amber);
 }
 
-INSTANTIATE_TEST_SUITE_P(PixelsPerPoint, Galleries, ::testing::Values(1.0f, 1.5f));
+INSTANTIATE_TEST_SUITE_P(Rasterisers, Galleries, ui::testing::rasterisers_and_scales(), ui::testing::RasteriserCaseName{});
 
 }  // namespace
 }  // namespace wq::app
