@@ -5,6 +5,10 @@
 #include <cmath>
 #include <mutex>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <gtest/gtest.h>
 
 namespace wq::ui::testing {
@@ -131,7 +135,14 @@ void GpuCanvas::pass(Color32 clear) {
              target_.color_view, std::nullopt, {gpu::LoadOp<gpu::Color>::clear(colour)}}}});
     renderer_->render(p);
   }
-  gpu_.gpu.queue.submit(encoder.finish());
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's software driver keeps two small blocks of its draws past the end of
+    // the context (wq_render's GPU tests meet the same).
+    __lsan::ScopedDisabler driver_leak;
+#endif
+    gpu_.gpu.queue.submit(encoder.finish());
+  }
 }
 
 Image GpuCanvas::picture() {
