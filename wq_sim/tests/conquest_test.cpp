@@ -153,6 +153,48 @@ TEST(StandingsRealmView, OrderAndWhoIsLeftOut) {
   EXPECT_EQ(standings_realm_view(m), (std::vector<u16>{1, 3}));
 }
 
+TEST(FreeRegionNear, FreeLandWithinSixTilesInVisitOrder) {
+  Match m = land_match(20, 20, 1);
+  std::vector<u32> region = free_region_near(m, at(m, 10, 10));
+  EXPECT_EQ(region.size(), 113u);  // the disc of radius 6
+  EXPECT_EQ(region[0], at(m, 10, 10));
+  EXPECT_EQ(region[1], at(m, 9, 10));  // left first
+  m.tile_owner[at(m, 11, 10)] = 1;
+  region = free_region_near(m, at(m, 10, 10));
+  EXPECT_EQ(std::count(region.begin(), region.end(), at(m, 11, 10)), 0);
+  EXPECT_EQ(region.size(), 112u);
+  EXPECT_TRUE(free_region_near(m, at(m, 11, 10)).empty());
+}
+
+TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
+  Match m = land_match(80, 10, 3);
+  Unit u;
+  u.kind = UnitKind::Fortress;
+  u.owner = 2;
+  u.tile = at(m, 60, 0);
+  u.data = UnitData::Fortress{};
+  m.units.push_back(u);
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);  // no quarrel
+  m.blocked_pairs[{2, 1}] = 0;
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));  // 60 tiles: near enough
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 1)), std::nullopt);
+  m.units[0].data.get_if<UnitData::Fortress>()->stunned_until = 5;
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
+  m.tick = 5;
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));
+  m.alliances.push_back(Alliance{.a = 2, .b = 1});
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
+  m.alliances.clear();
+  m.blocked_pairs.clear();
+  m.attacks.push_back(AttackState{.attacker = 1, .target = 2});
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));
+  for (u16 id : {1, 2}) {
+    m.players[id].in_team = true;
+    m.players[id].team = 1;
+  }
+  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
+}
+
 TEST(ClosedLandRefusal, Texts) {
   Match m = land_match(10, 10, 1);
   EXPECT_EQ(closed_land_refusal(m, 3), std::nullopt);

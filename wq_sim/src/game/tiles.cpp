@@ -1,6 +1,7 @@
 #include "wq_sim/game/tiles.h"
 
 #include <algorithm>
+#include <set>
 
 
 namespace wq::sim {
@@ -236,6 +237,54 @@ bool found_is_land(const TileMap& map, bool found, u32 tile) {
 void mark_changed_rows(Match& match, std::span<const u32> tiles) {
   const u32 width = match.map->width;
   for (u32 t : tiles) mark_row(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any, t / width);
+}
+
+std::vector<u32> free_region_near(const Match& match, u32 tile) {
+  const TileMap& map = *match.map;
+  const auto free = [&](u32 t) {
+    return map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t) && !in_wild_circle(match, t);
+  };
+  std::vector<u32> region;
+  if (tile >= map.tile_count() || !free(tile)) return region;
+  // The walk stays within 6 tiles, so a small sorted set marks the visited tiles.
+  std::set<u32> seen{tile};
+  region.push_back(tile);
+  for (usize next = 0; next < region.size(); ++next) {
+    const NeighbourList around = neighbour_list(map, region[next]);
+    for (u32 n : neighbour_slice(around)) {
+      if (seen.contains(n)) continue;
+      seen.insert(n);
+      if (free(n) && tile_distance(map, tile, n) <= 6.0) region.push_back(n);
+    }
+  }
+  return region;
+}
+
+std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  const i64 x = map.x_of(tile), y = map.y_of(tile);
+  const auto allied = [&](u16 a, u16 b) {
+    return std::any_of(match.alliances.begin(), match.alliances.end(),
+                       [&](const Alliance& al) { return (al.a == a && al.b == b) || (al.a == b && al.b == a); });
+  };
+  for (const Unit& u : match.units) {
+    const auto* f = u.data.get_if<UnitData::Fortress>();
+    if (f == nullptr || !u.alive || u.kind != UnitKind::Fortress) continue;
+    const u16 h = u.owner;
+    if (h == 0 || h == realm) continue;
+    const i64 dx = i64{map.x_of(u.tile)} - x, dy = i64{map.y_of(u.tile)} - y;
+    if (dx * dx + dy * dy > 3600) continue;
+    if (match.tick < std::max(f->stunned_until, f->blast_cold_until) || match.tick < f->ready_at || f->scuttle_at) {
+      continue;
+    }
+    const bool embargo = match.blocked_pairs.contains({realm, h}) || match.blocked_pairs.contains({h, realm});
+    if (!embargo && !attack_between(match, realm, h)) continue;
+    const Realm& a = match.players[realm];
+    const Realm& b = match.players[h];
+    if (allied(realm, h) || (a.in_team && b.in_team && a.team == b.team)) continue;
+    return u.tile;
+  }
+  return std::nullopt;
 }
 
 void remove_stronghold(Match& match, u32 slot, u16 by, u8 reason) {

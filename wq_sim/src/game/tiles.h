@@ -81,6 +81,18 @@ void prune_stale_entries(std::map<K, u32>& stamps, u32 tick) {
   std::erase_if(stamps, [tick](const auto& entry) { return (tick > entry.second ? tick - entry.second : 0) > 299; });
 }
 
+// Free land near a tile, for the bots: a breadth-first walk over land that is
+// unowned, not closed and outside every wild circle, within 6 tiles of `tile`
+// (neighbours left, right, up, down), in visit order; empty when the tile
+// itself is not such land.
+std::vector<u32> free_region_near(const Match& match, u32 tile);
+
+// The tile of the first live, active Wanderburg (in unit order) of a realm
+// hostile to `realm` within 60 tiles of `tile`; none when there is none.
+// Hostile: an embargo or an unfinished attack between the two, and neither an
+// alliance nor a shared team.
+std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile);
+
 // The leader record's flag byte of the realm's first record, 0 when it has none.
 u8 leader_flag(const Match& match, u16 realm);
 
