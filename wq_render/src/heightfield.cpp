@@ -141,4 +141,104 @@ f32 ground_height(const Heightfield& field, f32 x, f32 z) {
   return top + tz * (bottom - top);
 }
 
+// ---------------------------------------------------------------------------------
+// Shore distances
+
+namespace {
+
+constexpr u32 CHAMFER_FAR = 0x7FFFFFFFu;
+
+// Two-pass 3-4 chamfer transform in place: sources hold 0, the rest CHAMFER_FAR.
+void chamfer(std::vector<u32>& d, u32 w, u32 h) {
+  auto at = [&](u32 x, u32 y) -> u32& { return d[usize{y} * w + x]; };
+  for (u32 y = 0; y < h; ++y) {
+    for (u32 x = 0; x < w; ++x) {
+      u32 v = at(x, y);
+      if (x > 0) v = std::min(v, at(x - 1, y) + 3);
+      if (y > 0) {
+        if (x > 0) v = std::min(v, at(x - 1, y - 1) + 4);
+        v = std::min(v, at(x, y - 1) + 3);
+        if (x + 1 < w) v = std::min(v, at(x + 1, y - 1) + 4);
+      }
+      at(x, y) = v;
+    }
+  }
+  for (u32 y = h; y-- > 0;) {
+    for (u32 x = w; x-- > 0;) {
+      u32 v = at(x, y);
+      if (x + 1 < w) v = std::min(v, at(x + 1, y) + 3);
+      if (y + 1 < h) {
+        if (x + 1 < w) v = std::min(v, at(x + 1, y + 1) + 4);
+        v = std::min(v, at(x, y + 1) + 3);
+        if (x > 0) v = std::min(v, at(x - 1, y + 1) + 4);
+      }
+      at(x, y) = v;
+    }
+  }
+}
+
+template <class IsSource>
+std::vector<u32> chamfer_from(u32 w, u32 h, IsSource&& is_source) {
+  std::vector<u32> d(usize{w} * h);
+  for (usize i = 0; i < d.size(); ++i) d[i] = is_source(i) ? 0 : CHAMFER_FAR;
+  chamfer(d, w, h);
+  return d;
+}
+
+// Chamfer units to half tiles, rounded half away from zero; 255 for 255 and beyond.
+u8 half_tiles(u32 v) {
+  const f32 r = std::round(static_cast<f32>(v) * 2.0f / 3.0f);
+  return r > 254.0f ? 255 : static_cast<u8>(r);
+}
+
+}  // namespace
+
+ShoreDistances shore_distances(u32 w, u32 h, std::span<const u8> terrain) {
+  const usize n = usize{w} * h;
+  WQ_ASSERT(terrain.size() >= n, "one terrain byte a tile");
+  auto land = [&](usize i) { return is_land(terrain[i]); };
+  const std::vector<u32> to_land = chamfer_from(w, h, land);
+  const std::vector<u32> to_water = chamfer_from(w, h, [&](usize i) { return !land(i); });
+  const std::vector<u32> to_open = chamfer_from(w, h, [&](usize i) {
+    return !land(i) && (terrain[i] & TERRAIN_OCEAN_BIT) != 0 && to_land[i] >= 12;
+  });
+  const std::vector<u32> to_sea = chamfer_from(w, h, [&](usize i) { return !land(i) && to_open[i] <= 12; });
+  ShoreDistances out;
+  out.coast.resize(n);
+  out.sea.resize(n);
+  for (usize i = 0; i < n; ++i) {
+    out.coast[i] = half_tiles(land(i) ? to_water[i] : to_land[i]);
+    out.sea[i] = half_tiles(to_sea[i]);
+  }
+  return out;
+}
+
+std::vector<u8> shore_texels(u32 w, u32 h, std::span<const u8> terrain) {
+  const ShoreDistances d = shore_distances(w, h, terrain);
+  std::vector<u8> texels(2 * d.coast.size());
+  for (usize i = 0; i < d.coast.size(); ++i) {
+    texels[2 * i] = d.coast[i];
+    texels[2 * i + 1] = d.sea[i];
+  }
+  return texels;
+}
+
+std::vector<u8> budget_shore_texels(u32 w, u32 h, std::span<const u8> terrain, std::span<const u8> texels) {
+  const usize n = usize{w} * h;
+  WQ_ASSERT(terrain.size() >= n && texels.size() >= 2 * n, "one terrain byte and one texel a tile");
+  std::vector<u8> out(2 * n);
+  for (usize i = 0; i < n; ++i) {
+    const u32 r = texels[2 * i];
+    const u32 g = texels[2 * i + 1];
+    // Exact up to 64 half tiles (0 raised to 1, so the sign always shows), then in steps of 4.
+    const u32 v = r <= 64 ? std::max(r, 1u) : 48 + (r + 2) / 4;
+    const bool land = is_land(terrain[i]);
+    out[2 * i] = static_cast<u8>(land ? 128 + v : 128 - v);
+    const bool lake = !land && (terrain[i] & TERRAIN_OCEAN_BIT) == 0;
+    out[2 * i + 1] = static_cast<u8>(std::min(g, 127u) + (lake ? 128 : 0));
+  }
+  return out;
+}
+
 }  // namespace wq::render
+

@@ -21,6 +21,7 @@ inline constexpr f32 HEIGHT_TEXEL_STEP = 0.035f;
 
 // Terrain byte: bit 7 land, bit 5 ocean, bits 0-4 the magnitude (the land's height step).
 inline constexpr u8 TERRAIN_LAND_BIT = 0x80;
+inline constexpr u8 TERRAIN_OCEAN_BIT = 0x20;
 inline constexpr u8 TERRAIN_MAGNITUDE_MASK = 0x1f;
 
 struct Heightfield {
@@ -52,5 +53,25 @@ std::vector<f32> smooth_heights(u32 w, u32 h, std::span<const u8> terrain, std::
 
 // The bilinear ground height at world point (x, z); flat beyond the border, 0 without cells.
 f32 ground_height(const Heightfield& field, f32 x, f32 z);
+
+// ---------------------------------------------------------------------------------
+// Shore distances: how far each tile lies from the coast and from the sea, in half tiles
+// (3-4 chamfer distances × 2 / 3, 255 meaning that far or more, or no such tile).
+
+// Shore texels a tile; the terrain program has the same constant.
+inline constexpr u32 SHORE_TEXEL_PER_TILE = 2;
+
+struct ShoreDistances {
+  std::vector<u8> coast;  // land: to the nearest water; water: to the nearest land
+  std::vector<u8> sea;    // to the nearest sea tile, 0 on the sea
+};
+
+// Sea: water within four tiles of open ocean (ocean water at least four tiles from land).
+ShoreDistances shore_distances(u32 w, u32 h, std::span<const u8> terrain);
+// The two distances interleaved: coast then sea for each tile (the Full and Mobile coding).
+std::vector<u8> shore_texels(u32 w, u32 h, std::span<const u8> terrain);
+// The Budget coding of the same texels: red 128 ± the coast distance (compressed above 64,
+// + on land, − on water), green the sea distance up to 127 with bit 7 marking a lake.
+std::vector<u8> budget_shore_texels(u32 w, u32 h, std::span<const u8> terrain, std::span<const u8> texels);
 
 }  // namespace wq::render

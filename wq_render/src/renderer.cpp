@@ -77,7 +77,7 @@ Renderer create_renderer(const GpuHandles& gpu, gpu::TextureFormat target_format
                                             .anisotropy_clamp = 4});
 
   r.palette = device.create_buffer(
-      {.label = "palette", .size = 1024 * 16, .usage = BufferUsage::Uniform | BufferUsage::CopyDst});
+      {.label = "palette", .size = PALETTE_ENTRIES * 16, .usage = BufferUsage::Uniform | BufferUsage::CopyDst});
   r.mesh_low = upload_mesh_set(gpu, "mesh low", build_all_meshes(false));
   r.instances = GrowableBuffer::make(device, "instances", 65536);
   r.lines = GrowableBuffer::make(device, "lines", 16384);

@@ -20,11 +20,13 @@
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
 #include "wq_render/chunks.h"
+#include "wq_render/colour.h"
 #include "wq_render/gpu.h"
 #include "wq_render/gpu/device.h"
 #include "wq_render/heightfield.h"
 #include "wq_render/instances.h"
 #include "wq_render/meshes.h"
+#include "wq_render/upload.h"
 
 namespace wq::render {
 
@@ -131,11 +133,14 @@ struct MapTextures {
 struct MapState {
   u32 width = 0;
   u32 height = 0;
-  std::vector<u8> bytes;
+  std::vector<u8> bytes;  // the terrain bytes, kept for later recodings and patches
   Heightfield heightfield;
-  MapTextures textures;
+  MapTextures textures;          // `colour` is the one bound
   gpu::BindGroup terrain_group;  // "terrain"
   bool own_climate = false;
+  bool shore_budget = false;  // the shore texture holds the Budget coding
+  std::optional<gpu::Texture> colour_map;  // the stored colour map
+  ColourPhone colour_phone = ColourPhone::NotApplicable;
   ChunkSet chunks;
   gpu::Buffer chunk_indices;  // "terrain chunk indices"
 };
@@ -147,8 +152,10 @@ struct ChunkStats {
   friend bool operator==(const ChunkStats&, const ChunkStats&) = default;
 };
 
+inline constexpr usize PALETTE_ENTRIES = 1024;
+
 struct Renderer {
-  // Ground levels.
+  // Ground levels (the terrain program's, not the terrain's level of detail).
   static constexpr u8 GROUND_FULL = 0;
   static constexpr u8 GROUND_MOBILE = 1;
   static constexpr u8 GROUND_BUDGET = 2;
@@ -177,7 +184,7 @@ struct Renderer {
   std::vector<LineVertex> line_list;
 
   gpu::Buffer globals_buffer;  // "globals"
-  gpu::Buffer palette;         // "palette"
+  gpu::Buffer palette;         // "palette": PALETTE_ENTRIES × four f32, by realm id
   GrowableBuffer instances;    // "instances"
   GrowableBuffer lines;        // "lines"
   gpu::BindGroupLayout globals_layout;
@@ -194,6 +201,7 @@ struct Renderer {
   std::optional<MsaaTarget> msaa;
   std::optional<gpu::PipelineCache> pipeline_cache;
   std::optional<MapState> map;
+  TileUploader tile_uploader;
 
   // --- Settings (the stored values take effect at the next frame).
 
@@ -214,6 +222,46 @@ struct Renderer {
   void set_one_tap_blit(bool on);
   // Drops the multisample and the scene targets (the window's surface went away).
   void drop_scaled_targets();
+
+  // The ground level: 0 Full, 1 Mobile, 2 Budget (7 acts as 2). A change drops the
+  // pipelines; crossing into or out of Budget recodes the map's shore texture. Returns
+  // the level in force.
+  u8 set_ground_detail(u8 level);
+  // The map's real colours on land (when a colour map is stored) or the biome colours.
+  void set_realistic_look(bool on);
+
+  // --- The map (every operation but `upload_map` does nothing without one).
+
+  // Builds the map's textures, heights, shore distances, chunks and terrain bind group
+  // from its terrain bytes, replacing any earlier map. Stops the program with "map must
+  // be at least 2x2" or "terrain has {} bytes, need {}".
+  void upload_map(u32 width, u32 height, std::span<const u8> bytes);
+  // Binds the map's own climate (exactly width × height bytes, both sides non-zero);
+  // anything else goes back to the 1 × 1 placeholder.
+  void set_climate(std::optional<MapClimate> grid);
+  // Writes colours by realm id from entry 0 on (at most PALETTE_ENTRIES); the rest keep theirs.
+  void set_palette(std::span<const std::array<f32, 4>> colours);
+  // Stores the map's colour picture (more than 1 × 1, exactly width × height × 4 bytes)
+  // as its colour map, or drops the stored one; then binds the colour texture.
+  void set_colour_map(std::optional<MapPicture> picture, f32 texels_per_tile);
+  // Binds the stored colour map when the Realistic look is on, else a 1 × 1 grey placeholder.
+  void bind_colour_texture();
+
+  // Owner and flag uploads. Slices hold one entry per tile (else the program stops with
+  // "owners slice too short" or "flags slice too short"); rows and rectangles are cut at
+  // the map's edge. Each first sends the staged copies still waiting.
+  void upload_owner_rows(std::span<const u16> owners, std::optional<std::pair<u32, u32>> rows = std::nullopt);
+  void upload_flag_rows(std::span<const u32> flags, std::optional<std::pair<u32, u32>> rows = std::nullopt);
+  void upload_owner_rect(std::span<const u16> owners, TileRect rect);
+  void upload_flag_rect(std::span<const u32> flags, TileRect rect);
+  // Stages the rectangles through the "tile rectangles" buffer; their copies are
+  // recorded by the next frame (or `flush_map_uploads`).
+  void upload_map_blocks(std::span<const u16> owners, std::span<const u32> flags,
+                         std::span<const TileRect> owner_rects, std::span<const TileRect> flag_rects);
+  // Records and submits the copies waiting.
+  void flush_map_uploads();
+  // Records the copies waiting into `encoder` and forgets them.
+  void record_tile_copies(gpu::CommandEncoder& encoder);
 
   // --- Resources.
 
@@ -258,6 +306,9 @@ Renderer create_renderer(const GpuHandles& gpu, gpu::TextureFormat target_format
 // The "terrain" bind group of a map's textures.
 gpu::BindGroup make_terrain_bind_group(const Renderer& renderer, const gpu::Device& device,
                                        const MapTextures& textures);
+
+// The 1 × 1 grey colour texture bound while no colour map is.
+gpu::Texture colour_placeholder(const gpu::Device& device, const gpu::Queue& queue);
 
 // Uploads a built mesh set as "{label} vertices" and "{label} indices".
 GpuMeshSet upload_mesh_set(const GpuHandles& gpu, const std::string& label, const MeshSet& meshes);

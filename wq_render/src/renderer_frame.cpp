@@ -28,6 +28,9 @@ void draw_kind(gpu::RenderPass& pass, const GpuMeshSet& set, const InstanceRange
 bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarget& target, const FrameView& view) {
   prepare_pipelines();
 
+  // The owner and flag rectangles staged since the last frame land before it is drawn.
+  if (map && !tile_uploader.copies.empty()) record_tile_copies(encoder);
+
   // Render size.
   const u32 w = target.width;
   const u32 h = target.height;
@@ -46,6 +49,14 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
       view.camera, static_cast<f32>(std::max(w, 1u)) / static_cast<f32>(std::max(h, 1u)));
   const Globals globals = globals_for(view, m);
   queue.write_buffer(globals_buffer, 0, {reinterpret_cast<const u8*>(&globals), sizeof globals});
+
+  if (map) {
+    const Vec3 eye = view.camera.eye();
+    choose_chunks(map->chunks, {.view_proj = m,
+                                .eye = {eye.x, eye.y, eye.z},
+                                .focal = static_cast<f32>(std::max(size.height, 1u)) / VIEW_HEIGHT_AT_ONE,
+                                .tolerance = lod_tolerance});
+  }
 
   const bool multisampled = sample_count > 1;
   if (multisampled && (!msaa || msaa->width != size.width || msaa->height != size.height ||
