@@ -49,13 +49,19 @@ std::vector<TargetSize> colour_mip_sizes(u32 width, u32 height) {
   return sizes;
 }
 
+u32 colour_base_level(std::span<const TargetSize> sizes, f32 texels_per_tile, bool phone, u32 max_side) {
+  const usize count = sizes.size();
+  u32 base = texels_per_tile > 1.0f && phone && count >= 2 && sizes[1].width >= 2 && sizes[1].height >= 2 ? 1 : 0;
+  const u32 side = std::max(max_side, 1u);
+  while ((sizes[base].width > side || sizes[base].height > side) && base + 1 < count) ++base;
+  return base;
+}
+
 ColourLevels build_colour_levels(u32 width, u32 height, std::span<const u8> rgba, f32 texels_per_tile, bool phone,
                                  u32 max_side) {
   const std::vector<TargetSize> sizes = colour_mip_sizes(width, height);
   const u32 count = static_cast<u32>(sizes.size());
-  u32 base = texels_per_tile > 1.0f && phone && count >= 2 && sizes[1].width >= 2 && sizes[1].height >= 2 ? 1 : 0;
-  const u32 side = std::max(max_side, 1u);
-  while ((sizes[base].width > side || sizes[base].height > side) && base + 1 < count) ++base;
+  const u32 base = colour_base_level(sizes, texels_per_tile, phone, max_side);
 
   ColourLevels out;
   out.base = base;

@@ -37,6 +37,11 @@ struct ColourLevels {
 // Level sizes: each the one above halved (rounded down, at least 1), down to 1 × 1.
 std::vector<TargetSize> colour_mip_sizes(u32 width, u32 height);
 
+// The first level uploaded: 1 on a phone when the picture has more than one texel a
+// tile and level 1 is at least 2 × 2, else 0; then down past every level wider or taller
+// than `max_side` (at most to the last).
+u32 colour_base_level(std::span<const TargetSize> sizes, f32 texels_per_tile, bool phone, u32 max_side);
+
 // The levels uploaded for a picture: a phone starts from level 1 when the picture has
 // more than one texel a tile and level 1 is at least 2 × 2; a level wider or taller
 // than `max_side` is skipped.
