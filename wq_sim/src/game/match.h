@@ -153,6 +153,14 @@ struct ScenarioState {
 
 // ---------------------------------------------------------------- the match
 
+// One emote as it was said.
+struct EmoteRecord {
+  u32 tick = 0;
+  u16 player = 0;
+  std::string text;
+  friend bool operator==(const EmoteRecord&, const EmoteRecord&) = default;
+};
+
 struct Match {
   // The match's own copy of the normalised settings; never changed after construction.
   Settings settings;
@@ -246,6 +254,10 @@ struct Match {
   std::deque<std::pair<u32, u32>> blast_scorch_queue;  // (tile, tick)
   std::map<u32, u32> space_scorch_ticks;
   std::deque<std::pair<u32, u32>> space_scorch_queue;
+  // Per tile: not 0 while the ground is scorched and nothing may be built there.
+  // Follows from the two timer maps above, so it is not hashed; an empty list
+  // means no tile is scorched.
+  std::vector<u8> scorched;
 
   // -- air, airlift, naval and space
   std::map<u32, Hangar> airport_hangars;
@@ -284,6 +296,12 @@ struct Match {
 
   // -- outputs that are not part of the state
   std::vector<Event> events;  // the events of the last tick
+  std::vector<EmoteRecord> emote_log;  // every emote said, for the HUD's chat
+  // Wall-clock milliseconds of the eight sections of the last running tick
+  // (orders to the outsiders' clock, construction to economy, attacks, naval,
+  // air and fighters, trains, nukes to fallout, diplomacy to the end); read by
+  // headless drivers, never by the simulation.
+  std::array<f32, 8> section_ms{};
   std::vector<FlowRecord> flow_log;
   bool flow_log_on = false;
 };

@@ -19,9 +19,4 @@ const std::vector<Event>& step_match(Match& match, std::span<const Intent> inten
   return match.events;
 }
 
-void run_tick(Match& match, std::span<const Intent> /*intents*/) {
-  match.events.clear();
-  match.tick += 1;
-}
-
 }  // namespace wq::sim

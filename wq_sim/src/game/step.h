@@ -8,6 +8,7 @@
 
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/tick.h"
 #include "wq_sim/orders.h"
 
 namespace wq::sim {
@@ -16,9 +17,5 @@ namespace wq::sim {
 // `events`, valid until the next step). While the tick profile is on, the tick's
 // duration goes to the profile, never into the match.
 const std::vector<Event>& step_match(Match& match, std::span<const Intent> intents);
-
-// One tick of the match: for now it empties `events` and advances `tick`; the
-// phases of the tick come with the tick's own rules.
-void run_tick(Match& match, std::span<const Intent> intents);
 
 }  // namespace wq::sim

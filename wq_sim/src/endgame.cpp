@@ -1,0 +1,458 @@
+#include "wq_sim/endgame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "wq_sim/game/conquest.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/game/unit.h"
+
+namespace wq::sim {
+
+namespace {
+
+bool allied(const Match& m, u16 a, u16 b) {
+  return std::any_of(m.alliances.begin(), m.alliances.end(),
+                     [a, b](const Alliance& x) { return (x.a == a && x.b == b) || (x.a == b && x.b == a); });
+}
+
+bool same_team(const Realm& a, const Realm& b) { return a.in_team && b.in_team && a.team == b.team; }
+
+f64 land_share_percent(const Match& m, u16 realm) {
+  return static_cast<f64>(m.players[realm].tiles) * 100.0 / static_cast<f64>(std::max<u32>(land_total(m), 1));
+}
+
+bool alive_and_seated(const Realm& r) { return r.alive && r.seated; }
+
+// Among the realms that pass, the one with the most tiles; equal tiles to the
+// lower id, or to the higher one when `higher_wins_ties`.
+template <class Pass>
+std::optional<u16> most_tiles(const Match& m, Pass pass, bool higher_wins_ties = false) {
+  std::optional<u16> best;
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    if (!pass(id)) continue;
+    const u32 tiles = m.players[id].tiles;
+    if (!best || tiles > m.players[*best].tiles || (higher_wins_ties && tiles == m.players[*best].tiles)) best = id;
+  }
+  return best;
+}
+
+// The realm dies: it leaves the match and is no longer alive.
+void realm_dies(Match& m, u16 realm) {
+  eliminate_realm(m, realm);
+  m.players[realm].alive = false;
+}
+
+// A realm that is alive and seated but holds no tile dies; the realm that took
+// its last tile less than 600 ticks ago is credited when it still stands.
+void recent_loss_hold(Match& m, u16 realm) {
+  Realm& r = m.players[realm];
+  if (!alive_and_seated(r) || r.tiles != 0) return;
+  if (r.last_attacker && m.tick - std::min(m.tick, r.last_attacker->tick) < 600) {
+    const u16 by = r.last_attacker->attacker;
+    if (by != 0 && by < m.players.size() && by != realm && alive_and_seated(m.players[by])) {
+      conquer_realm(m, realm, by);
+      m.players[realm].alive = false;
+      return;
+    }
+  }
+  realm_dies(m, realm);
+}
+
+bool outsiders_wait(const Match& m) {
+  if (m.settings.mode != Mode::Neighbours || m.outsider_state.empty()) return false;
+  u32 latest = 0;
+  for (const OutsiderState& o : m.outsider_state) latest = std::max(latest, o.arrival);
+  return u64{m.tick} < u64{latest} + 1800;
+}
+
+bool outsiders_win(Match& m) {
+  const bool arrived = std::any_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const OutsiderState& o) {
+    return o.realm < m.players.size() && m.players[o.realm].seated;
+  });
+  if (!arrived) return false;
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    const Realm& r = m.players[id];
+    if (r.alive && r.kind != RealmKind::Tribe && !r.outsider) return false;
+  }
+  std::optional<u16> best;
+  for (const OutsiderState& o : m.outsider_state) {
+    if (o.realm >= m.players.size()) continue;
+    const u32 tiles = m.players[o.realm].tiles;
+    if (!best || tiles > m.players[*best].tiles || (tiles == m.players[*best].tiles && o.realm < *best)) best = o.realm;
+  }
+  if (!best) return false;
+  declare_winner(m, *best, WinReason::Fell);
+  return true;
+}
+
+bool whiteout_last_standing(Match& m) {
+  std::vector<u16> standing;
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    const Realm& r = m.players[id];
+    if (r.alive && r.tiles > 0 && !r.surrendered_at && contender(m, id)) standing.push_back(id);
+  }
+  if (standing.empty()) return false;
+  const Realm& first = m.players[standing[0]];
+  for (u16 id : standing) {
+    const Realm& r = m.players[id];
+    if (standing.size() > 1 && !(first.in_team && r.in_team && r.team == first.team)) return false;
+  }
+  u16 best = standing[0];
+  for (u16 id : standing) {
+    if (m.players[id].tiles > m.players[best].tiles) best = id;
+  }
+  declare_winner(m, best, WinReason::LastStanding);
+  return true;
+}
+
+std::optional<u16> team_leader(const Match& m, u8 team) {
+  return most_tiles(m, [&m, team](u16 id) {
+    const Realm& r = m.players[id];
+    return r.in_team && r.team == team && alive_and_seated(r);
+  });
+}
+
+void vs_ai_win(Match& m) {
+  f64 humans = 0.0;
+  bool any_ai = false, ai_standing = false, any_human = false, human_standing = false;
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    const Realm& r = m.players[id];
+    if (!r.in_team) continue;
+    if (r.team == 0) {
+      humans += static_cast<f64>(r.tiles);
+      any_human = true;
+      human_standing = human_standing || alive_and_seated(r);
+    } else if (r.team == 1) {
+      any_ai = true;
+      ai_standing = ai_standing || alive_and_seated(r);
+    }
+  }
+  const f64 p = m.settings.side_win_percent.value_or(60.0);
+  if (!outsiders_wait(m)) {
+    if (humans >= static_cast<f64>(land_total(m)) * p / 100.0) {
+      if (const auto leader = team_leader(m, 0)) declare_winner(m, *leader, WinReason::Land);
+      return;
+    }
+    if (any_ai && !ai_standing) {
+      if (const auto leader = team_leader(m, 0)) declare_winner(m, *leader, WinReason::NoneLeft);
+      return;
+    }
+  }
+  if (any_human && !human_standing) {
+    if (const auto leader = team_leader(m, 1)) declare_winner(m, *leader, WinReason::NoneLeft);
+  }
+}
+
+void land_win(Match& m) {
+  if (outsiders_wait(m)) return;
+  const f64 land = static_cast<f64>(land_total(m));
+  const u8 teams = m.settings.teams;
+  if (teams > 0) {
+    const f64 p = m.settings.side_win_percent.value_or(95.0);
+    std::vector<f64> sums(teams, 0.0);
+    for (u16 id = 1; id < m.players.size(); ++id) {
+      const Realm& r = m.players[id];
+      if (r.in_team && r.team < teams && contender(m, id)) sums[r.team] += static_cast<f64>(r.tiles);
+    }
+    const bool by_list = !m.settings.team_of.empty();
+    for (u8 t = 0; t < teams; ++t) {
+      if (sums[t] < land * p / 100.0) continue;
+      const auto winner = most_tiles(
+          m,
+          [&m, t](u16 id) {
+            const Realm& r = m.players[id];
+            return r.alive && contender(m, id) && r.in_team && r.team == t;
+          },
+          !by_list);
+      if (winner) declare_winner(m, *winner, WinReason::Land);
+      return;
+    }
+    if (!by_list) return;
+    for (u16 id = 1; id < m.players.size(); ++id) {
+      const Realm& r = m.players[id];
+      if (r.kind != RealmKind::Nation || r.in_team || !contender(m, id)) continue;
+      if (static_cast<f64>(r.tiles) < land * p / 100.0) continue;
+      if (r.alive) declare_winner(m, id, WinReason::Land);
+      return;
+    }
+    return;
+  }
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    const Realm& r = m.players[id];
+    if (r.alive && contender(m, id) && static_cast<f64>(r.tiles) >= land * m.settings.win_percent / 100.0) {
+      declare_winner(m, id, WinReason::Land);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void declare_winner(Match& match, u16 realm, WinReason reason) {
+  match.winner = realm;
+  match.end_reason = static_cast<u8>(reason);
+  match.events.push_back(events::GameOver{.winner = realm});
+}
+
+bool contender(const Match& match, u16 realm) {
+  const Realm& r = match.players[realm];
+  if (r.outsider) return false;
+  return r.kind != RealmKind::Tribe || match.settings.mode == Mode::Classic;
+}
+
+bool in_the_running(const Match& match, u16 realm) {
+  if (realm == 0 || realm >= match.players.size()) return false;
+  const Realm& r = match.players[realm];
+  return r.seated && r.alive && !r.surrendered_at && !r.withdrawn && contender(match, realm);
+}
+
+u32 land_total(const Match& match) {
+  const u32 land = match.map->land_tiles;
+  if (match.settings.mode != Mode::Neighbours) return land;
+  return land > match.land_reserve ? land - match.land_reserve : 0;
+}
+
+std::optional<u16> match_leader(const Match& match) {
+  const Settings& s = match.settings;
+  // The flag's holder and the tour's stage leader come with their modes' rules.
+  if (s.mode == Mode::CaptureTheFlag || s.mode == Mode::TourDeSuisse) return std::nullopt;
+  const u8 sides = s.vs_ai ? 2 : s.teams;
+  const auto running = [&match](u16 id) { return in_the_running(match, id); };
+  if (sides == 0) return most_tiles(match, running);
+  const auto member_of = [&match](u8 team) {
+    return [&match, team](u16 id) {
+      return in_the_running(match, id) && match.players[id].in_team && match.players[id].team == team;
+    };
+  };
+  if (!s.vs_ai && s.team_of.empty()) {
+    std::vector<u64> sums(sides, 0);
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      const Realm& r = match.players[id];
+      if (in_the_running(match, id) && r.in_team && r.team < sides) sums[r.team] += r.tiles;
+    }
+    u8 best = 0;
+    for (u8 t = 1; t < sides; ++t) {
+      if (sums[t] > sums[best]) best = t;
+    }
+    return most_tiles(match, member_of(best));
+  }
+  std::optional<u16> leader;
+  bool have_best = false;
+  u64 best_sum = 0;
+  for (u8 t = 0; t < sides; ++t) {
+    u64 sum = 0;
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      if (member_of(t)(id)) sum += match.players[id].tiles;
+    }
+    const auto member = most_tiles(match, member_of(t));
+    if (member && (!have_best || sum > best_sum)) {
+      have_best = true;
+      best_sum = sum;
+      leader = member;
+    }
+  }
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    const Realm& r = match.players[id];
+    if (r.kind != RealmKind::Nation || r.in_team || !in_the_running(match, id)) continue;
+    if (!have_best || r.tiles > best_sum) {
+      have_best = true;
+      best_sum = r.tiles;
+      leader = id;
+    }
+  }
+  return leader;
+}
+
+std::optional<u16> hegemony_candidate(const Match& match) {
+  std::optional<u16> top;
+  u32 runner_up = 0;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    const Realm& r = match.players[id];
+    if (!r.seated || !r.alive || r.surrendered_at || r.outsider) continue;
+    if (!top || r.tiles > match.players[*top].tiles) {
+      if (top) runner_up = match.players[*top].tiles;
+      top = id;
+    } else {
+      runner_up = std::max(runner_up, r.tiles);
+    }
+  }
+  if (!top) return std::nullopt;
+  const u32 tiles = match.players[*top].tiles;
+  const f64 share = static_cast<f64>(tiles) / static_cast<f64>(land_total(match)) / (match.settings.win_percent / 100.0);
+  if (share >= 0.25 && u64{runner_up} * 2 <= tiles) return top;
+  return std::nullopt;
+}
+
+f64 attack_troops_total(const Match& match, u16 realm) {
+  f64 total = 0.0;
+  for (const AttackState& a : match.attacks) {
+    if (a.finished || a.ending || a.target != realm || a.attacker == realm) continue;
+    if (realm != 0 && a.attacker != 0) {
+      if (allied(match, realm, a.attacker)) continue;
+      if (a.attacker < match.players.size() && same_team(match.players[realm], match.players[a.attacker])) continue;
+    }
+    total += a.troops;
+  }
+  return total;
+}
+
+std::optional<std::string_view> last_stand_refusal(const Match& match, u16 realm) {
+  const Realm& r = match.players[realm];
+  if (r.surrendered_at) return "you have surrendered";
+  if (r.last_stand_at) return "a Last Stand is once a match";
+  if (land_share_percent(match, realm) >= 2.0 && r.troops >= attack_troops_total(match, realm)) {
+    return "only with more troops coming at you than you have, or under 2% of the land";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string_view> start_last_stand(Match& match, u16 realm) {
+  if (const auto no = last_stand_refusal(match, realm)) return no;
+  Realm& r = match.players[realm];
+  r.saved_troop_ratio = r.troop_ratio;
+  r.troop_ratio = 1.0;
+  r.troops += r.workers;
+  r.workers = 0.0;
+  r.last_stand_at = match.tick;
+  match.events.push_back(events::LastStand{.player = realm, .troops = r.troops});
+  return std::nullopt;
+}
+
+SurrenderResult surrender_realm(Match& match, u16 realm) {
+  SurrenderResult result;
+  // 1. The gold heir: the attacker with the most troops on the realm.
+  const AttackState* heir = nullptr;
+  for (const AttackState& a : match.attacks) {
+    if (a.finished || a.ending || a.target != realm || a.attacker == 0) continue;
+    if (heir == nullptr || a.troops > heir->troops || (a.troops == heir->troops && a.attacker < heir->attacker)) {
+      heir = &a;
+    }
+  }
+  Realm& r = match.players[realm];
+  if (heir != nullptr) {
+    result.gold_to = heir->attacker;
+    Realm& h = match.players[heir->attacker];
+    if (!h.outsider && !r.outsider) {
+      result.gold = r.gold;
+      h.gold += r.gold;
+      if (match.flow_log_on) {
+        FlowRecord f;
+        f.kind = 3;
+        f.flag = 3;
+        f.a = heir->attacker;
+        f.amounts[0] = result.gold;
+        match.flow_log.push_back(f);
+      }
+    }
+  }
+  r.gold = 0.0;
+  // 3. The attacks from and on the realm end with the attack rules; until those
+  // exist no attack can be running.
+  // 4. Its units that are not structures go; its Wanderburgs are reported.
+  std::vector<u32> keeps;
+  const usize count = match.units.size();
+  for (usize i = 0; i < count; ++i) {
+    Unit& u = match.units[i];
+    if (!u.alive || u.owner != realm) continue;
+    if (u.kind == UnitKind::Stronghold) {
+      keeps.push_back(static_cast<u32>(i));
+      continue;
+    }
+    if (is_building_kind(u.kind) || u.kind == UnitKind::Nuke || u.kind == UnitKind::Shell) continue;
+    u.alive = false;
+    if (u.kind == UnitKind::Fortress) {
+      match.events.push_back(events::UnitDestroyed{.owner = realm, .kind = UnitKind::Fortress, .tile = u.tile});
+    }
+  }
+  // 5. Its strongholds fall.
+  for (u32 slot : keeps) remove_stronghold(match, slot, 0, 7);
+  // 6. Its diplomacy goes.
+  std::erase_if(match.alliances, [realm](const Alliance& a) { return a.a == realm || a.b == realm; });
+  std::erase_if(match.alliance_requests,
+                [realm](const AllianceRequest& a) { return a.asking == realm || a.asked == realm; });
+  std::erase_if(match.renewal_requests,
+                [realm](const RenewalRequest& a) { return a.asking == realm || a.asked == realm; });
+  std::erase_if(match.declined_renewals,
+                [realm](const DeclinedRenewal& a) { return a.declining == realm || a.asking == realm; });
+  // 7.
+  Realm& me = match.players[realm];
+  me.surrendered_at = match.tick;
+  me.auto_expand = false;
+  // 8. Its air focus is cleared.
+  if (me.air_focus) {
+    const u16 was = *me.air_focus;
+    me.air_focus.reset();
+    match.events.push_back(events::AirFocused{.by = realm, .on = std::nullopt, .was = was});
+  }
+  // 9. Its land connected to its border goes back to Nobody, a batch a tick.
+  ReleaseQueue queue;
+  const TileMap& map = *match.map;
+  std::vector<u8> seen(match.tile_owner.size(), 0);
+  std::deque<u32> frontier;
+  for (u32 t : me.border) {
+    if (t < seen.size() && !seen[t] && match.tile_owner[t] == realm) {
+      seen[t] = 1;
+      frontier.push_back(t);
+    }
+  }
+  while (!frontier.empty()) {
+    const u32 t = frontier.front();
+    frontier.pop_front();
+    queue.tiles.push_back(t);
+    const NeighbourList around = neighbour_list(map, t);
+    for (u32 n : neighbour_slice(around)) {
+      if (!seen[n] && match.tile_owner[n] == realm) {
+        seen[n] = 1;
+        frontier.push_back(n);
+      }
+    }
+  }
+  const usize n = queue.tiles.size();
+  queue.batch = static_cast<u32>(std::max<usize>(1, (n + 999) / 1000));
+  match.release_queues[realm] = std::move(queue);
+  return result;
+}
+
+std::optional<std::string_view> surrender(Match& match, u16 realm) {
+  if (match.players[realm].surrendered_at) return "you have already surrendered";
+  const SurrenderResult r = surrender_realm(match, realm);
+  match.events.push_back(events::Surrendered{.player = realm, .gold_to = r.gold_to, .gold = r.gold});
+  return std::nullopt;
+}
+
+std::optional<std::string_view> play_on(Match& match, u16 realm) {
+  u32 players = 0;
+  std::optional<u16> the_player;
+  for (u16 id = 0; id < match.players.size(); ++id) {
+    if (match.players[id].kind == RealmKind::Player) {
+      ++players;
+      the_player = id;
+    }
+  }
+  if (players != 1 || the_player != realm) return "playing on is for a game on your own";
+  if (!match.winner) return "the game is not over yet";
+  if (match.playing_on) return "you are already playing on";
+  match.playing_on = true;
+  match.events.push_back(events::PlayingOn{.player = realm});
+  return std::nullopt;
+}
+
+void deaths_and_win(Match& match) {
+  for (u16 id = 1; id < match.players.size(); ++id) recent_loss_hold(match, id);
+  if (match.winner) return;
+  if (outsiders_win(match)) return;
+  if (match.settings.mode == Mode::Whiteout) {
+    whiteout_last_standing(match);
+    return;
+  }
+  if (match.settings.vs_ai) {
+    vs_ai_win(match);
+    return;
+  }
+  land_win(match);
+}
+
+}  // namespace wq::sim

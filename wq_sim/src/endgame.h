@@ -1,0 +1,53 @@
+#pragma once
+// The end of a match and a realm's ways out of it: who won and why, the match
+// leader and the hegemony candidate, the troops coming at a realm, the four
+// end-of-game orders (surrender, last stand, play on, ask for allies), and the
+// tick's deaths-and-win step that tests the land rules once a tick.
+
+#include <optional>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+enum class WinReason : u8 { Land, Bell, Hegemony, NoneLeft, Flag, LastStanding, Stages, Fell };
+
+// Ends the match: `winner`, `end_reason` and `GameOver`.
+void declare_winner(Match& match, u16 realm, WinReason reason);
+
+// Seated, alive, not surrendered, not withdrawn, not an outsider, not realm 0,
+// and (outside Classic) not a tribe.
+bool in_the_running(const Match& match, u16 realm);
+// Counts for winning: not an outsider, and a tribe only in Classic.
+bool contender(const Match& match, u16 realm);
+// The land that shares are measured against (less the neighbours' reserve).
+u32 land_total(const Match& match);
+
+// The realm that the clock and the standings name as leading.
+std::optional<u16> match_leader(const Match& match);
+// The realm that meets the hegemony test now.
+std::optional<u16> hegemony_candidate(const Match& match);
+// The troops of the running attacks aimed at the realm.
+f64 attack_troops_total(const Match& match, u16 realm);
+
+std::optional<std::string_view> last_stand_refusal(const Match& match, u16 realm);
+std::optional<std::string_view> start_last_stand(Match& match, u16 realm);
+
+struct SurrenderResult {
+  u16 gold_to = 0;
+  f64 gold = 0.0;
+  friend bool operator==(const SurrenderResult&, const SurrenderResult&) = default;
+};
+// Gives the realm up: its gold to the strongest attacker, its units and
+// alliances dropped, its land queued to go back to Nobody.
+SurrenderResult surrender_realm(Match& match, u16 realm);
+std::optional<std::string_view> surrender(Match& match, u16 realm);
+std::optional<std::string_view> play_on(Match& match, u16 realm);
+
+// The tick's step: realms without land die, then, while the match runs, the win
+// rules of the match's kind are tested in order.
+void deaths_and_win(Match& match);
+
+}  // namespace wq::sim

@@ -1,0 +1,207 @@
+#include "wq_sim/game/checks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/unit.h"
+
+namespace wq::sim {
+
+namespace {
+
+bool listed(const std::vector<UnitKind>& list, UnitKind kind) {
+  return std::find(list.begin(), list.end(), kind) != list.end();
+}
+
+bool locked(const Match& m, UnitKind kind) {
+  if (!m.scenario_state) return false;
+  const auto& l = m.scenario_state->locked;
+  return std::find(l.begin(), l.end(), static_cast<u8>(kind)) != l.end();
+}
+
+struct Delta {
+  i32 dx;
+  i32 dy;
+};
+
+Delta delta(const TileMap& map, u32 a, u32 b) {
+  return {static_cast<i32>(a % map.width) - static_cast<i32>(b % map.width),
+          static_cast<i32>(a / map.width) - static_cast<i32>(b / map.width)};
+}
+
+f64 distance(Delta d) {
+  const f64 sq = static_cast<f64>(d.dx) * d.dx + static_cast<f64>(d.dy) * d.dy;
+  return sq == 0.0 ? 0.0 : det_sqrt(sq);
+}
+
+bool on_grid(const TileMap& map, u32 tile) { return tile < u64{map.width} * map.height; }
+
+bool spacing_kind(UnitKind kind) { return is_building_kind(kind) || kind == UnitKind::Stronghold; }
+
+bool is_supply_hub(const Match& m, const Unit& u) {
+  const u32 id = unit_id_of(m, u.index);
+  return std::any_of(m.airheads.begin(), m.airheads.end(), [id](const Airhead& a) { return a.post == id; });
+}
+
+bool scorched(const Match& m, u32 tile) { return tile < m.scorched.size() && m.scorched[tile] != 0; }
+
+}  // namespace
+
+bool structure_disabled(const Match& match, UnitKind kind) {
+  return listed(match.settings.disabled, kind) || locked(match, kind);
+}
+
+std::optional<u32> structure_on(const Match& match, u32 tile) {
+  if (tile >= match.tile_unit.size() || match.tile_unit[tile] == 0) return std::nullopt;
+  return match.tile_unit[tile] - 1;
+}
+
+bool too_close_to_structure(const Match& match, u32 tile) {
+  const TileMap& map = *match.map;
+  for (const Unit& u : match.units) {
+    if (!u.alive || !spacing_kind(u.kind)) continue;
+    const Delta d = delta(map, u.tile, tile);
+    if (d.dx < -4 || d.dx > 4 || d.dy < -4 || d.dy > 4) continue;
+    if (distance(d) < 4.0) return true;
+  }
+  return false;
+}
+
+u32 lab_level_count(const Match& match, u16 realm) {
+  u32 count = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != UnitKind::Laboratory) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    count += s != nullptr ? std::max(s->level + s->pending, 1u) : 1;
+  }
+  return count;
+}
+
+std::string_view lab_cap_refusal(const Match& match, u16 realm) {
+  u32 finished = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != UnitKind::Laboratory) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    if (s == nullptr) {
+      finished += 1;
+    } else if (s->pending == 0) {
+      finished += std::max(s->level, 1u);
+    }
+  }
+  if (finished >= 4) return "labs 4/4: research is at full speed, so no more can be built";
+  return "labs 4/4, the last still going up: that is the cap, no more can be built";
+}
+
+Refusal upgrade_refusal(const Match& match, u16 realm, u32 tile) {
+  const auto slot = structure_on(match, tile);
+  if (!slot || match.units[*slot].kind == UnitKind::Stronghold) return "nothing to upgrade";
+  const Unit& u = match.units[*slot];
+  if (u.owner != realm) return "not yours";
+  if (is_supply_hub(match, u)) return "a Supply Hub stays a level-1 post";
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  if (s != nullptr && s->level == 0) return "still being built";
+  if (u.kind == UnitKind::Laboratory && lab_level_count(match, realm) >= 4) return lab_cap_refusal(match, realm);
+  if (upgrade_price(match, realm, *slot) > match.players[realm].gold) return "not enough gold";
+  return std::nullopt;
+}
+
+Refusal build_refusal(const Match& match, u16 realm, UnitKind kind, u32 tile) {
+  if (listed(match.settings.disabled, kind)) return "disabled in this match";
+  if (locked(match, kind)) return "locked for now";
+  const TileMap& map = *match.map;
+  const Realm& r = match.players[realm];
+  if (is_building_kind(kind)) {
+    if (!on_grid(map, tile) || !map.is_land(tile)) return "must be on land";
+    if (match.tile_owner[tile] != realm) return "must be on your territory";
+    if (kind == UnitKind::Port && !is_shore(map, tile)) return "ports need a shore";
+    if (const auto slot = structure_on(match, tile)) {
+      const Unit& there = match.units[*slot];
+      if (there.owner == realm && there.kind == kind) return upgrade_refusal(match, realm, tile);
+      return "tile already has a structure";
+    }
+    if (scorched(match, tile)) return "the ground there is scorched";
+    if (kind == UnitKind::DefensePost) {
+      for (const Unit& u : match.units) {
+        if (!u.alive || u.owner != realm || u.kind != UnitKind::DefensePost) continue;
+        if (distance(delta(map, u.tile, tile)) < 18.0) {
+          return r.culture == Culture::Poland ? "too close to another hussar camp"
+                                               : "too close to another defence post";
+        }
+      }
+    } else if (kind == UnitKind::LaunchPad) {
+      if (!has_research(match, realm, TechId::Satellites)) return "needs research";
+    } else if (kind == UnitKind::Laboratory) {
+      if (lab_level_count(match, realm) >= 4) return lab_cap_refusal(match, realm);
+    }
+    if (too_close_to_structure(match, tile)) return "too close to another structure";
+    if (discounted_build_price(match, realm, kind, tile, false) > r.gold) return "not enough gold";
+    return std::nullopt;
+  }
+  if (kind == UnitKind::Fortress) {
+    if (!has_research(match, realm, TechId::Wanderburg)) return "needs research";
+    for (const Unit& u : match.units) {
+      if (u.alive && u.owner == realm && u.kind == UnitKind::Fortress) return "you already have a Wanderburg";
+    }
+    if (!on_grid(map, tile) || !map.is_land(tile)) return "must be on land";
+    if (match.tile_owner[tile] != realm) return "must be on your territory";
+    if (structure_on(match, tile)) return "tile already has a structure";
+    if (scorched(match, tile)) return "the ground there is scorched";
+    if (too_close_to_structure(match, tile)) return "too close to another structure";
+    if (discounted_build_price(match, realm, kind, tile, false) > r.gold) return "not enough gold";
+    return std::nullopt;
+  }
+  return "not a structure";
+}
+
+bool disc_any(const TileMap& map, u32 tile, i32 r, const std::function<bool(u32)>& test) {
+  const i64 tx = tile % map.width;
+  const i64 ty = tile / map.width;
+  const i64 y0 = std::max<i64>(0, ty - r);
+  const i64 y1 = std::min<i64>(i64{map.height} - 1, ty + r);
+  const i64 x0 = std::max<i64>(0, tx - r);
+  const i64 x1 = std::min<i64>(i64{map.width} - 1, tx + r);
+  const i64 r2 = i64{r} * r;
+  for (i64 y = y0; y <= y1; ++y) {
+    for (i64 x = x0; x <= x1; ++x) {
+      if ((y - ty) * (y - ty) + (x - tx) * (x - tx) > r2) continue;
+      if (test(static_cast<u32>(y * map.width + x))) return true;
+    }
+  }
+  return false;
+}
+
+bool drop_sets_up_hub(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  if (!on_grid(map, tile) || structure_disabled(match, UnitKind::DefensePost)) return false;
+  return !disc_any(map, tile, 30, [&match, realm](u32 t) { return match.tile_owner[t] == realm; });
+}
+
+std::optional<u32> find_build_spot(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 r) {
+  const TileMap& map = *match.map;
+  const i64 tx = centre % map.width;
+  const i64 ty = centre / map.width;
+  struct BuildSpot {
+    i64 d;
+    u32 tile;
+  };
+  std::vector<BuildSpot> spots;
+  for (i64 y = ty - r; y <= ty + r; ++y) {
+    for (i64 x = tx - r; x <= tx + r; ++x) {
+      if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
+      const i64 d = (x - tx) * (x - tx) + (y - ty) * (y - ty);
+      if (d > i64{r} * r) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (match.tile_owner[t] == realm) spots.push_back({d, t});
+    }
+  }
+  std::sort(spots.begin(), spots.end(), [](const BuildSpot& a, const BuildSpot& b) { return a.d != b.d ? a.d < b.d : a.tile < b.tile; });
+  for (const BuildSpot& s : spots) {
+    if (!build_refusal(match, realm, kind, s.tile)) return s.tile;
+  }
+  return std::nullopt;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,45 @@
+#pragma once
+// May realm R build or upgrade this structure here, and if not, what does the
+// player read? The tick, the HUD (to grey out and explain its buttons), the bots
+// and start placement all ask these same checks, so the order of the checks
+// decides which sentence the player sees when several reasons hold at once.
+// Every check only reads the match.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/kinds.h"
+
+namespace wq::sim {
+
+using Refusal = std::optional<std::string_view>;
+
+// Why the realm may not build a structure of the kind on the tile (building on
+// its own building of the same kind is an upgrade); none when it may.
+Refusal build_refusal(const Match& match, u16 realm, UnitKind kind, u32 tile);
+// Why the realm may not raise the building on the tile by a level.
+Refusal upgrade_refusal(const Match& match, u16 realm, u32 tile);
+// The kind is switched off for the match, or locked by its scenario.
+bool structure_disabled(const Match& match, UnitKind kind);
+// A live building or stronghold of any owner lies closer than 4 tiles.
+bool too_close_to_structure(const Match& match, u32 tile);
+// One of the two sentences of the laboratory cap.
+std::string_view lab_cap_refusal(const Match& match, u16 realm);
+// The slot of the unit linked from the tile, when there is one.
+std::optional<u32> structure_on(const Match& match, u32 tile);
+// An airlift drop on the tile sets up a Supply Hub: the realm holds no tile
+// within 30 tiles of it.
+bool drop_sets_up_hub(const Match& match, u16 realm, u32 tile);
+// Whether the test holds for some tile of the disc of radius r around the tile
+// (rim included, clipped to the grid).
+bool disc_any(const TileMap& map, u32 tile, i32 r, const std::function<bool(u32)>& test);
+// The realm's tile nearest the centre (within r) on which it may build the kind.
+std::optional<u32> find_build_spot(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 r);
+
+// The sum over the realm's live Laboratories of level + pending, each at least 1.
+u32 lab_level_count(const Match& match, u16 realm);
+
+}  // namespace wq::sim

@@ -1,0 +1,395 @@
+#include "wq_sim/game/pick_rules.h"
+
+#include <algorithm>
+#include <array>
+
+#include "wq_sim/detmath.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr std::array<UnitKind, PICK_KIND_COUNT> PICK_BUILDINGS{
+    UnitKind::DefensePost, UnitKind::DefensePost, UnitKind::DefensePost,  // Bastion, Battery, Scorched
+    UnitKind::SamLauncher, UnitKind::SamLauncher, UnitKind::SamLauncher,  // Radar, Flak, Autoloader
+    UnitKind::City,        UnitKind::City,        UnitKind::City,         // Garrison, Exchange, Shelter
+    UnitKind::Port,        UnitKind::Port,        UnitKind::Port,         // FreePort ...
+    UnitKind::Airport,     UnitKind::Airport,     UnitKind::Airport,      // HardenedHangars ...
+    UnitKind::MissileSilo, UnitKind::MissileSilo, UnitKind::MissileSilo,  // FastReload ...
+    UnitKind::Factory,     UnitKind::Factory,     UnitKind::Factory,      // FreightHub ...
+    UnitKind::Laboratory,  UnitKind::Laboratory,  UnitKind::Laboratory,   // Observatory ...
+    UnitKind::City,        UnitKind::DefensePost, UnitKind::Factory,      // Pyramid, Seilbahn, WingedArmoury
+    UnitKind::Port,        UnitKind::Airport,     UnitKind::MissileSilo,  // TriremePens, BomberWing, ParadeSquare
+};
+
+// A culture's heritage: its path, the project that opens it, its refusal and
+// the projects it starts with (TECH_COUNT for none).
+struct Heritage {
+  PickKind pick;
+  TechId opening;
+  std::string_view refusal;
+  std::array<u8, 2> free;
+};
+constexpr u8 NO_TECH = static_cast<u8>(TECH_COUNT);
+constexpr std::array<Heritage, 6> HERITAGES{{
+    {PickKind::Pyramid, TechId::Engineering, "needs Engineering", {NO_TECH, NO_TECH}},
+    {PickKind::WingedArmoury, TechId::Logistics, "needs Logistics", {3, NO_TECH}},
+    {PickKind::Seilbahn, TechId::Engineering, "needs Engineering", {13, NO_TECH}},
+    {PickKind::TriremePens, TechId::Rocketry, "needs Rocketry", {1, 13}},
+    {PickKind::BomberWing, TechId::Aviation, "needs Aviation", {2, NO_TECH}},
+    {PickKind::ParadeSquare, TechId::Enrichment, "needs Enrichment", {0, 13}},
+}};
+
+const Heritage* heritage_of(Culture c) {
+  const auto n = static_cast<u8>(c);
+  if (n == 0 || n > HERITAGES.size()) return nullptr;
+  return &HERITAGES[n - 1];
+}
+
+u32 research_word(const Match& m, u16 realm) {
+  return realm < m.realm_rules.size() ? m.realm_rules[realm].research : 0;
+}
+
+// A SAM's level: its structure level, a Wanderburg's level, else 1.
+u32 sam_level(const Unit& u) {
+  if (const auto* s = u.data.get_if<UnitData::Structure>()) return s->level;
+  if (const auto* f = u.data.get_if<UnitData::Fortress>()) return f->level;
+  return 1;
+}
+
+// A building's level for summing path levels: 1 outside the structure state.
+u32 building_level(const Unit& u) {
+  if (const auto* s = u.data.get_if<UnitData::Structure>()) return s->level;
+  return 1;
+}
+
+u32 sq_dist(const TileMap& map, u32 a, u32 b) {
+  const i64 dx = i64{a % map.width} - i64{b % map.width};
+  const i64 dy = i64{a / map.width} - i64{b / map.width};
+  return static_cast<u32>(std::min<i64>(dx * dx + dy * dy, 0xFFFFFFFF));
+}
+
+bool pick_bound_to(const Match& m, const Unit& u, PickKind pick) {
+  const auto it = m.picks.find(u.tile);
+  if (it == m.picks.end() || it->second.kind != pick) return false;
+  if (m.tick < it->second.active_at) return false;
+  return it->second.building == unit_id_of(m, u.index);
+}
+
+}  // namespace
+
+UnitKind pick_building(PickKind pick) { return PICK_BUILDINGS[static_cast<u8>(pick)]; }
+
+bool pick_in_version(const Settings& settings, PickKind pick) {
+  const auto n = static_cast<u8>(pick);
+  if (n >= 18 && n <= 23) return !settings.part3_off.factory_lab;
+  if (n >= 24) return !settings.part3_off.heritage;
+  return true;
+}
+
+const Unit* unit_on_tile(const Match& match, u32 tile) {
+  if (tile >= match.tile_unit.size()) return nullptr;
+  const u32 link = match.tile_unit[tile];
+  if (link == 0 || link - 1 >= match.units.size()) return nullptr;
+  return &match.units[link - 1];
+}
+
+bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
+  const Unit* u = unit_on_tile(match, tile);
+  if (u == nullptr || !u->alive) return false;
+  if (u->kind != pick_building(entry.kind)) return false;
+  return unit_id_of(match, u->index) == entry.building;
+}
+
+bool pick_in_force(const Match& match, u32 tile, PickKind pick) {
+  const auto it = match.picks.find(tile);
+  if (it == match.picks.end() || it->second.kind != pick) return false;
+  if (match.tick < it->second.active_at) return false;
+  return pick_matches_building(match, tile, it->second);
+}
+
+bool pick_live(const Match& match, u32 tile, PickKind pick) {
+  return pick_in_version(match.settings, pick) && pick_in_force(match, tile, pick);
+}
+
+std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick) {
+  std::vector<u32> tiles;
+  for (const auto& [tile, entry] : match.picks) {
+    if (entry.kind != pick) continue;
+    const Unit* u = unit_on_tile(match, tile);
+    if (u != nullptr && u->alive && u->owner == realm && u->kind == pick_building(pick)) tiles.push_back(tile);
+  }
+  return tiles;
+}
+
+u32 count_running_picks(const Match& match, u16 realm, PickKind pick) {
+  u32 sum = 0;
+  for (const auto& [tile, entry] : match.picks) {
+    if (entry.kind != pick || match.tick < entry.active_at || !pick_matches_building(match, tile, entry)) continue;
+    const Unit* u = unit_on_tile(match, tile);
+    if (u->kind == UnitKind::City && u->owner == realm) sum += building_level(*u);
+  }
+  return sum;
+}
+
+u32 garrison_levels(const Match& match, u16 realm) {
+  return std::min(count_running_picks(match, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
+}
+
+u32 exchange_levels(const Match& match, u16 realm) {
+  return std::min(count_running_picks(match, realm, PickKind::Exchange), CITY_PATH_LEVEL_CAP);
+}
+
+f64 rail_reach(const Match& match, u32 tile) { return pick_live(match, tile, PickKind::FreightHub) ? 160.0 : 110.0; }
+
+u32 freight_hub_factor(const Match& match, u32 tile) { return pick_live(match, tile, PickKind::FreightHub) ? 4 : 2; }
+
+std::vector<u32> foundry_tiles(const Match& match, u16 realm) {
+  std::vector<u32> out;
+  for (u32 t : picks_of(match, realm, PickKind::Foundry)) {
+    if (out.size() == 3) break;
+    if (pick_live(match, t, PickKind::Foundry)) out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<u32> arms_works_slots(const Match& match, u16 realm) {
+  std::vector<u32> live;
+  for (u32 t : picks_of(match, realm, PickKind::ArmsWorks)) {
+    if (live.size() == 4) break;
+    if (pick_live(match, t, PickKind::ArmsWorks)) live.push_back(t);
+  }
+  std::vector<u32> slots;
+  u32 budget = 4;
+  for (u32 t : live) {
+    if (budget == 0) break;
+    const Unit* u = unit_on_tile(match, t);
+    const u32 copies = std::min(budget, std::max(building_level(*u), 1u));
+    for (u32 i = 0; i < copies; ++i) slots.push_back(t);
+    budget -= copies;
+  }
+  return slots;
+}
+
+u32 silo_stock_cap(const Match& match, u32 tile, u32 level) {
+  const u32 per = pick_in_force(match, tile, PickKind::DeepMagazine) ? 8 : 4;
+  return std::max(level, 1u) * per;
+}
+
+u32 ready_rounds_at(const Match& match, u32 tile) {
+  const auto it = match.ready_rounds.find(tile);
+  return it == match.ready_rounds.end() ? 0 : it->second;
+}
+
+u32 ready_rounds_total(const Match& match, u16 realm) {
+  u32 total = 0;
+  for (const auto& [tile, rounds] : match.ready_rounds) {
+    const Unit* u = unit_on_tile(match, tile);
+    if (u != nullptr && u->alive && u->kind == UnitKind::MissileSilo && u->owner == realm) total += rounds;
+  }
+  return total;
+}
+
+void stock_ready_rounds(Match& match, u32 tile, u32 amount) {
+  if (amount == 0 || !pick_in_force(match, tile, PickKind::FastReload)) return;
+  const Unit* u = unit_on_tile(match, tile);
+  if (u == nullptr || !u->alive || u->kind != UnitKind::MissileSilo) return;
+  const auto* s = u->data.get_if<UnitData::Structure>();
+  if (s != nullptr && s->pending != 0) return;
+  const u32 id = unit_id_of(match, u->index);
+  if (std::binary_search(match.changed_silos.begin(), match.changed_silos.end(), id)) return;
+  const u32 cap = silo_stock_cap(match, tile, building_level(*u));
+  const u32 held = ready_rounds_at(match, tile);
+  const u32 room = cap > held ? cap - held : 0;
+  if (room == 0) return;
+  const u32 added = std::min(room, amount);
+  match.ready_rounds[tile] = held + added;
+  match.events.push_back(events::ReadyRounds{.owner = u->owner, .tile = tile, .warheads = added});
+}
+
+BreedTicks reactor_breed_ticks(const Match& match, u16 realm, u32 level) {
+  const u32 l = std::max(level, 1u);
+  u32 t = 600 / l;
+  if (realm < match.realm_rules.size()) {
+    const RealmRules& rules = match.realm_rules[realm];
+    if ((rules.research >> static_cast<u32>(TechId::Enrichment)) & 1) t >>= 1;
+    if (match.settings.mode == Mode::Doomsday) t >>= 1;
+    // The Missile Silo slot holds the realm's chosen silo path.
+    if (rules.picks[5] == static_cast<u8>(PickKind::FastReload)) t = t * 4 / 5;
+  } else if (match.settings.mode == Mode::Doomsday) {
+    t >>= 1;
+  }
+  return {t, 600 % l};
+}
+
+f64 reactor_progress(const Match& match, u32 tile) {
+  const Unit* u = unit_on_tile(match, tile);
+  if (u == nullptr || !u->alive || u->kind != UnitKind::Reactor) return 0.0;
+  const u32 t = reactor_breed_ticks(match, u->owner, building_level(*u)).ticks;
+  const auto it = match.breeding.find(tile);
+  const f64 bred = it == match.breeding.end() ? 0.0 : static_cast<f64>(it->second);
+  if (t == 0) return 1.0;
+  return std::min(bred / static_cast<f64>(t), 1.0);
+}
+
+u8 sam_pick(const Match& match, const Unit& sam) {
+  for (PickKind p : {PickKind::Radar, PickKind::Flak, PickKind::Autoloader}) {
+    if (pick_bound_to(match, sam, p)) return static_cast<u8>(p);
+  }
+  return NO_PICK;
+}
+
+bool sam_has_autoloader(const Match& match, const Unit& sam) {
+  return sam_pick(match, sam) == static_cast<u8>(PickKind::Autoloader);
+}
+
+u32 sam_salvo(const Match& match, const Unit& sam) {
+  u32 n = 2;
+  if (has_research(match, sam.owner, TechId::Rocketry)) n += 2;
+  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Flak)) n += 2;
+  return n;
+}
+
+u32 sam_shot_capacity(const Match& match, const Unit& sam) {
+  return std::max(sam_level(sam), 1u) + (sam_has_autoloader(match, sam) ? 1 : 0);
+}
+
+u32 sam_reload_ticks(const Match& match, const Unit& sam) { return sam_has_autoloader(match, sam) ? 50 : 90; }
+
+u32 sam_shots_ready(const Match& match, const Unit& sam) {
+  const auto* s = sam.data.get_if<UnitData::Structure>();
+  if (s == nullptr || match.tick < s->cooldown_until) return 0;
+  u32 running = 0;
+  for (u32 r : s->reloads) running += r > match.tick ? 1 : 0;
+  const u32 cap = sam_shot_capacity(match, sam);
+  return cap > running ? cap - running : 0;
+}
+
+bool sam_can_fire(const Match& match, const Unit& sam) {
+  if (sam_level(sam) == 0) return false;
+  if (sam_shots_ready(match, sam) == 0) return false;
+  if (const auto* s = sam.data.get_if<UnitData::Structure>()) {
+    const u32 fired_now = match.tick + sam_reload_ticks(match, sam);
+    if (std::find(s->reloads.begin(), s->reloads.end(), fired_now) != s->reloads.end()) return false;
+  }
+  return true;
+}
+
+void sam_fire(Match& match, u32 slot) {
+  const u32 reload = sam_reload_ticks(match, match.units[slot]);
+  const u32 capacity = sam_shot_capacity(match, match.units[slot]);
+  auto* s = match.units[slot].data.get_if<UnitData::Structure>();
+  if (s == nullptr) return;
+  const u32 now = match.tick;
+  std::erase_if(s->reloads, [now](u32 r) { return r <= now; });
+  s->reloads.push_back(now + reload);
+  if (s->reloads.size() >= capacity) s->cooldown_until = *std::min_element(s->reloads.begin(), s->reloads.end());
+}
+
+f64 sam_hit_chance(const Match& match, const Unit& sam) {
+  const f64 steps = static_cast<f64>(std::max(sam_level(sam), 1u) - 1);
+  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Flak)) return std::min(0.55 + 0.1 * steps, 0.95);
+  return std::min(0.35 + 0.1 * steps, 0.85);
+}
+
+f64 sam_reach(const Match& match, const Unit& sam) {
+  const f64 l = static_cast<f64>(std::max(sam_level(sam), 1u));
+  f64 reach = 170.0 - 480.0 / (l + 5.0);
+  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Radar)) reach += 25.0;
+  return reach;
+}
+
+std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  std::optional<u32> best;
+  f64 best_distance = 0.0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm) continue;
+    if (u.kind == UnitKind::SamLauncher) {
+      const auto* s = u.data.get_if<UnitData::Structure>();
+      if (s != nullptr && (s->level < 2 || s->pending != 0)) continue;
+      if (s == nullptr && sam_level(u) < 2) continue;
+    } else if (u.kind == UnitKind::Fortress) {
+      if (sam_level(u) < 2) continue;
+    } else {
+      continue;
+    }
+    const f64 d = det_sqrt(static_cast<f64>(sq_dist(map, u.tile, tile)));
+    if (sam_reach(match, u) < d) continue;
+    const u32 id = unit_id_of(match, u.index);
+    if (!best || d < best_distance || (d == best_distance && id < *best)) {
+      best = id;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+bool has_research(const Match& match, u16 realm, TechId tech) {
+  return ((research_word(match, realm) >> static_cast<u32>(tech)) & 1) != 0;
+}
+
+u32 own_research_count(const Match& match, u16 realm) {
+  if (realm >= match.realm_rules.size()) return 0;
+  u32 bits = match.realm_rules[realm].research;
+  if (const Heritage* h = heritage_of(realm_culture(match, realm))) {
+    for (u8 f : h->free) {
+      if (f != NO_TECH) bits &= ~(1u << f);
+    }
+  }
+  return static_cast<u32>(__builtin_popcount(bits));
+}
+
+std::optional<std::string_view> heritage_refusal(const Match& match, u16 realm) {
+  const Heritage* h = heritage_of(realm_culture(match, realm));
+  if (h == nullptr || match.settings.part3_off.heritage) return "needs a culture";
+  if (has_research(match, realm, h->opening)) {
+    if (own_research_count(match, realm) == 0) return "needs a project of your own";
+    return std::nullopt;
+  }
+  return h->refusal;
+}
+
+bool heritage_strengthens(const Match& match, u16 realm, UnitKind kind) {
+  if (match.settings.part3_off.heritage || !has_research(match, realm, TechId::Heritage)) return false;
+  const Heritage* h = heritage_of(realm_culture(match, realm));
+  return h != nullptr && pick_building(h->pick) == kind;
+}
+
+std::optional<PickKind> heritage_pick(Culture culture) {
+  const Heritage* h = heritage_of(culture);
+  if (h == nullptr) return std::nullopt;
+  return h->pick;
+}
+
+u32 landing_boat_limit(const Match& match, u16 realm) {
+  if (realm_culture(match, realm) != Culture::Greece) return 3;
+  for (u32 t : picks_of(match, realm, PickKind::TriremePens)) {
+    if (pick_live(match, t, PickKind::TriremePens)) return 7;
+  }
+  return 5;
+}
+
+bool trireme_pens_near(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  if (tile >= u64{map.width} * map.height) return false;
+  for (const auto& [t, entry] : match.picks) {
+    if (entry.kind != PickKind::TriremePens || !pick_live(match, t, PickKind::TriremePens)) continue;
+    const Unit* u = unit_on_tile(match, t);
+    if (u->owner == realm && sq_dist(map, t, tile) <= 3600) return true;
+  }
+  return false;
+}
+
+const LitCharge* lit_charge_at(const Match& match, u32 tile) {
+  const auto it = match.lit_charges.find(tile);
+  return it == match.lit_charges.end() ? nullptr : &it->second;
+}
+
+std::optional<u32> blast_ends_at(const Match& match, u32 tile) {
+  const auto it = match.blast_marks.find(tile);
+  if (it == match.blast_marks.end()) return std::nullopt;
+  return it->second + 1800;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,125 @@
+#pragma once
+// The small rules through which building paths, research and culture turn into
+// numbers: which paths are in force, the city, factory, silo, reactor and SAM
+// figures they change, and the culture heritage checks. Everything here reads
+// the match, except `stock_ready_rounds` and `sam_fire`.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/kinds.h"
+
+namespace wq::sim {
+
+// ---------------------------------------------------------------- paths and the pick map
+
+// The building kind that carries a path.
+UnitKind pick_building(PickKind pick);
+
+// The path exists in this match: the Factory and Laboratory paths are gone when
+// `factory_lab` is switched off, the heritage paths when `heritage` is.
+bool pick_in_version(const Settings& settings, PickKind pick);
+
+// The unit linked from the tile, when there is one.
+const Unit* unit_on_tile(const Match& match, u32 tile);
+
+// The building on the tile is still the one the entry names (by id), it is
+// alive and of the kind that the entry's path belongs to.
+bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry);
+
+// The tile carries the path, its fitting time is over and its building still
+// matches. `pick_live` also asks that the path exists in this match.
+bool pick_in_force(const Match& match, u32 tile, PickKind pick);
+bool pick_live(const Match& match, u32 tile, PickKind pick);
+
+// The tiles of the realm's buildings that carry the path, ascending.
+std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick);
+
+// ---------------------------------------------------------------- city and factory paths
+
+// The summed levels of the realm's Cities that carry the path in force (a City
+// still going up adds 0, one outside the structure state 1); uncapped.
+u32 count_running_picks(const Match& match, u16 realm, PickKind pick);
+// The same for Garrison and Exchange, at most 8.
+inline constexpr u32 CITY_PATH_LEVEL_CAP = 8;
+u32 garrison_levels(const Match& match, u16 realm);
+u32 exchange_levels(const Match& match, u16 realm);
+
+// The reach of rails from a station: 160 with a live Freight Hub, else 110.
+f64 rail_reach(const Match& match, u32 tile);
+// 4 with a live Freight Hub on the tile, else 2.
+u32 freight_hub_factor(const Match& match, u32 tile);
+// The first three live Foundries of the realm.
+std::vector<u32> foundry_tiles(const Match& match, u16 realm);
+// Up to four slots of the realm's live Arms Works: each building gives as many
+// copies of its tile as its level, until four are handed out.
+std::vector<u32> arms_works_slots(const Match& match, u16 realm);
+
+// ---------------------------------------------------------------- silos and reactors
+
+// How many ready warheads a silo of the level may stock (doubled by a Deep Magazine).
+u32 silo_stock_cap(const Match& match, u32 tile, u32 level);
+u32 ready_rounds_at(const Match& match, u32 tile);
+u32 ready_rounds_total(const Match& match, u16 realm);
+// Stocks up to `amount` ready warheads in the silo on the tile when it carries a
+// live Ready Rounds path, is finished and did not change hands; records
+// `ReadyRounds` with the warheads added.
+void stock_ready_rounds(Match& match, u32 tile, u32 amount);
+
+struct BreedTicks {
+  u32 ticks = 0;
+  u32 remainder = 0;  // 600 mod the level
+  friend bool operator==(const BreedTicks&, const BreedTicks&) = default;
+};
+// Ticks between two warheads bred by a reactor of the level.
+BreedTicks reactor_breed_ticks(const Match& match, u16 realm, u32 level);
+// How far the reactor on the tile is toward its next warhead, 0 to 1.
+f64 reactor_progress(const Match& match, u32 tile);
+
+// ---------------------------------------------------------------- SAM launchers
+
+inline constexpr u8 NO_PICK = 0xFF;
+// The SAM path in force on the SAM's tile and bound to it (Radar, Flak or
+// Autoloader), NO_PICK for none.
+u8 sam_pick(const Match& match, const Unit& sam);
+bool sam_has_autoloader(const Match& match, const Unit& sam);
+u32 sam_salvo(const Match& match, const Unit& sam);
+u32 sam_shot_capacity(const Match& match, const Unit& sam);
+u32 sam_reload_ticks(const Match& match, const Unit& sam);
+u32 sam_shots_ready(const Match& match, const Unit& sam);
+bool sam_can_fire(const Match& match, const Unit& sam);
+// Records a shot of the SAM in the slot: one more reload running.
+void sam_fire(Match& match, u32 slot);
+f64 sam_hit_chance(const Match& match, const Unit& sam);
+f64 sam_reach(const Match& match, const Unit& sam);
+// The id of the realm's nearest SAM of level 2 or more that reaches the tile.
+std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile);
+
+// ---------------------------------------------------------------- cultures
+
+// The research projects the realm did itself (without its culture's free ones).
+u32 own_research_count(const Match& match, u16 realm);
+// Why the realm may not take its culture's heritage project; none when it may.
+std::optional<std::string_view> heritage_refusal(const Match& match, u16 realm);
+// The realm's heritage makes buildings of this kind stronger.
+bool heritage_strengthens(const Match& match, u16 realm, UnitKind kind);
+// How many landing boats the realm may have at sea: 3, 5 or 7.
+u32 landing_boat_limit(const Match& match, u16 realm);
+// A live Trireme Pens of the realm lies within 60 tiles of the tile.
+bool trireme_pens_near(const Match& match, u16 realm, u32 tile);
+
+// The heritage path of a culture (Pyramid for Egypt ...); none for no culture.
+std::optional<PickKind> heritage_pick(Culture culture);
+
+// ---------------------------------------------------------------- charges and blasts
+
+const LitCharge* lit_charge_at(const Match& match, u32 tile);
+std::optional<u32> blast_ends_at(const Match& match, u32 tile);
+
+// The realm has researched the project (a realm without a rules entry has nothing).
+bool has_research(const Match& match, u16 realm, TechId tech);
+
+}  // namespace wq::sim

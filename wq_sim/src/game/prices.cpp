@@ -1,0 +1,191 @@
+#include "wq_sim/game/prices.h"
+
+#include <algorithm>
+
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/unit.h"
+
+namespace wq::sim {
+
+namespace {
+
+// base × 2^n, capped.
+f64 doubling(u32 n, f64 base, f64 cap) { return std::min(det_exp(static_cast<f64>(n) * det_ln(2.0)) * base, cap); }
+
+// Three listed steps, then doubling from the first, capped.
+f64 stepped(u32 n, f64 base, f64 cap) {
+  if (n < 3) return base * static_cast<f64>(u32{1} << n);
+  return doubling(n, base, cap);
+}
+
+f64 city_price(u32 n) {
+  const f64 base = stepped(n, 125'000.0, 1'000'000.0);
+  return (1.0 + static_cast<f64>(n) / 20.0) * base;
+}
+
+// The factor of the Egyptian cap.
+f64 city_cap_factor(const Match& m, u16 realm) {
+  return realm_culture(m, realm) == Culture::Egypt ? 275'000.0 : 250'000.0;
+}
+
+}  // namespace
+
+f64 unit_cost(UnitKind kind, u32 n) {
+  const f64 next = static_cast<f64>(n) + 1.0;
+  switch (kind) {
+    case UnitKind::City:
+    case UnitKind::Port:
+    case UnitKind::Factory: return stepped(n, 125'000.0, 1'000'000.0);
+    case UnitKind::DefensePost: return std::min(next * 50'000.0, 250'000.0);
+    case UnitKind::MissileSilo: return 1'000'000.0;
+    case UnitKind::SamLauncher: return std::min(next * 750'000.0, 2'000'000.0);
+    case UnitKind::Airport: return stepped(n, 250'000.0, 2'000'000.0);
+    case UnitKind::Laboratory: return stepped(n, 250'000.0, 1'500'000.0);
+    case UnitKind::Reactor: return stepped(n, 1'000'000.0, 8'000'000.0);
+    case UnitKind::LaunchPad: return stepped(n, 1'200'000.0, 6'000'000.0);
+    case UnitKind::Warship: return std::min(next * 250'000.0, 1'000'000.0);
+    case UnitKind::Fortress: return 5'000'000.0;
+    default: return 0.0;
+  }
+}
+
+f64 price_for_count(UnitKind kind, u32 n) { return kind == UnitKind::City ? city_price(n) : unit_cost(kind, n); }
+
+u32 paid_levels(const Match& match, u16 realm, UnitKind kind) {
+  u64 held = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != kind) continue;
+    if (const auto* s = u.data.get_if<UnitData::Structure>()) {
+      held += u64{s->level} + s->pending;
+    } else {
+      held += 1;
+    }
+  }
+  const u64 bought = match.players[realm].bought[static_cast<u8>(kind)];
+  return static_cast<u32>(std::min(bought, held));
+}
+
+u32 count_realm_units(const Match& match, u16 realm, UnitKind kind) {
+  u32 n = 0;
+  for (const Unit& u : match.units) n += (u.alive && u.owner == realm && u.kind == kind) ? 1 : 0;
+  return n;
+}
+
+f64 build_price(const Match& match, u16 realm, UnitKind kind) {
+  f64 price = 0.0;
+  if (kind == UnitKind::Fortress) return 5'000'000.0;
+  if (is_building_kind(kind)) {
+    const f64 factor = (kind == UnitKind::DefensePost && realm_culture(match, realm) == Culture::Usa) ? 1.5 : 1.0;
+    const u32 n = paid_levels(match, realm, kind);
+    price = kind == UnitKind::City ? factor * city_price(n) : factor * unit_cost(kind, n);
+  } else {
+    price = unit_cost(kind, count_realm_units(match, realm, kind));
+  }
+  if (match.settings.mode == Mode::Doomsday) {
+    if (kind == UnitKind::MissileSilo || kind == UnitKind::Reactor) price = price * 0.5;
+    if (kind == UnitKind::SamLauncher) price = price / 10.0;
+  }
+  return price;
+}
+
+bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade) {
+  const TileMap& map = *match.map;
+  if (tile >= u64{map.width} * map.height) return false;
+  switch (kind) {
+    case UnitKind::City:
+    case UnitKind::Port:
+    case UnitKind::DefensePost:
+    case UnitKind::MissileSilo:
+    case UnitKind::SamLauncher:
+    case UnitKind::Factory:
+    case UnitKind::Airport:
+    case UnitKind::Laboratory: break;
+    default: return false;
+  }
+  if (upgrade && kind == UnitKind::City) return false;
+  const i64 tx = tile % map.width;
+  const i64 ty = tile / map.width;
+  for (u32 f : foundry_tiles(match, realm)) {
+    const i64 dx = i64{f % map.width} - tx;
+    const i64 dy = i64{f / map.width} - ty;
+    if (dx * dx + dy * dy <= 1600) return true;
+  }
+  return false;
+}
+
+f64 discounted_build_price(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade) {
+  const f64 price = build_price(match, realm, kind);
+  return foundry_discount(match, realm, kind, tile, upgrade) ? price * 17.0 / 20.0 : price;
+}
+
+f64 upgrade_price(const Match& match, u16 realm, u32 slot) {
+  const Unit& u = match.units[slot];
+  return discounted_build_price(match, realm, u.kind, u.tile, true);
+}
+
+std::vector<u32> city_levels_by_realm(const Match& match) {
+  std::vector<u32> levels(match.players.size(), 0);
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::City || u.owner >= levels.size()) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    levels[u.owner] += s != nullptr ? s->level : 1;
+  }
+  return levels;
+}
+
+u32 city_levels_total(const Match& match, u16 realm) {
+  u32 total = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::City || u.owner != realm) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    total += s != nullptr ? s->level + s->pending : 1;
+  }
+  return total;
+}
+
+f64 troop_cap_formula(const Match& match, u16 realm, u32 city_levels, u32 garrison) {
+  const Realm& r = match.players[realm];
+  const f64 f = city_cap_factor(match, realm);
+  const f64 c = static_cast<f64>(city_levels);
+  f64 cap = 100'000.0;
+  if (r.tiles > 0) cap = (det_exp(det_ln(static_cast<f64>(r.tiles)) * 0.6) * 1'000.0 + 50'000.0) * 2.0;
+  cap += c * f;
+  if (r.kind == RealmKind::Tribe) cap = cap / 3.0;
+  if (!match.settings.part3_off.heritage && has_research(match, realm, TechId::Heritage) &&
+      heritage_pick(r.culture) == PickKind::Pyramid) {
+    cap += c * f / 10.0;
+  }
+  if (garrison > 0) cap += f * static_cast<f64>(garrison) / 5.0;
+  const f64 p = pyramid_bonus(match, realm);
+  if (p > 0.0) cap = p + cap;
+  if (match.settings.vs_ai && r.kind == RealmKind::Nation) {
+    static constexpr f64 BY_DIFFICULTY[4] = {0.75, 1.0, 1.25, 1.5};
+    cap = cap * BY_DIFFICULTY[static_cast<u8>(match.settings.difficulty) & 3];
+  }
+  return cap;
+}
+
+f64 realm_troop_cap(const Match& match, u16 realm) {
+  u32 cities = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::City || u.owner != realm) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    cities += s != nullptr ? s->level : 1;
+  }
+  return troop_cap_formula(match, realm, cities, garrison_levels(match, realm));
+}
+
+f64 pyramid_bonus(const Match& match, u16 realm) {
+  for (u32 t : picks_of(match, realm, PickKind::Pyramid)) {
+    if (!pick_live(match, t, PickKind::Pyramid)) continue;
+    const Unit* u = unit_on_tile(match, t);
+    if (u == nullptr) return 0.0;
+    const auto* s = u->data.get_if<UnitData::Structure>();
+    const u32 level = s != nullptr ? std::min(s->level, 6u) : 1;
+    return static_cast<f64>(level) * city_cap_factor(match, realm) * 0.5;
+  }
+  return 0.0;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,44 @@
+#pragma once
+// What a realm's next building costs and how many troops it may hold: the price
+// of a structure rises with the levels of that kind the realm has paid for, a
+// Foundry takes 15% off near it, and the troop cap grows with land, city levels
+// and city paths. A few counting helpers that the HUD reads sit here too.
+
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/kinds.h"
+
+namespace wq::sim {
+
+// The base price of one more level of a kind when n are already counted.
+f64 unit_cost(UnitKind kind, u32 n);
+// The price list shown without a realm (the City's 5% a level included).
+f64 price_for_count(UnitKind kind, u32 n);
+
+// Levels of the kind the realm paid for and still holds.
+u32 paid_levels(const Match& match, u16 realm, UnitKind kind);
+// The realm's live units of the kind.
+u32 count_realm_units(const Match& match, u16 realm, UnitKind kind);
+
+f64 build_price(const Match& match, u16 realm, UnitKind kind);
+// A live Foundry among the realm's first three lies within 40 tiles of the tile
+// (never for upgrading a City).
+bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade);
+f64 discounted_build_price(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade);
+// The price of the next level of the unit in the slot.
+f64 upgrade_price(const Match& match, u16 realm, u32 slot);
+
+// Per realm: the summed levels of its live Cities (1 outside the structure state).
+std::vector<u32> city_levels_by_realm(const Match& match);
+// The realm's live Cities' levels plus their pending levels.
+u32 city_levels_total(const Match& match, u16 realm);
+
+// The troop cap from the realm's summed City levels and its Garrison levels.
+f64 troop_cap_formula(const Match& match, u16 realm, u32 city_levels, u32 garrison);
+f64 realm_troop_cap(const Match& match, u16 realm);
+// The troops that the realm's first live Pyramid adds to its cap.
+f64 pyramid_bonus(const Match& match, u16 realm);
+
+}  // namespace wq::sim

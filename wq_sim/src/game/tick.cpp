@@ -1,0 +1,252 @@
+#include "wq_sim/game/tick.h"
+
+#include <chrono>
+#include <variant>
+
+#include "wq_base/panic.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/economy.h"
+#include "wq_sim/game/intent.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/prof.h"
+#include "wq_sim/starts.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u32 GONE = 0xFFFF'FFFFu;
+
+// The clock of the tick's eight sections: wall time only, never read by the rules.
+class SectionClock {
+ public:
+  void restart() { start_ = std::chrono::steady_clock::now(); }
+  void end_section(Match& m, usize n) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_).count();
+    const u64 nanos = elapsed > 0 ? static_cast<u64>(elapsed) : 0;
+    const f32 seconds = static_cast<f32>(nanos / 1'000'000'000u);
+    const f32 fraction = static_cast<f32>(nanos % 1'000'000'000u) / 1e9f;
+    m.section_ms[n] = (seconds + fraction) * 1000.0f;
+    start_ = now;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+// Runs a phase inside its own scope of the stage.
+template <class Phase>
+void staged(TickStage stage, Phase&& phase) {
+  ProfScope scope = prof_scope(stage);
+  phase();
+  prof_scope_end(scope);
+}
+
+// Phases whose rules come with their own concerns: they run, in their place and
+// under their stage, as empty steps until then.
+void scenario_step(Match&) {}
+void bot_turns(Match&) {}
+void vs_ai_waves(Match&) {}
+void apply_bot_orders(Match&) {}
+void outsiders_step(Match&) {}
+void trench_phase(Match&) {}
+void attack_phase(Match&) {}
+void naval_phase(Match&) {}
+void coast_batteries(Match&) {}
+void trade_plane_phase(Match&) {}
+void airlift_phase(Match&) {}
+void fighters_first(Match&) {}
+void fighters_second(Match&) {}
+void trains_phase(Match&) {}
+void nukes_phase(Match&) {}
+void space_phase(Match&) {}
+void fortress_phase(Match&) {}
+void reactor_phase(Match&) {}
+void research_phase(Match&) {}
+void fallout_phase(Match&) {}
+void diplomacy_phase(Match&) {}
+void collapse_phase(Match&) {}
+void encirclement_phase(Match&) {}
+void pass_clock(Match&) {}
+void flag_clock(Match&) {}
+void whiteout_clock(Match&) {}
+void tour_clock(Match&) {}
+void endgame_clock(Match&) {}
+void culture_clock(Match&) {}
+void armoury_step(Match&) {}
+void picks_phase(Match&) {}
+void salvage_grants(Match&) {}
+void late_trenches(Match&) {}
+void outsider_boat_upkeep(Match&) {}
+void gate_step(Match&, std::span<const Intent>) {}
+
+// The Pass keep's state comes with the stronghold rules; no match holds one yet.
+bool pass_state_present(const Match&) { return false; }
+
+u32 remapped(const std::vector<u32>& remap, u32 index) { return index < remap.size() ? remap[index] : GONE; }
+
+// Rewrites the unit index a unit's data holds; false when it named a dropped unit.
+bool remap_unit_data(UnitData& data, const std::vector<u32>& remap) {
+  const auto follow = [&remap](u32& index) {
+    index = remapped(remap, index);
+    return index != GONE;
+  };
+  if (auto* t = data.get_if<UnitData::Train>()) return follow(t->dest);
+  if (auto* s = data.get_if<UnitData::TradeShip>()) return follow(s->dest_port);
+  if (auto* p = data.get_if<UnitData::TradePlane>()) return follow(p->dest_airport);
+  if (auto* s = data.get_if<UnitData::Shell>()) return follow(s->target);
+  if (auto* w = data.get_if<UnitData::Warship>()) {
+    if (w->target && !follow(*w->target)) w->target.reset();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool compaction_due(const Match& match) {
+  const usize total = match.units.size();
+  if (total < 2048) return false;
+  usize removed = 0;
+  for (const Unit& u : match.units) removed += u.alive ? 0 : 1;
+  return removed >= total / 2;
+}
+
+void compact_units(Match& match) {
+  const usize total = match.units.size();
+  std::vector<u32> remap(total, GONE);
+  std::vector<u32> ids;
+  const u32 next_base = unit_id_of(match, static_cast<u32>(total - 1)) + 1;
+  std::vector<Unit> kept;
+  for (Unit& u : match.units) {
+    WQ_ASSERT(u.index < total, "a unit's index lies past the unit list");
+    if (!u.alive) continue;
+    ids.push_back(unit_id_of(match, u.index));
+    remap[u.index] = static_cast<u32>(kept.size());
+    u.index = static_cast<u32>(kept.size());
+    kept.push_back(std::move(u));
+  }
+  match.units = std::move(kept);
+  match.unit_ids = std::move(ids);
+  match.unit_id_base = next_base;
+  for (u32& link : match.tile_unit) {
+    if (link != 0) link = remapped(remap, link - 1) + 1;  // a dropped unit's tile gets 0
+  }
+  for (Unit& u : match.units) {
+    if (!remap_unit_data(u.data, remap)) u.alive = false;
+  }
+  // A culture item aimed through a silo follows the silo.
+  for (Realm& r : match.players) {
+    if (r.item_running && r.item_running->aim.variant == 2) r.item_running->aim.a = remapped(remap, r.item_running->aim.a);
+  }
+  // Rails, attack leaders and the space and fortress lists are rewritten here
+  // by their own concerns through the same remap.
+}
+
+void construction_phase(Match& match) {
+  std::vector<u32> silos;
+  const usize count = match.units.size();
+  for (usize i = 0; i < count; ++i) {
+    Unit& u = match.units[i];
+    if (!u.alive) continue;
+    auto* s = u.data.get_if<UnitData::Structure>();
+    if (s == nullptr || s->pending == 0 || s->ready_at > match.tick) continue;
+    s->level += 1;
+    s->pending -= 1;
+    if (s->pending > 0) s->ready_at = match.tick + (match.settings.instant_build ? 0 : build_ticks(u.kind));
+    if (u.kind == UnitKind::MissileSilo) silos.push_back(u.tile);
+  }
+  for (u32 tile : silos) stock_ready_rounds(match, tile, 1);
+}
+
+bool orders_phase(Match& match, std::span<const Intent> intents) {
+  match.tick += 1;
+  for (const Intent& intent : intents) apply_intent(match, intent);
+  if (match.spawn_phase) {
+    if (match.start_now || match.tick >= match.settings.spawn_phase_ticks) place_starts(match);
+    return false;
+  }
+  if (match.winner && !match.playing_on) return false;
+  if (compaction_due(match)) compact_units(match);
+  return true;
+}
+
+void run_tick(Match& match, std::span<const Intent> intents) {
+  ProfScope orders_scope = prof_scope(TickStage::IntentsCompaction);
+  match.events.clear();
+  if (match.flow_log_on) match.flow_log.clear();
+
+  if (match.start_gate_state) {
+    match.gate_turns += 1;
+    gate_step(match, intents);
+    prof_scope_end(orders_scope);
+    return;
+  }
+  const bool goes_on = orders_phase(match, intents);
+  prof_scope_end(orders_scope);
+  if (!goes_on) return;
+
+  const Settings& s = match.settings;
+  const bool outsiders = !match.outsider_state.empty();
+  SectionClock clock;
+  clock.restart();
+  scenario_step(match);
+  bot_turns(match);  // tribes and nations open their own stage scopes
+  if (s.vs_ai) staged(TickStage::NationsTurns, [&] { vs_ai_waves(match); });
+  staged(TickStage::AiOrdersApplied, [&] { apply_bot_orders(match); });
+  if (outsiders) staged(TickStage::Clocks, [&] { outsiders_step(match); });
+  clock.end_section(match, 0);
+
+  staged(TickStage::Construction, [&] { construction_phase(match); });
+  staged(TickStage::Trenches, [&] { trench_phase(match); });
+  staged(TickStage::Economy, [&] { economy_phase(match); });
+  clock.end_section(match, 1);
+
+  staged(TickStage::Attacks, [&] { attack_phase(match); });
+  clock.end_section(match, 2);
+
+  staged(TickStage::Naval, [&] { naval_phase(match); });
+  staged(TickStage::Naval, [&] { coast_batteries(match); });
+  clock.end_section(match, 3);
+
+  staged(TickStage::AirTradePlanes, [&] { trade_plane_phase(match); });
+  staged(TickStage::AirTradePlanes, [&] { airlift_phase(match); });
+  staged(TickStage::Fighters, [&] { fighters_first(match); });
+  staged(TickStage::Fighters, [&] { fighters_second(match); });
+  clock.end_section(match, 4);
+
+  staged(TickStage::Trains, [&] { trains_phase(match); });
+  clock.end_section(match, 5);
+
+  staged(TickStage::Nukes, [&] { nukes_phase(match); });
+  staged(TickStage::Space, [&] { space_phase(match); });
+  staged(TickStage::Fortress, [&] { fortress_phase(match); });
+  staged(TickStage::Reactors, [&] { reactor_phase(match); });
+  staged(TickStage::Research, [&] { research_phase(match); });
+  staged(TickStage::Fallout, [&] { fallout_phase(match); });
+  clock.end_section(match, 6);
+
+  staged(TickStage::Diplomacy, [&] { diplomacy_phase(match); });
+  staged(TickStage::Collapses, [&] { collapse_phase(match); });
+  staged(TickStage::Encirclement, [&] { encirclement_phase(match); });
+  if (pass_state_present(match)) {
+    // The Pass keep's clocks, then the flag's win check.
+    staged(TickStage::Clocks, [&] { pass_clock(match); });
+    staged(TickStage::Clocks, [&] { flag_clock(match); });
+  }
+  if (s.mode == Mode::Whiteout) staged(TickStage::DeathsAndWin, [&] { whiteout_clock(match); });
+  if (s.mode == Mode::TourDeSuisse) staged(TickStage::Clocks, [&] { tour_clock(match); });
+  staged(TickStage::DeathsAndWin, [&] { deaths_and_win(match); });
+  staged(TickStage::Clocks, [&] { endgame_clock(match); });
+  if (s.cultures) staged(TickStage::Clocks, [&] { culture_clock(match); });
+  staged(TickStage::Clocks, [&] { armoury_step(match); });
+  staged(TickStage::Picks, [&] { picks_phase(match); });
+  staged(TickStage::Picks, [&] { salvage_grants(match); });
+  staged(TickStage::Trenches, [&] { late_trenches(match); });
+  if (outsiders) staged(TickStage::Clocks, [&] { outsider_boat_upkeep(match); });
+  clock.end_section(match, 7);
+}
+
+}  // namespace wq::sim

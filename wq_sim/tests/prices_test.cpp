@@ -1,0 +1,196 @@
+#include "wq_sim/game/prices.h"
+
+#include <gtest/gtest.h>
+
+#include "tick_fixtures.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/pick_rules.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::fit_pick;
+using testing::give_rect;
+using testing::hand_built_match;
+using testing::place;
+using testing::tile_at;
+
+// Buys n levels of the kind for realm 1: `bought` counts them and the realm
+// holds them as separate level-1 buildings in a row.
+void hold_paid(Match& m, UnitKind kind, u32 n) {
+  for (u32 i = 0; i < n; ++i) place(m, 1, kind, tile_at(m, 10 + 5 * i, 10));
+  m.players[1].bought[static_cast<u8>(kind)] = n;
+}
+
+TEST(Prices, CitiesClimbFivePercentALevelOnTopOfTheDoubling) {
+  const f64 expected[] = {125'000.0, 262'500.0, 550'000.0, 1'150'000.0, 1'200'000.0};
+  for (u32 n = 0; n < 5; ++n) {
+    Match m = hand_built_match(60, 40, 1);
+    hold_paid(m, UnitKind::City, n);
+    EXPECT_DOUBLE_EQ(build_price(m, 1, UnitKind::City), expected[n]) << n;
+    EXPECT_DOUBLE_EQ(price_for_count(UnitKind::City, n), expected[n]) << n;
+  }
+}
+
+TEST(Prices, BaseTable) {
+  struct Case {
+    UnitKind kind;
+    u32 n;
+    f64 price;
+  };
+  const Case cases[] = {
+      {UnitKind::Port, 3, 1'000'000.0},      {UnitKind::Port, 9, 1'000'000.0},
+      {UnitKind::DefensePost, 0, 50'000.0},  {UnitKind::DefensePost, 7, 250'000.0},
+      {UnitKind::MissileSilo, 5, 1'000'000.0}, {UnitKind::SamLauncher, 1, 1'500'000.0},
+      {UnitKind::SamLauncher, 2, 2'000'000.0}, {UnitKind::Airport, 3, 2'000'000.0},
+      {UnitKind::Laboratory, 3, 1'500'000.0}, {UnitKind::Reactor, 3, 8'000'000.0},
+      {UnitKind::LaunchPad, 2, 4'800'000.0}, {UnitKind::LaunchPad, 3, 6'000'000.0},
+      {UnitKind::Warship, 5, 1'000'000.0},   {UnitKind::Fortress, 3, 5'000'000.0},
+      {UnitKind::Train, 0, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(unit_cost(c.kind, c.n), c.price) << static_cast<int>(c.kind) << " " << c.n;
+}
+
+TEST(Prices, CulturesModesAndCapturedLevels) {
+  Match m = hand_built_match(60, 40, 1);
+  m.players[1].culture = Culture::Usa;
+  EXPECT_DOUBLE_EQ(build_price(m, 1, UnitKind::DefensePost), 75'000.0);
+  EXPECT_DOUBLE_EQ(build_price(m, 1, UnitKind::Port), 125'000.0);
+  m.settings.mode = Mode::Doomsday;
+  EXPECT_DOUBLE_EQ(build_price(m, 1, UnitKind::MissileSilo), 500'000.0);
+  EXPECT_DOUBLE_EQ(build_price(m, 1, UnitKind::SamLauncher), 75'000.0);
+  // Two captured Ports were never bought: the first own Port is at the first price.
+  Match c = hand_built_match(60, 40, 1);
+  place(c, 1, UnitKind::Port, tile_at(c, 10, 10));
+  place(c, 1, UnitKind::Port, tile_at(c, 20, 10));
+  EXPECT_DOUBLE_EQ(build_price(c, 1, UnitKind::Port), 125'000.0);
+}
+
+TEST(Prices, FoundryDiscountReachesFortyTilesAndNeverACityUpgrade) {
+  Match m = hand_built_match(120, 100, 1);
+  const u32 foundry = place(m, 1, UnitKind::Factory, tile_at(m, 10, 10));
+  fit_pick(m, foundry, PickKind::Foundry);
+  EXPECT_DOUBLE_EQ(discounted_build_price(m, 1, UnitKind::Port, tile_at(m, 34, 42), false), 106'250.0);
+  EXPECT_DOUBLE_EQ(discounted_build_price(m, 1, UnitKind::Port, tile_at(m, 34, 43), false), 125'000.0);
+  EXPECT_TRUE(foundry_discount(m, 1, UnitKind::City, tile_at(m, 12, 12), false));
+  EXPECT_FALSE(foundry_discount(m, 1, UnitKind::City, tile_at(m, 12, 12), true));
+  EXPECT_FALSE(foundry_discount(m, 1, UnitKind::Reactor, tile_at(m, 12, 12), false));
+  // Under its tarp the path does not count yet.
+  m.picks[tile_at(m, 10, 10)].active_at = 50;
+  EXPECT_FALSE(foundry_discount(m, 1, UnitKind::Port, tile_at(m, 12, 12), false));
+}
+
+TEST(Prices, OnlyTheFirstThreeLiveFoundriesCount) {
+  Match m = hand_built_match(200, 60, 1);
+  for (u32 i = 0; i < 4; ++i) {
+    const u32 f = place(m, 1, UnitKind::Factory, tile_at(m, 10 + 50 * i, 10));
+    fit_pick(m, f, PickKind::Foundry);
+  }
+  EXPECT_EQ(foundry_tiles(m, 1).size(), 3u);
+  EXPECT_TRUE(foundry_discount(m, 1, UnitKind::Port, tile_at(m, 110, 12), false));
+  EXPECT_FALSE(foundry_discount(m, 1, UnitKind::Port, tile_at(m, 160, 12), false));
+}
+
+TEST(TroopCap, Formula) {
+  Match m = hand_built_match(60, 40, 3);
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), 100'000.0);
+  m.players[2].kind = RealmKind::Tribe;
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 2), 100'000.0 / 3.0);
+  give_rect(m, 1, 0, 0, 9, 9);  // 100 tiles: 100^0.6 = 15.85
+  const f64 land = (det_exp(det_ln(100.0) * 0.6) * 1'000.0 + 50'000.0) * 2.0;
+  EXPECT_NEAR(land, 131'697.9, 0.1);
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), land);
+  // Two City levels add 500,000, an Egyptian realm's 550,000.
+  place(m, 1, UnitKind::City, tile_at(m, 2, 2), 2);
+  place(m, 1, UnitKind::City, tile_at(m, 8, 8), 0, 1);  // still going up: adds nothing
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), land + 500'000.0);
+  m.players[1].culture = Culture::Egypt;
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), land + 550'000.0);
+}
+
+TEST(TroopCap, NationsInVsAiScaleWithDifficulty) {
+  Match m = hand_built_match(60, 40, 1);
+  m.players[1].kind = RealmKind::Nation;
+  m.settings.difficulty = Difficulty::Impossible;
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), 100'000.0);
+  m.settings.vs_ai = true;
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), 150'000.0);
+}
+
+TEST(PickRules, GarrisonLevelsCountLiveCitiesUpToEight) {
+  Match m = hand_built_match(120, 60, 1);
+  const u32 a = place(m, 1, UnitKind::City, tile_at(m, 5, 5), 3);
+  const u32 b = place(m, 1, UnitKind::City, tile_at(m, 15, 5), 2);
+  fit_pick(m, a, PickKind::Garrison);
+  fit_pick(m, b, PickKind::Garrison, 10);  // not yet in force
+  EXPECT_EQ(garrison_levels(m, 1), 3u);
+  // A pick whose building was replaced does not count.
+  m.picks[tile_at(m, 5, 5)].building = 999;
+  EXPECT_EQ(garrison_levels(m, 1), 0u);
+
+  Match n = hand_built_match(120, 60, 1);
+  for (u32 i = 0; i < 9; ++i) fit_pick(n, place(n, 1, UnitKind::City, tile_at(n, 5 + 6 * i, 5)), PickKind::Garrison);
+  EXPECT_EQ(count_running_picks(n, 1, PickKind::Garrison), 9u);
+  EXPECT_EQ(garrison_levels(n, 1), 8u);
+}
+
+TEST(PickRules, SilosReactorsAndSams) {
+  Match m = hand_built_match(120, 60, 1);
+  const u32 silo = place(m, 1, UnitKind::MissileSilo, tile_at(m, 5, 5), 2);
+  EXPECT_EQ(silo_stock_cap(m, tile_at(m, 5, 5), 2), 8u);
+  fit_pick(m, silo, PickKind::DeepMagazine);
+  EXPECT_EQ(silo_stock_cap(m, tile_at(m, 5, 5), 2), 16u);
+
+  const u32 small = place(m, 1, UnitKind::MissileSilo, tile_at(m, 15, 5), 1);
+  fit_pick(m, small, PickKind::FastReload);
+  m.ready_rounds[tile_at(m, 15, 5)] = 3;
+  stock_ready_rounds(m, tile_at(m, 15, 5), 20);
+  EXPECT_EQ(ready_rounds_at(m, tile_at(m, 15, 5)), 4u);
+  ASSERT_EQ(testing::events_of<events::ReadyRounds>(m).size(), 1u);
+  EXPECT_EQ(testing::events_of<events::ReadyRounds>(m)[0].warheads, 1u);
+
+  m.settings.mode = Mode::Doomsday;
+  m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Enrichment);
+  EXPECT_EQ(reactor_breed_ticks(m, 1, 3).ticks, 50u);
+  m.realm_rules[1].picks[5] = static_cast<u8>(PickKind::FastReload);
+  EXPECT_EQ(reactor_breed_ticks(m, 1, 3).ticks, 40u);
+
+  const u32 sam = place(m, 1, UnitKind::SamLauncher, tile_at(m, 30, 5), 2);
+  fit_pick(m, sam, PickKind::Autoloader);
+  EXPECT_EQ(sam_shot_capacity(m, m.units[sam]), 3u);
+  EXPECT_EQ(sam_reload_ticks(m, m.units[sam]), 50u);
+  for (u32 t = 100; t < 103; ++t) {
+    m.tick = t;
+    ASSERT_TRUE(sam_can_fire(m, m.units[sam])) << t;
+    sam_fire(m, sam);
+    EXPECT_FALSE(sam_can_fire(m, m.units[sam]));
+  }
+  m.tick = 103;
+  EXPECT_EQ(m.units[sam].data.get_if<UnitData::Structure>()->cooldown_until, 150u);
+  EXPECT_FALSE(sam_can_fire(m, m.units[sam]));
+  m.tick = 150;
+  EXPECT_TRUE(sam_can_fire(m, m.units[sam]));
+
+  const u32 big = place(m, 1, UnitKind::SamLauncher, tile_at(m, 40, 5), 6);
+  EXPECT_DOUBLE_EQ(sam_hit_chance(m, m.units[big]), 0.85);
+  fit_pick(m, big, PickKind::Flak);
+  EXPECT_DOUBLE_EQ(sam_hit_chance(m, m.units[big]), 0.95);
+  EXPECT_DOUBLE_EQ(sam_reach(m, m.units[place(m, 1, UnitKind::SamLauncher, tile_at(m, 50, 5), 3)]), 110.0);
+}
+
+TEST(PickRules, Heritage) {
+  Match m = hand_built_match(60, 40, 3);
+  m.players[1].culture = Culture::Poland;
+  m.realm_rules[1].research = 1u << static_cast<u32>(TechId::Logistics);
+  EXPECT_EQ(heritage_refusal(m, 1), "needs a project of your own");
+  m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Rocketry);
+  EXPECT_EQ(heritage_refusal(m, 1), std::nullopt);
+  m.players[2].culture = Culture::Greece;
+  EXPECT_EQ(heritage_refusal(m, 2), "needs Rocketry");
+  EXPECT_EQ(heritage_refusal(m, 3), "needs a culture");
+  EXPECT_EQ(landing_boat_limit(m, 2), 5u);
+  EXPECT_EQ(landing_boat_limit(m, 1), 3u);
+}
+
+}  // namespace
+}  // namespace wq::sim
