@@ -19,8 +19,10 @@ using testing::hand_built_match;
 
 TEST(StepMatch, RunsOneTickAndHandsBackItsEvents) {
   Match m = hand_built_match(8, 8, 2);
+  give_tile(m, 27, 1);
+  give_tile(m, 28, 2);
   m.events.push_back(events::GameOver{.winner = 1});
-  const std::vector<Intent> intents = {Intent{.player = 1, .action = actions::StartNow{}}};
+  const std::vector<Intent> intents = {Intent{.player = 1, .action = actions::SetAutoExpand{.on = true}}};
   const std::vector<Event>& out = step_match(m, intents);
   EXPECT_EQ(&out, &m.events);
   EXPECT_TRUE(out.empty());  // the last tick's events are gone
