@@ -275,6 +275,53 @@ void built_matches() {
   }
 }
 
+// An economy match: one human and six tribes with a start phase of 20 ticks;
+// the human (with endless gold) picks a start, builds Cities and Factories,
+// moves its troop slider and upgrades, for 400 ticks. Prints the digest of the
+// hash sequence, the human's troops and workers, a tribe's gold and the units.
+void economy_hash_sequence() {
+  using namespace wq::sim;
+  using wq::u32;
+  Settings s;
+  s.seed = 0xEC0;
+  s.bots = 6;
+  s.nations = 0;
+  s.humans = {"You"};
+  s.spawn_phase_ticks = 20;
+  s.infinite_gold = true;  // the human's gold; the tribes earn theirs
+  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(200, 140)), s);
+  if (!built) {
+    std::printf("economy match refused: %s\n", built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  const TileMap& map = *m.map;
+  const u32 start = 70 * map.width + 100;
+  Digest d;
+  for (u32 step = 0; step < 400; ++step) {
+    std::vector<Intent> orders;
+    if (step == 0) orders.push_back({1, Action::Spawn{.tile = start}});
+    if (step == 5) orders.push_back({1, Action::SetTroopRatio{.ratio = 0.35}});
+    if (step >= 30 && step % 50 == 30 && m.players[1].start) {
+      // Around the start the spawn phase gave: a City raised level by level, a
+      // Factory and a Defense Post, and one order that is always refused.
+      const u32 home = *m.players[1].start;
+      orders.push_back({1, Action::Build{.kind = UnitKind::City, .tile = home}});
+      if (step == 80) orders.push_back({1, Action::Build{.kind = UnitKind::Factory, .tile = home + 4}});
+      if (step == 130) orders.push_back({1, Action::Build{.kind = UnitKind::DefensePost, .tile = home - 4 * map.width}});
+      orders.push_back({1, Action::Build{.kind = UnitKind::Port, .tile = home + 1}});
+    }
+    if (step == 333) orders.push_back({1, Action::Emote{.text = "steady"}});
+    const std::vector<Event>& events = step_match(m, orders);
+    add_word(d, match_state_hash(m));
+    add_word(d, events.size());
+  }
+  const Realm& you = m.players[1];
+  std::printf("economy hash sequence %016llx tick %u troops %s workers %s tribe gold %s units %zu\n",
+              static_cast<unsigned long long>(d.h), m.tick, wq::fmt_debug(you.troops).c_str(),
+              wq::fmt_debug(you.workers).c_str(), wq::fmt_debug(m.players[2].gold).c_str(), m.units.size());
+}
+
 #endif
 
 }  // namespace
@@ -288,6 +335,7 @@ int main() {
   map_geometry();
   match_hash_sequence();
   built_matches();
+  economy_hash_sequence();
 #endif
   return 0;
 }

@@ -108,6 +108,24 @@ TEST(TroopCap, Formula) {
   EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), land + 550'000.0);
 }
 
+TEST(TroopCap, PyramidAddsHalfItsCityLevelsUpToSix) {
+  Match m = hand_built_match(120, 60, 2);
+  m.players[1].culture = Culture::Egypt;
+  const u32 other = place(m, 2, UnitKind::City, tile_at(m, 5, 5), 2);
+  fit_pick(m, other, PickKind::Pyramid, 99);  // still under its tarp
+  const u32 city = place(m, 1, UnitKind::City, tile_at(m, 20, 5), 8);
+  fit_pick(m, city, PickKind::Pyramid);
+  EXPECT_DOUBLE_EQ(pyramid_bonus(m, 1), 6 * 275'000.0 * 0.5);
+  EXPECT_DOUBLE_EQ(pyramid_bonus(m, 2), 0.0);
+  EXPECT_EQ(pyramid_bonuses(m), (std::vector<f64>{0.0, 825'000.0, 0.0}));
+  m.tick = 99;
+  EXPECT_EQ(pyramid_bonuses(m), (std::vector<f64>{0.0, 825'000.0, 2 * 250'000.0 * 0.5}));
+  EXPECT_DOUBLE_EQ(realm_troop_cap(m, 1), 825'000.0 + 100'000.0 + 8 * 275'000.0);
+  m.settings.part3_off.heritage = true;
+  EXPECT_EQ(pyramid_bonuses(m), (std::vector<f64>{0.0, 0.0, 0.0}));
+  EXPECT_DOUBLE_EQ(pyramid_bonus(m, 1), 0.0);
+}
+
 TEST(TroopCap, NationsInVsAiScaleWithDifficulty) {
   Match m = hand_built_match(60, 40, 1);
   m.players[1].kind = RealmKind::Nation;

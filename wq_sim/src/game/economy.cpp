@@ -101,11 +101,12 @@ void economy_phase(Match& match) {
     exchange[i] = std::min(exchange[i], CITY_PATH_LEVEL_CAP);
   }
   // 3. Troop cap and growth.
+  const std::vector<f64> pyramid = pyramid_bonuses(match);
   std::vector<f64> cap(count, 0.0);
   std::vector<f64> growth(count, 0.0);
   for (u16 id = 1; id < count; ++id) {
     if (!active_realm(match, id)) continue;
-    cap[id] = troop_cap_formula(match, id, cities[id], garrison[id]);
+    cap[id] = troop_cap_with_bonus(match, id, cities[id], garrison[id], pyramid[id]);
     if (realm_hold(match, id, tick)) continue;
     const Realm& r = match.players[id];
     const f64 p = r.troops + r.workers;

@@ -145,6 +145,10 @@ u32 city_levels_total(const Match& match, u16 realm) {
 }
 
 f64 troop_cap_formula(const Match& match, u16 realm, u32 city_levels, u32 garrison) {
+  return troop_cap_with_bonus(match, realm, city_levels, garrison, pyramid_bonus(match, realm));
+}
+
+f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 garrison, f64 pyramid) {
   const Realm& r = match.players[realm];
   const f64 f = city_cap_factor(match, realm);
   const f64 c = static_cast<f64>(city_levels);
@@ -157,8 +161,7 @@ f64 troop_cap_formula(const Match& match, u16 realm, u32 city_levels, u32 garris
     cap += c * f / 10.0;
   }
   if (garrison > 0) cap += f * static_cast<f64>(garrison) / 5.0;
-  const f64 p = pyramid_bonus(match, realm);
-  if (p > 0.0) cap = p + cap;
+  if (pyramid > 0.0) cap = pyramid + cap;
   if (match.settings.vs_ai && r.kind == RealmKind::Nation) {
     static constexpr f64 BY_DIFFICULTY[4] = {0.75, 1.0, 1.25, 1.5};
     cap = cap * BY_DIFFICULTY[static_cast<u8>(match.settings.difficulty) & 3];
@@ -176,16 +179,39 @@ f64 realm_troop_cap(const Match& match, u16 realm) {
   return troop_cap_formula(match, realm, cities, garrison_levels(match, realm));
 }
 
+namespace {
+
+// The bonus of a live Pyramid's City for its owner.
+f64 pyramid_of(const Match& match, const Unit& city) {
+  const auto* s = city.data.get_if<UnitData::Structure>();
+  const u32 level = s != nullptr ? std::min(s->level, 6u) : 1;
+  return static_cast<f64>(level) * city_cap_factor(match, city.owner) * 0.5;
+}
+
+}  // namespace
+
 f64 pyramid_bonus(const Match& match, u16 realm) {
   for (u32 t : picks_of(match, realm, PickKind::Pyramid)) {
-    if (!pick_live(match, t, PickKind::Pyramid)) continue;
-    const Unit* u = unit_on_tile(match, t);
-    if (u == nullptr) return 0.0;
-    const auto* s = u->data.get_if<UnitData::Structure>();
-    const u32 level = s != nullptr ? std::min(s->level, 6u) : 1;
-    return static_cast<f64>(level) * city_cap_factor(match, realm) * 0.5;
+    if (pick_live(match, t, PickKind::Pyramid)) return pyramid_of(match, *unit_on_tile(match, t));
   }
   return 0.0;
+}
+
+std::vector<f64> pyramid_bonuses(const Match& match) {
+  std::vector<f64> bonus(match.players.size(), 0.0);
+  if (!pick_in_version(match.settings, PickKind::Pyramid)) return bonus;
+  std::vector<u8> decided(match.players.size(), 0);
+  // The tiles in ascending order, as `picks_of` lists them: each realm's first
+  // live Pyramid counts.
+  for (const auto& [tile, entry] : match.picks) {
+    if (entry.kind != PickKind::Pyramid) continue;
+    const Unit* u = unit_on_tile(match, tile);
+    if (u == nullptr || !u->alive || u->kind != UnitKind::City || u->owner >= bonus.size()) continue;
+    if (decided[u->owner] || !pick_live(match, tile, PickKind::Pyramid)) continue;
+    decided[u->owner] = 1;
+    bonus[u->owner] = pyramid_of(match, *u);
+  }
+  return bonus;
 }
 
 }  // namespace wq::sim

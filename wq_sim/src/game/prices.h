@@ -37,8 +37,12 @@ u32 city_levels_total(const Match& match, u16 realm);
 
 // The troop cap from the realm's summed City levels and its Garrison levels.
 f64 troop_cap_formula(const Match& match, u16 realm, u32 city_levels, u32 garrison);
+// The same with the realm's Pyramid bonus given (see `pyramid_bonuses`).
+f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 garrison, f64 pyramid);
 f64 realm_troop_cap(const Match& match, u16 realm);
 // The troops that the realm's first live Pyramid adds to its cap.
 f64 pyramid_bonus(const Match& match, u16 realm);
+// Every realm's Pyramid bonus in one walk over the paths, indexed by realm id.
+std::vector<f64> pyramid_bonuses(const Match& match);
 
 }  // namespace wq::sim

@@ -1,0 +1,1 @@
+wq_bench(tick_bench wq_sim)

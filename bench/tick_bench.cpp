@@ -1,0 +1,102 @@
+// Ticks per second of an idle-economy match: a 4000 × 2000 map whose land is
+// shared by 100 realms in bands, each with 20 Cities (some carrying Garrison and
+// Exchange paths) and a few buildings still going up, stepped with no orders.
+// Every phase of the tick runs; the economy, construction and the win rules do
+// the work.
+
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/map.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+constexpr u32 W = 4000, H = 2000;
+constexpr u16 REALMS = 100;
+constexpr u32 CITIES = 20;
+
+Match idle_match() {
+  Match m;
+  m.map = std::make_shared<const TileMap>(synthetic_map(W, H));
+  const TileMap& map = *m.map;
+  const usize n = map.tile_count();
+  m.tile_owner.assign(n, 0);
+  m.tile_owned_at.assign(n, 0);
+  m.tile_unit.assign(n, 0);
+  m.closed_mask.assign(n, 0);
+  m.fallout.assign(n, 0);
+  m.fallout_since.assign(n, 0);
+  m.fallout_ends.assign(n, 0);
+  m.dirty_rows.assign(H, 0);
+  m.changed_rows.assign(H, 0);
+  m.rng = MatchRng::seeded(99);
+  m.players.resize(REALMS + 1);
+  m.realm_rules.resize(REALMS + 1);
+  for (u16 r = 1; r <= REALMS; ++r) {
+    Realm& realm = m.players[r];
+    realm.id = r;
+    realm.kind = r == 1 ? RealmKind::Player : (r % 2 == 0 ? RealmKind::Tribe : RealmKind::Nation);
+    realm.seated = realm.alive = true;
+    realm.troops = 20'000.0;
+    realm.workers = 30'000.0;
+    realm.troop_ratio = 0.5;
+    realm.attack_ratio = 0.2;
+  }
+  // Vertical bands of land, 32 columns to a realm (wider than the 100 bands
+  // need, so every realm holds land); the band's edge columns are its border.
+  std::vector<std::vector<u32>> land(REALMS + 1);
+  for (u32 t = 0; t < n; ++t) {
+    if (!map.is_land(t)) continue;
+    const u32 x = t % W;
+    const u16 r = static_cast<u16>(1 + (x / 32) % REALMS);
+    m.tile_owner[t] = r;
+    m.players[r].tiles += 1;
+    if (x % 32 == 0 || x % 32 == 31) m.players[r].border.insert(t);
+    land[r].push_back(t);
+  }
+  for (u16 r = 1; r <= REALMS; ++r) {
+    const std::vector<u32>& tiles = land[r];
+    for (u32 c = 0; c < CITIES && !tiles.empty(); ++c) {
+      const u32 tile = tiles[(tiles.size() / CITIES) * c];
+      UnitData::Structure s;
+      s.level = 1 + c % 3;
+      // One in five still has a level going up, due far in the future.
+      if (c % 5 == 0) {
+        s.pending = 1;
+        s.ready_at = 1'000'000;
+      }
+      const u32 slot = create_unit(m, UnitKind::City, r, tile, s);
+      if (c % 4 == 1 || c % 4 == 2) {
+        PickEntry e;
+        e.kind = c % 4 == 1 ? PickKind::Garrison : PickKind::Exchange;
+        e.building = unit_id_of(m, slot);
+        m.picks[tile] = e;
+      }
+    }
+  }
+  return m;
+}
+
+void BM_IdleEconomyTick(benchmark::State& state) {
+  Match m = idle_match();
+  for (auto _ : state) {
+    const std::vector<Event>& events = step_match(m, {});
+    benchmark::DoNotOptimize(events.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["units"] = static_cast<double>(m.units.size());
+}
+BENCHMARK(BM_IdleEconomyTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
