@@ -83,6 +83,14 @@ Scene* scene() {
     for (u32 t = 0; t < m.tile_count(); ++t)
       if (m.is_land(t)) owners[t] = static_cast<u16>(1 + std::min(m.x_of(t) / 300, 3u));
     r.upload_owner_rows(owners);
+    // One small frame first, so that no timing includes compiling the programs.
+    CaptureTarget warm = capture_target(out->gpu.device, 64, 64);
+    FrameView view;
+    view.camera = fit_camera(static_cast<f32>(m.width), static_cast<f32>(m.height));
+    gpu::CommandEncoder encoder = out->gpu.device.create_command_encoder("warm-up");
+    r.render_scene(encoder, {warm.color_view, warm.depth_view, 64, 64}, view);
+    out->gpu.queue.submit(encoder.finish());
+    (void)out->gpu.device.poll(gpu::Maintain::Wait);
     return out;
   }();
   return s;
