@@ -1,0 +1,145 @@
+#include "wq_sim/bots/neighbours.h"
+
+#include <map>
+#include <string>
+
+#include "wq_base/panic.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::sim {
+
+std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
+  const TileMap& map = *match.map;
+  WQ_ASSERT(realm < match.players.size(), "land neighbours of a realm outside the match");
+  std::vector<u8> seen(match.players.size(), 0);
+  std::vector<NeighbourEntry> out;
+  const bool closed = match.closed_on != 0;
+  const bool circles = match.scenario_state && !match.scenario_state->wild.empty();
+  const bool filter = closed || circles;
+  const u32 w = map.width, h = map.height;
+  const auto visit = [&](u32 n) {
+    if (!map.is_land(n)) return;
+    if (filter) {
+      if (closed && match.closed_mask[n] != 0) return;
+      if (circles && in_wild_circle(match, n)) return;
+    }
+    const u16 o = match.tile_owner[n];
+    if (o == realm || seen[o] != 0) return;
+    seen[o] = 1;
+    out.push_back({o, n});
+  };
+  for (u32 t : match.players[realm].border) {
+    const u32 x = t % w, y = t / w;
+    if (x > 0) visit(t - 1);
+    if (x + 1 < w) visit(t + 1);
+    if (y > 0) visit(t - w);
+    if (y + 1 < h) visit(t + w);
+  }
+  return out;
+}
+
+const AttackState* running_front_of(const Match& match, u16 realm, bool region_filter, u32 region) {
+  const AttackState* best = nullptr;
+  for (const AttackState& a : match.attacks) {
+    u16 other = 0;
+    if (a.attacker == realm) {
+      other = a.target;
+    } else if (a.target == realm) {
+      other = a.attacker;
+    } else {
+      continue;
+    }
+    const std::set<u32>& front = attack_front_tiles(a);
+    if (a.finished || !attack_live(a) || other == 0 || other == realm || front.empty()) continue;
+    if (realm != 0 && realms_are_friends(match, realm, other)) continue;
+    if (region_filter) {
+      bool in_region = false;
+      for (u32 t : front) {
+        if (match.map->land_labels[t] == region) {
+          in_region = true;
+          break;
+        }
+      }
+      if (!in_region) continue;
+    }
+    if (best == nullptr || a.troops > best->troops) best = &a;
+  }
+  return best;
+}
+
+BorderCentre border_region_centres(const Match& match, u16 realm) {
+  const TileMap& map = *match.map;
+  struct Acc {
+    u32 count = 0;
+    i64 sx = 0;
+    i64 sy = 0;
+  };
+  std::map<u32, Acc> regions;
+  for (u32 t : match.players[realm].border) {
+    Acc& acc = regions[map.land_labels[t]];
+    acc.count += 1;
+    acc.sx += map.x_of(t);
+    acc.sy += map.y_of(t);
+  }
+  BorderCentre out;
+  u32 best_count = 0;
+  for (const auto& [region, acc] : regions) {  // ascending ids: the lower id keeps a tie
+    if (acc.count > best_count) {
+      best_count = acc.count;
+      out = {true, acc.sx / acc.count, region, acc.sy / acc.count};
+    }
+  }
+  return out;
+}
+
+std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, i64 x, i64 y, u32 region) {
+  const TileMap& map = *match.map;
+  if (x >= 0 && y >= 0 && x < map.width && y < map.height) {
+    const u32 t = static_cast<u32>(y) * map.width + static_cast<u32>(x);
+    if (match.tile_owner[t] == realm && map.land_labels[t] == region) return t;
+  }
+  std::optional<u32> best;
+  i64 best_d = 0;
+  for (u32 t : match.players[realm].border) {
+    if (map.land_labels[t] != region) continue;
+    const i64 dx = static_cast<i64>(map.x_of(t)) - x;
+    const i64 dy = static_cast<i64>(map.y_of(t)) - y;
+    const i64 d = dx * dx + dy * dy;
+    if (!best || d < best_d) {
+      best = t;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius) {
+  if (radius < 0) return 0.0;
+  const TileMap& map = *match.map;
+  const i64 step = std::max<i64>(1, radius / 20);
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre);
+  const i64 w = map.width, h = map.height;
+  u64 total = 0, owned = 0;
+  for (i64 dy = -radius; dy <= radius; dy += step) {
+    for (i64 dx = -radius; dx <= radius; dx += step) {
+      if (dx * dx + dy * dy > radius * radius) continue;
+      ++total;
+      const i64 x = cx + dx, y = cy + dy;
+      if (x < 0 || y < 0 || x >= w || y >= h) continue;
+      if (match.tile_owner[static_cast<usize>(y * w + x)] == realm) ++owned;
+    }
+  }
+  return static_cast<f64>(owned) / static_cast<f64>(std::max<u64>(total, 1));
+}
+
+void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener) {
+  WQ_ASSERT(!lines.empty(), "a bot line chosen from no lines");
+  const u64 z = (u64{match.tick} | (u64{speaker} << 32)) + GOLDEN_GAMMA;
+  const std::string_view line = lines[splitmix_finalise(z) % lines.size()];
+  match.events.push_back(events::Emote{.player = speaker, .text = std::string(line), .to = listener});
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,58 @@
+#pragma once
+// How the computer players see the map around a realm: which realms (and free
+// land) touch it by land, its running front, where the bulk of its border lies,
+// the border tile nearest a point, how much of a disc it holds, and a line that
+// a computer realm says to another. Every walk goes over the realm's border
+// tiles in ascending order or the attack list in its order.
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+// One realm touching another by land; owner 0 is free land.
+struct NeighbourEntry {
+  u16 owner = 0;
+  u32 contact = 0;  // the first of the owner's tiles found beside the border
+  friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
+};
+
+// One entry per distinct owner of the land beside the realm's border, in the
+// order the ascending border tiles meet them (left, right, up, down). Closed
+// tiles and tiles in a scenario's protected circles are not seen.
+std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm);
+
+// The realm's attack (as attacker or target) against a non-friend with a
+// non-empty front and the most troops, the earlier one on ties; with the region
+// filter only attacks with a front tile in region `region`.
+const AttackState* running_front_of(const Match& match, u16 realm, bool region_filter, u32 region);
+
+struct BorderCentre {
+  bool found = false;
+  i64 x = 0;
+  u32 region = 0;
+  i64 y = 0;
+  friend bool operator==(const BorderCentre&, const BorderCentre&) = default;
+};
+// The mean position of the realm's border tiles in the region holding most of
+// them (the lower region id on ties).
+BorderCentre border_region_centres(const Match& match, u16 realm);
+
+// The point itself when the realm owns it in region `region`, else the realm's
+// border tile in that region nearest to it (the lowest tile on ties).
+std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, i64 x, i64 y, u32 region);
+
+// The share of the disc of radius `radius` around the tile that the realm owns,
+// sampled on a grid of step max(1, radius / 20); points off the map count as not owned.
+f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius);
+
+// Appends an `Emote` from `speaker` to `listener` with one of the lines, chosen
+// by a hash of the tick and the speaker.
+void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener);
+
+}  // namespace wq::sim

@@ -1,0 +1,147 @@
+#include "wq_sim/bots/neighbours.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+#include "bots_fixtures.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::attack_record;
+using testing::drawn_match;
+using testing::tile_at;
+
+TEST(LandNeighbours, OneEntryPerOwnerInBorderOrder) {
+  Match m = drawn_match({"-----",
+                         "-115-",
+                         "---5.",
+                         "..5.."}, 5);
+  const auto got = land_neighbours(m, 1);
+  // Tile (1,1) meets free land on its left first; realm 5 comes from (2,1)'s right.
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], (NeighbourEntry{0, tile_at(m, 0, 1)}));
+  EXPECT_EQ(got[1], (NeighbourEntry{5, tile_at(m, 3, 1)}));
+}
+
+TEST(LandNeighbours, ClosedAndProtectedTilesAreNotSeen) {
+  struct Case {
+    const char* name;
+    bool close;
+    bool circle;
+    u32 expected_x, expected_y;
+  };
+  const std::array cases{
+      Case{"open", false, false, 0, 1},
+      Case{"closed", true, false, 1, 0},
+      Case{"protected", false, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = drawn_match({"-----",
+                           "-1---",
+                           "-----"}, 1);
+    if (c.close) {
+      m.closed_on = 1;
+      m.closed_mask[tile_at(m, 0, 1)] = 1;
+    }
+    if (c.circle) {
+      m.scenario_state.emplace();
+      m.scenario_state->wild.push_back(WildCircle{0, 1, 0});
+    }
+    const auto got = land_neighbours(m, 1);
+    ASSERT_FALSE(got.empty()) << c.name;
+    EXPECT_EQ(got[0], (NeighbourEntry{0, tile_at(m, c.expected_x, c.expected_y)})) << c.name;
+  }
+}
+
+TEST(RunningFront, MostTroopsEarliestOnTiesAndOnlyRealFronts) {
+  Match m = drawn_match({"11..22",
+                         "11..33"}, 4);
+  const u32 west = tile_at(m, 1, 0), east = tile_at(m, 4, 0);
+  m.alliances.push_back(Alliance{.a = 4, .b = 1});
+  m.attacks.push_back(attack_record(1, 1, 2, 50.0, {}));       // no front yet
+  m.attacks.push_back(attack_record(2, 1, 2, 10.0, {east}));
+  m.attacks.push_back(attack_record(3, 3, 1, 10.0, {west}));
+  m.attacks.push_back(attack_record(4, 1, 4, 90.0, {west}));   // an ally
+  m.attacks.push_back(attack_record(5, 3, 1, 99.0, {west}));
+  testing::call_off(m.attacks.back());
+
+  const AttackState* any = running_front_of(m, 1, false, 0);
+  ASSERT_NE(any, nullptr);
+  EXPECT_EQ(any->id, 2u);
+  const AttackState* in_west = running_front_of(m, 1, true, m.map->land_labels[west]);
+  ASSERT_NE(in_west, nullptr);
+  EXPECT_EQ(in_west->id, 3u);
+  EXPECT_EQ(running_front_of(m, 2, true, m.map->land_labels[west]), nullptr);
+}
+
+TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
+  // Three columns of land: region 1 at x 0, region 2 at x 2 (free), region 3 at x 4.
+  std::vector<std::string_view> full(10, "1.-.1");
+  Match m = drawn_match(full, 1);
+  const BorderCentre even = border_region_centres(m, 1);
+  EXPECT_EQ(even, (BorderCentre{true, 0, m.map->land_labels[0], 4}));
+
+  tile_owner_change(m, tile_at(m, 0, 9), 0);
+  const BorderCentre east = border_region_centres(m, 1);
+  EXPECT_EQ(east, (BorderCentre{true, 4, m.map->land_labels[4], 4}));
+
+  Match empty = drawn_match({"---"}, 1);
+  EXPECT_FALSE(border_region_centres(empty, 1).found);
+}
+
+TEST(NearestBorderTile, OwnPointThenNearestBorderTileOfTheRegion) {
+  std::vector<std::string_view> full(10, "1.-.1");
+  Match m = drawn_match(full, 1);
+  const u32 west = m.map->land_labels[0], middle = m.map->land_labels[2], east = m.map->land_labels[4];
+  EXPECT_EQ(nearest_border_tile_in_region(m, 1, 0, 3, west), tile_at(m, 0, 3));
+  EXPECT_EQ(nearest_border_tile_in_region(m, 1, 1, 3, west), tile_at(m, 0, 3));
+  EXPECT_EQ(nearest_border_tile_in_region(m, 1, -5, 20, east), tile_at(m, 4, 9));
+  EXPECT_EQ(nearest_border_tile_in_region(m, 1, 0, 3, middle), std::nullopt);
+}
+
+TEST(AreaOwnedShare, DiscSamplesOffTheMapCountAsNotOwned) {
+  Match m = drawn_match({"11-",
+                         "1--",
+                         "---"}, 1);
+  EXPECT_DOUBLE_EQ(area_owned_share(m, 1, 0, 1), 0.6);
+  EXPECT_DOUBLE_EQ(area_owned_share(m, 1, 0, 0), 1.0);
+  EXPECT_DOUBLE_EQ(area_owned_share(m, 1, 0, -1), 0.0);
+
+  // From radius 40 on the disc is sampled every radius / 20 tiles.
+  std::vector<std::string> rows(100, std::string(100, '1'));
+  std::vector<std::string_view> views(rows.begin(), rows.end());
+  Match big = drawn_match(views, 1);
+  EXPECT_DOUBLE_EQ(area_owned_share(big, 1, tile_at(big, 50, 50), 45), 1.0);
+  const f64 corner = area_owned_share(big, 1, tile_at(big, 0, 0), 40);
+  EXPECT_GT(corner, 0.24);
+  EXPECT_LT(corner, 0.27);
+}
+
+TEST(BotSays, SameSpeakerAndTickSameLineWithoutTouchingTheGenerator) {
+  Match m = drawn_match({"-"}, 4);
+  constexpr std::array<std::string_view, 3> lines{"one", "two", "three"};
+  const MatchRng before = m.rng;
+  std::set<std::string> said;
+  for (u32 tick = 0; tick < 12; ++tick) {
+    m.tick = tick;
+    m.events.clear();
+    bot_says(m, 2, lines, 3);
+    bot_says(m, 2, lines, 4);
+    ASSERT_EQ(m.events.size(), 2u);
+    const auto* a = m.events[0].get_if<events::Emote>();
+    const auto* b = m.events[1].get_if<events::Emote>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->text, b->text);
+    EXPECT_EQ(a->player, 2);
+    EXPECT_EQ(a->to, std::optional<u16>(3));
+    said.insert(a->text);
+  }
+  EXPECT_GT(said.size(), 1u);
+  EXPECT_EQ(m.rng, before);
+}
+
+}  // namespace
+}  // namespace wq::sim
