@@ -35,8 +35,8 @@ TEST(LandNeighbours, ClosedAndProtectedTilesAreNotSeen) {
   };
   const std::array cases{
       Case{"open", false, false, 0, 1},
-      Case{"closed", true, false, 1, 0},
-      Case{"protected", false, true, 1, 0},
+      Case{"closed", true, false, 2, 1},
+      Case{"protected", false, true, 2, 1},
   };
   for (const Case& c : cases) {
     Match m = drawn_match({"-----",

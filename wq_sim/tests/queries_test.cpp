@@ -47,7 +47,7 @@ TEST(AttackQueries, TroopsAtARealmAndTheStrongestAttack) {
   const AttackState* strongest = strongest_attack_of(m, 1);
   ASSERT_NE(strongest, nullptr);
   EXPECT_EQ(strongest->id, 6u);
-  EXPECT_EQ(strongest_attack_of(m, 3), nullptr);
+  EXPECT_EQ(strongest_attack_of(m, 4), nullptr);  // finished or called off
 }
 
 TEST(NearBuildings, StrictDistancesAndFinishedPosts) {

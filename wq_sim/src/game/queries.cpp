@@ -50,19 +50,6 @@ const std::set<u32>& attack_front_tiles(const AttackState& attack) { return atta
 
 u32 attack_started_at(const AttackState& attack) { return attack.value; }
 
-const Unit* unit_on_tile(const Match& match, u32 tile) {
-  if (tile >= match.tile_unit.size()) return nullptr;
-  const u32 link = match.tile_unit[tile];
-  if (link == 0 || link - 1 >= match.units.size()) return nullptr;
-  const Unit& u = match.units[link - 1];
-  return u.alive ? &u : nullptr;
-}
-
-bool realm_knows(const Match& match, u16 realm, TechId tech) {
-  if (realm >= match.realm_rules.size()) return false;
-  return ((match.realm_rules[realm].research >> static_cast<u32>(tech)) & 1u) != 0;
-}
-
 f64 troops_at_realm(const Match& match, u16 realm) {
   f64 sum = 0.0;
   for (const AttackState& a : match.attacks) {

@@ -22,11 +22,6 @@ const std::set<u32>& attack_front_tiles(const AttackState& attack);
 // The tick the attack began.
 u32 attack_started_at(const AttackState& attack);
 
-// The unit whose building link the tile holds, alive; none otherwise.
-const Unit* unit_on_tile(const Match& match, u32 tile);
-// Bit `tech` of the realm's research word.
-bool realm_knows(const Match& match, u16 realm, TechId tech);
-
 // The troops of every live attack aimed at the realm, friends' attacks included.
 f64 troops_at_realm(const Match& match, u16 realm);
 // The realm's live attack on another realm with the most troops; the smaller id

@@ -4,22 +4,25 @@
 #include <cmath>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 
 namespace wq::sim {
 
 namespace {
 
+// The land that shares are measured against, 1 when nothing is left.
+f64 share_land(const Match& match) { return static_cast<f64>(std::max<u32>(land_total(match), 1)); }
+
 bool is_realm(const Match& match, u16 id) { return id != 0 && id < match.players.size(); }
 
 bool live_wing(const Unit& u) { return u.alive && u.kind == UnitKind::Fighter && u.data.get_if<UnitData::Fighter>(); }
 
-// The live pick of the kind on the building standing on the tile.
-bool live_pick_on(const Match& match, u32 tile, PickKind kind) {
-  const auto it = match.picks.find(tile);
-  if (it == match.picks.end() || it->second.kind != kind || it->second.active_at > match.tick) return false;
+// The live unit standing on the tile.
+const Unit* standing_on(const Match& match, u32 tile) {
   const Unit* u = unit_on_tile(match, tile);
-  return u != nullptr && unit_id_of(match, u->index) == it->second.building;
+  return u != nullptr && u->alive ? u : nullptr;
 }
 
 }  // namespace
@@ -47,11 +50,6 @@ bool tile_touches_realm(const Match& match, u16 realm, u32 tile) {
   return false;
 }
 
-f64 share_land(const Match& match) {
-  u32 land = match.map->land_tiles;
-  if (match.settings.mode == Mode::Neighbours) land = land > match.land_reserve ? land - match.land_reserve : 0;
-  return static_cast<f64>(land == 0 ? 1 : land);
-}
 
 LandPercent realm_land_percent(const Match& match, u16 realm) {
   const f64 land = share_land(match);
@@ -123,15 +121,15 @@ std::optional<FrontCentre> attack_front_centre(const Match& match, const AttackS
 }
 
 f64 structure_reach(const Match& match, u32 tile) {
-  const Unit* u = unit_on_tile(match, tile);
-  if (u == nullptr || !realm_knows(match, u->owner, TechId::Aviation)) return 150.0;
+  const Unit* u = standing_on(match, tile);
+  if (u == nullptr || !has_research(match, u->owner, TechId::Aviation)) return 150.0;
   const f64 w = match.map->width, h = match.map->height;
   if (match.map->width == 0 || match.map->height == 0) return 1.0;
   return det_sqrt(w * w + h * h) + 1.0;
 }
 
 u32 airport_plane_cap(const Match& match, u32 tile) {
-  const Unit* u = unit_on_tile(match, tile);
+  const Unit* u = standing_on(match, tile);
   if (u == nullptr || u->kind != UnitKind::Airport) return 0;
   u32 c = 15;
   if (const auto* s = u->data.get_if<UnitData::Structure>()) c = 15 * std::min(std::max<u32>(s->level, 1), 10u);
@@ -169,10 +167,11 @@ void airport_capacity_changed(Match& match, u32 airport, u32 level) {
 
 AirSupport air_support_strength(const Match& match, u32 tile) {
   AirSupport s;
-  if (live_pick_on(match, tile, PickKind::ForwardStrip)) s = {7, 4};
-  const Unit* u = unit_on_tile(match, tile);
-  if (u != nullptr && !match.settings.part3_off.heritage && realm_culture(match, u->owner) == Culture::Usa &&
-      realm_knows(match, u->owner, TechId::Heritage)) {
+  if (pick_live(match, tile, PickKind::ForwardStrip)) s = {7, 4};
+  const Unit* u = standing_on(match, tile);
+  if (u != nullptr && !match.settings.part3_off.heritage &&
+      heritage_pick(realm_culture(match, u->owner)) == PickKind::BomberWing &&
+      has_research(match, u->owner, TechId::Heritage)) {
     s.first = static_cast<u8>(s.first * 3);
     s.second = static_cast<u8>(s.second * 2);
   }
@@ -190,7 +189,7 @@ std::map<u32, u32> wings_fuelled_home(const Match& match) {
     const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
     const f64 e = dx * dx + dy * dy;
     const f64 d = e > 0.0 ? det_sqrt(e) : 0.0;
-    const f64 speed = realm_knows(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
+    const f64 speed = has_research(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
     if (static_cast<f64>(f->fuel) > d / speed) counts[f->home] += 1;
   }
   return counts;

@@ -22,10 +22,9 @@ bool realms_are_friends(const Match& match, u16 a, u16 b);
 // One of the tile's four neighbours inside the grid is owned by the realm.
 bool tile_touches_realm(const Match& match, u16 realm, u32 tile);
 
-// The land that shares are measured against: the map's land tiles, less the
-// reserve in the Neighbours mode, and 1 when nothing is left.
-f64 share_land(const Match& match);
-
+// The realm's tiles against the land that shares are measured against (the
+// map's land less the neighbours' reserve, 1 when nothing is left): the
+// percent and that divisor.
 struct LandPercent {
   f64 percent = 0.0;
   f64 divisor = 1.0;

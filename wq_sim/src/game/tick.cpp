@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "wq_base/panic.h"
+#include "wq_sim/bots.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
@@ -48,9 +49,7 @@ void staged(TickStage stage, Phase&& phase) {
 // Phases whose rules come with their own concerns: they run, in their place and
 // under their stage, as empty steps until then.
 void scenario_step(Match&) {}
-void bot_turns(Match&) {}
-void vs_ai_waves(Match&) {}
-void apply_bot_orders(Match&) {}
+void vs_ai_waves(Match&, std::vector<Intent>&) {}
 void outsiders_step(Match&) {}
 void trench_phase(Match&) {}
 void attack_phase(Match&) {}
@@ -193,9 +192,9 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   SectionClock clock;
   clock.restart();
   scenario_step(match);
-  bot_turns(match);  // tribes and nations open their own stage scopes
-  if (s.vs_ai) staged(TickStage::NationsTurns, [&] { vs_ai_waves(match); });
-  staged(TickStage::AiOrdersApplied, [&] { apply_bot_orders(match); });
+  std::vector<Intent> bot_orders = bot_stage(match);  // tribes and nations open their own stage scopes
+  if (s.vs_ai) staged(TickStage::NationsTurns, [&] { vs_ai_waves(match, bot_orders); });
+  staged(TickStage::AiOrdersApplied, [&] { apply_ai_orders(match, bot_orders); });
   if (outsiders) staged(TickStage::Clocks, [&] { outsiders_step(match); });
   clock.end_section(match, 0);
 
