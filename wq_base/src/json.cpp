@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_base/quote.h"
 
 namespace wq::json {
 
@@ -198,39 +199,12 @@ std::string describe(const Number& n) {
   return {};
 }
 
-namespace {
-
-// A string as the error sentences quote it: in double quotes, with escapes.
-std::string quoted(std::string_view s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case 0: out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f)
-          out += fmt::format("\\u{{{:x}}}", c);
-        else
-          out += ch;
-    }
-  }
-  out += '"';
-  return out;
-}
-
-}  // namespace
-
 std::string describe(const Value& v) {
   switch (v.type()) {
     case Value::Type::Null: return "null";
     case Value::Type::Bool: return *v.as_bool() ? "boolean `true`" : "boolean `false`";
     case Value::Type::Number: return describe(*v.as_number());
-    case Value::Type::String: return "string " + quoted(*v.as_string());
+    case Value::Type::String: return "string " + debug_quoted(*v.as_string());
     case Value::Type::Array: return "sequence";
     case Value::Type::Object: return "map";
   }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "wq_base/numfmt.h"
+#include "wq_base/quote.h"
 
 // The fields of every variant that has named fields, in declaration order. The
 // record names are the expectation texts that array-length errors quote
@@ -245,34 +246,6 @@ void debug_value(std::string& out, const T& v);
 template <class U>
 void debug_union(std::string& out, const U& u);
 
-// A string in double quotation marks, with the usual escapes; other control
-// characters as \u{XX}.
-void debug_string(std::string& out, std::string_view s) {
-  static constexpr char hex[] = "0123456789abcdef";
-  out += '"';
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u{";
-          if (c >= 0x10) out += hex[c >> 4];
-          out += hex[c & 15];
-          out += '}';
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
 // ` { a: 1, b: 2 }` after a variant's name.
 template <class T>
 void debug_fields(std::string& out, const T& x) {
@@ -295,7 +268,7 @@ void debug_value(std::string& out, const T& v) {
   } else if constexpr (std::unsigned_integral<T>) {
     append_int(out, static_cast<u64>(v));
   } else if constexpr (std::is_same_v<T, std::string>) {
-    debug_string(out, v);
+    append_debug_quoted(out, v);
   } else if constexpr (json::IsNamedEnum<T>) {
     out += name_of(v);
   } else if constexpr (std::is_same_v<T, SatOrder> || std::is_same_v<T, ItemTarget>) {
