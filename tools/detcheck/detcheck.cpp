@@ -14,6 +14,7 @@
 #ifdef WQ_HAVE_SIM
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
@@ -322,6 +323,42 @@ void economy_hash_sequence() {
               wq::fmt_debug(you.workers).c_str(), wq::fmt_debug(m.players[2].gold).c_str(), m.units.size());
 }
 
+
+// A match that plays itself: twenty tribes and no humans on a synthetic
+// 400 × 300 map, 5,000 ticks with no orders but the tribes' own. Prints the
+// state hash every 100 ticks, then who stands where at the end.
+void bot_match_hash_sequence() {
+  using namespace wq::sim;
+  using wq::u16;
+  using wq::u32;
+  Settings s;
+  s.seed = 7;
+  s.bots = 20;
+  s.nations = 0;
+  s.humans = {};
+  s.spawn_phase_ticks = 0;
+  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(400, 300)), s);
+  if (!built) {
+    std::printf("bot match refused: %s\n", built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  Digest d;
+  for (u32 step = 1; step <= 5000; ++step) {
+    step_match(m, {});
+    const u64 h = match_state_hash(m);
+    add_word(d, h);
+    if (step % 100 == 0) std::printf("bot match tick %u hash %016llx\n", m.tick, static_cast<unsigned long long>(h));
+  }
+  u32 alive = 0;
+  for (const Realm& r : m.players) alive += r.id != 0 && r.alive ? 1 : 0;
+  const std::vector<u16> standing = standings_realm_ids(m);
+  const long long winner = m.winner ? static_cast<long long>(*m.winner) : -1;
+  std::printf("bot match sequence %016llx alive %u leader %u tiles %u winner %lld\n",
+              static_cast<unsigned long long>(d.h), alive, standing.empty() ? 0u : standing[0],
+              standing.empty() ? 0u : m.players[standing[0]].tiles, winner);
+}
+
 #endif
 
 }  // namespace
@@ -336,6 +373,7 @@ int main() {
   match_hash_sequence();
   built_matches();
   economy_hash_sequence();
+  bot_match_hash_sequence();
 #endif
   return 0;
 }

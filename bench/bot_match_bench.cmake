@@ -1,0 +1,1 @@
+wq_bench(bot_match_bench wq_sim)
