@@ -62,8 +62,8 @@ TEST(MatchStateHash, AllocatesNothing) {
   u.kind = UnitKind::Warship;
   m.units.push_back(u);
   AttackState a;
-  a.front.tiles = {1, 2};
-  a.front.queue = {{1, 2}};
+  a.front = {1, 2};
+  a.queue = {{1, 2}};
   m.attacks.push_back(a);
   m.alliances.push_back({});
   m.opinion[{1, 2}] = 0.5;

@@ -302,13 +302,30 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
              a.troops = 50.0;
              a.attacker = 1;
              a.target = 2;
-             a.value = 6;
+             a.started_at = 6;
              a.finished = true;
-             a.front.tiles = {9};
+             a.front = {9};
              m.attacks.push_back(a);
            },
            {},
            {4, bits(50.0), 1 | 2ull << 16, ABSENT, 6, 2, 0, 0, 0, 1, 9, 0, 0, 0, 0}},
+          {"a retreating attack",
+           [](Match& m) {
+             AttackState a;
+             a.id = 4;
+             a.troops = 50.0;
+             a.attacker = 1;
+             a.target = 2;
+             a.started_at = 6;
+             a.retreating = true;
+             a.retreat_kind = static_cast<i32>(RetreatKind::Ordinary);
+             a.retreat_at = 30;
+             a.retreat_arg = 30;
+             a.retreat_loss = 25.0;
+             m.attacks.push_back(a);
+           },
+           {},
+           {4, bits(50.0), 1 | 2ull << 16, 30, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x02E72EA7, 30, bits(25.0)}},
           {"an alliance and requests",
            [](Match& m) {
              m.alliances.push_back({.since = 10, .until = 3010, .a = 1, .b = 2});
@@ -329,7 +346,7 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
            [](Match& m) {
              m.blocked_pairs[{2, 1}] = 5;
              m.opinion[{1, 3}] = -0.5;
-             m.slowed_until[{3, 2}] = 600;
+             m.early_retreats[{3, 2}] = 600;
            },
            {},
            {5 | 1ull << 32 | 2ull << 48, 3 | 1ull << 16, bits(-0.5), 0xF2EECA4C, 600 | 2ull << 32 | 3ull << 48}},
@@ -620,30 +637,35 @@ TEST(HashBlocks, FlagStateWritesItsCountEvenWhenEmpty) {
 }
 
 TEST(HashBlocks, AttackFront) {
-  AttackFront f;
-  f.first = 1;
-  f.first_wide = 2;
-  f.queue = {{~u64{0}, 5}};
-  f.tiles = {5, 3};
-  f.wide = {6, 7, 8, 9};
-  EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(f, s); }),
-            (Words{1, 2, 1, ~u64{0}, 5, 2, 3, 5, 6, 7, 8, 9}));
+  AttackState a;
+  a.taken = 1;
+  a.committed = 2.5;
+  a.queue = {{-1, 5}};
+  a.front = {5, 3};
+  a.rng = {6, 7, 8, 9};
+  const Words head = {1, bits(2.5), 1, ~u64{0}, 5, 2, 3, 5, 6, 7, 8, 9};
+  EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(a, s); }), head);
 
-  f.part_kind = 1;
-  f.part_a = 10;
-  f.part_b = 11;
-  f.tag = 0;
-  f.tag_value = 12;
-  f.tag_wide = 13;
-  f.carry = std::numeric_limits<f64>::quiet_NaN();
-  Words want = {1, 2, 1, ~u64{0}, 5, 2, 3, 5, 6, 7, 8, 9, 0x5EA44EAD, 10, 11, 0x2E7ACE00, 0x02E72EA7, 12, 13,
-                0xCA2240, bits(f.carry)};
-  EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(f, s); }), want);
+  a.lead = LEAD_RETAKE;
+  a.lead_unit = 10;
+  a.lead_tile = 11;
+  a.retreat_kind = static_cast<i32>(RetreatKind::EarlyAgain);
+  a.retreat_arg = 12;
+  a.retreat_loss = 25.0;
+  a.pace_carry = std::numeric_limits<f64>::quiet_NaN();
+  a.flags = ATTACK_LANDING;
+  a.origin = 14;
+  Words want = head;
+  want.insert(want.end(), {0x5EA44EAD, 10, 11, 0x2E7ACE00, 0x02E72EA7, 12, bits(25.0), 0xCA2240,
+                           bits(a.pace_carry), 0x1A4D1460, 14 | 1ull << 32});
+  EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(a, s); }), want);
 
-  f.part_kind = 0;   // present, not the retake kind
-  f.carry = -0.0;    // equal to 0.0: not written
-  want = {1, 2, 1, ~u64{0}, 5, 2, 3, 5, 6, 7, 8, 9, 0x5EA44EAD, 10, 11, 0x02E72EA7, 12, 13};
-  EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(f, s); }), want);
+  a.lead = LEAD_OWN;    // present, not the retake
+  a.pace_carry = -0.0;  // equal to 0.0: not written
+  a.flags = 0;          // the landing part stays while the origin is set
+  want = head;
+  want.insert(want.end(), {0x5EA44EAD, 10, 11, 0x02E72EA7, 12, bits(25.0), 0x1A4D1460, 14});
+  EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(a, s); }), want);
 }
 
 TEST(HashBlocks, ScenarioState) {

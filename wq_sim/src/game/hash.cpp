@@ -309,16 +309,16 @@ void realm_words(const Realm& r, Sink& s) {
   }
 }
 
-// Section 11: one attack.
+// Section 11: one attack (see `AttackState` for how its fields fill the words).
 template <class Sink>
 void attack_words(const AttackState& a, Sink& s) {
   s.word(a.id);
   s.word(bits(a.troops));
   s.word(a.attacker | u64{a.target} << 16);
-  s.word(opt(a.opt_value));
-  s.word(a.value);
-  s.word(w64(a.ending) | w64(a.finished) << 1);
-  hash_attack_front(a.front, s);
+  s.word(a.retreat_kind != NO_RETREAT ? w64(a.retreat_at) : ABSENT);
+  s.word(a.started_at);
+  s.word(w64(a.retreating) | w64(a.finished) << 1);
+  hash_attack_front(a, s);
 }
 
 // Section 31: one satellite aim.
@@ -583,32 +583,36 @@ void hash_scenario_state(const ScenarioState& st, Sink& s) {
 }
 
 template <class Sink>
-void hash_attack_front(const AttackFront& f, Sink& s) {
-  s.word(f.first);
-  s.word(f.first_wide);
-  s.word(f.queue.size());
-  for (const auto& [key, tile] : f.queue) {
-    s.word(key);
+void hash_attack_front(const AttackState& a, Sink& s) {
+  s.word(a.taken);
+  s.word(bits(a.committed));
+  s.word(a.queue.size());
+  for (const auto& [key, tile] : a.queue) {
+    s.word(static_cast<u64>(key));
     s.word(tile);
   }
-  s.word(f.tiles.size());
-  for (u32 t : f.tiles) s.word(t);
-  for (u64 w : f.wide) s.word(w);
-  if (f.part_kind != 2) {
+  s.word(a.front.size());
+  for (u32 t : a.front) s.word(t);
+  for (u64 w : a.rng) s.word(w);
+  if (a.lead != LEAD_PLAIN) {
     s.word(0x5EA44EAD);
-    s.word(f.part_a);
-    s.word(f.part_b);
-    if (f.part_kind == 1) s.word(0x2E7ACE00);
+    s.word(a.lead_unit);
+    s.word(a.lead_tile);
+    if (a.lead == LEAD_RETAKE) s.word(0x2E7ACE00);
   }
-  if (f.tag != 0xFFFF'FFFFu) {
+  if (a.retreat_kind != NO_RETREAT) {
     s.word(0x02E72EA7);
-    s.word(f.tag_value);
-    s.word(f.tag_wide);
+    s.word(a.retreat_arg);
+    s.word(bits(a.retreat_loss));
   }
   // A NaN counts as not 0.0.
-  if (!(f.carry == 0.0)) {
+  if (!(a.pace_carry == 0.0)) {
     s.word(0xCA2240);
-    s.word(bits(f.carry));
+    s.word(bits(a.pace_carry));
+  }
+  if (a.flags != 0 || a.origin != 0) {
+    s.word(0x1A4D1460);
+    s.word(a.origin | u64{a.flags} << 32);
   }
 }
 
@@ -816,7 +820,7 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(pair.second | u64{pair.first} << 16);
     s.word(bits(v));
   }
-  for (const auto& [pair, tick] : m.slowed_until) {
+  for (const auto& [pair, tick] : m.early_retreats) {
     s.word(0xF2EECA4C);
     s.word(tick | u64{pair.second} << 32 | u64{pair.first} << 48);
   }
@@ -1080,7 +1084,7 @@ u64 match_state_hash(const Match& match) {
   template void hash_bytes<Sink>(std::string_view, Sink&);                  \
   template void hash_unit_data<Sink>(const UnitData&, Sink&);               \
   template void hash_scenario_state<Sink>(const ScenarioState&, Sink&);     \
-  template void hash_attack_front<Sink>(const AttackFront&, Sink&);         \
+  template void hash_attack_front<Sink>(const AttackState&, Sink&);         \
   template void hash_peace<Sink>(const Peace&, Sink&);                      \
   template void hash_breach_record<Sink>(const Breach&, Sink&);             \
   template void hash_vs_ai<Sink>(const VsAiState&, Sink&);                  \

@@ -64,7 +64,7 @@ void hash_unit_data(const UnitData& data, Sink& sink);
 template <class Sink>
 void hash_scenario_state(const ScenarioState& state, Sink& sink);
 template <class Sink>
-void hash_attack_front(const AttackFront& front, Sink& sink);
+void hash_attack_front(const AttackState& attack, Sink& sink);
 template <class Sink>
 void hash_peace(const Peace& peace, Sink& sink);
 template <class Sink>
@@ -83,7 +83,7 @@ void hash_outsiders_config(const Outsiders& outsiders, Sink& sink);
   extern template void hash_bytes<Sink>(std::string_view, Sink&);                  \
   extern template void hash_unit_data<Sink>(const UnitData&, Sink&);               \
   extern template void hash_scenario_state<Sink>(const ScenarioState&, Sink&);     \
-  extern template void hash_attack_front<Sink>(const AttackFront&, Sink&);         \
+  extern template void hash_attack_front<Sink>(const AttackState&, Sink&);       \
   extern template void hash_peace<Sink>(const Peace&, Sink&);                      \
   extern template void hash_breach_record<Sink>(const Breach&, Sink&);             \
   extern template void hash_vs_ai<Sink>(const VsAiState&, Sink&);                  \

@@ -214,7 +214,9 @@ struct Match {
   // -- land war and fortifications
   std::vector<AttackState> attacks;
   u32 next_attack_id = 0;
-  std::map<std::pair<u16, u16>, u32> slowed_until;
+  // (attacker, target) → the tick until which another early retreat of the pair
+  // costs a quarter of its troops.
+  std::map<std::pair<u16, u16>, u32> early_retreats;
   std::vector<Trench> trenches;
   std::map<u32, u32> cable_map;
   std::map<u32, LitCharge> lit_charges;

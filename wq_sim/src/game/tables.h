@@ -28,36 +28,72 @@ inline constexpr u8 NO_BYTE = 255;
 
 // ---------------------------------------------------------------- land war
 
-// The front of an attack, as the attack concern keeps it.
-struct AttackFront {
-  u32 first = 0;
-  u64 first_wide = 0;
-  std::vector<std::pair<u64, u32>> queue;  // (key, tile)
-  std::set<u32> tiles;                     // the front tiles
-  std::array<u64, 4> wide{};
-  // An optional part, absent while `part_kind` is 2.
-  u8 part_kind = 2;
-  u32 part_a = 0;
-  u32 part_b = 0;
-  // A second optional part, absent while `tag` is 0xFFFFFFFF.
-  u32 tag = 0xFFFF'FFFFu;
-  u32 tag_value = 0;
-  u64 tag_wide = 0;
-  f64 carry = 0.0;
-  friend bool operator==(const AttackFront&, const AttackFront&) = default;
+// The retreat kinds an attack's `retreat_kind` holds (-1 while no retreat was
+// ordered), with the share of the troops each one costs.
+enum class RetreatKind : i32 {
+  Claim = 0,        // the target is Nobody: free
+  UnderSweep = 1,   // a hostile satellite sweep is aimed at the attack: free
+  ChargeCover = 2,  // a lit charge of the attacker lies near the front: free
+  EarlyFree = 3,    // the first early retreat from this target: free
+  EarlyAgain = 4,   // another early retreat while the early window runs: 25%
+  Forced = 5,       // 25%
+  Ordinary = 6,     // 25%
+  Free = 7,         // free
 };
+inline constexpr i32 NO_RETREAT = -1;
+
+// What leads an attack: its attacker's own Wanderburg, the attacker's
+// Wanderburg that another realm holds (a retake), or nothing.
+inline constexpr u8 LEAD_OWN = 0;
+inline constexpr u8 LEAD_RETAKE = 1;
+inline constexpr u8 LEAD_PLAIN = 2;
+
+// Bit 0 of an attack's `flags`: the front was built from given tiles (a landing).
+inline constexpr u32 ATTACK_LANDING = 1;
 
 // One attack, running or finished.
+//
+// The state hash reads it as one attack word group and its front block; the
+// fields map onto them so:
+//   id, troops, attacker | target << 16       as they stand;
+//   the optional word                         `retreat_at`, present once a retreat was ordered;
+//   the second word                           `started_at`;
+//   ending | finished << 1                    `retreating` | `finished` << 1;
+//   front block: first word                   `taken`;
+//                first wide word              `committed` (its bits);
+//                list of (key, tile)          `queue` (each key's bits);
+//                tile set                     `front`;
+//                four wide words              `rng`;
+//                optional part                `lead` (absent for a plain attack), `lead_unit`, `lead_tile`;
+//                second optional part         the retreat: present while `retreat_kind` is not -1,
+//                                             with `retreat_arg` and `retreat_loss` (its bits);
+//                the f64                      `pace_carry`;
+//                landing part                 `origin` | `flags` << 32, when either is not 0.
+// `retreat_kind` itself is not written: past the order the rules read only
+// whether a retreat was ordered, and the loss it brought is `retreat_loss`.
 struct AttackState {
+  std::vector<std::pair<i64, u32>> queue;  // binary min-heap of (key, tile)
+  u32 flags = 0;
+  u32 origin = 0;  // given by the opener of a landing
+  i32 retreat_kind = NO_RETREAT;
+  u32 retreat_arg = 0;   // EarlyAgain: the end of the early window; else the order's tick
+  f64 retreat_loss = 0.0;  // percent of the troops lost when the retreat completes
+  u32 retreat_at = 0;
+  f64 troops = 0.0;     // the troops still in the attack
+  f64 committed = 0.0;  // the opening troops plus every reinforcement
+  std::set<u32> front;  // the front tiles, in step with `queue`
+  std::array<u64, 4> rng{};  // the attack's own xoshiro256** state
+  f64 pace_carry = 0.0;  // the overdrawn budget carried into the next tick
+  u32 lead_unit = 0;     // slot of the leading Wanderburg
+  u32 lead_tile = 0;     // its tile when the front was last built
+  u8 lead = LEAD_PLAIN;
   u32 id = 0;
-  f64 troops = 0.0;  // the troops still committed
+  u32 started_at = 0;
+  u32 taken = 0;  // tiles taken
   u16 attacker = 0;
-  u16 target = 0;
-  std::optional<u32> opt_value;
-  u32 value = 0;
-  bool ending = false;  // being called off
+  u16 target = 0;  // 0: a claim of free land
+  bool retreating = false;
   bool finished = false;
-  AttackFront front;
   friend bool operator==(const AttackState&, const AttackState&) = default;
 };
 
