@@ -1,0 +1,218 @@
+#include "wq_sim/defence.h"
+
+#include <algorithm>
+
+#include "wq_sim/detmath.h"
+#include "wq_sim/fronts.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u32 FORTIFICATION_BIT = 1u << static_cast<u32>(TechId::Fortification);
+constexpr u32 HERITAGE_BIT = 1u << static_cast<u32>(TechId::Heritage);
+
+u32 research_of(const Match& match, u16 realm) {
+  return realm < match.realm_rules.size() ? match.realm_rules[realm].research : 0;
+}
+
+f64 distance(const TileMap& map, u32 a, u32 b) { return tile_distance(map, a, b); }
+
+bool is_supply_hub_post(const Match& match, u32 slot) {
+  const u32 id = unit_id_of(match, slot);
+  return std::any_of(match.airheads.begin(), match.airheads.end(), [id](const Airhead& a) { return a.post == id; });
+}
+
+// The links (trenches and cables) that end at the tile.
+u32 link_count(const Match& match, u32 tile) {
+  u32 n = 0;
+  for (const Trench& t : match.trenches) n += (t.a == tile ? 1 : 0) + (t.b == tile ? 1 : 0);
+  return n;
+}
+
+// A building captured in this tick carries no path in force for the rest of it.
+bool captured_this_tick(const Match& match, u32 tile) {
+  return std::any_of(match.events.begin(), match.events.end(), [tile](const Event& e) {
+    const auto* c = e.get_if<events::UnitCaptured>();
+    return c != nullptr && c->tile == tile;
+  });
+}
+
+// The level a post's state gives: its structure level, 1 without one.
+u32 post_level(const Unit& u) {
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s != nullptr ? s->level : 1;
+}
+
+bool under_construction(const Unit& u) {
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s != nullptr && s->pending != 0;
+}
+
+// The realm's first live Wanderburg in unit order, as `defence_at_tile` finds it.
+const Unit* first_wanderburg(const Match& match, u16 realm) {
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
+  }
+  return nullptr;
+}
+
+bool wanderburg_covers(const Match& match, u16 realm, u32 tile) {
+  const Unit* w = first_wanderburg(match, realm);
+  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
+}
+
+// (harder, slower) pairs: the larger harder first, then the larger slower.
+bool larger(const PostFigures& x, f64 harder, f64 slower) {
+  return x.harder > harder || (x.harder == harder && x.slower > slower);
+}
+
+}  // namespace
+
+PostFigures post_defence(const Match& match, u32 slot) {
+  const Unit& u = match.units[slot];
+  PostFigures f;
+  f.owner = u.owner;
+  if (u.kind != UnitKind::DefensePost) return f;
+  if (is_supply_hub_post(match, slot)) {
+    f.harder = 3.0;
+    return f;
+  }
+  const auto entry = match.picks.find(u.tile);
+  if (entry == match.picks.end()) return f;
+  const PickEntry& e = entry->second;
+  if (e.building != unit_id_of(match, slot) || match.tick < e.active_at) return f;
+  if (e.kind == PickKind::Seilbahn &&
+      (match.settings.part3_off.heritage || match.tile_unit[u.tile] != slot + 1 || captured_this_tick(match, u.tile))) {
+    return f;
+  }
+  const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
+  PickKind kind = e.kind;
+  if (kind == PickKind::Scorched && match.settings.cultures && realm_culture(match, u.owner) == Culture::NorthKorea) {
+    kind = PickKind::Bastion;
+  }
+  const f64 links = static_cast<f64>(link_count(match, u.tile));
+  const f64 cap = fortified ? 10.0 : 9.0;
+  if (kind == PickKind::Bastion || kind == PickKind::Seilbahn) {
+    f.harder = std::min(links + (fortified ? 8.0 : 7.0), cap);
+    f.slower = 4.0;
+  } else {
+    f.harder = std::min(links + 5.0, cap);
+    f.slower = 3.0;
+  }
+  f.battery = e.kind == PickKind::Battery;
+  return f;
+}
+
+PostList build_post_list(const Match& match) {
+  PostList list;
+  list.first_unlisted = static_cast<u32>(match.units.size());
+  list.battery.assign(match.players.size(), 0);
+  for (u32 slot = 0; slot < list.first_unlisted; ++slot) {
+    const Unit& u = match.units[slot];
+    if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) continue;
+    const PostFigures f = post_defence(match, slot);
+    list.posts.push_back({slot, f});
+    if (f.battery && u.owner < list.battery.size()) list.battery[u.owner] = 1;
+  }
+  return list;
+}
+
+f64 post_reach(const Match& match, u16 realm, u32 level) {
+  f64 reach = static_cast<f64>(level == 0 ? 0 : level - 1) * 8.0 + 30.0;
+  const u32 research = research_of(match, realm);
+  if ((research & FORTIFICATION_BIT) != 0) reach += 12.0;
+  // Of the cultures' heritage paths, Switzerland's Seilbahn is the Defense Post's.
+  if ((research & HERITAGE_BIT) != 0 && !match.settings.part3_off.heritage &&
+      realm_culture(match, realm) == Culture::Switzerland) {
+    reach += 10.0;
+  }
+  return reach;
+}
+
+bool post_covers(const Match& match, u32 slot, u16 realm, u32 tile) {
+  const Unit& u = match.units[slot];
+  if (!u.alive || u.kind != UnitKind::DefensePost || u.owner != realm || under_construction(u)) return false;
+  return post_reach(match, realm, post_level(u)) >= distance(*match.map, u.tile, tile);
+}
+
+bool reduit_running(const Match& match, u16 realm) {
+  if (realm >= match.players.size()) return false;
+  const auto& item = match.players[realm].item_running;
+  return item && item->kind == ItemKind::Reduit && item->ends > match.tick;
+}
+
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts) {
+  const bool fortress = wanderburg_covers(match, realm, tile);
+  u32 count = fortress ? 1 : 0;
+  bool plain_cover = fortress;
+  PostFigures best;
+  bool hub_set = false;
+  PostFigures hub_best;
+  bool stopped = false;
+
+  // One covering post with its figures.
+  const auto cover = [&](u32 slot, const PostFigures& figures) {
+    count = std::min(count, u32{2}) + 1;
+    PostFigures f = figures;
+    if (f.owner != realm) f = PostFigures{};
+    if (is_supply_hub_post(match, slot)) {
+      if (!hub_set || larger(f, hub_best.harder, hub_best.slower)) {
+        hub_best = f;
+        hub_set = true;
+      }
+      return;
+    }
+    plain_cover = true;
+    if (match.picks.empty()) {
+      stopped = count >= 3;
+      return;
+    }
+    if (larger(f, best.harder, best.slower)) best = f;
+  };
+  for (const PostList::Entry& e : posts.posts) {
+    if (stopped) break;
+    if (post_covers(match, e.slot, realm, tile)) cover(e.slot, e.figures);
+  }
+  for (u32 slot = posts.first_unlisted; slot < match.units.size() && !stopped; ++slot) {
+    if (post_covers(match, slot, realm, tile)) cover(slot, PostFigures{.owner = match.units[slot].owner});
+  }
+
+  const bool reduit = reduit_running(match, realm);
+  if (count == 0 && reduit) count = 1;
+  TileDefence d{count, best.harder, best.slower};
+  if (hub_set && !plain_cover) {
+    d.harder = reduit ? 5.0 : hub_best.harder;
+    d.slower = reduit ? 3.0 : hub_best.slower;
+  }
+  return d;
+}
+
+u32 defence_count_at(const Match& match, u16 realm, u32 tile) {
+  u32 count = wanderburg_covers(match, realm, tile) ? 1 : 0;
+  for (u32 slot = 0; slot < match.units.size() && count < 3; ++slot) {
+    if (post_covers(match, slot, realm, tile)) count += 1;
+  }
+  if (count == 0 && reduit_running(match, realm)) count = 1;
+  return count;
+}
+
+bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  if (realm >= posts.battery.size() || posts.battery[realm] == 0) return false;
+  return std::any_of(posts.posts.begin(), posts.posts.end(), [&](const PostList::Entry& e) {
+    return e.figures.battery && post_covers(match, e.slot, realm, tile);
+  });
+}
+
+bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  if (!match.settings.cultures || realm_culture(match, realm) != Culture::Poland) return false;
+  for (const PostList::Entry& e : posts.posts) {
+    if (post_covers(match, e.slot, realm, tile)) return true;
+  }
+  for (u32 slot = posts.first_unlisted; slot < match.units.size(); ++slot) {
+    if (post_covers(match, slot, realm, tile)) return true;
+  }
+  return false;
+}
+
+}  // namespace wq::sim

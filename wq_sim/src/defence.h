@@ -1,0 +1,72 @@
+#pragma once
+// Defence at a tile: how many of a realm's defences cover a tile (its Defense
+// Posts and its ready Wanderburg, at most 3) and which loss and pace
+// multipliers the best covering post brings; and the two questions about the
+// attacker's own posts that feed the culture factors.
+
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+// A post's figures: the multipliers on an attacker's loss and pace, the realm
+// whose figures they are, and whether it carries the Battery path.
+struct PostFigures {
+  f64 harder = 5.0;
+  f64 slower = 3.0;
+  u16 owner = 0;
+  bool battery = false;
+  friend bool operator==(const PostFigures&, const PostFigures&) = default;
+};
+
+// The figures of a Defense Post or a Wanderburg: 5 and 3; 3 and 3 for a
+// Supply Hub's post. The building paths raise them once they exist.
+PostFigures post_defence(const Match& match, u32 slot);
+
+// The live Defense Posts and Wanderburgs in unit order with their figures, as
+// the attack stage finds them when it starts; units after `first_unlisted` are
+// newer and count with the plain figures. `battery`: per realm, whether it owns
+// a listed post with the Battery path.
+struct PostList {
+  struct Entry {
+    u32 slot = 0;
+    PostFigures figures;
+  };
+  std::vector<Entry> posts;
+  u32 first_unlisted = 0;
+  std::vector<u8> battery;
+};
+PostList build_post_list(const Match& match);
+
+// The reach of a realm's Defense Post of a level: 30 + 8 per level above the
+// first, +12 with Fortification, +10 with Heritage when the realm's culture's
+// heritage path is a Defense Post path.
+f64 post_reach(const Match& match, u16 realm, u32 level);
+
+// The unit is a live, finished Defense Post of the realm whose reach covers the tile.
+bool post_covers(const Match& match, u32 slot, u16 realm, u32 tile);
+
+// The realm's Réduit is running.
+bool reduit_running(const Match& match, u16 realm);
+
+struct TileDefence {
+  u32 count = 0;  // 0 to 3
+  f64 harder = 5.0;
+  f64 slower = 3.0;
+  friend bool operator==(const TileDefence&, const TileDefence&) = default;
+};
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts);
+
+// The count alone, from the unit list.
+u32 defence_count_at(const Match& match, u16 realm, u32 tile);
+
+// The realm owns a listed post with the Battery path, and such a post of the
+// realm covers the tile.
+bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 tile);
+
+// Cultures are on, the realm is Polish and one of its Defense Posts covers the tile.
+bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile);
+
+}  // namespace wq::sim

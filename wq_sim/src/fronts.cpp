@@ -1,0 +1,226 @@
+#include "wq_sim/fronts.h"
+
+#include <algorithm>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::sim {
+
+namespace {
+
+i64 squared_distance(const TileMap& map, u32 a, u32 b) {
+  const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)};
+  const i64 dy = i64{map.y_of(a)} - i64{map.y_of(b)};
+  return dx * dx + dy * dy;
+}
+
+bool within_30(const TileMap& map, u32 a, u32 b) { return squared_distance(map, a, b) <= 900; }
+
+// (key, tile) pairs in queue order: the smaller key first, then the smaller tile.
+bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
+  return x.first < y.first || (x.first == y.first && x.second < y.second);
+}
+
+// The land height's share of a tile's key: 0 for water, 0.5, 0.75 or 1 by height.
+f64 height_term(u8 terrain) {
+  if ((terrain & LAND_BIT) == 0) return 0.0;
+  const u8 height = terrain & MAGNITUDE_MASK;
+  if (height <= 9) return 0.5;
+  if (height <= 19) return 0.75;
+  return 1.0;
+}
+
+}  // namespace
+
+f64 wanderburg_full_health(u32 level) {
+  const u32 above = level == 0 ? 0 : std::min(level - 1, u32{2});
+  return 40'000.0 + 15'000.0 * static_cast<f64>(above);
+}
+
+bool wanderburg_ready(const Match& match, const Unit& unit) {
+  const auto* f = unit.data.get_if<UnitData::Fortress>();
+  if (f == nullptr) return true;
+  return match.tick >= std::max(f->stunned_until, f->blast_cold_until) && match.tick >= f->ready_at;
+}
+
+ReadyList fortresses_ready_by_realm(const Match& match) {
+  ReadyList list;
+  list.tiles.assign(match.players.size(), std::nullopt);
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Fortress || u.owner >= list.tiles.size() || list.tiles[u.owner]) continue;
+    const auto* f = u.data.get_if<UnitData::Fortress>();
+    if (f == nullptr || !wanderburg_ready(match, u)) continue;
+    if (!(f->health > 0.2 * wanderburg_full_health(f->level))) continue;
+    list.tiles[u.owner] = u.tile;
+  }
+  for (u64 i = 0; i < match.breaches.size(); ++i) {
+    const Breach& b = match.breaches[i];
+    if (b.ends < match.tick || b.unit >= match.units.size()) continue;
+    const Unit& u = match.units[b.unit];
+    if (!u.alive || u.kind != UnitKind::Fortress || u.owner != b.realm || !wanderburg_ready(match, u)) continue;
+    list.breaches.push_back(BreachItem{.owner = b.realm, .victim = b.victim, .index = i});
+  }
+  return list;
+}
+
+PairContext pair_context(const ReadyList& ready, u16 attacker, u16 victim, bool with_breaches) {
+  PairContext c;
+  if (attacker < ready.tiles.size()) c.fortress = ready.tiles[attacker];
+  if (with_breaches) {
+    for (const BreachItem& b : ready.breaches) {
+      if (b.owner == attacker && b.victim == victim) c.breaches.push_back(b.index);
+    }
+  }
+  return c;
+}
+
+f64 fortress_cost_shift(const TileMap& map, bool attacker_ready, u32 attacker_tile, bool defender_ready,
+                        u32 defender_tile, u32 tile) {
+  f64 shift = 0.0;
+  if (attacker_ready && within_30(map, attacker_tile, tile)) shift += 0.3;
+  if (defender_ready && within_30(map, defender_tile, tile)) shift -= 0.3;
+  return shift;
+}
+
+bool in_breaches(std::span<const Breach> breaches, std::span<const u64> indices, u32 tile) {
+  for (u64 i : indices) {
+    if (i < breaches.size() && std::binary_search(breaches[i].tiles.begin(), breaches[i].tiles.end(), tile)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+u32 fortress_speedup(const Match& match, const PairContext& context, u32 tile) {
+  if (in_breaches(match.breaches, context.breaches, tile)) return 60;
+  if (context.fortress && within_30(*match.map, *context.fortress, tile)) return 40;
+  return 0;
+}
+
+FortressEffects fortress_effects_at(const Match& match, u32 tile, u16 attacker, u16 defender) {
+  const ReadyList ready = fortresses_ready_by_realm(match);
+  const auto ready_tile = [&ready](u16 realm) {
+    return realm < ready.tiles.size() ? ready.tiles[realm] : std::optional<u32>{};
+  };
+  const std::optional<u32> a = ready_tile(attacker);
+  FortressEffects fx;
+  if (a && within_30(*match.map, *a, tile)) fx.speedup = 40;
+  if (defender == 0) return fx;
+  const std::optional<u32> d = ready_tile(defender);
+  fx.cost_shift = fortress_cost_shift(*match.map, a.has_value(), a.value_or(0), d.has_value(), d.value_or(0), tile);
+  for (const BreachItem& b : ready.breaches) {
+    if (b.owner != attacker || b.victim != defender) continue;
+    const Breach& breach = match.breaches[b.index];
+    if (!std::binary_search(breach.tiles.begin(), breach.tiles.end(), tile)) continue;
+    fx.in_breach = true;
+    fx.latest_end = std::max(fx.latest_end, breach.ends);
+  }
+  return fx;
+}
+
+bool fortress_command_ready(const Match& match, const Breach& breach) {
+  if (match.tick > breach.ends || breach.unit >= match.units.size()) return false;
+  const Unit& u = match.units[breach.unit];
+  return u.alive && u.kind == UnitKind::Fortress && u.owner == breach.realm && wanderburg_ready(match, u);
+}
+
+void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
+  const TileMap& map = *match.map;
+  u32 owned = 0;
+  const NeighbourList around = neighbour_list(map, tile);
+  for (u32 n : neighbour_slice(around)) owned += match.tile_owner[n] == attack.attacker ? 1 : 0;
+  const f64 g = static_cast<f64>(owned);
+  const f64 h = height_term(map.terrain[tile]);
+  f64 l = 0.0;
+  if (context.fortress && within_30(map, *context.fortress, tile)) l = 40.0;
+  if (in_breaches(match.breaches, context.breaches, tile)) l = 60.0;
+  MatchRng rng{attack.rng};
+  const u64 r = rng.next_u64() % 7;
+  attack.rng = rng.s;
+  const f64 key = (static_cast<f64>(match.tick) + (1.0 - 0.5 * g + h) * (10.0 + static_cast<f64>(r)) - l) * 1024.0;
+
+  // Push, then let the new item rise above its parent while it goes first.
+  std::vector<std::pair<i64, u32>>& heap = attack.queue;
+  heap.emplace_back(sat_cast<i64>(key), tile);
+  usize at = heap.size() - 1;
+  while (at > 0) {
+    const usize parent = (at - 1) / 2;
+    if (!before(heap[at], heap[parent])) break;
+    std::swap(heap[at], heap[parent]);
+    at = parent;
+  }
+  attack.front.insert(tile);
+}
+
+std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
+  std::vector<std::pair<i64, u32>>& heap = attack.queue;
+  if (heap.empty()) return std::nullopt;
+  const std::pair<i64, u32> top = heap.front();
+  heap.front() = heap.back();
+  heap.pop_back();
+  usize at = 0;
+  const usize n = heap.size();
+  while (true) {
+    const usize left = 2 * at + 1;
+    if (left >= n) break;
+    usize child = left;
+    if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
+    if (!before(heap[child], heap[at])) break;
+    std::swap(heap[at], heap[child]);
+    at = child;
+  }
+  return top;
+}
+
+void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
+  const TileMap& map = *match.map;
+  const NeighbourList around = neighbour_list(map, tile);
+  for (u32 n : neighbour_slice(around)) {
+    if (!map.is_land(n) || match.tile_owner[n] != attack.target || tile_closed(match, n)) continue;
+    if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) continue;
+    queue_attack_tile(match, attack, n, context);
+  }
+}
+
+void build_plain_front(const Match& match, AttackState& attack) {
+  attack.queue.clear();
+  attack.front.clear();
+  const PairContext context = pair_context(fortresses_ready_by_realm(match), attack.attacker, attack.target);
+  if (attack.attacker >= match.players.size()) return;
+  for (u32 tile : match.players[attack.attacker].border) push_neighbours(match, attack, tile, context);
+}
+
+void rebuild_led_front(const Match& match, AttackState& attack, const PairContext& context) {
+  attack.queue.clear();
+  attack.front.clear();
+  if (attack.lead == LEAD_PLAIN) return;
+  for (u32 tile : ring_border_tiles(match, attack.attacker, attack.target, attack.lead_tile)) {
+    push_neighbours(match, attack, tile, context);
+  }
+}
+
+std::vector<u32> ring_border_tiles(const Match& match, u16 a, u16 b, u32 centre) {
+  const TileMap& map = *match.map;
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre);
+  const i64 y0 = std::max<i64>(cy - 30, 0), y1 = std::min<i64>(cy + 30, i64{map.height} - 1);
+  const i64 x0 = std::max<i64>(cx - 30, 0), x1 = std::min<i64>(cx + 30, i64{map.width} - 1);
+  std::vector<u32> tiles;
+  for (i64 y = y0; y <= y1; ++y) {
+    for (i64 x = x0; x <= x1; ++x) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 900) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (match.tile_owner[t] != a) continue;
+      const NeighbourList around = neighbour_list(map, t);
+      for (u32 n : neighbour_slice(around)) {
+        if (match.tile_owner[n] == b && map.is_land(n)) {
+          tiles.push_back(t);
+          break;
+        }
+      }
+    }
+  }
+  return tiles;
+}
+
+}  // namespace wq::sim

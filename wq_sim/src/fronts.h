@@ -1,0 +1,116 @@
+#pragma once
+// The fronts of attacks: which target tiles an attack may take next and in
+// which order. A plain attack's front grows from its attacker's whole border, a
+// Wanderburg-led attack's from the attacker's ground within 30 tiles of its
+// Wanderburg, and every tile taken adds the target's tiles next to it. Each
+// tile enters through `queue_attack_tile`, which gives it its priority key.
+//
+// Also the Wanderburgs' effects on fronts: the ready Wanderburg of each realm,
+// the live breaches of their shots, the cost shift and speed-up near them.
+//
+// Within 30 tiles is always dx² + dy² ≤ 900 on the tile grid. Neighbours are
+// taken left, right, up, down.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+// ---------------------------------------------------------------- Wanderburgs
+
+// Full health of a Wanderburg at a level: 40,000 + 15,000 per level above the
+// first, up to level 3.
+f64 wanderburg_full_health(u32 level);
+
+// A live Wanderburg is ready when it has no Wanderburg state, or when the tick
+// has passed its stun, its blast cooling and its yard time.
+bool wanderburg_ready(const Match& match, const Unit& unit);
+
+// One live breach of a Wanderburg's shot: its owner, its victim and its place
+// in the match's `breaches`.
+struct BreachItem {
+  u16 owner = 0;
+  u16 victim = 0;
+  u64 index = 0;
+  friend bool operator==(const BreachItem&, const BreachItem&) = default;
+};
+
+// Per realm id, the tile of its first live Wanderburg (unit order) that is
+// ready and above a fifth of its full health; and the live breaches in list
+// order (their Wanderburg live, of the breach's owner and ready).
+struct ReadyList {
+  std::vector<std::optional<u32>> tiles;
+  std::vector<BreachItem> breaches;
+};
+ReadyList fortresses_ready_by_realm(const Match& match);
+
+// What an attack of A on V knows of the Wanderburgs while it queues tiles: A's
+// ready Wanderburg and the places in `breaches` of A's live breaches on V.
+struct PairContext {
+  std::optional<u32> fortress;
+  std::vector<u64> breaches;
+  friend bool operator==(const PairContext&, const PairContext&) = default;
+};
+PairContext pair_context(const ReadyList& ready, u16 attacker, u16 victim, bool with_breaches = true);
+
+// +0.3 when the attacker's ready Wanderburg stands within 30 tiles of the tile,
+// -0.3 when the defender's does; both or none give 0.
+f64 fortress_cost_shift(const TileMap& map, bool attacker_ready, u32 attacker_tile, bool defender_ready,
+                        u32 defender_tile, u32 tile);
+
+// 0, 40 or 60 ticks: 40 near the attacker's ready Wanderburg, 60 in one of the
+// context's breaches.
+u32 fortress_speedup(const Match& match, const PairContext& context, u32 tile);
+
+// The tile lies among the struck tiles of one of the given breaches.
+bool in_breaches(std::span<const Breach> breaches, std::span<const u64> indices, u32 tile);
+
+// The figures of an attack step at a tile, for the staged scenes: whether it
+// lies in an attacker-on-defender breach and the latest end of those, the cost
+// shift and the speed-up of the attacker's ready Wanderburg.
+struct FortressEffects {
+  bool in_breach = false;
+  u32 latest_end = 0;
+  f64 cost_shift = 0.0;
+  u32 speedup = 0;
+  friend bool operator==(const FortressEffects&, const FortressEffects&) = default;
+};
+FortressEffects fortress_effects_at(const Match& match, u32 tile, u16 attacker, u16 defender);
+
+// The breach is still live: not past its end, its Wanderburg live, of its
+// owner and ready.
+bool fortress_command_ready(const Match& match, const Breach& breach);
+
+// ---------------------------------------------------------------- queue and front
+
+// Puts the tile into the attack's queue with its key (one draw of the attack's
+// own generator) and into its front. Sooner for tiles with more of the
+// attacker's neighbours and for low land; 40 ticks sooner near the attacker's
+// ready Wanderburg, 60 in a breach.
+void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context);
+
+// Takes the smallest (key, tile) off the queue; none when it is empty. The
+// front set is left to the caller.
+std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack);
+
+// Queues the target's land next to the tile that is not closed; a led attack
+// only within 30 tiles of its Wanderburg's tile.
+void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context);
+
+// Empties the queue and front, then queues the target's tiles next to the
+// attacker's border.
+void build_plain_front(const Match& match, AttackState& attack);
+
+// Empties the queue and front; for a led attack then queues the target's tiles
+// next to the attacker's ground within its Wanderburg's ring.
+void rebuild_led_front(const Match& match, AttackState& attack, const PairContext& context);
+
+// A's tiles within 30 tiles of the centre that have a land neighbour owned by
+// B, in row-major order.
+std::vector<u32> ring_border_tiles(const Match& match, u16 a, u16 b, u32 centre);
+
+}  // namespace wq::sim
