@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "attack_fixtures.h"
+#include "wq_sim/defence.h"
+
+namespace wq::sim {
+namespace {
+
+using namespace testing;
+
+// R2 holds a 100 × 20 plain; the tile asked about is (50, 10).
+struct Field {
+  Match m = war_match(open_map(100, 20), 3);
+  u32 tile = 0;
+  Field() {
+    claim_rect(m, 2, 0, 0, 99, 19);
+    tile = at(m, 50, 10);
+  }
+  TileDefence defence() const { return defence_at_tile(m, 2, tile, build_post_list(m)); }
+};
+
+TEST(AttackDefence, PostsCountUpToThree) {
+  Field f;
+  EXPECT_EQ(f.defence(), (TileDefence{0, 5.0, 3.0}));
+  for (u32 x : {40u, 45u, 55u, 60u}) put_post(f.m, 2, at(f.m, x, 10));
+  EXPECT_EQ(f.defence().count, 3u);
+  EXPECT_EQ(defence_count_at(f.m, 2, f.tile), 3u);
+  // Another realm's posts do not defend R2.
+  EXPECT_EQ(defence_at_tile(f.m, 1, f.tile, build_post_list(f.m)).count, 0u);
+}
+
+TEST(AttackDefence, ReachEdges) {
+  struct Case {
+    const char* name;
+    u32 x;
+    u32 level;
+    u32 pending;
+    u32 research;
+    u32 want;
+  };
+  const u32 fortification = 1u << 8;
+  for (const Case& c : {Case{"exactly at its reach", 20, 1, 0, 0, 1}, Case{"one past", 19, 1, 0, 0, 0},
+                        Case{"level 3 adds 16", 4, 3, 0, 0, 1}, Case{"level 3, one past", 3, 3, 0, 0, 0},
+                        Case{"under construction", 45, 1, 1, 0, 0}, Case{"Fortification", 8, 1, 0, fortification, 1},
+                        Case{"level 0 reaches 30", 20, 0, 0, 0, 1}}) {
+    Field f;
+    f.m.realm_rules[2].research = c.research;
+    put_post(f.m, 2, at(f.m, c.x, 10), c.level, c.pending);
+    EXPECT_EQ(f.defence().count, c.want) << c.name;
+    EXPECT_EQ(defence_count_at(f.m, 2, f.tile), c.want) << c.name;
+  }
+  // The Swiss heritage reaches 10 further once researched.
+  Field f;
+  f.m.players[2].culture = Culture::Switzerland;
+  f.m.realm_rules[2].research = 1u << 14;
+  EXPECT_EQ(post_reach(f.m, 2, 1), 40.0);
+  f.m.settings.part3_off.heritage = true;
+  EXPECT_EQ(post_reach(f.m, 2, 1), 30.0);
+}
+
+TEST(AttackDefence, Wanderburg) {
+  Field f;
+  const u32 w = put_wanderburg(f.m, 2, f.tile);
+  EXPECT_EQ(f.defence(), (TileDefence{1, 5.0, 3.0}));
+  // On its yard it does not count.
+  f.m.units[w].data.get_if<UnitData::Fortress>()->ready_at = 1;
+  EXPECT_EQ(f.defence().count, 0u);
+  EXPECT_EQ(defence_count_at(f.m, 2, f.tile), 0u);
+  // Ready again, but 31 tiles away.
+  f.m.units[w].data.get_if<UnitData::Fortress>()->ready_at = 0;
+  f.m.units[w].tile = at(f.m, 81, 10);
+  EXPECT_EQ(f.defence().count, 0u);
+  f.m.units[w].tile = at(f.m, 80, 10);
+  EXPECT_EQ(f.defence().count, 1u);
+}
+
+TEST(AttackDefence, SupplyHubsAndReduit) {
+  Field f;
+  const u32 hub = put_post(f.m, 2, at(f.m, 45, 10));
+  f.m.airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 45, 10), .post = unit_id_of(f.m, hub)});
+  // A hub alone gives its own figures.
+  EXPECT_EQ(f.defence(), (TileDefence{1, 3.0, 3.0}));
+  // With a plain post the plain figures win.
+  put_post(f.m, 2, at(f.m, 55, 10));
+  EXPECT_EQ(f.defence(), (TileDefence{2, 5.0, 3.0}));
+
+  Field g;
+  g.m.players[2].item_running = CultureItem{.kind = ItemKind::Reduit, .ends = 5};
+  EXPECT_EQ(g.defence(), (TileDefence{1, 5.0, 3.0}));
+  EXPECT_EQ(defence_count_at(g.m, 2, g.tile), 1u);
+  g.m.tick = 5;
+  EXPECT_EQ(g.defence().count, 0u);
+}
+
+TEST(AttackDefence, PathFigures) {
+  Field f;
+  const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
+  PickEntry bastion{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
+  f.m.picks[at(f.m, 45, 10)] = bastion;
+  for (int i = 0; i < 4; ++i) f.m.trenches.push_back(Trench{.a = at(f.m, 45, 10), .b = at(f.m, 10 + i, 0)});
+  // Four trench links and a Bastion: 7 + 4, capped at 9; 10 with Fortification.
+  EXPECT_EQ(post_defence(f.m, post), (PostFigures{9.0, 4.0, 2, false}));
+  EXPECT_EQ(f.defence(), (TileDefence{1, 9.0, 4.0}));
+  f.m.realm_rules[2].research = 1u << 8;
+  EXPECT_EQ(post_defence(f.m, post).harder, 10.0);
+  // A path not yet in force, or fitted to another building, brings nothing.
+  f.m.picks[at(f.m, 45, 10)].active_at = 1;
+  EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, false}));
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = 99, .kind = PickKind::Battery};
+  EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, false}));
+  // A Battery: plain figures by its links, and the battery mark that speeds its owner's attacks.
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Battery};
+  f.m.trenches.clear();
+  EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, true}));
+  const PostList list = build_post_list(f.m);
+  EXPECT_EQ(list.battery[2], 1);
+  EXPECT_TRUE(pick_post_covers(f.m, list, 2, f.tile));
+  EXPECT_FALSE(pick_post_covers(f.m, list, 2, at(f.m, 99, 19)));
+  EXPECT_FALSE(pick_post_covers(f.m, list, 1, f.tile));
+}
+
+TEST(AttackDefence, FiguresOfACapturedPostAreNotItsCaptors) {
+  // R1 takes the post after the list was made: it covers for R1 with the plain figures.
+  Field f;
+  const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
+  const PostList list = build_post_list(f.m);
+  EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list), (TileDefence{1, 7.0, 4.0}));
+  f.m.units[post].owner = 1;
+  EXPECT_EQ(defence_at_tile(f.m, 1, f.tile, list), (TileDefence{1, 5.0, 3.0}));
+  EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list).count, 0u);
+}
+
+TEST(AttackDefence, HussarCover) {
+  Field f;
+  put_post(f.m, 1, at(f.m, 45, 10));
+  const PostList list = build_post_list(f.m);
+  EXPECT_FALSE(hussar_cover(f.m, list, 1, f.tile));
+  f.m.settings.cultures = true;
+  f.m.players[1].culture = Culture::Poland;
+  EXPECT_TRUE(hussar_cover(f.m, list, 1, f.tile));
+  put_post(f.m, 1, at(f.m, 99, 19));  // built after the list: still counts
+  EXPECT_TRUE(hussar_cover(f.m, list, 1, at(f.m, 90, 19)));
+}
+
+}  // namespace
+}  // namespace wq::sim
