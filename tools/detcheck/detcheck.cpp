@@ -12,7 +12,9 @@
 #include "wq_base/types.h"
 
 #ifdef WQ_HAVE_SIM
+#include "wq_sim/attack.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/hash.h"
@@ -359,6 +361,69 @@ void bot_match_hash_sequence() {
               standing.empty() ? 0u : m.players[standing[0]].tiles, winner);
 }
 
+// A scripted war on a built match, played through the step with orders: every
+// realm claims free land, then realm 1 goes to war with its neighbours and
+// realm 2 calls an attack off. The state hash after every tick, the events of
+// the land war counted, and where the land ended up.
+void scripted_war() {
+  using namespace wq::sim;
+  using wq::u16;
+  using wq::u32;
+  Settings s;
+  s.seed = 0xA77AC4;
+  s.bots = 0;
+  s.nations = 0;
+  s.humans = {"North", "South", "East", "West"};
+  s.spawn_phase_ticks = 0;
+  s.spawn_immunity_ticks = 0;
+  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(160, 100)), s);
+  if (!built) {
+    std::printf("scripted war refused: %s\n", built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  Digest d;
+  u32 started = 0, ended = 0, reports = 0, refused = 0;
+  for (u32 step = 0; step < 1500 && !m.winner; ++step) {
+    const u32 next = m.tick + 1;
+    std::vector<Intent> orders;
+    for (u16 r = 1; r < m.players.size(); ++r) {
+      if (!m.players[r].seated) continue;
+      if (next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
+    }
+    if (next == 240) orders.push_back({1, Action::SetAttackRatio{.ratio = 0.6}});
+    if (next >= 250 && next % 40 == 0 && m.players[1].seated) {
+      for (u16 foe = 2; foe < m.players.size(); ++foe) {
+        const std::vector<u32> facing = border_tiles_facing(m, 1, foe, 1);
+        if (!facing.empty()) orders.push_back({1, Action::Attack{.tile = facing[0]}});
+      }
+    }
+    if (next == 420) {
+      for (const AttackState& a : m.attacks) {
+        if (a.attacker == 2 && !a.finished) {
+          orders.push_back({2, Action::Retreat{.attack = a.id}});
+          break;
+        }
+      }
+    }
+    for (const Event& e : step_match(m, orders)) {
+      started += e.is<events::AttackStarted>() ? 1 : 0;
+      ended += e.is<events::AttackEnded>() ? 1 : 0;
+      reports += e.is<events::AttackTick>() ? 1 : 0;
+      refused += e.is<events::Refused>() ? 1 : 0;
+    }
+    add_word(d, match_state_hash(m));
+  }
+  std::printf("scripted war %016llx tick %u started %u ended %u reports %u refused %u winner %d\n",
+              static_cast<unsigned long long>(d.h), m.tick, started, ended, reports, refused,
+              m.winner ? int{*m.winner} : -1);
+  for (const Realm& r : m.players) {
+    if (r.id == 0) continue;
+    std::printf("  realm %u seated %d tiles %u troops %s\n", r.id, r.seated ? 1 : 0, r.tiles,
+                wq::fmt_debug(r.troops).c_str());
+  }
+}
+
 #endif
 
 }  // namespace
@@ -374,6 +439,7 @@ int main() {
   built_matches();
   economy_hash_sequence();
   bot_match_hash_sequence();
+  scripted_war();
 #endif
   return 0;
 }

@@ -1,0 +1,1 @@
+wq_bench(attack_bench wq_sim)

@@ -1,0 +1,129 @@
+// The attacks stage with 50 attacks running at once. Fifty pairs of realms
+// stand in a corner of a plain: each attacker holds a strip 20 tiles wide, its
+// target the 100 tiles beside it, both as tall as the front; four Defense Posts
+// guard every target. One iteration is one run of the stage. The same fronts on
+// a 4000 × 2000 map and on a map just large enough for them cost the same; a
+// longer front costs more. Every 40 ticks (outside the timing) the match is set
+// back to its start.
+
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_sim/attack.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+constexpr u16 PAIRS = 50;
+constexpr u32 PER_ROW = 10;
+constexpr u32 ATTACKER_W = 20, TARGET_W = 100, GAP = 20;
+constexpr u32 BLOCK_W = ATTACKER_W + TARGET_W + GAP;
+constexpr u32 RESET_EVERY = 40;
+
+TileMap plain(u32 width, u32 height) {
+  std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
+  auto built = build_tile_map("plain", width, height, std::move(bytes), {});
+  return std::move(*built);
+}
+
+Match war(u32 width, u32 height, u32 front) {
+  Match m;
+  m.map = std::make_shared<const TileMap>(plain(width, height));
+  const usize n = m.map->tile_count();
+  m.tile_owner.assign(n, 0);
+  m.tile_owned_at.assign(n, 0);
+  m.tile_unit.assign(n, 0);
+  m.closed_mask.assign(n, 0);
+  m.fallout.assign(n, 0);
+  m.fallout_since.assign(n, 0);
+  m.fallout_ends.assign(n, 0);
+  m.dirty_rows.assign(height, 0);
+  m.changed_rows.assign(height, 0);
+  m.rng = MatchRng::seeded(77);
+  m.settings.spawn_immunity_ticks = 0;
+  m.settings.early_grace_ticks = 0;
+  m.players.resize(2 * PAIRS + 1);
+  m.realm_rules.resize(m.players.size());
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    Realm& realm = m.players[r];
+    realm.id = r;
+    realm.seated = realm.alive = true;
+    realm.troops = r % 2 == 1 ? 1e6 : 2e5;
+  }
+  for (u16 p = 0; p < PAIRS; ++p) {
+    const u32 x0 = (p % PER_ROW) * BLOCK_W, y0 = (p / PER_ROW) * (front + 10);
+    const u16 attacker = static_cast<u16>(2 * p + 1), target = static_cast<u16>(2 * p + 2);
+    for (u32 y = y0; y < y0 + front; ++y) {
+      for (u32 x = x0; x < x0 + ATTACKER_W + TARGET_W; ++x) {
+        tile_owner_change(m, y * width + x, x < x0 + ATTACKER_W ? attacker : target);
+      }
+    }
+    for (u32 k = 0; k < 4; ++k) {
+      Unit post;
+      post.index = static_cast<u32>(m.units.size());
+      post.tile = (y0 + front / 2) * width + x0 + ATTACKER_W + 20 + 20 * k;
+      post.owner = target;
+      post.kind = UnitKind::DefensePost;
+      post.data = UnitData::Structure{};
+      m.units.push_back(post);
+      m.tile_unit[post.tile] = post.index + 1;
+    }
+  }
+  for (u16 p = 0; p < PAIRS; ++p) {
+    const u16 attacker = static_cast<u16>(2 * p + 1);
+    m.players[attacker].troops -= 5e5;
+    (void)start_attack(m, attacker, static_cast<u16>(attacker + 1), 5e5, 0, 0, {});
+  }
+  return m;
+}
+
+void BM_AttacksStage(benchmark::State& state) {
+  const auto width = static_cast<u32>(state.range(0));
+  const auto height = static_cast<u32>(state.range(1));
+  const auto front = static_cast<u32>(state.range(2));
+  const Match start = war(width, height, front);
+  Match m = start;
+  u32 since_reset = 0;
+  u64 taken_before = 0, taken = 0, fronts = 0;
+  for (auto _ : state) {
+    if (since_reset == RESET_EVERY) {
+      state.PauseTiming();
+      for (const AttackState& a : m.attacks) taken += a.taken;
+      m = start;
+      since_reset = 0;
+      state.ResumeTiming();
+    }
+    m.events.clear();
+    m.tick += 1;
+    run_attacks_stage(m);
+    since_reset += 1;
+    for (const AttackState& a : m.attacks) fronts += a.front.size();
+    benchmark::DoNotOptimize(m.attacks.data());
+  }
+  for (const AttackState& a : m.attacks) taken += a.taken;
+  taken -= taken_before;
+  state.counters["ticks/s"] = benchmark::Counter(static_cast<f64>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["tiles/tick"] = static_cast<f64>(taken) / static_cast<f64>(state.iterations());
+  state.counters["front tiles"] = static_cast<f64>(fronts) / static_cast<f64>(state.iterations());
+  state.counters["attacks"] = static_cast<f64>(m.attacks.size());
+}
+
+// (map width, map height, front length)
+BENCHMARK(BM_AttacksStage)
+    ->Args({4000, 2000, 100})
+    ->Args({BLOCK_W * PER_ROW, 5 * 110, 100})
+    ->Args({4000, 2000, 50})
+    ->Args({4000, 2000, 200})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
