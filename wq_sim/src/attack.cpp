@@ -7,6 +7,7 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -60,14 +61,6 @@ bool is_stronghold_tile(const Match& m, u32 tile) {
   return u.alive && u.kind == UnitKind::Stronghold;
 }
 
-// One of the tile's neighbours belongs to the realm.
-bool touches_owner(const Match& m, u16 realm, u32 tile) {
-  const NeighbourList around = neighbour_list(*m.map, tile);
-  for (u32 n : neighbour_slice(around)) {
-    if (m.tile_owner[n] == realm) return true;
-  }
-  return false;
-}
 
 bool hub_lists_contain(const Match& m, u32 id) {
   return std::any_of(m.airheads.begin(), m.airheads.end(), [id](const Airhead& a) {
@@ -240,21 +233,22 @@ enum class DryQueue { Report, Retry };
 DryQueue dry_queue(Match& m, AttackState& q, const PairContext& context) {
   const u16 a = q.attacker, t = q.target;
   if (q.lead != LEAD_PLAIN) {
-    const Unit& u = m.units[q.lead_unit];
-    if (u.alive && wanderburg_moving(u)) return DryQueue::Report;
+    if (q.lead_unit < m.units.size() && m.units[q.lead_unit].alive && wanderburg_moving(m.units[q.lead_unit])) {
+      return DryQueue::Report;
+    }
   } else if (t != 0) {
     const Realm& target = m.players[t];
     if (m.flag && m.tile_owner[m.flag->tile] == t) {
       const u32 flag_tile = m.flag->tile;
       const u32 around = count_own_tiles_in_disk(m, flag_tile, 12, t);
-      if (q.troops >= siege_need(target, around, 100) && touches_owner(m, a, flag_tile)) {
+      if (q.troops >= siege_need(target, around, 100) && tile_touches_realm(m, a, flag_tile)) {
         q.front = {flag_tile};
         return DryQueue::Report;
       }
     }
     if (m.settings.cultures && q.front.size() == 1) {
       const u32 tile = *q.front.begin();
-      if (!is_stronghold_tile(m, tile) && m.tile_owner[tile] == t && touches_owner(m, a, tile)) {
+      if (!is_stronghold_tile(m, tile) && m.tile_owner[tile] == t && tile_touches_realm(m, a, tile)) {
         q.front.clear();
         queue_attack_tile(m, q, tile, context);
         return DryQueue::Retry;
@@ -267,7 +261,7 @@ DryQueue dry_queue(Match& m, AttackState& q, const PairContext& context) {
       if (keep->keep == KeepKind::Pass) continue;
       if (keep->keep != KeepKind::Gotthard) break;
       const u32 around = count_own_tiles_in_disk(m, u.tile, 40, t);
-      if (q.troops >= siege_need(target, around, 300) && touches_owner(m, a, u.tile)) {
+      if (q.troops >= siege_need(target, around, 300) && tile_touches_realm(m, a, u.tile)) {
         q.front = {u.tile};
         return DryQueue::Report;
       }
@@ -309,8 +303,9 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
 
   // 5. The leading Wanderburg.
   if (q.lead != LEAD_PLAIN) {
-    WQ_ASSERT(q.lead_unit < m.units.size(), "an attack is led by a unit past the unit list");
-    const Unit& u = m.units[q.lead_unit];
+    // A leader dropped by the unit compaction leaves an index past the list.
+    static const Unit NONE{.alive = false};
+    const Unit& u = q.lead_unit < m.units.size() ? m.units[q.lead_unit] : NONE;
     u8 lead = q.lead;
     if (lead == LEAD_RETAKE) {
       if (wanderburg_of(u, a)) {
@@ -380,7 +375,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     }
     const u32 tile = next->second;
     q.front.erase(tile);
-    if (m.tile_owner[tile] != t || !map.is_land(tile) || !touches_owner(m, a, tile) || is_stronghold_tile(m, tile) ||
+    if (m.tile_owner[tile] != t || !map.is_land(tile) || !tile_touches_realm(m, a, tile) || is_stronghold_tile(m, tile) ||
         tile_closed(m, tile) || in_wild_circle(m, tile)) {
       continue;
     }
@@ -457,7 +452,9 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
       const Realm& target = m.players[t];
       const u32 floor = target.outsider ? 8 : 100;
       if (target.tiles < floor && !holds_flag_tile(m, t)) {
+        // The target is conquered and dies.
         conquer_realm(m, t, a);
+        if (!m.players[t].seated) m.players[t].alive = false;
         q.finished = true;
         m.players[a].troops += std::max(q.troops, 0.0);
         q.troops = 0.0;

@@ -289,7 +289,7 @@ std::optional<u16> hegemony_candidate(const Match& match) {
 f64 attack_troops_total(const Match& match, u16 realm) {
   f64 total = 0.0;
   for (const AttackState& a : match.attacks) {
-    if (a.finished || a.ending || a.target != realm || a.attacker == realm) continue;
+    if (a.finished || a.retreating || a.target != realm || a.attacker == realm) continue;
     if (realm != 0 && a.attacker != 0) {
       if (allied(match, realm, a.attacker)) continue;
       if (a.attacker < match.players.size() && same_team(match.players[realm], match.players[a.attacker])) continue;
@@ -326,7 +326,7 @@ SurrenderResult surrender_realm(Match& match, u16 realm) {
   // 1. The gold heir: the attacker with the most troops on the realm.
   const AttackState* heir = nullptr;
   for (const AttackState& a : match.attacks) {
-    if (a.finished || a.ending || a.target != realm || a.attacker == 0) continue;
+    if (a.finished || a.retreating || a.target != realm || a.attacker == 0) continue;
     if (heir == nullptr || a.troops > heir->troops || (a.troops == heir->troops && a.attacker < heir->attacker)) {
       heir = &a;
     }

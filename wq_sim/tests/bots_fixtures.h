@@ -44,10 +44,10 @@ inline AttackState attack_record(u32 id, u16 attacker, u16 target, f64 troops, s
   a.attacker = attacker;
   a.target = target;
   a.troops = troops;
-  a.front.tiles = std::move(front);
+  a.front = std::move(front);
   return a;
 }
 
-inline void call_off(AttackState& a) { a.ending = true; }
+inline void call_off(AttackState& a) { a.retreating = true; }
 
 }  // namespace wq::sim::testing

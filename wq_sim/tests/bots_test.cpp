@@ -316,7 +316,7 @@ TEST(BotStage, JammedNationsCallMartialLawOnTheirPhase) {
     m.players[1].kind = RealmKind::Nation;
     m.jam_ends[1] = c.jam_end;
     AttackState a = attack_record(1, 1, 2, 10.0);
-    a.value = c.started;
+    a.started_at = c.started;
     m.attacks.push_back(a);
     const std::vector<Intent> orders = stage_at(m, c.tick);
     EXPECT_EQ(orders.size(), c.ordered ? 1u : 0u) << c.tick << " " << c.jam_end << " " << c.started;

@@ -150,7 +150,7 @@ TEST(LastStand, UnderTwoPercentOrOutnumbered) {
   give_land(m, 2, land / 50 + 1);
   m.players[2].troops = 10.0;
   EXPECT_EQ(last_stand_refusal(m, 2), "only with more troops coming at you than you have, or under 2% of the land");
-  m.attacks.push_back(AttackState{.id = 1, .troops = 11.0, .attacker = 1, .target = 2});
+  m.attacks.push_back(AttackState{.troops = 11.0, .id = 1, .attacker = 1, .target = 2});
   EXPECT_EQ(last_stand_refusal(m, 2), std::nullopt);
   m.players[2].surrendered_at = 0;
   EXPECT_EQ(last_stand_refusal(m, 2), "you have surrendered");
@@ -184,9 +184,9 @@ TEST(Surrender, HeirGoldAndReleaseQueue) {
   }
   m.players[1].gold = 900.0;
   m.players[1].air_focus = 3;
-  m.attacks.push_back(AttackState{.id = 1, .troops = 50.0, .attacker = 3, .target = 1});
-  m.attacks.push_back(AttackState{.id = 2, .troops = 50.0, .attacker = 2, .target = 1});
-  m.attacks.push_back(AttackState{.id = 3, .troops = 90.0, .attacker = 4, .target = 1, .ending = true});
+  m.attacks.push_back(AttackState{.troops = 50.0, .id = 1, .attacker = 3, .target = 1});
+  m.attacks.push_back(AttackState{.troops = 50.0, .id = 2, .attacker = 2, .target = 1});
+  m.attacks.push_back(AttackState{.troops = 90.0, .id = 3, .attacker = 4, .target = 1, .retreating = true});
   m.alliances.push_back(Alliance{.a = 2, .b = 1});
   m.alliances.push_back(Alliance{.a = 2, .b = 3});
   const u32 hull = create_unit(m, UnitKind::Fortress, 1, tile_at(m, 20, 20), UnitData::Fortress{});

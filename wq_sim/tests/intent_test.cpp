@@ -103,7 +103,7 @@ TEST(IntentGate, OutsidersJamsReduitAndMourning) {
   Match m = running(2);
   m.players[1].outsider = true;
   EXPECT_EQ(order(m, 1, Action::Build{.kind = UnitKind::City, .tile = tile_at(m, 50, 40)}), "the neighbours do not talk");
-  EXPECT_EQ(order(m, 1, Action::Attack{.tile = 5}), "attacks are not available yet");
+  EXPECT_EQ(order(m, 1, Action::Attack{.tile = 5}), "attack land");  // passed to its operation: tile 5 is sea
   m.players[1].outsider = false;
 
   m.tick = 10;
@@ -111,7 +111,7 @@ TEST(IntentGate, OutsidersJamsReduitAndMourning) {
   m.players[1].item_running = CultureItem{.kind = ItemKind::Reduit, .ends = 50};
   EXPECT_EQ(order(m, 1, Action::Build{.kind = UnitKind::City, .tile = tile_at(m, 50, 40)}), "your country is jammed");
   EXPECT_EQ(order(m, 1, Action::Attack{.tile = 5}), "your country is jammed");
-  EXPECT_EQ(order(m, 1, Action::Retreat{.attack = 1}), "attacks are not available yet");  // passed to its operation
+  EXPECT_EQ(order(m, 1, Action::Retreat{.attack = 1}), "no such attack");  // passed to its operation
   m.jam_ends[1] = 10;  // over
   EXPECT_EQ(order(m, 1, Action::Attack{.tile = 5}), "your Réduit is up: no attacks until it ends");
   EXPECT_EQ(order(m, 1, Action::Airlift{}), "your Réduit is up: no attacks until it ends");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "wq_sim/attack.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
@@ -16,7 +17,6 @@ namespace {
 
 using Text = std::optional<std::string_view>;
 
-constexpr std::string_view ATTACKS = "attacks are not available yet";
 constexpr std::string_view BOATS = "landing boats are not available yet";
 constexpr std::string_view WARSHIPS = "warships are not available yet";
 constexpr std::string_view NUKES = "nukes are not available yet";
@@ -35,10 +35,10 @@ constexpr std::string_view MARTIAL_LAW = "martial law is not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
-    "",          ATTACKS,    ATTACKS,    BOATS,      "",         WARSHIPS,   NUKES,      "",         "",
-    ATTACKS,     WARSHIPS,   "",         DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,
+    "",          "",         "",         BOATS,      "",         WARSHIPS,   NUKES,      "",         "",
+    "",          WARSHIPS,   "",         DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,
     DIPLOMACY,   DIPLOMACY,  DIPLOMACY,  BOATS,      SPACE,      SPACE,      SPACE,      UNITS,      AIR,
-    WANDERBURG,  WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, ATTACKS,    RESEARCH,
+    WANDERBURG,  WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         RESEARCH,
     RESEARCH,    WARSHIPS,   "",         AIR,        "",         NUKES,      WARSHIPS,   MARTIAL_LAW, AIR,
     "",          "",         DIPLOMACY,  "",         "",         "",         ITEMS,      LEADER,     LEADER,
     LEADER,      "",         PATHS,      AIRLIFT,    CABLES,     PATHS,      DIPLOMACY,  "",         "",
@@ -144,6 +144,10 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
     r.auto_expand = a->on;
     return std::nullopt;
   }
+  if (const auto* a = action.get_if<Action::Attack>()) return order_attack(m, realm, a->tile);
+  if (action.is<Action::AutoExpand>()) return order_auto_expand(m, realm);
+  if (const auto* a = action.get_if<Action::Retreat>()) return order_retreat(m, realm, a->attack);
+  if (const auto* a = action.get_if<Action::Spearhead>()) return order_spearhead(m, realm, a->unit, a->tile);
   if (const auto* a = action.get_if<Action::Emote>()) return emote(m, realm, a->text);
   if (const auto* a = action.get_if<Action::Build>()) return apply_build(m, realm, a->kind, a->tile);
   if (const auto* a = action.get_if<Action::Demolish>()) return demolish(m, realm, a->unit);

@@ -44,11 +44,11 @@ bool blocking_kind(UnitKind kind) {
 
 }  // namespace
 
-bool attack_live(const AttackState& attack) { return !attack.finished && !attack.ending; }
+bool attack_live(const AttackState& attack) { return !attack.finished && !attack.retreating; }
 
-const std::set<u32>& attack_front_tiles(const AttackState& attack) { return attack.front.tiles; }
+const std::set<u32>& attack_front_tiles(const AttackState& attack) { return attack.front; }
 
-u32 attack_started_at(const AttackState& attack) { return attack.value; }
+u32 attack_started_at(const AttackState& attack) { return attack.started_at; }
 
 f64 troops_at_realm(const Match& match, u16 realm) {
   f64 sum = 0.0;

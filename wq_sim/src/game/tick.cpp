@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "wq_base/panic.h"
+#include "wq_sim/attack.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
@@ -52,7 +53,6 @@ void scenario_step(Match&) {}
 void vs_ai_waves(Match&, std::vector<Intent>&) {}
 void outsiders_step(Match&) {}
 void trench_phase(Match&) {}
-void attack_phase(Match&) {}
 void naval_phase(Match&) {}
 void coast_batteries(Match&) {}
 void trade_plane_phase(Match&) {}
@@ -140,8 +140,13 @@ void compact_units(Match& match) {
   for (Realm& r : match.players) {
     if (r.item_running && r.item_running->aim.variant == 2) r.item_running->aim.a = remapped(remap, r.item_running->aim.a);
   }
-  // Rails, attack leaders and the space and fortress lists are rewritten here
-  // by their own concerns through the same remap.
+  // An attack led by a removed Wanderburg keeps an index past the list: its
+  // leader is lost.
+  for (AttackState& a : match.attacks) {
+    if (a.lead != LEAD_PLAIN) a.lead_unit = remapped(remap, a.lead_unit);
+  }
+  // Rails and the space and fortress lists are rewritten here by their own
+  // concerns through the same remap.
 }
 
 void construction_phase(Match& match) {
@@ -203,7 +208,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   staged(TickStage::Economy, [&] { economy_phase(match); });
   clock.end_section(match, 1);
 
-  staged(TickStage::Attacks, [&] { attack_phase(match); });
+  staged(TickStage::Attacks, [&] { run_attacks_stage(match); });
   clock.end_section(match, 2);
 
   staged(TickStage::Naval, [&] { naval_phase(match); });
