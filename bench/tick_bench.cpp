@@ -26,17 +26,9 @@ constexpr u32 CITIES = 20;
 Match idle_match() {
   Match m;
   m.map = std::make_shared<const TileMap>(synthetic_map(W, H));
+  size_tile_state(m);
   const TileMap& map = *m.map;
   const usize n = map.tile_count();
-  m.tile_owner.assign(n, 0);
-  m.tile_owned_at.assign(n, 0);
-  m.tile_unit.assign(n, 0);
-  m.closed_mask.assign(n, 0);
-  m.fallout.assign(n, 0);
-  m.fallout_since.assign(n, 0);
-  m.fallout_ends.assign(n, 0);
-  m.dirty_rows.assign(H, 0);
-  m.changed_rows.assign(H, 0);
   m.rng = MatchRng::seeded(99);
   m.players.resize(REALMS + 1);
   m.realm_rules.resize(REALMS + 1);

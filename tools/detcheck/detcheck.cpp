@@ -185,12 +185,8 @@ void match_hash_sequence() {
   for (u32 round = 0; round < 3; ++round) {
     Match m;
     m.map = std::make_shared<const TileMap>(synthetic_map(97 + round * 40, 61));
+    size_tile_state(m);
     const wq::usize n = m.map->tile_count();
-    m.tile_owner.assign(n, 0);
-    m.closed_mask.assign(n, 0);
-    m.fallout.assign(n, 0);
-    m.fallout_since.assign(n, 0);
-    m.fallout_ends.assign(n, 0);
     m.rng = MatchRng::seeded(0xD5EED + round);
     m.players.resize(9);
     m.realm_rules.resize(9);

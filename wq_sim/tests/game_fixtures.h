@@ -19,16 +19,7 @@ namespace wq::sim::testing {
 inline Match hand_built_match(u32 width, u32 height, u16 realms, u64 seed = 7) {
   Match m;
   m.map = std::make_shared<const TileMap>(synthetic_map(width, height));
-  const usize n = usize{width} * height;
-  m.tile_owner.assign(n, 0);
-  m.tile_owned_at.assign(n, 0);
-  m.tile_unit.assign(n, 0);
-  m.closed_mask.assign(n, 0);
-  m.fallout.assign(n, 0);
-  m.fallout_since.assign(n, 0);
-  m.fallout_ends.assign(n, 0);
-  m.dirty_rows.assign(height, 0);
-  m.changed_rows.assign(height, 0);
+  size_tile_state(m);
   m.rng = MatchRng::seeded(seed);
   Realm nobody;
   nobody.name = "Nobody";

@@ -100,17 +100,7 @@ void form_teams(Match& m) {
 }
 
 void size_state(Match& m) {
-  const TileMap& map = *m.map;
-  const usize n = map.tile_count();
-  m.tile_owner.assign(n, 0);
-  m.tile_owned_at.assign(n, 0);
-  m.tile_unit.assign(n, 0);
-  m.closed_mask.assign(n, 0);
-  m.fallout.assign(n, 0);
-  m.fallout_since.assign(n, 0);
-  m.fallout_ends.assign(n, 0);
-  m.dirty_rows.assign(map.height, 0);
-  m.changed_rows.assign(map.height, 0);
+  size_tile_state(m);
   m.realm_rules.assign(m.players.size(), RealmRules{});
   m.culture_requests.clear();
   for (const Realm& r : m.players) m.culture_requests.push_back(culture_for_lookup(r.name, m.settings.culture_for));

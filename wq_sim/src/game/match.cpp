@@ -34,4 +34,18 @@ Culture realm_culture(const Match& match, u16 realm) {
   return match.players[realm].culture;
 }
 
+void size_tile_state(Match& m) {
+  const TileMap& map = *m.map;
+  const usize n = map.tile_count();
+  m.tile_owner.assign(n, 0);
+  m.tile_owned_at.assign(n, 0);
+  m.tile_unit.assign(n, 0);
+  m.closed_mask.assign(n, 0);
+  m.fallout.assign(n, 0);
+  m.fallout_since.assign(n, 0);
+  m.fallout_ends.assign(n, 0);
+  m.dirty_rows.assign(map.height, 0);
+  m.changed_rows.assign(map.height, 0);
+}
+
 }  // namespace wq::sim

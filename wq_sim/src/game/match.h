@@ -321,6 +321,10 @@ struct UnitSlot {
 // slots after `unit_ids`; smaller ids are searched in `unit_ids`.
 UnitSlot unit_slot_index(const Match& match, u32 id);
 
+// Sizes the per-tile arrays (one entry per tile of the map, all zero) and the
+// per-row marks (one per row) to the match's map.
+void size_tile_state(Match& match);
+
 // The id of the unit in a slot.
 u32 unit_id_of(const Match& match, u32 slot);
 
