@@ -17,48 +17,13 @@ namespace wq::sim {
 
 namespace {
 
-// The Whiteout storm while it closes its rings: its centre and radius.
-struct Storm {
-  i32 cx = 0;
-  i32 cy = 0;
-  i32 radius = 0;
-};
-
 // The match keeps no storm record until the Whiteout rules come; until then no
 // storm is in force and the eye rule below never narrows a tribe's growth.
-std::optional<Storm> whiteout_storm_view(const Match&) { return std::nullopt; }
+std::optional<WhiteoutStorm> whiteout_storm_view(const Match&) { return std::nullopt; }
 
-inline constexpr u32 STORM_LAST_TICK = 5399;
-
-bool in_eye(i64 x, i64 y, const Storm& storm, i64 eye) {
+bool in_eye(i64 x, i64 y, const WhiteoutStorm& storm, i64 eye) {
   const i64 dx = x - storm.cx, dy = y - storm.cy;
   return dx * dx + dy * dy <= eye * eye;
-}
-
-// The free tile a tribe may take while the storm closes in: the candidate when
-// it lies in the eye, else the first free tile beside its border inside the eye.
-std::optional<u32> free_tile_in_eye(const Match& match, u16 realm, u32 candidate, const Storm& storm) {
-  const TileMap& map = *match.map;
-  const i64 minutes = std::max<i64>(0, 9 - static_cast<i64>(match.tick / 600));
-  const i64 eye = static_cast<i64>(storm.radius) * minutes / 10;
-  if (in_eye(map.x_of(candidate), map.y_of(candidate), storm, eye)) return candidate;
-  const bool closed = match.closed_on != 0;
-  const bool circles = match.scenario_state && !match.scenario_state->wild.empty();
-  const u32 w = map.width, h = map.height;
-  const auto fits = [&](u32 n) {
-    if (!map.is_land(n) || match.tile_owner[n] != 0) return false;
-    if (closed && match.closed_mask[n] != 0) return false;
-    if (circles && in_wild_circle(match, n)) return false;
-    return in_eye(map.x_of(n), map.y_of(n), storm, eye);
-  };
-  for (u32 t : match.players[realm].border) {
-    const u32 x = t % w, y = t / w;
-    if (x > 0 && fits(t - 1)) return t - 1;
-    if (x + 1 < w && fits(t + 1)) return t + 1;
-    if (y > 0 && fits(t - w)) return t - w;
-    if (y + 1 < h && fits(t + w)) return t + w;
-  }
-  return std::nullopt;
 }
 
 // A human still in its start grace may not be picked by a tribe.
@@ -139,6 +104,30 @@ void strategy_order_filter(const Match&, u16, usize, std::vector<Intent>&) {}
 
 }  // namespace
 
+std::optional<u32> storm_free_tile(const Match& match, u16 realm, u32 candidate, const WhiteoutStorm& storm) {
+  const TileMap& map = *match.map;
+  const i64 minutes = std::max<i64>(0, 9 - static_cast<i64>(match.tick / 600));
+  const i64 eye = static_cast<i64>(storm.radius) * minutes / 10;
+  if (in_eye(map.x_of(candidate), map.y_of(candidate), storm, eye)) return candidate;
+  const bool closed = match.closed_on != 0;
+  const bool circles = match.scenario_state && !match.scenario_state->wild.empty();
+  const u32 w = map.width, h = map.height;
+  const auto fits = [&](u32 n) {
+    if (!map.is_land(n) || match.tile_owner[n] != 0) return false;
+    if (closed && match.closed_mask[n] != 0) return false;
+    if (circles && in_wild_circle(match, n)) return false;
+    return in_eye(map.x_of(n), map.y_of(n), storm, eye);
+  };
+  for (u32 t : match.players[realm].border) {
+    const u32 x = t % w, y = t / w;
+    if (x > 0 && fits(t - 1)) return t - 1;
+    if (x + 1 < w && fits(t + 1)) return t + 1;
+    if (y > 0 && fits(t - w)) return t - w;
+    if (y + 1 < h && fits(t + w)) return t + w;
+  }
+  return std::nullopt;
+}
+
 u32 realm_hash(u16 realm) { return static_cast<u32>(realm) * REALM_HASH; }
 
 Temperament temperament(u16 realm) {
@@ -187,7 +176,7 @@ TribeChoice tribe_turn(const Match& match, u16 realm) {
     std::optional<u32> tile = free->contact;
     if (match.settings.mode == Mode::Whiteout && match.tick <= STORM_LAST_TICK) {
       if (const auto storm = whiteout_storm_view(match); storm && storm->radius > 0) {
-        tile = free_tile_in_eye(match, realm, free->contact, *storm);
+        tile = storm_free_tile(match, realm, free->contact, *storm);
       }
     }
     if (tile) {

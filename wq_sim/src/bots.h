@@ -7,6 +7,7 @@
 // out later in the same tick through the same gate as the players' orders.
 
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,6 +70,21 @@ struct TribeChoice {
 // it hardest or its weakest neighbour, and whether its troops fill enough of
 // its cap. Reads only.
 TribeChoice tribe_turn(const Match& match, u16 realm);
+// The Whiteout storm while it closes its rings: its centre and radius.
+struct WhiteoutStorm {
+  i32 cx = 0;
+  i32 cy = 0;
+  i32 radius = 0;
+  friend bool operator==(const WhiteoutStorm&, const WhiteoutStorm&) = default;
+};
+// The tick through which the storm keeps tribes in its eye.
+inline constexpr u32 STORM_LAST_TICK = 5399;
+// A tribe's free tile while the storm closes in: the candidate when it lies in
+// the eye (radius × (9 − minute) / 10), else the first free land tile beside
+// its border inside the eye (border tiles ascending; left, right, up, down);
+// none when there is none.
+std::optional<u32> storm_free_tile(const Match& match, u16 realm, u32 candidate, const WhiteoutStorm& storm);
+
 // The tribe may answer this attack on it.
 bool tribe_attack_candidate(const Match& match, u16 tribe, const AttackState& attack);
 // The tribe may attack this neighbour.

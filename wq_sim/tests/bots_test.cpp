@@ -166,6 +166,37 @@ TEST(TribeTurn, AnswersTheHardestAttackEvenWithoutContact) {
   EXPECT_EQ(c.contact_tile, tile_at(m, 1, 0));
 }
 
+TEST(TribeTurn, WhiteoutEyeNarrowsTheFreeLand) {
+  // Realm 1 holds (5,5) of an open 11 × 11 map; its first free neighbour is (4,5).
+  std::vector<std::string> rows(11, std::string(11, '-'));
+  rows[5][5] = '1';
+  rows[5][6] = '1';
+  Match m = tribes(std::vector<std::string_view>(rows.begin(), rows.end()), 1);
+  const u32 left = tile_at(m, 4, 5);
+  struct Case {
+    const char* name;
+    u32 tick;
+    WhiteoutStorm storm;
+    std::optional<u32> free;
+  };
+  const std::array cases{
+      // Radius 100 in minute 0: an eye of 90 around (0,5) holds the candidate.
+      Case{"wide eye", 0, {0, 5, 100}, left},
+      // Radius 10 in minute 8: an eye of 1 around (7,5); the first border tile
+      // in ascending order with a free neighbour inside it is (6,5), right.
+      Case{"narrow eye", 4800, {7, 5, 10}, tile_at(m, 7, 5)},
+      // Minute 8, radius 10 around (0,0): nothing free lies within 1 tile.
+      Case{"no room", 4800, {0, 0, 10}, std::nullopt},
+      // Ticks 0 to 599 are minute 0 (an eye of 9 for radius 10); 600 is minute 1 (8).
+      Case{"still in eye", 599, {4, 14, 10}, left},
+      Case{"minute 1", 600, {4, 14, 10}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    EXPECT_EQ(storm_free_tile(m, 1, left, c.storm), c.free) << c.name;
+  }
+}
+
 // The match after one bot stage: its orders.
 std::vector<Intent> stage_at(Match& m, u32 tick) {
   m.tick = tick;
