@@ -221,10 +221,11 @@ TribeChoice tribe_turn(const Match& match, u16 realm) {
 void peaceful_order_filter(const Match& match, u16 realm, usize first, std::vector<Intent>& orders) {
   const SeatFlags* seat = seat_flags_of(match, realm);
   if (seat == nullptr || !seat->peaceful) return;
-  const auto hostile = [&match, realm](const Intent& o) {
+  const auto held = [&match](u32 tile) { return tile < match.tile_owner.size() && match.tile_owner[tile] != 0; };
+  const auto hostile = [realm, &held](const Intent& o) {
     if (o.player != realm) return false;
-    if (const auto* a = o.action.get_if<Action::Attack>()) return match.tile_owner[a->tile] != 0;
-    if (const auto* b = o.action.get_if<Action::Boat>()) return match.tile_owner[b->tile] != 0;
+    if (const auto* a = o.action.get_if<Action::Attack>()) return held(a->tile);
+    if (const auto* b = o.action.get_if<Action::Boat>()) return held(b->tile);
     return o.action.is<Action::Nuke>() || o.action.is<Action::BreakAlliance>();
   };
   const auto from = orders.begin() + static_cast<std::ptrdiff_t>(std::min(first, orders.size()));
