@@ -172,7 +172,7 @@ void set_log_path(fs::path path) {
 }
 
 bool watch_answered() { return g_watch_answered.load(std::memory_order_acquire); }
-void mark_watch_answered() { g_watch_answered.exchange(true, std::memory_order_acq_rel); }
+bool mark_watch_answered() { return g_watch_answered.exchange(true, std::memory_order_acq_rel); }
 
 bool watch_rule_applies() { return !watch_answered() && env("VELMORA_WATCH").has_value(); }
 

@@ -72,7 +72,8 @@ void set_log_path(fs::path path);
 // Set once, after the first presented frame, by the update hand-over; until
 // then a failure with VELMORA_WATCH set ends the process with exit code 3.
 bool watch_answered();
-void mark_watch_answered();
+// Sets the flag; gives whether it was already set.
+bool mark_watch_answered();
 // True when the watch rule applies now: the flag is not set and VELMORA_WATCH
 // is set to a non-empty value.
 bool watch_rule_applies();
