@@ -10,6 +10,7 @@
 #include "version.h"
 #include "wq_app/bundle.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/headless/run.h"
 #include "wq_app/platform.h"
 #include "wq_app/prof.h"
 #include "wq_base/log.h"
@@ -125,7 +126,7 @@ RunModes builtin_run_modes() {
   m.netcap_run = [](const Options&, fs::path) { return not_available("the online-pages capture (--relay --capture)"); };
   m.run_showcase = [](const Options&) { return not_available("the showcase (--showcase)"); };
   m.playtest_experiments = [](const Options&) { return not_available("the playtest (--playtest)"); };
-  m.headless_match = [](const Options&) { return not_available("the headless match (--headless)"); };
+  m.headless_match = [](const Options& o) { return headless_match(o); };
   m.capture_run = [](const Options&, fs::path) { return not_available("the capture run (--capture)"); };
   m.check_float_mode = [] {};
   return m;

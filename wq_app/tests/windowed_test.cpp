@@ -151,9 +151,9 @@ TEST(Dispatch, OneRunModeInOrder) {
 
 TEST(Dispatch, RunModeErrorsAndLittleCores) {
   RunModes m = builtin_run_modes();
-  auto r = dispatch_run_mode(options_of({"--headless"}), m);
+  auto r = dispatch_run_mode(options_of({"--showcase"}), m);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "the headless match (--headless) is not available in this build yet");
+  EXPECT_EQ(r.error().message(), "the showcase (--showcase) is not available in this build yet");
   EXPECT_EQ(dispatch_run_mode(options_of({}), m).error().message(), "the windowed game is not available in this build yet");
 
   std::string logged;

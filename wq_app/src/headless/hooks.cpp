@@ -1,0 +1,51 @@
+// The hooks of subsystems that this build does not have yet: each keeps no
+// tally and prints nothing. See hooks.h.
+#include "wq_app/headless/hooks.h"
+
+namespace wq::app {
+
+void neighbours_setup_text(const Print&, const sim::Match&) {}
+
+void wanderburg_tally_pre_step(WanderburgTally&, const sim::Match&) {}
+void whiteout_pre_tick(WhiteoutCheck&, const sim::Match&) {}
+void tour_pre_tick(TourCheck&, const sim::Match&) {}
+void playtest_probe(NeighboursCheck&, const sim::Match&) {}
+void modeai_pre_tick(ModeAiCheck&, const sim::Match&) {}
+void census_pre_tick(CultureCensus&, const sim::Match&) {}
+void nuke_price_snapshot(NukePriceAudit&, const sim::Match&) {}
+
+void run_stats_update(RunStats&, const sim::Match&, StepEvents) {}
+void space_tally_tick(SpaceTally&, const sim::Match&, StepEvents) {}
+void airlift_tally_tick(AirliftTally&, const sim::Match&, StepEvents) {}
+void whiteout_tick(WhiteoutCheck&, const sim::Match&, StepEvents) {}
+void neighbours_headless_run(NeighboursCheck&, const sim::Match&, StepEvents) {}
+void tour_tick(TourCheck&, const sim::Match&, StepEvents) {}
+void doomsday_tick(DoomsdayCheck&, const sim::Match&, StepEvents) {}
+void modeai_tick(ModeAiCheck&, const sim::Match&, StepEvents) {}
+void nuke_price_audit_step(NukePriceAudit&, const sim::Match&, StepEvents) {}
+void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
+void wanderburg_tally_update(WanderburgTally&, const sim::Match&, StepEvents, usize) {}
+void sweep_log_lines(std::string&, const sim::Match&, StepEvents) {}
+
+void research_narration(const Print&, const sim::Match&, const RunStats&, const WanderburgTally&) {}
+void census_report_lines(const Print&, const CultureCensus&, const sim::Match&) {}
+void census_final_report(const Print&, const CultureCensus&, const sim::Match&, u32) {}
+void culture_report(const Print&, const CultureCensus&, const sim::Match&) {}
+void census_closing(const Print&, const CultureCensus&, const sim::Match&, u32) {}
+std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit&, const sim::Match&, u32, bool) {
+  return {};
+}
+std::string perf_holding_text(const sim::Match&) { return {}; }
+
+void airlift_report(const Print&, const AirliftTally&, const sim::Match&) {}
+void pass_report(const Print&, const PassTally&, const sim::Match&) {}
+void snow_report(const Print&, const WhiteoutCheck&, const sim::Match&) {}
+void air_idle_probe(const Print&, const NeighboursCheck&, const sim::Match&) {}
+void tour_report(const Print&, const TourCheck&, const sim::Match&) {}
+void doomsday_report(const Print&, const DoomsdayCheck&, const sim::Match&) {}
+void modeai_report(const Print&, const ModeAiCheck&, const sim::Match&) {}
+void space_report(const Print&, const SpaceTally&) {}
+void space_realms_report(const Print&, const SpaceTally&, const sim::Match&) {}
+void air_on_station_line(const Print&, const sim::Match&) {}
+
+}  // namespace wq::app

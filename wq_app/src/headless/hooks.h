@@ -1,0 +1,135 @@
+#pragma once
+// Where the rest of the program joins a headless run. The run (run.h) keeps one
+// state of each kind below, creates it empty at set-up, and hands it by
+// reference to its hooks at fixed places of every step, every report and the
+// end: the run statistics and the Wanderburg tally, the space race and airlift
+// tallies, the warhead price audit, the culture census, the checks of each
+// match mode, the report writer and the sweep log's lines.
+//
+// The subsystems that fill these states are not part of this build yet: their
+// hooks keep no tally and print nothing, and their states hold nothing. A
+// subsystem that arrives gives its state its fields and its hooks their bodies
+// (or moves them into its own module and includes it here), keeping every
+// call where the run makes it.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+
+// Where the run's lines go: standard output, or a test's buffer. Every text
+// handed to it is whole lines, each ending in "\n".
+using Print = std::function<void(std::string_view text)>;
+
+// The step's events, as `step_match` returned them.
+using StepEvents = std::span<const sim::Event>;
+
+// ---------------------------------------------------------------- states
+
+struct RunStats {};         // the run statistics of every step
+struct WanderburgTally {};  // Wanderburgs and lasers
+struct SpaceTally {};       // the space race
+struct AirliftTally {};     // airlifts
+struct NukePriceAudit {};   // what every warhead launch paid
+struct CultureCensus {};    // present only in a match that deals cultures
+struct WhiteoutCheck {};
+struct TourCheck {};
+struct DoomsdayCheck {};
+struct ModeAiCheck {};
+// The Neighbours mode's checks; the run tells it the time of the last step.
+struct NeighboursCheck {
+  f64 last_step_ms = 0.0;
+};
+
+// The Capture-the-flag pass events of the whole run, kept by the run itself:
+// each tick is the match's tick counter after the step.
+struct PassTally {
+  struct Taken {
+    u32 tick = 0;
+    u16 from = 0;
+    u16 to = 0;
+    friend bool operator==(const Taken&, const Taken&) = default;
+  };
+  struct Siege {
+    u32 tick = 0;
+    u16 by = 0;
+    friend bool operator==(const Siege&, const Siege&) = default;
+  };
+  std::vector<Taken> taken;
+  std::vector<Siege> sieges;
+  u32 broken = 0;
+};
+
+// ---------------------------------------------------------------- set-up
+
+// The Neighbours mode's set-up lines, when the match plays it.
+void neighbours_setup_text(const Print& print, const sim::Match& match);
+
+// ---------------------------------------------------------------- before a step
+
+void wanderburg_tally_pre_step(WanderburgTally& tally, const sim::Match& match);
+void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match);
+void tour_pre_tick(TourCheck& check, const sim::Match& match);
+void playtest_probe(NeighboursCheck& check, const sim::Match& match);
+void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match);
+void census_pre_tick(CultureCensus& census, const sim::Match& match);
+// The audit's note of what a launch would cost before the step.
+void nuke_price_snapshot(NukePriceAudit& audit, const sim::Match& match);
+
+// ---------------------------------------------------------------- after a step
+
+void run_stats_update(RunStats& stats, const sim::Match& match, StepEvents events);
+void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events);
+void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events);
+void whiteout_tick(WhiteoutCheck& check, const sim::Match& match, StepEvents events);
+void neighbours_headless_run(NeighboursCheck& check, const sim::Match& match, StepEvents events);
+void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events);
+void doomsday_tick(DoomsdayCheck& check, const sim::Match& match, StepEvents events);
+void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events);
+// The audit of what each launch of the step paid.
+void nuke_price_audit_step(NukePriceAudit& audit, const sim::Match& match, StepEvents events);
+// The census of the step (in place of the run's narration).
+void census_step(CultureCensus& census, const sim::Match& match, StepEvents events);
+void wanderburg_tally_update(WanderburgTally& tally, const sim::Match& match, StepEvents events, usize units_before);
+// The sweep log's lines of the step (laser and Wanderburg strikes), appended to `out`.
+void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events);
+
+// ---------------------------------------------------------------- reports
+
+// The report blocks (research, nuclear, space, air, airlift, Wanderburg and
+// lasers) of a periodic report and of the end.
+void research_narration(const Print& print, const sim::Match& match, const RunStats& stats,
+                        const WanderburgTally& tally);
+void census_report_lines(const Print& print, const CultureCensus& census, const sim::Match& match);
+void census_final_report(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks);
+void culture_report(const Print& print, const CultureCensus& census, const sim::Match& match);
+void census_closing(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks);
+// The audit's RAWNKPRICE lines; printing stops at the first missing line.
+std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& audit, const sim::Match& match,
+                                                         u32 planned_ticks, bool final);
+// What the run holds (units, live units), for the perf lines; "" for nothing.
+std::string perf_holding_text(const sim::Match& match);
+
+// ---------------------------------------------------------------- end reports
+
+void airlift_report(const Print& print, const AirliftTally& tally, const sim::Match& match);
+void pass_report(const Print& print, const PassTally& tally, const sim::Match& match);
+void snow_report(const Print& print, const WhiteoutCheck& check, const sim::Match& match);
+void air_idle_probe(const Print& print, const NeighboursCheck& check, const sim::Match& match);
+void tour_report(const Print& print, const TourCheck& check, const sim::Match& match);
+void doomsday_report(const Print& print, const DoomsdayCheck& check, const sim::Match& match);
+void modeai_report(const Print& print, const ModeAiCheck& check, const sim::Match& match);
+void space_report(const Print& print, const SpaceTally& tally);
+void space_realms_report(const Print& print, const SpaceTally& tally, const sim::Match& match);
+// The air-on-station line.
+void air_on_station_line(const Print& print, const sim::Match& match);
+
+}  // namespace wq::app

@@ -1,0 +1,423 @@
+#include "wq_app/headless/run.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "wq_app/catalogue.h"
+#include "wq_app/cli/values.h"
+#include "wq_app/headless/narration.h"
+#include "wq_app/headless/summary.h"
+#include "wq_app/match_options.h"
+#include "wq_app/prof.h"
+#include "wq_app/update/handover.h"
+#include "wq_sim/bots.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+f64 ms_since(Clock::time_point start) {
+  return std::chrono::duration<f64, std::milli>(Clock::now() - start).count();
+}
+
+std::string system_sentence(int code) { return std::generic_category().message(code); }
+
+// A file written through a buffer of 8192 bytes; every failure is an error
+// naming the file.
+class BufferedFile {
+ public:
+  static Result<std::unique_ptr<BufferedFile>> create(const fs::path& path, std::string_view what) {
+    std::FILE* f = std::fopen(path.c_str(), "wbe");
+    if (f == nullptr) {
+      return tl::unexpected(Error(system_sentence(errno)).context(fmt::format("creating the {} {}", what, path.string())));
+    }
+    return std::unique_ptr<BufferedFile>(new BufferedFile(f, path, what));
+  }
+  ~BufferedFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  BufferedFile(const BufferedFile&) = delete;
+  BufferedFile& operator=(const BufferedFile&) = delete;
+
+  Result<void> write(std::string_view bytes) {
+    buffer_ += bytes;
+    if (buffer_.size() >= BUFFER_BYTES) return drain();
+    return {};
+  }
+  // Writes what the buffer holds and closes the file.
+  Result<void> finish() {
+    WQ_CHECK(drain());
+    std::FILE* f = std::exchange(file_, nullptr);
+    if (std::fclose(f) != 0) return failure(errno);
+    return {};
+  }
+
+ private:
+  static constexpr usize BUFFER_BYTES = 8192;
+  BufferedFile(std::FILE* f, fs::path path, std::string_view what) : file_(f), path_(std::move(path)), what_(what) {}
+
+  Result<void> drain() {
+    if (buffer_.empty()) return {};
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size() || std::fflush(file_) != 0)
+      return failure(errno);
+    buffer_.clear();
+    return {};
+  }
+  tl::unexpected<Error> failure(int code) const {
+    return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the {} {}", what_, path_.string())));
+  }
+
+  std::FILE* file_;
+  fs::path path_;
+  std::string_view what_;
+  std::string buffer_;
+};
+
+// Writes a whole file at once, replacing an old one.
+Result<void> write_whole_file(const fs::path& path, std::string_view bytes, std::string_view what) {
+  auto file = WQ_TRY(BufferedFile::create(path, what));
+  WQ_CHECK(file->write(bytes));
+  return file->finish();
+}
+
+// The invaders' plan of the map's mode data. Only the Outside Threat has one,
+// and the maps' mode data cannot be read in this build yet.
+Result<std::optional<sim::Outsiders>> map_mode_plan(std::string_view, sim::Resolution, sim::Mode mode, u32, bool) {
+  if (mode != sim::Mode::Neighbours) return std::nullopt;
+  return fail("the Outside Threat (--mode neighbours) is not available in this build yet");
+}
+
+// The grid of the chosen map; a name that names no map is refused with the
+// names that do.
+Result<sim::TileMap> load_map(const HeadlessEnv& env, const Options& o) {
+  const fs::path folder = env.map_folder(o.map);
+  std::error_code ec;
+  if (!fs::is_regular_file(folder / "manifest.json", ec)) {
+    const std::vector<std::string> names = env.map_names ? env.map_names() : std::vector<std::string>{};
+    return fail(fmt::format("there is no map called \"{}\" (the maps are {})", o.map,
+                            names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", "))));
+  }
+  return with_context(sim::load_map_grid(folder, o.res), fmt::format("loading the map \"{}\"", o.map));
+}
+
+// The perf report of the run, when `--perf-report` or `--perf-every` asks for it.
+struct PerfMonitor {
+  bool enabled = false;
+  u32 every = 3000;
+  PerfLimits limits;
+  std::optional<f64> last_step_ms;
+  PerfReport report;
+};
+
+PerfMonitor perf_monitor(const Options& o) {
+  PerfMonitor m;
+  m.enabled = o.perf_every.has_value();
+  m.every = std::max<u32>(o.perf_every.value_or(3000), 1);
+  m.limits = {o.perf_limit_ms, o.perf_limit_mb, o.perf_limit_growth_mb};
+  return m;
+}
+
+// Everything the run owns, for the length of the run.
+struct HeadlessRun {
+  const Options& options;
+  const HeadlessEnv& env;
+  std::optional<sim::Match> match;
+  u32 tick_limit = 0;
+  std::optional<std::vector<std::string>> hash_lines;
+  std::unique_ptr<BufferedFile> sweep_log;
+  PerfMonitor perf;
+  TickTiming tick_timing;
+  PhaseTiming phase_timing;
+  RunNarration narration;
+  RunStats stats;
+  WanderburgTally wanderburgs;
+  SpaceTally space;
+  AirliftTally airlift;
+  PassTally passes;
+  NukePriceAudit nuke_audit;
+  std::optional<CultureCensus> census;
+  WhiteoutCheck whiteout;
+  TourCheck tour;
+  DoomsdayCheck doomsday;
+  ModeAiCheck modeai;
+  NeighboursCheck neighbours;
+  Clock::time_point started;
+
+  void print(std::string_view text) const {
+    if (!text.empty()) env.print(text);
+  }
+  std::optional<MemorySnapshot> memory() const { return env.memory ? env.memory() : std::nullopt; }
+};
+
+// Set-up up to the built match; prints the map line and the set-up notes.
+Result<void> set_up(HeadlessRun& run) {
+  const Options& o = run.options;
+  if (o.replay) return fail("playing back a replay (--replay) is not available in this build yet");
+
+  sim::TileMap map = WQ_TRY(load_map(run.env, o));
+  sim::Settings settings = settings_from_options(o);
+  settings.strategy_for = o.strategy;
+  if (o.starts || o.starts_file) return fail("fixed starts (--starts, --starts-file) are not available in this build yet");
+  settings.outsiders = WQ_TRY(map_mode_plan(o.map, o.res, settings.mode, arrival_tick(o),
+                                            o.strength == sim::Strength::Brutal));
+  if (o.invasion_gap_secs && settings.outsiders) {
+    // A plan written in steps of 5 minutes then runs in steps of N seconds.
+    const u64 step = u64{10} * *o.invasion_gap_secs;
+    for (sim::Outsider& entry : settings.outsiders->cast)
+      entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
+  }
+
+  run.print(fmt::format("map {} {}x{} land {} nations {}\n", map.name, map.width, map.height, map.land_tiles,
+                        map.nations.size()));
+  if (!o.disable.empty())
+    run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
+  if (o.record_replay) return fail("recording a replay (--record-replay) is not available in this build yet");
+  run.tick_limit = o.ticks;
+
+  run.match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+  if (run.env.match_built) run.env.match_built();
+  sim::Match& match = *run.match;
+
+  if (match.settings.mode != sim::Mode::Classic) {
+    run.print(fmt::format("mode {}: the bell at {}:00\n", cli::mode_display_name(match.settings.mode),
+                          match.settings.match_ticks / 600));
+  }
+  neighbours_setup_text(run.env.print, match);
+
+  constexpr std::string_view CULTURES_OFF = "cultures are off: --culture and --culture-for set nothing without --cultures on\n";
+  const bool cultures = match.settings.cultures;
+  if (o.culture) {
+    run.print(cultures ? "--culture: a headless match has no human seat, so it sets nothing (--playtest has one)\n"
+                       : CULTURES_OFF);
+  } else if (!o.culture_for.empty() && !cultures) {
+    run.print(CULTURES_OFF);
+  }
+  for (const sim::CultureFor& entry : o.culture_for) {
+    if (entry.first == "*") continue;
+    const bool found = std::any_of(match.players.begin(), match.players.end(), [&entry](const sim::Realm& r) {
+      return r.kind == sim::RealmKind::Nation && cli::ascii_iequals(r.name, entry.first);
+    });
+    if (!found) run.print(fmt::format("--culture-for: no nation called {} in this match\n", entry.first));
+  }
+
+  if (cultures) run.census.emplace();
+  if (run.census || match.settings.mode == sim::Mode::Neighbours) {
+    match.flow_log_on = true;
+    match.flow_log.clear();
+  }
+  if (o.sweep_log) run.sweep_log = WQ_TRY(BufferedFile::create(*o.sweep_log, "sweep log"));
+  if (o.hud_log) return fail("the HUD log (--hud-log) is not available in this build yet");
+  if (o.hash_log) run.hash_lines.emplace();
+  run.perf = perf_monitor(o);
+  run.started = Clock::now();
+  return {};
+}
+
+// The orders that the nation AI advises the first player seat, on a nation's cadence.
+void advised_orders(sim::Match& match, std::vector<sim::Intent>& intents) {
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    if (match.players[id].kind != sim::RealmKind::Player) continue;
+    if ((match.tick + 3u * id) % 10 == 0) {
+      for (sim::Action& a : sim::bot_orders_for(match, id)) intents.push_back({id, std::move(a)});
+    }
+    return;
+  }
+}
+
+void print_nuke_lines(const HeadlessRun& run, bool final) {
+  for (const std::optional<std::string>& line : nuke_price_lines(run.nuke_audit, *run.match, run.tick_limit, final)) {
+    if (!line) break;
+    run.print(*line + "\n");
+  }
+}
+
+// One step and everything around it. Gives true when the match is over.
+Result<bool> step(HeadlessRun& run) {
+  const Options& o = run.options;
+  sim::Match& match = *run.match;
+
+  wanderburg_tally_pre_step(run.wanderburgs, match);
+  whiteout_pre_tick(run.whiteout, match);
+  tour_pre_tick(run.tour, match);
+  playtest_probe(run.neighbours, match);
+  modeai_pre_tick(run.modeai, match);
+  const usize units_before = match.units.size();
+
+  std::vector<sim::Intent> intents;
+  if (o.advised_human) advised_orders(match, intents);
+  if (run.census) census_pre_tick(*run.census, match);
+  nuke_price_snapshot(run.nuke_audit, match);
+
+  const Clock::time_point start = Clock::now();
+  std::vector<sim::Event> events;
+  {
+    ScopeTimer timer(FrameStage::SimTick);
+    events = sim::step_match(match, intents);
+  }
+  const f64 step_ms = ms_since(start);
+  run.neighbours.last_step_ms = step_ms;
+
+  if (run.perf.enabled) {
+    const f64 ms = ms_since(start);
+    run.perf.report.current.ticks.add(ms);
+    run.perf.last_step_ms = ms;
+    if (match.tick != 0 && match.tick % run.perf.every == 0) {
+      const std::string holding = perf_holding_text(match);
+      run.print(frame_budget_report(run.perf.report, match.tick, holding, run.memory()));
+      run.print(frame_profile_text(fmt::format("lanes to tick {}", match.tick)));
+    }
+  }
+  if (run.hash_lines) {
+    ScopeTimer timer(FrameStage::StateHash);
+    run.hash_lines->push_back(fmt::format("{} {:016x}", step_number(match), sim::match_state_hash(match)));
+  }
+
+  run_stats_update(run.stats, match, events);
+  space_tally_tick(run.space, match, events);
+  airlift_tally_tick(run.airlift, match, events);
+  for (const sim::Event& e : events) {
+    if (const auto* s = e.get_if<sim::events::PassSiegeStarted>()) run.passes.sieges.push_back({match.tick, s->by});
+    if (e.is<sim::events::PassSiegeBroken>()) ++run.passes.broken;
+    if (const auto* t = e.get_if<sim::events::PassTaken>()) run.passes.taken.push_back({match.tick, t->from, t->to});
+  }
+  whiteout_tick(run.whiteout, match, events);
+  neighbours_headless_run(run.neighbours, match, events);
+  tour_tick(run.tour, match, events);
+  doomsday_tick(run.doomsday, match, events);
+  modeai_tick(run.modeai, match, events);
+  nuke_price_audit_step(run.nuke_audit, match, events);
+  if (run.census)
+    census_step(*run.census, match, events);
+  else
+    narrate_step(run.narration, match, events);
+  wanderburg_tally_update(run.wanderburgs, match, events, units_before);
+  if (run.sweep_log) {
+    std::string lines;
+    sweep_log_lines(lines, match, events);
+    WQ_CHECK(run.sweep_log->write(lines));
+  }
+
+  run.tick_timing.max_ms = std::max(run.tick_timing.max_ms, step_ms);
+  if (step_ms > 10.0) ++run.tick_timing.over_10ms;
+  run.tick_timing.sum_ms += step_ms;
+  for (usize i = 0; i < PHASE_COUNT; ++i) {
+    run.phase_timing.max_ms[i] = std::max(run.phase_timing.max_ms[i], match.section_ms[i]);
+    run.phase_timing.sum_ms[i] += static_cast<f64>(match.section_ms[i]);
+  }
+  if (match.winner) return true;
+
+  if (o.report_every != 0 && match.tick < o.ticks && match.tick % o.report_every == 0) {
+    run.print(fmt::format("=== report at tick {} ({}) ===\n", match.tick, game_time(match.tick)));
+    research_narration(run.env.print, match, run.stats, run.wanderburgs);
+    if (run.census) census_report_lines(run.env.print, *run.census, match);
+    print_nuke_lines(run, false);
+    run.print(fmt::format("hash {:016x}\n", sim::match_state_hash(match)));
+  }
+  return false;
+}
+
+Result<void> finish(HeadlessRun& run) {
+  const Options& o = run.options;
+  const sim::Match& match = *run.match;
+  const Print& print = run.env.print;
+  const u32 final_tick = match.tick;
+  const f64 elapsed = std::chrono::duration<f64>(Clock::now() - run.started).count();
+
+  if (run.perf.enabled) {
+    const std::string holding = perf_holding_text(match);
+    run.print(budget_verdict(run.perf.report, final_tick, holding, run.memory()));
+  }
+  if (o.prof) run.print(frame_profile_text(fmt::format("lanes to tick {}", final_tick)));
+  run.print(summary_part_one(final_tick, elapsed, run.tick_timing, run.phase_timing, o.report_every));
+  research_narration(print, match, run.stats, run.wanderburgs);
+  const u32 planned = run.tick_limit;
+  if (run.census) census_final_report(print, *run.census, match, planned);
+  run.print(summary_part_two(match));
+  airlift_report(print, run.airlift, match);
+  pass_report(print, run.passes, match);
+  snow_report(print, run.whiteout, match);
+  air_idle_probe(print, run.neighbours, match);
+  tour_report(print, run.tour, match);
+  doomsday_report(print, run.doomsday, match);
+  modeai_report(print, run.modeai, match);
+  space_report(print, run.space);
+  space_realms_report(print, run.space, match);
+  air_on_station_line(print, match);
+  if (run.census) {
+    culture_report(print, *run.census, match);
+    census_report_lines(print, *run.census, match);
+    census_closing(print, *run.census, match, planned);
+  }
+  print_nuke_lines(run, true);
+  run.print(summary_part_three(match, o.culture_for, run.narration, final_tick));
+
+  if (run.sweep_log) WQ_CHECK(run.sweep_log->finish());
+  if (run.hash_lines) {
+    std::string text;
+    for (const std::string& line : *run.hash_lines) text += line + "\n";
+    WQ_CHECK(write_whole_file(*o.hash_log, text, "hash log"));
+    run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_lines->size(), o.hash_log->string()));
+  }
+  if (run.perf.enabled) {
+    LimitsReport limits = perf_limits_report(run.perf.report, run.perf.limits);
+    run.print(limits.text);
+    if (limits.error) return fail(*limits.error);
+  }
+  return {};
+}
+
+}  // namespace
+
+u32 step_number(const sim::Match& match) { return match.tick + match.gate_turns; }
+
+u32 arrival_tick(const Options& o) {
+  u64 ticks = 10 * 900;
+  if (o.arrival_secs)
+    ticks = u64{10} * *o.arrival_secs;
+  else if (o.arrival)
+    ticks = u64{600} * *o.arrival;
+  return static_cast<u32>(std::min<u64>(ticks, INT32_MAX));
+}
+
+HeadlessEnv standard_headless_env() {
+  HeadlessEnv env;
+  env.print = [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  };
+  env.map_folder = [](std::string_view map) { return map_path(map); };
+  env.map_names = [] { return list_map_folders(); };
+  env.match_built = [] { tell_launcher_started(); };
+  env.memory = [] { return process_memory(); };
+  return env;
+}
+
+Result<void> headless_match(const Options& options) { return headless_match(options, standard_headless_env()); }
+
+Result<void> headless_match(const Options& options, const HeadlessEnv& env) {
+  HeadlessRun run{.options = options, .env = env};
+  WQ_CHECK(set_up(run));
+  u32 steps = 0;
+  while (steps < run.tick_limit) {
+    const bool over = WQ_TRY(step(run));
+    ++steps;
+    if (over) break;
+  }
+  return finish(run);
+}
+
+}  // namespace wq::app

@@ -1,0 +1,58 @@
+#pragma once
+// The headless match: one bot match with no window, no sound and no
+// interface, stepped as fast as the machine allows on the calling thread. It
+// prints its set-up, reports at fixed intervals and at the end, the timing of
+// the simulation, the winner and the match state hash, and on request writes a
+// file of per-step state hashes (to compare builds and machines), a sweep log
+// and perf reports. Around every step it calls the hooks of the other
+// subsystems (hooks.h) in one fixed order.
+//
+// Every line goes to standard output. The first error ends the run with that
+// error and nothing more is printed; the hash log is only written at the end,
+// so a run that fails leaves none.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_app/cli/options.h"
+#include "wq_app/headless/hooks.h"
+#include "wq_app/perf.h"
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+
+// What a run touches besides its own files: where its lines go, where a map
+// lives and which maps there are, whom it tells that its match is built, and
+// how it reads the process's memory. Tests give their own.
+struct HeadlessEnv {
+  Print print;
+  std::function<std::filesystem::path(std::string_view map)> map_folder;
+  std::function<std::vector<std::string>()> map_names;
+  std::function<void()> match_built;
+  std::function<std::optional<MemorySnapshot>()> memory;
+};
+
+// Standard output, the maps of the assets folder, the launcher's watch file and
+// the system's memory counters.
+HeadlessEnv standard_headless_env();
+
+// The run mode of `--headless`: the whole run with the options; success, or
+// the first error.
+Result<void> headless_match(const Options& options);
+Result<void> headless_match(const Options& options, const HeadlessEnv& env);
+
+// The step number of a match: its tick counter plus the steps it held behind
+// its start gate. Grows by one on every step.
+u32 step_number(const sim::Match& match);
+
+// The tick at which the invaders of the map's mode plan arrive: 10 × N with
+// `--arrival-secs N`, else 10 × 60 × M with `--arrival M`, else 15 minutes.
+u32 arrival_tick(const Options& options);
+
+}  // namespace wq::app

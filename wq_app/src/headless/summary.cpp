@@ -1,0 +1,270 @@
+#include "wq_app/headless/summary.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "wq_app/cli/values.h"
+#include "wq_app/unit_names.h"
+#include "wq_base/numfmt.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/relations.h"
+
+namespace wq::app {
+namespace {
+
+using sim::RealmKind;
+
+constexpr std::array<std::string_view, sim::PICK_KIND_COUNT> PICK_NAMES{
+    "Bastion",       "Battery",        "Scorched Earth", "Radar Array",    "Flak Nest",     "Autoloader",
+    "Garrison",      "Exchange",       "Shelter",        "Free Port",      "Harbour Battery", "Naval Yard",
+    "Hardened Hangars", "Forward Strip", "Airlift",      "Ready Rounds",   "Hardened Silo", "Deep Magazine",
+    "Freight Hub",   "Arms Works",     "Foundry",        "Observatory",    "Think Tank",    "Salvage Yard",
+    "The Pyramid",   "Seilbahn",       "Winged Armoury", "Trireme Pens",   "Bomber Wing",   "Parade Square"};
+
+// The slot of a building kind among the kinds with paths; none for the others.
+std::optional<usize> path_slot(sim::UnitKind kind) {
+  for (usize i = 0; i < sim::BUILDING_PATHS.size(); ++i)
+    if (sim::BUILDING_PATHS[i].building == kind) return i;
+  return std::nullopt;
+}
+
+// "{} seats ({} humans, {} nations, {} tribes; {} alive)".
+std::string seats_summary(const sim::Match& match, const std::vector<u16>& realms) {
+  usize humans = 0, nations = 0, tribes = 0, alive = 0;
+  for (u16 id : realms) {
+    const sim::Realm& r = match.players[id];
+    if (r.kind == RealmKind::Player) ++humans;
+    if (r.kind == RealmKind::Nation) ++nations;
+    if (r.kind == RealmKind::Tribe) ++tribes;
+    if (r.alive) ++alive;
+  }
+  return fmt::format("{} seats ({} humans, {} nations, {} tribes; {} alive)", realms.size(), humans, nations, tribes,
+                     alive);
+}
+
+std::string share_text(u64 tiles, u64 base) {
+  return fmt_fixed(100.0 * static_cast<f64>(tiles) / static_cast<f64>(base), 1);
+}
+
+// Nations keep no team beside a team list: they play on their own.
+bool nations_on_their_own(const sim::Settings& s) { return s.ai_teams == sim::AiTeams::Own && !s.team_of.empty(); }
+
+// The tick from which a land win may come: in a Neighbours match with
+// outsiders, three minutes after the last of them arrives.
+std::optional<u32> land_win_opens_at(const sim::Match& match) {
+  if (match.settings.mode != sim::Mode::Neighbours || match.outsider_state.empty()) return std::nullopt;
+  u32 latest = 0;
+  for (const sim::OutsiderState& o : match.outsider_state) latest = std::max(latest, o.arrival);
+  return latest + 1800;
+}
+
+}  // namespace
+
+std::string_view pick_display_name(sim::PickKind pick) { return PICK_NAMES[static_cast<usize>(pick)]; }
+
+std::string_view culture_name(sim::Culture culture) {
+  switch (culture) {
+    case sim::Culture::None: return "none";
+    case sim::Culture::Egypt: return "Egypt";
+    case sim::Culture::Poland: return "Poland";
+    case sim::Culture::Switzerland: return "Switzerland";
+    case sim::Culture::Greece: return "Greece";
+    case sim::Culture::Usa: return "USA";
+    case sim::Culture::NorthKorea: return "North Korea";
+  }
+  return "none";
+}
+
+std::string_view win_way_text(u8 reason) {
+  switch (reason) {
+    case 1: return "at the bell";
+    case 2: return "by hegemony";
+    case 3: return "with no rival side left";
+    case 4: return "by the clock";
+    case 5: return "the last standing";
+    case 6: return "by three stages";
+    case 7: return "it fell: no human or nation left";
+    default: return "by land";
+  }
+}
+
+u8 realm_pick_choice(const sim::Match& match, u16 realm, sim::UnitKind kind) {
+  const std::optional<usize> slot = path_slot(kind);
+  if (!slot || realm >= match.realm_rules.size()) return sim::NO_BYTE;
+  return match.realm_rules[realm].picks[*slot];
+}
+
+u8 realm_pick_pending(const sim::Match&, u16, sim::UnitKind) { return sim::NO_BYTE; }
+
+std::vector<Side> team_sides(const sim::Match& match) {
+  const sim::Settings& s = match.settings;
+  const u16 sides = s.vs_ai ? 2 : s.teams;
+  std::vector<Side> out;
+  for (u16 t = 0; t < sides; ++t) {
+    Side side{.team = true, .id = t, .tiles = 0};
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      const sim::Realm& r = match.players[id];
+      if (r.in_team && r.team == t) side.tiles += r.tiles;
+    }
+    out.push_back(side);
+  }
+  if (!s.vs_ai && nations_on_their_own(s)) {
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      const sim::Realm& r = match.players[id];
+      if (r.kind == RealmKind::Nation && !r.in_team && !r.outsider) out.push_back({.team = false, .id = id, .tiles = r.tiles});
+    }
+  }
+  return out;
+}
+
+u64 side_land_base(const sim::Match& match) {
+  u64 base = match.map->land_tiles;
+  if (match.settings.mode == sim::Mode::Neighbours) base = base > match.land_reserve ? base - match.land_reserve : 0;
+  return std::max<u64>(base, 1);
+}
+
+std::optional<std::string> land_win_note(const sim::Match& match, u32 final_tick) {
+  const std::optional<u32> opens = land_win_opens_at(match);
+  if (!opens) return std::nullopt;
+  std::string text = "land wins open at " + clock_text(*opens);
+  if (match.winner && match.end_reason != sim::NO_BYTE) {
+    const u16 winner = *match.winner;
+    bool land_win = match.end_reason == 0;
+    if (match.end_reason == 3 && match.settings.vs_ai && winner < match.players.size()) {
+      const sim::Realm& r = match.players[winner];
+      land_win = r.in_team && r.team == 0;
+    }
+    if (land_win) {
+      text += final_tick < *opens ? fmt::format(", the win {} before", clock_text(*opens - final_tick))
+                                  : fmt::format(", the win {} after", clock_text(final_tick - *opens));
+    }
+  }
+  return text;
+}
+
+std::string summary_part_one(u32 final_tick, f64 elapsed_seconds, const TickTiming& ticks, const PhaseTiming& phases,
+                             u32 report_every) {
+  const f64 divisor = final_tick == 0 ? 1.0 : static_cast<f64>(final_tick);
+  std::string out;
+  if (report_every != 0) out += fmt::format("=== final report at tick {} ({}) ===\n", final_tick, game_time(final_tick));
+  out += fmt::format("{} ticks in {}s: mean {} ms, max {} ms, {} ticks over 10 ms\n", final_tick,
+                     fmt_fixed(elapsed_seconds, 2), fmt_fixed(ticks.sum_ms / divisor, 2), fmt_fixed(ticks.max_ms, 2),
+                     ticks.over_10ms);
+  out += "phase max ms:";
+  for (usize i = 0; i < PHASE_COUNT; ++i)
+    out += fmt::format(" {} {}", PHASE_NAMES[i], fmt_fixed(static_cast<f64>(phases.max_ms[i]), 1));
+  out += "\nphase mean ms:";
+  for (usize i = 0; i < PHASE_COUNT; ++i) out += fmt::format(" {} {}", PHASE_NAMES[i], fmt_fixed(phases.sum_ms[i] / divisor, 3));
+  out += "\n";
+  return out;
+}
+
+std::string realm_choices_line(const sim::Match& match) {
+  std::vector<std::string> parts;
+  for (sim::UnitKind kind : CHOICE_KINDS) {
+    // Per path, in path order: realms that fixed it, and of them those still waiting.
+    std::map<u8, std::pair<usize, usize>> counts;
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      const u8 pick = realm_pick_choice(match, id, kind);
+      if (pick == sim::NO_BYTE) continue;
+      auto& [count, reserved] = counts[pick];
+      ++count;
+      if (realm_pick_pending(match, id, kind) == pick) ++reserved;
+    }
+    if (counts.empty()) continue;
+    std::string part = fmt::format("{}: ", app::unit_kind_display_name(kind));
+    bool first = true;
+    for (const auto& [pick, c] : counts) {
+      if (!first) part += ", ";
+      first = false;
+      const std::string_view name =
+          pick < sim::PICK_KIND_COUNT ? pick_display_name(static_cast<sim::PickKind>(pick)) : std::string_view("?");
+      part += c.second == 0 ? fmt::format("{} {}", name, c.first)
+                            : fmt::format("{} {} ({} reserved)", name, c.first, c.second);
+    }
+    parts.push_back(std::move(part));
+  }
+  return fmt::format("realm choices: {}\n", parts.empty() ? std::string("none") : fmt::format("{}", fmt::join(parts, "; ")));
+}
+
+std::string sides_lines(const sim::Match& match) {
+  const sim::Settings& s = match.settings;
+  if (!s.vs_ai && s.teams == 0) return {};
+  std::string deal;
+  if (s.vs_ai) {
+    deal = fmt::format("Humans vs AI, {} waves sent", match.vs_ai_state.counter);
+  } else if (!s.team_of.empty()) {
+    deal = fmt::format("dealt by choice, AI {}", s.ai_teams == sim::AiTeams::Own ? "own" : "joins");
+  } else {
+    deal = "dealt round-robin";
+  }
+  const u32 side_count = s.vs_ai ? 2 : s.teams;
+  const f64 share = s.side_win_percent.value_or(s.vs_ai ? 60.0 : 95.0);
+  const u64 base = side_land_base(match);
+  std::string out = fmt::format("teams: {} {}, a side wins at {}% of the land\n", side_count, deal, fmt_fixed(share, 0));
+
+  std::vector<u16> own;
+  u64 own_tiles = 0;
+  for (const Side& side : team_sides(match)) {
+    if (!side.team) {
+      own.push_back(side.id);
+      own_tiles += side.tiles;
+      continue;
+    }
+    std::vector<u16> members;
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      const sim::Realm& r = match.players[id];
+      if (r.in_team && r.team == side.id) members.push_back(id);
+    }
+    out += fmt::format("  team {}: {}, {}% of the land\n", side.id, seats_summary(match, members),
+                       share_text(side.tiles, base));
+  }
+  if (!own.empty())
+    out += fmt::format("  on their own: {}, {}% of the land\n", seats_summary(match, own), share_text(own_tiles, base));
+
+  const bool leave_out_nations = s.vs_ai || nations_on_their_own(s);
+  std::vector<u16> none;
+  u64 none_tiles = 0;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    const sim::Realm& r = match.players[id];
+    if (r.outsider || r.in_team) continue;
+    if (leave_out_nations && r.kind == RealmKind::Nation) continue;
+    none.push_back(id);
+    none_tiles += r.tiles;
+  }
+  if (!none.empty())
+    out += fmt::format("  on no side: {}, {}% of the land\n", seats_summary(match, none), share_text(none_tiles, base));
+  return out;
+}
+
+std::string summary_part_two(const sim::Match& match) { return realm_choices_line(match) + sides_lines(match); }
+
+std::string summary_part_three(const sim::Match& match, std::span<const sim::CultureFor> culture_for,
+                               const RunNarration& narration, u32 final_tick) {
+  std::string out;
+  for (const sim::CultureFor& entry : culture_for) {
+    if (entry.first == "*") continue;
+    for (u16 id = 1; id < match.players.size(); ++id) {
+      const sim::Realm& r = match.players[id];
+      if (!cli::ascii_iequals(r.name, entry.first)) continue;
+      out += fmt::format("named realm {}: culture {}, land {}%, {}\n", r.name, culture_name(r.culture),
+                         fmt_fixed(sim::realm_land_percent(match, id).percent, 2), r.alive ? "alive" : "dead");
+      break;
+    }
+  }
+  out += ending_block(narration, match);
+  if (match.winner) {
+    const u16 winner = *match.winner;
+    const std::optional<std::string> note = land_win_note(match, final_tick);
+    out += fmt::format("winner: {} ({}) at tick {} ({}) with {}% of the land{}\n", realm_name(match, winner),
+                       win_way_text(match.end_reason), final_tick, game_time(final_tick),
+                       fmt_fixed(sim::realm_land_percent(match, winner).percent, 1), note ? "; " + *note : std::string());
+  }
+  out += fmt::format("hash {:016x}\n", sim::match_state_hash(match));
+  return out;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,196 @@
+// The headless run: its set-up lines, its step loop with periodic reports and
+// the hash log, its end, and how it fails.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "headless_fixture.h"
+#include "wq_app/headless/narration.h"
+
+namespace wq::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
+
+class HeadlessRun : public HeadlessFixture {
+ protected:
+  HeadlessRun() { write_map("isle", 160, 100, {{"Orlan", {60, 50}}, {"Bastia", {100, 50}}}); }
+  std::string path(const char* name) const { return (root() / name).string(); }
+};
+
+TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
+  const std::string log = path("h.txt");
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "6", "--seed", "7", "--ticks", "40", "--report-every",
+                   "20", "--hash-log", log}));
+  const std::vector<std::string> lines = lines_of(out);
+  const std::vector<std::string> hashes = lines_of(read_file_text(log));
+  ASSERT_EQ(hashes.size(), 40u);
+  for (usize i = 0; i < hashes.size(); ++i) EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
+  const std::string hash_at_20 = hashes[19].substr(3), last_hash = hashes[39].substr(3);
+
+  ASSERT_EQ(lines.size(), 10u) << out;
+  EXPECT_EQ(lines[0], "map Isle 160x100 land " + std::to_string(sim::synthetic_map(160, 100).land_tiles) + " nations 2");
+  // A report at 20, none at 40: the run's last tick is below no limit.
+  EXPECT_EQ(lines[1], "=== report at tick 20 (00:02) ===");
+  EXPECT_EQ(lines[2], "hash " + hash_at_20);
+  EXPECT_EQ(lines[3], "=== final report at tick 40 (00:04) ===");
+  EXPECT_THAT(lines[4], MatchesRegex("40 ticks in [0-9]+\\.[0-9]{2}s: mean [0-9]+\\.[0-9]{2} ms, max [0-9]+\\.[0-9]{2} ms, "
+                                     "[0-9]+ ticks over 10 ms"));
+  EXPECT_THAT(lines[5], MatchesRegex("phase max ms: ai [0-9.]+ economy [0-9.]+ attacks [0-9.]+ naval [0-9.]+ air [0-9.]+ "
+                                     "trains [0-9.]+ nukes [0-9.]+ diplomacy [0-9]+\\.[0-9]"));
+  EXPECT_THAT(lines[6], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
+  EXPECT_EQ(lines[7], "realm choices: none");
+  EXPECT_EQ(lines[8], "hash " + last_hash);
+  EXPECT_EQ(lines[9], "wrote 40 tick hashes to " + log);
+  EXPECT_EQ(built, 1);
+
+  // The same options give the same hash log, byte for byte.
+  const std::string first = read_file_text(log);
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "6", "--seed", "7", "--ticks", "40", "--hash-log", log}));
+  EXPECT_EQ(read_file_text(log), first);
+  EXPECT_THAT(out, Not(HasSubstr("report at tick")));
+  EXPECT_THAT(out, Not(HasSubstr("final report")));
+  // Another seed, another match.
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "6", "--seed", "8", "--ticks", "40", "--hash-log", log}));
+  EXPECT_NE(read_file_text(log), first);
+}
+
+TEST_F(HeadlessRun, NoStepsAtZeroTicks) {
+  const std::string log = path("h.txt");
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "0", "--hash-log", log}));
+  EXPECT_THAT(out, HasSubstr("\n0 ticks in "));
+  EXPECT_THAT(out, HasSubstr(": mean 0.00 ms, max 0.00 ms, 0 ticks over 10 ms\n"));
+  EXPECT_THAT(out, HasSubstr("\nphase mean ms: ai 0.000 economy 0.000 attacks 0.000"));
+  EXPECT_THAT(out, HasSubstr("wrote 0 tick hashes to " + log + "\n"));
+  EXPECT_EQ(read_file_text(log), "");
+}
+
+TEST_F(HeadlessRun, SetUpNotes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const std::string off = "cultures are off: --culture and --culture-for set nothing without --cultures on\n";
+  const Case cases[] = {
+      {{"--disable", "port", "--disable", "city"}, {"\nswitched off: Port, City\n"}, {}},
+      {{"--culture", "egypt"}, {off}, {"--culture-for:"}},
+      {{"--culture-for", "orlan=egypt", "--culture-for", "*=poland", "--culture-for", "Atlantis=greece"},
+       {off, "--culture-for: no nation called Atlantis in this match\n"},
+       {"called orlan", "called *"}},
+      {{"--mode", "whiteout"}, {"\nmode Whiteout: the bell at "}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = run(args);
+    ASSERT_TRUE(r) << r.error().chained() << " " << ::testing::PrintToString(c.args);
+    EXPECT_THAT(out, ::testing::StartsWith("map Isle 160x100 "));
+    for (const std::string& p : c.present) EXPECT_THAT(out, HasSubstr(p)) << ::testing::PrintToString(c.args);
+    for (const std::string& a : c.absent) EXPECT_THAT(out, Not(HasSubstr(a))) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+    std::string printed;  // what the run printed before it failed
+    int built;
+  };
+  const std::string map_line = "map Isle 160x100 land " + std::to_string(sim::synthetic_map(160, 100).land_tiles) + " nations 2\n";
+  const Case cases[] = {
+      {{"--map", "atlantis"}, "there is no map called \"atlantis\" (the maps are isle)", "", 0},
+      {{"--replay", path("r.replay")}, "playing back a replay (--replay) is not available in this build yet", "", 0},
+      {{"--starts", "flag"}, "fixed starts (--starts, --starts-file) are not available in this build yet", "", 0},
+      {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
+      {{"--record-replay", path("r.replay")}, "recording a replay (--record-replay) is not available in this build yet",
+       map_line, 0},
+      {{"--mode", "doomsday"}, "the Doomsday mode is not available yet", map_line, 0},
+      // The match refuses to deal cultures until they exist; the run says so.
+      {{"--cultures", "on", "--culture", "egypt"}, "cultures are not available yet", map_line, 0},
+      {{"--hud-log", path("hud.txt")}, "the HUD log (--hud-log) is not available in this build yet", map_line, 1},
+      {{"--sweep-log", path("no/such/folder/s.txt")},
+       "creating the sweep log " + path("no/such/folder/s.txt") + ": No such file or directory", map_line, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = run(args);
+    ASSERT_FALSE(r) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.error().chained(), c.error);
+    EXPECT_EQ(out, c.printed) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(built, c.built) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(HeadlessRun, AHashLogThatCannotBeWrittenFailsAfterTheSummary) {
+  const std::string log = path("no/such/folder/h.txt");
+  auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), "creating the hash log " + log + ": No such file or directory");
+  EXPECT_THAT(out, HasSubstr("\nrealm choices: none\nhash "));
+  EXPECT_THAT(out, Not(HasSubstr("wrote")));
+}
+
+TEST_F(HeadlessRun, TheSweepLogIsCreatedAndHoldsNoStrikeWithoutLasersOrWanderburgs) {
+  const std::string sweeps = path("sweeps.txt");
+  std::ofstream(sweeps) << "an older log\n";
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--sweep-log", sweeps}));
+  EXPECT_TRUE(fs::exists(sweeps));
+  EXPECT_EQ(read_file_text(sweeps), "");
+}
+
+TEST_F(HeadlessRun, AMatchThatEndsStopsTheLoop) {
+  // One tribe on a small island holds all of it once it has placed itself.
+  write_map("rock", 24, 16);
+  const std::string log = path("h.txt");
+  ASSERT_TRUE(run({"--headless", "--map", "rock", "--bots", "1", "--nations", "0", "--ticks", "3000", "--report-every",
+                   "1", "--hash-log", log}));
+  const std::vector<std::string> hashes = lines_of(read_file_text(log));
+  ASSERT_FALSE(hashes.empty());
+  ASSERT_LT(hashes.size(), 3000u) << out;
+  const u32 end = static_cast<u32>(hashes.size());
+  // No report at the tick the match ended; the final header carries that tick.
+  EXPECT_THAT(out, Not(HasSubstr(fmt::format("=== report at tick {} ", end))));
+  EXPECT_THAT(out, HasSubstr(fmt::format("=== final report at tick {} ({}) ===\n", end, game_time(end))));
+  EXPECT_THAT(out, ::testing::ContainsRegex(fmt::format("\nwinner: [A-Za-z ]+ [0-9]+ \\(by land\\) at tick {} \\({}\\) with "
+                                                        "[0-9]+\\.[0-9]% of the land\nhash [0-9a-f]{{16}}\nwrote",
+                                                        end, game_time(end))));
+}
+
+TEST_F(HeadlessRun, PerfReportAndItsLimits) {
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "25", "--perf-every", "10"}));
+  const std::vector<std::string> lines = lines_of(out);
+  std::vector<std::string> perf;
+  for (const std::string& l : lines)
+    if (l.starts_with("perf")) perf.push_back(l);
+  ASSERT_EQ(perf.size(), 5u) << out;
+  EXPECT_THAT(perf[0], MatchesRegex("perf 00:01 \\(tick 10\\): tick [0-9]+\\.[0-9]{2} ms mean, [0-9.]+ max; a second of "
+                                    "play [0-9]+ ms; working set 300 MB \\(peak 320 MB\\), committed 200 MB"));
+  EXPECT_THAT(perf[1], HasSubstr("perf 00:02 (tick 20): "));
+  // The end closes the last stretch before the verdict.
+  EXPECT_THAT(perf[2], HasSubstr("perf 00:02 (tick 25): "));
+  EXPECT_THAT(perf[3], MatchesRegex("perf peak: working set 320 MB, committed 200 MB; the dearest stretch asks [0-9]+ ms "
+                                    "of each second \\(10 ticks\\), so speed 1 holds"));
+  EXPECT_EQ(perf[4], "perf memory: committed 200 MB after the first stretch, 200 MB after the last (+0 MB)");
+
+  auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "25", "--perf-every", "10", "--perf-limit-mb",
+                "150"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(),
+            "3 perf limit(s) broken: 200 MB committed at 00:01 (tick 10), past 150 MB; 200 MB committed at 00:02 (tick "
+            "20), past 150 MB; 200 MB committed at 00:02 (tick 25), past 150 MB");
+  EXPECT_THAT(out, HasSubstr("perf limit broken: 200 MB committed at 00:01 (tick 10), past 150 MB\n"));
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "25", "--perf-report", "--perf-limit-mb", "250"}));
+  // --perf-report cuts stretches every 3000 ticks: only the end's stretch.
+  EXPECT_THAT(out, HasSubstr("\nperf 00:02 (tick 25): "));
+  EXPECT_THAT(out, HasSubstr("\nperf limits held\n"));
+}
+
+}  // namespace
+}  // namespace wq::app::testing
