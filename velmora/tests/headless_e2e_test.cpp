@@ -1,0 +1,104 @@
+// The headless match through the real executable: a bot match on a bundled
+// map, its printed lines, its hash log, and how it ends on bad input.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "e2e_harness.h"
+
+namespace {
+
+using namespace velmora_e2e;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    std::string::size_type end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(VelmoraHeadless, ABotMatchPrintsItsSummaryAndWritesTheSameHashLogTwice) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const std::string ticks = "120";
+  std::vector<std::string> logs;
+  for (int run = 0; run < 2; ++run) {
+    const std::string log = (dir.path() / fmt::format("h{}.txt", run)).string();
+    Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--seed", "7", "--ticks", ticks,
+                         "--report-every", "100", "--hash-log", log},
+                        env, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    const std::vector<std::string> hashes = lines_of(read_text(log));
+    ASSERT_EQ(hashes.size(), 120u);
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+      EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
+
+    ASSERT_GE(lines.size(), 9u) << r.out;
+    EXPECT_THAT(lines[0], MatchesRegex("map Switzerland [0-9]+x[0-9]+ land [0-9]+ nations [0-9]+"));
+    EXPECT_EQ(lines[1], "=== report at tick 100 (00:10) ===");
+    EXPECT_EQ(lines[2], "hash " + hashes[99].substr(4));
+    EXPECT_EQ(lines[3], "=== final report at tick 120 (00:12) ===");
+    EXPECT_THAT(lines[4], MatchesRegex("120 ticks in [0-9]+\\.[0-9]{2}s: mean [0-9]+\\.[0-9]{2} ms, max [0-9]+\\.[0-9]{2} "
+                                       "ms, [0-9]+ ticks over 10 ms"));
+    EXPECT_THAT(lines[5], MatchesRegex("phase max ms: ai [0-9]+\\.[0-9] economy .* diplomacy [0-9]+\\.[0-9]"));
+    EXPECT_THAT(lines[6], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
+    EXPECT_THAT(lines[7], ::testing::StartsWith("realm choices: "));
+    // The final hash is the state after the last step, as the log's last line has it.
+    EXPECT_EQ(lines[lines.size() - 2], "hash " + hashes.back().substr(4));
+    EXPECT_EQ(lines.back(), "wrote 120 tick hashes to " + log);
+    logs.push_back(read_text(log));
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+}
+
+TEST(VelmoraHeadless, FailuresExitWithOne) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::string unwritable = (dir.path() / "no" / "such" / "h.txt").string();
+  const Case cases[] = {
+      {{"--map", "atlantis"}, "Error: there is no map called \"atlantis\" (the maps are "},
+      {{"--map", "switzerland", "--ticks", "3", "--hash-log", unwritable},
+       "Error: creating the hash log " + unwritable + "\n\nCaused by:\n    No such file or directory\n"},
+      {{"--map", "switzerland", "--ticks", "3", "--perf-report", "--perf-limit-mb", "1"},
+       "Error: 1 perf limit(s) broken: "},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--bots", "5"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = velmora(args, env, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args) << r.out;
+    EXPECT_THAT(r.err, HasSubstr(c.error));
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("wrote ")));
+  }
+}
+
+TEST(VelmoraHeadless, PerfReportOnTheRealProcess) {
+  Folder dir;
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "5", "--ticks", "20", "--perf-every", "10"},
+                      {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // The memory figures come from the process's own counters.
+  EXPECT_THAT(r.out, ContainsRegex("\nperf 00:01 \\(tick 10\\): tick [0-9]+\\.[0-9]{2} ms mean, [0-9.]+ max; .*working "
+                                   "set [1-9][0-9]* MB \\(peak [1-9][0-9]* MB\\), committed [0-9]+ MB\n"));
+  EXPECT_THAT(r.out, HasSubstr("\nperf peak: working set "));
+}
+
+}  // namespace
