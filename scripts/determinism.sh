@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Builds the determinism check with g++ -O2 (the release build), g++ -O0 and
-# clang++ -O2, runs each and fails when their outputs differ.
+# clang++ -O2 and fails when their outputs differ: detcheck's digests, and the
+# hash log of a headless bot match on a bundled map. The match is run by
+# `velmora --headless` of the release build and by `detcheck --headless` of each
+# build, which builds the same match from the simulation alone (the -O0 and
+# clang++ builds hold only the simulation). velmora's log and the release
+# detcheck's must agree too, or the two no longer run the same match.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
+
+# The headless match that is compared: small enough that the -O0 build plays it
+# in a few seconds (the state hash of every step is most of the cost).
+headless_map=switzerland
+headless_args=(--res 16x --bots 20 --seed 7 --ticks 2000)
 
 quiet() {
   local log
   log=$("$@" 2>&1) || { echo "$log" >&2; echo "determinism: failed: $*" >&2; exit 1; }
 }
-quiet cmake --build --preset release --target detcheck
+quiet cmake --build --preset release --target detcheck velmora
 for p in det-gcc-O0 det-clang-O2; do
   quiet cmake --preset "$p"
   quiet cmake --build --preset "$p"
@@ -17,17 +27,61 @@ done
 
 out=build/determinism
 mkdir -p "$out"
-build/release/tools/detcheck/detcheck > "$out/gcc-O2.txt"
-build/det-gcc-O0/tools/detcheck/detcheck > "$out/gcc-O0.txt"
-build/det-clang-O2/tools/detcheck/detcheck > "$out/clang-O2.txt"
+declare -A detcheck=(
+  [gcc-O2]=build/release/tools/detcheck/detcheck
+  [gcc-O0]=build/det-gcc-O0/tools/detcheck/detcheck
+  [clang-O2]=build/det-clang-O2/tools/detcheck/detcheck
+)
 
+# Every run at once; each writes its own files, and its standard error is kept
+# to be shown when it fails.
+pids=()
+names=()
+start() {
+  local name=$1
+  shift
+  "$@" 2> "$out/$name.err" &
+  pids+=($!)
+  names+=("$name")
+}
+digest() { "${detcheck[$1]}" > "$out/$1.txt"; }
+headless() {
+  "${detcheck[$1]}" --headless --map-folder "assets/maps/$headless_map" "${headless_args[@]}" \
+    --hash-log "$out/headless-$1.txt"
+}
+# velmora unpacks its maps into a data folder of its own under the build folder.
+headless_velmora() {
+  WQ_DATA_DIR="$out/data" build/release/velmora/velmora --headless --map "$headless_map" "${headless_args[@]}" \
+    --hash-log "$out/headless-velmora.txt" > "$out/headless-velmora.out"
+}
+for b in gcc-O2 gcc-O0 clang-O2; do
+  start "$b" digest "$b"
+  start "headless-$b" headless "$b"
+done
+start headless-velmora headless_velmora
 status=0
-for other in gcc-O0 clang-O2; do
-  if ! cmp -s "$out/gcc-O2.txt" "$out/$other.txt"; then
-    echo "determinism: g++ -O2 and $other differ:" >&2
-    diff "$out/gcc-O2.txt" "$out/$other.txt" | head -20 >&2 || true
+for i in "${!pids[@]}"; do
+  if ! wait "${pids[$i]}"; then
+    echo "determinism: ${names[$i]} failed:" >&2
+    tail -20 "$out/${names[$i]}.err" >&2
     status=1
   fi
 done
-[ $status -eq 0 ] && echo "determinism: g++ -O2, g++ -O0 and clang++ -O2 agree ($(wc -l < "$out/gcc-O2.txt") lines)"
+[ $status -eq 0 ] || exit 1
+
+# compare FIRST SECOND WHAT
+compare() {
+  if ! cmp -s "$out/$1.txt" "$out/$2.txt"; then
+    echo "determinism: $3:" >&2
+    diff "$out/$1.txt" "$out/$2.txt" | head -20 >&2 || true
+    status=1
+  fi
+}
+for other in gcc-O0 clang-O2; do
+  compare gcc-O2 "$other" "the digests of g++ -O2 and $other differ"
+  compare headless-gcc-O2 "headless-$other" "the headless match's hash logs of g++ -O2 and $other differ"
+done
+compare headless-velmora headless-gcc-O2 \
+  "velmora --headless and detcheck --headless (both g++ -O2) ran different matches; detcheck's headless_settings must give what velmora's command line gives"
+[ $status -eq 0 ] && echo "determinism: g++ -O2, g++ -O0 and clang++ -O2 agree ($(wc -l < "$out/gcc-O2.txt") digest lines, $(wc -l < "$out/headless-gcc-O2.txt") steps of the headless match on $headless_map)"
 exit $status

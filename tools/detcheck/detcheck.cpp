@@ -1,11 +1,21 @@
 // Prints digests of deterministic computations, one line each. The same source
 // built by different compilers and at different optimisation levels must print
 // the same lines; test.sh compares them.
+//
+// `detcheck --headless --map-folder DIR [--res full|4x|16x] --bots N --seed S
+// --ticks T --hash-log FILE` runs, from the simulation alone, the match that
+// `velmora --headless --map MAP --bots N --seed S --ticks T` runs on the map in
+// DIR, and writes the same hash log: one line per step, "STEP HASH". The
+// determinism script compares these logs across compilers and with velmora's.
 
 #include <bit>
-#include <memory>
+#include <charconv>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "wq_base/json.h"
 #include "wq_base/numfmt.h"
@@ -17,6 +27,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/settings.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
@@ -420,11 +431,123 @@ void scripted_war() {
   }
 }
 
+using namespace wq::sim;
+
+// The settings of a fresh headless match with the given tribes and seed, as
+// velmora makes them from its command line: no human seat, a spawn phase of
+// three ticks, no match clock, everything else at its default.
+Settings headless_settings(wq::u64 seed, wq::u32 bots) {
+  Settings s = default_settings();
+  s.seed = seed;
+  s.bots = bots;
+  s.humans.clear();
+  s.spawn_phase_ticks = 3;
+  return s;
+}
+
+struct HeadlessArgs {
+  std::string map_folder;
+  Resolution res = Resolution::Full;
+  wq::u32 bots = 30;
+  wq::u64 seed = 1;
+  wq::u32 ticks = 3000;
+  std::string hash_log;
+};
+
+template <class T>
+bool read_number(std::string_view text, T& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<HeadlessArgs> read_headless_args(const std::vector<std::string_view>& args) {
+  HeadlessArgs a;
+  for (wq::usize i = 1; i + 1 < args.size(); i += 2) {
+    const std::string_view key = args[i], value = args[i + 1];
+    bool ok = true;
+    if (key == "--map-folder") {
+      a.map_folder = value;
+    } else if (key == "--res") {
+      if (value == "full") a.res = Resolution::Full;
+      else if (value == "4x") a.res = Resolution::Quarter;
+      else if (value == "16x") a.res = Resolution::Sixteenth;
+      else ok = false;
+    } else if (key == "--bots") {
+      ok = read_number(value, a.bots);
+    } else if (key == "--seed") {
+      ok = read_number(value, a.seed);
+    } else if (key == "--ticks") {
+      ok = read_number(value, a.ticks);
+    } else if (key == "--hash-log") {
+      a.hash_log = value;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "detcheck: bad argument %.*s %.*s\n", static_cast<int>(key.size()), key.data(),
+                   static_cast<int>(value.size()), value.data());
+      return std::nullopt;
+    }
+  }
+  if (args.size() % 2 != 1 || a.map_folder.empty() || a.hash_log.empty()) {
+    std::fprintf(stderr, "detcheck: --headless needs --map-folder DIR and --hash-log FILE, each with its value\n");
+    return std::nullopt;
+  }
+  return a;
+}
+
+// The headless match's hash log, step by step until the tick limit or the win.
+int headless_hash_log(const HeadlessArgs& a) {
+  wq::Result<TileMap> map = load_map_grid(a.map_folder, a.res);
+  if (!map) {
+    std::fprintf(stderr, "detcheck: %s\n", map.error().chained().c_str());
+    return 1;
+  }
+  wq::Result<Match> built =
+      build_match(std::make_shared<const TileMap>(std::move(*map)), headless_settings(a.seed, a.bots));
+  if (!built) {
+    std::fprintf(stderr, "detcheck: %s\n", built.error().chained().c_str());
+    return 1;
+  }
+  Match& m = *built;
+  std::string text;
+  for (wq::u32 step = 0; step < a.ticks; ++step) {
+    step_match(m, {});
+    char line[64];
+    const int n = std::snprintf(line, sizeof line, "%u %016llx\n", m.tick + m.gate_turns,
+                                static_cast<unsigned long long>(match_state_hash(m)));
+    text.append(line, static_cast<wq::usize>(n));
+    if (m.winner) break;
+  }
+  std::FILE* f = std::fopen(a.hash_log.c_str(), "wb");
+  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "detcheck: could not write %s\n", a.hash_log.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 #endif
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv, argv + argc);
+  if (args.size() > 1 && args[1] == "--headless") {
+#ifdef WQ_HAVE_SIM
+    // `--headless` takes the place of the digest; the pairs after it are the match's.
+    std::vector<std::string_view> rest(args.begin() + 1, args.end());
+    const std::optional<HeadlessArgs> a = read_headless_args(rest);
+    return a ? headless_hash_log(*a) : 2;
+#else
+    std::fprintf(stderr, "detcheck: this build has no simulation\n");
+    return 2;
+#endif
+  }
+  if (args.size() > 1) {
+    std::fprintf(stderr, "detcheck: unknown argument %s\n", argv[1]);
+    return 2;
+  }
   number_printers();
   json_writer();
 #ifdef WQ_HAVE_SIM
