@@ -1,9 +1,6 @@
 #include "ui_gpu_harness.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
-#include <mutex>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -11,86 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "gl_test_context.h"
+
 namespace wq::ui::testing {
 
 namespace gpu = render::gpu;
 
-namespace {
-
-class SdlContext final : public gpu::GlContextProvider {
- public:
-  SdlContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
-  ~SdlContext() override {
-    if (SDL_GL_GetCurrentContext() == context_) SDL_GL_MakeCurrent(nullptr, nullptr);
-    SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
-  }
-
-  Result<void> make_current() override {
-    if (SDL_GL_MakeCurrent(window_, context_) != 0) return fail(SDL_GetError());
-    return {};
-  }
-  bool is_current() const override { return SDL_GL_GetCurrentContext() == context_; }
-  void swap_buffers() override { SDL_GL_SwapWindow(window_); }
-  gpu::DrawableSize drawable_size() const override {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return {static_cast<u32>(w), static_cast<u32>(h)};
-  }
-  Result<std::unique_ptr<gpu::GlContextProvider>> create_shared_context() override {
-    return fail("the ui tests draw on one thread");
-  }
-
-  static Result<std::unique_ptr<SdlContext>> open() {
-    SDL_Window* window = SDL_CreateWindow("wq_app ui test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return fail(SDL_GetError());
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-      SDL_DestroyWindow(window);
-      return fail(SDL_GetError());
-    }
-    return std::make_unique<SdlContext>(window, context);
-  }
-
- private:
-  SDL_Window* window_;
-  SDL_GLContext context_;
-};
-
-bool start_sdl_video() {
-  static std::once_flag once;
-  static bool started = false;
-  std::call_once(once, [] {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      ADD_FAILURE() << "SDL video: " << SDL_GetError();
-      return;
-    }
-    started = true;
-  });
-  if (!started) return false;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
-  return true;
-}
-
-}  // namespace
-
-std::shared_ptr<gpu::GlContextProvider> make_gl_context() {
-  if (!start_sdl_video()) return nullptr;
-  auto context = SdlContext::open();
-  if (!context) {
-    ADD_FAILURE() << "no GL context: " << context.error().chained();
-    return nullptr;
-  }
-  return std::shared_ptr<gpu::GlContextProvider>(std::move(*context));
-}
-
 TestGpu open_test_gpu() {
   TestGpu t;
-  t.context = make_gl_context();
+  t.context = render::test::make_test_context();
   if (!t.context) return t;
   auto opened = render::open_gpu(render::make_gpu_instance(t.context));
   if (!opened) {

@@ -20,10 +20,6 @@
 
 namespace wq::ui::testing {
 
-// A new context on its own hidden window, current on this thread; null (and a
-// test failure) when none can be made.
-std::shared_ptr<render::gpu::GlContextProvider> make_gl_context();
-
 // The GPU opened on a new context; the handles are empty (and the test has
 // failed) when that is impossible.
 struct TestGpu {

@@ -329,6 +329,11 @@ void main() { out_colour = v_colour * texture(u_texture, v_uv); }
 
   gpu::Texture target = make_target(device(), 16, 16, TextureFormat::Rgba8UnormSrgb);
   auto frame = [&](std::array<u8, 4> texel) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The software driver compiles these draws when the picture is read back and
+    // keeps two small blocks of that code past the end of the context.
+    __lsan::ScopedDisabler driver_leak;
+#endif
     queue().write_texture({.texture = font}, texel, {}, {1, 1, 1});
     gpu::CommandEncoder encoder = device().create_command_encoder();
     {
