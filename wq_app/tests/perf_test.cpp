@@ -1,0 +1,61 @@
+// The perf report's limits, checked against stretches made by hand.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_app/perf.h"
+
+namespace wq::app {
+namespace {
+
+// A stretch ended at `tick` with ten ticks of `ms` each (and `put_off` ms of
+// work put off in all) and `committed_mb` committed, when given.
+PerfStretch stretch(u32 tick, f64 ms, f64 put_off, std::optional<u64> committed_mb) {
+  PerfStretch s;
+  for (int i = 0; i < 10; ++i) s.ticks.add(ms);
+  if (put_off > 0) s.put_off.add(put_off);
+  if (committed_mb) s.memory = MemorySnapshot{*committed_mb << 20, *committed_mb << 20, *committed_mb << 20};
+  s.end_tick = tick;
+  return s;
+}
+
+TEST(PerfLimits, EachLimitAgainstEveryStretch) {
+  PerfReport report;
+  report.summaries = {stretch(10, 3.0, 5.0, 100), stretch(20, 1.0, 0, 180), stretch(30, 1.0, 0, std::nullopt),
+                      stretch(40, 1.0, 0, 150)};
+  struct Case {
+    PerfLimits limits;
+    std::string text;
+    std::optional<std::string> error;
+  };
+  const std::string ms = "the stretch to 00:01 (tick 10) ran 3.50 ms a tick, put-off work included, past 3.00";
+  const std::string growth = "committed memory grew 80 MB after the first stretch (100 to 180 MB at 00:02 (tick 20)), past 50 MB";
+  const Case cases[] = {
+      {{}, "", std::nullopt},
+      // The work put off to later frames counts: 3.50 against 3.
+      {{.ms_a_tick = 3.0}, "perf limit broken: " + ms + "\n", "1 perf limit(s) broken: " + ms},
+      {{.ms_a_tick = 3.5}, "perf limits held\n", std::nullopt},
+      // Stretches with no memory reading are not checked.
+      {{.committed_mb = 150}, "perf limit broken: 180 MB committed at 00:02 (tick 20), past 150 MB\n",
+       "1 perf limit(s) broken: 180 MB committed at 00:02 (tick 20), past 150 MB"},
+      // Growth: the largest after the first stretch, against the first.
+      {{.growth_mb = 50}, "perf limit broken: " + growth + "\n", "1 perf limit(s) broken: " + growth},
+      {{.growth_mb = 80}, "perf limits held\n", std::nullopt},
+      {{.ms_a_tick = 3.0, .growth_mb = 50}, "perf limit broken: " + ms + "\nperf limit broken: " + growth + "\n",
+       "2 perf limit(s) broken: " + ms + "; " + growth},
+  };
+  for (const Case& c : cases) {
+    const LimitsReport r = perf_limits_report(report, c.limits);
+    EXPECT_EQ(r.text, c.text);
+    EXPECT_EQ(r.error, c.error);
+  }
+  // One stretch with memory: no growth to measure.
+  PerfReport one;
+  one.summaries = {stretch(10, 1.0, 0, 500)};
+  EXPECT_EQ(perf_limits_report(one, {.growth_mb = 1}).text, "perf limits held\n");
+}
+
+}  // namespace
+}  // namespace wq::app
