@@ -37,16 +37,7 @@ TileMap plain(u32 width, u32 height) {
 Match war(u32 width, u32 height, u32 front) {
   Match m;
   m.map = std::make_shared<const TileMap>(plain(width, height));
-  const usize n = m.map->tile_count();
-  m.tile_owner.assign(n, 0);
-  m.tile_owned_at.assign(n, 0);
-  m.tile_unit.assign(n, 0);
-  m.closed_mask.assign(n, 0);
-  m.fallout.assign(n, 0);
-  m.fallout_since.assign(n, 0);
-  m.fallout_ends.assign(n, 0);
-  m.dirty_rows.assign(height, 0);
-  m.changed_rows.assign(height, 0);
+  size_tile_state(m);
   m.rng = MatchRng::seeded(77);
   m.settings.spawn_immunity_ticks = 0;
   m.settings.early_grace_ticks = 0;

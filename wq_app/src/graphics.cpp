@@ -2,19 +2,12 @@
 
 #include <utility>
 
+#include "wq_app/cli/values.h"
+
 namespace wq::app {
 namespace {
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (usize i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using cli::ascii_iequals;
 
 template <class E, usize N>
 std::optional<E> lookup(std::string_view text, const std::pair<std::string_view, E> (&words)[N]) {

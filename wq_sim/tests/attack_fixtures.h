@@ -56,18 +56,8 @@ inline TileMap open_map(u32 width, u32 height) {
 // with 10,000 troops each, attack ratio 0.2 and no opening peace.
 inline Match war_match(TileMap map, u16 realms, u64 seed = 7) {
   Match m = hand_built_match(1, 1, realms, seed);
-  const usize n = map.tile_count();
-  const u32 height = map.height;
   m.map = std::make_shared<const TileMap>(std::move(map));
-  m.tile_owner.assign(n, 0);
-  m.tile_owned_at.assign(n, 0);
-  m.tile_unit.assign(n, 0);
-  m.closed_mask.assign(n, 0);
-  m.fallout.assign(n, 0);
-  m.fallout_since.assign(n, 0);
-  m.fallout_ends.assign(n, 0);
-  m.dirty_rows.assign(height, 0);
-  m.changed_rows.assign(height, 0);
+  size_tile_state(m);
   m.settings.spawn_immunity_ticks = 0;
   m.settings.early_grace_ticks = 0;
   for (usize r = 1; r < m.players.size(); ++r) m.players[r].troops = 10'000.0;
