@@ -6,17 +6,9 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_base/quote.h"
+#include "wq_sim/variant_record.h"
 
-// The fields of every variant that has named fields, in declaration order. The
-// record names are the expectation texts that array-length errors quote
-// ("struct variant Action::Build with 2 elements").
-#define WQ_VARIANT_RECORD(Outer, Variant, ...)                                       \
-  template <>                                                                        \
-  struct wq::json::Record<wq::sim::Outer::Variant> {                                 \
-    using S = wq::sim::Outer::Variant;                                               \
-    static constexpr std::string_view name = "struct variant " #Outer "::" #Variant; \
-    static constexpr auto fields = std::tuple{__VA_ARGS__};                          \
-  };
+// The fields of every variant that has named fields.
 #define F(member) field(#member, &S::member)
 
 WQ_VARIANT_RECORD(SatOrder, Tile, F(tile))
@@ -84,7 +76,6 @@ WQ_VARIANT_RECORD(Action, AskPause, F(away))
 WQ_VARIANT_RECORD(Action, VotePause, F(yes))
 
 #undef F
-#undef WQ_VARIANT_RECORD
 
 namespace wq::sim {
 namespace {

@@ -3,15 +3,10 @@
 #include <tuple>
 #include <type_traits>
 
+#include "wq_sim/variant_record.h"
+
 // The struct variants of conditions and effects: their fields in declaration
 // order. The record names are the expectation texts that length errors quote.
-#define WQ_VARIANT_RECORD(Outer, Variant, ...)                                       \
-  template <>                                                                        \
-  struct wq::json::Record<wq::sim::Outer::Variant> {                                 \
-    using S = wq::sim::Outer::Variant;                                               \
-    static constexpr std::string_view name = "struct variant " #Outer "::" #Variant; \
-    static constexpr auto fields = std::tuple{__VA_ARGS__};                          \
-  };
 #define F(member) field(#member, &S::member)
 #define D(member) field_or_default(#member, &S::member)
 
@@ -29,7 +24,6 @@ WQ_VARIANT_RECORD(Effect, Grant, F(seat), F(kind), F(at), F(level))
 
 #undef D
 #undef F
-#undef WQ_VARIANT_RECORD
 
 namespace wq::sim {
 

@@ -2,13 +2,8 @@
 
 #include <tuple>
 
-#define WQ_VARIANT_RECORD(Outer, Variant, ...)                                       \
-  template <>                                                                        \
-  struct wq::json::Record<wq::sim::Outer::Variant> {                                 \
-    using S = wq::sim::Outer::Variant;                                               \
-    static constexpr std::string_view name = "struct variant " #Outer "::" #Variant; \
-    static constexpr auto fields = std::tuple{__VA_ARGS__};                          \
-  };
+#include "wq_sim/variant_record.h"
+
 #define F(member) field(#member, &S::member)
 
 // Every field of every way of arrival is required, in both forms.
@@ -18,7 +13,6 @@ WQ_VARIANT_RECORD(Entry, Landings, F(count), F(r))
 WQ_VARIANT_RECORD(Entry, Drop, F(pods), F(r), F(ring))
 
 #undef F
-#undef WQ_VARIANT_RECORD
 
 namespace wq::sim {
 
