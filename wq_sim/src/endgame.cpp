@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "wq_sim/attack.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
@@ -349,8 +350,10 @@ SurrenderResult surrender_realm(Match& match, u16 realm) {
     }
   }
   r.gold = 0.0;
-  // 3. The attacks from and on the realm end with the attack rules; until those
-  // exist no attack can be running.
+  // 3. The attacks from and on the realm end with no loss, in list order.
+  for (AttackState& a : match.attacks) {
+    if (!a.finished && (a.attacker == realm || a.target == realm)) end_attack(match, a, 0.0);
+  }
   // 4. Its units that are not structures go; its Wanderburgs are reported.
   std::vector<u32> keeps;
   const usize count = match.units.size();

@@ -187,6 +187,9 @@ TEST(Surrender, HeirGoldAndReleaseQueue) {
   m.attacks.push_back(AttackState{.troops = 50.0, .id = 1, .attacker = 3, .target = 1});
   m.attacks.push_back(AttackState{.troops = 50.0, .id = 2, .attacker = 2, .target = 1});
   m.attacks.push_back(AttackState{.troops = 90.0, .id = 3, .attacker = 4, .target = 1, .retreating = true});
+  m.attacks.push_back(AttackState{.troops = 40.0, .id = 4, .attacker = 1, .target = 3});
+  m.attacks.push_back(AttackState{.troops = 30.0, .id = 5, .attacker = 2, .target = 3});
+  for (u16 r = 1; r <= 4; ++r) m.players[r].troops = 1000.0;
   m.alliances.push_back(Alliance{.a = 2, .b = 1});
   m.alliances.push_back(Alliance{.a = 2, .b = 3});
   const u32 hull = create_unit(m, UnitKind::Fortress, 1, tile_at(m, 20, 20), UnitData::Fortress{});
@@ -198,6 +201,22 @@ TEST(Surrender, HeirGoldAndReleaseQueue) {
   EXPECT_EQ(s[0], (events::Surrendered{.player = 1, .gold_to = 2, .gold = 900.0}));
   EXPECT_DOUBLE_EQ(m.players[2].gold, 900.0);
   EXPECT_DOUBLE_EQ(m.players[1].gold, 0.0);
+  // Every attack from or on the realm, retreating or not, ends with all its troops
+  // back home; the others run on.
+  const auto ended = events_of<events::AttackEnded>(m);
+  ASSERT_EQ(ended.size(), 4u);
+  const u16 ended_by[] = {3, 2, 4, 1};
+  for (usize i = 0; i < 4; ++i) {
+    EXPECT_EQ(ended[i].attacker, ended_by[i]);
+    EXPECT_DOUBLE_EQ(ended[i].lost, 0.0);
+    EXPECT_TRUE(m.attacks[i].finished);
+  }
+  EXPECT_DOUBLE_EQ(m.players[1].troops, 1040.0);
+  EXPECT_DOUBLE_EQ(m.players[2].troops, 1050.0);
+  EXPECT_DOUBLE_EQ(m.players[3].troops, 1050.0);
+  EXPECT_DOUBLE_EQ(m.players[4].troops, 1090.0);
+  EXPECT_FALSE(m.attacks[4].finished);
+  EXPECT_DOUBLE_EQ(m.attacks[4].troops, 30.0);
   EXPECT_FALSE(m.units[hull].alive);
   EXPECT_TRUE(m.units[city].alive);
   EXPECT_EQ(m.alliances.size(), 1u);
