@@ -4,6 +4,6 @@
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
 export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
-WQ_JOBS=$(nproc)
+WQ_JOBS=${WQ_JOBS:-$(nproc)}
 export WQ_JOBS
 export CMAKE_BUILD_PARALLEL_LEVEL="$WQ_JOBS"
