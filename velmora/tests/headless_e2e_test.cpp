@@ -90,6 +90,17 @@ TEST(VelmoraHeadless, FailuresExitWithOne) {
   }
 }
 
+TEST(VelmoraHeadless, AMatchClockEndsTheRunAtTheBellWithItsWinner) {
+  Folder dir;
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--match-minutes", "2", "--ticks", "3000"},
+                      {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\n1200 ticks in "));
+  EXPECT_THAT(r.out, HasSubstr("\nending: match clock 2:00, hegemony clock off; 1 events\n  01:00 the bell in 1 min; "));
+  EXPECT_THAT(r.out, ContainsRegex("\nwinner: [A-Za-z ]+ [0-9]+ \\(at the bell\\) at tick 1200 \\(02:00\\) with "
+                                   "[0-9]+\\.[0-9]% of the land\nhash [0-9a-f]{16}\n$"));
+}
+
 TEST(VelmoraHeadless, PerfReportOnTheRealProcess) {
   Folder dir;
   Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "5", "--ticks", "20", "--perf-every", "10"},

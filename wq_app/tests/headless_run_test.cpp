@@ -82,7 +82,6 @@ TEST_F(HeadlessRun, SetUpNotes) {
       {{"--culture-for", "orlan=egypt", "--culture-for", "*=poland", "--culture-for", "Atlantis=greece"},
        {off, "--culture-for: no nation called Atlantis in this match\n"},
        {"called orlan", "called *"}},
-      {{"--mode", "whiteout"}, {"\nmode Whiteout: the bell at "}, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};
@@ -110,12 +109,25 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
       {{"--record-replay", path("r.replay")}, "recording a replay (--record-replay) is not available in this build yet",
        map_line, 0},
+      // The match refuses what its rules cannot run yet; the run says so.
       {{"--mode", "doomsday"}, "the Doomsday mode is not available yet", map_line, 0},
-      // The match refuses to deal cultures until they exist; the run says so.
+      {{"--mode", "whiteout"}, "the Whiteout mode is not available yet", map_line, 0},
+      {{"--mode", "flag"}, "the Capture the flag mode is not available yet", map_line, 0},
+      {{"--mode", "tour"}, "the Tour de Suisse mode is not available yet", map_line, 0},
+      {{"--vs-ai"}, "the humans-versus-AI waves are not available yet", map_line, 0},
+      {{"--instant-research"}, "instant research is not available yet", map_line, 0},
+      {{"--strategy", "orlan=land"}, "strategies for the named nations are not available yet", map_line, 0},
       {{"--cultures", "on", "--culture", "egypt"}, "cultures are not available yet", map_line, 0},
+      {{"--cultures", "on", "--no-nations"}, "cultures are not available yet", map_line, 0},
+      {{"--bots", "65600"},
+       "65600 bots do not fit in one match: with 0 humans and 2 named nations this map takes at most 65532 bots",
+       map_line, 0},
       {{"--hud-log", path("hud.txt")}, "the HUD log (--hud-log) is not available in this build yet", map_line, 1},
       {{"--sweep-log", path("no/such/folder/s.txt")},
        "creating the sweep log " + path("no/such/folder/s.txt") + ": No such file or directory", map_line, 1},
+      // A hash log that cannot be written fails before anything else.
+      {{"--hash-log", path("no/such/folder/h.txt")},
+       "creating the hash log " + path("no/such/folder/h.txt") + ": No such file or directory", "", 0},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};
@@ -128,13 +140,16 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
   }
 }
 
-TEST_F(HeadlessRun, AHashLogThatCannotBeWrittenFailsAfterTheSummary) {
-  const std::string log = path("no/such/folder/h.txt");
-  auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log});
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().chained(), "creating the hash log " + log + ": No such file or directory");
-  EXPECT_THAT(out, HasSubstr("\nrealm choices: none\nhash "));
-  EXPECT_THAT(out, Not(HasSubstr("wrote")));
+TEST_F(HeadlessRun, ARunThatFailsLeavesNoNewHashLogAndKeepsAnOldOne) {
+  const std::string fresh = path("fresh.txt"), old = path("old.txt");
+  std::ofstream(old) << "an older log\n";
+  for (const std::string& log : {fresh, old}) {
+    auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log, "--mode", "tour"});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "the Tour de Suisse mode is not available yet");
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(read_file_text(old), "an older log\n");
 }
 
 TEST_F(HeadlessRun, TheSweepLogIsCreatedAndHoldsNoStrikeWithoutLasersOrWanderburgs) {
@@ -161,6 +176,14 @@ TEST_F(HeadlessRun, AMatchThatEndsStopsTheLoop) {
   EXPECT_THAT(out, ::testing::ContainsRegex(fmt::format("\nwinner: [A-Za-z ]+ [0-9]+ \\(by land\\) at tick {} \\({}\\) with "
                                                         "[0-9]+\\.[0-9]% of the land\nhash [0-9a-f]{{16}}\nwrote",
                                                         end, game_time(end))));
+}
+
+TEST_F(HeadlessRun, TheBellEndsTheMatchWithItsLeader) {
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "3000", "--match-minutes", "1"}));
+  EXPECT_THAT(out, HasSubstr("\n600 ticks in "));
+  EXPECT_THAT(out, HasSubstr("\nending: match clock 1:00, hegemony clock off; 0 events\n"));
+  EXPECT_THAT(out, ::testing::ContainsRegex("\nwinner: [A-Za-z]+ [A-Za-z]+ [0-9]+ \\(at the bell\\) at tick 600 \\(01:00\\) "
+                                            "with [0-9]+\\.[0-9]% of the land\n"));
 }
 
 TEST_F(HeadlessRun, PerfReportAndItsLimits) {

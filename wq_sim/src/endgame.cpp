@@ -282,7 +282,8 @@ std::optional<u16> hegemony_candidate(const Match& match) {
   }
   if (!top) return std::nullopt;
   const u32 tiles = match.players[*top].tiles;
-  const f64 share = static_cast<f64>(tiles) / static_cast<f64>(land_total(match)) / (match.settings.win_percent / 100.0);
+  const f64 land = static_cast<f64>(std::max<u32>(land_total(match), 1));
+  const f64 share = static_cast<f64>(tiles) / land / (match.settings.win_percent / 100.0);
   if (share >= 0.25 && u64{runner_up} * 2 <= tiles) return top;
   return std::nullopt;
 }
@@ -456,6 +457,79 @@ void deaths_and_win(Match& match) {
     return;
   }
   land_win(match);
+}
+
+namespace {
+
+// The human who plays on holds the whole world once no other realm stands or
+// its land is all the land.
+void whole_world_moment(Match& m) {
+  if (!m.playing_on || m.whole_world) return;
+  const Realm* player = nullptr;
+  for (const Realm& r : m.players) {
+    if (r.kind == RealmKind::Player && alive_and_seated(r)) {
+      player = &r;
+      break;
+    }
+  }
+  if (player == nullptr) return;
+  bool rival = false;
+  for (usize id = 1; id < m.players.size() && !rival; ++id) {
+    const Realm& r = m.players[id];
+    rival = r.id != player->id && alive_and_seated(r);
+  }
+  if (rival && player->tiles < land_total(m)) return;
+  m.whole_world = m.tick;
+  m.events.push_back(events::WholeWorld{.player = player->id});
+}
+
+void hold_hegemony(Match& m, u16 realm) {
+  m.hegemony_held = true;
+  m.hegemony_holder = realm;
+  m.hegemony_since = m.tick;
+  m.events.push_back(events::HegemonyHeld{.player = realm, .wins_at = m.tick + HEGEMONY_TICKS});
+}
+
+// The hegemony clock; true when it ended the match.
+bool hegemony_clock(Match& m) {
+  const std::optional<u16> candidate = hegemony_candidate(m);
+  if (!m.hegemony_held) {
+    if (candidate) hold_hegemony(m, *candidate);
+  } else if (candidate != m.hegemony_holder) {
+    m.events.push_back(events::HegemonyLost{.player = m.hegemony_holder});
+    m.hegemony_held = false;
+    m.hegemony_holder = 0;
+    m.hegemony_since = 0;
+    if (candidate) hold_hegemony(m, *candidate);
+  }
+  if (!m.hegemony_held || u64{m.tick} < u64{m.hegemony_since} + HEGEMONY_TICKS) return false;
+  declare_winner(m, m.hegemony_holder, WinReason::Hegemony);
+  return true;
+}
+
+// The warnings before the bell, and at the bell the leader wins; while nobody
+// leads, the bell rings again every tick.
+void bell(Match& m) {
+  const u32 bell_tick = m.settings.match_ticks;
+  if (m.tick <= bell_tick) {
+    const u32 left = bell_tick - m.tick;
+    if (left == 600 || left == 1200 || left == 3000) {
+      m.events.push_back(events::BellWarning{.ticks_left = left, .leader = match_leader(m).value_or(0)});
+    }
+  }
+  if (m.tick < bell_tick) return;
+  if (const std::optional<u16> leader = match_leader(m)) declare_winner(m, *leader, WinReason::Bell);
+}
+
+}  // namespace
+
+void endgame_clock(Match& match) {
+  if (match.winner) {
+    whole_world_moment(match);
+    return;
+  }
+  if (match.settings.hegemony && hegemony_clock(match)) return;
+  if (match.settings.match_ticks != 0) bell(match);
 }
 
 }  // namespace wq::sim

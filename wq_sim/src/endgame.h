@@ -1,8 +1,9 @@
 #pragma once
 // The end of a match and a realm's ways out of it: who won and why, the match
 // leader and the hegemony candidate, the troops coming at a realm, the four
-// end-of-game orders (surrender, last stand, play on, ask for allies), and the
-// tick's deaths-and-win step that tests the land rules once a tick.
+// end-of-game orders (surrender, last stand, play on, ask for allies), the
+// tick's deaths-and-win step that tests the land rules once a tick, and the
+// end-game clock (hegemony, the bell, the whole world) that follows it.
 
 #include <optional>
 #include <string_view>
@@ -49,5 +50,14 @@ std::optional<std::string_view> play_on(Match& match, u16 realm);
 // The tick's step: realms without land die, then, while the match runs, the win
 // rules of the match's kind are tested in order.
 void deaths_and_win(Match& match);
+
+// Five minutes of continuous hegemony win the match.
+inline constexpr u32 HEGEMONY_TICKS = 3000;
+
+// The tick's end-game clock, right after the deaths and the win. Once the match
+// is decided: the whole-world moment of a human who plays on. Before: the
+// hegemony (when the settings ask for it) and the bell of the match clock, with
+// its warnings five, two and one minute before it.
+void endgame_clock(Match& match);
 
 }  // namespace wq::sim

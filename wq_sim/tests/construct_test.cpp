@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "game_fixtures.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/hash.h"
@@ -203,31 +205,24 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
   } cases[] = {
       {"scenario", [](Settings& s) { s.scenario = Scenario{}; }, "matches built from a scenario are not available yet"},
       {"doomsday", [](Settings& s) { s.mode = Mode::Doomsday; }, "the Doomsday mode is not available yet"},
-      {"whiteout ring",
-       [](Settings& s) {
-         s.mode = Mode::Whiteout;
-         s.starts = Starts{};
-         s.starts->ring_r = 40;
-       },
-       "the whiteout ring is not available yet"},
-      {"outsiders",
-       [](Settings& s) {
-         s.mode = Mode::Neighbours;
-         s.outsiders = Outsiders{};
-       },
-       "outsiders are not available yet"},
+      {"whiteout", [](Settings& s) { s.mode = Mode::Whiteout; }, "the Whiteout mode is not available yet"},
+      {"flag", [](Settings& s) { s.mode = Mode::CaptureTheFlag; }, "the Capture the flag mode is not available yet"},
+      {"tour", [](Settings& s) { s.mode = Mode::TourDeSuisse; }, "the Tour de Suisse mode is not available yet"},
+      {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
+      {"versus the AI", [](Settings& s) { s.vs_ai = true; }, "the humans-versus-AI waves are not available yet"},
+      {"start gate", [](Settings& s) { s.start_gate = GateRules{10, 20, 30}; }, "the start gate is not available yet"},
+      {"instant research", [](Settings& s) { s.instant_research = true; }, "instant research is not available yet"},
+      {"nation strategies", [](Settings& s) { s.strategy_for = {{"N", Strategy::Land}}; },
+       "strategies for the named nations are not available yet"},
       {"nation cultures",
        [](Settings& s) {
          s.cultures = true;
          s.nations = 1;
        },
        "cultures are not available yet"},
-      {"a player's culture",
-       [](Settings& s) {
-         s.cultures = true;
-         s.culture_for = {{"you", Culture::Egypt}};
-       },
-       "cultures are not available yet"},
+      // Nobody would hold a culture here, but a player may still choose one in
+      // the start phase, and the openers that would seat it do not exist.
+      {"cultures without nations", [](Settings& s) { s.cultures = true; }, "cultures are not available yet"},
   };
   for (const auto& c : cases) {
     Settings s = base_settings(1);
@@ -236,14 +231,53 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     ASSERT_FALSE(m.has_value()) << c.what;
     EXPECT_EQ(m.error().message(), c.sentence) << c.what;
   }
-  // Cultures on without anyone holding one, outsiders outside Neighbours and a
-  // whiteout without a ring build.
+  // Outsiders outside the Outside Threat are dropped by the mode's rules.
   Settings fine = base_settings(1);
-  fine.cultures = true;
   fine.outsiders = Outsiders{};
   EXPECT_TRUE(build_match(map, fine).has_value());
-  fine.mode = Mode::Whiteout;
-  EXPECT_TRUE(build_match(map, fine).has_value());
+}
+
+TEST(BuildMatch, RefusesARosterPastTheRealmIds) {
+  const auto map = map_with_nations(60, 40, {nation("N", 30, 20)});
+  const struct {
+    u32 humans;
+    u32 bots;
+    const char* refusal;  // none: the roster fits
+  } cases[] = {
+      {1, 65'533, "65533 bots do not fit in one match: with 1 human and 1 named nation this map takes at most 65532 bots"},
+      {1, 65'600, "65600 bots do not fit in one match: with 1 human and 1 named nation this map takes at most 65532 bots"},
+      {1, 4'294'967'295,
+       "4294967295 bots do not fit in one match: with 1 human and 1 named nation this map takes at most 65532 bots"},
+      {65'532, 2, "2 bots do not fit in one match: with 65532 humans and 1 named nation this map takes at most 1 bot"},
+      {65'532, 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    Settings s = base_settings(1);
+    s.nations = 999;
+    s.humans.clear();
+    for (u32 h = 0; h < c.humans; ++h) s.humans.push_back(fmt::format("H{}", h));
+    s.bots = c.bots;
+    s.spawn_phase_ticks = 100;  // the humans choose their starts later
+    const Result<Match> m = build_match(map, s);
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(m.has_value()) << m.error().message();
+      EXPECT_EQ(m->players.size(), MAX_REALMS);
+      EXPECT_EQ(m->players.back().id, MAX_REALMS - 1);
+      EXPECT_EQ(m->players.back().kind, RealmKind::Tribe);
+    } else {
+      ASSERT_FALSE(m.has_value()) << c.bots;
+      EXPECT_EQ(m.error().message(), c.refusal);
+    }
+  }
+}
+
+TEST(BuildMatch, RefusesAMapTooLargeForTheWaterRoutes) {
+  std::vector<u8> terrain(usize{8000} * 2200, OCEAN_BIT);
+  auto map = build_tile_map("wide", 8000, 2200, std::move(terrain), {});
+  ASSERT_TRUE(map.has_value());
+  const Result<Match> m = build_match(std::make_shared<const TileMap>(std::move(*map)), base_settings(1));
+  ASSERT_FALSE(m.has_value());
+  EXPECT_EQ(m.error().message(), "a 8000x2200 map is too large for the water routes");
 }
 
 TEST(BuildMatch, TeamsByVersusAiByTurnAndByTeamOf) {
@@ -254,8 +288,10 @@ TEST(BuildMatch, TeamsByVersusAiByTurnAndByTeamOf) {
   s.bots = 2;
   s.spawn_phase_ticks = 100;
 
-  s.vs_ai = true;
+  // Humans against the AI: the humans on team 0, the nations on team 1.
   Match m = build(map, s);
+  m.settings.vs_ai = true;
+  form_teams(m);
   for (usize id = 1; id < m.players.size(); ++id) {
     const Realm& r = m.players[id];
     EXPECT_EQ(r.in_team, r.kind != RealmKind::Tribe) << r.name;
@@ -264,7 +300,6 @@ TEST(BuildMatch, TeamsByVersusAiByTurnAndByTeamOf) {
     }
   }
 
-  s.vs_ai = false;
   s.teams = 3;
   m = build(map, s);
   for (usize id = 1; id < m.players.size(); ++id) {
@@ -366,18 +401,18 @@ TEST(BuildMatch, NamedNationsOfAMapFolderAreSeatedByTheBalancing) {
   }
 }
 
-TEST(BuildMatch, StartGateAndFlag) {
-  Settings s = base_settings(4);
-  s.start_gate = GateRules{10, 20, 30};
-  s.mode = Mode::CaptureTheFlag;
-  s.starts = Starts{};
-  s.starts->objective = Position{80, 60};
-  s.spawn_phase_ticks = 100;
-  const Match m = build(std::make_shared<const TileMap>(synthetic_map(160, 120)), s);
-  EXPECT_EQ(m.start_gate_state, StartGateState{});
+TEST(BuildMatch, TheFlagStandsOnTheLandNearestTheObjective) {
+  Match m = build(std::make_shared<const TileMap>(synthetic_map(160, 120)), base_settings(4));
+  m.settings.mode = Mode::CaptureTheFlag;
+  m.settings.starts = Starts{};
+  m.settings.starts->objective = Position{80, 60};
+  place_flag(m);
   ASSERT_TRUE(m.flag);
   EXPECT_EQ(m.flag->tile, 60u * 160 + 80);
-  EXPECT_EQ(m.settings.match_ticks, 18'000u);
+  m.flag.reset();
+  m.settings.starts->objective = Position{-1, 60};  // off the map
+  place_flag(m);
+  EXPECT_FALSE(m.flag);
 }
 
 TEST(NewRealm, StartingValues) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixtures.h"
+#include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/prof.h"
@@ -29,6 +30,36 @@ TEST(StepMatch, RunsOneTickAndHandsBackItsEvents) {
   EXPECT_EQ(m.tick, 1u);
   step_match(m, {});
   EXPECT_EQ(m.tick, 2u);
+}
+
+// The road that once stopped the program: cultures on, no named nation, a
+// culture chosen in the start phase, and the start phase's end. The match is
+// refused when it is built; a match without cultures refuses the order and
+// opens at the end of its start phase.
+TEST(StepMatch, AChosenCultureNeverStopsTheProgramAtTheStart) {
+  Settings s;
+  s.seed = 9;
+  s.humans = {"You"};
+  s.bots = 2;
+  s.nations = 0;
+  s.spawn_phase_ticks = 3;
+  s.cultures = true;
+  const auto map = std::make_shared<const TileMap>(synthetic_map(120, 90));
+  const Result<Match> refused = build_match(map, s);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().message(), "cultures are not available yet");
+
+  s.cultures = false;
+  Result<Match> built = build_match(map, s);
+  ASSERT_TRUE(built.has_value());
+  Match& m = *built;
+  const std::vector<Intent> choose = {Intent{.player = 1, .action = actions::ChooseCulture{.culture = Culture::Egypt}}};
+  const std::vector<Event>& first = step_match(m, choose);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].get_if<events::Refused>()->reason, "cultures are off in this match");
+  while (m.spawn_phase) step_match(m, {});
+  EXPECT_EQ(m.players[1].culture, Culture::None);
+  EXPECT_TRUE(m.players[2].alive);
 }
 
 TEST(StepMatch, EventsAreNotPartOfTheState) {

@@ -87,6 +87,19 @@ class BufferedFile {
   std::string buffer_;
 };
 
+// Makes sure that a file can be written later, creating it when it is missing
+// and leaving an existing one as it is; gives whether it was created.
+Result<bool> check_writable(const fs::path& path, std::string_view what) {
+  std::error_code ec;
+  const bool existed = fs::exists(fs::symlink_status(path, ec));
+  std::FILE* f = std::fopen(path.c_str(), "abe");
+  if (f == nullptr) {
+    return tl::unexpected(Error(system_sentence(errno)).context(fmt::format("creating the {} {}", what, path.string())));
+  }
+  std::fclose(f);
+  return !existed;
+}
+
 // Writes a whole file at once, replacing an old one.
 Result<void> write_whole_file(const fs::path& path, std::string_view bytes, std::string_view what) {
   auto file = WQ_TRY(BufferedFile::create(path, what));
@@ -138,6 +151,8 @@ struct HeadlessRun {
   std::optional<sim::Match> match;
   u32 tick_limit = 0;
   std::optional<std::vector<std::string>> hash_lines;
+  bool hash_log_created = false;  // by the set-up's check: a run that fails before it writes the log removes it
+  bool hash_log_written = false;
   std::unique_ptr<BufferedFile> sweep_log;
   PerfMonitor perf;
   TickTiming tick_timing;
@@ -167,6 +182,9 @@ struct HeadlessRun {
 Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
   if (o.replay) return fail("playing back a replay (--replay) is not available in this build yet");
+  // The hash log is written at the end; a path that cannot take it fails now,
+  // before the match runs.
+  if (o.hash_log) run.hash_log_created = WQ_TRY(check_writable(*o.hash_log, "hash log"));
 
   sim::TileMap map = WQ_TRY(load_map(run.env, o));
   sim::Settings settings = settings_from_options(o);
@@ -229,10 +247,10 @@ Result<void> set_up(HeadlessRun& run) {
 
 // The orders that the nation AI advises the first player seat, on a nation's cadence.
 void advised_orders(sim::Match& match, std::vector<sim::Intent>& intents) {
-  for (u16 id = 1; id < match.players.size(); ++id) {
+  for (u32 id = 1; id < match.players.size(); ++id) {
     if (match.players[id].kind != sim::RealmKind::Player) continue;
     if ((match.tick + 3u * id) % 10 == 0) {
-      for (sim::Action& a : sim::bot_orders_for(match, id)) intents.push_back({id, std::move(a)});
+      for (sim::Action& a : sim::bot_orders_for(match, id)) intents.push_back({static_cast<u16>(id), std::move(a)});
     }
     return;
   }
@@ -370,6 +388,7 @@ Result<void> finish(HeadlessRun& run) {
     std::string text;
     for (const std::string& line : *run.hash_lines) text += line + "\n";
     WQ_CHECK(write_whole_file(*o.hash_log, text, "hash log"));
+    run.hash_log_written = true;
     run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_lines->size(), o.hash_log->string()));
   }
   if (run.perf.enabled) {
@@ -378,6 +397,17 @@ Result<void> finish(HeadlessRun& run) {
     if (limits.error) return fail(*limits.error);
   }
   return {};
+}
+
+Result<void> whole_run(HeadlessRun& run) {
+  WQ_CHECK(set_up(run));
+  u32 steps = 0;
+  while (steps < run.tick_limit) {
+    const bool over = WQ_TRY(step(run));
+    ++steps;
+    if (over) break;
+  }
+  return finish(run);
 }
 
 }  // namespace
@@ -410,14 +440,12 @@ Result<void> headless_match(const Options& options) { return headless_match(opti
 
 Result<void> headless_match(const Options& options, const HeadlessEnv& env) {
   HeadlessRun run{.options = options, .env = env};
-  WQ_CHECK(set_up(run));
-  u32 steps = 0;
-  while (steps < run.tick_limit) {
-    const bool over = WQ_TRY(step(run));
-    ++steps;
-    if (over) break;
+  Result<void> result = whole_run(run);
+  if (!result && run.hash_log_created && !run.hash_log_written) {
+    std::error_code ec;
+    fs::remove(*options.hash_log, ec);
   }
-  return finish(run);
+  return result;
 }
 
 }  // namespace wq::app

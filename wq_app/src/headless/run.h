@@ -8,8 +8,9 @@
 // subsystems (hooks.h) in one fixed order.
 //
 // Every line goes to standard output. The first error ends the run with that
-// error and nothing more is printed; the hash log is only written at the end,
-// so a run that fails leaves none.
+// error and nothing more is printed. The hash log is written at the end, but
+// its path is tried at set-up, so that a path that cannot take it fails before
+// the match runs; a run that fails leaves no new hash log and keeps an old one.
 
 #include <filesystem>
 #include <functional>

@@ -105,16 +105,16 @@ std::vector<Side> team_sides(const sim::Match& match) {
   std::vector<Side> out;
   for (u16 t = 0; t < sides; ++t) {
     Side side{.team = true, .id = t, .tiles = 0};
-    for (u16 id = 1; id < match.players.size(); ++id) {
+    for (u32 id = 1; id < match.players.size(); ++id) {
       const sim::Realm& r = match.players[id];
       if (r.in_team && r.team == t) side.tiles += r.tiles;
     }
     out.push_back(side);
   }
   if (!s.vs_ai && nations_on_their_own(s)) {
-    for (u16 id = 1; id < match.players.size(); ++id) {
+    for (u32 id = 1; id < match.players.size(); ++id) {
       const sim::Realm& r = match.players[id];
-      if (r.kind == RealmKind::Nation && !r.in_team && !r.outsider) out.push_back({.team = false, .id = id, .tiles = r.tiles});
+      if (r.kind == RealmKind::Nation && !r.in_team && !r.outsider) out.push_back({.team = false, .id = static_cast<u16>(id), .tiles = r.tiles});
     }
   }
   return out;
@@ -167,7 +167,7 @@ std::string realm_choices_line(const sim::Match& match) {
   for (sim::UnitKind kind : CHOICE_KINDS) {
     // Per path, in path order: realms that fixed it, and of them those still waiting.
     std::map<u8, std::pair<usize, usize>> counts;
-    for (u16 id = 1; id < match.players.size(); ++id) {
+    for (u32 id = 1; id < match.players.size(); ++id) {
       const u8 pick = realm_pick_choice(match, id, kind);
       if (pick == sim::NO_BYTE) continue;
       auto& [count, reserved] = counts[pick];
@@ -215,7 +215,7 @@ std::string sides_lines(const sim::Match& match) {
       continue;
     }
     std::vector<u16> members;
-    for (u16 id = 1; id < match.players.size(); ++id) {
+    for (u32 id = 1; id < match.players.size(); ++id) {
       const sim::Realm& r = match.players[id];
       if (r.in_team && r.team == side.id) members.push_back(id);
     }
@@ -228,7 +228,7 @@ std::string sides_lines(const sim::Match& match) {
   const bool leave_out_nations = s.vs_ai || nations_on_their_own(s);
   std::vector<u16> none;
   u64 none_tiles = 0;
-  for (u16 id = 1; id < match.players.size(); ++id) {
+  for (u32 id = 1; id < match.players.size(); ++id) {
     const sim::Realm& r = match.players[id];
     if (r.outsider || r.in_team) continue;
     if (leave_out_nations && r.kind == RealmKind::Nation) continue;
@@ -247,7 +247,7 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
   std::string out;
   for (const sim::CultureFor& entry : culture_for) {
     if (entry.first == "*") continue;
-    for (u16 id = 1; id < match.players.size(); ++id) {
+    for (u32 id = 1; id < match.players.size(); ++id) {
       const sim::Realm& r = match.players[id];
       if (!cli::ascii_iequals(r.name, entry.first)) continue;
       out += fmt::format("named realm {}: culture {}, land {}%, {}\n", r.name, culture_name(r.culture),

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/conquest.h"
@@ -41,12 +43,41 @@ u32 scaled_radius(u32 r, i32 scale) { return r == 0 ? 0 : std::max<u32>(r / stat
 // none when the match can be built.
 std::optional<std::string_view> unsupported_settings(const Settings& s) {
   if (s.scenario) return "matches built from a scenario are not available yet";
-  if (s.mode == Mode::Doomsday) return "the Doomsday mode is not available yet";
-  if (s.mode == Mode::Whiteout && s.starts && s.starts->ring_r && *s.starts->ring_r > 0) {
-    return "the whiteout ring is not available yet";
+  switch (s.mode) {
+    case Mode::Classic:
+      break;
+    case Mode::Doomsday:
+      return "the Doomsday mode is not available yet";
+    case Mode::Whiteout:
+      return "the Whiteout mode is not available yet";
+    case Mode::CaptureTheFlag:
+      return "the Capture the flag mode is not available yet";
+    case Mode::TourDeSuisse:
+      return "the Tour de Suisse mode is not available yet";
+    case Mode::Neighbours:
+      return "the Outside Threat mode is not available yet";
   }
   if (s.outsiders) return "outsiders are not available yet";
+  if (s.vs_ai) return "the humans-versus-AI waves are not available yet";
+  if (s.start_gate) return "the start gate is not available yet";
+  // The culture openers, items and clocks come together with the cultures.
+  if (s.cultures) return "cultures are not available yet";
+  if (s.instant_research) return "instant research is not available yet";
+  if (!s.strategy_for.empty()) return "strategies for the named nations are not available yet";
   return std::nullopt;
+}
+
+// The roster must fit the 16-bit realm ids: refused before any realm exists,
+// with the most bots that this map and the other realms leave room for.
+std::optional<std::string> roster_refusal(const Settings& s, const TileMap& map) {
+  const u64 humans = s.humans.size();
+  const u64 nations = std::min<u64>(s.nations, map.nations.size());
+  const u64 others = 1 + humans + nations;  // Nobody, the humans, the named nations
+  if (others + s.bots <= MAX_REALMS) return std::nullopt;
+  const u64 room = others < MAX_REALMS ? MAX_REALMS - others : 0;
+  const auto plural = [](u64 n) { return n == 1 ? "" : "s"; };
+  return fmt::format("{} bots do not fit in one match: with {} human{} and {} named nation{} this map takes at most {} bot{}",
+                     s.bots, humans, plural(humans), nations, plural(nations), room, plural(room));
 }
 
 void create_nations(Match& m, MatchRng& main, u16& slot) {
@@ -77,28 +108,6 @@ void create_tribes(Match& m, MatchRng& main, u16& slot) {
   }
 }
 
-void form_teams(Match& m) {
-  const Settings& s = m.settings;
-  if (s.vs_ai) {
-    for (usize id = 1; id < m.players.size(); ++id) {
-      Realm& r = m.players[id];
-      if (r.kind == RealmKind::Player || r.kind == RealmKind::Nation) {
-        r.in_team = true;
-        r.team = r.kind == RealmKind::Player ? 0 : 1;
-      }
-    }
-  } else if (s.teams > 0) {
-    if (!s.team_of.empty()) {
-      assign_teams(m);
-    } else {
-      for (usize id = 1; id < m.players.size(); ++id) {
-        m.players[id].in_team = true;
-        m.players[id].team = id == 1 ? 0 : static_cast<u8>((id - 1) % s.teams);
-      }
-    }
-  }
-}
-
 void size_state(Match& m) {
   size_tile_state(m);
   m.realm_rules.assign(m.players.size(), RealmRules{});
@@ -106,15 +115,6 @@ void size_state(Match& m) {
   for (const Realm& r : m.players) m.culture_requests.push_back(culture_for_lookup(r.name, m.settings.culture_for));
   m.spawn_phase = m.settings.spawn_phase_ticks > 0;
   if (m.settings.start_gate) m.start_gate_state = StartGateState{};
-}
-
-void place_flag(Match& m) {
-  const TileMap& map = *m.map;
-  if (m.settings.mode != Mode::CaptureTheFlag || !m.settings.starts || !m.settings.starts->objective) return;
-  const Position p = *m.settings.starts->objective;
-  if (p.x < 0 || p.y < 0 || static_cast<u32>(p.x) >= map.width || static_cast<u32>(p.y) >= map.height) return;
-  const std::optional<u32> tile = nearest_land_tile(map, static_cast<u32>(p.y) * map.width + static_cast<u32>(p.x), 40);
-  if (tile && map.is_land(*tile)) m.flag = FlagState{.tile = *tile, .holder = 0, .state = {}};
 }
 
 void nation_and_tribe_starts(Match& m) {
@@ -256,6 +256,37 @@ u8 culture_for_lookup(std::string_view name, std::span<const CultureFor> entries
 
 void set_realm_culture(Match& match, u16 realm, Culture culture) { match.players[realm].culture = culture; }
 
+void form_teams(Match& m) {
+  const Settings& s = m.settings;
+  if (s.vs_ai) {
+    for (usize id = 1; id < m.players.size(); ++id) {
+      Realm& r = m.players[id];
+      if (r.kind == RealmKind::Player || r.kind == RealmKind::Nation) {
+        r.in_team = true;
+        r.team = r.kind == RealmKind::Player ? 0 : 1;
+      }
+    }
+  } else if (s.teams > 0) {
+    if (!s.team_of.empty()) {
+      assign_teams(m);
+    } else {
+      for (usize id = 1; id < m.players.size(); ++id) {
+        m.players[id].in_team = true;
+        m.players[id].team = id == 1 ? 0 : static_cast<u8>((id - 1) % s.teams);
+      }
+    }
+  }
+}
+
+void place_flag(Match& m) {
+  const TileMap& map = *m.map;
+  if (m.settings.mode != Mode::CaptureTheFlag || !m.settings.starts || !m.settings.starts->objective) return;
+  const Position p = *m.settings.starts->objective;
+  if (p.x < 0 || p.y < 0 || static_cast<u32>(p.x) >= map.width || static_cast<u32>(p.y) >= map.height) return;
+  const std::optional<u32> tile = nearest_land_tile(map, static_cast<u32>(p.y) * map.width + static_cast<u32>(p.x), 40);
+  if (tile && map.is_land(*tile)) m.flag = FlagState{.tile = *tile, .holder = 0, .state = {}};
+}
+
 void assign_teams(Match& match) {
   const Settings& s = match.settings;
   std::vector<u32> counts(s.teams, 0);
@@ -335,10 +366,8 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   WQ_ASSERT(map != nullptr, "a match needs a map");
   settings = settings_for_mode(std::move(settings), map->name);
   if (const auto refusal = unsupported_settings(settings)) return fail(std::string(*refusal));
-
-  if (auto limits = check_water_route_limits(map->width, map->height); !limits) {
-    wq::panic(limits.error().message());
-  }
+  if (auto refusal = roster_refusal(settings, *map)) return fail(std::move(*refusal));
+  WQ_CHECK(check_water_route_limits(map->width, map->height));
 
   Match m;
   m.settings = std::move(settings);
@@ -360,9 +389,6 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   m.rng = main;
 
   deal_cultures(m);
-  for (usize id = 1; id < m.players.size(); ++id) {
-    if (m.players[id].culture != Culture::None) return fail("cultures are not available yet");
-  }
 
   place_flag(m);
   nation_and_tribe_starts(m);

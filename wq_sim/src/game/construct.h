@@ -25,6 +25,11 @@ inline constexpr u64 TEAMS_STREAM_KEY = 0x7465616D735F6465ull;
 // The seed of a scenario's own stream: the match seed XOR this.
 inline constexpr u64 SCENARIO_STREAM_KEY = 0x5ce7a210c0de0001ull;
 
+// The most realms one match holds, Nobody included. Realm ids are 16 bits; the
+// last id stays unused, so that a walk over the realms with a 16-bit counter
+// always ends.
+inline constexpr u64 MAX_REALMS = 0xFFFF;
+
 // The words of a tribe's generated name: adjective, noun and its number.
 inline constexpr std::array<std::string_view, 24> TRIBE_ADJECTIVES{
     "Iron",  "Red",   "Silver", "Northern", "Golden",  "Free",  "United",  "Grand",
@@ -54,6 +59,14 @@ u8 culture_for_lookup(std::string_view name, std::span<const CultureFor> entries
 // exist).
 void set_realm_culture(Match& match, u16 realm, Culture culture);
 
+// The teams of the match's realms: humans against the nations with `vs_ai`,
+// else the settings' teams (dealt in turn, or by `team_of`).
+void form_teams(Match& match);
+
+// The flag of the Capture the flag mode, on the land tile nearest the starts'
+// objective (within 40 tiles); nothing in other modes.
+void place_flag(Match& match);
+
 // Teams from the settings' `team_of`: listed players join their team, the other
 // players and (unless nations keep their own teams) the nations, shuffled with
 // the teams stream, fill the smallest teams.
@@ -64,8 +77,10 @@ void assign_teams(Match& match);
 void deal_cultures(Match& match);
 
 // Builds the match. Refused, with a sentence, for settings that need rules the
-// simulation does not have yet: scenarios, the Doomsday mode, the whiteout's
-// ring, outsiders and realms that hold a culture.
+// simulation does not have yet (scenarios, every mode but Classic, outsiders,
+// the humans-versus-AI waves, the start gate, cultures, instant research, the
+// nations' strategies), for a roster of more than MAX_REALMS realms and for a
+// map too large for the water routes.
 Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings);
 
 }  // namespace wq::sim

@@ -73,7 +73,6 @@ void pass_clock(Match&) {}
 void flag_clock(Match&) {}
 void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
-void endgame_clock(Match&) {}
 void culture_clock(Match&) {}
 void armoury_step(Match&) {}
 void picks_phase(Match&) {}
