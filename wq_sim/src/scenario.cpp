@@ -1,5 +1,6 @@
 #include "wq_sim/scenario.h"
 
+#include <algorithm>
 #include <tuple>
 #include <type_traits>
 
@@ -95,7 +96,15 @@ json::Value serialize_beat(const Beat& b) { return json::to_value(b); }
 
 json::Value serialize_scenario(const Scenario& s) { return json::to_value(s); }
 
-json::Result<Scenario> read_scenario(json::Value&&) { return json::fail(json::custom(std::string(SCENARIO_NOT_READABLE))); }
+json::Result<Scenario> read_scenario(json::Value&& v) { return json::from_value<Scenario>(std::move(v)); }
+
+json::Result<Cond> read_cond(json::Value&& v) { return json::from_value<Cond>(std::move(v)); }
+
+json::Result<Effect> read_effect(json::Value&& v) { return json::from_value<Effect>(std::move(v)); }
+
+json::Result<std::optional<Spot>> read_spot(json::Value&& v) { return json::from_value<std::optional<Spot>>(std::move(v)); }
+
+json::Result<Beat> read_beat(json::Value&& v) { return json::from_value<Beat>(std::move(v)); }
 
 json::Result<SeatRef> read_seat_ref(json::Value&& v) { return json::from_value<SeatRef>(std::move(v)); }
 
@@ -143,10 +152,88 @@ Value Codec<sim::StructureEntry>::to_value(const sim::StructureEntry& s) {
   return Value(std::move(arr));
 }
 
-Result<sim::Scenario> Codec<sim::Scenario>::read(Value&& v, Route) { return sim::read_scenario(std::move(v)); }
+namespace {
 
-Result<sim::Scenario> Codec<sim::Scenario>::read_text(Reader& r) {
-  return fail(r.at_position(custom(std::string(sim::SCENARIO_NOT_READABLE))));
+// The two seat references of `AtWar`, `Allied`, `AllyPair` and `Break`: an
+// array of exactly two.
+Result<std::pair<sim::SeatRef, sim::SeatRef>> seat_pair(std::optional<Value>&& content, Route route) {
+  if (!content) return fail(invalid_type("unit variant", "newtype variant"));
+  return Codec<std::pair<sim::SeatRef, sim::SeatRef>>::read(std::move(*content), route);
+}
+
+template <class T>
+Result<T> struct_variant(std::optional<Value>&& content, Route route) {
+  return struct_content<T>(std::move(content), route);
+}
+
+}  // namespace
+
+Result<sim::Cond> Codec<sim::Cond>::read(Value&& v, Route route) {
+  using C = sim::Cond;
+  Tagged t = WQ_TRY(split_tagged(std::move(v)));
+  const auto name = std::find(sim::COND_NAMES.begin(), sim::COND_NAMES.end(), t.name);
+  if (name == sim::COND_NAMES.end()) return fail(unknown_variant(t.name, sim::COND_NAMES));
+  auto& c = t.content;
+  switch (name - sim::COND_NAMES.begin()) {
+    case 0: return C(C::Tick{WQ_TRY(newtype_content<u32>(std::move(c), route))});
+    case 1: return C(WQ_TRY(struct_variant<C::LandPermille>(std::move(c), route)));
+    case 2: return C(WQ_TRY(struct_variant<C::Owns>(std::move(c), route)));
+    case 3: return C(WQ_TRY(struct_variant<C::RegionPermille>(std::move(c), route)));
+    case 4: return C(WQ_TRY(struct_variant<C::Built>(std::move(c), route)));
+    case 5: return C(WQ_TRY(struct_variant<C::Gold>(std::move(c), route)));
+    case 6: return C(WQ_TRY(struct_variant<C::Researched>(std::move(c), route)));
+    case 7: return C(C::Alive{WQ_TRY(newtype_content<sim::SeatRef>(std::move(c), route))});
+    case 8: return C(C::Dead{WQ_TRY(newtype_content<sim::SeatRef>(std::move(c), route))});
+    case 9: {
+      auto [a, b] = WQ_TRY(seat_pair(std::move(c), route));
+      return C(C::AtWar{a, b});
+    }
+    case 10: {
+      auto [a, b] = WQ_TRY(seat_pair(std::move(c), route));
+      return C(C::Allied{a, b});
+    }
+    case 11: return C(C::Fired{WQ_TRY(newtype_content<std::string>(std::move(c), route))});
+    case 12: return C(C::All{WQ_TRY(newtype_content<std::vector<C>>(std::move(c), route))});
+    case 13: return C(C::Any{WQ_TRY(newtype_content<std::vector<C>>(std::move(c), route))});
+    case 14: return C(C::Not{WQ_TRY(newtype_content<C>(std::move(c), route))});
+    default: WQ_CHECK(unit_content(std::move(c), route)); return C(C::Never{});
+  }
+}
+
+Result<sim::Effect> Codec<sim::Effect>::read(Value&& v, Route route) {
+  using E = sim::Effect;
+  Tagged t = WQ_TRY(split_tagged(std::move(v)));
+  const auto name = std::find(sim::EFFECT_NAMES.begin(), sim::EFFECT_NAMES.end(), t.name);
+  if (name == sim::EFFECT_NAMES.end()) return fail(unknown_variant(t.name, sim::EFFECT_NAMES));
+  auto& c = t.content;
+  switch (name - sim::EFFECT_NAMES.begin()) {
+    case 0: return E(WQ_TRY(struct_variant<E::Gold>(std::move(c), route)));
+    case 1: return E(WQ_TRY(struct_variant<E::Troops>(std::move(c), route)));
+    case 2: return E(WQ_TRY(struct_variant<E::Act>(std::move(c), route)));
+    case 3: {
+      auto [a, b] = WQ_TRY(seat_pair(std::move(c), route));
+      return E(E::AllyPair{a, b});
+    }
+    case 4: {
+      auto [a, b] = WQ_TRY(seat_pair(std::move(c), route));
+      return E(E::Break{a, b});
+    }
+    case 5: return E(E::Wake{WQ_TRY(newtype_content<sim::SeatRef>(std::move(c), route))});
+    case 6: return E(E::Calm{WQ_TRY(newtype_content<sim::SeatRef>(std::move(c), route))});
+    case 7: return E(E::Enter{WQ_TRY(newtype_content<sim::SeatRef>(std::move(c), route))});
+    case 8: return E(E::Lock{WQ_TRY(newtype_content<sim::UnitKind>(std::move(c), route))});
+    case 9: return E(E::Unlock{WQ_TRY(newtype_content<sim::UnitKind>(std::move(c), route))});
+    case 10: return E(WQ_TRY(struct_variant<E::Grant>(std::move(c), route)));
+    default: WQ_CHECK(unit_content(std::move(c), route)); return E(E::Tell{});
+  }
+}
+
+Result<sim::Spot> Codec<sim::Spot>::read(Value&& v, Route route) {
+  Tagged t = WQ_TRY(split_tagged(std::move(v)));
+  if (t.name == "Tile") return sim::Spot(sim::Spot::Tile{WQ_TRY(newtype_content<sim::Position>(std::move(t.content), route))});
+  if (t.name == "Home") return sim::Spot(sim::Spot::Home{WQ_TRY(newtype_content<sim::SeatRef>(std::move(t.content), route))});
+  static constexpr std::array<std::string_view, 2> names{"Tile", "Home"};
+  return fail(unknown_variant(t.name, names));
 }
 
 }  // namespace wq::json

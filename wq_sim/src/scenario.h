@@ -10,10 +10,13 @@
 // position and radius in it is written for the full-resolution grid; the match
 // divides them by the scale of `res` (1, 2 or 4) before use.
 //
-// JSON: every record here is written (objects with their keys in ascending byte
-// order). Reading a scenario is not available yet: `read_scenario` and the
-// settings reader refuse one with a sentence that says so. `Start`, `SeatRef`,
-// `SeatKind` and the record of a placed structure are already read.
+// JSON: every record reads from a buffered value (an object of named fields in
+// any order, unknown keys skipped, a key given twice refused, or an array of the
+// fields in declaration order with trailing defaults left off) and is written as
+// a value tree (objects with their keys in ascending byte order). Conditions and
+// effects are externally tagged: a bare name for `Never` and `Tell`, else an
+// object with one key. Any failure fails the whole read with the JSON reader's
+// error.
 
 #include <array>
 #include <memory>
@@ -424,17 +427,17 @@ struct Scenario {
 
 // ---------------------------------------------------------------- JSON
 
-// The sentence with which a scenario is refused while scenarios cannot be read.
-inline constexpr std::string_view SCENARIO_NOT_READABLE =
-    "the settings carry a scenario, and reading scenarios is not available yet";
-
 json::Value serialize_scenario(const Scenario& s);
 json::Value serialize_cond(const Cond& c);
 json::Value serialize_effect(const Effect& e);
 json::Value serialize_beat(const Beat& b);
 
-// Refuses every scenario for now (SCENARIO_NOT_READABLE).
 json::Result<Scenario> read_scenario(json::Value&& v);
+json::Result<Cond> read_cond(json::Value&& v);
+json::Result<Effect> read_effect(json::Value&& v);
+// The `at` of an `Act` effect: null (none), {"Tile": [x, y]} or {"Home": seat}.
+json::Result<std::optional<Spot>> read_spot(json::Value&& v);
+json::Result<Beat> read_beat(json::Value&& v);
 // "Player", {"Player": null or {}}, or {"Seat": u16}.
 json::Result<SeatRef> read_seat_ref(json::Value&& v);
 
@@ -463,6 +466,7 @@ struct wq::json::Codec<wq::sim::SeatRef> {
 template <>
 struct wq::json::Codec<wq::sim::Cond> {
   static constexpr std::string_view expecting = "string or map";
+  static Result<sim::Cond> read(Value&& v, Route route);
   static Value to_value(const sim::Cond& c) { return sim::serialize_cond(c); }
   static void write(std::string& out, const sim::Cond& c) { to_value(c).dump_to(out); }
 };
@@ -470,6 +474,7 @@ struct wq::json::Codec<wq::sim::Cond> {
 template <>
 struct wq::json::Codec<wq::sim::Spot> {
   static constexpr std::string_view expecting = "string or map";
+  static Result<sim::Spot> read(Value&& v, Route route);
   static Value to_value(const sim::Spot& s);
   static void write(std::string& out, const sim::Spot& s) { to_value(s).dump_to(out); }
 };
@@ -477,6 +482,7 @@ struct wq::json::Codec<wq::sim::Spot> {
 template <>
 struct wq::json::Codec<wq::sim::Effect> {
   static constexpr std::string_view expecting = "string or map";
+  static Result<sim::Effect> read(Value&& v, Route route);
   static Value to_value(const sim::Effect& e) { return sim::serialize_effect(e); }
   static void write(std::string& out, const sim::Effect& e) { to_value(e).dump_to(out); }
 };
@@ -559,9 +565,3 @@ struct wq::json::Record<wq::sim::Scenario> {
                  field_omit_default("wild", &T::wild),  field_omit_default("picks", &T::picks)};
 };
 
-// Scenarios are written; reading one is refused until scenarios can be read.
-template <>
-struct wq::json::Codec<wq::sim::Scenario> : RecordCodec<wq::sim::Scenario> {
-  static Result<sim::Scenario> read(Value&& v, Route route);
-  static Result<sim::Scenario> read_text(Reader& r);
-};

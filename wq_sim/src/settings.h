@@ -281,8 +281,7 @@ struct Settings {
 Settings default_settings();
 
 // Reads settings from a parsed JSON value (an object, or an array of the 31
-// fields in declaration order), all or nothing. A `scenario` other than null is
-// refused for now (SCENARIO_NOT_READABLE).
+// fields in declaration order), all or nothing.
 json::Result<Settings> deserialize_settings(json::Value&& v);
 json::Result<Settings> deserialize_settings(const json::Value& v);
 

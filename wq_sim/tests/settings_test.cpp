@@ -76,7 +76,7 @@ json::Result<T> read_as(const std::string& text) {
 
 std::string written(const Settings& s) { return serialize_settings(s).dump(); }
 
-// A record with every key set away from its absent value (no scenario: it is not read back yet).
+// A record with every key set away from its absent value (the scenario has tests of its own).
 Settings full_settings() {
   Settings s;
   s.seed = 18446744073709551615ull;
@@ -306,7 +306,7 @@ TEST(Settings, NonFiniteNumbersAreWrittenAsNull) {
   EXPECT_FALSE(back->side_win_percent);
 }
 
-TEST(Settings, ScenarioIsWrittenButNotYetRead) {
+TEST(Settings, ScenarioIsWrittenAndReadBack) {
   Settings s;
   s.scenario = small_scenario();
   json::Value v = serialize_settings(s);
@@ -317,8 +317,8 @@ TEST(Settings, ScenarioIsWrittenButNotYetRead) {
             R"("seats":[{"ai":{"asleep_until":null,"peaceful_until":null},"at":[10,20],"color":null,)"
             R"("enter_when":null,"kind":"Tribe","name":"Rome","start":{"gold":0,"reach":0,"structures":[],)"
             R"("troops":0}}],"tribe_names":[]})");
-  EXPECT_EQ(deserialize_settings(v).error().to_string(), SCENARIO_NOT_READABLE);
-  EXPECT_EQ(error_of(array(16, "false,[],{}")), SCENARIO_NOT_READABLE);
+  EXPECT_EQ(deserialize_settings(v).value(), s);
+  EXPECT_EQ(error_of(array(16, "false,[],{}")), "missing field `seats`");
   EXPECT_EQ(error_of(array(16, "false,[],null")), "(read)");
 }
 
@@ -628,7 +628,7 @@ TEST(Scenario, RecordsAreWrittenWithEveryKey) {
             R"("seats":[{"ai":{"asleep_until":{"Tick":600},"peaceful_until":null},"at":[10,20],"color":3,)"
             R"("enter_when":"Never","kind":"Tribe","name":"Rome","start":{"gold":0,"reach":0,"structures":[],)"
             R"("troops":0}}],"tribe_names":["North"],"wild":[[[1,2],3]]})");
-  EXPECT_EQ(read_scenario(serialize_scenario(sc)).error().to_string(), SCENARIO_NOT_READABLE);
+  EXPECT_EQ(read_scenario(serialize_scenario(sc)).value(), sc);
 }
 
 TEST(Scenario, ConditionsAndEffectsAreWritten) {
