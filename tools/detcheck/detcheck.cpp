@@ -32,6 +32,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+#include "wq_sim/scenario.h"
 #endif
 
 namespace {
@@ -431,6 +432,67 @@ void scripted_war() {
   }
 }
 
+// A match built from a scenario, read from its JSON as a replay header carries
+// it: a human with a start area and buildings, a nation asleep until its region
+// is half lost, a tribe that enters at tick 200, a wild circle, three bot tribes
+// with drawn names, and beats that repeat, grant, lock and unlock; the human
+// expands twice. 1,500 ticks;
+// the digest of the hash sequence, the beats' fire counts and each realm's land.
+void scenario_match() {
+  using namespace wq::sim;
+  using wq::u32;
+  constexpr std::string_view SCENARIO = R"({
+    "res": "Quarter", "tribe_names": ["Named"], "wild": [[[240, 80], 12]],
+    "human": {"name": "Me", "at": [120, 80], "start": {"reach": 6, "gold": 50000,
+              "structures": [["City", [120, 80], 2], ["Port", [110, 80], 1]]}},
+    "seats": [
+      {"name": "Mid", "kind": "Nation", "at": [170, 80], "start": {"reach": 8},
+       "ai": {"asleep_until": {"Not": {"RegionPermille": {"seat": {"Seat": 0}, "at": [170, 80], "radius": 10, "pm": 500}}}}},
+      {"name": "Late", "kind": "Tribe", "at": [200, 40], "start": {"reach": 4, "troops": 20000},
+       "enter_when": {"Any": [{"Tick": 200}, {"Dead": {"Seat": 0}}]}}
+    ],
+    "beats": [
+      {"id": "pay", "when": {"Alive": "Player"}, "repeat_every": 100, "max_fires": 5,
+       "then": [{"Gold": {"seat": "Player", "amount": 10000}}, {"Troops": {"seat": {"Seat": 1}, "amount": 500}}]},
+      {"id": "lock", "when": {"Tick": 50}, "then": [{"Lock": "City"}, {"Grant": ["Player", "Factory", [126, 80], 0]}]},
+      {"id": "free", "when": {"All": [{"Fired": "lock"}, {"Tick": 400}]}, "then": [{"Unlock": "City"}, "Tell"]}
+    ]})";
+  Settings s;
+  s.seed = 0x5CE7;
+  s.bots = 3;
+  s.nations = 0;
+  s.spawn_phase_ticks = 0;
+  const auto scenario = wq::json::parse_buffered(SCENARIO);
+  auto read = scenario ? read_scenario(wq::json::Value(*scenario)) : wq::json::Result<Scenario>();
+  if (!read) {
+    std::printf("scenario unread: %s\n", read.error().to_string().c_str());
+    return;
+  }
+  s.scenario = std::move(*read);
+  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(160, 100)), s);
+  if (!built) {
+    std::printf("scenario match refused: %s\n", built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  Digest d;
+  u32 beats = 0;
+  for (u32 step = 0; step < 1500 && !m.winner; ++step) {
+    std::vector<Intent> orders;
+    if (m.tick == 100 || m.tick == 700) orders.push_back({1, Action::AutoExpand{}});
+    for (const Event& e : step_match(m, orders)) beats += e.is<events::ScenarioBeat>() ? 1 : 0;
+    add_word(d, match_state_hash(m));
+  }
+  std::printf("scenario match %016llx tick %u beats %u fires", static_cast<unsigned long long>(d.h), m.tick, beats);
+  for (u32 c : m.scenario_state->beat_counts_a) std::printf(" %u", c);
+  std::printf("\n");
+  for (const Realm& r : m.players) {
+    if (r.id == 0) continue;
+    std::printf("  realm %u %s alive %d tiles %u gold %s\n", r.id, r.name.c_str(), r.alive ? 1 : 0, r.tiles,
+                wq::fmt_debug(r.gold).c_str());
+  }
+}
+
 using namespace wq::sim;
 
 // The settings of a fresh headless match with the given tribes and seed, as
@@ -559,6 +621,7 @@ int main(int argc, char** argv) {
   economy_hash_sequence();
   bot_match_hash_sequence();
   scripted_war();
+  scenario_match();
 #endif
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/seating.h"
 
@@ -493,10 +494,80 @@ void settle_nations(Match& match, std::span<const u16> dealt_nations) {
   for (usize k = 0; k < seat_realms.size(); ++k) match.players[seat_realms[k]].start = balance.tiles[k];
 }
 
+namespace {
+
+// The human of a scenario without a fixed start: near the centre of its ring,
+// else a free tile drawn from the scenario's own stream.
+void scenario_human_start(Match& match) {
+  ScenarioState& st = *match.scenario_state;
+  Realm& human = match.players[1];
+  const TileMap& map = *match.map;
+  if (st.has_spawn_ring) {
+    const i64 x = st.spawn_ring_x, y = st.spawn_ring_y;
+    if (x >= 0 && y >= 0 && x < i64{map.width} && y < i64{map.height}) {
+      const i32 r = static_cast<i32>(std::min<u32>(std::max<u32>(st.spawn_ring_r, 1), INT32_MAX));
+      human.start = nearest_land_tile(map, static_cast<u32>(y * map.width + x), r);
+    }
+    return;
+  }
+  const u64 area = u64{map.width} * map.height;
+  const bool wild = !st.wild.empty();
+  for (int attempt = 0; attempt < (area == 0 ? 1 : 500); ++attempt) {
+    const u32 t = area == 0 ? 0 : static_cast<u32>(st.rng.next_u64() % area);
+    if (t >= map.tile_count()) continue;
+    const bool free = map.is_land(t) && match.tile_owner[t] == 0 && !tile_closed(match, t);
+    if (!free || (wild && in_wild_circle(match, t))) continue;
+    human.start = t;
+    return;
+  }
+}
+
+// The scenario's road through start placement: the human's start, then the
+// start areas of the human and the seats that reach beyond their start tile.
+std::vector<u8> scenario_starts(Match& match) {
+  if (match.players.size() > 1 && !match.players[1].start) scenario_human_start(match);
+  const Settings& s = match.settings;
+  if (!s.scenario) return {};
+  const ScenarioState& st = *match.scenario_state;
+  const u32 scale = static_cast<u32>(st.scale);
+  std::vector<StartSeed> seeds;
+  std::vector<u32> budgets(match.players.size(), 0);
+  const auto source = [&](u16 realm, const Start& start) {
+    const std::optional<u32> tile = match.players[realm].start;
+    if (!tile || start.reach == 0) return;
+    seeds.push_back({*tile, realm});
+    budgets[realm] = std::max<u32>(start.reach / scale, 1);
+  };
+  if (match.players.size() > 1) source(1, s.scenario->human.start);
+  for (usize k = 0; k < st.seat_realms.size() && k < s.scenario->seats.size(); ++k) {
+    source(st.seat_realms[k], s.scenario->seats[k].start);
+  }
+  return claim_start_areas(match, seeds, budgets);
+}
+
+// The scenario's starting gold, troops and buildings for the human and the
+// seats that are on the map.
+void scenario_seat_equipment(Match& match) {
+  const Settings& s = match.settings;
+  if (!s.scenario || !match.scenario_state) return;
+  const ScenarioState& st = *match.scenario_state;
+  if (match.players.size() > 1 && match.players[1].alive) apply_seat_start(match, 1, s.scenario->human.start, st.scale);
+  for (usize k = 0; k < st.seat_realms.size() && k < s.scenario->seats.size(); ++k) {
+    const u16 realm = st.seat_realms[k];
+    if (match.players[realm].alive) apply_seat_start(match, realm, s.scenario->seats[k].start, st.scale);
+  }
+}
+
+}  // namespace
+
 void place_starts(Match& match) {
   match.spawn_phase = false;
   match.start_now = false;
-  WQ_ASSERT(!match.scenario_state, "matches built from a scenario are not available yet");
+  if (match.scenario_state) {
+    const std::vector<u8> opened = scenario_starts(match);
+    open_match(match, opened);
+    return;
+  }
   const std::vector<u16> dealt_nations = deal_fixed_starts(match);
   place_player_starts(match);
   settle_nations(match, dealt_nations);
@@ -514,10 +585,10 @@ void open_match(Match& match, std::span<const u8> opened) {
       claim_start(match, id, *r.start);
     }
   }
-  // The scenario starts, the culture openers, the Doomsday opener and the
-  // nations' automatic picks come with their own rules; the constructor refuses
-  // the settings that would need them, so none of them has anything to do here.
-  WQ_ASSERT(!match.settings.scenario && !match.scenario_state, "matches built from a scenario are not available yet");
+  scenario_seat_equipment(match);
+  // The culture openers, the Doomsday opener and the nations' automatic picks
+  // come with their own rules; the constructor refuses the settings that would
+  // need them, so none of them has anything to do here.
   WQ_ASSERT(match.settings.mode != Mode::Doomsday, "the Doomsday mode is not available yet");
   if (match.settings.cultures) {
     for (u16 id = 1; id < count; ++id) {

@@ -203,7 +203,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     void (*change)(Settings&);
     std::string_view sentence;
   } cases[] = {
-      {"scenario", [](Settings& s) { s.scenario = Scenario{}; }, "matches built from a scenario are not available yet"},
       {"doomsday", [](Settings& s) { s.mode = Mode::Doomsday; }, "the Doomsday mode is not available yet"},
       {"whiteout", [](Settings& s) { s.mode = Mode::Whiteout; }, "the Whiteout mode is not available yet"},
       {"flag", [](Settings& s) { s.mode = Mode::CaptureTheFlag; }, "the Capture the flag mode is not available yet"},
@@ -468,6 +467,25 @@ TEST(ScenarioRoster, HumanSeatsAndTribes) {
   EXPECT_EQ(state.spawn_ring_r, 1u);
   EXPECT_EQ(state.wild, (std::vector<WildCircle>{{2, 2, 1}, {2, 2, 0}, {2, 2, 2}}));
   EXPECT_EQ(state.locked, (std::vector<u8>{6}));
+}
+
+TEST(ScenarioRoster, SurplusNamesAndEmptyLists) {
+  Scenario sc;
+  sc.human.name = "Me";
+  sc.tribe_names = {"A", "B", "C"};
+  Settings s;
+  s.bots = 2;
+  std::vector<Realm> realms{new_realm(0, "Nobody", RealmKind::Tribe, 0)};
+  const ScenarioState state = build_scenario_roster(sc, s, realms);
+  ASSERT_EQ(realms.size(), 4u);
+  EXPECT_EQ(realms[3].name, "B");  // "C" is not used
+  EXPECT_EQ(realms[3].slot, 2);
+  EXPECT_EQ(state.rng, MatchRng::seeded(s.seed ^ SCENARIO_STREAM_KEY));  // no name was drawn
+  EXPECT_TRUE(state.seat_realms.empty());
+  EXPECT_TRUE(state.seat_flags.empty());
+  EXPECT_TRUE(state.beat_counts_a.empty());
+  EXPECT_TRUE(state.beat_counts_b.empty());
+  EXPECT_FALSE(state.has_spawn_ring);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/scenario_seats.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/starts.h"
 
@@ -25,24 +27,9 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-i32 resolution_divisor(Resolution res) {
-  switch (res) {
-    case Resolution::Full:
-      return 1;
-    case Resolution::Quarter:
-      return 2;
-    case Resolution::Sixteenth:
-      return 4;
-  }
-  return 1;
-}
-
-u32 scaled_radius(u32 r, i32 scale) { return r == 0 ? 0 : std::max<u32>(r / static_cast<u32>(scale), 1); }
-
 // The sentence for settings that need rules the simulation does not have yet;
 // none when the match can be built.
 std::optional<std::string_view> unsupported_settings(const Settings& s) {
-  if (s.scenario) return "matches built from a scenario are not available yet";
   switch (s.mode) {
     case Mode::Classic:
       break;
@@ -70,6 +57,13 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
 // The roster must fit the 16-bit realm ids: refused before any realm exists,
 // with the most bots that this map and the other realms leave room for.
 std::optional<std::string> roster_refusal(const Settings& s, const TileMap& map) {
+  if (s.scenario) {
+    const u64 others = 2 + u64{s.scenario->seats.size()};  // Nobody, the human, the seats
+    if (others + s.bots <= MAX_REALMS) return std::nullopt;
+    const u64 room = others < MAX_REALMS ? MAX_REALMS - others : 0;
+    return fmt::format("{} bots do not fit in one match: with the scenario's {} seats this map takes at most {} bots",
+                       s.bots, s.scenario->seats.size(), room);
+  }
   const u64 humans = s.humans.size();
   const u64 nations = std::min<u64>(s.nations, map.nations.size());
   const u64 others = 1 + humans + nations;  // Nobody, the humans, the named nations
@@ -117,6 +111,53 @@ void size_state(Match& m) {
   if (m.settings.start_gate) m.start_gate_state = StartGateState{};
 }
 
+// The seats of a scenario: the human's and the seats' fixed starts, then the
+// tribes drawn from the scenario's own stream, away from every start and from
+// the points of the seats that enter later.
+void scenario_seat_starts(Match& m) {
+  const TileMap& map = *m.map;
+  const Scenario& sc = *m.settings.scenario;
+  ScenarioState& st = *m.scenario_state;
+  if (sc.human.at && m.players.size() > 1) m.players[1].start = seat_start_tile(m, *sc.human.at);
+  std::vector<u32> reserved;
+  for (usize k = 0; k < st.seat_realms.size() && k < sc.seats.size(); ++k) {
+    const std::optional<u32> tile = seat_start_tile(m, sc.seats[k].at);
+    if (!sc.seats[k].enter_when) {
+      m.players[st.seat_realms[k]].start = tile;
+    } else if (tile) {
+      reserved.push_back(*tile);
+    }
+  }
+  const u64 area = u64{map.width} * map.height;
+  const auto too_near = [&map](u32 a, u32 b) {
+    const i64 dx = i64{map.x_of(a)} - map.x_of(b), dy = i64{map.y_of(a)} - map.y_of(b);
+    const f64 d = det_sqrt(static_cast<f64>(dx * dx + dy * dy));
+    return d == 0.0 || d < 30.0;
+  };
+  for (u16 id : st.tribe_realms) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      u32 t = 0;
+      if (area != 0) t = static_cast<u32>(st.rng.below(area));
+      if (t >= map.tile_count() || !map.is_land(t)) continue;
+      if (m.closed_on != 0 && m.closed_mask[t] != 0) continue;
+      if (in_wild_circle(m, t)) continue;
+      if (st.has_spawn_ring) {
+        const i64 dx = i64{map.x_of(t)} - st.spawn_ring_x, dy = i64{map.y_of(t)} - st.spawn_ring_y;
+        const i64 r = st.spawn_ring_r;
+        if (dx * dx + dy * dy <= r * r) continue;
+      }
+      bool rejected = false;
+      for (usize other = 1; other < m.players.size() && !rejected; ++other) {
+        if (m.players[other].start) rejected = too_near(t, *m.players[other].start);
+      }
+      for (u32 p : reserved) rejected = rejected || too_near(t, p);
+      if (rejected) continue;
+      m.players[id].start = t;
+      break;
+    }
+  }
+}
+
 void nation_and_tribe_starts(Match& m) {
   const TileMap& map = *m.map;
   for (usize id = 1; id < m.players.size(); ++id) {
@@ -127,7 +168,7 @@ void nation_and_tribe_starts(Match& m) {
   }
 
   const bool doomsday = m.settings.mode == Mode::Doomsday;
-  const f64 scale = static_cast<f64>(resolution_divisor(map.resolution));
+  const f64 scale = static_cast<f64>(nation_divisor(map.resolution));
   f64 spacing = std::max(2.0 / scale * 45.0, 30.0);
   if (doomsday) spacing = std::max(spacing, 60.0);
   const f64 spacing2 = spacing * spacing;
@@ -196,7 +237,7 @@ Realm new_realm(u16 id, std::string name, RealmKind kind, u16 slot) {
 
 ScenarioState build_scenario_roster(const Scenario& scenario, const Settings& settings, std::vector<Realm>& realms) {
   ScenarioState state;
-  state.scale = resolution_divisor(scenario.res);
+  state.scale = nation_divisor(scenario.res);
   MatchRng rng = MatchRng::seeded(settings.seed ^ SCENARIO_STREAM_KEY);
   realms.push_back(new_realm(static_cast<u16>(realms.size()), scenario.human.name, RealmKind::Player, 0));
   u16 slot = 1;
@@ -238,10 +279,10 @@ ScenarioState build_scenario_roster(const Scenario& scenario, const Settings& se
     state.has_spawn_ring = true;
     state.spawn_ring_x = ring.at.x / state.scale;
     state.spawn_ring_y = ring.at.y / state.scale;
-    state.spawn_ring_r = scaled_radius(ring.r, state.scale);
+    state.spawn_ring_r = scenario_radius(ring.r, state.scale);
   }
   for (const Ring& ring : scenario.wild) {
-    state.wild.push_back(WildCircle{ring.at.x / state.scale, ring.at.y / state.scale, scaled_radius(ring.r, state.scale)});
+    state.wild.push_back(WildCircle{ring.at.x / state.scale, ring.at.y / state.scale, scenario_radius(ring.r, state.scale)});
   }
   state.rng = rng;
   return state;
@@ -376,13 +417,17 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   m.players.push_back(new_realm(0, "Nobody", RealmKind::Tribe, 0));
 
   MatchRng main = MatchRng::seeded(m.settings.seed);
-  u16 slot = 0;
-  for (const std::string& name : m.settings.humans) {
-    const u16 id = static_cast<u16>(m.players.size());
-    m.players.push_back(new_realm(id, name, RealmKind::Player, slot++));
+  if (m.settings.scenario) {
+    m.scenario_state = build_scenario_roster(*m.settings.scenario, m.settings, m.players);
+  } else {
+    u16 slot = 0;
+    for (const std::string& name : m.settings.humans) {
+      const u16 id = static_cast<u16>(m.players.size());
+      m.players.push_back(new_realm(id, name, RealmKind::Player, slot++));
+    }
+    if (m.settings.nations > 0) create_nations(m, main, slot);
+    create_tribes(m, main, slot);
   }
-  if (m.settings.nations > 0) create_nations(m, main, slot);
-  create_tribes(m, main, slot);
 
   form_teams(m);
   size_state(m);
@@ -391,7 +436,11 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   deal_cultures(m);
 
   place_flag(m);
-  nation_and_tribe_starts(m);
+  if (m.scenario_state) {
+    scenario_seat_starts(m);
+  } else {
+    nation_and_tribe_starts(m);
+  }
   if (m.settings.spawn_phase_ticks == 0) place_starts(m);
   return m;
 }

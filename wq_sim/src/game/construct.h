@@ -1,7 +1,8 @@
 #pragma once
 // The match constructor: turns a loaded map and the match settings into a
 // ready match — the settings normalised for the mode, the realms (Nobody, the
-// humans, the named nations, the tribes with their generated names), teams,
+// humans, the named nations, the tribes with their generated names, or the
+// human, seats and tribes of a scenario), teams,
 // cultures, the flag, the starts, and the match's random stream — and, without
 // a start phase, places every realm on the map. Two calls with equal inputs
 // give equal matches bit for bit.
@@ -77,7 +78,7 @@ void assign_teams(Match& match);
 void deal_cultures(Match& match);
 
 // Builds the match. Refused, with a sentence, for settings that need rules the
-// simulation does not have yet (scenarios, every mode but Classic, outsiders,
+// simulation does not have yet (every mode but Classic, outsiders,
 // the humans-versus-AI waves, the start gate, cultures, instant research, the
 // nations' strategies), for a roster of more than MAX_REALMS realms and for a
 // map too large for the water routes.

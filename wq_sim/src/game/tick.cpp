@@ -11,6 +11,7 @@
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/starts.h"
@@ -49,7 +50,6 @@ void staged(TickStage stage, Phase&& phase) {
 
 // Phases whose rules come with their own concerns: they run, in their place and
 // under their stage, as empty steps until then.
-void scenario_step(Match&) {}
 void vs_ai_waves(Match&, std::vector<Intent>&) {}
 void outsiders_step(Match&) {}
 void trench_phase(Match&) {}
