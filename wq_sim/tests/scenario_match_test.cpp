@@ -1,6 +1,7 @@
 // Matches built from a scenario: the realms, starts, start areas and starting
 // equipment of its seats; the condition test, the effects, the firing of the
 // beats and the seats' conditions in the running tick.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +89,16 @@ TEST(ScenarioMatch, RealmsComeFromTheHumanTheSeatsAndTheTribes) {
   none.nations = 5;
   none.humans = {"X", "Y"};
   EXPECT_EQ(build(none).players.size(), 5u);
+  // The seats count toward the realm ids; the settings' humans and nations do not.
+  Settings crowded = settings_of(sc, MAX_REALMS - 5);
+  crowded.humans = {"X", "Y"};
+  EXPECT_EQ(build(crowded).players.size(), MAX_REALMS);
+  crowded.bots += 1;
+  auto refused = build_match(std::make_shared<const TileMap>(synthetic_map(W, H)), crowded);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), fmt::format("{} bots do not fit in one match: with the scenario's 3 seats this "
+                                                   "map takes at most {} bots",
+                                                   MAX_REALMS - 4, MAX_REALMS - 5));
 }
 
 TEST(ScenarioMatch, StartsOfTheHumanTheSeatsAndTheTribes) {
