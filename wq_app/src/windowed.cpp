@@ -13,6 +13,7 @@
 #include "wq_app/headless/run.h"
 #include "wq_app/platform.h"
 #include "wq_app/prof.h"
+#include "wq_app/window/loop.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -119,7 +120,7 @@ RunModes builtin_run_modes() {
   m.headless_online_client = [](const Options&) {
     return not_available("the headless online client (--headless --relay, --netbot)");
   };
-  m.run_windowed = [](Options) { return not_available("the windowed game"); };
+  m.run_windowed = [](Options o) { return run_windowed(std::move(o)); };
   m.mp_lobby_capture = [](const Options&, fs::path) {
     return not_available("the multiplayer lobby capture (--mp-pages)");
   };

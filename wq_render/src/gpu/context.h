@@ -32,6 +32,9 @@ class GlContextProvider {
   // fences are shared; framebuffers and vertex arrays are not), for another thread.
   // It is current nowhere when returned, and this context stays current here.
   virtual Result<std::unique_ptr<GlContextProvider>> create_shared_context() = 0;
+  // Sets how many vertical blanks a swap waits for (0 none, 1 each, -1 each unless
+  // late); false when the window system refuses it. Offscreen contexts ignore it.
+  virtual bool set_swap_interval(int /*interval*/) { return false; }
 };
 
 }  // namespace wq::render::gpu

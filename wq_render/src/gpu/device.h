@@ -39,6 +39,8 @@
 
 namespace wq::render::gpu {
 
+class Surface;
+
 namespace detail {
 struct DeviceShared;
 struct AdapterObj;
@@ -453,6 +455,9 @@ class Device {
   // also waits for every submitted command). True when nothing is left in flight.
   // Fails only when GL cannot wait on its fences.
   Result<bool> poll(Maintain maintain) const;
+  // Waits at most `timeout_ns` for every command submitted so far, then completes the
+  // maps whose work has finished. True when all that work is done.
+  Result<bool> poll_with_timeout(u64 timeout_ns) const;
 
   // Sets up the context current on this thread for the layer: error reports that stop
   // the program, clip space depth 0..1, byte-aligned pixel rows. Once per context
@@ -503,6 +508,8 @@ class Instance {
   // core context with what the layer needs. The error says what is missing.
   // GL offers exactly one adapter: the context's renderer.
   Result<Adapter> request_adapter() const;
+  // The surface of the window behind the context (see surface.h).
+  Surface create_surface() const;
 
  private:
   friend struct detail::Access;

@@ -511,6 +511,18 @@ Result<bool> Device::poll(Maintain maintain) const {
   return wait || idle;
 }
 
+Result<bool> Device::poll_with_timeout(u64 timeout_ns) const {
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (!fence) return fail("GL could not make a fence");
+  GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, timeout_ns);
+  glDeleteSync(fence);
+  if (r == GL_WAIT_FAILED) return fail("GL could not wait for the GPU");
+  // The maps fenced before the new fence are done when it is.
+  Result<bool> polled = poll(Maintain::Poll);
+  if (!polled) return polled;
+  return r != GL_TIMEOUT_EXPIRED;
+}
+
 CommandEncoder Device::create_command_encoder(std::string label) const { return CommandEncoder(shared_, std::move(label)); }
 
 // ---------------------------------------------------------------------------------

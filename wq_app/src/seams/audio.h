@@ -1,0 +1,37 @@
+#pragma once
+// The audio engine as the window sees it, until the game makes sound: an engine
+// with no output device, as `--mute` gives, whose shared control record the frame
+// still writes every frame. (Part 0.33's services.)
+
+#include <array>
+#include <filesystem>
+
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+
+namespace wq::app {
+
+// What the frame hands the mixer every frame.
+struct AudioControl {
+  bool muted = true;
+  bool idle = false;
+  f32 speed = 1.0f;
+  f32 master = 0.0f;  // the master level, squared
+  std::array<f32, 5> buses{};
+};
+
+struct AudioEngine {
+  AudioControl control;
+  bool has_device = false;
+};
+
+// The audio engine; none of its sounds reach a device.
+AudioEngine start_audio(bool mute);
+// Stops every running match voice.
+void stop_match_voices(AudioEngine& audio);
+// Whether the output device works (never, here).
+bool audio_device_upkeep(AudioEngine& audio);
+// The sound log of `--sound-log`: refused, as nothing would be written to it.
+Result<void> write_audio_trace_header(AudioEngine& audio, const std::filesystem::path& path);
+
+}  // namespace wq::app

@@ -1,0 +1,13 @@
+#pragma once
+// The online session as the window sees it, until the game plays online: the
+// Multiplayer form keeps its starting record. (Part 0.30's services.)
+
+#include "wq_app/cli/options.h"
+#include "wq_app/config.h"
+
+namespace wq::app {
+
+// The Multiplayer page's configuration: the built-in defaults.
+NetConfig load_net_config(const Options& options);
+
+}  // namespace wq::app

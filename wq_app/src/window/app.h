@@ -1,0 +1,210 @@
+#pragma once
+// The windowed game's application record and the state that lives with its
+// window. `App` is owned by `run_windowed` for the life of the event loop; its
+// window state is made by `create_window` at the first resume and stays until the
+// loop ends. Everything here is touched by the main thread only.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_app/cli/options.h"
+#include "wq_app/config.h"
+#include "wq_app/graphics.h"
+#include "wq_app/hud/action.h"
+#include "wq_app/seams/audio.h"
+#include "wq_app/seams/backdrop.h"
+#include "wq_app/seams/frame_timer.h"
+#include "wq_app/seams/hud.h"
+#include "wq_app/seams/settings.h"
+#include "wq_app/seams/update.h"
+#include "wq_app/touch.h"
+#include "wq_app/ui/context.h"
+#include "wq_app/ui/gui_renderer.h"
+#include "wq_app/window/layout.h"
+#include "wq_app/window/sdl.h"
+#include "wq_app/window/start.h"
+#include "wq_app/worldrenderer.h"
+#include "wq_base/error.h"
+#include "wq_render/camera.h"
+#include "wq_render/gpu.h"
+#include "wq_render/gpu/surface.h"
+#include "wq_render/renderer.h"
+
+namespace wq::app {
+
+using Clock = std::chrono::steady_clock;
+using Instant = Clock::time_point;
+using Duration = Clock::duration;
+
+inline constexpr std::string_view LOG_WINDOW = "wq_app::window";
+
+// The menus' clear colour, #0A0D16 as display bytes.
+inline constexpr std::array<u8, 3> MENU_COLOUR{10, 13, 22};
+
+// The window's layout (Part 13.211's fields).
+struct LayoutState {
+  bool touch_layouts = false;  // a touch screen or a phone
+  UiSizeMode ui_size_mode;
+  LayoutClass layout_class = LayoutClass::Desktop;
+  u8 touch_variant = 1;
+  bool touch_variant_locked = false;
+  u8 touch_variant_auto = 1;
+  f32 ui_zoom = 1.0f;
+  cli::UiSize ui_size = cli::UiSize::Normal;
+};
+
+// The pointer, the buttons and the keys, as the window's events leave them.
+// Positions are in GUI points.
+struct InputState {
+  std::optional<ui::Pos2> pointer_pos;
+  std::optional<ui::Pos2> left_press_at;
+  std::optional<ui::Pos2> right_press_at;
+  std::optional<ui::Pos2> drag_anchor;
+  std::optional<ui::Pos2> last_drag_at;
+  bool left_panning = false;
+  bool right_dragging = false;
+  bool middle_held = false;
+  bool shift_held = false;
+  bool control_held = false;
+  bool alt_held = false;
+  std::set<u32> held_keys;  // physical key codes
+  bool focused = true;
+  // What the last interface pass said: the pointer is over or used by the GUI, a
+  // right press must not be recorded, a text field wants the keys.
+  bool gui_has_pointer = false;
+  bool gui_blocks_right_press = false;
+  bool gui_wants_keys = false;
+  f32 idle_seconds = 0;
+};
+
+// The interface pass's hand-over (Part 13.109's fields).
+struct GuiPassState {
+  struct Snapshot {
+    render::Camera camera;
+    u32 width = 0;
+    u32 height = 0;
+    f32 pixels_per_point = 1;
+  };
+  std::optional<Snapshot> snapshot;
+  bool skipped_last_frame = false;
+  bool refresh_requested = false;
+  // The GUI renderer holds the draws of the last pass (with their size and pixels
+  // per point); dropped whenever the surface is reconfigured.
+  bool has_cached_output = false;
+  std::optional<f64> repaint_after;  // seconds, as the GUI asked
+  bool gui_uses_pointer = false;
+  // Events for the GUI since its last pass (the GUI's window-input adapter).
+  std::vector<ui::Event> events;
+  ui::Modifiers modifiers;
+};
+
+// Frame pacing (Part 13.201).
+struct FramePacing {
+  Instant next_frame_due;
+  Instant last_frame_at;
+  std::optional<Duration> frame_interval;  // the match's frame cap
+};
+
+// Counters and clocks of the frame driver.
+struct FrameState {
+  Instant started_at;       // when the window state was made: the ms clock's zero
+  Instant previous_frame;   // the previous frame's start
+  f32 seconds = 0;          // since the start
+  u64 now_ms = 0;
+  f32 game_speed = 1.0f;
+  bool paused = false;
+  bool menu = true;  // the front end is up
+  u32 frames_presented = 0;
+  Instant fps_window_start;
+  u32 fps_window_frames = 0;
+  f32 fps = 0;
+  bool busy = false;
+  bool activity = false;
+  f64 cpu_frame_ms_sum = 0;
+  u32 cpu_frame_count = 0;
+  std::optional<Instant> suspended_at;
+  std::optional<Instant> governor_last_run;
+  std::optional<Instant> farewell_started_at;
+  std::optional<Instant> quit_deadline;
+};
+
+// The window's running state, made by `create_window`.
+struct WindowState {
+  // The window and its GL context outlive everything drawn with them.
+  std::shared_ptr<SdlWindow> window;
+  std::shared_ptr<SdlGlContext> gl;
+  std::optional<render::gpu::Instance> instance;
+  render::GpuHandles gpu;
+  std::optional<render::gpu::Surface> surface;  // absent while suspended
+  render::gpu::SurfaceConfiguration surface_config;
+  render::DepthTarget depth;
+  std::pair<u32, u32> reported_size{1, 1};
+
+  SystemCursors cursors;
+  std::unique_ptr<ui::Context> gui;
+  std::unique_ptr<ui::GuiRenderer> gui_painter;
+  GuiPassState gui_pass;
+  LayoutState layout;
+  InputState input;
+  TouchGestures touch;
+
+  // The start state.
+  Options options;  // the running state's own copy
+  std::optional<GraphicsSettings> graphics_settings;  // as read at the start
+  std::optional<std::filesystem::path> settings_path;
+  TierInForce tier;
+  GraphicsChoices graphics;  // the live choices
+  std::optional<GraphicsChoices> applied_graphics;  // last applied to a match
+  QualityChoice quality = QualityChoice::Auto;
+  Hud hud;
+  AudioEngine audio;
+  SoundSettings sound;
+  Backdrop backdrop;
+  std::optional<FrameTimer> frame_timer;
+  UpdateState update;
+  ReleaseNotesState release_notes;
+  PollState polls;
+  NetConfig net_config;
+  u64 random_state = 1;
+  bool game_keyboard = false;
+  bool quick_attack = false;
+  bool update_check = true;
+
+  RendererSlot renderer_slot;
+
+  render::Camera camera;
+  FrameState frame;
+  FramePacing pacing;
+  HudActions hud_actions;
+};
+
+struct App {
+  Options options;
+  std::unique_ptr<WindowState> window_state;  // absent until the first resume
+  std::optional<Error> stored_error;          // ends the run; a later one replaces it
+};
+
+// The frame's answer to the event loop.
+struct FrameOutcome {
+  bool close_requested = false;
+};
+
+// ---- frame pacing
+
+// The interval between frames: the match's cap while a match runs; otherwise the
+// longer of it and the backdrop's (absent when both are).
+std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs);
+// The next frame is due one interval after the previous due time, unless the
+// frame ended more than one interval late: then one interval from now.
+Instant next_frame_due(Instant previous_due, Instant now, Duration interval);
+
+// The ms clock: whole milliseconds since the window state was made.
+u64 ms_clock(const WindowState& w, Instant now);
+
+}  // namespace wq::app

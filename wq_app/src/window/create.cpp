@@ -1,0 +1,251 @@
+#include "wq_app/window/create.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_app/catalogue.h"
+#include "wq_app/platform.h"
+#include "wq_app/seams/lobby.h"
+#include "wq_app/seams/online.h"
+#include "wq_app/ui/theme.h"
+#include "wq_app/window/gpu_idle.h"
+#include "wq_base/log.h"
+
+namespace wq::app {
+
+namespace gpu = render::gpu;
+
+Result<void> refuse_later_options(const Options& o) {
+  struct Later {
+    bool given;
+    std::string_view what;
+  };
+  const Later later[] = {
+      {o.relay.has_value() || o.net_form, "online play in the window (--relay, --net-form)"},
+      {o.replay.has_value(), "watching a replay in the window (--replay)"},
+      {o.touch || o.phone.has_value(), "the touch layout (--touch, --phone)"},
+      {o.quick || o.spectate, "a match in the window (--quick, --spectate)"},
+      {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
+      {o.type_demo, "the typing demo (--type-demo)"},
+      {o.pages_demo, "the pages demo (--pages-demo)"},
+      {o.chat_demo, "the chat demo (--chat-demo)"},
+      {o.screens_demo, "the screens demo (--screens-demo)"},
+      {o.touch_demo || o.touch_match, "the touch demos (--touch-demo, --touch-match)"},
+      {!o.away_demo.empty(), "the away demo (--away-demo)"},
+  };
+  for (const Later& l : later)
+    if (l.given) return fail(fmt::format("{} is not available in this build yet", l.what));
+  return {};
+}
+
+namespace {
+
+// 13.110: the window, its context and surface, the GPU, the GUI, the depth target.
+Result<void> open_window(WindowState& w, const Options& o) {
+  const auto [width, height] = window_size(o, primary_monitor_size());
+  if (auto roaming = roaming_dir()) w.settings_path = *roaming / "settings.json";
+  if (w.settings_path) w.graphics_settings = read_graphics_settings(*w.settings_path);
+  const bool full = opens_full_screen(o, w.graphics_settings);
+  if (full) log::info(LOG_WINDOW, "window: full screen (Settings' Fullscreen; F11 or --windowed for a window)");
+
+  WindowAttributes attributes{.width = width, .height = height, .full_screen = full};
+  if (!o.phone) attributes.min_size = std::pair<u32, u32>{960, 540};
+  auto window = SdlWindow::create(attributes);
+  if (!window) return tl::unexpected(std::move(window).error().context("creating window"));
+  w.window = std::move(*window);
+
+  auto gl = SdlGlContext::create(w.window);
+  if (!gl) return tl::unexpected(std::move(gl).error().context("creating surface"));
+  w.gl = std::move(*gl);
+  w.instance.emplace(w.gl);
+  gpu::Surface surface = w.instance->create_surface();
+  w.gpu = WQ_TRY(render::open_gpu(*w.instance));
+
+  const auto [iw, ih] = w.window->inner_size();
+  const gpu::SurfaceCapabilities caps = surface.capabilities(w.gpu.adapter);
+  w.surface_config.format = surface_format(caps);
+  w.surface_config.alpha_mode = caps.alpha_modes.front();
+  w.surface_config.usage = gpu::TextureUsage::RenderAttachment;
+  if (o.window_shot && caps.usages.contains(gpu::TextureUsage::CopySrc))
+    w.surface_config.usage = w.surface_config.usage | gpu::TextureUsage::CopySrc;
+  w.surface_config.width = std::max(iw, 1u);
+  w.surface_config.height = std::max(ih, 1u);
+  w.surface_config.present_mode = gpu::PresentMode::AutoVsync;
+  w.surface_config.desired_maximum_frame_latency = 2;
+  surface.configure(w.gpu.device, w.surface_config);
+  w.surface = std::move(surface);
+  w.reported_size = {w.surface_config.width, w.surface_config.height};
+
+  // The interface: the program's fonts and look; the window sets its zoom.
+  w.gui = std::make_unique<ui::Context>();
+  install_fonts(*w.gui, FontSources::standard(assets_dir()));
+  const f32 native = o.phone ? phone_pixels_per_point(iw, *o.phone) : w.window->scale_factor();
+  w.layout.touch_layouts = o.touch;
+  const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = o.touch});
+  apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, cli::UiSize::Normal, false);
+  w.gui_painter = std::make_unique<ui::GuiRenderer>(w.gpu.device, w.surface_config.format);
+  w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);
+  return {};
+}
+
+// 13.111 steps 1 to 7: the tier, the graphics, the match choices and the HUD.
+void start_state(WindowState& w, const Options& o) {
+  const std::optional<std::filesystem::path> lobby_file =
+      w.settings_path ? std::optional(w.settings_path->parent_path() / "lobby.json") : std::nullopt;
+  auto read_lobby = [&] { return lobby_file ? load_lobby_prefs(*lobby_file) : LobbyPrefs{}; };
+  std::optional<LobbyPrefs> lobby;
+  if (!o.setup_given) lobby = read_lobby();
+
+  w.tier = tier_in_force(machine_tier(render::adapter_name(w.gpu.adapter), o.machine), w.graphics_settings,
+                         o.machine.has_value());
+  const u32 cap = start_frame_cap(w.tier.tier, w.graphics_settings, o);
+  StartGraphics g = start_graphics(w.tier.tier, w.graphics_settings, o, cap);
+  w.quality = g.quality;
+
+  const bool front_end_shown = !o.quick;
+  w.hud = new_hud(list_map_folders(), match_choices(o, lobby, read_lobby()), front_end_shown);
+  Hud& hud = w.hud;
+  hud.graphics = g.choices;
+  hud.quality = g.quality;
+  hud.board_allowed = board_fetch_allowed(o);
+  hud.net_config_file = o.net_config;
+  if (auto banner = mode_banner(o.mode); banner && std::ranges::find(hud.mode_banners, *banner) == hud.mode_banners.end())
+    hud.mode_banners.push_back(*banner);
+  hud.tier = w.tier.tier;
+  hud.detected_tier = w.tier.detected;
+  hud.tier_reason = w.tier.reason;
+  hud.settings_tier = w.tier.settings_tier;
+  hud.show_fps = w.graphics_settings && w.graphics_settings->show_fps;
+  hud.opened_full_screen = w.window->full_screen();
+  hud.settings_full_screen = !w.graphics_settings || w.graphics_settings->fullscreen;
+  if (w.graphics_settings) hud.real_look = w.graphics_settings->real_look;
+
+  // 13.110 step 13: 4x multisampling needs the surface's format and the depth format.
+  auto four = [&](gpu::TextureFormat f) {
+    auto counts = w.gpu.adapter.texture_format_sample_counts(f);
+    return std::ranges::find(counts, 4u) != counts.end();
+  };
+  hud.antialias_available = four(w.surface_config.format) && four(gpu::TextureFormat::Depth32Float);
+  if (!hud.antialias_available) hud.graphics.antialias = false;
+  w.graphics = hud.graphics;
+
+  // 13.110 step 14: the renderer, on its own thread. GL keeps no pipeline cache
+  // of the program's own, so there is no cache file.
+  RendererThreadInput input{.gpu = w.gpu,
+                            .surface_format = w.surface_config.format,
+                            .pipeline_cache = std::nullopt,
+                            .settings = render_settings(hud.graphics)};
+  w.renderer_slot = RendererSlot::start(std::move(input), w.gl->create_shared_context());
+}
+
+// 13.111 steps 8 to 21 and 13.112.
+Result<void> start_services(WindowState& w, const Options& o) {
+  log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.graphics.frame_cap, w.graphics.frame_cap));
+  w.frame_timer = new_frame_timer(w.gpu.device);
+  w.audio = start_audio(o.mute);
+  w.backdrop = new_backdrop(assets_dir() / "maps", o.backdrop, o.backdrop_scene, o.backdrop_seed);
+
+  const Instant now = Clock::now();
+  w.frame.started_at = now;
+  w.frame.previous_frame = now;
+  w.frame.fps_window_start = now;
+  const auto since_1970 = std::chrono::system_clock::now().time_since_epoch();
+  const i64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count();
+  w.random_state = ns > 0 ? static_cast<u64>(ns) | 1 : 1;
+  w.options = o;
+  if (w.graphics.frame_cap != 0)
+    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / w.graphics.frame_cap));
+  w.pacing.next_frame_due = now;
+
+  const std::filesystem::path settings = w.settings_path.value_or(std::filesystem::path());
+  if (w.settings_path) {
+    w.sound = read_audio_settings(settings);
+    w.game_keyboard = read_game_keyboard(settings) || o.game_keyboard;
+    w.quick_attack = read_quick_attack(settings);
+    w.update_check = read_update_check(settings);
+  } else {
+    w.game_keyboard = o.game_keyboard;
+  }
+
+  // 13.112: the outside services' addresses.
+  const bool automated = automated_run(o);
+  const UpdateAddress update = choose_update_url(o.update_url, env_text("WQ_UPDATE_URL"));
+  w.update = new_update_state(!automated || update.overridden ? std::optional(update.url) : std::nullopt);
+  w.release_notes.address = release_notes_url(update, env_text("WQ_DEVLOG_URL"), automated);
+  w.release_notes.interactive = !automated;
+  if (w.update_check) start_release_notes_fetch(w.release_notes);
+  const std::optional<std::string> no_polls = env_text("WQ_NO_POLLS");
+  w.polls.address = polls_url(env_text("WQ_POLL_URL"), automated, no_polls && *no_polls == "1");
+  load_community_poll(w.polls);
+  if (w.update_check) start_update_check(w.update);
+
+  BackdropMode backdrop = (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(BackdropMode::Live);
+  if (o.backdrop_given) backdrop = o.backdrop;
+  set_backdrop_mode(w.backdrop, backdrop);
+  w.layout.ui_size = o.ui_size.value_or(w.settings_path ? read_ui_size(settings) : cli::UiSize::Normal);
+  if (o.mute) w.sound.muted = true;
+  if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
+
+  w.net_config = load_net_config(o);
+  // The start path: the options that start online play, a replay or a match at
+  // once were refused before the window opened, so the game opens on the front end.
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WindowState>> create_window(const Options& options) {
+  auto w = std::make_unique<WindowState>();
+  WQ_CHECK(open_window(*w, options));
+  start_state(*w, options);
+  WQ_CHECK(start_services(*w, options));
+  w->frame.menu = w->hud.front_end_shown;
+  return w;
+}
+
+void update_layout_class(WindowState& w) {
+  const auto [width, height] = w.window->inner_size();
+  const f32 scale = w.options.phone ? phone_pixels_per_point(width, *w.options.phone) : w.window->scale_factor();
+  LayoutState& l = w.layout;
+  const f32 points = layout_width_points(width, scale, l.ui_size_mode);
+  l.layout_class = layout_class_for(points, {.touch_layouts = l.touch_layouts, .front_end_shown = w.hud.front_end_shown});
+  if (!l.touch_variant_locked && l.touch_variant == l.touch_variant_auto) {
+    l.touch_variant = touch_variant_for(l.layout_class);
+    l.touch_variant_auto = l.touch_variant;
+  }
+  apply_gui_zoom(*w.gui, scale, width, height, w.options.phone, l.layout_class, l.ui_size, w.hud.front_end_shown);
+  l.ui_zoom = desktop_ui_zoom(width, height, scale, l.ui_size_mode, l.layout_class, w.hud.front_end_shown);
+}
+
+void resize_surface(WindowState& w, u32 width, u32 height) {
+  w.surface_config.width = std::max(width, 1u);
+  w.surface_config.height = std::max(height, 1u);
+  if (w.surface) {
+    // A failed wait is not a reason to keep the old size.
+    (void)wait_gpu_idle(w.gpu.device);
+    w.surface->configure(w.gpu.device, w.surface_config);
+    w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);
+  }
+  w.gui_pass.has_cached_output = false;
+  const auto [sw, sh] = w.window->inner_size();
+  const bool reduced = sw != w.surface_config.width || sh != w.surface_config.height;
+  log::info(LOG_WINDOW, "surface: {}x{} for a {}x{} screen{}", w.surface_config.width, w.surface_config.height, sw, sh,
+            reduced ? " (a budget phone's, scaled up by the phone)" : "");
+}
+
+void on_window_resized(WindowState& w, u32 width, u32 height) {
+  if (width == 0 || height == 0) return;
+  const std::pair<u32, u32> size{width, height};
+  const bool surface_size = width == w.surface_config.width && height == w.surface_config.height;
+  if (surface_size && size != w.reported_size) {
+    log::info(LOG_WINDOW, "window: {}x{} is the surface's own size, the screen stays {}x{}", width, height,
+              w.reported_size.first, w.reported_size.second);
+    return;
+  }
+  w.reported_size = size;
+  update_layout_class(w);
+  resize_surface(w, width, height);
+}
+
+}  // namespace wq::app

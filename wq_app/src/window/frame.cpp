@@ -1,0 +1,286 @@
+#include "wq_app/window/frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_app/prof.h"
+#include "wq_app/update/handover.h"
+#include "wq_app/window/create.h"
+#include "wq_app/window/gpu_idle.h"
+#include "wq_app/window/gui_input.h"
+#include "wq_app/windowshot.h"
+#include "wq_base/log.h"
+
+namespace wq::app {
+
+namespace gpu = render::gpu;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Ms = std::chrono::duration<f64, std::milli>;
+
+// Times one stage of the frame profile, with pauses (the processor's frame time
+// leaves the surface wait out).
+class StageTimer {
+ public:
+  explicit StageTimer(FrameStage stage) : stage_(stage) { resume(); }
+  ~StageTimer() { pause(); }
+  StageTimer(const StageTimer&) = delete;
+  StageTimer& operator=(const StageTimer&) = delete;
+  void pause() {
+    if (!start_) return;
+    frame_profile_add(static_cast<u8>(stage_),
+                      static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - *start_).count()));
+    start_.reset();
+  }
+  void resume() {
+    if (profiling_enabled()) start_ = Clock::now();
+  }
+
+ private:
+  FrameStage stage_;
+  std::optional<Instant> start_;
+};
+
+f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32>(to - from).count(); }
+
+// Sound upkeep: no match voices outside a match; the device's upkeep; the levels
+// into the mixer's shared record.
+void sound_upkeep(WindowState& w) {
+  stop_match_voices(w.audio);
+  audio_device_upkeep(w.audio);
+  AudioControl& c = w.audio.control;
+  auto level = [](f32 v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
+  c.muted = w.sound.muted;
+  const f32 master = level(w.sound.volume);
+  c.master = master * master;
+  c.buses = {level(w.sound.alarm), level(w.sound.weapons), level(w.sound.ambience), level(w.sound.interface_level),
+             level(w.sound.music)};
+}
+
+// The surface texture of this frame, or none when the frame ends here.
+std::optional<gpu::Texture> acquire_surface_texture(WindowState& w, StageTimer& cpu) {
+  if (!w.surface) {
+    (void)w.gpu.device.poll(gpu::Maintain::Poll);
+    return std::nullopt;
+  }
+  cpu.pause();
+  gpu::SurfaceTexture t;
+  {
+    ScopeTimer wait(FrameStage::SurfaceWait);
+    t = w.surface->get_current_texture();
+  }
+  cpu.resume();
+  switch (t.status) {
+    case gpu::SurfaceStatus::Success:
+    case gpu::SurfaceStatus::Suboptimal: return t.texture;
+    case gpu::SurfaceStatus::Timeout:
+    case gpu::SurfaceStatus::Occluded: (void)w.gpu.device.poll(gpu::Maintain::Poll); return std::nullopt;
+    case gpu::SurfaceStatus::Outdated:
+    case gpu::SurfaceStatus::Lost:
+      (void)w.gpu.device.poll(gpu::Maintain::Poll);
+      (void)wait_gpu_idle(w.gpu.device);
+      w.surface->configure(w.gpu.device, w.surface_config);
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The GUI's pixels per point of the window itself (the interface's zoom comes on top).
+f32 native_pixels_per_point(const WindowState& w) {
+  return w.options.phone ? phone_pixels_per_point(w.window->inner_size().first, *w.options.phone)
+                         : w.window->scale_factor();
+}
+
+// The interface pass: the HUD's draw pass over the GUI's raw input, its outputs
+// taken back, its triangles and textures handed to the GUI's painter.
+ui::PlatformOutput run_gui_pass(WindowState& w) {
+  ScopeTimer stage(FrameStage::HudFrame);
+  ui::RawInput raw;
+  raw.screen_size_px = {static_cast<f32>(w.surface_config.width), static_cast<f32>(w.surface_config.height)};
+  raw.native_pixels_per_point = native_pixels_per_point(w);
+  raw.time = std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count();
+  raw.modifiers = w.gui_pass.modifiers;
+  raw.events = std::exchange(w.gui_pass.events, {});
+  raw.focused = w.input.focused;
+
+  HudActions actions;
+  const HudPassEnv env{.match = nullptr,
+                       .camera = w.camera,
+                       .surface_width = w.surface_config.width,
+                       .surface_height = w.surface_config.height,
+                       .seconds = w.frame.seconds,
+                       .actions = &actions,
+                       .hud = &w.hud};
+  ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud_draw_pass(ctx, env); });
+  w.hud_actions = std::move(actions);
+
+  // Who owns the pointer and the keys now. Without a match any keyboard focus
+  // keeps the keys for the interface.
+  InputState& in = w.input;
+  const ui::PointerInteraction& p = w.gui->pointer_interaction();
+  in.gui_has_pointer = out.platform_output.wants_pointer_input || p.dragged.has_value();
+  in.gui_blocks_right_press = in.gui_has_pointer;
+  in.gui_wants_keys = w.gui->focused_id().has_value();
+  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
+  w.gui_pass.repaint_after = out.repaint_after;
+  w.gui_pass.snapshot =
+      GuiPassState::Snapshot{w.camera, w.surface_config.width, w.surface_config.height, out.pixels_per_point};
+  w.gui_pass.skipped_last_frame = false;
+
+  const ui::GuiFrame frame = ui::plan_gui_frame(out);
+  w.gui_painter->update_textures(w.gpu.queue, out);
+  w.gui_painter->update_buffers(w.gpu.queue, frame);
+  w.gui_pass.has_cached_output = true;
+  return std::move(out.platform_output);
+}
+
+// The clear colour of a pass that starts from nothing: the menu colour, linear
+// on an sRGB surface.
+gpu::Color menu_clear(gpu::TextureFormat format) {
+  auto channel = [&](u8 v) {
+    const f64 x = v / 255.0;
+    if (!gpu::is_srgb(format)) return x;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return {channel(MENU_COLOUR[0]), channel(MENU_COLOUR[1]), channel(MENU_COLOUR[2]), 1.0};
+}
+
+// After presentation: the frame count, the frames-a-second estimate, the busy flag.
+void count_presented_frame(WindowState& w) {
+  FrameState& f = w.frame;
+  ++f.frames_presented;
+  ++f.fps_window_frames;
+  const Instant now = Clock::now();
+  const f32 window = seconds_between(f.fps_window_start, now);
+  if (window >= 0.5f) {
+    f.fps = static_cast<f32>(f.fps_window_frames) / window;
+    f.fps_window_start = now;
+    f.fps_window_frames = 0;
+    // The quality governor steps here; without a match it has nothing to govern.
+  }
+  // Without a match the window is busy only for an online lobby.
+  f.busy = false;
+}
+
+}  // namespace
+
+void surface_upkeep(WindowState& w) {
+  const auto [iw, ih] = w.window->inner_size();
+  const u32 width = std::max(iw, 1u), height = std::max(ih, 1u);
+  if (width == w.surface_config.width && height == w.surface_config.height) return;
+  resize_surface(w, width, height);
+}
+
+bool gui_pass_needed(const GuiSkipInputs& in) {
+  const bool skip = in.budget_tier && !in.hud_every_frame && in.match_in_view && in.same_as_snapshot &&
+                    !in.pending_input && !in.repaint_now && !in.floating_numbers && !in.skipped_last_frame &&
+                    !in.scripted_or_shot && !in.refresh_requested && in.has_cached_output && !in.camera_shaking;
+  return !skip;
+}
+
+std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frames_presented) {
+  if (!o.window_shot || o.window_shot_frame == 0 || frames_presented != o.window_shot_frame - 1) return std::nullopt;
+  return o.window_shot;
+}
+
+Result<bool> apply_hud_action(WindowState& /*w*/, const HudAction& action) {
+  return std::visit(
+      [](const auto& a) -> Result<bool> {
+        using A = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<A, hud_action::Quit>) return true;
+      },
+      action);
+}
+
+Result<FrameOutcome> draw_frame(WindowState& w) {
+  StageTimer cpu(FrameStage::FrameCpu);
+  const Instant start = Clock::now();
+  update_layout_class(w);
+  surface_upkeep(w);
+
+  FrameState& f = w.frame;
+  const f32 dt = seconds_between(f.previous_frame, start);
+  f.previous_frame = start;
+  f.seconds = seconds_between(f.started_at, start);
+  f.now_ms = ms_clock(w, start);
+  w.input.idle_seconds += dt;
+
+  sound_upkeep(w);
+  // The settings saver, the graphics change, the match's advance, its held-tick
+  // work, the online steps and the world's upkeep all need a match: none runs in
+  // the window yet.
+  if (f.menu) backdrop_step(w.backdrop, dt);
+  board_poll(f.menu, false, f.seconds);
+  // The renderer made on its thread waits in its slot for the first match.
+  (void)w.renderer_slot.poll();
+
+  const std::optional<gpu::Texture> texture = acquire_surface_texture(w, cpu);
+  if (!texture) return FrameOutcome{};
+  const Instant acquired = Clock::now();
+
+  gpu::CommandEncoder encoder = w.gpu.device.create_command_encoder("frame");
+  // Without a match and without a backdrop frame no scene is recorded: the
+  // interface's pass clears to the menu colour.
+  const GuiSkipInputs skip{.budget_tier = w.tier.tier == GpuTier::Budget,
+                           .hud_every_frame = w.options.hud_every_frame,
+                           .match_in_view = false,
+                           .skipped_last_frame = w.gui_pass.skipped_last_frame,
+                           .scripted_or_shot = w.options.window_shot.has_value(),
+                           .refresh_requested = w.gui_pass.refresh_requested,
+                           .has_cached_output = w.gui_pass.has_cached_output};
+  std::optional<ui::PlatformOutput> platform;
+  if (gui_pass_needed(skip)) {
+    platform = run_gui_pass(w);
+  } else {
+    w.gui_pass.skipped_last_frame = true;
+    w.hud_actions.clear();
+  }
+
+  std::optional<std::filesystem::path> shot_path = window_shot_due(w.options, f.frames_presented);
+  {
+    gpu::RenderPass pass = encoder.begin_render_pass(
+        {.label = "hud",
+         .color_attachments = {gpu::RenderPassColorAttachment{
+             texture->create_view(), std::nullopt, {gpu::LoadOp<gpu::Color>::clear(menu_clear(texture->format()))}}}});
+    w.gui_painter->render(pass);
+  }
+  std::optional<WindowShotCopy> shot;
+  if (shot_path) shot = plan_window_shot(w.gpu.device, encoder, *texture);
+  gpu::CommandBuffer commands;
+  {
+    ScopeTimer stage(FrameStage::Encode);
+    commands = encoder.finish();
+  }
+  {
+    ScopeTimer stage(FrameStage::Submit);
+    w.gpu.queue.submit(std::move(commands));
+  }
+  f.cpu_frame_ms_sum += Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
+  ++f.cpu_frame_count;
+  if (shot) {
+    if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path))
+      log::info(LOG_WINDOW, "window shot: frame {} saved to {}", f.frames_presented + 1, shot_path->string());
+    else
+      log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
+  }
+  {
+    ScopeTimer stage(FrameStage::Present);
+    w.surface->present();
+  }
+
+  tell_launcher_started();
+  if (platform) apply_platform_output(w, *platform);
+  count_presented_frame(w);
+
+  for (const HudAction& action : std::exchange(w.hud_actions, {})) {
+    const bool close = WQ_TRY(apply_hud_action(w, action));
+    if (close) return FrameOutcome{.close_requested = true};
+  }
+  return FrameOutcome{};
+}
+
+}  // namespace wq::app

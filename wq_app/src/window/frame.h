@@ -1,0 +1,45 @@
+#pragma once
+// One frame of the windowed game: surface upkeep, the frame clock, the sound
+// upkeep, the match's share (none runs in the window yet), the surface texture,
+// the scene or the menu colour, the interface pass with the HUD, the window shot,
+// submission and presentation, the frames-a-second estimate, and the HUD's
+// actions applied after presentation.
+
+#include <optional>
+
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+// The frame; an error ends the event loop and becomes the run's error.
+Result<FrameOutcome> draw_frame(WindowState& w);
+
+// Keeps the surface at the window's size (each side at least 1).
+void surface_upkeep(WindowState& w);
+
+// The conditions under which a budget machine skips the interface pass and draws
+// its last output again.
+struct GuiSkipInputs {
+  bool budget_tier = false;
+  bool hud_every_frame = false;
+  bool match_in_view = false;  // a match is loaded and the menu flag is clear
+  bool same_as_snapshot = false;  // camera, surface size and pixels per point
+  bool pending_input = false;
+  bool repaint_now = false;
+  bool floating_numbers = false;
+  bool skipped_last_frame = false;
+  bool scripted_or_shot = false;  // a demo, a touch script, --window-shot, or the keyboard band up
+  bool refresh_requested = false;
+  bool has_cached_output = false;
+  bool camera_shaking = false;
+};
+bool gui_pass_needed(const GuiSkipInputs& in);
+
+// Applies one of the HUD's actions; whether it asks to close the window.
+Result<bool> apply_hud_action(WindowState& w, const HudAction& action);
+
+// The window shot of this frame, if any: `--window-shot` on its frame
+// (`--window-shot-frame`, counting presented frames from 1).
+std::optional<std::filesystem::path> window_shot_due(const Options& options, u32 frames_presented);
+
+}  // namespace wq::app

@@ -1,0 +1,26 @@
+#pragma once
+// The GUI's window-input adapter: the window's events become the GUI's raw
+// input for its next pass, and what the GUI asked of the window (the cursor, the
+// clipboard) goes back to the window.
+
+#include "wq_app/window/app.h"
+#include "wq_app/window/loop.h"
+
+namespace wq::app {
+
+// A pointer position in the window system's units, in GUI points.
+ui::Pos2 gui_point(const WindowState& w, f32 x, f32 y);
+
+// Queues the event for the GUI's next pass; whether the GUI takes it: pointer
+// events while the pointer is over the interface, keys and text while a text
+// field has the focus.
+bool gui_take_event(WindowState& w, const WindowEvent& event);
+
+// The GUI's name of a key of the keyboard's layout ("A", "Enter", "ArrowUp"...);
+// empty for a key it does not know.
+std::string gui_key_name(i32 keycode);
+
+// Hands the GUI's platform output (cursor shape, text to copy) to the window.
+void apply_platform_output(WindowState& w, const ui::PlatformOutput& output);
+
+}  // namespace wq::app

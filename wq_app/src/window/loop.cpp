@@ -1,0 +1,446 @@
+#include "wq_app/window/loop.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "wq_app/prof.h"
+#include "wq_app/window/create.h"
+#include "wq_app/window/frame.h"
+#include "wq_app/window/gpu_idle.h"
+#include "wq_app/window/gui_input.h"
+#include "wq_app/window/world_input.h"
+#include "wq_base/log.h"
+
+namespace wq::app {
+
+using namespace std::chrono_literals;
+
+// ---- pacing and clocks
+
+std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs) {
+  const std::optional<Duration>& match = w.pacing.frame_interval;
+  if (match_runs) return match;
+  std::optional<Duration> menus;
+  if (w.backdrop.interval) menus = std::chrono::duration_cast<Duration>(*w.backdrop.interval);
+  if (match && menus) return std::max(*match, *menus);
+  return match ? match : menus;
+}
+
+Instant next_frame_due(Instant previous_due, Instant now, Duration interval) {
+  return std::max(previous_due, now - interval) + interval;
+}
+
+u64 ms_clock(const WindowState& w, Instant now) {
+  return static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(now - w.frame.started_at).count());
+}
+
+namespace {
+
+// Whether subnormal numbers survive: the smallest normal values halved through
+// memory (so that nothing folds them) must not be zero and must double back.
+bool subnormals_kept() {
+  volatile f64 d = std::numeric_limits<f64>::min();
+  volatile f32 f = std::numeric_limits<f32>::min();
+  volatile f64 dh = d * 0.5;
+  volatile f32 fh = f * 0.5f;
+  return dh != 0.0 && fh != 0.0f && dh * 2.0 == d && fh * 2.0f == f;
+}
+
+f32 seconds_since(Instant then, Instant now) { return std::chrono::duration<f32>(now - then).count(); }
+
+}  // namespace
+
+// ---- application events
+
+void on_resumed(App& app, EventLoop& loop) {
+  if (!app.window_state) {
+    auto made = create_window(app.options);
+    if (!made) {
+      app.stored_error = std::move(made).error();
+      loop.exit();
+      return;
+    }
+    app.window_state = std::move(*made);
+    // Without a match the window is busy only for an online lobby.
+    app.window_state->frame.activity = false;
+    loop.request_redraw();
+    return;
+  }
+  WindowState& w = *app.window_state;
+  if (w.surface) return;
+
+  render::gpu::Surface surface = w.instance->create_surface();
+  const auto raw = w.window->inner_size();
+  std::pair<u32, u32> size{std::max(raw.first, 1u), std::max(raw.second, 1u)};
+  if (size == std::pair{w.surface_config.width, w.surface_config.height}) size = w.reported_size;
+  w.reported_size = size;
+  w.surface_config.width = std::max(size.first, 1u);
+  w.surface_config.height = std::max(size.second, 1u);
+  update_layout_class(w);
+  log::info(LOG_WINDOW, "window: back at {}x{} (it reported {}x{}), the surface {}x{}", size.first, size.second,
+            raw.first, raw.second, w.surface_config.width, w.surface_config.height);
+  (void)wait_gpu_idle(w.gpu.device);
+  surface.configure(w.gpu.device, w.surface_config);
+  w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);
+  w.surface = std::move(surface);
+  w.gui_pass.has_cached_output = false;
+  w.input.idle_seconds = 0;
+  if (!subnormals_kept())
+    log::warn(LOG_WINDOW, "float unit: subnormal numbers flushed to zero after the resume: no online play");
+  const Instant now = Clock::now();
+  const f32 away = w.frame.suspended_at ? seconds_since(*w.frame.suspended_at, now) : 0.0f;
+  w.frame.suspended_at.reset();
+  w.frame.governor_last_run.reset();
+  w.pacing.next_frame_due = now;
+  loop.request_redraw();
+  log::info(LOG_WINDOW, "window back at {}x{} after {:.1f} s: drawing again", w.surface_config.width,
+            w.surface_config.height, static_cast<f64>(away));
+}
+
+void on_suspended(App& app, EventLoop& loop) {
+  if (!app.window_state) return;
+  WindowState& w = *app.window_state;
+  if (!w.surface) {
+    loop.set_wait();
+    return;
+  }
+  w.surface.reset();
+  // The kept renderer lets its screen-sized targets go with the surface.
+  if (render::Renderer* kept = w.renderer_slot.poll()) kept->drop_scaled_targets();
+  stop_match_voices(w.audio);
+  // The settings have nothing to write yet, and no match keeps a replay file.
+  touch_gestures_reset(w.touch);
+  w.input.left_press_at.reset();
+  w.input.right_press_at.reset();
+  w.frame.suspended_at = Clock::now();
+  log::info(LOG_WINDOW, "window taken away: drawing stopped, sound off, settings and replay written");
+  loop.set_wait();
+}
+
+void on_about_to_wait(App& app, EventLoop& loop) {
+  if (!app.window_state) return;
+  WindowState& w = *app.window_state;
+  const Instant now = Clock::now();
+  if (w.frame.quit_deadline) {
+    if (now >= *w.frame.quit_deadline) {
+      loop.exit();
+      return;
+    }
+    loop.request_redraw();
+    loop.set_wait_until(std::min(now + 16ms, *w.frame.quit_deadline));
+    return;
+  }
+  if (!w.surface) {
+    loop.set_wait();
+    return;
+  }
+  const std::optional<Duration> interval = pacing_interval(w, false);
+  if (interval && now >= w.pacing.next_frame_due) loop.request_redraw();
+}
+
+// ---- window events
+
+namespace {
+
+bool is_input(const WindowEvent& e) {
+  return std::holds_alternative<window_event::Key>(e) || std::holds_alternative<window_event::PointerMoved>(e) ||
+         std::holds_alternative<window_event::Wheel>(e) || std::holds_alternative<window_event::MouseButton>(e);
+}
+
+// Sum of the absolute differences: the drag thresholds' distance.
+f32 manhattan(ui::Pos2 a, ui::Pos2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+void on_pointer_moved(WindowState& w, ui::Pos2 pos) {
+  InputState& in = w.input;
+  in.pointer_pos = pos;
+  const f32 threshold = 6.0f / w.layout.ui_zoom;
+  bool left_pan = false;
+  std::optional<ui::Pos2> start;
+  if (in.left_press_at && manhattan(pos, *in.left_press_at) > threshold) {
+    if (in.shift_held || left_drag_is_anchored(w)) {
+      if (!in.drag_anchor) in.drag_anchor = in.left_press_at;
+    } else {
+      if (!in.left_panning) start = in.left_press_at;
+      in.left_panning = true;
+      left_pan = true;
+    }
+  }
+  if (in.right_press_at && in.last_drag_at && manhattan(pos, *in.right_press_at) > threshold && !in.right_dragging) {
+    in.right_dragging = true;
+    if (!left_pan) start = in.right_press_at;
+  }
+  if (in.last_drag_at && (left_pan || in.right_dragging || in.middle_held))
+    pan_camera(w, start.value_or(*in.last_drag_at), pos);
+  in.last_drag_at = pos;
+}
+
+void on_mouse_button(WindowState& w, const window_event::MouseButton& b, bool consumed) {
+  InputState& in = w.input;
+  using window_event::Button;
+  switch (b.button) {
+    case Button::Left:
+      if (b.pressed) {
+        if (!in.gui_has_pointer && !consumed) in.left_press_at = in.pointer_pos;
+      } else {
+        const auto anchor = std::exchange(in.drag_anchor, std::nullopt);
+        const bool panned = std::exchange(in.left_panning, false);
+        const auto press = std::exchange(in.left_press_at, std::nullopt);
+        if (press && in.pointer_pos) {
+          if (anchor)
+            anchored_drag_end(w, *press, *in.pointer_pos);
+          else if (manhattan(*press, *in.pointer_pos) < 10.0f && !panned)
+            map_click(w, *in.pointer_pos);
+        }
+      }
+      break;
+    case Button::Right:
+      if (b.pressed) {
+        if (!in.gui_blocks_right_press) {
+          in.right_press_at = in.pointer_pos;
+          in.right_dragging = false;
+        }
+      } else {
+        const auto press = std::exchange(in.right_press_at, std::nullopt);
+        if (press && !in.right_dragging && in.pointer_pos) right_click(w, *in.pointer_pos);
+        in.right_dragging = false;
+      }
+      break;
+    case Button::Middle: in.middle_held = b.pressed && !consumed; break;
+    case Button::Other: break;
+  }
+}
+
+void on_wheel(WindowState& w, const window_event::Wheel& wheel) {
+  f32 lines = wheel.y != 0.0f ? wheel.y : wheel.x;
+  if (wheel.pixels) lines /= 60.0f;
+  if (w.input.shift_held)
+    step_attack_ratio(w, std::copysign(0.05f, lines));
+  else
+    wheel_zoom(w, lines);
+}
+
+void on_focus_lost(WindowState& w) {
+  log::info(LOG_WINDOW, "window focus: lost");
+  InputState& in = w.input;
+  in.focused = false;
+  in.held_keys.clear();
+  in.left_press_at.reset();
+  in.right_press_at.reset();
+  in.drag_anchor.reset();
+  in.last_drag_at.reset();
+  in.right_dragging = in.middle_held = false;
+  in.shift_held = in.control_held = in.alt_held = false;
+  in.left_panning = false;
+  touch_gestures_reset(w.touch);
+}
+
+void on_redraw(App& app, EventLoop& loop) {
+  WindowState& w = *app.window_state;
+  auto outcome = draw_frame(w);
+  if (!outcome) {
+    app.stored_error = std::move(outcome).error();
+    loop.exit();
+    return;
+  }
+  if (outcome->close_requested) loop.exit();
+  if (app.options.exit_after_frames && w.frame.frames_presented >= *app.options.exit_after_frames) {
+    log::info(LOG_WINDOW, "presented {} frames ({:.0f} fps), exiting", w.frame.frames_presented,
+              static_cast<f64>(w.frame.fps));
+    print_frame_profile(fmt::format("{} frames of {}", w.frame.frames_presented, app.options.map));
+    loop.exit();
+  }
+  const Instant now = Clock::now();
+  if (auto interval = pacing_interval(w, false)) {
+    w.pacing.last_frame_at = now;
+    w.pacing.next_frame_due = next_frame_due(w.pacing.next_frame_due, now, *interval);
+    loop.set_wait_until(w.pacing.next_frame_due);
+  } else {
+    loop.request_redraw();
+  }
+}
+
+}  // namespace
+
+void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
+  if (!app.window_state) return;
+  WindowState& w = *app.window_state;
+  InputState& in = w.input;
+  // The Quit farewell: the first press ends it early.
+  if (w.frame.quit_deadline) {
+    const auto* key = std::get_if<window_event::Key>(&event);
+    const auto* button = std::get_if<window_event::MouseButton>(&event);
+    if (Clock::now() >= *w.frame.quit_deadline || (key && key->pressed && !key->repeat) || (button && button->pressed)) {
+      loop.exit();
+      return;
+    }
+  }
+  const bool consumed = gui_take_event(w, event);
+  if (is_input(event)) in.idle_seconds = 0;
+
+  std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, window_event::Resized>) {
+          on_window_resized(w, e.width, e.height);
+        } else if constexpr (std::is_same_v<E, window_event::CloseRequested>) {
+          loop.exit();
+        } else if constexpr (std::is_same_v<E, window_event::Focused>) {
+          if (e.focused) {
+            log::info(LOG_WINDOW, "window focus: the game is in front");
+            in.focused = true;
+          } else {
+            on_focus_lost(w);
+          }
+        } else if constexpr (std::is_same_v<E, window_event::Key>) {
+          if (!e.pressed) {
+            in.held_keys.erase(e.scancode);
+          } else {
+            in.held_keys.insert(e.scancode);
+            if (!(in.gui_wants_keys && consumed) && !e.repeat && handle_game_key(w, e.scancode)) loop.exit();
+          }
+        } else if constexpr (std::is_same_v<E, window_event::ModifiersChanged>) {
+          in.shift_held = e.shift;
+          in.control_held = e.control;
+          in.alt_held = e.alt;
+        } else if constexpr (std::is_same_v<E, window_event::PointerMoved>) {
+          on_pointer_moved(w, gui_point(w, e.x, e.y));
+        } else if constexpr (std::is_same_v<E, window_event::PointerLeft>) {
+          in.pointer_pos.reset();
+        } else if constexpr (std::is_same_v<E, window_event::Wheel>) {
+          if (!consumed) on_wheel(w, e);
+        } else if constexpr (std::is_same_v<E, window_event::MouseButton>) {
+          on_mouse_button(w, e, consumed);
+        } else if constexpr (std::is_same_v<E, window_event::RedrawRequested>) {
+          on_redraw(app, loop);
+        }
+      },
+      event);
+}
+
+// ---- SDL's events
+
+void handle_sdl_event(App& app, EventLoop& loop, const SDL_Event& e) {
+  auto ours = [&](u32 window_id) {
+    return app.window_state && app.window_state->window && app.window_state->window->id() == window_id;
+  };
+  auto modifiers = [&](u16 mod) {
+    on_window_event(app, loop,
+                    window_event::ModifiersChanged{(mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0});
+  };
+  switch (e.type) {
+    case SDL_QUIT: on_window_event(app, loop, window_event::CloseRequested{}); break;
+    case SDL_APP_WILLENTERBACKGROUND: on_suspended(app, loop); break;
+    case SDL_APP_DIDENTERFOREGROUND: on_resumed(app, loop); break;
+    case SDL_WINDOWEVENT: {
+      if (!ours(e.window.windowID)) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          // SDL reports the window system's units; the surface is in pixels.
+          const f32 scale = app.window_state->window->scale_factor();
+          on_window_event(app, loop,
+                          window_event::Resized{static_cast<u32>(std::lround(std::max(e.window.data1, 0) * scale)),
+                                                static_cast<u32>(std::lround(std::max(e.window.data2, 0) * scale))});
+          break;
+        }
+        case SDL_WINDOWEVENT_CLOSE: on_window_event(app, loop, window_event::CloseRequested{}); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: on_window_event(app, loop, window_event::Focused{true}); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: on_window_event(app, loop, window_event::Focused{false}); break;
+        case SDL_WINDOWEVENT_LEAVE: on_window_event(app, loop, window_event::PointerLeft{}); break;
+        case SDL_WINDOWEVENT_EXPOSED: loop.request_redraw(); break;
+        default: break;
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      modifiers(e.key.keysym.mod);
+      on_window_event(app, loop,
+                      window_event::Key{static_cast<u32>(e.key.keysym.scancode), e.key.keysym.sym, e.type == SDL_KEYDOWN,
+                                        e.key.repeat != 0});
+      break;
+    case SDL_TEXTINPUT: on_window_event(app, loop, window_event::Text{e.text.text}); break;
+    case SDL_MOUSEMOTION:
+      on_window_event(app, loop, window_event::PointerMoved{static_cast<f32>(e.motion.x), static_cast<f32>(e.motion.y)});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      using window_event::Button;
+      const Button b = e.button.button == SDL_BUTTON_LEFT     ? Button::Left
+                       : e.button.button == SDL_BUTTON_RIGHT  ? Button::Right
+                       : e.button.button == SDL_BUTTON_MIDDLE ? Button::Middle
+                                                              : Button::Other;
+      // A press also says where the pointer is.
+      on_window_event(app, loop, window_event::PointerMoved{static_cast<f32>(e.button.x), static_cast<f32>(e.button.y)});
+      on_window_event(app, loop, window_event::MouseButton{b, e.type == SDL_MOUSEBUTTONDOWN});
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      const bool flipped = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
+      const f32 x = e.wheel.preciseX * (flipped ? -1.0f : 1.0f);
+      const f32 y = e.wheel.preciseY * (flipped ? -1.0f : 1.0f);
+      on_window_event(app, loop, window_event::Wheel{x, y, false});
+      break;
+    }
+    default: break;
+  }
+}
+
+// ---- the run
+
+Result<std::unique_ptr<WindowedRun>> WindowedRun::start(Options options) {
+  std::unique_ptr<WindowedRun> run(new WindowedRun());
+  auto video = SdlVideo::start();
+  if (!video) return tl::unexpected(std::move(video).error().context("creating window"));
+  run->video_ = std::move(*video);
+  run->app_.options = std::move(options);
+  on_resumed(run->app_, run->loop_);
+  return run;
+}
+
+WindowedRun::~WindowedRun() {
+  // The loop's exit: a running match would be left here; then the window goes,
+  // before the video system.
+  app_.window_state.reset();
+}
+
+void WindowedRun::step(bool wait) {
+  SDL_Event e;
+  bool got = false;
+  if (wait && !loop_.redraw_requested() && !loop_.exiting()) {
+    if (loop_.wait_mode() == WaitMode::Wait) {
+      got = SDL_WaitEvent(&e) != 0;
+    } else if (loop_.wait_mode() == WaitMode::WaitUntil) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(loop_.wait_until() - Clock::now()).count();
+      if (left > 0) got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<i64>(left, 1 << 30))) != 0;
+    }
+  }
+  if (got) handle_sdl_event(app_, loop_, e);
+  while (!loop_.exiting() && SDL_PollEvent(&e) != 0) handle_sdl_event(app_, loop_, e);
+  if (!loop_.exiting() && loop_.take_redraw()) on_window_event(app_, loop_, window_event::RedrawRequested{});
+  if (!loop_.exiting()) on_about_to_wait(app_, loop_);
+}
+
+Result<void> WindowedRun::result() {
+  if (app_.stored_error) return tl::unexpected(*app_.stored_error);
+  return {};
+}
+
+Result<void> run_windowed(Options options) {
+  WQ_CHECK(refuse_later_options(options));
+  // One loop at a time: SDL's events belong to the thread that pumps them.
+  static std::atomic<bool> running{false};
+  if (running.exchange(true)) return fail("the window's event loop is already running in this process");
+  struct Done {
+    ~Done() { running = false; }
+  } done;
+  auto run = WQ_TRY(WindowedRun::start(std::move(options)));
+  while (!run->finished()) run->step(true);
+  return run->result();
+}
+
+}  // namespace wq::app

@@ -1,0 +1,246 @@
+#include "wq_app/window/start.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "wq_app/cli/values.h"
+#include "wq_base/log.h"
+#include "wq_base/numeric.h"
+
+namespace wq::app {
+namespace {
+
+constexpr std::string_view LOG_WINDOW = "wq_app::window";
+
+// Rounds half away from zero and saturates into the u32 range (negative and
+// not-a-number give 0).
+u32 round_u32(f64 v) { return sat_cast<u32>(std::round(v)); }
+
+}  // namespace
+
+// ---- the window
+
+std::pair<u32, u32> phone_pixels(const PhoneScreen& phone) {
+  return {round_u32(static_cast<f64>(phone.width) * phone.density),
+          round_u32(static_cast<f64>(phone.height) * phone.density)};
+}
+
+std::pair<u32, u32> window_size(const Options& o, std::optional<std::pair<u32, u32>> monitor) {
+  if (!o.phone) return o.size;
+  const auto [pw, ph] = phone_pixels(*o.phone);
+  if (!monitor || pw == 0 || ph == 0) return {pw, ph};
+  const f64 wr = 0.9 * monitor->first / pw;
+  const f64 hr = 0.85 * monitor->second / ph;
+  // A pair without an order (a not-a-number) takes the width's ratio.
+  f64 g = hr < wr ? hr : wr;
+  g = std::min(g, 1.0);
+  return {round_u32(pw * g), round_u32(ph * g)};
+}
+
+f32 phone_pixels_per_point(u32 inner_width, const PhoneScreen& phone) {
+  const u32 pw = std::max(phone_pixels(phone).first, 1u);
+  return static_cast<f32>(static_cast<f64>(inner_width) * phone.density / pw);
+}
+
+bool opens_full_screen(const Options& o, const std::optional<GraphicsSettings>& settings) {
+  const bool wanted = !settings || settings->fullscreen;
+  const bool demo = o.exit_after_frames || o.type_demo || o.pages_demo || o.chat_demo || o.screens_demo ||
+                    o.touch_demo || o.window_shot || o.touch_match || !o.away_demo.empty();
+  const bool kept_windowed = o.capture || o.headless || o.touch || o.phone || o.windowed || o.size_given;
+  return wanted && !demo && !kept_windowed;
+}
+
+render::gpu::TextureFormat surface_format(const render::gpu::SurfaceCapabilities& caps) {
+  for (auto f : caps.formats)
+    if (render::gpu::is_srgb(f)) return f;
+  return caps.formats.front();
+}
+
+// ---- the start state
+
+TierInForce tier_in_force(const TierChoice& detected, const std::optional<GraphicsSettings>& settings,
+                          bool machine_given) {
+  TierInForce t{detected.tier, detected.tier, detected.reason, std::nullopt};
+  const bool phone_kind = detected.tier == GpuTier::Mobile || detected.tier == GpuTier::Budget;
+  if (settings && settings->tier && phone_kind && !machine_given) {
+    t.tier = *settings->tier;
+    t.settings_tier = settings->tier;
+    log::info(LOG_WINDOW, "tier: {} (chosen in Settings; the phone itself says {})", tier_name(t.tier),
+              tier_name(detected.tier));
+  }
+  return t;
+}
+
+u32 start_frame_cap(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o) {
+  u32 cap = tier == GpuTier::Mobile ? 60 : tier == GpuTier::Budget ? 30 : o.fps;
+  if (settings) cap = settings->fps_cap;
+  if (o.fps_given) cap = o.fps;
+  return cap;
+}
+
+StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o,
+                             u32 frame_cap) {
+  struct TierPreset {
+    f32 scale;
+    GroundDetail detail;
+    GroundShading shading;
+  };
+  const TierPreset preset = tier == GpuTier::Mobile   ? TierPreset{0.7f, GroundDetail::Medium, GroundShading::Mobile}
+                            : tier == GpuTier::Budget ? TierPreset{0.5f, GroundDetail::Coarse, GroundShading::Budget}
+                                                      : TierPreset{1.0f, GroundDetail::Full, GroundShading::Full};
+  StartGraphics out;
+  GraphicsChoices& c = out.choices;
+  if (!settings || o.quality_given) {
+    out.quality = o.quality;
+    const bool high = o.quality == QualityChoice::High || (o.quality == QualityChoice::Auto && tier == GpuTier::Pc);
+    c.battle = high ? BattleDensity::Normal : BattleDensity::Sparse;
+    c.models = c.shadows = c.trails = c.antialias = high;
+    c.real_colours = false;
+    c.render_scale = preset.scale;
+    c.ground_detail = preset.detail;
+    c.ground_shading = preset.shading;
+  } else {
+    out.quality = settings->quality;
+    c.models = settings->models;
+    c.shadows = settings->shadows;
+    c.trails = settings->trails;
+    c.antialias = settings->antialias;
+    c.real_colours = settings->real_colours;
+    c.battle = settings->battle;
+    c.render_scale = settings->render_scale.value_or(preset.scale);
+    c.ground_detail = settings->ground_detail.value_or(preset.detail);
+    c.ground_shading = settings->ground_shading.value_or(preset.shading);
+  }
+  // Run-only: never saved.
+  if (o.render_scale) c.render_scale = *o.render_scale;
+  if (o.ground_detail) c.ground_detail = *o.ground_detail;
+  if (o.ground_shading) c.ground_shading = *o.ground_shading;
+  c.blit = o.blit.value_or(tier == GpuTier::Budget ? BlitFilter::OneTap : BlitFilter::CatmullRom);
+  c.reduced_surface = tier == GpuTier::Budget && !o.full_surface;
+  c.frame_cap = frame_cap;
+  return out;
+}
+
+namespace {
+
+u8 lobby_culture_of(sim::Culture c) { return c == sim::Culture::None ? LOBBY_CULTURE_NONE : static_cast<u8>(c); }
+
+}  // namespace
+
+MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lobby, const LobbyPrefs& lobby_again) {
+  MatchChoices m;
+  m.player_name = o.name;
+  m.match_minutes = o.match_minutes;
+  m.seed = o.seed;
+  m.infinite_gold = o.infinite_gold;
+  m.instant_research = o.instant_research;
+  m.cultures = o.cultures_given ? o.cultures : lobby_again.cultures;
+  m.deal3 = lobby_again.deal3;
+  if (lobby) {
+    m.map = lobby->map;
+    m.bots = lobby->bots;
+    m.nations = lobby->nations;
+    m.sides = lobby->sides;
+    m.teams = lobby->teams;
+    m.early_grace = lobby->early_grace;
+    m.strength = o.strength.value_or(lobby->strength);
+    m.peace = o.peace_on_arrival || lobby->peace;
+    m.res = lobby->res;
+    m.extra_win = o.hegemony || lobby->extra_win;
+    m.difficulty = lobby->difficulty;
+    m.mode = o.mode != sim::Mode::Classic ? o.mode : lobby->mode;
+    m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby->culture;
+    m.arrival = o.arrival.value_or(lobby->arrival);
+  } else {
+    m.map = o.map;
+    m.bots = o.bots;
+    m.nations = o.nations;
+    m.sides = cli::Sides::FreeForAll;
+    m.early_grace = o.early_grace;
+    m.strength = o.strength.value_or(sim::Strength::Scaled);
+    m.peace = o.peace_on_arrival;
+    m.res = o.res;
+    m.extra_win = o.hegemony;
+    m.difficulty = o.difficulty;
+    m.mode = o.mode;
+    m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby_again.culture;
+    m.arrival = o.arrival.value_or(15);
+  }
+  return m;
+}
+
+std::optional<u8> mode_banner(sim::Mode mode) {
+  switch (mode) {
+    case sim::Mode::Classic: return std::nullopt;
+    case sim::Mode::Doomsday: return 1;
+    case sim::Mode::Whiteout: return 2;
+    case sim::Mode::CaptureTheFlag: return 3;
+    case sim::Mode::TourDeSuisse: return 4;
+    case sim::Mode::Neighbours: return 6;
+  }
+  return std::nullopt;
+}
+
+std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_cap) {
+  auto cap = [](u32 c) { return c == 0 ? std::string("uncapped") : fmt::format("at most {} a second", c); };
+  return fmt::format("frames: present mode {}; a match {}; the menus and the lobby {}",
+                     render::gpu::present_mode_name(mode), cap(match_cap), cap(menu_cap));
+}
+
+// ---- outside services
+
+bool automated_run(const Options& o) { return o.capture || o.window_shot || o.headless; }
+
+std::optional<std::string> env_text(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || !cli::is_utf8(v)) return std::nullopt;
+  return std::string(v);
+}
+
+namespace {
+
+std::optional<std::string> trimmed_not_empty(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string_view t = cli::trim(*text);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+}  // namespace
+
+UpdateAddress choose_update_url(const std::optional<std::string>& option, const std::optional<std::string>& env) {
+  if (auto o = trimmed_not_empty(option)) return {*o, true};
+  if (auto e = trimmed_not_empty(env)) return {*e, true};
+  return {std::string(BUILTIN_UPDATE_URL), false};
+}
+
+std::optional<std::string> release_notes_url(const UpdateAddress& update, const std::optional<std::string>& env,
+                                             bool automated) {
+  if (auto e = trimmed_not_empty(env)) return e;
+  if (automated && !update.overridden) return std::nullopt;
+  std::string_view u = update.url;
+  u = u.substr(0, u.find_first_of("?#"));
+  const usize slash = u.rfind('/');
+  u = slash == std::string_view::npos ? std::string_view{} : u.substr(0, slash + 1);
+  return std::string(u) + "devlogs.json";
+}
+
+std::optional<std::string> polls_url(const std::optional<std::string>& env, bool automated, bool no_polls) {
+  if (no_polls) return std::nullopt;
+  std::string url;
+  if (auto e = trimmed_not_empty(env))
+    url = *e;
+  else if (automated)
+    return std::nullopt;
+  else
+    url = BUILTIN_POLLS_URL;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  const bool http = url.starts_with("https://") || url.starts_with("http://");
+  if (url.empty() || !http || url.find_first_of("#?@") != std::string::npos) return std::nullopt;
+  return url;
+}
+
+}  // namespace wq::app

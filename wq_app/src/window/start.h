@@ -1,0 +1,157 @@
+#pragma once
+// The windowed game's start state, as rules the window's creation applies once:
+// the window's size and full screen, the tier in force, the frame cap, the
+// graphics choices, the first screen's match choices, and the addresses of the
+// outside services. Each rule is a function of what it reads, so that the window
+// and the tests apply the same rule.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "wq_app/cli/options.h"
+#include "wq_app/graphics.h"
+#include "wq_app/seams/lobby.h"
+#include "wq_app/tier.h"
+#include "wq_render/gpu/surface.h"
+
+namespace wq::app {
+
+// ---- the window (13.110)
+
+// The window's inner size in pixels: `--size`, or with `--phone` the phone's pixels
+// shrunk (never grown) to fit 90 % of the monitor's width and 85 % of its height.
+// `monitor` is the full rectangle's size of the primary monitor, none when the
+// system lists no monitor.
+std::pair<u32, u32> window_size(const Options& options, std::optional<std::pair<u32, u32>> monitor);
+
+// The phone's size in pixels: round(W x D) by round(H x D), saturated.
+std::pair<u32, u32> phone_pixels(const PhoneScreen& phone);
+
+// With `--phone`, the window's pixels per point: the phone's dp scale kept when the
+// window was shrunk to fit.
+f32 phone_pixels_per_point(u32 inner_width, const PhoneScreen& phone);
+
+// Whether the window opens in full screen: the settings want it (or there are
+// none), and no option of a test, a demo, a capture or a windowed run is given.
+bool opens_full_screen(const Options& options, const std::optional<GraphicsSettings>& settings);
+
+// The surface's format: the first sRGB format offered, else the first offered.
+render::gpu::TextureFormat surface_format(const render::gpu::SurfaceCapabilities& caps);
+
+// ---- the start state (13.111)
+
+// The graphics choices: the HUD keeps them as its graphics section, the renderer
+// thread gets a copy.
+struct GraphicsChoices {
+  f32 render_scale = 1.0f;
+  GroundDetail ground_detail = GroundDetail::Full;
+  BattleDensity battle = BattleDensity::Normal;
+  GroundShading ground_shading = GroundShading::Full;
+  bool models = true;
+  bool shadows = true;
+  bool trails = true;
+  bool antialias = true;
+  bool real_colours = false;
+  BlitFilter blit = BlitFilter::CatmullRom;
+  bool reduced_surface = false;
+  u32 frame_cap = 0;  // frames a second, 0 uncapped
+  friend bool operator==(const GraphicsChoices&, const GraphicsChoices&) = default;
+};
+
+// The tier in force: the detected one, or the settings' Mobile or Budget when the
+// machine was detected as one of those and `--machine` was not given (then the
+// line "tier: {} (chosen in Settings; the phone itself says {})" is logged).
+struct TierInForce {
+  GpuTier tier = GpuTier::Pc;
+  GpuTier detected = GpuTier::Pc;
+  std::string reason;
+  std::optional<GpuTier> settings_tier;  // when it was used
+};
+TierInForce tier_in_force(const TierChoice& detected, const std::optional<GraphicsSettings>& settings,
+                          bool machine_given);
+
+// The frame cap: 60 on Mobile, 30 on Budget, `--fps` on the PC tiers; the
+// settings' cap replaces that default; a given `--fps` wins.
+u32 start_frame_cap(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& options);
+
+struct StartGraphics {
+  GraphicsChoices choices;
+  QualityChoice quality = QualityChoice::Auto;
+};
+// The quality choice and the graphics choices from the tier's preset (without
+// settings, or with `--quality`) or from the settings, then the run-only options
+// (`--render-scale`, `--ground-detail`, `--ground-shading`, `--blit`,
+// `--full-surface`), with the frame cap.
+StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& options,
+                             u32 frame_cap);
+
+// The first screen's match choices, from the lobby state (none when the command
+// line chose the match) and the command line. `lobby_again` is the second read of
+// `lobby.json` for cultures, the deal of three and (without a lobby state) the
+// culture.
+struct MatchChoices {
+  std::string map = "world";
+  std::string player_name = "You";
+  std::optional<u32> match_minutes;
+  u64 seed = 1;
+  u32 bots = 30;
+  u32 nations = 999;
+  cli::Sides sides = cli::Sides::FreeForAll;
+  u8 teams = 0;
+  bool infinite_gold = false;
+  bool instant_research = false;
+  bool early_grace = false;
+  bool cultures = true;
+  bool deal3 = false;
+  sim::Strength strength = sim::Strength::Scaled;
+  bool peace = false;
+  sim::Resolution res = sim::Resolution::Full;
+  bool extra_win = false;
+  sim::Difficulty difficulty = sim::Difficulty::Medium;
+  sim::Mode mode = sim::Mode::Classic;
+  u8 culture = LOBBY_CULTURE_NONE;  // the lobby's culture byte
+  u32 arrival = 15;                 // minutes
+  friend bool operator==(const MatchChoices&, const MatchChoices&) = default;
+};
+MatchChoices match_choices(const Options& options, const std::optional<LobbyPrefs>& lobby,
+                           const LobbyPrefs& lobby_again);
+
+// The HUD's live mode banner of a mode (doomsday 1, whiteout 2, flag 3, tour 4,
+// neighbours 6); none for classic.
+std::optional<u8> mode_banner(sim::Mode mode);
+
+// "frames: present mode {}; a match {}; the menus and the lobby {}".
+std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_cap);
+
+// ---- outside services (13.112)
+
+// A run with `--capture`, `--window-shot` or `--headless`.
+bool automated_run(const Options& options);
+
+struct UpdateAddress {
+  std::string url;
+  bool overridden = false;
+};
+// `--update-url`, else WQ_UPDATE_URL (each trimmed, empty counting as not set),
+// else the built-in version file.
+UpdateAddress choose_update_url(const std::optional<std::string>& option, const std::optional<std::string>& env);
+// WQ_DEVLOG_URL (trimmed, not empty); none in an automated run on the built-in
+// address; else the update address cut at "?" or "#", then behind its last "/",
+// with "devlogs.json".
+std::optional<std::string> release_notes_url(const UpdateAddress& update, const std::optional<std::string>& env,
+                                             bool automated);
+// None with WQ_NO_POLLS exactly "1"; WQ_POLL_URL (trimmed, not empty); none in an
+// automated run; else the built-in address. Trailing "/" removed; none when then
+// empty, not http(s), or holding "#", "?" or "@".
+std::optional<std::string> polls_url(const std::optional<std::string>& env, bool automated, bool no_polls);
+
+// The built-in addresses.
+inline constexpr std::string_view BUILTIN_UPDATE_URL = "https://velmora.game/download/version.json";
+inline constexpr std::string_view BUILTIN_POLLS_URL = "https://velmora.game/polls";
+
+// An environment variable that is set and valid text; none otherwise.
+std::optional<std::string> env_text(const char* name);
+
+}  // namespace wq::app

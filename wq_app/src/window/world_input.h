@@ -1,0 +1,28 @@
+#pragma once
+// The world's share of the window's input: what a key, a click, a drag or the
+// wheel does to a match. Each acts only while a match runs in the window, and
+// none does yet; the window's event handling calls them at their places.
+
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+// A game key that the interface did not take; whether the loop must end.
+bool handle_game_key(WindowState& w, u32 scancode);
+// The left click on the world, at a point in GUI points.
+void map_click(WindowState& w, ui::Pos2 at);
+// The end of an anchored left drag (a warship move, a drag aim, a box selection).
+void anchored_drag_end(WindowState& w, ui::Pos2 from, ui::Pos2 to);
+// The right click on the world.
+void right_click(WindowState& w, ui::Pos2 at);
+// The attack share stepped by the wheel with Shift.
+void step_attack_ratio(WindowState& w, f32 step);
+// The camera follows the pointer from one point to another (a pan).
+void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to);
+// The wheel's zoom by a number of lines.
+void wheel_zoom(WindowState& w, f32 lines);
+// Whether a left drag aims instead of panning: the local realm can act, or its
+// warship is selected.
+bool left_drag_is_anchored(const WindowState& w);
+
+}  // namespace wq::app
