@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bundle_fixture.h"
+#include "log_capture.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 
@@ -46,24 +47,6 @@ void fill(const fs::path& root, std::initializer_list<std::pair<const char*, con
   for (auto& [path, text] : files) write_text(root / path, text);
 }
 
-class LogCapture {
- public:
-  LogCapture() {
-    log::set_writer([this](std::string_view line) {
-      std::lock_guard lock(mutex_);
-      text_ += line;
-    });
-  }
-  ~LogCapture() { log::set_writer(nullptr); }
-  std::string text() {
-    std::lock_guard lock(mutex_);
-    return text_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::string text_;
-};
 
 TEST(CarryOver, CopiesMissingFilesFromBothLegacyFolders) {
   TempDir dir;

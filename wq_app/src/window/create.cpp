@@ -31,7 +31,7 @@ Result<void> refuse_later_options(const Options& o) {
       {o.pages_demo, "the pages demo (--pages-demo)"},
       {o.chat_demo, "the chat demo (--chat-demo)"},
       {o.screens_demo, "the screens demo (--screens-demo)"},
-      {o.touch_demo || o.touch_match, "the touch demos (--touch-demo, --touch-match)"},
+      {o.touch_demo || o.touch_match, "the touch demo (--touch-demo, --touch-match)"},
       {!o.away_demo.empty(), "the away demo (--away-demo)"},
   };
   for (const Later& l : later)

@@ -1,0 +1,133 @@
+// The kind of machine: phone GPUs read from the adapter's name, the window's
+// tier choice, and the quality governor's notices.
+#include "wq_app/tier.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+
+namespace wq::app {
+namespace {
+
+using ::testing::HasSubstr;
+using test_support::LogCapture;
+
+TEST(GpuTier, NumberAfterAWord) {
+  struct Case {
+    std::string_view text, word;
+    std::optional<u32> number;
+  };
+  const Case cases[] = {
+      {"adreno (tm) 740", "adreno", 740}, {"mali-g57 mc2", "mali", 57},   {"mali-g710", "mali", 710},
+      {"adreno", "adreno", std::nullopt}, {"powervr", "mali", std::nullopt},
+      {"mali-g99999999999", "mali", std::nullopt},  // past 32 bits
+      {"x adreno 6 adreno 7", "adreno", 6},         // the first occurrence
+  };
+  for (const Case& c : cases) EXPECT_EQ(number_after(c.text, c.word), c.number) << c.text;
+}
+
+TEST(GpuTier, PhoneGpusByFamilyAndNumber) {
+  struct Case {
+    std::string_view name;
+    GpuTier tier;
+    std::string_view reason;
+  };
+  const Case cases[] = {
+      {"Adreno (TM) 640", GpuTier::Mobile, "GPU 'Adreno (TM) 640' is a recent phone's"},
+      {"Adreno (TM) 619", GpuTier::Budget, "GPU 'Adreno (TM) 619' is a budget phone's"},
+      {"Adreno", GpuTier::Mobile, "GPU 'Adreno' not known: Mobile, the governor watching"},
+      {"Mali-G78 MP14", GpuTier::Mobile, "is a recent phone's"},
+      {"Mali-G710 MC10", GpuTier::Mobile, "is a recent phone's"},
+      {"Mali-G57 MC2", GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G68", GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G610 MC6", GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G1-Ultra", GpuTier::Mobile, "is a recent phone's"},
+      {"Mali-T880", GpuTier::Budget, "is a budget phone's"},
+      {"Mali-400 MP", GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G4x", GpuTier::Mobile, "not known"},
+      {"Mali-G20", GpuTier::Mobile, "not known"},
+      {"Mali GPU", GpuTier::Mobile, "not known"},
+      {"PowerVR Rogue GE8320", GpuTier::Budget, "is a budget phone's"},
+      {"PowerVR B-Series DxT", GpuTier::Mobile, "is a recent phone's"},
+      {"PowerVR cxt 48-1536", GpuTier::Mobile, "is a recent phone's"},
+      {"Xclipse 920", GpuTier::Mobile, "is a recent phone's"},
+      {"Immortalis-G715", GpuTier::Mobile, "is a recent phone's"},
+      // The first family that matches decides.
+      {"Adreno 500 with Mali-G78", GpuTier::Budget, "is a budget phone's"},
+  };
+  for (const Case& c : cases) {
+    PhoneGpuClass k = classify_phone_gpu(c.name, std::nullopt);
+    EXPECT_EQ(k.tier, c.tier) << c.name;
+    ASSERT_EQ(k.reasons.size(), 2u);
+    EXPECT_THAT(k.reasons[0], HasSubstr(c.reason)) << c.name;
+    EXPECT_EQ(k.reasons[1], "memory not known");
+  }
+}
+
+TEST(GpuTier, MemoryUnderFiveThousandMegabytesMakesABudgetPhone) {
+  PhoneGpuClass small = classify_phone_gpu("Adreno (TM) 740", 4096);
+  EXPECT_EQ(small.tier, GpuTier::Budget);
+  EXPECT_EQ(small.reasons[1], "4.0 GB of memory is under 6 GB");
+  PhoneGpuClass big = classify_phone_gpu("Adreno (TM) 740", 8192);
+  EXPECT_EQ(big.tier, GpuTier::Mobile);
+  EXPECT_EQ(big.reasons[1], "8.0 GB of memory");
+  EXPECT_EQ(classify_phone_gpu("Adreno (TM) 740", 4999).tier, GpuTier::Budget);
+  EXPECT_EQ(classify_phone_gpu("Adreno (TM) 740", 5000).tier, GpuTier::Mobile);
+  EXPECT_EQ(tier_text(GpuTier::Mobile, classify_phone_gpu("Adreno (TM) 740", std::nullopt).reasons),
+            "tier: Mobile (GPU 'Adreno (TM) 740' is a recent phone's; memory not known)");
+}
+
+TEST(MachineTier, MachineOptionThenPhoneThenSharedGraphics) {
+  struct Case {
+    std::string_view adapter;
+    std::optional<GpuTier> machine;
+    TierChoice choice;
+    std::string_view logged;  // empty: no line
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", std::nullopt, {GpuTier::Laptop, ""}, ""},
+      {"Intel(R) UHD Graphics 620", std::nullopt, {GpuTier::Laptop, ""}, ""},
+      {"AMD Radeon RX 7900", std::nullopt, {GpuTier::Pc, ""}, ""},
+      {"NVIDIA GeForce RTX 4070", GpuTier::Laptop, {GpuTier::Laptop, "set with --machine"}, "tier: PC (shared graphics) (--machine)"},
+      {"Intel Arc with mali in its name", std::nullopt,
+       {GpuTier::Mobile, "GPU 'Intel Arc with mali in its name' not known: Mobile, the governor watching; memory not known"},
+       "tier: Mobile (GPU 'Intel Arc with mali in its name' not known"},
+      {"ARM MALI-G57", std::nullopt, {GpuTier::Budget, "GPU 'ARM MALI-G57' is a budget phone's; memory not known"},
+       "tier: Budget (GPU 'ARM MALI-G57' is a budget phone's; memory not known)"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(machine_tier(c.adapter, c.machine), c.choice) << c.adapter;
+    if (c.logged.empty())
+      EXPECT_EQ(log.text(), "") << c.adapter;
+    else
+      EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::window] " + std::string(c.logged))) << c.adapter;
+  }
+  EXPECT_EQ(tier_name(GpuTier::Pc), "PC");
+  EXPECT_EQ(tier_name(GpuTier::Budget), "Budget");
+}
+
+TEST(MachineTier, GovernorNotices) {
+  struct Case {
+    f32 old_scale;
+    u32 old_cap;
+    f32 new_scale;
+    u32 new_cap;
+    std::optional<GovernorCause> cause;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {0.85f, 60, 0.7f, 60, GovernorCause::Heat, "Map drawn at 70% while the phone cools down"},
+      {0.7f, 60, 0.85f, 60, std::nullopt, "Map back at 85%"},
+      {0.7f, 60, 0.7f, 45, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},
+      {0.7f, 30, 0.7f, 45, std::nullopt, "Frame cap back to 45"},
+      // A cap change and a scale change together: only the cap is told.
+      {0.85f, 60, 0.7f, 45, GovernorCause::FrameRate, "Frame cap 45 to hold the frame rate"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(governor_notice_text(c.old_scale, c.old_cap, c.new_scale, c.new_cap, c.cause), c.text);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,109 @@
+// The layout class, the desktop interface zoom and the GUI's pixels per point.
+#include "wq_app/window/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "wq_app/ui/context.h"
+
+namespace wq::app {
+namespace {
+
+TEST(LayoutClass, DesktopWithoutTouchAndTouchFormsByWidthAndPage) {
+  const f32 narrow = 999.9f, wide = 1000.0f;
+  struct Case {
+    f32 width;
+    LayoutSituation s;
+    LayoutClass expected;
+  };
+  const Case cases[] = {
+      {narrow, {}, LayoutClass::Desktop},
+      {5000, {.front_end_shown = true}, LayoutClass::Desktop},
+      {narrow, {.touch_layouts = true, .front_end_shown = true}, LayoutClass::Phone},
+      {wide, {.touch_layouts = true, .front_end_shown = true}, LayoutClass::Tablet},
+      {narrow, {.touch_layouts = true, .match_runs = true, .overlay_page = true}, LayoutClass::Phone},
+      {narrow, {.touch_layouts = true, .match_runs = true}, LayoutClass::Phone},
+      {narrow, {.touch_layouts = true, .match_runs = true, .orbit_open = true}, LayoutClass::PhonePage},
+      {narrow, {.touch_layouts = true}, LayoutClass::PhonePage},
+      {narrow, {.touch_layouts = true, .overlay_page = true}, LayoutClass::Phone},
+      {wide, {.touch_layouts = true, .match_runs = true, .orbit_open = true}, LayoutClass::Tablet},
+  };
+  for (const Case& c : cases) EXPECT_EQ(layout_class_for(c.width, c.s), c.expected) << layout_class_name(c.expected);
+  EXPECT_EQ(touch_variant_for(LayoutClass::Tablet), 2);
+  EXPECT_EQ(touch_variant_for(LayoutClass::PhonePage), 1);
+}
+
+TEST(LayoutClass, WidthInPoints) {
+  EXPECT_FLOAT_EQ(layout_width_points(2000, 2.0f, {}), 1000.0f);
+  EXPECT_FLOAT_EQ(layout_width_points(2000, 0.0f, {}), 20000.0f);  // the scale counts as 0.1 at least
+  // A fixed logical width keeps its width in points whatever the window's pixels.
+  EXPECT_FLOAT_EQ(layout_width_points(3200, 1.0f, {.mode = 1, .logical_width = 800, .scale = 2}), 800.0f);
+  EXPECT_FLOAT_EQ(layout_width_points(1000, 3.0f, {.mode = 1, .logical_width = 800, .scale = 2}), 800.0f);
+}
+
+TEST(LayoutClass, DesktopZoomOnBigScreens) {
+  struct Case {
+    u32 w, h;
+    f32 scale;
+    f32 zoom;
+  };
+  const Case cases[] = {
+      {1600, 900, 1.0f, 1.0f}, {2560, 1440, 1.0f, 1.35f}, {1920, 1080, 1.0f, 1.08f}, {3840, 2160, 1.5f, 1.0f},
+      {0, 600, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(desktop_ui_zoom(c.w, c.h, c.scale, {}, LayoutClass::Desktop, false), c.zoom, 1e-5) << c.w;
+  // The front end, a touch layout and a fixed width keep the interface as it is.
+  EXPECT_EQ(desktop_ui_zoom(2560, 1440, 1.0f, {}, LayoutClass::Desktop, true), 1.0f);
+  EXPECT_EQ(desktop_ui_zoom(2560, 1440, 1.0f, {}, LayoutClass::Tablet, false), 1.0f);
+  EXPECT_EQ(desktop_ui_zoom(2560, 1440, 1.0f, {.mode = 1, .logical_width = 800, .scale = 1}, LayoutClass::Desktop, false),
+            1.0f);
+}
+
+TEST(GuiZoom, PixelsPerPointOfAWindow) {
+  const auto normal = cli::UiSize::Normal;
+  struct Case {
+    f32 scale;
+    u32 w, h;
+    std::optional<PhoneScreen> phone;
+    LayoutClass c;
+    cli::UiSize size;
+    bool interface_only;
+    f32 ppp;
+  };
+  const Case cases[] = {
+      {1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, normal, false, 1.35f},
+      {1.0f, 1280, 720, std::nullopt, LayoutClass::Desktop, normal, false, 1.0f},
+      {2.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, normal, false, 2.0f},
+      {1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, normal, true, 2.0f},  // an interface-only page
+      {1.0f, 9600, 5400, std::nullopt, LayoutClass::Desktop, normal, true, 3.0f},
+      {1.5f, 1280, 720, std::nullopt, LayoutClass::Tablet, normal, false, 1.5f},
+      {0.5f, 1280, 720, std::nullopt, LayoutClass::Phone, cli::UiSize::Large, false, 0.75f},
+      {2.0f, 1280, 720, std::nullopt, LayoutClass::Phone, cli::UiSize::Small, false, 1.8f},
+      // A phone of 800 x 360 dp at 2 in a window of its full size: min(1, 1) x min(2, max(1, min(1.25, 1))).
+      {1.0f, 1600, 720, PhoneScreen{800, 360, 2}, LayoutClass::Desktop, normal, false, 1.0f},
+      // The same phone shrunk to half in its window, at a system scale of 1.5.
+      {1.5f, 800, 360, PhoneScreen{800, 360, 2}, LayoutClass::Desktop, normal, false, 0.75f},
+      // A density below 1 counts as 1 in the cap.
+      {1.0f, 1600, 720, PhoneScreen{1600, 720, 0.5f}, LayoutClass::Desktop, normal, false, 2.0f},
+      {1.0f, 1600, 720, PhoneScreen{800, 360, 2}, LayoutClass::Phone, cli::UiSize::Large, false, 2.3f},
+  };
+  for (const Case& c : cases) {
+    auto ppp = wanted_pixels_per_point(c.scale, c.w, c.h, c.phone, c.c, c.size, c.interface_only);
+    ASSERT_TRUE(ppp) << c.w;
+    EXPECT_NEAR(*ppp, c.ppp, 1e-5) << c.w << "x" << c.h << " at " << c.scale;
+  }
+}
+
+TEST(GuiZoom, SetOnlyOnAChangeAndNeverForAZeroSize) {
+  ui::Context ctx;
+  apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, cli::UiSize::Normal, false);
+  EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.35f);
+  apply_gui_zoom(ctx, 2.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, cli::UiSize::Normal, false);
+  EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.0f);  // 2 pixels a point at a system scale of 2
+  apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, cli::UiSize::Normal, false);
+  apply_gui_zoom(ctx, 1.0f, 0, 0, std::nullopt, LayoutClass::Desktop, cli::UiSize::Normal, false);
+  EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.35f);
+}
+
+}  // namespace
+}  // namespace wq::app

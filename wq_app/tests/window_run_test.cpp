@@ -1,0 +1,258 @@
+// The windowed game in this process, on SDL's offscreen driver: SDL events are
+// pushed and the loop is stepped one pass at a time.
+#include "wq_app/window/loop.h"
+
+#include <SDL.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "bundle_fixture.h"
+#include "log_capture.h"
+#include "wq_app/cli/parser.h"
+#include "wq_app/window/create.h"
+#include "wq_app/window/frame.h"
+
+namespace wq::app {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace test_support;
+using namespace std::chrono_literals;
+
+Options options_of(std::vector<std::string> args) {
+  auto parsed = parse_arguments(args);
+  EXPECT_TRUE(parsed);
+  return parsed ? std::get<Options>(*parsed) : Options{};
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    run_ = WindowedRun::start(options_of({"--windowed", "--size", "960x540"})).value_or(nullptr);
+    ASSERT_TRUE(run_);
+    ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    run_.reset();
+  }
+
+  WindowState& w() { return *run_->app().window_state; }
+  void steps(int n) {
+    for (int i = 0; i < n && !run_->finished(); ++i) run_->step(false);
+  }
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void push_window_event(u8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = w().window->id();
+    e.window.event = what;
+    push(e);
+  }
+  void push_key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = w().window->id();
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    push(e);
+  }
+  // A pointer event at a point in GUI points.
+  void push_pointer(Uint32 type, ui::Pos2 at, u8 button = SDL_BUTTON_LEFT) {
+    const f32 k = w().gui->pixels_per_point() / w().window->scale_factor();
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = w().window->id();
+      e.motion.x = static_cast<i32>(at.x * k);
+      e.motion.y = static_cast<i32>(at.y * k);
+    } else {
+      e.button.windowID = w().window->id();
+      e.button.button = button;
+      e.button.x = static_cast<i32>(at.x * k);
+      e.button.y = static_cast<i32>(at.y * k);
+    }
+    push(e);
+  }
+
+  TempDir dir_;
+  ScopedEnv config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
+  LogCapture log_;
+  std::unique_ptr<WindowedRun> run_;
+};
+
+TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
+  steps(5);
+  EXPECT_EQ(w().frame.frames_presented, 5u);
+  EXPECT_EQ(w().surface_config.width, 960u);
+  EXPECT_EQ(w().surface_config.height, 540u);
+  EXPECT_TRUE(w().frame.menu);
+  EXPECT_FALSE(w().window->full_screen());
+  // llvmpipe is shared graphics: the low preset, uncapped.
+  EXPECT_EQ(w().tier.tier, GpuTier::Laptop);
+  EXPECT_FALSE(w().graphics.models);
+  EXPECT_EQ(w().graphics.frame_cap, 0u);
+  EXPECT_FALSE(w().pacing.frame_interval);
+  EXPECT_THAT(log_.text(), HasSubstr("frames: present mode AutoVsync; a match uncapped; the menus and the lobby uncapped"));
+  EXPECT_THAT(log_.text(), Not(HasSubstr("full screen")));
+  // The renderer is made on its own thread and waits in its slot.
+  for (int i = 0; i < 500 && !w().renderer_slot.ready(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    steps(1);
+  }
+  EXPECT_TRUE(w().renderer_slot.ready());
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::worldrenderer] renderer made on its own thread in "));
+}
+
+TEST_F(WindowRun, TheCloseButtonEndsTheRunWithSuccess) {
+  steps(2);
+  push_window_event(SDL_WINDOWEVENT_CLOSE);
+  steps(1);
+  EXPECT_TRUE(run_->finished());
+  EXPECT_TRUE(run_->result());
+}
+
+TEST_F(WindowRun, QuitOnTheFrontPageEndsTheRunWithSuccess) {
+  steps(3);
+  std::optional<ui::Rect> quit;
+  for (const ui::WidgetReport& r : w().gui->output().widgets)
+    if (r.info.label == FRONT_PAGE_QUIT) quit = r.rect;
+  ASSERT_TRUE(quit);
+  push_pointer(SDL_MOUSEMOTION, quit->center());
+  steps(1);
+  EXPECT_TRUE(w().input.gui_has_pointer);
+  push_pointer(SDL_MOUSEBUTTONDOWN, quit->center());
+  steps(1);
+  EXPECT_FALSE(run_->finished());
+  push_pointer(SDL_MOUSEBUTTONUP, quit->center());
+  steps(2);
+  EXPECT_TRUE(run_->finished());
+  EXPECT_TRUE(run_->result());
+}
+
+TEST_F(WindowRun, AResizeReconfiguresTheSurfaceAndTheLayoutFollows) {
+  steps(1);
+  log_.clear();
+  SDL_SetWindowSize(w().window->raw(), 3200, 1800);
+  steps(2);
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] surface: 3200x1800 for a 3200x1800 screen\n"));
+  EXPECT_EQ(w().surface_config.width, 3200u);
+  EXPECT_EQ(w().reported_size, (std::pair<u32, u32>{3200, 1800}));
+  EXPECT_EQ(w().depth.texture.width(), 3200u);
+  // The front end is an interface-only page: twice the size at twice 1600 x 900.
+  EXPECT_EQ(w().layout.layout_class, LayoutClass::Desktop);
+  EXPECT_FLOAT_EQ(w().gui->zoom_factor(), 2.0f);
+  EXPECT_FLOAT_EQ(w().layout.ui_zoom, 1.0f);
+
+  // A minimised window's zero side is ignored; a report of the surface's own
+  // size after the window changed is logged and ignored.
+  log_.clear();
+  on_window_resized(w(), 3200, 0);
+  EXPECT_EQ(log_.text(), "");
+  w().reported_size = {1000, 500};
+  on_window_resized(w(), 3200, 1800);
+  EXPECT_EQ(w().reported_size, (std::pair<u32, u32>{1000, 500}));
+  EXPECT_THAT(log_.text(), HasSubstr("window: 3200x1800 is the surface's own size, the screen stays 1000x500"));
+}
+
+TEST_F(WindowRun, FocusLossEmptiesHeldKeysAndDrags) {
+  steps(2);
+  push_key(SDL_SCANCODE_W, true);
+  push_pointer(SDL_MOUSEMOTION, {40, 40});
+  push_pointer(SDL_MOUSEBUTTONDOWN, {40, 40}, SDL_BUTTON_RIGHT);
+  push_pointer(SDL_MOUSEMOTION, {60, 40});
+  push_pointer(SDL_MOUSEMOTION, {90, 60});
+  push_pointer(SDL_MOUSEBUTTONDOWN, {90, 60}, SDL_BUTTON_MIDDLE);
+  steps(1);
+  const InputState& in = w().input;
+  EXPECT_TRUE(in.held_keys.contains(SDL_SCANCODE_W));
+  EXPECT_TRUE(in.right_dragging);
+  EXPECT_TRUE(in.middle_held);
+  EXPECT_TRUE(in.right_press_at);
+  push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  steps(1);
+  EXPECT_TRUE(in.held_keys.empty());
+  EXPECT_FALSE(in.right_dragging || in.middle_held || in.left_panning);
+  EXPECT_FALSE(in.right_press_at || in.left_press_at || in.drag_anchor || in.last_drag_at);
+  EXPECT_FALSE(in.focused);
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] window focus: lost"));
+  // The key released while away does not come back held.
+  push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  push_key(SDL_SCANCODE_W, false);
+  steps(1);
+  EXPECT_TRUE(in.held_keys.empty());
+  EXPECT_TRUE(in.focused);
+}
+
+TEST_F(WindowRun, TheBackgroundStopsDrawingAndTheForegroundDrawsAgain) {
+  steps(2);
+  SDL_Event away{};
+  away.type = SDL_APP_WILLENTERBACKGROUND;
+  push(away);
+  steps(1);
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] window taken away: drawing stopped, sound off, settings and "
+                                     "replay written"));
+  EXPECT_FALSE(w().surface);
+  EXPECT_EQ(run_->loop().wait_mode(), WaitMode::Wait);
+  const u32 presented = w().frame.frames_presented;
+  on_window_event(run_->app(), run_->loop(), window_event::RedrawRequested{});
+  EXPECT_EQ(w().frame.frames_presented, presented);  // nothing drawn without a surface
+
+  SDL_Event back{};
+  back.type = SDL_APP_DIDENTERFOREGROUND;
+  push(back);
+  steps(3);
+  EXPECT_TRUE(w().surface);
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] window back at 960x540 after "));
+  EXPECT_GT(w().frame.frames_presented, presented);
+}
+
+TEST_F(WindowRun, ExitAfterFramesEndsWithItsLine) {
+  run_->app().options.exit_after_frames = 4;
+  steps(10);
+  EXPECT_TRUE(run_->finished());
+  EXPECT_EQ(w().frame.frames_presented, 4u);
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] presented 4 frames ("));
+}
+
+TEST(WindowRunStart, OnlyOneLoopAtATimeAndLaterOptionsRefusedFirst) {
+  auto refused = run_windowed(options_of({"--touch"}));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the touch layout (--touch, --phone) is not available in this build yet");
+}
+
+TEST(FramePacing, KeepsItsGridAndNeverBursts) {
+  const Instant due = Clock::now();
+  const auto interval = std::chrono::duration_cast<Duration>(std::chrono::duration<f64, std::milli>(33.3));
+  // A frame 20 ms late keeps the grid; one 100 ms late makes the next due at once, once.
+  EXPECT_EQ(next_frame_due(due, due + 20ms, interval), due + interval);
+  const Instant late = due + 100ms;
+  EXPECT_EQ(next_frame_due(due, late, interval), late);
+  EXPECT_EQ(next_frame_due(late, late + 1ms, interval), late + interval);
+}
+
+TEST(GuiPassSkip, ABudgetMachineSkipsEveryOtherStillFrame) {
+  GuiSkipInputs in{.budget_tier = true,
+                   .match_in_view = true,
+                   .same_as_snapshot = true,
+                   .has_cached_output = true};
+  std::vector<bool> ran;
+  for (int i = 0; i < 4; ++i) {
+    const bool run = gui_pass_needed(in);
+    ran.push_back(run);
+    in.skipped_last_frame = !run;
+  }
+  EXPECT_EQ(ran, (std::vector<bool>{false, true, false, true}));
+  in.skipped_last_frame = false;
+  in.pending_input = true;  // a finger down
+  EXPECT_TRUE(gui_pass_needed(in));
+  in.pending_input = false;
+  in.hud_every_frame = true;
+  EXPECT_TRUE(gui_pass_needed(in));
+  EXPECT_TRUE(gui_pass_needed({.match_in_view = true, .same_as_snapshot = true, .has_cached_output = true}));
+}
+
+}  // namespace
+}  // namespace wq::app

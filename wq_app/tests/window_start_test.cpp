@@ -1,0 +1,272 @@
+// The rules of the window's start: its size and full screen, the tier in force,
+// the frame cap, the graphics choices, the match choices, the outside services'
+// addresses, and the options this build refuses.
+#include "wq_app/window/start.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+#include "wq_app/cli/parser.h"
+#include "wq_app/window/create.h"
+
+namespace wq::app {
+namespace {
+
+using ::testing::HasSubstr;
+using test_support::LogCapture;
+namespace gpu = render::gpu;
+
+Options options_of(std::vector<std::string> args) {
+  auto parsed = parse_arguments(args);
+  EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().chained());
+  return parsed ? std::get<Options>(*parsed) : Options{};
+}
+
+// ---- the window
+
+TEST(WindowStart, PhoneProfilesFitTheMonitorAndKeepTheirScale) {
+  struct Case {
+    PhoneScreen phone;
+    std::optional<std::pair<u32, u32>> monitor;
+    std::pair<u32, u32> window;
+    f32 ppp;
+  };
+  const Case cases[] = {
+      {{800, 360, 2.0f}, std::pair{1920u, 1080u}, {1600, 720}, 2.0f},
+      // g = min(1728 / 2376, 918 / 1069, 1) ~ 0.7273.
+      {{914, 411, 2.6f}, std::pair{1920u, 1080u}, {1728, 777}, 1728.0f * 2.6f / 2376.0f},
+      // Without a monitor the phone's pixels are used as they are.
+      {{914, 411, 2.6f}, std::nullopt, {2376, 1069}, 2.6f},
+      // A window is only ever shrunk.
+      {{400, 200, 1.0f}, std::pair{1920u, 1080u}, {400, 200}, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    o.phone = c.phone;
+    EXPECT_EQ(window_size(o, c.monitor), c.window) << c.phone.width;
+    EXPECT_NEAR(phone_pixels_per_point(c.window.first, c.phone), c.ppp, 1e-3) << c.phone.width;
+  }
+  Options plain;
+  EXPECT_EQ(window_size(plain, std::pair{1920u, 1080u}), (std::pair<u32, u32>{1600, 900}));
+  EXPECT_EQ(phone_pixels({-10, 5.5f, 1}), (std::pair<u32, u32>{0, 6}));  // saturated, halves away from zero
+}
+
+TEST(WindowStart, FullScreenOnlyWhenTheSettingsWantItAndNoOptionKeepsAWindow) {
+  GraphicsSettings windowed_settings;
+  windowed_settings.fullscreen = false;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<GraphicsSettings> settings;
+    bool full;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, true},
+      {{}, GraphicsSettings{}, true},
+      {{}, windowed_settings, false},
+      {{"--windowed"}, GraphicsSettings{}, false},
+      {{"--size", "800x600"}, std::nullopt, false},
+      {{"--window-shot", "s.png"}, std::nullopt, false},
+      {{"--exit-after-frames", "5"}, std::nullopt, false},
+      {{"--touch"}, std::nullopt, false},
+      {{"--away-demo", "3"}, std::nullopt, false},
+      {{"--capture", "c.png"}, std::nullopt, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(opens_full_screen(options_of(c.args), c.settings), c.full) << ::testing::PrintToString(c.args);
+}
+
+TEST(WindowStart, SurfaceFormatIsTheFirstSrgbOffered) {
+  gpu::SurfaceCapabilities caps;
+  caps.formats = {gpu::TextureFormat::Rgba8Unorm, gpu::TextureFormat::Rgba8UnormSrgb};
+  EXPECT_EQ(surface_format(caps), gpu::TextureFormat::Rgba8UnormSrgb);
+  caps.formats = {gpu::TextureFormat::Rgba8Unorm};
+  EXPECT_EQ(surface_format(caps), gpu::TextureFormat::Rgba8Unorm);
+}
+
+// ---- the start state
+
+TEST(WindowStart, TierFromTheSettingsOnlyOnAPhoneAndWithoutMachine) {
+  GraphicsSettings mobile;
+  mobile.tier = GpuTier::Mobile;
+  {
+    LogCapture log;
+    TierInForce t = tier_in_force({GpuTier::Budget, "GPU 'x' is a budget phone's"}, mobile, false);
+    EXPECT_EQ(t.tier, GpuTier::Mobile);
+    EXPECT_EQ(t.detected, GpuTier::Budget);
+    EXPECT_EQ(t.settings_tier, GpuTier::Mobile);
+    EXPECT_THAT(log.text(),
+                HasSubstr("INFO  wq_app::window] tier: Mobile (chosen in Settings; the phone itself says Budget)"));
+  }
+  {
+    LogCapture log;
+    EXPECT_EQ(tier_in_force({GpuTier::Pc, ""}, mobile, false).tier, GpuTier::Pc);
+    EXPECT_EQ(tier_in_force({GpuTier::Budget, ""}, mobile, true).tier, GpuTier::Budget);
+    EXPECT_EQ(log.text(), "");
+  }
+}
+
+TEST(WindowStart, FrameCapByTierSettingsAndOption) {
+  GraphicsSettings capped;
+  capped.fps_cap = 45;
+  EXPECT_EQ(start_frame_cap(GpuTier::Mobile, std::nullopt, Options{}), 60u);
+  EXPECT_EQ(start_frame_cap(GpuTier::Budget, std::nullopt, Options{}), 30u);
+  EXPECT_EQ(start_frame_cap(GpuTier::Laptop, std::nullopt, Options{}), 0u);
+  EXPECT_EQ(start_frame_cap(GpuTier::Budget, capped, Options{}), 45u);
+  EXPECT_EQ(start_frame_cap(GpuTier::Budget, capped, options_of({"--fps", "20"})), 20u);
+}
+
+TEST(WindowStart, GraphicsPresetsSettingsAndRunOnlyOptions) {
+  // No settings on a PC: quality auto, every detail on, full scale, uncapped.
+  StartGraphics pc = start_graphics(GpuTier::Pc, std::nullopt, Options{}, 0);
+  EXPECT_EQ(pc.quality, QualityChoice::Auto);
+  EXPECT_EQ(pc.choices, (GraphicsChoices{}));
+
+  // Shared graphics without settings: the low preset at full scale.
+  StartGraphics laptop = start_graphics(GpuTier::Laptop, std::nullopt, Options{}, 0);
+  EXPECT_FALSE(laptop.choices.models || laptop.choices.shadows || laptop.choices.trails || laptop.choices.antialias);
+  EXPECT_EQ(laptop.choices.battle, BattleDensity::Sparse);
+  EXPECT_EQ(laptop.choices.ground_shading, GroundShading::Full);
+
+  // No settings on a Budget machine.
+  StartGraphics budget = start_graphics(GpuTier::Budget, std::nullopt, Options{}, 30);
+  GraphicsChoices b;
+  b.render_scale = 0.5f;
+  b.ground_detail = GroundDetail::Coarse;
+  b.ground_shading = GroundShading::Budget;
+  b.battle = BattleDensity::Sparse;
+  b.models = b.shadows = b.trails = b.antialias = false;
+  b.blit = BlitFilter::OneTap;
+  b.reduced_surface = true;
+  b.frame_cap = 30;
+  EXPECT_EQ(budget.choices, b);
+
+  // --quality high on a Budget machine with settings: the preset's flags on, its scale kept.
+  GraphicsSettings s;
+  s.models = false;
+  s.render_scale = 1.0f;
+  StartGraphics high = start_graphics(GpuTier::Budget, s, options_of({"--quality", "high"}), 30);
+  EXPECT_EQ(high.quality, QualityChoice::High);
+  EXPECT_TRUE(high.choices.models && high.choices.shadows && high.choices.trails && high.choices.antialias);
+  EXPECT_EQ(high.choices.render_scale, 0.5f);
+
+  // With settings: theirs, the tier's scale where they hold none.
+  s.render_scale.reset();
+  s.ground_shading = GroundShading::Mobile;
+  StartGraphics saved = start_graphics(GpuTier::Mobile, s, Options{}, 60);
+  EXPECT_FALSE(saved.choices.models);
+  EXPECT_EQ(saved.choices.render_scale, 0.7f);
+  EXPECT_EQ(saved.choices.ground_detail, GroundDetail::Medium);
+  EXPECT_EQ(saved.choices.ground_shading, GroundShading::Mobile);
+
+  // Run-only options win for this run.
+  s.render_scale = 1.0f;
+  StartGraphics run = start_graphics(GpuTier::Pc, s, options_of({"--render-scale", "0.5", "--full-surface"}), 0);
+  EXPECT_EQ(run.choices.render_scale, 0.5f);
+  EXPECT_FALSE(start_graphics(GpuTier::Budget, std::nullopt, options_of({"--full-surface"}), 30).choices.reduced_surface);
+}
+
+TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
+  LobbyPrefs lobby;
+  lobby.map = "world";
+  lobby.cultures = false;
+  LobbyPrefs again;
+  again.cultures = true;
+  again.deal3 = true;
+  // --map europe --bots 10: the lobby state is ignored, the second read still gives cultures and deal.
+  Options chosen = options_of({"--map", "europe", "--bots", "10"});
+  ASSERT_TRUE(chosen.setup_given);
+  MatchChoices m = match_choices(chosen, std::nullopt, again);
+  EXPECT_EQ(m.map, "europe");
+  EXPECT_EQ(m.bots, 10u);
+  EXPECT_TRUE(m.cultures);
+  EXPECT_TRUE(m.deal3);
+  EXPECT_EQ(m.sides, cli::Sides::FreeForAll);
+  EXPECT_EQ(m.arrival, 15u);
+
+  MatchChoices l = match_choices(options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
+  EXPECT_EQ(l.map, "world");
+  EXPECT_EQ(l.bots, 100u);
+  EXPECT_EQ(l.seed, 9u);
+  EXPECT_EQ(l.player_name, "Ada");
+  EXPECT_EQ(l.res, sim::Resolution::Quarter);
+  EXPECT_EQ(l.difficulty, sim::Difficulty::Easy);
+  EXPECT_TRUE(l.cultures);  // from the second read, not the lobby state
+
+  EXPECT_EQ(mode_banner(sim::Mode::Doomsday), 1);
+  EXPECT_EQ(mode_banner(sim::Mode::Neighbours), 6);
+  EXPECT_FALSE(mode_banner(sim::Mode::Classic));
+}
+
+TEST(WindowStart, FramesLine) {
+  EXPECT_EQ(frames_line(gpu::PresentMode::AutoVsync, 0, 0),
+            "frames: present mode AutoVsync; a match uncapped; the menus and the lobby uncapped");
+  EXPECT_EQ(frames_line(gpu::PresentMode::AutoVsync, 30, 30),
+            "frames: present mode AutoVsync; a match at most 30 a second; the menus and the lobby at most 30 a second");
+}
+
+// ---- outside services
+
+TEST(WindowStart, UpdateAndReleaseNotesAddresses) {
+  const UpdateAddress builtin = choose_update_url(std::nullopt, std::nullopt);
+  EXPECT_EQ(builtin.url, BUILTIN_UPDATE_URL);
+  EXPECT_FALSE(builtin.overridden);
+  EXPECT_EQ(release_notes_url(builtin, std::nullopt, false), "https://velmora.game/download/devlogs.json");
+  EXPECT_FALSE(release_notes_url(builtin, std::nullopt, true));  // a capture run: none
+
+  const UpdateAddress local = choose_update_url(std::string("  "), std::string(" http://127.0.0.1:8080/dl/version.json?x=1 "));
+  EXPECT_EQ(local.url, "http://127.0.0.1:8080/dl/version.json?x=1");
+  EXPECT_TRUE(local.overridden);
+  EXPECT_EQ(release_notes_url(local, std::nullopt, true), "http://127.0.0.1:8080/dl/devlogs.json");
+  EXPECT_EQ(choose_update_url(std::string("https://a/v.json"), std::string("https://b/v.json")).url, "https://a/v.json");
+  EXPECT_EQ(release_notes_url(local, std::string(" https://notes/x.json "), true), "https://notes/x.json");
+}
+
+TEST(WindowStart, PollsAddress) {
+  struct Case {
+    std::optional<std::string> env;
+    bool automated, no_polls;
+    std::optional<std::string> url;
+  };
+  const Case cases[] = {
+      {std::nullopt, false, false, std::string(BUILTIN_POLLS_URL)},
+      {std::nullopt, true, false, std::nullopt},
+      {std::string("https://polls.test/api///"), true, false, std::string("https://polls.test/api")},
+      {std::string("https://polls.test/api?x"), false, false, std::nullopt},
+      {std::string("ftp://polls.test/api"), false, false, std::nullopt},
+      {std::string("https://user@polls.test"), false, false, std::nullopt},
+      {std::string("///"), false, false, std::nullopt},
+      {std::string("https://polls.test"), false, true, std::nullopt},  // WQ_NO_POLLS=1 wins
+  };
+  for (const Case& c : cases) EXPECT_EQ(polls_url(c.env, c.automated, c.no_polls), c.url) << c.env.value_or("-");
+  EXPECT_TRUE(automated_run(options_of({"--window-shot", "s.png"})));
+  EXPECT_FALSE(automated_run(options_of({"--windowed"})));
+}
+
+TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {{"--windowed", "--size", "960x540"}, ""},
+      {{"--relay", "ws://x"}, "online play in the window (--relay, --net-form) is not available in this build yet"},
+      {{"--replay", "r.replay"}, "watching a replay in the window (--replay) is not available in this build yet"},
+      {{"--touch"}, "the touch layout (--touch, --phone) is not available in this build yet"},
+      {{"--phone", "800x360@2"}, "the touch layout (--touch, --phone) is not available in this build yet"},
+      {{"--quick"}, "a match in the window (--quick, --spectate) is not available in this build yet"},
+      {{"--type-demo"}, "the typing demo (--type-demo) is not available in this build yet"},
+      {{"--touch-match"}, "the touch demo (--touch-demo, --touch-match) is not available in this build yet"},
+      {{"--away-demo", "2,4"}, "the away demo (--away-demo) is not available in this build yet"},
+  };
+  for (const Case& c : cases) {
+    Result<void> r = refuse_later_options(options_of(c.args));
+    if (c.refusal.empty())
+      EXPECT_TRUE(r) << ::testing::PrintToString(c.args);
+    else
+      EXPECT_EQ(r ? std::string() : r.error().message(), c.refusal);
+  }
+}
+
+}  // namespace
+}  // namespace wq::app
