@@ -18,9 +18,13 @@ void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool v
   map.emplace(std::string(key), value);
 }
 
+bool env_is_one(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && std::string_view(v) == "1";
+}
+
 bool board_fetch_allowed(const Options& o) {
-  const char* v = std::getenv("WQ_NO_BOARD");
-  const bool off = v != nullptr && std::string_view(v) == "1";
+  const bool off = env_is_one("WQ_NO_BOARD");
   const bool staged = o.capture || o.capture_lobby || o.capture_front || o.capture_screen || o.capture_mode ||
                       o.headless || o.window_shot || o.board_file || o.board_state;
   return !staged && !off;

@@ -32,6 +32,10 @@ NetConfig default_net_config();
 // keys; anything else is ignored.
 void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool value);
 
+// Whether the environment variable is set to exactly "1" (the switches WQ_NO_BOARD
+// and WQ_NO_POLLS).
+bool env_is_one(const char* name);
+
 // Whether the window may fetch the leaderboard: never in a capture, a headless
 // run, a window shot or with a staged board; never with WQ_NO_BOARD exactly "1".
 bool board_fetch_allowed(const Options& options);

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "bundle_fixture.h"
 #include "log_capture.h"
+#include "wq_app/config.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/window/create.h"
 
@@ -239,6 +241,11 @@ TEST(WindowStart, PollsAddress) {
       {std::string("https://polls.test"), false, true, std::nullopt},  // WQ_NO_POLLS=1 wins
   };
   for (const Case& c : cases) EXPECT_EQ(polls_url(c.env, c.automated, c.no_polls), c.url) << c.env.value_or("-");
+  // WQ_NO_POLLS switches the polls off when it is exactly 1.
+  for (auto [value, off] : {std::pair{"1", true}, {"true", false}, {" 1", false}}) {
+    test_support::ScopedEnv no_polls("WQ_NO_POLLS", value);
+    EXPECT_EQ(env_is_one("WQ_NO_POLLS"), off) << value;
+  }
   EXPECT_TRUE(automated_run(options_of({"--window-shot", "s.png"})));
   EXPECT_FALSE(automated_run(options_of({"--windowed"})));
 }

@@ -175,8 +175,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.release_notes.address = release_notes_url(update, env_text("WQ_DEVLOG_URL"), automated);
   w.release_notes.interactive = !automated;
   if (w.update_check) start_release_notes_fetch(w.release_notes);
-  const std::optional<std::string> no_polls = env_text("WQ_NO_POLLS");
-  w.polls.address = polls_url(env_text("WQ_POLL_URL"), automated, no_polls && *no_polls == "1");
+  w.polls.address = polls_url(env_text("WQ_POLL_URL"), automated, env_is_one("WQ_NO_POLLS"));
   load_community_poll(w.polls);
   if (w.update_check) start_update_check(w.update);
 
