@@ -117,8 +117,6 @@ struct FrameState {
   Instant previous_frame;   // the previous frame's start
   f32 seconds = 0;          // since the start
   u64 now_ms = 0;
-  f32 game_speed = 1.0f;
-  bool paused = false;
   bool menu = true;  // the front end is up
   u32 frames_presented = 0;
   Instant fps_window_start;
@@ -130,7 +128,6 @@ struct FrameState {
   u32 cpu_frame_count = 0;
   std::optional<Instant> suspended_at;
   std::optional<Instant> governor_last_run;
-  std::optional<Instant> farewell_started_at;
   std::optional<Instant> quit_deadline;
 };
 
@@ -160,7 +157,6 @@ struct WindowState {
   std::optional<std::filesystem::path> settings_path;
   TierInForce tier;
   GraphicsChoices graphics;  // the live choices
-  std::optional<GraphicsChoices> applied_graphics;  // last applied to a match
   QualityChoice quality = QualityChoice::Auto;
   Hud hud;
   AudioEngine audio;

@@ -112,8 +112,7 @@ void on_suspended(App& app, EventLoop& loop) {
   w.surface.reset();
   // The kept renderer lets its screen-sized targets go with the surface.
   if (render::Renderer* kept = w.renderer_slot.poll()) kept->drop_scaled_targets();
-  stop_match_voices(w.audio);
-  // The settings have nothing to write yet, and no match keeps a replay file.
+  // No sound device to let go, no settings to write and no match keeping a replay file yet.
   touch_gestures_reset(w.touch);
   w.input.left_press_at.reset();
   w.input.right_press_at.reset();
