@@ -2,6 +2,10 @@
 
 #include <epoxy/gl.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -83,6 +87,15 @@ class SurfaceTest : public ::testing::Test {
     test::submit(gpu_, encoder);
   }
 
+  // Presents; Mesa's software driver keeps the code it generates for the blit past
+  // the end of the context (as for the draws of test::submit).
+  void present() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler driver_leak;
+#endif
+    surface_.present();
+  }
+
   std::shared_ptr<ShownContext> context_;
   std::optional<gpu::Instance> instance_;
   GpuHandles gpu_;
@@ -118,7 +131,7 @@ TEST_F(SurfaceTest, PresentShowsTheStoredBytesAndSwaps) {
   // Linear 0.2 is stored as sRGB 124.
   clear(t.texture, {0.2, 0.2, 0.2, 1.0});
   test::Picture stored = test::read_texture(gpu_, t.texture);
-  surface_.present();
+  present();
   ASSERT_EQ(context_->swaps, 1);
   ASSERT_EQ(context_->shown.width, 16u);
   EXPECT_EQ(stored.rgba(3, 3)[0], 124);
@@ -158,7 +171,7 @@ TEST_F(SurfaceTest, ASurfaceOfAnotherSizeIsSuboptimalAndScaledToTheWindow) {
   encoder.copy_buffer_to_texture({.buffer = staging, .layout = {.bytes_per_row = 256}}, {.texture = t.texture},
                                  {8, 2, 1});
   test::submit(gpu_, encoder);
-  surface_.present();
+  present();
   const test::Picture& shown = context_->shown;
   ASSERT_EQ(shown.width, 16u);
   auto at = [&](u32 x, u32 row_from_top) { return shown.bytes.data() + ((15 - row_from_top) * 16 + x) * 4; };
