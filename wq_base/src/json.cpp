@@ -185,6 +185,24 @@ std::string Value::dump() const {
   return out;
 }
 
+Value into_tree(Value v) {
+  if (auto* arr = v.as_array()) {
+    for (auto& item : *arr) item = into_tree(std::move(item));
+  } else if (auto* obj = v.as_object()) {
+    for (auto& entry : *obj) entry.second = into_tree(std::move(entry.second));
+    // Sorted by key, repeats in text order; the last of each run is kept.
+    std::stable_sort(obj->begin(), obj->end(), [](const Value::Entry& a, const Value::Entry& b) { return a.first < b.first; });
+    usize kept = 0;
+    for (usize i = 0; i < obj->size(); ++i) {
+      if (i + 1 < obj->size() && (*obj)[i + 1].first == (*obj)[i].first) continue;
+      if (kept != i) (*obj)[kept] = std::move((*obj)[i]);
+      ++kept;
+    }
+    obj->resize(kept);
+  }
+  return v;
+}
+
 std::string describe(const Number& n) {
   switch (n.kind) {
     case Number::Kind::PosInt: return fmt::format("integer `{}`", n.u);

@@ -151,6 +151,10 @@ class Value {
   std::variant<std::monostate, bool, Number, std::string, Array, Object> v_;
 };
 
+// A buffered value as a value tree: every object's keys in ascending byte
+// order, a repeated key keeping the value of its last occurrence, at every depth.
+Value into_tree(Value v);
+
 // How the "invalid type" errors name what was found: "null", "boolean `true`",
 // "integer `5`", "floating point `5.0`", "string \"x\"", "sequence", "map".
 std::string describe(const Value& v);
