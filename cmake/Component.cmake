@@ -55,6 +55,10 @@ function(wq_component name)
     WQ_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
   wq_compile_options(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+  # Suites whose name ends in "Slow" wait out real time limits: they carry the
+  # label slow, so that `ctest -LE slow` can leave them out of a quick run.
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Slow.*"
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*Slow.*"
+    PROPERTIES LABELS slow ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -288,7 +288,10 @@ class LinkRun {
     } else if (closing_since_ && !close_started_) {
       close_started_ = true;
       ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(close_frame_.code), close_frame_.reason),
-                     [this](beast::error_code) { close_done_ = true; });
+                     [this, &ws](beast::error_code ec) {
+                       close_done_ = true;
+                       if (!ec) note_server_close(ws);
+                     });
     }
   }
 
@@ -305,15 +308,18 @@ class LinkRun {
     ws.async_read(buffer_, [this, &ws](beast::error_code ec, usize) {
       reading_ = false;
       read_done_ = ReadDone{ec, ws.got_text()};
-      if (ec == websocket::error::closed) {
-        // The server's close message: its code and reason, or none without a code.
-        auto reason = ws.reason();
-        if (reason.code != websocket::close_code::none)
-          server_frame_ = CloseFrame{static_cast<u16>(reason.code), std::string(reason.reason.data(), reason.reason.size())};
-        else
-          server_frame_.reset();
-      }
+      if (ec == websocket::error::closed) note_server_close(ws);
     });
+  }
+
+  // The server's close message: its code and reason, or none when it had no code.
+  template <class Ws>
+  void note_server_close(Ws& ws) {
+    const auto& reason = ws.reason();
+    if (reason.code != websocket::close_code::none)
+      server_frame_ = CloseFrame{static_cast<u16>(reason.code), std::string(reason.reason.data(), reason.reason.size())};
+    else
+      server_frame_.reset();
   }
 
   template <class Ws>
