@@ -25,7 +25,7 @@ class RelayLinkBoth : public RelayLinkTest, public ::testing::WithParamInterface
 
 TEST_P(RelayLinkBoth, OpensSaysHelloAndLeaves) {
   auto relay = start_relay(GetParam());
-  auto link = start_relay_link(relay->address());
+  auto link = plain_link_maker()(relay->address());
   // Texts given before the connection is open go out right after it, in order.
   const std::string hello = client_msg_text(test_hello());
   link->send(hello);

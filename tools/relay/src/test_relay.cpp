@@ -62,6 +62,7 @@ struct TestRelay::Impl {
   asio::io_context ioc{1};
   std::optional<ssl::context> tls;
   tcp::acceptor acceptor{ioc};
+  u16 port = 0;  // the port listened on, known before the thread starts
   std::thread thread;
 
   mutable std::mutex mutex;
@@ -407,6 +408,7 @@ Result<std::unique_ptr<TestRelay>> TestRelay::start(RelayConfig config) {
   if (!ec) impl->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
   if (!ec) impl->acceptor.bind(at, ec);
   if (!ec) impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (!ec) impl->port = impl->acceptor.local_endpoint(ec).port();
   if (ec) return fail(fmt::format("the test relay cannot listen on {}: {}", at.port(), ec.message()));
   impl->accept_next();
   Impl* raw = impl.get();
@@ -429,7 +431,7 @@ TestRelay::~TestRelay() {
   impl_->thread.join();
 }
 
-u16 TestRelay::port() const { return impl_->acceptor.local_endpoint().port(); }
+u16 TestRelay::port() const { return impl_->port; }
 
 std::string TestRelay::address() const {
   return impl_->config.tls ? fmt::format("wss://localhost:{}/", port()) : fmt::format("ws://127.0.0.1:{}/", port());
