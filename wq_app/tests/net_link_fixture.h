@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -45,6 +46,13 @@ inline std::string debug(const std::vector<LinkEvent>& events) {
 class RelayLinkTest : public ::testing::Test {
  protected:
   using Ms = std::chrono::milliseconds;
+
+  // Every link thread of the test, dropped ones too, ends before the next test.
+  void TearDown() override {
+    const auto deadline = LinkClock::now() + Ms(15000);
+    while (running_link_threads() > 0 && LinkClock::now() < deadline) std::this_thread::sleep_for(Ms(5));
+    EXPECT_EQ(running_link_threads(), 0u) << "a link thread did not end";
+  }
 
   static std::unique_ptr<test_relay::TestRelay> start_relay(bool tls, test_relay::Faults faults = {}) {
     test_relay::RelayConfig config;

@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <deque>
 #include <system_error>
 #include <thread>
@@ -19,6 +20,8 @@ namespace {
 using detail::LinkCommand;
 
 constexpr auto CLOSE_POLL = std::chrono::milliseconds(2);
+
+std::atomic<usize> running_threads{0};
 
 class SocketLink final : public RelayLink {
  public:
@@ -104,13 +107,16 @@ std::unique_ptr<RelayLink> detail::start_relay_link_with(std::string address,
   // The thread body owns its channel ends; a body that never runs drops them.
   auto args = std::make_shared<LinkThreadArgs>(
       LinkThreadArgs{std::move(address), std::move(event_tx), std::move(command_rx), flags});
+  running_threads.fetch_add(1);
   try {
     spawn([args] {
       auto shared = args->flags;
       relay_link_loop(std::move(*args));
       shared->finished.store(true, std::memory_order_release);
+      running_threads.fetch_sub(1);
     });
   } catch (const std::system_error&) {
+    running_threads.fetch_sub(1);
     link->failed_to_start();
   }
   return link;
@@ -119,6 +125,8 @@ std::unique_ptr<RelayLink> detail::start_relay_link_with(std::string address,
 std::unique_ptr<RelayLink> start_relay_link(std::string address) {
   return detail::start_relay_link_with(std::move(address), spawn_thread);
 }
+
+usize running_link_threads() { return running_threads.load(); }
 
 LinkMaker plain_link_maker() {
   return [](std::string_view address) { return start_relay_link(std::string(address)); };

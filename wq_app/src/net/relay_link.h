@@ -122,6 +122,10 @@ std::unique_ptr<RelayLink> start_relay_link(std::string address);
 // The maker of plain links (`start_relay_link`).
 LinkMaker plain_link_maker();
 
+// How many link threads are still running, dropped links' included: a program
+// (or a test) about to end can wait for them to finish their close.
+usize running_link_threads();
+
 // Adds a root authority (PEM) to those the TLS configuration trusts, for tests
 // that run their own relay. Process-wide: refused once the first wss link has
 // made the configuration.
