@@ -8,15 +8,6 @@ namespace wq::app::net::testing {
 namespace {
 
 template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-
-template <class T>
 void write(std::string& out, const T& v, JsonForm form);
 
 // The fields of a record, each preceded by a comma.
@@ -41,14 +32,14 @@ void write(std::string& out, const T& v, JsonForm form) {
     else body = form == JsonForm::Object ? "{" : "[";
     out += body;
     out += form == JsonForm::Object ? '}' : ']';
-  } else if constexpr (is_vector<T>::value) {
+  } else if constexpr (codec::is_vector<T>::value) {
     out += '[';
     for (usize i = 0; i < v.size(); ++i) {
       if (i) out += ',';
       write(out, v[i], form);
     }
     out += ']';
-  } else if constexpr (is_optional<T>::value) {
+  } else if constexpr (codec::is_optional<T>::value) {
     if (v) write(out, *v, form);
     else out += "null";
   } else {

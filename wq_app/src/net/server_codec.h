@@ -11,12 +11,25 @@
 // Records are read from buffered values (`json::Route::Buffered`), the form the
 // envelope hands them in.
 
+#include <optional>
 #include <tuple>
+#include <type_traits>
+#include <vector>
 
 #include "wq_app/net/server_msg.h"
 #include "wq_base/json_codec.h"
 
 namespace wq::app::net::codec {
+
+// For writers that walk the records' fields by their types.
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+template <class T>
+struct is_optional : std::false_type {};
+template <class T>
+struct is_optional<std::optional<T>> : std::true_type {};
 
 // Reads one of the two enumerations by the rules above.
 template <class E>

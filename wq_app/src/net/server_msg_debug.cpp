@@ -13,15 +13,6 @@
 namespace wq::app::net {
 namespace {
 
-template <class T>
-struct is_vector : std::false_type {};
-template <class T>
-struct is_vector<std::vector<T>> : std::true_type {};
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
-
 constexpr std::string_view debug_name(LinkQuality q) {
   constexpr std::string_view names[] = {"Good", "Fair", "Poor", "Away"};
   return names[static_cast<usize>(q)];
@@ -67,14 +58,14 @@ void debug(std::string& out, const T& v) {
     out += ", ";
     out += debug_name(v.quality);
     out += ')';
-  } else if constexpr (is_vector<T>::value) {
+  } else if constexpr (codec::is_vector<T>::value) {
     out += '[';
     for (usize i = 0; i < v.size(); ++i) {
       if (i) out += ", ";
       debug(out, v[i]);
     }
     out += ']';
-  } else if constexpr (is_optional<T>::value) {
+  } else if constexpr (codec::is_optional<T>::value) {
     if (!v) {
       out += "None";
     } else {
