@@ -148,6 +148,20 @@ TEST(JsonParse, BufferedKeepsTextOrderAndRepeats) {
   EXPECT_EQ(t->dump(), "{\"a\":2,\"b\":3}");
 }
 
+// A buffered value made into a tree reads as the tree parsed from the same text.
+TEST(JsonParse, BufferedIntoTree) {
+  const char* texts[] = {
+      R"({"b":1,"a":{"z":[{"y":1,"x":2,"y":3}],"c":null},"b":{"k":true},"a":5})",
+      R"([{"b":1,"b":2,"b":3},[],{},"s",-0,18446744073709551616])",
+      R"({"":0,"\u00e9":1,"e":2,"E":3})",
+  };
+  for (const char* text : texts) {
+    auto buffered = parse_buffered(text);
+    ASSERT_TRUE(buffered) << text;
+    EXPECT_EQ(into_tree(std::move(*buffered)), parse_tree(text).value()) << text;
+  }
+}
+
 TEST(JsonWrite, StringsAndNumbers) {
   Value obj = Value::object();
   obj.set("text", Value("q\"b\\n\nr\rt\t\x01\x1f\x7f\xc3\xa9"));
