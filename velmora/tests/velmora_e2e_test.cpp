@@ -61,9 +61,18 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
     EXPECT_THAT(r.err, HasSubstr("ERROR wq_app::windowed] the game stopped: "));
     EXPECT_EQ(r.out, "");
   }
+  // The error, then the help once.
   Outcome unknown = velmora({"--bots=5"}, env, dir.path());
   EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_THAT(unknown.err, HasSubstr("ERROR wq_app::windowed] the game stopped: unknown option --bots=5\n"));
   EXPECT_THAT(unknown.err, HasSubstr("Error: unknown option --bots=5\nwq_app \xE2\x80\x94 "));
+  const auto count = [&](const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = unknown.err.find(piece); at != std::string::npos; at = unknown.err.find(piece, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("\n  --hash-log FILE "), 1u);
+  EXPECT_EQ(count("unknown option --bots=5"), 2u);
 }
 
 TEST(VelmoraE2E, LogFileAndItsRotation) {

@@ -26,6 +26,7 @@
 
 #include "version.h"
 #include "wq_app/platform.h"
+#include "wq_app/ui/text.h"
 #include "wq_base/fnv.h"
 #include "wq_base/log.h"
 #include "wq_base/numfmt.h"
@@ -189,13 +190,17 @@ u64 bundle_fingerprint(MapBundle bundle) {
   return h.value();
 }
 
-std::string bundle_tag(std::string_view commit, MapBundle bundle) {
-  std::string tag;
-  for (char c : commit) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.';
-    tag += keep ? c : '_';
+std::string folder_safe_text(std::string_view text) {
+  std::string out;
+  for (const char32_t c : ui::decode_utf8(text)) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    out += keep ? static_cast<char>(c) : '_';
   }
+  return out;
+}
+
+std::string bundle_tag(std::string_view commit, MapBundle bundle) {
+  std::string tag = folder_safe_text(commit);
   tag += '-';
   tag += hex(bundle_fingerprint(bundle) & 0xffffffffULL, 8);
   return tag;
@@ -277,6 +282,7 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
   // Take the lock: a file that only one process can create.
   const fs::path lock_path = assets / (tag + ".lock");
   const auto waiting_since = Clock::now();
+  bool told = false;  // the wait is said once, on the console and in the log
   int fd = -1;
   while (true) {
     fd = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -290,8 +296,14 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
       return current_report(target);
     }
     if (lock_is_stale(lock_path, timings.stale)) {  // left by a process that died
+      if (told) log::info(LOG_TARGET, "the other start stopped before it finished; preparing the maps here");
       ::unlink(lock_path.c_str());
       continue;
+    }
+    if (!told) {
+      told = true;
+      log::info(LOG_TARGET, "waiting for another start of Velmora to finish preparing the maps (it holds {})",
+                lock_path.string());
     }
     if (Clock::now() - waiting_since > timings.give_up)
       return fail(fmt::format("{} stayed locked", lock_path.string()));
@@ -314,21 +326,26 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
   }
 
   UnpackReport report{target, true, 0, 0, 0};
-  for (const auto& entry : bundle) {
-    auto bytes = inflate_entry(entry);
-    if (!bytes) return fail(fmt::format("the program's copy of {} is damaged", entry.path));
-    const fs::path file = target / fs::path(entry.path);
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) return fail(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()));
-    WQ_CHECK(write_file(file, *bytes));
-    lock->touch();
-    report.files += 1;
-    report.bytes += bytes->size();
+  const auto write_all = [&]() -> Result<void> {
+    for (const auto& entry : bundle) {
+      auto bytes = inflate_entry(entry);
+      if (!bytes) return fail(fmt::format("the program's copy of {} is damaged", entry.path));
+      const fs::path file = target / fs::path(entry.path);
+      fs::create_directories(file.parent_path(), ec);
+      if (ec) return fail(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()));
+      WQ_CHECK(write_file(file, *bytes));
+      lock->touch();
+      report.files += 1;
+      report.bytes += bytes->size();
+    }
+    const std::string stamp = stamp_text(commit, bundle);
+    return write_file(target / "stamp.txt", std::span<const u8>(reinterpret_cast<const u8*>(stamp.data()), stamp.size()));
+  };
+  if (auto written = write_all(); !written) {
+    // A partial unpack is worth nothing and may fill a full disk: it goes.
+    fs::remove_all(target, ec);
+    return tl::unexpected(std::move(written).error());
   }
-
-  const std::string stamp = stamp_text(commit, bundle);
-  WQ_CHECK(write_file(target / "stamp.txt",
-                      std::span<const u8>(reinterpret_cast<const u8*>(stamp.data()), stamp.size())));
   touch_used(target);
   report.seconds = std::chrono::duration<f32>(Clock::now() - started).count();
   lock.reset();
@@ -378,19 +395,28 @@ void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commi
   const auto start = Clock::now();
   while (!finished.load(std::memory_order_acquire) && Clock::now() - start < SPLASH_DELAY)
     std::this_thread::sleep_for(POLL_INTERVAL);
-  if (!finished.load(std::memory_order_acquire) && no_console()) show_splash_window(finished);
+  if (!finished.load(std::memory_order_acquire) && no_console()) {
+    // A run that opens no window never starts the video system for a splash.
+    if (may_open_windows())
+      show_splash_window(finished);
+    else if (!windowless_run())
+      log::info(LOG_TARGET, "no display is reachable: preparing the maps without the splash");
+  }
   worker.join();
 
   if (!outcome) {
     log::error(LOG_TARGET, "Preparing maps failed: the unpack stopped");
+    set_unpack_failure("the unpack stopped");
     return;
   }
   if (!*outcome) {
     const std::string& e = outcome->error();
     log::error(LOG_TARGET, "Preparing maps failed: {}", e);
+    set_unpack_failure(e);
     show_error_box("Velmora could not unpack its maps.\n\n" + e);
     return;
   }
+  set_unpack_failure(std::nullopt);
   const UnpackReport& r = **outcome;
   if (r.unpacked)
     log::info(LOG_TARGET, "Preparing maps: {} files, {} MB in {} s, into {}", r.files,
@@ -433,25 +459,6 @@ std::optional<Font> load_font(std::string_view file_name, std::string_view syste
   return std::nullopt;
 }
 
-// The code points of a UTF-8 text; a broken sequence gives U+FFFD.
-std::vector<int> code_points(std::string_view s) {
-  std::vector<int> out;
-  for (usize i = 0; i < s.size();) {
-    const u8 c = static_cast<u8>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (len == 0 || i + static_cast<usize>(len) > s.size()) {
-      out.push_back(0xfffd);
-      ++i;
-      continue;
-    }
-    int cp = len == 1 ? c : c & (0x7f >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<u8>(s[i + static_cast<usize>(k)]) & 0x3f);
-    out.push_back(cp);
-    i += static_cast<usize>(len);
-  }
-  return out;
-}
-
 void fill(SplashPicture& pic, u32 x0, u32 y0, u32 x1, u32 y1, const u8 (&rgb)[3]) {
   for (u32 y = y0; y < y1; ++y)
     for (u32 x = x0; x < x1; ++x) {
@@ -471,7 +478,8 @@ void draw_text(SplashPicture& pic, const Font& font, std::string_view text, f32 
   const f32 scale = stbtt_ScaleForPixelHeight(&font.info, height);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
-  const std::vector<int> cps = code_points(text);
+  const std::u32string chars = ui::decode_utf8(text);
+  const std::vector<int> cps(chars.begin(), chars.end());
 
   f32 width = 0;
   for (usize i = 0; i < cps.size(); ++i) {

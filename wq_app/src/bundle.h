@@ -41,8 +41,11 @@ MapBundle embedded_bundle();
 // FNV-1a over every entry's path, a zero byte, its size and its hash (both as
 // 8 bytes, least significant first), in table order.
 u64 bundle_fingerprint(MapBundle bundle);
-// The commit id made safe for a folder name, "-" and the low 32 bits of the
-// fingerprint in hexadecimal: "a605901-1f2e3d4c".
+// A text made safe for a folder name: ASCII letters, digits, "-" and "." stay,
+// every other code point (and every ill-formed UTF-8 part) becomes one "_".
+std::string folder_safe_text(std::string_view text);
+// The folder-safe commit id, "-" and the low 32 bits of the fingerprint in
+// hexadecimal: "a605901-1f2e3d4c".
 std::string bundle_tag(std::string_view commit, MapBundle bundle);
 // The text of stamp.txt: the commit id, the fingerprint in 16 hexadecimal
 // digits and the number of entries, one a line.
@@ -64,9 +67,11 @@ struct LockTimings {
 };
 
 // Unpacks the embedded bundle into the first local data folder that takes it,
-// on a worker thread, with a splash window when there is no console and the
-// work takes longer than 150 ms. Logs the outcome, shows the error box on
-// failure and records the unpack folder as the unpacked assets root. Never
+// on a worker thread, with a splash window when there is no console, the work
+// takes longer than 150 ms, the run opens windows and a display is reachable
+// (without a display, one log line says so). Logs the outcome; on failure
+// records the cause for the run mode (`unpack_failure`) and shows the error
+// box; on success records the unpack folder as the unpacked assets root. Never
 // fails the start.
 void unpack_maps();
 // The same with given candidates, commit id and bundle.
@@ -78,7 +83,9 @@ tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path
                                                       std::string_view commit, MapBundle bundle,
                                                       const LockTimings& timings = {});
 
-// Makes sure `data_folder`/assets/TAG holds the bundle.
+// Makes sure `data_folder`/assets/TAG holds the bundle. A wait for another
+// process's lock is said once in the log; an unpack that fails part-way leaves
+// no partial folder behind.
 Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view commit, MapBundle bundle,
                                  const LockTimings& timings = {});
 

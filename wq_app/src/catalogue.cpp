@@ -1,12 +1,11 @@
 #include "wq_app/catalogue.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
 #include "wq_app/platform.h"
+#include "wq_base/files.h"
 #include "wq_base/json.h"
 
 namespace wq::app {
@@ -22,11 +21,9 @@ bool has_entry(const fs::path& p) {
 
 // The map's manifest.json as one generic JSON value, or none.
 std::optional<json::Value> read_manifest_value(std::string_view map) {
-  std::ifstream in(map_path(map) / "manifest.json", std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  auto value = json::parse_tree(text);
+  auto bytes = read_regular_file(map_path(map) / "manifest.json", sim::MANIFEST_MAX_BYTES);
+  if (!bytes) return std::nullopt;
+  auto value = json::parse_tree(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (!value) return std::nullopt;
   return std::move(*value);
 }

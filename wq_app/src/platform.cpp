@@ -23,6 +23,7 @@ constexpr std::string_view LOG_TARGET = "wq_app::platform";
 struct State {
   std::mutex mutex;
   std::optional<fs::path> assets_root;
+  std::optional<std::string> unpack_failure;
   std::optional<fs::path> log_path;
   ErrorBoxSink box_sink;
 };
@@ -33,6 +34,7 @@ State& state() {
 }
 
 std::atomic<bool> g_no_console{false};
+std::atomic<bool> g_windowless{false};
 std::atomic<bool> g_watch_answered{false};
 
 // The value of an environment variable, or none when it is unset or empty.
@@ -113,6 +115,16 @@ void set_unpacked_assets_root(std::optional<fs::path> folder) {
   state().assets_root = std::move(folder);
 }
 
+std::optional<std::string> unpack_failure() {
+  std::lock_guard lock(state().mutex);
+  return state().unpack_failure;
+}
+
+void set_unpack_failure(std::optional<std::string> failure) {
+  std::lock_guard lock(state().mutex);
+  state().unpack_failure = std::move(failure);
+}
+
 u64 carry_over_settings(const fs::path& l1, const fs::path& l2, const fs::path& n) {
   if (entry_exists(n)) return 0;
   std::error_code ec;
@@ -161,6 +173,21 @@ bool detect_no_console() {
 bool no_console() { return g_no_console.load(std::memory_order_acquire); }
 void set_no_console(bool value) { g_no_console.store(value, std::memory_order_release); }
 
+bool windowless_run() { return g_windowless.load(std::memory_order_acquire); }
+void set_windowless_run(bool value) { g_windowless.store(value, std::memory_order_release); }
+
+bool display_reachable() {
+#ifdef _WIN32
+  return true;
+#else
+  // A video driver named by the environment (the offscreen and dummy drivers
+  // among them) needs no display of its own.
+  return env("DISPLAY") || env("WAYLAND_DISPLAY") || env("SDL_VIDEODRIVER");
+#endif
+}
+
+bool may_open_windows() { return !windowless_run() && display_reachable(); }
+
 std::optional<fs::path> log_path() {
   std::lock_guard lock(state().mutex);
   return state().log_path;
@@ -199,8 +226,10 @@ void show_error_box(std::string_view text) {
     sink(text);
     return;
   }
+  // A run that opens no window, or finds no display, starts no video system for
+  // a box; the log already holds the text.
+  if (!may_open_windows()) return;
   std::string owned(text);
-  // Without a display this fails at once; the log already holds the text.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora", owned.c_str(), nullptr);
 }
 

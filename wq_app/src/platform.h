@@ -48,6 +48,10 @@ std::optional<fs::path> music_folder();
 std::optional<fs::path> unpacked_assets_root();
 // Set by the map unpack at start-up, before the run mode's threads exist.
 void set_unpacked_assets_root(std::optional<fs::path> folder);
+// Why the map unpack failed at start-up, for the run mode that then finds no
+// maps ("D: error" for each data folder candidate); none after a success.
+std::optional<std::string> unpack_failure();
+void set_unpack_failure(std::optional<std::string> failure);
 
 // Copies the files of the legacy folders `l1` then `l2` into the new roaming
 // folder `n` when `n` does not exist yet; returns the number of files copied.
@@ -64,6 +68,18 @@ bool detect_no_console();
 // The no-console flag, written once at start before any other thread exists.
 bool no_console();
 void set_no_console(bool value);
+
+// The windowless flag, written once at start from the command line: true for
+// the runs that open no window (help, version, the headless runs, the sound
+// board, the relay probe). They never start the video system.
+bool windowless_run();
+void set_windowless_run(bool value);
+// Whether a window system can be reached: always on Windows; on Linux when
+// DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is set.
+bool display_reachable();
+// The splash and the error box may open: the run opens windows and a display
+// is reachable.
+bool may_open_windows();
 
 // The path of the open log file, when one could be written.
 std::optional<fs::path> log_path();
@@ -92,7 +108,8 @@ void panic_report(const std::string& description);
 void install_panic_report();
 
 // A modal message box with the caption "Velmora", the error icon and one OK
-// button; returns when the player closes it (at once when no box can be shown).
+// button; returns when the player closes it (at once when no box can be shown,
+// and without trying when `may_open_windows` says no).
 void show_error_box(std::string_view text);
 
 // Tests replace the system box with their own receiver; an empty function puts

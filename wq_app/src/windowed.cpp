@@ -44,6 +44,17 @@ std::FILE* create_log(const fs::path& file) {
 #endif
 }
 
+// The error for the log line and the box: each of its sentences up to its first
+// line break, joined as the chained form joins them. A refusal of the command
+// line carries the whole help text after its sentence; the "Error:" line of the
+// process's end prints it once.
+std::string first_lines(const Error& error) {
+  const auto head = [](std::string_view text) { return std::string(text.substr(0, text.find('\n'))); };
+  std::string out = head(error.message());
+  for (const std::string& cause : error.causes()) out += ": " + head(cause);
+  return out;
+}
+
 template <class... A>
 Result<void> not_available(std::string_view what, A&&...) {
   return fail(fmt::format("{} is not available in this build yet", what));
@@ -94,8 +105,17 @@ void log_writer(std::string_view bytes) {
   if (g_log_file != nullptr) write_all(g_log_file, bytes);
 }
 
+bool windowless_arguments(const std::vector<std::string>& args) {
+  static constexpr std::string_view WINDOWLESS[] = {"--help",     "-h",         "--version",     "-V",         "--headless",
+                                                    "--playtest", "--netbot",   "--sound-board", "--net-probe"};
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return std::find(std::begin(WINDOWLESS), std::end(WINDOWLESS), a) != std::end(WINDOWLESS);
+  });
+}
+
 void prepare_process(const std::vector<std::string>& args) {
   set_no_console(detect_no_console());
+  set_windowless_run(windowless_arguments(args));
   bool netbot = std::find(args.begin(), args.end(), "--netbot") != args.end();
   if (!netbot) {
     if (auto file = open_log_file(log_folder_candidates())) set_log_path(*file);
@@ -167,13 +187,14 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
 }
 
 void report_exit(const Error& error) {
-  log::error(LOG_TARGET, "the game stopped: {}", error.chained());
+  const std::string text = first_lines(error);
+  log::error(LOG_TARGET, "the game stopped: {}", text);
   if (watch_rule_applies()) {
     std::fflush(nullptr);
     std::_Exit(3);
   }
   if (!no_console()) return;
-  show_error_box("Velmora stopped.\n\n" + error.chained() + "\n\n" + log_sentence());
+  show_error_box("Velmora stopped.\n\n" + text + "\n\n" + log_sentence());
 }
 
 Result<void> run_main(const std::vector<std::string>& argv) {

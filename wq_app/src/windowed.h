@@ -51,11 +51,16 @@ std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates);
 // is open; a failed write on either side is ignored.
 void log_writer(std::string_view bytes);
 
+// Whether the arguments name a run that opens no window: an argument is exactly
+// one of --help, -h, --version, -V, --headless, --playtest, --netbot,
+// --sound-board or --net-probe. Read before the command line is parsed.
+bool windowless_arguments(const std::vector<std::string>& args);
+
 // The first steps of every start, given the process's arguments without the
-// program's path: the no-console flag; the log file unless an argument is
-// exactly "--netbot"; the logger (filter and style from the environment, every
-// line through `log_writer`); the version line; the watch note; the panic report.
-// Never fails.
+// program's path: the no-console flag; the windowless flag; the log file unless
+// an argument is exactly "--netbot"; the logger (filter and style from the
+// environment, every line through `log_writer`); the version line; the watch
+// note; the panic report. Never fails.
 void prepare_process(const std::vector<std::string>& args);
 
 // ---- run modes
@@ -88,7 +93,9 @@ Result<void> dispatch_run_mode(Options options);
 Result<void> dispatch_run_mode(Options options, const RunModes& modes);
 
 // The end-of-run report: the error line in the log, the watch rule (exit code
-// 3), and without a console the error box that says where the log is.
+// 3), and without a console the error box that says where the log is. The log
+// line and the box keep each sentence of the error up to its first line break
+// (the help text after a command-line refusal is printed once, by `exit_code`).
 void report_exit(const Error& error);
 
 // The main body: pre-flight, map unpack, command line, run mode. `argv` holds

@@ -109,6 +109,13 @@ TEST(BundleIdentity, TagStampAndFingerprint) {
   EXPECT_EQ(bundle_tag("a605901", b.bundle()), fmt::format("a605901-{:08x}", fp & 0xffffffff));
   // Only letters, digits, "-" and "." stay in the commit part of the tag.
   EXPECT_EQ(bundle_tag("v1.0-rc/2 x", b.bundle()).substr(0, 12), "v1.0-rc_2_x-");
+  // One "_" a code point, however many bytes it takes; one for a broken byte.
+  const struct {
+    std::string text;
+    std::string safe;
+  } texts[] = {{"\xC3\xA9x", "_x"}, {"\xE2\x80\xA6.", "_."}, {"\xF0\x9F\x97\xBA", "_"}, {"a\xFF" "b", "a_b"}, {"", ""}};
+  for (const auto& t : texts) EXPECT_EQ(folder_safe_text(t.text), t.safe) << t.text;
+  EXPECT_EQ(bundle_tag("\xC3\xA9x", b.bundle()).substr(0, 3), "_x-");
   EXPECT_EQ(stamp_text("a605901", b.bundle()), fmt::format("a605901\n{:016x}\n4\n", fp));
 
   // The fingerprint follows every path, size and hash.
@@ -244,6 +251,19 @@ TEST(BundleUnpack, DamagedProgramCopyFailsWithItsPath) {
   }
 }
 
+TEST(BundleUnpack, AnUnpackThatFailsPartWayLeavesNothingBehind) {
+  // The second file needs a folder where the first one is a file: the unpack
+  // fails after it has written, as it does on a full disk.
+  TempDir dir;
+  TestBundle b({{"maps/a", bytes_of("first")}, {"maps/a/b", bytes_of("second")}});
+  const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
+  auto r = unpack_into(dir.path(), "c0ffee1", b.bundle());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), "cannot create " + (folder / "maps" / "a").string() + ": Not a directory");
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::exists(dir / "assets" / (bundle_tag("c0ffee1", b.bundle()) + ".lock")));
+}
+
 TEST(BundleUnpack, StampThatCannotBeDeletedIsReported) {
   TempDir dir;
   TestBundle b(small_maps());
@@ -262,6 +282,7 @@ TEST(BundleUnpack, LockFiles) {
   {
     SCOPED_TRACE("a lock left by a dead process is deleted and the unpack goes ahead");
     TempDir dir;
+    Capture capture;
     write_text(dir / "assets" / (tag + ".lock"), "");
     set_mtime_ago(dir / "assets" / (tag + ".lock"), 20s);
     const auto start = std::chrono::steady_clock::now();
@@ -270,6 +291,22 @@ TEST(BundleUnpack, LockFiles) {
     EXPECT_TRUE(r->unpacked);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     EXPECT_FALSE(fs::exists(dir / "assets" / (tag + ".lock")));
+    EXPECT_EQ(capture.log(), "");  // stale at once: no wait to tell of
+  }
+  {
+    SCOPED_TRACE("a wait for a lock that turns out stale is told once, then its end");
+    TempDir dir;
+    Capture capture;
+    const fs::path lock = dir / "assets" / (tag + ".lock");
+    write_text(lock, "");
+    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle(), LockTimings{300ms, 20s, 20ms});
+    ASSERT_TRUE(r) << r.error().chained();
+    EXPECT_TRUE(r->unpacked);
+    EXPECT_THAT(capture.log(), ::testing::MatchesRegex(
+                                   "\\[[^]]+ INFO  wq_app::bundle\\] waiting for another start of Velmora to finish "
+                                   "preparing the maps \\(it holds " + lock.string() + "\\)\n"
+                                   "\\[[^]]+ INFO  wq_app::bundle\\] the other start stopped before it finished; "
+                                   "preparing the maps here\n"));
   }
   {
     SCOPED_TRACE("a lock held too long fails the candidate");
@@ -411,6 +448,7 @@ TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
     EXPECT_THAT(capture.log(), HasSubstr("INFO  wq_app::bundle] maps: already unpacked in " + folder.string() + "\n"));
     EXPECT_EQ(unpacked_assets_root(), folder);
   }
+  EXPECT_EQ(unpack_failure(), std::nullopt);
   {
     Capture capture;
     TestBundle broken(small_maps());
@@ -419,7 +457,37 @@ TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
     const std::string reason = (dir / "other").string() + ": the program's copy of maps/LICENSE.txt is damaged";
     EXPECT_THAT(capture.log(), HasSubstr("ERROR wq_app::bundle] Preparing maps failed: " + reason + "\n"));
     EXPECT_EQ(capture.boxes(), std::vector<std::string>{"Velmora could not unpack its maps.\n\n" + reason});
+    // The run mode that finds no maps ends with this cause.
+    EXPECT_EQ(unpack_failure(), reason);
   }
+  unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
+  EXPECT_EQ(unpack_failure(), std::nullopt);
+}
+
+TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
+  TestBundle b(small_maps());
+  const std::string tag = bundle_tag("c0ffee1", b.bundle());
+  ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt),
+      driver("SDL_VIDEODRIVER", std::nullopt);
+  set_no_console(true);
+  for (const bool windowless : {false, true}) {
+    SCOPED_TRACE(windowless ? "a run without a window" : "a run with a window");
+    TempDir dir;
+    // A lock that turns stale after about a third of a second holds the unpack
+    // past the splash's 150 ms.
+    const fs::path lock = dir / "data" / "assets" / (tag + ".lock");
+    write_text(lock, "");
+    set_mtime_at(lock, std::chrono::system_clock::now() - 14700ms);
+    set_windowless_run(windowless);
+    Capture capture;
+    unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
+    const bool told = capture.log().find("no display is reachable: preparing the maps without the splash\n") !=
+                      std::string::npos;
+    EXPECT_EQ(told, !windowless) << capture.log();
+    EXPECT_EQ(unpacked_assets_root(), dir / "data" / "assets" / tag);
+  }
+  set_windowless_run(false);
+  set_no_console(false);
 }
 
 TEST(BundleStart, AWorkerThatStopsIsReportedAndTheStartGoesOn) {

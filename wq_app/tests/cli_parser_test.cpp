@@ -257,6 +257,10 @@ TEST(CliOptions, ValueRefusals) {
       {{"--leave-out", "Sky,SHADOWS"}, "--leave-out takes sky, ground, lines, models, blit, hud, flags; not shadows"},
       {{"--hud-seat", "65536"}, "number too large to fit in target type"},
       {{"--perf-limit-ms", "fast"}, "invalid float literal"},
+      {{"--perf-limit-ms", "nan"}, "--perf-limit-ms takes milliseconds above 0, not nan"},
+      {{"--perf-limit-ms", "inf"}, "--perf-limit-ms takes milliseconds above 0, not inf"},
+      {{"--perf-limit-ms", "0"}, "--perf-limit-ms takes milliseconds above 0, not 0"},
+      {{"--perf-limit-ms", "-8"}, "--perf-limit-ms takes milliseconds above 0, not -8"},
       // captures
       {{"--page-scroll", "many"}, "--page-scroll wants a number of points"},
       {{"--hover", "10,20,30"}, "--hover X,Y"},

@@ -102,8 +102,14 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
     int built;
   };
   const std::string map_line = "map Isle 160x100 land " + std::to_string(sim::synthetic_map(160, 100).land_tiles) + " nations 2\n";
+  // A map folder whose size no match can take is a load error, not a stop.
+  fs::create_directories(root() / "maps" / "vast");
+  std::ofstream(root() / "maps" / "vast" / "manifest.json")
+      << R"({"name":"Vast","map":{"width":8000,"height":2200},"map4x":{"width":4000,"height":1100},)"
+         R"("map16x":{"width":2000,"height":550}})";
   const Case cases[] = {
       {{"--map", "atlantis"}, "there is no map called \"atlantis\" (the maps are isle)", "", 0},
+      {{"--map", "vast"}, "loading the map \"vast\": a 8000x2200 map is too large for the water routes", "", 0},
       {{"--replay", path("r.replay")}, "playing back a replay (--replay) is not available in this build yet", "", 0},
       {{"--starts", "flag"}, "fixed starts (--starts, --starts-file) are not available in this build yet", "", 0},
       {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
@@ -138,6 +144,22 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
     EXPECT_EQ(out, c.printed) << ::testing::PrintToString(c.args);
     EXPECT_EQ(built, c.built) << ::testing::PrintToString(c.args);
   }
+}
+
+TEST_F(HeadlessRun, WithoutMapsTheUnpacksFaultIsTheCause) {
+  HeadlessEnv e = env();
+  e.map_names = [] { return std::vector<std::string>{}; };
+  e.unpack_failure = [] { return std::optional<std::string>("/d: cannot create /d/assets: Not a directory"); };
+  auto r = headless_match(options_of({"--headless", "--map", "switzerland"}), e);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(),
+            "the maps could not be unpacked, so there is no map called \"switzerland\": /d: cannot create /d/assets: Not "
+            "a directory");
+  // With maps there, a wrong name is only that.
+  e.map_names = [] { return std::vector<std::string>{"isle"}; };
+  r = headless_match(options_of({"--headless", "--map", "switzerland"}), e);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), "there is no map called \"switzerland\" (the maps are isle)");
 }
 
 TEST_F(HeadlessRun, ARunThatFailsLeavesNoNewHashLogAndKeepsAnOldOne) {

@@ -119,6 +119,25 @@ Options options_of(std::vector<std::string> args) {
   return std::get<Options>(*line);
 }
 
+TEST(PreFlight, RunsThatOpenNoWindowAreKnownBeforeTheParse) {
+  const struct {
+    std::vector<std::string> args;
+    bool windowless;
+  } cases[] = {
+      {{}, false},
+      {{"--map", "europe"}, false},
+      {{"--version"}, true},
+      {{"--bots", "x", "-h"}, true},
+      {{"--headless", "--map", "europe"}, true},
+      {{"--playtest"}, true},
+      {{"--relay", "wss://r", "--netbot"}, true},
+      {{"--sound-board", "b"}, true},
+      {{"--net-probe", "wss://r"}, true},
+      {{"--capture", "x.png"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(windowless_arguments(c.args), c.windowless) << ::testing::PrintToString(c.args);
+}
+
 TEST(Dispatch, OneRunModeInOrder) {
   struct Case {
     std::vector<std::string> args;
@@ -233,6 +252,24 @@ TEST(ReportExitDeathTest, LogLineWatchRuleAndBox) {
     };
     EXPECT_EXIT(statement(), ::testing::ExitedWithCode(c.exit_code), ::testing::ContainsRegex(c.output));
   }
+}
+
+TEST(ReportExitDeathTest, TheLogAndTheBoxKeepTheFirstLineOfEachSentence) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto statement = [] {
+    ScopedEnv watch("VELMORA_WATCH", std::nullopt);
+    set_no_console(true);
+    set_log_path("/d/logs/Velmora.log");
+    set_error_box_sink([](std::string_view text) {
+      std::fprintf(stderr, "BOX[%.*s]\n", static_cast<int>(text.size()), text.data());
+    });
+    report_exit(Error("unknown option --x\nthe help\nmore help"));
+    std::exit(0);
+  };
+  EXPECT_EXIT(statement(), ::testing::ExitedWithCode(0),
+              ::testing::ContainsRegex("the game stopped: unknown option --x\nBOX\\[Velmora stopped.\n\nunknown option "
+                                       "--x\n\nThe log is /d/logs/Velmora.log: send it to whoever gave you the "
+                                       "game.\\]\n$"));
 }
 
 TEST(ProcessEnd, ExitCodeAndErrorLine) {

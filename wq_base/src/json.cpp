@@ -501,11 +501,10 @@ Result<Number> Reader::number() {
   f64 v;
   auto r = std::from_chars(first, last, v);
   if (r.ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero; overflow is refused.
-    bool tiny = false;
-    for (const char* p = first; p < last; ++p)
-      if (*p == 'e' || *p == 'E') tiny = p[1] == '-';
-    if (!tiny) return fail(error(ErrorKind::Syntax, "number out of range"));
+    // Underflow reads as zero; overflow is refused. Which one it is follows from
+    // the number's size, however its digits and exponent share it.
+    const std::string_view digits(first + (negative ? 1 : 0), static_cast<usize>(last - first) - (negative ? 1 : 0));
+    if (decimal_magnitude(digits) > 0) return fail(error(ErrorKind::Syntax, "number out of range"));
     return Number::flt(negative ? -0.0 : 0.0);
   }
   if (r.ec != std::errc()) return fail(error(ErrorKind::Syntax, "invalid number"));

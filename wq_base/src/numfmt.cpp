@@ -1,5 +1,6 @@
 #include "wq_base/numfmt.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -174,6 +175,36 @@ std::string fmt_fixed(f64 v, int decimals) {
   std::string s;
   append_fixed(s, v, decimals);
   return s;
+}
+
+i64 decimal_magnitude(std::string_view s) {
+  // Counts saturate far beyond any text that fits in memory, so the sum keeps
+  // its sign.
+  constexpr i64 LIMIT = 1'000'000'000'000'000;
+  bool seen_point = false, seen_nonzero = false;
+  i64 int_digits = 0, frac_zeros = 0;
+  usize i = 0;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    if (s[i] == '.') {
+      seen_point = true;
+    } else if (!seen_nonzero && s[i] == '0') {
+      if (seen_point) frac_zeros = std::min(frac_zeros + 1, LIMIT);
+    } else {
+      seen_nonzero = true;
+      if (!seen_point) int_digits = std::min(int_digits + 1, LIMIT);
+    }
+  }
+  if (!seen_nonzero) return 0;
+  const i64 lead = int_digits > 0 ? int_digits - 1 : -frac_zeros - 1;
+  i64 exp = 0;
+  if (i < s.size()) {
+    ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    for (; i < s.size(); ++i) exp = std::min<i64>(exp * 10 + (s[i] - '0'), LIMIT);
+    if (negative) exp = -exp;
+  }
+  return lead + exp;
 }
 
 }  // namespace wq

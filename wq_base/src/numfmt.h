@@ -3,6 +3,7 @@
 // locale-dependent printf family.
 
 #include <string>
+#include <string_view>
 
 #include "wq_base/types.h"
 
@@ -32,6 +33,12 @@ void append_json(std::string& out, f64 v);
 // to even): fmt_fixed(0.25, 1) == "0.2". Non-finite: "NaN", "inf", "-inf".
 std::string fmt_fixed(f64 v, int decimals);
 void append_fixed(std::string& out, f64 v, int decimals);
+
+// The power of ten of the leading non-zero digit of an unsigned decimal number
+// text (digits, an optional fraction, an optional exponent): "1250" 3,
+// "0.004e2" -1, "1" with 500 zeros and "e-10" 490. It tells an overflow from
+// an underflow whatever way the number is written. 0 when no digit is non-zero.
+i64 decimal_magnitude(std::string_view text);
 
 // Integers in decimal.
 void append_int(std::string& out, u64 v);

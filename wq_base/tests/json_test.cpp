@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace wq::json {
@@ -136,6 +137,41 @@ TEST(JsonParse, NumberClasses) {
   }
   EXPECT_EQ(parse_tree("18446744073709551615")->as_number()->u, 18446744073709551615ull);
   EXPECT_TRUE(std::signbit(parse_tree("-0")->as_number()->f));
+}
+
+TEST(JsonParse, NumbersPastTheDoubleRangeAreJudgedByTheirSize) {
+  // One value gets one answer, however its digits and exponent share it: too
+  // large is refused, too small reads as a zero of its sign.
+  const std::string zeros400(400, '0'), zeros500(500, '0');
+  const struct {
+    std::string text;
+    bool refused;
+    bool negative;
+  } cases[] = {
+      {"1e400", true, false},
+      {"1" + zeros500 + "e-10", true, false},  // 1e490
+      {"-1" + zeros500 + "e-10", true, true},
+      {"0." + zeros400 + "1", false, false},  // 1e-401
+      {"-0." + zeros400 + "1", false, true},
+      {"1e-401", false, false},
+      {"0.0001e-400", false, false},
+      {"1" + zeros400 + "e-800", false, false},  // 1e-400
+      {"123.45e-100000000000000000000", false, false},
+      {"0.000001e100000000000000000000", true, false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = "[" + c.text + "]";
+    auto v = parse_tree(text);
+    if (c.refused) {
+      ASSERT_FALSE(v) << c.text.substr(0, 20);
+      EXPECT_THAT(v.error().to_string(), ::testing::StartsWith("number out of range at line 1 column "));
+    } else {
+      ASSERT_TRUE(v) << c.text.substr(0, 20);
+      const f64 f = v->as_array()->at(0).as_number()->f;
+      EXPECT_EQ(f, 0.0) << c.text.substr(0, 20);
+      EXPECT_EQ(std::signbit(f), c.negative) << c.text.substr(0, 20);
+    }
+  }
 }
 
 TEST(JsonParse, BufferedKeepsTextOrderAndRepeats) {

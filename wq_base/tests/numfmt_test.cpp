@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,19 @@ TEST(NumberPrinting, DisplayOfF32UsesItsOwnShortestDigits) {
     ASSERT_EQ(r.ec, std::errc()) << s;
     ASSERT_EQ(std::bit_cast<u32>(back), std::bit_cast<u32>(v)) << s;
   }
+}
+
+TEST(DecimalMagnitude, ThePowerOfTenOfTheLeadingDigit) {
+  const struct {
+    std::string text;
+    i64 magnitude;
+  } cases[] = {
+      {"1250", 3},     {"1.25", 0},        {"0.004e2", -1},  {"0.004", -3}, {"007", 0},   {"0", 0},
+      {"0.000", 0},    {"5e-3", -3},       {"5E+3", 3},      {"12e1", 2},   {"1" + std::string(500, '0') + "e-10", 490},
+      {"0." + std::string(400, '0') + "1", -401},
+      {"1e99999999999999999999999", 1'000'000'000'000'000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decimal_magnitude(c.text), c.magnitude) << c.text.substr(0, 20);
 }
 
 TEST(NumberPrinting, ShortestFormsReadBack) {

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
-#include <system_error>
 
 #include <fmt/format.h>
 
+#include "wq_base/files.h"
 #include "wq_base/numeric.h"
 
 namespace wq::sim {
@@ -141,32 +139,8 @@ TileMap synthetic_map(u32 width, u32 height) {
   return m;
 }
 
-namespace {
-
-// Reads a whole file; the error is the system's sentence.
-Result<std::vector<u8>> read_file(const std::filesystem::path& path) {
-  auto system_error = [](int code) {
-    return fail(fmt::format("{} (os error {})", std::generic_category().message(code), code));
-  };
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return system_error(errno);
-  std::vector<u8> out;
-  u8 chunk[1 << 16];
-  while (true) {
-    usize got = std::fread(chunk, 1, sizeof chunk, f);
-    out.insert(out.end(), chunk, chunk + got);
-    if (got < sizeof chunk) break;
-  }
-  int code = std::ferror(f) ? errno : 0;
-  std::fclose(f);
-  if (code != 0) return system_error(code);
-  return out;
-}
-
-}  // namespace
-
 Result<Manifest> read_manifest(const std::filesystem::path& folder) {
-  auto bytes = read_file(folder / "manifest.json");
+  auto bytes = read_regular_file(folder / "manifest.json", MANIFEST_MAX_BYTES);
   if (!bytes) return tl::unexpected(std::move(bytes).error().context(fmt::format("reading {}", folder.string())));
   return parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
@@ -175,14 +149,23 @@ Result<TileMap> load_map_grid(const std::filesystem::path& folder, Resolution re
   Manifest manifest = WQ_TRY(read_manifest(folder));
   const std::string_view file = grid_file_name(resolution);
   const i32 divisor = nation_divisor(resolution);
-  auto bytes = read_file(folder / file);
+  const MapDims dims = dims_for(manifest, resolution);
+  // The size is settled before the grid is read: a map that no match could
+  // take, or a file of another size (a link to a device among them), costs
+  // nothing.
+  WQ_CHECK(check_water_route_limits(dims.width, dims.height));
+  const u64 expected = u64{dims.width} * dims.height;
+  const auto size = regular_file_size(folder / file);
+  if (!size) return tl::unexpected(size.error().context(fmt::format("reading {}", file)));
+  if (*size != expected)
+    return fail(fmt::format("map {}: {} bytes for {}x{}", manifest.name, *size, dims.width, dims.height));
+  auto bytes = read_regular_file(folder / file, expected);
   if (!bytes) return tl::unexpected(std::move(bytes).error().context(fmt::format("reading {}", file)));
   std::vector<NationInfo> nations = std::move(manifest.nations);
   for (NationInfo& n : nations) {
     n.coordinates.x /= divisor;
     n.coordinates.y /= divisor;
   }
-  const MapDims dims = dims_for(manifest, resolution);
   TileMap m = WQ_TRY(build_tile_map(std::move(manifest.name), dims.width, dims.height, std::move(*bytes), std::move(nations)));
   m.resolution = resolution;
   return m;

@@ -100,12 +100,18 @@ Result<TileMap> build_tile_map(std::string name, u32 width, u32 height, std::vec
 // A test map, named "synthetic": one island in the middle of an open ocean.
 TileMap synthetic_map(u32 width, u32 height);
 
-// Reads and parses a map folder's `manifest.json` whole.
+// The largest `manifest.json` that is read; the shipped ones hold a few kB.
+inline constexpr u64 MANIFEST_MAX_BYTES = 4u << 20;
+
+// Reads and parses a map folder's `manifest.json` whole: a regular file of at
+// most MANIFEST_MAX_BYTES.
 Result<Manifest> read_manifest(const std::filesystem::path& folder);
 
 // Loads the grid file of a resolution from a map folder, with the manifest's
 // name, size and nations (coordinates divided by the resolution's divisor,
-// truncating toward zero).
+// truncating toward zero). Before the grid is read, the size is refused when it
+// is too large for the water routes, and the file when it is not a regular file
+// of exactly width × height bytes ("map {}: {} bytes for {}x{}").
 Result<TileMap> load_map_grid(const std::filesystem::path& folder, Resolution resolution);
 
 // ---------------------------------------------------------------- geometry

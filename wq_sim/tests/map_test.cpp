@@ -120,6 +120,55 @@ TEST_F(BrokenFolder, GridFileIsAFolder) {
   EXPECT_EQ(m.error().causes().size(), 1u);
 }
 
+// Hostile or damaged folders are refused before their grid is read: a map too
+// large for any match, a grid of the wrong size (a huge one is never read), and
+// files that are not regular files (a link to an endless device).
+TEST_F(BrokenFolder, RefusedBeforeTheGridIsRead) {
+  const struct {
+    const char* what;
+    void (*damage)(const fs::path& dir);
+    Resolution res;
+    std::string chained;  // "{dir}" stands for the folder
+  } cases[] = {
+      {"a map too large for the water routes",
+       [](const fs::path& dir) {
+         std::ofstream(dir / "manifest.json") << R"({"name":"Vast","map":{"width":8000,"height":2200},)"
+                                                 R"("map4x":{"width":4,"height":2},"map16x":{"width":2,"height":1}})";
+         fs::remove(dir / "map.bin");
+       },
+       Resolution::Full, "a 8000x2200 map is too large for the water routes"},
+      {"a grid of three gigabytes",
+       [](const fs::path& dir) { fs::resize_file(dir / "map.bin", 3'000'000'000ull); },  // sparse: costs no disk
+       Resolution::Full, "map Tiny: 3000000000 bytes for 8x4"},
+      {"a grid that is a link to an endless device",
+       [](const fs::path& dir) {
+         fs::remove(dir / "map4x.bin");
+         fs::create_symlink("/dev/zero", dir / "map4x.bin");
+       },
+       Resolution::Quarter, "reading map4x.bin: not a regular file"},
+      {"a manifest that is a link to an endless device",
+       [](const fs::path& dir) {
+         fs::remove(dir / "manifest.json");
+         fs::create_symlink("/dev/zero", dir / "manifest.json");
+       },
+       Resolution::Full, "reading {dir}: not a regular file"},
+      {"a manifest past its size limit",
+       [](const fs::path& dir) { fs::resize_file(dir / "manifest.json", MANIFEST_MAX_BYTES + 1); },
+       Resolution::Full, "reading {dir}: 4194305 bytes, more than the 4194304 expected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.damage(dir_);
+    auto m = load_map_grid(dir_, c.res);
+    ASSERT_FALSE(m);
+    std::string expected = c.chained;
+    if (const usize at = expected.find("{dir}"); at != std::string::npos) expected.replace(at, 5, dir_.string());
+    EXPECT_EQ(m.error().chained(), expected);
+  }
+}
+
 TEST_F(BrokenFolder, ManifestErrorIsPassedOnUnchanged) {
   write("manifest.json", R"({"name":"Tiny","map":{"width":8},"map4x":[4,2],"map16x":[2,1]})");
   auto m = load_map_grid(dir_, Resolution::Quarter);

@@ -593,7 +593,14 @@ const std::vector<OptionDef>& option_table() {
       {"--perf-from", true, number<&O::perf_from>},
       {"--leave-out", true, set_leave_out},
       {"--gpu-burst", true, number<&O::gpu_burst>},
-      {"--perf-limit-ms", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_ms = WQ_TRY(cli::read_f64(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-ms", true, +[](O& o, S&, V v) -> Result<void> {
+         const f64 ms = WQ_TRY(cli::read_f64(v));
+         // A limit that no time can break (nan, inf, 0 or less) would check nothing.
+         if (!(std::isfinite(ms) && ms > 0)) return fail(fmt::format("--perf-limit-ms takes milliseconds above 0, not {}", v));
+         o.perf_limit_ms = ms;
+         perf_report_on(o);
+         return ok();
+       }},
       {"--perf-limit-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_mb = WQ_TRY(cli::read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
       {"--perf-limit-growth-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_growth_mb = WQ_TRY(cli::read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
       {"--sweep-log", true, path<&O::sweep_log>},

@@ -85,37 +85,6 @@ bool float_syntax(std::string_view s) {
   return i == s.size();
 }
 
-// The power of ten of the leading non-zero digit of a decimal text in the
-// accepted syntax; used to tell an overflow from an underflow.
-i64 decimal_magnitude(std::string_view s) {
-  i64 lead = 0;
-  bool seen_point = false, seen_nonzero = false;
-  i64 int_digits = 0, frac_zeros = 0;
-  usize i = 0;
-  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
-    if (s[i] == '.') {
-      seen_point = true;
-      continue;
-    }
-    if (!seen_nonzero && s[i] == '0') {
-      if (seen_point) ++frac_zeros;
-      continue;
-    }
-    if (!seen_nonzero) seen_nonzero = true;
-    if (!seen_point) ++int_digits;
-  }
-  lead = int_digits > 0 ? int_digits - 1 : -frac_zeros - 1;
-  i64 exp = 0;
-  if (i < s.size()) {
-    ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
-    for (; i < s.size(); ++i) exp = std::min<i64>(exp * 10 + (s[i] - '0'), 1'000'000);
-    if (neg) exp = -exp;
-  }
-  return lead + exp;
-}
-
 template <class F>
 Result<F> read_float(std::string_view text) {
   if (text.empty()) return fail(std::string(FLOAT_EMPTY));

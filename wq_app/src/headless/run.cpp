@@ -16,6 +16,7 @@
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
 #include "wq_app/match_options.h"
+#include "wq_app/platform.h"
 #include "wq_app/prof.h"
 #include "wq_app/update/handover.h"
 #include "wq_sim/bots.h"
@@ -121,8 +122,16 @@ Result<sim::TileMap> load_map(const HeadlessEnv& env, const Options& o) {
   std::error_code ec;
   if (!fs::is_regular_file(folder / "manifest.json", ec)) {
     const std::vector<std::string> names = env.map_names ? env.map_names() : std::vector<std::string>{};
-    return fail(fmt::format("there is no map called \"{}\" (the maps are {})", o.map,
-                            names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", "))));
+    const std::string sentence = fmt::format("there is no map called \"{}\" (the maps are {})", o.map,
+                                             names.empty() ? std::string("none") : fmt::format("{}", fmt::join(names, ", ")));
+    // Without maps at all, the real fault is the unpack's.
+    if (names.empty()) {
+      if (auto cause = env.unpack_failure ? env.unpack_failure() : std::nullopt) {
+        return tl::unexpected(Error(std::move(*cause))
+                                  .context(fmt::format("the maps could not be unpacked, so there is no map called \"{}\"", o.map)));
+      }
+    }
+    return fail(sentence);
   }
   return with_context(sim::load_map_grid(folder, o.res), fmt::format("loading the map \"{}\"", o.map));
 }
@@ -431,6 +440,7 @@ HeadlessEnv standard_headless_env() {
   };
   env.map_folder = [](std::string_view map) { return map_path(map); };
   env.map_names = [] { return list_map_folders(); };
+  env.unpack_failure = [] { return unpack_failure(); };
   env.match_built = [] { tell_launcher_started(); };
   env.memory = [] { return process_memory(); };
   return env;

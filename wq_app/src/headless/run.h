@@ -35,12 +35,14 @@ struct HeadlessEnv {
   Print print;
   std::function<std::filesystem::path(std::string_view map)> map_folder;
   std::function<std::vector<std::string>()> map_names;
+  // Why the maps could not be unpacked at start, when they could not.
+  std::function<std::optional<std::string>()> unpack_failure;
   std::function<void()> match_built;
   std::function<std::optional<MemorySnapshot>()> memory;
 };
 
-// Standard output, the maps of the assets folder, the launcher's watch file and
-// the system's memory counters.
+// Standard output, the maps of the assets folder and the unpack's outcome, the
+// launcher's watch file and the system's memory counters.
 HeadlessEnv standard_headless_env();
 
 // The run mode of `--headless`: the whole run with the options; success, or

@@ -1,0 +1,132 @@
+// The start of the real executable where the machine is not as it should be:
+// no console and no display, a data folder that cannot take the maps, a lock
+// left by a start that was killed while it unpacked.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "e2e_harness.h"
+
+namespace {
+
+using namespace velmora_e2e;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+using Env = std::map<std::string, std::optional<std::string>>;
+
+// The name of the folder that this build unpacks its maps into.
+std::string unpack_tag(const Folder& dir) {
+  const fs::path data = dir.path() / "tag-data";
+  Outcome r = velmora({"--version"}, {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", data.string()}}, dir.path());
+  std::smatch m;
+  const std::regex into("Preparing maps: .* into " + (data / "assets").string() + "/([^/\n]+)\n");
+  EXPECT_TRUE(std::regex_search(r.err, m, into)) << r.err;
+  return m.size() > 1 ? m[1].str() : std::string();
+}
+
+// A data folder whose unpack lock was left 14.7 s ago by a start that was
+// killed: the next start waits about a third of a second before it unpacks.
+fs::path data_folder_with_an_old_lock(const fs::path& data, const std::string& tag) {
+  fs::create_directories(data / "assets");
+  const fs::path lock = data / "assets" / (tag + ".lock");
+  std::ofstream(lock).put('\n');
+  const auto when = fs::file_time_type::clock::now() - std::chrono::milliseconds(14'700);
+  fs::last_write_time(lock, when);
+  return data;
+}
+
+TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {
+  Folder dir;
+  const std::string tag = unpack_tag(dir);
+  ASSERT_FALSE(tag.empty());
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+  } cases[] = {
+      {{"--version"}, 0},
+      {{"--help"}, 0},
+      {{"--headless", "--map", "switzerland", "--bots", "3", "--ticks", "3"}, 0},
+      // A run of the window, refused by the parser: no splash and no box.
+      {{"--map", "switzerland", "--bots", "-3"}, 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const fs::path data = data_folder_with_an_old_lock(dir.path() / fmt::format("data{}", n++), tag);
+    Outcome r = velmora(c.args,
+                        {{"VELMORA_ROOT", dir.path().string()},
+                         {"WQ_DATA_DIR", data.string()},
+                         {"SDL_VIDEODRIVER", std::nullopt},
+                         {"DISPLAY", std::nullopt},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"XDG_RUNTIME_DIR", std::nullopt}},
+                        dir.path());
+    const std::string args = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << args << r.err;
+    // Standard error holds the log's lines and, for a failed run, the error.
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_TRUE(line.starts_with("[20") || (c.exit_code != 0 && line.starts_with("Error: "))) << args << ": " << line;
+    }
+    // The wait for the lock is told on the console.
+    EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::bundle] waiting for another start of Velmora to finish preparing the "
+                                 "maps (it holds " + (data / "assets" / (tag + ".lock")).string() + ")\n"))
+        << args;
+    const bool told = r.err.find("no display is reachable: preparing the maps without the splash") != std::string::npos;
+    EXPECT_EQ(told, c.exit_code != 0) << args;
+  }
+}
+
+TEST(VelmoraStart, ADataFolderThatCannotTakeTheMapsEndsWithItsCause) {
+  Folder dir;
+  const fs::path file = dir.path() / "plain-file";
+  std::ofstream(file) << "not a folder";
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--ticks", "3"},
+                      {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", file.string()}}, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, HasSubstr(fmt::format("\nError: the maps could not be unpacked, so there is no map called "
+                                           "\"switzerland\"\n\nCaused by:\n    {0}: cannot create {0}/assets: Not a "
+                                           "directory\n",
+                                           file.string())));
+}
+
+TEST(VelmoraStart, AFullDiskEndsWithItsCauseAndLeavesNoPartialUnpack) {
+  Folder dir;
+  const fs::path data = dir.path() / "data";
+  // A file size limit fails the writes as a full disk does (with "File too
+  // large" in place of "No space left on device").
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &old);
+  rlimit before{};
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 1 << 20;
+  setrlimit(RLIMIT_FSIZE, &small);
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--ticks", "3"},
+                      {{"VELMORA_ROOT", dir.path().string()}, {"WQ_DATA_DIR", data.string()}}, dir.path());
+  setrlimit(RLIMIT_FSIZE, &before);
+  sigaction(SIGXFSZ, &old, nullptr);
+
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, ::testing::ContainsRegex("\nError: the maps could not be unpacked, so there is no map called "
+                                              "\"switzerland\"\n\nCaused by:\n    " + data.string() +
+                                              ": cannot write " + data.string() + "/assets/[^/]+/maps/[a-z]+/[a-z0-9]+\\.[a-z]+: "
+                                              "File too large\n"));
+  // Nothing of the unpack is left but the empty assets folder.
+  ASSERT_TRUE(fs::is_directory(data / "assets"));
+  EXPECT_TRUE(fs::is_empty(data / "assets"));
+}
+
+}  // namespace
