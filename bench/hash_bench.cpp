@@ -2,16 +2,23 @@
 // every land tile owned, each realm with a border, a mix of structures and
 // ships; and the same map with nobody's land, where the owner walk passes over
 // whole blocks. Reports the time per tile.
+//
+// Then the hash of the world match (100 tribes, as velmora --headless plays it)
+// after 3,000 and after 12,000 ticks, beside its floor: a bare FNV fold of as
+// many words as the hash writes, read from memory.
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
+#include "world_match.h"
 
 namespace {
 
@@ -41,7 +48,7 @@ Match big_match(bool owned) {
     realm.attack_ratio = 0.2;
   }
   // Vertical bands of land, 40 columns to a realm; the tiles at a band's edge
-  // are its border.
+  // and along the water are its border.
   std::vector<u32> land;
   for (u32 t = 0; t < n; ++t) {
     if (!map.is_land(t)) continue;
@@ -51,8 +58,8 @@ Match big_match(bool owned) {
     const u16 r = static_cast<u16>(1 + (x / 40) % REALMS);
     m.tile_owner[t] = r;
     m.players[r].tiles += 1;
-    if (x % 40 == 0 || x % 40 == 39) m.players[r].border.insert(t);
   }
+  rebuild_borders(m);
   MatchRng rng = MatchRng::seeded(5);
   for (u32 i = 0; i < UNITS; ++i) {
     Unit u;
@@ -86,8 +93,35 @@ void hash_match(benchmark::State& state, bool owned) {
 void BM_hash_owned_world(benchmark::State& state) { hash_match(state, true); }
 void BM_hash_unowned_world(benchmark::State& state) { hash_match(state, false); }
 
+using Clock = std::chrono::steady_clock;
+
+void BM_hash_world_match(benchmark::State& state) {
+  Match m = bench::world_match(100);
+  bench::step_to(m, static_cast<u32>(state.range(0)));
+  WordLog log;
+  write_match_state(m, log);
+
+  const Clock::time_point hash_start = Clock::now();
+  for (auto _ : state) benchmark::DoNotOptimize(match_state_hash(m));
+  const f64 hash_s = std::chrono::duration<f64>(Clock::now() - hash_start).count();
+
+  const Clock::time_point floor_start = Clock::now();
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+    u64 folded = FNV64_OFFSET_BASIS;
+    for (u64 w : log.words) fnv_fold_u64(folded, w);
+    benchmark::DoNotOptimize(folded);
+  }
+  const f64 floor_s = std::chrono::duration<f64>(Clock::now() - floor_start).count();
+
+  const auto n = static_cast<f64>(state.iterations());
+  state.counters["words"] = static_cast<f64>(log.words.size());
+  state.counters["floor ms"] = floor_s / n * 1e3;
+  state.counters["x floor"] = hash_s / floor_s;
+}
+
 }  // namespace
 
 BENCHMARK(BM_hash_owned_world)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash_unowned_world)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hash_world_match)->Arg(3000)->Arg(12000)->ArgName("tick")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
@@ -43,7 +44,8 @@ Match idle_match() {
     realm.attack_ratio = 0.2;
   }
   // Vertical bands of land, 32 columns to a realm (wider than the 100 bands
-  // need, so every realm holds land); the band's edge columns are its border.
+  // need, so every realm holds land); the band's edge columns and its shores
+  // are its border.
   std::vector<std::vector<u32>> land(REALMS + 1);
   for (u32 t = 0; t < n; ++t) {
     if (!map.is_land(t)) continue;
@@ -51,9 +53,9 @@ Match idle_match() {
     const u16 r = static_cast<u16>(1 + (x / 32) % REALMS);
     m.tile_owner[t] = r;
     m.players[r].tiles += 1;
-    if (x % 32 == 0 || x % 32 == 31) m.players[r].border.insert(t);
     land[r].push_back(t);
   }
+  rebuild_borders(m);
   for (u16 r = 1; r <= REALMS; ++r) {
     const std::vector<u32>& tiles = land[r];
     for (u32 c = 0; c < CITIES && !tiles.empty(); ++c) {

@@ -25,6 +25,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/event.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/settings.h"
@@ -220,8 +221,8 @@ void match_hash_sequence() {
       m.tile_owner[t] = owner;
       if (owner == 0) continue;
       m.players[owner].tiles += 1;
-      if (fill.below(7) == 0) m.players[owner].border.insert(t);
     }
+    rebuild_borders(m);
     for (u32 k = 0; k < 40; ++k) {
       Unit u;
       u.index = k;

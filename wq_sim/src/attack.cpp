@@ -562,9 +562,9 @@ Refusal order_auto_expand(Match& m, u16 realm) {
 
   const TileMap& map = *m.map;
   bool free_land = false;
-  usize walked = 0;
-  for (auto it = r.border.begin(); it != r.border.end() && walked < 400 && !free_land; ++it, ++walked) {
-    const NeighbourList around = neighbour_list(map, *it);
+  const std::span<const u32> border = border_tiles(m, realm);
+  for (usize i = 0; i < border.size() && i < 400 && !free_land; ++i) {
+    const NeighbourList around = neighbour_list(map, border[i]);
     for (u32 n : neighbour_slice(around)) {
       if (m.tile_owner[n] == 0 && map.is_land(n) && !tile_closed(m, n) && !in_wild_circle(m, n)) {
         free_land = true;
@@ -752,7 +752,7 @@ std::vector<u32> border_tiles_facing(const Match& m, u16 a, u16 b, usize n) {
   std::vector<u32> tiles;
   if (a == b || n == 0) return tiles;
   std::set<u32> seen;
-  for (u32 tile : m.players[a].border) {
+  for (u32 tile : border_tiles(m, a)) {
     const NeighbourList around = neighbour_list(*m.map, tile);
     for (u32 x : neighbour_slice(around)) {
       if (m.tile_owner[x] != b || !seen.insert(x).second) continue;
@@ -765,7 +765,7 @@ std::vector<u32> border_tiles_facing(const Match& m, u16 a, u16 b, usize n) {
 
 bool shares_border(const Match& m, u16 a, u16 b) {
   const TileMap& map = *m.map;
-  for (u32 tile : m.players[a].border) {
+  for (u32 tile : border_tiles(m, a)) {
     const NeighbourList around = neighbour_list(map, tile);
     for (u32 n : neighbour_slice(around)) {
       if (m.tile_owner[n] != b || !map.is_land(n)) continue;

@@ -118,7 +118,7 @@ std::optional<u32> storm_free_tile(const Match& match, u16 realm, u32 candidate,
     if (circles && in_wild_circle(match, n)) return false;
     return in_eye(map.x_of(n), map.y_of(n), storm, eye);
   };
-  for (u32 t : match.players[realm].border) {
+  for (u32 t : border_tiles(match, realm)) {
     const u32 x = t % w, y = t / w;
     if (x > 0 && fits(t - 1)) return t - 1;
     if (x + 1 < w && fits(t + 1)) return t + 1;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <vector>
 
 #include "wq_sim/attack.h"
@@ -393,27 +392,8 @@ SurrenderResult surrender_realm(Match& match, u16 realm) {
   }
   // 9. Its land connected to its border goes back to Nobody, a batch a tick.
   ReleaseQueue queue;
-  const TileMap& map = *match.map;
-  std::vector<u8> seen(match.tile_owner.size(), 0);
-  std::deque<u32> frontier;
-  for (u32 t : me.border) {
-    if (t < seen.size() && !seen[t] && match.tile_owner[t] == realm) {
-      seen[t] = 1;
-      frontier.push_back(t);
-    }
-  }
-  while (!frontier.empty()) {
-    const u32 t = frontier.front();
-    frontier.pop_front();
-    queue.tiles.push_back(t);
-    const NeighbourList around = neighbour_list(map, t);
-    for (u32 n : neighbour_slice(around)) {
-      if (!seen[n] && match.tile_owner[n] == realm) {
-        seen[n] = 1;
-        frontier.push_back(n);
-      }
-    }
-  }
+  const std::vector<u32> land = land_from_border(match, realm);
+  queue.tiles.assign(land.begin(), land.end());
   const usize n = queue.tiles.size();
   queue.batch = static_cast<u32>(std::max<usize>(1, (n + 999) / 1000));
   match.release_queues[realm] = std::move(queue);

@@ -188,7 +188,7 @@ void build_plain_front(const Match& match, AttackState& attack) {
   attack.front.clear();
   const PairContext context = pair_context(fortresses_ready_by_realm(match), attack.attacker, attack.target);
   if (attack.attacker >= match.players.size()) return;
-  for (u32 tile : match.players[attack.attacker].border) push_neighbours(match, attack, tile, context);
+  for (u32 tile : border_tiles(match, attack.attacker)) push_neighbours(match, attack, tile, context);
 }
 
 void rebuild_led_front(const Match& match, AttackState& attack, const PairContext& context) {

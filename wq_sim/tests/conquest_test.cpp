@@ -20,13 +20,18 @@ Match land_match(u32 w, u32 h, u16 realms) {
 
 u32 at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
 
+std::vector<u32> border_of(const Match& m, u16 realm) {
+  const std::span<const u32> tiles = border_tiles(m, realm);
+  return {tiles.begin(), tiles.end()};
+}
+
 TEST(TileOwnerChange, CountsBordersRowsAndTheFlowLog) {
   Match m = land_match(10, 10, 2);
   m.flow_log_on = true;
   m.tick = 5;
   tile_owner_change(m, at(m, 0, 9), 1);
   EXPECT_EQ(m.players[1].tiles, 1u);
-  EXPECT_EQ(m.players[1].border, (std::set<u32>{at(m, 0, 9)}));
+  EXPECT_EQ(border_of(m, 1), (std::vector<u32>{at(m, 0, 9)}));
   EXPECT_EQ(m.tile_owned_at[at(m, 0, 9)], 5u);
   EXPECT_TRUE(m.dirty_any);
   EXPECT_EQ(m.dirty_row_min, 9u);
@@ -44,11 +49,11 @@ TEST(TileOwnerChange, CountsBordersRowsAndTheFlowLog) {
   for (u32 y = 3; y < 6; ++y) {
     for (u32 x = 3; x < 6; ++x) tile_owner_change(m, at(m, x, y), 1);
   }
-  EXPECT_FALSE(m.players[1].border.contains(at(m, 4, 4)));
-  EXPECT_TRUE(m.players[1].border.contains(at(m, 3, 4)));
+  EXPECT_FALSE(on_border(m, 1, at(m, 4, 4)));
+  EXPECT_TRUE(on_border(m, 1, at(m, 3, 4)));
   tile_owner_change(m, at(m, 4, 4), 2);
-  EXPECT_TRUE(m.players[1].border.contains(at(m, 4, 3)));
-  EXPECT_EQ(m.players[2].border, (std::set<u32>{at(m, 4, 4)}));
+  EXPECT_TRUE(on_border(m, 1, at(m, 4, 3)));
+  EXPECT_EQ(border_of(m, 2), (std::vector<u32>{at(m, 4, 4)}));
   EXPECT_EQ(m.dirty_row_min, 3u);
   EXPECT_EQ(m.dirty_row_max, 9u);
 
@@ -313,6 +318,36 @@ TEST(ConquerRealm, GoldTilesAndElimination) {
   const usize events_before = m.events.size();
   conquer_realm(m, 2, 1);
   EXPECT_EQ(m.events.size(), events_before);
+}
+
+// The fallen realm's tiles pass in ascending order, every piece of its land:
+// one enclosed by the conqueror, one apart, one in a corner; and a realm that
+// holds the whole map, whose border is empty.
+TEST(ConquerRealm, EveryPieceInTileOrder) {
+  Match m = land_match(9, 7, 3);
+  for (u32 y = 1; y < 6; ++y) {
+    for (u32 x = 1; x < 6; ++x) tile_owner_change(m, at(m, x, y), 1);
+  }
+  for (u32 t : {at(m, 3, 3), at(m, 7, 2), at(m, 7, 3), at(m, 8, 3), at(m, 0, 0), at(m, 8, 6)}) {
+    tile_owner_change(m, t, 2);
+  }
+  m.flow_log_on = true;
+  conquer_realm(m, 2, 1);
+  std::vector<u32> moved;
+  for (const FlowRecord& r : m.flow_log) {
+    if (r.kind == 1) moved.push_back(r.words[1]);  // owner changes
+  }
+  EXPECT_EQ(moved, (std::vector<u32>{at(m, 0, 0), at(m, 7, 2), at(m, 3, 3), at(m, 7, 3), at(m, 8, 3), at(m, 8, 6)}));
+  EXPECT_EQ(m.players[1].tiles, 30u);
+  EXPECT_EQ(m.players[2].tiles, 0u);
+  EXPECT_TRUE(border_of(m, 2).empty());
+
+  Match whole = land_match(3, 2, 2);
+  for (u32 t = 0; t < 6; ++t) tile_owner_change(whole, t, 2);
+  ASSERT_TRUE(border_of(whole, 2).empty());
+  conquer_realm(whole, 2, 1);
+  EXPECT_EQ(whole.players[1].tiles, 6u);
+  EXPECT_EQ(std::count(whole.tile_owner.begin(), whole.tile_owner.end(), u16{1}), 6);
 }
 
 TEST(ConquerRealm, TheFlagHolderCannotBeConquered) {

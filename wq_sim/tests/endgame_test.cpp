@@ -177,11 +177,7 @@ TEST(LastStand, NoGoldNorGrowthForSixHundredTicksThenTheSliderComesBack) {
 TEST(Surrender, HeirGoldAndReleaseQueue) {
   Match m = hand_built_match(120, 100, 4);
   give_rect(m, 1, 10, 10, 59, 59);  // 2500 tiles
-  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-    if (m.tile_owner[t] != 1) continue;
-    const u32 x = t % 120, y = t / 120;
-    if (x == 10 || x == 59 || y == 10 || y == 59) m.players[1].border.insert(t);
-  }
+  rebuild_borders(m);  // the square's edge
   m.players[1].gold = 900.0;
   m.players[1].air_focus = 3;
   m.attacks.push_back(AttackState{.troops = 50.0, .id = 1, .attacker = 3, .target = 1});

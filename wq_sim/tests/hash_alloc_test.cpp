@@ -17,6 +17,7 @@
 
 #include "game_fixtures.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/tiles.h"
 
 namespace {
 std::atomic<bool> counting{false};
@@ -47,7 +48,9 @@ namespace {
 TEST(MatchStateHash, AllocatesNothing) {
   Match m = testing::hand_built_match(70, 40, 4);
   for (u32 t = 0; t < 500; t += 3) testing::give_tile(m, t, static_cast<u16>(1 + t % 4));
-  m.players[1].border = {3, 6, 9};
+  rebuild_borders(m);
+  for (u32 t = 600; t < 640; ++t) tile_owner_change(m, t, 2);
+  settle_borders(m);  // as every step leaves them
   m.players[2].bought[1] = 2;
   m.players[3].culture = Culture::Poland;
   m.fallout[7] = 1;

@@ -109,8 +109,8 @@ void check_changes(const Match& base, const std::vector<ChangeCase>& cases) {
 // for the word that follows it in the stream.
 Match change_base() {
   Match m = hand_built_match(13, 11, 3);
-  give_tile(m, 20, 1);
-  give_tile(m, 21, 2);
+  give_tile(m, 7, 1);
+  give_tile(m, 21, 1);
   for (u16 r = 1; r <= 3; ++r) {
     m.players[r].troops = 100.0 * r;
     m.players[r].workers = 10.0 * r;
@@ -124,7 +124,6 @@ TEST(MatchStateHash, WhatIsNotHashed) {
                     {"realm 0's fields",
                      [](Match& m) {
                        m.players[0].troops = 5;
-                       m.players[0].border.insert(3);
                        m.players[0].bought[0] = 2;
                        m.players[0].surrendered_at = 4;
                      },
@@ -205,7 +204,7 @@ TEST(MatchStateHash, HeaderAndRealmWords) {
            [](Match& m) { m.players[1].last_attacker = LastAttacker{.attacker = 2, .tick = 77}; },
            {ABSENT},
            {77 | 2ull << 32}},
-          {"a border", [](Match& m) { m.players[1].border = {21, 7}; }, {0}, {2, 7, 21}},
+          {"a border", [](Match& m) { rebuild_borders(m); }, {0}, {2, 7, 21}},
           {"only the 23rd bought counter",
            [](Match& m) { m.players[2].bought[22] = 1; },
            {},

@@ -31,7 +31,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
     seen[o] = 1;
     out.push_back({o, n});
   };
-  for (u32 t : match.players[realm].border) {
+  for (u32 t : border_tiles(match, realm)) {
     const u32 x = t % w, y = t / w;
     if (x > 0) visit(t - 1);
     if (x + 1 < w) visit(t + 1);
@@ -78,7 +78,7 @@ BorderCentre border_region_centres(const Match& match, u16 realm) {
     i64 sy = 0;
   };
   std::map<u32, Acc> regions;
-  for (u32 t : match.players[realm].border) {
+  for (u32 t : border_tiles(match, realm)) {
     Acc& acc = regions[map.land_labels[t]];
     acc.count += 1;
     acc.sx += map.x_of(t);
@@ -103,7 +103,7 @@ std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, 
   }
   std::optional<u32> best;
   i64 best_d = 0;
-  for (u32 t : match.players[realm].border) {
+  for (u32 t : border_tiles(match, realm)) {
     if (map.land_labels[t] != region) continue;
     const i64 dx = static_cast<i64>(map.x_of(t)) - x;
     const i64 dy = static_cast<i64>(map.y_of(t)) - y;

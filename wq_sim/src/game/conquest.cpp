@@ -129,9 +129,19 @@ void conquer_realm(Match& match, u16 victim, u16 conqueror) {
   Realm& v = match.players[victim];
   if (!v.seated) return;
   if (match.flag && victim != 0 && match.tile_owner[match.flag->tile] == victim) return;
-  for (u32 t = 0; t < match.tile_owner.size(); ++t) {
-    if (match.tile_owner[t] == victim) tile_owner_change(match, t, conqueror);
+  // Its tiles pass in ascending order. They are found from its border; a realm
+  // whose border does not reach all of its tiles (one that holds the whole map)
+  // is read off the owner plane instead.
+  std::vector<u32> land = land_from_border(match, victim);
+  if (land.size() == v.tiles) {
+    std::sort(land.begin(), land.end());
+  } else {
+    land.clear();
+    for (u32 t = 0; t < match.tile_owner.size(); ++t) {
+      if (match.tile_owner[t] == victim) land.push_back(t);
+    }
   }
+  for (u32 t : land) tile_owner_change(match, t, conqueror);
   Realm& c = match.players[conqueror];
   f64 gold = 0.0;
   if (!c.outsider && !v.outsider) gold = v.gold * (v.kind == RealmKind::Tribe ? 1.0 : 0.5);

@@ -273,7 +273,7 @@ struct UnitDataWords {
 
 // Section 9: one realm (never realm 0).
 template <class Sink>
-void realm_words(const Realm& r, Sink& s) {
+void realm_words(const Realm& r, std::span<const u32> border, Sink& s) {
   s.word(bits(r.troops));
   s.word(bits(r.workers));
   s.word(bits(r.gold));
@@ -299,8 +299,8 @@ void realm_words(const Realm& r, Sink& s) {
   s.word(r.in_team ? u64{r.team} : ABSENT);
   s.word(opt(r.conquered_by));
   s.word(r.last_attacker ? u64{r.last_attacker->tick} | u64{r.last_attacker->attacker} << 32 : ABSENT);
-  s.word(r.border.size());
-  for (u32 t : r.border) s.word(t);
+  s.word(border.size());
+  for (u32 t : border) s.word(t);
   bool bought = false;
   for (u32 b : r.bought) bought |= b != 0;
   if (bought) {
@@ -784,7 +784,9 @@ void write_match_state(const Match& m, Sink& s) {
   }
 
   // 9. Realms, from realm 1.
-  for (usize r = 1; r < m.players.size(); ++r) realm_words(m.players[r], s);
+  for (usize r = 1; r < m.players.size(); ++r) {
+    realm_words(m.players[r], border_tiles(m, static_cast<u16>(r)), s);
+  }
 
   // 10. Live units.
   for (const Unit& u : m.units) {

@@ -24,6 +24,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/event.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/tables.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
@@ -81,7 +82,7 @@ struct Realm {
   bool outsider = false;
   u8 outsider_group = 0;  // its entry in the settings' outsiders
   u32 tiles = 0;
-  std::set<u32> border;
+  Border border;  // read through `border_tiles` and `on_border` (border.h)
   f64 troop_ratio = 0.0;
   f64 attack_ratio = 0.0;
   f64 troops = 0.0;

@@ -124,34 +124,11 @@ void tile_owner_change(Match& match, u32 tile, u16 new_owner) {
   if (old_owner != 0) {
     Realm& old_realm = match.players[old_owner];
     if (old_realm.tiles > 0) old_realm.tiles -= 1;
-    old_realm.border.erase(tile);
   }
   if (new_owner != 0) match.players[new_owner].tiles += 1;
-
-  update_border(match, tile);
-  const NeighbourList around = neighbour_list(map, tile);
-  for (u32 n : neighbour_slice(around)) update_border(match, n);
+  note_border_change(match, tile, old_owner);
 
   hand_over_building(match, tile, old_owner, new_owner);
-}
-
-void update_border(Match& match, u32 tile) {
-  const u16 owner = match.tile_owner[tile];
-  if (owner == 0) return;
-  const NeighbourList around = neighbour_list(*match.map, tile);
-  bool edge = false;
-  for (u32 n : neighbour_slice(around)) {
-    if (match.tile_owner[n] != owner) {
-      edge = true;
-      break;
-    }
-  }
-  std::set<u32>& border = match.players[owner].border;
-  if (edge) {
-    border.insert(tile);
-  } else {
-    border.erase(tile);
-  }
 }
 
 bool attack_between(const Match& match, u16 a, u16 b) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
@@ -23,10 +24,6 @@ namespace wq::sim {
 // and the building on the tile (captured, destroyed, a stronghold felled or a
 // Pass handed over, a Supply Hub's airhead dropped).
 void tile_owner_change(Match& match, u32 tile, u16 new_owner);
-
-// Keeps the border set of the tile's owner right after its owner changed: the
-// tile is in the set exactly when one of its neighbours has another owner.
-void update_border(Match& match, u32 tile);
 
 // An unfinished attack runs between the two (in either direction); false for
 // Nobody and for a realm with itself.

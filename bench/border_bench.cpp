@@ -1,0 +1,207 @@
+// Realms' borders kept in tree sets (one std::set per realm, updated on every
+// owner change, as the match once kept them) against the border lists of the
+// match (notes settled after each tick), side by side over the same owner
+// changes: those of the first 3,000 ticks of the world match with 100 tribes,
+// recorded once from the match's flow log and replayed tick by tick.
+//   Changes       every owner change, with the borders' inserts and erases;
+//   ChangesWalks  the same with an ascending walk of every border after each
+//                 tick, as the state hash reads them;
+//   Walk          one walk of every border at the end;
+//   Contains      membership of a million owned tiles at the end.
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_sim/game/border.h"
+#include "world_match.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+struct OwnerChange {
+  u32 tile = 0;
+  u16 owner = 0;
+};
+
+struct Recording {
+  u16 realms = 0;  // realm ids 1 .. realms - 1
+  std::vector<std::vector<OwnerChange>> ticks;
+};
+
+const Recording& recording() {
+  static const Recording rec = [] {
+    Recording r;
+    Match m = bench::world_match(100);
+    r.realms = static_cast<u16>(m.players.size());
+    m.flow_log_on = true;
+    while (m.tick < 3000 && !m.winner) {
+      step_match(m, {});
+      std::vector<OwnerChange>& tick = r.ticks.emplace_back();
+      for (const FlowRecord& f : m.flow_log) {
+        if (f.kind == 1) tick.push_back({f.words[1], f.b});
+      }
+    }
+    return r;
+  }();
+  return rec;
+}
+
+// One tree set per realm, kept on every change.
+struct TreeBorders {
+  std::shared_ptr<const TileMap> map = bench::world_map();
+  std::vector<u16> owner = std::vector<u16>(map->tile_count(), 0);
+  std::vector<std::set<u32>> border = std::vector<std::set<u32>>(recording().realms);
+
+  void update(u32 tile) {
+    const u16 o = owner[tile];
+    if (o == 0) return;
+    const NeighbourList around = neighbour_list(*map, tile);
+    bool edge = false;
+    for (u32 n : neighbour_slice(around)) edge |= owner[n] != o;
+    if (edge) {
+      border[o].insert(tile);
+    } else {
+      border[o].erase(tile);
+    }
+  }
+  void change(u32 tile, u16 to) {
+    const u16 from = owner[tile];
+    owner[tile] = to;
+    if (from != 0) border[from].erase(tile);
+    update(tile);
+    const NeighbourList around = neighbour_list(*map, tile);
+    for (u32 n : neighbour_slice(around)) update(n);
+  }
+  void end_tick() {}
+  u64 walk(u16 realm) const {
+    u64 sum = 0;
+    for (u32 t : border[realm]) sum += t;
+    return sum;
+  }
+  bool contains(u16 realm, u32 tile) const { return border[realm].contains(tile); }
+};
+
+// The match's own lists, on a match that holds nothing but the owner plane.
+struct ListBorders {
+  Match m;
+  ListBorders() {
+    m.map = bench::world_map();
+    size_tile_state(m);
+    m.players.resize(recording().realms);
+  }
+  void change(u32 tile, u16 to) {
+    const u16 from = m.tile_owner[tile];
+    m.tile_owner[tile] = to;
+    note_border_change(m, tile, from);
+  }
+  void end_tick() { settle_borders(m); }
+  u64 walk(u16 realm) const {
+    u64 sum = 0;
+    for (u32 t : border_tiles(m, realm)) sum += t;
+    return sum;
+  }
+  bool contains(u16 realm, u32 tile) const { return on_border(m, realm, tile); }
+};
+
+template <class Borders>
+void replay(Borders& b, bool walks) {
+  for (const std::vector<OwnerChange>& tick : recording().ticks) {
+    for (const OwnerChange& c : tick) b.change(c.tile, c.owner);
+    b.end_tick();
+    if (!walks) continue;
+    u64 sum = 0;
+    for (u16 r = 1; r < recording().realms; ++r) sum += b.walk(r);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+u64 changes() {
+  u64 n = 0;
+  for (const auto& tick : recording().ticks) n += tick.size();
+  return n;
+}
+
+template <class Borders>
+void BM_Changes(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = std::make_unique<Borders>();
+    state.ResumeTiming();
+    replay(*b, false);
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+  }
+  state.counters["changes"] = static_cast<f64>(changes());
+}
+
+template <class Borders>
+void BM_ChangesWalks(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = std::make_unique<Borders>();
+    state.ResumeTiming();
+    replay(*b, true);
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+  }
+}
+
+template <class Borders>
+const Borders& final_borders() {
+  static const Borders b = [] {
+    Borders x;
+    replay(x, false);
+    return x;
+  }();
+  return b;
+}
+
+template <class Borders>
+void BM_Walk(benchmark::State& state) {
+  const Borders& b = final_borders<Borders>();
+  u64 tiles = 0;
+  for (u16 r = 1; r < recording().realms; ++r) tiles += border_tiles(final_borders<ListBorders>().m, r).size();
+  for (auto _ : state) {
+    u64 sum = 0;
+    for (u16 r = 1; r < recording().realms; ++r) sum += b.walk(r);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["border tiles"] = static_cast<f64>(tiles);
+}
+
+template <class Borders>
+void BM_Contains(benchmark::State& state) {
+  const Borders& b = final_borders<Borders>();
+  const Match& m = final_borders<ListBorders>().m;
+  // A million owned tiles drawn from a fixed stream, each asked of its owner.
+  std::vector<std::pair<u16, u32>> asks;
+  MatchRng rng = MatchRng::seeded(3);
+  while (asks.size() < 1'000'000) {
+    const u32 t = static_cast<u32>(rng.below(m.tile_owner.size()));
+    if (m.tile_owner[t] != 0) asks.emplace_back(m.tile_owner[t], t);
+  }
+  for (auto _ : state) {
+    u64 hits = 0;
+    for (const auto& [realm, tile] : asks) hits += b.contains(realm, tile) ? 1 : 0;
+    benchmark::DoNotOptimize(hits);
+  }
+}
+
+}  // namespace
+
+BENCHMARK_TEMPLATE(BM_Changes, TreeBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Changes, ListBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChangesWalks, TreeBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ChangesWalks, ListBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Walk, TreeBorders)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Walk, ListBorders)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Contains, TreeBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Contains, ListBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+// Ticks per second of the world match that `velmora --headless --map world`
+// plays, with 100 and with 400 tribes: the expansion (the first 3,000 ticks)
+// and the wars after it (ticks 6,000 to 12,000, reached untimed); and, with 100
+// tribes, every 1,000-tick stretch of the first 12,000 ticks with the slowest
+// of them. Each run builds its match anew and is timed by hand, so building and
+// the untimed lead-in stay out of the figures.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "world_match.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+using Clock = std::chrono::steady_clock;
+
+f64 seconds_since(Clock::time_point start) { return std::chrono::duration<f64>(Clock::now() - start).count(); }
+
+// Ticks `from` to `to` of the match with `state.range(0)` tribes.
+void ticks_between(benchmark::State& state, u32 from, u32 to) {
+  const u32 bots = static_cast<u32>(state.range(0));
+  u64 ticks = 0;
+  f64 seconds = 0.0;
+  for (auto _ : state) {
+    Match m = bench::world_match(bots);
+    bench::step_to(m, from);
+    const u32 start_tick = m.tick;
+    const Clock::time_point start = Clock::now();
+    bench::step_to(m, to);
+    const f64 took = seconds_since(start);
+    state.SetIterationTime(took);
+    seconds += took;
+    ticks += m.tick - start_tick;
+  }
+  // The rate over the timed stretches alone (a rate counter would divide by
+  // the CPU time of the whole run, building included).
+  state.counters["ticks/s"] = static_cast<f64>(ticks) / seconds;
+}
+
+void BM_WorldExpansion(benchmark::State& state) { ticks_between(state, 0, 3000); }
+void BM_WorldWars(benchmark::State& state) { ticks_between(state, 6000, 12000); }
+
+// Every 1,000-tick stretch of 12,000 ticks with 100 tribes, in ticks per second.
+void BM_WorldStretches(benchmark::State& state) {
+  constexpr u32 STRETCH = 1000, STRETCHES = 12;
+  std::array<f64, STRETCHES> rate{};
+  for (auto _ : state) {
+    Match m = bench::world_match(100);
+    f64 total = 0.0;
+    for (u32 s = 0; s < STRETCHES; ++s) {
+      const u32 start_tick = m.tick;
+      const Clock::time_point start = Clock::now();
+      bench::step_to(m, (s + 1) * STRETCH);
+      const f64 took = seconds_since(start);
+      total += took;
+      rate[s] = static_cast<f64>(m.tick - start_tick) / took;
+    }
+    state.SetIterationTime(total);
+  }
+  for (u32 s = 0; s < STRETCHES; ++s) {
+    state.counters["to " + std::to_string((s + 1) * STRETCH / 1000) + "k"] = rate[s];
+  }
+  state.counters["slowest"] = *std::min_element(rate.begin(), rate.end());
+}
+
+}  // namespace
+
+BENCHMARK(BM_WorldExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WorldWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WorldStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_MAIN();

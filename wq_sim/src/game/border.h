@@ -1,0 +1,79 @@
+#pragma once
+// Realms' borders. A realm's border is the set of its tiles that have a
+// neighbour (left, right, up, down; nothing beyond the map's edge) held by
+// another owner, Nobody included.
+//
+// Whether a tile lies on a realm's border follows from the owner plane alone, so
+// `on_border` reads it there. For the walks, each realm keeps its border tiles in
+// a list, and `border_tiles` hands it out in ascending tile order. The list is
+// not reordered on every owner change: `tile_owner_change` notes, per realm, the
+// tiles whose standing the change may have moved, and the next walk settles
+// them (a sort of the noted tiles and one pass over the list). Every walk
+// therefore sees the exact ascending border of the moment, however many tiles
+// changed hands since the last one, and a tick in which nothing moved pays
+// nothing.
+//
+// The interface, for every rule that reads borders:
+//   on_border(match, realm, tile)   membership, from the owners of the tile and its neighbours;
+//   border_tiles(match, realm)      the ascending walk (a contiguous span: read it before
+//                                   the next owner change, which may move it);
+//   tile_owner_change               (tiles.h) the one way in and out of a border;
+//   land_from_border(match, realm)  the realm's land, walked from its border;
+//   rebuild_borders(match)          every list anew from the owner plane, for a match
+//                                   whose owners were written directly (test fixtures).
+
+#include <span>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::sim {
+
+struct Match;
+
+// One realm's border list; read it through `border_tiles`.
+class Border {
+ public:
+  // The same stored lists, notes included: two realms that went through the
+  // same steps compare equal. Compare `border_tiles` to compare borders.
+  friend bool operator==(const Border&, const Border&) = default;
+
+ private:
+  friend std::span<const u32> border_tiles(const Match& match, u16 realm);
+  friend void note_border_change(Match& match, u32 tile, u16 old_owner);
+  friend void rebuild_borders(Match& match);
+  friend void settle_border(const Match& match, u16 realm);
+
+  // Ascending and exact as of the last settling.
+  mutable std::vector<u32> tiles_;
+  // Tiles whose standing may have changed since, unordered, repeats allowed.
+  mutable std::vector<u32> noted_;
+};
+
+// The tile is on the realm's border: the realm (not Nobody) owns it and one of
+// its neighbours has another owner.
+bool on_border(const Match& match, u16 realm, u32 tile);
+
+// The realm's border tiles in ascending order. The span stays valid until the
+// next owner change of a tile of the match.
+std::span<const u32> border_tiles(const Match& match, u16 realm);
+
+// Part of `tile_owner_change`, called once the tile's new owner is written:
+// notes the tile for its old and its new owner, and each neighbour held by
+// either of them for that realm.
+void note_border_change(Match& match, u32 tile, u16 old_owner);
+
+// Settles every realm's list now (the walks settle their own): `step_match`
+// does it after each tick, so that the state hash finds them settled.
+void settle_borders(const Match& match);
+
+// Empties every realm's border list and fills it again from the owner plane.
+void rebuild_borders(Match& match);
+
+// The realm's tiles that its border reaches over its own land: the border tiles
+// in ascending order, then the tiles a breadth-first walk from them meets
+// (neighbours left, right, up, down). Every tile of a realm that does not hold
+// the whole map is among them.
+std::vector<u32> land_from_border(const Match& match, u16 realm);
+
+}  // namespace wq::sim

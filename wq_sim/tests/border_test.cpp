@@ -1,0 +1,122 @@
+// Realms' border lists against the owner plane: after any run of owner changes
+// every walk gives exactly the tiles that touch another owner, ascending, and
+// the land walked from a border reaches every tile of the realm.
+
+#include "wq_sim/game/border.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game_fixtures.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::sim {
+namespace {
+
+// The border of a realm read off the owner plane tile by tile.
+std::vector<u32> border_by_scan(const Match& m, u16 realm) {
+  const TileMap& map = *m.map;
+  std::vector<u32> out;
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    if (m.tile_owner[t] != realm) continue;
+    const NeighbourList around = neighbour_list(map, t);
+    for (u32 n : neighbour_slice(around)) {
+      if (m.tile_owner[n] != realm) {
+        out.push_back(t);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<u32> listed(const Match& m, u16 realm) {
+  const std::span<const u32> tiles = border_tiles(m, realm);
+  return {tiles.begin(), tiles.end()};
+}
+
+void expect_exact(const Match& m, const char* when) {
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    const std::vector<u32> want = border_by_scan(m, r);
+    EXPECT_EQ(listed(m, r), want) << when << ", realm " << r;
+    for (u32 t = 0; t < m.map->tile_count(); ++t) {
+      ASSERT_EQ(on_border(m, r, t), std::binary_search(want.begin(), want.end(), t))
+          << when << ", realm " << r << ", tile " << t;
+    }
+  }
+}
+
+// Owner changes drawn from a seeded stream: single tiles, squares that fill a
+// realm's inside, tiles handed back and forth, and stretches with no walk at
+// all, so that the lists settle after a few notes, after many, and through
+// their own limit.
+TEST(Border, FollowsAnyRunOfOwnerChanges) {
+  Match m = testing::hand_built_match(37, 23, 5);
+  MatchRng rng = MatchRng::seeded(11);
+  const u32 n = m.map->tile_count();
+  const u32 w = m.map->width;
+  for (u32 round = 0; round < 60; ++round) {
+    const u64 kind = rng.below(4);
+    const u64 changes = rng.below(round % 10 == 9 ? 2000 : 40);
+    for (u64 c = 0; c < changes; ++c) {
+      const u32 tile = static_cast<u32>(rng.below(n));
+      const u16 owner = static_cast<u16>(rng.below(6));
+      if (kind == 0) {
+        tile_owner_change(m, tile, owner);
+      } else if (kind == 1) {
+        // A 3 × 3 square: its middle ends inside.
+        for (u32 dy = 0; dy < 3; ++dy) {
+          for (u32 dx = 0; dx < 3; ++dx) {
+            const u32 t = tile + dy * w + dx;
+            if (t < n && t % w >= dx) tile_owner_change(m, t, owner);
+          }
+        }
+      } else if (kind == 2) {
+        // Back and forth before anyone looks.
+        tile_owner_change(m, tile, owner);
+        tile_owner_change(m, tile, static_cast<u16>((owner + 1) % 6));
+        tile_owner_change(m, tile, owner);
+      } else {
+        tile_owner_change(m, tile, 0);
+      }
+    }
+    if (round % 3 != 2) expect_exact(m, "after a round");
+  }
+  expect_exact(m, "at the end");
+
+  Match rebuilt = m;
+  rebuild_borders(rebuilt);
+  for (u16 r = 1; r < m.players.size(); ++r) EXPECT_EQ(listed(rebuilt, r), listed(m, r));
+}
+
+// Pieces of one realm: a block, a hole inside another realm's block and a
+// lone tile in a corner; all of them are reached from the border.
+TEST(Border, LandFromBorderReachesEveryPiece) {
+  Match m = testing::hand_built_match(16, 12, 2);
+  const u32 w = m.map->width;
+  for (u32 y = 2; y < 9; ++y) {
+    for (u32 x = 2; x < 9; ++x) tile_owner_change(m, y * w + x, 1);
+  }
+  tile_owner_change(m, 5 * w + 5, 2);  // enclosed by realm 1
+  for (u32 y = 3; y < 6; ++y) {
+    for (u32 x = 11; x < 14; ++x) tile_owner_change(m, y * w + x, 2);
+  }
+  tile_owner_change(m, 0, 2);
+
+  std::vector<u32> land = land_from_border(m, 2);
+  EXPECT_EQ(land.size(), m.players[2].tiles);
+  // The border tiles come first, ascending; the middle of the 3 × 3 block last.
+  EXPECT_EQ(land.back(), 4 * w + 12);
+  std::sort(land.begin(), land.end());
+  std::vector<u32> want;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] == 2) want.push_back(t);
+  }
+  EXPECT_EQ(land, want);
+  EXPECT_EQ(land_from_border(m, 1).size(), m.players[1].tiles);
+}
+
+}  // namespace
+}  // namespace wq::sim
