@@ -1,6 +1,6 @@
 // Realms' borders kept in tree sets (one std::set per realm, updated on every
 // owner change, as the match once kept them) against the border lists of the
-// match (notes settled after each tick), side by side over the same owner
+// match (notes settled by the next walk), side by side over the same owner
 // changes: those of the first 3,000 ticks of the world match with 100 tribes,
 // recorded once from the match's flow log and replayed tick by tick.
 //   Changes       every owner change, with the borders' inserts and erases;
@@ -77,7 +77,6 @@ struct TreeBorders {
     const NeighbourList around = neighbour_list(*map, tile);
     for (u32 n : neighbour_slice(around)) update(n);
   }
-  void end_tick() {}
   u64 walk(u16 realm) const {
     u64 sum = 0;
     for (u32 t : border[realm]) sum += t;
@@ -99,7 +98,6 @@ struct ListBorders {
     m.tile_owner[tile] = to;
     note_border_change(m, tile, from);
   }
-  void end_tick() { settle_borders(m); }
   u64 walk(u16 realm) const {
     u64 sum = 0;
     for (u32 t : border_tiles(m, realm)) sum += t;
@@ -112,7 +110,6 @@ template <class Borders>
 void replay(Borders& b, bool walks) {
   for (const std::vector<OwnerChange>& tick : recording().ticks) {
     for (const OwnerChange& c : tick) b.change(c.tile, c.owner);
-    b.end_tick();
     if (!walks) continue;
     u64 sum = 0;
     for (u16 r = 1; r < recording().realms; ++r) sum += b.walk(r);

@@ -197,6 +197,7 @@ struct StageData {
   ReadyList ready;
   PostList posts;
   f64 fallout_share = 0.0;
+  bool strongholds = false;  // a live Stronghold stands (the stage adds none)
 };
 
 std::optional<u32> ready_tile(const StageData& d, u16 realm) {
@@ -375,8 +376,8 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     }
     const u32 tile = next->second;
     q.front.erase(tile);
-    if (m.tile_owner[tile] != t || !map.is_land(tile) || !tile_touches_realm(m, a, tile) || is_stronghold_tile(m, tile) ||
-        tile_closed(m, tile) || in_wild_circle(m, tile)) {
+    if (m.tile_owner[tile] != t || !map.is_land(tile) || !tile_touches_realm(m, a, tile) ||
+        (data.strongholds && is_stronghold_tile(m, tile)) || tile_closed(m, tile) || in_wild_circle(m, tile)) {
       continue;
     }
     push_neighbours(m, q, tile, context);
@@ -799,6 +800,8 @@ void run_attacks_stage(Match& m) {
   u32 land = m.map->land_tiles;
   if (m.settings.mode == Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
   data.fallout_share = static_cast<f64>(m.fallout_tiles) / static_cast<f64>(std::max(u32{1}, land));
+  data.strongholds = std::any_of(m.units.begin(), m.units.end(),
+                                 [](const Unit& u) { return u.alive && u.kind == UnitKind::Stronghold; });
 
   for (AttackState& q : running) {
     if (!q.finished) step_attack(m, q, data);

@@ -140,16 +140,19 @@ void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const 
   attack.rng = rng.s;
   const f64 key = (static_cast<f64>(match.tick) + (1.0 - 0.5 * g + h) * (10.0 + static_cast<f64>(r)) - l) * 1024.0;
 
-  // Push, then let the new item rise above its parent while it goes first.
+  // Push, then let the new item rise above its parent while it goes first (the
+  // parents it passes move down into the hole it leaves).
   std::vector<std::pair<i64, u32>>& heap = attack.queue;
-  heap.emplace_back(sat_cast<i64>(key), tile);
+  const std::pair<i64, u32> item{sat_cast<i64>(key), tile};
+  heap.push_back(item);
   usize at = heap.size() - 1;
   while (at > 0) {
     const usize parent = (at - 1) / 2;
-    if (!before(heap[at], heap[parent])) break;
-    std::swap(heap[at], heap[parent]);
+    if (!before(item, heap[parent])) break;
+    heap[at] = heap[parent];
     at = parent;
   }
+  heap[at] = item;
   attack.front.insert(tile);
 }
 
@@ -157,19 +160,23 @@ std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
   std::vector<std::pair<i64, u32>>& heap = attack.queue;
   if (heap.empty()) return std::nullopt;
   const std::pair<i64, u32> top = heap.front();
-  heap.front() = heap.back();
+  // The last item goes to the root and sinks below every child that goes
+  // before it (the children it passes move up into the hole).
+  const std::pair<i64, u32> item = heap.back();
   heap.pop_back();
-  usize at = 0;
   const usize n = heap.size();
+  if (n == 0) return top;
+  usize at = 0;
   while (true) {
     const usize left = 2 * at + 1;
     if (left >= n) break;
     usize child = left;
     if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
-    if (!before(heap[child], heap[at])) break;
-    std::swap(heap[at], heap[child]);
+    if (!before(heap[child], item)) break;
+    heap[at] = heap[child];
     at = child;
   }
+  heap[at] = item;
   return top;
 }
 
@@ -177,7 +184,7 @@ void push_neighbours(const Match& match, AttackState& attack, u32 tile, const Pa
   const TileMap& map = *match.map;
   const NeighbourList around = neighbour_list(map, tile);
   for (u32 n : neighbour_slice(around)) {
-    if (!map.is_land(n) || match.tile_owner[n] != attack.target || tile_closed(match, n)) continue;
+    if (match.tile_owner[n] != attack.target || !map.is_land(n) || tile_closed(match, n)) continue;
     if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) continue;
     queue_attack_tile(match, attack, n, context);
   }

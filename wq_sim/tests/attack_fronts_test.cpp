@@ -42,7 +42,7 @@ TEST(AttackFronts, QueueKey) {
         << c.x << "," << c.y;
   }
   EXPECT_EQ(a.rng, own.s);
-  EXPECT_EQ(a.front, (std::set<u32>{at(m, 1, 1), at(m, 2, 2), at(m, 1, 2)}));
+  EXPECT_EQ(a.front, (TileSet{at(m, 1, 1), at(m, 2, 2), at(m, 1, 2)}));
 }
 
 TEST(AttackFronts, QueueOrdersByKeyThenTile) {
@@ -91,14 +91,14 @@ TEST(AttackFronts, NeighboursThatAreNeverQueued) {
   m.closed_mask[at(m, 2, 3)] = 1;
   AttackState a = attack_of(1, 2);
   push_neighbours(m, a, at(m, 2, 2), PairContext{});
-  EXPECT_EQ(a.front, (std::set<u32>{at(m, 3, 2)}));
+  EXPECT_EQ(a.front, (TileSet{at(m, 3, 2)}));
   // A claim queues the free land only.
   AttackState claim = attack_of(1, 0);
   push_neighbours(m, claim, at(m, 2, 2), PairContext{});
   EXPECT_TRUE(claim.front.empty());  // the lake is not land
   tile_owner_change(m, at(m, 3, 2), 0);
   push_neighbours(m, claim, at(m, 2, 2), PairContext{});
-  EXPECT_EQ(claim.front, (std::set<u32>{at(m, 3, 2)}));
+  EXPECT_EQ(claim.front, (TileSet{at(m, 3, 2)}));
 }
 
 TEST(AttackFronts, PlainFrontAcrossWaterIsEmpty) {
@@ -124,7 +124,7 @@ TEST(AttackFronts, LedFrontKeepsToTheRing) {
   EXPECT_TRUE(a.front.empty());
   a.lead_tile = at(m, 11, 20);  // (41, 20) is 30 tiles away: on the rim
   rebuild_led_front(m, a, PairContext{});
-  EXPECT_EQ(a.front, (std::set<u32>{at(m, 41, 20)}));
+  EXPECT_EQ(a.front, (TileSet{at(m, 41, 20)}));
   // A plain attack keeps an empty front here.
   a.lead = LEAD_PLAIN;
   rebuild_led_front(m, a, PairContext{});

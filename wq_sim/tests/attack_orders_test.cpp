@@ -39,7 +39,7 @@ TEST(AttackOrders, AttackOpensWithOneDrawOfTheMatchStream) {
   EXPECT_EQ(a.retreat_kind, NO_RETREAT);
   EXPECT_EQ(m.players[1].troops, 8'000.0);
   // The front is R2's first column, one draw of the attack's own stream a tile.
-  std::set<u32> column;
+  TileSet column;
   for (u32 y = 0; y < 10; ++y) column.insert(at(m, 10, y));
   EXPECT_EQ(a.front, column);
   EXPECT_EQ(a.queue.size(), 10u);

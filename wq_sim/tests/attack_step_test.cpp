@@ -358,7 +358,7 @@ TEST(AttackStep, GotthardSiege) {
   // Everything within reach is taken but the keep's tile, which the attack now besieges.
   EXPECT_EQ(m.players[2].tiles, 261u);
   ASSERT_EQ(m.attacks.size(), 1u);
-  EXPECT_EQ(m.attacks[0].front, (std::set<u32>{keep}));
+  EXPECT_EQ(m.attacks[0].front, (TileSet{keep}));
   EXPECT_TRUE(m.attacks[0].queue.empty());
   EXPECT_EQ(event_names(m), (std::vector<std::string_view>{"AttackTick"}));
   // Too few troops for a siege: the attack ends. Twice the defenders' share of
@@ -367,7 +367,7 @@ TEST(AttackStep, GotthardSiege) {
   m.players[2].troops = 100.0;
   m.attacks[0].troops = 200.0;
   stage(m);
-  EXPECT_EQ(m.attacks[0].front, (std::set<u32>{keep}));
+  EXPECT_EQ(m.attacks[0].front, (TileSet{keep}));
   m.attacks[0].troops = 199.0;
   stage(m);
   EXPECT_EQ(event_names(m), (std::vector<std::string_view>{"AttackEnded", "AttackTick"}));

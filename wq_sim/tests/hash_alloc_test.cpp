@@ -49,8 +49,8 @@ TEST(MatchStateHash, AllocatesNothing) {
   Match m = testing::hand_built_match(70, 40, 4);
   for (u32 t = 0; t < 500; t += 3) testing::give_tile(m, t, static_cast<u16>(1 + t % 4));
   rebuild_borders(m);
+  // Owner changes since the last walk: the hash settles the lists itself.
   for (u32 t = 600; t < 640; ++t) tile_owner_change(m, t, 2);
-  settle_borders(m);  // as every step leaves them
   m.players[2].bought[1] = 2;
   m.players[3].culture = Culture::Poland;
   m.fallout[7] = 1;

@@ -127,7 +127,7 @@ TEST(AirFocusFighting, NeedsARunningAttackOfOneTroopEitherWay) {
 TEST(AttackFrontCentre, FirstSixtyFourTilesOnly) {
   std::vector<std::string> rows(2, std::string(100, '-'));
   Match m = drawn_match({rows[0], rows[1]}, 1);
-  std::set<u32> front;
+  TileSet front;
   for (u32 x = 0; x < 100; ++x) front.insert(tile_at(m, x, 1));
   EXPECT_EQ(attack_front_centre(m, attack_record(1, 1, 0, 5.0, front)), (FrontCentre{32.0, 1.5}));
   EXPECT_EQ(attack_front_centre(m, attack_record(1, 1, 0, 5.0)), std::nullopt);

@@ -21,13 +21,13 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
   const bool filter = closed || circles;
   const u32 w = map.width, h = map.height;
   const auto visit = [&](u32 n) {
-    if (!map.is_land(n)) return;
+    // The owner first: most neighbours of a border tile are the realm's own.
+    const u16 o = match.tile_owner[n];
+    if (o == realm || seen[o] != 0 || !map.is_land(n)) return;
     if (filter) {
       if (closed && match.closed_mask[n] != 0) return;
       if (circles && in_wild_circle(match, n)) return;
     }
-    const u16 o = match.tile_owner[n];
-    if (o == realm || seen[o] != 0) return;
     seen[o] = 1;
     out.push_back({o, n});
   };
@@ -52,7 +52,7 @@ const AttackState* running_front_of(const Match& match, u16 realm, bool region_f
     } else {
       continue;
     }
-    const std::set<u32>& front = attack_front_tiles(a);
+    const TileSet& front = attack_front_tiles(a);
     if (a.finished || !attack_live(a) || other == 0 || other == realm || front.empty()) continue;
     if (realm != 0 && realms_are_friends(match, realm, other)) continue;
     if (region_filter) {

@@ -22,11 +22,24 @@ bool foreign_neighbour(const Match& m, u32 tile, u16 owner) {
   return u64{tile} + w < m.tile_owner.size() && o[tile + w] != owner;
 }
 
+// One of the tile's neighbours other than `besides` has an owner other than `owner`.
+bool foreign_neighbour_besides(const Match& m, u32 tile, u16 owner, u32 besides) {
+  const NeighbourList around = neighbour_list(*m.map, tile);
+  for (u32 n : neighbour_slice(around)) {
+    if (n != besides && m.tile_owner[n] != owner) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+// Marks a settled note whose tile joins the border (tiles stay below it).
+constexpr u32 JOINS = 0x8000'0000u;
+
 // Brings the list up to date: each noted tile is looked up in the list and
-// tested against the owner plane; the ones that left are dropped in one pass,
-// the ones that joined are merged in from the back.
+// tested against the owner plane; the runs between the tiles that left move
+// down, front to back, and the tiles that joined go in from the back. The notes
+// reserved room for the joining tiles, so settling allocates nothing.
 void settle_border(const Match& m, u16 realm) {
   const Border& b = m.players[realm].border;
   std::vector<u32>& noted = b.noted_;
@@ -35,40 +48,46 @@ void settle_border(const Match& m, u16 realm) {
   std::sort(noted.begin(), noted.end());
   noted.erase(std::unique(noted.begin(), noted.end()), noted.end());
 
-  // Split the notes: the tiles that left are kept at the front of `noted`, the
-  // tiles that joined go to `joined`; both stay ascending.
-  usize left = 0;
-  std::vector<u32> joined;
+  // Keep the notes that change the list, in order, the joining ones marked.
+  usize changes = 0, joins = 0;
+  auto from = tiles.begin();
   for (u32 t : noted) {
-    const bool listed = std::binary_search(tiles.begin(), tiles.end(), t);
+    from = std::lower_bound(from, tiles.end(), t);
+    const bool listed = from != tiles.end() && *from == t;
     const bool on = on_border(m, realm, t);
-    if (listed && !on) noted[left++] = t;
-    if (!listed && on) joined.push_back(t);
+    if (listed == on) continue;
+    noted[changes++] = on ? t | JOINS : t;
+    joins += on ? 1 : 0;
   }
+  noted.resize(changes);
 
-  if (left != 0) {
-    auto write = std::lower_bound(tiles.begin(), tiles.end(), noted[0]);
-    usize k = 0;
-    for (auto read = write; read != tiles.end(); ++read) {
-      if (k < left && *read == noted[k]) {
-        ++k;
-        continue;
-      }
-      *write++ = *read;
+  if (changes > joins) {
+    auto read = tiles.begin(), write = tiles.begin();
+    bool first = true;
+    for (u32 t : noted) {
+      if ((t & JOINS) != 0) continue;
+      const auto at = std::lower_bound(read, tiles.end(), t);
+      write = first ? at : std::move(read, at, write);
+      first = false;
+      read = at + 1;
     }
+    write = std::move(read, tiles.end(), write);
     tiles.erase(write, tiles.end());
   }
 
-  if (!joined.empty()) {
-    usize i = tiles.size(), j = joined.size();
-    tiles.resize(i + j);
-    usize out = tiles.size();
-    while (j > 0) {
-      if (i > 0 && tiles[i - 1] > joined[j - 1]) {
-        tiles[--out] = tiles[--i];
-      } else {
-        tiles[--out] = joined[--j];
-      }
+  if (joins != 0) {
+    const usize before = tiles.size();
+    WQ_ASSERT(tiles.capacity() >= before + joins, "a border list without room for its notes");
+    tiles.resize(before + joins);
+    auto end = tiles.begin() + static_cast<std::ptrdiff_t>(before);
+    auto out = tiles.end();
+    for (usize i = changes; i-- > 0;) {
+      if ((noted[i] & JOINS) == 0) continue;
+      const u32 t = noted[i] & ~JOINS;
+      const auto at = std::upper_bound(tiles.begin(), end, t);
+      out = std::move_backward(at, end, out);
+      *--out = t;
+      end = at;
     }
   }
   noted.clear();
@@ -86,28 +105,38 @@ std::span<const u32> border_tiles(const Match& match, u16 realm) {
 }
 
 void note_border_change(Match& match, u32 tile, u16 old_owner) {
-  // A list that nobody walks for long is settled once its notes outgrow it, so
-  // the notes stay within a multiple of the border.
+  // Each note keeps room in the list for its tile, so that settling (in the
+  // state hash too) allocates nothing. A list that nobody walks for long is
+  // settled once its notes outgrow it, so the notes stay within a multiple of
+  // the border.
   const auto note = [&match](u16 realm, u32 t) {
     WQ_ASSERT(realm < match.players.size(), "a tile owned by a realm outside the match");
+    WQ_ASSERT(t < JOINS, "a tile number too large for a border list");
     const Border& b = match.players[realm].border;
     b.noted_.push_back(t);
+    const usize room = b.tiles_.size() + b.noted_.size();
+    if (b.tiles_.capacity() < room) b.tiles_.reserve(std::max(room, 2 * b.tiles_.capacity()));
     if (b.noted_.size() > 64 + 2 * b.tiles_.size()) settle_border(match, realm);
   };
+  // Only the tiles whose standing moved are noted; the neighbours' owners are
+  // the same before and after.
   const u16 new_owner = match.tile_owner[tile];
-  if (old_owner != 0) note(old_owner, tile);
-  if (new_owner != 0) note(new_owner, tile);
+  if (old_owner != 0 && foreign_neighbour(match, tile, old_owner)) note(old_owner, tile);  // it left
+  if (new_owner != 0 && foreign_neighbour(match, tile, new_owner)) note(new_owner, tile);  // it joined
   // A neighbour's standing can move only on its own owner's border, and only
-  // when that owner is one of the two.
+  // when that owner is one of the two: the new owner's neighbour touched a
+  // foreign tile before and may now be inside; the old owner's neighbour
+  // touches one now and may have been inside before.
   const NeighbourList around = neighbour_list(*match.map, tile);
   for (u32 n : neighbour_slice(around)) {
     const u16 o = match.tile_owner[n];
-    if (o != 0 && (o == old_owner || o == new_owner)) note(o, n);
+    if (o == 0) continue;
+    if (o == new_owner) {
+      if (!foreign_neighbour(match, n, o)) note(o, n);
+    } else if (o == old_owner) {
+      if (!foreign_neighbour_besides(match, n, o, tile)) note(o, n);
+    }
   }
-}
-
-void settle_borders(const Match& match) {
-  for (usize r = 1; r < match.players.size(); ++r) settle_border(match, static_cast<u16>(r));
 }
 
 void rebuild_borders(Match& match) {

@@ -63,10 +63,6 @@ std::span<const u32> border_tiles(const Match& match, u16 realm);
 // either of them for that realm.
 void note_border_change(Match& match, u32 tile, u16 old_owner);
 
-// Settles every realm's list now (the walks settle their own): `step_match`
-// does it after each tick, so that the state hash finds them settled.
-void settle_borders(const Match& match);
-
 // Empties every realm's border list and fills it again from the owner plane.
 void rebuild_borders(Match& match);
 

@@ -46,7 +46,7 @@ bool blocking_kind(UnitKind kind) {
 
 bool attack_live(const AttackState& attack) { return !attack.finished && !attack.retreating; }
 
-const std::set<u32>& attack_front_tiles(const AttackState& attack) { return attack.front; }
+const TileSet& attack_front_tiles(const AttackState& attack) { return attack.front; }
 
 u32 attack_started_at(const AttackState& attack) { return attack.started_at; }
 
@@ -74,7 +74,7 @@ const AttackState* strongest_attack_of(const Match& match, u16 realm) {
 
 bool front_post_cover(const Match& match, const AttackState& attack, f64 reach) {
   const TileMap& map = *match.map;
-  const std::set<u32>& front = attack_front_tiles(attack);
+  const TileSet& front = attack_front_tiles(attack);
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != attack.target || u.kind != UnitKind::DefensePost) continue;
     const auto* s = u.data.get_if<UnitData::Structure>();

@@ -18,7 +18,7 @@ namespace wq::sim {
 // Neither finished nor being called off.
 bool attack_live(const AttackState& attack);
 // The tiles of an attack's front, in ascending order.
-const std::set<u32>& attack_front_tiles(const AttackState& attack);
+const TileSet& attack_front_tiles(const AttackState& attack);
 // The tick the attack began.
 u32 attack_started_at(const AttackState& attack);
 

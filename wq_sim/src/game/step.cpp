@@ -9,12 +9,10 @@ namespace wq::sim {
 const std::vector<Event>& step_match(Match& match, std::span<const Intent> intents) {
   if (!tick_profile_on()) {
     run_tick(match, intents);
-    settle_borders(match);
     return match.events;
   }
   const auto start = std::chrono::steady_clock::now();
   run_tick(match, intents);
-  settle_borders(match);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
   prof_tick_done(match.tick, static_cast<u64>(nanos));

@@ -14,8 +14,7 @@
 namespace wq::sim {
 
 // Runs one tick with its orders and returns the tick's events (the match's
-// `events`, valid until the next step). The realms' border lists are settled
-// after the tick, so that the state hash, read between steps, allocates nothing. While the tick profile is on, the tick's
+// `events`, valid until the next step). While the tick profile is on, the tick's
 // duration goes to the profile, never into the match.
 const std::vector<Event>& step_match(Match& match, std::span<const Intent> intents);
 

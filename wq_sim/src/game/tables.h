@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/game/tile_set.h"
 #include "wq_sim/kinds.h"
 
 namespace wq::sim {
@@ -81,7 +82,7 @@ struct AttackState {
   u32 retreat_at = 0;
   f64 troops = 0.0;     // the troops still in the attack
   f64 committed = 0.0;  // the opening troops plus every reinforcement
-  std::set<u32> front;  // the front tiles, in step with `queue`
+  TileSet front;  // the front tiles, in step with `queue`
   std::array<u64, 4> rng{};  // the attack's own xoshiro256** state
   f64 pace_carry = 0.0;  // the overdrawn budget carried into the next tick
   u32 lead_unit = 0;     // slot of the leading Wanderburg

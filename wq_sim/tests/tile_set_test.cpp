@@ -1,0 +1,73 @@
+// The tile set against std::set over runs of inserts and erases drawn from a
+// seeded stream: the answers of insert, erase and contains, the size and the
+// ascending walk, through merges of the recent run and drops of erased tiles.
+
+#include "wq_sim/game/tile_set.h"
+
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "wq_sim/detmath.h"
+
+namespace wq::sim {
+namespace {
+
+void expect_same(const TileSet& got, const std::set<u32>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_EQ(got.empty(), want.empty());
+  EXPECT_EQ(std::vector<u32>(got.begin(), got.end()), std::vector<u32>(want.begin(), want.end()));
+}
+
+TEST(TileSet, BehavesAsAnOrderedSet) {
+  // Phases over a narrow range (inserts meet erased tiles) and a wide one (the
+  // recent run fills and merges), mostly inserting, then mostly erasing.
+  struct Phase {
+    u32 range;
+    u32 erase_in_8;
+    u32 steps;
+  };
+  const Phase phases[] = {{50, 3, 400}, {100'000, 1, 5000}, {100'000, 7, 6000}, {300, 4, 3000}, {5000, 2, 4000}};
+  TileSet got;
+  std::set<u32> want;
+  MatchRng rng = MatchRng::seeded(5);
+  for (const Phase& p : phases) {
+    for (u32 step = 0; step < p.steps; ++step) {
+      const u32 tile = static_cast<u32>(rng.below(p.range));
+      if (rng.below(8) < p.erase_in_8) {
+        EXPECT_EQ(got.erase(tile), want.erase(tile) == 1) << tile;
+      } else {
+        EXPECT_EQ(got.insert(tile), want.insert(tile).second) << tile;
+      }
+      const u32 probe = static_cast<u32>(rng.below(p.range));
+      ASSERT_EQ(got.contains(probe), want.contains(probe)) << probe;
+      if (step % 97 == 0) expect_same(got, want);
+    }
+    expect_same(got, want);
+  }
+  // Erasing everything through the walk's own order.
+  const std::vector<u32> all(got.begin(), got.end());
+  for (u32 t : all) EXPECT_TRUE(got.erase(t));
+  expect_same(got, {});
+  EXPECT_EQ(got.begin(), got.end());
+}
+
+TEST(TileSet, AssignClearAndEquality) {
+  TileSet a = {9, 3, 3, 5};
+  expect_same(a, {3, 5, 9});
+  TileSet b;
+  for (u32 t : {5u, 9u, 3u, 4u}) b.insert(t);
+  EXPECT_FALSE(a == b);
+  b.erase(4);
+  EXPECT_TRUE(a == b);  // the same tiles, however they were reached
+  a = {7};
+  expect_same(a, {7});
+  EXPECT_EQ(*a.begin(), 7u);
+  a.clear();
+  expect_same(a, {});
+  EXPECT_FALSE(a.erase(7));
+}
+
+}  // namespace
+}  // namespace wq::sim
