@@ -3,11 +3,14 @@
 // and the wars after it (ticks 6,000 to 12,000, reached untimed); and, with 100
 // tribes, every 1,000-tick stretch of the first 12,000 ticks with the slowest
 // of them. Each run builds its match anew and is timed by hand, so building and
-// the untimed lead-in stay out of the figures.
+// the untimed lead-in stay out of the figures. The time is the stepping
+// thread's CPU time: on a shared machine the wall clock also counts the time
+// the thread waited for a core.
+
+#include <time.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -18,9 +21,12 @@ namespace {
 
 using namespace wq;
 using namespace wq::sim;
-using Clock = std::chrono::steady_clock;
-
-f64 seconds_since(Clock::time_point start) { return std::chrono::duration<f64>(Clock::now() - start).count(); }
+// The CPU seconds this thread has used.
+f64 thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) * 1e-9;
+}
 
 // Ticks `from` to `to` of the match with `state.range(0)` tribes.
 void ticks_between(benchmark::State& state, u32 from, u32 to) {
@@ -31,9 +37,9 @@ void ticks_between(benchmark::State& state, u32 from, u32 to) {
     Match m = bench::world_match(bots);
     bench::step_to(m, from);
     const u32 start_tick = m.tick;
-    const Clock::time_point start = Clock::now();
+    const f64 start = thread_seconds();
     bench::step_to(m, to);
-    const f64 took = seconds_since(start);
+    const f64 took = thread_seconds() - start;
     state.SetIterationTime(took);
     seconds += took;
     ticks += m.tick - start_tick;
@@ -55,9 +61,9 @@ void BM_WorldStretches(benchmark::State& state) {
     f64 total = 0.0;
     for (u32 s = 0; s < STRETCHES; ++s) {
       const u32 start_tick = m.tick;
-      const Clock::time_point start = Clock::now();
+      const f64 start = thread_seconds();
       bench::step_to(m, (s + 1) * STRETCH);
-      const f64 took = seconds_since(start);
+      const f64 took = thread_seconds() - start;
       total += took;
       rate[s] = static_cast<f64>(m.tick - start_tick) / took;
     }

@@ -36,28 +36,34 @@ bool foreign_neighbour_besides(const Match& m, u32 tile, u16 owner, u32 besides)
 // Marks a settled note whose tile joins the border (tiles stay below it).
 constexpr u32 JOINS = 0x8000'0000u;
 
-// Brings the list up to date: each noted tile is looked up in the list and
-// tested against the owner plane; the runs between the tiles that left move
-// down, front to back, and the tiles that joined go in from the back. The notes
-// reserved room for the joining tiles, so settling allocates nothing.
+// Brings the list up to date. A tile's standing alternates, so its notes add
+// up to one join, one leave or nothing; the tiles that left are dropped (the
+// runs between them move down, front to back) and the tiles that joined go in
+// from the back. The notes reserved room for the joining tiles, so settling
+// allocates nothing.
 void settle_border(const Match& m, u16 realm) {
   const Border& b = m.players[realm].border;
   std::vector<u32>& noted = b.noted_;
   if (noted.empty()) return;
   std::vector<u32>& tiles = b.tiles_;
   std::sort(noted.begin(), noted.end());
-  noted.erase(std::unique(noted.begin(), noted.end()), noted.end());
 
-  // Keep the notes that change the list, in order, the joining ones marked.
+  // Keep one note a tile whose standing moved, in order, the joining ones marked.
   usize changes = 0, joins = 0;
   auto from = tiles.begin();
-  for (u32 t : noted) {
+  for (usize i = 0; i < noted.size();) {
+    const u32 t = noted[i] >> 1;
+    i64 net = 0;
+    for (; i < noted.size() && noted[i] >> 1 == t; ++i) net += (noted[i] & 1) != 0 ? 1 : -1;
+    if (net == 0) continue;
     from = std::lower_bound(from, tiles.end(), t);
     const bool listed = from != tiles.end() && *from == t;
-    const bool on = on_border(m, realm, t);
-    if (listed == on) continue;
-    noted[changes++] = on ? t | JOINS : t;
-    joins += on ? 1 : 0;
+    if (net > 0 && !listed) {
+      noted[changes++] = t | JOINS;
+      joins += 1;
+    } else if (net < 0 && listed) {
+      noted[changes++] = t;
+    }
   }
   noted.resize(changes);
 
@@ -105,15 +111,15 @@ std::span<const u32> border_tiles(const Match& match, u16 realm) {
 }
 
 void note_border_change(Match& match, u32 tile, u16 old_owner) {
-  // Each note keeps room in the list for its tile, so that settling (in the
-  // state hash too) allocates nothing. A list that nobody walks for long is
-  // settled once its notes outgrow it, so the notes stay within a multiple of
-  // the border.
-  const auto note = [&match](u16 realm, u32 t) {
+  // A note is the tile and whether it joined. Each note keeps room in the list
+  // for its tile, so that settling (in the state hash too) allocates nothing. A
+  // list that nobody walks for long is settled once its notes outgrow it, so
+  // the notes stay within a multiple of the border.
+  const auto note = [&match](u16 realm, u32 t, bool joined) {
     WQ_ASSERT(realm < match.players.size(), "a tile owned by a realm outside the match");
     WQ_ASSERT(t < JOINS, "a tile number too large for a border list");
     const Border& b = match.players[realm].border;
-    b.noted_.push_back(t);
+    b.noted_.push_back(t << 1 | (joined ? 1 : 0));
     const usize room = b.tiles_.size() + b.noted_.size();
     if (b.tiles_.capacity() < room) b.tiles_.reserve(std::max(room, 2 * b.tiles_.capacity()));
     if (b.noted_.size() > 64 + 2 * b.tiles_.size()) settle_border(match, realm);
@@ -121,8 +127,8 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   // Only the tiles whose standing moved are noted; the neighbours' owners are
   // the same before and after.
   const u16 new_owner = match.tile_owner[tile];
-  if (old_owner != 0 && foreign_neighbour(match, tile, old_owner)) note(old_owner, tile);  // it left
-  if (new_owner != 0 && foreign_neighbour(match, tile, new_owner)) note(new_owner, tile);  // it joined
+  if (old_owner != 0 && foreign_neighbour(match, tile, old_owner)) note(old_owner, tile, false);
+  if (new_owner != 0 && foreign_neighbour(match, tile, new_owner)) note(new_owner, tile, true);
   // A neighbour's standing can move only on its own owner's border, and only
   // when that owner is one of the two: the new owner's neighbour touched a
   // foreign tile before and may now be inside; the old owner's neighbour
@@ -132,9 +138,9 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
     const u16 o = match.tile_owner[n];
     if (o == 0) continue;
     if (o == new_owner) {
-      if (!foreign_neighbour(match, n, o)) note(o, n);
+      if (!foreign_neighbour(match, n, o)) note(o, n, false);
     } else if (o == old_owner) {
-      if (!foreign_neighbour_besides(match, n, o, tile)) note(o, n);
+      if (!foreign_neighbour_besides(match, n, o, tile)) note(o, n, true);
     }
   }
 }

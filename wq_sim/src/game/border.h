@@ -7,11 +7,11 @@
 // `on_border` reads it there. For the walks, each realm keeps its border tiles in
 // a list, and `border_tiles` hands it out in ascending tile order. The list is
 // not reordered on every owner change: `tile_owner_change` notes, per realm, the
-// tiles whose standing the change may have moved, and the next walk settles
-// them (a sort of the noted tiles and one pass over the list). Every walk
-// therefore sees the exact ascending border of the moment, however many tiles
-// changed hands since the last one, and a tick in which nothing moved pays
-// nothing.
+// tiles that the change moved onto or off the border, and the next walk of that
+// realm's border settles them (a sort of the notes and one pass over the list,
+// allocating nothing, so the state hash may do it). Every walk therefore sees
+// the exact ascending border of the moment, however many tiles changed hands
+// since the last one, and a realm whose border did not move pays nothing.
 //
 // The interface, for every rule that reads borders:
 //   on_border(match, realm, tile)   membership, from the owners of the tile and its neighbours;
@@ -46,7 +46,8 @@ class Border {
 
   // Ascending and exact as of the last settling.
   mutable std::vector<u32> tiles_;
-  // Tiles whose standing may have changed since, unordered, repeats allowed.
+  // The tiles whose standing moved since, each time it moved: tile << 1, and 1
+  // when it joined. Unordered.
   mutable std::vector<u32> noted_;
 };
 
