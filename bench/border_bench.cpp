@@ -3,11 +3,11 @@
 // match (notes settled by the next walk), side by side over the same owner
 // changes: those of the first 3,000 ticks of the world match with 100 tribes,
 // recorded once from the match's flow log and replayed tick by tick.
-//   Changes       every owner change, with the borders' inserts and erases;
-//   ChangesWalks  the same with an ascending walk of every border after each
-//                 tick, as the state hash reads them;
-//   Walk          one walk of every border at the end;
-//   Contains      membership of a million owned tiles at the end.
+//   Changes/walks:0  every owner change, with the borders' inserts and erases;
+//   Changes/walks:1  the same with an ascending walk of every border after
+//                    each tick, as the state hash reads them;
+//   Walk             one walk of every border at the end;
+//   Contains         membership of a million owned tiles at the end.
 
 #include <memory>
 #include <set>
@@ -123,31 +123,19 @@ u64 changes() {
   return n;
 }
 
+// Argument 0: the owner changes alone; 1: with the walks after each tick.
 template <class Borders>
 void BM_Changes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto b = std::make_unique<Borders>();
     state.ResumeTiming();
-    replay(*b, false);
+    replay(*b, state.range(0) != 0);
     state.PauseTiming();
     b.reset();
     state.ResumeTiming();
   }
   state.counters["changes"] = static_cast<f64>(changes());
-}
-
-template <class Borders>
-void BM_ChangesWalks(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto b = std::make_unique<Borders>();
-    state.ResumeTiming();
-    replay(*b, true);
-    state.PauseTiming();
-    b.reset();
-    state.ResumeTiming();
-  }
 }
 
 template <class Borders>
@@ -193,10 +181,10 @@ void BM_Contains(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Changes, TreeBorders)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Changes, ListBorders)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ChangesWalks, TreeBorders)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_ChangesWalks, ListBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Changes, TreeBorders)->Arg(0)->ArgName("walks")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Changes, ListBorders)->Arg(0)->ArgName("walks")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Changes, TreeBorders)->Arg(1)->ArgName("walks")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Changes, ListBorders)->Arg(1)->ArgName("walks")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Walk, TreeBorders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Walk, ListBorders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Contains, TreeBorders)->Unit(benchmark::kMillisecond);

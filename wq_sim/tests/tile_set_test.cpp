@@ -1,6 +1,6 @@
 // The tile set against std::set over runs of inserts and erases drawn from a
 // seeded stream: the answers of insert, erase and contains, the size and the
-// ascending walk, through merges of the recent run and drops of erased tiles.
+// ascending walk.
 
 #include "wq_sim/game/tile_set.h"
 
@@ -21,8 +21,8 @@ void expect_same(const TileSet& got, const std::set<u32>& want) {
 }
 
 TEST(TileSet, BehavesAsAnOrderedSet) {
-  // Phases over a narrow range (inserts meet erased tiles) and a wide one (the
-  // recent run fills and merges), mostly inserting, then mostly erasing.
+  // Phases over narrow ranges (inserts meet held tiles) and wide ones, mostly
+  // inserting, then mostly erasing.
   struct Phase {
     u32 range;
     u32 erase_in_8;
