@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -82,30 +83,90 @@ u64 anchor_mask_at(const SeatBalance& b, SeatPoint p) {
   return mask;
 }
 
-// The move key of candidate c for seat i, when it is eligible within `limit`
+// Whether another seat, at squared distance d2, bars a candidate (nearer than
+// `spacing`) or crowds it (nearer than `anchor_gap`).
+bool bars(const SeatBalance& b, i64 d2) { return static_cast<f64>(d2) < b.params.spacing * b.params.spacing; }
+bool crowds(const SeatBalance& b, i64 d2) { return static_cast<f64>(d2) < b.params.anchor_gap * b.params.anchor_gap; }
+
+// Calls `visit` with every candidate within `radius` tiles of the point along
+// both axes (a square, so also some farther ones).
+template <class Visit>
+void for_candidates_near(const SeatBalance& b, SeatPoint p, f64 radius, Visit&& visit) {
+  const SeatCrowding& c = b.crowding;
+  if (c.at.empty()) return;
+  const i64 step = std::max(b.params.grid_step, 1);
+  const i64 start = b.params.grid_step / 2;
+  const i64 r = std::min<i64>(sat_cast<i64>(std::ceil(std::max(radius, 0.0))), i64{b.map->width} + b.map->height);
+  const auto first_cell = [&](i64 v) { return std::max<i64>(0, (v - r - start + step - 1) / step); };
+  const i64 gy0 = first_cell(p.y), gx0 = first_cell(p.x);
+  const i64 gy1 = std::min<i64>(c.rows - 1, (p.y + r - start) / step), gx1 = std::min<i64>(c.cols - 1, (p.x + r - start) / step);
+  for (i64 gy = gy0; gy <= gy1; ++gy) {
+    for (i64 gx = gx0; gx <= gx1; ++gx) {
+      const u32 i = c.at[static_cast<usize>(gy * c.cols + gx)];
+      if (i != NO_CANDIDATE) visit(i);
+    }
+  }
+}
+
+void set_open(SeatCrowding& c, u32 i, bool open) {
+  const u64 bit = u64{1} << (i % 64);
+  if (open)
+    c.open[i / 64] |= bit;
+  else
+    c.open[i / 64] &= ~bit;
+}
+
+// Adds a seat standing on `tile` to the counts of the candidates near it
+// (`delta` 1), or takes it away (`delta` -1).
+void count_seat(SeatBalance& b, u32 tile, i32 delta) {
+  SeatCrowding& c = b.crowding;
+  const SeatPoint p = seat_point(*b.map, tile);
+  // Every candidate that a seat can bar or crowd lies within this many tiles.
+  const f64 radius = std::max(b.params.spacing, b.params.anchor_gap);
+  for_candidates_near(b, p, radius, [&](u32 i) {
+    const i64 d2 = seat_distance2(p, SeatPoint{b.candidates[i].x, b.candidates[i].y});
+    if (bars(b, d2)) {
+      c.barring[i] = static_cast<u32>(static_cast<i64>(c.barring[i]) + delta);
+      set_open(c, i, c.barring[i] == 0);
+    }
+    if (crowds(b, d2)) c.crowding[i] = static_cast<u32>(static_cast<i64>(c.crowding[i]) + delta);
+  });
+}
+
+void move_seat(SeatBalance& b, usize seat, u32 tile) {
+  count_seat(b, b.tiles[seat], -1);
+  b.tiles[seat] = tile;
+  count_seat(b, tile, 1);
+}
+
+// The move key of candidate `ci` for seat i, when it is eligible within `limit`
 // (none: no limit).
-std::optional<MoveKey> move_key(const SeatBalance& b, usize seat, const SeatCandidate& c, std::optional<f64> limit) {
+std::optional<MoveKey> move_key(const SeatBalance& b, usize seat, usize ci, std::optional<f64> limit) {
   const TileMap& map = *b.map;
+  const SeatCandidate& c = b.candidates[ci];
   const u32 first = b.first_tiles[seat];
   const SeatPoint cp{c.x, c.y};
   const i64 f = seat_distance2(cp, seat_point(map, first));
   if (limit && !within(f, *limit)) return std::nullopt;
-  if (!b.filter(map, first, c.tile)) return std::nullopt;
-  std::optional<i64> nearest;
-  for (usize j = 0; j < b.tiles.size(); ++j) {
-    if (j == seat) continue;
-    const i64 d2 = seat_distance2(cp, seat_point(map, b.tiles[j]));
-    if (!nearest || d2 < *nearest) nearest = d2;
+  // The other seats near the candidate: the counts less the seat itself. (With
+  // no other seat, the nearest one stands at NO_OTHER_SEAT.)
+  bool barred = false, crowded = false;
+  if (b.tiles.size() > 1) {
+    const i64 own = seat_distance2(cp, seat_point(map, b.tiles[seat]));
+    barred = b.crowding.barring[ci] > (bars(b, own) ? 1u : 0u);
+    crowded = b.crowding.crowding[ci] > (crowds(b, own) ? 1u : 0u);
+  } else {
+    barred = NO_OTHER_SEAT < b.params.spacing * b.params.spacing;
+    crowded = NO_OTHER_SEAT < b.params.anchor_gap * b.params.anchor_gap;
   }
-  const f64 m = nearest ? static_cast<f64>(*nearest) : NO_OTHER_SEAT;
-  const f64 spacing2 = b.params.spacing * b.params.spacing;
-  if (m < spacing2) return std::nullopt;
+  if (barred) return std::nullopt;
+  if (!b.filter(map, first, c.tile)) return std::nullopt;
   const u32 lf = landmass_of(map, first);
   MoveKey key;
   key.landmass_change = lf != 0 && lf == landmass_of(map, c.tile) ? 0 : 1;
   const f64 half = b.params.drift / 2.0;
   key.far = static_cast<f64>(f) > half * half ? 1 : 0;
-  key.crowded = m < b.params.anchor_gap * b.params.anchor_gap ? 1 : 0;
+  key.crowded = crowded ? 1 : 0;
   key.exposed = c.clear ? 0 : 1;
   key.f = f;
   key.tile = c.tile;
@@ -113,15 +174,26 @@ std::optional<MoveKey> move_key(const SeatBalance& b, usize seat, const SeatCand
 }
 
 // The best candidate for a seat among those that pass `extra`, within `limit`.
+// Only candidates that no other seat bars can be eligible: the open ones, and
+// those that the seat itself alone bars. The smallest key wins whatever the
+// order of the visit, since keys differ at least in their tiles.
 template <class Extra>
 std::optional<MoveKey> best_move(const SeatBalance& b, usize seat, std::optional<f64> limit, Extra&& extra) {
   std::optional<MoveKey> best;
-  // Candidates beyond the limit are rejected before the costlier tests.
-  for (const SeatCandidate& c : b.candidates) {
-    if (!extra(c)) continue;
-    const std::optional<MoveKey> key = move_key(b, seat, c, limit);
+  const auto consider = [&](usize ci) {
+    if (!extra(b.candidates[ci])) return;
+    const std::optional<MoveKey> key = move_key(b, seat, ci, limit);
     if (key && (!best || *key < *best)) best = key;
+  };
+  const std::vector<u64>& open = b.crowding.open;
+  for (usize w = 0; w < open.size(); ++w) {
+    for (u64 bits = open[w]; bits != 0; bits &= bits - 1) consider(w * 64 + static_cast<usize>(std::countr_zero(bits)));
   }
+  const SeatPoint own = seat_point(*b.map, b.tiles[seat]);
+  for_candidates_near(b, own, b.params.spacing, [&](u32 ci) {
+    const SeatCandidate& c = b.candidates[ci];
+    if (b.crowding.barring[ci] == 1 && bars(b, seat_distance2(own, SeatPoint{c.x, c.y}))) consider(ci);
+  });
   return best;
 }
 
@@ -212,6 +284,21 @@ SeatBalance new_seat_balance(std::shared_ptr<const TileMap> map, const SeatBalan
     }
   }
 
+  SeatCrowding& crowding = b.crowding;
+  const auto points = [step, start](u32 size) { return i64{size} > start ? (i64{size} - start + step - 1) / step : 0; };
+  crowding.cols = points(m.width);
+  crowding.rows = points(m.height);
+  crowding.at.assign(static_cast<usize>(crowding.cols * crowding.rows), NO_CANDIDATE);
+  for (usize i = 0; i < b.candidates.size(); ++i) {
+    const SeatCandidate& c = b.candidates[i];
+    crowding.at[static_cast<usize>((c.y - start) / step * crowding.cols + (c.x - start) / step)] = static_cast<u32>(i);
+  }
+  crowding.barring.assign(b.candidates.size(), 0);
+  crowding.crowding.assign(b.candidates.size(), 0);
+  crowding.open.assign((b.candidates.size() + 63) / 64, 0);
+  for (usize i = 0; i < b.candidates.size(); ++i) set_open(crowding, static_cast<u32>(i), true);
+  for (u32 t : b.tiles) count_seat(b, t, 1);
+
   const f64 land = static_cast<f64>(std::max<u32>(params.land_tiles, 1));
   const f64 disc = PI * (params.reach * params.reach);
   const f64 limit = std::max(std::ceil(std::min(disc, land) * static_cast<f64>(seats.size()) / land), 2.0);
@@ -224,7 +311,7 @@ void reseat(SeatBalance& b, usize seat) {
   for (const std::optional<f64>& limit : limits) {
     const std::optional<MoveKey> best = best_move(b, seat, limit, [](const SeatCandidate&) { return true; });
     if (best) {
-      b.tiles[seat] = best->tile;
+      move_seat(b, seat, best->tile);
       return;
     }
   }
@@ -261,7 +348,7 @@ bool grow_anchor_cover(SeatBalance& b, usize k, std::span<const u32> cover, u32 
     }
   }
   if (!best) return false;
-  b.tiles[best_seat] = best->tile;
+  move_seat(b, best_seat, best->tile);
   return true;
 }
 
@@ -286,7 +373,7 @@ bool relieve_anchor(SeatBalance& b, usize k, std::span<const u32> cover) {
     };
     const std::optional<MoveKey> key = best_move(b, s.seat, b.params.drift, fits);
     if (key) {
-      b.tiles[s.seat] = key->tile;
+      move_seat(b, s.seat, key->tile);
       return true;
     }
   }

@@ -187,15 +187,30 @@ SeatFilter landmass_filter();
 // The landmass rule, and strictly outside every circle.
 SeatFilter landmass_and_circles_filter(std::vector<Circle> circles);
 
+// How many seats stand near each candidate: nearer than `spacing` (the
+// candidate is barred) and nearer than `anchor_gap` (it is crowded). Kept by
+// the steps as they move seats, so that judging a move never walks all seats.
+struct SeatCrowding {
+  std::vector<u32> barring;   // per candidate
+  std::vector<u32> crowding;  // per candidate
+  std::vector<u64> open;      // bit i: no seat bars candidate i
+  // The candidate at each point of the candidate grid, row-major, or NO_CANDIDATE.
+  std::vector<u32> at;
+  i64 cols = 0;
+  i64 rows = 0;
+};
+inline constexpr u32 NO_CANDIDATE = 0xFFFF'FFFF;
+
 struct SeatBalance {
   std::vector<SeatPoint> anchors;
   std::vector<u32> first_tiles;  // the seats as handed in
-  std::vector<u32> tiles;        // the seats' current tiles: the result
+  std::vector<u32> tiles;        // the seats' current tiles: the result, changed only by the steps below
   std::vector<SeatCandidate> candidates;  // row-major, so tiles ascend
   std::shared_ptr<const TileMap> map;
   SeatFilter filter;
   SeatBalanceParams params;
   u32 cover_limit = 0;  // the most seats that may cover one anchor
+  SeatCrowding crowding;
 };
 
 // Builds the candidate grid and the cover limit; `first_tiles` and `tiles` start

@@ -109,6 +109,35 @@ TEST(SeatBalance, AnOverCoveredAnchorIsRelieved) {
   EXPECT_LE(hi, lo + 1);
 }
 
+TEST(SeatBalance, TheCrowdingCountsFollowEveryMove) {
+  // Forty nations on one point and two anchors: every step moves seats, and the
+  // counts that judge the moves must match a count over all the seats.
+  const auto map = land(300, 200);
+  const std::vector<u32> anchors{at(*map, 60, 100), at(*map, 240, 100)};
+  const std::vector<u32> seats(40, at(*map, 150, 100));
+  SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
+  balance_seats(b);
+  const f64 spacing2 = b.params.spacing * b.params.spacing, gap2 = b.params.anchor_gap * b.params.anchor_gap;
+  for (usize i = 0; i < b.candidates.size(); ++i) {
+    const SeatPoint c{b.candidates[i].x, b.candidates[i].y};
+    u32 barring = 0, crowding = 0;
+    for (u32 t : b.tiles) {
+      const f64 d2 = static_cast<f64>(seat_distance2(c, seat_point(*map, t)));
+      barring += d2 < spacing2 ? 1 : 0;
+      crowding += d2 < gap2 ? 1 : 0;
+    }
+    ASSERT_EQ(b.crowding.barring[i], barring) << i;
+    ASSERT_EQ(b.crowding.crowding[i], crowding) << i;
+    ASSERT_EQ((b.crowding.open[i / 64] >> (i % 64) & 1) == 1, barring == 0) << i;
+  }
+  // The seats spread out: none is left within the spread pass's gap of another.
+  for (usize i = 0; i < b.tiles.size(); ++i) {
+    for (usize j = 0; j < i; ++j) {
+      EXPECT_GE(seat_distance2(seat_point(*map, b.tiles[i]), seat_point(*map, b.tiles[j])), 121) << i << " " << j;
+    }
+  }
+}
+
 TEST(SeatBalance, LandmassFilter) {
   std::vector<u8> bytes(30 * 10, OCEAN_BIT);
   for (u32 y = 0; y < 10; ++y) {
