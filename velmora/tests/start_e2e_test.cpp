@@ -1,6 +1,6 @@
 // The start of the real executable where the machine is not as it should be:
-// no console and no display, a data folder that cannot take the maps, a lock
-// left by a start that was killed while it unpacked.
+// no console and no display, a data folder that cannot take the maps, another
+// start that holds the unpack lock.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -36,15 +37,27 @@ std::string unpack_tag(const Folder& dir) {
   return m.size() > 1 ? m[1].str() : std::string();
 }
 
-// A data folder whose unpack lock was left 14.7 s ago by a start that was
-// killed: the next start waits about a third of a second before it unpacks.
-fs::path data_folder_with_an_old_lock(const fs::path& data, const std::string& tag) {
+// Runs velmora while another start seems to hold the unpack lock of `data`:
+// the lock is let go once the run says that it waits (or after 30 s), as a
+// start that finished its work would. The run's output goes to `dir`.
+Outcome velmora_behind_a_lock(const std::vector<std::string>& args, const Env& env, const fs::path& data,
+                              const std::string& tag, const fs::path& dir) {
   fs::create_directories(data / "assets");
+  fs::create_directories(dir);
   const fs::path lock = data / "assets" / (tag + ".lock");
   std::ofstream(lock).put('\n');
-  const auto when = fs::file_time_type::clock::now() - std::chrono::milliseconds(14'700);
-  fs::last_write_time(lock, when);
-  return data;
+  std::jthread other([&](std::stop_token stop) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < give_up &&
+           read_text(dir / "stderr").find("waiting for another start") == std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::error_code ec;
+    fs::remove(lock, ec);
+  });
+  Outcome r = velmora(args, env, dir);
+  other.request_stop();
+  return r;
 }
 
 TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {
@@ -63,15 +76,16 @@ TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    const fs::path data = data_folder_with_an_old_lock(dir.path() / fmt::format("data{}", n++), tag);
-    Outcome r = velmora(c.args,
-                        {{"VELMORA_ROOT", dir.path().string()},
-                         {"WQ_DATA_DIR", data.string()},
-                         {"SDL_VIDEODRIVER", std::nullopt},
-                         {"DISPLAY", std::nullopt},
-                         {"WAYLAND_DISPLAY", std::nullopt},
-                         {"XDG_RUNTIME_DIR", std::nullopt}},
-                        dir.path());
+    const fs::path data = dir.path() / fmt::format("data{}", n), out = dir.path() / fmt::format("run{}", n);
+    ++n;
+    Outcome r = velmora_behind_a_lock(c.args,
+                                      {{"VELMORA_ROOT", dir.path().string()},
+                                       {"WQ_DATA_DIR", data.string()},
+                                       {"SDL_VIDEODRIVER", std::nullopt},
+                                       {"DISPLAY", std::nullopt},
+                                       {"WAYLAND_DISPLAY", std::nullopt},
+                                       {"XDG_RUNTIME_DIR", std::nullopt}},
+                                      data, tag, out);
     const std::string args = ::testing::PrintToString(c.args);
     EXPECT_EQ(r.exit_code, c.exit_code) << args << r.err;
     // Standard error holds the log's lines and, for a failed run, the error.
@@ -79,7 +93,7 @@ TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {
     for (std::string line; std::getline(lines, line);) {
       EXPECT_TRUE(line.starts_with("[20") || (c.exit_code != 0 && line.starts_with("Error: "))) << args << ": " << line;
     }
-    // The wait for the lock is told on the console.
+    // The wait for the other start is told on the console.
     EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::bundle] waiting for another start of Velmora to finish preparing the "
                                  "maps (it holds " + (data / "assets" / (tag + ".lock")).string() + ")\n"))
         << args;

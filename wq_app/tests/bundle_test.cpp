@@ -299,7 +299,7 @@ TEST(BundleUnpack, LockFiles) {
     Capture capture;
     const fs::path lock = dir / "assets" / (tag + ".lock");
     write_text(lock, "");
-    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle(), LockTimings{300ms, 20s, 20ms});
+    auto r = unpack_into(dir.path(), "c0ffee1", b.bundle(), LockTimings{1s, 20s, 20ms});
     ASSERT_TRUE(r) << r.error().chained();
     EXPECT_TRUE(r->unpacked);
     EXPECT_THAT(capture.log(), ::testing::MatchesRegex(
@@ -473,13 +473,18 @@ TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
   for (const bool windowless : {false, true}) {
     SCOPED_TRACE(windowless ? "a run without a window" : "a run with a window");
     TempDir dir;
-    // A lock that turns stale after about a third of a second holds the unpack
-    // past the splash's 150 ms.
+    // Another start's lock holds the unpack past the splash's 150 ms; it lets go
+    // some time after the wait began.
     const fs::path lock = dir / "data" / "assets" / (tag + ".lock");
     write_text(lock, "");
-    set_mtime_at(lock, std::chrono::system_clock::now() - 14700ms);
     set_windowless_run(windowless);
     Capture capture;
+    std::jthread other([&](std::stop_token stop) {
+      while (!stop.stop_requested() && capture.log().find("waiting for another start") == std::string::npos)
+        std::this_thread::sleep_for(10ms);
+      std::this_thread::sleep_for(200ms);
+      fs::remove(lock);
+    });
     unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
     const bool told = capture.log().find("no display is reachable: preparing the maps without the splash\n") !=
                       std::string::npos;
