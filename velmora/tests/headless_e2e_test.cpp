@@ -90,6 +90,32 @@ TEST(VelmoraHeadless, FailuresExitWithOne) {
   }
 }
 
+// A run records its replay; a second run plays it back and writes the same hash
+// log, line for line; a recording that is missing ends the run with its path.
+TEST(VelmoraHeadless, ARecordedMatchPlaysBackWithTheSameHashLog) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const std::string replay = (dir.path() / "r.jsonl").string();
+  const std::string h1 = (dir.path() / "h1.txt").string(), h2 = (dir.path() / "h2.txt").string();
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--advised-human", "--ticks", "300", "--record-replay",
+                       replay, "--hash-log", h1},
+                      env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nwrote a 300-tick replay to " + replay + "\n"));
+  r = velmora({"--headless", "--replay", replay, "--hash-log", h2}, env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, ContainsRegex("^map Switzerland [0-9]+x[0-9]+ land [0-9]+ nations [0-9]+\nreplaying " + replay +
+                                   " \\(seed [0-9]+\\)\n"));
+  EXPECT_EQ(lines_of(read_text(h2)).size(), 300u);
+  EXPECT_EQ(read_text(h2), read_text(h1));
+
+  const std::string missing = (dir.path() / "none.jsonl").string();
+  r = velmora({"--headless", "--replay", missing}, env, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, HasSubstr("Error: opening replay " + missing + "\n\nCaused by:\n    No such file or directory\n"));
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(VelmoraHeadless, AMatchClockEndsTheRunAtTheBellWithItsWinner) {
   Folder dir;
   Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--match-minutes", "2", "--ticks", "3000"},

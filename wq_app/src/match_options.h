@@ -5,7 +5,10 @@
 // the record afterwards (the playtest renames its human, the window seats its
 // player); a replay never comes through here.
 
+#include <filesystem>
+
 #include "wq_app/cli/options.h"
+#include "wq_base/error.h"
 #include "wq_sim/settings.h"
 
 namespace wq::app {
@@ -14,5 +17,12 @@ namespace wq::app {
 // default match clock may apply (neither headless nor --match-minutes), the
 // manifest of the chosen map, for its nation count. Never fails.
 sim::Settings settings_from_options(const Options& o);
+
+// The reading of the file named by `--starts-file`: a failure gains the
+// sentence "--starts-file PATH" as its outermost message; a success passes.
+template <class T>
+Result<T> starts_file_context(Result<T> r, const std::filesystem::path& path) {
+  return with_context(std::move(r), "--starts-file " + path.string());
+}
 
 }  // namespace wq::app

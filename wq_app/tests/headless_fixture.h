@@ -86,6 +86,7 @@ class HeadlessFixture : public ::testing::Test {
     HeadlessEnv e;
     e.print = [this](std::string_view text) { out += text; };
     e.map_folder = [this](std::string_view map) { return root_ / "maps" / map; };
+    e.maps_folder = [this] { return root_ / "maps"; };
     e.map_names = [] { return std::vector<std::string>{"isle"}; };
     e.match_built = [this] { ++built; };
     e.memory = [this] { return memory; };

@@ -110,11 +110,10 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
   const Case cases[] = {
       {{"--map", "atlantis"}, "there is no map called \"atlantis\" (the maps are isle)", "", 0},
       {{"--map", "vast"}, "loading the map \"vast\": a 8000x2200 map is too large for the water routes", "", 0},
-      {{"--replay", path("r.replay")}, "playing back a replay (--replay) is not available in this build yet", "", 0},
+      {{"--replay", path("r.replay")}, "opening replay " + path("r.replay") + ": No such file or directory", "", 0},
       {{"--starts", "flag"}, "fixed starts (--starts, --starts-file) are not available in this build yet", "", 0},
       {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
-      {{"--record-replay", path("r.replay")}, "recording a replay (--record-replay) is not available in this build yet",
-       map_line, 0},
+      {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
       {{"--mode", "doomsday"}, "the Doomsday mode is not available yet", map_line, 0},
       {{"--mode", "whiteout"}, "the Whiteout mode is not available yet", map_line, 0},

@@ -18,6 +18,7 @@
 #include "wq_app/match_options.h"
 #include "wq_app/platform.h"
 #include "wq_app/prof.h"
+#include "wq_app/replay.h"
 #include "wq_app/update/handover.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/game/construct.h"
@@ -159,6 +160,8 @@ struct HeadlessRun {
   const HeadlessEnv& env;
   std::optional<sim::Match> match;
   u32 tick_limit = 0;
+  std::optional<ReplayFile> replay;     // the recording played back, when --replay names one
+  std::optional<ReplayWriter> recorder;  // the recording made, when --record-replay names a file
   std::optional<std::vector<std::string>> hash_lines;
   bool hash_log_created = false;  // by the set-up's check: a run that fails before it writes the log removes it
   bool hash_log_written = false;
@@ -187,44 +190,11 @@ struct HeadlessRun {
   std::optional<MemorySnapshot> memory() const { return env.memory ? env.memory() : std::nullopt; }
 };
 
-// Set-up up to the built match; prints the map line and the set-up notes.
-Result<void> set_up(HeadlessRun& run) {
+// The answers to the culture options of a fresh match: a headless match has no
+// human seat, and cultures may be off; a --culture-for nation that is missing is
+// named.
+void culture_notes(const HeadlessRun& run, const sim::Match& match) {
   const Options& o = run.options;
-  if (o.replay) return fail("playing back a replay (--replay) is not available in this build yet");
-  // The hash log is written at the end; a path that cannot take it fails now,
-  // before the match runs.
-  if (o.hash_log) run.hash_log_created = WQ_TRY(check_writable(*o.hash_log, "hash log"));
-
-  sim::TileMap map = WQ_TRY(load_map(run.env, o));
-  sim::Settings settings = settings_from_options(o);
-  settings.strategy_for = o.strategy;
-  if (o.starts || o.starts_file) return fail("fixed starts (--starts, --starts-file) are not available in this build yet");
-  settings.outsiders = WQ_TRY(map_mode_plan(o.map, o.res, settings.mode, arrival_tick(o),
-                                            o.strength == sim::Strength::Brutal));
-  if (o.invasion_gap_secs && settings.outsiders) {
-    // A plan written in steps of 5 minutes then runs in steps of N seconds.
-    const u64 step = u64{10} * *o.invasion_gap_secs;
-    for (sim::Outsider& entry : settings.outsiders->cast)
-      entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
-  }
-
-  run.print(fmt::format("map {} {}x{} land {} nations {}\n", map.name, map.width, map.height, map.land_tiles,
-                        map.nations.size()));
-  if (!o.disable.empty())
-    run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
-  if (o.record_replay) return fail("recording a replay (--record-replay) is not available in this build yet");
-  run.tick_limit = o.ticks;
-
-  run.match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
-  if (run.env.match_built) run.env.match_built();
-  sim::Match& match = *run.match;
-
-  if (match.settings.mode != sim::Mode::Classic) {
-    run.print(fmt::format("mode {}: the bell at {}:00\n", cli::mode_display_name(match.settings.mode),
-                          match.settings.match_ticks / 600));
-  }
-  neighbours_setup_text(run.env.print, match);
-
   constexpr std::string_view CULTURES_OFF = "cultures are off: --culture and --culture-for set nothing without --cultures on\n";
   const bool cultures = match.settings.cultures;
   if (o.culture) {
@@ -240,8 +210,62 @@ Result<void> set_up(HeadlessRun& run) {
     });
     if (!found) run.print(fmt::format("--culture-for: no nation called {} in this match\n", entry.first));
   }
+}
 
-  if (cultures) run.census.emplace();
+// Set-up up to the built match; prints the map line and the set-up notes.
+Result<void> set_up(HeadlessRun& run) {
+  const Options& o = run.options;
+  if (o.replay) run.replay = WQ_TRY(read_replay_file(*o.replay));
+  // The hash log is written at the end; a path that cannot take it fails now,
+  // before the match runs.
+  if (o.hash_log) run.hash_log_created = WQ_TRY(check_writable(*o.hash_log, "hash log"));
+
+  sim::TileMap map;
+  sim::Settings settings;
+  if (run.replay) {
+    map = WQ_TRY(load_replay_map(run.replay->header, run.env.maps_folder()));
+    settings = run.replay->header.settings;
+  } else {
+    map = WQ_TRY(load_map(run.env, o));
+    settings = settings_from_options(o);
+    settings.strategy_for = o.strategy;
+    if (o.starts || o.starts_file) return fail("fixed starts (--starts, --starts-file) are not available in this build yet");
+    settings.outsiders = WQ_TRY(map_mode_plan(o.map, o.res, settings.mode, arrival_tick(o),
+                                              o.strength == sim::Strength::Brutal));
+    if (o.invasion_gap_secs && settings.outsiders) {
+      // A plan written in steps of 5 minutes then runs in steps of N seconds.
+      const u64 step = u64{10} * *o.invasion_gap_secs;
+      for (sim::Outsider& entry : settings.outsiders->cast)
+        entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
+    }
+  }
+
+  run.print(fmt::format("map {} {}x{} land {} nations {}\n", map.name, map.width, map.height, map.land_tiles,
+                        map.nations.size()));
+  if (run.replay) {
+    run.print(fmt::format("replaying {} (seed {})\n", o.replay->string(), settings.seed));
+  } else if (!o.disable.empty()) {
+    run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
+  }
+  if (o.record_replay) {
+    const ReplayHeader header{REPLAY_VERSION, run.replay ? run.replay->header.map : o.map,
+                              run.replay ? run.replay->header.res : o.res, settings};
+    run.recorder = WQ_TRY(write_replay_file(*o.record_replay, header));
+  }
+  run.tick_limit = run.replay ? run.replay->last_tick : o.ticks;
+
+  run.match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+  if (run.env.match_built) run.env.match_built();
+  sim::Match& match = *run.match;
+
+  if (match.settings.mode != sim::Mode::Classic) {
+    run.print(fmt::format("mode {}: the bell at {}:00\n", cli::mode_display_name(match.settings.mode),
+                          match.settings.match_ticks / 600));
+  }
+  neighbours_setup_text(run.env.print, match);
+
+  if (!run.replay) culture_notes(run, match);
+  if (match.settings.cultures) run.census.emplace();
   if (run.census || match.settings.mode == sim::Mode::Neighbours) {
     match.flow_log_on = true;
     match.flow_log.clear();
@@ -284,8 +308,16 @@ Result<bool> step(HeadlessRun& run) {
   modeai_pre_tick(run.modeai, match);
   const usize units_before = match.units.size();
 
+  // Replay lines are keyed by the step number that this step reaches.
+  const u32 next_step = step_number(match) + 1;
   std::vector<sim::Intent> intents;
-  if (o.advised_human) advised_orders(match, intents);
+  if (run.replay) {
+    if (const auto recorded = run.replay->ticks.find(next_step); recorded != run.replay->ticks.end())
+      intents = recorded->second;
+  } else if (o.advised_human) {
+    advised_orders(match, intents);
+  }
+  if (run.recorder) WQ_CHECK(append_replay_lines(*run.recorder, next_step, intents));
   if (run.census) census_pre_tick(*run.census, match);
   nuke_price_snapshot(run.nuke_audit, match);
 
@@ -371,7 +403,7 @@ Result<void> finish(HeadlessRun& run) {
   if (o.prof) run.print(frame_profile_text(fmt::format("lanes to tick {}", final_tick)));
   run.print(summary_part_one(final_tick, elapsed, run.tick_timing, run.phase_timing, o.report_every));
   research_narration(print, match, run.stats, run.wanderburgs);
-  const u32 planned = run.tick_limit;
+  const u32 planned = run.replay ? final_tick : run.tick_limit;
   if (run.census) census_final_report(print, *run.census, match, planned);
   run.print(summary_part_two(match));
   airlift_report(print, run.airlift, match);
@@ -399,6 +431,12 @@ Result<void> finish(HeadlessRun& run) {
     WQ_CHECK(write_whole_file(*o.hash_log, text, "hash log"));
     run.hash_log_written = true;
     run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_lines->size(), o.hash_log->string()));
+  }
+  if (run.recorder) {
+    ReplayWriter recorder = std::move(*run.recorder);
+    run.recorder.reset();
+    WQ_CHECK(finish_replay(std::move(recorder), step_number(match)));
+    run.print(fmt::format("wrote a {}-tick replay to {}\n", final_tick, o.record_replay->string()));
   }
   if (run.perf.enabled) {
     LimitsReport limits = perf_limits_report(run.perf.report, run.perf.limits);
@@ -439,6 +477,7 @@ HeadlessEnv standard_headless_env() {
     std::fflush(stdout);
   };
   env.map_folder = [](std::string_view map) { return map_path(map); };
+  env.maps_folder = [] { return assets_dir() / "maps"; };
   env.map_names = [] { return list_map_folders(); };
   env.unpack_failure = [] { return unpack_failure(); };
   env.match_built = [] { tell_launcher_started(); };

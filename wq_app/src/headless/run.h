@@ -1,14 +1,16 @@
 #pragma once
-// The headless match: one bot match with no window, no sound and no
-// interface, stepped as fast as the machine allows on the calling thread. It
-// prints its set-up, reports at fixed intervals and at the end, the timing of
-// the simulation, the winner and the match state hash, and on request writes a
-// file of per-step state hashes (to compare builds and machines), a sweep log
-// and perf reports. Around every step it calls the hooks of the other
+// The headless match: one bot match (or the playback of a replay file) with no
+// window, no sound and no interface, stepped as fast as the machine allows on
+// the calling thread. It prints its set-up, reports at fixed intervals and at
+// the end, the timing of the simulation, the winner and the match state hash,
+// and on request writes a file of per-step state hashes (to compare builds and
+// machines, or a replay with the run that recorded it), a replay file, a sweep
+// log and perf reports. Around every step it calls the hooks of the other
 // subsystems (hooks.h) in one fixed order.
 //
 // Every line goes to standard output. The first error ends the run with that
-// error and nothing more is printed. The hash log is written at the end, but
+// error and nothing more is printed; a replay being recorded then has no end
+// line. The hash log is written at the end, but
 // its path is tried at set-up, so that a path that cannot take it fails before
 // the match runs; a run that fails leaves no new hash log and keeps an old one.
 
@@ -34,6 +36,7 @@ namespace wq::app {
 struct HeadlessEnv {
   Print print;
   std::function<std::filesystem::path(std::string_view map)> map_folder;
+  std::function<std::filesystem::path()> maps_folder;  // the folder of every map folder, for replays
   std::function<std::vector<std::string>()> map_names;
   // Why the maps could not be unpacked at start, when they could not.
   std::function<std::optional<std::string>()> unpack_failure;

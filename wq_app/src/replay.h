@@ -1,0 +1,150 @@
+#pragma once
+// Replay files: one match recorded so that it can be stepped again. The file is
+// text, one JSON object per line: a header with the format version, the map,
+// the grid resolution and the settings (which hold the seed); a tick line for
+// every step that received orders, with that step's intents; and end lines that
+// say how many steps had run. Lines are keyed by the step number (the match's
+// tick plus the steps it held behind a start gate), counted from 1.
+//
+// Floating-point numbers travel twice: as shortest round-trip text, and in the
+// line's "floats" key as the list of their 64-bit patterns in the order of a
+// depth-first walk (object members in key order), so that every bit comes back.
+//
+// A recording is written line by line, each line handed to the operating system
+// when its call returns; a reader takes a whole file or nothing. Used by the
+// headless match and, later, by the windowed game and the capture run, always
+// on the thread that steps the match.
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+#include "wq_sim/map.h"
+#include "wq_sim/orders.h"
+#include "wq_sim/settings.h"
+
+namespace wq::app {
+
+namespace fs = std::filesystem;
+
+// The replay format that this build writes and reads.
+inline constexpr u32 REPLAY_VERSION = 1;
+// The folder keeps this many recordings, the new one included.
+inline constexpr usize REPLAYS_KEPT = 50;
+
+struct ReplayHeader {
+  u32 version = 0;  // 0 when a read header has none
+  std::string map;  // the map's folder name in the map bundle
+  sim::Resolution res = sim::Resolution::Full;
+  sim::Settings settings;
+  friend bool operator==(const ReplayHeader&, const ReplayHeader&) = default;
+};
+
+// The intents of one step.
+struct TickLine {
+  u32 tick = 0;
+  std::vector<sim::Intent> intents;
+  friend bool operator==(const TickLine&, const TickLine&) = default;
+};
+
+// How many steps had run when it was written.
+struct EndLine {
+  u32 tick = 0;
+  friend bool operator==(const EndLine&, const EndLine&) = default;
+};
+
+// One line, tagged by its "kind": "header", "tick" or "end".
+using ReplayLine = std::variant<ReplayHeader, TickLine, EndLine>;
+
+// A whole file read back.
+struct ReplayFile {
+  ReplayHeader header;
+  std::map<u32, std::vector<sim::Intent>> ticks;  // by step number
+  u32 last_tick = 0;  // the highest tick of any tick or end line; 0 without one
+};
+
+// An open recording: a file behind a write buffer of 8192 bytes.
+class ReplayWriter {
+ public:
+  ReplayWriter(ReplayWriter&& other) noexcept;
+  ReplayWriter& operator=(ReplayWriter&& other) noexcept;
+  ReplayWriter(const ReplayWriter&) = delete;
+  ReplayWriter& operator=(const ReplayWriter&) = delete;
+  // Hands what is still buffered to the file, ignoring a failure, and closes it.
+  ~ReplayWriter();
+
+  const fs::path& path() const { return path_; }
+
+ private:
+  friend Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header);
+  friend Result<void> write_replay_line(ReplayWriter& writer, const std::string& line);
+  ReplayWriter(std::FILE* file, fs::path path);
+  void close();
+
+  std::FILE* file_ = nullptr;
+  fs::path path_;
+  std::string buffer_;
+};
+
+// ---------------------------------------------------------------- lines
+
+// The line as compact JSON text, without its line break.
+Result<std::string> encode_replay_line(const ReplayLine& line);
+// One line of text (without its line break) read back.
+Result<ReplayLine> decode_replay_line(std::string_view text);
+
+// ---------------------------------------------------------------- writing
+
+// Creates the file (and the folders above it), replacing an old one, and writes
+// the header line.
+Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header);
+// The tick line of one step; nothing for a step without intents.
+Result<void> append_replay_lines(ReplayWriter& writer, u32 tick, std::span<const sim::Intent> intents);
+// An end line; the writer stays open.
+Result<void> write_replay_end(ReplayWriter& writer, u32 tick);
+// An end line, then the file is closed.
+Result<void> finish_replay(ReplayWriter writer, u32 tick);
+
+// ---------------------------------------------------------------- reading
+
+Result<ReplayFile> read_replay_file(const fs::path& path);
+
+// The grid of the header's map at its resolution, from the maps folder of the
+// unpacked map bundle. The map's name must be one folder name.
+Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder);
+
+// ---------------------------------------------------------------- the replay folder
+
+// `name` in the `replays` folder beside settings.json, after pruning that folder
+// to make room for one more recording; none without a roaming data folder. The
+// folder itself is not created.
+std::optional<fs::path> replay_path(std::string_view name);
+// `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
+std::optional<fs::path> new_replay_path(u64 seed);
+// Deletes the oldest recordings of the folder (by the number after the last
+// hyphen of "….replay" names) until fewer than REPLAYS_KEPT remain. A folder
+// that cannot be listed is left alone; a deletion that fails is logged.
+void prune_replays(const fs::path& folder);
+
+// ---------------------------------------------------------------- file contexts
+
+// A failure gains the sentence naming the file as its outermost message; a
+// success passes through untouched.
+template <class T>
+Result<T> opening_replay_context(Result<T> r, const fs::path& path) {
+  return with_context(std::move(r), "opening replay " + path.string());
+}
+template <class T>
+Result<T> creating_replay_context(Result<T> r, const fs::path& path) {
+  return with_context(std::move(r), "creating replay " + path.string());
+}
+
+}  // namespace wq::app

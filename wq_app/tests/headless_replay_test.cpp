@@ -1,0 +1,228 @@
+// Recording and playing back: a headless run records its match and a second run
+// plays the recording with the same hash log; a match fed with scripted orders
+// and held behind a start gate comes back step for step; damaged recordings end
+// the run before anything is played; a recorded scenario plays back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "headless_fixture.h"
+#include "wq_app/replay.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/step.h"
+
+namespace wq::app::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class HeadlessReplay : public HeadlessFixture {
+ protected:
+  HeadlessReplay() { write_map("isle", 160, 100, {{"Orlan", {60, 50}}, {"Bastia", {100, 50}}}); }
+  std::string path(const char* name) const { return (root() / name).string(); }
+  static std::string fixture(const char* name) { return (fs::path(WQ_TEST_DATA) / name).string(); }
+};
+
+TEST_F(HeadlessReplay, ARecordedRunPlaysBackWithTheSameHashLog) {
+  const std::string replay = path("r.replay"), h1 = path("h1.txt"), h2 = path("h2.txt");
+  auto r = run({"--headless", "--map", "isle", "--res", "4x", "--bots", "5", "--seed", "7", "--ticks", "60",
+                "--record-replay", replay, "--hash-log", h1});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, HasSubstr("\nwrote 60 tick hashes to " + h1 + "\nwrote a 60-tick replay to " + replay + "\n"));
+  // No order was given: the header and the end line.
+  const std::vector<std::string> lines = lines_of(read_file_text(replay));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], R"({"kind":"end","tick":60})");
+
+  r = run({"--headless", "--replay", replay, "--hash-log", h2});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, ::testing::StartsWith("map Isle 80x50 land "));
+  EXPECT_THAT(out, HasSubstr("\nreplaying " + replay + " (seed 7)\n"));
+  EXPECT_THAT(out, HasSubstr("\n60 ticks in "));
+  EXPECT_EQ(read_file_text(h2), read_file_text(h1));
+  EXPECT_EQ(lines_of(read_file_text(h2)).size(), 60u);
+}
+
+// A match with a human who spawns, builds, attacks, talks and moves its slider,
+// held behind a start gate for its first steps: recorded step by step through
+// the replay writer and stepped again from the file, the hash sequences agree.
+TEST_F(HeadlessReplay, ScriptedOrdersAndAStartGateComeBackStepForStep) {
+  sim::Settings s = sim::default_settings();
+  s.seed = 21;
+  s.bots = 4;
+  s.nations = 0;
+  s.humans = {"Scribe"};
+  s.spawn_phase_ticks = 12;
+  s.infinite_gold = true;
+  const fs::path replay = root() / "scripted.replay";
+  constexpr u32 GATE_STEPS = 5, STEPS = 160;
+
+  // The gate is held by the test: its phases come with the modes, and the match
+  // counts the steps it holds.
+  const auto open_match = [&](const sim::Settings& settings) {
+    auto map = load_replay_map(ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, settings}, root() / "maps");
+    EXPECT_TRUE(map) << map.error().chained();
+    auto m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), settings);
+    EXPECT_TRUE(m) << m.error().chained();
+    m->start_gate_state = sim::StartGateState{};
+    return std::move(*m);
+  };
+  const auto step = [](sim::Match& m, std::span<const sim::Intent> intents) {
+    if (step_number(m) == GATE_STEPS) m.start_gate_state.reset();
+    sim::step_match(m, intents);
+    return sim::match_state_hash(m);
+  };
+  const auto script = [](const sim::Match& m) {
+    std::vector<sim::Intent> orders;
+    const sim::TileMap& map = *m.map;
+    const u32 centre = (map.height / 2) * map.width + map.width / 3;
+    const u32 next = step_number(m) + 1;
+    if (next == 3) orders.push_back({1, sim::Action::Emote{"waiting at the gate"}});
+    if (next == 8) orders.push_back({1, sim::Action::Spawn{centre}});
+    if (next == 9) orders.push_back({1, sim::Action::SetTroopRatio{0.35}});
+    if (next == 30) orders.push_back({1, sim::Action::Build{sim::UnitKind::City, centre}});
+    if (next == 31) orders.push_back({1, sim::Action::Emote{"a city \u2014 at last"}});
+    if (next >= 40 && next % 15 == 0) {
+      for (u32 t = 0; t < map.tile_count(); ++t) {
+        if (m.tile_owner[t] > 1) {
+          orders.push_back({1, sim::Action::Attack{t}});
+          break;
+        }
+      }
+      orders.push_back({1, sim::Action::AutoExpand{}});
+    }
+    return orders;
+  };
+
+  std::vector<u64> recorded;
+  {
+    sim::Match m = open_match(s);
+    auto writer = write_replay_file(replay, ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, s});
+    ASSERT_TRUE(writer) << writer.error().chained();
+    for (u32 i = 0; i < STEPS; ++i) {
+      const std::vector<sim::Intent> intents = script(m);
+      ASSERT_TRUE(append_replay_lines(*writer, step_number(m) + 1, intents));
+      recorded.push_back(step(m, intents));
+    }
+    EXPECT_EQ(m.gate_turns, GATE_STEPS);
+    EXPECT_EQ(m.tick, STEPS - GATE_STEPS);
+    ASSERT_TRUE(finish_replay(std::move(*writer), step_number(m)));
+  }
+
+  const auto file = read_replay_file(replay);
+  ASSERT_TRUE(file) << file.error().chained();
+  EXPECT_EQ(file->last_tick, STEPS);
+  EXPECT_EQ(file->ticks.begin()->first, 3u);  // keyed by the step, not by the tick (0 behind the gate)
+  std::vector<u64> played;
+  sim::Match m = open_match(file->header.settings);
+  while (step_number(m) < file->last_tick) {
+    const auto at = file->ticks.find(step_number(m) + 1);
+    played.push_back(step(m, at == file->ticks.end() ? std::span<const sim::Intent>{} : at->second));
+  }
+  EXPECT_EQ(played, recorded);
+}
+
+TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
+  const std::string good = encode_replay_line(ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Full,
+                                                           sim::default_settings()})
+                               .value();
+  std::string v2 = good;
+  v2.replace(v2.find(R"("version":1)"), 11, R"("version":2)");
+  std::string atlantis = good;
+  atlantis.replace(atlantis.find(R"("map":"isle")"), 12, R"("map":"atlantis")");
+  const std::string p = path("bad.replay");
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty", "", p + ": empty replay file"},
+      {"a blank first line", "\n", "reading the replay header: EOF while parsing a value at line 1 column 0"},
+      {"a line cut short", good + "\n{\"kind\":\"tick\",\"ti", "reading a replay line: EOF while parsing a string at line 1 column 18"},
+      {"floats that do not match", good + "\n" + R"({"floats":[],"intents":[[1,{"SetTroopRatio":[0.5]}]],"kind":"tick","tick":1})",
+       "reading a replay line: a line with 1 floats but 0 recorded"},
+      {"version 2", v2, p + ": recorded in replay format 2 (this build reads 1); a build change since it was recorded "
+                            "may have reshaped its settings or orders, so it is refused rather than guessed at"},
+      {"a second header", good + "\n" + good, p + ": a second header partway through"},
+      {"an unknown map", atlantis,
+       "loading map atlantis for a replay: reading " + (root() / "maps" / "atlantis").string() +
+           ": No such file or directory (os error 2)"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(p, std::ios::binary) << c.text;
+    auto r = run({"--headless", "--replay", p, "--hash-log", path("h.txt")});
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_EQ(r.error().chained(), c.error) << c.what;
+    EXPECT_EQ(out, "") << c.what;
+    EXPECT_EQ(built, 0) << c.what;
+    EXPECT_FALSE(fs::exists(path("h.txt"))) << c.what;
+  }
+}
+
+TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {
+  const std::string h1 = path("h1.txt"), h2 = path("h2.txt");
+  ASSERT_TRUE(run({"--headless", "--replay", fixture("scenario.replay"), "--hash-log", h1}));
+  EXPECT_THAT(out, HasSubstr("\nreplaying " + fixture("scenario.replay") + " (seed 11)\n"));
+  EXPECT_THAT(out, HasSubstr("\n120 ticks in "));
+  ASSERT_TRUE(run({"--headless", "--replay", fixture("scenario.replay"), "--hash-log", h2}));
+  EXPECT_EQ(lines_of(read_file_text(h1)).size(), 120u);
+  EXPECT_EQ(read_file_text(h1), read_file_text(h2));
+}
+
+// What the recorded scenario does, step by step: the realms are the Warden (1),
+// the Sleeper (2, a tribe asleep until tick 50), the Latecomer (3, a nation that
+// enters at tick 30 with its land, gold and buildings), and two bot tribes.
+TEST_F(HeadlessReplay, TheRecordedScenarioStepByStep) {
+  const auto file = read_replay_file(fixture("scenario.replay"));
+  ASSERT_TRUE(file) << file.error().chained();
+  auto map = load_replay_map(file->header, root() / "maps");
+  ASSERT_TRUE(map) << map.error().chained();
+  auto built_match = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), file->header.settings);
+  ASSERT_TRUE(built_match) << built_match.error().chained();
+  sim::Match& m = *built_match;
+  ASSERT_EQ(m.players.size(), 6u);
+  EXPECT_EQ(m.players[4].name, "Hill Folk");
+  const u32 sleeper_land = m.players[2].tiles;
+  EXPECT_EQ(m.players[1].tiles, 25u);  // three rings around its start
+  EXPECT_EQ(m.players[1].gold, 100'000.0);
+  EXPECT_FALSE(m.players[3].alive);
+
+  std::map<u32, std::vector<u16>> beats;
+  std::vector<std::string> refused;
+  const u32 w = m.map->width;
+  for (u32 step = 1; step <= file->last_tick; ++step) {
+    const auto at = file->ticks.find(step);
+    const auto& events = sim::step_match(m, at == file->ticks.end() ? std::span<const sim::Intent>{} : at->second);
+    for (const sim::Event& e : events) {
+      if (const auto* b = e.get_if<sim::events::ScenarioBeat>()) beats[m.tick].push_back(b->beat);
+      if (const auto* r = e.get_if<sim::events::Refused>()) refused.push_back(std::string(r->reason));
+    }
+    if (step < 50) {
+      ASSERT_EQ(m.players[2].tiles, sleeper_land) << "the sleeper moved at tick " << step;
+    }
+    EXPECT_EQ(m.players[3].alive, step >= 30) << step;
+    if (step == 15) {
+      const u32 link = m.tile_unit[50 * w + 42];
+      ASSERT_NE(link, 0u);
+      EXPECT_EQ(m.units[link - 1].kind, sim::UnitKind::Factory);
+    }
+    if (step == 30) {
+      EXPECT_GE(m.players[3].gold, 5000.0);
+      EXPECT_GT(m.players[3].tiles, 1u);
+      const u32 city = m.tile_unit[20 * w + 80];
+      ASSERT_NE(city, 0u);
+      EXPECT_EQ(m.units[city - 1].data.get_if<sim::UnitData::Structure>()->level, 2u);
+      EXPECT_NE(m.tile_unit[20 * w + 82], 0u);
+    }
+  }
+  EXPECT_EQ(beats, (std::map<u32, std::vector<u16>>{{10, {0}}, {15, {1, 2}}, {35, {0}}, {60, {0}}, {85, {0}}}));
+  EXPECT_EQ(refused, std::vector<std::string>{"locked for now"});  // the City ordered at tick 25
+  EXPECT_GT(m.players[2].tiles, sleeper_land);  // awake, the tribe takes land
+}
+
+}  // namespace
+}  // namespace wq::app::testing

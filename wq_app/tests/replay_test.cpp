@@ -1,0 +1,289 @@
+// Replay files: the JSON of one line with its recorded floats, the writer, the
+// reader and its refusals, the header's map and the pruning of the folder.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <set>
+
+#include "headless_fixture.h"
+#include "wq_app/replay.h"
+#include "wq_base/json.h"
+
+namespace wq::app::testing {
+namespace {
+
+using ::testing::StartsWith;
+
+ReplayHeader header_of(sim::Settings settings = sim::default_settings()) {
+  return ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, std::move(settings)};
+}
+
+std::string encoded(const ReplayLine& line) {
+  auto text = encode_replay_line(line);
+  EXPECT_TRUE(text) << text.error().chained();
+  return text ? *text : "";
+}
+
+// The keys of a JSON object, in the order of its text.
+std::vector<std::string> keys_of(const std::string& text) {
+  std::vector<std::string> keys;
+  auto v = json::parse_buffered(text);
+  for (auto& [key, _] : *v->as_object()) keys.push_back(key);
+  return keys;
+}
+
+TEST(ReplayLines, TheHeaderOfDefaultSettingsStartsWithItsFloats) {
+  const std::string text = encoded(header_of());
+  EXPECT_THAT(text, StartsWith(R"({"floats":[4635329916471083008],"kind":"header","map":"isle","res":"Quarter",)"
+                               R"("settings":{"bots":30,)"));
+  EXPECT_THAT(text, ::testing::HasSubstr(R"("win_percent":80.0},"version":1})"));
+  EXPECT_EQ(keys_of(text), (std::vector<std::string>{"floats", "kind", "map", "res", "settings", "version"}));
+  EXPECT_EQ(decode_replay_line(text).value(), ReplayLine(header_of()));
+}
+
+TEST(ReplayLines, FloatsAreWrittenAsTextAndAsTheirBits) {
+  const std::vector<sim::Intent> intents{{1, sim::Action::SetTroopRatio{2.5}}, {2, sim::Action::AutoExpand{}}};
+  const std::string text = encoded(TickLine{7, intents});
+  EXPECT_EQ(text, R"({"floats":[4612811918334230528],"intents":[{"action":{"SetTroopRatio":{"ratio":2.5}},"player":1},)"
+                  R"({"action":"AutoExpand","player":2}],"kind":"tick","tick":7})");
+  EXPECT_EQ(decode_replay_line(text).value(), ReplayLine(TickLine{7, intents}));
+  // A number that is not finite is null and is not recorded.
+  EXPECT_EQ(encoded(TickLine{3, {{1, sim::Action::SetTroopRatio{std::nan("")}}}}),
+            R"({"intents":[{"action":{"SetTroopRatio":{"ratio":null}},"player":1}],"kind":"tick","tick":3})");
+  EXPECT_EQ(encoded(EndLine{12}), R"({"kind":"end","tick":12})");
+  // Every bit of a float survives, also where its shortest text would not tell.
+  const f64 tiny = std::numeric_limits<f64>::denorm_min();
+  sim::Settings s;
+  s.win_percent = tiny;
+  s.side_win_percent = -0.0;
+  const auto back = decode_replay_line(encoded(header_of(s)));
+  ASSERT_TRUE(back) << back.error().chained();
+  const auto& h = std::get<ReplayHeader>(*back);
+  EXPECT_EQ(std::bit_cast<u64>(h.settings.win_percent), std::bit_cast<u64>(tiny));
+  EXPECT_TRUE(std::signbit(*h.settings.side_win_percent));
+}
+
+TEST(ReplayLines, Decoding) {
+  struct Case {
+    std::string text;
+    std::optional<ReplayLine> want;  // none: fails with `error`
+    std::string error;
+  };
+  const std::string header_fields = R"("map":"isle","settings":)" + sim::serialize_settings(sim::Settings{}).dump();
+  ReplayHeader quarter = header_of(sim::Settings{});
+  ReplayHeader unversioned = quarter;
+  unversioned.version = 0;
+  const Case cases[] = {
+      {R"(["end",12])", EndLine{12}, ""},
+      {R"(["end"])", std::nullopt, "invalid length 0, expected 1 field after the tag"},
+      {R"(["end",1,2])", std::nullopt, "invalid length 2, expected 1 field after the tag"},
+      {R"(["tick",3,[[1,"AutoExpand"]]])", TickLine{3, {{1, sim::Action::AutoExpand{}}}}, ""},
+      {R"({"tick":4,"kind":"end","note":[1]})", EndLine{4}, ""},
+      {R"({"tick":4})", std::nullopt, "missing field `kind`"},
+      {R"({"kind":"end","tick":4,"kind":"end"})", std::nullopt, "duplicate field `kind`"},
+      {R"({"kind":"end","tick":4,"tick":5})", std::nullopt, "duplicate field `tick`"},
+      {R"({"kind":5,"tick":4})", std::nullopt, "invalid type: integer `5`, expected a string"},
+      {R"({"kind":"start","tick":4})", std::nullopt, "unknown variant `start`, expected one of `header`, `tick`, `end`"},
+      {R"({"kind":"end","tick":-1})", std::nullopt, "invalid value: integer `-1`, expected u32"},
+      {R"({"kind":"end","tick":4294967296})", std::nullopt, "invalid value: integer `4294967296`, expected u32"},
+      {R"({"kind":"end","tick":1.0})", std::nullopt, "invalid type: floating point `1.0`, expected u32"},
+      {R"({"kind":"tick","tick":1})", std::nullopt, "missing field `intents`"},
+      {R"(7)", std::nullopt, "invalid type: integer `7`, expected a tagged line"},
+      {R"({"kind":"end","tick":)", std::nullopt, "EOF while parsing a value at line 1 column 21"},
+      {R"({"kind":"header","res":"Quarter","version":1,)" + header_fields + "}", quarter, ""},
+      {R"({"kind":"header","res":{"Quarter":null},"version":1,)" + header_fields + "}", quarter, ""},
+      {R"({"kind":"header","res":"Quarter",)" + header_fields + "}", unversioned, ""},
+      {R"({"kind":"header","res":1,)" + header_fields + "}", std::nullopt,
+       "invalid type: integer `1`, expected string or map"},
+      {R"({"kind":"header","res":"quarter",)" + header_fields + "}", std::nullopt,
+       "unknown variant `quarter`, expected one of `Full`, `Quarter`, `Sixteenth`"},
+      {R"({"kind":"header","res":"Full","map":"isle"})", std::nullopt, "missing field `settings`"},
+      // The recorded floats.
+      {R"({"floats":[4612811918334230528,1],"intents":[[1,{"SetTroopRatio":[2.5]}]],"kind":"tick","tick":7})",
+       std::nullopt, "a line with 1 floats but 2 recorded"},
+      {R"({"floats":[],"intents":[[1,{"SetTroopRatio":[2.5]}]],"kind":"tick","tick":7})", std::nullopt,
+       "a line with 1 floats but 0 recorded"},
+      {R"({"floats":[-1],"kind":"end","tick":7})", std::nullopt, "invalid value: integer `-1`, expected u64"},
+      {R"({"floats":[1.0],"kind":"end","tick":7})", std::nullopt, "invalid type: floating point `1.0`, expected u64"},
+      {R"({"floats":7,"kind":"end","tick":7})", std::nullopt, "invalid type: integer `7`, expected a sequence"},
+      {R"({"floats":[4612811918334230528],"intents":[[1,{"SetTroopRatio":[0.1]}]],"kind":"tick","tick":7})",
+       TickLine{7, {{1, sim::Action::SetTroopRatio{2.5}}}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto got = decode_replay_line(c.text);
+    if (c.want) {
+      ASSERT_TRUE(got) << got.error().chained();
+      EXPECT_EQ(*got, *c.want);
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error().chained(), c.error);
+    }
+  }
+  // A NaN or infinite pattern turns its number into null.
+  const u64 inf = std::bit_cast<u64>(std::numeric_limits<f64>::infinity());
+  sim::Settings s;
+  s.side_win_percent = 70.0;
+  json::Value tree = json::parse_tree(encoded(header_of(s))).value();
+  tree.set("floats", json::Value(json::Value::Array{json::Value(inf), json::Value(std::bit_cast<u64>(80.0))}));
+  const auto back = decode_replay_line(tree.dump());
+  ASSERT_TRUE(back) << back.error().chained();
+  EXPECT_FALSE(std::get<ReplayHeader>(*back).settings.side_win_percent);
+}
+
+class ReplayFiles : public HeadlessFixture {
+ protected:
+  fs::path file(const std::string& name, const std::string& text) const {
+    const fs::path p = root() / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p;
+  }
+  std::string header_line() const { return encoded(header_of()); }
+};
+
+TEST_F(ReplayFiles, WrittenAndReadBack) {
+  const fs::path path = root() / "deep" / "er" / "r.replay";
+  auto writer = write_replay_file(path, header_of());
+  ASSERT_TRUE(writer) << writer.error().chained();
+  EXPECT_EQ(writer->path(), path);
+  // The header is in the file as soon as the writer exists.
+  EXPECT_EQ(read_file_text(path), header_line() + "\n");
+  const std::vector<sim::Intent> orders{{1, sim::Action::Emote{"h\u00e9"}}};
+  ASSERT_TRUE(append_replay_lines(*writer, 1, {}));  // a step without orders writes nothing
+  ASSERT_TRUE(append_replay_lines(*writer, 2, orders));
+  ASSERT_TRUE(write_replay_end(*writer, 3));
+  ASSERT_TRUE(append_replay_lines(*writer, 4, orders));
+  ASSERT_TRUE(finish_replay(std::move(*writer), 5));
+  EXPECT_EQ(lines_of(read_file_text(path)).size(), 5u);
+  const auto back = read_replay_file(path);
+  ASSERT_TRUE(back) << back.error().chained();
+  EXPECT_EQ(back->header, header_of());
+  EXPECT_EQ(back->ticks, (std::map<u32, std::vector<sim::Intent>>{{2, orders}, {4, orders}}));
+  EXPECT_EQ(back->last_tick, 5u);
+}
+
+TEST_F(ReplayFiles, ReadingGoodFiles) {
+  const std::string h = header_line();
+  const std::string t3 = R"({"intents":[[1,"AutoExpand"]],"kind":"tick","tick":3})";
+  const std::string t3b = R"({"intents":[[2,"AutoExpand"]],"kind":"tick","tick":3})";
+  const std::string t1 = R"(["tick",1,[[1,"StartNow"]]])";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::map<u32, std::vector<sim::Intent>> ticks;
+    u32 last_tick;
+  };
+  const Case cases[] = {
+      {"only a header", h, {}, 0},
+      {"only a header and its line break", h + "\n", {}, 0},
+      {"no end line", h + "\n" + t3 + "\n", {{3, {{1, sim::Action::AutoExpand{}}}}}, 3},
+      {"line breaks of two bytes and blank lines", h + "\r\n\r\n  \t\n" + t3 + "\r\n\n", {{3, {{1, sim::Action::AutoExpand{}}}}}, 3},
+      {"the later of two lines of a tick wins, out of order", h + "\n" + t3 + "\n" + t1 + "\n" + t3b,
+       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{2, sim::Action::AutoExpand{}}}}}, 3},
+      {"a tick line after an end line, and an end line lower than a tick",
+       h + "\n" + R"(["end",9])" + "\n" + t3 + "\n" + R"(["end",2])", {{3, {{1, sim::Action::AutoExpand{}}}}}, 9},
+  };
+  for (const Case& c : cases) {
+    const auto back = read_replay_file(file("r.replay", c.text));
+    ASSERT_TRUE(back) << c.what << ": " << back.error().chained();
+    EXPECT_EQ(back->ticks, c.ticks) << c.what;
+    EXPECT_EQ(back->last_tick, c.last_tick) << c.what;
+  }
+}
+
+TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
+  const std::string h = header_line();
+  const std::string p = (root() / "r.replay").string();
+  std::string v2 = h;
+  v2.replace(v2.find(R"("version":1)"), 11, R"("version":2)");
+  std::string v0 = h;
+  v0.replace(v0.find(R"(,"version":1)"), 12, "");
+  const std::string refused_format =
+      " (this build reads 1); a build change since it was recorded may have reshaped its settings or orders, so it is "
+      "refused rather than guessed at";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"empty", "", p + ": empty replay file"},
+      {"a blank first line", "\n" + h, "reading the replay header: EOF while parsing a value at line 1 column 0"},
+      {"a first line that is not a header", R"(["end",3])" "\n" + h, p + ": does not start with a replay header"},
+      {"a line cut short", h + "\n" + R"({"intents":[[1,"AutoExp)",
+       "reading a replay line: EOF while parsing a string at line 1 column 23"},
+      {"floats that do not match", h + "\n" + R"({"floats":[1,2],"intents":[[1,{"SetTroopRatio":[0.5]}]],"kind":"tick","tick":1})",
+       "reading a replay line: a line with 1 floats but 2 recorded"},
+      {"version 2", v2, p + ": recorded in replay format 2" + refused_format},
+      {"no version", v0, p + ": recorded in replay format 0" + refused_format},
+      {"a second header", h + "\n" + h, p + ": a second header partway through"},
+      {"bytes that are not UTF-8", h + "\n\xff\xfe\n", "stream did not contain valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    const auto back = read_replay_file(file("r.replay", c.text));
+    ASSERT_FALSE(back) << c.what;
+    EXPECT_EQ(back.error().chained(), c.error) << c.what;
+  }
+  const auto missing = read_replay_file(root() / "none.replay");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(), "opening replay " + (root() / "none.replay").string());
+  EXPECT_EQ(missing.error().causes(), std::vector<std::string>{"No such file or directory"});
+}
+
+TEST_F(ReplayFiles, FilesThatCannotBeCreated) {
+  // A folder where the file should be.
+  auto in_place = write_replay_file(root(), header_of());
+  ASSERT_FALSE(in_place);
+  EXPECT_EQ(in_place.error().chained(), "creating replay " + root().string() + ": Is a directory");
+  // A file where a folder should be.
+  const fs::path blocked = file("plain", "x") / "r.replay";
+  auto under_file = write_replay_file(blocked, header_of());
+  ASSERT_FALSE(under_file);
+  EXPECT_THAT(under_file.error().message(), StartsWith("creating " + (root() / "plain").string()));
+}
+
+TEST_F(ReplayFiles, TheHeadersMap) {
+  write_map("isle", 80, 60);
+  const auto map = load_replay_map(header_of(), root() / "maps");
+  ASSERT_TRUE(map) << map.error().chained();
+  EXPECT_EQ(map->width, 40u);  // the Quarter grid
+  for (const char* name : {"atlantis", "../maps/isle", "", ".."}) {
+    ReplayHeader h = header_of();
+    h.map = name;
+    const auto refused = load_replay_map(h, root() / "maps");
+    ASSERT_FALSE(refused) << name;
+    EXPECT_EQ(refused.error().message(), fmt::format("loading map {} for a replay", name));
+  }
+}
+
+TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
+  const fs::path folder = root() / "replays";
+  const auto fill = [&](u32 count) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (u32 i = 0; i < count; ++i) std::ofstream(folder / fmt::format("{}-{}.replay", 1000 - i, 100 + i)) << "x";
+    for (const char* other : {"notes.txt", "7-x.replay", "old.replay.bak", "99.replay", "3-+5.replay"})
+      std::ofstream(folder / other) << "x";
+  };
+  const auto remaining = [&] {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+    return names;
+  };
+  fill(47);  // with "99.replay" and "3-+5.replay", 49 recordings: nothing goes
+  prune_replays(folder);
+  EXPECT_EQ(remaining().size(), 47u + 5u);
+  fill(55);  // with "99.replay" and "3-+5.replay", 57 recordings are counted
+  prune_replays(folder);
+  const std::set<std::string> left = remaining();
+  EXPECT_EQ(left.size(), 49u + 3u);
+  for (const char* gone : {"3-+5.replay", "99.replay", "1000-100.replay", "995-105.replay"}) EXPECT_FALSE(left.contains(gone)) << gone;
+  for (const char* kept : {"994-106.replay", "notes.txt", "7-x.replay", "old.replay.bak"}) EXPECT_TRUE(left.contains(kept)) << kept;
+  prune_replays(root() / "no such folder");  // nothing to list, nothing to do
+}
+
+}  // namespace
+}  // namespace wq::app::testing
