@@ -65,6 +65,11 @@ void walk_numbers(Value_& v, Visit& visit) {
     return;
   }
   if (auto* obj = v.as_object()) {
+    const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(obj->begin(), obj->end(), by_key)) {
+      for (auto& entry : *obj) walk_numbers(entry.second, visit);
+      return;
+    }
     std::vector<usize> order(obj->size());
     std::iota(order.begin(), order.end(), usize{0});
     std::stable_sort(order.begin(), order.end(),

@@ -1,0 +1,1 @@
+wq_bench(replay_bench wq_app)
