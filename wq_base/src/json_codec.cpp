@@ -44,6 +44,8 @@ Result<TextTag> begin_tagged_text(Reader& r) {
   r.bump();
   c = r.peek();
   if (c < 0) return fail(r.eof("a value"));
+  // An empty object names no variant.
+  if (c == '}') return fail(r.peek_error(ErrorKind::Syntax, "expected value"));
   if (c != '"') return fail(r.peek_error(ErrorKind::Syntax, "key must be a string"));
   std::string name = WQ_TRY(r.string());
   c = r.peek();

@@ -256,7 +256,8 @@ TEST(JsonCodec, EnumShapes) {
             "invalid type: map, expected unit variant at line 1 column 9");
   EXPECT_EQ(from_text<Shade>(R"({"Dark":null,"Grey":null})").error().to_string(),
             "expected value at line 1 column 13");
-  EXPECT_EQ(from_text<Shade>(R"({})").error().to_string(), "key must be a string at line 1 column 2");
+  // An empty object names no variant.
+  EXPECT_EQ(from_text<Shade>(R"({})").error().to_string(), "expected value at line 1 column 2");
 }
 
 TEST(JsonCodec, UnknownVariantWording) {

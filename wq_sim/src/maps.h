@@ -58,6 +58,12 @@ struct Manifest {
 // line and column of the fault.
 Result<Manifest> parse_manifest(std::string_view bytes);
 
+// The field number of a key of the extras record of a map's mode data file:
+// "doors" 0, "mountains" 1, "sides" 2, "vs_ai" 3, "atlantis" 4, "aliens" 5,
+// "moon" 6, and 7 for any other key (which the reader skips with its value).
+// Keys are compared byte for byte, letter case included.
+u8 modes_extras_field_id(std::string_view key);
+
 }  // namespace wq::sim
 
 template <>

@@ -341,6 +341,15 @@ json::Result<std::vector<u16>> read_realm_list(json::Value&& v) {
 
 json::Result<Action> read_action_text(json::Reader& r) { return read_union_text<Action>(r); }
 
+bool actions_match(const Action& a, const Action& b) {
+  if (a == b) return true;
+  std::string text;
+  serialize_action_text(a, text);
+  json::Reader r(text);
+  const json::Result<Action> back = read_action_text(r);
+  return back && r.end() && *back == b;
+}
+
 json::Result<Action> read_action_value(json::Value&& v) { return read_union<Action>(std::move(v), Route::Tree); }
 json::Result<Culture> read_culture_value(json::Value&& v) { return json::from_value<Culture>(std::move(v), Route::Tree); }
 json::Result<SatKind> read_sat_kind_value(json::Value&& v) { return json::from_value<SatKind>(std::move(v), Route::Tree); }

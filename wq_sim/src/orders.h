@@ -505,6 +505,13 @@ json::Result<std::vector<u16>> read_realm_list(json::Value&& v);
 // reader just past it; what may follow is the caller's matter.
 json::Result<Action> read_action_text(json::Reader& r);
 
+// ---------------------------------------------------------------- comparing
+
+// Whether `a` stands for `b`: equal, or written as compact JSON text and read
+// back it equals `b` (the latency trace matches its sent orders with the
+// processed ones this way). No when the trip through the text fails.
+bool actions_match(const Action& a, const Action& b);
+
 // ---------------------------------------------------------------- reading: value trees
 
 json::Result<Action> read_action_value(json::Value&& v);
