@@ -139,5 +139,14 @@ TEST(SettingsFromOptions, RulesGraceAndCultures) {
   EXPECT_TRUE(settings_of({"--vs-ai"}).vs_ai);
 }
 
+TEST(StartsFileContext, NamesTheFileOnlyOnAFailure) {
+  const Result<int> read = starts_file_context(Result<int>(4), "s.json");
+  EXPECT_EQ(read.value(), 4);
+  const Result<int> failed = starts_file_context(Result<int>(tl::unexpected(Error("No such file or directory"))), "s.json");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "--starts-file s.json");
+  EXPECT_EQ(failed.error().causes(), std::vector<std::string>{"No such file or directory"});
+}
+
 }  // namespace
 }  // namespace wq::app

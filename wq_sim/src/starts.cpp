@@ -505,7 +505,8 @@ void scenario_human_start(Match& match) {
   if (st.has_spawn_ring) {
     const i64 x = st.spawn_ring_x, y = st.spawn_ring_y;
     if (x >= 0 && y >= 0 && x < i64{map.width} && y < i64{map.height}) {
-      const i32 r = static_cast<i32>(std::min<u32>(std::max<u32>(st.spawn_ring_r, 1), INT32_MAX));
+      // A radius past the map's longer side finds nothing more; the search stays within the map.
+      const i32 r = static_cast<i32>(std::min<u32>(std::max<u32>(st.spawn_ring_r, 1), std::max(map.width, map.height)));
       human.start = nearest_land_tile(map, static_cast<u32>(y * map.width + x), r);
     }
     return;

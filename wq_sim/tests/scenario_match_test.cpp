@@ -148,6 +148,9 @@ TEST(ScenarioMatch, ScaledPointsAndPointsOffTheMapOrFarFromLand) {
   EXPECT_EQ(m.players[1].start, tile_at(m, 60, 40));
   EXPECT_EQ(start_refusal(m, 1, tile_at(m, 60, 51)), "choose inside the ring");
   EXPECT_NE(start_refusal(m, 1, tile_at(m, 60, 45)), "choose inside the ring");
+  // A ring of any size is searched only as far as the map reaches.
+  sc.human.spawn_ring = Ring{{4, 4}, 4294967295u};
+  EXPECT_EQ(build(settings_of(sc), 240, 160).players[1].start.has_value(), true);
 }
 
 TEST(ScenarioMatch, StartAreasGrowTogetherRingByRing) {
