@@ -10,12 +10,6 @@ namespace {
 
 constexpr f32 TAU = 6.2831855f;
 
-// The angle of step j of n around the y axis; step n is step 0.
-f32 step_angle(u32 j, u32 n) {
-  if (j == n) j = 0;
-  return static_cast<f32>(j) / static_cast<f32>(n) * TAU;
-}
-
 // The point at radius r, height y and the angle of step j of n.
 Point3 rim(f32 r, f32 y, u32 j, u32 n) {
   const f32 a = step_angle(j, n);
@@ -23,6 +17,11 @@ Point3 rim(f32 r, f32 y, u32 j, u32 n) {
 }
 
 }  // namespace
+
+f32 step_angle(u32 j, u32 n) {
+  if (j == n) j = 0;
+  return static_cast<f32>(j) / static_cast<f32>(n) * TAU;
+}
 
 // --- Transform
 

@@ -102,6 +102,9 @@ struct FaceStyle {
   f32 tint = 0;
 };
 
+// The angle of step j of n around the y axis, (j / n) · 2π in f32; step n is exactly step 0.
+f32 step_angle(u32 j, u32 n);
+
 // --- Primitives. Each works out its points in mesh space (through the transform where it takes
 // one) and hands every face to `add_triangle` with a winding centre inside the solid, so all faces
 // look outward. Angles around the y axis: step j of n is (j / n) · 2π, growing from +x to +z; step

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "wq_render/meshes_high/defence_sites.h"
 #include "wq_render/meshes_high/supplycrate.h"
 #include "wq_render/meshes_low.h"
 
@@ -59,6 +60,9 @@ bool high_set_keeps_bottoms(Mesh kind) {
 bool build_high_mesh(MeshBuilder& b, Mesh kind) {
   b.skip_bottoms = !high_set_keeps_bottoms(kind);
   switch (kind) {
+    case Mesh::DefensePost: build_defense_post_mesh(b); return true;
+    case Mesh::SamLauncher: build_sam_launcher_mesh(b); return true;
+    case Mesh::SamBattery: build_sam_battery_mesh(b); return true;
     case Mesh::Wake: build_wake_mesh(b); return true;
     case Mesh::Soot: build_soot_mesh(b); return true;
     case Mesh::Leader: build_figure_mesh(b, false); return true;

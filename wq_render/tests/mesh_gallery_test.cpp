@@ -1,7 +1,8 @@
 // A picture of every mesh of both sets, drawn by a small software rasteriser with back faces
 // culled, so a face that looks inward shows as a hole. The contact sheets are written to the build
 // folder (mesh_gallery_low.png, mesh_gallery_high.png: kinds in number order, eleven a row, the
-// blob-shadow disc last) for a person to look at.
+// blob-shadow disc last; mesh_gallery_structures_front.png and _top.png: the detailed settlements,
+// sites and landmarks larger, from the front and from straight above) for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ using testing::pos;
 
 constexpr int CELL = 112;
 constexpr int COLUMNS = 11;
+constexpr int BIG_CELL = 224;
+constexpr int BIG_COLUMNS = 6;
 constexpr Point3 OWNER{0.22f, 0.45f, 0.9f};
 constexpr std::array<u8, 3> BACKGROUND{40, 42, 48};
 
@@ -40,20 +43,33 @@ struct Sheet {
   std::vector<f32> depth;
 };
 
-// Draws one range into its cell, seen from the front right and above; answers the pixels drawn.
-usize draw_cell(Sheet& sheet, const std::vector<MeshVertex>& vs, int cell_x, int cell_y) {
+// Where the viewer stands: the direction towards the viewer and the picture's right.
+struct View {
+  Point3 eye;
+  Point3 right;
+};
+// From the front right and above.
+const View THREE_QUARTER{normalised({0.75f, 0.6f, 0.55f}), normalised(cross({0, 1, 0}, {0.75f, 0.6f, 0.55f}))};
+// From the front (+x), a little above: the mesh's left (−z) shows on the picture's right.
+const View FRONT{normalised({1, 0.3f, 0}), {0, 0, -1}};
+// From straight above, the mesh's front at the top of the picture.
+const View TOP{{0, 1, 0}, {0, 0, 1}};
+
+// Draws one range into its cell; answers the pixels drawn.
+usize draw_cell(Sheet& sheet, const std::vector<MeshVertex>& vs, int cell_x, int cell_y, const View& view = THREE_QUARTER,
+                int size = CELL) {
   if (vs.empty()) return 0;
-  const Point3 eye = normalised({0.75f, 0.6f, 0.55f});  // towards the viewer
-  const Point3 right = normalised(cross({0, 1, 0}, eye));
+  const Point3 eye = view.eye;  // towards the viewer
+  const Point3 right = view.right;
   const Point3 up = cross(eye, right);
   const Point3 light = normalised({0.4f, 0.8f, 0.3f});
   const auto b = testing::bounds(vs);
   const Point3 mid = (b.min + b.max) * 0.5f;
   f32 radius = 1e-3f;
   for (const MeshVertex& v : vs) radius = std::max(radius, std::sqrt(dot(pos(v) - mid, pos(v) - mid)));
-  const f32 scale = 0.46f * CELL / radius;
-  const f32 ox = cell_x * CELL + CELL / 2.0f;
-  const f32 oy = cell_y * CELL + CELL / 2.0f;
+  const f32 scale = 0.46f * size / radius;
+  const f32 ox = cell_x * size + size / 2.0f;
+  const f32 oy = cell_y * size + size / 2.0f;
   usize drawn = 0;
   for (usize i = 0; i + 2 < vs.size(); i += 3) {
     const Point3 n = nrm(vs[i]);
@@ -75,10 +91,10 @@ usize draw_cell(Sheet& sheet, const std::vector<MeshVertex>& vs, int cell_x, int
     c = c * (0.35f + 0.65f * std::max(0.0f, dot(n, light)));
     const f32 area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
     if (std::abs(area) < 1e-9f) continue;
-    const int x0 = std::max(cell_x * CELL, static_cast<int>(std::floor(std::min({sx[0], sx[1], sx[2]}))));
-    const int x1 = std::min((cell_x + 1) * CELL - 1, static_cast<int>(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
-    const int y0 = std::max(cell_y * CELL, static_cast<int>(std::floor(std::min({sy[0], sy[1], sy[2]}))));
-    const int y1 = std::min((cell_y + 1) * CELL - 1, static_cast<int>(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
+    const int x0 = std::max(cell_x * size, static_cast<int>(std::floor(std::min({sx[0], sx[1], sx[2]}))));
+    const int x1 = std::min((cell_x + 1) * size - 1, static_cast<int>(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
+    const int y0 = std::max(cell_y * size, static_cast<int>(std::floor(std::min({sy[0], sy[1], sy[2]}))));
+    const int y1 = std::min((cell_y + 1) * size - 1, static_cast<int>(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {
         const f32 px = x + 0.5f;
@@ -102,12 +118,23 @@ usize draw_cell(Sheet& sheet, const std::vector<MeshVertex>& vs, int cell_x, int
   return drawn;
 }
 
-void draw_set(const MeshSet& set, const std::string& file) {
-  const int rows = (MESH_KIND_COUNT + 1 + COLUMNS - 1) / COLUMNS;
-  Sheet sheet{COLUMNS * CELL, rows * CELL, {}, {}};
+Sheet blank_sheet(int width, int height) {
+  Sheet sheet{width, height, {}, {}};
   sheet.rgb.resize(static_cast<usize>(sheet.width) * sheet.height * 3);
   for (usize i = 0; i < sheet.rgb.size(); ++i) sheet.rgb[i] = BACKGROUND[i % 3];
   sheet.depth.assign(static_cast<usize>(sheet.width) * sheet.height, -1e30f);
+  return sheet;
+}
+
+void write_sheet(const Sheet& sheet, const std::string& file) {
+  const std::string path = std::string(WQ_BUILD_DIR) + "/" + file;
+  ASSERT_NE(stbi_write_png(path.c_str(), sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3), 0)
+      << path;
+}
+
+void draw_set(const MeshSet& set, const std::string& file) {
+  const int rows = (MESH_KIND_COUNT + 1 + COLUMNS - 1) / COLUMNS;
+  Sheet sheet = blank_sheet(COLUMNS * CELL, rows * CELL);
   for (u32 k = 0; k <= MESH_KIND_COUNT; ++k) {
     const auto vs = testing::range_vertices(set, set.ranges[k]);
     const usize drawn = draw_cell(sheet, vs, static_cast<int>(k % COLUMNS), static_cast<int>(k / COLUMNS));
@@ -116,14 +143,35 @@ void draw_set(const MeshSet& set, const std::string& file) {
       EXPECT_GT(drawn, 64u) << "kind " << k;
     }
   }
-  const std::string path = std::string(WQ_BUILD_DIR) + "/" + file;
-  ASSERT_NE(stbi_write_png(path.c_str(), sheet.width, sheet.height, 3, sheet.rgb.data(), sheet.width * 3), 0)
-      << path;
+  write_sheet(sheet, file);
+}
+
+// The detailed structures, settlements and landmarks, each in a large cell.
+void draw_kinds(const MeshSet& set, std::span<const Mesh> kinds, const View& view, const std::string& file) {
+  const int rows = static_cast<int>((kinds.size() + BIG_COLUMNS - 1) / BIG_COLUMNS);
+  Sheet sheet = blank_sheet(BIG_COLUMNS * BIG_CELL, rows * BIG_CELL);
+  for (usize i = 0; i < kinds.size(); ++i) {
+    const auto vs = testing::kind_vertices(set, kinds[i]);
+    ASSERT_FALSE(vs.empty()) << mesh_name(kinds[i]);
+    const usize drawn = draw_cell(sheet, vs, static_cast<int>(i % BIG_COLUMNS), static_cast<int>(i / BIG_COLUMNS),
+                                  view, BIG_CELL);
+    EXPECT_GT(drawn, 256u) << mesh_name(kinds[i]);
+  }
+  write_sheet(sheet, file);
 }
 
 TEST(MeshGallery, LowSet) { draw_set(build_all_meshes(false), "mesh_gallery_low.png"); }
 
 TEST(MeshGallery, HighSet) { draw_set(build_all_meshes(true), "mesh_gallery_high.png"); }
+
+TEST(MeshGallery, DetailedStructures) {
+  static constexpr Mesh KINDS[] = {
+      Mesh::DefensePost, Mesh::SamLauncher, Mesh::SamBattery,
+  };
+  const MeshSet set = build_all_meshes(true);
+  draw_kinds(set, KINDS, FRONT, "mesh_gallery_structures_front.png");
+  draw_kinds(set, KINDS, TOP, "mesh_gallery_structures_top.png");
+}
 
 }  // namespace
 }  // namespace wq::render

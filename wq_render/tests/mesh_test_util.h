@@ -60,4 +60,31 @@ inline usize downward_faces(std::span<const MeshVertex> vs) {
   return n;
 }
 
+// How many of the triangles [first, first + count) of a triangle-ordered vertex list fail to look
+// away from `inside`: 0 for the faces of a closed part built round that point.
+inline usize faces_not_away(std::span<const MeshVertex> vs, usize first, usize count, Point3 inside) {
+  usize wrong = 0;
+  for (usize t = first; t < first + count; ++t) {
+    const Point3 mid = (pos(vs[3 * t]) + pos(vs[3 * t + 1]) + pos(vs[3 * t + 2])) * (1.0f / 3.0f);
+    if (!(dot(nrm(vs[3 * t]), mid - inside) > 0)) ++wrong;
+  }
+  return wrong;
+}
+
+// The middle of the bounds of the triangles [first, first + count).
+inline Point3 middle(std::span<const MeshVertex> vs, usize first, usize count) {
+  const Bounds b = bounds(vs.subspan(3 * first, 3 * count));
+  return (b.min + b.max) * 0.5f;
+}
+
+// How many normals of the list are not of unit length.
+inline usize non_unit_normals(std::span<const MeshVertex> vs) {
+  usize n = 0;
+  for (const MeshVertex& v : vs) {
+    const Point3 m = nrm(v);
+    if (std::abs(dot(m, m) - 1) > 1e-5f) ++n;
+  }
+  return n;
+}
+
 }  // namespace wq::render::testing
