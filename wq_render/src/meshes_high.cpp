@@ -5,6 +5,9 @@
 #include <array>
 
 #include "wq_render/meshes_high/defence_sites.h"
+#include "wq_render/meshes_high/forts.h"
+#include "wq_render/meshes_high/ports.h"
+#include "wq_render/meshes_high/settlements.h"
 #include "wq_render/meshes_high/supplycrate.h"
 #include "wq_render/meshes_low.h"
 
@@ -60,6 +63,18 @@ bool high_set_keeps_bottoms(Mesh kind) {
 bool build_high_mesh(MeshBuilder& b, Mesh kind) {
   b.skip_bottoms = !high_set_keeps_bottoms(kind);
   switch (kind) {
+    case Mesh::City: build_city_mesh(b); return true;
+    case Mesh::Port: build_port_mesh(b); return true;
+    case Mesh::Town: build_town_mesh(b); return true;
+    case Mesh::Metropolis: build_metropolis_mesh(b); return true;
+    case Mesh::Hamlet: build_hamlet_mesh(b); return true;
+    case Mesh::TownLarge: build_town_large_mesh(b); return true;
+    case Mesh::Megacity: build_megacity_mesh(b); return true;
+    case Mesh::PortLarge: build_port_large_mesh(b); return true;
+    case Mesh::Harbour: build_harbour_mesh(b); return true;
+    case Mesh::Fort: build_fort_mesh(b); return true;
+    case Mesh::Citadel: build_citadel_mesh(b); return true;
+    case Mesh::Camp: build_camp_mesh(b); return true;
     case Mesh::DefensePost: build_defense_post_mesh(b); return true;
     case Mesh::SamLauncher: build_sam_launcher_mesh(b); return true;
     case Mesh::SamBattery: build_sam_battery_mesh(b); return true;

@@ -166,7 +166,9 @@ TEST(MeshGallery, HighSet) { draw_set(build_all_meshes(true), "mesh_gallery_high
 
 TEST(MeshGallery, DetailedStructures) {
   static constexpr Mesh KINDS[] = {
-      Mesh::DefensePost, Mesh::SamLauncher, Mesh::SamBattery,
+      Mesh::Hamlet,      Mesh::City,        Mesh::Town,       Mesh::TownLarge, Mesh::Metropolis, Mesh::Megacity,
+      Mesh::Port, Mesh::PortLarge,   Mesh::Harbour,     Mesh::Fort,       Mesh::Camp,      Mesh::Citadel,    Mesh::DefensePost,
+      Mesh::SamLauncher, Mesh::SamBattery,
   };
   const MeshSet set = build_all_meshes(true);
   draw_kinds(set, KINDS, FRONT, "mesh_gallery_structures_front.png");

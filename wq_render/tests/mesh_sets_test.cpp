@@ -232,19 +232,29 @@ TEST(MeshSets, BothSetsShareTheSetBuiltKinds) {
 }
 
 TEST(MeshSets, HighSetKeepsLowMeshesWhereNoDetailedBuilderExists) {
-  // City has no detailed builder yet: the high set holds the low City, bottoms and all, and the
-  // settlements still share it.
-  const auto lo = kind_vertices(low_set(), Mesh::City);
-  const auto hi = kind_vertices(high_set(), Mesh::City);
+  // Factory has no detailed builder yet: the high set holds the low Factory, bottoms and all, and
+  // the kinds that the low set draws as a Factory still share it.
+  const auto lo = kind_vertices(low_set(), Mesh::Factory);
+  const auto hi = kind_vertices(high_set(), Mesh::Factory);
   ASSERT_EQ(lo.size(), hi.size());
   EXPECT_EQ(std::memcmp(lo.data(), hi.data(), lo.size() * sizeof(MeshVertex)), 0);
-  EXPECT_EQ(high_set().range(Mesh::Town), high_set().range(Mesh::City));
+  EXPECT_EQ(high_set().range(Mesh::FactoryLarge), high_set().range(Mesh::Factory));
   EXPECT_EQ(triangles(high_set(), Mesh::Fortress), 116u);
   // Kinds with a detailed builder get it.
   EXPECT_EQ(triangles(high_set(), Mesh::SupplyCrate), 62u);
   EXPECT_EQ(triangles(high_set(), Mesh::Soot), 192u);
   EXPECT_EQ(high_set().range(Mesh::Wake).index_count, 15u);
   EXPECT_EQ(high_set().shadow_range().first_index + 60, high_set().indices.size());
+}
+
+TEST(MeshSets, HighSetHoldsEveryDetailedBuild) {
+  // Every kind that the dispatcher builds has exactly its builder's triangles in the high set, so
+  // the set grows by the sum of the detailed builders.
+  for (u32 k = 0; k < MESH_KIND_COUNT; ++k) {
+    MeshBuilder b;
+    if (!build_high_mesh(b, static_cast<Mesh>(k))) continue;
+    EXPECT_EQ(high_set().ranges[k].index_count, b.indices.size()) << mesh_name(static_cast<Mesh>(k));
+  }
 }
 
 TEST(MeshDispatch, SetsBottomsAndDeclines) {

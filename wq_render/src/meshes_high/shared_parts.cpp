@@ -8,6 +8,17 @@
 
 namespace wq::render {
 
+std::vector<std::array<f32, 2>> regular_polygon(u32 count, f32 r, f32 first_degrees) {
+  constexpr f32 DEGREE = 0.017453292f;
+  std::vector<std::array<f32, 2>> out;
+  const f32 step = 360.0f / static_cast<f32>(count);
+  for (u32 k = 0; k < count; ++k) {
+    const f32 a = (first_degrees + step * static_cast<f32>(k)) * DEGREE;
+    out.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return out;
+}
+
 void add_flat_quad(MeshBuilder& b, f32 x0, f32 z0, f32 x1, f32 z1, f32 y, Rgb colour, f32 tint) {
   const Point3 below{(x0 + x1) / 2, y - 1, (z0 + z1) / 2};
   add_quad(b, {x0, y, z0}, {x1, y, z0}, {x1, y, z1}, {x0, y, z1}, below, colour, tint);

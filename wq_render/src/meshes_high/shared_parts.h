@@ -2,7 +2,9 @@
 // Small builders that many detailed meshes share: the layout hash that varies a settlement from
 // a fixed seed, flat quads, and the dome, loft, parked jet, timber jetty and conifer.
 
+#include <array>
 #include <span>
+#include <vector>
 
 #include "wq_render/meshes.h"
 
@@ -31,8 +33,15 @@ inline u32 layout_draw(u32& state) {
 // The fraction of a draw's value, (value >> 8) · 2⁻²⁴, in [0, 1).
 inline f32 draw_unit(u32 value) { return static_cast<f32>(value >> 8) * (1.0f / 16777216.0f); }
 
+// One draw's fraction.
+inline f32 draw_next_unit(u32& state) { return draw_unit(layout_draw(state)); }
+
 // A factor between a and b for the fraction u, in f32 with (b − a) as the f32 difference.
 inline f32 between(f32 u, f32 a, f32 b) { return a + u * (b - a); }
+
+// The `count` corners (x, z) of a regular polygon of radius r round the origin, the first at
+// `first_degrees` from +x toward +z.
+std::vector<std::array<f32, 2>> regular_polygon(u32 count, f32 r, f32 first_degrees);
 
 // --- Flat pieces.
 
