@@ -6,9 +6,11 @@
 
 #include "wq_render/meshes_high/defence_sites.h"
 #include "wq_render/meshes_high/forts.h"
+#include "wq_render/meshes_high/landmarks.h"
 #include "wq_render/meshes_high/ports.h"
 #include "wq_render/meshes_high/settlements.h"
 #include "wq_render/meshes_high/supplycrate.h"
+#include "wq_render/meshes_high/works.h"
 #include "wq_render/meshes_low.h"
 
 namespace wq::render {
@@ -65,6 +67,7 @@ bool build_high_mesh(MeshBuilder& b, Mesh kind) {
   switch (kind) {
     case Mesh::City: build_city_mesh(b); return true;
     case Mesh::Port: build_port_mesh(b); return true;
+    case Mesh::Airport: build_airport_mesh(b); return true;
     case Mesh::Town: build_town_mesh(b); return true;
     case Mesh::Metropolis: build_metropolis_mesh(b); return true;
     case Mesh::Hamlet: build_hamlet_mesh(b); return true;
@@ -75,6 +78,19 @@ bool build_high_mesh(MeshBuilder& b, Mesh kind) {
     case Mesh::Fort: build_fort_mesh(b); return true;
     case Mesh::Citadel: build_citadel_mesh(b); return true;
     case Mesh::Camp: build_camp_mesh(b); return true;
+    case Mesh::RailYard: build_rail_yard_mesh(b); return true;
+    case Mesh::ArmsHall: build_arms_hall_mesh(b); return true;
+    case Mesh::FoundryStack: build_foundry_stack_mesh(b); return true;
+    case Mesh::ObservatoryDome: build_observatory_dome_mesh(b); return true;
+    case Mesh::PatentHall: build_patent_hall_mesh(b); return true;
+    case Mesh::ScrapYard: build_scrap_yard_mesh(b); return true;
+    case Mesh::Pyramid: build_pyramid_mesh(b); return true;
+    case Mesh::Pylon: build_pylon_mesh(b); return true;
+    case Mesh::Gondola: build_gondola_mesh(b); return true;
+    case Mesh::WingedHall: build_winged_hall_mesh(b); return true;
+    case Mesh::ParadeSquare: build_parade_square_mesh(b); return true;
+    case Mesh::WingBanner: build_wing_banner_mesh(b); return true;
+    case Mesh::TriremeSheds: build_trireme_sheds_mesh(b); return true;
     case Mesh::DefensePost: build_defense_post_mesh(b); return true;
     case Mesh::SamLauncher: build_sam_launcher_mesh(b); return true;
     case Mesh::SamBattery: build_sam_battery_mesh(b); return true;

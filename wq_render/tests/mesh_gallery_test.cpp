@@ -168,7 +168,9 @@ TEST(MeshGallery, DetailedStructures) {
   static constexpr Mesh KINDS[] = {
       Mesh::Hamlet,      Mesh::City,        Mesh::Town,       Mesh::TownLarge, Mesh::Metropolis, Mesh::Megacity,
       Mesh::Port, Mesh::PortLarge,   Mesh::Harbour,     Mesh::Fort,       Mesh::Camp,      Mesh::Citadel,    Mesh::DefensePost,
-      Mesh::SamLauncher, Mesh::SamBattery,
+      Mesh::SamLauncher, Mesh::SamBattery, Mesh::Airport, Mesh::RailYard, Mesh::ArmsHall, Mesh::FoundryStack,
+      Mesh::ObservatoryDome, Mesh::PatentHall, Mesh::ScrapYard, Mesh::Pyramid, Mesh::Pylon, Mesh::Gondola,
+      Mesh::WingedHall, Mesh::ParadeSquare, Mesh::WingBanner, Mesh::TriremeSheds,
   };
   const MeshSet set = build_all_meshes(true);
   draw_kinds(set, KINDS, FRONT, "mesh_gallery_structures_front.png");
