@@ -16,14 +16,9 @@ namespace {
 
 using testing::bounds;
 using testing::faces_not_away;
+using testing::high_kind;
 using testing::middle;
 using testing::nrm;
-
-std::vector<MeshVertex> high_kind(Mesh kind) {
-  MeshBuilder b;
-  EXPECT_TRUE(build_high_mesh(b, kind)) << mesh_name(kind);
-  return b.vertices;
-}
 
 void expect_near(Point3 got, Point3 want, f32 tolerance) {
   EXPECT_NEAR(got.x, want.x, tolerance);

@@ -15,15 +15,9 @@ namespace {
 
 using testing::bounds;
 using testing::faces_not_away;
+using testing::high_kind;
 using testing::middle;
 using testing::nrm;
-
-std::vector<MeshVertex> high_kind(Mesh kind, bool* skip_bottoms = nullptr) {
-  MeshBuilder b;
-  EXPECT_TRUE(build_high_mesh(b, kind)) << mesh_name(kind);
-  if (skip_bottoms) *skip_bottoms = b.skip_bottoms;
-  return b.vertices;
-}
 
 TEST(MeshLandmarks, CountsAndExtents) {
   struct Case {

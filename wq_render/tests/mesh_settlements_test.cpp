@@ -19,14 +19,9 @@ namespace {
 
 using testing::bounds;
 using testing::faces_not_away;
+using testing::high_kind;
 using testing::middle;
 using testing::nrm;
-
-std::vector<MeshVertex> high_kind(Mesh kind) {
-  MeshBuilder b;
-  EXPECT_TRUE(build_high_mesh(b, kind)) << mesh_name(kind);
-  return b.vertices;
-}
 
 TEST(MeshSettlements, CountsAndExtents) {
   struct Case {

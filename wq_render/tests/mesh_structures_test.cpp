@@ -15,16 +15,11 @@ namespace {
 
 using testing::bounds;
 using testing::faces_not_away;
+using testing::high_kind;
 using testing::middle;
 using testing::nrm;
 
 // The kind as the dispatcher builds it into a fresh builder.
-std::vector<MeshVertex> high_kind(Mesh kind) {
-  MeshBuilder b;
-  EXPECT_TRUE(build_high_mesh(b, kind)) << mesh_name(kind);
-  return b.vertices;
-}
-
 struct Count {
   Mesh kind;
   usize triangles;

@@ -7,7 +7,10 @@
 #include <span>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "wq_render/meshes.h"
+#include "wq_render/meshes_high.h"
 
 namespace wq::render::testing {
 
@@ -33,6 +36,15 @@ std::vector<MeshVertex> built(F&& build, bool skip_bottoms = false) {
   MeshBuilder b;
   b.skip_bottoms = skip_bottoms;
   build(b);
+  return b.vertices;
+}
+
+// The kind as the dispatcher builds it into a fresh builder; `skip_bottoms` receives the flag the
+// dispatcher set.
+inline std::vector<MeshVertex> high_kind(Mesh kind, bool* skip_bottoms = nullptr) {
+  MeshBuilder b;
+  EXPECT_TRUE(build_high_mesh(b, kind)) << mesh_name(kind);
+  if (skip_bottoms) *skip_bottoms = b.skip_bottoms;
   return b.vertices;
 }
 

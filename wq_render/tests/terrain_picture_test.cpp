@@ -142,6 +142,24 @@ std::array<u8, 4> pixel(const Picture& p, ScreenPoint s) {
                 static_cast<u32>(std::clamp<f32>(std::floor(s.y), 0, p.height - 1.0f)));
 }
 
+// How many pixels within `reach` of s differ by more than 8 in a channel between two pictures of
+// one size.
+usize pixels_changed(const Picture& a, const Picture& b, ScreenPoint s, int reach) {
+  usize n = 0;
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const f32 x = s.x + dx, y = s.y + dy;
+      if (x < 0 || y < 0 || x >= a.width || y >= a.height) continue;
+      const auto p = pixel(a, {x, y}), q = pixel(b, {x, y});
+      for (usize c = 0; c < 3; ++c)
+        if (std::abs(int{p[c]} - int{q[c]}) > 8) {
+          ++n;
+          break;
+        }
+    }
+  return n;
+}
+
 // The water colour of an inland lake `shore` tiles from land, for every value of the
 // broad ocean noise.
 std::pair<Rgb, Rgb> lake_colour_range(f64 shore) {
@@ -378,20 +396,59 @@ TEST_F(TerrainPictureTest, GalleryOfEveryLowMeshOnAFlatMap) {
   save(gallery, "mesh_gallery_low_on_ground.png");
 
   for (const auto& [kind, at] : placed) {
-    const ScreenPoint s = centre_of(r, cam, w, h, at.x, at.z);
-    usize changed = 0;
-    for (int dy = -30; dy <= 30; ++dy)
-      for (int dx = -30; dx <= 30; ++dx) {
-        const f32 x = s.x + dx, y = s.y + dy;
-        if (x < 0 || y < 0 || x >= w || y >= h) continue;
-        const auto a = pixel(ground, {x, y}), b = pixel(gallery, {x, y});
-        for (usize c = 0; c < 3; ++c)
-          if (std::abs(int{a[c]} - int{b[c]}) > 8) {
-            ++changed;
-            break;
-          }
-      }
+    const usize changed = pixels_changed(ground, gallery, centre_of(r, cam, w, h, at.x, at.z), 30);
     EXPECT_GT(changed, 4u) << "kind " << kind << " (" << mesh_name(static_cast<Mesh>(kind)) << ") is not seen";
+  }
+}
+
+TEST_F(TerrainPictureTest, AFixtureTownInDetailedModels) {
+  // One structure of each detailed settlement, port, fort, site, prop and landmark kind, laid out
+  // like a town on flat land, drawn once with the plain models and once with the detailed ones.
+  static constexpr Mesh KINDS[] = {
+      Mesh::Hamlet,      Mesh::City,       Mesh::Town,         Mesh::TownLarge,       Mesh::Metropolis,
+      Mesh::Megacity,    Mesh::Port,       Mesh::PortLarge,    Mesh::Harbour,         Mesh::Airport,
+      Mesh::Fort,        Mesh::Camp,       Mesh::Citadel,      Mesh::DefensePost,     Mesh::SamLauncher,
+      Mesh::SamBattery,  Mesh::RailYard,   Mesh::ArmsHall,     Mesh::FoundryStack,    Mesh::ObservatoryDome,
+      Mesh::PatentHall,  Mesh::ScrapYard,  Mesh::Pyramid,      Mesh::Pylon,           Mesh::Gondola,
+      Mesh::WingedHall,  Mesh::ParadeSquare, Mesh::WingBanner, Mesh::TriremeSheds,
+  };
+  constexpr u32 COLUMNS = 6, CELL = 5;
+  const u32 count = static_cast<u32>(std::size(KINDS));
+  const u32 rows = (count + COLUMNS - 1) / COLUMNS;
+  const u32 mw = COLUMNS * CELL + 4, mh = rows * CELL + 4;
+  Renderer r = create_renderer(gpu_, gpu::TextureFormat::Rgba8UnormSrgb);
+  r.upload_map(mw, mh, std::vector<u8>(usize{mw} * mh, 0x82));  // flat land, 0.56 high
+  r.art_pixel_size = 0.0f;
+  std::vector<Instance> list;
+  std::vector<Vec3> placed;
+  for (u32 k = 0; k < count; ++k) {
+    Instance i;
+    i.position = {static_cast<f32>(2 + (k % COLUMNS) * CELL) + CELL / 2.0f, 0.56f,
+                  static_cast<f32>(2 + (k / COLUMNS) * CELL) + CELL / 2.0f};
+    // The gondola hangs from its cable above the ground.
+    if (KINDS[k] == Mesh::Gondola) i.position.y += 1.0f;
+    i.yaw = 0.4f;
+    i.colour = {0.25f, 0.5f, 0.95f, 1.0f};
+    i.scale = 1.6f;
+    i.mesh = mesh_number(KINDS[k]);
+    list.push_back(i);
+    placed.push_back(i.position);
+  }
+  Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
+  const FrameView view = view_of(cam);
+  const u32 w = 1280, h = 800;
+  const Picture ground = frame(r, w, h, view);
+  r.set_instances(list);
+  const Picture plain = frame(r, w, h, view);
+  r.load_meshes(true);
+  const Picture detailed = frame(r, w, h, view);
+  save(detailed, "fixture_town_detailed.png");
+  save(plain, "fixture_town_plain.png");
+
+  for (u32 k = 0; k < count; ++k) {
+    const ScreenPoint s = centre_of(r, cam, w, h, placed[k].x, placed[k].z);
+    EXPECT_GT(pixels_changed(ground, detailed, s, 24), 30u) << mesh_name(KINDS[k]) << " is not seen";
+    EXPECT_GT(pixels_changed(plain, detailed, s, 24), 10u) << mesh_name(KINDS[k]) << " looks as in the plain set";
   }
 }
 
