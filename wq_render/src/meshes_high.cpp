@@ -4,11 +4,23 @@
 
 #include <array>
 
+#include "wq_render/meshes_high/addons.h"
+#include "wq_render/meshes_high/airlift.h"
+#include "wq_render/meshes_high/airport.h"
+#include "wq_render/meshes_high/defence_picks.h"
 #include "wq_render/meshes_high/defence_sites.h"
+#include "wq_render/meshes_high/fortress.h"
 #include "wq_render/meshes_high/forts.h"
+#include "wq_render/meshes_high/heritage.h"
+#include "wq_render/meshes_high/industry.h"
+#include "wq_render/meshes_high/invaders.h"
 #include "wq_render/meshes_high/landmarks.h"
+#include "wq_render/meshes_high/missiles.h"
 #include "wq_render/meshes_high/ports.h"
+#include "wq_render/meshes_high/satellites.h"
+#include "wq_render/meshes_high/science_sites.h"
 #include "wq_render/meshes_high/settlements.h"
+#include "wq_render/meshes_high/ships.h"
 #include "wq_render/meshes_high/supplycrate.h"
 #include "wq_render/meshes_high/works.h"
 #include "wq_render/meshes_low.h"
@@ -93,8 +105,53 @@ bool build_high_mesh(MeshBuilder& b, Mesh kind) {
     case Mesh::TriremeSheds: build_trireme_sheds_mesh(b); return true;
     case Mesh::DefensePost: build_defense_post_mesh(b); return true;
     case Mesh::SamLauncher: build_sam_launcher_mesh(b); return true;
+    case Mesh::AirportLarge: build_airport_large_mesh(b); return true;
     case Mesh::SamBattery: build_sam_battery_mesh(b); return true;
+    case Mesh::MissileSilo: build_missile_silo_mesh(b); return true;
+    case Mesh::SiloComplex: build_silo_complex_mesh(b); return true;
+    case Mesh::Warship: build_warship_mesh(b); return true;
+    case Mesh::TransportBoat: build_transport_boat_mesh(b); return true;
+    case Mesh::TradeShip: build_trade_ship_mesh(b); return true;
+    case Mesh::FactoryLarge: build_factory_large_mesh(b); return true;
     case Mesh::Wake: build_wake_mesh(b); return true;
+    case Mesh::Contrail: build_contrail_mesh(b); return true;
+    case Mesh::ReactorLarge: build_reactor_large_mesh(b); return true;
+    case Mesh::MissileTruck: build_missile_truck_mesh(b); return true;
+    case Mesh::Laboratory: build_laboratory_mesh(b); return true;
+    case Mesh::LaunchPad: build_launch_pad_mesh(b); return true;
+    case Mesh::SatIntel: build_sat_intel_mesh(b); return true;
+    case Mesh::SatLaser: build_sat_laser_mesh(b); return true;
+    case Mesh::SatBeam: build_sat_beam_mesh(b); return true;
+    case Mesh::Fortress: build_fortress_mesh(b); return true;
+    case Mesh::FortressTurret: build_fortress_turret_mesh(b); return true;
+    case Mesh::FortressBarrel: build_fortress_barrel_mesh(b); return true;
+    case Mesh::FortressTreads: build_fortress_treads_mesh(b); return true;
+    case Mesh::Rampart: build_rampart_mesh(b); return true;
+    case Mesh::GunTurret: build_gun_turret_mesh(b); return true;
+    case Mesh::ChargeDrum: build_charge_drum_mesh(b); return true;
+    case Mesh::RadarDish: build_radar_dish_mesh(b); return true;
+    case Mesh::FlakQuad: build_flak_quad_mesh(b); return true;
+    case Mesh::SamRack: build_sam_rack_mesh(b); return true;
+    case Mesh::Barracks: build_barracks_mesh(b); return true;
+    case Mesh::ExchangeDome: build_exchange_dome_mesh(b); return true;
+    case Mesh::BlastDoors: build_blast_doors_mesh(b); return true;
+    case Mesh::Cranes: build_cranes_mesh(b); return true;
+    case Mesh::CoastGuns: build_coast_guns_mesh(b); return true;
+    case Mesh::DryDock: build_dry_dock_mesh(b); return true;
+    case Mesh::HangarArches: build_hangar_arches_mesh(b); return true;
+    case Mesh::SecondRunway: build_second_runway_mesh(b); return true;
+    case Mesh::CargoPlane: build_cargo_plane_mesh(b); return true;
+    case Mesh::RailLoader: build_rail_loader_mesh(b); return true;
+    case Mesh::BlastCap: build_blast_cap_mesh(b); return true;
+    case Mesh::MagazineBunker: build_magazine_bunker_mesh(b); return true;
+    case Mesh::Trireme: build_trireme_mesh(b); return true;
+    case Mesh::Bomber: build_bomber_mesh(b); return true;
+    case Mesh::BomberHangarDoor: build_bomber_hangar_door_mesh(b); return true;
+    case Mesh::Airlifter: build_airlifter_mesh(b); return true;
+    case Mesh::Canopy: build_canopy_mesh(b); return true;
+    case Mesh::Saucer: build_saucer_mesh(b); return true;
+    case Mesh::DropPod: build_drop_pod_mesh(b, true); return true;
+    case Mesh::Pillar: build_pillar_mesh(b); return true;
     case Mesh::Soot: build_soot_mesh(b); return true;
     case Mesh::Leader: build_figure_mesh(b, false); return true;
     case Mesh::Sister: build_figure_mesh(b, true); return true;

@@ -502,13 +502,6 @@ void build_saucer_low(MeshBuilder& b) {
   }
 }
 
-void build_drop_pod_low(MeshBuilder& b) {
-  const DropPodProfile profile = drop_pod_profile(false);
-  add_lathe(b, profile.points, profile.styles, 6);
-  add_drop_pod_vanes(b);
-  add_drop_pod_legs(b);
-}
-
 }  // namespace
 
 // --- Figures
@@ -596,7 +589,7 @@ bool build_own_mesh(MeshBuilder& b, Mesh kind) {
     case Mesh::Canopy: build_canopy_low_mesh(b); return true;
     case Mesh::PassFlag: build_pass_flag(b); return true;
     case Mesh::Saucer: build_saucer_low(b); return true;
-    case Mesh::DropPod: build_drop_pod_low(b); return true;
+    case Mesh::DropPod: build_drop_pod_mesh(b, false); return true;
     case Mesh::Pillar: build_pillar_low(b); return true;
     case Mesh::SupplyCrate: build_crate_low_mesh(b); return true;
     default: return false;

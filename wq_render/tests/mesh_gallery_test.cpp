@@ -2,7 +2,9 @@
 // culled, so a face that looks inward shows as a hole. The contact sheets are written to the build
 // folder (mesh_gallery_low.png, mesh_gallery_high.png: kinds in number order, eleven a row, the
 // blob-shadow disc last; mesh_gallery_structures_front.png and _top.png: the detailed settlements,
-// sites and landmarks larger, from the front and from straight above) for a person to look at.
+// sites and landmarks larger, from the front and from straight above; mesh_gallery_units_front.png
+// and _top.png the same for the vehicles, ships, aircraft, invaders, pick decorations and add-ons)
+// for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,23 @@ TEST(MeshGallery, DetailedStructures) {
   const MeshSet set = build_all_meshes(true);
   draw_kinds(set, KINDS, FRONT, "mesh_gallery_structures_front.png");
   draw_kinds(set, KINDS, TOP, "mesh_gallery_structures_top.png");
+}
+
+TEST(MeshGallery, DetailedUnitsAndAddOns) {
+  static constexpr Mesh KINDS[] = {
+      Mesh::MissileSilo,    Mesh::SiloComplex,  Mesh::MissileTruck,   Mesh::TradeShip,    Mesh::TransportBoat,
+      Mesh::Warship,        Mesh::AirportLarge, Mesh::FactoryLarge,   Mesh::ReactorLarge, Mesh::Laboratory,
+      Mesh::LaunchPad,      Mesh::SatIntel,     Mesh::SatLaser,       Mesh::SatBeam,      Mesh::Fortress,
+      Mesh::FortressTurret, Mesh::FortressBarrel, Mesh::FortressTreads, Mesh::Rampart,    Mesh::GunTurret,
+      Mesh::ChargeDrum,     Mesh::RadarDish,    Mesh::FlakQuad,       Mesh::SamRack,      Mesh::Saucer,
+      Mesh::DropPod,        Mesh::Pillar,       Mesh::Trireme,        Mesh::Bomber,       Mesh::BomberHangarDoor,
+      Mesh::Airlifter,      Mesh::Canopy,       Mesh::Barracks,       Mesh::ExchangeDome, Mesh::BlastDoors,
+      Mesh::Cranes,         Mesh::CoastGuns,    Mesh::DryDock,        Mesh::HangarArches, Mesh::SecondRunway,
+      Mesh::CargoPlane,     Mesh::RailLoader,   Mesh::BlastCap,       Mesh::MagazineBunker,
+  };
+  const MeshSet set = build_all_meshes(true);
+  draw_kinds(set, KINDS, FRONT, "mesh_gallery_units_front.png");
+  draw_kinds(set, KINDS, TOP, "mesh_gallery_units_top.png");
 }
 
 }  // namespace

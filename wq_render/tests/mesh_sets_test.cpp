@@ -233,14 +233,15 @@ TEST(MeshSets, BothSetsShareTheSetBuiltKinds) {
 
 TEST(MeshSets, HighSetKeepsLowMeshesWhereNoDetailedBuilderExists) {
   // Factory has no detailed builder yet: the high set holds the low Factory, bottoms and all, and
-  // the kinds that the low set draws as a Factory still share it.
+  // Reactor, which the low set draws as a Factory and which has no detailed builder either, still
+  // shares it.
   const auto lo = kind_vertices(low_set(), Mesh::Factory);
   const auto hi = kind_vertices(high_set(), Mesh::Factory);
   ASSERT_EQ(lo.size(), hi.size());
   EXPECT_EQ(std::memcmp(lo.data(), hi.data(), lo.size() * sizeof(MeshVertex)), 0);
-  EXPECT_EQ(high_set().range(Mesh::FactoryLarge), high_set().range(Mesh::Factory));
-  EXPECT_EQ(triangles(high_set(), Mesh::Fortress), 116u);
+  EXPECT_EQ(high_set().range(Mesh::Reactor), high_set().range(Mesh::Factory));
   // Kinds with a detailed builder get it.
+  EXPECT_EQ(triangles(high_set(), Mesh::Warship), 414u);
   EXPECT_EQ(triangles(high_set(), Mesh::SupplyCrate), 62u);
   EXPECT_EQ(triangles(high_set(), Mesh::Soot), 192u);
   EXPECT_EQ(high_set().range(Mesh::Wake).index_count, 15u);
@@ -269,8 +270,8 @@ TEST(MeshDispatch, SetsBottomsAndDeclines) {
       {Mesh::PassFlag, false, true, 0},
       {Mesh::ReachBand, false, false, 0},   // ground paint keeps its faces
       {Mesh::Disc, false, false, 0},
-      {Mesh::Warship, false, true, 0},      // no detailed builder yet
-      {Mesh::Saucer, false, false, 0},
+      {Mesh::City, false, true, 0},         // no detailed builder yet
+      {Mesh::Warship, true, true, 414},
       {Mesh::Leader, true, true, 184},
       {Mesh::Sister, true, true, 242},
       {Mesh::Wake, true, true, 5},

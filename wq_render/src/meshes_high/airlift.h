@@ -1,5 +1,5 @@
 #pragma once
-// The airlift's shared mesh helpers and its plain (low-detail) plane and canopy.
+// The airlift's shared mesh helpers, its plain (low-detail) plane and canopy and the detailed ones.
 
 #include <array>
 #include <optional>
@@ -27,5 +27,12 @@ void add_shroud_lines(MeshBuilder& b);
 void build_airlifter_low_mesh(MeshBuilder& b);
 // The plain Canopy: a six-sided parachute, its lines and an olive load (18 triangles).
 void build_canopy_low_mesh(MeshBuilder& b);
+
+// The detailed Airlifter: a four-engined high-wing transport with its rear ramp lowered, cockpit
+// glazing, a dark belly, sponsons with the main gear, fin markings and translucent propeller discs.
+void build_airlifter_mesh(MeshBuilder& b);
+// The detailed Canopy: an eight-sided parachute with a hollow underside, its lines and a supply box
+// (46 triangles).
+void build_canopy_mesh(MeshBuilder& b);
 
 }  // namespace wq::render

@@ -1,9 +1,12 @@
-// The invaders' drop pod parts.
+// The SAM Launcher pick decorations and the invaders' drop pod and pillar.
 
 #include "wq_render/meshes_high/invaders.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "wq_render/meshes_high/parts.h"
+#include "wq_render/meshes_high/shared_parts.h"
 
 namespace wq::render {
 
@@ -18,6 +21,15 @@ constexpr LatheStyle VIOLET{{0.52f, 0.34f, 0.78f}, 0};
 constexpr LatheStyle STEEL{{0.62f, 0.64f, 0.68f}, 0};
 constexpr Rgb POD_VIOLET{0.52f, 0.34f, 0.78f};
 constexpr Rgb LEG_VIOLET{0.28f, 0.17f, 0.43f};
+constexpr Rgb STEEL_GREY{0.62f, 0.64f, 0.68f};
+constexpr Rgb DARK{0.2f, 0.2f, 0.22f};
+constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
+constexpr Rgb ROD_GREY{0.434f, 0.448f, 0.476f};
+constexpr Rgb MARBLE{0.93f, 0.92f, 0.88f};
+
+// The frame whose y axis leans from the vertical by `lean` radians towards the horizontal direction
+// at `heading` (from +x towards +z).
+Transform leaning(f32 heading, f32 lean) { return Transform::yaw(heading) * Transform::rotation_z(-lean); }
 
 f32 lathe_angle(u32 i, u32 n) { return i == n ? 0.0f : static_cast<f32>(i) / static_cast<f32>(n) * TAU; }
 
@@ -128,6 +140,82 @@ void add_drop_pod_legs(MeshBuilder& b) {
       add_triangle(b, f0, t1, t0, ref, LEG_VIOLET, 0);
     }
   }
+}
+
+void build_radar_dish_mesh(MeshBuilder& b) {
+  // Three tripod legs from feet at radius 0.2 up to the head, the first in the x-y plane.
+  const Transform first_leg =
+      Transform::from_axes({0.992809f, 0.119712f, 0}, {-0.119712f, 0.992809f, 0}, {0, 0, 1}, {0.12518f, 0.620505f, 0});
+  for (u32 i = 0; i < 3; ++i) {
+    const Transform leg = Transform::yaw(static_cast<f32>(i) * TAU / 3) * first_leg;
+    add_box(b, leg, {0.025f, 0.625f, 0.025f}, STEEL_GREY, 0);
+  }
+  add_box_turned(b, Transform::yaw(-0.5f), {0, 0.55f, 0}, {0.19f, 0.015f, 0.015f}, {0.527f, 0.544f, 0.578f}, 0);
+  add_cylinder(b, Transform::translation({0, 1.25f, 0}), 0.13f, 0.06f, 6, DARK, 0, STEEL_GREY, 0.6f);
+  // The dish faces +x raised 25 degrees; its feed bar lies across its face and the feed along its axis.
+  const Transform dish = Transform::from_axes({0.422618f, -0.906308f, 0}, {0.906308f, 0.422618f, 0}, {0, 0, 1}, {});
+  add_frustum(b, dish.moved_to({0.02f, 1.43f, 0}), 0.05f, 0.36f, 0.14f, 9, WHITE, 0);
+  add_box_turned(b, dish, {0.146883f, 1.48917f, 0}, {0.36f, 0.012f, 0.012f}, ROD_GREY, 0);
+  add_box_turned(b, dish, {0.310019f, 1.56524f, 0}, {0.025f, 0.18f, 0.025f}, DARK, 0);
+}
+
+void build_flak_quad_mesh(MeshBuilder& b) {
+  add_tube(b, 0.3f, 0.42f, 0, 0.14f, 6, {0.7f, 0.62f, 0.44f}, 0);
+  add_cylinder(b, Transform::identity(), 0.18f, 0.16f, 5, DARK, 0, STEEL_GREY, 0.7f);
+  // Four barrels leaning 30 degrees out along the diagonals (+x −z), (−x −z), (−x +z), (+x +z).
+  for (const auto& [sx, sz] : {std::array{1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+    const f32 heading = std::atan2(sz, sx);
+    const Transform barrel = leaning(heading, PI / 6).moved_to({0.0565685f * sx, 0.16f, 0.0565685f * sz});
+    add_frustum(b, barrel, 0.035f, 0.03f, 0.3f, 4, {0.24f, 0.24f, 0.264f}, 0);
+  }
+}
+
+void build_sam_rack_mesh(MeshBuilder& b) {
+  add_box_at(b, {0, 0.02f, 0}, {0.45f, 0.02f, 0.3f}, {0.6f, 0.6f, 0.58f}, 0);
+  add_box_at(b, {0, 0.1f, 0}, {0.35f, 0.06f, 0.21f}, {0.34f, 0.374f, 0.255f}, 0);
+  // Rails, cradle and missiles along (0.766044, 0.642788, 0), 40 degrees above +x.
+  const Transform raised = Transform::from_axes({0.642788f, -0.766044f, 0}, {0.766044f, 0.642788f, 0}, {0, 0, 1}, {});
+  for (const f32 z : {-0.19f, 0.19f}) {
+    add_box_turned(b, raised, {0.0944924f, 0.339981f, z}, {0.02f, 0.3f, 0.015f}, {0.496f, 0.512f, 0.544f}, 0);
+  }
+  add_box_turned(b, raised, {-0.104679f, 0.172856f, 0}, {0.025f, 0.03f, 0.2f}, ROD_GREY, 0);
+  for (const f32 z : {-0.12f, 0.0f, 0.12f}) {
+    add_cylinder(b, raised.moved_to({-0.164995f, 0.213623f, z}), 0.06f, 0.58f, 5, WHITE, 1, WHITE, 1);
+  }
+}
+
+void build_saucer_mesh(MeshBuilder& b) {
+  constexpr Rgb owner{1, 1, 1};
+  constexpr Rgb lamp{1, 0.95f, 0.62f};
+  add_frustum(b, Transform::identity(), 0.36f, 1, 0.22f, 16, {0.3f, 0.32f, 0.36f}, 0);
+  add_cylinder(b, Transform::translation({0, 0.22f, 0}), 1, 0.08f, 16, owner, 1, owner, 1);
+  add_frustum(b, Transform::translation({0, 0.3f, 0}), 1, 0.5f, 0.14f, 16, owner, 1);
+  add_dome(b, {0, 0.44f, 0}, 0.34f, 3, 16, {0.52f, 0.84f, 0.78f}, 0);
+  // Ten lamps round the rim, each turned to lie along its radius.
+  for (u32 i = 0; i < 10; ++i) {
+    const f32 phi = (static_cast<f32>(i) + 0.5f) / 10 * TAU;
+    add_box(b, Transform::yaw(phi).moved_to({0.98f * std::cos(phi), 0.26f, 0.98f * std::sin(phi)}),
+            {0.1f, 0.03f, 0.06f}, lamp, 0);
+  }
+  // The under-hatch and the engine light, whose undersides show.
+  add_cylinder(b, Transform::identity(), 0.252f, 0.012f, 8, DARK, 0, DARK, 0);
+  add_cylinder(b, Transform::identity(), 0.162f, 0.02f, 8, lamp, 0, lamp, 0);
+}
+
+void build_drop_pod_mesh(MeshBuilder& b, bool detailed) {
+  const DropPodProfile profile = drop_pod_profile(detailed);
+  add_lathe(b, profile.points, profile.styles, detailed ? 12 : 6);
+  add_drop_pod_vanes(b);
+  add_drop_pod_legs(b);
+}
+
+void build_pillar_mesh(MeshBuilder& b) {
+  add_box_at(b, {0, 0.04f, 0}, {0.24f, 0.04f, 0.24f}, MARBLE * 0.92f, 0);
+  add_box_at(b, {0, 0.112f, 0}, {0.192f, 0.032f, 0.192f}, MARBLE * 0.96f, 0);
+  add_cylinder(b, Transform::translation({0, 0.144f, 0}), 0.1375f, 0.05f, 12, MARBLE, 0, MARBLE, 0);
+  add_frustum(b, Transform::translation({0, 0.194f, 0}), 0.11f, 0.0968f, 0.966f, 12, MARBLE, 0);
+  add_frustum(b, Transform::translation({0, 1.16f, 0}), 0.0968f, 0.19f, 0.06f, 12, MARBLE, 0);
+  add_box_at(b, {0, 1.26f, 0}, {0.2f, 0.04f, 0.2f}, MARBLE * 1.03f, 0);
 }
 
 }  // namespace wq::render

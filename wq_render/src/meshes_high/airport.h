@@ -1,0 +1,13 @@
+#pragma once
+// The large airport.
+
+#include "wq_render/meshes.h"
+
+namespace wq::render {
+
+// An airfield: two marked and lit runways, taxiways, an apron with a vaulted terminal and two piers,
+// a control tower, three vaulted hangars, two parked airliners, a small plane, a windsock and two
+// fuel tanks.
+void build_airport_large_mesh(MeshBuilder& b);
+
+}  // namespace wq::render
