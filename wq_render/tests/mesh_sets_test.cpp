@@ -270,7 +270,8 @@ TEST(MeshDispatch, SetsBottomsAndDeclines) {
       {Mesh::PassFlag, false, true, 0},
       {Mesh::ReachBand, false, false, 0},   // ground paint keeps its faces
       {Mesh::Disc, false, false, 0},
-      {Mesh::City, false, true, 0},         // no detailed builder yet
+      {Mesh::Factory, false, true, 0},      // no detailed builder yet
+      {Mesh::Plane, false, false, 0},
       {Mesh::Warship, true, true, 414},
       {Mesh::Leader, true, true, 184},
       {Mesh::Sister, true, true, 242},
