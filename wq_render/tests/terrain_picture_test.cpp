@@ -109,6 +109,9 @@ class TerrainPictureTest : public test::GpuTest {
     return test::read_texture(gpu_, t.color);
   }
   void save(const Picture& p, const char* name) { test::save_picture(p, test::picture_dir("terrain") / name); }
+  // Every kind of one mesh set in a grid on flat land, each scaled to about the same size, seen
+  // from above: each shows where it stands.
+  void every_mesh_on_flat_map(bool high, const char* file);
 };
 
 FrameView view_of(const Camera& cam) {
@@ -353,8 +356,8 @@ TEST_F(TerrainPictureTest, CloseUpBorderInkAndTheHoveredTile) {
   EXPECT_GT(lit, 200u);
 }
 
-TEST_F(TerrainPictureTest, GalleryOfEveryLowMeshOnAFlatMap) {
-  const MeshSet low = build_all_meshes(false);
+void TerrainPictureTest::every_mesh_on_flat_map(bool high, const char* file) {
+  const MeshSet set = build_all_meshes(high);
   constexpr u32 COLUMNS = 14, CELL = 8;
   const u32 rows = (MESH_KIND_COUNT + COLUMNS - 1) / COLUMNS;
   const u32 mw = COLUMNS * CELL + 4, mh = rows * CELL + 4;
@@ -365,11 +368,11 @@ TEST_F(TerrainPictureTest, GalleryOfEveryLowMeshOnAFlatMap) {
   std::vector<Instance> list;
   std::vector<std::pair<u32, Vec3>> placed;
   for (u32 k = 0; k < MESH_KIND_COUNT; ++k) {
-    const MeshRange& range = low.ranges[k];
+    const MeshRange& range = set.ranges[k];
     if (range.index_count == 0) continue;
     f32 radius = 0.05f;
     for (u32 i = range.first_index; i < range.first_index + range.index_count; ++i) {
-      const auto& p = low.vertices[static_cast<usize>(low.indices[i] + range.base_vertex)].pos;
+      const auto& p = set.vertices[static_cast<usize>(set.indices[i] + range.base_vertex)].pos;
       radius = std::max(radius, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
     }
     const Vec3 at{static_cast<f32>(2 + (k % COLUMNS) * CELL) + CELL / 2.0f, 0.56f,
@@ -392,13 +395,20 @@ TEST_F(TerrainPictureTest, GalleryOfEveryLowMeshOnAFlatMap) {
   const u32 w = 1600, h = 900;
   const Picture ground = frame(r, w, h, view);
   r.set_instances(list);
+  if (high) r.load_meshes(true);
   const Picture gallery = frame(r, w, h, view);
-  save(gallery, "mesh_gallery_low_on_ground.png");
+  save(gallery, file);
 
   for (const auto& [kind, at] : placed) {
     const usize changed = pixels_changed(ground, gallery, centre_of(r, cam, w, h, at.x, at.z), 30);
     EXPECT_GT(changed, 4u) << "kind " << kind << " (" << mesh_name(static_cast<Mesh>(kind)) << ") is not seen";
   }
+}
+
+TEST_F(TerrainPictureTest, GalleryOfEveryLowMeshOnAFlatMap) { every_mesh_on_flat_map(false, "mesh_gallery_low_on_ground.png"); }
+
+TEST_F(TerrainPictureTest, GalleryOfEveryHighMeshOnAFlatMap) {
+  every_mesh_on_flat_map(true, "mesh_gallery_high_on_ground.png");
 }
 
 TEST_F(TerrainPictureTest, AFixtureTownInDetailedModels) {
