@@ -48,9 +48,9 @@ TEST(MeshUnits, CountsNormalsAndExtents) {
       {Mesh::Rampart, 120, {-1.4f, 0, -1.4f}, {1.4f, 0.32f, 1.4f}},
       {Mesh::GunTurret, 0, {-0.36f, 0, -0.36f}, {0.793f, 0.24f, 0.36f}},
       {Mesh::ChargeDrum, 66, {-0.17f, 0, -0.17f}, {0.17f, 0.51f, 0.17f}},
-      {Mesh::Trireme, 50, {}, {0, -1, 0}},
-      {Mesh::Bomber, 108, {}, {0, -1, 0}},
-      {Mesh::BomberHangarDoor, 20, {}, {0, -1, 0}},
+      {Mesh::Trireme, 50, {-0.54f, 0, -0.39f}, {0.76f, 0.2f, 0.39f}},
+      {Mesh::Bomber, 108, {-0.72f, 0.095f, -0.72f}, {0.72f, 0.49f, 0.72f}},
+      {Mesh::BomberHangarDoor, 20, {-0.4f, 0, -0.018f}, {0.4f, 0.44f, 0.019f}},
       {Mesh::Barracks, 78, {}, {0, -1, 0}},
       {Mesh::ExchangeDome, 210, {}, {0, -1, 0}},
       {Mesh::HangarArches, 190, {-0.6f, 0, -0.35f}, {0.6f, 0.6f, 0.35f}},
@@ -487,6 +487,11 @@ TEST(MeshAddOns, PlacesAndTints) {
   };
   expect_near(box_middle(1), {-0.6529f, 0.07f, 0.1691f}, 2e-4f, "first light");
   expect_near(box_middle(10), {0.6529f, 0.07f, -0.1691f}, 2e-4f, "last light");
+  // The exchange dome's column at 45 degrees stands on the plinth's rim: after the plinth's 36 and
+  // the dome's 84 triangles, the columns are boxes of 10.
+  const auto dome = high_kind(Mesh::ExchangeDome);
+  const auto column = bounds(std::span(dome).subspan(3 * (36 + 84 + 10), 30));
+  expect_near((column.min + column.max) * 0.5f, {0.4384f, 0.18f, 0.4384f}, 1e-4f, "column at 45 degrees");
   // The cargo plane's fuselage ends at x −0.625, inside the tailplane's −0.63 … −0.33.
   const auto plane = high_kind(Mesh::CargoPlane);
   EXPECT_NEAR(bounds(std::span(plane).subspan(0, 3 * 30)).min.x, -0.625f, 1e-5f);
