@@ -79,6 +79,7 @@ bool build_high_mesh(MeshBuilder& b, Mesh kind) {
   switch (kind) {
     case Mesh::City: build_city_mesh(b); return true;
     case Mesh::Port: build_port_mesh(b); return true;
+    case Mesh::Factory: build_factory_mesh(b); return true;
     case Mesh::Airport: build_airport_mesh(b); return true;
     case Mesh::Town: build_town_mesh(b); return true;
     case Mesh::Metropolis: build_metropolis_mesh(b); return true;
@@ -115,6 +116,7 @@ bool build_high_mesh(MeshBuilder& b, Mesh kind) {
     case Mesh::FactoryLarge: build_factory_large_mesh(b); return true;
     case Mesh::Wake: build_wake_mesh(b); return true;
     case Mesh::Contrail: build_contrail_mesh(b); return true;
+    case Mesh::Reactor: build_reactor_mesh(b); return true;
     case Mesh::ReactorLarge: build_reactor_large_mesh(b); return true;
     case Mesh::MissileTruck: build_missile_truck_mesh(b); return true;
     case Mesh::Laboratory: build_laboratory_mesh(b); return true;

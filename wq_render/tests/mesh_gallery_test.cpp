@@ -170,7 +170,7 @@ TEST(MeshGallery, DetailedStructures) {
   static constexpr Mesh KINDS[] = {
       Mesh::Hamlet,      Mesh::City,        Mesh::Town,       Mesh::TownLarge, Mesh::Metropolis, Mesh::Megacity,
       Mesh::Port, Mesh::PortLarge,   Mesh::Harbour,     Mesh::Fort,       Mesh::Camp,      Mesh::Citadel,    Mesh::DefensePost,
-      Mesh::SamLauncher, Mesh::SamBattery, Mesh::Airport, Mesh::RailYard, Mesh::ArmsHall, Mesh::FoundryStack,
+      Mesh::SamLauncher, Mesh::SamBattery, Mesh::Factory, Mesh::Airport, Mesh::Reactor, Mesh::RailYard, Mesh::ArmsHall, Mesh::FoundryStack,
       Mesh::ObservatoryDome, Mesh::PatentHall, Mesh::ScrapYard, Mesh::Pyramid, Mesh::Pylon, Mesh::Gondola,
       Mesh::WingedHall, Mesh::ParadeSquare, Mesh::WingBanner, Mesh::TriremeSheds,
   };

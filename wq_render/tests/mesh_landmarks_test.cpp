@@ -1,4 +1,4 @@
-// The path props, the culture landmarks and the airport: counts, sizes and which way they face.
+// The path props, the culture landmarks, the factory, the airport and the reactor: counts, sizes and which way they face.
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,14 @@ TEST(MeshLandmarks, CountsAndExtents) {
     usize triangles;
     bool bottoms;  // whether the dispatcher keeps the downward faces
     Point3 min, max;
-    f32 tolerance = 1e-5f;  // the airport's extents are given to two places
+    f32 tolerance = 1e-5f;
   };
   const Case cases[] = {
-      {Mesh::Airport, 253, false, {-1.3f, 0, -1.07f}, {1.34f, 0.79f, 0.58f}, 5e-3f},  // 759 vertices
+      // the factory, the airport and the reactor: the Part gives 1,836, 759 and 1,566 vertices and
+      // the extents to two places
+      {Mesh::Factory, 612, false, {-1.05f, 0, -0.8f}, {0.95f, 1.38f, 0.8f}, 5e-3f},
+      {Mesh::Airport, 253, false, {-1.3f, 0, -1.07f}, {1.34f, 0.79f, 0.58f}, 5e-3f},
+      {Mesh::Reactor, 522, false, {-1.1f, 0, -1}, {1.1f, 1.1f, 1}, 5e-3f},
       {Mesh::RailYard, 80, false, {-0.85f, 0, -0.43f}, {0.85f, 1.1149999f, 0.43f}},
       {Mesh::ArmsHall, 70, false, {-0.72f, 0, -0.34f}, {1.1323885f, 0.6398378f, 0.62f}},
       {Mesh::FoundryStack, 50, false, {-0.35000002f, 0, -0.25f}, {0.49f, 1.7249999f, 0.288f}},

@@ -232,14 +232,14 @@ TEST(MeshSets, BothSetsShareTheSetBuiltKinds) {
 }
 
 TEST(MeshSets, HighSetKeepsLowMeshesWhereNoDetailedBuilderExists) {
-  // Factory has no detailed builder yet: the high set holds the low Factory, bottoms and all, and
-  // Reactor, which the low set draws as a Factory and which has no detailed builder either, still
+  // Plane has no detailed builder yet: the high set holds the low Plane, bottoms and all, and
+  // Fighter, which the low set draws as a Plane and which has no detailed builder either, still
   // shares it.
-  const auto lo = kind_vertices(low_set(), Mesh::Factory);
-  const auto hi = kind_vertices(high_set(), Mesh::Factory);
+  const auto lo = kind_vertices(low_set(), Mesh::Plane);
+  const auto hi = kind_vertices(high_set(), Mesh::Plane);
   ASSERT_EQ(lo.size(), hi.size());
   EXPECT_EQ(std::memcmp(lo.data(), hi.data(), lo.size() * sizeof(MeshVertex)), 0);
-  EXPECT_EQ(high_set().range(Mesh::Reactor), high_set().range(Mesh::Factory));
+  EXPECT_EQ(high_set().range(Mesh::Fighter), high_set().range(Mesh::Plane));
   // Kinds with a detailed builder get it.
   EXPECT_EQ(triangles(high_set(), Mesh::Warship), 414u);
   EXPECT_EQ(triangles(high_set(), Mesh::SupplyCrate), 62u);
@@ -270,9 +270,10 @@ TEST(MeshDispatch, SetsBottomsAndDeclines) {
       {Mesh::PassFlag, false, true, 0},
       {Mesh::ReachBand, false, false, 0},   // ground paint keeps its faces
       {Mesh::Disc, false, false, 0},
-      {Mesh::Factory, false, true, 0},      // no detailed builder yet
+      {Mesh::Train, false, true, 0},        // no detailed builder yet
       {Mesh::Plane, false, false, 0},
       {Mesh::Warship, true, true, 414},
+      {Mesh::Factory, true, true, 612},
       {Mesh::Leader, true, true, 184},
       {Mesh::Sister, true, true, 242},
       {Mesh::Wake, true, true, 5},

@@ -417,12 +417,13 @@ TEST_F(TerrainPictureTest, AFixtureTownInDetailedModels) {
   static constexpr Mesh KINDS[] = {
       Mesh::Hamlet,      Mesh::City,       Mesh::Town,         Mesh::TownLarge,       Mesh::Metropolis,
       Mesh::Megacity,    Mesh::Port,       Mesh::PortLarge,    Mesh::Harbour,         Mesh::Airport,
+      Mesh::Factory,     Mesh::Reactor,
       Mesh::Fort,        Mesh::Camp,       Mesh::Citadel,      Mesh::DefensePost,     Mesh::SamLauncher,
       Mesh::SamBattery,  Mesh::RailYard,   Mesh::ArmsHall,     Mesh::FoundryStack,    Mesh::ObservatoryDome,
       Mesh::PatentHall,  Mesh::ScrapYard,  Mesh::Pyramid,      Mesh::Pylon,           Mesh::Gondola,
       Mesh::WingedHall,  Mesh::ParadeSquare, Mesh::WingBanner, Mesh::TriremeSheds,
   };
-  constexpr u32 COLUMNS = 6, CELL = 5;
+  constexpr u32 COLUMNS = 8, CELL = 5;
   const u32 count = static_cast<u32>(std::size(KINDS));
   const u32 rows = (count + COLUMNS - 1) / COLUMNS;
   const u32 mw = COLUMNS * CELL + 4, mh = rows * CELL + 4;
@@ -445,6 +446,7 @@ TEST_F(TerrainPictureTest, AFixtureTownInDetailedModels) {
     placed.push_back(i.position);
   }
   Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
+  cam.distance = 0.85f * static_cast<f32>(mw);  // farther than the fitted view, so no column is cut
   const FrameView view = view_of(cam);
   const u32 w = 1280, h = 800;
   const Picture ground = frame(r, w, h, view);

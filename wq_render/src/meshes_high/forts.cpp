@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <vector>
 
 #include "wq_render/meshes_high/building_parts.h"
 #include "wq_render/meshes_high/settlements.h"
