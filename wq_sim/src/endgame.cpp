@@ -45,8 +45,8 @@ void realm_dies(Match& m, u16 realm) {
   m.players[realm].alive = false;
 }
 
-// A realm that is alive and seated but holds no tile dies; the realm that took
-// its last tile less than 600 ticks ago is credited when it still stands.
+}  // namespace
+
 void recent_loss_hold(Match& m, u16 realm) {
   Realm& r = m.players[realm];
   if (!alive_and_seated(r) || r.tiles != 0) return;
@@ -60,6 +60,8 @@ void recent_loss_hold(Match& m, u16 realm) {
   }
   realm_dies(m, realm);
 }
+
+namespace {
 
 bool outsiders_wait(const Match& m) {
   if (m.settings.mode != Mode::Neighbours || m.outsider_state.empty()) return false;

@@ -47,6 +47,10 @@ SurrenderResult surrender_realm(Match& match, u16 realm);
 std::optional<std::string_view> surrender(Match& match, u16 realm);
 std::optional<std::string_view> play_on(Match& match, u16 realm);
 
+// A realm that is alive and seated but holds no tile dies; the realm that took
+// its last tile less than 600 ticks ago conquers it when it still stands.
+void recent_loss_hold(Match& match, u16 realm);
+
 // The tick's step: realms without land die, then, while the match runs, the win
 // rules of the match's kind are tested in order.
 void deaths_and_win(Match& match);

@@ -180,6 +180,31 @@ std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
   return top;
 }
 
+void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles) {
+  const auto listed = [sorted_tiles](u32 t) { return std::binary_search(sorted_tiles.begin(), sorted_tiles.end(), t); };
+  bool dropped = false;
+  for (u32 t : sorted_tiles) dropped = attack.front.erase(t) || dropped;
+  std::vector<std::pair<i64, u32>>& heap = attack.queue;
+  const usize before_size = heap.size();
+  std::erase_if(heap, [&](const std::pair<i64, u32>& item) { return listed(item.second); });
+  if (!dropped && heap.size() == before_size) return;
+  const usize n = heap.size();
+  for (usize parent = n / 2; parent-- > 0;) {
+    const std::pair<i64, u32> item = heap[parent];
+    usize at = parent;
+    while (true) {
+      const usize left = 2 * at + 1;
+      if (left >= n) break;
+      usize child = left;
+      if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
+      if (!before(heap[child], item)) break;
+      heap[at] = heap[child];
+      at = child;
+    }
+    heap[at] = item;
+  }
+}
+
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
   const TileMap& map = *match.map;
   const NeighbourList around = neighbour_list(map, tile);

@@ -97,6 +97,11 @@ void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const 
 // front set is left to the caller.
 std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack);
 
+// Takes the tiles of the ascending list out of the attack's front and queue;
+// the queue keeps its other entries in a valid order (the kept entries in their
+// array order, then settled from the last parent up).
+void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles);
+
 // Queues the target's land next to the tile that is not closed; a led attack
 // only within 30 tiles of its Wanderburg's tile.
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context);

@@ -73,6 +73,16 @@ u32 create_unit(Match& match, UnitKind kind, u16 realm, u32 tile, UnitData data)
   return slot;
 }
 
+void remove_unit_by_id(Match& match, u32 id) {
+  const UnitSlot at = unit_slot_index(match, id);
+  if (!at.found || at.slot >= match.units.size()) return;
+  Unit& u = match.units[at.slot];
+  if (!u.alive) return;
+  u.alive = false;
+  if (u.tile < match.tile_unit.size() && match.tile_unit[u.tile] == at.slot + 1) match.tile_unit[u.tile] = 0;
+  // The rail links that name the unit go with it once the rail net exists.
+}
+
 u32 build_ticks(UnitKind kind) {
   switch (kind) {
     case UnitKind::City:

@@ -18,6 +18,10 @@ namespace wq::sim {
 // buildings and strongholds are linked from their tile.
 u32 create_unit(Match& match, UnitKind kind, u16 realm, u32 tile, UnitData data);
 
+// Removes the live unit with the id (its tile link included); nothing for an id
+// that names no live unit. No event.
+void remove_unit_by_id(Match& match, u32 id);
+
 // Ticks from one level of a structure to the next (0 for kinds that are not built).
 u32 build_ticks(UnitKind kind);
 

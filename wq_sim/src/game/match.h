@@ -23,6 +23,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/encircle_walks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/tables.h"
@@ -173,7 +174,8 @@ struct Match {
   std::vector<u32> tile_owned_at;  // tick of the last owner change
   std::vector<u32> tile_unit;      // 0, or the linked building's slot + 1
   std::vector<u8> closed_mask;     // tiles of closed regions
-  u32 closed_on = 0;               // while not 0, no realm takes a closed tile
+  u32 closed_on = 0;               // closed tiles; while not 0, no realm takes a closed tile
+  u32 closed_land_count = 0;       // closed land tiles (follows from the mask, so not hashed)
   std::vector<u32> closed_mountains;
   // Rows in which a tile changed owner, and their range.
   std::vector<u8> dirty_rows;
@@ -296,6 +298,9 @@ struct Match {
   // Neighbours: land tiles that count toward no share (the neighbours' own
   // land); 0 in other modes. Derived from the outsiders' records, so not hashed.
   u32 land_reserve = 0;
+
+  // -- working storage reused from tick to tick; not part of the state
+  EncircleScratch encircle_scratch;
 
   // -- outputs that are not part of the state
   std::vector<Event> events;  // the events of the last tick

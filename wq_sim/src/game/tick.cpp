@@ -6,6 +6,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots.h"
+#include "wq_sim/encircle.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
@@ -68,7 +69,6 @@ void research_phase(Match&) {}
 void fallout_phase(Match&) {}
 void diplomacy_phase(Match&) {}
 void collapse_phase(Match&) {}
-void encirclement_phase(Match&) {}
 void pass_clock(Match&) {}
 void flag_clock(Match&) {}
 void whiteout_clock(Match&) {}
@@ -233,7 +233,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
 
   staged(TickStage::Diplomacy, [&] { diplomacy_phase(match); });
   staged(TickStage::Collapses, [&] { collapse_phase(match); });
-  staged(TickStage::Encirclement, [&] { encirclement_phase(match); });
+  staged(TickStage::Encirclement, [&] { run_encirclement_stage(match); });
   if (pass_state_present(match)) {
     // The Pass keep's clocks, then the flag's win check.
     staged(TickStage::Clocks, [&] { pass_clock(match); });

@@ -1,0 +1,323 @@
+#include "wq_sim/encircle.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "drawn_realms.h"
+#include "wq_sim/encircle_walks.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::collect;
+using testing::drawn_realms;
+using testing::owner_rows;
+
+// The chains of the realm as lists of tiles.
+std::vector<std::vector<u32>> chains_of(Match& m, u16 realm) {
+  EncircleScratch& s = m.encircle_scratch;
+  border_chains(s, m, realm);
+  std::vector<std::vector<u32>> out;
+  for (const auto& [begin, end] : s.chains) out.emplace_back(s.chain_tiles.begin() + begin, s.chain_tiles.begin() + end);
+  return out;
+}
+
+TEST(EncircleWalks, BorderChains) {
+  Match m = drawn_realms({"aa......",   //
+                          "aa......",   //
+                          "..aa....",   //
+                          "..aa...a",   //
+                          "........"},
+                         2);
+  // Two stretches that touch only at a corner make one chain; the lone tile
+  // apart from them another. (0, 0) has no neighbour of another owner: the
+  // map's edge is none.
+  const auto chains = chains_of(m, 1);
+  ASSERT_EQ(chains.size(), 2u);
+  EXPECT_EQ(chains[0].size(), 7u);
+  EXPECT_EQ(chains[0].front(), at(m, 1, 0));
+  EXPECT_EQ(chains[1], (std::vector<u32>{at(m, 7, 3)}));
+  EXPECT_TRUE(m.encircle_scratch.realm_marks.size() >= m.players.size());
+  // A realm without a border gets no chains.
+  EXPECT_TRUE(chains_of(m, 2).empty());
+}
+
+TEST(EncircleWalks, AnInnerTileIsNoChainTileEvenBesideAForeignCorner) {
+  Match m = drawn_realms({"........",  //
+                          ".aaa....",  //
+                          ".aaa....",  //
+                          ".aaab...",  //
+                          "........"},
+                         2);
+  // (2, 2) has realm 1 on all four sides and realm 2 on a diagonal.
+  const auto chains = chains_of(m, 1);
+  ASSERT_EQ(chains.size(), 1u);
+  EXPECT_EQ(std::count(chains[0].begin(), chains[0].end(), at(m, 2, 2)), 0);
+  EXPECT_EQ(chains[0].size(), 8u);
+}
+
+TEST(EncircleWalks, TerritoryAndReach) {
+  Match m = drawn_realms({"aaaaaaa",  //
+                          "abbbbba",  //
+                          "abbabba",  //
+                          "abbbbba",  //
+                          "aaaaaaa"},
+                         2);
+  EncircleScratch& s = m.encircle_scratch;
+  own_territory_from(s, m, at(m, 0, 0), 1);
+  EXPECT_EQ(s.visited.size(), 20u);
+  EXPECT_EQ(s.visited.front(), at(m, 0, 0));
+  // The start is taken without a test.
+  own_territory_from(s, m, at(m, 0, 0), 2);
+  EXPECT_EQ(s.visited, (std::vector<u32>{at(m, 0, 0)}));
+  own_territory_within(s, m, at(m, 0, 0), 1, 0);
+  EXPECT_EQ(s.visited, (std::vector<u32>{at(m, 0, 0)}));
+  own_territory_within(s, m, at(m, 0, 0), 1, 2);
+  EXPECT_EQ(s.visited.size(), 5u);  // (0,0) (1,0) (2,0) (0,1) (0,2)
+
+  border_chains(s, m, 1);
+  ASSERT_EQ(s.chains.size(), 2u);  // the ring, then the enclave
+  EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 0), 1, 0));
+  EXPECT_TRUE(reaches_chain(s, m, at(m, 3, 2), 1, 1));
+  // The enclave does not reach the ring over its own land.
+  EXPECT_FALSE(reaches_chain(s, m, at(m, 3, 2), 1, 0));
+}
+
+TEST(EncircleWalks, MarksThatWrapAreClearedOnce) {
+  Match m = drawn_realms({"aaaa..",  //
+                          "a..a..",  //
+                          "aaaa..",  //
+                          ".....a"},
+                         1);
+  EncircleScratch& s = m.encircle_scratch;
+  border_chains(s, m, 1);
+  const std::vector<u32> tiles = s.chain_tiles;
+  const auto chains = s.chains;
+  // Stale marks all over the array, and the count one step before the wrap.
+  std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
+  s.stamp = 0xFFFF'FFFEu;
+  border_chains(s, m, 1);  // takes the last value
+  EXPECT_EQ(s.chain_tiles, std::vector<u32>{});  // every tile looked visited
+  border_chains(s, m, 1);  // wraps: cleared, counting from 1 again
+  EXPECT_EQ(s.stamp, 1u);
+  EXPECT_EQ(s.chain_tiles, tiles);
+  EXPECT_EQ(s.chains, chains);
+  s.stamp = 0xFFFF'FFFEu;
+  EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
+  EXPECT_FALSE(reaches_chain(s, m, at(m, 5, 3), 1, 0));
+}
+
+// ---------------------------------------------------------------- the stage
+
+struct StageCase {
+  const char* name;
+  std::vector<std::string> before;
+  std::function<void(Match&)> setup;
+  u32 tick;
+  std::vector<std::string> after;
+  std::vector<events::Encircled> encircled;
+};
+
+void put_stronghold(Match& m, u16 owner, u32 tile) {
+  testing::put_unit(m, owner, UnitKind::Stronghold, tile, UnitData::Stronghold{});
+}
+
+void put_hub(Match& m, u16 owner, u32 tile) {
+  const u32 post = testing::put_post(m, owner, tile);
+  m.airheads.push_back(Airhead{.owner = owner, .victim = 2, .tile = tile, .post = unit_id_of(m, post)});
+}
+
+AttackState running_attack(u16 attacker, u16 target, f64 troops, u32 id) {
+  AttackState a;
+  a.attacker = attacker;
+  a.target = target;
+  a.troops = troops;
+  a.id = id;
+  return a;
+}
+
+// A pocket of realm 1 (four tiles at (3..4, 2..3)) inside realm 2, beside
+// realm 1's main land along the bottom edge; rows are varied by the cases.
+const std::vector<std::string> POCKET{
+    "bbbbbbbbbb",  //
+    "bbbbbbbbbb",  //
+    "bbbaabbbbb",  //
+    "bbbaabbbbb",  //
+    "bbbbbbbbbb",  //
+    "aaaaaaaaaa",
+};
+
+TEST(Encirclement, Cases) {
+  const std::vector<StageCase> cases{
+      {"a pocket closed in by B passes to B, its Stronghold tile stays",
+       POCKET,
+       [](Match& m) { put_stronghold(m, 1, at(m, 4, 3)); },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbbbbbbb", "bbbbabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"a pocket by water stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa-bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa-bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {}},
+      {"a pocket on the map's edge stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "aabbbbbbbb", "aabbbbbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "aabbbbbbbb", "aabbbbbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {}},
+      {"a pocket beside a closed tile stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa.bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       [](Match& m) {
+         m.closed_mask[at(m, 5, 2)] = 1;
+         m.closed_on = 1;
+       },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa.bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {}},
+      {"a pocket beside a protected circle stays",
+       POCKET,
+       [](Match& m) {
+         m.scenario_state.emplace();
+         m.scenario_state->wild.push_back(WildCircle{.x = 7, .y = 2, .radius = 2});
+       },
+       1,
+       POCKET,
+       {}},
+      {"free land beside a pocket neither spoils nor makes it",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa.bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbb.bbbb", "bbbbbbbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"a main land walled in by one realm is conquered whole",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbbbbbbb", "bbbbbbbbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       {{.victim = 1, .by = 2, .tiles = 6, .at = 23}}},
+      {"a main land walled in by two realms stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaacccc", "bbbaaacccc", "bbbbbbbbbb", "bbbbbbbbbb"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaacccc", "bbbaaacccc", "bbbbbbbbbb", "bbbbbbbbbb"},
+       {}},
+      {"a main land walled in by an ally stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       [](Match& m) { m.alliances.push_back(Alliance{.a = 2, .b = 1}); },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       {}},
+      {"a main land with one free tile beside it stays",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaa.bbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       nullptr,
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaa.bbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
+       {}},
+      {"the strongest running attacker beats the realm with most contacts",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaccccc", "bbbaaccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
+       [](Match& m) {
+         m.attacks.push_back(running_attack(2, 1, 50.0, 1));
+         m.attacks.push_back(running_attack(3, 1, 80.0, 2));
+       },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbccccccc", "bbbccccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {{.victim = 1, .by = 3, .tiles = 4, .at = 23}}},
+      {"without running attacks the realm with most contacts takes the pocket",
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaccccc", "bbbaaccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
+       [](Match& m) { m.attacks.push_back(running_attack(3, 1, 0.0, 1)); },
+       1,
+       {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbbccccc", "bbbbbccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
+       {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"an encircler at peace with the realm is passed over",
+       POCKET,
+       [](Match& m) {
+         m.settings.early_grace_ticks = 600;
+         m.players[1].entered_at = 0;
+       },
+       1,
+       POCKET,
+       {}},
+      {"a Supply Hub holds its pocket",
+       POCKET,
+       [](Match& m) { put_hub(m, 1, at(m, 3, 3)); },
+       1,
+       POCKET,
+       {}},
+  };
+  for (const StageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = drawn_realms(c.before, 3);
+    if (c.setup) c.setup(m);
+    m.tick = c.tick;
+    run_encirclement_stage(m);
+    EXPECT_EQ(owner_rows(m), c.after);
+    EXPECT_EQ(collect<events::Encircled>(m), c.encircled);
+  }
+}
+
+TEST(Encirclement, AConqueredRealmDiesAndItsTakerGetsItsGold) {
+  Match m = drawn_realms({"bbbbb", "bbabb", "bbbbb"}, 2);
+  m.players[1].gold = 1000.0;
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_FALSE(m.players[1].seated);
+  EXPECT_FALSE(m.players[1].alive);
+  const auto conquered = collect<events::PlayerConquered>(m);
+  ASSERT_EQ(conquered.size(), 1u);
+  EXPECT_EQ(conquered[0].by, 2);
+  EXPECT_EQ(m.players[2].gold, 500.0);
+}
+
+TEST(Encirclement, ARealmOf100TilesIsLookedAtOnlyOnItsSlot) {
+  // Realm 1 holds a 10 × 10 block walled in by realm 2; realm 2 reaches the edge.
+  std::vector<std::string> rows(12, std::string(12, 'b'));
+  for (u32 y = 1; y <= 10; ++y) rows[y].replace(1, 10, std::string(10, 'a'));
+  for (const u32 tick : {1u, 18u, 20u, 39u}) {
+    Match m = drawn_realms(rows, 2);
+    ASSERT_EQ(m.players[1].tiles, 100u);
+    m.tick = tick;
+    run_encirclement_stage(m);
+    const bool slot = (1 + tick) % 20 == 0;
+    EXPECT_EQ(m.players[1].tiles, slot ? 0u : 100u) << tick;
+  }
+  // With 99 tiles every tick.
+  rows[10][10] = 'b';
+  Match m = drawn_realms(rows, 2);
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.players[1].tiles, 0u);
+}
+
+TEST(Encirclement, ASupplyHubJoinedToTheMainLandIsDissolved) {
+  Match m = drawn_realms({"bbbbbbbbbb", "bbbaaaabbb", "bbbbbbbbbb", "aaaaaaaaaa"}, 2);
+  put_hub(m, 1, at(m, 6, 1));  // on the pocket: it holds it
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.airheads.size(), 1u);
+  EXPECT_TRUE(collect<events::AirheadLinked>(m).empty());
+  // The pocket reaches the main land.
+  tile_owner_change(m, at(m, 5, 2), 1);
+  m.tick = 2;
+  run_encirclement_stage(m);
+  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_EQ(collect<events::AirheadLinked>(m), (std::vector<events::AirheadLinked>{{.owner = 1, .tile = at(m, 6, 1)}}));
+  EXPECT_FALSE(m.units[0].alive);
+  EXPECT_EQ(m.tile_unit[at(m, 6, 1)], 0u);
+  EXPECT_EQ(supply_hub_at(m, 1, at(m, 6, 1)), nullptr);
+}
+
+TEST(Encirclement, TheFlagTileAloneIsNeverTaken) {
+  Match m = drawn_realms({"bbbbb", "bbabb", "bbbbb", "aaaaa"}, 2);
+  m.flag = FlagState{.tile = at(m, 2, 1)};
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.tile_owner[at(m, 2, 1)], 1);
+  EXPECT_TRUE(collect<events::Encircled>(m).empty());
+}
+
+}  // namespace
+}  // namespace wq::sim
