@@ -72,7 +72,7 @@ bool hub_lists_contain(const Match& m, u32 id) {
 bool charge_covers(const Match& m, const AttackState& q) {
   const TileMap& map = *m.map;
   for (const auto& [tile, charge] : m.lit_charges) {
-    if (charge.c != q.attacker) continue;  // `c`: the realm that captured the post
+    if (charge.captor != q.attacker) continue;
     const i64 cx = map.x_of(tile), cy = map.y_of(tile);
     for (u32 f : q.front) {
       const i64 dx = i64{map.x_of(f)} - cx, dy = i64{map.y_of(f)} - cy;

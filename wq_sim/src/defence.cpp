@@ -4,6 +4,9 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/trench.h"
 
 namespace wq::sim {
 
@@ -21,21 +24,6 @@ f64 distance(const TileMap& map, u32 a, u32 b) { return tile_distance(map, a, b)
 bool is_supply_hub_post(const Match& match, u32 slot) {
   const u32 id = unit_id_of(match, slot);
   return std::any_of(match.airheads.begin(), match.airheads.end(), [id](const Airhead& a) { return a.post == id; });
-}
-
-// The links (trenches and cables) that end at the tile.
-u32 link_count(const Match& match, u32 tile) {
-  u32 n = 0;
-  for (const Trench& t : match.trenches) n += (t.a == tile ? 1 : 0) + (t.b == tile ? 1 : 0);
-  return n;
-}
-
-// A building captured in this tick carries no path in force for the rest of it.
-bool captured_this_tick(const Match& match, u32 tile) {
-  return std::any_of(match.events.begin(), match.events.end(), [tile](const Event& e) {
-    const auto* c = e.get_if<events::UnitCaptured>();
-    return c != nullptr && c->tile == tile;
-  });
 }
 
 // The level a post's state gives: its structure level, 1 without one.
@@ -82,16 +70,10 @@ PostFigures post_defence(const Match& match, u32 slot) {
   if (entry == match.picks.end()) return f;
   const PickEntry& e = entry->second;
   if (e.building != unit_id_of(match, slot) || match.tick < e.active_at) return f;
-  if (e.kind == PickKind::Seilbahn &&
-      (match.settings.part3_off.heritage || match.tile_unit[u.tile] != slot + 1 || captured_this_tick(match, u.tile))) {
-    return f;
-  }
+  if (e.kind == PickKind::Seilbahn && !part3_pick_live(match, u.tile, PickKind::Seilbahn)) return f;
   const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
-  PickKind kind = e.kind;
-  if (kind == PickKind::Scorched && match.settings.cultures && realm_culture(match, u.owner) == Culture::NorthKorea) {
-    kind = PickKind::Bastion;
-  }
-  const f64 links = static_cast<f64>(link_count(match, u.tile));
+  const PickKind kind = effective_pick(match, u.owner, e.kind);
+  const f64 links = static_cast<f64>(post_trench_links(match, u.tile));
   const f64 cap = fortified ? 10.0 : 9.0;
   if (kind == PickKind::Bastion || kind == PickKind::Seilbahn) {
     f.harder = std::min(links + (fortified ? 8.0 : 7.0), cap);

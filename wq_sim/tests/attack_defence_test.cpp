@@ -2,6 +2,7 @@
 
 #include "attack_fixtures.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/trench.h"
 
 namespace wq::sim {
 namespace {
@@ -97,7 +98,9 @@ TEST(AttackDefence, PathFigures) {
   const u32 post = put_post(f.m, 2, at(f.m, 45, 10));
   PickEntry bastion{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
   f.m.picks[at(f.m, 45, 10)] = bastion;
-  for (int i = 0; i < 4; ++i) f.m.trenches.push_back(Trench{.a = at(f.m, 45, 10), .b = at(f.m, 10 + i, 0)});
+  std::vector<Trench> links;
+  for (u32 i = 0; i < 4; ++i) links.push_back(Trench{.a = at(f.m, 10 + i, 0), .b = at(f.m, 45, 10)});
+  set_post_links(f.m, links);
   // Four trench links and a Bastion: 7 + 4, capped at 9; 10 with Fortification.
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{9.0, 4.0, 2, false}));
   EXPECT_EQ(f.defence(), (TileDefence{1, 9.0, 4.0}));
@@ -110,7 +113,7 @@ TEST(AttackDefence, PathFigures) {
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, false}));
   // A Battery: plain figures by its links, and the battery mark that speeds its owner's attacks.
   f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, post), .kind = PickKind::Battery};
-  f.m.trenches.clear();
+  set_post_links(f.m, {});
   EXPECT_EQ(post_defence(f.m, post), (PostFigures{5.0, 3.0, 2, true}));
   const PostList list = build_post_list(f.m);
   EXPECT_EQ(list.battery[2], 1);

@@ -279,9 +279,9 @@ TEST(AttackOrders, RetreatTermsByAge) {
   EXPECT_EQ(retreat_terms(m, 3, m.attacks[2]), (RetreatTerms{RetreatKind::Free, 0, 0.0}));
 
   // A lit charge of the attacker near the front makes it free.
-  m.lit_charges[at(m, 15, 0)] = LitCharge{.c = 1};
+  m.lit_charges[at(m, 15, 0)] = LitCharge{.captor = 1};
   EXPECT_EQ(retreat_terms(m, 0, m.attacks[2]).kind, RetreatKind::ChargeCover);
-  m.lit_charges[at(m, 15, 0)] = LitCharge{.c = 3};  // another realm's charge
+  m.lit_charges[at(m, 15, 0)] = LitCharge{.captor = 3};  // another realm's charge
   EXPECT_EQ(retreat_terms(m, 0, m.attacks[2]).kind, RetreatKind::Ordinary);
 }
 

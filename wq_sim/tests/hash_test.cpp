@@ -449,11 +449,11 @@ TEST(MatchStateHash, SideTables) {
            {70 | 2ull << 32 | 0xE4ull << 48}},
           {"lit charges and blast marks",
            [](Match& m) {
-             m.lit_charges[12] = LitCharge{.a = 1, .b = 2, .c = 3, .d = 4};
+             m.lit_charges[12] = LitCharge{.at = 1, .old = 2, .captor = 3, .mark2 = true};
              m.blast_marks[13] = 50;
            },
            {},
-           {1 | 0xF05Eull << 48, 1 | 12ull << 32, 4 | 3ull << 8 | 2ull << 32, 1 | 0xC4ACull << 48, 50 | 13ull << 32}},
+           {1 | 0xF05Eull << 48, 1 | 12ull << 32, 1 | 3ull << 8 | 2ull << 32, 1 | 0xC4ACull << 48, 50 | 13ull << 32}},
           {"a drop record",
            [](Match& m) {
              m.drop_records.push_back(DropRecord{
@@ -469,7 +469,7 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xA14EADull << 40, 2 | 1ull << 32, 4 | 3ull << 32, 2, 5, 6}},
           {"a cable trench and the cable map",
            [](Match& m) {
-             m.trenches.push_back(Trench{.a = 1, .b = 2, .owner_a = 3, .owner_b = 4, .value = 5, .cable = true});
+             m.trenches.push_back(Trench{.a = 1, .b = 2, .owner_a = 3, .owner_b = 4, .crossed = 5, .cable = true});
              m.cable_map[1] = 2;
            },
            {},

@@ -41,14 +41,14 @@ bool on_grid(const TileMap& map, u32 tile) { return tile < u64{map.width} * map.
 
 bool spacing_kind(UnitKind kind) { return is_building_kind(kind) || kind == UnitKind::Stronghold; }
 
-bool is_supply_hub(const Match& m, const Unit& u) {
-  const u32 id = unit_id_of(m, u.index);
-  return std::any_of(m.airheads.begin(), m.airheads.end(), [id](const Airhead& a) { return a.post == id; });
-}
-
 bool scorched(const Match& m, u32 tile) { return tile < m.scorched.size() && m.scorched[tile] != 0; }
 
 }  // namespace
+
+bool is_supply_hub(const Match& match, const Unit& unit) {
+  const u32 id = unit_id_of(match, unit.index);
+  return std::any_of(match.airheads.begin(), match.airheads.end(), [id](const Airhead& a) { return a.post == id; });
+}
 
 bool structure_disabled(const Match& match, UnitKind kind) {
   return listed(match.settings.disabled, kind) || locked(match, kind);

@@ -39,6 +39,9 @@ bool disc_any(const TileMap& map, u32 tile, i32 r, const std::function<bool(u32)
 // The realm's tile nearest the centre (within r) on which it may build the kind.
 std::optional<u32> find_build_spot(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 r);
 
+// The unit is the Defense Post of a Supply Hub (an airhead's post).
+bool is_supply_hub(const Match& match, const Unit& unit);
+
 // The sum over the realm's live Laboratories of level + pending, each at least 1.
 u32 lab_level_count(const Match& match, u16 realm);
 

@@ -997,8 +997,8 @@ void write_match_state(const Match& m, Sink& s) {
   if (!m.lit_charges.empty()) {
     s.word(m.lit_charges.size() | u64{0xF05E} << 48);
     for (const auto& [tile, c] : m.lit_charges) {
-      s.word(c.a | u64{tile} << 32);
-      s.word(c.d | u64{c.c} << 8 | u64{c.b} << 32);
+      s.word(c.at | u64{tile} << 32);
+      s.word(w64(c.mark2) | u64{c.captor} << 8 | u64{c.old} << 32);
     }
   }
   if (!m.blast_marks.empty()) {
@@ -1037,7 +1037,7 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(m.trenches.size() | u64{0x7E2C} << 48);
     for (const Trench& t : m.trenches) {
       s.word(t.b | u64{t.a} << 32);
-      s.word(t.owner_b | u64{t.owner_a} << 16 | u64{t.value} << 32);
+      s.word(t.owner_b | u64{t.owner_a} << 16 | u64{t.crossed} << 32);
       if (t.cable) s.word(0xCAB1000000000001);
     }
   }

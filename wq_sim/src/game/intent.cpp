@@ -9,6 +9,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/starts.h"
 
 namespace wq::sim {
@@ -26,7 +27,6 @@ constexpr std::string_view AIR = "air orders are not available yet";
 constexpr std::string_view WANDERBURG = "Wanderburg orders are not available yet";
 constexpr std::string_view DIPLOMACY = "diplomacy is not available yet";
 constexpr std::string_view RESEARCH = "research is not available yet";
-constexpr std::string_view PATHS = "building paths are not available yet";
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 constexpr std::string_view ITEMS = "culture items are not available yet";
@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     WANDERBURG,  WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         RESEARCH,
     RESEARCH,    WARSHIPS,   "",         AIR,        "",         NUKES,      WARSHIPS,   MARTIAL_LAW, AIR,
     "",          "",         DIPLOMACY,  "",         "",         "",         ITEMS,      LEADER,     LEADER,
-    LEADER,      "",         PATHS,      AIRLIFT,    CABLES,     PATHS,      DIPLOMACY,  "",         "",
+    LEADER,      "",         "",         AIRLIFT,    CABLES,     "",         DIPLOMACY,  "",         "",
     "",          "",
 };
 static_assert(MISSING.size() == ACTION_COUNT);
@@ -154,6 +154,8 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (action.is<Action::Surrender>()) return surrender(m, realm);
   if (action.is<Action::LastStand>()) return start_last_stand(m, realm);
   if (action.is<Action::PlayOn>()) return play_on(m, realm);
+  if (const auto* a = action.get_if<Action::PickUpgrade>()) return apply_pick_upgrade(m, realm, a->tile, a->pick);
+  if (const auto* a = action.get_if<Action::ChooseUpgrade>()) return apply_choose_upgrade(m, realm, a->pick);
   const std::string_view missing = MISSING[action.index()];
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;

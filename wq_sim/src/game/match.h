@@ -220,8 +220,14 @@ struct Match {
   // (attacker, target) → the tick until which another early retreat of the pair
   // costs a quarter of its troops.
   std::map<std::pair<u16, u16>, u32> early_retreats;
-  std::vector<Trench> trenches;
-  std::map<u32, u32> cable_map;
+  std::vector<Trench> trenches;    // the post links in force, by (a, b)
+  std::map<u32, u32> cable_map;    // a Seilbahn post → the post it aims its cable at
+  // Follow from `trenches`, so not hashed: trench links through each tile (empty
+  // until the first trench; up to 255), links per post tile (ascending, up to
+  // 255), and a count of the lists installed.
+  std::vector<u8> trench_tiles;
+  std::vector<std::pair<u32, u8>> link_counts;
+  u32 links_version = 0;
   std::map<u32, LitCharge> lit_charges;
   std::map<u16, ReleaseQueue> release_queues;
   std::optional<FlagState> flag;

@@ -80,10 +80,10 @@ bool pick_bound_to(const Match& m, const Unit& u, PickKind pick) {
 
 UnitKind pick_building(PickKind pick) { return PICK_BUILDINGS[static_cast<u8>(pick)]; }
 
-bool pick_in_version(const Settings& settings, PickKind pick) {
+bool pick_in_version(const Part3Off& off, PickKind pick) {
   const auto n = static_cast<u8>(pick);
-  if (n >= 18 && n <= 23) return !settings.part3_off.factory_lab;
-  if (n >= 24) return !settings.part3_off.heritage;
+  if (n >= 18 && n <= 23) return !off.factory_lab;
+  if (n >= 24) return !off.heritage;
   return true;
 }
 
@@ -101,24 +101,33 @@ bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry)
   return unit_id_of(match, u->index) == entry.building;
 }
 
-bool pick_in_force(const Match& match, u32 tile, PickKind pick) {
+bool pick_live_on(const Match& match, u32 tile, PickKind pick) {
   const auto it = match.picks.find(tile);
   if (it == match.picks.end() || it->second.kind != pick) return false;
   if (match.tick < it->second.active_at) return false;
   return pick_matches_building(match, tile, it->second);
 }
 
-bool pick_live(const Match& match, u32 tile, PickKind pick) {
-  return pick_in_version(match.settings, pick) && pick_in_force(match, tile, pick);
+bool captured_this_tick(const Match& match, u32 tile) {
+  return std::any_of(match.events.begin(), match.events.end(), [tile](const Event& e) {
+    const auto* c = e.get_if<events::UnitCaptured>();
+    return c != nullptr && c->tile == tile;
+  });
 }
 
-std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick) {
-  std::vector<u32> tiles;
+bool part3_pick_live(const Match& match, u32 tile, PickKind pick) {
+  return pick_in_version(match.settings, pick) && pick_live_on(match, tile, pick) && !captured_this_tick(match, tile);
+}
+
+std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize max) {
+  std::vector<std::pair<u32, u32>> found;  // (active_at, tile)
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != pick) continue;
-    const Unit* u = unit_on_tile(match, tile);
-    if (u != nullptr && u->alive && u->owner == realm && u->kind == pick_building(pick)) tiles.push_back(tile);
+    if (entry.kind != pick || match.tick < entry.active_at || !pick_matches_building(match, tile, entry)) continue;
+    if (unit_on_tile(match, tile)->owner == realm) found.emplace_back(entry.active_at, tile);
   }
+  std::sort(found.begin(), found.end());
+  std::vector<u32> tiles;
+  for (usize i = 0; i < found.size() && i < max; ++i) tiles.push_back(found[i].second);
   return tiles;
 }
 
@@ -140,15 +149,15 @@ u32 exchange_levels(const Match& match, u16 realm) {
   return std::min(count_running_picks(match, realm, PickKind::Exchange), CITY_PATH_LEVEL_CAP);
 }
 
-f64 rail_reach(const Match& match, u32 tile) { return pick_live(match, tile, PickKind::FreightHub) ? 160.0 : 110.0; }
+f64 rail_reach(const Match& match, u32 tile) { return part3_pick_live(match, tile, PickKind::FreightHub) ? 160.0 : 110.0; }
 
-u32 freight_hub_factor(const Match& match, u32 tile) { return pick_live(match, tile, PickKind::FreightHub) ? 4 : 2; }
+u32 freight_hub_factor(const Match& match, u32 tile) { return part3_pick_live(match, tile, PickKind::FreightHub) ? 4 : 2; }
 
 std::vector<u32> foundry_tiles(const Match& match, u16 realm) {
   std::vector<u32> out;
   for (u32 t : picks_of(match, realm, PickKind::Foundry)) {
     if (out.size() == 3) break;
-    if (pick_live(match, t, PickKind::Foundry)) out.push_back(t);
+    if (part3_pick_live(match, t, PickKind::Foundry)) out.push_back(t);
   }
   return out;
 }
@@ -157,7 +166,7 @@ std::vector<u32> arms_works_slots(const Match& match, u16 realm) {
   std::vector<u32> live;
   for (u32 t : picks_of(match, realm, PickKind::ArmsWorks)) {
     if (live.size() == 4) break;
-    if (pick_live(match, t, PickKind::ArmsWorks)) live.push_back(t);
+    if (part3_pick_live(match, t, PickKind::ArmsWorks)) live.push_back(t);
   }
   std::vector<u32> slots;
   u32 budget = 4;
@@ -172,7 +181,7 @@ std::vector<u32> arms_works_slots(const Match& match, u16 realm) {
 }
 
 u32 silo_stock_cap(const Match& match, u32 tile, u32 level) {
-  const u32 per = pick_in_force(match, tile, PickKind::DeepMagazine) ? 8 : 4;
+  const u32 per = pick_live_on(match, tile, PickKind::DeepMagazine) ? 8 : 4;
   return std::max(level, 1u) * per;
 }
 
@@ -191,7 +200,7 @@ u32 ready_rounds_total(const Match& match, u16 realm) {
 }
 
 void stock_ready_rounds(Match& match, u32 tile, u32 amount) {
-  if (amount == 0 || !pick_in_force(match, tile, PickKind::FastReload)) return;
+  if (amount == 0 || !pick_live_on(match, tile, PickKind::FastReload)) return;
   const Unit* u = unit_on_tile(match, tile);
   if (u == nullptr || !u->alive || u->kind != UnitKind::MissileSilo) return;
   const auto* s = u->data.get_if<UnitData::Structure>();
@@ -365,7 +374,7 @@ std::optional<PickKind> heritage_pick(Culture culture) {
 u32 landing_boat_limit(const Match& match, u16 realm) {
   if (realm_culture(match, realm) != Culture::Greece) return 3;
   for (u32 t : picks_of(match, realm, PickKind::TriremePens)) {
-    if (pick_live(match, t, PickKind::TriremePens)) return 7;
+    if (part3_pick_live(match, t, PickKind::TriremePens)) return 7;
   }
   return 5;
 }
@@ -374,7 +383,7 @@ bool trireme_pens_near(const Match& match, u16 realm, u32 tile) {
   const TileMap& map = *match.map;
   if (tile >= u64{map.width} * map.height) return false;
   for (const auto& [t, entry] : match.picks) {
-    if (entry.kind != PickKind::TriremePens || !pick_live(match, t, PickKind::TriremePens)) continue;
+    if (entry.kind != PickKind::TriremePens || !part3_pick_live(match, t, PickKind::TriremePens)) continue;
     const Unit* u = unit_on_tile(match, t);
     if (u->owner == realm && sq_dist(map, t, tile) <= 3600) return true;
   }

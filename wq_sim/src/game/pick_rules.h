@@ -21,7 +21,8 @@ UnitKind pick_building(PickKind pick);
 
 // The path exists in this match: the Factory and Laboratory paths are gone when
 // `factory_lab` is switched off, the heritage paths when `heritage` is.
-bool pick_in_version(const Settings& settings, PickKind pick);
+bool pick_in_version(const Part3Off& off, PickKind pick);
+inline bool pick_in_version(const Settings& settings, PickKind pick) { return pick_in_version(settings.part3_off, pick); }
 
 // The unit linked from the tile, when there is one.
 const Unit* unit_on_tile(const Match& match, u32 tile);
@@ -31,12 +32,19 @@ const Unit* unit_on_tile(const Match& match, u32 tile);
 bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry);
 
 // The tile carries the path, its fitting time is over and its building still
-// matches. `pick_live` also asks that the path exists in this match.
-bool pick_in_force(const Match& match, u32 tile, PickKind pick);
-bool pick_live(const Match& match, u32 tile, PickKind pick);
+// matches. `part3_pick_live` also asks that the path exists in this match and
+// that the building was not captured in this tick (a captured building has no
+// path in force for the rest of the tick).
+bool pick_live_on(const Match& match, u32 tile, PickKind pick);
+bool part3_pick_live(const Match& match, u32 tile, PickKind pick);
 
-// The tiles of the realm's buildings that carry the path, ascending.
-std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick);
+// A `UnitCaptured` for the tile stands among this tick's events.
+bool captured_this_tick(const Match& match, u32 tile);
+
+// The tiles of the realm's buildings that carry the path in force (fitting time
+// over, building matching, owned by the realm), by (`active_at`, tile), at most
+// `max` of them.
+std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize max = SIZE_MAX);
 
 // ---------------------------------------------------------------- city and factory paths
 

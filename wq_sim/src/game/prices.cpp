@@ -192,7 +192,7 @@ f64 pyramid_of(const Match& match, const Unit& city) {
 
 f64 pyramid_bonus(const Match& match, u16 realm) {
   for (u32 t : picks_of(match, realm, PickKind::Pyramid)) {
-    if (pick_live(match, t, PickKind::Pyramid)) return pyramid_of(match, *unit_on_tile(match, t));
+    if (part3_pick_live(match, t, PickKind::Pyramid)) return pyramid_of(match, *unit_on_tile(match, t));
   }
   return 0.0;
 }
@@ -200,15 +200,14 @@ f64 pyramid_bonus(const Match& match, u16 realm) {
 std::vector<f64> pyramid_bonuses(const Match& match) {
   std::vector<f64> bonus(match.players.size(), 0.0);
   if (!pick_in_version(match.settings, PickKind::Pyramid)) return bonus;
-  std::vector<u8> decided(match.players.size(), 0);
-  // The tiles in ascending order, as `picks_of` lists them: each realm's first
-  // live Pyramid counts.
+  // Each realm's first live Pyramid in the order of `picks_of`: the earliest
+  // `active_at`, then the lowest tile (tiles ascend, so a strict test keeps it).
+  std::vector<std::optional<u32>> first_at(match.players.size());
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != PickKind::Pyramid) continue;
+    if (entry.kind != PickKind::Pyramid || !part3_pick_live(match, tile, PickKind::Pyramid)) continue;
     const Unit* u = unit_on_tile(match, tile);
-    if (u == nullptr || !u->alive || u->kind != UnitKind::City || u->owner >= bonus.size()) continue;
-    if (decided[u->owner] || !pick_live(match, tile, PickKind::Pyramid)) continue;
-    decided[u->owner] = 1;
+    if (u->owner >= bonus.size() || (first_at[u->owner] && *first_at[u->owner] <= entry.active_at)) continue;
+    first_at[u->owner] = entry.active_at;
     bonus[u->owner] = pyramid_of(match, *u);
   }
   return bonus;

@@ -167,7 +167,7 @@ void airport_capacity_changed(Match& match, u32 airport, u32 level) {
 
 AirSupport air_support_strength(const Match& match, u32 tile) {
   AirSupport s;
-  if (pick_live(match, tile, PickKind::ForwardStrip)) s = {7, 4};
+  if (part3_pick_live(match, tile, PickKind::ForwardStrip)) s = {7, 4};
   const Unit* u = standing_on(match, tile);
   if (u != nullptr && !match.settings.part3_off.heritage &&
       heritage_pick(realm_culture(match, u->owner)) == PickKind::BomberWing &&

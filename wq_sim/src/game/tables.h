@@ -98,23 +98,24 @@ struct AttackState {
   friend bool operator==(const AttackState&, const AttackState&) = default;
 };
 
-// A trench (or, with `cable` set, a cable) between two posts.
+// A link between two Defense Posts: a trench, or with `cable` set a cable.
 struct Trench {
-  u32 a = 0;  // end tiles
-  u32 b = 0;
-  u16 owner_a = 0;  // end owners
+  std::vector<u32> tiles;  // the tiles between the ends: follow from them, so not hashed
+  u32 a = 0;               // the smaller post tile
+  u32 b = 0;               // the larger post tile
+  u16 owner_a = 0;         // the owners of the posts when the link was made
   u16 owner_b = 0;
-  u32 value = 0;
+  u32 crossed = 0;  // how many tiles lie between the ends
   bool cable = false;
   friend bool operator==(const Trench&, const Trench&) = default;
 };
 
-// A charge lit under a captured post (keyed by the post's tile).
+// The charge lit under a captured Scorched Earth post (keyed by the post's tile).
 struct LitCharge {
-  u32 a = 0;
-  u16 b = 0;
-  u16 c = 0;
-  u8 d = 0;
+  u32 at = 0;          // the tick it blows
+  u16 old = 0;         // the realm that lost the post: the charge is its
+  u16 captor = 0;      // the realm that took the post
+  bool mark2 = false;  // `old` held Fortification when it was lit
   friend bool operator==(const LitCharge&, const LitCharge&) = default;
 };
 

@@ -14,8 +14,10 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/trench.h"
 
 namespace wq::sim {
 
@@ -53,7 +55,6 @@ void staged(TickStage stage, Phase&& phase) {
 // under their stage, as empty steps until then.
 void vs_ai_waves(Match&, std::vector<Intent>&) {}
 void outsiders_step(Match&) {}
-void trench_phase(Match&) {}
 void naval_phase(Match&) {}
 void coast_batteries(Match&) {}
 void trade_plane_phase(Match&) {}
@@ -75,9 +76,7 @@ void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
 void culture_clock(Match&) {}
 void armoury_step(Match&) {}
-void picks_phase(Match&) {}
 void salvage_grants(Match&) {}
-void late_trenches(Match&) {}
 void outsider_boat_upkeep(Match&) {}
 void gate_step(Match&, std::span<const Intent>) {}
 
@@ -203,7 +202,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   clock.end_section(match, 0);
 
   staged(TickStage::Construction, [&] { construction_phase(match); });
-  staged(TickStage::Trenches, [&] { trench_phase(match); });
+  staged(TickStage::Trenches, [&] { run_trenches_stage(match); });
   staged(TickStage::Economy, [&] { economy_phase(match); });
   clock.end_section(match, 1);
 
@@ -245,9 +244,9 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   staged(TickStage::Clocks, [&] { endgame_clock(match); });
   if (s.cultures) staged(TickStage::Clocks, [&] { culture_clock(match); });
   staged(TickStage::Clocks, [&] { armoury_step(match); });
-  staged(TickStage::Picks, [&] { picks_phase(match); });
+  staged(TickStage::Picks, [&] { picks_stage(match); });
   staged(TickStage::Picks, [&] { salvage_grants(match); });
-  staged(TickStage::Trenches, [&] { late_trenches(match); });
+  staged(TickStage::Trenches, [&] { link_upkeep(match); });
   if (outsiders) staged(TickStage::Clocks, [&] { outsider_boat_upkeep(match); });
   clock.end_section(match, 7);
 }

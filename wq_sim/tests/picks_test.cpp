@@ -1,0 +1,573 @@
+#include "wq_sim/picks.h"
+
+#include <gtest/gtest.h>
+
+#include "drawn_realms.h"
+#include "wq_sim/game/intent.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::collect;
+using testing::put_unit;
+
+constexpr u32 ENGINEERING = 1u << 13, FORTIFICATION = 1u << 8, ROCKETRY = 1u << 1, AVIATION = 1u << 2,
+              JET_AGE = 1u << 7, HERITAGE = 1u << 14, LOGISTICS = 1u << 3;
+
+// Realm 1 holds the west half of a 60 × 20 plain, realm 2 the east half, realm 3
+// nothing; every realm has gold and no research.
+Match halves() {
+  Match m = testing::war_match(testing::open_map(60, 20), 3);
+  testing::claim_rect(m, 1, 0, 0, 29, 19);
+  testing::claim_rect(m, 2, 30, 0, 59, 19);
+  for (u16 r = 1; r <= 3; ++r) m.players[r].gold = 1'000'000.0;
+  return m;
+}
+
+u32 put_building(Match& m, u16 owner, UnitKind kind, u32 tile, u32 level = 1, u32 pending = 0, u32 ready_at = 0) {
+  UnitData::Structure s;
+  s.level = level;
+  s.pending = pending;
+  s.ready_at = ready_at;
+  return put_unit(m, owner, kind, tile, s);
+}
+
+// A path fitted by hand, in force from `active_at`.
+void fit(Match& m, u32 tile, PickKind kind, u32 active_at = 0) {
+  m.picks[tile] = PickEntry{.active_at = active_at, .building = unit_id_of(m, m.tile_unit[tile] - 1), .kind = kind};
+}
+
+void order(Match& m, u16 realm, Action action) { apply_intent(m, Intent{.player = realm, .action = std::move(action)}); }
+
+std::vector<std::string_view> refusals(const Match& m) {
+  std::vector<std::string_view> out;
+  for (const auto& r : collect<events::Refused>(m)) out.push_back(r.reason);
+  return out;
+}
+
+// ---------------------------------------------------------------- the table of paths
+
+TEST(PickPaths, PricesResearchAndSwitches) {
+  Match m = halves();
+  m.players[1].culture = Culture::Usa;
+  EXPECT_EQ(pick_price(m, 1, PickKind::Bastion), 112'500.0);
+  EXPECT_EQ(pick_price(m, 1, PickKind::Seilbahn), 150'000.0);
+  EXPECT_EQ(pick_price(m, 1, PickKind::BomberWing), 200'000.0);
+  EXPECT_EQ(pick_price(m, 2, PickKind::Bastion), 75'000.0);
+
+  EXPECT_EQ(pick_def_in_match(m, PickKind::FreightHub).research, 3);
+  EXPECT_EQ(kind_picks_in_match(m, UnitKind::Factory), (std::array<u8, 3>{18, 19, 20}));
+  m.settings.part3_off.factory_lab = true;
+  EXPECT_EQ(pick_def_in_match(m, PickKind::FreightHub).research, NOT_IN_VERSION);
+  EXPECT_EQ(kind_picks_in_match(m, UnitKind::Laboratory)[0], NO_BYTE);
+  EXPECT_EQ(pick_def_in_match(m, PickKind::Pyramid).research, 14);
+  m.settings.part3_off.heritage = true;
+  EXPECT_EQ(pick_def_in_match(m, PickKind::Pyramid).research, NOT_IN_VERSION);
+  EXPECT_EQ(pick_def_in_match(m, PickKind::Bastion).research, 13);
+  EXPECT_EQ(pick_research_shown(PickKind::Pyramid, m.settings.part3_off), 255);
+  EXPECT_EQ(pick_research_shown(PickKind::Foundry, m.settings.part3_off), -1);
+  EXPECT_EQ(pick_research_shown(PickKind::Flak, Part3Off{}), 1);
+
+  EXPECT_FALSE(building_slot(UnitKind::Train));
+  EXPECT_EQ(kind_picks(UnitKind::Train, Part3Off{})[0], NO_BYTE);
+  EXPECT_EQ(building_slot(UnitKind::Laboratory), 7);
+  EXPECT_EQ(pick_display_name(PickKind::PatentOffice), "Think Tank");
+  EXPECT_EQ(pick_def_full(PickKind::Seilbahn).limit, 3);
+}
+
+TEST(PickPaths, TheLaboratoryNeedsAProjectOfTheRealmsOwn) {
+  Match m = halves();
+  m.players[1].culture = Culture::Greece;
+  m.realm_rules[1].research = ROCKETRY | ENGINEERING;
+  EXPECT_FALSE(pick_research_met(m, 1, UnitKind::Laboratory));
+  m.realm_rules[1].research |= AVIATION;
+  EXPECT_TRUE(pick_research_met(m, 1, UnitKind::Laboratory));
+  EXPECT_FALSE(pick_research_met(m, 1, UnitKind::Train));
+}
+
+TEST(PickPaths, ScorchedActsAsBastionForNorthKoreaWithCultures) {
+  Match m = halves();
+  m.players[1].culture = Culture::NorthKorea;
+  EXPECT_EQ(effective_pick(m, 1, PickKind::Scorched), PickKind::Scorched);
+  m.settings.cultures = true;
+  EXPECT_EQ(effective_pick(m, 1, PickKind::Scorched), PickKind::Bastion);
+  EXPECT_EQ(effective_pick(m, 2, PickKind::Scorched), PickKind::Scorched);
+}
+
+// ---------------------------------------------------------------- the pick map
+
+TEST(PickMap, PicksOfGoesByActiveAtThenTile) {
+  Match m = halves();
+  m.tick = 500;
+  // Arms Works of level 3 on the lower tile, in force later than the one on the
+  // higher tile: the earlier one comes first.
+  const u32 low = at(m, 5, 5), high = at(m, 20, 5);
+  put_building(m, 1, UnitKind::Factory, low, 3);
+  put_building(m, 1, UnitKind::Factory, high, 3);
+  fit(m, low, PickKind::ArmsWorks, 300);
+  fit(m, high, PickKind::ArmsWorks, 100);
+  EXPECT_EQ(picks_of(m, 1, PickKind::ArmsWorks), (std::vector<u32>{high, low}));
+  EXPECT_EQ(arms_works_slots(m, 1), (std::vector<u32>{high, high, high, low}));
+  EXPECT_EQ(picks_of(m, 1, PickKind::ArmsWorks, 1), (std::vector<u32>{high}));
+  // Not yet in force, or on another realm's building: not listed.
+  m.picks[high].active_at = 501;
+  EXPECT_EQ(picks_of(m, 1, PickKind::ArmsWorks), (std::vector<u32>{low}));
+  EXPECT_TRUE(picks_of(m, 2, PickKind::ArmsWorks).empty());
+
+  // The Pyramid bonus follows the same order: the first one in force counts.
+  const u32 small = at(m, 3, 3), big = at(m, 25, 3);
+  put_building(m, 1, UnitKind::City, small, 1);
+  put_building(m, 1, UnitKind::City, big, 4);
+  fit(m, small, PickKind::Pyramid, 200);
+  fit(m, big, PickKind::Pyramid, 100);
+  EXPECT_EQ(pyramid_bonus(m, 1), pyramid_bonuses(m)[1]);
+  EXPECT_EQ(pyramid_bonus(m, 1), 4 * 250'000.0 * 0.5);
+}
+
+TEST(PickMap, APathOnABuildingCapturedThisTickIsNotLive) {
+  Match m = halves();
+  const u32 post = at(m, 29, 5);
+  put_building(m, 1, UnitKind::DefensePost, post);
+  fit(m, post, PickKind::Bastion);
+  EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
+  tile_owner_change(m, post, 2);
+  EXPECT_FALSE(part3_pick_live(m, post, PickKind::Bastion));
+  EXPECT_TRUE(pick_live_on(m, post, PickKind::Bastion));
+  m.events.clear();
+  EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
+}
+
+// ---------------------------------------------------------------- the orders
+
+TEST(PickOrders, APathBoughtComesIntoForceAfterItsFittingTicks) {
+  Match m = halves();
+  const u32 post = at(m, 10, 10);
+  put_building(m, 1, UnitKind::DefensePost, post);
+  m.tick = 10;
+  order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
+  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"needs Engineering"}));
+  m.realm_rules[1].research = ENGINEERING;
+  m.events.clear();
+  order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
+  EXPECT_TRUE(refusals(m).empty());
+  EXPECT_EQ(m.players[1].gold, 925'000.0);
+  const PickEntry entry = m.picks.at(post);
+  EXPECT_EQ(entry.active_at, 90u);
+  EXPECT_EQ(entry.paid, 75'000.0);
+  EXPECT_FALSE(entry.changed);
+
+  for (const u32 tick : {89u, 90u, 91u}) {
+    m.events.clear();
+    m.tick = tick;
+    picks_stage(m);
+    const auto fitted = collect<events::PickFitted>(m);
+    if (tick == 90) {
+      EXPECT_EQ(fitted, (std::vector<events::PickFitted>{{.tile = post, .owner = 1, .kind = PickKind::Bastion}}));
+    } else {
+      EXPECT_TRUE(fitted.empty()) << tick;
+    }
+  }
+
+  // One change, then no more; the path it carries is refused as such.
+  m.events.clear();
+  order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
+  order(m, 1, Action::PickUpgrade{post, PickKind::Battery});
+  order(m, 1, Action::PickUpgrade{post, PickKind::Scorched});
+  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"it already has that path",
+                                                        "this building has had its path and its one change"}));
+  EXPECT_TRUE(m.picks.at(post).changed);
+  EXPECT_EQ(m.picks.at(post).kind, PickKind::Battery);
+}
+
+TEST(PickOrders, RefusalTable) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&)> setup;
+    PickKind pick;
+    u32 tile;
+    std::string_view refusal;
+  };
+  const u32 post = 10 * 60 + 10, city = 12 * 60 + 4, sam = 15 * 60 + 15, enemy = 10 * 60 + 40;
+  const std::vector<Case> cases{
+      {"not a defence post", nullptr, PickKind::Bastion, city, "not a defence post"},
+      {"not a SAM launcher", nullptr, PickKind::Radar, post, "not a SAM launcher"},
+      {"not yours", nullptr, PickKind::Bastion, enemy, "not yours"},
+      {"another culture's path", nullptr, PickKind::Pyramid, city, "only Egypt may choose that"},
+      {"heritage without its research",
+       [](Match& m) { m.players[1].culture = Culture::Egypt; },
+       PickKind::Pyramid, city, "needs Heritage"},
+      {"a heritage path switched off",
+       [](Match& m) { m.settings.part3_off.heritage = true; },
+       PickKind::Pyramid, city, "not in this version"},
+      {"passes with its research",
+       [](Match& m) { m.realm_rules[1].research = ENGINEERING; },
+       PickKind::Bastion, post, ""},
+      {"a Supply Hub", [](Match& m) { m.airheads.push_back(Airhead{.owner = 1, .post = unit_id_of(m, 0)}); },
+       PickKind::Bastion, post, "a Supply Hub takes no path"},
+      {"a camp on trial",
+       [](Match& m) { m.beachhead_camps.push_back(BeachheadCamp{.unit = unit_id_of(m, 0), .realm = 1}); },
+       PickKind::Bastion, post, "a camp on trial takes no path"},
+      {"a lit charge",
+       [](Match& m) {
+         m.realm_rules[1].research = ENGINEERING;
+         m.lit_charges[10 * 60 + 10] = LitCharge{.old = 2, .captor = 1};
+       },
+       PickKind::Bastion, post, "its charge is lit"},
+      {"not enough gold",
+       [](Match& m) {
+         m.realm_rules[1].research = ENGINEERING;
+         m.players[1].gold = 74'999.0;
+       },
+       PickKind::Bastion, post, "not enough gold"},
+      {"a fixed path for the kind",
+       [](Match& m) {
+         m.realm_rules[1].research = ENGINEERING;
+         m.realm_rules[1].picks[0] = static_cast<u8>(PickKind::Battery);
+       },
+       PickKind::Bastion, post, "your research choice applies automatically"},
+      {"Airlift without Jet Age",
+       [](Match& m) { m.realm_rules[1].research = AVIATION; },
+       PickKind::Airlift, 18 * 60 + 2, "needs Jet Age"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = halves();
+    put_building(m, 1, UnitKind::DefensePost, post);
+    put_building(m, 1, UnitKind::City, city);
+    put_building(m, 1, UnitKind::SamLauncher, sam);
+    put_building(m, 2, UnitKind::DefensePost, enemy);
+    put_building(m, 1, UnitKind::Airport, 18 * 60 + 2);
+    if (c.setup) c.setup(m);
+    const Refusal no = check_pick(m, 1, c.tile, c.pick, pick_def_in_match(m, c.pick), true);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(no, std::nullopt);
+    } else {
+      EXPECT_EQ(no, c.refusal);
+    }
+  }
+}
+
+TEST(PickOrders, ASamStillGoingUpGetsItsPathAfterItIsReady) {
+  Match m = halves();
+  m.realm_rules[1].research = ROCKETRY;
+  const u32 sam = at(m, 15, 15);
+  put_building(m, 1, UnitKind::SamLauncher, sam, 0, 1, 300);
+  m.tick = 100;
+  EXPECT_EQ(apply_pick_upgrade(m, 1, sam, PickKind::Radar), std::nullopt);
+  EXPECT_EQ(m.picks.at(sam).active_at, 450u);
+}
+
+TEST(PickOrders, AFourthSeilbahnIsRefusedWhileThreeAreInForce) {
+  Match m = halves();
+  m.players[1].culture = Culture::Switzerland;
+  m.realm_rules[1].research = HERITAGE | ENGINEERING | LOGISTICS;
+  std::vector<u32> posts;
+  for (u32 i = 0; i < 4; ++i) {
+    posts.push_back(at(m, 2 + 6 * i, 2));
+    put_building(m, 1, UnitKind::DefensePost, posts.back());
+  }
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(apply_pick_upgrade(m, 1, posts[i], PickKind::Seilbahn), std::nullopt);
+  // Still under their fitting time, they do not count yet.
+  EXPECT_EQ(check_pick(m, 1, posts[3], PickKind::Seilbahn, pick_def_in_match(m, PickKind::Seilbahn), true),
+            std::nullopt);
+  m.tick = 100;
+  EXPECT_EQ(apply_pick_upgrade(m, 1, posts[3], PickKind::Seilbahn), "3 per realm");
+  // A fixed post path does not stand in the heritage path's way.
+  m.realm_rules[1].picks[0] = static_cast<u8>(PickKind::Bastion);
+  EXPECT_EQ(apply_pick_upgrade(m, 1, posts[3], PickKind::Seilbahn), "3 per realm");
+}
+
+TEST(PickOrders, ChooseUpgradeFitsTheKindFreeAndRefundsBoughtPaths) {
+  Match m = halves();
+  m.realm_rules[1].research = ENGINEERING;
+  const u32 a = at(m, 5, 5), b = at(m, 20, 5);
+  put_building(m, 1, UnitKind::DefensePost, a);
+  put_building(m, 1, UnitKind::DefensePost, b);
+  m.tick = 40;
+  ASSERT_EQ(apply_pick_upgrade(m, 1, a, PickKind::Bastion), std::nullopt);
+  m.tick = 50;
+  m.events.clear();
+  order(m, 1, Action::ChooseUpgrade{PickKind::Battery});
+  EXPECT_TRUE(refusals(m).empty());
+  EXPECT_EQ(m.realm_rules[1].picks[0], static_cast<u8>(PickKind::Battery));
+  for (const u32 t : {a, b}) {
+    EXPECT_EQ(m.picks.at(t).kind, PickKind::Battery);
+    EXPECT_EQ(m.picks.at(t).active_at, 50u);
+    EXPECT_EQ(m.picks.at(t).paid, 0.0);
+  }
+  EXPECT_EQ(m.players[1].gold, 1'000'000.0);
+  EXPECT_EQ(collect<events::PickRefunded>(m), (std::vector<events::PickRefunded>{{.owner = 1, .tile = a, .gold = 75'000.0}}));
+
+  m.events.clear();
+  order(m, 1, Action::PickUpgrade{a, PickKind::Bastion});
+  order(m, 1, Action::ChooseUpgrade{PickKind::Scorched});
+  order(m, 1, Action::ChooseUpgrade{PickKind::Seilbahn});
+  order(m, 1, Action::ChooseUpgrade{PickKind::Garrison});
+  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"your research choice applies automatically",
+                                                        "a path is already chosen for this building",
+                                                        "not in this version"}));
+}
+
+TEST(PickOrders, AFixedPathWaitsForItsSecondResearch) {
+  Match m = halves();
+  m.realm_rules[1].research = AVIATION;
+  const u32 airport = at(m, 8, 8);
+  put_building(m, 1, UnitKind::Airport, airport);
+  EXPECT_EQ(apply_choose_upgrade(m, 1, PickKind::Airlift), std::nullopt);
+  EXPECT_TRUE(m.picks.empty());
+  EXPECT_EQ(realm_choice_waiting(m, 1, UnitKind::Airport), static_cast<u8>(PickKind::Airlift));
+  m.realm_rules[1].research |= JET_AGE;
+  research_refit(m, 1, TechId::JetAge);
+  EXPECT_EQ(m.picks.at(airport).kind, PickKind::Airlift);
+  EXPECT_EQ(realm_choice_waiting(m, 1, UnitKind::Airport), NO_BYTE);
+}
+
+TEST(PickStage, FixedPathsAreFittedToNewAndCapturedBuildings) {
+  Match m = halves();
+  m.realm_rules[1].research = ENGINEERING;
+  m.realm_rules[1].picks[2] = static_cast<u8>(PickKind::Garrison);
+  const u32 built = at(m, 6, 6), taken = at(m, 31, 6);
+  m.tick = 70;
+  put_building(m, 1, UnitKind::City, built, 0, 1, 90);
+  m.events.push_back(events::UnitBuilt{.owner = 1, .kind = UnitKind::City, .tile = built});
+  put_building(m, 2, UnitKind::City, taken);
+  tile_owner_change(m, taken, 1);
+  picks_stage(m);
+  EXPECT_EQ(m.picks.at(built).active_at, 90u);  // its ready tick
+  EXPECT_EQ(m.picks.at(taken).active_at, 70u);
+  EXPECT_EQ(collect<events::PickFitted>(m),
+            (std::vector<events::PickFitted>{{.tile = taken, .owner = 1, .kind = PickKind::Garrison}}));
+}
+
+// ---------------------------------------------------------------- captures and charges
+
+struct ChargeField {
+  Match m = halves();
+  u32 post = 29 + 60 * 10;
+  ChargeField() {
+    m.realm_rules[1].research = ENGINEERING;
+    put_building(m, 1, UnitKind::DefensePost, post);
+    fit(m, post, PickKind::Scorched);
+    m.tick = 1000;
+  }
+  // The post changes hands and the stage runs in the same tick.
+  void capture(u16 by) {
+    m.events.clear();
+    tile_owner_change(m, post, by);
+    picks_stage(m);
+  }
+  void run_to(u32 tick) {
+    m.events.clear();
+    m.tick = tick;
+    picks_stage(m);
+  }
+};
+
+TEST(PickCharges, ACapturedScorchedPostBlowsAfterItsFuse) {
+  for (const bool mark2 : {false, true}) {
+    ChargeField f;
+    if (mark2) f.m.realm_rules[1].research |= FORTIFICATION;
+    f.m.realm_rules[2].research = ENGINEERING;
+    f.capture(2);
+    const u32 blows = mark2 ? 1060 : 1100;
+    EXPECT_EQ(collect<events::FuseLit>(f.m),
+              (std::vector<events::FuseLit>{{.tile = f.post, .old = 1, .captor = 2, .at = blows}}));
+    EXPECT_EQ(f.m.lit_charges.at(f.post).mark2, mark2);
+    // A lit charge keeps the post from taking paths and from digging.
+    EXPECT_EQ(check_pick(f.m, 2, f.post, PickKind::Bastion, pick_def_in_match(f.m, PickKind::Bastion), false),
+              "its charge is lit");
+    f.run_to(blows - 1);
+    EXPECT_TRUE(collect<events::ChargeBlown>(f.m).empty());
+    f.run_to(blows);
+    const auto blown = collect<events::ChargeBlown>(f.m);
+    ASSERT_EQ(blown.size(), 1u);
+    EXPECT_EQ(blown[0].old, 1);
+    EXPECT_EQ(blown[0].captor, 2);
+    EXPECT_FALSE(f.m.picks.contains(f.post));
+    EXPECT_TRUE(f.m.lit_charges.empty());
+  }
+}
+
+TEST(PickCharges, RetakenItGoesOutAndKeepsItsPath) {
+  ChargeField f;
+  f.capture(2);
+  f.m.tick = 1050;
+  f.capture(1);
+  EXPECT_EQ(collect<events::FuseOut>(f.m), (std::vector<events::FuseOut>{{.tile = f.post, .old = 1, .captor = 2}}));
+  EXPECT_FALSE(f.m.picks.at(f.post).tarp);
+  EXPECT_EQ(f.m.picks.at(f.post).active_at, 0u);
+  f.run_to(1100);
+  EXPECT_TRUE(collect<events::ChargeBlown>(f.m).empty());
+}
+
+TEST(PickCharges, TakenByAThirdRealmItGoesOutWhenDue) {
+  ChargeField f;
+  f.capture(2);
+  f.m.tick = 1050;
+  f.capture(3);
+  EXPECT_TRUE(f.m.picks.at(f.post).tarp);
+  EXPECT_EQ(f.m.picks.at(f.post).active_at, 1250u);
+  f.run_to(1100);
+  EXPECT_EQ(collect<events::FuseOut>(f.m), (std::vector<events::FuseOut>{{.tile = f.post, .old = 1, .captor = 2}}));
+  EXPECT_TRUE(collect<events::ChargeBlown>(f.m).empty());
+}
+
+TEST(PickCharges, NoChargeUnderATarpFromAnUnseatedRealmOrBetweenFriends) {
+  const std::vector<std::pair<const char*, std::function<void(ChargeField&)>>> cases{
+      {"still being fitted", [](ChargeField& f) { f.m.picks.at(f.post).active_at = 1050; }},
+      {"an unseated former owner", [](ChargeField& f) { f.m.players[1].seated = false; }},
+      {"an ally", [](ChargeField& f) { f.m.alliances.push_back(Alliance{.a = 1, .b = 2}); }},
+  };
+  for (const auto& [name, setup] : cases) {
+    SCOPED_TRACE(name);
+    ChargeField f;
+    f.m.picks.at(f.post).paid = 75'000.0;
+    setup(f);
+    f.capture(2);
+    EXPECT_TRUE(f.m.lit_charges.empty());
+    const PickEntry& e = f.m.picks.at(f.post);
+    EXPECT_TRUE(e.tarp);
+    EXPECT_EQ(e.active_at, 1200u);
+    EXPECT_EQ(e.paid, 0.0);
+  }
+}
+
+// ---------------------------------------------------------------- guns and mines
+
+// An attack of realm 1 on realm 2 with the given front tiles.
+AttackState attack_on_2(u32 id, f64 troops, std::initializer_list<u32> front) {
+  AttackState a;
+  a.id = id;
+  a.attacker = 1;
+  a.target = 2;
+  a.troops = troops;
+  a.front = front;
+  return a;
+}
+
+TEST(PickGuns, BatteriesFireEveryTenTicksAndShellsByTile) {
+  Match m = halves();
+  // A Battery of realm 2 on a tile ending in 0 (its shells come when tick / 10
+  // ends in 0) and one on a tile ending in 9.
+  const u32 ten = at(m, 50, 0), nine = at(m, 39, 19);
+  ASSERT_EQ(ten % 10, 0u);
+  ASSERT_EQ(nine % 10, 9u);
+  put_building(m, 2, UnitKind::DefensePost, ten);
+  put_building(m, 2, UnitKind::DefensePost, nine);
+  fit(m, ten, PickKind::Battery);
+  fit(m, nine, PickKind::Battery);
+  // Each attack is hit by the gun nearest its front; one below a troop by none.
+  m.attacks.push_back(attack_on_2(7, 10'000.0, {at(m, 35, 19)}));
+  m.attacks.push_back(attack_on_2(8, 20'000.0, {at(m, 58, 0)}));
+  m.attacks.push_back(attack_on_2(9, 0.5, {at(m, 35, 19)}));
+
+  m.tick = 1005;
+  picks_stage(m);
+  EXPECT_TRUE(collect<events::PostFired>(m).empty());
+
+  m.tick = 1000;
+  picks_stage(m);
+  auto fired = collect<events::PostFired>(m);
+  ASSERT_EQ(fired.size(), 3u);
+  EXPECT_EQ(fired[0], (events::PostFired{.tile = ten, .owner = 2, .attacker = 1, .attack = 8, .at = at(m, 58, 0),
+                                         .shot = PostShot::Mg, .killed = 110.0}));
+  EXPECT_EQ(fired[1], (events::PostFired{.tile = nine, .owner = 2, .attacker = 1, .attack = 7, .at = at(m, 35, 19),
+                                         .shot = PostShot::Mg, .killed = 55.0}));
+  EXPECT_EQ(fired[2], (events::PostFired{.tile = ten, .owner = 2, .attacker = 1, .attack = 8, .at = at(m, 58, 0),
+                                         .shot = PostShot::Shell, .killed = 175.0 * 19'890.0 / 10'000.0}));
+  EXPECT_EQ(m.attacks[0].troops, 10'000.0 - 55.0);
+  EXPECT_EQ(m.attacks[2].troops, 0.5);
+
+  m.events.clear();
+  m.tick = 1010;
+  picks_stage(m);
+  fired = collect<events::PostFired>(m);
+  ASSERT_EQ(fired.size(), 3u);
+  EXPECT_EQ(fired[2].tile, nine);
+  EXPECT_EQ(fired[2].shot, PostShot::Shell);
+}
+
+TEST(PickGuns, OneGunHitsTwoAttacksButReportsTheLargerKill) {
+  Match m = halves();
+  m.realm_rules[2].research = FORTIFICATION;
+  const u32 gun = at(m, 41, 10);
+  put_building(m, 2, UnitKind::DefensePost, gun);
+  fit(m, gun, PickKind::Battery);
+  m.attacks.push_back(attack_on_2(1, 1'000.0, {at(m, 30, 10)}));
+  m.attacks.push_back(attack_on_2(2, 4'000.0, {at(m, 30, 11)}));
+  m.tick = 20;
+  picks_stage(m);
+  const auto fired = collect<events::PostFired>(m);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].attack, 2u);
+  EXPECT_EQ(fired[0].killed, 30.0);  // 75 × 4,000 / 10,000 at Mark II
+  EXPECT_EQ(m.attacks[0].troops, 1'000.0 - 7.5);
+}
+
+TEST(PickMines, ABeltTripsOnceAndReArmsAfterQuietTicks) {
+  Match m = halves();
+  const u32 post = at(m, 50, 10);
+  put_building(m, 2, UnitKind::DefensePost, post);
+  fit(m, post, PickKind::Bastion);
+  // Reach 30 + 12 with Fortification: a front at 41 tiles lies in the outer band.
+  m.attacks.push_back(attack_on_2(3, 10'000.0, {at(m, 7, 10)}));
+  m.tick = 5000;
+  picks_stage(m);
+  EXPECT_TRUE(collect<events::MinesTripped>(m).empty());  // no Fortification, no belt
+  m.realm_rules[2].research = FORTIFICATION;
+  picks_stage(m);
+  EXPECT_TRUE(collect<events::MinesTripped>(m).empty());  // beyond the reach
+  m.attacks[0].front = {at(m, 10, 10)};  // 40 tiles
+  m.events.clear();
+  picks_stage(m);
+  EXPECT_EQ(collect<events::MinesTripped>(m),
+            (std::vector<events::MinesTripped>{{.tile = post, .owner = 2, .attacker = 1, .attack = 3, .lost = 500.0}}));
+  EXPECT_EQ(m.picks.at(post).mines_spent_at, 5000u);
+  // Spent: the front deep inside keeps it spent; it trips no more.
+  m.attacks[0].front = {at(m, 30, 10)};
+  for (const u32 tick : {5001u, 6000u}) {
+    m.events.clear();
+    m.tick = tick;
+    picks_stage(m);
+    EXPECT_TRUE(collect<events::MinesTripped>(m).empty());
+  }
+  EXPECT_EQ(m.picks.at(post).mines_spent_at, 6000u);
+  m.attacks[0].front = {at(m, 0, 10)};
+  m.tick = 7199;
+  picks_stage(m);
+  EXPECT_EQ(m.picks.at(post).mines_spent_at, 6000u);
+  m.tick = 7200;
+  picks_stage(m);
+  EXPECT_FALSE(m.picks.at(post).mines_spent_at);
+  // Armed again, a front deeper than the outer band does not trip it.
+  m.attacks[0].front = {at(m, 30, 10)};
+  m.events.clear();
+  m.tick = 7201;
+  picks_stage(m);
+  EXPECT_TRUE(collect<events::MinesTripped>(m).empty());
+}
+
+TEST(PickStage, CracksMendAfter1800TicksOrGoWithTheirPath) {
+  Match m = halves();
+  const u32 silo = at(m, 4, 4), city = at(m, 8, 8);
+  put_building(m, 1, UnitKind::MissileSilo, silo);
+  put_building(m, 1, UnitKind::City, city);
+  fit(m, silo, PickKind::HardenedSilo);
+  fit(m, city, PickKind::Garrison);
+  m.blast_marks[silo] = 100;
+  m.blast_marks[city] = 100;
+  m.tick = 1899;
+  picks_stage(m);
+  EXPECT_EQ(m.blast_marks.size(), 1u);
+  EXPECT_TRUE(collect<events::Mended>(m).empty());
+  m.tick = 1900;
+  picks_stage(m);
+  EXPECT_EQ(collect<events::Mended>(m), (std::vector<events::Mended>{{.tile = silo}}));
+  EXPECT_TRUE(m.blast_marks.empty());
+}
+
+}  // namespace
+}  // namespace wq::sim
