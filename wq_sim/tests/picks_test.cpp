@@ -250,6 +250,19 @@ TEST(PickOrders, RefusalTable) {
   }
 }
 
+TEST(PickOrders, ScorchedEarthIsRefusedUntilItsChargeCanBlow) {
+  Match m = halves();
+  m.realm_rules[1].research = ENGINEERING;
+  const u32 post = at(m, 10, 10);
+  put_building(m, 1, UnitKind::DefensePost, post);
+  order(m, 1, Action::PickUpgrade{post, PickKind::Scorched});
+  order(m, 1, Action::ChooseUpgrade{PickKind::Scorched});
+  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"Scorched Earth charges are not available yet",
+                                                        "Scorched Earth charges are not available yet"}));
+  EXPECT_TRUE(m.picks.empty());
+  EXPECT_EQ(m.players[1].gold, 1'000'000.0);
+}
+
 TEST(PickOrders, ASamStillGoingUpGetsItsPathAfterItIsReady) {
   Match m = halves();
   m.realm_rules[1].research = ROCKETRY;

@@ -111,7 +111,9 @@ TEST(Trenches, TeammatesShareAlliesDoNot) {
     dig(m, 19);  // both on realm 1's slot when on one team; realm 2 digs alone at tick 18
     dig(m, 18);
     EXPECT_EQ(m.trenches.size(), team ? 1u : 0u);
-    if (team) EXPECT_EQ(m.trenches[0].owner_b, 2);
+    if (team) {
+      EXPECT_EQ(m.trenches[0].owner_b, 2);
+    }
   }
 }
 
@@ -150,7 +152,7 @@ TEST(Trenches, CountsStayAt255) {
   EXPECT_EQ(m.trench_tiles[hot], 255);
   EXPECT_EQ(post_trench_links(m, 7), 255);
   EXPECT_EQ(post_trench_links(m, 1000), 1);
-  EXPECT_EQ(post_trench_links(m, 8), 0);
+  EXPECT_EQ(post_trench_links(m, 1500), 0);
 }
 
 TEST(Cables, ASeilbahnCableCrossesWaterAndATrenchComesFirst) {
