@@ -81,8 +81,8 @@ void dig_group(const Match& m, std::span<const u32> posts, std::vector<Trench>& 
 }
 
 // The cables of the Seilbahn posts on their slot that aim at an acceptable
-// partner and are not yet joined to it.
-void lay_cables(const Match& m, std::vector<Trench>& out, Collected& events) {
+// partner and are not yet joined to it by a link kept or made this round.
+void lay_cables(const Match& m, std::span<const u32> kept, std::vector<Trench>& out, Collected& events) {
   if (m.cable_map.empty()) return;
   std::vector<u32> posts;
   for (usize r = 1; r < m.players.size(); ++r) {
@@ -95,7 +95,11 @@ void lay_cables(const Match& m, std::vector<Trench>& out, Collected& events) {
     const auto aim = m.cable_map.find(post);
     if (aim == m.cable_map.end() || defence_post_cable_refusal(m, *owner, post, aim->second)) continue;
     const u32 lo = std::min(post, aim->second), hi = std::max(post, aim->second);
-    if (std::any_of(out.begin(), out.end(), [lo, hi](const Trench& t) { return t.a == lo && t.b == hi; })) continue;
+    const auto same_ends = [lo, hi](const Trench& t) { return t.a == lo && t.b == hi; };
+    if (std::any_of(out.begin(), out.end(), same_ends) ||
+        std::any_of(kept.begin(), kept.end(), [&](u32 i) { return same_ends(m.trenches[i]); })) {
+      continue;
+    }
     Trench cable;
     cable.tiles = trench_line(*m.map, lo, hi, false).value_or(std::vector<u32>{});
     cable.a = lo;
@@ -205,19 +209,28 @@ void set_post_links(Match& match, std::vector<Trench> links) {
 
 void link_upkeep(Match& match) {
   if (match.trenches.empty()) return;
-  std::vector<Trench> kept;
+  // Most ticks nothing breaks: the links are only looked at then.
+  std::vector<std::pair<bool, bool>> broken(match.trenches.size());
   bool cut = false;
-  for (const Trench& t : match.trenches) {
-    const std::optional<u16> at_a = post_pick_live(match, t.a), at_b = post_pick_live(match, t.b);
-    bool broken_a = at_a != t.owner_a, broken_b = at_b != t.owner_b;
+  for (usize i = 0; i < match.trenches.size(); ++i) {
+    const Trench& t = match.trenches[i];
+    auto& [broken_a, broken_b] = broken[i];
+    broken_a = post_pick_live(match, t.a) != t.owner_a;
+    broken_b = post_pick_live(match, t.b) != t.owner_b;
     if (t.cable && !broken_a && !broken_b && !cable_holds(match, t)) broken_a = true;
+    cut |= broken_a || broken_b;
+  }
+  if (!cut) return;
+  std::vector<Trench> kept;
+  for (usize i = 0; i < match.trenches.size(); ++i) {
+    const Trench& t = match.trenches[i];
+    const auto [broken_a, broken_b] = broken[i];
     if (!broken_a && !broken_b) {
       kept.push_back(t);
       continue;
     }
-    cut = true;
-    for (const auto& [broken, end, owner] : {std::tuple{broken_a, t.a, t.owner_a}, std::tuple{broken_b, t.b, t.owner_b}}) {
-      if (!broken) continue;
+    for (const auto& [gone, end, owner] : {std::tuple{broken_a, t.a, t.owner_a}, std::tuple{broken_b, t.b, t.owner_b}}) {
+      if (!gone) continue;
       if (t.cable) {
         match.events.push_back(events::CableCut{
             .a = t.a, .b = t.b, .a_owner = t.owner_a, .b_owner = t.owner_b, .owner = owner, .at = end});
@@ -226,7 +239,7 @@ void link_upkeep(Match& match) {
       }
     }
   }
-  if (cut) set_post_links(match, std::move(kept));
+  set_post_links(match, std::move(kept));
 }
 
 void run_trenches_stage(Match& match) {
@@ -234,28 +247,40 @@ void run_trenches_stage(Match& match) {
   link_upkeep(match);
   if (match.picks.empty()) return;
 
-  std::vector<Trench> links;
-  for (const Trench& t : match.trenches) {
-    if (!on_slot(match, t.owner_a)) links.push_back(t);
+  // The links of the groups off their slot stay; those of the groups on it are
+  // made afresh.
+  std::vector<u32> kept, redone;
+  for (u32 i = 0; i < match.trenches.size(); ++i) {
+    (on_slot(match, match.trenches[i].owner_a) ? redone : kept).push_back(i);
   }
   std::vector<DuePost> due;
   for (const auto& [tile, entry] : match.picks) {
+    const Unit* u = unit_on_tile(match, tile);
+    if (u == nullptr || !on_slot(match, u->owner)) continue;
     const std::optional<u16> owner = post_pick_live(match, tile);
-    if (owner && on_slot(match, *owner)) due.push_back({team_key(match, *owner), tile});
+    if (owner) due.push_back({team_key(match, *owner), tile});
   }
   std::sort(due.begin(), due.end());
   Collected collected;
+  std::vector<Trench> fresh;
   std::vector<u32> group;
   for (usize i = 0; i < due.size();) {
     group.clear();
     const u16 key = due[i].key;
     for (; i < due.size() && due[i].key == key; ++i) group.push_back(due[i].tile);
-    dig_group(match, group, links, collected);
+    dig_group(match, group, fresh, collected);
   }
-  lay_cables(match, links, collected);
-  std::stable_sort(links.begin(), links.end(),
-                   [](const Trench& x, const Trench& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
-  if (links == match.trenches) return;
+  lay_cables(match, kept, fresh, collected);
+  const auto by_ends = [](const Trench& x, const Trench& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); };
+  std::stable_sort(fresh.begin(), fresh.end(), by_ends);
+  const bool unchanged = std::equal(fresh.begin(), fresh.end(), redone.begin(), redone.end(),
+                                    [&match](const Trench& t, u32 i) { return t == match.trenches[i]; });
+  if (unchanged) return;
+  std::vector<Trench> links;
+  links.reserve(kept.size() + fresh.size());
+  for (u32 i : kept) links.push_back(match.trenches[i]);
+  for (Trench& t : fresh) links.push_back(std::move(t));
+  std::stable_sort(links.begin(), links.end(), by_ends);
   set_post_links(match, std::move(links));
   for (const events::TrenchDug& e : collected.trenches) match.events.push_back(e);
   for (const events::CableDug& e : collected.cables) match.events.push_back(e);

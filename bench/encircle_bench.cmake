@@ -1,0 +1,1 @@
+wq_bench(encircle_bench wq_sim)

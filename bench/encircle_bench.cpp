@@ -1,0 +1,135 @@
+// The encirclement and trenches stages with 100 realms. The realms stand in a
+// 10 × 10 grid of square blocks in a corner of a plain, each touching its
+// neighbours, with a detached pocket of one realm inside the next (it passes
+// to the encloser, and the match is set back outside the timing). Each realm
+// holds Defense Posts carrying a Bastion in force, 20 tiles apart, so that every
+// post has trench partners. One iteration runs the stage over 20 ticks, one
+// full round of the realms' slots.
+//   Encirclement/width/side: the same blocks on a 4000 × 2000 map and on a map
+//     just large enough for them cost the same; larger blocks (longer borders)
+//     cost more.
+//   Trenches/width/posts: likewise for the posts' net; it grows with the posts,
+//     as every link's two posts are looked at in every tick (the net itself is
+//     unchanged after the first round, so nothing is dug again).
+
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_sim/encircle.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
+#include "wq_sim/trench.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+constexpr u16 REALMS = 100;
+constexpr u32 PER_ROW = 10;
+constexpr u32 ROUND = 20;  // ticks in which every realm comes to its slot once
+
+TileMap plain(u32 width, u32 height) {
+  std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
+  auto built = build_tile_map("plain", width, height, std::move(bytes), {});
+  return std::move(*built);
+}
+
+void put_post(Match& m, u16 owner, u32 tile) {
+  Unit post;
+  post.index = static_cast<u32>(m.units.size());
+  post.tile = tile;
+  post.owner = owner;
+  post.kind = UnitKind::DefensePost;
+  post.data = UnitData::Structure{};
+  m.units.push_back(post);
+  m.tile_unit[tile] = post.index + 1;
+  m.picks[tile] = PickEntry{.building = unit_id_of(m, post.index), .kind = PickKind::Bastion};
+}
+
+// Blocks of side × side tiles; `posts` posts per realm along its block's rows.
+Match grid(u32 width, u32 height, u32 side, u32 posts) {
+  Match m;
+  m.map = std::make_shared<const TileMap>(plain(width, height));
+  size_tile_state(m);
+  m.rng = MatchRng::seeded(77);
+  m.players.resize(REALMS + 1);
+  m.realm_rules.resize(m.players.size());
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    Realm& realm = m.players[r];
+    realm.id = r;
+    realm.seated = realm.alive = true;
+    realm.troops = 1e5;
+  }
+  for (u16 r = 1; r <= REALMS; ++r) {
+    const u32 x0 = ((r - 1) % PER_ROW) * side, y0 = ((r - 1) / PER_ROW) * side;
+    for (u32 y = y0; y < y0 + side; ++y) {
+      for (u32 x = x0; x < x0 + side; ++x) tile_owner_change(m, y * width + x, r);
+    }
+    // A 3 × 3 pocket of the previous realm in the middle of the block.
+    const u16 pocket = r == 1 ? REALMS : static_cast<u16>(r - 1);
+    for (u32 y = y0 + side / 2; y < y0 + side / 2 + 3; ++y) {
+      for (u32 x = x0 + side / 2; x < x0 + side / 2 + 3; ++x) tile_owner_change(m, y * width + x, pocket);
+    }
+    for (u32 k = 0; k < posts; ++k) {
+      const u32 per_row = (side - 4) / 20 + 1;
+      const u32 px = x0 + 2 + 20 * (k % per_row), py = y0 + 2 + 20 * (k / per_row);
+      if (py >= y0 + side - 2) break;
+      put_post(m, r, py * width + px);
+    }
+  }
+  return m;
+}
+
+void run_round(Match& m, void (*stage)(Match&)) {
+  for (u32 i = 0; i < ROUND; ++i) {
+    m.events.clear();
+    stage(m);
+    m.tick += 1;
+  }
+}
+
+void BM_Encirclement(benchmark::State& state) {
+  const auto side = static_cast<u32>(state.range(1));
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  const Match start = grid(width, height, side, 0);
+  Match m = start;
+  for (auto _ : state) {
+    run_round(m, run_encirclement_stage);
+    state.PauseTiming();
+    m = start;
+    state.ResumeTiming();
+  }
+  state.counters["border_tiles"] = static_cast<f64>(REALMS) * 4 * side;
+}
+BENCHMARK(BM_Encirclement)
+    ->ArgNames({"width", "side"})
+    ->Args({4000, 100})
+    ->Args({0, 100})
+    ->Args({4000, 190})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_Trenches(benchmark::State& state) {
+  const auto posts = static_cast<u32>(state.range(1));
+  const u32 side = 190;
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  Match m = grid(width, height, side, posts);
+  run_round(m, run_trenches_stage);  // the first round digs; later ones find the net unchanged
+  for (auto _ : state) run_round(m, run_trenches_stage);
+  state.counters["trenches"] = static_cast<f64>(m.trenches.size());
+}
+BENCHMARK(BM_Trenches)
+    ->ArgNames({"width", "posts"})
+    ->Args({4000, 20})
+    ->Args({0, 20})
+    ->Args({4000, 80})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
