@@ -216,6 +216,36 @@ void mark_changed_rows(Match& match, std::span<const u32> tiles) {
   for (u32 t : tiles) mark_row(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any, t / width);
 }
 
+std::vector<RowSpan> take_dirty_spans(std::vector<u8>& rows, u32 lowest, u32 highest, bool& any) {
+  std::vector<RowSpan> spans;
+  if (!any) return spans;
+  const u32 last = std::min<u64>(highest, rows.empty() ? 0 : rows.size() - 1);
+  u32 row = lowest;
+  while (row <= last && row < rows.size()) {
+    if (rows[row] == 0) {
+      ++row;
+      continue;
+    }
+    const u32 first = row;
+    u32 found = row;
+    for (u32 r = row + 1; r <= last && r <= found + 6; ++r)
+      if (rows[r] != 0) found = r;
+    for (u32 r = first; r <= found; ++r) rows[r] = 0;
+    spans.push_back({first, found + 1});
+    row = found + 1;
+  }
+  any = false;
+  return spans;
+}
+
+std::vector<RowSpan> take_owner_row_spans(Match& match) {
+  return take_dirty_spans(match.dirty_rows, match.dirty_row_min, match.dirty_row_max, match.dirty_any);
+}
+
+std::vector<RowSpan> take_dirty_row_spans(Match& match) {
+  return take_dirty_spans(match.changed_rows, match.changed_row_min, match.changed_row_max, match.changed_any);
+}
+
 std::vector<u32> free_region_near(const Match& match, u32 tile) {
   const TileMap& map = *match.map;
   const auto free = [&](u32 t) {

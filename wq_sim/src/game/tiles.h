@@ -72,6 +72,23 @@ bool found_is_land(const TileMap& map, bool found, u32 tile);
 // Marks the rows of the tiles in the map-feature row tracker.
 void mark_changed_rows(Match& match, std::span<const u32> tiles);
 
+// Rows [start, end) of the grid.
+struct RowSpan {
+  u32 start = 0;
+  u32 end = 0;
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+// Drains a row tracker: the marked rows from the lowest to the highest, each run
+// of marks no more than 6 rows apart joined into one span, every row of a span
+// cleared; the any flag is cleared, the row range left as it was. Empty when
+// nothing is marked.
+std::vector<RowSpan> take_dirty_spans(std::vector<u8>& rows, u32 lowest, u32 highest, bool& any);
+// The spans of the rows in which an owner or a capture tick changed, drained
+// (the view's flag map reads them once).
+std::vector<RowSpan> take_owner_row_spans(Match& match);
+// The spans of the rows in which another map feature changed, drained.
+std::vector<RowSpan> take_dirty_row_spans(Match& match);
+
 // Drops every entry older than 299 ticks (a stamp later than the tick is age 0).
 template <class K>
 void prune_stale_entries(std::map<K, u32>& stamps, u32 tick) {
