@@ -1,8 +1,10 @@
 // Frame time of the ground on this machine's GL (llvmpipe here): Switzerland on its
 // quarter grid (1198 × 700 tiles) with four realms, seen from the fitted camera, drawn
 // offscreen at 960 × 540 and 1600 × 900 with the terrain detail "Full" (every chunk at
-// full detail) and "Medium" (2 px of screen error). Each iteration records the frame,
-// submits it and waits for the GPU. Also the one-time map upload.
+// full detail) and "Medium" (2 px of screen error) on the Full ground, and as the
+// software rasteriser's start draws it: "Coarse" (6 px) at render scale 0.5 on the
+// Budget ground (and, to compare, on the Full ground). Each iteration records the
+// frame, submits it and waits for the GPU. Also the one-time map upload.
 
 #include <SDL2/SDL.h>
 
@@ -105,6 +107,8 @@ void BM_terrain_frame(benchmark::State& state) {
   const u32 w = static_cast<u32>(state.range(0)), h = static_cast<u32>(state.range(1));
   Renderer& r = *s->renderer;
   r.lod_tolerance = TERRAIN_DETAIL_TOLERANCE[static_cast<usize>(state.range(2))];
+  r.set_ground_detail(static_cast<u8>(state.range(3)));
+  r.set_render_scale(static_cast<f32>(state.range(4)) / 100.0f);
   CaptureTarget target = capture_target(s->gpu.device, w, h);
   FrameView view;
   view.camera = fit_camera(static_cast<f32>(s->map.width), static_cast<f32>(s->map.height));
@@ -121,11 +125,14 @@ void BM_terrain_frame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<f64>(stats.triangles);
 }
 BENCHMARK(BM_terrain_frame)
-    ->ArgNames({"w", "h", "detail"})
-    ->Args({960, 540, 0})
-    ->Args({1600, 900, 0})
-    ->Args({960, 540, 2})
-    ->Args({1600, 900, 2})
+    ->ArgNames({"w", "h", "detail", "ground", "scale"})
+    ->Args({960, 540, 0, 0, 100})
+    ->Args({1600, 900, 0, 0, 100})
+    ->Args({960, 540, 2, 0, 100})
+    ->Args({1600, 900, 2, 0, 100})
+    ->Args({960, 540, 4, 2, 50})
+    ->Args({1280, 720, 4, 2, 50})
+    ->Args({1280, 720, 4, 0, 50})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

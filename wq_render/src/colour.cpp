@@ -187,6 +187,12 @@ void Renderer::bind_colour_texture() {
   rebind_terrain();
 }
 
+bool Renderer::colour_map_wants_reload() const {
+  if (!map || map->colour_phone == ColourPhone::NotApplicable) return false;
+  const bool phone = ground_level != GROUND_FULL;
+  return (map->colour_phone == ColourPhone::Phone) != phone;
+}
+
 void Renderer::set_realistic_look(bool on) {
   if (on == realistic_look) return;
   realistic_look = on;

@@ -246,6 +246,9 @@ struct Renderer {
   void set_colour_map(std::optional<MapPicture> picture, f32 texels_per_tile);
   // Binds the stored colour map when the Realistic look is on, else a 1 × 1 grey placeholder.
   void bind_colour_texture();
+  // Whether the stored colour map was made for the other kind of ground (a phone's
+  // map starts a level lower), so that its picture should be set again.
+  bool colour_map_wants_reload() const;
 
   // Owner and flag uploads. Slices hold one entry per tile (else the program stops with
   // "owners slice too short" or "flags slice too short"); rows and rectangles are cut at

@@ -17,6 +17,7 @@ struct TileRect {
   u32 y0 = 0;
   u32 x1 = 0;
   u32 y1 = 0;
+  friend bool operator==(const TileRect&, const TileRect&) = default;
 };
 
 // One staged rectangle waiting to be copied into the owners (target 0) or flags (1) texture.

@@ -188,29 +188,11 @@ std::pair<Rgb, Rgb> lake_colour_range(f64 shore) {
   return {lo, hi};
 }
 
-TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject) {
-  const RealMap m = load_switzerland();
-  ASSERT_EQ(m.colour_w, m.map.width);
-  ASSERT_EQ(m.climate.size(), usize{m.climate_w} * m.climate_h);
+// Water, land and realms where their tiles project, and the ink between two realms, in
+// the frames of a map without (`plain`) and with (`owned`) its owners.
+void expect_water_land_realms_and_ink(const Renderer& r, const RealMap& m, const Camera& cam, u32 w, u32 h,
+                                      const Picture& plain, const Picture& owned) {
   const u32 mw = m.map.width, mh = m.map.height;
-
-  Renderer r = create_renderer(gpu_, gpu::TextureFormat::Rgba8UnormSrgb);
-  r.upload_map(mw, mh, m.map.terrain);
-  r.set_latitudes(47.8f, 45.8f);
-  r.set_climate(MapClimate{m.climate_w, m.climate_h, m.climate});
-  r.set_colour_map(MapPicture{m.colour_w, m.colour_h, m.colour}, 1.0f);
-  r.set_palette(PALETTE);
-
-  const u32 w = 960, h = 540;
-  const Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
-  const FrameView view = view_of(cam);
-  const Picture plain = frame(r, w, h, view);
-  save(plain, "switzerland_fitted_unowned.png");
-  r.upload_owner_rows(m.owners);
-  const Picture owned = frame(r, w, h, view);
-  save(owned, "switzerland_fitted_realms.png");
-  EXPECT_GT(r.chunk_stats().drawn, r.chunk_stats().total / 2);  // the near edge lies below the frame
-
   const ShoreDistances shore = shore_distances(mw, mh, m.map.terrain);
 
   // Water: the lake tile farthest from its shore has the lake colour for its depth.
@@ -288,6 +270,40 @@ TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject
     ++borders;
   }
   EXPECT_GE(borders, 3u);
+}
+
+// The map with its climate, real colours and palette on a renderer at a ground level.
+Renderer real_map_renderer(const GpuHandles& gpu, const RealMap& m, u8 ground) {
+  Renderer r = create_renderer(gpu, gpu::TextureFormat::Rgba8UnormSrgb);
+  r.set_ground_detail(ground);
+  r.upload_map(m.map.width, m.map.height, m.map.terrain);
+  r.set_latitudes(47.8f, 45.8f);
+  r.set_climate(MapClimate{m.climate_w, m.climate_h, m.climate});
+  r.set_colour_map(MapPicture{m.colour_w, m.colour_h, m.colour}, 1.0f);
+  r.set_palette(PALETTE);
+  return r;
+}
+
+TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject) {
+  const RealMap m = load_switzerland();
+  ASSERT_EQ(m.colour_w, m.map.width);
+  ASSERT_EQ(m.climate.size(), usize{m.climate_w} * m.climate_h);
+  const u32 mw = m.map.width, mh = m.map.height;
+  for (const auto& [ground, name] : {std::pair{Renderer::GROUND_FULL, "full"}, {Renderer::GROUND_BUDGET, "budget"}}) {
+    SCOPED_TRACE(name);
+    Renderer r = real_map_renderer(gpu_, m, ground);
+    ASSERT_EQ(r.map->shore_budget, ground == Renderer::GROUND_BUDGET);
+    const u32 w = 960, h = 540;
+    const Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
+    const FrameView view = view_of(cam);
+    const Picture plain = frame(r, w, h, view);
+    save(plain, fmt::format("switzerland_fitted_unowned_{}.png", name).c_str());
+    r.upload_owner_rows(m.owners);
+    const Picture owned = frame(r, w, h, view);
+    save(owned, fmt::format("switzerland_fitted_realms_{}.png", name).c_str());
+    EXPECT_GT(r.chunk_stats().drawn, r.chunk_stats().total / 2);  // the near edge lies below the frame
+    expect_water_land_realms_and_ink(r, m, cam, w, h, plain, owned);
+  }
 }
 
 TEST_F(TerrainPictureTest, CloseUpBorderInkAndTheHoveredTile) {

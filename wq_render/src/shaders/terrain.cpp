@@ -4,8 +4,10 @@
 // bands, surf, sparkle and pack ice; territory fills, border ink and every mark on the
 // ground; distance haze last.
 //
-// The Budget entry points (`vs_budget`, `fs_budget`) still draw the plain first version:
-// the tile-centre grid with land and water told apart by the map byte.
+// The Budget entry points (`vs_budget`, `fs_budget`) draw the same biomes, coasts, water,
+// territory and marks from twelve texture reads a pixel: the slope comes from the
+// vertices, one light term without dither, one octave of two-channel noise, biome
+// classes blended across narrow bands, and the shore texture in its Budget coding.
 
 #include "wq_render/shaders.h"
 #include "wq_render/shaders/prelude.h"
@@ -331,26 +333,28 @@ vec3 land_biome(vec2 ps, vec2 ci, float mag, float grad, float shore, float sea,
   return color;
 }
 
-vec3 water_color(vec2 ps, vec2 ci, float shore, float lake, float cell, float coast, float sea, float px) {
-  const vec3 shelf = vec3(0.40, 0.67, 0.82);
-  const vec3 mid = vec3(0.28, 0.55, 0.77);
-  const vec3 deep = vec3(0.19, 0.42, 0.68);
-  const vec3 abyss = vec3(0.13, 0.32, 0.58);
-  const vec3 ice = vec3(0.88, 0.92, 0.96);
-  const vec3 foam = vec3(0.90, 0.95, 0.97);
-  const vec3 lake_tint = vec3(0.30, 0.58, 0.58);
+const vec3 WATER_ABYSS = vec3(0.13, 0.32, 0.58);
+const vec3 WATER_ICE = vec3(0.88, 0.92, 0.96);
+const vec3 WATER_FOAM = vec3(0.90, 0.95, 0.97);
+const vec3 WATER_LAKE = vec3(0.30, 0.58, 0.58);
 
-  vec3 color = mix(shelf, mid, ss(0.0, 4.0, shore));
-  color = mix(color, deep, ss(4.0, 10.0, shore));
+// The water's depth bands: shelf to mid over 0..4 tiles from land, to deep over 4..10.
+vec3 water_depth(float shore) {
+  vec3 color = mix(vec3(0.40, 0.67, 0.82), vec3(0.28, 0.55, 0.77), ss(0.0, 4.0, shore));
+  return mix(color, vec3(0.19, 0.42, 0.68), ss(4.0, 10.0, shore));
+}
+
+vec3 water_color(vec2 ps, vec2 ci, float shore, float lake, float cell, float coast, float sea, float px) {
+  vec3 color = water_depth(shore);
 
   float far = fbm(0.004 * ps);
   float openness = ss(10.0, 40.0, shore) * mix(0.7, 1.0, ss(0.35, 0.65, far));
-  color = mix(color, abyss, openness);
+  color = mix(color, WATER_ABYSS, openness);
   color *= 1.0 + (far - 0.5) * 0.16;
-  color = mix(color, lake_tint, 0.40 * lake);
+  color = mix(color, WATER_LAKE, 0.40 * lake);
 
   float floes = ss(64.0, 76.0, abs(latitude_at(ps.y)) + 16.0 * (fbm(0.03 * ps) - 0.5));
-  color = mix(color, ice, floes);
+  color = mix(color, WATER_ICE, floes);
 
   if (cell <= 1.0 && floes < 0.5) {
     float t = globals.params.x;
@@ -362,7 +366,7 @@ vec3 water_color(vec2 ps, vec2 ci, float shore, float lake, float cell, float co
       float soft = max(0.5 * px, 0.08);
       float band = 1.0 - ss(width - soft, width + soft, coast);
       float lace = 0.8 + 0.2 * vnoise(2.3 * ps + vec2(-0.15 * t, 0.11 * t));
-      color = mix(color, foam, band * (0.38 + 0.22 * wave) * lace * show);
+      color = mix(color, WATER_FOAM, band * (0.38 + 0.22 * wave) * lace * show);
     }
 #if GROUND == 0
     if (shore > 2.0 && cell_hash(1.7 * ci + vec2(3.0, 11.0)) > 0.975) {
@@ -402,15 +406,28 @@ vec3 grief_wash(vec3 c, uint f) {
   return c;
 }
 
-bool cratered(ivec2 t) { return (flag_at(t) & 128u) != 0u; }
+// The flag words of a tile's four neighbours (left, right, up, down): two are corners
+// of the quad round the point, the other two are read.
+uvec4 neighbour_flags(Quad q, uvec4 f4, ivec2 tile) {
+  ivec2 off = clamp(tile - q.i0, ivec2(0), ivec2(1));
+  uint across = flag_at(tile + ivec2(off.x == 1 ? 1 : -1, 0));
+  uint along = flag_at(tile + ivec2(0, off.y == 1 ? 1 : -1));
+  uint side = f4[(1 - off.x) + 2 * off.y];
+  uint over = f4[off.x + 2 * (1 - off.y)];
+  return uvec4(off.x == 1 ? side : across, off.x == 1 ? across : side, off.y == 1 ? over : along,
+               off.y == 1 ? along : over);
+}
 
-vec3 blast_scar(vec3 lc, ivec2 tile, uint flags, vec2 p) {
+bool cratered(uint f) { return (f & 128u) != 0u; }
+
+// n4: the flags of the tile's neighbours left, right, up and down.
+vec3 blast_scar(vec3 lc, ivec2 tile, uint flags, vec2 p, uvec4 n4) {
   float fleck = cell_hash(vec2(tile));
   float age = float((flags >> 5) & 3u);
   vec3 ash = mix(vec3(0.13, 0.11, 0.10), vec3(0.24, 0.20, 0.18), fleck);
   if (bayer(floor(2.0 * p)) > 0.85) ash = vec3(0.34, 0.30, 0.30);
-  if (!cratered(tile + ivec2(0, -1)) || !cratered(tile + ivec2(-1, 0))) ash = vec3(0.56, 0.48, 0.38);
-  if (!cratered(tile + ivec2(0, 1)) || !cratered(tile + ivec2(1, 0))) ash = vec3(0.08, 0.07, 0.07);
+  if (!cratered(n4.z) || !cratered(n4.x)) ash = vec3(0.56, 0.48, 0.38);
+  if (!cratered(n4.w) || !cratered(n4.y)) ash = vec3(0.08, 0.07, 0.07);
   return mix(lc, ash, 0.92 - 0.24 * age);
 }
 
@@ -463,7 +480,7 @@ vec3 territory(vec3 lc, float light, Quad quad, uvec4 o4, uvec4 f4, float g, vec
   return tc;
 }
 
-bool flag_set(ivec2 t, uint bit) { return (flag_at(t) & bit) != 0u; }
+bool has_bit(uint f, uint bit) { return (f & bit) != 0u; }
 
 float segment_distance(vec2 f, vec2 a, vec2 b) {
   vec2 ab = b - a;
@@ -471,8 +488,8 @@ float segment_distance(vec2 f, vec2 a, vec2 b) {
   return distance(f, a + ab * t);
 }
 
-vec3 ground_marks(vec3 c, vec2 p, ivec2 tile, uint flags, bool land_tile, Quad quad, uvec4 o4, uvec4 f4, float g,
-                  float px, float land_a, float d) {
+vec3 ground_marks(vec3 c, vec2 p, ivec2 tile, uint flags, uvec4 n4, bool land_tile, Quad quad, uvec4 o4, uvec4 f4,
+                  float g, float px, float land_a, float d) {
   float t = globals.params.x;
   vec3 color = c;
   float age = float((flags >> 5) & 3u);
@@ -487,10 +504,10 @@ vec3 ground_marks(vec3 c, vec2 p, ivec2 tile, uint flags, bool land_tile, Quad q
   // Rail.
   if ((flags & 8u) != 0u && land_tile) {
     vec2 f = fract(p);
-    bool left = flag_set(tile + ivec2(-1, 0), 8u);
-    bool right = flag_set(tile + ivec2(1, 0), 8u);
-    bool up = flag_set(tile + ivec2(0, -1), 8u);
-    bool down = flag_set(tile + ivec2(0, 1), 8u);
+    bool left = has_bit(n4.x, 8u);
+    bool right = has_bit(n4.y, 8u);
+    bool up = has_bit(n4.z, 8u);
+    bool down = has_bit(n4.w, 8u);
     bool horizontal = left || right;
     bool vertical = up || down;
     if (!horizontal && !vertical) horizontal = true;
@@ -520,10 +537,10 @@ vec3 ground_marks(vec3 c, vec2 p, ivec2 tile, uint flags, bool land_tile, Quad q
       vec2 f = fract(p);
       vec2 arms[4];
       int n = 0;
-      if (flag_set(tile + ivec2(-1, 0), 1024u)) arms[n++] = vec2(-0.5, 0.0);
-      if (flag_set(tile + ivec2(1, 0), 1024u)) arms[n++] = vec2(0.5, 0.0);
-      if (flag_set(tile + ivec2(0, -1), 1024u)) arms[n++] = vec2(0.0, -0.5);
-      if (flag_set(tile + ivec2(0, 1), 1024u)) arms[n++] = vec2(0.0, 0.5);
+      if (has_bit(n4.x, 1024u)) arms[n++] = vec2(-0.5, 0.0);
+      if (has_bit(n4.y, 1024u)) arms[n++] = vec2(0.5, 0.0);
+      if (has_bit(n4.z, 1024u)) arms[n++] = vec2(0.0, -0.5);
+      if (has_bit(n4.w, 1024u)) arms[n++] = vec2(0.0, 0.5);
       if (n == 1) {
         arms[1] = -arms[0];
         n = 2;
@@ -627,8 +644,7 @@ vec3 ground_marks(vec3 c, vec2 p, ivec2 tile, uint flags, bool land_tile, Quad q
     vec3 ink = (flags & 16384u) != 0u ? vec3(1.0, 0.62, 0.08) : vec3(0.95, 0.14, 0.10);
     float stripe = fract(0.125 * (p.x - p.y) - 0.35 * t);
     float on = stripe < 0.3 ? 0.55 : 0.2;
-    bool edge = !flag_set(tile + ivec2(-1, 0), 8192u) || !flag_set(tile + ivec2(1, 0), 8192u) ||
-                !flag_set(tile + ivec2(0, -1), 8192u) || !flag_set(tile + ivec2(0, 1), 8192u);
+    bool edge = !has_bit(n4.x, 8192u) || !has_bit(n4.y, 8192u) || !has_bit(n4.z, 8192u) || !has_bit(n4.w, 8192u);
     if (edge && fract(0.25 * (p.x + p.y)) < 0.6) on = 0.85;
     color = mix(color, ink, on * land_a);
   }
@@ -660,6 +676,142 @@ vec3 ground_marks(vec3 c, vec2 p, ivec2 tile, uint flags, bool land_tile, Quad q
     float flick = dot(quad.k, flick4) / lit;
     vec3 hot = mix(vec3(1.0, 0.72, 0.30), vec3(1.0, 0.97, 0.88), heat);
     color = mix(color, hot, (0.20 + 0.60 * heat * heat) * flick * cov);
+  }
+  return color;
+}
+)";
+
+
+constexpr std::string_view BUDGET = R"(
+const float BUDGET_NOISE_SWING = 0.64;
+const float BUDGET_TEMP_BAND = 0.012;
+const float BUDGET_MOIST_BAND = 0.025;
+
+// The Budget coding of the shore texel: red 128 +/- the coast distance in half tiles
+// (exact to 64, then in steps of 4), green the sea distance with bit 7 for a lake.
+// x signed tiles to the coast (+ land), y tiles to the sea, z 1 on water, w 1 on a lake.
+vec4 budget_coast(ivec2 t) {
+  uvec2 v = texelFetch(shore_tex, clamp_tile(t), 0).rg;
+  int s = int(v.r) - 128;
+  int a = abs(s);
+  float h = a <= 64 ? float(a) : 64.0 + 4.0 * float(a - 64);
+  bool water = s < 0;
+  float d = h / 2.0;
+  return vec4(water ? -d : d, float(v.g & 127u) / 2.0, water ? 1.0 : 0.0, float(v.g >> 7));
+}
+
+// Two independent 16-bit values from one hash.
+vec2 cell_hash2(vec2 c) {
+  uint x = ((uint(int(c.x)) * 73856093u) ^ (uint(int(c.y)) * 19349663u)) * 747796405u + 2891336453u;
+  x = ((x >> ((x >> 28u) + 4u)) ^ x) * 277803737u;
+  x = (x >> 22u) ^ x;
+  return vec2(float(x >> 16u), float(x & 0xFFFFu)) / 65535.0;
+}
+
+vec2 vnoise2(vec2 p) {
+  vec2 i = floor(p);
+  vec2 f = p - i;
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  vec2 a = cell_hash2(i);
+  vec2 b = cell_hash2(i + vec2(1.0, 0.0));
+  vec2 c = cell_hash2(i + vec2(0.0, 1.0));
+  vec2 d = cell_hash2(i + vec2(1.0, 1.0));
+  return mix(mix(a, b, u.x), mix(c, d, u.x), u.y);
+}
+
+vec4 ss4(vec4 e0, vec4 e1, vec4 x) {
+  vec4 t = clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return t * t * (3.0 - 2.0 * t);
+}
+
+float moist_band(float moist, float edge) { return ss(edge - BUDGET_MOIST_BAND, edge + BUDGET_MOIST_BAND, moist); }
+
+// The land's classes of one temperature zone, coldest (0) to hottest (4).
+vec3 budget_zone(int z, float moist, bool own) {
+  if (z <= 0) return SNOW;
+  if (z == 1) return TUNDRA;
+  if (z == 2) return mix(COLD_STEPPE, TAIGA, moist_band(moist, 0.36));
+  if (z == 3) {
+    vec3 c = mix(DESERT, STEPPE, moist_band(moist, 0.22));
+    c = mix(c, GRASS, moist_band(moist, 0.33));
+    return mix(c, FOREST, moist_band(moist, 0.56));
+  }
+  if (own) {
+    vec3 c = mix(DESERT, SAVANNA, moist_band(moist, 0.24));
+    c = mix(c, GRASS, moist_band(moist, 0.45));
+    return mix(c, JUNGLE, moist_band(moist, 0.56));
+  }
+  return mix(mix(DESERT, SAVANNA, moist_band(moist, 0.36)), JUNGLE, moist_band(moist, 0.62));
+}
+
+// The land's colour at a temperature: each zone's colour, blended into the next one
+// within BUDGET_TEMP_BAND either side of their edge. The sum telescopes: away from an
+// edge every step is 0 or 1 and the zone's own colour remains.
+vec3 budget_zone_colour(float temp, float moist, bool own) {
+  const vec4 edges = vec4(0.18, 0.26, 0.34, 0.62);
+  vec4 step = ss4(edges - BUDGET_TEMP_BAND, edges + BUDGET_TEMP_BAND, vec4(temp));
+  vec3 z0 = budget_zone(0, moist, own), z1 = budget_zone(1, moist, own), z2 = budget_zone(2, moist, own);
+  vec3 z3 = budget_zone(3, moist, own), z4 = budget_zone(4, moist, own);
+  return z0 + step.x * (z1 - z0) + step.y * (z2 - z1) + step.z * (z3 - z2) + step.w * (z4 - z3);
+}
+
+vec3 budget_land(vec2 p, float mag, float grad, float shore, float sea, vec3 real) {
+  float lat = latitude_at(p.y);
+  vec2 nz = (vnoise2(0.013 * p + 5.0) - 0.5) * BUDGET_NOISE_SWING;
+  float temp_lat = clamp(1.0 - abs(lat) / 90.0, 0.0, 1.0);
+  float temp = temp_lat - 0.006 * mag + 0.12 * nz.x;
+  float snowline = mix(10.0, 38.0, temp_lat);
+  float cap = ss(snowline - 4.0, snowline + 2.0, mag + 6.0 * nz.x);
+  if (real_here) return mix(real, SNOW, cap);
+
+  float dry = 1.0;
+  float moist;
+  bool own = has_climate();
+  if (own) {
+    float wet = climate_at(p + nz * CLIMATE_WARP);
+    dry = 1.0 - ss(0.12, 0.30, wet);
+    moist = wet + nz.y * CLIMATE_NOISE - ss(0.63, 0.70, temp_lat) * dry * 0.2;
+  } else {
+    float belt = 0.5 + 0.5 * cos(6.0 * radians(lat));
+    float inland = ss(15.0, 90.0, shore);
+    moist = mix(belt, nz.y + 0.5, 0.5) - 0.14 * inland;
+    float arid = ss(0.63, 0.70, temp_lat) * (1.0 - ss(0.15, 0.45, belt));
+    moist -= 0.2 * arid;
+  }
+
+  vec3 color = budget_zone_colour(temp, moist, own);
+  float hot = ss(0.61, 0.645, temp_lat);
+  float banks = (1.0 - ss(IRRIGATED_NEAR, IRRIGATED_FAR, shore)) * ss(1.5, 4.0, sea - shore);
+  color = mix(color, IRRIGATED, hot * banks * dry);
+  float rocky = max(ss(0.9, 1.8, grad), 0.7 * ss(26.0, 31.0, mag));
+  color = mix(color, ROCK, rocky);
+  color = mix(color, SNOW, cap);
+  if (temp > 0.30) color = mix(color, BEACH, 1.0 - ss(1.0, 1.75, sea));
+  return color;
+}
+
+vec3 budget_water(vec2 p, float shore, float lake, float coast, float sea, float px) {
+  vec3 color = water_depth(shore);
+  float far = 0.5 + (vnoise(0.004 * p) - 0.5) * BUDGET_NOISE_SWING;
+  float openness = ss(10.0, 40.0, shore) * mix(0.7, 1.0, ss(0.35, 0.65, far));
+  color = mix(color, WATER_ABYSS, openness);
+  color *= 1.0 + (far - 0.5) * 0.16;
+  color = mix(color, WATER_LAKE, 0.40 * lake);
+
+  float floes = 0.0;
+  float lat = abs(latitude_at(p.y));
+  if (lat > 55.0) {
+    floes = ss(64.0, 76.0, lat + (vnoise(0.03 * p) - 0.5) * BUDGET_NOISE_SWING * 16.0);
+    color = mix(color, WATER_ICE, floes);
+  }
+
+  float show = (1.0 - ss(1.0, 3.0, sea)) * (1.0 - ss(0.25, 0.6, px));
+  if (show > 0.0 && coast < 1.0 && floes < 0.5) {
+    float wave = 0.5 + 0.5 * sin(0.9 * p.x + 0.7 * p.y + 0.7 * globals.params.x);
+    float width = 0.3 + 0.3 * wave;
+    float soft = max(0.5 * px, 0.08);
+    float band = 1.0 - ss(width - soft, width + soft, coast);
+    color = mix(color, WATER_FOAM, band * (0.38 + 0.22 * wave) * show);
   }
   return color;
 }
@@ -727,6 +879,7 @@ void main() {
                    flag_at(corner(quad, 3)));
   uint b = tile_byte(tile);
   uint flags = flag_at(tile);
+  uvec4 n4 = neighbour_flags(quad, f4, tile);
 
   vec3 color = vec3(0.0);
   if (land_a > 0.0) {
@@ -750,39 +903,97 @@ void main() {
     float light = LIGHT_BASE + LIGHT_SPAN * soft_bands(diffuse, LIGHT_BANDS, d);
 
     vec3 lc = land_biome(ps, ci, mag, grad, max(sd, 0.0), sea, d, d2) * light;
-    if ((flags & 128u) != 0u) lc = blast_scar(lc, tile, flags, p);
+    if ((flags & 128u) != 0u) lc = blast_scar(lc, tile, flags, p, n4);
     color = territory(lc, light, quad, o4, f4, g, p);
   }
   if (land_a < 1.0) {
     vec3 wc = water_color(ps, ci, max(-sd, 0.0), lake, cell, max(-coast, 0.0), sea, g);
     color = mix(wc, color, land_a);
   }
-  color = ground_marks(color, p, tile, flags, (b & 128u) != 0u, quad, o4, f4, g, px, land_a, d);
+  color = ground_marks(color, p, tile, flags, n4, (b & 128u) != 0u, quad, o4, f4, g, px, land_a, d);
   out_colour = vec4(to_target(apply_haze(color, v_world)), 1.0);
 }
 #endif
 
 #ifdef WQ_ENTRY_vs_budget
 layout(location = 0) out vec3 v_world;
-layout(location = 1) flat out uint v_byte;
+layout(location = 1) out vec2 v_slope;
 
 void main() {
-  uvec2 t = ground_tile();
-  float h = tile_height(ivec2(t));
+  ivec2 t = ivec2(ground_tile());
+  float h = tile_height(t);
   v_world = vec3(float(t.x) + 0.5, h, float(t.y) + 0.5);
   gl_Position = globals.view_proj * vec4(v_world, 1.0);
-  v_byte = tile_byte(ivec2(t));
+  v_slope = vec2(tile_height(t + ivec2(1, 0)) - tile_height(t - ivec2(1, 0)),
+                 tile_height(t + ivec2(0, 1)) - tile_height(t - ivec2(0, 1))) * 0.5;
 }
 #endif
 
 #ifdef WQ_ENTRY_fs_budget
 layout(location = 0) in vec3 v_world;
-layout(location = 1) flat in uint v_byte;
+layout(location = 1) in vec2 v_slope;
 layout(location = 0) out vec4 out_colour;
 
 void main() {
-  vec3 colour = (v_byte & 128u) != 0u ? vec3(0.42, 0.47, 0.30) : vec3(0.12, 0.24, 0.40);
-  out_colour = vec4(to_target(colour), 1.0);
+  vec2 p = v_world.xz;
+  real_here = real_at(p);
+  float px = max(fwidth(p.x), fwidth(p.y));
+  float g = max(px, 0.0001);
+  Quad quad = quad_at(p);
+
+  vec4 c0 = budget_coast(corner(quad, 0));
+  vec4 c1 = budget_coast(corner(quad, 1));
+  vec4 c2 = budget_coast(corner(quad, 2));
+  vec4 c3 = budget_coast(corner(quad, 3));
+  uvec4 o4 = uvec4(owner_at(corner(quad, 0)), owner_at(corner(quad, 1)), owner_at(corner(quad, 2)),
+                   owner_at(corner(quad, 3)));
+  uvec4 f4 = uvec4(flag_at(corner(quad, 0)), flag_at(corner(quad, 1)), flag_at(corner(quad, 2)),
+                   flag_at(corner(quad, 3)));
+
+  ivec2 tile = clamp_tile(ivec2(floor(p)));
+  ivec2 off = clamp(tile - quad.i0, ivec2(0), ivec2(1));
+  int own = off.x + 2 * off.y;
+  uint flags = f4[own];
+  uvec4 n4 = neighbour_flags(quad, f4, tile);
+  vec4 water4 = vec4(c0.z, c1.z, c2.z, c3.z);
+  bool land_tile = water4[own] < 0.5;
+
+  vec4 sd4 = vec4(c0.x, c1.x, c2.x, c3.x);
+  float sd = dot(quad.k, sd4);
+  float coast = field_dist(quad, sd4, 0.0);
+  float sea = dot(quad.k, vec4(c0.y, c1.y, c2.y, c3.y));
+  float lake = dot(quad.k, vec4(c0.w, c1.w, c2.w, c3.w)) / max(dot(quad.k, water4), 0.0001);
+  float land_a = ss(-0.5 * g, 0.5 * g, coast);
+
+  vec3 color = vec3(0.0);
+  if (land_a > 0.0) {
+    float mag = v_world.y / globals.params.z;
+    float grad = length(v_slope) / globals.params.z;
+    vec3 normal = normalize(vec3(-v_slope.x * RELIEF, 1.0, -v_slope.y * RELIEF));
+    float sun_len = length(globals.sun_dir.xyz);
+    float diffuse = sun_len > 0.0 ? max(dot(normal, globals.sun_dir.xyz / sun_len), 0.0) : 0.0;
+    float light = LIGHT_BASE + LIGHT_SPAN * soft_bands(diffuse, LIGHT_BANDS, -1.0);
+    vec3 real = vec3(0.0);
+    if (real_here) {
+      float per_tile = float(textureSize(colour_tex, 0).x) / float(map_w());
+      float lod = log2(max(px * per_tile, 1.0));
+      real = linear_to_display(textureLod(colour_tex, p / map_extent(), lod).rgb);
+    }
+    vec3 lc = budget_land(p, mag, grad, max(sd, 0.0), sea, real) * light;
+    if ((flags & 128u) != 0u) lc = blast_scar(lc, tile, flags, p, n4);
+    if (all(equal(o4, uvec4(o4.x)))) {
+      color = lc;
+      if (o4.x != 0u) {
+        color = realm_fill(lc, o4.x, light);
+        if ((flags & (GRIEF_MOURN | GRIEF_FLASH)) != 0u) color = grief_wash(color, flags);
+      }
+    } else {
+      color = territory(lc, light, quad, o4, f4, g, p);
+    }
+  }
+  if (land_a < 1.0) color = mix(budget_water(p, max(-sd, 0.0), lake, max(-coast, 0.0), sea, g), color, land_a);
+  color = ground_marks(color, p, tile, flags, n4, land_tile, quad, o4, f4, g, px, land_a, -1.0);
+  out_colour = vec4(to_target(apply_haze(color, v_world)), 1.0);
 }
 #endif
 )";
@@ -794,8 +1005,12 @@ std::string_view terrain_program() {
     std::string body(COMMON);
     body += "\n#if defined(WQ_ENTRY_vs_main) || defined(WQ_ENTRY_vs_budget)\n";
     body += VERTEX;
-    body += "#endif\n#ifdef WQ_ENTRY_fs_main\n";
+    // The Budget ground's helpers; a probe of them defines WQ_BUDGET_FRAGMENT itself.
+    body += "#endif\n#ifdef WQ_ENTRY_fs_budget\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
+    body += "#if defined(WQ_ENTRY_fs_main) || defined(WQ_BUDGET_FRAGMENT)\n";
     body += FRAGMENT;
+    body += "#endif\n#ifdef WQ_BUDGET_FRAGMENT\n";
+    body += BUDGET;
     body += "#endif\n";
     body += ENTRIES;
     return shaders::world_program(body);
