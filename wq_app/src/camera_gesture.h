@@ -1,0 +1,39 @@
+#pragma once
+// Screen points cast onto the ground plane of the 2.5D camera (the horizontal
+// plane at the height of the camera's target), and the camera moved by one or
+// two pointers so that the ground under them follows them: a drag pans, two
+// fingers pinch to zoom and twist to turn.
+
+#include <optional>
+#include <span>
+
+#include "wq_base/types.h"
+#include "wq_render/camera.h"
+
+namespace wq::app {
+
+struct ScreenXY {
+  f32 x = 0;
+  f32 y = 0;
+  friend bool operator==(const ScreenXY&, const ScreenXY&) = default;
+};
+
+// The ground point under a screen point of a viewport of `width` × `height` (in
+// the points' own units), or none when the ray goes level, up or backwards.
+std::optional<render::GroundPoint> ground_point_at(const render::Camera& camera, u32 width, u32 height, ScreenXY at);
+
+// The ground point under a screen point when it lies within `radius` of
+// `centre`, else the point of that circle in the ray's horizontal direction.
+render::GroundPoint ground_hit_within(const render::Camera& camera, u32 width, u32 height, ScreenXY at,
+                                      render::GroundPoint centre, f32 radius);
+
+// Moves the camera so that the ground under the `before` points lies under the
+// `after` points (one or two of each, the same number): one pans, two also
+// pinch (distance within 8..3000) and twist (yaw kept in [0, 2π)). A single
+// point whose ground lies farther than 5 × the distance from the target, or
+// off the ground, pans by the screen centre instead. Returns whether the
+// camera changed.
+bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<const ScreenXY> before,
+                    std::span<const ScreenXY> after);
+
+}  // namespace wq::app
