@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 extern char** environ;
 
 namespace velmora_e2e {
@@ -19,7 +17,7 @@ namespace velmora_e2e {
 VirtualDisplay::VirtualDisplay() {
   int fds[2];
   if (::pipe(fds) != 0) {
-    ADD_FAILURE() << "no pipe for Xvfb";
+    error_ = "no pipe for Xvfb";
     return;
   }
   // The server writes its display number to the write end, which it inherits.
@@ -40,7 +38,7 @@ VirtualDisplay::VirtualDisplay() {
   if (rc != 0) {
     ::close(fds[0]);
     pid_ = -1;
-    ADD_FAILURE() << "Xvfb could not be started (run scripts/setup.sh)";
+    error_ = "Xvfb could not be started (run scripts/setup.sh)";
     return;
   }
   std::string number;
@@ -49,7 +47,7 @@ VirtualDisplay::VirtualDisplay() {
   while (::poll(&p, 1, 20'000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(fds[0]);
   if (number.empty()) {
-    ADD_FAILURE() << "Xvfb did not say its display";
+    error_ = "Xvfb did not say its display";
     return;
   }
   display_ = ":" + number;

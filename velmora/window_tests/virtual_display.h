@@ -11,8 +11,8 @@ namespace velmora_e2e {
 
 class VirtualDisplay {
  public:
-  // Starts the server with one 1280 x 1024 screen of 24-bit colour; the test
-  // fails when it does not come up within 20 s.
+  // Starts the server with one 1280 x 1024 screen of 24-bit colour, waiting at
+  // most 20 s for it to come up.
   VirtualDisplay();
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
@@ -20,10 +20,13 @@ class VirtualDisplay {
 
   // ":N", or "" when the server did not start.
   const std::string& display() const { return display_; }
+  // Why the server did not start; "" when it did.
+  const std::string& error() const { return error_; }
 
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::string error_;
 };
 
 }  // namespace velmora_e2e

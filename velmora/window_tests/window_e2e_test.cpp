@@ -13,10 +13,18 @@
 
 #include "../tests/e2e_harness.h"
 #include "virtual_display.h"
+#include "wq_app/replay.h"
+#include "wq_app/ui/realm_colour.h"
+#include "wq_render/camera.h"
+#include "wq_render/heightfield.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/map.h"
 
 namespace {
 
 using namespace velmora_e2e;
+using namespace wq;
 using ::testing::HasSubstr;
 
 using Env = std::map<std::string, std::optional<std::string>>;
@@ -54,46 +62,241 @@ bool near(std::array<int, 3> a, std::array<int, 3> b, int tolerance) {
 }
 
 const std::array<int, 3> MENU{10, 13, 22};
-const std::array<int, 3> PANEL{16, 20, 32};
 
-TEST(WindowE2E, TheFrontPageInAWindowAndItsShot) {
+int luminance(std::array<int, 3> c) { return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000; }
+
+// The match the window played, stepped again from its replay: every tick's owners
+// of the last few ticks (the shot may show the view a tick or two behind).
+struct Replayed {
+  sim::TileMap map;
+  std::vector<std::vector<u16>> owners;  // the last four ticks, the last one last
+  sim::Match match;
+  render::Heightfield heights;
+};
+
+std::optional<Replayed> replay_of(const fs::path& file) {
+  const Result<app::ReplayFile> read = app::read_replay_file(file);
+  EXPECT_TRUE(read) << (read ? "" : read.error().chained());
+  if (!read) return std::nullopt;
+  auto grid = sim::load_map_grid(fs::path(WQ_MAPS_DIR) / read->header.map, read->header.res);
+  EXPECT_TRUE(grid);
+  if (!grid) return std::nullopt;
+  auto built = sim::build_match(std::make_shared<const sim::TileMap>(*grid), read->header.settings);
+  EXPECT_TRUE(built);
+  if (!built) return std::nullopt;
+  Replayed r{std::move(*grid), {}, std::move(*built), {}};
+  for (u32 t = 1; t <= read->last_tick; ++t) {
+    auto orders = read->ticks.find(t);
+    sim::step_match(r.match, orders == read->ticks.end() ? std::span<const sim::Intent>{} : orders->second);
+    if (t + 4 > read->last_tick) r.owners.push_back(r.match.tile_owner);
+  }
+  r.heights = render::Heightfield::build(r.map.width, r.map.height, r.map.terrain).value();
+  return r;
+}
+
+// The pixel of a tile's centre as the window's fitted camera sees it.
+struct Projector {
+  render::Camera camera;
+  const render::Heightfield* heights;
+  std::optional<std::array<int, 3>> at(const Png& png, f32 x, f32 z) const {
+    const auto s = render::project_to_screen(camera, png.width, png.height,
+                                             {x, render::ground_height(*heights, x, z), z});
+    if (!s || s->x < 2 || s->y < 2 || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
+    return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
+  }
+};
+
+Projector fitted(const Replayed& r) {
+  render::Camera c = render::fit_camera(static_cast<f32>(r.map.width), static_cast<f32>(r.map.height));
+  c.target.y = render::ground_height(r.heights, c.target.x, c.target.z);
+  return {c, &r.heights};
+}
+
+// Every tile within `radius` of (x, y) is of the kind (land or water) and, in each of
+// the last ticks, of the owner.
+bool all_around(const Replayed& r, u32 x, u32 y, u32 radius, bool land, u16 owner) {
+  const u32 w = r.map.width;
+  if (x < radius || y < radius || x + radius >= w || y + radius >= r.map.height) return false;
+  for (u32 yy = y - radius; yy <= y + radius; ++yy)
+    for (u32 xx = x - radius; xx <= x + radius; ++xx) {
+      const u32 t = yy * w + xx;
+      if (r.map.is_land(t) != land) return false;
+      for (const auto& owners : r.owners)
+        if (owners[t] != owner) return false;
+    }
+  return true;
+}
+
+fs::path only_replay_in(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".replay") found.push_back(e.path());
+  EXPECT_EQ(found.size(), 1u) << folder;
+  return found.empty() ? fs::path() : found.front();
+}
+
+TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   VirtualDisplay x;
-  ASSERT_FALSE(x.display().empty());
+  ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
-  const fs::path shot = dir.path() / "s.png";
-  Outcome r = velmora({"--windowed", "--size", "960x540", "--exit-after-frames", "30", "--window-shot", shot.string(),
-                       "--window-shot-frame", "10"},
+  const fs::path shot = dir.path() / "m.png";
+  Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--exit-after-frames", "200", "--window-shot",
+                       shot.string(), "--window-shot-frame", "200"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 30 frames ("));
-  EXPECT_THAT(r.err, HasSubstr("), exiting\n"));
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::worldrenderer] renderer made on its own thread in "));
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] window shot: frame 10 saved to " + shot.string()));
-  EXPECT_THAT(r.err, HasSubstr("frames: present mode AutoVsync; a match uncapped; the menus and the lobby uncapped"));
-  // The log file says the same.
-  EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr("presented 30 frames ("));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 200 frames ("));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] cultures are not available yet: the match starts without them"));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] match europe 4x ready in "));
+  EXPECT_THAT(r.err, HasSubstr("draws on the processor: the Budget ground (scale 0.5, coarse ground, budget shading, "
+                               "one-tap blit)"));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] window shot: frame 200 saved to " + shot.string()));
+  EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr("presented 200 frames ("));
+
+  // The replay of the match, in the replays folder, ends with the tick reached.
+  const fs::path replay = only_replay_in(dir.path() / "config" / "Velmora" / "replays");
+  const std::string text = read_text(replay);
+  const Result<app::ReplayFile> file = app::read_replay_file(replay);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->header.map, "europe");
+  EXPECT_GT(file->last_tick, 0u);
+  EXPECT_TRUE(text.ends_with("{\"kind\":\"end\",\"tick\":" + std::to_string(file->last_tick) + "}\n")) << text;
 
   std::optional<Png> png = read_png(shot);
   ASSERT_TRUE(png);
   ASSERT_EQ(png->width, 960);
   ASSERT_EQ(png->height, 540);
-  // The menu colour in the corners and around the panel (440 x 200 points in the middle).
-  for (auto [px, py] : {std::pair{4, 4}, {955, 4}, {4, 535}, {955, 535}, {250, 270}, {710, 270}, {480, 160}, {480, 380}})
-    EXPECT_TRUE(near(png->at(px, py), MENU, 1)) << px << "," << py;
-  // The panel's fill, and light text in it.
-  EXPECT_TRUE(near(png->at(280, 360), PANEL, 1));
-  int light = 0;
-  for (int py = 171; py < 370; ++py)
-    for (int px = 261; px < 700; ++px) {
-      auto c = png->at(px, py);
-      if (std::min({c[0], c[1], c[2]}) > 200) ++light;
+  int menu = 0;
+  for (int py = 0; py < png->height; ++py)
+    for (int px = 0; px < png->width; ++px) menu += near(png->at(px, py), MENU, 1) ? 1 : 0;
+  EXPECT_EQ(menu, 0) << "no menu colour over a match";
+
+  // Open water is blue (south of the pack ice, which starts north of 55 degrees); land
+  // far from water is not.
+  const std::optional<Replayed> played = replay_of(replay);
+  ASSERT_TRUE(played);
+  const Projector eye = fitted(*played);
+  int water = 0, land = 0;
+  // Europe's rows run from 71.3 to 30.1 degrees.
+  const u32 ice_free = static_cast<u32>((71.3 - 55.0) / (71.3 - 30.1) * played->map.height) + 1;
+  for (u32 y = ice_free; y < played->map.height; y += 37)
+    for (u32 tx = 20; tx < played->map.width; tx += 41) {
+      const f32 cx = tx + 0.5f, cz = y + 0.5f;
+      if (all_around(*played, tx, y, 4, false, 0)) {
+        const auto c = eye.at(*png, cx, cz);
+        if (!c) continue;
+        EXPECT_GT((*c)[2], std::max((*c)[0], (*c)[1]) + 20) << "water at " << tx << "," << y;
+        ++water;
+      } else if (all_around(*played, tx, y, 4, true, 0)) {
+        const auto c = eye.at(*png, cx, cz);
+        if (!c) continue;
+        EXPECT_LE((*c)[2], std::max((*c)[0], (*c)[1]) + 12) << "land at " << tx << "," << y;
+        ++land;
+      }
     }
-  EXPECT_GT(light, 300);
+  EXPECT_GE(water, 10);
+  EXPECT_GE(land, 10);
+}
+
+TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const fs::path shot = dir.path() / "s.png", replay = dir.path() / "s.replay";
+  // A small map seen closer, whose short spawn phase lets the realms grow in the
+  // frames before the shot.
+  Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
+                       "--bots", "40", "--spawn-seconds", "1", "--exit-after-frames", "150", "--window-shot",
+                       shot.string(), "--window-shot-frame", "150", "--record-replay", replay.string()},
+                      on_display(x, dir), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::optional<Png> png = read_png(shot);
+  ASSERT_TRUE(png);
+  const std::optional<Replayed> played = replay_of(replay);
+  ASSERT_TRUE(played);
+  const Projector eye = fitted(*played);
+  const sim::Match& m = played->match;
+  const u32 w = played->map.width;
+
+  // Each realm's land, well inside it, takes a 55 % tint towards its colour.
+  std::map<u16, std::array<int, 3>> tints;
+  for (u32 y = 3; y < played->map.height; ++y)
+    for (u32 xx = 3; xx < w; ++xx) {
+      const u16 owner = played->owners.back()[y * w + xx];
+      if (owner == 0 || tints.contains(owner) || !all_around(*played, xx, y, 2, true, owner)) continue;
+      if (const auto c = eye.at(*png, xx + 0.5f, y + 0.5f)) tints[owner] = *c;
+    }
+  int tinted = 0;
+  for (const auto& [owner, got] : tints) {
+    const ui::Rgba pal = ui::realm_colour(m.players[owner]);
+    // The fill lies between 45 % of the land and 55 % of the lit palette colour;
+    // the land (lit grass, rock or snow) varies, the realm's colour shows through.
+    bool ok = true;
+    for (usize c = 0; c < 3; ++c) {
+      const f64 lo = 0.55 * std::min(pal[c] * (0.5 + 0.55 * 0.60), 1.0) * 255;
+      const f64 hi = 0.45 * 255 + 0.55 * std::min(pal[c] * (0.5 + 0.55 * 1.05), 1.0) * 255;
+      ok = ok && got[c] >= lo - 6 && got[c] <= hi + 6;
+    }
+    tinted += ok ? 1 : 0;
+  }
+  EXPECT_GE(tints.size(), 5u);
+  EXPECT_GE(tinted, 5) << "of " << tints.size() << " realms";
+
+  // Where a realm meets free land or another realm across a row, the ink between
+  // them is darker than both sides; the rows nearest the camera are looked at first.
+  int inked = 0, borders = 0;
+  std::map<std::pair<u16, u16>, int> seen;  // at most two borders of one pair of sides
+  for (u32 y = played->map.height - 4; y > 3 && borders < 20; --y)
+    for (u32 xx = 3; xx + 4 < w && borders < 20; ++xx) {
+      const u16 a = played->owners.back()[y * w + xx], b = played->owners.back()[y * w + xx + 1];
+      if (a == b || seen[{a, b}] == 2) continue;
+      if (!all_around(*played, xx - 2, y, 1, true, a) || !all_around(*played, xx + 3, y, 1, true, b)) continue;
+      const auto side_a = eye.at(*png, xx - 1.5f, y + 0.5f), side_b = eye.at(*png, xx + 2.5f, y + 0.5f);
+      const auto s = render::project_to_screen(eye.camera, png->width, png->height,
+                                               {xx + 1.0f, render::ground_height(played->heights, xx + 1.0f, y + 0.5f),
+                                                y + 0.5f});
+      if (!side_a || !side_b || !s) continue;
+      ++borders;
+      ++seen[{a, b}];
+      int darkest = 255;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+          darkest = std::min(darkest, luminance(png->at(static_cast<int>(s->x) + dx, static_cast<int>(s->y) + dy)));
+      inked += darkest < std::min(luminance(*side_a), luminance(*side_b)) - 3 ? 1 : 0;
+    }
+  EXPECT_GE(borders, 3);
+  EXPECT_GE(inked, borders * 3 / 4) << "of " << borders << " borders";
+}
+
+TEST(WindowE2E, TheWindowsReplayPlaysBackAsTheHeadlessMatch) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const fs::path replay = dir.path() / "w.replay", h1 = dir.path() / "h1.txt", h2 = dir.path() / "h2.txt";
+  // Watching (no seat of its own), the window plays the settings of a headless match.
+  const std::vector<std::string> match{"--seed", "7", "--map", "switzerland", "--res", "16x", "--bots", "40"};
+  std::vector<std::string> window{"--windowed", "--size", "640x360", "--spectate", "--exit-after-frames", "60",
+                                  "--record-replay", replay.string()};
+  window.insert(window.end(), match.begin(), match.end());
+  ASSERT_EQ(velmora(window, on_display(x, dir), dir.path()).exit_code, 0);
+  const Result<app::ReplayFile> file = app::read_replay_file(replay);
+  ASSERT_TRUE(file);
+  ASSERT_GT(file->last_tick, 0u);
+
+  Outcome played = velmora({"--headless", "--replay", replay.string(), "--hash-log", h1.string()}, {}, dir.path());
+  ASSERT_EQ(played.exit_code, 0) << played.err;
+  std::vector<std::string> headless{"--headless", "--ticks", std::to_string(file->last_tick), "--hash-log", h2.string()};
+  headless.insert(headless.end(), match.begin(), match.end());
+  Outcome fresh = velmora(headless, {}, dir.path());
+  ASSERT_EQ(fresh.exit_code, 0) << fresh.err;
+  const std::string a = read_text(h1), b = read_text(h2);
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
 }
 
 TEST(WindowE2E, AContextBelowOpenGL45IsRefused) {
   VirtualDisplay x;
-  ASSERT_FALSE(x.display().empty());
+  ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   Env env = on_display(x, dir);
   env["MESA_GL_VERSION_OVERRIDE"] = "3.3";

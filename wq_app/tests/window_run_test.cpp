@@ -2,14 +2,9 @@
 // pushed and the loop is stepped one pass at a time.
 #include "wq_app/window/loop.h"
 
-#include <SDL.h>
-
 #include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "log_capture.h"
-#include "wq_app/cli/parser.h"
+#include "window_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 
@@ -21,66 +16,12 @@ using ::testing::Not;
 using namespace test_support;
 using namespace std::chrono_literals;
 
-Options options_of(std::vector<std::string> args) {
-  auto parsed = parse_arguments(args);
-  EXPECT_TRUE(parsed);
-  return parsed ? std::get<Options>(*parsed) : Options{};
-}
-
-class WindowRun : public ::testing::Test {
+class WindowRun : public WindowFixture {
  protected:
+  // A small map keeps the quick match that the window starts light.
   void SetUp() override {
-    run_ = WindowedRun::start(options_of({"--windowed", "--size", "960x540"})).value_or(nullptr);
-    ASSERT_TRUE(run_);
-    ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
+    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
   }
-  void TearDown() override {
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    run_.reset();
-  }
-
-  WindowState& w() { return *run_->app().window_state; }
-  void steps(int n) {
-    for (int i = 0; i < n && !run_->finished(); ++i) run_->step(false);
-  }
-  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void push_window_event(u8 what) {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = w().window->id();
-    e.window.event = what;
-    push(e);
-  }
-  void push_key(SDL_Scancode code, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = w().window->id();
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    push(e);
-  }
-  // A pointer event at a point in GUI points.
-  void push_pointer(Uint32 type, ui::Pos2 at, u8 button = SDL_BUTTON_LEFT) {
-    const f32 k = w().gui->pixels_per_point() / w().window->scale_factor();
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = w().window->id();
-      e.motion.x = static_cast<i32>(at.x * k);
-      e.motion.y = static_cast<i32>(at.y * k);
-    } else {
-      e.button.windowID = w().window->id();
-      e.button.button = button;
-      e.button.x = static_cast<i32>(at.x * k);
-      e.button.y = static_cast<i32>(at.y * k);
-    }
-    push(e);
-  }
-
-  TempDir dir_;
-  ScopedEnv config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
-  LogCapture log_;
-  std::unique_ptr<WindowedRun> run_;
 };
 
 TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
@@ -88,7 +29,10 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_EQ(w().frame.frames_presented, 5u);
   EXPECT_EQ(w().surface_config.width, 960u);
   EXPECT_EQ(w().surface_config.height, 540u);
-  EXPECT_TRUE(w().frame.menu);
+  // Without a front end the quick match starts before the first frame.
+  EXPECT_FALSE(w().frame.menu);
+  ASSERT_TRUE(w().session);
+  EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] match switzerland 16x ready in "));
   EXPECT_FALSE(w().window->full_screen());
   // llvmpipe is shared graphics: the low preset, uncapped.
   EXPECT_EQ(w().tier.tier, GpuTier::Laptop);
@@ -97,13 +41,10 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_FALSE(w().pacing.frame_interval);
   EXPECT_THAT(log_.text(), HasSubstr("frames: present mode AutoVsync; a match uncapped; the menus and the lobby uncapped"));
   EXPECT_THAT(log_.text(), Not(HasSubstr("full screen")));
-  // The renderer is made on its own thread and waits in its slot.
-  for (int i = 0; i < 500 && !w().renderer_slot.ready(); ++i) {
-    std::this_thread::sleep_for(10ms);
-    steps(1);
-  }
-  EXPECT_TRUE(w().renderer_slot.ready());
+  // The renderer made on its own thread went to the match's view.
   EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::worldrenderer] renderer made on its own thread in "));
+  EXPECT_FALSE(w().renderer_slot.ready() || w().renderer_slot.pending());
+  EXPECT_TRUE(w().session->view.renderer);
 }
 
 TEST_F(WindowRun, TheCloseButtonEndsTheRunWithSuccess) {
@@ -114,22 +55,11 @@ TEST_F(WindowRun, TheCloseButtonEndsTheRunWithSuccess) {
   EXPECT_TRUE(run_->result());
 }
 
-TEST_F(WindowRun, QuitOnTheFrontPageEndsTheRunWithSuccess) {
-  steps(3);
-  std::optional<ui::Rect> quit;
-  for (const ui::WidgetReport& r : w().gui->output().widgets)
-    if (r.info.label == FRONT_PAGE_QUIT) quit = r.rect;
-  ASSERT_TRUE(quit);
-  push_pointer(SDL_MOUSEMOTION, quit->center());
+TEST_F(WindowRun, TheQuitActionAsksToClose) {
   steps(1);
-  EXPECT_TRUE(w().input.gui_has_pointer);
-  push_pointer(SDL_MOUSEBUTTONDOWN, quit->center());
-  steps(1);
-  EXPECT_FALSE(run_->finished());
-  push_pointer(SDL_MOUSEBUTTONUP, quit->center());
-  steps(2);
-  EXPECT_TRUE(run_->finished());
-  EXPECT_TRUE(run_->result());
+  const Result<bool> close = apply_hud_action(w(), hud_action::Quit{});
+  ASSERT_TRUE(close);
+  EXPECT_TRUE(*close);
 }
 
 TEST_F(WindowRun, AResizeReconfiguresTheSurfaceAndTheLayoutFollows) {
@@ -141,10 +71,10 @@ TEST_F(WindowRun, AResizeReconfiguresTheSurfaceAndTheLayoutFollows) {
   EXPECT_EQ(w().surface_config.width, 3200u);
   EXPECT_EQ(w().reported_size, (std::pair<u32, u32>{3200, 1800}));
   EXPECT_EQ(w().depth.texture.width(), 3200u);
-  // The front end is an interface-only page: twice the size at twice 1600 x 900.
+  // Over a match the interface grows with the screen by the desktop size rule.
   EXPECT_EQ(w().layout.layout_class, LayoutClass::Desktop);
-  EXPECT_FLOAT_EQ(w().gui->zoom_factor(), 2.0f);
-  EXPECT_FLOAT_EQ(w().layout.ui_zoom, 1.0f);
+  EXPECT_FLOAT_EQ(w().gui->zoom_factor(), 1.35f);
+  EXPECT_FLOAT_EQ(w().layout.ui_zoom, 1.35f);
 
   // A minimised window's zero side is ignored; a report of the surface's own
   // size after the window changed is logged and ignored.

@@ -12,4 +12,6 @@ Result<void> write_audio_trace_header(AudioEngine& /*audio*/, const std::filesys
   return fail("the sound log (--sound-log) is not available in this build yet");
 }
 
+void apply_sound_commands(AudioEngine& /*audio*/, std::vector<SoundCommand> /*commands*/) {}
+
 }  // namespace wq::app

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "wq_base/error.h"
 #include "wq_base/types.h"
@@ -33,5 +36,22 @@ void stop_match_voices(AudioEngine& audio);
 bool audio_device_upkeep(AudioEngine& audio);
 // The sound log of `--sound-log`: refused, as nothing would be written to it.
 Result<void> write_audio_trace_header(AudioEngine& audio, const std::filesystem::path& path);
+
+// One positioned sound that a match's ticks ask for.
+struct SoundCommand {
+  friend bool operator==(const SoundCommand&, const SoundCommand&) = default;
+};
+// The sound-effect stage's own state, one per match.
+struct SoundEffectState {};
+
+// Where a map point sounds: how far off the screen's centre it lies in
+// half-screens, and its stereo pan (-1..1); none when it does not project.
+struct SoundPlace {
+  f32 off_centre = 0;
+  f32 pan = 0;
+};
+
+// Plays the commands (nothing reaches a device yet).
+void apply_sound_commands(AudioEngine& audio, std::vector<SoundCommand> commands);
 
 }  // namespace wq::app

@@ -4,6 +4,7 @@
 #include "wq_app/ui/label.h"
 #include "wq_app/ui/labels.h"
 #include "wq_app/ui/metrics.h"
+#include "wq_sim/orders.h"
 
 namespace wq::app {
 
@@ -46,5 +47,22 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   if (env.match == nullptr) front_page(ctx, actions);
   *env.actions = std::move(actions);
 }
+
+void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 kind, f32 now) {
+  for (FeedMessage& m : hud.feed)
+    if (m.text == text) {
+      ++m.count;
+      m.time = now;
+      return;
+    }
+  hud.feed.push_back({std::move(text), colour, kind, now, 1});
+}
+
+void reset_hud_match_state(Hud& hud) { hud.feed.clear(); }
+
+void hud_event_feed(Hud& /*hud*/, std::optional<u16> /*local_realm*/, std::span<const sim::Event> /*events*/,
+                    f32 /*now*/) {}
+
+std::vector<sim::Action> sync_hud_sliders(Hud& /*hud*/, const sim::Match& /*match*/, u16 /*local_realm*/) { return {}; }
 
 }  // namespace wq::app

@@ -4,8 +4,10 @@
 // which draws a stand-in front page (the title, a line saying what comes next,
 // and Quit). (Part 0.19's services.)
 
+#include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 
 namespace wq::sim {
 struct Match;
+struct Action;
+class Event;
 }
 
 namespace wq::ui {
@@ -24,8 +28,18 @@ class Context;
 
 namespace wq::app {
 
+// One message of the HUD's feed; a repeated text raises its count.
+struct FeedMessage {
+  std::string text;
+  std::array<u8, 3> colour{};
+  u8 kind = 0;
+  f32 time = 0;
+  u32 count = 1;
+};
+
 struct Hud {
   bool front_end_shown = true;
+  std::vector<FeedMessage> feed;
   std::vector<std::string> map_folders;
   MatchChoices match_choices;
   // The graphics section: a copy of the choices, the quality choice, whether
@@ -66,5 +80,16 @@ inline constexpr std::string_view FRONT_PAGE_QUIT = "Quit";
 
 // The interface pass: the HUD over a match, or the front end without one.
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
+
+// ---- the HUD's share of a match (the event feed and the sliders come with the HUD)
+
+// Puts a message into the feed, or raises the count of the same text already there.
+void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 kind, f32 now);
+// Clears the HUD's per-match lists and tweens.
+void reset_hud_match_state(Hud& hud);
+// A tick's events turned into the local player's messages and toasts.
+void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now);
+// The orders of the HUD's sliders that differ from the realm's values.
+std::vector<sim::Action> sync_hud_sliders(Hud& hud, const sim::Match& match, u16 local_realm);
 
 }  // namespace wq::app

@@ -28,6 +28,7 @@
 #include "wq_app/ui/gui_renderer.h"
 #include "wq_app/window/layout.h"
 #include "wq_app/window/sdl.h"
+#include "wq_app/window/session.h"
 #include "wq_app/window/start.h"
 #include "wq_app/worldrenderer.h"
 #include "wq_base/error.h"
@@ -131,6 +132,30 @@ struct FrameState {
   std::optional<Instant> quit_deadline;
 };
 
+// What a match is started from (the menus' set-up, or the start choices for a
+// quick match).
+struct MatchSetup {
+  std::string map;
+  std::string player_name;
+  GraphicsChoices graphics;  // with the frame cap
+  u64 replay_key = 0;        // names the replay file
+  MatchChoices choices;      // the lobby's fields
+  sim::Resolution res = sim::Resolution::Full;
+  bool cultures = false;
+  u8 culture = LOBBY_CULTURE_NONE;
+};
+
+// The camera's motion that the frame keeps (Part 13.105's fields).
+struct CameraMotion {
+  std::optional<f32> zoom_target;        // the distance the zoom eases towards
+  std::optional<ui::Pos2> zoom_anchor;   // a pinch or double-tap point, in GUI points
+  render::Vec3 pan_offset;               // how far the target moved this frame
+  std::optional<render::GroundPoint> focus;  // a place to bring the camera to
+  // The sound's pace: the game time at the previous frame and the smoothed rate.
+  std::optional<f64> previous_game_time;
+  f64 pace_rate = 1.0;
+};
+
 // The window's running state, made by `create_window`.
 struct WindowState {
   // The window and its GL context outlive everything drawn with them.
@@ -175,6 +200,14 @@ struct WindowState {
   RendererSlot renderer_slot;
 
   render::Camera camera;
+  CameraMotion camera_motion;
+  // The match: its session (absent between matches), the last set-up, the game
+  // speed (0.5 to 8) and the pause.
+  std::unique_ptr<MatchSession> session;
+  std::optional<MatchSetup> last_setup;
+  f32 game_speed = 1.0f;
+  bool paused = false;
+  bool paused_by_window = false;  // paused when the window was taken away
   FrameState frame;
   FramePacing pacing;
   HudActions hud_actions;

@@ -10,6 +10,7 @@
 #include "wq_app/seams/online.h"
 #include "wq_app/ui/theme.h"
 #include "wq_app/window/gpu_idle.h"
+#include "wq_app/window/match_start.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -25,7 +26,6 @@ Result<void> refuse_later_options(const Options& o) {
       {o.relay.has_value() || o.net_form, "online play in the window (--relay, --net-form)"},
       {o.replay.has_value(), "watching a replay in the window (--replay)"},
       {o.touch || o.phone.has_value(), "the touch layout (--touch, --phone)"},
-      {o.quick || o.spectate, "a match in the window (--quick, --spectate)"},
       {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
       {o.type_demo, "the typing demo (--type-demo)"},
       {o.pages_demo, "the pages demo (--pages-demo)"},
@@ -97,14 +97,25 @@ void start_state(WindowState& w, const Options& o) {
   std::optional<LobbyPrefs> lobby;
   if (!o.setup_given) lobby = read_lobby();
 
-  w.tier = tier_in_force(machine_tier(render::adapter_name(w.gpu.adapter), o.machine), w.graphics_settings,
-                         o.machine.has_value());
+  const std::string adapter = render::adapter_name(w.gpu.adapter);
+  w.tier = tier_in_force(machine_tier(adapter, o.machine), w.graphics_settings, o.machine.has_value());
   const u32 cap = start_frame_cap(w.tier.tier, w.graphics_settings, o);
-  StartGraphics g = start_graphics(w.tier.tier, w.graphics_settings, o, cap);
+  // A software rasteriser cannot draw the full ground at a playable rate.
+  const bool software = software_rasteriser(adapter) && !o.machine;
+  StartGraphics g = start_graphics(w.tier.tier, w.graphics_settings, o, cap, software);
+  if (software)
+    log::info(LOG_WINDOW, "graphics: {} draws on the processor: the Budget ground (scale 0.5, coarse ground, budget "
+              "shading, one-tap blit) unless the settings or the options choose otherwise", adapter);
   w.quality = g.quality;
 
-  const bool front_end_shown = !o.quick;
-  w.hud = new_hud(list_map_folders(), match_choices(o, lobby, read_lobby()), front_end_shown);
+  // No front end exists yet: the window starts the quick match.
+  const bool front_end_shown = false;
+  MatchChoices choices = match_choices(o, lobby, read_lobby());
+  if (choices.cultures && !o.cultures_given) {
+    choices.cultures = false;
+    log::info(LOG_WINDOW, "cultures are not available yet: the match starts without them");
+  }
+  w.hud = new_hud(list_map_folders(), std::move(choices), front_end_shown);
   Hud& hud = w.hud;
   hud.graphics = g.choices;
   hud.quality = g.quality;
@@ -187,9 +198,9 @@ Result<void> start_services(WindowState& w, const Options& o) {
   if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
 
   w.net_config = load_net_config(o);
-  // The start path: the options that start online play, a replay or a match at
-  // once were refused before the window opened, so the game opens on the front end.
-  return {};
+  // The start path: online play and replays were refused before the window
+  // opened; without a front end the quick match starts at once.
+  return start_match(w, quick_setup(w));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "wq_app/window/create.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
+#include "wq_app/window/world.h"
 #include "wq_app/windowshot.h"
 #include "wq_base/log.h"
 
@@ -50,7 +51,7 @@ f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32
 // Sound upkeep: no match voices outside a match; the device's upkeep; the levels
 // into the mixer's shared record.
 void sound_upkeep(WindowState& w) {
-  stop_match_voices(w.audio);
+  if (!w.session || w.frame.menu) stop_match_voices(w.audio);
   audio_device_upkeep(w.audio);
   AudioControl& c = w.audio.control;
   auto level = [](f32 v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
@@ -108,7 +109,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
 
   HudActions actions;
-  const HudPassEnv env{.match = nullptr,
+  const HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
                        .camera = w.camera,
                        .surface_width = w.surface_config.width,
                        .surface_height = w.surface_config.height,
@@ -149,6 +150,36 @@ gpu::Color menu_clear(gpu::TextureFormat format) {
   return {channel(MENU_COLOUR[0]), channel(MENU_COLOUR[1]), channel(MENU_COLOUR[2]), 1.0};
 }
 
+// The match's advance (offline by its tick clock), or, while it is held, the
+// follow-up of its last ticks.
+void advance_or_drain(WindowState& w, f32 dt) {
+  if (!w.session) return;
+  MatchSession& s = *w.session;
+  const AdvanceServices services{&w.hud, &w.audio};
+  if (match_held(w)) {
+    while (s.deferred) run_deferred_tick_work(s, services);
+    return;
+  }
+  s.camera_snapshot = CameraSnapshot{w.camera, w.surface_config.width, w.surface_config.height};
+  s.view_input_fresh = true;
+  s.spread = !w.options.no_spread;
+  // Cultures are off in every match of this build, so no culture choice is sent again.
+  advance_match(s, w.game_speed * std::min(dt, 0.1f), w.frame.seconds, w.frame.seconds, services);
+}
+
+// The world's scene, drawn onto the surface or into the renderer's reduced
+// target; whether a scaled picture waits for the blit.
+bool encode_world(WindowState& w, gpu::CommandEncoder& encoder, const gpu::Texture& texture) {
+  ScopeTimer stage(FrameStage::Render);
+  MatchSession& s = *w.session;
+  render::Camera camera = w.camera;
+  camera.target.y += camera_shake(w);
+  const render::FrameTarget target{texture.create_view(), w.depth.view, w.surface_config.width,
+                                   w.surface_config.height};
+  const render::FrameView frame{.camera = camera, .seconds = w.frame.seconds, .tick = s.match.tick, .sun = WORLD_SUN};
+  return s.view.gpu().encode_world_frame(encoder, target, frame);
+}
+
 // After presentation: the frame count, the frames-a-second estimate, the busy flag.
 void count_presented_frame(WindowState& w) {
   FrameState& f = w.frame;
@@ -162,8 +193,9 @@ void count_presented_frame(WindowState& w) {
     f.fps_window_frames = 0;
     // The quality governor steps here; without a match it has nothing to govern.
   }
-  // Without a match the window is busy only for an online lobby.
-  f.busy = false;
+  // Without a match the window is busy only for an online lobby; offline a
+  // match keeps it busy unless paused.
+  f.busy = w.session && !f.menu && !w.paused;
 }
 
 }  // namespace
@@ -210,9 +242,9 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   w.input.idle_seconds += dt;
 
   sound_upkeep(w);
-  // The settings saver, the graphics change, the match's advance, its held-tick
-  // work, the online steps and the world's upkeep all need a match: none runs in
-  // the window yet.
+  // The settings saver and the graphics change come with the HUD's settings.
+  advance_or_drain(w, dt);
+  world_upkeep(w, dt);
   if (f.menu) backdrop_step(w.backdrop, dt);
   board_poll(f.menu, false, f.seconds);
   // The renderer made on its thread waits in its slot for the first match.
@@ -225,9 +257,11 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   gpu::CommandEncoder encoder = w.gpu.device.create_command_encoder("frame");
   // Without a match and without a backdrop frame no scene is recorded: the
   // interface's pass clears to the menu colour.
+  const bool world = w.session != nullptr;
+  const bool scaled = world && encode_world(w, encoder, *texture);
   const GuiSkipInputs skip{.budget_tier = w.tier.tier == GpuTier::Budget,
                            .hud_every_frame = w.options.hud_every_frame,
-                           .match_in_view = false,
+                           .match_in_view = world,
                            .skipped_last_frame = w.gui_pass.skipped_last_frame,
                            .scripted_or_shot = w.options.window_shot.has_value(),
                            .refresh_requested = w.gui_pass.refresh_requested,
@@ -242,10 +276,17 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
 
   std::optional<std::filesystem::path> shot_path = window_shot_due(w.options, f.frames_presented);
   {
+    // Black under a scaled scene, the world's own pixels when it was drawn at
+    // full size, the menu colour without a world.
+    gpu::LoadOp<gpu::Color> load = gpu::LoadOp<gpu::Color>::clear(menu_clear(texture->format()));
+    if (scaled)
+      load = gpu::LoadOp<gpu::Color>::clear({0.0, 0.0, 0.0, 1.0});
+    else if (world)
+      load = gpu::LoadOp<gpu::Color>::load();
     gpu::RenderPass pass = encoder.begin_render_pass(
         {.label = "hud",
-         .color_attachments = {gpu::RenderPassColorAttachment{
-             texture->create_view(), std::nullopt, {gpu::LoadOp<gpu::Color>::clear(menu_clear(texture->format()))}}}});
+         .color_attachments = {gpu::RenderPassColorAttachment{texture->create_view(), std::nullopt, {load}}}});
+    if (scaled) w.session->view.gpu().draw_blit(pass);
     w.gui_painter->render(pass);
   }
   std::optional<WindowShotCopy> shot;

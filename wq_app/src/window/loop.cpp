@@ -13,6 +13,7 @@
 #include "wq_app/window/frame.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
 
@@ -110,9 +111,20 @@ void on_suspended(App& app, EventLoop& loop) {
     return;
   }
   w.surface.reset();
-  // The kept renderer lets its screen-sized targets go with the surface.
+  // The renderers let their screen-sized targets go with the surface.
+  if (w.session) w.session->view.gpu().drop_scaled_targets();
   if (render::Renderer* kept = w.renderer_slot.poll()) kept->drop_scaled_targets();
-  // No sound device to let go, no settings to write and no match keeping a replay file yet.
+  if (w.session && !w.session->match.winner && !w.paused) {
+    w.paused = true;
+    w.paused_by_window = true;
+  }
+  // No sound device to let go and no settings to write yet.
+  if (w.session && w.session->replay_writer) {
+    if (auto wrote = write_replay_end(*w.session->replay_writer, tick_number(w.session->match)); !wrote) {
+      log::warn(LOG_WINDOW, "could not write to the replay file: {}", wrote.error().chained());
+      w.session->replay_writer.reset();
+    }
+  }
   touch_gestures_reset(w.touch);
   w.input.left_press_at.reset();
   w.input.right_press_at.reset();
@@ -138,7 +150,7 @@ void on_about_to_wait(App& app, EventLoop& loop) {
     loop.set_wait();
     return;
   }
-  const std::optional<Duration> interval = pacing_interval(w, false);
+  const std::optional<Duration> interval = pacing_interval(w, w.session != nullptr);
   if (interval && now >= w.pacing.next_frame_due) loop.request_redraw();
 }
 
@@ -254,7 +266,7 @@ void on_redraw(App& app, EventLoop& loop) {
     loop.exit();
   }
   const Instant now = Clock::now();
-  if (auto interval = pacing_interval(w, false)) {
+  if (auto interval = pacing_interval(w, w.session != nullptr)) {
     w.pacing.last_frame_at = now;
     w.pacing.next_frame_due = next_frame_due(w.pacing.next_frame_due, now, *interval);
     loop.set_wait_until(w.pacing.next_frame_due);
@@ -402,8 +414,9 @@ Result<std::unique_ptr<WindowedRun>> WindowedRun::start(Options options) {
 }
 
 WindowedRun::~WindowedRun() {
-  // The loop's exit: a running match would be left here; then the window goes,
-  // before the video system.
+  // The loop's exit: the running match is left (its replay finished), then the
+  // window goes, before the video system.
+  if (app_.window_state) close_match(*app_.window_state);
   app_.window_state.reset();
 }
 

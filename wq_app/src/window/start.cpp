@@ -82,14 +82,16 @@ u32 start_frame_cap(GpuTier tier, const std::optional<GraphicsSettings>& setting
 }
 
 StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o,
-                             u32 frame_cap) {
+                             u32 frame_cap, bool software) {
   struct TierPreset {
     f32 scale;
     GroundDetail detail;
     GroundShading shading;
   };
-  const TierPreset preset = tier == GpuTier::Mobile   ? TierPreset{0.7f, GroundDetail::Medium, GroundShading::Mobile}
-                            : tier == GpuTier::Budget ? TierPreset{0.5f, GroundDetail::Coarse, GroundShading::Budget}
+  // A software rasteriser draws the ground as a Budget machine does.
+  const bool budget_ground = tier == GpuTier::Budget || software;
+  const TierPreset preset = budget_ground           ? TierPreset{0.5f, GroundDetail::Coarse, GroundShading::Budget}
+                            : tier == GpuTier::Mobile ? TierPreset{0.7f, GroundDetail::Medium, GroundShading::Mobile}
                                                       : TierPreset{1.0f, GroundDetail::Full, GroundShading::Full};
   StartGraphics out;
   GraphicsChoices& c = out.choices;
@@ -118,11 +120,13 @@ StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>
   if (o.render_scale) c.render_scale = *o.render_scale;
   if (o.ground_detail) c.ground_detail = *o.ground_detail;
   if (o.ground_shading) c.ground_shading = *o.ground_shading;
-  c.blit = o.blit.value_or(tier == GpuTier::Budget ? BlitFilter::OneTap : BlitFilter::CatmullRom);
+  c.blit = o.blit.value_or(budget_ground ? BlitFilter::OneTap : BlitFilter::CatmullRom);
   c.reduced_surface = tier == GpuTier::Budget && !o.full_surface;
   c.frame_cap = frame_cap;
   return out;
 }
+
+bool software_rasteriser(std::string_view adapter_name) { return adapter_name.find("llvmpipe") != std::string_view::npos; }
 
 namespace {
 

@@ -83,9 +83,14 @@ struct StartGraphics {
 // The quality choice and the graphics choices from the tier's preset (without
 // settings, or with `--quality`) or from the settings, then the run-only options
 // (`--render-scale`, `--ground-detail`, `--ground-shading`, `--blit`,
-// `--full-surface`), with the frame cap.
+// `--full-surface`), with the frame cap. On a `software` rasteriser the preset's
+// scale, ground detail, shading and blit are the Budget tier's (0.5, coarse,
+// budget, one tap) whatever the tier.
 StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& options,
-                             u32 frame_cap);
+                             u32 frame_cap, bool software = false);
+
+// An adapter that draws on the processor: its name holds "llvmpipe".
+bool software_rasteriser(std::string_view adapter_name);
 
 // The first screen's match choices, from the lobby state (none when the command
 // line chose the match) and the command line. `lobby_again` is the second read of

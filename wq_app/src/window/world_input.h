@@ -1,7 +1,8 @@
 #pragma once
 // The world's share of the window's input: what a key, a click, a drag or the
-// wheel does to a match. Each acts only while a match runs in the window, and
-// none does yet; the window's event handling calls them at their places.
+// wheel does to a match. Each acts only while a match runs in the window; the
+// window's event handling calls them at their places. Drags pan the camera and
+// the wheel zooms; the orders of keys and clicks come with the player's input.
 
 #include "wq_app/window/app.h"
 
@@ -17,9 +18,11 @@ void anchored_drag_end(WindowState& w, ui::Pos2 from, ui::Pos2 to);
 void right_click(WindowState& w, ui::Pos2 at);
 // The attack share stepped by the wheel with Shift.
 void step_attack_ratio(WindowState& w, f32 step);
-// The camera follows the pointer from one point to another (a pan).
+// The camera follows the pointer from one point to another (a pan): the ground
+// under the first point comes under the second.
 void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to);
-// The wheel's zoom by a number of lines.
+// The wheel's zoom by a number of lines: the zoom target becomes 0.85^lines
+// times the current target (or distance), within 8..3000.
 void wheel_zoom(WindowState& w, f32 lines);
 // Whether a left drag aims instead of panning: the local realm can act, or its
 // warship is selected.

@@ -1,0 +1,4 @@
+# The real window on a virtual X server (Xvfb, installed by scripts/setup.sh).
+wq_bench(window_bench wq_app)
+target_sources(window_bench PRIVATE "${CMAKE_SOURCE_DIR}/velmora/window_tests/virtual_display.cpp")
+target_include_directories(window_bench PRIVATE "${CMAKE_SOURCE_DIR}/velmora/window_tests")

@@ -1,0 +1,98 @@
+// The windowed game's frames on this machine's GL (llvmpipe here): the real window
+// on a virtual X server at 1280 x 720, the quick bot match of the default start and
+// of `--map world --res 4x --bots 100`. After 120 frames to warm up, 600 frames are
+// measured one by one from the frame profile's "frame cpu" stage (the frame's own
+// work, so that neither a frame cap nor the wait for the surface hides it), and the
+// match's ticks are counted against the wall clock.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "virtual_display.h"
+#include "wq_app/cli/parser.h"
+#include "wq_app/prof.h"
+#include "wq_app/window/loop.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::app;
+
+constexpr u32 WARM_UP = 120;
+constexpr u32 MEASURED = 600;
+
+u64 frame_cpu_nanos() {
+  for (const FrameProfileRow& row : frame_profile_rows())
+    if (row.stage == static_cast<u8>(FrameStage::FrameCpu)) return row.nanos;
+  return 0;
+}
+
+void window_frames(benchmark::State& state, std::vector<std::string> match) {
+  velmora_e2e::VirtualDisplay x;
+  if (x.display().empty()) {
+    state.SkipWithError(x.error().c_str());
+    return;
+  }
+  const std::filesystem::path config =
+      std::filesystem::temp_directory_path() / ("wq-window-bench-" + std::to_string(::getpid()));
+  ::setenv("DISPLAY", x.display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  switch_profiling_on();
+  std::vector<std::string> args{"--windowed", "--size", "1280x720", "--no-replay"};
+  args.insert(args.end(), match.begin(), match.end());
+  auto parsed = parse_arguments(args);
+  if (!parsed) {
+    state.SkipWithError("the options do not read");
+    return;
+  }
+  for (auto _ : state) {
+    auto run = WindowedRun::start(std::get<Options>(*parsed));
+    if (!run || !(*run)->app().window_state) {
+      state.SkipWithError("the window did not open");
+      return;
+    }
+    WindowedRun& r = **run;
+    for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
+    const WindowState& w = *r.app().window_state;
+    std::vector<f64> ms;
+    const u32 first_tick = w.session->match.tick;
+    const auto start = std::chrono::steady_clock::now();
+    for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
+      const u64 before = frame_cpu_nanos();
+      r.step(false);
+      ms.push_back(static_cast<f64>(frame_cpu_nanos() - before) / 1e6);
+    }
+    const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
+    const u32 ticks = w.session->match.tick - first_tick;
+    std::sort(ms.begin(), ms.end());
+    f64 sum = 0;
+    for (f64 v : ms) sum += v;
+    const f64 mean = ms.empty() ? 0 : sum / static_cast<f64>(ms.size());
+    state.counters["mean_ms"] = mean;
+    state.counters["p95_ms"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
+    state.counters["fps"] = mean > 0 ? 1000.0 / mean : 0;
+    state.counters["ticks_a_second"] = static_cast<f64>(ticks) / seconds;
+  }
+  std::filesystem::remove_all(config);
+}
+
+void BM_window_default(benchmark::State& state) { window_frames(state, {}); }
+void BM_window_world_4x(benchmark::State& state) {
+  window_frames(state, {"--map", "world", "--res", "4x", "--bots", "100"});
+}
+
+BENCHMARK(BM_window_default)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_world_4x)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,179 @@
+#include "wq_app/window/match_start.h"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "wq_app/catalogue.h"
+#include "wq_app/match_options.h"
+#include "wq_app/replay.h"
+#include "wq_app/seams/lobby.h"
+#include "wq_base/log.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/construct.h"
+
+namespace wq::app {
+namespace {
+
+using Seconds = std::chrono::duration<f64>;
+
+std::string_view resolution_word(sim::Resolution r) {
+  switch (r) {
+    case sim::Resolution::Full: return "full";
+    case sim::Resolution::Quarter: return "4x";
+    case sim::Resolution::Sixteenth: return "16x";
+  }
+  return "full";
+}
+
+u8 ground_level(GroundShading s) { return static_cast<u8>(s); }
+
+std::string graphics_text(const GraphicsChoices& g) {
+  auto on = [](bool b) { return b ? "on" : "off"; };
+  static constexpr std::string_view DETAIL[] = {"full", "high", "medium", "low", "coarse"};
+  static constexpr std::string_view SHADING[] = {"full", "mobile", "budget"};
+  return fmt::format("scale {:.2f}, ground detail {}, ground shading {}, models {}, shadows {}, trails {}, "
+                     "antialiasing {}, real colours {}, blit {}, frame cap {}",
+                     g.render_scale, DETAIL[static_cast<usize>(g.ground_detail)],
+                     SHADING[static_cast<usize>(g.ground_shading)], on(g.models), on(g.shadows), on(g.trails),
+                     on(g.antialias), on(g.real_colours), g.blit == BlitFilter::OneTap ? "one tap" : "smooth",
+                     g.frame_cap);
+}
+
+}  // namespace
+
+MatchSetup quick_setup(const WindowState& w) {
+  const MatchChoices& c = w.hud.match_choices;
+  return MatchSetup{.map = c.map,
+                    .player_name = c.player_name,
+                    .graphics = w.graphics,
+                    .replay_key = c.seed,
+                    .choices = c,
+                    .res = c.res,
+                    .cultures = c.cultures,
+                    .culture = c.culture};
+}
+
+sim::Settings apply_setup(sim::Settings s, const MatchChoices& c) {
+  s.seed = c.seed;
+  s.bots = c.bots;
+  s.nations = c.nations;
+  s.difficulty = c.difficulty;
+  s.infinite_gold = c.infinite_gold;
+  s.teams = c.sides == cli::Sides::Teams ? c.teams : 0;
+  s.ai_teams = sim::AiTeams::Join;
+  s.team_of.clear();
+  s.side_win_percent.reset();
+  if (s.teams > 0) {
+    const u64 h = sim::splitmix_finalise((c.seed ^ 0x7EA4u) + 0x9E3779B97F4A7C15ull) % s.teams;
+    s.team_of = {static_cast<u8>(h)};
+    s.side_win_percent = 75.0;
+  }
+  s.vs_ai = c.sides == cli::Sides::HumansVsAi;
+  if (s.vs_ai) s.side_win_percent = 60.0;
+  s.instant_research = c.instant_research;
+  if (c.match_minutes) {
+    s.match_ticks = static_cast<u32>(std::min<u64>(u64{*c.match_minutes} * 600, UINT32_MAX));
+  } else {
+    s.match_ticks = c.map == "world" && map_nations(c.map) >= 72 && c.nations >= 72 ? 18000 : 0;
+  }
+  s.hegemony = c.extra_win;
+  s.mode = c.mode;
+  s.cultures = c.cultures;
+  s.early_grace_ticks = 0;
+  if (c.early_grace) s.early_grace_ticks = c.difficulty == sim::Difficulty::Easy ? 1800 : c.difficulty == sim::Difficulty::Medium ? 900 : 0;
+  // The start places and the outsiders' plan of the map's mode data come with the modes.
+  s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace && !s.vs_ai;
+  return s;
+}
+
+ViewGraphics view_graphics(const GraphicsChoices& c) {
+  return ViewGraphics{.render_scale = c.render_scale,
+                      .renderer_level = static_cast<u8>(c.ground_detail),
+                      .fronts_level = static_cast<u8>(c.battle),
+                      .ground_detail = ground_level(c.ground_shading),
+                      .model_detail = c.models ? u8{1} : u8{0},
+                      .renderer_switch = c.shadows ? u8{1} : u8{0},
+                      .trails = c.trails ? u8{1} : u8{0},
+                      .antialias = c.antialias ? u8{1} : u8{0},
+                      .look = c.real_colours ? u8{1} : u8{0},
+                      .terrain_style = 0,
+                      .shadow_budget = c.reduced_surface ? u8{1} : u8{0},
+                      .one_tap_blit = c.blit == BlitFilter::OneTap ? u8{1} : u8{0}};
+}
+
+Result<void> start_match(WindowState& w, const MatchSetup& setup) {
+  // An online session starts its matches from the relay (not in this build).
+  reset_hud_match_state(w.hud);
+  const auto started = std::chrono::steady_clock::now();
+
+  sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(map_path(setup.map), setup.res),
+                                          fmt::format("loading map {}", setup.map)));
+  const auto map_read = std::chrono::steady_clock::now();
+  sim::Settings settings = apply_setup(settings_from_options(w.options), setup.choices);
+  settings.strategy_for = w.options.strategy;
+  if (!w.options.spectate) settings.humans = {setup.player_name};
+  const bool seated = !settings.humans.empty();
+  // The match is built before anything of the old one is let go, so that a
+  // refusal leaves the old session and the renderer where they were.
+  sim::Match match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+
+  // The lobby's choices are kept by the lobby (its file comes with the lobby).
+  close_match(w);
+  render::Renderer renderer = w.renderer_slot.take(w.gpu, w.surface_config.format);
+  renderer.set_instances({});
+  renderer.set_lines({});
+  std::unique_ptr<MatchSession> session =
+      new_match_session(std::move(renderer), std::move(match), seated ? std::optional<u16>(1) : std::nullopt);
+
+  const auto ready = std::chrono::steady_clock::now();
+  const f64 total = Seconds(ready - started).count(), read = Seconds(map_read - started).count();
+  log::info(LOG_WINDOW, "match {} {} ready in {:.2f} s: map read {:.2f} s, game and view {:.2f} s", setup.map,
+            resolution_word(setup.res), total, read, total - read);
+
+  if (!w.options.no_replay) {
+    std::optional<std::filesystem::path> path = w.options.record_replay;
+    if (!path) path = new_replay_path(setup.replay_key);
+    if (path) start_replay_recording(*session, *path, setup.map, setup.res);
+  }
+  install_match_session(w, std::move(session), setup.map, setup.graphics);
+  // The HUD's sliders and the player's culture follow the seat with the HUD.
+  return {};
+}
+
+void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
+                           const GraphicsChoices& graphics) {
+  u8 look = 2;
+  if (auto it = w.hud.real_look.find(map_name); it != w.hud.real_look.end()) look = it->second ? 1 : 0;
+  View& view = session->view;
+  view.gpu().set_ground_detail(ground_level(graphics.ground_shading));
+  load_climate(view, session->match, map_name, look);
+  ViewGraphics applied = view_graphics(graphics);
+  apply_graphics(view, w.gpu, applied);
+  w.pacing.frame_interval.reset();
+  if (graphics.frame_cap != 0)
+    w.pacing.frame_interval =
+        std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / graphics.frame_cap));
+  // The thermal governor of mobile and budget machines comes with the quality governor.
+  log::info(LOG_WINDOW, "graphics {} ({})", graphics_text(graphics), render::adapter_name(w.gpu.adapter));
+  const sim::TileMap& map = *session->match.map;
+  w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  w.camera_motion = CameraMotion{};
+  session->view.viewer = session->local_realm;
+  w.session = std::move(session);
+  w.hud.front_end_shown = false;
+  w.frame.menu = false;
+  w.paused = false;
+  push_feed_message(w.hud, "Choose your start", {242, 245, 248}, 2, w.frame.seconds);
+}
+
+void close_match(WindowState& w) {
+  reset_hud_match_state(w.hud);
+  stop_match_voices(w.audio);
+  if (!w.session) return;
+  std::unique_ptr<MatchSession> session = std::move(w.session);
+  // The renderer waits in the slot for the next match; no pipeline cache is kept on this device.
+  w.renderer_slot.put_back(take_renderer(session->view));
+}
+
+}  // namespace wq::app

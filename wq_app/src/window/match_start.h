@@ -1,0 +1,43 @@
+#pragma once
+// Starting and closing a match in the window: the match set-up (from the
+// menus, or from the start choices for a quick match), the match built from
+// it, the session installed with the renderer taken from the window's slot, and
+// the session closed with the renderer given back for the next match.
+
+#include <memory>
+#include <string>
+
+#include "wq_app/window/app.h"
+#include "wq_app/window/session.h"
+#include "wq_sim/settings.h"
+
+namespace wq::app {
+
+// The quick match's set-up: the start choices and the graphics in force.
+MatchSetup quick_setup(const WindowState& w);
+
+// The settings of the options with the set-up's choices laid over them: seed,
+// bots and nations, difficulty, gold, sides, research, the match clock, the
+// hegemony, the mode, the cultures, the early grace and the peace on arrival.
+sim::Settings apply_setup(sim::Settings settings, const MatchChoices& choices);
+
+// Starts a match: the map loaded ("loading map {}" with its cause), the match
+// built (the simulation's refusal as it stands), then the old match closed, the
+// renderer taken, the session made and installed, the replay recording started.
+// A failure leaves the old session and the renderer where they were. Nothing
+// happens while an online session exists.
+Result<void> start_match(WindowState& w, const MatchSetup& setup);
+
+// Puts a session in place: the ground level, the map's climate and colours and
+// the graphics applied to its view, the frame cap, the camera framing the map.
+void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
+                           const GraphicsChoices& graphics);
+
+// Ends the match: the session's renderer back into the slot, the rest dropped
+// (which finishes its replay file).
+void close_match(WindowState& w);
+
+// The graphics choices as the view applies them.
+ViewGraphics view_graphics(const GraphicsChoices& choices);
+
+}  // namespace wq::app

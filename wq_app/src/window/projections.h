@@ -1,0 +1,58 @@
+#pragma once
+// Where world points lie on the screen and what ground lies under a screen
+// point, through the view's renderer (which holds the terrain's heights). The
+// window, its sound stage and the staged scenes ask these instead of the view.
+
+#include <array>
+#include <optional>
+
+#include "wq_app/view/view.h"
+#include "wq_render/camera.h"
+
+namespace wq::app {
+
+// A camera's view-projection and the viewport it was made for, in pixels.
+struct CameraView {
+  std::array<f32, 16> view_proj{};
+  u32 width = 0;
+  u32 height = 0;
+};
+CameraView camera_view(const render::Camera& camera, u32 width, u32 height);
+
+// (x, the ground height at (x, z), z).
+render::Vec3 ground_point(const View& view, f32 x, f32 z);
+// The pixel of the ground point at (x, z), or none when it lies behind the camera.
+std::optional<render::ScreenPoint> ground_to_screen(const View& view, const CameraView& camera, f32 x, f32 z);
+std::optional<render::ScreenPoint> ground_point_to_screen(const View& view, const render::Camera& camera, u32 width,
+                                                          u32 height, f32 x, f32 z);
+// The pixel of a tile's centre on the ground.
+std::optional<render::ScreenPoint> tile_to_screen(const View& view, const render::Camera& camera, u32 width, u32 height,
+                                                  u32 tile);
+
+// How far off the screen's centre the ground point lies in half-screens, and
+// its stereo pan (-1..1); none without a viewport or when it does not project.
+struct OffCentre {
+  f32 off = 0;
+  f32 pan = 0;
+};
+std::optional<OffCentre> screen_offcentre(const View& view, const CameraView& camera, f32 x, f32 z);
+
+// The pixel of the ground point at (x, z) raised by `offset`, and how tall a
+// disc of radius `u` round it stands on screen; none when it does not project
+// or lies more than 96 pixels outside the viewport.
+struct ScreenDisc {
+  f32 x = 0, y = 0, height = 0;
+};
+std::optional<ScreenDisc> screen_disc(const View& view, const CameraView& camera, render::Vec3 offset, f32 u, f32 x,
+                                      f32 z);
+
+// The ground under the pointer (given in interface points, `scale` pixels a point).
+std::optional<render::GroundPoint> ground_under_pointer(const View& view, const render::Camera& camera, u32 width,
+                                                        u32 height, f32 scale, f32 pointer_x, f32 pointer_y);
+
+// Times the drawing of the world: n frames recorded and submitted, then a wait
+// for the GPU; (milliseconds a frame, n).
+std::pair<f64, u32> measure_frames(render::Renderer& renderer, const render::FrameTarget& target,
+                                   const render::FrameView& frame, u32 n);
+
+}  // namespace wq::app

@@ -1,0 +1,59 @@
+#include "wq_app/window/screen_lists.h"
+
+#include <bit>
+
+#include "wq_base/panic.h"
+
+namespace wq::app {
+
+void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 /*now*/) {
+  const CameraView c = camera_view(camera, width, height);
+  s.screen.floaters.clear();
+  for (const Floater& f : s.view.floaters) {
+    const auto p = ground_to_screen(s.view, c, f.x, f.z);
+    if (!p) continue;
+    s.screen.floaters.push_back({std::bit_cast<u64>(f.value), p->x, p->y - 30.0f, 0, f.born});
+  }
+  // The view keeps no rising texts until the units' labels bring them; past a
+  // camera distance of 900 none would be listed anyway.
+  s.screen.rising_texts.clear();
+}
+
+void collect_world_labels(MatchSession& s, const render::Camera&, u32, u32) {
+  // The drops in the air (the airlift), the named and loss marks and the unit
+  // tags (the units in the world) fill this list when their sources exist.
+  s.screen.labels.clear();
+}
+
+void project_invader_marks(MatchSession& s, const render::Camera&, u32, u32) {
+  // Without the outsiders' overlay in the view there is nothing to project.
+  s.screen.invader_points.clear();
+  s.screen.invader_segments.clear();
+}
+
+void update_start_view(MatchSession& s, const render::Camera&, f32 now) {
+  ScreenLists& l = s.screen;
+  f32 strength = 0.0f;
+  if (s.match.spawn_phase) {
+    strength = 1.0f;
+    l.spawn_seen_at = now;
+  } else if (l.spawn_seen_at) {
+    strength = 1.0f - (now - *l.spawn_seen_at) * 0.5f;
+    if (strength <= 0.0f) l.spawn_seen_at.reset();
+  }
+  if (strength > 0.0f) {
+    // The start view's overlay is built here by its own builder (the spawn
+    // phase's view, with the HUD); until then only its strength is kept.
+    l.start_view.strength = strength;
+  } else {
+    l.start_view = StartViewOverlay{};
+  }
+}
+
+std::pair<f64, f64> unit_map_position(const sim::Unit& unit, u32 map_width) {
+  if (map_width == 0) panic("a map has a width");
+  if (const auto free = free_position(unit)) return *free;
+  return {static_cast<f64>(unit.tile % map_width) + 0.5, static_cast<f64>(unit.tile / map_width) + 0.5};
+}
+
+}  // namespace wq::app

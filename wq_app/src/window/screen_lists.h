@@ -1,0 +1,27 @@
+#pragma once
+// The HUD's lists of things that belong to places on the map, projected to the
+// screen with the current camera each frame and culled to what can be seen:
+// floaters and rising texts, labels over units and drops, the outsiders' marks,
+// and the start view of the spawn phase. Positions are in viewport pixels, y down.
+
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
+
+namespace wq::app {
+
+// Floaters 30 pixels above their place; rising texts (within a camera distance
+// of 900) 58 pixels above and rising 44 more over their first 2 s.
+void project_floaters(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
+// The label list: drops in the air, named and loss marks, unit tags within 96
+// pixels outside the viewport.
+void collect_world_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
+// The outsiders' points inside the viewport and route segments of 24 pixels or more.
+void project_invader_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
+// The start view's strength: 1 in the spawn phase, fading to 0 over the 2 s after it.
+void update_start_view(MatchSession& session, const render::Camera& camera, f32 now);
+
+// A unit's position on the map (x along the columns, y along the rows): its own
+// free position for the kinds that keep one, else its tile's centre.
+std::pair<f64, f64> unit_map_position(const sim::Unit& unit, u32 map_width);
+
+}  // namespace wq::app

@@ -1,0 +1,139 @@
+#include "wq_app/window/session.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "wq_app/prof.h"
+#include "wq_app/window/app.h"
+#include "wq_base/log.h"
+#include "wq_sim/game/step.h"
+
+namespace wq::app {
+
+MatchSession::MatchSession(sim::Match m, View v, std::optional<u16> local)
+    : match(std::move(m)), view(std::move(v)), local_realm(local) {}
+
+MatchSession::~MatchSession() { finish_replay_recording(*this); }
+
+std::unique_ptr<MatchSession> new_match_session(render::Renderer renderer, sim::Match match,
+                                                std::optional<u16> local_realm) {
+  View view = new_view(std::move(renderer), match);
+  return std::make_unique<MatchSession>(std::move(match), std::move(view), local_realm);
+}
+
+u32 tick_number(const sim::Match& match) { return match.tick + match.gate_turns; }
+
+// ---- replay recording
+
+void start_replay_recording(MatchSession& s, const std::filesystem::path& path, const std::string& map_name,
+                            sim::Resolution resolution) {
+  const ReplayHeader header{.version = REPLAY_VERSION, .map = map_name, .res = resolution, .settings = s.match.settings};
+  Result<ReplayWriter> writer = creating_replay_context(write_replay_file(path, header), path);
+  if (!writer) {
+    log::warn(LOG_WINDOW, "could not start recording a replay to {}: {}", path.string(), writer.error().chained());
+    return;
+  }
+  // An open recording is closed as it stands: no end line.
+  s.replay_writer.reset();
+  s.replay_writer.emplace(std::move(*writer));
+  s.replay_path = path;
+}
+
+void finish_replay_recording(MatchSession& s) {
+  if (!s.replay_writer) return;
+  ReplayWriter writer = std::move(*s.replay_writer);
+  s.replay_writer.reset();
+  if (auto done = finish_replay(std::move(writer), tick_number(s.match)); !done)
+    log::warn(LOG_WINDOW, "could not finish the replay file: {}", done.error().chained());
+}
+
+namespace {
+
+void replay_failed(MatchSession& s, const Error& e) {
+  log::warn(LOG_WINDOW, "could not write to the replay file: {}", e.chained());
+  s.replay_writer.reset();
+}
+
+// The view's owner and map-feature rows drained for one step of the view.
+struct DrainedRows {
+  std::vector<sim::RowSpan> owners;
+  std::vector<sim::RowSpan> features;
+};
+DrainedRows drain_rows(sim::Match& m) { return {sim::take_owner_row_spans(m), sim::take_dirty_row_spans(m)}; }
+
+void hud_digest(MatchSession& s, const AdvanceServices& services, std::span<const sim::Event> events, f32 hud_time) {
+  ScopeTimer stage(FrameStage::HudDigest);
+  if (services.hud) hud_event_feed(*services.hud, s.local_realm, events, hud_time);
+}
+
+}  // namespace
+
+void tick_view_and_sound(MatchSession& s, std::span<const sim::Event> events, f32 view_time) {
+  const DrainedRows rows = drain_rows(s.match);
+  advance_view(s.view, s.match, view_time, events, false, rows.owners, rows.features);
+  // The sound stage: the tick's sounds placed by the camera snapshot (the sound
+  // effects come with the audio engine).
+  ScopeTimer stage(FrameStage::Sound);
+}
+
+void run_deferred_tick_work(MatchSession& s, const AdvanceServices& services) {
+  if (!s.deferred) return;
+  DeferredTickWork work = std::move(*s.deferred);
+  s.deferred.reset();
+  if (!work.first_half_done) {
+    tick_view_and_sound(s, work.events, work.view_time);
+    work.first_half_done = true;
+    s.deferred = std::move(work);
+    return;
+  }
+  hud_digest(s, services, work.events, work.hud_time);
+}
+
+void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const AdvanceServices& services) {
+  const SliderInput sliders = std::exchange(s.slider_input, SliderInput::None);
+  if (sliders != SliderInput::None && s.local_realm && !s.replay_playback && services.hud) {
+    for (sim::Action& a : sync_hud_sliders(*services.hud, s.match, *s.local_realm))
+      s.slider_orders.push_back({*s.local_realm, std::move(a)});
+  }
+  s.tick_clock += time;
+  run_deferred_tick_work(s, services);
+
+  u32 ran = 0;
+  while (s.tick_clock >= TICK_SECONDS && ran < TICKS_A_FRAME) {
+    while (s.deferred) run_deferred_tick_work(s, services);
+    s.tick_clock -= TICK_SECONDS;
+    const u32 next = tick_number(s.match) + 1;
+    std::vector<sim::Intent> orders;
+    if (!s.replay_playback) {
+      // A campaign lesson's filters of the pending orders come with the campaign.
+      orders = std::exchange(s.slider_orders, {});
+      for (sim::Intent& i : std::exchange(s.pending, {})) orders.push_back(std::move(i));
+    } else {
+      s.pending.clear();
+      if (auto it = s.replay_playback->find(next); it != s.replay_playback->end()) orders = it->second;
+    }
+    if (s.replay_writer)
+      if (auto wrote = append_replay_lines(*s.replay_writer, next, orders); !wrote) replay_failed(s, wrote.error());
+
+    const bool had_winner = s.match.winner.has_value();
+    std::vector<sim::Event> events;
+    {
+      ScopeTimer stage(FrameStage::SimTick);
+      events = sim::step_match(s.match, orders);
+    }
+    if (!had_winner && s.match.winner && s.replay_writer)
+      if (auto wrote = write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote) replay_failed(s, wrote.error());
+    // The window's per-tick hook does nothing.
+    if (s.spread) {
+      s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};
+    } else {
+      hud_digest(s, services, events, hud_time);
+      tick_view_and_sound(s, events, view_time);
+    }
+    ++ran;
+  }
+  if (services.audio) apply_sound_commands(*services.audio, std::exchange(s.sound_commands, {}));
+  s.backlog = std::max(s.tick_clock - TICK_SECONDS, 0.0f);
+}
+
+}  // namespace wq::app

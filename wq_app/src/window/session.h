@@ -1,0 +1,164 @@
+#pragma once
+// A match in the window: the session record that lives from a match's start to
+// its end, the real-time clock that turns frame time into ticks of 0.1 s, and the
+// follow-up of every tick (the view and sound stage, then the HUD digest), put off
+// over the next two frames unless `--no-spread` is given. A session may record
+// its match into a replay file; dropping the session finishes that file.
+//
+// Main thread only.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "wq_app/replay.h"
+#include "wq_app/seams/audio.h"
+#include "wq_app/seams/hud.h"
+#include "wq_app/view/view.h"
+#include "wq_base/types.h"
+#include "wq_render/camera.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/orders.h"
+
+namespace wq::app {
+
+inline constexpr f32 TICK_SECONDS = 0.1f;
+inline constexpr u32 TICKS_A_FRAME = 8;
+
+// One tick's follow-up put off to later frames.
+struct DeferredTickWork {
+  std::vector<sim::Event> events;
+  f32 view_time = 0;
+  f32 hud_time = 0;
+  bool first_half_done = false;
+};
+
+// The camera and viewport that the sound stage listens from.
+struct CameraSnapshot {
+  render::Camera camera;
+  u32 width = 0;
+  u32 height = 0;
+};
+
+// What the HUD's slider actions did since the last advance.
+enum class SliderInput : u8 { None, Moved, Released };
+
+// ---- the screen lists that the HUD draws from (rebuilt every frame)
+
+struct FloaterMark {
+  u64 payload = 0;
+  f32 x = 0, y = 0;
+  u16 kind = 0;
+  f32 value = 0;
+};
+struct RisingText {
+  u64 text = 0;  // the view's reference of the text
+  f32 x = 0, y = 0;
+  f32 rise = 0;  // 0..1
+};
+struct WorldLabel {
+  u8 kind = 0;
+  u64 payload = 0;
+  f32 x = 0, y = 0;
+  u16 realm = 0;
+};
+struct RealmName {
+  f32 x = 0, y = 0;
+  u16 realm = 0;
+};
+struct InvaderPoint {
+  f32 x = 0, y = 0;
+  u32 value = 0;
+  u16 realm = 0;
+  u8 a = 0, b = 0;
+};
+struct InvaderSegment {
+  f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  u16 realm = 0;
+};
+// The spawn phase's overlay: its strength fades out over 2 s after the phase.
+struct StartViewOverlay {
+  u8 result = 2;  // 2: none
+  f32 strength = 0;
+};
+
+struct ScreenLists {
+  std::vector<FloaterMark> floaters;
+  std::vector<RisingText> rising_texts;
+  std::vector<WorldLabel> labels;
+  std::vector<RealmName> realm_names;
+  std::vector<InvaderPoint> invader_points;
+  std::vector<InvaderSegment> invader_segments;
+  StartViewOverlay start_view;
+  std::optional<f32> spawn_seen_at;  // when the spawn phase was last seen
+};
+
+struct MatchSession {
+  MatchSession(sim::Match match, View view, std::optional<u16> local_realm);
+  // Finishes the replay file.
+  ~MatchSession();
+  MatchSession(const MatchSession&) = delete;
+  MatchSession& operator=(const MatchSession&) = delete;
+
+  sim::Match match;
+  View view;
+  std::optional<std::map<u32, std::vector<sim::Intent>>> replay_playback;  // by tick number
+  std::vector<sim::Intent> pending;
+  std::vector<sim::Intent> slider_orders;
+  std::optional<DeferredTickWork> deferred;
+  std::vector<SoundCommand> sound_commands;
+  SoundEffectState sound_state;
+  std::optional<ReplayWriter> replay_writer;
+  std::optional<std::filesystem::path> replay_path;
+  std::optional<CameraSnapshot> camera_snapshot;
+  std::optional<u16> local_realm;
+  f32 tick_clock = 0;
+  f32 backlog = 0;
+  bool spread = false;
+  SliderInput slider_input = SliderInput::None;
+  std::vector<u32> warship_selection;
+  ScreenLists screen;
+  std::vector<u8> pings;  // queued ping kinds
+  bool view_input_fresh = false;
+};
+
+// A session around a built match: its view made from the renderer (which it
+// takes), every other field at its start value.
+std::unique_ptr<MatchSession> new_match_session(render::Renderer renderer, sim::Match match,
+                                                std::optional<u16> local_realm);
+
+// The step number of the tick that ran last: the match's tick plus the steps it
+// held behind a start gate.
+u32 tick_number(const sim::Match& match);
+
+// Opens `path` with the header of the session's match and starts recording
+// into it, closing an open recording without an end line. A file that cannot
+// be made is a warning ("could not start recording a replay to {}: {}") and
+// leaves the session as it was.
+void start_replay_recording(MatchSession& session, const std::filesystem::path& path, const std::string& map_name,
+                            sim::Resolution resolution);
+// Writes the end line at the current tick number and closes the file.
+void finish_replay_recording(MatchSession& session);
+
+// Whatever the sound and HUD stages need that the session does not hold.
+struct AdvanceServices {
+  Hud* hud = nullptr;
+  AudioEngine* audio = nullptr;
+};
+
+// Adds `time` seconds to the tick clock and runs a tick for every 0.1 s it
+// holds, at most 8 a call: the tick's orders (the slider orders, then the
+// pending ones; a replay's own when one plays back) go to the replay file and
+// to `step_match`; each tick's follow-up is deferred or run at once.
+void advance_match(MatchSession& session, f32 time, f32 view_time, f32 hud_time, const AdvanceServices& services);
+
+// One half of the deferred tick work, if any: first the view and sound stage,
+// then, the next time, the HUD digest.
+void run_deferred_tick_work(MatchSession& session, const AdvanceServices& services);
+
+// The view's advance and the sound stage of one tick.
+void tick_view_and_sound(MatchSession& session, std::span<const sim::Event> events, f32 view_time);
+
+}  // namespace wq::app

@@ -1,0 +1,247 @@
+#include "wq_app/window/world.h"
+
+#include <SDL_scancode.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "wq_app/prof.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/screen_lists.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f32 TAU = 2.0f * std::numbers::pi_v<f32>;
+
+bool held(const WindowState& w, SDL_Scancode key) { return w.input.held_keys.contains(static_cast<u32>(key)); }
+
+f32 gui_scale(const WindowState& w) { return std::max(w.gui->pixels_per_point(), 0.1f); }
+
+// The camera's forward and right directions on the ground, each of unit length
+// (zero when the camera looks straight down).
+std::pair<render::GroundPoint, render::GroundPoint> ground_axes(const render::Camera& camera) {
+  const render::CameraAxes axes = render::camera_axes(camera);
+  auto flat = [](render::Vec3 v) {
+    const f32 len = std::hypot(v.x, v.z);
+    return len > 1e-6f && std::isfinite(len) ? render::GroundPoint{v.x / len, v.z / len} : render::GroundPoint{};
+  };
+  return {flat(axes.forward), flat(axes.right)};
+}
+
+}  // namespace
+
+bool match_held(const WindowState& w) { return !w.session || w.frame.menu || w.paused; }
+
+std::pair<u32, u32> logical_window_size(const WindowState& w) {
+  const f32 ppp = gui_scale(w);
+  auto side = [&](u32 pixels) {
+    const f32 points = std::round(static_cast<f32>(pixels) / ppp);
+    return points >= 1.0f ? static_cast<u32>(points) : 1u;
+  };
+  return {side(w.surface_config.width), side(w.surface_config.height)};
+}
+
+void update_sound_pace(WindowState& w, f32 dt) {
+  CameraMotion& m = w.camera_motion;
+  AudioControl& c = w.audio.control;
+  f64 factor = w.game_speed;
+  if (!match_held(w)) {
+    const MatchSession& s = *w.session;
+    const f64 g = s.match.tick * 0.1 + std::clamp<f64>(s.tick_clock, 0.0, 0.1);
+    if (m.previous_game_time && w.game_speed > 0 && dt > 0 && g >= *m.previous_game_time) {
+      const f64 measured = std::clamp((g - *m.previous_game_time) / (dt * static_cast<f64>(w.game_speed)), 0.0, 4.0);
+      m.pace_rate += (measured - m.pace_rate) * (1.0 - std::exp(-4.0 * dt));
+    } else {
+      m.pace_rate = 1.0;
+    }
+    m.previous_game_time = g;
+    c.idle = false;
+    factor = m.pace_rate * w.game_speed;
+  } else {
+    m.previous_game_time.reset();
+    m.pace_rate = 1.0;
+    c.idle = true;
+  }
+  c.speed = std::isfinite(factor) ? std::clamp(static_cast<f32>(factor), 0.1f, 16.0f) : 1.0f;
+}
+
+void keep_camera_on_map(WindowState& w) {
+  if (!w.session) return;
+  const sim::TileMap& map = *w.session->match.map;
+  w.camera.clamp_to_map(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  w.camera.target.y = ground_height_at(w.session->view, w.camera.target.x, w.camera.target.z).y;
+}
+
+void keyboard_camera(WindowState& w, f32 dt) {
+  if (!w.session || w.input.gui_wants_keys) return;
+  const auto [forward, right] = ground_axes(w.camera);
+  const f32 t = std::min(dt, 0.1f);
+  const f32 step = t * w.camera.distance * 0.9f;
+  f32 ahead = 0, aside = 0;
+  if (held(w, SDL_SCANCODE_W) || held(w, SDL_SCANCODE_UP)) ahead += 1;
+  if (held(w, SDL_SCANCODE_S) || held(w, SDL_SCANCODE_DOWN)) ahead -= 1;
+  if (held(w, SDL_SCANCODE_D) || held(w, SDL_SCANCODE_RIGHT)) aside += 1;
+  if (held(w, SDL_SCANCODE_A) || held(w, SDL_SCANCODE_LEFT)) aside -= 1;
+  w.camera.target.x += (forward.x * ahead + right.x * aside) * step;
+  w.camera.target.z += (forward.z * ahead + right.z * aside) * step;
+  f32 turn = 0;
+  if (held(w, SDL_SCANCODE_Q)) turn -= 1.5f * t;
+  if (held(w, SDL_SCANCODE_E)) turn += 1.5f * t;
+  if (turn != 0) {
+    w.camera.yaw = std::fmod(w.camera.yaw + turn, TAU);
+    if (w.camera.yaw < 0) w.camera.yaw += TAU;
+  }
+  keep_camera_on_map(w);
+}
+
+void ease_zoom(WindowState& w, f32 dt) {
+  CameraMotion& m = w.camera_motion;
+  if (!m.zoom_target || !w.session) return;
+  render::Camera& cam = w.camera;
+  if (std::abs(*m.zoom_target - cam.distance) < 0.02f) {
+    m.zoom_target.reset();
+    m.zoom_anchor.reset();
+    return;
+  }
+  const render::Vec3 before = cam.target;
+  const f32 eased = cam.distance + (*m.zoom_target - cam.distance) * (1.0f - std::exp(-14.0f * std::min(dt, 0.1f)));
+  const std::optional<ui::Pos2> at = m.zoom_anchor ? m.zoom_anchor : w.input.pointer_pos;
+  const View& view = w.session->view;
+  const u32 width = w.surface_config.width, height = w.surface_config.height;
+  const f32 scale = gui_scale(w);
+  std::optional<render::GroundPoint> grabbed;
+  if (at) grabbed = ground_under_pointer(view, cam, width, height, scale, at->x, at->y);
+  cam.zoom(eased / cam.distance);
+  if (grabbed) {
+    if (auto now = ground_under_pointer(view, cam, width, height, scale, at->x, at->y)) {
+      cam.target.x += grabbed->x - now->x;
+      cam.target.z += grabbed->z - now->z;
+    }
+  }
+  keep_camera_on_map(w);
+  m.pan_offset.x += cam.target.x - before.x;
+  m.pan_offset.y += cam.target.y - before.y;
+  m.pan_offset.z += cam.target.z - before.z;
+}
+
+void feed_view(WindowState& w) {
+  MatchSession& s = *w.session;
+  View& v = s.view;
+  v.real_time_ageing = true;
+  v.viewer = s.local_realm;
+  v.packed_uploads = (w.tier.tier == GpuTier::Mobile || w.tier.tier == GpuTier::Budget) && !w.options.no_packed_uploads;
+  v.selected_group = s.warship_selection;
+  const u32 width = w.surface_config.width, height = w.surface_config.height;
+  const f32 u = render::units_per_pixel(w.camera, width, height);
+  const f32 p = gui_scale(w);
+  const bool phone = w.layout.layout_class == LayoutClass::Phone;
+  v.stroke = phone ? u * 3.0f * p : u * 2.5f;
+  v.thin_stroke = phone ? u * p : u;
+  v.budget = w.tier.tier == GpuTier::Budget;
+  v.large_units = phone;
+  v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
+
+  // The hovered unit: a Leader within 2.5 tiles of the pointer's tile that is
+  // not in its bunker, else a Stronghold within 3.92 tiles.
+  v.hovered.reset();
+  v.pointer_tile.reset();
+  const sim::TileMap& map = *s.match.map;
+  if (w.input.pointer_pos && !w.input.gui_has_pointer) {
+    if (auto g = ground_under_pointer(v, w.camera, width, height, p, w.input.pointer_pos->x, w.input.pointer_pos->y)) {
+      const u32 tx = std::min(static_cast<u32>(std::max(g->x, 0.0f)), map.width - 1);
+      const u32 tz = std::min(static_cast<u32>(std::max(g->z, 0.0f)), map.height - 1);
+      const u32 tile = tz * map.width + tx;
+      v.pointer_tile = tile;
+      auto near = [&](sim::UnitKind kind, f64 reach) -> std::optional<u32> {
+        for (usize slot = 0; slot < s.match.units.size(); ++slot) {
+          const sim::Unit& unit = s.match.units[slot];
+          if (!unit.alive || unit.kind != kind) continue;
+          if (const auto* l = std::get_if<sim::UnitData::Leader>(&unit.data.value); l && l->inside) continue;
+          if (sim::tile_distance(map, unit.tile, tile) <= reach) return sim::unit_id_of(s.match, static_cast<u32>(slot));
+        }
+        return std::nullopt;
+      };
+      v.hovered = near(sim::UnitKind::Leader, 2.5);
+      if (!v.hovered) v.hovered = near(sim::UnitKind::Stronghold, 3.92);
+    }
+  }
+  // Pings wait while a panel is open (the panels come with the HUD).
+  if (!s.local_realm) {
+    s.pings.clear();
+  } else {
+    for (u8 kind : std::exchange(s.pings, {})) v.pings.push_back({kind, 0.0f, 0.15f, *s.local_realm});
+  }
+  const bool waiting_view = s.deferred && !s.deferred->first_half_done;
+  const f32 alpha = match_held(w) || waiting_view ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
+  update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
+  // The pointer's chips and aim (mouse and keys) come between the fronts and the flag map.
+  const bool rise = atlantis_rise_step(v, s.match);
+  const bool flags = update_flag_map(v, s.match);
+  if (rise || flags) v.gpu().flush_map_uploads();
+}
+
+void world_labels(WindowState& w) {
+  ScopeTimer stage(FrameStage::Labels);
+  MatchSession& s = *w.session;
+  const auto [pw, ph] = logical_window_size(w);
+  const CameraView c = camera_view(w.camera, pw, ph);
+  const f32 W = static_cast<f32>(pw), H = static_cast<f32>(ph);
+  s.screen.realm_names.clear();
+  for (const RealmCentroid& r : s.view.realm_centroids) {
+    const auto p = ground_to_screen(s.view, c, r.x, r.z);
+    if (!p) continue;
+    const bool own = s.local_realm && *s.local_realm == r.realm;
+    if (own || (p->x >= -360 && p->x <= W + 360 && p->y >= -360 && p->y <= H + 360))
+      s.screen.realm_names.push_back({p->x, p->y, r.realm});
+  }
+  update_start_view(s, w.camera, w.frame.seconds);
+  // The rising and point marks, the paths' midpoints, the structure and flag
+  // markers, the unit tags and the pair marks are projected here once the
+  // units' drawing and the HUD's marks fill the view's lists.
+  collect_world_labels(s, w.camera, w.surface_config.width, w.surface_config.height);
+  project_invader_marks(s, w.camera, w.surface_config.width, w.surface_config.height);
+  if (s.view.selected) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
+    if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();
+  }
+  project_floaters(s, w.camera, w.surface_config.width, w.surface_config.height, w.frame.seconds);
+}
+
+f32 camera_shake(const WindowState& w) {
+  if (!w.session) return 0.0f;
+  f32 offset = 0.0f;
+  const render::Vec3 t = w.camera.target;
+  for (const CameraImpulse& i : w.session->view.camera_impulses) {
+    const f32 a = w.frame.seconds - i.born;
+    const f32 d = std::hypot(i.x - t.x, i.z - t.z);
+    if (i.kind == 1) {
+      if (a >= 0 && a < 0.25f) offset += std::sin(a * 150.79645f) * std::exp(-a / 0.07f) * 0.4f / (d / 300.0f + 1.0f);
+    } else if (a >= 0 && a < 0.8f) {
+      const f32 k = 1.0f - a / 0.8f;
+      offset += k * k * k * (i.strength / 30.0f * 0.35f / (d / 300.0f + 1.0f)) * std::sin(TAU * 5.0f * a);
+    }
+  }
+  return std::clamp(offset, -2.0f, 2.0f);
+}
+
+void world_upkeep(WindowState& w, f32 dt) {
+  update_sound_pace(w, dt);
+  if (!w.session) return;
+  keyboard_camera(w, dt);
+  keep_camera_on_map(w);
+  // A running campaign scene steps here (the campaign).
+  w.camera_motion.pan_offset = {};
+  ease_zoom(w, dt);
+  feed_view(w);
+  if (w.camera_motion.focus) {
+    const render::GroundPoint f = *w.camera_motion.focus;
+    w.camera.target = ground_height_at(w.session->view, f.x, f.z);
+    w.camera_motion.zoom_target = 300.0f;
+  }
+  w.camera_motion.focus.reset();
+  world_labels(w);
+}
+
+}  // namespace wq::app

@@ -1,0 +1,43 @@
+#pragma once
+// The world side of a full frame with a match: the sound's pace, the camera
+// moved by the held keys, kept on the map and on the ground, its zoom eased,
+// the view fed with what it draws with and brought up to date, the world's
+// labels projected for the HUD, and the shake of recent blasts.
+
+#include <utility>
+
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+// The sun the world is lit by.
+inline constexpr render::Vec3 WORLD_SUN{-0.5f, 0.8f, -0.35f};
+
+// The match is loaded but does not advance: paused, or behind the menus.
+bool match_held(const WindowState& w);
+
+// Every step of the frame's world side, in order (13.101 step 17).
+void world_upkeep(WindowState& w, f32 dt);
+
+void update_sound_pace(WindowState& w, f32 dt);
+// W/S or the up and down arrows move the target forward and back, A/D or the
+// left and right arrows sideways, by min(dt, 0.1) × distance × 0.9; Q and E turn.
+void keyboard_camera(WindowState& w, f32 dt);
+// The camera inside the map (distance and pitch within their limits) with its
+// target on the ground.
+void keep_camera_on_map(WindowState& w);
+// The distance eases towards the zoom target, keeping the ground under the
+// anchor (or the pointer) where it is.
+void ease_zoom(WindowState& w, f32 dt);
+// Stroke widths, interpolation, the hovered unit, pings and the fronts and
+// instances of the frame; then the flag map and the Atlantis rise.
+void feed_view(WindowState& w);
+// The world's labels for the HUD (the session's screen lists).
+void world_labels(WindowState& w);
+// The height the blasts of the last moments shake the camera by, -2..2.
+f32 camera_shake(const WindowState& w);
+
+// The surface's size in interface points, each side at least 1.
+std::pair<u32, u32> logical_window_size(const WindowState& w);
+
+}  // namespace wq::app

@@ -1,0 +1,99 @@
+#pragma once
+// The windowed game in this process, on SDL's offscreen driver: SDL events are
+// pushed and the loop is stepped one pass at a time.
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include "bundle_fixture.h"
+#include "log_capture.h"
+#include "wq_app/cli/parser.h"
+#include "wq_app/platform.h"
+#include "wq_app/window/loop.h"
+
+namespace wq::app::test_support {
+
+inline Options options_of(std::vector<std::string> args) {
+  auto parsed = parse_arguments(args);
+  EXPECT_TRUE(parsed);
+  return parsed ? std::get<Options>(*parsed) : Options{};
+}
+
+// A window started with the given options; its quick match on a small map unless
+// the options name another.
+class WindowFixture : public ::testing::Test {
+ protected:
+  // The window finds the maps of the source tree and the fonts of the build.
+  void start(std::vector<std::string> args) {
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets);
+    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
+                                 assets / "maps");
+    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
+    old_root_ = unpacked_assets_root();
+    set_unpacked_assets_root(assets);
+    run_ = WindowedRun::start(options_of(std::move(args))).value_or(nullptr);
+    ASSERT_TRUE(run_);
+    ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
+  }
+  void TearDown() override {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    run_.reset();
+    set_unpacked_assets_root(old_root_);
+  }
+
+  WindowState& w() { return *run_->app().window_state; }
+  void steps(int n) {
+    for (int i = 0; i < n && !run_->finished(); ++i) run_->step(false);
+  }
+  void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  void push_window_event(u8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = w().window->id();
+    e.window.event = what;
+    push(e);
+  }
+  void push_key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = w().window->id();
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    push(e);
+  }
+  // A pointer event at a point in GUI points.
+  void push_pointer(Uint32 type, ui::Pos2 at, u8 button = SDL_BUTTON_LEFT) {
+    const f32 k = w().gui->pixels_per_point() / w().window->scale_factor();
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = w().window->id();
+      e.motion.x = static_cast<i32>(at.x * k);
+      e.motion.y = static_cast<i32>(at.y * k);
+    } else {
+      e.button.windowID = w().window->id();
+      e.button.button = button;
+      e.button.x = static_cast<i32>(at.x * k);
+      e.button.y = static_cast<i32>(at.y * k);
+    }
+    push(e);
+  }
+  void push_wheel(f32 lines) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = w().window->id();
+    e.wheel.preciseY = lines;
+    e.wheel.y = static_cast<i32>(lines);
+    push(e);
+  }
+
+  TempDir dir_;
+  ScopedEnv config_{"XDG_CONFIG_HOME", (dir_ / "config").string()};
+  LogCapture log_;
+  std::optional<fs::path> old_root_;
+  std::unique_ptr<WindowedRun> run_;
+};
+
+}  // namespace wq::app::test_support

@@ -1,0 +1,358 @@
+// A bot match in the window of this process (SDL's offscreen driver): the tick
+// clock, the follow-up of the ticks, the camera on keys, wheel and drags, the
+// replay recording, a second match in place of the first, and the projections
+// and screen lists of the view.
+#include <fstream>
+#include <iterator>
+
+#include <gmock/gmock.h>
+
+#include "window_fixture.h"
+#include "wq_app/camera_gesture.h"
+#include "wq_app/replay.h"
+#include "wq_app/window/match_start.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/screen_lists.h"
+#include "wq_app/window/world.h"
+
+namespace wq::app {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace test_support;
+
+std::string read_file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WindowMatch : public WindowFixture {
+ protected:
+  void SetUp() override { open({"--no-replay"}); }
+  void open(std::vector<std::string> extra) {
+    std::vector<std::string> args{"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    start(std::move(args));
+  }
+  MatchSession& session() { return *w().session; }
+  f32 ppp() { return w().gui->pixels_per_point(); }
+  std::optional<render::GroundPoint> ground_under(ui::Pos2 at) {
+    return ground_under_pointer(session().view, w().camera, w().surface_config.width, w().surface_config.height,
+                                ppp(), at.x, at.y);
+  }
+  // Runs frames until the zoom has eased to its target.
+  void ease_out() {
+    for (int i = 0; i < 400 && w().camera_motion.zoom_target; ++i) steps(1);
+  }
+};
+
+TEST_F(WindowMatch, HeldKeysMoveTheCameraByTheFrameTimeOnce) {
+  steps(2);
+  push_key(SDL_SCANCODE_W, true);
+  push_key(SDL_SCANCODE_UP, true);
+  steps(1);
+  struct Case {
+    f32 dt;
+    f32 moved;  // as a share of the distance
+  };
+  for (const Case& c : {Case{0.05f, 0.05f * 0.9f}, Case{0.5f, 0.1f * 0.9f}}) {
+    const render::Camera before = w().camera;
+    keyboard_camera(w(), c.dt);
+    // Looking north at yaw 0: forward is towards the top rows.
+    EXPECT_NEAR(w().camera.target.z, before.target.z - c.moved * before.distance, 1e-3) << c.dt;
+    EXPECT_FLOAT_EQ(w().camera.target.x, before.target.x);
+  }
+  // W and S together cancel.
+  push_key(SDL_SCANCODE_S, true);
+  steps(1);
+  const render::Camera before = w().camera;
+  keyboard_camera(w(), 0.05f);
+  EXPECT_FLOAT_EQ(w().camera.target.z, before.target.z);
+}
+
+TEST_F(WindowMatch, TheWheelEasesTheDistanceAboutThePointersGround) {
+  steps(2);
+  const ui::Pos2 at{300, 200};
+  push_pointer(SDL_MOUSEMOTION, at);
+  steps(1);
+  const f32 distance = w().camera.distance;
+  const auto grabbed = ground_under(at);
+  ASSERT_TRUE(grabbed);
+  push_wheel(1);
+  steps(1);
+  ASSERT_TRUE(w().camera_motion.zoom_target);
+  EXPECT_FLOAT_EQ(*w().camera_motion.zoom_target, 0.85f * distance);
+  ease_out();
+  EXPECT_FALSE(w().camera_motion.zoom_target);
+  EXPECT_NEAR(w().camera.distance, 0.85f * distance, 0.02f);
+  const auto now = ground_under(at);
+  ASSERT_TRUE(now);
+  // Each step of the ease keeps the ground under the pointer; the camera's height
+  // follows the hills after each, which moves it by a pixel or two in all.
+  const f32 pixel = render::units_per_pixel(w().camera, w().surface_config.width, w().surface_config.height);
+  EXPECT_NEAR(now->x, grabbed->x, 3 * pixel);
+  EXPECT_NEAR(now->z, grabbed->z, 3 * pixel);
+  // Back out again: -1 line divides the distance reached by 0.85.
+  const f32 reached = w().camera.distance;
+  push_wheel(-1);
+  steps(1);
+  EXPECT_NEAR(*w().camera_motion.zoom_target, reached / 0.85f, 1e-3f);
+}
+
+TEST_F(WindowMatch, ADragKeepsTheGrabbedGroundUnderThePointer) {
+  steps(2);
+  const auto [width, height] = logical_window_size(w());
+  for (u8 button : {SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_LEFT}) {
+    const ui::Pos2 from{400, 260}, to{520, 330};
+    // The drag holds the ground plane at the target's height, which then follows
+    // the terrain with the camera.
+    const auto grabbed = ground_point_at(w().camera, width, height, {from.x, from.y});
+    ASSERT_TRUE(grabbed);
+    push_pointer(SDL_MOUSEMOTION, from);
+    push_pointer(SDL_MOUSEBUTTONDOWN, from, button);
+    push_pointer(SDL_MOUSEMOTION, {460, 290});
+    push_pointer(SDL_MOUSEMOTION, to);
+    push_pointer(SDL_MOUSEBUTTONUP, to, button);
+    steps(1);
+    const auto now = ground_point_at(w().camera, width, height, {to.x, to.y});
+    ASSERT_TRUE(now);
+    EXPECT_NEAR(now->x, grabbed->x, 1e-2) << int(button);
+    EXPECT_NEAR(now->z, grabbed->z, 1e-2) << int(button);
+  }
+}
+
+class MatchClock : public WindowMatch {
+ protected:
+  void SetUp() override {
+    WindowMatch::SetUp();
+    steps(1);
+    // The frames stop advancing the match; the test drives its clock.
+    w().paused = true;
+    steps(1);
+    session().spread = false;
+    session().tick_clock = 0;
+  }
+  u32 advance(f32 time) {
+    const u32 before = session().match.tick;
+    advance_match(session(), time, 1.0f, 1.0f, {&w().hud, &w().audio});
+    return session().match.tick - before;
+  }
+};
+
+TEST_F(MatchClock, FrameTimeBecomesTicksOfATenthOfASecond) {
+  EXPECT_EQ(advance(0.05f), 0u) << "half a tick";
+  EXPECT_EQ(advance(0.05f), 1u);
+  EXPECT_NEAR(session().tick_clock, 0.0f, 1e-6);
+
+  session().tick_clock = 1.25f;
+  EXPECT_EQ(advance(0.0f), 8u) << "at most 8 ticks a call";
+  EXPECT_NEAR(session().tick_clock, 0.45f, 1e-5);
+  EXPECT_NEAR(session().backlog, 0.35f, 1e-5);
+  EXPECT_EQ(advance(0.0f), 4u) << "the rest comes in the next calls";
+  EXPECT_EQ(session().backlog, 0.0f);
+
+  // Speed 8 with long frames: 0.8 s a call, never more than 8 ticks, none lost.
+  session().tick_clock = 0;
+  u32 ran = 0;
+  for (int i = 0; i < 10; ++i) {
+    const u32 n = advance(8.0f * std::min(0.5f, 0.1f));
+    EXPECT_LE(n, 8u);
+    ran += n;
+  }
+  EXPECT_GE(ran, 79u);
+  session().tick_clock = std::numeric_limits<f32>::quiet_NaN();
+  EXPECT_EQ(advance(0.1f), 0u) << "a clock that is not a number runs nothing";
+}
+
+TEST_F(MatchClock, AReplayPlayingBackDropsThePlayersOrders) {
+  session().replay_playback.emplace();
+  session().pending.push_back({1, sim::Action{}});
+  EXPECT_EQ(advance(0.1f), 1u);
+  EXPECT_TRUE(session().pending.empty());
+}
+
+TEST_F(MatchClock, TheFollowUpOfATickWaitsForTheNextTwoFrames) {
+  MatchSession& s = session();
+  s.spread = true;
+  while (s.deferred) run_deferred_tick_work(s, {&w().hud, &w().audio});
+  s.view.last_centroid_tick.reset();
+  ASSERT_EQ(advance(0.1f), 1u);
+  ASSERT_TRUE(s.deferred);
+  EXPECT_FALSE(s.deferred->first_half_done);
+  EXPECT_FALSE(s.view.last_centroid_tick) << "the view waits for the next frame";
+  run_deferred_tick_work(s, {&w().hud, &w().audio});
+  ASSERT_TRUE(s.deferred);
+  EXPECT_TRUE(s.deferred->first_half_done);
+  EXPECT_EQ(s.view.last_centroid_tick, std::optional<u32>(s.match.tick)) << "the view took the tick in";
+  run_deferred_tick_work(s, {&w().hud, &w().audio});
+  EXPECT_FALSE(s.deferred) << "the digest came last";
+
+  // Two ticks in one call: the first tick's follow-up runs whole before the second.
+  s.view.last_centroid_tick.reset();
+  const u32 first = s.match.tick + 1;
+  ASSERT_EQ(advance(0.2f), 2u);
+  EXPECT_EQ(s.view.last_centroid_tick, std::optional<u32>(first));
+  ASSERT_TRUE(s.deferred);
+  EXPECT_FALSE(s.deferred->first_half_done);
+}
+
+TEST_F(WindowMatch, ASecondMatchTakesTheRendererBackFromTheSlot) {
+  steps(2);
+  log_.clear();
+  w().session->tick_clock = 123.0f;  // marks the first session
+  ASSERT_TRUE(start_match(w(), quick_setup(w())));
+  EXPECT_EQ(w().session->tick_clock, 0.0f);
+  EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));
+  EXPECT_THAT(log_.text(), Not(HasSubstr("the match waited")));
+  EXPECT_THAT(log_.text(), Not(HasSubstr("made here instead")));
+  steps(2);
+  EXPECT_TRUE(w().session->view.renderer);
+}
+
+TEST_F(WindowMatch, AMapThatCannotBeLoadedLeavesTheMatchWhereItWas) {
+  steps(1);
+  const MatchSession* kept = w().session.get();
+  MatchSetup setup = quick_setup(w());
+  setup.map = "nowhere";
+  const Result<void> r = start_match(w(), setup);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "loading map nowhere");
+  EXPECT_EQ(w().session.get(), kept);
+  EXPECT_TRUE(w().session->view.renderer);
+}
+
+TEST_F(WindowMatch, CulturesOnAreTheSimulationsRefusal) {
+  steps(1);
+  MatchSetup setup = quick_setup(w());
+  setup.choices.cultures = true;
+  const Result<void> r = start_match(w(), setup);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "cultures are not available yet");
+  EXPECT_TRUE(w().session);
+}
+
+class WindowReplay : public WindowMatch {
+ protected:
+  void SetUp() override { open({"--record-replay", path_.string()}); }
+  fs::path path_ = dir_ / "match.replay";
+};
+
+TEST_F(WindowReplay, TheReplayEndsAtTheTickReachedWhenTheWindowCloses) {
+  steps(40);
+  const u32 reached = tick_number(session().match);
+  ASSERT_GT(reached, 0u);
+  run_.reset();
+  const Result<ReplayFile> file = read_replay_file(path_);
+  ASSERT_TRUE(file) << file.error().chained();
+  EXPECT_EQ(file->header.map, "switzerland");
+  EXPECT_EQ(file->header.res, sim::Resolution::Sixteenth);
+  EXPECT_EQ(file->header.settings.humans, (std::vector<std::string>{"You"}));
+  EXPECT_EQ(file->last_tick, reached);
+  const std::string text = read_file_text(path_);
+  EXPECT_THAT(text, HasSubstr("{\"kind\":\"end\",\"tick\":" + std::to_string(reached) + "}\n"));
+}
+
+TEST_F(WindowReplay, GoingToTheBackgroundPausesAndWritesAnEndLine) {
+  steps(20);
+  SDL_Event away{};
+  away.type = SDL_APP_WILLENTERBACKGROUND;
+  push(away);
+  steps(1);
+  EXPECT_TRUE(w().paused);
+  const u32 reached = tick_number(session().match);
+  EXPECT_THAT(read_file_text(path_), HasSubstr("{\"kind\":\"end\",\"tick\":" + std::to_string(reached) + "}\n"));
+  ASSERT_TRUE(session().replay_writer) << "the recording goes on";
+  // Finishing twice writes one more end line, not two.
+  finish_replay_recording(session());
+  finish_replay_recording(session());
+  const std::string text = read_file_text(path_);
+  usize ends = 0;
+  for (usize at = text.find("\"end\""); at != std::string::npos; at = text.find("\"end\"", at + 1)) ++ends;
+  EXPECT_EQ(ends, 2u);
+}
+
+TEST_F(WindowMatch, AReplayFileThatCannotBeMadeIsAWarning) {
+  steps(1);
+  log_.clear();
+  start_replay_recording(session(), "/proc/velmora.replay", "switzerland", sim::Resolution::Sixteenth);
+  EXPECT_THAT(log_.text(), HasSubstr("WARN  wq_app::window] could not start recording a replay to /proc/velmora.replay: "));
+  EXPECT_FALSE(session().replay_writer);
+  steps(3);
+}
+
+// A projection where world x and z map straight to clip space: pixel
+// ((1 + x) / 2 × W, (1 + z) / 2 × H), whatever the height.
+CameraView flat_projection(u32 width, u32 height) {
+  CameraView c{.width = width, .height = height};
+  c.view_proj = {1, 0, 0, 0,  //
+                 0, 0, 0, 0,  //
+                 0, -1, 0, 0,  //
+                 0, 0, 0, 1};
+  return c;
+}
+
+TEST_F(WindowMatch, ProjectionsOfTheView) {
+  steps(1);
+  const View& v = session().view;
+  const CameraView c = flat_projection(800, 600);
+  const auto left = screen_offcentre(v, c, -1.0f, 0.0f);
+  ASSERT_TRUE(left);
+  EXPECT_FLOAT_EQ(left->off, 1.0f);
+  EXPECT_FLOAT_EQ(left->pan, -1.0f);
+  EXPECT_FLOAT_EQ(screen_offcentre(v, c, 1.0f, 0.0f)->pan, 1.0f);
+  EXPECT_FLOAT_EQ(screen_offcentre(v, c, 0.0f, 0.0f)->off, 0.0f);
+  EXPECT_FALSE(screen_offcentre(v, CameraView{.view_proj = c.view_proj, .width = 0, .height = 600}, 0, 0));
+  // 95 pixels left of the viewport is kept, 97 is not.
+  auto world_x = [](f32 px) { return 2.0f * px / 800.0f - 1.0f; };
+  EXPECT_TRUE(screen_disc(v, c, {}, 0.1f, world_x(-95), 0.0f));
+  EXPECT_FALSE(screen_disc(v, c, {}, 0.1f, world_x(-97), 0.0f));
+
+  // A ground point behind the camera gives none, not a mirrored pixel.
+  const render::Camera cam = w().camera;
+  const render::Vec3 eye = cam.eye();
+  const f32 bx = eye.x + 5 * (eye.x - cam.target.x), bz = eye.z + 5 * (eye.z - cam.target.z);
+  EXPECT_FALSE(ground_to_screen(v, camera_view(cam, 960, 540), bx, bz));
+  EXPECT_FALSE(ground_point_to_screen(v, cam, 960, 540, bx, bz));
+  const auto centre = ground_to_screen(v, camera_view(cam, 960, 540), cam.target.x, cam.target.z);
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(centre->x, 480.0f, 1.0f);
+}
+
+TEST_F(WindowMatch, MeasuredFramesWaitForTheGpu) {
+  steps(1);
+  render::Renderer& r = session().view.gpu();
+  const render::DepthTarget depth = render::depth_target(w().gpu, 64, 64, 1);
+  render::gpu::Texture colour = w().gpu.device.create_texture({.label = "measured",
+                                                               .size = {64, 64, 1},
+                                                               .format = r.target_format,
+                                                               .usage = render::gpu::TextureUsage::RenderAttachment});
+  const auto [ms, n] = measure_frames(r, {colour.create_view(), depth.view, 64, 64},
+                                      {.camera = w().camera, .seconds = 1.0f, .tick = 1, .sun = WORLD_SUN}, 1);
+  EXPECT_EQ(n, 1u);
+  EXPECT_GT(ms, 0.0);
+}
+
+TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
+  steps(1);
+  MatchSession& s = session();
+  s.view.floaters = {{25.0, w().camera.target.x, w().camera.target.z, 0.0f, 0}};
+  project_floaters(s, w().camera, 960, 540, 0.0f);
+  ASSERT_EQ(s.screen.floaters.size(), 1u);
+  const auto place = ground_to_screen(s.view, camera_view(w().camera, 960, 540), w().camera.target.x,
+                                      w().camera.target.z);
+  EXPECT_FLOAT_EQ(s.screen.floaters[0].y, place->y - 30.0f);
+
+  s.match.spawn_phase = true;
+  update_start_view(s, w().camera, 10.0f);
+  EXPECT_EQ(s.screen.start_view.strength, 1.0f);
+  s.match.spawn_phase = false;
+  update_start_view(s, w().camera, 11.0f);
+  EXPECT_FLOAT_EQ(s.screen.start_view.strength, 0.5f);
+  update_start_view(s, w().camera, 12.0f);
+  EXPECT_EQ(s.screen.start_view.strength, 0.0f) << "two seconds after the phase it is gone";
+  EXPECT_EQ(s.screen.start_view.result, 2);
+}
+
+}  // namespace
+}  // namespace wq::app
