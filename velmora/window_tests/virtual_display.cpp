@@ -22,8 +22,12 @@ VirtualDisplay::VirtualDisplay() {
   }
   // The server writes its display number to the write end, which it inherits.
   ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  // -noreset: by default the server resets when its last client leaves, and a
+  // connection made during the reset fails. The splash window of a start that
+  // waits for the maps is such a client: the window opened after it would find
+  // no display.
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                                   "-nolisten", "tcp"};
+                                   "-nolisten", "tcp", "-noreset"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
