@@ -1,9 +1,9 @@
 // The windowed game's frames on this machine's GL (llvmpipe here): the real window
-// on a virtual X server at 1280 x 720, the quick bot match of the default start and
-// of `--map world --res 4x --bots 100`. After 120 frames to warm up, 600 frames are
-// measured one by one from the frame profile's "frame cpu" stage (the frame's own
-// work, so that neither a frame cap nor the wait for the surface hides it), and the
-// match's ticks are counted against the wall clock.
+// on a virtual X server at 1280 x 720, the quick bot match of the default start, of
+// `--map world --res 4x --bots 100` and of the world at its full grid. After 120
+// frames to warm up, 600 frames are measured one by one from the frame profile's
+// "frame cpu" stage (the frame's own work, so that neither a frame cap nor the wait
+// for the surface hides it), and the match's ticks are counted against the wall clock.
 
 #include <algorithm>
 #include <chrono>
@@ -89,9 +89,11 @@ void BM_window_default(benchmark::State& state) { window_frames(state, {}); }
 void BM_window_world_4x(benchmark::State& state) {
   window_frames(state, {"--map", "world", "--res", "4x", "--bots", "100"});
 }
+void BM_window_world_full(benchmark::State& state) { window_frames(state, {"--map", "world", "--res", "full"}); }
 
 BENCHMARK(BM_window_default)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_world_4x)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_world_full)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -19,17 +19,25 @@ constexpr u32 BAND_ROWS = 8;
 
 // ---- what the match keeps for the ground marks
 
-// Per-tile bytes that the match does not keep yet (craters, rails, trench
-// bytes) read as 0 until their rules exist; so does the trench lines' version.
-u32 crater_byte(const sim::Match&, u32) { return 0; }
-u32 rail_byte(const sim::Match&, u32) { return 0; }
-u32 trench_byte(const sim::Match&, u32) { return 0; }
-u32 trench_version(const sim::Match&) { return 0; }
-std::vector<u32> trench_line_tiles(const sim::Match&) { return {}; }
-
 template <class T>
 T at_or_zero(const std::vector<T>& v, u32 tile) {
   return tile < v.size() ? v[tile] : T{};
+}
+
+// Per-tile bytes that the match does not keep yet (craters, rails) read as 0
+// until their rules exist.
+u32 crater_byte(const sim::Match&, u32) { return 0; }
+u32 rail_byte(const sim::Match&, u32) { return 0; }
+
+// The trenches dug between posts (cables are no trenches): the links through a
+// tile, the version of the list of links, and the tiles of every line.
+u32 trench_byte(const sim::Match& m, u32 tile) { return at_or_zero(m.trench_tiles, tile); }
+u32 trench_version(const sim::Match& m) { return m.links_version; }
+std::vector<u32> trench_line_tiles(const sim::Match& m) {
+  std::vector<u32> tiles;
+  for (const sim::Trench& t : m.trenches)
+    if (!t.cable) tiles.insert(tiles.end(), t.tiles.begin(), t.tiles.end());
+  return tiles;
 }
 
 bool closed_here(const sim::Match& m, u32 tile) { return m.closed_on != 0 && at_or_zero(m.closed_mask, tile) != 0; }

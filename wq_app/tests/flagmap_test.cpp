@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixtures.h"
+#include "wq_sim/trench.h"
 
 namespace wq::app {
 namespace {
@@ -224,6 +225,33 @@ TEST(FlagMapSteps, TheHoverFrontMarksWhatItLeavesAndEnters) {
   EXPECT_TRUE(fm.dirty_flags.marked(9, 3));
   EXPECT_NE(word_of(fm, m, 9 * 128 + 100) & FLAG_HOVER_FRONT, 0u);
   EXPECT_EQ(word_of(fm, m, 5 * 128 + 1) & FLAG_HOVER_FRONT, 0u);
+}
+
+TEST(FlagMapSteps, TrenchLinesMarkTheirTilesWhenDugAndWhenCut) {
+  sim::Match m = hand_built_match(128, 64, 1);
+  FlagMap fm = new_flag_map(m);
+  (void)take_flag_uploads(fm, m, 96);
+  const u32 a = 10 * 128 + 60, b = 10 * 128 + 70, across = 30 * 128 + 100;
+  sim::Trench trench{.tiles = {}, .a = a, .b = b, .owner_a = 1, .owner_b = 1, .crossed = 9, .cable = false};
+  for (u32 t = a + 1; t < b; ++t) trench.tiles.push_back(t);
+  sim::Trench cable{.tiles = {across + 1}, .a = across, .b = across + 2, .owner_a = 1, .owner_b = 1, .crossed = 1,
+                    .cable = true};
+  sim::set_post_links(m, {trench, cable});
+  step_flag_map(fm, m, {}, {});
+  EXPECT_TRUE(fm.dirty_flags.marked(10, 1));
+  EXPECT_TRUE(fm.dirty_flags.marked(10, 2)) << "the line crosses into the next block";
+  EXPECT_FALSE(fm.dirty_flags.marked(30, 3)) << "a cable is no trench";
+  EXPECT_NE(word_of(fm, m, a + 5) & FLAG_TRENCH, 0u);
+  EXPECT_EQ(word_of(fm, m, a) & FLAG_TRENCH, 0u) << "the post at the end";
+  EXPECT_EQ(word_of(fm, m, across + 1) & FLAG_TRENCH, 0u);
+
+  fm.dirty_flags.clear();
+  step_flag_map(fm, m, {}, {});
+  EXPECT_FALSE(fm.dirty_flags.marked(10, 1)) << "the same links mark nothing again";
+  sim::set_post_links(m, {cable});
+  step_flag_map(fm, m, {}, {});
+  EXPECT_TRUE(fm.dirty_flags.marked(10, 1)) << "the tiles of a cut line";
+  EXPECT_EQ(word_of(fm, m, a + 5) & FLAG_TRENCH, 0u);
 }
 
 }  // namespace
