@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "wq_app/prof.h"
+#include "wq_app/view/instances.h"
+#include "wq_app/view/shipmotion.h"
 #include "wq_app/view/view.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -67,9 +70,12 @@ std::optional<u32> fortress_tile(const sim::Match& m, u16 realm) {
 
 bool duel_shot(const sim::FortressHitCause& cause) { return std::holds_alternative<sim::FortressHitCause::Gun>(cause.value); }
 
-// A unit moving along its path is placed by the ship motion of the units'
-// drawing; until it exists a ship on its path keeps the centre of its tile.
-std::optional<Pose> path_pose(const sim::TileMap&, std::span<const u32>, u64) { return std::nullopt; }
+// A boat standing on its path: its smoothed place and heading along it.
+std::optional<Pose> path_pose(const sim::TileMap& map, std::span<const u32> path, u64 index) {
+  const std::optional<ShipPose> p = ship_pose_on_path(map, path, static_cast<usize>(index));
+  if (!p) return std::nullopt;
+  return Pose{p->x, p->y, p->heading};
+}
 
 // ---- the event intake
 
@@ -219,7 +225,16 @@ void note_shell_impacts(View& v, const sim::Match& m, f32 now, std::span<const s
     const sim::Unit& u = m.units[s];
     const auto* shell = std::get_if<sim::UnitData::Shell>(&u.data.value);
     if (!u.alive || u.kind != sim::UnitKind::Shell || shell == nullptr) continue;
-    v.shells[unit_id(m, s)] = {static_cast<f32>(shell->x), static_cast<f32>(shell->y), shell->target};
+    const f32 x = static_cast<f32>(shell->x), z = static_cast<f32>(shell->y);
+    auto [entry, fresh] = v.shells.try_emplace(unit_id(m, s));
+    if (fresh) {
+      // Fired from its shooter's tile when the shooter is known, else from where it is first seen.
+      auto [fx, fz] = std::pair{x, z};
+      if (const sim::UnitSlot shooter = sim::unit_slot_index(m, shell->from); shooter.found)
+        std::tie(fx, fz) = tile_centre(*m.map, m.units[shooter.slot].tile);
+      entry->second = {x, z, shell->target, fx, fz, now, m.tick};
+    }
+    entry->second.x = x, entry->second.z = z, entry->second.target = shell->target;
   }
 }
 
@@ -607,16 +622,14 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
   }
 }
 
-void update_fronts_view(View& v, const sim::Match& m, f32 /*now*/, f32 distance, f32 alpha) {
+void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32 alpha) {
   ScopeTimer stage(FrameStage::Instances);
   v.unit_scale = std::clamp(std::sqrt(distance / 22.0f), 1.6f, 4.0f);
   const f32 h = std::clamp((distance - 550.0f) / 100.0f, 0.0f, 1.0f);
   v.far_fade = h * h * (3.0f - 2.0f * h);
-  // The world fronts are prepared and stepped here (the fronts on the map), and
-  // the world instance builder fills the instance and line lists (the units and
-  // structures in the world); until then the world holds no instances.
-  v.gpu().set_instances(v.instances);
-  v.gpu().set_lines(v.lines);
+  // The world fronts are prepared and stepped here (the fronts on the map), then
+  // the world instance builder fills and hands over the instance and line lists.
+  build_world_instances(v, m, now, alpha);
   v.front_labels.clear();
   for (const AttackCentroid& c : v.attack_centroids) {
     auto cur = v.attack_fronts.find(c.attack);
@@ -631,7 +644,6 @@ void update_fronts_view(View& v, const sim::Match& m, f32 /*now*/, f32 distance,
     }
     v.front_labels.push_back({c.troops, x, c.figure, z});
   }
-  (void)m;
 }
 
 }  // namespace wq::app

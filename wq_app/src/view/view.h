@@ -76,11 +76,14 @@ struct ShellImpact {
   u8 hit = 0;
 };
 struct ShellInFlight {
-  f32 x = 0, z = 0;
-  u32 target = 0;  // the unit it flies at
+  f32 x = 0, z = 0;  // its last position
+  u32 target = 0;    // the unit it flies at
+  f32 from_x = 0, from_z = 0;  // where it was fired
+  f32 born = 0;      // seconds and tick when first seen
+  u32 tick = 0;
 };
 struct SiloRing {
-  std::optional<f32> first_drawn;
+  std::optional<f32> first_drawn;  // seconds of its first drawn frame
   f32 x = 0, z = 0;
   std::array<f32, 3> colour{};
   u32 tick = 0;
@@ -141,6 +144,112 @@ struct ViewPing {
   f32 age = 0;
   f32 duration = 0.15f;
   u16 realm = 0;
+};
+
+// ---- the instance builder's tag lists, rebuilt every drawn frame for the
+// interface's words and bars over the world
+
+struct StructureTag {
+  u32 building = 0;  // 1 while built or upgraded
+  f32 progress = 0;
+  u32 unit = 0;
+  u32 level = 1;
+  f32 x = 0;
+  u16 owner = 0;
+  u8 complete = 1;
+  f32 z = 0;
+};
+struct FortressTag {
+  u32 stunned = 0;
+  u32 stun_seconds = 0;
+  std::optional<std::string_view> status;  // "ASSEMBLING", "REFITTING"
+  u32 held_ticks = 0;
+  u32 unit = 0;
+  f32 health = 0;
+  f32 x = 0, z = 0;
+  u16 owner = 0;
+  u8 reloading = 0;
+  i8 siege = 0;
+};
+struct ShipHealthTag {
+  u32 unit = 0;
+  f32 health = 0;
+  f32 x = 0;
+  u16 owner = 0;
+  f32 z = 0;
+};
+struct LeaderTag {
+  u32 unit = 0;
+  f32 city_share = 1;
+  u32 ticks_left = 0;
+  u32 reach = 0;
+  f32 x = 0, z = 0;
+  u16 owner = 0;
+  u8 form = 0;    // 1 for a sister
+  u8 inside = 0;  // bit 0 inside a bunker
+};
+struct HubLabel {
+  std::string text;
+  f32 x = 0, z = 0;
+  f32 age = 0;
+  std::array<u16, 2> extra{};  // the event's two realms, the second its own
+  u8 hub = 0;                  // 1 for a hub taken or lost
+};
+struct TransportTag {
+  u32 kind = 1;
+  u32 steps = 0;
+  u32 spare = 0;
+  f64 troops = 0;
+  f32 x = 0, y = 0, z = 0;
+  u16 owner = 0;
+  u16 target = 0;
+};
+
+// ---- the interface's marks in the world, written by the window (or a capture)
+// and drawn by the instance builder
+
+struct WorldMarks {
+  struct Cursor {
+    f32 x = 0, z = 0, scale = 1;
+    std::array<f32, 4> colour{};
+  };
+  struct Aim {
+    u8 kind = 0;  // the warhead kind: 0 Atom, 1 Hydrogen, 2 Mirv, 3 a MIRV's warhead
+    f32 x = 0, z = 0;
+    std::array<f32, 3> colour{};
+    f32 opacity = 1;
+  };
+  struct Ghost {
+    u8 kind = 0;  // the structure kind being placed (a `UnitKind`)
+    u32 tile = 0;
+    std::array<f32, 4> colour{};
+  };
+  struct TileMark {
+    f32 x = 0, z = 0, scale = 1;
+    std::array<f32, 4> colour{};
+  };
+  struct RangeRing {
+    f32 x = 0, z = 0, radius = 0;
+    std::array<f32, 4> colour{};
+    u8 style = 0;  // 1 a solid ring, else dashed bands
+  };
+  struct OrderPath {
+    f32 from_x = 0, from_z = 0, to_x = 0, to_z = 0;
+    std::array<f32, 4> colour{};
+  };
+  struct Stretch {
+    f32 from_x = 0, from_z = 0, to_x = 0, to_z = 0;
+    f32 margin = 0;  // t0: the share kept clear at each end
+  };
+  std::optional<Cursor> cursor;
+  std::optional<Aim> aim;
+  std::vector<std::pair<f32, f32>> map_pins;
+  std::optional<std::pair<f32, f32>> target;
+  std::optional<Ghost> build_ghost;
+  std::vector<TileMark> tile_marks;
+  std::vector<RangeRing> range_rings;
+  std::vector<OrderPath> order_paths;
+  std::optional<Stretch> stretch;
 };
 
 // ---- map state
@@ -226,7 +335,7 @@ struct View {
   std::map<u32, Pose> poses, previous_poses;
   std::map<u32, f32> pop_ins;
   std::map<u32, WarheadArc> warheads;
-  std::map<u32, u8> bomb_markers_seen;
+  std::map<u32, f32> bomb_markers_seen;  // a warhead's first-seen seconds
   std::map<u32, std::pair<f32, f32>> attack_fronts, previous_attack_fronts;
   std::vector<AttackCentroid> attack_centroids;
   std::vector<FrontLabel> front_labels;
@@ -235,9 +344,16 @@ struct View {
   f32 unit_scale = 1.0f;
   f32 far_fade = 0.0f;
 
-  // The builder's output, handed to the renderer every drawn frame.
+  // The builder's output, handed to the renderer every drawn frame, and its tags.
   std::vector<render::Instance> instances;
   std::vector<render::WorldLine> lines;
+  std::vector<StructureTag> structure_tags;
+  std::vector<FortressTag> fortress_tags;
+  std::vector<ShipHealthTag> ship_health_tags;
+  std::vector<LeaderTag> leader_tags;
+  std::vector<TransportTag> transport_tags;
+  std::vector<HubLabel> hub_labels;
+  u32 far_dots = 0;  // structures drawn as dots this frame
 
   // What the window writes every frame.
   std::optional<u32> selected;
@@ -245,6 +361,7 @@ struct View {
   std::optional<u32> hovered;
   std::optional<u32> pointer_tile;
   std::vector<ViewPing> pings;
+  WorldMarks marks;
   f32 stroke = 1.0f;
   f32 thin_stroke = 1.0f;
   f32 tick_length = 0.1f;

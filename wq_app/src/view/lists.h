@@ -1,0 +1,145 @@
+#pragma once
+// Small read-only queries and orderings of the world view's lists: tiles in a
+// disc, the nearest claimed land, the fixed orders in which candidates, marks and
+// tiles are ranked (floats by the IEEE total order, ties broken by ids), and a
+// few list conversions. Nothing here keeps state.
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+
+namespace wq::sim {
+struct Match;
+struct TileMap;
+struct AttackState;
+}
+
+namespace wq::app {
+
+// ---- disc and nearest-tile queries
+
+// Visits the tiles within `radius` of the centre tile (squared integer distance),
+// row by row and column by column upward, cut at the map's edges.
+void for_each_tile_in_disc(const sim::TileMap& map, u32 centre, u32 radius, const std::function<void(u32)>& visit);
+// The realm's land tiles in the disc on which no live unit stands, in visiting order.
+void free_land_within(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::vector<u32>& out);
+struct OwnedOffsets {
+  i64 sum_x = 0, sum_y = 0;
+  u32 count = 0;
+  friend bool operator==(const OwnedOffsets&, const OwnedOffsets&) = default;
+};
+// Adds the offsets from the origin of the realm's tiles in the disc to `start`.
+OwnedOffsets owned_offsets_within(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::pair<i32, i32> origin,
+                                  OwnedOffsets start = {});
+// The claimed land tile of [first, last) nearest to the point, starting from the
+// best (squared distance, tile) so far; ties keep the earlier tile.
+std::pair<i32, u32> nearest_claimed_land(const sim::Match& match, u32 first, u32 last, std::pair<i32, i32> point,
+                                         std::pair<i32, u32> best);
+// The greatest count from the start entry on, the smallest key among equals.
+std::pair<u16, u32> max_count_entry(const std::map<u16, u32>& counts, std::pair<u16, u32> start);
+
+// ---- orderings
+
+struct PickedWarship {
+  f64 distance = 0;  // from its patrol centre to the tile under the pointer
+  u32 unit = 0;
+  u32 centre = 0;
+  f64 radius = 0;
+};
+struct PickCandidate {
+  f32 distance_sq = 0;  // from its patrol centre to the camera's target
+  u32 unit = 0;
+};
+struct PostMark {
+  u32 tile = 0;
+  u16 owner = 0;
+  i32 value = 0;
+  friend bool operator==(const PostMark&, const PostMark&) = default;
+};
+struct LandingCandidate {
+  f64 cost = 0;
+  u32 tile = 0;
+  u32 other = 0;  // carried, not compared
+};
+struct UnitCandidate {
+  f32 score = 0;
+  u32 unit = 0;
+};
+struct ValueCandidate {
+  f64 score = 0;
+  u32 value = 0;
+};
+
+void picked_warship_order(std::vector<PickedWarship>& list);
+void pick_candidate_order(std::vector<PickCandidate>& list);
+void post_mark_order(std::vector<PostMark>& list);
+void landing_candidate_order(std::vector<LandingCandidate>& list);
+// Tiles by their distance to the reference tile, then by index.
+void breach_tile_order(const sim::TileMap& map, u32 reference, std::vector<u32>& tiles);
+void unit_candidate_order(std::vector<UnitCandidate>& list);
+void value_candidate_order(std::vector<ValueCandidate>& list);
+
+// The running attack the spectator camera follows: among the followed realm's
+// attacks when it has any, else among all, the one with the largest front (then
+// the larger id); none without a running attack that has a target.
+const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u16> followed);
+
+// ---- list helpers
+
+std::vector<std::pair<u32, u32>> tile_coords(std::span<const u32> tiles, const sim::TileMap& map);
+struct NamedId {
+  u16 id = 0;
+  std::string name;
+  friend bool operator==(const NamedId&, const NamedId&) = default;
+};
+std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list);
+// Removes the entries whose id is not in `ids`, in ascending id order; returns them.
+template <class Entry>
+std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entries, const std::set<u32>& ids) {
+  std::vector<std::pair<u32, Entry>> removed;
+  for (auto it = entries.begin(); it != entries.end();) {
+    if (ids.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    removed.emplace_back(it->first, std::move(it->second));
+    it = entries.erase(it);
+  }
+  return removed;
+}
+// The bytes of texels [x0, x1) of rows [y0, y1), row after row.
+std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel);
+// A failed picture write names its file.
+Result<void> saving_context(Result<void> written, const std::string& path);
+
+// ---- small lists of the flag map, the start view and the aim
+
+// A live, finished Defense Post's (tile, owner, reach radius) in unit order.
+struct PostReach {
+  u32 tile = 0;
+  u16 owner = 0;
+  i32 radius = 0;
+  friend bool operator==(const PostReach&, const PostReach&) = default;
+};
+std::vector<PostReach> defence_post_reaches(const sim::Match& match);
+// Points j = a..b of an arc: centre + radius (cos θ, sin θ), θ = start + j span / 8.
+std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b);
+struct LabelRect {
+  std::string id;
+  std::array<f32, 4> rect{};
+};
+// The rectangles of the other labels (not the target tag), grown by 8 s.
+std::vector<std::array<f32, 4>> grown_label_rects(std::vector<LabelRect> labels, f32 scale);
+std::vector<std::string> counter_lines(std::span<const std::string> names);
+std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f32>> points);
+
+}  // namespace wq::app

@@ -1,0 +1,621 @@
+// The world instance builder on a real renderer (SDL's offscreen driver): the
+// units and structures of a fixture match as instances, their growth, far dots,
+// decorations and tags; the shells, silo rings and labels drawn after them; and
+// the ship motion along tile paths.
+#include "wq_app/view/instances.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+#include "game_fixtures.h"
+#include "gl_test_context.h"
+#include "gpu_test_util.h"
+#include "wq_render/camera.h"
+#include "wq_render/capture.h"
+#include "wq_app/view/shipmotion.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+namespace {
+
+using render::Instance;
+using render::Mesh;
+using sim::UnitKind;
+using sim::testing::hand_built_match;
+
+u32 count_of(const std::vector<Instance>& list, Mesh mesh) {
+  return static_cast<u32>(
+      std::count_if(list.begin(), list.end(), [&](const Instance& i) { return i.mesh == render::mesh_number(mesh); }));
+}
+std::vector<Instance> all_of(const std::vector<Instance>& list, Mesh mesh) {
+  std::vector<Instance> out;
+  for (const Instance& i : list)
+    if (i.mesh == render::mesh_number(mesh)) out.push_back(i);
+  return out;
+}
+
+// Places a unit on a tile; its id is its slot.
+u32 place(sim::Match& m, UnitKind kind, u32 tile, u16 owner, sim::UnitData data) {
+  sim::Unit u;
+  u.kind = kind;
+  u.tile = tile;
+  u.owner = owner;
+  u.index = static_cast<u32>(m.units.size());
+  u.data = std::move(data);
+  m.units.push_back(std::move(u));
+  if (sim::is_tile_linked_kind(kind)) m.tile_unit[tile] = static_cast<u32>(m.units.size());
+  return static_cast<u32>(m.units.size() - 1);
+}
+sim::UnitData structure(u32 level, u32 pending = 0, u32 ready_at = 0) {
+  return sim::UnitData::Structure{.level = level, .ready_at = ready_at, .pending = pending};
+}
+
+class InstancesTest : public render::test::GpuTest {
+ protected:
+  View view_of(const sim::Match& m) {
+    View v = new_view(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb), m);
+    v.unit_scale = 1.6f;
+    v.far_fade = 0.0f;
+    v.detailed_models = true;
+    return v;
+  }
+  // A land tile in the middle of the synthetic map's island.
+  static u32 land(const sim::Match& m, u32 dx = 0, u32 dz = 0) {
+    return (m.map->height / 2 + dz) * m.map->width + m.map->width / 2 + dx;
+  }
+  // Every unit has popped in long ago.
+  static void settled(View& v, const sim::Match& m) {
+    for (usize s = 0; s < m.units.size(); ++s) v.pop_ins[static_cast<u32>(s)] = -100.0f;
+  }
+};
+
+TEST_F(InstancesTest, AViewWithoutItsRendererStopsBeforeDrawing) {
+  sim::Match m = hand_built_match(64, 48, 2);
+  View v = view_of(m);
+  (void)take_renderer(v);
+  EXPECT_DEATH(build_world_instances(v, m, 0.0f, 0.0f), "the renderer is only taken from a view that is going");
+}
+
+TEST_F(InstancesTest, AMatchWithoutUnitsUploadsEmptyLists) {
+  sim::Match m = hand_built_match(64, 48, 2);
+  View v = view_of(m);
+  v.instances.push_back({});
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_TRUE(v.instances.empty());
+  EXPECT_TRUE(v.lines.empty());
+  EXPECT_TRUE(v.gpu().instance_census().empty());
+}
+
+// One structure of every buildable kind at levels 0, 1 and 3: the meshes by the
+// detailed table, the plain meshes without it, every one in its owner's colour at
+// its tile's ground height, level 0 at alpha 0.45.
+TEST_F(InstancesTest, EveryStructureKindStandsOnItsTileInItsOwnersColour) {
+  const std::vector<UnitKind> kinds = {UnitKind::City,    UnitKind::Port,    UnitKind::DefensePost,
+                                       UnitKind::MissileSilo, UnitKind::SamLauncher, UnitKind::Factory,
+                                       UnitKind::Airport, UnitKind::Reactor, UnitKind::Laboratory,
+                                       UnitKind::LaunchPad};
+  for (const bool hi : {true, false}) {
+    SCOPED_TRACE(hi ? "detailed" : "plain");
+    sim::Match m = hand_built_match(96, 64, 2);
+    std::map<u32, u32> expected;  // mesh → count
+    u32 dx = 0;
+    for (UnitKind kind : kinds) {
+      for (u32 level : {0u, 1u, 3u}) {
+        place(m, kind, land(m, dx % 20, dx / 20 * 2), static_cast<u16>(1 + dx % 2), structure(level));
+        expected[render::mesh_number(structure_mesh(kind, level, hi))] += 1 + (hi ? 0 : (level > 1 ? level - 1 : 0));
+        ++dx;
+      }
+    }
+    View v = view_of(m);
+    v.detailed_models = hi;
+    v.graphics.trails = 0;
+    settled(v, m);
+    build_world_instances(v, m, 10.0f, 0.0f);
+    std::map<u32, u32> census;
+    for (const Instance& i : v.instances)
+      if (i.mesh != render::mesh_number(Mesh::Smoke)) census[i.mesh] += 1;
+    EXPECT_EQ(census, expected);
+    EXPECT_EQ(v.structure_tags.size(), m.units.size());
+    // The main instance of each structure comes first after the ones before it.
+    usize at = 0;
+    for (const sim::Unit& u : m.units) {
+      while (at < v.instances.size() && v.instances[at].mesh == render::mesh_number(Mesh::Smoke)) ++at;
+      ASSERT_LT(at, v.instances.size());
+      const Instance& i = v.instances[at];
+      const f32 x = static_cast<f32>(u.tile % m.map->width) + 0.5f, z = static_cast<f32>(u.tile / m.map->width) + 0.5f;
+      EXPECT_FLOAT_EQ(i.position.x, x);
+      EXPECT_FLOAT_EQ(i.position.z, z);
+      EXPECT_FLOAT_EQ(i.position.y, ground_height_at(v, x, z).y);
+      const ui::Rgba c = ui::realm_colour(m.players[u.owner]);
+      const u32 level = u.data.get_if<sim::UnitData::Structure>()->level;
+      EXPECT_EQ(i.colour, (std::array<f32, 4>{c[0], c[1], c[2], level == 0 ? 0.45f : c[3]}));
+      at += 1 + (hi ? 0 : (level > 1 ? level - 1 : 0));
+      while (at < v.instances.size() && v.instances[at].mesh == render::mesh_number(Mesh::Smoke)) ++at;
+    }
+  }
+}
+
+TEST_F(InstancesTest, TheCityMeshFollowsItsLevelWithDetailAndStaysOneWithout) {
+  const std::vector<std::pair<u32, Mesh>> table = {{0, Mesh::Hamlet},     {1, Mesh::Hamlet},     {2, Mesh::City},
+                                                   {4, Mesh::Town},       {5, Mesh::TownLarge},  {6, Mesh::TownLarge},
+                                                   {7, Mesh::Metropolis}, {9, Mesh::Metropolis}, {10, Mesh::Megacity}};
+  for (const auto& [level, mesh] : table) {
+    EXPECT_EQ(structure_mesh(UnitKind::City, level, true), mesh) << level;
+    EXPECT_EQ(structure_mesh(UnitKind::City, level, false), Mesh::City) << level;
+  }
+  EXPECT_EQ(structure_mesh(UnitKind::Port, 6, true), Mesh::Harbour);
+  EXPECT_EQ(structure_mesh(UnitKind::DefensePost, 5, true), Mesh::Fort);
+  EXPECT_EQ(structure_mesh(UnitKind::DefensePost, 2, true), Mesh::DefensePost);
+  EXPECT_EQ(structure_mesh(UnitKind::Laboratory, 9, true), Mesh::Laboratory);
+}
+
+TEST_F(InstancesTest, APlainCityOfLevelTenIsDrawnTenTimesOnASpiral) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  place(m, UnitKind::City, land(m), 1, structure(10));
+  View v = view_of(m);
+  v.detailed_models = false;
+  settled(v, m);
+  build_world_instances(v, m, 10.0f, 0.0f);
+  const std::vector<Instance> cities = all_of(v.instances, Mesh::City);
+  ASSERT_EQ(cities.size(), 10u);
+  EXPECT_FLOAT_EQ(cities[0].scale, 2.35f * 1.6f);
+  for (u32 i = 1; i < 10; ++i) {
+    const f32 r = std::hypot(cities[i].position.x - cities[0].position.x, cities[i].position.z - cities[0].position.z);
+    EXPECT_NEAR(r, (1.1f + 0.25f * static_cast<f32>(i)) * 1.6f, 1e-4f);
+    EXPECT_NEAR(cities[i].yaw, 0.6f + 2.399f * static_cast<f32>(i), 1e-4f);
+  }
+}
+
+TEST_F(InstancesTest, AStructureGrowsInOverFortyFiveHundredthsOfASecond) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  place(m, UnitKind::Port, land(m), 1, structure(1));
+  View v = view_of(m);
+  const f32 full = 1.6f;  // detailed level 1: base 1
+  const std::vector<std::pair<f32, f32>> cases = {{0.0f, 0.0f}, {0.225f, 1.0f - 0.125f}, {0.45f, 1.0f}, {2.0f, 1.0f}};
+  for (const auto& [after, rise] : cases) {
+    v.pop_ins[0] = 5.0f;
+    build_world_instances(v, m, 5.0f + after, 0.0f);
+    const std::vector<Instance> ports = all_of(v.instances, Mesh::Port);
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_NEAR(ports[0].scale, full * rise, 1e-5f) << after;
+  }
+  v.pop_ins.clear();
+  build_world_instances(v, m, 9.0f, 0.0f);
+  EXPECT_EQ(all_of(v.instances, Mesh::Port)[0].scale, 0.0f) << "never seen: popping in now";
+}
+
+TEST_F(InstancesTest, FarAwayStructuresTurnIntoDots) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  place(m, UnitKind::City, land(m), 1, structure(2));
+  View v = view_of(m);
+  settled(v, m);
+  struct Case {
+    f32 distance;
+    u32 dots;
+    f32 dot_alpha, mesh_alpha;
+    bool mesh;
+  };
+  // f = smoothstep((d − 550) / 100): 0.5 at 600, 0.84375 at 625.
+  const std::vector<Case> cases = {{550.0f, 0, 0, 1, true},          {575.0f, 1, 2 * 0.15625f, 1, true},
+                                   {600.0f, 1, 1, 1, true},          {625.0f, 1, 1, 2 - 2 * 0.84375f, true},
+                                   {650.0f, 1, 1, 0, false},         {900.0f, 1, 1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    update_fronts_view(v, m, 10.0f, c.distance, 0.0f);
+    EXPECT_EQ(v.far_dots, c.dots);
+    const std::vector<Instance> dots = all_of(v.instances, Mesh::Dot);
+    ASSERT_EQ(dots.size(), c.dots);
+    if (!dots.empty()) {
+      EXPECT_NEAR(dots[0].colour[3], c.dot_alpha, 1e-5f);
+      EXPECT_FLOAT_EQ(dots[0].scale, 3.0f) << "not multiplied by the unit scale";
+    }
+    const std::vector<Instance> cities = all_of(v.instances, Mesh::City);
+    ASSERT_EQ(cities.size(), c.mesh ? 1u : 0u);
+    if (c.mesh) {
+      EXPECT_NEAR(cities[0].colour[3], c.mesh_alpha, 1e-5f);
+    }
+  }
+}
+
+TEST_F(InstancesTest, AWarshipSmokesBelowHalfHealthAndTagsItsHealth) {
+  for (const auto& [health, smokes] : std::vector<std::pair<f64, bool>>{{499.0, true}, {500.0, false}}) {
+    sim::Match m = hand_built_match(96, 64, 1);
+    place(m, UnitKind::Warship, 5, 1, sim::UnitData::Warship{.health = health});
+    View v = view_of(m);
+    build_world_instances(v, m, 1.0f, 0.0f);
+    EXPECT_EQ(count_of(v.instances, Mesh::Warship), 1u);
+    EXPECT_EQ(count_of(v.instances, Mesh::Smoke), smokes ? 3u : 0u) << health;
+    ASSERT_EQ(v.ship_health_tags.size(), 1u);
+    EXPECT_FLOAT_EQ(v.ship_health_tags[0].health, static_cast<f32>(health / 1000.0));
+  }
+}
+
+TEST_F(InstancesTest, TheWarheadConvoyHasThreeLooks) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  const u32 water = 3 * m.map->width + 3;
+  ASSERT_FALSE(m.map->is_land(water));
+  place(m, UnitKind::Convoy, water, 1, sim::UnitData::Convoy{});
+  place(m, UnitKind::Convoy, land(m), 1, sim::UnitData::Convoy{});
+  place(m, UnitKind::Convoy, land(m, 2), 1, sim::UnitData::Convoy{});
+  View v = view_of(m);
+  v.poses[2] = {-4.0f, 10.0f, 0.0f};  // off the map
+  build_world_instances(v, m, 1.0f, 0.0f);
+  const std::vector<Instance> ships = all_of(v.instances, Mesh::TradeShip);
+  ASSERT_EQ(ships.size(), 1u);
+  EXPECT_FLOAT_EQ(ships[0].scale, 0.975f * 1.6f);
+  EXPECT_EQ(count_of(v.instances, Mesh::MissileTruck), 2u) << "land without a rail, and off the map";
+}
+
+TEST_F(InstancesTest, ATransportIsATriremeByItsPaceOrAGreekRealmWithCultures) {
+  struct Case {
+    bool cultures;
+    sim::Culture culture;
+    bool paced;
+    Mesh mesh;
+  };
+  const std::vector<Case> cases = {{false, sim::Culture::Greece, false, Mesh::TransportBoat},
+                                   {true, sim::Culture::Greece, false, Mesh::Trireme},
+                                   {true, sim::Culture::Egypt, false, Mesh::TransportBoat},
+                                   {false, sim::Culture::None, true, Mesh::Trireme}};
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(96, 64, 1);
+    m.settings.cultures = c.cultures;
+    m.players[1].culture = c.culture;
+    sim::UnitData::Transport t{.path = {5, 6, 7}, .troops = 120, .target = 0};
+    if (c.paced) t.pace = std::pair<u32, u32>{1, 2};
+    place(m, UnitKind::Transport, 5, 1, t);
+    View v = view_of(m);
+    build_world_instances(v, m, 1.0f, 0.0f);
+    EXPECT_EQ(count_of(v.instances, c.mesh), 1u);
+    ASSERT_EQ(v.lines.size(), 1u) << "the landing line";
+    ASSERT_EQ(v.transport_tags.size(), 1u);
+    EXPECT_EQ(v.transport_tags[0].troops, 120.0);
+  }
+}
+
+TEST_F(InstancesTest, FactorySmokeReactorSteamAndTrailsFollowTheirRules) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  place(m, UnitKind::Factory, land(m), 1, structure(0));
+  place(m, UnitKind::Reactor, land(m, 4), 1, structure(1, 1, 50));
+  place(m, UnitKind::TradeShip, 5, 1, sim::UnitData::TradeShip{});
+  View v = view_of(m);
+  settled(v, m);
+  v.previous_poses[2] = {5.5f, 0.5f, 0.0f};
+  v.poses[2] = {6.5f, 0.5f, 0.0f};
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_EQ(count_of(v.instances, Mesh::Smoke), 0u) << "a Factory of level 0, a Reactor being built";
+  EXPECT_EQ(count_of(v.instances, Mesh::Wake), 1u);
+  ASSERT_EQ(v.structure_tags.size(), 2u);
+  EXPECT_EQ(v.structure_tags[1].building, 1u);
+  EXPECT_EQ(v.structure_tags[1].complete, 0u);
+  v.graphics.trails = 0;
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_EQ(count_of(v.instances, Mesh::Wake), 0u) << "trails off";
+  // Built and at level 1: smoke and steam.
+  m.units[0].data = structure(1);
+  m.units[1].data = structure(1);
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_EQ(count_of(v.instances, Mesh::Smoke), 3u + 2u * 3u);
+}
+
+TEST_F(InstancesTest, AShellInFlightDrawsItsTrailFromWhereItWasFired) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  const u32 target = place(m, UnitKind::City, land(m, 10), 1, structure(1));
+  place(m, UnitKind::Shell, land(m), 1, sim::UnitData::Shell{.target = target, .x = 48.5, .y = 32.5});
+  View v = view_of(m);
+  settled(v, m);
+  v.shells[1] = {48.5f, 32.5f, target, 43.5f, 32.5f, 1.0f, 0};
+  build_world_instances(v, m, 1.0f, 0.0f);
+  // Progress 5 / (5 + 5) = 0.5: four segments and their lifted copies, a head and its glow.
+  EXPECT_EQ(v.lines.size(), 8u);
+  const std::vector<Instance> heads = all_of(v.instances, Mesh::Blast);
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_NEAR(heads[0].position.x, 48.5f, 1e-4f);
+  EXPECT_EQ(count_of(v.instances, Mesh::Flash), 2u) << "the head's glow and the fresh shell's firing glow";
+}
+
+TEST_F(InstancesTest, ShotTrailsFadeFromTheHeadBackwards) {
+  std::vector<Instance> inst;
+  std::vector<render::WorldLine> lines;
+  auto path = [](f32 t) { return render::Vec3{t, 0, 0}; };
+  draw_shot_trail(path, 0.1f, 1.0f, false, inst, lines);
+  ASSERT_EQ(lines.size(), 4u) << "0.04 to 0.1 and 0 to 0.04, each with its lifted copy";
+  EXPECT_NEAR(lines[0].from.x, 0.04f, 1e-6f);
+  EXPECT_NEAR(lines[0].to.x, 0.1f, 1e-6f);
+  EXPECT_NEAR(lines[1].from.y, 0.12f, 1e-6f);
+  EXPECT_NEAR(lines[2].colour[3], 0.75f, 1e-6f);
+  ASSERT_EQ(inst.size(), 1u);
+  inst.clear(), lines.clear();
+  draw_shot_trail(path, 0.0f, 1.0f, true, inst, lines);
+  EXPECT_TRUE(lines.empty()) << "at progress 0 only its head";
+  ASSERT_EQ(inst.size(), 2u);
+  EXPECT_EQ(inst[1].colour[3], -2.2f);
+}
+
+TEST_F(InstancesTest, UnitPosesInterpolateTurnTheShortWayAndJumpAfterATeleport) {
+  sim::Match m = hand_built_match(96, 64, 1);
+  place(m, UnitKind::Train, land(m), 1, sim::UnitData::Train{});
+  View v = view_of(m);
+  const sim::Unit& u = m.units[0];
+  const Pose none = unit_pose(v, u, 0, *m.map, 0.5f);
+  EXPECT_FLOAT_EQ(none.x, static_cast<f32>(land(m) % 96) + 0.5f);
+  EXPECT_EQ(none.heading, 0.0f);
+  v.previous_poses[0] = {10, 10, 3.1f};
+  v.poses[0] = {12, 10, -3.1f};
+  const Pose mid = unit_pose(v, u, 0, *m.map, 0.5f);
+  EXPECT_FLOAT_EQ(mid.x, 11.0f);
+  EXPECT_NEAR(mid.heading, 3.1f + 0.5f * (2 * std::numbers::pi_v<f32> - 6.2f), 1e-4f);
+  v.poses[0] = {50, 10, 0};
+  EXPECT_FLOAT_EQ(unit_pose(v, u, 0, *m.map, 0.5f).x, 50.0f) << "40 tiles in a tick: a jump";
+}
+
+TEST_F(InstancesTest, ShellImpactsBurstOnAHitAndRingOnAMissByEitherClock) {
+  std::map<u32, ShellInFlight> shells;
+  shells[4] = {0, 0, 0, 3.0f, 4.0f, 10.0f, 100};
+  const std::vector<ShellImpact> impacts = {
+      {10, 10, 0, 0, 10.0f, 100, 77, 1},  // a hit
+      {20, 20, 1, 0, 10.0f, 100, 78, 0},  // a miss with a direction
+  };
+  auto flat = [](f32, f32) { return 0.0f; };
+  struct Case {
+    bool real_time;
+    f32 now;
+    u32 tick;
+    f32 alpha;
+    u32 firing, rings;
+  };
+  // By ticks: (tick − 100 + alpha) / 10; by seconds: now − 10.
+  const std::vector<Case> cases = {{true, 10.1f, 0, 0, 1, 2},  {true, 10.5f, 0, 0, 0, 2}, {true, 11.0f, 0, 0, 0, 0},
+                                   {false, 0, 100, 0.9f, 1, 2}, {false, 0, 101, 0.5f, 0, 2}, {false, 0, 108, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.real_time << " " << c.now << " " << c.tick);
+    std::vector<Instance> inst;
+    draw_shells(shells, impacts, c.now, c.tick, c.alpha, c.real_time, 2.0f, false, flat, inst);
+    const u32 glows = static_cast<u32>(std::count_if(inst.begin(), inst.end(), [](const Instance& i) {
+      return i.mesh == render::mesh_number(Mesh::Flash) && i.colour[3] == -1.4f;
+    }));
+    EXPECT_EQ(glows, c.firing);
+    EXPECT_EQ(count_of(inst, Mesh::Ring), c.rings);
+  }
+  // The miss's ring: moved 1.4 s along its direction, growing from 0.3 s to 1.5 s.
+  std::vector<Instance> inst;
+  draw_shells({}, impacts, 10.0f, 0, 0, true, 2.0f, false, flat, inst);
+  const std::vector<Instance> rings = all_of(inst, Mesh::Ring);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_FLOAT_EQ(rings[1].position.x, 20.0f + 2.8f);
+  EXPECT_FLOAT_EQ(rings[1].scale, 0.6f);
+  EXPECT_FLOAT_EQ(rings[1].colour[3], 0.8f);
+  EXPECT_EQ(count_of(inst, Mesh::Flash), 1u) << "the hit's flash in its first 0.2 s";
+  EXPECT_EQ(count_of(inst, Mesh::Soot), 0u) << "no smoke without detail";
+  inst.clear();
+  draw_shells({}, impacts, 10.1f, 0, 0, true, 2.0f, true, flat, inst);
+  EXPECT_EQ(count_of(inst, Mesh::Soot), 2u);
+  EXPECT_EQ(count_of(inst, Mesh::Flash), 2u) << "the burst's glow and the flash";
+}
+
+TEST_F(InstancesTest, SiloRingsReplaceTheirNeighboursAndLiveThreeAndAHalfSeconds) {
+  std::vector<SiloRing> rings;
+  push_silo_ring(rings, 10.0f, 10.0f, {1, 0, 0}, 0);
+  push_silo_ring(rings, 10.4f, 9.6f, {0, 1, 0}, 1);
+  ASSERT_EQ(rings.size(), 1u) << "within 0.5 on both axes: replaced";
+  push_silo_ring(rings, 10.0f, 10.6f, {0, 0, 1}, 2);
+  EXPECT_EQ(rings.size(), 2u);
+  for (u32 i = 0; i < 20; ++i) push_silo_ring(rings, 30.0f + static_cast<f32>(i), 5.0f, {1, 1, 1}, 3);
+  EXPECT_EQ(rings.size(), 12u);
+  auto flat = [](f32, f32) { return 0.0f; };
+  std::vector<SiloRing> one;
+  push_silo_ring(one, 5.0f, 5.0f, {1, 0, 0}, 100);
+  std::vector<Instance> inst;
+  draw_silo_rings(one, inst, 50.0f, 100, true, flat, 1.0f);
+  ASSERT_TRUE(one[0].first_drawn);
+  EXPECT_EQ(inst.size(), 5u) << "three rings and the pulse's two";
+  inst.clear();
+  draw_silo_rings(one, inst, 53.4f, 100, true, flat, 1.0f);
+  EXPECT_EQ(one.size(), 1u);
+  draw_silo_rings(one, inst, 53.5f, 100, true, flat, 1.0f);
+  EXPECT_TRUE(one.empty()) << "3.5 s after its first frame";
+  push_silo_ring(one, 5.0f, 5.0f, {1, 0, 0}, 100);
+  draw_silo_rings(one, inst, 0.0f, 134, false, flat, 1.0f);
+  EXPECT_EQ(one.size(), 1u);
+  draw_silo_rings(one, inst, 0.0f, 135, false, flat, 1.0f);
+  EXPECT_TRUE(one.empty()) << "35 ticks";
+}
+
+TEST_F(InstancesTest, SupplyHubLabelsLiveTwoSecondsAndNameTheViewersSide) {
+  sim::Match m = hand_built_match(64, 48, 2);
+  m.tick = 100;
+  const std::vector<AirheadFlash> flashes = {{2, 0, 70, 10.0f, 100, 1, 2}, {0, 1500, 71, 8.0f, 80, 1, 2},
+                                             {1, 0, 72, 10.0f, 100, 1, 2}};
+  const std::vector<HubLabel> spectator = supply_hub_labels(flashes, m, std::nullopt, 10.0f, true);
+  ASSERT_EQ(spectator.size(), 2u) << "the reinforcement is exactly 2 s old";
+  EXPECT_EQ(spectator[0].text, "SUPPLY HUB LOST");
+  EXPECT_EQ(spectator[1].text, "LINKED UP");
+  EXPECT_EQ(supply_hub_labels(flashes, m, 2, 10.0f, true)[0].text, "SUPPLY HUB TAKEN");
+  m.tick = 99;  // ages by ticks: the reinforcement is 1.9 s old, the others not yet born
+  const std::vector<HubLabel> ticks = supply_hub_labels(flashes, m, std::nullopt, 0.0f, false);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_EQ(ticks[0].text, "REINFORCED +1.5K");
+}
+
+
+// ---- the picture
+
+class InstancesPictureTest : public InstancesTest {
+ protected:
+  render::test::Picture frame(View& v, const render::Camera& cam, u32 w, u32 h) {
+    render::CaptureTarget t = render::capture_target(device(), w, h);
+    render::gpu::CommandEncoder encoder = device().create_command_encoder("world frame");
+    render::FrameView fv;
+    fv.camera = cam;
+    fv.sun = {-0.4f, 0.8f, -0.45f};
+    v.gpu().art_pixel_size = 0.0f;
+    v.gpu().render_scene(encoder, {t.color_view, t.depth_view, t.width, t.height}, fv);
+    render::test::submit(gpu_, encoder);
+    return render::test::read_texture(gpu_, t.color);
+  }
+  // Pixels within `reach` of s that differ by more than 8 in a channel.
+  static usize changed(const render::test::Picture& a, const render::test::Picture& b, render::ScreenPoint s, int reach) {
+    usize n = 0;
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const int x = static_cast<int>(s.x) + dx, y = static_cast<int>(s.y) + dy;
+        if (x < 0 || y < 0 || x >= static_cast<int>(a.width) || y >= static_cast<int>(a.height)) continue;
+        const auto p = a.rgba(static_cast<u32>(x), static_cast<u32>(y)), q = b.rgba(static_cast<u32>(x), static_cast<u32>(y));
+        for (usize c = 0; c < 3; ++c)
+          if (std::abs(int{p[c]} - int{q[c]}) > 8) {
+            ++n;
+            break;
+          }
+      }
+    return n;
+  }
+};
+
+// A fixture match with one structure of every buildable kind at levels 0, 1 and 3,
+// a trade ship on its path and a shell in flight, drawn offscreen: each is seen at
+// its projected place, takes its owner's colour, and the renderer's census per kind
+// is the builder's.
+TEST_F(InstancesPictureTest, EveryStructureAShipAndAShellAreSeenWhereTheyStand) {
+  const std::vector<UnitKind> kinds = {UnitKind::City,        UnitKind::Port,    UnitKind::DefensePost,
+                                       UnitKind::MissileSilo, UnitKind::SamLauncher, UnitKind::Factory,
+                                       UnitKind::Airport,     UnitKind::Reactor, UnitKind::Laboratory,
+                                       UnitKind::LaunchPad};
+  sim::Match m = hand_built_match(96, 64, 2);
+  const u32 w = m.map->width;
+  std::vector<std::pair<u32, u32>> spots;  // (slot, tile)
+  for (usize k = 0; k < kinds.size(); ++k)
+    for (u32 row = 0; row < 3; ++row) {
+      const u32 tile = (26 + 5 * row) * w + 23 + 5 * static_cast<u32>(k);
+      const u32 level = row == 0 ? 0 : row == 1 ? 1 : 3;
+      spots.emplace_back(place(m, kinds[k], tile, static_cast<u16>(1 + k % 2), structure(level)), tile);
+    }
+  std::vector<u32> path;
+  for (u32 x = 30; x < 60; ++x) path.push_back(3 * w + x);
+  const u32 ship = place(m, UnitKind::TradeShip, path[10], 1, sim::UnitData::TradeShip{.path = path, .step = 10});
+  const u32 target = spots[1].first;
+  const u32 shell = place(m, UnitKind::Shell, 45 * w + 48, 2, sim::UnitData::Shell{.target = target, .x = 40.5, .y = 45.5});
+
+  m.tick = 100;  // the shell was fired long ago: no firing glow
+  View v = view_of(m);
+  v.detailed_models = false;  // the low set of a software rasteriser
+  v.graphics.trails = 0;
+  settled(v, m);
+  v.shells[shell] = {40.5f, 45.5f, target, 40.5f, 50.5f, -9.0f, 0};
+  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
+  const u32 pw = 1280, ph = 800;
+  const render::test::Picture ground = frame(v, cam, pw, ph);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  const render::test::Picture drawn = frame(v, cam, pw, ph);
+  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_structures.png");
+
+  // The census: one instance per structure, its level copies without detail, the ship, the shell's head.
+  std::map<u32, u32> expected;
+  for (usize i = 0; i < spots.size(); ++i) {
+    const sim::Unit& u = m.units[spots[i].first];
+    const u32 level = u.data.get_if<sim::UnitData::Structure>()->level;
+    expected[render::mesh_number(structure_mesh(u.kind, level, false))] += std::max<u32>(level, 1);
+  }
+  expected[render::mesh_number(Mesh::TradeShip)] += 1;
+  expected[render::mesh_number(Mesh::Blast)] += 1;
+  std::map<u32, u32> census;
+  for (const auto& [kind, n] : v.gpu().instance_census()) census[kind] = n;
+  EXPECT_EQ(census, expected);
+
+  auto screen = [&](f32 x, f32 z) {
+    const auto s = render::project_to_screen(cam, pw, ph, ground_height_at(v, x, z));
+    EXPECT_TRUE(s);
+    return s.value_or(render::ScreenPoint{});
+  };
+  for (const auto& [slot, tile] : spots) {
+    const render::ScreenPoint s = screen(static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f);
+    EXPECT_GT(changed(ground, drawn, s, 6), 12u) << sim::unit_kind_display_name(m.units[slot].kind) << " at " << tile;
+  }
+  const Pose ship_pose = unit_pose(v, m.units[ship], ship, *m.map, 0.0f);
+  EXPECT_GT(changed(ground, drawn, screen(ship_pose.x, ship_pose.z), 6), 4u) << "the trade ship";
+  const std::vector<Instance> head = all_of(v.instances, Mesh::Blast);
+  ASSERT_EQ(head.size(), 1u);
+  const auto head_at = render::project_to_screen(cam, pw, ph, head[0].position);
+  ASSERT_TRUE(head_at);
+  EXPECT_GT(changed(ground, drawn, *head_at, 4), 4u) << "the shell";
+
+  // Each structure takes its owner's colour: with the owners swapped its pixels change.
+  for (sim::Unit& u : m.units) u.owner = static_cast<u16>(3 - u.owner);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  const render::test::Picture swapped = frame(v, cam, pw, ph);
+  for (const auto& [slot, tile] : spots) {
+    const render::ScreenPoint s = screen(static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f);
+    EXPECT_GT(changed(drawn, swapped, s, 12), 4u) << sim::unit_kind_display_name(m.units[slot].kind) << " at " << tile;
+  }
+}
+
+// ---- ship motion
+
+// A bay: water everywhere but a land block in the middle and the border.
+sim::TileMap bay_map() {
+  const u32 w = 40, h = 30;
+  std::vector<u8> bytes(w * h, sim::OCEAN_BIT);
+  for (u32 z = 10; z < 20; ++z)
+    for (u32 x = 15; x < 25; ++x) bytes[z * w + x] = sim::LAND_BIT | 4;
+  auto built = sim::build_tile_map("bay", w, h, std::move(bytes), {});
+  return std::move(*built);
+}
+
+TEST(ShipMotion, OpenWaterNeedsNineWaterTilesOnTheMap) {
+  const sim::TileMap map = bay_map();
+  EXPECT_FALSE(open_water_at(map, 0.5f, 5.5f)) << "by the border";
+  EXPECT_TRUE(open_water_at(map, 1.5f, 5.5f));
+  EXPECT_FALSE(open_water_at(map, 14.5f, 12.5f)) << "beside the land";
+  EXPECT_TRUE(open_water_at(map, 13.5f, 12.5f));
+  EXPECT_FALSE(open_water_at(map, std::nanf(""), 5.5f)) << "not a number reads as column 0";
+}
+
+TEST(ShipMotion, PathEndsStandAtTheirTileCentres) {
+  const sim::TileMap map = bay_map();
+  const std::vector<u32> path = {5 * 40 + 5, 5 * 40 + 6, 6 * 40 + 7, 6 * 40 + 8, 7 * 40 + 9};
+  EXPECT_EQ(smoothed_path_point(path, map, 0), (std::pair{5.5f, 5.5f}));
+  EXPECT_EQ(smoothed_path_point(path, map, 4), (std::pair{9.5f, 7.5f}));
+  EXPECT_FALSE(ship_pose_on_path(map, path, 5));
+  const std::vector<u32> one = {5 * 40 + 5};
+  EXPECT_EQ(ship_pose_on_path(map, one, 0), (ShipPose{5.5f, 5.5f, 0.0f}));
+}
+
+TEST(ShipMotion, ShortMovesAndBackwardHeadingsStayOnTheChord) {
+  const sim::TileMap map = bay_map();
+  EXPECT_EQ(ship_pose_between(map, {5, 5, 1.0f}, {5.0005f, 5, 2.0f}, 0.5f), (ShipPose{5.0005f, 5, 1.0f}));
+  // Facing away from the other end: the chord replaces the heading, so the move is straight.
+  const ShipPose p = ship_pose_between(map, {5, 5, std::numbers::pi_v<f32>}, {8, 5, 0.0f}, 0.5f);
+  EXPECT_FLOAT_EQ(p.x, 6.5f);
+  EXPECT_FLOAT_EQ(p.y, 5.0f);
+  // Opposite-ish headings in open water take the curve.
+  const ShipPose c = ship_pose_between(map, {5, 5, 0.8f}, {9, 5, -0.8f}, 0.5f);
+  EXPECT_GT(c.y, 5.0f);
+}
+
+TEST(ShipMotion, BoatsAlongACoastNeverCrossLand) {
+  const sim::TileMap map = bay_map();
+  // Round the land block's corner at a tile's distance: along row 9, down column 25.
+  std::vector<u32> path;
+  for (u32 x = 10; x <= 25; ++x) path.push_back(9 * 40 + x);
+  for (u32 z = 10; z <= 22; ++z) path.push_back(z * 40 + 25);
+  std::optional<ShipPose> prev;
+  for (usize i = 0; i < path.size(); ++i) {
+    const std::optional<ShipPose> p = ship_pose_on_path(map, path, i);
+    ASSERT_TRUE(p);
+    if (prev) {
+      for (u32 k = 0; k <= 20; ++k) {
+        const ShipPose s = ship_pose_between(map, *prev, *p, static_cast<f32>(k) / 20.0f);
+        const u32 tile = static_cast<u32>(s.y) * 40 + static_cast<u32>(s.x);
+        EXPECT_FALSE(map.is_land(tile)) << i << " " << k << " at " << s.x << ", " << s.y;
+      }
+    }
+    prev = p;
+  }
+}
+
+}  // namespace
+}  // namespace wq::app
