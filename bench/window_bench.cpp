@@ -3,7 +3,8 @@
 // `--map world --res 4x --bots 100` and of the world at its full grid. After 120
 // frames to warm up, 600 frames are measured one by one from the frame profile's
 // "frame cpu" stage (the frame's own work, so that neither a frame cap nor the wait
-// for the surface hides it), and the match's ticks are counted against the wall clock.
+// for the surface hides it), and the match's ticks are counted against the wall clock. A last run adds
+// 500 structures of every kind to the default match's realms after the warm-up.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "wq_app/cli/parser.h"
 #include "wq_app/prof.h"
 #include "wq_app/window/loop.h"
+#include "wq_sim/game/match.h"
 
 namespace {
 
@@ -28,13 +30,36 @@ using namespace wq::app;
 constexpr u32 WARM_UP = 120;
 constexpr u32 MEASURED = 600;
 
+// Adds up to `count` finished structures, of the building kinds in turn, on free
+// land tiles of the living realms (every 7th such tile).
+void stage_structures(sim::Match& m, u32 count) {
+  static constexpr sim::UnitKind KINDS[] = {
+      sim::UnitKind::City,    sim::UnitKind::Port,    sim::UnitKind::DefensePost, sim::UnitKind::MissileSilo,
+      sim::UnitKind::SamLauncher, sim::UnitKind::Factory, sim::UnitKind::Airport, sim::UnitKind::Reactor,
+      sim::UnitKind::Laboratory, sim::UnitKind::LaunchPad};
+  u32 placed = 0, seen = 0;
+  for (u32 t = 0; t < m.map->tile_count() && placed < count; ++t) {
+    const u16 owner = m.tile_owner[t];
+    if (owner == 0 || !m.map->is_land(t) || m.tile_unit[t] != 0 || ++seen % 7 != 0) continue;
+    sim::Unit u;
+    u.kind = KINDS[placed % std::size(KINDS)];
+    u.tile = t;
+    u.owner = owner;
+    u.index = static_cast<u32>(m.units.size());
+    u.data = sim::UnitData::Structure{.level = 1 + placed % 3};
+    m.units.push_back(std::move(u));
+    m.tile_unit[t] = static_cast<u32>(m.units.size());
+    ++placed;
+  }
+}
+
 u64 frame_cpu_nanos() {
   for (const FrameProfileRow& row : frame_profile_rows())
     if (row.stage == static_cast<u8>(FrameStage::FrameCpu)) return row.nanos;
   return 0;
 }
 
-void window_frames(benchmark::State& state, std::vector<std::string> match) {
+void window_frames(benchmark::State& state, std::vector<std::string> match, u32 structures = 0) {
   velmora_e2e::VirtualDisplay x;
   if (x.display().empty()) {
     state.SkipWithError(x.error().c_str());
@@ -62,7 +87,11 @@ void window_frames(benchmark::State& state, std::vector<std::string> match) {
     }
     WindowedRun& r = **run;
     for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
-    const WindowState& w = *r.app().window_state;
+    WindowState& w = *r.app().window_state;
+    if (structures > 0) {
+      stage_structures(w.session->match, structures);
+      for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
+    }
     std::vector<f64> ms;
     const u32 first_tick = w.session->match.tick;
     const auto start = std::chrono::steady_clock::now();
@@ -81,6 +110,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match) {
     state.counters["p95_ms"] = ms.empty() ? 0 : ms[ms.size() * 95 / 100];
     state.counters["fps"] = mean > 0 ? 1000.0 / mean : 0;
     state.counters["ticks_a_second"] = static_cast<f64>(ticks) / seconds;
+    state.counters["instances"] = static_cast<f64>(w.session->view.instances.size());
   }
   std::filesystem::remove_all(config);
 }
@@ -91,9 +121,12 @@ void BM_window_world_4x(benchmark::State& state) {
 }
 void BM_window_world_full(benchmark::State& state) { window_frames(state, {"--map", "world", "--res", "full"}); }
 
+void BM_window_500_structures(benchmark::State& state) { window_frames(state, {}, 500); }
+
 BENCHMARK(BM_window_default)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_world_4x)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_world_full)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_500_structures)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
@@ -14,6 +18,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/world.h"
+#include "wq_sim/game/match.h"
 
 namespace wq::app {
 namespace {
@@ -352,6 +357,105 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
   update_start_view(s, w().camera, 12.0f);
   EXPECT_EQ(s.screen.start_view.strength, 0.0f) << "two seconds after the phase it is gone";
   EXPECT_EQ(s.screen.start_view.result, 2);
+}
+
+
+// A window shot of the next frame, read back as RGBA rows.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<u8> rgba;
+  std::array<u8, 3> at(int x, int y) const {
+    const usize i = (static_cast<usize>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+class WindowBuild : public WindowMatch {
+ protected:
+  // The surface can be read back only when a shot is asked for from the start.
+  void SetUp() override {
+    open({"--no-replay", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
+          "1000000"});
+  }
+  LogCapture log_;
+  Shot shot(const fs::path& path) {
+    w().options.window_shot = path;
+    w().options.window_shot_frame = w().frame.frames_presented + 1;
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+    Shot s;
+    int n = 0;
+    u8* px = stbi_load(path.c_str(), &s.width, &s.height, &n, 4);
+    EXPECT_TRUE(px) << path << "\n" << log_.text();
+    if (px) s.rgba.assign(px, px + static_cast<usize>(s.width) * s.height * 4), stbi_image_free(px);
+    return s;
+  }
+};
+
+// A City built by a queued Build order stands where it was built, grows in, and
+// shows in the window shot.
+TEST_F(WindowBuild, ACityBuiltByAQueuedOrderGrowsInAndShowsInTheWindowShot) {
+  MatchSession& s = session();
+  for (int i = 0; i < 2000 && s.match.spawn_phase; ++i) steps(1);
+  ASSERT_FALSE(s.match.spawn_phase);
+  // The seat's realm, or the first realm holding land.
+  std::optional<u16> realm = s.local_realm;
+  for (const sim::Realm& r : s.match.players)
+    if (!realm && r.id != 0 && r.alive && r.tiles > 20) realm = r.id;
+  ASSERT_TRUE(realm);
+  const sim::TileMap& map = *s.match.map;
+  std::optional<u32> tile;
+  for (u32 t = 0; t < map.tile_count() && !tile; ++t) {
+    if (s.match.tile_owner[t] != *realm || !map.is_land(t) || s.match.tile_unit[t] != 0) continue;
+    // Inside its land, two tiles from any other owner.
+    bool inside = true;
+    for (int dz = -2; dz <= 2 && inside; ++dz)
+      for (int dx = -2; dx <= 2 && inside; ++dx) {
+        const i64 x = i64{t % map.width} + dx, z = i64{t / map.width} + dz;
+        inside = x >= 0 && z >= 0 && x < map.width && z < map.height &&
+                 s.match.tile_owner[static_cast<usize>(z * map.width + x)] == *realm;
+      }
+    if (inside) tile = t;
+  }
+  ASSERT_TRUE(tile);
+  const f32 x = static_cast<f32>(*tile % map.width) + 0.5f, z = static_cast<f32>(*tile / map.width) + 0.5f;
+  w().camera.target = {x, 0.0f, z};
+  w().camera.distance = 40.0f;
+  steps(2);
+  const Shot before = shot(dir_ / "before.png");
+
+  s.match.players[*realm].gold = 1e9;
+  s.pending.push_back({*realm, sim::actions::Build{sim::UnitKind::City, *tile}});
+  auto city = [&]() -> const render::Instance* {
+    for (const render::Instance& i : s.view.instances)
+      if ((i.mesh == render::mesh_number(render::Mesh::City) || i.mesh == render::mesh_number(render::Mesh::Hamlet)) &&
+          std::abs(i.position.x - x) < 0.01f && std::abs(i.position.z - z) < 0.01f)
+        return &i;
+    return nullptr;
+  };
+  for (int i = 0; i < 600 && city() == nullptr; ++i) steps(1);
+  ASSERT_NE(city(), nullptr) << "the City stands on its tile";
+  const f32 full = s.view.unit_scale;
+  EXPECT_LT(city()->scale, full) << "it grows in";
+  for (int i = 0; i < 600 && city()->scale < full; ++i) steps(1);
+  EXPECT_FLOAT_EQ(city()->scale, full);
+
+  const Shot after = shot(dir_ / "after.png");
+  ASSERT_EQ(before.width, after.width);
+  const auto place = ground_to_screen(s.view, camera_view(w().camera, w().surface_config.width, w().surface_config.height), x, z);
+  ASSERT_TRUE(place);
+  int changed = 0;
+  for (int dy = -10; dy <= 10; ++dy)
+    for (int dx = -10; dx <= 10; ++dx) {
+      const int px = static_cast<int>(place->x) + dx, py = static_cast<int>(place->y) + dy;
+      if (px < 0 || py < 0 || px >= after.width || py >= after.height) continue;
+      const auto a = before.at(px, py), b = after.at(px, py);
+      for (usize c = 0; c < 3; ++c)
+        if (std::abs(int{a[c]} - int{b[c]}) > 8) {
+          ++changed;
+          break;
+        }
+    }
+  EXPECT_GT(changed, 20) << "the City in the window shot";
 }
 
 }  // namespace
