@@ -278,6 +278,41 @@ TEST_F(InstancesTest, ATransportIsATriremeByItsPaceOrAGreekRealmWithCultures) {
   }
 }
 
+TEST_F(InstancesTest, AWarheadInFlightShowsItsBodyItsZoneAndItsThreat) {
+  sim::Match m = hand_built_match(96, 64, 2);
+  m.tick = 50;
+  const u32 from = land(m, 0, 0), to = land(m, 30, 0);
+  place(m, UnitKind::Nuke, from, 1,
+        sim::UnitData::Nuke{.x = 63.5, .y = 32.5, .target = to, .target_owner = 2, .from = from, .launch_at = 10});
+  View v = view_of(m);
+  v.viewer = 2;
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_TRUE(v.instances.empty()) << "a warhead without a pose is not drawn";
+  v.poses[0] = {63.5f, 32.5f, 0.0f};
+  build_world_instances(v, m, 1.0f, 0.0f);
+  const std::vector<Instance> bodies = all_of(v.instances, Mesh::Nuke);
+  ASSERT_EQ(bodies.size(), 1u);
+  // Halfway along 30 tiles flown in three steps of 10: its pace puts it at 0.75.
+  EXPECT_NEAR(bodies[0].position.x, 48.5f + 0.75f * 30.0f, 1e-3f);
+  const std::vector<Instance> bands = all_of(v.instances, Mesh::ReachBand);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0].scale, 30.0f);
+  EXPECT_FLOAT_EQ(bands[0].colour[0], 1.0f) << "an enemy's warhead is red";
+  ASSERT_EQ(v.threats.size(), 1u);
+  ASSERT_EQ(v.bombs.size(), 1u);
+  EXPECT_TRUE(v.bomb_markers_seen.contains(0));
+  // Held on its silo: at its launch point, pulsing in place, no threat yet.
+  m.units[0].data.get_if<sim::UnitData::Nuke>()->launch_at = 60;
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_NEAR(all_of(v.instances, Mesh::Nuke)[0].position.x, 48.5f, 1e-3f);
+  EXPECT_TRUE(v.threats.empty());
+  // A MIRV's zone: a band of 300 and no disc.
+  m.units[0].data.get_if<sim::UnitData::Nuke>()->kind = sim::NukeKind::Mirv;
+  build_world_instances(v, m, 1.0f, 0.0f);
+  EXPECT_EQ(all_of(v.instances, Mesh::ReachBand)[0].scale, 300.0f);
+  EXPECT_EQ(count_of(v.instances, Mesh::Ring), 1u) << "only the halo";
+}
+
 TEST_F(InstancesTest, FactorySmokeReactorSteamAndTrailsFollowTheirRules) {
   sim::Match m = hand_built_match(96, 64, 1);
   place(m, UnitKind::Factory, land(m), 1, structure(0));

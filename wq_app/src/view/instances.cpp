@@ -141,8 +141,8 @@ void draw_gunfire(Frame&) {}
 void push_sorties(Frame&) {}
 void push_airlift_sorties(Frame&) {}
 void push_airhead_marks(Frame&) {}
-// A warhead in flight or its ghost; whether anything was drawn.
-bool push_bomb_in_flight(Frame&, const BombFlight&) { return false; }
+// The intercept marks on warheads come with the air war's intercept shots.
+void draw_intercept_mark(Frame&, u32) {}
 
 // ---- the unit pass
 
@@ -261,13 +261,66 @@ void draw_shell_in_flight(Frame& f, const sim::UnitData::Shell& shell, u32 id, P
       progress, u, f.hi, f.out, f.lines);
 }
 
-// A warhead in its flight: its mark's colour and fade, then its drawing.
-void draw_warhead(Frame& f, const sim::Unit& unit, const sim::UnitData::Nuke& nuke, u32 id) {
-  const BombFlight flight = bomb_flight_of(f.v, f.m, unit.index);
+constexpr std::array<f32, 3> OWN{0.3686f, 0.8902f, 0.4353f}, FRIEND{0.3608f, 0.7686f, 1.0f},
+    OTHER{1.0f, 0.3608f, 0.3608f};
+
+// A warhead in flight: its mark's colour, opacity and fade, then its drawing.
+void draw_warhead(Frame& f, const sim::Unit& unit, const sim::UnitData::Nuke& nuke, u32 id, Pose pose) {
+  const BombFlight flight = bomb_flight_of(f.v, f.m, static_cast<u32>(&unit - f.m.units.data()));
   if (flight.arc_form == 2) return;
-  f.v.bomb_markers_seen.try_emplace(id, f.now);
-  push_bomb_in_flight(f, flight);
-  (void)nuke;
+  WarheadLook w;
+  w.kind = static_cast<u8>(nuke.kind);
+  w.held = f.tick < nuke.launch_at && nuke.kind != sim::NukeKind::Warhead;
+  w.trail = f.trails && moved(f.v, id);
+  w.mark = OTHER;
+  if (f.v.viewer) {
+    const u16 viewer = *f.v.viewer;
+    const bool friend_owner = sim::realms_are_friends(f.m, viewer, unit.owner);
+    w.mark = unit.owner == viewer ? OWN : friend_owner ? FRIEND : OTHER;
+    const bool friend_target = nuke.target_owner != 0 && sim::realms_are_friends(f.m, viewer, nuke.target_owner);
+    w.alpha_a = friend_owner || friend_target ? 1.0f : 0.55f;
+    w.strong = nuke.target_owner == viewer;
+  }
+  const f32 seen = f.v.bomb_markers_seen.try_emplace(id, f.now).first->second;
+  f32 fade = 1;
+  if (f.v.real_time_ageing) {
+    const f32 stagger =
+        nuke.kind == sim::NukeKind::Warhead ? 0.15f * static_cast<f32>((id * 0x9E3779B9u) >> 16) / 65535.0f : 0.0f;
+    fade = std::clamp((f.now - seen - stagger) * 4.0f, 0.0f, 1.0f);
+  }
+  // The flash of a fresh intercept shot comes with the air war's intercept lists.
+  const f32 flash = 1.0f;
+  w.alpha_b = fade * flash;
+  w.unit = id;
+  w.body = f.colour_of(unit.owner);
+  w.x = pose.x, w.z = pose.z, w.heading = pose.heading;
+  if (!push_bomb_in_flight(f.v, f.out, w, flight, f.now)) return;
+  draw_intercept_mark(f, id);
+}
+
+// The warheads gone in the last 0.6 s, fading where they vanished.
+void draw_bomb_ghosts(Frame& f) {
+  std::vector<BombTrail> trails = std::move(f.v.bomb_trails);
+  for (const BombTrail& t : trails) {
+    const f32 age = f.now - t.born;
+    const f32 g1 = std::clamp(1.0f - age / 0.3f, 0.0f, 1.0f), g2 = std::clamp(1.0f - age / 0.6f, 0.0f, 1.0f);
+    WarheadLook w;
+    w.ghost = true;
+    w.ghost_fade = g2 * g2;
+    w.mark = t.relation;
+    w.alpha_a = t.strength;
+    w.alpha_b = t.constant * g1;
+    w.strong = t.aimed_at_viewer != 0;
+    w.body = t.owner_colour;
+    w.trail = t.trails != 0;
+    w.kind = t.warhead;
+    const BombFlight& fl = t.flight;
+    w.x = fl.launch_x + (fl.target_x - fl.launch_x) * t.share;
+    w.z = fl.launch_z + (fl.target_z - fl.launch_z) * t.share;
+    w.heading = t.heading;
+    push_bomb_in_flight(f.v, f.out, w, fl, f.now);
+  }
+  f.v.bomb_trails = std::move(trails);
 }
 
 void stronghold_extras(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 z, f32 h0, f32 s, f32 m) {
@@ -437,7 +490,7 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
     }
     case UnitKind::TradeShip: d = {Mesh::TradeShip, 0.54f, f.bob(x, z), pose.heading}; break;
     case UnitKind::Nuke:
-      if (const auto* n = unit.data.get_if<sim::UnitData::Nuke>()) return draw_warhead(f, unit, *n, id);
+      if (const auto* n = unit.data.get_if<sim::UnitData::Nuke>()) return draw_warhead(f, unit, *n, id, pose);
       break;
     case UnitKind::Shell:
       if (const auto* s = unit.data.get_if<sim::UnitData::Shell>()) return draw_shell_in_flight(f, *s, id, pose);
@@ -886,6 +939,8 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   view.fortress_tags.clear();
   view.leader_tags.clear();
   view.transport_tags.clear();
+  view.bombs.clear();
+  view.threats.clear();
   view.far_dots = 0;
 
   for (usize slot = 0; slot < match.units.size(); ++slot) {
@@ -909,7 +964,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   });
 
   // Effects and marks after the unit pass.
-  for (const BombTrail& trail : view.bomb_trails) push_bomb_in_flight(f, trail.flight);
+  draw_bomb_ghosts(f);
   auto ground = [&](f32 x, f32 z) { return f.ground(x, z); };
   draw_silo_rings(view.silo_rings, instances, now, match.tick, view.real_time_ageing, ground, view.stroke);
   draw_leader_marks(f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_app/view/view.h"
 #include "wq_render/instances.h"
 
 namespace wq::sim {
@@ -43,6 +44,26 @@ BlastLook blast_look(f32 age, f32 size);
 
 // A blast drawn at an age: its glows, shock and dust, and 40 debris puffs.
 void draw_blast(std::vector<render::Instance>& out, f32 x, f32 h, f32 z, f32 age, f32 size);
+
+// A warhead as the builder hands it over: a live one, or the fading ghost of one gone.
+struct WarheadLook {
+  bool ghost = false;
+  f32 ghost_fade = 0;  // the ghost's trail alpha
+  std::array<f32, 3> mark{};
+  f32 alpha_a = 1, alpha_b = 1;
+  bool strong = false;
+  u32 unit = 0;
+  std::array<f32, 4> body{};
+  bool held = false;   // standing on its silo
+  bool trail = false;  // draw the trail puffs
+  u8 kind = 0;
+  f32 x = 0, z = 0, heading = 0;  // where it is now
+};
+// Draws a warhead with its zone mark, path dots, launch glow and trail; a live one
+// also adds its bomb entry and, when flying, its threat entry. Whether a live
+// warhead was drawn (false for a ghost).
+bool push_bomb_in_flight(View& view, std::vector<render::Instance>& out, const WarheadLook& warhead,
+                         const BombFlight& flight, f32 time);
 
 // The tiles of a region whose nearest seed (ties to the lower index) is one of the first n.
 std::vector<u32> first_seed_tiles(const sim::Match& match, std::span<const u32> seeds, std::span<const u32> tiles,

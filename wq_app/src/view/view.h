@@ -188,6 +188,19 @@ struct LeaderTag {
   u8 form = 0;    // 1 for a sister
   u8 inside = 0;  // bit 0 inside a bunker
 };
+// A warhead in flight as drawn this frame, and one a SAM may engage.
+struct BombEntry {
+  u64 puffs = 0;
+  u32 unit = 0;
+  f32 x = 0, y = 0, z = 0, yaw = 0, pitch = 0;
+  f32 mark_alpha = 0, halo_radius = 0;
+  f32 head_x = 0, head_y = 0, head_z = 0;  // the trail's last puff
+};
+struct ThreatEntry {
+  u32 unit = 0;
+  f32 tens_of_seconds = 0;  // seconds to go / 10
+  f32 x = 0, z = 0;
+};
 struct HubLabel {
   std::string text;
   f32 x = 0, z = 0;
@@ -353,6 +366,8 @@ struct View {
   std::vector<LeaderTag> leader_tags;
   std::vector<TransportTag> transport_tags;
   std::vector<HubLabel> hub_labels;
+  std::vector<BombEntry> bombs;
+  std::vector<ThreatEntry> threats;
   u32 far_dots = 0;  // structures drawn as dots this frame
 
   // What the window writes every frame.
