@@ -34,16 +34,6 @@ std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
 }
 
-Instance mesh_at(Mesh mesh, Vec3 at, f32 yaw, Colour colour, f32 scale) {
-  Instance i;
-  i.position = at;
-  i.yaw = yaw;
-  i.colour = colour;
-  i.scale = scale;
-  i.mesh = render::mesh_number(mesh);
-  return i;
-}
-
 Colour with_alpha(const Colour& c, f32 a) { return {c[0], c[1], c[2], a}; }
 
 f32 smooth(f32 v) { return v * v * (3.0f - 2.0f * v); }
@@ -211,12 +201,12 @@ void draw_leader(Frame& f, const sim::Unit& unit, u32 id, Pose pose, const Colou
   f.v.leader_tags.push_back(tag);
   if (leader->inside) return;
   const f32 h = f.ground(x, z);
-  f.out.push_back(mesh_at(Mesh::Marker, {x, h + 0.2f, z}, 0, with_alpha(c, 0.5f), 1.4f * f.u));
+  f.out.push_back(world_mesh(Mesh::Marker, {x, h + 0.2f, z}, 0, with_alpha(c, 0.5f), 1.4f * f.u));
   if (f.v.selected == id || f.v.hovered == id) {
     const f32 e = 0.7f - 0.15f * std::clamp((f.u - 2.4f) / 1.6f, 0.0f, 1.0f);
     push_reach_bands(f.out, {x, h, z}, 40.0f, f.u, {0.05f, 0.03f, 0.02f, 1.2f * e}, with_alpha(c, e));
   }
-  f.out.push_back(mesh_at(leader->sister ? Mesh::Sister : Mesh::Leader, {x, h, z}, pose.heading, c, 1.5f * f.u));
+  f.out.push_back(world_mesh(leader->sister ? Mesh::Sister : Mesh::Leader, {x, h, z}, pose.heading, c, 1.5f * f.u));
 }
 
 void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitData::Fortress& w) {
@@ -338,7 +328,7 @@ void stronghold_extras(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 z, f3
   if (kind != sim::KeepKind::Pass) return;
   if (m > 0)
     f.out.push_back(
-        mesh_at(Mesh::PassFlag, {x + 0.05f * s, h0 + 1.25f * s, z - 0.4f * s}, f.sway, with_alpha(c, m), 0.95f * s));
+        world_mesh(Mesh::PassFlag, {x + 0.05f * s, h0 + 1.25f * s, z - 0.4f * s}, f.sway, with_alpha(c, m), 0.95f * s));
   // The flag mode's capture view comes with the flag rules: the owner's look.
   const f32 width = 0.6f, alpha = 0.6f, factor = 1.6f, floor = 0.6f;
   const f32 v = std::max(floor, f.stroke * factor);
@@ -358,7 +348,7 @@ void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f
       const f32 fi = static_cast<f32>(i);
       const f32 p = cycle(0.33f * fi + 0.35f * f.now);
       const f32 sw = 0.3f * std::sin(fi + 0.7f * f.now), cw = 0.3f * std::cos(2.0f * fi + 0.5f * f.now);
-      f.out.push_back(mesh_at(Mesh::Smoke, {x + u * (0.25f + sw * p), h0 + u * (1.4f + 2.8f * p), z + u * (cw * p - 0.55f)},
+      f.out.push_back(world_mesh(Mesh::Smoke, {x + u * (0.25f + sw * p), h0 + u * (1.4f + 2.8f * p), z + u * (cw * p - 0.55f)},
                               0, {0.75f, 0.75f, 0.78f, 0.45f * m * (1.0f - p)}, u * (0.9f * p + 0.35f)));
     }
   }
@@ -377,7 +367,7 @@ void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f
       for (u32 j = 0; j < 3; ++j) {
         const f32 p = cycle(0.17f * fi + 0.33f * static_cast<f32>(j) + 0.22f * f.now);
         const f32 sw = 0.4f * std::sin(2.0f * fi + 0.4f * f.now);
-        f.out.push_back(mesh_at(Mesh::Smoke,
+        f.out.push_back(world_mesh(Mesh::Smoke,
                                 {x + s * dx + u * p * sw, h0 + s * dy + u * (3.4f * p + 0.3f), z + s * dz + 0.5f * u * p * sw},
                                 0, {0.96f, 0.97f, 1.0f, k * m * (1.0f - p)}, u * (1.3f * p + 0.5f)));
       }
@@ -388,7 +378,7 @@ void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f
       const f32 fi = static_cast<f32>(i);
       const f32 theta = 0.6f + 2.399f * fi, rho = (1.1f + 0.25f * fi) * u;
       const f32 cx = x + rho * std::cos(theta), cz = z + rho * std::sin(theta);
-      f.out.push_back(mesh_at(d.mesh, {cx, f.ground(cx, cz), cz}, theta, c, (0.9f - 0.05f * fi) * s));
+      f.out.push_back(world_mesh(d.mesh, {cx, f.ground(cx, cz), cz}, theta, c, (0.9f - 0.05f * fi) * s));
     }
   }
   StructureTag tag{.unit = id, .level = lv, .x = x, .owner = unit.owner, .z = z};
@@ -410,18 +400,18 @@ void movement_trails(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 y, f32 
   if (unit.kind == UnitKind::TradeShip) wake = 0.72f;
   if (wake > 0) {
     const f32 l = u * wake;
-    f.out.push_back(mesh_at(Mesh::Wake, {x - 0.9f * l * cy, 0.12f, z - 0.9f * l * sy}, yaw, {1, 1, 1, 0.55f}, l));
+    f.out.push_back(world_mesh(Mesh::Wake, {x - 0.9f * l * cy, 0.12f, z - 0.9f * l * sy}, yaw, {1, 1, 1, 0.55f}, l));
   } else if (unit.kind == UnitKind::TradePlane) {
     for (u32 i = 0; i < 3; ++i) {
       const f32 fi = static_cast<f32>(i), d = u * (1.4f * fi + 1.2f);
-      f.out.push_back(mesh_at(Mesh::Contrail, {x - d * cy, y - 0.1f, z - d * sy}, yaw, {1, 1, 1, 0.45f - 0.13f * fi},
+      f.out.push_back(world_mesh(Mesh::Contrail, {x - d * cy, y - 0.1f, z - d * sy}, yaw, {1, 1, 1, 0.45f - 0.13f * fi},
                               1.2f * u));
     }
   } else if (unit.kind == UnitKind::Train) {
     for (u32 i = 0; i < 3; ++i) {
       const f32 p = cycle(0.33f * static_cast<f32>(i) + 0.9f * f.now);
       const f32 back = u * (0.3f + 1.6f * p);
-      f.out.push_back(mesh_at(Mesh::Smoke, {x - back * cy, h0 + 0.5f * u * (0.9f + 1.4f * p), z - back * sy}, 0,
+      f.out.push_back(world_mesh(Mesh::Smoke, {x - back * cy, h0 + 0.5f * u * (0.9f + 1.4f * p), z - back * sy}, 0,
                               {0.9f, 0.9f, 0.92f, 0.4f * (1.0f - p)}, u * (0.45f * p + 0.2f)));
     }
   }
@@ -430,12 +420,12 @@ void movement_trails(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 y, f32 
 void selection_markers(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 z) {
   const auto* w = unit.data.get_if<sim::UnitData::Warship>();
   if (w == nullptr || !f.selected(id)) return;
-  f.out.push_back(mesh_at(Mesh::Marker, {x, 0.25f, z}, 0, {1, 0.85f, 0.35f, 0.95f}, 1.95f * f.u));
+  f.out.push_back(world_mesh(Mesh::Marker, {x, 0.25f, z}, 0, {1, 0.85f, 0.35f, 0.95f}, 1.95f * f.u));
   if (f.v.selected != id) return;
   const auto [px, pz] = centre_of(f.map, w->patrol_center);
   if (std::abs(px - x) + std::abs(pz - z) <= 2.0f) return;
   f.lines.push_back({{x, 0.4f, z}, {px, 0.4f, pz}, {1, 0.85f, 0.35f, 0.8f}});
-  f.out.push_back(mesh_at(Mesh::Marker, {px, 0.25f, pz}, 0, {1, 0.85f, 0.35f, 0.7f}, 1.6f * f.u));
+  f.out.push_back(world_mesh(Mesh::Marker, {px, 0.25f, pz}, 0, {1, 0.85f, 0.35f, 0.7f}, 1.6f * f.u));
 }
 
 void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
@@ -446,7 +436,7 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
   if (unit.kind == UnitKind::Warship && f.v.viewer && *f.v.viewer == unit.owner) {
     const f32 k = f.selected(id) ? 0.9f : 0.55f;
     const f32 h = std::max(f.ground(x, z), 0.0f);
-    f.out.push_back(mesh_at(Mesh::Marker, {x, h + 0.25f, z}, 0, with_alpha(c, 0.3f * k), f.selected(id) ? 7.0f : 5.0f));
+    f.out.push_back(world_mesh(Mesh::Marker, {x, h + 0.25f, z}, 0, with_alpha(c, 0.3f * k), f.selected(id) ? 7.0f : 5.0f));
     f.lines.push_back({{x, h + 0.5f, z},
                        {x - 5.0f * std::cos(pose.heading), h + 0.5f, z - 5.0f * std::sin(pose.heading)},
                        with_alpha(c, 0.5f * k)});
@@ -522,21 +512,21 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
     const f32 far = 2.0f * f.fade;
     if (std::min(far, 1.0f) > 0) {
       f.v.far_dots += 1;
-      f.out.push_back(mesh_at(Mesh::Dot, {x, h0 + 0.25f, z}, 0, with_alpha(c, a * std::min(far, 1.0f)), 3.0f * rise));
+      f.out.push_back(world_mesh(Mesh::Dot, {x, h0 + 0.25f, z}, 0, with_alpha(c, a * std::min(far, 1.0f)), 3.0f * rise));
     }
     m = std::min(2.0f - far, 1.0f);
   }
   const f32 s = d.base * f.u * rise;
-  if (m > 0) f.out.push_back(mesh_at(d.mesh, {x, d.y, z}, d.yaw, with_alpha(c, a * m), s));
+  if (m > 0) f.out.push_back(world_mesh(d.mesh, {x, d.y, z}, d.yaw, with_alpha(c, a * m), s));
   if (const auto* t = unit.data.get_if<sim::UnitData::Train>(); t && f.hi && t->wing != sim::Wing::None)
-    f.out.push_back(mesh_at(Mesh::WingBanner, {x, d.y + 0.7f * s, z}, d.yaw, {1, 1, 1, 1}, s));
+    f.out.push_back(world_mesh(Mesh::WingBanner, {x, d.y + 0.7f * s, z}, d.yaw, {1, 1, 1, 1}, s));
 
   // The kind's extras.
   if (const auto* w = unit.data.get_if<sim::UnitData::Warship>()) {
     if (w->health < 500) {
       for (u32 i = 0; i < f.smoke_puffs; ++i) {
         const f32 p = frac(static_cast<f32>(i) / 3.0f + 0.65f * f.now + 0.17f * static_cast<f32>(id));
-        f.out.push_back(mesh_at(Mesh::Smoke,
+        f.out.push_back(world_mesh(Mesh::Smoke,
                                 {x - 0.3f * f.u * std::cos(d.yaw), h0 + (1.8f * p + 0.5f) * f.u, z - 0.3f * f.u * std::sin(d.yaw)},
                                 0, {0.13f, 0.14f, 0.16f, 0.55f * (1.0f - p)}, f.u * (0.35f * p + 0.18f)));
       }
@@ -572,10 +562,10 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
     const f32 u = f.u, cy = std::cos(d.yaw), sy = std::sin(d.yaw);
     for (u32 i = 0; i < 3; ++i) {
       const f32 fi = static_cast<f32>(i), back = u * (0.7f * fi + 0.7f);
-      f.out.push_back(mesh_at(Mesh::Smoke, {x - back * cy, 1, z - back * sy}, 0,
+      f.out.push_back(world_mesh(Mesh::Smoke, {x - back * cy, 1, z - back * sy}, 0,
                               {0.95f, 0.95f, 0.96f, 0.5f - 0.14f * fi}, u * (0.18f + 0.1f * fi)));
     }
-    f.out.push_back(mesh_at(Mesh::Flash, {x - 0.35f * u * cy, 1, z - 0.35f * u * sy}, d.yaw, {1, 0.7f, 0.3f, 0.9f}, 0.22f * u));
+    f.out.push_back(world_mesh(Mesh::Flash, {x - 0.35f * u * cy, 1, z - 0.35f * u * sy}, d.yaw, {1, 0.7f, 0.3f, 0.9f}, 0.22f * u));
   }
   if (unit.kind == UnitKind::Stronghold) stronghold_extras(f, unit, id, x, z, h0, s, m);
   if (is_structure(unit.kind)) structure_extras(f, unit, id, d, x, z, h0, s, m, c);
@@ -610,7 +600,7 @@ void draw_order_path(Frame& f, const WorldMarks::OrderPath& p) {
   const f32 dx = p.to_x - p.from_x, dz = p.to_z - p.from_z, length = std::hypot(dx, dz);
   auto dot = [&](f32 share, f32 alpha) {
     const f32 x = p.from_x + dx * share, z = p.from_z + dz * share;
-    f.out.push_back(mesh_at(Mesh::Marker, {x, f.ground(x, z) + 0.5f, z}, 0, {p.colour[0], p.colour[1], p.colour[2], alpha}, 2.2f));
+    f.out.push_back(world_mesh(Mesh::Marker, {x, f.ground(x, z) + 0.5f, z}, 0, {p.colour[0], p.colour[1], p.colour[2], alpha}, 2.2f));
   };
   const std::optional<WorldMarks::Stretch>& st = f.v.marks.stretch;
   if (!st) {
@@ -635,7 +625,7 @@ void draw_order_path(Frame& f, const WorldMarks::OrderPath& p) {
 void draw_world_marks(Frame& f) {
   const WorldMarks& k = f.v.marks;
   if (k.cursor)
-    f.out.push_back(mesh_at(Mesh::Marker, {k.cursor->x, f.ground(k.cursor->x, k.cursor->z) + 0.15f, k.cursor->z}, 0,
+    f.out.push_back(world_mesh(Mesh::Marker, {k.cursor->x, f.ground(k.cursor->x, k.cursor->z) + 0.15f, k.cursor->z}, 0,
                             k.cursor->colour, k.cursor->scale));
   if (k.aim) {
     TargetMark mark{.rgb = k.aim->colour, .alpha_b = k.aim->opacity, .x = k.aim->x, .z = k.aim->z,
@@ -644,21 +634,21 @@ void draw_world_marks(Frame& f) {
   }
   for (const auto& [x, z] : k.map_pins) {
     const render::Vec3 at{x, f.ground(x, z) + 0.15f, z};
-    f.out.push_back(mesh_at(Mesh::Disc, at, 0, {1, 0.3608f, 0.3608f, 0.12f}, 50));
+    f.out.push_back(world_mesh(Mesh::Disc, at, 0, {1, 0.3608f, 0.3608f, 0.12f}, 50));
     f.out.push_back(Instance::ring(at, {1, 0.3608f, 0.3608f, 0.5f}, 50, std::max(f.stroke, 0.8f)));
   }
   if (k.target) {
     const auto [x, z] = *k.target;
     const render::Vec3 at{x, f.ground(x, z) + 0.15f, z};
     f.out.push_back(Instance::ring(at, {1, 0.3608f, 0.3608f, 0.85f}, 3, std::max(1.2f * f.stroke, 0.5f)));
-    f.out.push_back(mesh_at(Mesh::Disc, at, 0, {1, 0.3608f, 0.3608f, 0.9f}, 1));
+    f.out.push_back(world_mesh(Mesh::Disc, at, 0, {1, 0.3608f, 0.3608f, 0.9f}, 1));
   }
   if (k.build_ghost && k.build_ghost->tile < f.map.tile_count()) {
     const auto [x, z] = centre_of(f.map, k.build_ghost->tile);
-    f.out.push_back(mesh_at(ghost_mesh(k.build_ghost->kind), {x, f.ground(x, z), z}, 0, k.build_ghost->colour, f.u));
+    f.out.push_back(world_mesh(ghost_mesh(k.build_ghost->kind), {x, f.ground(x, z), z}, 0, k.build_ghost->colour, f.u));
   }
   for (const WorldMarks::TileMark& t : k.tile_marks)
-    f.out.push_back(mesh_at(Mesh::Marker, {t.x, f.ground(t.x, t.z) + 0.12f, t.z}, 0, t.colour, t.scale));
+    f.out.push_back(world_mesh(Mesh::Marker, {t.x, f.ground(t.x, t.z) + 0.12f, t.z}, 0, t.colour, t.scale));
 }
 
 void draw_range_rings_and_paths(Frame& f) {
@@ -703,7 +693,7 @@ void draw_start_markers(Frame& f) {
       continue;
     const auto [x, z] = centre_of(f.map, *r.start);
     const f32 size = 0.5f * std::max(f.u, 2.0f) * (r.kind == sim::RealmKind::Player ? 6.0f : 3.0f);
-    f.out.push_back(mesh_at(Mesh::Marker, {x, f.ground(x, z) + 0.1f, z}, 0, f.colour_of(r.id), size));
+    f.out.push_back(world_mesh(Mesh::Marker, {x, f.ground(x, z) + 0.1f, z}, 0, f.colour_of(r.id), size));
   }
 }
 
@@ -712,7 +702,7 @@ void draw_ship_sinkings(Frame& f) {
   for (const ShipSinking& s : f.v.ship_sinkings) {
     const f32 k = std::clamp((a + static_cast<f32>(f.tick) - static_cast<f32>(s.tick)) / 10.0f / 6.0f, 0.0f, 1.0f);
     const f32 r = 1.0f - (1.0f - k) * (1.0f - k) * (1.0f - k);
-    f.out.push_back(mesh_at(Mesh::Warship, {s.x, f.ground(s.x, s.z) + f.u * (-2.2f * r), s.z}, 0.5f * r + s.heading,
+    f.out.push_back(world_mesh(Mesh::Warship, {s.x, f.ground(s.x, s.z) + f.u * (-2.2f * r), s.z}, 0.5f * r + s.heading,
                             {0.05f, 0.05f, 0.05f, std::clamp(1.0f - k * k, 0.0f, 1.0f)}, 0.84375f * f.u));
   }
 }
@@ -722,7 +712,7 @@ void draw_oil_slicks(Frame& f) {
   for (const OilSlick& s : f.v.oil_slicks) {
     const f32 k = std::clamp((a + static_cast<f32>(f.tick) - static_cast<f32>(s.tick)) / 10.0f / 60.0f, 0.0f, 1.0f);
     const f32 e = std::clamp(k / 0.1f, 0.0f, 1.0f);
-    f.out.push_back(mesh_at(Mesh::Marker, {s.x, f.ground(s.x, s.z) + 0.02f, s.z}, 0, {0.02f, 0.02f, 0.02f, 0.5f * (1.0f - k)},
+    f.out.push_back(world_mesh(Mesh::Marker, {s.x, f.ground(s.x, s.z) + 0.02f, s.z}, 0, {0.02f, 0.02f, 0.02f, 0.5f * (1.0f - k)},
                             4.0f * (1.0f - (1.0f - e) * (1.0f - e) * (1.0f - e))));
   }
 }
@@ -732,7 +722,7 @@ void draw_trojan_reveals(Frame& f) {
   for (const TrojanReveal& r : f.v.trojan_reveals) {
     const f32 age = (a + static_cast<f32>(f.tick) - static_cast<f32>(r.tick)) / 10.0f;
     if (!(age < 30.0f)) continue;
-    f.out.push_back(mesh_at(Mesh::TrojanHorse, {r.x, f.ground(r.x, r.z), r.z}, 0,
+    f.out.push_back(world_mesh(Mesh::TrojanHorse, {r.x, f.ground(r.x, r.z), r.z}, 0,
                             {0.55f, 0.34f, 0.16f, std::min(1.0f, 30.0f - age)}, 2.2f * f.u));
   }
 }
@@ -802,8 +792,8 @@ void draw_shot_trail(const std::function<Vec3(f32)>& path, f32 progress, f32 siz
     lines.push_back({{p0.x, p0.y + lift.y, p0.z}, {p1.x, p1.y + lift.y, p1.z}, colour});
   }
   const Vec3 head = path(a);
-  instances.push_back(mesh_at(Mesh::Blast, head, 0, {1, 0.85f, 0.45f, 1}, 0.24f * size));
-  if (glow) instances.push_back(mesh_at(Mesh::Flash, head, 0, {1, 0.75f, 0.35f, -2.2f}, 1.1f * size));
+  instances.push_back(world_mesh(Mesh::Blast, head, 0, {1, 0.85f, 0.45f, 1}, 0.24f * size));
+  if (glow) instances.push_back(world_mesh(Mesh::Flash, head, 0, {1, 0.75f, 0.35f, -2.2f}, 1.1f * size));
 }
 
 void draw_shell_hit(Vec3 point, f32 progress, u32 seed, f32 scale, bool smoke, std::vector<Instance>& instances) {
@@ -812,7 +802,7 @@ void draw_shell_hit(Vec3 point, f32 progress, u32 seed, f32 scale, bool smoke, s
                                      (0.6f + 1.2f * a) * scale, 0.6f * scale));
   if (!smoke) return;
   if (a < 0.3f)
-    instances.push_back(mesh_at(Mesh::Flash, {point.x, point.y + 0.6f, point.z}, 0,
+    instances.push_back(world_mesh(Mesh::Flash, {point.x, point.y + 0.6f, point.z}, 0,
                                 {1.0f, 0.6f, 0.25f, -1.1f * (1.0f - a / 0.3f)}, scale));
   for (u32 k = 0; k < 2; ++k) {
     // Sideways by up to 0.6, by hashes of the seed.
@@ -822,7 +812,7 @@ void draw_shell_hit(Vec3 point, f32 progress, u32 seed, f32 scale, bool smoke, s
     };
     const f32 dx = (unit_hash(seed * 4u + 2u * k) * 2.0f - 1.0f) * 0.6f;
     const f32 dz = (unit_hash(seed * 4u + 2u * k + 1u) * 2.0f - 1.0f) * 0.6f;
-    instances.push_back(mesh_at(Mesh::Soot, {point.x + dx, point.y + 2.0f * a, point.z + dz}, 0,
+    instances.push_back(world_mesh(Mesh::Soot, {point.x + dx, point.y + 2.0f * a, point.z + dz}, 0,
                                 {0.18f, 0.16f, 0.15f, 0.5f * (1.0f - a)}, (0.5f + a) * scale));
   }
 }
@@ -837,7 +827,7 @@ void draw_shells(const std::map<u32, ShellInFlight>& shells, std::span<const She
   const f32 s = scale;
   for (const auto& [id, shell] : shells) {
     if (!(age_of(shell.born, shell.tick) < 0.15f)) continue;
-    instances.push_back(mesh_at(Mesh::Flash, {shell.from_x, ground(shell.from_x, shell.from_z) + 0.5f * s, shell.from_z},
+    instances.push_back(world_mesh(Mesh::Flash, {shell.from_x, ground(shell.from_x, shell.from_z) + 0.5f * s, shell.from_z},
                                 0, {1.0f, 0.85f, 0.55f, -1.4f}, 0.9f * s));
   }
   for (const ShellImpact& e : impacts) {
@@ -850,7 +840,7 @@ void draw_shells(const std::map<u32, ShellInFlight>& shells, std::span<const She
     if (e.hit != 0) {
       draw_shell_hit(at, k, e.identity, s, detailed, instances);
       if (g < 0.2f)
-        instances.push_back(mesh_at(Mesh::Flash, {x, h + 0.6f * s, z}, 0, {1.0f, 0.94f, 0.78f, 1.0f - g / 0.2f}, 0.65f * s));
+        instances.push_back(world_mesh(Mesh::Flash, {x, h + 0.6f * s, z}, 0, {1.0f, 0.94f, 0.78f, 1.0f - g / 0.2f}, 0.65f * s));
     } else {
       instances.push_back(Instance::ring(at, {0.75f, 0.88f, 1.0f, 0.8f * (1.0f - k)}, (0.3f + 1.2f * k) * s, 0.12f * s));
     }

@@ -20,16 +20,6 @@ constexpr f32 PI = std::numbers::pi_v<f32>;
 f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
 f32 smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
 
-Instance mesh_at(Mesh mesh, render::Vec3 at, f32 yaw, std::array<f32, 4> colour, f32 scale) {
-  Instance i;
-  i.position = at;
-  i.yaw = yaw;
-  i.colour = colour;
-  i.scale = scale;
-  i.mesh = render::mesh_number(mesh);
-  return i;
-}
-
 // (ring radius, disc radius or 0) of a warhead kind's zone.
 std::pair<f32, f32> zone_of(u8 kind) {
   switch (kind) {
@@ -42,6 +32,16 @@ std::pair<f32, f32> zone_of(u8 kind) {
 
 }  // namespace
 
+Instance world_mesh(Mesh mesh, render::Vec3 at, f32 yaw, std::array<f32, 4> colour, f32 scale) {
+  Instance i;
+  i.position = at;
+  i.yaw = yaw;
+  i.colour = colour;
+  i.scale = scale;
+  i.mesh = render::mesh_number(mesh);
+  return i;
+}
+
 std::pair<f32, f32> push_mark_rings(std::vector<Instance>& out, const TargetMark& k, f32 time, f32 width) {
   const auto [ring, disc] = zone_of(k.kind);
   const f32 m = k.alpha_a * k.alpha_b;
@@ -49,7 +49,7 @@ std::pair<f32, f32> push_mark_rings(std::vector<Instance>& out, const TargetMark
   const f32 s = k.pulse == 1 ? std::sin((k.closing ? 6.0f : 1.0f) * PI * time) : 0.0f;
   if (disc > 0 && !k.band_only) {
     const f32 a = std::clamp((0.04f * s + (k.closing ? 0.08f : 0.0f) + (k.strong ? 0.22f : 0.18f)) * m, 0.0f, 0.95f);
-    out.push_back(mesh_at(Mesh::Disc, p, 0, {k.rgb[0], k.rgb[1], k.rgb[2], a}, disc));
+    out.push_back(world_mesh(Mesh::Disc, p, 0, {k.rgb[0], k.rgb[1], k.rgb[2], a}, disc));
     out.push_back(Instance::ring(p, {k.rgb[0], k.rgb[1], k.rgb[2], std::clamp(0.85f * m, 0.0f, 0.95f)}, disc,
                                  std::max(width, 0.8f)));
   }
@@ -75,7 +75,7 @@ std::pair<f32, f32> push_mark_rings(std::vector<Instance>& out, const TargetMark
       halo = radius;
     }
   }
-  out.push_back(mesh_at(Mesh::Disc, p, 0, {k.rgb[0], k.rgb[1], k.rgb[2], std::clamp(0.9f * m, 0.0f, 0.95f)},
+  out.push_back(world_mesh(Mesh::Disc, p, 0, {k.rgb[0], k.rgb[1], k.rgb[2], std::clamp(0.9f * m, 0.0f, 0.95f)},
                         std::max(1.5f * width, 1.2f)));
   return {band_alpha, halo};
 }
@@ -103,19 +103,19 @@ BlastLook blast_look(f32 t, f32 s) {
 
 void draw_blast(std::vector<Instance>& out, f32 x, f32 h, f32 z, f32 age, f32 size) {
   const BlastLook b = blast_look(age, size);
-  if (b.flash > 0) out.push_back(mesh_at(Mesh::Blast, {x, h + 0.4f, z}, 0, {1, 0.97f, 0.9f, -b.flash}, b.flash_r));
+  if (b.flash > 0) out.push_back(world_mesh(Mesh::Blast, {x, h + 0.4f, z}, 0, {1, 0.97f, 0.9f, -b.flash}, b.flash_r));
   if (b.fire > 0)
-    out.push_back(mesh_at(Mesh::Blast, {x, h + 0.2f, z}, 0,
+    out.push_back(world_mesh(Mesh::Blast, {x, h + 0.2f, z}, 0,
                           {1, 0.35f + 0.55f * b.heat, 0.08f + 0.55f * b.heat * b.heat, -b.fire}, b.fire_r));
-  if (b.wash > 0) out.push_back(mesh_at(Mesh::Blast, {x, h, z}, 0, {1, 0.45f, 0.15f, -b.wash}, b.wash_r));
-  if (b.shock > 0) out.push_back(mesh_at(Mesh::Marker, {x, h + 0.1f, z}, 0, {1, 0.75f, 0.45f, b.shock}, b.shock_r));
-  if (b.dust > 0) out.push_back(mesh_at(Mesh::Marker, {x, h + 0.08f, z}, 0, {0.55f, 0.5f, 0.42f, b.dust}, b.dust_r));
+  if (b.wash > 0) out.push_back(world_mesh(Mesh::Blast, {x, h, z}, 0, {1, 0.45f, 0.15f, -b.wash}, b.wash_r));
+  if (b.shock > 0) out.push_back(world_mesh(Mesh::Marker, {x, h + 0.1f, z}, 0, {1, 0.75f, 0.45f, b.shock}, b.shock_r));
+  if (b.dust > 0) out.push_back(world_mesh(Mesh::Marker, {x, h + 0.08f, z}, 0, {0.55f, 0.5f, 0.42f, b.dust}, b.dust_r));
   for (u32 j = 0; j < 40; ++j) {
     const f32 aj = age - 0.2f * static_cast<f32>(j);
     if (!(aj >= 0.0f && aj < 12.0f)) continue;
     const f32 q = aj / 12.0f, theta = 2.399f * static_cast<f32>(j);
     const f32 alpha = 0.5f * smooth(std::min(1.0f, aj)) * (1 - smooth(std::min(1.0f, q)));
-    out.push_back(mesh_at(Mesh::Smoke,
+    out.push_back(world_mesh(Mesh::Smoke,
                           {x + 0.06f * size * q * std::sin(theta), h + 0.5f * q * std::min(size, 60.0f) + 1,
                            z + 0.06f * size * q * std::cos(theta)},
                           0, {0.22f, 0.2f, 0.18f, alpha}, std::clamp(0.02f * size * (q + 0.4f), 0.6f, 6.0f)));
@@ -176,7 +176,7 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
       const f32 a = std::clamp(w.alpha_b * (w.alpha_a < 1 ? 0.2f : 0.45f), 0.0f, 0.95f);
       for (u32 k = 1; k <= dots; ++k) {
         const f32 x = bx + tx / to_target * spacing * static_cast<f32>(k), z = bz + tz / to_target * spacing * static_cast<f32>(k);
-        out.push_back(mesh_at(Mesh::Disc, {x, ground(x, z) + 0.15f, z}, 0, {w.mark[0], w.mark[1], w.mark[2], a},
+        out.push_back(world_mesh(Mesh::Disc, {x, ground(x, z) + 0.15f, z}, 0, {w.mark[0], w.mark[1], w.mark[2], a},
                               std::max(1.2f * width, 0.45f)));
       }
     }
@@ -184,7 +184,7 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
   if (w.kind != 3) {
     const f32 fade = w.held ? 1.0f : 1.0f - smooth(clamp01(flown / (5.0f * speed)));
     if (fade > 0)
-      out.push_back(mesh_at(Mesh::Marker, {f.launch_x, f.launch_height + 0.15f, f.launch_z}, 0,
+      out.push_back(world_mesh(Mesh::Marker, {f.launch_x, f.launch_height + 0.15f, f.launch_z}, 0,
                             {1, 0.75f, 0.2f, (0.55f + 0.45f * std::sin(2 * PI * time)) * 0.9f * fade}, 3));
   }
   if (!w.ghost && !w.held) view.threats.push_back({w.unit, seconds / 10.0f, bx, bz});
@@ -192,7 +192,7 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
   const f32 body_y = f.launch_height + p * (f.target_height - f.launch_height) + 1 + arc_at(p).first;
   if (!w.ghost) {
     static constexpr std::array<f32, 4> SCALES{1.3f, 2.2f, 2.0f, 0.7f};
-    Instance body = mesh_at(Mesh::Nuke, {bx, body_y, bz}, w.heading, w.body, SCALES[std::min<u8>(w.kind, 3)] * model);
+    Instance body = world_mesh(Mesh::Nuke, {bx, body_y, bz}, w.heading, w.body, SCALES[std::min<u8>(w.kind, 3)] * model);
     body.attitude = {std::bit_cast<u32>(pitch), 0};
     out.push_back(body);
   }
@@ -210,7 +210,7 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
       const f32 x = f.launch_x + q * dx, z = f.launch_z + q * dz;
       const f32 y = f.launch_height + q * (f.target_height - f.launch_height) + 1 + arc_at(q).first -
                     0.1f * static_cast<f32>(j + 1);
-      Instance puff = mesh_at(Mesh::Contrail, {x, y, z}, w.heading,
+      Instance puff = world_mesh(Mesh::Contrail, {x, y, z}, w.heading,
                               {shade[0], shade[1], shade[2], h * (0.55f - 0.075f * static_cast<f32>(j)) * trail_alpha},
                               (1 + 0.15f * static_cast<f32>(j)) * model);
       puff.attitude = {std::bit_cast<u32>(pitch_at(q, flown - back)), 0};

@@ -33,6 +33,9 @@ struct TargetMark {
   u8 kind = 0;             // 0 Atom, 1 Hydrogen, 2 Mirv, 3 a MIRV's warhead
 };
 
+// A mesh instance of the world (no pitch or roll).
+render::Instance world_mesh(render::Mesh mesh, render::Vec3 at, f32 yaw, std::array<f32, 4> colour, f32 scale);
+
 // Pushes the mark; (the band's alpha, the halo's radius or 0).
 std::pair<f32, f32> push_mark_rings(std::vector<render::Instance>& out, const TargetMark& mark, f32 time, f32 width);
 
