@@ -53,11 +53,12 @@ void stage_structures(sim::Match& m, u32 count) {
   }
 }
 
-u64 frame_cpu_nanos() {
+u64 stage_nanos(FrameStage stage) {
   for (const FrameProfileRow& row : frame_profile_rows())
-    if (row.stage == static_cast<u8>(FrameStage::FrameCpu)) return row.nanos;
+    if (row.stage == static_cast<u8>(stage)) return row.nanos;
   return 0;
 }
+u64 frame_cpu_nanos() { return stage_nanos(FrameStage::FrameCpu); }
 
 void window_frames(benchmark::State& state, std::vector<std::string> match, u32 structures = 0) {
   velmora_e2e::VirtualDisplay x;
@@ -89,12 +90,16 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
     WindowState& w = *r.app().window_state;
     if (structures > 0) {
+      // Near enough that they stand as models, not as far dots.
       stage_structures(w.session->match, structures);
+      w.camera.distance = 200.0f;
+      w.camera_motion.zoom_target.reset();
       for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
     }
     std::vector<f64> ms;
     const u32 first_tick = w.session->match.tick;
     const auto start = std::chrono::steady_clock::now();
+    const u64 builder_before = stage_nanos(FrameStage::Instances);
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
       const u64 before = frame_cpu_nanos();
       r.step(false);
@@ -111,6 +116,9 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     state.counters["fps"] = mean > 0 ? 1000.0 / mean : 0;
     state.counters["ticks_a_second"] = static_cast<f64>(ticks) / seconds;
     state.counters["instances"] = static_cast<f64>(w.session->view.instances.size());
+    // The world instance builder's share of a frame (with the fronts' upkeep around it).
+    const f64 frames = static_cast<f64>(std::max<usize>(ms.size(), 1));
+    state.counters["builder_ms"] = static_cast<f64>(stage_nanos(FrameStage::Instances) - builder_before) / 1e6 / frames;
   }
   std::filesystem::remove_all(config);
 }
