@@ -197,6 +197,28 @@ TEST(ViewListHelpers, TheAimsArcsLabelsAndLines) {
   EXPECT_EQ(finite_points(points), (std::vector<std::pair<f32, f32>>{{1, 2}, {3, 4}}));
 }
 
+TEST(ViewListHelpers, HudTargetsPanelRowsLandingsTilesAndCircles) {
+  const std::vector<std::pair<HudTarget, std::array<f32, 4>>> rects = {
+      {{15, 4}, {0, 0, 1, 1}}, {{15, 3}, {2, 2, 3, 3}}, {{7, 9}, {4, 4, 5, 5}}, {{7, 1}, {6, 6, 7, 7}}};
+  EXPECT_EQ(find_hud_target_rect(rects, {15, 3}), (std::array<f32, 4>{2, 2, 3, 3}));
+  EXPECT_EQ(find_hud_target_rect(rects, {7, 1}), (std::array<f32, 4>{4, 4, 5, 5})) << "kind 7 carries no value";
+  EXPECT_FALSE(find_hud_target_rect(rects, {15, 5}));
+  for (u32 row = 0; row < 7; ++row) EXPECT_EQ(side_panel_row_shown(row), row != 5);
+  EXPECT_EQ(landing_figure(12, true), 60u);
+  EXPECT_EQ(landing_figure(75, true), 75u);
+  EXPECT_EQ(landing_figure(12, false), 12u);
+  const std::vector<std::vector<u32>> lists = {{3, 1}, {}, {9}};
+  const std::vector<u32> extra = {4};
+  EXPECT_EQ(concatenated_tiles(lists, extra), (std::vector<u32>{3, 1, 9, 4}));
+  // A projection that drops the points left of the centre.
+  const auto outline = start_circle_outline({10, 10}, 2, {0, 64}, [](f32 x, f32 y) -> std::optional<std::pair<f32, f32>> {
+    if (x < 10.5f - 1e-3f) return std::nullopt;
+    return std::pair{x, y};
+  });
+  EXPECT_EQ(outline.size(), 33u);
+  EXPECT_FLOAT_EQ(outline[0].first, 12.5f);
+}
+
 TEST(ViewListHelpers, APostStillBuiltHasNoReach) {
   sim::Match m = hand_built_match(20, 16, 1);
   m.units.push_back({.data = sim::UnitData::Structure{.level = 1}, .tile = 7, .owner = 1, .kind = sim::UnitKind::DefensePost});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "wq_base/numeric.h"
 #include "wq_sim/defence.h"
@@ -167,6 +168,16 @@ std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels,
   return out;
 }
 
+std::optional<std::array<f32, 4>> find_hud_target_rect(std::span<const std::pair<HudTarget, std::array<f32, 4>>> rects,
+                                                        HudTarget target) {
+  auto carries_value = [](u8 kind) {
+    return kind == 13 || kind == 15 || kind == 20 || kind == 30 || kind == 36 || kind == 37 || kind == 42;
+  };
+  for (const auto& [key, rect] : rects)
+    if (key.kind == target.kind && (!carries_value(key.kind) || key.value == target.value)) return rect;
+  return std::nullopt;
+}
+
 Result<void> saving_context(Result<void> written, const std::string& path) {
   return with_context(std::move(written), "saving " + path);
 }
@@ -215,6 +226,25 @@ std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f3
   std::vector<std::pair<f32, f32>> out;
   for (const auto& p : points)
     if (std::isfinite(p.first) && std::isfinite(p.second)) out.push_back(p);
+  return out;
+}
+
+std::vector<u32> concatenated_tiles(std::span<const std::vector<u32>> lists, std::span<const u32> extra) {
+  std::vector<u32> out;
+  for (const std::vector<u32>& l : lists) out.insert(out.end(), l.begin(), l.end());
+  out.insert(out.end(), extra.begin(), extra.end());
+  return out;
+}
+
+std::vector<std::pair<f32, f32>> start_circle_outline(
+    std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,
+    const std::function<std::optional<std::pair<f32, f32>>(f32, f32)>& project) {
+  std::vector<std::pair<f32, f32>> out;
+  for (u32 k = steps.first; k < steps.second; ++k) {
+    const f32 theta = static_cast<f32>(k) / 64.0f * 2.0f * std::numbers::pi_v<f32>;
+    const auto p = project(centre.first + 0.5f + radius * std::cos(theta), centre.second + 0.5f + radius * std::sin(theta));
+    if (p) out.push_back(*p);
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 // tiles are ranked (floats by the IEEE total order, ties broken by ids), and a
 // few list conversions. Nothing here keeps state.
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -118,6 +119,20 @@ std::vector<std::pair<u32, Entry>> prune_missing_ids(std::map<u32, Entry>& entri
 }
 // The bytes of texels [x0, x1) of rows [y0, y1), row after row.
 std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel);
+// The key under which the HUD records a screen rectangle: a kind and, for kinds
+// 13, 15, 20, 30, 36, 37 and 42, a value.
+struct HudTarget {
+  u8 kind = 0;
+  u32 value = 0;
+};
+// The rectangle (min x, min y, max x, max y) of the first pair with the same
+// kind and, for a kind that carries one, the same value.
+std::optional<std::array<f32, 4>> find_hud_target_rect(std::span<const std::pair<HudTarget, std::array<f32, 4>>> rects,
+                                                        HudTarget target);
+// The side panel draws every row but row 5.
+constexpr bool side_panel_row_shown(u32 row) { return row != 5; }
+// A staged landing's figure: at least 60 with its flag set.
+constexpr u32 landing_figure(u32 figure, bool flag) { return flag ? std::max<u32>(figure, 60) : figure; }
 // A failed picture write names its file.
 Result<void> saving_context(Result<void> written, const std::string& path);
 
@@ -141,5 +156,11 @@ struct LabelRect {
 std::vector<std::array<f32, 4>> grown_label_rects(std::vector<LabelRect> labels, f32 scale);
 std::vector<std::string> counter_lines(std::span<const std::string> names);
 std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f32>> points);
+// All tiles of the lists in order, then those of the extra list.
+std::vector<u32> concatenated_tiles(std::span<const std::vector<u32>> lists, std::span<const u32> extra = {});
+// The screen points of a start circle at steps k (θ = k / 64 · 2π) that project.
+std::vector<std::pair<f32, f32>> start_circle_outline(
+    std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,
+    const std::function<std::optional<std::pair<f32, f32>>(f32, f32)>& project);
 
 }  // namespace wq::app
