@@ -7,6 +7,7 @@
 #include "window_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
+#include "wq_app/window/hud_actions.h"
 
 namespace wq::app {
 namespace {

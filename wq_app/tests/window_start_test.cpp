@@ -266,6 +266,9 @@ TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
       {{"--type-demo"}, "the typing demo (--type-demo) is not available in this build yet"},
       {{"--touch-match"}, "the touch demo (--touch-demo, --touch-match) is not available in this build yet"},
       {{"--away-demo", "2,4"}, "the away demo (--away-demo) is not available in this build yet"},
+      {{"--quick", "--perf-from", "300"},
+       "the undrawn run before the first frame (--perf-from) is not available in this build yet"},
+      {{"--perf-from", "0"}, ""},
   };
   for (const Case& c : cases) {
     Result<void> r = refuse_later_options(options_of(c.args));

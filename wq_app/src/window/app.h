@@ -132,19 +132,6 @@ struct FrameState {
   std::optional<Instant> quit_deadline;
 };
 
-// What a match is started from (the menus' set-up, or the start choices for a
-// quick match).
-struct MatchSetup {
-  std::string map;
-  std::string player_name;
-  GraphicsChoices graphics;  // with the frame cap
-  u64 replay_key = 0;        // names the replay file
-  MatchChoices choices;      // the lobby's fields
-  sim::Resolution res = sim::Resolution::Full;
-  bool cultures = false;
-  u8 culture = LOBBY_CULTURE_NONE;
-};
-
 // The camera's motion that the frame keeps (Part 13.105's fields).
 struct CameraMotion {
   std::optional<f32> zoom_target;        // the distance the zoom eases towards

@@ -33,6 +33,7 @@ Result<void> refuse_later_options(const Options& o) {
       {o.screens_demo, "the screens demo (--screens-demo)"},
       {o.touch_demo || o.touch_match, "the touch demo (--touch-demo, --touch-match)"},
       {!o.away_demo.empty(), "the away demo (--away-demo)"},
+      {o.perf_from > 0, "the undrawn run before the first frame (--perf-from)"},
   };
   for (const Later& l : later)
     if (l.given) return fail(fmt::format("{} is not available in this build yet", l.what));

@@ -10,6 +10,7 @@
 #include "wq_app/window/create.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
+#include "wq_app/window/hud_actions.h"
 #include "wq_app/window/world.h"
 #include "wq_app/windowshot.h"
 #include "wq_base/log.h"
@@ -32,18 +33,22 @@ class StageTimer {
   StageTimer(const StageTimer&) = delete;
   StageTimer& operator=(const StageTimer&) = delete;
   void pause() {
-    if (!start_) return;
+    if (!running_) return;
     frame_profile_add(static_cast<u8>(stage_),
-                      static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - *start_).count()));
-    start_.reset();
+                      static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count()));
+    running_ = false;
   }
   void resume() {
-    if (profiling_enabled()) start_ = Clock::now();
+    running_ = profiling_enabled();
+    if (running_) start_ = Clock::now();
   }
 
  private:
   FrameStage stage_;
-  std::optional<Instant> start_;
+  // A flag beside the time rather than an optional: g++ 12 then sees the time
+  // set wherever it is read.
+  bool running_ = false;
+  Instant start_{};
 };
 
 f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32>(to - from).count(); }
@@ -219,15 +224,6 @@ std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frame
   return o.window_shot;
 }
 
-Result<bool> apply_hud_action(WindowState& /*w*/, const HudAction& action) {
-  return std::visit(
-      [](const auto& a) -> Result<bool> {
-        using A = std::decay_t<decltype(a)>;
-        if constexpr (std::is_same_v<A, hud_action::Quit>) return true;
-      },
-      action);
-}
-
 Result<FrameOutcome> draw_frame(WindowState& w) {
   StageTimer cpu(FrameStage::FrameCpu);
   const Instant start = Clock::now();
@@ -317,11 +313,8 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   if (platform) apply_platform_output(w, *platform);
   count_presented_frame(w);
 
-  for (const HudAction& action : std::exchange(w.hud_actions, {})) {
-    const bool close = WQ_TRY(apply_hud_action(w, action));
-    if (close) return FrameOutcome{.close_requested = true};
-  }
-  return FrameOutcome{};
+  const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
+  return FrameOutcome{.close_requested = close};
 }
 
 }  // namespace wq::app

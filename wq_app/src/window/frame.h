@@ -35,9 +35,6 @@ struct GuiSkipInputs {
 };
 bool gui_pass_needed(const GuiSkipInputs& in);
 
-// Applies one of the HUD's actions; whether it asks to close the window.
-Result<bool> apply_hud_action(WindowState& w, const HudAction& action);
-
 // The window shot of this frame, if any: `--window-shot` on its frame
 // (`--window-shot-frame`, counting presented frames from 1).
 std::optional<std::filesystem::path> window_shot_due(const Options& options, u32 frames_presented);

@@ -123,6 +123,19 @@ struct MatchChoices {
 MatchChoices match_choices(const Options& options, const std::optional<LobbyPrefs>& lobby,
                            const LobbyPrefs& lobby_again);
 
+// What a match is started from (the menus' set-up, or the start choices for a
+// quick match).
+struct MatchSetup {
+  std::string map;
+  std::string player_name;
+  GraphicsChoices graphics;  // with the frame cap
+  u64 replay_key = 0;        // names the replay file
+  MatchChoices choices;      // the lobby's fields
+  sim::Resolution res = sim::Resolution::Full;
+  bool cultures = false;
+  u8 culture = LOBBY_CULTURE_NONE;
+};
+
 // The HUD's live mode banner of a mode (doomsday 1, whiteout 2, flag 3, tour 4,
 // neighbours 6); none for classic.
 std::optional<u8> mode_banner(sim::Mode mode);

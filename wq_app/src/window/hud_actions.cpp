@@ -1,0 +1,96 @@
+#include "wq_app/window/hud_actions.h"
+
+#include <array>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "wq_app/view/view.h"
+#include "wq_app/window/match_start.h"
+#include "wq_render/camera.h"
+
+namespace wq::app {
+
+namespace {
+
+namespace ha = hud_action;
+
+constexpr std::array<std::string_view, 30> KIND_NAMES = {
+    "Order",         "FlushOrders",  "StartMatch",     "OpenChapter",      "CampaignScene", "HighlightRealm",
+    "Select",        "SetSpeed",     "TogglePause",    "Quit",             "LeaveMatch",    "LookAt",
+    "PingMark",      "GoOnline",     "Lobby",          "OpenGlossary",     "WatchReplay",   "WatchRealm",
+    "SaveCulturePick", "TapAt",      "Sound",          "TouchFire",        "Back",          "TouchAimReleased",
+    "CentreCamera",  "FitCamera",    "SelectWarships", "ChoosePath",       "SetFullScreen", "QuitToHome"};
+static_assert(KIND_NAMES.size() == std::variant_size_v<HudAction>);
+
+// The camera distance above which a look at a point also zooms in.
+constexpr f32 LOOK_AT_FAR = 400.0f;
+constexpr f32 LOOK_AT_ZOOM = 200.0f;
+
+// Offline leave: the match closed and the front end shown.
+void leave_to_front_end(WindowState& w) {
+  close_match(w);
+  w.hud.front_end_shown = true;
+  w.frame.menu = true;
+  w.paused = false;
+  w.paused_by_window = false;
+}
+
+}  // namespace
+
+std::string_view hud_action_name(const HudAction& action) { return KIND_NAMES[action.index()]; }
+
+Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
+  MatchSession* const session = w.session.get();
+  return std::visit(
+      [&](const auto& a) -> Result<bool> {
+        using A = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<A, ha::Order>) {
+          if (session && session->local_realm)
+            session->pending.push_back(sim::Intent{.player = *session->local_realm, .action = a.action});
+        } else if constexpr (std::is_same_v<A, ha::FlushOrders>) {
+          // Only an online session keeps a queue of sent orders; the window runs offline.
+        } else if constexpr (std::is_same_v<A, ha::HighlightRealm>) {
+          if (session) set_flag_highlight(session->view, session->match, a.on, a.realm);
+        } else if constexpr (std::is_same_v<A, ha::SetSpeed>) {
+          w.game_speed = a.speed;
+          w.paused = false;
+          w.paused_by_window = false;
+        } else if constexpr (std::is_same_v<A, ha::TogglePause>) {
+          w.paused = !w.paused;
+          w.paused_by_window = false;
+        } else if constexpr (std::is_same_v<A, ha::Quit>) {
+          return true;
+        } else if constexpr (std::is_same_v<A, ha::LeaveMatch> || std::is_same_v<A, ha::QuitToHome>) {
+          // The front end has one page yet: home and the page left from are the same.
+          leave_to_front_end(w);
+        } else if constexpr (std::is_same_v<A, ha::LookAt>) {
+          if (session) {
+            w.camera.target = ground_height_at(session->view, a.x, a.z);
+            if (w.camera.distance > LOOK_AT_FAR) w.camera_motion.zoom_target = LOOK_AT_ZOOM;
+          }
+        } else if constexpr (std::is_same_v<A, ha::PingMark>) {
+          if (session) push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
+        } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
+          if (session) {
+            const sim::TileMap& map = *session->match.map;
+            w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+            if (w.options.touch) w.camera_motion.zoom_target.reset();
+          }
+        } else {
+          return fail(fmt::format("the HUD action {} is not available yet", hud_action_name(action)));
+        }
+        return false;
+      },
+      action);
+}
+
+Result<bool> apply_hud_actions(WindowState& w, HudActions& actions) {
+  for (const HudAction& action : std::exchange(actions, {})) {
+    const bool close = WQ_TRY(apply_hud_action(w, action));
+    if (close) return true;
+  }
+  return false;
+}
+
+}  // namespace wq::app

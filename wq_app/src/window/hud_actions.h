@@ -1,0 +1,24 @@
+#pragma once
+// The window's side of the HUD's actions: each kind's effect on the window, the
+// match session, the camera and the HUD record, applied in the list's order
+// after the interface pass.
+
+#include <string_view>
+
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+// The kind's name, as the code calls it ("Order", "SetSpeed", ...).
+std::string_view hud_action_name(const HudAction& action);
+
+// Applies one action; whether it asks to close the window. An error ends the
+// frame and the run. A kind whose effect is not built yet is refused with
+// "the HUD action {} is not available yet".
+Result<bool> apply_hud_action(WindowState& w, const HudAction& action);
+
+// Applies the list in order and empties it: stops at the first error or quit
+// and drops the actions after it; whether the window closes.
+Result<bool> apply_hud_actions(WindowState& w, HudActions& actions);
+
+}  // namespace wq::app
