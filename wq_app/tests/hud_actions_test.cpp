@@ -91,7 +91,9 @@ TEST_F(HudActions_, APingMarksThePointAtTheMatchsTick) {
 
 TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
   for (HudAction leave : {HudAction{ha::LeaveMatch{}}, HudAction{ha::QuitToHome{}}}) {
-    if (!w().session) ASSERT_TRUE(start_match(w(), quick_setup(w())));
+    if (!w().session) {
+      ASSERT_TRUE(start_match(w(), quick_setup(w())));
+    }
     log_.clear();
     w().paused = true;
     EXPECT_FALSE(apply(leave)) << hud_action_name(leave);
