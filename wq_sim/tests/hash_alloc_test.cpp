@@ -73,7 +73,7 @@ TEST(MatchStateHash, AllocatesNothing) {
   m.picks[4] = PickEntry{.paid = 1.0};
   m.airport_hangars[5] = Hangar{.steps = {{1, 2}}};
   m.breaches.push_back(Breach{.tiles = {1}});
-  m.satellite_aims.push_back(SatelliteAim{.list = {1}});
+  m.satellite_aims.push_back(StrikeWarning{.path = {1}});
   m.release_queues[2] = ReleaseQueue{.batch = 1, .tiles = {4, 5}};
   m.leaders.push_back({});
   m.scenario_state = ScenarioState{.seat_realms = {2}, .wild = {WildCircle{}}};

@@ -205,6 +205,10 @@ TEST(MatchStateHash, HeaderAndRealmWords) {
            {ABSENT},
            {77 | 2ull << 32}},
           {"a border", [](Match& m) { rebuild_borders(m); }, {0}, {2, 7, 21}},
+          {"the realm whose warhead took its land last",
+           [](Match& m) { m.players[2].last_nuked_by = LastAttacker{.attacker = 3, .tick = 90}; },
+           {},
+           {0x4E554B4544000003, 90}},
           {"only the 23rd bought counter",
            [](Match& m) { m.players[2].bought[22] = 1; },
            {},
@@ -390,36 +394,37 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xB02Bull << 48, 1, 50, 1, 3, 4, 5, 2, 2, 8}},
           {"beam assignments",
            [](Match& m) {
-             m.beam_assignments.push_back({.satellite = 3, .b = 4, .c = 5, .beaming = 1, .beamed = 2, .flag = true});
+             m.beam_assignments.push_back(
+                 {.satellite = 3, .due = 4, .tile = 5, .owner = 1, .victim = 2, .auto_ = true});
            },
            {},
            {(3ull << 32 | 4) ^ 0xBEA3000000000000, 2 | 1ull << 32, 11}},
-          {"a satellite aim",
+          {"a pending laser strike",
            [](Match& m) {
-             m.satellite_aims.push_back(SatelliteAim{.first = 1,
-                                                     .second = 2,
-                                                     .first_u16 = 3,
-                                                     .second_u16 = 4,
-                                                     .byte = 5,
-                                                     .state = SatelliteAim::S3{7},
-                                                     .opt = std::nullopt,
-                                                     .third = 6,
-                                                     .flag = true,
-                                                     .list = {8}});
+             m.satellite_aims.push_back(StrikeWarning{.satellite = 1,
+                                                      .due = 2,
+                                                      .owner = 3,
+                                                      .victim = 4,
+                                                      .side = 5,
+                                                      .order = SatOrder::Realm{7},
+                                                      .attack = std::nullopt,
+                                                      .tile = 6,
+                                                      .fired = true,
+                                                      .path = {8}});
            },
            {},
            {(1ull << 32 | 2) ^ 0x57A1000000000000, 4 | 3ull << 32, 5, 7 << 8 | 4, ABSENT, 13, 1, 8}},
-          {"an orbital strike with its flag set",
+          {"a satellite's sweep",
            [](Match& m) {
-             OrbitalStrike o;
-             o.first = 1;
-             o.second = 2;
-             o.value = 3;
-             o.flag = true;
-             o.opt_b = 9;  // not written while the flag is set
-             o.opt_c = 4;
-             o.list_a = {};
-             o.last = 6;
+             Sweep o;
+             o.owner = 1;
+             o.victim = 2;
+             o.step = 3;
+             o.from_high = true;
+             o.gun = 9;  // not written for a satellite's sweep
+             o.attack = 4;
+             o.path = {};
+             o.flattened = 6;
              m.orbital_strikes.push_back(o);
            },
            {},

@@ -307,6 +307,11 @@ void realm_words(const Realm& r, std::span<const u32> border, Sink& s) {
     s.word(0xB11D0001);
     for (usize k = 0; k < 21; ++k) s.word(r.bought[k]);
   }
+  // The bots read it, so it is part of the state.
+  if (r.last_nuked_by) {
+    s.word(0x4E554B4544000000 | r.last_nuked_by->attacker);
+    s.word(r.last_nuked_by->tick);
+  }
 }
 
 // Section 11: one attack (see `AttackState` for how its fields fill the words).
@@ -321,46 +326,47 @@ void attack_words(const AttackState& a, Sink& s) {
   hash_attack_front(a, s);
 }
 
-// Section 31: one satellite aim.
+// Section 31: one pending laser strike (the record's words in order: satellite,
+// due; owner, victim; side; order; attack; tile and fired; path).
 template <class Sink>
-void satellite_aim_words(const SatelliteAim& a, Sink& s) {
-  s.word((u64{a.first} << 32 | a.second) ^ 0x57A1000000000000);
-  s.word(a.second_u16 | u64{a.first_u16} << 32);
-  s.word(a.byte);
+void strike_warning_words(const StrikeWarning& a, Sink& s) {
+  s.word((u64{a.satellite} << 32 | a.due) ^ 0x57A1000000000000);
+  s.word(a.victim | u64{a.owner} << 32);
+  s.word(a.side);
   std::visit(
-      [&s](const auto& st) {
-        using T = std::remove_cvref_t<decltype(st)>;
-        if constexpr (std::is_same_v<T, SatelliteAim::S0>) s.word(1);
-        if constexpr (std::is_same_v<T, SatelliteAim::S1>) s.word(2);
-        if constexpr (std::is_same_v<T, SatelliteAim::S2>) s.word(u64{st.value} << 8 | 3);
-        if constexpr (std::is_same_v<T, SatelliteAim::S3>) s.word(u64{st.value} << 8 | 4);
-        if constexpr (std::is_same_v<T, SatelliteAim::S4>) s.word(u64{st.value} << 8 | 5);
+      [&s](const auto& o) {
+        using T = std::remove_cvref_t<decltype(o)>;
+        if constexpr (std::is_same_v<T, SatOrder::Auto>) s.word(1);
+        if constexpr (std::is_same_v<T, SatOrder::Hold>) s.word(2);
+        if constexpr (std::is_same_v<T, SatOrder::Tile>) s.word(u64{o.tile} << 8 | 3);
+        if constexpr (std::is_same_v<T, SatOrder::Realm>) s.word(u64{o.realm} << 8 | 4);
+        if constexpr (std::is_same_v<T, SatOrder::Front>) s.word(u64{o.attack} << 8 | 5);
       },
-      a.state);
-  s.word(opt(a.opt));
-  s.word(u64{a.third} << 1 | w64(a.flag));
-  list(s, a.list);
+      a.order.value);
+  s.word(opt(a.attack));
+  s.word(u64{a.tile} << 1 | w64(a.fired));
+  list(s, a.path);
 }
 
-// Section 32: one orbital strike.
+// Section 32: one running sweep.
 template <class Sink>
-void orbital_strike_words(const OrbitalStrike& o, Sink& s) {
-  s.word(o.first);
-  s.word(o.second);
-  s.word(o.value);
-  s.word(o.wide_a);
-  s.word(o.wide_b);
-  s.word(opt(o.opt_a));
-  s.word(w64(o.flag));
-  if (!o.flag) s.word(opt(o.opt_b));
-  if (o.opt_c) s.word(*o.opt_c | 0xC4AF000000000000);
-  s.word(o.wide_c);
-  s.word(o.wide_d);
-  list(s, o.list_a);
-  if (!o.list_b.empty()) list(s, o.list_b);
-  if (o.last != 0 || !o.list_c.empty()) {
-    s.word(o.last);
-    list(s, o.list_c);
+void sweep_words(const Sweep& o, Sink& s) {
+  s.word(o.owner);
+  s.word(o.victim);
+  s.word(o.step);
+  s.word(bits(o.from_x));
+  s.word(bits(o.from_y));
+  s.word(opt(o.satellite));
+  s.word(w64(o.from_high));
+  if (!o.from_high) s.word(opt(o.gun));
+  if (o.attack) s.word(*o.attack | 0xC4AF000000000000);
+  s.word(bits(o.planned));
+  s.word(bits(o.killed));
+  list(s, o.path);
+  if (!o.fortresses_hit.empty()) list(s, o.fortresses_hit);
+  if (o.flattened != 0 || !o.levelled.empty()) {
+    s.word(o.flattened);
+    list(s, o.levelled);
   }
 }
 
@@ -905,24 +911,24 @@ void write_match_state(const Match& m, Sink& s) {
   }
 
   // 23 to 38. Air, naval, space and bot tables.
-  for (const SatelliteLaunch& l : m.satellite_launches) {
-    s.word(l.b | u64{l.a} << 32);
-    s.word(l.step | u64{l.realm} << 8);
-    s.word(opt(l.opt));
+  for (const LaunchEntry& l : m.satellite_launches) {
+    s.word(l.due | u64{l.pad} << 32);
+    s.word(w64(l.kind) | u64{l.owner} << 8);
+    s.word(opt(l.toward));
   }
   for (const auto& [realm, tick] : m.jam_ends) s.word(tick | u64{realm} << 32);
   for (u32 v : m.naval_unit_set) s.word(v);
   for (const auto& [tile, realm] : m.naval_tile_realms) s.word(realm | u64{tile} << 16 | u64{0xB10C} << 48);
   for (const auto& [realm, tick] : m.realm_marks) s.word(tick | u64{realm} << 32);
-  for (const BeamAssignment& b : m.beam_assignments) {
-    s.word((u64{b.satellite} << 32 | b.b) ^ 0xBEA3000000000000);
-    s.word(b.beamed | u64{b.beaming} << 32);
-    s.word(u64{b.c} << 1 | w64(b.flag));
+  for (const BeamWarning& b : m.beam_assignments) {
+    s.word((u64{b.satellite} << 32 | b.due) ^ 0xBEA3000000000000);
+    s.word(b.victim | u64{b.owner} << 32);
+    s.word(u64{b.tile} << 1 | w64(b.auto_));
   }
   for (const auto& [realm, tick] : m.martial_law_ends) s.word(tick | u64{realm} << 32 | u64{0x3A71} << 48);
   for (const auto& [realm, v] : m.realm_link_map_b) s.word(v | u64{realm} << 32 | u64{0xBEA5} << 48);
-  for (const SatelliteAim& a : m.satellite_aims) satellite_aim_words(a, s);
-  for (const OrbitalStrike& o : m.orbital_strikes) orbital_strike_words(o, s);
+  for (const StrikeWarning& a : m.satellite_aims) strike_warning_words(a, s);
+  for (const Sweep& o : m.orbital_strikes) sweep_words(o, s);
   if (!m.breaches.empty()) {
     s.word(m.breaches.size());
     for (const Breach& b : m.breaches) hash_breach_record(b, s);

@@ -48,4 +48,9 @@ void size_tile_state(Match& m) {
   m.changed_rows.assign(map.height, 0);
 }
 
+void set_flow_log(Match& match, bool on) {
+  match.flow_log_on = on;
+  match.flow_log.clear();
+}
+
 }  // namespace wq::sim

@@ -99,6 +99,7 @@ struct Realm {
   std::optional<u16> air_focus;
   std::optional<u16> conquered_by;
   std::optional<LastAttacker> last_attacker;
+  std::optional<LastAttacker> last_nuked_by;  // the realm whose warhead last took its land, and when
   u32 culture_value = 0;
   u8 culture_level = 0;
   std::optional<u32> culture_since;
@@ -244,14 +245,14 @@ struct Match {
   std::vector<LeaderRecord> leaders;
   std::map<u16, u8> culture_counts;
   std::map<u16, RealmTriple> realm_triples;
-  std::map<u16, u32> jam_ends;
-  std::map<u16, u32> martial_law_ends;
+  std::map<u16, u32> jam_ends;          // realm → the tick its jam ends
+  std::map<u16, u32> martial_law_ends;  // realm → the tick its martial law (immunity from jams) ends
 
   // -- picks, silos and reactors
   std::map<u32, PickEntry> picks;
-  std::map<u32, u32> ready_rounds;
-  std::map<u32, u32> breeding;
-  std::map<u32, u32> blast_marks;
+  std::map<u32, u32> ready_rounds;  // silo tile → warheads stocked there
+  std::map<u32, u32> breeding;      // reactor tile → ticks counted since its last warhead
+  std::map<u32, u32> blast_marks;   // tile → tick at which a blast cracked the hardened building on it
   std::vector<u32> changed_silos;  // sorted unit ids
 
   // -- fallout and scorched ground
@@ -261,8 +262,10 @@ struct Match {
   u32 fallout_tiles = 0;
   std::set<std::pair<u32, u32>> fallout_queue;  // (end tick, tile)
   u32 mirvs_fired = 0;
-  std::map<u32, u32> blast_scorch_ticks;  // tile → tick
-  std::deque<std::pair<u32, u32>> blast_scorch_queue;  // (tile, tick)
+  // Craters of warhead blasts and ground burnt by beams: tile → tick of its
+  // latest mark, and the marks in the order they were made, (tile, tick).
+  std::map<u32, u32> blast_scorch_ticks;
+  std::deque<std::pair<u32, u32>> blast_scorch_queue;
   std::map<u32, u32> space_scorch_ticks;
   std::deque<std::pair<u32, u32>> space_scorch_queue;
   // Per tile: not 0 while the ground is scorched and nothing may be built there.
@@ -281,13 +284,13 @@ struct Match {
   std::vector<DropRecord> drop_records;
   std::set<u32> naval_unit_set;
   std::map<u32, u16> naval_tile_realms;
-  std::vector<SatelliteLaunch> satellite_launches;
-  std::vector<BeamAssignment> beam_assignments;
-  std::vector<SatelliteAim> satellite_aims;
-  std::vector<OrbitalStrike> orbital_strikes;
+  std::vector<LaunchEntry> satellite_launches;
+  std::vector<BeamWarning> beam_assignments;  // pending propaganda beams
+  std::vector<StrikeWarning> satellite_aims;  // pending laser strikes
+  std::vector<Sweep> orbital_strikes;         // running sweeps
   std::vector<Breach> breaches;
-  std::map<u16, u32> realm_marks;
-  std::map<u16, u32> realm_link_map_b;
+  std::map<u16, u32> realm_marks;       // realm → the tick until which its SAMs fire at no satellite
+  std::map<u16, u32> realm_link_map_b;  // realm → the tick before which it may not be beamed again
 
   // -- bots
   std::map<u16, u32> ai_realm_values;
@@ -339,6 +342,9 @@ void size_tile_state(Match& match);
 
 // The id of the unit in a slot.
 u32 unit_id_of(const Match& match, u32 slot);
+
+// Switches the flow log on (an empty log, earlier records dropped) or off.
+void set_flow_log(Match& match, bool on);
 
 // The realm's culture, None for an id past the realm list.
 Culture realm_culture(const Match& match, u16 realm);

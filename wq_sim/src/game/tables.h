@@ -159,8 +159,8 @@ struct DeclinedRenewal {
 
 // The peace state.
 struct Peace {
-  u32 first = 0;
-  u32 second = 0;
+  u32 first = 0;   // the tick at which it ends
+  u32 second = 0;  // not 0 once it has ended
   std::vector<std::pair<u16, u16>> pairs;
   friend bool operator==(const Peace&, const Peace&) = default;
 };
@@ -308,78 +308,61 @@ struct DropRecord {
   friend bool operator==(const DropRecord&, const DropRecord&) = default;
 };
 
-struct SatelliteLaunch {
-  std::optional<u32> opt;
-  u32 a = 0;
-  u32 b = 0;
-  u16 realm = 0;
-  u8 step = 0;
-  friend bool operator==(const SatelliteLaunch&, const SatelliteLaunch&) = default;
+// A satellite launch on its way up from a pad (the match's `satellite_launches`).
+struct LaunchEntry {
+  std::optional<u32> toward;  // the tile a `LaunchToward` names; absent for a plain `Launch`
+  u32 pad = 0;                // the pad's tile
+  u32 due = 0;                // the tick at which the satellite comes up
+  u16 owner = 0;
+  SatKind kind = SatKind::Laser;
+  friend bool operator==(const LaunchEntry&, const LaunchEntry&) = default;
 };
 
-// A satellite's beam.
-struct BeamAssignment {
-  u32 satellite = 0;  // the satellite's unit index
-  u32 b = 0;
-  u32 c = 0;
-  u16 beaming = 0;
-  u16 beamed = 0;
-  bool flag = false;
-  friend bool operator==(const BeamAssignment&, const BeamAssignment&) = default;
+// A propaganda beam announced ahead of time (the match's `beam_assignments`).
+struct BeamWarning {
+  u32 satellite = 0;  // the satellite's slot
+  u32 due = 0;        // the tick at which it lands
+  u32 tile = 0;       // the satellite's tile when it was announced
+  u16 owner = 0;
+  u16 victim = 0;
+  bool auto_ = false;  // made under the `Auto` order
+  friend bool operator==(const BeamWarning&, const BeamWarning&) = default;
 };
 
-// What a satellite is aimed at.
-struct SatelliteAim {
-  struct S0 {
-    friend bool operator==(const S0&, const S0&) = default;
-  };
-  struct S1 {
-    friend bool operator==(const S1&, const S1&) = default;
-  };
-  struct S2 {
-    u32 value = 0;
-    friend bool operator==(const S2&, const S2&) = default;
-  };
-  struct S3 {
-    u16 value = 0;
-    friend bool operator==(const S3&, const S3&) = default;
-  };
-  struct S4 {
-    u32 value = 0;
-    friend bool operator==(const S4&, const S4&) = default;
-  };
-  using State = std::variant<S0, S1, S2, S3, S4>;
-
-  u32 first = 0;
-  u32 second = 0;
-  u16 first_u16 = 0;
-  u16 second_u16 = 0;
-  u8 byte = 0;
-  State state;
-  std::optional<u32> opt;
-  u32 third = 0;
-  bool flag = false;
-  std::vector<u32> list;
-  friend bool operator==(const SatelliteAim&, const SatelliteAim&) = default;
+// A laser strike announced ahead of time (the match's `satellite_aims`). Its
+// target is a front when `attack` is present, else a tile.
+struct StrikeWarning {
+  u32 satellite = 0;  // the satellite's slot
+  u32 due = 0;        // the tick at which it fires
+  u16 owner = 0;
+  u16 victim = 0;     // the target's foe
+  u8 side = 0;        // 0: the striking realm stands on the attacking side, 1 on the defending side
+  SatOrder order;     // the satellite's order when the warning was made
+  std::optional<u32> attack;
+  u32 tile = 0;       // the aimed tile (for a front: the chosen front tile)
+  bool fired = false;
+  std::vector<u32> path;  // the tiles the strike will burn, in order
+  friend bool operator==(const StrikeWarning&, const StrikeWarning&) = default;
 };
 
-struct OrbitalStrike {
-  u16 first = 0;
-  u16 second = 0;
-  u32 value = 0;
-  u64 wide_a = 0;
-  u64 wide_b = 0;
-  std::optional<u32> opt_a;
-  bool flag = false;
-  std::optional<u32> opt_b;  // hashed only while `flag` is clear
-  std::optional<u32> opt_c;
-  u64 wide_c = 0;
-  u64 wide_d = 0;
-  std::vector<u32> list_a;
-  std::vector<u32> list_b;
-  u32 last = 0;
-  std::vector<u32> list_c;
-  friend bool operator==(const OrbitalStrike&, const OrbitalStrike&) = default;
+// A running sweep of a beam along its path (the match's `orbital_strikes`).
+struct Sweep {
+  u16 owner = 0;
+  u16 victim = 0;
+  u32 step = 0;  // steps done, 0 to 60
+  f64 from_x = 0.0;  // the point the beam comes from
+  f64 from_y = 0.0;
+  std::optional<u32> satellite;  // the slot of the satellite that fired it
+  bool from_high = false;        // a satellite's beam rather than a Wanderburg's gun
+  std::optional<u32> gun;        // the slot of the Wanderburg that fired it (read only for its gun)
+  std::optional<u32> attack;     // when set, the sweep burns this attack's troops
+  f64 planned = 0.0;
+  f64 killed = 0.0;
+  std::vector<u32> path;
+  std::vector<u32> fortresses_hit;  // Wanderburgs (slots) already blasted by this sweep
+  u32 flattened = 0;                // structures destroyed so far
+  std::vector<u32> levelled;        // structures (slots) already levelled down by this sweep
+  friend bool operator==(const Sweep&, const Sweep&) = default;
 };
 
 // The breach of a strike: the tiles it opens until `ends`.
