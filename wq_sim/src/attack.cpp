@@ -25,17 +25,6 @@ constexpr std::string_view NO_TROOPS = "no troops";
 
 // ---------------------------------------------------------------- relations
 
-bool allied(const Match& m, u16 a, u16 b) {
-  return std::any_of(m.alliances.begin(), m.alliances.end(),
-                     [a, b](const Alliance& x) { return (x.a == a && x.b == b) || (x.a == b && x.b == a); });
-}
-
-bool same_team(const Match& m, u16 a, u16 b) {
-  const Realm& x = m.players[a];
-  const Realm& y = m.players[b];
-  return x.in_team && y.in_team && x.team == y.team;
-}
-
 bool jammed(const Match& m, u16 realm) {
   const auto it = m.jam_ends.find(realm);
   return it != m.jam_ends.end() && it->second > m.tick;
@@ -82,20 +71,6 @@ bool charge_covers(const Match& m, const AttackState& q) {
   return false;
 }
 
-// The target's feelings toward an attacker: its opinion drops by the
-// difficulty's amount (not below -100), it remembers who attacked it and when,
-// and the alliance requests between the two lapse.
-void note_attack(Match& m, u16 attacker, u16 target) {
-  if (attacker == 0 || attacker == target) return;
-  static constexpr f64 DROP[4] = {60.0, 70.0, 80.0, 100.0};
-  const auto difficulty = static_cast<usize>(m.settings.difficulty);
-  f64& opinion = m.opinion[{target, attacker}];
-  opinion = std::max(opinion - DROP[std::min(difficulty, usize{3})], -100.0);
-  m.players[target].last_attacker = LastAttacker{.attacker = attacker, .tick = m.tick};
-  std::erase_if(m.alliance_requests, [attacker, target](const AllianceRequest& r) {
-    return (r.asking == attacker && r.asked == target) || (r.asking == target && r.asked == attacker);
-  });
-}
 
 // The culture and leader factors of taking a tile. No realm holds a culture
 // yet, so only the Battery cover changes anything: it speeds the attack by a
@@ -294,7 +269,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
   }
   if (t != 0) {
     const Realm& target = m.players[t];
-    if (t == a || !target.seated || !target.alive || allied(m, a, t) || same_team(m, a, t)) {
+    if (t == a || !target.seated || !target.alive || realms_allied(m, a, t) || same_team(m, a, t)) {
       end_attack(m, q, 0.0);
       return;
     }
@@ -480,7 +455,7 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   if (t != 0) {
     const Realm& target = m.players[t];
     if (!target.seated || !target.alive || t == a) return refuse(GONE_OR_FRIENDLY);
-    if (a != 0 && (allied(m, a, t) || same_team(m, a, t))) return refuse(GONE_OR_FRIENDLY);
+    if (a != 0 && (realms_allied(m, a, t) || same_team(m, a, t))) return refuse(GONE_OR_FRIENDLY);
     if (just_arrived(m, a, t)) return refuse(JUST_ARRIVED);
     if (at_peace(m, a, t)) return refuse(AT_PEACE);
   }
@@ -499,7 +474,7 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   f64 x = troops;
   if (t != 0) {
     x = collide(m, a, t, x, q.id);
-    note_attack(m, a, t);
+    grievance(m, a, t);
   }
   if (x == 0.0) return std::nullopt;
 
@@ -530,7 +505,7 @@ Refusal send_attack(Match& m, u16 a, u16 t, f64 troops) {
     if (just_arrived(m, a, t)) return JUST_ARRIVED;
     if (at_peace(m, a, t)) return AT_PEACE;
     if (a == t) return BREAK_ALLIANCE;
-    if (allied(m, a, t)) return same_team(m, a, t) ? TEAMMATE : BREAK_ALLIANCE;
+    if (realms_allied(m, a, t)) return same_team(m, a, t) ? TEAMMATE : BREAK_ALLIANCE;
     if (same_team(m, a, t)) return TEAMMATE;
   }
   Realm& attacker = m.players[a];
@@ -620,7 +595,7 @@ Refusal order_spearhead(Match& m, u16 a, u32 unit, u32 tile) {
   rebuild_led_front(m, q, pair_context(fortresses_ready_by_realm(m), a, t));
 
   const f64 x = collide(m, a, t, x0, q.id);
-  note_attack(m, a, t);
+  grievance(m, a, t);
   if (x == 0.0) return std::nullopt;
 
   for (AttackState& r : m.attacks) {
@@ -695,7 +670,7 @@ SpearheadCheck spearhead_refusal(const Match& m, u16 a, u32 unit, u32 tile, f64 
   if (just_arrived(m, a, t)) return no(JUST_ARRIVED);
   if (at_peace(m, a, t)) return no(AT_PEACE);
   if (same_team(m, a, t)) return no(TEAMMATE);
-  if (allied(m, a, t)) return no(BREAK_ALLIANCE);
+  if (realms_allied(m, a, t)) return no(BREAK_ALLIANCE);
   if (jammed(m, a)) return no(JAMMED);
   if (share * m.players[a].troops < 1.0) return no(NO_TROOPS);
   if (!wanderburg_moving(u) && ring_border_tiles(m, a, t, u.tile).empty()) {
@@ -737,7 +712,7 @@ bool spearhead_tile_ok(const Match& m, u16 realm, u32 unit, u32 tile) {
   const TileMap& map = *m.map;
   if (tile >= map.tile_count() || !map.is_land(tile)) return false;
   const u16 owner = m.tile_owner[tile];
-  if (owner == 0 || owner == realm || allied(m, realm, owner) || same_team(m, realm, owner)) return false;
+  if (owner == 0 || owner == realm || realms_allied(m, realm, owner) || same_team(m, realm, owner)) return false;
   const u32 at = m.units[unit].tile;
   const i64 dx = i64{map.x_of(tile)} - i64{map.x_of(at)}, dy = i64{map.y_of(tile)} - i64{map.y_of(at)};
   return dx * dx + dy * dy < 901;
@@ -810,6 +785,18 @@ void run_attacks_stage(Match& m) {
   std::erase_if(running, [](const AttackState& q) { return q.finished; });
   for (AttackState& q : m.attacks) running.push_back(std::move(q));
   m.attacks = std::move(running);
+}
+
+void grievance(Match& m, u16 attacker, u16 target) {
+  if (attacker == 0 || attacker == target) return;
+  static constexpr f64 DROP[4] = {60.0, 70.0, 80.0, 100.0};
+  const auto difficulty = static_cast<usize>(m.settings.difficulty);
+  f64& opinion = m.opinion[{target, attacker}];
+  opinion = std::max(opinion - DROP[std::min(difficulty, usize{3})], -100.0);
+  m.players[target].last_attacker = LastAttacker{.attacker = attacker, .tick = m.tick};
+  std::erase_if(m.alliance_requests, [attacker, target](const AllianceRequest& r) {
+    return (r.asking == attacker && r.asked == target) || (r.asking == target && r.asked == attacker);
+  });
 }
 
 }  // namespace wq::sim

@@ -57,6 +57,11 @@ RetreatTerms retreat_terms(const Match& match, u8 reason, const AttackState& att
 // `AttackEnded` is recorded.
 void end_attack(Match& match, AttackState& attack, f64 loss);
 
+// The target's feelings toward an attacker: its opinion drops by the
+// difficulty's amount (not below -100), it remembers who attacked it and when,
+// and the alliance requests between the two lapse.
+void grievance(Match& match, u16 attacker, u16 target);
+
 // A spearhead's refusal, or the realm it goes at.
 struct SpearheadCheck {
   Refusal refusal;

@@ -20,6 +20,7 @@
 
 #include "wq_base/error.h"
 #include "wq_base/panic.h"
+#include "wq_base/numeric.h"
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/maps.h"
@@ -136,6 +137,21 @@ std::span<const u32> neighbour_slice(const NeighbourList&& list) = delete;
 
 // det_sqrt(dx² + dy²) between the two tiles' grid positions; 0 for one tile.
 f64 tile_distance(const TileMap& map, u32 a, u32 b);
+// The tile under a point in tile units (its coordinates truncated toward zero,
+// a NaN counting as 0), when the point lies on the map.
+inline std::optional<u32> tile_at_point(const TileMap& map, f64 x, f64 y) {
+  const i64 col = sat_cast<i32>(x);
+  const i64 row = sat_cast<i32>(y);
+  if (col < 0 || row < 0 || col >= i64{map.width} || row >= i64{map.height}) return std::nullopt;
+  return static_cast<u32>(row * map.width + col);
+}
+
+// dx² + dy² between the two tiles' grid positions.
+inline u64 sq_tile_distance(const TileMap& map, u32 a, u32 b) {
+  const i64 dx = i64{a % map.width} - i64{b % map.width};
+  const i64 dy = i64{a / map.width} - i64{b / map.width};
+  return static_cast<u64>(dx * dx + dy * dy);
+}
 
 // Land with at least one neighbour that is not land (the stored shoreline bit is not consulted).
 bool is_shore(const TileMap& map, u32 tile);

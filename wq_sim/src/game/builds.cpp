@@ -148,7 +148,7 @@ Refusal demolish(Match& match, u16 realm, u32 slot) {
   if (is_building_kind(u.kind) && match.lit_charges.contains(u.tile)) return "its charge is lit";
   u.alive = false;
   if (is_building_kind(u.kind) && u.tile < match.tile_unit.size()) match.tile_unit[u.tile] = 0;
-  match.events.push_back(events::UnitDestroyed{.owner = realm, .kind = u.kind, .tile = u.tile});
+  match.events.push_back(events::UnitDestroyed{.owner = realm, .kind = u.kind, .tile = u.tile, .by = realm});
   // Trains that stop here leave with the rail rules.
   return std::nullopt;
 }

@@ -223,8 +223,9 @@ BreedTicks reactor_breed_ticks(const Match& match, u16 realm, u32 level) {
     const RealmRules& rules = match.realm_rules[realm];
     if ((rules.research >> static_cast<u32>(TechId::Enrichment)) & 1) t >>= 1;
     if (match.settings.mode == Mode::Doomsday) t >>= 1;
-    // The Missile Silo slot holds the realm's chosen silo path.
-    if (rules.picks[5] == static_cast<u8>(PickKind::FastReload)) t = t * 4 / 5;
+    // The Missile Silo slot holds the realm's chosen silo path; about 0.8, in
+    // the integer steps the reactors have always counted with.
+    if (rules.picks[5] == static_cast<u8>(PickKind::FastReload)) t = (((t % 16'384) * 26'215) & 0x1FFF'FFFF) >> 15;
   } else if (match.settings.mode == Mode::Doomsday) {
     t >>= 1;
   }

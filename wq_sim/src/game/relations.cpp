@@ -7,6 +7,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
 
@@ -36,6 +37,51 @@ bool realms_are_friends(const Match& match, u16 a, u16 b) {
   const Realm& ra = match.players[a];
   const Realm& rb = match.players[b];
   return ra.in_team && rb.in_team && ra.team == rb.team;
+}
+
+bool realms_allied(const Match& match, u16 a, u16 b) {
+  return std::any_of(match.alliances.begin(), match.alliances.end(),
+                     [a, b](const Alliance& al) { return (al.a == a && al.b == b) || (al.a == b && al.b == a); });
+}
+
+bool same_team(const Match& match, u16 a, u16 b) {
+  if (a == b || a >= match.players.size() || b >= match.players.size()) return false;
+  const Realm& ra = match.players[a];
+  const Realm& rb = match.players[b];
+  return ra.in_team && rb.in_team && ra.team == rb.team;
+}
+
+bool realms_at_war(const Match& match, u16 a, u16 b) {
+  if (a == 0 || b == 0 || a == b) return false;
+  if (match.blocked_pairs.contains({a, b}) || match.blocked_pairs.contains({b, a})) return true;
+  return attack_between(match, a, b);
+}
+
+bool peace_holds(const Match& match) { return match.peace && match.peace->second == 0; }
+
+bool peace_allies(const Match& match, u16 a, u16 b) {
+  if (!peace_holds(match)) return false;
+  const std::pair<u16, u16> pair{std::min(a, b), std::max(a, b)};
+  const auto& pairs = match.peace->pairs;
+  return std::find(pairs.begin(), pairs.end(), pair) != pairs.end() && realms_allied(match, a, b);
+}
+
+std::optional<std::string_view> break_alliance(Match& match, u16 r, u16 w) {
+  const auto it = std::find_if(match.alliances.begin(), match.alliances.end(), [r, w](const Alliance& al) {
+    return (al.a == r && al.b == w) || (al.a == w && al.b == r);
+  });
+  if (it == match.alliances.end()) return "not allied";
+  if (peace_holds(match)) return "not during the peace";
+  match.alliances.erase(it);
+  match.players[r].traitor_until = match.tick + 300;
+  lower_opinion(match, w, r, 80.0);
+  match.events.push_back(events::AllianceBroken{.by = r, .with = w});
+  return std::nullopt;
+}
+
+void lower_opinion(Match& match, u16 of, u16 about, f64 amount) {
+  f64& feeling = match.opinion[{of, about}];
+  feeling = std::max(feeling - amount, -100.0);
 }
 
 bool tile_touches_realm(const Match& match, u16 realm, u32 tile) {

@@ -19,6 +19,25 @@ namespace wq::sim {
 // with the same number. Realm 0 is nobody's friend but its own.
 bool realms_are_friends(const Match& match, u16 a, u16 b);
 
+// An alliance record joins the two (in either order).
+bool realms_allied(const Match& match, u16 a, u16 b);
+// Two different realms that both play in teams with the same team number.
+bool same_team(const Match& match, u16 a, u16 b);
+// Both not Nobody, different, and an embargo stands between them in either
+// direction or an unfinished attack sets them against each other.
+bool realms_at_war(const Match& match, u16 a, u16 b);
+// The peace is on: present and not yet ended.
+bool peace_holds(const Match& match);
+// While the peace holds: the pair is one of the peace's pairs and allied.
+bool peace_allies(const Match& match, u16 a, u16 b);
+// `r` breaks its alliance with `w`: refused "not allied" and, while the peace
+// holds, "not during the peace"; otherwise the record goes, `r` is marked a
+// traitor for 300 ticks, `w` thinks 80 worse of it and `AllianceBroken` is
+// recorded.
+std::optional<std::string_view> break_alliance(Match& match, u16 r, u16 w);
+// The first realm's opinion of the second falls by `amount`, not below -100.
+void lower_opinion(Match& match, u16 of, u16 about, f64 amount);
+
 // One of the tile's four neighbours inside the grid is owned by the realm.
 bool tile_touches_realm(const Match& match, u16 realm, u32 tile);
 

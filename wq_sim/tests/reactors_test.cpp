@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "arms_fixtures.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/rail.h"
+#include "wq_sim/reactors.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::arms_match;
+using testing::at;
+using testing::claim_rect;
+using testing::collect;
+using testing::fit;
+using testing::grant;
+using testing::live_units;
+using testing::put_structure;
+
+// Realm 1 holds x 0-59 with a Reactor at (10, 20) and a silo 20 tiles east.
+struct Reactors : ::testing::Test {
+  Match m = arms_match(100, 40, 2);
+  u32 reactor = 0;
+  u32 silo = 0;
+  void SetUp() override {
+    claim_rect(m, 1, 0, 0, 59, 39);
+    claim_rect(m, 2, 60, 0, 99, 39);
+    reactor = put_structure(m, 1, UnitKind::Reactor, at(m, 10, 20));
+    silo = put_structure(m, 1, UnitKind::MissileSilo, at(m, 30, 20));
+  }
+  // Runs the stage for `n` ticks; the events of every tick, in order.
+  std::vector<Event> run(u32 n) {
+    std::vector<Event> all;
+    for (u32 i = 0; i < n; ++i) {
+      m.tick += 1;
+      m.events.clear();
+      reactors_stage(m);
+      all.insert(all.end(), m.events.begin(), m.events.end());
+    }
+    return all;
+  }
+};
+
+TEST_F(Reactors, ANewReactorSendsAtOnceAndTheConvoyDeliversOnArrival) {
+  run(1);
+  ASSERT_EQ(collect<events::WarheadBuilt>(m),
+            (std::vector<events::WarheadBuilt>{{.owner = 1, .tile = at(m, 10, 20)}}));
+  const auto convoys = live_units(m, UnitKind::Convoy);
+  ASSERT_EQ(convoys.size(), 1u);
+  const auto& c = *m.units[convoys[0]].data.get_if<UnitData::Convoy>();
+  EXPECT_EQ(c.path.size(), 21u);
+  EXPECT_EQ(c.path.front(), at(m, 10, 20));
+  EXPECT_EQ(c.path.back(), at(m, 30, 20));
+  EXPECT_EQ(c.dest, at(m, 30, 20));
+  EXPECT_EQ(c.step, 1u);  // it sets off in the same tick
+  run(19);
+  EXPECT_TRUE(collect<events::WarheadDelivered>(m).empty());
+  run(1);
+  EXPECT_EQ(collect<events::WarheadDelivered>(m),
+            (std::vector<events::WarheadDelivered>{{.owner = 1, .tile = at(m, 30, 20), .stock = 1}}));
+  EXPECT_EQ(ready_rounds_at(m, at(m, 30, 20)), 1u);
+}
+
+TEST_F(Reactors, TheClockCountsToItsIntervalThenWaitsForASilo) {
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+    u32 interval;
+  } cases[] = {
+      {"plain", [](Match&) {}, 600},
+      {"Enrichment in Doomsday",
+       [](Match& x) {
+         grant(x, 1, TechId::Enrichment);
+         x.settings.mode = Mode::Doomsday;
+       },
+       150},
+      {"and Fast Reload chosen for the silos",
+       [](Match& x) {
+         grant(x, 1, TechId::Enrichment);
+         x.settings.mode = Mode::Doomsday;
+         x.realm_rules[1].picks[5] = static_cast<u8>(PickKind::FastReload);
+       },
+       120},
+      {"a level-2 reactor", [](Match& x) { x.units[0].data.get_if<UnitData::Structure>()->level = 2; }, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match saved = m;
+    c.change(m);
+    std::vector<u32> built;
+    for (u32 i = 0; i < 2 * c.interval + 5; ++i) {
+      run(1);
+      if (!collect<events::WarheadBuilt>(m).empty()) built.push_back(m.tick);
+    }
+    // Warheads come interval + 1 ticks apart: the clock counts 0 to the interval.
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[1] - built[0], c.interval + 1);
+    EXPECT_EQ(built[2] - built[1], c.interval + 1);
+    m = saved;
+  }
+}
+
+TEST_F(Reactors, WithoutRoomOrRouteTheReactorWaits) {
+  m.ready_rounds[at(m, 30, 20)] = 4;  // full at level 1
+  run(3);
+  EXPECT_TRUE(live_units(m, UnitKind::Convoy).empty());
+  EXPECT_EQ(m.breeding.at(at(m, 10, 20)), 600u);  // due, and waiting
+}
+
+TEST_F(Reactors, StocksAreCutToTheSilosCapacity) {
+  m.units[silo].data.get_if<UnitData::Structure>()->level = 3;
+  m.ready_rounds[at(m, 30, 20)] = 30;
+  fit(m, silo, PickKind::DeepMagazine);
+  run(1);
+  EXPECT_EQ(ready_rounds_at(m, at(m, 30, 20)), 24u);
+  m.picks.erase(at(m, 30, 20));  // the Deep Magazine is replaced
+  run(1);
+  EXPECT_EQ(ready_rounds_at(m, at(m, 30, 20)), 12u);
+  // A Deep Magazine still under a capture tarp keeps the stock from being cut.
+  m.ready_rounds[at(m, 30, 20)] = 24;
+  fit(m, silo, PickKind::DeepMagazine, true);
+  m.picks[at(m, 30, 20)].active_at = m.tick + 100;
+  run(1);
+  EXPECT_EQ(ready_rounds_at(m, at(m, 30, 20)), 24u);
+  // A lost silo loses its stock.
+  m.units[silo].alive = false;
+  run(1);
+  EXPECT_FALSE(m.ready_rounds.contains(at(m, 30, 20)));
+}
+
+TEST_F(Reactors, ADeepMagazineIsServedFirstEvenWhenFarther) {
+  const u32 far = put_structure(m, 1, UnitKind::MissileSilo, at(m, 50, 20));
+  fit(m, far, PickKind::DeepMagazine);
+  run(1);
+  const auto convoys = live_units(m, UnitKind::Convoy);
+  ASSERT_EQ(convoys.size(), 1u);
+  EXPECT_EQ(m.units[convoys[0]].data.get_if<UnitData::Convoy>()->dest, at(m, 50, 20));
+}
+
+TEST_F(Reactors, AConvoyAtAFullSiloGoesOnOrIsLost) {
+  run(1);
+  m.ready_rounds[at(m, 30, 20)] = 4;  // filled meanwhile
+  put_structure(m, 1, UnitKind::MissileSilo, at(m, 30, 30));
+  Match other = m;
+  run(20);
+  EXPECT_TRUE(collect<events::WarheadLost>(m).empty());
+  const auto convoys = live_units(m, UnitKind::Convoy);
+  ASSERT_EQ(convoys.size(), 1u);
+  EXPECT_EQ(m.units[convoys[0]].data.get_if<UnitData::Convoy>()->dest, at(m, 30, 30));
+  EXPECT_EQ(m.units[convoys[0]].data.get_if<UnitData::Convoy>()->path.front(), at(m, 30, 20));
+
+  // Without another silo with room it is lost at the full one.
+  other.ready_rounds[at(other, 30, 30)] = 4;
+  other.ready_rounds[at(other, 30, 20)] = 4;
+  const auto all = [&] {
+    std::vector<events::WarheadLost> lost;
+    for (u32 i = 0; i < 20; ++i) {
+      other.tick += 1;
+      other.events.clear();
+      reactors_stage(other);
+      for (const auto& e : collect<events::WarheadLost>(other)) lost.push_back(e);
+    }
+    return lost;
+  }();
+  EXPECT_EQ(all, (std::vector<events::WarheadLost>{{.owner = 1, .tile = at(other, 30, 20)}}));
+}
+
+TEST_F(Reactors, LogisticsDoublesTheConvoysPaceAndHostileGroundTakesIt) {
+  grant(m, 1, TechId::Logistics);
+  run(1);
+  const u32 convoy = live_units(m, UnitKind::Convoy)[0];
+  EXPECT_EQ(m.units[convoy].data.get_if<UnitData::Convoy>()->step, 2u);
+  // A tile of its route falls to a realm at war with it.
+  const u32 on_route = m.units[convoy].data.get_if<UnitData::Convoy>()->path[6];
+  tile_owner_change(m, on_route, 2);
+  testing::embargo(m, 2, 1);
+  run(2);
+  EXPECT_FALSE(m.units[convoy].alive);
+  EXPECT_EQ(collect<events::WarheadLost>(m), (std::vector<events::WarheadLost>{{.owner = 1, .tile = on_route}}));
+}
+
+TEST_F(Reactors, AConvoyOfARealmOutOfTheMatchVanishes) {
+  run(1);
+  const u32 convoy = live_units(m, UnitKind::Convoy)[0];
+  m.players[1].alive = false;
+  run(1);
+  EXPECT_FALSE(m.units[convoy].alive);
+  EXPECT_TRUE(collect<events::WarheadLost>(m).empty());
+}
+
+TEST_F(Reactors, AReactorDestroyedByAnotherRealmMeltsDown) {
+  for (const auto& [by, melts] : {std::pair<u16, bool>{2, true}, std::pair<u16, bool>{1, false}}) {
+    SCOPED_TRACE(by);
+    Match x = m;
+    x.tick = 10;
+    x.units[reactor].alive = false;
+    x.events.push_back(events::UnitDestroyed{.owner = 1, .kind = UnitKind::Reactor, .tile = at(x, 10, 20), .by = by});
+    reactors_stage(x);
+    EXPECT_EQ(collect<events::Meltdown>(x).size(), melts ? 1u : 0u);
+    EXPECT_EQ(x.fallout_tiles, melts ? tiles_within(*x.map, at(x, 10, 20), 18).size() : 0u);
+    if (melts) {
+      EXPECT_EQ(x.fallout_ends[at(x, 10, 2)], 510u);
+    }
+  }
+}
+
+TEST(RailRoute, OverLandOrWithWaterSteps) {
+  Match m = testing::war_match(testing::map_from_rows({
+                                   "..........",
+                                   ".....~....",
+                                   "..~~~~~~..",
+                                   "....~.....",
+                                   "....~.....",
+                               }),
+                               1);
+  const u32 from = at(m, 0, 4), to = at(m, 9, 0);
+  const auto land = rail_route(m, from, to, false, 0);
+  ASSERT_TRUE(land);
+  EXPECT_EQ(land->front(), from);
+  EXPECT_EQ(land->back(), to);
+  for (usize i = 1; i < land->size(); ++i) {
+    EXPECT_TRUE(m.map->is_land((*land)[i]));
+    EXPECT_EQ(sq_tile_distance(*m.map, (*land)[i - 1], (*land)[i]), 1u);
+  }
+  // An island cut off by water: no land route; water steps of cost 9 do.
+  Match cut = testing::war_match(testing::map_from_rows({
+                                     "......",
+                                     ".~~~..",
+                                     ".~.~..",
+                                     ".~~~..",
+                                 }),
+                                 1);
+  EXPECT_FALSE(rail_route(cut, at(cut, 0, 0), at(cut, 2, 2), false, 0));
+  const auto wet = rail_route(cut, at(cut, 0, 0), at(cut, 2, 2), true, 9);
+  ASSERT_TRUE(wet);
+  EXPECT_EQ(wet->back(), at(cut, 2, 2));
+}
+
+}  // namespace
+}  // namespace wq::sim

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include "arms_fixtures.h"
+#include "wq_sim/nukes.h"
+#include "wq_sim/space.h"
+#include "wq_sim/space/stage.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::arms_match;
+using testing::at;
+using testing::claim_rect;
+using testing::collect;
+using testing::grant;
+using testing::put_satellite;
+using testing::put_structure;
+using testing::satellite_of;
+
+// Realm 1 holds x 0-99, realm 2 x 100-199 and realm 3 x 200-299; 1 and 2 are at war.
+struct Strikes : ::testing::Test {
+  Match m = arms_match(300, 100, 3);
+  void SetUp() override {
+    claim_rect(m, 1, 0, 0, 99, 99);
+    claim_rect(m, 2, 100, 0, 199, 99);
+    claim_rect(m, 3, 200, 0, 299, 99);
+    testing::embargo(m, 1, 2);
+    m.tick = 1000;
+  }
+  // A level-2 anti-satellite SAM Launcher of realm 2.
+  u32 asat(u32 tile) {
+    grant(m, 2, TechId::AntiSatellite);
+    return put_structure(m, 2, UnitKind::SamLauncher, tile, 2);
+  }
+};
+
+TEST_F(Strikes, StrikeTileChecksInTheirOrder) {
+  Match n = m;
+  n.settings.mode = Mode::Neighbours;
+  n.closed_on = 1;
+  n.closed_mask[at(n, 150, 50)] = 1;
+  n.closed_mask[at(n, 151, 50)] = 1;
+  n.closed_mountains = {at(n, 151, 50)};
+  EXPECT_EQ(check_strike_tile(n, 1, at(n, 150, 50)), "the neighbours' land");
+  EXPECT_EQ(check_strike_tile(n, 1, at(n, 151, 50)), "closed mountains");
+  EXPECT_EQ(check_strike_tile(m, 1, 300 * 100), "bad target");
+  EXPECT_EQ(check_strike_tile(m, 1, at(m, 50, 50)), "that is your own land");
+  tile_owner_change(m, at(m, 150, 50), 0);
+  EXPECT_EQ(check_strike_tile(m, 1, at(m, 150, 50)), "nobody holds that ground");
+  EXPECT_EQ(check_strike_tile(m, 0, at(m, 150, 51)), "you are at peace with them");
+  EXPECT_EQ(check_strike_tile(m, 1, at(m, 150, 51)), std::nullopt);
+  EXPECT_EQ(check_strike_tile(m, 1, at(m, 250, 50)), "you are at peace with them");
+  testing::ally(m, 1, 3);
+  EXPECT_EQ(check_strike_tile(m, 1, at(m, 250, 50)), "that ground is a friend's");
+}
+
+TEST_F(Strikes, ALaserWarnsWithin36TilesOfItsTargetAndOnlyOnce) {
+  for (const auto& [x, warns] : {std::pair{136.5, true}, std::pair{137.5, false}}) {
+    SCOPED_TRACE(x);
+    Match s = m;
+    const u32 laser = put_satellite(s, 1, SatKind::Laser, x, 50.5, SatOrder::Tile{at(s, 100, 50)}, 1120);
+    schedule_strike(s, laser);
+    const auto warned = collect<events::StrikeWarned>(s);
+    ASSERT_EQ(warned.size(), warns ? 1u : 0u);
+    if (!warns) continue;
+    EXPECT_EQ(warned[0].owner, 1);
+    EXPECT_EQ(warned[0].victim, 2);
+    EXPECT_EQ(warned[0].unit, laser);
+    EXPECT_EQ(warned[0].at, 1120u);
+    EXPECT_EQ(warned[0].path.front(), at(s, 100, 50));
+    EXPECT_LE(warned[0].path.size(), 48u);
+    ASSERT_EQ(s.satellite_aims.size(), 1u);
+    EXPECT_EQ(s.satellite_aims[0].path, warned[0].path);
+    EXPECT_FALSE(s.satellite_aims[0].attack);
+    // Not a second time while the first is pending.
+    schedule_strike(s, laser);
+    EXPECT_EQ(s.satellite_aims.size(), 1u);
+  }
+  // Too early: its next act lies more than 120 ticks ahead.
+  Match s = m;
+  const u32 laser = put_satellite(s, 1, SatKind::Laser, 120.5, 50.5, SatOrder::Tile{at(s, 100, 50)}, 1121);
+  schedule_strike(s, laser);
+  EXPECT_TRUE(s.satellite_aims.empty());
+}
+
+TEST_F(Strikes, AntiSatelliteSamsShootDownWithin90Tiles) {
+  const struct {
+    const char* what;
+    u32 sam_x;
+    u32 level;
+    bool research;
+    bool downs;
+  } cases[] = {
+      {"90 tiles from the path", 190, 2, true, true},
+      {"91 tiles from the path", 191, 2, true, false},
+      {"a level-1 launcher", 150, 1, true, false},
+      {"without Anti-Satellite", 150, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match s = m;
+    if (c.research) grant(s, 2, TechId::AntiSatellite);
+    put_structure(s, 2, UnitKind::SamLauncher, at(s, c.sam_x, 50), c.level);
+    const u32 laser = put_satellite(s, 1, SatKind::Laser, 100.5, 50.5);
+    s.satellite_aims.push_back(StrikeWarning{.satellite = laser, .due = 1100, .owner = 1, .victim = 2,
+                                             .path = {at(s, 100, 50)}});
+    intercept_warnings(s);
+    EXPECT_EQ(s.units[laser].alive, !c.downs);
+    EXPECT_EQ(s.satellite_aims.empty(), c.downs);
+    if (!c.downs) continue;
+    EXPECT_EQ(collect<events::SatelliteDown>(s),
+              (std::vector<events::SatelliteDown>{{.owner = 1, .by = 2, .kind = SatKind::Laser, .at = {100.5, 50.5}}}));
+    EXPECT_EQ(collect<events::SatelliteShotAt>(s).size(), 1u);
+    EXPECT_EQ(s.realm_marks.at(2), 2500u);
+    EXPECT_EQ(realm_mark_until(s, 2), (std::pair{true, 2500u}));
+  }
+}
+
+TEST_F(Strikes, TheNearerSamShootsTheEarlierOnEqualDistanceAndTheOthersRest) {
+  const u32 first = asat(at(m, 150, 40));
+  const u32 second = asat(at(m, 150, 60));
+  const u32 a = put_satellite(m, 1, SatKind::Laser, 100.5, 50.5);
+  const u32 b = put_satellite(m, 1, SatKind::Beam, 100.5, 50.5);
+  m.satellite_aims.push_back(StrikeWarning{.satellite = a, .due = 1100, .owner = 1, .victim = 2, .path = {at(m, 120, 50)}});
+  m.beam_assignments.push_back(BeamWarning{.satellite = b, .due = 1100, .tile = at(m, 120, 50), .owner = 1, .victim = 2});
+  intercept_warnings(m);
+  const auto shots = collect<events::SamFired>(m);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].tile, m.units[first].tile);
+  EXPECT_FALSE(m.units[a].alive);
+  // The cooldown keeps realm 2's other launcher quiet for 1500 ticks.
+  EXPECT_TRUE(m.units[b].alive);
+  EXPECT_EQ(m.beam_assignments.size(), 1u);
+  m.tick = 2500;
+  intercept_warnings(m);
+  EXPECT_FALSE(m.units[b].alive);
+  (void)second;
+}
+
+TEST_F(Strikes, ADueWarningFiresAndTheLaserHolds) {
+  const u32 laser = put_satellite(m, 1, SatKind::Laser, 110.5, 50.5, SatOrder::Tile{at(m, 100, 50)}, 1000);
+  schedule_strike(m, laser);
+  ASSERT_EQ(m.satellite_aims.size(), 1u);
+  m.tick = 1120;
+  m.events.clear();
+  fire_due_strikes(m);
+  ASSERT_EQ(m.orbital_strikes.size(), 1u);
+  EXPECT_TRUE(m.satellite_aims[0].fired);
+  EXPECT_EQ(satellite_of(m, laser).next_act, 2320u);
+  EXPECT_EQ(satellite_of(m, laser).order, SatOrder{SatOrder::Hold{}});
+  const auto started = collect<events::SweepStarted>(m);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].total, 10'000.0 * 0.03);
+  EXPECT_TRUE(started[0].from_high);
+  const Sweep& sweep = m.orbital_strikes[0];
+  EXPECT_EQ(sweep.satellite, laser);
+  EXPECT_EQ(sweep.planned, 300.0);
+  EXPECT_EQ(sweep.path, m.satellite_aims[0].path);
+  // The fired warning stays 60 ticks.
+  m.tick = 1179;
+  fire_due_strikes(m);
+  EXPECT_EQ(m.satellite_aims.size(), 1u);
+  m.tick = 1180;
+  fire_due_strikes(m);
+  EXPECT_TRUE(m.satellite_aims.empty());
+}
+
+TEST_F(Strikes, AWarningWhoseTargetMadePeaceVanishesQuietly) {
+  const u32 laser = put_satellite(m, 1, SatKind::Laser, 110.5, 50.5, SatOrder::Tile{at(m, 100, 50)}, 1000);
+  schedule_strike(m, laser);
+  m.blocked_pairs.clear();
+  m.tick = 1120;
+  fire_due_strikes(m);
+  EXPECT_TRUE(m.satellite_aims.empty());
+  EXPECT_TRUE(m.orbital_strikes.empty());
+  EXPECT_EQ(satellite_of(m, laser).next_act, 1000u);
+}
+
+TEST_F(Strikes, AimLaser) {
+  EXPECT_EQ(aim_laser(m, 1, at(m, 150, 50)), "no laser in orbit and no Wanderburg");
+  const u32 hull = testing::put_wanderburg(m, 1, at(m, 95, 50));
+  // Realm 2's border is 50 tiles from (150, 50): only a laser could aim there.
+  EXPECT_EQ(aim_laser(m, 1, at(m, 150, 50)), "none of their border within 30 tiles");
+  const u32 laser = put_satellite(m, 1, SatKind::Laser, 50.5, 50.5);
+  m.events.clear();
+  EXPECT_EQ(aim_laser(m, 1, at(m, 150, 50)), std::nullopt);
+  EXPECT_EQ(satellite_of(m, laser).order, SatOrder{SatOrder::Tile{at(m, 150, 50)}});
+  EXPECT_FALSE(m.units[hull].data.get_if<UnitData::Fortress>()->aim);
+  EXPECT_EQ(collect<events::LaserAimed>(m), (std::vector<events::LaserAimed>{{.owner = 1, .tile = at(m, 150, 50)}}));
+  // Near the border both aim; the Wanderburg for 1500 ticks.
+  EXPECT_EQ(aim_laser(m, 1, at(m, 110, 50)), std::nullopt);
+  EXPECT_EQ(m.units[hull].data.get_if<UnitData::Fortress>()->aim, (std::pair{at(m, 110, 50), 2500u}));
+  // The empty tile stands every aim down, without an event.
+  m.events.clear();
+  EXPECT_EQ(aim_laser(m, 1, 0xFFFF'FFFFu), std::nullopt);
+  EXPECT_EQ(satellite_of(m, laser).order, SatOrder{SatOrder::Hold{}});
+  EXPECT_FALSE(m.units[hull].data.get_if<UnitData::Fortress>()->aim);
+  EXPECT_TRUE(m.events.empty());
+}
+
+// ---------------------------------------------------------------- sweeps
+
+// A sweep of realm 1 on realm 2 along the path.
+Sweep sweep_on(std::vector<u32> path, bool from_high, f64 planned = 600.0) {
+  Sweep s;
+  s.owner = 1;
+  s.victim = 2;
+  s.from_high = from_high;
+  s.planned = planned;
+  s.path = std::move(path);
+  return s;
+}
+
+TEST(Sweeps, StepsShareThePathOut) {
+  // Path tiles 4 apart on a long strip, so each burn shows which tile it came from.
+  for (const u32 n : {120u, 30u}) {
+    SCOPED_TRACE(n);
+    Match m = arms_match(500, 10, 2);
+    std::vector<u32> path;
+    for (u32 i = 0; i < n; ++i) path.push_back(at(m, 2 + 4 * i, 5));
+    m.orbital_strikes.push_back(sweep_on(path, true));
+    std::vector<std::vector<u32>> burnt;  // per step, the path indices burnt
+    for (u32 step = 1; step <= 60; ++step) {
+      m.tick = step;
+      sweep_step(m);
+      std::vector<u32> now;
+      for (u32 i = 0; i < n; ++i)
+        if (m.space_scorch_ticks.contains(path[i]) && m.space_scorch_ticks.at(path[i]) == step) now.push_back(i);
+      burnt.push_back(now);
+    }
+    if (n == 120) {
+      EXPECT_EQ(burnt[0], (std::vector<u32>{0, 1, 2}));
+      EXPECT_EQ(burnt[1], (std::vector<u32>{3, 4}));
+      EXPECT_EQ(burnt[59], (std::vector<u32>{119}));
+    } else {
+      EXPECT_EQ(burnt[0], (std::vector<u32>{0}));
+      EXPECT_EQ(burnt[1], (std::vector<u32>{1}));
+      EXPECT_TRUE(burnt[2].empty());
+      EXPECT_EQ(burnt[57], (std::vector<u32>{29}));
+    }
+    const auto done = collect<events::OrbitalStrike>(m);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_EQ(done[0].tiles, n);
+    EXPECT_EQ(done[0].tile, path.back());
+    EXPECT_TRUE(m.orbital_strikes.empty());
+  }
+}
+
+TEST(Sweeps, BurntGroundLastsFromItsLastBurn) {
+  Match m = testing::war_match(testing::map_from_rows({"........", "...~....", "........"}), 2);
+  m.tick = 100;
+  scorch_tile(m, at(m, 2, 1), m.space_scorch_ticks, m.space_scorch_queue);
+  scorch_tile(m, at(m, 2, 1), m.space_scorch_ticks, m.space_scorch_queue);
+  EXPECT_EQ(m.space_scorch_queue.size(), 1u);
+  m.tick = 400;
+  scorch_tile(m, at(m, 2, 1), m.space_scorch_ticks, m.space_scorch_queue);
+  m.tick = 700;
+  burn_expiry(m);
+  EXPECT_EQ(m.scorched[at(m, 2, 1)], 1);
+  m.tick = 1000;
+  burn_expiry(m);
+  EXPECT_EQ(m.scorched[at(m, 2, 1)], 0);
+  EXPECT_FALSE(m.space_scorch_ticks.contains(at(m, 2, 1)));
+  // A sweep burns no water.
+  m.orbital_strikes.push_back(sweep_on({at(m, 3, 1)}, true));
+  sweep_step(m);
+  EXPECT_EQ(m.scorched[at(m, 3, 1)], 0);
+  EXPECT_EQ(m.scorched[at(m, 4, 1)], 1);
+}
+
+TEST(Sweeps, ASatelliteFlattensWhatAGunOnlyLevels) {
+  Match m = arms_match(60, 20, 2);
+  claim_rect(m, 2, 0, 0, 59, 19);
+  testing::embargo(m, 1, 2);
+  const u32 small = put_structure(m, 2, UnitKind::City, at(m, 10, 10), 1);
+  const u32 big = put_structure(m, 2, UnitKind::City, at(m, 12, 10), 3);
+  const u32 post = put_structure(m, 2, UnitKind::DefensePost, at(m, 30, 10), 1);
+  const u32 far = put_structure(m, 2, UnitKind::City, at(m, 10, 14), 3);
+  // The gun: a level-1 City stands, a level-3 City drops to 2 once, a post goes.
+  m.orbital_strikes.push_back(sweep_on({at(m, 11, 10), at(m, 30, 10)}, false));
+  for (u32 i = 0; i < 60; ++i) sweep_step(m);
+  EXPECT_TRUE(m.units[small].alive);
+  EXPECT_EQ(m.units[small].data.get_if<UnitData::Structure>()->level, 1u);
+  EXPECT_EQ(m.units[big].data.get_if<UnitData::Structure>()->level, 2u);
+  EXPECT_FALSE(m.units[post].alive);
+  EXPECT_TRUE(m.units[far].alive);
+  // A satellite flattens every building in reach, whatever its level.
+  m.events.clear();
+  m.orbital_strikes.push_back(sweep_on({at(m, 11, 10)}, true));
+  sweep_step(m);
+  EXPECT_FALSE(m.units[small].alive);
+  EXPECT_FALSE(m.units[big].alive);
+  EXPECT_EQ(collect<events::BeamFlattened>(m).size(), 2u);
+  EXPECT_EQ(collect<events::UnitDestroyed>(m).size(), 2u);
+}
+
+TEST(Sweeps, TroopsComeOffTheVictimAndItsWorkersPayForANegativeBalance) {
+  Match m = arms_match(60, 20, 2);
+  claim_rect(m, 2, 0, 0, 59, 19);
+  testing::embargo(m, 1, 2);
+  m.players[2].troops = -5.0;
+  m.players[2].workers = 100.0;
+  m.orbital_strikes.push_back(sweep_on({at(m, 11, 10)}, true, 600.0));
+  sweep_step(m);
+  EXPECT_EQ(m.players[2].troops, 0.0);
+  EXPECT_EQ(m.players[2].workers, 95.0);
+  // Fewer troops than a step's share: they all go, the workers stay.
+  m.players[2].troops = 4.0;
+  sweep_step(m);
+  EXPECT_EQ(m.players[2].troops, 0.0);
+  EXPECT_EQ(m.players[2].workers, 95.0);
+  EXPECT_EQ(m.orbital_strikes[0].killed, 4.0);
+}
+
+TEST_F(Strikes, ShootingTheSatelliteDownEndsItsSweep) {
+  const u32 laser = put_satellite(m, 1, SatKind::Laser, 100.5, 50.5);
+  Sweep s = sweep_on({at(m, 120, 50)}, true);
+  s.satellite = laser;
+  m.orbital_strikes.push_back(s);
+  shoot_down_satellite(m, laser, 1, at(m, 150, 50), 2);
+  EXPECT_TRUE(m.orbital_strikes.empty());
+  const std::vector<std::string_view> names = testing::event_names(m);
+  EXPECT_EQ(names, (std::vector<std::string_view>{"OrbitalStrike", "SamFired", "SatelliteShotAt", "SatelliteDown"}));
+}
+
+// ---------------------------------------------------------------- beam effect and fronts
+
+TEST_F(Strikes, PlannedKills) {
+  // Realm 2 attacks realm 1 with 5000 troops; realm 2 keeps 10000 at home.
+  m.attacks.push_back(AttackState{.troops = 5000.0, .id = 4, .attacker = 2, .target = 1});
+  const StrikeTarget defending{.kind = TARGET_FRONT, .attack = 4, .tile = 0, .foe = 2, .side = 1};
+  // From the defending side, on an attack aimed at the striker itself: no cap.
+  EXPECT_EQ(beam_effect(m, 1, defending, true), 1000.0);
+  // A third realm defending: capped by the foe's troops.
+  EXPECT_EQ(beam_effect(m, 3, defending, true), 300.0);
+  // The gun: 60 steps of a 600th of the attack, each capped at 0.0005 of the foe for others.
+  f64 t = 5000.0, total = 0.0;
+  for (int i = 0; i < 60; ++i) {
+    const f64 k = std::min(std::max(t, 0.0) / 600.0, std::max(t, 0.0));
+    t -= k;
+    total += k;
+  }
+  EXPECT_EQ(beam_effect(m, 1, defending, false), total);
+  EXPECT_EQ(beam_effect(m, 3, defending, false), 60 * 5.0);
+  EXPECT_EQ(beam_effect(m, 1, StrikeTarget{.kind = TARGET_TILE, .tile = at(m, 150, 50), .foe = 2, .side = 0}, true),
+            300.0);
+  EXPECT_FALSE(beam_effect(m, 1, StrikeTarget{.kind = TARGET_TILE, .foe = 2, .side = 1}, true));
+  EXPECT_FALSE(beam_effect(m, 1, StrikeTarget{.kind = TARGET_FRONT, .attack = 9, .foe = 2, .side = 1}, true));
+}
+
+TEST_F(Strikes, SidesOnAFront) {
+  AttackState a{.troops = 100.0, .id = 4, .attacker = 2, .target = 3};
+  const u32 none = u32{SIDE_NONE} << 24;
+  EXPECT_EQ(front_side(m, 2, a, false, 0), 3u | 1u << 16 | 0u << 24);
+  EXPECT_EQ(front_side(m, 3, a, false, 0), 2u | 0u << 16 | 1u << 24);
+  // Realm 1 is at war with the attacker: it defends.
+  EXPECT_EQ(front_side(m, 1, a, false, 0), 2u | 2u << 16 | 1u << 24);
+  EXPECT_EQ(front_side(m, 1, a, true, 3), none);
+  // At war only with the target: it attacks; at war with both: against the attacker.
+  m.blocked_pairs.clear();
+  testing::embargo(m, 1, 3);
+  EXPECT_EQ(front_side(m, 1, a, false, 0), 3u | 2u << 16 | 0u << 24);
+  testing::embargo(m, 1, 2);
+  EXPECT_EQ(side_foe(front_side(m, 1, a, false, 0)), 2);
+  // An attack with half a troop left has no sides.
+  a.troops = 0.5;
+  EXPECT_EQ(front_side(m, 2, a, false, 0), none);
+}
+
+TEST_F(Strikes, FrontTilesAroundATileAndTheNearestBorder) {
+  // Realm 1's border (x 99) is 30 tiles from x 69, 31 from x 68.
+  EXPECT_FALSE(front_tiles(m, false, 0, at(m, 69, 50), false).empty());
+  EXPECT_TRUE(front_tiles(m, false, 0, at(m, 68, 50), false).empty());
+  tile_owner_change(m, at(m, 150, 50), 0);
+  EXPECT_TRUE(front_tiles(m, false, 0, at(m, 150, 50), true).empty());
+  // The nearest border tile of realm 2 (x 100) from 120 tiles west of its centre.
+  EXPECT_EQ(nearest_border_tile(m, 2, 100.5 - 120.0, 0.5), at(m, 100, 0));
+  EXPECT_FALSE(nearest_border_tile(m, 2, 100.5 - 120.01, 0.5));
+}
+
+TEST_F(Strikes, SamplingAndBurnRuns) {
+  // A set of one tile is its own sample; a set across the seam is measured across it.
+  const std::vector<u32> one{at(m, 5, 5)};
+  EXPECT_EQ(nearest_sampled_tile(m, one, 200.0, 90.0), at(m, 5, 5));
+  const std::vector<u32> ends{at(m, 2, 10), at(m, 150, 10)};
+  EXPECT_EQ(nearest_sampled_tile(m, ends, 298.5, 10.5), at(m, 2, 10));
+  // A burn run stops after its first tile when the rest lie beyond 12 tiles.
+  m.attacks.push_back(AttackState{.troops = 100.0,
+                                  .front = {at(m, 100, 10), at(m, 100, 30), at(m, 100, 50)},
+                                  .id = 4,
+                                  .attacker = 2,
+                                  .target = 1});
+  const StrikeTarget front{.kind = TARGET_FRONT, .attack = 4, .tile = at(m, 100, 29), .foe = 2, .side = 1};
+  EXPECT_EQ(attack_path_tiles(m, front, false), std::vector<u32>{at(m, 100, 30)});
+}
+
+}  // namespace
+}  // namespace wq::sim
