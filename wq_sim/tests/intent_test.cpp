@@ -121,6 +121,22 @@ TEST(IntentGate, OutsidersJamsReduitAndMourning) {
   EXPECT_EQ(order(m, 1, Action::Boat{.tile = 5}), "your realm mourns its Leader: no attacks until his Sister takes over");
 }
 
+TEST(IntentGate, AJammedRealmMayStillAbortAndDeclareMartialLaw) {
+  Match m = running(2);
+  m.tick = 10;
+  m.jam_ends[1] = 20;
+  EXPECT_EQ(order(m, 1, Action::Nuke{.kind = NukeKind::Atom, .tile = 5}), "your country is jammed");
+  EXPECT_EQ(order(m, 1, Action::Launch{.kind = SatKind::Beam}), "your country is jammed");
+  EXPECT_EQ(order(m, 1, Action::AbortNuke{.unit = 3}), "no such bomb");
+  EXPECT_EQ(order(m, 1, Action::MartialLaw{}), "");
+  EXPECT_FALSE(m.jam_ends.contains(1));
+  EXPECT_EQ(order(m, 1, Action::MartialLaw{}), "there is no jam to end");
+  EXPECT_EQ(order(m, 1, Action::HoldFire{.unit = 0, .hold = true}), "no such unit");
+  EXPECT_EQ(order(m, 1, Action::UnitOrder{.unit = 0, .order = SatOrder::Hold{}}), "no such unit");
+  EXPECT_EQ(order(m, 1, Action::AimLaser{.tile = 5}), "no laser in orbit and no Wanderburg");
+  EXPECT_EQ(order(m, 1, Action::LaunchToward{.kind = SatKind::Laser, .toward = 5}), "needs the Satellites project");
+}
+
 TEST(IntentGate, EveryOrderIsCarriedOutOrRefusedWithASentence) {
   for (usize i = 0; i < ACTION_COUNT; ++i) {
     Match m = running(2);

@@ -9,7 +9,9 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/space.h"
 #include "wq_sim/starts.h"
 
 namespace wq::sim {
@@ -20,9 +22,6 @@ using Text = std::optional<std::string_view>;
 
 constexpr std::string_view BOATS = "landing boats are not available yet";
 constexpr std::string_view WARSHIPS = "warships are not available yet";
-constexpr std::string_view NUKES = "nukes are not available yet";
-constexpr std::string_view SPACE = "space orders are not available yet";
-constexpr std::string_view UNITS = "unit orders are not available yet";
 constexpr std::string_view AIR = "air orders are not available yet";
 constexpr std::string_view WANDERBURG = "Wanderburg orders are not available yet";
 constexpr std::string_view DIPLOMACY = "diplomacy is not available yet";
@@ -31,15 +30,14 @@ constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 constexpr std::string_view ITEMS = "culture items are not available yet";
 constexpr std::string_view LEADER = "Leader orders are not available yet";
-constexpr std::string_view MARTIAL_LAW = "martial law is not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
-    "",          "",         "",         BOATS,      "",         WARSHIPS,   NUKES,      "",         "",
+    "",          "",         "",         BOATS,      "",         WARSHIPS,   "",         "",         "",
     "",          WARSHIPS,   "",         DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,
-    DIPLOMACY,   DIPLOMACY,  DIPLOMACY,  BOATS,      SPACE,      SPACE,      SPACE,      UNITS,      AIR,
+    DIPLOMACY,   DIPLOMACY,  DIPLOMACY,  BOATS,      "",         "",         "",         "",         "",
     WANDERBURG,  WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         RESEARCH,
-    RESEARCH,    WARSHIPS,   "",         AIR,        "",         NUKES,      WARSHIPS,   MARTIAL_LAW, AIR,
+    RESEARCH,    WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
     "",          "",         DIPLOMACY,  "",         "",         "",         ITEMS,      LEADER,     LEADER,
     LEADER,      "",         "",         AIRLIFT,    CABLES,     "",         DIPLOMACY,  "",         "",
     "",          "",
@@ -151,6 +149,14 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (const auto* a = action.get_if<Action::Emote>()) return emote(m, realm, a->text);
   if (const auto* a = action.get_if<Action::Build>()) return apply_build(m, realm, a->kind, a->tile);
   if (const auto* a = action.get_if<Action::Demolish>()) return demolish(m, realm, a->unit);
+  if (const auto* a = action.get_if<Action::Nuke>()) return apply_nuke_order(m, realm, a->kind, a->tile);
+  if (const auto* a = action.get_if<Action::AbortNuke>()) return abort_nuke(m, realm, a->unit);
+  if (const auto* a = action.get_if<Action::Launch>()) return launch_craft(m, realm, a->kind, std::nullopt);
+  if (const auto* a = action.get_if<Action::LaunchToward>()) return launch_craft(m, realm, a->kind, a->toward);
+  if (const auto* a = action.get_if<Action::AimLaser>()) return aim_laser(m, realm, a->tile);
+  if (const auto* a = action.get_if<Action::UnitOrder>()) return order_satellite(m, realm, a->unit, a->order);
+  if (const auto* a = action.get_if<Action::HoldFire>()) return hold_fire(m, realm, a->unit, a->hold);
+  if (action.is<Action::MartialLaw>()) return declare_martial_law(m, realm);
   if (action.is<Action::Surrender>()) return surrender(m, realm);
   if (action.is<Action::LastStand>()) return start_last_stand(m, realm);
   if (action.is<Action::PlayOn>()) return play_on(m, realm);

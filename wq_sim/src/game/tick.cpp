@@ -14,8 +14,11 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/reactors.h"
+#include "wq_sim/space.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/trench.h"
 
@@ -62,12 +65,8 @@ void airlift_phase(Match&) {}
 void fighters_first(Match&) {}
 void fighters_second(Match&) {}
 void trains_phase(Match&) {}
-void nukes_phase(Match&) {}
-void space_phase(Match&) {}
 void fortress_phase(Match&) {}
-void reactor_phase(Match&) {}
 void research_phase(Match&) {}
-void fallout_phase(Match&) {}
 void diplomacy_phase(Match&) {}
 void collapse_phase(Match&) {}
 void pass_clock(Match&) {}
@@ -97,6 +96,10 @@ bool remap_unit_data(UnitData& data, const std::vector<u32>& remap) {
   if (auto* s = data.get_if<UnitData::Shell>()) return follow(s->target);
   if (auto* w = data.get_if<UnitData::Warship>()) {
     if (w->target && !follow(*w->target)) w->target.reset();
+  }
+  // A dropped SAM stays in a warhead's list as a slot that names no unit.
+  if (auto* n = data.get_if<UnitData::Nuke>()) {
+    for (u32& sam : n->rolled) sam = remapped(remap, sam);
   }
   return true;
 }
@@ -143,8 +146,9 @@ void compact_units(Match& match) {
   for (AttackState& a : match.attacks) {
     if (a.lead != LEAD_PLAIN) a.lead_unit = remapped(remap, a.lead_unit);
   }
-  // Rails and the space and fortress lists are rewritten here by their own
-  // concerns through the same remap.
+  remap_space_units(match, remap);
+  // Rails and the fortress lists are rewritten here by their own concerns
+  // through the same remap.
 }
 
 void construction_phase(Match& match) {
@@ -222,12 +226,12 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   staged(TickStage::Trains, [&] { trains_phase(match); });
   clock.end_section(match, 5);
 
-  staged(TickStage::Nukes, [&] { nukes_phase(match); });
-  staged(TickStage::Space, [&] { space_phase(match); });
+  staged(TickStage::Nukes, [&] { nukes_stage(match); });
+  staged(TickStage::Space, [&] { space_stage(match); });
   staged(TickStage::Fortress, [&] { fortress_phase(match); });
-  staged(TickStage::Reactors, [&] { reactor_phase(match); });
+  staged(TickStage::Reactors, [&] { reactors_stage(match); });
   staged(TickStage::Research, [&] { research_phase(match); });
-  staged(TickStage::Fallout, [&] { fallout_phase(match); });
+  staged(TickStage::Fallout, [&] { fallout_stage(match); });
   clock.end_section(match, 6);
 
   staged(TickStage::Diplomacy, [&] { diplomacy_phase(match); });
