@@ -26,6 +26,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/settings.h"
@@ -433,6 +434,93 @@ void scripted_war() {
   }
 }
 
+// A Doomsday match armed by its opener, played with orders: every realm bombs
+// its neighbour's start with Atoms and Hydrogen bombs, realm 1 sends up a laser
+// and realm 2 a propaganda satellite against it. The state hash after every
+// tick and the counts of what flew, fell and burnt.
+void scripted_doomsday() {
+  using namespace wq::sim;
+  using wq::u16;
+  using wq::u32;
+  Settings s;
+  s.seed = 0xD00D5;
+  s.bots = 0;
+  s.nations = 0;
+  s.humans = {"North", "South", "East", "West"};
+  s.spawn_phase_ticks = 0;
+  s.spawn_immunity_ticks = 0;
+  s.mode = Mode::Doomsday;
+  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(240, 160)), s);
+  if (!built) {
+    std::printf("scripted doomsday refused: %s\n", built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  const u16 realms = static_cast<u16>(m.players.size() - 1);
+  for (u16 r = 1; r <= realms; ++r) {
+    for (TechId t : {TechId::Thermonuclear, TechId::Satellites, TechId::LaserSatellite, TechId::Propaganda,
+                     TechId::AntiSatellite}) {
+      m.realm_rules[r].research |= 1u << static_cast<u32>(t);
+    }
+  }
+  for (const Unit& u : std::vector<Unit>(m.units)) {
+    if (u.kind == UnitKind::MissileSilo) m.ready_rounds[u.tile] = 3;
+  }
+  // Realms 1 and 2 get a launch pad on a free tile of their land.
+  for (u16 r : {u16{1}, u16{2}}) {
+    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+      if (m.tile_owner[t] != r || m.tile_unit[t] != 0) continue;
+      create_unit(m, UnitKind::LaunchPad, r, t, UnitData::Structure{});
+      break;
+    }
+  }
+  // Realms 1 and 2 are at war from the start.
+  m.blocked_pairs[{1, 2}] = 100'000;
+  m.blocked_pairs[{2, 1}] = 100'000;
+  Digest d;
+  u32 launched = 0, exploded = 0, intercepted = 0, swept = 0, beamed = 0, refused = 0;
+  for (u32 step = 0; step < 1500; ++step) {
+    const u32 next = m.tick + 1;
+    std::vector<Intent> orders;
+    for (u16 r = 1; r <= realms; ++r) {
+      const u16 foe = static_cast<u16>(r % realms + 1);
+      if (!m.players[r].alive || !m.players[foe].start) continue;
+      if (next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
+      const u32 bomb = u32{r} * 30;
+      if (next >= 800 && next % 211 == bomb % 211) {
+        orders.push_back({r, Action::Nuke{.kind = NukeKind::Atom, .tile = *m.players[foe].start}});
+      }
+      if (next == 1100 + bomb) orders.push_back({r, Action::Nuke{.kind = NukeKind::Hydrogen, .tile = *m.players[foe].start}});
+    }
+    if (next == 2) orders.push_back({1, Action::Launch{.kind = SatKind::Laser}});
+    if (next == 3) orders.push_back({2, Action::Launch{.kind = SatKind::Beam}});
+    if (next == 320 && m.players[2].start) orders.push_back({1, Action::AimLaser{.tile = *m.players[2].start}});
+    if (next == 330) {
+      for (const Unit& u : m.units) {
+        if (u.alive && u.kind == UnitKind::Satellite && u.owner == 2) {
+          orders.push_back({2, Action::UnitOrder{.unit = u.index, .order = SatOrder::Realm{1}}});
+        }
+      }
+    }
+    for (const Event& e : step_match(m, orders)) {
+      launched += e.is<events::NukeLaunched>() ? 1 : 0;
+      exploded += e.is<events::NukeExploded>() ? 1 : 0;
+      intercepted += e.is<events::NukeIntercepted>() ? 1 : 0;
+      swept += e.is<events::OrbitalStrike>() ? 1 : 0;
+      beamed += e.is<events::Beamed>() ? 1 : 0;
+      refused += e.is<events::Refused>() ? 1 : 0;
+    }
+    add_word(d, match_state_hash(m));
+  }
+  std::printf("scripted doomsday %016llx tick %u launched %u exploded %u intercepted %u swept %u beamed %u refused %u\n",
+              static_cast<unsigned long long>(d.h), m.tick, launched, exploded, intercepted, swept, beamed, refused);
+  for (const Realm& r : m.players) {
+    if (r.id == 0) continue;
+    std::printf("  realm %u tiles %u troops %s gold %s\n", r.id, r.tiles, wq::fmt_debug(r.troops).c_str(),
+                wq::fmt_debug(r.gold).c_str());
+  }
+}
+
 // A match built from a scenario, read from its JSON as a replay header carries
 // it: a human with a start area and buildings, a nation asleep until its region
 // is half lost, a tribe that enters at tick 200, a wild circle, three bot tribes
@@ -622,6 +710,7 @@ int main(int argc, char** argv) {
   economy_hash_sequence();
   bot_match_hash_sequence();
   scripted_war();
+  scripted_doomsday();
   scenario_match();
 #endif
   return 0;

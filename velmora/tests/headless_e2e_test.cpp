@@ -127,6 +127,25 @@ TEST(VelmoraHeadless, AMatchClockEndsTheRunAtTheBellWithItsWinner) {
                                    "[0-9]+\\.[0-9]% of the land\nhash [0-9a-f]{16}\n$"));
 }
 
+TEST(VelmoraHeadless, ADoomsdayMatchEndsAtItsBellOrAtTheClockGiven) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const std::vector<std::string> base{"--headless", "--mode", "doomsday", "--map", "britannia", "--advised-human",
+                                      "--ticks", "8000"};
+  Outcome r = velmora(base, env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 12:00\n"));
+  EXPECT_THAT(r.out, HasSubstr("\n7200 ticks in "));
+  EXPECT_THAT(r.out, ContainsRegex("\nwinner: [A-Za-z0-9 ]+ \\(at the bell\\) at tick 7200 \\(12:00\\)"));
+
+  std::vector<std::string> one_minute = base;
+  one_minute.insert(one_minute.end(), {"--match-minutes", "1"});
+  r = velmora(one_minute, env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 1:00\n"));
+  EXPECT_THAT(r.out, ContainsRegex("\nwinner: [A-Za-z0-9 ]+ \\(at the bell\\) at tick 600 \\(01:00\\)"));
+}
+
 TEST(VelmoraHeadless, PerfReportOnTheRealProcess) {
   Folder dir;
   Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "5", "--ticks", "20", "--perf-every", "10"},

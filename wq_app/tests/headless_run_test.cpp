@@ -115,7 +115,6 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
       {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
-      {{"--mode", "doomsday"}, "the Doomsday mode is not available yet", map_line, 0},
       {{"--mode", "whiteout"}, "the Whiteout mode is not available yet", map_line, 0},
       {{"--mode", "flag"}, "the Capture the flag mode is not available yet", map_line, 0},
       {{"--mode", "tour"}, "the Tour de Suisse mode is not available yet", map_line, 0},

@@ -38,7 +38,7 @@ Result<T> with_reading_context(Result<T> r, std::string_view what) {
 }
 
 // The settings brought in line with the rules of their mode on the named map:
-// the mode's clock, hegemony and win share; the versus-AI sides; the start phase
+// the mode's clock (unless the settings carry one), hegemony and win share; the versus-AI sides; the start phase
 // of dealt starts; the tour's forbidden circles; outsiders only in Neighbours,
 // and the clock that their arrivals set.
 Settings settings_for_mode(Settings s, std::string_view map_name);

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "wq_base/panic.h"
+#include "wq_sim/game/checks.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
@@ -559,6 +560,34 @@ void scenario_seat_equipment(Match& match) {
   }
 }
 
+// The Doomsday mode arms every realm that is not a tribe at once: 20 million in
+// gold, a Missile Silo and a SAM Launcher on the free own tiles nearest its start.
+void doomsday_opener(Match& match) {
+  const TileMap& map = *match.map;
+  const u16 count = static_cast<u16>(match.players.size());
+  for (u16 id = 1; id < count; ++id) {
+    Realm& r = match.players[id];
+    if (r.kind == RealmKind::Tribe || !r.seated || !r.alive || r.tiles == 0 || !r.start) continue;
+    r.gold = 20'000'000.0;
+    const i64 sx = map.x_of(*r.start), sy = map.y_of(*r.start);
+    std::vector<std::pair<i64, u32>> spots;  // (squared offset, tile)
+    for (i64 y = std::max<i64>(sy - 12, 0); y <= std::min<i64>(sy + 12, i64{map.height} - 1); ++y) {
+      for (i64 x = std::max<i64>(sx - 12, 0); x <= std::min<i64>(sx + 12, i64{map.width} - 1); ++x) {
+        const u32 t = static_cast<u32>(y * map.width + x);
+        if (match.tile_owner[t] == id) spots.emplace_back((x - sx) * (x - sx) + (y - sy) * (y - sy), t);
+      }
+    }
+    std::sort(spots.begin(), spots.end());
+    for (UnitKind kind : {UnitKind::MissileSilo, UnitKind::SamLauncher}) {
+      for (const auto& [offset, t] : spots) {
+        if (build_refusal(match, id, kind, t)) continue;
+        scenario_place_structure(match, id, kind, t, 1);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void place_starts(Match& match) {
@@ -587,15 +616,14 @@ void open_match(Match& match, std::span<const u8> opened) {
     }
   }
   scenario_seat_equipment(match);
-  // The culture openers, the Doomsday opener and the nations' automatic picks
-  // come with their own rules; the constructor refuses the settings that would
-  // need them, so none of them has anything to do here.
-  WQ_ASSERT(match.settings.mode != Mode::Doomsday, "the Doomsday mode is not available yet");
+  // The culture openers and the nations' automatic picks come with their own
+  // rules; the constructor refuses the settings that would need them.
   if (match.settings.cultures) {
     for (u16 id = 1; id < count; ++id) {
       WQ_ASSERT(match.players[id].culture == Culture::None, "the culture openers are not available yet");
     }
   }
+  if (match.settings.mode == Mode::Doomsday) doomsday_opener(match);
   if (match.settings.vs_ai) {
     match.vs_ai_state.pending.reset();
     match.vs_ai_state.counter = 0;

@@ -203,7 +203,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     void (*change)(Settings&);
     std::string_view sentence;
   } cases[] = {
-      {"doomsday", [](Settings& s) { s.mode = Mode::Doomsday; }, "the Doomsday mode is not available yet"},
       {"whiteout", [](Settings& s) { s.mode = Mode::Whiteout; }, "the Whiteout mode is not available yet"},
       {"flag", [](Settings& s) { s.mode = Mode::CaptureTheFlag; }, "the Capture the flag mode is not available yet"},
       {"tour", [](Settings& s) { s.mode = Mode::TourDeSuisse; }, "the Tour de Suisse mode is not available yet"},

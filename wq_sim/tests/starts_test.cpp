@@ -286,5 +286,33 @@ TEST(OpenMatch, VersusAiClockAndNationTroops) {
   EXPECT_TRUE(m.events.back().is<events::SpawnPhaseEnded>());
 }
 
+TEST(OpenMatch, DoomsdayArmsEveryRealmButTheTribes) {
+  Match m = start_phase_match(100, 100, 1, 1, 1);
+  m.settings.mode = Mode::Doomsday;
+  // Realms: 1 a player, 2 the nation, 3 a tribe; each claims land at its start.
+  m.players[1].start = tile_at(m, 20, 20);
+  m.players[2].start = tile_at(m, 70, 70);
+  m.players[3].start = tile_at(m, 20, 70);
+  open_match(m, {});
+  for (u16 r : {1, 2}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(m.players[r].gold, 20'000'000.0);
+    std::vector<UnitKind> kinds;
+    for (const Unit& u : m.units) {
+      if (u.owner != r) continue;
+      kinds.push_back(u.kind);
+      EXPECT_EQ(m.tile_owner[u.tile], r);
+      EXPECT_EQ(u.data.get_if<UnitData::Structure>()->level, 1u);
+      EXPECT_EQ(u.data.get_if<UnitData::Structure>()->pending, 0u);
+    }
+    EXPECT_EQ(kinds, (std::vector<UnitKind>{UnitKind::MissileSilo, UnitKind::SamLauncher}));
+  }
+  // The silo on the start tile itself, the SAM Launcher on the nearest tile far
+  // enough from it.
+  EXPECT_EQ(m.units[0].tile, tile_at(m, 20, 20));
+  EXPECT_EQ(m.players[3].gold, 0.0);
+  for (const Unit& u : m.units) EXPECT_NE(u.owner, 3);
+}
+
 }  // namespace
 }  // namespace wq::sim

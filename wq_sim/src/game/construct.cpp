@@ -32,9 +32,8 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 std::optional<std::string_view> unsupported_settings(const Settings& s) {
   switch (s.mode) {
     case Mode::Classic:
-      break;
     case Mode::Doomsday:
-      return "the Doomsday mode is not available yet";
+      break;
     case Mode::Whiteout:
       return "the Whiteout mode is not available yet";
     case Mode::CaptureTheFlag:

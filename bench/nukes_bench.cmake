@@ -1,0 +1,1 @@
+wq_bench(nukes_bench wq_sim)
