@@ -22,6 +22,22 @@ bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
   return x.first < y.first || (x.first == y.first && x.second < y.second);
 }
 
+// Puts the item into the hole at `at` and lets it sink below every child that
+// goes before it (the children it passes move up into the hole).
+void sift_down(std::vector<std::pair<i64, u32>>& heap, usize at, const std::pair<i64, u32> item) {
+  const usize n = heap.size();
+  while (true) {
+    const usize left = 2 * at + 1;
+    if (left >= n) break;
+    usize child = left;
+    if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
+    if (!before(heap[child], item)) break;
+    heap[at] = heap[child];
+    at = child;
+  }
+  heap[at] = item;
+}
+
 // The land height's share of a tile's key: 0 for water, 0.5, 0.75 or 1 by height.
 f64 height_term(u8 terrain) {
   if ((terrain & LAND_BIT) == 0) return 0.0;
@@ -160,23 +176,10 @@ std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
   std::vector<std::pair<i64, u32>>& heap = attack.queue;
   if (heap.empty()) return std::nullopt;
   const std::pair<i64, u32> top = heap.front();
-  // The last item goes to the root and sinks below every child that goes
-  // before it (the children it passes move up into the hole).
+  // The last item goes to the root and sinks.
   const std::pair<i64, u32> item = heap.back();
   heap.pop_back();
-  const usize n = heap.size();
-  if (n == 0) return top;
-  usize at = 0;
-  while (true) {
-    const usize left = 2 * at + 1;
-    if (left >= n) break;
-    usize child = left;
-    if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
-    if (!before(heap[child], item)) break;
-    heap[at] = heap[child];
-    at = child;
-  }
-  heap[at] = item;
+  if (!heap.empty()) sift_down(heap, 0, item);
   return top;
 }
 
@@ -188,21 +191,7 @@ void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles) {
   const usize before_size = heap.size();
   std::erase_if(heap, [&](const std::pair<i64, u32>& item) { return listed(item.second); });
   if (!dropped && heap.size() == before_size) return;
-  const usize n = heap.size();
-  for (usize parent = n / 2; parent-- > 0;) {
-    const std::pair<i64, u32> item = heap[parent];
-    usize at = parent;
-    while (true) {
-      const usize left = 2 * at + 1;
-      if (left >= n) break;
-      usize child = left;
-      if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
-      if (!before(heap[child], item)) break;
-      heap[at] = heap[child];
-      at = child;
-    }
-    heap[at] = item;
-  }
+  for (usize parent = heap.size() / 2; parent-- > 0;) sift_down(heap, parent, heap[parent]);
 }
 
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
