@@ -250,19 +250,6 @@ TEST(PickOrders, RefusalTable) {
   }
 }
 
-TEST(PickOrders, ScorchedEarthIsRefusedUntilItsChargeCanBlow) {
-  Match m = halves();
-  m.realm_rules[1].research = ENGINEERING;
-  const u32 post = at(m, 10, 10);
-  put_building(m, 1, UnitKind::DefensePost, post);
-  order(m, 1, Action::PickUpgrade{post, PickKind::Scorched});
-  order(m, 1, Action::ChooseUpgrade{PickKind::Scorched});
-  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"Scorched Earth charges are not available yet",
-                                                        "Scorched Earth charges are not available yet"}));
-  EXPECT_TRUE(m.picks.empty());
-  EXPECT_EQ(m.players[1].gold, 1'000'000.0);
-}
-
 TEST(PickOrders, ASamStillGoingUpGetsItsPathAfterItIsReady) {
   Match m = halves();
   m.realm_rules[1].research = ROCKETRY;
@@ -394,6 +381,7 @@ TEST(PickCharges, ACapturedScorchedPostBlowsAfterItsFuse) {
               "its charge is lit");
     f.run_to(blows - 1);
     EXPECT_TRUE(collect<events::ChargeBlown>(f.m).empty());
+    const u32 tiles_before = f.m.players[2].tiles;
     f.run_to(blows);
     const auto blown = collect<events::ChargeBlown>(f.m);
     ASSERT_EQ(blown.size(), 1u);
@@ -401,6 +389,14 @@ TEST(PickCharges, ACapturedScorchedPostBlowsAfterItsFuse) {
     EXPECT_EQ(blown[0].captor, 2);
     EXPECT_FALSE(f.m.picks.contains(f.post));
     EXPECT_TRUE(f.m.lit_charges.empty());
+    // A small warhead's blast in the old owner's name: the post and the land
+    // around it are gone, the captor's share of it counted, a crater left.
+    EXPECT_GT(blown[0].cleared, 0u);
+    EXPECT_EQ(f.m.players[2].tiles + blown[0].cleared, tiles_before);
+    EXPECT_EQ(f.m.tile_owner[f.post], 0);
+    EXPECT_FALSE(f.m.units[0].alive);
+    EXPECT_NE(f.m.scorched[f.post], 0);
+    EXPECT_EQ(f.m.tile_owner[at(f.m, 29 - 21, 10)], 1);  // beyond the outer radius
   }
 }
 

@@ -147,9 +147,6 @@ u8 realm_choice_waiting(const Match& match, u16 realm, UnitKind kind) {
   return second_research_missing(match, realm, static_cast<PickKind>(choice)) ? choice : NO_BYTE;
 }
 
-// A charge blows as a small warhead blast, which the warheads bring.
-constexpr std::string_view SCORCHED_MISSING = "Scorched Earth charges are not available yet";
-
 Refusal check_pick(const Match& match, u16 realm, u32 tile, PickKind pick, const PickDef& def, bool with_price) {
   if (def.research == NOT_IN_VERSION) return "not in this version";
   if (def.culture == ANY_CULTURE && choice_for(match, realm, def.building) != NO_BYTE) {
@@ -182,7 +179,6 @@ Refusal check_pick(const Match& match, u16 realm, u32 tile, PickKind pick, const
 Refusal apply_pick_upgrade(Match& match, u16 realm, u32 tile, PickKind pick) {
   const PickDef def = pick_def_in_match(match, pick);
   if (const Refusal no = check_pick(match, realm, tile, pick, def, true)) return no;
-  if (pick == PickKind::Scorched) return SCORCHED_MISSING;
   const f64 price = pick_price(match, realm, pick);
   match.players[realm].gold -= price;
   const Unit& building = *unit_on_tile(match, tile);
@@ -221,7 +217,6 @@ Refusal pick_open_for(const Match& match, u16 realm, PickKind pick) {
 
 Refusal apply_choose_upgrade(Match& match, u16 realm, PickKind pick) {
   if (const Refusal no = pick_open_for(match, realm, pick)) return no;
-  if (pick == PickKind::Scorched) return SCORCHED_MISSING;
   match.realm_rules[realm].picks[*building_slot(pick_building(pick))] = static_cast<u8>(pick);
   refit_realm(match, realm, pick);
   return std::nullopt;

@@ -5,6 +5,7 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 
 namespace wq::sim {
@@ -96,9 +97,13 @@ void drop_unbound_cables(Match& m) {
   });
 }
 
-// The blast of a charge in the old owner's name, on the post's tile.
-// CHARGE_BLAST_PENDING: the warheads' blast is called here once it lands.
-void charge_blast(Match&, u16, u32) {}
+// The blast of a charge in the old owner's name, on the post's tile: a small
+// warhead's.
+void charge_blast(Match& m, u16 old, u32 tile) {
+  const BlastFigures charge{
+      .inner = CHARGE_INNER, .outer = CHARGE_OUTER, .fallout_ticks = CHARGE_FALLOUT_TICKS, .crater = CHARGE_CRATER};
+  nuke_blast(m, old, NukeKind::Atom, tile, charge);
+}
 
 // Every charge whose time has come blows, or goes out when its post is no
 // longer the captor's or the two became friends. True when one blew.
