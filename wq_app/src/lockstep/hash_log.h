@@ -1,0 +1,64 @@
+#pragma once
+// The two records an online match leaves for later comparison: the online
+// replay (the common replay format, holding the intents as the applier applied
+// them, keyed by step count) and the hash log (one line per applied normal turn:
+// the step count after it and the match state hash, "120 00000000000000ff"),
+// the same lines as the headless run's hash log, so online and offline logs
+// compare line for line.
+//
+// The applier feeds both (applier.h). The online replay gets an end line when the
+// match is won, at every suspend (`flush_online_replay`) and when the `Lockstep`
+// goes (`finish_online_replay`); its first failed write closes it for the rest
+// of the match, with a warning. The hash log's pairs wait in the `Lockstep` and
+// reach the file through `append_hash_log`, once per frame, each pair once.
+
+#include <cstdio>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+
+namespace wq::app {
+
+struct Lockstep;
+
+// One hash log line, with its line feed.
+std::string hash_log_line(u32 step, u64 hash);
+// Appends one line per pair to `out`.
+void hash_log_items(std::span<const std::pair<u32, u64>> pairs, std::string& out);
+
+// The caller's open hash log file and how many pairs of the `Lockstep` it holds.
+class HashLogWriter {
+ public:
+  HashLogWriter(HashLogWriter&& other) noexcept;
+  HashLogWriter& operator=(HashLogWriter&& other) noexcept;
+  HashLogWriter(const HashLogWriter&) = delete;
+  HashLogWriter& operator=(const HashLogWriter&) = delete;
+  ~HashLogWriter();
+
+  u64 written() const { return written_; }
+
+ private:
+  friend Result<HashLogWriter> create_hash_log(const std::filesystem::path& path);
+  friend Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls);
+  explicit HashLogWriter(std::FILE* file) : file_(file) {}
+
+  std::FILE* file_ = nullptr;
+  u64 written_ = 0;
+};
+
+// Creates (or empties) the file; "creating the hash log PATH" on failure.
+Result<HashLogWriter> create_hash_log(const std::filesystem::path& path);
+// Writes the pairs not written yet and flushes; an I/O error leaves the count
+// where it was.
+Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls);
+
+// An end line at the current step count, the replay staying open (a suspend).
+void flush_online_replay(Lockstep& ls);
+// An end line, then the replay is closed (the `Lockstep` goes).
+void finish_online_replay(Lockstep& ls);
+
+}  // namespace wq::app
