@@ -1,7 +1,11 @@
 // Fuzz target: the server-message reader on every frame, with a turn cursor not
 // started, started, and about to wrap. Whatever the frame, the reader gives a
 // message or an error, never a crash; a refused frame leaves the cursor as it
-// was; a message prints its debug form; a turn range is walked.
+// was; a message prints its debug form; a turn range is walked. Every message
+// then goes to a lockstep client of a small two-player match, and its turns (a
+// turn's orders are stored as turn 0 as well) are applied: any order is dropped
+// and counted or applied, the match steps once per normal turn, and nothing
+// else changes.
 //
 //   build/fuzz/tools/fuzz/server_msg_fuzz -max_total_time=600 -dict=tools/fuzz/server_msg.dict \
 //     tools/fuzz/corpus/server_msg
@@ -9,15 +13,66 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "wq_app/lockstep/applier.h"
 #include "wq_app/net/server_msg.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/map.h"
 
+using namespace wq;
+using namespace wq::app;
 using namespace wq::app::net;
 
 namespace {
 
-void decode_with(TurnCursor cursor, std::string_view text) {
+const sim::Match& fixture() {
+  static const sim::Match match = [] {
+    sim::Settings s = sim::default_settings();
+    s.seed = 3;
+    s.bots = 1;
+    s.nations = 0;
+    s.humans = {"A", "B"};
+    s.spawn_phase_ticks = 2;
+    auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(24, 16)), s);
+    if (!built) std::abort();
+    return std::move(*built);
+  }();
+  return match;
+}
+
+u64 dropped(const Lockstep& ls) {
+  return ls.stranger_orders + ls.refused_orders + ls.game_only_orders + ls.missing_unit_orders + ls.paused_drops +
+         ls.pause_orders;
+}
+
+u64 applied(const Lockstep& ls) {
+  u64 n = 0;
+  for (const auto& [realm, count] : ls.realm_order_counts) n += count;
+  return n;
+}
+
+void apply_turns(const ServerMsg& msg) {
+  sim::Match m = fixture();
+  Lockstep ls = new_lockstep(SeatList{{1, 2}, {"A", "B"}}, u16{1}, 100);
+  lockstep_on_server_message(ls, msg, 0.0);
+  if (const auto* turn = std::get_if<Turn>(&msg)) store_turn(ls, 0, turn->actions);
+  for (int i = 0; i < 4; ++i) {
+    const auto it = ls.turn_store.find(ls.next_turn);
+    if (it == ls.turn_store.end()) break;
+    const u64 orders = it->second.size();
+    const u64 before = dropped(ls) + applied(ls);
+    const u32 steps = match_step_count(m);
+    const TurnApplied r = apply_online_turn(ls, m);
+    if (!std::holds_alternative<u32>(r)) std::abort();
+    if (dropped(ls) + applied(ls) - before != orders) std::abort();
+    if (match_step_count(m) != steps + (ls.last_turn_paused ? 0 : 1)) std::abort();
+    if (ls.next_turn - ls.paused_turns != match_step_count(m)) std::abort();
+  }
+}
+
+void decode_with(TurnCursor cursor, std::string_view text, bool apply) {
   const TurnCursor before = cursor;
   auto msg = decode_server_text(cursor, text);
   if (!msg) {
@@ -33,14 +88,15 @@ void decode_with(TurnCursor cursor, std::string_view text) {
     while (walk.next()) {
     }
   }
+  if (apply) apply_turns(*msg);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  decode_with(TurnCursor{}, text);
-  decode_with(TurnCursor{true, 64}, text);
-  decode_with(TurnCursor{true, 4294967295u}, text);
+  decode_with(TurnCursor{}, text, true);
+  decode_with(TurnCursor{true, 64}, text, false);
+  decode_with(TurnCursor{true, 4294967295u}, text, false);
   return 0;
 }

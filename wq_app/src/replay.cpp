@@ -237,22 +237,6 @@ bool one_folder_name(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-// The time stamp of a recording's file name: the decimal number between the last
-// hyphen (or the start) and ".replay".
-std::optional<u64> replay_stamp(std::string_view name) {
-  constexpr std::string_view SUFFIX = ".replay";
-  if (!name.ends_with(SUFFIX) || !cli::is_utf8(name)) return std::nullopt;
-  std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
-  if (const usize hyphen = stem.rfind('-'); hyphen != std::string_view::npos) stem = stem.substr(hyphen + 1);
-  if (stem.starts_with('+')) stem.remove_prefix(1);
-  if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  u64 value = 0;
-  const auto [end, ec] = std::from_chars(stem.data(), stem.data() + stem.size(), value);
-  if (ec != std::errc() || end != stem.data() + stem.size()) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the writer
@@ -396,6 +380,20 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 }
 
 // ---------------------------------------------------------------- the replay folder
+
+std::optional<u64> replay_stamp(std::string_view name) {
+  constexpr std::string_view SUFFIX = ".replay";
+  if (!name.ends_with(SUFFIX) || !cli::is_utf8(name)) return std::nullopt;
+  std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
+  if (const usize hyphen = stem.rfind('-'); hyphen != std::string_view::npos) stem = stem.substr(hyphen + 1);
+  if (stem.starts_with('+')) stem.remove_prefix(1);
+  if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  u64 value = 0;
+  const auto [end, ec] = std::from_chars(stem.data(), stem.data() + stem.size(), value);
+  if (ec != std::errc() || end != stem.data() + stem.size()) return std::nullopt;
+  return value;
+}
 
 void prune_replays(const fs::path& folder) {
   std::error_code ec;

@@ -129,6 +129,10 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 std::optional<fs::path> replay_path(std::string_view name);
 // `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
+// The stamp of a recording's file name: the unsigned decimal (an optional "+",
+// at most 2^64 − 1) between the last hyphen, or the start, and ".replay"; none
+// for a name that is not a recording's or not UTF-8.
+std::optional<u64> replay_stamp(std::string_view name);
 // Deletes the oldest recordings of the folder (by the number after the last
 // hyphen of "….replay" names) until fewer than REPLAYS_KEPT remain. A folder
 // that cannot be listed is left alone; a deletion that fails is logged.

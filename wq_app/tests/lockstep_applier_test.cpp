@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include "log_capture.h"
-#include "wq_app/headless/run.h"
 #include "wq_app/lockstep/applier.h"
 #include "wq_app/lockstep/hash_log.h"
 #include "wq_app/net/game_over.h"
@@ -127,7 +126,7 @@ TEST(TurnApplier, BadOrdersAreDroppedAndCountedAndTheTurnStillSteps) {
   EXPECT_EQ(ls.missing_unit_orders, 1u);
   EXPECT_EQ(ls.game_only_orders, 1u);
   EXPECT_EQ(ls.realm_order_counts, (std::map<u16, u64>{{1, 1}, {2, 1}}));
-  EXPECT_EQ(step_number(m), 1u);
+  EXPECT_EQ(match_step_count(m), 1u);
   EXPECT_EQ(m.players[2].troop_ratio, 0.5);
 }
 
@@ -138,11 +137,11 @@ TEST(TurnApplier, AHeldTurnLeavesTheMatchAlone) {
   for (u32 n = 0; n < 8; ++n) play(ls, m, {order(P1, Action::Emote{"hi"})});  // both heard
   play(ls, m, {order(P1, Action::AskPause{{}})});
   play(ls, m, {order(P2, Action::VotePause{true})});  // turn 9: passed, held from 10
-  ASSERT_EQ(step_number(m), 10u);
+  ASSERT_EQ(match_step_count(m), 10u);
   const u64 before = sim::match_state_hash(m);
   ASSERT_EQ(play(ls, m, {order(P2, Action::Emote{"held"}), order(P1, Action::Emote{"mine"}), order(42, Action::Emote{"?"})}),
             TurnApplied(10u));
-  EXPECT_EQ(step_number(m), 10u);
+  EXPECT_EQ(match_step_count(m), 10u);
   EXPECT_EQ(sim::match_state_hash(m), before);
   EXPECT_EQ(ls.paused_turns, 1u);
   EXPECT_TRUE(ls.last_turn_paused);
@@ -158,7 +157,7 @@ TEST(TurnApplier, AHeldTurnLeavesTheMatchAlone) {
   EXPECT_EQ(ls.paused_turns, 31u);
   ASSERT_EQ(play(ls, m), TurnApplied(41u));
   EXPECT_FALSE(ls.last_turn_paused);
-  EXPECT_EQ(step_number(m), 11u);
+  EXPECT_EQ(match_step_count(m), 11u);
   EXPECT_EQ(ls.hash_log->back().first, 11u);
   EXPECT_EQ(ls.pause_orders, 3u);
 }

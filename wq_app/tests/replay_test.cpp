@@ -283,6 +283,42 @@ TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
   for (const char* gone : {"3-+5.replay", "99.replay", "1000-100.replay", "995-105.replay"}) EXPECT_FALSE(left.contains(gone)) << gone;
   for (const char* kept : {"994-106.replay", "notes.txt", "7-x.replay", "old.replay.bak"}) EXPECT_TRUE(left.contains(kept)) << kept;
   prune_replays(root() / "no such folder");  // nothing to list, nothing to do
+  // 50 recordings: the oldest goes; 53: the four oldest.
+  for (const u32 count : {50u, 53u}) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (u32 i = 0; i < count; ++i) std::ofstream(folder / fmt::format("7-{}.replay", 500 + i)) << "x";
+    prune_replays(folder);
+    const std::set<std::string> kept = remaining();
+    EXPECT_EQ(kept.size(), 49u);
+    EXPECT_EQ(*kept.begin(), fmt::format("7-{}.replay", 500 + count - 49));
+  }
+}
+
+TEST(ReplayStamp, WhichNamesAreRecordings) {
+  struct Case {
+    std::string name;
+    std::optional<u64> stamp;
+  };
+  const Case cases[] = {
+      {"7-1700000000.replay", 1700000000u},
+      {"1700000000.replay", 1700000000u},
+      {"a-b-42.replay", 42u},
+      {"a-+42.replay", 42u},
+      {"x-18446744073709551615.replay", 18446744073709551615u},
+      {"x-18446744073709551616.replay", std::nullopt},
+      {"x-.replay", std::nullopt},
+      {".replay", std::nullopt},
+      {"x-+.replay", std::nullopt},
+      {"x-++4.replay", std::nullopt},
+      {"x-4a.replay", std::nullopt},
+      {"x- 4.replay", std::nullopt},
+      {"x-42.Replay", std::nullopt},
+      {"x-42.replay.tmp", std::nullopt},
+      {"x-42.replay\xff", std::nullopt},
+      {"\xff-42.replay", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(replay_stamp(c.name), c.stamp) << c.name;
 }
 
 }  // namespace

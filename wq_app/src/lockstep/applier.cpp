@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/headless/run.h"
 #include "wq_app/net/game_over.h"
 #include "wq_base/log.h"
 #include "wq_sim/game/hash.h"
@@ -25,9 +24,8 @@ bool is_pause_order(const Action& a) {
   return a.is<Action::AskPause>() || a.is<Action::VotePause>() || a.is<Action::ResumePlay>();
 }
 
-std::optional<Action> decode(const net::StampedAction& stamped) {
-  json::Value copy = stamped.action;
-  auto action = sim::read_action_value(std::move(copy));
+std::optional<Action> decode(net::StampedAction& stamped) {
+  auto action = sim::read_action_value(std::move(stamped.action));
   if (!action) return std::nullopt;
   return std::move(*action);
 }
@@ -158,7 +156,7 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
   const u32 n = ls.next_turn;
   const auto entry = ls.turn_store.find(n);
   if (entry == ls.turn_store.end()) return NoTurnReady{};
-  const u32 s = step_number(match);
+  const u32 s = match_step_count(match);
   if (u64{s} + ls.paused_turns != n)
     return fmt::format("the game has run {} turns and held {} but the next turn is {}: something else ticked it", s,
                        ls.paused_turns, n);
@@ -169,11 +167,11 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
 
   // First pass: the pause orders leave the turn.
   std::vector<PauseOrder> pause_orders;
-  std::vector<std::pair<const net::StampedAction*, std::optional<Action>>> rest;
-  for (const net::StampedAction& a : actions) {
+  std::vector<std::pair<u16, std::optional<Action>>> rest;  // (player, the order when it decoded)
+  for (net::StampedAction& a : actions) {
     std::optional<Action> decoded = decode(a);
     if (!decoded || !is_pause_order(*decoded)) {
-      rest.emplace_back(&a, std::move(decoded));
+      rest.emplace_back(a.player, std::move(decoded));
       continue;
     }
     const std::optional<u16> realm = seat_realm(ls.seats, a.player);
@@ -193,13 +191,13 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
     log::info("wq_app::lockstep", "pause: {} at turn {}", pause_event_text(ls.pause.events[i].kind), n);
 
   if (pause_turn) {
-    for (const auto& [stamped, decoded] : rest) {
-      if (!seat_realm(ls.seats, stamped->player)) {
+    for (const auto& [player, decoded] : rest) {
+      if (!seat_realm(ls.seats, player)) {
         ++ls.stranger_orders;
         continue;
       }
       ++ls.paused_drops;
-      if (ls.own_player && stamped->player == *ls.own_player) ++ls.own_paused_drops;
+      if (ls.own_player && player == *ls.own_player) ++ls.own_paused_drops;
     }
     ++ls.paused_turns;
     ++ls.next_turn;
@@ -213,8 +211,9 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
 
   ls.last_turn_paused = false;
   std::vector<sim::Intent> intents;
-  for (auto& [stamped, decoded] : rest) {
-    const std::optional<u16> realm = seat_realm(ls.seats, stamped->player);
+  intents.reserve(rest.size());
+  for (auto& [player, decoded] : rest) {
+    const std::optional<u16> realm = seat_realm(ls.seats, player);
     if (!realm) {
       ++ls.stranger_orders;
       continue;
@@ -256,7 +255,7 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
   const bool send = reports_hash(ls, n);
   if (send || ls.hash_log) {
     const u64 h = sim::match_state_hash(match);
-    if (ls.hash_log) ls.hash_log->emplace_back(step_number(match), h);
+    if (ls.hash_log) ls.hash_log->emplace_back(match_step_count(match), h);
     if (send) ls.outbox.push_back(net::client::Hash{n, h});
   }
 
@@ -269,7 +268,7 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
       }
     }
     ls.outbox.push_back(net::client::GameOver{n});
-    if (ls.online_replay) close_replay_after(ls, write_replay_end(*ls.online_replay, step_number(match)));
+    if (ls.online_replay) close_replay_after(ls, write_replay_end(*ls.online_replay, match_step_count(match)));
   }
   return n;
 }

@@ -20,6 +20,10 @@
 
 namespace wq::app {
 
+// The step count of a match: its tick plus the steps it held behind its start
+// gate (the step number of replays and hash logs).
+inline u32 match_step_count(const sim::Match& match) { return match.tick + match.gate_turns; }
+
 // Nothing (no turn stored for `next_turn`), the applied turn's number, or the
 // error text when the match is not where the turn expects it.
 struct NoTurnReady {

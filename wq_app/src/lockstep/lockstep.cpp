@@ -79,7 +79,8 @@ void lockstep_on_server_message(Lockstep& ls, const net::ServerMsg& msg, f64 age
       break;
     case ServerKind::Turn: {
       const net::Turn& turn = std::get<net::Turn>(msg);
-      if (store_turn(ls, turn.number, turn.actions)) ls.pending_arrivals.emplace_back(turn.number, std::max(age, 0.0));
+      // An age that is not a number counts as none.
+      if (store_turn(ls, turn.number, turn.actions)) ls.pending_arrivals.emplace_back(turn.number, age > 0.0 ? age : 0.0);
       break;
     }
     case ServerKind::TurnRange: {

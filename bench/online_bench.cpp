@@ -1,0 +1,168 @@
+// What online play costs beside the simulation.
+//
+// The send path: one order through `queue_order` and `flush_uplink` (an attack,
+// a build, a slider drag, a 20-ship fleet), against one write of the same order
+// to its tree, read back and compared (the check that the send path makes
+// anyway); with 0 or 14 batches already waiting, and with the tile numbers of a
+// small and of the largest map.
+//
+// The turn applier: a turn of four orders on Switzerland at 16x with 20 tribes,
+// through `apply_online_turn` against `step_match` alone with the same orders;
+// the applier's own cost is the difference without hashing. The state hash of
+// the tenth turns and of a hash log is the simulation's, measured apart.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_app/latency/uplink.h"
+#include "wq_app/lockstep/applier.h"
+#include "wq_app/lockstep/send.h"
+#include "wq_base/panic.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/map.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::app;
+using sim::Action;
+
+// The largest tile number of a small map and of the world map at full detail.
+constexpr u32 SMALL_MAP_TILE = 60 * 40 - 1;
+constexpr u32 WORLD_MAP_TILE = 4800 * 2400 - 1;
+
+Action order_of(i64 kind, u32 tile) {
+  switch (kind) {
+    case 0: return Action::Attack{tile};
+    case 1: return Action::Build{sim::UnitKind::City, tile};
+    case 2: return Action::SetTroopRatio{0.35};
+    default: {
+      std::vector<u32> ships(20);
+      for (u32 i = 0; i < 20; ++i) ships[i] = tile - 100 * i;
+      return Action::SendFleet{ships, tile};
+    }
+  }
+}
+
+const char* kind_name(i64 kind) {
+  static const char* names[] = {"attack", "build", "slider", "fleet20"};
+  return names[kind];
+}
+
+// Args: order kind, batches already waiting, 1 for the world map's tile numbers.
+// With batches waiting (single ship orders of other ships, which a ship order's
+// search walks), the window is closed: the new batch is queued, the flush sends
+// nothing, and the batch is taken out again so the queue keeps its length.
+void BM_QueueAndFlush(benchmark::State& state) {
+  const u32 tile = state.range(2) != 0 ? WORLD_MAP_TILE : SMALL_MAP_TILE;
+  const i64 waiting = state.range(1);
+  Action order = order_of(state.range(0), tile);
+  Uplink u = new_uplink(0);
+  open_uplink(u, 0);
+  for (i64 i = 0; i < waiting; ++i)
+    if (!queue_order(u, Action::MoveWarship{static_cast<u32>(i + 1), tile}, 0)) wq::panic("could not fill the queue");
+  LockstepStatus status{0u, 0, waiting != 0 ? 9u : 0u, 0};
+  u64 now = 1000;
+  for (auto _ : state) {
+    if (auto* ratio = order.get_if<Action::SetTroopRatio>()) ratio->ratio = ratio->ratio < 0.5 ? 0.6 : 0.3;
+    if (!queue_order(u, order, now)) wq::panic("the order was refused");
+    // The turns carry every released order back at once: the window stays as it was.
+    status.own_stamped_total = u.unreconciled + u.released_since_welcome + u.seen_reference;
+    benchmark::DoNotOptimize(flush_uplink(u, now, status));
+    if (waiting != 0) u.batches.pop_back();
+    now += 300;  // past the lone slider's wait
+    u.queued_bytes = 0;
+  }
+  state.SetLabel(kind_name(state.range(0)));
+}
+
+void BM_TreeRoundTrip(benchmark::State& state) {
+  const Action order = order_of(state.range(0), state.range(1) != 0 ? WORLD_MAP_TILE : SMALL_MAP_TILE);
+  for (auto _ : state) {
+    json::Value tree = sim::serialize_action(order);
+    const std::string text = tree.dump();
+    auto back = sim::read_action_value(std::move(tree));
+    benchmark::DoNotOptimize(back && *back == order && !text.empty());
+  }
+  state.SetLabel(kind_name(state.range(0)));
+}
+
+std::shared_ptr<const sim::TileMap> switzerland() {
+  static const std::shared_ptr<const sim::TileMap> map = [] {
+    auto m = sim::load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "switzerland", sim::Resolution::Sixteenth);
+    if (!m) wq::panic(m.error().chained());
+    return std::make_shared<const sim::TileMap>(std::move(*m));
+  }();
+  return map;
+}
+
+sim::Match tribes_match() {
+  sim::Settings s = sim::default_settings();
+  s.seed = 7;
+  s.bots = 20;
+  s.nations = 0;
+  s.humans = {"Ann", "Bo"};
+  s.spawn_phase_ticks = 3;
+  auto built = sim::build_match(switzerland(), s);
+  if (!built) wq::panic(built.error().chained());
+  sim::Match m = std::move(*built);
+  while (m.tick < 300) sim::step_match(m, {});
+  return m;
+}
+
+// The orders of a turn: an attack, a slider, a stranger's emote and an emote.
+std::vector<net::StampedAction> turn_orders() {
+  return {{1, sim::serialize_action(Action::Attack{1000})},
+          {2, sim::serialize_action(Action::SetAttackRatio{0.4})},
+          {9, sim::serialize_action(Action::Emote{"?"})},
+          {2, sim::serialize_action(Action::Emote{"go"})}};
+}
+
+void BM_StepMatch(benchmark::State& state) {
+  sim::Match m = tribes_match();
+  const std::vector<sim::Intent> intents = {{1, Action::Attack{1000}}, {2, Action::SetAttackRatio{0.4}},
+                                            {2, Action::Emote{"go"}}};
+  for (auto _ : state) benchmark::DoNotOptimize(sim::step_match(m, intents).size());
+}
+
+// Arg 0: the applier alone around the step (a turn far ahead keeps the tenth
+// turns from hashing); 1: with the hash report of every tenth turn; 2: with a
+// hash log, which hashes every turn.
+void BM_ApplyOnlineTurn(benchmark::State& state) {
+  sim::Match m = tribes_match();
+  Lockstep ls = new_lockstep(SeatList{{1, 2}, {"Ann", "Bo"}}, u16{1}, 100);
+  ls.next_turn = m.tick + m.gate_turns;
+  if (state.range(0) == 0) store_turn(ls, ls.next_turn + TURN_WINDOW, {});
+  if (state.range(0) == 2) ls.hash_log.emplace();
+  const std::vector<net::StampedAction> orders = turn_orders();
+  for (auto _ : state) {
+    store_turn(ls, ls.next_turn, orders);
+    benchmark::DoNotOptimize(apply_online_turn(ls, m).index());
+    ls.outbox.clear();
+    if (ls.hash_log) ls.hash_log->clear();
+  }
+}
+
+void send_path_args(benchmark::internal::Benchmark* b) {
+  for (i64 kind = 0; kind < 4; ++kind)
+    for (i64 waiting : {0, 14})
+      for (i64 world : {0, 1}) b->Args({kind, waiting, world});
+}
+
+void round_trip_args(benchmark::internal::Benchmark* b) {
+  for (i64 kind = 0; kind < 4; ++kind)
+    for (i64 world : {0, 1}) b->Args({kind, world});
+}
+
+BENCHMARK(BM_QueueAndFlush)->Apply(send_path_args);
+BENCHMARK(BM_TreeRoundTrip)->Apply(round_trip_args);
+BENCHMARK(BM_StepMatch)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ApplyOnlineTurn)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
