@@ -1,13 +1,12 @@
 #include "wq_app/graphics.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
 #include "wq_app/cli/values.h"
 #include "wq_app/config.h"
+#include "wq_app/platform.h"
 #include "wq_base/json.h"
 
 namespace wq::app {
@@ -65,17 +64,6 @@ constexpr u64 GRAPHICS_FILE_LIMIT = 4096;
 
 // The text of a settings file of at most `limit` bytes (a size that cannot be
 // learned does not stop the read); none otherwise.
-std::optional<std::string> read_settings_text(const std::filesystem::path& path, u64 limit) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (!ec && size > limit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 void read_bool(const json::Value& root, std::string_view key, bool& out) {
   if (const json::Value* v = root.find(key); v && v->as_bool()) out = *v->as_bool();
 }
@@ -83,7 +71,7 @@ void read_bool(const json::Value& root, std::string_view key, bool& out) {
 }  // namespace
 
 std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::path& path) {
-  auto text = read_settings_text(path, GRAPHICS_FILE_LIMIT);
+  auto text = read_state_file(path, GRAPHICS_FILE_LIMIT);
   if (!text) return std::nullopt;
   auto parsed = json::parse_tree(*text);
   if (!parsed) return std::nullopt;

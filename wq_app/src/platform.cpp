@@ -1,5 +1,7 @@
 #include "wq_app/platform.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -12,6 +14,9 @@
 
 #include <SDL.h>
 
+#include <fmt/format.h>
+
+#include "wq_base/files.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 
@@ -123,6 +128,40 @@ std::optional<std::string> unpack_failure() {
 void set_unpack_failure(std::optional<std::string> failure) {
   std::lock_guard lock(state().mutex);
   state().unpack_failure = std::move(failure);
+}
+
+std::optional<std::string> read_state_file(const fs::path& path, u64 limit) {
+  auto bytes = read_regular_file(path, limit);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+Result<void> write_state_file(const fs::path& path, std::string_view text) {
+  auto failed = [&](std::string_view step, int err) {
+    return fail(fmt::format("could not {} {}: {}", step, path.string(), std::generic_category().message(err)));
+  };
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return fail(fmt::format("could not make the folder of {}: {}", path.string(), ec.message()));
+  }
+  fs::path temporary = path;
+  temporary += ".tmp";
+  std::FILE* f = std::fopen(temporary.c_str(), "wbe");
+  if (f == nullptr) return failed("write", errno);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+  int err = errno;
+#ifndef _WIN32
+  const bool synced = written && ::fsync(::fileno(f)) == 0;
+  if (written && !synced) err = errno;
+#else
+  const bool synced = written;
+#endif
+  if (std::fclose(f) != 0 && synced) return failed("write", errno);
+  if (!synced) return failed("write", err);
+  fs::rename(temporary, path, ec);
+  if (ec) return fail(fmt::format("could not replace {}: {}", path.string(), ec.message()));
+  return {};
 }
 
 u64 carry_over_settings(const fs::path& l1, const fs::path& l2, const fs::path& n) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wq_base/error.h"
 #include "wq_base/types.h"
 
 namespace wq::app {
@@ -60,6 +61,18 @@ u64 carry_over_settings(const fs::path& l1, const fs::path& l2, const fs::path& 
 // Copies the tree `source` into `target`, never overwriting a file that is
 // already there; returns the number of files copied.
 u64 copy_tree_missing(const fs::path& source, const fs::path& target);
+
+// ---- state files ----
+
+// The text of a state file; none when it is not a regular file of at most
+// `limit` bytes or cannot be read.
+std::optional<std::string> read_state_file(const fs::path& path, u64 limit);
+
+// Writes a state file whole: the missing parent folders are made, the text goes
+// to the path with ".tmp" added to its name, is flushed to the disk, and that
+// file then replaces the old one. The error of the step that failed; the old
+// file stays as it was unless the last step happened.
+Result<void> write_state_file(const fs::path& path, std::string_view text);
 
 // ---- process-wide start-up state ----
 

@@ -7,12 +7,13 @@
 
 #include <fmt/format.h>
 
-#include "version.h"
 #include "wq_app/bundle.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/headless/run.h"
+#include "wq_app/net/probe.h"
 #include "wq_app/platform.h"
 #include "wq_app/prof.h"
+#include "wq_app/version_texts.h"
 #include "wq_app/window/loop.h"
 #include "wq_base/log.h"
 
@@ -61,16 +62,6 @@ Result<void> not_available(std::string_view what, A&&...) {
 }
 
 }  // namespace
-
-std::string short_version(std::string_view version) {
-  if (version.ends_with(".0")) {
-    std::string_view head = version.substr(0, version.size() - 2);
-    if (std::count(head.begin(), head.end(), '.') == 1) return std::string(head);
-  }
-  return std::string(version);
-}
-
-std::string version_text() { return fmt::format("Velmora {} ({})", short_version(VELMORA_VERSION), VELMORA_COMMIT); }
 
 std::vector<fs::path> log_folder_candidates() {
   std::vector<fs::path> out;
@@ -136,7 +127,7 @@ RunModes builtin_run_modes() {
   m.phone_net_capture = [](const Options&, fs::path) {
     return not_available("the phone's online-pages capture (--net-pages --capture)");
   };
-  m.net_probe = [](const Options&) { return not_available("the relay probe (--net-probe)"); };
+  m.net_probe = [](const Options& o) { return net::net_probe(o); };
   m.headless_online_client = [](const Options&) {
     return not_available("the headless online client (--headless --relay, --netbot)");
   };

@@ -23,13 +23,6 @@ namespace wq::app {
 
 namespace fs = std::filesystem;
 
-// ---- version
-
-// "2.3.0" gives "2.3"; every other text (1.0.14, 1.0, 2.3.4.0, ".0") is kept.
-std::string short_version(std::string_view version);
-// "Velmora 1.0.14 (a605901)": the short version and the build's commit.
-std::string version_text();
-
 // ---- pre-flight and logging
 
 // The log files of a log folder: this run's, the run before and the one before that.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_app/version_texts.h"
 #include "wq_app/windowed.h"
 
 namespace wq::app {
@@ -372,8 +373,20 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--anim-split", "0"}).anim_split, 1u);
   EXPECT_EQ(ok({"--anim-ticks", "0"}).anim_ticks, 1u);
   EXPECT_EQ(ok({"--thermal-script", "0:0,60:3:0.97"}).thermal_script.size(), 2u);
-  EXPECT_TRUE(ok({"--lobby-extra", "{\"map\":\"europe\"}"}).lobby_extra.has_value());
   EXPECT_TRUE(refusal({"--lobby-extra", "{"}).starts_with("--lobby-extra is not JSON: "));
+}
+
+TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
+  // A value tree: sorted keys, the last of a repeated key counting.
+  const Options o = ok({"--lobby-extra", R"({"teams":1,"bots":10,"teams":2,"vs_ai":false})"});
+  ASSERT_TRUE(o.lobby_extra);
+  EXPECT_EQ(o.lobby_extra->dump(), R"({"bots":10,"teams":2,"vs_ai":false})");
+  EXPECT_TRUE(ok({"--lobby-extra", "null"}).lobby_extra->is_null());
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}),
+            "--lobby-extra: The server's match setting \"teams\" is not one this game can use.");
+  EXPECT_EQ(refusal({"--lobby-extra", R"({"map":"europe"})"}),
+            "--lobby-extra: This match uses a setting this game does not know (\"map\"). Update the game.");
+  EXPECT_EQ(refusal({"--lobby-extra", "[]"}), "--lobby-extra: The server's match settings are not ones this game can use.");
 }
 
 TEST(CliOptions, PageScroll) {
@@ -454,8 +467,8 @@ TEST(CliCrossChecks, OnlineOptions) {
       {{"--token", "x"}, "--token, --token-file and --test-desync-at go with --relay or --net-probe"},
       {{"--test-desync-at", "0"}, "--token, --token-file and --test-desync-at go with --relay or --net-probe"},
       {{"--net-guard"}, "--net-script and --net-guard go with --relay"},
-      {{"--test-protocol", "3"}, "--test-protocol goes with --relay or --net-form"},
-      {{"--net-probe", "ws://h/", "--test-protocol", "3"}, "--test-protocol goes with --relay or --net-form"},
+      {{"--test-protocol", "3"}, "--test-protocol goes with --relay, --net-form or --net-probe"},
+      {{"--net-probe", "ws://h/", "--test-protocol", "3"}, "<accepted>"},
       {{"--net-probe", "ws://h/", "--token", "a", "--token-file", "b"},
        "give the pass with --token or with --token-file, not both"},
       {{"--net-probe", "ws://h/", "--test-desync-at", "5"}, "--test-desync-at goes with --headless --relay"},

@@ -37,7 +37,7 @@ TEST_P(RelayLinkBoth, OpensSaysHelloAndLeaves) {
   EXPECT_EQ(link_event_debug(events[1]),
             "Message(Hello(ServerHello { protocol: 4, turn_ms: 100, limits: ServerLimits { max_members: 16, "
             "name_chars: 24, lobby_name_chars: 32, password_bytes: 64, chat_chars: 200, settings_bytes: 65536 }, "
-            "lobby: None, features: [\"board\"], relay: \"test\" }))");
+            "lobby: None, features: [\"board\"], relay: \"test-relay\" }))");
   EXPECT_EQ(link_event_debug(events[2]), "Message(Pong(Pong { nonce: 7 }))");
   EXPECT_EQ(relay->texts(0), (std::vector<std::string>{hello, R"({"type":"chat","text":"one"})", R"({"type":"ping","nonce":7})"}));
   // Dropping the link closes it with 1000 "left".

@@ -18,15 +18,6 @@ namespace {
 using ::testing::HasSubstr;
 using namespace wq::app::test_support;
 
-TEST(Version, ShortVersion) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"2.3.0", "2.3"}, {"1.2.0", "1.2"}, {"1.0", "1.0"},  {"1.2.3.0", "1.2.3.0"},
-      {"1.0.14", "1.0.14"}, {".0", ".0"}, {"10.0", "10.0"}, {"1.10.0", "1.10"},
-  };
-  for (auto [in, out] : cases) EXPECT_EQ(short_version(in), out) << in;
-  EXPECT_THAT(version_text(), ::testing::MatchesRegex("Velmora [0-9.]+ \\([0-9a-f]{7}\\)"));
-}
-
 // The log files of a logs folder, by name.
 std::map<std::string, std::string> log_files(const fs::path& logs) {
   std::map<std::string, std::string> out;

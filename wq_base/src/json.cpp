@@ -185,6 +185,48 @@ std::string Value::dump() const {
   return out;
 }
 
+namespace {
+
+void dump_pretty_to(const Value& v, std::string& out, usize depth) {
+  auto new_line = [&](usize d) {
+    out += '\n';
+    out.append(2 * d, ' ');
+  };
+  if (auto* arr = v.as_array()) {
+    if (arr->empty()) return void(out += "[]");
+    out += '[';
+    for (usize i = 0; i < arr->size(); ++i) {
+      if (i > 0) out += ',';
+      new_line(depth + 1);
+      dump_pretty_to((*arr)[i], out, depth + 1);
+    }
+    new_line(depth);
+    out += ']';
+  } else if (auto* obj = v.as_object()) {
+    if (obj->empty()) return void(out += "{}");
+    out += '{';
+    for (usize i = 0; i < obj->size(); ++i) {
+      if (i > 0) out += ',';
+      new_line(depth + 1);
+      write_string(out, (*obj)[i].first);
+      out += ": ";
+      dump_pretty_to((*obj)[i].second, out, depth + 1);
+    }
+    new_line(depth);
+    out += '}';
+  } else {
+    v.dump_to(out);
+  }
+}
+
+}  // namespace
+
+std::string Value::dump_pretty() const {
+  std::string out;
+  dump_pretty_to(*this, out, 0);
+  return out;
+}
+
 Value into_tree(Value v) {
   if (auto* arr = v.as_array()) {
     for (auto& item : *arr) item = into_tree(std::move(item));

@@ -144,6 +144,10 @@ class Value {
   // Compact text: no white space; objects print their entries in stored order.
   std::string dump() const;
   void dump_to(std::string& out) const;
+  // Pretty text, as state files are written: every array element and object
+  // entry on a line of its own, indented by two blanks per level, ": " after a
+  // key; empty arrays and objects as [] and {}; no line end after the last line.
+  std::string dump_pretty() const;
 
   friend bool operator==(const Value&, const Value&) = default;
 

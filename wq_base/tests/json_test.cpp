@@ -212,6 +212,25 @@ TEST(JsonWrite, StringsAndNumbers) {
             "\"text\":\"q\\\"b\\\\n\\nr\\rt\\t\\u0001\\u001f\x7f\xc3\xa9\",\"u\":4}");
 }
 
+TEST(JsonWrite, PrettyTextIndentsEveryEntryAndReadsBack) {
+  const std::string text = R"({"b":[1,{"c":null,"d":[]}],"a":{},"e":"x"})";
+  Value tree = parse_tree(text).value();
+  EXPECT_EQ(tree.dump_pretty(),
+            "{\n"
+            "  \"a\": {},\n"
+            "  \"b\": [\n"
+            "    1,\n"
+            "    {\n"
+            "      \"c\": null,\n"
+            "      \"d\": []\n"
+            "    }\n"
+            "  ],\n"
+            "  \"e\": \"x\"\n"
+            "}");
+  EXPECT_EQ(parse_tree(tree.dump_pretty()).value(), tree);
+  EXPECT_EQ(Value(u64{7}).dump_pretty(), "7");
+}
+
 TEST(JsonReader, WalksObjectsAndArrays) {
   Reader r(R"( {"a": [1, 2], "b": {"c": null}, "d": "x"} )");
   ASSERT_TRUE(r.begin_object());

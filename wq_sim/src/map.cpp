@@ -201,6 +201,16 @@ bool any_neighbour(const TileMap& map, u32 tile, Test&& test) {
 }
 }  // namespace
 
+bool same_region(std::span<const u32> regions, u32 a, u32 b) {
+  auto region_of = [&](u32 tile) {
+    if (tile >= regions.size())
+      panic(fmt::format("tile {} is beyond the region list of {} tiles", tile, regions.size()));
+    return regions[tile];
+  };
+  const u32 region = region_of(a);
+  return region != 0 && region_of(b) == region;
+}
+
 bool is_shore(const TileMap& map, u32 tile) {
   WQ_ASSERT(tile < map.tile_count(), "tile outside the map");
   return map.is_land(tile) && any_neighbour(map, tile, [](u8 b) { return (b & LAND_BIT) == 0; });

@@ -153,6 +153,11 @@ inline u64 sq_tile_distance(const TileMap& map, u32 a, u32 b) {
   return static_cast<u64>(dx * dx + dy * dy);
 }
 
+// Whether two tiles lie in the same region of a region list (one region id per
+// tile, 0 for a tile of no region): false when tile a has no region, and then
+// tile b is not looked at. A tile beyond the list is a broken invariant.
+bool same_region(std::span<const u32> regions, u32 a, u32 b);
+
 // Land with at least one neighbour that is not land (the stored shoreline bit is not consulted).
 bool is_shore(const TileMap& map, u32 tile);
 // Land with at least one neighbour that has the ocean bit.

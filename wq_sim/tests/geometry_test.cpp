@@ -241,5 +241,26 @@ TEST(NearestTileToPoint, FloatDistancesInTotalOrder) {
   EXPECT_EQ(nearest_tile_to_point(m, std::numeric_limits<f32>::quiet_NaN(), 5.0f, Tiles{3, 4}), 3u);
 }
 
+TEST(Geometry, SameRegionNeedsARegionOnBothTiles) {
+  // Tiles 0..4 hold the regions 7, 7, 8, 0, 5.
+  const std::vector<u32> regions{7, 7, 8, 0, 5};
+  struct Case {
+    u32 a, b;
+    bool same;
+  } cases[] = {
+      {0, 1, true},   // both of region 7
+      {1, 2, false},  // 7 and 8
+      {3, 3, false},  // no region, even for the same tile
+      {3, 0, false},
+      {4, 3, false},  // 5 and none
+      {2, 2, true},   // the same tile of a region
+  };
+  for (const auto& c : cases) EXPECT_EQ(same_region(regions, c.a, c.b), c.same) << c.a << " " << c.b;
+  // A tile without a region ends the test before tile b is read.
+  EXPECT_FALSE(same_region(regions, 3, 99));
+  EXPECT_DEATH(same_region(regions, 5, 0), "tile 5 is beyond the region list of 5 tiles");
+  EXPECT_DEATH(same_region(regions, 0, 9), "tile 9 is beyond the region list of 5 tiles");
+}
+
 }  // namespace
 }  // namespace wq::sim

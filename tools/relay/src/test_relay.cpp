@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -70,6 +71,8 @@ struct TestRelay::Impl {
   std::vector<Record> records;                 // by connection
   std::vector<std::shared_ptr<Conn>> conns;    // by connection; io thread only
   Faults next_faults;                          // io thread only
+  std::vector<TestLobby> lobbies;              // under the lock
+  std::optional<std::pair<std::string, std::string>> refusal;  // the next request's; under the lock
 
   // Changes a connection's record under the lock and wakes the waiters.
   template <class F>
@@ -90,6 +93,12 @@ struct TestRelay::Impl {
 
   void accept_next();
   std::string hello_text() const;
+  std::string lobbies_text(const std::string& build) const;
+  // Takes the pending refusal, if any.
+  std::optional<std::pair<std::string, std::string>> take_refusal() {
+    std::lock_guard lock(mutex);
+    return std::exchange(refusal, std::nullopt);
+  }
 };
 
 namespace {
@@ -130,8 +139,13 @@ class Conn : public std::enable_shared_from_this<Conn> {
       const json::Number* n = protocol ? protocol->as_number() : nullptr;
       if (!n || n->kind != json::Number::Kind::PosInt || n->u != relay_.config.protocol)
         return kick("kick_reason.protocol_mismatch", fmt::format("server speaks {}", relay_.config.protocol));
+      if (const json::Value* build = v->find("build"); build && build->as_string()) build_ = *build->as_string();
       return queue({Out::Kind::Text, relay_.hello_text()});
     }
+    if (kind != "ping" && kind != "pong" && kind != "hello") {
+      if (auto refusal = relay_.take_refusal()) return refuse(refusal->first, refusal->second);
+    }
+    if (kind == "list_lobbies" && !faults_.no_lobby_list) return queue({Out::Kind::Text, relay_.lobbies_text(build_)});
     if (kind == "ping") {
       const json::Value* nonce = v->find("nonce");
       if (nonce && nonce->as_number()) {
@@ -153,11 +167,20 @@ class Conn : public std::enable_shared_from_this<Conn> {
     queue({Out::Kind::Close, "", 1000});
   }
 
+  void refuse(const std::string& code, const std::string& message) {
+    std::string text = "{\"type\":\"refused\",\"code\":";
+    json::write_string(text, code);
+    text += ",\"message\":";
+    json::write_string(text, message);
+    queue({Out::Kind::Text, text + "}"});
+  }
+
  protected:
   TestRelay::Impl& relay_;
   usize index_;
   Faults faults_;
   bool greeted_ = false;
+  std::string build_;  // the build the client named in its hello
 };
 
 template <class Ws>
@@ -392,6 +415,33 @@ std::string TestRelay::Impl::hello_text() const {
   return t + "}";
 }
 
+std::string TestRelay::Impl::lobbies_text(const std::string& build) const {
+  json::Value list = json::Value::array();
+  std::lock_guard lock(mutex);
+  for (const TestLobby& l : lobbies) {
+    if (!l.is_public) continue;
+    json::Value row = json::Value::object();
+    row.set("id", l.id);
+    row.set("name", l.name);
+    row.set("host", l.host);
+    row.set("players", l.players);
+    row.set("max_players", l.max_players);
+    row.set("map", l.map);
+    row.set("status", l.playing ? "playing" : "waiting");
+    row.set("locked", l.locked);
+    row.set("same_build", l.build == build);
+    if (!l.version.empty()) row.set("version", l.version);
+    if (!l.mode.empty()) row.set("mode", l.mode);
+    row.set("teams", l.teams);
+    row.set("vs_ai", l.vs_ai);
+    list.push_back(std::move(row));
+  }
+  json::Value msg = json::Value::object();
+  msg.set("type", "lobbies");
+  msg.set("lobbies", std::move(list));
+  return msg.dump();
+}
+
 Result<std::unique_ptr<TestRelay>> TestRelay::start(RelayConfig config) {
   auto impl = std::make_unique<Impl>();
   impl->config = std::move(config);
@@ -438,6 +488,23 @@ std::string TestRelay::address() const {
 }
 
 std::string TestRelay::hello_text() const { return impl_->hello_text(); }
+
+void TestRelay::add_lobby(TestLobby lobby) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->lobbies.push_back(std::move(lobby));
+}
+
+void TestRelay::clear_lobbies() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->lobbies.clear();
+}
+
+std::string TestRelay::lobbies_text(const std::string& build) const { return impl_->lobbies_text(build); }
+
+void TestRelay::refuse_next_request(std::string code, std::string message) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->refusal = std::pair(std::move(code), std::move(message));
+}
 
 void TestRelay::set_next_faults(Faults f) {
   asio::post(impl_->ioc, [impl = impl_.get(), f] { impl->next_faults = f; });

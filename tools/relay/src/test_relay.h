@@ -11,7 +11,12 @@
 //    kicked with the error "auth.required", a protocol other than the relay's with
 //    "kick_reason.protocol_mismatch" ("server speaks N"); a good hello is answered
 //    with the relay's hello;
-//  - answers the client's "ping" messages with a "pong" of the same nonce.
+//  - answers the client's "ping" messages with a "pong" of the same nonce;
+//  - answers "list_lobbies" with the public lobbies a test made (`add_lobby`), each
+//    marked `same_build` when its build is the one the client named in its hello.
+//
+// Hooks: `refuse_next_request` answers the next request of any client (a text
+// after its hello that is not a ping) with a "refused" message instead.
 //
 // What a test makes it do (`send_text` and the others): any text (a server
 // message in either JSON form, a one-byte compact turn, anything at all), binary
@@ -45,6 +50,25 @@ struct Faults {
   u32 drop_frames = 0;              // drop the next N text or binary frames to the client
   u32 delay_ms = 0;                 // hold every frame to the client this long
   bool reorder = false;             // send each pair of text or binary frames in swapped order
+  bool no_lobby_list = false;       // never answer "list_lobbies"
+};
+
+// A lobby of the relay, as "lobbies" lists it.
+struct TestLobby {
+  u64 id = 1;
+  std::string name = "Test lobby";
+  std::string host = "alice";
+  u16 players = 1;
+  u16 max_players = 16;
+  std::string map = "world";
+  bool playing = false;
+  bool locked = false;
+  bool is_public = true;            // only public lobbies are listed
+  std::string build;                // the build it plays, compared with the client's hello
+  std::string version;              // "" leaves the key out
+  std::string mode;                 // "" leaves the key out
+  u8 teams = 0;
+  bool vs_ai = false;
 };
 
 struct RelayConfig {
@@ -54,7 +78,7 @@ struct RelayConfig {
   u16 protocol = 4;
   u32 turn_ms = 100;
   std::vector<std::string> features;
-  std::string version = "test";     // the hello's "relay"
+  std::string version = "test-relay";  // the hello's "relay"
   bool check_hello = true;          // the hello check and answer
 };
 
@@ -104,6 +128,15 @@ class TestRelay {
   void kick(usize conn, std::string code, std::string message);
   // Closes the TCP connection without a close message.
   void drop_tcp(usize conn);
+
+  // ---- lobbies and hooks
+
+  void add_lobby(TestLobby lobby);
+  void clear_lobbies();
+  // The "lobbies" text for a client that named `build` in its hello.
+  std::string lobbies_text(const std::string& build) const;
+  // The next request (of any client) is answered {"type":"refused","code":CODE,...}.
+  void refuse_next_request(std::string code, std::string message = "refused by the test relay");
 
   // The relay's hello text.
   std::string hello_text() const;

@@ -105,7 +105,7 @@ Result<void> check_online_options(const Options& o) {
     if (o.token || o.token_file || o.test_desync_at)
       return fail("--token, --token-file and --test-desync-at go with --relay or --net-probe");
     if (o.net_script || o.net_guard) return fail("--net-script and --net-guard go with --relay");
-    if (o.test_protocol) return fail("--test-protocol goes with --relay or --net-form");
+    if (o.test_protocol) return fail("--test-protocol goes with --relay, --net-form or --net-probe");
     return {};
   } else {
     if (o.relay && o.net_probe) return fail("--relay and --net-probe are two different things; give one");
@@ -116,7 +116,8 @@ Result<void> check_online_options(const Options& o) {
     return fail("--join-lobby, --create-lobby and --start-at go with --relay");
   if (o.join_lobby && o.create_lobby)
     return fail("--join-lobby and --create-lobby are two different things; give one");
-  if (o.test_protocol && !online) return fail("--test-protocol goes with --relay or --net-form");
+  if (o.test_protocol && !online && !o.net_probe)
+    return fail("--test-protocol goes with --relay, --net-form or --net-probe");
 
   if (!online) {
     if (o.test_desync_at) return fail("--test-desync-at goes with --headless --relay");

@@ -384,7 +384,7 @@ constexpr Entry ONLINE[] = {
     {"--net-probe URL", "say hello to the relay, print its answer and its public lobbies (or its refusal) and end"},
     {"--test-desync-at N", "with --headless --relay: add a coin to the own realm after turn N, so that the relay names "
                            "a desync"},
-    {"--test-protocol N", "with --relay or --net-form: say protocol N in the hello"},
+    {"--test-protocol N", "with --relay, --net-form or --net-probe: say protocol N in the hello"},
 };
 
 // Options documented after the main text.

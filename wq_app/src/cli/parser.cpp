@@ -11,7 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/mplobby.h"
 #include "wq_app/unit_names.h"
+#include "wq_app/version_texts.h"
 #include "wq_app/windowed.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
@@ -361,12 +363,16 @@ Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
   return ok();
 }
 
-// What the lobby's settings reader says of the keys of `--lobby-extra`. That
-// reader comes with the online lobby; until then every JSON value is taken.
-Result<void> check_lobby_extra(const json::Value&) { return ok(); }
+// What the lobby's settings reader says of `--lobby-extra`: the extra is
+// refused here as every client would refuse it.
+Result<void> check_lobby_extra(const json::Value& extra) {
+  if (auto read = read_lobby_extra(extra); !read) return tl::unexpected(std::move(read).error());
+  return ok();
+}
 
+// Read as a value tree, the form in which every client holds the extra.
 Result<void> set_lobby_extra(Options& o, ParseState&, std::string_view v) {
-  auto value = json::parse_buffered(v);
+  auto value = json::parse_tree(v);
   if (!value) return fail(fmt::format("--lobby-extra is not JSON: {}", value.error().to_string()));
   if (auto checked = check_lobby_extra(*value); !checked)
     return fail(fmt::format("--lobby-extra: {}", checked.error().message()));

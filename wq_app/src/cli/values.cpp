@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "wq_app/modebanner.h"
+#include "wq_app/mplobby.h"
 #include "wq_app/unit_names.h"
 #include "wq_base/numfmt.h"
 
@@ -348,46 +350,10 @@ std::optional<sim::Mode> mode_by_name(std::string_view text) {
   return std::nullopt;
 }
 
-std::string_view mode_display_name(sim::Mode mode) {
-  switch (mode) {
-    case sim::Mode::Classic: return "Classic";
-    case sim::Mode::Doomsday: return "Doomsday";
-    case sim::Mode::Whiteout: return "Whiteout";
-    case sim::Mode::CaptureTheFlag: return "Capture the flag";
-    case sim::Mode::TourDeSuisse: return "Tour de Suisse";
-    case sim::Mode::Neighbours: return "Outside Threat";
-  }
-  return "Classic";
-}
+std::string_view mode_display_name(sim::Mode mode) { return mode_name(static_cast<u8>(mode)); }
 
 std::optional<std::string_view> mode_sides_rule(sim::Mode mode, Sides sides, u8 teams) {
-  using sim::Mode;
-  if (sides == Sides::FreeForAll) return std::nullopt;
-  if (sides == Sides::Teams) {
-    switch (mode) {
-      case Mode::Classic:
-      case Mode::Neighbours:
-        if (teams >= 2 && teams <= 4) return std::nullopt;
-        return "this mode plays 2, 3 or 4 teams";
-      case Mode::Doomsday:
-      case Mode::Whiteout:
-        if (teams == 2 || teams == 4) return std::nullopt;
-        return "this mode plays 2 or 4 teams";
-      case Mode::CaptureTheFlag: return "Coming in a later version";
-      case Mode::TourDeSuisse:
-        if (teams == 2 || teams == 3) return std::nullopt;
-        return "this mode plays 2 or 3 teams";
-    }
-  }
-  switch (mode) {
-    case Mode::Classic:
-    case Mode::Neighbours: return std::nullopt;
-    case Mode::Doomsday: return "every nation launch would land on you";
-    case Mode::Whiteout: return "the snow already does the AI's job";
-    case Mode::CaptureTheFlag: return "Coming in a later version";
-    case Mode::TourDeSuisse: return "the AI cannot race";
-  }
-  return std::nullopt;
+  return mode_sides_refusal(static_cast<u8>(mode), static_cast<u8>(sides), teams);
 }
 
 std::optional<sim::AiTeams> ai_teams_by_name(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_app/ui/color.h"
+#include "wq_base/utf8.h"
 #include "wq_app/ui/fonts.h"
 #include "wq_app/ui/shapes.h"
 
@@ -120,7 +121,7 @@ class GalleyCache {
 };
 
 // UTF-8 decoding shared by the layout and its users; invalid bytes decode as U+FFFD.
-std::u32string decode_utf8(std::string_view s);
-void append_utf8(std::string& out, char32_t c);
+using wq::append_utf8;
+using wq::decode_utf8;
 
 }  // namespace wq::ui

@@ -6,7 +6,7 @@
 
 #include "wq_app/catalogue.h"
 #include "wq_app/platform.h"
-#include "wq_app/seams/lobby.h"
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/seams/online.h"
 #include "wq_app/ui/theme.h"
 #include "wq_app/window/gpu_idle.h"
@@ -94,7 +94,7 @@ Result<void> open_window(WindowState& w, const Options& o) {
 void start_state(WindowState& w, const Options& o) {
   const std::optional<std::filesystem::path> lobby_file =
       w.settings_path ? std::optional(w.settings_path->parent_path() / "lobby.json") : std::nullopt;
-  auto read_lobby = [&] { return lobby_file ? load_lobby_prefs(*lobby_file) : LobbyPrefs{}; };
+  auto read_lobby = [&] { return lobby_file ? load_lobby_prefs(*lobby_file) : first_game_prefs(); };
   std::optional<LobbyPrefs> lobby;
   if (!o.setup_given) lobby = read_lobby();
 

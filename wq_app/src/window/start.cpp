@@ -153,7 +153,7 @@ MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lo
     m.strength = o.strength.value_or(lobby->strength);
     m.peace = o.peace_on_arrival || lobby->peace;
     m.res = lobby->res;
-    m.extra_win = o.hegemony || lobby->extra_win;
+    m.extra_win = o.hegemony || lobby->extra_win == 1;
     m.difficulty = lobby->difficulty;
     m.mode = o.mode != sim::Mode::Classic ? o.mode : lobby->mode;
     m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby->culture;

@@ -12,7 +12,7 @@
 
 #include "wq_app/cli/options.h"
 #include "wq_app/graphics.h"
-#include "wq_app/seams/lobby.h"
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/tier.h"
 #include "wq_render/gpu/surface.h"
 

@@ -1,0 +1,40 @@
+// Fuzz target: the reader of a lobby's match settings (the "extra" object that
+// the relay passes on from the host). Whatever the text, the reader gives
+// options or one of its sentences, never a crash; a buffered object reads as
+// its value tree does; options it takes become a set-up whose own extra it
+// takes again, and match settings.
+//
+//   build/fuzz/tools/fuzz/lobby_extra_fuzz -max_total_time=600 -dict=tools/fuzz/lobby_extra.dict \
+//     tools/fuzz/corpus/lobby_extra
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "wq_app/mplobby.h"
+
+using namespace wq;
+using namespace wq::app;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto tree = json::parse_tree(text);
+  if (!tree) return 0;
+  auto extra = read_lobby_extra(*tree);
+  auto buffered = json::parse_buffered(text);
+  if (!buffered) std::abort();
+  auto again = read_lobby_extra(*buffered);
+  if (extra.has_value() != again.has_value()) std::abort();
+  if (!extra) {
+    if (extra.error().message().empty() || extra.error() != again.error()) std::abort();
+    return 0;
+  }
+  if (*extra != *again) std::abort();
+  auto setup = setup_from_lobby_settings({"switzerland", *tree}, MatchSetup{});
+  if (!setup) std::abort();
+  const net::LobbySettings written = lobby_settings_from_setup(*setup, extra->test_bots, extra->team_of);
+  if (!read_lobby_extra(written.extra)) std::abort();
+  (void)match_settings_from_extra(*extra, "switzerland", sim::Settings{});
+  return 0;
+}

@@ -1,0 +1,184 @@
+// lobby.json in a temporary folder: reading with its fallbacks, writing, and
+// the round trip.
+
+#include "wq_app/lobbyprefs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "bundle_fixture.h"
+#include "log_capture.h"
+#include "wq_app/platform.h"
+
+namespace wq::app {
+namespace {
+
+using ::testing::HasSubstr;
+using test_support::LogCapture;
+using test_support::read_text;
+using test_support::TempDir;
+using test_support::write_text;
+
+class LobbyPrefsFile : public ::testing::Test {
+ protected:
+  LobbyPrefs load(std::string_view text) {
+    write_text(file(), text);
+    return load_lobby_prefs(file());
+  }
+  fs::path file() const { return dir_.path() / "lobby.json"; }
+  TempDir dir_;
+};
+
+TEST_F(LobbyPrefsFile, NoUsableFileGivesTheFirstGamePreset) {
+  const LobbyPrefs preset = first_game_prefs();
+  EXPECT_EQ(preset.res, sim::Resolution::Full);
+  EXPECT_EQ(preset.extra_win, 1);
+  EXPECT_EQ(load_lobby_prefs(file()), preset);  // missing
+  fs::create_directories(file());                // a folder cannot be read
+  EXPECT_EQ(load_lobby_prefs(file()), preset);
+  fs::remove(file());
+
+  // 4097 bytes of valid JSON are ignored; 4096 are read.
+  auto padded = [](usize size) {
+    std::string text = R"({"bots":7,"pad":")";
+    text += std::string(size - text.size() - 2, 'x');
+    return text + "\"}";
+  };
+  EXPECT_EQ(load(padded(4097)), preset);
+  EXPECT_EQ(load(padded(4096)).bots, 7u);
+
+  LogCapture log;
+  EXPECT_EQ(load("{\"bots\":"), preset);
+  EXPECT_THAT(log.text(), HasSubstr("WARN  wq_app::lobbyprefs] " + file().string() +
+                                    " is not a lobby file this game wrote; starting from the First-game preset"));
+}
+
+TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
+  // Not an object, or an empty one: every entry at its own default (4x, no extra win).
+  EXPECT_EQ(load("[1,2]"), LobbyPrefs{});
+  const LobbyPrefs empty = load("{}");
+  EXPECT_EQ(empty, LobbyPrefs{});
+  EXPECT_EQ(empty.res, sim::Resolution::Quarter);
+  EXPECT_EQ(empty.extra_win, 0);
+
+  struct Case {
+    const char* text;
+    std::function<bool(const LobbyPrefs&)> holds;
+  } cases[] = {
+      {R"({"sides":"teams"})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::FreeForAll; }},
+      {R"({"sides":"teams","teams":300})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::FreeForAll && p.teams == 0; }},
+      {R"({"sides":"teams","teams":5})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::FreeForAll && p.teams == 5; }},
+      {R"({"sides":"teams","teams":3,"mode":"tour"})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::Teams && p.teams == 3; }},
+      {R"({"sides":"vs_ai","mode":"doomsday"})", [](const LobbyPrefs& p) {
+         return p.sides == cli::Sides::HumansVsAi && p.mode == sim::Mode::Doomsday;
+       }},
+      {R"({"culture":"RANDOM"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_RANDOM; }},
+      {R"({"culture":"north-korea"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
+      {R"({"culture":"Atom Order"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
+      {R"({"culture":"sea"})", [](const LobbyPrefs& p) { return p.culture == 4; }},
+      {R"({"culture":"none"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_NONE; }},
+      {R"({"culture":"Atlantis"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_NONE; }},
+      {R"({"culture":3})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_NONE; }},
+      {R"({"arrival":12})", [](const LobbyPrefs& p) { return p.arrival == 15; }},
+      {R"({"arrival":20})", [](const LobbyPrefs& p) { return p.arrival == 20; }},
+      {R"({"nations":-3})", [](const LobbyPrefs& p) { return p.nations == 12; }},
+      {R"({"nations":4294967298})", [](const LobbyPrefs& p) { return p.nations == 2; }},
+      {R"({"bots":2.0})", [](const LobbyPrefs& p) { return p.bots == 100; }},
+      {R"({"map":"   "})", [](const LobbyPrefs& p) { return p.map == "europe"; }},
+      {R"({"map":" world "})", [](const LobbyPrefs& p) { return p.map == " world "; }},
+      {R"({"res":"full"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Full; }},
+      {R"({"res":"FULL"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Quarter; }},
+      {R"({"difficulty":"impossible"})", [](const LobbyPrefs& p) { return p.difficulty == sim::Difficulty::Impossible; }},
+      {R"({"extra_win":"hegemony"})", [](const LobbyPrefs& p) { return p.extra_win == 1; }},
+      {R"({"extra_win":"monument"})", [](const LobbyPrefs& p) { return p.extra_win == 0; }},
+      {R"({"mode":"neighbours","strength":"brutal"})", [](const LobbyPrefs& p) {
+         return p.mode == sim::Mode::Neighbours && p.strength == sim::Strength::Brutal;
+       }},
+      {R"({"strength":"Brutal"})", [](const LobbyPrefs& p) { return p.strength == sim::Strength::Scaled; }},
+      {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})", [](const LobbyPrefs& p) {
+         return !p.early_grace && !p.cultures && p.deal3 && p.peace;
+       }},
+      {R"({"early_grace":0})", [](const LobbyPrefs& p) { return p.early_grace; }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(c.holds(load(c.text))) << c.text;
+}
+
+TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
+  LobbyPrefs p;
+  p.map = "switzerland";
+  p.res = sim::Resolution::Sixteenth;
+  p.nations = 3;
+  p.bots = 0;
+  p.difficulty = sim::Difficulty::Hard;
+  p.early_grace = false;
+  p.deal3 = true;
+  p.sides = cli::Sides::Teams;
+  p.teams = 2;
+  p.extra_win = 1;
+  p.mode = sim::Mode::Whiteout;
+  p.arrival = 5;
+  p.strength = sim::Strength::Brutal;
+  p.peace = true;
+  p.culture = 3;
+  const fs::path nested = dir_.path() / "new" / "folder" / "lobby.json";
+  ASSERT_TRUE(save_lobby_prefs(p, nested));
+  EXPECT_EQ(read_text(nested),
+            "{\n"
+            "  \"arrival\": 5,\n"
+            "  \"bots\": 0,\n"
+            "  \"culture\": \"Switzerland\",\n"
+            "  \"cultures\": true,\n"
+            "  \"deal3\": true,\n"
+            "  \"difficulty\": \"hard\",\n"
+            "  \"early_grace\": false,\n"
+            "  \"extra_win\": \"hegemony\",\n"
+            "  \"map\": \"switzerland\",\n"
+            "  \"mode\": \"whiteout\",\n"
+            "  \"nations\": 3,\n"
+            "  \"peace\": true,\n"
+            "  \"res\": \"16x\",\n"
+            "  \"sides\": \"teams\",\n"
+            "  \"strength\": \"brutal\",\n"
+            "  \"teams\": 2\n"
+            "}\n");
+  EXPECT_FALSE(fs::exists(nested.string() + ".tmp"));
+  EXPECT_EQ(load_lobby_prefs(nested), p);
+
+  // Every culture byte and the sides round trip; teams come back as 0 without teams.
+  for (u8 culture : {u8{1}, u8{6}, LOBBY_CULTURE_NONE, LOBBY_CULTURE_RANDOM}) {
+    for (cli::Sides sides : {cli::Sides::FreeForAll, cli::Sides::Teams, cli::Sides::HumansVsAi}) {
+      LobbyPrefs q = p;
+      q.culture = culture;
+      q.sides = sides;
+      ASSERT_TRUE(save_lobby_prefs(q, file()));
+      LobbyPrefs expected = q;
+      if (sides != cli::Sides::Teams) expected.teams = 0;
+      EXPECT_EQ(load_lobby_prefs(file()), expected) << int(culture) << " " << int(sides);
+    }
+  }
+  ASSERT_TRUE(save_lobby_culture(file(), 255));
+  EXPECT_EQ(load_lobby_prefs(file()).culture, LOBBY_CULTURE_RANDOM);
+  EXPECT_EQ(load_lobby_prefs(file()).map, "switzerland");
+}
+
+TEST_F(LobbyPrefsFile, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  write_text(file(), "{}");
+  fs::create_directories(file().string() + ".tmp");  // the temporary file cannot be made
+  auto saved = save_lobby_prefs(first_game_prefs(), file());
+  ASSERT_FALSE(saved);
+  EXPECT_THAT(saved.error().message(), HasSubstr("could not write " + file().string()));
+  EXPECT_EQ(read_text(file()), "{}");
+}
+
+TEST(LobbyPrefs, CultureNames) {
+  const std::pair<const char*, u8> cases[] = {
+      {"Egypt", 1},      {"harvest", 1},   {"Steppe Horde", 2}, {"swiss", 3},     {"ALPINE", 3},  {"Greece", 4},
+      {"sea-peoples", 4}, {"usa", 5},      {"Sky", 5},          {"North Korea", 6}, {"north", 6},   {"none", 0},
+      {"\xe2\x80\x83north\xc2\xa0korea\t", 6}, {"Atlantis", 255}, {"", 255},
+  };
+  for (auto [name, culture] : cases) EXPECT_EQ(culture_from_name(name), culture) << name;
+  EXPECT_EQ(name_key(" North-Korea "), "northkorea");
+}
+
+}  // namespace
+}  // namespace wq::app

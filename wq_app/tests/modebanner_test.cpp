@@ -1,0 +1,151 @@
+// The modes on the set-up page and the online session: maps per mode, the
+// lobby rules table, player limits, banner names, the phone's refusal sentences,
+// the mode tests of a lobby's map and the caption of a listed lobby.
+
+#include "wq_app/modebanner.h"
+
+#include <gtest/gtest.h>
+
+#include "wq_app/cli/values.h"
+#include "wq_app/modewords.h"
+#include "wq_app/nethead.h"
+#include "wq_app/netsetup.h"
+#include "wq_app/phonenet.h"
+
+namespace wq::app {
+namespace {
+
+const std::vector<std::string> ALL_MAPS(BUILTIN_MAP_KEYS.begin(), BUILTIN_MAP_KEYS.end());
+
+TEST(ModeBanner, MapsOfEachMode) {
+  struct Case {
+    u8 mode;
+    std::vector<std::string> maps;
+  } cases[] = {
+      {0, {"blacksea", "britannia", "egypt", "europe", "greece", "switzerland", "usa", "world", "yugoslavia"}},
+      {1, {"blacksea", "britannia", "egypt", "greece", "switzerland", "usa", "yugoslavia"}},
+      {2, {"greece", "switzerland", "yugoslavia"}},
+      {3, {"switzerland"}},
+      {4, {"switzerland"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(maps_for_mode(ALL_MAPS, c.mode), c.maps) << int(c.mode);
+  // Outside Threat is on two maps, but needs their invaders' data, which no map has yet.
+  EXPECT_TRUE(mode_on_map(5, "world"));
+  EXPECT_TRUE(mode_on_map(5, "Switzerland Neighbours"));
+  EXPECT_FALSE(mode_on_map(5, "europe"));
+  EXPECT_TRUE(maps_for_mode(ALL_MAPS, 5).empty());
+  // Keys are compared after dropping case, spaces and signs; other maps offer Classic only.
+  EXPECT_FALSE(mode_on_map(0, "Switzerland-Neighbours"));
+  EXPECT_TRUE(mode_on_map(0, "atlantis"));
+  EXPECT_FALSE(mode_on_map(1, "atlantis"));
+  EXPECT_FALSE(mode_on_map(6, "switzerland"));
+  EXPECT_EQ(preferred_map(1), "blacksea");
+  EXPECT_EQ(preferred_map(5), "switzerlandneighbours");
+}
+
+TEST(ModeBanner, MapListAndRepair) {
+  const std::vector<std::string> installed{"world", "atlantis", "europe", "switzerland", "world", "greece"};
+  EXPECT_EQ(setup_map_list(installed),
+            (std::vector<std::string>{"europe", "greece", "switzerland", "world", "atlantis"}));
+
+  struct Case {
+    u8 mode;
+    std::string map;
+    std::vector<std::string> installed;
+    std::optional<MapSwitch> change;
+  } cases[] = {
+      {4, "europe", ALL_MAPS, MapSwitch{"europe", "switzerland"}},
+      {5, "world", ALL_MAPS, std::nullopt},                                // no map offers it: nothing changes
+      {1, "world", ALL_MAPS, MapSwitch{"world", "blacksea"}},
+      {1, "world", {"world", "usa", "egypt"}, MapSwitch{"world", "egypt"}},  // the first in list order
+      {0, "switzerlandneighbours", ALL_MAPS, MapSwitch{"switzerlandneighbours", "europe"}},
+      {0, "switzerlandneighbours", {"switzerlandneighbours", "usa"}, MapSwitch{"switzerlandneighbours", "usa"}},
+      {2, "greece", ALL_MAPS, std::nullopt},                               // the map offers it
+      {3, "europe", {"europe"}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    MatchSetup s;
+    s.mode = c.mode;
+    s.map = c.map;
+    EXPECT_EQ(repair_map_for_mode(s, c.installed), c.change) << int(c.mode) << " " << c.map;
+    EXPECT_EQ(s.map, c.change ? c.change->to : c.map);
+  }
+}
+
+TEST(ModeBanner, RulesLimitsAndNames) {
+  EXPECT_TRUE(mode_lobby_rules(3).team_counts.empty());
+  EXPECT_EQ(mode_lobby_rules(3).teams_refusal, "Coming in a later version");
+  EXPECT_EQ(mode_lobby_rules(8).mode, 5);  // every index above 4 has Outside Threat's row
+  EXPECT_EQ(mode_lobby_rules(2).vs_ai_refusal, "the snow already does the AI's job");
+  EXPECT_EQ(mode_lobby_rules(0).extra_win_refusal, "Coming in a later version");
+  const std::pair<u8, usize> fits[] = {{0, 16}, {1, 8}, {2, 8}, {3, 6}, {4, 6}, {5, 8}};
+  for (auto [mode, limit] : fits) {
+    EXPECT_EQ(too_many_players_refusal(mode, limit), std::nullopt) << int(mode);
+    EXPECT_EQ(too_many_players_refusal(mode, limit + 1),
+              "Too many players: " + std::to_string(limit + 1) + " of " + std::to_string(limit));
+  }
+  EXPECT_EQ(mode_from_name("disasters"), 5);
+  EXPECT_EQ(mode_from_name("neighbours"), 6);
+  EXPECT_EQ(mode_from_name("Classic"), 255);
+  EXPECT_EQ(mode_name(3), "Capture the flag");
+  EXPECT_EQ(mode_name(200), "Outside Threat");
+  EXPECT_EQ(cli::mode_display_name(sim::Mode::TourDeSuisse), "Tour de Suisse");
+}
+
+TEST(ModeBanner, PhoneSentences) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"Coming in a later version", "Coming soon"},
+      {"coming in a later version", "Coming in a later version"},
+      {"one goal per mode", "One goal per mode"},
+      {"Already upper", "Already upper"},
+      {"3 teams", "3 teams"},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(shorten_for_phone(in), out) << in;
+}
+
+TEST(ModeBanner, InvaderRuleLine) {
+  EXPECT_EQ(invader_rule_line("the Lunar Reich drops", "the world"),
+            "No win by land until 3:00 after the Lunar Reich drops. SIDES decides who wins: the most land at the bell, "
+            "10:00 after the Lunar Reich drops (80% ends Free for all early). If no realm is left, the world fell.");
+}
+
+TEST(NetSetup, ModesPlayableOnMaps) {
+  EXPECT_TRUE(is_neighbours_map("Switzerland Neighbours"));
+  EXPECT_FALSE(is_neighbours_map("switzerland"));
+  EXPECT_TRUE(mode_playable_on_map(4, "switzerland"));
+  EXPECT_FALSE(mode_playable_on_map(4, "europe"));
+  EXPECT_FALSE(mode_playable_on_map(0, "switzerlandneighbours"));
+  // On a map that offers it but whose mode data holds no invaders (every map, today).
+  EXPECT_FALSE(mode_playable_on_map(5, "world"));
+  EXPECT_EQ(mode_map_refusal(1, "switzerlandneighbours"), "Outside Threat only");
+}
+
+TEST(NetHead, CaptionOfAListedLobby) {
+  struct Case {
+    std::string mode;
+    u8 teams;
+    bool vs_ai;
+    std::string caption;
+  } cases[] = {
+      {"", 2, true, ""},
+      {"classic", 0, false, "Classic"},
+      {"Classic", 0, false, "Another mode"},  // matched exactly
+      {"doomsday", 3, false, "Doomsday · 3 teams"},
+      {"tour", 1, false, "Tour de Suisse"},
+      {"tour", 5, false, "Tour de Suisse"},
+      {"neighbours", 2, true, "Outside Threat · Humans vs AI"},  // versus the AI wins over teams
+      {"whiteout", 0, true, "Whiteout · Humans vs AI"},
+  };
+  for (const auto& c : cases) {
+    net::LobbyInfo lobby;
+    lobby.mode = c.mode;
+    lobby.teams = c.teams;
+    lobby.vs_ai = c.vs_ai;
+    EXPECT_EQ(lobby_mode_caption(lobby), c.caption) << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace wq::app

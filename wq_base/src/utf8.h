@@ -1,0 +1,18 @@
+#pragma once
+// UTF-8 in and out: decoding that never fails (a byte that does not begin a
+// well-formed sequence, an overlong form, a surrogate or a value past U+10FFFF
+// decodes as U+FFFD and moves on by one byte) and encoding of one code point.
+
+#include <string>
+#include <string_view>
+
+#include "wq_base/types.h"
+
+namespace wq {
+
+// The code point at `i`, moving `i` past it (by one byte for an invalid one).
+char32_t next_code_point(std::string_view s, usize& i);
+std::u32string decode_utf8(std::string_view s);
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace wq
