@@ -2,7 +2,8 @@
 // the relay passes on from the host). Whatever the text, the reader gives
 // options or one of its sentences, never a crash; a buffered object reads as
 // its value tree does; options it takes become a set-up whose own extra it
-// takes again, and match settings.
+// takes again, and match settings. The same bytes go through the display forms
+// of the relay's codes and names.
 //
 //   build/fuzz/tools/fuzz/lobby_extra_fuzz -max_total_time=600 -dict=tools/fuzz/lobby_extra.dict \
 //     tools/fuzz/corpus/lobby_extra
@@ -13,12 +14,15 @@
 #include <string_view>
 
 #include "wq_app/mplobby.h"
+#include "wq_app/net/display_text.h"
 
 using namespace wq;
 using namespace wq::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  (void)net::escaped_code_text(text);
+  if (net::strip_control_chars(text, 32).size() > 4 * 32) std::abort();
   auto tree = json::parse_tree(text);
   if (!tree) return 0;
   auto extra = read_lobby_extra(*tree);

@@ -221,6 +221,19 @@ TEST_F(NetProbeTest, ARelayThatNeverLists) {
   EXPECT_EQ(out.lines[3], "probe: no answer in 20 s");
 }
 
+TEST_F(NetProbeTest, ARefusedListRequestIsNotTheList) {
+  auto relay = relay_with(ALL_FEATURES, "test-relay");
+  relay->refuse_next_request("lobby.server_full");
+  const Outcome out = probe(relay->address(), hello(), Ms(500));
+  EXPECT_EQ(out.code, 3);
+  EXPECT_THAT(out.lines, ElementsAre(StartsWith("probe: connected"), hello_line(), StartsWith("probe: relay"),
+                                     "probe: before the list: Refused(ServerError { code: \"lobby.server_full\", "
+                                     "message: \"refused by the test relay\", version: \"\" })",
+                                     "probe: no answer in 20 s"));
+  // The refusal was for one request: the next probe gets its list.
+  EXPECT_EQ(probe(relay->address()).code, 0);
+}
+
 TEST_F(NetProbeTest, TheRunModeRefusesToStartWithoutWhatItNeeds) {
   Options none;
   EXPECT_EQ(net_probe(none).error().message(), "--net-probe URL");
