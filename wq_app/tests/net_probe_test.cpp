@@ -241,7 +241,7 @@ TEST_F(NetProbeTest, TheRunModeRefusesToStartWithoutWhatItNeeds) {
   unreadable.net_probe = "ws://127.0.0.1:1/";
   unreadable.token_file = "/no/such/pass";
   EXPECT_EQ(net_probe(unreadable).error().message(),
-            "could not read the pass from /no/such/pass: No such file or directory");
+            "could not read the pass from /no/such/pass: No such file or directory (os error 2)");
 }
 
 class NetProbeSlow : public NetProbeTest {};
