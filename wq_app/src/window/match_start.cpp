@@ -7,7 +7,6 @@
 #include "wq_app/catalogue.h"
 #include "wq_app/match_options.h"
 #include "wq_app/replay.h"
-#include "wq_app/seams/lobby.h"
 #include "wq_base/log.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
