@@ -147,7 +147,7 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 200 frames ("));
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] cultures are not available yet: the match starts without them"));
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] match europe 4x ready in "));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] match europe full ready in "));
   EXPECT_THAT(r.err, HasSubstr("draws on the processor: the Budget ground (scale 0.5, coarse ground, budget shading, "
                                "one-tap blit)"));
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] window shot: frame 200 saved to " + shot.string()));
