@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (*extra != *again) std::abort();
-  auto setup = setup_from_lobby_settings({"switzerland", *tree}, MatchSetup{});
+  auto setup = setup_from_lobby_settings({"switzerland", *tree}, LobbySetup{});
   if (!setup) std::abort();
   const net::LobbySettings written = lobby_settings_from_setup(*setup, extra->test_bots, extra->team_of);
   if (!read_lobby_extra(written.extra)) std::abort();

@@ -23,7 +23,7 @@ std::optional<std::string> phone_refusal(std::optional<std::string_view> refusal
 }
 
 // The effect of one set word on the set-up; false for a word outside the vocabulary.
-bool apply_set_word(MatchSetup& s, std::string_view w) {
+bool apply_set_word(LobbySetup& s, std::string_view w) {
   if (w == "ffa") s.sides = 0;
   else if (w == "teams2" || w == "teams3" || w == "teams4") s.sides = 1, s.team_count = static_cast<u8>(w.back() - '0');
   else if (w == "vs-ai") s.sides = 2;
@@ -54,7 +54,7 @@ bool apply_set_word(MatchSetup& s, std::string_view w) {
 
 }  // namespace
 
-std::vector<RowOption<u8>> extra_win_options(const MatchSetup& s) {
+std::vector<RowOption<u8>> extra_win_options(const LobbySetup& s) {
   static constexpr std::string_view labels[] = {"Off", "Hegemony", "Monument"};
   std::vector<RowOption<u8>> out;
   for (u8 goal = 0; goal < 3; ++goal)
@@ -63,7 +63,7 @@ std::vector<RowOption<u8>> extra_win_options(const MatchSetup& s) {
   return out;
 }
 
-std::vector<RowOption<bool>> ai_players_options(const MatchSetup& s, bool always_own) {
+std::vector<RowOption<bool>> ai_players_options(const LobbySetup& s, bool always_own) {
   std::vector<RowOption<bool>> out;
   if (always_own) {
     out.push_back(row_option<bool>("AI joins teams", shorten_for_phone("In Whiteout the AI is always on its own"),
@@ -96,7 +96,7 @@ std::optional<u8> parse_arrival_word(std::string_view word) {
   return static_cast<u8>(minutes);
 }
 
-void settle_setup_choices(MatchSetup& s) {
+void settle_setup_choices(LobbySetup& s) {
   if (mode_sides_refusal(s.mode, s.sides, s.team_count)) s.sides = 0;
   if (mode_extra_win_refusal(s.mode, s.extra_win)) s.extra_win = 0;
   if (!(s.sides == 1 && s.your_team.colour < s.team_count)) s.your_team.picked = false;
@@ -105,7 +105,7 @@ void settle_setup_choices(MatchSetup& s) {
   if (s.sides == 2) s.peace_on_arrival = false;
 }
 
-void apply_lobby_script(MatchSetup& setup, RowNote& note, std::span<const std::string> set_words,
+void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
                         std::optional<std::string_view> tap_word, bool online) {
   for (const std::string& word : set_words) {
     const std::string w = cli::ascii_lower(word);

@@ -71,10 +71,10 @@ std::optional<V> tap_row_option(const std::vector<RowOption<V>>& options, usize 
 }
 
 // "Off", "Hegemony", "Monument", greyed as the set-up's mode refuses them.
-std::vector<RowOption<u8>> extra_win_options(const MatchSetup& setup);
+std::vector<RowOption<u8>> extra_win_options(const LobbySetup& setup);
 // "AI joins teams" and "AI on its own"; with `always_own` (Whiteout) the first is
 // greyed and the second selected.
-std::vector<RowOption<bool>> ai_players_options(const MatchSetup& setup, bool always_own);
+std::vector<RowOption<bool>> ai_players_options(const LobbySetup& setup, bool always_own);
 
 // A sides value as a row or caption names it: "Free for all" ("FFA" compact),
 // "3 teams", "Humans vs AI" online, else "You vs everyone" ("vs everyone"
@@ -89,13 +89,13 @@ std::optional<u8> parse_arrival_word(std::string_view word);
 // refused extra win off, the own team pick is kept only with teams and a colour
 // below the team count (the colour byte stays), an arrival other than 5, 10, 15
 // or 20 becomes 15, and the humans against the AI make no peace on arrival.
-void settle_setup_choices(MatchSetup& setup);
+void settle_setup_choices(LobbySetup& setup);
 
 // The scripted set-up of a capture: the set words in order (lower-cased, ASCII
 // only; a later word overrides an earlier one), the consistency rules above,
 // then the tap word, which stages a greyed option's line. A staged line never
 // expires. Unknown words are logged as warnings and skipped.
-void apply_lobby_script(MatchSetup& setup, RowNote& note, std::span<const std::string> set_words,
+void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
                         std::optional<std::string_view> tap_word, bool online);
 
 }  // namespace wq::app

@@ -39,7 +39,7 @@ u64 map_weight(std::string_view map, u8 detail) {
   return static_cast<u64>(width) * height;
 }
 
-bool lighten_for_phone(u8 tier, MatchSetup& s, const MapWeight& weight) {
+bool lighten_for_phone(u8 tier, LobbySetup& s, const MapWeight& weight) {
   if (tier < TIER_PHONE || !too_heavy(tier, weight(s.map, s.resolution))) return false;
   s.map = "europe";
   s.resolution = 1;

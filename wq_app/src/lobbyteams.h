@@ -32,7 +32,7 @@ u64 map_weight(std::string_view map, u8 detail);
 // set-up becomes the light first game (Europe at quarter detail, 100 tribes, 12
 // nations, easy, Classic, free for all, no extra win, starting protection,
 // scaled invaders arriving at 15) and the answer is true.
-bool lighten_for_phone(u8 tier, MatchSetup& setup, const MapWeight& weight = map_weight);
+bool lighten_for_phone(u8 tier, LobbySetup& setup, const MapWeight& weight = map_weight);
 
 // A fixed rule card of Outside Threat.
 struct ThreatCard {

@@ -2,6 +2,7 @@
 // The set-up of the next match: the record that the singleplayer set-up page
 // and the online lobby edit, the lobby's settings are written from and read
 // into, and `lobby.json` remembers. The panel that draws it comes with the HUD.
+// (The window's `MatchSetup` is what one match is then started from.)
 
 #include <optional>
 #include <string>
@@ -22,7 +23,7 @@ struct TeamPick {
 // Mode indices: 0 Classic, 1 Doomsday, 2 Whiteout, 3 Capture the flag, 4 Tour de
 // Suisse, 5 Outside Threat. Sides: 0 free for all, 1 teams, 2 the humans against
 // the AI.
-struct MatchSetup {
+struct LobbySetup {
   std::string map = "world";           // a map key
   std::string name;                    // the player's name; empty shows "You"
   std::optional<u32> match_minutes;    // MATCH LENGTH; none is Auto
@@ -47,7 +48,7 @@ struct MatchSetup {
   u8 difficulty = 1;                   // 0 easy, 1 medium, 2 hard, 3 impossible
   u8 mode = 0;
   u8 arrival_minute = 15;              // Outside Threat: 5, 10, 15 or 20
-  friend bool operator==(const MatchSetup&, const MatchSetup&) = default;
+  friend bool operator==(const LobbySetup&, const LobbySetup&) = default;
 };
 
 }  // namespace wq::app

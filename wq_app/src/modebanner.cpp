@@ -85,7 +85,7 @@ std::vector<std::string> maps_for_mode(std::span<const std::string> maps, u8 mod
   return out;
 }
 
-std::optional<MapSwitch> repair_map_for_mode(MatchSetup& setup, std::span<const std::string> installed) {
+std::optional<MapSwitch> repair_map_for_mode(LobbySetup& setup, std::span<const std::string> installed) {
   const std::vector<std::string> offered = maps_for_mode(setup_map_list(installed), setup.mode);
   if (offered.empty() || std::ranges::find(offered, setup.map) != offered.end()) return std::nullopt;
   const std::string_view preferred = preferred_map(setup.mode);

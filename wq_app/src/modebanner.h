@@ -3,7 +3,7 @@
 // map a mode falls back to, the order of the set-up's map list, and each mode's
 // lobby rules (the team counts it plays and the texts that refuse a choice).
 //
-// Modes are indices 0 to 5 (see `MatchSetup`); the rules of an index above 4 are
+// Modes are indices 0 to 5 (see `LobbySetup`); the rules of an index above 4 are
 // those of Outside Threat.
 //
 // Free of Boost and SDL: the fuzz build compiles it in.
@@ -79,7 +79,7 @@ struct MapSwitch {
 // some that offer it and the set-up's map is not among them, the mode's
 // preferred map when it is among them, else the first of them. Gives the switch
 // it made, or nothing.
-std::optional<MapSwitch> repair_map_for_mode(MatchSetup& setup, std::span<const std::string> installed);
+std::optional<MapSwitch> repair_map_for_mode(LobbySetup& setup, std::span<const std::string> installed);
 
 // The most players a mode takes in a lobby: 16, 8, 8, 6, 6, 8.
 u16 mode_player_limit(u8 mode);

@@ -281,7 +281,7 @@ Result<LobbyExtra> read_lobby_extra(const json::Value& extra) {
   return read_object(*tree.as_object());
 }
 
-net::LobbySettings lobby_settings_from_setup(const MatchSetup& s, std::span<const u16> test_players,
+net::LobbySettings lobby_settings_from_setup(const LobbySetup& s, std::span<const u16> test_players,
                                              std::span<const u8> seat_teams) {
   Value extra = Value::object();
   extra.set("res", word_of(RES_WORDS, s.resolution));
@@ -378,9 +378,9 @@ std::pair<u8, std::vector<u8>> lobby_team_split(const net::LobbyState& lobby) {
   return {extra->teams, extra->team_of};
 }
 
-Result<MatchSetup> setup_from_lobby_settings(const net::LobbySettings& settings, const MatchSetup& current) {
+Result<LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings, const LobbySetup& current) {
   const LobbyExtra e = WQ_TRY(read_lobby_extra(settings.extra));
-  MatchSetup s = current;
+  LobbySetup s = current;
   s.map = settings.map;
   s.resolution = e.res;
   s.tribes = e.bots;

@@ -74,7 +74,7 @@ Result<LobbyExtra> read_lobby_extra(const json::Value& extra);
 // The lobby's settings of a set-up: its map and the extra written from it, with
 // the member ids of the host's running test players (the first three are
 // written) and the seat teams of a team deal (empty unless the host deals).
-net::LobbySettings lobby_settings_from_setup(const MatchSetup& setup, std::span<const u16> test_players,
+net::LobbySettings lobby_settings_from_setup(const LobbySetup& setup, std::span<const u16> test_players,
                                              std::span<const u8> seat_teams);
 
 // Why a mode does not play these sides (0 free for all, 1 teams with
@@ -101,7 +101,7 @@ std::pair<u8, std::vector<u8>> lobby_team_split(const net::LobbyState& lobby);
 // every choice the extra carries replace the current ones; the own team pick and
 // what the extra does not carry stay. The reader's refusal when the extra is
 // refused.
-Result<MatchSetup> setup_from_lobby_settings(const net::LobbySettings& settings, const MatchSetup& current);
+Result<LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings, const LobbySetup& current);
 
 // What keeps the host from starting: too many members for the lobby's mode (an
 // unreadable extra counts as Classic). Nothing otherwise.

@@ -17,7 +17,7 @@ std::optional<std::string> shown_refusal(std::optional<std::string_view> refusal
 
 }  // namespace
 
-std::vector<RowOption<SidesChoice>> sides_options(const MatchSetup& s, bool online) {
+std::vector<RowOption<SidesChoice>> sides_options(const LobbySetup& s, bool online) {
   const ModeLobbyRules& rules = mode_lobby_rules(s.mode);
   const u8 teams = s.sides == 1 ? s.team_count : rules.team_counts.empty() ? 2 : rules.team_counts.front();
   std::optional<std::string_view> teams_refusal;

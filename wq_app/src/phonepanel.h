@@ -15,6 +15,6 @@ namespace wq::app {
 // everyone" (singleplayer) or "Humans vs AI" (online), greyed as the mode refuses
 // it. "Coming in a later version" reads "Not in {mode}"; other refusals read as
 // sentences.
-std::vector<RowOption<SidesChoice>> sides_options(const MatchSetup& setup, bool online);
+std::vector<RowOption<SidesChoice>> sides_options(const LobbySetup& setup, bool online);
 
 }  // namespace wq::app

@@ -24,8 +24,8 @@ std::vector<std::optional<std::string>> refusals(const std::vector<RowOption<V>>
   return out;
 }
 
-MatchSetup setup_of(u8 mode, u8 sides = 0, u8 team_count = 0) {
-  MatchSetup s;
+LobbySetup setup_of(u8 mode, u8 sides = 0, u8 team_count = 0) {
+  LobbySetup s;
   s.mode = mode;
   s.sides = sides;
   s.team_count = team_count;
@@ -45,7 +45,7 @@ TEST(LobbyRows, ExtraWinOptions) {
 }
 
 TEST(LobbyRows, AiPlayersOptions) {
-  MatchSetup s = setup_of(0, 1, 2);
+  LobbySetup s = setup_of(0, 1, 2);
   s.ai_own = true;
   const auto open = ai_players_options(s, false);
   EXPECT_EQ(open[0].label, "AI joins teams");
@@ -120,47 +120,47 @@ TEST(LobbyRows, SidesLabelAndArrivalWord) {
 struct ScriptCase {
   u8 mode;
   std::vector<std::string> words;
-  std::function<void(const MatchSetup&)> check;
+  std::function<void(const LobbySetup&)> check;
 };
 
 TEST(LobbyRows, ScriptedSetWords) {
   const ScriptCase cases[] = {
-      {0, {"RED", "teams4"}, [](const MatchSetup& s) { EXPECT_EQ(s.your_team, (TeamPick{true, 0})); }},
-      {0, {"teams3", "purple"}, [](const MatchSetup& s) { EXPECT_EQ(s.your_team, (TeamPick{false, 3})); }},
-      {0, {"teams4", "purple"}, [](const MatchSetup& s) { EXPECT_EQ(s.your_team, (TeamPick{true, 3})); }},
-      {0, {"ffa", "red"}, [](const MatchSetup& s) { EXPECT_FALSE(s.your_team.picked); }},
-      {5, {"vs-ai", "peace"}, [](const MatchSetup& s) {
+      {0, {"RED", "teams4"}, [](const LobbySetup& s) { EXPECT_EQ(s.your_team, (TeamPick{true, 0})); }},
+      {0, {"teams3", "purple"}, [](const LobbySetup& s) { EXPECT_EQ(s.your_team, (TeamPick{false, 3})); }},
+      {0, {"teams4", "purple"}, [](const LobbySetup& s) { EXPECT_EQ(s.your_team, (TeamPick{true, 3})); }},
+      {0, {"ffa", "red"}, [](const LobbySetup& s) { EXPECT_FALSE(s.your_team.picked); }},
+      {5, {"vs-ai", "peace"}, [](const LobbySetup& s) {
          EXPECT_EQ(s.sides, 2);
          EXPECT_FALSE(s.peace_on_arrival);
        }},
-      {5, {"arrival+10", "brutal", "peace"}, [](const MatchSetup& s) {
+      {5, {"arrival+10", "brutal", "peace"}, [](const LobbySetup& s) {
          EXPECT_EQ(s.arrival_minute, 10);
          EXPECT_EQ(s.strength, 1);
          EXPECT_TRUE(s.peace_on_arrival);
        }},
-      {0, {"arrival7", "\xc3\x89" "asy", "impossible"}, [](const MatchSetup& s) {
+      {0, {"arrival7", "\xc3\x89" "asy", "impossible"}, [](const LobbySetup& s) {
          EXPECT_EQ(s.arrival_minute, 15);
          EXPECT_EQ(s.difficulty, 3);
        }},
-      {4, {"teams4", "hegemony"}, [](const MatchSetup& s) {  // refused in the tour: back to 0
+      {4, {"teams4", "hegemony"}, [](const LobbySetup& s) {  // refused in the tour: back to 0
          EXPECT_EQ(s.sides, 0);
          EXPECT_EQ(s.extra_win, 0);
        }},
-      {0, {"deal3", "ai-own", "hegemony"}, [](const MatchSetup& s) {
+      {0, {"deal3", "ai-own", "hegemony"}, [](const LobbySetup& s) {
          EXPECT_TRUE(s.cultures && s.deal3 && s.ai_own);
          EXPECT_EQ(s.extra_win, 1);
        }},
-      {0, {"deal3", "cultures"}, [](const MatchSetup& s) { EXPECT_TRUE(s.cultures && !s.deal3); }},
+      {0, {"deal3", "cultures"}, [](const LobbySetup& s) { EXPECT_TRUE(s.cultures && !s.deal3); }},
   };
   for (const auto& c : cases) {
-    MatchSetup s = setup_of(c.mode);
+    LobbySetup s = setup_of(c.mode);
     RowNote note;
     apply_lobby_script(s, note, c.words, std::nullopt, false);
     c.check(s);
     EXPECT_FALSE(note.text);
   }
   // Without words the set-up is still made consistent.
-  MatchSetup s = setup_of(3, 1, 2);
+  LobbySetup s = setup_of(3, 1, 2);
   s.arrival_minute = 0;
   s.extra_win = 2;
   RowNote note;
@@ -173,7 +173,7 @@ TEST(LobbyRows, ScriptedSetWords) {
 TEST(LobbyRows, ScriptedTapsAndWarnings) {
   LogCapture log;
   const std::string words[] = {"arrival7", "Lava"};
-  MatchSetup s = setup_of(0);
+  LobbySetup s = setup_of(0);
   RowNote note;
   apply_lobby_script(s, note, words, std::nullopt, false);
   EXPECT_THAT(log.text(), HasSubstr("WARN  wq_app::lobbyrows] --lobby-set: arrival7 is not ffa, teams2, teams3, "
@@ -189,7 +189,7 @@ TEST(LobbyRows, ScriptedTapsAndWarnings) {
   EXPECT_EQ(note.expires_at, std::numeric_limits<f64>::max());
 
   // vs-ai in a mode that refuses it; then in one that allows it, which clears group 0 only.
-  MatchSetup tour = setup_of(4);
+  LobbySetup tour = setup_of(4);
   RowNote tour_note;
   apply_lobby_script(tour, tour_note, {}, "vs-ai", true);
   EXPECT_EQ(tour_note.text, "The AI cannot race");
@@ -202,9 +202,9 @@ TEST(LobbyRows, ScriptedTapsAndWarnings) {
 
   // monument outside Classic and ai-joins in the singleplayer set-up place nothing.
   RowNote none;
-  MatchSetup doomsday = setup_of(1);
+  LobbySetup doomsday = setup_of(1);
   apply_lobby_script(doomsday, none, {}, "monument", false);
-  MatchSetup whiteout = setup_of(2, 1, 2);
+  LobbySetup whiteout = setup_of(2, 1, 2);
   apply_lobby_script(whiteout, none, {}, "ai-joins", false);
   EXPECT_FALSE(none.text);
   apply_lobby_script(whiteout, none, {}, "ai-joins", true);

@@ -30,7 +30,7 @@ TEST(LobbyTeams, HeavyMapNotes) {
 }
 
 TEST(LobbyTeams, LightenForPhone) {
-  MatchSetup heavy;
+  LobbySetup heavy;
   heavy.map = "world";
   heavy.mode = 5;
   heavy.sides = 1;
@@ -41,12 +41,12 @@ TEST(LobbyTeams, LightenForPhone) {
   heavy.cultures = true;
   auto weighing = [](u64 tiles) { return [tiles](std::string_view, u8) { return tiles; }; };
 
-  MatchSetup s = heavy;
+  LobbySetup s = heavy;
   EXPECT_FALSE(lighten_for_phone(2, s, weighing(3'000'000)));
   EXPECT_EQ(s, heavy);
   EXPECT_FALSE(lighten_for_phone(1, s, weighing(9'000'000)));  // not a phone
   EXPECT_TRUE(lighten_for_phone(2, s, weighing(3'000'001)));
-  MatchSetup light = heavy;
+  LobbySetup light = heavy;
   light.map = "europe";
   light.resolution = 1;
   light.tribes = 100;
@@ -59,10 +59,10 @@ TEST(LobbyTeams, LightenForPhone) {
   light.strength = 0;
   light.arrival_minute = 15;
   EXPECT_EQ(s, light);  // the team count and cultures are left as they were
-  MatchSetup budget = heavy;
+  LobbySetup budget = heavy;
   EXPECT_TRUE(lighten_for_phone(3, budget, weighing(1'500'001)));
   // The weight is asked at the set-up's own detail.
-  MatchSetup quarter = heavy;
+  LobbySetup quarter = heavy;
   quarter.resolution = 2;
   u8 asked = 9;
   lighten_for_phone(2, quarter, [&](std::string_view, u8 detail) {

@@ -64,7 +64,7 @@ TEST(ModeBanner, MapListAndRepair) {
       {3, "europe", {"europe"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    MatchSetup s;
+    LobbySetup s;
     s.mode = c.mode;
     s.map = c.map;
     EXPECT_EQ(repair_map_for_mode(s, c.installed), c.change) << int(c.mode) << " " << c.map;

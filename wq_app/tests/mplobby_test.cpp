@@ -170,7 +170,7 @@ TEST(LobbyExtraRead, AcceptedValues) {
 }
 
 TEST(LobbyExtraWrite, TheClassicTeamExample) {
-  MatchSetup s;
+  LobbySetup s;
   s.sides = 1;
   s.team_count = 2;
   s.cultures = true;
@@ -185,7 +185,7 @@ TEST(LobbyExtraWrite, TheClassicTeamExample) {
 }
 
 TEST(LobbyExtraWrite, LimitsAndOptionalKeys) {
-  MatchSetup s;
+  LobbySetup s;
   s.tribes = 1000;
   s.nations = 5000;
   s.match_minutes = 900;
@@ -201,7 +201,7 @@ TEST(LobbyExtraWrite, LimitsAndOptionalKeys) {
   EXPECT_EQ(*extra.find("deal3"), json::Value(false));
   EXPECT_EQ(extra.find("mode"), nullptr);
 
-  MatchSetup threat;
+  LobbySetup threat;
   threat.mode = 5;
   threat.sides = 2;
   threat.peace_on_arrival = true;
@@ -219,7 +219,7 @@ TEST(LobbyExtraWrite, LimitsAndOptionalKeys) {
 
 // Every set-up the rules allow: the modes, their sides and team counts, and the
 // options, with what the mode and sides do not use at the values a lobby gives.
-std::vector<MatchSetup> allowed_setups() {
+std::vector<LobbySetup> allowed_setups() {
   struct Options {
     bool flags;        // gold, build, research, protection, no nukes
     bool cultures;
@@ -229,7 +229,7 @@ std::vector<MatchSetup> allowed_setups() {
   };
   const Options options[] = {{false, false, false, 1, 0}, {true, true, false, 0, 1}, {true, true, true, 3, 2},
                              {false, true, true, 2, 0}};
-  std::vector<MatchSetup> out;
+  std::vector<LobbySetup> out;
   for (u8 mode = 0; mode < 6; ++mode)
     for (u8 sides = 0; sides < 3; ++sides)
       for (u8 teams : {u8{2}, u8{3}, u8{4}}) {
@@ -237,7 +237,7 @@ std::vector<MatchSetup> allowed_setups() {
         if (mode_sides_refusal(mode, sides, teams)) continue;
         for (const Options& o : options)
           for (int variant = 0; variant < 2; ++variant) {
-            MatchSetup s;
+            LobbySetup s;
             s.map = "switzerland";
             s.mode = mode;
             s.sides = sides;
@@ -266,9 +266,9 @@ std::vector<MatchSetup> allowed_setups() {
 }
 
 TEST(LobbyExtraWrite, EveryAllowedSetupReadsBackToItself) {
-  const std::vector<MatchSetup> setups = allowed_setups();
+  const std::vector<LobbySetup> setups = allowed_setups();
   ASSERT_FALSE(setups.empty());
-  for (const MatchSetup& s : setups) {
+  for (const LobbySetup& s : setups) {
     const std::string label = ::testing::PrintToString(std::vector<int>{s.mode, s.sides, s.team_count, s.cultures});
     const u8 seats[] = {0, 1};
     const std::vector<u8> seat_teams = s.sides == 1 ? std::vector<u8>(seats, seats + 2) : std::vector<u8>{};
@@ -278,9 +278,9 @@ TEST(LobbyExtraWrite, EveryAllowedSetupReadsBackToItself) {
     EXPECT_FALSE(extra.find("vs_ai") && extra.find("teams") && *extra.find("teams") != json::Value(u8{0})) << label;
     EXPECT_FALSE(extra.find("mode") && extra.find("extra_win")) << label;
     // The text a relay would pass on reads back the same.
-    auto again = setup_from_lobby_settings({written.map, tree(extra.dump())}, MatchSetup{});
+    auto again = setup_from_lobby_settings({written.map, tree(extra.dump())}, LobbySetup{});
     ASSERT_TRUE(again) << label << ": " << again.error().message();
-    MatchSetup expected = s;
+    LobbySetup expected = s;
     EXPECT_EQ(*again, expected) << label << " " << extra.dump();
     EXPECT_EQ(test_player_ids(net::LobbyState{.settings = written}), std::vector<u16>{4}) << label;
   }
@@ -291,7 +291,7 @@ TEST(LobbyExtraWrite, SettledSetupsAreAccepted) {
   for (u8 mode = 0; mode < 6; ++mode)
     for (u8 sides = 0; sides < 3; ++sides)
       for (u8 extra_win = 0; extra_win < 3; ++extra_win) {
-        MatchSetup s;
+        LobbySetup s;
         s.mode = mode;
         s.sides = sides;
         s.team_count = 3;
@@ -363,7 +363,7 @@ TEST(LobbyState, SmallReaders) {
 }
 
 TEST(LobbyState, SetupFromSettingsKeepsWhatTheExtraDoesNotCarry) {
-  MatchSetup current;
+  LobbySetup current;
   current.name = "Ada";
   current.seed = 77;
   current.your_team = {true, 2};
