@@ -1,7 +1,7 @@
 #pragma once
 // The audio engine as the window sees it, until the game makes sound: an engine
 // with no output device, as `--mute` gives, whose shared control record the frame
-// still writes every frame. (Part 0.33's services.)
+// still writes every frame.
 
 #include <array>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 // The menu backdrop as the window sees it, until the live world plays behind the
 // menus: it keeps its mode and never builds a frame, so the menus clear to the
-// menu colour. (Part 0.41's services.)
+// menu colour.
 
 #include <chrono>
 #include <filesystem>

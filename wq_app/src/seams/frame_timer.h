@@ -1,6 +1,6 @@
 #pragma once
 // The GPU frame timer, until the GPU layer reads timestamps: none, as on a device
-// without timestamp queries. (Part 0.12's `new_frame_timer`.)
+// without timestamp queries.
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // The HUD as the window sees it, until the game draws its HUD and menus: the HUD
 // record with the fields the window sets at its start, and the interface pass,
 // which draws a stand-in front page (the title, a line saying what comes next,
-// and Quit). (Part 0.19's services.)
+// and Quit).
 
 #include <array>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 // The online session as the window sees it, until the game plays online: the
-// Multiplayer form keeps its starting record. (Part 0.30's services.)
+// Multiplayer form keeps its starting record.
 
 #include "wq_app/cli/options.h"
 #include "wq_app/config.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The settings groups of `settings.json` other than graphics, at their defaults
 // until the game reads and writes them; and the saver, which has nothing to
-// write yet. (Part 12.201's groups, through Part 0.12 and 0.33.)
+// write yet.
 
 #include <filesystem>
 #include <optional>

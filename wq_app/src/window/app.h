@@ -48,7 +48,7 @@ inline constexpr std::string_view LOG_WINDOW = "wq_app::window";
 // The menus' clear colour, #0A0D16 as display bytes.
 inline constexpr std::array<u8, 3> MENU_COLOUR{10, 13, 22};
 
-// The window's layout (Part 13.211's fields).
+// The window's layout.
 struct LayoutState {
   bool touch_layouts = false;  // a touch screen or a phone
   UiSizeMode ui_size_mode;
@@ -84,7 +84,7 @@ struct InputState {
   f32 idle_seconds = 0;
 };
 
-// The interface pass's hand-over (Part 13.109's fields).
+// The interface pass's hand-over.
 struct GuiPassState {
   struct Snapshot {
     render::Camera camera;
@@ -105,7 +105,7 @@ struct GuiPassState {
   ui::Modifiers modifiers;
 };
 
-// Frame pacing (Part 13.201).
+// Frame pacing.
 struct FramePacing {
   Instant next_frame_due;
   Instant last_frame_at;
@@ -132,7 +132,7 @@ struct FrameState {
   std::optional<Instant> quit_deadline;
 };
 
-// The camera's motion that the frame keeps (Part 13.105's fields).
+// The camera's motion that the frame keeps.
 struct CameraMotion {
   std::optional<f32> zoom_target;        // the distance the zoom eases towards
   std::optional<ui::Pos2> zoom_anchor;   // a pinch or double-tap point, in GUI points
