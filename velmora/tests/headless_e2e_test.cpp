@@ -17,6 +17,7 @@ using namespace velmora_e2e;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -130,8 +131,8 @@ TEST(VelmoraHeadless, AMatchClockEndsTheRunAtTheBellWithItsWinner) {
 TEST(VelmoraHeadless, ADoomsdayMatchEndsAtItsBellOrAtTheClockGiven) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
-  const std::vector<std::string> base{"--headless", "--mode", "doomsday", "--map", "britannia", "--advised-human",
-                                      "--ticks", "8000"};
+  // No --ticks: a match with a bell plays to it.
+  const std::vector<std::string> base{"--headless", "--mode", "doomsday", "--map", "britannia", "--advised-human"};
   Outcome r = velmora(base, env, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 12:00\n"));
@@ -144,6 +145,14 @@ TEST(VelmoraHeadless, ADoomsdayMatchEndsAtItsBellOrAtTheClockGiven) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 1:00\n"));
   EXPECT_THAT(r.out, ContainsRegex("\nwinner: [A-Za-z0-9 ]+ \\(at the bell\\) at tick 600 \\(01:00\\)"));
+
+  // --ticks, when given, still ends the run.
+  std::vector<std::string> short_run = base;
+  short_run.insert(short_run.end(), {"--ticks", "300"});
+  r = velmora(short_run, env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\n300 ticks in "));
+  EXPECT_THAT(r.out, Not(HasSubstr("\nwinner: ")));
 }
 
 TEST(VelmoraHeadless, PerfReportOnTheRealProcess) {

@@ -206,6 +206,32 @@ TEST_F(HeadlessRun, TheBellEndsTheMatchWithItsLeader) {
                                             "with [0-9]+\\.[0-9]% of the land\n"));
 }
 
+TEST_F(HeadlessRun, WithoutTicksAMatchWithABellPlaysToIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      // Past the usual 3000 ticks to the bell, reporting on the way.
+      {{"--match-minutes", "6", "--report-every", "1000"},
+       {"\n=== report at tick 3000 (05:00) ===\n", "\n3600 ticks in ", "(at the bell) at tick 3600 (06:00)"},
+       {}},
+      // --ticks still says how long the run is.
+      {{"--match-minutes", "6", "--ticks", "100"}, {"\n100 ticks in "}, {"winner:"}},
+      // Without a bell the run has its usual length.
+      {{"--report-every", "3000"}, {"\n3000 ticks in "}, {"=== report at tick", "winner:"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = run(args);
+    ASSERT_TRUE(r) << r.error().chained() << " " << ::testing::PrintToString(c.args);
+    for (const std::string& p : c.present) EXPECT_THAT(out, HasSubstr(p)) << ::testing::PrintToString(c.args);
+    for (const std::string& a : c.absent) EXPECT_THAT(out, Not(HasSubstr(a))) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST_F(HeadlessRun, PerfReportAndItsLimits) {
   ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "25", "--perf-every", "10"}));
   const std::vector<std::string> lines = lines_of(out);

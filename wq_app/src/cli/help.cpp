@@ -161,7 +161,8 @@ constexpr Entry MAIN[] = {
     {"--playtest", "no window: a scripted human plays a match and the run prints measurements (6000 ticks unless "
                    "--ticks)"},
     {"--showcase", "no window: every structure at several levels and the drop plane, in High and Low quality"},
-    {"--ticks N", "ticks to simulate for the headless run or before a capture (default 3000)"},
+    {"--ticks N", "ticks to simulate for the headless run or before a capture (default 3000; without it a headless "
+                 "match with a bell plays to the bell)"},
     {"--report-every N", "with --headless: also print the report every N ticks"},
     {"--perf-report", "print milliseconds a tick and the process's memory every 5 minutes of game (3000 ticks) and the "
                       "peaks at the end: with --headless for the rules, with --capture for its pre-roll"},

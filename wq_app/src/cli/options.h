@@ -345,6 +345,7 @@ struct Options {
   bool quality_given = false;
   bool backdrop_given = false;
   bool cultures_given = false;
+  bool ticks_given = false;  // --ticks is given; without it a headless match with a bell runs to the bell
 };
 
 // The page scroll of front-end captures (`--page-scroll`), in points, at least 0.

@@ -160,6 +160,7 @@ struct HeadlessRun {
   const HeadlessEnv& env;
   std::optional<sim::Match> match;
   u32 tick_limit = 0;
+  u32 report_below = 0;  // periodic reports come at ticks below this one
   std::optional<ReplayFile> replay;     // the recording played back, when --replay names one
   std::optional<ReplayWriter> recorder;  // the recording made, when --record-replay names a file
   std::optional<std::vector<std::string>> hash_lines;
@@ -252,11 +253,14 @@ Result<void> set_up(HeadlessRun& run) {
                               run.replay ? run.replay->header.res : o.res, settings};
     run.recorder = WQ_TRY(write_replay_file(*o.record_replay, header));
   }
-  run.tick_limit = run.replay ? run.replay->last_tick : o.ticks;
 
   run.match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
   if (run.env.match_built) run.env.match_built();
   sim::Match& match = *run.match;
+  // A fresh match with a bell plays to it unless --ticks says how long to run.
+  const u32 bell = match.settings.match_ticks;
+  run.tick_limit = run.replay ? run.replay->last_tick : (bell != 0 && !o.ticks_given) ? bell : o.ticks;
+  run.report_below = run.replay ? o.ticks : run.tick_limit;
 
   if (match.settings.mode != sim::Mode::Classic) {
     run.print(fmt::format("mode {}: the bell at {}:00\n", cli::mode_display_name(match.settings.mode),
@@ -379,7 +383,7 @@ Result<bool> step(HeadlessRun& run) {
   }
   if (match.winner) return true;
 
-  if (o.report_every != 0 && match.tick < o.ticks && match.tick % o.report_every == 0) {
+  if (o.report_every != 0 && match.tick < run.report_below && match.tick % o.report_every == 0) {
     run.print(fmt::format("=== report at tick {} ({}) ===\n", match.tick, game_time(match.tick)));
     research_narration(run.env.print, match, run.stats, run.wanderburgs);
     if (run.census) census_report_lines(run.env.print, *run.census, match);
