@@ -116,7 +116,7 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
       {{"--mode", "whiteout"}, "the Whiteout mode is not available yet", map_line, 0},
-      {{"--mode", "flag"}, "the Capture the flag mode is not available yet", map_line, 0},
+      {{"--mode", "flag"}, "the Capture the flag mode without a flag point is not available yet", map_line, 0},
       {{"--mode", "tour"}, "the Tour de Suisse mode is not available yet", map_line, 0},
       {{"--vs-ai"}, "the humans-versus-AI waves are not available yet", map_line, 0},
       {{"--instant-research"}, "instant research is not available yet", map_line, 0},

@@ -9,6 +9,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -79,20 +80,6 @@ AttackModifiers attack_modifiers(bool battery) {
   AttackModifiers mods;
   if (battery) mods.pace = 1.1;
   return mods;
-}
-
-// The realm's own tiles within the disc around the tile, land or water.
-u32 count_own_tiles_in_disk(const Match& m, u32 tile, i64 radius, u16 realm) {
-  const TileMap& map = *m.map;
-  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
-  u32 n = 0;
-  for (i64 y = std::max<i64>(cy - radius, 0); y <= std::min<i64>(cy + radius, i64{map.height} - 1); ++y) {
-    for (i64 x = std::max<i64>(cx - radius, 0); x <= std::min<i64>(cx + radius, i64{map.width} - 1); ++x) {
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
-      n += m.tile_owner[static_cast<usize>(y * map.width + x)] == realm ? 1 : 0;
-    }
-  }
-  return n;
 }
 
 // The troops a siege of a keep needs against a realm: twice its troops over the

@@ -12,6 +12,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -50,7 +51,6 @@ const SeatFlags* seat_flags_of(const Match& match, u16 realm) {
 }
 
 bool takes_turns(const Realm& r) {
-  // No realm of this match plays the Wardens: the flag comes with their rules.
   return r.seated && r.alive && !r.surrendered_at && !r.outsider;
 }
 
@@ -239,7 +239,7 @@ std::vector<Intent> bot_stage(Match& match) {
   for (usize i = 1; i < count; ++i) {
     const u16 r = static_cast<u16>(i);
     const Realm& realm = match.players[r];
-    if (!takes_turns(realm)) continue;
+    if (!takes_turns(realm) || is_wardens(match, r)) continue;  // the Wardens only guard the Pass
     if (const SeatFlags* seat = seat_flags_of(match, r); seat != nullptr && seat->asleep) continue;
     const usize first = orders.size();
     if (u32 jam_end = 0; jammed(match, r, &jam_end)) {

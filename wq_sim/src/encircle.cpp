@@ -10,6 +10,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -38,10 +39,6 @@ bool on_edge(const TileMap& map, u32 tile) {
 }
 
 bool has_protected_circles(const Match& m) { return m.scenario_state && !m.scenario_state->wild.empty(); }
-
-// The Wardens realm of the flag mode is never an encircler. The flag mode and
-// its Wardens come with the strongholds' rules; until then no realm guards it.
-bool guards_the_pass(const Match&, u16) { return false; }
 
 // A Supply Hub of the realm whose post still stands: its record's owner is the
 // realm, its post a live Defense Post of the realm, its tile the realm's.
@@ -156,7 +153,8 @@ std::optional<u16> choose_encircler(Match& m, u16 realm, u32 begin, u32 end) {
   for (u16 g : s.realm_list) {
     const u32 contacts = s.realm_marks[g];
     s.realm_marks[g] = 0;
-    if (realms_are_friends(m, g, realm) || at_peace(m, g, realm) || guards_the_pass(m, g)) continue;
+    // Friends, realms kept apart by the opening peace and the Wardens never encircle.
+    if (realms_are_friends(m, g, realm) || at_peace(m, g, realm) || is_wardens(m, g)) continue;
     if (contacts > best_contacts) {
       best_contacts = contacts;
       by_contacts = g;

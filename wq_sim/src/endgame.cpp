@@ -8,6 +8,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -219,8 +220,9 @@ u32 land_total(const Match& match) {
 
 std::optional<u16> match_leader(const Match& match) {
   const Settings& s = match.settings;
-  // The flag's holder and the tour's stage leader come with their modes' rules.
-  if (s.mode == Mode::CaptureTheFlag || s.mode == Mode::TourDeSuisse) return std::nullopt;
+  // The tour's stage leader comes with its mode's rules.
+  if (s.mode == Mode::CaptureTheFlag) return flag_leader(match);
+  if (s.mode == Mode::TourDeSuisse) return std::nullopt;
   const u8 sides = s.vs_ai ? 2 : s.teams;
   const auto running = [&match](u16 id) { return in_the_running(match, id); };
   if (sides == 0) return most_tiles(match, running);

@@ -11,6 +11,7 @@
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/seating.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -608,7 +609,7 @@ void open_match(Match& match, std::span<const u8> opened) {
   const u16 count = static_cast<u16>(match.players.size());
   for (u16 id = 1; id < count; ++id) {
     const Realm& r = match.players[id];
-    if (!r.start || r.withdrawn) continue;
+    if (!r.start || r.withdrawn || is_wardens(match, id)) continue;  // the Wardens stand on their land already
     if (id < opened.size() && opened[id] != 0) {
       spawn_realm(match, id);
     } else {

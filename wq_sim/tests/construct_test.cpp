@@ -204,7 +204,8 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     std::string_view sentence;
   } cases[] = {
       {"whiteout", [](Settings& s) { s.mode = Mode::Whiteout; }, "the Whiteout mode is not available yet"},
-      {"flag", [](Settings& s) { s.mode = Mode::CaptureTheFlag; }, "the Capture the flag mode is not available yet"},
+      {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
+       "the Capture the flag mode without a flag point is not available yet"},
       {"tour", [](Settings& s) { s.mode = Mode::TourDeSuisse; }, "the Tour de Suisse mode is not available yet"},
       {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
       {"versus the AI", [](Settings& s) { s.vs_ai = true; }, "the humans-versus-AI waves are not available yet"},
@@ -400,13 +401,24 @@ TEST(BuildMatch, NamedNationsOfAMapFolderAreSeatedByTheBalancing) {
 }
 
 TEST(BuildMatch, TheFlagStandsOnTheLandNearestTheObjective) {
-  Match m = build(std::make_shared<const TileMap>(synthetic_map(160, 120)), base_settings(4));
-  m.settings.mode = Mode::CaptureTheFlag;
-  m.settings.starts = Starts{};
-  m.settings.starts->objective = Position{80, 60};
-  place_flag(m);
+  Settings s = base_settings(4);
+  s.mode = Mode::CaptureTheFlag;
+  s.starts = Starts{};
+  s.starts->objective = Position{80, 60};
+  Match m = build(std::make_shared<const TileMap>(synthetic_map(160, 120)), s);
   ASSERT_TRUE(m.flag);
-  EXPECT_EQ(m.flag->tile, 60u * 160 + 80);
+  const u32 flag = 60u * 160 + 80;
+  EXPECT_EQ(m.flag->tile, flag);
+  // The Wardens hold it in their Pass, and their land is theirs alone.
+  const u16 wardens = m.flag->holder;
+  EXPECT_EQ(m.players[wardens].name, "Wardens");
+  EXPECT_EQ(m.tile_owner[flag], wardens);
+  ASSERT_NE(m.tile_unit[flag], 0u);
+  EXPECT_EQ(m.units[m.tile_unit[flag] - 1].data.get_if<UnitData::Stronghold>()->keep, KeepKind::Pass);
+  for (usize id = 1; id < m.players.size(); ++id) {
+    if (id == wardens) continue;
+    EXPECT_NE(m.players[id].start, std::optional<u32>{flag}) << id;
+  }
   m.flag.reset();
   m.settings.starts->objective = Position{-1, 60};  // off the map
   place_flag(m);

@@ -12,6 +12,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -37,7 +38,10 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
     case Mode::Whiteout:
       return "the Whiteout mode is not available yet";
     case Mode::CaptureTheFlag:
-      return "the Capture the flag mode is not available yet";
+      if (!s.starts || !s.starts->objective) {
+        return "the Capture the flag mode without a flag point is not available yet";
+      }
+      break;
     case Mode::TourDeSuisse:
       return "the Tour de Suisse mode is not available yet";
     case Mode::Neighbours:
@@ -181,7 +185,8 @@ void nation_and_tribe_starts(Match& m) {
   const u64 area = u64{map.width} * map.height;
 
   for (usize id = 1; id < m.players.size(); ++id) {
-    if (m.players[id].kind != RealmKind::Tribe || m.players[id].withdrawn) continue;
+    const Realm& tribe = m.players[id];
+    if (tribe.kind != RealmKind::Tribe || tribe.withdrawn || is_wardens(m, static_cast<u16>(id))) continue;
     for (int attempt = 0; attempt < 200; ++attempt) {
       u32 t = 0;
       if (area != 0) t = static_cast<u32>(m.rng.below(area));
@@ -324,7 +329,7 @@ void place_flag(Match& m) {
   const Position p = *m.settings.starts->objective;
   if (p.x < 0 || p.y < 0 || static_cast<u32>(p.x) >= map.width || static_cast<u32>(p.y) >= map.height) return;
   const std::optional<u32> tile = nearest_land_tile(map, static_cast<u32>(p.y) * map.width + static_cast<u32>(p.x), 40);
-  if (tile && map.is_land(*tile)) m.flag = FlagState{.tile = *tile, .holder = 0, .state = {}};
+  if (tile && map.is_land(*tile)) place_flag_wardens(m, *tile);
 }
 
 void assign_teams(Match& match) {

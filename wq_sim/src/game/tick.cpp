@@ -20,6 +20,7 @@
 #include "wq_sim/reactors.h"
 #include "wq_sim/space.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/stronghold.h"
 #include "wq_sim/trench.h"
 
 namespace wq::sim {
@@ -69,18 +70,20 @@ void fortress_phase(Match&) {}
 void research_phase(Match&) {}
 void diplomacy_phase(Match&) {}
 void collapse_phase(Match&) {}
-void pass_clock(Match&) {}
-void flag_clock(Match&) {}
 void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
-void culture_clock(Match&) {}
+// The culture clock's steps that are built: the keeps, then the camps on trial.
+void culture_clock(Match& match) {
+  stronghold_step(match);
+  camp_trials_step(match);
+}
 void armoury_step(Match&) {}
 void salvage_grants(Match&) {}
 void outsider_boat_upkeep(Match&) {}
 void gate_step(Match&, std::span<const Intent>) {}
 
-// The Pass keep's state comes with the stronghold rules; no match holds one yet.
-bool pass_state_present(const Match&) { return false; }
+// The flag mode's Pass: the match's flag record.
+bool pass_state_present(const Match& match) { return match.flag.has_value(); }
 
 u32 remapped(const std::vector<u32>& remap, u32 index) { return index < remap.size() ? remap[index] : GONE; }
 

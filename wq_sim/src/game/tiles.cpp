@@ -294,14 +294,5 @@ std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile
   return std::nullopt;
 }
 
-void remove_stronghold(Match& match, u32 slot, u16 by, u8 reason) {
-  Unit& u = match.units[slot];
-  const auto* keep = u.data.get_if<UnitData::Stronghold>();
-  if (!u.alive || keep == nullptr || keep->keep == KeepKind::Pass) return;
-  u.alive = false;
-  if (u.tile < match.tile_unit.size() && match.tile_unit[u.tile] == slot + 1) match.tile_unit[u.tile] = 0;
-  match.events.push_back(events::StrongholdFell{
-      .owner = u.owner, .keep = keep->keep, .tile = u.tile, .by = by, .why = KeepFallCause::from_code(reason)});
-}
 
 }  // namespace wq::sim

@@ -14,6 +14,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 
@@ -237,18 +238,9 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
       hits = 2;
       reach = std::min(f.inner, 80);
     }
-    if (keep->keep != KeepKind::Pass && hits > 0 && tile_distance(map, u.tile, centre) <= reach) {
-      keep->hits += hits;
-      if (keep->hits >= 2) {
-        remove_stronghold(m, static_cast<u32>(i), bomber, static_cast<u8>(kind));
-        continue;
-      }
-      m.events.push_back(events::StrongholdHit{.owner = u.owner,
-                                               .keep = keep->keep,
-                                               .tile = u.tile,
-                                               .by = bomber,
-                                               .blow = KeepBlow::Bomb{kind},
-                                               .left = 2 - keep->hits});
+    if (hits > 0 && tile_distance(map, u.tile, centre) <= reach &&
+        hit_stronghold(m, static_cast<u32>(i), bomber, KeepBlow::Bomb{kind})) {
+      continue;
     }
     kept.push_back(u.tile);
   }
