@@ -15,6 +15,7 @@
 #include "wq_render/meshes_high/industry.h"
 #include "wq_render/meshes_high/invaders.h"
 #include "wq_render/meshes_high/landmarks.h"
+#include "wq_render/meshes_high/landwar.h"
 #include "wq_render/meshes_high/missiles.h"
 #include "wq_render/meshes_high/ports.h"
 #include "wq_render/meshes_high/satellites.h"
@@ -22,6 +23,7 @@
 #include "wq_render/meshes_high/settlements.h"
 #include "wq_render/meshes_high/ships.h"
 #include "wq_render/meshes_high/supplycrate.h"
+#include "wq_render/meshes_high/vehicles.h"
 #include "wq_render/meshes_high/works.h"
 #include "wq_render/meshes_low.h"
 
@@ -158,6 +160,20 @@ bool build_high_mesh(MeshBuilder& b, Mesh kind) {
     case Mesh::Leader: build_figure_mesh(b, false); return true;
     case Mesh::Sister: build_figure_mesh(b, true); return true;
     case Mesh::SupplyCrate: build_supply_crate_mesh(b); return true;
+    case Mesh::Train: build_train_mesh(b); return true;
+    case Mesh::Plane: build_plane_mesh(b); return true;
+    case Mesh::Truck: build_truck_mesh(b); return true;
+    case Mesh::Bunker: build_bunker_mesh(b); return true;
+    case Mesh::Smoke: build_smoke_mesh(b); return true;
+    case Mesh::Flash: build_flash_mesh(b); return true;
+    case Mesh::Fighter: build_fighter_mesh(b); return true;
+    case Mesh::Rocket: build_rocket_mesh(b); return true;
+    case Mesh::Soldier: build_soldier_mesh(b, Transform::identity()); return true;
+    case Mesh::Infantry: build_infantry_mesh(b); return true;
+    case Mesh::Artillery: build_artillery_mesh(b); return true;
+    case Mesh::Tank: build_tank_mesh(b); return true;
+    case Mesh::TankHulk: build_tank_hulk_mesh(b); return true;
+    case Mesh::Gotthard: build_gotthard_mesh(b); return true;
     default: return false;
   }
 }

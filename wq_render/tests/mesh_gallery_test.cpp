@@ -3,7 +3,8 @@
 // folder (mesh_gallery_low.png, mesh_gallery_high.png: kinds in number order, eleven a row, the
 // blob-shadow disc last; mesh_gallery_structures_front.png and _top.png: the detailed settlements,
 // sites and landmarks larger, from the front and from straight above; mesh_gallery_units_front.png
-// and _top.png the same for the vehicles, ships, aircraft, invaders, pick decorations and add-ons)
+// and _top.png the same for the vehicles, ships, aircraft, invaders, pick decorations and add-ons;
+// mesh_gallery_landwar_front.png and _top.png the figures of the fronts, the train, planes and effects)
 // for a person to look at.
 
 #include <gtest/gtest.h>
@@ -194,6 +195,16 @@ TEST(MeshGallery, DetailedUnitsAndAddOns) {
   const MeshSet set = build_all_meshes(true);
   draw_kinds(set, KINDS, FRONT, "mesh_gallery_units_front.png");
   draw_kinds(set, KINDS, TOP, "mesh_gallery_units_top.png");
+}
+
+TEST(MeshGallery, LandWarAndVehicles) {
+  static constexpr Mesh KINDS[] = {
+      Mesh::Infantry, Mesh::Soldier, Mesh::Tank,    Mesh::TankHulk, Mesh::Artillery, Mesh::Truck, Mesh::Gotthard,
+      Mesh::Bunker,   Mesh::Train,   Mesh::Plane,   Mesh::Fighter,  Mesh::Rocket,    Mesh::Smoke, Mesh::Flash,
+  };
+  const MeshSet set = build_all_meshes(true);
+  draw_kinds(set, KINDS, FRONT, "mesh_gallery_landwar_front.png");
+  draw_kinds(set, KINDS, TOP, "mesh_gallery_landwar_top.png");
 }
 
 }  // namespace

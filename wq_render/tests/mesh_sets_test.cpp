@@ -16,6 +16,10 @@
 namespace wq::render {
 namespace {
 
+// The high set: every detailed mesh, the kinds the set build makes and the shadow disc. The
+// indices outnumber the vertices by seven because the low pyramid shares its five corners.
+constexpr usize HIGH_VERTICES = 111215;
+
 using testing::bounds;
 using testing::downward_faces;
 using testing::kind_vertices;
@@ -231,21 +235,26 @@ TEST(MeshSets, BothSetsShareTheSetBuiltKinds) {
   }
 }
 
-TEST(MeshSets, HighSetKeepsLowMeshesWhereNoDetailedBuilderExists) {
-  // Plane has no detailed builder yet: the high set holds the low Plane, bottoms and all, and
-  // Fighter, which the low set draws as a Plane and which has no detailed builder either, still
-  // shares it.
-  const auto lo = kind_vertices(low_set(), Mesh::Plane);
-  const auto hi = kind_vertices(high_set(), Mesh::Plane);
-  ASSERT_EQ(lo.size(), hi.size());
-  EXPECT_EQ(std::memcmp(lo.data(), hi.data(), lo.size() * sizeof(MeshVertex)), 0);
-  EXPECT_EQ(high_set().range(Mesh::Fighter), high_set().range(Mesh::Plane));
-  // Kinds with a detailed builder get it.
+TEST(MeshSets, HighSetHasADetailedMeshForEveryKindOutsideTheSetBuild) {
+  // Every kind that the set build does not make itself has its own detailed builder, so no kind
+  // of the high set copies a low mesh or shares another kind's range.
+  for (u32 k = 0; k < MESH_KIND_COUNT; ++k) {
+    const Mesh kind = static_cast<Mesh>(k);
+    MeshBuilder b;
+    EXPECT_EQ(build_high_mesh(b, kind), !built_by_set_loop(kind)) << mesh_name(kind);
+  }
+  EXPECT_NE(high_set().range(Mesh::Fighter), high_set().range(Mesh::Plane));
+  EXPECT_EQ(triangles(high_set(), Mesh::Plane), 458u);
   EXPECT_EQ(triangles(high_set(), Mesh::Warship), 414u);
   EXPECT_EQ(triangles(high_set(), Mesh::SupplyCrate), 62u);
   EXPECT_EQ(triangles(high_set(), Mesh::Soot), 192u);
   EXPECT_EQ(high_set().range(Mesh::Wake).index_count, 15u);
   EXPECT_EQ(high_set().shadow_range().first_index + 60, high_set().indices.size());
+}
+
+TEST(MeshSets, HighSetTotals) {
+  EXPECT_EQ(high_set().vertices.size(), HIGH_VERTICES);
+  EXPECT_EQ(high_set().indices.size(), HIGH_VERTICES + 7);
 }
 
 TEST(MeshSets, HighSetHoldsEveryDetailedBuild) {
@@ -270,8 +279,10 @@ TEST(MeshDispatch, SetsBottomsAndDeclines) {
       {Mesh::PassFlag, false, true, 0},
       {Mesh::ReachBand, false, false, 0},   // ground paint keeps its faces
       {Mesh::Disc, false, false, 0},
-      {Mesh::Train, false, true, 0},        // no detailed builder yet
-      {Mesh::Plane, false, false, 0},
+      {Mesh::Train, true, true, 533},
+      {Mesh::Plane, true, false, 458},
+      {Mesh::Fighter, true, false, 188},
+      {Mesh::Gotthard, true, true, 354},
       {Mesh::Warship, true, true, 414},
       {Mesh::Factory, true, true, 612},
       {Mesh::Leader, true, true, 184},
