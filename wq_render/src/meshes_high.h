@@ -9,9 +9,9 @@ namespace wq::render {
 // Builds the detailed mesh of `kind` into the builder, prepared by the set build for this kind,
 // and answers true; answers false, having appended nothing, for the kinds the set build makes
 // itself (the ground marks and effects, the generic blocks, the low pyramid, the wooden horse and
-// the pass flag) and for the kinds whose detailed builder does not exist yet, which then keep their
-// low-detail mesh (none is left: every other kind has its builder). Before anything else it sets `skip_bottoms`: clear for the kinds that are seen
-// from below or painted on the ground, set for every other kind.
+// the pass flag); every other kind has its detailed builder. Before anything else it sets
+// `skip_bottoms`: clear for the kinds that are seen from below or painted on the ground, set for
+// every other kind.
 bool build_high_mesh(MeshBuilder& b, Mesh kind);
 
 // The kinds that the set build makes itself with one builder for both sets; the dispatcher always
