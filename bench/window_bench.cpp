@@ -4,7 +4,10 @@
 // frames to warm up, 600 frames are measured one by one from the frame profile's
 // "frame cpu" stage (the frame's own work, so that neither a frame cap nor the wait
 // for the surface hides it), and the match's ticks are counted against the wall clock. A last run adds
-// 500 structures of every kind to the default match's realms after the warm-up.
+// 500 structures of every kind to the default match's realms after the warm-up. Two
+// front-heavy runs put the camera at distance 200 over the busiest front of the
+// default match (the attack with the most front tiles), with the default (low)
+// meshes and with `--quality high`, where the front's figures are drawn.
 
 #include <algorithm>
 #include <chrono>
@@ -60,7 +63,26 @@ u64 stage_nanos(FrameStage stage) {
 }
 u64 frame_cpu_nanos() { return stage_nanos(FrameStage::FrameCpu); }
 
-void window_frames(benchmark::State& state, std::vector<std::string> match, u32 structures = 0) {
+// The camera at distance 200 over the centre of the attack with the most front
+// tiles; whether there was one.
+bool aim_at_busiest_front(WindowState& w) {
+  const sim::Match& m = w.session->match;
+  const sim::AttackState* busiest = nullptr;
+  for (const sim::AttackState& a : m.attacks) {
+    if (!a.finished && a.target != 0 && (busiest == nullptr || a.front.size() > busiest->front.size())) busiest = &a;
+  }
+  if (busiest == nullptr) return false;
+  const auto centre = w.session->view.attack_fronts.find(busiest->id);
+  if (centre == w.session->view.attack_fronts.end()) return false;
+  w.camera.target.x = centre->second.first;
+  w.camera.target.z = centre->second.second;
+  w.camera.distance = 200.0f;
+  w.camera_motion.zoom_target.reset();
+  return true;
+}
+
+void window_frames(benchmark::State& state, std::vector<std::string> match, u32 structures = 0,
+                   bool on_front = false) {
   velmora_e2e::VirtualDisplay x;
   if (x.display().empty()) {
     state.SkipWithError(x.error().c_str());
@@ -96,11 +118,20 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
       w.camera_motion.zoom_target.reset();
       for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
     }
+    if (on_front) {
+      // Wait for the bots' first wars, then follow the busiest front while warming up.
+      for (u32 i = 0; i < 20 * WARM_UP && !aim_at_busiest_front(w); ++i) r.step(false);
+      for (u32 i = 0; i < WARM_UP; ++i) {
+        aim_at_busiest_front(w);
+        r.step(false);
+      }
+    }
     std::vector<f64> ms;
     const u32 first_tick = w.session->match.tick;
     const auto start = std::chrono::steady_clock::now();
     const u64 builder_before = stage_nanos(FrameStage::Instances);
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
+      if (on_front) aim_at_busiest_front(w);
       const u64 before = frame_cpu_nanos();
       r.step(false);
       ms.push_back(static_cast<f64>(frame_cpu_nanos() - before) / 1e6);
@@ -119,6 +150,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     // The world instance builder's share of a frame (with the fronts' upkeep around it).
     const f64 frames = static_cast<f64>(std::max<usize>(ms.size(), 1));
     state.counters["builder_ms"] = static_cast<f64>(stage_nanos(FrameStage::Instances) - builder_before) / 1e6 / frames;
+    state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
   }
   std::filesystem::remove_all(config);
 }
@@ -130,11 +162,15 @@ void BM_window_world_4x(benchmark::State& state) {
 void BM_window_world_full(benchmark::State& state) { window_frames(state, {"--map", "world", "--res", "full"}); }
 
 void BM_window_500_structures(benchmark::State& state) { window_frames(state, {}, 500); }
+void BM_window_front(benchmark::State& state) { window_frames(state, {}, 0, true); }
+void BM_window_front_high(benchmark::State& state) { window_frames(state, {"--quality", "high"}, 0, true); }
 
 BENCHMARK(BM_window_default)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_world_4x)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_world_full)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_500_structures)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_front)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_front_high)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

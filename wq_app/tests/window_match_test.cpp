@@ -3,6 +3,8 @@
 // replay recording, a second match in place of the first, and the projections
 // and screen lists of the view.
 #include <fstream>
+#include <map>
+#include <set>
 #include <iterator>
 
 #define STB_IMAGE_STATIC
@@ -14,6 +16,7 @@
 #include "window_fixture.h"
 #include "wq_app/camera_gesture.h"
 #include "wq_app/replay.h"
+#include "wq_app/ui/realm_colour.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
@@ -456,6 +459,62 @@ TEST_F(WindowBuild, ACityBuiltByAQueuedOrderGrowsInAndShowsInTheWindowShot) {
         }
     }
   EXPECT_GT(changed, 20) << "the City in the window shot";
+}
+
+
+// With the detailed meshes, a bot match zoomed onto a front shows the squads of
+// both realms along it in their colours.
+class WindowFronts : public WindowBuild {
+ protected:
+  void SetUp() override {
+    open({"--no-replay", "--quality", "high", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(),
+          "--window-shot-frame", "1000000"});
+  }
+};
+
+TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
+  MatchSession& s = session();
+  auto war = [&]() -> const sim::AttackState* {
+    const sim::AttackState* best = nullptr;
+    for (const sim::AttackState& a : s.match.attacks) {
+      if (a.finished || a.target == 0 || !s.view.attack_fronts.contains(a.id)) continue;
+      if (best == nullptr || a.front.size() > best->front.size()) best = &a;
+    }
+    return best != nullptr && best->front.size() >= 8 ? best : nullptr;
+  };
+  for (int i = 0; i < 6000 && war() == nullptr; ++i) steps(1);
+  const sim::AttackState* attack = war();
+  ASSERT_NE(attack, nullptr) << "the bots went to war";
+  const u16 attacker = attack->attacker, target = attack->target;
+  const u32 id = attack->id;
+  std::set<u16> realms;
+  for (int i = 0; i < 400; ++i) {
+    const auto centre = s.view.attack_fronts.find(id);
+    if (centre == s.view.attack_fronts.end()) break;
+    w().camera.target = {centre->second.first, 0.0f, centre->second.second};
+    w().camera.distance = 60.0f;
+    w().camera_motion.zoom_target.reset();
+    steps(1);
+    realms.clear();
+    for (const FrontSquad& q : s.view.fronts.squads) realms.insert(q.realm);
+    if (realms.contains(attacker) && realms.contains(target) && s.view.fronts.squads.size() >= 4) break;
+  }
+  ASSERT_TRUE(realms.contains(attacker) && realms.contains(target)) << "squads on both sides";
+  // The figures are instances of the squad meshes in the realms' colours.
+  std::map<u16, u32> figures;
+  for (const render::Instance& i : s.view.instances) {
+    if (i.mesh != render::mesh_number(render::Mesh::Infantry) && i.mesh != render::mesh_number(render::Mesh::Tank) &&
+        i.mesh != render::mesh_number(render::Mesh::Artillery))
+      continue;
+    for (const u16 r : {attacker, target}) {
+      const auto c = ui::realm_colour(s.match.players[r]);
+      if (std::abs(i.colour[0] - c[0]) < 1e-4f && std::abs(i.colour[1] - c[1]) < 1e-4f) figures[r] += 1;
+    }
+  }
+  EXPECT_GT(figures[attacker], 0u);
+  EXPECT_GT(figures[target], 0u);
+  const Shot front = shot(fs::current_path() / "window_fronts_high.png");
+  EXPECT_GT(front.width, 0);
 }
 
 }  // namespace

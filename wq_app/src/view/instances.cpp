@@ -3,12 +3,16 @@
 
 #include "wq_app/view/instances.h"
 
+#include "wq_app/fronts/draw.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <numbers>
 #include <tuple>
 
+#include "wq_app/fronts/draw.h"
+#include "wq_app/prof.h"
 #include "wq_app/ui/formatters.h"
 #include "wq_app/view/marks.h"
 #include "wq_app/view/shipmotion.h"
@@ -123,7 +127,13 @@ void draw_intercept_shots(Frame&) {}
 void draw_leader_marks(Frame&) {}
 void draw_front_selection(Frame&) {}
 void draw_attack_marks(Frame&) {}
-void draw_world_fronts(Frame&) {}
+// The figures of the fronts, their gunfire, fallen men and trucks.
+void draw_world_fronts(Frame& f) {
+  ScopeTimer stage(FrameStage::FrontDraw);
+  front_instances(
+      f.v.fronts, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
+      [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
+}
 void draw_path_marks(Frame&) {}
 void advance_orbit(Frame&) {}
 void draw_orbit_frame(Frame&) {}

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <tuple>
 
+#include "wq_app/fronts/draw.h"
 #include "wq_app/prof.h"
 #include "wq_app/view/instances.h"
 #include "wq_app/view/shipmotion.h"
@@ -629,6 +630,18 @@ void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32
   v.far_fade = h * h * (3.0f - 2.0f * h);
   // The world fronts are prepared and stepped here (the fronts on the map), then
   // the world instance builder fills and hands over the instance and line lists.
+  {
+    ScopeTimer animation(FrameStage::FrontAnimation);
+    FrontLayer& fronts = v.fronts;
+    fronts.camera_distance = distance;
+    fronts.focus_x = v.front_focus.first;
+    fronts.focus_z = v.front_focus.second;
+    static constexpr f32 DENSITY[] = {0.3f, 1.0f, 1.6f};
+    fronts.density = DENSITY[std::min<u8>(v.graphics.fronts_level, 2)];
+    advance_fronts(fronts, m, v.attack_fronts);
+    burn_squads_under_strikes(fronts, m, alpha);
+    feed_front_trace(fronts, m, now, alpha, v.unit_scale);
+  }
   build_world_instances(v, m, now, alpha);
   v.front_labels.clear();
   for (const AttackCentroid& c : v.attack_centroids) {

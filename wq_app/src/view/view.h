@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "wq_app/flagmap.h"
+#include "wq_app/fronts/layer.h"
 #include "wq_app/ui/realm_colour.h"
 #include "wq_base/types.h"
 #include "wq_render/renderer.h"
@@ -329,6 +330,11 @@ struct View {
   NeighboursView neighbours;
   std::optional<AtlantisRise> atlantis;
 
+  // The land war's figures on the visible fronts, stepped once a tick and posed
+  // every frame round `front_focus` (the camera's target, written by the window).
+  FrontLayer fronts = new_front_layer();
+  std::pair<f32, f32> front_focus{0, 0};
+
   // Effects.
   std::vector<Blast> blasts;
   std::vector<CameraImpulse> camera_impulses;
@@ -442,8 +448,9 @@ void advance_view(View& view, const sim::Match& match, f32 now, std::span<const 
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);
 
 // Once per drawn frame: the unit scale and far fade from the camera distance, the
-// world fronts, the instance builder and the front labels (interpolated by the
-// share `alpha` of the current tick).
+// world fronts (stepped when the tick changed, the beams' burns, the trace), the
+// instance builder and the front labels (interpolated by the share `alpha` of the
+// current tick).
 void update_fronts_view(View& view, const sim::Match& match, f32 now, f32 distance, f32 alpha);
 
 // The flight of a warhead unit for its trail.

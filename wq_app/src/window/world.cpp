@@ -175,6 +175,7 @@ void feed_view(WindowState& w) {
   }
   const bool waiting_view = s.deferred && !s.deferred->first_half_done;
   const f32 alpha = match_held(w) || waiting_view ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
+  v.front_focus = {w.camera.target.x, w.camera.target.z};
   update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
   // The pointer's chips and aim (mouse and keys) come between the fronts and the flag map.
   const bool rise = atlantis_rise_step(v, s.match);
