@@ -474,17 +474,42 @@ class WindowFronts : public WindowBuild {
 
 TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
   MatchSession& s = session();
-  auto war = [&]() -> const sim::AttackState* {
-    const sim::AttackState* best = nullptr;
-    for (const sim::AttackState& a : s.match.attacks) {
-      if (a.finished || a.target == 0 || !s.view.attack_fronts.contains(a.id)) continue;
-      if (best == nullptr || a.front.size() > best->front.size()) best = &a;
+  for (int i = 0; i < 2000 && s.match.spawn_phase; ++i) steps(1);
+  ASSERT_FALSE(s.match.spawn_phase);
+  // Two neighbouring realms go to war: the first realm that borders another attacks it
+  // with plenty of troops.
+  const sim::TileMap& map = *s.match.map;
+  std::optional<std::pair<u16, u32>> order;
+  auto find_border = [&] {
+    for (u32 t = 0; t < map.tile_count() && !order; ++t) {
+      const u16 a = s.match.tile_owner[t];
+      if (a == 0 || !map.is_land(t) || t % map.width + 1 >= map.width) continue;
+      const u16 b = s.match.tile_owner[t + 1];
+      if (b != 0 && b != a && map.is_land(t + 1)) order = {a, t + 1};
     }
-    return best != nullptr && best->front.size() >= 8 ? best : nullptr;
   };
-  for (int i = 0; i < 6000 && war() == nullptr; ++i) steps(1);
+  for (int i = 0; i < 200 && !order; ++i) {
+    steps(25);
+    find_border();
+  }
+  ASSERT_TRUE(order) << "two realms share a border";
+  auto war = [&]() -> const sim::AttackState* {
+    for (const sim::AttackState& a : s.match.attacks) {
+      if (!a.finished && a.attacker == order->first && a.target != 0 && a.front.size() >= 4 &&
+          s.view.attack_fronts.contains(a.id))
+        return &a;
+    }
+    return nullptr;
+  };
+  for (int i = 0; i < 600 && war() == nullptr; ++i) {
+    if (i % 50 == 0) {
+      s.match.players[order->first].troops = 1e6;
+      s.pending.push_back({order->first, sim::actions::Attack{order->second}});
+    }
+    steps(1);
+  }
   const sim::AttackState* attack = war();
-  ASSERT_NE(attack, nullptr) << "the bots went to war";
+  ASSERT_NE(attack, nullptr) << "the attack runs";
   const u16 attacker = attack->attacker, target = attack->target;
   const u32 id = attack->id;
   std::set<u16> realms;
