@@ -10,6 +10,13 @@
 // through `apply_online_turn` against `step_match` alone with the same orders;
 // the applier's own cost is the difference without hashing. The state hash of
 // the tenth turns and of a hash log is the simulation's, measured apart.
+//
+// The turn round trip on loopback, over ws:// and wss://: from sending an
+// order on a relay link in a running match to the decoded turn that carries it
+// back, the test relay closing the turn as the order arrives. The link's idle
+// pause is 5 ms; the median should lie within two of them. Each iteration's
+// time is reported (manual timing), so the median and the 99th percentile come
+// from the repetitions' statistics.
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +31,17 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+
+#ifdef WQ_BENCH_RELAY
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "wq_app/net/client_msg.h"
+#include "wq_app/net/relay_link.h"
+#include "wq_test_relay/test_certs.h"
+#include "wq_test_relay/test_relay.h"
+#endif
 
 namespace {
 
@@ -157,6 +175,77 @@ void round_trip_args(benchmark::internal::Benchmark* b) {
   for (i64 kind = 0; kind < 4; ++kind)
     for (i64 world : {0, 1}) b->Args({kind, world});
 }
+
+#ifdef WQ_BENCH_RELAY
+// Waits for the next message event; none after 10 s.
+std::optional<net::ServerMsg> next_message(net::RelayLink& link, std::vector<net::LinkEvent>& pending) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (!pending.empty()) {
+      net::LinkEvent e = std::move(pending.front());
+      pending.erase(pending.begin());
+      if (auto* m = std::get_if<net::Message>(&e)) return std::move(m->msg);
+      if (std::holds_alternative<net::Closed>(e)) return std::nullopt;
+    }
+    link.wait(std::chrono::milliseconds(20));
+    pending = link.drain();
+  }
+  return std::nullopt;
+}
+
+// Arg: 1 for wss://.
+void BM_TurnRoundTrip(benchmark::State& state) {
+  const bool tls = state.range(0) == 1;
+  test_relay::RelayConfig config;
+  config.turn_on_action = true;
+  if (tls) {
+    static const test_relay::Certificates certs = [] {
+      auto c = test_relay::make_test_certificates();
+      if (!c) panic(c.error().message());
+      if (auto r = net::add_trusted_root(c->ca_pem); !r) panic(r.error().message());
+      return std::move(*c);
+    }();
+    config.tls = true;
+    config.certs = certs;
+  }
+  auto relay = test_relay::TestRelay::start(config).value();
+  auto link = net::start_relay_link(relay->address());
+  std::vector<net::LinkEvent> pending;
+  link->send(net::client_msg_text(net::ClientHello{4, "benchkey", "bench", "0000000", std::nullopt, ""}));
+  link->send(net::client_msg_text(net::client::CreateLobby{"bench", true, std::nullopt, 2}));
+  link->send(net::client_msg_text(net::client::StartMatch{}));
+  // The hello, the lobby, the welcome and the start.
+  for (int i = 0; i < 4; ++i)
+    if (!next_message(*link, pending)) return state.SkipWithError("the relay did not start the match");
+  const std::string order = net::client_msg_text(net::client::Action{json::parse_tree(R"({"SetTroopRatio":{"ratio":0.35}})").value()});
+  for (auto _ : state) {
+    const auto sent = std::chrono::steady_clock::now();
+    link->send(order);
+    std::optional<net::ServerMsg> back;
+    do back = next_message(*link, pending);
+    while (back && !(std::holds_alternative<net::Turn>(*back) && !std::get<net::Turn>(*back).actions.empty()));
+    if (!back) return state.SkipWithError("the turn did not come back");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count());
+  }
+}
+
+double percentile(const std::vector<double>& v, double p) {
+  std::vector<double> s = v;
+  std::sort(s.begin(), s.end());
+  return s[std::min(s.size() - 1, static_cast<size_t>(p * static_cast<double>(s.size() - 1) + 0.5))];
+}
+
+// Every iteration is one repetition, so the statistics see each round trip.
+BENCHMARK(BM_TurnRoundTrip)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(400)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", [](const std::vector<double>& v) { return percentile(v, 0.99); })
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK(BM_QueueAndFlush)->Apply(send_path_args);
 BENCHMARK(BM_TreeRoundTrip)->Apply(round_trip_args);

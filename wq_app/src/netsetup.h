@@ -1,7 +1,9 @@
 #pragma once
-// Whether a mode can be played on a map, as the online session asks when a
-// lobby's settings arrive: the maps that offer the mode, and for Outside Threat
-// the invaders' section of the map's mode data.
+// The online match start: whether a mode can be played on a map, as the online
+// session asks when a lobby's settings or a welcome arrive (the maps that offer
+// the mode, and for Outside Threat the invaders' section of the map's mode
+// data). The welcome's checks, the map load and the match's construction are
+// the online client's (online.h: `handle_welcome`, `begin_online_match`).
 
 #include <string>
 #include <string_view>

@@ -9,7 +9,9 @@
 
 #include <condition_variable>
 #include <deque>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -73,6 +75,84 @@ struct TestRelay::Impl {
   Faults next_faults;                          // io thread only
   std::vector<TestLobby> lobbies;              // under the lock
   std::optional<std::pair<std::string, std::string>> refusal;  // the next request's; under the lock
+
+  // ---- lobbies and matches: touched on the io thread under `play_mutex`, read
+  // by the test thread under it.
+  struct Member {
+    u16 id = 0;
+    usize conn = 0;
+    std::string name;
+    std::string token;
+  };
+  struct Stamped {
+    u16 player = 0;
+    std::string action;  // JSON text
+  };
+  struct PlayLobby {
+    u64 id = 0;
+    std::string code;
+    std::string name;
+    std::optional<std::string> password;
+    u16 max_players = 16;
+    bool is_public = true;
+    std::string build;
+    u16 host = 0;
+    u16 next_member = 1;
+    std::vector<Member> members;
+    std::string map = "world";
+    json::Value extra;
+    bool playing = false;
+    // the match
+    std::vector<Member> players;  // ascending ids
+    std::vector<std::vector<Stamped>> turns;
+    std::vector<Stamped> pending;
+    std::map<u32, std::map<u16, u64>> hashes;  // turn → player → hash
+  };
+  struct ConnPlay {
+    std::string name;
+    std::string token;
+    std::string build;
+    std::optional<u64> lobby;
+    u16 member = 0;
+    bool cursor_started = false;
+    u32 cursor_next = 0;
+    bool withheld = false;
+    bool ended = false;
+  };
+  mutable std::mutex play_mutex;
+  std::map<u64, PlayLobby> play_lobbies;
+  std::vector<std::string> codes;
+  std::vector<ConnPlay> play;  // by connection
+  u64 next_lobby_id = 1000;
+  std::map<std::pair<usize, u32>, std::vector<Stamped>> extra_actions;  // (conn or SIZE_MAX, turn)
+  std::function<void(json::Value&)> message_edit;
+  std::optional<asio::steady_timer> clock_timer;
+
+  // Io thread. Each takes `play_mutex`.
+  // The hello's answer texts for a good hello.
+  std::vector<std::string> on_hello(usize conn, const json::Value& hello);
+  // A request after the hello; true when it was one of the lobby's or match's.
+  bool on_request(usize conn, const std::string& kind, const json::Value& v);
+  void on_conn_end(usize conn);
+  void tick_clock();
+
+  // Under `play_mutex`.
+  void send_to(usize conn, std::string text);
+  void refuse_to(usize conn, std::string_view code);
+  void broadcast_lobby(const PlayLobby& l);
+  std::string lobby_text(const PlayLobby& l, u16 you) const;
+  void start_match(PlayLobby& l);
+  std::string welcome_text(const PlayLobby& l, u16 player) const;
+  void emit_turn(PlayLobby& l);
+  std::string turn_text(usize conn, u32 number, const std::vector<Stamped>& actions);
+  // A "turn_range" of the turns from `from` to the last one emitted.
+  std::string range_text(usize conn, const PlayLobby& l, u32 from);
+  void judge(PlayLobby& l, u32 turn);
+  void remove_member(PlayLobby& l, usize conn);
+  ConnPlay& conn_play(usize conn) {
+    if (play.size() <= conn) play.resize(conn + 1);
+    return play[conn];
+  }
 
   // Changes a connection's record under the lock and wakes the waiters.
   template <class F>
@@ -140,12 +220,14 @@ class Conn : public std::enable_shared_from_this<Conn> {
       if (!n || n->kind != json::Number::Kind::PosInt || n->u != relay_.config.protocol)
         return kick("kick_reason.protocol_mismatch", fmt::format("server speaks {}", relay_.config.protocol));
       if (const json::Value* build = v->find("build"); build && build->as_string()) build_ = *build->as_string();
-      return queue({Out::Kind::Text, relay_.hello_text()});
+      for (std::string& answer : relay_.on_hello(index_, *v)) queue({Out::Kind::Text, std::move(answer)});
+      return;
     }
     if (kind != "ping" && kind != "pong" && kind != "hello") {
       if (auto refusal = relay_.take_refusal()) return refuse(refusal->first, refusal->second);
     }
     if (kind == "list_lobbies" && !faults_.no_lobby_list) return queue({Out::Kind::Text, relay_.lobbies_text(build_)});
+    if (v && relay_.on_request(index_, kind, *v)) return;
     if (kind == "ping") {
       const json::Value* nonce = v->find("nonce");
       if (nonce && nonce->as_number()) {
@@ -352,6 +434,7 @@ class ConnOf final : public Conn {
   void finish(std::optional<CloseMessage> close) {
     if (ended_) return;
     ended_ = true;
+    relay_.on_conn_end(index_);
     relay_.record(index_, [&](Record& r) {
       r.ended = true;
       if (close) r.client_close = close;
@@ -436,10 +519,405 @@ std::string TestRelay::Impl::lobbies_text(const std::string& build) const {
     row.set("vs_ai", l.vs_ai);
     list.push_back(std::move(row));
   }
+  {
+    std::lock_guard play_lock(play_mutex);
+    for (const auto& [id, l] : play_lobbies) {
+      if (!l.is_public) continue;
+      json::Value row = json::Value::object();
+      row.set("id", l.id);
+      row.set("name", l.name);
+      row.set("host", l.members.empty() ? std::string() : l.members.front().name);
+      row.set("players", static_cast<u16>(l.members.size()));
+      row.set("max_players", l.max_players);
+      row.set("map", l.map);
+      row.set("status", l.playing ? "playing" : "waiting");
+      row.set("locked", l.password.has_value());
+      row.set("same_build", l.build == build);
+      list.push_back(std::move(row));
+    }
+  }
   json::Value msg = json::Value::object();
   msg.set("type", "lobbies");
   msg.set("lobbies", std::move(list));
   return msg.dump();
+}
+
+// ---------------------------------------------------------------- lobbies and matches
+
+namespace {
+
+std::optional<u64> number_of(const json::Value* v) {
+  const json::Number* n = v ? v->as_number() : nullptr;
+  if (!n || n->kind != json::Number::Kind::PosInt) return std::nullopt;
+  return n->u;
+}
+
+std::optional<std::string> text_of(const json::Value* v) {
+  if (!v || !v->as_string()) return std::nullopt;
+  return *v->as_string();
+}
+
+json::Value slots_value(const std::vector<TestRelay::Impl::Member>& players) {
+  json::Value list = json::Value::array();
+  for (const auto& p : players) {
+    json::Value slot = json::Value::object();
+    slot.set("player", p.id);
+    slot.set("name", p.name);
+    list.push_back(std::move(slot));
+  }
+  return list;
+}
+
+}  // namespace
+
+void TestRelay::Impl::send_to(usize conn, std::string text) {
+  if (conn < conns.size()) conns[conn]->queue({Out::Kind::Text, std::move(text)});
+}
+
+void TestRelay::Impl::refuse_to(usize conn, std::string_view code) {
+  if (conn < conns.size()) conns[conn]->refuse(std::string(code), "refused by the test relay");
+}
+
+std::string TestRelay::Impl::lobby_text(const PlayLobby& l, u16 you) const {
+  json::Value v = json::Value::object();
+  v.set("type", "lobby");
+  v.set("id", l.id);
+  v.set("code", l.code);
+  v.set("name", l.name);
+  v.set("public", l.is_public);
+  v.set("locked", l.password.has_value());
+  v.set("max_players", l.max_players);
+  v.set("status", l.playing ? "playing" : "waiting");
+  v.set("host", l.host);
+  v.set("you", you);
+  json::Value members = json::Value::array();
+  for (const Member& m : l.members) {
+    json::Value member = json::Value::object();
+    member.set("id", m.id);
+    member.set("name", m.name);
+    member.set("away", m.conn >= play.size() || play[m.conn].ended);
+    members.push_back(std::move(member));
+  }
+  v.set("members", std::move(members));
+  json::Value settings = json::Value::object();
+  settings.set("map", l.map);
+  settings.set("extra", l.extra);
+  v.set("settings", std::move(settings));
+  return v.dump();
+}
+
+void TestRelay::Impl::broadcast_lobby(const PlayLobby& l) {
+  for (const Member& m : l.members) send_to(m.conn, lobby_text(l, m.id));
+}
+
+std::string TestRelay::Impl::welcome_text(const PlayLobby& l, u16 player) const {
+  json::Value v = json::Value::object();
+  v.set("type", "welcome");
+  v.set("player", player);
+  json::Value settings = json::Value::object();
+  settings.set("map", l.map);
+  settings.set("seed", config.seed);
+  settings.set("turn_ms", config.turn_ms);
+  settings.set("extra", l.extra);
+  v.set("settings", std::move(settings));
+  v.set("players", slots_value(l.players));
+  v.set("turn", static_cast<u32>(l.turns.size()));
+  if (message_edit) message_edit(v);
+  return v.dump();
+}
+
+void TestRelay::Impl::start_match(PlayLobby& l) {
+  l.playing = true;
+  l.players = l.members;
+  std::sort(l.players.begin(), l.players.end(), [](const Member& a, const Member& b) { return a.id < b.id; });
+  l.turns.clear();
+  l.pending.clear();
+  l.hashes.clear();
+  json::Value start = json::Value::object();
+  start.set("type", "start");
+  start.set("players", slots_value(l.players));
+  if (message_edit) message_edit(start);
+  const std::string start_text = start.dump();
+  for (const Member& m : l.players) {
+    ConnPlay& cp = conn_play(m.conn);
+    cp.cursor_started = true;
+    cp.cursor_next = 0;
+    send_to(m.conn, welcome_text(l, m.id));
+    send_to(m.conn, start_text);
+  }
+}
+
+std::string TestRelay::Impl::turn_text(usize conn, u32 number, const std::vector<Stamped>& actions) {
+  std::vector<Stamped> all = actions;
+  for (usize who : {conn, SIZE_MAX}) {
+    if (auto it = extra_actions.find({who, number}); it != extra_actions.end())
+      all.insert(all.end(), it->second.begin(), it->second.end());
+  }
+  ConnPlay& cp = conn_play(conn);
+  const bool compact = all.empty() && cp.cursor_started && cp.cursor_next == number;
+  cp.cursor_started = true;
+  cp.cursor_next = number + 1;
+  if (compact) {
+    static constexpr std::string_view CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    return std::string(1, CHARS[number % 64]);
+  }
+  std::string t = fmt::format("{{\"type\":\"turn\",\"number\":{},\"actions\":[", number);
+  for (usize i = 0; i < all.size(); ++i) {
+    if (i) t += ',';
+    t += fmt::format("{{\"player\":{},\"action\":{}}}", all[i].player, all[i].action);
+  }
+  return t + "]}";
+}
+
+void TestRelay::Impl::emit_turn(PlayLobby& l) {
+  const u32 number = static_cast<u32>(l.turns.size());
+  l.turns.push_back(std::exchange(l.pending, {}));
+  for (const Member& m : l.players) {
+    const ConnPlay& cp = conn_play(m.conn);
+    if (cp.ended || cp.withheld) continue;
+    send_to(m.conn, turn_text(m.conn, number, l.turns.back()));
+  }
+}
+
+void TestRelay::Impl::judge(PlayLobby& l, u32 turn) {
+  const std::map<u16, u64>& reports = l.hashes[turn];
+  if (reports.size() < l.players.size()) return;
+  std::map<u64, std::vector<u16>> groups;
+  for (const auto& [player, hash] : reports) groups[hash].push_back(player);
+  if (groups.size() < 2) return;
+  // The largest group agrees; a tie leaves no majority.
+  usize largest = 0;
+  usize count_largest = 0;
+  u64 majority = 0;
+  for (const auto& [hash, players] : groups) {
+    if (players.size() > largest) {
+      largest = players.size();
+      count_largest = 1;
+      majority = hash;
+    } else if (players.size() == largest) {
+      ++count_largest;
+    }
+  }
+  json::Value v = json::Value::object();
+  v.set("type", "desync");
+  v.set("turn", turn);
+  v.set("majority_hash", count_largest == 1 ? json::Value(majority) : json::Value());
+  json::Value minority = json::Value::array();
+  for (const auto& [hash, players] : groups)
+    if (hash != majority)
+      for (u16 p : players) minority.push_back(p);
+  v.set("minority", std::move(minority));
+  v.set("agreeing", static_cast<u32>(largest));
+  v.set("voters", static_cast<u32>(reports.size()));
+  const std::string text = v.dump();
+  for (const Member& m : l.players) send_to(m.conn, text);
+}
+
+std::string TestRelay::Impl::range_text(usize conn, const PlayLobby& l, u32 from) {
+  const u64 end = l.turns.size();
+  std::string t = fmt::format("{{\"type\":\"turn_range\",\"first\":{},\"last\":{},\"turns\":[", from, end - 1);
+  bool first = true;
+  const ConnPlay kept = conn_play(conn);
+  for (u64 n = from; n < end; ++n) {
+    if (l.turns[n].empty()) continue;
+    const std::string turn = turn_text(conn, static_cast<u32>(n), l.turns[n]);
+    if (!first) t += ',';
+    first = false;
+    // The range lists its turns without their "type".
+    t += "{" + turn.substr(std::string_view("{\"type\":\"turn\",").size());
+  }
+  // A range leaves the client's turn cursor where it was.
+  conn_play(conn) = kept;
+  return t + "],\"snapshot\":null,\"snapshot_wanted\":false}";
+}
+
+void TestRelay::Impl::remove_member(PlayLobby& l, usize conn) {
+  std::erase_if(l.members, [&](const Member& m) { return m.conn == conn; });
+  ConnPlay& cp = conn_play(conn);
+  cp.lobby.reset();
+  cp.member = 0;
+  if (l.members.empty()) {
+    play_lobbies.erase(l.id);
+    return;
+  }
+  if (std::none_of(l.members.begin(), l.members.end(), [&](const Member& m) { return m.id == l.host; }))
+    l.host = l.members.front().id;
+  broadcast_lobby(l);
+}
+
+std::vector<std::string> TestRelay::Impl::on_hello(usize conn, const json::Value& hello) {
+  std::lock_guard lock(play_mutex);
+  ConnPlay& cp = conn_play(conn);
+  cp.name = text_of(hello.find("name")).value_or("");
+  cp.token = text_of(hello.find("token")).value_or("");
+  cp.build = text_of(hello.find("build")).value_or("");
+  // A seated player of a running match comes back to it.
+  for (auto& [id, l] : play_lobbies) {
+    if (!l.playing || cp.token.empty()) continue;
+    for (Member& p : l.players) {
+      if (p.token != cp.token) continue;
+      p.conn = conn;
+      for (Member& m : l.members)
+        if (m.id == p.id) m.conn = conn;
+      cp.lobby = l.id;
+      cp.member = p.id;
+      cp.cursor_started = true;
+      cp.cursor_next = static_cast<u32>(l.turns.size());
+      std::string answer = hello_text();
+      const std::string none = "\"lobby\":null";
+      answer.replace(answer.find(none), none.size(), fmt::format("\"lobby\":{}", l.id));
+      std::vector<std::string> texts{answer, welcome_text(l, p.id)};
+      // The turns the client asked for in its hello follow.
+      if (const auto from = number_of(hello.find("resume_from")); from && *from < l.turns.size())
+        texts.push_back(range_text(conn, l, static_cast<u32>(*from)));
+      return texts;
+    }
+  }
+  return {hello_text()};
+}
+
+bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json::Value& v) {
+  std::lock_guard lock(play_mutex);
+  ConnPlay& cp = conn_play(conn);
+  PlayLobby* in = nullptr;
+  if (cp.lobby)
+    if (auto it = play_lobbies.find(*cp.lobby); it != play_lobbies.end()) in = &it->second;
+
+  if (kind == "create_lobby") {
+    if (in) return refuse_to(conn, "lobby.already_in"), true;
+    const std::string name = text_of(v.find("name")).value_or("");
+    const u64 size = number_of(v.find("max_players")).value_or(0);
+    if (name.empty() || size < 1 || size > 16) return refuse_to(conn, "lobby.invalid"), true;
+    PlayLobby l;
+    l.id = next_lobby_id++;
+    l.code = fmt::format("T{}", l.id);
+    l.name = name;
+    l.password = text_of(v.find("password"));
+    l.max_players = static_cast<u16>(size);
+    const json::Value* is_public = v.find("public");
+    l.is_public = is_public && is_public->as_bool() && *is_public->as_bool();
+    l.build = cp.build;
+    l.host = 1;
+    l.next_member = 2;
+    l.members.push_back({1, conn, cp.name, cp.token});
+    cp.lobby = l.id;
+    cp.member = 1;
+    codes.push_back(l.code);
+    auto [it, fresh] = play_lobbies.emplace(l.id, std::move(l));
+    broadcast_lobby(it->second);
+    return true;
+  }
+  if (kind == "join_lobby") {
+    if (in) return refuse_to(conn, "lobby.already_in"), true;
+    const json::Value* ref = v.find("lobby");
+    PlayLobby* target = nullptr;
+    if (auto code = text_of(ref ? ref->find("code") : nullptr)) {
+      for (auto& [id, l] : play_lobbies)
+        if (l.code == *code) target = &l;
+    } else if (auto id = number_of(ref ? ref->find("id") : nullptr)) {
+      if (auto it = play_lobbies.find(*id); it != play_lobbies.end()) target = &it->second;
+    }
+    if (!target) return refuse_to(conn, "lobby.not_found"), true;
+    if (target->playing) return refuse_to(conn, "lobby.started"), true;
+    if (target->members.size() >= target->max_players) return refuse_to(conn, "lobby.full"), true;
+    if (target->password && text_of(v.find("password")) != target->password) return refuse_to(conn, "lobby.password"), true;
+    if (target->build != cp.build) return refuse_to(conn, "lobby.other_build"), true;
+    const u16 member = target->next_member++;
+    target->members.push_back({member, conn, cp.name, cp.token});
+    cp.lobby = target->id;
+    cp.member = member;
+    broadcast_lobby(*target);
+    return true;
+  }
+  if (kind == "leave_lobby") {
+    if (!in) return refuse_to(conn, "lobby.not_in"), true;
+    send_to(conn, "{\"type\":\"left\",\"reason\":\"lobby.left\"}");
+    remove_member(*in, conn);
+    return true;
+  }
+  if (kind == "set_settings" || kind == "start_match" || kind == "start_with") {
+    if (!in) return refuse_to(conn, "lobby.not_in"), true;
+    if (in->host != cp.member) return refuse_to(conn, "lobby.not_host"), true;
+    if (kind == "set_settings") {
+      in->map = text_of(v.find("map")).value_or("");
+      const json::Value* extra = v.find("extra");
+      in->extra = extra ? *extra : json::Value();
+      broadcast_lobby(*in);
+      return true;
+    }
+    if (in->playing) return refuse_to(conn, "lobby.started"), true;
+    if (kind == "start_with") {
+      std::vector<u16> asked;
+      if (const json::Value* list = v.find("members"); list && list->as_array())
+        for (const json::Value& m : *list->as_array()) asked.push_back(static_cast<u16>(number_of(&m).value_or(0)));
+      std::vector<u16> present;
+      for (const Member& m : in->members) present.push_back(m.id);
+      std::sort(asked.begin(), asked.end());
+      std::sort(present.begin(), present.end());
+      if (asked != present) return refuse_to(conn, "lobby.changed"), true;
+    }
+    start_match(*in);
+    return true;
+  }
+  if (kind == "chat") {
+    if (!in) return refuse_to(conn, "lobby.not_in"), true;
+    json::Value line = json::Value::object();
+    line.set("type", "chat");
+    line.set("from", cp.member);
+    line.set("name", cp.name);
+    line.set("text", text_of(v.find("text")).value_or(""));
+    const std::string text = line.dump();
+    for (const Member& m : in->members) send_to(m.conn, text);
+    return true;
+  }
+  if (!in || !in->playing) return kind == "action" || kind == "hash" || kind == "resume";
+  if (kind == "action") {
+    const json::Value* action = v.find("action");
+    in->pending.push_back({cp.member, action ? action->dump() : "null"});
+    if (config.turn_on_action) emit_turn(*in);
+    return true;
+  }
+  if (kind == "hash") {
+    const auto turn = number_of(v.find("turn"));
+    const auto hash = number_of(v.find("hash"));
+    if (turn && hash) {
+      in->hashes[static_cast<u32>(*turn)][cp.member] = *hash;
+      judge(*in, static_cast<u32>(*turn));
+    }
+    return true;
+  }
+  if (kind == "resume") {
+    const u64 from = number_of(v.find("from_turn")).value_or(0);
+    if (from < in->turns.size()) send_to(conn, range_text(conn, *in, static_cast<u32>(from)));
+    return true;
+  }
+  return false;
+}
+
+void TestRelay::Impl::on_conn_end(usize conn) {
+  std::lock_guard lock(play_mutex);
+  ConnPlay& cp = conn_play(conn);
+  cp.ended = true;
+  if (!cp.lobby) return;
+  auto it = play_lobbies.find(*cp.lobby);
+  if (it == play_lobbies.end()) return;
+  // A player of a running match keeps the seat for a return; in a lobby the
+  // member leaves.
+  if (!it->second.playing) remove_member(it->second, conn);
+}
+
+void TestRelay::Impl::tick_clock() {
+  const u32 period = config.clock == TurnClock::Real ? config.turn_ms : config.fast_turn_ms;
+  clock_timer->expires_after(std::chrono::milliseconds(std::max<u32>(period, 1)));
+  clock_timer->async_wait([this](beast::error_code ec) {
+    if (ec) return;
+    {
+      std::lock_guard lock(play_mutex);
+      for (auto& [id, l] : play_lobbies)
+        if (l.playing) emit_turn(l);
+    }
+    tick_clock();
+  });
 }
 
 Result<std::unique_ptr<TestRelay>> TestRelay::start(RelayConfig config) {
@@ -461,6 +939,10 @@ Result<std::unique_ptr<TestRelay>> TestRelay::start(RelayConfig config) {
   if (!ec) impl->port = impl->acceptor.local_endpoint(ec).port();
   if (ec) return fail(fmt::format("the test relay cannot listen on {}: {}", at.port(), ec.message()));
   impl->accept_next();
+  if (impl->config.clock != TurnClock::Manual) {
+    impl->clock_timer.emplace(impl->ioc);
+    impl->tick_clock();
+  }
   Impl* raw = impl.get();
   impl->thread = std::thread([raw] {
     pthread_setname_np(pthread_self(), "test relay");
@@ -476,6 +958,7 @@ TestRelay::~TestRelay() {
     boost::system::error_code ignored;
     impl->acceptor.close(ignored);
     for (auto& c : impl->conns) c->drop();
+    if (impl->clock_timer) impl->clock_timer->cancel();
     impl->ioc.stop();
   });
   impl_->thread.join();
@@ -504,6 +987,64 @@ std::string TestRelay::lobbies_text(const std::string& build) const { return imp
 void TestRelay::refuse_next_request(std::string code, std::string message) {
   std::lock_guard lock(impl_->mutex);
   impl_->refusal = std::pair(std::move(code), std::move(message));
+}
+
+std::vector<std::string> TestRelay::lobby_codes() const {
+  std::lock_guard lock(impl_->play_mutex);
+  return impl_->codes;
+}
+
+std::optional<u32> TestRelay::next_turn(const std::string& code) const {
+  std::lock_guard lock(impl_->play_mutex);
+  for (const auto& [id, l] : impl_->play_lobbies)
+    if (l.code == code && l.playing) return static_cast<u32>(l.turns.size());
+  return std::nullopt;
+}
+
+void TestRelay::emit_turns(u32 n) {
+  asio::post(impl_->ioc, [impl = impl_.get(), n] {
+    std::lock_guard lock(impl->play_mutex);
+    for (u32 i = 0; i < n; ++i)
+      for (auto& [id, l] : impl->play_lobbies)
+        if (l.playing) impl->emit_turn(l);
+  });
+}
+
+void TestRelay::withhold_turns(usize conn, bool on) {
+  asio::post(impl_->ioc, [impl = impl_.get(), conn, on] {
+    std::lock_guard lock(impl->play_mutex);
+    impl->conn_play(conn).withheld = on;
+  });
+}
+
+void TestRelay::add_action(std::optional<usize> conn, u32 turn, u16 player, std::string action_json) {
+  asio::post(impl_->ioc, [impl = impl_.get(), conn, turn, player, a = std::move(action_json)]() mutable {
+    std::lock_guard lock(impl->play_mutex);
+    impl->extra_actions[{conn.value_or(SIZE_MAX), turn}].push_back({player, std::move(a)});
+  });
+}
+
+void TestRelay::edit_messages(std::function<void(json::Value&)> edit) {
+  asio::post(impl_->ioc, [impl = impl_.get(), e = std::move(edit)]() mutable {
+    std::lock_guard lock(impl->play_mutex);
+    impl->message_edit = std::move(e);
+  });
+}
+
+void TestRelay::send_net_report() {
+  asio::post(impl_->ioc, [impl = impl_.get()] {
+    std::lock_guard lock(impl->play_mutex);
+    for (auto& [id, l] : impl->play_lobbies) {
+      if (!l.playing) continue;
+      std::string t = "{\"type\":\"net\",\"links\":[";
+      for (usize i = 0; i < l.players.size(); ++i) {
+        const bool away = impl->conn_play(l.players[i].conn).ended;
+        t += fmt::format("{}[{},{},\"{}\"]", i ? "," : "", l.players[i].id, away ? 0 : 20, away ? "away" : "good");
+      }
+      t += "]}";
+      for (const auto& p : l.players) impl->send_to(p.conn, t);
+    }
+  });
 }
 
 void TestRelay::set_next_faults(Faults f) {

@@ -15,8 +15,35 @@
 //  - answers "list_lobbies" with the public lobbies a test made (`add_lobby`), each
 //    marked `same_build` when its build is the one the client named in its hello.
 //
+// Lobbies and matches, as a relay keeps them:
+//  - "create_lobby", "join_lobby" (by code or id, with its password),
+//    "leave_lobby", "set_settings", "chat", "start_match" and "start_with" (the
+//    host's, with the current members), each refused with the relay's codes
+//    ("lobby.already_in", "lobby.invalid", "lobby.not_found", "lobby.password",
+//    "lobby.full", "lobby.started", "lobby.other_build", "lobby.not_in",
+//    "lobby.not_host", "lobby.changed"); members are numbered from 1 in each
+//    lobby, the first being the host until it leaves; every change sends the
+//    lobby to its members, a leaver gets "left" with "lobby.left";
+//  - the start sends each member a welcome (turn 0) and the start; from then on
+//    turns are assembled: one turn per emission tick holding the actions in
+//    their order of arrival, sent as a compact one-byte frame when it is empty
+//    and the connection's turn cursor expects it, else in full;
+//  - the clock: `Manual` (the test emits turns), `Real` (every turn_ms) or
+//    `Fast` (every fast_turn_ms); with `turn_on_action` an action closes its
+//    turn at once;
+//  - the hash judge: once every player has reported a turn's hash, differing
+//    hashes give everyone a "desync" (the largest group agrees; on a tie there
+//    is no majority hash);
+//  - "resume" is answered by a "turn_range" of the turns from there on;
+//  - a hello whose token is a seated player's in a running match names the
+//    lobby and is followed by a welcome for that match at its current turn.
+//
 // Hooks: `refuse_next_request` answers the next request of any client (a text
-// after its hello that is not a ping) with a "refused" message instead.
+// after its hello that is not a ping) with a "refused" message instead;
+// `withhold_turns` keeps one connection's turns back; `add_action` puts an
+// action into one connection's copy of a turn (a desync, a stranger, an unknown
+// unit); `edit_messages` changes each welcome and start before it goes (the
+// welcome faults); `send_net_report` sends every player the link report.
 //
 // What a test makes it do (`send_text` and the others): any text (a server
 // message in either JSON form, a one-byte compact turn, anything at all), binary
@@ -30,12 +57,14 @@
 // safe from any thread; calls naming a connection that does not exist do nothing.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "wq_base/error.h"
+#include "wq_base/json.h"
 #include "wq_base/types.h"
 #include "wq_test_relay/test_certs.h"
 
@@ -71,6 +100,8 @@ struct TestLobby {
   bool vs_ai = false;
 };
 
+enum class TurnClock : u8 { Manual, Real, Fast };
+
 struct RelayConfig {
   bool tls = false;
   Certificates certs;               // with tls
@@ -80,6 +111,10 @@ struct RelayConfig {
   std::vector<std::string> features;
   std::string version = "test-relay";  // the hello's "relay"
   bool check_hello = true;          // the hello check and answer
+  TurnClock clock = TurnClock::Manual;
+  u32 fast_turn_ms = 2;
+  bool turn_on_action = false;      // an action closes its turn at once
+  u64 seed = 7;                     // the seed of every match
 };
 
 struct CloseMessage {
@@ -140,6 +175,25 @@ class TestRelay {
 
   // The relay's hello text.
   std::string hello_text() const;
+
+  // ---- lobbies and matches that clients made
+
+  // The codes of the lobbies clients created, in order (closed ones too).
+  std::vector<std::string> lobby_codes() const;
+  // The number of the next turn of the match of the lobby with this code; none
+  // when it does not play.
+  std::optional<u32> next_turn(const std::string& code) const;
+  // Emits `n` turns in every running match (any clock).
+  void emit_turns(u32 n);
+  void withhold_turns(usize conn, bool on);
+  // `action_json` stamped with `player` joins turn `turn` as connection `conn`
+  // gets it (every connection when none).
+  void add_action(std::optional<usize> conn, u32 turn, u16 player, std::string action_json);
+  // Changes every welcome and start message (as a JSON object) before it goes.
+  void edit_messages(std::function<void(json::Value&)> edit);
+  // Sends every player of every running match the link report: good for the
+  // connected, away for the others.
+  void send_net_report();
 
   struct Impl;
 

@@ -142,7 +142,7 @@ int run_net_probe(const ProbeRun& run, const LinkMaker& make_link, const std::fu
 
 Result<void> net_probe(const Options& options) {
   if (!options.net_probe) return fail("--net-probe URL");
-  std::string token = WQ_TRY(read_token(options));
+  std::string token = WQ_TRY(net_harness_pass(options));
   if (token.empty()) token = make_client_key();
   ProbeRun run;
   run.url = *options.net_probe;

@@ -1,4 +1,5 @@
-// The debug form of server messages: the kind's name, then the record in
+// The debug form of server messages and of the relay link's events (free of
+// Boost, for the fuzz builds). Server messages: the kind's name, then the record in
 // parentheses; a record is its name and its fields in declared order,
 // "Ping { nonce: 7 }"; texts are quoted with escapes, lists in brackets,
 // optional values None or Some(..), enumerations by name, link triples in
@@ -6,6 +7,7 @@
 
 #include <type_traits>
 
+#include "wq_app/net/relay_link.h"
 #include "wq_app/net/server_codec.h"
 #include "wq_base/numfmt.h"
 #include "wq_base/quote.h"
@@ -85,6 +87,20 @@ std::string server_msg_debug(const ServerMsg& msg) {
   out += '(';
   std::visit([&](const auto& rec) { debug_record(out, rec); }, msg);
   out += ')';
+  return out;
+}
+
+std::string link_event_debug(const LinkEvent& e) {
+  if (std::holds_alternative<Opened>(e)) return "Opened";
+  if (auto* m = std::get_if<Message>(&e)) return "Message(" + server_msg_debug(m->msg) + ")";
+  if (auto* u = std::get_if<Unreadable>(&e)) return "Unreadable(" + debug_quoted(u->reason) + ")";
+  const auto& c = std::get<Closed>(e);
+  std::string out = c.opened ? "Closed { opened: true, frame: " : "Closed { opened: false, frame: ";
+  if (c.frame)
+    out += "Some((" + std::to_string(c.frame->code) + ", " + debug_quoted(c.frame->reason) + "))";
+  else
+    out += "None";
+  out += ", error: " + debug_quoted(c.error) + " }";
   return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/netfront.h"
 #include "wq_app/prof.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
@@ -41,16 +42,6 @@ u64 ms_clock(const WindowState& w, Instant now) {
 }
 
 namespace {
-
-// Whether subnormal numbers survive: the smallest normal values halved through
-// memory (so that nothing folds them) must not be zero and must double back.
-bool subnormals_kept() {
-  volatile f64 d = std::numeric_limits<f64>::min();
-  volatile f32 f = std::numeric_limits<f32>::min();
-  volatile f64 dh = d * 0.5;
-  volatile f32 fh = f * 0.5f;
-  return dh != 0.0 && fh != 0.0f && dh * 2.0 == d && fh * 2.0f == f;
-}
 
 f32 seconds_since(Instant then, Instant now) { return std::chrono::duration<f32>(now - then).count(); }
 

@@ -1,0 +1,154 @@
+#pragma once
+// Online client tests: the test relay on loopback (plain or TLS) and clients
+// driven frame by frame on a small map of the test's own. The client's clock
+// is the real time since the test began plus a skew that a test may add to
+// jump ahead; its link and the relay are real.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "headless_fixture.h"
+#include "net_link_fixture.h"
+#include "wq_app/lockstep/applier.h"
+#include "wq_app/netfront.h"
+#include "wq_app/online.h"
+#include "wq_app/platform.h"
+#include "wq_sim/game/hash.h"
+
+namespace wq::app::testing {
+
+namespace ev = session_event;
+
+// One client with its match and every event it has given.
+struct Driven {
+  OnlineClient client;
+  std::optional<sim::Match> match;
+  std::vector<SessionEvent> events;
+
+  template <class E>
+  const E* last() const {
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+      if (const E* e = std::get_if<E>(&*it)) return e;
+    return nullptr;
+  }
+  template <class E>
+  usize count() const {
+    usize n = 0;
+    for (const SessionEvent& e : events) n += std::holds_alternative<E>(e);
+    return n;
+  }
+  std::string debug() const {
+    std::string out;
+    for (const SessionEvent& e : events) out += "\n  " + session_event_debug(e);
+    return out;
+  }
+};
+
+class OnlineFixture : public HeadlessFixture {
+ protected:
+  using Ms = std::chrono::milliseconds;
+
+  void SetUp() override {
+    old_root_ = unpacked_assets_root();
+    write_map("isle", 40, 24);
+    set_unpacked_assets_root(root());
+    started_ = std::chrono::steady_clock::now();
+  }
+
+  void TearDown() override {
+    clients_.clear();
+    relay_.reset();
+    set_unpacked_assets_root(old_root_);
+    const auto deadline = std::chrono::steady_clock::now() + Ms(15000);
+    while (net::running_link_threads() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(Ms(5));
+    EXPECT_EQ(net::running_link_threads(), 0u) << "a link thread did not end";
+  }
+
+  test_relay::TestRelay& start_relay(bool tls, std::vector<std::string> features = {},
+                                      test_relay::TurnClock clock = test_relay::TurnClock::Manual) {
+    test_relay::RelayConfig config;
+    config.tls = tls;
+    if (tls) config.certs = net::testing::test_certificates();
+    config.features = std::move(features);
+    config.clock = clock;
+    auto relay = test_relay::TestRelay::start(std::move(config));
+    if (!relay) throw std::runtime_error(relay.error().message());
+    relay_ = std::move(*relay);
+    return *relay_;
+  }
+
+  u64 now() const {
+    return static_cast<u64>(
+               std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - started_).count()) +
+           skew_;
+  }
+
+  NetTarget target(std::string name, LobbyPlan plan) {
+    NetTarget t = net_target(relay_->address(), "", std::move(name), std::move(plan));
+    t.keep_turn_hashes = true;
+    return t;
+  }
+
+  Driven& add_client(NetTarget t) {
+    clients_.push_back(std::make_unique<Driven>(Driven{start_online_client(std::move(t), net::plain_link_maker(), now())}));
+    return *clients_.back();
+  }
+
+  // One frame of every client: its events, its match taken out of a start, and
+  // every ready turn applied (the gate opened at `open_gate_at` steps).
+  void frame() {
+    for (auto& d : clients_) {
+      for (SessionEvent& e : online_client_frame(d->client, d->match, {}, now())) d->events.push_back(std::move(e));
+      if (!d->match || !d->client.lockstep) continue;
+      while (true) {
+        if (open_gate_at && match_step_count(*d->match) == *open_gate_at) d->match->start_gate_state.reset();
+        const TurnApplied applied = apply_online_turn(*d->client.lockstep, *d->match);
+        if (const auto* error = std::get_if<std::string>(&applied)) ADD_FAILURE() << *error;
+        if (!std::holds_alternative<u32>(applied)) break;
+      }
+    }
+  }
+
+  // Frames until `done` holds (true) or the time is up (false).
+  bool pump(const std::function<bool()>& done, Ms timeout = Ms(10000)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      frame();
+      if (done()) return true;
+      std::this_thread::sleep_for(Ms(2));
+    }
+    return done();
+  }
+
+  // Alice opens a lobby on the isle, Bob joins it by its code, and Alice starts
+  // the match; both hold it when this returns.
+  std::pair<Driven*, Driven*> two_in_a_match(json::Value extra) {
+    NewLobby lobby{"Test", std::nullopt, LobbyPreset{"isle", std::move(extra)}, 16, true};
+    Driven& alice = add_client(target("alice", plan::Create{lobby}));
+    EXPECT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); })) << alice.debug();
+    Driven& bob = add_client(target("bob", plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}));
+    EXPECT_TRUE(pump([&] { return alice.client.lobby && alice.client.lobby->members.size() == 2; })) << alice.debug();
+    request_start_match(alice.client, {1, 2});
+    EXPECT_TRUE(pump([&] { return alice.match && bob.match; })) << alice.debug() << bob.debug();
+    return {&alice, &bob};
+  }
+
+  std::optional<u32> open_gate_at;
+  u64 skew_ = 0;
+  std::unique_ptr<test_relay::TestRelay> relay_;
+  std::vector<std::unique_ptr<Driven>> clients_;
+
+ private:
+  std::optional<std::filesystem::path> old_root_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace wq::app::testing
