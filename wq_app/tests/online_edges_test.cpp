@@ -131,6 +131,7 @@ TEST_F(OnlineEdges, TheHelloCarriesKeyProtocolAndResumePoint) {
 
   // A redial while a match runs asks for the first turn not held.
   OnlineClient playing = in_match();
+  ASSERT_TRUE(relay_->wait_for_texts(2, 1, Ms(5000)));  // its first link is connection 2
   playing.lockstep->next_turn = 40;
   store_turn(*playing.lockstep, 40, {});
   store_turn(*playing.lockstep, 41, {});
