@@ -860,7 +860,7 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
     return true;
   }
   if (kind == "chat") {
-    if (!in) return refuse_to(conn, "lobby.not_in"), true;
+    if (!in) return true;  // a line outside a lobby reaches nobody
     json::Value line = json::Value::object();
     line.set("type", "chat");
     line.set("from", cp.member);
