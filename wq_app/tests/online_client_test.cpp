@@ -217,15 +217,17 @@ TEST_F(OnlineMatch, AnAlteredTurnIsReportedAsADesyncToBoth) {
   open_gate_at = 2;
   relay_->add_action(1, 5, 2, R"({"SetTroopRatio":{"ratio":0.77}})");  // an order only Bob sees
   relay_->emit_turns(25);
-  ASSERT_TRUE(pump([&] { return alice->count<ev::DesyncReport>() == 1 && bob->count<ev::DesyncReport>() == 1; }))
+  // The judge reports turn 10 first (and turn 20 after it, still apart).
+  ASSERT_TRUE(pump([&] { return alice->count<ev::DesyncReport>() >= 1 && bob->count<ev::DesyncReport>() >= 1; }))
       << alice->debug() << bob->debug();
   for (Driven* d : {alice, bob}) {
-    const ev::DesyncReport* report = d->last<ev::DesyncReport>();
+    const ev::DesyncReport* report = d->first<ev::DesyncReport>();
     EXPECT_EQ(report->turn, 10u);
     EXPECT_EQ(report->agreeing, 1u);
     EXPECT_EQ(report->voters, 2u);
     ASSERT_TRUE(d->client.lockstep->last_desync.has_value());
     EXPECT_FALSE(d->client.lockstep->last_desync->majority_hash.has_value());  // a tie: no majority
+    EXPECT_EQ(report->minority.size(), 1u);
   }
 }
 

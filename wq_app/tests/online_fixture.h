@@ -39,6 +39,12 @@ struct Driven {
     return nullptr;
   }
   template <class E>
+  const E* first() const {
+    for (const SessionEvent& e : events)
+      if (const E* found = std::get_if<E>(&e)) return found;
+    return nullptr;
+  }
+  template <class E>
   usize count() const {
     usize n = 0;
     for (const SessionEvent& e : events) n += std::holds_alternative<E>(e);
