@@ -119,7 +119,6 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--mode", "flag"}, "the Capture the flag mode without a flag point is not available yet", map_line, 0},
       {{"--mode", "tour"}, "the Tour de Suisse mode is not available yet", map_line, 0},
       {{"--vs-ai"}, "the humans-versus-AI waves are not available yet", map_line, 0},
-      {{"--instant-research"}, "instant research is not available yet", map_line, 0},
       {{"--strategy", "orlan=land"}, "strategies for the named nations are not available yet", map_line, 0},
       {{"--cultures", "on", "--culture", "egypt"}, "cultures are not available yet", map_line, 0},
       {{"--cultures", "on", "--no-nations"}, "cultures are not available yet", map_line, 0},

@@ -5,6 +5,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
@@ -461,7 +462,7 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   f64 x = troops;
   if (t != 0) {
     x = collide(m, a, t, x, q.id);
-    grievance(m, a, t);
+    note_attack(m, a, t);
   }
   if (x == 0.0) return std::nullopt;
 
@@ -558,12 +559,16 @@ Refusal order_retreat(Match& m, u16 realm, u32 attack_id) {
     std::erase_if(m.early_retreats, [now](const auto& entry) { return entry.second <= now; });
     m.early_retreats[{realm, q.target}] = now + 600;
   }
+  pull_back(m, q, terms);
+  return std::nullopt;
+}
+
+void pull_back(Match& m, AttackState& q, const RetreatTerms& terms) {
   q.retreating = true;
   q.retreat_kind = static_cast<i32>(terms.kind);
   q.retreat_arg = terms.arg;
   q.retreat_loss = terms.loss;
   q.retreat_at = m.tick;
-  return std::nullopt;
 }
 
 Refusal order_spearhead(Match& m, u16 a, u32 unit, u32 tile) {
@@ -582,7 +587,7 @@ Refusal order_spearhead(Match& m, u16 a, u32 unit, u32 tile) {
   rebuild_led_front(m, q, pair_context(fortresses_ready_by_realm(m), a, t));
 
   const f64 x = collide(m, a, t, x0, q.id);
-  grievance(m, a, t);
+  note_attack(m, a, t);
   if (x == 0.0) return std::nullopt;
 
   for (AttackState& r : m.attacks) {
@@ -772,18 +777,6 @@ void run_attacks_stage(Match& m) {
   std::erase_if(running, [](const AttackState& q) { return q.finished; });
   for (AttackState& q : m.attacks) running.push_back(std::move(q));
   m.attacks = std::move(running);
-}
-
-void grievance(Match& m, u16 attacker, u16 target) {
-  if (attacker == 0 || attacker == target) return;
-  static constexpr f64 DROP[4] = {60.0, 70.0, 80.0, 100.0};
-  const auto difficulty = static_cast<usize>(m.settings.difficulty);
-  f64& opinion = m.opinion[{target, attacker}];
-  opinion = std::max(opinion - DROP[std::min(difficulty, usize{3})], -100.0);
-  m.players[target].last_attacker = LastAttacker{.attacker = attacker, .tick = m.tick};
-  std::erase_if(m.alliance_requests, [attacker, target](const AllianceRequest& r) {
-    return (r.asking == attacker && r.asked == target) || (r.asking == target && r.asked == attacker);
-  });
 }
 
 }  // namespace wq::sim

@@ -52,15 +52,13 @@ struct RetreatTerms {
   friend bool operator==(const RetreatTerms&, const RetreatTerms&) = default;
 };
 RetreatTerms retreat_terms(const Match& match, u8 reason, const AttackState& attack);
+// Starts the attack's retreat on the given terms at this tick.
+void pull_back(Match& match, AttackState& attack, const RetreatTerms& terms);
 
 // Ends the attack: `loss` percent of its troops are lost, the rest go home;
 // `AttackEnded` is recorded.
 void end_attack(Match& match, AttackState& attack, f64 loss);
 
-// The target's feelings toward an attacker: its opinion drops by the
-// difficulty's amount (not below -100), it remembers who attacked it and when,
-// and the alliance requests between the two lapse.
-void grievance(Match& match, u16 attacker, u16 target);
 
 // A spearhead's refusal, or the realm it goes at.
 struct SpearheadCheck {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/tiles.h"
@@ -201,6 +202,7 @@ void declare_winner(Match& match, u16 realm, WinReason reason) {
 }
 
 bool contender(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "a contender asked of a realm past the realm list");
   const Realm& r = match.players[realm];
   if (r.outsider) return false;
   return r.kind != RealmKind::Tribe || match.settings.mode == Mode::Classic;

@@ -342,9 +342,9 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
            {},
            {0x52454E4557444543, 1, 10 | 1ull << 32 | 2ull << 48}},
           {"peace",
-           [](Match& m) { m.peace = Peace{.first = 1, .second = 2, .pairs = {{1, 3}}}; },
+           [](Match& m) { m.peace = Peace{.until = 1, .ended = true, .pairs = {{1, 3}}}; },
            {},
-           {0x5045414345204F4E, 2 | 1ull << 32, 1, 3 | 1ull << 16}},
+           {0x5045414345204F4E, 1 | 1ull << 32, 1, 3 | 1ull << 16}},
           {"realm pair maps",
            [](Match& m) {
              m.blocked_pairs[{2, 1}] = 5;
@@ -372,10 +372,10 @@ TEST(MatchStateHash, SideTables) {
           {"realm rules",
            [](Match& m) {
              m.realm_rules[2].research = 0b1001;
-             m.realm_rules[2].second = 7;
+             m.realm_rules[2].progress = 7;
              m.realm_rules[2].picks[5] = 16;
              m.realm_rules[2].current = 4;
-             m.realm_rules[2].list = {4, 9};
+             m.realm_rules[2].queue = {4, 9};
            },
            {0, ABSENT, 0},
            {0b1001 | 7ull << 32, 0xC001000000000000 | 5ull << 32 | 16, 4, 2, 4, 9}},

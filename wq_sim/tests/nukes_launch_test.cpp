@@ -69,7 +69,7 @@ TEST_F(Launch, RefusalsInTheirOrder) {
       {"an ally during the peace",
        [](Match& x) {
          testing::ally(x, 1, 2);
-         x.peace = Peace{.first = 9000, .second = 0, .pairs = {{1, 2}}};
+         x.peace = Peace{.until = 9000, .ended = false, .pairs = {{1, 2}}};
        },
        NukeKind::Atom, 0, "not during the peace"},
       {"too little gold", [](Match& x) { x.players[1].gold = 499'999.0; }, NukeKind::Atom, 0, "not enough gold"},

@@ -396,13 +396,11 @@ TEST(ScenarioMatch, Effects) {
        nothing, [](const Match& m) { EXPECT_EQ(refusals(m).size(), 1u); }},
       {"act: home of a seat without a start", {E::Act{PLAYER, Action::Attack{0}, Spot::Home{seat(1)}}},
        [](Match& m) { m.players[3].start.reset(); }, [](const Match& m) { EXPECT_TRUE(m.events.empty()); }},
-      {"ally pair: two orders, each refused", {E::AllyPair{PLAYER, seat(0)}}, nothing,
+      {"ally pair: a request and its acceptance", {E::AllyPair{PLAYER, seat(0)}}, nothing,
        [](const Match& m) {
-         const auto r = events_of<events::Refused>(m);
-         ASSERT_EQ(r.size(), 2u);
-         EXPECT_EQ(r[0].player, 1);
-         EXPECT_EQ(r[1].player, 2);
-         EXPECT_EQ(r[0].reason, "diplomacy is not available yet");
+         EXPECT_TRUE(events_of<events::Refused>(m).empty());
+         EXPECT_EQ(events_of<events::AllianceFormed>(m),
+                   (std::vector{events::AllianceFormed{.a = 1, .b = 2}}));
        }},
       {"break with a seat past the table", {E::Break{PLAYER, seat(9)}}, nothing,
        [](const Match& m) { EXPECT_TRUE(m.events.empty()); }},

@@ -52,7 +52,6 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
   if (s.start_gate) return "the start gate is not available yet";
   // The culture openers, items and clocks come together with the cultures.
   if (s.cultures) return "cultures are not available yet";
-  if (s.instant_research) return "instant research is not available yet";
   if (!s.strategy_for.empty()) return "strategies for the named nations are not available yet";
   return std::nullopt;
 }

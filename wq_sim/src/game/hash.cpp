@@ -625,7 +625,7 @@ void hash_attack_front(const AttackState& a, Sink& s) {
 template <class Sink>
 void hash_peace(const Peace& p, Sink& s) {
   s.word(0x5045414345204F4E);
-  s.word(p.second | u64{p.first} << 32);
+  s.word(u64{p.ended} | u64{p.until} << 32);
   s.word(p.pairs.size());
   for (const auto& [a, b] : p.pairs) s.word(b | u64{a} << 16);
 }
@@ -857,12 +857,12 @@ void write_match_state(const Match& m, Sink& s) {
   // 19. Realm rules, from realm 1 (realm 0 is never hashed).
   for (usize r = 1; r < m.realm_rules.size(); ++r) {
     const RealmRules& rules = m.realm_rules[r];
-    s.word(rules.research | u64{rules.second} << 32);
+    s.word(rules.research | u64{rules.progress} << 32);
     for (usize slot = 0; slot < rules.picks.size(); ++slot)
       if (rules.picks[slot] != NO_BYTE) s.word(0xC001000000000000 | u64{slot} << 32 | rules.picks[slot]);
     s.word(rules.current == NO_BYTE ? ABSENT : u64{rules.current});
-    s.word(rules.list.size());
-    for (u8 b : rules.list) s.word(b);
+    s.word(rules.queue.size());
+    for (u8 b : rules.queue) s.word(b);
   }
 
   // 20. Culture counters.
@@ -901,12 +901,12 @@ void write_match_state(const Match& m, Sink& s) {
     }
   }
 
-  // 22. Realm windows.
-  if (!m.realm_triples.empty()) {
-    s.word(m.realm_triples.size() | u64{0x5A1A} << 48);
-    for (const auto& [realm, t] : m.realm_triples) {
-      s.word(t.a | u64{realm} << 32);
-      s.word(t.c | u64{t.b} << 32);
+  // 22. Research banks.
+  if (!m.research_banks.empty()) {
+    s.word(m.research_banks.size() | u64{0x5A1A} << 48);
+    for (const auto& [realm, t] : m.research_banks) {
+      s.word(t.window_start | u64{realm} << 32);
+      s.word(t.bank | u64{t.used} << 32);
     }
   }
 

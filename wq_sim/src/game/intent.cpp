@@ -6,11 +6,13 @@
 #include <string>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/research.h"
 #include "wq_sim/space.h"
 #include "wq_sim/starts.h"
 
@@ -24,8 +26,6 @@ constexpr std::string_view BOATS = "landing boats are not available yet";
 constexpr std::string_view WARSHIPS = "warships are not available yet";
 constexpr std::string_view AIR = "air orders are not available yet";
 constexpr std::string_view WANDERBURG = "Wanderburg orders are not available yet";
-constexpr std::string_view DIPLOMACY = "diplomacy is not available yet";
-constexpr std::string_view RESEARCH = "research is not available yet";
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 constexpr std::string_view ITEMS = "culture items are not available yet";
@@ -33,14 +33,14 @@ constexpr std::string_view LEADER = "Leader orders are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
-    "",          "",         "",         BOATS,      "",         WARSHIPS,   "",         "",         "",
-    "",          WARSHIPS,   "",         DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,  DIPLOMACY,
-    DIPLOMACY,   DIPLOMACY,  DIPLOMACY,  BOATS,      "",         "",         "",         "",         "",
-    WANDERBURG,  WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         RESEARCH,
-    RESEARCH,    WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
-    "",          "",         DIPLOMACY,  "",         "",         "",         ITEMS,      LEADER,     LEADER,
-    LEADER,      "",         "",         AIRLIFT,    CABLES,     "",         DIPLOMACY,  "",         "",
-    "",          "",
+    "",         "",         "",         BOATS,      "",         WARSHIPS,   "",         "",         "",
+    "",         WARSHIPS,   "",         "",         "",         "",         "",         "",         "",
+    "",         "",         "",         BOATS,      "",         "",         "",         "",         "",
+    WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         "",
+    "",         WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
+    "",         "",         "",         "",         "",         "",         ITEMS,      LEADER,     LEADER,
+    LEADER,     "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
+    "",         "",
 };
 static_assert(MISSING.size() == ACTION_COUNT);
 
@@ -162,6 +162,22 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (action.is<Action::PlayOn>()) return play_on(m, realm);
   if (const auto* a = action.get_if<Action::PickUpgrade>()) return apply_pick_upgrade(m, realm, a->tile, a->pick);
   if (const auto* a = action.get_if<Action::ChooseUpgrade>()) return apply_choose_upgrade(m, realm, a->pick);
+  if (const auto* a = action.get_if<Action::Research>()) return start_research(m, realm, a->tech);
+  if (const auto* a = action.get_if<Action::RequestAlliance>()) return request_alliance(m, realm, a->to);
+  if (const auto* a = action.get_if<Action::AcceptAlliance>()) return accept_alliance(m, realm, a->from);
+  if (const auto* a = action.get_if<Action::RejectAlliance>()) return reject_alliance(m, realm, a->from);
+  if (const auto* a = action.get_if<Action::BreakAlliance>()) return break_with_parting_line(m, realm, a->with);
+  if (const auto* a = action.get_if<Action::ExtendAlliance>()) return extend_alliance(m, realm, a->with);
+  if (const auto* a = action.get_if<Action::DeclineRenewal>()) return decline_renewal(m, realm, a->with);
+  if (action.is<Action::AskForAllies>()) return ask_for_allies(m, realm);
+  if (const auto* a = action.get_if<Action::DonateTroops>()) return donate(m, realm, a->to, a->amount, 0.0);
+  if (const auto* a = action.get_if<Action::DonateGold>()) return donate(m, realm, a->to, 0.0, a->amount);
+  if (const auto* a = action.get_if<Action::Embargo>()) return apply_embargo(m, realm, a->target, a->on);
+  if (const auto* a = action.get_if<Action::EmbargoAll>()) {
+    embargo_all(m, realm, a->on);
+    return std::nullopt;
+  }
+  if (const auto* a = action.get_if<Action::CancelResearch>()) return cancel_research(m, realm, a->tech);
   const std::string_view missing = MISSING[action.index()];
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;

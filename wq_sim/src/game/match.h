@@ -244,7 +244,7 @@ struct Match {
   std::vector<BeachheadCamp> beachhead_camps;
   std::vector<LeaderRecord> leaders;
   std::map<u16, u8> culture_counts;
-  std::map<u16, RealmTriple> realm_triples;
+  std::map<u16, ResearchBank> research_banks;
   std::map<u16, u32> jam_ends;          // realm → the tick its jam ends
   std::map<u16, u32> martial_law_ends;  // realm → the tick its martial law (immunity from jams) ends
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/research.h"
 
 namespace wq::sim {
 
@@ -22,28 +23,15 @@ constexpr std::array<UnitKind, PICK_KIND_COUNT> PICK_BUILDINGS{
     UnitKind::Port,        UnitKind::Airport,     UnitKind::MissileSilo,  // TriremePens, BomberWing, ParadeSquare
 };
 
-// A culture's heritage: its path, the project that opens it, its refusal and
-// the projects it starts with (TECH_COUNT for none).
-struct Heritage {
-  PickKind pick;
-  TechId opening;
-  std::string_view refusal;
-  std::array<u8, 2> free;
-};
+// The projects a culture starts with (NO_TECH for none), by culture 1 to 6.
 constexpr u8 NO_TECH = static_cast<u8>(TECH_COUNT);
-constexpr std::array<Heritage, 6> HERITAGES{{
-    {PickKind::Pyramid, TechId::Engineering, "needs Engineering", {NO_TECH, NO_TECH}},
-    {PickKind::WingedArmoury, TechId::Logistics, "needs Logistics", {3, NO_TECH}},
-    {PickKind::Seilbahn, TechId::Engineering, "needs Engineering", {13, NO_TECH}},
-    {PickKind::TriremePens, TechId::Rocketry, "needs Rocketry", {1, 13}},
-    {PickKind::BomberWing, TechId::Aviation, "needs Aviation", {2, NO_TECH}},
-    {PickKind::ParadeSquare, TechId::Enrichment, "needs Enrichment", {0, 13}},
-}};
+constexpr std::array<std::array<u8, 2>, 6> FREE_PROJECTS{{
+    {NO_TECH, NO_TECH}, {3, NO_TECH}, {13, NO_TECH}, {1, 13}, {2, NO_TECH}, {0, 13}}};
 
-const Heritage* heritage_of(Culture c) {
+const std::array<u8, 2>* free_projects_of(Culture c) {
   const auto n = static_cast<u8>(c);
-  if (n == 0 || n > HERITAGES.size()) return nullptr;
-  return &HERITAGES[n - 1];
+  if (n == 0 || n > FREE_PROJECTS.size()) return nullptr;
+  return &FREE_PROJECTS[n - 1];
 }
 
 u32 research_word(const Match& m, u16 realm) {
@@ -342,8 +330,8 @@ bool has_research(const Match& match, u16 realm, TechId tech) {
 u32 own_research_count(const Match& match, u16 realm) {
   if (realm >= match.realm_rules.size()) return 0;
   u32 bits = match.realm_rules[realm].research;
-  if (const Heritage* h = heritage_of(realm_culture(match, realm))) {
-    for (u8 f : h->free) {
+  if (const auto* free = free_projects_of(realm_culture(match, realm))) {
+    for (u8 f : *free) {
       if (f != NO_TECH) bits &= ~(1u << f);
     }
   }
@@ -351,25 +339,25 @@ u32 own_research_count(const Match& match, u16 realm) {
 }
 
 std::optional<std::string_view> heritage_refusal(const Match& match, u16 realm) {
-  const Heritage* h = heritage_of(realm_culture(match, realm));
+  const HeritageProject* h = culture_heritage(realm_culture(match, realm));
   if (h == nullptr || match.settings.part3_off.heritage) return "needs a culture";
-  if (has_research(match, realm, h->opening)) {
+  if (has_research(match, realm, h->opens_after)) {
     if (own_research_count(match, realm) == 0) return "needs a project of your own";
     return std::nullopt;
   }
-  return h->refusal;
+  return h->needs_text;
 }
 
 bool heritage_strengthens(const Match& match, u16 realm, UnitKind kind) {
   if (match.settings.part3_off.heritage || !has_research(match, realm, TechId::Heritage)) return false;
-  const Heritage* h = heritage_of(realm_culture(match, realm));
-  return h != nullptr && pick_building(h->pick) == kind;
+  const HeritageProject* h = culture_heritage(realm_culture(match, realm));
+  return h != nullptr && pick_building(h->path) == kind;
 }
 
 std::optional<PickKind> heritage_pick(Culture culture) {
-  const Heritage* h = heritage_of(culture);
+  const HeritageProject* h = culture_heritage(culture);
   if (h == nullptr) return std::nullopt;
-  return h->pick;
+  return h->path;
 }
 
 u32 landing_boat_limit(const Match& match, u16 realm) {

@@ -57,7 +57,7 @@ bool realms_at_war(const Match& match, u16 a, u16 b) {
   return attack_between(match, a, b);
 }
 
-bool peace_holds(const Match& match) { return match.peace && match.peace->second == 0; }
+bool peace_holds(const Match& match) { return match.peace && !match.peace->ended; }
 
 bool peace_allies(const Match& match, u16 a, u16 b) {
   if (!peace_holds(match)) return false;

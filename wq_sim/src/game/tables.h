@@ -159,8 +159,8 @@ struct DeclinedRenewal {
 
 // The peace state.
 struct Peace {
-  u32 first = 0;   // the tick at which it ends
-  u32 second = 0;  // not 0 once it has ended
+  u32 until = 0;  // the tick at which it ends
+  bool ended = false;
   std::vector<std::pair<u16, u16>> pairs;
   friend bool operator==(const Peace&, const Peace&) = default;
 };
@@ -189,12 +189,13 @@ struct BeachheadCamp {
   friend bool operator==(const BeachheadCamp&, const BeachheadCamp&) = default;
 };
 
-// A per-realm window of draws (see `realm_triples`).
-struct RealmTriple {
-  u32 a = 0;  // the tick at which the window opened
-  u32 b = 0;  // the amount drawn in it
-  u32 c = 0;  // a credit
-  friend bool operator==(const RealmTriple&, const RealmTriple&) = default;
+// A realm's Salvage Yard research: the feed window of 300 ticks and the ticks
+// banked while nothing was being researched.
+struct ResearchBank {
+  u32 window_start = 0;  // the tick at which the window began
+  u32 used = 0;          // ticks fed into projects in the window
+  u32 bank = 0;          // ticks kept for the next project, at most 225
+  friend bool operator==(const ResearchBank&, const ResearchBank&) = default;
 };
 
 // ---------------------------------------------------------------- picks and rules
@@ -213,13 +214,13 @@ struct PickEntry {
 
 // One realm's rule state.
 struct RealmRules {
-  u32 research = 0;  // bit n: research project n is done
-  u32 second = 0;
+  u32 research = 0;  // bit n: research project n is done (the researched set)
+  u32 progress = 0;  // research ticks done on the current project
   // The fixed path per building kind that has paths (in the order of
   // BUILDING_PATHS); NO_BYTE for none.
   std::array<u8, 8> picks{NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE, NO_BYTE};
-  u8 current = NO_BYTE;  // an optional byte, NO_BYTE for none
-  std::vector<u8> list;
+  u8 current = NO_BYTE;  // the project in work, NO_BYTE for none
+  std::vector<u8> queue;  // the projects waiting behind it, first to run first
   friend bool operator==(const RealmRules&, const RealmRules&) = default;
 };
 

@@ -6,6 +6,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/encircle.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
@@ -18,6 +19,7 @@
 #include "wq_sim/picks.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/reactors.h"
+#include "wq_sim/research.h"
 #include "wq_sim/space.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
@@ -67,8 +69,6 @@ void fighters_first(Match&) {}
 void fighters_second(Match&) {}
 void trains_phase(Match&) {}
 void fortress_phase(Match&) {}
-void research_phase(Match&) {}
-void diplomacy_phase(Match&) {}
 void collapse_phase(Match&) {}
 void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
@@ -78,7 +78,6 @@ void culture_clock(Match& match) {
   camp_trials_step(match);
 }
 void armoury_step(Match&) {}
-void salvage_grants(Match&) {}
 void outsider_boat_upkeep(Match&) {}
 void gate_step(Match&, std::span<const Intent>) {}
 
@@ -233,11 +232,11 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   staged(TickStage::Space, [&] { space_stage(match); });
   staged(TickStage::Fortress, [&] { fortress_phase(match); });
   staged(TickStage::Reactors, [&] { reactors_stage(match); });
-  staged(TickStage::Research, [&] { research_phase(match); });
+  staged(TickStage::Research, [&] { research_stage(match); });
   staged(TickStage::Fallout, [&] { fallout_stage(match); });
   clock.end_section(match, 6);
 
-  staged(TickStage::Diplomacy, [&] { diplomacy_phase(match); });
+  staged(TickStage::Diplomacy, [&] { diplomacy_upkeep(match); });
   staged(TickStage::Collapses, [&] { collapse_phase(match); });
   staged(TickStage::Encirclement, [&] { run_encirclement_stage(match); });
   if (pass_state_present(match)) {
@@ -252,7 +251,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   if (s.cultures) staged(TickStage::Clocks, [&] { culture_clock(match); });
   staged(TickStage::Clocks, [&] { armoury_step(match); });
   staged(TickStage::Picks, [&] { picks_stage(match); });
-  staged(TickStage::Picks, [&] { salvage_grants(match); });
+  staged(TickStage::Picks, [&] { captures_feed_research(match); });
   staged(TickStage::Trenches, [&] { link_upkeep(match); });
   if (outsiders) staged(TickStage::Clocks, [&] { outsider_boat_upkeep(match); });
   clock.end_section(match, 7);

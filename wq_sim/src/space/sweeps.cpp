@@ -7,6 +7,7 @@
 #include "wq_base/panic.h"
 
 #include "wq_sim/attack.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -178,7 +179,7 @@ bool fire_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64
                                               .tiles = static_cast<u32>(path.size()),
                                               .total = *planned,
                                               .at = path.front()});
-  grievance(match, owner, foe);
+  note_attack(match, owner, foe);
   Sweep s;
   s.owner = owner;
   s.victim = foe;

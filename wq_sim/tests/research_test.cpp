@@ -1,0 +1,285 @@
+#include "wq_sim/research.h"
+
+#include <gtest/gtest.h>
+
+#include "tick_fixtures.h"
+#include "wq_sim/game/intent.h"
+#include "wq_sim/picks.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::events_of;
+using testing::fit_pick;
+using testing::give_rect;
+using testing::hand_built_match;
+using testing::place;
+using testing::refusals;
+using testing::tile_at;
+
+u32 bit(TechId t) { return 1u << static_cast<u32>(t); }
+
+// Two realms; realm 1 holds land with `labs` finished level-1 Laboratories.
+Match lab_match(u32 labs = 1) {
+  Match m = hand_built_match(400, 60, 3);
+  give_rect(m, 1, 0, 0, 39, 19);
+  give_rect(m, 2, 40, 0, 79, 19);
+  m.players[1].gold = 1e7;
+  for (u32 i = 0; i < labs; ++i) place(m, 1, UnitKind::Laboratory, tile_at(m, 2 + 3 * i, 2));
+  return m;
+}
+
+std::string_view order(Match& m, u16 realm, Action a) {
+  m.events.clear();
+  apply_intent(m, Intent{realm, std::move(a)});
+  const auto r = refusals(m);
+  return r.empty() ? std::string_view{} : r.back();
+}
+
+// Runs research stages until the realm's project completes; the number of ticks.
+u32 ticks_to_finish(Match& m, u32 limit = 5000) {
+  for (u32 n = 1; n <= limit; ++n) {
+    m.tick += 1;
+    m.events.clear();
+    research_stage(m);
+    if (!events_of<events::ResearchDone>(m).empty()) return n;
+  }
+  return 0;
+}
+
+TEST(Research, AnOrderedProjectIsPaidAndFinishesAfterItsWork) {
+  const struct {
+    u32 labs;
+    u32 ticks;
+  } cases[] = {{1, 900}, {2, 450}, {4, 225}, {5, 225}};
+  for (const auto& c : cases) {
+    Match m = lab_match(c.labs);
+    EXPECT_EQ(order(m, 1, Action::Research{TechId::Rocketry}), "");
+    const auto started = events_of<events::ResearchStarted>(m);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].fee, 100'000.0);
+    EXPECT_EQ(m.players[1].gold, 1e7 - 100'000.0);
+    EXPECT_EQ(research_full_ticks(m, 1, TechId::Rocketry), c.ticks);
+    EXPECT_EQ(ticks_to_finish(m), c.ticks) << c.labs;
+    EXPECT_EQ(events_of<events::ResearchDone>(m)[0].tech, TechId::Rocketry);
+    EXPECT_NE(m.realm_rules[1].research & bit(TechId::Rocketry), 0u);
+    EXPECT_EQ(m.realm_rules[1].current, NO_BYTE);
+  }
+}
+
+TEST(Research, RefusalsComeInTheirOrder) {
+  const struct {
+    const char* what;
+    void (*setup)(Match&);
+    TechId tech;
+    std::string_view refusal;
+  } cases[] = {
+      {"researched", [](Match& m) { m.realm_rules[1].research = bit(TechId::Aviation); }, TechId::Aviation,
+       "already researched"},
+      {"current", [](Match& m) { m.realm_rules[1].current = 2; }, TechId::Aviation, "already on the list"},
+      {"queued", [](Match& m) { m.realm_rules[1].queue = {2}; }, TechId::Aviation, "already on the list"},
+      {"heritage without a culture", [](Match&) {}, TechId::Heritage, "needs a culture"},
+      {"heritage with the layer off",
+       [](Match& m) {
+         m.players[1].culture = Culture::Egypt;
+         m.realm_rules[1].research = bit(TechId::Engineering);
+         m.settings.part3_off.heritage = true;
+       },
+       TechId::Heritage, "needs a culture"},
+      {"heritage before its opening project", [](Match& m) { m.players[1].culture = Culture::Egypt; },
+       TechId::Heritage, "needs Engineering"},
+      {"heritage with only the free projects",
+       [](Match& m) {
+         m.players[1].culture = Culture::Poland;
+         m.realm_rules[1].research = bit(TechId::Logistics);
+       },
+       TechId::Heritage, "needs a project of your own"},
+      {"a missing prerequisite", [](Match&) {}, TechId::Mirv, "needs an earlier technology"},
+      {"one of two prerequisites", [](Match& m) { m.realm_rules[1].research = bit(TechId::Logistics); },
+       TechId::Fortification, "needs an earlier technology"},
+      {"no laboratory", [](Match& m) { m.units.clear(); m.tile_unit.assign(m.tile_unit.size(), 0); },
+       TechId::Rocketry, "needs a laboratory"},
+      {"an unfinished laboratory",
+       [](Match& m) { m.units[0].data.get_if<UnitData::Structure>()->pending = 1; }, TechId::Rocketry,
+       "needs a laboratory"},
+      {"too little gold", [](Match& m) { m.players[1].gold = 99'999.0; }, TechId::Rocketry, "not enough gold"},
+  };
+  for (const auto& c : cases) {
+    Match m = lab_match();
+    c.setup(m);
+    const f64 gold = m.players[1].gold;
+    EXPECT_EQ(order(m, 1, Action::Research{c.tech}), c.refusal) << c.what;
+    EXPECT_EQ(m.players[1].gold, gold) << c.what;
+  }
+  // Accepted: equal gold suffices; an Egypt realm with Engineering may take its heritage.
+  Match m = lab_match();
+  m.players[1].gold = 100'000.0;
+  EXPECT_EQ(order(m, 1, Action::Research{TechId::Rocketry}), "");
+  EXPECT_EQ(m.players[1].gold, 0.0);
+  m.players[1].culture = Culture::Egypt;
+  m.players[1].gold = 250'000.0;
+  m.realm_rules[1].research = bit(TechId::Engineering);
+  EXPECT_EQ(order(m, 1, Action::Research{TechId::Heritage}), "");
+  EXPECT_EQ(research_project_name(TechId::Heritage, Culture::Egypt), "Pharaoh's Works");
+  EXPECT_EQ(research_project_name(TechId::Heritage, Culture::None), "Heritage");
+}
+
+TEST(Research, ADependentFallsWithItsCancelledPrerequisite) {
+  Match m = lab_match();
+  for (TechId t : {TechId::Enrichment, TechId::Thermonuclear, TechId::Rocketry, TechId::Mirv, TechId::Satellites}) {
+    ASSERT_EQ(order(m, 1, Action::Research{t}), "") << static_cast<int>(t);
+  }
+  const f64 gold = m.players[1].gold;
+  EXPECT_EQ(queued_dependents(m, 1, TechId::Enrichment), (std::vector{TechId::Thermonuclear, TechId::Mirv}));
+  // A queued prerequisite takes its dependents along.
+  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Rocketry}), "");
+  EXPECT_EQ(m.realm_rules[1].queue, (std::vector<u8>{4, 9}));
+  // The current one: the next independent project starts at 0; nothing is paid back.
+  m.realm_rules[1].queue.push_back(static_cast<u8>(TechId::Aviation));
+  m.realm_rules[1].progress = 300;
+  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Enrichment}), "");
+  EXPECT_EQ(m.realm_rules[1].current, static_cast<u8>(TechId::Aviation));
+  EXPECT_TRUE(m.realm_rules[1].queue.empty());
+  EXPECT_EQ(m.realm_rules[1].progress, 0u);
+  EXPECT_EQ(m.players[1].gold, gold);
+  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Aviation}), "");
+  EXPECT_EQ(m.realm_rules[1].current, NO_BYTE);
+  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Aviation}), "not on the list");
+}
+
+TEST(Research, CultureRatesAndFees) {
+  // North Korea: half price and three ticks a lab for its own projects, only with cultures on.
+  Match m = lab_match();
+  m.players[1].culture = Culture::NorthKorea;
+  m.realm_rules[1].research = bit(TechId::Enrichment) | bit(TechId::Thermonuclear);
+  EXPECT_EQ(research_fee(m, 1, TechId::Mirv), 500'000.0);
+  m.settings.cultures = true;
+  EXPECT_EQ(research_fee(m, 1, TechId::Thermonuclear), 125'000.0);
+  EXPECT_EQ(research_fee(m, 1, TechId::Mirv), 250'000.0);
+  EXPECT_EQ(research_rate(m, 1, TechId::Mirv), (ResearchRate{3, 1}));
+  EXPECT_EQ(research_rate(m, 1, TechId::Rocketry), (ResearchRate{1, 1}));
+  EXPECT_EQ(order(m, 1, Action::Research{TechId::Mirv}), "");
+  EXPECT_EQ(ticks_to_finish(m), 800u);
+  // Greece: nine research ticks in every ten, the tick deciding which one gains none.
+  Match g = lab_match();
+  g.settings.cultures = true;
+  g.players[1].culture = Culture::Greece;
+  g.tick = 0;
+  g.realm_rules[1].current = static_cast<u8>(TechId::Aviation);
+  for (u32 i = 0; i < 10; ++i) {
+    g.tick += 1;
+    research_stage(g);
+  }
+  EXPECT_EQ(g.realm_rules[1].progress, 9u);
+  EXPECT_EQ(research_feed_cap(g, 1, TechId::Aviation, nullptr).cap, 225u);
+  g.tick = 5;
+  g.units[0].data.get_if<UnitData::Structure>()->level = 1;
+  EXPECT_EQ(research_feed_cap(g, 1, TechId::Heritage, nullptr), (FeedCap{.cap = 270, .remainder = 5}));
+}
+
+TEST(Research, InstantResearchFinishesTheWholeListForNothing) {
+  Match m = lab_match(0);
+  m.settings.instant_research = true;
+  for (TechId t : {TechId::Logistics, TechId::Engineering, TechId::Fortification}) {
+    EXPECT_EQ(order(m, 1, Action::Research{t}), "");
+  }
+  EXPECT_EQ(m.players[1].gold, 1e7);
+  EXPECT_EQ(research_full_ticks(m, 1, TechId::Rocketry), 0u);
+  m.events.clear();
+  research_stage(m);
+  const auto done = events_of<events::ResearchDone>(m);
+  ASSERT_EQ(done.size(), 3u);
+  EXPECT_EQ(done[2].tech, TechId::Fortification);
+  EXPECT_EQ(m.realm_rules[1].current, NO_BYTE);
+}
+
+TEST(Research, AThinkTankPaysBackAQuarter) {
+  Match m = lab_match();
+  m.realm_rules[1].picks[*building_slot(UnitKind::Laboratory)] = static_cast<u8>(PickKind::PatentOffice);
+  fit_pick(m, 0, PickKind::PatentOffice);
+  m.realm_rules[1].current = static_cast<u8>(TechId::Thermonuclear);
+  m.realm_rules[1].progress = 1499;
+  const f64 gold = m.players[1].gold;
+  m.tick = 10;
+  research_stage(m);
+  const auto refund = events_of<events::ThinkTankRefund>(m);
+  ASSERT_EQ(refund.size(), 1u);
+  EXPECT_EQ(refund[0].gold, 62'500.0);
+  EXPECT_EQ(m.players[1].gold, gold + 62'500.0);
+  // Without the realm's fixed path the pick pays nothing.
+  m.realm_rules[1].picks.fill(NO_BYTE);
+  EXPECT_FALSE(think_tank_live(m, 1));
+}
+
+TEST(Research, ObservatoriesLearnFromForeignLabsNearby) {
+  Match m = lab_match();
+  fit_pick(m, 0, PickKind::Observatory);
+  m.realm_rules[2].research = bit(TechId::Rocketry);
+  const u32 far = place(m, 2, UnitKind::Laboratory, tile_at(m, 2 + 151, 2));
+  EXPECT_TRUE(observatory_sets(m).empty());
+  m.units[far].alive = false;
+  place(m, 2, UnitKind::Laboratory, tile_at(m, 2 + 150, 2));
+  const ObservatorySets sets = observatory_sets(m);
+  ASSERT_TRUE(sets.contains(1));
+  EXPECT_EQ(sets.at(1), bit(TechId::Rocketry));
+  EXPECT_EQ(observed_rate(m, 1, TechId::Rocketry, sets), (ResearchRate{4, 3}));
+  // An Observatory taken in this tick sees nothing yet; switched-off lab paths see nothing.
+  m.events.push_back(events::UnitCaptured{.kind = UnitKind::Laboratory, .from = 2, .to = 1, .tile = tile_at(m, 2, 2)});
+  EXPECT_TRUE(observatory_sets(m).empty());
+  m.events.clear();
+  m.settings.part3_off.factory_lab = true;
+  EXPECT_TRUE(observatory_sets(m).empty());
+}
+
+TEST(Research, CapturesFeedASalvageYard) {
+  const auto capture = [](Match& m, UnitKind kind, u32 x, u32 level, u16 from = 2) {
+    const u32 tile = tile_at(m, x, 10);
+    place(m, 1, kind, tile, level);
+    m.events.push_back(events::UnitCaptured{.kind = kind, .from = from, .to = 1, .tile = tile});
+  };
+  Match m = lab_match(4);
+  fit_pick(m, 0, PickKind::SalvageYard);
+  m.tick = 100;
+  // Idle: the bank fills up to 225 whatever was taken.
+  capture(m, UnitKind::City, 5, 3);
+  capture(m, UnitKind::Laboratory, 6, 1);
+  captures_feed_research(m);
+  EXPECT_EQ(m.research_banks.at(1).bank, 225u);
+  EXPECT_TRUE(events_of<events::Salvaged>(m).empty());
+  // A new project takes the bank at once, up to its feed cap.
+  m.events.clear();
+  ASSERT_EQ(order(m, 1, Action::Research{TechId::Thermonuclear}), "needs an earlier technology");
+  ASSERT_EQ(order(m, 1, Action::Research{TechId::Aviation}), "");
+  EXPECT_EQ(m.realm_rules[1].progress, 225u);
+  EXPECT_EQ(m.research_banks.at(1).bank, 0u);
+  // The window's cap (a quarter of 900) is spent: more captures add nothing.
+  m.events.clear();
+  capture(m, UnitKind::City, 7, 3);
+  captures_feed_research(m);
+  EXPECT_EQ(m.realm_rules[1].progress, 225u);
+  // 300 ticks on, a new window: a level-3 City feeds 450, cut to the cap.
+  m.tick = 400;
+  m.realm_rules[1].current = static_cast<u8>(TechId::Thermonuclear);
+  m.realm_rules[1].progress = 0;
+  m.events.clear();
+  capture(m, UnitKind::City, 8, 3);
+  captures_feed_research(m);
+  const auto salvaged = events_of<events::Salvaged>(m);
+  ASSERT_EQ(salvaged.size(), 1u);
+  EXPECT_EQ(salvaged[0].ticks, 375u);
+  // Captures that feed nothing: from an ally, from a realm that is not seated, by a tribe.
+  Match n = lab_match(4);
+  fit_pick(n, 0, PickKind::SalvageYard);
+  n.realm_rules[1].current = static_cast<u8>(TechId::Aviation);
+  n.alliances.push_back(Alliance{.since = 0, .until = 9000, .a = 1, .b = 2});
+  n.players[3].seated = false;
+  capture(n, UnitKind::City, 5, 1);
+  capture(n, UnitKind::City, 6, 1, 3);
+  captures_feed_research(n);
+  EXPECT_EQ(n.realm_rules[1].progress, 0u);
+  // With no lab counting, the cap is 0.
+  EXPECT_EQ(research_feed_cap(lab_match(0), 1, TechId::Aviation, nullptr).cap, 0u);
+}
+
+}  // namespace
+}  // namespace wq::sim
