@@ -4,6 +4,7 @@
 
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/game/economy.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/relations.h"
 
@@ -296,14 +297,7 @@ std::optional<std::string_view> donate(Match& match, u16 realm, u16 to, f64 troo
   giver.gold -= gold;
   taker.troops += troops;
   taker.gold += gold;
-  if (match.flow_log_on) {
-    FlowRecord f;
-    f.kind = 3;
-    f.flag = DONATION_FLOW;
-    f.a = to;
-    f.amounts[0] = gold;
-    match.flow_log.push_back(f);
-  }
+  log_flow(match, to, DONATION_FLOW, gold);
   raise_opinion(match, to, realm, 10.0);
   match.events.push_back(events::Donation{.from = realm, .to = to, .troops = troops, .gold = gold});
   return std::nullopt;

@@ -24,6 +24,9 @@ f64 earning_workers(f64 workers) {
   return det_sqrt(SOFT_CAP_WORKERS * workers);
 }
 
+
+}  // namespace
+
 void log_flow(Match& m, u16 realm, u8 sub_kind, f64 amount) {
   if (!m.flow_log_on) return;
   FlowRecord f;
@@ -33,8 +36,6 @@ void log_flow(Match& m, u16 realm, u8 sub_kind, f64 amount) {
   f.amounts[0] = amount;
   m.flow_log.push_back(f);
 }
-
-}  // namespace
 
 bool active_realm(const Match& match, u16 realm) {
   if (realm == 0 || realm >= match.players.size()) return false;

@@ -27,6 +27,10 @@ f64 gold_in_minutes(const Match& match, u16 realm);
 // equal incomes go to the later realm.
 u16 top_earner(const Match& match, u16 start, std::span<const u16> realms);
 
+// With the flow log on, a gold-flow record of the kind (0 income, 1 bonus,
+// 2 trade, 3 a realm's gold handed on, 4 a donation) for the realm.
+void log_flow(Match& match, u16 realm, u8 sub_kind, f64 amount);
+
 // The tick's economy step.
 void economy_phase(Match& match);
 

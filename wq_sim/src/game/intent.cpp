@@ -10,6 +10,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
@@ -29,7 +30,6 @@ constexpr std::string_view WANDERBURG = "Wanderburg orders are not available yet
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 constexpr std::string_view ITEMS = "culture items are not available yet";
-constexpr std::string_view LEADER = "Leader orders are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
@@ -38,8 +38,8 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         BOATS,      "",         "",         "",         "",         "",
     WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         "",
     "",         WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
-    "",         "",         "",         "",         "",         "",         ITEMS,      LEADER,     LEADER,
-    LEADER,     "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
+    "",         "",         "",         "",         "",         "",         ITEMS,      "",         "",
+    "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
     "",         "",
 };
 static_assert(MISSING.size() == ACTION_COUNT);
@@ -162,6 +162,9 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (action.is<Action::PlayOn>()) return play_on(m, realm);
   if (const auto* a = action.get_if<Action::PickUpgrade>()) return apply_pick_upgrade(m, realm, a->tile, a->pick);
   if (const auto* a = action.get_if<Action::ChooseUpgrade>()) return apply_choose_upgrade(m, realm, a->pick);
+  if (const auto* a = action.get_if<Action::MoveLeader>()) return move_leader(m, realm, a->tile);
+  if (const auto* a = action.get_if<Action::LeaderBunker>()) return leader_bunker_order(m, realm, a->enter);
+  if (const auto* a = action.get_if<Action::MoveBunker>()) return move_bunker(m, realm, a->tile);
   if (const auto* a = action.get_if<Action::Research>()) return start_research(m, realm, a->tech);
   if (const auto* a = action.get_if<Action::RequestAlliance>()) return request_alliance(m, realm, a->to);
   if (const auto* a = action.get_if<Action::AcceptAlliance>()) return accept_alliance(m, realm, a->from);

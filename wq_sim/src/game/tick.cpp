@@ -15,6 +15,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/prof.h"
@@ -72,10 +73,11 @@ void fortress_phase(Match&) {}
 void collapse_phase(Match&) {}
 void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
-// The culture clock's steps that are built: the keeps, then the camps on trial.
+// The culture clock's steps that are built: the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   stronghold_step(match);
   camp_trials_step(match);
+  leader_upkeep(match);
 }
 void armoury_step(Match&) {}
 void outsider_boat_upkeep(Match&) {}

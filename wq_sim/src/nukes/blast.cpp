@@ -13,6 +13,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/stronghold.h"
 
@@ -245,6 +246,18 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
     kept.push_back(u.tile);
   }
   std::sort(kept.begin(), kept.end());
+
+  // Leaders out of their Bunkers within reach, once their realm no longer mourns.
+  if (kind != NukeKind::Mirv) {
+    const f64 reach = static_cast<f64>(kind == NukeKind::Hydrogen ? f.outer : f.inner);
+    for (usize e = 0; e < m.leaders.size(); ++e) {
+      const std::optional<u32> slot = leader_unit_of(m, m.leaders[e].realm);
+      if (!slot || m.tick < m.leaders[e].mourning_until) continue;
+      const auto* l = m.units[*slot].data.get_if<UnitData::Leader>();
+      if (l == nullptr || l->inside || tile_distance(map, m.units[*slot].tile, centre) > reach) continue;
+      kill_leader(m, e, bomber, LeaderDeathCause::Bomb{kind});
+    }
+  }
 
   // The land goes to Nobody.
   std::vector<Loss> losses(realm_count);

@@ -1,0 +1,87 @@
+#pragma once
+// The Supreme Leader of a North Korea realm: a unit that walks the realm's own
+// land, a Bunker he can enter to be safe, and a line of succession. When he
+// dies the realm mourns for 300 ticks and his Sister takes over; when she dies
+// too the line has ended and the realm surrenders. The orders `MoveLeader`,
+// `LeaderBunker` and `MoveBunker`, his death, the Bunker's fall as it concerns
+// him, and the per-tick leader upkeep (walks, lost ground, warnings, the
+// Sister, the end of the line).
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+// ---------------------------------------------------------------- queries
+
+// The realm's entry in the leaders list, or none.
+const LeaderRecord* leader_entry_of(const Match& match, u16 realm);
+// The slot of the realm's live Leader unit, or none.
+std::optional<u32> leader_unit_of(const Match& match, u16 realm);
+// The realm has an entry and its protection still runs.
+bool leader_protected(const Match& match, u16 realm);
+// The tile of the realm's Bunker: its first live Stronghold that is not a Pass,
+// when that one is a Bunker.
+std::optional<u32> leader_bunker_of(const Match& match, u16 realm);
+// The realm's live Leader is in the Bunker.
+bool leader_inside(const Match& match, u16 realm);
+// The live Leader's tile while he is outside.
+std::optional<u32> leader_out_tile(const Match& match, u16 realm);
+// The Leader's eye: cultures on, a North Korea realm, its Leader outside and
+// within 40 tiles of the tile.
+bool leader_eye_covers(const Match& match, u16 realm, u32 tile);
+
+// The nearest front tile of an enemy attack on the realm within `radius` of
+// the tile.
+struct FrontThreat {
+  f64 distance = 0.0;
+  u16 by = 0;
+  u32 tile = 0;
+  friend bool operator==(const FrontThreat&, const FrontThreat&) = default;
+};
+std::optional<FrontThreat> front_threat(const Match& match, u16 realm, u32 tile, f64 radius);
+
+// A warhead of another realm is in flight toward the realm or its land.
+bool warhead_aimed_at(const Match& match, u16 realm);
+// The realm's City of the highest level (the earlier on ties); level 0 does not count.
+std::optional<u32> best_city_of(const Match& match, u16 realm);
+// The realm's City (level 1 or more) farthest from the tile; ties to the
+// higher level, then the earlier one.
+std::optional<u32> farthest_city_from(const Match& match, u16 realm, u32 tile);
+// Where the Leader flees from the tile: the nearest own tile within 12, else
+// the Bunker, else the best City, else the first border tile.
+std::optional<u32> leader_escape_tile(const Match& match, u16 realm, u32 tile);
+// A place for the Bunker by the City exists (crowding aside).
+bool room_by_city(const Match& match, u16 realm, u32 city);
+// The walk over the realm's own land from `from` to `to`, both included.
+std::optional<std::vector<u32>> leader_path(const Match& match, u16 realm, u32 from, u32 to);
+
+// ---------------------------------------------------------------- life and death
+
+// Puts a Leader (or the Sister) of the realm on the tile.
+void raise_leader(Match& match, u16 realm, u32 tile, bool sister);
+// The Leader of the entry dies: mourning follows, or the line ends with the Sister.
+void kill_leader(Match& match, usize entry, u16 by, const LeaderDeathCause& why);
+// A new walk for the Leader unit in the slot; he leaves the Bunker.
+void set_leader_path(Match& match, u32 slot, std::vector<u32> path, bool enter);
+// The realm's Bunker on the tile fell for the cause, brought down by `by`: a
+// Leader inside escapes by the tunnel, survives while protected, or dies.
+void bunker_fell(Match& match, u16 realm, u32 bunker_tile, const KeepFallCause& cause, u16 by);
+
+// ---------------------------------------------------------------- orders
+
+std::optional<std::string_view> move_leader(Match& match, u16 realm, u32 tile);
+std::optional<std::string_view> leader_bunker_order(Match& match, u16 realm, bool enter);
+std::optional<std::string_view> move_bunker(Match& match, u16 realm, u32 tile);
+
+// ---------------------------------------------------------------- the tick
+
+// The tick's leader upkeep (clocks stage).
+void leader_upkeep(Match& match);
+
+}  // namespace wq::sim
