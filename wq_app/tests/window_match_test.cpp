@@ -488,7 +488,9 @@ TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
       if (b != 0 && b != a && map.is_land(t + 1)) order = {a, t + 1};
     }
   };
-  for (int i = 0; i < 200 && !order; ++i) {
+  // The match ticks by wall time, so fast frames pass few ticks: the waits are
+  // long enough for a quiet machine and end as soon as their state is reached.
+  for (int i = 0; i < 4000 && !order; ++i) {
     steps(25);
     find_border();
   }
@@ -501,7 +503,7 @@ TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
     }
     return nullptr;
   };
-  for (int i = 0; i < 600 && war() == nullptr; ++i) {
+  for (int i = 0; i < 6000 && war() == nullptr; ++i) {
     if (i % 50 == 0) {
       s.match.players[order->first].troops = 1e6;
       s.pending.push_back({order->first, sim::actions::Attack{order->second}});
