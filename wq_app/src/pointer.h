@@ -1,0 +1,87 @@
+#pragma once
+// Read-only questions that the window's pointer and key handling asks of a
+// running match: the attack share one step on, the screen's size in interface
+// points, the unit under the pointer, a realm's own building near a click, the
+// front label under the pointer and whether a bomb click repeats the last aim.
+// They scan the match's lists in stored order and settle ties by that order.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+
+// The attack share after a step: (share + step) rounded to hundredths, within
+// 0.01..1. None when the step or the share is not a number (nothing changes).
+std::optional<f32> next_attack_ratio(f32 share, f32 step);
+
+// The screen's size in interface points: the physical size over `divisor` (at
+// least 0.1), each side rounded and at least 1. The divisor is the interface's
+// pixels a point, or the window's scale factor when the HUD's scale is not 1.
+struct PointSize {
+  u32 width = 1;
+  u32 height = 1;
+  friend bool operator==(const PointSize&, const PointSize&) = default;
+};
+PointSize ui_size_points(u32 width_px, u32 height_px, f32 pixels_per_point, f32 hud_scale, f32 window_scale);
+
+// A unit's level as a sort key: a structure's or a Wanderburg's, 1 for others.
+u32 unit_level(const sim::Unit& unit);
+
+// The unit of a structure kind (or a warship) under the pointer's tile: within
+// 2.5 tiles (4 for a warship), the nearest, the first of equals; failing that
+// the nearest trade ship within 4. Units of Nobody never count; with
+// `others_only` neither do the realm's own. Returns the unit id.
+std::optional<u32> unit_near_pointer(const sim::Match& match, bool others_only, u16 realm, u32 tile);
+// The realm's warship nearest the tile, within 4 tiles.
+std::optional<u32> own_warship_near(const sim::Match& match, u16 realm, u32 tile);
+// The building kind that a capture mode "build:<Kind>" names (the kind in any
+// case).
+std::optional<sim::UnitKind> build_kind_from_mode(std::string_view mode);
+
+// The realm's building (a Stronghold included) at most 2.5 tiles from the
+// clicked tile, nearest to `near`; returns its slot.
+std::optional<u32> own_building_at(const sim::Match& match, u16 realm, u32 clicked, u32 near);
+// A unit of the kind (a structure only once its level is above 0) closer than 4
+// tiles to the tile, nearest to `near`; returns its slot.
+std::optional<u32> kind_unit_near(const sim::Match& match, sim::UnitKind kind, u32 tile, u32 near);
+
+// The troops of a's running attacks against b.
+f64 troops_sent_against(const sim::Match& match, u16 a, u16 b);
+// The ids of a's attacks that have neither ended nor are pulling back.
+std::vector<u32> running_attack_ids(const sim::Match& match, u16 a);
+
+// A front label the view projected this frame, in pixels.
+struct AttackLabel {
+  f32 x = 0, y = 0;
+  u16 attacker = 0;
+  u16 target = 0;
+};
+using LabelHit = std::function<bool(f32 label_x, f32 label_y, f32 pointer_x, f32 pointer_y)>;
+// Less than 36 pixels to either side and less than 16 above or below.
+bool on_label(f32 label_x, f32 label_y, f32 pointer_x, f32 pointer_y);
+// Less than 140 pixels away.
+bool near_label(f32 label_x, f32 label_y, f32 pointer_x, f32 pointer_y);
+// The running attack of the realm whose front label lies under the pointer. Of
+// the realm's labels aimed at a realm (not Nobody) that pass the hit test, the
+// nearest (the first of equals); then the realm's first attack on that label's
+// target that is neither ended nor pulling back.
+std::optional<u32> attack_by_front_label(const sim::Match& match, std::span<const AttackLabel> labels, u16 realm,
+                                         const LabelHit& hit, f32 pointer_x, f32 pointer_y);
+
+// The HUD's remembered bomb aim.
+struct BombAim {
+  u32 tile = 0;
+  u8 kind = 0;
+  f64 time = 0;  // seconds since the application started
+};
+// The click repeats the aim: the same bomb kind, within 3 tiles, less than 6 s
+// old.
+bool repeat_click(const sim::Match& match, const std::optional<BombAim>& aim, u8 kind, u32 tile, f64 now);
+
+}  // namespace wq::app
