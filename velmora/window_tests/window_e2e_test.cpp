@@ -1,5 +1,6 @@
 // The real executable with a real window, on a virtual X server.
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ std::optional<Replayed> replay_of(const fs::path& file) {
   return r;
 }
 
+// The rows at the top of the window that the HUD draws over.
+constexpr f32 HUD_TOP = 120;
+
 // The pixel of a tile's centre as the window's fitted camera sees it.
 struct Projector {
   render::Camera camera;
@@ -101,7 +105,8 @@ struct Projector {
   std::optional<std::array<int, 3>> at(const Png& png, f32 x, f32 z) const {
     const auto s = render::project_to_screen(camera, png.width, png.height,
                                              {x, render::ground_height(*heights, x, z), z});
-    if (!s || s->x < 2 || s->y < 2 || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
+    // The match bar and the feed lines under it cover the top of the window.
+    if (!s || s->x < 2 || s->y < HUD_TOP || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
     return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
   }
 };
@@ -204,10 +209,13 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   Folder dir;
   const fs::path shot = dir.path() / "s.png", replay = dir.path() / "s.replay";
   // A small map seen closer, whose short spawn phase lets the realms grow in the
-  // frames before the shot.
+  // frames before the shot. Each tick's view follows it in the same frame
+  // (--no-spread), so the shot shows the last tick of the replay, however fast the
+  // frames came; the shot comes before the graphics governor may act (frame 121 on).
   Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
-                       "--bots", "40", "--spawn-seconds", "1", "--exit-after-frames", "150", "--window-shot",
-                       shot.string(), "--window-shot-frame", "150", "--record-replay", replay.string()},
+                       "--bots", "40", "--spawn-seconds", "1", "--no-spread", "--exit-after-frames", "120",
+                       "--window-shot", shot.string(), "--window-shot-frame", "120", "--record-replay",
+                       replay.string()},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::optional<Png> png = read_png(shot);
@@ -294,6 +302,19 @@ TEST(WindowE2E, TheWindowsReplayPlaysBackAsTheHeadlessMatch) {
   EXPECT_EQ(a, b);
 }
 
+TEST(WindowE2E, AReplayThatCannotBeReadEndsTheStart) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const fs::path damaged = dir.path() / "d.replay";
+  std::ofstream(damaged) << "{\"kind\":\"header\"\n";
+  for (const fs::path& file : {dir.path() / "none.replay", damaged}) {
+    Outcome r = velmora({"--windowed", "--replay", file.string()}, on_display(x, dir), dir.path());
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_THAT(r.err, HasSubstr("Error: opening replay " + file.string() + "\n\nCaused by:\n    "));
+  }
+}
+
 TEST(WindowE2E, AContextBelowOpenGL45IsRefused) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
@@ -319,7 +340,6 @@ TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--relay", "ws://x"}, "Error: online play in the window (--relay, --net-form) is not available in this build yet\n"},
-      {{"--replay", "r.replay"}, "Error: watching a replay in the window (--replay) is not available in this build yet\n"},
       {{"--phone", "800x360@2"}, "Error: the touch layout (--touch, --phone) is not available in this build yet\n"},
       {{"--chat-demo"}, "Error: the chat demo (--chat-demo) is not available in this build yet\n"},
   };

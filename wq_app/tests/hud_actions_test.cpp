@@ -1,6 +1,8 @@
 // The HUD's actions applied to a bot match in the window of this process (SDL's
 // offscreen driver): each kind built so far on its own, then the list's order,
 // its stop at a quit and at an error.
+#include <bit>
+
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
@@ -109,6 +111,133 @@ TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
   }
   ASSERT_TRUE(start_match(w(), quick_setup(w())));
   EXPECT_THAT(log_.text(), ::testing::Not(::testing::HasSubstr("the match waited")));
+}
+
+TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
+  MatchSetup setup = quick_setup(w());
+  setup.choices.seed = 4242;
+  setup.choices.bots = 7;
+  setup.choices.no_nukes = true;
+  setup.choices.instant_build = true;
+  w().ui_cues.clear();
+  EXPECT_FALSE(apply(ha::StartMatch{setup}));
+  ASSERT_TRUE(w().session);
+  const sim::Settings& s = session().match.settings;
+  EXPECT_EQ(s.seed, 4242u);
+  EXPECT_EQ(s.bots, 7u);
+  EXPECT_TRUE(s.instant_build);
+  EXPECT_THAT(s.disabled, ::testing::Contains(sim::UnitKind::MissileSilo));
+  ASSERT_TRUE(w().last_setup);
+  EXPECT_EQ(w().last_setup->choices.seed, 4242u);
+  EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.pan = 0, .kind = CUE_CONFIRM, .argument = 0, .origin = 0}));
+  // The frame hands the cues to the audio engine.
+  steps(1);
+  EXPECT_TRUE(w().ui_cues.empty());
+  EXPECT_EQ(w().audio.interface_cues.back().kind, CUE_CONFIRM);
+
+  // A map that cannot be loaded ends the list with the start's error; the match stays.
+  const sim::Match* before = &session().match;
+  setup.map = "nowhere";
+  const Result<bool> failed = apply_hud_action(w(), ha::StartMatch{setup});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "loading map nowhere");
+  EXPECT_EQ(&session().match, before);
+}
+
+TEST_F(HudActions_, SettingsFromTheChoices) {
+  struct Case {
+    std::string_view name;
+    MatchChoices choices;
+    u8 teams;
+    std::optional<u8> team;
+    std::optional<f64> side_win;
+    u32 match_ticks;
+  };
+  auto choices = [](auto&& edit) {
+    MatchChoices c;
+    c.map = "switzerland";
+    c.seed = 77;
+    edit(c);
+    return c;
+  };
+  const Case cases[] = {
+      {"free for all", choices([](MatchChoices&) {}), 0, std::nullopt, std::nullopt, 0},
+      {"teams, the one picked", choices([](MatchChoices& c) {
+         c.sides = cli::Sides::Teams, c.teams = 3, c.team_pick = 2;
+       }), 3, 2, 75.0, 0},
+      {"humans versus the AI", choices([](MatchChoices& c) { c.sides = cli::Sides::HumansVsAi, c.teams = 3; }), 0,
+       std::nullopt, 60.0, 0},
+      {"a clock of minutes", choices([](MatchChoices& c) { c.match_minutes = 12; }), 0, std::nullopt, std::nullopt, 7200},
+      {"the world with fewer than 72 nations", choices([](MatchChoices& c) { c.map = "world", c.nations = 71; }), 0,
+       std::nullopt, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const sim::Settings s = settings_from_choices(sim::Settings{}, c.choices);
+    EXPECT_EQ(s.teams, c.teams) << c.name;
+    EXPECT_EQ(s.side_win_percent, c.side_win) << c.name;
+    EXPECT_EQ(s.match_ticks, c.match_ticks) << c.name;
+    if (c.team) {
+      EXPECT_THAT(s.team_of, ::testing::ElementsAre(*c.team)) << c.name;
+    }
+  }
+  // Without a pick (or with one beyond the teams) the seed alone gives the team.
+  MatchChoices teams = choices([](MatchChoices& c) { c.sides = cli::Sides::Teams, c.teams = 3; });
+  const auto drawn = settings_from_choices(sim::Settings{}, teams).team_of;
+  teams.team_pick = 3;
+  EXPECT_EQ(settings_from_choices(sim::Settings{}, teams).team_of, drawn);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_LT(drawn[0], 3);
+  // No nukes twice keeps one entry.
+  sim::Settings held;
+  held.disabled = {sim::UnitKind::MissileSilo};
+  EXPECT_EQ(settings_from_choices(held, choices([](MatchChoices& c) { c.no_nukes = true; })).disabled.size(), 1u);
+}
+
+TEST_F(HudActions_, CentreCameraTurnsNorthOrFindsTheRealmOrFitsTheMap) {
+  const sim::TileMap& map = *session().match.map;
+  const render::Camera fitted = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  // Turned north only.
+  w().camera.yaw = 1.0f;
+  w().camera.target = {3, 0, 4};
+  EXPECT_FALSE(apply(ha::CentreCamera{true}));
+  EXPECT_EQ(w().camera.yaw, 0.0f);
+  EXPECT_EQ(w().camera.target, (render::Vec3{3, 0, 4}));
+  // Before the realm has land or a start there is nothing to centre on.
+  session().view.realm_centroids.clear();
+  session().match.players[1].start.reset();
+  EXPECT_FALSE(apply(ha::CentreCamera{false}));
+  EXPECT_EQ(w().camera.target, fitted.target);
+  // Its start tile, on the ground.
+  const u32 tile = 5 * map.width + 9;
+  session().match.players[1].start = tile;
+  w().camera_motion.zoom_target.reset();
+  EXPECT_FALSE(apply(ha::CentreCamera{false}));
+  EXPECT_EQ(w().camera.target, ground_height_at(session().view, 9.5f, 5.5f));
+  EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
+  // Its name label wins over the start.
+  session().view.realm_centroids.push_back({20.0f, 1, 12.0f});
+  EXPECT_FALSE(apply(ha::CentreCamera{false}));
+  EXPECT_EQ(w().camera.target, ground_height_at(session().view, 20.0f, 12.0f));
+  // A spectator's camera is fitted.
+  session().local_realm.reset();
+  EXPECT_FALSE(apply(ha::CentreCamera{false}));
+  EXPECT_EQ(w().camera.target, fitted.target);
+}
+
+TEST_F(HudActions_, FullScreenSwitchesTheWindowAndBothStates) {
+  for (bool on : {true, true, false}) {
+    log_.clear();
+    EXPECT_FALSE(apply(ha::SetFullScreen{on}));
+    EXPECT_EQ(w().hud.full_screen_chosen, on);
+    EXPECT_EQ(w().hud.full_screen_applied, on);
+    EXPECT_THAT(log_.text(), ::testing::HasSubstr(on ? "window: full screen" : "window: in a window"));
+  }
+}
+
+TEST_F(HudActions_, ASoundIsQueuedWithItsPan) {
+  w().ui_cues.clear();
+  EXPECT_FALSE(apply(ha::Sound{std::bit_cast<u32>(-0.25f), 4, 1}));
+  EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.pan = -0.25f, .kind = 4, .argument = 1, .origin = 0}));
 }
 
 TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {

@@ -49,9 +49,15 @@ class WindowMatch : public WindowFixture {
     return ground_under_pointer(session().view, w().camera, w().surface_config.width, w().surface_config.height,
                                 ppp(), at.x, at.y);
   }
-  // Runs frames until the zoom has eased to its target.
+  // One frame that comes a sixtieth of a second after the previous one, however
+  // busy the machine: the ease's steps are then the same on every run.
+  void step_at_60() {
+    w().frame.previous_frame = Clock::now() - std::chrono::microseconds(16'667);
+    steps(1);
+  }
+  // Runs such frames until the zoom has eased to its target.
   void ease_out() {
-    for (int i = 0; i < 400 && w().camera_motion.zoom_target; ++i) steps(1);
+    for (int i = 0; i < 400 && w().camera_motion.zoom_target; ++i) step_at_60();
   }
 };
 
@@ -88,7 +94,7 @@ TEST_F(WindowMatch, TheWheelEasesTheDistanceAboutThePointersGround) {
   const auto grabbed = ground_under(at);
   ASSERT_TRUE(grabbed);
   push_wheel(1);
-  steps(1);
+  step_at_60();
   ASSERT_TRUE(w().camera_motion.zoom_target);
   EXPECT_FLOAT_EQ(*w().camera_motion.zoom_target, 0.85f * distance);
   ease_out();

@@ -12,6 +12,15 @@ Result<void> write_audio_trace_header(AudioEngine& /*audio*/, const std::filesys
   return fail("the sound log (--sound-log) is not available in this build yet");
 }
 
+void play_interface_cues(AudioEngine& audio, std::vector<QueuedCue> cues) {
+  // Only the newest cues are kept.
+  constexpr usize KEPT = 256;
+  audio.interface_cues.insert(audio.interface_cues.end(), cues.begin(), cues.end());
+  if (audio.interface_cues.size() > KEPT)
+    audio.interface_cues.erase(audio.interface_cues.begin(),
+                               audio.interface_cues.end() - static_cast<std::ptrdiff_t>(KEPT));
+}
+
 void apply_sound_commands(AudioEngine& /*audio*/, std::vector<SoundCommand> /*commands*/) {}
 
 }  // namespace wq::app

@@ -23,9 +23,23 @@ struct AudioControl {
   std::array<f32, 5> buses{};
 };
 
+// An interface cue queued for the interface synthesiser: its pan (-0.4 left to
+// 0.4 right), its kind and argument, and its origin (0 the HUD's own, 1 the
+// interface state's, 2 the pointer's).
+struct QueuedCue {
+  f32 pan = 0;
+  u8 kind = 0;
+  u8 argument = 0;
+  u8 origin = 0;
+  friend bool operator==(const QueuedCue&, const QueuedCue&) = default;
+};
+inline constexpr u8 CUE_CONFIRM = 7;
+
 struct AudioEngine {
   AudioControl control;
   bool has_device = false;
+  // The newest interface cues handed over, in order (no synthesiser plays them).
+  std::vector<QueuedCue> interface_cues;
 };
 
 // The audio engine; none of its sounds reach a device.
@@ -50,6 +64,9 @@ struct SoundPlace {
   f32 off_centre = 0;
   f32 pan = 0;
 };
+
+// Hands the frame's interface cues over (they are recorded, not played).
+void play_interface_cues(AudioEngine& audio, std::vector<QueuedCue> cues);
 
 // Plays the commands (nothing reaches a device yet).
 void apply_sound_commands(AudioEngine& audio, std::vector<SoundCommand> commands);

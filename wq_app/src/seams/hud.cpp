@@ -1,9 +1,15 @@
 #include "wq_app/seams/hud.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_app/ui/formatters.h"
 #include "wq_app/ui/buttons.h"
 #include "wq_app/ui/label.h"
 #include "wq_app/ui/labels.h"
 #include "wq_app/ui/metrics.h"
+#include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 
 namespace wq::app {
@@ -19,10 +25,20 @@ Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool fro
 namespace {
 
 constexpr ui::Color32 PANEL_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Vec2 FRONT_PAGE_SIZE{440, 200};
+constexpr ui::Vec2 FRONT_PAGE_SIZE{440, 240};
+constexpr f32 HINT_SECONDS = 5.0f;
+constexpr usize FEED_LINES = 4;
+
+// A button that reports itself to the widget log under its label.
+bool button(ui::Ui& ui, std::string_view label, ButtonKind kind, button_size::Compact size = {30}) {
+  const ButtonSpec spec{.label = std::string(label), .size = size, .kind = kind};
+  const ui::Response r = lit_button(ui, spec);
+  ui.ctx().report_widget(r, ui::WidgetInfo::labeled(ui::WidgetType::Button, ui.is_enabled(), std::string(label)));
+  return r.clicked();
+}
 
 // The stand-in front page: a panel in the middle of the screen.
-void front_page(ui::Context& ctx, HudActions& actions) {
+void front_page(ui::Context& ctx, const Hud& hud, HudActions& actions) {
   const ui::LayerId layer{ui::Order::Middle, ui::Id::make("front_page")};
   const ui::Rect panel = ui::Rect::from_center_size(ctx.screen_rect().center(), FRONT_PAGE_SIZE);
   ui::Ui ui(ctx, layer, layer.id, panel);
@@ -33,20 +49,97 @@ void front_page(ui::Context& ctx, HudActions& actions) {
   ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_TITLE), display_font(40), LIGHT_TEXT)).ui(column);
   column.add_space(10);
   ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_LINE), body_font(15), DIM_TEXT)).ui(column);
-  column.add_space(24);
-  const ButtonSpec quit{.label = std::string(FRONT_PAGE_QUIT),
-                        .size = button_size::MinWidth{160, 40},
-                        .kind = ButtonKind::Primary};
-  if (lit_button(column, quit).clicked()) actions.push_back(hud_action::Quit{});
+  column.add_space(20);
+  if (button(column, FRONT_PAGE_START, ButtonKind::Primary, {40}))
+    actions.push_back(hud_action::StartMatch{match_setup_of(hud.match_choices, hud.graphics)});
+  column.add_space(8);
+  if (button(column, FRONT_PAGE_QUIT, ButtonKind::Plain, {34})) actions.push_back(hud_action::Quit{});
+}
+
+std::string speed_text(f32 speed) {
+  for (usize i = 0; i < bar_button::SPEEDS.size(); ++i)
+    if (bar_button::SPEEDS[i] == speed) return std::string(bar_button::SPEED_LABELS[i]);
+  return fmt::format("{:.2f}\u00d7", static_cast<f64>(speed));
+}
+
+// The match bar: what runs on the left, the buttons on the right.
+void match_bar(ui::Context& ctx, const HudPassEnv& env, HudActions& actions) {
+  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("match_bar")};
+  const ui::Rect screen = ctx.screen_rect();
+  const ui::Rect bar{screen.min, {screen.max.x, screen.min.y + MATCH_BAR_HEIGHT}};
+  ui::Ui ui(ctx, layer, layer.id, bar);
+  ui.interact(bar, layer.id.with("bar"), ui::Sense::hover());
+  ui.painter().rect_filled(bar, ui::CornerRadius::same(0), PANEL_FILL);
+
+  const MatchBarState& b = env.bar;
+  std::string text = fmt::format("Tick {}  \u00b7  {}{}  \u00b7  {:.0f} fps", b.tick, speed_text(b.speed),
+                                 b.paused ? " (paused)" : "", static_cast<f64>(b.fps));
+  if (b.local_realm && *b.local_realm < env.match->players.size()) {
+    const sim::Realm& realm = env.match->players[*b.local_realm];
+    text += fmt::format("  \u00b7  Land {}  \u00b7  Troops {}", realm.tiles, format_compact_number(realm.troops));
+  }
+  ui::Ui left = ui.child_ui(ui::Rect{{bar.min.x + 12, bar.min.y}, {bar.max.x - 12, bar.max.y}}, ui::Layout::left_to_right(ui::Align::Center));
+  ui::Label(ui::LayoutJob::simple_singleline(std::move(text), body_font(13), LIGHT_TEXT)).ui(left);
+
+  // Right to left: the last button placed is the leftmost.
+  ui::Ui right = ui.child_ui(ui::Rect{{bar.min.x + 8, bar.min.y}, {bar.max.x - 8, bar.max.y}}, ui::Layout::right_to_left(ui::Align::Center));
+  if (button(right, bar_button::QUIT, ButtonKind::Danger)) actions.push_back(hud_action::Quit{});
+  if (button(right, bar_button::LEAVE, ButtonKind::Plain)) actions.push_back(hud_action::LeaveMatch{});
+  const bool full = env.hud->full_screen_applied;
+  if (button(right, full ? bar_button::WINDOWED : bar_button::FULL_SCREEN, ButtonKind::Plain))
+    actions.push_back(hud_action::SetFullScreen{!full});
+  if (button(right, bar_button::CENTRE, ButtonKind::Plain)) actions.push_back(hud_action::CentreCamera{false});
+  if (button(right, bar_button::FIT, ButtonKind::Plain)) actions.push_back(hud_action::FitCamera{});
+  for (usize i = bar_button::SPEEDS.size(); i-- > 0;) {
+    const bool current = !b.paused && b.speed == bar_button::SPEEDS[i];
+    if (button(right, bar_button::SPEED_LABELS[i], current ? ButtonKind::Gold : ButtonKind::Muted))
+      actions.push_back(hud_action::SetSpeed{bar_button::SPEEDS[i]});
+  }
+  if (button(right, b.paused ? bar_button::RESUME : bar_button::PAUSE, ButtonKind::Plain))
+    actions.push_back(hud_action::TogglePause{});
+}
+
+// The hint and the newest feed lines under the bar.
+void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("feed")};
+  const ui::Rect screen = ctx.screen_rect();
+  const ui::Rect area{{screen.min.x + 12, screen.min.y + MATCH_BAR_HEIGHT + 8}, {screen.min.x + 312, screen.max.y}};
+  ui::Ui column(ctx, layer, layer.id, area);
+  if (hud.hint && now - hud.hint->time < HINT_SECONDS)
+    ui::Label(ui::LayoutJob::simple(hud.hint->text, body_font(14), GOLD, 300)).ui(column);
+  const usize first = hud.feed.size() > FEED_LINES ? hud.feed.size() - FEED_LINES : 0;
+  for (usize i = first; i < hud.feed.size(); ++i) {
+    const FeedMessage& m = hud.feed[i];
+    const f32 fade = feed_line_fade(m.time, now);
+    if (fade <= 0) continue;
+    auto channel = [&](u8 v) { return static_cast<u8>(std::clamp(v * fade + 0.5f, 0.0f, 255.0f)); };
+    const ui::Color32 colour = ui::Color32::from_rgba_premultiplied(channel(m.colour[0]), channel(m.colour[1]),
+                                                                   channel(m.colour[2]), channel(255));
+    const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
+    ui::Label(ui::LayoutJob::simple(feed_line_text(m), body_font(13), colour, wrap)).ui(column);
+  }
 }
 
 }  // namespace
 
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   HudActions actions;
-  if (env.match == nullptr) front_page(ctx, actions);
+  if (env.match == nullptr || env.hud->front_end_shown) {
+    front_page(ctx, *env.hud, actions);
+  } else {
+    match_bar(ctx, env, actions);
+    hint_and_feed(ctx, *env.hud, env.seconds);
+  }
   *env.actions = std::move(actions);
 }
+
+f32 feed_line_fade(f32 time, f32 now) { return std::clamp((time - now + 12.0f - 0.5f) * 0.5f, 0.0f, 1.0f); }
+
+std::string feed_line_text(const FeedMessage& m) {
+  return m.count < 2 ? m.text : fmt::format("{}  x{}", m.text, m.count);
+}
+
+void show_hud_hint(Hud& hud, std::string text, f32 now) { hud.hint = HudHint{std::move(text), now}; }
 
 void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 kind, f32 now) {
   for (FeedMessage& m : hud.feed)
@@ -58,7 +151,10 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
   hud.feed.push_back({std::move(text), colour, kind, now, 1});
 }
 
-void reset_hud_match_state(Hud& hud) { hud.feed.clear(); }
+void reset_hud_match_state(Hud& hud) {
+  hud.feed.clear();
+  hud.hint.reset();
+}
 
 void hud_event_feed(Hud& /*hud*/, std::optional<u16> /*local_realm*/, std::span<const sim::Event> /*events*/,
                     f32 /*now*/) {}

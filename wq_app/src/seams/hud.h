@@ -35,6 +35,13 @@ struct FeedMessage {
   u8 kind = 0;
   f32 time = 0;
   u32 count = 1;
+  u8 marker = 255;  // a known message's marker; 255 unset
+};
+
+// The HUD's one-line hint and when it was set (seconds since the window opened).
+struct HudHint {
+  std::string text;
+  f32 time = 0;
 };
 
 struct Hud {
@@ -55,16 +62,29 @@ struct Hud {
   std::string tier_reason;
   std::optional<GpuTier> settings_tier;
   bool show_fps = false;
-  bool opened_full_screen = false;
-  bool settings_full_screen = true;
+  // Full screen as the player chose it and as it was last applied to the window
+  // (the settings file keeps the applied one).
+  bool full_screen_chosen = true;
+  bool full_screen_applied = false;
   std::map<std::string, bool> real_look;
+  std::optional<HudHint> hint;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown);
 
+// What the match bar shows of the window.
+struct MatchBarState {
+  u32 tick = 0;  // the step number of the last tick
+  f32 speed = 1.0f;
+  bool paused = false;
+  f32 fps = 0;
+  std::optional<u16> local_realm;
+};
+
 // What one interface pass is given by the window.
 struct HudPassEnv {
   const sim::Match* match = nullptr;  // none: the front end
+  MatchBarState bar;
   render::Camera camera;
   u32 surface_width = 1;
   u32 surface_height = 1;
@@ -75,11 +95,38 @@ struct HudPassEnv {
 
 // The stand-in front page's texts.
 inline constexpr std::string_view FRONT_PAGE_TITLE = "Velmora";
-inline constexpr std::string_view FRONT_PAGE_LINE = "The match arrives with the next build";
+inline constexpr std::string_view FRONT_PAGE_LINE = "A quick match against the bots";
+inline constexpr std::string_view FRONT_PAGE_START = "Start match";
 inline constexpr std::string_view FRONT_PAGE_QUIT = "Quit";
 
-// The interface pass: the HUD over a match, or the front end without one.
+// The match bar along the top of the screen: its height in points and its
+// buttons' labels.
+inline constexpr f32 MATCH_BAR_HEIGHT = 44;
+namespace bar_button {
+inline constexpr std::string_view PAUSE = "Pause";
+inline constexpr std::string_view RESUME = "Resume";
+inline constexpr std::array<std::string_view, 5> SPEED_LABELS = {"\u00bd\u00d7", "1\u00d7", "2\u00d7", "4\u00d7", "8\u00d7"};
+inline constexpr std::array<f32, 5> SPEEDS = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
+inline constexpr std::string_view FIT = "Fit";
+inline constexpr std::string_view CENTRE = "Centre";
+inline constexpr std::string_view FULL_SCREEN = "Full screen";
+inline constexpr std::string_view WINDOWED = "Window";
+inline constexpr std::string_view LEAVE = "Leave";
+inline constexpr std::string_view QUIT = "Quit";
+}  // namespace bar_button
+
+// The interface pass: the match bar, the hint and the feed over a match, or the
+// front page without one (or while the front end is shown). Every button reports
+// itself to the GUI's widget log under its label.
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
+
+// The fade of a feed line of time `time` at `now`: full until 9.5 s, gone at 11.5 s.
+f32 feed_line_fade(f32 time, f32 now);
+// A feed line's text: the message, with "  x{}" after it when it came more than once.
+std::string feed_line_text(const FeedMessage& message);
+
+// Sets the HUD's hint.
+void show_hud_hint(Hud& hud, std::string text, f32 now);
 
 // ---- the HUD's share of a match (the event feed and the sliders come with the HUD)
 

@@ -19,15 +19,19 @@
 #include "wq_app/hud/action.h"
 #include "wq_app/seams/audio.h"
 #include "wq_app/seams/backdrop.h"
-#include "wq_app/seams/frame_timer.h"
+#include "wq_app/frame_timer.h"
 #include "wq_app/seams/hud.h"
-#include "wq_app/seams/settings.h"
+#include "wq_app/settings.h"
 #include "wq_app/seams/update.h"
 #include "wq_app/touch.h"
 #include "wq_app/ui/context.h"
 #include "wq_app/ui/gui_renderer.h"
+#include "wq_app/window/governor.h"
 #include "wq_app/window/layout.h"
+#include "wq_app/window/play_line.h"
 #include "wq_app/window/sdl.h"
+#include "wq_app/window/replay_watch.h"
+#include "wq_app/window/save_settings.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/start.h"
 #include "wq_app/worldrenderer.h"
@@ -100,6 +104,9 @@ struct GuiPassState {
   bool has_cached_output = false;
   std::optional<f64> repaint_after;  // seconds, as the GUI asked
   bool gui_uses_pointer = false;
+  // The widget log of the last pass: each widget that reported itself, with its
+  // rectangle and label.
+  std::vector<ui::WidgetReport> widgets;
   // Events for the GUI since its last pass (the GUI's window-input adapter).
   std::vector<ui::Event> events;
   ui::Modifiers modifiers;
@@ -127,6 +134,8 @@ struct FrameState {
   bool activity = false;
   f64 cpu_frame_ms_sum = 0;
   u32 cpu_frame_count = 0;
+  // The last averages the governor took (processor ms, GPU ms).
+  std::optional<std::pair<f32, f32>> frame_times;
   std::optional<Instant> suspended_at;
   std::optional<Instant> governor_last_run;
   std::optional<Instant> quit_deadline;
@@ -192,12 +201,24 @@ struct WindowState {
   // speed (0.5 to 8) and the pause.
   std::unique_ptr<MatchSession> session;
   std::optional<MatchSetup> last_setup;
+  std::unique_ptr<FastForwardJob> fast_forward;  // a replay stepped towards its watched tick
   f32 game_speed = 1.0f;
   bool paused = false;
   bool paused_by_window = false;  // paused when the window was taken away
   FrameState frame;
   FramePacing pacing;
   HudActions hud_actions;
+  // The interface cues of this frame, handed to the audio engine after the HUD's actions.
+  std::vector<QueuedCue> ui_cues;
+  SavedSettings saved_settings;
+  DesktopGovernor governor;
+  // The profile's reports: the label of the run (the match's map), the minute of
+  // play, the idle stretch, the interface passes and the memory's peak.
+  std::string run_label;
+  MinuteTracker play_minute;
+  IdleTracker idle;
+  InterfaceShare interface_share;
+  MemoryMb memory_peak;
 };
 
 struct App {

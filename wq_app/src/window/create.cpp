@@ -11,6 +11,7 @@
 #include "wq_app/ui/theme.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -24,7 +25,6 @@ Result<void> refuse_later_options(const Options& o) {
   };
   const Later later[] = {
       {o.relay.has_value() || o.net_form, "online play in the window (--relay, --net-form)"},
-      {o.replay.has_value(), "watching a replay in the window (--replay)"},
       {o.touch || o.phone.has_value(), "the touch layout (--touch, --phone)"},
       {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
       {o.type_demo, "the typing demo (--type-demo)"},
@@ -129,8 +129,8 @@ void start_state(WindowState& w, const Options& o) {
   hud.tier_reason = w.tier.reason;
   hud.settings_tier = w.tier.settings_tier;
   hud.show_fps = w.graphics_settings && w.graphics_settings->show_fps;
-  hud.opened_full_screen = w.window->full_screen();
-  hud.settings_full_screen = !w.graphics_settings || w.graphics_settings->fullscreen;
+  hud.full_screen_applied = w.window->full_screen();
+  hud.full_screen_chosen = !w.graphics_settings || w.graphics_settings->fullscreen;
   if (w.graphics_settings) hud.real_look = w.graphics_settings->real_look;
 
   // 13.110 step 13: 4x multisampling needs the surface's format and the depth format.
@@ -154,7 +154,7 @@ void start_state(WindowState& w, const Options& o) {
 // 13.111 steps 8 to 21 and 13.112.
 Result<void> start_services(WindowState& w, const Options& o) {
   log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.graphics.frame_cap, w.graphics.frame_cap));
-  w.frame_timer = new_frame_timer(w.gpu.device);
+  w.frame_timer = new_frame_timer();
   w.audio = start_audio(o.mute);
   w.backdrop = new_backdrop(assets_dir() / "maps", o.backdrop, o.backdrop_scene, o.backdrop_seed);
 
@@ -194,13 +194,16 @@ Result<void> start_services(WindowState& w, const Options& o) {
   BackdropMode backdrop = (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(BackdropMode::Live);
   if (o.backdrop_given) backdrop = o.backdrop;
   set_backdrop_mode(w.backdrop, backdrop);
-  w.layout.ui_size = o.ui_size.value_or(w.settings_path ? read_ui_size(settings) : cli::UiSize::Normal);
+  w.layout.ui_size =
+      o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(cli::UiSize::Normal));
   if (o.mute) w.sound.muted = true;
   if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
 
+  w.saved_settings = saved_settings_at_start(o, w);
   w.net_config = load_net_config(o);
-  // The start path: online play and replays were refused before the window
-  // opened; without a front end the quick match starts at once.
+  // The start path: online play was refused before the window opened; a replay
+  // is watched from its start; without a front end the quick match starts at once.
+  if (o.replay) return watch_replay_from(w, *o.replay, false, 0);
   return start_match(w, quick_setup(w));
 }
 

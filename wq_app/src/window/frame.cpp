@@ -114,7 +114,13 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
 
   HudActions actions;
+  MatchBarState bar{.speed = w.game_speed, .paused = w.paused, .fps = w.frame.fps};
+  if (w.session) {
+    bar.tick = tick_number(w.session->match);
+    bar.local_realm = w.session->local_realm;
+  }
   const HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
+                       .bar = bar,
                        .camera = w.camera,
                        .surface_width = w.surface_config.width,
                        .surface_height = w.surface_config.height,
@@ -123,6 +129,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
                        .hud = &w.hud};
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
+  w.gui_pass.widgets = out.platform_output.widgets;
 
   // Who owns the pointer and the keys now. Without a match any keyboard focus
   // keeps the keys for the interface.
@@ -196,11 +203,19 @@ void count_presented_frame(WindowState& w) {
     f.fps = static_cast<f32>(f.fps_window_frames) / window;
     f.fps_window_start = now;
     f.fps_window_frames = 0;
-    // The quality governor steps here; without a match it has nothing to govern.
+    govern_quality(w, now);
   }
   // Without a match the window is busy only for an online lobby; offline a
   // match keeps it busy unless paused.
   f.busy = w.session && !f.menu && !w.paused;
+}
+
+// The frame's interface cues to the audio engine; the touch layout halves their pan.
+void hand_over_interface_cues(WindowState& w) {
+  if (w.ui_cues.empty()) return;
+  if (w.layout.touch_layouts)
+    for (QueuedCue& cue : w.ui_cues) cue.pan *= 0.5f;
+  play_interface_cues(w.audio, std::exchange(w.ui_cues, {}));
 }
 
 }  // namespace
@@ -231,6 +246,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   surface_upkeep(w);
 
   FrameState& f = w.frame;
+  if (w.frame_timer) frame_timer_start(*w.frame_timer, false);
   const f32 dt = seconds_between(f.previous_frame, start);
   f.previous_frame = start;
   f.seconds = seconds_between(f.started_at, start);
@@ -238,7 +254,8 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   w.input.idle_seconds += dt;
 
   sound_upkeep(w);
-  // The settings saver and the graphics change come with the HUD's settings.
+  save_settings(w);
+  step_fast_forward(w);
   advance_or_drain(w, dt);
   world_upkeep(w, dt);
   if (f.menu) backdrop_step(w.backdrop, dt);
@@ -294,7 +311,9 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   }
   {
     ScopeTimer stage(FrameStage::Submit);
+    const bool measured = w.frame_timer && frame_timer_begin(*w.frame_timer);
     w.gpu.queue.submit(std::move(commands));
+    if (measured) frame_timer_end(*w.frame_timer);
   }
   f.cpu_frame_ms_sum += Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
   ++f.cpu_frame_count;
@@ -312,8 +331,13 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   tell_launcher_started();
   if (platform) apply_platform_output(w, *platform);
   count_presented_frame(w);
+  ++w.interface_share.frames;
+  if (platform) ++w.interface_share.passes;
+  track_play_minute(w, dt);
+  track_idle(w, Clock::now());
 
   const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
+  hand_over_interface_cues(w);
   return FrameOutcome{.close_requested = close};
 }
 

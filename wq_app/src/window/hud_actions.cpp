@@ -1,12 +1,16 @@
 #include "wq_app/window/hud_actions.h"
 
 #include <array>
+#include <bit>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "wq_app/view/view.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/replay_watch.h"
+#include "wq_app/window/world_input.h"
+#include "wq_base/log.h"
 #include "wq_render/camera.h"
 
 namespace wq::app {
@@ -30,6 +34,7 @@ constexpr f32 LOOK_AT_ZOOM = 200.0f;
 // Offline leave: the match closed and the front end shown.
 void leave_to_front_end(WindowState& w) {
   close_match(w);
+  cancel_fast_forward(w);
   w.hud.front_end_shown = true;
   w.frame.menu = true;
   w.paused = false;
@@ -37,6 +42,15 @@ void leave_to_front_end(WindowState& w) {
 }
 
 }  // namespace
+
+void set_full_screen(WindowState& w, bool on) {
+  w.hud.full_screen_chosen = on;
+  w.hud.full_screen_applied = on;
+  if (w.options.phone) return;
+  log::info(LOG_WINDOW, "window: {}", on ? "full screen" : "in a window");
+  if (auto done = w.window->set_full_screen(on); !done)
+    log::warn(LOG_WINDOW, "window: the window system kept its state: {}", done.error().chained());
+}
 
 std::string_view hud_action_name(const HudAction& action) { return KIND_NAMES[action.index()]; }
 
@@ -71,6 +85,30 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
           }
         } else if constexpr (std::is_same_v<A, ha::PingMark>) {
           if (session) push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
+        } else if constexpr (std::is_same_v<A, ha::StartMatch>) {
+          w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
+          w.last_setup = a.setup;
+          WQ_CHECK(start_match(w, a.setup));
+        } else if constexpr (std::is_same_v<A, ha::Sound>) {
+          w.ui_cues.push_back(
+              QueuedCue{.pan = std::bit_cast<f32>(a.value), .kind = a.kind, .argument = a.argument, .origin = 0});
+        } else if constexpr (std::is_same_v<A, ha::WatchReplay>) {
+          if (session) {
+            finish_replay_recording(*session);
+            if (session->replay_path) {
+              const std::filesystem::path path = *session->replay_path;
+              WQ_CHECK(watch_replay_from(w, path, a.from, a.tick));
+            }
+          }
+        } else if constexpr (std::is_same_v<A, ha::WatchRealm>) {
+          if (session && session->replay_playback) {
+            session->local_realm = a.present ? std::optional<u16>(a.realm) : std::nullopt;
+            session->view.viewer = session->local_realm;
+          }
+        } else if constexpr (std::is_same_v<A, ha::CentreCamera>) {
+          centre_on_realm(w, a.face_north);
+        } else if constexpr (std::is_same_v<A, ha::SetFullScreen>) {
+          set_full_screen(w, a.full_screen);
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
           if (session) {
             const sim::TileMap& map = *session->match.map;

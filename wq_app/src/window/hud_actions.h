@@ -12,6 +12,10 @@ namespace wq::app {
 // The kind's name, as the code calls it ("Order", "SetSpeed", ...).
 std::string_view hud_action_name(const HudAction& action);
 
+// Full screen on or off: the HUD's chosen and applied states both take it; with
+// the phone emulation the window is left as it is.
+void set_full_screen(WindowState& w, bool on);
+
 // Applies one action; whether it asks to close the window. An error ends the
 // frame and the run. A kind whose effect is not built yet is refused with
 // "the HUD action {} is not available yet".

@@ -109,7 +109,8 @@ void on_suspended(App& app, EventLoop& loop) {
     w.paused = true;
     w.paused_by_window = true;
   }
-  // No sound device to let go and no settings to write yet.
+  // No sound device to let go.
+  save_settings(w);
   if (w.session && w.session->replay_writer) {
     if (auto wrote = write_replay_end(*w.session->replay_writer, tick_number(w.session->match)); !wrote) {
       log::warn(LOG_WINDOW, "could not write to the replay file: {}", wrote.error().chained());

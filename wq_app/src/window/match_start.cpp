@@ -1,5 +1,6 @@
 #include "wq_app/window/match_start.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -41,19 +42,9 @@ std::string graphics_text(const GraphicsChoices& g) {
 
 }  // namespace
 
-MatchSetup quick_setup(const WindowState& w) {
-  const MatchChoices& c = w.hud.match_choices;
-  return MatchSetup{.map = c.map,
-                    .player_name = c.player_name,
-                    .graphics = w.graphics,
-                    .replay_key = c.seed,
-                    .choices = c,
-                    .res = c.res,
-                    .cultures = c.cultures,
-                    .culture = c.culture};
-}
+MatchSetup quick_setup(const WindowState& w) { return match_setup_of(w.hud.match_choices, w.graphics); }
 
-sim::Settings apply_setup(sim::Settings s, const MatchChoices& c) {
+sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
   s.seed = c.seed;
   s.bots = c.bots;
   s.nations = c.nations;
@@ -64,12 +55,15 @@ sim::Settings apply_setup(sim::Settings s, const MatchChoices& c) {
   s.team_of.clear();
   s.side_win_percent.reset();
   if (s.teams > 0) {
-    const u64 h = sim::splitmix_finalise((c.seed ^ 0x7EA4u) + 0x9E3779B97F4A7C15ull) % s.teams;
+    const u64 h = c.team_pick && *c.team_pick < s.teams
+                      ? *c.team_pick
+                      : sim::splitmix_finalise((c.seed ^ 0x7EA4u) + 0x9E3779B97F4A7C15ull) % s.teams;
     s.team_of = {static_cast<u8>(h)};
     s.side_win_percent = 75.0;
   }
   s.vs_ai = c.sides == cli::Sides::HumansVsAi;
   if (s.vs_ai) s.side_win_percent = 60.0;
+  s.instant_build = c.instant_build;
   s.instant_research = c.instant_research;
   if (c.match_minutes) {
     s.match_ticks = static_cast<u32>(std::min<u64>(u64{*c.match_minutes} * 600, UINT32_MAX));
@@ -81,6 +75,8 @@ sim::Settings apply_setup(sim::Settings s, const MatchChoices& c) {
   s.cultures = c.cultures;
   s.early_grace_ticks = 0;
   if (c.early_grace) s.early_grace_ticks = c.difficulty == sim::Difficulty::Easy ? 1800 : c.difficulty == sim::Difficulty::Medium ? 900 : 0;
+  if (c.no_nukes && std::ranges::find(s.disabled, sim::UnitKind::MissileSilo) == s.disabled.end())
+    s.disabled.push_back(sim::UnitKind::MissileSilo);
   // The start places and the outsiders' plan of the map's mode data come with the modes.
   s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace && !s.vs_ai;
   return s;
@@ -103,13 +99,14 @@ ViewGraphics view_graphics(const GraphicsChoices& c) {
 
 Result<void> start_match(WindowState& w, const MatchSetup& setup) {
   // An online session starts its matches from the relay (not in this build).
+  cancel_fast_forward(w);
   reset_hud_match_state(w.hud);
   const auto started = std::chrono::steady_clock::now();
 
   sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(map_path(setup.map), setup.res),
                                           fmt::format("loading map {}", setup.map)));
   const auto map_read = std::chrono::steady_clock::now();
-  sim::Settings settings = apply_setup(settings_from_options(w.options), setup.choices);
+  sim::Settings settings = settings_from_choices(settings_from_options(w.options), setup.choices);
   settings.strategy_for = w.options.strategy;
   if (!w.options.spectate) settings.humans = {setup.player_name};
   const bool seated = !settings.humans.empty();
@@ -158,8 +155,10 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   const sim::TileMap& map = *session->match.map;
   w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
   w.camera_motion = CameraMotion{};
+  cancel_fast_forward(w);
   session->view.viewer = session->local_realm;
   w.session = std::move(session);
+  w.run_label = map_name;
   w.hud.front_end_shown = false;
   w.frame.menu = false;
   w.paused = false;

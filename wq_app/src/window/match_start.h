@@ -17,9 +17,11 @@ namespace wq::app {
 MatchSetup quick_setup(const WindowState& w);
 
 // The settings of the options with the set-up's choices laid over them: seed,
-// bots and nations, difficulty, gold, sides, research, the match clock, the
-// hegemony, the mode, the cultures, the early grace and the peace on arrival.
-sim::Settings apply_setup(sim::Settings settings, const MatchChoices& choices);
+// bots and nations, difficulty, gold, sides and the player's team, instant
+// building and research, the match clock, the hegemony, the mode, the cultures,
+// the early grace, no nukes and the peace on arrival. Every other key keeps its
+// value.
+sim::Settings settings_from_choices(sim::Settings settings, const MatchChoices& choices);
 
 // Starts a match: the map loaded ("loading map {}" with its cause), the match
 // built (the simulation's refusal as it stands), then the old match closed, the

@@ -90,6 +90,11 @@ f32 SdlWindow::scale_factor() const {
   return static_cast<f32>(pw) / static_cast<f32>(lw);
 }
 
+Result<void> SdlWindow::set_full_screen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return fail(SDL_GetError());
+  return {};
+}
+
 bool SdlWindow::full_screen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }

@@ -63,6 +63,9 @@ class SdlWindow {
   // Physical pixels per logical unit of the window system (1 on a plain X server).
   f32 scale_factor() const;
   bool full_screen() const;
+  // Borderless full screen on the window's monitor, or back to a window; SDL's
+  // text when the window system refuses.
+  Result<void> set_full_screen(bool on);
 
  private:
   explicit SdlWindow(SDL_Window* w) : window_(w) {}

@@ -176,6 +176,17 @@ MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lo
   return m;
 }
 
+MatchSetup match_setup_of(const MatchChoices& c, const GraphicsChoices& graphics) {
+  return MatchSetup{.map = c.map,
+                    .player_name = c.player_name,
+                    .graphics = graphics,
+                    .replay_key = c.seed,
+                    .choices = c,
+                    .res = c.res,
+                    .cultures = c.cultures,
+                    .culture = c.culture};
+}
+
 std::optional<u8> mode_banner(sim::Mode mode) {
   switch (mode) {
     case sim::Mode::Classic: return std::nullopt;

@@ -105,8 +105,11 @@ struct MatchChoices {
   u32 nations = 999;
   cli::Sides sides = cli::Sides::FreeForAll;
   u8 teams = 0;
+  std::optional<u8> team_pick;  // the team the player picked
   bool infinite_gold = false;
+  bool instant_build = false;
   bool instant_research = false;
+  bool no_nukes = false;
   bool early_grace = false;
   bool cultures = true;
   bool deal3 = false;
@@ -135,6 +138,10 @@ struct MatchSetup {
   bool cultures = false;
   u8 culture = LOBBY_CULTURE_NONE;
 };
+
+// A match's set-up from the first screen's choices and the graphics in force
+// (the replay file is named by the seed).
+MatchSetup match_setup_of(const MatchChoices& choices, const GraphicsChoices& graphics);
 
 // The HUD's live mode banner of a mode (doomsday 1, whiteout 2, flag 3, tour 4,
 // neighbours 6); none for classic.

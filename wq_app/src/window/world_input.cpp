@@ -17,6 +17,35 @@ void right_click(WindowState& /*w*/, ui::Pos2 /*at*/) {}
 void step_attack_ratio(WindowState& /*w*/, f32 /*step*/) {}
 bool left_drag_is_anchored(const WindowState& /*w*/) { return false; }
 
+void centre_on_realm(WindowState& w, bool face_north) {
+  if (face_north) {
+    w.camera.yaw = 0.0f;
+    return;
+  }
+  constexpr f32 CENTRED_DISTANCE = 300.0f;
+  if (w.session && w.session->local_realm) {
+    const MatchSession& s = *w.session;
+    const u16 realm = *s.local_realm;
+    std::optional<render::GroundPoint> at;
+    for (const RealmCentroid& c : s.view.realm_centroids)
+      if (c.realm == realm) at = render::GroundPoint{c.x, c.z};
+    if (!at && realm < s.match.players.size() && s.match.players[realm].start) {
+      const u32 tile = *s.match.players[realm].start;
+      at = render::GroundPoint{static_cast<f32>(tile % s.match.map->width) + 0.5f,
+                               static_cast<f32>(tile / s.match.map->width) + 0.5f};
+    }
+    if (at) {
+      w.camera.target = ground_height_at(s.view, at->x, at->z);
+      w.camera_motion.zoom_target = CENTRED_DISTANCE;
+      return;
+    }
+  }
+  if (w.session) {
+    const sim::TileMap& map = *w.session->match.map;
+    w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  }
+}
+
 void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
   if (!w.session) return;
   const auto [width, height] = logical_window_size(w);

@@ -24,6 +24,10 @@ void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to);
 // The wheel's zoom by a number of lines: the zoom target becomes 0.85^lines
 // times the current target (or distance), within 8..3000.
 void wheel_zoom(WindowState& w, f32 lines);
+// The camera on the local realm: with `face_north` only turned to face north;
+// else onto the realm's name label, or its start tile, flying to distance 300;
+// without either (or a local realm) fitted to the whole map.
+void centre_on_realm(WindowState& w, bool face_north);
 // Whether a left drag aims instead of panning: the local realm can act, or its
 // warship is selected.
 bool left_drag_is_anchored(const WindowState& w);

@@ -1,0 +1,141 @@
+// The match bar's buttons clicked in a real window on a virtual X server: the
+// windowed game runs in this process and the clicks are pushed as the window
+// system's events at the buttons the interface laid out.
+#include <algorithm>
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "virtual_display.h"
+#include "window_fixture.h"
+#include "wq_app/graphics.h"
+#include "wq_app/seams/hud.h"
+#include "wq_app/window/session.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class WindowBar : public WindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(x_.display().empty()) << x_.error();
+    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    steps(2);
+    ASSERT_TRUE(w().session);
+  }
+
+  // The rectangle of the button with this label in the last interface pass.
+  std::optional<ui::Rect> button(std::string_view label) {
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label) return r.rect;
+    return std::nullopt;
+  }
+  // A click on a button: pressed in one frame, let go in the next, and one more
+  // frame for the action.
+  void click(std::string_view label) {
+    const std::optional<ui::Rect> rect = button(label);
+    ASSERT_TRUE(rect) << "no button " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(1);
+  }
+  u32 tick() { return tick_number(w().session->match); }
+  // Runs frames until `n` ticks of game time have been offered at the current
+  // speed; the ticks run and the ticks the frames' time asked for.
+  std::pair<u32, f64> run_ticks(u32 n) {
+    const u32 before = tick();
+    f64 asked = 0;
+    f32 last = w().frame.seconds;
+    for (int i = 0; i < 2000 && asked < n; ++i) {
+      steps(1);
+      const f32 dt = w().frame.seconds - last;
+      last = w().frame.seconds;
+      // The frame advances the match by its time, at most a tenth of a second.
+      asked += w().game_speed * std::min(dt, 0.1f) / 0.1f;
+    }
+    return {tick() - before, asked};
+  }
+  fs::path settings() { return dir_ / "config" / "Velmora" / "settings.json"; }
+
+  velmora_e2e::VirtualDisplay x_;
+  ScopedEnv display_{"DISPLAY", x_.display()};
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "x11"};
+};
+
+TEST_F(WindowBar, PauseStopsTheTicksAndTwiceTheSpeedDoublesThem) {
+  click(bar_button::PAUSE);
+  EXPECT_TRUE(w().paused);
+  const u32 held = tick();
+  steps(20);
+  EXPECT_EQ(tick(), held);
+  ASSERT_TRUE(button(bar_button::RESUME));
+
+  // Each speed button lifts the pause; the ticks follow the frames' time times
+  // the speed (the tick clock keeps less than one tick back).
+  for (usize i : {usize{1}, usize{2}}) {
+    click(bar_button::SPEED_LABELS[i]);
+    EXPECT_FALSE(w().paused);
+    EXPECT_EQ(w().game_speed, bar_button::SPEEDS[i]);
+    const auto [ran, asked] = run_ticks(30);
+    EXPECT_NEAR(ran, asked, 1.5) << bar_button::SPEED_LABELS[i];
+  }
+}
+
+TEST_F(WindowBar, FullScreenSwitchesTheWindowAndIsSaved) {
+  ASSERT_FALSE(w().window->full_screen());
+  for (bool on : {true, false}) {
+    click(on ? bar_button::FULL_SCREEN : bar_button::WINDOWED);
+    EXPECT_EQ(w().window->full_screen(), on);
+    EXPECT_EQ(w().hud.full_screen_applied, on);
+    steps(1);
+    const std::optional<GraphicsSettings> saved = read_graphics_settings(settings());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->fullscreen, on);
+  }
+}
+
+TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
+  click(bar_button::LEAVE);
+  EXPECT_FALSE(w().session);
+  EXPECT_TRUE(w().hud.front_end_shown);
+  steps(1);
+  log_.clear();
+  click(FRONT_PAGE_START);
+  ASSERT_TRUE(w().session);
+  EXPECT_FALSE(w().hud.front_end_shown);
+  EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));
+  EXPECT_THAT(log_.text(), Not(HasSubstr("the match waited")));
+  EXPECT_EQ(w().audio.interface_cues.back().kind, CUE_CONFIRM);
+  // The second match runs.
+  const u32 at = tick();
+  run_ticks(3);
+  EXPECT_GT(tick(), at);
+}
+
+TEST_F(WindowBar, FitAndCentreMoveTheCamera) {
+  const render::Camera fitted = w().camera;
+  w().camera.distance = 50;
+  click(bar_button::FIT);
+  EXPECT_EQ(w().camera.distance, fitted.distance);
+  w().camera.target.x += 20;
+  click(bar_button::CENTRE);
+  // Before the player has chosen a start the realm has nothing to centre on:
+  // the whole map is framed.
+  EXPECT_EQ(w().camera.target.x, fitted.target.x);
+  EXPECT_EQ(w().camera.target.z, fitted.target.z);
+}
+
+TEST_F(WindowBar, QuitEndsTheRun) {
+  click(bar_button::QUIT);
+  EXPECT_TRUE(run_->finished());
+  EXPECT_TRUE(run_->result());
+}
+
+}  // namespace
+}  // namespace wq::app

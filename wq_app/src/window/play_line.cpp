@@ -1,0 +1,107 @@
+#include "wq_app/window/play_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "wq_app/perf.h"
+#include "wq_app/prof.h"
+#include "wq_app/window/app.h"
+#include "wq_base/log.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f32 OVER_MS = 18.181818f;  // 1/55 s
+constexpr u32 TICKS_A_MINUTE = 600;
+constexpr u64 MIB = 1'048'576;
+
+std::optional<MemoryMb> memory_now(MemoryMb& peak) {
+  const std::optional<MemorySnapshot> m = process_memory();
+  if (!m) return std::nullopt;
+  const u64 committed = m->committed / MIB;
+  peak.peak = std::max(peak.peak, committed);
+  return MemoryMb{committed, peak.peak};
+}
+
+void report_minute(WindowState& w) {
+  MinuteTracker& t = w.play_minute;
+  const std::string label = w.run_label;
+  const std::string line = minute_line(label, t.minute + 1, std::move(t.frame_ms), t.ground_triangles,
+                                       memory_now(w.memory_peak), w.interface_share);
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+  w.interface_share = {};
+  print_frame_profile(fmt::format("window {}, minute {} of play", label, t.minute + 1));
+}
+
+}  // namespace
+
+std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms, u64 ground_triangles,
+                        std::optional<MemoryMb> memory, const InterfaceShare& share) {
+  std::stable_sort(ms.begin(), ms.end(), [](f32 a, f32 b) { return std::strong_order(a, b) < 0; });
+  const usize n = ms.size();
+  f64 sum = 0;
+  usize over = 0;
+  for (f32 v : ms) {
+    sum += v;
+    if (v > OVER_MS) ++over;
+  }
+  const f64 mean = sum / static_cast<f64>(n);
+  const f64 fps = static_cast<f64>(n) * 1000.0 / std::max(sum, 1.0);
+  const f64 median = ms[static_cast<usize>(static_cast<f64>(n - 1) * 0.5)];
+  const f64 p95 = ms[static_cast<usize>(static_cast<f64>(n - 1) * 0.95)];
+  const f64 worst = ms.back();
+  const f64 over_share = 100.0 * static_cast<f64>(over) / static_cast<f64>(n);
+  const f64 ground = static_cast<f64>(ground_triangles) / static_cast<f64>(n) / 1'000'000.0;
+  const std::string memory_text =
+      memory ? fmt::format("memory {} MB, peak {} MB", memory->committed, memory->peak) : "memory unknown";
+  std::string share_text;
+  if (share.passes < share.frames && share.frames > 0)
+    share_text = fmt::format("; the interface ran on {:.0f}% of frames",
+                             static_cast<f64>(share.passes) * 100.0 / static_cast<f64>(share.frames));
+  return fmt::format(
+      "window {} {}:00: {} frames, {:.0f} fps, frame mean {:.1f} ms, median {:.1f}, 95% {:.1f}, worst {:.1f}, "
+      "{:.1f}% over 1/55 s; ground {:.2f}M triangles a frame; {}{}",
+      label, minute, n, fps, mean, median, p95, worst, over_share, ground, memory_text, share_text);
+}
+
+void track_play_minute(WindowState& w, f32 dt) {
+  if (!profiling_enabled() || !w.session || w.frame.menu) return;
+  MinuteTracker& t = w.play_minute;
+  const u32 minute = w.session->match.tick / TICKS_A_MINUTE;
+  if (!t.active || minute != t.minute) {
+    if (t.active && !t.frame_ms.empty()) {
+      report_minute(w);
+    } else {
+      reset_frame_profile();
+      w.interface_share = {};
+    }
+    t = MinuteTracker{.active = true, .minute = minute};
+  }
+  t.frame_ms.push_back(dt * 1000.0f);
+  if (w.session->view.renderer) t.ground_triangles += w.session->view.gpu().chunk_stats().triangles;
+}
+
+void track_idle(WindowState& w, std::chrono::steady_clock::time_point now) {
+  if (!profiling_enabled()) return;
+  // A paused match is idle while the in-match menu is open (the menu comes with
+  // the HUD's pages).
+  const bool idle = !w.session || w.frame.menu;
+  IdleTracker& t = w.idle;
+  if (!idle) {
+    t = {};
+    return;
+  }
+  if (!t.since) t.since = now;
+  ++t.frames;
+  const f64 seconds = std::chrono::duration<f64>(now - *t.since).count();
+  if (seconds >= 10.0) {
+    log::info(LOG_WINDOW, "idle: {} frames in {:.1f} s ({:.1f} a second)", t.frames, seconds,
+              static_cast<f64>(t.frames) / seconds);
+    t = IdleTracker{.since = now, .frames = 0};
+  }
+}
+
+}  // namespace wq::app

@@ -1,0 +1,85 @@
+#include "wq_app/window/replay_watch.h"
+
+#include <fmt/format.h>
+
+#include "wq_app/catalogue.h"
+#include "wq_app/window/app.h"
+#include "wq_app/window/match_start.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/step.h"
+
+namespace wq::app {
+namespace {
+
+constexpr std::array<u8, 3> MESSAGE_WHITE{242, 245, 248};
+
+// The orders the replay recorded for a step number; none when it has no entry.
+std::span<const sim::Intent> recorded_orders(const ReplayFile& replay, u32 step) {
+  auto it = replay.ticks.find(step);
+  return it == replay.ticks.end() ? std::span<const sim::Intent>{} : std::span<const sim::Intent>(it->second);
+}
+
+}  // namespace
+
+Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick) {
+  ReplayFile replay = WQ_TRY(opening_replay_context(read_replay_file(path), path));
+  sim::TileMap map = WQ_TRY(load_replay_map(replay.header, assets_dir() / "maps"));
+  sim::Match match =
+      WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), replay.header.settings));
+  if (!fast_forward) {
+    cancel_fast_forward(w);
+    finish_fast_forward(w, std::move(replay), std::move(match));
+    return {};
+  }
+  const u32 target = std::min(tick, replay.last_tick);
+  w.fast_forward = std::make_unique<FastForwardJob>(
+      FastForwardJob{std::move(replay), std::make_unique<sim::Match>(std::move(match)), target});
+  w.hud.feed.clear();
+  push_feed_message(w.hud, "Fast-forwarding to that moment... (Esc to cancel)", MESSAGE_WHITE, 2, w.frame.seconds);
+  return {};
+}
+
+void finish_fast_forward(WindowState& w, ReplayFile replay, sim::Match match) {
+  const std::string map_name = replay.header.map;
+  close_match(w);
+  render::Renderer renderer = w.renderer_slot.take(w.gpu, w.surface_config.format);
+  renderer.set_instances({});
+  renderer.set_lines({});
+  const bool seated = !match.settings.humans.empty();
+  std::unique_ptr<MatchSession> session =
+      new_match_session(std::move(renderer), std::move(match), seated ? std::optional<u16>(1) : std::nullopt);
+  session->replay_playback = std::move(replay.ticks);
+  GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.graphics;
+  graphics.frame_cap = w.options.fps;
+  install_match_session(w, std::move(session), map_name, graphics);
+  w.hud.feed.clear();
+  push_feed_message(w.hud, "Watching a replay: camera free, any speed", MESSAGE_WHITE, 2, w.frame.seconds);
+}
+
+void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budget) {
+  if (!w.fast_forward) return;
+  FastForwardJob& job = *w.fast_forward;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  sim::Match& m = *job.match;
+  // At least one tick a frame, so that a slow machine still gets there.
+  while (tick_number(m) < job.target) {
+    const u32 next = tick_number(m) + 1;
+    (void)sim::step_match(m, recorded_orders(job.replay, next));
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  const u32 at = tick_number(m);
+  if (at < job.target) {
+    if (!w.hud.feed.empty()) {
+      const u32 percent = job.target == 0 ? 100 : static_cast<u32>(u64{at} * 100 / job.target);
+      w.hud.feed.back().text =
+          fmt::format("Fast-forwarding... {}% (tick {} of {}) \u2014 Esc to cancel", percent, at, job.target);
+    }
+    return;
+  }
+  std::unique_ptr<FastForwardJob> done = std::move(w.fast_forward);
+  finish_fast_forward(w, std::move(done->replay), std::move(*done->match));
+}
+
+bool cancel_fast_forward(WindowState& w) { return std::exchange(w.fast_forward, nullptr) != nullptr; }
+
+}  // namespace wq::app

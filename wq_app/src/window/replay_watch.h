@@ -1,0 +1,43 @@
+#pragma once
+// Watching a replay file in the window: the match rebuilt from the file's own
+// map and settings, its orders taken from the file. To start at a later tick the
+// match is first stepped without drawing, at most 8 ms of each frame (the
+// fast-forward job), and installed once it gets there.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "wq_app/replay.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+
+struct WindowState;
+
+// A replay stepped without drawing towards the tick it is watched from.
+struct FastForwardJob {
+  ReplayFile replay;
+  std::unique_ptr<sim::Match> match;
+  u32 target = 0;  // the requested tick, at most the replay's last
+};
+
+// The file read ("opening replay {}" with the reader's cause), its map loaded and
+// its match built (those errors unchanged); the current session is untouched
+// until then. With `fast_forward`, a job towards `tick` replaces any running one;
+// without, the watch starts at tick 0 at once.
+Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick);
+
+// Installs the watched session: the match with the replay's orders as its
+// playback, the player's seat when the replay has humans.
+void finish_fast_forward(WindowState& w, ReplayFile replay, sim::Match match);
+
+// The frame's slice of a running job: ticks until the target or until the budget
+// is spent (at least one tick); the job's message shows its progress; at the
+// target the watch is installed.
+void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budget = std::chrono::milliseconds(8));
+
+// Drops a running job; whether there was one.
+bool cancel_fast_forward(WindowState& w);
+
+}  // namespace wq::app

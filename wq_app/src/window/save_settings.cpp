@@ -1,0 +1,105 @@
+#include "wq_app/window/save_settings.h"
+
+#include <fmt/format.h>
+
+#include "wq_app/window/app.h"
+#include "wq_base/log.h"
+
+namespace wq::app {
+namespace {
+
+// Writes one group: a failure is the warning `what` ("could not save {what} to
+// {path}: {error}").
+void write_group(std::string_view what, const std::filesystem::path& path, const Result<void>& written) {
+  if (!written)
+    log::warn(LOG_WINDOW, "could not save {} to {}: {}", what, path.string(), written.error().chained());
+}
+
+}  // namespace
+
+SavedSettings saved_settings_at_start(const Options& o, const WindowState& w) {
+  SavedSettings s;
+  s.hold_sound = o.mute;
+  s.hold_graphics = o.quality_given || o.render_scale || o.fps_given || o.machine || o.ground_detail || o.ground_shading;
+  s.hold_keyboard = o.game_keyboard;
+  s.hold_backdrop = o.backdrop_given;
+  s.hold_ui_size = o.ui_size.has_value();
+  s.game_keyboard = w.game_keyboard;
+  s.backdrop = w.backdrop.mode;
+  s.update_check = w.update_check;
+  s.quick_attack = w.quick_attack;
+  s.ui_size = w.layout.ui_size;
+  return s;
+}
+
+GraphicsSettings live_graphics_settings(const WindowState& w) {
+  const Hud& hud = w.hud;
+  const GraphicsChoices& g = hud.graphics;
+  GraphicsSettings s;
+  s.quality = hud.quality;
+  s.models = g.models;
+  s.battle = g.battle;
+  s.shadows = g.shadows;
+  s.trails = g.trails;
+  s.fps_cap = g.frame_cap;
+  s.antialias = g.antialias;
+  s.real_colours = g.real_colours;
+  s.show_fps = hud.show_fps;
+  s.render_scale = g.render_scale;
+  // The ground's detail and shading are written only once chosen in the settings.
+  if (w.graphics_settings) {
+    s.ground_detail = w.graphics_settings->ground_detail;
+    s.ground_shading = w.graphics_settings->ground_shading;
+  }
+  s.tier = hud.settings_tier;
+  s.real_look = hud.real_look;
+  // The choice, not the window's state at the start: options that keep this run
+  // in a window (--windowed, the tests' and captures') never change the setting.
+  // After a switch the two agree.
+  s.fullscreen = hud.full_screen_chosen;
+  return s;
+}
+
+void save_settings(WindowState& w) {
+  SavedSettings& saved = w.saved_settings;
+  if (!w.settings_path) {
+    // Without a settings file only the interface size's change is noted.
+    if (!saved.hold_ui_size && w.layout.ui_size != saved.ui_size) saved.ui_size_changed = true;
+    return;
+  }
+  const std::filesystem::path& path = *w.settings_path;
+  if (!saved.hold_sound && saved.sound != w.sound) {
+    write_group("sound settings", path, save_audio_settings(w.sound, path));
+    saved.sound = w.sound;
+  }
+  if (!saved.hold_graphics) {
+    GraphicsSettings now = live_graphics_settings(w);
+    if (saved.graphics != now) {
+      write_group("graphics settings", path, save_graphics_settings(now, path));
+      saved.graphics = std::move(now);
+    }
+  }
+  if (!saved.hold_keyboard && saved.game_keyboard != w.game_keyboard) {
+    write_group("the keyboard choice", path, save_game_keyboard(path, w.game_keyboard));
+    saved.game_keyboard = w.game_keyboard;
+  }
+  if (!saved.hold_backdrop && saved.backdrop != w.backdrop.mode) {
+    write_group("the menu backdrop", path, save_backdrop_choice(path, w.backdrop.mode));
+    saved.backdrop = w.backdrop.mode;
+  }
+  if (saved.update_check != w.update_check) {
+    write_group("Check for updates", path, save_update_check(path, w.update_check));
+    saved.update_check = w.update_check;
+  }
+  if (saved.quick_attack != w.quick_attack) {
+    write_group("Quick attack", path, save_quick_attack(path, w.quick_attack));
+    saved.quick_attack = w.quick_attack;
+  }
+  if (!saved.hold_ui_size && saved.ui_size != w.layout.ui_size) {
+    saved.ui_size_changed = true;
+    write_group("the interface size", path, save_ui_size(path, w.layout.ui_size));
+    saved.ui_size = w.layout.ui_size;
+  }
+}
+
+}  // namespace wq::app

@@ -1,0 +1,47 @@
+#pragma once
+// Mirroring the window's live choices into `settings.json`: once a frame (after
+// the sound upkeep) and at the suspend, every group whose value differs from the
+// one it last saved is written, each on its own. A group set for this run alone
+// by the command line is never written.
+
+#include <optional>
+
+#include "wq_app/cli/values.h"
+#include "wq_app/graphics.h"
+#include "wq_app/settings.h"
+
+namespace wq::app {
+
+struct WindowState;
+struct Options;
+
+// The values each group last saved (none: not saved yet in this run), and the
+// groups the command line holds for the run.
+struct SavedSettings {
+  bool hold_sound = false;     // --mute
+  bool hold_graphics = false;  // --quality, --render-scale, --fps, --machine, --ground-detail, --ground-shading
+  bool hold_keyboard = false;  // --game-keyboard
+  bool hold_backdrop = false;  // --backdrop
+  bool hold_ui_size = false;   // --ui-size
+  std::optional<SoundSettings> sound;
+  std::optional<GraphicsSettings> graphics;
+  bool game_keyboard = false;
+  BackdropMode backdrop = BackdropMode::Live;
+  bool update_check = true;
+  bool quick_attack = false;
+  cli::UiSize ui_size = cli::UiSize::Normal;
+  bool ui_size_changed = false;  // the interface size differs from the saved one
+};
+
+// The hold flags of the options; the single keys' last saved values are the
+// window's values at its start (the sound and graphics start empty).
+SavedSettings saved_settings_at_start(const Options& options, const WindowState& w);
+
+// The graphics group as the window holds it now (the render scale always set).
+GraphicsSettings live_graphics_settings(const WindowState& w);
+
+// Writes every changed group; a failed write is a warning and is not repeated
+// until the value changes again.
+void save_settings(WindowState& w);
+
+}  // namespace wq::app

@@ -1,0 +1,137 @@
+// Watching a replay in the window of this process: from the command line at the
+// start, from the running match's own recording (fast-forwarded in slices), and
+// the realm a watcher sees the match as.
+#include <gmock/gmock.h>
+
+#include "window_fixture.h"
+#include "wq_app/match_options.h"
+#include "wq_app/replay.h"
+#include "wq_app/window/hud_actions.h"
+#include "wq_app/window/match_start.h"
+#include "wq_app/window/replay_watch.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/step.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+using ::testing::HasSubstr;
+namespace ha = hud_action;
+
+const std::vector<std::string> MATCH{"--map", "switzerland", "--res", "16x", "--seed", "5", "--bots", "12"};
+
+class WindowWatch : public WindowFixture {
+ protected:
+  void open(std::vector<std::string> extra) {
+    std::vector<std::string> args{"--windowed", "--size", "960x540", "--no-replay"};
+    args.insert(args.end(), MATCH.begin(), MATCH.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    start(std::move(args));
+  }
+  // A recording of the match of MATCH that ends at `last` with a few spawn orders
+  // of its own, written without a window.
+  fs::path record(u32 last) {
+    const fs::path path = dir_ / "bots.replay";
+    sim::Settings settings = settings_from_options(options_of(MATCH));
+    settings.humans = {"You"};
+    Result<ReplayWriter> writer = write_replay_file(path, {REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings});
+    EXPECT_TRUE(writer);
+    const std::vector<sim::Intent> spawn{{1, sim::Action{sim::Action::Spawn{1500}}}};
+    EXPECT_TRUE(append_replay_lines(*writer, 3, spawn));
+    EXPECT_TRUE(finish_replay(std::move(*writer), last));
+    return path;
+  }
+  // The recording stepped on its own to its tick `to`: the match's hash.
+  u64 replayed_hash(const fs::path& path, u32 to) {
+    const Result<ReplayFile> file = read_replay_file(path);
+    EXPECT_TRUE(file);
+    auto grid = load_replay_map(file->header, fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                                  "assets" / "maps");
+    EXPECT_TRUE(grid);
+    sim::Match m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*grid)), file->header.settings).value();
+    while (tick_number(m) < to) {
+      auto it = file->ticks.find(tick_number(m) + 1);
+      sim::step_match(m, it == file->ticks.end() ? std::span<const sim::Intent>{} : std::span<const sim::Intent>(it->second));
+    }
+    return sim::match_state_hash(m);
+  }
+  MatchSession& session() { return *w().session; }
+};
+
+TEST_F(WindowWatch, AReplayOnTheCommandLinePlaysItsOrdersAsTheReplayerDoes) {
+  const fs::path path = record(40);
+  open({"--replay", path.string()});
+  steps(1);
+  ASSERT_TRUE(w().session);
+  ASSERT_TRUE(session().replay_playback);
+  EXPECT_EQ(session().local_realm, std::optional<u16>(1));
+  ASSERT_FALSE(w().hud.feed.empty());
+  EXPECT_EQ(w().hud.feed.back().text, "Watching a replay: camera free, any speed");
+  // The frames stop; the test steps the watched match tick by tick, as they do.
+  w().paused = true;
+  session().spread = false;
+  session().tick_clock = 0;
+  // The player's own orders never reach a watched match.
+  session().pending.push_back({1, sim::Action{sim::Action::Spawn{7}}});
+  while (tick_number(session().match) < 40)
+    advance_match(session(), 0.1f, 0.0f, 0.0f, {&w().hud, &w().audio});
+  EXPECT_EQ(tick_number(session().match), 40u);
+  EXPECT_EQ(sim::match_state_hash(session().match), replayed_hash(path, 40));
+}
+
+TEST_F(WindowWatch, AReplayThatCannotBeReadEndsTheStart) {
+  const Result<std::unique_ptr<WindowedRun>> run =
+      WindowedRun::start(options_of({"--windowed", "--size", "960x540", "--replay", (dir_ / "none.replay").string()}));
+  ASSERT_TRUE(run);
+  EXPECT_TRUE((*run)->finished());
+  const Result<void> r = (*run)->result();
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "opening replay " + (dir_ / "none.replay").string());
+}
+
+TEST_F(WindowWatch, WatchingTheRunningMatchFromATickFastForwardsInSlices) {
+  open({});
+  steps(1);
+  const fs::path path = record(300);
+  // The running match's recording (its writer is finished first).
+  session().replay_path = path;
+  ASSERT_TRUE(apply_hud_action(w(), ha::WatchReplay{true, 300}));
+  ASSERT_TRUE(w().fast_forward);
+  EXPECT_EQ(w().hud.feed.back().text, "Fast-forwarding to that moment... (Esc to cancel)");
+  const sim::Match* running = &session().match;
+  // A slice without time left still takes one tick; the message tells how far.
+  step_fast_forward(w(), std::chrono::nanoseconds(0));
+  EXPECT_EQ(w().hud.feed.back().text, "Fast-forwarding... 0% (tick 1 of 300) \u2014 Esc to cancel");
+  EXPECT_EQ(&session().match, running) << "the running match stays until the target";
+  for (int i = 0; i < 2000 && w().fast_forward; ++i) step_fast_forward(w());
+  ASSERT_FALSE(w().fast_forward);
+  ASSERT_TRUE(session().replay_playback);
+  EXPECT_EQ(tick_number(session().match), 300u);
+  EXPECT_EQ(w().hud.feed.back().text, "Watching a replay: camera free, any speed");
+  EXPECT_EQ(sim::match_state_hash(session().match), replayed_hash(path, 300));
+
+  // A tick beyond the end is the end; leaving cancels the job.
+  ASSERT_TRUE(watch_replay_from(w(), path, true, 9000));
+  EXPECT_EQ(w().fast_forward->target, 300u);
+  EXPECT_TRUE(apply_hud_action(w(), ha::LeaveMatch{}));
+  EXPECT_FALSE(w().fast_forward);
+}
+
+TEST_F(WindowWatch, TheWatcherSeesTheMatchAsTheRealmItChose) {
+  open({"--replay", record(10).string()});
+  steps(1);
+  ASSERT_TRUE(apply_hud_action(w(), ha::WatchRealm{true, 4}));
+  EXPECT_EQ(session().local_realm, std::optional<u16>(4));
+  EXPECT_EQ(session().view.viewer, std::optional<u16>(4));
+  ASSERT_TRUE(apply_hud_action(w(), ha::WatchRealm{false, 0}));
+  EXPECT_FALSE(session().local_realm);
+  // A match that is played, not watched, keeps its player.
+  ASSERT_TRUE(start_match(w(), quick_setup(w())));
+  ASSERT_TRUE(apply_hud_action(w(), ha::WatchRealm{true, 4}));
+  EXPECT_EQ(session().local_realm, std::optional<u16>(1));
+}
+
+}  // namespace
+}  // namespace wq::app
