@@ -93,7 +93,15 @@ TEST_F(WindowBar, FullScreenSwitchesTheWindowAndIsSaved) {
     click(on ? bar_button::FULL_SCREEN : bar_button::WINDOWED);
     EXPECT_EQ(w().window->full_screen(), on);
     EXPECT_EQ(w().hud.full_screen_applied, on);
-    steps(1);
+    // The X server resizes the window when it gets to it: the frames wait for the
+    // screen's size to reach the surface, so that the bar is laid out for it.
+    auto surface = [&] { return std::pair{w().surface_config.width, w().surface_config.height}; };
+    const std::pair<u32, u32> screen{1280, 1024};
+    for (int i = 0; i < 300 && on && (w().window->inner_size() != screen || surface() != screen); ++i) steps(1);
+    if (on) {
+      EXPECT_EQ(surface(), screen);
+    }
+    steps(2);
     const std::optional<GraphicsSettings> saved = read_graphics_settings(settings());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->fullscreen, on);
