@@ -34,16 +34,16 @@ class WindowBar : public WindowFixture {
       if (r.info.label == label) return r.rect;
     return std::nullopt;
   }
-  // A click on a button: pressed in one frame, let go in the next, and one more
-  // frame for the action.
+  // A quick click on a button, pressed and let go before the next frame (a press
+  // held over a frame slower than the longest click would be a long press), and
+  // one more frame after the action.
   void click(std::string_view label) {
     const std::optional<ui::Rect> rect = button(label);
     ASSERT_TRUE(rect) << "no button " << label;
     push_pointer(SDL_MOUSEMOTION, rect->center());
     push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
-    steps(1);
     push_pointer(SDL_MOUSEBUTTONUP, rect->center());
-    steps(1);
+    steps(2);
   }
   u32 tick() { return tick_number(w().session->match); }
   // Runs frames until `n` ticks of game time have been offered at the current

@@ -124,14 +124,24 @@ TEST_F(Governor, WithNothingLeftTheFrameRateIsCappedOnce) {
   EXPECT_THAT(messages(), ::testing::ElementsAre("Capped the frame rate at 30; try a coarser map detail"));
 }
 
-TEST_F(Governor, NothingInTheMenusOrTheFirstFrames) {
+TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
   w().hud.front_end_shown = true;
   for (int i = 0; i <= 3; ++i) sample(10, std::chrono::milliseconds(i * 2000));
   w().hud.front_end_shown = false;
   w().frame.frames_presented = 120;
   for (int i = 4; i <= 7; ++i) sample(10, std::chrono::milliseconds(i * 2000));
+  // A quality the command line fixed holds; the automatic one gives way.
+  w().frame.frames_presented = 500;
+  w().options.quality_given = true;
+  for (const QualityChoice q : {QualityChoice::High, QualityChoice::Low}) {
+    w().options.quality = q;
+    for (int i = 8; i <= 11; ++i) sample(10, std::chrono::milliseconds(i * 2000));
+  }
   EXPECT_EQ(w().graphics.render_scale, 0.85f);
   EXPECT_TRUE(messages().empty());
+  w().options.quality = QualityChoice::Auto;
+  for (int i = 16; i <= 18; ++i) sample(10, std::chrono::milliseconds(i * 2000));
+  EXPECT_NEAR(w().graphics.render_scale, 0.7f, 1e-6);
 }
 
 }  // namespace

@@ -79,8 +79,11 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
       w.frame.frame_times = std::pair<f32, f32>{static_cast<f32>(cpu_ms / cpu_frames), static_cast<f32>(gpu_ms / gpu_frames)};
   }
 
+  // A quality fixed on the command line (high or low) holds for the run: only
+  // the automatic quality gives way when the game stutters.
+  const bool quality_fixed = w.options.quality_given && w.options.quality != QualityChoice::Auto;
   DesktopGovernor& g = w.governor;
-  if (w.hud.front_end_shown || w.frame.fps >= SLOW_FPS || w.frame.frames_presented <= WARM_UP_FRAMES) {
+  if (quality_fixed || w.hud.front_end_shown || w.frame.fps >= SLOW_FPS || w.frame.frames_presented <= WARM_UP_FRAMES) {
     g.slow_since.reset();
     return;
   }

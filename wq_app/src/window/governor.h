@@ -4,6 +4,8 @@
 // frames), one graphics option is lowered, in a fixed order, and as the last
 // resort the frame rate is capped at 30. It never raises anything, and what it
 // lowers lasts for the run only: the settings file keeps the player's choice.
+// A run whose command line fixes the quality (`--quality high` or `low`) keeps
+// its graphics as they are.
 
 #include <chrono>
 #include <optional>
