@@ -6,6 +6,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -157,6 +158,7 @@ void conquer_realm(Match& match, u16 victim, u16 conqueror) {
   }
   v.conquered_by = conqueror;
   match.events.push_back(events::PlayerConquered{.victim = victim, .by = conqueror, .gold = gold});
+  hand_over_fortresses(match, victim, conqueror);
   eliminate_realm(match, victim);
 }
 

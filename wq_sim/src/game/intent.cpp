@@ -9,6 +9,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/nukes.h"
@@ -26,7 +27,6 @@ using Text = std::optional<std::string_view>;
 constexpr std::string_view BOATS = "landing boats are not available yet";
 constexpr std::string_view WARSHIPS = "warships are not available yet";
 constexpr std::string_view AIR = "air orders are not available yet";
-constexpr std::string_view WANDERBURG = "Wanderburg orders are not available yet";
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 constexpr std::string_view ITEMS = "culture items are not available yet";
@@ -36,7 +36,7 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         BOATS,      "",         WARSHIPS,   "",         "",         "",
     "",         WARSHIPS,   "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         BOATS,      "",         "",         "",         "",         "",
-    WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, WANDERBURG, "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
     "",         "",         "",         "",         "",         "",         ITEMS,      "",         "",
     "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
@@ -156,6 +156,13 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (const auto* a = action.get_if<Action::AimLaser>()) return aim_laser(m, realm, a->tile);
   if (const auto* a = action.get_if<Action::UnitOrder>()) return order_satellite(m, realm, a->unit, a->order);
   if (const auto* a = action.get_if<Action::HoldFire>()) return hold_fire(m, realm, a->unit, a->hold);
+  if (const auto* a = action.get_if<Action::MoveFortress>()) return move_fortress(m, realm, a->unit, a->tile);
+  if (const auto* a = action.get_if<Action::FortressHome>()) return fortress_home(m, realm, a->unit);
+  if (const auto* a = action.get_if<Action::FortressFollow>()) return fortress_follow(m, realm, a->unit, a->on);
+  if (const auto* a = action.get_if<Action::AimFortress>()) return aim_fortress(m, realm, a->unit, a->tile);
+  if (const auto* a = action.get_if<Action::FortressStance>()) return set_fortress_stance(m, realm, a->unit, a->stance);
+  if (const auto* a = action.get_if<Action::Scuttle>()) return scuttle_fortress(m, realm, a->unit);
+  if (const auto* a = action.get_if<Action::RefitFortress>()) return refit_fortress(m, realm, a->unit);
   if (action.is<Action::MartialLaw>()) return declare_martial_law(m, realm);
   if (action.is<Action::Surrender>()) return surrender(m, realm);
   if (action.is<Action::LastStand>()) return start_last_stand(m, realm);

@@ -9,6 +9,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/encircle.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/intent.h"
@@ -69,7 +70,6 @@ void airlift_phase(Match&) {}
 void fighters_first(Match&) {}
 void fighters_second(Match&) {}
 void trains_phase(Match&) {}
-void fortress_phase(Match&) {}
 void collapse_phase(Match&) {}
 void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
@@ -141,6 +141,15 @@ void compact_units(Match& match) {
   for (Unit& u : match.units) {
     if (!remap_unit_data(u.data, remap)) u.alive = false;
   }
+  // A Wanderburg's blocker and its shots' breaches follow their units; a
+  // blocker that is gone is forgotten.
+  for (Unit& u : match.units) {
+    auto* f = u.data.get_if<UnitData::Fortress>();
+    if (f == nullptr || !f->halted_by) continue;
+    f->halted_by = remapped(remap, *f->halted_by);
+    if (*f->halted_by == GONE) f->halted_by.reset();
+  }
+  for (Breach& b : match.breaches) b.unit = remapped(remap, b.unit);
   // A culture item aimed through a silo follows the silo.
   for (Realm& r : match.players) {
     if (r.item_running && r.item_running->aim.variant == 2) r.item_running->aim.a = remapped(remap, r.item_running->aim.a);
@@ -151,8 +160,7 @@ void compact_units(Match& match) {
     if (a.lead != LEAD_PLAIN) a.lead_unit = remapped(remap, a.lead_unit);
   }
   remap_space_units(match, remap);
-  // Rails and the fortress lists are rewritten here by their own concerns
-  // through the same remap.
+  // Rails are rewritten here by their own concern through the same remap.
 }
 
 void construction_phase(Match& match) {
@@ -232,7 +240,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
 
   staged(TickStage::Nukes, [&] { nukes_stage(match); });
   staged(TickStage::Space, [&] { space_stage(match); });
-  staged(TickStage::Fortress, [&] { fortress_phase(match); });
+  staged(TickStage::Fortress, [&] { run_fortress_stage(match); });
   staged(TickStage::Reactors, [&] { reactors_stage(match); });
   staged(TickStage::Research, [&] { research_stage(match); });
   staged(TickStage::Fallout, [&] { fallout_stage(match); });

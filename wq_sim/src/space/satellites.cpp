@@ -292,7 +292,10 @@ Refusal hold_fire(Match& match, u16 realm, u32 slot, bool hold) {
   if (u.owner != realm) return "not yours";
   if (auto* hull = u.data.get_if<UnitData::Fortress>(); hull != nullptr && u.kind == UnitKind::Fortress) {
     hull->hold = hold;
-    if (hold) hull->aim.reset();
+    if (hold) {
+      hull->aim.reset();
+      hull->charge_from.reset();
+    }
     return std::nullopt;
   }
   auto* sat = u.data.get_if<UnitData::Satellite>();

@@ -1,0 +1,1 @@
+wq_bench(fortress_bench wq_sim)

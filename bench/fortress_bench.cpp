@@ -1,0 +1,110 @@
+// The Wanderburg's path search and the fortress stage.
+//   FortressPath/width/span: a walk of `span` tiles along a plain row on a map
+//     `width` tiles wide (half as high); the search works inside a box around
+//     the two ends, so it grows with the span, not with the map.
+//   FortressPathAroundLake/span: the same walk with a lake across it that only
+//     the second box (120 tiles around) gets round.
+//   FortressStage/width/burgs: one tick of the fortress stage with `burgs`
+//     Wanderburgs standing on their realms' ground; it grows with the
+//     Wanderburgs, not with the map.
+
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+TileMap plain(u32 width, u32 height, u32 lake_x = 0, u32 lake_rows = 0) {
+  std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
+  for (u32 y = height / 2 - lake_rows / 2; lake_rows != 0 && y < height / 2 + lake_rows / 2; ++y) {
+    for (u32 x = lake_x; x < lake_x + 3; ++x) bytes[usize{y} * width + x] = 3;
+  }
+  auto built = build_tile_map("plain", width, height, std::move(bytes), {});
+  return std::move(*built);
+}
+
+Match empty_match(TileMap map, u16 realms) {
+  Match m;
+  m.map = std::make_shared<const TileMap>(std::move(map));
+  size_tile_state(m);
+  m.rng = MatchRng::seeded(5);
+  m.players.resize(realms + 1u);
+  m.realm_rules.resize(m.players.size());
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    Realm& realm = m.players[r];
+    realm.id = r;
+    realm.seated = realm.alive = true;
+    realm.troops = 1e5;
+  }
+  return m;
+}
+
+void FortressPath(benchmark::State& state) {
+  const u32 width = static_cast<u32>(state.range(0)), span = static_cast<u32>(state.range(1));
+  const Match m = empty_match(plain(width, width / 2), 1);
+  const u32 row = width / 4;
+  const u32 from = row * width + 10, to = row * width + 10 + span;
+  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
+}
+BENCHMARK(FortressPath)->Args({500, 200})->Args({4000, 200})->Args({4000, 800})->Args({4000, 3000});
+
+void FortressPathAroundLake(benchmark::State& state) {
+  const u32 span = static_cast<u32>(state.range(0));
+  const u32 width = 4000;
+  const Match m = empty_match(plain(width, width / 2, 10 + span / 2, 160), 1);
+  const u32 row = width / 4;
+  const u32 from = row * width + 10, to = row * width + 10 + span;
+  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
+}
+BENCHMARK(FortressPathAroundLake)->Arg(100)->Arg(400);
+
+void FortressStage(benchmark::State& state) {
+  const u32 width = static_cast<u32>(state.range(0));
+  const u16 burgs = static_cast<u16>(state.range(1));
+  Match m = empty_match(plain(width, width / 2), burgs);
+  // Each realm holds a 40 × 40 block in rows of ten; its Wanderburg stands in the middle.
+  for (u16 r = 1; r <= burgs; ++r) {
+    const u32 x0 = ((r - 1u) % 10u) * 40, y0 = ((r - 1u) / 10u) * 40;
+    for (u32 y = y0; y < y0 + 40; ++y) {
+      for (u32 x = x0; x < x0 + 40; ++x) tile_owner_change(m, y * width + x, r);
+    }
+    Unit u;
+    u.index = static_cast<u32>(m.units.size());
+    u.tile = (y0 + 20) * width + x0 + 20;
+    u.owner = r;
+    u.alive = true;
+    u.kind = UnitKind::Fortress;
+    UnitData::Fortress f;
+    f.health = 30'000.0;
+    f.level = 1;
+    u.data = f;
+    m.units.push_back(u);
+  }
+  const Match start = m;
+  u32 ticks = 0;
+  for (auto _ : state) {
+    m.tick += 1;
+    m.events.clear();
+    run_fortress_stage(m);
+    if (++ticks == 1000) {
+      state.PauseTiming();
+      m = start;
+      ticks = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(FortressStage)->Args({1000, 25})->Args({4000, 25})->Args({4000, 100});
+
+}  // namespace
+
+BENCHMARK_MAIN();

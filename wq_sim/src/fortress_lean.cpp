@@ -1,0 +1,255 @@
+// How hard the realms around a Wanderburg press on it, what that does to its
+// health, and what it shoots at.
+
+#include <algorithm>
+#include <map>
+
+#include "wq_sim/detmath.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/fronts.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr i64 DISC_RADIUS = 30;
+constexpr u64 SHOT_REACH_SQ = 3600;
+constexpr f64 DUEL_BAR = 60'000.0;
+
+f64 centre_sq(const TileMap& map, u32 a, u32 b) {
+  const f64 dx = static_cast<f64>(map.x_of(a)) - static_cast<f64>(map.x_of(b));
+  const f64 dy = static_cast<f64>(map.y_of(a)) - static_cast<f64>(map.y_of(b));
+  return dx * dx + dy * dy;
+}
+
+// An own City closer than 30 tiles.
+bool city_within_30(const Match& m, u16 realm, u32 tile) {
+  const TileMap& map = *m.map;
+  for (const Unit& u : m.units) {
+    if (!u.alive || u.kind != UnitKind::City || u.owner != realm) continue;
+    if (det_sqrt(static_cast<f64>(sq_tile_distance(map, u.tile, tile))) < 30.0) return true;
+  }
+  return false;
+}
+
+// At war: an embargo either way or an unfinished attack between the two.
+bool hostile_pair(const Match& m, u16 a, u16 b) {
+  if (m.blocked_pairs.contains({a, b}) || m.blocked_pairs.contains({b, a})) return true;
+  return std::any_of(m.attacks.begin(), m.attacks.end(), [a, b](const AttackState& q) {
+    return !q.finished && ((q.attacker == a && q.target == b) || (q.attacker == b && q.target == a));
+  });
+}
+
+// The aim, when it still makes a target within reach.
+std::optional<ShotPlan> aimed_plan(const Match& m, const Unit& u, const UnitData::Fortress& f) {
+  const TileMap& map = *m.map;
+  const auto [aim_tile, aim_end] = *f.aim;
+  (void)aim_end;
+  StrikeTarget target;
+  u8 key = 255;
+  if (f.aim_front) {
+    const AttackState* a = attack_by_id(m, *f.aim_front);
+    if (a == nullptr) return std::nullopt;
+    const u32 side = front_side(m, u.owner, *a, false, 0);
+    if (side_of(side) == SIDE_NONE) return std::nullopt;
+    std::optional<u32> near;
+    f64 near_d = 0.0;
+    for (u32 t : a->front) {
+      if (centre_sq(map, t, u.tile) > static_cast<f64>(SHOT_REACH_SQ)) continue;
+      const f64 d = centre_sq(map, t, aim_tile);
+      if (!near || d < near_d) {
+        near = t;
+        near_d = d;
+      }
+    }
+    if (!near) return std::nullopt;
+    target = {.kind = TARGET_FRONT, .attack = a->id, .tile = *near, .foe = side_foe(side), .side = side_of(side)};
+    key = side_role(side);
+  } else {
+    if (aim_tile >= map.tile_count() || sq_tile_distance(map, aim_tile, u.tile) > SHOT_REACH_SQ) return std::nullopt;
+    if (check_strike_tile(m, u.owner, aim_tile)) return std::nullopt;
+    target = {.kind = TARGET_TILE, .attack = 0, .tile = aim_tile, .foe = m.tile_owner[aim_tile], .side = 0};
+  }
+  const std::optional<f64> value = beam_effect(m, u.owner, target, false);
+  if (!value || !(*value > 0.0) || !check_strike_target(m, u.owner, target, false)) return std::nullopt;
+  return ShotPlan{.target = target, .gun = false, .unit = 0, .value = *value, .stance_key = key, .aimed = true};
+}
+
+}  // namespace
+
+FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  const u16 w = match.tile_owner[tile];
+  std::vector<u16> targets;
+  std::vector<u16> attackers;
+  std::map<u16, f64> pressure;
+  for (const AttackState& q : match.attacks) {
+    if (q.finished || q.retreating) continue;
+    if (q.attacker == realm && q.target != 0) targets.push_back(q.target);
+    if (q.target != realm) continue;
+    attackers.push_back(q.attacker);
+    usize c = 0;
+    for (u32 t : q.front) c += sq_tile_distance(map, t, tile) <= 900 ? 1 : 0;
+    if (c > 0) {
+      pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
+    }
+  }
+  // The land of the disc.
+  u64 land = 0, own = 0;
+  std::map<u16, u64> held;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  for (i64 y = std::max<i64>(cy - DISC_RADIUS, 0); y <= std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1); ++y) {
+    for (i64 x = std::max<i64>(cx - DISC_RADIUS, 0); x <= std::min<i64>(cx + DISC_RADIUS, i64{map.width} - 1); ++x) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > DISC_RADIUS * DISC_RADIUS) continue;
+      const u32 t = static_cast<u32>(y * i64{map.width} + x);
+      if (!map.is_land(t)) continue;
+      land += 1;
+      const u16 o = match.tile_owner[t];
+      if (o == realm) {
+        own += 1;
+      } else if (o != 0) {
+        held[o] += 1;
+      }
+    }
+  }
+  const Realm& r = match.players[realm];
+  FortressDisc disc;
+  disc.own = std::max(static_cast<f64>(std::max<u64>(own, 300)) * r.troops / static_cast<f64>(std::max(r.tiles, u32{1})),
+                      1.0);
+  std::vector<u16> realms;
+  for (const auto& [n, p] : pressure) realms.push_back(n);
+  for (const auto& [n, c] : held) realms.push_back(n);
+  std::sort(realms.begin(), realms.end());
+  realms.erase(std::unique(realms.begin(), realms.end()), realms.end());
+  const auto listed = [](const std::vector<u16>& v, u16 n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+  for (u16 n : realms) {
+    const auto p_at = pressure.find(n);
+    const f64 p = p_at == pressure.end() ? 0.0 : p_at->second;
+    const bool hostile = listed(targets, n) || (w != realm && listed(attackers, n));
+    const auto h_at = held.find(n);
+    const f64 share =
+        hostile && h_at != held.end() ? static_cast<f64>(h_at->second) / static_cast<f64>(std::max<u64>(land, 1)) : 0.0;
+    const f64 lean = 0.4 * share + p / (2.0 * disc.own);
+    if (lean > 0.0) disc.entries.push_back(DiscEntry{.pressure = p, .share = share, .lean = lean, .realm = n});
+  }
+  for (const DiscEntry& e : disc.entries) disc.lean_sum += e.lean;
+  disc.lean = std::min(disc.lean_sum, 3.0);
+  disc.foreign = w != realm;
+  // Who would take it: the strongest pressure, else the land around.
+  const DiscEntry* top = nullptr;
+  for (const DiscEntry& e : disc.entries) {
+    if (e.pressure > 0.0 && (top == nullptr || e.pressure > top->pressure)) top = &e;
+  }
+  if (top != nullptr) {
+    disc.top = top->realm;
+  } else if (std::any_of(disc.entries.begin(), disc.entries.end(), [](const DiscEntry& e) { return e.share > 0.0; })) {
+    if (w != 0 && w != realm) {
+      disc.top = w;
+    } else {
+      const DiscEntry* most = nullptr;
+      for (const DiscEntry& e : disc.entries) {
+        if (most == nullptr || e.share > most->share) most = &e;
+      }
+      disc.top = most->realm;
+    }
+  }
+  return disc;
+}
+
+std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
+  if (slot >= match.units.size()) return std::nullopt;
+  const Unit& u = match.units[slot];
+  const auto* f = u.data.get_if<UnitData::Fortress>();
+  if (!u.alive || u.kind != UnitKind::Fortress || f == nullptr) return std::nullopt;
+  const FortressDisc disc = fortress_disc(match, u.owner, u.tile);
+  const u32 tick = match.tick;
+  WanderburgStatus s;
+  s.entries = disc.entries;
+  s.health = f->health;
+  s.full = wanderburg_full_health(f->level);
+  s.lean = disc.lean;
+  s.own = disc.own;
+  s.top = disc.top;
+  s.foreign = disc.foreign;
+  s.yard = tick < f->ready_at;
+  s.figure = f->stunned_until;
+  if (tick < f->stunned_until || f->claim.doomed_by != 0) {
+    s.code = 7;
+  } else if (disc.lean > 0.0) {
+    s.code = 3;
+    s.rate = -25.0 * disc.lean;
+  } else if (f->health >= s.full) {
+    s.code = 6;
+  } else if (disc.foreign) {
+    s.code = 0;
+  } else if (tick < f->ready_at) {
+    s.code = 2;
+    s.figure = f->ready_at;
+  } else if (f->quiet < QUIET_TICKS || tick < f->struck_until) {
+    s.code = 1;
+    s.figure = std::max(tick - f->quiet + QUIET_TICKS, f->struck_until);
+  } else {
+    s.code = 4;
+    const bool city = city_within_30(match, u.owner, u.tile);
+    s.figure = city ? 1 : 0;
+    s.rate = std::min(s.full - f->health, city ? 20.0 : 8.0);
+  }
+  return s;
+}
+
+ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim) {
+  const Unit& u = match.units[slot];
+  const auto* f = u.data.get_if<UnitData::Fortress>();
+  if (f == nullptr) return {};
+  if (honour_aim && f->aim) {
+    if (std::optional<ShotPlan> aimed = aimed_plan(match, u, *f)) return *aimed;
+  }
+  const TileMap& map = *match.map;
+  const f64 x = static_cast<f64>(map.x_of(u.tile)) + 0.5, y = static_cast<f64>(map.y_of(u.tile)) + 0.5;
+  const f64 strength = 0.002 * std::max(match.players[u.owner].troops, 0.0);
+  const std::optional<StrikeSpot> front =
+      best_front_strike(match, u.owner, x, y, 60.0, std::nullopt, f->stance == GunStance::Support, strength, false);
+  // The nearest enemy Wanderburg that can fire, within 60 tiles.
+  std::optional<u32> duel;
+  u64 duel_d = 0;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    const Unit& e = match.units[i];
+    if (i == slot || !e.alive || e.kind != UnitKind::Fortress || e.owner == 0 || e.owner == u.owner) continue;
+    if (!hostile_pair(match, u.owner, e.owner) || realms_allied(match, u.owner, e.owner) ||
+        same_team(match, u.owner, e.owner)) {
+      continue;
+    }
+    if (const auto* g = e.data.get_if<UnitData::Fortress>()) {
+      const u32 t = match.tick;
+      if (t < std::max(g->stunned_until, g->blast_cold_until) || t < g->ready_at || g->scuttle_at) continue;
+    }
+    const u64 d = sq_tile_distance(map, e.tile, u.tile);
+    if (d > SHOT_REACH_SQ || (duel && d >= duel_d)) continue;
+    duel = static_cast<u32>(i);
+    duel_d = d;
+  }
+  const auto front_plan = [&] {
+    return ShotPlan{.target = as_target(*front), .gun = false, .unit = 0, .value = front->value,
+                    .stance_key = front->role, .aimed = false};
+  };
+  if (!duel) return front ? front_plan() : ShotPlan{};
+  if (front) {
+    const bool support = f->stance == GunStance::Support;
+    f64 weight = 1.0;
+    if (front->role == 0) weight = support ? 1.0 : 2.0;
+    if (front->role == 1) weight = support ? 2.0 : 1.0;
+    if (front->role == 2) weight = 0.5;
+    if (weight * front->value >= DUEL_BAR) return front_plan();
+  }
+  const Unit& e = match.units[*duel];
+  return ShotPlan{.target = {.kind = TARGET_TILE, .attack = 0, .tile = e.tile, .foe = e.owner, .side = 0},
+                  .gun = true,
+                  .unit = *duel,
+                  .value = FORTRESS_GUN_DAMAGE,
+                  .stance_key = 255,
+                  .aimed = false};
+}
+
+}  // namespace wq::sim

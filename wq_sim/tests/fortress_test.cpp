@@ -1,0 +1,492 @@
+// The Wanderburg: its walk and path search, its orders, its lean and mending,
+// its shots, its defeat and the hand-over of a conquered realm's Wanderburg.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "attack_fixtures.h"
+#include "wq_sim/attack.h"
+#include "wq_sim/bots/wanderburg.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/fronts.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/conquest.h"
+#include "wq_sim/game/intent.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::claim_rect;
+using testing::collect;
+
+// Realm 1 holds the west of a 160 x 80 plain, realm 2 the east.
+struct World {
+  Match m = testing::war_match(testing::open_map(160, 80), 3);
+
+  World() {
+    claim_rect(m, 1, 0, 0, 79, 79);
+    claim_rect(m, 2, 80, 0, 159, 79);
+  }
+  UnitData::Fortress& hull(u32 slot) { return *m.units[slot].data.get_if<UnitData::Fortress>(); }
+  u32 put(u16 owner, u32 x, u32 y) {
+    const u32 slot = testing::put_wanderburg(m, owner, at(m, x, y));
+    hull(slot).level = 1;
+    m.units[slot].alive = true;
+    return slot;
+  }
+  // Runs the stage up to and including `last`; the events are those of the last tick.
+  void run_until(u32 last) {
+    while (m.tick < last) {
+      m.tick += 1;
+      m.events.clear();
+      run_fortress_stage(m);
+    }
+  }
+  // Names of the events of every tick up to `last`.
+  std::vector<std::string_view> names_until(u32 last) {
+    std::vector<std::string_view> seen;
+    while (m.tick < last) {
+      run_until(m.tick + 1);
+      for (const Event& e : m.events) seen.push_back(e.name());
+    }
+    return seen;
+  }
+  void war(u16 a, u16 b) { m.blocked_pairs[{a, b}] = 0; }
+};
+
+struct Burg : ::testing::Test, World {};
+
+// ---------------------------------------------------------------- scripts
+
+struct Script {
+  const char* name;
+  std::function<void(World&)> run;
+};
+
+const std::vector<Script>& scripts() {
+  static const std::vector<Script> table{
+      {"a Wanderburg is built and rolls off its yard after 400 ticks",
+       [](World& b) {
+         Match& m = b.m;
+         m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Wanderburg);
+         m.players[1].gold = 5'000'000.0;
+         ASSERT_EQ(apply_build(m, 1, UnitKind::Fortress, at(m, 20, 20)), std::nullopt);
+         const u32 slot = static_cast<u32>(m.units.size() - 1);
+         EXPECT_EQ(b.hull(slot).ready_at, 400u);
+         b.run_until(399);
+         EXPECT_TRUE(collect<events::FortressReady>(m).empty());
+         b.run_until(400);
+         EXPECT_EQ(collect<events::FortressReady>(m),
+                   (std::vector<events::FortressReady>{{.owner = 1, .unit = slot, .tile = at(m, 20, 20)}}));
+       }},
+      {"a straight step takes two ticks, a diagonal three leaving 86",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 20, 20);
+         b.hull(slot).path = {at(m, 20, 20), at(m, 21, 20), at(m, 22, 21)};
+         b.run_until(1);
+         EXPECT_EQ(m.units[slot].tile, at(m, 20, 20));
+         b.run_until(2);
+         EXPECT_EQ(m.units[slot].tile, at(m, 21, 20));
+         EXPECT_EQ(b.hull(slot).gait, 0u);
+         b.run_until(4);
+         EXPECT_EQ(m.units[slot].tile, at(m, 21, 20));
+         b.run_until(5);
+         EXPECT_EQ(m.units[slot].tile, at(m, 22, 21));
+         EXPECT_EQ(b.hull(slot).gait, 86u);
+         b.run_until(6);
+         EXPECT_EQ(collect<events::FortressArrived>(m).size(), 1u);
+         EXPECT_TRUE(b.hull(slot).path.empty());
+       }},
+      {"another Wanderburg within 24 tiles of the next tile blocks, at 24 it does not",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 20, 20);
+         const u32 other = b.put(2, 45, 20);  // 24 tiles from (21, 20)
+         b.hull(slot).path = {at(m, 20, 20), at(m, 21, 20), at(m, 22, 20)};
+         b.run_until(2);
+         EXPECT_EQ(m.units[slot].tile, at(m, 21, 20));
+         m.units[other].tile = at(m, 45, 26);  // 565 from (22, 20), and nearer than to (21, 20)
+         b.run_until(4);
+         EXPECT_EQ(m.units[slot].tile, at(m, 21, 20));
+         EXPECT_EQ(collect<events::FortressBlocked>(m),
+                   (std::vector<events::FortressBlocked>{
+                       {.owner = 1, .unit = slot, .tile = at(m, 21, 20), .by = 2, .blocker = other}}));
+         EXPECT_EQ(b.hull(slot).halted_by, other);
+       }},
+      {"a Wanderburg that mended for 150 ticks refits to level 2",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 20, 20);
+         m.players[1].gold = 3'000'000.0;
+         b.hull(slot).quiet = 149;
+         EXPECT_EQ(refit_fortress(m, 1, slot), "only while it mends: on your ground, nothing pressing it for 15 s");
+         b.hull(slot).quiet = 150;
+         ASSERT_EQ(refit_fortress(m, 1, slot), std::nullopt);
+         EXPECT_EQ(m.players[1].gold, 500'000.0);
+         EXPECT_EQ(b.hull(slot).refit_until, 300u);
+         b.run_until(300);
+         EXPECT_EQ(collect<events::FortressRefitted>(m),
+                   (std::vector<events::FortressRefitted>{{.owner = 1, .unit = slot, .tile = at(m, 20, 20), .level = 2}}));
+         EXPECT_EQ(b.hull(slot).health, 55'000.0);
+       }},
+      {"it charges on even ticks and fires at a front, whose attacks take the breach in",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 60, 40);
+         ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+         m.tick = 1;
+         const std::vector<std::string_view> seen = b.names_until(32);
+         EXPECT_EQ(std::count(seen.begin(), seen.end(), "FortressCharging"), 1);
+         EXPECT_EQ(std::count(seen.begin(), seen.end(), "SweepStarted"), 1);
+         const auto breached = collect<events::Breached>(m);
+         ASSERT_EQ(breached.size(), 1u);
+         EXPECT_EQ(m.tick, 32u);  // charged at 2, fired 30 ticks later
+         EXPECT_EQ(breached[0].owner, 1);
+         EXPECT_EQ(breached[0].victim, 2);
+         ASSERT_EQ(m.breaches.size(), 1u);
+         EXPECT_EQ(m.breaches[0].ends, 32u + 350);
+         EXPECT_EQ(b.hull(slot).next_shot, 32u + fortress_reload(1));
+         // The attack's front tiles in the breach were queued again.
+         const PairContext context = pair_context(fortresses_ready_by_realm(m), 1, 2);
+         EXPECT_TRUE(in_breaches(m.breaches, context.breaches, at(m, 80, 40)));
+         EXPECT_FALSE(in_breaches(m.breaches, context.breaches, at(m, 100, 40)));  // 20 tiles off the front
+         EXPECT_GT(m.attacks[0].queue.size(), m.attacks[0].front.size());
+       }},
+      {"it duels an enemy Wanderburg within 60 tiles",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 40, 40);
+         const u32 foe = b.put(2, 90, 40);
+         b.war(1, 2);
+         m.tick = 1;
+         b.names_until(32);
+         const auto hits = collect<events::FortressHit>(m);
+         ASSERT_EQ(hits.size(), 2u);  // both fire at once
+         EXPECT_EQ(hits[0].unit, foe);
+         EXPECT_EQ(hits[0].damage, 6000.0);
+         EXPECT_EQ(hits[0].cause, FortressHitCause{FortressHitCause::Gun{}});
+         EXPECT_EQ(b.hull(foe).struck_until, 32u + fortress_reload(1));
+         EXPECT_EQ(hits[1].unit, slot);
+       }},
+      {"leaned on to nothing it is captured, then retaken",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 75, 40);
+         b.hull(slot).health = 10.0;
+         ASSERT_EQ(send_attack(m, 2, 1, 9'000.0), std::nullopt);
+         b.run_until(1);
+         EXPECT_EQ(collect<events::UnitCaptured>(m),
+                   (std::vector<events::UnitCaptured>{
+                       {.kind = UnitKind::Fortress, .from = 1, .to = 2, .tile = at(m, 75, 40)}}));
+         EXPECT_EQ(m.units[slot].owner, 2);
+         EXPECT_EQ(b.hull(slot).health, 16'000.0);
+         EXPECT_EQ(b.hull(slot).stunned_until, 201u);
+         EXPECT_EQ(b.hull(slot).claim.taken_from, 1);
+         // Realm 1 presses back at better than two to one for 50 ticks.
+         m.attacks.clear();
+         m.players[1].troops = 1'000'000.0;
+         ASSERT_EQ(send_attack(m, 1, 2, 900'000.0), std::nullopt);
+         std::vector<std::string_view> seen = b.names_until(51);
+         EXPECT_EQ(std::count(seen.begin(), seen.end(), "FortressRetaken"), 1);
+         EXPECT_EQ(m.units[slot].owner, 1);
+         EXPECT_EQ(b.hull(slot).claim, HullClaim{});
+       }},
+      {"a realm that has a Wanderburg dooms the one it beats; its fuse blows",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 75, 40);
+         b.put(2, 150, 10);
+         b.hull(slot).health = 10.0;
+         ASSERT_EQ(send_attack(m, 2, 1, 9'000.0), std::nullopt);
+         b.run_until(1);
+         EXPECT_EQ(collect<events::FortressDoomed>(m).at(0).blows_at, 151u);
+         m.attacks.clear();
+         claim_rect(m, 2, 40, 10, 79, 70);  // no ground of realm 1 within 30: no douse
+         const std::vector<std::string_view> seen = b.names_until(151);
+         EXPECT_EQ(std::count(seen.begin(), seen.end(), "FortressWrecked"), 1);
+         EXPECT_FALSE(m.units[slot].alive);
+       }},
+      {"a doomed Wanderburg its owner holds ground around is doused after 50 ticks",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 40, 40);
+         doom_fortress(m, slot, 2);
+         const std::vector<std::string_view> seen = b.names_until(50);
+         EXPECT_EQ(std::count(seen.begin(), seen.end(), "FortressDoused"), 1);
+         EXPECT_EQ(b.hull(slot).health, 8'000.0);
+         EXPECT_FALSE(b.hull(slot).scuttle_at);
+         EXPECT_EQ(b.hull(slot).stunned_until, 250u);
+       }},
+      {"a scuttled Wanderburg blows after 150 ticks",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 40, 40);
+         ASSERT_EQ(scuttle_fortress(m, 1, slot), std::nullopt);
+         EXPECT_EQ(scuttle_fortress(m, 1, slot), "its fuse is already lit");
+         EXPECT_EQ(aim_fortress(m, 1, slot, at(m, 90, 40)), "its guns are off for good");
+         b.run_until(150);
+         EXPECT_EQ(collect<events::FortressScuttled>(m).size(), 1u);
+         EXPECT_EQ(collect<events::UnitDestroyed>(m).at(0).by, 1);
+       }},
+      {"a following Wanderburg walks toward its realm's front",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(1, 20, 40);
+         ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+         ASSERT_EQ(fortress_follow(m, 1, slot, true), std::nullopt);
+         EXPECT_EQ(fortress_follow(m, 1, slot, true), "it is already following");
+         ASSERT_FALSE(b.hull(slot).path.empty());
+         EXPECT_EQ(b.hull(slot).path.back(), at(m, 79, 40));  // its border nearest the front
+         b.run_until(20);
+         EXPECT_GT(m.units[slot].tile % 160, 20u);
+       }},
+      {"a realm conquered whole hands its Wanderburg over",
+       [](World& b) {
+         Match& m = b.m;
+         const u32 slot = b.put(2, 120, 40);
+         conquer_realm(m, 2, 1);
+         EXPECT_EQ(m.units[slot].owner, 1);
+         EXPECT_TRUE(m.units[slot].alive);
+         EXPECT_EQ(collect<events::UnitCaptured>(m).size(), 1u);
+         EXPECT_TRUE(collect<events::UnitDestroyed>(m).empty());
+       }},
+  };
+  return table;
+}
+
+TEST_F(Burg, Scripts) {
+  for (const Script& s : scripts()) {
+    SCOPED_TRACE(s.name);
+    World fresh;
+    s.run(fresh);
+  }
+}
+
+// ---------------------------------------------------------------- path search
+
+TEST(FortressPath, KeepsToLandAndCutsNoWaterCorner) {
+  Match m = testing::war_match(testing::map_from_rows({
+                                   ".......",
+                                   "..~....",
+                                   ".~.....",
+                                   ".......",
+                               }),
+                               1);
+  // (1, 1) to (2, 2) would cut between two water tiles.
+  const auto path = fortress_path(m, at(m, 1, 1), at(m, 2, 2));
+  ASSERT_TRUE(path);
+  EXPECT_GT(path->size(), 2u);
+  EXPECT_EQ(fortress_path(m, at(m, 0, 0), at(m, 0, 0)), (std::vector<u32>{at(m, 0, 0)}));
+  EXPECT_FALSE(fortress_path(m, at(m, 0, 0), at(m, 2, 1)));  // water
+}
+
+TEST(FortressPath, AWideLakeWidensTheBoxAndOpenLandKeepsToTheLine) {
+  // A lake from row 1 to row 58 between columns 10 and 12: the way round lies
+  // more than 25 tiles beyond the two tiles' box.
+  std::vector<std::string> rows(60, std::string(30, '.'));
+  for (usize y = 1; y < 59; ++y) rows[y].replace(10, 3, "~~~");
+  Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  const auto around = fortress_path(m, at(m, 5, 30), at(m, 20, 30));
+  ASSERT_TRUE(around);
+  EXPECT_EQ(around->front(), at(m, 5, 30));
+  EXPECT_EQ(around->back(), at(m, 20, 30));
+  // On open land the walk is the straight row.
+  const auto straight = fortress_path(m, at(m, 14, 10), at(m, 24, 10));
+  ASSERT_TRUE(straight);
+  EXPECT_EQ(straight->size(), 11u);
+  for (u32 t : *straight) EXPECT_EQ(t / 30, 10u);
+}
+
+TEST(FortressPath, NeverEntersAProtectedCircle) {
+  Match m = testing::war_match(testing::open_map(40, 20), 1);
+  m.scenario_state = ScenarioState{};
+  m.scenario_state->wild.push_back({.x = 20, .y = 10, .radius = 3});
+  const auto path = fortress_path(m, at(m, 10, 10), at(m, 30, 10));
+  ASSERT_TRUE(path);
+  for (u32 t : *path) {
+    const i64 dx = i64{t % 40} - 20, dy = i64{t / 40} - 10;
+    EXPECT_GT(dx * dx + dy * dy, 9) << t;
+  }
+}
+
+// ---------------------------------------------------------------- orders
+
+TEST_F(Burg, OrderRefusals) {
+  const u32 slot = put(1, 20, 20);
+  const u32 theirs = put(2, 120, 20);
+  struct Case {
+    const char* what;
+    std::function<Refusal()> order;
+    Refusal refusal;
+  };
+  const std::vector<Case> cases{
+      {"no unit", [&] { return move_fortress(m, 1, 999, NO_TILE); }, "no such unit"},
+      {"theirs", [&] { return move_fortress(m, 1, theirs, at(m, 21, 20)); }, "not your fortress"},
+      {"water", [&] { return move_fortress(m, 1, slot, NO_TILE - 1); }, "it cannot swim"},
+      {"its own tile", [&] { return move_fortress(m, 1, slot, at(m, 20, 20)); }, "it is already there"},
+      {"standing still", [&] { return move_fortress(m, 1, slot, NO_TILE); }, "it is not on the move"},
+      {"not following", [&] { return fortress_follow(m, 1, slot, false); }, "it is not following"},
+      {"top level",
+       [&] {
+         hull(slot).level = 3;
+         const Refusal r = refit_fortress(m, 1, slot);
+         hull(slot).level = 1;
+         return r;
+       },
+       "it is at the top level"},
+      {"an aim at its own land", [&] { return aim_fortress(m, 1, slot, at(m, 5, 5)); }, "that is your own land"},
+      {"an aim far from their border",
+       [&] {
+         war(1, 2);
+         return aim_fortress(m, 1, slot, at(m, 150, 40));
+       },
+       "none of their border within 30 tiles"},
+      {"theirs to aim", [&] { return aim_fortress(m, 1, theirs, at(m, 90, 5)); }, "not your Wanderburg"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.order(), c.refusal) << c.what;
+}
+
+TEST_F(Burg, MovingAFollowerStopsItsFollowingFirst) {
+  const u32 slot = put(1, 20, 20);
+  hull(slot).order = FortressOrder::Follow;
+  ASSERT_EQ(move_fortress(m, 1, slot, at(m, 30, 20)), std::nullopt);
+  EXPECT_EQ(testing::event_names(m), (std::vector<std::string_view>{"FortressFollowing", "FortressOrdered"}));
+  EXPECT_EQ(hull(slot).path.size(), 11u);
+  EXPECT_EQ(hull(slot).order, FortressOrder::Sent);
+  // A halt order now stops it.
+  ASSERT_EQ(move_fortress(m, 1, slot, NO_TILE), std::nullopt);
+  EXPECT_TRUE(hull(slot).path.empty());
+}
+
+TEST_F(Burg, AnAimNearAnOwnFrontAimsAtTheFront) {
+  const u32 slot = put(1, 60, 40);
+  ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+  // The front runs along column 80; 6 tiles off it is the front, 7 is the tile.
+  ASSERT_EQ(aim_fortress(m, 1, slot, at(m, 86, 40)), std::nullopt);
+  EXPECT_TRUE(hull(slot).aim_front.has_value());
+  ASSERT_EQ(aim_fortress(m, 1, slot, at(m, 87, 40)), std::nullopt);
+  EXPECT_FALSE(hull(slot).aim_front.has_value());
+  EXPECT_EQ(hull(slot).aim, (std::pair<u32, u32>{at(m, 87, 40), 1500}));
+  ASSERT_EQ(aim_fortress(m, 1, slot, NO_TILE), std::nullopt);
+  EXPECT_FALSE(hull(slot).aim);
+}
+
+TEST_F(Burg, HoldingFireDropsTheChargeAndTheAim) {
+  const u32 slot = put(1, 20, 20);
+  hull(slot).charge_from = 4;
+  hull(slot).aim = std::pair{at(m, 90, 20), 1500u};
+  ASSERT_EQ(hold_fire(m, 1, slot, true), std::nullopt);
+  EXPECT_FALSE(hull(slot).charge_from);
+  EXPECT_FALSE(hull(slot).aim);
+  EXPECT_TRUE(m.events.empty());
+}
+
+// ---------------------------------------------------------------- lean and shot
+
+TEST_F(Burg, LeanMendingAndStatus) {
+  const u32 slot = put(1, 20, 20);
+  // With no land of its owner around, the strength is still 300 tiles' worth.
+  Match bare = m;
+  claim_rect(bare, 3, 0, 0, 60, 60);
+  EXPECT_DOUBLE_EQ(fortress_disc(bare, 1, at(bare, 20, 20)).own,
+                   300.0 * bare.players[1].troops / bare.players[1].tiles);
+  // Nobody's land is foreign: no mending there.
+  hull(slot).health = 30'000.0;
+  hull(slot).quiet = 150;
+  tile_owner_change(m, at(m, 20, 20), 0);
+  EXPECT_EQ(wanderburg_state(m, slot)->code, 0);
+  tile_owner_change(m, at(m, 20, 20), 1);
+  EXPECT_EQ(wanderburg_state(m, slot)->code, 4);
+  EXPECT_EQ(wanderburg_state(m, slot)->rate, 8.0);
+  // An own City closer than 30 tiles mends faster.
+  const u32 city = testing::put_unit(m, 1, UnitKind::City, at(m, 20, 49), UnitData::Structure{});
+  m.units[city].alive = true;
+  EXPECT_EQ(wanderburg_state(m, slot)->rate, 20.0);
+  EXPECT_EQ(wanderburg_state(m, slot)->figure, 1u);
+  m.units[city].tile = at(m, 20, 50);  // 30 tiles: not closer than 30
+  EXPECT_EQ(wanderburg_state(m, slot)->rate, 8.0);
+  // Waiting to mend until 150 quiet ticks have passed.
+  hull(slot).quiet = 100;
+  EXPECT_EQ(wanderburg_state(m, slot)->code, 1);
+  EXPECT_EQ(wanderburg_state(m, slot)->figure, m.tick + 50);
+}
+
+TEST_F(Burg, AHugeLeanIsCappedAtThree) {
+  const u32 slot = put(1, 75, 40);
+  m.players[2].troops = 1e9;
+  ASSERT_EQ(send_attack(m, 2, 1, 5e8), std::nullopt);
+  const auto s = wanderburg_state(m, slot);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->code, 3);
+  EXPECT_EQ(s->lean, 3.0);
+  EXPECT_EQ(s->rate, -75.0);
+  EXPECT_EQ(s->top, 2);
+}
+
+TEST_F(Burg, AFarAimIsPassedOverForTheBestFront) {
+  const u32 slot = put(1, 20, 40);
+  ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+  hull(slot).aim = std::pair{at(m, 81, 40), 1500u};  // 61 tiles off: beyond its reach
+  EXPECT_FALSE(plan_fortress_shot(m, slot, true).aimed);
+  m.units[slot].tile = at(m, 60, 40);  // 21 tiles off: the aim holds
+  EXPECT_TRUE(plan_fortress_shot(m, slot, true).aimed);
+}
+
+// ---------------------------------------------------------------- forecast
+
+TEST_F(Burg, ForecastOfTheNextShot) {
+  const u32 slot = put(1, 60, 40);
+  ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+  struct Case {
+    u32 tick, next_shot, fire_tick;
+    bool ready_now;
+  };
+  for (const Case c : {Case{900, 1000, 1000, false}, Case{900, 0, 932, true}, Case{901, 0, 932, true}}) {
+    m.tick = c.tick;
+    hull(slot).next_shot = c.next_shot;
+    const auto brief = fortress_forecast_brief(m, slot);
+    ASSERT_TRUE(brief) << c.tick;
+    EXPECT_EQ(brief->fire_tick, c.fire_tick) << c.tick << " " << c.next_shot;
+    EXPECT_EQ(brief->ready_now, c.ready_now);
+    EXPECT_EQ(brief->plan.target.kind, TARGET_FRONT);
+    EXPECT_EQ(brief->defends, 0u);  // it attacks on that front
+  }
+  // A lit fuse: no brief, and the full forecast shows no plan.
+  hull(slot).scuttle_at = 2000;
+  EXPECT_FALSE(fortress_forecast_brief(m, slot));
+  EXPECT_EQ(fortress_forecast(m, slot)->brief.defends, 2u);
+}
+
+TEST_F(Burg, ArrivalAndMending) {
+  const u32 slot = put(1, 20, 20);
+  // Two straight steps and a diagonal: 2 + 2 + 3 ticks.
+  hull(slot).path = {at(m, 20, 20), at(m, 21, 20), at(m, 22, 20), at(m, 23, 21)};
+  EXPECT_EQ(fortress_arrival_ticks(m, slot), 7u);
+  hull(slot).path.clear();
+  hull(slot).health = 39'000.0;
+  hull(slot).quiet = 150;
+  const FortressEta eta = fortress_eta(m, slot);
+  EXPECT_EQ(eta.arrival, 0u);
+  EXPECT_EQ(eta.to_90, 0u);
+  EXPECT_EQ(eta.to_full, 125u);  // 1000 at 8 a tick, no delay
+  EXPECT_EQ(eta.near_city, 0);
+  EXPECT_EQ(fortress_eta(m, 9999).near_city, 2);
+}
+
+TEST_F(Burg, AnAimedFrontOutOfReachStillShowsItsNearestTile) {
+  const u32 slot = put(1, 10, 40);
+  ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+  const AimPreview p = aim_preview(m, slot, at(m, 82, 40), true, m.attacks[0].id);
+  EXPECT_EQ(p.struck, at(m, 80, 40));
+  EXPECT_DOUBLE_EQ(p.distance, 70.0);
+  EXPECT_FALSE(p.within_reach);
+  EXPECT_EQ(p.aim_end, AIM_TICKS);
+}
+
+}  // namespace
+}  // namespace wq::sim
