@@ -107,6 +107,8 @@ void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
   ui::Ui column(ctx, layer, layer.id, area);
   if (hud.hint && now - hud.hint->time < HINT_SECONDS)
     ui::Label(ui::LayoutJob::simple(hud.hint->text, body_font(14), GOLD, 300)).ui(column);
+  if (hud.notice && now - hud.notice->time < HINT_SECONDS)
+    ui::Label(ui::LayoutJob::simple(hud.notice->text, body_font(14), LIGHT_TEXT, 300)).ui(column);
   const usize first = hud.feed.size() > FEED_LINES ? hud.feed.size() - FEED_LINES : 0;
   for (usize i = first; i < hud.feed.size(); ++i) {
     const FeedMessage& m = hud.feed[i];
@@ -156,8 +158,12 @@ void reset_hud_match_state(Hud& hud) {
   hud.hint.reset();
 }
 
-void hud_event_feed(Hud& /*hud*/, std::optional<u16> /*local_realm*/, std::span<const sim::Event> /*events*/,
-                    f32 /*now*/) {}
+void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now) {
+  // An order of the local realm that the match refused: its sentence as the notice.
+  for (const sim::Event& e : events)
+    if (const auto* r = e.get_if<sim::events::Refused>(); r && local_realm == r->player)
+      hud.notice = HudNotice{std::string(r->reason), now, true};
+}
 
 std::vector<sim::Action> sync_hud_sliders(Hud& /*hud*/, const sim::Match& /*match*/, u16 /*local_realm*/) { return {}; }
 

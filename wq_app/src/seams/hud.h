@@ -44,6 +44,14 @@ struct HudHint {
   f32 time = 0;
 };
 
+// The one-line notice of a refused or held command, with the time it was set
+// and whether it is still to be shown.
+struct HudNotice {
+  std::string text;
+  f32 time = 0;
+  bool fresh = false;
+};
+
 struct Hud {
   bool front_end_shown = true;
   std::vector<FeedMessage> feed;
@@ -68,6 +76,8 @@ struct Hud {
   bool full_screen_applied = false;
   std::map<std::string, bool> real_look;
   std::optional<HudHint> hint;
+  std::optional<HudNotice> notice;
+  u8 open_panel = 0;  // 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet
 };
 
 Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown);

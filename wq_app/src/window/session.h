@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "wq_app/pointer.h"
 #include "wq_app/replay.h"
 #include "wq_app/seams/audio.h"
 #include "wq_app/seams/hud.h"
@@ -95,6 +96,27 @@ struct ScreenLists {
   std::optional<f32> spawn_seen_at;  // when the spawn phase was last seen
 };
 
+// The armed tool that the next map click uses: its kind and argument (the
+// structure kind of the build tool, the bomb kind of the bomb tool).
+inline constexpr u8 TOOL_NONE = 0, TOOL_BUILD = 1, TOOL_BOMB = 2, TOOL_WARSHIP = 3, TOOL_JAM = 4, TOOL_LASERS = 5,
+                    TOOL_WANDERBURG_AIM = 6, TOOL_LANDING_BOAT = 7, TOOL_CULTURE_ITEM = 8, TOOL_AIRLIFT = 9,
+                    TOOL_CABLE = 10, TOOL_BUNKER = 11;
+struct ArmedTool {
+  u8 kind = TOOL_NONE;
+  u8 argument = 0;
+  friend bool operator==(const ArmedTool&, const ArmedTool&) = default;
+};
+
+// What the player's keys and clicks keep in a match: the armed tool, the attack
+// share last stepped (none: the realm's own), the selected unit's slot and the
+// remembered bomb aim.
+struct PlayControls {
+  ArmedTool tool;
+  std::optional<f32> attack_share;
+  std::optional<u32> selected_unit;
+  std::optional<BombAim> bomb_aim;
+};
+
 struct MatchSession {
   MatchSession(sim::Match match, View view, std::optional<u16> local_realm);
   // Finishes the replay file.
@@ -119,6 +141,7 @@ struct MatchSession {
   bool spread = false;
   SliderInput slider_input = SliderInput::None;
   std::vector<u32> warship_selection;
+  PlayControls controls;
   ScreenLists screen;
   std::vector<u8> pings;  // queued ping kinds
   bool view_input_fresh = false;

@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "wq_app/camera_gesture.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/world.h"
 
 namespace wq::app {
 
-// The keys, clicks, anchored drags, right clicks and the attack share are the
-// player's orders (mouse and keys); a left drag pans until then.
-bool handle_game_key(WindowState& /*w*/, u32 /*scancode*/) { return false; }
-void map_click(WindowState& /*w*/, ui::Pos2 /*at*/) {}
+bool handle_game_key(WindowState& w, u32 scancode) { return key_pressed(w, scancode); }
+
+// Anchored drags (warship moves, drag aims, box selections) and the right click
+// come with the fleets; a left drag pans until then.
 void anchored_drag_end(WindowState& /*w*/, ui::Pos2 /*from*/, ui::Pos2 /*to*/) {}
 void right_click(WindowState& /*w*/, ui::Pos2 /*at*/) {}
-void step_attack_ratio(WindowState& /*w*/, f32 /*step*/) {}
 bool left_drag_is_anchored(const WindowState& /*w*/) { return false; }
 
 void centre_on_realm(WindowState& w, bool face_north) {

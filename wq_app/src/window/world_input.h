@@ -5,19 +5,16 @@
 // the wheel zooms; the orders of keys and clicks come with the player's input.
 
 #include "wq_app/window/app.h"
+#include "wq_app/window/map_orders.h"
 
 namespace wq::app {
 
 // A game key that the interface did not take; whether the loop must end.
 bool handle_game_key(WindowState& w, u32 scancode);
-// The left click on the world, at a point in GUI points.
-void map_click(WindowState& w, ui::Pos2 at);
 // The end of an anchored left drag (a warship move, a drag aim, a box selection).
 void anchored_drag_end(WindowState& w, ui::Pos2 from, ui::Pos2 to);
 // The right click on the world.
 void right_click(WindowState& w, ui::Pos2 at);
-// The attack share stepped by the wheel with Shift.
-void step_attack_ratio(WindowState& w, f32 step);
 // The camera follows the pointer from one point to another (a pan): the ground
 // under the first point comes under the second.
 void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to);

@@ -1,0 +1,466 @@
+#include "wq_app/window/map_orders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "wq_app/pointer.h"
+#include "wq_app/target.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/world.h"
+#include "wq_sim/attack.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/intent.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+namespace {
+
+namespace act = sim::actions;
+
+constexpr f64 FRONT_REACH = 40.0;
+constexpr f32 WARSHIP_ICON_REACH = 12.0f;  // points
+constexpr f64 LEADER_REACH = 2.5;
+constexpr f64 BUNKER_REACH = 1.5;
+constexpr i32 BUILD_SPOT_RADIUS = 3;
+
+f64 distance_to_front(const sim::TileMap& map, u32 tile, std::pair<f32, f32> front) {
+  const f64 dx = static_cast<f64>(front.first) - 0.5 - static_cast<f64>(tile % map.width);
+  const f64 dz = static_cast<f64>(front.second) - 0.5 - static_cast<f64>(tile / map.width);
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+bool running_push_of(const sim::AttackState& a, u16 realm) {
+  return a.attacker == realm && !a.finished && !a.retreating;
+}
+
+// The realm may act on the map: seated, in the game and not surrendered.
+bool realm_acts(const sim::Match& m, std::optional<u16> realm) {
+  if (!realm || *realm >= m.players.size()) return false;
+  const sim::Realm& r = m.players[*realm];
+  return (r.seated || r.alive) && !r.surrendered_at;
+}
+
+// A land tile beside one of the realm's.
+bool touches_realm(const sim::Match& m, u32 tile, u16 realm) {
+  const sim::TileMap& map = *m.map;
+  const u32 x = tile % map.width, z = tile / map.width;
+  auto owned = [&](u32 t) { return m.tile_owner[t] == realm; };
+  return (x > 0 && owned(tile - 1)) || (x + 1 < map.width && owned(tile + 1)) || (z > 0 && owned(tile - map.width)) ||
+         (z + 1 < map.height && owned(tile + map.width));
+}
+
+std::optional<u32> leader_of(const sim::Match& m, u16 realm) {
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Leader) return static_cast<u32>(slot);
+  }
+  return std::nullopt;
+}
+
+// The own warship on the tile itself.
+std::optional<u32> own_warship_on(const sim::Match& m, u16 realm, u32 tile) {
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship && u.tile == tile)
+      return sim::unit_id_of(m, static_cast<u32>(slot));
+  }
+  return std::nullopt;
+}
+
+void select_warship(MatchSession& s, u32 id, bool add) {
+  if (!add) s.warship_selection.clear();
+  if (std::find(s.warship_selection.begin(), s.warship_selection.end(), id) == s.warship_selection.end())
+    s.warship_selection.push_back(id);
+}
+
+void highlight(WindowState& w, std::optional<u16> realm) {
+  MatchSession& s = *w.session;
+  set_flag_highlight(s.view, s.match, realm.has_value(), realm.value_or(0));
+}
+
+// The own warship icon nearest the pointer within 12 points (the lower id of
+// equals).
+std::optional<u32> warship_icon_at(const WindowState& w, ui::Pos2 at) {
+  const MatchSession& s = *w.session;
+  if (!s.local_realm) return std::nullopt;
+  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
+  const f32 px = at.x * scale, py = at.y * scale, reach = WARSHIP_ICON_REACH * scale;
+  std::optional<std::pair<f32, u32>> best;
+  for (usize slot = 0; slot < s.match.units.size(); ++slot) {
+    const sim::Unit& u = s.match.units[slot];
+    if (!u.alive || u.owner != *s.local_realm || u.kind != sim::UnitKind::Warship) continue;
+    const auto p = tile_to_screen(s.view, w.camera, w.surface_config.width, w.surface_config.height, u.tile);
+    if (!p) continue;
+    const f32 d = std::hypot(p->x - px, p->y - py);
+    const u32 id = sim::unit_id_of(s.match, static_cast<u32>(slot));
+    if (d <= reach && (!best || d < best->first || (d == best->first && id < best->second))) best = {d, id};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+// The structure the build tool places, or why not.
+std::pair<std::optional<u32>, std::string> build_spot(const sim::Match& m, u16 realm, sim::UnitKind kind, u32 tile) {
+  const sim::Refusal here = sim::build_refusal(m, realm, kind, tile);
+  if (!here) return {tile, {}};
+  if (kind != sim::UnitKind::Fortress)
+    if (auto spot = sim::find_build_spot(m, realm, kind, tile, BUILD_SPOT_RADIUS)) return {spot, {}};
+  return {std::nullopt, std::string(*here)};
+}
+
+void queue_all(WindowState& w, std::span<const sim::Action> orders) {
+  // The first order decides: a set-share around an order that is not available
+  // yet would only move the slider.
+  if (orders.empty()) return;
+  for (const sim::Action& a : orders) {
+    const std::string_view later = sim::not_available_yet(a);
+    if (!later.empty()) {
+      show_notice(w, std::string(later));
+      return;
+    }
+  }
+  for (const sim::Action& a : orders) queue_order(w, a);
+}
+
+void place(WindowState& w, const sim::Action& order) {
+  const InputState& in = w.input;
+  queue_all(w, placed_orders(order, in.control_held, in.alt_held, attack_share(w)));
+}
+
+// The armed tool's action; whether the tool stays armed.
+bool tool_click(WindowState& w, u32 tile) {
+  MatchSession& s = *w.session;
+  PlayControls& c = s.controls;
+  const u16 realm = *s.local_realm;
+  const bool shift = w.input.shift_held;
+  switch (c.tool.kind) {
+    case TOOL_BUILD: {
+      const auto kind = static_cast<sim::UnitKind>(c.tool.argument);
+      const auto [spot, refusal] = build_spot(s.match, realm, kind, tile);
+      if (!spot) {
+        show_notice(w, refusal);
+        return true;
+      }
+      place(w, act::Build{kind, *spot});
+      return shift;
+    }
+    case TOOL_WARSHIP:
+      place(w, act::BuyWarship{tile});
+      return shift;
+    case TOOL_BOMB: {
+      const u8 bomb = c.tool.argument;
+      const std::optional<u16> owner =
+          s.match.tile_owner[tile] != 0 ? std::optional<u16>(s.match.tile_owner[tile]) : std::nullopt;
+      const bool breaks_alliance = owner && *owner != realm && sim::realms_are_friends(s.match, realm, *owner);
+      const f64 now = w.frame.seconds;
+      if (breaks_alliance && !repeat_click(s.match, c.bomb_aim, bomb, tile, now)) {
+        c.bomb_aim = BombAim{tile, bomb, now};
+        show_notice(w, "The strike breaks an alliance: click again to launch");
+        return false;
+      }
+      c.bomb_aim.reset();
+      place(w, act::Nuke{static_cast<sim::NukeKind>(bomb), tile});
+      return false;
+    }
+    case TOOL_LASERS: place(w, act::AimLaser{tile}); return false;
+    case TOOL_LANDING_BOAT: place(w, act::Boat{tile}); return true;
+    case TOOL_BUNKER: {
+      std::optional<std::pair<f64, u32>> best;
+      for (const sim::Unit& u : s.match.units) {
+        if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::City) continue;
+        const f64 d = sim::tile_distance(*s.match.map, u.tile, tile);
+        if (d <= LEADER_REACH && (!best || d < best->first || (d == best->first && u.tile < best->second)))
+          best = {d, u.tile};
+      }
+      if (best)
+        place(w, act::MoveBunker{best->second});
+      else
+        show_notice(w, "Bunker: click one of your Cities");
+      return false;
+    }
+    default:
+      // The jam, the Wanderburg's aim, the culture items, airlifts and cables
+      // come with their own rules.
+      show_notice(w, "this tool is not available yet");
+      return false;
+  }
+}
+
+// The click without an armed tool.
+void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
+  MatchSession& s = *w.session;
+  PlayControls& c = s.controls;
+  const sim::Match& m = s.match;
+  const u16 realm = *s.local_realm;
+  const u16 owner = m.tile_owner[tile];
+  const bool land = m.map->is_land(tile);
+  if (w.input.shift_held) {
+    if (land && owner != realm) place(w, act::Boat{tile});
+    return;
+  }
+  if (unit_slot) {
+    c.selected_unit = unit_slot;
+    return;
+  }
+  const std::optional<u32> leader = leader_of(m, realm);
+  if (leader && c.selected_unit == leader) {
+    const sim::Unit& l = m.units[*leader];
+    const f64 d = sim::tile_distance(*m.map, l.tile, tile);
+    if (d > LEADER_REACH) {
+      if (d <= BUNKER_REACH) {
+        place(w, act::LeaderBunker{true});
+        c.selected_unit.reset();
+      } else if (owner == realm) {
+        place(w, act::MoveLeader{tile});
+        c.selected_unit.reset();
+      } else {
+        const auto* data = std::get_if<sim::UnitData::Leader>(&l.data.value);
+        show_notice(w, fmt::format("{}: he walks only on your own land",
+                                   data && data->sister ? "THE SISTER" : "SUPREME LEADER"));
+      }
+      return;
+    }
+  }
+  if (leader && sim::tile_distance(*m.map, m.units[*leader].tile, tile) <= LEADER_REACH) {
+    c.selected_unit = leader;
+    return;
+  }
+  if (const auto ship = own_warship_on(m, realm, tile)) {
+    select_warship(s, *ship, false);
+    return;
+  }
+  if (land && owner != realm) {
+    if (owner != 0 && sim::realms_are_friends(m, realm, owner)) {
+      highlight(w, owner);
+      return;
+    }
+    if (touches_realm(m, tile, realm) || (owner != 0 && sim::shares_border(m, realm, owner)))
+      place(w, act::Attack{tile});
+    else
+      place(w, act::Boat{tile});
+    return;
+  }
+  c.selected_unit.reset();
+  s.warship_selection.clear();
+  highlight(w, std::nullopt);
+}
+
+}  // namespace
+
+std::optional<u32> tile_at_ground(const sim::TileMap& map, f32 x, f32 z) {
+  auto floor_i64 = [](f32 v) -> i64 {
+    if (std::isnan(v)) return 0;
+    const f64 f = std::floor(static_cast<f64>(v));
+    if (f <= static_cast<f64>(std::numeric_limits<i64>::min())) return std::numeric_limits<i64>::min();
+    if (f >= static_cast<f64>(std::numeric_limits<i64>::max())) return std::numeric_limits<i64>::max();
+    return static_cast<i64>(f);
+  };
+  const i64 tx = floor_i64(x), tz = floor_i64(z);
+  if (tx < 0 || tz < 0 || tx >= i64{map.width} || tz >= i64{map.height}) return std::nullopt;
+  return sim::nearest_water_tile(map, {}, static_cast<u32>(tx + i64{map.width} * tz));
+}
+
+std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
+  if (!w.session) return std::nullopt;
+  const MatchSession& s = *w.session;
+  const auto g = ground_under_pointer(s.view, w.camera, w.surface_config.width, w.surface_config.height,
+                                      std::max(w.gui->pixels_per_point(), 0.1f), at.x, at.y);
+  if (!g) return std::nullopt;
+  return tile_at_ground(*s.match.map, g->x, g->z);
+}
+
+void show_notice(WindowState& w, std::string text) {
+  w.hud.notice = HudNotice{std::move(text), w.frame.seconds, true};
+}
+
+bool refusal_notice(WindowState& w) {
+  if (!w.session) return false;
+  if (w.paused) {
+    show_notice(w, std::string(PAUSED_NOTICE));
+    return true;
+  }
+  if (match_waiting(w.session->match)) {
+    show_notice(w, std::string(WAIT_NOTICE));
+    return true;
+  }
+  return false;
+}
+
+bool queue_order(WindowState& w, sim::Action action) {
+  if (!w.session || !w.session->local_realm) return false;
+  const std::string_view later = sim::not_available_yet(action);
+  if (!later.empty()) {
+    show_notice(w, std::string(later));
+    return false;
+  }
+  w.session->pending.push_back(sim::Intent{*w.session->local_realm, std::move(action)});
+  return true;
+}
+
+std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool alt, f32 share) {
+  const bool pushes = std::holds_alternative<act::Attack>(order.value) ||
+                      std::holds_alternative<act::Boat>(order.value) ||
+                      std::holds_alternative<act::Spearhead>(order.value);
+  if (!pushes || !(ctrl || alt)) return {order};
+  return {act::SetAttackRatio{ctrl ? 1.0 : 0.01}, order, act::SetAttackRatio{static_cast<f64>(share)}};
+}
+
+std::optional<u32> own_attack_near(const sim::Match& match, const FrontMarks& fronts, u16 realm, u32 tile) {
+  std::optional<std::pair<f64, u32>> best;
+  for (const auto& [id, centre] : fronts) {
+    const auto a = std::find_if(match.attacks.begin(), match.attacks.end(),
+                                [&](const sim::AttackState& s) { return s.id == id; });
+    if (a == match.attacks.end() || !running_push_of(*a, realm)) continue;
+    const f64 d = distance_to_front(*match.map, tile, centre);
+    if (d <= FRONT_REACH && (!best || d < best->first)) best = {d, id};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+std::vector<sim::Action> call_off_orders(const sim::Match& match, const FrontMarks& fronts, u16 realm,
+                                         std::optional<u32> tile, bool shift) {
+  std::vector<sim::Action> out;
+  if (shift) {
+    for (const sim::AttackState& a : match.attacks)
+      if (a.attacker == realm) out.push_back(act::Retreat{a.id});
+    return out;
+  }
+  std::optional<u32> id = tile ? own_attack_near(match, fronts, realm, *tile) : std::nullopt;
+  if (!id) {
+    const sim::AttackState* newest = nullptr;
+    for (const sim::AttackState& a : match.attacks) {
+      if (!running_push_of(a, realm)) continue;
+      if (!newest || a.started_at > newest->started_at || (a.started_at == newest->started_at && a.id > newest->id))
+        newest = &a;
+    }
+    if (newest) id = newest->id;
+  }
+  if (id) out.push_back(act::Retreat{*id});
+  return out;
+}
+
+const sim::AttackState* attack_to_answer(const sim::Match& match, const FrontMarks& fronts, u16 realm,
+                                         std::optional<u32> tile) {
+  const sim::AttackState* nearest = nullptr;
+  const sim::AttackState* largest = nullptr;
+  f64 nearest_d = 0;
+  for (const sim::AttackState& a : match.attacks) {
+    if (a.finished || a.target != realm || a.troops < 1.0) continue;
+    if (!largest || a.troops > largest->troops) largest = &a;
+    const auto front = fronts.find(a.id);
+    if (!tile || front == fronts.end()) continue;
+    const f64 d = distance_to_front(*match.map, *tile, front->second);
+    if (d <= FRONT_REACH && (!nearest || d < nearest_d)) {
+      nearest = &a;
+      nearest_d = d;
+    }
+  }
+  return nearest ? nearest : largest;
+}
+
+std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 own, u16 other, f64 amount,
+                                                      f32 share) {
+  if (amount < 1.0 || own >= match.players.size()) return std::nullopt;
+  const sim::TileMap& map = *match.map;
+  std::optional<u32> at;
+  for (u32 t = 0; t < match.tile_owner.size() && !at; ++t) {
+    if (match.tile_owner[t] != own) continue;
+    const u32 x = t % map.width, z = t / map.width;
+    const std::pair<bool, u32> around[] = {
+        {x > 0, t - 1}, {x + 1 < map.width, t + 1}, {z > 0, t - map.width}, {z + 1 < map.height, t + map.width}};
+    for (const auto& [inside, n] : around)
+      if (inside && match.tile_owner[n] == other) {
+        at = n;
+        break;
+      }
+  }
+  if (!at) return std::nullopt;
+  const f64 troops = match.players[own].troops;
+  const f64 sent = std::max(0.0, std::min(static_cast<f64>(share) * troops, amount));
+  return std::vector<sim::Action>{act::SetAttackRatio{troops > 0 ? sent / troops : 0.0}, act::Attack{*at},
+                                  act::SetAttackRatio{static_cast<f64>(share)}};
+}
+
+void call_off_push(WindowState& w) {
+  if (refusal_notice(w)) return;
+  if (!w.session || !w.session->local_realm) return;
+  const MatchSession& s = *w.session;
+  const std::optional<u32> tile = w.input.pointer_pos ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  queue_all(w, call_off_orders(s.match, s.view.attack_fronts, *s.local_realm, tile, w.input.shift_held));
+}
+
+void retaliate_nearest(WindowState& w) {
+  if (refusal_notice(w)) return;
+  if (!w.session || !w.session->local_realm) return;
+  const MatchSession& s = *w.session;
+  const std::optional<u32> tile = w.input.pointer_pos ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  const sim::AttackState* a = attack_to_answer(s.match, s.view.attack_fronts, *s.local_realm, tile);
+  if (!a) return;
+  if (auto orders = expand_orders(s.match, *s.local_realm, a->attacker, a->troops, attack_share(w)))
+    queue_all(w, *orders);
+}
+
+f32 attack_share(const WindowState& w) {
+  if (!w.session) return 0.2f;
+  const MatchSession& s = *w.session;
+  if (s.controls.attack_share) return *s.controls.attack_share;
+  if (s.local_realm && *s.local_realm < s.match.players.size())
+    return static_cast<f32>(s.match.players[*s.local_realm].attack_ratio);
+  return 0.2f;
+}
+
+void step_attack_ratio(WindowState& w, f32 step) {
+  if (!w.session || !w.session->local_realm) return;
+  const std::optional<f32> next = next_attack_ratio(attack_share(w), step);
+  if (!next) return;
+  w.session->controls.attack_share = *next;
+  queue_order(w, act::SetAttackRatio{static_cast<f64>(*next)});
+}
+
+void map_click(WindowState& w, ui::Pos2 at) {
+  if (!w.session) return;
+  if (refusal_notice(w)) return;
+  const std::optional<u32> tile = tile_under_point(w, at);
+  if (!tile) return;
+  const MatchSession& s = *w.session;
+  std::optional<u32> unit_slot;
+  if (const auto id = unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
+    if (slot.found) unit_slot = slot.slot;
+  }
+  click_on_tile(w, *tile, unit_slot, warship_icon_at(w, at));
+}
+
+void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon) {
+  if (!w.session) return;
+  if (refusal_notice(w)) return;
+  MatchSession& s = *w.session;
+  PlayControls& c = s.controls;
+  if (!realm_acts(s.match, s.local_realm)) {
+    if (unit_slot) {
+      c.selected_unit = unit_slot;
+    } else {
+      const u16 owner = s.match.tile_owner[tile];
+      highlight(w, owner != 0 ? std::optional<u16>(owner) : std::nullopt);
+    }
+    return;
+  }
+  if (s.match.spawn_phase) {
+    queue_order(w, act::Spawn{tile});
+    return;
+  }
+  if (c.tool.kind == TOOL_NONE && warship_icon) {
+    select_warship(s, *warship_icon, w.input.shift_held);
+    return;
+  }
+  if (c.tool.kind == TOOL_NONE) {
+    plain_click(w, tile, unit_slot);
+    return;
+  }
+  if (!tool_click(w, tile)) c.tool = ArmedTool{};
+}
+
+}  // namespace wq::app

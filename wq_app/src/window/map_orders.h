@@ -1,0 +1,85 @@
+#pragma once
+// The player's orders from the map and the keys: what a click on a tile means
+// (a start, an attack, a landing boat, a building placed by the armed tool, a
+// bomb, a selection), the pushes that X calls off, the attacker that G answers,
+// and the tile under a screen point. Orders go onto the session's pending list
+// for the local realm; the match checks them again at its tick. While the match
+// is paused or waits for its start, a command shows why instead.
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_app/window/app.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/orders.h"
+
+namespace wq::app {
+
+// The HUD's notices.
+inline constexpr std::string_view PAUSED_NOTICE = "The match is paused.";
+inline constexpr std::string_view WAIT_NOTICE = "Wait for the start.";
+
+// The front mark of each running attack, by attack id: its centre (x, z).
+using FrontMarks = std::map<u32, std::pair<f32, f32>>;
+
+// The tile under a ground point: floored coordinates inside the map (a point
+// left of or above the map is none, not tile 0), moved off a risen island onto
+// the water it stood in.
+std::optional<u32> tile_at_ground(const sim::TileMap& map, f32 x, f32 z);
+// The tile under a screen point (interface points); none without a match.
+std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at);
+
+// Shows a notice in the HUD (replacing the last one) at the window's time.
+void show_notice(WindowState& w, std::string text);
+// Shows "The match is paused." or "Wait for the start." when one holds, and
+// says whether it did (the command then stops).
+bool refusal_notice(WindowState& w);
+
+// An order for the local realm onto the pending list. An order whose rules the
+// match does not have yet is shown as its notice instead; returns whether it
+// was queued.
+bool queue_order(WindowState& w, sim::Action action);
+// An attack, boat or spearhead with Ctrl (all troops) or Alt (1 %): the share
+// set first and put back to `share` after; other orders alone.
+std::vector<sim::Action> placed_orders(const sim::Action& order, bool ctrl, bool alt, f32 share);
+
+// The realm's running attack whose front mark lies nearest the tile, within 40
+// tiles (the first of equals).
+std::optional<u32> own_attack_near(const sim::Match& match, const FrontMarks& fronts, u16 realm, u32 tile);
+// The Retreat orders of X: every push of the realm with Shift, in list order;
+// else the push nearest the tile, or the newest running one (the greater id of
+// equal starts).
+std::vector<sim::Action> call_off_orders(const sim::Match& match, const FrontMarks& fronts, u16 realm,
+                                         std::optional<u32> tile, bool shift);
+// The attack on the realm that G answers: of those with at least 1 troop, the
+// one whose front lies nearest the tile within 40 tiles, else the one with the
+// most troops (the first of equals).
+const sim::AttackState* attack_to_answer(const sim::Match& match, const FrontMarks& fronts, u16 realm,
+                                         std::optional<u32> tile);
+
+// The three orders of an attack on `other` with `amount` troops at most: the
+// share set for it, the attack on the first tile of `other` beside the first
+// of `own`'s border tiles (left, right, up, down), the share put back. None
+// under 1 troop or without such a tile.
+std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 own, u16 other, f64 amount,
+                                                      f32 share);
+
+// The key commands X and G (the pointer's tile decides which push).
+void call_off_push(WindowState& w);
+void retaliate_nearest(WindowState& w);
+// The attack share's step by a key or the wheel: the new share and its order.
+void step_attack_ratio(WindowState& w, f32 step);
+// The attack share the HUD shows: the last one stepped, else the realm's.
+f32 attack_share(const WindowState& w);
+
+// A primary click on the map at a point in interface points.
+void map_click(WindowState& w, ui::Pos2 at);
+// The click's work once the tile (and the unit under the pointer, a slot) is
+// known.
+void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::optional<u32> warship_icon);
+
+}  // namespace wq::app

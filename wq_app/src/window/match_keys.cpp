@@ -1,0 +1,282 @@
+#include "wq_app/window/match_keys.h"
+
+#include <SDL_scancode.h>
+
+#include <algorithm>
+
+#include "wq_app/window/hud_actions.h"
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/replay_watch.h"
+#include "wq_app/window/world_input.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/unit.h"
+
+namespace wq::app {
+namespace {
+
+using sim::UnitKind;
+namespace act = sim::actions;
+
+constexpr u8 unit(UnitKind k) { return static_cast<u8>(k); }
+constexpr u8 command(KeyCommand c) { return static_cast<u8>(c); }
+constexpr u32 code(SDL_Scancode s) { return static_cast<u32>(s); }
+
+constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
+constexpr f32 MAX_SPEED = 8.0f, MIN_SPEED = 0.5f;
+
+bool in_play(const WindowState& w) { return w.session && !w.frame.menu && !w.hud.front_end_shown; }
+
+void change_speed(WindowState& w, bool faster) {
+  w.game_speed = faster ? std::min(w.game_speed * 2.0f, MAX_SPEED) : std::max(w.game_speed * 0.5f, MIN_SPEED);
+}
+
+// U: the selected structure of the local realm built again on its tile (an
+// upgrade), or the Wanderburg refitted.
+void upgrade_selected(WindowState& w) {
+  if (!w.session || !w.session->local_realm) return;
+  const MatchSession& s = *w.session;
+  const std::optional<u32> slot = s.controls.selected_unit;
+  if (!slot || *slot >= s.match.units.size()) return;
+  const sim::Unit& u = s.match.units[*slot];
+  if (!u.alive || u.owner != *s.local_realm) return;
+  if (sim::is_building_kind(u.kind))
+    queue_order(w, act::Build{u.kind, u.tile});
+  else if (u.kind == UnitKind::Fortress)
+    queue_order(w, act::RefitFortress{sim::unit_id_of(s.match, *slot)});
+}
+
+void sound_key(WindowState& w) {
+  w.sound.muted = !w.sound.muted;
+  const std::string_view text = !w.audio.has_device ? "No sound this run (started with --mute, or no output device)"
+                                : w.sound.muted    ? "Sound off \u00b7 L turns it back on"
+                                                   : "Sound on \u00b7 L turns it off";
+  push_feed_message(w.hud, std::string(text), KEY_MESSAGE_COLOUR, 2, w.frame.seconds);
+}
+
+// F11: only on a desktop layout of a PC or laptop.
+void full_screen_key(WindowState& w) {
+  const bool pc = w.tier.tier == GpuTier::Pc || w.tier.tier == GpuTier::Laptop;
+  const LayoutClass l = w.layout.layout_class;
+  if (!pc || !(l == LayoutClass::Desktop || l == LayoutClass::PhonePage)) return;
+  const bool on = !w.hud.full_screen_applied;
+  w.hud.full_screen_chosen = on;
+  set_full_screen(w, on);
+}
+
+// F: the realm under the pointer highlighted on the flag map, or the highlight
+// taken off when it is that realm already.
+void realm_card_key(WindowState& w) {
+  if (w.input.shift_held) {
+    show_notice(w, "air focus is not available yet");
+    return;
+  }
+  if (!w.input.pointer_pos) return;
+  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
+  if (!tile) return;
+  MatchSession& s = *w.session;
+  const u16 owner = s.match.tile_owner[*tile];
+  const bool off = owner == 0 || s.view.highlight == std::optional<u16>(owner);
+  set_flag_highlight(s.view, s.match, !off, owner);
+}
+
+void run_command(WindowState& w, KeyCommand c) {
+  const bool online = false;  // the window plays offline matches only
+  switch (c) {
+    case KeyCommand::Pause:
+      if (in_play(w) && !online) w.paused = !w.paused;
+      break;
+    case KeyCommand::Faster:
+    case KeyCommand::Slower:
+      if (!online) change_speed(w, c == KeyCommand::Faster);
+      break;
+    case KeyCommand::FrameWorld:
+      if (w.session) {
+        const sim::TileMap& map = *w.session->match.map;
+        w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+        w.camera_motion.zoom_target.reset();
+      }
+      break;
+    case KeyCommand::Back: break;  // handled before the commands
+    case KeyCommand::ShareUp: step_attack_ratio(w, 0.1f); break;
+    case KeyCommand::ShareDown: step_attack_ratio(w, -0.1f); break;
+    case KeyCommand::Centre: centre_on_realm(w, w.input.shift_held); break;
+    case KeyCommand::Upgrade: upgrade_selected(w); break;
+    case KeyCommand::Sound: sound_key(w); break;
+    case KeyCommand::CallOff:
+      if (in_play(w)) call_off_push(w);
+      break;
+    case KeyCommand::Retaliate:
+      if (in_play(w)) retaliate_nearest(w);
+      break;
+    case KeyCommand::CultureItem:
+      if (in_play(w)) show_notice(w, "culture items are not available yet");
+      break;
+    case KeyCommand::RealmCard:
+      if (in_play(w)) realm_card_key(w);
+      break;
+    case KeyCommand::AnswerAlliance:
+      if (in_play(w)) answer_alliance_ask(w, !w.input.shift_held);
+      break;
+    case KeyCommand::FullScreen: full_screen_key(w); break;
+  }
+}
+
+u8 tool_of(KeyKind k) {
+  switch (k) {
+    case KeyKind::Build: return TOOL_BUILD;
+    case KeyKind::Bomb: return TOOL_BOMB;
+    case KeyKind::Warship: return TOOL_WARSHIP;
+    case KeyKind::Jam: return TOOL_JAM;
+    case KeyKind::Lasers: return TOOL_LASERS;
+    case KeyKind::LandingBoat: return TOOL_LANDING_BOAT;
+    default: return TOOL_NONE;
+  }
+}
+
+}  // namespace
+
+// clang-format off
+const std::array<KeySheetRow, KEY_SHEET_ROWS> KEY_SHEET{{
+    {"1", "City", KeyKind::Build, unit(UnitKind::City), code(SDL_SCANCODE_1), 0},
+    {"2", "Factory", KeyKind::Build, unit(UnitKind::Factory), code(SDL_SCANCODE_2), 0},
+    {"3", "Port", KeyKind::Build, unit(UnitKind::Port), code(SDL_SCANCODE_3), 0},
+    {"4", "Airport", KeyKind::Build, unit(UnitKind::Airport), code(SDL_SCANCODE_4), 0},
+    {"5", "Defence Post", KeyKind::Build, unit(UnitKind::DefensePost), code(SDL_SCANCODE_5), 0},
+    {"6", "SAM Launcher", KeyKind::Build, unit(UnitKind::SamLauncher), code(SDL_SCANCODE_6), 0},
+    {"7", "Missile Silo", KeyKind::Build, unit(UnitKind::MissileSilo), code(SDL_SCANCODE_7), 0},
+    {"8", "Reactor", KeyKind::Build, unit(UnitKind::Reactor), code(SDL_SCANCODE_8), 0},
+    {"9", "Laboratory", KeyKind::Build, unit(UnitKind::Laboratory), code(SDL_SCANCODE_9), 0},
+    {"0", "Launch Pad", KeyKind::Build, unit(UnitKind::LaunchPad), code(SDL_SCANCODE_0), 0},
+    {"K", "Wanderburg", KeyKind::Build, unit(UnitKind::Fortress), code(SDL_SCANCODE_K), 0},
+    {"B", "Landing boat: each click sends one, stays armed", KeyKind::LandingBoat, 0, code(SDL_SCANCODE_B), 1},
+    {"V", "Warship, near one of your ports", KeyKind::Warship, 0, code(SDL_SCANCODE_V), 1},
+    {"N", "Atom bomb", KeyKind::Bomb, 0, code(SDL_SCANCODE_N), 1},
+    {"H", "Hydrogen bomb", KeyKind::Bomb, 1, code(SDL_SCANCODE_H), 1},
+    {"M", "MIRV", KeyKind::Bomb, 2, code(SDL_SCANCODE_M), 1},
+    {"J", "Aim your lasers at a place: satellites and the Wanderburg's gun", KeyKind::Lasers, 0, code(SDL_SCANCODE_J), 1},
+    {"P", "Jam a realm: aim your propaganda satellite; hover lights the realm, a click aims", KeyKind::Jam, 0,
+     code(SDL_SCANCODE_P), 1},
+    {"X", "Call off the push nearest the cursor; Shift+X calls off every push", KeyKind::Command,
+     command(KeyCommand::CallOff), code(SDL_SCANCODE_X), 1},
+    {"G", "Retaliate: attack the incoming attacker nearest the cursor back", KeyKind::Command,
+     command(KeyCommand::Retaliate), code(SDL_SCANCODE_G), 1},
+    {"F", "The card of the realm under the cursor: alliance, embargo, gifts, target; again puts it away; Shift+F "
+          "turns its air focus on or off",
+     KeyKind::Command, command(KeyCommand::RealmCard), code(SDL_SCANCODE_F), 1},
+    {"Y", "Accept the first alliance ask waiting on you (or renew); Shift+Y declines it", KeyKind::Command,
+     command(KeyCommand::AnswerAlliance), code(SDL_SCANCODE_Y), 1},
+    {"I", "Use your culture's item: first press takes up the card, a second plays one with no aim; or click the map "
+          "(Winged Hussars and Military Parade: click or drop on the target)",
+     KeyKind::Command, command(KeyCommand::CultureItem), code(SDL_SCANCODE_I), 1},
+    {"R", "Realms: everyone alive, wars and alliances", KeyKind::Panel, 1, code(SDL_SCANCODE_R), 2},
+    {"T", "Research: the projects and the building paths", KeyKind::Panel, 2, code(SDL_SCANCODE_T), 2},
+    {"O", "Orbit: your craft, and where their guns point", KeyKind::Panel, 3, code(SDL_SCANCODE_O), 2},
+    {"F1", "This sheet", KeyKind::Panel, 4, code(SDL_SCANCODE_F1), 2},
+    {"Space", "Pause and unpause", KeyKind::Command, command(KeyCommand::Pause), code(SDL_SCANCODE_SPACE), 3},
+    {"+", "Faster", KeyKind::Command, command(KeyCommand::Faster), code(SDL_SCANCODE_EQUALS), 3},
+    {"-", "Slower", KeyKind::Command, command(KeyCommand::Slower), code(SDL_SCANCODE_MINUS), 3},
+    {"]", "Attack share up ten percent", KeyKind::Command, command(KeyCommand::ShareUp),
+     code(SDL_SCANCODE_RIGHTBRACKET), 3},
+    {"[", "Attack share down ten percent", KeyKind::Command, command(KeyCommand::ShareDown),
+     code(SDL_SCANCODE_LEFTBRACKET), 3},
+    {"U", "Upgrade the selected structure, or refit your Wanderburg", KeyKind::Command, command(KeyCommand::Upgrade),
+     code(SDL_SCANCODE_U), 1},
+    {"C", "Centre on your realm; with Shift, face north", KeyKind::Command, command(KeyCommand::Centre),
+     code(SDL_SCANCODE_C), 3},
+    {"L", "Sound off and on; the volume is in the menu (Esc)", KeyKind::Command, command(KeyCommand::Sound),
+     code(SDL_SCANCODE_L), 3},
+    {"F11", "Full screen on and off", KeyKind::Command, command(KeyCommand::FullScreen), code(SDL_SCANCODE_F11), 3},
+    {"Home", "Frame the whole world", KeyKind::Command, command(KeyCommand::FrameWorld), code(SDL_SCANCODE_HOME), 3},
+    {"Esc", "Back: cancel, close, then the menu", KeyKind::Command, command(KeyCommand::Back),
+     code(SDL_SCANCODE_ESCAPE), 3},
+}};
+// clang-format on
+
+const KeySheetRow* key_sheet_row(u32 c) {
+  for (const KeySheetRow& row : KEY_SHEET)
+    if (row.code == c) return &row;
+  return nullptr;
+}
+
+bool key_pressed(WindowState& w, u32 c) {
+  const KeySheetRow* row = key_sheet_row(c);
+  if (!row) {
+    if (c == code(SDL_SCANCODE_KP_PLUS) || c == code(SDL_SCANCODE_KP_MINUS))
+      change_speed(w, c == code(SDL_SCANCODE_KP_PLUS));
+    return false;
+  }
+  switch (row->kind) {
+    case KeyKind::Panel:
+      if (row->argument == 4 || in_play(w)) w.hud.open_panel = w.hud.open_panel == row->argument ? 0 : row->argument;
+      return false;
+    case KeyKind::Command: {
+      const auto cmd = static_cast<KeyCommand>(row->argument);
+      if (cmd == KeyCommand::Back) return on_escape(w, in_play(w));
+      run_command(w, cmd);
+      return false;
+    }
+    default:
+      if (in_play(w)) on_tool_key(w, tool_of(row->kind), row->argument);
+      return false;
+  }
+}
+
+bool on_escape(WindowState& w, bool match_view) {
+  if (cancel_fast_forward(w)) {
+    push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
+    return false;
+  }
+  if (!match_view) return w.hud.front_end_shown && !w.session;
+  if (w.hud.open_panel != 0) {
+    w.hud.open_panel = 0;
+    return false;
+  }
+  MatchSession& s = *w.session;
+  if (s.controls.tool.kind != TOOL_NONE) {
+    s.controls.tool = ArmedTool{};
+    return false;
+  }
+  if (s.view.highlight) set_flag_highlight(s.view, s.match, false, 0);
+  return false;
+}
+
+void on_tool_key(WindowState& w, u8 tool, u8 argument) {
+  if (!in_play(w)) return;
+  MatchSession& s = *w.session;
+  ArmedTool& armed = s.controls.tool;
+  const bool keyed = tool == TOOL_BUILD || tool == TOOL_BOMB;
+  if (armed.kind == tool && (armed.argument == argument || !keyed)) {
+    armed = ArmedTool{};
+    return;
+  }
+  const bool blocked = (tool == TOOL_BUILD && sim::structure_disabled(s.match, static_cast<UnitKind>(argument))) ||
+                       (tool == TOOL_BOMB && sim::structure_disabled(s.match, UnitKind::MissileSilo)) ||
+                       (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
+  if (s.local_realm && *s.local_realm < s.match.players.size() && !s.match.players[*s.local_realm].seated) return;
+  if (blocked) return;
+  // No realm has a propaganda satellite in orbit yet.
+  if (tool == TOOL_JAM && s.local_realm) {
+    show_notice(w, "No propaganda satellite in orbit");
+    return;
+  }
+  armed = ArmedTool{tool, argument};
+}
+
+void answer_alliance_ask(WindowState& w, bool accept) {
+  if (!w.session || !w.session->local_realm) return;
+  const sim::Match& m = w.session->match;
+  const u16 realm = *w.session->local_realm;
+  if (realm >= m.players.size() || !m.players[realm].alive || m.players[realm].surrendered_at) return;
+  for (const sim::AllianceRequest& r : m.alliance_requests)
+    if (r.asked == realm) {
+      queue_order(w, accept ? sim::Action{act::AcceptAlliance{r.asking}} : sim::Action{act::RejectAlliance{r.asking}});
+      return;
+    }
+  for (const sim::RenewalRequest& r : m.renewal_requests)
+    if (r.asked == realm) {
+      queue_order(w, accept ? sim::Action{act::ExtendAlliance{r.asking}} : sim::Action{act::DeclineRenewal{r.asking}});
+      return;
+    }
+}
+
+}  // namespace wq::app

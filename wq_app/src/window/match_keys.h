@@ -1,0 +1,72 @@
+#pragma once
+// The match's keyboard: the key sheet (each handled key's label, its line in the
+// sheet and what it does) and the handling of a key that the interface did not
+// take. Keys arm a tool for the next map click, open or close a panel, or run a
+// command; the keypad's plus and minus change the game speed without a row.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+enum class KeyKind : u8 { Build, Bomb, Warship, Jam, Lasers, LandingBoat, Panel, Command };
+
+// The commands of the Command rows.
+enum class KeyCommand : u8 {
+  Pause,
+  Faster,
+  Slower,
+  FrameWorld,
+  Back,
+  ShareUp,
+  ShareDown,
+  Centre,
+  Upgrade,
+  Sound,
+  CallOff,
+  Retaliate,
+  CultureItem,
+  RealmCard,
+  AnswerAlliance,
+  FullScreen,
+};
+
+struct KeySheetRow {
+  std::string_view key;   // the label shown for the key
+  std::string_view text;  // its line in the sheet
+  KeyKind kind;
+  u8 argument;  // the structure kind, bomb, panel or command
+  u32 code;     // the physical key
+  u8 section;   // 0 building keys, 1 orders, 2 panels, 3 view and game
+};
+
+inline constexpr usize KEY_SHEET_ROWS = 38;
+extern const std::array<KeySheetRow, KEY_SHEET_ROWS> KEY_SHEET;
+
+// The sheet's row of a physical key.
+const KeySheetRow* key_sheet_row(u32 code);
+
+// A key press the interface did not take; true when the run should end (Esc on
+// the front page).
+bool key_pressed(WindowState& w, u32 code);
+
+// Esc: the first of cancelling a fast-forward, closing the open panel, dropping
+// the armed tool and clearing the highlighted realm; on the front page it ends
+// the run (true).
+bool on_escape(WindowState& w, bool match_view);
+
+// A tool key: the tool armed, or disarmed when it is armed already (the build
+// and bomb tools only by their own key; another switches them).
+void on_tool_key(WindowState& w, u8 tool, u8 argument);
+
+// Y: the first alliance ask waiting on the local realm accepted (a renewal
+// extended), or with `accept` false declined.
+void answer_alliance_ask(WindowState& w, bool accept);
+
+// The message colour of the sound key.
+inline constexpr std::array<u8, 3> KEY_MESSAGE_COLOUR{0xc4, 0xcc, 0xde};
+
+}  // namespace wq::app

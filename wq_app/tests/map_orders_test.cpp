@@ -1,0 +1,178 @@
+// The pure parts of the player's orders: the tile under a ground point, the
+// share around a Ctrl or Alt click, the pushes X calls off, the attack G answers
+// and the key sheet.
+#include "wq_app/window/map_orders.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_scancode.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "attack_fixtures.h"
+#include "wq_app/window/match_keys.h"
+
+namespace wq::app {
+namespace {
+
+namespace act = sim::actions;
+using sim::testing::at;
+
+TEST(TileAtGround, FlooredInsideTheMapOnly) {
+  const sim::TileMap map = sim::testing::open_map(20, 10);
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+  struct Case {
+    f32 x, z;
+    std::optional<u32> tile;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 0u},         {3.7f, 2.2f, 43u},       {19.99f, 9.99f, 199u}, {-0.5f, 3.0f, std::nullopt},
+      {3.0f, -0.01f, std::nullopt}, {20.0f, 1.0f, std::nullopt}, {1.0f, 10.0f, std::nullopt},
+      {nan, 1.5f, 20u},  // not a number counts as 0
+      {inf, 1.0f, std::nullopt}, {-inf, 1.0f, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tile_at_ground(map, c.x, c.z), c.tile) << c.x << ", " << c.z;
+}
+
+TEST(PlacedOrders, CtrlAndAltSendWithATemporaryShare) {
+  const sim::Action attack = act::Attack{5}, boat = act::Boat{6}, build = act::Build{sim::UnitKind::City, 7};
+  struct Case {
+    sim::Action order;
+    bool ctrl, alt;
+    std::vector<sim::Action> want;
+  };
+  const Case cases[] = {
+      {attack, false, false, {attack}},
+      {attack, true, false, {act::SetAttackRatio{1.0}, attack, act::SetAttackRatio{0.3}}},
+      {attack, false, true, {act::SetAttackRatio{0.01}, attack, act::SetAttackRatio{0.3}}},
+      {boat, true, true, {act::SetAttackRatio{1.0}, boat, act::SetAttackRatio{0.3}}},  // Ctrl wins
+      {build, true, false, {build}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<sim::Action> got = placed_orders(c.order, c.ctrl, c.alt, 0.3f);
+    ASSERT_EQ(got.size(), c.want.size()) << c.order.name();
+    for (usize i = 0; i < got.size(); ++i) {
+      if (const auto* s = std::get_if<act::SetAttackRatio>(&got[i].value))
+        EXPECT_NEAR(s->ratio, std::get<act::SetAttackRatio>(c.want[i].value).ratio, 1e-6);
+      else
+        EXPECT_EQ(got[i], c.want[i]);
+    }
+  }
+}
+
+class Pushes : public ::testing::Test {
+ protected:
+  // Realm 1 holds the west, realm 2 the east of a long strip.
+  void SetUp() override {
+    sim::testing::claim_rect(m_, 1, 0, 0, 59, 9);
+    sim::testing::claim_rect(m_, 2, 60, 0, 119, 9);
+  }
+  sim::AttackState& attack(u32 id, u16 attacker, u16 target, u32 started, f64 troops, u32 front_x) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = attacker;
+    a.target = target;
+    a.started_at = started;
+    a.troops = troops;
+    m_.attacks.push_back(a);
+    fronts_[id] = {static_cast<f32>(front_x) + 0.5f, 5.5f};
+    return m_.attacks.back();
+  }
+  static std::vector<u32> retreats(const std::vector<sim::Action>& orders) {
+    std::vector<u32> out;
+    for (const sim::Action& a : orders) out.push_back(std::get<act::Retreat>(a.value).attack);
+    return out;
+  }
+  sim::Match m_ = sim::testing::war_match(sim::testing::open_map(120, 10), 2);
+  FrontMarks fronts_;
+};
+
+TEST_F(Pushes, XCallsOffTheNearestOrTheNewestAndShiftXEvery) {
+  EXPECT_TRUE(call_off_orders(m_, fronts_, 1, at(m_, 5, 5), true).empty());
+  EXPECT_TRUE(call_off_orders(m_, fronts_, 1, std::nullopt, false).empty());
+  attack(4, 1, 2, 10, 100, 61);
+  attack(9, 1, 2, 30, 100, 90);
+  attack(7, 1, 2, 30, 100, 70);
+  attack(5, 2, 1, 40, 100, 50);  // not the realm's
+  EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, std::nullopt, true)), (std::vector<u32>{4, 9, 7}));
+  // Off the map: the newest start, the greater id of equals.
+  EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, std::nullopt, false)), std::vector<u32>{9});
+  // Over the map: the front nearest the tile within 40 tiles.
+  EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, at(m_, 66, 5), false)), std::vector<u32>{7});
+  EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, at(m_, 25, 5), false)), std::vector<u32>{4});
+  // Farther than 40 tiles from every front: the newest again.
+  EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, at(m_, 0, 0), false)), std::vector<u32>{9});
+  // A push pulling back is not called off again.
+  m_.attacks[1].retreating = true;
+  EXPECT_EQ(retreats(call_off_orders(m_, fronts_, 1, std::nullopt, false)), std::vector<u32>{7});
+}
+
+TEST_F(Pushes, GAnswersTheNearestWithinFortyElseTheLargest) {
+  EXPECT_EQ(attack_to_answer(m_, fronts_, 1, at(m_, 10, 5)), nullptr);
+  attack(1, 2, 1, 0, 0.5, 10);  // under 1 troop: never answered
+  EXPECT_EQ(attack_to_answer(m_, fronts_, 1, at(m_, 10, 5)), nullptr);
+  attack(2, 2, 1, 0, 50, 20);
+  attack(3, 2, 1, 0, 500, 59);
+  const sim::Match& m = m_;
+  // 40 tiles from the front of attack 2: the nearest; 41: the most troops.
+  EXPECT_EQ(attack_to_answer(m, fronts_, 1, at(m_, 60, 5))->id, 3u);
+  EXPECT_EQ(attack_to_answer(m, fronts_, 1, at(m_, 0, 5))->id, 2u);
+  fronts_.erase(3);
+  EXPECT_EQ(attack_to_answer(m, fronts_, 1, at(m_, 60, 5))->id, 2u) << "40 tiles: the nearest";
+  EXPECT_EQ(attack_to_answer(m, fronts_, 1, at(m_, 61, 5))->id, 3u) << "41 tiles: the most troops";
+  EXPECT_EQ(attack_to_answer(m, fronts_, 1, std::nullopt)->id, 3u);
+}
+
+TEST_F(Pushes, AnAnswerSetsTheShareAttacksBesideTheBorderAndPutsTheShareBack) {
+  m_.players[1].troops = 1000;
+  const auto orders = expand_orders(m_, 1, 2, 100, 0.2f);
+  ASSERT_TRUE(orders);
+  ASSERT_EQ(orders->size(), 3u);
+  EXPECT_NEAR(std::get<act::SetAttackRatio>((*orders)[0].value).ratio, 0.1, 1e-9);  // min(0.2 × 1000, 100)
+  EXPECT_EQ((*orders)[1], sim::Action{act::Attack{at(m_, 60, 0)}});
+  EXPECT_NEAR(std::get<act::SetAttackRatio>((*orders)[2].value).ratio, 0.2, 1e-6);
+  EXPECT_FALSE(expand_orders(m_, 1, 2, 0.5, 0.2f)) << "under 1 troop";
+  sim::testing::claim_rect(m_, 0, 59, 0, 60, 9);
+  EXPECT_FALSE(expand_orders(m_, 1, 2, 100, 0.2f)) << "no shared border";
+}
+
+TEST(KeySheet, EveryKeyHasOneRowAndItsCommand) {
+  std::set<u32> codes;
+  for (const KeySheetRow& row : KEY_SHEET) {
+    EXPECT_TRUE(codes.insert(row.code).second) << row.key;
+    EXPECT_EQ(key_sheet_row(row.code), &row) << row.key;
+  }
+  struct Case {
+    SDL_Scancode key;
+    std::string_view label;
+    KeyKind kind;
+    u8 argument;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_1, "1", KeyKind::Build, static_cast<u8>(sim::UnitKind::City)},
+      {SDL_SCANCODE_0, "0", KeyKind::Build, static_cast<u8>(sim::UnitKind::LaunchPad)},
+      {SDL_SCANCODE_K, "K", KeyKind::Build, static_cast<u8>(sim::UnitKind::Fortress)},
+      {SDL_SCANCODE_M, "M", KeyKind::Bomb, 2},
+      {SDL_SCANCODE_F1, "F1", KeyKind::Panel, 4},
+      {SDL_SCANCODE_SPACE, "Space", KeyKind::Command, static_cast<u8>(KeyCommand::Pause)},
+      {SDL_SCANCODE_EQUALS, "+", KeyKind::Command, static_cast<u8>(KeyCommand::Faster)},
+      {SDL_SCANCODE_X, "X", KeyKind::Command, static_cast<u8>(KeyCommand::CallOff)},
+      {SDL_SCANCODE_F11, "F11", KeyKind::Command, static_cast<u8>(KeyCommand::FullScreen)},
+      {SDL_SCANCODE_ESCAPE, "Esc", KeyKind::Command, static_cast<u8>(KeyCommand::Back)},
+  };
+  for (const Case& c : cases) {
+    const KeySheetRow* row = key_sheet_row(static_cast<u32>(c.key));
+    ASSERT_NE(row, nullptr) << c.label;
+    EXPECT_EQ(row->key, c.label);
+    EXPECT_EQ(row->kind, c.kind) << c.label;
+    EXPECT_EQ(row->argument, c.argument) << c.label;
+  }
+  // The camera's keys and the keypad's speed keys have no row.
+  for (SDL_Scancode k : {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_KP_PLUS})
+    EXPECT_EQ(key_sheet_row(static_cast<u32>(k)), nullptr);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,224 @@
+// Playing with mouse and keys in the window: SDL's key and button events are
+// pushed, and the match shows what they ordered.
+#include <gtest/gtest.h>
+
+#include "window_fixture.h"
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/match_keys.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+namespace act = sim::actions;
+
+class WindowPlay : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+           "4"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+  }
+  MatchSession& s() { return *w().session; }
+  const sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+
+  void press(SDL_Scancode code, u16 mod = KMOD_NONE) {
+    for (bool down : {true, false}) {
+      SDL_Event e{};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = w().window->id();
+      e.key.keysym.scancode = code;
+      e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+      e.key.keysym.mod = mod;
+      push(e);
+    }
+    steps(1);
+  }
+  // The camera over the tile, then a left click on its centre.
+  void click_tile(u32 tile) {
+    const sim::TileMap& map = *m().map;
+    w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
+    w().camera.distance = 40.0f;
+    w().camera_motion.zoom_target.reset();
+    steps(1);
+    const auto px = tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    ASSERT_TRUE(px);
+    const f32 ppp = w().gui->pixels_per_point();
+    const ui::Pos2 at{px->x / ppp, px->y / ppp};
+    ASSERT_EQ(tile_under_point(w(), at), tile);
+    push_pointer(SDL_MOUSEMOTION, at);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+  }
+  // A land tile in the middle of five by five tiles of free land.
+  u32 open_land() {
+    const sim::TileMap& map = *m().map;
+    for (u32 z = map.height / 3; z < map.height - 2; ++z)
+      for (u32 x = map.width / 3; x < map.width - 2; ++x) {
+        bool free = true;
+        for (u32 dz = 0; dz < 5 && free; ++dz)
+          for (u32 dx = 0; dx < 5 && free; ++dx) {
+            const u32 t = (z + dz - 2) * map.width + (x + dx - 2);
+            free = map.is_land(t) && m().tile_owner[t] == 0;
+          }
+        if (free) return z * map.width + x;
+      }
+    ADD_FAILURE() << "no open land";
+    return 0;
+  }
+  std::optional<sim::Action> last_order() {
+    if (s().pending.empty()) return std::nullopt;
+    return s().pending.back().action;
+  }
+};
+
+TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
+  ASSERT_TRUE(m().spawn_phase);
+  const u32 start = open_land();
+  click_tile(start);
+  for (int i = 0; i < 3000 && m().spawn_phase; ++i) steps(1);
+  ASSERT_FALSE(m().spawn_phase);
+  EXPECT_EQ(m().players[me()].start, start);
+  EXPECT_EQ(m().tile_owner[start], me());
+
+  // Key 1 arms the City; a click on the realm's land places it.
+  s().match.players[me()].gold = 1e9;
+  press(SDL_SCANCODE_1);
+  EXPECT_EQ(s().controls.tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)}));
+  click_tile(start);
+  EXPECT_EQ(s().controls.tool, ArmedTool{}) << "the tool is let go after the click";
+  auto city = [&] {
+    for (const sim::Unit& u : m().units)
+      if (u.alive && u.owner == me() && u.kind == sim::UnitKind::City) return true;
+    return false;
+  };
+  for (int i = 0; i < 3000 && !city(); ++i) steps(1);
+  EXPECT_TRUE(city());
+
+  // Space stops the ticks; a click then only says so and keeps the armed tool.
+  press(SDL_SCANCODE_SPACE);
+  ASSERT_TRUE(w().paused);
+  // U on the selected City builds it again on its tile (an upgrade).
+  for (u32 slot = 0; slot < m().units.size(); ++slot)
+    if (m().units[slot].owner == me() && m().units[slot].kind == sim::UnitKind::City) s().controls.selected_unit = slot;
+  press(SDL_SCANCODE_U);
+  ASSERT_FALSE(s().pending.empty());
+  EXPECT_EQ(s().pending.back().action,
+            (sim::Action{act::Build{sim::UnitKind::City, m().units[*s().controls.selected_unit].tile}}));
+  press(SDL_SCANCODE_1);
+  const usize pending = s().pending.size();
+  click_tile(start);
+  EXPECT_EQ(s().pending.size(), pending);
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, PAUSED_NOTICE);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_BUILD);
+  w().paused = false;
+
+  // Ctrl on free land beside the realm: all troops for this one attack, then
+  // the share back.
+  u32 beside = 0;
+  for (u32 t = 0; t < m().tile_owner.size() && beside == 0; ++t)
+    if (m().tile_owner[t] == 0 && m().map->is_land(t) && t + 1 < m().tile_owner.size() && m().tile_owner[t + 1] == me())
+      beside = t;
+  ASSERT_NE(beside, 0u);
+  s().controls.tool = ArmedTool{};
+  s().pending.clear();
+  w().input.control_held = true;
+  click_on_tile(w(), beside, std::nullopt, std::nullopt);
+  w().input.control_held = false;
+  ASSERT_EQ(s().pending.size(), 3u);
+  EXPECT_EQ(s().pending[0].action, (sim::Action{act::SetAttackRatio{1.0}}));
+  EXPECT_EQ(s().pending[1].action, (sim::Action{act::Attack{beside}}));
+  EXPECT_NEAR(std::get<act::SetAttackRatio>(s().pending[2].action.value).ratio, attack_share(w()), 1e-6);
+  for (const sim::Intent& i : s().pending) EXPECT_EQ(i.player, me());
+}
+
+TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
+  // Paused, so that the orders wait in the pending list.
+  press(SDL_SCANCODE_SPACE);
+  ASSERT_TRUE(w().paused);
+  press(SDL_SCANCODE_SPACE);
+  EXPECT_FALSE(w().paused);
+  press(SDL_SCANCODE_SPACE);
+
+  for (f32 want : {2.0f, 4.0f, 8.0f, 8.0f}) {
+    press(SDL_SCANCODE_EQUALS);
+    EXPECT_EQ(w().game_speed, want);
+  }
+  w().game_speed = 1.0f;
+  for (f32 want : {0.5f, 0.5f}) {
+    press(SDL_SCANCODE_MINUS);
+    EXPECT_EQ(w().game_speed, want);
+  }
+  press(SDL_SCANCODE_KP_PLUS);
+  EXPECT_EQ(w().game_speed, 1.0f);
+
+  struct Share {
+    f32 from;
+    SDL_Scancode key;
+    f32 to;
+  };
+  for (const Share& c : {Share{0.95f, SDL_SCANCODE_RIGHTBRACKET, 1.0f}, Share{0.05f, SDL_SCANCODE_LEFTBRACKET, 0.01f},
+                         Share{0.3f, SDL_SCANCODE_RIGHTBRACKET, 0.4f}}) {
+    s().controls.attack_share = c.from;
+    press(c.key);
+    EXPECT_NEAR(attack_share(w()), c.to, 1e-6);
+    ASSERT_TRUE(last_order());
+    EXPECT_NEAR(std::get<act::SetAttackRatio>(last_order()->value).ratio, c.to, 1e-6);
+  }
+
+  // N twice lets the atom bomb go; N then H switches the bomb.
+  press(SDL_SCANCODE_N);
+  EXPECT_EQ(s().controls.tool, (ArmedTool{TOOL_BOMB, 0}));
+  press(SDL_SCANCODE_N);
+  EXPECT_EQ(s().controls.tool, ArmedTool{});
+  press(SDL_SCANCODE_N);
+  press(SDL_SCANCODE_H);
+  EXPECT_EQ(s().controls.tool, (ArmedTool{TOOL_BOMB, 1}));
+  // Esc: the panel first, then the tool.
+  press(SDL_SCANCODE_R);
+  EXPECT_EQ(w().hud.open_panel, 1);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_BOMB);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(s().controls.tool, ArmedTool{});
+
+  // X and G while paused only say so.
+  const usize pending = s().pending.size();
+  w().hud.notice.reset();
+  press(SDL_SCANCODE_X);
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, PAUSED_NOTICE);
+  EXPECT_EQ(s().pending.size(), pending);
+
+  // Out of play the sheet still opens; the realms panel does not.
+  w().hud.front_end_shown = true;
+  press(SDL_SCANCODE_R);
+  EXPECT_EQ(w().hud.open_panel, 0);
+  press(SDL_SCANCODE_F1);
+  EXPECT_EQ(w().hud.open_panel, 4);
+  press(SDL_SCANCODE_F1);
+  EXPECT_EQ(w().hud.open_panel, 0);
+}
+
+TEST_F(WindowPlay, OrdersNotBuiltYetAreRefusedWithTheirSentence) {
+  // The jam tool needs a propaganda satellite.
+  press(SDL_SCANCODE_P);
+  EXPECT_EQ(s().controls.tool, ArmedTool{});
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, "No propaganda satellite in orbit");
+  // An order whose rules the match lacks is shown, never queued.
+  EXPECT_FALSE(queue_order(w(), act::MoveWarship{1, 2}));
+  EXPECT_TRUE(s().pending.empty());
+  EXPECT_EQ(w().hud.notice->text, "warships are not available yet");
+}
+
+}  // namespace
+}  // namespace wq::app
