@@ -8,6 +8,7 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/map.h"
 
 namespace wq::sim {
@@ -72,10 +73,6 @@ u16 top_besieger(const StrongholdView& view) {
   }
   return top;
 }
-
-// A fallen Bunker's sheltered Leader flees or dies by the Leader's own rules,
-// which come with the Leader; until then nobody shelters in a Bunker.
-void bunker_leader_leaves(Match& /*match*/, u16 /*owner*/, u16 /*by*/, u8 /*why*/) {}
 
 void bunker_step(Match& m, u32 slot) {
   const Unit& u = m.units[slot];
@@ -301,10 +298,13 @@ void remove_stronghold(Match& match, u32 slot, u16 by, u8 why) {
   if (keep == nullptr || keep->keep == KeepKind::Pass) return;
   u.alive = false;
   if (u.tile < match.tile_unit.size() && match.tile_unit[u.tile] == slot + 1) match.tile_unit[u.tile] = 0;
+  const u16 owner = u.owner;
+  const u32 tile = u.tile;
+  const KeepKind kind = keep->keep;
   match.events.push_back(
-      events::StrongholdFell{
-          .owner = u.owner, .keep = keep->keep, .tile = u.tile, .by = by, .why = KeepFallCause::from_code(why)});
-  if (keep->keep == KeepKind::Bunker) bunker_leader_leaves(match, u.owner, by, why);
+      events::StrongholdFell{.owner = owner, .keep = kind, .tile = tile, .by = by, .why = KeepFallCause::from_code(why)});
+  // A Leader sheltering in a fallen Bunker flees through its tunnel or dies.
+  if (kind == KeepKind::Bunker) bunker_fell(match, owner, tile, KeepFallCause::from_code(why), by);
 }
 
 bool hit_stronghold(Match& match, u32 slot, u16 by, const KeepBlow& blow) {

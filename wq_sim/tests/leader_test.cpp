@@ -5,6 +5,8 @@
 #include "tick_fixtures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 namespace {
@@ -213,6 +215,41 @@ TEST(Leader, TheBunkersFall) {
     EXPECT_FALSE(leader_inside(m, 1)) << c.what;
     if (c.escaped) {
       EXPECT_EQ(leader_tile(m), tile_at(m, 35, 35));
+    }
+  }
+}
+
+// The Bunker falling by the keep's own rules reaches the Leader sheltering in it.
+TEST(Leader, HisBunkerFallingSendsHimAwayOrKillsHim) {
+  const struct {
+    const char* what;
+    void (*fell)(Match&, u32 bunker);
+    bool escaped;
+  } cases[] = {
+      {"overrun: nothing of his own within 5 tiles",
+       [](Match& m, u32) {
+         give_rect(m, 2, 0, 0, 20, 20);
+         give_rect(m, 1, 10, 10, 10, 10);
+         stronghold_step(m);
+       },
+       true},
+      {"its tile taken", [](Match& m, u32) { tile_owner_change(m, tile_at(m, 10, 10), 2); }, true},
+      {"a hydrogen bomb",
+       [](Match& m, u32 bunker) { hit_stronghold(m, bunker, 2, KeepBlow::Bomb{NukeKind::Hydrogen}); }, false},
+  };
+  for (const auto& c : cases) {
+    Match m = korea();
+    const u32 bunker = m.tile_unit[tile_at(m, 10, 10)] - 1;
+    place(m, 1, UnitKind::City, tile_at(m, 35, 35), 1);
+    ASSERT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+    m.tick = 200;  // past his protection
+    m.events.clear();
+    c.fell(m, bunker);
+    ASSERT_FALSE(m.units[bunker].alive) << c.what;
+    EXPECT_EQ(events_of<events::LeaderEscaped>(m).size(), c.escaped ? 1u : 0u) << c.what;
+    EXPECT_EQ(events_of<events::LeaderDied>(m).size(), c.escaped ? 0u : 1u) << c.what;
+    if (c.escaped) {
+      EXPECT_EQ(leader_tile(m), tile_at(m, 35, 35)) << c.what;
     }
   }
 }
