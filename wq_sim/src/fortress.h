@@ -203,6 +203,30 @@ u32 fortress_arrival_ticks(const Match& match, u32 slot);
 // Ticks to walk the path from its first tile, starting with `gait`, when it
 // may move from `may_move` on.
 u32 path_ticks(u32 tick, u32 may_move, u32 gait, std::span<const u32> path, const TileMap& map);
+// The footprint an aim of the realm's Wanderburg at the tile would burn; empty
+// when the aim is refused or its front has no tile left.
+std::vector<u32> aim_preview_tiles(const Match& match, u16 realm, u32 tile);
+// The footprint of a strike of the realm on the tile (over all the border
+// there with `all_tiles`); empty when the strike is refused.
+std::vector<u32> strike_footprint_preview(const Match& match, u16 realm, u32 tile, bool all_tiles);
+// The footprint of the brief's planned shot; empty for a gun duel.
+std::vector<u32> shot_footprint(const Match& match, const FortressBrief& brief);
+
+// Where a Wanderburg will stand, and how many steps of its path it will have
+// walked, when a bomb flying `distance` tiles lands.
+struct LeadTile {
+  u32 tile = 0;
+  u32 steps = 0;
+  friend bool operator==(const LeadTile&, const LeadTile&) = default;
+};
+LeadTile fortress_lead_tile(const Match& match, u32 slot, NukeKind kind, f64 distance);
+// Where the realm would aim a bomb of the kind to hit the Wanderburg as it
+// walks: its lead tile, or the nearest hostile tile of its path when that one
+// is friendly land and the blast still reaches it; none when no launch would do.
+std::optional<LeadTile> nuke_fortress_plan(const Match& match, u16 realm, u32 slot, NukeKind kind);
+// How many other seated, living realms have border on the landmass.
+u32 realms_on_landmass(const Match& match, u16 realm, u32 landmass);
+
 // The first live Wanderburg within 24 tiles of the tile.
 std::optional<u32> fortress_near_tile(const Match& match, u32 tile, bool exclude, u32 slot);
 bool enemy_border_near(const Match& match, u16 realm, u32 tile);

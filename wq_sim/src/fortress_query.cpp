@@ -3,10 +3,14 @@
 
 #include <algorithm>
 
+#include "wq_base/numeric.h"
+
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
+#include "wq_sim/nukes.h"
 
 namespace wq::sim {
 
@@ -55,6 +59,29 @@ FortressBrief brief_of(const Match& m, u32 slot, const UnitData::Fortress& f, co
   b.charging = f.charge_from.has_value();
   (void)slot;
   return b;
+}
+
+// The front tile an aim at `tile` on the attack's front strikes from `from`:
+// the nearest to the aim of those within 60 tiles of `from`, else the nearest
+// at all; none without the attack or a front tile.
+std::optional<u32> struck_front_tile(const Match& m, u32 from, u32 attack, u32 tile) {
+  const AttackState* a = attack_by_id(m, attack);
+  if (a == nullptr) return std::nullopt;
+  const TileMap& map = *m.map;
+  std::optional<u32> near, any;
+  u64 near_d = 0, any_d = 0;
+  for (u32 t : a->front) {
+    const u64 d = sq_tile_distance(map, t, tile);
+    if (!any || d < any_d) {
+      any = t;
+      any_d = d;
+    }
+    if (sq_tile_distance(map, t, from) <= 3600 && (!near || d < near_d)) {
+      near = t;
+      near_d = d;
+    }
+  }
+  return near ? near : any;
 }
 
 }  // namespace
@@ -142,25 +169,7 @@ AimPreview aim_preview(const Match& match, u32 slot, u32 tile, bool front_aim, u
   const TileMap& map = *match.map;
   if (f == nullptr || tile >= map.tile_count()) return {};
   const Unit& u = match.units[slot];
-  u32 struck = tile;
-  if (front_aim) {
-    if (const AttackState* a = attack_by_id(match, front)) {
-      std::optional<u32> near, any;
-      u64 near_d = 0, any_d = 0;
-      for (u32 t : a->front) {
-        const u64 d = sq_tile_distance(map, t, tile);
-        if (!any || d < any_d) {
-          any = t;
-          any_d = d;
-        }
-        if (sq_tile_distance(map, t, u.tile) <= 3600 && (!near || d < near_d)) {
-          near = t;
-          near_d = d;
-        }
-      }
-      struck = near ? *near : any.value_or(tile);
-    }
-  }
+  const u32 struck = front_aim ? struck_front_tile(match, u.tile, front, tile).value_or(tile) : tile;
   const f64 distance = det_sqrt(static_cast<f64>(sq_tile_distance(map, u.tile, struck)));
   return {.kind = front_aim ? TARGET_FRONT : TARGET_TILE,
           .front = front,
@@ -169,6 +178,94 @@ AimPreview aim_preview(const Match& match, u32 slot, u32 tile, bool front_aim, u
           .struck = struck,
           .aim_end = match.tick + AIM_TICKS,
           .within_reach = distance <= 60.0};
+}
+
+std::vector<u32> aim_preview_tiles(const Match& match, u16 realm, u32 tile) {
+  const std::optional<u32> slot = fortress_of(match, realm);
+  if (!slot) return {};
+  const auto target = check_fortress_aim(match, realm, tile);
+  if (!target) return {};
+  StrikeTarget struck = *target;
+  if (struck.kind == TARGET_FRONT) {
+    const std::optional<u32> t = struck_front_tile(match, match.units[*slot].tile, struck.attack, tile);
+    if (!t) return {};
+    struck.tile = *t;
+  }
+  return attack_path_tiles(match, struck, false);
+}
+
+std::vector<u32> strike_footprint_preview(const Match& match, u16 realm, u32 tile, bool all_tiles) {
+  if (check_strike_tile(match, realm, tile)) return {};
+  const StrikeTarget target{.kind = TARGET_TILE, .attack = 0, .tile = tile, .foe = match.tile_owner[tile], .side = 0};
+  return attack_path_tiles(match, target, all_tiles);
+}
+
+std::vector<u32> shot_footprint(const Match& match, const FortressBrief& brief) {
+  if (brief.plan.gun || brief.plan.target.kind == TARGET_NONE) return {};
+  return attack_path_tiles(match, brief.plan.target, false);
+}
+
+LeadTile fortress_lead_tile(const Match& match, u32 slot, NukeKind kind, f64 distance) {
+  const Unit* u = slot < match.units.size() ? &match.units[slot] : nullptr;
+  const auto* f = u != nullptr ? u->data.get_if<UnitData::Fortress>() : nullptr;
+  if (f == nullptr) return {.tile = u != nullptr ? u->tile : 0, .steps = 0};
+  if (f->path.empty() || f->step >= f->path.size()) return {.tile = u->tile, .steps = 0};
+  const u32 flight = sat_cast<u32>(distance / nuke_speed(kind));
+  const u32 may_move = std::max({f->refit_until, f->stunned_until, f->ready_at});
+  const u32 waiting = may_move > match.tick ? may_move - match.tick : 0;
+  u64 budget = u64{flight > waiting ? flight - waiting : 0} * 500 + f->gait;
+  LeadTile lead{.tile = u->tile, .steps = 0};
+  for (usize i = f->step; i + 1 < f->path.size(); ++i) {
+    const u64 cost = step_cost(*match.map, f->path[i], f->path[i + 1]);
+    if (cost > budget) break;
+    budget -= cost;
+    lead.tile = f->path[i + 1];
+    lead.steps += 1;
+  }
+  return lead;
+}
+
+std::optional<LeadTile> nuke_fortress_plan(const Match& match, u16 realm, u32 slot, NukeKind kind) {
+  const auto* f = live_hull(match, slot);
+  if (f == nullptr) return std::nullopt;
+  const LaunchCheck at_hull = check_nuke_launch(match, realm, kind, match.units[slot].tile);
+  if (!at_hull) return std::nullopt;
+  LeadTile aim = fortress_lead_tile(match, slot, kind, at_hull->distance);
+  const TileMap& map = *match.map;
+  const auto friendly = [&](u32 t) {
+    const u16 owner = match.tile_owner[t];
+    return owner != 0 && (owner == realm || realms_allied(match, realm, owner) || same_team(match, realm, owner));
+  };
+  if (friendly(aim.tile)) {
+    std::optional<u32> best;
+    u64 best_d = 0;
+    for (usize i = f->step; i < f->path.size(); ++i) {
+      const u32 t = f->path[i];
+      const u64 d = sq_tile_distance(map, t, aim.tile);
+      if (friendly(t) || (best && d >= best_d)) continue;
+      best = t;
+      best_d = d;
+    }
+    if (!best || !blast_falloff(kind, tile_distance(map, *best, aim.tile))) return std::nullopt;
+    aim.tile = *best;
+  }
+  const LaunchCheck at_aim = check_nuke_launch(match, realm, kind, aim.tile);
+  if (!at_aim || at_aim->target_owner == realm || same_team(match, realm, at_aim->target_owner) || at_aim->allied) {
+    return std::nullopt;
+  }
+  return aim;
+}
+
+u32 realms_on_landmass(const Match& match, u16 realm, u32 landmass) {
+  const TileMap& map = *match.map;
+  u32 count = 0;
+  for (usize r = 1; r < match.players.size(); ++r) {
+    const Realm& other = match.players[r];
+    if (r == realm || !other.seated || !other.alive) continue;
+    const std::span<const u32> border = border_tiles(match, static_cast<u16>(r));
+    count += std::any_of(border.begin(), border.end(), [&](u32 t) { return map.land_labels[t] == landmass; }) ? 1 : 0;
+  }
+  return count;
 }
 
 std::optional<u32> fortress_near_tile(const Match& match, u32 tile, bool exclude, u32 slot) {

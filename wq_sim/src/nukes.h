@@ -67,6 +67,10 @@ Refusal abort_nuke(Match& match, u16 realm, u32 unit);
 
 // Tiles a warhead of the kind flies in a tick.
 f64 nuke_speed(NukeKind kind);
+// The share of a Wanderburg's plating that a blast of the kind takes at the
+// distance in tiles: whole inside the near radius (1 for a hydrogen bomb), then
+// falling linearly to the far radius; none beyond it, and none for a MIRV.
+std::optional<f64> blast_falloff(NukeKind kind, f64 distance);
 // The tick's "nukes" stage: every warhead waits, flies, splits or lands, then
 // the SAM Launchers fire at the bombs they can reach.
 void nukes_stage(Match& match);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "attack_fixtures.h"
+#include "arms_fixtures.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/endgame.h"
@@ -486,6 +486,101 @@ TEST_F(Burg, AnAimedFrontOutOfReachStillShowsItsNearestTile) {
   EXPECT_DOUBLE_EQ(p.distance, 70.0);
   EXPECT_FALSE(p.within_reach);
   EXPECT_EQ(p.aim_end, AIM_TICKS);
+}
+
+// ---------------------------------------------------------------- footprints, bombs and landmasses
+
+TEST_F(Burg, FootprintsOfAnAimAStrikeAndAPlannedShot) {
+  const u32 slot = put(1, 60, 40);
+  ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+  // An aim 6 tiles past the front strikes the front from its tile nearest the aim.
+  const std::vector<u32> aimed = aim_preview_tiles(m, 1, at(m, 86, 40));
+  ASSERT_FALSE(aimed.empty());
+  EXPECT_EQ(aimed.front(), at(m, 80, 40));
+  EXPECT_LE(aimed.size(), 48u);
+  // Refused aims and a realm without a Wanderburg show nothing.
+  EXPECT_TRUE(aim_preview_tiles(m, 1, at(m, 120, 40)).empty());  // no border within 30
+  EXPECT_TRUE(aim_preview_tiles(m, 2, at(m, 60, 40)).empty());
+  // A strike runs along the border, or from the tile itself over all the land.
+  EXPECT_EQ(strike_footprint_preview(m, 1, at(m, 100, 40), false).front(), at(m, 80, 40));
+  EXPECT_EQ(strike_footprint_preview(m, 1, at(m, 100, 40), true).front(), at(m, 100, 40));
+  EXPECT_TRUE(strike_footprint_preview(m, 1, at(m, 20, 40), false).empty());  // its own land
+  // The planned front shot burns the front; a gun duel burns no land.
+  const auto brief = fortress_forecast_brief(m, slot);
+  ASSERT_TRUE(brief);
+  const std::vector<u32> shot = shot_footprint(m, *brief);
+  ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(m.tile_owner[shot.front()], 2);
+  FortressBrief duel = *brief;
+  duel.plan.gun = true;
+  EXPECT_TRUE(shot_footprint(m, duel).empty());
+}
+
+TEST_F(Burg, WhereAWalkingWanderburgStandsWhenABombLands) {
+  const u32 slot = put(2, 100, 40);
+  hull(slot).gait = 300;
+  std::vector<u32> west;
+  for (u32 x = 100; x >= 70; --x) west.push_back(at(m, x, 40));
+  const std::vector<u32> diagonal{at(m, 100, 40), at(m, 99, 41), at(m, 98, 42), at(m, 97, 43), at(m, 96, 44)};
+  const struct {
+    const char* what;
+    std::vector<u32> path;
+    NukeKind kind;
+    u32 stunned_until;
+    LeadTile lead;
+  } cases[] = {
+      {"standing", {}, NukeKind::Atom, 0, {at(m, 100, 40), 0}},
+      {"a warhead from 200 tiles: 10 ticks, 5300 thousandths", west, NukeKind::Warhead, 0, {at(m, 95, 40), 5}},
+      {"a bomb from 200 tiles: 20 ticks", west, NukeKind::Atom, 0, {at(m, 90, 40), 10}},
+      {"stunned for 4 of them", west, NukeKind::Atom, 4, {at(m, 92, 40), 8}},
+      {"diagonal steps of 1414", diagonal, NukeKind::Warhead, 0, {at(m, 97, 43), 3}},
+  };
+  for (const auto& c : cases) {
+    hull(slot).path = c.path;
+    hull(slot).step = 0;
+    hull(slot).stunned_until = c.stunned_until;
+    EXPECT_EQ(fortress_lead_tile(m, slot, c.kind, 200.0), c.lead) << c.what;
+  }
+}
+
+TEST_F(Burg, ABombIsLedOntoAWalkingWanderburgOverHostileGround) {
+  m.players[1].gold = 100'000'000.0;
+  testing::put_structure(m, 1, UnitKind::MissileSilo, at(m, 10, 10));
+  m.ready_rounds[at(m, 10, 10)] = 8;
+  m.tick = 100;
+  const u32 slot = put(2, 82, 40);
+  std::vector<u32> west;
+  for (u32 x = 82; x >= 50; --x) west.push_back(at(m, x, 40));
+  hull(slot).path = west;
+  // 78 tiles from the silo: 7 ticks, 3 steps onto (79, 40), realm 1's own
+  // land; the bomb goes to the nearest hostile tile of the walk, (80, 40).
+  EXPECT_EQ(fortress_lead_tile(m, slot, NukeKind::Atom, 78.0), (LeadTile{at(m, 79, 40), 3}));
+  EXPECT_EQ(nuke_fortress_plan(m, 1, slot, NukeKind::Atom), (LeadTile{at(m, 80, 40), 3}));
+  // Standing on hostile ground it is aimed at where it stands.
+  hull(slot).path.clear();
+  EXPECT_EQ(nuke_fortress_plan(m, 1, slot, NukeKind::Atom), (LeadTile{at(m, 82, 40), 0}));
+  // No hostile tile left on its walk, an ally, no launch: no plan.
+  hull(slot).path = west;
+  hull(slot).step = 3;
+  m.units[slot].tile = at(m, 79, 40);
+  EXPECT_FALSE(nuke_fortress_plan(m, 1, slot, NukeKind::Atom));
+  hull(slot).step = 0;
+  m.units[slot].tile = at(m, 82, 40);
+  Match allied = m;
+  testing::ally(allied, 1, 2);
+  EXPECT_FALSE(nuke_fortress_plan(allied, 1, slot, NukeKind::Atom));
+  EXPECT_FALSE(nuke_fortress_plan(m, 1, slot, NukeKind::Hydrogen));  // needs research
+  EXPECT_FALSE(nuke_fortress_plan(m, 3, slot, NukeKind::Atom));      // no silo
+}
+
+TEST_F(Burg, RealmsBorderingALandmass) {
+  const u32 land = m.map->land_labels[at(m, 10, 10)];
+  EXPECT_EQ(realms_on_landmass(m, 1, land), 1u);
+  claim_rect(m, 3, 40, 40, 45, 45);
+  EXPECT_EQ(realms_on_landmass(m, 1, land), 2u);
+  EXPECT_EQ(realms_on_landmass(m, 1, land + 1), 0u);
+  m.players[3].alive = false;
+  EXPECT_EQ(realms_on_landmass(m, 1, land), 1u);
 }
 
 }  // namespace

@@ -317,5 +317,25 @@ TEST(BlastFlowLog, OutsidersHitByABlastAreRecorded) {
   EXPECT_FALSE(m.flow_log_on);
 }
 
+TEST(BlastFalloff, TheShareOfPlatingByKindAndDistance) {
+  const struct {
+    NukeKind kind;
+    f64 distance;
+    std::optional<f64> share;
+  } cases[] = {
+      {NukeKind::Atom, 0.0, 0.5},       {NukeKind::Atom, 12.0, 0.5},      {NukeKind::Atom, 21.0, 0.35},
+      {NukeKind::Atom, 30.0, 0.2},      {NukeKind::Atom, 30.5, {}},       {NukeKind::Hydrogen, 80.0, 1.0},
+      {NukeKind::Hydrogen, 80.000000001, 0.5}, {NukeKind::Hydrogen, 90.0, 0.35}, {NukeKind::Hydrogen, 100.1, {}},
+      {NukeKind::Mirv, 0.0, {}},        {NukeKind::Warhead, 15.0, 0.175}, {NukeKind::Warhead, 18.5, {}},
+  };
+  for (const auto& c : cases) {
+    const std::optional<f64> share = blast_falloff(c.kind, c.distance);
+    ASSERT_EQ(share.has_value(), c.share.has_value()) << static_cast<int>(c.kind) << " at " << c.distance;
+    if (share) {
+      EXPECT_NEAR(*share, *c.share, 1e-8) << static_cast<int>(c.kind) << " at " << c.distance;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim

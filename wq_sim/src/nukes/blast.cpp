@@ -145,21 +145,6 @@ OutsiderSnapshot snapshot_outsider(const Match& m, u16 realm) {
   return s;
 }
 
-// Wanderburg damage as a share of `base`: full inside the inner radius, then
-// falling to the outer one.
-f64 fortress_share(NukeKind kind, f64 d, const BlastFigures& f) {
-  f64 inside = 0.5, edge = 0.5, rim = 0.2;
-  if (kind == NukeKind::Hydrogen) inside = 1.0;
-  if (kind == NukeKind::Warhead) {
-    inside = 0.25;
-    edge = 0.25;
-    rim = 0.1;
-  }
-  const f64 inner = f.inner, outer = f.outer;
-  if (d <= inner) return inside;
-  return edge + (d - inner) / (outer - inner) * (rim - edge);
-}
-
 f64 fortress_base(u32 level) {
   if (level >= 3) return 70'000.0;
   if (level == 2) return 55'000.0;
@@ -167,6 +152,22 @@ f64 fortress_base(u32 level) {
 }
 
 }  // namespace
+
+std::optional<f64> blast_falloff(NukeKind kind, f64 distance) {
+  struct Falloff {
+    f64 near, far, inside, edge, rim;
+  };
+  Falloff f{};
+  switch (kind) {
+    case NukeKind::Atom: f = {12.0, 30.0, 0.5, 0.5, 0.2}; break;
+    case NukeKind::Hydrogen: f = {80.0, 100.0, 1.0, 0.5, 0.2}; break;
+    case NukeKind::Mirv: return std::nullopt;
+    case NukeKind::Warhead: f = {12.0, 18.0, 0.25, 0.25, 0.1}; break;
+  }
+  if (distance <= f.near) return f.inside;
+  if (distance > f.far) return std::nullopt;
+  return f.edge + (f.rim - f.edge) * (distance - f.near) / (f.far - f.near);
+}
 
 BlastFigures blast_figures(const Match& match, NukeKind kind) {
   BlastFigures f;
@@ -305,7 +306,7 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
     if (k == UnitKind::Fortress) {
       const auto* hull = u.data.get_if<UnitData::Fortress>();
       if (kind == NukeKind::Mirv || hull == nullptr) continue;
-      const f64 damage = fortress_base(hull->level) * fortress_share(kind, d, f);
+      const f64 damage = fortress_base(hull->level) * blast_falloff(kind, d).value_or(0.0);
       damage_fortress(m, static_cast<u32>(i), damage, bomber, FortressHitCause::Bomb{kind});
       continue;
     }
