@@ -13,6 +13,7 @@
 
 #include "attack_fixtures.h"
 #include "wq_app/window/match_keys.h"
+#include "wq_app/window/pending_marks.h"
 
 namespace wq::app {
 namespace {
@@ -172,6 +173,32 @@ TEST(KeySheet, EveryKeyHasOneRowAndItsCommand) {
   // The camera's keys and the keypad's speed keys have no row.
   for (SDL_Scancode k : {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_KP_PLUS})
     EXPECT_EQ(key_sheet_row(static_cast<u32>(k)), nullptr);
+}
+
+TEST(PendingMarks, OnePerTargetTileOnScreenWithTheBuiltKindsIcon) {
+  using sim::UnitKind;
+  // Tile t lies at (10 t, 10); tile 9 behind the camera.
+  const TileProjection project = [](u32 tile) -> std::optional<render::ScreenPoint> {
+    if (tile == 9) return std::nullopt;
+    return render::ScreenPoint{10.0f * static_cast<f32>(tile), 10.0f};
+  };
+  const std::vector<sim::Intent> pending = {
+      {1, act::Build{UnitKind::City, 2}},
+      {1, act::Attack{3}},                        // no target tile of its own
+      {1, act::Build{UnitKind::Factory, 2}},      // the tile is marked already
+      {2, act::Build{UnitKind::Port, 4}},         // not the local realm's
+      {1, act::Build{UnitKind::Train, 5}},        // no icon: the reticle
+      {1, act::MoveWarship{7, 6}},                // the reticle
+      {1, act::Build{UnitKind::City, 9}},         // behind the camera
+      {1, act::Build{UnitKind::City, 12}},        // 120: more than 24 beyond the 90-pixel screen
+      {1, act::SendFleet{{1, 2}, 11}},            // 110: within 24 beyond it
+      {1, act::Build{UnitKind::City, 400}},       // off the map
+  };
+  const std::vector<PendingMark> marks = pending_marks(pending, 1, 100, project, 90, 60);
+  const std::vector<PendingMark> want = {
+      {20, 10, IconKind::City}, {50, 10, std::nullopt}, {60, 10, std::nullopt}, {110, 10, std::nullopt}};
+  EXPECT_EQ(marks, want);
+  EXPECT_TRUE(pending_marks({}, 1, 100, project, 90, 60).empty());
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // pushed, and the match shows what they ordered.
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
 #include "window_fixture.h"
+#include "wq_app/flagmap.h"
+#include "wq_app/window/pending_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/projections.h"
@@ -72,6 +76,21 @@ class WindowPlay : public WindowFixture {
     ADD_FAILURE() << "no open land";
     return 0;
   }
+  // Clicks a start and runs the match past its spawn phase.
+  u32 spawn() {
+    const u32 start = open_land();
+    click_tile(start);
+    for (int i = 0; i < 3000 && m().spawn_phase; ++i) steps(1);
+    EXPECT_FALSE(m().spawn_phase);
+    return start;
+  }
+  // Free land right beside the realm's.
+  u32 beside_realm() {
+    for (u32 t = 0; t + 1 < m().tile_owner.size(); ++t)
+      if (m().tile_owner[t] == 0 && m().map->is_land(t) && m().tile_owner[t + 1] == me()) return t;
+    ADD_FAILURE() << "no free land beside the realm";
+    return 0;
+  }
   std::optional<sim::Action> last_order() {
     if (s().pending.empty()) return std::nullopt;
     return s().pending.back().action;
@@ -80,9 +99,7 @@ class WindowPlay : public WindowFixture {
 
 TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
   ASSERT_TRUE(m().spawn_phase);
-  const u32 start = open_land();
-  click_tile(start);
-  for (int i = 0; i < 3000 && m().spawn_phase; ++i) steps(1);
+  const u32 start = spawn();
   ASSERT_FALSE(m().spawn_phase);
   EXPECT_EQ(m().players[me()].start, start);
   EXPECT_EQ(m().tile_owner[start], me());
@@ -122,11 +139,7 @@ TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
 
   // Ctrl on free land beside the realm: all troops for this one attack, then
   // the share back.
-  u32 beside = 0;
-  for (u32 t = 0; t < m().tile_owner.size() && beside == 0; ++t)
-    if (m().tile_owner[t] == 0 && m().map->is_land(t) && t + 1 < m().tile_owner.size() && m().tile_owner[t + 1] == me())
-      beside = t;
-  ASSERT_NE(beside, 0u);
+  const u32 beside = beside_realm();
   s().controls.tool = ArmedTool{};
   s().pending.clear();
   w().input.control_held = true;
@@ -218,6 +231,61 @@ TEST_F(WindowPlay, OrdersNotBuiltYetAreRefusedWithTheirSentence) {
   EXPECT_FALSE(queue_order(w(), act::MoveWarship{1, 2}));
   EXPECT_TRUE(s().pending.empty());
   EXPECT_EQ(w().hud.notice->text, "warships are not available yet");
+}
+
+// The window shot shows what a click would press and the orders on their way.
+class WindowPlayShot : public WindowPlay {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+           "4", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+  }
+};
+
+TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
+  const u32 start = spawn();
+  w().paused = true;
+  // With Shift, the free land beside the realm is what a click would press.
+  const u32 beside = beside_realm();
+  click_tile(beside);  // paused: only the notice
+  w().input.shift_held = true;
+  steps(2);
+  const FlagMap& flags = s().view.flag_map;
+  EXPECT_NE(flags.words[beside] & FLAG_HOVER_FRONT, 0u);
+  EXPECT_EQ(flags.words[start] & FLAG_HOVER_FRONT, 0u);
+  w().input.shift_held = false;
+  steps(1);
+  EXPECT_EQ(flags.words[beside] & FLAG_HOVER_FRONT, 0u) << "without Shift free land is not pressed";
+
+  // A City waits for its tick: its mark stands over the tile.
+  s().match.players[me()].gold = 1e9;
+  ASSERT_TRUE(queue_order(w(), act::Build{sim::UnitKind::City, start}));
+  const fs::path path = fs::current_path() / "window_play_pending.png";
+  w().options.window_shot = path;
+  w().options.window_shot_frame = w().frame.frames_presented + 1;
+  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+  int width = 0, height = 0, n = 0;
+  u8* px = stbi_load(path.c_str(), &width, &height, &n, 4);
+  ASSERT_TRUE(px);
+  const std::vector<PendingMark> marks = window_pending_marks(w());
+  ASSERT_EQ(marks.size(), 1u);
+  const f32 ppp = w().gui->pixels_per_point();
+  int marked = 0;
+  for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < height; ++y)
+    for (int x = static_cast<int>((marks[0].x - 24) * ppp); x < static_cast<int>((marks[0].x + 24) * ppp); ++x) {
+      if (x < 0 || y < 0 || x >= width) continue;
+      const u8* p = px + (static_cast<usize>(y) * width + x) * 4;
+      if (std::abs(p[0] - 92) < 30 && std::abs(p[1] - 196) < 30 && std::abs(p[2] - 255) < 30) ++marked;
+    }
+  stbi_image_free(px);
+  EXPECT_GT(marked, 10) << "the mark's word in the shot";
+  // Its tick takes the order, and the mark goes.
+  w().paused = false;
+  for (int i = 0; i < 600 && !s().pending.empty(); ++i) steps(1);
+  EXPECT_TRUE(window_pending_marks(w()).empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/ui/formatters.h"
+#include "wq_app/ui/painter.h"
+#include "wq_app/ui/context.h"
 #include "wq_app/ui/buttons.h"
 #include "wq_app/ui/label.h"
 #include "wq_app/ui/labels.h"
@@ -122,6 +124,33 @@ void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
   }
 }
 
+// The marks of the orders waiting for their tick, over the world: an icon or a
+// reticle, and "Pending" under it, each over its shadow.
+void pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
+  if (marks.empty()) return;
+  constexpr ui::Color32 MARK = ui::Color32::from_rgb(92, 196, 255);
+  constexpr ui::Color32 SHADOW = ui::Color32::from_rgb(18, 20, 28);
+  constexpr ui::Color32 ICON = ui::Color32::from_rgba_premultiplied(54, 115, 150, 150);
+  ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("pending_orders")});
+  for (const PendingMark& m : marks) {
+    const ui::Pos2 c{m.x, m.y};
+    if (m.icon) {
+      draw_icon(p, ui::Rect::from_center_size(c, {26, 26}), *m.icon, ICON);
+    } else {
+      for (const auto& [width, colour] : {std::pair{3.5f, SHADOW}, std::pair{1.5f, MARK}}) {
+        const ui::Stroke stroke{width, colour};
+        p.circle_stroke(c, 9, stroke);
+        p.line_segment({c.x - 14, c.y}, {c.x - 5, c.y}, stroke);
+        p.line_segment({c.x + 5, c.y}, {c.x + 14, c.y}, stroke);
+        p.line_segment({c.x, c.y - 14}, {c.x, c.y - 5}, stroke);
+        p.line_segment({c.x, c.y + 5}, {c.x, c.y + 14}, stroke);
+      }
+    }
+    p.text({c.x + 1, c.y + 19}, ui::Align2::center_top(), "Pending", body_font(12), SHADOW);
+    p.text({c.x, c.y + 18}, ui::Align2::center_top(), "Pending", body_font(12), MARK);
+  }
+}
+
 }  // namespace
 
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
@@ -129,6 +158,7 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   if (env.match == nullptr || env.hud->front_end_shown) {
     front_page(ctx, *env.hud, actions);
   } else {
+    pending_orders(ctx, env.pending_marks);
     match_bar(ctx, env, actions);
     hint_and_feed(ctx, *env.hud, env.seconds);
   }

@@ -13,6 +13,7 @@
 
 #include "wq_app/graphics.h"
 #include "wq_app/hud/action.h"
+#include "wq_app/ui/icons.h"
 #include "wq_app/window/start.h"
 #include "wq_render/camera.h"
 
@@ -91,6 +92,14 @@ struct MatchBarState {
   std::optional<u16> local_realm;
 };
 
+// A mark over the target tile of an order still waiting for its tick, in
+// interface points: the built kind's icon, or a reticle.
+struct PendingMark {
+  f32 x = 0, y = 0;
+  std::optional<IconKind> icon;
+  friend bool operator==(const PendingMark&, const PendingMark&) = default;
+};
+
 // What one interface pass is given by the window.
 struct HudPassEnv {
   const sim::Match* match = nullptr;  // none: the front end
@@ -101,6 +110,7 @@ struct HudPassEnv {
   f32 seconds = 0;  // since the window opened
   HudActions* actions = nullptr;  // replaced by this pass's list
   Hud* hud = nullptr;
+  std::span<const PendingMark> pending_marks;
 };
 
 // The stand-in front page's texts.

@@ -11,6 +11,7 @@
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/pending_marks.h"
 #include "wq_app/window/world.h"
 #include "wq_app/windowshot.h"
 #include "wq_base/log.h"
@@ -119,6 +120,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     bar.tick = tick_number(w.session->match);
     bar.local_realm = w.session->local_realm;
   }
+  const std::vector<PendingMark> marks = window_pending_marks(w);
   const HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
                        .bar = bar,
                        .camera = w.camera,
@@ -126,7 +128,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
                        .surface_height = w.surface_config.height,
                        .seconds = w.frame.seconds,
                        .actions = &actions,
-                       .hud = &w.hud};
+                       .hud = &w.hud,
+                       .pending_marks = marks};
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
   w.gui_pass.widgets = out.platform_output.widgets;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_app/flagmap.h"
 #include "wq_app/pointer.h"
 #include "wq_app/target.h"
 #include "wq_app/window/projections.h"
@@ -24,6 +25,7 @@ constexpr f32 WARSHIP_ICON_REACH = 12.0f;  // points
 constexpr f64 LEADER_REACH = 2.5;
 constexpr f64 BUNKER_REACH = 1.5;
 constexpr i32 BUILD_SPOT_RADIUS = 3;
+constexpr usize HOVER_FRONT_TILES = 900;
 
 f64 distance_to_front(const sim::TileMap& map, u32 tile, std::pair<f32, f32> front) {
   const f64 dx = static_cast<f64>(front.first) - 0.5 - static_cast<f64>(tile % map.width);
@@ -418,6 +420,31 @@ void step_attack_ratio(WindowState& w, f32 step) {
   if (!next) return;
   w.session->controls.attack_share = *next;
   queue_order(w, act::SetAttackRatio{static_cast<f64>(*next)});
+}
+
+void hover_front_upkeep(WindowState& w) {
+  if (!w.session) return;
+  MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  std::optional<u16> facing;
+  const u8 tool = s.controls.tool.kind;
+  if (s.local_realm && w.input.pointer_pos && !w.input.gui_has_pointer &&
+      (tool == TOOL_NONE || tool == TOOL_LANDING_BOAT) && !m.spawn_phase) {
+    if (const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos)) {
+      const u16 owner = m.tile_owner[*tile];
+      const bool free_land_too = tool == TOOL_LANDING_BOAT || w.input.shift_held;
+      if (m.map->is_land(*tile) && owner != *s.local_realm && (owner != 0 || free_land_too) &&
+          !sim::realms_are_friends(m, *s.local_realm, owner))
+        facing = owner;
+    }
+  }
+  const std::optional<std::pair<u16, u32>> key =
+      facing ? std::optional<std::pair<u16, u32>>(std::pair{*facing, m.tick}) : std::nullopt;
+  if (key == s.controls.hover_front) return;
+  s.controls.hover_front = key;
+  const std::vector<u32> tiles =
+      facing ? sim::border_tiles_facing(m, *s.local_realm, *facing, HOVER_FRONT_TILES) : std::vector<u32>{};
+  set_hover_front(s.view.flag_map, tiles);
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {

@@ -76,6 +76,13 @@ void step_attack_ratio(WindowState& w, f32 step);
 // The attack share the HUD shows: the last one stepped, else the realm's.
 f32 attack_share(const WindowState& w);
 
+// The hover front: the land of the realm under the pointer that a click would
+// press, along the local realm's border (at most 900 tiles), lit on the flag
+// map; none off the map, over the local realm's own or a friend's land, with a
+// tool armed (but the landing boat) or while the interface holds the pointer.
+// Free land counts only with Shift or the landing boat.
+void hover_front_upkeep(WindowState& w);
+
 // A primary click on the map at a point in interface points.
 void map_click(WindowState& w, ui::Pos2 at);
 // The click's work once the tile (and the unit under the pointer, a slot) is

@@ -115,6 +115,8 @@ struct PlayControls {
   std::optional<f32> attack_share;
   std::optional<u32> selected_unit;
   std::optional<BombAim> bomb_aim;
+  // The hover front in force: the realm it faces and the tick it was found at.
+  std::optional<std::pair<u16, u32>> hover_front;
 };
 
 struct MatchSession {

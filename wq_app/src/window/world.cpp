@@ -1,4 +1,5 @@
 #include "wq_app/window/world.h"
+#include "wq_app/window/map_orders.h"
 
 #include <SDL_scancode.h>
 
@@ -177,7 +178,8 @@ void feed_view(WindowState& w) {
   const f32 alpha = match_held(w) || waiting_view ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
   v.front_focus = {w.camera.target.x, w.camera.target.z};
   update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
-  // The pointer's chips and aim (mouse and keys) come between the fronts and the flag map.
+  // The pointer's aim (the hover front) comes between the fronts and the flag map.
+  hover_front_upkeep(w);
   const bool rise = atlantis_rise_step(v, s.match);
   const bool flags = update_flag_map(v, s.match);
   if (rise || flags) v.gpu().flush_map_uploads();
