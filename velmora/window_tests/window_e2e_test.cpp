@@ -151,7 +151,6 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 200 frames ("));
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] cultures are not available yet: the match starts without them"));
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] match europe full ready in "));
   EXPECT_THAT(r.err, HasSubstr("draws on the processor: the Budget ground (scale 0.5, coarse ground, budget shading, "
                                "one-tap blit)"));

@@ -82,6 +82,11 @@ TEST_F(HeadlessRun, SetUpNotes) {
       {{"--culture-for", "orlan=egypt", "--culture-for", "*=poland", "--culture-for", "Atlantis=greece"},
        {off, "--culture-for: no nation called Atlantis in this match\n"},
        {"called orlan", "called *"}},
+      // With cultures on the nations fix the building paths their projects open.
+      {{"--cultures", "on", "--culture-for", "orlan=poland", "--culture-for", "bastia=usa"},
+       {"\nrealm choices: Airport: Forward Strip 1; Factory: Arms Works 1\n",
+        "\nnamed realm Orlan: culture Poland, ", "\nnamed realm Bastia: culture USA, "},
+       {off}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "5"};
@@ -120,8 +125,6 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--mode", "tour"}, "the Tour de Suisse mode is not available yet", map_line, 0},
       {{"--vs-ai"}, "the humans-versus-AI waves are not available yet", map_line, 0},
       {{"--strategy", "orlan=land"}, "strategies for the named nations are not available yet", map_line, 0},
-      {{"--cultures", "on", "--culture", "egypt"}, "cultures are not available yet", map_line, 0},
-      {{"--cultures", "on", "--no-nations"}, "cultures are not available yet", map_line, 0},
       {{"--bots", "65600"},
        "65600 bots do not fit in one match: with 0 humans and 2 named nations this map takes at most 65532 bots",
        map_line, 0},

@@ -236,14 +236,13 @@ TEST_F(WindowMatch, AMapThatCannotBeLoadedLeavesTheMatchWhereItWas) {
   EXPECT_TRUE(w().session->view.renderer);
 }
 
-TEST_F(WindowMatch, CulturesOnAreTheSimulationsRefusal) {
+TEST_F(WindowMatch, AMatchWithCulturesStarts) {
   steps(1);
   MatchSetup setup = quick_setup(w());
   setup.choices.cultures = true;
   const Result<void> r = start_match(w(), setup);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "cultures are not available yet");
-  EXPECT_TRUE(w().session);
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_TRUE(session().match.settings.cultures);
 }
 
 class WindowReplay : public WindowMatch {

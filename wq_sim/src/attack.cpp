@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_base/panic.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fronts.h"
@@ -73,15 +74,6 @@ bool charge_covers(const Match& m, const AttackState& q) {
   return false;
 }
 
-
-// The culture and leader factors of taking a tile. No realm holds a culture
-// yet, so only the Battery cover changes anything: it speeds the attack by a
-// tenth.
-AttackModifiers attack_modifiers(bool battery) {
-  AttackModifiers mods;
-  if (battery) mods.pace = 1.1;
-  return mods;
-}
 
 // The troops a siege of a keep needs against a realm: twice its troops over the
 // land around the keep, at least 1 and at most all of its troops.
@@ -377,8 +369,12 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
                              : 0.0;
     const bool breach = in_breaches(m.breaches, context.breaches, tile);
     const bool inside = own_fortress && within_30(map, *own_fortress, tile);
-    const bool battery = pick_post_covers(m, data.posts, a, tile);
-    const AttackModifiers mods = attack_modifiers(battery);
+    const AttackFacts facts{.kind = 1,
+                            .attack = q.id,
+                            .posts = defence.count,
+                            .hussar = hussar_cover(m, data.posts, a, tile),
+                            .battery = pick_post_covers(m, data.posts, a, tile)};
+    const AttackModifiers mods = attack_modifiers(m, a, t, tile, facts);
     const TileCost cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods);
 
     const f64 defender_loss = t != 0 ? cost.defender_loss * outsider_factor : 0.0;

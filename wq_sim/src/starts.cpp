@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "wq_base/panic.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/scenario_seats.h"
@@ -617,14 +618,9 @@ void open_match(Match& match, std::span<const u8> opened) {
     }
   }
   scenario_seat_equipment(match);
-  // The culture openers and the nations' automatic picks come with their own
-  // rules; the constructor refuses the settings that would need them.
-  if (match.settings.cultures) {
-    for (u16 id = 1; id < count; ++id) {
-      WQ_ASSERT(match.players[id].culture == Culture::None, "the culture openers are not available yet");
-    }
-  }
+  culture_openers(match);
   if (match.settings.mode == Mode::Doomsday) doomsday_opener(match);
+  opening_auto_picks(match);
   if (match.settings.vs_ai) {
     match.vs_ai_state.pending.reset();
     match.vs_ai_state.counter = 0;

@@ -212,15 +212,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
       {"start gate", [](Settings& s) { s.start_gate = GateRules{10, 20, 30}; }, "the start gate is not available yet"},
       {"nation strategies", [](Settings& s) { s.strategy_for = {{"N", Strategy::Land}}; },
        "strategies for the named nations are not available yet"},
-      {"nation cultures",
-       [](Settings& s) {
-         s.cultures = true;
-         s.nations = 1;
-       },
-       "cultures are not available yet"},
-      // Nobody would hold a culture here, but a player may still choose one in
-      // the start phase, and the openers that would seat it do not exist.
-      {"cultures without nations", [](Settings& s) { s.cultures = true; }, "cultures are not available yet"},
   };
   for (const auto& c : cases) {
     Settings s = base_settings(1);

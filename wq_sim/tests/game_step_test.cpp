@@ -33,33 +33,35 @@ TEST(StepMatch, RunsOneTickAndHandsBackItsEvents) {
 }
 
 // The road that once stopped the program: cultures on, no named nation, a
-// culture chosen in the start phase, and the start phase's end. The match is
-// refused when it is built; a match without cultures refuses the order and
-// opens at the end of its start phase.
-TEST(StepMatch, AChosenCultureNeverStopsTheProgramAtTheStart) {
+// culture chosen in the start phase, and the start phase's end. The chosen
+// culture opens with its charges and its item clock; without cultures the
+// order is refused.
+TEST(StepMatch, AChosenCultureOpensWithTheMatch) {
   Settings s;
   s.seed = 9;
   s.humans = {"You"};
   s.bots = 2;
   s.nations = 0;
   s.spawn_phase_ticks = 3;
-  s.cultures = true;
   const auto map = std::make_shared<const TileMap>(synthetic_map(120, 90));
-  const Result<Match> refused = build_match(map, s);
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().message(), "cultures are not available yet");
-
-  s.cultures = false;
-  Result<Match> built = build_match(map, s);
-  ASSERT_TRUE(built.has_value());
-  Match& m = *built;
   const std::vector<Intent> choose = {Intent{.player = 1, .action = actions::ChooseCulture{.culture = Culture::Egypt}}};
-  const std::vector<Event>& first = step_match(m, choose);
-  ASSERT_EQ(first.size(), 1u);
-  EXPECT_EQ(first[0].get_if<events::Refused>()->reason, "cultures are off in this match");
-  while (m.spawn_phase) step_match(m, {});
-  EXPECT_EQ(m.players[1].culture, Culture::None);
-  EXPECT_TRUE(m.players[2].alive);
+  for (const bool cultures : {true, false}) {
+    s.cultures = cultures;
+    Result<Match> built = build_match(map, s);
+    ASSERT_TRUE(built.has_value()) << built.error().message();
+    Match& m = *built;
+    const std::vector<Event>& first = step_match(m, choose);
+    if (cultures) {
+      EXPECT_TRUE(first.empty());
+    } else {
+      ASSERT_EQ(first.size(), 1u);
+      EXPECT_EQ(first[0].get_if<events::Refused>()->reason, "cultures are off in this match");
+    }
+    while (m.spawn_phase) step_match(m, {});
+    EXPECT_EQ(m.players[1].culture, cultures ? Culture::Egypt : Culture::None);
+    EXPECT_EQ(m.players[1].culture_value, cultures ? m.tick + 3600 : 0u) << "the next charge";
+    EXPECT_TRUE(m.players[2].alive);
+  }
 }
 
 TEST(StepMatch, EventsAreNotPartOfTheState) {

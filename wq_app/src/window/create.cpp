@@ -112,10 +112,6 @@ void start_state(WindowState& w, const Options& o) {
   // No front end exists yet: the window starts the quick match.
   const bool front_end_shown = false;
   MatchChoices choices = match_choices(o, lobby, read_lobby());
-  if (choices.cultures && !o.cultures_given) {
-    choices.cultures = false;
-    log::info(LOG_WINDOW, "cultures are not available yet: the match starts without them");
-  }
   w.hud = new_hud(list_map_folders(), std::move(choices), front_end_shown);
   Hud& hud = w.hud;
   hud.graphics = g.choices;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/panic.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/scenario_seats.h"
@@ -50,8 +51,6 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
   if (s.outsiders) return "outsiders are not available yet";
   if (s.vs_ai) return "the humans-versus-AI waves are not available yet";
   if (s.start_gate) return "the start gate is not available yet";
-  // The culture openers, items and clocks come together with the cultures.
-  if (s.cultures) return "cultures are not available yet";
   if (!s.strategy_for.empty()) return "strategies for the named nations are not available yet";
   return std::nullopt;
 }
@@ -297,8 +296,6 @@ u8 culture_for_lookup(std::string_view name, std::span<const CultureFor> entries
   }
   return 255;
 }
-
-void set_realm_culture(Match& match, u16 realm, Culture culture) { match.players[realm].culture = culture; }
 
 void form_teams(Match& m) {
   const Settings& s = m.settings;

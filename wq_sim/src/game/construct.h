@@ -56,10 +56,6 @@ ScenarioState build_scenario_roster(const Scenario& scenario, const Settings& se
 // ASCII letters folded; 255 when none does. "*" is compared like any name.
 u8 culture_for_lookup(std::string_view name, std::span<const CultureFor> entries);
 
-// Sets the realm's culture (and nothing else, until the cultures' own rules
-// exist).
-void set_realm_culture(Match& match, u16 realm, Culture culture);
-
 // The teams of the match's realms: humans against the nations with `vs_ai`,
 // else the settings' teams (dealt in turn, or by `team_of`).
 void form_teams(Match& match);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
@@ -18,14 +19,12 @@ namespace {
 constexpr f64 SOFT_CAP_WORKERS = 300'000.0;
 constexpr f64 INFINITE_GOLD = 1'000'000'000'000.0;
 
-// The workers that earn: above 300,000 they count with the square root.
+}  // namespace
+
 f64 earning_workers(f64 workers) {
   if (workers <= SOFT_CAP_WORKERS) return workers;
   return det_sqrt(SOFT_CAP_WORKERS * workers);
 }
-
-
-}  // namespace
 
 void log_flow(Match& m, u16 realm, u8 sub_kind, f64 amount) {
   if (!m.flow_log_on) return;
@@ -142,8 +141,7 @@ void economy_phase(Match& match) {
     r.workers = std::max(0.0, p + g - r.troops);
     if (r.troops > cap[id]) r.troops = cap[id];
     if (!held) {
-      const f64 c = r.culture == Culture::Egypt ? 0.9 : 1.0;
-      const f64 income = worker_income(r.workers, r.kind) * c;
+      const f64 income = gold_income(match, id).first;
       r.gold += income;
       log_flow(match, id, 0, income);
       if (exchange[id] > 0) {

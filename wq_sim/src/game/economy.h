@@ -15,6 +15,9 @@ namespace wq::sim {
 // surrendered, not an outsider.
 bool active_realm(const Match& match, u16 realm);
 
+// The workers that earn: above 300,000 they count with the square root of
+// 300,000 × workers.
+f64 earning_workers(f64 workers);
 // What the workers earn in a tick before the culture factor: 0.003 a worker (the
 // square root of 300,000 × workers above 300,000) plus the base.
 f64 worker_income(f64 workers, RealmKind kind);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
@@ -29,7 +30,6 @@ constexpr std::string_view WARSHIPS = "warships are not available yet";
 constexpr std::string_view AIR = "air orders are not available yet";
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
-constexpr std::string_view ITEMS = "culture items are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
@@ -38,7 +38,7 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         BOATS,      "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
-    "",         "",         "",         "",         "",         "",         ITEMS,      "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
     "",         "",
 };
@@ -169,6 +169,7 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (action.is<Action::PlayOn>()) return play_on(m, realm);
   if (const auto* a = action.get_if<Action::PickUpgrade>()) return apply_pick_upgrade(m, realm, a->tile, a->pick);
   if (const auto* a = action.get_if<Action::ChooseUpgrade>()) return apply_choose_upgrade(m, realm, a->pick);
+  if (const auto* a = action.get_if<Action::UseItem>()) return use_item(m, realm, a->target);
   if (const auto* a = action.get_if<Action::MoveLeader>()) return move_leader(m, realm, a->tile);
   if (const auto* a = action.get_if<Action::LeaderBunker>()) return leader_bunker_order(m, realm, a->enter);
   if (const auto* a = action.get_if<Action::MoveBunker>()) return move_bunker(m, realm, a->tile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/research.h"
 
@@ -22,17 +23,6 @@ constexpr std::array<UnitKind, PICK_KIND_COUNT> PICK_BUILDINGS{
     UnitKind::City,        UnitKind::DefensePost, UnitKind::Factory,      // Pyramid, Seilbahn, WingedArmoury
     UnitKind::Port,        UnitKind::Airport,     UnitKind::MissileSilo,  // TriremePens, BomberWing, ParadeSquare
 };
-
-// The projects a culture starts with (NO_TECH for none), by culture 1 to 6.
-constexpr u8 NO_TECH = static_cast<u8>(TECH_COUNT);
-constexpr std::array<std::array<u8, 2>, 6> FREE_PROJECTS{{
-    {NO_TECH, NO_TECH}, {3, NO_TECH}, {13, NO_TECH}, {1, 13}, {2, NO_TECH}, {0, 13}}};
-
-const std::array<u8, 2>* free_projects_of(Culture c) {
-  const auto n = static_cast<u8>(c);
-  if (n == 0 || n > FREE_PROJECTS.size()) return nullptr;
-  return &FREE_PROJECTS[n - 1];
-}
 
 u32 research_word(const Match& m, u16 realm) {
   return realm < m.realm_rules.size() ? m.realm_rules[realm].research : 0;
@@ -329,12 +319,7 @@ bool has_research(const Match& match, u16 realm, TechId tech) {
 
 u32 own_research_count(const Match& match, u16 realm) {
   if (realm >= match.realm_rules.size()) return 0;
-  u32 bits = match.realm_rules[realm].research;
-  if (const auto* free = free_projects_of(realm_culture(match, realm))) {
-    for (u8 f : *free) {
-      if (f != NO_TECH) bits &= ~(1u << f);
-    }
-  }
+  const u32 bits = match.realm_rules[realm].research & ~culture_unique_mask(static_cast<u8>(realm_culture(match, realm)));
   return static_cast<u32>(__builtin_popcount(bits));
 }
 

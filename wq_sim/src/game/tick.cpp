@@ -6,6 +6,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/encircle.h"
 #include "wq_sim/endgame.h"
@@ -73,13 +74,13 @@ void trains_phase(Match&) {}
 void collapse_phase(Match&) {}
 void whiteout_clock(Match&) {}
 void tour_clock(Match&) {}
-// The culture clock's steps that are built: the keeps, the camps on trial, then the Leaders.
+// The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
+  culture_items_step(match);
   stronghold_step(match);
   camp_trials_step(match);
   leader_upkeep(match);
 }
-void armoury_step(Match&) {}
 void outsider_boat_upkeep(Match&) {}
 void gate_step(Match&, std::span<const Intent>) {}
 

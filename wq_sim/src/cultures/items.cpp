@@ -1,0 +1,156 @@
+// Playing culture items, and the culture clock that refills and ends them.
+#include <algorithm>
+#include <variant>
+#include <vector>
+
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/prices.h"
+
+namespace wq::sim {
+
+namespace {
+
+using Refusal = std::optional<std::string_view>;
+
+// The aim kind a target answers: 0 nothing, 1 an attack, 2 a silo, 3 a tile.
+u8 target_aim(const ItemTarget& target) { return static_cast<u8>(target.value.index()); }
+
+bool aim_fits(u8 aim, const ItemTarget& target) {
+  const u8 given = target_aim(target);
+  return aim == 4 ? given == 3 : aim == given;
+}
+
+// The item runs and may not be played over: the three that wait for the clock
+// to resolve them block until it has, the others until their end tick.
+bool blocks_play(const Match& match, const Realm& r, ItemKind own) {
+  if (!r.item_running) return false;
+  const CultureItem& item = *r.item_running;
+  if (item.kind == ItemKind::TrojanHorse || item.kind == ItemKind::FreedomDelivery || item.kind == ItemKind::Doomsday) {
+    return true;
+  }
+  return item.kind == own && item.ends > match.tick;
+}
+
+const AttackState* running_attack(const Match& match, u32 id) {
+  for (const AttackState& a : match.attacks) {
+    if (a.id == id) return a.finished || a.retreating ? nullptr : &a;
+  }
+  return nullptr;
+}
+
+Refusal dates_and_milk(Match& match, u16 realm) {
+  Realm& r = match.players[realm];
+  const f64 cap = realm_troop_cap(match, realm);
+  const f64 room = cap - (r.troops + r.workers);
+  if (room < 1.0) return "your people are already at their maximum";
+  const f64 gain = std::min(cap * 0.12, room);
+  const f64 troops = gain * r.troop_ratio;
+  r.troops += troops;
+  r.workers += gain - troops;
+  return std::nullopt;
+}
+
+ItemAim aim_of(const ItemTarget& target) {
+  ItemAim aim;
+  aim.variant = target_aim(target);
+  if (const auto* a = std::get_if<ItemTarget::Attack>(&target.value)) aim.a = a->attack;
+  if (const auto* s = std::get_if<ItemTarget::SiloAt>(&target.value)) {
+    aim.a = s->silo;
+    aim.b = s->tile;
+  }
+  if (const auto* t = std::get_if<ItemTarget::Tile>(&target.value)) aim.a = t->tile;
+  return aim;
+}
+
+// An item ends: its running record goes and `ItemEnded` follows.
+void end_item(Match& match, u16 realm) {
+  Realm& r = match.players[realm];
+  const ItemKind kind = r.item_running->kind;
+  r.item_running.reset();
+  match.events.push_back(events::ItemEnded{.player = realm, .item = kind});
+}
+
+bool item_time_up(const Match& match, const CultureItem& item) {
+  if (item.kind == ItemKind::GreatRaid && item.aim.variant == 1 && running_attack(match, item.aim.a) == nullptr) {
+    return true;  // the Winged Hussars end with their attack
+  }
+  return match.tick >= item.ends;
+}
+
+}  // namespace
+
+std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarget& target) {
+  if (!match.settings.cultures) return "cultures are off in this match";
+  Realm& r = match.players[realm];
+  const CultureCard* card = culture_card(r.culture);
+  if (card == nullptr) return "you have no culture";
+  if (card->in_game != 1) return "this item is not in the game yet";
+  if (!aim_fits(card->aim, target)) return "that is not what this item is aimed at";
+  if (blocks_play(match, r, card->item)) return "it is already running";
+  if (item_charges(r) == 0) return "no charge left";
+  switch (card->item) {
+    case ItemKind::Rations:
+      if (const Refusal no = dates_and_milk(match, realm)) return no;
+      break;
+    case ItemKind::GreatRaid: {
+      const AttackState* a = running_attack(match, std::get<ItemTarget::Attack>(target.value).attack);
+      if (a == nullptr || a->attacker != realm || a->target == 0) {
+        return "the Winged Hussars need one of your attacks on a realm";
+      }
+      break;
+    }
+    case ItemKind::Reduit:
+      break;
+    case ItemKind::TrojanHorse:
+    case ItemKind::FreedomDelivery:
+    case ItemKind::Doomsday:
+      // They land, strike or launch through the navy, the air and the
+      // warheads' own rules.
+      return "this item is not available yet";
+  }
+  item_charges(r) -= 1;
+  item_played_at(r) = match.tick;
+  const u32 ends = match.tick + card->item_delay;
+  if (card->item_delay != 0) {
+    r.item_running = CultureItem{.started = match.tick, .kind = card->item, .ends = ends, .aim = aim_of(target)};
+  }
+  match.events.push_back(events::ItemUsed{.player = realm, .item = card->item, .target = target, .ends_at = ends});
+  return std::nullopt;
+}
+
+void culture_items_step(Match& match) {
+  const usize count = std::min<usize>(match.players.size(), 0x10000);
+  std::vector<u32> cooldowns(count, 0);
+  for (usize id = 1; id < count; ++id) cooldowns[id] = culture_item_recharge(match, static_cast<u16>(id));
+  for (usize id = 1; id < count; ++id) {
+    const u16 realm = static_cast<u16>(id);
+    Realm& r = match.players[id];
+    const CultureCard* card = culture_card(r.culture);
+    if (card == nullptr) continue;
+    if (r.item_running && item_time_up(match, *r.item_running)) end_item(match, realm);
+    if (!r.alive || !r.seated) continue;
+    const u32 next = next_charge_at(r);
+    if (next >= 1 && next <= match.tick) {
+      if (item_charges(r) < card->max_charges) item_charges(r) += 1;
+      next_charge_at(r) = next + cooldowns[id];
+    }
+    if (match.tick % 100 == 0) push_pop_history(r, r.troops + r.workers);
+  }
+}
+
+void armoury_step(Match& match) {
+  std::vector<u16> realms;
+  for (const auto& [realm, count] : match.culture_counts) realms.push_back(realm);
+  for (u16 realm : realms) {
+    if (realm >= match.players.size()) continue;
+    Realm& r = match.players[realm];
+    const CultureCard* card = culture_card(r.culture);
+    if (r.culture != Culture::Poland || match.settings.part3_off.heritage) continue;
+    if (match.culture_counts[realm] <= 11 || item_charges(r) >= card->max_charges) continue;
+    item_charges(r) += 1;
+    match.culture_counts.erase(realm);
+    match.events.push_back(events::ArmouryCharged{.owner = realm, .charges = item_charges(r)});
+  }
+}
+
+}  // namespace wq::sim

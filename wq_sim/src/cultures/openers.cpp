@@ -1,0 +1,190 @@
+// What a cultures match hands out at its first moment of play, and the
+// research plans and fixed paths of AI realms.
+#include <algorithm>
+
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/leader.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/stronghold.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u8 tech(TechId t) { return static_cast<u8>(t); }
+
+using T = TechId;
+const std::vector<u8> EGYPT_PLAN{tech(T::Engineering), tech(T::Logistics), tech(T::Fortification),
+                                 tech(T::Wanderburg),  tech(T::Rocketry),  tech(T::Aviation)};
+const std::vector<u8> LAND_PLAN{tech(T::Logistics),  tech(T::Engineering), tech(T::Fortification),
+                                tech(T::Wanderburg), tech(T::Rocketry),    tech(T::Aviation)};
+const std::vector<u8> GREECE_PLAN{tech(T::Rocketry), tech(T::WarningShots), tech(T::Engineering),
+                                  tech(T::Aviation), tech(T::Logistics),    tech(T::Fortification)};
+const std::vector<u8> USA_PLAN{tech(T::Aviation),    tech(T::JetAge),        tech(T::Rocketry),
+                               tech(T::Engineering), tech(T::AntiSatellite), tech(T::Enrichment)};
+const std::vector<u8> KOREA_PLAN{tech(T::Enrichment),  tech(T::Thermonuclear), tech(T::Mirv),
+                                 tech(T::Engineering), tech(T::Rocketry),      tech(T::Satellites)};
+const std::vector<u8> SATELLITE_PLAN{tech(T::Rocketry),    tech(T::Satellites), tech(T::LaserSatellite),
+                                     tech(T::Engineering), tech(T::Propaganda), tech(T::AntiSatellite)};
+
+// The research project that opens each culture's heritage building, by culture 1 to 6.
+constexpr std::array<TechId, 6> OPENERS{T::Engineering, T::Logistics, T::Engineering,
+                                        T::Rocketry,    T::Aviation,  T::Enrichment};
+
+// The Gotthard, or a Bunker with its Leader, on the start tile.
+void keep_openers(Match& match, u16 realm) {
+  const Realm& r = match.players[realm];
+  if (!r.seated || !r.start) return;
+  const u32 start = *r.start;
+  if (r.culture == Culture::Switzerland) raise_stronghold(match, realm, KeepKind::Gotthard, start);
+  if (r.culture != Culture::NorthKorea || match.tile_owner[start] != realm || leader_entry_of(match, realm) != nullptr) {
+    return;
+  }
+  raise_stronghold(match, realm, KeepKind::Bunker, start);
+  match.leaders.push_back(LeaderRecord{.tick = match.tick + 3000, .realm = realm});
+  raise_leader(match, realm, start, false);
+}
+
+// A tile that takes a start airfield: the realm's own land, bare, not
+// scorched, and no building within 4 tiles.
+bool airfield_spot(const Match& match, u16 realm, u32 tile) {
+  return match.map->is_land(tile) && match.tile_owner[tile] == realm && match.tile_unit[tile] == 0 &&
+         (match.scorched.empty() || match.scorched[tile] == 0) && !too_close_to_structure(match, tile);
+}
+
+std::optional<u32> airfield_tile(const Match& match, u16 realm, u32 start) {
+  if (airfield_spot(match, realm, start)) return start;
+  const TileMap& map = *match.map;
+  const i64 sx = map.x_of(start), sy = map.y_of(start);
+  std::vector<std::pair<i64, u32>> spots;  // (squared offset, tile)
+  for (i64 y = std::max<i64>(sy - 12, 0); y <= std::min<i64>(sy + 12, i64{map.height} - 1); ++y) {
+    for (i64 x = std::max<i64>(sx - 12, 0); x <= std::min<i64>(sx + 12, i64{map.width} - 1); ++x) {
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (match.tile_owner[t] == realm) spots.emplace_back((x - sx) * (x - sx) + (y - sy) * (y - sy), t);
+    }
+  }
+  std::sort(spots.begin(), spots.end());
+  for (const auto& [offset, t] : spots) {
+    if (airfield_spot(match, realm, t)) return t;
+  }
+  return std::nullopt;
+}
+
+// A complete Airport of level 1 near the start. The rail net joins it when
+// trains run.
+void airfield_opener(Match& match, u16 realm) {
+  const Realm& r = match.players[realm];
+  if (!r.seated || !r.start || r.culture != Culture::Usa) return;
+  const std::optional<u32> tile = airfield_tile(match, realm, *r.start);
+  if (!tile) return;
+  UnitData::Structure s;
+  s.level = 1;
+  s.ready_at = match.tick;
+  const u32 slot = create_unit(match, UnitKind::Airport, realm, *tile, std::move(s));
+  match.airport_hangars.try_emplace(*tile);
+  match.events.push_back(events::AirfieldRaised{.owner = realm, .tile = *tile, .unit = slot});
+}
+
+}  // namespace
+
+void culture_openers(Match& match) {
+  if (!match.settings.cultures) return;
+  const u16 count = static_cast<u16>(std::min<usize>(match.players.size(), 0x10000));
+  for (u16 id = 1; id < count; ++id) {
+    if (match.players[id].culture != Culture::None) next_charge_at(match.players[id]) = match.tick + culture_item_recharge(match, id);
+  }
+  for (u16 id = 1; id < count; ++id) keep_openers(match, id);
+  if (match.settings.mode == Mode::Doomsday || structure_disabled(match, UnitKind::Airport)) return;
+  for (u16 id = 1; id < count; ++id) airfield_opener(match, id);
+}
+
+void opening_auto_picks(Match& match) {
+  const Settings& s = match.settings;
+  if (!s.cultures || s.no_bot_picks || match.players.size() < 2) return;
+  if (s.scenario && !s.scenario->picks) return;
+  const u16 count = static_cast<u16>(std::min<usize>(match.players.size(), 0x10000));
+  for (u16 id = 1; id < count; ++id) {
+    const Realm& r = match.players[id];
+    if (r.kind == RealmKind::Nation && r.culture != Culture::None) auto_picks(match, id);
+  }
+}
+
+std::vector<u8> culture_plan(const Match& match, u16 realm) {
+  u8 c = realm < match.players.size() ? static_cast<u8>(match.players[realm].culture) : 0;
+  if (c == 0) {
+    const u32 h = (u32{realm} * 0x9E3779B1u) >> 30;
+    if (h == 0) return KOREA_PLAN;
+    if (h == 1) return SATELLITE_PLAN;
+    if (h == 2) return USA_PLAN;
+    return LAND_PLAN;
+  }
+  switch (c) {
+    case 1:
+      return EGYPT_PLAN;
+    case 4:
+      return GREECE_PLAN;
+    case 5:
+      return USA_PLAN;
+    case 6:
+      return KOREA_PLAN;
+    default:
+      return LAND_PLAN;
+  }
+}
+
+std::vector<u8> adapt_plan(std::vector<u8> plan, u8 culture) {
+  if (culture < 1 || culture > 6) return plan;
+  const u8 heritage = tech(T::Heritage);
+  std::erase(plan, heritage);
+  const u8 opener = tech(OPENERS[culture - 1]);
+  const auto at = std::find(plan.begin(), plan.end(), opener);
+  usize p = static_cast<usize>(at - plan.begin());
+  if (at == plan.end() || p >= 4) {
+    if (at != plan.end()) plan.erase(at);
+    p = std::min<usize>(2, plan.size());
+    plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(p), opener);
+  }
+  const usize h = std::min(p == 0 ? usize{2} : p + 1, plan.size());
+  plan.insert(plan.begin() + static_cast<std::ptrdiff_t>(h), heritage);
+  return plan;
+}
+
+// Every realm plans by its culture: no realm of a match has a strategy of its
+// own yet (the match refuses settings that give one).
+std::vector<u8> research_plan(const Match& match, u16 realm) {
+  std::vector<u8> plan = culture_plan(match, realm);
+  if (match.settings.part3_off.heritage) return plan;
+  return adapt_plan(std::move(plan), static_cast<u8>(realm_culture(match, realm)));
+}
+
+void auto_picks(Match& match, u16 realm) {
+  const Culture c = realm_culture(match, realm);
+  const bool outsider = realm < match.players.size() && match.players[realm].outsider;
+  PickKind post = PickKind::Bastion;
+  const u8 first = culture_plan(match, realm).front();
+  if (first == tech(T::Enrichment)) post = PickKind::Scorched;
+  if (first == tech(T::Rocketry) || first == tech(T::Aviation)) post = PickKind::Battery;
+  if (c == Culture::Poland) {
+    post = PickKind::Battery;
+  } else if (c == Culture::Switzerland || outsider) {
+    post = PickKind::Bastion;
+  }
+  const std::array<PickKind, 8> choices{
+      post,
+      PickKind::Autoloader,
+      PickKind::Garrison,
+      c == Culture::Greece ? PickKind::NavalYard : PickKind::FreePort,
+      c == Culture::Usa ? PickKind::ForwardStrip : PickKind::HardenedHangars,
+      c == Culture::NorthKorea ? PickKind::FastReload : PickKind::HardenedSilo,
+      c == Culture::Poland ? PickKind::ArmsWorks : PickKind::Foundry,
+      PickKind::Observatory,
+  };
+  for (PickKind pick : choices) {
+    if (pick_open_for(match, realm, pick)) continue;
+    (void)apply_choose_upgrade(match, realm, pick);
+  }
+}
+
+}  // namespace wq::sim
