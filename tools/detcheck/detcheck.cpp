@@ -434,6 +434,75 @@ void scripted_war() {
   }
 }
 
+// A match of six realms, one of each culture, opened by the culture openers
+// and played with orders: they expand, Poland attacks its neighbours and sends
+// the Winged Hussars with its first attack on a realm, Egypt plays Dates and
+// Milk, Switzerland its Réduit, and the Korean Leader walks. The state hash
+// after every tick and the counts of the items played and ended.
+void scripted_cultures() {
+  using namespace wq::sim;
+  using wq::u16;
+  using wq::u32;
+  Settings s;
+  s.seed = 0xC0175;
+  s.bots = 4;
+  s.nations = 0;
+  s.humans = {"Egypt", "Poland", "Switzerland", "Greece", "Usa", "Korea"};
+  s.culture_for = {{"Egypt", Culture::Egypt}, {"Poland", Culture::Poland}, {"Switzerland", Culture::Switzerland},
+                   {"Greece", Culture::Greece}, {"Usa", Culture::Usa},       {"Korea", Culture::NorthKorea}};
+  s.cultures = true;
+  s.spawn_phase_ticks = 0;
+  s.spawn_immunity_ticks = 0;
+  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(160, 100)), s);
+  if (!built) {
+    std::printf("scripted cultures refused: %s\n", built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  Digest d;
+  u32 used = 0, ended = 0, refused = 0;
+  bool hussars = false;
+  for (u32 step = 0; step < 1500 && !m.winner; ++step) {
+    const u32 next = m.tick + 1;
+    std::vector<Intent> orders;
+    for (u16 r = 1; r <= 6; ++r) {
+      if (m.players[r].seated && next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
+    }
+    if (next >= 250 && next % 40 == 0 && m.players[2].seated) {
+      for (u16 foe = 1; foe < m.players.size(); ++foe) {
+        if (foe == 2) continue;
+        const std::vector<u32> facing = border_tiles_facing(m, 2, foe, 1);
+        if (!facing.empty()) orders.push_back({2, Action::Attack{.tile = facing[0]}});
+      }
+    }
+    if (!hussars) {
+      for (const AttackState& a : m.attacks) {
+        if (a.attacker == 2 && a.target != 0 && !a.finished) {
+          orders.push_back({2, Action::UseItem{.target = ItemTarget::Attack{a.id}}});
+          hussars = true;
+          break;
+        }
+      }
+    }
+    if (next == 300) orders.push_back({1, Action::UseItem{.target = ItemTarget::Nothing{}}});
+    if (next == 600) orders.push_back({3, Action::UseItem{.target = ItemTarget::Nothing{}}});
+    if (next == 400 && m.players[6].start) orders.push_back({6, Action::LeaderBunker{.enter = true}});
+    for (const Event& e : step_match(m, orders)) {
+      used += e.is<events::ItemUsed>() ? 1 : 0;
+      ended += e.is<events::ItemEnded>() ? 1 : 0;
+      refused += e.is<events::Refused>() ? 1 : 0;
+    }
+    add_word(d, match_state_hash(m));
+  }
+  std::printf("scripted cultures %016llx tick %u items used %u ended %u refused %u\n",
+              static_cast<unsigned long long>(d.h), m.tick, used, ended, refused);
+  for (const Realm& r : m.players) {
+    if (r.id == 0) continue;
+    std::printf("  realm %u seated %d tiles %u troops %s gold %s\n", r.id, r.seated ? 1 : 0, r.tiles,
+                wq::fmt_debug(r.troops).c_str(), wq::fmt_debug(r.gold).c_str());
+  }
+}
+
 // A Doomsday match armed by its opener, played with orders: every realm bombs
 // its neighbour's start with Atoms and Hydrogen bombs, realm 1 sends up a laser
 // and realm 2 a propaganda satellite against it. The state hash after every
@@ -710,6 +779,7 @@ int main(int argc, char** argv) {
   economy_hash_sequence();
   bot_match_hash_sequence();
   scripted_war();
+  scripted_cultures();
   scripted_doomsday();
   scenario_match();
 #endif

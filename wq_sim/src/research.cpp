@@ -4,6 +4,7 @@
 #include <array>
 
 #include "wq_base/panic.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"
@@ -523,10 +524,17 @@ void research_stage(Match& match) {
     }
     if (advance_realm(match, realm, sets)) apply_research_bank(match, realm, &sets);
   }
-  for (usize i = first_event; i < match.events.size(); ++i) {
+  const usize last_event = match.events.size();
+  for (usize i = first_event; i < last_event; ++i) {
     if (const auto* done = match.events[i].get_if<events::ResearchDone>()) {
       fit_paths_waiting_for(match, done->owner, done->tech);
     }
+  }
+  // A nation that finished a project fixes the paths it opened.
+  if (match.settings.no_bot_picks) return;
+  for (usize i = first_event; i < last_event; ++i) {
+    const auto* done = match.events[i].get_if<events::ResearchDone>();
+    if (done != nullptr && match.players[done->owner].kind == RealmKind::Nation) auto_picks(match, done->owner);
   }
 }
 

@@ -565,23 +565,14 @@ void scenario_seat_equipment(Match& match) {
 // The Doomsday mode arms every realm that is not a tribe at once: 20 million in
 // gold, a Missile Silo and a SAM Launcher on the free own tiles nearest its start.
 void doomsday_opener(Match& match) {
-  const TileMap& map = *match.map;
   const u16 count = static_cast<u16>(match.players.size());
   for (u16 id = 1; id < count; ++id) {
     Realm& r = match.players[id];
     if (r.kind == RealmKind::Tribe || !r.seated || !r.alive || r.tiles == 0 || !r.start) continue;
     r.gold = 20'000'000.0;
-    const i64 sx = map.x_of(*r.start), sy = map.y_of(*r.start);
-    std::vector<std::pair<i64, u32>> spots;  // (squared offset, tile)
-    for (i64 y = std::max<i64>(sy - 12, 0); y <= std::min<i64>(sy + 12, i64{map.height} - 1); ++y) {
-      for (i64 x = std::max<i64>(sx - 12, 0); x <= std::min<i64>(sx + 12, i64{map.width} - 1); ++x) {
-        const u32 t = static_cast<u32>(y * map.width + x);
-        if (match.tile_owner[t] == id) spots.emplace_back((x - sx) * (x - sx) + (y - sy) * (y - sy), t);
-      }
-    }
-    std::sort(spots.begin(), spots.end());
+    const std::vector<u32> spots = own_tiles_near_start(match, id, *r.start);
     for (UnitKind kind : {UnitKind::MissileSilo, UnitKind::SamLauncher}) {
-      for (const auto& [offset, t] : spots) {
+      for (u32 t : spots) {
         if (build_refusal(match, id, kind, t)) continue;
         scenario_place_structure(match, id, kind, t, 1);
         break;
@@ -591,6 +582,23 @@ void doomsday_opener(Match& match) {
 }
 
 }  // namespace
+
+std::vector<u32> own_tiles_near_start(const Match& match, u16 realm, u32 start) {
+  const TileMap& map = *match.map;
+  const i64 sx = map.x_of(start), sy = map.y_of(start);
+  std::vector<std::pair<i64, u32>> spots;  // (squared offset, tile)
+  for (i64 y = std::max<i64>(sy - 12, 0); y <= std::min<i64>(sy + 12, i64{map.height} - 1); ++y) {
+    for (i64 x = std::max<i64>(sx - 12, 0); x <= std::min<i64>(sx + 12, i64{map.width} - 1); ++x) {
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (match.tile_owner[t] == realm) spots.emplace_back((x - sx) * (x - sx) + (y - sy) * (y - sy), t);
+    }
+  }
+  std::sort(spots.begin(), spots.end());
+  std::vector<u32> tiles;
+  tiles.reserve(spots.size());
+  for (const auto& [offset, t] : spots) tiles.push_back(t);
+  return tiles;
+}
 
 void place_starts(Match& match) {
   match.spawn_phase = false;

@@ -102,6 +102,10 @@ void settle_nations(Match& match, std::span<const u16> dealt_nations);
 // recorded.
 void open_match(Match& match, std::span<const u8> opened);
 
+// The realm's tiles within 12 columns and rows of its start, nearest first
+// (by squared offset, then tile index): where the openers place buildings.
+std::vector<u32> own_tiles_near_start(const Match& match, u16 realm, u32 start);
+
 // The free-for-a-start test: land, Nobody's and not closed.
 bool free_for_start(const Match& match, u32 tile);
 

@@ -193,6 +193,30 @@ TEST(Research, InstantResearchFinishesTheWholeListForNothing) {
   EXPECT_EQ(m.realm_rules[1].current, NO_BYTE);
 }
 
+TEST(Research, ANationFixesThePathsItsFinishedProjectsOpen) {
+  const struct {
+    RealmKind kind;
+    bool no_bot_picks;
+    bool fixed;
+  } cases[] = {{RealmKind::Nation, false, true}, {RealmKind::Nation, true, false}, {RealmKind::Player, false, false}};
+  for (const auto& c : cases) {
+    Match m = lab_match(0);
+    m.settings.instant_research = true;
+    m.settings.no_bot_picks = c.no_bot_picks;
+    m.players[1].kind = c.kind;
+    m.players[1].culture = Culture::Egypt;
+    EXPECT_EQ(order(m, 1, Action::Research{TechId::Engineering}), "");
+    EXPECT_EQ(order(m, 1, Action::Research{TechId::Logistics}), "");
+    research_stage(m);
+    const auto& picks = m.realm_rules[1].picks;
+    const auto fixed = [&](UnitKind kind, PickKind pick) { return picks[*building_slot(kind)] == static_cast<u8>(pick); };
+    EXPECT_EQ(fixed(UnitKind::DefensePost, PickKind::Bastion), c.fixed);
+    EXPECT_EQ(fixed(UnitKind::City, PickKind::Garrison), c.fixed);
+    EXPECT_EQ(fixed(UnitKind::Factory, PickKind::Foundry), c.fixed);
+    EXPECT_EQ(picks[*building_slot(UnitKind::Airport)], NO_BYTE) << "Aviation is not known";
+  }
+}
+
 TEST(Research, AThinkTankPaysBackAQuarter) {
   Match m = lab_match();
   m.realm_rules[1].picks[*building_slot(UnitKind::Laboratory)] = static_cast<u8>(PickKind::PatentOffice);

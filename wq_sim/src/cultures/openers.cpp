@@ -7,6 +7,7 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
 
 namespace wq::sim {
@@ -56,17 +57,7 @@ bool airfield_spot(const Match& match, u16 realm, u32 tile) {
 
 std::optional<u32> airfield_tile(const Match& match, u16 realm, u32 start) {
   if (airfield_spot(match, realm, start)) return start;
-  const TileMap& map = *match.map;
-  const i64 sx = map.x_of(start), sy = map.y_of(start);
-  std::vector<std::pair<i64, u32>> spots;  // (squared offset, tile)
-  for (i64 y = std::max<i64>(sy - 12, 0); y <= std::min<i64>(sy + 12, i64{map.height} - 1); ++y) {
-    for (i64 x = std::max<i64>(sx - 12, 0); x <= std::min<i64>(sx + 12, i64{map.width} - 1); ++x) {
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if (match.tile_owner[t] == realm) spots.emplace_back((x - sx) * (x - sx) + (y - sy) * (y - sy), t);
-    }
-  }
-  std::sort(spots.begin(), spots.end());
-  for (const auto& [offset, t] : spots) {
+  for (u32 t : own_tiles_near_start(match, realm, start)) {
     if (airfield_spot(match, realm, t)) return t;
   }
   return std::nullopt;
