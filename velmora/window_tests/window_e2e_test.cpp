@@ -281,7 +281,8 @@ TEST(WindowE2E, TheWindowsReplayPlaysBackAsTheHeadlessMatch) {
   Folder dir;
   const fs::path replay = dir.path() / "w.replay", h1 = dir.path() / "h1.txt", h2 = dir.path() / "h2.txt";
   // Watching (no seat of its own), the window plays the settings of a headless match.
-  const std::vector<std::string> match{"--seed", "7", "--map", "switzerland", "--res", "16x", "--bots", "40"};
+  const std::vector<std::string> match{"--seed", "7", "--map", "switzerland", "--res", "16x", "--bots", "40",
+                                       "--cultures", "on"};
   std::vector<std::string> window{"--windowed", "--size", "640x360", "--spectate", "--exit-after-frames", "60",
                                   "--record-replay", replay.string()};
   window.insert(window.end(), match.begin(), match.end());
