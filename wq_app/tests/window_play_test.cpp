@@ -87,7 +87,9 @@ class WindowPlay : public WindowFixture {
   // Free land right beside the realm's.
   u32 beside_realm() {
     for (u32 t = 0; t + 1 < m().tile_owner.size(); ++t)
-      if (m().tile_owner[t] == 0 && m().map->is_land(t) && m().tile_owner[t + 1] == me()) return t;
+      if ((t + 1) % m().map->width != 0 && m().tile_owner[t] == 0 && m().map->is_land(t) &&
+          m().tile_owner[t + 1] == me())
+        return t;
     ADD_FAILURE() << "no free land beside the realm";
     return 0;
   }

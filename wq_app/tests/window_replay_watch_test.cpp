@@ -7,6 +7,7 @@
 #include "wq_app/match_options.h"
 #include "wq_app/replay.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_sim/game/construct.h"
@@ -131,6 +132,53 @@ TEST_F(WindowWatch, TheWatcherSeesTheMatchAsTheRealmItChose) {
   ASSERT_TRUE(start_match(w(), quick_setup(w())));
   ASSERT_TRUE(apply_hud_action(w(), ha::WatchRealm{true, 4}));
   EXPECT_EQ(session().local_realm, std::optional<u16>(1));
+}
+
+TEST_F(WindowWatch, AMatchPlayedWithClicksReplaysToItsHash) {
+  const fs::path path = dir_ / "played.replay";
+  std::vector<std::string> args{"--windowed", "--size", "960x540", "--record-replay", path.string(), "--spawn-seconds", "3"};
+  args.insert(args.end(), MATCH.begin(), MATCH.end());
+  start(std::move(args));
+  steps(1);
+  ASSERT_TRUE(w().session && session().local_realm);
+  const sim::Match& m = session().match;
+  const u16 me = *session().local_realm;
+  // A start clicked on free land.
+  u32 start_tile = 0;
+  for (u32 t = m.map->tile_count() / 2; t < m.map->tile_count() && start_tile == 0; ++t)
+    if (m.map->is_land(t) && m.tile_owner[t] == 0) start_tile = t;
+  click_on_tile(w(), start_tile, std::nullopt, std::nullopt);
+  for (int i = 0; i < 3000 && m.spawn_phase; ++i) steps(1);
+  ASSERT_FALSE(m.spawn_phase);
+  ASSERT_EQ(m.tile_owner[start_tile], me);
+  // A Ctrl-click on free land beside it: an attack with every troop.
+  u32 beside = 0;
+  const u32 width = m.map->width;
+  for (u32 t = width; t + width < m.map->tile_count() && beside == 0; ++t) {
+    const bool inner = t % width != 0 && (t + 1) % width != 0;
+    if (inner && m.map->is_land(t) && m.tile_owner[t] == 0 &&
+        (m.tile_owner[t - 1] == me || m.tile_owner[t + 1] == me || m.tile_owner[t - width] == me ||
+         m.tile_owner[t + width] == me))
+      beside = t;
+  }
+  ASSERT_NE(beside, 0u);
+  w().input.control_held = true;
+  click_on_tile(w(), beside, std::nullopt, std::nullopt);
+  w().input.control_held = false;
+  steps(30);
+  ASSERT_TRUE(session().pending.empty());
+  const u32 tick = tick_number(m);
+  const u64 hash = sim::match_state_hash(m);
+  finish_replay_recording(session());
+  EXPECT_EQ(replayed_hash(path, tick), hash);
+  // The clicks' orders are in the file.
+  const Result<ReplayFile> file = read_replay_file(path);
+  ASSERT_TRUE(file);
+  std::vector<std::string_view> mine;
+  for (const auto& [at, intents] : file->ticks)
+    for (const sim::Intent& i : intents)
+      if (i.player == me) mine.push_back(i.action.name());
+  EXPECT_THAT(mine, ::testing::ElementsAre("Spawn", "SetAttackRatio", "Attack", "SetAttackRatio"));
 }
 
 }  // namespace
