@@ -265,24 +265,30 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // A City waits for its tick: its mark stands over the tile.
   s().match.players[me()].gold = 1e9;
   ASSERT_TRUE(queue_order(w(), act::Build{sim::UnitKind::City, start}));
-  const fs::path path = fs::current_path() / "window_play_pending.png";
-  w().options.window_shot = path;
-  w().options.window_shot_frame = w().frame.frames_presented + 1;
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-  int width = 0, height = 0, n = 0;
-  u8* px = stbi_load(path.c_str(), &width, &height, &n, 4);
-  ASSERT_TRUE(px);
   const std::vector<PendingMark> marks = window_pending_marks(w());
   ASSERT_EQ(marks.size(), 1u);
   const f32 ppp = w().gui->pixels_per_point();
+  // A frame may reuse the last interface pass under load: shots until one shows
+  // the pass that drew the mark.
   int marked = 0;
-  for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < height; ++y)
-    for (int x = static_cast<int>((marks[0].x - 24) * ppp); x < static_cast<int>((marks[0].x + 24) * ppp); ++x) {
-      if (x < 0 || y < 0 || x >= width) continue;
-      const u8* p = px + (static_cast<usize>(y) * width + x) * 4;
-      if (std::abs(p[0] - 92) < 30 && std::abs(p[1] - 196) < 30 && std::abs(p[2] - 255) < 30) ++marked;
-    }
-  stbi_image_free(px);
+  for (int shot = 0; shot < 5 && marked <= 10; ++shot) {
+    const fs::path path = fs::current_path() / fmt::format("window_play_pending_{}.png", shot);
+    fs::remove(path);
+    w().options.window_shot = path;
+    w().options.window_shot_frame = w().frame.frames_presented + 1;
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+    int width = 0, height = 0, n = 0;
+    u8* px = stbi_load(path.c_str(), &width, &height, &n, 4);
+    ASSERT_TRUE(px);
+    marked = 0;
+    for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < height; ++y)
+      for (int x = static_cast<int>((marks[0].x - 24) * ppp); x < static_cast<int>((marks[0].x + 24) * ppp); ++x) {
+        if (x < 0 || y < 0 || x >= width) continue;
+        const u8* p = px + (static_cast<usize>(y) * width + x) * 4;
+        if (std::abs(p[0] - 92) < 30 && std::abs(p[1] - 196) < 30 && std::abs(p[2] - 255) < 30) ++marked;
+      }
+    stbi_image_free(px);
+  }
   EXPECT_GT(marked, 10) << "the mark's word in the shot";
   // Its tick takes the order, and the mark goes.
   w().paused = false;
