@@ -8,8 +8,8 @@
 // client stays closed, a match exists only with its lockstep record, and every
 // text the client would send is a client message.
 //
-//   build/fuzz/tools/fuzz/online_client_fuzz -max_total_time=600 -dict=tools/fuzz/server_msg.dict \
-//     tools/fuzz/corpus/online_client
+//   build/fuzz/tools/fuzz/online_client_fuzz -max_total_time=600 -dict=tools/fuzz/server_msg.dict
+//     tools/fuzz/corpus/online_client   (one command line)
 
 #include <cstddef>
 #include <cstdint>
