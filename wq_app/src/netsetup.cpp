@@ -66,19 +66,6 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
   return p;
 }
 
-// The match of an online start. Every online match opens behind its start
-// gate, whose phases come with their own rules: until then the simulation
-// refuses the gate in settings it is given, so the match is built without it
-// and then held at it, every step a held one.
-Result<sim::Match> build_gated_match(std::shared_ptr<const sim::TileMap> grid, const sim::Settings& settings) {
-  sim::Settings ungated = settings;
-  ungated.start_gate.reset();
-  sim::Match m = WQ_TRY(sim::build_match(std::move(grid), std::move(ungated)));
-  m.settings.start_gate = settings.start_gate;
-  if (m.settings.start_gate) m.start_gate_state = sim::StartGateState{};
-  return m;
-}
-
 void open_online_replay(const OnlineClient& c, Lockstep& ls, const PreparedMatch& p, const sim::Settings& settings) {
   std::optional<std::filesystem::path> path = c.target.replay_file;
   if (!path) path = new_replay_path(p.seed);
@@ -169,7 +156,7 @@ void begin_online_match(OnlineClient& c, const std::vector<net::PlayerSlot>& pla
                                        seats->players.size()),
                         events);
   sim::Settings settings = online_match_settings(*prepared, *seats);
-  Result<sim::Match> built = build_gated_match(prepared->grid, settings);
+  Result<sim::Match> built = sim::build_match(prepared->grid, settings);
   if (!built) return fail_session(c, built.error().message(), events);
   const std::optional<u16> own_realm = seat_realm(*seats, welcome.player);
 

@@ -209,7 +209,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
       {"tour", [](Settings& s) { s.mode = Mode::TourDeSuisse; }, "the Tour de Suisse mode is not available yet"},
       {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
       {"versus the AI", [](Settings& s) { s.vs_ai = true; }, "the humans-versus-AI waves are not available yet"},
-      {"start gate", [](Settings& s) { s.start_gate = GateRules{10, 20, 30}; }, "the start gate is not available yet"},
       {"nation strategies", [](Settings& s) { s.strategy_for = {{"N", Strategy::Land}}; },
        "strategies for the named nations are not available yet"},
   };

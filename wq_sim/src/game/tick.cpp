@@ -13,6 +13,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/gate.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/scenario_step.h"
@@ -82,8 +83,6 @@ void culture_clock(Match& match) {
   leader_upkeep(match);
 }
 void outsider_boat_upkeep(Match&) {}
-void gate_step(Match&, std::span<const Intent>) {}
-
 // The flag mode's Pass: the match's flag record.
 bool pass_state_present(const Match& match) { return match.flag.has_value(); }
 
