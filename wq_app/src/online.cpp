@@ -226,10 +226,10 @@ void session_upkeep(OnlineClient& c, u64 now) {
     while (c.pings.size() > PINGS_KEPT) c.pings.pop_front();
     c.next_ping = now + PING_INTERVAL_MS;
   }
-  send_queued_orders(c, now);
+  flush_outgoing(c, now);
 }
 
-void send_queued_orders(OnlineClient& c, u64 now) {
+void flush_outgoing(OnlineClient& c, u64 now) {
   const LockstepStatus status = c.lockstep ? lockstep_status(*c.lockstep) : LockstepStatus{};
   std::vector<std::string> texts = flush_uplink(c.sender, now, status);
   if (!c.link) return;
@@ -362,26 +362,6 @@ std::vector<sim::Action>& prepare_frame_orders(std::vector<sim::Action>& orders,
   for (sim::Action& order : orders) order = fill_pause_list(c, match, std::move(order), now);
   unit_refs_to_ids(orders, match);
   return orders;
-}
-
-std::vector<SessionEvent> online_client_frame(OnlineClient& c, std::optional<sim::Match>& match,
-                                              std::vector<sim::Action> orders, u64 now) {
-  std::vector<SessionEvent> events = poll_relay_events(c, now);
-  for (SessionEvent& e : events) {
-    if (auto* start = std::get_if<session_event::MatchStart>(&e); start && start->start.match) {
-      match.emplace(std::move(*start->start.match));
-      start->start.match.reset();
-    }
-  }
-  if (match && !orders.empty()) {
-    prepare_frame_orders(orders, c, *match, now);
-    if (can_send_orders(c)) {
-      if (OrderSent sent = queue_order_group(c.sender, orders, now); !sent)
-        log::info(LOG, "online: the frame's orders were not sent: {}", refusal_notice(sent.error()));
-      send_queued_orders(c, now);
-    }
-  }
-  return events;
 }
 
 }  // namespace wq::app

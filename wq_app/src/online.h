@@ -268,6 +268,7 @@ struct OnlineClient {
   bool resume_asked = false;    // the last hello carried resume_from
   bool match_finished = false;  // the last match ended; a new one may start
   bool parked = false;          // the owner closed the link while in the background
+  std::optional<u64> suspended_at;  // the owner noted a suspension at this time
   ClientState state = ClientState::Connecting;
 };
 
@@ -346,12 +347,7 @@ void unit_refs_to_ids(std::vector<sim::Action>& orders, const sim::Match& match)
 std::vector<sim::Action>& prepare_frame_orders(std::vector<sim::Action>& orders, const OnlineClient& c,
                                                const sim::Match& match, u64 now);
 
-// The owner's online step: polls the relay, takes the match out of a
-// `MatchStart` into `match` (the event stays, without it), prepares the frame's
-// orders and queues them while orders may be sent, then sends what may leave.
-std::vector<SessionEvent> online_client_frame(OnlineClient& c, std::optional<sim::Match>& match,
-                                              std::vector<sim::Action> orders, u64 now);
 // Sends what the uplink lets leave now.
-void send_queued_orders(OnlineClient& c, u64 now);
+void flush_outgoing(OnlineClient& c, u64 now);
 
 }  // namespace wq::app

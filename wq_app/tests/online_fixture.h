@@ -112,7 +112,13 @@ class OnlineFixture : public HeadlessFixture {
   // every ready turn applied (the gate opened at `open_gate_at` steps).
   void frame() {
     for (auto& d : clients_) {
-      for (SessionEvent& e : online_client_frame(d->client, d->match, {}, now())) d->events.push_back(std::move(e));
+      for (SessionEvent& e : poll_relay_events(d->client, now())) {
+        if (auto* start = std::get_if<session_event::MatchStart>(&e); start && start->start.match) {
+          d->match.emplace(std::move(*start->start.match));
+          start->start.match.reset();
+        }
+        d->events.push_back(std::move(e));
+      }
       if (!d->match || !d->client.lockstep) continue;
       while (true) {
         if (open_gate_at && match_step_count(*d->match) == *open_gate_at) d->match->start_gate_state.reset();
