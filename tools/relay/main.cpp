@@ -1,16 +1,25 @@
 // wq-test-relay: the test relay on its own, for trying the game's online path by
-// hand. It listens on 127.0.0.1 until its standard input ends (or it is stopped),
-// checks and answers hellos and pings, and prints every text it receives.
+// hand. It listens on 127.0.0.1 until its standard input ends (or "shutdown"),
+// keeps lobbies and matches, prints the code of every lobby a client opens and
+// every text it receives.
 //
-//   wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE]
+//   wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE] [--fast-turns MS]
 //
 // With --tls it serves wss with a certificate made at start and writes the root
-// authority that signed it to CA-FILE.
+// authority that signed it to CA-FILE. With --fast-turns the matches get a turn
+// every MS milliseconds (their welcome still says 100 ms turns).
+//
+// Words on standard input, one a line (other lines are skipped):
+//   drop CONN          closes connection CONN's TCP connection without a word
+//   desync CONN TURN   gives connection CONN alone an order in turn TURN
+//   end                ends every running match ("end.shutdown")
+//   shutdown           stops the relay
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -49,6 +58,11 @@ int main(int argc, char** argv) {
       config.features.emplace_back(value);
     } else if (arg == "--tls") {
       ca_file = value;
+    } else if (arg == "--fast-turns") {
+      wq::u16 ms = 0;
+      if (!read_u16(value, ms) || ms == 0) return usage("--fast-turns takes a number of milliseconds from 1");
+      config.clock = wq::test_relay::TurnClock::Fast;
+      config.fast_turn_ms = ms;
     } else {
       return usage("unknown option");
     }
@@ -70,7 +84,10 @@ int main(int argc, char** argv) {
   // Prints what the clients send while standard input stays open.
   std::jthread printer([&](std::stop_token stop) {
     std::vector<size_t> seen;
+    size_t codes_seen = 0;
     while (!stop.stop_requested()) {
+      const auto codes = (*relay)->lobby_codes();
+      for (; codes_seen < codes.size(); ++codes_seen) std::printf("wq-test-relay: lobby %s\n", codes[codes_seen].c_str());
       const size_t n = (*relay)->connections();
       seen.resize(n, 0);
       for (size_t c = 0; c < n; ++c) {
@@ -83,6 +100,21 @@ int main(int argc, char** argv) {
   });
   std::string line;
   while (std::getline(std::cin, line)) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    size_t conn = 0;
+    wq::u32 turn = 0;
+    if (word == "shutdown") break;
+    if (word == "end") {
+      (*relay)->end_matches("end.shutdown");
+    } else if (word == "drop" && (words >> conn)) {
+      (*relay)->drop_tcp(conn);
+    } else if (word == "desync" && (words >> conn >> turn)) {
+      // A slider order of player 1 that only this connection's copy of the
+      // turn carries: its match moves apart from the others'.
+      (*relay)->add_action(conn, turn, 1, R"({"SetTroopRatio":{"ratio":0.77}})");
+    }
   }
   return 0;
 }

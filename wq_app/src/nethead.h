@@ -1,10 +1,17 @@
 #pragma once
-// The windowless side of online play. Today the caption of a listed lobby,
-// which the lobby browser, the phone lobby and the net probe show.
+// The windowless side of online play: the caption of a listed lobby (the
+// lobby browser, the phone lobby and the net probe show it) and the headless
+// online client (`--headless --relay URL`).
 
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "wq_app/cli/options.h"
+#include "wq_app/lockstep/pause.h"
 #include "wq_app/net/server_msg.h"
+#include "wq_app/netscript.h"
+#include "wq_base/error.h"
 
 namespace wq::app {
 
@@ -13,5 +20,16 @@ namespace wq::app {
 // · Humans vs AI" for the humans against the AI, or " · 3 teams" for a team
 // count of 2, 3 or 4.
 std::string lobby_mode_caption(const net::LobbyInfo& lobby);
+
+// The headless online client: plays its seat with the scripted player and
+// prints "net: " lines. It ends the process itself with exit code 2 after a
+// desync and 3 when refused, unreachable or failed; other errors are returned.
+Result<void> headless_online_client(const Options& options);
+
+// A standard-input line as a pause word: "pause ask", "pause yes", "pause no",
+// "pause resume", "pause answer yes|no|none"; none for any other line.
+std::optional<PauseWord> read_pause_word(std::string_view line);
+// A pause event as its "net: pause ..." line.
+std::string pause_event_line(const PauseEvent& event);
 
 }  // namespace wq::app

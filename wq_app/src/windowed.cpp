@@ -10,6 +10,7 @@
 #include "wq_app/bundle.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/headless/run.h"
+#include "wq_app/nethead.h"
 #include "wq_app/net/probe.h"
 #include "wq_app/platform.h"
 #include "wq_app/prof.h"
@@ -128,9 +129,7 @@ RunModes builtin_run_modes() {
     return not_available("the phone's online-pages capture (--net-pages --capture)");
   };
   m.net_probe = [](const Options& o) { return net::net_probe(o); };
-  m.headless_online_client = [](const Options&) {
-    return not_available("the headless online client (--headless --relay, --netbot)");
-  };
+  m.headless_online_client = [](const Options& o) { return headless_online_client(o); };
   m.run_windowed = [](Options o) { return run_windowed(std::move(o)); };
   m.mp_lobby_capture = [](const Options&, fs::path) {
     return not_available("the multiplayer lobby capture (--mp-pages)");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -107,6 +108,7 @@ struct TestRelay::Impl {
     std::vector<std::vector<Stamped>> turns;
     std::vector<Stamped> pending;
     std::map<u32, std::map<u16, u64>> hashes;  // turn → player → hash
+    std::set<u16> game_over;                   // the players that reported the end of the match
   };
   struct ConnPlay {
     std::string name;
@@ -148,6 +150,7 @@ struct TestRelay::Impl {
   // A "turn_range" of the turns from `from` to the last one emitted.
   std::string range_text(usize conn, const PlayLobby& l, u32 from);
   void judge(PlayLobby& l, u32 turn);
+  void end_match(PlayLobby& l, std::string_view reason);
   void remove_member(PlayLobby& l, usize conn);
   ConnPlay& conn_play(usize conn) {
     if (play.size() <= conn) play.resize(conn + 1);
@@ -886,12 +889,28 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
     }
     return true;
   }
+  if (kind == "game_over") {
+    in->game_over.insert(cp.member);
+    if (in->game_over.size() >= in->players.size()) end_match(*in, "end.game_over");
+    return true;
+  }
   if (kind == "resume") {
     const u64 from = number_of(v.find("from_turn")).value_or(0);
     if (from < in->turns.size()) send_to(conn, range_text(conn, *in, static_cast<u32>(from)));
     return true;
   }
   return false;
+}
+
+void TestRelay::Impl::end_match(PlayLobby& l, std::string_view reason) {
+  json::Value v = json::Value::object();
+  v.set("type", "end");
+  v.set("reason", std::string(reason));
+  v.set("turn", static_cast<u32>(l.turns.size()));
+  const std::string text = v.dump();
+  for (const Member& m : l.players) send_to(m.conn, text);
+  l.playing = false;
+  l.game_over.clear();
 }
 
 void TestRelay::Impl::on_conn_end(usize conn) {
@@ -1014,6 +1033,14 @@ void TestRelay::withhold_turns(usize conn, bool on) {
   asio::post(impl_->ioc, [impl = impl_.get(), conn, on] {
     std::lock_guard lock(impl->play_mutex);
     impl->conn_play(conn).withheld = on;
+  });
+}
+
+void TestRelay::end_matches(std::string reason) {
+  asio::post(impl_->ioc, [impl = impl_.get(), r = std::move(reason)] {
+    std::lock_guard lock(impl->play_mutex);
+    for (auto& [id, l] : impl->play_lobbies)
+      if (l.playing) impl->end_match(l, r);
   });
 }
 

@@ -35,6 +35,7 @@
 //    hashes give everyone a "desync" (the largest group agrees; on a tie there
 //    is no majority hash);
 //  - "resume" is answered by a "turn_range" of the turns from there on;
+//  - "game_over" from every seat ends the match with "end.game_over";
 //  - a hello whose token is a seated player's in a running match names the
 //    lobby and is followed by a welcome for that match at its current turn.
 //
@@ -189,6 +190,10 @@ class TestRelay {
   // `action_json` stamped with `player` joins turn `turn` as connection `conn`
   // gets it (every connection when none).
   void add_action(std::optional<usize> conn, u32 turn, u16 player, std::string action_json);
+  // Ends every running match: each player gets "end" with the reason and the
+  // number of the next turn. Every seat's "game_over" does the same with
+  // "end.game_over".
+  void end_matches(std::string reason);
   // Changes every welcome and start message (as a JSON object) before it goes.
   void edit_messages(std::function<void(json::Value&)> edit);
   // Sends every player of every running match the link report: good for the

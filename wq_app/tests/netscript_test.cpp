@@ -1,0 +1,130 @@
+// The scripted online player on a small match stepped by hand, and the pause
+// words and pause lines of the headless online client.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "wq_app/nethead.h"
+#include "wq_app/netscript.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/map.h"
+#include "wq_sim/research.h"
+
+namespace wq::app {
+namespace {
+
+using sim::Action;
+
+sim::Match two_humans(bool gated) {
+  sim::Settings s = sim::default_settings();
+  s.seed = 5;
+  s.bots = 2;
+  s.nations = 0;
+  s.humans = {"alice", "bob"};
+  if (gated) s.start_gate = sim::GateRules{200, 600, 30};
+  auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(80, 60)), s);
+  EXPECT_TRUE(built) << built.error().chained();
+  return std::move(*built);
+}
+
+std::vector<Action> flat(const std::vector<ScriptPlay>& plays) {
+  std::vector<Action> out;
+  for (const ScriptPlay& p : plays) {
+    if (const auto* one = std::get_if<Action>(&p)) out.push_back(*one);
+    else for (const Action& a : std::get<std::vector<Action>>(p)) out.push_back(a);
+  }
+  return out;
+}
+
+TEST(NetScript, GateNudgesOncePerTwentyStepsAndOncePerTick) {
+  sim::Match m = two_humans(true);
+  NetScript s = new_net_script(1, 0);
+  EXPECT_EQ(flat(run_net_script(s, m)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_TRUE(run_net_script(s, m).empty());  // the same step again
+  for (int i = 0; i < 19; ++i) {
+    sim::step_match(m, {});
+    EXPECT_TRUE(run_net_script(s, m).empty()) << i;
+  }
+  sim::step_match(m, {});
+  EXPECT_EQ(flat(run_net_script(s, m)), std::vector<Action>{Action::Loaded{}});
+}
+
+TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
+  sim::Match m = two_humans(false);
+  NetScript a = new_net_script(1, 0), b = new_net_script(2, 1);
+  EXPECT_EQ(b.surrender_at, 850u);
+  EXPECT_TRUE(a.want_auto_expand);
+  std::vector<Action> a_orders;
+  for (u32 step = 0; step < m.settings.spawn_phase_ticks + 30; ++step) {
+    std::vector<sim::Intent> intents;
+    for (NetScript* s : {&a, &b})
+      for (const Action& order : flat(run_net_script(*s, m))) {
+        if (s == &a && m.tick >= m.settings.spawn_phase_ticks) a_orders.push_back(order);
+        intents.push_back({s->realm, order});
+      }
+    sim::step_match(m, intents);
+  }
+  ASSERT_TRUE(a.start_tile && b.start_tile);
+  EXPECT_GE(sim::tile_distance(*m.map, *a.start_tile, *b.start_tile), 30.0);
+  EXPECT_EQ(m.players[1].start, a.start_tile);
+  // Tick of play 0 opens with the 0.2 share; 22 moves the troop slider twelve times.
+  ASSERT_GE(a_orders.size(), 2u);
+  EXPECT_EQ(a_orders[0], Action(Action::SetAttackRatio{0.2}));
+  EXPECT_TRUE(a_orders[1].is<Action::Attack>());
+  usize sliders = 0;
+  for (const Action& o : a_orders) sliders += o.is<Action::SetTroopRatio>();
+  EXPECT_EQ(sliders, 12u);
+}
+
+TEST(NetScript, ResearchPathListsEveryNeedFirstAndOnce) {
+  std::vector<sim::TechId> path;
+  research_path(sim::TechId::LaserSatellite, path);
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.back(), sim::TechId::LaserSatellite);
+  for (usize i = 0; i < path.size(); ++i) {
+    for (sim::TechId need : sim::research_project_info(path[i]).needs) {
+      const auto at = std::find(path.begin(), path.end(), need);
+      ASSERT_NE(at, path.end());
+      EXPECT_LT(static_cast<usize>(at - path.begin()), i);
+    }
+    EXPECT_EQ(std::count(path.begin(), path.end(), path[i]), 1);
+  }
+}
+
+TEST(HeadlessOnline, PauseWordsAndLines) {
+  const struct {
+    std::string_view line;
+    std::optional<PauseWord> word;
+  } words[] = {
+      {"pause ask", PauseWord{PauseWordKind::Ask, 0}},
+      {"  pause   yes ", PauseWord{PauseWordKind::Vote, 1}},
+      {"pause no", PauseWord{PauseWordKind::Vote, 0}},
+      {"pause resume", PauseWord{PauseWordKind::Resume, 0}},
+      {"pause answer none", PauseWord{PauseWordKind::Answer, 2}},
+      {"pause answer yes now", std::nullopt},
+      {"pause", std::nullopt},
+      {"lag egypt", std::nullopt},
+      {"hello", std::nullopt},
+  };
+  for (const auto& w : words) EXPECT_EQ(read_pause_word(w.line), w.word) << w.line;
+  EXPECT_EQ(pause_word_debug({PauseWordKind::Vote, 1}), "Vote(true)");
+  EXPECT_EQ(pause_word_debug({PauseWordKind::Answer, 2}), "Answer(Silent)");
+
+  const struct {
+    PauseEvent event;
+    std::string line;
+  } lines[] = {
+      {{12, pause_event::Asked{1, {1, 2}}}, "net: pause asked turn=12 by=1 required=1,2"},
+      {{14, pause_event::Passed{}}, "net: pause passed turn=14 held_from=15"},
+      {{20, pause_event::Failed{FailReason::No, 2}}, "net: pause failed turn=20 why=no by=2"},
+      {{20, pause_event::Failed{FailReason::Silence, 0}}, "net: pause failed turn=20 why=silence"},
+      {{30, pause_event::Countdown{std::nullopt}}, "net: pause countdown turn=30 by=auto"},
+      {{60, pause_event::Resumed{30}}, "net: pause resumed turn=60 held=30"},
+  };
+  for (const auto& l : lines) EXPECT_EQ(pause_event_line(l.event), l.line);
+}
+
+}  // namespace
+}  // namespace wq::app
