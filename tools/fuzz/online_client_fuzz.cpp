@@ -1,10 +1,11 @@
-// Fuzz target: sequences of server frames into the online client. The input is
+// Fuzz target: sequences of server frames into the online session. The input is
 // split into frames at line feeds; each is read by the relay link's reader (its
 // turn cursor carried from frame to frame, as on one connection) and every
-// message goes to `handle_server_message` of a client without a link, followed
-// by its upkeep, the clock moving on by the frame's first byte in tens of
-// milliseconds. A client that a message closed takes nothing more. A started
-// match gets its ready turns applied. Whatever the sequence: no crash, a closed
+// message goes to `handle_server_message` of a session whose client has no
+// link; its events are applied to the session, and the session's frame step
+// runs with the match a start gave it (turns applied, orders sent), the clock
+// moving on by the frame's first byte in tens of milliseconds. A client that a
+// message closed takes nothing more. Whatever the sequence: no crash, a closed
 // client stays closed, a match exists only with its lockstep record, and every
 // text the client would send is a client message.
 //
@@ -26,6 +27,7 @@
 #include "wq_app/lockstep/applier.h"
 #include "wq_app/net/server_msg.h"
 #include "wq_app/online.h"
+#include "wq_app/online_session.h"
 #include "wq_app/platform.h"
 #include "wq_sim/map.h"
 
@@ -71,11 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   target.start_rule = StartRule{true, 1, 0};
   target.any_turn_length = !input.empty() && (input[0] & 1);
   target.back_to_lobby = !input.empty() && (input[0] & 2);
-  OnlineClient c = start_online_client(target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0);
+  OnlineSession s = new_online_session(
+      start_online_client(target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0), false);
+  OnlineClient& c = s.client;
   std::optional<sim::Match> match;
   net::TurnCursor cursor;
   u64 now = 0;
   usize start = 0;
+  const auto take_start = [&match](FrameOutcome& out) {
+    if (out.start && out.start->match) match.emplace(std::move(*out.start->match));
+  };
   while (start <= input.size()) {
     usize end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
@@ -86,19 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!msg) continue;
     std::vector<SessionEvent> events;
     handle_server_message(c, std::move(*msg), now, 0.0, events);
-    for (SessionEvent& e : events) {
-      if (auto* started = std::get_if<session_event::MatchStart>(&e); started && started->start.match)
-        match.emplace(std::move(*started->start.match));
-    }
-    session_upkeep(c, now);
+    FrameOutcome applied;
+    for (SessionEvent& e : events) apply_session_event(s, std::move(e), now, applied);
+    take_start(applied);
     if (c.state == ClientState::Closed) {
       if (c.link) std::abort();
       break;
     }
-    if (match && c.lockstep) {
-      for (int i = 0; i < 64; ++i)
-        if (!std::holds_alternative<u32>(apply_online_turn(*c.lockstep, *match))) break;
-    }
+    std::vector<sim::Action> orders;
+    if (match) orders.push_back(sim::Action::SetAttackRatio{0.5});
+    FrameOutcome out = online_client_frame(s, match ? &*match : nullptr, 0.016, now, [&now] { return now; },
+                                           std::move(orders));
+    take_start(out);
     if (c.state == ClientState::InMatch && !c.lockstep) std::abort();
   }
   for (const ControlItem& item : c.sender.control)
