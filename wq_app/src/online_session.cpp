@@ -134,8 +134,9 @@ bool loaded_nudge_due(const sim::Match& match, std::optional<u16> own_realm, boo
   if (!own_realm || !can_send || !past_second_frame) return false;
   if (!match.start_gate_state || match.start_gate_state->phase != 0) return false;
   const std::vector<u16> humans = sim::human_realms(match);
+  // The seated human realms: behind the gate nobody has a start yet, so
+  // none is alive; being seated is what counts here.
   if (std::ranges::find(humans, *own_realm) == humans.end()) return false;
-  if (*own_realm >= match.players.size() || !match.players[*own_realm].alive) return false;
   if (sim::gate_has_loaded(match, *own_realm)) return false;
   const u32 t = match_step_count(match);
   if (memory.sent && u64{t} < u64{memory.at} + NUDGE_SPACING) return false;
