@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   net::TurnCursor cursor;
   u64 now = 0;
   usize start = 0;
-  const auto take_start = [&match](FrameOutcome& out) {
+  const auto take_start = [&match](SessionFrameOutcome& out) {
     if (out.start && out.start->match) match.emplace(std::move(*out.start->match));
   };
   while (start <= input.size()) {
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!msg) continue;
     std::vector<SessionEvent> events;
     handle_server_message(c, std::move(*msg), now, 0.0, events);
-    FrameOutcome applied;
+    SessionFrameOutcome applied;
     for (SessionEvent& e : events) apply_session_event(s, std::move(e), now, applied);
     take_start(applied);
     if (c.state == ClientState::Closed) {
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<sim::Action> orders;
     if (match) orders.push_back(sim::Action::SetAttackRatio{0.5});
-    FrameOutcome out = online_client_frame(s, match ? &*match : nullptr, 0.016, now, [&now] { return now; },
+    SessionFrameOutcome out = online_client_frame(s, match ? &*match : nullptr, 0.016, now, [&now] { return now; },
                                            std::move(orders));
     take_start(out);
     if (c.state == ClientState::InMatch && !c.lockstep) std::abort();

@@ -145,9 +145,9 @@ bool loaded_nudge_due(const sim::Match& match, std::optional<u16> own_realm, boo
   return true;
 }
 
-FrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64 frame_seconds, u64 now_ms,
+SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64 frame_seconds, u64 now_ms,
                                  const MsClock& clock, std::vector<sim::Action> orders, const FrameHooks& hooks) {
-  FrameOutcome out;
+  SessionFrameOutcome out;
   OnlineClient& c = s.client;
   const u64 dt = since(now_ms, s.last_frame_ms);
   s.last_frame_ms = now_ms;
@@ -339,7 +339,7 @@ std::optional<u64> lobby_team_command(std::string_view text) {
   return pack_team_command(1, player, team->first, team->second);
 }
 
-void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, FrameOutcome& outcome) {
+void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, SessionFrameOutcome& outcome) {
   namespace e = session_event;
   namespace st = session_status;
   OnlineClient& c = s.client;
@@ -449,7 +449,7 @@ void resume_online_session(OnlineSession& s, u64 now_ms) {
     c.next_attempt = now_ms;
     c.attempts = 0;
     c.state = ClientState::Reconnecting;
-    FrameOutcome ignored;
+    SessionFrameOutcome ignored;
     apply_session_event(s, session_event::ReconnectScheduled{0, 1}, now_ms, ignored);
   } else {
     connect_relay(c);

@@ -164,7 +164,7 @@ struct GuardReport {
   friend bool operator==(const GuardReport&, const GuardReport&) = default;
 };
 
-struct FrameOutcome {
+struct SessionFrameOutcome {
   std::optional<GuardReport> guard;
   std::vector<std::string> texts;
   u64 turns_stepped = 0;
@@ -184,7 +184,7 @@ struct FrameHooks {
 // differences count.
 using MsClock = std::function<u64()>;
 
-FrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64 frame_seconds, u64 now_ms,
+SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64 frame_seconds, u64 now_ms,
                                  const MsClock& clock, std::vector<sim::Action> orders, const FrameHooks& hooks = {});
 
 // Whether the `Loaded` nudge is due now (and, when it is, remembers it).
@@ -202,7 +202,7 @@ void send_queued_orders(OnlineSession& s, std::vector<sim::Action> orders, u64 n
 
 // ---------------------------------------------------------------- events
 
-void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, FrameOutcome& outcome);
+void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, SessionFrameOutcome& outcome);
 void push_session_text(OnlineSession& s, std::string_view text);
 void set_notice(OnlineSession& s, std::string_view text);
 

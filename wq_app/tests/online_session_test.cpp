@@ -78,7 +78,7 @@ TEST(SessionFrame, TurnLimitsByReadyTurnsAndPacing) {
     OnlineSession s = playing();
     sim::Match m = two_seats();
     store_turns(s, c.ready);
-    const FrameOutcome out = online_client_frame(s, &m, 0.016, c.dt, fixed_clock(), {});
+    const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, c.dt, fixed_clock(), {});
     EXPECT_EQ(out.turns_stepped, c.applied);
     EXPECT_EQ(out.catching_up, c.catching_up);
     EXPECT_EQ(s.turns_applied, c.applied);
@@ -98,7 +98,7 @@ TEST(SessionFrame, CatchUpBudgetStopsAfterEightTurnsOnASlowMachine) {
     EXPECT_TRUE(catching_up);
     after.push_back(turn);
   };
-  const FrameOutcome out = online_client_frame(s, &m, 0.016, 0, slow, {}, hooks);
+  const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, slow, {}, hooks);
   EXPECT_EQ(out.turns_stepped, 8u);
   EXPECT_EQ(after, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(s.status, SessionStatus(st::CatchingUp{192}));
@@ -113,7 +113,7 @@ TEST(SessionFrame, StatusFollowsStepsHeldTurnsAndTheReadyCount) {
   int hooked = 0;
   FrameHooks hooks;
   hooks.before_turn = [&hooked](const sim::Match&) { ++hooked; };
-  FrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {}, hooks);
+  SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {}, hooks);
   EXPECT_EQ(out.turns_held, 1u);
   EXPECT_EQ(out.turns_stepped, 0u);
   EXPECT_EQ(hooked, 0);
@@ -140,7 +140,7 @@ TEST(SessionFrame, TheGuardCatchesAChangeOutsideATurn) {
   s.net_guard = true;
   sim::Match m = two_seats();
   store_turns(s, 1);
-  FrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
+  SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
   ASSERT_TRUE(s.guard_hash);
   EXPECT_EQ(*s.guard_hash, sim::match_state_hash(m));
   out = online_client_frame(s, &m, 0.016, 10, fixed_clock(), {});  // no turn: the hash stays
@@ -158,7 +158,7 @@ TEST(SessionFrame, WithoutAMatchNoTurnNoMeterNoNudge) {
   OnlineSession s = playing();
   store_turns(s, 3);
   s.stall_meter = 0.5;
-  const FrameOutcome out = online_client_frame(s, nullptr, 5.0, 100, fixed_clock(), {});
+  const SessionFrameOutcome out = online_client_frame(s, nullptr, 5.0, 100, fixed_clock(), {});
   EXPECT_EQ(out.turns_stepped, 0u);
   EXPECT_EQ(count_ready_turns(*s.client.lockstep), 3u);
   EXPECT_EQ(s.stall_meter, 0.5);
@@ -241,7 +241,7 @@ TEST(SessionOrders, NotSentWhenTheSessionCannotSend) {
   OnlineSession s = playing();
   sim::Match m = two_seats();
   store_turns(s, 11);
-  const FrameOutcome out = online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {Action::Attack{3}});
+  const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {Action::Attack{3}});
   EXPECT_TRUE(out.texts.empty());
   EXPECT_EQ(queued_batches(s), (std::vector<std::vector<Action>>{{Action::Attack{3}}}));
 }
@@ -258,7 +258,7 @@ TEST(SessionEvents, LobbyChatAndTeamCommands) {
   OnlineSession s = playing();
   s.client.lockstep.reset();
   s.status = st::Browsing{};
-  FrameOutcome out;
+  SessionFrameOutcome out;
   apply_session_event(s, ev::LobbyUpdate{lobby(5, {{1, "Ann", false}, {2, "Bo", true}})}, 100, out);
   EXPECT_EQ(s.status, SessionStatus(st::Waiting{2, {{1, "Ann"}, {2, "Bo"}}, 100}));
   for (int i = 0; i < 41; ++i)
@@ -288,7 +288,7 @@ TEST(SessionEvents, LobbyChatAndTeamCommands) {
 }
 
 TEST(SessionEvents, StatusChanges) {
-  FrameOutcome out;
+  SessionFrameOutcome out;
   OnlineSession s = playing();
   apply_session_event(s, ev::DesyncReport{{BO}, 60, 1, 2}, 0, out);
   apply_session_event(s, ev::ReconnectScheduled{100, 1}, 50, out);
