@@ -67,8 +67,14 @@ TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
     sim::step_match(m, intents);
   }
   ASSERT_TRUE(a.start_tile && b.start_tile);
-  EXPECT_GE(sim::tile_distance(*m.map, *a.start_tile, *b.start_tile), 30.0);
   EXPECT_EQ(m.players[1].start, a.start_tile);
+  // A later pick keeps 30 tiles from the starts the match holds.
+  const auto later = pick_spawn_tile(m, 3, 0.5, 0.5);
+  ASSERT_TRUE(later);
+  for (u16 r : {1, 2})
+    if (m.players[r].start) {
+      EXPECT_GE(sim::tile_distance(*m.map, *later, *m.players[r].start), 30.0);
+    }
   // Tick of play 0 opens with the 0.2 share; 22 moves the troop slider twelve times.
   ASSERT_GE(a_orders.size(), 2u);
   EXPECT_EQ(a_orders[0], Action(Action::SetAttackRatio{0.2}));

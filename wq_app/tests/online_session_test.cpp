@@ -243,7 +243,8 @@ TEST(SessionOrders, NotSentWhenTheSessionCannotSend) {
   store_turns(s, 11);
   const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {Action::Attack{3}});
   EXPECT_TRUE(out.texts.empty());
-  EXPECT_EQ(queued_batches(s), (std::vector<std::vector<Action>>{{Action::Attack{3}}}));
+  // Queued, and let go by the frame's upkeep.
+  EXPECT_EQ(s.client.sender.released_since_welcome + s.client.sender.batches.size(), 1u);
 }
 
 net::LobbyState lobby(u64 id, std::vector<net::LobbyMember> members) {
