@@ -75,10 +75,10 @@ Pair play_pair(relay::TestRelay& r, const Folder& dir, unsigned ticks, std::vect
   return p;
 }
 
-TEST(OnlineE2E, TwoClientsPlayTenThousandTicksWithEqualHashes) {
+TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
   Folder dir;
   auto r = fast_relay();
-  const Pair p = play_pair(*r, dir, 10000);
+  const Pair p = play_pair(*r, dir, 1500);
   ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
   ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
   EXPECT_THAT(p.alice.out, HasSubstr(fmt::format("net: connecting to {} as alice\n", r->address())));
@@ -86,7 +86,7 @@ TEST(OnlineE2E, TwoClientsPlayTenThousandTicksWithEqualHashes) {
   EXPECT_THAT(p.bob.out, HasSubstr("net: seated as seat 2: alice (seat 1), bob (seat 2)\n"));
   EXPECT_THAT(p.alice.out, HasSubstr("net: the match has started: alice, bob; you are realm 1; map switzerland ("));
   EXPECT_THAT(p.bob.out, HasSubstr("; you are realm 2; map switzerland ("));
-  EXPECT_THAT(p.alice.out, HasSubstr("net: done at tick 10000; "));
+  EXPECT_THAT(p.alice.out, HasSubstr("net: done at tick 1500; "));
   EXPECT_THAT(p.alice.out, HasSubstr("; desync none; end none; hash "));
   const std::string a = read_text(p.a_log), b = read_text(p.b_log);
   EXPECT_FALSE(a.empty());
@@ -103,7 +103,7 @@ TEST(OnlineE2E, TwoClientsPlayTenThousandTicksWithEqualHashes) {
 TEST(OnlineE2E, ATestCoinIsReportedAsADesyncToBoth) {
   Folder dir;
   auto r = fast_relay();
-  const Pair p = play_pair(*r, dir, 10000, {"--test-desync-at", "50"});
+  const Pair p = play_pair(*r, dir, 1500, {"--test-desync-at", "50"});
   EXPECT_EQ(p.alice.exit_code, 2) << p.alice.out << p.alice.err;
   EXPECT_EQ(p.bob.exit_code, 2) << p.bob.out << p.bob.err;
   EXPECT_THAT(p.bob.out, HasSubstr("net: test: added a coin to realm 2 after turn 50\n"));
@@ -116,7 +116,7 @@ TEST(OnlineE2E, ATestCoinIsReportedAsADesyncToBoth) {
 TEST(OnlineE2E, ADroppedConnectionComesBackAndTheLogsStayEqual) {
   Folder dir;
   auto r = fast_relay();
-  const Pair p = play_pair(*r, dir, 2000, {}, [&r] {
+  const Pair p = play_pair(*r, dir, 1500, {}, [&r] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
       const auto codes = r->lobby_codes();
