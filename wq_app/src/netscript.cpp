@@ -1,6 +1,7 @@
 #include "wq_app/netscript.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -25,6 +26,15 @@ constexpr u32 PAD_SEARCH_RADIUS = 11;
 constexpr f64 SPAWN_SPACING = 30.0;
 
 constexpr std::pair<f64, f64> SPAWN_POINTS[] = {{0.3, 0.3}, {0.7, 0.7}, {0.3, 0.7}, {0.7, 0.3}};
+
+// The left, right, upper and lower neighbours of a tile, each when on the map.
+std::array<std::optional<u32>, 4> neighbours4(const sim::TileMap& map, u32 tile) {
+  const u32 x = map.x_of(tile), y = map.y_of(tile);
+  return {x > 0 ? std::optional<u32>(tile - 1) : std::nullopt,
+          x + 1 < map.width ? std::optional<u32>(tile + 1) : std::nullopt,
+          y > 0 ? std::optional<u32>(tile - map.width) : std::nullopt,
+          y + 1 < map.height ? std::optional<u32>(tile + map.width) : std::nullopt};
+}
 
 bool has(const sim::Match& m, u16 realm) { return realm != 0 && realm < m.players.size(); }
 
@@ -119,12 +129,7 @@ std::optional<u32> find_attack_tile(const sim::Match& m, u16 realm) {
   const sim::TileMap& map = *m.map;
   std::optional<std::tuple<bool, i64, u32>> best;
   for (u32 tile : sim::border_tiles(m, realm)) {
-    const u32 x = map.x_of(tile), y = map.y_of(tile);
-    const std::optional<u32> around[] = {x > 0 ? std::optional<u32>(tile - 1) : std::nullopt,
-                                         x + 1 < map.width ? std::optional<u32>(tile + 1) : std::nullopt,
-                                         y > 0 ? std::optional<u32>(tile - map.width) : std::nullopt,
-                                         y + 1 < map.height ? std::optional<u32>(tile + map.width) : std::nullopt};
-    for (const auto& n : around) {
+    for (const auto& n : neighbours4(map, tile)) {
       if (!n || !map.is_land(*n)) continue;
       const u16 owner = m.tile_owner[*n];
       if (owner == realm) continue;
@@ -176,12 +181,7 @@ std::optional<std::vector<Action>> expand_orders(const sim::Match& m, u16 realm,
   if (!has(m, realm) || !has(m, foe)) return std::nullopt;
   const sim::TileMap& map = *m.map;
   for (u32 tile : sim::border_tiles(m, realm)) {
-    const u32 x = map.x_of(tile), y = map.y_of(tile);
-    const std::optional<u32> around[] = {x > 0 ? std::optional<u32>(tile - 1) : std::nullopt,
-                                         x + 1 < map.width ? std::optional<u32>(tile + 1) : std::nullopt,
-                                         y > 0 ? std::optional<u32>(tile - map.width) : std::nullopt,
-                                         y + 1 < map.height ? std::optional<u32>(tile + map.width) : std::nullopt};
-    for (const auto& n : around) {
+    for (const auto& n : neighbours4(map, tile)) {
       if (!n || m.tile_owner[*n] != foe) continue;
       return std::vector<Action>{Action::SetAttackRatio{share}, Action::Attack{*n},
                                  Action::SetAttackRatio{m.players[realm].attack_ratio}};

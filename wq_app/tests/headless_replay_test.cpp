@@ -59,19 +59,18 @@ TEST_F(HeadlessReplay, ScriptedOrdersAndAStartGateComeBackStepForStep) {
   s.infinite_gold = true;
   const fs::path replay = root() / "scripted.replay";
   constexpr u32 GATE_STEPS = 5, STEPS = 160;
+  // Nobody reports loaded: the gate gathers for its whole length, and the
+  // match counts the steps it holds.
+  s.start_gate = sim::GateRules{GATE_STEPS, 0, 0};
 
-  // The gate is held by the test: its phases come with the modes, and the match
-  // counts the steps it holds.
   const auto open_match = [&](const sim::Settings& settings) {
     auto map = load_replay_map(ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, settings}, root() / "maps");
     EXPECT_TRUE(map) << map.error().chained();
     auto m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), settings);
     EXPECT_TRUE(m) << m.error().chained();
-    m->start_gate_state = sim::StartGateState{};
     return std::move(*m);
   };
   const auto step = [](sim::Match& m, std::span<const sim::Intent> intents) {
-    if (step_number(m) == GATE_STEPS) m.start_gate_state.reset();
     sim::step_match(m, intents);
     return sim::match_state_hash(m);
   };
