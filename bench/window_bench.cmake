@@ -2,3 +2,4 @@
 wq_bench(window_bench wq_app)
 target_sources(window_bench PRIVATE "${CMAKE_SOURCE_DIR}/velmora/window_tests/virtual_display.cpp")
 target_include_directories(window_bench PRIVATE "${CMAKE_SOURCE_DIR}/velmora/window_tests")
+target_compile_definitions(window_bench PRIVATE WQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -21,6 +21,7 @@
 
 #include "virtual_display.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/platform.h"
 #include "wq_app/prof.h"
 #include "wq_app/window/loop.h"
 #include "wq_sim/game/match.h"
@@ -94,6 +95,9 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  // The maps of this checkout, wherever the bench is started from (as the game's
+  // start-up points at the folder its bundle was unpacked into).
+  set_unpacked_assets_root(std::filesystem::path(WQ_SOURCE_DIR) / "assets");
   switch_profiling_on();
   std::vector<std::string> args{"--windowed", "--size", "1280x720", "--no-replay"};
   args.insert(args.end(), match.begin(), match.end());
@@ -104,8 +108,13 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
   }
   for (auto _ : state) {
     auto run = WindowedRun::start(std::get<Options>(*parsed));
-    if (!run || !(*run)->app().window_state) {
-      state.SkipWithError("the window did not open");
+    if (!run) {
+      state.SkipWithError(("the window did not open: " + run.error().chained()).c_str());
+      return;
+    }
+    if (!(*run)->app().window_state) {
+      const auto why = (*run)->result();
+      state.SkipWithError(why ? "the window did not open" : ("the window did not open: " + why.error().chained()).c_str());
       return;
     }
     WindowedRun& r = **run;
@@ -174,4 +183,13 @@ BENCHMARK(BM_window_front_high)->Iterations(1)->Unit(benchmark::kMillisecond)->U
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // llvmpipe's rasteriser threads set the frame rate as much as the cores do.
+  const char* threads = std::getenv("LP_NUM_THREADS");
+  benchmark::AddCustomContext("LP_NUM_THREADS", threads != nullptr ? threads : "unset (one a core)");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
