@@ -120,8 +120,6 @@ struct Frame {
 // air wings (jets, intercepts), the fronts on the map (selection, attack marks,
 // world fronts), the orbit (its frame, the building-path marks), the leaders'
 // marks, the warheads' flights and the sorties.
-void fly_jets(Frame&) {}
-void draw_wings(Frame&) {}
 void update_intercept_shots(Frame&) {}
 void draw_intercept_shots(Frame&) {}
 void draw_leader_marks(Frame&) {}
@@ -454,8 +452,13 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
   if (const auto* w = unit.data.get_if<sim::UnitData::Fortress>()) push_fortress_tag(f, unit, id, *w);
   if (unit.kind == UnitKind::Fortress || unit.kind == UnitKind::Satellite) return;
   if (unit.kind == UnitKind::Leader) return draw_leader(f, unit, id, pose, c);
-  // Fighter Wings are flown and drawn by the air wings' overlay.
-  if (unit.kind == UnitKind::Fighter) return;
+  // Fighter Wings are drawn at their jets, which the air wings fly.
+  if (unit.kind == UnitKind::Fighter) {
+    if (const auto jet = f.v.wings.jets.find(id); jet != f.v.wings.jets.end())
+      push_wing_jet(jet->second, [&](f32 jx, f32 jz) { return f.ground(jx, jz); }, f.now, f.u, c, f.trails, f.out,
+                    f.lines);
+    return;
+  }
 
   const f32 h0 = f.ground(x, z);
   const bool grows = is_structure(unit.kind) || unit.kind == UnitKind::Stronghold;
@@ -913,6 +916,26 @@ std::vector<HubLabel> supply_hub_labels(std::span<const AirheadFlash> flashes, c
   return out;
 }
 
+// The jets whose wing is gone, the missiles and the wrecks.
+void draw_wings(Frame& f) {
+  wing_effect_instances(
+      f.v.wings, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.u,
+      [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
+}
+
+// The jets fly before the unit pass, from their wings' poses of this frame.
+void fly_wing_jets(Frame& f) {
+  std::map<u32, Vec2> poses;
+  for (usize slot = 0; slot < f.m.units.size(); ++slot) {
+    const sim::Unit& unit = f.m.units[slot];
+    if (!unit.alive || unit.kind != UnitKind::Fighter) continue;
+    const u32 id = sim::unit_id_of(f.m, static_cast<u32>(slot));
+    const Pose p = unit_pose(f.v, unit, id, f.map, f.alpha);
+    poses[id] = {p.x, p.z};
+  }
+  fly_jets(f.v.wings, [&](f32 x, f32 z) { return f.ground(x, z); }, f.m, poses, f.now);
+}
+
 void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alpha) {
   view.gpu();  // a view without its renderer stops here
   std::vector<Instance> instances = std::move(view.instances);
@@ -933,7 +956,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   f.sway = 0.22f * std::sin(2.0f * PI * now / 3.2f);
   f.capture_pulse = 0.55f + 0.4f * (0.5f + 0.5f * std::sin(2.0f * PI * now / 0.8f));
 
-  fly_jets(f);
+  fly_wing_jets(f);
   view.structure_tags.clear();
   view.ship_health_tags.clear();
   view.fortress_tags.clear();

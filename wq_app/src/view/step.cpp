@@ -598,8 +598,11 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     ScopeTimer stage(FrameStage::FrontAnimation);
   }
   {
-    // The air wings advance with the events here (the air war).
     ScopeTimer stage(FrameStage::Wings);
+    advance_wings(v.wings, m, now, events);
+    gather_axis_fronts(v.wings, [&](u16 enemy, u16 realm, std::vector<Vec2>& points) {
+      front_points_between(v.fronts, enemy, realm, points);
+    });
   }
   {
     // The orbit notes its events here (the orbit).

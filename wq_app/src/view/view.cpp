@@ -120,6 +120,7 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"intercept shots", 0},
       {"intercept flak", 0},
   };
+  wing_census(v.wings, out);
   front_counts(v.fronts, out);
   flag_map_counts(v.flag_map, out);
   return out;

@@ -24,6 +24,7 @@
 
 #include "wq_app/flagmap.h"
 #include "wq_app/fronts/layer.h"
+#include "wq_app/view/wings.h"
 #include "wq_app/ui/realm_colour.h"
 #include "wq_base/types.h"
 #include "wq_render/renderer.h"
@@ -334,6 +335,10 @@ struct View {
   // every frame round `front_focus` (the camera's target, written by the window).
   FrontLayer fronts = new_front_layer();
   std::pair<f32, f32> front_focus{0, 0};
+
+  // The air war: SAM missiles, wrecks, the lanes and duels of the Fighter wings
+  // and their jets, stepped on the view clock.
+  Wings wings;
 
   // Effects.
   std::vector<Blast> blasts;
