@@ -4,6 +4,8 @@
 // resolution (read once), every nation of the map, no human seat and a spawn
 // phase of three ticks.
 
+#include <time.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -16,6 +18,14 @@
 
 namespace wq::bench {
 
+// The CPU seconds this thread has used: on a shared machine the wall clock
+// also counts the time the thread waited for a core.
+inline f64 thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) * 1e-9;
+}
+
 inline std::shared_ptr<const sim::TileMap> world_map() {
   static const std::shared_ptr<const sim::TileMap> map = [] {
     Result<sim::TileMap> loaded =
@@ -26,13 +36,13 @@ inline std::shared_ptr<const sim::TileMap> world_map() {
   return map;
 }
 
-inline sim::Match world_match(u32 bots) {
+inline sim::Match world_match(u32 bots, std::shared_ptr<const sim::TileMap> map = world_map()) {
   sim::Settings s = sim::default_settings();
   s.seed = 7;
   s.bots = bots;
   s.humans.clear();
   s.spawn_phase_ticks = 3;
-  Result<sim::Match> built = sim::build_match(world_map(), s);
+  Result<sim::Match> built = sim::build_match(std::move(map), s);
   if (!built) wq::panic(built.error().chained());
   return std::move(*built);
 }

@@ -7,8 +7,6 @@
 // thread's CPU time: on a shared machine the wall clock also counts the time
 // the thread waited for a core.
 
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -21,12 +19,7 @@ namespace {
 
 using namespace wq;
 using namespace wq::sim;
-// The CPU seconds this thread has used.
-f64 thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) * 1e-9;
-}
+using bench::thread_seconds;
 
 // Ticks `from` to `to` of the match with `state.range(0)` tribes.
 void ticks_between(benchmark::State& state, u32 from, u32 to) {

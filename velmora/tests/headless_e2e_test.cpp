@@ -119,7 +119,9 @@ TEST(VelmoraHeadless, ARecordedMatchPlaysBackWithTheSameHashLog) {
 
 TEST(VelmoraHeadless, AMatchClockEndsTheRunAtTheBellWithItsWinner) {
   Folder dir;
-  Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--match-minutes", "2", "--ticks", "3000"},
+  // Tribes alone: no named nation takes the land before the bell.
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--nations", "0", "--bots", "20", "--match-minutes", "2",
+                       "--ticks", "3000"},
                       {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("\n1200 ticks in "));
@@ -132,7 +134,9 @@ TEST(VelmoraHeadless, ADoomsdayMatchEndsAtItsBellOrAtTheClockGiven) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
   // No --ticks: a match with a bell plays to it.
-  const std::vector<std::string> base{"--headless", "--mode", "doomsday", "--map", "britannia", "--advised-human"};
+  // Tribes alone: no named nation takes the land before the bell.
+  const std::vector<std::string> base{"--headless", "--mode", "doomsday", "--map", "britannia", "--nations", "0",
+                                      "--advised-human"};
   Outcome r = velmora(base, env, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 12:00\n"));

@@ -201,7 +201,8 @@ TEST_F(HeadlessRun, AMatchThatEndsStopsTheLoop) {
 }
 
 TEST_F(HeadlessRun, TheBellEndsTheMatchWithItsLeader) {
-  ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "3000", "--match-minutes", "1"}));
+  // Tribes alone, so that no named nation takes the isle before the bell.
+  ASSERT_TRUE(run({"--headless", "--map", "isle", "--nations", "0", "--bots", "3", "--ticks", "3000", "--match-minutes", "1"}));
   EXPECT_THAT(out, HasSubstr("\n600 ticks in "));
   EXPECT_THAT(out, HasSubstr("\nending: match clock 1:00, hegemony clock off; 0 events\n"));
   EXPECT_THAT(out, ::testing::ContainsRegex("\nwinner: [A-Za-z]+ [A-Za-z]+ [0-9]+ \\(at the bell\\) at tick 600 \\(01:00\\) "
@@ -225,7 +226,7 @@ TEST_F(HeadlessRun, WithoutTicksAMatchWithABellPlaysToIt) {
       {{"--report-every", "3000"}, {"\n3000 ticks in "}, {"=== report at tick", "winner:"}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3"};
+    std::vector<std::string> args{"--headless", "--map", "isle", "--nations", "0", "--bots", "3"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = run(args);
     ASSERT_TRUE(r) << r.error().chained() << " " << ::testing::PrintToString(c.args);

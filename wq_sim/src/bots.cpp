@@ -5,6 +5,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_base/panic.h"
+#include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
@@ -94,10 +95,6 @@ void tribe_orders(Match& match, u16 realm, const TribeChoice& c, std::vector<Int
   }
   if (c.target_found) orders.push_back(Intent{realm, Action::Attack{c.contact_tile}});
 }
-
-// A named nation's long turn comes with the nations' rules; until then it
-// orders nothing.
-void nation_turn(Match&, u16, std::vector<Intent>&) {}
 
 // The strategies' order filter comes with the strategies; no realm has one yet.
 void strategy_order_filter(const Match&, u16, usize, std::vector<Intent>&) {}
@@ -296,12 +293,16 @@ std::vector<Action> bot_orders_for(Match& match, u16 realm) {
   if (jammed(match, realm)) return {};
   const MatchRng rng = match.rng;
   const std::vector<LeaderRecord> leaders = match.leaders;
+  const auto cries = war_cries(match);
+  const auto probed = probes(match);
   const usize events = match.events.size();
   std::vector<Intent> orders;
   nation_turn(match, realm, orders);
   strategy_order_filter(match, realm, 0, orders);
   match.rng = rng;
   match.leaders = leaders;
+  war_cries(match) = cries;
+  probes(match) = probed;
   match.events.resize(events);
   std::vector<Action> out;
   for (const Intent& o : orders) {

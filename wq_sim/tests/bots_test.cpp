@@ -372,7 +372,8 @@ TEST(BotOrdersFor, LeavesTheMatchAsItWas) {
   const MatchRng rng = m.rng;
   EXPECT_TRUE(bot_orders_for(m, 0).empty());
   EXPECT_TRUE(bot_orders_for(m, 9).empty());
-  EXPECT_TRUE(bot_orders_for(m, 2).empty());
+  // The nation would only bring its troop ratio down to its peacetime 0.5.
+  EXPECT_EQ(bot_orders_for(m, 2), (std::vector<Action>{Action::SetTroopRatio{0.5}}));
   EXPECT_EQ(m.rng, rng);
   EXPECT_TRUE(m.events.empty());
 }

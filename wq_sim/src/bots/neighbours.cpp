@@ -19,8 +19,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
   const bool closed = match.closed_on != 0;
   const bool circles = match.scenario_state && !match.scenario_state->wild.empty();
   const bool filter = closed || circles;
-  const u32 w = map.width, h = map.height;
-  const auto visit = [&](u32 n) {
+  for_border_neighbours(match, realm, [&](u32 n) {
     // The owner first: most neighbours of a border tile are the realm's own.
     const u16 o = match.tile_owner[n];
     if (o == realm || seen[o] != 0 || !map.is_land(n)) return;
@@ -30,14 +29,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
     }
     seen[o] = 1;
     out.push_back({o, n});
-  };
-  for (u32 t : border_tiles(match, realm)) {
-    const u32 x = t % w, y = t / w;
-    if (x > 0) visit(t - 1);
-    if (x + 1 < w) visit(t + 1);
-    if (y > 0) visit(t - w);
-    if (y + 1 < h) visit(t + w);
-  }
+  });
   return out;
 }
 

@@ -11,9 +11,24 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
+
+// Calls `visit(neighbour)` for every orthogonal neighbour inside the grid
+// (left, right, up, down) of each of the realm's border tiles, ascending.
+template <class Visit>
+void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
+  const u32 w = match.map->width, h = match.map->height;
+  for (u32 t : border_tiles(match, realm)) {
+    const u32 x = t % w, y = t / w;
+    if (x > 0) visit(t - 1);
+    if (x + 1 < w) visit(t + 1);
+    if (y > 0) visit(t - w);
+    if (y + 1 < h) visit(t + w);
+  }
+}
 
 // One realm touching another by land; owner 0 is free land.
 struct NeighbourEntry {

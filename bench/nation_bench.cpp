@@ -1,0 +1,89 @@
+// The named nations on the world map: ticks per second of the match that
+// `velmora --headless --map world --bots 20` plays (every nation of the map),
+// and the CPU cost of one nation turn per border tile of the nation, at full
+// and at quarter resolution. A turn walks the nation's border and the lists of
+// the match, not the map, so the cost per turn and border tile should stay
+// close between the two resolutions. Times are the stepping thread's CPU time.
+
+#include <filesystem>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_base/panic.h"
+#include "wq_sim/bots.h"
+#include "wq_sim/bots/nation.h"
+#include "wq_sim/game/border.h"
+#include "world_match.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+using bench::thread_seconds;
+
+std::shared_ptr<const TileMap> world_at(Resolution r) {
+  Result<TileMap> loaded = load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "world", r);
+  if (!loaded) wq::panic(loaded.error().chained());
+  return std::make_shared<const TileMap>(std::move(*loaded));
+}
+
+
+// Ticks 0 to 2,000 of the world match.
+void BM_NationsWorldTicks(benchmark::State& state) {
+  u64 ticks = 0;
+  f64 seconds = 0.0;
+  for (auto _ : state) {
+    Match m = bench::world_match(20);
+    const f64 start = thread_seconds();
+    bench::step_to(m, 2000);
+    const f64 took = thread_seconds() - start;
+    state.SetIterationTime(took);
+    seconds += took;
+    ticks += m.tick;
+  }
+  state.counters["ticks/s"] = static_cast<f64>(ticks) / seconds;
+}
+
+// Every nation's turn over ten ticks (one turn each) of the match at tick 1,500,
+// in nanoseconds per turn and border tile.
+void nation_turn_cost(benchmark::State& state, Resolution resolution) {
+  const std::shared_ptr<const TileMap> map = world_at(resolution);
+  Match played = bench::world_match(20, map);
+  bench::step_to(played, 1500);
+  f64 seconds = 0.0;
+  u64 turns = 0, border = 0;
+  for (auto _ : state) {
+    Match m = played;
+    std::vector<Intent> orders;
+    const f64 start = thread_seconds();
+    for (u32 t = played.tick; t < played.tick + 10; ++t) {
+      m.tick = t;
+      for (usize i = 1; i < m.players.size(); ++i) {
+        const u16 r = static_cast<u16>(i);
+        const Realm& realm = m.players[r];
+        if (realm.kind != RealmKind::Nation || !realm.alive || !nation_turn_due(t, r)) continue;
+        nation_turn(m, r, orders);
+        ++turns;
+        border += border_tiles(m, r).size();
+      }
+    }
+    const f64 took = thread_seconds() - start;
+    state.SetIterationTime(took);
+    seconds += took;
+    benchmark::DoNotOptimize(orders.data());
+  }
+  state.counters["turns"] = static_cast<f64>(turns) / static_cast<f64>(state.iterations());
+  state.counters["ns/turn/border tile"] = seconds * 1e9 / static_cast<f64>(std::max<u64>(border, 1));
+}
+
+void BM_NationTurnFull(benchmark::State& state) { nation_turn_cost(state, Resolution::Full); }
+void BM_NationTurnQuarter(benchmark::State& state) { nation_turn_cost(state, Resolution::Quarter); }
+
+}  // namespace
+
+BENCHMARK(BM_NationsWorldTicks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NationTurnFull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NationTurnQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_MAIN();

@@ -1,0 +1,111 @@
+#include "wq_sim/bots/mode_plan.h"
+
+#include <algorithm>
+
+namespace wq::sim {
+
+namespace {
+
+bool listed(const std::vector<u16>& list, u16 realm) { return std::find(list.begin(), list.end(), realm) != list.end(); }
+
+// The mode steps below belong to the hegemony, team and mode rules of the
+// nations; the match refuses named nations in those set-ups until they come,
+// so the classic free-for-all keeps the default plan.
+void hegemony_response(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void versus_ai_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void team_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void doomsday_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void whiteout_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void flag_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void tour_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+void neighbours_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
+
+}  // namespace
+
+void refuse_alliance_with(AlliancePolicy& policy, u16 realm) {
+  if (std::holds_alternative<AllianceOpen>(policy)) {
+    policy = AllianceRefuse{{realm}};
+  } else if (auto* list = std::get_if<AllianceRefuse>(&policy); list != nullptr && !listed(list->realms, realm)) {
+    list->realms.push_back(realm);
+  }
+}
+
+void refuse_realms(AlliancePolicy& policy, const std::vector<u16>& realms) {
+  if (std::holds_alternative<AllianceOpen>(policy)) {
+    policy = AllianceRefuse{realms};
+    return;
+  }
+  if (auto* list = std::get_if<AllianceRefuse>(&policy)) {
+    for (u16 r : realms) {
+      if (!listed(list->realms, r)) list->realms.push_back(r);
+    }
+  }
+}
+
+bool policy_refuses(const AlliancePolicy& policy, u16 realm) {
+  if (std::holds_alternative<AllianceRefuseAll>(policy)) return true;
+  const auto* list = std::get_if<AllianceRefuse>(&policy);
+  return list != nullptr && listed(list->realms, realm);
+}
+
+void add_war_weight(ModePlan& plan, u16 realm, f64 weight) {
+  for (RealmFigure& e : plan.war_weights) {
+    if (e.first == realm) {
+      e.second += weight;
+      return;
+    }
+  }
+  plan.war_weights.emplace_back(realm, weight);
+}
+
+f64 plan_attack_ratio(const ModePlan& plan, u16 realm) {
+  for (const RealmFigure& e : plan.attack_ratios) {
+    if (e.first == realm) return e.second;
+  }
+  return plan.default_attack_ratio;
+}
+
+bool plan_allows(const ModePlan& plan, u16 realm) {
+  if (plan.only_targets && !listed(*plan.only_targets, realm)) return false;
+  return !listed(plan.not_targets, realm);
+}
+
+f64 plan_need_factor(const ModePlan& plan, u16 realm) {
+  f64 f = 1.0;
+  for (const RealmFigure& e : plan.need_factors) {
+    if (e.first == realm) f *= e.second;
+  }
+  return f;
+}
+
+ModePlan mode_plan_turn(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours) {
+  ModePlan plan;
+  if (match.settings.hegemony && match.hegemony_held) hegemony_response(match, nation, neighbours, plan);
+  if (match.settings.vs_ai) {
+    versus_ai_step(match, nation, neighbours, plan);
+  } else if (match.settings.teams != 0) {
+    team_step(match, nation, neighbours, plan);
+  }
+  switch (match.settings.mode) {
+    case Mode::Classic:
+      break;
+    case Mode::Doomsday:
+      doomsday_step(match, nation, neighbours, plan);
+      break;
+    case Mode::Whiteout:
+      whiteout_step(match, nation, neighbours, plan);
+      break;
+    case Mode::CaptureTheFlag:
+      flag_step(match, nation, neighbours, plan);
+      break;
+    case Mode::TourDeSuisse:
+      tour_step(match, nation, neighbours, plan);
+      break;
+    case Mode::Neighbours:
+      neighbours_step(match, nation, neighbours, plan);
+      break;
+  }
+  return plan;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,544 @@
+#include "wq_sim/bots/nation.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/attack.h"
+#include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/prof.h"
+
+namespace wq::sim {
+
+namespace {
+
+inline constexpr u32 STORM_END_TICK = 5400;
+
+// No storm record is kept until the Whiteout rules come (the match refuses the
+// mode until then), so the ring rules never narrow a nation's view.
+std::optional<WhiteoutStorm> storm_in_force(const Match&) { return std::nullopt; }
+
+i64 sq_dist(const TileMap& map, u32 a, u32 b) {
+  const i64 dx = static_cast<i64>(map.x_of(a)) - map.x_of(b);
+  const i64 dy = static_cast<i64>(map.y_of(a)) - map.y_of(b);
+  return dx * dx + dy * dy;
+}
+
+i64 sq_to_centre(const TileMap& map, u32 t, const WhiteoutStorm& storm) {
+  const i64 dx = static_cast<i64>(map.x_of(t)) - storm.cx;
+  const i64 dy = static_cast<i64>(map.y_of(t)) - storm.cy;
+  return dx * dx + dy * dy;
+}
+
+// ---------------------------------------------------------------- prologue
+
+void turn_figures(const Match& match, NationTurn& turn) {
+  const Realm& r = match.players[turn.nation];
+  turn.troop_cap = realm_troop_cap(match, turn.nation);
+  turn.troops = r.troops;
+  turn.workers = r.workers;
+  turn.gold = r.gold;
+  turn.tiles = r.tiles;
+}
+
+void at_war_set(const Match& match, NationTurn& turn) {
+  const u16 n = turn.nation;
+  for (const AttackState& a : match.attacks) {
+    if (a.finished) continue;
+    if (a.attacker == n && a.target != 0 && a.target != n) turn.at_war.insert(a.target);
+    if (a.target == n && a.attacker != 0 && a.attacker != n) turn.at_war.insert(a.attacker);
+  }
+}
+
+void retaliation_target(const Match& match, NationTurn& turn) {
+  const std::optional<u16> w = recent_wrongdoer(match, turn.nation);
+  if (!w) return;
+  turn.retaliation = true;
+  turn.retaliation_target = *w;
+  if (*w != 0 && air_peace_spares(match, turn.nation, *w)) turn.retaliation = false;
+}
+
+// The culture items come with the cultures, which the match refuses until then.
+std::optional<Action> culture_item_choice(const Match&, const NationTurn&) { return std::nullopt; }
+
+bool hold_by_stronghold_siege(const Match& match, u16 n) {
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != n || u.kind != UnitKind::Stronghold) continue;
+    const auto* s = u.data.get_if<UnitData::Stronghold>();
+    if (s == nullptr) continue;
+    if (s->keep == KeepKind::Pass) continue;
+    return s->keep == KeepKind::Gotthard && s->siege != 0;
+  }
+  return false;
+}
+
+void hold_flags(const Match& match, NationTurn& turn, const std::optional<Action>& item) {
+  const u16 n = turn.nation;
+  const Realm& r = match.players[n];
+  bool hold = r.item_running && r.item_running->kind == ItemKind::Reduit && r.item_running->ends > match.tick;
+  for (const LeaderRecord& l : match.leaders) {
+    if (l.realm == n && l.mourning_until > match.tick) hold = true;
+  }
+  if (hold_by_stronghold_siege(match, n)) hold = true;
+  if (item && r.culture == Culture::Switzerland) hold = true;
+  if (hold) {
+    turn.hold_attacks = turn.hold_warheads = true;
+    return;
+  }
+  if (match.flag && n != 0) {
+    const u32 flag_tile = match.flag->tile;
+    if (flag_tile < match.tile_owner.size() && match.tile_owner[flag_tile] == n) {
+      const Unit* u = unit_on_tile(match, flag_tile);
+      const auto* s = u != nullptr && u->kind == UnitKind::Stronghold ? u->data.get_if<UnitData::Stronghold>() : nullptr;
+      turn.hold_attacks = s != nullptr && s->keep == KeepKind::Pass && s->siege != 0;
+    }
+  }
+}
+
+// The humans-versus-AI waves are not built yet (the match refuses them), so no
+// nation is ever listed in a coming wave.
+bool in_coming_wave(const Match&, u16) { return false; }
+
+// The Supreme Leader's moves come with the North Korean culture.
+void supreme_leader_step(Match&, const NationTurn&, std::vector<Intent>&) {}
+
+void troop_ratio_step(const Match& match, NationTurn& turn, std::vector<Intent>& orders) {
+  turn.start_index = orders.size();
+  f64 r = turn.retaliation || !turn.at_war.empty() ? 0.7 : 0.5;
+  if (turn.plan.troop_ratio) r = *turn.plan.troop_ratio;
+  const f64 now = match.players[turn.nation].troop_ratio;
+  if (now - r > 0.05 || r - now > 0.05) orders.push_back({turn.nation, Action::SetTroopRatio{r}});
+}
+
+// Pulling back failing attacks and those near a lit charge comes with the
+// nations' retreat rules; until then a nation gives no `Retreat`.
+u32 retreat_step(Match&, const NationTurn&, std::vector<Intent>&) { return 0; }
+
+// Answering, renewing and breaking alliances comes with the nations' diplomacy.
+void alliance_upkeep_step(Match&, const NationTurn&, std::vector<Intent>&) {}
+
+void expansion_step(const Match& match, NationTurn& turn, std::vector<Intent>& orders) {
+  const u16 n = turn.nation;
+  u32 running = 0;
+  for (const AttackState& a : match.attacks) {
+    if (a.attacker == n && !a.finished) ++running;
+  }
+  for (const NeighbourEntry& e : turn.neighbours) {
+    if (e.owner == 0) turn.free_land.push_back(e.contact);
+  }
+  f64 cap = turn.troop_cap;
+  if (match.settings.mode == Mode::Doomsday) {
+    cap = troop_cap_formula(match, n, 0, std::min<u32>(count_running_picks(match, n, PickKind::Garrison), 8));
+  }
+  std::optional<u32> candidate;
+  const std::optional<WhiteoutStorm> storm = storm_in_force(match);
+  if (turn.plan.whiteout_plan && storm && match.tick < STORM_END_TICK) {
+    const i64 m = match.tick / 600;
+    const i64 ring = static_cast<i64>(storm->radius) * (9 - m) / 10;
+    for (u32 t : turn.free_land) {
+      if (sq_to_centre(*match.map, t, *storm) <= ring * ring) {
+        candidate = t;
+        break;
+      }
+    }
+  } else if (!turn.free_land.empty()) {
+    candidate = turn.free_land.front();
+  }
+  const f64 share = turn.plan.expand_reserve.value_or(0.15);
+  if (candidate && running <= 1 && turn.troops > share * cap) orders.push_back({n, Action::Attack{*candidate}});
+
+  turn.wave = in_coming_wave(match, n);
+
+  for (const NeighbourEntry& e : turn.neighbours) {
+    if (e.owner == 0 || e.owner == n || realms_are_friends(match, n, e.owner)) continue;
+    if (air_peace_spares(match, n, e.owner)) continue;
+    turn.rivals.push_back(e);
+  }
+
+  const std::optional<PlanStrike>& strike = turn.plan.strike;
+  if (turn.retreats != 0 || turn.hold_warheads || turn.wave || !council_turn(match.tick, n, turn.interval) || !strike) {
+    return;
+  }
+  if (strike->tile >= match.tile_owner.size() || match.tile_owner[strike->tile] != strike->owner) return;
+  turn.planned_attack_given = true;
+  if (turn.hold_attacks) return;
+  if (strike->owner != 0) orders.push_back({n, Action::SetAttackRatio{strike->ratio}});
+  orders.push_back({n, Action::Attack{strike->tile}});
+}
+
+bool councils_sit(const Match& match, const NationTurn& turn) {
+  if (turn.hold_attacks || turn.wave || turn.planned_attack_given) return false;
+  if (turn.plan.only_targets) {
+    if (turn.plan.only_targets->empty()) return false;
+  } else if (turn.plan.troop_ratio) {
+    return false;
+  }
+  return council_turn(match.tick, turn.nation, turn.interval);
+}
+
+// ---------------------------------------------------------------- war step
+
+// Sea landings come with the navy: the landing on the plan's sea target, and
+// the random and culture landings at the end of the war step.
+void sea_target_landing(Match&, const NationTurn&, std::vector<Intent>&) {}
+void sea_landings(Match&, const NationTurn&, std::vector<Intent>&) {}
+// Retaking a lost Wanderburg waits for the record of a Wanderburg's lost owner
+// and its deadline.
+void retake_wanderburg(Match&, const NationTurn&, std::vector<Intent>&) {}
+
+void air_focus_step(const Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  if (auto order = air_focus_order(match, turn.nation)) orders.push_back({turn.nation, std::move(*order)});
+}
+
+// ---------------------------------------------------------------- later stages
+
+// The building stage, the bombs and the late game come with the second part of
+// the nations' rules.
+void building_stage(Match&, NationTurn&, std::vector<Intent>&) {}
+void bombs_stage(Match&, NationTurn&, std::vector<Intent>&) {}
+void late_game(Match&, NationTurn&, std::vector<Intent>&) {}
+
+}  // namespace
+
+bool council_turn(u32 tick, u16 nation, u32 interval) {
+  return (tick + NATION_PHASE * u32{nation}) % std::max<u32>(interval, 1) <= 9;
+}
+
+std::vector<NeighbourEntry> whiteout_ring_neighbours(const Match& match, u16 nation,
+                                                     const std::vector<NeighbourEntry>& neighbours,
+                                                     const WhiteoutStorm& storm) {
+  const TileMap& map = *match.map;
+  std::vector<NeighbourEntry> moved = neighbours;
+  std::vector<i64> best(moved.size(), std::numeric_limits<i64>::max());
+  const bool closed = match.closed_on != 0;
+  for_border_neighbours(match, nation, [&](u32 t) {
+    if (!map.is_land(t) || (closed && match.closed_mask[t] != 0) || in_wild_circle(match, t)) return;
+    const u16 o = match.tile_owner[t];
+    for (usize i = 0; i < moved.size(); ++i) {
+      if (moved[i].owner != o) continue;
+      const i64 d = sq_to_centre(map, t, storm);
+      if (d < best[i] || (d == best[i] && t < moved[i].contact)) {
+        moved[i].contact = t;
+        best[i] = d;
+      }
+      break;
+    }
+  });
+  const i64 m = std::min<i64>(match.tick / 600, 9);
+  const i64 ring = static_cast<i64>(storm.radius) * (10 - std::min<i64>(m + 1, 9)) / 10;
+  std::vector<NeighbourEntry> inside;
+  for (const NeighbourEntry& e : moved) {
+    if (sq_to_centre(map, e.contact, storm) <= ring * ring) inside.push_back(e);
+  }
+  return inside.empty() ? moved : inside;
+}
+
+std::vector<u32> post_front_tiles(const Match& match, u16 nation, const std::set<u16>& at_war) {
+  std::vector<u32> out;
+  if (at_war.empty()) return out;
+  const TileMap& map = *match.map;
+  const u32 w = map.width, h = map.height;
+  const auto warring = [&](u32 n) { return at_war.count(match.tile_owner[n]) != 0; };
+  for (u32 t : border_tiles(match, nation)) {
+    const u32 x = t % w, y = t / w;
+    if ((x > 0 && warring(t - 1)) || (x + 1 < w && warring(t + 1)) || (y > 0 && warring(t - w)) ||
+        (y + 1 < h && warring(t + w))) {
+      out.push_back(t);
+    }
+  }
+  return out;
+}
+
+bool radius_touches_realm(const Match& match, u32 tile, i64 radius, u16 realm) {
+  const TileMap& map = *match.map;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  for (i64 y = std::max<i64>(0, cy - radius); y <= std::min<i64>(map.height - 1, cy + radius); ++y) {
+    for (i64 x = std::max<i64>(0, cx - radius); x <= std::min<i64>(map.width - 1, cx + radius); ++x) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) continue;
+      if (match.tile_owner[static_cast<usize>(y * map.width + x)] == realm) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<u32> armed_scorched_tiles(const Match& match, u16 owner, u16 nation) {
+  std::vector<u32> out;
+  for (const auto& [tile, pick] : match.picks) {
+    if (pick.kind != PickKind::Scorched || pick.active_at > match.tick || match.lit_charges.count(tile) != 0) continue;
+    const u32 link = match.tile_unit[tile];
+    if (link == 0) continue;
+    const Unit& u = match.units[link - 1];
+    if (!u.alive || u.owner != owner || !is_building_kind(u.kind) || unit_id_of(match, link - 1) != pick.building) {
+      continue;
+    }
+    if (radius_touches_realm(match, tile, 3, nation)) out.push_back(tile);
+  }
+  return out;
+}
+
+std::optional<u32> set_pair_tick(std::map<std::pair<u16, u16>, u32>& map, u16 a, u16 b, u32 tick) {
+  std::optional<u32> old;
+  if (const auto it = map.find({a, b}); it != map.end()) old = it->second;
+  map[{a, b}] = tick;
+  return old;
+}
+
+std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 tile, f64 troops, f64 share) {
+  const TileMap& map = *match.map;
+  const u16 e = match.tile_owner[tile];
+  const Unit* wanderburg = nullptr;
+  for (const Unit& u : match.units) {
+    if (u.alive && u.owner == nation && u.kind == UnitKind::Fortress && u.data.get_if<UnitData::Fortress>()) {
+      wanderburg = &u;
+      break;
+    }
+  }
+  if (wanderburg == nullptr) return std::nullopt;
+  if (wanderburg->data.get_if<UnitData::Fortress>()->ready_at > match.tick || e == 0 || e == nation) return std::nullopt;
+  const Realm& them = match.players[e];
+  const f64 bar = (them.troops / static_cast<f64>(std::max<u32>(them.tiles, 1)) * 20.0 + 50000.0) * 60.0;
+  if (!(troops <= bar)) {
+    const bool near = std::any_of(match.units.begin(), match.units.end(), [&](const Unit& u) {
+      return u.alive && u.owner == e && (u.kind == UnitKind::City || u.kind == UnitKind::DefensePost) &&
+             sq_dist(map, u.tile, wanderburg->tile) <= 900;
+    });
+    if (!near) return std::nullopt;
+  }
+  const u32 launch = wanderburg->tile;
+  const i64 lx = map.x_of(launch), ly = map.y_of(launch);
+  const u32 w = map.width, h = map.height;
+  std::optional<u32> target;
+  for (i64 y = std::max<i64>(0, ly - 30); y <= std::min<i64>(h - 1, ly + 30) && !target; ++y) {
+    for (i64 x = std::max<i64>(0, lx - 30); x <= std::min<i64>(w - 1, lx + 30) && !target; ++x) {
+      if ((x - lx) * (x - lx) + (y - ly) * (y - ly) > 900) continue;
+      const u32 t = static_cast<u32>(y * w + x);
+      if (match.tile_owner[t] != nation) continue;
+      const NeighbourList around = neighbour_list(map, t);
+      const auto held_land = [&](u32 n) { return match.tile_owner[n] == e && map.is_land(n); };
+      if (std::none_of(neighbour_slice(around).begin(), neighbour_slice(around).end(), held_land)) continue;
+      for (u32 n : neighbour_slice(around)) {
+        if (match.tile_owner[n] == e && sq_dist(map, n, launch) <= 900) {
+          target = n;
+          break;
+        }
+      }
+    }
+  }
+  if (!target) return std::nullopt;
+  if (spearhead_refusal(match, nation, wanderburg->index, *target, share).refusal) return std::nullopt;
+  return Action{Action::Spearhead{wanderburg->index, *target}};
+}
+
+std::optional<u32> nearest_holder_tile(const Match& match, u32 tile, i64 radius, u16 holder, u16 realm) {
+  const TileMap& map = *match.map;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  std::optional<u32> best;
+  i64 best_d = 0;
+  for (i64 y = std::max<i64>(0, cy - radius); y <= std::min<i64>(map.height - 1, cy + radius); ++y) {
+    for (i64 x = std::max<i64>(0, cx - radius); x <= std::min<i64>(map.width - 1, cx + radius); ++x) {
+      const i64 d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      if (d > radius * radius) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (match.tile_owner[t] != holder || !tile_touches_realm(match, realm, t)) continue;
+      if (!best || d < best_d) {
+        best = t;
+        best_d = d;
+      }
+    }
+  }
+  return best;
+}
+
+void war_step_on_target(Match& match, const NationTurn& turn, u32 tile, std::vector<Intent>& orders) {
+  const u16 n = turn.nation;
+  const u16 o = match.tile_owner[tile];
+  enum class Step { Attack, Probe } mode = Step::Attack;
+  const f64 probe_troops = std::max(turn.troops * 0.01, 5000.0);
+  if (o != 0 && !match.picks.empty()) {
+    for (const auto& [t, charge] : match.lit_charges) {
+      if (charge.old == o && charge.captor == n) return;  // hold: the owner's charge burns against us
+    }
+    if (!armed_scorched_tiles(match, o, n).empty()) {
+      std::optional<f64> largest;
+      for (const AttackState& a : match.attacks) {
+        if (a.attacker != n || a.target != o || a.finished || a.retreating || (a.flags & ATTACK_LANDING) != 0) continue;
+        if (!largest || total_less(*largest, a.troops)) largest = a.troops;
+      }
+      if (largest) {
+        if (*largest <= 2.0 * probe_troops) return;  // the probe is still under way
+      } else {
+        const auto it = probes(match).find({n, o});
+        const u32 age = it == probes(match).end() || it->second > match.tick ? 0 : match.tick - it->second;
+        if (it == probes(match).end() || age >= 300) mode = Step::Probe;
+      }
+    }
+  }
+  if (o != 0) {
+    const std::optional<u32> old = set_pair_tick(war_cries(match), n, o, match.tick);
+    const bool silent = old && (*old > match.tick || match.tick - *old <= 2999);
+    if (!silent && match.players[o].kind != RealmKind::Tribe) {
+      const bool answer = turn.retaliation && turn.retaliation_target == o;
+      bot_says(match, n, answer ? std::span<const std::string_view>(RETALIATION_LINES) : WAR_CRY_LINES, o);
+    }
+  }
+  const f64 share = plan_attack_ratio(turn.plan, o);
+  if (mode == Step::Attack) {
+    orders.push_back({n, Action::SetAttackRatio{share}});
+    if (auto spear = spearhead_order_for(match, n, tile, share * turn.troops, share)) {
+      orders.push_back({n, std::move(*spear)});
+    } else {
+      orders.push_back({n, Action::Attack{tile}});
+    }
+    return;
+  }
+  std::erase_if(probes(match), [&match](const auto& e) {
+    return e.second <= match.tick && match.tick - e.second >= 300;
+  });
+  probes(match)[{n, o}] = match.tick;
+  orders.push_back({n, Action::SetAttackRatio{std::min(1.0, probe_troops / std::max(turn.troops, 1.0))}});
+  orders.push_back({n, Action::Attack{tile}});
+  orders.push_back({n, Action::SetAttackRatio{share}});
+}
+
+std::optional<Action> air_focus_order(const Match& match, u16 n) {
+  const u8 strategy = strategy_of(match, n);
+  const bool no_focus = strategy == static_cast<u8>(Strategy::AirNoFocus);
+  const bool peace = strategy == static_cast<u8>(Strategy::AirPeace);
+  const std::optional<u16> current = match.players[n].air_focus;
+  const auto settle = [&current](std::optional<u16> wanted) -> std::optional<Action> {
+    if (wanted == current) return std::nullopt;
+    return Action{Action::AirFocus{wanted}};
+  };
+  const u32 airports = count_realm_units(match, n, UnitKind::Airport);
+  if (no_focus) return settle(std::nullopt);
+  if (peace) return settle(air_peace_partner(match, n));
+  if (airports == 0) return std::nullopt;
+
+  // Pressure of the attacks either way.
+  f64 out = 0.0, in = 0.0;
+  const AttackState* biggest = nullptr;
+  for (const AttackState& a : match.attacks) {
+    if (a.finished || !(a.troops >= 1.0)) continue;
+    if (a.attacker == n && a.target != 0) out += a.troops;
+    if (a.target == n && a.attacker != 0) {
+      in += a.troops;
+      if (biggest == nullptr || a.troops > biggest->troops) biggest = &a;
+    }
+  }
+  if (biggest != nullptr && in > 1.5 * out && has_air_front(match, n, biggest->attacker)) return settle(biggest->attacker);
+
+  const auto attacking = [&](u16 r) {
+    return std::any_of(match.attacks.begin(), match.attacks.end(), [&](const AttackState& a) {
+      return !a.finished && a.troops >= 1.0 && a.attacker == n && a.target == r;
+    });
+  };
+  // The latest war cry that qualifies; the lower realm on equal ticks.
+  const auto latest_cry = [&](auto&& qualifies) -> std::optional<u16> {
+    std::optional<u16> best;
+    u32 best_tick = 0;
+    for (auto it = war_cries(match).lower_bound({n, 0}); it != war_cries(match).end() && it->first.first == n; ++it) {
+      if (!qualifies(it->first.second, it->second)) continue;
+      if (!best || it->second > best_tick) {
+        best = it->first.second;
+        best_tick = it->second;
+      }
+    }
+    return best;
+  };
+  if (auto cry = latest_cry([&](u16 r, u32) { return attacking(r) && has_air_front(match, n, r); })) return settle(cry);
+
+  const bool focus_on = !match.settings.part3_off.nation_focus;
+  if (strategy == static_cast<u8>(Strategy::Air)) {
+    const AttackState* best = nullptr;
+    for (const AttackState& a : match.attacks) {
+      if (a.finished || !(a.troops >= 1.0) || a.attacker != n || a.target == 0 || !has_air_front(match, n, a.target)) continue;
+      if (best == nullptr || total_less(best->troops, a.troops) || (a.troops == best->troops && a.target < best->target)) {
+        best = &a;
+      }
+    }
+    if (best != nullptr) return settle(best->target);
+    if (in == 0.0 && out == 0.0 && focus_on) {
+      std::optional<u16> keep;
+      if (current && *current < match.players.size()) {
+        const Realm& f = match.players[*current];
+        if (f.seated && f.alive && has_air_front(match, n, *current)) keep = current;
+      }
+      return settle(keep);
+    }
+    return settle(std::nullopt);
+  }
+  if (in == 0.0 && out == 0.0 && focus_on && research_plan_first(match, n) == TechId::Aviation) {
+    const auto cry = latest_cry([&](u16 r, u32 at) {
+      const u32 age = at > match.tick ? 0 : match.tick - at;
+      if (age > 1799 || r == n || r >= match.players.size()) return false;
+      const Realm& them = match.players[r];
+      return them.seated && them.alive && hostile_to(match, n, r) && has_air_front(match, n, r);
+    });
+    if (cry) return settle(cry);
+  }
+  return settle(std::nullopt);
+}
+
+void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
+  // 1. Outsiders play by their own clock.
+  if (match.players[nation].outsider) return;
+  NationTurn turn;
+  turn.nation = nation;
+  // 2-4. Figures, neighbours and the mode's plan.
+  turn_figures(match, turn);
+  turn.neighbours = land_neighbours(match, nation);
+  if (match.settings.mode == Mode::Whiteout && match.tick < STORM_END_TICK) {
+    if (const auto storm = storm_in_force(match)) {
+      turn.neighbours = whiteout_ring_neighbours(match, nation, turn.neighbours, *storm);
+    }
+  }
+  turn.plan = mode_plan_turn(match, nation, turn.neighbours);
+  // 5-6. Wars and the wrongdoer.
+  at_war_set(match, turn);
+  retaliation_target(match, turn);
+  // 7-10. The culture item, the hold flags and the Supreme Leader.
+  const std::optional<Action> item = culture_item_choice(match, turn);
+  hold_flags(match, turn, item);
+  if (item) orders.push_back({nation, *item});
+  supreme_leader_step(match, turn, orders);
+  turn.interval = tribe_interval(match.settings.difficulty, nation);
+  // 11-14. Troop ratio, retreats, alliances, growth and the plan's attack.
+  troop_ratio_step(match, turn, orders);
+  if (!turn.plan.doom_endgame) turn.retreats = retreat_step(match, turn, orders);
+  alliance_upkeep_step(match, turn, orders);
+  expansion_step(match, turn, orders);
+
+  // 15. The councils and the war step.
+  if (turn.retreats == 0) {
+    std::optional<CouncilVerdict> verdict;
+    if (councils_sit(match, turn)) {
+      ProfScope scope = prof_scope(TickStage::Councils);
+      verdict = war_council(match, nation, turn.neighbours, turn.plan);
+      prof_scope_end(scope);
+    }
+    if (verdict && verdict->target) war_step_on_target(match, turn, verdict->target->tile, orders);
+    sea_target_landing(match, turn, orders);
+  }
+  air_focus_step(match, turn, orders);
+  retake_wanderburg(match, turn, orders);
+  sea_landings(match, turn, orders);
+
+  ProfScope building = prof_scope(TickStage::Building);
+  building_stage(match, turn, orders);
+  prof_scope_end(building);
+  ProfScope bombs = prof_scope(TickStage::Bombs);
+  bombs_stage(match, turn, orders);
+  prof_scope_end(bombs);
+  ProfScope late = prof_scope(TickStage::LateGame);
+  late_game(match, turn, orders);
+  prof_scope_end(late);
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,389 @@
+// The turn of a named nation: its troop ratio, growth into free land, the
+// councils' target turned into war cries, probes and attacks, and its air focus.
+
+#include "wq_sim/bots/nation.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "arms_fixtures.h"
+#include "bots_fixtures.h"
+#include "game_fixtures.h"
+#include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/realm_queries.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::arms_match;
+using testing::at;
+using testing::attack_record;
+using testing::claim_rect;
+using testing::fit;
+using testing::put_structure;
+
+// Nation 1 (columns 0-9), tribe 2 (10-14), nation 3 (15-24), free land beyond,
+// on a 40 × 20 plain.
+Match three_realms() {
+  Match m = arms_match(40, 20, 3);
+  claim_rect(m, 1, 0, 0, 9, 19);
+  claim_rect(m, 2, 10, 0, 14, 19);
+  claim_rect(m, 3, 15, 0, 24, 19);
+  m.players[1].kind = RealmKind::Nation;
+  m.players[2].kind = RealmKind::Tribe;
+  m.players[3].kind = RealmKind::Nation;
+  for (u16 r = 1; r <= 3; ++r) {
+    m.players[r].troop_ratio = 0.5;
+    m.players[r].troops = 0.9 * realm_troop_cap(m, r);
+  }
+  return m;
+}
+
+// The first tick from `from` on which the nation's turn is also a council turn.
+u32 council_tick(u16 nation, u32 from = 0) {
+  const u32 k = tribe_interval(Difficulty::Medium, nation);
+  for (u32 t = from;; ++t) {
+    if (nation_turn_due(t, nation) && council_turn(t, nation, k)) return t;
+  }
+}
+
+std::vector<Action> turn_of(Match& m, u16 nation) {
+  std::vector<Intent> orders;
+  nation_turn(m, nation, orders);
+  std::vector<Action> out;
+  for (const Intent& o : orders) {
+    EXPECT_EQ(o.player, nation);
+    out.push_back(o.action);
+  }
+  return out;
+}
+
+std::vector<events::Emote> emotes(const Match& m) { return testing::collect<events::Emote>(m); }
+
+TEST(NationTurn, TroopRatioFollowsWarAndPeace) {
+  struct Case {
+    f64 ratio;
+    bool at_war;
+    std::optional<f64> ordered;
+  };
+  for (const Case& c : std::array{Case{0.52, true, 0.7}, Case{0.66, true, std::nullopt}, Case{0.8, false, 0.5},
+                                  Case{0.54, false, std::nullopt}, Case{0.44, false, 0.5}}) {
+    Match m = three_realms();
+    m.tick = 7;  // realm 1's phase, not a council turn
+    m.players[1].troop_ratio = c.ratio;
+    if (c.at_war) m.attacks.push_back(attack_record(1, 3, 1, 500.0));
+    const std::vector<Action> orders = turn_of(m, 1);
+    const auto* set = orders.empty() ? nullptr : orders[0].get_if<Action::SetTroopRatio>();
+    if (c.ordered) {
+      ASSERT_NE(set, nullptr) << c.ratio;
+      EXPECT_EQ(set->ratio, *c.ordered);
+    } else {
+      EXPECT_EQ(set, nullptr) << c.ratio;
+    }
+  }
+}
+
+TEST(NationTurn, OutsidersAndTheBotStageCadence) {
+  Match m = three_realms();
+  m.tick = 7;
+  m.players[1].troop_ratio = 0.9;
+  m.players[1].outsider = true;
+  EXPECT_TRUE(turn_of(m, 1).empty());
+  m.players[1].outsider = false;
+  // Through the bot stage the nation orders only on its phase.
+  for (u32 t = 0; t < 30; ++t) {
+    m.tick = t;
+    const std::vector<Intent> orders = bot_stage(m);
+    const bool nation_1 = std::any_of(orders.begin(), orders.end(), [](const Intent& o) { return o.player == 1; });
+    EXPECT_EQ(nation_1, (t + 3) % 10 == 0) << t;
+  }
+}
+
+TEST(NationTurn, ExpandsIntoFreeLandWithTroopsAndFewAttacks) {
+  // Nation 3 borders free land at column 25.
+  struct Case {
+    f64 troops_share;  // of the cap
+    u32 running;       // its attacks under way
+    bool expands;
+  };
+  for (const Case& c : std::array{Case{0.9, 0, true}, Case{0.9, 1, true}, Case{0.9, 2, false}, Case{0.15, 0, false},
+                                  Case{0.1501, 0, true}}) {
+    Match m = three_realms();
+    m.tick = 1;  // realm 3's phase
+    m.players[3].troops = c.troops_share * realm_troop_cap(m, 3);
+    for (u32 i = 0; i < c.running; ++i) m.attacks.push_back(attack_record(i + 1, 3, 0, 10.0));
+    const std::vector<Action> orders = turn_of(m, 3);
+    const bool expands = std::any_of(orders.begin(), orders.end(), [&](const Action& a) {
+      const auto* attack = a.get_if<Action::Attack>();
+      return attack != nullptr && m.tile_owner[attack->tile] == 0;
+    });
+    EXPECT_EQ(expands, c.expands) << c.troops_share << " " << c.running;
+  }
+}
+
+TEST(NationTurn, ACouncilTurnAttacksTheWeakestTribeAndHoldsStopIt) {
+  Match m = three_realms();
+  m.tick = council_tick(1);
+  const std::vector<Action> orders = turn_of(m, 1);
+  ASSERT_EQ(orders.size(), 2u);  // the attack's share, the attack
+  EXPECT_EQ(orders[0], Action{Action::SetAttackRatio{0.35}});
+  const auto* attack = orders[1].get_if<Action::Attack>();
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(m.tile_owner[attack->tile], 2);
+  // A tribe is never addressed, but the war step is remembered.
+  EXPECT_TRUE(emotes(m).empty());
+  EXPECT_EQ(war_cries(m).at({1, 2}), m.tick);
+
+  // The turn before is no council turn: no attack.
+  Match quiet = three_realms();
+  quiet.tick = m.tick - 10;
+  EXPECT_TRUE(turn_of(quiet, 1).empty());
+
+  // A nation that mourns its Leader, or whose Gotthard is besieged, holds its attacks.
+  Match mourning = three_realms();
+  mourning.tick = m.tick;
+  mourning.leaders.push_back(LeaderRecord{.mourning_until = m.tick + 1, .realm = 1});
+  EXPECT_TRUE(turn_of(mourning, 1).empty());
+  Match besieged = three_realms();
+  besieged.tick = m.tick;
+  UnitData::Stronghold keep;
+  keep.siege = 1;
+  testing::put_unit(besieged, 1, UnitKind::Stronghold, at(besieged, 2, 2), keep);
+  EXPECT_TRUE(turn_of(besieged, 1).empty());
+}
+
+// Nation 1 at war with nation 3 directly: columns 0-9 and 10-19.
+Match two_nations() {
+  Match m = arms_match(20, 10, 2);
+  claim_rect(m, 1, 0, 0, 9, 9);
+  claim_rect(m, 2, 10, 0, 19, 9);
+  m.players[1].kind = m.players[2].kind = RealmKind::Nation;
+  m.players[1].troops = 200'000.0;
+  m.players[2].troops = 10'000.0;
+  return m;
+}
+
+NationTurn turn_for(const Match& m, u16 nation) {
+  NationTurn t;
+  t.nation = nation;
+  t.troops = m.players[nation].troops;
+  return t;
+}
+
+TEST(WarStep, AWarCryAtMostOnceIn3000Ticks) {
+  Match m = two_nations();
+  const u32 contact = at(m, 10, 5);
+  struct Step {
+    u32 tick;
+    bool speaks;
+  };
+  // Every war step renews the entry: a line needs 3000 ticks since the last step.
+  for (const Step& s : std::array{Step{100, true}, Step{3099, false}, Step{6099, true}, Step{6100, false}}) {
+    m.tick = s.tick;
+    m.events.clear();
+    std::vector<Intent> orders;
+    war_step_on_target(m, turn_for(m, 1), contact, orders);
+    const std::vector<events::Emote> said = emotes(m);
+    EXPECT_EQ(said.size(), s.speaks ? 1u : 0u) << s.tick;
+    if (!said.empty()) {
+      EXPECT_EQ(said[0].to, 2);
+      EXPECT_NE(std::find(WAR_CRY_LINES.begin(), WAR_CRY_LINES.end(), said[0].text), WAR_CRY_LINES.end());
+    }
+    ASSERT_EQ(orders.size(), 2u);
+    EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{0.35}});
+    EXPECT_EQ(orders[1].action, Action{Action::Attack{contact}});
+  }
+  // Answering a strike takes the other lines.
+  m.tick = 9200;
+  m.events.clear();
+  NationTurn answering = turn_for(m, 1);
+  answering.retaliation = true;
+  answering.retaliation_target = 2;
+  std::vector<Intent> orders;
+  war_step_on_target(m, answering, contact, orders);
+  ASSERT_EQ(emotes(m).size(), 1u);
+  const std::string text = emotes(m)[0].text;
+  EXPECT_NE(std::find(RETALIATION_LINES.begin(), RETALIATION_LINES.end(), text), RETALIATION_LINES.end());
+}
+
+TEST(WarStep, ArmedScorchedPostsAreProbedFirst) {
+  Match m = two_nations();
+  const u32 contact = at(m, 10, 5);
+  fit(m, put_structure(m, 2, UnitKind::DefensePost, at(m, 11, 5)), PickKind::Scorched);
+  ASSERT_EQ(armed_scorched_tiles(m, 2, 1), (std::vector<u32>{at(m, 11, 5)}));
+  const auto step = [&](u32 tick) {
+    m.tick = tick;
+    std::vector<Intent> orders;
+    war_step_on_target(m, turn_for(m, 1), contact, orders);
+    std::vector<Action> out;
+    for (const Intent& o : orders) out.push_back(o.action);
+    return out;
+  };
+  // 200,000 troops probe with 5,000 of them: a ratio of 0.025.
+  const std::vector<Action> probe{Action::SetAttackRatio{0.025}, Action::Attack{contact}, Action::SetAttackRatio{0.35}};
+  const std::vector<Action> attack{Action::SetAttackRatio{0.35}, Action::Attack{contact}};
+  EXPECT_EQ(step(1000), probe);
+  EXPECT_EQ(step(1299), attack);
+  EXPECT_EQ(step(1300), probe);
+  EXPECT_EQ(probes(m).at({1, 2}), 1300u);
+  // While a small probe runs, the nation holds; a large attack does not.
+  m.attacks.push_back(attack_record(1, 1, 2, 10'000.0));
+  EXPECT_TRUE(step(1310).empty());
+  m.attacks[0].troops = 10'001.0;
+  EXPECT_EQ(step(1320), attack);
+  // A lit charge of the owner burning against the nation stops the war step.
+  m.lit_charges[at(m, 11, 5)] = LitCharge{.at = 2000, .old = 2, .captor = 1};
+  EXPECT_TRUE(step(1330).empty());
+  // A small nation probes with all it has.
+  Match small = two_nations();
+  small.players[1].troops = 3'000.0;
+  fit(small, put_structure(small, 2, UnitKind::DefensePost, at(small, 11, 5)), PickKind::Scorched);
+  small.tick = 50;
+  std::vector<Intent> orders;
+  war_step_on_target(small, turn_for(small, 1), contact, orders);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{1.0}});
+}
+
+TEST(WarStep, FreeLandIsTakenWithoutAWord) {
+  Match m = arms_match(20, 10, 1);
+  claim_rect(m, 1, 0, 0, 9, 9);
+  m.players[1].kind = RealmKind::Nation;
+  m.players[1].troops = 50'000.0;
+  std::vector<Intent> orders;
+  war_step_on_target(m, turn_for(m, 1), at(m, 10, 0), orders);
+  EXPECT_EQ(orders.size(), 2u);
+  EXPECT_TRUE(m.events.empty());
+  EXPECT_TRUE(war_cries(m).empty());
+}
+
+TEST(AirFocus, WantedFocusByStrategyPressureAndWarCries) {
+  // Nation 1 with an Airport faces realms 2 (columns 10-19) and 3 (rows 10-14).
+  const auto board = [] {
+    Match m = arms_match(30, 15, 4);
+    claim_rect(m, 1, 0, 0, 9, 9);
+    claim_rect(m, 2, 10, 0, 19, 9);
+    claim_rect(m, 3, 0, 10, 9, 14);
+    claim_rect(m, 4, 20, 0, 29, 9);  // no front with 1
+    m.players[1].kind = RealmKind::Nation;
+    put_structure(m, 1, UnitKind::Airport, at(m, 2, 2));
+    m.tick = 5000;
+    return m;
+  };
+  const auto focus = [](const Match& m) { return air_focus_order(m, 1); };
+  const auto order = [](std::optional<u16> r) { return std::optional<Action>(Action{Action::AirFocus{r}}); };
+
+  Match m = board();
+  EXPECT_EQ(focus(m), std::nullopt);  // at peace, no war cries
+  // Incoming pressure above 1.5 × outgoing: the biggest attacker.
+  m.attacks.push_back(attack_record(1, 1, 2, 1'000'000.0));
+  m.attacks.push_back(attack_record(2, 3, 1, 1'500'000.0));
+  EXPECT_EQ(focus(m), std::nullopt);  // exactly 1.5 ×: no
+  m.attacks[1].troops = 1'500'001.0;
+  EXPECT_EQ(focus(m), order(3));
+  // War cries on attacked realms: the latest; the lower realm on equal ticks.
+  m.attacks[1].troops = 0.5;  // counts for nothing
+  m.attacks.push_back(attack_record(3, 1, 3, 10.0));
+  war_cries(m)[{1, 3}] = 4000;
+  war_cries(m)[{1, 2}] = 4000;
+  EXPECT_EQ(focus(m), order(2));
+  war_cries(m)[{1, 3}] = 4001;
+  EXPECT_EQ(focus(m), order(3));
+  m.players[1].air_focus = 3;
+  EXPECT_EQ(focus(m), std::nullopt);  // already so
+
+  // Without Airports and strategies nothing is ordered, even with a focus set.
+  Match bare = board();
+  bare.units.clear();
+  bare.tile_unit.assign(bare.tile_unit.size(), 0);
+  bare.players[1].air_focus = 2;
+  EXPECT_EQ(focus(bare), std::nullopt);
+  bare.settings.strategy_for = {{"R1", Strategy::AirNoFocus}};
+  EXPECT_EQ(focus(bare), order(std::nullopt));
+  bare.players[1].air_focus.reset();
+  EXPECT_EQ(focus(bare), std::nullopt);
+
+  // An Air nation at peace keeps a focus on a living realm it faces.
+  Match air = board();
+  air.settings.strategy_for = {{"R1", Strategy::Air}};
+  air.players[1].air_focus = 2;
+  EXPECT_EQ(focus(air), std::nullopt);
+  air.players[2].alive = false;
+  EXPECT_EQ(focus(air), order(std::nullopt));
+
+  // An American nation at peace follows its war cries of the last 1,799 ticks.
+  Match usa = board();
+  usa.players[1].culture = Culture::Usa;
+  war_cries(usa)[{1, 2}] = 5000 - 1799;
+  EXPECT_EQ(focus(usa), order(2));
+  war_cries(usa)[{1, 2}] = 5000 - 1800;
+  EXPECT_EQ(focus(usa), std::nullopt);
+  Match polish = board();
+  polish.players[1].culture = Culture::Poland;
+  war_cries(polish)[{1, 2}] = 4999;
+  EXPECT_EQ(focus(polish), std::nullopt);
+}
+
+TEST(BotOrdersFor, LeavesTheStateAndTheEventsAsTheyWere) {
+  Match m = two_nations();
+  m.players[2].kind = RealmKind::Tribe;
+  m.tick = council_tick(1);
+  m.events.push_back(events::Emote{.player = 2, .text = "hello", .to = 1});
+  const std::vector<u64> words = testing::words_of(m);
+  const std::vector<Event> events = m.events;
+  const std::vector<Action> orders = bot_orders_for(m, 1);
+  EXPECT_FALSE(orders.empty());
+  EXPECT_EQ(testing::words_of(m), words);
+  EXPECT_EQ(m.events, events);
+}
+
+TEST(NationTurn, WhiteoutRingNarrowsTheNeighboursToTheEye) {
+  // Nation 1 in the middle column band; realm 2 west of it, realm 3 east.
+  Match m = arms_match(30, 10, 3);
+  claim_rect(m, 2, 0, 0, 9, 9);
+  claim_rect(m, 1, 10, 0, 19, 9);
+  claim_rect(m, 3, 20, 0, 29, 9);
+  const std::vector<NeighbourEntry> around = land_neighbours(m, 1);
+  const WhiteoutStorm storm{.cx = 25, .cy = 5, .radius = 100};
+  struct Case {
+    u32 tick;
+    std::vector<u16> kept;
+  };
+  // Minute 0: a ring of 90 holds both; minute 8: a ring of 10 only realm 3.
+  for (const Case& c : {Case{0, {2, 3}}, Case{8 * 600, {3}}}) {
+    m.tick = c.tick;
+    std::vector<u16> kept;
+    for (const NeighbourEntry& e : whiteout_ring_neighbours(m, 1, around, storm)) kept.push_back(e.owner);
+    EXPECT_EQ(kept, c.kept) << c.tick;
+  }
+  // Each contact moves to the owner's tile nearest the centre.
+  m.tick = 0;
+  for (const NeighbourEntry& e : whiteout_ring_neighbours(m, 1, around, storm)) {
+    if (e.owner == 3) {
+      EXPECT_EQ(e.contact, at(m, 20, 5));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wq::sim
+
+namespace wq::sim {
+namespace {
+
+TEST(NationSetUp, StrategyBytesByName) {
+  const std::vector<StrategyFor> entries{{"avaria", Strategy::Sea}, {"BORLAND", Strategy::Land}, {"Avaria", Strategy::Air}};
+  EXPECT_EQ(strategy_for_lookup("Avaria", entries), static_cast<u8>(Strategy::Air));  // the last match counts
+  EXPECT_EQ(strategy_for_lookup("borland", entries), static_cast<u8>(Strategy::Land));
+  EXPECT_EQ(strategy_for_lookup("Cathay", entries), NO_BYTE);
+  Match m = arms_match(4, 4, 2);
+  EXPECT_EQ(strategy_of(m, 1), NO_BYTE);
+  m.settings.strategy_for = {{"r2", Strategy::Sea}};
+  EXPECT_EQ(strategy_of(m, 2), static_cast<u8>(Strategy::Sea));
+  EXPECT_EQ(strategy_of(m, 9), NO_BYTE);
+}
+
+}  // namespace
+}  // namespace wq::sim
