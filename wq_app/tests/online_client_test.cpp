@@ -134,7 +134,8 @@ TEST_F(OnlinePlans, TheLoneQuickHostMovesToTheOlderLobby) {
   EXPECT_EQ(text.find(moved), text.rfind(moved));
   EXPECT_EQ(second.count<ev::Refused>(), 0u) << second.debug();
   EXPECT_FALSE(second.client.leaving);
-  EXPECT_EQ(first.client.lobby->members.size(), 2u);
+  // The older lobby's host hears of its new member a frame or two later.
+  ASSERT_TRUE(pump([&] { return first.client.lobby && first.client.lobby->members.size() == 2; })) << first.debug();
 }
 
 // A frame the game cannot read ends the session with a warning.
