@@ -13,6 +13,7 @@
 
 #include <gmock/gmock.h>
 
+#include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/camera_gesture.h"
 #include "wq_app/replay.h"
@@ -545,7 +546,7 @@ TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
   }
   EXPECT_GT(figures[attacker], 0u);
   EXPECT_GT(figures[target], 0u);
-  const Shot front = shot(fs::current_path() / "window_fronts_high.png");
+  const Shot front = shot(render::test::picture_dir("window") / "window_fronts_high.png");
   EXPECT_GT(front.width, 0);
 }
 

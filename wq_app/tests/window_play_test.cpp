@@ -4,6 +4,7 @@
 
 #include <stb_image.h>
 
+#include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/flagmap.h"
 #include "wq_app/window/pending_marks.h"
@@ -272,7 +273,7 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // the pass that drew the mark.
   int marked = 0;
   for (int shot = 0; shot < 5 && marked <= 10; ++shot) {
-    const fs::path path = fs::current_path() / fmt::format("window_play_pending_{}.png", shot);
+    const fs::path path = render::test::picture_dir("window") / fmt::format("window_play_pending_{}.png", shot);
     fs::remove(path);
     w().options.window_shot = path;
     w().options.window_shot_frame = w().frame.frames_presented + 1;
