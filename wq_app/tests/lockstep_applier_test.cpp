@@ -12,14 +12,13 @@
 #include <unistd.h>
 
 #include "log_capture.h"
+#include "online_fixture.h"
 #include "wq_app/lockstep/applier.h"
 #include "wq_app/lockstep/hash_log.h"
 #include "wq_app/net/game_over.h"
-#include "wq_sim/game/construct.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/map.h"
 
 namespace wq::app {
 namespace {
@@ -28,18 +27,9 @@ namespace fs = std::filesystem;
 using net::StampedAction;
 using sim::Action;
 
-constexpr u16 P1 = 3, P2 = 7;
+using testing::two_human_match;
 
-sim::Match two_seats() {
-  sim::Settings s = sim::default_settings();
-  s.seed = 9;
-  s.bots = 0;
-  s.nations = 0;
-  s.humans = {"Ann", "Bo"};
-  auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(40, 30)), s);
-  EXPECT_TRUE(built) << built.error().chained();
-  return std::move(*built);
-}
+constexpr u16 P1 = 3, P2 = 7;
 
 Lockstep client() { return new_lockstep(SeatList{{P1, P2}, {"Ann", "Bo"}}, P1, 100); }
 
@@ -72,7 +62,7 @@ std::string file_text(const fs::path& p) {
 }
 
 TEST(TurnApplier, NothingReadyChangesNothingAndAStrayStepIsAnError) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   Lockstep ls = client();
   EXPECT_EQ(apply_online_turn(ls, m), TurnApplied(NoTurnReady{}));
   ASSERT_TRUE(store_turn(ls, 0, {}));
@@ -84,7 +74,7 @@ TEST(TurnApplier, NothingReadyChangesNothingAndAStrayStepIsAnError) {
 }
 
 TEST(TurnApplier, HashesEveryTenthTurnUnlessFarBehind) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   Lockstep ls = client();
   for (u32 n = 0; n < 20; ++n) ASSERT_EQ(play(ls, m), TurnApplied(n));
   EXPECT_EQ(hash_turns(ls), (std::vector<u32>{0, 10}));
@@ -105,7 +95,7 @@ TEST(TurnApplier, HashesEveryTenthTurnUnlessFarBehind) {
 }
 
 TEST(TurnApplier, BadOrdersAreDroppedAndCountedAndTheTurnStillSteps) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   Lockstep ls = client();
   const u32 water = [&] {
     for (u32 t = 0; t < m.map->tile_count(); ++t)
@@ -131,7 +121,7 @@ TEST(TurnApplier, BadOrdersAreDroppedAndCountedAndTheTurnStillSteps) {
 }
 
 TEST(TurnApplier, AHeldTurnLeavesTheMatchAlone) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   Lockstep ls = client();
   ls.hash_log.emplace();
   for (u32 n = 0; n < 8; ++n) play(ls, m, {order(P1, Action::Emote{"hi"})});  // both heard
@@ -163,7 +153,7 @@ TEST(TurnApplier, AHeldTurnLeavesTheMatchAlone) {
 }
 
 TEST(TurnApplier, TheEndIsReportedOnceResultFirst) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   Lockstep ls = client();
   ls.report_result = true;
   ls.rated_min_ticks = 0;
@@ -180,14 +170,14 @@ TEST(TurnApplier, TheEndIsReportedOnceResultFirst) {
   Lockstep liar = client();
   liar.report_result = true;
   liar.false_winner_test = true;
-  sim::Match m2 = two_seats();
+  sim::Match m2 = two_human_match();
   m2.winner = 1;
   play(liar, m2);
   EXPECT_EQ(liar.outbox[1], ControlItem(net::client::Result{0, false, {P2}}));
 }
 
 TEST(TurnApplier, ReferenceChecks) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   const u32 tiles = m.map->tile_count();
   // Two units: a Defense Post and a City on land tiles.
   std::vector<u32> land;
@@ -262,7 +252,7 @@ TEST(TurnApplier, ReferenceChecks) {
 
 TEST(HashLog, EveryNormalTurnOnceWhateverTheFrames) {
   const fs::path dir = temp_folder();
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   Lockstep ls = client();
   ls.hash_log.emplace();
   auto log = create_hash_log(dir / "h.txt");
@@ -293,7 +283,7 @@ TEST(HashLog, EveryNormalTurnOnceWhateverTheFrames) {
 
 TEST(OnlineReplay, EndLinesAtTheWinASuspendAndTheDrop) {
   const fs::path dir = temp_folder();
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   const fs::path path = dir / "o.replay";
   {
     Lockstep ls = client();
@@ -334,7 +324,7 @@ TEST(OnlineReplay, EndLinesAtTheWinASuspendAndTheDrop) {
 }
 
 TEST(GameOverReport, WinnersAndRating) {
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   const std::vector<u16> players = {P1, P2};
   EXPECT_EQ(game_over_report(m, players, 5, 1800), std::nullopt);
   m.winner = 2;

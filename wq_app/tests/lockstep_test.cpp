@@ -156,9 +156,38 @@ TEST(Lockstep, ATurnRangeOverTheWholeNumberSpaceStoresOnlyTheWindow) {
   EXPECT_EQ(ls.turn_store.size(), 6001u);
   EXPECT_EQ(ls.turn_store.begin()->first, 100u);
   EXPECT_EQ(ls.newest_received, 6100u);
-  EXPECT_EQ(ls.announced_end, 6101u);
+  // The turns past the window are known to exist: the gap after it stays asked for.
+  EXPECT_EQ(ls.announced_end, 4294967295u);
+  EXPECT_TRUE(has_turn_gap(ls));
   EXPECT_EQ(ls.turn_store.at(150).size(), 1u);
   EXPECT_EQ(ls.own_stamped_total, 1u);
+}
+
+// A client more than the window behind the relay: the live turns past its
+// window are dropped, yet they tell it that its stored turns are not the last.
+// It asks for the rest once the window has room, not while it is full.
+TEST(Lockstep, AClientFarBehindKnowsOfTheTurnsPastItsWindowAndAsksWhenThereIsRoom) {
+  Lockstep ls = fresh();
+  for (u32 n = 0; n <= TURN_WINDOW; ++n) ASSERT_TRUE(store_turn(ls, n, {}));
+  lockstep_on_server_message(ls, turn_msg(9000), 0);
+  EXPECT_FALSE(ls.turn_store.contains(9000));
+  EXPECT_EQ(ls.newest_received, TURN_WINDOW);
+  EXPECT_EQ(ls.announced_end, 9001u);
+  EXPECT_TRUE(ls.pending_arrivals.empty());
+  EXPECT_TRUE(has_turn_gap(ls));
+  EXPECT_EQ(poll_resend_request(ls, 0), std::nullopt);  // the window is full
+  EXPECT_EQ(ls.resend_state, ResendState(resend::Now{}));
+  applied(ls, 10);
+  EXPECT_EQ(poll_resend_request(ls, 0), ControlItem(net::client::Resume{TURN_WINDOW + 1}));
+  // The answer fills the window again and names the newest turn of the relay.
+  net::ServerTurnRange range{TURN_WINDOW + 1, 12000, {}, std::nullopt, false};
+  lockstep_on_server_message(ls, net::make_server_msg<ServerKind::TurnRange>(range), 0);
+  EXPECT_EQ(count_ready_turns(ls), TURN_WINDOW + 1);
+  EXPECT_EQ(ls.announced_end, 12001u);
+  // A turn inside the window raises nothing beyond itself.
+  Lockstep near = fresh();
+  lockstep_on_server_message(near, turn_msg(5), 0);
+  EXPECT_EQ(near.announced_end, 6u);
 }
 
 TEST(Lockstep, ArrivalAgesAreNeverNegative) {

@@ -5,11 +5,10 @@
 
 #include <memory>
 
+#include "online_fixture.h"
 #include "wq_app/nethead.h"
 #include "wq_app/netscript.h"
-#include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/map.h"
 #include "wq_sim/research.h"
 
 namespace wq::app {
@@ -17,16 +16,10 @@ namespace {
 
 using sim::Action;
 
+// Two scripted seats and two tribes on a map wide enough to spawn apart.
 sim::Match two_humans(bool gated) {
-  sim::Settings s = sim::default_settings();
-  s.seed = 5;
-  s.bots = 2;
-  s.nations = 0;
-  s.humans = {"alice", "bob"};
-  if (gated) s.start_gate = sim::GateRules{200, 600, 30};
-  auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(80, 60)), s);
-  EXPECT_TRUE(built) << built.error().chained();
-  return std::move(*built);
+  return testing::two_human_match({.seed = 5, .first = "alice", .second = "bob", .width = 80, .height = 60, .bots = 2,
+                                   .gated = gated});
 }
 
 std::vector<Action> flat(const std::vector<ScriptPlay>& plays) {

@@ -209,6 +209,42 @@ TEST_F(OnlineMatch, ADroppedPlayerComesBackAndCatchesUp) {
   EXPECT_EQ(sim::match_state_hash(*alice->match), sim::match_state_hash(*bob->match));
 }
 
+// Alice leaves and Bob, too slow to keep up, falls more than the turn window
+// behind the relay: the turns past his window are not kept, but he learns that
+// they exist, asks for them once he has room and plays to the relay's turn.
+TEST_F(OnlineMatch, AClientFarBehindARelayWhoseOtherSeatLeftCatchesUp) {
+  start_relay(false);
+  auto [alice, bob] = two_in_a_match(extra_of(TWO_PLAYERS));
+  ASSERT_TRUE(alice->match && bob->match);
+  open_gate_at = 5;
+  relay_->emit_turns(10);
+  ASSERT_TRUE(pump([&] { return bob->client.lockstep->next_turn == 10 && alice->client.lockstep->next_turn == 10; }));
+  std::erase_if(clients_, [&](const auto& d) { return d.get() == alice; });
+  ASSERT_TRUE(relay_->wait_for_end(0, Ms(5000)));
+
+  // The relay goes on emitting a turn every frame, as a live relay does.
+  const std::string code = relay_->lobby_codes().at(0);
+  const auto relay_turn = [&] { return relay_->next_turn(code).value_or(0); };
+  bob->held = true;
+  relay_->emit_turns(TURN_WINDOW + 1500);
+  ASSERT_TRUE(pump([&] {
+    relay_->emit_turns(1);
+    return bob->client.lockstep->announced_end > 10 + TURN_WINDOW + 1500;
+  })) << "announced " << bob->client.lockstep->announced_end;
+  EXPECT_EQ(count_ready_turns(*bob->client.lockstep), TURN_WINDOW + 1);
+  EXPECT_EQ(bob->client.resumes_sent, 0u);  // nothing asked while the window is full
+
+  bob->held = false;
+  ASSERT_TRUE(pump([&] {
+    relay_->emit_turns(1);
+    return bob->client.lockstep->next_turn + 50 > relay_turn();
+  }, Ms(60000))) << "stalled at " << bob->client.lockstep->next_turn << " of " << relay_turn();
+  EXPECT_EQ(bob->client.reconnects, 0u);  // caught up by asking, not by a new welcome
+  EXPECT_GE(bob->client.resumes_sent, 1u);
+  ASSERT_FALSE(bob->client.turn_ranges.empty());
+  EXPECT_EQ(bob->client.turn_ranges.front().first, 10 + TURN_WINDOW + 1);
+}
+
 // The relay's desync hook gives Bob an order that Alice never sees; the hash
 // judge tells both.
 TEST_F(OnlineMatch, AnAlteredTurnIsReportedAsADesyncToBoth) {

@@ -20,17 +20,45 @@
 #include "wq_app/netfront.h"
 #include "wq_app/online.h"
 #include "wq_app/platform.h"
+#include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/map.h"
 
 namespace wq::app::testing {
 
 namespace ev = session_event;
+
+// A match of two human seats (realms 1 and 2) and `bots` tribes on a synthetic
+// map, built as an online match is, for the tests that step it by hand; with
+// `gated` it opens behind the start gate.
+struct TwoHumans {
+  u64 seed = 9;
+  std::string first = "Ann";
+  std::string second = "Bo";
+  u32 width = 40;
+  u32 height = 30;
+  u32 bots = 0;
+  bool gated = false;
+};
+
+inline sim::Match two_human_match(const TwoHumans& t = {}) {
+  sim::Settings s = sim::default_settings();
+  s.seed = t.seed;
+  s.bots = t.bots;
+  s.nations = 0;
+  s.humans = {t.first, t.second};
+  if (t.gated) s.start_gate = sim::GateRules{200, 600, 30};
+  auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(t.width, t.height)), s);
+  EXPECT_TRUE(built) << built.error().chained();
+  return std::move(*built);
+}
 
 // One client with its match and every event it has given.
 struct Driven {
   OnlineClient client;
   std::optional<sim::Match> match;
   std::vector<SessionEvent> events;
+  bool held = false;  // takes its events but applies no turn, as a client too slow to keep up
 
   template <class E>
   const E* last() const {
@@ -119,7 +147,7 @@ class OnlineFixture : public HeadlessFixture {
         }
         d->events.push_back(std::move(e));
       }
-      if (!d->match || !d->client.lockstep) continue;
+      if (!d->match || !d->client.lockstep || d->held) continue;
       while (true) {
         if (open_gate_at && match_step_count(*d->match) == *open_gate_at) d->match->start_gate_state.reset();
         const TurnApplied applied = apply_online_turn(*d->client.lockstep, *d->match);

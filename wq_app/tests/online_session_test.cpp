@@ -6,11 +6,10 @@
 
 #include <memory>
 
+#include "online_fixture.h"
 #include "wq_app/lockstep/applier.h"
 #include "wq_app/online_session.h"
-#include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
-#include "wq_sim/map.h"
 
 namespace wq::app {
 namespace {
@@ -19,19 +18,9 @@ using sim::Action;
 namespace st = session_status;
 namespace ev = session_event;
 
-constexpr u16 ANN = 3, BO = 7;
+using testing::two_human_match;
 
-sim::Match two_seats(bool gated = false) {
-  sim::Settings s = sim::default_settings();
-  s.seed = 9;
-  s.bots = 0;
-  s.nations = 0;
-  s.humans = {"Ann", "Bo"};
-  if (gated) s.start_gate = sim::GateRules{200, 600, 30};
-  auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(40, 30)), s);
-  EXPECT_TRUE(built) << built.error().chained();
-  return std::move(*built);
-}
+constexpr u16 ANN = 3, BO = 7;
 
 // A session whose client plays a match as Ann (realm 1), with no link.
 OnlineSession playing() {
@@ -74,9 +63,9 @@ TEST(SessionFrame, TurnLimitsByReadyTurnsAndPacing) {
     bool catching_up;
   } cases[] = {{25, 0, 23, true}, {21, 1000, 19, true}, {20, 1000, 8, false}, {20, 0, 1, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.ready << " ready, " << c.dt << " ms");
+    SCOPED_TRACE(::testing::Message() << c.ready << " ready, " << c.dt << " ms");
     OnlineSession s = playing();
-    sim::Match m = two_seats();
+    sim::Match m = two_human_match();
     store_turns(s, c.ready);
     const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, c.dt, fixed_clock(), {});
     EXPECT_EQ(out.turns_stepped, c.applied);
@@ -88,7 +77,7 @@ TEST(SessionFrame, TurnLimitsByReadyTurnsAndPacing) {
 
 TEST(SessionFrame, CatchUpBudgetStopsAfterEightTurnsOnASlowMachine) {
   OnlineSession s = playing();
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   store_turns(s, 200);
   u64 reads = 0;
   const MsClock slow = [&reads] { return reads++ == 0 ? 0 : 1000; };
@@ -106,7 +95,7 @@ TEST(SessionFrame, CatchUpBudgetStopsAfterEightTurnsOnASlowMachine) {
 
 TEST(SessionFrame, StatusFollowsStepsHeldTurnsAndTheReadyCount) {
   OnlineSession s = playing();
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   // A held turn (paused from turn 0) leaves Starting and calls no hook.
   s.client.lockstep->pause.state = pause::Paused{2, 0};
   store_turns(s, 1);
@@ -138,7 +127,7 @@ TEST(SessionFrame, StatusFollowsStepsHeldTurnsAndTheReadyCount) {
 TEST(SessionFrame, TheGuardCatchesAChangeOutsideATurn) {
   OnlineSession s = playing();
   s.net_guard = true;
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   store_turns(s, 1);
   SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
   ASSERT_TRUE(s.guard_hash);
@@ -166,7 +155,7 @@ TEST(SessionFrame, WithoutAMatchNoTurnNoMeterNoNudge) {
 }
 
 TEST(SessionFrame, TheLoadedNudgeRepeatsEveryTwentyStepsUntilLoaded) {
-  sim::Match m = two_seats(true);
+  sim::Match m = two_human_match({.gated = true});
   NudgeMemory memory;
   EXPECT_FALSE(loaded_nudge_due(m, 1, true, false, memory));  // before the second frame
   EXPECT_FALSE(loaded_nudge_due(m, std::nullopt, true, true, memory));
@@ -179,7 +168,7 @@ TEST(SessionFrame, TheLoadedNudgeRepeatsEveryTwentyStepsUntilLoaded) {
   m.start_gate_state->loaded.insert(1);
   m.gate_turns = 60;
   EXPECT_FALSE(loaded_nudge_due(m, 1, true, true, memory));
-  EXPECT_FALSE(loaded_nudge_due(two_seats(false), 1, true, true, memory));  // no gate
+  EXPECT_FALSE(loaded_nudge_due(two_human_match(), 1, true, true, memory));  // no gate
 }
 
 TEST(SessionOrders, TidiedSplitAndRefused) {
@@ -239,7 +228,7 @@ TEST(SessionOrders, NotSentWhenTheSessionCannotSend) {
   }
   // Eleven ready turns: the frame applies some first, and the late send goes out.
   OnlineSession s = playing();
-  sim::Match m = two_seats();
+  sim::Match m = two_human_match();
   store_turns(s, 11);
   const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {Action::Attack{3}});
   EXPECT_TRUE(out.texts.empty());

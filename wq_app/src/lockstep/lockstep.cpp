@@ -16,6 +16,15 @@ constexpr f64 JITTER_CAP = 0.1;
 
 u32 sub_floor0(u32 a, u32 b) { return a > b ? a - b : 0; }
 
+// A turn that exists but lies past the window is not kept, yet the record
+// learns that it exists: a client that has fallen more than the window behind
+// sees the gap after its stored turns and asks for them again. Without this it
+// would apply the window, see no gap and wait for turns that never come.
+void note_turn_beyond_window(Lockstep& ls, u32 number) {
+  if (u64{number} <= u64{ls.next_turn} + TURN_WINDOW) return;
+  ls.announced_end = std::max(ls.announced_end, number == UINT32_MAX ? number : number + 1);
+}
+
 // Adds the pending arrival samples to the history and refits the model.
 void take_arrivals(Lockstep& ls) {
   for (const auto& [turn, age] : ls.pending_arrivals) ls.arrival_history.emplace_back(turn, ls.pace_clock - age);
@@ -81,10 +90,12 @@ void lockstep_on_server_message(Lockstep& ls, const net::ServerMsg& msg, f64 age
       const net::Turn& turn = std::get<net::Turn>(msg);
       // An age that is not a number counts as none.
       if (store_turn(ls, turn.number, turn.actions)) ls.pending_arrivals.emplace_back(turn.number, age > 0.0 ? age : 0.0);
+      else note_turn_beyond_window(ls, turn.number);
       break;
     }
     case ServerKind::TurnRange: {
-      net::TurnRangeWalk walk(std::get<net::ServerTurnRange>(msg));
+      const net::ServerTurnRange& range = std::get<net::ServerTurnRange>(msg);
+      net::TurnRangeWalk walk(range);
       // Only the window can be stored: the walk passes over what lies below it
       // and stops where it ends, so a span of 2^32 turns costs only the window.
       walk.skip_to(ls.next_turn);
@@ -94,6 +105,7 @@ void lockstep_on_server_message(Lockstep& ls, const net::ServerMsg& msg, f64 age
         if (!turn || turn->number > window_end) break;
         store_turn(ls, turn->number, std::move(turn->actions));
       }
+      if (range.first <= range.last) note_turn_beyond_window(ls, range.last);
       ls.resend_state = resend::Idle{};
       break;
     }
@@ -142,6 +154,9 @@ bool has_turn_gap(const Lockstep& ls) { return u64{ls.next_turn} + count_ready_t
 std::optional<ControlItem> poll_resend_request(Lockstep& ls, u64 now_ms) {
   const u64 first_missing = u64{ls.next_turn} + count_ready_turns(ls);
   if (first_missing >= ls.announced_end) return std::nullopt;
+  // A full window cannot keep what a resume would bring: ask once turns have
+  // been applied.
+  if (first_missing > u64{ls.next_turn} + TURN_WINDOW) return std::nullopt;
   const auto since = [&](u64 t) { return now_ms > t ? now_ms - t : 0; };
   bool ask = false;
   if (std::holds_alternative<resend::Now>(ls.resend_state)) {

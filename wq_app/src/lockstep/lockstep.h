@@ -165,6 +165,8 @@ std::optional<u16> seat_realm(const SeatList& seats, u16 player);
 
 // Reacts to a welcome, turn, turn range, desync or end; `age` is the seconds
 // since the link received the message (0 when unknown). Other kinds are ignored.
+// A turn (or a range's last turn) past the window is not kept but raises
+// `announced_end`, so that a client far behind sees the gap and asks again.
 void lockstep_on_server_message(Lockstep& ls, const net::ServerMsg& msg, f64 age);
 // Keeps a turn: refused (false) below `next_turn`, more than TURN_WINDOW above
 // it, or already held.
@@ -173,7 +175,8 @@ bool store_turn(Lockstep& ls, u32 number, std::vector<net::StampedAction> action
 u32 count_ready_turns(const Lockstep& ls);
 bool has_turn_gap(const Lockstep& ls);
 // A "resume" from the first missing turn, when a gap has waited long enough
-// (at once after a welcome, 2 s after it was noticed, 10 s after the last ask).
+// (at once after a welcome, 2 s after it was noticed, 10 s after the last ask);
+// never while the window is full.
 std::optional<ControlItem> poll_resend_request(Lockstep& ls, u64 now_ms);
 LockstepStatus lockstep_status(const Lockstep& ls);
 // How many ready turns may be applied this frame (0 to 8).
