@@ -22,10 +22,11 @@ using namespace velmora_e2e;
 using ::testing::HasSubstr;
 namespace relay = wq::test_relay;
 
-std::unique_ptr<relay::TestRelay> fast_relay() {
+// A relay whose matches get a turn every `turn_ms` milliseconds.
+std::unique_ptr<relay::TestRelay> fast_relay(unsigned turn_ms = 2) {
   relay::RelayConfig config;
   config.clock = relay::TurnClock::Fast;
-  config.fast_turn_ms = 2;
+  config.fast_turn_ms = turn_ms;
   auto r = relay::TestRelay::start(std::move(config));
   if (!r) throw std::runtime_error(r.error().message());
   return std::move(*r);
@@ -100,9 +101,11 @@ TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
   EXPECT_EQ(read_text(c_log), a);
 }
 
+// The relay's turns come slowly enough here that both clients keep up and
+// report the hash of turn 60: a client far behind its newest turn skips them.
 TEST(OnlineE2E, ATestCoinIsReportedAsADesyncToBoth) {
   Folder dir;
-  auto r = fast_relay();
+  auto r = fast_relay(40);
   const Pair p = play_pair(*r, dir, 1500, {"--test-desync-at", "50"});
   EXPECT_EQ(p.alice.exit_code, 2) << p.alice.out << p.alice.err;
   EXPECT_EQ(p.bob.exit_code, 2) << p.bob.out << p.bob.err;
