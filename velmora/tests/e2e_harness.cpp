@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -34,8 +37,11 @@ Folder::~Folder() {
   fs::remove_all(path_, ec);
 }
 
-Outcome velmora(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& env,
-                const fs::path& dir) {
+namespace {
+
+// The environment of every started program: the test's own, with the shared
+// data folder and without the variables a developer may have set for a run.
+std::vector<std::string> environment(const Env& env) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string kv = *e;
@@ -57,33 +63,88 @@ Outcome velmora(const std::vector<std::string>& args, const std::map<std::string
   }
   std::vector<std::string> env_text;
   for (const auto& [k, v] : vars) env_text.push_back(k + "=" + v);
-  std::vector<char*> envp;
-  for (auto& s : env_text) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::string exe = VELMORA_EXE;
-  std::vector<std::string> argv_text{exe};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argv_text) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  return env_text;
+}
 
-  const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (auto& s : texts) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+Outcome finish(int pid, const fs::path& out, const fs::path& err) {
   Outcome run;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return run;
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.out = read_text(out);
   run.err = read_text(err);
   return run;
+}
+
+}  // namespace
+
+Running::Running(const fs::path& exe, const std::vector<std::string>& args, const Env& env, const fs::path& dir)
+    : out_(dir / "stdout"), err_(dir / "stderr") {
+  // A line written after the program ended must not end the test.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> env_text = environment(env);
+  std::vector<char*> envp = pointers(env_text);
+  std::vector<std::string> argv_text{exe.string()};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv = pointers(argv_text);
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv_text[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_ends[0]);
+  if (rc != 0) {
+    ::close(pipe_ends[1]);
+    return;
+  }
+  pid_ = pid;
+  input_ = pipe_ends[1];
+}
+
+Running::~Running() { wait(); }
+
+void Running::say(const std::string& line) {
+  if (input_ < 0) return;
+  const std::string text = line + "\n";
+  ssize_t written = 0;
+  while (written < static_cast<ssize_t>(text.size())) {
+    const ssize_t n = ::write(input_, text.data() + written, text.size() - static_cast<size_t>(written));
+    if (n <= 0) return;
+    written += n;
+  }
+}
+
+std::string Running::out() const { return read_text(out_); }
+
+bool Running::wait_for_out(const std::string& text, std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (out().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+Outcome Running::wait() {
+  if (input_ >= 0) ::close(std::exchange(input_, -1));
+  if (!done_) done_ = pid_ > 0 ? finish(pid_, out_, err_) : Outcome{};
+  return *done_;
+}
+
+Outcome velmora(const std::vector<std::string>& args, const Env& env, const fs::path& dir) {
+  return Running(VELMORA_EXE, args, env, dir).wait();
 }
 
 }  // namespace velmora_e2e

@@ -2,6 +2,7 @@
 // Starts the real executable as a player or a script starts it, and collects
 // what it printed and its exit code.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -35,10 +36,40 @@ struct Outcome {
   std::string err;
 };
 
+using Env = std::map<std::string, std::optional<std::string>>;
+
 // Starts velmora with the arguments and the environment changes (a value of
 // none unsets the variable) and waits for it; standard output and error go to
-// files in `dir`, standard input is empty.
-Outcome velmora(const std::vector<std::string>& args, const std::map<std::string, std::optional<std::string>>& env,
-                const fs::path& dir);
+// files in `dir`, standard input is closed at once.
+Outcome velmora(const std::vector<std::string>& args, const Env& env, const fs::path& dir);
+
+// A program that runs while the test goes on: its standard input is a pipe the
+// test writes lines to, its standard output and error go to files in `dir`.
+// Its end is awaited at the latest when it is dropped.
+class Running {
+ public:
+  // `exe` with the arguments, in the environment velmora() gives.
+  Running(const fs::path& exe, const std::vector<std::string>& args, const Env& env, const fs::path& dir);
+  ~Running();
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Writes the line and a newline to its standard input.
+  void say(const std::string& line);
+  // What it has printed so far.
+  std::string out() const;
+  // Waits until its output holds `text`; false when the time ran out first.
+  bool wait_for_out(const std::string& text, std::chrono::milliseconds timeout) const;
+  // Closes its standard input and waits for its end.
+  Outcome wait();
+
+ private:
+  fs::path out_;
+  fs::path err_;
+  int input_ = -1;
+  int pid_ = -1;
+  std::optional<Outcome> done_;
+};
 
 }  // namespace velmora_e2e

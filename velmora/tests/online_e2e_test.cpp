@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,6 +33,15 @@ std::unique_ptr<relay::TestRelay> fast_relay(unsigned turn_ms = 2) {
   return std::move(*r);
 }
 
+// What follows `mark` up to the end of its line, in the first line that has it.
+std::optional<std::string> rest_of_line(const std::string& text, const std::string& mark) {
+  const size_t at = text.find(mark);
+  if (at == std::string::npos) return std::nullopt;
+  const size_t from = at + mark.size(), end = text.find('\n', from);
+  if (end == std::string::npos) return std::nullopt;  // the line is not whole yet
+  return text.substr(from, end - from);
+}
+
 struct Pair {
   Outcome alice;
   Outcome bob;
@@ -40,46 +50,66 @@ struct Pair {
   fs::path replay;
 };
 
-// Alice opens a lobby on Switzerland and starts once Bob is in; both play
-// `ticks` ticks (Bob with his extra options). `during` runs while they play.
-Pair play_pair(relay::TestRelay& r, const Folder& dir, unsigned ticks, std::vector<std::string> bob_extra = {},
-               std::function<void()> during = {}) {
+// What a pair of clients adds to its command lines, and what the test does
+// while they play (with both running).
+struct PairPlay {
+  unsigned ticks = 1500;
+  std::vector<std::string> alice_extra;
+  std::vector<std::string> bob_extra;
+  std::function<void(Running& alice, Running& bob)> during;
+};
+
+// Alice opens a lobby on Switzerland at the relay's address and starts once Bob
+// is in; Bob joins by the code `lobby_code` gives once the lobby is open.
+Pair play_pair(const std::string& address, const std::function<std::optional<std::string>()>& lobby_code,
+               const Folder& dir, const PairPlay& play) {
   Pair p;
   fs::create_directories(dir.path() / "a");
   fs::create_directories(dir.path() / "b");
   p.a_log = dir.path() / "a.log";
   p.b_log = dir.path() / "b.log";
   p.replay = dir.path() / "a.replay";
-  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
-  const std::string t = std::to_string(ticks);
-  auto alice = std::async(std::launch::async, [&] {
-    return velmora({"--headless", "--relay", r.address(), "--name", "alice", "--create-lobby", "Test", "--lobby-map",
-                    "switzerland", "--lobby-extra", R"({"res":"16x","bots":10,"win_percent":100})", "--start-at", "2",
-                    "--ticks", t, "--hash-log", p.a_log.string(), "--record-replay", p.replay.string()},
-                   env, dir.path() / "a");
-  });
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  const std::string t = std::to_string(play.ticks);
+  std::vector<std::string> a_args{"--headless", "--relay", address, "--name", "alice", "--create-lobby", "Test",
+                                  "--lobby-map", "switzerland", "--lobby-extra",
+                                  R"({"res":"16x","bots":10,"win_percent":100})", "--start-at", "2", "--ticks", t,
+                                  "--hash-log", p.a_log.string(), "--record-replay", p.replay.string()};
+  a_args.insert(a_args.end(), play.alice_extra.begin(), play.alice_extra.end());
+  Running alice(VELMORA_EXE, a_args, env, dir.path() / "a");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (r.lobby_codes().empty() && std::chrono::steady_clock::now() < deadline)
+  std::optional<std::string> code;
+  while (!(code = lobby_code()) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (r.lobby_codes().empty()) {
+  if (!code) {
     ADD_FAILURE() << "no lobby was opened";
-    p.alice = alice.get();
+    p.alice = alice.wait();
     return p;
   }
-  std::vector<std::string> args{"--headless", "--relay", r.address(), "--name", "bob", "--join-lobby",
-                                r.lobby_codes().at(0), "--ticks", t, "--hash-log", p.b_log.string()};
-  args.insert(args.end(), bob_extra.begin(), bob_extra.end());
-  auto bob = std::async(std::launch::async, [&] { return velmora(args, env, dir.path() / "b"); });
-  if (during) during();
-  p.alice = alice.get();
-  p.bob = bob.get();
+  std::vector<std::string> b_args{"--headless", "--relay", address, "--name", "bob", "--join-lobby", *code,
+                                  "--ticks", t, "--hash-log", p.b_log.string()};
+  b_args.insert(b_args.end(), play.bob_extra.begin(), play.bob_extra.end());
+  Running bob(VELMORA_EXE, b_args, env, dir.path() / "b");
+  if (play.during) play.during(alice, bob);
+  p.alice = alice.wait();
+  p.bob = bob.wait();
   return p;
 }
 
-TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
+Pair play_pair(relay::TestRelay& r, const Folder& dir, const PairPlay& play) {
+  return play_pair(r.address(), [&r]() -> std::optional<std::string> {
+    const auto codes = r.lobby_codes();
+    if (codes.empty()) return std::nullopt;
+    return codes[0];
+  }, dir, play);
+}
+
+// Both finish `ticks` ticks in step, and the replay of Alice's recording gives
+// the same hash log line for line.
+void expect_equal_play(unsigned ticks) {
   Folder dir;
   auto r = fast_relay();
-  const Pair p = play_pair(*r, dir, 1500);
+  const Pair p = play_pair(*r, dir, {.ticks = ticks});
   ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
   ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
   EXPECT_THAT(p.alice.out, HasSubstr(fmt::format("net: connecting to {} as alice\n", r->address())));
@@ -87,13 +117,14 @@ TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
   EXPECT_THAT(p.bob.out, HasSubstr("net: seated as seat 2: alice (seat 1), bob (seat 2)\n"));
   EXPECT_THAT(p.alice.out, HasSubstr("net: the match has started: alice, bob; you are realm 1; map switzerland ("));
   EXPECT_THAT(p.bob.out, HasSubstr("; you are realm 2; map switzerland ("));
-  EXPECT_THAT(p.alice.out, HasSubstr("net: done at tick 1500; "));
-  EXPECT_THAT(p.alice.out, HasSubstr("; desync none; end none; hash "));
+  for (const Outcome* o : {&p.alice, &p.bob}) {
+    EXPECT_THAT(o->out, HasSubstr(fmt::format("net: done at tick {}; ", ticks)));
+    EXPECT_THAT(o->out, HasSubstr("; desync none; end none; hash "));
+  }
   const std::string a = read_text(p.a_log), b = read_text(p.b_log);
   EXPECT_FALSE(a.empty());
   EXPECT_EQ(a, b);
 
-  // The replay gives the same hash log line for line.
   const fs::path c_log = dir.path() / "c.log";
   const Outcome replayed = velmora({"--headless", "--replay", p.replay.string(), "--hash-log", c_log.string()},
                                    {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
@@ -101,12 +132,18 @@ TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
   EXPECT_EQ(read_text(c_log), a);
 }
 
+TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) { expect_equal_play(1500); }
+
+// Ten thousand ticks with the relay at 2 ms turns: a client that cannot keep
+// up falls thousands of turns behind and catches up from turn ranges.
+TEST(OnlineE2ESlow, TenThousandTicksStayInStepAndTheReplayAgrees) { expect_equal_play(10000); }
+
 // The relay's turns come slowly enough here that both clients keep up and
 // report the hash of turn 60: a client far behind its newest turn skips them.
 TEST(OnlineE2E, ATestCoinIsReportedAsADesyncToBoth) {
   Folder dir;
   auto r = fast_relay(40);
-  const Pair p = play_pair(*r, dir, 1500, {"--test-desync-at", "50"});
+  const Pair p = play_pair(*r, dir, {.bob_extra = {"--test-desync-at", "50"}});
   EXPECT_EQ(p.alice.exit_code, 2) << p.alice.out << p.alice.err;
   EXPECT_EQ(p.bob.exit_code, 2) << p.bob.out << p.bob.err;
   EXPECT_THAT(p.bob.out, HasSubstr("net: test: added a coin to realm 2 after turn 50\n"));
@@ -116,10 +153,62 @@ TEST(OnlineE2E, ATestCoinIsReportedAsADesyncToBoth) {
   EXPECT_THAT(p.bob.out, HasSubstr("; desync turn 60 (1 of 2 agree); "));
 }
 
+// The same desync without the option: the relay program's word gives Bob's
+// copy of turn 51 an order of Alice's that her copy lacks, so that the copies
+// part after turn 50 as with the coin, and turn 60's hashes differ first.
+TEST(OnlineE2E, TheRelaysDesyncWordIsReportedToBoth) {
+  Folder dir;
+  fs::create_directories(dir.path() / "relay");
+  Running relay(WQ_TEST_RELAY_EXE, {"--port", "0", "--fast-turns", "40"}, {}, dir.path() / "relay");
+  ASSERT_TRUE(relay.wait_for_out("wq-test-relay: listening on ", std::chrono::seconds(20))) << relay.out();
+  const std::string address = rest_of_line(relay.out(), "wq-test-relay: listening on ").value_or("");
+  bool worded = false;
+  const auto lobby_code = [&]() -> std::optional<std::string> {
+    std::optional<std::string> code = rest_of_line(relay.out(), "wq-test-relay: lobby ");
+    // Bob is connection 1; the word goes before he joins, long before turn 51.
+    if (code && !std::exchange(worded, true)) relay.say("desync 1 51");
+    return code;
+  };
+  const Pair p = play_pair(address, lobby_code, dir, {});
+  relay.say("shutdown");
+  EXPECT_EQ(relay.wait().exit_code, 0);
+  EXPECT_EQ(p.alice.exit_code, 2) << p.alice.out << p.alice.err;
+  EXPECT_EQ(p.bob.exit_code, 2) << p.bob.out << p.bob.err;
+  const std::string line = "net: Out of sync at turn 60: 1 of 2 players agree. This match can no longer be trusted.\n";
+  EXPECT_THAT(p.alice.out, HasSubstr(line));
+  EXPECT_THAT(p.bob.out, HasSubstr(line));
+}
+
+// Pause words on both clients' standard input: Alice asks and Bob answers yes,
+// both see the pause pass, Alice's resume ends it, and the logs stay equal.
+// The relay's turns are slow enough for Bob's vote to reach it in time.
+TEST(OnlineE2E, PauseWordsHoldAndResumeBothClients) {
+  Folder dir;
+  auto r = fast_relay(20);
+  const auto started = "net: the match has started: ";
+  const Pair p = play_pair(*r, dir, {.ticks = 600, .alice_extra = {"--net-words"}, .bob_extra = {"--net-words"},
+                                     .during = [&](Running& alice, Running& bob) {
+                                       ASSERT_TRUE(alice.wait_for_out(started, std::chrono::seconds(60)));
+                                       ASSERT_TRUE(bob.wait_for_out(started, std::chrono::seconds(60)));
+                                       bob.say("pause answer yes");
+                                       alice.say("pause ask");
+                                       alice.say("pause resume");
+                                     }});
+  ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
+  ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
+  for (const Outcome* o : {&p.alice, &p.bob}) {
+    EXPECT_THAT(o->out, HasSubstr("net: pause asked turn="));
+    EXPECT_THAT(o->out, HasSubstr("net: pause passed turn="));
+    EXPECT_THAT(o->out, HasSubstr("net: pause resumed turn="));
+    EXPECT_THAT(o->out, HasSubstr("net: done at tick 600; "));
+  }
+  EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
+}
+
 TEST(OnlineE2E, ADroppedConnectionComesBackAndTheLogsStayEqual) {
   Folder dir;
   auto r = fast_relay();
-  const Pair p = play_pair(*r, dir, 1500, {}, [&r] {
+  const Pair p = play_pair(*r, dir, {.during = [&r](Running&, Running&) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
       const auto codes = r->lobby_codes();
@@ -131,7 +220,7 @@ TEST(OnlineE2E, ADroppedConnectionComesBackAndTheLogsStayEqual) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ADD_FAILURE() << "the match never reached turn 300";
-  });
+  }});
   ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
   ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
   EXPECT_THAT(p.bob.out, HasSubstr("net: connection lost; trying again in 100 ms (try 1)\n"));
@@ -147,7 +236,7 @@ TEST(OnlineE2E, RefusedBeforeAnyMatch) {
     auto gone = fast_relay();
     address = gone->address();
   }
-  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
   const Outcome unreachable = velmora({"--headless", "--relay", address, "--name", "alice"}, env, dir.path());
   EXPECT_EQ(unreachable.exit_code, 3) << unreachable.err;
   EXPECT_THAT(unreachable.out,
