@@ -9,6 +9,7 @@
 
 #include "log_capture.h"
 #include "online_fixture.h"
+#include "wq_app/net/lagged_link.h"
 #include "wq_sim/rules.h"
 
 namespace wq::app::testing {
@@ -243,6 +244,24 @@ TEST_F(OnlineMatch, AClientFarBehindARelayWhoseOtherSeatLeftCatchesUp) {
   EXPECT_GE(bob->client.resumes_sent, 1u);
   ASSERT_FALSE(bob->client.turn_ranges.empty());
   EXPECT_EQ(bob->client.turn_ranges.front().first, 10 + TURN_WINDOW + 1);
+}
+
+// Bob plays from as far as Egypt, then from Germany: his turns come late, his
+// match stays step for step Alice's.
+TEST_F(OnlineMatch, APlayerBehindALaggedLinkStaysInStep) {
+  start_relay(false);
+  auto lag = std::make_shared<net::LagControl>(2);
+  auto [alice, bob] = two_in_a_match(extra_of(TWO_PLAYERS), net::lagged_link_maker(lag, 17));
+  ASSERT_TRUE(alice->match && bob->match);
+  open_gate_at = 5;
+  relay_->emit_turns(40);
+  ASSERT_TRUE(pump([&] { return bob->client.lockstep->next_turn == 40 && alice->client.lockstep->next_turn == 40; }));
+  lag->set_key(0);
+  relay_->emit_turns(40);
+  ASSERT_TRUE(pump([&] { return bob->client.lockstep->next_turn == 80 && alice->client.lockstep->next_turn == 80; }));
+  EXPECT_EQ(*bob->client.lockstep->hash_log, *alice->client.lockstep->hash_log);
+  EXPECT_EQ(sim::match_state_hash(*alice->match), sim::match_state_hash(*bob->match));
+  EXPECT_EQ(bob->client.reconnects, 0u);
 }
 
 // The relay's desync hook gives Bob an order that Alice never sees; the hash

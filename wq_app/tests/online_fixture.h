@@ -131,8 +131,8 @@ class OnlineFixture : public HeadlessFixture {
     return t;
   }
 
-  Driven& add_client(NetTarget t) {
-    clients_.push_back(std::make_unique<Driven>(Driven{start_online_client(std::move(t), net::plain_link_maker(), now())}));
+  Driven& add_client(NetTarget t, net::LinkMaker maker = net::plain_link_maker()) {
+    clients_.push_back(std::make_unique<Driven>(Driven{start_online_client(std::move(t), std::move(maker), now())}));
     return *clients_.back();
   }
 
@@ -169,12 +169,13 @@ class OnlineFixture : public HeadlessFixture {
   }
 
   // Alice opens a lobby on the isle, Bob joins it by its code, and Alice starts
-  // the match; both hold it when this returns.
-  std::pair<Driven*, Driven*> two_in_a_match(json::Value extra) {
+  // the match; both hold it when this returns. Bob's links come from `bob_links`.
+  std::pair<Driven*, Driven*> two_in_a_match(json::Value extra, net::LinkMaker bob_links = net::plain_link_maker()) {
     NewLobby lobby{"Test", std::nullopt, LobbyPreset{"isle", std::move(extra)}, 16, true};
     Driven& alice = add_client(target("alice", plan::Create{lobby}));
     EXPECT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); })) << alice.debug();
-    Driven& bob = add_client(target("bob", plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}));
+    Driven& bob = add_client(target("bob", plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}),
+                             std::move(bob_links));
     EXPECT_TRUE(pump([&] { return alice.client.lobby && alice.client.lobby->members.size() == 2; })) << alice.debug();
     request_start_match(alice.client, {1, 2});
     EXPECT_TRUE(pump([&] { return alice.match && bob.match; })) << alice.debug() << bob.debug();
