@@ -58,4 +58,45 @@ std::pair<std::vector<u8>, std::vector<u8>> split_team_numbers(const std::vector
   return out;
 }
 
+std::vector<MemberTeamRow> resolve_member_teams(const std::vector<u16>& members, const MemberTeamSources& in) {
+  std::vector<MemberTeamRow> rows;
+  u8 previous = 0;
+  for (usize p = 0; p < members.size(); ++p) {
+    MemberTeamRow row;
+    row.member = members[p];
+    const usize at = in.first_position + p;
+    row.listed = at < in.listed_teams.size();
+    row.listed_team = row.listed ? in.listed_teams[at] : previous;
+    // A choice of no team or a team, or (any other state) the listed team.
+    const auto from_pick = [&](const TeamPick& pick, bool fallback_in_team) {
+      if (pick.state == 0 || pick.state == 1) {
+        row.in_team = pick.state == 1;
+        row.team = pick.team;
+      } else {
+        row.in_team = fallback_in_team;
+        row.team = row.listed_team;
+      }
+    };
+    if (in.viewer_is_host) {
+      const auto it = in.host_table.find(row.member);
+      row.in_team = it != in.host_table.end() && it->second.first;
+      row.team = it != in.host_table.end() ? it->second.second : row.listed_team;
+    } else if (row.member == in.viewer) {
+      if (in.keep_listed) {
+        row.in_team = row.listed;
+        row.team = row.listed_team;
+      } else {
+        from_pick(in.own, false);
+      }
+    } else {
+      const auto it = in.member_table.find(row.member);
+      from_pick(it != in.member_table.end() ? it->second : TeamPick{}, row.listed);
+    }
+    if (row.team >= in.team_count) row.in_team = false;
+    previous = row.team;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 }  // namespace wq::app

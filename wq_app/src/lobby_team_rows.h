@@ -4,6 +4,7 @@
 // and the split of the players' team numbers by the team count. Each works on
 // one item of a list its caller walks in order; none keeps state.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,5 +58,39 @@ std::vector<ChoiceItem> ai_team_choices(bool whiteout, u8 setting);
 
 // The numbers below `n` and the others, each in the order given.
 std::pair<std::vector<u8>, std::vector<u8>> split_team_numbers(const std::vector<u8>& numbers, u8 n);
+
+// One lobby member's team as the lobby screens show it.
+struct MemberTeamRow {
+  u16 member = 0;
+  u8 listed_team = 0;   // from the listed teams, or the previous member's team
+  bool listed = false;  // the listed teams hold the member's position
+  u8 team = 0;
+  bool in_team = false;
+  friend bool operator==(const MemberTeamRow&, const MemberTeamRow&) = default;
+};
+
+// A member's own choice: state 0 no team, 1 in a team, anything else no choice.
+struct TeamPick {
+  u8 state = 2;
+  u8 team = 0;
+};
+
+// What the members' rows are made from.
+struct MemberTeamSources {
+  std::vector<u8> listed_teams;  // by position
+  usize first_position = 0;      // of the first member in `listed_teams`
+  bool viewer_is_host = false;
+  u16 viewer = 0;
+  u8 team_count = 0;
+  std::map<u16, std::pair<bool, u8>> host_table;  // member → (in a team, team)
+  TeamPick own;                                   // the viewer's pending choice
+  bool keep_listed = false;                       // ... or keep the listed team
+  std::map<u16, TeamPick> member_table;           // member → its choice
+};
+
+// One row per member, in the lobby's order. The host reads its own table; the
+// others read their pending choice for their own row and the members' table
+// for the rest. Only a team below the team count is a team.
+std::vector<MemberTeamRow> resolve_member_teams(const std::vector<u16>& members, const MemberTeamSources& in);
 
 }  // namespace wq::app

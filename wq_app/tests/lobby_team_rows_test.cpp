@@ -76,5 +76,45 @@ TEST(LobbyTeamRows, SplitKeepsTheOrderOnEachSide) {
   EXPECT_EQ(all.size(), 2u);
 }
 
+// Four members, the listed teams covering the first three; the host's view,
+// then member 3's view of the same lobby.
+TEST(LobbyTeamRows, MembersTeamsByWhoViews) {
+  const std::vector<u16> members{1, 2, 3, 4};
+  MemberTeamSources in;
+  in.listed_teams = {9, 0, 1, 1};  // the members start at position 1
+  in.first_position = 1;
+  in.team_count = 2;
+  in.host_table = {{1, {true, 1}}, {2, {true, 5}}};  // 3 and 4 missing
+  in.viewer_is_host = true;
+  EXPECT_EQ(resolve_member_teams(members, in),
+            (std::vector<MemberTeamRow>{{1, 0, true, 1, true},
+                                        {2, 1, true, 5, false},   // team 5 is past the count
+                                        {3, 1, true, 1, false},   // missing: no team flag
+                                        {4, 1, false, 1, false}}));  // unlisted: the previous team
+
+  in.viewer_is_host = false;
+  in.viewer = 3;
+  in.member_table = {{1, {0, 1}}, {2, {2, 0}}};
+  struct Case {
+    TeamPick own;
+    bool keep;
+    MemberTeamRow third;
+  } cases[] = {{{1, 0}, false, {3, 1, true, 0, true}},
+               {{0, 1}, false, {3, 1, true, 1, false}},
+               {{2, 0}, false, {3, 1, true, 1, false}},
+               {{0, 0}, true, {3, 1, true, 1, true}}};
+  for (const Case& c : cases) {
+    in.own = c.own;
+    in.keep_listed = c.keep;
+    const std::vector<MemberTeamRow> rows = resolve_member_teams(members, in);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], (MemberTeamRow{1, 0, true, 1, false}));  // chose no team
+    EXPECT_EQ(rows[1], (MemberTeamRow{2, 1, true, 1, true}));   // no choice: the listed team
+    EXPECT_EQ(rows[2], c.third) << int{c.own.state} << c.keep;
+    // No entry: the listed flag (not listed here) and the previous member's team.
+    EXPECT_EQ(rows[3], (MemberTeamRow{4, rows[2].team, false, rows[2].team, false}));
+  }
+}
+
 }  // namespace
 }  // namespace wq::app
