@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/catalogue.h"
+#include "wq_app/modesdata.h"
+#include "wq_base/files.h"
 
 namespace wq::app {
 namespace {
@@ -16,7 +18,67 @@ u32 ticks_of(u32 count, u32 ticks_each) {
   return static_cast<u32>(std::min<u64>(static_cast<u64>(count) * ticks_each, UINT32_MAX));
 }
 
+// The seats of a match for its fixed starts: the humans and the named nations
+// that the map can seat.
+i32 start_seats(const sim::Settings& s, u32 map_nation_count) {
+  const u64 seats = u64{s.humans.size()} + std::min<u64>(s.nations, map_nation_count);
+  return static_cast<i32>(std::min<u64>(seats, INT32_MAX));
+}
+
+u32 grid_of(const Options& o) { return static_cast<u32>(o.res); }
+
+Result<sim::modes::ModesData> read_starts_file(const Options& o) {
+  const std::filesystem::path& path = *o.starts_file;
+  auto bytes = starts_file_context(read_regular_file(path, u64{16} << 20), path);
+  if (!bytes) return tl::unexpected(std::move(bytes).error());
+  return read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map);
+}
+
 }  // namespace
+
+std::optional<sim::Starts> default_starts(std::string_view map, u32 grid, const sim::Settings& s) {
+  const auto [modes, nations] = cached_map_modes(map);
+  if (sim::modes::is_empty(*modes)) return std::nullopt;
+  return sim::modes::mode_starts(*modes, s.mode, start_seats(s, nations), grid);
+}
+
+Result<void> apply_starts_file(const Options& o) {
+  if (!o.starts_file) return {};
+  install_map_modes(o.map, WQ_TRY(read_starts_file(o)));
+  return {};
+}
+
+Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const sim::Settings& s) {
+  if (!o.starts && !o.starts_file) return default_starts(o.map, grid_of(o), s);
+  SharedModes modes;
+  if (o.starts_file) {
+    modes = std::make_shared<const sim::modes::ModesData>(WQ_TRY(read_starts_file(o)));
+  } else {
+    modes = cached_map_modes(o.map).first;
+  }
+  sim::Mode mode = s.mode;
+  if (o.starts == "flag") mode = sim::Mode::CaptureTheFlag;
+  if (o.starts == "whiteout") mode = sim::Mode::Whiteout;
+  std::optional<sim::Starts> starts = sim::modes::mode_starts(*modes, mode, start_seats(s, map_nations(o.map)), grid_of(o));
+  if (!starts && (o.starts == "flag" || o.starts == "whiteout")) {
+    return fail(fmt::format("--starts {}: {} has no \"{}\" points in its modes.json", *o.starts, o.map, *o.starts));
+  }
+  return starts;
+}
+
+std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s) {
+  const u64 seconds = o.arrival_secs ? u64{*o.arrival_secs} : o.arrival ? u64{*o.arrival} * 60 : 900;
+  const u32 ticks = static_cast<u32>(std::min<u64>(seconds * 10, INT32_MAX));
+  std::optional<sim::Outsiders> plan =
+      map_mode_plan(o.map, grid_of(o), s.mode, ticks, o.strength == sim::Strength::Brutal);
+  if (plan && o.invasion_gap_secs) {
+    // The map's plans space the invaders by five minutes; each step becomes N seconds.
+    const u64 step = u64{10} * *o.invasion_gap_secs;
+    for (sim::Outsider& entry : plan->cast)
+      entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
+  }
+  return plan;
+}
 
 sim::Settings settings_from_options(const Options& o) {
   const bool headless = o.headless || o.playtest;

@@ -6,6 +6,8 @@
 // player); a replay never comes through here.
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "wq_app/cli/options.h"
 #include "wq_base/error.h"
@@ -24,5 +26,23 @@ template <class T>
 Result<T> starts_file_context(Result<T> r, const std::filesystem::path& path) {
   return with_context(std::move(r), "--starts-file " + path.string());
 }
+
+// The fixed starts of the settings' mode from the map's mode data, for the
+// human seats plus the named nations the map has; none when the map's mode
+// data has no section or the mode takes no fixed places.
+std::optional<sim::Starts> default_starts(std::string_view map, u32 grid, const sim::Settings& s);
+
+// `--starts-file`: reads the file and puts it in the place of the map's own
+// mode data for the rest of the process. Nothing without the option.
+Result<void> apply_starts_file(const Options& o);
+
+// The fixed starts of a match from `--starts` and `--starts-file`, else the
+// map's default starts. `--starts flag|whiteout` on a map or file without
+// points for that mode is refused.
+Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const sim::Settings& s);
+
+// The invaders of a Neighbours match on the map, arriving after `--arrival-secs`,
+// `--arrival` minutes or 15 minutes; `--invasion-gap-secs` respaces the cast.
+std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s);
 
 }  // namespace wq::app

@@ -9,6 +9,7 @@
 
 #include "wq_app/bundle.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/floatcheck.h"
 #include "wq_app/headless/run.h"
 #include "wq_app/nethead.h"
 #include "wq_app/net/probe.h"
@@ -139,7 +140,7 @@ RunModes builtin_run_modes() {
   m.playtest_experiments = [](const Options&) { return not_available("the playtest (--playtest)"); };
   m.headless_match = [](const Options& o) { return headless_match(o); };
   m.capture_run = [](const Options&, fs::path) { return not_available("the capture run (--capture)"); };
-  m.check_float_mode = [] {};
+  m.check_float_mode = [] { check_float_mode(); };
   return m;
 }
 

@@ -116,13 +116,12 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--map", "atlantis"}, "there is no map called \"atlantis\" (the maps are isle)", "", 0},
       {{"--map", "vast"}, "loading the map \"vast\": a 8000x2200 map is too large for the water routes", "", 0},
       {{"--replay", path("r.replay")}, "opening replay " + path("r.replay") + ": No such file or directory", "", 0},
-      {{"--starts", "flag"}, "fixed starts (--starts, --starts-file) are not available in this build yet", "", 0},
+      {{"--starts", "flag"}, "--starts flag: isle has no \"flag\" points in its modes.json", "", 0},
+      {{"--starts-file", path("none.json")}, "--starts-file " + path("none.json") + ": No such file or directory (os error 2)", "", 0},
       {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
       {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
-      {{"--mode", "whiteout"}, "the Whiteout mode is not available yet", map_line, 0},
       {{"--mode", "flag"}, "the Capture the flag mode without a flag point is not available yet", map_line, 0},
-      {{"--mode", "tour"}, "the Tour de Suisse mode is not available yet", map_line, 0},
       {{"--vs-ai"}, "the humans-versus-AI waves are not available yet", map_line, 0},
       {{"--strategy", "orlan=land"}, "strategies for the named nations are not available yet", map_line, 0},
       {{"--bots", "65600"},
@@ -166,9 +165,9 @@ TEST_F(HeadlessRun, ARunThatFailsLeavesNoNewHashLogAndKeepsAnOldOne) {
   const std::string fresh = path("fresh.txt"), old = path("old.txt");
   std::ofstream(old) << "an older log\n";
   for (const std::string& log : {fresh, old}) {
-    auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log, "--mode", "tour"});
+    auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log, "--mode", "flag"});
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), "the Tour de Suisse mode is not available yet");
+    EXPECT_EQ(r.error().message(), "the Capture the flag mode without a flag point is not available yet");
   }
   EXPECT_FALSE(fs::exists(fresh));
   EXPECT_EQ(read_file_text(old), "an older log\n");

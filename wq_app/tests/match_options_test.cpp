@@ -5,6 +5,7 @@
 
 #include "bundle_fixture.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/modesdata.h"
 #include "wq_app/platform.h"
 
 namespace wq::app {
@@ -22,6 +23,10 @@ class FakeMaps {
     set_unpacked_assets_root(dir_.path());
   }
   ~FakeMaps() { set_unpacked_assets_root(old_); }
+  void add_file(const std::string& map, const std::string& name, const std::string& text) {
+    write_text(dir_ / "maps" / map / name, text);
+  }
+  fs::path path(const std::string& name) const { return dir_ / name; }
   void add(const std::string& map, int nations) {
     std::string list;
     for (int i = 0; i < nations; ++i) list += fmt::format("{}{{\"name\":\"N{}\"}}", i ? "," : "", i);
@@ -146,6 +151,123 @@ TEST(StartsFileContext, NamesTheFileOnlyOnAFailure) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message(), "--starts-file s.json");
   EXPECT_EQ(failed.error().causes(), std::vector<std::string>{"No such file or directory"});
+}
+
+Options options_of(std::vector<std::string> args) {
+  auto line = parse_arguments(args);
+  EXPECT_TRUE(line) << line.error().message();
+  return std::get<Options>(*line);
+}
+
+// The mode data of two maps of their own (the cache lives as long as the
+// process, so every test here names maps no other test reads).
+constexpr std::string_view ALPS_MODES = R"({
+  "flag": {"pass": [40, 20], "points": [{"name": "A", "at": [10, 10]}, {"name": "B", "at": [30, 30]}],
+           "open": {"2": [1, 0], "3": [0, 1]}},
+  "whiteout": {"eye": [100, 50], "r": 80, "points": [{"name": "N", "at": [8, 8]}]},
+  "neighbours": {"atlantis": {"name": "Atlantis", "flag": "aq", "at": [5, 5], "r": 4},
+                 "aliens": {"name": "Aliens", "flag": "xx", "landings": 3, "r": 8},
+                 "moon": {"name": "Moon", "flag": "mm", "pods": 4, "r": 3, "ring": 30}}
+})";
+
+TEST(ModesCache, AMapWithoutItsFileHasNoPlacesAndASecondLookUpSharesTheRecord) {
+  FakeMaps maps;
+  maps.add("bare-modes", 3);
+  const auto first = cached_map_modes("bare-modes");
+  EXPECT_TRUE(sim::modes::is_empty(*first.first));
+  EXPECT_EQ(first.second, 0u);
+  maps.add_file("bare-modes", "modes.json", std::string(ALPS_MODES));  // not read again
+  EXPECT_EQ(cached_map_modes("bare-modes").first, first.first);
+  maps.add("alps-modes", 3);
+  maps.add_file("alps-modes", "modes.json", std::string(ALPS_MODES));
+  const auto alps = cached_map_modes("alps-modes");
+  EXPECT_EQ(alps.second, 3u);
+  EXPECT_TRUE(alps.first->flag && alps.first->whiteout && alps.first->neighbours);
+  EXPECT_EQ(map_mode_plan("alps-modes", 0, sim::Mode::Classic, 100, false), std::nullopt);
+}
+
+TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {
+  FakeMaps maps;
+  maps.add("starts-alps", 2);
+  maps.add_file("starts-alps", "modes.json", std::string(ALPS_MODES));
+  maps.add("starts-plain", 2);
+  maps.add_file("starts-plain", "modes.json", R"({"sides": {"2": []}})");
+  write_text(maps.path("whiteout-only.json"), R"({"whiteout": {"eye": [4, 4], "r": 8, "points": [{"name": "W", "at": [2, 2]}]}})");
+  const std::string file = maps.path("whiteout-only.json").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<sim::Position> objective;  // of the starts given, none when there are none
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--map", "starts-alps", "--mode", "flag"}, sim::Position{40, 20}, ""},
+      {{"--map", "starts-alps", "--mode", "flag", "--res", "4x"}, sim::Position{20, 10}, ""},
+      {{"--map", "starts-alps", "--starts", "whiteout"}, sim::Position{100, 50}, ""},
+      {{"--map", "starts-alps"}, std::nullopt, ""},
+      {{"--map", "starts-plain", "--starts", "flag"},
+       std::nullopt,
+       "--starts flag: starts-plain has no \"flag\" points in its modes.json"},
+      {{"--map", "starts-alps", "--mode", "doomsday", "--starts-file", file}, std::nullopt, ""},
+      {{"--map", "starts-alps", "--starts-file", file, "--starts", "whiteout"}, sim::Position{4, 4}, ""},
+      {{"--map", "starts-alps", "--starts-file", file, "--starts", "flag"},
+       std::nullopt,
+       "--starts flag: starts-alps has no \"flag\" points in its modes.json"},
+      {{"--map", "starts-alps", "--starts-file", maps.path("missing.json").string()}, std::nullopt,
+       "--starts-file " + maps.path("missing.json").string()},
+  };
+  for (const Case& c : cases) {
+    const Options o = options_of(c.args);
+    const auto starts = starts_from_options(o, settings_from_options(o));
+    ASSERT_EQ(starts.has_value(), c.error.empty()) << fmt::format("{}", fmt::join(c.args, " "));
+    if (!starts) {
+      EXPECT_EQ(starts.error().message(), c.error);
+      continue;
+    }
+    EXPECT_EQ(*starts ? (*starts)->objective : std::nullopt, c.objective) << fmt::format("{}", fmt::join(c.args, " "));
+  }
+  // Two seats on the flag map take the open list of two.
+  const Options flag = options_of({"--map", "starts-alps", "--mode", "flag", "--nations", "1"});
+  sim::Settings s = settings_from_options(flag);
+  s.humans = {"You"};
+  EXPECT_EQ(starts_from_options(flag, s).value()->open, (std::vector<u8>{1, 0}));
+
+  // Installed, the file stands in for the map's own data from then on.
+  const Options installed = options_of({"--map", "starts-plain", "--starts-file", file});
+  ASSERT_TRUE(apply_starts_file(installed).has_value());
+  EXPECT_TRUE(cached_map_modes("starts-plain").first->whiteout);
+  EXPECT_EQ(cached_map_modes("starts-plain").second, 2u);
+  const Options broken = options_of({"--map", "starts-plain", "--starts-file", maps.path("missing.json").string()});
+  EXPECT_FALSE(apply_starts_file(broken).has_value());
+}
+
+TEST(ModesCache, TheInvadersArriveOnTheOptionsClock) {
+  FakeMaps maps;
+  maps.add("arrival-alps", 2);
+  maps.add_file("arrival-alps", "modes.json", std::string(ALPS_MODES));
+  struct Case {
+    std::vector<std::string> args;
+    u32 arrival;
+    std::vector<u32> after;
+  };
+  const Case cases[] = {
+      {{"--arrival", "5"}, 3000, {0, 3000, 6000}},
+      {{"--arrival", "5", "--arrival-secs", "30"}, 300, {0, 3000, 6000}},
+      {{}, 9000, {0, 3000, 6000}},
+      {{"--invasion-gap-secs", "60"}, 9000, {0, 600, 1200}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--map", "arrival-alps", "--mode", "neighbours"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Options o = options_of(args);
+    const auto plan = outsiders_from_options(o, settings_from_options(o));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->arrival_ticks, c.arrival);
+    std::vector<u32> after;
+    for (const sim::Outsider& entry : plan->cast) after.push_back(entry.after_ticks);
+    EXPECT_EQ(after, c.after);
+  }
+  const Options classic = options_of({"--map", "arrival-alps"});
+  EXPECT_EQ(outsiders_from_options(classic, settings_from_options(classic)), std::nullopt);
 }
 
 }  // namespace

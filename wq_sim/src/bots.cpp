@@ -19,10 +19,6 @@ namespace wq::sim {
 
 namespace {
 
-// The match keeps no storm record until the Whiteout rules come; until then no
-// storm is in force and the eye rule below never narrows a tribe's growth.
-std::optional<WhiteoutStorm> whiteout_storm_view(const Match&) { return std::nullopt; }
-
 bool in_eye(i64 x, i64 y, const WhiteoutStorm& storm, i64 eye) {
   const i64 dx = x - storm.cx, dy = y - storm.cy;
   return dx * dx + dy * dy <= eye * eye;

@@ -13,6 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/whiteout.h"
 #include "wq_sim/orders.h"
 
 namespace wq::sim {
@@ -71,12 +72,7 @@ struct TribeChoice {
 // its cap. Reads only.
 TribeChoice tribe_turn(const Match& match, u16 realm);
 // The Whiteout storm while it closes its rings: its centre and radius.
-struct WhiteoutStorm {
-  i32 cx = 0;
-  i32 cy = 0;
-  i32 radius = 0;
-  friend bool operator==(const WhiteoutStorm&, const WhiteoutStorm&) = default;
-};
+using WhiteoutStorm = StormView;
 // The tick through which the storm keeps tribes in its eye.
 inline constexpr u32 STORM_LAST_TICK = 5399;
 // A tribe's free tile while the storm closes in: the candidate when it lies in

@@ -10,6 +10,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/tour.h"
 
 namespace wq::sim {
 
@@ -222,9 +223,8 @@ u32 land_total(const Match& match) {
 
 std::optional<u16> match_leader(const Match& match) {
   const Settings& s = match.settings;
-  // The tour's stage leader comes with its mode's rules.
   if (s.mode == Mode::CaptureTheFlag) return flag_leader(match);
-  if (s.mode == Mode::TourDeSuisse) return std::nullopt;
+  if (s.mode == Mode::TourDeSuisse) return tour_leader(match);
   const u8 sides = s.vs_ai ? 2 : s.teams;
   const auto running = [&match](u16 id) { return in_the_running(match, id); };
   if (sides == 0) return most_tiles(match, running);

@@ -203,10 +203,8 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     void (*change)(Settings&);
     std::string_view sentence;
   } cases[] = {
-      {"whiteout", [](Settings& s) { s.mode = Mode::Whiteout; }, "the Whiteout mode is not available yet"},
       {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
        "the Capture the flag mode without a flag point is not available yet"},
-      {"tour", [](Settings& s) { s.mode = Mode::TourDeSuisse; }, "the Tour de Suisse mode is not available yet"},
       {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
       {"versus the AI", [](Settings& s) { s.vs_ai = true; }, "the humans-versus-AI waves are not available yet"},
       {"nation strategies", [](Settings& s) { s.strategy_for = {{"N", Strategy::Land}}; },

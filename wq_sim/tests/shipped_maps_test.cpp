@@ -21,12 +21,12 @@
 #include "wq_base/json.h"
 #include "wq_sim/map.h"
 #include "wq_sim/maps.h"
+#include "wq_sim/modes_data.h"
 
 namespace wq::sim {
 namespace {
 
 namespace fs = std::filesystem;
-using json::Value;
 
 const fs::path MAPS = fs::path(WQ_TEST_DATA) / ".." / ".." / ".." / "assets" / "maps";
 
@@ -111,34 +111,15 @@ void check_terrain(const TileMap& m) {
   EXPECT_EQ(bad_depth, 0u) << m.name << " " << w << "x" << h << ": water tiles with a wrong distance to shore";
 }
 
-std::optional<std::array<i64, 2>> position(const Value* v) {
-  if (!v || !v->as_array() || v->as_array()->size() != 2) return std::nullopt;
-  std::array<i64, 2> out{};
-  for (int i = 0; i < 2; ++i) {
-    const json::Number* n = (*v->as_array())[static_cast<usize>(i)].as_number();
-    if (!n || n->kind == json::Number::Kind::Float) return std::nullopt;
-    out[static_cast<usize>(i)] = n->kind == json::Number::Kind::PosInt ? static_cast<i64>(n->u) : n->i;
-  }
-  return out;
-}
-
-std::optional<i64> integer(const Value* v) {
-  const json::Number* n = v ? v->as_number() : nullptr;
-  if (!n || n->kind == json::Number::Kind::Float) return std::nullopt;
-  return n->kind == json::Number::Kind::PosInt ? static_cast<i64>(n->u) : n->i;
-}
-
 // The even-odd test at a tile centre, on doubled coordinates, as the
 // neighbours mode counts the nations on the neighbours' land.
-bool in_rings(const Value& rings, i64 cx2, i64 cy2) {
+bool in_rings(const std::vector<modes::Ring>& rings, i64 cx2, i64 cy2) {
   bool inside = false;
-  for (const Value& r : *rings.as_array()) {
-    const auto& pts = *r.as_array();
+  for (const modes::Ring& pts : rings) {
     if (pts.size() < 3) continue;
     for (usize i = 0; i < pts.size(); ++i) {
-      auto a = *position(&pts[i]);
-      auto b = *position(&pts[(i + 1) % pts.size()]);
-      i64 x1 = 2 * a[0], y1 = 2 * a[1], x2 = 2 * b[0], y2 = 2 * b[1];
+      const Position a = pts[i], b = pts[(i + 1) % pts.size()];
+      i64 x1 = 2 * i64{a.x}, y1 = 2 * i64{a.y}, x2 = 2 * i64{b.x}, y2 = 2 * i64{b.y};
       if (y1 == y2) continue;
       if (y1 > y2) {
         std::swap(x1, x2);
@@ -154,10 +135,12 @@ bool in_rings(const Value& rings, i64 cx2, i64 cy2) {
 struct Grids {
   Manifest manifest;
   std::array<TileMap, 3> maps;  // full, 4x, 16x
-  bool land_at(std::array<i64, 2> p) const {
+  bool on_grid(Position p) const {
     const TileMap& m = maps[0];
-    return p[0] >= 0 && p[1] >= 0 && p[0] < m.width && p[1] < m.height &&
-           m.is_land(static_cast<u32>(p[1]) * m.width + static_cast<u32>(p[0]));
+    return p.x >= 0 && p.y >= 0 && static_cast<u32>(p.x) < m.width && static_cast<u32>(p.y) < m.height;
+  }
+  bool land_at(Position p) const {
+    return on_grid(p) && maps[0].is_land(static_cast<u32>(p.y) * maps[0].width + static_cast<u32>(p.x));
   }
 };
 
@@ -186,13 +169,14 @@ class ShippedMaps : public ::testing::TestWithParam<const char*> {
     }
     return &cache().emplace(id, std::move(g)).first->second;
   }
-  std::optional<Value> modes() {
+  // The map's mode data through the game's reader; a dropped section fails here.
+  std::optional<modes::ModesData> mode_data() {
     auto text = read_file(MAPS / GetParam() / "modes.json");
     if (!text) return std::nullopt;
-    auto v = json::parse_tree(*text);
-    EXPECT_TRUE(v.has_value()) << GetParam() << "/modes.json: " << (v ? "" : v.error().to_string());
-    if (!v) return std::nullopt;
-    return *v;
+    std::vector<std::string> warnings;
+    modes::ModesData data = modes::read_map_modes(*text, GetParam(), [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    return data;
   }
 };
 
@@ -281,10 +265,10 @@ TEST_P(ShippedMaps, EveryNationStandsOnLandOnAllThreeGrids) {
 TEST_P(ShippedMaps, ModesHoldTheSectionsTheGameNeeds) {
   const Grids* g = grids();
   ASSERT_NE(g, nullptr);
-  auto v = modes();
-  ASSERT_TRUE(v.has_value());
+  auto data = mode_data();
+  ASSERT_TRUE(data.has_value());
   const std::string id = GetParam();
-  static const std::map<std::string, std::vector<std::string>> SECTIONS = {
+  static const std::map<std::string, std::set<std::string>> SECTIONS = {
       {"blacksea", {"sides", "vs_ai", "doomsday_free_starts"}},
       {"britannia", {"sides", "vs_ai", "doomsday_free_starts"}},
       {"egypt", {"sides", "vs_ai"}},
@@ -296,119 +280,99 @@ TEST_P(ShippedMaps, ModesHoldTheSectionsTheGameNeeds) {
       {"switzerlandneighbours", {"neighbours"}},
       {"world", {"neighbours"}},
   };
-  const std::vector<std::string>& want = SECTIONS.at(id);
-  ASSERT_TRUE(v->as_object());
-  std::vector<std::string> have;
-  for (const auto& e : *v->as_object()) have.push_back(e.first);
-  std::vector<std::string> sorted_want = want;
-  std::sort(sorted_want.begin(), sorted_want.end());
-  EXPECT_EQ(have, sorted_want);
+  const modes::ModesData& d = *data;
+  std::set<std::string> have;
+  if (d.flag) have.insert("flag");
+  if (d.whiteout) have.insert("whiteout");
+  if (!d.sides.empty()) have.insert("sides");
+  if (d.vs_ai) have.insert("vs_ai");
+  if (!d.stages.empty()) have.insert("stages");
+  if (!d.doomsday_free_starts.empty()) have.insert("doomsday_free_starts");
+  if (d.neighbours) have.insert("neighbours");
+  EXPECT_EQ(have, SECTIONS.at(id));
 
-  auto on_grid = [&](std::optional<std::array<i64, 2>> p) {
-    const TileMap& m = g->maps[0];
-    return p && (*p)[0] >= 0 && (*p)[1] >= 0 && (*p)[0] < m.width && (*p)[1] < m.height;
+  auto check_circle = [&](const modes::Circle& c, const std::string& what) {
+    EXPECT_TRUE(g->land_at(c.at)) << what << " centre";
+    EXPECT_GT(c.r, 0) << what << " radius";
   };
-  auto check_circle = [&](const Value& c, const std::string& what) {
-    EXPECT_TRUE(g->land_at(position(c.find("at")).value_or(std::array<i64, 2>{-1, -1}))) << what << " centre";
-    EXPECT_GT(integer(c.find("r")).value_or(0), 0) << what << " radius";
-  };
-  auto check_sides = [&](const Value* s) {
-    ASSERT_TRUE(s && s->as_object());
-    for (const char* k : {"2", "3", "4"}) {
-      const Value* l = s->find(k);
-      ASSERT_TRUE(l && l->as_array()) << "sides " << k;
-      EXPECT_EQ(l->as_array()->size(), static_cast<usize>(k[0] - '0'));
-      for (const Value& c : *l->as_array()) check_circle(c, std::string("sides ") + k);
+  auto check_sides = [&](const modes::SidesMap& sides) {
+    EXPECT_EQ(sides.size(), 3u);
+    for (u8 k : {2, 3, 4}) {
+      ASSERT_TRUE(sides.contains(k)) << "sides " << int{k};
+      EXPECT_EQ(sides.at(k).size(), usize{k});
+      for (const modes::Circle& c : sides.at(k)) check_circle(c, "sides " + std::to_string(k));
     }
   };
   // Points on land; for n seats an open list of n distinct valid indices.
-  auto check_points = [&](const Value& sec, usize points, int lo, int hi) {
-    const Value* p = sec.find("points");
-    ASSERT_TRUE(p && p->as_array());
-    EXPECT_EQ(p->as_array()->size(), points);
-    for (const Value& pt : *p->as_array()) {
-      ASSERT_TRUE(pt.find("name") && pt.find("name")->as_string());
-      EXPECT_TRUE(g->land_at(position(pt.find("at")).value_or(std::array<i64, 2>{-1, -1}))) << *pt.find("name")->as_string();
-    }
-    const Value* open = sec.find("open");
-    ASSERT_TRUE(open && open->as_object());
-    EXPECT_EQ(open->as_object()->size(), static_cast<usize>(hi - lo + 1));
-    for (int n = lo; n <= hi; ++n) {
-      const Value* l = open->find(std::to_string(n));
-      ASSERT_TRUE(l && l->as_array()) << "open " << n;
-      std::set<i64> seen;
-      for (const Value& i : *l->as_array()) {
-        const auto k = integer(&i);
-        EXPECT_TRUE(k && *k >= 0 && static_cast<usize>(*k) < points && seen.insert(*k).second) << "open " << n;
-      }
-      EXPECT_EQ(l->as_array()->size(), static_cast<usize>(n));
+  auto check_points = [&](const std::vector<modes::Point>& points, const modes::OpenMap& open, usize count, u32 lo, u32 hi) {
+    EXPECT_EQ(points.size(), count);
+    for (const modes::Point& pt : points) EXPECT_TRUE(g->land_at(pt.at)) << pt.name;
+    EXPECT_EQ(open.size(), usize{hi - lo + 1});
+    for (u32 n = lo; n <= hi; ++n) {
+      ASSERT_TRUE(open.contains(n)) << "open " << n;
+      const std::vector<u8>& l = open.at(n);
+      std::set<u8> seen;
+      for (u8 i : l) EXPECT_TRUE(i < count && seen.insert(i).second) << "open " << n;
+      EXPECT_EQ(l.size(), usize{n});
     }
   };
 
-  if (const Value* f = v->find("flag")) {
-    EXPECT_TRUE(g->land_at(position(f->find("pass")).value_or(std::array<i64, 2>{-1, -1}))) << "the pass";
-    check_points(*f, 10, 2, 6);
+  if (d.flag) {
+    EXPECT_TRUE(g->land_at(d.flag->pass)) << "the pass";
+    check_points(d.flag->points, d.flag->open, 10, 2, 6);
   }
-  if (const Value* w = v->find("whiteout")) {
-    EXPECT_TRUE(on_grid(position(w->find("eye"))));
-    EXPECT_GT(integer(w->find("r")).value_or(0), 0);
-    check_points(*w, 14, 2, 8);
+  if (d.whiteout) {
+    EXPECT_TRUE(g->on_grid(d.whiteout->eye));
+    EXPECT_GT(d.whiteout->r, 0);
+    check_points(d.whiteout->points, d.whiteout->open, 14, 2, 8);
   }
-  if (v->find("sides")) check_sides(v->find("sides"));
-  if (const Value* c = v->find("vs_ai")) check_circle(*c, "vs_ai");
-  if (const Value* s = v->find("stages")) {
-    ASSERT_TRUE(s->as_array());
-    EXPECT_EQ(s->as_array()->size(), 5u);
-    for (const Value& st : *s->as_array()) {
-      check_circle(st, "stage");
-      EXPECT_EQ(integer(st.find("r")), 60);
+  if (!d.sides.empty()) check_sides(d.sides);
+  if (d.vs_ai) check_circle(*d.vs_ai, "vs_ai");
+  if (!d.stages.empty()) {
+    EXPECT_EQ(d.stages.size(), 5u);
+    for (const modes::Named& st : d.stages) {
+      check_circle(modes::Circle{st.at, st.r}, st.name);
+      EXPECT_EQ(st.r, 60);
     }
   }
-  if (const Value* d = v->find("doomsday_free_starts")) {
-    EXPECT_EQ(d->dump(), "[4]");
+  if (!d.doomsday_free_starts.empty()) {
+    EXPECT_EQ(d.doomsday_free_starts, std::vector<u8>{4});
   }
-  if (const Value* nb = v->find("neighbours")) {
-    ASSERT_TRUE(nb->as_object());
+  if (const auto& nb = d.neighbours) {
     // The mode choice offers the neighbours mode only with a door or an island.
-    const Value* doors = nb->find("doors");
-    const bool has_doors = doors && doors->as_array() && !doors->as_array()->empty();
-    EXPECT_TRUE(has_doors || nb->find("atlantis"));
-    if (has_doors) {
-      for (const Value& d : *doors->as_array()) {
-        for (const char* k : {"name", "flag"}) EXPECT_TRUE(d.find(k) && d.find(k)->as_string());
-        ASSERT_TRUE(d.find("rings") && d.find("rings")->as_array() && !d.find("rings")->as_array()->empty());
-        const Value* places = d.find("places");
-        ASSERT_TRUE(places && places->as_array() && !places->as_array()->empty());
-        for (const Value& p : *places->as_array()) {
-          const auto at = position(p.find("at"));
-          ASSERT_TRUE(at);
-          EXPECT_TRUE(g->land_at(*at));
-          EXPECT_TRUE(in_rings(*d.find("rings"), 2 * (*at)[0] + 1, 2 * (*at)[1] + 1)) << "a place outside its door";
-        }
+    EXPECT_TRUE(!nb->doors.empty() || nb->atlantis);
+    for (const modes::DoorAt& door : nb->doors) {
+      EXPECT_FALSE(door.name.empty());
+      EXPECT_FALSE(door.flag.empty());
+      ASSERT_FALSE(door.rings.empty());
+      ASSERT_FALSE(door.places.empty());
+      for (const modes::Point& p : door.places) {
+        EXPECT_TRUE(g->land_at(p.at));
+        EXPECT_TRUE(in_rings(door.rings, 2 * i64{p.at.x} + 1, 2 * i64{p.at.y} + 1)) << "a place outside its door";
       }
-      check_sides(nb->find("sides"));
-      ASSERT_TRUE(nb->find("vs_ai"));
-      check_circle(*nb->find("vs_ai"), "vs_ai");
+    }
+    if (!nb->doors.empty()) {
+      check_sides(nb->sides);
+      ASSERT_TRUE(nb->vs_ai);
+      check_circle(*nb->vs_ai, "vs_ai");
       // No nation may stand on the neighbours' land, on any grid.
-      std::vector<const Value*> areas;
-      for (const Value& d : *doors->as_array()) areas.push_back(d.find("rings"));
-      if (const Value* m = nb->find("mountains"); m && m->as_array() && !m->as_array()->empty()) areas.push_back(m);
+      std::vector<std::vector<modes::Ring>> areas;
+      for (const modes::DoorAt& door : nb->doors) areas.push_back(door.rings);
+      if (!nb->mountains.empty()) areas.push_back(nb->mountains);
       for (const NationInfo& n : g->manifest.nations)
         for (const i64 div : {1, 2, 4}) {
           const i64 tx = n.coordinates.x / div, ty = n.coordinates.y / div;
-          for (const Value* a : areas)
-            EXPECT_FALSE(in_rings(*a, (2 * tx + 1) * div, (2 * ty + 1) * div)) << n.name << " on the neighbours' land";
+          for (const auto& a : areas)
+            EXPECT_FALSE(in_rings(a, (2 * tx + 1) * div, (2 * ty + 1) * div)) << n.name << " on the neighbours' land";
         }
     }
-    if (const Value* a = nb->find("atlantis")) {
-      const auto at = position(a->find("at"));
-      const i64 r = integer(a->find("r")).value_or(0);
-      ASSERT_TRUE(at && r > 0);
+    if (const auto& a = nb->atlantis) {
+      ASSERT_GT(a->r, 0);
       // Open sea around the island on every grid: the game refuses land within
       // 6, 3 and 1 tiles of it on the full, 4x and 16x grids.
       for (int i = 0; i < 3; ++i) {
         const TileMap& m = g->maps[static_cast<usize>(i)];
-        const i64 div = i64{1} << i, cx = (*at)[0] / div, cy = (*at)[1] / div, rr = r / div + 6 / div + 1;
+        const i64 div = i64{1} << i, cx = a->at.x / div, cy = a->at.y / div, rr = a->r / div + 6 / div + 1;
         for (i64 y = cy - rr; y <= cy + rr; ++y)
           for (i64 x = cx - rr; x <= cx + rr; ++x) {
             ASSERT_TRUE(x >= 0 && y >= 0 && x < m.width && y < m.height) << "Atlantis near the edge";
@@ -416,10 +380,11 @@ TEST_P(ShippedMaps, ModesHoldTheSectionsTheGameNeeds) {
           }
       }
     }
-    for (const char* k : {"aliens", "moon"}) {
-      if (const Value* o = nb->find(k)) {
-        EXPECT_GT(integer(o->find("r")).value_or(0), 0) << k;
-      }
+    if (nb->aliens) {
+      EXPECT_GT(nb->aliens->r, 0);
+    }
+    if (nb->moon) {
+      EXPECT_GT(nb->moon->r, 0);
     }
   }
 }

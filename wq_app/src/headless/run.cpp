@@ -109,13 +109,6 @@ Result<void> write_whole_file(const fs::path& path, std::string_view bytes, std:
   return file->finish();
 }
 
-// The invaders' plan of the map's mode data. Only the Outside Threat has one,
-// and the maps' mode data cannot be read in this build yet.
-Result<std::optional<sim::Outsiders>> map_mode_plan(std::string_view, sim::Resolution, sim::Mode mode, u32, bool) {
-  if (mode != sim::Mode::Neighbours) return std::nullopt;
-  return fail("the Outside Threat (--mode neighbours) is not available in this build yet");
-}
-
 // The grid of the chosen map; a name that names no map is refused with the
 // names that do.
 Result<sim::TileMap> load_map(const HeadlessEnv& env, const Options& o) {
@@ -230,15 +223,11 @@ Result<void> set_up(HeadlessRun& run) {
     map = WQ_TRY(load_map(run.env, o));
     settings = settings_from_options(o);
     settings.strategy_for = o.strategy;
-    if (o.starts || o.starts_file) return fail("fixed starts (--starts, --starts-file) are not available in this build yet");
-    settings.outsiders = WQ_TRY(map_mode_plan(o.map, o.res, settings.mode, arrival_tick(o),
-                                              o.strength == sim::Strength::Brutal));
-    if (o.invasion_gap_secs && settings.outsiders) {
-      // A plan written in steps of 5 minutes then runs in steps of N seconds.
-      const u64 step = u64{10} * *o.invasion_gap_secs;
-      for (sim::Outsider& entry : settings.outsiders->cast)
-        entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
+    if (settings.mode == sim::Mode::Neighbours) {
+      return fail("the Outside Threat (--mode neighbours) is not available in this build yet");
     }
+    settings.starts = WQ_TRY(starts_from_options(o, settings));
+    settings.outsiders = outsiders_from_options(o, settings);
   }
 
   run.print(fmt::format("map {} {}x{} land {} nations {}\n", map.name, map.width, map.height, map.land_tiles,

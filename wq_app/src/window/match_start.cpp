@@ -109,6 +109,7 @@ Result<void> start_match(WindowState& w, const MatchSetup& setup) {
   sim::Settings settings = settings_from_choices(settings_from_options(w.options), setup.choices);
   settings.strategy_for = w.options.strategy;
   if (!w.options.spectate) settings.humans = {setup.player_name};
+  if (!settings.starts) settings.starts = default_starts(setup.map, static_cast<u32>(setup.res), settings);
   const bool seated = !settings.humans.empty();
   // The match is built before anything of the old one is let go, so that a
   // refusal leaves the old session and the renderer where they were.

@@ -21,9 +21,7 @@ namespace {
 
 inline constexpr u32 STORM_END_TICK = 5400;
 
-// No storm record is kept until the Whiteout rules come (the match refuses the
-// mode until then), so the ring rules never narrow a nation's view.
-std::optional<WhiteoutStorm> storm_in_force(const Match&) { return std::nullopt; }
+std::optional<WhiteoutStorm> storm_in_force(const Match& match) { return whiteout_storm_view(match); }
 
 i64 sq_dist(const TileMap& map, u32 a, u32 b) {
   const i64 dx = static_cast<i64>(map.x_of(a)) - map.x_of(b);

@@ -14,6 +14,7 @@
 #include "wq_sim/rules.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/whiteout.h"
 
 namespace wq::sim {
 
@@ -35,16 +36,15 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
   switch (s.mode) {
     case Mode::Classic:
     case Mode::Doomsday:
-      break;
     case Mode::Whiteout:
-      return "the Whiteout mode is not available yet";
+      break;
     case Mode::CaptureTheFlag:
       if (!s.starts || !s.starts->objective) {
         return "the Capture the flag mode without a flag point is not available yet";
       }
       break;
     case Mode::TourDeSuisse:
-      return "the Tour de Suisse mode is not available yet";
+      break;
     case Mode::Neighbours:
       return "the Outside Threat mode is not available yet";
   }
@@ -435,6 +435,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   deal_cultures(m);
 
   place_flag(m);
+  close_first_ring(m);
   if (m.scenario_state) {
     scenario_seat_starts(m);
   } else {

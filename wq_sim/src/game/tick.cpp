@@ -27,7 +27,9 @@
 #include "wq_sim/space.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/tour.h"
 #include "wq_sim/trench.h"
+#include "wq_sim/whiteout.h"
 
 namespace wq::sim {
 
@@ -73,8 +75,6 @@ void fighters_first(Match&) {}
 void fighters_second(Match&) {}
 void trains_phase(Match&) {}
 void collapse_phase(Match&) {}
-void whiteout_clock(Match&) {}
-void tour_clock(Match&) {}
 // The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   culture_items_step(match);

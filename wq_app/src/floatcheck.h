@@ -1,0 +1,24 @@
+#pragma once
+// The start-up check of the floating-point unit before online play and the
+// window: it logs whether subnormal numbers survive (the rules need them) and
+// starts a thread that logs a hash of every unpacked map file, so that two
+// players' logs can be compared after a desync. Both only log.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::app {
+
+// The line the check logs: "float unit: MXCSR 0x........; subnormal numbers ...".
+std::string float_unit_line(u32 mxcsr, bool kept);
+// Logs the float unit's state and starts the "map hashes" thread.
+void check_float_mode();
+// The body of the map hashes thread: one line per map folder of `maps`, then the totals.
+void hash_map_files(const std::filesystem::path& maps);
+// The folder's entries in path order; an unreadable folder gives none.
+std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder);
+
+}  // namespace wq::app
