@@ -5,6 +5,7 @@
 
 #include "window_fixture.h"
 #include "wq_app/graphics.h"
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/settings.h"
 #include "wq_app/window/hud_actions.h"
 
@@ -55,6 +56,23 @@ TEST_F(WindowSettings, TheFirstFrameSavesTheGroupsThenOnlyWhatChanged) {
   steps(1);
   ASSERT_TRUE(read_graphics_settings(settings()));
   EXPECT_FALSE(read_graphics_settings(settings())->fullscreen);
+}
+
+TEST_F(WindowSettings, TheCulturesSwitchesGoToTheLobbysFile) {
+  open({});
+  steps(1);
+  const std::optional<fs::path> lobby = lobby_prefs_path();
+  ASSERT_TRUE(lobby);
+  LobbyPrefs kept = load_lobby_prefs(*lobby);
+  kept.bots = 7;
+  ASSERT_TRUE(save_lobby_prefs(kept, *lobby));
+  w().hud.match_choices.cultures = !w().hud.match_choices.cultures;
+  w().hud.match_choices.deal3 = !w().hud.match_choices.deal3;
+  steps(1);
+  const LobbyPrefs saved = load_lobby_prefs(*lobby);
+  EXPECT_EQ(saved.cultures, w().hud.match_choices.cultures);
+  EXPECT_EQ(saved.deal3, w().hud.match_choices.deal3);
+  EXPECT_EQ(saved.bots, 7u) << "the lobby's other choices stay";
 }
 
 TEST_F(WindowSettings, GroupsSetByTheCommandLineAreNeverWritten) {

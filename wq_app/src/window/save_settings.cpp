@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
 
@@ -13,6 +14,18 @@ namespace {
 void write_group(std::string_view what, const std::filesystem::path& path, const Result<void>& written) {
   if (!written)
     log::warn(LOG_WINDOW, "could not save {} to {}: {}", what, path.string(), written.error().chained());
+}
+
+// The lobby's cultures switches, written into the lobby's own file.
+void save_cultures_switch(WindowState& w) {
+  SavedSettings& saved = w.saved_settings;
+  const std::pair<bool, bool> now{w.hud.match_choices.cultures, w.hud.match_choices.deal3};
+  if (now == saved.cultures || !saved.lobby_path) return;
+  LobbyPrefs prefs = load_lobby_prefs(*saved.lobby_path);
+  prefs.cultures = now.first;
+  prefs.deal3 = now.second;
+  write_group("the cultures switch", *saved.lobby_path, save_lobby_prefs(prefs, *saved.lobby_path));
+  saved.cultures = now;
 }
 
 }  // namespace
@@ -29,6 +42,8 @@ SavedSettings saved_settings_at_start(const Options& o, const WindowState& w) {
   s.update_check = w.update_check;
   s.quick_attack = w.quick_attack;
   s.ui_size = w.layout.ui_size;
+  s.lobby_path = lobby_prefs_path();
+  s.cultures = {w.hud.match_choices.cultures, w.hud.match_choices.deal3};
   return s;
 }
 
@@ -61,6 +76,7 @@ GraphicsSettings live_graphics_settings(const WindowState& w) {
 }
 
 void save_settings(WindowState& w) {
+  save_cultures_switch(w);
   SavedSettings& saved = w.saved_settings;
   if (!w.settings_path) {
     // Without a settings file only the interface size's change is noted.

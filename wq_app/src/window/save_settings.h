@@ -4,7 +4,9 @@
 // one it last saved is written, each on its own. A group set for this run alone
 // by the command line is never written.
 
+#include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "wq_app/cli/values.h"
 #include "wq_app/graphics.h"
@@ -31,6 +33,9 @@ struct SavedSettings {
   bool quick_attack = false;
   cli::UiSize ui_size = cli::UiSize::Normal;
   bool ui_size_changed = false;  // the interface size differs from the saved one
+  // The lobby's switches (cultures on, three cards dealt), kept in the lobby's file.
+  std::optional<std::filesystem::path> lobby_path;
+  std::pair<bool, bool> cultures{true, false};
 };
 
 // The hold flags of the options; the single keys' last saved values are the
