@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "wq_app/view/view.h"
+#include "wq_sim/defence.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/map.h"
 
@@ -123,6 +125,47 @@ std::optional<UnitKind> build_kind_from_mode(std::string_view mode) {
     if (ascii_equal(rest, name)) return kind;
   }
   return std::nullopt;
+}
+
+void set_build_preview(View& view, const sim::Match& match, UnitKind kind, u32 pointer_tile,
+                       const BuildPlacement& placement) {
+  using Colour = std::array<f32, 4>;
+  constexpr Colour NEW_BUILDING{0.4f, 1.0f, 0.5f, 0.5f};
+  constexpr Colour UPGRADE{1.0f, 0.82f, 0.25f, 0.55f};
+  constexpr Colour REFUSED{1.0f, 0.35f, 0.3f, 0.5f};
+  WorldMarks& marks = view.marks;
+  marks.build_ring.reset();
+  marks.build_ghost.reset();
+  const sim::TileMap& map = *match.map;
+  const auto* upgrade = std::get_if<BuildUpgrade>(&placement);
+  const sim::Unit* upgraded = upgrade && upgrade->slot < match.units.size() ? &match.units[upgrade->slot] : nullptr;
+  f32 radius = upgraded ? 1.8f : 1.6f;
+  if (kind == UnitKind::SamLauncher) {
+    radius = 90.0f;
+  } else if (kind == UnitKind::DefensePost) {
+    const u32 level = upgraded ? unit_level(*upgraded) + 1 : 1;
+    radius = static_cast<f32>(sim::post_reach(match, view.viewer.value_or(0), level));
+  }
+  auto ring_at = [&](u32 tile, const Colour& colour) {
+    marks.build_ring = WorldMarks::RangeRing{.x = static_cast<f32>(tile % map.width) + 0.5f,
+                                             .z = static_cast<f32>(tile / map.width) + 0.5f,
+                                             .radius = radius,
+                                             .colour = colour,
+                                             .style = 1};
+  };
+  auto cell_at = [&](u32 tile, const Colour& colour) {
+    marks.build_ghost = WorldMarks::Ghost{static_cast<u8>(kind), tile, colour};
+  };
+  if (const auto* fresh = std::get_if<NewBuilding>(&placement)) {
+    const Colour& c = fresh->allowed ? NEW_BUILDING : REFUSED;
+    cell_at(fresh->tile, c);
+    ring_at(fresh->tile, c);
+  } else if (upgraded) {
+    ring_at(upgraded->tile, upgrade->allowed ? UPGRADE : REFUSED);
+  } else {
+    cell_at(pointer_tile, REFUSED);
+    ring_at(pointer_tile, REFUSED);
+  }
 }
 
 std::optional<u32> own_building_at(const sim::Match& match, u16 realm, u32 clicked, u32 near) {

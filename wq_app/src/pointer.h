@@ -9,12 +9,15 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {
+
+struct View;
 
 // The attack share after a step: (share + step) rounded to hundredths, within
 // 0.01..1. None when the step or the share is not a number (nothing changes).
@@ -43,6 +46,25 @@ std::optional<u32> own_warship_near(const sim::Match& match, u16 realm, u32 tile
 // The building kind that a capture mode "build:<Kind>" names (the kind in any
 // case).
 std::optional<sim::UnitKind> build_kind_from_mode(std::string_view mode);
+
+// What the build check decided for the pointer: a new building at a tile, an
+// upgrade of a unit (its slot), or nothing possible here.
+struct NewBuilding {
+  u32 tile = 0;
+  bool allowed = false;
+};
+struct BuildUpgrade {
+  u32 slot = 0;
+  bool allowed = false;
+};
+struct NothingToBuild {};
+using BuildPlacement = std::variant<NewBuilding, BuildUpgrade, NothingToBuild>;
+
+// The view's build preview for the armed kind: the ghost of a new building on
+// its tile, a ring round it or round the upgraded building (a post's reach, a
+// SAM launcher's 90 tiles), green, amber for an upgrade, red when refused.
+void set_build_preview(View& view, const sim::Match& match, sim::UnitKind kind, u32 pointer_tile,
+                       const BuildPlacement& placement);
 
 // The realm's building (a Stronghold included) at most 2.5 tiles from the
 // clicked tile, nearest to `near`; returns its slot.

@@ -76,4 +76,47 @@ AttackPreview attack_preview(const sim::Match& match, u16 local, std::optional<u
 // tribe.
 bool hostile_owner(std::optional<u16> owner, std::optional<u16> local, const sim::Match& match);
 
+// ---- the build tool's target under the pointer
+
+// What a build click on a tile stands for: a new building (at the tile or at
+// the nearest tile where it may stand), an upgrade of one of the realm's own
+// buildings of the kind close by, or nothing.
+enum class BuildTargetKind : u8 { Build, Upgrade, None };
+struct BuildTarget {
+  BuildTargetKind kind = BuildTargetKind::None;
+  u32 unit = 0;  // an upgrade's unit id
+  u32 tile = 0;
+  bool affordable = false;  // no gold refusal, or gold without end in this match
+  friend bool operator==(const BuildTarget&, const BuildTarget&) = default;
+};
+
+// The target of a build click with the kind armed on the hovered tile. The HUD's
+// preview and the click ask it alike, so that the two agree.
+BuildTarget build_refusal_hint(const sim::Match& match, u16 realm, sim::UnitKind kind, u32 tile);
+
+struct BuildSpot {
+  u32 tile = 0;
+  bool affordable = false;
+  friend bool operator==(const BuildSpot&, const BuildSpot&) = default;
+};
+// The tile within `radius` of the centre (Euclidean, rim included) nearest to it
+// where the realm may build the kind, or may once it has the gold; of equal
+// distances the lower tile index.
+std::optional<BuildSpot> nearest_buildable_tile(const sim::Match& match, u16 realm, sim::UnitKind kind, u32 centre,
+                                                u32 radius);
+
+// A build click's order: the tile to build on, or the sentence refusing it. A
+// Wanderburg is built exactly where clicked or not at all.
+struct BuildClick {
+  std::optional<u32> tile;
+  std::string refusal;
+  friend bool operator==(const BuildClick&, const BuildClick&) = default;
+};
+BuildClick build_click(const sim::Match& match, u16 realm, sim::UnitKind kind, u32 tile);
+
+// The spawn phase's chip for a start on a land tile: why the realm may not start
+// there, or the nations and tribes already placed within 40 tiles (nations only
+// from the seats' spacing on), "open ground" with none; " · coast" beside water.
+std::string start_chip(const sim::Match& match, u16 realm, u32 tile);
+
 }  // namespace wq::app

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "attack_fixtures.h"
+#include "wq_app/view/view.h"
 
 namespace wq::app {
 namespace {
@@ -173,6 +174,55 @@ TEST(RepeatClick, SameBombWithinThreeTilesAndSixSeconds) {
   EXPECT_FALSE(repeat_click(m, aim, 2, at(m, 10, 5), 101.0));
   EXPECT_FALSE(repeat_click(m, aim, 1, at(m, 14, 5), 101.0));
   EXPECT_FALSE(repeat_click(m, std::nullopt, 1, at(m, 10, 5), 101.0));
+}
+
+
+TEST(BuildPreview, TheGhostAndTheRingOfEachPlacement) {
+  sim::Match m = open_match();
+  const std::array<f32, 4> green{0.4f, 1.0f, 0.5f, 0.5f}, amber{1.0f, 0.82f, 0.25f, 0.55f}, red{1.0f, 0.35f, 0.3f, 0.5f};
+  const u32 city = put_structure(m, 1, UnitKind::City, at(m, 3, 3));
+  const u32 post = put_structure(m, 1, UnitKind::DefensePost, at(m, 15, 3), 2);
+  const u32 pointer = at(m, 10, 5);
+  struct Case {
+    const char* what;
+    UnitKind kind;
+    BuildPlacement placement;
+    std::optional<std::pair<u32, std::array<f32, 4>>> ghost;  // tile, colour
+    u32 ring_x, ring_z;
+    f32 radius;
+    std::array<f32, 4> ring;
+  };
+  const Case cases[] = {
+      {"a new City", UnitKind::City, NewBuilding{at(m, 12, 6), true}, std::pair{at(m, 12, 6), green}, 12, 6, 1.6f, green},
+      {"refused", UnitKind::City, NewBuilding{at(m, 12, 6), false}, std::pair{at(m, 12, 6), red}, 12, 6, 1.6f, red},
+      {"an upgrade", UnitKind::City, BuildUpgrade{city, true}, std::nullopt, 3, 3, 1.8f, amber},
+      {"an upgrade refused", UnitKind::City, BuildUpgrade{city, false}, std::nullopt, 3, 3, 1.8f, red},
+      {"nothing possible", UnitKind::Port, NothingToBuild{}, std::pair{pointer, red}, 10, 5, 1.6f, red},
+      {"a SAM launcher's reach", UnitKind::SamLauncher, NewBuilding{pointer, true}, std::pair{pointer, green}, 10, 5, 90,
+       green},
+      {"a new post's reach", UnitKind::DefensePost, NewBuilding{pointer, true}, std::pair{pointer, green}, 10, 5, 30,
+       green},
+      {"a post's reach at its next level", UnitKind::DefensePost, BuildUpgrade{post, true}, std::nullopt, 15, 3, 46,
+       amber},
+  };
+  for (const Case& c : cases) {
+    View view;
+    view.viewer = 1;
+    view.marks.build_ghost = WorldMarks::Ghost{};  // an old preview is replaced
+    set_build_preview(view, m, c.kind, pointer, c.placement);
+    const WorldMarks& k = view.marks;
+    ASSERT_EQ(k.build_ghost.has_value(), c.ghost.has_value()) << c.what;
+    if (c.ghost) {
+      EXPECT_EQ(k.build_ghost->kind, static_cast<u8>(c.kind)) << c.what;
+      EXPECT_EQ(k.build_ghost->tile, c.ghost->first) << c.what;
+      EXPECT_EQ(k.build_ghost->colour, c.ghost->second) << c.what;
+    }
+    ASSERT_TRUE(k.build_ring) << c.what;
+    EXPECT_EQ(k.build_ring->x, static_cast<f32>(c.ring_x) + 0.5f) << c.what;
+    EXPECT_EQ(k.build_ring->z, static_cast<f32>(c.ring_z) + 0.5f) << c.what;
+    EXPECT_EQ(k.build_ring->radius, c.radius) << c.what;
+    EXPECT_EQ(k.build_ring->colour, c.ring) << c.what;
+  }
 }
 
 }  // namespace

@@ -171,6 +171,26 @@ TEST_F(InstancesTest, APlainCityOfLevelTenIsDrawnTenTimesOnASpiral) {
   }
 }
 
+// A Defense Post raised as a camp on trial stands as a camp, half again as
+// large as a first-level post, whatever its level.
+TEST_F(InstancesTest, ADefencePostOnTrialIsACampThatDoesNotGrowByLevel) {
+  for (const bool hi : {true, false}) {
+    sim::Match m = hand_built_match(96, 64, 1);
+    place(m, UnitKind::DefensePost, land(m), 1, structure(1));
+    const u32 camp = place(m, UnitKind::DefensePost, land(m, 8), 1, structure(3));
+    m.beachhead_camps.push_back({.unit = sim::unit_id_of(m, camp), .tile = land(m, 8), .ends = 600, .realm = 1});
+    View v = view_of(m);
+    v.detailed_models = hi;
+    settled(v, m);
+    build_world_instances(v, m, 10.0f, 0.0f);
+    const std::vector<Instance> camps = all_of(v.instances, Mesh::Camp);
+    const std::vector<Instance> posts = all_of(v.instances, Mesh::DefensePost);
+    ASSERT_EQ(camps.size(), 1u) << hi;
+    ASSERT_EQ(posts.size(), 1u) << "the first post alone, drawn once" << hi;
+    EXPECT_FLOAT_EQ(camps[0].scale, 1.5f * posts[0].scale) << hi;
+  }
+}
+
 TEST_F(InstancesTest, AStructureGrowsInOverFortyFiveHundredthsOfASecond) {
   sim::Match m = hand_built_match(96, 64, 1);
   place(m, UnitKind::Port, land(m), 1, structure(1));

@@ -7,6 +7,7 @@
 #include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/flagmap.h"
+#include "wq_app/target.h"
 #include "wq_app/window/pending_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
@@ -46,20 +47,29 @@ class WindowPlay : public WindowFixture {
   }
   // The camera over the tile, then a left click on its centre.
   void click_tile(u32 tile) {
+    const ui::Pos2 at = point_at(tile);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+  }
+  // The camera over the tile, and the pointer on its centre.
+  ui::Pos2 point_at(u32 tile) {
     const sim::TileMap& map = *m().map;
     w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
     w().camera.distance = 40.0f;
     w().camera_motion.zoom_target.reset();
     steps(1);
     const auto px = tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
-    ASSERT_TRUE(px);
+    if (!px) {
+      ADD_FAILURE() << "the tile is not on the screen";
+      return {};
+    }
     const f32 ppp = w().gui->pixels_per_point();
     const ui::Pos2 at{px->x / ppp, px->y / ppp};
-    ASSERT_EQ(tile_under_point(w(), at), tile);
+    EXPECT_EQ(tile_under_point(w(), at), tile);
     push_pointer(SDL_MOUSEMOTION, at);
-    push_pointer(SDL_MOUSEBUTTONDOWN, at);
-    push_pointer(SDL_MOUSEBUTTONUP, at);
     steps(1);
+    return at;
   }
   // A land tile in the middle of five by five tiles of free land.
   u32 open_land() {
@@ -295,6 +305,51 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   w().paused = false;
   for (int i = 0; i < 600 && !s().pending.empty(); ++i) steps(1);
   EXPECT_TRUE(window_pending_marks(w()).empty());
+}
+
+
+TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
+  // Before the start: what lies around the start under the pointer.
+  const u32 land = open_land();
+  point_at(land);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_EQ(w().hud.cursor_chip->text, start_chip(m(), me(), land));
+  const u32 start = spawn();
+  w().paused = true;
+  point_at(start);
+  EXPECT_FALSE(w().hud.cursor_chip) << "no chip without a tool after the start";
+  EXPECT_FALSE(s().view.marks.build_ring);
+
+  // The City armed: its ghost where a click would build it, its price beside the pointer.
+  s().match.players[me()].gold = 1e9;
+  press(SDL_SCANCODE_1);
+  steps(1);
+  const BuildTarget target = build_refusal_hint(m(), me(), sim::UnitKind::City, start);
+  ASSERT_EQ(target.kind, BuildTargetKind::Build);
+  ASSERT_TRUE(s().view.marks.build_ghost);
+  EXPECT_EQ(s().view.marks.build_ghost->tile, target.tile);
+  ASSERT_TRUE(s().view.marks.build_ring);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("City: ")) << w().hud.cursor_chip->text;
+  const fs::path path = render::test::picture_dir("window") / "window_play_build_preview.png";
+  fs::remove(path);
+  w().options.window_shot = path;
+  w().options.window_shot_frame = w().frame.frames_presented + 1;
+  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+  EXPECT_TRUE(fs::exists(path));
+
+  // Too poor: the chip says so, the ghost turns red.
+  s().match.players[me()].gold = 0;
+  steps(1);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_EQ(w().hud.cursor_chip->text, "not enough gold");
+  ASSERT_TRUE(s().view.marks.build_ghost);
+  EXPECT_EQ(s().view.marks.build_ghost->colour[1], 0.35f);
+  // Esc lets the tool go, and the preview with it.
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  EXPECT_FALSE(s().view.marks.build_ghost);
+  EXPECT_FALSE(w().hud.cursor_chip);
 }
 
 }  // namespace

@@ -151,6 +151,22 @@ void pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
   }
 }
 
+// The chip beside the pointer: its text on a dark rounded plate.
+void cursor_chip(ui::Context& ctx, const std::optional<CursorChip>& chip) {
+  if (!chip) return;
+  constexpr ui::Color32 PLATE = ui::Color32::from_rgba_premultiplied(12, 15, 24, 220);
+  ui::Painter p = ctx.layer_painter({ui::Order::Foreground, ui::Id::make("cursor_chip")});
+  const auto galley = p.layout_no_wrap(chip->text, body_font(13), LIGHT_TEXT);
+  const ui::Rect screen = ctx.screen_rect();
+  const ui::Vec2 size{galley->size().x + 16, galley->size().y + 8};
+  // Below right of the pointer, kept on the screen.
+  const f32 x = std::clamp(chip->x + 18, screen.min.x, std::max(screen.min.x, screen.max.x - size.x));
+  const f32 y = std::clamp(chip->y + 20, screen.min.y, std::max(screen.min.y, screen.max.y - size.y));
+  const ui::Rect plate{{x, y}, {x + size.x, y + size.y}};
+  p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, RIM});
+  p.galley({x + 8, y + 4}, galley, LIGHT_TEXT);
+}
+
 }  // namespace
 
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
@@ -161,6 +177,7 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
     pending_orders(ctx, env.pending_marks);
     match_bar(ctx, env, actions);
     hint_and_feed(ctx, *env.hud, env.seconds);
+    cursor_chip(ctx, env.hud->cursor_chip);
   }
   *env.actions = std::move(actions);
 }
@@ -186,6 +203,7 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   hud.hint.reset();
+  hud.cursor_chip.reset();
 }
 
 void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now) {

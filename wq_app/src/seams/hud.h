@@ -53,6 +53,12 @@ struct HudNotice {
   bool fresh = false;
 };
 
+struct CursorChip {
+  std::string text;
+  f32 x = 0, y = 0;
+  friend bool operator==(const CursorChip&, const CursorChip&) = default;
+};
+
 struct Hud {
   bool front_end_shown = true;
   std::vector<FeedMessage> feed;
@@ -79,6 +85,10 @@ struct Hud {
   std::optional<HudHint> hint;
   std::optional<HudNotice> notice;
   u8 open_panel = 0;  // 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet
+  // What a click at the pointer would do, beside the pointer (interface points):
+  // the start's surroundings in the spawn phase, the armed building's price or
+  // why it cannot stand there.
+  std::optional<CursorChip> cursor_chip;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown);

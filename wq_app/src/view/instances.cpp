@@ -20,6 +20,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::app {
 namespace {
@@ -337,12 +338,21 @@ void stronghold_extras(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 z, f3
   if (m > 0)
     f.out.push_back(
         world_mesh(Mesh::PassFlag, {x + 0.05f * s, h0 + 1.25f * s, z - 0.4f * s}, f.sway, with_alpha(c, m), 0.95f * s));
-  // The flag mode's capture view comes with the flag rules: the owner's look.
-  const f32 width = 0.6f, alpha = 0.6f, factor = 1.6f, floor = 0.6f;
+  // Under siege the leading besieger (the largest share, the first of equals)
+  // rings the Pass with a pulse; else the owner's look.
+  std::optional<u16> leading;
+  if (const std::optional<sim::StrongholdView> view = sim::flag_stronghold_view(f.m)) {
+    f64 best = 0;
+    for (const auto& [realm, share] : view->besiegers)
+      if (share > best) best = share, leading = realm;
+  }
+  const f32 width = 0.6f, alpha = leading ? f.capture_pulse : 0.6f, factor = leading ? 2.4f : 1.6f,
+            floor = leading ? 0.9f : 0.6f;
+  const Colour ring = leading ? f.colour_of(*leading) : c;
   const f32 v = std::max(floor, f.stroke * factor);
   const Vec3 at{x, h0 + 0.2f, z};
   f.out.push_back(Instance::ring(at, {0.97f, 0.97f, 0.95f, 0.8f * alpha}, 0.9f * v + 12.0f, width * v));
-  f.out.push_back(Instance::ring(at, with_alpha(c, alpha), 12.0f, v));
+  f.out.push_back(Instance::ring(at, with_alpha(ring, alpha), 12.0f, v));
 }
 
 void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f32 x, f32 z, f32 h0, f32 s, f32 m,
@@ -381,7 +391,7 @@ void structure_extras(Frame& f, const sim::Unit& unit, u32 id, const Drawn& d, f
       }
     }
   }
-  if (!f.hi && m > 0) {
+  if (!f.hi && m > 0 && d.mesh != Mesh::Camp) {
     for (u32 i = 1; i < lv; ++i) {
       const f32 fi = static_cast<f32>(i);
       const f32 theta = 0.6f + 2.399f * fi, rho = (1.1f + 0.25f * fi) * u;
@@ -508,9 +518,10 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
     }
     default:
       if (is_structure(unit.kind)) {
-        // A Defense Post on trial as a camp has no record in the match yet.
         d = {structure_mesh(unit.kind, level, f.hi), 1, h0, pose.heading};
-        if (f.hi)
+        if (unit.kind == UnitKind::DefensePost && sim::trial_camp_of(f.m, sim::unit_slot_index(f.m, id).slot))
+          d = {Mesh::Camp, 1.5f, h0, pose.heading};  // a camp on trial: no growth by level
+        else if (f.hi)
           d.base = 1.0f + 0.03f * static_cast<f32>(lv - 1);
         else if (unit.kind == UnitKind::City)
           d.base = 1.0f + 0.15f * static_cast<f32>(lv - 1);
@@ -665,6 +676,8 @@ void draw_world_marks(Frame& f) {
 }
 
 void draw_range_rings_and_paths(Frame& f) {
+  if (const auto& r = f.v.marks.build_ring)
+    f.out.push_back(Instance::ring({r->x, f.ground(r->x, r->z) + 0.15f, r->z}, r->colour, r->radius, std::max(f.stroke, 0.5f)));
   for (const WorldMarks::RangeRing& r : f.v.marks.range_rings) {
     if (r.style == 1)
       f.out.push_back(Instance::ring({r.x, f.ground(r.x, r.z) + 0.15f, r.z}, r.colour, r.radius, std::max(f.stroke, 0.5f)));

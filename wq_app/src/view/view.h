@@ -261,6 +261,7 @@ struct WorldMarks {
   std::vector<std::pair<f32, f32>> map_pins;
   std::optional<std::pair<f32, f32>> target;
   std::optional<Ghost> build_ghost;
+  std::optional<RangeRing> build_ring;  // the build tool's preview round the ghost or the upgraded building
   std::vector<TileMark> tile_marks;
   std::vector<RangeRing> range_rings;
   std::vector<OrderPath> order_paths;

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "wq_app/flagmap.h"
+#include "wq_app/ui/formatters.h"
 #include "wq_app/pointer.h"
 #include "wq_app/target.h"
 #include "wq_app/window/projections.h"
@@ -12,6 +15,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 
@@ -24,7 +28,6 @@ constexpr f64 FRONT_REACH = 40.0;
 constexpr f32 WARSHIP_ICON_REACH = 12.0f;  // points
 constexpr f64 LEADER_REACH = 2.5;
 constexpr f64 BUNKER_REACH = 1.5;
-constexpr i32 BUILD_SPOT_RADIUS = 3;
 constexpr usize HOVER_FRONT_TILES = 900;
 
 f64 distance_to_front(const sim::TileMap& map, u32 tile, std::pair<f32, f32> front) {
@@ -103,15 +106,6 @@ std::optional<u32> warship_icon_at(const WindowState& w, ui::Pos2 at) {
   return best->second;
 }
 
-// The structure the build tool places, or why not.
-std::pair<std::optional<u32>, std::string> build_spot(const sim::Match& m, u16 realm, sim::UnitKind kind, u32 tile) {
-  const sim::Refusal here = sim::build_refusal(m, realm, kind, tile);
-  if (!here) return {tile, {}};
-  if (kind != sim::UnitKind::Fortress)
-    if (auto spot = sim::find_build_spot(m, realm, kind, tile, BUILD_SPOT_RADIUS)) return {spot, {}};
-  return {std::nullopt, std::string(*here)};
-}
-
 void queue_all(WindowState& w, std::span<const sim::Action> orders) {
   // The first order decides: a set-share around an order that is not available
   // yet would only move the slider.
@@ -140,12 +134,12 @@ bool tool_click(WindowState& w, u32 tile) {
   switch (c.tool.kind) {
     case TOOL_BUILD: {
       const auto kind = static_cast<sim::UnitKind>(c.tool.argument);
-      const auto [spot, refusal] = build_spot(s.match, realm, kind, tile);
-      if (!spot) {
-        show_notice(w, refusal);
+      const BuildClick click = build_click(s.match, realm, kind, tile);
+      if (!click.tile) {
+        show_notice(w, click.refusal);
         return true;
       }
-      place(w, act::Build{kind, *spot});
+      place(w, act::Build{kind, *click.tile});
       return shift;
     }
     case TOOL_WARSHIP:
@@ -445,6 +439,53 @@ void hover_front_upkeep(WindowState& w) {
   const std::vector<u32> tiles =
       facing ? sim::border_tiles_facing(m, *s.local_realm, *facing, HOVER_FRONT_TILES) : std::vector<u32>{};
   set_hover_front(s.view.flag_map, tiles);
+}
+
+namespace {
+
+// The build tool's chip and preview for the tile under the pointer.
+std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile) {
+  const sim::Match& m = s.match;
+  const std::string_view name = sim::unit_kind_display_name(kind);
+  auto price = [&](std::string_view what, f64 gold) {
+    return fmt::format("{}{}: {} gold", what, name, format_compact_number(gold));
+  };
+  if (kind == sim::UnitKind::Fortress) {
+    const sim::Refusal r = sim::build_refusal(m, realm, kind, tile);
+    return r ? std::string(*r) : price("", sim::discounted_build_price(m, realm, kind, tile, false));
+  }
+  const BuildTarget target = build_refusal_hint(m, realm, kind, tile);
+  const sim::UnitSlot slot = target.kind == BuildTargetKind::Upgrade ? sim::unit_slot_index(m, target.unit)
+                                                                       : sim::UnitSlot{};
+  BuildPlacement placement = NothingToBuild{};
+  if (target.kind == BuildTargetKind::Build) placement = NewBuilding{target.tile, target.affordable};
+  if (slot.found) placement = BuildUpgrade{slot.slot, target.affordable};
+  set_build_preview(s.view, m, kind, tile, placement);
+  const BuildClick click = build_click(m, realm, kind, tile);
+  if (!click.tile) return click.refusal;
+  if (slot.found) return price("Upgrade ", sim::upgrade_price(m, realm, slot.slot));
+  return price("", sim::discounted_build_price(m, realm, kind, target.tile, false));
+}
+
+}  // namespace
+
+void pointer_chips_upkeep(WindowState& w) {
+  w.hud.cursor_chip.reset();
+  if (!w.session) return;
+  MatchSession& s = *w.session;
+  s.view.marks.build_ghost.reset();
+  s.view.marks.build_ring.reset();
+  if (!s.local_realm || !w.input.pointer_pos || w.input.gui_has_pointer) return;
+  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
+  if (!tile) return;
+  const sim::Match& m = s.match;
+  std::optional<std::string> chip;
+  if (m.spawn_phase) {
+    if (!match_waiting(m) && m.map->is_land(*tile)) chip = start_chip(m, *s.local_realm, *tile);
+  } else if (s.controls.tool.kind == TOOL_BUILD) {
+    chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
+  }
+  if (chip) w.hud.cursor_chip = CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {

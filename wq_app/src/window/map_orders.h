@@ -83,6 +83,11 @@ f32 attack_share(const WindowState& w);
 // Free land counts only with Shift or the landing boat.
 void hover_front_upkeep(WindowState& w);
 
+// What a click at the pointer would do, refilled every frame: with the build
+// tool armed the view's build preview and the chip with the price or the
+// refusal; in the spawn phase the chip about the start under the pointer.
+void pointer_chips_upkeep(WindowState& w);
+
 // A primary click on the map at a point in interface points.
 void map_click(WindowState& w, ui::Pos2 at);
 // The click's work once the tile (and the unit under the pointer, a slot) is

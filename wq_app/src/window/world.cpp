@@ -180,6 +180,7 @@ void feed_view(WindowState& w) {
   update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
   hover_front_upkeep(w);
+  pointer_chips_upkeep(w);
   const bool rise = atlantis_rise_step(v, s.match);
   const bool flags = update_flag_map(v, s.match);
   if (rise || flags) v.gpu().flush_map_uploads();
