@@ -13,6 +13,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/tour_marks.h"
 
 namespace wq::app {
 namespace {
@@ -350,6 +351,29 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
   steps(1);
   EXPECT_FALSE(s().view.marks.build_ghost);
   EXPECT_FALSE(w().hud.cursor_chip);
+}
+
+
+TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
+  const u32 land = open_land();
+  point_at(land);
+  const sim::TileMap& map = *m().map;
+  const i32 x = static_cast<i32>(land % map.width), y = static_cast<i32>(land / map.width);
+  s().match.settings.mode = sim::Mode::TourDeSuisse;
+  s().match.settings.starts = sim::Starts{};
+  s().match.settings.starts->stages = {{"Bern", x, y, 6}, {"Thun", x + 14, y + 4, 4}};
+  w().paused = true;
+  const std::vector<TourStageMarker> markers = window_tour_markers(w());
+  ASSERT_EQ(markers.size(), 2u);
+  EXPECT_TRUE(markers[0].current);
+  EXPECT_TRUE(markers[0].label.starts_with("STAGE 1 \u00b7 Bern ")) << markers[0].label;
+  EXPECT_EQ(markers[1].label, "2 Thun");
+  const fs::path path = render::test::picture_dir("window") / "window_tour_stages.png";
+  fs::remove(path);
+  w().options.window_shot = path;
+  w().options.window_shot_frame = w().frame.frames_presented + 1;
+  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+  EXPECT_TRUE(fs::exists(path));
 }
 
 }  // namespace

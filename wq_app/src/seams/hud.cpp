@@ -151,6 +151,30 @@ void pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
   }
 }
 
+// The tour's stages: a ring on the ground and the label at the centre, gold for
+// the running leg's stage, blue for those still to come.
+void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
+  if (markers.empty()) return;
+  constexpr ui::Color32 PLAIN = ui::Color32::from_rgb(200, 204, 214);
+  constexpr ui::Color32 COMING = ui::Color32::from_rgb(92, 196, 255);
+  constexpr ui::Color32 SHADOW = ui::Color32::from_rgb(18, 20, 28);
+  ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("tour_stages")});
+  for (const TourStageMarker& m : markers) {
+    const ui::Color32 colour = m.current ? GOLD : m.upcoming ? COMING : PLAIN;
+    // A whole circle closes; one cut by the screen's edge stays open.
+    const usize n = m.circle.size();
+    const usize segments = n == TOUR_CIRCLE_POINTS ? n : n - std::min<usize>(n, 1);
+    for (usize i = 0; i < segments; ++i) {
+      const auto& [ax, ay] = m.circle[i];
+      const auto& [bx, by] = m.circle[(i + 1) % n];
+      p.line_segment({ax, ay}, {bx, by}, {m.current ? 2.5f : 1.5f, colour});
+    }
+    const ui::Pos2 c{m.centre.first, m.centre.second};
+    p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), m.label, body_font(m.current ? 15 : 13), SHADOW);
+    p.text(c, ui::Align2::center_center(), m.label, body_font(m.current ? 15 : 13), colour);
+  }
+}
+
 // The chip beside the pointer: its text on a dark rounded plate.
 void cursor_chip(ui::Context& ctx, const std::optional<CursorChip>& chip) {
   if (!chip) return;
@@ -174,6 +198,7 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   if (env.match == nullptr || env.hud->front_end_shown) {
     front_page(ctx, *env.hud, actions);
   } else {
+    tour_stages(ctx, env.tour_markers);
     pending_orders(ctx, env.pending_marks);
     match_bar(ctx, env, actions);
     hint_and_feed(ctx, *env.hud, env.seconds);

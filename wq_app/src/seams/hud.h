@@ -110,6 +110,19 @@ struct PendingMark {
   friend bool operator==(const PendingMark&, const PendingMark&) = default;
 };
 
+// A stage of the tour over the world, in interface points: its circle on the
+// ground (the points on the screen), its label at the centre, and whether the
+// running leg is there (current) or will still come there (upcoming).
+inline constexpr usize TOUR_CIRCLE_POINTS = 64;
+struct TourStageMarker {
+  std::string label;
+  std::vector<std::pair<f32, f32>> circle;
+  std::pair<f32, f32> centre{0, 0};
+  bool current = false;
+  bool upcoming = false;
+  friend bool operator==(const TourStageMarker&, const TourStageMarker&) = default;
+};
+
 // What one interface pass is given by the window.
 struct HudPassEnv {
   const sim::Match* match = nullptr;  // none: the front end
@@ -121,6 +134,7 @@ struct HudPassEnv {
   HudActions* actions = nullptr;  // replaced by this pass's list
   Hud* hud = nullptr;
   std::span<const PendingMark> pending_marks;
+  std::span<const TourStageMarker> tour_markers;
 };
 
 // The stand-in front page's texts.

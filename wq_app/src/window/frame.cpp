@@ -12,6 +12,7 @@
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/pending_marks.h"
+#include "wq_app/window/tour_marks.h"
 #include "wq_app/window/world.h"
 #include "wq_app/windowshot.h"
 #include "wq_base/log.h"
@@ -121,6 +122,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     bar.local_realm = w.session->local_realm;
   }
   const std::vector<PendingMark> marks = window_pending_marks(w);
+  const std::vector<TourStageMarker> tour = window_tour_markers(w);
   const HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
                        .bar = bar,
                        .camera = w.camera,
@@ -129,7 +131,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
                        .seconds = w.frame.seconds,
                        .actions = &actions,
                        .hud = &w.hud,
-                       .pending_marks = marks};
+                       .pending_marks = marks,
+                       .tour_markers = tour};
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
   w.gui_pass.widgets = out.platform_output.widgets;
