@@ -13,6 +13,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/seating.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/vsai.h"
 
 namespace wq::sim {
 
@@ -629,26 +630,7 @@ void open_match(Match& match, std::span<const u8> opened) {
   culture_openers(match);
   if (match.settings.mode == Mode::Doomsday) doomsday_opener(match);
   opening_auto_picks(match);
-  if (match.settings.vs_ai) {
-    match.vs_ai_state.pending.reset();
-    match.vs_ai_state.counter = 0;
-    u32 delay = 90;
-    switch (match.settings.difficulty) {
-      case Difficulty::Easy:
-        delay = 120;
-        break;
-      case Difficulty::Medium:
-        delay = 90;
-        break;
-      case Difficulty::Hard:
-        delay = 60;
-        break;
-      case Difficulty::Impossible:
-        delay = 45;
-        break;
-    }
-    match.vs_ai_state.next_wave_at = match.tick + 10 * delay;
-  }
+  if (match.settings.vs_ai) reset_vs_ai_waves(match);
   match.events.push_back(events::SpawnPhaseEnded{});
 }
 

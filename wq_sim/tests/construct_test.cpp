@@ -206,7 +206,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
       {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
        "the Capture the flag mode without a flag point is not available yet"},
       {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
-      {"versus the AI", [](Settings& s) { s.vs_ai = true; }, "the humans-versus-AI waves are not available yet"},
       {"nation strategies", [](Settings& s) { s.strategy_for = {{"N", Strategy::Land}}; },
        "strategies for the named nations are not available yet"},
   };

@@ -2,22 +2,19 @@
 
 #include <algorithm>
 
+#include "wq_sim/bots/mode_steps.h"
+
 namespace wq::sim {
 
 namespace {
 
 bool listed(const std::vector<u16>& list, u16 realm) { return std::find(list.begin(), list.end(), realm) != list.end(); }
 
-// The mode steps below belong to the hegemony, team and mode rules of the
-// nations; the match refuses named nations in those set-ups until they come,
-// so the classic free-for-all keeps the default plan.
+// Steps whose rules come with their own concerns (the hegemony, team play,
+// the flag and the outsiders): the plan keeps the default there until then.
 void hegemony_response(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void versus_ai_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
 void team_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void doomsday_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void whiteout_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
 void flag_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void tour_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
 void neighbours_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
 
 }  // namespace

@@ -100,9 +100,11 @@ void hold_flags(const Match& match, NationTurn& turn, const std::optional<Action
   }
 }
 
-// The humans-versus-AI waves are not built yet (the match refuses them), so no
-// nation is ever listed in a coming wave.
-bool in_coming_wave(const Match&, u16) { return false; }
+// The nation has a part in the announced humans-versus-AI wave.
+bool in_coming_wave(const Match& match, u16 nation) {
+  const auto& wave = match.vs_ai_state.pending;
+  return wave && std::any_of(wave->entries.begin(), wave->entries.end(), [nation](const WaveEntry& e) { return e.e == nation; });
+}
 
 // The Supreme Leader's moves come with the North Korean culture.
 void supreme_leader_step(Match&, const NationTurn&, std::vector<Intent>&) {}

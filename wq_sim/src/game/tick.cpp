@@ -29,6 +29,7 @@
 #include "wq_sim/stronghold.h"
 #include "wq_sim/tour.h"
 #include "wq_sim/trench.h"
+#include "wq_sim/vsai.h"
 #include "wq_sim/whiteout.h"
 
 namespace wq::sim {
@@ -65,7 +66,6 @@ void staged(TickStage stage, Phase&& phase) {
 
 // Phases whose rules come with their own concerns: they run, in their place and
 // under their stage, as empty steps until then.
-void vs_ai_waves(Match&, std::vector<Intent>&) {}
 void outsiders_step(Match&) {}
 void naval_phase(Match&) {}
 void coast_batteries(Match&) {}
@@ -212,7 +212,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   clock.restart();
   scenario_step(match);
   std::vector<Intent> bot_orders = bot_stage(match);  // tribes and nations open their own stage scopes
-  if (s.vs_ai) staged(TickStage::NationsTurns, [&] { vs_ai_waves(match, bot_orders); });
+  if (s.vs_ai) staged(TickStage::NationsTurns, [&] { vs_ai_wave_step(match, bot_orders); });
   staged(TickStage::AiOrdersApplied, [&] { apply_ai_orders(match, bot_orders); });
   if (outsiders) staged(TickStage::Clocks, [&] { outsiders_step(match); });
   clock.end_section(match, 0);

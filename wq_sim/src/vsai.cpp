@@ -1,0 +1,259 @@
+#include "wq_sim/vsai.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/seating.h"
+#include "wq_sim/space.h"
+
+namespace wq::sim {
+
+namespace {
+
+bool in_play(const Realm& r) { return r.seated && r.alive && !r.surrendered_at; }
+
+bool is_human(const Realm& r) { return r.kind == RealmKind::Player; }
+
+bool jammed(const Match& match, u16 realm) { return jammed_until(match, realm).first; }
+
+// A human past its start grace may be a wave's target.
+bool past_grace(const Match& match, const Realm& r) {
+  const u32 grace = match.settings.early_grace_ticks;
+  return grace == 0 || u64{match.tick} >= u64{r.entered_at} + grace;
+}
+
+bool joins_wave(const Match& match, u16 id) {
+  const Realm& r = match.players[id];
+  return r.kind == RealmKind::Nation && !r.outsider && in_play(r) && !jammed(match, id);
+}
+
+// The sea landing of a wave or of a nation's own push needs the landing boats'
+// own check of a beach; until the boats come, no landing is found.
+std::optional<std::pair<u16, u32>> find_sea_landing(const Match&, u16, std::optional<u16>) { return std::nullopt; }
+
+// The human of the list whose border centre lies nearest to the nation's border.
+std::optional<u16> nearest_human(const Match& match, u16 nation, const std::vector<OpenHuman>& humans) {
+  const TileMap& map = *match.map;
+  const std::span<const u32> border = border_tiles(match, nation);
+  std::optional<std::pair<u64, u16>> best;
+  for (const OpenHuman& h : humans) {
+    u64 d = std::numeric_limits<u64>::max();
+    for (u32 t : border) {
+      const i64 dx = i64{map.x_of(t)} - h.x, dy = i64{map.y_of(t)} - h.y;
+      d = std::min<u64>(d, static_cast<u64>(dx * dx + dy * dy));
+    }
+    const std::pair<u64, u16> key{d, h.realm};
+    if (!best || key < *best) best = key;
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+std::vector<WaveEntry> plan_wave(const Match& match) {
+  const std::vector<OpenHuman> humans = open_humans(match);
+  std::vector<WaveEntry> plan;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    if (!joins_wave(match, id)) continue;
+    if (!(match.players[id].troops > WAVE_READINESS * realm_troop_cap(match, id))) continue;
+    const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, id);
+    if (!near.empty()) {
+      plan.push_back(WaveEntry{.tag = 0, .g = 0, .e = id, .f = near.front().owner});
+      continue;
+    }
+    if (const auto landing = find_sea_landing(match, id, std::nullopt)) {
+      plan.push_back(WaveEntry{.tag = 0, .g = 0, .e = id, .f = landing->first});
+      continue;
+    }
+    const auto lead = mode_plan_lead(match, id, humans);
+    if (!lead) continue;
+    const std::optional<u16> target = nearest_human(match, id, humans);
+    if (target) plan.push_back(WaveEntry{.tag = 1, .g = lead->first, .e = id, .f = *target});
+  }
+  return plan;
+}
+
+// The attack or boat of one nation's part in a launched wave.
+std::optional<Action> wave_order(const Match& match, const WaveEntry& entry) {
+  const u16 nation = entry.e, target = entry.f, via = entry.g;
+  const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, nation);
+  for (const NeighbourEntry& e : near) {
+    if (e.owner == target) return Action(Action::Attack{e.contact});
+  }
+  if (!near.empty()) return Action(Action::Attack{near.front().contact});
+  if (entry.tag == 1) {
+    const bool passable = via == 0 || !(via == nation || realms_are_friends(match, nation, via));
+    if (passable) {
+      for (const NeighbourEntry& e : land_neighbours(match, nation)) {
+        if (e.owner == via) return Action(Action::Attack{e.contact});
+      }
+    }
+    if (const auto lead = mode_plan_lead(match, nation, open_humans(match))) return Action(Action::Attack{lead->second});
+    return std::nullopt;
+  }
+  auto landing = find_sea_landing(match, nation, target);
+  if (!landing) landing = find_sea_landing(match, nation, std::nullopt);
+  if (landing) return Action(Action::Boat{landing->second});
+  return std::nullopt;
+}
+
+void launch_wave(Match& match, std::vector<Intent>& orders) {
+  VsAiState& waves = match.vs_ai_state;
+  const u32 launch_at = waves.pending->value;
+  const std::vector<WaveEntry> plan = std::move(waves.pending->entries);
+  waves.pending.reset();
+  for (const WaveEntry& entry : plan) {
+    const u16 nation = entry.e;
+    if (nation >= match.players.size() || !in_play(match.players[nation]) || jammed(match, nation)) continue;
+    const f64 share = wave_surplus_share(match, nation);
+    if (!(share > 0.0)) continue;
+    const f64 kept = match.players[nation].attack_ratio;
+    std::optional<Action> order = wave_order(match, entry);
+    if (!order) continue;
+    orders.push_back(Intent{nation, Action(Action::SetAttackRatio{share})});
+    orders.push_back(Intent{nation, std::move(*order)});
+    orders.push_back(Intent{nation, Action(Action::SetAttackRatio{kept})});
+  }
+  waves.counter += 1;
+  waves.next_wave_at = launch_at + wave_interval(match);
+}
+
+}  // namespace
+
+u32 wave_interval(const Match& match) {
+  switch (match.settings.difficulty) {
+    case Difficulty::Easy: return 1200;
+    case Difficulty::Medium: return 900;
+    case Difficulty::Hard: return 600;
+    case Difficulty::Impossible: return 450;
+  }
+  return 900;
+}
+
+void reset_vs_ai_waves(Match& match) {
+  VsAiState& waves = match.vs_ai_state;
+  waves.pending.reset();
+  waves.counter = 0;
+  waves.next_wave_at = match.tick + wave_interval(match);
+}
+
+void vs_ai_wave_step(Match& match, std::vector<Intent>& orders) {
+  VsAiState& waves = match.vs_ai_state;
+  if (waves.next_wave_at == 0) return;
+  if (waves.pending) {
+    if (match.tick >= waves.pending->value) launch_wave(match, orders);
+    return;
+  }
+  if (u64{match.tick} + WAVE_LEAD_TICKS < waves.next_wave_at) return;
+  std::vector<WaveEntry> plan = plan_wave(match);
+  if (plan.empty()) {
+    waves.next_wave_at += wave_interval(match);
+    return;
+  }
+  match.events.push_back(
+      events::WaveComing{.at = waves.next_wave_at, .from = wave_realms_in_order(plan), .to = wave_realms_sorted(plan)});
+  waves.pending = Wave{.value = waves.next_wave_at, .entries = std::move(plan)};
+  if (match.tick >= waves.pending->value) launch_wave(match, orders);
+}
+
+std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 nation) {
+  std::vector<NeighbourEntry> out;
+  for (const NeighbourEntry& e : land_neighbours(match, nation)) {
+    if (e.owner == 0 || e.owner >= match.players.size()) continue;
+    const Realm& r = match.players[e.owner];
+    if (is_human(r) && in_play(r) && past_grace(match, r)) out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(), [&match](const NeighbourEntry& a, const NeighbourEntry& b) {
+    return value_then_id_before(IdValue{a.owner, match.players[a.owner].troops}, IdValue{b.owner, match.players[b.owner].troops});
+  });
+  return out;
+}
+
+f64 wave_surplus_share(const Match& match, u16 nation) {
+  const f64 troops = match.players[nation].troops;
+  const f64 line = WAVE_READINESS * realm_troop_cap(match, nation);
+  if (troops <= line || troops < 1.0) return 0.0;
+  return (troops - line) / troops;
+}
+
+bool opposite_vs_ai_sides(const Match& match, u16 a, u16 b) {
+  if (!match.settings.vs_ai || a >= match.players.size() || b >= match.players.size()) return false;
+  const Realm& ra = match.players[a];
+  const Realm& rb = match.players[b];
+  return ra.in_team && rb.in_team && ra.team != rb.team;
+}
+
+std::vector<OpenHuman> open_humans(const Match& match) {
+  std::vector<OpenHuman> out;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    const Realm& r = match.players[id];
+    if (!is_human(r) || !in_play(r) || r.tiles == 0) continue;
+    const BorderCentre c = border_region_centres(match, id);
+    if (c.found) out.push_back(OpenHuman{c.x, id, c.y});
+  }
+  return out;
+}
+
+std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+                                             const std::vector<OpenHuman>& humans) {
+  std::vector<FrontWeight> out;
+  const TileMap& map = *match.map;
+  const std::span<const u32> border = border_tiles(match, nation);
+  if (border.empty() || humans.empty()) return out;
+  const auto sq = [&map](u32 t, const OpenHuman& h) {
+    const i64 dx = i64{map.x_of(t)} - h.x, dy = i64{map.y_of(t)} - h.y;
+    return static_cast<u64>(dx * dx + dy * dy);
+  };
+  for (const NeighbourEntry& n : neighbours) {
+    const u16 h = n.owner;
+    if (h == 0 || h == nation || realms_are_friends(match, nation, h)) continue;
+    std::optional<FrontWeight> best;
+    for (const OpenHuman& human : humans) {
+      u64 own = std::numeric_limits<u64>::max();
+      std::optional<std::pair<u64, u32>> theirs;
+      for (u32 b : border) {
+        own = std::min(own, sq(b, human));
+        const NeighbourList list = neighbour_list(map, b);
+        for (u32 t : neighbour_slice(list)) {
+          if (match.tile_owner[t] != h) continue;
+          const std::pair<u64, u32> key{sq(t, human), t};
+          if (!theirs || key < *theirs) theirs = key;
+        }
+      }
+      if (!theirs || theirs->first >= own) continue;
+      const f64 weight = static_cast<f64>(own - theirs->first) / static_cast<f64>(own);
+      if (!best || weight > best->weight) best = FrontWeight{theirs->second, h, weight};
+    }
+    if (best) out.push_back(*best);
+  }
+  return out;
+}
+
+std::optional<std::pair<u16, u32>> mode_plan_lead(const Match& match, u16 nation, const std::vector<OpenHuman>& humans) {
+  if (humans.empty() || match.settings.difficulty == Difficulty::Easy) return std::nullopt;
+  const std::vector<FrontWeight> weights = human_front_weights(match, nation, land_neighbours(match, nation), humans);
+  const FrontWeight* best = nullptr;
+  for (const FrontWeight& w : weights) {
+    if (best == nullptr || w.weight > best->weight) best = &w;
+  }
+  if (best == nullptr) return std::nullopt;
+  return std::pair(best->realm, best->tile);
+}
+
+std::vector<u16> wave_realms_in_order(const std::vector<WaveEntry>& plan) {
+  std::vector<u16> out;
+  for (const WaveEntry& e : plan) out.push_back(e.e);
+  return out;
+}
+
+std::vector<u16> wave_realms_sorted(const std::vector<WaveEntry>& plan) {
+  std::vector<u16> out;
+  for (const WaveEntry& e : plan) out.push_back(e.f);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,136 @@
+// The humans-versus-AI waves: the clock, the plan and its announcement, the
+// launch's orders, and the choices behind them.
+#include "wq_sim/vsai.h"
+
+#include <gtest/gtest.h>
+
+#include "drawn_realms.h"
+#include "wq_sim/game/prices.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::collect;
+using testing::drawn_realms;
+
+// Realms 1 and 2 are humans (side 0), 3 a nation of the AI side, 4 a tribe.
+Match versus_match(const std::vector<std::string>& rows) {
+  Match m = drawn_realms(rows, 4);
+  m.settings.vs_ai = true;
+  for (u16 id : {1, 2}) {
+    m.players[id].kind = RealmKind::Player;
+    m.players[id].in_team = true;
+    m.players[id].team = 0;
+    m.players[id].troops = 500.0;
+  }
+  m.players[3].kind = RealmKind::Nation;
+  m.players[3].in_team = true;
+  m.players[3].team = 1;
+  m.players[3].troops = 1e9;
+  m.players[3].attack_ratio = 0.2;
+  m.players[4].kind = RealmKind::Tribe;
+  return m;
+}
+
+const std::vector<std::string> FRONT = {"aaccbb", "aaccbb", "......"};
+
+std::vector<Intent> step_at(Match& m, u32 tick) {
+  m.events.clear();
+  m.tick = tick;
+  std::vector<Intent> orders;
+  vs_ai_wave_step(m, orders);
+  return orders;
+}
+
+TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
+  Match m = versus_match(FRONT);
+  m.tick = 100;
+  reset_vs_ai_waves(m);
+  EXPECT_EQ(m.vs_ai_state.next_wave_at, 100u + 900);
+  EXPECT_TRUE(step_at(m, 699).empty());
+  EXPECT_TRUE(m.events.empty());
+  EXPECT_TRUE(step_at(m, 700).empty());
+  EXPECT_EQ(collect<events::WaveComing>(m), (std::vector<events::WaveComing>{{.at = 1000, .from = {3}, .to = {1}}}));
+  ASSERT_TRUE(m.vs_ai_state.pending);
+  EXPECT_TRUE(step_at(m, 999).empty());
+  // Two humans with equal troops: the lower id; then the nation's own ratio back.
+  const std::vector<Intent> orders = step_at(m, 1000);
+  ASSERT_EQ(orders.size(), 3u);
+  const f64 share = wave_surplus_share(m, 3);
+  EXPECT_GT(share, 0.99);
+  EXPECT_EQ(orders[0], (Intent{3, Action(Action::SetAttackRatio{share})}));
+  const auto* attack = orders[1].action.get_if<Action::Attack>();
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(m.tile_owner[attack->tile], 1);
+  EXPECT_EQ(orders[2], (Intent{3, Action(Action::SetAttackRatio{0.2})}));
+  EXPECT_EQ(m.vs_ai_state.counter, 1u);
+  EXPECT_EQ(m.vs_ai_state.next_wave_at, 1900u);
+  EXPECT_FALSE(m.vs_ai_state.pending);
+
+  // A weaker human neighbour is the target; one in its start grace is none.
+  m.players[2].troops = 100.0;
+  EXPECT_EQ(human_neighbours_by_troops(m, 3).front().owner, 2);
+  m.settings.early_grace_ticks = 500;
+  m.players[2].entered_at = 900;  // in its grace until tick 1400
+  const std::vector<NeighbourEntry> graced = human_neighbours_by_troops(m, 3);
+  ASSERT_EQ(graced.size(), 1u);
+  EXPECT_EQ(graced.front().owner, 1);
+}
+
+TEST(VersusAiWaves, AWaveWithoutAReadyNationIsSkipped) {
+  Match m = versus_match(FRONT);
+  m.vs_ai_state.next_wave_at = 900;
+  // Troops at the readiness line do not qualify.
+  m.players[3].troops = WAVE_READINESS * realm_troop_cap(m, 3);
+  EXPECT_TRUE(step_at(m, 600).empty());
+  EXPECT_TRUE(m.events.empty());
+  EXPECT_EQ(m.vs_ai_state.next_wave_at, 1800u);
+  EXPECT_EQ(m.vs_ai_state.counter, 0u);
+  EXPECT_EQ(wave_surplus_share(m, 3), 0.0);
+  m.players[3].troops = 0.5;
+  EXPECT_EQ(wave_surplus_share(m, 3), 0.0);
+}
+
+TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
+  // The nation (c) touches only the tribe (d); the humans stand beyond it.
+  Match m = versus_match({"ccdddaa", "ccdddaa", "......."});
+  m.vs_ai_state.next_wave_at = 900;
+  EXPECT_TRUE(step_at(m, 600).empty());
+  ASSERT_TRUE(m.vs_ai_state.pending);
+  ASSERT_EQ(m.vs_ai_state.pending->entries.size(), 1u);
+  const WaveEntry p = m.vs_ai_state.pending->entries.front();
+  EXPECT_EQ(p.tag, 1);
+  EXPECT_EQ(p.g, 4);
+  EXPECT_EQ(p.e, 3);
+  EXPECT_EQ(p.f, 1);
+  const std::vector<Intent> orders = step_at(m, 900);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(m.tile_owner[orders[1].action.get_if<Action::Attack>()->tile], 4);
+
+  // On Easy the lead answers nothing: no wave.
+  Match easy = versus_match({"ccdddaa", "ccdddaa", "......."});
+  easy.settings.difficulty = Difficulty::Easy;
+  easy.vs_ai_state.next_wave_at = 1200;
+  EXPECT_TRUE(step_at(easy, 900).empty());
+  EXPECT_FALSE(easy.vs_ai_state.pending);
+  EXPECT_EQ(easy.vs_ai_state.next_wave_at, 2400u);
+}
+
+TEST(VersusAiWaves, SidesAndWaveRealms) {
+  Match m = versus_match(FRONT);
+  struct Case {
+    u16 a, b;
+    bool opposite;
+  };
+  const Case cases[] = {{1, 3, true}, {1, 2, false}, {3, 4, false}, {1, 99, false}};
+  for (const Case& c : cases) EXPECT_EQ(opposite_vs_ai_sides(m, c.a, c.b), c.opposite) << c.a << " " << c.b;
+  m.settings.vs_ai = false;
+  EXPECT_FALSE(opposite_vs_ai_sides(m, 1, 3));
+  const std::vector<WaveEntry> plan{{0, 0, 7, 5}, {0, 0, 3, 2}, {1, 4, 9, 5}, {0, 0, 8, 1}};
+  EXPECT_EQ(wave_realms_in_order(plan), (std::vector<u16>{7, 3, 9, 8}));
+  EXPECT_EQ(wave_realms_sorted(plan), (std::vector<u16>{1, 2, 5}));
+}
+
+}  // namespace
+}  // namespace wq::sim
