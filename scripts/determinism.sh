@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
 
-# The headless match that is compared: small enough that the -O0 build plays it
+# The headless match that is compared, by its hash log and its report blocks:
+# small enough that the -O0 build plays it
 # in a few seconds (the state hash of every step is most of the cost).
 headless_map=switzerland
 headless_args=(--res 16x --bots 20 --seed 7 --ticks 2000)
@@ -47,7 +48,7 @@ start() {
 digest() { "${detcheck[$1]}" > "$out/$1.txt"; }
 headless() {
   "${detcheck[$1]}" --headless --map-folder "assets/maps/$headless_map" "${headless_args[@]}" \
-    --hash-log "$out/headless-$1.txt"
+    --hash-log "$out/headless-$1.txt" --report-every 500 --report "$out/report-$1.txt"
 }
 # velmora unpacks its maps into a data folder of its own under the build folder.
 headless_velmora() {
@@ -80,8 +81,9 @@ compare() {
 for other in gcc-O0 clang-O2; do
   compare gcc-O2 "$other" "the digests of g++ -O2 and $other differ"
   compare headless-gcc-O2 "headless-$other" "the headless match's hash logs of g++ -O2 and $other differ"
+  compare report-gcc-O2 "report-$other" "the headless match's report blocks of g++ -O2 and $other differ"
 done
 compare headless-velmora headless-gcc-O2 \
   "velmora --headless and detcheck --headless (both g++ -O2) ran different matches; detcheck's headless_settings must give what velmora's command line gives"
-[ $status -eq 0 ] && echo "determinism: g++ -O2, g++ -O0 and clang++ -O2 agree ($(wc -l < "$out/gcc-O2.txt") digest lines, $(wc -l < "$out/headless-gcc-O2.txt") steps of the headless match on $headless_map)"
+[ $status -eq 0 ] && echo "determinism: g++ -O2, g++ -O0 and clang++ -O2 agree ($(wc -l < "$out/gcc-O2.txt") digest lines, $(wc -l < "$out/headless-gcc-O2.txt") steps of the headless match on $headless_map, $(wc -l < "$out/report-gcc-O2.txt") report lines)"
 exit $status

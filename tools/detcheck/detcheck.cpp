@@ -3,10 +3,13 @@
 // the same lines; test.sh compares them.
 //
 // `detcheck --headless --map-folder DIR [--res full|4x|16x] --bots N --seed S
-// --ticks T --hash-log FILE` runs, from the simulation alone, the match that
-// `velmora --headless --map MAP --bots N --seed S --ticks T` runs on the map in
-// DIR, and writes the same hash log: one line per step, "STEP HASH". The
-// determinism script compares these logs across compilers and with velmora's.
+// --ticks T --hash-log FILE [--report-every N --report FILE]` runs, from the
+// simulation alone, the match that `velmora --headless --map MAP --bots N --seed
+// S --ticks T` runs on the map in DIR, and writes the same hash log: one line per
+// step, "STEP HASH". With a report file it also keeps the run statistics and
+// writes the report blocks: each periodic one under its header, then the final
+// one. The determinism script compares these files across compilers, and the
+// hash logs with velmora's.
 
 #include <bit>
 #include <charconv>
@@ -21,6 +24,11 @@
 #include "wq_base/numfmt.h"
 #include "wq_base/types.h"
 
+#ifdef WQ_HAVE_REPORT
+#include "wq_report/report.h"
+#include "wq_report/report_text.h"
+#include "wq_report/run_stats.h"
+#endif
 #ifdef WQ_HAVE_SIM
 #include "wq_sim/attack.h"
 #include "wq_sim/detmath.h"
@@ -672,6 +680,8 @@ struct HeadlessArgs {
   wq::u64 seed = 1;
   wq::u32 ticks = 3000;
   std::string hash_log;
+  wq::u32 report_every = 0;
+  std::string report;
 };
 
 template <class T>
@@ -700,6 +710,10 @@ std::optional<HeadlessArgs> read_headless_args(const std::vector<std::string_vie
       ok = read_number(value, a.ticks);
     } else if (key == "--hash-log") {
       a.hash_log = value;
+    } else if (key == "--report-every") {
+      ok = read_number(value, a.report_every);
+    } else if (key == "--report") {
+      a.report = value;
     } else {
       ok = false;
     }
@@ -731,18 +745,44 @@ int headless_hash_log(const HeadlessArgs& a) {
   }
   Match& m = *built;
   std::string text;
+#ifdef WQ_HAVE_REPORT
+  wq::report::RunStats stats;
+  std::string report;
+#endif
   for (wq::u32 step = 0; step < a.ticks; ++step) {
-    step_match(m, {});
+    const std::vector<Event> events = step_match(m, {});
     char line[64];
     const int n = std::snprintf(line, sizeof line, "%u %016llx\n", m.tick + m.gate_turns,
                                 static_cast<unsigned long long>(match_state_hash(m)));
     text.append(line, static_cast<wq::usize>(n));
+#ifdef WQ_HAVE_REPORT
+    if (!a.report.empty()) {
+      wq::report::run_stats_update(stats, m, events);
+      if (!m.winner && a.report_every != 0 && m.tick < a.ticks && m.tick % a.report_every == 0) {
+        report += "=== report at tick " + std::to_string(m.tick) + " (" + wq::report::clock_text(m.tick) + ") ===\n";
+        wq::report::append_report_block(report, m, stats);
+      }
+    }
+#endif
     if (m.winner) break;
   }
-  std::FILE* f = std::fopen(a.hash_log.c_str(), "wb");
-  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "detcheck: could not write %s\n", a.hash_log.c_str());
-    return 1;
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
+      std::fprintf(stderr, "detcheck: could not write %s\n", path.c_str());
+      return false;
+    }
+    return true;
+  };
+  if (!write(a.hash_log, text)) return 1;
+  if (!a.report.empty()) {
+#ifdef WQ_HAVE_REPORT
+    wq::report::append_report_block(report, m, stats);
+    if (!write(a.report, report)) return 1;
+#else
+    std::fprintf(stderr, "detcheck: this build has no report lines\n");
+    return 2;
+#endif
   }
   return 0;
 }

@@ -31,6 +31,23 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The lines without the report blocks (each from its "players " line to its
+// "land within 90 tiles" line), and how many blocks there were.
+std::pair<std::vector<std::string>, std::size_t> without_report_blocks(const std::vector<std::string>& lines) {
+  std::vector<std::string> rest;
+  std::size_t blocks = 0;
+  bool inside = false;
+  for (const std::string& l : lines) {
+    if (!inside && l.starts_with("players ")) {
+      inside = true;
+      ++blocks;
+    }
+    if (!inside) rest.push_back(l);
+    if (inside && l.starts_with("land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ")) inside = false;
+  }
+  return {rest, blocks};
+}
+
 TEST(VelmoraHeadless, ABotMatchPrintsItsSummaryAndWritesTheSameHashLogTwice) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
@@ -42,7 +59,8 @@ TEST(VelmoraHeadless, ABotMatchPrintsItsSummaryAndWritesTheSameHashLogTwice) {
                          "--report-every", "100", "--hash-log", log},
                         env, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::vector<std::string> lines = lines_of(r.out);
+    const auto [lines, blocks] = without_report_blocks(lines_of(r.out));
+    EXPECT_EQ(blocks, 2u);
     const std::vector<std::string> hashes = lines_of(read_text(log));
     ASSERT_EQ(hashes.size(), 120u);
     for (std::size_t i = 0; i < hashes.size(); ++i)
@@ -171,3 +189,99 @@ TEST(VelmoraHeadless, PerfReportOnTheRealProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first line of each section of a report block, in block order.
+const std::vector<std::string> BLOCK_SECTIONS{
+    "players ", "land held: ", "encircled: ", "units by kind: ", "trains: ", "research: ", "labs: ", "orbit now: ",
+    "space: ", "nuclear: ", "air: ", "air focus: ", "air fronts: ", "air stock: ", "air idle: ", "airlift: ", "boats: ",
+    "gold earned (world): ", "gold spent by kind: ", "saving goals: ", "gold in hand: ", "city levels held: ",
+    "nuke launches by kind: ", "nuke fates by kind: ", "bombs' toll: ", "nuke bursts by kind: ",
+    "nuke bursts per target: ", "MIRV splits ", "MIRV rains: ", "SAM shots by target kind: ", "sam: ", "warships: ",
+    "navy guard: ", "troop trains: ", "attacks: ", "propaganda beams: ", "combat shape: ", "laser runs: ",
+    "runs called off: ", "designated runs: ", "craft aims lapsed: ", "craft strikes after 20:00: ", "nation retreats: ",
+    "nation alliances broken: ", "airports resting under SAM fire: ", "nation embargoes on a laser's target: ",
+    "nation bombs by ready SAM discs crossed: ", "nation SAMs built: ",
+    "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: "};
+
+// Checks that `lines` from `at` hold one report block with its sections in
+// order; gives the line after it.
+std::size_t expect_block(const std::vector<std::string>& lines, std::size_t at) {
+  for (const std::string& prefix : BLOCK_SECTIONS) {
+    while (at < lines.size() && !lines[at].starts_with(prefix)) {
+      // Between two section lines only the block's own rows may stand.
+      EXPECT_TRUE(lines[at].starts_with("  ") || lines[at].starts_with("air idle ") ||
+                  lines[at].starts_with("propaganda beams: ") || lines[at].starts_with("income a minute"))
+          << "line " << at << ": " << lines[at];
+      if (lines[at].starts_with("players ") || lines[at].starts_with("=== ")) return lines.size();
+      ++at;
+    }
+    EXPECT_LT(at, lines.size()) << "no \"" << prefix << "\" line";
+    if (at >= lines.size()) return at;
+    ++at;
+  }
+  return at;
+}
+
+// The run's text without its timing lines.
+std::string without_timing(const std::string& out) {
+  std::string kept;
+  for (const std::string& l : lines_of(out)) {
+    if (l.find(" ticks in ") != std::string::npos || l.starts_with("phase m")) continue;
+    kept += l + "\n";
+  }
+  return kept;
+}
+
+void expect_report_frame(const std::string& out, const std::vector<unsigned>& report_ticks, unsigned final_tick) {
+  const std::vector<std::string> lines = lines_of(out);
+  std::size_t at = 1;
+  for (const unsigned tick : report_ticks) {
+    ASSERT_LT(at, lines.size());
+    EXPECT_THAT(lines[at], MatchesRegex(fmt::format("=== report at tick {} \\([0-9]{{2}}:[0-9]{{2}}\\) ===", tick)));
+    at = expect_block(lines, at + 1);
+    ASSERT_LT(at, lines.size());
+    EXPECT_THAT(lines[at], MatchesRegex("hash [0-9a-f]{16}"));
+    ++at;
+  }
+  ASSERT_LT(at + 3, lines.size());
+  EXPECT_THAT(lines[at], MatchesRegex(fmt::format("=== final report at tick {} .*", final_tick)));
+  at = expect_block(lines, at + 4);
+  ASSERT_LT(at, lines.size());
+  EXPECT_THAT(lines[at], ::testing::StartsWith("realm choices: "));
+  // The end lines: the air on station (when wings are on station) before the final hash.
+  for (++at; at + 1 < lines.size(); ++at) {
+    EXPECT_FALSE(lines[at].starts_with("players ") || lines[at].starts_with("=== ")) << lines[at];
+    if (lines[at].starts_with("air on station at tick ")) {
+      EXPECT_THAT(lines[at], MatchesRegex(fmt::format("air on station at tick {}: .+ over .+ [0-9]+", final_tick)));
+    }
+  }
+  EXPECT_THAT(lines.back(), MatchesRegex("hash [0-9a-f]{16}"));
+}
+
+}  // namespace
+
+TEST(VelmoraHeadless, ReportBlocksComeInOrderAndAreTheSameTwice) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  std::vector<std::string> texts;
+  for (int run = 0; run < 2; ++run) {
+    Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--nations", "10", "--seed", "7",
+                         "--ticks", "3000", "--report-every", "600"},
+                        env, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    expect_report_frame(r.out, {600, 1200, 1800, 2400}, 3000);
+    texts.push_back(without_timing(r.out));
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+
+  Outcome europe = velmora({"--headless", "--map", "europe", "--cultures", "on", "--seed", "7", "--ticks", "1200",
+                            "--report-every", "600"},
+                           env, dir.path());
+  ASSERT_EQ(europe.exit_code, 0) << europe.err;
+  // The cultures' set-up lines come before the first report.
+  const std::size_t first = europe.out.find("=== report at tick 600");
+  ASSERT_NE(first, std::string::npos);
+  expect_report_frame("map\n" + europe.out.substr(first), {600}, 1200);
+}

@@ -46,6 +46,27 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The report block of a report runs from its "players " line to its "land
+// within 90 tiles" line. The lines around the blocks, and how many blocks there
+// were.
+struct ReportFrame {
+  std::vector<std::string> lines;
+  usize blocks = 0;
+};
+inline ReportFrame without_report_blocks(const std::vector<std::string>& lines) {
+  ReportFrame f;
+  bool inside = false;
+  for (const std::string& l : lines) {
+    if (!inside && l.starts_with("players ")) {
+      inside = true;
+      f.blocks += 1;
+    }
+    if (!inside) f.lines.push_back(l);
+    if (inside && l.starts_with("land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ")) inside = false;
+  }
+  return f;
+}
+
 class HeadlessFixture : public ::testing::Test {
  protected:
   HeadlessFixture() {

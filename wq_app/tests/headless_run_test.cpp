@@ -26,9 +26,12 @@ TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
   const std::string log = path("h.txt");
   ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "6", "--seed", "7", "--ticks", "40", "--report-every",
                    "20", "--hash-log", log}));
-  const std::vector<std::string> lines = lines_of(out);
+  const ReportFrame frame = without_report_blocks(lines_of(out));
+  const std::vector<std::string>& lines = frame.lines;
   const std::vector<std::string> hashes = lines_of(read_file_text(log));
   ASSERT_EQ(hashes.size(), 40u);
+  // The report block follows each report header and the closing timing lines.
+  EXPECT_EQ(frame.blocks, 2u);
   for (usize i = 0; i < hashes.size(); ++i) EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
   const std::string hash_at_20 = hashes[19].substr(3), last_hash = hashes[39].substr(3);
 

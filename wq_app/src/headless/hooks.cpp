@@ -1,6 +1,11 @@
-// The hooks of subsystems that this build does not have yet: each keeps no
-// tally and prints nothing. See hooks.h.
+// The hooks of the run: the run statistics and their report block come from
+// wq_report; the hooks of subsystems that this build does not have yet keep no
+// tally and print nothing. See hooks.h.
 #include "wq_app/headless/hooks.h"
+
+#include <string>
+
+#include "wq_report/report.h"
 
 namespace wq::app {
 
@@ -14,7 +19,6 @@ void modeai_pre_tick(ModeAiCheck&, const sim::Match&) {}
 void census_pre_tick(CultureCensus&, const sim::Match&) {}
 void nuke_price_snapshot(NukePriceAudit&, const sim::Match&) {}
 
-void run_stats_update(RunStats&, const sim::Match&, StepEvents) {}
 void space_tally_tick(SpaceTally&, const sim::Match&, StepEvents) {}
 void airlift_tally_tick(AirliftTally&, const sim::Match&, StepEvents) {}
 void whiteout_tick(WhiteoutCheck&, const sim::Match&, StepEvents) {}
@@ -27,7 +31,14 @@ void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
 void wanderburg_tally_update(WanderburgTally&, const sim::Match&, StepEvents, usize) {}
 void sweep_log_lines(std::string&, const sim::Match&, StepEvents) {}
 
-void research_narration(const Print&, const sim::Match&, const RunStats&, const WanderburgTally&) {}
+void research_narration(const Print& print, const sim::Match& match, const RunStats& stats,
+                        const WanderburgTally& tally) {
+  std::string block;
+  report::append_report_block(block, match, stats);
+  print(block);
+  wanderburg_report(print, tally, match);
+}
+void wanderburg_report(const Print&, const WanderburgTally&, const sim::Match&) {}
 void census_report_lines(const Print&, const CultureCensus&, const sim::Match&) {}
 void census_final_report(const Print&, const CultureCensus&, const sim::Match&, u32) {}
 void culture_report(const Print&, const CultureCensus&, const sim::Match&) {}
@@ -46,6 +57,9 @@ void doomsday_report(const Print&, const DoomsdayCheck&, const sim::Match&) {}
 void modeai_report(const Print&, const ModeAiCheck&, const sim::Match&) {}
 void space_report(const Print&, const SpaceTally&) {}
 void space_realms_report(const Print&, const SpaceTally&, const sim::Match&) {}
-void air_on_station_line(const Print&, const sim::Match&) {}
+void air_on_station_line(const Print& print, const sim::Match& match) {
+  const std::string line = report::air_on_station_text(match);
+  if (!line.empty()) print(line);
+}
 
 }  // namespace wq::app

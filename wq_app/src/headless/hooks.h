@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_report/run_stats.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 
@@ -34,7 +35,7 @@ using StepEvents = std::span<const sim::Event>;
 
 // ---------------------------------------------------------------- states
 
-struct RunStats {};         // the run statistics of every step
+using report::RunStats;     // the run statistics of every step (wq_report)
 struct WanderburgTally {};  // Wanderburgs and lasers
 struct SpaceTally {};       // the space race
 struct AirliftTally {};     // airlifts
@@ -86,7 +87,7 @@ void nuke_price_snapshot(NukePriceAudit& audit, const sim::Match& match);
 
 // ---------------------------------------------------------------- after a step
 
-void run_stats_update(RunStats& stats, const sim::Match& match, StepEvents events);
+using report::run_stats_update;  // the run statistics (wq_report)
 void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events);
 void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events);
 void whiteout_tick(WhiteoutCheck& check, const sim::Match& match, StepEvents events);
@@ -104,10 +105,13 @@ void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents event
 
 // ---------------------------------------------------------------- reports
 
-// The report blocks (research, nuclear, space, air, airlift, Wanderburg and
-// lasers) of a periodic report and of the end.
+// The report block of a periodic report and of the end: the world, air,
+// airlift, economy, nuclear, navy and conduct lines of the run statistics, then
+// the Wanderburg and laser section.
 void research_narration(const Print& print, const sim::Match& match, const RunStats& stats,
                         const WanderburgTally& tally);
+// The report block's last section: the Wanderburgs and lasers.
+void wanderburg_report(const Print& print, const WanderburgTally& tally, const sim::Match& match);
 void census_report_lines(const Print& print, const CultureCensus& census, const sim::Match& match);
 void census_final_report(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks);
 void culture_report(const Print& print, const CultureCensus& census, const sim::Match& match);

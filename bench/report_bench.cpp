@@ -1,0 +1,177 @@
+// The headless run's statistics and report block.
+//   ReportStepAndTally/width: one step of a match of 100 realms in bands, each
+//     with 100 units (Cities, Defense Posts, SAM Launchers, Airports, Warships
+//     and Fighter Wings: 10,000 in all) and an attack on its neighbour, then
+//     `run_stats_update` with the step's events; the counter "tally/step" is the
+//     tally's thread time over the step's.
+//   RunStatsUpdate/width: the update alone on that match, with a tick's worth of
+//     hand-made events (an AttackTick per attack, SAM shots, flights hit,
+//     buildings, beams, bursts) on top of the step's own.
+//   ReportBlock/width: the report block's lines of that match.
+// The map is 1000 × 500 or 4000 × 2000 with equal units: the tally's cost grows
+// with units, attacks and events, not with the map.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "world_match.h"
+#include "wq_report/report.h"
+#include "wq_report/run_stats.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/map.h"
+#include "wq_sim/orders.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+constexpr u16 REALMS = 100;
+constexpr u32 UNITS_PER_REALM = 100;
+
+struct Fixture {
+  Match match;
+  std::vector<Event> extra;  // hand-made events of a busy tick
+};
+
+Fixture banded_match(u32 width) {
+  const u32 height = width / 2;
+  Fixture f;
+  Match& m = f.match;
+  m.map = std::make_shared<const TileMap>(synthetic_map(width, height));
+  size_tile_state(m);
+  m.rng = MatchRng::seeded(11);
+  m.players.resize(REALMS + 1);
+  m.realm_rules.resize(REALMS + 1);
+  for (u16 r = 1; r <= REALMS; ++r) {
+    Realm& realm = m.players[r];
+    realm.id = r;
+    realm.name = "Realm " + std::to_string(r);
+    realm.kind = r % 3 == 0 ? RealmKind::Tribe : RealmKind::Nation;
+    realm.seated = realm.alive = true;
+    realm.troops = 200'000.0;
+    realm.workers = 50'000.0;
+    realm.gold = 1e6 * r;
+    realm.troop_ratio = 0.5;
+    realm.attack_ratio = 0.2;
+  }
+  const u32 band = width / REALMS;
+  std::vector<std::vector<u32>> land(REALMS + 1);
+  for (u32 t = 0; t < m.map->tile_count(); ++t) {
+    if (!m.map->is_land(t)) continue;
+    const u16 r = static_cast<u16>(1 + std::min<u32>((t % width) / band, REALMS - 1));
+    m.tile_owner[t] = r;
+    m.players[r].tiles += 1;
+    land[r].push_back(t);
+  }
+  rebuild_borders(m);
+  constexpr UnitKind KINDS[] = {UnitKind::City, UnitKind::DefensePost, UnitKind::SamLauncher, UnitKind::Airport};
+  for (u16 r = 1; r <= REALMS; ++r) {
+    const std::vector<u32>& tiles = land[r];
+    if (tiles.empty()) continue;
+    const usize step = tiles.size() / (UNITS_PER_REALM + 1);
+    for (u32 i = 0; i < UNITS_PER_REALM; ++i) {
+      const u32 tile = tiles[step * (i + 1)];
+      if (i % 10 == 9) {
+        UnitData::Fighter wing;
+        wing.home = tile;
+        wing.x = static_cast<f64>(tile % width) + 0.5;
+        wing.y = static_cast<f64>(tile / width) + 0.5;
+        wing.planes = 5;
+        wing.job = WingJob::Support{r};
+        wing.tx = wing.x + 3.0;
+        wing.ty = wing.y;
+        create_unit(m, UnitKind::Fighter, r, tile, wing);
+        continue;
+      }
+      if (i % 10 == 8) {
+        UnitData::Warship ship;
+        ship.patrol_center = tile;
+        create_unit(m, UnitKind::Warship, r, tile, ship);
+        continue;
+      }
+      UnitData::Structure s;
+      s.level = 1 + i % 3;
+      create_unit(m, KINDS[i % 4], r, tile, s);
+    }
+  }
+  // Every realm attacks its neighbour to the east.
+  std::vector<Intent> orders;
+  for (u16 r = 1; r < REALMS; ++r) {
+    const std::vector<u32>& next = land[r + 1];
+    if (!next.empty()) orders.push_back({r, Action::Attack{next[next.size() / 2]}});
+  }
+  step_match(m, orders);
+  for (int i = 0; i < 20; ++i) step_match(m, {});
+
+  for (const AttackState& a : m.attacks) {
+    f.extra.push_back(events::AttackTick{.attacker = a.attacker, .target = a.target, .width = 40.0, .swing_capped = 2,
+                                         .air_pace = 1.2, .air_focused = a.attacker % 2 == 0});
+  }
+  for (u16 r = 1; r <= REALMS; ++r) {
+    f.extra.push_back(events::SamFired{.owner = r, .target_owner = static_cast<u16>(r % REALMS + 1), .hit = true,
+                                       .aim = SamAim::Flight{}});
+    f.extra.push_back(events::FlightHit{.owner = static_cast<u16>(r % REALMS + 1), .lost = 1, .by = r});
+    f.extra.push_back(events::UnitBuilt{.owner = r, .kind = UnitKind::DefensePost, .tile = land[r].front()});
+    f.extra.push_back(events::Beamed{.owner = r, .victim = static_cast<u16>(r % REALMS + 1)});
+  }
+  f.extra.push_back(events::NukeExploded{.owner = 1, .kind = NukeKind::Atom, .tile = land[2].front(), .radius = 30,
+                                         .killed = 1000, .troops_before = 5000,
+                                         .aimed = {.realm = 2, .tiles_before = 900, .tiles_lost = 50,
+                                                   .troops_before = 5000, .killed = 1000}});
+  return f;
+}
+
+void ReportStepAndTally(benchmark::State& state) {
+  Fixture f = banded_match(static_cast<u32>(state.range(0)));
+  report::RunStats stats;
+  f64 step_s = 0.0, tally_s = 0.0;
+  for (auto _ : state) {
+    const f64 t0 = bench::thread_seconds();
+    const std::vector<Event>& events = step_match(f.match, {});
+    const f64 t1 = bench::thread_seconds();
+    report::run_stats_update(stats, f.match, events);
+    const f64 t2 = bench::thread_seconds();
+    step_s += t1 - t0;
+    tally_s += t2 - t1;
+  }
+  state.counters["tally/step"] = step_s > 0.0 ? tally_s / step_s : 0.0;
+  state.counters["units"] = static_cast<double>(f.match.units.size());
+  state.counters["attacks"] = static_cast<double>(f.match.attacks.size());
+}
+BENCHMARK(ReportStepAndTally)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+void RunStatsUpdate(benchmark::State& state) {
+  Fixture f = banded_match(static_cast<u32>(state.range(0)));
+  std::vector<Event> events = f.match.events;
+  events.insert(events.end(), f.extra.begin(), f.extra.end());
+  report::RunStats stats;
+  for (auto _ : state) {
+    f.match.tick += 1;
+    report::run_stats_update(stats, f.match, events);
+  }
+  state.counters["events"] = static_cast<double>(events.size());
+}
+BENCHMARK(RunStatsUpdate)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+void ReportBlock(benchmark::State& state) {
+  Fixture f = banded_match(static_cast<u32>(state.range(0)));
+  report::RunStats stats;
+  report::run_stats_update(stats, f.match, f.extra);
+  for (auto _ : state) {
+    std::string block;
+    report::append_report_block(block, f.match, stats);
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(ReportBlock)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
