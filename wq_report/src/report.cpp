@@ -30,11 +30,6 @@ constexpr std::array<std::string_view, 3> KIND_NAMES{"Human", "Bot", "Nation"};
 // lines count.
 bool counted(const sim::Realm& r) { return r.id != 0 && r.alive && r.seated; }
 
-u64 live_units_of(const Match& m, UnitKind kind) {
-  return static_cast<u64>(
-      std::count_if(m.units.begin(), m.units.end(), [kind](const sim::Unit& u) { return u.alive && u.kind == kind; }));
-}
-
 f64 land_percent(const Match& m, u16 realm) { return sim::realm_land_percent(m, realm).percent; }
 
 // The research tree in its listed order (the bit numbers differ).
@@ -48,10 +43,6 @@ constexpr std::array<sim::TechId, sim::TECH_COUNT> RESEARCH_TREE{
 constexpr std::array<sim::Culture, 6> HERITAGE_ORDER{sim::Culture::Egypt,  sim::Culture::Switzerland,
                                                      sim::Culture::Poland, sim::Culture::Greece,
                                                      sim::Culture::Usa,    sim::Culture::NorthKorea};
-
-bool knows(const Match& m, u16 realm, sim::TechId tech) {
-  return realm < m.realm_rules.size() && ((m.realm_rules[realm].research >> static_cast<u32>(tech)) & 1) != 0;
-}
 
 f64 income_a_minute(const sim::Realm& r) { return sim::income_per_minute(r.workers, r.kind); }
 
@@ -74,14 +65,14 @@ std::vector<std::string> research_census_entries(const Match& m) {
       std::vector<std::string> heritage;
       for (const sim::Culture c : HERITAGE_ORDER) {
         u32 n = 0;
-        for (const sim::Realm& r : m.players) n += counted(r) && r.culture == c && knows(m, r.id, tech) ? 1 : 0;
+        for (const sim::Realm& r : m.players) n += counted(r) && r.culture == c && knows_research(m, r.id, tech) ? 1 : 0;
         heritage.push_back(fmt::format("{} {}", sim::culture_heritage(c)->name, n));
       }
       out.push_back(fmt::format("{}", fmt::join(heritage, ", ")));
       continue;
     }
     u32 n = 0;
-    for (const sim::Realm& r : m.players) n += counted(r) && knows(m, r.id, tech) ? 1 : 0;
+    for (const sim::Realm& r : m.players) n += counted(r) && knows_research(m, r.id, tech) ? 1 : 0;
     out.push_back(fmt::format("{} {}", sim::research_project_name(tech, sim::Culture::None), n));
   }
   return out;
@@ -164,7 +155,7 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
   for (const sim::Realm& r : m.players) {
     if (!counted(r)) continue;
     realms += 1;
-    for (const sim::TechId t : RESEARCH_TREE) known += knows(m, r.id, t) ? 1 : 0;
+    for (const sim::TechId t : RESEARCH_TREE) known += knows_research(m, r.id, t) ? 1 : 0;
     gold.push_back(r.gold);
     lab_power[sim::count_labs(m, r.id)] += 1;
     if (r.id < m.realm_rules.size() && m.realm_rules[r.id].current != sim::NO_BYTE) researching += 1;
@@ -325,17 +316,13 @@ void append_report_block(std::string& out, const Match& m, const RunStats& s) {
 std::vector<AirStationPair> air_station_pairs(const Match& m) {
   std::map<std::pair<u16, u16>, u32> sums;
   for (const sim::Unit& u : m.units) {
-    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) continue;
-    const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
+    const auto* job = on_station_job(u);
     if (job == nullptr) continue;
-    const f64 dx = f->x - f->tx, dy = f->y - f->ty;
-    if (dx * dx + dy * dy > 196.0) continue;
     const auto a = std::find_if(m.attacks.begin(), m.attacks.end(),
                                 [job](const sim::AttackState& x) { return x.id == job->attack && !x.finished; });
     if (a == m.attacks.end()) continue;
     const u16 foe = a->attacker == u.owner ? a->target : a->attacker;
-    sums[{u.owner, foe}] += f->planes;
+    sums[{u.owner, foe}] += u.data.get_if<sim::UnitData::Fighter>()->planes;
   }
   std::vector<AirStationPair> pairs;
   for (const auto& [key, planes] : sums) pairs.push_back({key.first, key.second, planes});

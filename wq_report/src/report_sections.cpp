@@ -22,11 +22,6 @@ namespace {
 constexpr std::array<std::string_view, 4> WARHEADS{"atom", "hydrogen", "MIRV", "warhead"};
 constexpr std::array<std::string_view, 4> TIERS{"leader", "top quarter", "middle half", "bottom quarter"};
 
-u64 live_units_of(const Match& m, UnitKind kind) {
-  return static_cast<u64>(
-      std::count_if(m.units.begin(), m.units.end(), [kind](const sim::Unit& u) { return u.alive && u.kind == kind; }));
-}
-
 std::string f(f64 v, int decimals) { return fmt_fixed(v, decimals); }
 
 // A short amount in which ".0K" is written "K".
@@ -34,10 +29,6 @@ std::string train_amount(f64 x) {
   std::string s = short_amount(x);
   if (s.ends_with(".0K")) s.replace(s.size() - 3, 3, "K");
   return s;
-}
-
-bool knows(const Match& m, u16 realm, sim::TechId tech) {
-  return realm < m.realm_rules.size() && ((m.realm_rules[realm].research >> static_cast<u32>(tech)) & 1) != 0;
 }
 
 u32 sam_level(const sim::Unit& u) {
@@ -51,7 +42,7 @@ bool level2_asat_sam(const Match& m, const sim::Unit& u) {
   if (!u.alive || u.kind != UnitKind::SamLauncher) return false;
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
   if (s == nullptr || s->level < 2 || s->pending != 0) return false;
-  return knows(m, u.owner, sim::TechId::AntiSatellite);
+  return knows_research(m, u.owner, sim::TechId::AntiSatellite);
 }
 
 }  // namespace

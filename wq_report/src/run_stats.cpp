@@ -21,24 +21,6 @@ namespace ev = sim::events;
 
 namespace {
 
-bool is_structure_kind(UnitKind kind) {
-  switch (kind) {
-    case UnitKind::City:
-    case UnitKind::Port:
-    case UnitKind::DefensePost:
-    case UnitKind::MissileSilo:
-    case UnitKind::SamLauncher:
-    case UnitKind::Factory:
-    case UnitKind::Airport:
-    case UnitKind::Reactor:
-    case UnitKind::Laboratory:
-    case UnitKind::LaunchPad:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_outsider(const Match& m, u16 realm) { return realm < m.players.size() && m.players[realm].outsider; }
 
 f64 trade_share(const Match& m, u16 realm, f64 gold) { return sim::trade_income_factor(m, realm, gold).first; }
@@ -46,7 +28,7 @@ f64 trade_share(const Match& m, u16 realm, f64 gold) { return sim::trade_income_
 // What the kind cost the realm: a structure by the levels of it the realm
 // holds, anything else by how many of it the realm bought before.
 void spend(RunStats& s, const Match& m, u16 owner, UnitKind kind, bool built) {
-  if (is_structure_kind(kind)) {
+  if (sim::is_building_kind(kind)) {
     const u32 count = owner < m.players.size() ? sim::paid_levels(m, owner, kind) : 0;
     f64 price = sim::price_for_count(kind, count == 0 ? 0 : count - 1);
     if (m.settings.mode == sim::Mode::Doomsday) {
@@ -143,6 +125,23 @@ StandingTier standing_tier(std::span<const u16> standings, u16 realm) {
   return StandingTier::BottomQuarter;
 }
 
+bool knows_research(const Match& m, u16 realm, sim::TechId tech) {
+  return realm < m.realm_rules.size() && ((m.realm_rules[realm].research >> static_cast<u32>(tech)) & 1) != 0;
+}
+
+u64 live_units_of(const Match& m, UnitKind kind) {
+  return static_cast<u64>(
+      std::count_if(m.units.begin(), m.units.end(), [kind](const sim::Unit& u) { return u.alive && u.kind == kind; }));
+}
+
+const sim::WingJob::Support* on_station_job(const sim::Unit& u) {
+  const auto* f = u.data.get_if<sim::UnitData::Fighter>();
+  if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) return nullptr;
+  const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
+  const f64 dx = f->x - f->tx, dy = f->y - f->ty;
+  return job != nullptr && dx * dx + dy * dy <= 196.0 ? job : nullptr;
+}
+
 bool is_nation(const Match& m, u16 realm) {
   return realm < m.players.size() && m.players[realm].kind == sim::RealmKind::Nation;
 }
@@ -222,10 +221,10 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
         s.earned[unit_captured->to].captured += sim::unit_cost(unit_captured->kind, 0);
       if (unit_captured->kind == UnitKind::TradeShip) s.merchants_taken += 1;
     } else if (const auto* unit_built = e.get_if<ev::UnitBuilt>()) {
-      const bool ignored = (spawn_end_placed && is_structure_kind(unit_built->kind)) || is_outsider(m, unit_built->owner);
+      const bool ignored = (spawn_end_placed && sim::is_building_kind(unit_built->kind)) || is_outsider(m, unit_built->owner);
       if (!ignored) spend(s, m, unit_built->owner, unit_built->kind, true);
     } else if (const auto* unit_upgraded = e.get_if<ev::UnitUpgraded>()) {
-      if (is_structure_kind(unit_upgraded->kind)) spend(s, m, unit_upgraded->owner, unit_upgraded->kind, false);
+      if (sim::is_building_kind(unit_upgraded->kind)) spend(s, m, unit_upgraded->owner, unit_upgraded->kind, false);
     } else if (const auto* launch_started = e.get_if<ev::LaunchStarted>()) {
       s.launch_spent[launch_started->kind] += 2'000'000.0;
     } else if (const auto* fortress_refitted = e.get_if<ev::FortressRefitted>()) {

@@ -27,6 +27,7 @@
 #include "wq_report/air_idle.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 
 namespace wq::report {
@@ -365,6 +366,16 @@ StandingTier standing_tier(std::span<const u16> standings, u16 realm);
 
 // The realm's kind is a named nation; false for an id past the realm list.
 bool is_nation(const sim::Match& match, u16 realm);
+
+// The realm knows the research project; false for an id past the rules list.
+bool knows_research(const sim::Match& match, u16 realm, sim::TechId tech);
+
+// The live units of a kind, over all owners.
+u64 live_units_of(const sim::Match& match, sim::UnitKind kind);
+
+// The job of a live Fighter Wing supporting an attack within 14 tiles of its
+// station point; none for any other unit.
+const sim::WingJob::Support* on_station_job(const sim::Unit& unit);
 
 // The pair is under an embargo, in either order; never for Nobody or a realm with itself.
 bool pair_blocked_either_way(const sim::Match& match, u16 a, u16 b);

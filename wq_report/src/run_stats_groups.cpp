@@ -23,14 +23,10 @@ namespace {
 
 constexpr u32 LATE_TICK = 12000;  // 20:00
 
-bool knows(const Match& m, u16 realm, sim::TechId tech) {
-  return realm < m.realm_rules.size() && ((m.realm_rules[realm].research >> static_cast<u32>(tech)) & 1) != 0;
-}
-
 // The victim may shoot at craft (Anti-Satellite known) and holds a finished SAM
 // Launcher of level 2 or more.
 bool holds_asat_sam(const Match& m, u16 victim) {
-  if (!knows(m, victim, sim::TechId::AntiSatellite)) return false;
+  if (!knows_research(m, victim, sim::TechId::AntiSatellite)) return false;
   return std::any_of(m.units.begin(), m.units.end(), [victim](const sim::Unit& u) {
     if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner != victim) return false;
     const auto* s = u.data.get_if<sim::UnitData::Structure>();
@@ -310,7 +306,7 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
     if (x == nullptr) continue;
     const sim::Culture culture = sim::realm_culture(m, x->owner);
     const sim::HeritageProject* h = sim::culture_heritage(culture);
-    const bool heritage = h != nullptr && m.settings.cultures && knows(m, x->owner, sim::TechId::Heritage);
+    const bool heritage = h != nullptr && m.settings.cultures && knows_research(m, x->owner, sim::TechId::Heritage);
     const u8 c = static_cast<u8>(culture);
     auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(),
                              [c, heritage](const TroopTrainLine& l) { return l.culture == c && l.heritage == heritage; });
@@ -397,12 +393,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
   // Planes on station, by (owner, attack id).
   std::map<std::pair<u16, u32>, u32> on_station;
   for (const sim::Unit& u : m.units) {
-    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) continue;
-    const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
-    if (job == nullptr) continue;
-    const f64 dx = f->x - f->tx, dy = f->y - f->ty;
-    if (dx * dx + dy * dy <= 196.0) on_station[{u.owner, job->attack}] += f->planes;
+    if (const auto* job = on_station_job(u)) on_station[{u.owner, job->attack}] += u.data.get_if<sim::UnitData::Fighter>()->planes;
   }
   const u32 w = m.map->width;
   auto centre_of = [w](u32 tile) {
@@ -436,7 +427,8 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
       const f64 all = parked + (it != airborne.end() ? it->second : 0.0);
       s.hangar_planes += parked;
       s.all_planes += all;
-      const auto [ax, ay] = centre_of(u.tile);
+      const std::pair<f64, f64> at = centre_of(u.tile);
+      const f64 ax = at.first, ay = at.second;
       const f64 reach = sim::structure_reach(m, u.tile);
       const bool near_front = std::any_of(fronts.begin(), fronts.end(), [&](const Front& f) {
         if (f.attacker != u.owner && f.target != u.owner) return false;
@@ -452,8 +444,9 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
   // Planes past the need.
   std::map<std::pair<u16, u32>, f64> surplus;
   for (const auto& [key, planes] : on_station) {
+    const u32 attack = key.second;
     const auto a = std::find_if(m.attacks.begin(), m.attacks.end(),
-                                [&key](const sim::AttackState& x) { return x.id == key.second && !x.finished; });
+                                [attack](const sim::AttackState& x) { return x.id == attack && !x.finished; });
     if (a == m.attacks.end()) continue;
     const u16 other = a->attacker == key.first ? a->target : a->attacker;
     const std::optional<u16> focus = sim::air_focus_fighting(m, key.first);
