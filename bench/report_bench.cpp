@@ -118,10 +118,11 @@ Fixture banded_match(u32 width) {
     f.extra.push_back(events::SamFired{.owner = r, .target_owner = static_cast<u16>(r % REALMS + 1), .hit = true,
                                        .aim = SamAim::Flight{}});
     f.extra.push_back(events::FlightHit{.owner = static_cast<u16>(r % REALMS + 1), .lost = 1, .by = r});
-    f.extra.push_back(events::UnitBuilt{.owner = r, .kind = UnitKind::DefensePost, .tile = land[r].front()});
+    if (!land[r].empty())
+      f.extra.push_back(events::UnitBuilt{.owner = r, .kind = UnitKind::DefensePost, .tile = land[r].front()});
     f.extra.push_back(events::Beamed{.owner = r, .victim = static_cast<u16>(r % REALMS + 1)});
   }
-  f.extra.push_back(events::NukeExploded{.owner = 1, .kind = NukeKind::Atom, .tile = land[2].front(), .radius = 30,
+  f.extra.push_back(events::NukeExploded{.owner = 1, .kind = NukeKind::Atom, .tile = land[2].empty() ? 0 : land[2].front(), .radius = 30,
                                          .killed = 1000, .troops_before = 5000,
                                          .aimed = {.realm = 2, .tiles_before = 900, .tiles_lost = 50,
                                                    .troops_before = 5000, .killed = 1000}});
