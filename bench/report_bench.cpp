@@ -1,7 +1,7 @@
 // The headless run's statistics and report block.
-//   ReportStepAndTally/width: one step of a match of 100 realms in bands, each
-//     with 100 units (Cities, Defense Posts, SAM Launchers, Airports, Warships
-//     and Fighter Wings: 10,000 in all) and an attack on its neighbour, then
+//   ReportStepAndTally/width: one step of a match of 100 realms in bands holding
+//     10,000 units among them (Cities, Defense Posts, SAM Launchers, Airports,
+//     Warships and Fighter Wings), each realm attacking its neighbour, then
 //     `run_stats_update` with the step's events; the counter "tally/step" is the
 //     tally's thread time over the step's.
 //   RunStatsUpdate/width: the update alone on that match, with a tick's worth of
@@ -20,12 +20,12 @@
 #include "world_match.h"
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"
+#include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
-#include "wq_sim/orders.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ using namespace wq;
 using namespace wq::sim;
 
 constexpr u16 REALMS = 100;
-constexpr u32 UNITS_PER_REALM = 100;
+constexpr u32 UNITS = 10'000;
 
 struct Fixture {
   Match match;
@@ -72,11 +72,15 @@ Fixture banded_match(u32 width) {
   }
   rebuild_borders(m);
   constexpr UnitKind KINDS[] = {UnitKind::City, UnitKind::DefensePost, UnitKind::SamLauncher, UnitKind::Airport};
+  // The units, shared among the realms that hold land.
+  u32 holders = 0;
+  for (u16 r = 1; r <= REALMS; ++r) holders += land[r].empty() ? 0 : 1;
+  const u32 per_realm = (UNITS + holders - 1) / holders;
   for (u16 r = 1; r <= REALMS; ++r) {
     const std::vector<u32>& tiles = land[r];
     if (tiles.empty()) continue;
-    const usize step = tiles.size() / (UNITS_PER_REALM + 1);
-    for (u32 i = 0; i < UNITS_PER_REALM; ++i) {
+    const usize step = tiles.size() / (per_realm + 1);
+    for (u32 i = 0; i < per_realm; ++i) {
       const u32 tile = tiles[step * (i + 1)];
       if (i % 10 == 9) {
         UnitData::Fighter wing;
@@ -102,12 +106,9 @@ Fixture banded_match(u32 width) {
     }
   }
   // Every realm attacks its neighbour to the east.
-  std::vector<Intent> orders;
   for (u16 r = 1; r < REALMS; ++r) {
-    const std::vector<u32>& next = land[r + 1];
-    if (!next.empty()) orders.push_back({r, Action::Attack{next[next.size() / 2]}});
+    if (!land[r].empty() && !land[r + 1].empty()) send_attack(m, r, static_cast<u16>(r + 1), 50'000.0);
   }
-  step_match(m, orders);
   for (int i = 0; i < 20; ++i) step_match(m, {});
 
   for (const AttackState& a : m.attacks) {

@@ -25,11 +25,36 @@ bool is_outsider(const Match& m, u16 realm) { return realm < m.players.size() &&
 
 f64 trade_share(const Match& m, u16 realm, f64 gold) { return sim::trade_income_factor(m, realm, gold).first; }
 
+// The levels of each (realm, kind) the realms hold, counted once a call in one
+// pass over the units (a structure its level and pending levels, any other
+// unit 1), then capped by what the realm paid for: the realm's paid levels.
+class HeldLevels {
+ public:
+  u32 paid(const Match& m, u16 owner, UnitKind kind) {
+    if (owner >= m.players.size()) return 0;
+    if (!counted_) {
+      for (const sim::Unit& u : m.units) {
+        if (!u.alive) continue;
+        const auto* st = u.data.get_if<sim::UnitData::Structure>();
+        held_[{u.owner, u.kind}] += st != nullptr ? u64{st->level} + st->pending : 1;
+      }
+      counted_ = true;
+    }
+    const auto it = held_.find({owner, kind});
+    const u64 bought = m.players[owner].bought[static_cast<u8>(kind)];
+    return static_cast<u32>(std::min<u64>(bought, it != held_.end() ? it->second : 0));
+  }
+
+ private:
+  bool counted_ = false;
+  std::map<std::pair<u16, UnitKind>, u64> held_;
+};
+
 // What the kind cost the realm: a structure by the levels of it the realm
 // holds, anything else by how many of it the realm bought before.
-void spend(RunStats& s, const Match& m, u16 owner, UnitKind kind, bool built) {
+void spend(RunStats& s, const Match& m, HeldLevels& held, u16 owner, UnitKind kind, bool built) {
   if (sim::is_building_kind(kind)) {
-    const u32 count = owner < m.players.size() ? sim::paid_levels(m, owner, kind) : 0;
+    const u32 count = held.paid(m, owner, kind);
     f64 price = sim::price_for_count(kind, count == 0 ? 0 : count - 1);
     if (m.settings.mode == sim::Mode::Doomsday) {
       if (kind == UnitKind::Reactor || kind == UnitKind::MissileSilo) price = price * 0.5;
@@ -186,6 +211,7 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
       m.settings.mode == sim::Mode::Doomsday &&
       std::any_of(events.begin(), events.end(), [](const Event& e) { return e.is<ev::SpawnPhaseEnded>(); });
   const std::vector<u16> standings = sim::standings_realm_ids(m);
+  HeldLevels held;
   bool marked = false;  // the event before was a SAM hit on a flight
   for (const Event& e : events) {
     const bool mark = marked;
@@ -222,9 +248,9 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
       if (unit_captured->kind == UnitKind::TradeShip) s.merchants_taken += 1;
     } else if (const auto* unit_built = e.get_if<ev::UnitBuilt>()) {
       const bool ignored = (spawn_end_placed && sim::is_building_kind(unit_built->kind)) || is_outsider(m, unit_built->owner);
-      if (!ignored) spend(s, m, unit_built->owner, unit_built->kind, true);
+      if (!ignored) spend(s, m, held, unit_built->owner, unit_built->kind, true);
     } else if (const auto* unit_upgraded = e.get_if<ev::UnitUpgraded>()) {
-      if (sim::is_building_kind(unit_upgraded->kind)) spend(s, m, unit_upgraded->owner, unit_upgraded->kind, false);
+      if (sim::is_building_kind(unit_upgraded->kind)) spend(s, m, held, unit_upgraded->owner, unit_upgraded->kind, false);
     } else if (const auto* launch_started = e.get_if<ev::LaunchStarted>()) {
       s.launch_spent[launch_started->kind] += 2'000'000.0;
     } else if (const auto* fortress_refitted = e.get_if<ev::FortressRefitted>()) {

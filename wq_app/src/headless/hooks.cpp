@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wq_report/report.h"
+#include "wq_report/sweep_log.h"
 
 namespace wq::app {
 
@@ -29,7 +30,9 @@ void modeai_tick(ModeAiCheck&, const sim::Match&, StepEvents) {}
 void nuke_price_audit_step(NukePriceAudit&, const sim::Match&, StepEvents) {}
 void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
 void wanderburg_tally_update(WanderburgTally&, const sim::Match&, StepEvents, usize) {}
-void sweep_log_lines(std::string&, const sim::Match&, StepEvents) {}
+void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events) {
+  report::append_sweep_log_lines(out, match, events);
+}
 
 void research_narration(const Print& print, const sim::Match& match, const RunStats& stats,
                         const WanderburgTally& tally) {
