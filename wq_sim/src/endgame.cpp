@@ -430,6 +430,36 @@ std::optional<std::string_view> play_on(Match& match, u16 realm) {
   return std::nullopt;
 }
 
+void collapse_phase(Match& match) {
+  if (match.release_queues.empty()) return;
+  std::vector<u16> realms;
+  for (const auto& [realm, queue] : match.release_queues) realms.push_back(realm);
+  for (u16 realm : realms) {
+    const auto it = match.release_queues.find(realm);
+    if (it == match.release_queues.end()) continue;
+    WQ_ASSERT(realm < match.players.size(), "a release queue names no realm");
+    ReleaseQueue queue = std::move(it->second);
+    match.release_queues.erase(it);
+    const u32 before = match.players[realm].tiles;
+    u32 released = 0;
+    // Tiles others took meanwhile, and the Pass keep, are dropped without counting.
+    while (released < queue.batch && !queue.tiles.empty()) {
+      const u32 tile = queue.tiles.front();
+      queue.tiles.pop_front();
+      if (match.tile_owner[tile] != realm || (match.flag && match.flag->tile == tile)) continue;
+      tile_owner_change(match, tile, 0);
+      released += 1;
+    }
+    Realm& r = match.players[realm];
+    if (before != 0) {
+      const f64 kept = static_cast<f64>(before > released ? before - released : 0) / static_cast<f64>(before);
+      r.troops *= kept;
+      r.workers *= kept;
+    }
+    if (r.alive && r.tiles > 0 && !queue.tiles.empty()) match.release_queues[realm] = std::move(queue);
+  }
+}
+
 void deaths_and_win(Match& match) {
   for (u16 id = 1; id < match.players.size(); ++id) recent_loss_hold(match, id);
   if (match.winner) return;

@@ -51,6 +51,11 @@ std::optional<std::string_view> play_on(Match& match, u16 realm);
 // its last tile less than 600 ticks ago conquers it when it still stands.
 void recent_loss_hold(Match& match, u16 realm);
 
+// The tick's release of surrendered land: each queue hands its next batch of
+// tiles back to Nobody (tiles others took are skipped and do not count), and
+// the realm's troops and workers shrink with its land.
+void collapse_phase(Match& match);
+
 // The tick's step: realms without land die, then, while the match runs, the win
 // rules of the match's kind are tested in order.
 void deaths_and_win(Match& match);

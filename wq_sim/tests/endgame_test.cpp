@@ -5,6 +5,7 @@
 #include "tick_fixtures.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
 namespace {
@@ -230,6 +231,84 @@ TEST(Surrender, HeirGoldAndReleaseQueue) {
   EXPECT_EQ(lone.release_queues.at(1).tiles.size(), 0u);
   EXPECT_EQ(lone.release_queues.at(1).batch, 1u);
   EXPECT_DOUBLE_EQ(lone.players[1].gold, 0.0);  // no heir: the gold is lost
+}
+
+// A surrendered realm's land drains back to Nobody a batch a tick.
+TEST(Collapse, SurrenderedLandDrainsBackToNobody) {
+  Match m = hand_built_match(120, 100, 3);
+  give_rect(m, 1, 10, 10, 59, 59);  // 2500 tiles: 3 a tick
+  rebuild_borders(m);
+  m.players[1].troops = 1000.0;
+  m.players[1].workers = 400.0;
+  surrender(m, 1);
+  const std::deque<u32> queue = m.release_queues.at(1).tiles;
+  // Others took the queue's first two tiles: they are skipped and do not count.
+  tile_owner_change(m, queue[0], 2);
+  tile_owner_change(m, queue[1], 3);
+  const u32 before = m.players[1].tiles;
+  collapse_phase(m);
+  EXPECT_EQ(m.players[1].tiles, before - 3);
+  for (usize i = 2; i < 5; ++i) EXPECT_EQ(m.tile_owner[queue[i]], 0) << i;
+  EXPECT_EQ(m.tile_owner[queue[5]], 1);
+  EXPECT_EQ(m.release_queues.at(1).tiles.size(), 2500u - 5);
+  EXPECT_DOUBLE_EQ(m.players[1].troops, 1000.0 * (before - 3) / before);
+  EXPECT_DOUBLE_EQ(m.players[1].workers, 400.0 * (before - 3) / before);
+}
+
+TEST(Collapse, TroopsShrinkWithTheLandAndTheEntryEnds) {
+  struct Case {
+    const char* name;
+    u32 tiles;
+    u32 batch;
+    bool keep_on_front;  // the Pass keep stands on the queue's first tile
+    bool dead;           // the realm is no longer alive
+    u32 released;
+    f64 factor;
+    bool entry_stays;
+  };
+  const Case cases[] = {
+      {"ten of forty", 40, 10, false, false, 10, 0.75, true},
+      {"the last tile", 1, 1, false, false, 1, 0.0, false},
+      {"the keep is kept", 1, 1, true, false, 0, 1.0, false},
+      {"a dead realm's entry goes", 40, 10, false, true, 10, 0.75, false},
+  };
+  for (const Case& c : cases) {
+    Match m = hand_built_match(60, 40, 2);
+    give_land(m, 1, c.tiles);
+    m.players[1].troops = 800.0;
+    m.players[1].workers = 200.0;
+    m.players[1].alive = !c.dead;
+    ReleaseQueue q{.batch = c.batch};
+    for (u32 t = 0; t < m.tile_owner.size(); ++t)
+      if (m.tile_owner[t] == 1) q.tiles.push_back(t);
+    if (c.keep_on_front) m.flag = FlagState{.tile = q.tiles.front()};
+    m.release_queues[1] = q;
+    collapse_phase(m);
+    EXPECT_EQ(m.players[1].tiles, c.tiles - c.released) << c.name;
+    EXPECT_DOUBLE_EQ(m.players[1].troops, 800.0 * c.factor) << c.name;
+    EXPECT_DOUBLE_EQ(m.players[1].workers, 200.0 * c.factor) << c.name;
+    EXPECT_EQ(m.release_queues.contains(1), c.entry_stays) << c.name;
+  }
+
+  // A realm whose land is all gone keeps its troops (nothing to measure by),
+  // and realms are drained in id order whatever order they gave up in.
+  Match m = hand_built_match(60, 40, 3);
+  give_land(m, 3, 2);
+  give_land(m, 2, 2);
+  std::map<u16, std::deque<u32>> land;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t)
+    if (m.tile_owner[t] != 0) land[m.tile_owner[t]].push_back(t);
+  m.players[1].troops = 500.0;
+  m.release_queues[3] = ReleaseQueue{.batch = 1, .tiles = land[3]};
+  m.release_queues[2] = ReleaseQueue{.batch = 1, .tiles = land[2]};
+  m.release_queues[1] = ReleaseQueue{.batch = 1, .tiles = land[2]};
+  m.flow_log_on = true;
+  collapse_phase(m);
+  EXPECT_DOUBLE_EQ(m.players[1].troops, 500.0);
+  EXPECT_FALSE(m.release_queues.contains(1));
+  ASSERT_EQ(m.flow_log.size(), 2u);
+  EXPECT_EQ(m.flow_log[0].a, 2);
+  EXPECT_EQ(m.flow_log[1].a, 3);
 }
 
 TEST(PlayOn, OnlyAloneAndOnlyOnceTheMatchIsOver) {

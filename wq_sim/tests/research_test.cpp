@@ -1,5 +1,7 @@
 #include "wq_sim/research.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tick_fixtures.h"
@@ -303,6 +305,58 @@ TEST(Research, CapturesFeedASalvageYard) {
   EXPECT_EQ(n.realm_rules[1].progress, 0u);
   // With no lab counting, the cap is 0.
   EXPECT_EQ(research_feed_cap(lab_match(0), 1, TechId::Aviation, nullptr).cap, 0u);
+}
+
+// One capture a case; realm 1 holds the Salvage Yard and researches.
+TEST(Research, SalvageGrantsOfOneCapture) {
+  struct Case {
+    const char* what;
+    UnitKind kind;
+    TechId project;
+    std::function<void(Match&, u32 tile)> setup;  // after the capture is placed and reported
+    u32 progress;
+  };
+  const auto none = [](Match&, u32) {};
+  const Case cases[] = {
+      {"a level-3 City offers 450", UnitKind::City, TechId::Mirv, none, 450},
+      {"a Laboratory offers a tenth of a 900-tick project", UnitKind::Laboratory, TechId::Aviation, none, 90},
+      {"from a realm that surrenders in this tick", UnitKind::City, TechId::Thermonuclear,
+       [](Match& m, u32) { m.players[2].surrendered_at = m.tick; }, 0},
+      {"by a tribe", UnitKind::City, TechId::Thermonuclear,
+       [](Match& m, u32) { m.players[1].kind = RealmKind::Tribe; }, 0},
+      {"from a teammate", UnitKind::City, TechId::Thermonuclear,
+       [](Match& m, u32) {
+         m.players[1].in_team = m.players[2].in_team = true;
+         m.players[1].team = m.players[2].team = 4;
+       },
+       0},
+      {"the captor's only yard was taken in this tick", UnitKind::City, TechId::Thermonuclear,
+       [](Match& m, u32) {
+         m.units[0].owner = 2;
+         m.events.push_back(events::UnitCaptured{.kind = UnitKind::Laboratory, .from = 1, .to = 2, .tile = m.units[0].tile});
+       },
+       0},
+      {"taken again by a third realm", UnitKind::City, TechId::Thermonuclear,
+       [](Match& m, u32 tile) {
+         m.units[m.tile_unit[tile] - 1].owner = 3;
+         m.events.push_back(events::UnitCaptured{.kind = UnitKind::City, .from = 1, .to = 3, .tile = tile});
+       },
+       0},
+      {"Factory and Laboratory paths switched off", UnitKind::City, TechId::Thermonuclear,
+       [](Match& m, u32) { m.settings.part3_off.factory_lab = true; }, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = lab_match(4);
+    fit_pick(m, 0, PickKind::SalvageYard);
+    m.tick = 100;
+    m.realm_rules[1].current = static_cast<u8>(c.project);
+    const u32 tile = tile_at(m, 20, 10);
+    place(m, 1, c.kind, tile, 3);
+    m.events.push_back(events::UnitCaptured{.kind = c.kind, .from = 2, .to = 1, .tile = tile});
+    c.setup(m, tile);
+    captures_feed_research(m);
+    EXPECT_EQ(m.realm_rules[1].progress, c.progress) << c.what;
+  }
 }
 
 }  // namespace

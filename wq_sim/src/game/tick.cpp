@@ -74,7 +74,6 @@ void airlift_phase(Match&) {}
 void fighters_first(Match&) {}
 void fighters_second(Match&) {}
 void trains_phase(Match&) {}
-void collapse_phase(Match&) {}
 // The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   culture_items_step(match);
