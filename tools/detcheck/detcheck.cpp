@@ -14,6 +14,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -379,67 +380,108 @@ void bot_match_hash_sequence() {
               standing.empty() ? 0u : m.players[standing[0]].tiles, winner);
 }
 
+using namespace wq::sim;
+
+// A scripted match: built from its settings on a synthetic map, armed by its
+// script, then played tick by tick with the script's orders (`next` is the tick
+// the step makes) until 1500 steps or, if the script says so, the win. Prints
+// "NAME DIGEST tick T", the script's own counts, and a line per realm.
+struct Script {
+  const char* name;
+  Settings settings;
+  wq::u32 width = 160, height = 100;
+  bool until_win = true;
+  bool seated_column = true;  // each realm line tells whether the realm is seated
+  bool gold_column = false;   // ... and its gold
+  std::function<void(Match&)> arm = {};
+};
+
+using ScriptOrders = std::function<void(const Match&, wq::u32 next, std::vector<Intent>&)>;
+
+void run_scripted(const Script& script, const ScriptOrders& orders_fn, const std::function<void(const Event&)>& on_event,
+                  const std::function<void(const Match&)>& print_counts) {
+  wq::Result<Match> built =
+      build_match(std::make_shared<const TileMap>(synthetic_map(script.width, script.height)), script.settings);
+  if (!built) {
+    std::printf("%s refused: %s\n", script.name, built.error().chained().c_str());
+    return;
+  }
+  Match& m = *built;
+  if (script.arm) script.arm(m);
+  Digest d;
+  for (wq::u32 step = 0; step < 1500 && !(script.until_win && m.winner); ++step) {
+    std::vector<Intent> orders;
+    orders_fn(m, m.tick + 1, orders);
+    for (const Event& e : step_match(m, orders)) on_event(e);
+    add_word(d, match_state_hash(m));
+  }
+  std::printf("%s %016llx tick %u", script.name, static_cast<unsigned long long>(d.h), m.tick);
+  print_counts(m);
+  std::printf("\n");
+  for (const Realm& r : m.players) {
+    if (r.id == 0) continue;
+    std::printf("  realm %u", r.id);
+    if (script.seated_column) std::printf(" seated %d", r.seated ? 1 : 0);
+    std::printf(" tiles %u troops %s", r.tiles, wq::fmt_debug(r.troops).c_str());
+    if (script.gold_column) std::printf(" gold %s", wq::fmt_debug(r.gold).c_str());
+    std::printf("\n");
+  }
+}
+
+// The settings of a scripted match: the given seats, no tribes or nations, no
+// spawn phase and no spawn immunity.
+Settings script_settings(wq::u64 seed, std::vector<std::string> humans) {
+  Settings s;
+  s.seed = seed;
+  s.bots = 0;
+  s.nations = 0;
+  s.humans = std::move(humans);
+  s.spawn_phase_ticks = 0;
+  s.spawn_immunity_ticks = 0;
+  return s;
+}
+
 // A scripted war on a built match, played through the step with orders: every
 // realm claims free land, then realm 1 goes to war with its neighbours and
 // realm 2 calls an attack off. The state hash after every tick, the events of
 // the land war counted, and where the land ended up.
 void scripted_war() {
-  using namespace wq::sim;
   using wq::u16;
   using wq::u32;
-  Settings s;
-  s.seed = 0xA77AC4;
-  s.bots = 0;
-  s.nations = 0;
-  s.humans = {"North", "South", "East", "West"};
-  s.spawn_phase_ticks = 0;
-  s.spawn_immunity_ticks = 0;
-  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(160, 100)), s);
-  if (!built) {
-    std::printf("scripted war refused: %s\n", built.error().chained().c_str());
-    return;
-  }
-  Match& m = *built;
-  Digest d;
   u32 started = 0, ended = 0, reports = 0, refused = 0;
-  for (u32 step = 0; step < 1500 && !m.winner; ++step) {
-    const u32 next = m.tick + 1;
-    std::vector<Intent> orders;
-    for (u16 r = 1; r < m.players.size(); ++r) {
-      if (!m.players[r].seated) continue;
-      if (next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
-    }
-    if (next == 240) orders.push_back({1, Action::SetAttackRatio{.ratio = 0.6}});
-    if (next >= 250 && next % 40 == 0 && m.players[1].seated) {
-      for (u16 foe = 2; foe < m.players.size(); ++foe) {
-        const std::vector<u32> facing = border_tiles_facing(m, 1, foe, 1);
-        if (!facing.empty()) orders.push_back({1, Action::Attack{.tile = facing[0]}});
-      }
-    }
-    if (next == 420) {
-      for (const AttackState& a : m.attacks) {
-        if (a.attacker == 2 && !a.finished) {
-          orders.push_back({2, Action::Retreat{.attack = a.id}});
-          break;
+  run_scripted(
+      {.name = "scripted war", .settings = script_settings(0xA77AC4, {"North", "South", "East", "West"})},
+      [](const Match& m, u32 next, std::vector<Intent>& orders) {
+        for (u16 r = 1; r < m.players.size(); ++r) {
+          if (!m.players[r].seated) continue;
+          if (next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
         }
-      }
-    }
-    for (const Event& e : step_match(m, orders)) {
-      started += e.is<events::AttackStarted>() ? 1 : 0;
-      ended += e.is<events::AttackEnded>() ? 1 : 0;
-      reports += e.is<events::AttackTick>() ? 1 : 0;
-      refused += e.is<events::Refused>() ? 1 : 0;
-    }
-    add_word(d, match_state_hash(m));
-  }
-  std::printf("scripted war %016llx tick %u started %u ended %u reports %u refused %u winner %d\n",
-              static_cast<unsigned long long>(d.h), m.tick, started, ended, reports, refused,
-              m.winner ? int{*m.winner} : -1);
-  for (const Realm& r : m.players) {
-    if (r.id == 0) continue;
-    std::printf("  realm %u seated %d tiles %u troops %s\n", r.id, r.seated ? 1 : 0, r.tiles,
-                wq::fmt_debug(r.troops).c_str());
-  }
+        if (next == 240) orders.push_back({1, Action::SetAttackRatio{.ratio = 0.6}});
+        if (next >= 250 && next % 40 == 0 && m.players[1].seated) {
+          for (u16 foe = 2; foe < m.players.size(); ++foe) {
+            const std::vector<u32> facing = border_tiles_facing(m, 1, foe, 1);
+            if (!facing.empty()) orders.push_back({1, Action::Attack{.tile = facing[0]}});
+          }
+        }
+        if (next == 420) {
+          for (const AttackState& a : m.attacks) {
+            if (a.attacker == 2 && !a.finished) {
+              orders.push_back({2, Action::Retreat{.attack = a.id}});
+              break;
+            }
+          }
+        }
+      },
+      [&](const Event& e) {
+        started += e.is<events::AttackStarted>() ? 1 : 0;
+        ended += e.is<events::AttackEnded>() ? 1 : 0;
+        reports += e.is<events::AttackTick>() ? 1 : 0;
+        refused += e.is<events::Refused>() ? 1 : 0;
+      },
+      [&](const Match& m) {
+        std::printf(" started %u ended %u reports %u refused %u winner %d", started, ended, reports, refused,
+                    m.winner ? int{*m.winner} : -1);
+      });
 }
 
 // A match of six realms, one of each culture, opened by the culture openers
@@ -448,67 +490,47 @@ void scripted_war() {
 // Milk, Switzerland its Réduit, and the Korean Leader walks. The state hash
 // after every tick and the counts of the items played and ended.
 void scripted_cultures() {
-  using namespace wq::sim;
   using wq::u16;
   using wq::u32;
-  Settings s;
-  s.seed = 0xC0175;
+  Settings s = script_settings(0xC0175, {"Egypt", "Poland", "Switzerland", "Greece", "Usa", "Korea"});
   s.bots = 4;
-  s.nations = 0;
-  s.humans = {"Egypt", "Poland", "Switzerland", "Greece", "Usa", "Korea"};
   s.culture_for = {{"Egypt", Culture::Egypt}, {"Poland", Culture::Poland}, {"Switzerland", Culture::Switzerland},
                    {"Greece", Culture::Greece}, {"Usa", Culture::Usa},       {"Korea", Culture::NorthKorea}};
   s.cultures = true;
-  s.spawn_phase_ticks = 0;
-  s.spawn_immunity_ticks = 0;
-  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(160, 100)), s);
-  if (!built) {
-    std::printf("scripted cultures refused: %s\n", built.error().chained().c_str());
-    return;
-  }
-  Match& m = *built;
-  Digest d;
   u32 used = 0, ended = 0, refused = 0;
   bool hussars = false;
-  for (u32 step = 0; step < 1500 && !m.winner; ++step) {
-    const u32 next = m.tick + 1;
-    std::vector<Intent> orders;
-    for (u16 r = 1; r <= 6; ++r) {
-      if (m.players[r].seated && next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
-    }
-    if (next >= 250 && next % 40 == 0 && m.players[2].seated) {
-      for (u16 foe = 1; foe < m.players.size(); ++foe) {
-        if (foe == 2) continue;
-        const std::vector<u32> facing = border_tiles_facing(m, 2, foe, 1);
-        if (!facing.empty()) orders.push_back({2, Action::Attack{.tile = facing[0]}});
-      }
-    }
-    if (!hussars) {
-      for (const AttackState& a : m.attacks) {
-        if (a.attacker == 2 && a.target != 0 && !a.finished) {
-          orders.push_back({2, Action::UseItem{.target = ItemTarget::Attack{a.id}}});
-          hussars = true;
-          break;
+  run_scripted(
+      {.name = "scripted cultures", .settings = std::move(s), .gold_column = true},
+      [&](const Match& m, u32 next, std::vector<Intent>& orders) {
+        for (u16 r = 1; r <= 6; ++r) {
+          if (m.players[r].seated && next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
         }
-      }
-    }
-    if (next == 300) orders.push_back({1, Action::UseItem{.target = ItemTarget::Nothing{}}});
-    if (next == 600) orders.push_back({3, Action::UseItem{.target = ItemTarget::Nothing{}}});
-    if (next == 400 && m.players[6].start) orders.push_back({6, Action::LeaderBunker{.enter = true}});
-    for (const Event& e : step_match(m, orders)) {
-      used += e.is<events::ItemUsed>() ? 1 : 0;
-      ended += e.is<events::ItemEnded>() ? 1 : 0;
-      refused += e.is<events::Refused>() ? 1 : 0;
-    }
-    add_word(d, match_state_hash(m));
-  }
-  std::printf("scripted cultures %016llx tick %u items used %u ended %u refused %u\n",
-              static_cast<unsigned long long>(d.h), m.tick, used, ended, refused);
-  for (const Realm& r : m.players) {
-    if (r.id == 0) continue;
-    std::printf("  realm %u seated %d tiles %u troops %s gold %s\n", r.id, r.seated ? 1 : 0, r.tiles,
-                wq::fmt_debug(r.troops).c_str(), wq::fmt_debug(r.gold).c_str());
-  }
+        if (next >= 250 && next % 40 == 0 && m.players[2].seated) {
+          for (u16 foe = 1; foe < m.players.size(); ++foe) {
+            if (foe == 2) continue;
+            const std::vector<u32> facing = border_tiles_facing(m, 2, foe, 1);
+            if (!facing.empty()) orders.push_back({2, Action::Attack{.tile = facing[0]}});
+          }
+        }
+        if (!hussars) {
+          for (const AttackState& a : m.attacks) {
+            if (a.attacker == 2 && a.target != 0 && !a.finished) {
+              orders.push_back({2, Action::UseItem{.target = ItemTarget::Attack{a.id}}});
+              hussars = true;
+              break;
+            }
+          }
+        }
+        if (next == 300) orders.push_back({1, Action::UseItem{.target = ItemTarget::Nothing{}}});
+        if (next == 600) orders.push_back({3, Action::UseItem{.target = ItemTarget::Nothing{}}});
+        if (next == 400 && m.players[6].start) orders.push_back({6, Action::LeaderBunker{.enter = true}});
+      },
+      [&](const Event& e) {
+        used += e.is<events::ItemUsed>() ? 1 : 0;
+        ended += e.is<events::ItemEnded>() ? 1 : 0;
+        refused += e.is<events::Refused>() ? 1 : 0;
+      },
+      [&](const Match&) { std::printf(" items used %u ended %u refused %u", used, ended, refused); });
 }
 
 // A Doomsday match armed by its opener, played with orders: every realm bombs
@@ -516,86 +538,80 @@ void scripted_cultures() {
 // and realm 2 a propaganda satellite against it. The state hash after every
 // tick and the counts of what flew, fell and burnt.
 void scripted_doomsday() {
-  using namespace wq::sim;
   using wq::u16;
   using wq::u32;
-  Settings s;
-  s.seed = 0xD00D5;
-  s.bots = 0;
-  s.nations = 0;
-  s.humans = {"North", "South", "East", "West"};
-  s.spawn_phase_ticks = 0;
-  s.spawn_immunity_ticks = 0;
+  Settings s = script_settings(0xD00D5, {"North", "South", "East", "West"});
   s.mode = Mode::Doomsday;
-  wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(240, 160)), s);
-  if (!built) {
-    std::printf("scripted doomsday refused: %s\n", built.error().chained().c_str());
-    return;
-  }
-  Match& m = *built;
-  const u16 realms = static_cast<u16>(m.players.size() - 1);
-  for (u16 r = 1; r <= realms; ++r) {
-    for (TechId t : {TechId::Thermonuclear, TechId::Satellites, TechId::LaserSatellite, TechId::Propaganda,
-                     TechId::AntiSatellite}) {
-      m.realm_rules[r].research |= 1u << static_cast<u32>(t);
-    }
-  }
-  for (const Unit& u : std::vector<Unit>(m.units)) {
-    if (u.kind == UnitKind::MissileSilo) m.ready_rounds[u.tile] = 3;
-  }
-  // Realms 1 and 2 get a launch pad on a free tile of their land.
-  for (u16 r : {u16{1}, u16{2}}) {
-    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-      if (m.tile_owner[t] != r || m.tile_unit[t] != 0) continue;
-      create_unit(m, UnitKind::LaunchPad, r, t, UnitData::Structure{});
-      break;
-    }
-  }
-  // Realms 1 and 2 are at war from the start.
-  m.blocked_pairs[{1, 2}] = 100'000;
-  m.blocked_pairs[{2, 1}] = 100'000;
-  Digest d;
-  u32 launched = 0, exploded = 0, intercepted = 0, swept = 0, beamed = 0, refused = 0;
-  for (u32 step = 0; step < 1500; ++step) {
-    const u32 next = m.tick + 1;
-    std::vector<Intent> orders;
+  const auto arm = [](Match& m) {
+    const u16 realms = static_cast<u16>(m.players.size() - 1);
     for (u16 r = 1; r <= realms; ++r) {
-      const u16 foe = static_cast<u16>(r % realms + 1);
-      if (!m.players[r].alive || !m.players[foe].start) continue;
-      if (next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
-      const u32 bomb = u32{r} * 30;
-      if (next >= 800 && next % 211 == bomb % 211) {
-        orders.push_back({r, Action::Nuke{.kind = NukeKind::Atom, .tile = *m.players[foe].start}});
+      for (TechId t : {TechId::Thermonuclear, TechId::Satellites, TechId::LaserSatellite, TechId::Propaganda,
+                       TechId::AntiSatellite}) {
+        m.realm_rules[r].research |= 1u << static_cast<u32>(t);
       }
-      if (next == 1100 + bomb) orders.push_back({r, Action::Nuke{.kind = NukeKind::Hydrogen, .tile = *m.players[foe].start}});
     }
-    if (next == 2) orders.push_back({1, Action::Launch{.kind = SatKind::Laser}});
-    if (next == 3) orders.push_back({2, Action::Launch{.kind = SatKind::Beam}});
-    if (next == 320 && m.players[2].start) orders.push_back({1, Action::AimLaser{.tile = *m.players[2].start}});
-    if (next == 330) {
-      for (const Unit& u : m.units) {
-        if (u.alive && u.kind == UnitKind::Satellite && u.owner == 2) {
-          orders.push_back({2, Action::UnitOrder{.unit = u.index, .order = SatOrder::Realm{1}}});
+    for (const Unit& u : std::vector<Unit>(m.units)) {
+      if (u.kind == UnitKind::MissileSilo) m.ready_rounds[u.tile] = 3;
+    }
+    // Realms 1 and 2 get a launch pad on a free tile of their land.
+    for (u16 r : {u16{1}, u16{2}}) {
+      for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+        if (m.tile_owner[t] != r || m.tile_unit[t] != 0) continue;
+        create_unit(m, UnitKind::LaunchPad, r, t, UnitData::Structure{});
+        break;
+      }
+    }
+    // Realms 1 and 2 are at war from the start.
+    m.blocked_pairs[{1, 2}] = 100'000;
+    m.blocked_pairs[{2, 1}] = 100'000;
+  };
+  u32 launched = 0, exploded = 0, intercepted = 0, swept = 0, beamed = 0, refused = 0;
+  run_scripted(
+      {.name = "scripted doomsday",
+       .settings = std::move(s),
+       .width = 240,
+       .height = 160,
+       .until_win = false,
+       .seated_column = false,
+       .gold_column = true,
+       .arm = arm},
+      [](const Match& m, u32 next, std::vector<Intent>& orders) {
+        const u16 realms = static_cast<u16>(m.players.size() - 1);
+        for (u16 r = 1; r <= realms; ++r) {
+          const u16 foe = static_cast<u16>(r % realms + 1);
+          if (!m.players[r].alive || !m.players[foe].start) continue;
+          if (next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
+          const u32 bomb = u32{r} * 30;
+          if (next >= 800 && next % 211 == bomb % 211) {
+            orders.push_back({r, Action::Nuke{.kind = NukeKind::Atom, .tile = *m.players[foe].start}});
+          }
+          if (next == 1100 + bomb) {
+            orders.push_back({r, Action::Nuke{.kind = NukeKind::Hydrogen, .tile = *m.players[foe].start}});
+          }
         }
-      }
-    }
-    for (const Event& e : step_match(m, orders)) {
-      launched += e.is<events::NukeLaunched>() ? 1 : 0;
-      exploded += e.is<events::NukeExploded>() ? 1 : 0;
-      intercepted += e.is<events::NukeIntercepted>() ? 1 : 0;
-      swept += e.is<events::OrbitalStrike>() ? 1 : 0;
-      beamed += e.is<events::Beamed>() ? 1 : 0;
-      refused += e.is<events::Refused>() ? 1 : 0;
-    }
-    add_word(d, match_state_hash(m));
-  }
-  std::printf("scripted doomsday %016llx tick %u launched %u exploded %u intercepted %u swept %u beamed %u refused %u\n",
-              static_cast<unsigned long long>(d.h), m.tick, launched, exploded, intercepted, swept, beamed, refused);
-  for (const Realm& r : m.players) {
-    if (r.id == 0) continue;
-    std::printf("  realm %u tiles %u troops %s gold %s\n", r.id, r.tiles, wq::fmt_debug(r.troops).c_str(),
-                wq::fmt_debug(r.gold).c_str());
-  }
+        if (next == 2) orders.push_back({1, Action::Launch{.kind = SatKind::Laser}});
+        if (next == 3) orders.push_back({2, Action::Launch{.kind = SatKind::Beam}});
+        if (next == 320 && m.players[2].start) orders.push_back({1, Action::AimLaser{.tile = *m.players[2].start}});
+        if (next == 330) {
+          for (const Unit& u : m.units) {
+            if (u.alive && u.kind == UnitKind::Satellite && u.owner == 2) {
+              orders.push_back({2, Action::UnitOrder{.unit = u.index, .order = SatOrder::Realm{1}}});
+            }
+          }
+        }
+      },
+      [&](const Event& e) {
+        launched += e.is<events::NukeLaunched>() ? 1 : 0;
+        exploded += e.is<events::NukeExploded>() ? 1 : 0;
+        intercepted += e.is<events::NukeIntercepted>() ? 1 : 0;
+        swept += e.is<events::OrbitalStrike>() ? 1 : 0;
+        beamed += e.is<events::Beamed>() ? 1 : 0;
+        refused += e.is<events::Refused>() ? 1 : 0;
+      },
+      [&](const Match&) {
+        std::printf(" launched %u exploded %u intercepted %u swept %u beamed %u refused %u", launched, exploded,
+                    intercepted, swept, beamed, refused);
+      });
 }
 
 // A match built from a scenario, read from its JSON as a replay header carries
@@ -658,8 +674,6 @@ void scenario_match() {
                 wq::fmt_debug(r.gold).c_str());
   }
 }
-
-using namespace wq::sim;
 
 // The settings of a fresh headless match with the given tribes and seed, as
 // velmora makes them from its command line: no human seat, a spawn phase of
