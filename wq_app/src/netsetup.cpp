@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/catalogue.h"
+#include "wq_app/match_options.h"
 #include "wq_app/modebanner.h"
 #include "wq_app/net/display_text.h"
 #include "wq_app/net/setting_texts.h"
@@ -98,6 +99,9 @@ sim::Settings online_match_settings(const PreparedMatch& p, const SeatList& seat
   s.scenario.reset();
   s.no_bot_picks = false;
   s.part3_off = {};
+  // Without starts from the lobby the map's own mode data places the flag,
+  // the storm or the stages, as on a local match.
+  if (!s.starts) s.starts = default_starts(p.map, p.settings.res, s);
   return sim::settings_for_mode(std::move(s), p.map);
 }
 

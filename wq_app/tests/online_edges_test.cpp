@@ -2,6 +2,8 @@
 // that answers nothing by itself, and the server's messages handed to it
 // directly at chosen times.
 
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -585,6 +587,18 @@ TEST_F(OnlineEdges, TheMatchLengthAndEarlyGraceFollowTheLobbySettings) {
     EXPECT_EQ(s.early_grace_ticks, k.grace) << k.what;
     EXPECT_EQ(s.start_gate, (sim::GateRules{200, 600, 30})) << k.what;
   }
+  // The map's own mode data places the flag unless the lobby gave starts.
+  write_map("edges-flag", 40, 24);
+  std::ofstream(root() / "maps" / "edges-flag" / "modes.json")
+      << R"({"flag": {"pass": [20, 12], "points": [{"name": "A", "at": [5, 5]}, {"name": "B", "at": [30, 20]}]}})";
+  const sim::Settings flag = online_match_settings(prepared("edges-flag", 0, R"({"mode":"flag"})"), seats);
+  ASSERT_TRUE(flag.starts && flag.starts->objective);
+  EXPECT_EQ(*flag.starts->objective, (sim::Position{20, 12}));
+  const sim::Settings given = online_match_settings(
+      prepared("edges-flag", 0, R"({"mode":"flag","starts":{"objective":[5,5]}})"), seats);
+  ASSERT_TRUE(given.starts && given.starts->objective);
+  EXPECT_EQ(*given.starts->objective, (sim::Position{5, 5}));
+  EXPECT_FALSE(online_match_settings(prepared("isle", 0, "{}"), seats).starts);
 }
 
 // ---------------------------------------------------------------- frame orders

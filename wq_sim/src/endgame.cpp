@@ -9,6 +9,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/outsiders.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/tour.h"
 
@@ -67,10 +68,8 @@ void recent_loss_hold(Match& m, u16 realm) {
 namespace {
 
 bool outsiders_wait(const Match& m) {
-  if (m.settings.mode != Mode::Neighbours || m.outsider_state.empty()) return false;
-  u32 latest = 0;
-  for (const OutsiderState& o : m.outsider_state) latest = std::max(latest, o.arrival);
-  return u64{m.tick} < u64{latest} + 1800;
+  const std::optional<u32> from = land_win_tick(m);
+  return from && m.tick < *from;
 }
 
 bool outsiders_win(Match& m) {

@@ -1,10 +1,12 @@
-// The mode steps of a nation's plan: doomsday's push and clock, the Whiteout
-// storm's inward push and eye, the tour's race and hold, and the humans' side.
+// The mode steps of a nation's plan: the answer to a hegemon, team play,
+// doomsday's push and clock, the Whiteout storm's inward push and eye, the
+// flag, the tour's race and hold, and the humans' side.
 #include "wq_sim/bots/mode_steps.h"
 
 #include <gtest/gtest.h>
 
 #include "drawn_realms.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::sim {
 namespace {
@@ -18,6 +20,256 @@ ModePlan plan_of(const Match& m, u16 realm, void (*step)(const Match&, u16, cons
   ModePlan plan;
   step(m, realm, neighbours_of(m, realm), plan);
   return plan;
+}
+
+f64 weight_on(const ModePlan& plan, u16 realm) {
+  for (const auto& [r, w] : plan.war_weights) {
+    if (r == realm) return w;
+  }
+  return 0.0;
+}
+
+TEST(ModeSteps, TheHegemonIsPressedAndRefusesEveryAlliance) {
+  // Realm 1 holds the hegemony; 2 is the runner-up beside it; 3 borders 2 only.
+  Match m = drawn_realms({"aaaaaabbbcc", "aaaaaabbb.."}, 3);
+  m.settings.hegemony = true;
+  m.hegemony_held = true;
+  m.hegemony_holder = 1;
+  m.hegemony_since = 1000;
+  m.tick = 2500;  // 1500 ticks of hegemony
+  ModePlan plan = plan_of(m, 1, hegemony_response);
+  EXPECT_DOUBLE_EQ(weight_on(plan, 2), 1.0);
+  EXPECT_TRUE(std::holds_alternative<AllianceRefuseAll>(plan.alliance_policy));
+  // The runner-up: pressed on the hegemon, never barred from itself.
+  plan = plan_of(m, 2, hegemony_response);
+  EXPECT_EQ(plan.hegemon, 1);
+  EXPECT_DOUBLE_EQ(weight_on(plan, 1), 1.0 * (1500.0 / 3000.0 + 1.0) * 2.5);
+  EXPECT_EQ(plan.need_factors, (std::vector<RealmFigure>{{1, 0.5}}));
+  EXPECT_EQ(plan.odds_factors, (std::vector<RealmFigure>{{1, 0.3}}));
+  EXPECT_TRUE(plan.not_targets.empty());
+  EXPECT_TRUE(policy_refuses(plan.alliance_policy, 1));
+  EXPECT_EQ(plan.default_attack_ratio, 0.25);
+  EXPECT_EQ(plan.expand_reserve, 0.05);
+  EXPECT_FALSE(plan.landing);
+  // A third nation lands on a hegemon it does not border and spares the runner-up.
+  plan = plan_of(m, 3, hegemony_response);
+  EXPECT_EQ(plan.landing, (PlanLanding{1, 0.5}));
+  EXPECT_EQ(plan.not_targets, std::vector<u16>{2});
+  EXPECT_FALSE(plan.break_with);
+  // The weight stops growing after 3000 ticks; an ally breaks with the hegemon.
+  m.tick = 9000;
+  m.alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
+  plan = plan_of(m, 2, hegemony_response);
+  EXPECT_EQ(plan.break_with, 1);
+  EXPECT_DOUBLE_EQ(weight_on(plan, 1), 0.0);  // an ally is a friend: no war weight
+  m.alliances.clear();
+  EXPECT_DOUBLE_EQ(weight_on(plan_of(m, 2, hegemony_response), 1), 5.0);
+  // On easy, before 1200 ticks, only the hegemon and its attack ratio.
+  m.settings.difficulty = Difficulty::Easy;
+  m.tick = 2199;
+  plan = plan_of(m, 3, hegemony_response);
+  EXPECT_EQ(plan.hegemon, 1);
+  EXPECT_EQ(plan.attack_ratios, (std::vector<RealmFigure>{{1, 0.5}}));
+  EXPECT_TRUE(plan.war_weights.empty());
+  EXPECT_FALSE(plan.landing);
+  EXPECT_TRUE(plan.not_targets.empty());
+}
+
+TEST(ModeSteps, TeamPlayBacksTeammatesAndGivesToTheWeak) {
+  // Team 0: realms 1 and 2; team 1: realms 3 and 4.
+  Match m = drawn_realms({"aaabbbcd", "aaabbbcd"}, 4);
+  m.settings.teams = 2;
+  for (u16 r = 1; r <= 4; ++r) {
+    m.players[r].in_team = true;
+    m.players[r].team = r <= 2 ? 0 : 1;
+  }
+  AttackState by_mate;
+  by_mate.attacker = 1;
+  by_mate.target = 3;
+  AttackState on_mate;
+  on_mate.attacker = 3;
+  on_mate.target = 1;
+  on_mate.troops = 3000.0;  // 0.3 of the teammate's troops: a heavy attacker
+  m.attacks = {by_mate, on_mate};
+  m.tick = 100;  // not a giving turn
+  struct Case {
+    Difficulty diff;
+    f64 weight_on_3;
+  };
+  for (const Case& c : {Case{Difficulty::Medium, 1.25 + 1.0}, Case{Difficulty::Easy, 1.25 * 0.5}}) {
+    m.settings.difficulty = c.diff;
+    const ModePlan plan = plan_of(m, 2, team_step);
+    EXPECT_DOUBLE_EQ(weight_on(plan, 3), c.weight_on_3);
+    EXPECT_EQ(plan.support_targets, std::vector<u16>{3});
+    EXPECT_EQ(plan.alliance_policy, (AlliancePolicy{AllianceRefuse{{3, 4}}}));
+    // 12 of 16 tiles: past 65 percent.
+    EXPECT_EQ(plan.need_factors, (std::vector<RealmFigure>{{3, 0.5}}));
+    EXPECT_EQ(plan.default_attack_ratio, 0.5);
+    EXPECT_FALSE(plan.gift);
+  }
+  // A gift to the weak teammate under attack, on a giving turn.
+  m.settings.difficulty = Difficulty::Medium;
+  m.players[2].troops = 1e9;
+  m.players[1].troops = 0.0;
+  m.tick = 594;  // (2 × 3 + 594) mod 600 = 0
+  ModePlan plan = plan_of(m, 2, team_step);
+  EXPECT_EQ(plan.gift, (PlanGift{1, 1e8}));
+  m.tick = 604;
+  EXPECT_FALSE(plan_of(m, 2, team_step).gift);
+  // On hard, the realm that hit a teammate within 600 ticks counts as the
+  // teammates' target.
+  m.attacks.clear();
+  m.players[1].last_attacker = LastAttacker{.attacker = 3, .tick = 100};
+  m.tick = 699;
+  m.settings.difficulty = Difficulty::Hard;
+  EXPECT_EQ(plan_of(m, 2, team_step).support_targets, std::vector<u16>{3});
+  m.tick = 700;
+  EXPECT_TRUE(plan_of(m, 2, team_step).support_targets.empty());
+  // In whiteout the step is skipped.
+  m.settings.mode = Mode::Whiteout;
+  EXPECT_EQ(plan_of(m, 2, team_step), ModePlan{});
+}
+
+TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
+  // The flag at (8, 1) in realm 1's land; 3 to its left, 2 to its right, 4
+  // beyond 2.
+  const std::vector<std::string> rows = {"cccccaaaaaabbbdd", "cccccaaaaaabbbdd", "cccccaaaaaabbbdd"};
+  Match m = drawn_realms(rows, 4);
+  m.settings.mode = Mode::CaptureTheFlag;
+  const u32 flag = at(m, 8, 1);
+  m.flag = FlagState{.tile = flag, .holder = 0, .state = {}};
+  // The holder strikes the largest threat at its contact nearest the flag.
+  ModePlan plan = plan_of(m, 1, flag_step);
+  EXPECT_EQ(plan.strike, (PlanStrike{at(m, 4, 1), 3, 0.35}));
+  EXPECT_FALSE(plan.troop_ratio);
+  EXPECT_TRUE(plan.post_tiles);
+  AttackState running;
+  running.attacker = 1;
+  running.target = 3;
+  m.attacks = {running};
+  plan = plan_of(m, 1, flag_step);
+  EXPECT_EQ(plan.strike, (PlanStrike{at(m, 11, 1), 2, 0.35}));
+  m.attacks.clear();
+  m.flag->state[1] = flag_hold_target(m) / 2;
+  EXPECT_EQ(plan_of(m, 1, flag_step).troop_ratio, 0.8);
+  // A taker strikes the holder only with the troops for it.
+  m.flag->state[1] = 0;
+  plan = plan_of(m, 2, flag_step);
+  EXPECT_FALSE(plan.strike);
+  EXPECT_TRUE(policy_refuses(plan.alliance_policy, 1));
+  m.players[2].troops = 50'000.0;  // 25,000 sent against twice the 10,000 standing there
+  plan = plan_of(m, 2, flag_step);
+  EXPECT_EQ(plan.strike, (PlanStrike{at(m, 10, 1), 1, 0.5}));
+  // An ally breaks with a holder at 0.4 of the target, not below.
+  m.alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
+  const u32 target = flag_hold_target(m);
+  m.flag->state[1] = target * 2 / 5;
+  EXPECT_EQ(plan_of(m, 2, flag_step).break_with, 1);
+  m.flag->state[1] = target * 39 / 100;
+  EXPECT_FALSE(plan_of(m, 2, flag_step).break_with);
+  m.alliances.clear();
+  // Road wars: 4 does not border the holder; 2 stands nearer the flag.
+  plan = plan_of(m, 4, flag_step);
+  EXPECT_DOUBLE_EQ(weight_on(plan, 2), 1.0);
+  EXPECT_EQ(plan.need_factors, (std::vector<RealmFigure>{{2, 0.5}}));
+  m.settings.difficulty = Difficulty::Easy;
+  EXPECT_TRUE(plan_of(m, 4, flag_step).war_weights.empty());
+  // A free flag tile clears an earlier strike and adds nothing.
+  m.tile_owner[flag] = 0;
+  plan = ModePlan{};
+  plan.strike = PlanStrike{1, 0, 0.5};
+  flag_step(m, 2, neighbours_of(m, 2), plan);
+  EXPECT_EQ(plan, ModePlan{});
+}
+
+TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
+  // Realm 3 waits behind closed land at the right; 1 and 2 are nations.
+  Match m = drawn_realms({"aaaaaaaa....", "aaaaaaaa....", "aaaaaaaa...."}, 3);
+  m.settings.mode = Mode::Neighbours;
+  m.players[1].kind = RealmKind::Nation;
+  m.players[2].kind = RealmKind::Nation;
+  m.players[3].kind = RealmKind::Nation;
+  m.players[3].outsider = true;
+  m.players[3].alive = false;
+  m.closed_mask.assign(36, 0);
+  std::vector<u32> zone;
+  for (u32 y = 0; y < 3; ++y) {
+    for (u32 x = 8; x < 12; ++x) {
+      zone.push_back(at(m, x, y));
+      m.closed_mask[at(m, x, y)] = 1;
+    }
+  }
+  std::sort(zone.begin(), zone.end());
+  m.closed_on = static_cast<u32>(zone.size());
+  m.outsider_state = {OutsiderState{.realm = 3, .arrival = 3000, .list_c = zone}};
+  const std::vector<u32> door = {at(m, 7, 0), at(m, 7, 1), at(m, 7, 2)};
+  struct Case {
+    Difficulty diff;
+    u32 tick;
+    bool ready;
+  };
+  const Case cases[] = {
+      {Difficulty::Easy, 2999, false},
+      {Difficulty::Medium, 2399, false},
+      {Difficulty::Medium, 2400, true},
+      {Difficulty::Hard, 1800, true},
+  };
+  for (const Case& c : cases) {
+    m.settings.difficulty = c.diff;
+    m.tick = c.tick;
+    const ModePlan plan = plan_of(m, 1, neighbours_step);
+    EXPECT_EQ(plan.alliance_policy, (AlliancePolicy{AllianceRefuse{{2}}}));
+    EXPECT_EQ(plan.troop_ratio.has_value(), c.ready) << c.tick;
+    EXPECT_EQ(plan.needs_sam, c.ready) << c.tick;
+    EXPECT_EQ(plan.post_tiles, c.ready ? std::optional{door} : std::nullopt) << c.tick;
+  }
+  m.settings.difficulty = Difficulty::Medium;
+  m.tick = 2400;
+  // An earlier offer stands; a SAM Launcher clears the need.
+  ModePlan plan;
+  plan.post_tiles = std::vector<u32>{0};
+  testing::put_unit(m, 1, UnitKind::SamLauncher, at(m, 0, 0), UnitData::Structure{});
+  neighbours_step(m, 1, neighbours_of(m, 1), plan);
+  EXPECT_EQ(plan.post_tiles, std::vector<u32>{0});
+  EXPECT_FALSE(plan.needs_sam);
+  // A post of the nation within 10 tiles of the closed door guards it.
+  testing::put_unit(m, 1, UnitKind::DefensePost, at(m, 5, 1), UnitData::Structure{});
+  plan = plan_of(m, 1, neighbours_step);
+  EXPECT_EQ(plan.troop_ratio, 0.7);
+  EXPECT_FALSE(plan.post_tiles);
+  m.units.clear();
+  m.tile_unit.assign(36, 0);
+
+  // A landing outsider, warned: posts around its site on the nation's land,
+  // outside its landing radius.
+  Outsider lander;
+  lander.how = Entry::Landings{1, 1};
+  m.settings.outsiders = Outsiders{.arrival_ticks = 3000, .strength = Strength::Scaled, .cast = {lander}, .walls = {}};
+  m.outsider_state[0].list_a = {at(m, 2, 1)};
+  plan = plan_of(m, 1, neighbours_step);
+  EXPECT_FALSE(plan.post_tiles);  // not warned yet
+  m.outsider_state[0].active = true;
+  plan = plan_of(m, 1, neighbours_step);
+  ASSERT_TRUE(plan.post_tiles);
+  for (u32 t : *plan.post_tiles) {
+    const i64 dx = i64{t % 12} - 2, dy = i64{t / 12} - 1;
+    EXPECT_GT(dx * dx + dy * dy, 1) << t;
+  }
+
+  // An outsider hitting hard makes the nation turn on it alone, also on easy.
+  m.settings.difficulty = Difficulty::Easy;
+  m.players[3].alive = true;
+  AttackState hit;
+  hit.attacker = 3;
+  hit.target = 1;
+  hit.troops = 2999.0;
+  m.attacks = {hit};
+  EXPECT_FALSE(plan_of(m, 1, neighbours_step).only_targets);
+  m.attacks[0].troops = 3000.0;
+  m.attacks.push_back(m.attacks[0]);
+  plan = plan_of(m, 1, neighbours_step);
+  EXPECT_EQ(plan.troop_ratio, 0.7);
+  EXPECT_EQ(plan.only_targets, std::vector<u16>{3});
 }
 
 TEST(ModeSteps, DoomsdayPushesOnTheLeaderAndGangsUpLate) {

@@ -10,13 +10,6 @@ namespace {
 
 bool listed(const std::vector<u16>& list, u16 realm) { return std::find(list.begin(), list.end(), realm) != list.end(); }
 
-// Steps whose rules come with their own concerns (the hegemony, team play,
-// the flag and the outsiders): the plan keeps the default there until then.
-void hegemony_response(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void team_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void flag_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-void neighbours_step(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&) {}
-
 }  // namespace
 
 void refuse_alliance_with(AlliancePolicy& policy, u16 realm) {

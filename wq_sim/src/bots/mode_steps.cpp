@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 
+#include "wq_sim/flag_reach.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsiders.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/stronghold.h"
@@ -41,6 +45,57 @@ i64 sq_to(const TileMap& map, u32 t, i64 x, i64 y) {
 bool open_land(const Match& match, u32 t) { return match.map->is_land(t) && !tile_closed_or_protected(match, t); }
 
 bool is_plan_building(UnitKind k) { return is_tile_linked_kind(k); }
+
+bool running(const AttackState& a) { return !a.finished; }
+
+bool teammates(const Match& match, u16 a, u16 b) {
+  const Realm& ra = match.players[a];
+  const Realm& rb = match.players[b];
+  return ra.in_team && rb.in_team && ra.team == rb.team;
+}
+
+// The nation's team refuses every realm standing on another side: another
+// team, or a nation on its own in a match that deals teams from a list.
+void refuse_other_sides(const Match& match, u16 nation, ModePlan& plan) {
+  const Realm& me = match.players[nation];
+  std::vector<u16> others;
+  for (usize id = 1; id < match.players.size(); ++id) {
+    const Realm& r = match.players[id];
+    if (id == nation || r.outsider) continue;
+    const bool own_side = r.in_team && r.team == me.team;
+    const bool sided = r.in_team || (r.kind == RealmKind::Nation && !match.settings.team_of.empty());
+    if (sided && !own_side) others.push_back(static_cast<u16>(id));
+  }
+  if (!others.empty()) refuse_realms(plan.alliance_policy, others);
+}
+
+// The smallest squared distance of the nation's border to (x, y), and for
+// each listed realm the squared distance of its closest tile next to that
+// border; `open_only` keeps to open land.
+struct RoadMarks {
+  i64 dmin = std::numeric_limits<i64>::max();
+  std::map<u16, i64> closest;
+};
+
+RoadMarks road_marks(const Match& match, std::span<const u32> border, const std::vector<u16>& realms, i64 x, i64 y,
+                     bool open_only) {
+  const TileMap& map = *match.map;
+  RoadMarks out;
+  for (u32 b : border) {
+    out.dmin = std::min(out.dmin, sq_to(map, b, x, y));
+    const NeighbourList list = neighbour_list(map, b);
+    for (u32 n : neighbour_slice(list)) {
+      const u16 owner = match.tile_owner[n];
+      if ((open_only && !open_land(match, n)) || std::find(realms.begin(), realms.end(), owner) == realms.end()) {
+        continue;
+      }
+      const i64 dn = sq_to(map, n, x, y);
+      auto it = out.closest.find(owner);
+      if (it == out.closest.end() || dn < it->second) out.closest[owner] = dn;
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -103,6 +158,86 @@ std::optional<std::vector<u32>> post_spots(const Match& match, u16 realm, i64 x,
   return spots;
 }
 
+std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vector<u32>& tiles) {
+  const TileMap& map = *match.map;
+  std::vector<u32> buildings, posts;
+  for (const Unit& u : match.units) {
+    if (!u.alive || !is_plan_building(u.kind)) continue;
+    buildings.push_back(u.tile);
+    if (u.kind == UnitKind::DefensePost && u.owner == realm) posts.push_back(u.tile);
+  }
+  std::vector<u32> out;
+  for (u32 t : tiles) {
+    if (match.tile_unit[t] != 0) continue;
+    const i64 x = map.x_of(t), y = map.y_of(t);
+    const auto at_least = [&](const std::vector<u32>& list, i64 d) {
+      return std::all_of(list.begin(), list.end(), [&](u32 b) { return sq_to(map, b, x, y) >= d * d; });
+    };
+    if (at_least(buildings, 4) && at_least(posts, 18)) out.push_back(t);
+  }
+  return out;
+}
+
+bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy, const std::vector<std::vector<u32>>& lists,
+                             i64 dx) {
+  const TileMap& map = *match.map;
+  const i64 tx = x + dx, ty = y + dy;
+  if (dx * dx + dy * dy > r * r || tx < 0 || ty < 0 || tx >= i64{map.width} || ty >= i64{map.height}) return false;
+  const u32 t = static_cast<u32>(ty * i64{map.width} + tx);
+  if (!tile_closed_or_protected(match, t)) return false;
+  return std::any_of(lists.begin(), lists.end(),
+                     [t](const std::vector<u32>& list) { return std::binary_search(list.begin(), list.end(), t); });
+}
+
+void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+  const u16 h = match.hegemony_holder;
+  const f64 factor = diff_factor(match);
+  std::vector<u16> ranked;
+  for (usize id = 1; id < match.players.size(); ++id) {
+    if (match.players[id].seated && match.players[id].alive) ranked.push_back(static_cast<u16>(id));
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [&](u16 a, u16 b) { return match.players[a].tiles > match.players[b].tiles; });
+  std::optional<u16> runner_up;
+  for (u16 id : ranked) {
+    const Realm& r = match.players[id];
+    if (id != h && !r.surrendered_at && !r.outsider) {
+      runner_up = id;
+      break;
+    }
+  }
+  if (nation == h) {
+    if (runner_up && listed(neighbours, *runner_up) && !friends(match, nation, *runner_up)) {
+      add_war_weight(plan, *runner_up, factor);
+    }
+    plan.alliance_policy = AllianceRefuseAll{};
+    return;
+  }
+  if (realms_allied(match, nation, h)) plan.break_with = h;
+  plan.hegemon = h;
+  plan.attack_ratios.emplace_back(h, 0.5);
+  const u32 elapsed = match.tick > match.hegemony_since ? match.tick - match.hegemony_since : 0;
+  const f64 m = static_cast<f64>(std::min<u32>(elapsed, 3000));
+  const bool easy = match.settings.difficulty == Difficulty::Easy;
+  if (!easy || elapsed >= 1200) {
+    const bool near = listed(neighbours, h);
+    if (near && !friends(match, nation, h)) {
+      add_war_weight(plan, h, factor * (m / 3000.0 + 1.0) * 2.5);
+      plan.need_factors.emplace_back(h, 0.5);
+      plan.odds_factors.emplace_back(h, 0.3);
+    }
+    if (!easy) {
+      if (!near && !friends(match, nation, h)) plan.landing = PlanLanding{h, 0.5};
+      if (runner_up && *runner_up != nation) plan.not_targets.push_back(*runner_up);
+    }
+  }
+  if (runner_up == nation) {
+    refuse_alliance_with(plan.alliance_policy, h);
+    plan.default_attack_ratio = 0.25;
+    plan.expand_reserve = match.settings.difficulty == Difficulty::Impossible ? 0.0 : 0.05;
+  }
+}
+
 void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
   const Realm& me = match.players[nation];
   if (!me.in_team || me.team != 1) return;
@@ -159,6 +294,66 @@ void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourE
   }
 }
 
+void team_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+  const Realm& me = match.players[nation];
+  if (match.settings.teams == 0 || match.settings.mode == Mode::Whiteout || !me.in_team || me.outsider) return;
+  refuse_other_sides(match, nation, plan);
+  const auto mate = [&](u16 id) {
+    return id != 0 && id != nation && id < match.players.size() && match.players[id].kind != RealmKind::Tribe &&
+           teammates(match, nation, id);
+  };
+  std::set<u16> s1, s2, s3;
+  for (const AttackState& a : match.attacks) {
+    if (!running(a) || a.target == 0) continue;
+    if (mate(a.attacker)) s1.insert(a.target);
+    if (mate(a.target)) {
+      s3.insert(a.target);
+      if (a.troops >= 0.2 * match.players[a.target].troops) s2.insert(a.attacker);
+    }
+  }
+  const Difficulty diff = match.settings.difficulty;
+  if (diff == Difficulty::Hard || diff == Difficulty::Impossible) {
+    // The last hit each teammate took.
+    for (usize id = 1; id < match.players.size(); ++id) {
+      const std::optional<LastAttacker>& hit = match.players[id].last_attacker;
+      if (!mate(static_cast<u16>(id)) || !hit || hit->attacker == 0) continue;
+      const u32 ago = match.tick > hit->tick ? match.tick - hit->tick : 0;
+      if (ago < 600) s1.insert(hit->attacker);
+    }
+  }
+  u64 side_land = 0;
+  for (usize id = 1; id < match.players.size(); ++id) {
+    const Realm& r = match.players[id];
+    if ((match.settings.mode != Mode::Classic && r.kind == RealmKind::Tribe) || r.outsider ||
+        is_wardens(match, static_cast<u16>(id))) {
+      continue;
+    }
+    if (r.in_team && r.team == me.team) side_land += r.tiles;
+  }
+  const bool ahead = static_cast<f64>(side_land) >= static_cast<f64>(plan_land_total(match)) * 65.0 / 100.0;
+  const f64 factor = diff_factor(match);
+  for (u16 x : hostile_neighbours(match, nation, neighbours)) {
+    f64 w = 0.0;
+    if (s1.contains(x)) {
+      w = 1.25 * factor;
+      if (match.players[x].kind != RealmKind::Tribe) plan.support_targets.push_back(x);
+    }
+    if (diff != Difficulty::Easy && s2.contains(x)) w += factor;
+    if (w > 0.0) add_war_weight(plan, x, w);
+    if (ahead) plan.need_factors.emplace_back(x, 0.5);
+  }
+  if (ahead) plan.default_attack_ratio = std::max(plan.default_attack_ratio, 0.5);
+  if (diff == Difficulty::Easy || (u64{nation} * 3 + match.tick) % 600 >= 10) return;
+  if (me.troops <= 0.8 * realm_troop_cap(match, nation)) return;
+  std::optional<u16> weakest;
+  for (u16 id : s3) {
+    const Realm& r = match.players[id];
+    if (!r.seated || !r.alive || r.troops >= 0.3 * realm_troop_cap(match, id)) continue;
+    if (!weakest || r.troops < match.players[*weakest].troops) weakest = id;
+  }
+  if (weakest) plan.gift = PlanGift{*weakest, 0.1 * me.troops};
+}
+
 void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
   plan.doomsday_plan = true;
   const std::vector<u16> ranked = ranked_realms(match);
@@ -209,23 +404,15 @@ void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEn
   const i64 ahead = easy ? 1 : 2;
   const i64 rn = big_r * (9 - std::min<i64>(k, 8)) / 10;
   const i64 ra = big_r * (10 - std::min<i64>(ahead + std::min<i64>(k, 9), 9)) / 10;
-  i64 dmin = std::numeric_limits<i64>::max();
   u64 inside_near = 0, inside_ahead = 0;
-  std::map<u16, i64> closest;
   for (u32 b : border) {
     const i64 d = sq_to(map, b, cx, cy);
-    dmin = std::min(dmin, d);
     inside_near += d <= rn * rn ? 1 : 0;
     inside_ahead += d <= ra * ra ? 1 : 0;
-    const NeighbourList list = neighbour_list(map, b);
-    for (u32 n : neighbour_slice(list)) {
-      const u16 owner = match.tile_owner[n];
-      if (!open_land(match, n) || std::find(hostile.begin(), hostile.end(), owner) == hostile.end()) continue;
-      const i64 dn = sq_to(map, n, cx, cy);
-      auto it = closest.find(owner);
-      if (it == closest.end() || dn < it->second) closest[owner] = dn;
-    }
   }
+  const RoadMarks marks = road_marks(match, border, hostile, cx, cy, true);
+  const i64 dmin = marks.dmin;
+  const std::map<u16, i64>& closest = marks.closest;
   const f64 count = static_cast<f64>(border.size());
   const f64 share_ahead = static_cast<f64>(inside_ahead) / count;
   const f64 share_near = static_cast<f64>(inside_near) / count;
@@ -262,6 +449,179 @@ void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEn
     plan.troop_ratio = 0.7;
     plan.only_targets = holders;
   }
+}
+
+void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
+  if (!match.flag) return;
+  const TileMap& map = *match.map;
+  const u32 flag = match.flag->tile;
+  const i64 fx = map.x_of(flag), fy = map.y_of(flag);
+  const u16 h = match.tile_owner[flag];
+  plan.strike.reset();
+  if (h == 0) return;
+  const f64 progress = std::min(static_cast<f64>(flag_held_ticks(match, h)) / flag_hold_target(match), 1.0);
+  if (h == nation) {
+    std::vector<std::pair<u16, u32>> threats;
+    flag_area_owners(match, flag, 12, nation, flag, threats);
+    std::stable_sort(threats.begin(), threats.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    for (const auto& [o, count] : threats) {
+      if (spares_as_strike(match, nation, o)) continue;
+      const FlagFrontier front = flag_frontier(match, nation, o, flag);
+      if (front.near == 0 || !front.nearest) continue;
+      if (sq_to(map, *front.nearest, fx, fy) <= 144) {
+        plan.strike = PlanStrike{*front.nearest, o, 0.35};
+        break;
+      }
+    }
+    if (progress >= 0.5) plan.troop_ratio = 0.8;
+    plan.post_tiles = post_spots(match, nation, fx, fy, 12);
+    return;
+  }
+  const Realm& holder = match.players[h];
+  const bool in_reach = flag_in_reach(match, nation);
+  if (!spares_as_strike(match, nation, h) && in_reach) {
+    const FlagFrontier front = flag_frontier(match, nation, h, flag);
+    if (front.near != 0 && front.nearest) {
+      const u8 level = flag_hold_level(match);
+      const f64 ratio = level == 0 ? 0.5 : level == 1 ? 0.6 : 0.75;
+      const f64 need = level == 0 ? 2.0 : level == 1 ? 1.2 : 0.6;
+      const f64 defence = holder_strength_near(match, 12, 100.0, h, flag);
+      const f64 sent = match.players[nation].troops * ratio * static_cast<f64>(front.near) / static_cast<f64>(front.count);
+      if (sent >= need * defence) plan.strike = PlanStrike{*front.nearest, h, ratio};
+    }
+  }
+  if (holder.kind != RealmKind::Tribe && !is_wardens(match, h) && !holder.outsider) {
+    refuse_alliance_with(plan.alliance_policy, h);
+    if (progress >= 0.4 && realms_allied(match, nation, h)) plan.break_with = h;
+  }
+  if (match.settings.difficulty == Difficulty::Easy || listed(neighbours, h) || !in_reach) return;
+  const std::vector<u16> hostile = hostile_neighbours(match, nation, neighbours);
+  if (hostile.empty()) return;
+  const RoadMarks marks = road_marks(match, border_tiles(match, nation), hostile, fx, fy, false);
+  const f64 factor = diff_factor(match);
+  for (u16 m : hostile) {
+    const auto it = marks.closest.find(m);
+    if (it == marks.closest.end() || it->second >= marks.dmin) continue;
+    add_war_weight(plan, m, factor);
+    plan.need_factors.emplace_back(m, 0.5);
+  }
+}
+
+void neighbours_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>&, ModePlan& plan) {
+  const Realm& me = match.players[nation];
+  if (me.kind == RealmKind::Nation) {
+    std::vector<u16> nations;
+    for (usize id = 1; id < match.players.size(); ++id) {
+      const Realm& r = match.players[id];
+      if (id != nation && r.kind == RealmKind::Nation && !r.outsider) nations.push_back(static_cast<u16>(id));
+    }
+    if (!nations.empty()) refuse_realms(plan.alliance_policy, nations);
+  }
+  // Outsiders that hit hard: the nation turns on them alone.
+  std::vector<u16> hitters;
+  for (const AttackState& a : match.attacks) {
+    if (!running(a) || a.target != nation || a.attacker >= match.players.size() || !match.players[a.attacker].outsider) {
+      continue;
+    }
+    if (a.troops >= 0.3 * me.troops && std::find(hitters.begin(), hitters.end(), a.attacker) == hitters.end()) {
+      hitters.push_back(a.attacker);
+    }
+  }
+  if (!hitters.empty()) {
+    plan.troop_ratio = 0.7;
+    if (!plan.only_targets) plan.only_targets = std::vector<u16>{};
+    for (u16 h : hitters) {
+      if (std::find(plan.only_targets->begin(), plan.only_targets->end(), h) == plan.only_targets->end()) {
+        plan.only_targets->push_back(h);
+      }
+    }
+  }
+  // The warning: ready where the next outsiders come in.
+  const Difficulty diff = match.settings.difficulty;
+  if (diff == Difficulty::Easy || match.outsider_state.empty()) return;
+  const auto next = next_outsider_arrival(match);
+  if (!next) return;
+  if (u64{match.tick} + (diff == Difficulty::Medium ? 600 : 1200) < next->first) return;
+  const TileMap& map = *match.map;
+  const std::optional<Outsiders>& cast = match.settings.outsiders;
+  std::vector<std::vector<u32>> zones;
+  std::vector<std::pair<u32, i64>> sites;
+  for (u16 a : next->second) {
+    const auto rec = std::find_if(match.outsider_state.begin(), match.outsider_state.end(),
+                                  [a](const OutsiderState& o) { return o.realm == a; });
+    const usize index = static_cast<usize>(rec - match.outsider_state.begin());
+    const bool has_entry = a < match.players.size() && match.players[a].outsider && cast && index < cast->cast.size();
+    const Entry* how = has_entry ? &cast->cast[index].how : nullptr;
+    if (how != nullptr && !std::holds_alternative<Entry::Door>(how->value)) {
+      if (!outsider_warned(*rec)) continue;
+      i64 r = 0;
+      if (const auto* l = std::get_if<Entry::Landings>(&how->value)) r = l->r;
+      if (const auto* d = std::get_if<Entry::Drop>(&how->value)) r = d->r;
+      if (const auto* i = std::get_if<Entry::Island>(&how->value)) r = i->r;
+      for (u32 t : outsider_sites(*rec)) {
+        if (match.tile_owner[t] == nation) sites.emplace_back(t, r);
+      }
+    } else if (!outsider_home_tiles(*rec).empty()) {
+      std::vector<u32> zone = outsider_home_tiles(*rec);
+      std::sort(zone.begin(), zone.end());
+      zones.push_back(std::move(zone));
+    }
+  }
+  std::optional<std::vector<u32>> result;
+  bool decided = false;
+  if (!zones.empty()) {
+    std::vector<u32> door_tiles;
+    for (u32 b : border_tiles(match, nation)) {
+      const NeighbourList list = neighbour_list(map, b);
+      for (u32 n : neighbour_slice(list)) {
+        const bool in_zone = std::any_of(zones.begin(), zones.end(), [n](const std::vector<u32>& z) {
+          return std::binary_search(z.begin(), z.end(), n);
+        });
+        if (in_zone && tile_closed_or_protected(match, n)) {
+          door_tiles.push_back(b);
+          break;
+        }
+      }
+    }
+    if (!door_tiles.empty()) {
+      decided = true;
+      bool guarded = false;
+      for (const Unit& u : match.units) {
+        if (guarded) break;
+        if (!u.alive || u.kind != UnitKind::DefensePost || u.owner != nation) continue;
+        const i64 px = map.x_of(u.tile), py = map.y_of(u.tile);
+        for (i64 dy = -10; dy <= 10 && !guarded; ++dy) {
+          for (i64 dx = -10; dx <= 10 && !guarded; ++dx) guarded = closed_listed_tile_near(match, px, py, 10, dy, zones, dx);
+        }
+      }
+      if (!guarded) {
+        std::vector<u32> spread = spread_post_tiles(match, nation, door_tiles);
+        if (!spread.empty()) result = std::move(spread);
+      }
+    }
+  }
+  if (!decided) {
+    if (sites.empty()) return;
+    for (const auto& [site, r] : sites) {
+      const i64 sx = map.x_of(site), sy = map.y_of(site);
+      const std::optional<std::vector<u32>> spots = post_spots(match, nation, sx, sy, r + 10);
+      if (!spots) continue;
+      std::vector<u32> outside;
+      for (u32 t : *spots) {
+        if (sq_to(map, t, sx, sy) > r * r) outside.push_back(t);
+      }
+      std::vector<u32> spread = spread_post_tiles(match, nation, outside);
+      if (!spread.empty()) result = std::move(spread);
+      break;
+    }
+  }
+  plan.needs_sam = std::none_of(match.units.begin(), match.units.end(), [nation](const Unit& u) {
+    return u.alive && u.owner == nation && u.kind == UnitKind::SamLauncher;
+  });
+  plan.troop_ratio = 0.7;
+  if (!plan.post_tiles) plan.post_tiles = std::move(result);
 }
 
 void tour_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {

@@ -1,7 +1,7 @@
 #pragma once
-// The steps of a named nation's mode plan that follow the mode: the humans'
-// side against the AI, doomsday, the Whiteout storm and the tour; and the
-// least helpers they share (hostile neighbours, the strike candidate test and
+// The steps of a named nation's mode plan: the answer to a hegemon, the
+// humans' side against the AI, team play, doomsday, the Whiteout storm, the
+// flag, the tour and the outsiders; and the least helpers they share (hostile neighbours, the strike candidate test and
 // the tiles offered for a Defense Post).
 
 #include <optional>
@@ -26,9 +26,21 @@ bool spares_as_strike(const Match& match, u16 nation, u16 other);
 // already has a Defense Post within `r`; none without such tiles.
 std::optional<std::vector<u32>> post_spots(const Match& match, u16 realm, i64 x, i64 y, i64 r);
 
+// Against the realm that holds the hegemony (`match.hegemony_holder`).
+void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
+// The tiles, in order, that carry no building, lie at least 4 tiles from every
+// building and 18 from every Defense Post of the realm.
+std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vector<u32>& tiles);
+// The tile (x + dx, y + dy), within `r` of (x, y) and on the map, is closed
+// and in one of the sorted lists.
+bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy, const std::vector<std::vector<u32>>& lists,
+                             i64 dx);
 void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
+void team_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 void whiteout_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
+void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
+void neighbours_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 void tour_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 
 }  // namespace wq::sim

@@ -1,0 +1,53 @@
+#pragma once
+// The outsiders' schedule and the strength they arrive with: the troops and
+// research an arriving outsider is given (following the strongest realm, or a
+// fixed ladder by the era of the arrival when they come Brutal), the next
+// arrival, the tick before which the Neighbours mode grants no win by land, and
+// the realm an outsider currently goes for. All of them only read the match.
+//
+// The live outsider records are the match's `outsider_state`, one per cast
+// member in cast order. Their fields: `realm` the outsider's realm; `active`
+// warned a minute ahead; `arrival` its arrival tick; `centre` the centre tile
+// of its zone; `list_a` its sites (the centres of its zone's groups, or the
+// landing sites chosen at the warning); `list_b` the victims chosen then;
+// `list_c` its home tiles (its zone, or the tiles taken at its landing);
+// `wide_a`, `wide_b` the bits of its troops and land share (per cent) just
+// after arrival; `opt` its current target; `stage` since when it has had no
+// troops; `list_d` its landing boats; `list_e` the realms its sea search
+// passes over; `list_f` the realms struck at its landing; `notice` and
+// `notice_tick` its last warhead launch. Read them through the accessors below.
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+inline bool outsider_warned(const OutsiderState& o) { return o.active; }
+inline const std::vector<u32>& outsider_sites(const OutsiderState& o) { return o.list_a; }
+inline const std::vector<u32>& outsider_home_tiles(const OutsiderState& o) { return o.list_c; }
+
+// 0 to 3: the nearest of the ticks 3000, 6000, 9000 and 12000 (the earlier on
+// a tie).
+u32 outsider_era(u32 tick);
+// Among the seated, living realms that are neither tribes, outsiders nor
+// surrendered, the one with the most troops above 0 (the lower id on a tie).
+std::optional<u16> strongest_realm(const Match& match);
+// The troops of an outsider arriving at the tick.
+f64 outsider_arrival_troops(const Match& match, u32 tick);
+// The research projects (bit n for project n) an outsider arriving at the tick
+// is given.
+u32 outsider_tech_bits(const Match& match, u32 tick);
+// The next arrival tick of an outsider still to come, with every outsider due
+// then (in record order); none when all have come.
+std::optional<std::pair<u32, std::vector<u16>>> next_outsider_arrival(const Match& match);
+// Before this tick the Neighbours mode grants no win by land: the last
+// arrival + 1800; none outside that mode or without outsiders.
+std::optional<u32> land_win_tick(const Match& match);
+// The realm the outsider currently goes for.
+std::optional<u16> outsider_target_of(const Match& match, u16 realm);
+
+}  // namespace wq::sim
