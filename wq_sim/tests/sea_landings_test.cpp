@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "navy_fixtures.h"
+#include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/sea_landings.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/intent.h"
 
 namespace wq::sim {
@@ -46,6 +50,19 @@ TEST_F(Islands, ANationWithNothingToTakeByLandSendsABoat) {
   EXPECT_TRUE(is_shore(*m.map, boat->tile));
   apply_intent(m, orders[0]);
   EXPECT_EQ(collect<events::BoatLaunched>(m).size(), 1u);
+}
+
+TEST_F(Islands, ANationsTurnEndsWithItsLandingOverTheWater) {
+  m.players[1].kind = RealmKind::Nation;
+  m.players[1].troops = 0.9 * realm_troop_cap(m, 1);
+  m.tick = 17;
+  std::vector<Intent> orders;
+  nation_turn(m, 1, orders);
+  const auto boat = std::find_if(orders.begin(), orders.end(),
+                                 [](const Intent& o) { return o.action.is<Action::Boat>(); });
+  ASSERT_NE(boat, orders.end());
+  EXPECT_EQ(boat->player, 1);
+  EXPECT_EQ(m.tile_owner[boat->action.get_if<Action::Boat>()->tile], 2);
 }
 
 TEST_F(Islands, TheRandomLandingWaitsForItsConditionsWithoutDrawing) {
