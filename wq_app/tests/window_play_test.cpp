@@ -242,9 +242,9 @@ TEST_F(WindowPlay, OrdersNotBuiltYetAreRefusedWithTheirSentence) {
   ASSERT_TRUE(w().hud.notice);
   EXPECT_EQ(w().hud.notice->text, "No propaganda satellite in orbit");
   // An order whose rules the match lacks is shown, never queued.
-  EXPECT_FALSE(queue_order(w(), act::MoveWarship{1, 2}));
+  EXPECT_FALSE(queue_order(w(), act::Airlift{2, 100.0}));
   EXPECT_TRUE(s().pending.empty());
-  EXPECT_EQ(w().hud.notice->text, "warships are not available yet");
+  EXPECT_EQ(w().hud.notice->text, "airlifts are not available yet");
 }
 
 // The window shot shows what a click would press and the orders on their way.

@@ -12,6 +12,7 @@
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/stronghold.h"
 
@@ -250,7 +251,9 @@ std::vector<Intent> bot_stage(Match& match) {
       case RealmKind::Nation:
         if (nation_turn_due(tick, r)) {
           ProfScope scope = prof_scope(TickStage::NationsTurns);
+          open_route_budget(match, r);
           nation_turn(match, r, orders);
+          close_route_budget(match);
           prof_scope_end(scope);
         }
         break;
@@ -272,7 +275,9 @@ std::vector<Intent> bot_stage(Match& match) {
 void apply_ai_orders(Match& match, std::span<const Intent> orders) {
   for (const Intent& order : orders) {
     const usize before = match.events.size();
+    open_route_budget_for_order(match, order.player);
     apply_intent(match, order);
+    close_route_budget(match);
     // The gate answers a refusal with a `Refused` event and nothing else; the
     // computer players' refusals are not shown.
     if (match.events.size() == before + 1) {

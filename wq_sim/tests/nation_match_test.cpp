@@ -27,8 +27,10 @@ constexpr u16 TRIBE_A = 7;
 constexpr u16 TRIBE_B = 8;
 
 // Nations 1-6 in two rows of three 6 × 6 blocks; tribes 7 and 8 between them.
+// The seed is one whose stream brings a nation to war on another nation within
+// the match's 3000 ticks (the nations' chance of a landing draws from it too).
 Match six_nations() {
-  Match m = arms_match(64, 32, 8);
+  Match m = arms_match(64, 32, 8, 1);
   const std::array<std::pair<u32, u32>, 6> corners{{{2, 3}, {26, 3}, {50, 3}, {2, 23}, {26, 23}, {50, 23}}};
   for (u16 r = 1; r <= 6; ++r) {
     const auto [x, y] = corners[r - 1];

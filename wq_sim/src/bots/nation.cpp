@@ -6,6 +6,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -185,10 +186,20 @@ bool councils_sit(const Match& match, const NationTurn& turn) {
 
 // ---------------------------------------------------------------- war step
 
-// Sea landings come with the navy: the landing on the plan's sea target, and
-// the random and culture landings at the end of the war step.
+// The landing on the plan's sea target waits for the plan to name one.
 void sea_target_landing(Match&, const NationTurn&, std::vector<Intent>&) {}
-void sea_landings(Match&, const NationTurn&, std::vector<Intent>&) {}
+
+// The random landing, the landing on tribes overseas and the trireme landing.
+void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  WarStepView view{.troops = turn.troops,
+                   .cap = turn.troop_cap,
+                   .interval = turn.interval,
+                   .hold_attacks = turn.hold_attacks,
+                   .wave = turn.wave,
+                   .free_land = !turn.free_land.empty()};
+  for (const NeighbourEntry& e : turn.rivals) view.rival_neighbours.push_back(e.owner);
+  war_step_sea_landings(match, turn.nation, view, orders);
+}
 // Retaking a lost Wanderburg waits for the record of a Wanderburg's lost owner
 // and its deadline.
 void retake_wanderburg(Match&, const NationTurn&, std::vector<Intent>&) {}

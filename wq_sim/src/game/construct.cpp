@@ -412,6 +412,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   m.settings = std::move(settings);
   m.map = std::move(map);
   m.water_routes = build_water_routes(*m.map);
+  m.sea_router = WQ_TRY(prepare_sea_router(*m.map));
   m.players.push_back(new_realm(0, "Nobody", RealmKind::Tribe, 0));
 
   MatchRng main = MatchRng::seeded(m.settings.seed);

@@ -917,8 +917,8 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(opt(l.toward));
   }
   for (const auto& [realm, tick] : m.jam_ends) s.word(tick | u64{realm} << 32);
-  for (u32 v : m.naval_unit_set) s.word(v);
-  for (const auto& [tile, realm] : m.naval_tile_realms) s.word(realm | u64{tile} << 16 | u64{0xB10C} << 48);
+  for (u32 v : m.held_ships) s.word(v);
+  for (const auto& [tile, realm] : m.blockades) s.word(realm | u64{tile} << 16 | u64{0xB10C} << 48);
   for (const auto& [realm, tick] : m.realm_marks) s.word(tick | u64{realm} << 32);
   for (const BeamWarning& b : m.beam_assignments) {
     s.word((u64{b.satellite} << 32 | b.due) ^ 0xBEA3000000000000);

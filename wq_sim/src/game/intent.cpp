@@ -13,6 +13,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
@@ -25,19 +26,17 @@ namespace {
 
 using Text = std::optional<std::string_view>;
 
-constexpr std::string_view BOATS = "landing boats are not available yet";
-constexpr std::string_view WARSHIPS = "warships are not available yet";
 constexpr std::string_view AIR = "air orders are not available yet";
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
-    "",         "",         "",         BOATS,      "",         WARSHIPS,   "",         "",         "",
-    "",         WARSHIPS,   "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         BOATS,      "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         WARSHIPS,   "",         AIR,        "",         "",         WARSHIPS,   "",         AIR,
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
+    "",         "",         "",         AIR,        "",         "",         "",         "",         AIR,
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
     "",         "",
@@ -189,6 +188,12 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
     return std::nullopt;
   }
   if (const auto* a = action.get_if<Action::CancelResearch>()) return cancel_research(m, realm, a->tech);
+  if (const auto* a = action.get_if<Action::BuyWarship>()) return buy_warship(m, realm, a->tile);
+  if (const auto* a = action.get_if<Action::MoveWarship>()) return move_warship(m, realm, a->unit, a->tile);
+  if (const auto* a = action.get_if<Action::ShipStance>()) return set_ship_stance(m, realm, a->unit, a->hold);
+  if (const auto* a = action.get_if<Action::SendFleet>()) return send_fleet(m, realm, a->units, a->tile);
+  if (const auto* a = action.get_if<Action::Boat>()) return launch_landing_boat(m, realm, a->tile);
+  if (const auto* a = action.get_if<Action::RetreatBoat>()) return retreat_boat(m, realm, a->unit);
   const std::string_view missing = MISSING[action.index()];
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;

@@ -30,6 +30,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
+#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/settings.h"
 
 namespace wq::sim {
@@ -171,6 +172,8 @@ struct Match {
   // -- the map and its per-tile arrays
   std::shared_ptr<const TileMap> map;  // shared read-only; a terrain change replaces it
   WaterRoutes water_routes;            // derived from the terrain, so not part of the hash
+  SeaRouter sea_router;                // water bodies and the sea searches' working state; not hashed
+  RouteBudget route_budget;            // lives within one tick; not hashed
   std::vector<u16> tile_owner;     // 0 = Nobody
   std::vector<u32> tile_owned_at;  // tick of the last owner change
   std::vector<u32> tile_unit;      // 0, or the linked building's slot + 1
@@ -282,8 +285,8 @@ struct Match {
   std::map<u16, AirStrikeState> air_strikes;
   std::vector<Airhead> airheads;
   std::vector<DropRecord> drop_records;
-  std::set<u32> naval_unit_set;
-  std::map<u32, u16> naval_tile_realms;
+  std::set<u32> held_ships;           // warships held at their post, by slot
+  std::map<u32, u16> blockades;       // port tile → the realm whose warship blockades it
   std::vector<LaunchEntry> satellite_launches;
   std::vector<BeamWarning> beam_assignments;  // pending propaganda beams
   std::vector<StrikeWarning> satellite_aims;  // pending laser strikes

@@ -19,6 +19,7 @@
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/prof.h"
@@ -67,8 +68,6 @@ void staged(TickStage stage, Phase&& phase) {
 // Phases whose rules come with their own concerns: they run, in their place and
 // under their stage, as empty steps until then.
 void outsiders_step(Match&) {}
-void naval_phase(Match&) {}
-void coast_batteries(Match&) {}
 void trade_plane_phase(Match&) {}
 void airlift_phase(Match&) {}
 void fighters_first(Match&) {}
@@ -94,7 +93,11 @@ bool remap_unit_data(UnitData& data, const std::vector<u32>& remap) {
     return index != GONE;
   };
   if (auto* t = data.get_if<UnitData::Train>()) return follow(t->dest);
-  if (auto* s = data.get_if<UnitData::TradeShip>()) return follow(s->dest_port);
+  // A trade ship whose port is gone still sails on and pays where it ends.
+  if (auto* s = data.get_if<UnitData::TradeShip>()) {
+    s->dest_port = remapped(remap, s->dest_port);
+    return true;
+  }
   if (auto* p = data.get_if<UnitData::TradePlane>()) return follow(p->dest_airport);
   if (auto* s = data.get_if<UnitData::Shell>()) return follow(s->target);
   if (auto* w = data.get_if<UnitData::Warship>()) {
@@ -159,6 +162,7 @@ void compact_units(Match& match) {
     if (a.lead != LEAD_PLAIN) a.lead_unit = remapped(remap, a.lead_unit);
   }
   remap_space_units(match, remap);
+  remap_naval_units(match, remap);
   // Rails are rewritten here by their own concern through the same remap.
 }
 

@@ -1,0 +1,201 @@
+// The tick's naval stage: held warships that are gone are forgotten, ports
+// under a hostile warship's guns are blockaded, ports send trade ships, and
+// every ship and shell takes its step; then, every tenth tick, the harbour
+// batteries fire.
+
+#include <algorithm>
+#include <map>
+
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/navy.h"
+#include "wq_sim/navy/common.h"
+#include "wq_sim/navy/stage.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr f64 BLOCKADE_REACH = 30.0;
+constexpr u64 BATTERY_REACH_SQ = 6400;
+constexpr f64 BATTERY_DAMAGE = 20.0;
+constexpr u32 GONE = UINT32_MAX;
+
+void blockade_pass(Match& match) {
+  struct Ship {
+    u16 owner;
+    u32 tile;
+  };
+  std::vector<Ship> ships;
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::Warship) ships.push_back(Ship{u.owner, u.tile});
+  }
+  std::map<u32, u16> now;
+  for (const Unit& port : match.units) {
+    if (!port.alive || port.kind != UnitKind::Port) continue;
+    const u16 p = port.owner;
+    std::optional<u16> by;
+    f64 best = 0.0;
+    for (const Ship& s : ships) {
+      if (s.owner == p) continue;
+      const f64 d = tile_distance(*match.map, s.tile, port.tile);
+      if (d > BLOCKADE_REACH || (by && d >= best)) continue;
+      if (p == 0 || s.owner == 0 || match.attacks.empty() || !attack_joins(match, p, s.owner)) continue;
+      by = s.owner;
+      best = d;
+    }
+    if (by) now[port.tile] = *by;
+  }
+  for (const auto& [tile, realm] : now) {
+    const auto was = match.blockades.find(tile);
+    if (was == match.blockades.end() || was->second != realm) {
+      match.events.push_back(events::PortBlockaded{.owner = match.tile_owner[tile], .by = realm, .tile = tile});
+    }
+  }
+  for (const auto& [tile, realm] : match.blockades) {
+    if (!now.contains(tile)) {
+      match.events.push_back(events::BlockadeLifted{.owner = match.tile_owner[tile], .by = realm, .tile = tile});
+    }
+  }
+  match.blockades = std::move(now);
+}
+
+struct Battery {
+  u32 tile;
+  u16 owner;
+};
+
+// The battery of the list nearest the tile within reach (the lower tile on ties).
+const Battery* battery_for(const Match& match, const std::vector<const Battery*>& batteries, u32 tile) {
+  const Battery* best = nullptr;
+  u64 best_d = 0;
+  for (const Battery* b : batteries) {
+    const u64 d = sq_tile_distance(*match.map, b->tile, tile);
+    if (d > BATTERY_REACH_SQ) continue;
+    if (best == nullptr || d < best_d) {
+      best = b;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+struct Volley {
+  u16 owner;
+  u32 at;
+  CoastTarget kind;
+};
+
+void note_volley(std::map<u32, Volley>& volleys, const Battery& b, u32 at, CoastTarget kind) {
+  const auto it = volleys.find(b.tile);
+  if (it == volleys.end()) {
+    volleys.emplace(b.tile, Volley{b.owner, at, kind});
+  } else if (it->second.kind != kind) {
+    it->second.kind = CoastTarget::Both;
+  }
+}
+
+}  // namespace
+
+void naval_phase(Match& match) {
+  sync_map_tables(match);
+  std::erase_if(match.held_ships, [&match](u32 slot) { return slot >= match.units.size() || !match.units[slot].alive; });
+  timed(TickStage::Blockades, [&] { blockade_pass(match); });
+  timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
+  const std::vector<DockPort> ports = dock_ports(match);
+  const Positions positions = unit_positions(match);
+  const usize count = match.units.size();
+  for (usize i = 0; i < count; ++i) {
+    const u32 slot = static_cast<u32>(i);
+    if (!match.units[slot].alive) continue;
+    switch (match.units[slot].kind) {
+      case UnitKind::Warship: timed(TickStage::Warships, [&] { warship_step(match, slot, ports, positions); }); break;
+      case UnitKind::Transport: landing_boat_step(match, slot); break;
+      case UnitKind::TradeShip: trade_ship_step(match, slot); break;
+      case UnitKind::Shell: shell_step(match, slot); break;
+      default: break;
+    }
+  }
+}
+
+void coast_batteries(Match& match) {
+  if (match.tick % 10 != 0 || match.picks.empty()) return;
+  std::vector<Battery> batteries;
+  for (const auto& [tile, entry] : match.picks) {
+    if (entry.kind != PickKind::HarbourBattery || !pick_in_force(match, tile, PickKind::HarbourBattery)) continue;
+    batteries.push_back(Battery{tile, unit_on_tile(match, tile)->owner});
+  }
+  if (batteries.empty()) return;
+  std::map<u32, Volley> volleys;
+  const bool pens = pick_in_version(match.settings, PickKind::TriremePens);
+  const usize count = match.units.size();
+  for (usize i = 0; i < count; ++i) {
+    const Unit& u = match.units[i];
+    const auto* boat = u.data.get_if<UnitData::Transport>();
+    if (!u.alive || u.kind != UnitKind::Transport || boat == nullptr || boat->returning || !(boat->troops > 0.0)) continue;
+    const u16 owner = u.owner, target = boat->target;
+    if (target == 0 || target == owner || (owner != 0 && allied_or_team(match, owner, target))) continue;
+    std::vector<const Battery*> able;
+    for (const Battery& b : batteries) {
+      if (b.owner == owner || allied_or_team(match, b.owner, owner)) continue;
+      if (b.owner == target || realms_at_war(match, b.owner, owner)) able.push_back(&b);
+    }
+    const Battery* fire = battery_for(match, able, u.tile);
+    if (fire == nullptr) continue;
+    auto& hit = *match.units[i].data.get_if<UnitData::Transport>();
+    const f64 f = pens && hit.pace ? 3.0 : 5.0;
+    hit.troops -= hit.troops * f / 100.0;
+    if (hit.troops < 1.0) {
+      hit.troops = 0.0;
+      const usize keep = std::min<usize>(hit.step, hit.path.empty() ? 0 : hit.path.size() - 1) + 1;
+      hit.path.resize(std::min(keep, hit.path.size()));
+      std::reverse(hit.path.begin(), hit.path.end());
+      hit.step = 0;
+      hit.returning = true;
+    }
+    note_volley(volleys, *fire, u.tile, CoastTarget::Transport);
+  }
+  std::vector<u16> owners;
+  for (const Battery& b : batteries) {
+    if (std::find(owners.begin(), owners.end(), b.owner) == owners.end()) owners.push_back(b.owner);
+  }
+  for (u16 x : owners) {
+    std::vector<const Battery*> own;
+    for (const Battery& b : batteries) {
+      if (b.owner == x) own.push_back(&b);
+    }
+    for (usize i = 0; i < count; ++i) {
+      const Unit& u = match.units[i];
+      if (!u.alive || u.kind != UnitKind::Warship || !realms_at_war(match, x, u.owner)) continue;
+      const Battery* fire = battery_for(match, own, u.tile);
+      if (fire == nullptr) continue;
+      const u32 at = u.tile;
+      damage_unit(match, static_cast<u32>(i), BATTERY_DAMAGE, x);
+      note_volley(volleys, *fire, at, CoastTarget::Warship);
+    }
+  }
+  for (const auto& [tile, v] : volleys) {
+    match.events.push_back(events::CoastFired{.tile = tile, .owner = v.owner, .at = v.at, .target_kind = v.kind});
+  }
+}
+
+void remap_naval_units(Match& match, std::span<const u32> remap) {
+  const auto moved = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : GONE; };
+  std::set<u32> held;
+  for (u32 slot : match.held_ships) {
+    if (moved(slot) != GONE) held.insert(moved(slot));
+  }
+  match.held_ships = std::move(held);
+  for (Unit& u : match.units) {
+    if (auto* w = u.data.get_if<UnitData::Warship>()) {
+      std::vector<u64> waits;
+      for (u64 e : w->boat_waits) {
+        if (moved(boat_wait_slot(e)) != GONE) waits.push_back(boat_wait(moved(boat_wait_slot(e)), boat_wait_tick(e)));
+      }
+      w->boat_waits = std::move(waits);
+    } else if (auto* s = u.data.get_if<UnitData::Shell>()) {
+      s->from = moved(s->from);
+    }
+  }
+}
+
+}  // namespace wq::sim

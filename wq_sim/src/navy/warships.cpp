@@ -1,0 +1,687 @@
+// Warships at sea: whom a warship shoots, runs down or hunts, the shells it
+// fires, and its step of the naval phase (mending, retreat and docking, then
+// aiming and movement).
+
+#include <algorithm>
+
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/navy.h"
+#include "wq_sim/navy/common.h"
+#include "wq_sim/navy/stage.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr f64 RETREAT_BELOW = 750.0;
+constexpr f64 MEND_NEAR = 150.0;
+constexpr f64 DOCKING_DISTANCE = 5.0;
+constexpr f64 SHELL_SPEED = 8.0;
+constexpr f64 SHELL_DAMAGE = 250.0;
+constexpr u32 HOLD_TICKS = 60;
+constexpr u32 NO_UNIT = UINT32_MAX;
+
+std::pair<f64, f64> own_position(const TileMap& map, const Unit& u) {
+  if (const auto* s = u.data.get_if<UnitData::Satellite>()) return {s->x, s->y};
+  if (const auto* f = u.data.get_if<UnitData::Fighter>()) return {f->x, f->y};
+  if (const auto* p = u.data.get_if<UnitData::TradePlane>()) return {p->x, p->y};
+  if (const auto* n = u.data.get_if<UnitData::Nuke>()) return {n->x, n->y};
+  if (const auto* s = u.data.get_if<UnitData::Shell>()) return {s->x, s->y};
+  return tile_centre(map, u.tile);
+}
+
+std::pair<f64, f64> position_of(const Match& match, u32 slot, const Positions* positions) {
+  if (positions != nullptr && slot < positions->size()) return (*positions)[slot];
+  return own_position(*match.map, match.units[slot]);
+}
+
+f64 sq(f64 v) { return v * v; }
+
+bool docked(const UnitData& d) {
+  const auto* w = d.get_if<UnitData::Warship>();
+  return w != nullptr && std::holds_alternative<ShipMend::Docked>(w->mend.value);
+}
+
+// A landing boat's wait is running.
+bool boat_wait_running(const UnitData::Warship& w, u32 boat, u32 tick) {
+  return std::any_of(w.boat_waits.begin(), w.boat_waits.end(),
+                     [&](u64 e) { return boat_wait_slot(e) == boat && boat_wait_tick(e) > tick; });
+}
+
+UnitData::Warship& ship_state(Match& match, u32 slot) { return *match.units[slot].data.get_if<UnitData::Warship>(); }
+
+const DockPort* first_entry(std::span<const DockPort> ports, u16 owner, u32 tile) {
+  for (const DockPort& p : ports) {
+    if (p.owner == owner && p.tile == tile) return &p;
+  }
+  return nullptr;
+}
+
+u32 docked_at(const Match& match, u16 owner, u32 port) {
+  u32 n = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != owner) continue;
+    const auto* w = u.data.get_if<UnitData::Warship>();
+    const auto* d = w != nullptr ? std::get_if<ShipMend::Docked>(&w->mend.value) : nullptr;
+    n += d != nullptr && d->port == port ? 1 : 0;
+  }
+  return n;
+}
+
+void reset_course(UnitData::Warship& w) {
+  w.target.reset();
+  w.path.clear();
+  w.step = 0;
+}
+
+void go_on_patrol(UnitData::Warship& w, u32 tile) {
+  w.mend = ShipMend::Patrol{};
+  reset_course(w);
+  w.patrol_target = tile;
+}
+
+std::optional<u32> dock_port_for(const Match& match, std::span<const DockPort> ports, u16 owner, u32 body, u32 tile) {
+  if (auto p = nearest_dock_port(match, ports, owner, body, tile, true)) return p;
+  return nearest_dock_port(match, ports, owner, body, tile, false);
+}
+
+// ---------------------------------------------------------------- moves
+
+void move_to(Match& match, u32 slot, u32 tile) { match.units[slot].tile = tile; }
+
+void chase_move(Match& match, u32 slot, u32 target) {
+  const TileMap& map = *match.map;
+  const u16 owner = match.units[slot].owner;
+  const f64 leash = rocketry(match, owner) ? 150.0 : 100.0;
+  const f64 stop = rocketry(match, owner) ? 75.0 : 50.0;
+  for (int move = 0; move < 2; ++move) {
+    if (target >= match.units.size() || !match.units[target].alive) return;
+    const u32 here = match.units[slot].tile, there = match.units[target].tile;
+    if (tile_distance(map, here, there) <= stop) return;
+    UnitData::Warship& w = ship_state(match, slot);
+    // The straight grid line toward the target.
+    const i64 dx = i64{map.x_of(there)} - map.x_of(here), dy = i64{map.y_of(there)} - map.y_of(here);
+    const i64 nx = std::abs(dx), ny = std::abs(dy);
+    i64 x = map.x_of(here), y = map.y_of(here), i = 0, j = 0;
+    bool open = true;
+    std::optional<u32> first;
+    while (i < nx || j < ny) {
+      if (j == ny || (i < nx && (2 * i + 1) * ny < (2 * j + 1) * nx)) {
+        x += dx > 0 ? 1 : -1;
+        ++i;
+      } else {
+        y += dy > 0 ? 1 : -1;
+        ++j;
+      }
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (!first) first = t;
+      if (map.is_land(t)) {
+        open = false;
+        break;
+      }
+    }
+    if (open && first) {
+      if (tile_distance(map, *first, w.patrol_center) > leash) return;
+      move_to(match, slot, *first);
+      continue;
+    }
+    if (w.step + 1 >= w.path.size() || w.path[w.step] != here || tile_distance(map, w.path.back(), there) > 12.0) {
+      std::optional<SeaRoute> route = sea_route(match, here, there);
+      UnitData::Warship& again = ship_state(match, slot);
+      again.step = 0;
+      if (!route || route->size() < 2) {
+        again.path.clear();
+        return;
+      }
+      again.path = std::move(*route);
+    }
+    UnitData::Warship& ws = ship_state(match, slot);
+    const u32 next = ws.path[ws.step + 1];
+    if (tile_distance(map, next, ws.patrol_center) > leash) return;
+    ws.step += 1;
+    move_to(match, slot, next);
+  }
+}
+
+void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
+  const TileMap& map = *match.map;
+  const u32 merchant = plan.merchant;
+  const u16 owner = match.units[slot].owner;
+  const u32 t = match.tick;
+  const bool rk = rocketry(match, owner);
+  if (!plan.warned && has_research(match, owner, TechId::WarningShots) && t >= ship_state(match, slot).next_shot &&
+      merchant < match.units.size() && match.units[merchant].alive) {
+    const auto* m = match.units[merchant].data.get_if<UnitData::TradeShip>();
+    const u32 here = match.units[slot].tile;
+    if (m != nullptr && m->held_until == 0 && tile_distance(map, here, match.units[merchant].tile) <= 60.0) {
+      const auto [cx, cy] = tile_centre(map, here);
+      const u32 shell = create_unit(match, UnitKind::Shell, owner, here,
+                                    UnitData::Shell{.target = merchant, .x = cx, .y = cy, .speed = SHELL_SPEED,
+                                                    .expires = t + (rk ? 30u : 20u), .from = slot, .warning = true});
+      ship_state(match, slot).next_shot = t + (rk ? 12u : 20u);
+      match.events.push_back(events::WarningShot{.owner = owner, .ship = slot, .merchant = merchant, .tile = here});
+      shell_step(match, shell);
+    }
+  }
+  bool route_taken = false;
+  SeaRoute route;
+  usize at = 0;
+  for (int move = 0; move < 3; ++move) {
+    if (merchant >= match.units.size() || !match.units[merchant].alive) return;
+    const u32 here = match.units[slot].tile, there = match.units[merchant].tile;
+    const i64 manhattan = std::abs(i64{map.x_of(here)} - map.x_of(there)) + std::abs(i64{map.y_of(here)} - map.y_of(there));
+    if (manhattan < 9) {
+      damage_unit(match, merchant, 0.0, owner);
+      reset_course(ship_state(match, slot));
+      return;
+    }
+    u32 next = here;
+    if (!route_taken) {
+      const u32 greedy = greedy_water_step(map, here, there);
+      if (tile_distance(map, here, there) <= 20.0 && greedy != here) {
+        next = greedy;
+      } else {
+        route_taken = true;
+        route = sea_route(match, here, there).value_or(SeaRoute{});
+        if (route.size() >= 2) {
+          at = 1;
+          next = route[1];
+        } else {
+          next = greedy;
+        }
+      }
+    } else if (at + 1 < route.size()) {
+      next = route[++at];
+    } else {
+      next = greedy_water_step(map, here, there);
+    }
+    if (next == here) return;
+    move_to(match, slot, next);
+  }
+}
+
+void patrol_move(Match& match, u32 slot, bool held) {
+  const TileMap& map = *match.map;
+  {
+    UnitData::Warship& w = ship_state(match, slot);
+    const u32 here = match.units[slot].tile;
+    if (!w.path.empty() && (w.step >= w.path.size() || w.path[w.step] != here || w.path.back() != w.patrol_target)) {
+      w.path.clear();
+      w.step = 0;
+    }
+    if (w.step + 1 < w.path.size()) {
+      w.step += 1;
+      move_to(match, slot, w.path[w.step]);
+      return;
+    }
+  }
+  const u32 here = match.units[slot].tile;
+  UnitData::Warship& w = ship_state(match, slot);
+  u32 goal = 0;
+  bool order = false;
+  if (held && here == w.patrol_target) return;
+  if (w.manual_until != 0 && here != w.patrol_target && w.patrol_target == w.patrol_center) {
+    goal = w.patrol_center;
+    order = true;
+  } else if (here != w.patrol_target && tile_distance(map, here, w.patrol_target) >= 1.5) {
+    goal = w.patrol_target;
+  } else {
+    const u32 body = water_body(match, here);
+    if (body == 0) return;
+    const i64 cx = map.x_of(w.patrol_center), cy = map.y_of(w.patrol_center);
+    bool found = false;
+    for (u32 attempt = 0; attempt < 256 && !found; ++attempt) {
+      const u64 r1 = match.rng.next_u64();
+      const u64 r2 = match.rng.next_u64();
+      const i64 dx = static_cast<i64>(r1 % 60) - 30, dy = static_cast<i64>(r2 % 60) - 30;
+      if (dx * dx + dy * dy > 900) continue;
+      const i64 x = cx + dx, y = cy + dy;
+      if (x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (t == w.patrol_center || water_body(match, t) != body) continue;
+      if (attempt < 128 && is_coastal_water(map, t)) continue;
+      goal = t;
+      found = true;
+    }
+    if (!found) return;
+  }
+  const u32 centre = w.patrol_center;
+  std::optional<SeaRoute> route = sea_route(match, here, goal);
+  bool ok = route && route->size() >= 2;
+  if (ok && !order && tile_distance(map, here, centre) <= 30.0) {
+    ok = std::none_of(route->begin(), route->end(), [&](u32 t) { return tile_distance(map, t, centre) > 30.0; });
+  }
+  UnitData::Warship& ws = ship_state(match, slot);
+  if (!ok) {
+    if (!order) ws.patrol_target = here;
+    ws.path.clear();
+    ws.step = 0;
+    return;
+  }
+  ws.patrol_target = goal;
+  ws.path = std::move(*route);
+  ws.step = 1;
+  move_to(match, slot, ws.path[1]);
+}
+
+// ---------------------------------------------------------------- the step's halves
+
+void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions) {
+  timed(TickStage::WarshipAims, [&] {
+    const WarshipPlan plan = warship_plan(match, slot, ports, false, false, &positions);
+    if (plan.combat_found) {
+      ship_state(match, slot).target = plan.combat;
+    } else {
+      ship_state(match, slot).target.reset();
+    }
+    if (plan.combat_found) fire_shell(match, slot, plan.combat, &positions);
+  });
+  const TileMap& map = *match.map;
+  const u16 owner = match.units[slot].owner;
+  const u32 here = match.units[slot].tile;
+  const u32 body = water_body(match, here);
+  UnitData::Warship& w = ship_state(match, slot);
+  u32 port = std::get<ShipMend::Retreat>(w.mend.value).port;
+  if (first_entry(ports, owner, port) == nullptr || !water_neighbour_in(match, port, body)) {
+    const std::optional<u32> other = dock_port_for(match, ports, owner, body, here);
+    if (!other) {
+      go_on_patrol(w, here);
+      return;
+    }
+    w.mend = ShipMend::Retreat{*other};
+    w.path.clear();
+    w.step = 0;
+    port = *other;
+  }
+  if (tile_distance(map, here, port) <= DOCKING_DISTANCE) {
+    const DockPort* entry = first_entry(ports, owner, port);
+    const u32 level = entry != nullptr ? entry->level : 1;
+    if (docked_at(match, owner, port) < level) {
+      w.mend = ShipMend::Docked{port};
+      reset_course(w);
+      match.events.push_back(events::WarshipDocked{.owner = owner, .unit = slot, .port = port});
+    }
+    return;
+  }
+  const std::optional<u32> berth = water_neighbour_in(match, port, body);
+  if (!berth || here == *berth) return;
+  if (w.path.empty() || w.path.back() != *berth || w.step + 1 >= w.path.size()) {
+    std::optional<SeaRoute> route = sea_route(match, here, *berth);
+    if (!route) return;
+    UnitData::Warship& again = ship_state(match, slot);
+    again.path = std::move(*route);
+    again.step = 0;
+  }
+  UnitData::Warship& ws = ship_state(match, slot);
+  if (ws.step + 1 < ws.path.size()) {
+    ws.step += 1;
+    move_to(match, slot, ws.path[ws.step]);
+  }
+}
+
+void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions, bool held,
+                  bool manual) {
+  WarshipPlan plan;
+  timed(TickStage::WarshipAims, [&] {
+    const bool chasing = free_to_chase(match, slot);
+    plan = warship_plan(match, slot, ports, !held && !manual, chasing, &positions);
+    UnitData::Warship& w = ship_state(match, slot);
+    if (plan.combat_found) {
+      w.target = plan.combat;
+    } else if (plan.merchant_found) {
+      w.target = plan.merchant;
+    } else {
+      w.target.reset();
+    }
+    if (plan.combat_found) fire_shell(match, slot, plan.combat, &positions);
+  });
+  if (plan.chase_found) {
+    chase_move(match, slot, plan.chase);
+  } else if (plan.merchant_found) {
+    hunt_move(match, slot, plan);
+  } else if (plan.combat_found && !manual) {
+    return;
+  } else {
+    patrol_move(match, slot, held);
+  }
+}
+
+}  // namespace
+
+Positions unit_positions(const Match& match) {
+  Positions out;
+  out.reserve(match.units.size());
+  for (const Unit& u : match.units) out.push_back(own_position(*match.map, u));
+  return out;
+}
+
+std::vector<DockPort> dock_ports(const Match& match) {
+  std::vector<DockPort> ports;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Port) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    if (s != nullptr && s->pending != 0) continue;
+    ports.push_back(DockPort{.tile = u.tile, .owner = u.owner, .level = s != nullptr ? std::max(s->level, 1u) : 1});
+  }
+  return ports;
+}
+
+std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body,
+                                     u32 tile, bool free_berth) {
+  std::optional<u32> best;
+  f64 best_d = 0.0;
+  for (const DockPort& p : ports) {
+    if (p.owner != realm || !water_neighbour_in(match, p.tile, body)) continue;
+    if (free_berth && docked_at(match, realm, p.tile) >= p.level) continue;
+    const f64 d = tile_distance(*match.map, p.tile, tile);
+    if (!best || d < best_d) {
+      best = p.tile;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+bool chase_worthy(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
+  const Unit& u = match.units[unit];
+  if (tile_distance(*match.map, u.tile, point) > range || water_body(match, u.tile) != body) return false;
+  if (u.kind == UnitKind::Warship) return !docked(u.data) && attack_joins(match, u.owner, realm);
+  if (u.kind != UnitKind::Transport) return false;
+  const auto* boat = u.data.get_if<UnitData::Transport>();
+  if (boat != nullptr && !boat->returning &&
+      (boat->target == realm || (boat->target != 0 && realm != 0 && allied_or_team(match, boat->target, realm)))) {
+    return true;
+  }
+  return attack_joins(match, u.owner, realm);
+}
+
+bool free_to_chase(const Match& match, u32 ship) {
+  if (ship >= match.units.size()) return false;
+  const Unit& u = match.units[ship];
+  const auto* w = u.data.get_if<UnitData::Warship>();
+  if (w == nullptr || match.held_ships.contains(ship) || match.tick < w->manual_until) return false;
+  if (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center) return false;
+  if (!std::holds_alternative<ShipMend::Patrol>(w->mend.value)) return false;
+  return tile_distance(*match.map, u.tile, w->patrol_center) <= (rocketry(match, u.owner) ? 150.0 : 100.0);
+}
+
+WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
+                         const Positions* positions) {
+  WarshipPlan plan;
+  if (ship >= match.units.size()) return plan;
+  const Unit& w = match.units[ship];
+  const auto* ws = w.data.get_if<UnitData::Warship>();
+  if (ws == nullptr) return plan;
+  const TileMap& map = *match.map;
+  const u16 realm = w.owner;
+  const bool rk = rocketry(match, realm);
+  const f64 watch = rk ? 225.0 : 150.0;
+  const f64 gun = rk ? 14400.0 : 6400.0;
+  const f64 chase_min = rk ? 75.0 : 50.0;
+  const f64 bonus = rk ? 45.0 : 30.0;
+  const auto p = position_of(match, ship, positions);
+  const bool hunt = hunting && std::any_of(ports.begin(), ports.end(), [realm](const DockPort& d) { return d.owner == realm; });
+  const u32 body = water_body(match, w.tile);
+  const u32 current = ws->target.value_or(NO_UNIT);
+
+  std::vector<u32> warned, aimed;
+  for (const Unit& s : match.units) {
+    const auto* shell = s.data.get_if<UnitData::Shell>();
+    if (!s.alive || s.owner != realm || shell == nullptr) continue;
+    (shell->warning ? warned : aimed).push_back(shell->target);
+  }
+  f64 merchant_d = 0.0, combat_d = 0.0;
+  u8 combat_class = 0;
+  struct Chase {
+    f64 d;
+    u8 cls;
+    u32 unit;
+  };
+  std::vector<Chase> chases;
+  const usize count = match.units.size();
+  for (usize i = 0; i < count; ++i) {
+    const Unit& u = match.units[i];
+    if (!u.alive || u.owner == realm) continue;
+    const u32 slot = static_cast<u32>(i);
+    u8 cls = 0;
+    switch (u.kind) {
+      case UnitKind::Warship:
+        if (docked(u.data)) continue;
+        cls = 1;
+        break;
+      case UnitKind::Transport: cls = 0; break;
+      case UnitKind::TradeShip:
+        if (!hunt) continue;
+        cls = 3;
+        break;
+      case UnitKind::Fortress: cls = 2; break;
+      default: continue;
+    }
+    if (allied_or_team(match, realm, u.owner)) continue;
+    const f64 d = tile_distance(map, w.tile, u.tile);
+    if (cls == 3) {
+      const auto* t = u.data.get_if<UnitData::TradeShip>();
+      if (t == nullptr) continue;
+      const f64 b = current == slot ? bonus : 0.0;
+      const bool exposed = match.tick < t->held_until || match.tick >= t->safe_until;
+      if (!exposed || t->dest_owner == realm || allied_or_team(match, realm, t->dest_owner)) continue;
+      if (water_body(match, u.tile) != body || tile_distance(map, ws->patrol_center, u.tile) > watch + b) continue;
+      if (!plan.merchant_found || slot == current || (plan.merchant != current && d < merchant_d)) {
+        plan.merchant_found = true;
+        plan.merchant = slot;
+        merchant_d = d;
+      }
+      continue;
+    }
+    const auto q = position_of(match, slot, positions);
+    bool candidate = d <= watch && sq(p.first - q.first) + sq(p.second - q.second) <= gun;
+    if (candidate && cls == 2) candidate = attack_joins(match, realm, u.owner);
+    if (candidate && cls == 0) {
+      candidate = std::find(aimed.begin(), aimed.end(), slot) == aimed.end() && !boat_wait_running(*ws, slot, match.tick);
+    }
+    if (candidate) {
+      const bool better = !plan.combat_found || cls < combat_class ||
+                          (cls == combat_class && (slot == current || (plan.combat != current && d < combat_d)));
+      if (better) {
+        plan.combat_found = true;
+        plan.combat = slot;
+        combat_class = cls;
+        combat_d = d;
+      }
+    }
+    if (chasing && cls <= 1 && d > chase_min && chase_worthy(match, realm, slot, body, ws->patrol_center, watch)) {
+      chases.push_back(Chase{d, cls, slot});
+    }
+  }
+  std::stable_sort(chases.begin(), chases.end(), [](const Chase& a, const Chase& b) {
+    if (a.cls != b.cls) return a.cls < b.cls;
+    return total_less(a.d, b.d);
+  });
+  for (const Chase& c : chases) {
+    u32 better = 0;
+    const u32 at = match.units[c.unit].tile;
+    for (usize i = 0; i < count && better < 4; ++i) {
+      const Unit& o = match.units[i];
+      const auto* os = o.data.get_if<UnitData::Warship>();
+      if (!o.alive || o.owner != realm || os == nullptr || i == ship) continue;
+      const f64 d = tile_distance(map, o.tile, at);
+      if (d > c.d || (d == c.d && i > ship)) continue;
+      if (chase_worthy(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch) &&
+          free_to_chase(match, static_cast<u32>(i))) {
+        ++better;
+      }
+    }
+    if (better < 4) {
+      plan.chase_found = true;
+      plan.chase = c.unit;
+      break;
+    }
+  }
+  if (plan.combat_found || plan.chase_found) {
+    plan.merchant_found = false;
+    plan.merchant = 0;
+  } else if (plan.merchant_found) {
+    plan.warned = std::find(warned.begin(), warned.end(), plan.merchant) != warned.end();
+  }
+  return plan;
+}
+
+std::optional<u32> warship_chase_target(const Match& match, u32 ship) {
+  if (ship >= match.units.size() || !match.units[ship].alive) return std::nullopt;
+  const auto* w = match.units[ship].data.get_if<UnitData::Warship>();
+  if (w == nullptr || !std::holds_alternative<ShipMend::Patrol>(w->mend.value)) return std::nullopt;
+  const WarshipPlan plan = warship_plan(match, ship, {}, false, free_to_chase(match, ship), nullptr);
+  return plan.chase_found ? std::optional<u32>(plan.chase) : std::nullopt;
+}
+
+void fire_shell(Match& match, u32 ship, u32 target, const Positions* positions) {
+  if (ship >= match.units.size() || target >= match.units.size() || !match.units[target].alive) return;
+  const auto* w = match.units[ship].data.get_if<UnitData::Warship>();
+  if (w == nullptr) return;
+  const bool boat = match.units[target].kind == UnitKind::Transport;
+  if (boat && boat_wait_running(*w, target, match.tick)) return;
+  if (!boat && match.tick < w->next_shot) return;
+  const Unit& u = match.units[ship];
+  const u16 owner = u.owner;
+  const u32 tile = u.tile;
+  const bool rk = rocketry(match, owner);
+  const auto [cx, cy] = tile_centre(*match.map, tile);
+  const auto [tx, ty] = position_of(match, target, positions);
+  if (sq(cx - tx) + sq(cy - ty) > (rk ? 14400.0 : 6400.0)) return;
+  create_unit(match, UnitKind::Shell, owner, tile,
+              UnitData::Shell{.target = target, .x = cx, .y = cy, .speed = SHELL_SPEED,
+                              .expires = match.tick + (rk ? 30u : 20u), .from = ship, .warning = false});
+  if (!boat) ship_state(match, ship).next_shot = match.tick + (rk ? 12u : 20u);
+}
+
+void shell_step(Match& match, u32 slot) {
+  Unit& s = match.units[slot];
+  auto* shell = s.data.get_if<UnitData::Shell>();
+  if (shell == nullptr) return;
+  const u16 realm = s.owner;
+  const u32 target = shell->target;
+  const bool warning = shell->warning;
+  const auto drop = [&match, slot] { match.units[slot].alive = false; };
+  if (target >= match.units.size() || !match.units[target].alive) return drop();
+  const Unit& t = match.units[target];
+  if (t.data.get_if<UnitData::Warship>() != nullptr) {
+    if (docked(t.data) || match.tick > shell->expires || warning) return drop();
+  } else if (match.tick > shell->expires) {
+    return drop();
+  }
+  if (warning) {
+    const auto* m = t.data.get_if<UnitData::TradeShip>();
+    if (m == nullptr || m->held_until != 0 || t.owner == realm || allied_or_team(match, realm, t.owner)) return drop();
+  }
+  const auto [qx, qy] = own_position(*match.map, t);
+  const f64 dx = qx - shell->x, dy = qy - shell->y;
+  const f64 m = det_sqrt(dx * dx + dy * dy);
+  if (m <= 0.5 + shell->speed) {
+    const u32 from = shell->from;
+    drop();
+    if (warning) {
+      Unit& ship = match.units[target];
+      if (auto* trade = ship.data.get_if<UnitData::TradeShip>()) {
+        trade->held_until = match.tick + HOLD_TICKS;
+        match.events.push_back(events::MerchantHeld{
+            .merchant = target, .owner = ship.owner, .by = realm, .tile = ship.tile, .until = match.tick + HOLD_TICKS});
+      }
+      return;
+    }
+    Unit& hit = match.units[target];
+    const u16 victim = hit.owner;
+    bool greek_boat = false, hits_rose = false;
+    if (auto* boat = hit.data.get_if<UnitData::Transport>();
+        boat != nullptr && match.settings.cultures && realm_culture(match, victim) == Culture::Greece) {
+      greek_boat = true;
+      if (boat->hits < 255) {
+        boat->hits += 1;
+        hits_rose = true;
+      }
+      if (greek_heritage(match, victim) && boat->hits == 1 && hits_rose) {
+        boat->troops *= 0.5;
+      } else {
+        damage_unit(match, target, SHELL_DAMAGE, realm);
+      }
+    } else {
+      damage_unit(match, target, SHELL_DAMAGE, realm);
+    }
+    const Unit& after = match.units[target];
+    if (after.alive && after.data.get_if<UnitData::Transport>() != nullptr && greek_boat && hits_rose &&
+        from < match.units.size() && match.units[from].alive && match.units[from].data.get_if<UnitData::Warship>()) {
+      UnitData::Warship& w = ship_state(match, from);
+      const u32 until = match.tick + (rocketry(match, realm) ? 12u : 20u);
+      const auto same = std::find_if(w.boat_waits.begin(), w.boat_waits.end(),
+                                     [target](u64 e) { return boat_wait_slot(e) == target; });
+      if (same != w.boat_waits.end()) {
+        *same = boat_wait(target, until);
+      } else {
+        w.boat_waits.push_back(boat_wait(target, until));
+      }
+    }
+    return;
+  }
+  shell->x += shell->speed * dx / m;
+  shell->y += shell->speed * dy / m;
+  if (const auto under = tile_at_point(*match.map, shell->x, shell->y)) s.tile = *under;
+}
+
+void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions) {
+  Unit& u = match.units[slot];
+  auto* w = u.data.get_if<UnitData::Warship>();
+  if (w == nullptr) return;
+  const TileMap& map = *match.map;
+  const u32 t = match.tick;
+  const u16 owner = u.owner;
+  std::erase_if(w->boat_waits, [t](u64 e) { return boat_wait_tick(e) <= t; });
+  const bool owner_has_port =
+      std::any_of(ports.begin(), ports.end(), [owner](const DockPort& p) { return p.owner == owner; });
+  if (!ports.empty()) {
+    f64 x = std::any_of(ports.begin(), ports.end(),
+                        [&](const DockPort& p) { return p.owner == owner && tile_distance(map, p.tile, u.tile) <= MEND_NEAR; })
+                ? 1.0
+                : 0.0;
+    if (const auto* d = std::get_if<ShipMend::Docked>(&w->mend.value)) {
+      if (const DockPort* entry = first_entry(ports, owner, d->port)) {
+        const u32 c = docked_at(match, owner, d->port);
+        f64 share = f64(entry->level) * 5.0 / f64(std::max(c, 1u));
+        if (pick_in_force(match, d->port, PickKind::NavalYard)) share *= 3.0;
+        x += share;
+      }
+    }
+    if (x > 0.0) w->health = std::min(w->health + x, WARSHIP_HEALTH);
+  }
+  const bool full = w->health >= WARSHIP_HEALTH;
+  bool retreat = false;
+  if (const auto* d = std::get_if<ShipMend::Docked>(&w->mend.value)) {
+    if (first_entry(ports, owner, d->port) != nullptr && owner_has_port && !full) return;
+    go_on_patrol(*w, u.tile);
+    if (full) match.events.push_back(events::WarshipRepaired{.owner = owner, .unit = slot, .tile = u.tile});
+  } else if (std::holds_alternative<ShipMend::Retreat>(w->mend.value)) {
+    if (owner_has_port && !full) {
+      retreat = true;
+    } else {
+      go_on_patrol(*w, u.tile);
+      if (full) match.events.push_back(events::WarshipRepaired{.owner = owner, .unit = slot, .tile = u.tile});
+    }
+  }
+  const bool held = match.held_ships.contains(slot);
+  const bool manual =
+      t < w->manual_until || (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center);
+  if (!retreat && !held && !manual && w->health < RETREAT_BELOW) {
+    if (const auto port = dock_port_for(match, ports, owner, water_body(match, u.tile), u.tile)) {
+      w->mend = ShipMend::Retreat{*port};
+      reset_course(*w);
+      match.events.push_back(events::WarshipRetreating{.owner = owner, .unit = slot, .port = *port});
+      retreat = true;
+    }
+  }
+  if (retreat) {
+    retreat_branch(match, slot, ports, positions);
+  } else {
+    aim_and_move(match, slot, ports, positions, held, manual);
+  }
+}
+
+}  // namespace wq::sim

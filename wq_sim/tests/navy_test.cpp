@@ -1,0 +1,337 @@
+// The navy on two coasts of one sea: buying and ordering warships, their fight
+// (shells, hits, sinking, retreat, docking, mending), blockades, fleets, trade
+// ships, landing boats and the harbour batteries.
+
+#include <gtest/gtest.h>
+
+#include "navy_fixtures.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/intent.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::collect;
+using testing::declare_war;
+using testing::naval_tick;
+using testing::put_port;
+using testing::put_unit;
+using testing::put_warship;
+
+// Realm 1 holds the west coast with a port at (7, 5), realm 2 the east coast
+// with a port at (56, 5); the sea between is 48 tiles wide.
+struct TwoCoasts : ::testing::Test {
+  Match m = testing::sea_match(testing::two_coasts(), 2);
+  u32 west_port = 0, east_port = 0;
+
+  void SetUp() override {
+    west_port = put_port(m, 1, at(m, 7, 5));
+    east_port = put_port(m, 2, at(m, 56, 5));
+    m.players[1].gold = 600'000.0;
+  }
+  const UnitData::Warship& ship(u32 slot) const { return *m.units[slot].data.get_if<UnitData::Warship>(); }
+  template <class E>
+  std::vector<E> run_until_event(u32 ticks) {
+    for (u32 i = 0; i < ticks; ++i) {
+      naval_tick(m);
+      if (auto seen = collect<E>(m); !seen.empty()) return seen;
+    }
+    return {};
+  }
+};
+
+TEST_F(TwoCoasts, BuyingAWarshipAtTheNearestPort) {
+  ASSERT_EQ(buy_warship(m, 1, at(m, 30, 5)), std::nullopt);
+  EXPECT_EQ(m.players[1].gold, 350'000.0);
+  const u32 slot = static_cast<u32>(m.units.size() - 1);
+  EXPECT_EQ(collect<events::UnitBuilt>(m), (std::vector<events::UnitBuilt>{
+                                               {.owner = 1, .kind = UnitKind::Warship, .tile = at(m, 8, 5), .unit = slot}}));
+  EXPECT_EQ(ship(slot).health, 1000.0);
+  EXPECT_EQ(ship(slot).patrol_center, at(m, 30, 5));  // the clicked sea
+  // The second costs 500,000: more than is left.
+  EXPECT_EQ(check_buy_warship(m, 1, at(m, 30, 5)), "not enough gold");
+  m.players[1].gold = 2'000'000.0;
+  ASSERT_EQ(buy_warship(m, 1, at(m, 3, 3)), std::nullopt);  // a click on the lake
+  EXPECT_EQ(m.players[1].gold, 1'500'000.0);
+  EXPECT_EQ(ship(slot + 1).patrol_center, at(m, 8, 5));  // stays by its port
+  struct Case {
+    u16 realm;
+    const char* want;
+  };
+  m.players[2].gold = 1e9;
+  m.units[east_port].alive = false;
+  put_port(m, 2, at(m, 62, 5));  // inland
+  EXPECT_EQ(check_buy_warship(m, 2, at(m, 30, 5)), "your nearest port has no open sea");
+  m.settings.disabled.push_back(UnitKind::Warship);
+  EXPECT_EQ(check_buy_warship(m, 1, at(m, 30, 5)), "disabled in this match");
+  m.settings.disabled.clear();
+  Match bare = testing::sea_match(testing::two_coasts(), 2);
+  bare.players[1].gold = 1e9;
+  EXPECT_EQ(check_buy_warship(bare, 1, at(bare, 30, 5)), "you need a port");
+}
+
+TEST_F(TwoCoasts, WarshipOrdersAndTheirRefusals) {
+  const u32 w = put_warship(m, 1, at(m, 8, 5));
+  const u32 boat = put_unit(m, 1, UnitKind::Transport, at(m, 8, 6), UnitData::Transport{});
+  const u32 theirs = put_warship(m, 2, at(m, 55, 5));
+  struct Case {
+    u32 unit, tile;
+    const char* want;
+  };
+  for (const Case c : {Case{99, at(m, 20, 5), "no such ship"}, Case{boat, at(m, 20, 5), "not your warship"},
+                       Case{theirs, at(m, 20, 5), "not your warship"}, Case{w, at(m, 1, 1), "warships need water"},
+                       Case{w, 64 * 24, "warships need water"}, Case{w, at(m, 3, 3), "no way there by sea"}}) {
+    EXPECT_EQ(move_warship(m, 1, c.unit, c.tile), c.want) << c.unit << " to " << c.tile;
+  }
+  EXPECT_TRUE(m.events.empty());
+  m.tick = 100;
+  ASSERT_EQ(move_warship(m, 1, w, at(m, 30, 10)), std::nullopt);
+  EXPECT_EQ(ship(w).patrol_center, at(m, 30, 10));
+  EXPECT_EQ(ship(w).manual_until, 150u);
+  EXPECT_EQ(collect<events::WarshipOrdered>(m),
+            (std::vector<events::WarshipOrdered>{{.owner = 1, .unit = w, .tile = at(m, 30, 10)}}));
+  // Under way it sails a tile a tick toward the ordered point.
+  for (int i = 0; i < 5; ++i) naval_tick(m);
+  EXPECT_EQ(m.units[w].tile, at(m, 13, 5));
+  // Held, it keeps its post and forgets the order; released, it leaves the held set.
+  ASSERT_EQ(set_ship_stance(m, 1, w, true), std::nullopt);
+  EXPECT_TRUE(m.held_ships.contains(w));
+  EXPECT_EQ(ship(w).patrol_center, at(m, 13, 5));
+  EXPECT_EQ(ship(w).manual_until, 0u);
+  naval_tick(m);
+  EXPECT_EQ(m.units[w].tile, at(m, 13, 5));
+  EXPECT_EQ(set_ship_stance(m, 2, w, false), "not your warship");
+  ASSERT_EQ(set_ship_stance(m, 1, w, false), std::nullopt);
+  EXPECT_TRUE(m.held_ships.empty());
+}
+
+TEST_F(TwoCoasts, OrdersThroughTheTickGate) {
+  m.players[1].gold = 250'000.0;
+  apply_intent(m, Intent{1, Action::BuyWarship{.tile = at(m, 20, 5)}});
+  EXPECT_EQ(collect<events::UnitBuilt>(m).size(), 1u);
+  EXPECT_EQ(m.players[1].gold, 0.0);
+  m.events.clear();
+  apply_intent(m, Intent{1, Action::MoveWarship{.unit = static_cast<u32>(m.units.size() - 1), .tile = at(m, 3, 3)}});
+  EXPECT_EQ(collect<events::Refused>(m), (std::vector<events::Refused>{{.player = 1, .reason = "no way there by sea"}}));
+}
+
+TEST_F(TwoCoasts, WarshipsAtWarShootHitRetreatDockAndMend) {
+  declare_war(m, 1, 2);
+  const u32 west = put_warship(m, 1, at(m, 8, 6));
+  const u32 east = put_warship(m, 2, at(m, 55, 6));
+  naval_tick(m);
+  // Both fire at once; neither chases a ship within 50 tiles.
+  EXPECT_EQ(ship(west).target, east);
+  EXPECT_EQ(ship(east).target, west);
+  EXPECT_EQ(m.units[west].tile, at(m, 8, 6));
+  const auto hits = run_until_event<events::ShipHit>(20);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[1], (events::ShipHit{.owner = 1, .unit = west, .by = 2, .damage = 250.0, .left = 750.0,
+                                      .tile = at(m, 8, 6)}));
+  // The second hit puts each below 750: both turn home and, their ports being
+  // near, dock in the same tick.
+  const auto retreating = run_until_event<events::WarshipRetreating>(40);
+  ASSERT_EQ(retreating.size(), 2u);
+  EXPECT_EQ(retreating[0], (events::WarshipRetreating{.owner = 1, .unit = west, .port = at(m, 7, 5)}));
+  EXPECT_EQ(collect<events::WarshipDocked>(m).size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<ShipMend::Docked>(ship(west).mend.value));
+  // Mending in a level-1 berth: 5 a tick and 1 for lying near an own port.
+  const f64 before = ship(west).health;
+  naval_tick(m);
+  EXPECT_EQ(ship(west).health, std::min(before + 6.0, 1000.0));
+  const auto repaired = run_until_event<events::WarshipRepaired>(200);
+  ASSERT_FALSE(repaired.empty());
+  EXPECT_TRUE(std::holds_alternative<ShipMend::Patrol>(ship(repaired[0].unit).mend.value));
+}
+
+TEST_F(TwoCoasts, AShipAtItsLastPlatingSinks) {
+  declare_war(m, 1, 2);
+  put_warship(m, 1, at(m, 20, 6));
+  const u32 east = put_warship(m, 2, at(m, 40, 6), 250.0);
+  m.held_ships.insert(east);  // it must not run home
+  const auto sunk = run_until_event<events::UnitDestroyed>(30);
+  ASSERT_EQ(sunk.size(), 1u);
+  EXPECT_EQ(sunk[0], (events::UnitDestroyed{.owner = 2, .kind = UnitKind::Warship, .tile = at(m, 40, 6), .by = 1,
+                                            .troops = 0.0}));
+  EXPECT_FALSE(m.units[east].alive);
+  naval_tick(m);
+  EXPECT_TRUE(m.held_ships.empty());  // forgotten once gone
+}
+
+TEST_F(TwoCoasts, DamageRules) {
+  const u32 w = put_warship(m, 2, at(m, 40, 6));
+  damage_unit(m, w, 100.0, 0);  // no realm: silent
+  EXPECT_TRUE(m.events.empty());
+  EXPECT_EQ(ship(w).health, 900.0);
+  damage_unit(m, w, 900.0, 1);  // 0 is not above 0
+  EXPECT_EQ(testing::event_names(m), std::vector<std::string_view>{"UnitDestroyed"});
+  m.events.clear();
+  const u32 boat = put_unit(m, 2, UnitKind::Transport, at(m, 30, 6), UnitData::Transport{.troops = 300.0});
+  damage_unit(m, boat, 1.0, 1);
+  EXPECT_EQ(collect<events::UnitDestroyed>(m)[0].troops, 300.0);
+  m.events.clear();
+  // A trade ship hit by another realm is brought into the captor's nearest port.
+  const u32 trader = put_unit(m, 2, UnitKind::TradeShip, at(m, 30, 6),
+                              UnitData::TradeShip{.path = {at(m, 30, 6)}, .dest_owner = 2, .dest_port = east_port});
+  const u32 warning = put_unit(m, 1, UnitKind::Shell, at(m, 20, 6), UnitData::Shell{.target = trader, .warning = true});
+  damage_unit(m, trader, 0.0, 1);
+  EXPECT_EQ(m.units[trader].owner, 1);
+  const auto& prize = *m.units[trader].data.get_if<UnitData::TradeShip>();
+  EXPECT_EQ(prize.path.front(), at(m, 30, 6));
+  EXPECT_EQ(prize.path.back(), at(m, 8, 5));
+  EXPECT_EQ(prize.dest_port, west_port);
+  EXPECT_FALSE(m.units[warning].alive);
+  EXPECT_EQ(collect<events::UnitCaptured>(m).size(), 1u);
+  return_troops(m, 1, -5.0);
+  EXPECT_EQ(m.players[1].troops, 10'000.0);
+}
+
+TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
+  declare_war(m, 1, 2);
+  const u32 w = put_warship(m, 1, at(m, 26, 5));  // 30 tiles along the row from (56, 5)
+  m.held_ships.insert(w);
+  naval_tick(m);
+  EXPECT_EQ(collect<events::PortBlockaded>(m),
+            (std::vector<events::PortBlockaded>{{.owner = 2, .by = 1, .tile = at(m, 56, 5)}}));
+  EXPECT_EQ(m.blockades, (std::map<u32, u16>{{at(m, 56, 5), 1}}));
+  naval_tick(m);
+  EXPECT_TRUE(m.events.empty());
+  m.attacks.front().finished = true;  // peace lifts it
+  naval_tick(m);
+  EXPECT_EQ(collect<events::BlockadeLifted>(m),
+            (std::vector<events::BlockadeLifted>{{.owner = 2, .by = 1, .tile = at(m, 56, 5)}}));
+  m.attacks.front().finished = false;
+  m.units[w].tile = at(m, 26, 6);  // about 30.02 tiles
+  naval_tick(m);
+  EXPECT_TRUE(m.blockades.empty());
+}
+
+TEST_F(TwoCoasts, AFleetSpreadsOverTheLayerAroundItsPoint) {
+  const u32 a = put_warship(m, 1, at(m, 20, 12));
+  const u32 b = put_warship(m, 1, at(m, 40, 2));
+  const u32 c = put_warship(m, 1, at(m, 40, 22));
+  const u32 t = at(m, 30, 12);
+  const std::vector<u32> fleet{c, a, b, a};
+  ASSERT_EQ(send_fleet(m, 1, fleet, t), std::nullopt);
+  EXPECT_EQ(ship(a).patrol_center, t);
+  EXPECT_EQ(ship(b).patrol_center, at(m, 33, 9));   // the nearest of the rest to (40, 2), a diagonal
+  EXPECT_EQ(ship(c).patrol_center, at(m, 33, 15));  // and to (40, 22)
+  struct Case {
+    std::vector<u32> units;
+    u32 tile;
+    const char* want;
+  };
+  for (const Case& k : {Case{{}, t, "no ships named"}, Case{std::vector<u32>(65, a), t, "too many ships in one order"},
+                        Case{{a}, at(m, 0, 0), "warships need water"}, Case{{a, b, c}, at(m, 3, 3),
+                                                                         "not enough water for this fleet"}}) {
+    EXPECT_EQ(send_fleet(m, 1, k.units, k.tile), k.want);
+  }
+  // A held ship's post is a station no other ship is sent onto.
+  ASSERT_EQ(set_ship_stance(m, 1, a, true), std::nullopt);
+  const u32 post = ship(a).patrol_center;
+  EXPECT_EQ(stationed_points(m, 1, std::vector<u32>{b}), (std::vector<u32>{post, ship(c).patrol_center}));
+  ASSERT_EQ(send_fleet(m, 1, std::vector<u32>{b}, post), std::nullopt);
+  EXPECT_EQ(ship(b).patrol_center, post - 3 * 64);  // the first free point of the layer, above
+}
+
+TEST_F(TwoCoasts, TradeShipsSailAndPayByTheirVoyage) {
+  std::vector<events::TradeCompleted> paid;
+  for (u32 i = 0; i < 1500 && paid.empty(); ++i) {
+    naval_tick(m);
+    paid = collect<events::TradeCompleted>(m);
+  }
+  ASSERT_FALSE(paid.empty());
+  const f64 len = 48.0;  // the route from (8, 5) to (55, 5), both ends counted
+  const f64 g = 50.0 * len + 75000.0 / (1.0 + det_exp(-0.03 * (len - 300.0)));
+  EXPECT_EQ(paid[0].gold, g);
+  EXPECT_EQ(paid[0].by, UnitKind::TradeShip);
+  EXPECT_NE(paid[0].from, paid[0].to);
+  EXPECT_EQ(m.players[paid[0].to].gold, (paid[0].to == 1 ? 600'000.0 : 0.0) + g);
+  // At war no port sends, and a ship that arrives pays nothing.
+  declare_war(m, 1, 2);
+  EXPECT_FALSE(can_trade(m, 1, 2));
+  EXPECT_EQ(port_trade_income(m, at(m, 7, 5)), 0.0);
+  m.attacks.front().finished = true;
+  EXPECT_TRUE(can_trade(m, 1, 2));
+  EXPECT_GT(port_trade_income(m, at(m, 7, 5)), 0.0);
+  EXPECT_EQ(merchant_cap(m, 1, at(m, 7, 5), 0), 2u);
+}
+
+TEST_F(TwoCoasts, ABoatCrossesLandsAndAttacksFromTheBeach) {
+  ASSERT_EQ(launch_landing_boat(m, 1, at(m, 61, 12)), std::nullopt);
+  const auto launched = collect<events::BoatLaunched>(m);
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0].tile, at(m, 56, 12));  // the enemy's nearest shore
+  EXPECT_EQ(m.players[1].troops, 8'000.0);
+  const u32 boat = static_cast<u32>(m.units.size() - 1);
+  EXPECT_EQ(m.units[boat].tile, at(m, 8, 5));  // set out from beside the port
+  const auto landed = run_until_event<events::BoatLanded>(launched[0].eta_ticks + 1);
+  ASSERT_EQ(landed.size(), 1u);
+  EXPECT_EQ(landed[0], (events::BoatLanded{.owner = 1, .tile = at(m, 56, 12), .troops = 2'000.0}));
+  EXPECT_EQ(m.tile_owner[at(m, 56, 12)], 1);
+  ASSERT_EQ(m.attacks.size(), 1u);
+  EXPECT_EQ(m.attacks[0].attacker, 1);
+  EXPECT_EQ(m.attacks[0].target, 2);
+  EXPECT_NE(m.attacks[0].flags & ATTACK_LANDING, 0u);
+  EXPECT_FALSE(m.units[boat].alive);
+}
+
+TEST_F(TwoCoasts, ABoatTurnedBackBringsItsTroopsHome) {
+  ASSERT_EQ(launch_landing_boat(m, 1, at(m, 56, 12)), std::nullopt);
+  const u32 boat = static_cast<u32>(m.units.size() - 1);
+  for (int i = 0; i < 5; ++i) naval_tick(m);
+  ASSERT_EQ(retreat_boat(m, 1, boat), std::nullopt);
+  EXPECT_EQ(retreat_boat(m, 1, boat), "already returning");
+  EXPECT_EQ(retreat_boat(m, 2, boat), "not your landing boat");
+  EXPECT_EQ(retreat_boat(m, 1, 999), "no such landing boat");
+  for (int i = 0; i < 6 && m.units[boat].alive; ++i) naval_tick(m);
+  EXPECT_FALSE(m.units[boat].alive);
+  EXPECT_TRUE(collect<events::BoatLanded>(m).empty());
+  EXPECT_EQ(m.players[1].troops, 10'000.0);
+}
+
+TEST_F(TwoCoasts, BoatRefusals) {
+  struct Case {
+    u32 tile;
+    const char* want;
+  };
+  for (const Case c : {Case{at(m, 30, 5), "landing boats land on land"}, Case{at(m, 0, 5), "that is your own land"}}) {
+    EXPECT_EQ(launch_landing_boat(m, 1, c.tile), c.want);
+  }
+  m.alliances.push_back(Alliance{.until = 100'000, .a = 1, .b = 2});
+  EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), "break the alliance first");
+  m.alliances.clear();
+  m.players[1].troops = 4.0;  // a fifth is below one troop
+  EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), "no troops");
+  EXPECT_EQ(m.players[1].troops, 4.0);
+  m.players[1].troops = 10'000.0;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), std::nullopt);
+  EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), "every landing boat is at sea");
+}
+
+TEST_F(TwoCoasts, AHarbourBatteryFiresOnEveryTenthTick) {
+  const u32 boat = put_unit(m, 1, UnitKind::Transport, at(m, 40, 5),
+                            UnitData::Transport{.path = {at(m, 40, 5), at(m, 41, 5)}, .troops = 20.0, .target = 2,
+                                                .landing = at(m, 56, 6)});
+  const u32 w = put_warship(m, 1, at(m, 40, 8));
+  m.picks[at(m, 56, 5)] = PickEntry{.building = east_port, .kind = PickKind::HarbourBattery};
+  m.tick = 9;
+  coast_batteries(m);
+  EXPECT_TRUE(m.events.empty());
+  m.tick = 10;
+  m.events.clear();
+  coast_batteries(m);  // not at war with realm 1: only the boat aimed at realm 2 is fired on
+  EXPECT_EQ(m.units[boat].data.get_if<UnitData::Transport>()->troops, 19.0);
+  EXPECT_EQ(collect<events::CoastFired>(m),
+            (std::vector<events::CoastFired>{{.tile = at(m, 56, 5), .owner = 2, .at = at(m, 40, 5),
+                                              .target_kind = CoastTarget::Transport}}));
+  declare_war(m, 1, 2);
+  m.events.clear();
+  coast_batteries(m);
+  EXPECT_EQ(collect<events::CoastFired>(m)[0].target_kind, CoastTarget::Both);
+  EXPECT_EQ(ship(w).health, 980.0);
+}
+
+}  // namespace
+}  // namespace wq::sim

@@ -1,0 +1,144 @@
+// The nations' landings by sea: the random landing of a nation with nothing to
+// take by land, the landing on tribes overseas, the trireme landing, and the
+// bots' warship prices.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "navy_fixtures.h"
+#include "wq_sim/bots/nation.h"
+#include "wq_sim/bots/sea_landings.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/intent.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::collect;
+
+// Realm 1 holds an island of 10 x 10 tiles in a sea of 240 x 240 dotted with
+// realm 2's islets, one on every second tile of every second row.
+std::vector<std::string> islets() {
+  std::vector<std::string> rows(240, std::string(240, '~'));
+  for (u32 y = 1; y < 240; y += 2)
+    for (u32 x = 1; x < 240; x += 2) rows[y][x] = 'b';
+  for (u32 y = 114; y < 126; ++y)
+    for (u32 x = 114; x < 126; ++x) rows[y][x] = y < 115 || y > 124 || x < 115 || x > 124 ? '~' : 'a';
+  return rows;
+}
+
+struct Islands : ::testing::Test {
+  Match m = testing::sea_match(islets(), 2);
+  WarStepView view{.troops = 10'000.0, .cap = 20'000.0};
+
+  std::vector<Intent> step() {
+    std::vector<Intent> orders;
+    war_step_sea_landings(m, 1, view, orders);
+    return orders;
+  }
+};
+
+TEST_F(Islands, ANationWithNothingToTakeByLandSendsABoat) {
+  m.tick = 17;
+  const std::vector<Intent> orders = step();
+  ASSERT_EQ(orders.size(), 1u);
+  const auto* boat = orders[0].action.get_if<Action::Boat>();
+  ASSERT_NE(boat, nullptr);
+  EXPECT_EQ(m.tile_owner[boat->tile], 2);
+  EXPECT_TRUE(is_shore(*m.map, boat->tile));
+  apply_intent(m, orders[0]);
+  EXPECT_EQ(collect<events::BoatLaunched>(m).size(), 1u);
+}
+
+TEST_F(Islands, ANationsTurnEndsWithItsLandingOverTheWater) {
+  m.players[1].kind = RealmKind::Nation;
+  m.players[1].troops = 0.9 * realm_troop_cap(m, 1);
+  m.tick = 17;
+  std::vector<Intent> orders;
+  nation_turn(m, 1, orders);
+  const auto boat = std::find_if(orders.begin(), orders.end(),
+                                 [](const Intent& o) { return o.action.is<Action::Boat>(); });
+  ASSERT_NE(boat, orders.end());
+  EXPECT_EQ(boat->player, 1);
+  EXPECT_EQ(m.tile_owner[boat->action.get_if<Action::Boat>()->tile], 2);
+}
+
+TEST_F(Islands, TheRandomLandingWaitsForItsConditionsWithoutDrawing) {
+  m.tick = 17;
+  testing::put_unit(m, 1, UnitKind::Transport, at(m, 114, 114), UnitData::Transport{});
+  m.units.back().alive = false;  // a sunk boat does not count
+  struct Case {
+    const char* name;
+    WarStepView view;
+  };
+  const Case cases[] = {
+      // An interval of 100 keeps the landing on tribes out of this tick.
+      {"free land", {.troops = 10'000.0, .cap = 20'000.0, .interval = 100, .free_land = true}},
+      {"a rival next door", {.troops = 10'000.0, .cap = 20'000.0, .interval = 100, .rival_neighbours = {2}}},
+      {"the wave", {.troops = 10'000.0, .cap = 20'000.0, .interval = 100, .wave = true}},
+      {"too few troops", {.troops = 6'000.0, .cap = 20'000.0, .interval = 100}},
+  };
+  for (const Case& c : cases) {
+    view = c.view;
+    const MatchRng before = m.rng;
+    EXPECT_TRUE(step().empty()) << c.name;
+    EXPECT_EQ(m.rng.s, before.s) << c.name;
+  }
+  m.units.back().alive = true;  // a boat at sea
+  view = WarStepView{.troops = 10'000.0, .cap = 20'000.0};
+  EXPECT_TRUE(step().empty());
+}
+
+TEST_F(Islands, LandingsOnTribesOverseas) {
+  m.players[2].kind = RealmKind::Tribe;
+  const auto tile = tribe_landing_target(m, 1);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(m.tile_owner[*tile], 2);
+  // A Greek nation goes from tick 600 on, without the chance's draw.
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Greece;
+  view.free_land = true;
+  m.tick = 700;
+  const std::vector<Intent> orders = step();
+  ASSERT_EQ(orders.size(), 2u);
+  EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{.ratio = 0.2}});
+  EXPECT_TRUE(orders[1].action.is<Action::Boat>());
+  // A tribe among the rival neighbours keeps it home.
+  view.rival_neighbours = {2};
+  EXPECT_TRUE(step().empty());
+}
+
+TEST_F(Islands, AGreekNationsTriremeLandingOnceAMinute) {
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Greece;
+  testing::declare_war(m, 1, 2);
+  view.free_land = true;
+  view.cap = 10'000.0;  // the attack share, 2,000, is a fifth of it
+  m.tick = 597;         // (597 + 3) mod 600 = 0
+  const std::vector<Intent> orders = step();
+  ASSERT_EQ(orders.size(), 1u);
+  const auto* boat = orders[0].action.get_if<Action::Boat>();
+  ASSERT_NE(boat, nullptr);
+  EXPECT_EQ(m.tile_owner[boat->tile], 2);
+  m.tick = 610;
+  EXPECT_TRUE(step().empty());
+}
+
+TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {
+  Match m = testing::sea_match(testing::two_coasts(), 2);
+  EXPECT_EQ(warship_budget(m, 1), 750'000.0);
+  EXPECT_FALSE(warship_port(m, 1));
+  testing::put_port(m, 1, at(m, 0, 5));
+  const u32 coast = testing::put_port(m, 1, at(m, 7, 5));
+  EXPECT_EQ(warship_port(m, 1), at(m, 0, 5));  // the first port, sea or not
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Greece;
+  EXPECT_EQ(warship_port(m, 1), m.units[coast].tile);  // a Greek realm's cheapest port with sea
+  for (int i = 0; i < 4; ++i) testing::put_warship(m, 1, at(m, 20, 5 + i));
+  EXPECT_EQ(warship_budget(m, 1), 3'000'000.0);
+}
+
+}  // namespace
+}  // namespace wq::sim

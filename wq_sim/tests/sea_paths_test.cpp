@@ -1,0 +1,160 @@
+// Routes over water: their shape, the memo, the Greek realms' ration of
+// searches and the small coastal queries.
+
+#include <deque>
+
+#include <gtest/gtest.h>
+
+#include "navy_fixtures.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::sea_match;
+
+// The route is four-connected water from `from` to `to`.
+void expect_sea_route(const Match& m, const SeaRoute& route, u32 from, u32 to) {
+  ASSERT_FALSE(route.empty());
+  EXPECT_EQ(route.front(), from);
+  EXPECT_EQ(route.back(), to);
+  for (usize i = 0; i < route.size(); ++i) {
+    EXPECT_FALSE(m.map->is_land(route[i]));
+    if (i > 0) {
+      EXPECT_EQ(sq_tile_distance(*m.map, route[i - 1], route[i]), 1u);
+    }
+  }
+}
+
+// Breadth-first steps over water, none when unreachable.
+std::optional<u32> water_steps(const Match& m, u32 from, u32 to) {
+  std::vector<u32> dist(m.map->tile_count(), UINT32_MAX);
+  std::deque<u32> q{from};
+  dist[from] = 0;
+  while (!q.empty()) {
+    const u32 t = q.front();
+    q.pop_front();
+    if (t == to) return dist[t];
+    const NeighbourList l = neighbour_list(*m.map, t);
+    for (u32 n : neighbour_slice(l)) {
+      if (!m.map->is_land(n) && dist[n] == UINT32_MAX) {
+        dist[n] = dist[t] + 1;
+        q.push_back(n);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(SeaPaths, OpenSeaEndsLandAndOtherBodies) {
+  Match m = sea_match(testing::two_coasts(), 2);
+  const u32 a = at(m, 10, 3), b = at(m, 40, 20);
+  const auto route = find_sea_path(m, a, b);
+  ASSERT_TRUE(route);
+  expect_sea_route(m, *route, a, b);
+  EXPECT_EQ(route->size(), 30u + 17u + 1u);  // Manhattan distance + 1 over open sea
+  EXPECT_EQ(find_sea_path(m, a, a), SeaRoute{a});
+  // Land at either end: no route, nothing remembered.
+  const usize kept = m.sea_router.memo.entries.size();
+  EXPECT_FALSE(find_sea_path(m, at(m, 0, 0), b));
+  EXPECT_FALSE(find_sea_path(m, a, at(m, 60, 0)));
+  EXPECT_EQ(m.sea_router.memo.entries.size(), kept);
+  // The lake is another body: no route, and the answer is remembered.
+  const u32 lake = at(m, 3, 3);
+  EXPECT_NE(water_body(m, lake), water_body(m, a));
+  EXPECT_FALSE(find_sea_path(m, a, lake));
+  EXPECT_TRUE(m.sea_router.memo.entries.contains({a, lake}));
+  EXPECT_FALSE(find_sea_path(m, a, lake));
+}
+
+TEST(SeaPaths, RoutesOnRandomCoastsAreWaterAndExistWhenTheSeaJoins) {
+  for (u64 seed : {1u, 2u, 3u}) {
+    std::vector<std::string> rows(30, std::string(70, '~'));
+    MatchRng rng = MatchRng::seeded(seed);
+    for (auto& row : rows)
+      for (char& c : row) c = rng.below(100) < 30 ? '.' : '~';
+    Match m = sea_match(rows, 1);
+    for (int pair = 0; pair < 40; ++pair) {
+      const u32 from = static_cast<u32>(rng.below(m.map->tile_count()));
+      const u32 to = static_cast<u32>(rng.below(m.map->tile_count()));
+      if (m.map->is_land(from) || m.map->is_land(to)) continue;
+      const auto route = find_sea_path(m, from, to);
+      const auto steps = water_steps(m, from, to);
+      ASSERT_EQ(route.has_value(), steps.has_value()) << seed << ": " << from << " to " << to;
+      if (!route) continue;
+      expect_sea_route(m, *route, from, to);
+      EXPECT_GE(route->size(), *steps + 1);
+    }
+  }
+}
+
+TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
+  Match m = sea_match(testing::two_coasts(), 2);
+  const u32 from = at(m, 10, 0);
+  for (u32 i = 0; i < SEA_MEMO_ENTRIES + 1; ++i) find_sea_path(m, from, at(m, 11 + i % 40, 1 + i / 40));
+  EXPECT_EQ(m.sea_router.memo.entries.size(), SEA_MEMO_ENTRIES);
+  EXPECT_FALSE(m.sea_router.memo.entries.contains({from, at(m, 11, 1)}));
+  EXPECT_TRUE(m.sea_router.memo.entries.contains({from, at(m, 12, 1)}));
+}
+
+TEST(SeaPaths, AMapTooLargeForTheSearchKeysIsRefused) {
+  TileMap big;
+  big.width = 4096;
+  big.height = 4096;  // 2^24 tiles: one more than a key can name
+  const auto refused = prepare_sea_router(big);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "a 4096x4096 map is too large for the water routes");
+}
+
+TEST(SeaPaths, AGreekRealmSearchesThriceATickAndRemembersItsPairs) {
+  Match m = sea_match(testing::two_coasts(), 2);
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Greece;
+  m.tick = 5;
+  const u32 from = at(m, 10, 10);
+  open_route_budget(m, 1);
+  for (u32 x : {20u, 21u, 22u}) EXPECT_TRUE(sea_route(m, from, at(m, x, 10)));
+  EXPECT_FALSE(sea_route(m, from, at(m, 23, 10)));  // a fourth fresh search
+  EXPECT_TRUE(sea_route(m, from, at(m, 20, 10)));   // a repeat
+  const RouteGroup& g = m.route_budget.groups.front();
+  EXPECT_EQ(g.searches, 3u);
+  EXPECT_EQ(g.asks, 5u);
+  EXPECT_EQ(g.cache_hits, 1u);
+  close_route_budget(m);
+  EXPECT_TRUE(sea_route(m, from, at(m, 23, 10)));  // outside the window nothing is rationed
+  // The order of the same tick shares the ration; a later tick starts afresh.
+  open_route_budget_for_order(m, 1);
+  EXPECT_FALSE(sea_route(m, from, at(m, 24, 10)));
+  close_route_budget(m);
+  m.tick = 6;
+  open_route_budget(m, 1);
+  EXPECT_TRUE(sea_route(m, from, at(m, 24, 10)));
+  // Another culture, or cultures off: never rationed.
+  open_route_budget(m, 2);
+  EXPECT_FALSE(m.route_budget.window);
+}
+
+TEST(SeaPaths, CoastalQueries) {
+  Match m = sea_match({
+                          "-a~~",
+                          "aaa~",
+                          "-a.~",
+                      },
+                      1);
+  // The ocean to the right wins over the lake to the left.
+  EXPECT_EQ(water_neighbour(*m.map, at(m, 1, 0)), at(m, 2, 0));
+  EXPECT_EQ(water_neighbour(*m.map, at(m, 2, 1)), at(m, 3, 1));
+  EXPECT_FALSE(water_neighbour(*m.map, at(m, 1, 1)));
+  const u32 ocean = water_body(m, at(m, 3, 0));
+  // Both lakes and the ocean touch the realm; the upper lake twice, listed once.
+  EXPECT_EQ(coast_bodies(m, 1), (std::vector<u32>{1, 2, 3}));
+  EXPECT_EQ(ocean, 2u);
+  EXPECT_EQ(coast_on_body(m, 1, ocean), at(m, 2, 0));
+  EXPECT_EQ(water_neighbour_in(m, at(m, 0, 1), 3), at(m, 0, 2));
+  EXPECT_EQ(foreign_coast_by_sea(m, 1, at(m, 3, 0)), at(m, 2, 2));
+  EXPECT_EQ(greedy_water_step(*m.map, at(m, 3, 0), at(m, 3, 2)), at(m, 3, 1));
+  EXPECT_EQ(realm_port_tiles(m, 1), std::vector<u32>{});
+}
+
+}  // namespace
+}  // namespace wq::sim
