@@ -23,6 +23,7 @@
 #include "wq_sim/attack_cost.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/kinds.h"
+#include "wq_sim/orders.h"
 
 namespace wq::sim {
 
@@ -96,8 +97,21 @@ u32 culture_item_recharge(const Match& match, u16 realm);
 // Applies a `UseItem` order: a refusal, or none once the play is recorded.
 std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarget& target);
 
-// The culture clock: running items end, charges refill, the population
-// history moves every 100 ticks. Runs only in a cultures match.
+// Whether the Military Parade may fly from the realm's silo (a unit slot) at
+// the tile: none, or why not. War, peace and gold are not asked: the Party pays.
+std::optional<std::string_view> check_parade_launch(const Match& match, u16 realm, u32 silo, u32 tile);
+// The silo is the realm's and carries a Parade Square in force, and the
+// realm's culture plays the Military Parade.
+bool silo_has_parade_square(const Match& match, u16 realm, u32 silo);
+// The bombs a parade from the silo launches: 3 with a Parade Square, else 2.
+u32 silo_parade_count(const Match& match, u16 realm, u32 silo);
+// An AI nation's Military Parade: the silo and the enemy tile it would strike
+// best, or none.
+std::optional<ItemTarget> parade_aim(const Match& match, u16 realm);
+
+// The culture clock: running items end (the parade launches at its end),
+// charges refill, the population history moves every 100 ticks. Runs only in
+// a cultures match.
 void culture_items_step(Match& match);
 // Poland's armoury: twelve crates delivered give a charge. Runs every tick.
 void armoury_step(Match& match);
@@ -137,8 +151,14 @@ void opening_auto_picks(Match& match);
 // The research projects an AI realm works towards, most wanted first.
 std::vector<u8> research_plan(const Match& match, u16 realm);
 std::vector<u8> culture_plan(const Match& match, u16 realm);
+// The plan of a realm with the strategy (a `Strategy` byte; any other value
+// plans for the land).
+std::vector<u8> strategy_plan(u8 strategy);
 std::vector<u8> adapt_plan(std::vector<u8> plan, u8 culture);
 // Fixes the realm's path for each building kind as an AI realm would.
 void auto_picks(Match& match, u16 realm);
+// The order that fits the realm's culture's heritage path to the building of
+// its kind that suits it best (with the cable a Seilbahn aims), or nothing.
+std::vector<Intent> heritage_pick_orders(const Match& match, u16 realm);
 
 }  // namespace wq::sim

@@ -19,13 +19,6 @@ namespace {
 
 bool doomsday(const Match& match) { return match.settings.mode == Mode::Doomsday; }
 
-// In Neighbours mode the closed land is the neighbours' own.
-std::optional<std::string_view> neighbours_land(const Match& match, u32 tile) {
-  if (match.settings.mode != Mode::Neighbours || !tile_closed(match, tile)) return std::nullopt;
-  const auto& hills = match.closed_mountains;
-  return std::binary_search(hills.begin(), hills.end(), tile) ? "closed mountains" : "the neighbours' land";
-}
-
 // The line an AI nation says to the realm it bombs.
 constexpr std::array<std::string_view, 4> LAUNCH_LINES{"Let this be a lesson.", "We did not want this.",
                                                        "For our fallen.", "This ends the argument."};
@@ -51,6 +44,12 @@ void free_reload(Match& match, Unit& silo, u32 slot_end) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> neighbours_land(const Match& match, u32 tile) {
+  if (match.settings.mode != Mode::Neighbours || !tile_closed(match, tile)) return std::nullopt;
+  const auto& hills = match.closed_mountains;
+  return std::binary_search(hills.begin(), hills.end(), tile) ? "closed mountains" : "the neighbours' land";
+}
 
 f64 nuke_price(const Match& match, u16 realm, NukeKind kind) {
   f64 price = 0.0;
@@ -161,8 +160,13 @@ Refusal apply_nuke_order(Match& match, u16 realm, NukeKind kind, u32 tile) {
     if (stock < plan.warheads) return "no silo has the warheads";
     match.ready_rounds[plan.silo_tile] = stock - plan.warheads;
   }
-  Realm& r = match.players[realm];
-  r.gold -= plan.price;
+  match.players[realm].gold -= plan.price;
+  fly_from_silo(match, realm, kind, tile, plan);
+  return std::nullopt;
+}
+
+void fly_from_silo(Match& match, u16 realm, NukeKind kind, u32 tile, const LaunchPlan& plan) {
+  const Realm& r = match.players[realm];
   if (kind == NukeKind::Mirv) match.mirvs_fired += 1;
   rearm_structure(match.units[plan.silo], match.tick, SILO_RELOAD_TICKS, 0);
   const TileMap& map = *match.map;
@@ -187,7 +191,6 @@ Refusal apply_nuke_order(Match& match, u16 realm, NukeKind kind, u32 tile) {
         .player = realm, .text = std::string(launch_line(match.tick, realm)), .to = plan.target_owner});
   }
   if (plan.allied) break_alliance(match, realm, plan.target_owner);
-  return std::nullopt;
 }
 
 Refusal abort_nuke(Match& match, u16 realm, u32 unit) {

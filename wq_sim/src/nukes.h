@@ -60,6 +60,11 @@ LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 
 LaunchCheck check_nuke_target(const Match& match, u16 realm, NukeKind kind, u32 tile);
 // The `Nuke` order.
 Refusal apply_nuke_order(Match& match, u16 realm, NukeKind kind, u32 tile);
+// The launch of a checked and paid plan: the silo reloads, the warhead waits in
+// it, the launch is announced, and an alliance with the target's owner ends.
+void fly_from_silo(Match& match, u16 realm, NukeKind kind, u32 tile, const LaunchPlan& plan);
+// In a Neighbours match, why the neighbours' closed land may not be struck.
+Refusal neighbours_land(const Match& match, u32 tile);
 // The `AbortNuke` order; `unit` is the warhead's slot.
 Refusal abort_nuke(Match& match, u16 realm, u32 unit);
 

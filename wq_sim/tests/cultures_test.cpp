@@ -140,8 +140,8 @@ TEST(CultureItems, RefusalsInTheirOrder) {
        "the Winged Hussars need one of your attacks on a realm"},
       {"Trojan Horse", Culture::Greece, [](Match&) {}, ItemTarget::Tile{3}, "this item is not available yet"},
       {"Freedom Delivery", Culture::Usa, [](Match&) {}, ItemTarget::Tile{3}, "this item is not available yet"},
-      {"Military Parade", Culture::NorthKorea, [](Match&) {}, ItemTarget::SiloAt{0, 3},
-       "this item is not available yet"},
+      {"Military Parade without a silo", Culture::NorthKorea, [](Match&) {}, ItemTarget::SiloAt{0, 3},
+       "that is not one of your silos"},
   };
   for (const auto& c : cases) {
     Match m = cultured(c.culture);

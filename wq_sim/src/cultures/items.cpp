@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/nukes.h"
 
 namespace wq::sim {
 
@@ -62,12 +66,64 @@ ItemAim aim_of(const ItemTarget& target) {
   return aim;
 }
 
-// An item ends: its running record goes and `ItemEnded` follows.
-void end_item(Match& match, u16 realm) {
+// An item ends: its running record goes and `ItemEnded` follows, but for the
+// items that act at their end: those wait in `acting` for the clock.
+void end_item(Match& match, u16 realm, std::vector<std::pair<u16, CultureItem>>& acting) {
   Realm& r = match.players[realm];
-  const ItemKind kind = r.item_running->kind;
+  const CultureItem item = *r.item_running;
   r.item_running.reset();
-  match.events.push_back(events::ItemEnded{.player = realm, .item = kind});
+  if (item.kind == ItemKind::TrojanHorse || item.kind == ItemKind::FreedomDelivery || item.kind == ItemKind::Doomsday) {
+    acting.emplace_back(realm, item);
+    return;
+  }
+  match.events.push_back(events::ItemEnded{.player = realm, .item = item.kind});
+}
+
+bool silo_of(const Match& match, u16 realm, u32 silo) {
+  if (silo >= match.units.size()) return false;
+  const Unit& u = match.units[silo];
+  return u.alive && u.kind == UnitKind::MissileSilo && u.owner == realm;
+}
+
+bool doomsday_bell_near(const Match& match) {
+  const u32 end = match.settings.match_ticks;
+  return match.settings.mode == Mode::Doomsday && !match.winner && end != 0 && match.tick < end &&
+         end - match.tick <= 150;
+}
+
+// The parade's bombs fly from its silo at its tile, free of charge; outside a
+// Doomsday match each takes one warhead of the silo's stock.
+void launch_parade(Match& match, u16 realm, const ItemAim& aim) {
+  const u32 silo = aim.a;
+  const u32 tile = aim.b;
+  const bool doomsday = match.settings.mode == Mode::Doomsday;
+  const bool on_map = tile < match.map->tile_count();
+  const u16 owner = on_map ? match.tile_owner[tile] : 0;
+  const Realm& r = match.players[realm];
+  const bool fizzles = !r.alive || !r.seated || structure_disabled(match, UnitKind::MissileSilo) ||
+                       doomsday_bell_near(match) || !on_map || owner == realm || same_team(match, realm, owner) ||
+                       !silo_of(match, realm, silo);
+  const u32 count = fizzles ? 0 : silo_parade_count(match, realm, silo);
+  const u32 silo_tile = fizzles ? 0 : match.units[silo].tile;
+  if (fizzles || (!doomsday && ready_rounds_at(match, silo_tile) < count)) {
+    match.events.push_back(events::DoomsdayFizzled{.player = realm, .tile = tile});
+    return;
+  }
+  LaunchPlan plan{.distance = tile_distance(*match.map, silo_tile, tile),
+                  .silo = silo,
+                  .silo_tile = silo_tile,
+                  .target_owner = owner};
+  for (u32 i = 0; i < count; ++i) {
+    if (!doomsday) match.ready_rounds[silo_tile] = ready_rounds_at(match, silo_tile) - 1;
+    plan.allied = realms_allied(match, realm, owner);
+    fly_from_silo(match, realm, NukeKind::Atom, tile, plan);
+  }
+}
+
+// An item that acts at its end does so, then ends.
+void act_at_end(Match& match, u16 realm, const CultureItem& item) {
+  if (item.kind == ItemKind::Doomsday && item.aim.variant == 2) launch_parade(match, realm, item.aim);
+  match.events.push_back(events::ItemEnded{.player = realm, .item = item.kind});
 }
 
 bool item_time_up(const Match& match, const CultureItem& item) {
@@ -101,11 +157,15 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
     }
     case ItemKind::Reduit:
       break;
+    case ItemKind::Doomsday: {
+      const auto* at = std::get_if<ItemTarget::SiloAt>(&target.value);
+      if (at == nullptr) return "that is not one of your silos";
+      if (const Refusal no = check_parade_launch(match, realm, at->silo, at->tile)) return no;
+      break;
+    }
     case ItemKind::TrojanHorse:
     case ItemKind::FreedomDelivery:
-    case ItemKind::Doomsday:
-      // They land, strike or launch through the navy, the air and the
-      // warheads' own rules.
+      // They land and strike through the navy's and the air's own rules.
       return "this item is not available yet";
   }
   item_charges(r) -= 1;
@@ -118,8 +178,32 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   return std::nullopt;
 }
 
+std::optional<std::string_view> check_parade_launch(const Match& match, u16 realm, u32 silo, u32 tile) {
+  if (structure_disabled(match, UnitKind::MissileSilo)) return "nukes are disabled";
+  if (!silo_of(match, realm, silo)) return "that is not one of your silos";
+  const auto* s = match.units[silo].data.get_if<UnitData::Structure>();
+  if (s != nullptr && s->pending != 0) return "still being built";
+  if (tile >= match.map->tile_count()) return "bad target";
+  if (const Refusal no = neighbours_land(match, tile)) return no;
+  const u16 owner = match.tile_owner[tile];
+  if (owner == realm) return "that is your own land";
+  if (same_team(match, realm, owner)) return "that is your teammate's land";
+  return std::nullopt;
+}
+
+bool silo_has_parade_square(const Match& match, u16 realm, u32 silo) {
+  const CultureCard* card = culture_card(realm_culture(match, realm));
+  return card != nullptr && card->item == ItemKind::Doomsday && silo_of(match, realm, silo) &&
+         part3_pick_live(match, match.units[silo].tile, PickKind::ParadeSquare);
+}
+
+u32 silo_parade_count(const Match& match, u16 realm, u32 silo) {
+  return silo_has_parade_square(match, realm, silo) ? 3 : 2;
+}
+
 void culture_items_step(Match& match) {
   const usize count = std::min<usize>(match.players.size(), 0x10000);
+  std::vector<std::pair<u16, CultureItem>> acting;
   std::vector<u32> cooldowns(count, 0);
   for (usize id = 1; id < count; ++id) cooldowns[id] = culture_item_recharge(match, static_cast<u16>(id));
   for (usize id = 1; id < count; ++id) {
@@ -127,7 +211,7 @@ void culture_items_step(Match& match) {
     Realm& r = match.players[id];
     const CultureCard* card = culture_card(r.culture);
     if (card == nullptr) continue;
-    if (r.item_running && item_time_up(match, *r.item_running)) end_item(match, realm);
+    if (r.item_running && item_time_up(match, *r.item_running)) end_item(match, realm, acting);
     if (!r.alive || !r.seated) continue;
     const u32 next = next_charge_at(r);
     if (next >= 1 && next <= match.tick) {
@@ -136,6 +220,7 @@ void culture_items_step(Match& match) {
     }
     if (match.tick % 100 == 0) push_pop_history(r, r.troops + r.workers);
   }
+  for (const auto& [realm, item] : acting) act_at_end(match, realm, item);
 }
 
 void armoury_step(Match& match) {

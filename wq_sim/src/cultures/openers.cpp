@@ -5,6 +5,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/starts.h"
@@ -27,6 +28,10 @@ const std::vector<u8> USA_PLAN{tech(T::Aviation),    tech(T::JetAge),        tec
                                tech(T::Engineering), tech(T::AntiSatellite), tech(T::Enrichment)};
 const std::vector<u8> KOREA_PLAN{tech(T::Enrichment),  tech(T::Thermonuclear), tech(T::Mirv),
                                  tech(T::Engineering), tech(T::Rocketry),      tech(T::Satellites)};
+const std::vector<u8> ECONOMY_PLAN{tech(T::Logistics), tech(T::Engineering),   tech(T::Aviation),
+                                   tech(T::Rocketry),  tech(T::Fortification), tech(T::Wanderburg)};
+const std::vector<u8> SEA_PLAN{tech(T::Rocketry),      tech(T::Logistics),  tech(T::Engineering),
+                               tech(T::Fortification), tech(T::Wanderburg), tech(T::Aviation)};
 const std::vector<u8> SATELLITE_PLAN{tech(T::Rocketry),    tech(T::Satellites), tech(T::LaserSatellite),
                                      tech(T::Engineering), tech(T::Propaganda), tech(T::AntiSatellite)};
 
@@ -142,10 +147,29 @@ std::vector<u8> adapt_plan(std::vector<u8> plan, u8 culture) {
   return plan;
 }
 
-// Every realm plans by its culture: no realm of a match has a strategy of its
-// own yet (the match refuses settings that give one).
+std::vector<u8> strategy_plan(u8 strategy) {
+  switch (strategy) {
+    case static_cast<u8>(Strategy::Air):
+    case static_cast<u8>(Strategy::AirNoFocus):
+    case static_cast<u8>(Strategy::AirPeace):
+    case static_cast<u8>(Strategy::SamHeavy):
+      return USA_PLAN;
+    case static_cast<u8>(Strategy::Nukes):
+    case static_cast<u8>(Strategy::Shield):
+      return KOREA_PLAN;
+    case static_cast<u8>(Strategy::Sea):
+    case static_cast<u8>(Strategy::Blockade):
+      return SEA_PLAN;
+    case static_cast<u8>(Strategy::Economy):
+      return ECONOMY_PLAN;
+    default:
+      return LAND_PLAN;
+  }
+}
+
 std::vector<u8> research_plan(const Match& match, u16 realm) {
-  std::vector<u8> plan = culture_plan(match, realm);
+  const u8 strategy = strategy_of(match, realm);
+  std::vector<u8> plan = strategy != NO_BYTE ? strategy_plan(strategy) : culture_plan(match, realm);
   if (match.settings.part3_off.heritage) return plan;
   return adapt_plan(std::move(plan), static_cast<u8>(realm_culture(match, realm)));
 }
@@ -162,12 +186,15 @@ void auto_picks(Match& match, u16 realm) {
   } else if (c == Culture::Switzerland || outsider) {
     post = PickKind::Bastion;
   }
+  const bool air_strategy = has_strategy(match, realm, Strategy::Air) ||
+                            has_strategy(match, realm, Strategy::AirNoFocus) ||
+                            has_strategy(match, realm, Strategy::AirPeace);
   const std::array<PickKind, 8> choices{
       post,
       PickKind::Autoloader,
       PickKind::Garrison,
       c == Culture::Greece ? PickKind::NavalYard : PickKind::FreePort,
-      c == Culture::Usa ? PickKind::ForwardStrip : PickKind::HardenedHangars,
+      air_strategy ? PickKind::Airlift : c == Culture::Usa ? PickKind::ForwardStrip : PickKind::HardenedHangars,
       c == Culture::NorthKorea ? PickKind::FastReload : PickKind::HardenedSilo,
       c == Culture::Poland ? PickKind::ArmsWorks : PickKind::Foundry,
       PickKind::Observatory,

@@ -1,0 +1,249 @@
+// The Military Parade (its launch check, its play and its bombs, a nation's
+// aim), the strategies' research plans and the nations' heritage path orders.
+#include <gtest/gtest.h>
+
+#include "tick_fixtures.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/intent.h"
+#include "wq_sim/game/pick_rules.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::events_of;
+using testing::fit_pick;
+using testing::give_rect;
+using testing::hand_built_match;
+using testing::place;
+using testing::refusals;
+using testing::tile_at;
+
+// Realm 1 holds columns 0..39 of a 160 × 60 map, realm 2 the rest; cultures on.
+Match two_realms(Culture one, Culture two = Culture::None) {
+  Match m = hand_built_match(160, 60, 2);
+  m.settings.cultures = true;
+  give_rect(m, 1, 0, 0, 39, 59);
+  give_rect(m, 2, 40, 0, 159, 59);
+  rebuild_borders(m);
+  m.tick = 50;
+  set_realm_culture(m, 1, one);
+  set_realm_culture(m, 2, two);
+  return m;
+}
+
+u32 war(Match& m, u16 attacker, u16 target) {
+  AttackState a;
+  a.id = m.next_attack_id++;
+  a.attacker = attacker;
+  a.target = target;
+  a.troops = 100.0;
+  m.attacks.push_back(a);
+  return a.id;
+}
+
+std::optional<std::string_view> play(Match& m, ItemTarget target) {
+  m.events.clear();
+  apply_intent(m, Intent{1, Action::UseItem{.target = target}});
+  const auto r = refusals(m);
+  if (r.empty()) return std::nullopt;
+  return r.back();
+}
+
+void clock(Match& m, u32 ticks) {
+  for (u32 i = 0; i < ticks; ++i) {
+    m.tick += 1;
+    m.events.clear();
+    culture_items_step(m);
+  }
+}
+
+TEST(MilitaryParade, LaunchChecksInTheirOrder) {
+  const struct {
+    const char* what;
+    void (*change)(Match&, u32& silo, u32& tile);
+    std::optional<std::string_view> refusal;
+  } cases[] = {
+      {"an enemy at peace", [](Match&, u32&, u32&) {}, std::nullopt},
+      {"silos switched off", [](Match& m, u32&, u32&) { m.settings.disabled = {UnitKind::MissileSilo}; },
+       "nukes are disabled"},
+      {"a City", [](Match& m, u32& silo, u32&) { silo = place(m, 1, UnitKind::City, tile_at(m, 5, 5)); },
+       "that is not one of your silos"},
+      {"another's silo", [](Match& m, u32& silo, u32&) { silo = place(m, 2, UnitKind::MissileSilo, tile_at(m, 90, 5)); },
+       "that is not one of your silos"},
+      {"past the units", [](Match& m, u32& silo, u32&) { silo = static_cast<u32>(m.units.size()); },
+       "that is not one of your silos"},
+      {"a silo going up", [](Match& m, u32& silo, u32&) { silo = place(m, 1, UnitKind::MissileSilo, tile_at(m, 5, 5), 1, 1); },
+       "still being built"},
+      {"off the map", [](Match& m, u32&, u32& tile) { tile = m.map->tile_count(); }, "bad target"},
+      {"own land", [](Match& m, u32&, u32& tile) { tile = tile_at(m, 20, 20); }, "that is your own land"},
+      {"a teammate", [](Match& m, u32&, u32&) {
+         m.players[1].in_team = m.players[2].in_team = true;
+       }, "that is your teammate's land"},
+  };
+  for (const auto& c : cases) {
+    Match m = two_realms(Culture::NorthKorea);
+    u32 silo = place(m, 1, UnitKind::MissileSilo, tile_at(m, 10, 10));
+    u32 tile = tile_at(m, 100, 30);
+    c.change(m, silo, tile);
+    rebuild_borders(m);
+    EXPECT_EQ(check_parade_launch(m, 1, silo, tile), c.refusal) << c.what;
+  }
+}
+
+TEST(MilitaryParade, ThePlayLaunchesItsBombsAtItsEnd) {
+  const struct {
+    const char* what;
+    u32 stock;
+    void (*change)(Match&, u32 silo);
+    usize launched;
+  } cases[] = {
+      {"two warheads in stock", 2, [](Match&, u32) {}, 2},
+      {"one warhead short", 1, [](Match&, u32) {}, 0},
+      {"a Doomsday match needs no stock", 0, [](Match& m, u32) { m.settings.mode = Mode::Doomsday; }, 2},
+      {"a Parade Square adds a bomb", 3, [](Match& m, u32 silo) { fit_pick(m, silo, PickKind::ParadeSquare); }, 3},
+      {"the silo fell", 2, [](Match& m, u32 silo) { m.units[silo].alive = false; }, 0},
+      {"the target became our own", 2, [](Match& m, u32) { m.tile_owner[tile_at(m, 100, 30)] = 1; }, 0},
+  };
+  for (const auto& c : cases) {
+    Match m = two_realms(Culture::NorthKorea);
+    const u32 silo = place(m, 1, UnitKind::MissileSilo, tile_at(m, 10, 10));
+    const u32 target = tile_at(m, 100, 30);
+    m.ready_rounds[m.units[silo].tile] = c.stock;
+    const f64 gold = m.players[1].gold;
+    ASSERT_EQ(play(m, ItemTarget::SiloAt{silo, target}), std::nullopt) << c.what;
+    const auto used = events_of<events::ItemUsed>(m);
+    ASSERT_EQ(used.size(), 1u);
+    EXPECT_EQ(used[0].ends_at, 350u);
+    EXPECT_EQ(play(m, ItemTarget::SiloAt{silo, target}), "it is already running") << c.what;
+    c.change(m, silo);
+    clock(m, 299);
+    EXPECT_TRUE(m.players[1].item_running) << c.what;
+    clock(m, 1);
+    EXPECT_FALSE(m.players[1].item_running) << c.what;
+    EXPECT_EQ(events_of<events::NukeLaunched>(m).size(), c.launched) << c.what;
+    EXPECT_EQ(events_of<events::DoomsdayFizzled>(m).size(), c.launched == 0 ? 1u : 0u) << c.what;
+    EXPECT_EQ(events_of<events::ItemEnded>(m).size(), 1u) << c.what;
+    EXPECT_EQ(m.players[1].gold, gold) << c.what << ": the Party pays";
+    if (c.launched > 0 && m.settings.mode != Mode::Doomsday) {
+      EXPECT_EQ(ready_rounds_at(m, m.units[silo].tile), c.stock - c.launched) << c.what;
+    }
+  }
+}
+
+TEST(MilitaryParade, ANationAimsAtTheBestCityOutOfItsSamsReach) {
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+    bool aims;
+  } cases[] = {
+      {"a running war", [](Match&) {}, true},
+      {"no war", [](Match& m) { m.attacks.clear(); }, false},
+      {"the enemy is a tribe", [](Match& m) { m.players[2].kind = RealmKind::Tribe; }, false},
+      {"two SAM Launchers over the City",
+       [](Match& m) {
+         place(m, 2, UnitKind::SamLauncher, tile_at(m, 100, 50));
+         place(m, 2, UnitKind::SamLauncher, tile_at(m, 110, 50));
+       },
+       false},
+      {"one SAM Launcher over the City", [](Match& m) { place(m, 2, UnitKind::SamLauncher, tile_at(m, 100, 50)); },
+       true},
+  };
+  for (const auto& c : cases) {
+    Match m = two_realms(Culture::NorthKorea);
+    place(m, 1, UnitKind::MissileSilo, tile_at(m, 2, 2));
+    const u32 near = place(m, 1, UnitKind::MissileSilo, tile_at(m, 30, 30));
+    place(m, 2, UnitKind::City, tile_at(m, 60, 30), 5);   // too near our border
+    place(m, 2, UnitKind::City, tile_at(m, 100, 30), 2);  // the best
+    place(m, 2, UnitKind::City, tile_at(m, 150, 58), 1);  // at the map's corner
+    war(m, 2, 1);
+    c.change(m);
+    const std::optional<ItemTarget> aim = parade_aim(m, 1);
+    if (!c.aims) {
+      EXPECT_EQ(aim, std::nullopt) << c.what;
+      continue;
+    }
+    EXPECT_EQ(aim, (ItemTarget{ItemTarget::SiloAt{near, tile_at(m, 100, 30)}})) << c.what;
+  }
+  // A silo with a Parade Square goes before a nearer one, and lets the
+  // parade fly over two launchers.
+  Match m = two_realms(Culture::NorthKorea);
+  const u32 far = place(m, 1, UnitKind::MissileSilo, tile_at(m, 2, 2));
+  place(m, 1, UnitKind::MissileSilo, tile_at(m, 30, 30));
+  fit_pick(m, far, PickKind::ParadeSquare);
+  place(m, 2, UnitKind::City, tile_at(m, 100, 30), 2);
+  place(m, 2, UnitKind::SamLauncher, tile_at(m, 100, 50));
+  place(m, 2, UnitKind::SamLauncher, tile_at(m, 110, 50));
+  war(m, 1, 2);
+  EXPECT_EQ(parade_aim(m, 1), (ItemTarget{ItemTarget::SiloAt{far, tile_at(m, 100, 30)}}));
+}
+
+std::vector<u8> plan_of(std::initializer_list<TechId> techs) {
+  std::vector<u8> out;
+  for (TechId t : techs) out.push_back(static_cast<u8>(t));
+  return out;
+}
+
+TEST(CulturePlans, AStrategyPlansItsOwnResearch) {
+  using T = TechId;
+  EXPECT_EQ(strategy_plan(static_cast<u8>(Strategy::Sea)),
+            plan_of({T::Rocketry, T::Logistics, T::Engineering, T::Fortification, T::Wanderburg, T::Aviation}));
+  EXPECT_EQ(strategy_plan(static_cast<u8>(Strategy::Economy)),
+            plan_of({T::Logistics, T::Engineering, T::Aviation, T::Rocketry, T::Fortification, T::Wanderburg}));
+  EXPECT_EQ(strategy_plan(static_cast<u8>(Strategy::SamHeavy)).front(), static_cast<u8>(T::Aviation));
+  EXPECT_EQ(strategy_plan(static_cast<u8>(Strategy::Shield)).front(), static_cast<u8>(T::Enrichment));
+  EXPECT_EQ(strategy_plan(static_cast<u8>(Strategy::Breach)), strategy_plan(200));
+  Match m = two_realms(Culture::Poland, Culture::Usa);
+  m.settings.strategy_for = {{"r1", Strategy::Nukes}, {"R2", Strategy::Land}};
+  EXPECT_EQ(research_plan(m, 1), plan_of({T::Enrichment, T::Thermonuclear, T::Logistics, T::Heritage, T::Mirv,
+                                          T::Engineering, T::Rocketry, T::Satellites}));
+  EXPECT_EQ(research_plan(m, 2), plan_of({T::Logistics, T::Engineering, T::Aviation, T::Heritage, T::Fortification,
+                                          T::Wanderburg, T::Rocketry}));
+}
+
+u32 bit(TechId t) { return 1u << static_cast<u32>(t); }
+
+TEST(HeritagePaths, APyramidGoesOnTheLargestCity) {
+  const auto pick_orders = [](void (*change)(Match&)) {
+    Match m = two_realms(Culture::Egypt);
+    m.realm_rules[1].research = bit(TechId::Engineering) | bit(TechId::Heritage) | bit(TechId::Logistics);
+    place(m, 1, UnitKind::City, tile_at(m, 30, 30), 5);
+    place(m, 1, UnitKind::City, tile_at(m, 20, 10), 5);
+    place(m, 1, UnitKind::City, tile_at(m, 5, 5), 3);
+    change(m);
+    return std::pair{heritage_pick_orders(m, 1), tile_at(m, 20, 10)};
+  };
+  const auto [orders, lower] = pick_orders([](Match&) {});
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0], (Intent{1, Action::PickUpgrade{.tile = lower, .pick = PickKind::Pyramid}}));
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+  } none[] = {
+      {"no Heritage", [](Match& m) { m.realm_rules[1].research &= ~bit(TechId::Heritage); }},
+      {"heritage switched off", [](Match& m) { m.settings.part3_off.heritage = true; }},
+      {"a Pyramid stands", [](Match& m) { fit_pick(m, 2, PickKind::Pyramid, 9999); }},
+      {"no City of level 4",
+       [](Match& m) {
+         for (Unit& u : m.units) u.data.get_if<UnitData::Structure>()->level = 3;
+       }},
+  };
+  for (const auto& c : none) EXPECT_TRUE(pick_orders(c.change).first.empty()) << c.what;
+}
+
+TEST(HeritagePaths, AParadeSquareGoesOnTheSiloNearestTheSamRival) {
+  Match m = two_realms(Culture::NorthKorea);
+  m.realm_rules[1].research |= bit(TechId::Heritage);
+  place(m, 1, UnitKind::MissileSilo, tile_at(m, 5, 5));
+  const u32 near = place(m, 1, UnitKind::MissileSilo, tile_at(m, 35, 5));
+  place(m, 2, UnitKind::SamLauncher, tile_at(m, 100, 30));
+  const auto orders = heritage_pick_orders(m, 1);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0], (Intent{1, Action::PickUpgrade{.tile = m.units[near].tile, .pick = PickKind::ParadeSquare}}));
+  // One Parade Square is all a realm orders.
+  fit_pick(m, near, PickKind::ParadeSquare, 9999);
+  EXPECT_TRUE(heritage_pick_orders(m, 1).empty());
+}
+
+}  // namespace
+}  // namespace wq::sim
