@@ -203,7 +203,9 @@ const std::vector<std::string> BLOCK_SECTIONS{
     "runs called off: ", "designated runs: ", "craft aims lapsed: ", "craft strikes after 20:00: ", "nation retreats: ",
     "nation alliances broken: ", "airports resting under SAM fire: ", "nation embargoes on a laser's target: ",
     "nation bombs by ready SAM discs crossed: ", "nation SAMs built: ",
-    "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: "};
+    "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ", "wanderburg: ", "wanderburg losses: ",
+    "wanderburg claims: ", "wanderburg retakes tried: ", "wanderburg strikes: ", "satellite lasers: ",
+    "wanderburg lasers: ", "laser structures: ", "laser hostility: "};
 
 // Checks that `lines` from `at` hold one report block with its sections in
 // order; gives the line after it.
@@ -221,6 +223,8 @@ std::size_t expect_block(const std::vector<std::string>& lines, std::size_t at) 
     if (at >= lines.size()) return at;
     ++at;
   }
+  // With any hull seen, the Wanderburg section goes on with its summary lines and a line per hull.
+  while (at < lines.size() && (lines[at].starts_with("wanderburg ") || lines[at].starts_with("  hull "))) ++at;
   return at;
 }
 
