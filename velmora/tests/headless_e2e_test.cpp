@@ -31,19 +31,26 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-// The lines without the report blocks (each from its "players " line to its
-// "land within 90 tiles" line), and how many blocks there were.
+// The lines without the report blocks (each from its "players " line to the
+// end of its Wanderburg section), and how many blocks there were.
 std::pair<std::vector<std::string>, std::size_t> without_report_blocks(const std::vector<std::string>& lines) {
   std::vector<std::string> rest;
   std::size_t blocks = 0;
-  bool inside = false;
+  bool inside = false, tail = false;
   for (const std::string& l : lines) {
     if (!inside && l.starts_with("players ")) {
       inside = true;
       ++blocks;
     }
+    // The Wanderburg section closes the block: its laser lines, then with any
+    // hull seen its summary lines and a line per hull.
+    if (tail && (l.starts_with("wanderburg ") || l.starts_with("  hull "))) continue;
+    tail = false;
     if (!inside) rest.push_back(l);
-    if (inside && l.starts_with("land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ")) inside = false;
+    if (inside && l.starts_with("laser hostility: ")) {
+      inside = false;
+      tail = true;
+    }
   }
   return {rest, blocks};
 }
