@@ -8,6 +8,9 @@
 //     hand-made events (an AttackTick per attack, SAM shots, flights hit,
 //     buildings, beams, bursts) on top of the step's own.
 //   ReportBlock/width: the report block's lines of that match.
+//   WanderburgTally/width: the Wanderburg tally's two calls of a tick on that
+//     match with a Wanderburg in the middle of every realm's land (100 hulls),
+//     with the step's and the hand-made events.
 // The map is 1000 × 500 or 4000 × 2000 with equal units: the tally's cost grows
 // with units, attacks and events, not with the map.
 
@@ -20,6 +23,7 @@
 #include "world_match.h"
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/wanderburg_tally.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
@@ -173,6 +177,31 @@ void ReportBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(ReportBlock)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void WanderburgTally(benchmark::State& state) {
+  Fixture f = banded_match(static_cast<u32>(state.range(0)));
+  Match& m = f.match;
+  std::vector<std::vector<u32>> land(m.players.size());
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != 0 && m.tile_unit[t] == 0) land[m.tile_owner[t]].push_back(t);
+  }
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    if (land[r].empty()) continue;
+    UnitData::Fortress hull;
+    hull.health = 40'000.0;
+    create_unit(m, UnitKind::Fortress, r, land[r][land[r].size() / 2], hull);
+  }
+  std::vector<Event> events = m.events;
+  events.insert(events.end(), f.extra.begin(), f.extra.end());
+  report::WanderburgTally tally;
+  for (auto _ : state) {
+    m.tick += 1;
+    report::wanderburg_tally_pre_step(tally, m);
+    report::wanderburg_tally_update(tally, m, events, m.units.size());
+  }
+  state.counters["hulls"] = static_cast<double>(tally.hulls.size());
+}
+BENCHMARK(WanderburgTally)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 // simulation alone, the match that `velmora --headless --map MAP --bots N --seed
 // S --ticks T` runs on the map in DIR, and writes the same hash log: one line per
 // step, "STEP HASH". With a report file it also keeps the run statistics and
-// writes the report blocks: each periodic one under its header, then the final
-// one. The determinism script compares these files across compilers, and the
+// the Wanderburg tally and writes the report blocks with their Wanderburg
+// sections: each periodic one under its header, then the final one. The determinism script compares these files across compilers, and the
 // hash logs with velmora's.
 
 #include <bit>
@@ -29,6 +29,7 @@
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/wanderburg_tally.h"
 #endif
 #ifdef WQ_HAVE_SIM
 #include "wq_sim/attack.h"
@@ -761,9 +762,14 @@ int headless_hash_log(const HeadlessArgs& a) {
   std::string text;
 #ifdef WQ_HAVE_REPORT
   wq::report::RunStats stats;
+  wq::report::WanderburgTally wanderburgs;
   std::string report;
 #endif
   for (wq::u32 step = 0; step < a.ticks; ++step) {
+#ifdef WQ_HAVE_REPORT
+    const wq::usize units_before = m.units.size();
+    if (!a.report.empty()) wq::report::wanderburg_tally_pre_step(wanderburgs, m);
+#endif
     const std::vector<Event> events = step_match(m, {});
     char line[64];
     const int n = std::snprintf(line, sizeof line, "%u %016llx\n", m.tick + m.gate_turns,
@@ -772,9 +778,11 @@ int headless_hash_log(const HeadlessArgs& a) {
 #ifdef WQ_HAVE_REPORT
     if (!a.report.empty()) {
       wq::report::run_stats_update(stats, m, events);
+      wq::report::wanderburg_tally_update(wanderburgs, m, events, units_before);
       if (!m.winner && a.report_every != 0 && m.tick < a.ticks && m.tick % a.report_every == 0) {
         report += "=== report at tick " + std::to_string(m.tick) + " (" + wq::report::clock_text(m.tick) + ") ===\n";
         wq::report::append_report_block(report, m, stats);
+        wq::report::append_wanderburg_report(report, m, wanderburgs);
       }
     }
 #endif
@@ -792,6 +800,7 @@ int headless_hash_log(const HeadlessArgs& a) {
   if (!a.report.empty()) {
 #ifdef WQ_HAVE_REPORT
     wq::report::append_report_block(report, m, stats);
+    wq::report::append_wanderburg_report(report, m, wanderburgs);
     if (!write(a.report, report)) return 1;
 #else
     std::fprintf(stderr, "detcheck: this build has no report lines\n");

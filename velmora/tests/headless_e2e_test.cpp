@@ -31,19 +31,26 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-// The lines without the report blocks (each from its "players " line to its
-// "land within 90 tiles" line), and how many blocks there were.
+// The lines without the report blocks (each from its "players " line to the
+// end of its Wanderburg section), and how many blocks there were.
 std::pair<std::vector<std::string>, std::size_t> without_report_blocks(const std::vector<std::string>& lines) {
   std::vector<std::string> rest;
   std::size_t blocks = 0;
-  bool inside = false;
+  bool inside = false, tail = false;
   for (const std::string& l : lines) {
     if (!inside && l.starts_with("players ")) {
       inside = true;
       ++blocks;
     }
+    // The Wanderburg section closes the block: its laser lines, then with any
+    // hull seen its summary lines and a line per hull.
+    if (tail && (l.starts_with("wanderburg ") || l.starts_with("  hull "))) continue;
+    tail = false;
     if (!inside) rest.push_back(l);
-    if (inside && l.starts_with("land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ")) inside = false;
+    if (inside && l.starts_with("laser hostility: ")) {
+      inside = false;
+      tail = true;
+    }
   }
   return {rest, blocks};
 }
@@ -203,7 +210,9 @@ const std::vector<std::string> BLOCK_SECTIONS{
     "runs called off: ", "designated runs: ", "craft aims lapsed: ", "craft strikes after 20:00: ", "nation retreats: ",
     "nation alliances broken: ", "airports resting under SAM fire: ", "nation embargoes on a laser's target: ",
     "nation bombs by ready SAM discs crossed: ", "nation SAMs built: ",
-    "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: "};
+    "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ", "wanderburg: ", "wanderburg losses: ",
+    "wanderburg claims: ", "wanderburg retakes tried: ", "wanderburg strikes: ", "satellite lasers: ",
+    "wanderburg lasers: ", "laser structures: ", "laser hostility: "};
 
 // Checks that `lines` from `at` hold one report block with its sections in
 // order; gives the line after it.
@@ -221,6 +230,8 @@ std::size_t expect_block(const std::vector<std::string>& lines, std::size_t at) 
     if (at >= lines.size()) return at;
     ++at;
   }
+  // With any hull seen, the Wanderburg section goes on with its summary lines and a line per hull.
+  while (at < lines.size() && (lines[at].starts_with("wanderburg ") || lines[at].starts_with("  hull "))) ++at;
   return at;
 }
 

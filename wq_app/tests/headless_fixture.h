@@ -46,23 +46,30 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-// The report block of a report runs from its "players " line to its "land
-// within 90 tiles" line. The lines around the blocks, and how many blocks there
-// were.
+// The report block of a report runs from its "players " line to the end of
+// its Wanderburg section. The lines around the blocks, and how many blocks
+// there were.
 struct ReportFrame {
   std::vector<std::string> lines;
   usize blocks = 0;
 };
 inline ReportFrame without_report_blocks(const std::vector<std::string>& lines) {
   ReportFrame f;
-  bool inside = false;
+  bool inside = false, tail = false;
   for (const std::string& l : lines) {
     if (!inside && l.starts_with("players ")) {
       inside = true;
       f.blocks += 1;
     }
+    // The Wanderburg section closes the block: its laser lines, then with any
+    // hull seen its summary lines and a line per hull.
+    if (tail && (l.starts_with("wanderburg ") || l.starts_with("  hull "))) continue;
+    tail = false;
     if (!inside) f.lines.push_back(l);
-    if (inside && l.starts_with("land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ")) inside = false;
+    if (inside && l.starts_with("laser hostility: ")) {
+      inside = false;
+      tail = true;
+    }
   }
   return f;
 }

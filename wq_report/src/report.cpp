@@ -344,16 +344,35 @@ std::string air_on_station_text(const Match& m) {
   return fmt::format("air on station at tick {}: {}\n", m.tick, fmt::join(items, ", "));
 }
 
-bool tile_near_set(const Match& m, const std::set<u32>& tiles, u32 tile) {
+namespace {
+
+// The first tile of the row 30 above the tile's (or of the top row).
+u32 rows_start(const Match& m, u32 tile) {
+  const u32 w = m.map->width;
+  return static_cast<u32>(std::max<i64>(static_cast<i64>(tile / w) - 30, 0)) * w;
+}
+
+// Some tile from `it` on, up to the row 30 below the tile's, lies within 30 tiles of it.
+template <class It>
+bool near_from(const Match& m, It it, It last, u32 tile) {
   const u32 w = m.map->width, h = m.map->height;
   const i64 x = tile % w, y = tile / w;
-  const u64 first = static_cast<u64>(std::max<i64>(y - 30, 0)) * w;
   const u64 end = static_cast<u64>(std::min<i64>(y + 31, h)) * w;
-  for (auto it = tiles.lower_bound(static_cast<u32>(first)); it != tiles.end() && *it < end; ++it) {
+  for (; it != last && *it < end; ++it) {
     const i64 dx = static_cast<i64>(*it % w) - x, dy = static_cast<i64>(*it / w) - y;
     if (dx * dx + dy * dy <= 900) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool tile_near_set(const Match& m, const std::set<u32>& tiles, u32 tile) {
+  return near_from(m, tiles.lower_bound(rows_start(m, tile)), tiles.end(), tile);
+}
+
+bool tile_near_set(const Match& m, const sim::TileSet& tiles, u32 tile) {
+  return near_from(m, std::lower_bound(tiles.begin(), tiles.end(), rows_start(m, tile)), tiles.end(), tile);
 }
 
 }  // namespace wq::report

@@ -70,5 +70,6 @@ std::string air_on_station_text(const sim::Match& match);
 // Some tile of the ordered set lies within 30 tiles of the tile; only the 61
 // rows around it are looked at.
 bool tile_near_set(const sim::Match& match, const std::set<u32>& tiles, u32 tile);
+bool tile_near_set(const sim::Match& match, const sim::TileSet& tiles, u32 tile);
 
 }  // namespace wq::report

@@ -12,7 +12,6 @@ namespace wq::app {
 
 void neighbours_setup_text(const Print&, const sim::Match&) {}
 
-void wanderburg_tally_pre_step(WanderburgTally&, const sim::Match&) {}
 void whiteout_pre_tick(WhiteoutCheck&, const sim::Match&) {}
 void tour_pre_tick(TourCheck&, const sim::Match&) {}
 void playtest_probe(NeighboursCheck&, const sim::Match&) {}
@@ -29,7 +28,6 @@ void doomsday_tick(DoomsdayCheck&, const sim::Match&, StepEvents) {}
 void modeai_tick(ModeAiCheck&, const sim::Match&, StepEvents) {}
 void nuke_price_audit_step(NukePriceAudit&, const sim::Match&, StepEvents) {}
 void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
-void wanderburg_tally_update(WanderburgTally&, const sim::Match&, StepEvents, usize) {}
 void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events) {
   report::append_sweep_log_lines(out, match, events);
 }
@@ -41,7 +39,11 @@ void research_narration(const Print& print, const sim::Match& match, const RunSt
   print(block);
   wanderburg_report(print, tally, match);
 }
-void wanderburg_report(const Print&, const WanderburgTally&, const sim::Match&) {}
+void wanderburg_report(const Print& print, const WanderburgTally& tally, const sim::Match& match) {
+  std::string lines;
+  report::append_wanderburg_report(lines, match, tally);
+  print(lines);
+}
 void census_report_lines(const Print&, const CultureCensus&, const sim::Match&) {}
 void census_final_report(const Print&, const CultureCensus&, const sim::Match&, u32) {}
 void culture_report(const Print&, const CultureCensus&, const sim::Match&) {}

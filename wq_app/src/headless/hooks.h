@@ -21,6 +21,7 @@
 
 #include "wq_base/types.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/wanderburg_tally.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 
@@ -36,7 +37,7 @@ using StepEvents = std::span<const sim::Event>;
 // ---------------------------------------------------------------- states
 
 using report::RunStats;     // the run statistics of every step (wq_report)
-struct WanderburgTally {};  // Wanderburgs and lasers
+using report::WanderburgTally;  // Wanderburgs and lasers (wq_report)
 struct SpaceTally {};       // the space race
 struct AirliftTally {};     // airlifts
 struct NukePriceAudit {};   // what every warhead launch paid
@@ -76,7 +77,7 @@ void neighbours_setup_text(const Print& print, const sim::Match& match);
 
 // ---------------------------------------------------------------- before a step
 
-void wanderburg_tally_pre_step(WanderburgTally& tally, const sim::Match& match);
+using report::wanderburg_tally_pre_step;  // the Wanderburg tally (wq_report)
 void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match);
 void tour_pre_tick(TourCheck& check, const sim::Match& match);
 void playtest_probe(NeighboursCheck& check, const sim::Match& match);
@@ -99,7 +100,7 @@ void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events)
 void nuke_price_audit_step(NukePriceAudit& audit, const sim::Match& match, StepEvents events);
 // The census of the step (in place of the run's narration).
 void census_step(CultureCensus& census, const sim::Match& match, StepEvents events);
-void wanderburg_tally_update(WanderburgTally& tally, const sim::Match& match, StepEvents events, usize units_before);
+using report::wanderburg_tally_update;
 // The sweep log's lines of the step (laser and Wanderburg strikes), appended to `out`.
 void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events);
 
