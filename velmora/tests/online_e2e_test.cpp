@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "e2e_harness.h"
+#include "relay_harness.h"
 #include "wq_test_relay/test_relay.h"
 
 namespace {
@@ -22,16 +23,6 @@ namespace {
 using namespace velmora_e2e;
 using ::testing::HasSubstr;
 namespace relay = wq::test_relay;
-
-// A relay whose matches get a turn every `turn_ms` milliseconds.
-std::unique_ptr<relay::TestRelay> fast_relay(unsigned turn_ms = 2) {
-  relay::RelayConfig config;
-  config.clock = relay::TurnClock::Fast;
-  config.fast_turn_ms = turn_ms;
-  auto r = relay::TestRelay::start(std::move(config));
-  if (!r) throw std::runtime_error(r.error().message());
-  return std::move(*r);
-}
 
 // What follows `mark` up to the end of its line, in the first line that has it.
 std::optional<std::string> rest_of_line(const std::string& text, const std::string& mark) {

@@ -68,7 +68,7 @@ std::vector<MemberTeamRow> resolve_member_teams(const std::vector<u16>& members,
     row.listed = at < in.listed_teams.size();
     row.listed_team = row.listed ? in.listed_teams[at] : previous;
     // A choice of no team or a team, or (any other state) the listed team.
-    const auto from_pick = [&](const TeamPick& pick, bool fallback_in_team) {
+    const auto from_pick = [&](const MemberPick& pick, bool fallback_in_team) {
       if (pick.state == 0 || pick.state == 1) {
         row.in_team = pick.state == 1;
         row.team = pick.team;
@@ -90,7 +90,7 @@ std::vector<MemberTeamRow> resolve_member_teams(const std::vector<u16>& members,
       }
     } else {
       const auto it = in.member_table.find(row.member);
-      from_pick(it != in.member_table.end() ? it->second : TeamPick{}, row.listed);
+      from_pick(it != in.member_table.end() ? it->second : MemberPick{}, row.listed);
     }
     if (row.team >= in.team_count) row.in_team = false;
     previous = row.team;

@@ -70,7 +70,7 @@ struct MemberTeamRow {
 };
 
 // A member's own choice: state 0 no team, 1 in a team, anything else no choice.
-struct TeamPick {
+struct MemberPick {
   u8 state = 2;
   u8 team = 0;
 };
@@ -83,9 +83,9 @@ struct MemberTeamSources {
   u16 viewer = 0;
   u8 team_count = 0;
   std::map<u16, std::pair<bool, u8>> host_table;  // member → (in a team, team)
-  TeamPick own;                                   // the viewer's pending choice
+  MemberPick own;                                   // the viewer's pending choice
   bool keep_listed = false;                       // ... or keep the listed team
-  std::map<u16, TeamPick> member_table;           // member → its choice
+  std::map<u16, MemberPick> member_table;           // member → its choice
 };
 
 // One row per member, in the lobby's order. The host reads its own table; the

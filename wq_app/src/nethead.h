@@ -10,6 +10,7 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/lockstep/pause.h"
 #include "wq_app/net/server_msg.h"
+#include "wq_app/netinput.h"
 #include "wq_app/netscript.h"
 #include "wq_base/error.h"
 
@@ -26,9 +27,6 @@ std::string lobby_mode_caption(const net::LobbyInfo& lobby);
 // desync and 3 when refused, unreachable or failed; other errors are returned.
 Result<void> headless_online_client(const Options& options);
 
-// A standard-input line as a pause word: "pause ask", "pause yes", "pause no",
-// "pause resume", "pause answer yes|no|none"; none for any other line.
-std::optional<PauseWord> read_pause_word(std::string_view line);
 // A pause event as its "net: pause ..." line.
 std::string pause_event_line(const PauseEvent& event);
 

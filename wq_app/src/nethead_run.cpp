@@ -20,78 +20,23 @@
 #include "wq_app/lockstep/applier.h"
 #include "wq_app/lockstep/hash_log.h"
 #include "wq_app/lockstep/send.h"
+#include "wq_app/net/lagged_link.h"
 #include "wq_app/net/relay_link.h"
+#include "wq_app/netbot.h"
 #include "wq_app/nethead.h"
 #include "wq_app/netfront.h"
+#include "wq_app/netinput.h"
 #include "wq_app/netscript.h"
 #include "wq_app/online.h"
+#include "wq_app/testplayers.h"
+#include "wq_base/fnv.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app {
 
 namespace {
 
-// ---------------------------------------------------------------- standard input
-
-// The pause words read from standard input, handed over without waiting.
-class WordReader {
- public:
-  WordReader() {
-    std::thread([state = state_] {
-      std::string line;
-      while (std::getline(std::cin, line)) {
-        if (auto word = read_pause_word(line)) {
-          std::lock_guard lock(state->mutex);
-          state->words.push_back(*word);
-        }
-      }
-      std::lock_guard lock(state->mutex);
-      state->ended = true;
-    }).detach();
-  }
-  std::vector<PauseWord> take() {
-    std::lock_guard lock(state_->mutex);
-    std::vector<PauseWord> out(state_->words.begin(), state_->words.end());
-    state_->words.clear();
-    return out;
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::deque<PauseWord> words;
-    bool ended = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 }  // namespace
-
-std::optional<PauseWord> read_pause_word(std::string_view line) {
-  std::vector<std::string_view> words;
-  usize i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    usize j = i;
-    while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
-    if (j > i) words.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  if (words.size() < 2 || words[0] != "pause") return std::nullopt;
-  if (words.size() == 2) {
-    if (words[1] == "ask") return PauseWord{PauseWordKind::Ask, 0};
-    if (words[1] == "yes") return PauseWord{PauseWordKind::Vote, 1};
-    if (words[1] == "no") return PauseWord{PauseWordKind::Vote, 0};
-    if (words[1] == "resume") return PauseWord{PauseWordKind::Resume, 0};
-    return std::nullopt;
-  }
-  if (words.size() == 3 && words[1] == "answer") {
-    if (words[2] == "yes") return PauseWord{PauseWordKind::Answer, 0};
-    if (words[2] == "no") return PauseWord{PauseWordKind::Answer, 1};
-    if (words[2] == "none") return PauseWord{PauseWordKind::Answer, 2};
-  }
-  return std::nullopt;
-}
 
 std::string pause_event_line(const PauseEvent& e) {
   return std::visit(
@@ -128,6 +73,16 @@ struct HeadlessMatch {
   u16 own_realm = 0;
   u32 refused = 0;
   NetScript script;
+  std::optional<NetBot> bot;  // a test player's seat
+  PausePlan& pause() { return bot ? bot->pause : script.pause; }
+  std::optional<u32> spawn_asked() const { return bot ? bot->spawn_asked : script.start_tile; }
+};
+
+// A host's test players (`--test-players`).
+struct HostedTestPlayers {
+  TestPlayers group;
+  bool started = false;
+  std::optional<u64> last_change;
 };
 
 struct HeadlessRun {
@@ -136,7 +91,10 @@ struct HeadlessRun {
   OnlineClient client;
   std::optional<HeadlessMatch> game;
   std::optional<HashLogWriter> hash_log;
-  std::optional<WordReader> reader;
+  std::optional<NetInputReader> reader;
+  std::shared_ptr<net::LagControl> lag;
+  std::optional<HostedTestPlayers> test_players;
+  std::optional<std::pair<u64, u16>> member_line;  // a test player's last (lobby id, member)
   usize pause_events_printed = 0;
   std::optional<std::string> failure;
   std::optional<std::string> end_reason;
@@ -175,7 +133,13 @@ void on_match_start(HeadlessRun& run, OnlineStart start) {
                   names_joined(start.seats.names), *start.own_realm, c.welcome ? c.welcome->settings.map : "",
                   map.width, map.height, c.welcome ? c.welcome->settings.seed : 0,
                   c.welcome ? c.welcome->settings.turn_ms : 100));
-  run.game = HeadlessMatch{std::move(*start.match), *start.own_realm, 0, new_net_script(*start.own_realm, seat_index)};
+  run.game = HeadlessMatch{std::move(*start.match), *start.own_realm, 0, new_net_script(*start.own_realm, seat_index), {}};
+  if (run.options.netbot) {
+    bool deal3 = false;
+    if (c.running)
+      if (Result<LobbyExtra> extra = read_lobby_extra(c.running->extra)) deal3 = extra->cultures && extra->deal3;
+    run.game->bot = new_net_bot(*start.own_realm, seat_index, deal3, c.welcome ? c.welcome->settings.seed : 0);
+  }
 }
 
 // One session event: its line, and what it does to the run.
@@ -192,6 +156,11 @@ void on_event(HeadlessRun& run, SessionEvent event) {
           for (const net::LobbyMember& m : v.lobby.members) names.push_back(m.name);
           say(fmt::format("net: lobby {} (code {}): {}; you are member {}, the host is member {}", v.lobby.name,
                           v.lobby.code, names_joined(names), v.lobby.you, v.lobby.host));
+          const std::pair<u64, u16> member{v.lobby.id, v.lobby.you};
+          if (run.options.netbot && run.member_line != member) {
+            run.member_line = member;
+            say(fmt::format("netbot: member {} in lobby {}", v.lobby.you, v.lobby.code));
+          }
         } else if constexpr (std::is_same_v<T, e::Refused>) {
           say(fmt::format("net: {}", v.message));
         } else if constexpr (std::is_same_v<T, e::ChatLine>) {
@@ -228,19 +197,31 @@ void on_event(HeadlessRun& run, SessionEvent event) {
       event);
 }
 
-// The scripted player's orders for the turn just applied, queued for sending.
+// The orders still waiting in the uplink's batches.
+u64 queued_order_count(const OnlineClient& c) {
+  u64 n = 0;
+  for (const OrderBatch& b : c.sender.batches) n += b.orders.size();
+  return n;
+}
+
+// The driver's orders for the turn just applied, queued for sending.
 void queue_script_orders(HeadlessRun& run, u64 now) {
   OnlineClient& c = run.client;
   HeadlessMatch& g = *run.game;
-  std::vector<ScriptPlay> plays = net_bot_pause_plays(g.script, c.lockstep->pause, g.match);
-  for (ScriptPlay& p : run_net_script(g.script, g.match)) plays.push_back(std::move(p));
+  std::vector<ScriptPlay> plays;
+  if (g.bot) {
+    plays = net_bot_orders(*g.bot, g.match, &c.lockstep->pause, queued_order_count(c));
+  } else {
+    plays = net_bot_pause_plays(g.script, c.lockstep->pause, g.match);
+    for (ScriptPlay& p : run_net_script(g.script, g.match)) plays.push_back(std::move(p));
+  }
   const bool hold_loaded = now < u64{1000} * run.options.test_loaded_delay;
   for (ScriptPlay& play : plays) {
     std::vector<sim::Action> orders;
     const bool single = std::holds_alternative<sim::Action>(play);
     if (single) orders.push_back(std::move(std::get<sim::Action>(play)));
     else orders = std::move(std::get<std::vector<sim::Action>>(play));
-    unit_refs_to_ids(orders, g.match);
+    if (!g.bot) unit_refs_to_ids(orders, g.match);
     if (single) orders[0] = fill_pause_list(c, g.match, std::move(orders[0]), now);
     if (hold_loaded) std::erase_if(orders, [](const sim::Action& a) { return a.is<sim::Action::Loaded>(); });
     if (orders.empty()) continue;
@@ -270,7 +251,7 @@ Result<bool> play_turns(HeadlessRun& run, u64 now) {
     }
     if (c.state == ClientState::InMatch && !has_turn_gap(*c.lockstep) && count_ready_turns(*c.lockstep) <= 10)
       queue_script_orders(run, now);
-    if (g.match.tick >= run.options.ticks) {
+    if (!g.bot && g.match.tick >= run.options.ticks) {
       run.stop = true;
       break;
     }
@@ -291,7 +272,7 @@ std::string summary_line(const HeadlessRun& run) {
     const sim::Realm& r = g->match.players[g->own_realm];
     tiles = fmt::format("{}", r.tiles);
     const auto num = [](std::optional<u32> v) { return v ? fmt::format("{}", *v) : std::string("none"); };
-    spawn = fmt::format("asked {} got {}", num(g->script.start_tile), num(r.start));
+    spawn = fmt::format("asked {} got {}", num(g->spawn_asked()), num(r.start));
     refused = g->refused;
     hash = fmt::format("{:016x}", sim::match_state_hash(g->match));
   }
@@ -323,13 +304,84 @@ std::string pause_summary(const HeadlessRun& run) {
                      asks.empty() ? std::string("none") : fmt::format("{}", fmt::join(asks, ",")));
 }
 
+// The host's test players: started once the lobby is ours, polled, and the
+// member ids of those in the lobby marked in its settings.
+void test_player_upkeep(HeadlessRun& run, u64 now) {
+  OnlineClient& c = run.client;
+  HostedTestPlayers& t = *run.test_players;
+  if (!c.lobby || c.lockstep || c.lobby->you != c.lobby->host || c.lobby->status != net::LobbyStatus::Waiting) return;
+  const net::LobbyState& lobby = *c.lobby;
+  if (!t.started) {
+    t.started = true;
+    for (cli::NetProfile lag : run.options.test_players)
+      if (Result<void> r = spawn_test_player(t.group, *run.options.relay, lobby.code, c.remembered_password,
+                                             static_cast<u8>(lag));
+          !r)
+        say(fmt::format("net: {}", r.error().message()));
+  }
+  poll_test_players(t.group);
+  std::vector<u16> ids;
+  for (u16 id : test_player_member_ids(t.group))
+    if (std::ranges::any_of(lobby.members, [id](const net::LobbyMember& m) { return m.id == id; })) ids.push_back(id);
+  json::Value extra = lobby.settings.extra;
+  if (json::Value::Object* entries = extra.as_object()) {
+    if (ids.empty()) {
+      std::erase_if(*entries, [](const json::Value::Entry& e) { return e.first == "test_bots"; });
+    } else {
+      json::Value list = json::Value::array();
+      for (u16 id : ids) list.push_back(id);
+      extra.set("test_bots", std::move(list));
+    }
+  }
+  if (extra == lobby.settings.extra) return;
+  if (t.last_change && now < *t.last_change + 600) return;
+  say(fmt::format("net: test players [{}] marked in the settings", fmt::join(ids, ", ")));
+  request_set_settings(c, lobby.settings.map, std::move(extra));
+  t.last_change = now;
+}
+
+// The commands waiting on standard input; true when told to leave.
+bool take_net_input(HeadlessRun& run) {
+  for (;;) {
+    auto taken = run.reader->commands.try_receive();
+    if (!taken.item) return taken.why == net::ChannelEmpty::Disconnected && run.reader->leave_at_end;
+    const NetInput& in = *taken.item;
+    if (in.kind == NetInput::Kind::Leave) return true;
+    if (in.kind == NetInput::Kind::Lag) {
+      say(fmt::format("net: now {}", lag_description(in.lag)));
+      if (run.lag) run.lag->set_key(in.lag);
+      continue;
+    }
+    const PauseWord& w = in.word;
+    say(fmt::format("net: pause word {}", pause_word_debug(w)));
+    if (!run.game) {
+      say(fmt::format("net: pause word {} came before the match: not kept", pause_word_debug(w)));
+    } else if (w.kind == PauseWordKind::Answer) {
+      run.game->pause().vote_mode = w.arg;
+    } else {
+      run.game->pause().words.push_back(w);
+    }
+  }
+}
+
+// After a match's end a test player goes back to the lobby and plays on.
+bool back_to_lobby(HeadlessRun& run) {
+  OnlineClient& c = run.client;
+  if (!run.options.netbot || !run.end_reason || c.state == ClientState::Closed || !c.target.back_to_lobby) return false;
+  c.lockstep.reset();
+  c.match_finished = false;
+  c.state = ClientState::InLobby;
+  say("net: the match is over; back in the lobby");
+  run.game.reset();
+  run.end_reason.reset();
+  return true;
+}
+
 // The run; its result is the exit code (0, 2 or 3) or the error of the run.
 Result<int> run_headless_client(const Options& o) {
   if (!o.relay) return fail("--relay URL");
-  if (o.netbot) return fail("the test player (--netbot) is not available yet");
-  if (!o.test_players.empty()) return fail("test players (--test-players) are not available yet");
   auto [plan, start_rule] = net_harness_lobby(o);
-  const std::string pass = WQ_TRY(net_harness_pass(o));
+  const std::string pass = o.netbot ? std::string() : WQ_TRY(net_harness_pass(o));
   NetTarget target = net_target(*o.relay, pass, o.name, std::move(plan));
   target.start_rule = start_rule;
   target.board_min_ticks = o.board_quick ? 0 : 1800;
@@ -338,7 +390,7 @@ Result<int> run_headless_client(const Options& o) {
   target.keep_turn_hashes = o.hash_log.has_value();
   target.record_replay = o.record_replay.has_value();
   target.replay_file = o.record_replay;
-  target.back_to_lobby = false;
+  target.back_to_lobby = o.netbot;
   if (const auto refusal = check_net_form(target)) {
     say(fmt::format("net: {}", *refusal));
     return 3;
@@ -346,38 +398,44 @@ Result<int> run_headless_client(const Options& o) {
   if (o.board_quick) say("net: board test: quick (no 3:00 minimum)");
   if (o.board_lie) say("net: board test: this client reports a false winner");
 
-  HeadlessRun run{std::chrono::steady_clock::now(), o, {}, {}, {}, {}, 0, {}, {}, {}, 0, false};
+  HeadlessRun run{std::chrono::steady_clock::now(), o, {}, {}, {}, {}, {}, {}, {}, 0, {}, {}, {}, 0, false};
   say(fmt::format("net: connecting to {} as {}", target.server, target.name));
-  run.client = start_online_client(std::move(target), net::plain_link_maker(), run.now_ms());
-  if (o.net_words) run.reader.emplace();
+  const u8 lag = o.lag ? static_cast<u8>(*o.lag) : 0;
+  if (o.netbot) {
+    run.lag = std::make_shared<net::LagControl>(lag);
+    Fnv1a64 seed;
+    seed.update(o.name);
+    say(fmt::format("net: a test player, {}", lag_description(lag)));
+    run.client = start_online_client(std::move(target), net::lagged_link_maker(run.lag, seed.value()), run.now_ms());
+  } else {
+    run.client = start_online_client(std::move(target), net::plain_link_maker(), run.now_ms());
+  }
+  if (o.netbot || o.net_words) run.reader = spawn_net_input(o.netbot);
+  if (!o.test_players.empty()) {
+    run.test_players.emplace();
+    run.test_players->group.hash_log = o.hash_log;
+  }
   if (o.hash_log) run.hash_log = WQ_TRY(create_hash_log(*o.hash_log));
 
   while (!run.stop) {
     bool worked = false;
-    if (run.reader) {
-      for (const PauseWord& w : run.reader->take()) {
-        say(fmt::format("net: pause word {}", pause_word_debug(w)));
-        if (!run.game) {
-          say(fmt::format("net: pause word {} came before the match: not kept", pause_word_debug(w)));
-        } else if (w.kind == PauseWordKind::Answer) {
-          run.game->script.vote_choice = w.arg;
-        } else {
-          run.game->script.pause_words.push_back(w);
-        }
-      }
+    if (run.reader && take_net_input(run)) {
+      say("net: told to leave");
+      break;
     }
     const u64 now = run.now_ms();
     for (SessionEvent& e : poll_relay_events(run.client, now)) {
       worked = true;
       on_event(run, std::move(e));
     }
+    if (run.test_players) test_player_upkeep(run, now);
     if (run.game && !run.stop) worked = WQ_TRY(play_turns(run, now)) || worked;
     if (run.hash_log) WQ_CHECK(append_hash_log(*run.hash_log, run.client.lockstep ? &*run.client.lockstep : nullptr));
     session_upkeep(run.client, run.now_ms());
     const bool closed = run.client.state == ClientState::Closed;
     if (closed || run.end_reason) {
       const bool turns_left = run.end_reason && run.client.lockstep && count_ready_turns(*run.client.lockstep) > 0;
-      if (!turns_left) run.stop = true;
+      if (!turns_left && !back_to_lobby(run)) run.stop = true;
     }
     if (!worked && !run.stop) {
       if (run.client.link) run.client.link->wait(std::chrono::milliseconds(5));
@@ -391,6 +449,9 @@ Result<int> run_headless_client(const Options& o) {
   if (c.connected && c.lobby && c.link) c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, std::chrono::seconds(1));
+  if (run.test_players)
+    say(fmt::format("net: test players still running after the end: {}",
+                    wait_test_players(run.test_players->group, std::chrono::seconds(20))));
   say(summary_line(run));
   if (run.hash_log)
     say(fmt::format("net: wrote {} tick hashes to {}", run.hash_log->written(), o.hash_log->string()));

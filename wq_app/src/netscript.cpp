@@ -105,7 +105,7 @@ NetScript new_net_script(u16 realm, u64 seat_index) {
   std::tie(s.spawn_x, s.spawn_y) = SPAWN_POINTS[seat_index % 4];
   if (seat_index == 1) s.surrender_at = SURRENDER_TICK;
   s.want_auto_expand = seat_index == 0;
-  s.vote_choice = 0;
+  s.pause.vote_mode = 0;
   return s;
 }
 
@@ -329,10 +329,10 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
   return plays;
 }
 
-std::vector<ScriptPlay> net_bot_pause_plays(NetScript& s, const PauseControl& pause, const sim::Match& m) {
+std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 own, const PauseControl& pause, const sim::Match& m) {
   std::vector<ScriptPlay> plays;
   std::vector<PauseWord> kept;
-  for (const PauseWord& w : s.pause_words) {
+  for (const PauseWord& w : plan.words) {
     std::optional<Action> order;
     if (w.kind == PauseWordKind::Ask && std::holds_alternative<pause::Running>(pause.state)) order = Action::AskPause{};
     if (w.kind == PauseWordKind::Vote && std::holds_alternative<pause::Voting>(pause.state))
@@ -342,19 +342,22 @@ std::vector<ScriptPlay> net_bot_pause_plays(NetScript& s, const PauseControl& pa
     if (order) plays.emplace_back(std::move(*order));
     else kept.push_back(w);
   }
-  s.pause_words = std::move(kept);
+  plan.words = std::move(kept);
   if (const auto* vote = std::get_if<pause::Voting>(&pause.state)) {
-    const u16 own = s.realm;
     const bool eligible = has(m, own) && own != vote->asker && m.players[own].kind == sim::RealmKind::Player &&
                           m.players[own].seated && !m.players[own].surrendered_at && !pause.vote_yes.contains(own) &&
-                          s.vote_dealt != vote->start && u64{step_of(m)} >= u64{vote->start} + 10;
+                          plan.vote_dealt != vote->start && u64{step_of(m)} >= u64{vote->start} + 10;
     if (eligible) {
-      s.vote_dealt = vote->start;
-      if (s.vote_choice == 0) plays.emplace_back(Action::VotePause{true});
-      if (s.vote_choice == 1) plays.emplace_back(Action::VotePause{false});
+      plan.vote_dealt = vote->start;
+      if (plan.vote_mode == 0) plays.emplace_back(Action::VotePause{true});
+      if (plan.vote_mode == 1) plays.emplace_back(Action::VotePause{false});
     }
   }
   return plays;
+}
+
+std::vector<ScriptPlay> net_bot_pause_plays(NetScript& s, const PauseControl& pause, const sim::Match& m) {
+  return pause_plan_plays(s.pause, s.realm, pause, m);
 }
 
 }  // namespace wq::app

@@ -33,6 +33,21 @@ struct PauseWord {
 // "Ask", "Vote(true)", "Vote(false)", "Resume", "Answer(Yes)", "Answer(No)", "Answer(Silent)".
 std::string pause_word_debug(const PauseWord& word);
 
+// One order, or orders sent together in one turn.
+using ScriptPlay = std::variant<sim::Action, std::vector<sim::Action>>;
+
+// The pause words a windowless player was given during its match, its
+// standing answer to pause requests and the request it last voted on.
+struct PausePlan {
+  std::vector<PauseWord> words;
+  u8 vote_mode = 2;  // 0 votes for, 1 against, else no vote
+  std::optional<u32> vote_dealt;  // the request it last voted on (its step)
+};
+// The queued words that the pause rules allow now, as orders (the others stay
+// queued), and the realm's own vote when a request has waited 10 steps for it.
+std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 realm, const PauseControl& pause,
+                                         const sim::Match& match);
+
 struct NetScript {
   // settings
   u16 realm = 0;
@@ -41,23 +56,18 @@ struct NetScript {
   u64 seat_index = 0;
   std::optional<u32> surrender_at;
   bool want_auto_expand = false;
-  u8 vote_choice = 2;  // 0 yes, 1 no, else no vote
   // memory
-  std::vector<PauseWord> pause_words;
+  PausePlan pause;
   std::optional<u32> last_tick;
   std::optional<u32> start_tile;
   NudgeMemory nudge;
   std::optional<u32> culture_picked_at;
   std::optional<u32> laser_seen_at;
-  std::optional<u32> vote_dealt;
   bool alliance_accepted = false;
   bool counter_done = false;
   bool retreat_done = false;
   bool space_done = false;
 };
-
-// One order, or orders sent together in one turn.
-using ScriptPlay = std::variant<sim::Action, std::vector<sim::Action>>;
 
 // The script's settings for a seat: spawn point by seat modulo 4, a surrender
 // at tick 850 for seat 1, auto-expand for seat 0, the standing answer yes.

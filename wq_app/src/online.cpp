@@ -299,6 +299,11 @@ NewLobby default_lobby_request(const OnlineClient& c) {
   return l;
 }
 
+void request_leave_lobby(OnlineClient& c) {
+  c.create_pending = false;
+  queue(c, net::client::LeaveLobby{});
+}
+
 void request_set_settings(OnlineClient& c, std::string map, json::Value extra) {
   c.create_pending = false;
   queue(c, net::client::SetSettings{std::move(map), std::move(extra)});
@@ -316,6 +321,12 @@ void request_start_match(OnlineClient& c, std::vector<u16> members) {
       c.hello && std::ranges::find(c.hello->features, std::string("start_roster")) != c.hello->features.end();
   if (roster) queue(c, net::client::StartWith{std::move(members)});
   else queue(c, net::client::StartMatch{});
+}
+
+void request_plain_start(OnlineClient& c) {
+  c.start_requested = true;
+  c.create_pending = false;
+  queue(c, net::client::StartMatch{});
 }
 
 // ---------------------------------------------------------------- frame orders

@@ -330,11 +330,15 @@ void request_create_lobby(OnlineClient& c, NewLobby lobby);
 // The lobby a quick session opens when it finds none: "{name}'s game" cut to
 // 32 characters, public, 16 players, no password and no settings.
 NewLobby default_lobby_request(const OnlineClient& c);
+// Queues "leave_lobby" (the link stays open).
+void request_leave_lobby(OnlineClient& c);
 void request_set_settings(OnlineClient& c, std::string map, json::Value extra);
 void send_chat(OnlineClient& c, std::string text);
 // `start_with` the members when the relay's hello lists "start_roster", else
 // `start_match`.
 void request_start_match(OnlineClient& c, std::vector<u16> members);
+// A plain "start_match", whatever the relay lists: a member asks, the relay decides.
+void request_plain_start(OnlineClient& c);
 
 // ---------------------------------------------------------------- frame orders
 

@@ -96,7 +96,7 @@ TEST(LobbyTeamRows, MembersTeamsByWhoViews) {
   in.viewer = 3;
   in.member_table = {{1, {0, 1}}, {2, {2, 0}}};
   struct Case {
-    TeamPick own;
+    MemberPick own;
     bool keep;
     MemberTeamRow third;
   } cases[] = {{{1, 0}, false, {3, 1, true, 0, true}},

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "online_fixture.h"
+#include "netplay_fixture.h"
 #include "wq_app/nethead.h"
 #include "wq_app/netscript.h"
 #include "wq_sim/game/step.h"
@@ -16,20 +16,8 @@ namespace {
 
 using sim::Action;
 
-// Two scripted seats and two tribes on a map wide enough to spawn apart.
-sim::Match two_humans(bool gated) {
-  return testing::two_human_match({.seed = 5, .first = "alice", .second = "bob", .width = 80, .height = 60, .bots = 2,
-                                   .gated = gated});
-}
-
-std::vector<Action> flat(const std::vector<ScriptPlay>& plays) {
-  std::vector<Action> out;
-  for (const ScriptPlay& p : plays) {
-    if (const auto* one = std::get_if<Action>(&p)) out.push_back(*one);
-    else for (const Action& a : std::get<std::vector<Action>>(p)) out.push_back(a);
-  }
-  return out;
-}
+using testing::flat;
+using testing::two_humans;
 
 TEST(NetScript, GateNudgesOncePerTwentyStepsAndOncePerTick) {
   sim::Match m = two_humans(true);

@@ -1,0 +1,195 @@
+// The test player's seat on small matches stepped by hand, and the lines its
+// standard input understands.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "netplay_fixture.h"
+#include "wq_app/netbot.h"
+#include "wq_app/netinput.h"
+#include "wq_sim/bots.h"
+#include "wq_sim/game/hash.h"
+#include "wq_sim/game/step.h"
+
+namespace wq::app {
+namespace {
+
+using sim::Action;
+
+using testing::flat;
+using testing::two_humans;
+
+TEST(NetBot, CulturesFromTheDealOrTheRealm) {
+  EXPECT_EQ(net_bot_culture(new_net_bot(7, 0, false, 1)), sim::Culture::Poland);
+  NetBot dealt = new_net_bot(7, 0, false, 1);
+  dealt.cultures = {4, 1, 6};
+  EXPECT_EQ(net_bot_culture(dealt), sim::Culture::Egypt);
+  // Hands worked out apart from the code from the SplitMix64 draws.
+  EXPECT_EQ(new_net_bot(3, 0, true, 42).cultures, (std::array<u8, 3>{1, 3, 5}));
+  EXPECT_EQ(new_net_bot(1, 0, true, 9).cultures, (std::array<u8, 3>{1, 4, 6}));
+  EXPECT_EQ(new_net_bot(3, 4, true, 42).cultures, new_net_bot(3, 0, true, 42).cultures);
+  EXPECT_EQ(new_net_bot(3, 0, false, 42).cultures[0], 255);
+}
+
+TEST(NetBot, AiOrdersBecomeAtMostTwoEntriesWithTheRatioAndAttackAsAPair) {
+  const ScriptPlay pair = std::vector<Action>{Action::SetAttackRatio{0.4}, Action::Attack{12}};
+  const struct {
+    std::vector<Action> advice;
+    std::vector<ScriptPlay> entries;
+  } cases[] = {
+      {{Action::SetAttackRatio{0.4}, Action::Attack{12}, Action::Build{sim::UnitKind{}, 5},
+        Action::Nuke{sim::NukeKind{}, 9}},
+       {pair, Action::Build{sim::UnitKind{}, 5}}},
+      {{Action::SetAttackRatio{0.4}, Action::Build{sim::UnitKind{}, 5}, Action::Attack{12}},
+       {Action::SetAttackRatio{0.4}, Action::Build{sim::UnitKind{}, 5}}},
+      {{Action::Attack{12}, Action::SetAttackRatio{0.4}, Action::Attack{12}}, {Action::Attack{12}, pair}},
+      {{Action::SetAttackRatio{0.4}}, {Action::SetAttackRatio{0.4}}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ai_order_entries(c.advice), c.entries);
+}
+
+TEST(NetBot, GateLoadedOncePerStepAndAgainAfterTwentySteps) {
+  sim::Match m = two_humans(true);
+  NetBot bot = new_net_bot(1, 0, false, m.settings.seed);
+  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty());
+  for (int i = 0; i < 19; ++i) {
+    sim::step_match(m, {});
+    EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty()) << i;
+  }
+  sim::step_match(m, {});
+  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_EQ(bot.orders_produced, 2u);
+}
+
+TEST(NetBot, SpawnTargetsFollowTheOffsetAndRetryEveryThirtySteps) {
+  sim::Match m = two_humans(false);
+  ASSERT_TRUE(m.spawn_phase);
+  NetBot bot = new_net_bot(1, 5, false, m.settings.seed);  // the sixth target first
+  const std::optional<u32> south = pick_spawn_tile(m, 1, 0.5, 0.8);
+  ASSERT_TRUE(south);
+  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Spawn{*south}});
+  // The order is never applied: thirty steps later the next target, the first again.
+  for (int i = 0; i < 29; ++i) {
+    sim::step_match(m, {});
+    EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty()) << i;
+  }
+  sim::step_match(m, {});
+  const std::optional<u32> north_west = pick_spawn_tile(m, 1, 0.3, 0.3);
+  ASSERT_TRUE(north_west);
+  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Spawn{*north_west}});
+  EXPECT_EQ(bot.spawn_attempts, 2u);
+  EXPECT_EQ(bot.spawn_asked, north_west);
+}
+
+// Both seats spawned and played to the first tick of play.
+sim::Match in_play() {
+  sim::Match m = two_humans(false);
+  NetBot a = new_net_bot(1, 0, false, 0), b = new_net_bot(2, 1, false, 0);
+  while (m.spawn_phase) {
+    std::vector<sim::Intent> intents;
+    for (NetBot* bot : {&a, &b})
+      for (const Action& order : flat(net_bot_orders(*bot, m, nullptr, 0))) intents.push_back({bot->realm, order});
+    sim::step_match(m, intents);
+  }
+  return m;
+}
+
+TEST(NetBot, TheNationsPaceAndAFullQueueHoldTheAiBack) {
+  sim::Match m = in_play();
+  ASSERT_TRUE(m.players[1].start);
+  NetBot bot = new_net_bot(1, 0, false, 0);
+  usize turns_with_orders = 0;
+  for (int i = 0; i < 200; ++i) {
+    const bool due = sim::nation_turn_due(m.tick, 1);
+    const u64 before = sim::match_state_hash(m);
+    // A full queue on every other nations' turn: nothing then, and nothing caught up later.
+    const u64 queued = (m.tick / 10) % 2 == 0 ? 4 : 3;
+    const std::vector<ScriptPlay> orders = net_bot_orders(bot, m, nullptr, queued);
+    EXPECT_EQ(sim::match_state_hash(m), before) << "the match is left as found";
+    if (!due || queued > 3) {
+      EXPECT_TRUE(orders.empty()) << m.tick;
+    }
+    EXPECT_LE(orders.size(), 2u);
+    if (!orders.empty()) ++turns_with_orders;
+    EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty()) << "once per step";
+    std::vector<sim::Intent> intents;
+    for (const Action& order : flat(orders)) intents.push_back({1, order});
+    sim::step_match(m, intents);
+  }
+  EXPECT_GT(turns_with_orders, 0u);
+}
+
+TEST(NetBot, PauseWordsLeaveThePlanWhenTheirMomentComes) {
+  sim::Match m = in_play();
+  NetBot bot = new_net_bot(1, 0, false, 0);
+  bot.pause.words = {{PauseWordKind::Resume, 0}, {PauseWordKind::Ask, 0}};
+  const PauseControl running{};
+  const std::vector<Action> first = flat(net_bot_orders(bot, m, &running, 4));
+  EXPECT_EQ(first, std::vector<Action>{Action::AskPause{}});
+  EXPECT_EQ(bot.pause.words, (std::vector<PauseWord>{{PauseWordKind::Resume, 0}}));
+  EXPECT_TRUE(net_bot_orders(bot, m, &running, 4).empty());
+}
+
+TEST(NetInput, Lines) {
+  const NetInput leave{};
+  const auto lag = [](u8 l) { return NetInput{NetInput::Kind::Lag, l, {}}; };
+  const auto pause = [](PauseWordKind k, u8 arg) { return NetInput{NetInput::Kind::Pause, 0, {k, arg}}; };
+  const struct {
+    std::string_view line;
+    std::optional<NetInput> command;
+  } cases[] = {
+      {"leave", leave},
+      {"leave now", leave},
+      {"Leave", std::nullopt},
+      {"lag US", lag(1)},
+      {"  lag   Egypt  ", lag(2)},
+      {"lag germany", lag(0)},
+      {"lag us please", lag(1)},
+      {"lag mars", std::nullopt},
+      {"lag", std::nullopt},
+      {"LAG us", std::nullopt},
+      {"pause ask", pause(PauseWordKind::Ask, 0)},
+      {"pause yes", pause(PauseWordKind::Vote, 1)},
+      {"pause answer none", pause(PauseWordKind::Answer, 2)},
+      {"pause answer", std::nullopt},
+      {"pause answer yes please", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_net_input_line(c.line), c.command) << c.line;
+  EXPECT_EQ(country_name_match(" EGYPT "), 2);
+  EXPECT_EQ(country_name_match("france"), 255);
+}
+
+TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
+  for (const bool leave_at_end : {true, false}) {
+    std::deque<std::string> lines{"pause ask", "hello", "lag egypt", "leave"};
+    auto [sender, receiver] = net::make_channel<NetInput>();
+    read_net_input(
+        [&]() -> std::optional<std::string> {
+          if (lines.empty()) return std::nullopt;
+          std::string l = lines.front();
+          lines.pop_front();
+          return l;
+        },
+        sender, leave_at_end);
+    std::vector<NetInput::Kind> kinds;
+    while (auto item = receiver.try_receive().item) kinds.push_back(item->kind);
+    std::vector<NetInput::Kind> want{NetInput::Kind::Pause, NetInput::Kind::Lag, NetInput::Kind::Leave};
+    if (leave_at_end) want.push_back(NetInput::Kind::Leave);
+    EXPECT_EQ(kinds, want);
+  }
+  // A receiver that is gone ends the reader at its first command.
+  usize asked = 0;
+  auto [sender, receiver] = net::make_channel<NetInput>();
+  { auto gone = std::move(receiver); }
+  read_net_input([&]() -> std::optional<std::string> { return ++asked < 5 ? std::optional<std::string>("leave") : std::nullopt; },
+                 sender, true);
+  EXPECT_EQ(asked, 1u);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,27 @@
+#pragma once
+// What the tests of the windowless players share: a small two-seat match and
+// the orders of a list of plays, in order.
+
+#include <vector>
+
+#include "online_fixture.h"
+#include "wq_app/netscript.h"
+
+namespace wq::app::testing {
+
+// Two human seats and two tribes on a map wide enough to spawn apart.
+inline sim::Match two_humans(bool gated) {
+  return two_human_match({.seed = 5, .first = "alice", .second = "bob", .width = 80, .height = 60, .bots = 2,
+                          .gated = gated});
+}
+
+inline std::vector<sim::Action> flat(const std::vector<ScriptPlay>& plays) {
+  std::vector<sim::Action> out;
+  for (const ScriptPlay& p : plays) {
+    if (const auto* one = std::get_if<sim::Action>(&p)) out.push_back(*one);
+    else for (const sim::Action& a : std::get<std::vector<sim::Action>>(p)) out.push_back(a);
+  }
+  return out;
+}
+
+}  // namespace wq::app::testing
