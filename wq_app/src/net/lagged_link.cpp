@@ -5,12 +5,13 @@
 
 namespace wq::app::net {
 
-LaggedLink::LaggedLink(std::unique_ptr<RelayLink> inner, std::shared_ptr<LagControl> control, u64 seed)
+LaggedLink::LaggedLink(std::unique_ptr<RelayLink> inner, std::shared_ptr<LagControl> control, u64 seed,
+                       std::optional<netem::LagProfile> first)
     : inner_(std::move(inner)),
       control_(std::move(control)),
       made_(LinkClock::now()),
       applied_key_(control_->key()),
-      netem_(netem::lag_profile(applied_key_), seed, 0) {}
+      netem_(first ? std::move(*first) : netem::lag_profile(applied_key_), seed, 0) {}
 
 u64 LaggedLink::now_ms() const {
   return static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(LinkClock::now() - made_).count());
@@ -80,9 +81,9 @@ void LaggedLink::close(std::chrono::nanoseconds grace) {
   inner_->close(grace);
 }
 
-LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed) {
-  return [control = std::move(control), seed](std::string_view address) -> std::unique_ptr<RelayLink> {
-    return std::make_unique<LaggedLink>(start_relay_link(std::string(address)), control, seed);
+LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed, std::optional<netem::LagProfile> first) {
+  return [control = std::move(control), seed, first](std::string_view address) -> std::unique_ptr<RelayLink> {
+    return std::make_unique<LaggedLink>(start_relay_link(std::string(address)), control, seed, first);
   };
 }
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +45,10 @@ class LagControl {
 
 class LaggedLink final : public RelayLink {
  public:
-  LaggedLink(std::unique_ptr<RelayLink> inner, std::shared_ptr<LagControl> control, u64 seed);
+  // The emulator starts on the control's key, or on `first` when given (a
+  // profile of no key); a change of the key replaces it.
+  LaggedLink(std::unique_ptr<RelayLink> inner, std::shared_ptr<LagControl> control, u64 seed,
+             std::optional<netem::LagProfile> first = std::nullopt);
 
   // Held until its delivery time, then handed to the plain link in order.
   void send(std::string text) override;
@@ -78,7 +82,8 @@ class LaggedLink final : public RelayLink {
 };
 
 // The maker of the test players' links: a plain link behind an emulator of the
-// control's current key and the seed.
-LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed);
+// control's current key (or of `first`) and the seed.
+LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed,
+                            std::optional<netem::LagProfile> first = std::nullopt);
 
 }  // namespace wq::app::net
