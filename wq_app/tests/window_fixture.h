@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
 #include "bundle_fixture.h"
 #include "log_capture.h"
 #include "wq_app/cli/parser.h"
@@ -13,6 +15,16 @@
 #include "wq_app/window/loop.h"
 
 namespace wq::app::test_support {
+
+// A window shot read back as RGBA rows, top row first.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<u8> rgba;
+  std::array<u8, 3> at(int x, int y) const {
+    const usize i = (static_cast<usize>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
 
 inline Options options_of(std::vector<std::string> args) {
   auto parsed = parse_arguments(args);
@@ -79,6 +91,20 @@ class WindowFixture : public ::testing::Test {
       e.button.y = static_cast<i32>(at.y * k);
     }
     push(e);
+  }
+  // The next presented frame written to `path` and read back (the run must have
+  // asked for a shot from the start, or the surface cannot be read back).
+  Shot shot(const fs::path& path) {
+    fs::remove(path);
+    w().options.window_shot = path;
+    w().options.window_shot_frame = w().frame.frames_presented + 1;
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+    Shot s;
+    int n = 0;
+    u8* px = stbi_load(path.c_str(), &s.width, &s.height, &n, 4);
+    EXPECT_TRUE(px) << path << "\n" << log_.text();
+    if (px) s.rgba.assign(px, px + static_cast<usize>(s.width) * s.height * 4), stbi_image_free(px);
+    return s;
   }
   void push_wheel(f32 lines) {
     SDL_Event e{};

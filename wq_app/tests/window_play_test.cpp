@@ -2,8 +2,6 @@
 // pushed, and the match shows what they ordered.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/flagmap.h"
@@ -284,22 +282,15 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // the pass that drew the mark.
   int marked = 0;
   for (int shot = 0; shot < 5 && marked <= 10; ++shot) {
-    const fs::path path = render::test::picture_dir("window") / fmt::format("window_play_pending_{}.png", shot);
-    fs::remove(path);
-    w().options.window_shot = path;
-    w().options.window_shot_frame = w().frame.frames_presented + 1;
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-    int width = 0, height = 0, n = 0;
-    u8* px = stbi_load(path.c_str(), &width, &height, &n, 4);
-    ASSERT_TRUE(px);
+    const Shot px = this->shot(render::test::picture_dir("window") / fmt::format("window_play_pending_{}.png", shot));
+    ASSERT_FALSE(px.rgba.empty());
     marked = 0;
-    for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < height; ++y)
+    for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < px.height; ++y)
       for (int x = static_cast<int>((marks[0].x - 24) * ppp); x < static_cast<int>((marks[0].x + 24) * ppp); ++x) {
-        if (x < 0 || y < 0 || x >= width) continue;
-        const u8* p = px + (static_cast<usize>(y) * width + x) * 4;
+        if (x < 0 || y < 0 || x >= px.width) continue;
+        const std::array<u8, 3> p = px.at(x, y);
         if (std::abs(p[0] - 92) < 30 && std::abs(p[1] - 196) < 30 && std::abs(p[2] - 255) < 30) ++marked;
       }
-    stbi_image_free(px);
   }
   EXPECT_GT(marked, 10) << "the mark's word in the shot";
   // Its tick takes the order, and the mark goes.
@@ -332,12 +323,7 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
   ASSERT_TRUE(s().view.marks.build_ring);
   ASSERT_TRUE(w().hud.cursor_chip);
   EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("City: ")) << w().hud.cursor_chip->text;
-  const fs::path path = render::test::picture_dir("window") / "window_play_build_preview.png";
-  fs::remove(path);
-  w().options.window_shot = path;
-  w().options.window_shot_frame = w().frame.frames_presented + 1;
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-  EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_build_preview.png").rgba.empty());
 
   // Too poor: the chip says so, the ghost turns red.
   s().match.players[me()].gold = 0;
@@ -368,12 +354,7 @@ TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   EXPECT_TRUE(markers[0].current);
   EXPECT_TRUE(markers[0].label.starts_with("STAGE 1 \u00b7 Bern ")) << markers[0].label;
   EXPECT_EQ(markers[1].label, "2 Thun");
-  const fs::path path = render::test::picture_dir("window") / "window_tour_stages.png";
-  fs::remove(path);
-  w().options.window_shot = path;
-  w().options.window_shot_frame = w().frame.frames_presented + 1;
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-  EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_tour_stages.png").rgba.empty());
 }
 
 }  // namespace
