@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include "bundle_fixture.h"
 #include "log_capture.h"
 #include "wq_app/cli/parser.h"
@@ -25,6 +23,9 @@ struct Shot {
     return {rgba[i], rgba[i + 1], rgba[i + 2]};
   }
 };
+
+// A PNG read back (empty when it cannot be read).
+Shot read_shot(const fs::path& path);
 
 inline Options options_of(std::vector<std::string> args) {
   auto parsed = parse_arguments(args);
@@ -99,11 +100,8 @@ class WindowFixture : public ::testing::Test {
     w().options.window_shot = path;
     w().options.window_shot_frame = w().frame.frames_presented + 1;
     for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-    Shot s;
-    int n = 0;
-    u8* px = stbi_load(path.c_str(), &s.width, &s.height, &n, 4);
-    EXPECT_TRUE(px) << path << "\n" << log_.text();
-    if (px) s.rgba.assign(px, px + static_cast<usize>(s.width) * s.height * 4), stbi_image_free(px);
+    Shot s = read_shot(path);
+    EXPECT_FALSE(s.rgba.empty()) << path << "\n" << log_.text();
     return s;
   }
   void push_wheel(f32 lines) {
