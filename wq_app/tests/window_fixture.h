@@ -14,6 +14,19 @@
 
 namespace wq::app::test_support {
 
+// A window shot read back as RGBA rows, top row first.
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<u8> rgba;
+  std::array<u8, 3> at(int x, int y) const {
+    const usize i = (static_cast<usize>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+// A PNG read back (empty when it cannot be read).
+Shot read_shot(const fs::path& path);
+
 inline Options options_of(std::vector<std::string> args) {
   auto parsed = parse_arguments(args);
   EXPECT_TRUE(parsed);
@@ -79,6 +92,17 @@ class WindowFixture : public ::testing::Test {
       e.button.y = static_cast<i32>(at.y * k);
     }
     push(e);
+  }
+  // The next presented frame written to `path` and read back (the run must have
+  // asked for a shot from the start, or the surface cannot be read back).
+  Shot shot(const fs::path& path) {
+    fs::remove(path);
+    w().options.window_shot = path;
+    w().options.window_shot_frame = w().frame.frames_presented + 1;
+    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
+    Shot s = read_shot(path);
+    EXPECT_FALSE(s.rgba.empty()) << path << "\n" << log_.text();
+    return s;
   }
   void push_wheel(f32 lines) {
     SDL_Event e{};

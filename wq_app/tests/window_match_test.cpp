@@ -7,8 +7,6 @@
 #include <set>
 #include <iterator>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
 #include <gmock/gmock.h>
@@ -369,34 +367,12 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
 }
 
 
-// A window shot of the next frame, read back as RGBA rows.
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<u8> rgba;
-  std::array<u8, 3> at(int x, int y) const {
-    const usize i = (static_cast<usize>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-  }
-};
-
 class WindowBuild : public WindowMatch {
  protected:
   // The surface can be read back only when a shot is asked for from the start.
   void SetUp() override {
     open({"--no-replay", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
           "1000000"});
-  }
-  LogCapture log_;
-  Shot shot(const fs::path& path) {
-    w().options.window_shot = path;
-    w().options.window_shot_frame = w().frame.frames_presented + 1;
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-    Shot s;
-    int n = 0;
-    u8* px = stbi_load(path.c_str(), &s.width, &s.height, &n, 4);
-    EXPECT_TRUE(px) << path << "\n" << log_.text();
-    if (px) s.rgba.assign(px, px + static_cast<usize>(s.width) * s.height * 4), stbi_image_free(px);
-    return s;
   }
 };
 

@@ -2,8 +2,6 @@
 // pushed, and the match shows what they ordered.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/flagmap.h"
@@ -14,6 +12,8 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/tour_marks.h"
+#include "wq_app/window/world_input.h"
+#include "wq_sim/game/border.h"
 
 namespace wq::app {
 namespace {
@@ -247,6 +247,119 @@ TEST_F(WindowPlay, OrdersNotBuiltYetAreRefusedWithTheirSentence) {
   EXPECT_EQ(w().hud.notice->text, "airlifts are not available yet");
 }
 
+// The realm's warships chosen by a Shift-drag box and sent by a right click on
+// the sea; a right click elsewhere opens and closes the menu on the tile.
+TEST_F(WindowPlay, ABoxSelectsTheRealmsWarshipsAndARightClickSendsThem) {
+  const u32 start = spawn();
+  const sim::TileMap& map = *m().map;
+  // Water with water two tiles east.
+  std::optional<u32> sea;
+  for (u32 t = map.width; t + 2 < map.tile_count() && !sea; ++t)
+    if (!map.is_land(t) && !map.is_land(t + 1) && !map.is_land(t + 2) && (t % map.width) + 2 < map.width) sea = t;
+  ASSERT_TRUE(sea);
+  const u16 other = me() == 1 ? 2 : 1;
+  auto warship = [&](u16 owner, u32 tile) {
+    sim::Unit u;
+    u.kind = sim::UnitKind::Warship;
+    u.owner = owner;
+    u.tile = tile;
+    u.index = static_cast<u32>(m().units.size());
+    u.data = sim::UnitData::Warship{};
+    s().match.units.push_back(std::move(u));
+    return static_cast<u32>(m().units.size() - 1);
+  };
+  const u32 a = warship(me(), *sea), b = warship(me(), *sea + 2);
+  warship(other, *sea + 1);
+  w().paused = true;
+  point_at(*sea + 1);
+  const f32 ppp = w().gui->pixels_per_point();
+  const u32 width = w().surface_config.width, height = w().surface_config.height;
+  auto icon = [&](u32 slot) {
+    const auto p = unit_screen_point(s().view, m(), w().camera, width, height, m().units[slot],
+                                     sim::unit_id_of(m(), slot));
+    EXPECT_TRUE(p);
+    return ui::Pos2{p->x / ppp, p->y / ppp};
+  };
+  auto shift_drag = [&](ui::Pos2 from, ui::Pos2 to) {
+    w().input.shift_held = true;
+    push_pointer(SDL_MOUSEMOTION, from);
+    push_pointer(SDL_MOUSEBUTTONDOWN, from);
+    steps(1);
+    push_pointer(SDL_MOUSEMOTION, to);
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONUP, to);
+    steps(1);
+    w().input.shift_held = false;
+  };
+  const ui::Pos2 pa = icon(a), pb = icon(b);
+  shift_drag({std::min(pa.x, pb.x) - 10, std::min(pa.y, pb.y) - 10}, {std::max(pa.x, pb.x) + 10, std::max(pa.y, pb.y) + 10});
+  EXPECT_EQ(selected_fleet(s().fleet, s().controls.selected_unit, m(), s().local_realm), (std::vector<u32>{a, b}));
+  ASSERT_FALSE(w().hud.feed.empty());
+  EXPECT_EQ(w().hud.feed.back().text, "2 warships selected; right-click the sea to send them");
+
+  // A right click on the sea sends the two as one fleet (called here, so that
+  // no tick takes the order first).
+  const ui::Pos2 to = point_at(*sea + 1);
+  w().paused = false;
+  s().pending.clear();
+  world_click(w(), to);
+  const std::vector<u32> ids{sim::unit_id_of(m(), a), sim::unit_id_of(m(), b)};
+  EXPECT_FALSE(w().hud.click_prompt) << "the fleet's order, no menu";
+  EXPECT_EQ(last_order(), (sim::Action{act::SendFleet{ids, *sea + 1}}));
+
+  // A click on the realm's land lets the fleet go; a box there holds no warship.
+  click_tile(start);
+  const ui::Pos2 home = point_at(start);
+  shift_drag({home.x - 5, home.y - 5}, {home.x + 5, home.y + 5});
+  ASSERT_TRUE(w().hud.hint);
+  EXPECT_EQ(w().hud.hint->text, NO_WARSHIP_IN_BOX);
+  EXPECT_TRUE(selected_fleet(s().fleet, s().controls.selected_unit, m(), s().local_realm).empty());
+
+  // A right click on the realm's own land opens the menu on the tile, a second closes it.
+  push_pointer(SDL_MOUSEBUTTONDOWN, home, SDL_BUTTON_RIGHT);
+  push_pointer(SDL_MOUSEBUTTONUP, home, SDL_BUTTON_RIGHT);
+  steps(1);
+  ASSERT_TRUE(w().hud.click_prompt);
+  EXPECT_EQ(w().hud.click_prompt->kind, PromptKind::Tile);
+  EXPECT_EQ(w().hud.click_prompt->tile, start);
+  EXPECT_FALSE(w().hud.click_prompt->water);
+  push_pointer(SDL_MOUSEBUTTONDOWN, home, SDL_BUTTON_RIGHT);
+  push_pointer(SDL_MOUSEBUTTONUP, home, SDL_BUTTON_RIGHT);
+  steps(1);
+  EXPECT_FALSE(w().hud.click_prompt);
+}
+
+// What the pointer rests on: free land beside the realm with Shift is a landing
+// whose troops the chip names; the realm's border marks over the whole map.
+TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScreen) {
+  spawn();
+  w().paused = true;
+  const u32 beside = beside_realm();
+  w().input.shift_held = true;
+  point_at(beside);
+  steps(1);
+  ASSERT_TRUE(w().hud.attack_preview);
+  EXPECT_FALSE(w().hud.attack_preview->target);
+  EXPECT_TRUE(w().hud.attack_preview->by_sea);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("free land: ")) << w().hud.cursor_chip->text;
+  w().input.shift_held = false;
+  steps(1);
+  EXPECT_FALSE(w().hud.attack_preview) << "free land without Shift is no attack";
+
+  const sim::TileMap& map = *m().map;
+  w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  std::vector<RealmTileMark> marks;
+  realm_tile_marks(marks, s().view, m(), w().camera, w().surface_config.width, w().surface_config.height, me(), 7, 1,
+                   0.5f);
+  const usize n = sim::border_tiles(m(), me()).size();
+  ASSERT_GT(n, 0u);
+  const usize every = std::max<usize>(1, n / 1800);
+  EXPECT_EQ(marks.size(), (n + every - 1) / every);
+  EXPECT_EQ(marks[0].realm, me());
+  EXPECT_EQ(marks[0].kind, 7u);
+}
+
 // The window shot shows what a click would press and the orders on their way.
 class WindowPlayShot : public WindowPlay {
  protected:
@@ -284,22 +397,15 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // the pass that drew the mark.
   int marked = 0;
   for (int shot = 0; shot < 5 && marked <= 10; ++shot) {
-    const fs::path path = render::test::picture_dir("window") / fmt::format("window_play_pending_{}.png", shot);
-    fs::remove(path);
-    w().options.window_shot = path;
-    w().options.window_shot_frame = w().frame.frames_presented + 1;
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-    int width = 0, height = 0, n = 0;
-    u8* px = stbi_load(path.c_str(), &width, &height, &n, 4);
-    ASSERT_TRUE(px);
+    const Shot px = this->shot(render::test::picture_dir("window") / fmt::format("window_play_pending_{}.png", shot));
+    ASSERT_FALSE(px.rgba.empty());
     marked = 0;
-    for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < height; ++y)
+    for (int y = static_cast<int>(marks[0].y * ppp); y < static_cast<int>((marks[0].y + 34) * ppp) && y < px.height; ++y)
       for (int x = static_cast<int>((marks[0].x - 24) * ppp); x < static_cast<int>((marks[0].x + 24) * ppp); ++x) {
-        if (x < 0 || y < 0 || x >= width) continue;
-        const u8* p = px + (static_cast<usize>(y) * width + x) * 4;
+        if (x < 0 || y < 0 || x >= px.width) continue;
+        const std::array<u8, 3> p = px.at(x, y);
         if (std::abs(p[0] - 92) < 30 && std::abs(p[1] - 196) < 30 && std::abs(p[2] - 255) < 30) ++marked;
       }
-    stbi_image_free(px);
   }
   EXPECT_GT(marked, 10) << "the mark's word in the shot";
   // Its tick takes the order, and the mark goes.
@@ -332,12 +438,7 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
   ASSERT_TRUE(s().view.marks.build_ring);
   ASSERT_TRUE(w().hud.cursor_chip);
   EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("City: ")) << w().hud.cursor_chip->text;
-  const fs::path path = render::test::picture_dir("window") / "window_play_build_preview.png";
-  fs::remove(path);
-  w().options.window_shot = path;
-  w().options.window_shot_frame = w().frame.frames_presented + 1;
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-  EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_build_preview.png").rgba.empty());
 
   // Too poor: the chip says so, the ghost turns red.
   s().match.players[me()].gold = 0;
@@ -354,6 +455,41 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
 }
 
 
+// With an aim armed the hostile SAM launchers show their reach; the selected
+// fleet is marked.
+TEST_F(WindowPlayShot, AnArmedAimRingsHostileLaunchersAndTheFleetIsMarked) {
+  const u32 start = spawn();
+  w().paused = true;
+  const sim::TileMap& map = *m().map;
+  const u16 other = me() == 1 ? 2 : 1;
+  auto put = [&](u16 owner, sim::UnitKind kind, u32 tile, sim::UnitData data) {
+    sim::Unit u;
+    u.kind = kind;
+    u.owner = owner;
+    u.tile = tile;
+    u.index = static_cast<u32>(m().units.size());
+    u.data = std::move(data);
+    s().match.units.push_back(std::move(u));
+    return static_cast<u32>(m().units.size() - 1);
+  };
+  put(other, sim::UnitKind::SamLauncher, start + 6, sim::UnitData::Structure{.level = 2});
+  std::vector<u32> ships;
+  for (u32 t = 0; t < map.tile_count() && ships.size() < 2; ++t)
+    if (!map.is_land(t)) ships.push_back(put(me(), sim::UnitKind::Warship, t, sim::UnitData::Warship{}));
+  ASSERT_EQ(ships.size(), 2u);
+  select_fleet(s().fleet, s().controls.selected_unit, m(), s().local_realm, ships, FleetMode::Replace);
+  s().controls.tool = ArmedTool{TOOL_LASERS, 0};
+  w().camera.target = {static_cast<f32>(start % map.width) + 0.5f, 0.0f, static_cast<f32>(start / map.width) + 0.5f};
+  w().camera.distance = 260.0f;
+  steps(2);
+  EXPECT_EQ(s().view.marks.range_rings.size(), 2u);
+  EXPECT_EQ(s().view.selected_group.size(), 2u);
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_sam_rings.png").rgba.empty());
+  s().controls.tool = ArmedTool{};
+  steps(1);
+  EXPECT_TRUE(s().view.marks.range_rings.empty());
+}
+
 TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   const u32 land = open_land();
   point_at(land);
@@ -368,12 +504,7 @@ TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   EXPECT_TRUE(markers[0].current);
   EXPECT_TRUE(markers[0].label.starts_with("STAGE 1 \u00b7 Bern ")) << markers[0].label;
   EXPECT_EQ(markers[1].label, "2 Thun");
-  const fs::path path = render::test::picture_dir("window") / "window_tour_stages.png";
-  fs::remove(path);
-  w().options.window_shot = path;
-  w().options.window_shot_frame = w().frame.frames_presented + 1;
-  for (int i = 0; i < 200 && !fs::exists(path); ++i) steps(1);
-  EXPECT_TRUE(fs::exists(path));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_tour_stages.png").rgba.empty());
 }
 
 }  // namespace

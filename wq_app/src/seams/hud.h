@@ -13,6 +13,7 @@
 
 #include "wq_app/graphics.h"
 #include "wq_app/hud/action.h"
+#include "wq_app/target.h"
 #include "wq_app/ui/icons.h"
 #include "wq_app/window/start.h"
 #include "wq_render/camera.h"
@@ -59,6 +60,18 @@ struct CursorChip {
   friend bool operator==(const CursorChip&, const CursorChip&) = default;
 };
 
+// The right-click menu over the world while it is open: on one of the local
+// realm's attacks, or on a tile (its point in interface points).
+enum class PromptKind : u8 { Tile, Attack };
+struct ClickPrompt {
+  PromptKind kind = PromptKind::Tile;
+  u32 attack = 0;
+  f32 x = 0, y = 0;
+  u32 tile = 0;
+  bool water = false;
+  friend bool operator==(const ClickPrompt&, const ClickPrompt&) = default;
+};
+
 struct Hud {
   bool front_end_shown = true;
   std::vector<FeedMessage> feed;
@@ -89,6 +102,18 @@ struct Hud {
   // the start's surroundings in the spawn phase, the armed building's price or
   // why it cannot stand there.
   std::optional<CursorChip> cursor_chip;
+  std::optional<ClickPrompt> click_prompt;
+  // Under the pointer, refilled every frame: another realm's unit (its id), and
+  // what an attack at the pointer would carry.
+  std::optional<u32> hover_target;
+  std::optional<AttackPreview> attack_preview;
+  // How often the player armed an aim (jam, lasers, the Wanderburg's aim), the
+  // first tool (builds, by kind) and selected a Wanderburg; the tool last seen.
+  u32 aim_uses = 0;
+  u32 tool_one_uses = 0;
+  u32 wanderburg_selections = 0;
+  std::pair<u8, u8> tool_seen{0, 0};
+  std::optional<u32> wanderburg_seen;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown);

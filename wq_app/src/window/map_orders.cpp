@@ -16,6 +16,7 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 
@@ -74,10 +75,13 @@ std::optional<u32> own_warship_on(const sim::Match& m, u16 realm, u32 tile) {
   return std::nullopt;
 }
 
-void select_warship(MatchSession& s, u32 id, bool add) {
-  if (!add) s.warship_selection.clear();
-  if (std::find(s.warship_selection.begin(), s.warship_selection.end(), id) == s.warship_selection.end())
-    s.warship_selection.push_back(id);
+// The warship alone, or with Shift added to the fleet or taken out of it.
+void select_warship(MatchSession& s, u32 id, bool toggle) {
+  const sim::UnitSlot at = sim::unit_slot_index(s.match, id);
+  if (!at.found) return;
+  const u32 slots[] = {at.slot};
+  select_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm, slots,
+               toggle ? FleetMode::Toggle : FleetMode::Replace);
 }
 
 void highlight(WindowState& w, std::optional<u16> realm) {
@@ -96,10 +100,10 @@ std::optional<u32> warship_icon_at(const WindowState& w, ui::Pos2 at) {
   for (usize slot = 0; slot < s.match.units.size(); ++slot) {
     const sim::Unit& u = s.match.units[slot];
     if (!u.alive || u.owner != *s.local_realm || u.kind != sim::UnitKind::Warship) continue;
-    const auto p = tile_to_screen(s.view, w.camera, w.surface_config.width, w.surface_config.height, u.tile);
+    const u32 id = sim::unit_id_of(s.match, static_cast<u32>(slot));
+    const auto p = unit_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height, u, id);
     if (!p) continue;
     const f32 d = std::hypot(p->x - px, p->y - py);
-    const u32 id = sim::unit_id_of(s.match, static_cast<u32>(slot));
     if (d <= reach && (!best || d < best->first || (d == best->first && id < best->second))) best = {d, id};
   }
   if (!best) return std::nullopt;
@@ -238,8 +242,7 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
       place(w, act::Boat{tile});
     return;
   }
-  c.selected_unit.reset();
-  s.warship_selection.clear();
+  select_fleet(s.fleet, c.selected_unit, m, s.local_realm, {}, FleetMode::Replace);
   highlight(w, std::nullopt);
 }
 
@@ -469,23 +472,197 @@ std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile)
 
 }  // namespace
 
+std::string attack_chip(const AttackPreview& p) {
+  return fmt::format("{}: {} troops{}", p.target.value_or("free land"), format_compact_number(p.troops),
+                     p.by_sea ? " by sea" : "");
+}
+
+std::vector<WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local) {
+  constexpr f32 SAM_RING = 90.0f;
+  std::vector<WorldMarks::RangeRing> out;
+  for (const sim::Unit& u : match.units) {
+    const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    if (!u.alive || u.kind != sim::UnitKind::SamLauncher || st == nullptr || st->level <= 1) continue;
+    if (!sim::hostile_to(match, local, u.owner)) continue;
+    const f32 x = static_cast<f32>(u.tile % match.map->width) + 0.5f, z = static_cast<f32>(u.tile / match.map->width) + 0.5f;
+    out.push_back({x, z, SAM_RING, {1.0f, 0.3608f, 0.3608f, 0.22f}, 0});
+    out.push_back({x, z, SAM_RING, {1.0f, 0.3608f, 0.3608f, 0.55f}, 1});
+  }
+  return out;
+}
+
+namespace {
+
+// The HUD's counts of armed aims, first-tool kinds and selected Wanderburgs.
+void count_uses(WindowState& w) {
+  MatchSession& s = *w.session;
+  const ArmedTool& tool = s.controls.tool;
+  Hud& hud = w.hud;
+  if (tool.kind != hud.tool_seen.first) {
+    if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) ++hud.aim_uses;
+    if (tool.kind == TOOL_BUILD) ++hud.tool_one_uses;
+  } else if (tool.kind == TOOL_BUILD && tool.argument != hud.tool_seen.second) {
+    ++hud.tool_one_uses;
+  }
+  hud.tool_seen = {tool.kind, tool.argument};
+  std::optional<u32> wanderburg;
+  if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) {
+    const sim::Unit& u = s.match.units[*slot];
+    if (u.alive && u.kind == sim::UnitKind::Fortress && s.local_realm && u.owner == *s.local_realm)
+      wanderburg = sim::unit_id_of(s.match, *slot);
+  }
+  if (wanderburg && wanderburg != hud.wanderburg_seen) ++hud.wanderburg_selections;
+  hud.wanderburg_seen = wanderburg;
+}
+
+// The other realm's unit under the pointer, and the attack a click would send.
+void hover_upkeep(WindowState& w, u32 tile) {
+  MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  const u16 realm = *s.local_realm;
+  const u8 tool = s.controls.tool.kind;
+  if (tool == TOOL_NONE)
+    if (const auto id = unit_near_pointer(m, true, realm, tile)) w.hud.hover_target = id;
+  if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.open_panel != 0 ||
+      m.spawn_phase)
+    return;
+  const u16 owner = m.tile_owner[tile];
+  if (owner == realm || !m.map->is_land(tile) || sim::realms_are_friends(m, realm, owner)) return;
+  const bool by_sea = tool == TOOL_LANDING_BOAT || w.input.shift_held;
+  if (owner == 0 && !by_sea) return;
+  w.hud.attack_preview = attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
+}
+
+}  // namespace
+
 void pointer_chips_upkeep(WindowState& w) {
   w.hud.cursor_chip.reset();
+  w.hud.hover_target.reset();
+  w.hud.attack_preview.reset();
   if (!w.session) return;
   MatchSession& s = *w.session;
   s.view.marks.build_ghost.reset();
   s.view.marks.build_ring.reset();
+  s.view.marks.range_rings.clear();
+  count_uses(w);
+  const u8 tool = s.controls.tool.kind;
+  if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || w.hud.open_panel == 3))
+    s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
   if (!s.local_realm || !w.input.pointer_pos || w.input.gui_has_pointer) return;
   const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
   if (!tile) return;
   const sim::Match& m = s.match;
+  hover_upkeep(w, *tile);
   std::optional<std::string> chip;
   if (m.spawn_phase) {
     if (!match_waiting(m) && m.map->is_land(*tile)) chip = start_chip(m, *s.local_realm, *tile);
   } else if (s.controls.tool.kind == TOOL_BUILD) {
     chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
+  } else if (const auto& p = w.hud.attack_preview) {
+    chip = attack_chip(*p);
   }
   if (chip) w.hud.cursor_chip = CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
+}
+
+bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
+  if (!w.session || !w.session->local_realm) return false;
+  MatchSession& s = *w.session;
+  const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+  const f32 x0 = std::min(a.x, b.x) * k, x1 = std::max(a.x, b.x) * k;
+  const f32 y0 = std::min(a.y, b.y) * k, y1 = std::max(a.y, b.y) * k;
+  std::vector<u32> inside;
+  for (usize slot = 0; slot < s.match.units.size(); ++slot) {
+    const sim::Unit& u = s.match.units[slot];
+    if (!own_warship_slot(s.match, s.local_realm, static_cast<u32>(slot))) continue;
+    const u32 id = sim::unit_id_of(s.match, static_cast<u32>(slot));
+    const auto p = unit_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height, u, id);
+    if (p && p->x >= x0 && p->x <= x1 && p->y >= y0 && p->y <= y1) inside.push_back(static_cast<u32>(slot));
+  }
+  select_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm, inside,
+               w.input.shift_held ? FleetMode::Add : FleetMode::Replace);
+  const usize n = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm).size();
+  if (n > 0)
+    push_feed_message(w.hud,
+                      fmt::format("{} warships selected; {} the sea to send them", n,
+                                  w.layout.touch_layouts ? "tap" : "right-click"),
+                      {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
+  return n > 0;
+}
+
+bool order_selected_warships(WindowState& w, u32 tile) {
+  if (!w.session) return false;
+  MatchSession& s = *w.session;
+  std::vector<u32> ids;
+  for (const u32 slot : selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm))
+    ids.push_back(sim::unit_id_of(s.match, slot));
+  const std::vector<sim::Action> orders = fleet_orders(s.match, ids, tile);
+  bool queued = false;
+  for (const sim::Action& order : orders) queued = queue_order(w, order) || queued;
+  return queued;
+}
+
+void world_click(WindowState& w, ui::Pos2 at) {
+  if (!w.session) {
+    w.hud.click_prompt.reset();
+    return;
+  }
+  if (refusal_notice(w)) return;
+  MatchSession& s = *w.session;
+  PlayControls& c = s.controls;
+  const sim::Match& m = s.match;
+  const std::optional<u32> tile = tile_under_point(w, at);
+  const bool prompt_open = w.hud.click_prompt.has_value();
+  const bool acts = realm_acts(m, s.local_realm);
+  const bool placed = acts && m.players[*s.local_realm].start.has_value();
+  // The selected warships go to the sea.
+  if (!prompt_open && !w.input.alt_held && c.tool.kind == TOOL_NONE && placed && tile && !m.spawn_phase &&
+      order_selected_warships(w, *tile))
+    return;
+  // The realm's attack whose front lies nearest the tile of its own land.
+  std::optional<u32> target;
+  if (!prompt_open && s.local_realm && tile && m.tile_owner[*tile] == *s.local_realm)
+    target = own_attack_near(m, s.view.attack_fronts, *s.local_realm, *tile);
+  if (w.input.alt_held && !target && !prompt_open && tile) {
+    if (const auto id = unit_near_pointer(m, false, s.local_realm.value_or(0), *tile)) {
+      const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
+      if (slot.found) {
+        c.selected_unit = slot.slot;
+        c.tool = ArmedTool{};
+        return;
+      }
+    }
+  }
+  if (!prompt_open && (c.tool.kind == TOOL_JAM || c.tool.kind == TOOL_CULTURE_ITEM)) {
+    c.tool = ArmedTool{};
+    return;
+  }
+  if (prompt_open) {
+    w.hud.click_prompt.reset();
+    c.tool = ArmedTool{};
+    return;
+  }
+  c.tool = ArmedTool{};
+  if (s.local_realm && acts && !placed) return;
+  if (target) {
+    w.hud.click_prompt = ClickPrompt{PromptKind::Attack, *target, at.x, at.y, tile.value_or(0), false};
+    return;
+  }
+  if (!tile) return;
+  const u16 owner = m.tile_owner[*tile];
+  const bool land = m.map->is_land(*tile);
+  if (!s.local_realm || !acts) {
+    highlight(w, owner != 0 ? std::optional<u16>(owner) : std::nullopt);
+    return;
+  }
+  if (land && owner != *s.local_realm && owner != 0 && sim::realms_are_friends(m, *s.local_realm, owner)) {
+    highlight(w, owner);
+    return;
+  }
+  if (land && owner == 0) {
+    highlight(w, std::nullopt);
+    return;
+  }
+  w.hud.click_prompt = ClickPrompt{PromptKind::Tile, 0, at.x, at.y, *tile, !land};
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {

@@ -83,10 +83,31 @@ f32 attack_share(const WindowState& w);
 // Free land counts only with Shift or the landing boat.
 void hover_front_upkeep(WindowState& w);
 
-// What a click at the pointer would do, refilled every frame: with the build
-// tool armed the view's build preview and the chip with the price or the
-// refusal; in the spawn phase the chip about the start under the pointer.
+// What a click at the pointer would do, refilled every frame: the other realm's
+// unit under the pointer, the attack a click would send; with the build tool
+// armed the view's build preview and the chip with the price or the refusal; in
+// the spawn phase the chip about the start under the pointer; with an aim armed
+// (or the orbit panel open) the rings of hostile SAM launchers. The HUD's use
+// counters follow the armed tool and the selected Wanderburg.
 void pointer_chips_upkeep(WindowState& w);
+// The pointer chip of an attack preview: "{realm}: {troops} troops", free land
+// by name, " by sea" for a landing.
+std::string attack_chip(const AttackPreview& preview);
+// The rings of the SAM launchers above level 1 of the realms hostile to the
+// local realm: 90 tiles round each, a red band with a brighter rim.
+std::vector<WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);
+
+// The local realm's warships whose icons lie inside the box of two corners
+// (interface points), in unit order, become the fleet (with Shift, join it);
+// whether the fleet holds warships then. A fleet is announced in the feed.
+bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b);
+// The selected warships sent to a water tile; whether orders were queued.
+bool order_selected_warships(WindowState& w, u32 tile);
+// The secondary click on the map: sends the selected warships to the sea,
+// selects the unit with Alt, closes an open menu, or opens the right-click menu
+// on the realm's attack there or on the tile (a friend's land highlights the
+// friend instead). Disarms the armed tool.
+void world_click(WindowState& w, ui::Pos2 at);
 
 // A primary click on the map at a point in interface points.
 void map_click(WindowState& w, ui::Pos2 at);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <tuple>
+
+#include "wq_sim/game/border.h"
 
 namespace wq::app {
 namespace {
@@ -16,6 +19,20 @@ std::optional<render::ScreenPoint> project_point(const CameraView& c, render::Ve
   if (!(cw > 1e-6f)) return std::nullopt;
   return render::ScreenPoint{(1.0f + cx / cw) / 2.0f * static_cast<f32>(c.width),
                              (1.0f - cy / cw) / 2.0f * static_cast<f32>(c.height)};
+}
+
+// The coordinates that a flying unit carries itself.
+std::optional<std::pair<f32, f32>> flight_point(const sim::Unit& unit) {
+  std::optional<std::pair<f32, f32>> out;
+  auto take = [&](const auto* d) {
+    if (d != nullptr) out = {static_cast<f32>(d->x), static_cast<f32>(d->y)};
+  };
+  take(unit.data.get_if<sim::UnitData::Satellite>());
+  take(unit.data.get_if<sim::UnitData::Fighter>());
+  take(unit.data.get_if<sim::UnitData::TradePlane>());
+  take(unit.data.get_if<sim::UnitData::Nuke>());
+  take(unit.data.get_if<sim::UnitData::Shell>());
+  return out;
 }
 
 }  // namespace
@@ -41,6 +58,43 @@ std::optional<render::ScreenPoint> tile_to_screen(const View& view, const render
   if (w == 0) return std::nullopt;
   return ground_point_to_screen(view, camera, width, height, static_cast<f32>(tile % w) + 0.5f,
                                 static_cast<f32>(tile / w) + 0.5f);
+}
+
+std::optional<render::ScreenPoint> unit_screen_point(const View& view, const sim::Match& match,
+                                                     const render::Camera& camera, u32 width, u32 height,
+                                                     const sim::Unit& unit, u32 id) {
+  const sim::TileMap& map = *match.map;
+  f32 x = static_cast<f32>(unit.tile % map.width) + 0.5f, z = static_cast<f32>(unit.tile / map.width) + 0.5f;
+  if (const auto pose = view.poses.find(id); pose != view.poses.end()) {
+    x = pose->second.x, z = pose->second.z;
+  } else if (const auto at = flight_point(unit)) {
+    std::tie(x, z) = *at;
+  }
+  return ground_point_to_screen(view, camera, width, height, x, z);
+}
+
+std::optional<ScreenSpan> tile_screen_span(const View& view, const sim::TileMap& map, const render::Camera& camera,
+                                           u32 width, u32 height, u32 tile) {
+  const f32 x = static_cast<f32>(tile % map.width) + 0.5f, z = static_cast<f32>(tile / map.width) + 0.5f;
+  const auto at = ground_point_to_screen(view, camera, width, height, x, z);
+  if (!at) return std::nullopt;
+  ScreenSpan out{*at, 1.0f};
+  if (const auto east = ground_point_to_screen(view, camera, width, height, x + 1.0f, z))
+    out.span = std::hypot(east->x - at->x, east->y - at->y);
+  return out;
+}
+
+void realm_tile_marks(std::vector<RealmTileMark>& out, const View& view, const sim::Match& match,
+                      const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style,
+                      f32 progress) {
+  const std::span<const u32> tiles = sim::border_tiles(match, realm);
+  const usize every = std::max<usize>(1, tiles.size() / 1800);
+  const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
+  for (usize i = 0; i < tiles.size(); i += every) {
+    const auto at = tile_to_screen(view, camera, width, height, tiles[i]);
+    if (at && at->x > -30.0f && at->y > -30.0f && at->x < w + 30.0f && at->y < h + 30.0f)
+      out.push_back({kind, *at, 0.0f, progress, realm, style});
+  }
 }
 
 std::optional<OffCentre> screen_offcentre(const View& view, const CameraView& c, f32 x, f32 z) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "wq_app/view/view.h"
 #include "wq_render/camera.h"
@@ -28,6 +29,40 @@ std::optional<render::ScreenPoint> ground_point_to_screen(const View& view, cons
 // The pixel of a tile's centre on the ground.
 std::optional<render::ScreenPoint> tile_to_screen(const View& view, const render::Camera& camera, u32 width, u32 height,
                                                   u32 tile);
+
+// Where a unit shows on the screen: at its drawn position when the view drew it
+// between tiles, at its own coordinates when it flies (satellites, fighter
+// wings, trade planes, warheads, shells), else at its tile's centre; none
+// behind the camera.
+std::optional<render::ScreenPoint> unit_screen_point(const View& view, const sim::Match& match,
+                                                     const render::Camera& camera, u32 width, u32 height,
+                                                     const sim::Unit& unit, u32 id);
+// A tile's centre on the screen and the tile's width there: the distance to the
+// point one tile east at its own ground height (1 when that point does not
+// project).
+struct ScreenSpan {
+  render::ScreenPoint at;
+  f32 span = 1;
+};
+std::optional<ScreenSpan> tile_screen_span(const View& view, const sim::TileMap& map, const render::Camera& camera,
+                                           u32 width, u32 height, u32 tile);
+
+// A mark that the HUD draws over a realm's land (a culture's effect).
+struct RealmTileMark {
+  u32 kind = 0;
+  render::ScreenPoint at;
+  f32 span = 0;
+  f32 progress = 0;
+  u16 realm = 0;
+  u8 style = 0;
+  friend bool operator==(const RealmTileMark&, const RealmTileMark&) = default;
+};
+// Marks over the realm's border tiles: every k-th tile of its border in tile
+// order (k = n / 1800, at least 1) whose centre lies on the screen or within 30
+// pixels outside it.
+void realm_tile_marks(std::vector<RealmTileMark>& out, const View& view, const sim::Match& match,
+                      const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style,
+                      f32 progress);
 
 // How far off the screen's centre the ground point lies in half-screens, and
 // its stereo pan (-1..1); none without a viewport or when it does not project.

@@ -18,6 +18,7 @@
 #include "wq_app/seams/audio.h"
 #include "wq_app/seams/hud.h"
 #include "wq_app/view/view.h"
+#include "wq_app/window/fleet.h"
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
@@ -142,7 +143,7 @@ struct MatchSession {
   f32 backlog = 0;
   bool spread = false;
   SliderInput slider_input = SliderInput::None;
-  std::vector<u32> warship_selection;
+  FleetSelection fleet;  // the warships selected together (beside `controls.selected_unit`)
   PlayControls controls;
   ScreenLists screen;
   std::vector<u8> pings;  // queued ping kinds

@@ -133,7 +133,13 @@ void feed_view(WindowState& w) {
   v.real_time_ageing = true;
   v.viewer = s.local_realm;
   v.packed_uploads = (w.tier.tier == GpuTier::Mobile || w.tier.tier == GpuTier::Budget) && !w.options.no_packed_uploads;
-  v.selected_group = s.warship_selection;
+  v.selected.reset();
+  if (s.controls.selected_unit && *s.controls.selected_unit < s.match.units.size())
+    v.selected = sim::unit_id_of(s.match, *s.controls.selected_unit);
+  v.selected_group.clear();
+  for (const u32 slot : selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm))
+    v.selected_group.push_back(sim::unit_id_of(s.match, slot));
+  std::sort(v.selected_group.begin(), v.selected_group.end());
   const u32 width = w.surface_config.width, height = w.surface_config.height;
   const f32 u = render::units_per_pixel(w.camera, width, height);
   const f32 p = gui_scale(w);

@@ -11,11 +11,23 @@ namespace wq::app {
 
 bool handle_game_key(WindowState& w, u32 scancode) { return key_pressed(w, scancode); }
 
-// Anchored drags (warship moves, drag aims, box selections) and the right click
-// come with the fleets; a left drag pans until then.
-void anchored_drag_end(WindowState& /*w*/, ui::Pos2 /*from*/, ui::Pos2 /*to*/) {}
-void right_click(WindowState& /*w*/, ui::Pos2 /*at*/) {}
-bool left_drag_is_anchored(const WindowState& /*w*/) { return false; }
+void anchored_drag_end(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
+  if (!w.session) return;
+  if (!w.input.shift_held && selected_own_warship(w)) {
+    if (const auto tile = tile_under_point(w, to)) order_selected_warships(w, *tile);
+    return;
+  }
+  if (!box_select_warships(w, from, to)) show_hud_hint(w.hud, std::string(NO_WARSHIP_IN_BOX), w.frame.seconds);
+}
+
+void right_click(WindowState& w, ui::Pos2 at) { world_click(w, at); }
+
+bool selected_own_warship(const WindowState& w) {
+  if (!w.session || !w.session->controls.selected_unit) return false;
+  return own_warship_slot(w.session->match, w.session->local_realm, *w.session->controls.selected_unit);
+}
+
+bool left_drag_is_anchored(const WindowState& w) { return selected_own_warship(w); }
 
 void centre_on_realm(WindowState& w, bool face_north) {
   if (face_north) {

@@ -9,11 +9,15 @@
 
 namespace wq::app {
 
+inline constexpr std::string_view NO_WARSHIP_IN_BOX = "No warship of yours in that box";
+
 // A game key that the interface did not take; whether the loop must end.
 bool handle_game_key(WindowState& w, u32 scancode);
-// The end of an anchored left drag (a warship move, a drag aim, a box selection).
+// The end of an anchored left drag: with one of the realm's warships selected
+// (and no Shift) the fleet sails to the tile under the release point; else the
+// box selects the realm's warships in it, or the hint says there were none.
 void anchored_drag_end(WindowState& w, ui::Pos2 from, ui::Pos2 to);
-// The right click on the world.
+// The right click on the world (`world_click`).
 void right_click(WindowState& w, ui::Pos2 at);
 // The camera follows the pointer from one point to another (a pan): the ground
 // under the first point comes under the second.
@@ -25,8 +29,10 @@ void wheel_zoom(WindowState& w, f32 lines);
 // else onto the realm's name label, or its start tile, flying to distance 300;
 // without either (or a local realm) fitted to the whole map.
 void centre_on_realm(WindowState& w, bool face_north);
-// Whether a left drag aims instead of panning: the local realm can act, or its
-// warship is selected.
+// The HUD's selected unit is one of the local realm's live warships.
+bool selected_own_warship(const WindowState& w);
+// Whether a left drag aims instead of panning (besides Shift): one of the
+// realm's warships is selected.
 bool left_drag_is_anchored(const WindowState& w);
 
 }  // namespace wq::app
