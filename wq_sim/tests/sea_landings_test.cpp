@@ -126,6 +126,45 @@ TEST_F(Islands, AGreekNationsTriremeLandingOnceAMinute) {
   EXPECT_TRUE(step().empty());
 }
 
+TEST_F(Islands, TheLandingOnThePlansSeaTarget) {
+  // Realm 2's first islet in tile order lies within 300 tiles of realm 1's coast on the one sea.
+  EXPECT_EQ(sea_landing_tile(m, 1, 2), at(m, 1, 1));
+  EXPECT_FALSE(sea_landing_tile(m, 1, 1));
+  EXPECT_FALSE(sea_landing_tile(m, 1, 0));
+  // Realm 1's threshold: h = ((1 x 0x9E3779B1) >> 16) mod 10 = 3, so 33 % of its cap.
+  struct Case {
+    const char* name;
+    WarStepView view;
+    u32 tick;
+    bool boat_at_sea;
+    bool lands;
+  };
+  const Case cases[] = {
+      {"on the turn", {.troops = 6'700.0, .cap = 20'000.0, .interval = 100}, 97, false, true},
+      {"nine ticks late", {.troops = 6'700.0, .cap = 20'000.0, .interval = 100}, 106, false, true},
+      {"off the turn", {.troops = 6'700.0, .cap = 20'000.0, .interval = 100}, 107, false, false},
+      {"below its threshold", {.troops = 6'500.0, .cap = 20'000.0, .interval = 100}, 97, false, false},
+      {"holding its attacks", {.troops = 6'700.0, .cap = 20'000.0, .interval = 100, .hold_attacks = true}, 97,
+       false, false},
+      {"in the wave", {.troops = 6'700.0, .cap = 20'000.0, .interval = 100, .wave = true}, 97, false, false},
+      {"a boat at sea", {.troops = 6'700.0, .cap = 20'000.0, .interval = 100}, 97, true, false},
+  };
+  testing::put_unit(m, 1, UnitKind::Transport, at(m, 114, 114), UnitData::Transport{});
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    m.units.back().alive = c.boat_at_sea;
+    std::vector<Intent> orders;
+    sea_target_landing(m, 1, c.view, 2, 0.5, orders);
+    if (!c.lands) {
+      EXPECT_TRUE(orders.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 2u) << c.name;
+    EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{.ratio = 0.5}}) << c.name;
+    EXPECT_EQ(orders[1].action, Action{Action::Boat{.tile = at(m, 1, 1)}}) << c.name;
+  }
+}
+
 TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {
   Match m = testing::sea_match(testing::two_coasts(), 2);
   EXPECT_EQ(warship_budget(m, 1), 750'000.0);

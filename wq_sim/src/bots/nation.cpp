@@ -186,11 +186,7 @@ bool councils_sit(const Match& match, const NationTurn& turn) {
 
 // ---------------------------------------------------------------- war step
 
-// The landing on the plan's sea target waits for the plan to name one.
-void sea_target_landing(Match&, const NationTurn&, std::vector<Intent>&) {}
-
-// The random landing, the landing on tribes overseas and the trireme landing.
-void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+WarStepView war_step_view(const NationTurn& turn) {
   WarStepView view{.troops = turn.troops,
                    .cap = turn.troop_cap,
                    .interval = turn.interval,
@@ -198,6 +194,19 @@ void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& ord
                    .wave = turn.wave,
                    .free_land = !turn.free_land.empty()};
   for (const NeighbourEntry& e : turn.rivals) view.rival_neighbours.push_back(e.owner);
+  return view;
+}
+
+// The landing on the plan's sea target, when the plan names one.
+void landing_on_sea_target(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  if (!turn.plan.landing) return;
+  sea_target_landing(match, turn.nation, war_step_view(turn), turn.plan.landing->realm, turn.plan.landing->ratio,
+                     orders);
+}
+
+// The random landing, the landing on tribes overseas and the trireme landing.
+void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  const WarStepView view = war_step_view(turn);
   war_step_sea_landings(match, turn.nation, view, orders);
 }
 // Retaking a lost Wanderburg waits for the record of a Wanderburg's lost owner
@@ -528,6 +537,7 @@ void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
 
   // 15. The councils and the war step.
   if (turn.retreats == 0) {
+    const usize before_councils = orders.size();
     std::optional<CouncilVerdict> verdict;
     if (councils_sit(match, turn)) {
       ProfScope scope = prof_scope(TickStage::Councils);
@@ -535,7 +545,7 @@ void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
       prof_scope_end(scope);
     }
     if (verdict && verdict->target) war_step_on_target(match, turn, verdict->target->tile, orders);
-    sea_target_landing(match, turn, orders);
+    if (orders.size() == before_councils) landing_on_sea_target(match, turn, orders);
   }
   air_focus_step(match, turn, orders);
   retake_wanderburg(match, turn, orders);
