@@ -482,15 +482,20 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   return std::nullopt;
 }
 
+Refusal check_aim_target(const Match& m, u16 a, u16 t) {
+  const Realm& target = m.players[t];
+  if (!target.seated || !target.alive) return TARGET_GONE;
+  if (just_arrived(m, a, t)) return JUST_ARRIVED;
+  if (at_peace(m, a, t)) return AT_PEACE;
+  if (a == t) return BREAK_ALLIANCE;
+  if (realms_allied(m, a, t)) return same_team(m, a, t) ? TEAMMATE : BREAK_ALLIANCE;
+  if (same_team(m, a, t)) return TEAMMATE;
+  return std::nullopt;
+}
+
 Refusal send_attack(Match& m, u16 a, u16 t, f64 troops) {
   if (t != 0) {
-    const Realm& target = m.players[t];
-    if (!target.seated || !target.alive) return TARGET_GONE;
-    if (just_arrived(m, a, t)) return JUST_ARRIVED;
-    if (at_peace(m, a, t)) return AT_PEACE;
-    if (a == t) return BREAK_ALLIANCE;
-    if (realms_allied(m, a, t)) return same_team(m, a, t) ? TEAMMATE : BREAK_ALLIANCE;
-    if (same_team(m, a, t)) return TEAMMATE;
+    if (const Refusal no = check_aim_target(m, a, t)) return no;
   }
   Realm& attacker = m.players[a];
   const f64 x = std::isnan(troops) ? troops : std::min(troops, attacker.troops);

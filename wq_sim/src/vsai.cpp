@@ -6,6 +6,8 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/seating.h"
 #include "wq_sim/space.h"
 
@@ -30,9 +32,32 @@ bool joins_wave(const Match& match, u16 id) {
   return r.kind == RealmKind::Nation && !r.outsider && in_play(r) && !jammed(match, id);
 }
 
-// The sea landing of a wave or of a nation's own push needs the landing boats'
-// own check of a beach; until the boats come, no landing is found.
-std::optional<std::pair<u16, u32>> find_sea_landing(const Match&, u16, std::optional<u16>) { return std::nullopt; }
+// Shore tiles of the realm's border, ascending, every k-th from the first with
+// k = count / most rounded up: at most `most` of them.
+std::vector<u32> shore_samples(const Match& match, u16 realm, usize most) {
+  std::vector<u32> shore;
+  for (u32 b : border_tiles(match, realm)) {
+    if (is_shore(*match.map, b)) shore.push_back(b);
+  }
+  const usize step = std::max<usize>(1, (shore.size() + most - 1) / most);
+  std::vector<u32> out;
+  for (usize i = 0; i < shore.size(); i += step) out.push_back(shore[i]);
+  return out;
+}
+
+// A shore tile with the water body of its water neighbour.
+struct CoastTile {
+  u32 tile = 0;
+  u32 body = 0;
+};
+
+std::vector<CoastTile> coast_of(const Match& match, u16 realm, usize most) {
+  std::vector<CoastTile> out;
+  for (u32 s : shore_samples(match, realm, most)) {
+    if (const std::optional<u32> w = water_neighbour(*match.map, s)) out.push_back(CoastTile{s, water_body(match, *w)});
+  }
+  return out;
+}
 
 // The human of the list whose border centre lies nearest to the nation's border.
 std::optional<u16> nearest_human(const Match& match, u16 nation, const std::vector<OpenHuman>& humans) {
@@ -52,7 +77,7 @@ std::optional<u16> nearest_human(const Match& match, u16 nation, const std::vect
   return best->second;
 }
 
-std::vector<WaveEntry> plan_wave(const Match& match) {
+std::vector<WaveEntry> plan_wave(Match& match) {
   const std::vector<OpenHuman> humans = open_humans(match);
   std::vector<WaveEntry> plan;
   for (u16 id = 1; id < match.players.size(); ++id) {
@@ -76,7 +101,7 @@ std::vector<WaveEntry> plan_wave(const Match& match) {
 }
 
 // The attack or boat of one nation's part in a launched wave.
-std::optional<Action> wave_order(const Match& match, const WaveEntry& entry) {
+std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
   const u16 nation = entry.e, target = entry.f, via = entry.g;
   const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, nation);
   for (const NeighbourEntry& e : near) {
@@ -121,6 +146,43 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
 }
 
 }  // namespace
+
+std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, std::optional<u16> target) {
+  sync_map_tables(match);
+  const TileMap& map = *match.map;
+  const std::vector<CoastTile> own = coast_of(match, nation, 48);
+  std::optional<std::tuple<f64, u16, u32>> best;
+  for (u16 g = 1; g < match.players.size(); ++g) {
+    const Realm& r = match.players[g];
+    if (!is_human(r) || !in_play(r) || !past_grace(match, r) || (target && g != *target)) continue;
+    for (const CoastTile& t : coast_of(match, g, 256)) {
+      for (const CoastTile& s : own) {
+        if (s.body == 0 || s.body != t.body) continue;
+        const f64 d = tile_distance(map, s.tile, t.tile);
+        if (d <= 150.0 && (!best || d < std::get<0>(*best))) best = std::tuple{d, g, t.tile};
+      }
+    }
+  }
+  if (!best || !boat_route_exists(match, nation, std::get<2>(*best))) return std::nullopt;
+  return std::pair{std::get<1>(*best), std::get<2>(*best)};
+}
+
+std::optional<u32> nation_sea_push(Match& match, u16 nation, u16 target) {
+  sync_map_tables(match);
+  const TileMap& map = *match.map;
+  const std::vector<CoastTile> own = coast_of(match, nation, 48);
+  if (own.empty() || target >= match.players.size()) return std::nullopt;
+  for (const CoastTile& t : coast_of(match, target, 64)) {
+    for (const CoastTile& s : own) {
+      if (s.body == 0 || s.body != t.body) continue;
+      const f64 d = tile_distance(map, s.tile, t.tile);
+      if (d > 300.0) continue;
+      if (boat_route_exists(match, nation, t.tile)) return t.tile;
+      break;  // a failed claim moves on to the next sample of the target's coast
+    }
+  }
+  return std::nullopt;
+}
 
 u32 wave_interval(const Match& match) {
   switch (match.settings.difficulty) {

@@ -63,6 +63,14 @@ std::vector<FrontWeight> human_front_weights(const Match& match, u16 nation, con
 // heaviest front weight, the first among equals; none on Easy or without humans.
 std::optional<std::pair<u16, u32>> mode_plan_lead(const Match& match, u16 nation, const std::vector<OpenHuman>& humans);
 
+// The nation's best landing on a human coast that faces its own across one
+// water body within 150 tiles (on `target` alone when given), if a landing boat
+// of the nation reaches it: the human and the beach.
+std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, std::optional<u16> target);
+// The first beach on the target's coast within 300 tiles of the nation's own
+// coast on the same water body that a landing boat of the nation reaches.
+std::optional<u32> nation_sea_push(Match& match, u16 nation, u16 target);
+
 // A planned wave's entries (`WaveEntry`): `tag` 1 when the nation goes through
 // the neighbour `g` (0 free land), `e` the nation, `f` the human it aims at. The
 // clock (`VsAiState`): `next_wave_at` the next wave's tick (0: not started),

@@ -138,7 +138,7 @@ TEST(CultureItems, RefusalsInTheirOrder) {
        "the Winged Hussars need one of your attacks on a realm"},
       {"a claim of free land", Culture::Poland, [](Match& m) { running_attack(m, 1, 0); }, ItemTarget::Attack{0},
        "the Winged Hussars need one of your attacks on a realm"},
-      {"Trojan Horse", Culture::Greece, [](Match&) {}, ItemTarget::Tile{3}, "this item is not available yet"},
+      {"Trojan Horse", Culture::Greece, [](Match&) {}, ItemTarget::Tile{3}, "not an enemy coast"},
       {"Freedom Delivery", Culture::Usa, [](Match&) {}, ItemTarget::Tile{3}, "this item is not available yet"},
       {"Military Parade without a silo", Culture::NorthKorea, [](Match&) {}, ItemTarget::SiloAt{0, 3},
        "that is not one of your silos"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "drawn_realms.h"
+#include "navy_fixtures.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::sim {
@@ -14,21 +15,23 @@ using testing::at;
 using testing::collect;
 using testing::drawn_realms;
 
+// A human on side 0, or a nation of the AI side (1) with plenty of troops.
+void take_side(Realm& r, RealmKind kind) {
+  const bool human = kind == RealmKind::Player;
+  r.kind = kind;
+  r.in_team = true;
+  r.team = human ? 0 : 1;
+  r.troops = human ? 500.0 : 1e9;
+  if (!human) r.attack_ratio = 0.2;
+}
+
 // Realms 1 and 2 are humans (side 0), 3 a nation of the AI side, 4 a tribe.
 Match versus_match(const std::vector<std::string>& rows) {
   Match m = drawn_realms(rows, 4);
   m.settings.vs_ai = true;
-  for (u16 id : {1, 2}) {
-    m.players[id].kind = RealmKind::Player;
-    m.players[id].in_team = true;
-    m.players[id].team = 0;
-    m.players[id].troops = 500.0;
-  }
-  m.players[3].kind = RealmKind::Nation;
-  m.players[3].in_team = true;
-  m.players[3].team = 1;
-  m.players[3].troops = 1e9;
-  m.players[3].attack_ratio = 0.2;
+  take_side(m.players[1], RealmKind::Player);
+  take_side(m.players[2], RealmKind::Player);
+  take_side(m.players[3], RealmKind::Nation);
   m.players[4].kind = RealmKind::Tribe;
   return m;
 }
@@ -115,6 +118,32 @@ TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
   EXPECT_TRUE(step_at(easy, 900).empty());
   EXPECT_FALSE(easy.vs_ai_state.pending);
   EXPECT_EQ(easy.vs_ai_state.next_wave_at, 2400u);
+}
+
+TEST(VersusAiWaves, ANationAcrossTheSeaLandsOnTheHumansCoast) {
+  // The nation (realm 1) on the west coast, the human (realm 2) 48 tiles of sea
+  // to the east.
+  Match m = testing::sea_match(testing::two_coasts(), 2);
+  m.settings.vs_ai = true;
+  take_side(m.players[1], RealmKind::Nation);
+  take_side(m.players[2], RealmKind::Player);
+  // Equal distances keep the first pair: the top of the human's coast.
+  EXPECT_EQ(find_sea_landing(m, 1, std::nullopt), (std::pair<u16, u32>{2, at(m, 56, 0)}));
+  EXPECT_EQ(find_sea_landing(m, 1, u16{2}), (std::pair<u16, u32>{2, at(m, 56, 0)}));
+  EXPECT_FALSE(find_sea_landing(m, 1, u16{3}));
+  EXPECT_EQ(nation_sea_push(m, 1, 2), at(m, 56, 0));
+  // The wave goes by boat.
+  m.vs_ai_state.next_wave_at = 1000;
+  EXPECT_TRUE(step_at(m, 700).empty());
+  ASSERT_TRUE(m.vs_ai_state.pending);
+  const std::vector<Intent> orders = step_at(m, 1000);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[1], (Intent{1, Action(Action::Boat{at(m, 56, 0)})}));
+  // A human in its start grace is no landing.
+  m.settings.early_grace_ticks = 500;
+  m.players[2].entered_at = 900;
+  m.tick = 1000;
+  EXPECT_FALSE(find_sea_landing(m, 1, std::nullopt));
 }
 
 TEST(VersusAiWaves, SidesAndWaveRealms) {

@@ -8,6 +8,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/horse.h"
 #include "wq_sim/nukes.h"
 
 namespace wq::sim {
@@ -123,6 +124,7 @@ void launch_parade(Match& match, u16 realm, const ItemAim& aim) {
 // An item that acts at its end does so, then ends.
 void act_at_end(Match& match, u16 realm, const CultureItem& item) {
   if (item.kind == ItemKind::Doomsday && item.aim.variant == 2) launch_parade(match, realm, item.aim);
+  if (item.kind == ItemKind::TrojanHorse && item.aim.variant == 3) land_trojan_horse(match, realm, item.aim.d, item.aim.a);
   match.events.push_back(events::ItemEnded{.player = realm, .item = item.kind});
 }
 
@@ -144,6 +146,7 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   if (!aim_fits(card->aim, target)) return "that is not what this item is aimed at";
   if (blocks_play(match, r, card->item)) return "it is already running";
   if (item_charges(r) == 0) return "no charge left";
+  HorseAim horse;
   switch (card->item) {
     case ItemKind::Rations:
       if (const Refusal no = dates_and_milk(match, realm)) return no;
@@ -163,9 +166,13 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
       if (const Refusal no = check_parade_launch(match, realm, at->silo, at->tile)) return no;
       break;
     }
-    case ItemKind::TrojanHorse:
+    case ItemKind::TrojanHorse: {
+      horse = check_port_reach(match, realm, std::get<ItemTarget::Tile>(target.value).tile);
+      if (horse.refusal) return horse.refusal;
+      break;
+    }
     case ItemKind::FreedomDelivery:
-      // They land and strike through the navy's and the air's own rules.
+      // It strikes through the air's own rules.
       return "this item is not available yet";
   }
   item_charges(r) -= 1;
@@ -173,6 +180,10 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   const u32 ends = match.tick + card->item_delay;
   if (card->item_delay != 0) {
     r.item_running = CultureItem{.started = match.tick, .kind = card->item, .ends = ends, .aim = aim_of(target)};
+    if (card->item == ItemKind::TrojanHorse) {
+      r.item_running->aim.c = horse.port;
+      r.item_running->aim.d = horse.target;
+    }
   }
   match.events.push_back(events::ItemUsed{.player = realm, .item = card->item, .target = target, .ends_at = ends});
   return std::nullopt;
