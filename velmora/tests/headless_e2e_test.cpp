@@ -261,6 +261,17 @@ void expect_report_frame(const std::string& out, const std::vector<unsigned>& re
   at = expect_block(lines, at + 4);
   ASSERT_LT(at, lines.size());
   EXPECT_THAT(lines[at], ::testing::StartsWith("realm choices: "));
+  // The airlift census (a line per drop after its first line) and the space lines, in this order.
+  const std::vector<std::string> end_lines{"airlift census: ",      "airlift census summary: ",
+                                           "airlift census nations on the air road and the USA: ",
+                                           "space firsts: ",        "space strikes: ",
+                                           "space ground: ",        "space waits: ",
+                                           "space jams: ",          "space realms: "};
+  std::size_t next = 0;
+  for (std::size_t i = at + 1; i < lines.size() && next < end_lines.size(); ++i) {
+    if (lines[i].starts_with(end_lines[next])) ++next;
+  }
+  EXPECT_EQ(next, end_lines.size()) << "end lines out of order; missing \"" << end_lines[std::min(next, end_lines.size() - 1)] << "\"";
   // The end lines: the air on station (when wings are on station) before the final hash.
   for (++at; at + 1 < lines.size(); ++at) {
     EXPECT_FALSE(lines[at].starts_with("players ") || lines[at].starts_with("=== ")) << lines[at];

@@ -19,8 +19,12 @@ void modeai_pre_tick(ModeAiCheck&, const sim::Match&) {}
 void census_pre_tick(CultureCensus&, const sim::Match&) {}
 void nuke_price_snapshot(NukePriceAudit&, const sim::Match&) {}
 
-void space_tally_tick(SpaceTally&, const sim::Match&, StepEvents) {}
-void airlift_tally_tick(AirliftTally&, const sim::Match&, StepEvents) {}
+void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events) {
+  report::tally_space_events(tally, match, events);
+}
+void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events) {
+  report::update_airlift_tally(tally, match, events);
+}
 void whiteout_tick(WhiteoutCheck&, const sim::Match&, StepEvents) {}
 void neighbours_headless_run(NeighboursCheck&, const sim::Match&, StepEvents) {}
 void tour_tick(TourCheck&, const sim::Match&, StepEvents) {}
@@ -53,15 +57,19 @@ std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit&, 
 }
 std::string perf_holding_text(const sim::Match&) { return {}; }
 
-void airlift_report(const Print&, const AirliftTally&, const sim::Match&) {}
+void airlift_report(const Print& print, const AirliftTally& tally, const sim::Match& match) {
+  print(report::airlift_census_text(tally, match));
+}
 void pass_report(const Print&, const PassTally&, const sim::Match&) {}
 void snow_report(const Print&, const WhiteoutCheck&, const sim::Match&) {}
 void air_idle_probe(const Print&, const NeighboursCheck&, const sim::Match&) {}
 void tour_report(const Print&, const TourCheck&, const sim::Match&) {}
 void doomsday_report(const Print&, const DoomsdayCheck&, const sim::Match&) {}
 void modeai_report(const Print&, const ModeAiCheck&, const sim::Match&) {}
-void space_report(const Print&, const SpaceTally&) {}
-void space_realms_report(const Print&, const SpaceTally&, const sim::Match&) {}
+void space_report(const Print& print, const SpaceTally& tally) { print(report::space_summary_text(tally)); }
+void space_realms_report(const Print& print, const SpaceTally& tally, const sim::Match& match) {
+  print(report::space_realms_text(tally, match));
+}
 void air_on_station_line(const Print& print, const sim::Match& match) {
   const std::string line = report::air_on_station_text(match);
   if (!line.empty()) print(line);

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_report/airlift_census.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/space_tally.h"
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -38,8 +40,8 @@ using StepEvents = std::span<const sim::Event>;
 
 using report::RunStats;     // the run statistics of every step (wq_report)
 using report::WanderburgTally;  // Wanderburgs and lasers (wq_report)
-struct SpaceTally {};       // the space race
-struct AirliftTally {};     // airlifts
+using report::SpaceTally;    // the space race (wq_report)
+using report::AirliftTally;  // airlift drops (wq_report)
 struct NukePriceAudit {};   // what every warhead launch paid
 struct CultureCensus {};    // present only in a match that deals cultures
 struct WhiteoutCheck {};
