@@ -17,7 +17,6 @@ void tour_pre_tick(TourCheck&, const sim::Match&) {}
 void playtest_probe(NeighboursCheck&, const sim::Match&) {}
 void modeai_pre_tick(ModeAiCheck&, const sim::Match&) {}
 void census_pre_tick(CultureCensus&, const sim::Match&) {}
-void nuke_price_snapshot(NukePriceAudit&, const sim::Match&) {}
 
 void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events) {
   report::tally_space_events(tally, match, events);
@@ -30,7 +29,6 @@ void neighbours_headless_run(NeighboursCheck&, const sim::Match&, StepEvents) {}
 void tour_tick(TourCheck&, const sim::Match&, StepEvents) {}
 void doomsday_tick(DoomsdayCheck&, const sim::Match&, StepEvents) {}
 void modeai_tick(ModeAiCheck&, const sim::Match&, StepEvents) {}
-void nuke_price_audit_step(NukePriceAudit&, const sim::Match&, StepEvents) {}
 void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
 void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events) {
   report::append_sweep_log_lines(out, match, events);
@@ -52,8 +50,11 @@ void census_report_lines(const Print&, const CultureCensus&, const sim::Match&) 
 void census_final_report(const Print&, const CultureCensus&, const sim::Match&, u32) {}
 void culture_report(const Print&, const CultureCensus&, const sim::Match&) {}
 void census_closing(const Print&, const CultureCensus&, const sim::Match&, u32) {}
-std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit&, const sim::Match&, u32, bool) {
-  return {};
+std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& audit, const sim::Match& match,
+                                                         u32 planned_ticks, bool final) {
+  std::vector<std::optional<std::string>> lines;
+  for (std::string& line : report::nuke_price_report(audit, match, planned_ticks, final)) lines.push_back(std::move(line));
+  return lines;
 }
 std::string perf_holding_text(const sim::Match&) { return {}; }
 

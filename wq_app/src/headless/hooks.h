@@ -21,6 +21,7 @@
 
 #include "wq_base/types.h"
 #include "wq_report/airlift_census.h"
+#include "wq_report/nuke_price_audit.h"
 #include "wq_report/run_stats.h"
 #include "wq_report/space_tally.h"
 #include "wq_report/wanderburg_tally.h"
@@ -42,7 +43,7 @@ using report::RunStats;     // the run statistics of every step (wq_report)
 using report::WanderburgTally;  // Wanderburgs and lasers (wq_report)
 using report::SpaceTally;    // the space race (wq_report)
 using report::AirliftTally;  // airlift drops (wq_report)
-struct NukePriceAudit {};   // what every warhead launch paid
+using report::NukePriceAudit;  // what every warhead launch paid (wq_report)
 struct CultureCensus {};    // present only in a match that deals cultures
 struct WhiteoutCheck {};
 struct TourCheck {};
@@ -85,8 +86,8 @@ void tour_pre_tick(TourCheck& check, const sim::Match& match);
 void playtest_probe(NeighboursCheck& check, const sim::Match& match);
 void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match);
 void census_pre_tick(CultureCensus& census, const sim::Match& match);
-// The audit's note of what a launch would cost before the step.
-void nuke_price_snapshot(NukePriceAudit& audit, const sim::Match& match);
+// The audit's note of what a launch would cost before the step (wq_report).
+using report::nuke_price_snapshot;
 
 // ---------------------------------------------------------------- after a step
 
@@ -98,8 +99,8 @@ void neighbours_headless_run(NeighboursCheck& check, const sim::Match& match, St
 void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events);
 void doomsday_tick(DoomsdayCheck& check, const sim::Match& match, StepEvents events);
 void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events);
-// The audit of what each launch of the step paid.
-void nuke_price_audit_step(NukePriceAudit& audit, const sim::Match& match, StepEvents events);
+// The audit of what each launch of the step paid (wq_report).
+using report::nuke_price_audit_step;
 // The census of the step (in place of the run's narration).
 void census_step(CultureCensus& census, const sim::Match& match, StepEvents events);
 using report::wanderburg_tally_update;
