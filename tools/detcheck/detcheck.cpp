@@ -7,9 +7,11 @@
 // simulation alone, the match that `velmora --headless --map MAP --bots N --seed
 // S --ticks T` runs on the map in DIR, and writes the same hash log: one line per
 // step, "STEP HASH". With a report file it also keeps the run statistics and
-// the Wanderburg tally and writes the report blocks with their Wanderburg
-// sections: each periodic one under its header, then the final one. The determinism script compares these files across compilers, and the
-// hash logs with velmora's.
+// the Wanderburg, space and airlift tallies and the warhead price audit, and
+// writes the report blocks with their Wanderburg sections and price lines: each
+// periodic one under its header, then the final one, then the airlift census,
+// the space lines and the final price lines. The determinism script compares
+// these files across compilers, and the hash logs with velmora's.
 
 #include <bit>
 #include <charconv>
@@ -26,9 +28,12 @@
 #include "wq_base/types.h"
 
 #ifdef WQ_HAVE_REPORT
+#include "wq_report/airlift_census.h"
+#include "wq_report/nuke_price_audit.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/space_tally.h"
 #include "wq_report/wanderburg_tally.h"
 #endif
 #ifdef WQ_HAVE_SIM
@@ -763,12 +768,21 @@ int headless_hash_log(const HeadlessArgs& a) {
 #ifdef WQ_HAVE_REPORT
   wq::report::RunStats stats;
   wq::report::WanderburgTally wanderburgs;
+  wq::report::SpaceTally space;
+  wq::report::AirliftTally airlift;
+  wq::report::NukePriceAudit prices;
   std::string report;
+  const auto price_lines = [&](bool final) {
+    for (const std::string& line : wq::report::nuke_price_report(prices, m, a.ticks, final)) report += line + "\n";
+  };
 #endif
   for (wq::u32 step = 0; step < a.ticks; ++step) {
 #ifdef WQ_HAVE_REPORT
     const wq::usize units_before = m.units.size();
-    if (!a.report.empty()) wq::report::wanderburg_tally_pre_step(wanderburgs, m);
+    if (!a.report.empty()) {
+      wq::report::wanderburg_tally_pre_step(wanderburgs, m);
+      wq::report::nuke_price_snapshot(prices, m);
+    }
 #endif
     const std::vector<Event> events = step_match(m, {});
     char line[64];
@@ -778,11 +792,15 @@ int headless_hash_log(const HeadlessArgs& a) {
 #ifdef WQ_HAVE_REPORT
     if (!a.report.empty()) {
       wq::report::run_stats_update(stats, m, events);
+      wq::report::tally_space_events(space, m, events);
+      wq::report::update_airlift_tally(airlift, m, events);
+      wq::report::nuke_price_audit_step(prices, m, events);
       wq::report::wanderburg_tally_update(wanderburgs, m, events, units_before);
       if (!m.winner && a.report_every != 0 && m.tick < a.ticks && m.tick % a.report_every == 0) {
         report += "=== report at tick " + std::to_string(m.tick) + " (" + wq::report::clock_text(m.tick) + ") ===\n";
         wq::report::append_report_block(report, m, stats);
         wq::report::append_wanderburg_report(report, m, wanderburgs);
+        price_lines(false);
       }
     }
 #endif
@@ -801,6 +819,10 @@ int headless_hash_log(const HeadlessArgs& a) {
 #ifdef WQ_HAVE_REPORT
     wq::report::append_report_block(report, m, stats);
     wq::report::append_wanderburg_report(report, m, wanderburgs);
+    report += wq::report::airlift_census_text(airlift, m);
+    report += wq::report::space_summary_text(space);
+    report += wq::report::space_realms_text(space, m);
+    price_lines(true);
     if (!write(a.report, report)) return 1;
 #else
     std::fprintf(stderr, "detcheck: this build has no report lines\n");

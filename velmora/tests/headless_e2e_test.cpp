@@ -73,16 +73,18 @@ TEST(VelmoraHeadless, ABotMatchPrintsItsSummaryAndWritesTheSameHashLogTwice) {
     for (std::size_t i = 0; i < hashes.size(); ++i)
       EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
 
-    ASSERT_GE(lines.size(), 9u) << r.out;
+    ASSERT_GE(lines.size(), 12u) << r.out;
     EXPECT_THAT(lines[0], MatchesRegex("map Switzerland [0-9]+x[0-9]+ land [0-9]+ nations [0-9]+"));
     EXPECT_EQ(lines[1], "=== report at tick 100 (00:10) ===");
-    EXPECT_EQ(lines[2], "hash " + hashes[99].substr(4));
-    EXPECT_EQ(lines[3], "=== final report at tick 120 (00:12) ===");
-    EXPECT_THAT(lines[4], MatchesRegex("120 ticks in [0-9]+\\.[0-9]{2}s: mean [0-9]+\\.[0-9]{2} ms, max [0-9]+\\.[0-9]{2} "
+    EXPECT_THAT(lines[2], ::testing::StartsWith("RAWNKPRICE report_tick=100 "));
+    EXPECT_EQ(lines[3], "hash " + hashes[99].substr(4));
+    EXPECT_EQ(lines[4], "=== final report at tick 120 (00:12) ===");
+    EXPECT_THAT(lines[5], MatchesRegex("120 ticks in [0-9]+\\.[0-9]{2}s: mean [0-9]+\\.[0-9]{2} ms, max [0-9]+\\.[0-9]{2} "
                                        "ms, [0-9]+ ticks over 10 ms"));
-    EXPECT_THAT(lines[5], MatchesRegex("phase max ms: ai [0-9]+\\.[0-9] economy .* diplomacy [0-9]+\\.[0-9]"));
-    EXPECT_THAT(lines[6], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
-    EXPECT_THAT(lines[7], ::testing::StartsWith("realm choices: "));
+    EXPECT_THAT(lines[6], MatchesRegex("phase max ms: ai [0-9]+\\.[0-9] economy .* diplomacy [0-9]+\\.[0-9]"));
+    EXPECT_THAT(lines[7], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
+    EXPECT_THAT(lines[8], ::testing::StartsWith("realm choices: "));
+    EXPECT_THAT(lines[lines.size() - 3], ::testing::StartsWith("RAWNKPRICE report_tick=120 "));
     // The final hash is the state after the last step, as the log's last line has it.
     EXPECT_EQ(lines[lines.size() - 2], "hash " + hashes.back().substr(4));
     EXPECT_EQ(lines.back(), "wrote 120 tick hashes to " + log);
@@ -252,6 +254,10 @@ void expect_report_frame(const std::string& out, const std::vector<unsigned>& re
     ASSERT_LT(at, lines.size());
     EXPECT_THAT(lines[at], MatchesRegex(fmt::format("=== report at tick {} \\([0-9]{{2}}:[0-9]{{2}}\\) ===", tick)));
     at = expect_block(lines, at + 1);
+    // The warhead price lines follow the block.
+    ASSERT_LT(at, lines.size());
+    EXPECT_THAT(lines[at], ::testing::StartsWith(fmt::format("RAWNKPRICE report_tick={} ", tick)));
+    while (at < lines.size() && lines[at].starts_with("RAWN")) ++at;
     ASSERT_LT(at, lines.size());
     EXPECT_THAT(lines[at], MatchesRegex("hash [0-9a-f]{16}"));
     ++at;
@@ -261,6 +267,18 @@ void expect_report_frame(const std::string& out, const std::vector<unsigned>& re
   at = expect_block(lines, at + 4);
   ASSERT_LT(at, lines.size());
   EXPECT_THAT(lines[at], ::testing::StartsWith("realm choices: "));
+  // The airlift census (a line per drop after its first line) and the space lines, in this order.
+  const std::vector<std::string> end_lines{"airlift census: ",      "airlift census summary: ",
+                                           "airlift census nations on the air road and the USA: ",
+                                           "space firsts: ",        "space strikes: ",
+                                           "space ground: ",        "space waits: ",
+                                           "space jams: ",          "space realms: ",
+                                           "RAWNKPRICE report_tick="};
+  std::size_t next = 0;
+  for (std::size_t i = at + 1; i < lines.size() && next < end_lines.size(); ++i) {
+    if (lines[i].starts_with(end_lines[next])) ++next;
+  }
+  EXPECT_EQ(next, end_lines.size()) << "end lines out of order; missing \"" << end_lines[std::min(next, end_lines.size() - 1)] << "\"";
   // The end lines: the air on station (when wings are on station) before the final hash.
   for (++at; at + 1 < lines.size(); ++at) {
     EXPECT_FALSE(lines[at].starts_with("players ") || lines[at].starts_with("=== ")) << lines[at];

@@ -35,20 +35,30 @@ TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
   for (usize i = 0; i < hashes.size(); ++i) EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
   const std::string hash_at_20 = hashes[19].substr(3), last_hash = hashes[39].substr(3);
 
-  ASSERT_EQ(lines.size(), 10u) << out;
+  ASSERT_EQ(lines.size(), 21u) << out;
   EXPECT_EQ(lines[0], "map Isle 160x100 land " + std::to_string(sim::synthetic_map(160, 100).land_tiles) + " nations 2");
-  // A report at 20, none at 40: the run's last tick is below no limit.
+  // A report at 20, none at 40: the run's last tick is below no limit. The
+  // warhead price lines follow each block.
   EXPECT_EQ(lines[1], "=== report at tick 20 (00:02) ===");
-  EXPECT_EQ(lines[2], "hash " + hash_at_20);
-  EXPECT_EQ(lines[3], "=== final report at tick 40 (00:04) ===");
-  EXPECT_THAT(lines[4], MatchesRegex("40 ticks in [0-9]+\\.[0-9]{2}s: mean [0-9]+\\.[0-9]{2} ms, max [0-9]+\\.[0-9]{2} ms, "
+  EXPECT_THAT(lines[2], ::testing::StartsWith("RAWNKPRICE report_tick=20 nation_launches=0 "));
+  EXPECT_THAT(lines[2], HasSubstr(" final=0 planned_ticks=40 "));
+  EXPECT_EQ(lines[3], "hash " + hash_at_20);
+  EXPECT_EQ(lines[4], "=== final report at tick 40 (00:04) ===");
+  EXPECT_THAT(lines[5], MatchesRegex("40 ticks in [0-9]+\\.[0-9]{2}s: mean [0-9]+\\.[0-9]{2} ms, max [0-9]+\\.[0-9]{2} ms, "
                                      "[0-9]+ ticks over 10 ms"));
-  EXPECT_THAT(lines[5], MatchesRegex("phase max ms: ai [0-9.]+ economy [0-9.]+ attacks [0-9.]+ naval [0-9.]+ air [0-9.]+ "
+  EXPECT_THAT(lines[6], MatchesRegex("phase max ms: ai [0-9.]+ economy [0-9.]+ attacks [0-9.]+ naval [0-9.]+ air [0-9.]+ "
                                      "trains [0-9.]+ nukes [0-9.]+ diplomacy [0-9]+\\.[0-9]"));
-  EXPECT_THAT(lines[6], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
-  EXPECT_EQ(lines[7], "realm choices: none");
-  EXPECT_EQ(lines[8], "hash " + last_hash);
-  EXPECT_EQ(lines[9], "wrote 40 tick hashes to " + log);
+  EXPECT_THAT(lines[7], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
+  EXPECT_EQ(lines[8], "realm choices: none");
+  // The airlift census, the space lines and the final price lines.
+  const std::vector<std::string> end_prefixes{"airlift census: 0 drops", "airlift census summary: 0 launched",
+                                              "airlift census nations on the air road and the USA: ",
+                                              "space firsts: ", "space strikes: ", "space ground: ", "space waits: ",
+                                              "space jams: ", "space realms: ", "RAWNKPRICE report_tick=40 "};
+  for (usize i = 0; i < end_prefixes.size(); ++i) EXPECT_THAT(lines[9 + i], ::testing::StartsWith(end_prefixes[i]));
+  EXPECT_THAT(lines[18], HasSubstr(" final=1 "));
+  EXPECT_EQ(lines[19], "hash " + last_hash);
+  EXPECT_EQ(lines[20], "wrote 40 tick hashes to " + log);
   EXPECT_EQ(built, 1);
 
   // The same options give the same hash log, byte for byte.

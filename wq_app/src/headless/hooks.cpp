@@ -17,16 +17,18 @@ void tour_pre_tick(TourCheck&, const sim::Match&) {}
 void playtest_probe(NeighboursCheck&, const sim::Match&) {}
 void modeai_pre_tick(ModeAiCheck&, const sim::Match&) {}
 void census_pre_tick(CultureCensus&, const sim::Match&) {}
-void nuke_price_snapshot(NukePriceAudit&, const sim::Match&) {}
 
-void space_tally_tick(SpaceTally&, const sim::Match&, StepEvents) {}
-void airlift_tally_tick(AirliftTally&, const sim::Match&, StepEvents) {}
+void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events) {
+  report::tally_space_events(tally, match, events);
+}
+void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events) {
+  report::update_airlift_tally(tally, match, events);
+}
 void whiteout_tick(WhiteoutCheck&, const sim::Match&, StepEvents) {}
 void neighbours_headless_run(NeighboursCheck&, const sim::Match&, StepEvents) {}
 void tour_tick(TourCheck&, const sim::Match&, StepEvents) {}
 void doomsday_tick(DoomsdayCheck&, const sim::Match&, StepEvents) {}
 void modeai_tick(ModeAiCheck&, const sim::Match&, StepEvents) {}
-void nuke_price_audit_step(NukePriceAudit&, const sim::Match&, StepEvents) {}
 void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
 void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events) {
   report::append_sweep_log_lines(out, match, events);
@@ -48,20 +50,27 @@ void census_report_lines(const Print&, const CultureCensus&, const sim::Match&) 
 void census_final_report(const Print&, const CultureCensus&, const sim::Match&, u32) {}
 void culture_report(const Print&, const CultureCensus&, const sim::Match&) {}
 void census_closing(const Print&, const CultureCensus&, const sim::Match&, u32) {}
-std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit&, const sim::Match&, u32, bool) {
-  return {};
+std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& audit, const sim::Match& match,
+                                                         u32 planned_ticks, bool final) {
+  std::vector<std::optional<std::string>> lines;
+  for (std::string& line : report::nuke_price_report(audit, match, planned_ticks, final)) lines.push_back(std::move(line));
+  return lines;
 }
 std::string perf_holding_text(const sim::Match&) { return {}; }
 
-void airlift_report(const Print&, const AirliftTally&, const sim::Match&) {}
+void airlift_report(const Print& print, const AirliftTally& tally, const sim::Match& match) {
+  print(report::airlift_census_text(tally, match));
+}
 void pass_report(const Print&, const PassTally&, const sim::Match&) {}
 void snow_report(const Print&, const WhiteoutCheck&, const sim::Match&) {}
 void air_idle_probe(const Print&, const NeighboursCheck&, const sim::Match&) {}
 void tour_report(const Print&, const TourCheck&, const sim::Match&) {}
 void doomsday_report(const Print&, const DoomsdayCheck&, const sim::Match&) {}
 void modeai_report(const Print&, const ModeAiCheck&, const sim::Match&) {}
-void space_report(const Print&, const SpaceTally&) {}
-void space_realms_report(const Print&, const SpaceTally&, const sim::Match&) {}
+void space_report(const Print& print, const SpaceTally& tally) { print(report::space_summary_text(tally)); }
+void space_realms_report(const Print& print, const SpaceTally& tally, const sim::Match& match) {
+  print(report::space_realms_text(tally, match));
+}
 void air_on_station_line(const Print& print, const sim::Match& match) {
   const std::string line = report::air_on_station_text(match);
   if (!line.empty()) print(line);

@@ -20,7 +20,10 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_report/airlift_census.h"
+#include "wq_report/nuke_price_audit.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/space_tally.h"
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -38,9 +41,9 @@ using StepEvents = std::span<const sim::Event>;
 
 using report::RunStats;     // the run statistics of every step (wq_report)
 using report::WanderburgTally;  // Wanderburgs and lasers (wq_report)
-struct SpaceTally {};       // the space race
-struct AirliftTally {};     // airlifts
-struct NukePriceAudit {};   // what every warhead launch paid
+using report::SpaceTally;    // the space race (wq_report)
+using report::AirliftTally;  // airlift drops (wq_report)
+using report::NukePriceAudit;  // what every warhead launch paid (wq_report)
 struct CultureCensus {};    // present only in a match that deals cultures
 struct WhiteoutCheck {};
 struct TourCheck {};
@@ -83,8 +86,8 @@ void tour_pre_tick(TourCheck& check, const sim::Match& match);
 void playtest_probe(NeighboursCheck& check, const sim::Match& match);
 void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match);
 void census_pre_tick(CultureCensus& census, const sim::Match& match);
-// The audit's note of what a launch would cost before the step.
-void nuke_price_snapshot(NukePriceAudit& audit, const sim::Match& match);
+// The audit's note of what a launch would cost before the step (wq_report).
+using report::nuke_price_snapshot;
 
 // ---------------------------------------------------------------- after a step
 
@@ -96,8 +99,8 @@ void neighbours_headless_run(NeighboursCheck& check, const sim::Match& match, St
 void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events);
 void doomsday_tick(DoomsdayCheck& check, const sim::Match& match, StepEvents events);
 void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events);
-// The audit of what each launch of the step paid.
-void nuke_price_audit_step(NukePriceAudit& audit, const sim::Match& match, StepEvents events);
+// The audit of what each launch of the step paid (wq_report).
+using report::nuke_price_audit_step;
 // The census of the step (in place of the run's narration).
 void census_step(CultureCensus& census, const sim::Match& match, StepEvents events);
 using report::wanderburg_tally_update;
