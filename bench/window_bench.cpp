@@ -138,12 +138,16 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     std::vector<f64> ms;
     const u32 first_tick = w.session->match.tick;
     const auto start = std::chrono::steady_clock::now();
-    const u64 builder_before = stage_nanos(FrameStage::Instances);
+    // The per-minute play line empties the profile's rows: a frame that saw it
+    // counts from zero.
+    auto grown = [](u64 before, u64 after) { return static_cast<f64>(after >= before ? after - before : after); };
+    f64 builder_nanos = 0;
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
       if (on_front) aim_at_busiest_front(w);
-      const u64 before = frame_cpu_nanos();
+      const u64 before = frame_cpu_nanos(), builder_before = stage_nanos(FrameStage::Instances);
       r.step(false);
-      ms.push_back(static_cast<f64>(frame_cpu_nanos() - before) / 1e6);
+      ms.push_back(grown(before, frame_cpu_nanos()) / 1e6);
+      builder_nanos += grown(builder_before, stage_nanos(FrameStage::Instances));
     }
     const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     const u32 ticks = w.session->match.tick - first_tick;
@@ -158,7 +162,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     state.counters["instances"] = static_cast<f64>(w.session->view.instances.size());
     // The world instance builder's share of a frame (with the fronts' upkeep around it).
     const f64 frames = static_cast<f64>(std::max<usize>(ms.size(), 1));
-    state.counters["builder_ms"] = static_cast<f64>(stage_nanos(FrameStage::Instances) - builder_before) / 1e6 / frames;
+    state.counters["builder_ms"] = builder_nanos / 1e6 / frames;
     state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
   }
   std::filesystem::remove_all(config);
