@@ -32,14 +32,9 @@ Match two_realms(Culture one, Culture two = Culture::None) {
   return m;
 }
 
-u32 war(Match& m, u16 attacker, u16 target) {
-  AttackState a;
-  a.id = m.next_attack_id++;
-  a.attacker = attacker;
-  a.target = target;
-  a.troops = 100.0;
-  m.attacks.push_back(a);
-  return a.id;
+void war(Match& m, u16 attacker, u16 target) {
+  AttackState& a = m.attacks.emplace_back();
+  std::tie(a.id, a.attacker, a.target, a.troops) = std::tuple(m.next_attack_id++, attacker, target, 100.0);
 }
 
 std::optional<std::string_view> play(Match& m, ItemTarget target) {

@@ -8,9 +8,12 @@
 #include <array>
 
 #include "arms_fixtures.h"
+#include "attack_fixtures.h"
 #include "bots_fixtures.h"
 #include "game_fixtures.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/wanderburg.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 
@@ -22,6 +25,7 @@ using testing::at;
 using testing::attack_record;
 using testing::claim_rect;
 using testing::fit;
+using testing::grant;
 using testing::put_structure;
 
 // Nation 1 (columns 0-9), tribe 2 (10-14), nation 3 (15-24), free land beyond,
@@ -372,6 +376,205 @@ TEST(NationTurn, WhiteoutRingNarrowsTheNeighboursToTheEye) {
 
 namespace wq::sim {
 namespace {
+
+void people_at(Match& m, f64 share) {
+  m.players[1].troops = share * realm_troop_cap(m, 1);
+  m.players[1].workers = 0.0;
+}
+void attacked(Match& m) { m.attacks.push_back(attack_record(1, 3, 1, 50.0)); }
+
+// The nation's culture item: each culture's rule on a fixture of nation 1
+// against nation 3.
+TEST(NationTurn, CultureItemsArePlayedByTheirRules) {
+  const auto played = [](Culture culture, void (*change)(Match&)) -> std::optional<ItemTarget> {
+    Match m = three_realms();
+    m.settings.cultures = true;
+    m.tick = 5000;
+    set_realm_culture(m, 1, culture);
+    item_charges(m.players[1]) = 1;
+    change(m);
+    for (const Action& a : turn_of(m, 1)) {
+      if (const auto* use = a.get_if<Action::UseItem>()) return use->target;
+    }
+    return std::nullopt;
+  };
+  const struct {
+    const char* what;
+    Culture culture;
+    void (*change)(Match&);
+    std::optional<ItemTarget> target;
+  } cases[] = {
+      {"Egypt at 0.44 under attack", Culture::Egypt, [](Match& m) { people_at(m, 0.44); attacked(m); },
+       ItemTarget::Nothing{}},
+      {"Egypt at 0.45", Culture::Egypt, [](Match& m) { people_at(m, 0.45); attacked(m); }, std::nullopt},
+      {"Egypt played 599 ticks ago", Culture::Egypt,
+       [](Match& m) { people_at(m, 0.3); attacked(m); item_played_at(m.players[1]) = m.tick - 599; }, std::nullopt},
+      {"Egypt played 600 ticks ago", Culture::Egypt,
+       [](Match& m) { people_at(m, 0.3); attacked(m); item_played_at(m.players[1]) = m.tick - 600; },
+       ItemTarget::Nothing{}},
+      {"Egypt at peace without losses", Culture::Egypt, [](Match& m) { people_at(m, 0.3); }, std::nullopt},
+      {"no charge", Culture::Egypt,
+       [](Match& m) { people_at(m, 0.3); attacked(m); item_charges(m.players[1]) = 0; }, std::nullopt},
+      {"cultures off", Culture::Egypt,
+       [](Match& m) { people_at(m, 0.3); attacked(m); m.settings.cultures = false; }, std::nullopt},
+      {"a parade pending", Culture::Egypt,
+       [](Match& m) {
+         people_at(m, 0.3);
+         attacked(m);
+         m.players[1].item_running = CultureItem{.kind = ItemKind::Doomsday, .ends = 1};
+       },
+       std::nullopt},
+      {"Swiss under a heavy attack", Culture::Switzerland,
+       [](Match& m) { m.attacks.push_back(attack_record(1, 3, 1, m.players[1].troops)); }, ItemTarget::Nothing{}},
+      {"Swiss attacking themselves", Culture::Switzerland,
+       [](Match& m) {
+         m.attacks.push_back(attack_record(1, 3, 1, m.players[1].troops));
+         m.attacks.push_back(attack_record(2, 1, 3, 10.0));
+       },
+       std::nullopt},
+      {"Poland facing a post", Culture::Poland,
+       [](Match& m) {
+         m.attacks.push_back(attack_record(7, 1, 3, 10.0, {at(m, 15, 5)}));
+         put_structure(m, 3, UnitKind::DefensePost, at(m, 24, 19));
+       },
+       ItemTarget::Attack{7}},
+      {"Poland facing no post", Culture::Poland,
+       [](Match& m) { m.attacks.push_back(attack_record(7, 1, 3, 10.0, {at(m, 15, 5)})); }, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(played(c.culture, c.change), c.target) << c.what;
+}
+
+// A healthy nation's Wanderburg without a front takes post twelve tiles back
+// from the border it shares with the council's first choice, unless another
+// Wanderburg stands there.
+TEST(NationTurn, AWanderburgWithoutAFrontTakesPostFacingTheCouncilsChoice) {
+  Match m = arms_match(60, 20, 2);
+  claim_rect(m, 1, 0, 0, 39, 19);
+  claim_rect(m, 2, 40, 0, 59, 19);
+  m.players[1].kind = RealmKind::Nation;
+  m.players[2].kind = RealmKind::Tribe;
+  const u32 burg = testing::put_wanderburg(m, 1, at(m, 2, 10));
+  const u32 region = m.map->land_labels[at(m, 2, 10)];
+  EXPECT_EQ(wanderburg_post(m, 1, region, burg, at(m, 2, 10)), at(m, 27, 10));
+  testing::put_wanderburg(m, 2, at(m, 30, 12));
+  EXPECT_EQ(wanderburg_post(m, 1, region, burg, at(m, 2, 10)), std::nullopt);
+}
+
+// The nation's alliances: the break, the answers and the renewals of nation 1
+// allied with nation 3.
+TEST(NationTurn, AlliancesAreBrokenAnsweredAndRenewed) {
+  const auto alliance_orders = [](void (*change)(Match&)) {
+    Match m = three_realms();
+    m.tick = 5000;
+    testing::ally(m, 1, 3);
+    m.alliances.back().until = 90'000;
+    change(m);
+    std::vector<Action> out;
+    for (const Action& a : turn_of(m, 1)) {
+      if (a.is<Action::BreakAlliance>() || a.is<Action::AcceptAlliance>() ||
+          a.is<Action::RejectAlliance>() || a.is<Action::ExtendAlliance>()) {
+        out.push_back(a);
+      }
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+    std::vector<Action> orders;
+  } cases[] = {
+      {"a runaway ally", [](Match&) {}, {Action::BreakAlliance{3}}},
+      {"under the tribe's attack", [](Match& m) { m.attacks.push_back(attack_record(1, 2, 1, 50.0)); }, {}},
+      {"the tribe that it fights asks", [](Match& m) {
+         m.attacks.push_back(attack_record(1, 1, 2, 50.0));
+         m.alliance_requests.push_back({.tick = m.tick, .asking = 2, .asked = 1});
+       },
+       {Action::BreakAlliance{3}, Action::RejectAlliance{2}}},
+      {"600 ticks left", [](Match& m) {
+         m.players[3].tiles = 20;
+         m.alliances.back().until = m.tick + 600;
+       },
+       {Action::ExtendAlliance{3}}},
+      {"601 ticks left", [](Match& m) {
+         m.players[3].tiles = 20;
+         m.alliances.back().until = m.tick + 601;
+       },
+       {}},
+      {"the ally asks to renew", [](Match& m) {
+         m.players[3].tiles = 20;
+         m.renewal_requests.push_back({.asking = 3, .asked = 1, .tick = m.tick - 599});
+       },
+       {Action::ExtendAlliance{3}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(alliance_orders(c.change), c.orders) << c.what;
+}
+
+// The building stage buys a path with the gold left, but not while the
+// nation's Military Parade counts down.
+TEST(NationTurn, TheBuildingStageBuysAPathUnlessAParadeCountsDown) {
+  const auto picks = [](bool parade) {
+    Match m = three_realms();
+    m.players[1].gold = 1e9;
+    m.realm_rules[1].research = 0xFFFF;
+    put_structure(m, 1, UnitKind::City, at(m, 2, 2), 5);
+    if (parade) m.players[1].item_running = CultureItem{.kind = ItemKind::Doomsday, .ends = 99'999};
+    usize n = 0;
+    for (const Action& a : turn_of(m, 1)) n += a.is<Action::PickUpgrade>() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(picks(false), 1u);
+  EXPECT_EQ(picks(true), 0u);
+}
+
+// The research a nation orders when it researches nothing.
+TEST(NationTurn, TheResearchChoiceFollowsThePlanAndWaitsForHeritage) {
+  const auto research = [](void (*change)(Match&)) -> std::optional<TechId> {
+    Match m = three_realms();
+    m.players[1].gold = 1e9;
+    put_structure(m, 1, UnitKind::Laboratory, at(m, 1, 1));
+    change(m);
+    for (const Action& a : turn_of(m, 1)) {
+      if (const auto* r = a.get_if<Action::Research>()) return r->tech;
+    }
+    return std::nullopt;
+  };
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+    std::optional<TechId> tech;
+  } cases[] = {
+      // Realm 1 plans Aviation first (by its number).
+      {"the plan's first", [](Match&) {}, TechId::Aviation},
+      {"already researching", [](Match& m) { m.realm_rules[1].current = 3; }, std::nullopt},
+      {"a Sea realm past its plan",
+       [](Match& m) {
+         m.settings.strategy_for = {{"R1", Strategy::Sea}};
+         m.realm_rules[1].research = 0xFFFF & ~(1u << static_cast<u32>(TechId::WarningShots));
+         put_structure(m, 1, UnitKind::Warship, at(m, 3, 3));
+       },
+       TechId::WarningShots},
+      {"Heritage refused while it is due",
+       [](Match& m) {
+         m.settings.cultures = true;
+         set_realm_culture(m, 1, Culture::Egypt);
+         grant(m, 1, TechId::Engineering);
+         grant(m, 1, TechId::Logistics);
+         m.players[1].gold = 150'000.0;  // enough for Rocketry, not for Heritage
+       },
+       std::nullopt},
+      {"Heritage not yet due",
+       [](Match& m) {
+         m.settings.cultures = true;
+         set_realm_culture(m, 1, Culture::Egypt);
+         grant(m, 1, TechId::Engineering);
+         grant(m, 1, TechId::Logistics);
+         m.settings.part3_off.heritage = true;
+         m.players[1].gold = 150'000.0;
+       },
+       TechId::Rocketry},
+  };
+  for (const auto& c : cases) EXPECT_EQ(research(c.change), c.tech) << c.what;
+}
 
 TEST(NationSetUp, StrategyBytesByName) {
   const std::vector<StrategyFor> entries{{"avaria", Strategy::Sea}, {"BORLAND", Strategy::Land}, {"Avaria", Strategy::Air}};

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "wq_base/numeric.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/sea_landings.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
@@ -15,6 +21,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/research.h"
 
 namespace wq::sim {
 
@@ -64,8 +71,83 @@ void retaliation_target(const Match& match, NationTurn& turn) {
   if (*w != 0 && air_peace_spares(match, turn.nation, *w)) turn.retaliation = false;
 }
 
-// The culture items come with the cultures, which the match refuses until then.
-std::optional<Action> culture_item_choice(const Match&, const NationTurn&) { return std::nullopt; }
+// Dates and Milk: the people are below 45% of the cap, the last play is 600
+// ticks back, and the nation is under attack or has lost a fifth of its people.
+bool rations_due(const Match& match, const Realm& r, f64 cap) {
+  const f64 people = r.troops + r.workers;
+  if (!(0.45 * cap > people)) return false;
+  if (r.culture_since && match.tick - *r.culture_since < 600) return false;
+  const bool attacked = std::any_of(match.attacks.begin(), match.attacks.end(), [&](const AttackState& a) {
+    return a.target == r.id && !a.finished && !a.retreating;
+  });
+  f64 most = 0.0;
+  for (usize i = 0; i < 6; ++i) most = std::max(most, std::max(pop_history_at(r, i), 0.0));
+  return attacked || 0.8 * most >= people;
+}
+
+// Winged Hussars: the nation's biggest attack on a realm, when the target
+// holds its Réduit or a Defense Post within 30 tiles of that attack's front.
+std::optional<Action> hussars_choice(const Match& match, u16 n) {
+  const AttackState* biggest = nullptr;
+  for (const AttackState& a : match.attacks) {
+    if (a.attacker != n || a.target == 0 || a.finished || a.retreating) continue;
+    if (biggest == nullptr || total_cmp(a.troops, biggest->troops) > 0 ||
+        (total_cmp(a.troops, biggest->troops) == 0 && a.id < biggest->id)) {
+      biggest = &a;
+    }
+  }
+  if (biggest == nullptr || biggest->target >= match.players.size()) return std::nullopt;
+  const Realm& target = match.players[biggest->target];
+  bool play = target.item_running && target.item_running->kind == ItemKind::Reduit && target.item_running->ends > match.tick;
+  for (const Unit& u : match.units) {
+    if (play) break;
+    if (!u.alive || u.owner != biggest->target || u.kind != UnitKind::DefensePost) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    if (s != nullptr && s->pending != 0) continue;
+    play = std::any_of(biggest->front.begin(), biggest->front.end(),
+                       [&](u32 t) { return tile_distance(*match.map, t, u.tile) <= 30.0; });
+  }
+  if (!play) return std::nullopt;
+  return Action::UseItem{.target = ItemTarget::Attack{biggest->id}};
+}
+
+// The culture item the nation plays this turn, if any.
+std::optional<Action> culture_item_choice(const Match& match, const NationTurn& turn) {
+  const u16 n = turn.nation;
+  const Realm& r = match.players[n];
+  const CultureCard* card = culture_card(r.culture);
+  if (!match.settings.cultures || card == nullptr || item_charges(r) == 0) return std::nullopt;
+  if (r.item_running) {
+    const ItemKind k = r.item_running->kind;
+    if (k == ItemKind::TrojanHorse || k == ItemKind::FreedomDelivery || k == ItemKind::Doomsday) return std::nullopt;
+    if (k == card->item && r.item_running->ends > match.tick) return std::nullopt;
+  }
+  switch (card->item) {
+    case ItemKind::Rations:
+      if (rations_due(match, r, realm_troop_cap(match, n))) return Action::UseItem{.target = ItemTarget::Nothing{}};
+      return std::nullopt;
+    case ItemKind::GreatRaid:
+      return hussars_choice(match, n);
+    case ItemKind::Reduit: {
+      f64 incoming = 0.0;
+      bool own_attack = false;
+      for (const AttackState& a : match.attacks) {
+        if (a.target == n && !a.finished && !a.retreating) incoming += a.troops;
+        own_attack = own_attack || (a.attacker == n && !a.finished);
+      }
+      if (incoming > 0.3 * r.troops && !own_attack) return Action::UseItem{.target = ItemTarget::Nothing{}};
+      return std::nullopt;
+    }
+    case ItemKind::Doomsday:
+      if (const std::optional<ItemTarget> aim = parade_aim(match, n)) return Action::UseItem{.target = *aim};
+      return std::nullopt;
+    case ItemKind::TrojanHorse:
+    case ItemKind::FreedomDelivery:
+      // Their landing and strike choices come with the navy's and the air's rules.
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 bool hold_by_stronghold_siege(const Match& match, u16 n) {
   for (const Unit& u : match.units) {
@@ -123,7 +205,70 @@ void troop_ratio_step(const Match& match, NationTurn& turn, std::vector<Intent>&
 u32 retreat_step(Match&, const NationTurn&, std::vector<Intent>&) { return 0; }
 
 // Answering, renewing and breaking alliances comes with the nations' diplomacy.
-void alliance_upkeep_step(Match&, const NationTurn&, std::vector<Intent>&) {}
+// The one alliance the nation breaks this turn, if any: the plan's choice, else
+// (while nobody else attacks it) its runaway ally, else at the harder levels
+// an ally too weak to help.
+std::optional<u16> alliance_to_break(const Match& match, const NationTurn& turn) {
+  const u16 n = turn.nation;
+  if (peace_holds(match)) return std::nullopt;
+  if (turn.plan.break_with && realms_allied(match, n, *turn.plan.break_with)) return turn.plan.break_with;
+  for (const AttackState& a : match.attacks) {
+    if (a.target == n && !a.finished && !a.retreating && !realms_allied(match, n, a.attacker) &&
+        !same_team(match, n, a.attacker)) {
+      return std::nullopt;
+    }
+  }
+  const std::vector<u16> partners = alliance_partners(match, n);
+  std::optional<u16> runaway;
+  f64 most = 0.0;
+  for (u16 p : partners) {
+    const f64 progress = win_progress(match, p);
+    if (progress >= 0.25 && (!runaway || progress > most || (progress == most && p < *runaway))) {
+      runaway = p;
+      most = progress;
+    }
+  }
+  if (runaway) return runaway;
+  const Difficulty d = match.settings.difficulty;
+  if (d != Difficulty::Hard && d != Difficulty::Impossible) return std::nullopt;
+  std::optional<u16> weak;
+  for (u16 p : partners) {
+    const f64 troops = match.players[p].troops;
+    if (troops < 0.2 * realm_troop_cap(match, p) && troops < match.players[n].troops && (!weak || p < *weak)) weak = p;
+  }
+  return weak;
+}
+
+void alliance_upkeep_step(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  const u16 n = turn.nation;
+  if (const std::optional<u16> w = alliance_to_break(match, turn)) orders.push_back({n, Action::BreakAlliance{*w}});
+  std::vector<u16> askers;
+  for (const AllianceRequest& r : match.alliance_requests) {
+    if (r.asked == n) askers.push_back(r.asking);
+  }
+  std::sort(askers.begin(), askers.end());
+  askers.erase(std::unique(askers.begin(), askers.end()), askers.end());
+  for (u16 a : askers) {
+    if (!turn.at_war.contains(a) && !alliance_refusal(match, n, a)) {
+      orders.push_back({n, Action::AcceptAlliance{a}});
+    } else {
+      orders.push_back({n, Action::RejectAlliance{a}});
+    }
+  }
+  for (const Alliance& al : match.alliances) {
+    if (al.a != n && al.b != n) continue;
+    const u16 p = al.a == n ? al.b : al.a;
+    if (renewal_declined(match, p, n)) continue;
+    if (peace_holds(match) && realms_allied(match, n, p)) {
+      const auto& pairs = match.peace->pairs;
+      if (std::find(pairs.begin(), pairs.end(), std::pair{std::min(n, p), std::max(n, p)}) != pairs.end()) continue;
+    }
+    if (!renewal_asked(match, p, n) && (al.until > match.tick ? al.until - match.tick : 0) > 600) continue;
+    if (renewal_asked(match, n, p)) continue;
+    if (const auto it = match.opinion.find({n, p}); it != match.opinion.end() && it->second < -10.0) continue;
+    if (win_progress(match, p) < 0.25) orders.push_back({n, Action::ExtendAlliance{p}});
+  }
+}
 
 void expansion_step(const Match& match, NationTurn& turn, std::vector<Intent>& orders) {
   const u16 n = turn.nation;
@@ -219,9 +364,136 @@ void air_focus_step(const Match& match, const NationTurn& turn, std::vector<Inte
 
 // ---------------------------------------------------------------- later stages
 
-// The building stage, the bombs and the late game come with the second part of
-// the nations' rules.
-void building_stage(Match&, NationTurn&, std::vector<Intent>&) {}
+// The first project on the research plan's way to the Wanderburg that the
+// nation may start, while a foreign realm borders its land.
+std::optional<TechId> wanderburg_research(const Match& match, const NationTurn& turn) {
+  const u16 n = turn.nation;
+  if (turn.plan.doom_endgame || !has_foreign_land_neighbour(match, n, turn.neighbours)) return std::nullopt;
+  const std::vector<u8> plan = research_plan(match, n);
+  const auto wanderburg = std::find(plan.begin(), plan.end(), static_cast<u8>(TechId::Wanderburg));
+  if (wanderburg == plan.end() || structure_disabled(match, UnitKind::Fortress) ||
+      has_research(match, n, TechId::Wanderburg)) {
+    return std::nullopt;
+  }
+  for (auto it = plan.begin(); it != wanderburg + 1; ++it) {
+    const TechId t = static_cast<TechId>(*it);
+    if (t == TechId::Heritage || has_research(match, n, t)) continue;
+    const auto& needs = research_project_info(t).needs;
+    if (std::all_of(needs.begin(), needs.end(), [&](TechId need) { return has_research(match, n, need); })) return t;
+  }
+  return std::nullopt;
+}
+
+// What the stock-take hands to the research choice.
+struct StageResearch {
+  bool chosen = false;  // the stock-take ordered the research towards the Wanderburg
+  bool parade = false;
+  f64 gold = 0.0;
+};
+
+// A project's fee as the choice weighs it: the table's, even with instant research.
+f64 choice_cost(const Match& match, u16 n, TechId t) {
+  return match.settings.instant_research ? research_project_info(t).cost : research_fee(match, n, t);
+}
+
+bool knows_needs(const Match& match, u16 n, TechId t) {
+  const auto& needs = research_project_info(t).needs;
+  return std::all_of(needs.begin(), needs.end(), [&](TechId need) { return has_research(match, n, need); });
+}
+
+// The first open project of the plan is Heritage and the realm may take it
+// but for the research check: it then waits rather than research another.
+bool waits_for_heritage(const Match& match, u16 n, std::span<const u8> plan) {
+  for (u8 p : plan) {
+    const TechId t = static_cast<TechId>(p);
+    if (has_research(match, n, t) || !knows_needs(match, n, t) || project_unwanted(match, n, t)) continue;
+    const HeritageProject* h = culture_heritage(realm_culture(match, n));
+    const u32 own = match.realm_rules[n].research & ~culture_unique_mask(static_cast<u8>(realm_culture(match, n)));
+    return t == TechId::Heritage && h != nullptr && !match.settings.part3_off.heritage &&
+           has_research(match, n, h->opens_after) && own != 0;
+  }
+  return false;
+}
+
+// The project the nation researches next, when it researches nothing.
+void research_choice(const Match& match, const NationTurn& turn, const StageResearch& stage,
+                     std::vector<Intent>& orders) {
+  const u16 n = turn.nation;
+  if (match.realm_rules[n].current != NO_BYTE || stage.chosen || turn.plan.doom_endgame) return;
+  std::vector<TechId> candidates;
+  for (usize p = 0; p < TECH_COUNT; ++p) {
+    const TechId t = static_cast<TechId>(p);
+    if (!check_research(match, n, t) && !project_unwanted(match, n, t)) candidates.push_back(t);
+  }
+  const auto candidate = [&](TechId t) { return std::find(candidates.begin(), candidates.end(), t) != candidates.end(); };
+  const std::vector<u8> plan = research_plan(match, n);
+  if (candidates.empty() || (waits_for_heritage(match, n, plan) && !candidate(TechId::Heritage))) return;
+  std::optional<TechId> chosen;
+  for (u8 p : plan) {
+    if (candidate(static_cast<TechId>(p))) {
+      chosen = static_cast<TechId>(p);
+      break;
+    }
+  }
+  const u8 strategy = strategy_of(match, n);
+  if (!chosen && (strategy == static_cast<u8>(Strategy::Sea) || strategy == static_cast<u8>(Strategy::Blockade))) {
+    if (candidate(TechId::Rocketry)) chosen = TechId::Rocketry;
+    else if (candidate(TechId::WarningShots)) chosen = TechId::WarningShots;
+  }
+  if (!chosen && strategy == static_cast<u8>(Strategy::Economy) && candidate(TechId::Logistics)) chosen = TechId::Logistics;
+  if (!chosen && !match.settings.part3_off.logistics_nudge && candidate(TechId::Logistics)) {
+    const auto factories = std::count_if(match.units.begin(), match.units.end(), [&](const Unit& u) {
+      return u.alive && u.owner == n && u.kind == UnitKind::Factory;
+    });
+    if (factories >= 2) chosen = TechId::Logistics;
+  }
+  if (!chosen) {
+    for (TechId t : candidates) {
+      if (!chosen || choice_cost(match, n, t) < choice_cost(match, n, *chosen)) chosen = t;
+    }
+  }
+  if (!match.settings.instant_research && stage.parade && stage.gold < choice_cost(match, n, *chosen)) return;
+  orders.push_back({n, Action::Research{*chosen}});
+}
+
+// The stock-take, the Wanderburg research, the pick and the research choice. The airlift, the
+// savings goal, the build cascade and the research choice come with the air
+// and the nations' building rules.
+void building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders) {
+  const u16 n = turn.nation;
+  const Realm& r = match.players[n];
+  const bool parade = r.item_running && r.item_running->kind == ItemKind::Doomsday;
+  const bool korea = match.settings.cultures && r.culture == Culture::NorthKorea &&
+                     !has_strategy(match, n, Strategy::Economy);
+  turn.hold_warheads = parade || (korea && item_charges(r) >= 1);
+  f64 gold = r.gold;
+  if (match.settings.mode == Mode::Doomsday) {
+    const f64 k = match.settings.difficulty == Difficulty::Easy ? 5.0 : 10.0;
+    gold = std::max(gold - 50'000.0 * k, 0.0);
+  }
+  const std::optional<TechId> w = wanderburg_research(match, turn);
+  if (w && match.realm_rules[n].current == NO_BYTE && !check_research(match, n, *w)) {
+    const f64 price = research_fee(match, n, *w);
+    if (match.settings.instant_research || gold >= price) {
+      orders.push_back({n, Action::Research{*w}});
+      if (!match.settings.instant_research) gold -= price;
+    }
+  }
+  if (!parade) {
+    if (const std::optional<BotPick> pick = choose_bot_pick(match, n, gold)) {
+      orders.push_back(pick->order);
+      gold -= pick->price;
+      const auto* up = pick->order.action.get_if<Action::PickUpgrade>();
+      if (up != nullptr && up->pick == PickKind::Seilbahn) {
+        const std::vector<Intent> heritage = heritage_pick_orders(match, n);
+        if (heritage.size() >= 2) orders.push_back(heritage[1]);
+      }
+    }
+  }
+  research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .gold = gold}, orders);
+}
+// The bombs and the late game come with the warheads' and the fleets' rules
+// for the nations.
 void bombs_stage(Match&, NationTurn&, std::vector<Intent>&) {}
 void late_game(Match&, NationTurn&, std::vector<Intent>&) {}
 

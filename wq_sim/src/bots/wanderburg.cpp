@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/bots/council.h"
+#include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
@@ -226,9 +228,39 @@ std::optional<u32> wanderburg_refuge(const Match& match, u16 realm, u32 from) {
   return best;
 }
 
-// Needs the nations' war council; no nation builds a Wanderburg yet.
-std::optional<u32> wanderburg_post(const Match& /*match*/, u16 /*realm*/, u32 /*region*/, u32 /*unit*/,
-                                   u32 /*from*/) {
+std::optional<u32> wanderburg_post(const Match& match, u16 realm, u32 region, u32 unit, u32 from) {
+  const TileMap& map = *match.map;
+  const i64 x0 = map.x_of(from), y0 = map.y_of(from);
+  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, realm);
+  CouncilVerdict verdict = war_council(match, realm, neighbours, mode_plan_turn(match, realm, neighbours));
+  std::stable_sort(verdict.scores.begin(), verdict.scores.end(),
+                   [](const CouncilScore& a, const CouncilScore& b) { return total_cmp(a.score, b.score) > 0; });
+  for (const CouncilScore& s : verdict.scores) {
+    // The realm's border tile facing the enemy nearest the Wanderburg.
+    std::optional<u32> facing;
+    i64 facing_d2 = 0;
+    for (u32 t : border_tiles(match, realm)) {
+      if (map.land_labels[t] != region) continue;
+      const NeighbourList n = neighbour_list(map, t);
+      const auto sides = neighbour_slice(n);
+      if (std::none_of(sides.begin(), sides.end(), [&](u32 o) { return match.tile_owner[o] == s.realm; })) continue;
+      const i64 dx = i64{map.x_of(t)} - x0, dy = i64{map.y_of(t)} - y0;
+      if (!facing || dx * dx + dy * dy < facing_d2) {
+        facing = t;
+        facing_d2 = dx * dx + dy * dy;
+      }
+    }
+    if (!facing) continue;
+    // Twelve tiles back from there towards the Wanderburg.
+    const f64 bx = map.x_of(*facing), by = map.y_of(*facing);
+    const f64 d = det_sqrt(static_cast<f64>(facing_d2));
+    const f64 back = d > 0.0 ? std::min(d, 12.0) / d : 0.0;
+    const i64 qx = grid_round(bx + back * (static_cast<f64>(x0) - bx));
+    const i64 qy = grid_round(by + back * (static_cast<f64>(y0) - by));
+    const std::optional<u32> post = nearest_border_tile_in_region(match, realm, qx, qy, region);
+    if (!post || other_wanderburg_within(match, unit, *post)) continue;
+    return post;
+  }
   return std::nullopt;
 }
 

@@ -1,0 +1,230 @@
+// Questions a named nation asks before it buys a building path.
+#include "wq_sim/bots/pick_queries.h"
+
+#include <algorithm>
+#include <array>
+
+#include "wq_sim/air_contest.h"
+#include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/research.h"
+
+namespace wq::sim {
+
+namespace {
+
+bool seated_alive(const Match& match, u16 realm) {
+  return realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;
+}
+
+bool standing(const Unit& u) {
+  if (!u.alive) return false;
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s == nullptr || s->pending == 0;
+}
+
+using P = PickKind;
+constexpr std::array<P, 4> AIR_PICKS{P::ForwardStrip, P::HardenedHangars, P::Airlift, P::Flak};
+constexpr std::array<P, 2> LAND_PICKS{P::Bastion, P::Battery};
+constexpr std::array<P, 4> NUKE_PICKS{P::FastReload, P::DeepMagazine, P::HardenedSilo, P::Shelter};
+constexpr std::array<P, 3> SEA_PICKS{P::HarbourBattery, P::NavalYard, P::FreePort};
+constexpr std::array<P, 5> ECONOMY_PICKS{P::Exchange, P::FreePort, P::FreightHub, P::Foundry, P::Observatory};
+constexpr std::array<P, 2> SAM_PICKS{P::Flak, P::Radar};
+constexpr std::array<P, 4> SHIELD_PICKS{P::Shelter, P::HardenedSilo, P::FastReload, P::DeepMagazine};
+
+}  // namespace
+
+bool unfriendly_to(const Match& match, u16 realm, u16 other) {
+  if (other == 0 || other == realm) return false;
+  if (realm == 0) return true;
+  return !realms_allied(match, realm, other) && !same_team(match, realm, other);
+}
+
+std::vector<u16> foreign_realms_near(const Match& match, u16 realm, u32 tile, i64 radius) {
+  const TileMap& map = *match.map;
+  const i64 tx = map.x_of(tile);
+  const i64 ty = map.y_of(tile);
+  std::vector<u16> out;
+  for (i64 y = std::max<i64>(0, ty - radius); y <= std::min<i64>(map.height - 1, ty + radius); ++y) {
+    for (i64 x = std::max<i64>(0, tx - radius); x <= std::min<i64>(map.width - 1, tx + radius); ++x) {
+      if ((x - tx) * (x - tx) + (y - ty) * (y - ty) > radius * radius) continue;
+      const u16 owner = match.tile_owner[static_cast<u32>(y * map.width + x)];
+      if (unfriendly_to(match, realm, owner)) out.push_back(owner);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::vector<u16> enemies_of(const Match& match, u16 realm) {
+  std::vector<u16> out;
+  for (const AttackState& a : match.attacks) {
+    if (a.attacker == realm && !a.finished && a.target != 0) out.push_back(a.target);
+  }
+  if (const std::optional<u16> target = war_target(match, realm)) out.push_back(*target);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  if (has_strategy(match, realm, Strategy::AirPeace)) {
+    if (const std::optional<u16> partner = air_peace_partner(match, realm)) std::erase(out, *partner);
+    const std::optional<u16> focus = realm < match.players.size() ? match.players[realm].air_focus : std::nullopt;
+    if (focus && seated_alive(match, *focus)) std::erase(out, *focus);
+  }
+  return out;
+}
+
+bool nuclear_threat(const Match& match, u16 realm) {
+  std::vector<bool> silo_owner(match.players.size(), false);
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::MissileSilo && u.owner < silo_owner.size()) silo_owner[u.owner] = true;
+  }
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    if (!seated_alive(match, id) || (realm != 0 && !unfriendly_to(match, realm, id))) continue;
+    if (has_research(match, id, TechId::Enrichment) || silo_owner[id]) return true;
+  }
+  return false;
+}
+
+std::optional<PickKind> silo_path_for(const Match& match, u16 realm, u32 silo_tile) {
+  if (realm_culture(match, realm) == Culture::NorthKorea) return PickKind::FastReload;
+  const std::vector<u8> plan = research_plan(match, realm);
+  if (!plan.empty() && plan.front() == static_cast<u8>(TechId::Enrichment)) {
+    return has_research(match, realm, TechId::Thermonuclear) ? PickKind::DeepMagazine : PickKind::FastReload;
+  }
+  std::vector<u32> targets;
+  bool rivals = false;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    if (!seated_alive(match, id) || !unfriendly_to(match, realm, id) || !has_research(match, id, TechId::Enrichment)) {
+      continue;
+    }
+    rivals = true;
+    const auto border = border_tiles(match, id);
+    targets.insert(targets.end(), border.begin(), border.end());
+  }
+  if (!rivals) return std::nullopt;
+  std::optional<u32> chosen;
+  f64 chosen_distance = 0.0;
+  for (const Unit& u : match.units) {
+    if (u.owner != realm || u.kind != UnitKind::MissileSilo || !standing(u)) continue;
+    f64 d = std::numeric_limits<f64>::infinity();
+    for (u32 t : targets) d = std::min(d, tile_distance(*match.map, u.tile, t));
+    if (!chosen || d < chosen_distance || (d == chosen_distance && u.tile < *chosen)) {
+      chosen = u.tile;
+      chosen_distance = d;
+    }
+  }
+  if (chosen && *chosen == silo_tile) return PickKind::HardenedSilo;
+  return std::nullopt;
+}
+
+bool can_afford_with_research(const Match& match, u16 realm, f64 gold, f64 price) {
+  f64 cost = 0.0;
+  for (u8 project : research_plan(match, realm)) {
+    const TechId tech = static_cast<TechId>(project);
+    if (has_research(match, realm, tech)) continue;
+    const ResearchProjectInfo& info = research_project_info(tech);
+    const bool open = std::all_of(info.needs.begin(), info.needs.end(),
+                                  [&](TechId need) { return has_research(match, realm, need); });
+    if (!open) continue;
+    if (!match.settings.instant_research) {
+      cost = info.cost;
+      if (match.settings.cultures && realm_culture(match, realm) == Culture::NorthKorea &&
+          (tech == TechId::Thermonuclear || tech == TechId::Mirv)) {
+        cost = cost / 2.0;
+      }
+    }
+    break;
+  }
+  return gold - cost > 3.0 * price;
+}
+
+std::optional<u32> heritage_site(const Match& match, u16 realm) {
+  if (match.settings.part3_off.heritage || realm == 0 || realm >= match.players.size()) return std::nullopt;
+  const Culture c = realm_culture(match, realm);
+  if (c != Culture::Egypt && c != Culture::Poland) return std::nullopt;
+  const PickKind own = c == Culture::Egypt ? PickKind::Pyramid : PickKind::WingedArmoury;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm) continue;
+    const PickEntry* e = pick_on(match, u.tile);
+    if (e != nullptr && e->kind == own && pick_matches_building(match, u.tile, *e)) return std::nullopt;
+  }
+  // Poland's Factory goes by its rails to the realm's Cities; Factories have
+  // none yet, so only Egypt's City is found.
+  if (c == Culture::Poland) return std::nullopt;
+  std::optional<u32> best;
+  u32 best_level = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    const u32 level = s != nullptr ? s->level : 1;
+    if (!best || level > best_level || (level == best_level && u.tile < *best)) {
+      best = u.tile;
+      best_level = level;
+    }
+  }
+  return best;
+}
+
+u32 factory_site_score(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  const i64 tx = map.x_of(tile);
+  const i64 ty = map.y_of(tile);
+  u32 n = 0;
+  for (i64 y = std::max<i64>(0, ty - 40); y <= std::min<i64>(map.height - 1, ty + 40); ++y) {
+    for (i64 x = std::max<i64>(0, tx - 40); x <= std::min<i64>(map.width - 1, tx + 40); ++x) {
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (tile_distance(map, tile, t) > 40.0 || match.tile_owner[t] != realm) continue;
+      if (!build_refusal(match, realm, UnitKind::City, t) || !build_refusal(match, realm, UnitKind::Port, t) ||
+          !build_refusal(match, realm, UnitKind::DefensePost, t)) {
+        ++n;
+      }
+    }
+  }
+  return n;
+}
+
+std::optional<PickKind> factory_path_for(const Match&, u16, u32) { return std::nullopt; }
+
+std::vector<u32> air_threat_tiles(const Match& match, u16 realm) {
+  std::vector<u32> out;
+  if (match.settings.part3_off.contested) return out;
+  for (const Unit& u : match.units) {
+    if (u.owner == realm && u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile)) {
+      out.push_back(u.tile);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::span<const PickKind> strategy_picks(u8 strategy) {
+  switch (strategy) {
+    case static_cast<u8>(Strategy::Air):
+    case static_cast<u8>(Strategy::AirNoFocus):
+    case static_cast<u8>(Strategy::AirPeace):
+      return AIR_PICKS;
+    case static_cast<u8>(Strategy::Land):
+    case static_cast<u8>(Strategy::Breach):
+      return LAND_PICKS;
+    case static_cast<u8>(Strategy::Nukes):
+      return NUKE_PICKS;
+    case static_cast<u8>(Strategy::Sea):
+    case static_cast<u8>(Strategy::Blockade):
+      return SEA_PICKS;
+    case static_cast<u8>(Strategy::Economy):
+      return ECONOMY_PICKS;
+    case static_cast<u8>(Strategy::SamHeavy):
+      return SAM_PICKS;
+    case static_cast<u8>(Strategy::Shield):
+      return SHIELD_PICKS;
+    default:
+      return {};
+  }
+}
+
+}  // namespace wq::sim

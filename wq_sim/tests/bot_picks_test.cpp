@@ -1,0 +1,146 @@
+// The named nations' building paths: the queries they ask and the pick they make.
+#include <gtest/gtest.h>
+
+#include "tick_fixtures.h"
+#include "wq_sim/bots/pick_queries.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/research.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::give_rect;
+using testing::hand_built_match;
+using testing::place;
+using testing::tile_at;
+using PickUpgrade = Action::PickUpgrade;
+
+constexpr u32 ALL_RESEARCH = 0xFFFF;
+
+// Realm 1 holds columns 0..79 of a 160 × 60 map, realm 2 the rest. Realm 1
+// plans Aviation first (by its number), realm 2 Enrichment.
+Match pair_of_realms() {
+  Match m = hand_built_match(160, 60, 2);
+  give_rect(m, 1, 0, 0, 79, 59);
+  give_rect(m, 2, 80, 0, 159, 59);
+  rebuild_borders(m);
+  m.tick = 50;
+  for (u16 r = 1; r <= 2; ++r) {
+    m.players[r].kind = RealmKind::Nation;
+    m.players[r].gold = 1e9;
+  }
+  return m;
+}
+
+TEST(PickQueries, ForeignRealmsNearAndEnemies) {
+  Match m = pair_of_realms();
+  EXPECT_TRUE(foreign_realms_near(m, 1, tile_at(m, 79, 5), 0).empty()) << "radius 0 sees the tile alone";
+  EXPECT_EQ(foreign_realms_near(m, 1, tile_at(m, 79, 5), 1), std::vector<u16>{2}) << "a tile at the radius counts";
+  EXPECT_EQ(foreign_realms_near(m, 2, tile_at(m, 159, 0), 3), std::vector<u16>{})
+      << "realm 2's own corner, clipped";
+  EXPECT_EQ(foreign_realms_near(m, 2, tile_at(m, 159, 0), 100), std::vector<u16>{1});
+  m.alliances.push_back(Alliance{.until = 99'999, .a = 1, .b = 2});
+  EXPECT_TRUE(foreign_realms_near(m, 1, tile_at(m, 79, 5), 5).empty()) << "an ally is no foreigner";
+  EXPECT_EQ(foreign_realms_near(m, 0, tile_at(m, 79, 5), 1), (std::vector<u16>{1, 2}));
+}
+
+TEST(PickQueries, SiloPathsAndTheResearchFee) {
+  Match m = pair_of_realms();
+  const u32 far = place(m, 1, UnitKind::MissileSilo, tile_at(m, 2, 2));
+  const u32 near = place(m, 1, UnitKind::MissileSilo, tile_at(m, 70, 30));
+  EXPECT_EQ(silo_path_for(m, 1, m.units[near].tile), std::nullopt) << "no nuclear rival";
+  m.realm_rules[2].research = 1u << static_cast<u32>(TechId::Enrichment);
+  EXPECT_EQ(silo_path_for(m, 1, m.units[near].tile), PickKind::HardenedSilo);
+  EXPECT_EQ(silo_path_for(m, 1, m.units[far].tile), std::nullopt);
+  EXPECT_EQ(silo_path_for(m, 2, tile_at(m, 100, 5)), PickKind::FastReload) << "Enrichment planned first";
+  m.realm_rules[2].research |= 1u << static_cast<u32>(TechId::Thermonuclear);
+  EXPECT_EQ(silo_path_for(m, 2, tile_at(m, 100, 5)), PickKind::DeepMagazine);
+  EXPECT_TRUE(nuclear_threat(m, 1)) << "realm 2 knows Enrichment";
+  EXPECT_TRUE(nuclear_threat(m, 2)) << "realm 1 holds silos";
+  m.alliances.push_back(Alliance{.until = 99'999, .a = 1, .b = 2});
+  EXPECT_FALSE(nuclear_threat(m, 2)) << "an ally's silos threaten nobody";
+  m.alliances.clear();
+  // Realm 1 plans Aviation first: its fee is due before paths are bought.
+  const f64 fee = research_project_info(TechId::Aviation).cost;
+  EXPECT_FALSE(can_afford_with_research(m, 1, fee + 3 * 1000.0, 1000.0));
+  EXPECT_TRUE(can_afford_with_research(m, 1, fee + 3 * 1000.0 + 1.0, 1000.0));
+  m.settings.instant_research = true;
+  EXPECT_TRUE(can_afford_with_research(m, 1, 3 * 1000.0 + 1.0, 1000.0));
+}
+
+std::optional<PickUpgrade> picked(const Match& m, u16 realm, f64 gold = 1e9) {
+  const std::optional<BotPick> p = choose_bot_pick(m, realm, gold);
+  if (!p) return std::nullopt;
+  EXPECT_EQ(p->realm, realm);
+  const auto* up = p->order.action.get_if<Action::PickUpgrade>();
+  EXPECT_NE(up, nullptr);
+  return *up;
+}
+
+TEST(BotPicks, TheLayersInTheirOrder) {
+  // Three Cities of levels 5, 4 and 3 far from the border: the two largest
+  // take Exchange, the lower tile first; the third gets nothing.
+  const auto cities = [](Match& m) {
+    place(m, 1, UnitKind::City, tile_at(m, 1, 1), 3);
+    place(m, 1, UnitKind::City, tile_at(m, 10, 20), 5);
+    place(m, 1, UnitKind::City, tile_at(m, 5, 10), 4);
+  };
+  Match m = pair_of_realms();
+  m.realm_rules[1].research = ALL_RESEARCH;
+  cities(m);
+  EXPECT_EQ(picked(m, 1), (PickUpgrade{.tile = tile_at(m, 5, 10), .pick = PickKind::Exchange}));
+
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+  } none[] = {
+      {"no bot picks", [](Match& x) { x.settings.no_bot_picks = true; }},
+      {"picks frozen", [](Match& x) { x.bot_flag = 1; }},
+      {"every kind fixed", [](Match& x) { x.realm_rules[1].picks.fill(0); }},
+      {"too poor", [](Match& x) { x.players[1].gold = 0; }},
+  };
+  for (const auto& c : none) {
+    Match x = pair_of_realms();
+    x.realm_rules[1].research = ALL_RESEARCH;
+    cities(x);
+    c.change(x);
+    EXPECT_EQ(picked(x, 1, x.players[1].gold), std::nullopt) << c.what;
+  }
+
+  // A Shield realm ranks its silos after its Cities and picks from its own list.
+  Match shield = pair_of_realms();
+  shield.realm_rules[1].research = ALL_RESEARCH;
+  shield.settings.strategy_for = {{"R1", Strategy::Shield}};
+  place(shield, 1, UnitKind::MissileSilo, tile_at(shield, 1, 1));
+  place(shield, 1, UnitKind::City, tile_at(shield, 50, 50));
+  EXPECT_EQ(picked(shield, 1), (PickUpgrade{.tile = tile_at(shield, 50, 50), .pick = PickKind::Shelter}));
+
+  // A due heritage order comes before everything else.
+  Match egypt = pair_of_realms();
+  egypt.settings.cultures = true;
+  set_realm_culture(egypt, 1, Culture::Egypt);
+  egypt.realm_rules[1].research = ALL_RESEARCH;
+  cities(egypt);
+  EXPECT_EQ(picked(egypt, 1), (PickUpgrade{.tile = tile_at(egypt, 10, 20), .pick = PickKind::Pyramid}));
+}
+
+TEST(BotPicks, TheFrontDecidesAndTheKindRankBreaksTies) {
+  Match m = pair_of_realms();
+  m.realm_rules[1].research = ALL_RESEARCH;
+  place(m, 1, UnitKind::City, tile_at(m, 5, 5), 5);
+  place(m, 1, UnitKind::Airport, tile_at(m, 70, 30));
+  // A war on the border: the Airport nearest the front gets its strip first.
+  AttackState a;
+  a.id = m.next_attack_id++;
+  a.attacker = 1;
+  a.target = 2;
+  a.troops = 500.0;
+  a.front.insert(tile_at(m, 80, 30));
+  m.attacks.push_back(a);
+  EXPECT_EQ(picked(m, 1), (PickUpgrade{.tile = tile_at(m, 70, 30), .pick = PickKind::ForwardStrip}));
+}
+
+}  // namespace
+}  // namespace wq::sim
