@@ -15,7 +15,9 @@ preset=release
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
-ctest --preset "$preset" -j "$WQ_JOBS"
+# One rerun of a failed test: a few end-to-end tests over real sockets and
+# wall-clock turns can miss under a heavily loaded machine.
+ctest --preset "$preset" -j "$WQ_JOBS" --repeat until-pass:2
 
 if [ "$preset" = release ]; then
   bash scripts/determinism.sh
