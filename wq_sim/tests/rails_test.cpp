@@ -218,7 +218,7 @@ TEST(Trains, RideAndFares) {
       {"arms filling the room pay nothing",
        [](Line& l) { l.m.players[1].troops = 0.0; }, true, 16, 0.0, 0.0, 10'000.0, false},
       {"hostile land on the way ends the ride",
-       [](Line& l) { tile_owner_change(l.m, at(l.m, 26, 30), 3); }, false, 16, 0.0, 0.0, 0.0, false},
+       [](Line& l) { claim_rect(l.m, 3, 26, 0, 26, 59); }, false, 16, 0.0, 0.0, 0.0, false},  // edge to edge: no pocket
       {"free land on the way does not",
        [](Line& l) { tile_owner_change(l.m, at(l.m, 26, 30), 0); }, false, 16, 10'000.0, 0.0, 0.0, true},
   };
