@@ -105,23 +105,33 @@ Match rail_net(u32 width) {
   return m;
 }
 
-void BM_Trains(benchmark::State& state) {
-  Match m = rail_net(width_of(state));
+// Runs the phase ROUND ticks per iteration, from the same units, stream and
+// tick each time.
+template <typename Phase>
+void run_rounds(benchmark::State& state, Match& m, Phase&& phase) {
   const std::vector<Unit> units = m.units;
   const std::vector<u32> ids = m.unit_ids;
   const MatchRng rng = m.rng;
+  const u32 tick = m.tick;
   for (auto _ : state) {
     for (u32 i = 0; i < ROUND; ++i) {
       m.events.clear();
-      trains_phase(m);
+      phase(m);
       m.tick += 1;
     }
     state.PauseTiming();
     m.units = units;
     m.unit_ids = ids;
     m.rng = rng;
+    m.sam_ready_at.clear();
+    m.tick = tick;
     state.ResumeTiming();
   }
+}
+
+void BM_Trains(benchmark::State& state) {
+  Match m = rail_net(width_of(state));
+  run_rounds(state, m, [](Match& x) { trains_phase(x); });
   state.counters["rails"] = static_cast<f64>(m.rails.size());
 }
 BENCHMARK(BM_Trains)->ArgNames({"width"})->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
@@ -153,23 +163,7 @@ Match skies(u32 width) {
 
 void BM_Planes(benchmark::State& state) {
   Match m = skies(width_of(state));
-  const std::vector<Unit> units = m.units;
-  const std::vector<u32> ids = m.unit_ids;
-  const MatchRng rng = m.rng;
-  for (auto _ : state) {
-    for (u32 i = 0; i < ROUND; ++i) {
-      m.events.clear();
-      trade_plane_phase(m);
-      m.tick += 1;
-    }
-    state.PauseTiming();
-    m.units = units;
-    m.unit_ids = ids;
-    m.rng = rng;
-    m.sam_ready_at.clear();
-    m.tick = 0;
-    state.ResumeTiming();
-  }
+  run_rounds(state, m, [](Match& x) { trade_plane_phase(x); });
 }
 BENCHMARK(BM_Planes)->ArgNames({"width"})->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
