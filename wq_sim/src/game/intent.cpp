@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "wq_sim/air.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
@@ -12,6 +13,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
@@ -26,7 +28,6 @@ namespace {
 
 using Text = std::optional<std::string_view>;
 
-constexpr std::string_view AIR = "air orders are not available yet";
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 constexpr std::string_view CABLES = "cables are not available yet";
 
@@ -36,7 +37,7 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         AIR,        "",         "",         "",         "",         AIR,
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
     "",         "",
@@ -194,6 +195,10 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (const auto* a = action.get_if<Action::SendFleet>()) return send_fleet(m, realm, a->units, a->tile);
   if (const auto* a = action.get_if<Action::Boat>()) return launch_landing_boat(m, realm, a->tile);
   if (const auto* a = action.get_if<Action::RetreatBoat>()) return retreat_boat(m, realm, a->unit);
+  if (const auto* a = action.get_if<Action::AirStance>()) {
+    return apply_air_stance(m, realm, a->airport, a->stance == Stance::Grounded);
+  }
+  if (const auto* a = action.get_if<Action::AirFocus>()) return set_air_focus(m, realm, a->target);
   const std::string_view missing = MISSING[action.index()];
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;
