@@ -114,6 +114,22 @@ void air_battles(Match& match);
 // Rebuilds the air balance of every attack from the wings over its front.
 void support_balance(Match& match);
 
+// ---------------------------------------------------------------- strikes from the air
+
+// What one air strike did: levelled a building or struck a keep that stands
+// (`hit`), or destroyed what stood there.
+struct StrikeResult {
+  bool hit = false;
+  bool destroyed = false;
+};
+// One blow from the air on the unit standing on the tile.
+StrikeResult air_strike_unit(Match& match, u16 striker, u32 tile);
+// The strike the realm's air focus calls for now: the focused realm's
+// strongest attack within reach of a Bomber Wing airport.
+std::optional<Strike> air_focus_strike(const Match& match, u16 realm);
+// The Bomber Wing sorties of the tick: strikes due, take-offs, idle entries dropped.
+void bomber_sorties(Match& match);
+
 // ---------------------------------------------------------------- reach and focus
 
 // Whether the realm may focus its air on the target, with the refusal the HUD shows.

@@ -21,6 +21,7 @@
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/trench.h"
 
 namespace wq::sim {
 
@@ -29,7 +30,6 @@ namespace {
 using Text = std::optional<std::string_view>;
 
 constexpr std::string_view AIRLIFT = "airlifts are not available yet";
-constexpr std::string_view CABLES = "cables are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
+    "",         "",         "",         AIRLIFT,    "",         "",         "",         "",         "",
     "",         "",
 };
 static_assert(MISSING.size() == ACTION_COUNT);
@@ -199,6 +199,7 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
     return apply_air_stance(m, realm, a->airport, a->stance == Stance::Grounded);
   }
   if (const auto* a = action.get_if<Action::AirFocus>()) return set_air_focus(m, realm, a->target);
+  if (const auto* a = action.get_if<Action::AimCable>()) return aim_cable(m, realm, a->post, a->partner);
   const std::string_view missing = MISSING[action.index()];
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;

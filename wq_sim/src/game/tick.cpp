@@ -72,7 +72,6 @@ void staged(TickStage stage, Phase&& phase) {
 // under their stage, as empty steps until then.
 void outsiders_step(Match&) {}
 void airlift_phase(Match&) {}
-void fighters_second(Match&) {}
 // The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   culture_items_step(match);
@@ -235,7 +234,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   staged(TickStage::AirTradePlanes, [&] { trade_plane_phase(match); });
   staged(TickStage::AirTradePlanes, [&] { airlift_phase(match); });
   staged(TickStage::Fighters, [&] { fighters_stage(match); });
-  staged(TickStage::Fighters, [&] { fighters_second(match); });
+  staged(TickStage::Fighters, [&] { bomber_sorties(match); });
   clock.end_section(match, 4);
 
   staged(TickStage::Trains, [&] { trains_phase(match); });
