@@ -111,6 +111,9 @@ std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, u16 real
 void intercept_step(Match& match, u32 slot);
 // Hostile wings within 6 tiles shoot at each other.
 void air_battles(Match& match);
+// Every finished SAM Launcher whose rest is over fires at the first hostile wing
+// in its reach, at most once a tick.
+void sam_fire(Match& match);
 // Rebuilds the air balance of every attack from the wings over its front.
 void support_balance(Match& match);
 
@@ -136,9 +139,8 @@ void bomber_sorties(Match& match);
 std::optional<std::string_view> check_air_focus(const Match& match, u16 realm, u16 target);
 // The realm's built Airports reaching a border tile of the other realm, in unit order.
 std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other);
-// A hostile wing with planes is within 35 tiles of the airport.
-bool airport_contested(const Match& match, u32 tile);
-// The same, from the contested airports the cache holds (found at its first question).
+// `is_contested`, from the contested airports the cache holds (all found at its
+// first question, so one stage run sees one set).
 bool airport_contested(const Match& match, AirCache& cache, u32 tile);
 // The border tile of the focused realm that a sweeping wing from the airport flies to.
 std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 airport, const SweepLists& sweeps,

@@ -3,6 +3,7 @@
 // airports, sweeps, the air focus and the `AirStance` order.
 
 #include "wq_sim/air.h"
+#include "wq_sim/air_contest.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,47 @@ TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
   EXPECT_EQ(m.airport_stamps.at(home1), 1002u);
 }
 
+TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
+  const u32 sam = at(m, 120, 30);
+  const u32 second = at(m, 125, 30);
+  put_structure(m, 2, UnitKind::SamLauncher, sam);
+  put_structure(m, 2, UnitKind::SamLauncher, second);
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 130, 30), 1, 5);  // still being built
+  const u32 a = wing(1, 100.5, 30.5, 1);
+  const u32 b = wing(1, 101.5, 30.5);
+  m.airport_hangars[home1] = Hangar{.planes = 5, .steps = {{m.tick, 2}}};
+  m.tick = 400;
+
+  // At peace no launcher fires and nothing is drawn.
+  const MatchRng before = m.rng;
+  sam_fire(m);
+  EXPECT_TRUE(collect<events::SamFired>(m).empty());
+  EXPECT_EQ(m.rng.s, before.s);
+
+  // The first launcher downs the one-plane wing; the second fires at the wing left.
+  testing::embargo(m, 1, 2);
+  m.rng = rng_uniform(0.01);
+  sam_fire(m);
+  const auto shots = collect<events::SamFired>(m);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0], (events::SamFired{.tile = sam, .owner = 2, .target_owner = 1, .x = 100.5, .y = 30.5, .hit = true,
+                                        .aim = SamAim::Flight{}, .ticks = 0}));
+  EXPECT_EQ(std::pair(shots[1].tile, shots[1].x), std::pair(second, 101.5));
+  EXPECT_FALSE(m.units[a].alive);
+  // The old loss left the window; the hit counts the one plane the wing had.
+  EXPECT_EQ(m.airport_hangars.at(home1).steps.front(), (std::pair<u32, u32>{400, 1}));
+  EXPECT_EQ(m.sam_ready_at, (std::map<u32, u32>{{sam, 430}, {second, 430}}));
+
+  // Resting launchers hold their fire; the stage frees them when their tick comes.
+  m.events.clear();
+  sam_fire(m);
+  EXPECT_TRUE(collect<events::SamFired>(m).empty());
+  m.units[b].alive = false;
+  m.tick = 429;
+  tick();
+  EXPECT_TRUE(m.sam_ready_at.empty());
+}
+
 TEST_F(Air, HostileWingsWithinSixTilesFightAndAKilledWingDoesNotShootBack) {
   testing::embargo(m, 1, 2);
   const u32 a = wing(1, 100.5, 10.5);
@@ -235,16 +277,16 @@ TEST_F(Air, SupportBalanceIsClampedAndCountsDefendersAgainst) {
   EXPECT_EQ(m.air_balance.at(4), 0.0);
 }
 
-TEST_F(Air, AWingNearAnAirportContestsIt) {
+TEST_F(Air, AStageRunSeesOneSetOfContestedAirports) {
   testing::embargo(m, 1, 2);
   const u32 w = wing(2, 25.5, 30.5);  // 35 tiles from the airport's centre
-  EXPECT_TRUE(airport_contested(m, home1));
-  EXPECT_FALSE(airport_contested(m, home2));
-  m.units[w].data.get_if<UnitData::Fighter>()->planes = 0;
-  EXPECT_FALSE(airport_contested(m, home1));
-  m.units[w].data.get_if<UnitData::Fighter>()->planes = 3;
-  m.settings.part3_off.contested = true;
-  EXPECT_FALSE(airport_contested(m, home1));
+  AirCache cache;
+  EXPECT_TRUE(airport_contested(m, cache, home1));
+  EXPECT_FALSE(airport_contested(m, cache, home2));
+  m.units[w].data.get_if<UnitData::Fighter>()->planes = 0;  // the wing is shot down later in the run
+  EXPECT_TRUE(airport_contested(m, cache, home1));
+  AirCache next;
+  EXPECT_FALSE(airport_contested(m, next, home1));
 }
 
 TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {

@@ -21,6 +21,7 @@ constexpr f64 INTERCEPT_CHANCE = 0.2;
 constexpr f64 BATTLE_RADIUS_SQ = 36.0;
 constexpr f64 KILL_FACTOR = 0.08;
 constexpr f64 SUPPORT_RADIUS_SQ = 196.0;
+constexpr u32 SAM_REST_TICKS = 30;
 
 // The cargo planes the realm's wings may hunt: hostile in the air, of the
 // focused realm while a focus holds, none at all under a focus with the
@@ -118,6 +119,56 @@ void air_battles(Match& match) {
       if (pa * KILL_FACTOR / s > rng_unit(match.rng)) fighter_lose_planes(match, wings[j], 1, a.owner);
       if (!b.alive) continue;
       if (pb * KILL_FACTOR / s > rng_unit(match.rng)) fighter_lose_planes(match, wings[i], 1, b.owner);
+    }
+  }
+}
+
+void sam_fire(Match& match) {
+  struct Sam {
+    u32 tile;
+    u16 owner;
+    f64 reach;
+    f64 chance;
+    u32 salvo;
+  };
+  std::vector<Sam> sams;
+  for (const Unit& u : match.units) {
+    if (sam_ready_to_fire(u)) sams.push_back({u.tile, u.owner, sam_reach(match, u), sam_hit_chance(match, u), sam_salvo(match, u)});
+  }
+  const u32 count = static_cast<u32>(match.units.size());
+  for (const Sam& sam : sams) {
+    if (const auto it = match.sam_ready_at.find(sam.tile); it != match.sam_ready_at.end() && it->second > match.tick) {
+      continue;
+    }
+    const auto [cx, cy] = centre_of(*match.map, sam.tile);
+    std::optional<u32> target;
+    for (u32 slot = 0; slot < count && !target; ++slot) {
+      const Unit& u = match.units[slot];
+      if (!is_wing(u) || !air_hostile(match, sam.owner, u.owner)) continue;
+      const auto& f = *u.data.get_if<UnitData::Fighter>();
+      if (distance(cx, cy, f.x, f.y) <= sam.reach) target = slot;
+    }
+    if (!target) continue;
+    match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
+    const bool hit = sam.chance > rng_unit(match.rng);
+    const Unit& w = match.units[*target];
+    const auto& f = *w.data.get_if<UnitData::Fighter>();
+    match.events.push_back(events::SamFired{.tile = sam.tile,
+                                            .owner = sam.owner,
+                                            .target_owner = w.owner,
+                                            .x = f.x,
+                                            .y = f.y,
+                                            .hit = hit,
+                                            .aim = SamAim::Flight{},
+                                            .ticks = 0});
+    if (!hit) continue;
+    const u32 before = f.planes;
+    const u32 home = f.home;
+    fighter_lose_planes(match, *target, sam.salvo, sam.owner);
+    if (const auto h = match.airport_hangars.find(home); h != match.airport_hangars.end()) {
+      const u32 now = match.tick;
+      std::erase_if(h->second.steps, [now](const auto& e) { return e.first + LOSS_WINDOW <= now; });
+      h->second.steps.emplace_back(now, std::min(before, sam.salvo));
     }
   }
 }

@@ -14,6 +14,9 @@
 
 namespace wq::sim::air {
 
+// Planes lost to SAMs count against an airport for this many ticks.
+inline constexpr u32 LOSS_WINDOW = 300;
+
 inline bool is_wing(const Unit& u) {
   return u.alive && u.kind == UnitKind::Fighter && u.data.get_if<UnitData::Fighter>() != nullptr;
 }

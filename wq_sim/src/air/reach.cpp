@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_sim/air.h"
+#include "wq_sim/air_contest.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/queries.h"
@@ -29,33 +30,6 @@ f64 tile_gap(const TileMap& map, u32 a, u32 b) {
   const f64 dx = static_cast<f64>(map.x_of(a)) - static_cast<f64>(map.x_of(b));
   const f64 dy = static_cast<f64>(map.y_of(a)) - static_cast<f64>(map.y_of(b));
   return det_sqrt(dx * dx + dy * dy);
-}
-
-std::vector<u32> contested_tiles(const Match& match) {
-  std::vector<u32> tiles;
-  if (match.settings.part3_off.contested) return tiles;
-  struct Wing {
-    f64 x, y;
-    u16 owner;
-  };
-  std::vector<Wing> wings;
-  for (const Unit& u : match.units) {
-    if (!is_wing(u)) continue;
-    const auto& f = *u.data.get_if<UnitData::Fighter>();
-    if (f.planes > 0) wings.push_back({f.x, f.y, u.owner});
-  }
-  if (wings.empty()) return tiles;
-  for (const Unit& u : match.units) {
-    if (!built_airport(u)) continue;
-    const auto [cx, cy] = centre_of(*match.map, u.tile);
-    const bool near = std::any_of(wings.begin(), wings.end(), [&](const Wing& w) {
-      return sq(w.x, w.y, cx, cy) <= ENGAGE_RADIUS_SQ && air_hostile(match, u.owner, w.owner);
-    });
-    if (near) tiles.push_back(u.tile);
-  }
-  std::sort(tiles.begin(), tiles.end());
-  tiles.erase(std::unique(tiles.begin(), tiles.end()), tiles.end());
-  return tiles;
 }
 
 }  // namespace
@@ -92,13 +66,14 @@ std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other) {
   return out;
 }
 
-bool airport_contested(const Match& match, u32 tile) {
-  const std::vector<u32> tiles = contested_tiles(match);
-  return std::binary_search(tiles.begin(), tiles.end(), tile);
-}
-
 bool airport_contested(const Match& match, AirCache& cache, u32 tile) {
-  if (!cache.contested) cache.contested = contested_tiles(match);
+  if (!cache.contested) {
+    std::vector<u32>& tiles = cache.contested.emplace();
+    for (const Unit& u : match.units) {
+      if (built_airport(u) && is_contested(match, u.tile)) tiles.push_back(u.tile);
+    }
+    std::sort(tiles.begin(), tiles.end());
+  }
   return std::binary_search(cache.contested->begin(), cache.contested->end(), tile);
 }
 

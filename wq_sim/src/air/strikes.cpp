@@ -7,6 +7,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/air.h"
+#include "wq_sim/air_contest.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
@@ -36,7 +37,7 @@ std::vector<u32> bomber_airports(const Match& match, u16 realm) {
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !u->alive || u->owner != realm || u->kind != UnitKind::Airport) continue;
     if (const auto* s = u->data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
-    if (airport_contested(match, tile) || airport_fighters(match, realm, tile) < BOMBER_PLANES) continue;
+    if (is_contested(match, tile) || airport_fighters(match, realm, tile) < BOMBER_PLANES) continue;
     out.push_back(tile);
   }
   return out;

@@ -8,6 +8,7 @@
 #include "wq_base/numeric.h"
 
 #include "wq_sim/air.h"
+#include "wq_sim/air_contest.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr u32 REPLAN_PERIOD = 10;
 constexpr u32 GROUNDING_TICKS = 600;
-constexpr u32 LOSS_WINDOW = 300;
 constexpr u32 GROUNDING_LOSSES = 6;
 constexpr u32 RAID_STEP = 3;
 constexpr u32 RAID_MAX = 900;
@@ -369,8 +369,10 @@ void fighters_stage(Match& match) {
     if (it->second > 0) it->second -= 1;
     it = it->second == 0 ? raid.erase(it) : std::next(it);
   }
-  // 8. Fights.
+  // 8-10. Fights, SAM fire, and the SAMs whose rest is over.
   air_battles(match);
+  sam_fire(match);
+  std::erase_if(match.sam_ready_at, [&match](const auto& e) { return match.tick >= e.second; });
   // 11. Sweep lists keep their live wings.
   for (auto& [pair, list] : st.sweeps) {
     std::erase_if(list, [&match](const SweepEntry& e) { return e.slot >= match.units.size() || !match.units[e.slot].alive; });
@@ -412,7 +414,7 @@ std::vector<u32> airports_ready(const Match& match) {
 }
 
 bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus) {
-  if (!airport_contested(match, airport)) return true;
+  if (!is_contested(match, airport)) return true;
   const auto [cx, cy] = centre_of(*match.map, airport);
   std::optional<u16> nearest;
   f64 best = 0.0;
