@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wq_sim/air.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
@@ -29,7 +30,6 @@ namespace {
 
 using Text = std::optional<std::string_view>;
 
-constexpr std::string_view AIRLIFT = "airlifts are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         AIRLIFT,    "",         "",         "",         "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",
 };
 static_assert(MISSING.size() == ACTION_COUNT);
@@ -200,14 +200,18 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   }
   if (const auto* a = action.get_if<Action::AirFocus>()) return set_air_focus(m, realm, a->target);
   if (const auto* a = action.get_if<Action::AimCable>()) return aim_cable(m, realm, a->post, a->partner);
-  const std::string_view missing = MISSING[action.index()];
+  if (const auto* a = action.get_if<Action::Airlift>()) return apply_airlift(m, realm, a->tile, a->troops);
+  const std::string_view missing = not_available_yet(action);
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;
 }
 
 }  // namespace
 
-std::string_view not_available_yet(const Action& action) { return MISSING[action.index()]; }
+std::string_view not_available_yet(const Action& action) {
+  const usize i = action.index();
+  return i < MISSING.size() ? MISSING[i] : std::string_view{};
+}
 
 std::string_view cut_to_chars(std::string_view text, usize max_chars) {
   usize chars = 0;

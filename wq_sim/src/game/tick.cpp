@@ -5,6 +5,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/air.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/cultures.h"
@@ -71,7 +72,6 @@ void staged(TickStage stage, Phase&& phase) {
 // Phases whose rules come with their own concerns: they run, in their place and
 // under their stage, as empty steps until then.
 void outsiders_step(Match&) {}
-void airlift_phase(Match&) {}
 // The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   culture_items_step(match);
