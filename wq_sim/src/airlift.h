@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -70,6 +71,23 @@ std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile);
 // The hub stands: its post is a live Defense Post of its owner, on the owner's tile.
 bool supply_hub_valid(const Match& match, const Airhead& hub);
 u32 supply_hub_count(const Match& match, u16 realm);
+
+// The computer realms' airlifts. Whether the realm may send a drop now: the
+// troops (8 % of its own) and its ready Airlift airports as grid points.
+struct AirliftReadiness {
+  f64 troops = 0.0;
+  std::vector<std::pair<i32, i32>> airports;
+};
+std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm);
+// The tile of the target's land where the realm's drop lands best: 35 to 55
+// tiles beyond the aim point away from the realm's border, in reach of one of
+// the airports, clear of hostile SAMs on the way and of the target's
+// Wanderburg, nearest to 45 tiles from the realm's own land.
+std::optional<u32> airlift_drop_tile(const Match& match, u16 realm, u16 target, i64 aim_x, i64 aim_y, f64 troops,
+                                     const std::vector<std::pair<i32, i32>>& airports);
+// The hostile SAM Launchers whose reach meets the straight flight between the
+// two tiles' centres, in tile order.
+std::vector<u32> hostile_sams_on_path(const Match& match, u16 realm, u32 from, u32 to);
 
 // Whether the player may aim an attack, a drop or an item at the target realm.
 std::optional<std::string_view> check_aim_target(const Match& match, u16 player, u16 target);

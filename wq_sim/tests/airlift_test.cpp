@@ -269,5 +269,62 @@ TEST_F(Airlift, TheOrderGoesThroughTheIntentGate) {
   EXPECT_EQ(refused[0].reason, "airport reloading");  // the airport is asked before the realm's drop
 }
 
+TEST_F(Airlift, AComputerRealmIsReadyWithEightPercentAndItsReadyAirports) {
+  struct Case {
+    const char* name;
+    f64 troops;
+    void (*change)(Match&, u32 airport);
+    bool ready;
+  };
+  const Case cases[] = {
+      {"62,500 troops", 62'500.0, [](Match&, u32) {}, true},
+      {"62,499 troops", 62'499.0, [](Match&, u32) {}, false},
+      {"the path not in force yet", 100'000.0, [](Match& x, u32 a) { x.picks.at(a).active_at = x.tick + 1; }, false},
+      {"the airport reloading", 100'000.0, [](Match& x, u32 a) { x.airport_reloads[a] = x.tick + 1; }, false},
+      {"the realm waiting", 100'000.0, [](Match& x, u32) { x.realm_drop_ready[1] = x.tick + 1; }, false},
+      {"no computer paths", 100'000.0, [](Match& x, u32) { x.settings.no_bot_picks = true; }, false},
+  };
+  for (const Case& c : cases) {
+    Match base = m;
+    m.players[1].troops = c.troops;
+    c.change(m, airport);
+    const auto ready = airlift_readiness(m, 1);
+    EXPECT_EQ(ready.has_value(), c.ready) << c.name;
+    if (ready) {
+      EXPECT_EQ(ready->troops, c.troops * 0.08) << c.name;
+      EXPECT_EQ(ready->airports, (std::vector<std::pair<i32, i32>>{{99, 30}})) << c.name;
+    }
+    m = base;
+  }
+}
+
+TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
+  const auto ready = airlift_readiness(m, 1);
+  ASSERT_TRUE(ready);
+  const auto tile = airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(m.tile_owner[*tile], 2);
+  EXPECT_EQ(own_land_distance(m, 1, *tile), std::optional<u32>(46));  // 35 beyond the aim, nearest to 45
+  apply_intent(m, Intent{1, Action{Action::Airlift{.tile = *tile, .troops = ready->troops}}});
+  EXPECT_TRUE(collect<events::Refused>(m).empty());
+  EXPECT_EQ(collect<events::AirliftLaunched>(m).size(), 1u);
+
+  // Hostile SAMs over every way there leave no tile; the target's ready Wanderburg keeps drops out of its reach.
+  m.drop_records.clear();
+  m.realm_drop_ready.clear();
+  m.airport_reloads.clear();
+  const Match base = m;
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 104, 30));
+  EXPECT_FALSE(airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports));
+  EXPECT_EQ(hostile_sams_on_path(m, 1, airport, at(m, 160, 30)), std::vector<u32>{at(m, 104, 30)});
+  EXPECT_TRUE(hostile_sams_on_path(m, 2, airport, at(m, 160, 30)).empty());
+  m = base;
+  const u32 burg = *tile;  // over the first choice
+  testing::put_wanderburg(m, 2, burg);
+  const auto away = airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports);
+  ASSERT_TRUE(away);
+  EXPECT_GT(tile_distance(*m.map, *away, burg), 30.0);
+}
+
 }  // namespace
 }  // namespace wq::sim

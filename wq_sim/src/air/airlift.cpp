@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/bots/neighbours.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
@@ -42,6 +44,11 @@ constexpr u32 AIRPORT_RELOAD_TICKS = 1200;
 constexpr u32 REALM_WAIT_TICKS = 600;
 constexpr u32 SAM_REST_TICKS = 30;
 constexpr u32 MOST_HUBS = 3;
+constexpr i64 AIRPORT_REACH_SQ = 40'000;
+constexpr i64 PREFERRED_DISTANCE = 45;
+// (forward, lateral) tiles from the aim point, in the order they are tried.
+constexpr std::pair<i64, i64> DROP_OFFSETS[] = {{35, -30}, {35, -10}, {35, 10}, {35, 30}, {45, -30}, {45, -10},
+                                                 {45, 10},  {45, 30},  {55, -30}, {55, -10}, {55, 10}, {55, 30}};
 
 // The largest r with r * r <= x.
 u64 int_sqrt(u64 x) {
@@ -151,17 +158,15 @@ std::vector<u32> flood_owner_region(const Match& match, u32 start, u16 realm, i6
   return out;
 }
 
+// Integer division rounding toward minus infinity.
+i64 floor_div(i64 num, i64 den) { return num / den - ((num % den != 0 && (num < 0) != (den < 0)) ? 1 : 0); }
+
 // Where the flight is over the map this tick: the straight line from its
 // airport to its target, rounded to the nearest tile (halves upward).
 u32 flight_position(const TileMap& map, const AirliftFlight& g, u32 tick) {
   const i64 s = i64{g.arrive} - i64{g.leave};
   const i64 k = i64{tick} - i64{g.leave};
-  const auto along = [&](i64 from, i64 to) {
-    const i64 num = 2 * k * (to - from) + s;
-    const i64 den = 2 * s;
-    const i64 q = num / den - ((num % den != 0 && (num < 0) != (den < 0)) ? 1 : 0);
-    return from + q;
-  };
+  const auto along = [&](i64 from, i64 to) { return from + floor_div(2 * k * (to - from) + s, 2 * s); };
   const i64 x = along(map.x_of(g.from), map.x_of(g.to));
   const i64 y = along(map.y_of(g.from), map.y_of(g.to));
   return static_cast<u32>(y * i64{map.width} + x);
@@ -496,6 +501,103 @@ std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile) {
   });
   if (!best) return std::nullopt;
   return static_cast<u32>(int_sqrt_up(*best));
+}
+
+std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm) {
+  const Settings& st = match.settings;
+  if (st.no_bot_picks || (st.scenario && !st.scenario->picks)) return std::nullopt;
+  if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
+                  [realm](const DropRecord& d) { return d.first == realm; })) {
+    return std::nullopt;
+  }
+  if (const auto it = match.realm_drop_ready.find(realm); it != match.realm_drop_ready.end() && match.tick < it->second) {
+    return std::nullopt;
+  }
+  AirliftReadiness out{.troops = match.players[realm].troops * DROP_SHARE};
+  if (out.troops < FEWEST_TROOPS) return std::nullopt;
+  const TileMap& map = *match.map;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Airport || u.owner != realm) continue;
+    if (const auto* s = u.data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
+    if (!pick_in_force(match, u.tile, PickKind::Airlift)) continue;
+    if (const auto it = match.airport_reloads.find(u.tile); it != match.airport_reloads.end() && it->second > match.tick) {
+      continue;
+    }
+    out.airports.emplace_back(static_cast<i32>(map.x_of(u.tile)), static_cast<i32>(map.y_of(u.tile)));
+  }
+  if (out.airports.empty()) return std::nullopt;
+  return out;
+}
+
+std::optional<u32> airlift_drop_tile(const Match& match, u16 realm, u16 target, i64 aim_x, i64 aim_y, f64 troops,
+                                     const std::vector<std::pair<i32, i32>>& airports) {
+  const TileMap& map = *match.map;
+  // 1. Away from the realm's border, or else towards the target's.
+  i64 dx = 0, dy = 0;
+  if (const BorderCentre own = border_region_centres(match, realm); own.found && (own.x != aim_x || own.y != aim_y)) {
+    dx = aim_x - own.x;
+    dy = aim_y - own.y;
+  } else {
+    const BorderCentre their = border_region_centres(match, target);
+    if (!their.found || (their.x == aim_x && their.y == aim_y)) return std::nullopt;
+    dx = their.x - aim_x;
+    dy = their.y - aim_y;
+  }
+  const i64 w = std::max<i64>(static_cast<i64>(int_sqrt_up(static_cast<u64>(dx * dx + dy * dy))), 1);
+  std::optional<u32> best;
+  i64 best_score = 0;
+  for (const auto& [c, d] : DROP_OFFSETS) {
+    const i64 x = aim_x + floor_div(2 * (dx * c - dy * d) + w, 2 * w);
+    const i64 y = aim_y + floor_div(2 * (dy * c + dx * d) + w, 2 * w);
+    if (x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
+    const u32 tile = static_cast<u32>(y * i64{map.width} + x);
+    if (match.tile_owner[tile] != target) continue;
+    if (std::none_of(airports.begin(), airports.end(), [&](const std::pair<i32, i32>& a) {
+          return (x - a.first) * (x - a.first) + (y - a.second) * (y - a.second) <= AIRPORT_REACH_SQ;
+        })) {
+      continue;
+    }
+    const AirliftCheck check = check_airlift(match, realm, tile, troops);
+    if (check.refusal || check.plan.reinforce || check.plan.victim != target) continue;
+    if (!hostile_sams_on_path(match, realm, check.plan.airport, tile).empty()) continue;
+    const std::optional<u32> lands = drop_tile_near(match, target, tile);
+    if (!lands || wanderburg_covers(match, target, *lands)) continue;
+    const std::optional<u32> home = own_land_distance(match, realm, tile);
+    if (!home) continue;
+    const i64 score = std::abs(i64{*home} - PREFERRED_DISTANCE);
+    if (!best || score < best_score || (score == best_score && tile < *best)) {
+      best = tile;
+      best_score = score;
+    }
+  }
+  return best;
+}
+
+std::vector<u32> hostile_sams_on_path(const Match& match, u16 realm, u32 from, u32 to) {
+  const TileMap& map = *match.map;
+  const auto [ax, ay] = centre_of(map, from);
+  const auto [bx, by] = centre_of(map, to);
+  const f64 vx = bx - ax, vy = by - ay;
+  const f64 vv = vx * vx + vy * vy;
+  std::vector<u32> out;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) continue;
+    if (const auto* s = u.data.get_if<UnitData::Structure>(); s != nullptr && (s->pending != 0 || s->level < 1)) continue;
+    if (u.owner != 0 && realm != 0 && (realms_allied(match, realm, u.owner) || same_team(match, realm, u.owner))) {
+      continue;
+    }
+    const auto [sx, sy] = centre_of(map, u.tile);
+    f64 px = ax, py = ay;
+    if (vv > 0.0) {
+      const f64 t = std::clamp(((sx - ax) * vx + (sy - ay) * vy) / vv, 0.0, 1.0);
+      px = ax + t * vx;
+      py = ay + t * vy;
+    }
+    const f64 reach = sam_reach(match, u);
+    if (reach * reach >= sq(px, py, sx, sy)) out.push_back(u.tile);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 bool supply_hub_valid(const Match& match, const Airhead& hub) {
