@@ -78,7 +78,8 @@ void intercept_step(Match& match, u32 slot) {
   auto* f = w.data.get_if<UnitData::Fighter>();
   if (f == nullptr) return;
   const u16 realm = w.owner;
-  const auto [cx, cy] = centre_of(*match.map, f->home);
+  const auto centre = centre_of(*match.map, f->home);
+  const auto cx = centre.first, cy = centre.second;
   const auto patrol = [&] {
     f->job = WingJob::Patrol{};
     f->tx = cx;
@@ -190,7 +191,9 @@ void support_balance(Match& match) {
     if (weight.first != weight.second) amount = amount * weight.first / weight.second;
     balance[job->attack] += sign * amount;
   }
-  for (auto& [id, value] : balance) {
+  for (auto& entry : balance) {
+    const auto id = entry.first;
+    auto& value = entry.second;
     f64 lo = -1.0, hi = 1.0;
     const auto a = std::find_if(match.attacks.begin(), match.attacks.end(), [id](const AttackState& q) { return q.id == id; });
     if (a != match.attacks.end() && a->attacker != 0 && a->target != 0) {

@@ -97,7 +97,8 @@ std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 ai
     if (list == 0 && !(s.touches && s.sam_free)) return false;
     if (list == 1 && !s.sam_free) return false;
     if (tile_gap(map, airport, s.tile) > reach) return false;
-    const auto [cx, cy] = centre_of(map, s.tile);
+    const auto centre = centre_of(map, s.tile);
+    const auto cx = centre.first, cy = centre.second;
     return std::all_of(wings.begin(), wings.end(), [&](const SweepEntry& w) { return sq(cx, cy, w.x, w.y) >= SWEEP_SPACING_SQ; });
   };
   for (int list = 0; list < 3; ++list) {
