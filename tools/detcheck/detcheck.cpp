@@ -490,6 +490,78 @@ void scripted_war() {
       });
 }
 
+// Four realms expand, then each builds two Cities, a Factory and an Airport on
+// its land (the rail net links them and the Factory sends trains), realm 3
+// raises a SAM Launcher and embargoes realm 1, and at tick 700 realm 4
+// surrenders and its land drains back to Nobody. The state hash after every
+// tick and the counts of the trains' stops, the planes' trades, the SAMs' shots
+// and the tiles released.
+void scripted_rails() {
+  using wq::u16;
+  using wq::u32;
+  using wq::usize;
+  // Tiles of the realm at least 20 apart, in tile order.
+  const auto spread = [](const Match& m, u16 realm, usize count) {
+    const TileMap& map = *m.map;
+    std::vector<u32> out;
+    for (u32 t = 0; t < map.tile_count() && out.size() < count; ++t) {
+      if (m.tile_owner[t] != realm || !map.is_land(t)) continue;
+      bool apart = true;
+      for (u32 o : out) {
+        const wq::i64 dx = wq::i64{map.x_of(t)} - map.x_of(o), dy = wq::i64{map.y_of(t)} - map.y_of(o);
+        apart = apart && dx * dx + dy * dy >= 400;
+      }
+      if (apart) out.push_back(t);
+    }
+    return out;
+  };
+  u32 stops = 0, trades = 0, shots = 0, refused = 0, released = 0, last_tiles = 0;
+  // Realm 4's land lost since the last look, once it has surrendered.
+  const auto count_released = [&](const Match& m) {
+    const u32 now = m.players[4].tiles;
+    if (m.tick > 700 && now < last_tiles) released += last_tiles - now;
+    last_tiles = now;
+  };
+  run_scripted(
+      {.name = "scripted rails",
+       .settings = script_settings(0x2A115, {"North", "South", "East", "West"}),
+       .width = 200,
+       .height = 120,
+       .gold_column = true,
+       .arm = [](Match& m) {
+         for (u16 r = 1; r <= 4; ++r) m.players[r].gold = 50'000'000.0;
+       }},
+      [&](const Match& m, u32 next, std::vector<Intent>& orders) {
+        count_released(m);
+        for (u16 r = 1; r <= 4; ++r) {
+          if (m.players[r].seated && next < 300 && next % 25 == 1) orders.push_back({r, Action::AutoExpand{}});
+        }
+        if (next == 320) {
+          static constexpr UnitKind KINDS[] = {UnitKind::City, UnitKind::Factory, UnitKind::City, UnitKind::Airport,
+                                               UnitKind::SamLauncher};
+          for (u16 r = 1; r <= 4; ++r) {
+            const std::vector<u32> tiles = spread(m, r, r == 3 ? 5 : 4);
+            for (usize i = 0; i < tiles.size(); ++i) {
+              orders.push_back({r, Action::Build{.kind = KINDS[i], .tile = tiles[i]}});
+            }
+          }
+          orders.push_back({3, Action::Embargo{.target = 1, .on = true}});
+        }
+        if (next == 700) orders.push_back({4, Action::Surrender{}});
+      },
+      [&](const Event& e) {
+        stops += e.is<events::TrainArrived>() || e.is<events::TroopsDelivered>() ? 1 : 0;
+        trades += e.is<events::TradeCompleted>() ? 1 : 0;
+        shots += e.is<events::SamFired>() ? 1 : 0;
+        refused += e.is<events::Refused>() ? 1 : 0;
+      },
+      [&](const Match& m) {
+        count_released(m);
+        std::printf(" rails %zu stops %u trades %u shots %u released %u refused %u", m.rails.size(), stops, trades,
+                    shots, released, refused);
+      });
+}
+
 // A match of six realms, one of each culture, opened by the culture openers
 // and played with orders: they expand, Poland attacks its neighbours and sends
 // the Winged Hussars with its first attack on a realm, Egypt plays Dates and
@@ -866,6 +938,7 @@ int main(int argc, char** argv) {
   scripted_war();
   scripted_cultures();
   scripted_doomsday();
+  scripted_rails();
   scenario_match();
 #endif
   return 0;

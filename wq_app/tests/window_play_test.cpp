@@ -235,16 +235,13 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
   EXPECT_EQ(w().hud.open_panel, 0);
 }
 
-TEST_F(WindowPlay, OrdersNotBuiltYetAreRefusedWithTheirSentence) {
+TEST_F(WindowPlay, AToolWithoutItsMeansIsRefusedWithItsSentence) {
   // The jam tool needs a propaganda satellite.
   press(SDL_SCANCODE_P);
   EXPECT_EQ(s().controls.tool, ArmedTool{});
   ASSERT_TRUE(w().hud.notice);
   EXPECT_EQ(w().hud.notice->text, "No propaganda satellite in orbit");
-  // An order whose rules the match lacks is shown, never queued.
-  EXPECT_FALSE(queue_order(w(), act::Airlift{2, 100.0}));
   EXPECT_TRUE(s().pending.empty());
-  EXPECT_EQ(w().hud.notice->text, "airlifts are not available yet");
 }
 
 // The realm's warships chosen by a Shift-drag box and sent by a right click on

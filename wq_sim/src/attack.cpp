@@ -482,7 +482,11 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   return std::nullopt;
 }
 
-Refusal check_aim_target(const Match& m, u16 a, u16 t) {
+namespace {
+
+// Why realm `a` may not send an attack at realm `t` (not Nobody) now: gone, just
+// arrived, at peace, allied or a teammate; none when it may.
+Refusal check_attack_target(const Match& m, u16 a, u16 t) {
   const Realm& target = m.players[t];
   if (!target.seated || !target.alive) return TARGET_GONE;
   if (just_arrived(m, a, t)) return JUST_ARRIVED;
@@ -493,9 +497,11 @@ Refusal check_aim_target(const Match& m, u16 a, u16 t) {
   return std::nullopt;
 }
 
+}  // namespace
+
 Refusal send_attack(Match& m, u16 a, u16 t, f64 troops) {
   if (t != 0) {
-    if (const Refusal no = check_aim_target(m, a, t)) return no;
+    if (const Refusal no = check_attack_target(m, a, t)) return no;
   }
   Realm& attacker = m.players[a];
   const f64 x = std::isnan(troops) ? troops : std::min(troops, attacker.troops);

@@ -32,9 +32,6 @@ using Refusal = std::optional<std::string_view>;
 Refusal start_attack(Match& match, u16 attacker, u16 target, f64 troops, u32 flags, u32 origin,
                      std::span<const u32> tiles);
 
-// Why realm `a` may not aim at realm `t` (not Nobody) now: gone, just arrived,
-// at peace, allied or a teammate; none when it may.
-Refusal check_aim_target(const Match& match, u16 a, u16 t);
 // Checks the target, takes up to `troops` from the attacker and opens the attack.
 Refusal send_attack(Match& match, u16 attacker, u16 target, f64 troops);
 

@@ -45,10 +45,6 @@ const Unit* first_wanderburg(const Match& match, u16 realm) {
   return nullptr;
 }
 
-bool wanderburg_covers(const Match& match, u16 realm, u32 tile) {
-  const Unit* w = first_wanderburg(match, realm);
-  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
-}
 
 // (harder, slower) pairs: the larger harder first, then the larger slower.
 bool larger(const PostFigures& x, f64 harder, f64 slower) {
@@ -56,6 +52,11 @@ bool larger(const PostFigures& x, f64 harder, f64 slower) {
 }
 
 }  // namespace
+
+bool wanderburg_covers(const Match& match, u16 realm, u32 tile) {
+  const Unit* w = first_wanderburg(match, realm);
+  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
+}
 
 PostFigures post_defence(const Match& match, u32 slot) {
   const Unit& u = match.units[slot];

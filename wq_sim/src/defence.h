@@ -59,6 +59,9 @@ struct TileDefence {
 };
 TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts);
 
+// The realm's first Wanderburg is ready and within 30 tiles of the tile.
+bool wanderburg_covers(const Match& match, u16 realm, u32 tile);
+
 // The count alone, from the unit list.
 u32 defence_count_at(const Match& match, u16 realm, u32 tile);
 

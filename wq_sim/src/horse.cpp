@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/border.h"

@@ -103,7 +103,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
       const u32 n = static_cast<u32>(ny * map.width + nx);
       u32 step = 0;
       if (map.is_land(n)) {
-        step = 3 + (map.terrain[n] & MAGNITUDE_MASK) / 12;
+        step = n < match.rail_count.size() && match.rail_count[n] != 0 ? 1 : 3 + (map.terrain[n] & MAGNITUDE_MASK) / 12;
       } else if (water) {
         step = water_cost;
       } else {

@@ -311,6 +311,12 @@ Refusal defence_post_cable_refusal(const Match& match, u16 realm, u32 post, u32 
   return cable_target_refusal(match, realm, post, partner);
 }
 
+Refusal aim_cable(Match& match, u16 realm, u32 post, u32 partner) {
+  if (Refusal no = defence_post_cable_refusal(match, realm, post, partner)) return no;
+  match.cable_map[post] = partner;
+  return std::nullopt;
+}
+
 bool cable_holds(const Match& match, const Trench& link) {
   if (link.owner_a != link.owner_b &&
       (link.owner_a == 0 || link.owner_b == 0 || !teammates(match, link.owner_a, link.owner_b))) {

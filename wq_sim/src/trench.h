@@ -58,6 +58,8 @@ u16 team_key(const Match& match, u16 realm);
 Refusal cable_target_refusal(const Match& match, u16 realm, u32 post, u32 partner);
 // The checks of a cable aimed from the realm's post at the partner post.
 Refusal defence_post_cable_refusal(const Match& match, u16 realm, u32 post, u32 partner);
+// The `AimCable` order: the post's cable aims at the partner from now on.
+Refusal aim_cable(Match& match, u16 realm, u32 post, u32 partner);
 // A cable link still holds: its owners are one realm or teammates, and one of
 // its ends still aims at the other as an acceptable cable.
 bool cable_holds(const Match& match, const Trench& link);

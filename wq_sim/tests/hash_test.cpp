@@ -498,6 +498,14 @@ TEST(MatchStateHash, SideTables) {
            },
            {},
            {1 | 0x4741544500000000, 9, 2, 1, 2, 1, 4 | 3ull << 8, 12 | 0x475455524E530000}},
+          {"a rail and its tiles, not its counts",
+           [](Match& m) {
+             m.rails.push_back(Rail{.path = {7, 8}, .from = 1, .to = 3});
+             m.rail_count.assign(m.tile_owner.size(), 1);
+           },
+           {},
+           {1 | 0x2A11ull << 48, 3 | 1ull << 32, 2, 7, 8}},
+          {"a SAM at rest", [](Match& m) { m.sam_ready_at[40] = 90; }, {}, {1 | 0x5A3Dull << 48, 90 | 40ull << 32}},
       });
 }
 

@@ -7,6 +7,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/trains.h"
 
 namespace wq::sim {
 
@@ -80,7 +81,7 @@ void remove_unit_by_id(Match& match, u32 id) {
   if (!u.alive) return;
   u.alive = false;
   if (u.tile < match.tile_unit.size() && match.tile_unit[u.tile] == at.slot + 1) match.tile_unit[u.tile] = 0;
-  // The rail links that name the unit go with it once the rail net exists.
+  if (is_station_kind(u.kind)) clear_rail_stops(match, at.slot);
 }
 
 u32 build_ticks(UnitKind kind) {
@@ -130,7 +131,7 @@ Refusal apply_build(Match& match, u16 realm, UnitKind kind, u32 tile) {
   }
   const u32 slot = create_unit(match, kind, realm, tile, s);
   match.events.push_back(events::UnitBuilt{.owner = realm, .kind = kind, .tile = tile, .unit = slot});
-  // Cities, Ports, Factories and Airports join the rail net with the rail rules.
+  connect_rails(match, slot, 2);
   return std::nullopt;
 }
 
@@ -149,7 +150,7 @@ Refusal demolish(Match& match, u16 realm, u32 slot) {
   u.alive = false;
   if (is_building_kind(u.kind) && u.tile < match.tile_unit.size()) match.tile_unit[u.tile] = 0;
   match.events.push_back(events::UnitDestroyed{.owner = realm, .kind = u.kind, .tile = u.tile, .by = realm});
-  // Trains that stop here leave with the rail rules.
+  if (is_station_kind(u.kind)) clear_rail_stops(match, slot);
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/trains.h"
 
 namespace wq::sim {
 
@@ -170,6 +171,7 @@ void eliminate_realm(Match& match, u16 realm) {
   v.workers = 0.0;
 
   std::vector<u32> fortress_tiles;
+  std::vector<u32> stations;
   std::vector<std::pair<KeepKind, u32>> keeps;
   for (Unit& u : match.units) {
     if (!u.alive || u.owner != realm) continue;
@@ -182,10 +184,10 @@ void eliminate_realm(Match& match, u16 realm) {
       match.tile_unit[u.tile] = 0;
     }
     if (u.kind == UnitKind::Fortress) fortress_tiles.push_back(u.tile);
+    if (is_station_kind(u.kind)) stations.push_back(u.index);
     if (keep != nullptr) keeps.emplace_back(keep->keep, u.tile);
   }
-  // The trains that stop at its Cities, Ports, Factories and Airports go with
-  // the rail net, which the match does not hold yet.
+  for (u32 slot : stations) clear_rail_stops(match, slot);
 
   for (AttackState& a : match.attacks) {
     if (a.attacker == realm) a.finished = true;

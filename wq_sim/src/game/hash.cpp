@@ -1079,6 +1079,20 @@ void write_match_state(const Match& m, Sink& s) {
     for (const auto& [a, b] : g.dealt) s.word(b | u64{a} << 8);
   }
   if (m.gate_turns != 0) s.word(m.gate_turns | u64{0x475455524E530000});
+
+  // 58. Rails, every tile of their paths.
+  if (!m.rails.empty()) {
+    s.word(m.rails.size() | u64{0x2A11} << 48);
+    for (const Rail& r : m.rails) {
+      s.word(r.to | u64{r.from} << 32);
+      list(s, r.path);
+    }
+  }
+  // 59. The SAMs' rests after shots at planes.
+  if (!m.sam_ready_at.empty()) {
+    s.word(m.sam_ready_at.size() | u64{0x5A3D} << 48);
+    for (const auto& [tile, tick] : m.sam_ready_at) s.word(tick | u64{tile} << 32);
+  }
 }
 
 u64 match_state_hash(const Match& match) {

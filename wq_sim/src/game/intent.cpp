@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "wq_sim/air.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
@@ -12,6 +14,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
@@ -19,6 +22,7 @@
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/trench.h"
 
 namespace wq::sim {
 
@@ -26,9 +30,6 @@ namespace {
 
 using Text = std::optional<std::string_view>;
 
-constexpr std::string_view AIR = "air orders are not available yet";
-constexpr std::string_view AIRLIFT = "airlifts are not available yet";
-constexpr std::string_view CABLES = "cables are not available yet";
 
 // By variant number; empty for the orders the match carries out itself.
 constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
@@ -36,9 +37,9 @@ constexpr std::array<std::string_view, ACTION_COUNT> MISSING{
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         AIR,        "",         "",         "",         "",         AIR,
     "",         "",         "",         "",         "",         "",         "",         "",         "",
-    "",         "",         "",         AIRLIFT,    CABLES,     "",         "",         "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
+    "",         "",         "",         "",         "",         "",         "",         "",         "",
     "",         "",
 };
 static_assert(MISSING.size() == ACTION_COUNT);
@@ -194,14 +195,23 @@ Text dispatch(Match& m, u16 realm, const Action& action) {
   if (const auto* a = action.get_if<Action::SendFleet>()) return send_fleet(m, realm, a->units, a->tile);
   if (const auto* a = action.get_if<Action::Boat>()) return launch_landing_boat(m, realm, a->tile);
   if (const auto* a = action.get_if<Action::RetreatBoat>()) return retreat_boat(m, realm, a->unit);
-  const std::string_view missing = MISSING[action.index()];
+  if (const auto* a = action.get_if<Action::AirStance>()) {
+    return apply_air_stance(m, realm, a->airport, a->stance == Stance::Grounded);
+  }
+  if (const auto* a = action.get_if<Action::AirFocus>()) return set_air_focus(m, realm, a->target);
+  if (const auto* a = action.get_if<Action::AimCable>()) return aim_cable(m, realm, a->post, a->partner);
+  if (const auto* a = action.get_if<Action::Airlift>()) return apply_airlift(m, realm, a->tile, a->troops);
+  const std::string_view missing = not_available_yet(action);
   WQ_ASSERT(!missing.empty(), "an order without an operation");
   return missing;
 }
 
 }  // namespace
 
-std::string_view not_available_yet(const Action& action) { return MISSING[action.index()]; }
+std::string_view not_available_yet(const Action& action) {
+  const usize i = action.index();
+  return i < MISSING.size() ? MISSING[i] : std::string_view{};
+}
 
 std::string_view cut_to_chars(std::string_view text, usize max_chars) {
   usize chars = 0;

@@ -234,6 +234,10 @@ struct Match {
   u32 links_version = 0;
   std::map<u32, LitCharge> lit_charges;
   std::map<u16, ReleaseQueue> release_queues;
+  // Rails in the order laid, and the rails through each tile (follows from
+  // `rails`, so not hashed; empty until the first rail).
+  std::vector<Rail> rails;
+  std::vector<u8> rail_count;
   std::optional<FlagState> flag;
 
   // -- diplomacy and cultures
@@ -280,6 +284,7 @@ struct Match {
   std::map<u32, Hangar> airport_hangars;
   std::map<u32, u32> airport_stamps;
   std::map<u32, u32> airport_reloads;
+  std::map<u32, u32> sam_ready_at;  // SAM tile → the tick before which it fires at no plane or drop again
   std::map<u16, u32> realm_drop_ready;
   std::map<u32, f64> air_balance;  // attack id → balance
   std::map<u16, AirStrikeState> air_strikes;

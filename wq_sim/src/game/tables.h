@@ -126,6 +126,15 @@ struct ReleaseQueue {
   friend bool operator==(const ReleaseQueue&, const ReleaseQueue&) = default;
 };
 
+// A rail between two stations: its tiles from the first station's tile to the
+// second's, and the two stations' slots.
+struct Rail {
+  std::vector<u32> path;
+  u32 from = 0;
+  u32 to = 0;
+  friend bool operator==(const Rail&, const Rail&) = default;
+};
+
 // ---------------------------------------------------------------- diplomacy
 
 struct Alliance {

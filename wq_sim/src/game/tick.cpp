@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "wq_base/panic.h"
+#include "wq_sim/air.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/cultures.h"
@@ -29,6 +31,8 @@
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/tour.h"
+#include "wq_sim/trade_planes.h"
+#include "wq_sim/trains.h"
 #include "wq_sim/trench.h"
 #include "wq_sim/vsai.h"
 #include "wq_sim/whiteout.h"
@@ -68,11 +72,6 @@ void staged(TickStage stage, Phase&& phase) {
 // Phases whose rules come with their own concerns: they run, in their place and
 // under their stage, as empty steps until then.
 void outsiders_step(Match&) {}
-void trade_plane_phase(Match&) {}
-void airlift_phase(Match&) {}
-void fighters_first(Match&) {}
-void fighters_second(Match&) {}
-void trains_phase(Match&) {}
 // The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   culture_items_step(match);
@@ -163,7 +162,7 @@ void compact_units(Match& match) {
   }
   remap_space_units(match, remap);
   remap_naval_units(match, remap);
-  // Rails are rewritten here by their own concern through the same remap.
+  remap_rails(match, remap);
 }
 
 void construction_phase(Match& match) {
@@ -234,8 +233,8 @@ void run_tick(Match& match, std::span<const Intent> intents) {
 
   staged(TickStage::AirTradePlanes, [&] { trade_plane_phase(match); });
   staged(TickStage::AirTradePlanes, [&] { airlift_phase(match); });
-  staged(TickStage::Fighters, [&] { fighters_first(match); });
-  staged(TickStage::Fighters, [&] { fighters_second(match); });
+  staged(TickStage::Fighters, [&] { fighters_stage(match); });
+  staged(TickStage::Fighters, [&] { bomber_sorties(match); });
   clock.end_section(match, 4);
 
   staged(TickStage::Trains, [&] { trains_phase(match); });

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "wq_sim/trains.h"
+
 
 namespace wq::sim {
 
@@ -23,12 +25,6 @@ void mark_row(std::vector<u8>& rows, u32& lo, u32& hi, bool& any, u32 row) {
     hi = std::max(hi, row);
   }
 }
-
-// Links a City, Port, Factory or Airport to the rail net, and drops the trains
-// that stop at a structure. The rail net does not exist in the match yet, so
-// there is nothing to link or to drop; the rail rules take over these two.
-void connect_rails(Match& /*match*/, u32 /*slot*/, u8 /*reason*/) {}
-void clear_rail_stops(Match& /*match*/, u32 /*slot*/) {}
 
 void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
   const u32 link = match.tile_unit[tile];
@@ -60,6 +56,7 @@ void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
     u.alive = false;
     match.tile_unit[tile] = 0;
     match.events.push_back(events::UnitDestroyed{.owner = old_owner, .kind = u.kind, .tile = tile});
+    if (is_station_kind(u.kind)) clear_rail_stops(match, slot);
     return;
   }
   u.owner = new_owner;
@@ -70,16 +67,10 @@ void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
     const SortedSearch at = sorted_u32_search(match.changed_silos, id);
     if (!at.found) match.changed_silos.insert(match.changed_silos.begin() + static_cast<std::ptrdiff_t>(at.index), id);
   }
-  switch (kind) {
-    case UnitKind::City:
-    case UnitKind::Port:
-    case UnitKind::Factory:
-    case UnitKind::Airport:
-      connect_rails(match, slot, 2);
-      break;
-    default:
-      clear_rail_stops(match, slot);
-      break;
+  // A captured station's rails go; it is linked again for its new owner.
+  if (is_station_kind(kind)) {
+    clear_rail_stops(match, slot);
+    connect_rails(match, slot, 2);
   }
 }
 

@@ -1,0 +1,1 @@
+wq_bench(air_bench wq_sim)

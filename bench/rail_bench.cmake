@@ -1,0 +1,1 @@
+wq_bench(rail_bench wq_sim)

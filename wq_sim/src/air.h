@@ -1,0 +1,149 @@
+#pragma once
+// The air war: the airports' hangars that rebuild planes and launch fighter
+// wings, what a wing does next (fight, cover a front, hunt cargo planes, sweep
+// a focused realm's border, go home), the fights between wings and the air
+// support they lend to attacks; the air focus check and the airports' reach;
+// the `AirStance` order.
+//
+// Wings are units of kind `Fighter`; references to them are slots. Every order
+// returns its refusal sentence or none; a refused order changes nothing.
+
+#include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+
+inline constexpr u32 WING_PLANES = 10;
+inline constexpr u32 WING_FUEL = 600;
+inline constexpr u32 NEW_HANGAR_STOCK = 15;
+inline constexpr f64 ENGAGE_RADIUS_SQ = 1225.0;  // 35 tiles
+
+// The wings on `Sweep` per (sweeping realm, swept realm): their target points
+// and slots.
+struct SweepEntry {
+  f64 x = 0.0;
+  f64 y = 0.0;
+  u32 slot = 0;
+};
+using SweepLists = std::map<std::pair<u16, u16>, std::vector<SweepEntry>>;
+// Planes of the wings on `Support` per (owner, attack id).
+using SupportPlanes = std::map<std::pair<u16, u32>, u32>;
+
+// A job with the point the wing flies to.
+struct WingTask {
+  WingJob job;
+  f64 x = 0.0;
+  f64 y = 0.0;
+};
+
+// What `choose_fighter_job` needs to know of the asking wing (or airport).
+struct WingAsk {
+  u16 owner = 0;
+  u32 home = 0;
+  bool grounded = false;
+  WingJob job;  // `Patrol` for a launch
+  u32 planes = 0;  // 0 for a launch
+  f64 x = 0.0;
+  f64 y = 0.0;
+  std::optional<std::pair<f64, f64>> target;
+};
+
+// The border tiles of a focused realm as a sweeping realm sees them, built the
+// first time the pair is asked in a stage.
+struct SweepTile {
+  u32 tile = 0;
+  bool touches = false;  // beside the sweeping realm's land
+  bool sam_free = false;
+};
+using SweepCache = std::map<std::pair<u16, u16>, std::vector<SweepTile>>;
+
+// What a run of the fighters stage remembers between its questions: the sweep
+// candidates per pair, and the airports contested this tick once asked.
+struct AirCache {
+  SweepCache sweeps;
+  std::optional<std::vector<u32>> contested;  // ascending
+};
+
+// A realm's air raid gauge: +3 a tick for every hostile wing over its land, at
+// most 900, -1 a tick.
+inline std::map<u16, u32>& air_raid(Match& match) { return match.ai_realm_values; }
+inline const std::map<u16, u32>& air_raid(const Match& match) { return match.ai_realm_values; }
+
+// ---------------------------------------------------------------- the stage and the hangars
+
+// The tick's fighters stage: hangars, wings, fights, launches and the air
+// balance of the attacks.
+void fighters_stage(Match& match);
+
+// The `AirStance` order on the airport on the tile.
+std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 tile, bool grounded);
+
+// Airports that could launch a wing now, in unit order.
+std::vector<u32> airports_ready(const Match& match);
+
+// The airport can send planes at the focus realm: not contested, or the nearest
+// hostile wing over it belongs to the focus realm.
+bool airport_free_for(const Match& match, u32 airport, u16 realm, u16 focus);
+
+// ---------------------------------------------------------------- tasking
+
+std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support,
+                                           const SweepLists& sweeps, AirCache& cache);
+
+// No finished SAM Launcher of a realm hostile in the air to the realm reaches the tile.
+bool sam_free_tile(const Match& match, u16 realm, u32 tile);
+
+// ---------------------------------------------------------------- combat
+
+// The wing at the slot loses up to `n` planes to realm `by`.
+void fighter_lose_planes(Match& match, u32 slot, u32 n, u16 by);
+
+// The nearest cargo plane the realm's wings may hunt within `radius` of the point.
+std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, u16 realm, f64 x, f64 y, f64 radius);
+
+// One tick of a wing on `Intercept`.
+void intercept_step(Match& match, u32 slot);
+// Hostile wings within 6 tiles shoot at each other.
+void air_battles(Match& match);
+// Every finished SAM Launcher whose rest is over fires at the first hostile wing
+// in its reach, at most once a tick.
+void sam_fire(Match& match);
+// Rebuilds the air balance of every attack from the wings over its front.
+void support_balance(Match& match);
+
+// ---------------------------------------------------------------- strikes from the air
+
+// What one air strike did: levelled a building or struck a keep that stands
+// (`hit`), or destroyed what stood there.
+struct StrikeResult {
+  bool hit = false;
+  bool destroyed = false;
+};
+// One blow from the air on the unit standing on the tile.
+StrikeResult air_strike_unit(Match& match, u16 striker, u32 tile);
+// The strike the realm's air focus calls for now: the focused realm's
+// strongest attack within reach of a Bomber Wing airport.
+std::optional<Strike> air_focus_strike(const Match& match, u16 realm);
+// The Bomber Wing sorties of the tick: strikes due, take-offs, idle entries dropped.
+void bomber_sorties(Match& match);
+
+// ---------------------------------------------------------------- reach and focus
+
+// Whether the realm may focus its air on the target, with the refusal the HUD shows.
+std::optional<std::string_view> check_air_focus(const Match& match, u16 realm, u16 target);
+// The realm's built Airports reaching a border tile of the other realm, in unit order.
+std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other);
+// `is_contested`, from the contested airports the cache holds (all found at its
+// first question, so one stage run sees one set).
+bool airport_contested(const Match& match, AirCache& cache, u32 tile);
+// The border tile of the focused realm that a sweeping wing from the airport flies to.
+std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 airport, const SweepLists& sweeps,
+                                AirCache& cache);
+
+}  // namespace wq::sim

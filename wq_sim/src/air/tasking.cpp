@@ -1,0 +1,169 @@
+// What a wing does next: fight a hostile wing close by, cover the front that
+// needs planes most, then hunt cargo planes or sweep the focused realm's border.
+
+#include <algorithm>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/air.h"
+#include "wq_sim/air/common.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/game/relations.h"
+
+namespace wq::sim {
+
+using namespace air;
+
+namespace {
+
+constexpr f64 DISTANCE_SCALE = 150.0;
+constexpr f64 KEEP_COVERAGE = 0.5;
+
+struct Front {
+  f64 x = 0.0;
+  f64 y = 0.0;
+  f64 coverage = 0.0;
+  f64 priority = 0.0;
+  u32 attack = 0;
+  bool in_reach = false;
+  bool current = false;
+  bool saturated = false;
+};
+
+std::optional<WingTask> engage(const Match& match, const WingAsk& ask) {
+  const Unit* best = nullptr;
+  f64 best_d = 0.0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Fighter || !air_hostile(match, ask.owner, u.owner)) continue;
+    const auto* f = u.data.get_if<UnitData::Fighter>();
+    if (f == nullptr) continue;
+    const f64 d = sq(ask.x, ask.y, f->x, f->y);
+    if (d > ENGAGE_RADIUS_SQ) continue;
+    if (best == nullptr || d < best_d) {
+      best = &u;
+      best_d = d;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  const auto* f = best->data.get_if<UnitData::Fighter>();
+  return WingTask{.job = WingJob::Engage{}, .x = f->x, .y = f->y};
+}
+
+std::vector<Front> fronts(const Match& match, const WingAsk& ask, const SupportPlanes& support) {
+  const std::optional<u16> focus = valid_focus(match, ask.owner);
+  const auto [hx, hy] = centre_of(*match.map, ask.home);
+  const f64 reach = structure_reach(match, ask.home);
+  const auto* current = std::get_if<WingJob::Support>(&ask.job.value);
+  std::vector<Front> out;
+  for (const AttackState& a : match.attacks) {
+    if (a.finished || !(a.troops >= 1.0)) continue;
+    bool defending = false;
+    if (a.attacker == ask.owner) {
+      if (a.target == 0) continue;
+    } else if (a.target == ask.owner) {
+      defending = true;
+    } else {
+      continue;
+    }
+    if (focus && !(a.attacker == ask.owner && a.target == *focus) && !(a.attacker == *focus && a.target == ask.owner)) {
+      continue;
+    }
+    const auto c = attack_front_centre(match, a);
+    if (!c) continue;
+    Front fr{.x = c->x, .y = c->y, .attack = a.id};
+    const f64 d = distance(hx, hy, fr.x, fr.y);
+    fr.in_reach = reach >= d;
+    fr.current = current != nullptr && current->attack == a.id;
+    if (!fr.in_reach && !fr.current) continue;
+    auto it = support.find({ask.owner, a.id});
+    u32 assigned = it == support.end() ? 0 : it->second;
+    if (fr.current) assigned = assigned > ask.planes ? assigned - ask.planes : 0;
+    const f64 tiles = static_cast<f64>(std::max<usize>(attack_front_tiles(a).size(), 1));
+    const f64 factor = focus ? 1.5 : 1.0;
+    const f64 jets = has_research(match, ask.owner, TechId::JetAge) ? 1.5 : 1.0;
+    const f64 needed = factor * (tiles / 60.0 * 10.0) / jets;
+    const f64 have = static_cast<f64>(assigned);
+    fr.coverage = have / needed;
+    fr.saturated = have >= needed;
+    fr.priority = a.troops * (defending ? 1.5 : 1.0) / (1.0 + d / DISTANCE_SCALE);
+    out.push_back(fr);
+  }
+  return out;
+}
+
+f64 score(const Front& f) { return f.coverage < 1.0 ? f.priority * (1.0 - f.coverage) : f.priority; }
+
+bool better(const Front& a, const Front& b) {
+  const bool a_open = a.coverage < 1.0, b_open = b.coverage < 1.0;
+  if (a_open != b_open) return a_open;
+  const auto order = total_cmp(score(a), score(b));
+  if (order != 0) return order > 0;
+  return a.attack < b.attack;
+}
+
+WingTask support_task(const Front& f) { return {.job = WingJob::Support{f.attack}, .x = f.x, .y = f.y}; }
+
+}  // namespace
+
+std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support,
+                                           const SweepLists& sweeps, AirCache& cache) {
+  // 1. A hostile wing close by.
+  if (auto task = engage(match, ask)) return task;
+  // 2. Grounded, or a launch from a contested airport.
+  if (ask.grounded) return std::nullopt;
+  if (ask.planes == 0 && airport_contested(match, cache, ask.home)) return std::nullopt;
+  // 3-5. The fronts.
+  const std::vector<Front> all = fronts(match, ask, support);
+  const auto current = std::find_if(all.begin(), all.end(), [](const Front& f) { return f.current; });
+  if (current != all.end()) {
+    const bool needier = std::any_of(all.begin(), all.end(), [&](const Front& f) {
+      return f.attack != current->attack && f.in_reach && f.coverage < KEEP_COVERAGE;
+    });
+    if (!current->saturated || !needier) return support_task(*current);
+  }
+  const Front* best = nullptr;
+  for (const Front& f : all) {
+    if (!f.in_reach) continue;
+    if (best == nullptr || better(f, *best)) best = &f;
+  }
+  if (best != nullptr) return support_task(*best);
+  // 6. No front: cargo planes, then a sweep of the focused realm.
+  const TileMap& map = *match.map;
+  const auto [hx, hy] = centre_of(map, ask.home);
+  const f64 reach = structure_reach(match, ask.home);
+  const Part3Off& off = match.settings.part3_off;
+  const std::optional<u16> focus = valid_focus(match, ask.owner);
+  if (!focus || !off.focus_cargo) {
+    if (const auto p = find_trade_plane(match, ask.owner, hx, hy, reach)) {
+      return WingTask{.job = WingJob::Intercept{}, .x = p->first, .y = p->second};
+    }
+  }
+  if (!focus || off.sweeps) return std::nullopt;
+  const auto* swept = std::get_if<WingJob::Sweep>(&ask.job.value);
+  if (swept != nullptr && swept->target == *focus && ask.target) {
+    const u32 cx = sat_cast<u32>(ask.target->first), cy = sat_cast<u32>(ask.target->second);
+    if (cx < map.width && cy < map.height) {
+      const u32 t = cy * map.width + cx;
+      if (match.tile_owner[t] == *focus && sam_free_tile(match, ask.owner, t)) {
+        return WingTask{.job = ask.job, .x = ask.target->first, .y = ask.target->second};
+      }
+    }
+  }
+  const std::optional<u32> tile = sweep_search(match, ask.owner, *focus, ask.home, sweeps, cache);
+  if (!tile) return std::nullopt;
+  const auto [tx, ty] = centre_of(map, *tile);
+  return WingTask{.job = WingJob::Sweep{*focus}, .x = tx, .y = ty};
+}
+
+bool sam_free_tile(const Match& match, u16 realm, u32 tile) {
+  const TileMap& map = *match.map;
+  for (const Unit& u : match.units) {
+    if (!sam_ready_to_fire(u) || !air_hostile(match, realm, u.owner)) continue;
+    const f64 dx = static_cast<f64>(map.x_of(u.tile)) - static_cast<f64>(map.x_of(tile));
+    const f64 dy = static_cast<f64>(map.y_of(u.tile)) - static_cast<f64>(map.y_of(tile));
+    if (sam_reach(match, u) >= det_sqrt(dx * dx + dy * dy)) return false;
+  }
+  return true;
+}
+
+}  // namespace wq::sim

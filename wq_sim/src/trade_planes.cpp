@@ -1,0 +1,166 @@
+#include "wq_sim/trade_planes.h"
+
+#include <utility>
+#include <vector>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/air_contest.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/economy.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/map.h"
+#include "wq_sim/navy.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr f64 PLANE_SPEED = 2.0;
+constexpr u32 SAM_REST_TICKS = 30;
+
+struct Airfield {
+  u32 slot = 0;
+  u32 tile = 0;
+  u16 owner = 0;
+  u32 level = 1;
+};
+
+// Airports in service whose owner is seated and alive, in unit order.
+std::vector<Airfield> airfields(const Match& match) {
+  std::vector<Airfield> out;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Airport) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    if (s != nullptr && s->pending != 0) continue;
+    if (u.owner >= match.players.size()) continue;
+    const Realm& r = match.players[u.owner];
+    if (!r.seated || !r.alive) continue;
+    out.push_back({u.index, u.tile, u.owner, std::max(s != nullptr ? s->level : 1u, 1u)});
+  }
+  return out;
+}
+
+void launches(Match& match, const std::vector<Airfield>& fields) {
+  const TileMap& map = *match.map;
+  std::vector<u64> planes(match.players.size(), 0);
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::TradePlane && u.owner < planes.size()) planes[u.owner] += 1;
+  }
+  for (const Airfield& a : fields) {
+    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile)) continue;
+    if (!(0.01 * static_cast<f64>(a.level) > match.rng.uniform())) continue;
+    std::vector<const Airfield*> to;
+    for (const Airfield& b : fields) {
+      if (b.owner != a.owner && can_trade(match, a.owner, b.owner)) to.push_back(&b);
+    }
+    if (to.empty()) continue;
+    const Airfield& dest = *to[match.rng.below(to.size())];
+    UnitData::TradePlane plane;
+    plane.x = static_cast<f64>(map.x_of(a.tile)) + 0.5;
+    plane.y = static_cast<f64>(map.y_of(a.tile)) + 0.5;
+    plane.route_len = tile_distance(map, a.tile, dest.tile);
+    plane.dest_airport = dest.slot;
+    plane.dest_owner = dest.owner;
+    create_unit(match, UnitKind::TradePlane, a.owner, a.tile, plane);
+    planes[a.owner] += 1;
+  }
+}
+
+void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
+  const Realm& p = match.players[from];
+  if (!p.seated || !p.alive) return;
+  const u16 to = airport.owner;
+  if (!can_trade(match, from, to)) return;
+  const f64 income = cargo_plane_income(route_len, has_research(match, from, TechId::Aviation));
+  for (const u16 realm : {from, to}) {
+    const f64 share = trade_income_factor(match, realm, income).first;
+    match.players[realm].gold += share;
+    log_flow(match, realm, 2, share);
+  }
+  match.events.push_back(
+      events::TradeCompleted{.from = from, .to = to, .gold = income, .tile = airport.tile, .by = UnitKind::TradePlane});
+}
+
+// The first hostile SAM in reach fires at the plane in the slot.
+void intercept(Match& match, const std::vector<u32>& sams, u32 slot) {
+  const TileMap& map = *match.map;
+  const Unit& plane = match.units[slot];
+  const u16 p = plane.owner;
+  for (const u32 s : sams) {
+    const Unit& sam = match.units[s];
+    if (!sam.alive) continue;
+    if (const auto* st = sam.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
+      continue;
+    }
+    const auto rest = match.sam_ready_at.find(sam.tile);
+    if (rest != match.sam_ready_at.end() && rest->second > match.tick) continue;
+    if (tile_distance(map, sam.tile, plane.tile) > sam_reach(match, sam)) continue;
+    if (!realms_at_war(match, sam.owner, p)) continue;
+    match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
+    const bool hit = 0.5 > match.rng.uniform();
+    const auto& at = *plane.data.get_if<UnitData::TradePlane>();
+    match.events.push_back(events::SamFired{.tile = sam.tile, .owner = sam.owner, .target_owner = p, .x = at.x,
+                                            .y = at.y, .hit = hit, .aim = SamAim::CargoPlane{}, .ticks = 0});
+    if (hit) {
+      match.units[slot].alive = false;
+      match.events.push_back(
+          events::UnitDestroyed{.owner = p, .kind = UnitKind::TradePlane, .tile = plane.tile, .by = sam.owner});
+    }
+    return;
+  }
+}
+
+void flights(Match& match, const std::vector<u32>& sams) {
+  const TileMap& map = *match.map;
+  const usize count = match.units.size();
+  for (usize i = 0; i < count; ++i) {
+    Unit& u = match.units[i];
+    if (!u.alive || u.kind != UnitKind::TradePlane) continue;
+    auto* plane = u.data.get_if<UnitData::TradePlane>();
+    if (plane == nullptr) continue;
+    const u32 dest = plane->dest_airport;
+    if (dest >= match.units.size() || !match.units[dest].alive || match.units[dest].kind != UnitKind::Airport) {
+      u.alive = false;
+      continue;
+    }
+    const Unit& airport = match.units[dest];
+    const f64 dx = static_cast<f64>(map.x_of(airport.tile)) + 0.5 - plane->x;
+    const f64 dy = static_cast<f64>(map.y_of(airport.tile)) + 0.5 - plane->y;
+    const f64 sum = dx * dx + dy * dy;
+    const f64 d = sum == 0.0 ? 0.0 : det_sqrt(sum);
+    if (d <= PLANE_SPEED) {
+      u.alive = false;
+      pay_landing(match, u.owner, airport, plane->route_len);
+      continue;
+    }
+    plane->x = plane->x + (PLANE_SPEED * dx) / d;
+    plane->y = plane->y + (PLANE_SPEED * dy) / d;
+    const i32 x = sat_cast<i32>(plane->x), y = sat_cast<i32>(plane->y);
+    if (x >= 0 && y >= 0 && static_cast<u32>(x) < map.width && static_cast<u32>(y) < map.height) {
+      u.tile = static_cast<u32>(y) * map.width + static_cast<u32>(x);
+    }
+    if (u.owner != 0) intercept(match, sams, static_cast<u32>(i));
+  }
+}
+
+}  // namespace
+
+f64 cargo_plane_income(f64 route_len, bool aviation) {
+  const f64 income = (75'000.0 / (1.0 + det_exp(-0.03 * (route_len - 300.0))) + 50.0 * route_len) * 1.2;
+  return aviation ? income * 1.5 : income;
+}
+
+void trade_plane_phase(Match& match) {
+  launches(match, airfields(match));
+  std::vector<u32> sams;
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back(u.index);
+  }
+  flights(match, sams);
+}
+
+}  // namespace wq::sim

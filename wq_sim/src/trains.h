@@ -1,0 +1,40 @@
+#pragma once
+// The rail net and its trains. Stations are a realm's live Cities, Ports,
+// Factories and Airports; a station is linked by rails (tile paths over land)
+// to nearby stations of its realm and its allies when it is placed or captured.
+// Factories send trains along the rails: a train rides from station to station,
+// at most four stops, and pays gold at each; an Arms Works train brings troops
+// to the station's owner instead, and a Winged Armoury train carries a crate to
+// its realm's Cities.
+
+#include <span>
+
+#include "wq_base/types.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/kinds.h"
+
+namespace wq::sim {
+
+inline constexpr bool is_station_kind(UnitKind kind) {
+  return kind == UnitKind::City || kind == UnitKind::Port || kind == UnitKind::Factory || kind == UnitKind::Airport;
+}
+
+// Lays at most `limit` new rails from the station in the slot to the nearest
+// stations of its realm and allies between 15 and 110 tiles away (160 with a
+// Freight Hub); a station without a land route is passed over.
+void connect_rails(Match& match, u32 slot, u32 limit);
+// Takes up every rail of the station in the slot and removes the trains bound for it.
+void clear_rail_stops(Match& match, u32 slot);
+// Rails that have the station in the slot at one end.
+u32 rails_at(const Match& match, u32 slot);
+// Follows the unit list's compaction: rail ends move with their stations, and a
+// rail whose station went is taken up.
+void remap_rails(Match& match, std::span<const u32> remap);
+
+// The troops an Arms Works train of the realm carries.
+f64 arms_train_troops(const Match& match, u16 realm);
+
+// The tick's trains: departures from the Factories, the ride, the stops.
+void trains_phase(Match& match);
+
+}  // namespace wq::sim

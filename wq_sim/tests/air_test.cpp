@@ -1,0 +1,325 @@
+// The air war: hangars rebuilding and launching wings, the jobs wings take,
+// fights between wings, grounding, the air balance over fronts, contested
+// airports, sweeps, the air focus and the `AirStance` order.
+
+#include "wq_sim/air.h"
+#include "wq_sim/air_contest.h"
+
+#include <gtest/gtest.h>
+
+#include "arms_fixtures.h"
+#include "bots_fixtures.h"
+#include "wq_sim/game/intent.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::attack_record;
+using testing::claim_rect;
+using testing::collect;
+using testing::grant;
+using testing::put_structure;
+using testing::rng_uniform;
+
+// Realm 1 holds columns 0-99, realm 2 columns 100-199 of a 200 × 60 plain; each
+// has an Airport 40 columns from the border. Realm 3 has no land.
+struct Air : ::testing::Test {
+  Match m = testing::arms_match(200, 60, 3);
+  u32 home1 = 0, home2 = 0;
+
+  void SetUp() override {
+    claim_rect(m, 1, 0, 0, 99, 59);
+    claim_rect(m, 2, 100, 0, 199, 59);
+    home1 = at(m, 60, 30);
+    home2 = at(m, 140, 30);
+    put_structure(m, 1, UnitKind::Airport, home1);
+    put_structure(m, 2, UnitKind::Airport, home2);
+  }
+
+  u32 wing(u16 owner, f64 x, f64 y, u32 planes = WING_PLANES, WingJob job = WingJob::Patrol{}) {
+    const u32 home = owner == 1 ? home1 : home2;
+    return testing::put_unit(m, owner, UnitKind::Fighter, at(m, static_cast<u32>(x), static_cast<u32>(y)),
+                             UnitData::Fighter{.home = home, .x = x, .y = y, .planes = planes, .fuel = WING_FUEL,
+                                               .job = job, .tx = x, .ty = y});
+  }
+  const UnitData::Fighter& fighter(u32 slot) const { return *m.units[slot].data.get_if<UnitData::Fighter>(); }
+
+  // Runs the stage on the next tick.
+  void tick() {
+    m.tick += 1;
+    m.events.clear();
+    fighters_stage(m);
+  }
+
+  // A running attack of 1 on 2 along the border, rows 20-39.
+  void attack_across() {
+    TileSet front;
+    for (u32 y = 20; y < 40; ++y) front.insert(at(m, 100, y));
+    m.attacks.push_back(attack_record(1, 1, 2, 5'000.0, front));
+  }
+};
+
+TEST_F(Air, ANewAirportLaunchesAWingThatSupportsItsRealmsAttack) {
+  attack_across();
+  m.tick = 9;  // the first airport's launch turn comes on tick 10
+  tick();
+  ASSERT_EQ(m.airport_hangars.at(home1).planes, 5u);
+  EXPECT_EQ(m.airport_hangars.at(home2).planes, 15u);  // defends, but waits for its own turn
+  const std::vector<u32> wings = testing::live_units(m, UnitKind::Fighter);
+  ASSERT_EQ(wings.size(), 1u);
+  EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Support{1}));
+  EXPECT_EQ(fighter(wings[0]).planes, 10u);
+  for (int i = 0; i < 12 && m.air_balance.empty(); ++i) tick();
+  ASSERT_TRUE(m.air_balance.contains(1));
+  EXPECT_GT(m.air_balance.at(1), 0.0);
+}
+
+TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
+  struct Case {
+    const char* name;
+    bool aviation, hardened, usa;
+    u32 ticks;
+  };
+  const Case cases[] = {{"plain", false, false, false, 60},
+                        {"aviation", true, false, false, 30},
+                        {"aviation and hardened hangars", true, true, false, 15},
+                        {"all and American", true, true, true, 7}};
+  for (const Case& c : cases) {
+    Match base = m;
+    if (c.aviation) grant(m, 1, TechId::Aviation);
+    if (c.hardened) testing::fit(m, 0, PickKind::HardenedHangars);
+    if (c.usa) {
+      m.settings.cultures = true;
+      m.players[1].culture = Culture::Usa;
+    }
+    m.airport_hangars[home1] = Hangar{.planes = 0};
+    u32 ticks = 0;
+    while (m.airport_hangars.at(home1).planes == 0 && ticks < 100) {
+      tick();
+      ++ticks;
+    }
+    EXPECT_EQ(ticks, c.ticks) << c.name;
+    m = base;
+  }
+  // A level-3 American airport holds 45 + 22 planes less those in the air.
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Usa;
+  m.units[0].data.get_if<UnitData::Structure>()->level = 3;
+  wing(1, 10.5, 10.5, WING_PLANES, WingJob::Support{99});
+  m.airport_hangars[home1] = Hangar{.planes = 500};
+  tick();
+  EXPECT_EQ(m.airport_hangars.at(home1).planes, 57u);
+}
+
+TEST_F(Air, AirStanceGroundsAndReleasesAnAirport) {
+  struct Refusal {
+    u16 realm;
+    u32 tile;
+    const char* text;
+  };
+  for (const Refusal& r : {Refusal{1, at(m, 5, 5), "no airport there"}, Refusal{1, home2, "not your airport"}}) {
+    EXPECT_EQ(apply_air_stance(m, r.realm, r.tile, true), std::optional<std::string_view>(r.text));
+  }
+  EXPECT_TRUE(m.airport_hangars.empty());
+  m.tick = 100;
+  apply_intent(m, Intent{1, Action{Action::AirStance{.airport = home1, .stance = Stance::Grounded}}});
+  EXPECT_TRUE(collect<events::Refused>(m).empty());
+  EXPECT_EQ(m.airport_hangars.at(home1), (Hangar{.flag = 1}));
+  attack_across();
+  m.airport_hangars.at(home1).planes = 20;
+  m.tick = 689;
+  tick();  // tick 690, a launch turn: still grounded, so no wing goes up
+  EXPECT_EQ(m.airport_hangars.at(home1).flag, 1);
+  EXPECT_TRUE(testing::live_units(m, UnitKind::Fighter).empty());
+  m.tick = 699;
+  tick();  // tick 700, 600 ticks after the order: released, and it launches
+  EXPECT_EQ(m.airport_hangars.at(home1).flag, 0);
+  EXPECT_EQ(testing::live_units(m, UnitKind::Fighter).size(), 1u);
+}
+
+TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
+  m.tick = 1000;
+  m.airport_hangars[home1] = Hangar{.planes = 5, .steps = {{800, 2}, {900, 2}}};
+  tick();
+  EXPECT_EQ(m.airport_hangars.at(home1).flag, 0);
+  m.airport_hangars.at(home1).steps.emplace_back(1000, 2);
+  tick();
+  EXPECT_EQ(m.airport_hangars.at(home1).flag, 1);
+  EXPECT_EQ(m.airport_stamps.at(home1), 1002u);
+}
+
+TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
+  const u32 sam = at(m, 120, 30);
+  const u32 second = at(m, 125, 30);
+  put_structure(m, 2, UnitKind::SamLauncher, sam);
+  put_structure(m, 2, UnitKind::SamLauncher, second);
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 130, 30), 1, 5);  // still being built
+  const u32 a = wing(1, 100.5, 30.5, 1);
+  const u32 b = wing(1, 101.5, 30.5);
+  m.airport_hangars[home1] = Hangar{.planes = 5, .steps = {{m.tick, 2}}};
+  m.tick = 400;
+
+  // At peace no launcher fires and nothing is drawn.
+  const MatchRng before = m.rng;
+  sam_fire(m);
+  EXPECT_TRUE(collect<events::SamFired>(m).empty());
+  EXPECT_EQ(m.rng.s, before.s);
+
+  // The first launcher downs the one-plane wing; the second fires at the wing left.
+  testing::embargo(m, 1, 2);
+  m.rng = rng_uniform(0.01);
+  sam_fire(m);
+  const auto shots = collect<events::SamFired>(m);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0], (events::SamFired{.tile = sam, .owner = 2, .target_owner = 1, .x = 100.5, .y = 30.5, .hit = true,
+                                        .aim = SamAim::Flight{}, .ticks = 0}));
+  EXPECT_EQ(std::pair(shots[1].tile, shots[1].x), std::pair(second, 101.5));
+  EXPECT_FALSE(m.units[a].alive);
+  // The old loss left the window; the hit counts the one plane the wing had.
+  EXPECT_EQ(m.airport_hangars.at(home1).steps.front(), (std::pair<u32, u32>{400, 1}));
+  EXPECT_EQ(m.sam_ready_at, (std::map<u32, u32>{{sam, 430}, {second, 430}}));
+
+  // Resting launchers hold their fire; the stage frees them when their tick comes.
+  m.events.clear();
+  sam_fire(m);
+  EXPECT_TRUE(collect<events::SamFired>(m).empty());
+  m.units[b].alive = false;
+  m.tick = 429;
+  tick();
+  EXPECT_TRUE(m.sam_ready_at.empty());
+}
+
+TEST_F(Air, HostileWingsWithinSixTilesFightAndAKilledWingDoesNotShootBack) {
+  testing::embargo(m, 1, 2);
+  const u32 a = wing(1, 100.5, 10.5);
+  const u32 b = wing(2, 106.5, 10.5, 1);
+  m.rng = rng_uniform(0.01);  // below 10 × 0.08 / 11
+  air_battles(m);
+  EXPECT_FALSE(m.units[b].alive);
+  EXPECT_TRUE(m.units[a].alive);
+  const auto hits = collect<events::FlightHit>(m);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0], (events::FlightHit{.owner = 2, .x = 106.5, .y = 10.5, .lost = 1, .by = 1, .downed = true}));
+
+  // Just beyond six tiles nobody fights and nothing is drawn.
+  const u32 c = wing(2, 106.51, 10.5);
+  const MatchRng before = m.rng;
+  air_battles(m);
+  EXPECT_EQ(m.rng.s, before.s);
+  EXPECT_EQ(fighter(c).planes, 10u);
+}
+
+TEST_F(Air, WingsEngageWithin35TilesTheNearestFirst) {
+  testing::embargo(m, 1, 2);
+  SupportPlanes support;
+  SweepLists sweeps;
+  AirCache cache;
+  const WingAsk ask{.owner = 1, .home = home1, .job = WingJob::Patrol{}, .planes = 10, .x = 50.0, .y = 30.0};
+  wing(2, 85.01, 30.0);
+  EXPECT_FALSE(choose_fighter_job(m, ask, support, sweeps, cache));
+  wing(2, 15.0, 30.0);  // 35 tiles to the left
+  wing(2, 85.0, 30.0);  // 35 tiles to the right, a later slot
+  const auto task = choose_fighter_job(m, ask, support, sweeps, cache);
+  ASSERT_TRUE(task);
+  EXPECT_EQ(task->job, WingJob(WingJob::Engage{}));
+  EXPECT_EQ(std::pair(task->x, task->y), std::pair(15.0, 30.0));
+}
+
+TEST_F(Air, WingsCoverTheFrontThatNeedsThemMost) {
+  claim_rect(m, 3, 0, 50, 40, 59);
+  TileSet small, wide;
+  for (u32 y = 20; y < 32; ++y) small.insert(at(m, 100, y));  // 12 tiles: 2 planes needed
+  for (u32 x = 0; x < 40; ++x) wide.insert(at(m, x, 50));
+  m.attacks.push_back(attack_record(7, 1, 2, 100.0, small));
+  m.attacks.push_back(attack_record(8, 3, 1, 100.0, wide));  // realm 1 defends
+  m.attacks.push_back(attack_record(9, 1, 0, 9'000.0, small));  // unclaimed land gets no cover
+  SweepLists sweeps;
+  AirCache cache;
+  WingAsk ask{.owner = 1, .home = home1, .job = WingJob::Support{7}, .planes = 10, .x = 90.0, .y = 26.0};
+  // A lone wing on its own front sees it uncovered and stays.
+  SupportPlanes support{{{1, 7}, 10}};
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{7}));
+  // Saturated, it leaves only for a front covered below half.
+  support = {{{1, 7}, 14}, {{1, 8}, 4}};  // 4 of 6.67 needed: 0.6
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{7}));
+  support = {{{1, 7}, 14}, {{1, 8}, 3}};
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{8}));
+  // A launch takes the uncovered front before the covered one.
+  ask = WingAsk{.owner = 1, .home = home1, .job = WingJob::Patrol{}, .x = 60.5, .y = 30.5};
+  support = {{{1, 7}, 0}, {{1, 8}, 8}};
+  EXPECT_EQ(choose_fighter_job(m, ask, support, sweeps, cache)->job, WingJob(WingJob::Support{7}));
+}
+
+TEST_F(Air, SupportBalanceIsClampedAndCountsDefendersAgainst) {
+  TileSet front;
+  for (u32 y = 0; y < 30; ++y) front.insert(at(m, 100, y));
+  m.attacks.push_back(attack_record(4, 1, 2, 1'000.0, front));
+  wing(1, 100.5, 10.5, 10, WingJob::Support{4});
+  wing(1, 100.5, 12.5, 10, WingJob::Support{4});
+  for (u32 slot : testing::live_units(m, UnitKind::Fighter)) {
+    auto& f = *m.units[slot].data.get_if<UnitData::Fighter>();
+    f.tx = 100.5;
+    f.ty = 15.0;
+  }
+  support_balance(m);
+  EXPECT_EQ(m.air_balance.at(4), 1.0);
+  m.players[1].air_focus = 2;
+  support_balance(m);
+  EXPECT_EQ(m.air_balance.at(4), 1.5);
+  const u32 d = wing(2, 100.5, 14.5, 10, WingJob::Support{4});
+  m.units[d].data.get_if<UnitData::Fighter>()->ty = 15.0;
+  support_balance(m);
+  EXPECT_EQ(m.air_balance.at(4), 1.5);  // 4 - 2 = 2, clamped
+  m.players[1].air_focus.reset();
+  m.units[2].alive = false;  // the first wing is gone
+  support_balance(m);
+  EXPECT_EQ(m.air_balance.at(4), 0.0);
+}
+
+TEST_F(Air, AStageRunSeesOneSetOfContestedAirports) {
+  testing::embargo(m, 1, 2);
+  const u32 w = wing(2, 25.5, 30.5);  // 35 tiles from the airport's centre
+  AirCache cache;
+  EXPECT_TRUE(airport_contested(m, cache, home1));
+  EXPECT_FALSE(airport_contested(m, cache, home2));
+  m.units[w].data.get_if<UnitData::Fighter>()->planes = 0;  // the wing is shot down later in the run
+  EXPECT_TRUE(airport_contested(m, cache, home1));
+  AirCache next;
+  EXPECT_FALSE(airport_contested(m, next, home1));
+}
+
+TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {
+  Match far = testing::arms_match(400, 60, 3);
+  claim_rect(far, 1, 0, 0, 99, 59);
+  claim_rect(far, 2, 100, 0, 199, 59);
+  claim_rect(far, 3, 360, 0, 399, 59);
+  put_structure(far, 1, UnitKind::Airport, at(far, 60, 30));
+  put_structure(far, 2, UnitKind::Airport, at(far, 140, 30), 1, 5);  // still being built
+  testing::ally(far, 1, 2);
+  struct Case {
+    u16 realm, target;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, 1, "you cannot focus your air on yourself"}, Case{1, 0, "no such realm"},
+                        Case{1, 2, "you cannot focus on an ally"}, Case{2, 3, "you have no airport"},
+                        Case{1, 3, "no airport in reach"}}) {
+    EXPECT_EQ(check_air_focus(far, c.realm, c.target), std::optional<std::string_view>(c.text)) << c.realm << c.target;
+  }
+  grant(far, 1, TechId::Aviation);
+  EXPECT_FALSE(check_air_focus(far, 1, 3));
+
+  // The order sets the focus and says so; with no front the launch sweeps the
+  // focused border at its tile nearest the airport.
+  apply_intent(m, Intent{1, Action{Action::AirFocus{2}}});
+  EXPECT_EQ(collect<events::AirFocused>(m).size(), 1u);
+  m.tick = 9;
+  tick();
+  const std::vector<u32> wings = testing::live_units(m, UnitKind::Fighter);
+  ASSERT_EQ(wings.size(), 1u);
+  EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Sweep{2}));
+  EXPECT_EQ(std::pair(fighter(wings[0]).tx, fighter(wings[0]).ty), std::pair(100.5, 30.5));
+}
+
+}  // namespace
+}  // namespace wq::sim

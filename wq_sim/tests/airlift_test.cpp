@@ -1,0 +1,330 @@
+// Airlifts: the order's checks, the flight time, SAM cuts under the path, the
+// landings with their airheads, reinforcements, and the hubs' upkeep.
+
+#include "wq_sim/airlift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "arms_fixtures.h"
+#include "wq_sim/game/intent.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::claim_rect;
+using testing::collect;
+using testing::put_structure;
+
+// Realm 1 holds columns 0-99, realm 2 columns 100-299, realm 3 a small block in
+// the far corner, of a 300 × 60 plain. Realm 1's Airport on its border carries
+// the Airlift path.
+struct Airlift : ::testing::Test {
+  Match m = testing::arms_match(300, 60, 3);
+  u32 airport = 0;
+
+  void SetUp() override {
+    claim_rect(m, 1, 0, 0, 99, 59);
+    claim_rect(m, 2, 100, 0, 299, 59);
+    claim_rect(m, 3, 290, 0, 299, 5);
+    airport = at(m, 99, 30);
+    testing::fit(m, put_structure(m, 1, UnitKind::Airport, airport), PickKind::Airlift);
+    m.players[1].troops = 100'000.0;
+    m.tick = 1000;
+  }
+
+  // A flight of realm 1 in the air, arriving at `arrive`.
+  void fly(u32 to, f64 troops, u32 leave, u32 arrive, bool reinforce = false) {
+    m.drop_records.push_back(drop_record_of(AirliftFlight{.troops = troops,
+                                                          .from = airport,
+                                                          .to = to,
+                                                          .launched = leave - 40,
+                                                          .leave = leave,
+                                                          .arrive = arrive,
+                                                          .owner = 1,
+                                                          .victim = m.tile_owner[to],
+                                                          .reinforce = reinforce}));
+  }
+  void phase() {
+    m.events.clear();
+    airlift_phase(m);
+  }
+};
+
+TEST_F(Airlift, OrdersAreRefusedInTheirOrder) {
+  struct Case {
+    const char* name;
+    u16 realm;
+    u32 tile;
+    f64 troops;
+    const char* refusal;
+  };
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  const Case cases[] = {
+      {"off the map", 1, 300 * 60, 10'000.0, "aim it at the land of a realm you may attack"},
+      {"own land", 1, at(m, 50, 30), 10'000.0, "that is your own land"},
+      {"free land", 1, at(m, 150, 30), 10'000.0, "aim it at the land of a realm you may attack"},
+      {"a gone realm", 1, at(m, 295, 2), 10'000.0, "target is gone"},
+      {"no path", 2, at(m, 50, 30), 10'000.0, "no Airlift airport"},
+      {"beyond 200 tiles", 1, at(m, 299, 40), 10'000.0, "out of reach"},
+      {"nothing asked", 1, at(m, 150, 40), 0.0, "too few troops for a drop"},
+      {"a negative ask", 1, at(m, 150, 40), -5.0, "too few troops for a drop"},
+      {"not a number", 1, at(m, 150, 40), nan, "too few troops for a drop"},
+  };
+  for (u32 x = 140; x < 160; ++x) tile_owner_change(m, at(m, x, 30), 0);
+  m.players[3].alive = false;
+  for (const Case& c : cases) {
+    const AirliftCheck check = check_airlift(m, c.realm, c.tile, c.troops);
+    EXPECT_EQ(check.refusal, std::optional<std::string_view>(c.refusal)) << c.name;
+  }
+  m.players[3].alive = true;
+
+  // 8 % of the realm's troops at most, and never below 5000.
+  const AirliftCheck ok = check_airlift(m, 1, at(m, 150, 40), 10'000.0);
+  ASSERT_FALSE(ok.refusal);
+  EXPECT_EQ(ok.plan.troops, 8'000.0);
+  EXPECT_EQ(ok.plan.airport, airport);
+  EXPECT_EQ(ok.plan.victim, 2);
+  EXPECT_FALSE(ok.plan.reinforce);
+  m.players[1].troops = 60'000.0;
+  EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "too few troops for a drop");
+  m.players[1].troops = 100'000.0;
+
+  // An ally, a contested airport, a reloading one, a drop in the air, the realm's wait.
+  testing::ally(m, 1, 2);
+  EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "break the alliance first");
+  m.alliances.clear();
+  testing::embargo(m, 1, 2);
+  const u32 wing = testing::put_unit(m, 2, UnitKind::Fighter, at(m, 110, 30),
+                                     UnitData::Fighter{.x = 110.5, .y = 30.5, .planes = 10});
+  EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "enemy planes over the airport");
+  m.units[wing].alive = false;
+  m.airport_reloads[airport] = m.tick + 1;
+  EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "airport reloading");
+  m.airport_reloads.clear();
+  ASSERT_FALSE(apply_airlift(m, 1, at(m, 150, 40), 10'000.0));
+  EXPECT_EQ(m.players[1].troops, 92'000.0);
+  m.airport_reloads.clear();
+  EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "a drop is already in the air");
+  m.drop_records.clear();
+  EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "your next drop is not ready");
+}
+
+TEST_F(Airlift, TheFlightTakesHalfTheDistanceRoundedUpAfterForty) {
+  struct Case {
+    u32 x, y, ticks;
+  };
+  for (const Case c : {Case{100, 30, 1}, Case{106, 30, 4}, Case{102, 34, 3}, Case{299, 30, 100}}) {
+    Match before = m;
+    ASSERT_FALSE(apply_airlift(m, 1, at(m, c.x, c.y), 10'000.0)) << c.x;
+    const auto launched = collect<events::AirliftLaunched>(m);
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], (events::AirliftLaunched{.owner = 1, .victim = 2, .from = airport, .to = at(m, c.x, c.y),
+                                                    .troops = 8'000.0, .arrive = 1000 + 40 + c.ticks}));
+    EXPECT_EQ(m.airport_reloads.at(airport), 2200u);
+    EXPECT_EQ(m.realm_drop_ready.at(1), 1600u);
+    m = before;
+  }
+}
+
+TEST_F(Airlift, EachForeignLauncherInReachCutsTheFlightOnce) {
+  const u32 first = at(m, 120, 40), second = at(m, 125, 40);
+  put_structure(m, 2, UnitKind::SamLauncher, first);
+  put_structure(m, 3, UnitKind::SamLauncher, second);  // not at war with realm 1, and still it fires
+  put_structure(m, 1, UnitKind::SamLauncher, at(m, 90, 40));  // its own never does
+  const Match base = m;
+  fly(at(m, 250, 30), 10'000.0, 990, 1100);
+  phase();
+  const auto cuts = collect<events::AirliftCut>(m);
+  ASSERT_EQ(cuts.size(), 2u);
+  EXPECT_EQ(cuts[0], (events::AirliftCut{.owner = 1, .sam = first, .sam_owner = 2, .lost = 4'000.0, .left = 6'000.0}));
+  EXPECT_EQ(cuts[1], (events::AirliftCut{.owner = 1, .sam = second, .sam_owner = 3, .lost = 2'400.0, .left = 3'600.0}));
+  const auto shots = collect<events::SamFired>(m);
+  ASSERT_FALSE(shots.empty());
+  EXPECT_EQ(shots[0].aim, SamAim(SamAim::CargoPlane{}));
+  EXPECT_TRUE(shots[0].hit);
+  EXPECT_EQ(m.sam_ready_at.at(first), 1030u);
+
+  // Rested or not, a launcher never fires at the same flight again.
+  m.tick = 1040;
+  const f64 left = flight_of(m.drop_records.at(0)).troops;
+  phase();
+  EXPECT_TRUE(collect<events::AirliftCut>(m).empty());
+  EXPECT_EQ(flight_of(m.drop_records.at(0)).troops, left);
+
+  // An ally's launchers hold their fire.
+  m = base;
+  testing::ally(m, 1, 2);
+  fly(at(m, 250, 30), 10'000.0, 990, 1100);
+  phase();
+  EXPECT_EQ(collect<events::AirliftCut>(m),
+            (std::vector{events::AirliftCut{.owner = 1, .sam = second, .sam_owner = 3, .lost = 4'000.0, .left = 6'000.0}}));
+}
+
+TEST_F(Airlift, ADropFarFromHomeRaisesAHubThatLaterDropsReinforce) {
+  const u32 target = at(m, 150, 30);
+  fly(target, 8'000.0, 1000, 1000);
+  phase();
+  const auto landed = collect<events::AirliftLanded>(m);
+  ASSERT_EQ(landed.size(), 1u);
+  EXPECT_EQ(landed[0], (events::AirliftLanded{.owner = 1, .victim = 2, .tile = target, .troops = 8'000.0,
+                                              .posted_lost = 0.0}));
+  ASSERT_EQ(m.airheads.size(), 1u);
+  const Airhead hub = m.airheads[0];
+  EXPECT_EQ(hub.tile, target);
+  EXPECT_EQ(m.units[m.tile_unit[target] - 1].kind, UnitKind::DefensePost);
+  EXPECT_EQ(collect<events::AirheadRaised>(m).size(), 1u);
+  ASSERT_EQ(hub.attacks.size(), 1u);
+  ASSERT_EQ(collect<events::AttackStarted>(m).size(), 1u);
+  EXPECT_EQ(supply_hub_count(m, 1), 1u);
+
+  // An order within 10 tiles of the hub reinforces it, on whoever's land it is aimed.
+  const AirliftCheck again = check_airlift(m, 1, at(m, 156, 38), 10'000.0);
+  ASSERT_FALSE(again.refusal);
+  EXPECT_TRUE(again.plan.reinforce);
+  EXPECT_EQ(again.plan.tile, target);
+  const f64 before = m.attacks.back().troops;
+  fly(target, 5'000.0, 1001, 1001, true);
+  m.tick = 1001;
+  phase();
+  EXPECT_EQ(collect<events::AirheadReinforced>(m),
+            (std::vector{events::AirheadReinforced{.owner = 1, .tile = target, .troops = 5'000.0}}));
+  EXPECT_EQ(m.attacks.back().troops, before + 5'000.0);
+
+  // The hub ends with its post.
+  m.units[m.tile_unit[target] - 1].alive = false;
+  phase();
+  EXPECT_EQ(collect<events::AirheadLost>(m), (std::vector{events::AirheadLost{
+                                                 .owner = 1, .victim = 2, .tile = target, .cause = AirheadLossCause::Bombed}}));
+  EXPECT_TRUE(m.airheads.empty());
+}
+
+TEST_F(Airlift, LandingsByTheirPlace) {
+  struct Case {
+    const char* name;
+    u32 x;           // landing column, row 30
+    bool posted;     // a Defense Post of the victim covers the tile
+    bool hub;        // a hub is raised
+  };
+  // Realm 1's land ends at column 99: 30 tiles from it is column 129.
+  const Case cases[] = {{"31 tiles out", 130, false, true}, {"30 tiles out", 129, false, false},
+                        {"under a post", 160, true, true}};
+  for (const Case& c : cases) {
+    Match base = m;
+    const u32 target = at(m, c.x, 30);
+    if (c.posted) testing::put_post(m, 2, at(m, c.x + 3, 30));
+    fly(target, 8'000.0, 1000, 1000);
+    phase();
+    const auto landed = collect<events::AirliftLanded>(m);
+    ASSERT_EQ(landed.size(), 1u) << c.name;
+    EXPECT_EQ(landed[0].troops, c.posted ? 4'000.0 : 8'000.0) << c.name;
+    EXPECT_EQ(landed[0].posted_lost, c.posted ? 4'000.0 : 0.0) << c.name;
+    EXPECT_EQ(m.airheads.size(), c.hub ? 1u : 0u) << c.name;
+    EXPECT_EQ(m.tile_owner[target], 1) << c.name;
+    m = base;
+  }
+}
+
+TEST_F(Airlift, ASmallVictimFallsAndTheTroopsLeftComeHome) {
+  const u32 target = at(m, 295, 3);
+  fly(target, 8'000.0, 1000, 1000);
+  const f64 troops = m.players[1].troops;
+  phase();
+  EXPECT_FALSE(m.players[3].seated);
+  EXPECT_EQ(m.players[3].tiles, 0u);
+  EXPECT_GT(m.players[1].troops, troops);
+  EXPECT_TRUE(collect<events::AttackStarted>(m).empty());
+}
+
+TEST_F(Airlift, ADropThatCannotBeMadeComesHome) {
+  const u32 target = at(m, 150, 30);
+  fly(target, 8'000.0, 1000, 1000);
+  testing::ally(m, 1, 2);
+  const f64 troops = m.players[1].troops;
+  phase();
+  EXPECT_EQ(collect<events::AirliftHome>(m), (std::vector{events::AirliftHome{.owner = 1, .troops = 8'000.0}}));
+  EXPECT_EQ(m.players[1].troops, troops + 8'000.0);
+  EXPECT_TRUE(m.drop_records.empty());
+
+  // A realm that leaves the match loses its flight without a word.
+  m.alliances.clear();
+  fly(target, 8'000.0, 1000, 1050);
+  m.players[1].surrendered_at = 999;
+  phase();
+  EXPECT_TRUE(m.drop_records.empty());
+  EXPECT_TRUE(m.events.empty());
+}
+
+TEST_F(Airlift, TheOrderGoesThroughTheIntentGate) {
+  apply_intent(m, Intent{1, Action{Action::Airlift{.tile = at(m, 150, 40), .troops = 10'000.0}}});
+  EXPECT_TRUE(collect<events::Refused>(m).empty());
+  EXPECT_EQ(m.drop_records.size(), 1u);
+  m.events.clear();
+  apply_intent(m, Intent{1, Action{Action::Airlift{.tile = at(m, 150, 40), .troops = 10'000.0}}});
+  const auto refused = collect<events::Refused>(m);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].reason, "airport reloading");  // the airport is asked before the realm's drop
+}
+
+TEST_F(Airlift, AComputerRealmIsReadyWithEightPercentAndItsReadyAirports) {
+  struct Case {
+    const char* name;
+    f64 troops;
+    void (*change)(Match&, u32 airport);
+    bool ready;
+  };
+  const Case cases[] = {
+      {"62,500 troops", 62'500.0, [](Match&, u32) {}, true},
+      {"62,499 troops", 62'499.0, [](Match&, u32) {}, false},
+      {"the path not in force yet", 100'000.0, [](Match& x, u32 a) { x.picks.at(a).active_at = x.tick + 1; }, false},
+      {"the airport reloading", 100'000.0, [](Match& x, u32 a) { x.airport_reloads[a] = x.tick + 1; }, false},
+      {"the realm waiting", 100'000.0, [](Match& x, u32) { x.realm_drop_ready[1] = x.tick + 1; }, false},
+      {"no computer paths", 100'000.0, [](Match& x, u32) { x.settings.no_bot_picks = true; }, false},
+  };
+  for (const Case& c : cases) {
+    Match base = m;
+    m.players[1].troops = c.troops;
+    c.change(m, airport);
+    const auto ready = airlift_readiness(m, 1);
+    EXPECT_EQ(ready.has_value(), c.ready) << c.name;
+    if (ready) {
+      EXPECT_EQ(ready->troops, c.troops * 0.08) << c.name;
+      EXPECT_EQ(ready->airports, (std::vector<std::pair<i32, i32>>{{99, 30}})) << c.name;
+    }
+    m = base;
+  }
+}
+
+TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
+  const auto ready = airlift_readiness(m, 1);
+  ASSERT_TRUE(ready);
+  const auto tile = airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports);
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(m.tile_owner[*tile], 2);
+  EXPECT_EQ(own_land_distance(m, 1, *tile), std::optional<u32>(46));  // 35 beyond the aim, nearest to 45
+  apply_intent(m, Intent{1, Action{Action::Airlift{.tile = *tile, .troops = ready->troops}}});
+  EXPECT_TRUE(collect<events::Refused>(m).empty());
+  EXPECT_EQ(collect<events::AirliftLaunched>(m).size(), 1u);
+
+  // Hostile SAMs over every way there leave no tile; the target's ready Wanderburg keeps drops out of its reach.
+  m.drop_records.clear();
+  m.realm_drop_ready.clear();
+  m.airport_reloads.clear();
+  const Match base = m;
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 104, 30));
+  EXPECT_FALSE(airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports));
+  EXPECT_EQ(hostile_sams_on_path(m, 1, airport, at(m, 160, 30)), std::vector<u32>{at(m, 104, 30)});
+  EXPECT_TRUE(hostile_sams_on_path(m, 2, airport, at(m, 160, 30)).empty());
+  m = base;
+  const u32 burg = *tile;  // over the first choice
+  testing::put_wanderburg(m, 2, burg);
+  const auto away = airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports);
+  ASSERT_TRUE(away);
+  EXPECT_GT(tile_distance(*m.map, *away, burg), 30.0);
+}
+
+}  // namespace
+}  // namespace wq::sim
