@@ -161,6 +161,96 @@ std::optional<u32> ready_tile(const StageData& d, u16 realm) {
 
 bool holds_flag_tile(const Match& m, u16 realm) { return m.flag && m.tile_owner[m.flag->tile] == realm; }
 
+// What the front of an attack brings to every tile it takes this tick.
+struct FrontFacts {
+  f64 troop_factor = 1.0;  // 0.4 for a jammed attacker
+  u64 width = 0;           // the front's width with the tick's draw
+  f64 air = 0.0;           // the air balance within its swing
+  f64 air_pace = 1.0;
+  std::optional<u32> own_fortress;
+  std::optional<u32> target_fortress;
+};
+
+// The price of one tile for the attack, and what decides its pace.
+struct TileBattle {
+  TileCost cost;
+  u32 posts = 0;
+  f64 post_weight = 1.0;
+  bool inside = false;  // within 30 tiles of the attacker's ready Wanderburg
+};
+
+TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& data, const PairContext& context,
+                       const FrontFacts& front, u32 tile) {
+  const u16 a = q.attacker, t = q.target;
+  const Realm& attacker = m.players[a];
+  const TileMap& map = *m.map;
+  TileAttack rec;
+  TileDefence defence;
+  if (t != 0) {
+    const Realm& target = m.players[t];
+    rec.defender_troops = target.troops * (jammed(m, t) ? 0.4 : 1.0);
+    WQ_ASSERT(!target.outsider, "outsiders fight by the outsiders' rules, which the match does not hold yet");
+    defence = defence_at_tile(m, t, tile, data.posts);
+    rec.defender_tiles = target.tiles;
+    rec.defender_kind = static_cast<u8>(target.kind);
+    rec.defender_state = target.traitor_until > m.tick ? DEFENDER_MARKED : DEFENDER_PLAIN;
+  } else {
+    rec.defender_state = DEFENDER_NOBODY;
+  }
+  rec.post_loss_factor = defence.harder;
+  rec.post_time_factor = defence.slower;
+  rec.attacker_troops = q.troops * front.troop_factor;
+  rec.fallout_share = data.fallout_share;
+  rec.front_width = front.width;
+  rec.edge = front.air;
+  rec.air_focus = front.air_pace;
+  rec.attacker_tiles = attacker.tiles;
+  rec.post_count = defence.count;
+  rec.terrain = terrain_class(map.terrain[tile]);
+  rec.attacker_kind = static_cast<u8>(attacker.kind);
+  rec.fallout = m.fallout[tile];
+
+  const std::optional<u32>& own = front.own_fortress;
+  const std::optional<u32>& theirs = front.target_fortress;
+  const f64 shift =
+      t != 0 ? fortress_cost_shift(map, own.has_value(), own.value_or(0), theirs.has_value(), theirs.value_or(0), tile)
+             : 0.0;
+  const bool breach = in_breaches(m.breaches, context.breaches, tile);
+  const bool inside = own && within_30(map, *own, tile);
+  const AttackFacts facts{.kind = 1,
+                          .attack = q.id,
+                          .posts = defence.count,
+                          .hussar = hussar_cover(m, data.posts, a, tile),
+                          .battery = pick_post_covers(m, data.posts, a, tile)};
+  const AttackModifiers mods = attack_modifiers(m, a, t, tile, facts);
+  return TileBattle{.cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods),
+                    .posts = defence.count,
+                    .post_weight = mods.post_weight,
+                    .inside = inside};
+}
+
+// The air balance over the attack's front within the swing the air foci allow.
+f64 front_air(const Match& m, const AttackState& q) {
+  const u16 a = q.attacker, t = q.target;
+  const f64 hi = a != 0 && m.players[a].air_focus == t ? 1.5 : 1.0;
+  const f64 lo = t != 0 && a != 0 && m.players[t].air_focus == a ? 1.5 : 1.0;
+  const auto it = m.air_balance.find(q.id);
+  const f64 balance = it == m.air_balance.end() ? 0.0 : it->second;
+  return std::min(hi, std::max(-lo, balance));
+}
+
+StageData stage_data(const Match& m) {
+  StageData data;
+  data.ready = fortresses_ready_by_realm(m);
+  data.posts = build_post_list(m);
+  u32 land = m.map->land_tiles;
+  if (m.settings.mode == Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
+  data.fallout_share = static_cast<f64>(m.fallout_tiles) / static_cast<f64>(std::max(u32{1}, land));
+  data.strongholds = std::any_of(m.units.begin(), m.units.end(),
+                                 [](const Unit& u) { return u.alive && u.kind == UnitKind::Stronghold; });
+  return data;
+}
+
 // The sums an attack reports for its tick.
 struct TickSums {
   std::pair<f64, f64> inside{0.0, 0.0};
@@ -233,10 +323,6 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
   const u16 a = q.attacker, t = q.target;
   const Realm& attacker = m.players[a];
 
-  // 1. How far the air balance may swing either way.
-  const f64 hi = a != 0 && attacker.air_focus == t ? 1.5 : 1.0;
-  const f64 lo = t != 0 && a != 0 && m.players[t].air_focus == a ? 1.5 : 1.0;
-
   // 2 to 4. Unseated attacker, retreat under way, war no longer possible.
   if (!attacker.seated) {
     q.troops = 0.0;
@@ -306,15 +392,18 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     return;
   }
 
-  // 9. The air over the front.
-  const auto balance_it = m.air_balance.find(q.id);
-  const f64 balance = balance_it == m.air_balance.end() ? 0.0 : balance_it->second;
-  const f64 air = std::min(hi, std::max(-lo, balance));
+  // 1 and 9. The air over the front, within the swing the air foci allow.
+  const f64 air = front_air(m, q);
   const f64 air_pace = air_focus_factor(m, q);
   const bool air_focused = a != 0 && attacker.air_focus == t;
 
   const TileMap& map = *m.map;
-  const std::optional<u32> target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt;
+  const FrontFacts front{.troop_factor = troop_factor,
+                         .width = u64{width} + r % 5,
+                         .air = air,
+                         .air_pace = air_pace,
+                         .own_fortress = own_fortress,
+                         .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
 
   // 11. Take tiles while the budget lasts.
   while (budget > 0.0) {
@@ -337,54 +426,18 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     }
     push_neighbours(m, q, tile, context);
 
-    TileAttack rec;
-    f64 outsider_factor = 1.0;
-    TileDefence defence;
-    if (t != 0) {
-      const Realm& target = m.players[t];
-      rec.defender_troops = target.troops * (jammed(m, t) ? 0.4 : 1.0);
-      WQ_ASSERT(!target.outsider, "outsiders fight by the outsiders' rules, which the match does not hold yet");
-      defence = defence_at_tile(m, t, tile, data.posts);
-      rec.defender_tiles = target.tiles;
-      rec.defender_kind = static_cast<u8>(target.kind);
-      rec.defender_state = target.traitor_until > m.tick ? DEFENDER_MARKED : DEFENDER_PLAIN;
-    } else {
-      rec.defender_state = DEFENDER_NOBODY;
-    }
-    rec.post_loss_factor = defence.harder;
-    rec.post_time_factor = defence.slower;
-    rec.attacker_troops = q.troops * troop_factor;
-    rec.fallout_share = data.fallout_share;
-    rec.front_width = u64{width} + r % 5;
-    rec.edge = air;
-    rec.air_focus = air_pace;
-    rec.attacker_tiles = attacker.tiles;
-    rec.post_count = defence.count;
-    rec.terrain = terrain_class(map.terrain[tile]);
-    rec.attacker_kind = static_cast<u8>(attacker.kind);
-    rec.fallout = m.fallout[tile];
+    const TileBattle battle = tile_battle(m, q, data, context, front, tile);
+    const TileCost& cost = battle.cost;
+    const bool inside = battle.inside;
 
-    const f64 shift = t != 0 ? fortress_cost_shift(map, own_fortress.has_value(), own_fortress.value_or(0),
-                                                   target_fortress.has_value(), target_fortress.value_or(0), tile)
-                             : 0.0;
-    const bool breach = in_breaches(m.breaches, context.breaches, tile);
-    const bool inside = own_fortress && within_30(map, *own_fortress, tile);
-    const AttackFacts facts{.kind = 1,
-                            .attack = q.id,
-                            .posts = defence.count,
-                            .hussar = hussar_cover(m, data.posts, a, tile),
-                            .battery = pick_post_covers(m, data.posts, a, tile)};
-    const AttackModifiers mods = attack_modifiers(m, a, t, tile, facts);
-    const TileCost cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods);
-
-    const f64 defender_loss = t != 0 ? cost.defender_loss * outsider_factor : 0.0;
+    const f64 defender_loss = t != 0 ? cost.defender_loss : 0.0;
     const f64 attacker_loss = cost.attacker_loss * loss_factor;
     std::pair<f64, f64>& sum = inside ? sums.inside : sums.outside;
     sum.first += attacker_loss;
     sum.second += defender_loss;
 
     budget -= cost.ticks_per_tile * loss_factor;
-    if (budget < 0.0 && defence.count != 0 && mods.post_weight > 0.0) q.pace_carry = std::max(budget, -2.0);
+    if (budget < 0.0 && battle.posts != 0 && battle.post_weight > 0.0) q.pace_carry = std::max(budget, -2.0);
     sums.capped += cost.clamped ? 1 : 0;
     q.troops -= attacker_loss;
     if (t != 0) {
@@ -615,6 +668,20 @@ Refusal order_spearhead(Match& m, u16 a, u32 unit, u32 tile) {
   return std::nullopt;
 }
 
+TileCost battle_rates(const Match& m, const AttackState& q, u32 tile) {
+  const u16 a = q.attacker, t = q.target;
+  const StageData data = stage_data(m);
+  MatchRng rng{q.rng};
+  const u64 r = rng.next_u64();
+  const FrontFacts front{.troop_factor = jammed(m, a) ? 0.4 : 1.0,
+                         .width = u64{q.front.size()} + r % 5,
+                         .air = front_air(m, q),
+                         .air_pace = air_focus_factor(m, q),
+                         .own_fortress = ready_tile(data, a),
+                         .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
+  return tile_battle(m, q, data, pair_context(data.ready, a, t, t != 0), front, tile).cost;
+}
+
 RetreatTerms retreat_terms(const Match& m, u8 reason, const AttackState& q) {
   if (reason <= 2) {
     if (q.target == 0) return {RetreatKind::Claim, 0, 0.0};
@@ -768,14 +835,7 @@ void run_attacks_stage(Match& m) {
   std::vector<AttackState> running = std::move(m.attacks);
   m.attacks.clear();
 
-  StageData data;
-  data.ready = fortresses_ready_by_realm(m);
-  data.posts = build_post_list(m);
-  u32 land = m.map->land_tiles;
-  if (m.settings.mode == Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
-  data.fallout_share = static_cast<f64>(m.fallout_tiles) / static_cast<f64>(std::max(u32{1}, land));
-  data.strongholds = std::any_of(m.units.begin(), m.units.end(),
-                                 [](const Unit& u) { return u.alive && u.kind == UnitKind::Stronghold; });
+  const StageData data = stage_data(m);
 
   for (AttackState& q : running) {
     if (!q.finished) step_attack(m, q, data);

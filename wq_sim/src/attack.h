@@ -52,6 +52,11 @@ struct RetreatTerms {
   friend bool operator==(const RetreatTerms&, const RetreatTerms&) = default;
 };
 RetreatTerms retreat_terms(const Match& match, u8 reason, const AttackState& attack);
+// What taking the tile would cost the attack at its next step, as the attacks
+// stage reckons it (the front's width takes the attack's next draw, which is
+// read, not taken). The attacker's loss and the ticks it takes are before the
+// jammed attacker's doubling.
+TileCost battle_rates(const Match& match, const AttackState& attack, u32 tile);
 // Starts the attack's retreat on the given terms at this tick.
 void pull_back(Match& match, AttackState& attack, const RetreatTerms& terms);
 

@@ -1,6 +1,7 @@
 #include "wq_sim/bots/nation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <span>
 
@@ -20,6 +21,7 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/research.h"
 
@@ -189,8 +191,66 @@ bool in_coming_wave(const Match& match, u16 nation) {
   return wave && std::any_of(wave->entries.begin(), wave->entries.end(), [nation](const WaveEntry& e) { return e.e == nation; });
 }
 
-// The Supreme Leader's moves come with the North Korean culture.
-void supreme_leader_step(Match&, const NationTurn&, std::vector<Intent>&) {}
+// The tick of the nation's last alarm for its Supreme Leader, kept in the
+// leader record's spare figure (0 until the first alarm).
+f64& leader_alarm_tick(LeaderRecord& e) { return e.value; }
+
+// The Supreme Leader's move of the turn: into the Bunker when danger comes, out
+// of it 300 ticks after the last alarm, the Bunker beside the biggest City, the
+// Leader home to his Bunker, or, without one, away from an enemy front.
+std::optional<Action> supreme_leader_move(Match& match, u16 n) {
+  if (!match.settings.cultures || realm_culture(match, n) != Culture::NorthKorea) return std::nullopt;
+  const std::optional<u32> slot = leader_unit_of(match, n);
+  LeaderRecord* entry = nullptr;
+  for (LeaderRecord& e : match.leaders) {
+    if (e.realm == n) {
+      entry = &e;
+      break;
+    }
+  }
+  if (!slot || entry == nullptr) return std::nullopt;
+  const Unit& leader = match.units[*slot];
+  const auto* data = leader.data.get_if<UnitData::Leader>();
+  if (data == nullptr) return std::nullopt;
+  const TileMap& map = *match.map;
+  const u32 at = leader.tile;
+  const std::optional<FrontThreat> threat = front_threat(match, n, at, 60.0);
+  const bool alarmed = threat.has_value() || warhead_aimed_at(match, n);
+  if (alarmed) leader_alarm_tick(*entry) = match.tick;
+  if (const std::optional<u32> bunker = leader_bunker_of(match, n)) {
+    if (alarmed) {
+      if (!data->inside && !data->enter) return Action::LeaderBunker{.enter = true};
+      return std::nullopt;
+    }
+    if (data->inside) {
+      const f64 last = leader_alarm_tick(*entry);
+      if (last == 0.0 || static_cast<f64>(match.tick) >= last + 300.0) return Action::LeaderBunker{.enter = false};
+      return std::nullopt;
+    }
+    if (data->enter) return std::nullopt;
+    if (!entry->flag_c) {
+      const std::optional<u32> city = best_city_of(match, n);
+      if (city && tile_distance(map, *city, *bunker) > 6.0 && room_by_city(match, n, *city)) {
+        return Action::MoveBunker{.tile = *city};
+      }
+    }
+    if (data->path.empty() && at != *bunker) return Action::MoveLeader{.tile = *bunker};
+    return std::nullopt;
+  }
+  if (!threat || !data->path.empty()) return std::nullopt;
+  const std::optional<u32> refuge = farthest_city_from(match, n, threat->tile);
+  if (refuge && same_region(map.land_labels, *refuge, at) &&
+      tile_distance(map, *refuge, threat->tile) > tile_distance(map, at, threat->tile) + 12.0) {
+    return Action::MoveLeader{.tile = *refuge};
+  }
+  return std::nullopt;
+}
+
+void supreme_leader_step(Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  if (std::optional<Action> move = supreme_leader_move(match, turn.nation)) {
+    orders.push_back({turn.nation, std::move(*move)});
+  }
+}
 
 void troop_ratio_step(const Match& match, NationTurn& turn, std::vector<Intent>& orders) {
   turn.start_index = orders.size();
@@ -200,9 +260,97 @@ void troop_ratio_step(const Match& match, NationTurn& turn, std::vector<Intent>&
   if (now - r > 0.05 || r - now > 0.05) orders.push_back({turn.nation, Action::SetTroopRatio{r}});
 }
 
-// Pulling back failing attacks and those near a lit charge comes with the
-// nations' retreat rules; until then a nation gives no `Retreat`.
-u32 retreat_step(Match&, const NationTurn&, std::vector<Intent>&) { return 0; }
+// The tile where a failing attack would fight next: the head of its queue, else
+// its first front tile, that the target holds on land beside the nation.
+std::optional<u32> battle_tile(const Match& match, const AttackState& a) {
+  const auto fits = [&](u32 t) {
+    return match.tile_owner[t] == a.target && match.map->is_land(t) && tile_touches_realm(match, a.attacker, t);
+  };
+  if (!a.queue.empty() && fits(a.queue.front().second)) return a.queue.front().second;
+  for (u32 t : a.front) {
+    if (fits(t)) return t;
+  }
+  return std::nullopt;
+}
+
+// The nation's own attack bleeds more over the next 300 ticks than pulling it
+// back now would cost.
+bool attack_failing(const Match& match, const AttackState& a) {
+  const u16 n = a.attacker;
+  if (a.queue.empty() && a.front.size() == 1) {
+    const Unit* u = unit_on_tile(match, *a.front.begin());
+    if (u != nullptr && u->alive && u->kind == UnitKind::Stronghold) return false;
+  }
+  const u32 age = match.tick > a.started_at ? match.tick - a.started_at : 0;
+  const bool contested = sweep_on_attack(match, a.id, n);
+  if (age < 300 && !contested) return false;
+  if (a.troops >= 0.5 * a.committed) return false;
+  const std::optional<u32> tile = battle_tile(match, a);
+  if (!tile) return false;
+  const TileCost rates = battle_rates(match, a, *tile);
+  const auto jam = match.jam_ends.find(n);
+  const f64 j = jam != match.jam_ends.end() && jam->second > match.tick ? 2.0 : 1.0;
+  const f64 loss = j * rates.attacker_loss;
+  const f64 pace = j * rates.ticks_per_tile;
+  if (static_cast<f64>(a.taken) >= 0.25 * a.committed / std::max(loss, 1e-9)) return false;
+  const f64 cost = retreat_terms(match, 0, a).loss;
+  const f64 bleed = 300.0 * loss * std::max(1.0, 1.0 / std::max(pace, 1e-9));
+  const f64 horizon = std::isnan(bleed) ? a.troops : std::isnan(a.troops) ? bleed : std::min(bleed, a.troops);
+  return (1.0 - cost / 100.0) * a.troops > a.troops - horizon;
+}
+
+// The nation's attacks that fight near a building it took whose charge burns,
+// too weak to hold there, ascending by id.
+std::vector<u32> attacks_near_lit_fuses(const Match& match, u16 n, const std::vector<u32>& pulled) {
+  const TileMap& map = *match.map;
+  std::vector<u32> taken;
+  for (const auto& [fuse, charge] : match.lit_charges) {
+    if (charge.captor != n) continue;
+    const i64 fx = map.x_of(fuse), fy = map.y_of(fuse);
+    const auto near = [&](u32 t) {
+      const i64 dx = i64{map.x_of(t)} - fx, dy = i64{map.y_of(t)} - fy;
+      return dx * dx + dy * dy <= 400;
+    };
+    for (const AttackState& a : match.attacks) {
+      if (a.attacker != n || a.finished || a.retreating) continue;
+      if (std::find(pulled.begin(), pulled.end(), a.id) != pulled.end()) continue;
+      if (std::none_of(a.front.begin(), a.front.end(), near)) continue;
+      bool weak = a.target == 0;
+      if (!weak) {
+        u32 held = 0;
+        for (i64 y = std::max<i64>(0, fy - 20); y <= std::min<i64>(i64{map.height} - 1, fy + 20); ++y) {
+          for (i64 x = std::max<i64>(0, fx - 20); x <= std::min<i64>(i64{map.width} - 1, fx + 20); ++x) {
+            if ((x - fx) * (x - fx) + (y - fy) * (y - fy) > 400) continue;
+            if (match.tile_owner[static_cast<usize>(y * map.width + x)] == a.target) ++held;
+          }
+        }
+        const Realm& target = match.players[a.target];
+        const f64 density = target.troops / static_cast<f64>(std::max<u32>(target.tiles, 1));
+        weak = a.troops < 3.0 * std::max(density * static_cast<f64>(std::max<u32>(held, 20)), 1.0);
+      }
+      if (weak) taken.push_back(a.id);
+    }
+  }
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+  return taken;
+}
+
+// Pulls back the nation's failing attacks (unless the plan forbids it) and its
+// weak attacks near a lit fuse of its own; returns how many failing ones.
+u32 retreat_step(const Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
+  const u16 n = turn.nation;
+  std::vector<u32> pulled;
+  if (!turn.plan.doom_endgame) {
+    for (const AttackState& a : match.attacks) {
+      if (a.attacker != n || a.target == 0 || a.finished || a.retreating || a.lead != LEAD_PLAIN) continue;
+      if (attack_failing(match, a)) pulled.push_back(a.id);
+    }
+  }
+  for (u32 id : pulled) orders.push_back({n, Action::Retreat{id}});
+  for (u32 id : attacks_near_lit_fuses(match, n, pulled)) orders.push_back({n, Action::Retreat{id}});
+  return static_cast<u32>(pulled.size());
+}
 
 // Answering, renewing and breaking alliances comes with the nations' diplomacy.
 // The one alliance the nation breaks this turn, if any: the plan's choice, else
@@ -803,7 +951,7 @@ void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
   turn.interval = tribe_interval(match.settings.difficulty, nation);
   // 11-14. Troop ratio, retreats, alliances, growth and the plan's attack.
   troop_ratio_step(match, turn, orders);
-  if (!turn.plan.doom_endgame) turn.retreats = retreat_step(match, turn, orders);
+  turn.retreats = retreat_step(match, turn, orders);
   alliance_upkeep_step(match, turn, orders);
   expansion_step(match, turn, orders);
 
