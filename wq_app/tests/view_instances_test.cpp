@@ -12,11 +12,13 @@
 #include <numbers>
 
 #include "game_fixtures.h"
+#include "instance_lists.h"
 #include "gl_test_context.h"
 #include "gpu_test_util.h"
 #include "wq_render/camera.h"
 #include "wq_render/capture.h"
 #include "wq_app/view/shipmotion.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 
@@ -28,16 +30,8 @@ using render::Mesh;
 using sim::UnitKind;
 using sim::testing::hand_built_match;
 
-u32 count_of(const std::vector<Instance>& list, Mesh mesh) {
-  return static_cast<u32>(
-      std::count_if(list.begin(), list.end(), [&](const Instance& i) { return i.mesh == render::mesh_number(mesh); }));
-}
-std::vector<Instance> all_of(const std::vector<Instance>& list, Mesh mesh) {
-  std::vector<Instance> out;
-  for (const Instance& i : list)
-    if (i.mesh == render::mesh_number(mesh)) out.push_back(i);
-  return out;
-}
+using testing::all_of;
+using testing::count_of;
 
 // Places a unit on a tile; its id is its slot.
 u32 place(sim::Match& m, UnitKind kind, u32 tile, u16 owner, sim::UnitData data) {
@@ -262,13 +256,21 @@ TEST_F(InstancesTest, TheWarheadConvoyHasThreeLooks) {
   place(m, UnitKind::Convoy, water, 1, sim::UnitData::Convoy{});
   place(m, UnitKind::Convoy, land(m), 1, sim::UnitData::Convoy{});
   place(m, UnitKind::Convoy, land(m, 2), 1, sim::UnitData::Convoy{});
+  place(m, UnitKind::Convoy, land(m, 4), 1, sim::UnitData::Convoy{});
+  m.rail_count.assign(m.map->tile_count(), 0);
+  m.rail_count[land(m, 4)] = 1;
   View v = view_of(m);
+  v.detailed_models = false;
   v.poses[2] = {-4.0f, 10.0f, 0.0f};  // off the map
   build_world_instances(v, m, 1.0f, 0.0f);
   const std::vector<Instance> ships = all_of(v.instances, Mesh::TradeShip);
   ASSERT_EQ(ships.size(), 1u);
   EXPECT_FLOAT_EQ(ships[0].scale, 0.975f * 1.6f);
   EXPECT_EQ(count_of(v.instances, Mesh::MissileTruck), 2u) << "land without a rail, and off the map";
+  const std::vector<Instance> trains = all_of(v.instances, Mesh::Train);
+  ASSERT_EQ(trains.size(), 1u) << "land with a rail";
+  EXPECT_FLOAT_EQ(trains[0].scale, 0.7f * 1.6f);
+  EXPECT_FLOAT_EQ(trains[0].position.x, static_cast<f32>(land(m, 4) % m.map->width) + 0.5f);
 }
 
 TEST_F(InstancesTest, ATransportIsATriremeByItsPaceOrAGreekRealmWithCultures) {
@@ -428,7 +430,7 @@ TEST_F(InstancesTest, ShellImpactsBurstOnAHitAndRingOnAMissByEitherClock) {
   const std::vector<Case> cases = {{true, 10.1f, 0, 0, 1, 2},  {true, 10.5f, 0, 0, 0, 2}, {true, 11.0f, 0, 0, 0, 0},
                                    {false, 0, 100, 0.9f, 1, 2}, {false, 0, 101, 0.5f, 0, 2}, {false, 0, 108, 0, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.real_time << " " << c.now << " " << c.tick);
+    SCOPED_TRACE(::testing::Message() << c.real_time << " " << c.now << " " << c.tick);
     std::vector<Instance> inst;
     draw_shells(shells, impacts, c.now, c.tick, c.alpha, c.real_time, 2.0f, false, flat, inst);
     const u32 glows = static_cast<u32>(std::count_if(inst.begin(), inst.end(), [](const Instance& i) {
@@ -606,6 +608,48 @@ TEST_F(InstancesPictureTest, EveryStructureAShipAndAShellAreSeenWhereTheyStand) 
     const render::ScreenPoint s = screen(static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f);
     EXPECT_GT(changed(drawn, swapped, s, 12), 4u) << sim::unit_kind_display_name(m.units[slot].kind) << " at " << tile;
   }
+}
+
+// Air sorties drawn offscreen: a bomber run out over the land, one striking, an
+// airlift drop in the air and the airlift tool's aim; each seen where it flies.
+TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
+  sim::Match m = hand_built_match(96, 64, 2);
+  const u32 w = m.map->width;
+  m.tick = 300;
+  m.air_strikes[1] = sim::AirStrikeState{.strike = sim::Strike{.from = 20 * w + 20, .tile = 20 * w + 70, .at = 350, .victim = 2}};
+  m.drop_records.push_back(sim::drop_record_of(
+      sim::AirliftFlight{.from = 45 * w + 20, .to = 45 * w + 70, .leave = 200, .arrive = 350, .owner = 2, .victim = 1}));
+  View v = view_of(m);
+  v.detailed_models = false;
+  note_sorties(v.bombers, m, {});
+  v.bombers.push_back({.kind = 0, .launch_x = 20.5f, .launch_z = 32.5f, .target_x = 60.5f, .target_z = 32.5f,
+                       .start = 200, .arrival = 296, .realm = 2});
+  v.marks.airhead.target = AirheadMarks::Target{.x = 70.5f, .z = 45.5f, .realm = 2, .valid = true, .wide = true};
+  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
+  const u32 pw = 1280, ph = 800;
+  const render::test::Picture ground = frame(v, cam, pw, ph);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  const render::test::Picture drawn = frame(v, cam, pw, ph);
+  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_sorties.png");
+
+  auto seen = [&](const Instance& i, int reach) {
+    const auto s = render::project_to_screen(cam, pw, ph, i.position);
+    return s ? changed(ground, drawn, *s, reach) : 0;
+  };
+  const std::vector<Instance> fighters = all_of(v.instances, Mesh::Fighter);
+  ASSERT_EQ(fighters.size(), 6u) << "the run out and the run home, three fighters each";
+  EXPECT_FLOAT_EQ(fighters[0].position.x, 20.5f + 50.0f * 0.5f);
+  EXPECT_GT(seen(fighters[0], 8), 4u) << "the run out";
+  EXPECT_GT(seen(fighters[3], 8), 4u) << "the run home";
+  const std::vector<Instance> planes = all_of(v.instances, Mesh::Plane);
+  ASSERT_EQ(planes.size(), 1u);
+  EXPECT_FLOAT_EQ(planes[0].position.x, 20.5f + 50.0f * 0.5f);
+  EXPECT_GT(seen(planes[0], 8), 4u) << "the airlift drop";
+  EXPECT_GT(count_of(v.instances, Mesh::Soot), 0u) << "the strike's bursts";
+  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  ASSERT_FALSE(rings.empty());
+  EXPECT_GT(seen(rings.back(), 40), 12u) << "the aim's ring";
+  EXPECT_EQ(effect_census(v)[13], (std::pair<std::string, u64>{"bombers", 2}));
 }
 
 // ---- ship motion

@@ -16,6 +16,7 @@
 #include "wq_app/ui/formatters.h"
 #include "wq_app/view/marks.h"
 #include "wq_app/view/shipmotion.h"
+#include "wq_app/view/sorties.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
@@ -137,9 +138,6 @@ void draw_path_marks(Frame&) {}
 void advance_orbit(Frame&) {}
 void draw_orbit_frame(Frame&) {}
 void draw_gunfire(Frame&) {}
-void push_sorties(Frame&) {}
-void push_airlift_sorties(Frame&) {}
-void push_airhead_marks(Frame&) {}
 // The intercept marks on warheads come with the air war's intercept shots.
 void draw_intercept_mark(Frame&, u32) {}
 
@@ -159,7 +157,7 @@ Drawn convoy_look(const Frame& f, f32 x, f32 z, f32 h0) {
     return {Mesh::MissileTruck, 1.1f, h0};
   const u32 tile = static_cast<u32>(z) * map.width + static_cast<u32>(x);
   if ((map.terrain[tile] & 0x80) == 0) return {Mesh::TradeShip, 0.975f, f.bob(x, z)};
-  // The match keeps no rails yet: every land tile counts as one without a rail.
+  if (tile < f.m.rail_count.size() && f.m.rail_count[tile] != 0) return {Mesh::Train, f.train_scale, h0};
   return {Mesh::MissileTruck, 1.1f, h0};
 }
 
@@ -1011,13 +1009,15 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
               instances);
   update_intercept_shots(f);
   draw_intercept_shots(f);
+  view.strike_flashes = collect_strike_flashes(view.bomber_marks, match, view.viewer);
   view.hub_labels = supply_hub_labels(view.airhead_flashes, match, view.viewer, now, view.real_time_ageing);
   draw_gunfire(f);
-  push_sorties(f);
-  push_airlift_sorties(f);
+  auto colour = [&](u16 realm) { return f.colour_of(realm); };
+  push_sorties(view.bombers, false, match.tick, alpha, f.hi, f.u, colour, ground, instances, lines);
+  push_sorties(airlift_sorties(match), true, match.tick, alpha, f.hi, f.u, colour, ground, instances, lines);
   draw_blasts(f);
   draw_world_marks(f);
-  push_airhead_marks(f);
+  push_airhead_marks(view.marks.airhead, match, ground, f.stroke, instances);
   draw_range_rings_and_paths(f);
   draw_sam_reach_under_threat(f);
   draw_start_markers(f);

@@ -115,7 +115,7 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"pop-ins", v.pop_ins.size()},
       {"attack fronts", v.attack_fronts.size()},
       {"gunfire", v.gunfire.size()},
-      {"bombers", 0},
+      {"bombers", v.bombers.size()},
       {"bomb markers seen", v.bomb_markers_seen.size()},
       {"intercept shots", 0},
       {"intercept flak", 0},

@@ -24,6 +24,7 @@
 
 #include "wq_app/flagmap.h"
 #include "wq_app/fronts/layer.h"
+#include "wq_app/view/sorties.h"
 #include "wq_app/view/wings.h"
 #include "wq_app/ui/realm_colour.h"
 #include "wq_base/types.h"
@@ -266,6 +267,7 @@ struct WorldMarks {
   std::vector<RangeRing> range_rings;
   std::vector<OrderPath> order_paths;
   std::optional<Stretch> stretch;
+  AirheadMarks airhead;  // the airlift tool's reach circles and aim
 };
 
 // ---- map state
@@ -355,6 +357,8 @@ struct View {
   std::vector<BombTrail> bomb_trails;
   std::vector<AirheadFlash> airhead_flashes;
   std::map<std::pair<u16, u32>, u16> airheads;  // (realm, tile) → the other realm
+  std::vector<Sortie> bombers;  // the bomber runs and deliveries in the air and just ended
+  BomberTrails bomber_marks;    // the bomber runs that hit or were shot down
 
   // Per-frame caches.
   std::map<u32, Pose> poses, previous_poses;
@@ -378,6 +382,7 @@ struct View {
   std::vector<LeaderTag> leader_tags;
   std::vector<TransportTag> transport_tags;
   std::vector<HubLabel> hub_labels;
+  std::vector<StrikeFlash> strike_flashes;
   std::vector<BombEntry> bombs;
   std::vector<ThreatEntry> threats;
   u32 far_dots = 0;  // structures drawn as dots this frame

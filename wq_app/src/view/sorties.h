@@ -1,0 +1,116 @@
+#pragma once
+// The air sorties over the world: the bombers' runs (their flight out, the bursts
+// of a strike, the flight home, a craft shot down in pieces), the airlift drops in
+// the air, the marks of bombers hit or shot down, and the airlift's reach circles
+// and aim mark. They read the match and never change it.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_render/instances.h"
+#include "wq_render/renderer.h"
+#include "wq_sim/event.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::app {
+
+// One flight of the air: a bomber run, a delivery, or an airlift drop.
+struct Sortie {
+  u32 kind = 0;  // bit 0: shot down; 2: an airlift drop; else a strike
+  f32 shooter_x = 0, shooter_z = 0;
+  f32 launch_x = 0, launch_z = 0;
+  f32 target_x = 0, target_z = 0;
+  u32 start = 0, arrival = 0;  // ticks
+  u16 realm = 0;
+  friend bool operator==(const Sortie&, const Sortie&) = default;
+};
+
+// A bomber run that ended: hit, or shot down by a SAM.
+struct BomberTrail {
+  u32 shot_down = 0;  // 1 when a SAM shot it down
+  f32 sam_x = 0, sam_z = 0;
+  f32 origin_x = 0, origin_z = 0;
+  f32 target_x = 0, target_z = 0;
+  u32 start = 0, end = 0;  // ticks: the event's tick (less 100, at least 0) and the event's tick
+  u16 owner = 0, victim = 0, sam_owner = 0;
+  friend bool operator==(const BomberTrail&, const BomberTrail&) = default;
+};
+struct BomberTrails {
+  std::vector<BomberTrail> trails;
+  std::optional<u64> seed;  // the match they belong to
+  std::optional<u32> last_tick;
+};
+
+// A bomber shot down not long ago, as the interface flashes it.
+struct StrikeFlash {
+  f32 x = 0, z = 0;
+  f32 age = 0;       // seconds, below 1.6
+  u8 relation = 2;   // 1 the viewer's own, 0 the viewer's side, 2 other
+  friend bool operator==(const StrikeFlash&, const StrikeFlash&) = default;
+};
+
+// The airlift tool's marks: the reach of the airports it may fly from, and the
+// tile it aims at.
+struct AirheadMarks {
+  struct Reach {
+    f32 x = 0, z = 0;
+    bool highlighted = false;
+  };
+  struct Target {
+    f32 x = 0, z = 0;
+    u16 realm = 0;       // the realm that flies
+    bool valid = false;  // a drop may land there
+    bool wide = false;   // show the hub's wider ring
+  };
+  std::vector<Reach> reach;
+  std::optional<Target> target;
+};
+
+using RealmColour = std::function<std::array<f32, 4>(u16)>;
+using GroundAt = std::function<f32(f32, f32)>;
+
+// A tick's events taken in: the bombers in the air and their ends, and the ends
+// of deliveries. Then the sorties are dropped whose start is still ahead or whose
+// arrival plus its linger (4 ticks for a drop, 22 for one shot down, else 90) is
+// behind the match's tick.
+void note_sorties(std::vector<Sortie>& bombers, const sim::Match& match, std::span<const sim::Event> events);
+
+// Keeps the runs of the last 90 ticks that hit or were shot down, at most as many
+// as the match has realms; empty with the heritage features off, and started
+// afresh for another match, a tick that went back or tick 0.
+void update_bomber_trails(BomberTrails& trails, const sim::Match& match, std::span<const sim::Event> events);
+
+// The bombers shot down within the last 1.6 s, by their relation to the viewer.
+std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& trails, const sim::Match& match,
+                                                std::optional<u16> viewer);
+
+// The airlift drops in the air as sorties: from the airport to the target tile,
+// arriving at the drop's tick and starting 100 ticks before.
+std::vector<Sortie> airlift_sorties(const sim::Match& match);
+
+// Draws the sorties at the tick and its fraction: each craft out, its end (bursts
+// of a strike and the flight home, or pieces falling) and the tracers of the shots
+// that bring it down. `airlift_style` draws transport craft (`detailed`: the
+// high-detail one) and leaves drops that arrived out.
+void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick, f32 fraction, bool detailed,
+                  f32 craft_scale, const RealmColour& colour, const GroundAt& ground,
+                  std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
+
+// The airports' reach bands and the aim's ring, with the tiles round an aim that
+// is not valid where a drop could land.
+void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, const GroundAt& ground, f32 width,
+                        std::vector<render::Instance>& instances);
+
+// A column of three craft at a point, height `y` and heading, each with its
+// exhaust glow and two puffs behind it: twelve instances.
+void push_prop_group(f32 x, f32 z, f32 y, f32 yaw, f32 e, std::array<f32, 4> colour,
+                     std::vector<render::Instance>& instances);
+
+}  // namespace wq::app
