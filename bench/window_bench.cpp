@@ -1,5 +1,5 @@
 // The windowed game's frames on this machine's GL (llvmpipe here): the real window
-// on a virtual X server at 1280 x 720, the quick bot match of the default start, of
+// on a virtual X server (or SDL's offscreen driver) at 1280 x 720, the quick bot match of the default start, of
 // `--map world --res 4x --bots 100` and of the world at its full grid. After 120
 // frames to warm up, 600 frames are measured one by one from the frame profile's
 // "frame cpu" stage (the frame's own work, so that neither a frame cap nor the wait
@@ -13,7 +13,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -82,17 +84,29 @@ bool aim_at_busiest_front(WindowState& w) {
   return true;
 }
 
+// WQ_BENCH_VIDEO=offscreen draws through SDL's offscreen driver instead of a
+// window on a virtual X server (no X round trips in the figures).
+bool offscreen_video() {
+  const char* video = std::getenv("WQ_BENCH_VIDEO");
+  return video != nullptr && std::string_view(video) == "offscreen";
+}
+
 void window_frames(benchmark::State& state, std::vector<std::string> match, u32 structures = 0,
                    bool on_front = false) {
-  velmora_e2e::VirtualDisplay x;
-  if (x.display().empty()) {
-    state.SkipWithError(x.error().c_str());
-    return;
+  std::optional<velmora_e2e::VirtualDisplay> x;
+  if (offscreen_video()) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  } else {
+    x.emplace();
+    if (x->display().empty()) {
+      state.SkipWithError(x->error().c_str());
+      return;
+    }
+    ::setenv("DISPLAY", x->display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
   }
   const std::filesystem::path config =
       std::filesystem::temp_directory_path() / ("wq-window-bench-" + std::to_string(::getpid()));
-  ::setenv("DISPLAY", x.display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   // The maps of this checkout, wherever the bench is started from (as the game's
@@ -191,6 +205,7 @@ int main(int argc, char** argv) {
   // llvmpipe's rasteriser threads set the frame rate as much as the cores do.
   const char* threads = std::getenv("LP_NUM_THREADS");
   benchmark::AddCustomContext("LP_NUM_THREADS", threads != nullptr ? threads : "unset (one a core)");
+  benchmark::AddCustomContext("video", offscreen_video() ? "SDL offscreen" : "Xvfb");
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

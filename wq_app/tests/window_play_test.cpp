@@ -453,7 +453,7 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
 
 
 // With an aim armed the hostile SAM launchers show their reach; the selected
-// fleet is marked.
+// fleet is marked and its patrol circles drawn.
 TEST_F(WindowPlayShot, AnArmedAimRingsHostileLaunchersAndTheFleetIsMarked) {
   const u32 start = spawn();
   w().paused = true;
@@ -478,13 +478,20 @@ TEST_F(WindowPlayShot, AnArmedAimRingsHostileLaunchersAndTheFleetIsMarked) {
   s().controls.tool = ArmedTool{TOOL_LASERS, 0};
   w().camera.target = {static_cast<f32>(start % map.width) + 0.5f, 0.0f, static_cast<f32>(start / map.width) + 0.5f};
   w().camera.distance = 260.0f;
+  // The launcher's band and rim in red, the two ships' patrol circles in amber.
+  auto rings_of = [&](f32 red) {
+    return std::count_if(s().view.marks.range_rings.begin(), s().view.marks.range_rings.end(),
+                         [red](const WorldMarks::RangeRing& r) { return r.colour[0] == 1.0f && r.colour[1] == red; });
+  };
   steps(2);
-  EXPECT_EQ(s().view.marks.range_rings.size(), 2u);
+  EXPECT_EQ(rings_of(0.3608f), 2);
+  EXPECT_EQ(rings_of(0.85f), 2);
   EXPECT_EQ(s().view.selected_group.size(), 2u);
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_sam_rings.png").rgba.empty());
   s().controls.tool = ArmedTool{};
   steps(1);
-  EXPECT_TRUE(s().view.marks.range_rings.empty());
+  EXPECT_EQ(rings_of(0.3608f), 0);
+  EXPECT_EQ(rings_of(0.85f), 2);
 }
 
 TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {

@@ -107,6 +107,8 @@ struct Hud {
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
   std::optional<AttackPreview> attack_preview;
+  // Where the selected Wanderburg would march, or why it cannot.
+  std::optional<std::string> hover_hint;
   // How often the player armed an aim (jam, lasers, the Wanderburg's aim), the
   // first tool (builds, by kind) and selected a Wanderburg; the tool last seen.
   u32 aim_uses = 0;

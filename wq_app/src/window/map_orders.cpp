@@ -10,6 +10,7 @@
 #include "wq_app/ui/formatters.h"
 #include "wq_app/pointer.h"
 #include "wq_app/target.h"
+#include "wq_app/window/aim_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/world.h"
 #include "wq_sim/attack.h"
@@ -225,6 +226,14 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
   }
   if (leader && sim::tile_distance(*m.map, m.units[*leader].tile, tile) <= LEADER_REACH) {
     c.selected_unit = leader;
+    return;
+  }
+  if (const auto fortress = selected_wanderburg(w); fortress && land) {
+    const WanderburgOrder o = wanderburg_order(m, realm, *fortress, tile);
+    if (o.order)
+      queue_order(w, *o.order);
+    else
+      show_notice(w, fmt::format("Wanderburg: {}", o.refusal));
     return;
   }
   if (const auto ship = own_warship_on(m, realm, tile)) {
@@ -523,8 +532,11 @@ void hover_upkeep(WindowState& w, u32 tile) {
   const u8 tool = s.controls.tool.kind;
   if (tool == TOOL_NONE)
     if (const auto id = unit_near_pointer(m, true, realm, tile)) w.hud.hover_target = id;
-  if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.open_panel != 0 ||
-      m.spawn_phase)
+  if (const auto fortress = selected_wanderburg(w);
+      fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target)
+    w.hud.hover_hint = wanderburg_move_hint(m, realm, *fortress, tile);
+  if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
+      w.hud.open_panel != 0 || m.spawn_phase)
     return;
   const u16 owner = m.tile_owner[tile];
   if (owner == realm || !m.map->is_land(tile) || sim::realms_are_friends(m, realm, owner)) return;
@@ -539,6 +551,7 @@ void pointer_chips_upkeep(WindowState& w) {
   w.hud.cursor_chip.reset();
   w.hud.hover_target.reset();
   w.hud.attack_preview.reset();
+  w.hud.hover_hint.reset();
   if (!w.session) return;
   MatchSession& s = *w.session;
   s.view.marks.build_ghost.reset();
@@ -548,13 +561,17 @@ void pointer_chips_upkeep(WindowState& w) {
   const u8 tool = s.controls.tool.kind;
   if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || w.hud.open_panel == 3))
     s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
-  if (!s.local_realm || !w.input.pointer_pos || w.input.gui_has_pointer) return;
-  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
-  if (!tile) return;
+  const std::optional<u32> tile = w.input.pointer_pos && !w.input.gui_has_pointer
+                                      ? tile_under_point(w, *w.input.pointer_pos)
+                                      : std::nullopt;
+  aim_marks_upkeep(w, tile);
+  if (!s.local_realm || !tile) return;
   const sim::Match& m = s.match;
   hover_upkeep(w, *tile);
   std::optional<std::string> chip;
-  if (m.spawn_phase) {
+  if (w.hud.hover_hint) {
+    chip = *w.hud.hover_hint;
+  } else if (m.spawn_phase) {
     if (!match_waiting(m) && m.map->is_land(*tile)) chip = start_chip(m, *s.local_realm, *tile);
   } else if (s.controls.tool.kind == TOOL_BUILD) {
     chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);

@@ -1,0 +1,140 @@
+#include "wq_app/window/aim_marks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_app/view/picks.h"
+#include "wq_app/window/fleet.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
+#include "wq_sim/space.h"
+
+namespace wq::app {
+
+namespace {
+
+using sim::UnitKind;
+
+constexpr f64 WANDERBURG_AIM_REACH = 60.0;
+
+}  // namespace
+
+AimMode aim_mode_of(const ArmedTool& tool) {
+  switch (tool.kind) {
+    case TOOL_BUILD: return {AimKind::Build, tool.argument};
+    case TOOL_BOMB: return {AimKind::Nuke, tool.argument};
+    case TOOL_WARSHIP: return {AimKind::Warship, 0};
+    case TOOL_JAM: return {AimKind::AimBeam, 0};
+    case TOOL_LASERS: return {AimKind::AimLaser, 0};
+    case TOOL_WANDERBURG_AIM: return {AimKind::AimFortress, 0};
+    case TOOL_LANDING_BOAT: return {AimKind::Boat, 0};
+    case TOOL_CULTURE_ITEM: return {AimKind::Item, tool.argument};
+    case TOOL_AIRLIFT: return {AimKind::Airlift, 0};
+    case TOOL_CABLE: return {AimKind::Cable, 0};
+    case TOOL_BUNKER: return {AimKind::MoveBunker, 0};
+    default: return {AimKind::Normal, 0};
+  }
+}
+
+std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm) {
+  std::vector<u32> out;
+  const std::optional<u32> fortress = sim::fortress_of(match, realm);
+  const bool anywhere = sim::laser_satellite_of(match, realm).has_value();
+  if (!fortress && !anywhere) return out;
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    if (!u.alive || !sim::is_building_kind(u.kind) || !sim::hostile_to(match, realm, u.owner)) continue;
+    if (!anywhere && sim::tile_distance(*match.map, match.units[*fortress].tile, u.tile) > WANDERBURG_AIM_REACH)
+      continue;
+    out.push_back(slot);
+  }
+  return out;
+}
+
+std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile) {
+  u32 guards = 0;
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == 0 || sim::realms_are_friends(match, realm, u.owner))
+      continue;
+    if (!sim::sam_can_fire(match, u) || sim::tile_distance(*match.map, u.tile, tile) > sim::sam_reach(match, u))
+      continue;
+    ++guards;
+  }
+  if (guards == 0) return "No ready SAM launcher guards the target";
+  return fmt::format("{} ready SAM launcher{} guard{} the target", guards, guards == 1 ? "" : "s",
+                     guards == 1 ? "s" : "");
+}
+
+WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
+  const sim::TileMap& map = *match.map;
+  if (slot >= match.units.size() || match.units[slot].owner != realm ||
+      match.units[slot].kind != UnitKind::Fortress || !match.units[slot].alive)
+    return {std::nullopt, "not your fortress"};
+  const u32 here = match.units[slot].tile;
+  if (tile >= map.tile_count() || !map.is_land(tile)) return {std::nullopt, "it cannot swim"};
+  if (const auto closed = sim::closed_land_refusal(match, tile)) return {std::nullopt, std::string(*closed)};
+  if (map.land_labels[here] == 0 || map.land_labels[here] != map.land_labels[tile])
+    return {std::nullopt, "it cannot cross the sea"};
+  if (tile == here) return {std::nullopt, "it is already there"};
+  return {sim::Action{sim::actions::MoveFortress{sim::unit_id_of(match, slot), tile}}, ""};
+}
+
+std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
+  const WanderburgOrder o = wanderburg_order(match, realm, slot, tile);
+  if (!o.order) return fmt::format("Wanderburg: {}", o.refusal);
+  return fmt::format("Wanderburg: click to march here · {:.0f} tiles",
+                     sim::tile_distance(*match.map, match.units[slot].tile, tile));
+}
+
+std::optional<u32> selected_wanderburg(const WindowState& w) {
+  if (!w.session || !w.session->local_realm) return std::nullopt;
+  const MatchSession& s = *w.session;
+  const std::optional<u32> slot = s.controls.selected_unit;
+  if (!slot || *slot >= s.match.units.size()) return std::nullopt;
+  const sim::Unit& u = s.match.units[*slot];
+  if (!u.alive || u.kind != UnitKind::Fortress || u.owner != *s.local_realm) return std::nullopt;
+  return slot;
+}
+
+void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
+  MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  WorldMarks& marks = s.view.marks;
+  marks.tile_marks.clear();
+  const ArmedTool& tool = s.controls.tool;
+  // The selection's circles and the naval target view.
+  const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, s.local_realm);
+  SelectionView sel;
+  sel.selected = s.controls.selected_unit;
+  sel.pointer_tile = tile;
+  sel.selected_units = fleet;
+  sel.camera_target = {w.camera.target.x, w.camera.target.z};
+  sel.local = s.local_realm;
+  sel.marker_scale = std::clamp(std::sqrt(w.camera.distance / 22.0f), 1.6f, 4.0f);
+  sel.aim = aim_mode_of(tool);
+  sel.by_sea = tool.kind == TOOL_NONE && w.input.shift_held;
+  for (const MarkerRing& r : selection_rings(m, sel)) marks.range_rings.push_back(r);
+  for (const MarkerRing& r : pick_view_targets(m, sel)) marks.range_rings.push_back(r);
+  if (!s.local_realm) return;
+  const u16 realm = *s.local_realm;
+  // What a laser or propaganda aim can strike.
+  if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) {
+    for (const u32 slot : aim_target_structures(m, realm)) {
+      const u32 t = m.units[slot].tile;
+      marks.tile_marks.push_back(WorldMarks::TileMark{static_cast<f32>(t % m.map->width) + 0.5f,
+                                                      static_cast<f32>(t / m.map->width) + 0.5f, s.view.unit_scale,
+                                                      {1.0f, 0.3608f, 0.3608f, 0.9f}});
+    }
+  }
+  if (!tile || !w.input.pointer_pos) return;
+  if (tool.kind == TOOL_BOMB && !m.spawn_phase)
+    w.hud.cursor_chip = CursorChip{nuke_chip(m, realm, *tile), w.input.pointer_pos->x, w.input.pointer_pos->y};
+}
+
+}  // namespace wq::app

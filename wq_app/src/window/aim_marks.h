@@ -1,0 +1,49 @@
+#pragma once
+// What the pointer shows beside the attack chip: the circles of the selected
+// warships and of the warships round a naval target, the structures a laser or
+// propaganda aim can strike, which SAM launchers guard a warhead's target, and
+// where the selected Wanderburg would march. Refilled every frame; nothing here
+// changes the match.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_app/target.h"
+#include "wq_app/view/view.h"
+#include "wq_app/window/app.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+
+// The HUD's aim mode of an armed tool.
+AimMode aim_mode_of(const ArmedTool& tool);
+
+// The structures that a laser or propaganda aim of the realm can strike: those
+// of the realms hostile to it, within 60 tiles of its Wanderburg, or anywhere
+// while it has a laser satellite in orbit. Slots in unit order.
+std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm);
+
+// The warhead aim's chip: the ready SAM launchers of other realms (no friends of
+// the realm) whose reach covers the tile.
+std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile);
+
+// The order that marches the realm's Wanderburg (its slot) to the tile, or why
+// it cannot go there.
+struct WanderburgOrder {
+  std::optional<sim::Action> order;
+  std::string refusal;
+};
+WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile);
+// The hover hint of that march: the refusal, else the march and its length.
+std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile);
+
+// The local realm's own live Wanderburg when it is the selected unit.
+std::optional<u32> selected_wanderburg(const WindowState& w);
+
+// The frame's rings of the selection and the naval target view, the laser and
+// propaganda aims' target marks and the warhead aim's chip, for the tile under
+// the pointer (none: off the map or held by the interface).
+void aim_marks_upkeep(WindowState& w, std::optional<u32> tile);
+
+}  // namespace wq::app
