@@ -14,9 +14,9 @@ namespace wq::app {
 
 namespace {
 
-constexpr TeamRgb RED{232, 72, 78};
-constexpr TeamRgb BLUE{62, 130, 247};
-constexpr TeamRgb COLOURS[] = {RED, BLUE, {58, 190, 104}, {168, 108, 255}};
+constexpr ui::Color32 RED = ui::Color32::from_rgb(232, 72, 78);
+constexpr ui::Color32 BLUE = ui::Color32::from_rgb(62, 130, 247);
+constexpr ui::Color32 COLOURS[] = {RED, BLUE, ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
 
 usize player_realm_count(const sim::Match& match) {
   return static_cast<usize>(std::count_if(match.players.begin() + std::min<usize>(1, match.players.size()),
@@ -38,7 +38,7 @@ std::string joined(const std::vector<std::string>& entries) { return fmt::format
 
 }  // namespace
 
-TeamRgb team_colour(usize team) { return COLOURS[std::min<usize>(team, 3)]; }
+ui::Color32 team_colour(usize team) { return COLOURS[std::min<usize>(team, 3)]; }
 
 std::string team_name(const sim::Match& match, usize team) {
   if (!match.settings.vs_ai) return std::string(team_colour_name(team));
@@ -46,7 +46,7 @@ std::string team_name(const sim::Match& match, usize team) {
   return player_realm_count(match) == 1 ? "You" : "Humans";
 }
 
-TeamRgb team_name_colour(const sim::Match& match, usize team) {
+ui::Color32 team_name_colour(const sim::Match& match, usize team) {
   if (match.settings.vs_ai) return team == 0 ? BLUE : RED;
   return team_colour(team);
 }

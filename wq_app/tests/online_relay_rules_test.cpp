@@ -90,22 +90,31 @@ TEST_F(OnlineRelayRules, TheUplinkStaysWithinTheRateLimitsThatRemoveAFloodingCli
     return stamped(*alice) == 200 || failure(*alice);
   }, Ms(60000))) << "stamped " << stamped(*alice) << alice->debug();
   EXPECT_EQ(failure(*alice), std::nullopt);
-
-  // Bob writes eleven orders straight to his link.
-  for (int i = 0; i < 11; ++i) bob->client.link->send(R"({"type":"action","action":{"Emote":{"text":"x"}}})");
-  ASSERT_TRUE(play([&, bob = bob] { return failure(*bob).has_value(); }));
-  EXPECT_EQ(failure(*bob), "The server removed you for sending too much.");
-  EXPECT_EQ(failure(*alice), std::nullopt);
 }
 
-TEST_F(OnlineRelayRules, ControlBytesPastTheBudgetRemoveTheClient) {
-  test_relay::RelayConfig config = rules();
-  config.control_bytes_per_minute = 4096;
-  auto [alice, bob] = two_playing(config);
-  bob->client.link->send(R"({"type":"chat","text":")" + std::string(4096, 'b') + "\"}");
-  ASSERT_TRUE(play([&, bob = bob] { return failure(*bob).has_value(); }));
-  EXPECT_EQ(failure(*bob), "The server removed you for sending too much.");
-  EXPECT_EQ(failure(*alice), std::nullopt);
+// Bob writes past a limit straight to his link and is removed; Alice plays on.
+TEST_F(OnlineRelayRules, AClientWritingPastALimitIsRemoved) {
+  const std::string order = R"({"type":"action","action":{"Emote":{"text":"x"}}})";
+  const struct {
+    const char* what;
+    u32 test_relay::RelayConfig::*limit;
+    u32 value;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"eleven orders in a second", &test_relay::RelayConfig::actions_per_second, 10, std::vector<std::string>(11, order)},
+      {"a chat line past the byte budget", &test_relay::RelayConfig::control_bytes_per_minute, 4096,
+       {R"({"type":"chat","text":")" + std::string(4096, 'b') + "\"}"}},
+  };
+  for (const auto& c : cases) {
+    clients_.clear();
+    test_relay::RelayConfig config = rules();
+    config.*c.limit = c.value;
+    auto [alice, bob] = two_playing(config);
+    for (const std::string& text : c.texts) bob->client.link->send(text);
+    ASSERT_TRUE(play([&, bob = bob] { return failure(*bob).has_value(); })) << c.what;
+    EXPECT_EQ(failure(*bob), "The server removed you for sending too much.") << c.what;
+    EXPECT_EQ(failure(*alice), std::nullopt) << c.what;
+  }
 }
 
 // A player who gave no order in the first turns loses the seat and is told so;
