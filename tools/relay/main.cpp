@@ -4,18 +4,23 @@
 // every text it receives.
 //
 //   wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE] [--fast-turns MS]
+//                 [--actions-per-second N] [--actions-per-minute N] [--control-bytes-per-minute N]
+//                 [--away-grace MS] [--forfeit-turns N] [--inactivity-turns N]
 //
 // With --tls it serves wss with a certificate made at start and writes the root
 // authority that signed it to CA-FILE. With --fast-turns the matches get a turn
-// every MS milliseconds (their welcome still says 100 ms turns).
+// every MS milliseconds (their welcome still says 100 ms turns). The other
+// options switch on the relay's rate limits, away grace, seat forfeit and end
+// for inactivity (see test_relay.h).
 //
 // Words on standard input, one a line (other lines are skipped):
 //   drop CONN          closes connection CONN's TCP connection without a word
 //   desync CONN TURN   gives connection CONN alone an order in turn TURN
 //   end                ends every running match ("end.shutdown")
-//   shutdown           stops the relay
+//   shutdown           ends every running match ("end.shutdown") and stops the relay
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -41,6 +46,11 @@ bool read_u16(std::string_view s, wq::u16& out) {
   return true;
 }
 
+bool read_u32(std::string_view s, wq::u32& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +73,14 @@ int main(int argc, char** argv) {
       if (!read_u16(value, ms) || ms == 0) return usage("--fast-turns takes a number of milliseconds from 1");
       config.clock = wq::test_relay::TurnClock::Fast;
       config.fast_turn_ms = ms;
+    } else if (wq::u32* rule = arg == "--actions-per-second"         ? &config.actions_per_second
+                               : arg == "--actions-per-minute"       ? &config.actions_per_minute
+                               : arg == "--control-bytes-per-minute" ? &config.control_bytes_per_minute
+                               : arg == "--away-grace"               ? &config.away_grace_ms
+                               : arg == "--forfeit-turns"            ? &config.forfeit_turns
+                               : arg == "--inactivity-turns"         ? &config.inactivity_turns
+                                                                     : nullptr) {
+      if (!read_u32(value, *rule)) return usage("the relay's rules take a number from 0");
     } else {
       return usage("unknown option");
     }
@@ -105,7 +123,11 @@ int main(int argc, char** argv) {
     words >> word;
     size_t conn = 0;
     wq::u32 turn = 0;
-    if (word == "shutdown") break;
+    if (word == "shutdown") {
+      (*relay)->end_matches("end.shutdown");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // for the ends to go out
+      break;
+    }
     if (word == "end") {
       (*relay)->end_matches("end.shutdown");
     } else if (word == "drop" && (words >> conn)) {

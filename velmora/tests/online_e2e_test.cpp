@@ -172,7 +172,9 @@ TEST(OnlineE2E, TheRelaysDesyncWordIsReportedToBoth) {
 
 // Pause words on both clients' standard input: Alice asks and Bob answers yes,
 // both see the pause pass, Alice's resume ends it, and the logs stay equal.
-// The relay's turns are slow enough for Bob's vote to reach it in time.
+// The words come as soon as the match has started, often while it still waits
+// behind its start gate: Alice's client keeps the ask until the match takes
+// asks. The relay's turns are slow enough for Bob's vote to reach it in time.
 TEST(OnlineE2E, PauseWordsHoldAndResumeBothClients) {
   Folder dir;
   auto r = fast_relay(20);

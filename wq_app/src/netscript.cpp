@@ -334,7 +334,7 @@ std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 own, const PauseCo
   std::vector<PauseWord> kept;
   for (const PauseWord& w : plan.words) {
     std::optional<Action> order;
-    if (w.kind == PauseWordKind::Ask && std::holds_alternative<pause::Running>(pause.state)) order = Action::AskPause{};
+    if (w.kind == PauseWordKind::Ask && pause_ask_allowed(pause, m, own, pause.next_turn)) order = Action::AskPause{};
     if (w.kind == PauseWordKind::Vote && std::holds_alternative<pause::Voting>(pause.state))
       order = Action::VotePause{w.arg != 0};
     if (w.kind == PauseWordKind::Resume && std::holds_alternative<pause::Paused>(pause.state))

@@ -133,6 +133,43 @@ TEST(NetBot, PauseWordsLeaveThePlanWhenTheirMomentComes) {
   EXPECT_TRUE(net_bot_orders(bot, m, &running, 4).empty());
 }
 
+// An ask leaves the plan only when the pause rules would take it; an ask they
+// would refuse is not sent and lost, it waits for its moment.
+TEST(NetBot, AnAskWaitsUntilThePauseRulesTakeIt) {
+  const sim::Match gated = two_humans(true), playing = in_play();
+  sim::Match decided = playing;
+  decided.winner = 2;
+  PauseControl asks_used{};
+  asks_used.ask_counts[1] = 3;
+  PauseControl failed_lately{};
+  failed_lately.failed_ask_turn[1] = 100;
+  failed_lately.next_turn = 399;
+  PauseControl failed_long_ago = failed_lately;
+  failed_long_ago.next_turn = 400;
+  PauseControl voting{};
+  voting.state = pause::Voting{50, 2};
+  const struct {
+    const char* why;
+    const sim::Match& match;
+    const PauseControl& control;
+    bool sent;
+  } cases[] = {
+      {"in play", playing, PauseControl{}, true},
+      {"behind the start gate", gated, PauseControl{}, false},
+      {"decided", decided, PauseControl{}, false},
+      {"no asks left", playing, asks_used, false},
+      {"a failed ask 299 turns ago", playing, failed_lately, false},
+      {"a failed ask 300 turns ago", playing, failed_long_ago, true},
+      {"a vote running", playing, voting, false},
+  };
+  for (const auto& c : cases) {
+    PausePlan plan{.words = {{PauseWordKind::Ask, 0}}};
+    const std::vector<Action> sent = flat(pause_plan_plays(plan, 1, c.control, c.match));
+    EXPECT_EQ(sent == std::vector<Action>{Action::AskPause{}}, c.sent) << c.why;
+    EXPECT_EQ(plan.words.empty(), c.sent) << c.why;
+  }
+}
+
 TEST(NetInput, Lines) {
   const NetInput leave{};
   const auto lag = [](u8 l) { return NetInput{NetInput::Kind::Lag, l, {}}; };

@@ -113,6 +113,10 @@ class OnlineFixture : public HeadlessFixture {
     if (tls) config.certs = net::testing::test_certificates();
     config.features = std::move(features);
     config.clock = clock;
+    return start_relay(std::move(config));
+  }
+
+  test_relay::TestRelay& start_relay(test_relay::RelayConfig config) {
     auto relay = test_relay::TestRelay::start(std::move(config));
     if (!relay) throw std::runtime_error(relay.error().message());
     relay_ = std::move(*relay);

@@ -109,6 +109,9 @@ struct TestRelay::Impl {
     std::vector<Stamped> pending;
     std::map<u32, std::map<u16, u64>> hashes;  // turn → player → hash
     std::set<u16> game_over;                   // the players that reported the end of the match
+    std::set<u16> gone;                        // seats given up: left, forfeited, away past the grace
+    std::set<u16> acted;                       // the players that gave an action
+    u32 quiet_turns = 0;                       // turns in a row without an action
   };
   struct ConnPlay {
     std::string name;
@@ -120,6 +123,8 @@ struct TestRelay::Impl {
     u32 cursor_next = 0;
     bool withheld = false;
     bool ended = false;
+    std::optional<f64> control_tokens;  // the control byte bucket, full at the first text
+    std::chrono::steady_clock::time_point control_time;
   };
   mutable std::mutex play_mutex;
   std::map<u64, PlayLobby> play_lobbies;
@@ -129,6 +134,8 @@ struct TestRelay::Impl {
   std::map<std::pair<usize, u32>, std::vector<Stamped>> extra_actions;  // (conn or SIZE_MAX, turn)
   std::function<void(json::Value&)> message_edit;
   std::optional<asio::steady_timer> clock_timer;
+  std::map<u16, std::pair<std::string, u16>> forced_links;  // player → (quality word, round trip)
+  std::map<std::string, std::string> end_reasons;           // lobby code → the last end's reason
 
   // Io thread. Each takes `play_mutex`.
   // The hello's answer texts for a good hello.
@@ -137,6 +144,8 @@ struct TestRelay::Impl {
   bool on_request(usize conn, const std::string& kind, const json::Value& v);
   void on_conn_end(usize conn);
   void tick_clock();
+  // Whether the connection's bucket pays for a control text of `bytes` bytes.
+  bool control_allowed(usize conn, usize bytes);
 
   // Under `play_mutex`.
   void send_to(usize conn, std::string text);
@@ -151,7 +160,19 @@ struct TestRelay::Impl {
   std::string range_text(usize conn, const PlayLobby& l, u32 from);
   void judge(PlayLobby& l, u32 turn);
   void end_match(PlayLobby& l, std::string_view reason);
+  // Takes the connection's member out of the lobby; a waiting lobby that is left
+  // empty closes.
   void remove_member(PlayLobby& l, usize conn);
+  void kick_conn(usize conn, std::string code, std::string message);
+  // A player's actions in the open turn and the `span` - 1 turns before it.
+  u32 recent_actions(const PlayLobby& l, u16 player, u64 span) const;
+  // The player's seat is given up; a match without seats ends.
+  void give_up_seat(PlayLobby& l, u16 player, usize conn);
+  void end_if_empty(PlayLobby& l);
+  void forfeit_idle_seats(PlayLobby& l);
+  // The away grace of an ended connection has run out.
+  void after_grace(usize conn);
+  usize seats_kept(const PlayLobby& l) const { return l.players.size() - l.gone.size(); }
   ConnPlay& conn_play(usize conn) {
     if (play.size() <= conn) play.resize(conn + 1);
     return play[conn];
@@ -226,6 +247,8 @@ class Conn : public std::enable_shared_from_this<Conn> {
       for (std::string& answer : relay_.on_hello(index_, *v)) queue({Out::Kind::Text, std::move(answer)});
       return;
     }
+    if (!first && kind != "action" && !relay_.control_allowed(index_, text.size()))
+      return kick("kick_reason.too_much_data", "too many bytes in a minute");
     if (kind != "ping" && kind != "pong" && kind != "hello") {
       if (auto refusal = relay_.take_refusal()) return refuse(refusal->first, refusal->second);
     }
@@ -577,6 +600,10 @@ void TestRelay::Impl::send_to(usize conn, std::string text) {
   if (conn < conns.size()) conns[conn]->queue({Out::Kind::Text, std::move(text)});
 }
 
+void TestRelay::Impl::kick_conn(usize conn, std::string code, std::string message) {
+  if (conn < conns.size()) conns[conn]->kick(std::move(code), std::move(message));
+}
+
 void TestRelay::Impl::refuse_to(usize conn, std::string_view code) {
   if (conn < conns.size()) conns[conn]->refuse(std::string(code), "refused by the test relay");
 }
@@ -636,6 +663,9 @@ void TestRelay::Impl::start_match(PlayLobby& l) {
   l.turns.clear();
   l.pending.clear();
   l.hashes.clear();
+  l.gone.clear();
+  l.acted.clear();
+  l.quiet_turns = 0;
   json::Value start = json::Value::object();
   start.set("type", "start");
   start.set("players", slots_value(l.players));
@@ -677,14 +707,63 @@ void TestRelay::Impl::emit_turn(PlayLobby& l) {
   l.turns.push_back(std::exchange(l.pending, {}));
   for (const Member& m : l.players) {
     const ConnPlay& cp = conn_play(m.conn);
-    if (cp.ended || cp.withheld) continue;
+    if (cp.ended || cp.withheld || l.gone.contains(m.id)) continue;
     send_to(m.conn, turn_text(m.conn, number, l.turns.back()));
   }
+  l.quiet_turns = l.turns.back().empty() ? l.quiet_turns + 1 : 0;
+  if (config.forfeit_turns && l.turns.size() == config.forfeit_turns) forfeit_idle_seats(l);
+  if (l.playing && config.inactivity_turns && l.quiet_turns >= config.inactivity_turns) end_match(l, "end.inactivity");
+}
+
+void TestRelay::Impl::forfeit_idle_seats(PlayLobby& l) {
+  for (const Member& p : std::vector<Member>(l.players)) {
+    if (l.acted.contains(p.id) || l.gone.contains(p.id)) continue;
+    send_to(p.conn, "{\"type\":\"left\",\"reason\":\"seat.forfeited\"}");
+    give_up_seat(l, p.id, p.conn);
+  }
+}
+
+void TestRelay::Impl::give_up_seat(PlayLobby& l, u16 player, usize conn) {
+  l.gone.insert(player);
+  if (std::any_of(l.members.begin(), l.members.end(), [&](const Member& m) { return m.conn == conn; }))
+    remove_member(l, conn);
+  end_if_empty(l);
+}
+
+void TestRelay::Impl::end_if_empty(PlayLobby& l) {
+  if (l.playing && seats_kept(l) == 0) end_match(l, "end.empty");
+}
+
+u32 TestRelay::Impl::recent_actions(const PlayLobby& l, u16 player, u64 span) const {
+  const auto mine = [player](const std::vector<Stamped>& turn) {
+    return static_cast<u32>(std::count_if(turn.begin(), turn.end(), [&](const Stamped& a) { return a.player == player; }));
+  };
+  u32 n = mine(l.pending);
+  for (u64 k = 1; k < span && k <= l.turns.size(); ++k) n += mine(l.turns[l.turns.size() - k]);
+  return n;
+}
+
+bool TestRelay::Impl::control_allowed(usize conn, usize bytes) {
+  if (!config.control_bytes_per_minute) return true;
+  std::lock_guard lock(play_mutex);
+  ConnPlay& cp = conn_play(conn);
+  const auto now = std::chrono::steady_clock::now();
+  const f64 capacity = config.control_bytes_per_minute;
+  if (!cp.control_tokens) {
+    cp.control_tokens = capacity;
+  } else {
+    const f64 ms = std::chrono::duration<f64, std::milli>(now - cp.control_time).count();
+    cp.control_tokens = std::min(capacity, *cp.control_tokens + ms * capacity / 60000.0);
+  }
+  cp.control_time = now;
+  if (static_cast<f64>(bytes) > *cp.control_tokens) return false;
+  *cp.control_tokens -= static_cast<f64>(bytes);
+  return true;
 }
 
 void TestRelay::Impl::judge(PlayLobby& l, u32 turn) {
   const std::map<u16, u64>& reports = l.hashes[turn];
-  if (reports.size() < l.players.size()) return;
+  if (reports.size() < seats_kept(l)) return;
   std::map<u64, std::vector<u16>> groups;
   for (const auto& [player, hash] : reports) groups[hash].push_back(player);
   if (groups.size() < 2) return;
@@ -740,7 +819,7 @@ void TestRelay::Impl::remove_member(PlayLobby& l, usize conn) {
   cp.lobby.reset();
   cp.member = 0;
   if (l.members.empty()) {
-    play_lobbies.erase(l.id);
+    if (!l.playing) play_lobbies.erase(l.id);
     return;
   }
   if (std::none_of(l.members.begin(), l.members.end(), [&](const Member& m) { return m.id == l.host; }))
@@ -758,7 +837,7 @@ std::vector<std::string> TestRelay::Impl::on_hello(usize conn, const json::Value
   for (auto& [id, l] : play_lobbies) {
     if (!l.playing || cp.token.empty()) continue;
     for (Member& p : l.players) {
-      if (p.token != cp.token) continue;
+      if (p.token != cp.token || l.gone.contains(p.id)) continue;
       p.conn = conn;
       for (Member& m : l.members)
         if (m.id == p.id) m.conn = conn;
@@ -769,6 +848,10 @@ std::vector<std::string> TestRelay::Impl::on_hello(usize conn, const json::Value
       std::string answer = hello_text();
       const std::string none = "\"lobby\":null";
       answer.replace(answer.find(none), none.size(), fmt::format("\"lobby\":{}", l.id));
+      // The others see the member back (with a grace they saw it away).
+      if (config.away_grace_ms)
+        for (const Member& m : l.members)
+          if (m.conn != conn) send_to(m.conn, lobby_text(l, m.id));
       std::vector<std::string> texts{answer, welcome_text(l, p.id)};
       // The turns the client asked for in its hello follow.
       if (const auto from = number_of(hello.find("resume_from")); from && *from < l.turns.size())
@@ -835,7 +918,8 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
   if (kind == "leave_lobby") {
     if (!in) return refuse_to(conn, "lobby.not_in"), true;
     send_to(conn, "{\"type\":\"left\",\"reason\":\"lobby.left\"}");
-    remove_member(*in, conn);
+    if (in->playing) give_up_seat(*in, cp.member, conn);  // the seat goes with the player
+    else remove_member(*in, conn);
     return true;
   }
   if (kind == "set_settings" || kind == "start_match" || kind == "start_with") {
@@ -875,6 +959,11 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
   }
   if (!in || !in->playing) return kind == "action" || kind == "hash" || kind == "resume";
   if (kind == "action") {
+    const u64 per_second = 1000 / std::max<u32>(config.turn_ms, 1);
+    if ((config.actions_per_second && recent_actions(*in, cp.member, per_second) >= config.actions_per_second) ||
+        (config.actions_per_minute && recent_actions(*in, cp.member, per_second * 60) >= config.actions_per_minute))
+      return kick_conn(conn, "kick_reason.too_much_data", "too many actions"), true;
+    in->acted.insert(cp.member);
     const json::Value* action = v.find("action");
     in->pending.push_back({cp.member, action ? action->dump() : "null"});
     if (config.turn_on_action) emit_turn(*in);
@@ -891,7 +980,7 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
   }
   if (kind == "game_over") {
     in->game_over.insert(cp.member);
-    if (in->game_over.size() >= in->players.size()) end_match(*in, "end.game_over");
+    if (in->game_over.size() >= seats_kept(*in)) end_match(*in, "end.game_over");
     return true;
   }
   if (kind == "resume") {
@@ -908,9 +997,11 @@ void TestRelay::Impl::end_match(PlayLobby& l, std::string_view reason) {
   v.set("reason", std::string(reason));
   v.set("turn", static_cast<u32>(l.turns.size()));
   const std::string text = v.dump();
-  for (const Member& m : l.players) send_to(m.conn, text);
+  for (const Member& m : l.players)
+    if (!l.gone.contains(m.id)) send_to(m.conn, text);
   l.playing = false;
   l.game_over.clear();
+  end_reasons[l.code] = std::string(reason);
 }
 
 void TestRelay::Impl::on_conn_end(usize conn) {
@@ -921,8 +1012,31 @@ void TestRelay::Impl::on_conn_end(usize conn) {
   auto it = play_lobbies.find(*cp.lobby);
   if (it == play_lobbies.end()) return;
   // A player of a running match keeps the seat for a return; in a lobby the
-  // member leaves.
-  if (!it->second.playing) remove_member(it->second, conn);
+  // member leaves. With an away grace both wait that long, shown away.
+  if (config.away_grace_ms == 0) {
+    if (!it->second.playing) remove_member(it->second, conn);
+    return;
+  }
+  broadcast_lobby(it->second);
+  auto timer = std::make_shared<asio::steady_timer>(ioc, std::chrono::milliseconds(config.away_grace_ms));
+  timer->async_wait([this, conn, timer](beast::error_code ec) {
+    if (ec) return;
+    std::lock_guard held(play_mutex);
+    after_grace(conn);
+  });
+}
+
+void TestRelay::Impl::after_grace(usize conn) {
+  ConnPlay& cp = conn_play(conn);
+  if (!cp.ended || !cp.lobby) return;
+  auto it = play_lobbies.find(*cp.lobby);
+  if (it == play_lobbies.end()) return;
+  PlayLobby& l = it->second;
+  // A member back on another connection is no longer this one's.
+  const auto m = std::find_if(l.members.begin(), l.members.end(), [&](const Member& x) { return x.conn == conn; });
+  if (m == l.members.end()) return;
+  if (l.playing) give_up_seat(l, m->id, conn);
+  else remove_member(l, conn);
 }
 
 void TestRelay::Impl::tick_clock() {
@@ -1061,17 +1175,45 @@ void TestRelay::edit_messages(std::function<void(json::Value&)> edit) {
 void TestRelay::send_net_report() {
   asio::post(impl_->ioc, [impl = impl_.get()] {
     std::lock_guard lock(impl->play_mutex);
-    for (auto& [id, l] : impl->play_lobbies) {
+    for (auto& [lobby_id, l] : impl->play_lobbies) {
       if (!l.playing) continue;
       std::string t = "{\"type\":\"net\",\"links\":[";
       for (usize i = 0; i < l.players.size(); ++i) {
-        const bool away = impl->conn_play(l.players[i].conn).ended;
-        t += fmt::format("{}[{},{},\"{}\"]", i ? "," : "", l.players[i].id, away ? 0 : 20, away ? "away" : "good");
+        const u16 id = l.players[i].id;
+        const bool away = impl->conn_play(l.players[i].conn).ended || l.gone.contains(id);
+        std::pair<std::string, u16> link{away ? "away" : "good", away ? 0 : 20};
+        if (auto forced = impl->forced_links.find(id); forced != impl->forced_links.end()) link = forced->second;
+        t += fmt::format("{}[{},{},\"{}\"]", i ? "," : "", id, link.second, link.first);
       }
       t += "]}";
-      for (const auto& p : l.players) impl->send_to(p.conn, t);
+      for (const auto& p : l.players)
+        if (!l.gone.contains(p.id)) impl->send_to(p.conn, t);
     }
   });
+}
+
+void TestRelay::force_link(u16 player, std::optional<std::pair<std::string, u16>> quality) {
+  asio::post(impl_->ioc, [impl = impl_.get(), player, q = std::move(quality)] {
+    std::lock_guard lock(impl->play_mutex);
+    if (q) impl->forced_links[player] = *q;
+    else impl->forced_links.erase(player);
+  });
+}
+
+std::optional<std::string> TestRelay::end_reason(const std::string& code) const {
+  std::lock_guard lock(impl_->play_mutex);
+  const auto it = impl_->end_reasons.find(code);
+  if (it == impl_->end_reasons.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<u16> TestRelay::member_ids(const std::string& code) const {
+  std::lock_guard lock(impl_->play_mutex);
+  std::vector<u16> ids;
+  for (const auto& [id, l] : impl_->play_lobbies)
+    if (l.code == code)
+      for (const auto& m : l.members) ids.push_back(m.id);
+  return ids;
 }
 
 void TestRelay::set_next_faults(Faults f) {

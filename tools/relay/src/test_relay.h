@@ -39,12 +39,30 @@
 //  - a hello whose token is a seated player's in a running match names the
 //    lobby and is followed by a welcome for that match at its current turn.
 //
+// Rules a test switches on in the config (each off at 0):
+//  - rate limits: a player's actions in its match's open turn and the turns
+//    before it that make one second (`actions_per_second`) or one minute
+//    (`actions_per_minute`) of turn numbers at `turn_ms`, and the bytes of a
+//    connection's other texts after its hello (a bucket of
+//    `control_bytes_per_minute` bytes, full at the hello, refilled at that rate):
+//    a text over a limit is kicked with "kick_reason.too_much_data";
+//  - `away_grace_ms`: a member whose connection ends stays in its lobby, away,
+//    for the grace; then a waiting lobby loses it and a match gives its seat up.
+//    A player back in time (a hello with its token) keeps the seat;
+//  - `forfeit_turns`: a player who gave no action in the first N turns of the
+//    match gets "left" with "seat.forfeited" and loses the seat;
+//  - `inactivity_turns`: N turns in a row without any action end the match
+//    with "end.inactivity".
+// A match whose seats are all gone (left, forfeited or away past the grace)
+// ends with "end.empty"; `end_matches("end.shutdown")` is the stopped server's.
+//
 // Hooks: `refuse_next_request` answers the next request of any client (a text
 // after its hello that is not a ping) with a "refused" message instead;
 // `withhold_turns` keeps one connection's turns back; `add_action` puts an
 // action into one connection's copy of a turn (a desync, a stranger, an unknown
 // unit); `edit_messages` changes each welcome and start before it goes (the
-// welcome faults); `send_net_report` sends every player the link report.
+// welcome faults); `send_net_report` sends every player the link report, with
+// the qualities a test forced (`force_link`).
 //
 // What a test makes it do (`send_text` and the others): any text (a server
 // message in either JSON form, a one-byte compact turn, anything at all), binary
@@ -116,6 +134,13 @@ struct RelayConfig {
   u32 fast_turn_ms = 2;
   bool turn_on_action = false;      // an action closes its turn at once
   u64 seed = 7;                     // the seed of every match
+  // The rules above; 0 leaves one off.
+  u32 actions_per_second = 0;
+  u32 actions_per_minute = 0;
+  u32 control_bytes_per_minute = 0;
+  u32 away_grace_ms = 0;
+  u32 forfeit_turns = 0;
+  u32 inactivity_turns = 0;
 };
 
 struct CloseMessage {
@@ -196,9 +221,18 @@ class TestRelay {
   void end_matches(std::string reason);
   // Changes every welcome and start message (as a JSON object) before it goes.
   void edit_messages(std::function<void(json::Value&)> edit);
-  // Sends every player of every running match the link report: good for the
-  // connected, away for the others.
+  // Sends every player of every running match the link report: the forced
+  // quality of a player that has one, else good for the connected and away for
+  // the others.
   void send_net_report();
+  // The link report gives `player` (a player id in every match) this quality
+  // word ("good", "fair", "poor" or "away") and round trip; none lifts it.
+  void force_link(u16 player, std::optional<std::pair<std::string, u16>> quality);
+  // Why the match of the lobby with this code ended last ("end.empty", ...);
+  // none while it never ended.
+  std::optional<std::string> end_reason(const std::string& code) const;
+  // The ids of the lobby's members (seats given up are gone).
+  std::vector<u16> member_ids(const std::string& code) const;
 
   struct Impl;
 

@@ -45,12 +45,7 @@ void resume(PauseControl& c, u32 n, u16 r, const sim::Match& match, u32& ignored
 }
 
 void ask(PauseControl& c, u32 n, u16 r, std::span<const u16> away, const sim::Match& match, u32& ignored) {
-  const auto count = c.ask_counts.find(r);
-  const auto failed = c.failed_ask_turn.find(r);
-  const bool allowed = is_active_player_realm(match, r) && !c.no_pause && !match.start_gate_state &&
-                       std::holds_alternative<pause::Running>(c.state) && !match.winner &&
-                       (count == c.ask_counts.end() || count->second < ASKS_PER_REALM) &&
-                       (failed == c.failed_ask_turn.end() || u64{n} >= u64{failed->second} + FAILED_ASK_WAIT);
+  const bool allowed = pause_ask_allowed(c, match, r, n);
   if (!allowed) {
     ++ignored;
     return;
@@ -120,6 +115,15 @@ bool is_active_player_realm(const sim::Match& match, u16 realm) {
   return r.kind == sim::RealmKind::Player && r.seated && !r.surrendered_at;
 }
 
+bool pause_ask_allowed(const PauseControl& c, const sim::Match& match, u16 r, u32 n) {
+  const auto count = c.ask_counts.find(r);
+  const auto failed = c.failed_ask_turn.find(r);
+  return is_active_player_realm(match, r) && !c.no_pause && !match.start_gate_state &&
+         std::holds_alternative<pause::Running>(c.state) && !match.winner &&
+         (count == c.ask_counts.end() || count->second < ASKS_PER_REALM) &&
+         (failed == c.failed_ask_turn.end() || u64{n} >= u64{failed->second} + FAILED_ASK_WAIT);
+}
+
 std::pair<bool, u32> pause_turn_step(PauseControl& control, u32 n, std::span<const PauseOrder> orders,
                                      const sim::Match& match) {
   timed_moves(control, n, match);
@@ -137,6 +141,7 @@ std::pair<bool, u32> pause_turn_step(PauseControl& control, u32 n, std::span<con
     }
   }
   if (pause_turn) ++control.held_turns;
+  control.next_turn = n + 1;
   return {pause_turn, ignored};
 }
 

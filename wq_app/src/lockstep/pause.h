@@ -106,10 +106,16 @@ struct PauseControl {
   // The match takes no pause asks (set by the online client for matches that
   // allow none; nothing raises it yet).
   bool no_pause = false;
+  u32 next_turn = 0;  // the turn after the last one stepped
 };
 
 // A realm in 1..realm count that a player holds, seated and not surrendered.
 bool is_active_player_realm(const sim::Match& match, u16 realm);
+
+// Whether an ask of `realm` in turn `n` starts a vote: the realm is active, the
+// match is past its start gate, undecided and not paused or voting, the realm
+// has asks left and its last failed ask is long enough ago.
+bool pause_ask_allowed(const PauseControl& control, const sim::Match& match, u16 realm, u32 n);
 
 // One turn of the control: the timed moves, whether turn `n` is held, then the
 // turn's pause orders in order. Gives (held, ignored orders).
