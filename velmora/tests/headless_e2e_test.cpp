@@ -362,7 +362,7 @@ TEST(VelmoraHeadless, EachModePrintsItsChecksAndItsModeAiRow) {
     std::vector<std::string> lines;  // prefixes, in order
   };
   const std::vector<Case> cases{
-      {{"--mode", "flag"},
+      {{"--mode", "flag", "--map", "switzerland"},
        {"pass: ", "pass: changed hands ", "pass: the Wardens ", "pass clocks: ", "wars: ", "pacts: ",
         "mode ai: capture the flag: "}},
       {{"--mode", "whiteout", "--map", "greece"},

@@ -35,7 +35,7 @@ TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
   for (usize i = 0; i < hashes.size(); ++i) EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
   const std::string hash_at_20 = hashes[19].substr(3), last_hash = hashes[39].substr(3);
 
-  ASSERT_EQ(lines.size(), 21u) << out;
+  ASSERT_EQ(lines.size(), 24u) << out;
   EXPECT_EQ(lines[0], "map Isle 160x100 land " + std::to_string(sim::synthetic_map(160, 100).land_tiles) + " nations 2");
   // A report at 20, none at 40: the run's last tick is below no limit. The
   // warhead price lines follow each block.
