@@ -11,6 +11,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/map.h"
+#include "realm_seats.h"
 
 namespace wq::bench {
 namespace {
@@ -22,14 +23,7 @@ Match two_realms(u32 width, u32 height) {
   m.map = std::make_shared<const sim::TileMap>(sim::synthetic_map(width, height));
   sim::size_tile_state(m);
   m.rng = sim::MatchRng::seeded(7);
-  for (u16 id = 0; id <= 2; ++id) {
-    sim::Realm r;
-    r.id = id;
-    r.seated = id != 0;
-    r.alive = id != 0;
-    m.players.push_back(r);
-  }
-  m.realm_rules.resize(m.players.size());
+  seat_realms(m, 2);
   m.blocked_pairs[{1, 2}] = 1'000'000;
   return m;
 }

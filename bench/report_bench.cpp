@@ -8,6 +8,10 @@
 //     hand-made events (an AttackTick per attack, SAM shots, flights hit,
 //     buildings, beams, bursts) on top of the step's own.
 //   ReportBlock/width: the report block's lines of that match.
+//   ModeAiCensus/width: one step of that match, then the mode-AI census of the
+//     step; the counter "census/step" is the census's thread time over the
+//     step's. The realms play in two teams, so every 600th tick also takes the
+//     teams' minute sample.
 //   WanderburgTally/width: the Wanderburg tally's two calls of a tick on that
 //     match with a Wanderburg in the middle of every realm's land (100 hulls),
 //     with the step's and the hand-made events.
@@ -21,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "world_match.h"
+#include "wq_report/modeai_census.h"
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"
 #include "wq_report/wanderburg_tally.h"
@@ -177,6 +182,31 @@ void ReportBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(ReportBlock)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void ModeAiCensus(benchmark::State& state) {
+  Fixture f = banded_match(static_cast<u32>(state.range(0)));
+  Match& m = f.match;
+  m.settings.teams = 2;
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    m.players[r].in_team = true;
+    m.players[r].team = static_cast<u8>(r % 2);
+  }
+  report::ModeAiCensus census;
+  f64 step_s = 0.0, census_s = 0.0;
+  for (auto _ : state) {
+    const f64 t0 = bench::thread_seconds();
+    const std::vector<Event>& events = step_match(m, {});
+    const f64 t1 = bench::thread_seconds();
+    report::record_runner_up_share(census, m);
+    report::mode_ai_census_tick(census, m, events);
+    const f64 t2 = bench::thread_seconds();
+    step_s += t1 - t0;
+    census_s += t2 - t1;
+  }
+  state.counters["census/step"] = step_s > 0.0 ? census_s / step_s : 0.0;
+  state.counters["pushes"] = static_cast<double>(census.wars.size());
+}
+BENCHMARK(ModeAiCensus)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 void WanderburgTally(benchmark::State& state) {
   Fixture f = banded_match(static_cast<u32>(state.range(0)));

@@ -12,6 +12,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/navy.h"
+#include "realm_seats.h"
 #include "world_match.h"
 
 namespace wq::bench {
@@ -27,14 +28,7 @@ Match sea_only_match(std::shared_ptr<const sim::TileMap> map) {
   m.water_routes = sim::build_water_routes(*m.map);
   m.sea_router = *sim::prepare_sea_router(*m.map);
   m.rng = sim::MatchRng::seeded(7);
-  for (u16 id = 0; id <= 2; ++id) {
-    sim::Realm r;
-    r.id = id;
-    r.seated = id != 0;
-    r.alive = id != 0;
-    m.players.push_back(r);
-  }
-  m.realm_rules.resize(m.players.size());
+  seat_realms(m, 2);
   return m;
 }
 

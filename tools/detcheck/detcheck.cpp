@@ -6,11 +6,14 @@
 // --ticks T --hash-log FILE [--report-every N --report FILE]` runs, from the
 // simulation alone, the match that `velmora --headless --map MAP --bots N --seed
 // S --ticks T` runs on the map in DIR, and writes the same hash log: one line per
-// step, "STEP HASH". With a report file it also keeps the run statistics and
-// the Wanderburg, space and airlift tallies and the warhead price audit, and
-// writes the report blocks with their Wanderburg sections and price lines: each
-// periodic one under its header, then the final one, then the airlift census,
-// the space lines and the final price lines. The determinism script compares
+// step, "STEP HASH". With a report file it also keeps the run statistics, the
+// Wanderburg, space and airlift tallies, the warhead price audit, the culture
+// census (kept whether or not the match deals cultures) and the mode-AI census,
+// and writes the report blocks with their Wanderburg sections, census lines and
+// price lines: each periodic one under its header, then the final one with the
+// North Korea lines, then the airlift census, the space lines, the wars, pacts
+// and mode-AI lines, the culture report, the census and closing lines and the
+// final price lines. The determinism script compares
 // these files across compilers, and the hash logs with velmora's.
 
 #include <bit>
@@ -29,6 +32,8 @@
 
 #ifdef WQ_HAVE_REPORT
 #include "wq_report/airlift_census.h"
+#include "wq_report/culture_census.h"
+#include "wq_report/modeai_census.h"
 #include "wq_report/nuke_price_audit.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
@@ -843,6 +848,8 @@ int headless_hash_log(const HeadlessArgs& a) {
   wq::report::SpaceTally space;
   wq::report::AirliftTally airlift;
   wq::report::NukePriceAudit prices;
+  wq::report::CultureCensus census = wq::report::new_culture_census(m);
+  wq::report::ModeAiCensus modeai;
   std::string report;
   const auto price_lines = [&](bool final) {
     for (const std::string& line : wq::report::nuke_price_report(prices, m, a.ticks, final)) report += line + "\n";
@@ -854,6 +861,8 @@ int headless_hash_log(const HeadlessArgs& a) {
     if (!a.report.empty()) {
       wq::report::wanderburg_tally_pre_step(wanderburgs, m);
       wq::report::nuke_price_snapshot(prices, m);
+      wq::report::census_pre_tick(census, m);
+      wq::report::record_runner_up_share(modeai, m);
     }
 #endif
     const std::vector<Event> events = step_match(m, {});
@@ -867,11 +876,14 @@ int headless_hash_log(const HeadlessArgs& a) {
       wq::report::tally_space_events(space, m, events);
       wq::report::update_airlift_tally(airlift, m, events);
       wq::report::nuke_price_audit_step(prices, m, events);
+      wq::report::census_step(census, m, events);
+      wq::report::mode_ai_census_tick(modeai, m, events);
       wq::report::wanderburg_tally_update(wanderburgs, m, events, units_before);
       if (!m.winner && a.report_every != 0 && m.tick < a.ticks && m.tick % a.report_every == 0) {
         report += "=== report at tick " + std::to_string(m.tick) + " (" + wq::report::clock_text(m.tick) + ") ===\n";
         wq::report::append_report_block(report, m, stats);
         wq::report::append_wanderburg_report(report, m, wanderburgs);
+        report += wq::report::census_lines_text(census, m);
         price_lines(false);
       }
     }
@@ -891,9 +903,14 @@ int headless_hash_log(const HeadlessArgs& a) {
 #ifdef WQ_HAVE_REPORT
     wq::report::append_report_block(report, m, stats);
     wq::report::append_wanderburg_report(report, m, wanderburgs);
+    for (const std::string& line : wq::report::nk_census_lines(census.nk, m, a.ticks)) report += line + "\n";
     report += wq::report::airlift_census_text(airlift, m);
     report += wq::report::space_summary_text(space);
     report += wq::report::space_realms_text(space, m);
+    report += wq::report::mode_ai_report_text(modeai, m);
+    report += wq::report::culture_report_text(census, m);
+    report += wq::report::census_lines_text(census, m);
+    report += wq::report::horse_closing_text(census, m, a.ticks);
     price_lines(true);
     if (!write(a.report, report)) return 1;
 #else

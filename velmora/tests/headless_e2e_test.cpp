@@ -1,5 +1,6 @@
 // The headless match through the real executable: a bot match on a bundled
 // map, its printed lines, its hash log, and how it ends on bad input.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -247,13 +248,34 @@ std::string without_timing(const std::string& out) {
   return kept;
 }
 
-void expect_report_frame(const std::string& out, const std::vector<unsigned>& report_ticks, unsigned final_tick) {
+// The census lines of a run with cultures on: the first and last key of the set.
+constexpr std::string_view CENSUS_FIRST = "USA_AIR_FIELD ";
+constexpr std::string_view CENSUS_LAST = "GREEK_WARSHIPS ";
+
+// Checks that the census set starts at `at`; gives the line after it.
+std::size_t expect_census_set(const std::vector<std::string>& lines, std::size_t at, unsigned tick) {
+  EXPECT_LT(at, lines.size());
+  if (at >= lines.size()) return at;
+  EXPECT_THAT(lines[at], ::testing::StartsWith(fmt::format("{}schema=1 t={} ", CENSUS_FIRST, tick)));
+  std::size_t count = 0;
+  while (at < lines.size() && !lines[at].starts_with(CENSUS_LAST)) {
+    EXPECT_THAT(lines[at], MatchesRegex("[A-Z_]+ .*t=[0-9]+ .*")) << "line " << at;
+    ++at;
+    ++count;
+  }
+  EXPECT_EQ(count, 2u + 1u + 6u + 7u + 7u + 1u + 7u) << "the census set's lines before its Greek line";
+  return at + 1;
+}
+
+void expect_report_frame(const std::string& out, const std::vector<unsigned>& report_ticks, unsigned final_tick,
+                         bool census = false) {
   const std::vector<std::string> lines = lines_of(out);
   std::size_t at = 1;
   for (const unsigned tick : report_ticks) {
     ASSERT_LT(at, lines.size());
     EXPECT_THAT(lines[at], MatchesRegex(fmt::format("=== report at tick {} \\([0-9]{{2}}:[0-9]{{2}}\\) ===", tick)));
     at = expect_block(lines, at + 1);
+    if (census) at = expect_census_set(lines, at, tick);
     // The warhead price lines follow the block.
     ASSERT_LT(at, lines.size());
     EXPECT_THAT(lines[at], ::testing::StartsWith(fmt::format("RAWNKPRICE report_tick={} ", tick)));
@@ -265,15 +287,29 @@ void expect_report_frame(const std::string& out, const std::vector<unsigned>& re
   ASSERT_LT(at + 3, lines.size());
   EXPECT_THAT(lines[at], MatchesRegex(fmt::format("=== final report at tick {} .*", final_tick)));
   at = expect_block(lines, at + 4);
+  if (census) {
+    // The North Korea census's two JSON lines close the final block.
+    ASSERT_LT(at + 1, lines.size());
+    EXPECT_THAT(lines[at], ::testing::StartsWith("NK_S08_JSON {\"discount_share_all\":"));
+    EXPECT_THAT(lines[at + 1], ::testing::StartsWith("NK_S08_DETAILS_JSON {\"by_kind\":"));
+    at += 2;
+  }
   ASSERT_LT(at, lines.size());
   EXPECT_THAT(lines[at], ::testing::StartsWith("realm choices: "));
   // The airlift census (a line per drop after its first line) and the space lines, in this order.
-  const std::vector<std::string> end_lines{"airlift census: ",      "airlift census summary: ",
-                                           "airlift census nations on the air road and the USA: ",
-                                           "space firsts: ",        "space strikes: ",
-                                           "space ground: ",        "space waits: ",
-                                           "space jams: ",          "space realms: ",
-                                           "RAWNKPRICE report_tick="};
+  std::vector<std::string> end_lines{"airlift census: ",      "airlift census summary: ",
+                                     "airlift census nations on the air road and the USA: ",
+                                     "wars: ",                "pacts: ",
+                                     "mode ai: ",             "space firsts: ",        "space strikes: ",
+                                     "space ground: ",        "space waits: ",
+                                     "space jams: ",          "space realms: "};
+  if (census) {
+    // The culture report, the census set once more, and the horse line with the planned ticks.
+    for (const std::string_view l : {"cultures: on, ", "  culture          realms", "USA_AIR_FIELD ", "GREEK_WARSHIPS "})
+      end_lines.emplace_back(l);
+    end_lines.push_back(fmt::format("HORSE_CENSUS schema=1 t={} planned={} ", final_tick, final_tick));
+  }
+  end_lines.emplace_back("RAWNKPRICE report_tick=");
   std::size_t next = 0;
   for (std::size_t i = at + 1; i < lines.size() && next < end_lines.size(); ++i) {
     if (lines[i].starts_with(end_lines[next])) ++next;
@@ -312,5 +348,47 @@ TEST(VelmoraHeadless, ReportBlocksComeInOrderAndAreTheSameTwice) {
   // The cultures' set-up lines come before the first report.
   const std::size_t first = europe.out.find("=== report at tick 600");
   ASSERT_NE(first, std::string::npos);
-  expect_report_frame("map\n" + europe.out.substr(first), {600}, 1200);
+  expect_report_frame("map\n" + europe.out.substr(first), {600}, 1200, true);
+}
+
+// Each mode's run prints its check lines and its mode-AI row, in the order of
+// the end of the run: the Pass, the snow, the tour, doomsday, then the wars,
+// pacts and mode-AI lines.
+TEST(VelmoraHeadless, EachModePrintsItsChecksAndItsModeAiRow) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // prefixes, in order
+  };
+  const std::vector<Case> cases{
+      {{"--mode", "flag", "--map", "switzerland"},
+       {"pass: ", "pass: changed hands ", "pass: the Wardens ", "pass clocks: ", "wars: ", "pacts: ",
+        "mode ai: capture the flag: "}},
+      {{"--mode", "whiteout", "--map", "greece"},
+       {"snow: eye ", "snow: ", "snow: put out ", "snow: out by fighting: ", "snow: troops lost ", "wars: ", "pacts: ",
+        "mode ai: whiteout: "}},
+      {{"--mode", "tour", "--map", "switzerland"}, {"tour: route ", "tour: ", "wars: ", "pacts: ", "mode ai: tour: "}},
+      {{"--mode", "doomsday"},
+       {"doomsday: ", "doomsday: launches refused in the last 15 s: ", "wars: ", "pacts: ", "mode ai: doomsday: "}},
+      {{"--hegemony"}, {"wars: ", "pacts: ", "mode ai: hegemony: clocks "}},
+      {{"--vs-ai"}, {"wars: ", "pacts: ", "mode ai: humans vs ai: "}},
+      {{"--teams", "2"}, {"wars: ", "pacts: ", "mode ai: teams: "}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--nations", "8", "--seed", "7", "--ticks", "1300"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = velmora(args, env, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << fmt::format("{}", fmt::join(c.args, " ")) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    std::size_t next = 0;
+    for (const std::string& l : lines) {
+      if (next < c.lines.size() && l.starts_with(c.lines[next])) ++next;
+    }
+    EXPECT_EQ(next, c.lines.size()) << fmt::format("{}", fmt::join(c.args, " ")) << ": missing \""
+                                    << c.lines[std::min(next, c.lines.size() - 1)] << "\"\n"
+                                    << r.out;
+    const auto mode_rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("mode ai: "); });
+    EXPECT_EQ(mode_rows, 1) << fmt::format("{}", fmt::join(c.args, " "));
+  }
 }

@@ -35,7 +35,7 @@ TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
   for (usize i = 0; i < hashes.size(); ++i) EXPECT_THAT(hashes[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
   const std::string hash_at_20 = hashes[19].substr(3), last_hash = hashes[39].substr(3);
 
-  ASSERT_EQ(lines.size(), 21u) << out;
+  ASSERT_EQ(lines.size(), 24u) << out;
   EXPECT_EQ(lines[0], "map Isle 160x100 land " + std::to_string(sim::synthetic_map(160, 100).land_tiles) + " nations 2");
   // A report at 20, none at 40: the run's last tick is below no limit. The
   // warhead price lines follow each block.
@@ -50,15 +50,21 @@ TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
                                      "trains [0-9.]+ nukes [0-9.]+ diplomacy [0-9]+\\.[0-9]"));
   EXPECT_THAT(lines[7], MatchesRegex("phase mean ms: ai [0-9]+\\.[0-9]{3} economy .* diplomacy [0-9]+\\.[0-9]{3}"));
   EXPECT_EQ(lines[8], "realm choices: none");
-  // The airlift census, the space lines and the final price lines.
+  // The airlift census, the wars and pacts with the mode-AI line of a classic
+  // match, the space lines and the final price lines.
   const std::vector<std::string> end_prefixes{"airlift census: 0 drops", "airlift census summary: 0 launched",
                                               "airlift census nations on the air road and the USA: ",
+                                              "wars: 0 pushes by nations on realms; on humans 0; on invaders 0; on the "
+                                              "hegemony holder 0",
+                                              "pacts: 0 made between nations, 0 across sides, 0 with the Pass holder, 0 "
+                                              "in Outside Threat",
+                                              "mode ai: classic: no mode plan",
                                               "space firsts: ", "space strikes: ", "space ground: ", "space waits: ",
                                               "space jams: ", "space realms: ", "RAWNKPRICE report_tick=40 "};
   for (usize i = 0; i < end_prefixes.size(); ++i) EXPECT_THAT(lines[9 + i], ::testing::StartsWith(end_prefixes[i]));
-  EXPECT_THAT(lines[18], HasSubstr(" final=1 "));
-  EXPECT_EQ(lines[19], "hash " + last_hash);
-  EXPECT_EQ(lines[20], "wrote 40 tick hashes to " + log);
+  EXPECT_THAT(lines[21], HasSubstr(" final=1 "));
+  EXPECT_EQ(lines[22], "hash " + last_hash);
+  EXPECT_EQ(lines[23], "wrote 40 tick hashes to " + log);
   EXPECT_EQ(built, 1);
 
   // The same options give the same hash log, byte for byte.

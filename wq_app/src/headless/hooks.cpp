@@ -12,11 +12,10 @@ namespace wq::app {
 
 void neighbours_setup_text(const Print&, const sim::Match&) {}
 
-void whiteout_pre_tick(WhiteoutCheck&, const sim::Match&) {}
-void tour_pre_tick(TourCheck&, const sim::Match&) {}
+void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match) { report::snapshot_snow_realms(check, match); }
+void tour_pre_tick(TourCheck& check, const sim::Match& match) { report::snapshot_stage_shares(check, match); }
 void playtest_probe(NeighboursCheck&, const sim::Match&) {}
-void modeai_pre_tick(ModeAiCheck&, const sim::Match&) {}
-void census_pre_tick(CultureCensus&, const sim::Match&) {}
+void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match) { report::record_runner_up_share(check, match); }
 
 void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events) {
   report::tally_space_events(tally, match, events);
@@ -24,12 +23,19 @@ void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents eve
 void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events) {
   report::update_airlift_tally(tally, match, events);
 }
-void whiteout_tick(WhiteoutCheck&, const sim::Match&, StepEvents) {}
+void whiteout_tick(WhiteoutCheck& check, const sim::Match& match, StepEvents events) {
+  report::note_snow_events(check, match, events);
+}
 void neighbours_headless_run(NeighboursCheck&, const sim::Match&, StepEvents) {}
-void tour_tick(TourCheck&, const sim::Match&, StepEvents) {}
-void doomsday_tick(DoomsdayCheck&, const sim::Match&, StepEvents) {}
-void modeai_tick(ModeAiCheck&, const sim::Match&, StepEvents) {}
-void census_step(CultureCensus&, const sim::Match&, StepEvents) {}
+void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events) {
+  report::note_stage_wins(check, match, events);
+}
+void doomsday_tick(DoomsdayCheck& check, const sim::Match& match, StepEvents events) {
+  report::note_doomsday_events(check, match, events);
+}
+void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events) {
+  report::mode_ai_census_tick(check, match, events);
+}
 void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events) {
   report::append_sweep_log_lines(out, match, events);
 }
@@ -46,10 +52,18 @@ void wanderburg_report(const Print& print, const WanderburgTally& tally, const s
   report::append_wanderburg_report(lines, match, tally);
   print(lines);
 }
-void census_report_lines(const Print&, const CultureCensus&, const sim::Match&) {}
-void census_final_report(const Print&, const CultureCensus&, const sim::Match&, u32) {}
-void culture_report(const Print&, const CultureCensus&, const sim::Match&) {}
-void census_closing(const Print&, const CultureCensus&, const sim::Match&, u32) {}
+void census_report_lines(const Print& print, const CultureCensus& census, const sim::Match& match) {
+  print(report::census_lines_text(census, match));
+}
+void census_final_report(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks) {
+  for (const std::string& line : report::nk_census_lines(census.nk, match, planned_ticks)) print(line + "\n");
+}
+void culture_report(const Print& print, const CultureCensus& census, const sim::Match& match) {
+  print(report::culture_report_text(census, match));
+}
+void census_closing(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks) {
+  print(report::horse_closing_text(census, match, planned_ticks));
+}
 std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& audit, const sim::Match& match,
                                                          u32 planned_ticks, bool final) {
   std::vector<std::optional<std::string>> lines;
@@ -61,12 +75,22 @@ std::string perf_holding_text(const sim::Match&) { return {}; }
 void airlift_report(const Print& print, const AirliftTally& tally, const sim::Match& match) {
   print(report::airlift_census_text(tally, match));
 }
-void pass_report(const Print&, const PassTally&, const sim::Match&) {}
-void snow_report(const Print&, const WhiteoutCheck&, const sim::Match&) {}
+void pass_report(const Print& print, const PassTally& tally, const sim::Match& match) {
+  print(report::pass_report_text(tally, match));
+}
+void snow_report(const Print& print, const WhiteoutCheck& check, const sim::Match& match) {
+  print(report::snow_report_text(check, match));
+}
 void air_idle_probe(const Print&, const NeighboursCheck&, const sim::Match&) {}
-void tour_report(const Print&, const TourCheck&, const sim::Match&) {}
-void doomsday_report(const Print&, const DoomsdayCheck&, const sim::Match&) {}
-void modeai_report(const Print&, const ModeAiCheck&, const sim::Match&) {}
+void tour_report(const Print& print, const TourCheck& check, const sim::Match& match) {
+  print(report::tour_report_text(check, match));
+}
+void doomsday_report(const Print& print, const DoomsdayCheck& check, const sim::Match& match) {
+  print(report::doomsday_report_text(check, match));
+}
+void modeai_report(const Print& print, const ModeAiCheck& check, const sim::Match& match) {
+  print(report::mode_ai_report_text(check, match));
+}
 void space_report(const Print& print, const SpaceTally& tally) { print(report::space_summary_text(tally)); }
 void space_realms_report(const Print& print, const SpaceTally& tally, const sim::Match& match) {
   print(report::space_realms_text(tally, match));

@@ -21,6 +21,9 @@
 
 #include "wq_base/types.h"
 #include "wq_report/airlift_census.h"
+#include "wq_report/culture_census.h"
+#include "wq_report/mode_checks.h"
+#include "wq_report/modeai_census.h"
 #include "wq_report/nuke_price_audit.h"
 #include "wq_report/run_stats.h"
 #include "wq_report/space_tally.h"
@@ -44,34 +47,19 @@ using report::WanderburgTally;  // Wanderburgs and lasers (wq_report)
 using report::SpaceTally;    // the space race (wq_report)
 using report::AirliftTally;  // airlift drops (wq_report)
 using report::NukePriceAudit;  // what every warhead launch paid (wq_report)
-struct CultureCensus {};    // present only in a match that deals cultures
-struct WhiteoutCheck {};
-struct TourCheck {};
-struct DoomsdayCheck {};
-struct ModeAiCheck {};
+using report::CultureCensus;  // present only in a match that deals cultures (wq_report)
+using WhiteoutCheck = report::SnowLog;     // the storm's rings and the realms it put out (wq_report)
+using TourCheck = report::TourLog;         // the tour's stages (wq_report)
+using DoomsdayCheck = report::DoomsdayLog;  // the launches of a doomsday match (wq_report)
+using ModeAiCheck = report::ModeAiCensus;  // how the nations play each mode (wq_report)
 // The Neighbours mode's checks; the run tells it the time of the last step.
 struct NeighboursCheck {
   f64 last_step_ms = 0.0;
 };
 
-// The Capture-the-flag pass events of the whole run, kept by the run itself:
-// each tick is the match's tick counter after the step.
-struct PassTally {
-  struct Taken {
-    u32 tick = 0;
-    u16 from = 0;
-    u16 to = 0;
-    friend bool operator==(const Taken&, const Taken&) = default;
-  };
-  struct Siege {
-    u32 tick = 0;
-    u16 by = 0;
-    friend bool operator==(const Siege&, const Siege&) = default;
-  };
-  std::vector<Taken> taken;
-  std::vector<Siege> sieges;
-  u32 broken = 0;
-};
+// The Capture-the-flag pass events of the whole run: each tick is the match's
+// tick counter after the step (wq_report).
+using PassTally = report::PassLog;
 
 // ---------------------------------------------------------------- set-up
 
@@ -85,7 +73,7 @@ void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match);
 void tour_pre_tick(TourCheck& check, const sim::Match& match);
 void playtest_probe(NeighboursCheck& check, const sim::Match& match);
 void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match);
-void census_pre_tick(CultureCensus& census, const sim::Match& match);
+using report::census_pre_tick;  // the culture census (wq_report)
 // The audit's note of what a launch would cost before the step (wq_report).
 using report::nuke_price_snapshot;
 
@@ -95,14 +83,15 @@ using report::run_stats_update;  // the run statistics (wq_report)
 void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events);
 void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events);
 void whiteout_tick(WhiteoutCheck& check, const sim::Match& match, StepEvents events);
+using report::note_pass_events;
 void neighbours_headless_run(NeighboursCheck& check, const sim::Match& match, StepEvents events);
 void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events);
 void doomsday_tick(DoomsdayCheck& check, const sim::Match& match, StepEvents events);
 void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events);
 // The audit of what each launch of the step paid (wq_report).
 using report::nuke_price_audit_step;
-// The census of the step (in place of the run's narration).
-void census_step(CultureCensus& census, const sim::Match& match, StepEvents events);
+// The census of the step, in place of the run's narration (wq_report).
+using report::census_step;
 using report::wanderburg_tally_update;
 // The sweep log's lines of the step (laser and Wanderburg strikes), appended to `out`.
 void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events);

@@ -258,11 +258,9 @@ Result<void> set_up(HeadlessRun& run) {
   neighbours_setup_text(run.env.print, match);
 
   if (!run.replay) culture_notes(run, match);
-  if (match.settings.cultures) run.census.emplace();
-  if (run.census || match.settings.mode == sim::Mode::Neighbours) {
-    match.flow_log_on = true;
-    match.flow_log.clear();
-  }
+  run.whiteout = report::new_snow_log(match);
+  if (match.settings.cultures) run.census = report::new_culture_census(match);
+  if (run.census || match.settings.mode == sim::Mode::Neighbours) sim::set_flow_log(match, true);
   if (o.sweep_log) run.sweep_log = WQ_TRY(BufferedFile::create(*o.sweep_log, "sweep log"));
   if (o.hud_log) return fail("the HUD log (--hud-log) is not available in this build yet");
   if (o.hash_log) run.hash_lines.emplace();
@@ -341,11 +339,7 @@ Result<bool> step(HeadlessRun& run) {
   run_stats_update(run.stats, match, events);
   space_tally_tick(run.space, match, events);
   airlift_tally_tick(run.airlift, match, events);
-  for (const sim::Event& e : events) {
-    if (const auto* s = e.get_if<sim::events::PassSiegeStarted>()) run.passes.sieges.push_back({match.tick, s->by});
-    if (e.is<sim::events::PassSiegeBroken>()) ++run.passes.broken;
-    if (const auto* t = e.get_if<sim::events::PassTaken>()) run.passes.taken.push_back({match.tick, t->from, t->to});
-  }
+  note_pass_events(run.passes, match, events);
   whiteout_tick(run.whiteout, match, events);
   neighbours_headless_run(run.neighbours, match, events);
   tour_tick(run.tour, match, events);
