@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
+#include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 
@@ -238,6 +239,47 @@ TEST_F(HudActions_, ASoundIsQueuedWithItsPan) {
   w().ui_cues.clear();
   EXPECT_FALSE(apply(ha::Sound{std::bit_cast<u32>(-0.25f), 4, 1}));
   EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.pan = -0.25f, .kind = 4, .argument = 1, .origin = 0}));
+}
+
+TEST_F(HudActions_, SelectingAUnitAndEveryWarship) {
+  EXPECT_FALSE(apply(ha::Select{3}));
+  EXPECT_EQ(session().controls.selected_unit, std::optional<u32>(3));
+  EXPECT_FALSE(apply(ha::Select{std::nullopt}));
+  EXPECT_FALSE(session().controls.selected_unit);
+
+  // No warship: a hint. Then one, then three: the feed line's number and words.
+  sim::Match& m = session().match;
+  EXPECT_FALSE(apply(ha::SelectWarships{}));
+  ASSERT_TRUE(w().hud.hint);
+  EXPECT_EQ(w().hud.hint->text, "You have no warships");
+  std::vector<u32> ships;
+  auto add_ship = [&](u16 owner) {
+    sim::Unit u;
+    u.kind = sim::UnitKind::Warship;
+    u.owner = owner;
+    u.index = static_cast<u32>(m.units.size());
+    u.data = sim::UnitData::Warship{};
+    m.units.push_back(std::move(u));
+    return static_cast<u32>(m.units.size() - 1);
+  };
+  ships.push_back(add_ship(1));
+  add_ship(2);
+  EXPECT_FALSE(apply(ha::SelectWarships{}));
+  EXPECT_EQ(w().hud.feed.back().text, "1 warship selected; tap the sea to send it");
+  ships.push_back(add_ship(1));
+  ships.push_back(add_ship(1));
+  EXPECT_FALSE(apply(ha::SelectWarships{}));
+  EXPECT_EQ(w().hud.feed.back().text, "3 warships selected; tap the sea to send them");
+  EXPECT_EQ(selected_fleet(session().fleet, session().controls.selected_unit, m, 1), ships);
+}
+
+TEST_F(HudActions_, BackIsTheEscapeKey) {
+  session().controls.tool = ArmedTool{TOOL_LASERS, 0};
+  EXPECT_FALSE(apply(ha::Back{}));
+  EXPECT_EQ(session().controls.tool, ArmedTool{});
+  // On the front page without a match it ends the run.
+  EXPECT_FALSE(apply(ha::LeaveMatch{}));
+  EXPECT_TRUE(apply(ha::Back{}));
 }
 
 TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {

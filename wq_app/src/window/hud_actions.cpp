@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/view/view.h"
+#include "wq_app/window/fleet.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
@@ -39,6 +41,24 @@ void leave_to_front_end(WindowState& w) {
   w.frame.menu = true;
   w.paused = false;
   w.paused_by_window = false;
+}
+
+// Every warship of the local realm becomes the selection, announced in the feed.
+void select_all_warships(WindowState& w) {
+  MatchSession& s = *w.session;
+  std::vector<u32> ships;
+  for (u32 slot = 0; slot < s.match.units.size(); ++slot)
+    if (own_warship_slot(s.match, s.local_realm, slot)) ships.push_back(slot);
+  if (ships.empty()) {
+    show_hud_hint(w.hud, "You have no warships", w.frame.seconds);
+    return;
+  }
+  select_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm, ships, FleetMode::Replace);
+  const bool one = ships.size() == 1;
+  push_feed_message(w.hud,
+                    fmt::format("{} warship{} selected; tap the sea to send {}", ships.size(), one ? "" : "s",
+                                one ? "it" : "them"),
+                    {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
 }
 
 }  // namespace
@@ -109,6 +129,12 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
           centre_on_realm(w, a.face_north);
         } else if constexpr (std::is_same_v<A, ha::SetFullScreen>) {
           set_full_screen(w, a.full_screen);
+        } else if constexpr (std::is_same_v<A, ha::Select>) {
+          if (session) session->controls.selected_unit = a.unit;
+        } else if constexpr (std::is_same_v<A, ha::Back>) {
+          return on_escape(w, session != nullptr && !w.hud.front_end_shown);
+        } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
+          if (session && session->local_realm) select_all_warships(w);
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
           if (session) {
             const sim::TileMap& map = *session->match.map;
