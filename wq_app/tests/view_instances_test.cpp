@@ -652,6 +652,56 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   EXPECT_EQ(effect_census(v)[13], (std::pair<std::string, u64>{"bombers", 2}));
 }
 
+// The orbit drawn offscreen: a satellite, its laser strike walking over the land,
+// a Wanderburg on its way and a rocket climbing; each seen where it stands.
+TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAre) {
+  sim::Match m = hand_built_match(96, 64, 2);
+  const u32 w = m.map->width;
+  m.tick = 200;
+  const u32 sat = place(m, UnitKind::Satellite, 0, 1, sim::UnitData::Satellite{.x = 30.5, .y = 20.5, .vx = 1.0});
+  std::vector<u32> walk;
+  for (u32 x = 60; x < 72; ++x) walk.push_back(36 * w + x);
+  const u32 burg = place(m, UnitKind::Fortress, walk[0], 2, sim::UnitData::Fortress{.health = 40000, .path = walk});
+  sim::Sweep strike{.owner = 1, .victim = 2, .step = 20, .from_x = 30.5, .from_y = 20.5, .satellite = sat, .from_high = true};
+  for (u32 x = 30; x < 50; ++x) strike.path.push_back(34 * w + x);
+  m.orbital_strikes.push_back(strike);
+  View v = view_of(m);
+  v.detailed_models = false;
+  v.orbit.climbs.push_back({{0.9f, 0.9f, 0.9f, 1.0f}, {20.5f, 45.5f}, 9.0f, 190});
+  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
+  const u32 pw = 1280, ph = 800;
+  const render::test::Picture ground = frame(v, cam, pw, ph);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  const render::test::Picture drawn = frame(v, cam, pw, ph);
+  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_orbit.png");
+
+  auto seen = [&](Mesh mesh, int reach) {
+    const std::vector<Instance> list = all_of(v.instances, mesh);
+    EXPECT_FALSE(list.empty()) << render::mesh_number(mesh);
+    if (list.empty()) return usize{0};
+    const auto s = render::project_to_screen(cam, pw, ph, list[0].position);
+    return s ? changed(ground, drawn, *s, reach) : 0;
+  };
+  EXPECT_GT(seen(Mesh::SatLaser, 6), 4u) << "the satellite";
+  EXPECT_GT(seen(Mesh::Fortress, 8), 12u) << "the Wanderburg";
+  EXPECT_GT(seen(Mesh::Rocket, 6), 4u) << "the rocket";
+  // The strike's head after 19 of 60 ticks over 20 tiles: tile 6 and a third.
+  const std::vector<Instance> cores = [&] {
+    std::vector<Instance> c;
+    for (const Instance& i : all_of(v.instances, Mesh::Blast))
+      if (i.colour[1] == 0.9f && i.colour[2] == 0.8f) c.push_back(i);
+    return c;
+  }();
+  ASSERT_EQ(cores.size(), 1u);
+  EXPECT_NEAR(cores[0].position.x, 30.5f + 19.0f * 20.0f / 60.0f, 1e-4f);
+  const auto head = render::project_to_screen(cam, pw, ph, cores[0].position);
+  ASSERT_TRUE(head);
+  EXPECT_GT(changed(ground, drawn, *head, 6), 12u) << "the strike's head";
+  EXPECT_EQ(v.fortress_tags.size(), 1u);
+  EXPECT_TRUE(v.orbit.burgs.contains(burg));
+  ASSERT_EQ(v.strike_tolls.size(), 1u);
+}
+
 // ---- ship motion
 
 // A bay: water everywhere but a land block in the middle and the border.

@@ -135,8 +135,14 @@ void draw_world_fronts(Frame& f) {
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
 }
 void draw_path_marks(Frame&) {}
-void advance_orbit(Frame&) {}
-void draw_orbit_frame(Frame&) {}
+// The orbit moves to the frame's time, then draws.
+void orbit_frame(Frame& f) {
+  f.v.orbit.viewer = f.v.viewer;
+  advance_orbit(f.v.orbit, f.m, f.now);
+  draw_orbit_frame(
+      f.v.orbit, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
+      [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
+}
 void draw_gunfire(Frame&) {}
 // The intercept marks on warheads come with the air war's intercept shots.
 void draw_intercept_mark(Frame&, u32) {}
@@ -230,8 +236,10 @@ void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitD
   }
   tag.unit = id;
   tag.health = std::clamp(static_cast<f32>(w.health / fortress_full_health(w.level)), 0.0f, 1.0f);
-  // The orbit overlay's smoothed positions come with the orbit: the tile centre until then.
-  std::tie(tag.x, tag.z) = centre_of(f.map, unit.tile);
+  if (const auto shown = f.v.orbit.burgs.find(id); shown != f.v.orbit.burgs.end())
+    std::tie(tag.x, tag.z) = shown->second;
+  else
+    std::tie(tag.x, tag.z) = centre_of(f.map, unit.tile);
   tag.owner = unit.owner;
   tag.reloading = f.tick < std::max(w.stunned_until, w.blast_cold_until) ? 1 : 0;
   f.v.fortress_tags.push_back(tag);
@@ -1027,8 +1035,8 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_world_fronts(f);
   if (!f.hi) lines.resize(lines_before_fronts);
   draw_wings(f);
-  advance_orbit(f);
-  draw_orbit_frame(f);
+  orbit_frame(f);
+  view.strike_tolls = strike_toll_tags(view.orbit, match, now, alpha);
 
   draw_ship_sinkings(f);
   draw_oil_slicks(f);

@@ -606,8 +606,10 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     });
   }
   {
-    // The orbit notes its events here (the orbit).
     ScopeTimer stage(FrameStage::Orbit);
+    note_orbit_events(v.orbit, m, now, events, [&](u16 realm) {
+      return realm != 0 && realm < m.players.size() ? ui::realm_colour(m.players[realm]) : Rgba4{0.6f, 0.6f, 0.6f, 1.0f};
+    });
   }
   if (!v.last_centroid_tick || m.tick >= *v.last_centroid_tick + 10) {
     v.last_centroid_tick = m.tick;

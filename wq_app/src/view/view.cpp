@@ -123,6 +123,7 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
   wing_census(v.wings, out);
   front_counts(v.fronts, out);
   flag_map_counts(v.flag_map, out);
+  orbit_census(v.orbit, out);
   return out;
 }
 

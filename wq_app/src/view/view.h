@@ -24,6 +24,7 @@
 
 #include "wq_app/flagmap.h"
 #include "wq_app/fronts/layer.h"
+#include "wq_app/view/orbit.h"
 #include "wq_app/view/sorties.h"
 #include "wq_app/view/wings.h"
 #include "wq_app/ui/realm_colour.h"
@@ -343,6 +344,10 @@ struct View {
   // and their jets, stepped on the view clock.
   Wings wings;
 
+  // What happens above the map: rockets, satellites, beams, orbital strikes and
+  // the wrecks of Wanderburgs.
+  OrbitState orbit;
+
   // Effects.
   std::vector<Blast> blasts;
   std::vector<CameraImpulse> camera_impulses;
@@ -383,6 +388,7 @@ struct View {
   std::vector<TransportTag> transport_tags;
   std::vector<HubLabel> hub_labels;
   std::vector<StrikeFlash> strike_flashes;
+  std::vector<StrikeToll> strike_tolls;
   std::vector<BombEntry> bombs;
   std::vector<ThreatEntry> threats;
   u32 far_dots = 0;  // structures drawn as dots this frame

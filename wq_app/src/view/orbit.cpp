@@ -1,0 +1,292 @@
+// The orbit overlay's state and its steps (see orbit.h).
+
+#include "wq_app/view/orbit.h"
+
+#include "wq_app/view/orbit_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "wq_render/meshes_high/shared_parts.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+namespace {
+
+namespace ev = sim::events;
+using render::lowbias32;
+using sim::UnitKind;
+using namespace orbit_parts;
+
+constexpr usize MOST_WRECKS = 16, MOST_RUINS = 64;
+
+XY narrow(std::pair<f64, f64> p) { return {static_cast<f32>(p.first), static_cast<f32>(p.second)}; }
+
+// A product clamped to the u32 range before the conversion.
+u32 to_u32(f64 v) {
+  if (!(v > 0.0)) return 0;
+  return v >= 4294967295.0 ? std::numeric_limits<u32>::max() : static_cast<u32>(v);
+}
+
+f32 wrap(f32 a) {
+  while (a > PI) a -= 2.0f * PI;
+  while (a < -PI) a += 2.0f * PI;
+  return a;
+}
+
+u32 id_of(const sim::Match& m, usize slot) { return sim::unit_id_of(m, static_cast<u32>(slot)); }
+
+bool live_of(const sim::Unit& u, UnitKind kind) { return u.alive && u.kind == kind; }
+
+// The first live Wanderburg of the realm (on the tile, when one is given).
+std::optional<u32> wanderburg_of(const sim::Match& m, u16 realm, std::optional<u32> tile) {
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    if (live_of(u, UnitKind::Fortress) && u.owner == realm && (!tile || u.tile == *tile)) return id_of(m, s);
+  }
+  return std::nullopt;
+}
+
+void add_wreck(OrbitState& o, const sim::Match& m, u32 tile) {
+  // The dead Wanderburg on the tile that has a shown place, else any, the highest id.
+  std::optional<u32> best;
+  bool best_shown = false;
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    if (u.alive || u.kind != UnitKind::Fortress || u.tile != tile) continue;
+    const u32 id = id_of(m, s);
+    const bool shown = o.burgs.contains(id);
+    if (!best || (shown && !best_shown) || (shown == best_shown && id > *best)) best = id, best_shown = shown;
+  }
+  Wreck w{.at = centre_of(*m.map, tile), .seed = lowbias32(tile ^ 0x00777ec5u), .tick = m.tick};
+  if (best) {
+    if (const auto b = o.burgs.find(*best); b != o.burgs.end()) w.at = b->second;
+    const auto h = o.hulls.find(*best);
+    w.hull = h != o.hulls.end() ? h->second : 0.0f;
+    w.turret = w.hull;
+  }
+  if (o.wrecks.size() >= MOST_WRECKS) o.wrecks.erase(o.wrecks.begin());
+  o.wrecks.push_back(w);
+}
+
+void add_salvo(OrbitState& o, const sim::Match& m, const ev::SatelliteShotAt& shot, const OrbitColour& colour) {
+  if (shot.unit >= m.units.size()) return;
+  const sim::Unit& sat = m.units[shot.unit];
+  XY point;
+  if (const auto s = o.sats.find(id_of(m, shot.unit)); s != o.sats.end()) {
+    point = s->second;
+  } else if (const auto* d = sat.data.get_if<sim::UnitData::Satellite>()) {
+    point = {static_cast<f32>(d->x), static_cast<f32>(d->y)};
+  } else {
+    return;
+  }
+  XY from = point;
+  std::optional<f32> best;
+  for (const sim::Unit& u : m.units) {
+    const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    if (!live_of(u, UnitKind::SamLauncher) || u.owner != shot.by || st == nullptr || st->level <= 1) continue;
+    const XY c = centre_of(*m.map, u.tile);
+    const f32 dx = c.first - point.first, dz = c.second - point.second, d = dx * dx + dz * dz;
+    if (!best || d < *best) best = d, from = c;
+  }
+  o.salvos.push_back({colour(shot.owner), from, point, m.tick});
+}
+
+void take_event(OrbitState& o, const sim::Match& m, f32 time, const sim::Event& e, const OrbitColour& colour) {
+  const sim::TileMap& map = *m.map;
+  const u32 tick = m.tick;
+  if (const auto* up = e.get_if<ev::SatelliteUp>()) {
+    o.climbs.push_back({colour(up->owner), centre_of(map, up->tile), time, tick});
+  } else if (const auto* down = e.get_if<ev::SatelliteDown>()) {
+    const u32 seed = lowbias32(tick ^ to_u32(down->at.second * 977.0) ^ to_u32(down->at.first * 131.0));
+    o.sat_wrecks.push_back({colour(down->owner), narrow(down->at), seed, tick});
+  } else if (const auto* shot = e.get_if<ev::SatelliteShotAt>()) {
+    if (shot->hit) add_salvo(o, m, *shot, colour);
+  } else if (const auto* strike = e.get_if<ev::OrbitalStrike>()) {
+    const StrikeKey key{strike->owner, strike->victim, strike->from_high ? 1 : 0, strike->tile, strike->tiles};
+    if (const auto s = o.seen.find(key); s != o.seen.end()) o.afterglows.push_back({s->second, tick});
+    const auto t = o.told.find(key);
+    const f64 d = strike->killed - (t != o.told.end() ? t->second : 0.0);
+    if (d >= 1.0) o.casualties.push_back({d, narrow(strike->at), time, tick});
+    o.tolls.push_back({strike->killed, narrow(strike->at), time, tick, strike->victim});
+  } else if (const auto* flat = e.get_if<ev::BeamFlattened>()) {
+    if (o.ruins.size() >= MOST_RUINS) o.ruins.erase(o.ruins.begin());
+    o.ruins.push_back({centre_of(map, flat->tile), lowbias32(flat->tile ^ 0x0f1a77e2u), tick,
+                       static_cast<u8>(flat->from_high ? 1 : 0), flat->kind});
+  } else if (const auto* beamed = e.get_if<ev::Beamed>()) {
+    const XY from = narrow(beamed->from);
+    if (beamed->spots.empty()) o.beams.push_back({colour(beamed->owner), from, from, time, tick});
+    for (u32 spot : beamed->spots) o.beams.push_back({colour(beamed->owner), from, centre_of(map, spot), time, tick});
+  } else if (const auto* taken = e.get_if<ev::UnitCaptured>()) {
+    if (taken->kind != UnitKind::Fortress) return;
+    if (const std::optional<u32> id = wanderburg_of(m, taken->to, taken->tile)) {
+      std::erase_if(o.handovers, [&](const Handover& h) { return h.unit == *id; });
+      o.handovers.push_back({colour(taken->from), *id, tick});
+    }
+  } else if (const auto* hit = e.get_if<ev::FortressHit>()) {
+    if (!std::holds_alternative<sim::FortressHitCause::Gun>(hit->cause.value)) return;
+    if (const std::optional<u32> id = wanderburg_of(m, hit->by, std::nullopt)) o.duel_shots[*id] = tick;
+  } else if (const auto* wrecked = e.get_if<ev::FortressWrecked>()) {
+    add_wreck(o, m, wrecked->tile);
+  } else if (const auto* gone = e.get_if<ev::FortressDestroyed>()) {
+    add_wreck(o, m, gone->tile);
+  } else if (const auto* destroyed = e.get_if<ev::UnitDestroyed>()) {
+    if (destroyed->kind == UnitKind::Fortress) add_wreck(o, m, destroyed->tile);
+  }
+}
+
+bool live_wanderburg(const sim::Match& m, u32 id) {
+  const sim::UnitSlot s = sim::unit_slot_index(m, id);
+  return s.found && live_of(m.units[s.slot], UnitKind::Fortress);
+}
+
+template <class T, class Keep>
+void age(std::vector<T>& list, Keep keep) {
+  std::erase_if(list, [&](const T& e) { return !keep(e); });
+}
+
+template <class Map, class Live>
+void drop_gone(Map& map, Live live) {
+  std::erase_if(map, [&](const auto& entry) { return !live(entry.first); });
+}
+
+}  // namespace
+
+StrikeKey strike_key(const sim::Sweep& s) {
+  return {s.owner, s.victim, s.from_high ? 1 : 0, s.path.empty() ? 0 : s.path.back(), static_cast<u32>(s.path.size())};
+}
+
+std::pair<XY, u32> strike_head(const sim::Match& m, const sim::Sweep& s, f32 age) {
+  const u32 n = static_cast<u32>(s.path.size());
+  if (n == 0) return {{0, 0}, 0};
+  const f32 i = std::min(std::max(age, 0.0f) * static_cast<f32>(n) / 60.0f, static_cast<f32>(n - 1));
+  const u32 l = std::min(static_cast<u32>(i), n - 1);
+  const f32 k = i - static_cast<f32>(l);
+  const XY a = centre_of(*m.map, s.path[l]), b = centre_of(*m.map, s.path[std::min(l + 1, n - 1)]);
+  return {{a.first + (b.first - a.first) * k, a.second + (b.second - a.second) * k}, l};
+}
+
+void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<const sim::Event> events,
+                       const OrbitColour& colour) {
+  for (const sim::Event& e : events) take_event(o, m, time, e, colour);
+  const u32 tick = m.tick;
+  // The kills of the live strikes, shown every 8 ticks of their walk.
+  for (const sim::Sweep& s : m.orbital_strikes) {
+    if (s.path.empty() || s.step == 0 || s.step % 8 != 0) continue;
+    const StrikeKey key = strike_key(s);
+    f64& told = o.told[key];
+    const f64 d = s.killed - told;
+    told = s.killed;
+    if (d >= 1.0) o.casualties.push_back({d, strike_head(m, s, static_cast<f32>(s.step)).first, time, tick});
+  }
+  std::erase_if(o.told, [&](const auto& entry) {
+    return std::none_of(m.orbital_strikes.begin(), m.orbital_strikes.end(),
+                        [&](const sim::Sweep& s) { return strike_key(s) == entry.first; });
+  });
+  o.seen.clear();
+  for (const sim::Sweep& s : m.orbital_strikes)
+    if (!s.path.empty()) o.seen.insert_or_assign(strike_key(s), s);
+
+  auto ticks = [&](u32 born) { return tick - born; };
+  age(o.afterglows, [&](const Afterglow& a) { return ticks(a.tick) <= 31; });
+  std::erase_if(o.duel_shots, [&](const auto& entry) { return ticks(entry.second) > 10; });
+  age(o.tolls, [&](const Toll& t) { return time - t.time < 1.5f && ticks(t.tick) <= 14; });
+  age(o.casualties, [&](const Casualty& c) { return time - c.time < 2.0f && ticks(c.tick) <= 19; });
+  age(o.climbs, [&](const Climb& c) { return time - c.time < 3.0f && ticks(c.tick) <= 59; });
+  age(o.handovers, [&](const Handover& h) { return ticks(h.tick) <= 51 && live_wanderburg(m, h.unit); });
+  age(o.wrecks, [&](const Wreck& w) { return ticks(w.tick) <= 600; });
+  age(o.ruins, [&](const Ruin& r) { return ticks(r.tick) <= 350; });
+  age(o.salvos, [&](const Salvo& s) { return ticks(s.tick) <= 10; });
+  age(o.sat_wrecks, [&](const SatWreck& s) { return ticks(s.tick) <= 30; });
+  age(o.beams, [&](const Beam& b) { return time - b.time < 10.0f && ticks(b.tick) <= 139; });
+}
+
+void advance_orbit(OrbitState& o, const sim::Match& m, f32 time) {
+  const f32 dt = std::clamp(time - o.last_time, 0.0f, 0.2f);
+  o.last_time = time;
+  const sim::TileMap& map = *m.map;
+  const f32 width = static_cast<f32>(map.width);
+
+  const f32 a_sat = 1.0f - std::exp(-6.0f * dt);
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    const auto* d = u.data.get_if<sim::UnitData::Satellite>();
+    if (!live_of(u, UnitKind::Satellite) || d == nullptr) continue;
+    const XY p{static_cast<f32>(d->x), static_cast<f32>(d->y)};
+    XY& e = o.sats.try_emplace(id_of(m, s), p).first->second;
+    if (std::abs(e.first - p.first) > width / 2.0f) e.first += e.first < p.first ? width : -width;
+    e.first += a_sat * (p.first - e.first);
+    e.second += a_sat * (p.second - e.second);
+    if (e.first < 0.0f) e.first += width;
+    if (e.first >= width) e.first -= width;
+  }
+  drop_gone(o.sats, [&](u32 id) {
+    const sim::UnitSlot s = sim::unit_slot_index(m, id);
+    return s.found && live_of(m.units[s.slot], UnitKind::Satellite);
+  });
+
+  const f32 a_burg = 1.0f - std::exp(-7.0f * dt);
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    if (!live_of(u, UnitKind::Fortress)) continue;
+    const u32 id = id_of(m, s);
+    const XY p = centre_of(map, u.tile);
+    XY& e = o.burgs.try_emplace(id, p).first->second;
+    if (std::abs(e.first - p.first) + std::abs(e.second - p.second) > 24.0f) e = p;
+    e.first += a_burg * (p.first - e.first);
+    e.second += a_burg * (p.second - e.second);
+    // The hull turns toward the path a few steps ahead.
+    const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+    const auto h = o.hulls.find(id);
+    f32 heading = h != o.hulls.end() ? h->second : 0.0f;
+    if (f != nullptr && !f->path.empty()) {
+      const u32 next = f->path.size() > f->step + 4 ? f->path[f->step + 4] : f->path.back();
+      const XY c = centre_of(map, next);
+      const f32 dx = c.first - e.first, dz = c.second - e.second;
+      if (dx * dx + dz * dz >= 0.25f) {
+        const f32 desired = std::atan2(dz, dx);
+        heading = h != o.hulls.end() ? heading + std::clamp(wrap(desired - heading), -1.8f * dt, 1.8f * dt) : desired;
+      }
+    }
+    o.hulls[id] = heading;
+  }
+  drop_gone(o.burgs, [&](u32 id) { return live_wanderburg(m, id); });
+  drop_gone(o.hulls, [&](u32 id) { return live_wanderburg(m, id); });
+}
+
+std::vector<StrikeToll> strike_toll_tags(const OrbitState& o, const sim::Match& m, f32 now, f32 alpha) {
+  std::vector<StrikeToll> out;
+  for (const sim::Sweep& s : m.orbital_strikes) {
+    if (s.path.empty()) continue;
+    const f32 e = std::max(static_cast<f32>(s.step) - 1.0f + std::clamp(alpha, 0.0f, 1.0f), 0.0f);
+    const XY at = strike_head(m, s, e).first;
+    out.push_back({s.killed, at.first, at.second, s.victim, 1.0f});
+  }
+  for (const Toll& t : o.tolls)
+    out.push_back({t.killed, t.at.first, t.at.second, t.victim,
+                   std::min(1.0f, 3.0f * std::clamp(1.0f - (now - t.time) / 1.5f, 0.0f, 1.0f))});
+  return out;
+}
+
+void orbit_census(const OrbitState& o, std::vector<std::pair<std::string, u64>>& out) {
+  out.insert(out.end(), {{"orbit climbs", o.climbs.size()},
+                         {"orbit beams", o.beams.size()},
+                         {"orbit hulls", o.hulls.size()},
+                         {"orbit sats", o.sats.size()},
+                         {"orbit burgs", o.burgs.size()},
+                         {"orbit told", o.told.size()},
+                         {"orbit tolls", o.tolls.size()},
+                         {"orbit casualties", o.casualties.size()},
+                         {"orbit seen", o.seen.size()},
+                         {"orbit afterglows", o.afterglows.size()},
+                         {"orbit duel shots", o.duel_shots.size()},
+                         {"orbit handovers", o.handovers.size()},
+                         {"orbit wrecks", o.wrecks.size()},
+                         {"orbit ruins", o.ruins.size()},
+                         {"orbit salvos", o.salvos.size()},
+                         {"orbit sat wrecks", o.sat_wrecks.size()}});
+}
+
+}  // namespace wq::app

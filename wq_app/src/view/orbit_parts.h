@@ -1,0 +1,39 @@
+#pragma once
+// Small pieces shared by the orbit overlay's steps and drawings (not for other
+// modules): colours, clamps, tile centres and the hull's fire points.
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+#include "wq_app/view/orbit.h"
+#include "wq_sim/map.h"
+
+namespace wq::app::orbit_parts {
+
+inline constexpr f32 PI = std::numbers::pi_v<f32>;
+inline constexpr f32 TAU = 2.0f * PI;
+inline constexpr Rgba4 DARK{0.04f, 0.04f, 0.05f, 0.7f};
+// Points on a Wanderburg's hull (forward, up, side, in model units) where its
+// fires and smoke start.
+inline constexpr std::array<std::array<f32, 3>, 4> FIRE_POINTS{
+    {{-0.95f, 1.38f, 0.38f}, {0.72f, 1.66f, -0.93f}, {-1.4f, 1.38f, -0.42f}, {1.25f, 1.4f, 0.35f}}};
+
+inline f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
+inline f32 fract(f32 v) { return v - std::floor(v); }
+inline Rgba4 with_alpha(const Rgba4& c, f32 a) { return {c[0], c[1], c[2], a}; }
+// The colour halfway to white.
+inline Rgba4 light(const Rgba4& c, f32 a) { return {0.5f + 0.5f * c[0], 0.5f + 0.5f * c[1], 0.5f + 0.5f * c[2], a}; }
+
+inline XY centre_of(const sim::TileMap& map, u32 tile) {
+  return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
+}
+
+inline render::Instance tilted(render::Instance i, f32 pitch, f32 roll) {
+  i.attitude = {std::bit_cast<u32>(pitch), std::bit_cast<u32>(roll)};
+  return i;
+}
+
+}  // namespace wq::app::orbit_parts
