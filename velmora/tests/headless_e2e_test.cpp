@@ -333,10 +333,13 @@ TEST(VelmoraHeadless, ReportBlocksComeInOrderAndAreTheSameTwice) {
   std::vector<std::string> texts;
   for (int run = 0; run < 2; ++run) {
     Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--nations", "10", "--seed", "7",
-                         "--ticks", "3000", "--report-every", "600"},
+                         "--ticks", "3000", "--report-every", "600", "--cultures", "on"},
                         env, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    expect_report_frame(r.out, {600, 1200, 1800, 2400}, 3000);
+    // The cultures' set-up lines come before the first report.
+    const std::size_t first = r.out.find("=== report at tick 600");
+    ASSERT_NE(first, std::string::npos);
+    expect_report_frame("map\n" + r.out.substr(first), {600, 1200, 1800, 2400}, 3000, true);
     texts.push_back(without_timing(r.out));
   }
   EXPECT_EQ(texts[0], texts[1]);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_report/mode_checks.h"
 
 namespace wq::report {
 
@@ -25,6 +26,31 @@ f64 counted_land(const sim::Match& m) {
 }
 
 }  // namespace
+
+std::optional<u32> land_win_opens_at(const sim::Match& m) {
+  if (m.settings.mode != sim::Mode::Neighbours || m.outsider_state.empty()) return std::nullopt;
+  u32 latest = 0;
+  for (const sim::OutsiderState& o : m.outsider_state) latest = std::max(latest, o.arrival);
+  return latest + 1800;
+}
+
+std::optional<std::string> land_win_text(const sim::Match& m, u32 win_tick) {
+  const std::optional<u32> opens = land_win_opens_at(m);
+  if (!opens) return std::nullopt;
+  std::string text = "land wins open at " + tick_clock_text(*opens);
+  if (!m.winner || m.end_reason == sim::NO_BYTE) return text;
+  const u16 winner = *m.winner;
+  bool land_win = m.end_reason == 0;
+  if (m.end_reason == 3 && m.settings.vs_ai && winner < m.players.size()) {
+    const sim::Realm& r = m.players[winner];
+    land_win = r.in_team && r.team == 0;
+  }
+  if (land_win) {
+    text += win_tick < *opens ? fmt::format(", the win {} before", tick_clock_text(*opens - win_tick))
+                              : fmt::format(", the win {} after", tick_clock_text(win_tick - *opens));
+  }
+  return text;
+}
 
 std::string group_thousands(u64 n) {
   const std::string digits = std::to_string(n);

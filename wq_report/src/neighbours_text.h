@@ -3,6 +3,7 @@
 // (the HUD and phone screens use some of them): counts grouped by thousands,
 // an invader's kit as items, and the small per-realm items of the report lines.
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,6 +14,13 @@
 #include "wq_sim/game/match.h"
 
 namespace wq::report {
+
+// The tick from which a land win may come: in a Neighbours match with
+// outsiders, three minutes after the last of them arrives; none otherwise.
+std::optional<u32> land_win_opens_at(const sim::Match& match);
+// "land wins open at M:SS" and, when the match was won by land, how long
+// before or after that the win came; none outside the Neighbours mode.
+std::optional<std::string> land_win_text(const sim::Match& match, u32 win_tick);
 
 // "1,234,567": a comma before every group of three digits.
 std::string group_thousands(u64 n);

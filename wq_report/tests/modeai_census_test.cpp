@@ -71,6 +71,21 @@ TEST(ModeAiCensus, AClassicMatchGivesItsWarsPactsAndNoModePlan) {
             "mode ai: classic: no mode plan\n");
 }
 
+TEST(ModeAiCensus, HumansHitByWavesAndTheLegsThroughANeighbour) {
+  Match m = two_blocks();
+  m.settings.vs_ai = true;
+  m.players[3].kind = RealmKind::Player;
+  m.tick = 5000;
+  m.vs_ai_state.pending = sim::Wave{.value = 5600, .entries = {{.tag = 1, .g = 3, .e = 1, .f = 3}, {.tag = 0, .e = 2, .f = 3}}};
+  ModeAiCensus c;
+  mode_ai_census_tick(c, m, std::vector<Event>{ev::WaveComing{.at = 5600, .from = {1, 2}, .to = {3}}});
+  EXPECT_EQ(c.hit_human_wave, (std::set<u16>{1, 2}));
+  EXPECT_EQ(c.wave_through_neighbour, std::set<u16>{1});
+  m.tick = 6001;
+  mode_ai_census_tick(c, m, std::vector<Event>{ev::WaveComing{.at = 6600, .from = {1}, .to = {3}}});
+  EXPECT_EQ(c.wave_through_neighbour, std::set<u16>{1}) << "after 10:00 no wave counts";
+}
+
 std::string mode_lines(const ModeAiCensus& c, const Match& m) {
   const std::string text = mode_ai_report_text(c, m);
   return text.substr(text.find("mode ai: "));

@@ -60,5 +60,20 @@ TEST(NeighboursText, RealmItemsAndCheckpoints) {
   EXPECT_EQ(invader_share_items(m, {{1, 3}}), std::vector<std::string>{"Great Lakes=300.0"});
 }
 
+TEST(NeighboursText, LandWinsOpenThreeMinutesAfterTheLastArrival) {
+  Match m = small_match(3, 19000);
+  EXPECT_FALSE(land_win_text(m, 19000)) << "a classic match";
+  m.settings.mode = sim::Mode::Neighbours;
+  m.outsider_state = {sim::OutsiderState{.realm = 3, .arrival = 18000}, sim::OutsiderState{.realm = 2, .arrival = 16000}};
+  EXPECT_EQ(land_win_text(m, 19000), "land wins open at 33:00");
+  m.winner = 1;
+  m.end_reason = 0;
+  const std::vector<std::pair<u32, std::string_view>> table{{19000, "land wins open at 33:00, the win 1:20 before"},
+                                                             {19800, "land wins open at 33:00, the win 0:00 after"}};
+  for (const auto& [tick, text] : table) EXPECT_EQ(land_win_text(m, tick), text);
+  m.end_reason = 1;  // at the bell: no comparison
+  EXPECT_EQ(land_win_text(m, 19000), "land wins open at 33:00");
+}
+
 }  // namespace
 }  // namespace wq::report

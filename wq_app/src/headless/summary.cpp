@@ -9,6 +9,7 @@
 #include "wq_app/cli/values.h"
 #include "wq_app/unit_names.h"
 #include "wq_base/numfmt.h"
+#include "wq_report/neighbours_text.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/relations.h"
 
@@ -51,15 +52,6 @@ std::string share_text(u64 tiles, u64 base) {
 
 // Nations keep no team beside a team list: they play on their own.
 bool nations_on_their_own(const sim::Settings& s) { return s.ai_teams == sim::AiTeams::Own && !s.team_of.empty(); }
-
-// The tick from which a land win may come: in a Neighbours match with
-// outsiders, three minutes after the last of them arrives.
-std::optional<u32> land_win_opens_at(const sim::Match& match) {
-  if (match.settings.mode != sim::Mode::Neighbours || match.outsider_state.empty()) return std::nullopt;
-  u32 latest = 0;
-  for (const sim::OutsiderState& o : match.outsider_state) latest = std::max(latest, o.arrival);
-  return latest + 1800;
-}
 
 }  // namespace
 
@@ -124,25 +116,6 @@ u64 side_land_base(const sim::Match& match) {
   u64 base = match.map->land_tiles;
   if (match.settings.mode == sim::Mode::Neighbours) base = base > match.land_reserve ? base - match.land_reserve : 0;
   return std::max<u64>(base, 1);
-}
-
-std::optional<std::string> land_win_note(const sim::Match& match, u32 final_tick) {
-  const std::optional<u32> opens = land_win_opens_at(match);
-  if (!opens) return std::nullopt;
-  std::string text = "land wins open at " + clock_text(*opens);
-  if (match.winner && match.end_reason != sim::NO_BYTE) {
-    const u16 winner = *match.winner;
-    bool land_win = match.end_reason == 0;
-    if (match.end_reason == 3 && match.settings.vs_ai && winner < match.players.size()) {
-      const sim::Realm& r = match.players[winner];
-      land_win = r.in_team && r.team == 0;
-    }
-    if (land_win) {
-      text += final_tick < *opens ? fmt::format(", the win {} before", clock_text(*opens - final_tick))
-                                  : fmt::format(", the win {} after", clock_text(final_tick - *opens));
-    }
-  }
-  return text;
 }
 
 std::string summary_part_one(u32 final_tick, f64 elapsed_seconds, const TickTiming& ticks, const PhaseTiming& phases,
@@ -258,7 +231,7 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
   out += ending_block(narration, match);
   if (match.winner) {
     const u16 winner = *match.winner;
-    const std::optional<std::string> note = land_win_note(match, final_tick);
+    const std::optional<std::string> note = report::land_win_text(match, final_tick);
     out += fmt::format("winner: {} ({}) at tick {} ({}) with {}% of the land{}\n", realm_name(match, winner),
                        win_way_text(match.end_reason), final_tick, game_time(final_tick),
                        fmt_fixed(sim::realm_land_percent(match, winner).percent, 1), note ? "; " + *note : std::string());

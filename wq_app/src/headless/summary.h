@@ -89,8 +89,5 @@ std::vector<Side> team_sides(const sim::Match& match);
 // the Neighbours' reserve, at least 1.
 u64 side_land_base(const sim::Match& match);
 
-// "land wins open at M:SS" and how long before or after that the land win
-// came, in a Neighbours match with outsiders; none otherwise.
-std::optional<std::string> land_win_note(const sim::Match& match, u32 final_tick);
 
 }  // namespace wq::app
