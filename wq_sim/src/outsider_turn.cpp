@@ -101,7 +101,8 @@ void peace_on_arrival(Match& m, std::span<const usize> arrived) {
       pairs.emplace_back(a, b);
     }
   }
-  for (const auto& [a, b] : pairs) {
+  for (const std::pair<u16, u16>& pair : pairs) {
+    const u16 a = pair.first, b = pair.second;
     form_alliance(m, a, b, start, end);
     std::erase_if(m.alliance_requests, [a, b](const AllianceRequest& q) {
       return (q.asking == a && q.asked == b) || (q.asking == b && q.asked == a);
