@@ -11,6 +11,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsider_clock.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
@@ -75,7 +76,7 @@ std::optional<std::string> roster_refusal(const Settings& s, const TileMap& map)
 
 void create_nations(Match& m, MatchRng& main, u16& slot) {
   const TileMap& map = *m.map;
-  std::vector<NationInfo> nations = map.nations;
+  std::vector<NationInfo> nations = nations_clear_of_outsiders(map, m.settings);
   main.shuffle(std::span<NationInfo>(nations));
   if (nations.size() > m.settings.nations) nations.resize(m.settings.nations);
   std::stable_sort(nations.begin(), nations.end(),
@@ -435,6 +436,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   deal_cultures(m);
 
   place_flag(m);
+  add_outsiders(m);
   close_first_ring(m);
   if (m.scenario_state) {
     scenario_seat_starts(m);

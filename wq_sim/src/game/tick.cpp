@@ -23,6 +23,8 @@
 #include "wq_sim/leader.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/outsider_clock.h"
+#include "wq_sim/outsider_turn.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/reactors.h"
@@ -69,9 +71,6 @@ void staged(TickStage stage, Phase&& phase) {
   prof_scope_end(scope);
 }
 
-// Phases whose rules come with their own concerns: they run, in their place and
-// under their stage, as empty steps until then.
-void outsiders_step(Match&) {}
 // The culture clock: the items and their charges, the keeps, the camps on trial, then the Leaders.
 void culture_clock(Match& match) {
   culture_items_step(match);
@@ -79,7 +78,6 @@ void culture_clock(Match& match) {
   camp_trials_step(match);
   leader_upkeep(match);
 }
-void outsider_boat_upkeep(Match&) {}
 // The flag mode's Pass: the match's flag record.
 bool pass_state_present(const Match& match) { return match.flag.has_value(); }
 
@@ -216,7 +214,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   std::vector<Intent> bot_orders = bot_stage(match);  // tribes and nations open their own stage scopes
   if (s.vs_ai) staged(TickStage::NationsTurns, [&] { vs_ai_wave_step(match, bot_orders); });
   staged(TickStage::AiOrdersApplied, [&] { apply_ai_orders(match, bot_orders); });
-  if (outsiders) staged(TickStage::Clocks, [&] { outsiders_step(match); });
+  if (outsiders) staged(TickStage::Clocks, [&] { outsiders_clock(match); });
   clock.end_section(match, 0);
 
   staged(TickStage::Construction, [&] { construction_phase(match); });

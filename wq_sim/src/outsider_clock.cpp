@@ -1,0 +1,456 @@
+#include "wq_sim/outsider_clock.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "wq_sim/closed.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/conquest.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/outsider_land.h"
+#include "wq_sim/outsider_turn.h"
+#include "wq_sim/outsiders.h"
+#include "wq_sim/stronghold.h"
+
+namespace wq::sim {
+
+namespace {
+
+// 1024 × (cos, sin) of 10k degrees, rounded, for k = 0 to 9; the other three
+// quarters follow by turning these.
+constexpr std::array<std::array<i64, 2>, 10> QUARTER{{{1024, 0},
+                                                      {1008, 178},
+                                                      {962, 350},
+                                                      {887, 512},
+                                                      {784, 658},
+                                                      {658, 784},
+                                                      {512, 887},
+                                                      {350, 962},
+                                                      {178, 1008},
+                                                      {0, 1024}}};
+
+std::array<i64, 2> direction(u64 k) {
+  const u64 quarter = (k % 36) / 9, step = (k % 36) % 9;
+  const auto [c, s] = QUARTER[step];
+  switch (quarter) {
+    case 0: return {c, s};
+    case 1: return {-s, c};
+    case 2: return {-c, -s};
+    default: return {s, -c};
+  }
+}
+
+i64 floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+
+constexpr std::array<f64, 3> TROOPS_PER_ZONE_TILE{30.0, 120.0, 480.0};
+constexpr std::array<f64, 4> ZONE_DIFFICULTY{0.75, 1.0, 1.25, 1.5};
+
+const Outsider* cast_entry(const Match& m, usize record) {
+  if (!m.settings.outsiders || record >= m.settings.outsiders->cast.size()) return nullptr;
+  return &m.settings.outsiders->cast[record];
+}
+
+bool lands(const Outsider* o) {
+  return o != nullptr && (std::holds_alternative<Entry::Landings>(o->how.value) ||
+                          std::holds_alternative<Entry::Drop>(o->how.value));
+}
+
+i32 landing_radius(const Outsider& o) {
+  if (const auto* l = std::get_if<Entry::Landings>(&o.how.value)) return l->r;
+  if (const auto* d = std::get_if<Entry::Drop>(&o.how.value)) return d->r;
+  return 0;
+}
+
+// The realms a landing may pick as victims, ascending.
+std::vector<u16> eligible_victims(const Match& m) {
+  std::vector<u16> out;
+  for (usize id = 1; id < m.players.size(); ++id) {
+    const Realm& r = m.players[id];
+    if (!r.seated || !r.alive || r.tiles == 0 || r.surrendered_at || r.outsider || r.kind == RealmKind::Tribe) continue;
+    if (is_wardens(m, static_cast<u16>(id))) continue;
+    out.push_back(static_cast<u16>(id));
+  }
+  return out;
+}
+
+std::vector<u16> humans_by_land(const Match& m, std::span<const u16> eligible) {
+  std::vector<u16> humans;
+  for (u16 id : eligible) {
+    if (m.players[id].kind == RealmKind::Player) humans.push_back(id);
+  }
+  std::stable_sort(humans.begin(), humans.end(),
+                   [&m](u16 a, u16 b) { return m.players[a].tiles > m.players[b].tiles; });
+  return humans;
+}
+
+u64 squared_distance(const TileMap& map, u32 a, u32 b) {
+  const i64 dx = i64{map.x_of(a)} - map.x_of(b), dy = i64{map.y_of(a)} - map.y_of(b);
+  return static_cast<u64>(dx * dx + dy * dy);
+}
+
+// A landing site in the victim's largest piece of land, away from its border
+// where it can be, and away from the sites picked before.
+u32 landing_site(Match& m, u16 victim, i32 r, std::span<const u32> picked) {
+  const TileMap& map = *m.map;
+  const std::vector<u32> group = largest_tile_group(m, victim);  // not empty: a victim holds land
+  std::vector<u32> candidates;
+  if (r > 0) {
+    std::vector<u8> near(map.tile_count(), 0);
+    const i64 reach = i64{r} - 1, r2 = i64{r} * r;
+    for (u32 b : border_tiles(m, victim)) {
+      const i64 bx = map.x_of(b), by = map.y_of(b);
+      for (i64 dy = -reach; dy <= reach; ++dy) {
+        for (i64 dx = -reach; dx <= reach; ++dx) {
+          const i64 x = bx + dx, y = by + dy;
+          if (dx * dx + dy * dy >= r2 || x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
+          near[static_cast<usize>(y * map.width + x)] = 1;
+        }
+      }
+    }
+    for (u32 t : group) {
+      if (near[t] == 0) candidates.push_back(t);
+    }
+  }
+  if (candidates.empty()) candidates = group;
+  const u64 spacing = u64{2} * static_cast<u64>(std::max(r, 0));
+  const auto pick = [&] { return candidates[m.rng.below(candidates.size())]; };
+  for (int compared = 0; compared < 8; ++compared) {
+    const u32 site = pick();
+    const bool crowded = std::any_of(picked.begin(), picked.end(),
+                                     [&](u32 s) { return squared_distance(map, s, site) < spacing * spacing; });
+    if (!crowded) return site;
+  }
+  return pick();
+}
+
+LandingChoice choose_landings(Match& m, const Entry::Landings& l) {
+  LandingChoice out;
+  const std::vector<u16> eligible = eligible_victims(m);
+  const std::vector<u16> humans = humans_by_land(m, eligible);
+  for (u16 h : humans) {
+    if (out.victims.size() >= l.count) break;
+    out.victims.push_back(h);
+  }
+  if (out.victims.size() < l.count) {
+    std::vector<u16> nations;
+    for (u16 id : eligible) {
+      if (m.players[id].kind != RealmKind::Player) nations.push_back(id);
+    }
+    const usize k = std::min<usize>(nations.size(), l.count - out.victims.size());
+    for (usize i = 0; i < k; ++i) {
+      const usize j = i + static_cast<usize>(m.rng.below(nations.size() - i));
+      std::swap(nations[i], nations[j]);
+    }
+    out.victims.insert(out.victims.end(), nations.begin(), nations.begin() + static_cast<std::ptrdiff_t>(k));
+  }
+  for (u16 v : out.victims) out.sites.push_back(landing_site(m, v, l.r, out.sites));
+  return out;
+}
+
+LandingChoice choose_drop(Match& m, const Entry::Drop& d) {
+  LandingChoice out;
+  const std::vector<u16> eligible = eligible_victims(m);
+  if (eligible.empty()) return out;
+  const std::vector<u16> humans = humans_by_land(m, eligible);
+  u16 victim = eligible.front();
+  if (!humans.empty()) {
+    victim = humans.front();
+  } else {
+    for (u16 id : eligible) {
+      if (m.players[id].tiles > m.players[victim].tiles) victim = id;
+    }
+  }
+  out.victims.push_back(victim);
+  const std::optional<u32> centre = exact_centroid_pick(*m.map, largest_tile_group(m, victim));
+  if (!centre) return out;
+  out.sites.push_back(*centre);
+  if (d.pods < 2 || d.ring < 1) return out;
+  const u64 a = m.rng.below(36);
+  const i64 cx = m.map->x_of(*centre), cy = m.map->y_of(*centre);
+  for (u64 i = 0; i + 2 <= d.pods; ++i) {
+    const auto [c, s] = direction(a + i * 36 / (u64{d.pods} - 1));
+    const i64 x = cx + floor_div(i64{d.ring} * c + 512, 1024), y = cy + floor_div(i64{d.ring} * s + 512, 1024);
+    if (const std::optional<u32> t = nearest_free_land(m, x, y, d.r)) out.sites.push_back(*t);
+  }
+  return out;
+}
+
+// The realm takes its place on the map: seated and alive from now, with no
+// troops, workers or gold yet.
+void seat_outsider(Match& m, u16 realm, std::optional<u32> start) {
+  Realm& r = m.players[realm];
+  r.seated = true;
+  r.alive = true;
+  r.entered_at = m.tick;
+  r.start = start;
+  r.troops = 0.0;
+  r.workers = 0.0;
+  r.gold = 0.0;
+}
+
+// The research granted at arrival, and the building paths an AI realm takes.
+void equip_outsider(Match& m, u16 realm, u32 bits) {
+  RealmRules& rules = m.realm_rules[realm];
+  rules.research |= bits;
+  const auto done = [&rules](u8 project) { return project < 32 && (rules.research >> project & 1u) != 0; };
+  if (rules.current != NO_BYTE && done(rules.current)) {
+    rules.current = NO_BYTE;
+    rules.progress = 0;
+  }
+  std::erase_if(rules.queue, done);
+  if (!m.settings.no_bot_picks) auto_picks(m, realm);
+}
+
+bool takeable(const Match& m, u16 outsider, u32 t) {
+  if (!m.map->is_land(t)) return false;
+  const u16 owner = m.tile_owner[t];
+  if (owner == outsider || (owner != 0 && owner < m.players.size() && m.players[owner].outsider)) return false;
+  if (tile_closed(m, t) || in_wild_circle(m, t)) return false;
+  return !(m.flag && m.flag->tile == t);
+}
+
+// The disc of radius r around the tile, row by row from the top.
+template <typename Visit>
+void for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visit) {
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre), rr = i64{r} * r;
+  for (i64 dy = -i64{r}; dy <= r; ++dy) {
+    for (i64 dx = -i64{r}; dx <= r; ++dx) {
+      const i64 x = cx + dx, y = cy + dy;
+      if (dx * dx + dy * dy > rr || x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
+      visit(static_cast<u32>(y * map.width + x));
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings) {
+  std::vector<NationInfo> nations = map.nations;
+  clear_nations(map, outsider_entry_tiles(map, settings, {}), wall_tiles(map, settings), nations);
+  return nations;
+}
+
+void add_outsiders(Match& m) {
+  if (m.settings.mode != Mode::Neighbours || !m.settings.outsiders) return;
+  const TileMap& map = *m.map;
+  const Outsiders& outsiders = *m.settings.outsiders;
+  const std::vector<std::vector<u32>> zones = outsider_entry_tiles(map, m.settings, {});
+  u16 slot = 0;
+  for (const Realm& r : m.players) slot = std::max(slot, r.slot);
+  std::vector<u32> closing;
+  for (usize i = 0; i < outsiders.cast.size(); ++i) {
+    const Outsider& o = outsiders.cast[i];
+    const u16 id = static_cast<u16>(m.players.size());
+    Realm realm = new_realm(id, o.name, RealmKind::Nation, ++slot);
+    realm.flag_name = o.flag;
+    realm.outsider = true;
+    realm.outsider_group = static_cast<u8>(i);
+    realm.seated = false;
+    m.players.push_back(std::move(realm));
+    m.realm_rules.push_back(RealmRules{});
+    m.culture_requests.push_back(NO_BYTE);
+
+    OutsiderState rec;
+    rec.realm = id;
+    rec.arrival = static_cast<u32>(std::min<u64>(u64{outsiders.arrival_ticks} + o.after_ticks, UINT32_MAX));
+    rec.list_c = i < zones.size() ? zones[i] : std::vector<u32>{};
+    const std::vector<std::vector<u32>> groups = group_tiles(map, rec.list_c);
+    usize largest = 0;
+    for (usize g = 0; g < groups.size(); ++g) {
+      if (const std::optional<u32> c = land_centroid_pick(map, groups[g])) rec.list_a.push_back(*c);
+      if (groups[g].size() > groups[largest].size()) largest = g;
+    }
+    if (!groups.empty()) rec.centre = land_centroid_pick(map, groups[largest]);
+    for (u32 t : rec.list_c) {
+      if (map.is_land(t)) m.land_reserve += 1;
+    }
+    closing.insert(closing.end(), rec.list_c.begin(), rec.list_c.end());
+    m.outsider_state.push_back(std::move(rec));
+  }
+  m.closed_mountains = wall_tiles(map, m.settings);
+  std::sort(m.closed_mountains.begin(), m.closed_mountains.end());
+  m.closed_mountains.erase(std::unique(m.closed_mountains.begin(), m.closed_mountains.end()), m.closed_mountains.end());
+  closing.insert(closing.end(), m.closed_mountains.begin(), m.closed_mountains.end());
+  close_tiles(m, closing);
+}
+
+LandingChoice choose_landing_sites(Match& match, const Entry& how) {
+  if (const auto* l = std::get_if<Entry::Landings>(&how.value)) return choose_landings(match, *l);
+  if (const auto* d = std::get_if<Entry::Drop>(&how.value)) return choose_drop(match, *d);
+  return {};
+}
+
+void land_outsider(Match& m, usize record) {
+  const TileMap& map = *m.map;
+  const Outsider* entry = cast_entry(m, record);
+  const i32 r = entry != nullptr ? landing_radius(*entry) : 0;
+  const u16 me = m.outsider_state[record].realm;
+  const std::vector<u32> sites = m.outsider_state[record].list_a;
+  seat_outsider(m, me, sites.empty() ? std::nullopt : std::optional<u32>(sites.front()));
+
+  std::vector<u16> struck;
+  std::vector<u32> taken_all;
+  for (u32 site : sites) {
+    std::vector<u32> taken;
+    for_disc(map, site, r, [&](u32 t) {
+      if (takeable(m, me, t)) taken.push_back(t);
+    });
+    std::map<u16, std::pair<u32, u32>> losers;  // realm → (tiles before, tiles lost)
+    for (u32 t : taken) {
+      const u16 owner = m.tile_owner[t];
+      if (owner == 0) continue;
+      auto [it, fresh] = losers.try_emplace(owner, owner < m.players.size() ? m.players[owner].tiles : 0, 0);
+      it->second.second += 1;
+    }
+    const ClearedUnits cleared = clear_units_on_tiles(m, taken, me, AirheadLossCause::Taken);
+    for (u32 t : taken) tile_owner_change(m, t, me);
+    f64 lost = 0.0;
+    events::OutsidersLanded landed{.who = me, .site = site, .tiles = taken, .from = {}, .units = cleared.units,
+                                   .killed = cleared.troops, .troops = 0.0};
+    for (const auto& [realm, counts] : losers) {
+      const auto [before, gone] = counts;
+      landed.from.emplace_back(realm, gone);
+      if (realm >= m.players.size()) continue;
+      Realm& loser = m.players[realm];
+      if (before > 0) {
+        const f64 keep = static_cast<f64>(before > gone ? before - gone : 0) / static_cast<f64>(before);
+        const f64 troops = loser.troops * keep;
+        lost += loser.troops - troops;
+        loser.troops = troops;
+        loser.workers *= keep;
+      }
+      loser.last_attacker = LastAttacker{me, m.tick};
+      struck.push_back(realm);
+    }
+    landed.troops = lost;
+    taken_all.insert(taken_all.end(), taken.begin(), taken.end());
+    m.events.push_back(std::move(landed));
+  }
+  std::sort(struck.begin(), struck.end());
+  struck.erase(std::unique(struck.begin(), struck.end()), struck.end());
+  std::sort(taken_all.begin(), taken_all.end());
+  OutsiderState& rec = m.outsider_state[record];
+  rec.list_f = struck;
+  rec.list_c = taken_all;
+  for (u16 v : struck) {
+    if (v < m.players.size()) recent_loss_hold(m, v);
+  }
+  equip_outsider(m, me, outsider_tech_bits(m, rec.arrival));
+  m.players[me].troops = outsider_arrival_troops(m, rec.arrival);
+  m.events.push_back(events::OutsidersArrived{
+      .who = me, .tiles = static_cast<u32>(taken_all.size()), .troops = m.players[me].troops});
+}
+
+f64 outsider_zone_troops(const Match& m, usize tiles) {
+  const std::optional<Outsiders>& o = m.settings.outsiders;
+  if (!o) return 0.0;
+  const f64 brutal = o->strength == Strength::Brutal ? (o->arrival_ticks == 3000 ? 2.0 : 1.5) : 1.0;
+  return static_cast<f64>(tiles) * TROOPS_PER_ZONE_TILE[std::min<usize>(static_cast<usize>(m.map->resolution), 2)] *
+         ZONE_DIFFICULTY[std::min<usize>(static_cast<usize>(m.settings.difficulty), 3)] * brutal;
+}
+
+void claim_outsider_zone(Match& m, usize record) {
+  const TileMap& map = *m.map;
+  const OutsiderState& rec = m.outsider_state[record];
+  const u16 me = rec.realm;
+  const std::vector<u32> zone = rec.list_c;
+  const f64 baseline = outsider_arrival_troops(m, rec.arrival);
+  const u32 bits = outsider_tech_bits(m, rec.arrival);
+  const f64 zone_troops = outsider_zone_troops(m, zone.size());
+  seat_outsider(m, me, rec.centre);
+  equip_outsider(m, me, bits);
+  m.players[me].troops = std::max(baseline, zone_troops);
+
+  for (u32 t : zone) {
+    if (t >= map.tile_count() || m.closed_on == 0 || m.closed_mask[t] == 0) continue;
+    if (sorted_u32_search(m.closed_mountains, t).found) continue;
+    m.closed_mask[t] = 0;
+    m.closed_on -= 1;
+    if (map.is_land(t) && m.closed_land_count > 0) m.closed_land_count -= 1;
+    mark_changed_rows(m, std::span<const u32>(&t, 1));
+  }
+  u32 claimed = 0;
+  for (u32 t : zone) {
+    if (t >= map.tile_count() || m.tile_owner[t] != 0 || tile_closed(m, t) || in_wild_circle(m, t)) continue;
+    tile_owner_change(m, t, me);
+    claimed += m.tile_owner[t] == me ? 1 : 0;
+  }
+  m.events.push_back(events::OutsidersArrived{.who = me, .tiles = claimed, .troops = m.players[me].troops});
+}
+
+void outsiders_clock(Match& m) {
+  const u32 now = m.tick;
+  std::vector<usize> arrived;
+  for (usize i = 0; i < m.outsider_state.size(); ++i) {
+    const u16 realm = m.outsider_state[i].realm;
+    WQ_ASSERT(realm < m.players.size(), "an outsider's realm outside the realm list");
+    // Placed once: a beaten outsider is not seated again.
+    if (m.players[realm].alive || m.players[realm].seated) continue;
+    const Outsider* entry = cast_entry(m, i);
+    if (u64{m.outsider_state[i].arrival} <= u64{now} + 600 && !m.outsider_state[i].active) {
+      OutsiderState& rec = m.outsider_state[i];
+      rec.active = true;
+      if (lands(entry)) {
+        LandingChoice choice = choose_landing_sites(m, entry->how);
+        rec.list_b = std::move(choice.victims);
+        rec.list_a = std::move(choice.sites);
+      }
+      m.events.push_back(events::OutsidersWarned{.who = realm, .at = rec.arrival, .sites = rec.list_a, .victims = rec.list_b});
+    }
+    if (now < m.outsider_state[i].arrival) continue;
+    if (lands(entry)) {
+      land_outsider(m, i);
+    } else {
+      claim_outsider_zone(m, i);
+    }
+    arrived.push_back(i);
+  }
+  note_arrivals(m, arrived);
+  peace_on_arrival(m, arrived);
+  outsiders_turns(m);
+  beaten_outsiders(m);
+}
+
+void beaten_outsiders(Match& m) {
+  for (usize i = 0; i < m.outsider_state.size(); ++i) {
+    const u16 id = m.outsider_state[i].realm;
+    if (id >= m.players.size() || !m.players[id].seated || !m.players[id].alive) continue;
+    f64 force = m.players[id].troops;
+    if (force < 1.0) {
+      for (const AttackState& a : m.attacks) {
+        if (a.attacker == id && !a.finished) force += std::max(a.troops, 0.0);
+      }
+      for (const Unit& u : m.units) {
+        if (!u.alive || u.owner != id || u.kind != UnitKind::Transport) continue;
+        if (const auto* boat = u.data.get_if<UnitData::Transport>()) force += boat->troops;
+      }
+    }
+    std::optional<u32>& since = m.outsider_state[i].stage;
+    if (force >= 1.0) {
+      since.reset();
+      continue;
+    }
+    if (!since) since = m.tick;
+    if (u64{m.tick} < u64{*since} + 300) continue;
+    const Realm& r = m.players[id];
+    const std::optional<LastAttacker> last = r.last_attacker;
+    const bool handed = last && m.tick - std::min(m.tick, last->tick) < 600 && last->attacker != 0 &&
+                        last->attacker < m.players.size() && m.players[last->attacker].seated &&
+                        m.players[last->attacker].alive && !m.players[last->attacker].outsider;
+    if (handed) {
+      conquer_realm(m, id, last->attacker);
+    } else {
+      for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+        if (m.tile_owner[t] == id) tile_owner_change(m, t, 0);
+      }
+      eliminate_realm(m, id);
+    }
+    m.players[id].alive = false;
+  }
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,303 @@
+// The outsiders' turns: whom they border and go for, the troops they spend and
+// receive, their attacks, the peace their arrival brings and their boats.
+#include "wq_sim/outsider_turn.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+
+#include "drawn_realms.h"
+#include "wq_sim/outsiders.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::at;
+using testing::drawn_realms;
+
+// Realm `outsider` becomes an outsider with a live record that came with
+// `arrived_with` troops.
+void make_outsider(Match& m, u16 outsider, f64 arrived_with = 0.0) {
+  m.players[outsider].outsider = true;
+  m.players[outsider].kind = RealmKind::Nation;
+  OutsiderState o;
+  o.realm = outsider;
+  o.wide_a = std::bit_cast<u64>(arrived_with);
+  m.outsider_state.push_back(o);
+}
+
+TEST(OutsiderTargets, NeighboursCountEachBorderTileOnce) {
+  // e is the outsider; a touches one of its tiles on two sides; b is a
+  // nation; c an outsider too, d not alive.
+  Match m = drawn_realms({"aab", "aeb", "ced", "..d"}, 5);
+  make_outsider(m, 5);
+  m.players[3].outsider = true;
+  m.players[4].alive = false;
+  m.players[2].kind = RealmKind::Nation;
+  const std::vector<OutsiderNeighbour> list = outsider_neighbour_list(m, 5, {});
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], (OutsiderNeighbour{NO_DISTANCE, 1, 1}));
+  EXPECT_EQ(list[1], (OutsiderNeighbour{NO_DISTANCE, 1, 2}));
+  EXPECT_EQ(neighbours_list_for(m, 5), (std::vector<std::pair<u16, u32>>{{1, 1}, {2, 1}}));
+  EXPECT_TRUE(outsider_neighbour_list(m, 9, {}).empty());
+}
+
+TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
+  Match m = drawn_realms({"abcde"}, 5);
+  make_outsider(m, 5);
+  for (u16 id = 1; id <= 3; ++id) m.players[id].kind = RealmKind::Nation;
+  m.players[1].troops = 300.0;
+  m.players[2].troops = 100.0;
+  m.players[3].troops = 100.0;
+  const std::vector<OutsiderNeighbour> nations{{40, 1, 1}, {NO_DISTANCE, 1, 2}, {10, 2, 3}};
+  struct Case {
+    const char* name;
+    std::vector<OutsiderNeighbour> entries;
+    bool human_4;
+    bool landed_on_1;
+    std::optional<TargetOrder> order;
+    std::vector<u16> targets;
+  };
+  const Case cases[] = {
+      {"nobody", {}, false, false, std::nullopt, {}},
+      {"a human among nations: the human only", {{40, 1, 1}, {5, 3, 4}}, true, false, TargetOrder::Humans, {4}},
+      {"nearest first", nations, false, false, TargetOrder::Nearest, {3, 1, 2}},
+      {"no reachable human: weakest, more contacts first",
+       {{NO_DISTANCE, 1, 1}, {NO_DISTANCE, 1, 2}, {NO_DISTANCE, 2, 3}}, false, false, TargetOrder::Weakest, {3, 2, 1}},
+      {"a landing goes for those it struck first", nations, false, true, TargetOrder::Weakest, {1, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    m.players[4].kind = c.human_4 ? RealmKind::Player : RealmKind::Nation;
+    m.settings.outsiders.reset();
+    m.outsider_state[0].list_f.clear();
+    if (c.landed_on_1) {
+      m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
+                                       .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{1, 1}, {}}}};
+      m.outsider_state[0].list_f = {1};
+    }
+    const std::optional<TargetChoice> choice = choose_outsider_targets(m, 5, c.entries);
+    ASSERT_EQ(choice.has_value(), c.order.has_value()) << c.name;
+    if (!choice) continue;
+    EXPECT_EQ(choice->order, *c.order) << c.name;
+    std::vector<u16> targets;
+    for (const auto& [realm, contacts] : choice->targets) targets.push_back(realm);
+    EXPECT_EQ(targets, c.targets) << c.name;
+  }
+}
+
+TEST(OutsiderTargets, ACutOffOutsiderFeedsTheOneWithMostNeighbours) {
+  Match m = drawn_realms({"ab.cde", "......"}, 5);
+  make_outsider(m, 2);
+  make_outsider(m, 4);
+  make_outsider(m, 5);
+  // 2 borders 1; 4 borders 3 (5 is an outsider and does not count); 5 nobody.
+  EXPECT_EQ(outsider_with_most_neighbours(m, 5), 2);
+  EXPECT_EQ(outsider_with_most_neighbours(m, 2), 4);
+  m.players[4].alive = false;
+  EXPECT_EQ(outsider_with_most_neighbours(m, 2), std::nullopt);
+}
+
+TEST(OutsiderTroops, SpareTopUpLandGainAndGrowth) {
+  Match m = drawn_realms({"aab.", "...."}, 2);
+  make_outsider(m, 2, 1000.0);
+  struct Spare {
+    f64 troops;
+    f64 spare;
+  };
+  for (const Spare s : {Spare{1500.0, 1000.0}, Spare{1400.0, 0.0}}) {
+    m.players[2].troops = s.troops;
+    EXPECT_EQ(outsider_spare_troops(m, 2), s.spare) << s.troops;
+  }
+  // Troops in attacks and on boats count as in play; finished attacks do not.
+  m.players[2].troops = 100.0;
+  AttackState running;
+  running.attacker = 2;
+  running.troops = 200.0;
+  AttackState finished = running;
+  finished.finished = true;
+  m.attacks = {running, finished};
+  EXPECT_EQ(realm_forces(m, 2).in_play(), 300.0);
+  EXPECT_DOUBLE_EQ(outsider_topup(m, 2), 1000.0 * 0.05 / 12.0);
+  EXPECT_EQ(outsider_reserve(m, 0).reserve, 3000.0 - 300.0);
+  m.players[2].troops = 900.0;
+  EXPECT_EQ(outsider_topup(m, 2), 0.0);
+
+  // Land won beyond the share at arrival, measured against the open land.
+  const f64 share = 1.0 * 100.0 / 8.0;
+  m.outsider_state[0].wide_b = std::bit_cast<u64>(share);
+  EXPECT_EQ(outsider_land_gain(m, 0), std::nullopt);
+  tile_owner_change(m, at(m, 3, 0), 2);
+  const std::optional<LandGain> gain = outsider_land_gain(m, 0);
+  ASSERT_TRUE(gain.has_value());
+  EXPECT_DOUBLE_EQ(gain->bonus, (2.0 * 100.0 / 8.0 - share) * 25000.0);
+  m.closed_mask[7] = 1;
+  m.closed_on = 1;
+  m.closed_land_count = 1;
+  m.settings.mode = Mode::Neighbours;
+  EXPECT_DOUBLE_EQ(outsider_land_gain(m, 0)->bonus, (2.0 * 100.0 / 7.0 - share) * 25000.0);
+
+  // No growth on Easy; some at Medium.
+  m.settings.difficulty = Difficulty::Easy;
+  EXPECT_EQ(outsider_growth(m, 0), 0.0);
+  m.settings.difficulty = Difficulty::Medium;
+  EXPECT_GT(outsider_growth(m, 0), 0.0);
+}
+
+TEST(OutsiderAttacks, SplitByWeight) {
+  struct Case {
+    const char* name;
+    bool all_to_first;
+    std::vector<std::pair<u16, u32>> weights;
+    f64 amount;
+    std::vector<std::pair<u16, f64>> shares;
+  };
+  const Case cases[] = {
+      {"small parts go to the heaviest", false, {{1, 9}, {2, 1}}, 5000.0, {{1, 5000.0}}},
+      {"both large enough", false, {{1, 3}, {2, 1}}, 8000.0, {{1, 6000.0}, {2, 2000.0}}},
+      {"a tie: the lower id is the heaviest", false, {{2, 1}, {1, 1}}, 1000.0, {{1, 1000.0}}},
+      {"all weights 0", false, {{1, 0}, {2, 0}}, 5000.0, {}},
+      {"all to the first", true, {{2, 1}, {1, 9}}, 5000.0, {{2, 5000.0}}},
+      {"nothing to share", true, {{1, 1}}, 0.0, {}},
+      {"no targets", false, {}, 5000.0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_by_weight(c.all_to_first, c.weights, c.amount), c.shares) << c.name;
+}
+
+TEST(OutsiderAttacks, ASliceOfTheStockGoesAlongTheTargets) {
+  struct Case {
+    const char* name;
+    f64 stock;
+    std::vector<std::pair<u16, f64>> targets;
+    f64 launched;
+    std::vector<std::pair<u16, f64>> sent;
+  };
+  const Case cases[] = {
+      {"under 1000 of the slice", 3000.0, {{1, 5000.0}}, 0.0, {}},
+      {"capped, then the rest of the slice", 10000.0, {{1, 2000.0}, {3, 5000.0}}, 3000.0, {{1, 2000.0}, {3, 1000.0}}},
+      {"a refused target uses nothing", 10000.0, {{4, 2000.0}, {3, 5000.0}}, 3000.0, {{3, 3000.0}}},
+      {"no targets", 10000.0, {}, 0.0, {}},
+  };
+  for (const Case& c : cases) {
+    Match m = drawn_realms({"aabbcc.dd"}, 4);
+    make_outsider(m, 2);
+    m.players[2].troops = 20000.0;
+    m.players[4].alive = false;  // an attack on it is refused
+    EXPECT_EQ(launch_outsider_attacks(m, 0, c.targets, c.stock), c.launched) << c.name;
+    std::vector<std::pair<u16, f64>> sent;
+    for (const AttackState& a : m.attacks) {
+      EXPECT_EQ(a.attacker, 2) << c.name;
+      sent.emplace_back(a.target, a.committed);
+    }
+    EXPECT_EQ(sent, c.sent) << c.name;
+    EXPECT_EQ(m.players[2].troops, 20000.0 - c.launched) << c.name;
+  }
+}
+
+TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
+  Match m = drawn_realms({"aabb", "aabb"}, 2);
+  make_outsider(m, 2, 20000.0);
+  m.players[2].entered_at = 6000;
+  m.players[2].troops = 20000.0;
+  for (const u32 tick : {6000u, 6049u}) {
+    m.tick = tick;
+    outsiders_turns(m);
+    EXPECT_TRUE(m.attacks.empty()) << tick;
+    EXPECT_EQ(m.players[2].troops, 20000.0) << tick;
+  }
+  m.tick = 6050;
+  outsiders_turns(m);
+  // With 10000 spare it goes for the human with all it may spend.
+  EXPECT_EQ(m.outsider_state[0].opt, 1);
+  EXPECT_EQ(m.attacks.size(), 1u);
+  EXPECT_EQ(outsider_target_of(m, 2), 1);
+}
+
+TEST(OutsiderTurns, ACutOffDoorOutsiderHandsOverItsSpare) {
+  Match m = drawn_realms({"a.b.cc", "......"}, 3);
+  make_outsider(m, 1, 2000.0);
+  make_outsider(m, 2, 0.0);
+  m.players[3].kind = RealmKind::Nation;
+  tile_owner_change(m, at(m, 3, 0), 3);  // 2 borders 3
+  m.players[1].troops = 5000.0;
+  m.players[2].troops = 0.0;
+  m.tick = 50;
+  m.players[1].entered_at = 0;
+  m.players[2].entered_at = 1;  // not its turn
+  outsiders_turns(m);
+  EXPECT_EQ(m.players[2].troops, 4000.0);
+  EXPECT_GE(m.players[1].troops, 1000.0);
+  EXPECT_EQ(m.outsider_state[0].opt, std::nullopt);
+}
+
+TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
+  struct Case {
+    const char* name;
+    bool on;
+    bool teams;  // 1 and 2 teammates
+    u32 pairs;
+  };
+  const Case cases[] = {
+      {"off", false, false, 0},
+      {"humans and nations paired, tribes and outsiders left out", true, false, 3},
+      {"teammates never paired", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    Match m = drawn_realms({"abcde"}, 5);
+    m.players[3].kind = RealmKind::Nation;
+    m.players[4].kind = RealmKind::Tribe;
+    make_outsider(m, 5);
+    m.settings.peace_on_arrival = c.on;
+    if (c.teams) {
+      m.players[1].in_team = m.players[2].in_team = true;
+    }
+    m.tick = 600;
+    const std::vector<usize> arrived{0};
+    peace_on_arrival(m, arrived);
+    EXPECT_EQ(m.peace.has_value(), c.on) << c.name;
+    if (!c.on) continue;
+    EXPECT_EQ(m.peace->pairs.size(), c.pairs) << c.name;
+    EXPECT_EQ(m.peace->until, 3600u);
+    EXPECT_EQ(m.alliances.size(), c.pairs) << c.name;
+    // A second arrival leaves it as it is.
+    const Peace first = *m.peace;
+    m.tick = 900;
+    peace_on_arrival(m, arrived);
+    EXPECT_EQ(*m.peace, first) << c.name;
+  }
+}
+
+TEST(OutsiderBoats, LostBoatsMarkTheirTargetFor1200Ticks) {
+  Match m = drawn_realms({"ab"}, 2);
+  make_outsider(m, 2);
+  UnitData::Transport sunk;
+  sunk.path = {0, 1, 2};
+  sunk.step = 1;
+  sunk.target = 1;
+  UnitData::Transport back = sunk;
+  back.returning = true;
+  for (const UnitData::Transport& t : {sunk, back, sunk}) {
+    Unit u;
+    u.kind = UnitKind::Transport;
+    u.owner = 2;
+    u.alive = true;
+    u.data = t;
+    m.units.push_back(u);
+  }
+  for (u32 slot = 0; slot < 3; ++slot) m.outsider_state[0].list_d.push_back(unit_id_of(m, slot));
+  m.units[0].alive = false;
+  m.units[1].alive = false;
+  m.tick = 100;
+  outsider_boat_upkeep(m);
+  EXPECT_EQ(m.outsider_state[0].list_d, std::vector<u32>{unit_id_of(m, 2)});
+  EXPECT_EQ(m.outsider_state[0].list_e, (std::vector<std::pair<u16, u32>>{{1, 1300}}));
+  m.units[2].alive = false;
+  m.tick = 200;
+  outsider_boat_upkeep(m);
+  EXPECT_EQ(m.outsider_state[0].list_e, (std::vector<std::pair<u16, u32>>{{1, 1400}}));
+  m.tick = 1400;
+  outsider_boat_upkeep(m);
+  EXPECT_TRUE(m.outsider_state[0].list_e.empty());
+}
+
+}  // namespace
+}  // namespace wq::sim
