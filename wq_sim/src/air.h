@@ -133,6 +133,38 @@ std::optional<Strike> air_focus_strike(const Match& match, u16 realm);
 // The Bomber Wing sorties of the tick: strikes due, take-offs, idle entries dropped.
 void bomber_sorties(Match& match);
 
+// The SAM Launcher of the victim's side (its own, an ally's or a teammate's)
+// that stops bombers over the tile: finished, of level 2 or carrying Flak,
+// reaching the tile; the nearest, the lower tile on ties.
+std::optional<u32> sam_check_at(const Match& match, u16 victim, u32 tile);
+
+// ---------------------------------------------------------------- Freedom Delivery
+
+// The realm's nearest Airport that sends bombers at the tile: built, not
+// contested, within 150 tiles and holding at least 10 planes; the lower unit
+// on equal distances.
+std::optional<u32> nearest_ready_airport(const Match& match, u16 realm, u32 tile);
+
+// Where a Freedom Delivery may go: the realm struck and the airport the
+// bombers leave from; `refusal` set when it may not.
+struct DeliveryAim {
+  std::optional<std::string_view> refusal;
+  u16 victim = 0;
+  u32 airport = 0;
+};
+// The aim of the item at the tile: the land of a realm the player may attack,
+// within reach of one of its airports.
+DeliveryAim check_item_aim(const Match& match, u16 player, ItemKind item, u32 tile);
+// The bombers of a Freedom Delivery arrive: a SAM of the victim's side stops
+// them (`DeliveryShotDown`), or every hostile attack whose front comes within
+// 15 tiles loses a quarter of its troops and every hostile building within 15
+// tiles takes an air strike (`DeliveryStruck`).
+void strike_delivery(Match& match, u16 player, u16 victim, u32 airport, u32 tile);
+// A computer realm's aim for its Freedom Delivery: the enemy's land just
+// behind the fronts of its strongest attacks, else an enemy building; out of
+// SAM cover and within reach of an airport.
+std::optional<u32> delivery_aim_choice(const Match& match, u16 player);
+
 // ---------------------------------------------------------------- reach and focus
 
 // Whether the realm may focus its air on the target, with the refusal the HUD shows.

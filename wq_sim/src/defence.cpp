@@ -5,6 +5,8 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trench.h"
 
@@ -196,6 +198,48 @@ bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile
     if (post_covers(match, slot, realm, tile)) return true;
   }
   return false;
+}
+
+bool post_mark_two(const Match& match, u32 tile) {
+  const u32 link = tile < match.tile_unit.size() ? match.tile_unit[tile] : 0;
+  if (link == 0) return false;
+  const Unit& u = match.units[link - 1];
+  return u.kind == UnitKind::DefensePost && (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
+}
+
+u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to) {
+  const TileMap& map = *match.map;
+  const f64 ax = static_cast<f64>(map.x_of(from)), ay = static_cast<f64>(map.y_of(from));
+  const f64 dx = static_cast<f64>(map.x_of(to)) - ax, dy = static_cast<f64>(map.y_of(to)) - ay;
+  const f64 h = dx * dx + dy * dy;
+  const f64 length = h > 0.0 ? det_sqrt(h) : 0.0;
+  const f64 ends = length > 0.0 ? 150.0 / length : 1.0;  // the share of the flight within 150 tiles of an end
+  const f64 blast = sam_blast_zone(kind);
+  u32 count = 0;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) continue;
+    if (post_level(u) < 1 || sam_shots_ready(match, u) == 0) continue;
+    if (realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner)) continue;
+    const u64 e = sq_tile_distance(map, u.tile, to);
+    if (e == 0 || det_sqrt(static_cast<f64>(e)) <= blast) {
+      ++count;
+      continue;
+    }
+    const f64 reach = sam_reach(match, u);
+    const f64 p = ax - static_cast<f64>(map.x_of(u.tile)), q = ay - static_cast<f64>(map.y_of(u.tile));
+    const f64 c = p * p + q * q - reach * reach;
+    if (h == 0.0) {
+      count += c <= 0.0 ? 1 : 0;
+      continue;
+    }
+    const f64 b = 2.0 * (p * dx + q * dy);
+    const f64 d = b * b - 4.0 * h * c;
+    if (d < 0.0) continue;
+    const f64 j = d == 0.0 ? 0.0 : det_sqrt(d);
+    const f64 t1 = (-b - j) / (2.0 * h), t2 = (j - b) / (2.0 * h);
+    if (t2 >= 0.0 && t1 <= 1.0 && (std::max(t1, 0.0) < ends || std::min(t2, 1.0) > 1.0 - ends)) ++count;
+  }
+  return count;
 }
 
 }  // namespace wq::sim

@@ -72,4 +72,13 @@ bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 
 // Cultures are on, the realm is Polish and one of its Defense Posts covers the tile.
 bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile);
 
+// The building on the tile is a Defense Post whose owner knows Fortification.
+bool post_mark_two(const Match& match, u32 tile);
+
+// The SAM Launchers that can fire on a warhead of the kind flying from `from`
+// to `to` for the realm: of level 1 or more with a shot ready, neither the
+// realm's nor a friend's, standing within the blast of the target or reaching
+// the flight within 150 tiles of either end.
+u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to);
+
 }  // namespace wq::sim

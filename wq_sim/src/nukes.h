@@ -72,6 +72,8 @@ Refusal abort_nuke(Match& match, u16 realm, u32 unit);
 
 // Tiles a warhead of the kind flies in a tick.
 f64 nuke_speed(NukeKind kind);
+// The blast zone of a kind that the SAM Launchers guard: the outer radius.
+f64 sam_blast_zone(NukeKind kind);
 // The share of a Wanderburg's plating that a blast of the kind takes at the
 // distance in tiles: whole inside the near radius (1 for a hydrogen bomb), then
 // falling linearly to the far radius; none beyond it, and none for a MIRV.

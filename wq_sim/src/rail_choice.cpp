@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "wq_sim/game/border.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
@@ -101,18 +100,6 @@ std::optional<PickKind> factory_path_choice(const Match& match, u16 realm, u32 f
   if (arms_wanted(match, realm, factory)) return PickKind::ArmsWorks;
   if (factories_with(match, realm, PickKind::Foundry) < 3) return PickKind::Foundry;
   return std::nullopt;
-}
-
-std::optional<u64> nearest_border_distance(const Match& match, u16 realm, u32 unit, bool shore) {
-  const TileMap& map = *match.map;
-  const u32 tile = match.units[unit].tile;
-  std::optional<u64> best;
-  for (u32 t : border_tiles(match, realm)) {
-    if (shore && !is_shore(map, t)) continue;
-    const u64 d = sq_tile_distance(map, tile, t);
-    if (!best || d < *best) best = d;
-  }
-  return best;
 }
 
 }  // namespace wq::sim

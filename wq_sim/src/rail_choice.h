@@ -1,6 +1,5 @@
 #pragma once
-// The computer realms' questions about Factories and stations: which path a
-// Factory should take, and how near a unit stands to its realm's border.
+// The computer realms' question about Factories: which path a Factory should take.
 
 #include <optional>
 
@@ -16,9 +15,5 @@ namespace wq::sim {
 // Foundry while it has fewer than three; none when nothing fits or the Factory
 // paths are switched off.
 std::optional<PickKind> factory_path_choice(const Match& match, u16 realm, u32 factory);
-
-// The smallest squared distance from the unit's tile to the realm's border
-// tiles (with `shore`, only those on a shore); none without such tiles.
-std::optional<u64> nearest_border_distance(const Match& match, u16 realm, u32 unit, bool shore);
 
 }  // namespace wq::sim

@@ -303,6 +303,18 @@ void clear_rail_stops(Match& match, u32 slot) {
 
 u32 rails_at(const Match& match, u32 slot) { return static_cast<u32>(rail_neighbours(match, slot).size()); }
 
+u32 city_rails_at(const Match& match, u16 realm, u32 factory) {
+  u32 n = 0;
+  for (const Rail& r : match.rails) {
+    if (r.from != factory && r.to != factory) continue;
+    const u32 other = r.from == factory ? r.to : r.from;
+    if (other >= match.units.size()) continue;
+    const Unit& u = match.units[other];
+    n += u.alive && u.owner == realm && u.kind == UnitKind::City ? 1 : 0;
+  }
+  return n;
+}
+
 void remap_rails(Match& match, std::span<const u32> remap) {
   const auto moved = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : 0xFFFF'FFFFu; };
   for (usize i = 0; i < match.rails.size();) {

@@ -27,6 +27,8 @@ void connect_rails(Match& match, u32 slot, u32 limit);
 void clear_rail_stops(Match& match, u32 slot);
 // Rails that have the station in the slot at one end.
 u32 rails_at(const Match& match, u32 slot);
+// Rails between the Factory in the slot and the realm's live Cities.
+u32 city_rails_at(const Match& match, u16 realm, u32 factory);
 // Follows the unit list's compaction: rail ends move with their stations, and a
 // rail whose station went is taken up.
 void remap_rails(Match& match, std::span<const u32> remap);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "attack_fixtures.h"
+#include "arms_fixtures.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/trench.h"
 
@@ -144,6 +144,55 @@ TEST(AttackDefence, HussarCover) {
   EXPECT_TRUE(hussar_cover(f.m, list, 1, f.tile));
   put_post(f.m, 1, at(f.m, 99, 19));  // built after the list: still counts
   EXPECT_TRUE(hussar_cover(f.m, list, 1, at(f.m, 90, 19)));
+}
+
+TEST(SamCover, LaunchersThatCanFireOnAFlight) {
+  // Realm 1 flies along row 10 of a 601 × 120 plain from column 0 to 600:
+  // launchers meet it within its first or last 150 tiles (a quarter each).
+  const struct {
+    const char* what;
+    u32 x, y, level;
+    NukeKind kind;
+    bool to_self;  // a flight from the target to itself
+    u32 want;
+  } cases[] = {
+      {"reaches the first quarter", 200, 10, 1, NukeKind::Atom, false, 1},
+      {"reaches the middle only", 300, 10, 1, NukeKind::Atom, false, 0},
+      {"reaches the last quarter", 420, 10, 1, NukeKind::Atom, false, 1},
+      {"beside the line, out of reach", 200, 101, 1, NukeKind::Atom, false, 0},
+      {"level 0", 200, 10, 0, NukeKind::Atom, false, 0},
+      {"95 tiles from the target, reach 90", 600, 105, 1, NukeKind::Atom, true, 0},
+      {"the same inside a hydrogen blast", 600, 105, 1, NukeKind::Hydrogen, true, 1},
+      {"on the target of a MIRV", 600, 10, 1, NukeKind::Mirv, false, 1},
+  };
+  for (const auto& c : cases) {
+    Match m = arms_match(601, 120, 3);
+    put_structure(m, 2, UnitKind::SamLauncher, at(m, c.x, c.y), c.level);
+    const u32 to = at(m, 600, 10);
+    EXPECT_EQ(sams_covering_flight(m, 1, c.kind, c.to_self ? to : at(m, 0, 10), to), c.want) << c.what;
+  }
+  // The realm's own, a friend's and a launcher without a ready shot do not count.
+  Match m = arms_match(601, 120, 3);
+  put_structure(m, 1, UnitKind::SamLauncher, at(m, 200, 10));
+  put_structure(m, 3, UnitKind::SamLauncher, at(m, 210, 10));
+  const u32 busy = put_structure(m, 2, UnitKind::SamLauncher, at(m, 220, 10));
+  m.units[busy].data.get_if<UnitData::Structure>()->cooldown_until = m.tick + 1;
+  ally(m, 1, 3);
+  EXPECT_EQ(sams_covering_flight(m, 1, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 0u);
+  m.units[busy].data.get_if<UnitData::Structure>()->cooldown_until = 0;
+  EXPECT_EQ(sams_covering_flight(m, 1, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 1u);
+  EXPECT_EQ(sams_covering_flight(m, 0, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 3u) << "Nobody has no friends";
+}
+
+TEST(SamCover, ASecondMarkOnFortifiedPosts) {
+  Field f;
+  const u32 post = put_post(f.m, 2, f.tile);
+  EXPECT_FALSE(post_mark_two(f.m, f.tile));
+  grant(f.m, 2, TechId::Fortification);
+  EXPECT_TRUE(post_mark_two(f.m, f.tile));
+  EXPECT_FALSE(post_mark_two(f.m, at(f.m, 51, 10))) << "an empty tile";
+  f.m.units[post].kind = UnitKind::City;
+  EXPECT_FALSE(post_mark_two(f.m, f.tile));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tick_fixtures.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
@@ -77,6 +78,28 @@ std::optional<PickUpgrade> picked(const Match& m, u16 realm, f64 gold = 1e9) {
   const auto* up = p->order.action.get_if<Action::PickUpgrade>();
   EXPECT_NE(up, nullptr);
   return *up;
+}
+
+TEST(PickQueries, AirThreatsAndWhereASamAnswersThem) {
+  Match m = pair_of_realms();
+  const u32 airport = m.units[place(m, 1, UnitKind::Airport, tile_at(m, 20, 30))].tile;
+  // Realm 2 focuses its air on realm 1; its sweeping wing over realm 1's land
+  // contests the airport 20 tiles away; a patrolling one only contests it.
+  m.players[2].air_focus = 1;
+  const auto wing = [&m](f64 x, WingJob job) {
+    create_unit(m, UnitKind::Fighter, 2, tile_at(m, static_cast<u32>(x), 30),
+                UnitData::Fighter{.x = x + 0.5, .y = 30.5, .planes = 10, .job = job});
+  };
+  wing(40.0, WingJob::Sweep{.target = 1});
+  wing(45.0, WingJob::Patrol{});
+  EXPECT_EQ(air_threat_tiles(m, 1), (std::vector<u32>{airport, tile_at(m, 40, 30)}));
+  // The nearest tile to the airport kept 4 tiles clear of it, the lower tile on equal distances.
+  EXPECT_EQ(sam_site_choice(m, 1), tile_at(m, 20, 26));
+  // A level-1 launcher (reach 90) covering both threats: no site.
+  place(m, 1, UnitKind::SamLauncher, tile_at(m, 20, 59));
+  EXPECT_EQ(sam_site_choice(m, 1), std::nullopt);
+  m.settings.part3_off.contested = true;
+  EXPECT_TRUE(air_threat_tiles(m, 1).empty());
 }
 
 TEST(BotPicks, TheLayersInTheirOrder) {

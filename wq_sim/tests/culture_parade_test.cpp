@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tick_fixtures.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/intent.h"
@@ -238,6 +239,30 @@ TEST(HeritagePaths, AParadeSquareGoesOnTheSiloNearestTheSamRival) {
   // One Parade Square is all a realm orders.
   fit_pick(m, near, PickKind::ParadeSquare, 9999);
   EXPECT_TRUE(heritage_pick_orders(m, 1).empty());
+}
+
+TEST(HeritagePaths, AWingedArmouryGoesOnTheFactoryWithTheMostRailsToCities) {
+  Match m = two_realms(Culture::Poland);
+  m.realm_rules[1].research |= bit(TechId::Heritage);
+  const u32 one = place(m, 1, UnitKind::Factory, tile_at(m, 5, 5));
+  const u32 two = place(m, 1, UnitKind::Factory, tile_at(m, 30, 30));
+  const auto rail = [&m](u32 from, u16 realm, u32 x) {
+    m.rails.push_back(Rail{.from = from, .to = place(m, realm, UnitKind::City, tile_at(m, x, 50))});
+  };
+  EXPECT_EQ(heritage_site(m, 1), std::nullopt) << "no rail to a City";
+  rail(one, 1, 2);
+  rail(one, 2, 45);  // a foreign City does not count
+  EXPECT_EQ(heritage_site(m, 1), m.units[one].tile);
+  EXPECT_TRUE(heritage_pick_orders(m, 1).empty()) << "one rail is not enough";
+  rail(two, 1, 10);
+  EXPECT_EQ(heritage_site(m, 1), m.units[one].tile) << "equal rails: the lower tile";
+  rail(two, 1, 20);
+  EXPECT_EQ(heritage_site(m, 1), m.units[two].tile);
+  const auto orders = heritage_pick_orders(m, 1);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0], (Intent{1, Action::PickUpgrade{.tile = m.units[two].tile, .pick = PickKind::WingedArmoury}}));
+  fit_pick(m, two, PickKind::WingedArmoury, 9999);
+  EXPECT_EQ(heritage_site(m, 1), std::nullopt) << "the realm carries its Winged Armoury";
 }
 
 }  // namespace

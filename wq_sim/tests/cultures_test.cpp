@@ -139,7 +139,8 @@ TEST(CultureItems, RefusalsInTheirOrder) {
       {"a claim of free land", Culture::Poland, [](Match& m) { running_attack(m, 1, 0); }, ItemTarget::Attack{0},
        "the Winged Hussars need one of your attacks on a realm"},
       {"Trojan Horse", Culture::Greece, [](Match&) {}, ItemTarget::Tile{3}, "not an enemy coast"},
-      {"Freedom Delivery", Culture::Usa, [](Match&) {}, ItemTarget::Tile{3}, "this item is not available yet"},
+      {"Freedom Delivery at the sea", Culture::Usa, [](Match&) {}, ItemTarget::Tile{3},
+       "aim it at the land of a realm you may attack"},
       {"Military Parade without a silo", Culture::NorthKorea, [](Match&) {}, ItemTarget::SiloAt{0, 3},
        "that is not one of your silos"},
   };

@@ -13,6 +13,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/rail.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/rail_choice.h"
 #include "wq_sim/trains.h"
 
@@ -333,11 +334,11 @@ TEST(Rails, TheComputersQuestions) {
 
   // Realm 1's border is the sea shore at x = 149 and, once realm 3 takes a tile
   // inside, the ring around that tile, which is no shore.
-  EXPECT_EQ(nearest_border_distance(m, 1, factory, false), 89u * 89u);
+  EXPECT_EQ(border_distance_sq(m, m.units[factory].tile, 1, false), 89u * 89u);
   tile_owner_change(m, at(m, 70, 30), 3);
-  EXPECT_EQ(nearest_border_distance(m, 1, factory, false), 9u * 9u);
-  EXPECT_EQ(nearest_border_distance(m, 1, factory, true), 89u * 89u);
-  EXPECT_EQ(nearest_border_distance(m, 3, factory, true), std::nullopt);
+  EXPECT_EQ(border_distance_sq(m, m.units[factory].tile, 1, false), 9u * 9u);
+  EXPECT_EQ(border_distance_sq(m, m.units[factory].tile, 1, true), 89u * 89u);
+  EXPECT_EQ(border_distance_sq(m, m.units[factory].tile, 3, true), std::nullopt);
 }
 
 }  // namespace

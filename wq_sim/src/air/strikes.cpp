@@ -43,8 +43,9 @@ std::vector<u32> bomber_airports(const Match& match, u16 realm) {
   return out;
 }
 
-// A SAM Launcher of the victim's side that covers the tile, the nearest (the lower tile on ties).
-std::optional<u32> covering_sam(const Match& match, u16 victim, u32 tile) {
+}  // namespace
+
+std::optional<u32> sam_check_at(const Match& match, u16 victim, u32 tile) {
   std::optional<u32> best;
   f64 best_d = 0.0;
   for (const Unit& u : match.units) {
@@ -67,8 +68,6 @@ std::optional<u32> covering_sam(const Match& match, u16 victim, u32 tile) {
   }
   return best;
 }
-
-}  // namespace
 
 std::optional<Strike> air_focus_strike(const Match& match, u16 a) {
   if (a == 0 || a >= match.players.size()) return std::nullopt;
@@ -152,7 +151,7 @@ void bomber_sorties(Match& match) {
     if (!sortie.strike || sortie.strike->at > match.tick) continue;
     const Strike k = *sortie.strike;
     const u16 v = k.victim;
-    if (const std::optional<u32> sam = covering_sam(match, v, k.tile)) {
+    if (const std::optional<u32> sam = sam_check_at(match, v, k.tile)) {
       u32 lost = 0;
       const Unit* base = unit_on_tile(match, k.from);
       if (base != nullptr && base->alive && base->kind == UnitKind::Airport && base->owner == o) {

@@ -13,6 +13,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/rail_choice.h"
 #include "wq_sim/trench.h"
 
 namespace wq::sim {
@@ -307,7 +308,7 @@ std::optional<PickKind> rule_by_kind(const Context& c, const Unit& u) {
     case UnitKind::DefensePost: return post_rule(c, u);
     case UnitKind::SamLauncher: return sam_rule(c, u);
     case UnitKind::MissileSilo: return silo_path_for(c.match, c.realm, u.tile);
-    case UnitKind::Factory: return factory_path_for(c.match, c.realm, u.tile);
+    case UnitKind::Factory: return factory_path_choice(c.match, c.realm, u.index);
     case UnitKind::Airport: return airport_rule(c, u);
     case UnitKind::Laboratory: return c.match.settings.part3_off.factory_lab ? std::nullopt : lab_rule(c, u);
     default: return std::nullopt;
@@ -345,7 +346,7 @@ std::optional<u32> foundry_site(const Context& c) {
   u32 best_score = 0;
   for (const Unit* u : c.own[6]) {
     if (has_own_pick(c.match, *u) || c.heritage == u->tile) continue;
-    if (!listed && factory_path_for(c.match, c.realm, u->tile) != P::Foundry) continue;
+    if (!listed && factory_path_choice(c.match, c.realm, u->index) != P::Foundry) continue;
     const u32 score = factory_site_score(c.match, c.realm, u->tile);
     if (!best || score > best_score || (score == best_score && u->tile < *best)) {
       best = u->tile;

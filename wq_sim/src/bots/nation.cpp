@@ -6,6 +6,7 @@
 #include <span>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/air.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_queries.h"
@@ -143,9 +144,13 @@ std::optional<Action> culture_item_choice(const Match& match, const NationTurn& 
     case ItemKind::Doomsday:
       if (const std::optional<ItemTarget> aim = parade_aim(match, n)) return Action::UseItem{.target = *aim};
       return std::nullopt;
-    case ItemKind::TrojanHorse:
     case ItemKind::FreedomDelivery:
-      // Their landing and strike choices come with the navy's and the air's rules.
+      if (const std::optional<u32> tile = delivery_aim_choice(match, n)) {
+        return Action::UseItem{.target = ItemTarget::Tile{*tile}};
+      }
+      return std::nullopt;
+    case ItemKind::TrojanHorse:
+      // Its beach is chosen with the sea routes, which this read-only turn cannot ask.
       return std::nullopt;
   }
   return std::nullopt;

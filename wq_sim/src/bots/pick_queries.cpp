@@ -4,15 +4,20 @@
 #include <algorithm>
 #include <array>
 
+#include "wq_base/numeric.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
+#include "wq_sim/trains.h"
 
 namespace wq::sim {
 
@@ -153,10 +158,22 @@ std::optional<u32> heritage_site(const Match& match, u16 realm) {
     const PickEntry* e = pick_on(match, u.tile);
     if (e != nullptr && e->kind == own && pick_matches_building(match, u.tile, *e)) return std::nullopt;
   }
-  // Poland's Factory goes by its rails to the realm's Cities; Factories have
-  // none yet, so only Egypt's City is found.
-  if (c == Culture::Poland) return std::nullopt;
   std::optional<u32> best;
+  if (c == Culture::Poland) {
+    // The Factory with the most rails to the realm's Cities, the lower tile on
+    // equal counts; none without such a rail.
+    u32 best_rails = 0;
+    for (const Unit& u : match.units) {
+      if (!u.alive || u.owner != realm || u.kind != UnitKind::Factory) continue;
+      const u32 rails = city_rails_at(match, realm, u.index);
+      if (rails == 0) continue;
+      if (!best || rails > best_rails || (rails == best_rails && u.tile < *best)) {
+        best = u.tile;
+        best_rails = rails;
+      }
+    }
+    return best;
+  }
   u32 best_level = 0;
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
@@ -188,18 +205,89 @@ u32 factory_site_score(const Match& match, u16 realm, u32 tile) {
   return n;
 }
 
-std::optional<PickKind> factory_path_for(const Match&, u16, u32) { return std::nullopt; }
-
 std::vector<u32> air_threat_tiles(const Match& match, u16 realm) {
   std::vector<u32> out;
   if (match.settings.part3_off.contested) return out;
+  const TileMap& map = *match.map;
   for (const Unit& u : match.units) {
     if (u.owner == realm && u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile)) {
       out.push_back(u.tile);
     }
+    // A hostile wing sweeping the realm's border by its owner's air focus.
+    const auto* w = u.alive && u.kind == UnitKind::Fighter ? u.data.get_if<UnitData::Fighter>() : nullptr;
+    if (w == nullptr || w->planes == 0 || !air_hostile(match, u.owner, realm)) continue;
+    const auto* sweep = std::get_if<WingJob::Sweep>(&w->job.value);
+    if (sweep == nullptr || sweep->target != realm || match.players[u.owner].air_focus != realm) continue;
+    if (!(w->x >= 0.0 && w->y >= 0.0)) continue;
+    const u32 x = sat_cast<u32>(w->x), y = sat_cast<u32>(w->y);
+    if (x >= map.width || y >= map.height) continue;
+    const u32 t = y * map.width + x;
+    if (match.tile_owner[t] == realm) out.push_back(t);
   }
   std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+std::optional<u32> sam_site_choice(const Match& match, u16 realm) {
+  constexpr i64 RADIUS = 60;
+  constexpr i64 SIDE = 2 * RADIUS + 1;
+  constexpr i64 NEAR = 64;
+  const TileMap& map = *match.map;
+  std::vector<u8> blocked(static_cast<usize>(SIDE * SIDE));
+  struct Candidate {
+    u64 d = 0;
+    u32 tile = 0;
+  };
+  std::vector<Candidate> candidates;
+  for (u32 threat : air_threat_tiles(match, realm)) {
+    const bool covered = std::any_of(match.units.begin(), match.units.end(), [&](const Unit& u) {
+      return u.alive && u.owner == realm && u.kind == UnitKind::SamLauncher &&
+             tile_distance(map, u.tile, threat) <= sam_reach(match, u);
+    });
+    if (covered) continue;
+    const i64 tx = map.x_of(threat), ty = map.y_of(threat);
+    std::fill(blocked.begin(), blocked.end(), u8{0});
+    for (const Unit& u : match.units) {
+      if (!u.alive || !is_tile_linked_kind(u.kind)) continue;
+      const i64 ux = map.x_of(u.tile), uy = map.y_of(u.tile);
+      if (ux < tx - NEAR || ux > tx + NEAR || uy < ty - NEAR || uy > ty + NEAR) continue;
+      for (i64 dy = -3; dy <= 3; ++dy) {
+        for (i64 dx = -3; dx <= 3; ++dx) {
+          const i64 gx = ux + dx - tx + RADIUS, gy = uy + dy - ty + RADIUS;
+          if (dx * dx + dy * dy < 16 && gx >= 0 && gx < SIDE && gy >= 0 && gy < SIDE) blocked[gy * SIDE + gx] = 1;
+        }
+      }
+    }
+    candidates.clear();
+    for (i64 dy = -RADIUS; dy <= RADIUS; ++dy) {
+      for (i64 dx = -RADIUS; dx <= RADIUS; ++dx) {
+        const i64 x = tx + dx, y = ty + dy;
+        if (dx * dx + dy * dy > RADIUS * RADIUS || x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
+        const u32 t = static_cast<u32>(y * map.width + x);
+        if (match.tile_owner[t] != realm) continue;
+        if (match.tile_unit[t] == 0 && blocked[(dy + RADIUS) * SIDE + dx + RADIUS] != 0) continue;
+        candidates.push_back({static_cast<u64>(dx * dx + dy * dy), t});
+      }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.d < b.d || (a.d == b.d && a.tile < b.tile); });
+    for (const Candidate& c : candidates) {
+      if (!build_refusal(match, realm, UnitKind::SamLauncher, c.tile)) return c.tile;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<u64> border_distance_sq(const Match& match, u32 tile, u16 realm, bool coastal_only) {
+  const TileMap& map = *match.map;
+  std::optional<u64> best;
+  for (u32 t : border_tiles(match, realm)) {
+    if (coastal_only && !is_shore(map, t)) continue;
+    const u64 d = sq_tile_distance(map, tile, t);
+    if (!best || d < *best) best = d;
+  }
+  return best;
 }
 
 std::span<const PickKind> strategy_picks(u8 strategy) {

@@ -2,8 +2,8 @@
 // What a named nation asks before it buys a building path: the foreign realms
 // near a building, its enemies, whether a rival's warheads threaten it, which
 // silo keeps the hardened path, whether its gold still covers the research it
-// wants, where its heritage path belongs, and
-// its strategy's preferred paths. Everything here only reads the match.
+// wants, where its heritage path belongs, and its strategy's preferred paths.
+// Everything here only reads the match.
 
 #include <optional>
 #include <span>
@@ -42,10 +42,16 @@ bool can_afford_with_research(const Match& match, u16 realm, f64 gold, f64 price
 std::optional<u32> heritage_site(const Match& match, u16 realm);
 // The tiles within 40 of the tile on which the realm may build a City, a Port or a Defense Post.
 u32 factory_site_score(const Match& match, u16 realm, u32 tile);
-// The path the rules give one of the realm's Factories: none yet.
-std::optional<PickKind> factory_path_for(const Match& match, u16 realm, u32 factory_tile);
-// The tiles where the realm's air is threatened: its contested Airports.
+// The tiles where the realm's air is threatened, ascending: its contested
+// Airports and its land under hostile wings that sweep it by their realm's air focus.
 std::vector<u32> air_threat_tiles(const Match& match, u16 realm);
+// A tile within 60 of the first threat no launcher of the realm covers where a
+// new SAM Launcher may go: the nearest the build check accepts, kept 4 tiles
+// from other buildings unless it holds one.
+std::optional<u32> sam_site_choice(const Match& match, u16 realm);
+// The smallest squared distance from the tile to the realm's border tiles
+// (with `coastal_only`, those on a shore); none without such tiles.
+std::optional<u64> border_distance_sq(const Match& match, u32 tile, u16 realm, bool coastal_only);
 
 // A strategy's paths in order of preference; empty for none.
 std::span<const PickKind> strategy_picks(u8 strategy);

@@ -10,6 +10,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
+#include "wq_sim/trains.h"
 #include "wq_sim/trench.h"
 
 namespace wq::sim {
@@ -166,9 +167,13 @@ std::vector<Intent> heritage_pick_orders(const Match& match, u16 realm) {
       case PickKind::ParadeSquare:
         if (rival) scored.push_back({nearest_distance(match, u->tile, border_tiles(match, *rival)), u->tile, std::nullopt});
         break;
+      case PickKind::WingedArmoury: {
+        // More than one rail to the realm's Cities; the most rails first.
+        const u32 rails = city_rails_at(match, realm, u->index);
+        if (rails > 1) scored.push_back({-static_cast<f64>(rails), u->tile, std::nullopt});
+        break;
+      }
       default:
-        // The Winged Armoury asks for more than one rail to the realm's Cities;
-        // Factories have no rails to Cities yet.
         break;
     }
   }

@@ -3,6 +3,7 @@
 #include <variant>
 #include <vector>
 
+#include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
@@ -125,6 +126,9 @@ void launch_parade(Match& match, u16 realm, const ItemAim& aim) {
 void act_at_end(Match& match, u16 realm, const CultureItem& item) {
   if (item.kind == ItemKind::Doomsday && item.aim.variant == 2) launch_parade(match, realm, item.aim);
   if (item.kind == ItemKind::TrojanHorse && item.aim.variant == 3) land_trojan_horse(match, realm, item.aim.d, item.aim.a);
+  if (item.kind == ItemKind::FreedomDelivery && item.aim.variant == 3) {
+    strike_delivery(match, realm, item.aim.d, item.aim.c, item.aim.a);
+  }
   match.events.push_back(events::ItemEnded{.player = realm, .item = item.kind});
 }
 
@@ -147,6 +151,7 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
   if (blocks_play(match, r, card->item)) return "it is already running";
   if (item_charges(r) == 0) return "no charge left";
   HorseAim horse;
+  DeliveryAim delivery;
   switch (card->item) {
     case ItemKind::Rations:
       if (const Refusal no = dates_and_milk(match, realm)) return no;
@@ -171,9 +176,11 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
       if (horse.refusal) return horse.refusal;
       break;
     }
-    case ItemKind::FreedomDelivery:
-      // It strikes through the air's own rules.
-      return "this item is not available yet";
+    case ItemKind::FreedomDelivery: {
+      delivery = check_item_aim(match, realm, card->item, std::get<ItemTarget::Tile>(target.value).tile);
+      if (delivery.refusal) return delivery.refusal;
+      break;
+    }
   }
   item_charges(r) -= 1;
   item_played_at(r) = match.tick;
@@ -183,6 +190,10 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
     if (card->item == ItemKind::TrojanHorse) {
       r.item_running->aim.c = horse.port;
       r.item_running->aim.d = horse.target;
+    }
+    if (card->item == ItemKind::FreedomDelivery) {
+      r.item_running->aim.c = delivery.airport;
+      r.item_running->aim.d = delivery.victim;
     }
   }
   match.events.push_back(events::ItemUsed{.player = realm, .item = card->item, .target = target, .ends_at = ends});

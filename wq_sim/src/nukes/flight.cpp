@@ -47,17 +47,6 @@ f64 point_distance(f64 ax, f64 ay, f64 bx, f64 by) {
   return det_sqrt(dx * dx + dy * dy);
 }
 
-// The blast zone of a kind that the SAM Launchers guard: the outer radius.
-f64 sam_blast_zone(NukeKind kind) {
-  switch (kind) {
-    case NukeKind::Atom: return 30.0;
-    case NukeKind::Hydrogen: return 100.0;
-    case NukeKind::Warhead: return 18.0;
-    case NukeKind::Mirv: return 0.0;
-  }
-  return 0.0;
-}
-
 // Neither the same realm nor, when both are realms, allies or teammates.
 bool hostile_to(const Match& m, u16 a, u16 b) {
   if (a == b) return false;
@@ -267,6 +256,16 @@ void fly(Match& m, u32 slot, std::vector<Candidate>& candidates) {
 }
 
 }  // namespace
+
+f64 sam_blast_zone(NukeKind kind) {
+  switch (kind) {
+    case NukeKind::Atom: return 30.0;
+    case NukeKind::Hydrogen: return 100.0;
+    case NukeKind::Warhead: return 18.0;
+    case NukeKind::Mirv: return 0.0;
+  }
+  return 0.0;
+}
 
 f64 nuke_speed(NukeKind kind) { return kind == NukeKind::Warhead ? 20.0 : 10.0; }
 
