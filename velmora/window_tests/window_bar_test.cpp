@@ -16,6 +16,7 @@ namespace wq::app {
 namespace {
 
 using namespace test_support;
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -119,7 +120,8 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   EXPECT_FALSE(w().hud.front_end_shown);
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));
   EXPECT_THAT(log_.text(), Not(HasSubstr("the match waited")));
-  EXPECT_EQ(w().audio.interface_cues.back().kind, CUE_CONFIRM);
+  // The start's confirmation, beside the interface's own cue of the front page closing.
+  EXPECT_THAT(w().audio.interface_cues, Contains(QueuedCue{.kind = CUE_CONFIRM}));
   // The second match runs.
   const u32 at = tick();
   run_ticks(3);

@@ -1,6 +1,7 @@
 // The HUD's actions applied to a bot match in the window of this process (SDL's
 // offscreen driver): each kind built so far on its own, then the list's order,
 // its stop at a quit and at an error.
+#include <algorithm>
 #include <bit>
 
 #include <gmock/gmock.h>
@@ -271,6 +272,22 @@ TEST_F(HudActions_, SelectingAUnitAndEveryWarship) {
   EXPECT_FALSE(apply(ha::SelectWarships{}));
   EXPECT_EQ(w().hud.feed.back().text, "3 warships selected; tap the sea to send them");
   EXPECT_EQ(selected_fleet(session().fleet, session().controls.selected_unit, m, 1), ships);
+}
+
+// The frame's own cues reach the audio engine beside the HUD's: arming a tool
+// sounds "select", putting it away "back".
+TEST_F(HudActions_, TheInterfacesStateCuesReachTheAudioEngine) {
+  auto handed = [&](u8 kind) {
+    const std::vector<QueuedCue>& cues = w().audio.interface_cues;
+    return std::any_of(cues.begin(), cues.end(), [kind](const QueuedCue& c) { return c.kind == kind && c.origin == 1; });
+  };
+  session().controls.tool = ArmedTool{TOOL_LASERS, 0};
+  steps(1);
+  EXPECT_TRUE(handed(ui_cue::SELECT));
+  session().pending.clear();
+  session().controls.tool = ArmedTool{};
+  steps(1);
+  EXPECT_TRUE(handed(ui_cue::BACK));
 }
 
 TEST_F(HudActions_, BackIsTheEscapeKey) {

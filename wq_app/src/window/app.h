@@ -24,6 +24,7 @@
 #include "wq_app/settings.h"
 #include "wq_app/seams/update.h"
 #include "wq_app/touch.h"
+#include "wq_app/ui_cues.h"
 #include "wq_app/ui/context.h"
 #include "wq_app/ui/gui_renderer.h"
 #include "wq_app/window/governor.h"
@@ -210,6 +211,7 @@ struct WindowState {
   HudActions hud_actions;
   // The interface cues of this frame, handed to the audio engine after the HUD's actions.
   std::vector<QueuedCue> ui_cues;
+  UiSoundMemory ui_sound;  // the interface's state as its cues last saw it
   SavedSettings saved_settings;
   DesktopGovernor governor;
   // The profile's reports: the label of the run (the match's map), the minute of

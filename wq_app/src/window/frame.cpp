@@ -6,11 +6,13 @@
 #include <fmt/format.h>
 
 #include "wq_app/prof.h"
+#include "wq_app/ui_cues.h"
 #include "wq_app/update/handover.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_app/window/pending_marks.h"
 #include "wq_app/window/tour_marks.h"
 #include "wq_app/window/world.h"
@@ -216,8 +218,38 @@ void count_presented_frame(WindowState& w) {
   f.busy = w.session && !f.menu && !w.paused;
 }
 
+// What the interface shows this frame, for its state cues: the front page or
+// an open panel, the selected unit, the armed tool, the pause, the attack share
+// and troop ratio of the local realm, and a notice given this frame.
+UiSoundState ui_sound_state(const WindowState& w) {
+  UiSoundState s;
+  if (w.hud.front_end_shown) {
+    s.screen = 0;
+  } else if (w.hud.open_panel != 0) {
+    s.screen = 1;
+    s.page = w.hud.open_panel;
+  }
+  s.paused = w.paused;
+  s.refusal = w.hud.notice && w.hud.notice->fresh && w.hud.notice->time == w.frame.seconds;
+  if (!w.session) return s;
+  const MatchSession& session = *w.session;
+  s.in_match = !w.hud.front_end_shown;
+  if (const auto slot = session.controls.selected_unit; slot && *slot < session.match.units.size()) {
+    s.selection_kind = 1;
+    s.selection_value = sim::unit_id_of(session.match, *slot);
+  }
+  s.tool_armed = session.controls.tool.kind != TOOL_NONE;
+  s.tool_id = u64{session.controls.tool.kind} << 8 | session.controls.tool.argument;
+  // An order given with the tool puts it away without a sound of its own.
+  s.quiet_disarm = !session.pending.empty();
+  if (const auto realm = session.local_realm; realm && *realm < session.match.players.size())
+    s.sliders = {attack_share(w), static_cast<f32>(session.match.players[*realm].troop_ratio)};
+  return s;
+}
+
 // The frame's interface cues to the audio engine; the touch layout halves their pan.
 void hand_over_interface_cues(WindowState& w) {
+  for (const QueuedCue& cue : ui_state_cues(w.ui_sound, ui_sound_state(w), true)) w.ui_cues.push_back(cue);
   if (w.ui_cues.empty()) return;
   if (w.layout.touch_layouts)
     for (QueuedCue& cue : w.ui_cues) cue.pan *= 0.5f;
