@@ -12,6 +12,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tick.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/rail.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/rail_choice.h"
@@ -314,6 +315,27 @@ TEST(Rails, CaptureDemolitionCompactionAndTheRealmsEnd) {
     eliminate_realm(l.m, 1);
     EXPECT_TRUE(l.m.rails.empty());
   }
+}
+
+TEST(Rails, AFreightHubComingIntoForceLinksItsFactoryUpToFourRails) {
+  Match m = rail_world();
+  const u32 factory = station(m, 1, UnitKind::Factory, 60, 30);
+  for (const auto& [x, y] : {std::pair{60u, 5u}, {60u, 55u}, {20u, 30u}, {100u, 30u}, {140u, 30u}}) {
+    station(m, 1, UnitKind::City, x, y);
+  }
+  connect_rails(m, factory, 1);
+  ASSERT_EQ(rails_at(m, factory), 1u);
+  fit(m, factory, PickKind::FreightHub);
+  m.picks[m.units[factory].tile].active_at = m.tick + 1;
+  picks_stage(m);
+  EXPECT_EQ(rails_at(m, factory), 1u) << "not in force yet";
+  m.tick += 1;
+  picks_stage(m);
+  EXPECT_EQ(rails_at(m, factory), 4u);
+  m.tick += 1;
+  m.rails.pop_back();
+  picks_stage(m);
+  EXPECT_EQ(rails_at(m, factory), 3u) << "only in the tick it comes into force";
 }
 
 TEST(Rails, TheComputersQuestions) {

@@ -7,6 +7,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/trains.h"
 
 namespace wq::sim {
 
@@ -173,9 +174,17 @@ void announce_fitted(Match& m) {
   }
 }
 
-// A Freight Hub that comes into force links its Factory to more rails; the rail
-// net comes with the rail rules, and until then there is nothing to link.
-void link_freight_hubs(Match&) {}
+// A Freight Hub that comes into force links its Factory to more stations, up
+// to four rails in all.
+void link_freight_hubs(Match& m) {
+  std::vector<u32> hubs;
+  for (const auto& [tile, entry] : m.picks) {
+    if (entry.kind != PickKind::FreightHub || entry.active_at != m.tick) continue;
+    if (!part3_pick_live(m, tile, PickKind::FreightHub)) continue;
+    if (const Unit* u = unit_on_tile(m, tile); u != nullptr && u->alive) hubs.push_back(u->index);
+  }
+  for (u32 slot : hubs) connect_rails(m, slot, 4 - std::min<u32>(rails_at(m, slot), 4));
+}
 
 // ---------------------------------------------------------------- guns and mines
 
