@@ -6,9 +6,12 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "wq_base/json.h"
 #include "wq_base/types.h"
 #include "wq_sim/modes_data.h"
 #include "wq_sim/settings.h"
@@ -32,5 +35,21 @@ sim::modes::ModesData read_map_modes(std::string_view text, std::string_view map
 // map without a neighbours section (which is then not read).
 std::optional<sim::Outsiders> map_mode_plan(std::string_view map, u32 grid, sim::Mode mode, u32 arrival_ticks,
                                             bool brutal);
+
+// An area of the neighbours' land: outlines in full-grid tiles, a point inside
+// an odd number of them being inside.
+using Area = std::vector<std::vector<sim::Position>>;
+
+// The nations a match of the mode can seat on the map, of `nations`: in the
+// Neighbours mode less those whose homes lie on the neighbours' land (inside a
+// door or the mountains), counted once per map and grid; `nations` in any other
+// mode.
+u32 mode_nation_count(std::string_view map, sim::Mode mode, u32 grid, u32 nations);
+// The (x, y) of each manifest nation with two whole coordinates, in order.
+std::vector<sim::Position> nation_coordinates(std::span<const json::Value> nations);
+// One area per door.
+std::vector<Area> door_areas(std::span<const sim::modes::DoorAt> doors);
+// The nations whose tile on the grid of `divisor` has its centre in an area.
+u32 count_nations_in_areas(std::span<const sim::Position> nations, std::span<const Area> areas, i32 divisor);
 
 }  // namespace wq::app

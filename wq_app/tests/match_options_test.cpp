@@ -270,5 +270,67 @@ TEST(ModesCache, TheInvadersArriveOnTheOptionsClock) {
   EXPECT_EQ(outsiders_from_options(classic, settings_from_options(classic)), std::nullopt);
 }
 
+TEST(NationsLeft, OnlyTheNeighboursModeLosesTheNationsOnTheNeighboursLand) {
+  FakeMaps maps;
+  maps.add_file("doors-alps", "manifest.json",
+                R"({"name": "doors-alps", "nations": [
+                      {"name": "Behind the door", "coordinates": [5, 5]},
+                      {"name": "On the mountain", "coordinates": [25, 5]},
+                      {"name": "Free", "coordinates": [50, 5]},
+                      {"name": "Half a tile", "coordinates": [12.5, 3]},
+                      {"name": "No place"}]})");
+  maps.add_file("doors-alps", "modes.json",
+                R"({"neighbours": {"doors": [{"name": "Nordland", "flag": "no", "cantons": [],
+                                              "rings": [[[0, 0], [10, 0], [10, 10], [0, 10]]], "places": []}],
+                                   "mountains": [[[20, 0], [30, 0], [30, 10], [20, 10]]]}})");
+  struct Case {
+    sim::Mode mode;
+    u32 grid;
+    u32 nations;
+    u32 left;
+  };
+  const Case cases[] = {
+      {sim::Mode::Classic, 0, 10, 10},
+      {sim::Mode::Neighbours, 0, 10, 8},
+      {sim::Mode::Neighbours, 0, 1, 0},
+      {sim::Mode::Neighbours, 1, 10, 8},
+      {sim::Mode::Neighbours, 2, 10, 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mode_nation_count("doors-alps", c.mode, c.grid, c.nations), c.left)
+        << static_cast<int>(c.mode) << " grid " << c.grid << " of " << c.nations;
+  }
+  // A map without a neighbours section keeps them all.
+  maps.add("plain-alps", 4);
+  EXPECT_EQ(mode_nation_count("plain-alps", sim::Mode::Neighbours, 0, 4), 4u);
+}
+
+TEST(NationsLeft, AreasCountWholeTileCentresByTheEvenOddRule) {
+  const Area outer_with_hole{{{0, 0}, {8, 0}, {8, 8}, {0, 8}}, {{2, 2}, {6, 2}, {6, 6}, {2, 6}}};
+  const Area two_points{{{0, 0}, {8, 8}}};
+  struct Case {
+    const char* name;
+    sim::Position at;
+    i32 divisor;
+    u32 counted;
+  };
+  const Case cases[] = {
+      {"between the rings", {1, 1}, 1, 1},
+      {"in the hole", {4, 4}, 1, 0},
+      {"on the grid of two: the centre of tile (0, 0) is (1, 1)", {1, 1}, 2, 1},
+      {"on the grid of two: (3, 3) is tested at (3, 3)", {3, 3}, 2, 0},
+      {"past the right edge", {8, 1}, 1, 0},
+      {"left of the map", {-1, 1}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<sim::Position> at{c.at};
+    EXPECT_EQ(count_nations_in_areas(at, std::vector<Area>{outer_with_hole, two_points}, c.divisor), c.counted) << c.name;
+  }
+  auto nations = json::parse_tree(R"([{"coordinates": [1, 2, 3]}, {"coordinates": [1.5, 2]}, {"coordinates": [1]},
+                                       {"coordinates": [-4, 4294967297]}, {"name": "x"}, 7])");
+  ASSERT_TRUE(nations);
+  EXPECT_EQ(nation_coordinates(*nations->as_array()), (std::vector<sim::Position>{{1, 2}, {-4, 1}}));
+}
+
 }  // namespace
 }  // namespace wq::app

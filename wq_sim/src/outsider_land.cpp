@@ -68,9 +68,9 @@ std::vector<u32> rasterise_rings(Rings rings, u32 width, u32 height, i32 divisor
   return out;
 }
 
-bool tile_in_rings(Rings rings, i32 divisor, u32 x, u32 y) {
+bool tile_in_rings(Rings rings, i32 divisor, i64 x, i64 y) {
   const i64 d = effective_divisor(divisor);
-  const i64 px = (2 * i64{x} + 1) * d, py = (2 * i64{y} + 1) * d;
+  const i64 px = (2 * x + 1) * d, py = (2 * y + 1) * d;
   bool inside = false;
   for_each_edge(rings, [&](const Position& a, const Position& b) {
     const i64 ya = 2 * i64{a.y}, yb = 2 * i64{b.y};

@@ -20,8 +20,8 @@ namespace wq::sim {
 // fewer than three vertices are ignored.
 std::vector<u32> rasterise_rings(std::span<const std::vector<Position>> rings, u32 width, u32 height, i32 divisor);
 // Whether the centre of tile (x, y) lies inside the rings; agrees with
-// `rasterise_rings` for every tile.
-bool tile_in_rings(std::span<const std::vector<Position>> rings, i32 divisor, u32 x, u32 y);
+// `rasterise_rings` for every tile (and answers for tiles off the map too).
+bool tile_in_rings(std::span<const std::vector<Position>> rings, i32 divisor, i64 x, i64 y);
 
 // The land tiles of a door; nothing for the other entries.
 std::vector<u32> entry_tiles(const Entry& entry, const TileMap& map);
