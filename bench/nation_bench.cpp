@@ -3,10 +3,14 @@
 // and the CPU cost of one nation turn per border tile of the nation, at full
 // and at quarter resolution. A turn walks the nation's border and the lists of
 // the match, not the map, so the cost per turn and border tile should stay
-// close between the two resolutions. Times are the stepping thread's CPU time.
+// close between the two resolutions, and the building stage's share of the
+// nation turns (from the tick profile). Times are the stepping thread's CPU time.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/prof.h"
 #include "world_match.h"
 
 namespace {
@@ -29,6 +34,18 @@ std::shared_ptr<const TileMap> world_at(Resolution r) {
   return std::make_shared<const TileMap>(std::move(*loaded));
 }
 
+// The share in per cent that the profile report gives a stage, or -1.
+f64 stage_share(const std::string& report, std::string_view stage) {
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(stage)) continue;
+    std::istringstream fields(line.substr(stage.size()));
+    f64 total = 0.0, per_tick = 0.0, most = 0.0, share = -1.0;
+    fields >> total >> per_tick >> most >> share;
+    return share;
+  }
+  return -1.0;
+}
 
 // Ticks 0 to 2,000 of the world match.
 void BM_NationsWorldTicks(benchmark::State& state) {
@@ -54,11 +71,14 @@ void nation_turn_cost(benchmark::State& state, Resolution resolution) {
   bench::step_to(played, 1500);
   f64 seconds = 0.0;
   u64 turns = 0, border = 0;
+  set_tick_profile(true);
+  (void)tick_profile_report();
   for (auto _ : state) {
     Match m = played;
     std::vector<Intent> orders;
     const f64 start = thread_seconds();
     for (u32 t = played.tick; t < played.tick + 10; ++t) {
+      const auto tick_start = std::chrono::steady_clock::now();
       m.tick = t;
       for (usize i = 1; i < m.players.size(); ++i) {
         const u16 r = static_cast<u16>(i);
@@ -68,6 +88,8 @@ void nation_turn_cost(benchmark::State& state, Resolution resolution) {
         ++turns;
         border += border_tiles(m, r).size();
       }
+      const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - tick_start);
+      prof_tick_done(t, static_cast<u64>(nanos.count()));
     }
     const f64 took = thread_seconds() - start;
     state.SetIterationTime(took);
@@ -76,6 +98,8 @@ void nation_turn_cost(benchmark::State& state, Resolution resolution) {
   }
   state.counters["turns"] = static_cast<f64>(turns) / static_cast<f64>(state.iterations());
   state.counters["ns/turn/border tile"] = seconds * 1e9 / static_cast<f64>(std::max<u64>(border, 1));
+  state.counters["building %"] = stage_share(tick_profile_report(), "  of it: building");
+  set_tick_profile(false);
 }
 
 void BM_NationTurnFull(benchmark::State& state) { nation_turn_cost(state, Resolution::Full); }

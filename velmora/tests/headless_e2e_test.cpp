@@ -162,14 +162,17 @@ TEST(VelmoraHeadless, ADoomsdayMatchEndsAtItsBellOrAtTheClockGiven) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
   // No --ticks: a match with a bell plays to it.
-  // Tribes alone: no named nation takes the land before the bell.
+  // Tribes alone: no named nation takes the land before the bell; the advised
+  // human, who builds as a nation does, does not hold a win's share by 8:00.
   const std::vector<std::string> base{"--headless", "--mode", "doomsday", "--map", "britannia", "--nations", "0",
                                       "--advised-human"};
-  Outcome r = velmora(base, env, dir.path());
+  std::vector<std::string> eight = base;
+  eight.insert(eight.end(), {"--match-minutes", "8"});
+  Outcome r = velmora(eight, env, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 12:00\n"));
-  EXPECT_THAT(r.out, HasSubstr("\n7200 ticks in "));
-  EXPECT_THAT(r.out, ContainsRegex("\nwinner: [A-Za-z0-9 ]+ \\(at the bell\\) at tick 7200 \\(12:00\\)"));
+  EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 8:00\n"));
+  EXPECT_THAT(r.out, HasSubstr("\n4800 ticks in "));
+  EXPECT_THAT(r.out, ContainsRegex("\nwinner: [A-Za-z0-9 ]+ \\(at the bell\\) at tick 4800 \\(08:00\\)"));
 
   std::vector<std::string> one_minute = base;
   one_minute.insert(one_minute.end(), {"--match-minutes", "1"});
@@ -183,6 +186,7 @@ TEST(VelmoraHeadless, ADoomsdayMatchEndsAtItsBellOrAtTheClockGiven) {
   short_run.insert(short_run.end(), {"--ticks", "300"});
   r = velmora(short_run, env, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nmode Doomsday: the bell at 12:00\n"));
   EXPECT_THAT(r.out, HasSubstr("\n300 ticks in "));
   EXPECT_THAT(r.out, Not(HasSubstr("\nwinner: ")));
 }

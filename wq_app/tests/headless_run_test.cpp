@@ -141,7 +141,6 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
       {{"--mode", "flag"}, "the Capture the flag mode without a flag point is not available yet", map_line, 0},
-      {{"--strategy", "orlan=land"}, "strategies for the named nations are not available yet", map_line, 0},
       {{"--bots", "65600"},
        "65600 bots do not fit in one match: with 0 humans and 2 named nations this map takes at most 65532 bots",
        map_line, 0},

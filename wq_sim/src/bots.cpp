@@ -7,6 +7,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/strategy.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
@@ -92,9 +93,6 @@ void tribe_orders(Match& match, u16 realm, const TribeChoice& c, std::vector<Int
   }
   if (c.target_found) orders.push_back(Intent{realm, Action::Attack{c.contact_tile}});
 }
-
-// The strategies' order filter comes with the strategies; no realm has one yet.
-void strategy_order_filter(const Match&, u16, usize, std::vector<Intent>&) {}
 
 }  // namespace
 

@@ -206,8 +206,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
       {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
        "the Capture the flag mode without a flag point is not available yet"},
       {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
-      {"nation strategies", [](Settings& s) { s.strategy_for = {{"N", Strategy::Land}}; },
-       "strategies for the named nations are not available yet"},
   };
   for (const auto& c : cases) {
     Settings s = base_settings(1);
@@ -220,6 +218,10 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
   Settings fine = base_settings(1);
   fine.outsiders = Outsiders{};
   EXPECT_TRUE(build_match(map, fine).has_value());
+  // A nation's strategy is its style of play.
+  Settings styled = base_settings(1);
+  styled.strategy_for = {{"N", Strategy::Land}};
+  EXPECT_TRUE(build_match(map, styled).has_value());
 }
 
 TEST(BuildMatch, RefusesARosterPastTheRealmIds) {

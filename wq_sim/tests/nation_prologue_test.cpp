@@ -10,6 +10,7 @@
 #include "arms_fixtures.h"
 #include "attack_fixtures.h"
 #include "bots_fixtures.h"
+#include "nation_fixtures.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/prices.h"
@@ -25,14 +26,7 @@ using testing::attack_record;
 using testing::claim_rect;
 using testing::put_structure;
 using testing::put_unit;
-
-std::vector<Action> turn_of(Match& m, u16 nation) {
-  std::vector<Intent> orders;
-  nation_turn(m, nation, orders);
-  std::vector<Action> out;
-  for (const Intent& o : orders) out.push_back(o.action);
-  return out;
-}
+using testing::turn_of;
 
 // ---------------------------------------------------------------- the Supreme Leader
 
@@ -147,20 +141,9 @@ TEST(SupremeLeader, WithoutABunkerOnlyAFrontSendsHimToAFarCity) {
 
 // ---------------------------------------------------------------- retreats
 
-// Nation 1 (columns 0..9), tribe 2 (10..14), nation 3 (15..24), free land
-// beyond, on a 40 × 20 plain.
+// Nation 1 beside tribe 2 at war, on nation 1's phase.
 Match two_fronts() {
-  Match m = arms_match(40, 20, 3);
-  claim_rect(m, 1, 0, 0, 9, 19);
-  claim_rect(m, 2, 10, 0, 14, 19);
-  claim_rect(m, 3, 15, 0, 24, 19);
-  m.players[1].kind = RealmKind::Nation;
-  m.players[2].kind = RealmKind::Tribe;
-  m.players[3].kind = RealmKind::Nation;
-  for (u16 r = 1; r <= 3; ++r) {
-    m.players[r].troop_ratio = 0.7;
-    m.players[r].troops = 0.9 * realm_troop_cap(m, r);
-  }
+  Match m = testing::three_realms(0.7);
   m.tick = 1007;
   return m;
 }

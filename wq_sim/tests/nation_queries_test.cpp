@@ -77,9 +77,9 @@ TEST(NationQueries, WarAndStrikeTargets) {
   lead.settings.win_percent = 100.0;  // 400 land tiles: a quarter of a win is 100 tiles
   claim_rect(lead, 3, 20, 0, 30, 9);  // 110 tiles
   ASSERT_GE(realm_win_share(lead, 3), 0.25);
-  EXPECT_EQ(strike_target(lead, 1), (StrikeTarget{false, 3}));
+  EXPECT_EQ(strike_target(lead, 1), (WarheadTarget{false, 3}));
   lead.settings.win_percent = 1000.0;
-  EXPECT_EQ(strike_target(lead, 1), (StrikeTarget{false, 2}));  // the war target: its neighbour
+  EXPECT_EQ(strike_target(lead, 1), (WarheadTarget{false, 2}));  // the war target: its neighbour
 }
 
 TEST(NationQueries, SilosAimsAndUnwantedProjects) {

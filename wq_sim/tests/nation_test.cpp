@@ -11,6 +11,7 @@
 #include "attack_fixtures.h"
 #include "bots_fixtures.h"
 #include "game_fixtures.h"
+#include "nation_fixtures.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/cultures.h"
@@ -27,23 +28,8 @@ using testing::claim_rect;
 using testing::fit;
 using testing::grant;
 using testing::put_structure;
-
-// Nation 1 (columns 0-9), tribe 2 (10-14), nation 3 (15-24), free land beyond,
-// on a 40 × 20 plain.
-Match three_realms() {
-  Match m = arms_match(40, 20, 3);
-  claim_rect(m, 1, 0, 0, 9, 19);
-  claim_rect(m, 2, 10, 0, 14, 19);
-  claim_rect(m, 3, 15, 0, 24, 19);
-  m.players[1].kind = RealmKind::Nation;
-  m.players[2].kind = RealmKind::Tribe;
-  m.players[3].kind = RealmKind::Nation;
-  for (u16 r = 1; r <= 3; ++r) {
-    m.players[r].troop_ratio = 0.5;
-    m.players[r].troops = 0.9 * realm_troop_cap(m, r);
-  }
-  return m;
-}
+using testing::three_realms;
+using testing::turn_of;
 
 // The first tick from `from` on which the nation's turn is also a council turn.
 u32 council_tick(u16 nation, u32 from = 0) {
@@ -51,17 +37,6 @@ u32 council_tick(u16 nation, u32 from = 0) {
   for (u32 t = from;; ++t) {
     if (nation_turn_due(t, nation) && council_turn(t, nation, k)) return t;
   }
-}
-
-std::vector<Action> turn_of(Match& m, u16 nation) {
-  std::vector<Intent> orders;
-  nation_turn(m, nation, orders);
-  std::vector<Action> out;
-  for (const Intent& o : orders) {
-    EXPECT_EQ(o.player, nation);
-    out.push_back(o.action);
-  }
-  return out;
 }
 
 std::vector<events::Emote> emotes(const Match& m) { return testing::collect<events::Emote>(m); }
@@ -127,8 +102,15 @@ TEST(NationTurn, ExpandsIntoFreeLandWithTroopsAndFewAttacks) {
   }
 }
 
-TEST(NationTurn, ACouncilTurnAttacksTheWeakestTribeAndHoldsStopIt) {
+// Without gold the building stage stays out of the way.
+Match penniless() {
   Match m = three_realms();
+  for (Realm& r : m.players) r.gold = 0.0;
+  return m;
+}
+
+TEST(NationTurn, ACouncilTurnAttacksTheWeakestTribeAndHoldsStopIt) {
+  Match m = penniless();
   m.tick = council_tick(1);
   const std::vector<Action> orders = turn_of(m, 1);
   ASSERT_EQ(orders.size(), 2u);  // the attack's share, the attack
@@ -141,16 +123,16 @@ TEST(NationTurn, ACouncilTurnAttacksTheWeakestTribeAndHoldsStopIt) {
   EXPECT_EQ(war_cries(m).at({1, 2}), m.tick);
 
   // The turn before is no council turn: no attack.
-  Match quiet = three_realms();
+  Match quiet = penniless();
   quiet.tick = m.tick - 10;
   EXPECT_TRUE(turn_of(quiet, 1).empty());
 
   // A nation that mourns its Leader, or whose Gotthard is besieged, holds its attacks.
-  Match mourning = three_realms();
+  Match mourning = penniless();
   mourning.tick = m.tick;
   mourning.leaders.push_back(LeaderRecord{.mourning_until = m.tick + 1, .realm = 1});
   EXPECT_TRUE(turn_of(mourning, 1).empty());
-  Match besieged = three_realms();
+  Match besieged = penniless();
   besieged.tick = m.tick;
   UnitData::Stronghold keep;
   keep.siege = 1;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
@@ -17,16 +18,25 @@
 namespace wq::sim {
 namespace {
 
-TEST(NationWorld, NationsGrowAndFightEachOther) {
-  const std::filesystem::path maps = std::filesystem::path(WQ_TEST_DATA) / ".." / ".." / ".." / "assets" / "maps";
-  Result<TileMap> map = load_map_grid(maps / "world", Resolution::Full);
-  ASSERT_TRUE(map) << map.error().chained();
+// The world map with 20 tribes and no humans, its start placed.
+Settings world_settings(u64 seed) {
   Settings s = default_settings();
-  s.seed = 7;
+  s.seed = seed;
   s.bots = 20;
   s.humans.clear();
   s.spawn_phase_ticks = 3;
-  Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(*map)), s);
+  return s;
+}
+
+Result<Match> world_match(Resolution res, const Settings& s) {
+  const std::filesystem::path maps = std::filesystem::path(WQ_TEST_DATA) / ".." / ".." / ".." / "assets" / "maps";
+  Result<TileMap> map = load_map_grid(maps / "world", res);
+  if (!map) return tl::unexpected(map.error());
+  return build_match(std::make_shared<const TileMap>(std::move(*map)), s);
+}
+
+TEST(NationWorld, NationsGrowAndFightEachOther) {
+  Result<Match> built = world_match(Resolution::Full, world_settings(7));
   ASSERT_TRUE(built) << built.error().chained();
   Match m = std::move(*built);
   while (m.tick < 10) step_match(m, {});
@@ -61,6 +71,36 @@ TEST(NationWorld, NationsGrowAndFightEachOther) {
   EXPECT_GT(standing, 0u);
   EXPECT_EQ(grew, standing) << "a standing nation holds less than at its start";
   EXPECT_FALSE(nation_wars.empty()) << "no nation attacked a nation";
+}
+
+// With cultures on and a strategy for a few nations, the nations build their
+// cities, ports, airports, laboratories and SAM launchers and research (on the
+// world map at a quarter of its resolution, to keep the run short).
+TEST(NationWorld, NationsBuildAndResearchWithCulturesAndStrategies) {
+  Settings s = world_settings(11);
+  s.cultures = true;
+  s.strategy_for = {{"China", Strategy::SamHeavy}, {"Brazil", Strategy::Air},      {"Australia", Strategy::Sea},
+                    {"Germany", Strategy::Land},   {"Canada", Strategy::Economy},  {"Argentina", Strategy::Nukes}};
+  Result<Match> built = world_match(Resolution::Quarter, s);
+  ASSERT_TRUE(built) << built.error().chained();
+  Match m = std::move(*built);
+  std::set<UnitKind> kinds;
+  u32 research_done = 0;
+  while (m.tick < 3000 && !m.winner) {
+    step_match(m, {});
+    for (const Event& e : m.events) {
+      if (const auto* b = e.get_if<events::UnitBuilt>()) {
+        if (m.players[b->owner].kind == RealmKind::Nation) kinds.insert(b->kind);
+      }
+      if (const auto* r = e.get_if<events::ResearchDone>()) {
+        if (m.players[r->owner].kind == RealmKind::Nation) ++research_done;
+      }
+    }
+  }
+  for (UnitKind k : {UnitKind::City, UnitKind::Port, UnitKind::Airport, UnitKind::Laboratory, UnitKind::SamLauncher}) {
+    EXPECT_TRUE(kinds.count(k)) << "no nation built a " << static_cast<int>(k);
+  }
+  EXPECT_GT(research_done, 0u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/council.h"
+#include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/sea_landings.h"
@@ -541,6 +542,7 @@ std::optional<TechId> wanderburg_research(const Match& match, const NationTurn& 
 struct StageResearch {
   bool chosen = false;  // the stock-take ordered the research towards the Wanderburg
   bool parade = false;
+  bool built = false;  // the building stage gave a building order
   f64 gold = 0.0;
 };
 
@@ -605,13 +607,26 @@ void research_choice(const Match& match, const NationTurn& turn, const StageRese
       if (!chosen || choice_cost(match, n, t) < choice_cost(match, n, *chosen)) chosen = t;
     }
   }
-  if (!match.settings.instant_research && stage.parade && stage.gold < choice_cost(match, n, *chosen)) return;
+  if (!match.settings.instant_research && stage.parade && (stage.built || stage.gold < choice_cost(match, n, *chosen))) {
+    return;
+  }
   orders.push_back({n, Action::Research{*chosen}});
 }
 
-// The stock-take, the Wanderburg research, the pick and the research choice. The airlift, the
-// savings goal, the build cascade and the research choice come with the air
-// and the nations' building rules.
+// Every Missile Silo of the nation has room for another warhead (none in Doomsday).
+bool silo_room(const Match& match, u16 n) {
+  if (match.settings.mode == Mode::Doomsday) return false;
+  const bool parade_item = match.settings.cultures && realm_culture(match, n) == Culture::NorthKorea;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != n || u.kind != UnitKind::MissileSilo) continue;
+    const bool square = parade_item && part3_pick_live(match, u.tile, PickKind::ParadeSquare);
+    if (ready_rounds_at(match, u.tile) >= (square ? 3u : 2u)) return false;
+  }
+  return true;
+}
+
+// The stock-take, the Wanderburg research, the pick, the savings goal and the
+// build cascade, and the research choice. The airlift is the air's.
 void building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders) {
   const u16 n = turn.nation;
   const Realm& r = match.players[n];
@@ -643,7 +658,18 @@ void building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders)
       }
     }
   }
-  research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .gold = gold}, orders);
+  const BuildStage stage{.nation = n,
+                         .gold = gold,
+                         .hostile = has_foreign_land_neighbour(match, n, turn.neighbours),
+                         .korea = korea,
+                         .korea_item = korea && !parade && item_charges(r) >= 1,
+                         .parade = parade,
+                         .silo_room = silo_room(match, n),
+                         .hold_warheads = turn.hold_warheads,
+                         .researched = w.has_value(),
+                         .at_war = !turn.at_war.empty()};
+  const BuildOutcome built = build_cascade(match, stage, turn.plan, orders);
+  research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .built = built.built, .gold = gold}, orders);
 }
 // The bombs and the late game come with the warheads' and the fleets' rules
 // for the nations.

@@ -118,7 +118,7 @@ std::optional<u16> war_target(const Match& match, u16 nation) {
   return biggest;
 }
 
-std::optional<StrikeTarget> strike_target(const Match& match, u16 nation) {
+std::optional<WarheadTarget> strike_target(const Match& match, u16 nation) {
   std::optional<u16> leader;
   for (usize i = 1; i < match.players.size(); ++i) {
     const u16 r = static_cast<u16>(i);
@@ -131,7 +131,7 @@ std::optional<StrikeTarget> strike_target(const Match& match, u16 nation) {
   }
   if (!chosen) chosen = war_target(match, nation);
   if (!chosen) return std::nullopt;
-  return StrikeTarget{match.players[*chosen].tiles > 70000, *chosen};
+  return WarheadTarget{match.players[*chosen].tiles > 70000, *chosen};
 }
 
 std::optional<u32> mirv_silo(const Match& match, u16 nation) {

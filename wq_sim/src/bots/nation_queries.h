@@ -27,13 +27,13 @@ std::optional<u16> recent_wrongdoer(const Match& match, u16 nation);
 // unfinished attacks, else its biggest hostile land neighbour (AirPeace spares left out).
 std::optional<u16> war_target(const Match& match, u16 nation);
 
-struct StrikeTarget {
+struct WarheadTarget {
   bool big = false;  // more than 70,000 tiles
   u16 realm = 0;
-  friend bool operator==(const StrikeTarget&, const StrikeTarget&) = default;
+  friend bool operator==(const WarheadTarget&, const WarheadTarget&) = default;
 };
 // The hostile leader when it holds a quarter of a win or more, else the war target.
-std::optional<StrikeTarget> strike_target(const Match& match, u16 nation);
+std::optional<WarheadTarget> strike_target(const Match& match, u16 nation);
 // N's Missile Silo above level 1 (pending levels counted) storing the most
 // warheads, the lower unit id on ties: its tile.
 std::optional<u32> mirv_silo(const Match& match, u16 nation);

@@ -50,7 +50,6 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
       return "the Outside Threat mode is not available yet";
   }
   if (s.outsiders) return "outsiders are not available yet";
-  if (!s.strategy_for.empty()) return "strategies for the named nations are not available yet";
   return std::nullopt;
 }
 

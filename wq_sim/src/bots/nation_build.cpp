@@ -1,0 +1,808 @@
+#include "wq_sim/bots/nation_build.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/air.h"
+
+#include "wq_sim/bots/nation.h"
+#include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/neighbours.h"
+#include "wq_sim/bots/pick_queries.h"
+#include "wq_sim/bots/sea_landings.h"
+#include "wq_sim/bots/strategy.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/economy.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
+#include "wq_sim/nukes.h"
+#include "wq_sim/research.h"
+#include "wq_sim/space.h"
+
+namespace wq::sim {
+
+namespace {
+
+bool owns(const Match& m, u16 realm, u32 tile) { return tile < m.tile_owner.size() && m.tile_owner[tile] == realm; }
+
+bool knows(const Match& m, u16 realm, TechId t) { return has_research(m, realm, t); }
+
+// A structure's size: its level and pending levels, 1 outside the structure state.
+u32 structure_size(const Unit& u) {
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s != nullptr ? s->level + s->pending : 1;
+}
+
+u32 structure_level(const Unit& u) {
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  return s != nullptr ? s->level : 1;
+}
+
+bool refused(const Match& m, u16 realm, UnitKind kind, u32 tile) { return build_refusal(m, realm, kind, tile).has_value(); }
+
+// The first live unit of the realm of the kind, in unit order.
+const Unit* first_unit(const Match& m, u16 realm, UnitKind kind) {
+  for (const Unit& u : m.units) {
+    if (u.alive && u.owner == realm && u.kind == kind) return &u;
+  }
+  return nullptr;
+}
+
+// The land region holding most tiles of the realm's running front (the lower
+// region on ties).
+std::optional<u32> front_region(const Match& m, u16 realm) {
+  const AttackState* front = running_front_of(m, realm, false, 0);
+  if (front == nullptr) return std::nullopt;
+  std::map<u32, u32> counts;
+  for (u32 t : front->front) counts[m.map->land_labels[t]] += 1;
+  std::optional<u32> best;
+  u32 most = 0;
+  for (const auto& [region, n] : counts) {
+    if (!best || n > most) {
+      best = region;
+      most = n;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------- spots
+
+// A tile near an air threat that the realm's launchers do not cover: the air's
+// SAM-site choice, which its own rules fill.
+std::optional<u32> sam_threat_spot(const Match&, u16) { return std::nullopt; }
+
+std::optional<u32> general_spot(Match& m, u16 realm, UnitKind kind) {
+  for (u32 i = 0; i < 8; ++i) {
+    const std::optional<u32> t = random_inner_tile(m, realm, 4);
+    if (!t) return std::nullopt;
+    if (!refused(m, realm, kind, *t)) return t;
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> port_spot(Match& m, u16 realm) {
+  std::vector<u32> shore;
+  for (u32 t : border_tiles(m, realm)) {
+    if (is_shore(*m.map, t)) shore.push_back(t);
+  }
+  if (shore.empty()) return std::nullopt;
+  for (u32 i = 0; i < 8; ++i) {
+    const u32 t = shore[m.rng.below(shore.size())];
+    if (!refused(m, realm, UnitKind::Port, t)) return t;
+  }
+  return std::nullopt;
+}
+
+// Where the realm's third and later launchers go: the City or silo left
+// outside every launcher's reach that lies nearest a hostile silo, else
+// nearest the front.
+std::optional<u32> sam_coverage_anchor(const Match& m, u16 realm) {
+  const TileMap& map = *m.map;
+  std::vector<std::pair<u32, f64>> circles;
+  std::vector<u32> threats;
+  for (const Unit& u : m.units) {
+    if (!u.alive) continue;
+    if (u.owner == realm && u.kind == UnitKind::SamLauncher) circles.emplace_back(u.tile, sam_reach(m, u));
+    if (u.kind == UnitKind::MissileSilo && unfriendly_to(m, realm, u.owner)) threats.push_back(u.tile);
+  }
+  const std::optional<u32> front = front_point(m, realm);
+  if (threats.empty() && !front) return std::nullopt;
+  std::optional<u32> best;
+  f64 best_score = 0.0;
+  for (UnitKind kind : {UnitKind::City, UnitKind::MissileSilo}) {
+    for (const Unit& u : m.units) {
+      if (!u.alive || u.owner != realm || u.kind != kind) continue;
+      if (std::any_of(circles.begin(), circles.end(),
+                      [&](const auto& c) { return tile_distance(map, u.tile, c.first) <= c.second; })) {
+        continue;
+      }
+      f64 score = 0.0;
+      if (threats.empty()) {
+        score = tile_distance(map, u.tile, *front);
+      } else {
+        score = tile_distance(map, u.tile, threats[0]);
+        for (u32 t : threats) score = std::min(score, tile_distance(map, u.tile, t));
+      }
+      if (!best || score < best_score) {  // unit order keeps the lower id on ties
+        best = u.tile;
+        best_score = score;
+      }
+    }
+  }
+  return best;
+}
+
+std::optional<u32> sam_spot(Match& m, u16 realm) {
+  if (const std::optional<u32> t = sam_threat_spot(m, realm)) return t;
+  const u32 launchers = count_realm_units(m, realm, UnitKind::SamLauncher);
+  std::optional<u32> anchor;
+  if (launchers == 0) {
+    u32 biggest = 0;
+    for (const Unit& u : m.units) {
+      if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
+      if (!anchor || structure_size(u) > biggest) {
+        anchor = u.tile;
+        biggest = structure_size(u);
+      }
+    }
+  } else if (launchers == 1) {
+    if (const Unit* silo = first_unit(m, realm, UnitKind::MissileSilo)) anchor = silo->tile;
+  } else {
+    anchor = sam_coverage_anchor(m, realm);
+  }
+  if (anchor) {
+    std::vector<TileAtDistance> around = tiles_within_radius(*m.map, *anchor, 10);
+    std::stable_sort(around.begin(), around.end(), [](const TileAtDistance& a, const TileAtDistance& b) {
+      const auto c = total_cmp(a.distance, b.distance);
+      return c != 0 ? c < 0 : a.tile < b.tile;
+    });
+    for (const TileAtDistance& t : around) {
+      if (!refused(m, realm, UnitKind::SamLauncher, t.tile)) return t.tile;
+    }
+  }
+  return general_spot(m, realm, UnitKind::SamLauncher);
+}
+
+bool airlift_minded(const Match& m, u16 realm) {
+  if (m.realm_rules[realm].picks[4] == static_cast<u8>(PickKind::Airlift)) return true;
+  const auto list = strategy_picks(strategy_of(m, realm));
+  if (std::find(list.begin(), list.end(), PickKind::Airlift) != list.end()) return true;
+  for (const auto& [tile, pick] : m.picks) {
+    if (pick.kind != PickKind::Airlift) continue;
+    const u32 link = m.tile_unit[tile];
+    if (link != 0 && m.units[link - 1].alive && m.units[link - 1].owner == realm) return true;
+  }
+  return false;
+}
+
+std::optional<u32> airport_spot(Match& m, u16 realm) {
+  std::optional<u32> t;
+  if (airlift_minded(m, realm)) t = spread_spot(m, realm, UnitKind::Airport, false, 0, true, 90.0);
+  if (!t) t = spread_spot(m, realm, UnitKind::Airport, false, 0, true, 150.0);
+  return t ? t : general_spot(m, realm, UnitKind::Airport);
+}
+
+// ---------------------------------------------------------------- the stage's counts and goal
+
+struct Counts {
+  u32 cities = 0, ports = 0, posts = 0, silos = 0, sams = 0, factories = 0, airports = 0, reactors = 0, labs = 0,
+      pads = 0;
+};
+
+Counts count_structures(const Match& m, u16 n) {
+  Counts c;
+  for (const Unit& u : m.units) {
+    if (!u.alive || u.owner != n) continue;
+    switch (u.kind) {
+      case UnitKind::City: ++c.cities; break;
+      case UnitKind::Port: ++c.ports; break;
+      case UnitKind::DefensePost: ++c.posts; break;
+      case UnitKind::MissileSilo: ++c.silos; break;
+      case UnitKind::SamLauncher: ++c.sams; break;
+      case UnitKind::Factory: ++c.factories; break;
+      case UnitKind::Airport: ++c.airports; break;
+      case UnitKind::Reactor: ++c.reactors; break;
+      case UnitKind::Laboratory: ++c.labs; break;
+      case UnitKind::LaunchPad: ++c.pads; break;
+      default: break;
+    }
+  }
+  return c;
+}
+
+// The first unfinished attack with a real target on either side of which the
+// nation fights a realm that is not a tribe.
+bool at_war_with_a_realm(const Match& m, u16 n) {
+  for (const AttackState& a : m.attacks) {
+    if (a.finished || a.retreating || a.target == 0) continue;
+    if (a.attacker != n && a.target != n) continue;
+    const u16 other = a.attacker == n ? a.target : a.attacker;
+    return m.players[other].kind != RealmKind::Tribe;
+  }
+  return false;
+}
+
+std::optional<SavingsGoal> korean_war_goal(const Match& m, u16 n, const Counts& c) {
+  if (!m.settings.cultures || realm_culture(m, n) != Culture::NorthKorea || item_charges(m.players[n]) == 0 ||
+      c.cities == 0 || structure_disabled(m, UnitKind::MissileSilo) || !at_war_with_a_realm(m, n)) {
+    return std::nullopt;
+  }
+  std::optional<UnitKind> kind;
+  if (c.silos == 0) kind = UnitKind::MissileSilo;
+  else if (c.reactors == 0) kind = UnitKind::Reactor;
+  if (!kind || structure_disabled(m, *kind)) return std::nullopt;
+  const f64 price = build_price(m, n, *kind);
+  if (price > build_price(m, n, UnitKind::City)) return std::nullopt;
+  return SavingsGoal{.amount = 1.3 * price, .action = GoalAction::Build, .kind = *kind};
+}
+
+std::optional<SavingsGoal> warhead_goal(const Match& m, u16 n) {
+  if (structure_disabled(m, UnitKind::MissileSilo)) return std::nullopt;
+  const std::optional<u32> mirv = mirv_silo(m, n);
+  if (knows(m, n, TechId::Mirv) && war_target(m, n)) {
+    if (mirv) {
+      if (ready_rounds_at(m, *mirv) >= 8) {
+        return SavingsGoal{.amount = nuke_price(m, n, NukeKind::Mirv), .action = GoalAction::Warhead,
+                           .warhead = NukeKind::Mirv, .kind = UnitKind::Nuke};
+      }
+    } else {
+      std::optional<u32> best;
+      u32 most = 0;
+      for (u32 slot = 0; slot < m.units.size(); ++slot) {
+        const Unit& u = m.units[slot];
+        if (!u.alive || u.owner != n || u.kind != UnitKind::MissileSilo) continue;
+        const auto* s = u.data.get_if<UnitData::Structure>();
+        if (s != nullptr && s->level == 0) continue;
+        const u32 store = ready_rounds_at(m, u.tile);
+        if (!best || store > most) {
+          best = slot;
+          most = store;
+        }
+      }
+      if (best) {
+        return SavingsGoal{.amount = 1.3 * upgrade_price(m, n, *best), .action = GoalAction::Raise,
+                           .target = m.units[*best].tile, .kind = UnitKind::MissileSilo};
+      }
+    }
+  }
+  if (!knows(m, n, TechId::Thermonuclear)) return std::nullopt;
+  const std::optional<WarheadTarget> strike = strike_target(m, n);
+  if (!strike || !strike->big) return std::nullopt;
+  const bool stocked = std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
+    return u.alive && u.owner == n && u.kind == UnitKind::MissileSilo && u.tile != mirv.value_or(~u32{0}) &&
+           ready_rounds_at(m, u.tile) > 2;
+  });
+  if (!stocked) return std::nullopt;
+  f64 amount = m.settings.mode == Mode::Doomsday ? 1'500'000.0 : 3'000'000.0;
+  const HeritageProject* h = culture_heritage(realm_culture(m, n));
+  if (m.settings.cultures && !m.settings.part3_off.heritage && knows(m, n, TechId::Heritage) && h != nullptr &&
+      pick_building(h->path) == UnitKind::MissileSilo) {
+    amount *= 0.8;
+  }
+  return SavingsGoal{.amount = amount, .action = GoalAction::Warhead, .warhead = NukeKind::Hydrogen,
+                     .kind = UnitKind::Nuke};
+}
+
+std::optional<SavingsGoal> goal_for(const Match& m, u16 n, bool hostile, const Counts& c) {
+  if (has_strategy(m, n, Strategy::Economy)) return std::nullopt;
+  if (auto g = korean_war_goal(m, n, c)) return g;
+  if (!structure_disabled(m, UnitKind::Fortress) && hostile &&
+      (knows(m, n, TechId::Wanderburg) || m.realm_rules[n].current == static_cast<u8>(TechId::Wanderburg)) &&
+      first_unit(m, n, UnitKind::Fortress) == nullptr) {
+    return SavingsGoal{.amount = 5'000'000.0, .kind = UnitKind::Fortress, .act = knows(m, n, TechId::Wanderburg)};
+  }
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const Unit& u = m.units[slot];
+    if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
+    if (!refit_order_check(m, n, slot)) {
+      const auto* f = u.data.get_if<UnitData::Fortress>();
+      const u32 level = f != nullptr ? f->level : 0;
+      const f64 amount = level == 1 ? 3'250'000.0 : level == 2 ? 6'500'000.0 : 0.0;
+      return SavingsGoal{.amount = amount, .action = GoalAction::Refit, .target = slot, .kind = UnitKind::Fortress};
+    }
+    break;
+  }
+  if (!structure_disabled(m, UnitKind::LaunchPad) && knows(m, n, TechId::Satellites) && c.pads == 0) {
+    return SavingsGoal{.amount = 1.3 * build_price(m, n, UnitKind::LaunchPad), .kind = UnitKind::LaunchPad};
+  }
+  return warhead_goal(m, n);
+}
+
+// A project's price as the nation weighs it.
+f64 project_price(const Match& m, u16 n, TechId t) {
+  if (m.settings.instant_research) return 0.0;
+  f64 price = research_project_info(t).cost;
+  if ((t == TechId::Mirv || t == TechId::Thermonuclear) && m.settings.cultures &&
+      realm_culture(m, n) == Culture::NorthKorea) {
+    price *= 0.5;
+  }
+  return price;
+}
+
+// The nation waits for its next research project rather than build.
+bool research_hold(const Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c, f64 gold) {
+  const u16 n = s.nation;
+  if (m.realm_rules[n].current != NO_BYTE || s.researched || plan.doom_endgame) return false;
+  for (u8 p : research_plan(m, n)) {
+    const TechId t = static_cast<TechId>(p);
+    if (knows(m, n, t) || project_unwanted(m, n, t)) continue;
+    const auto& needs = research_project_info(t).needs;
+    if (!std::all_of(needs.begin(), needs.end(), [&](TechId need) { return knows(m, n, need); })) continue;
+    const f64 price = project_price(m, n, t);
+    return c.labs != 0 && price > gold && gold > 0.15 * price;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- the cascade
+
+struct Wants {
+  bool airport = false, post = false, silo = false, reactor = false, lab = false, pad = false, sam = false;
+  bool first_sam = false;
+  std::optional<UnitKind> opener;
+  std::optional<u32> threat_spot;
+};
+
+bool affordable(const Match& m, u16 n, UnitKind kind, f64 gold, f64 factor) {
+  return gold > factor * build_price(m, n, kind);
+}
+
+Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c, f64 g) {
+  const u16 n = s.nation;
+  const u32 t = m.players[n].tiles;
+  const bool doomsday = m.settings.mode == Mode::Doomsday;
+  const u8 strategy = strategy_of(m, n);
+  const bool air = strategy == static_cast<u8>(Strategy::Air) || strategy == static_cast<u8>(Strategy::AirNoFocus) ||
+                   strategy == static_cast<u8>(Strategy::AirPeace);
+  const f64 income = income_per_minute(m.players[n].workers, RealmKind::Nation);
+  Wants w;
+  w.airport = !doomsday && !air && c.cities >= 1 && c.airports <= t / 4000 && g > 900'000.0;
+  w.post = s.at_war && c.posts <= t / 6000;
+  const bool silo_base = doomsday ? c.silos <= std::min(t / 2000, 3u) : c.silos <= c.reactors && t >= 1501;
+  w.silo = silo_base && strategy != static_cast<u8>(Strategy::Economy) &&
+           !(c.silos >= 1 && s.korea_item && s.silo_room) && g > (doomsday ? 650'000.0 : 1'300'000.0);
+  w.reactor = c.silos >= 1 && c.reactors <= t / 5000 && !doomsday && affordable(m, n, UnitKind::Reactor, g, 1.3);
+  if (m.settings.cultures && realm_culture(m, n) == Culture::Usa) {
+    if (c.cities >= 1 && !doomsday && c.airports == 0) w.opener = UnitKind::Airport;
+  } else if (c.cities >= 1 && s.korea) {
+    if (c.silos == 0) w.opener = UnitKind::MissileSilo;
+    else if (!doomsday && c.reactors == 0) w.opener = UnitKind::Reactor;
+  }
+  if (w.opener && !affordable(m, n, *w.opener, g, 1.3)) w.opener.reset();
+  w.lab = c.factories >= 1 && !plan.doom_endgame && c.labs <= 3 && affordable(m, n, UnitKind::Laboratory, g, 1.3);
+  w.pad = !doomsday && c.pads <= 1 && knows(m, n, TechId::Satellites) && affordable(m, n, UnitKind::LaunchPad, g, 1.3);
+  const f64 sam_price = build_price(m, n, UnitKind::SamLauncher);
+  const f64 e1 = std::isnan(1.2 * income) ? sam_price : std::max(sam_price, 1.2 * income);
+  if (g > e1) w.threat_spot = sam_threat_spot(m, n);
+  if (w.threat_spot) {
+    w.sam = true;
+  } else if (doomsday) {
+    w.sam = c.sams <= t / 2000 && g > 1.3 * sam_price;
+  } else {
+    const bool hostile_silo = std::any_of(m.units.begin(), m.units.end(), [n](const Unit& u) {
+      return u.alive && u.kind == UnitKind::MissileSilo && u.owner != n;
+    });
+    const auto raid = air_raid(m).find(n);
+    const u32 pressure = raid == air_raid(m).end() ? 0 : raid->second;
+    if (t >= 1001 && c.sams <= t / 4000 && g > std::max(sam_price, 1.5 * income) && hostile_silo) {
+      w.sam = true;
+    } else if (pressure >= 151 && c.sams < pressure / 300 + t / 2500 + 2) {
+      w.sam = g > e1;
+    }
+  }
+  w.first_sam = c.sams == 0 && plan.needs_sam && !structure_disabled(m, UnitKind::SamLauncher);
+  return w;
+}
+
+std::optional<Action> build_at(Match& m, u16 n, UnitKind kind) {
+  if (const std::optional<u32> t = build_spot(m, n, kind)) return Action::Build{.kind = kind, .tile = *t};
+  return std::nullopt;
+}
+
+// The price of one more level of the structure in the slot.
+f64 raise_price(const Match& m, u16 n, u32 slot) { return upgrade_price(m, n, slot); }
+
+// Anti-satellite SAMs: a hostile laser satellite is up and the nation knows
+// how to reach it.
+std::optional<Action> anti_satellite_raise(const Match& m, u16 n, f64 g) {
+  if (!knows(m, n, TechId::AntiSatellite)) return std::nullopt;
+  const bool hostile_laser = std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
+    const auto* sat = u.data.get_if<UnitData::Satellite>();
+    if (!u.alive || sat == nullptr || sat->kind != SatKind::Laser || u.owner == 0 || u.owner == n) return false;
+    const bool embargo = m.blocked_pairs.count({n, u.owner}) != 0 || m.blocked_pairs.count({u.owner, n}) != 0;
+    const bool war = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
+      return !a.finished && ((a.attacker == n && a.target == u.owner) || (a.attacker == u.owner && a.target == n));
+    });
+    return embargo || war;
+  });
+  if (!hostile_laser) return std::nullopt;
+  u32 high = 0;
+  for (const Unit& u : m.units) {
+    if (u.alive && u.owner == n && u.kind == UnitKind::SamLauncher && structure_level(u) >= 2) ++high;
+  }
+  if (high >= m.players[n].tiles / 30000 + 1) return std::nullopt;
+  const u32 home = m.players[n].start.value_or(0);
+  std::optional<u32> best;
+  f64 best_d = 0.0;
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const Unit& u = m.units[slot];
+    if (!u.alive || u.owner != n || u.kind != UnitKind::SamLauncher || structure_level(u) >= 2) continue;
+    if (upgrade_refusal(m, n, u.tile) || g < 1.3 * raise_price(m, n, slot)) continue;
+    const f64 d = tile_distance(*m.map, u.tile, home);
+    if (!best || d < best_d) {
+      best = u.tile;
+      best_d = d;
+    }
+  }
+  if (!best) return std::nullopt;
+  return Action::Build{.kind = UnitKind::SamLauncher, .tile = *best};
+}
+
+// The chance raise of a City or Port: a draw for the chance, a draw for the choice.
+enum class RaiseStep { Missed, Ended };
+RaiseStep level_raise(Match& m, u16 n, f64 g, f64 income, std::optional<Action>& order) {
+  const std::optional<f64> p = cheapest_city_or_port_price(m, n);
+  if (!p) return RaiseStep::Missed;
+  const f64 bar = std::isnan(1.5 * income) ? *p : std::max(*p, 1.5 * income);
+  if (!(g > bar)) return RaiseStep::Missed;
+  if (!(m.rng.uniform() < 0.3)) return RaiseStep::Missed;
+  std::vector<u32> candidates;
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const Unit& u = m.units[slot];
+    if (!u.alive || u.owner != n || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
+    if (upgrade_refusal(m, n, u.tile) || g < raise_price(m, n, slot)) continue;
+    candidates.push_back(slot);
+  }
+  if (candidates.empty()) return RaiseStep::Ended;
+  const u32 tile = m.units[candidates[m.rng.below(candidates.size())]].tile;
+  const Unit* there = unit_on_tile(m, tile);
+  order = Action::Build{.kind = there != nullptr ? there->kind : UnitKind::City, .tile = tile};
+  return RaiseStep::Ended;
+}
+
+struct GoalFacts {
+  bool fire = false;
+  bool reserve = false;
+  std::optional<u32> aim;
+};
+
+// Whether the hydrogen warhead the nation saved for is fired now or its price kept.
+GoalFacts warhead_facts(const Match& m, u16 n, const SavingsGoal& goal) {
+  GoalFacts f;
+  f.reserve = true;
+  const std::optional<u32> mirv = mirv_silo(m, n);
+  const std::optional<WarheadTarget> strike = strike_target(m, n);
+  if (!strike || !strike->big) return f;
+  const std::optional<u32> aim = nuke_aim_tile(m, n, strike->realm);
+  if (!aim) return f;
+  const LaunchCheck launch = check_nuke_launch(m, n, goal.warhead, *aim);
+  if (!launch) return f;
+  const u16 owner = launch->target_owner;
+  if (owner == n || (owner != 0 && same_team(m, n, owner))) return f;
+  if (mirv && launch->silo_tile == *mirv) return f;
+  f.fire = true;
+  f.reserve = false;
+  f.aim = aim;
+  return f;
+}
+
+std::optional<Action> reached_goal(Match& m, const BuildStage& s, const SavingsGoal& goal, const GoalFacts& facts) {
+  const u16 n = s.nation;
+  switch (goal.action) {
+    case GoalAction::Build:
+      return build_at(m, n, goal.kind);
+    case GoalAction::Raise:
+      if (!upgrade_refusal(m, n, goal.target)) return Action::Build{.kind = goal.kind, .tile = goal.target};
+      return std::nullopt;
+    case GoalAction::Warhead:
+      if (s.hold_warheads) return std::nullopt;
+      if (goal.warhead == NukeKind::Mirv) {
+        const std::optional<u16> target = war_target(m, n);
+        const std::optional<u32> aim = target ? nuke_aim_tile(m, n, *target) : std::nullopt;
+        if (aim && check_nuke_target(m, n, NukeKind::Mirv, *aim)) return Action::Nuke{.kind = NukeKind::Mirv, .tile = *aim};
+        return std::nullopt;
+      }
+      if (facts.fire && facts.aim) return Action::Nuke{.kind = goal.warhead, .tile = *facts.aim};
+      return std::nullopt;
+    case GoalAction::Refit:
+      if (!fortress_refit_check(m, n, goal.target)) return Action::RefitFortress{.unit = goal.target};
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The first step of the cascade that gives an order, or ends it.
+std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c,
+                              const std::optional<SavingsGoal>& goal, const GoalFacts& facts, f64 g0, f64 g,
+                              bool hold) {
+  const u16 n = s.nation;
+  const u32 t = m.players[n].tiles;
+  const bool doomsday = m.settings.mode == Mode::Doomsday;
+  const f64 income = income_per_minute(m.players[n].workers, RealmKind::Nation);
+  const Wants w = building_wants(m, s, plan, c, g);
+  const f64 sam_price = build_price(m, n, UnitKind::SamLauncher);
+
+  // 1-2. The plan's posts and first SAM Launcher.
+  if (plan.post_tiles && !plan.post_tiles->empty()) {
+    if (g < build_price(m, n, UnitKind::DefensePost)) return std::nullopt;
+    const PostSpot spot = defence_post_spot(m, n, *plan.post_tiles);
+    if (spot.found) return Action::Build{.kind = UnitKind::DefensePost, .tile = spot.tile};
+  }
+  if (w.first_sam) {
+    if (g >= sam_price) {
+      if (auto order = build_at(m, n, UnitKind::SamLauncher)) return order;
+    }
+    if (sam_price > g || hold) return std::nullopt;
+  } else if (hold) {
+    return std::nullopt;
+  }
+  // 3. The savings goal reached.
+  if (goal && goal->act && g0 >= goal->amount && !facts.reserve) return reached_goal(m, s, *goal, facts);
+  // 4. A Wanderburg refit.
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const Unit& u = m.units[slot];
+    if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
+    const auto* f = u.data.get_if<UnitData::Fortress>();
+    const u32 level = f != nullptr ? f->level : 0;
+    const f64 need = level == 1 ? 10'000'000.0 : level == 2 ? 20'000'000.0 : -1.0;
+    if (need >= 0.0 && g >= need && !fortress_refit_check(m, n, slot)) return Action::RefitFortress{.unit = slot};
+    break;
+  }
+  // 5-7. Anti-satellite launchers, the threat SAM, the heritage City.
+  if (auto order = anti_satellite_raise(m, n, g)) return order;
+  if (w.threat_spot) return Action::Build{.kind = UnitKind::SamLauncher, .tile = *w.threat_spot};
+  if (auto order = heritage_city_upgrade(m, n, g)) return order;
+  // 8-10. The culture opener, a City, a Doomsday silo.
+  if (w.opener) {
+    if (auto order = build_at(m, n, *w.opener)) return order;
+  }
+  if (c.cities <= t / 1500 && g > 1.2 * build_price(m, n, UnitKind::City)) {
+    if (auto order = build_at(m, n, UnitKind::City)) return order;
+  }
+  if (doomsday && w.silo) {
+    if (auto order = build_at(m, n, UnitKind::MissileSilo)) return order;
+  }
+  // 11. A level raise by chance.
+  if (c.cities >= 1) {
+    std::optional<Action> raise;
+    if (level_raise(m, n, g, income, raise) == RaiseStep::Ended) return raise;
+  }
+  // 12-15. Factory, Airport, Port, a post on the war front.
+  if (c.cities >= 1 && c.factories <= t / 3000 && g > 400'000.0 && affordable(m, n, UnitKind::Factory, g, 1.5)) {
+    return build_at(m, n, UnitKind::Factory);
+  }
+  if (w.airport && affordable(m, n, UnitKind::Airport, g, 1.5)) {
+    if (auto order = build_at(m, n, UnitKind::Airport)) return order;
+  }
+  if (c.ports <= t / 3000 && g > 1.2 * build_price(m, n, UnitKind::Port)) return build_at(m, n, UnitKind::Port);
+  if (w.post && affordable(m, n, UnitKind::DefensePost, g, 1.5)) {
+    std::set<u16> at_war;
+    for (const AttackState& a : m.attacks) {
+      if (a.finished) continue;
+      if (a.attacker == n && a.target != 0 && a.target != n) at_war.insert(a.target);
+      if (a.target == n && a.attacker != 0 && a.attacker != n) at_war.insert(a.attacker);
+    }
+    const std::vector<u32> front = post_front_tiles(m, n, at_war);
+    if (front.empty()) return std::nullopt;
+    const PostSpot spot = defence_post_spot(m, n, front);
+    if (spot.found) return Action::Build{.kind = UnitKind::DefensePost, .tile = spot.tile};
+    return std::nullopt;
+  }
+  // 16. The first other want.
+  const std::array<std::pair<bool, UnitKind>, 5> rest{{{w.pad, UnitKind::LaunchPad},
+                                                         {w.lab, UnitKind::Laboratory},
+                                                         {w.reactor, UnitKind::Reactor},
+                                                         {w.silo, UnitKind::MissileSilo},
+                                                         {w.sam, UnitKind::SamLauncher}}};
+  for (const auto& [wanted, kind] : rest) {
+    if (wanted) return build_at(m, n, kind);
+  }
+  // 17. A warship.
+  if (c.ports >= 1 && !doomsday) {
+    if (count_realm_units(m, n, UnitKind::Warship) > c.ports / 2) return std::nullopt;
+    if (g > warship_budget(m, n)) {
+      if (const std::optional<u32> port = warship_port(m, n)) return Action::BuyWarship{.tile = *port};
+    }
+  }
+  return std::nullopt;
+}
+
+// A laser satellite towards the running front, or a propaganda one.
+void launch_step(Match& m, const BuildStage& s, const Counts& c, std::vector<Intent>& orders) {
+  const u16 n = s.nation;
+  if (c.pads == 0) return;
+  const f64 u = m.rng.uniform();
+  if (!(u < 0.25) || s.parade) return;
+  std::array<u32, 2> flying{};
+  for (const Unit& unit : m.units) {
+    const auto* sat = unit.data.get_if<UnitData::Satellite>();
+    if (unit.alive && unit.owner == n && sat != nullptr) flying[static_cast<usize>(sat->kind)] += 1;
+  }
+  const std::array<SatKind, 2> order = flying[1] < flying[0] ? std::array{SatKind::Beam, SatKind::Laser}
+                                                              : std::array{SatKind::Laser, SatKind::Beam};
+  for (SatKind kind : order) {
+    if (check_launch_craft(m, n, kind)) continue;
+    if (kind == SatKind::Laser) {
+      if (const AttackState* front = running_front_of(m, n, false, 0)) {
+        const u16 other = front->attacker == n ? front->target : front->attacker;
+        if (const std::optional<GridPoint> centre = front_centre(m, *front, false, 0)) {
+          if (const std::optional<u32> tile = strike_point_near(m, other, centre->x, centre->y)) {
+            orders.push_back({n, Action::LaunchToward{.kind = kind, .toward = *tile}});
+            return;
+          }
+        }
+      }
+    }
+    orders.push_back({n, Action::Launch{.kind = kind}});
+    return;
+  }
+}
+
+}  // namespace
+
+std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) {
+  if (m.settings.no_bot_picks || m.settings.part3_off.heritage || realm_culture(m, n) != Culture::Egypt ||
+      !knows(m, n, TechId::Heritage)) {
+    return std::nullopt;
+  }
+  const std::optional<u32> site = heritage_site(m, n);
+  if (!site) return std::nullopt;
+  const u32 link = m.tile_unit[*site];
+  if (link == 0) return std::nullopt;
+  const Unit& city = m.units[link - 1];
+  if (!city.alive || city.kind != UnitKind::City || structure_level(city) > 3 || upgrade_refusal(m, n, *site)) {
+    return std::nullopt;
+  }
+  if (!(g > 1.3 * raise_price(m, n, link - 1))) return std::nullopt;
+  return Action::Build{.kind = UnitKind::City, .tile = *site};
+}
+
+std::optional<u32> front_point(const Match& m, u16 realm) {
+  const AttackState* front = running_front_of(m, realm, false, 0);
+  if (front == nullptr) return std::nullopt;
+  const std::optional<GridPoint> c = front_centre(m, *front, false, 0);
+  if (!c || c->x < 0 || c->y < 0 || c->x >= i64{m.map->width} || c->y >= i64{m.map->height}) return std::nullopt;
+  return static_cast<u32>(c->y * i64{m.map->width} + c->x);
+}
+
+std::optional<u32> random_inner_tile(Match& m, u16 realm, u32 attempts) {
+  const TileMap& map = *m.map;
+  for (u32 i = 0; i < attempts; ++i) {
+    const std::span<const u32> border = border_tiles(m, realm);
+    if (border.empty()) return std::nullopt;
+    u32 t = border[m.rng.below(border.size())];
+    for (u32 step = 0; step < 6; ++step) {
+      std::vector<u32> inner;
+      const NeighbourList around = neighbour_list(map, t);
+      for (u32 x : neighbour_slice(around)) {
+        if (owns(m, realm, x) && !on_border(m, realm, x)) inner.push_back(x);
+      }
+      if (inner.empty()) break;
+      t = inner[m.rng.below(inner.size())];
+    }
+    if (owns(m, realm, t)) return t;
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> spread_spot(const Match& m, u16 realm, UnitKind kind, bool region_filter, u32 region,
+                               bool radius_limit, f64 radius) {
+  const TileMap& map = *m.map;
+  const std::vector<u32> contacts = foreign_contact_tiles(m, realm);
+  std::map<std::pair<i64, i64>, std::vector<u32>> cells;
+  i64 sx = 0, sy = 0;
+  for (u32 t : contacts) {
+    const i64 x = map.x_of(t), y = map.y_of(t);
+    cells[{x / 60, y / 60}].push_back(t);
+    sx += x;
+    sy += y;
+  }
+  std::optional<std::pair<i64, i64>> centre;
+  if (const AttackState* front = running_front_of(m, realm, false, 0)) {
+    if (const std::optional<GridPoint> c = front_centre(m, *front, false, 0)) centre = std::pair{c->x, c->y};
+  } else if (!contacts.empty()) {
+    const i64 count = static_cast<i64>(contacts.size());
+    centre = std::pair{sx / count, sy / count};
+  }
+  if (!centre && radius_limit) return std::nullopt;
+  const i64 r2 = radius_limit ? sat_cast<i64>(radius * radius) : 0;
+  struct Record {
+    i64 key;
+    bool safe;
+    u32 tile;
+  };
+  std::vector<Record> records;
+  for (u32 y = 0; y < map.height; y += 5) {
+    for (u32 x = 0; x < map.width; x += 5) {
+      const u32 t = y * map.width + x;
+      if (!owns(m, realm, t) || (region_filter && map.land_labels[t] != region)) continue;
+      const i64 dcx = centre ? centre->first - x : 0, dcy = centre ? centre->second - y : 0;
+      if (radius_limit && dcx * dcx + dcy * dcy > r2) continue;
+      std::optional<i64> nearest;
+      const i64 cx = x / 60, cy = y / 60;
+      for (i64 ky = cy - 1; ky <= cy + 1; ++ky) {
+        for (i64 kx = cx - 1; kx <= cx + 1; ++kx) {
+          const auto it = cells.find({kx, ky});
+          if (it == cells.end()) continue;
+          for (u32 e : it->second) {
+            const i64 ex = i64{map.x_of(e)} - x, ey = i64{map.y_of(e)} - y;
+            const i64 d2 = ex * ex + ey * ey;
+            if (d2 < 3600 && (!nearest || d2 < *nearest)) nearest = d2;
+          }
+        }
+      }
+      if (nearest) records.push_back({-*nearest, false, t});
+      else records.push_back({centre ? dcx * dcx + dcy * dcy : 0, true, t});
+    }
+  }
+  std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+    if (a.safe != b.safe) return a.safe;
+    if (a.key != b.key) return a.key < b.key;
+    return a.tile < b.tile;
+  });
+  u32 checks = 0;
+  for (const Record& r : records) {
+    if (m.tile_unit[r.tile] != 0) continue;
+    if (!refused(m, realm, kind, r.tile)) return r.tile;
+    if (++checks == 64) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> build_spot(Match& m, u16 realm, UnitKind kind) {
+  switch (kind) {
+    case UnitKind::Port: return port_spot(m, realm);
+    case UnitKind::SamLauncher: return sam_spot(m, realm);
+    case UnitKind::Airport: return airport_spot(m, realm);
+    case UnitKind::Fortress: {
+      const std::optional<u32> region = front_region(m, realm);
+      return spread_spot(m, realm, kind, region.has_value(), region.value_or(0), false, 0.0);
+    }
+    default: return general_spot(m, realm, kind);
+  }
+}
+
+std::optional<SavingsGoal> savings_goal(const Match& match, u16 nation, bool hostile) {
+  return goal_for(match, nation, hostile, count_structures(match, nation));
+}
+
+BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, std::vector<Intent>& orders) {
+  const u16 n = s.nation;
+  const Counts c = count_structures(m, n);
+  const f64 g0 = s.gold;
+  const std::optional<SavingsGoal> goal = goal_for(m, n, s.hostile, c);
+  const bool saving = goal && goal->amount > g0 && g0 > 0.15 * goal->amount;
+  const bool hold_research = saving || research_hold(m, s, plan, c, g0);
+  GoalFacts facts;
+  if (goal && goal->action == GoalAction::Warhead && goal->act && goal->warhead != NukeKind::Mirv &&
+      g0 >= goal->amount && !saving && !hold_research) {
+    facts = warhead_facts(m, n, *goal);
+  }
+  f64 g = g0;
+  if (goal && (!goal->act || facts.reserve) && g0 >= goal->amount) g = g0 - goal->amount;
+
+  BuildOutcome out;
+  std::optional<Action> order = strategy_building(m, n, g);
+  if (!order) order = cascade(m, s, plan, c, goal, facts, g0, g, saving || hold_research);
+  if (order) {
+    orders.push_back({n, std::move(*order)});
+    out.built = true;
+  }
+  launch_step(m, s, c, orders);
+  return out;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,219 @@
+// What a named nation saves up for, the building cascade that turns its wants
+// into at most one building order, its launches, and where a new structure
+// stands.
+
+#include "wq_sim/bots/nation_build.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "arms_fixtures.h"
+#include "attack_fixtures.h"
+#include "bots_fixtures.h"
+#include "wq_sim/bots/nation.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/nukes.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::arms_match;
+using testing::at;
+using testing::attack_record;
+using testing::claim_rect;
+using testing::grant;
+using testing::put_structure;
+using testing::put_unit;
+
+// Nation 1 on columns 0..49 of a 100 × 20 plain (1,000 tiles), nation 2 on
+// 50..99, no structures and nothing to research.
+Match plain_nations() {
+  Match m = arms_match(100, 20, 2);
+  claim_rect(m, 1, 0, 0, 49, 19);
+  claim_rect(m, 2, 50, 0, 99, 19);
+  for (u16 r = 1; r <= 2; ++r) {
+    m.players[r].kind = RealmKind::Nation;
+    m.players[r].troop_ratio = 0.5;
+    m.players[r].troops = 0.9 * realm_troop_cap(m, r);
+    m.realm_rules[r].research = ~u32{0};
+  }
+  m.tick = 7;  // nation 1's phase, not a council turn
+  return m;
+}
+
+std::vector<Action> builds_of(Match& m, u16 nation) {
+  std::vector<Intent> orders;
+  nation_turn(m, nation, orders);
+  std::vector<Action> out;
+  for (const Intent& o : orders) {
+    if (o.action.get_if<Action::Build>() || o.action.get_if<Action::BuyWarship>() || o.action.get_if<Action::Nuke>() ||
+        o.action.get_if<Action::RefitFortress>()) {
+      out.push_back(o.action);
+    }
+  }
+  return out;
+}
+
+TEST(BuildCascade, TheCityRuleFiresAtAThousandTilesWhenTheGoldCoversIt) {
+  struct Case {
+    f64 gold_over_bar;
+    bool builds;
+  };
+  for (const Case& c : std::array{Case{1.0, true}, Case{0.0, false}}) {
+    Match m = plain_nations();
+    m.players[1].gold = 1.2 * build_price(m, 1, UnitKind::City) + c.gold_over_bar;
+    const std::vector<Action> orders = builds_of(m, 1);
+    if (!c.builds) {
+      EXPECT_TRUE(orders.empty());
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 1u);
+    const auto* build = orders[0].get_if<Action::Build>();
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->kind, UnitKind::City);
+    EXPECT_EQ(m.tile_owner[build->tile], 1);
+    EXPECT_FALSE(build_refusal(m, 1, UnitKind::City, build->tile));
+  }
+}
+
+TEST(BuildCascade, SavingForTheWanderburgHoldsEveryLaterRule) {
+  // 1,600 tiles beside a foreign nation: a hostile frontier.
+  Match m = arms_match(100, 32, 2);
+  claim_rect(m, 1, 0, 0, 49, 31);
+  claim_rect(m, 2, 50, 0, 99, 31);
+  for (u16 r = 1; r <= 2; ++r) {
+    m.players[r].kind = RealmKind::Nation;
+    m.players[r].troops = 0.9 * realm_troop_cap(m, r);
+  }
+  m.tick = 7;
+  m.players[1].gold = 4'000'000.0;
+  Match researching = m;
+  researching.realm_rules[1].current = static_cast<u8>(TechId::Wanderburg);
+  EXPECT_TRUE(builds_of(researching, 1).empty());
+  EXPECT_EQ(savings_goal(researching, 1, true),
+            (SavingsGoal{.amount = 5'000'000.0, .kind = UnitKind::Fortress, .act = false}));
+  // Without the Wanderburg in sight the same gold builds a City.
+  const std::vector<Action> free = builds_of(m, 1);
+  ASSERT_EQ(free.size(), 1u);
+  EXPECT_EQ(free[0].get_if<Action::Build>()->kind, UnitKind::City);
+}
+
+TEST(BuildCascade, APlannedPostWithoutItsGoldEndsTheCascade) {
+  Match m = plain_nations();
+  m.players[1].gold = build_price(m, 1, UnitKind::DefensePost) - 1.0;
+  ModePlan plan;
+  plan.post_tiles = std::vector<u32>{at(m, 20, 5)};
+  std::vector<Intent> orders;
+  const BuildOutcome out = build_cascade(m, BuildStage{.nation = 1, .gold = m.players[1].gold}, plan, orders);
+  EXPECT_FALSE(out.built);
+  EXPECT_TRUE(orders.empty());
+  // With the gold the post stands on the plan's tile.
+  m.players[1].gold = 10'000'000.0;
+  const BuildOutcome paid = build_cascade(m, BuildStage{.nation = 1, .gold = 10'000'000.0}, plan, orders);
+  EXPECT_TRUE(paid.built);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].action, (Action{Action::Build{.kind = UnitKind::DefensePost, .tile = at(m, 20, 5)}}));
+}
+
+TEST(BuildCascade, ALaunchPadDrawsEveryTurnEvenUnderTheParade) {
+  Match m = plain_nations();
+  put_structure(m, 1, UnitKind::LaunchPad, at(m, 10, 10));
+  put_structure(m, 1, UnitKind::City, at(m, 20, 10));
+  const MatchRng before = m.rng;
+  std::vector<Intent> orders;
+  build_cascade(m, BuildStage{.nation = 1, .gold = 0.0, .parade = true}, ModePlan{}, orders);
+  EXPECT_TRUE(orders.empty());
+  MatchRng one = before;
+  one.next_u64();
+  EXPECT_EQ(m.rng.s, one.s);
+}
+
+TEST(SavingsGoal, RulesInTheirOrder) {
+  struct Case {
+    const char* what;
+    u32 mirv_store;  // warheads in a level-2 silo
+    bool war_with_tribe_only;
+    std::optional<SavingsGoal> goal;
+  };
+  Match probe = plain_nations();
+  const f64 mirv_price = nuke_price(probe, 1, NukeKind::Mirv);
+  for (const Case& c : std::array{
+           Case{"a MIRV silo of 7", 7, false, std::nullopt},
+           Case{"a MIRV silo of 8", 8, false,
+                SavingsGoal{.amount = mirv_price, .action = GoalAction::Warhead, .kind = UnitKind::Nuke}},
+       }) {
+    Match m = plain_nations();
+    m.realm_rules[1].research = 0;
+    grant(m, 1, TechId::Mirv);
+    put_structure(m, 1, UnitKind::MissileSilo, at(m, 10, 10), 2);
+    m.ready_rounds[at(m, 10, 10)] = c.mirv_store;
+    // Nation 2 borders it: a war target.
+    EXPECT_EQ(savings_goal(m, 1, false), c.goal) << c.what;
+  }
+  // A North Korean nation at war with a tribe only saves for no silo.
+  Match korea = plain_nations();
+  korea.settings.cultures = true;
+  korea.players[1].culture = Culture::NorthKorea;
+  korea.players[1].culture_level = 1;
+  korea.realm_rules[1].research = 0;
+  put_structure(korea, 1, UnitKind::City, at(korea, 10, 10));
+  korea.players[2].kind = RealmKind::Tribe;
+  korea.attacks.push_back(attack_record(1, 1, 2, 100.0));
+  EXPECT_EQ(savings_goal(korea, 1, false), std::nullopt);
+  // At war with a nation, but a silo dearer than the next City waits.
+  korea.players[2].kind = RealmKind::Nation;
+  EXPECT_EQ(savings_goal(korea, 1, false), std::nullopt);
+  korea.units[0].data.get_if<UnitData::Structure>()->level = 4;
+  korea.players[1].bought[static_cast<u8>(UnitKind::City)] = 4;
+  const std::optional<SavingsGoal> silo = savings_goal(korea, 1, false);
+  ASSERT_TRUE(silo);
+  EXPECT_EQ(silo->kind, UnitKind::MissileSilo);
+  EXPECT_EQ(silo->amount, 1.3 * build_price(korea, 1, UnitKind::MissileSilo));
+}
+
+// ---------------------------------------------------------------- spots
+
+TEST(BuildSpot, APortNeedsAShoreAndDrawsOnlyThen) {
+  Match m = plain_nations();
+  const MatchRng before = m.rng;
+  EXPECT_EQ(build_spot(m, 1, UnitKind::Port), std::nullopt);
+  EXPECT_EQ(m.rng.s, before.s);
+  // A coast along the top row.
+  std::vector<std::string> rows(20, std::string(100, '.'));
+  rows[0] = std::string(100, '~');
+  Match coast = arms_match(100, 20, 2);
+  coast.map = std::make_shared<const TileMap>(testing::map_from_rows(rows));
+  size_tile_state(coast);
+  claim_rect(coast, 1, 0, 1, 49, 19);
+  claim_rect(coast, 2, 50, 1, 99, 19);
+  const std::optional<u32> port = build_spot(coast, 1, UnitKind::Port);
+  ASSERT_TRUE(port);
+  EXPECT_EQ(coast.map->y_of(*port), 1u);
+  EXPECT_FALSE(build_refusal(coast, 1, UnitKind::Port, *port));
+}
+
+TEST(BuildSpot, SpreadSpotsKeepSixtyTilesFromTheEnemyNearestTheCentre) {
+  // Nation 1 holds a long strip; nation 2 touches it at column 150 only.
+  Match m = arms_match(200, 20, 2);
+  claim_rect(m, 1, 0, 0, 149, 19);
+  claim_rect(m, 2, 150, 0, 199, 19);
+  // The contact tiles are column 150: a lattice tile at x = 90 lies exactly 60
+  // away from the nearest and is safe; the centre is (150, 9).
+  const std::optional<u32> spot = spread_spot(m, 1, UnitKind::Airport, false, 0, false, 0.0);
+  ASSERT_TRUE(spot);
+  EXPECT_EQ(m.map->x_of(*spot), 90u);
+  // With a radius that reaches no safe tile the exposed one farthest from the enemy comes first.
+  const std::optional<u32> near = spread_spot(m, 1, UnitKind::Airport, false, 0, true, 59.0);
+  ASSERT_TRUE(near);
+  EXPECT_EQ(m.map->x_of(*near), 95u);
+  // With a radius limit and no enemy at all there is no centre and no spot.
+  Match alone = arms_match(200, 20, 2);
+  claim_rect(alone, 1, 0, 0, 149, 19);
+  EXPECT_EQ(spread_spot(alone, 1, UnitKind::Airport, false, 0, true, 150.0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace wq::sim
