@@ -12,6 +12,7 @@
 #include "attack_fixtures.h"
 #include "bots_fixtures.h"
 #include "wq_sim/bots/nation.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
@@ -129,6 +130,29 @@ TEST(BuildCascade, ALaunchPadDrawsEveryTurnEvenUnderTheParade) {
   MatchRng one = before;
   one.next_u64();
   EXPECT_EQ(m.rng.s, one.s);
+}
+
+TEST(BuildCascade, AnUncoveredAirThreatGetsItsLauncherFirst) {
+  Match m = plain_nations();
+  put_structure(m, 1, UnitKind::City, at(m, 10, 10));
+  put_structure(m, 1, UnitKind::Airport, at(m, 30, 10));
+  // Nation 2 sweeps nation 1's land with a wing: the airport is contested.
+  m.players[2].air_focus = 1;
+  create_unit(m, UnitKind::Fighter, 2, at(m, 40, 10),
+              UnitData::Fighter{.x = 40.5, .y = 10.5, .planes = 10, .job = WingJob::Sweep{.target = 1}});
+  m.realm_rules[1].research = 0;  // no satellites to save for
+  m.players[1].gold = 10'000'000.0;
+  const std::optional<u32> site = sam_site_choice(m, 1);
+  ASSERT_TRUE(site);
+  std::vector<Intent> orders;
+  build_cascade(m, BuildStage{.nation = 1, .gold = m.players[1].gold}, ModePlan{}, orders);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].action, (Action{Action::Build{.kind = UnitKind::SamLauncher, .tile = *site}}));
+  // Too poor for the launcher: the threat waits and the cascade goes on without it.
+  m.players[1].gold = 1.0;
+  orders.clear();
+  build_cascade(m, BuildStage{.nation = 1, .gold = 1.0}, ModePlan{}, orders);
+  EXPECT_TRUE(orders.empty());
 }
 
 TEST(SavingsGoal, RulesInTheirOrder) {

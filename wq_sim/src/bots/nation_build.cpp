@@ -80,9 +80,8 @@ std::optional<u32> front_region(const Match& m, u16 realm) {
 
 // ---------------------------------------------------------------- spots
 
-// A tile near an air threat that the realm's launchers do not cover: the air's
-// SAM-site choice, which its own rules fill.
-std::optional<u32> sam_threat_spot(const Match&, u16) { return std::nullopt; }
+// A tile near an air threat that the realm's launchers do not cover.
+std::optional<u32> sam_threat_spot(const Match& m, u16 realm) { return sam_site_choice(m, realm); }
 
 std::optional<u32> general_spot(Match& m, u16 realm, UnitKind kind) {
   for (u32 i = 0; i < 8; ++i) {
