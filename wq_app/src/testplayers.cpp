@@ -33,6 +33,7 @@ constexpr std::string_view LOG = "wq_app::mplobby";
 constexpr std::string_view MEMBER_PREFIX = "netbot: member ";
 constexpr std::string_view REFUSED_PREFIX = "net: refused: ";
 constexpr usize READ_BUFFER = 8192;
+constexpr std::chrono::seconds OUTPUT_GRACE{2};
 
 using Clock = std::chrono::steady_clock;
 
@@ -61,6 +62,7 @@ struct Reported {
   std::mutex mutex;
   std::optional<u16> member;
   std::optional<std::string> report;
+  bool output_ended = false;  // the thread has read the child's last line
 };
 
 // ---------------------------------------------------------------- the child process
@@ -345,6 +347,8 @@ void read_output(PipeEnd output, std::shared_ptr<Reported> reported, std::string
   }
   if (!pending.empty()) take_line(pending);
   close_end(output);
+  std::lock_guard lock(reported->mutex);
+  reported->output_ended = true;
 }
 
 }  // namespace
@@ -353,6 +357,7 @@ struct TestPlayer {
   Child child;
   std::optional<std::string> problem;
   std::optional<Clock::time_point> ended_at;
+  std::optional<Clock::time_point> exit_seen;  // the process ended, its output may still be in flight
   std::shared_ptr<Reported> reported = std::make_shared<Reported>();
   u8 lag = 0;
   u8 key = 0;
@@ -443,10 +448,16 @@ void poll_test_players(TestPlayers& group) {
     const std::optional<int> code = exited(p->child);
     if (!code) continue;
     std::optional<std::string> report;
+    bool output_ended = false;
     {
       std::lock_guard lock(p->reported->mutex);
       report = p->reported->report;
+      output_ended = p->reported->output_ended;
     }
+    // A refusal printed just before the exit may not be read yet: wait for the
+    // output's end (a while at most, in case something else holds the pipe).
+    if (!p->exit_seen) p->exit_seen = now;
+    if (!report && !output_ended && now - *p->exit_seen < OUTPUT_GRACE) continue;
     if (report) p->problem = fmt::format("refused: {}", *report);
     else if (*code != 0) p->problem = fmt::format("stopped ({})", *code);
     else p->problem = "left";

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The child: "$7" is "Test bot K". TP_MODE picks what it does: refuse, crash,
-// quit (exit 0 at once), deaf (leaves only when its input closes) or, by
+// late (the refusal comes from a leftover subshell after the exit), quit (exit 0 at once), deaf (leaves only when its input closes) or, by
 // default, leave on a "leave" line or at the end of its input.
 constexpr std::string_view CHILD = R"(#!/bin/sh
 key=${7#Test bot }
@@ -28,6 +28,7 @@ dir=$(dirname "$0")
 case "$TP_MODE" in
   refuse) echo "net: refused:   The lobby is full.  "; exit 4 ;;
   crash) exit 7 ;;
+  late) ( sleep 0.3; echo "net: refused: The lobby is full." ) & exit 4 ;;
 esac
 echo "netbot: member 1$key in lobby $5"
 [ "$TP_MODE" = quit ] && exit 0
@@ -124,7 +125,10 @@ TEST_F(TestPlayersTest, AnEndedChildSaysWhyAndFreesItsPlace) {
   const struct {
     const char* mode;
     std::string problem;
-  } cases[] = {{"refuse", "refused: The lobby is full."}, {"crash", "stopped (7)"}, {"quit", "left"}};
+  } cases[] = {{"refuse", "refused: The lobby is full."},
+                 {"late", "refused: The lobby is full."},
+                 {"crash", "stopped (7)"},
+                 {"quit", "left"}};
   for (const auto& c : cases) {
     ::setenv("TP_MODE", c.mode, 1);
     spawn();
