@@ -9,6 +9,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/council.h"
+#include "wq_sim/bots/nation_bombs.h"
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/pick_queries.h"
@@ -627,7 +628,7 @@ bool silo_room(const Match& match, u16 n) {
 
 // The stock-take, the Wanderburg research, the pick, the savings goal and the
 // build cascade, and the research choice. The airlift is the air's.
-void building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders) {
+BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders) {
   const u16 n = turn.nation;
   const Realm& r = match.players[n];
   const bool parade = r.item_running && r.item_running->kind == ItemKind::Doomsday;
@@ -670,10 +671,8 @@ void building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders)
                          .at_war = !turn.at_war.empty()};
   const BuildOutcome built = build_cascade(match, stage, turn.plan, orders);
   research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .built = built.built, .gold = gold}, orders);
+  return built;
 }
-// The bombs and the late game come with the warheads' and the fleets' rules
-// for the nations.
-void bombs_stage(Match&, NationTurn&, std::vector<Intent>&) {}
 void late_game(Match&, NationTurn&, std::vector<Intent>&) {}
 
 }  // namespace
@@ -1003,10 +1002,19 @@ void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
   sea_landings(match, turn, orders);
 
   ProfScope building = prof_scope(TickStage::Building);
-  building_stage(match, turn, orders);
+  const BuildOutcome built = building_stage(match, turn, orders);
   prof_scope_end(building);
   ProfScope bombs = prof_scope(TickStage::Bombs);
-  bombs_stage(match, turn, orders);
+  bombs_stage(match,
+              {.nation = nation,
+               .gold = built.gold,
+               .saving = built.saving,
+               .hold_warheads = turn.hold_warheads,
+               .retaliation = turn.retaliation,
+               .retaliation_target = turn.retaliation_target,
+               .at_war = turn.at_war,
+               .hegemon = turn.plan.hegemon},
+              orders);
   prof_scope_end(bombs);
   ProfScope late = prof_scope(TickStage::LateGame);
   late_game(match, turn, orders);

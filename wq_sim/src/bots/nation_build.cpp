@@ -793,7 +793,7 @@ BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, 
   f64 g = g0;
   if (goal && (!goal->act || facts.reserve) && g0 >= goal->amount) g = g0 - goal->amount;
 
-  BuildOutcome out;
+  BuildOutcome out{.gold = g, .saving = saving || hold_research};
   std::optional<Action> order = strategy_building(m, n, g);
   if (!order) order = cascade(m, s, plan, c, goal, facts, g0, g, saving || hold_research);
   if (order) {

@@ -59,7 +59,9 @@ struct BuildStage {
 };
 // What the cascade reports back for the research choice.
 struct BuildOutcome {
-  bool built = false;  // the strategy step or the cascade gave an order
+  bool built = false;   // the strategy step or the cascade gave an order
+  f64 gold = 0.0;       // spendable: the stage's gold less what the savings goal holds back
+  bool saving = false;  // saving up for the goal, or holding gold for research
 };
 // The savings goal, the wants, the nation's strategy step, the cascade and the
 // launch, appended to the orders.

@@ -1,0 +1,226 @@
+// Where a named nation aims its warheads and when it fires them: the SAM it
+// puts up against warheads flying at it in a Doomsday match, its strike at an
+// enemy Wanderburg on its front, and the strategic strike at the realm it fights.
+
+#include "wq_sim/bots/nation_bombs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "arms_fixtures.h"
+#include "attack_fixtures.h"
+#include "bots_fixtures.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/nukes.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::arms_match;
+using testing::at;
+using testing::attack_record;
+using testing::claim_rect;
+using testing::grant;
+using testing::put_structure;
+using testing::put_unit;
+using testing::put_wanderburg;
+using testing::rng_uniform;
+
+// Nation 1 holds the left half of a 120 × 80 plain with a stocked silo at
+// (5, 5); realm 2 holds a 3 × 3 block around its City at (90, 60).
+Match silo_and_city() {
+  Match m = arms_match(120, 80, 2);
+  claim_rect(m, 1, 0, 0, 59, 79);
+  claim_rect(m, 2, 89, 59, 91, 61);
+  m.players[1].kind = RealmKind::Nation;
+  put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
+  m.ready_rounds[at(m, 5, 5)] = 3;
+  put_structure(m, 2, UnitKind::City, at(m, 90, 60), 0);
+  return m;
+}
+
+TEST(WarheadAimTile, AFriendlyWanderburgKeepsTheBlastClearAtItsKeepClearDistance) {
+  struct Case {
+    u32 dy;
+    bool aimed;
+  };
+  // (24, 32) is exactly 40 tiles, too close for an atom bomb; (24, 33) is 40.8.
+  for (const Case& c : std::array{Case{32, false}, Case{33, true}}) {
+    Match m = silo_and_city();
+    put_wanderburg(m, 1, at(m, 90 - 24, 60 - c.dy));
+    // Without the City the aim falls back to a random tile of the block.
+    const std::optional<u32> aim = warhead_aim_tile(m, 1, 2, NukeKind::Atom);
+    EXPECT_EQ(aim == at(m, 90, 60), c.aimed) << c.dy;
+  }
+}
+
+TEST(WarheadAimTile, TwoGuardingSamsDropACityOneHalvesIt) {
+  for (u32 sams : {1u, 2u}) {
+    Match m = silo_and_city();
+    for (u32 i = 0; i < sams; ++i) put_structure(m, 2, UnitKind::SamLauncher, at(m, 90 + i, 59));
+    const std::optional<u32> aim = warhead_aim_tile(m, 1, 2, NukeKind::Atom);
+    if (sams == 1) {
+      EXPECT_EQ(aim, at(m, 90, 60));
+    } else {
+      EXPECT_EQ(aim, std::nullopt);  // every fallback tile lies under the same cover
+    }
+  }
+}
+
+TEST(WarheadAimTile, TheExcludedSiloDoesNotCount) {
+  Match m = silo_and_city();
+  EXPECT_EQ(warhead_aim_tile(m, 1, 2, NukeKind::Atom, true, at(m, 5, 5)), std::nullopt);
+  EXPECT_EQ(warhead_aim_tile(m, 1, 2, NukeKind::Atom, true, at(m, 6, 5)), at(m, 90, 60));
+}
+
+// ---------------------------------------------------------------- Doomsday
+
+TEST(Bombs, DoomsdaySamGoesUpOnlyAgainstAnUncoveredWarheadAndBelowSixLaunchers) {
+  struct Case {
+    u32 dx, dy;
+    u32 launchers;
+    bool builds;
+  };
+  // (12, 15) is 19.2 tiles from the launcher: covered; (12, 16) is 20.0: not.
+  for (const Case& c : std::array{Case{12, 15, 1, false}, Case{12, 16, 1, true}, Case{12, 16, 6, false}}) {
+    Match m = arms_match(100, 60, 2);
+    m.settings.mode = Mode::Doomsday;
+    claim_rect(m, 1, 0, 0, 49, 59);
+    claim_rect(m, 2, 50, 0, 99, 59);
+    for (u32 i = 0; i < c.launchers; ++i) put_structure(m, 1, UnitKind::SamLauncher, at(m, 10 + i, 10));
+    UnitData::Nuke nuke;
+    nuke.kind = NukeKind::Atom;
+    nuke.target = at(m, 10 + c.dx, 10 + c.dy);
+    put_unit(m, 2, UnitKind::Nuke, at(m, 80, 10), nuke);
+    std::vector<Intent> orders;
+    bombs_stage(m, {.nation = 1, .gold = m.players[1].gold}, orders);
+    if (!c.builds) {
+      EXPECT_TRUE(orders.empty()) << c.dy << " " << c.launchers;
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 1u);
+    const auto* build = orders[0].action.get_if<Action::Build>();
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->kind, UnitKind::SamLauncher);
+    EXPECT_EQ(build->tile, nuke.target);
+  }
+}
+
+TEST(Bombs, DoomsdayStrikesOnlyRealmsOfFifteenHundredTiles) {
+  for (u32 rows : {15u, 14u}) {  // 1,500 tiles, then 1,400
+    Match m = arms_match(200, 100, 2);
+    m.settings.mode = Mode::Doomsday;
+    claim_rect(m, 1, 0, 0, 9, 99);  // 1,000 tiles: the target is the largest realm
+    claim_rect(m, 2, 100, 0, 199, rows - 1);
+    put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
+    std::vector<Intent> orders;
+    bombs_stage(m, {.nation = 1, .gold = m.players[1].gold}, orders);
+    if (rows == 14) {
+      EXPECT_TRUE(orders.empty());
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 1u);
+    const auto* nuke = orders[0].action.get_if<Action::Nuke>();
+    ASSERT_NE(nuke, nullptr);
+    EXPECT_EQ(m.tile_owner[nuke->tile], 2);
+  }
+}
+
+// ---------------------------------------------------------------- other modes
+
+// Nation 1 on the left of a 200 × 100 plain, realm 2 with `enemy_tiles` tiles
+// row by row on the right.
+Match at_war(u32 enemy_tiles) {
+  Match m = arms_match(200, 100, 2);
+  claim_rect(m, 1, 0, 0, 49, 99);
+  for (u32 i = 0; i < enemy_tiles; ++i) tile_owner_change(m, at(m, 100 + i % 100, i / 100), 2);
+  m.players[1].kind = RealmKind::Nation;
+  put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
+  return m;
+}
+
+BombsTurn turn_against(const Match& m, u16 target) {
+  return {.nation = 1, .gold = m.players[1].gold, .at_war = {target}};
+}
+
+TEST(Bombs, TheStrategicStrikeWeighsStockTargetSizeAndChance) {
+  struct Case {
+    u32 stored;
+    u32 tiles;
+    f64 draw;
+    std::optional<NukeKind> kind;
+  };
+  for (const Case& c : std::array{
+           Case{1, 6'000, 0.1, NukeKind::Atom},      // one warhead never makes a hydrogen bomb
+           Case{3, 6'000, 0.1, NukeKind::Hydrogen},  //
+           Case{3, 5'000, 0.1, NukeKind::Atom},      // 5,000 tiles are not enough for it
+           Case{3, 300, 0.1, std::nullopt},          // 300 tiles are never struck
+           Case{3, 301, 0.1, NukeKind::Atom},        //
+           Case{3, 6'000, 0.25, std::nullopt},       // the one-in-five chance missed
+       }) {
+    Match m = at_war(c.tiles);
+    grant(m, 1, TechId::Thermonuclear);
+    m.ready_rounds[at(m, 5, 5)] = c.stored;
+    m.rng = rng_uniform(c.draw);
+    std::vector<Intent> orders;
+    bombs_stage(m, turn_against(m, 2), orders);
+    if (!c.kind) {
+      EXPECT_TRUE(orders.empty()) << c.tiles << " " << c.draw;
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 1u) << c.stored << " " << c.tiles;
+    const auto* nuke = orders[0].action.get_if<Action::Nuke>();
+    ASSERT_NE(nuke, nullptr);
+    EXPECT_EQ(nuke->kind, *c.kind) << c.stored << " " << c.tiles;
+    EXPECT_EQ(m.tile_owner[nuke->tile], 2);
+  }
+}
+
+TEST(Bombs, NothingFliesWhileSavingHoldingOrWithoutStock) {
+  for (int variant = 0; variant < 3; ++variant) {
+    Match m = at_war(6'000);
+    m.ready_rounds[at(m, 5, 5)] = variant == 2 ? 0 : 3;
+    m.rng = rng_uniform(0.1);
+    BombsTurn turn = turn_against(m, 2);
+    turn.saving = variant == 0;
+    turn.hold_warheads = variant == 1;
+    std::vector<Intent> orders;
+    bombs_stage(m, turn, orders);
+    EXPECT_TRUE(orders.empty()) << variant;
+  }
+}
+
+TEST(Bombs, TheWeakerEnemyWanderburgOnTheFrontIsStruckUnlessAFriendStandsNear) {
+  struct Case {
+    f64 health_a, health_b;
+    bool friend_near_b;
+    std::optional<u32> struck;  // 0 for a, 1 for b
+  };
+  for (const Case& c : std::array{Case{30'000.0, 20'000.0, false, 1u}, Case{20'000.0, 20'000.0, false, 0u},
+                                  Case{30'000.0, 20'000.0, true, 0u}}) {
+    Match m = arms_match(200, 100, 2);
+    claim_rect(m, 1, 0, 0, 99, 99);
+    claim_rect(m, 2, 100, 0, 199, 99);
+    put_structure(m, 1, UnitKind::MissileSilo, at(m, 5, 5));
+    m.ready_rounds[at(m, 5, 5)] = 2;
+    const std::array tiles{at(m, 120, 20), at(m, 120, 80)};
+    const std::array health{c.health_a, c.health_b};
+    for (usize i = 0; i < 2; ++i) {
+      const u32 slot = put_wanderburg(m, 2, tiles[i]);
+      m.units[slot].data.get_if<UnitData::Fortress>()->health = health[i];
+    }
+    if (c.friend_near_b) put_wanderburg(m, 1, at(m, 99, 80));
+    m.attacks.push_back(attack_record(1, 1, 2, 1'000.0, {at(m, 100, 20), at(m, 100, 80)}));
+    std::vector<Intent> orders;
+    bombs_stage(m, turn_against(m, 2), orders);
+    ASSERT_EQ(orders.size(), 1u);
+    const auto* nuke = orders[0].action.get_if<Action::Nuke>();
+    ASSERT_NE(nuke, nullptr);
+    EXPECT_EQ(nuke->kind, NukeKind::Atom);
+    EXPECT_EQ(nuke->tile, tiles[*c.struck]) << c.health_a << " " << c.friend_near_b;
+  }
+}
+
+}  // namespace
+}  // namespace wq::sim
