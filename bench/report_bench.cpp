@@ -1,9 +1,10 @@
 // The headless run's statistics and report block.
 //   ReportStepAndTally/width: one step of a match of 100 realms in bands holding
 //     10,000 units among them (Cities, Defense Posts, SAM Launchers, Airports,
-//     Warships and Fighter Wings), each realm attacking its neighbour, then
-//     `run_stats_update` with the step's events; the counter "tally/step" is the
-//     tally's thread time over the step's.
+//     Warships and Fighter Wings), each realm attacking its neighbour (an attack
+//     that ends is sent again before the next step), then `run_stats_update`
+//     with the step's events; the counter "tally/step" is the tally's thread
+//     time over the step's, "attacks" the mean attack list a step saw.
 //   RunStatsUpdate/width: the update alone on that match, with a tick's worth of
 //     hand-made events (an AttackTick per attack, SAM shots, flights hit,
 //     buildings, beams, bursts) on top of the step's own.
@@ -18,6 +19,7 @@
 // The map is 1000 × 500 or 4000 × 2000 with equal units: the tally's cost grows
 // with units, attacks and events, not with the map.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,8 +48,20 @@ constexpr u32 UNITS = 10'000;
 
 struct Fixture {
   Match match;
-  std::vector<Event> extra;  // hand-made events of a busy tick
+  std::vector<Event> extra;                    // hand-made events of a busy tick
+  std::vector<std::pair<u16, u16>> fronts;     // every realm against its neighbour to the east
 };
+
+// Sends a fresh attack along every front whose attack has ended, so that the
+// timed steps always see a realm's worth of fights.
+void keep_fronts_busy(Fixture& f) {
+  for (const auto& [attacker, target] : f.fronts) {
+    const bool running = std::any_of(f.match.attacks.begin(), f.match.attacks.end(), [&](const AttackState& a) {
+      return !a.finished && a.attacker == attacker && a.target == target;
+    });
+    if (!running) (void)send_attack(f.match, attacker, target, 50'000.0);
+  }
+}
 
 Fixture banded_match(u32 width) {
   const u32 height = width / 2;
@@ -116,8 +130,9 @@ Fixture banded_match(u32 width) {
   }
   // Every realm attacks its neighbour to the east.
   for (u16 r = 1; r < REALMS; ++r) {
-    if (!land[r].empty() && !land[r + 1].empty()) send_attack(m, r, static_cast<u16>(r + 1), 50'000.0);
+    if (!land[r].empty() && !land[r + 1].empty()) f.fronts.emplace_back(r, static_cast<u16>(r + 1));
   }
+  keep_fronts_busy(f);
   for (int i = 0; i < 20; ++i) step_match(m, {});
 
   for (const AttackState& a : m.attacks) {
@@ -142,8 +157,10 @@ Fixture banded_match(u32 width) {
 void ReportStepAndTally(benchmark::State& state) {
   Fixture f = banded_match(static_cast<u32>(state.range(0)));
   report::RunStats stats;
-  f64 step_s = 0.0, tally_s = 0.0;
+  f64 step_s = 0.0, tally_s = 0.0, attacks = 0.0;
   for (auto _ : state) {
+    keep_fronts_busy(f);
+    attacks += static_cast<f64>(f.match.attacks.size());
     const f64 t0 = bench::thread_seconds();
     const std::vector<Event>& events = step_match(f.match, {});
     const f64 t1 = bench::thread_seconds();
@@ -154,7 +171,7 @@ void ReportStepAndTally(benchmark::State& state) {
   }
   state.counters["tally/step"] = step_s > 0.0 ? tally_s / step_s : 0.0;
   state.counters["units"] = static_cast<double>(f.match.units.size());
-  state.counters["attacks"] = static_cast<double>(f.match.attacks.size());
+  state.counters["attacks"] = state.iterations() > 0 ? attacks / static_cast<f64>(state.iterations()) : 0.0;
 }
 BENCHMARK(ReportStepAndTally)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 

@@ -56,8 +56,11 @@ bool off_map(const Match& m, f64 x, f64 y) {
 bool at_work(const Match& m, const std::vector<Flight>& all, const Flight& f) {
   const sim::UnitData::Fighter& w = *f.wing;
   if (std::holds_alternative<sim::WingJob::Engage>(w.job.value)) {
+    // The square tells the far pairs apart before the root is taken.
     return std::any_of(all.begin(), all.end(), [&](const Flight& o) {
-      return pair_blocked_either_way(m, o.unit->owner, f.unit->owner) && dist(o.wing->x, o.wing->y, w.x, w.y) <= 6.0;
+      const f64 dx = o.wing->x - w.x, dy = o.wing->y - w.y;
+      return dx * dx + dy * dy <= 37.0 && dist(o.wing->x, o.wing->y, w.x, w.y) <= 6.0 &&
+             pair_blocked_either_way(m, o.unit->owner, f.unit->owner);
     });
   }
   if (const auto* s = std::get_if<sim::WingJob::Support>(&w.job.value)) {

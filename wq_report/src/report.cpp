@@ -9,6 +9,9 @@
 #include <fmt/format.h>
 
 #include "wq_report/report_text.h"
+#include "wq_sim/bots/nation_build.h"
+#include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
@@ -78,10 +81,12 @@ std::vector<std::string> research_census_entries(const Match& m) {
   return out;
 }
 
-std::optional<SavingGoal> nation_saving_goal(const Match&, u16) {
-  // The nations' building stage, which keeps their saving goals, is not in the
-  // match yet: no realm saves for anything.
-  return std::nullopt;
+std::optional<SavingGoal> nation_saving_goal(const Match& m, u16 realm) {
+  if (!is_nation(m, realm) || m.players[realm].outsider) return std::nullopt;
+  const bool hostile = sim::has_foreign_land_neighbour(m, realm, sim::land_neighbours(m, realm));
+  const std::optional<sim::SavingsGoal> goal = sim::savings_goal(m, realm, hostile);
+  if (!goal) return std::nullopt;
+  return SavingGoal{realm, goal->kind, goal->amount};
 }
 
 std::vector<std::string> saving_goal_entries(const Match& m, std::span<const SavingGoal> goals, usize limit) {
@@ -142,8 +147,11 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
     out += fmt::format("  {} tiles of {} to {} at {}, tick {} ({})\n", p.tiles, m.players[p.victim].name,
                        m.players[p.by].name, tile_position(m, p.at), p.tick, clock_text(p.tick));
   }
-  // The match keeps no rail list yet: no rails, none to an airport.
-  const u64 rails = 0, rails_to_airports = 0;
+  const u64 rails = m.rails.size();
+  const u64 rails_to_airports = static_cast<u64>(std::count_if(m.rails.begin(), m.rails.end(), [&m](const sim::Rail& rail) {
+    const auto airport = [&m](u32 slot) { return slot < m.units.size() && m.units[slot].kind == UnitKind::Airport; };
+    return airport(rail.from) || airport(rail.to);
+  }));
   out += fmt::format("units by kind: {}; rails {}\n", map_form(by_kind), rails);
   out += fmt::format("trains: {} stops, {} of them at airports; rails to an airport {}\n", s.train_stops,
                      s.train_stops_at_airports, rails_to_airports);

@@ -42,7 +42,8 @@ struct SavingGoal {
   sim::UnitKind kind = sim::UnitKind::City;
   f64 amount = 0.0;
 };
-// What the realm saves for; none while no nation keeps a saving goal.
+// What a nation's building stage would have it save for now, and the price; none
+// for a tribe, a human player or an outsider, and while it saves for nothing.
 std::optional<SavingGoal> nation_saving_goal(const sim::Match& match, u16 realm);
 // "name kind (amount)" for the first `limit` goals.
 std::vector<std::string> saving_goal_entries(const sim::Match& match, std::span<const SavingGoal> goals, usize limit);

@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> WARHEADS{"atom", "hydrogen", "MIRV", "warhead"};
 constexpr std::array<std::string_view, 4> TIERS{"leader", "top quarter", "middle half", "bottom quarter"};
+constexpr usize BLOCKADE_LINES = 4;
 
 std::string f(f64 v, int decimals) { return fmt_fixed(v, decimals); }
 
@@ -190,8 +191,7 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
 // ---------------------------------------------------------------- section 7
 
 void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
-  // The match keeps no blockade map yet: none stand.
-  const u64 standing = 0;
+  const u64 standing = m.blockades.size();
   out += fmt::format(
       "warships: {} afloat, {} ports; {} sunk, {} captured; {} turned home to mend, {} docked, {} mended whole; {} "
       "merchants taken; {} blockades begun, {} standing\n",
@@ -223,6 +223,13 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
                                 l.count == 1 ? "" : "s", train_amount(l.troops_sum), train_amount(l.largest)));
   }
   out += fmt::format("troop trains: {}\n", items.empty() ? std::string("none") : fmt::format("{}", fmt::join(items, "; ")));
+  usize listed = 0;
+  for (const auto& [port, by] : m.blockades) {
+    if (listed++ == BLOCKADE_LINES) break;
+    const u16 holder = port < m.tile_owner.size() ? m.tile_owner[port] : 0;
+    out += fmt::format("  blockade: {}'s port at {} by {}\n", m.players[holder].name, tile_position(m, port),
+                       m.players[by].name);
+  }
 }
 
 // ---------------------------------------------------------------- section 8

@@ -2,12 +2,16 @@
 // runs, the nations' conduct, encirclements and the navy, bombs in flight, the
 // wings and airports, and what follows the main pass.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "wq_report/run_stats.h"
+#include "wq_sim/air.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/navy/common.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
 
@@ -160,6 +164,47 @@ void nation_bomb_discs(RunStats& s, const Match& m, const ev::NukeLaunched& x) {
   }
 }
 
+// A wing that may contest an airport: its position and owner.
+struct ContestWing {
+  f64 x, y;
+  u16 owner;
+};
+
+constexpr f64 CONTEST_REACH = 35.0;
+
+std::pair<i64, i64> contest_cell(f64 x, f64 y) {
+  return {static_cast<i64>(std::floor(x / CONTEST_REACH)), static_cast<i64>(std::floor(y / CONTEST_REACH))};
+}
+
+// The airport's test of `sim::is_contested` (a finished Airport with an
+// air-hostile wing of at least one plane within 35 tiles of its centre), with
+// the wings looked up in the cells around the airport and each pair's
+// hostility asked once a call.
+bool contested_airport(const Match& m, const sim::Unit& airport,
+                       const std::map<std::pair<i64, i64>, std::vector<ContestWing>>& wings,
+                       std::map<std::pair<u16, u16>, bool>& hostile) {
+  if (!airport.alive || airport.kind != UnitKind::Airport) return false;
+  const auto* st = airport.data.get_if<sim::UnitData::Structure>();
+  if (st != nullptr && st->pending != 0) return false;
+  const u32 w = m.map->width;
+  const f64 cx = static_cast<f64>(airport.tile % w) + 0.5, cy = static_cast<f64>(airport.tile / w) + 0.5;
+  const auto [kx, ky] = contest_cell(cx, cy);
+  for (i64 y = ky - 1; y <= ky + 1; ++y) {
+    for (i64 x = kx - 1; x <= kx + 1; ++x) {
+      const auto cell = wings.find({x, y});
+      if (cell == wings.end()) continue;
+      for (const ContestWing& g : cell->second) {
+        const f64 dx = g.x - cx, dy = g.y - cy;
+        if (dx * dx + dy * dy > CONTEST_REACH * CONTEST_REACH) continue;
+        const auto [it, fresh] = hostile.try_emplace({g.owner, airport.owner}, false);
+        if (fresh) it->second = sim::air_hostile(m, g.owner, airport.owner);
+        if (it->second) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void laser_tick(RunStats& s, const Match& m, std::span<const Event> events, u32 tick) {
@@ -223,9 +268,14 @@ void nation_tick(RunStats& s, const Match& m, std::span<const Event> events, u32
   std::erase_if(s.broken_alliances, [tick](const BrokenAlliance& b) { return b.tick + 1200 <= tick; });
 }
 
-void airport_rest(RunStats&, const Match&) {
-  // The air rules that rest an airport under SAM fire are not in the match
-  // yet: no airport state carries a resting flag, so nothing changes here.
+void airport_rest(RunStats& s, const Match& m) {
+  for (const auto& [tile, hangar] : m.airport_hangars) {
+    const bool resting = hangar.flag != 0;
+    const auto [it, fresh] = s.airport_resting.try_emplace(tile, resting);
+    if (fresh || it->second == resting) continue;
+    it->second = resting;
+    (resting ? s.airports_resting : s.airports_flying_again) += 1;
+  }
 }
 
 void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> events, u32 tick) {
@@ -287,7 +337,7 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
       if (!std::holds_alternative<sim::ShipMend::Patrol>(w->mend.value)) continue;
       const u32 id = sim::unit_id_of(m, static_cast<u32>(i));
       const f64 d = tile_distance(m, u.tile, w->patrol_center);
-      const f64 leash = 100.0;  // no realm carries the long-leash rule yet
+      const f64 leash = sim::rocketry(m, u.owner) ? 150.0 : 100.0;
       if (const auto it = s.patrol_samples.find(id); it != s.patrol_samples.end() && it->second.center == w->patrol_center) {
         if (it->second.distance <= 100.0) s.patrol_excursion_max = std::max(s.patrol_excursion_max, d);
         if (it->second.distance <= leash) s.patrol_past_leash_max = std::max(s.patrol_past_leash_max, d - leash);
@@ -465,8 +515,11 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
     const f64 reach = sim::structure_reach(m, tile);
     return Circle{x, y, reach * reach};
   };
+  const std::vector<u32> ready = sim::airports_ready(m);
   for (const sim::Unit& u : m.units) {
-    if (usable(u)) circles[u.owner].push_back(circle_of(u.tile));
+    if (!usable(u)) continue;
+    circles[u.owner].push_back(circle_of(u.tile));
+    if (std::find(ready.begin(), ready.end(), u.tile) != ready.end()) free[u.owner].push_back(circle_of(u.tile));
   }
   for (const sim::Unit& u : m.units) {
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
@@ -519,10 +572,18 @@ void after_main_pass(RunStats& s, const Match& m) {
     s.cover_sum += value < 0.0 ? -value : value;
   }
   // Sweeps and contested airports.
+  std::map<std::pair<i64, i64>, std::vector<ContestWing>> wings;  // by 35-tile cell
   for (const sim::Unit& u : m.units) {
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (u.alive && u.kind == UnitKind::Fighter && f != nullptr && std::holds_alternative<sim::WingJob::Sweep>(f->job.value))
-      s.sweep_fighter_ticks += 1;
+    if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) continue;
+    if (std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
+    if (f->planes > 0) wings[contest_cell(f->x, f->y)].push_back({f->x, f->y, u.owner});
+  }
+  if (!m.settings.part3_off.contested && !wings.empty()) {
+    std::map<std::pair<u16, u16>, bool> hostile;
+    for (const sim::Unit& u : m.units) {
+      if (contested_airport(m, u, wings, hostile)) s.contested_airport_ticks += 1;
+    }
   }
   // Own-side cover.
   for (const sim::AttackState& a : m.attacks) {

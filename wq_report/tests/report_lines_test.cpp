@@ -2,11 +2,13 @@
 // the order of the sections, and the end-of-run lines.
 #include <functional>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "report_fixtures.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
+#include "wq_sim/game/prices.h"
 
 namespace wq::report {
 namespace {
@@ -60,6 +62,34 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
        "  R2 ", "  R2" + std::string(26, ' ') + " F3   0.00%  troops         0  gold          0  Human"},
       {"no satellite: an empty map", [](Match&, RunStats&) {}, "orbit now: ", "orbit now: {}"},
       {"no unit, no rail", [](Match&, RunStats&) {}, "units by kind: ", "units by kind: {}; rails 0"},
+      {"rails, one of them to an airport",
+       [](Match& m, RunStats& s) {
+         const u32 city = place(m, UnitKind::City, 1, 5);
+         const u32 airport = place(m, UnitKind::Airport, 1, 6);
+         const u32 factory = place(m, UnitKind::Factory, 1, 7);
+         m.rails.push_back({{5, 6}, city, airport});
+         m.rails.push_back({{5, 7}, city, factory});
+         m.rails.push_back({{7, 8}, factory, 999});  // an end past the unit list is no airport
+         s.train_stops = 3;
+         s.train_stops_at_airports = 1;
+       },
+       "trains: ", "trains: 3 stops, 1 of them at airports; rails to an airport 1"},
+      {"two blockades standing",
+       [](Match& m, RunStats& s) {
+         m.blockades = {{5, 2}, {9, 2}};
+         s.blockades_begun = 3;
+       },
+       "warships: ",
+       "warships: 0 afloat, 0 ports; 0 sunk, 0 captured; 0 turned home to mend, 0 docked, 0 mended whole; 0 merchants "
+       "taken; 3 blockades begun, 2 standing"},
+      {"a nation saving for its Launch Pad",
+       [](Match& m, RunStats&) {
+         m.players[2].kind = sim::RealmKind::Nation;
+         m.realm_rules[2].research |= 1u << static_cast<u32>(sim::TechId::Satellites);
+       },
+       "saving goals: ",
+       fmt::format("saving goals: 1 of 1 nations saving now: R2 Launch Pad ({})",
+                   short_amount(1.3 * sim::price_for_count(UnitKind::LaunchPad, 0)))},
       {"units by their names in byte order",
        [](Match& m, RunStats&) {
          place(m, UnitKind::DefensePost, 1, 5);
@@ -118,6 +148,23 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
     append_report_block(block, m, s);
     EXPECT_EQ(line_starting(block, c.prefix), c.line) << c.name;
   }
+}
+
+TEST(ReportLines, FourOfSixBlockadesAreListedByTheirPortsCurrentHolder) {
+  Match m = small_match(3);
+  for (const u32 x : {60u, 10u, 50u, 20u, 40u, 30u}) m.blockades[tile_xy(m, x, 1)] = 3;
+  m.tile_owner[tile_xy(m, 10, 1)] = 2;  // the port's tile changed hands since
+  m.tile_owner[tile_xy(m, 20, 1)] = 1;
+  RunStats s;
+  std::string block;
+  append_report_block(block, m, s);
+  EXPECT_NE(line_starting(block, "warships: ").find(", 6 standing"), std::string::npos);
+  std::vector<std::string> lines;
+  for (usize at = block.find("  blockade: "); at != std::string::npos; at = block.find("  blockade: ", at + 1))
+    lines.push_back(block.substr(at, block.find('\n', at) - at));
+  EXPECT_EQ(lines, (std::vector<std::string>{"  blockade: R2's port at 10,1 by R3", "  blockade: R1's port at 20,1 by R3",
+                                             "  blockade: Nobody's port at 30,1 by R3",
+                                             "  blockade: Nobody's port at 40,1 by R3"}));
 }
 
 TEST(ReportLines, EightOfNineSaversAreListed) {

@@ -1,5 +1,7 @@
 // The run statistics: what one update counts from hand-made event lists and
 // hand-built matches, group by group.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "report_fixtures.h"
@@ -323,6 +325,141 @@ TEST(RunStatsAir, AFrontInOneSidesAirReachCountsOneSideTick) {
   EXPECT_DOUBLE_EQ(s.all_planes, 10.0);  // tick 355 takes no stock
 }
 
+// One event of each air and navy row, alone in a tick, moves its own count by one.
+TEST(RunStatsEventRows, EachAirAndNavyEventCountsOnce) {
+  using Count = std::function<u64(const RunStats&)>;
+  struct Case {
+    const char* name;
+    Event event;
+    Count count;
+    u64 want = 1;  // 2 where the main pass and the navy guard pass both count it
+  };
+  const Case cases[] = {
+      {"bomber launched", ev::BomberLaunched{.owner = 1}, [](const RunStats& s) { return s.bombers_launched; }},
+      {"bomber hit", ev::BomberHit{.owner = 1}, [](const RunStats& s) { return s.bombers_hit; }},
+      {"bomber down", ev::BomberDown{.owner = 1}, [](const RunStats& s) { return s.bombers_down; }},
+      {"drop launched", ev::AirliftLaunched{.owner = 1}, [](const RunStats& s) { return s.drops_launched; }},
+      {"drop cut by a SAM", ev::AirliftCut{.owner = 1}, [](const RunStats& s) { return s.airlift_sam_cuts; }},
+      {"drop landed", ev::AirliftLanded{.owner = 1}, [](const RunStats& s) { return s.airlift_landed; }},
+      {"drop sent home", ev::AirliftHome{.owner = 1}, [](const RunStats& s) { return s.airlift_sent_home; }},
+      {"airhead reinforced", ev::AirheadReinforced{.owner = 1}, [](const RunStats& s) { return s.airheads_reinforced; }},
+      {"airhead bombed", ev::AirheadLost{.owner = 1, .cause = sim::AirheadLossCause::Bombed},
+       [](const RunStats& s) { return s.airheads_bombed; }},
+      {"airhead lost otherwise", ev::AirheadLost{.owner = 1}, [](const RunStats& s) { return s.airheads_lost; }},
+      {"warship turned home", ev::WarshipRetreating{.owner = 1},
+       [](const RunStats& s) { return s.warships_turned_home + s.guard_warships_turned_home; }, 2},
+      {"warship docked", ev::WarshipDocked{.owner = 1}, [](const RunStats& s) { return s.warships_docked; }},
+      {"warship mended", ev::WarshipRepaired{.owner = 1}, [](const RunStats& s) { return s.warships_mended; }},
+      {"warship sunk", ev::UnitDestroyed{.owner = 1, .kind = UnitKind::Warship, .by = 2},
+       [](const RunStats& s) { return s.warships_sunk + s.guard_warships_sunk; }, 2},
+      {"warship captured", ev::UnitCaptured{.kind = UnitKind::Warship, .from = 1, .to = 2},
+       [](const RunStats& s) { return s.warships_captured; }},
+      {"merchant taken", ev::UnitCaptured{.kind = UnitKind::TradeShip, .from = 1, .to = 2},
+       [](const RunStats& s) { return s.merchants_taken + s.guard_merchants_taken; }, 2},
+      {"blockade begun", ev::PortBlockaded{.owner = 1, .by = 2},
+       [](const RunStats& s) { return s.blockades_begun + s.guard_blockades; }, 2},
+      {"boat landed", ev::BoatLanded{.owner = 1, .troops = 5}, [](const RunStats& s) { return s.boats_landed + s.guard_boats_landed; }, 2},
+      {"boat launched", ev::BoatLaunched{.owner = 1}, [](const RunStats& s) { return s.guard_boats_launched; }},
+      {"warship bought", ev::UnitBuilt{.owner = 1, .kind = UnitKind::Warship},
+       [](const RunStats& s) { return s.guard_warships_bought; }},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(2);
+    RunStats s;
+    update(s, m, {c.event});
+    EXPECT_EQ(c.count(s), c.want) << c.name;
+  }
+}
+
+TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
+  struct Case {
+    const char* name;
+    std::vector<u8> flags;  // the hangar's resting flag, tick by tick
+    u32 resting;
+    u32 flying_again;
+  };
+  const Case cases[] = {
+      {"first seen resting", {1, 1}, 0, 0},
+      {"rests, then flies again", {0, 1, 1, 0}, 1, 1},
+      {"never rests", {0, 0, 0}, 0, 0},
+      {"rests twice", {0, 1, 0, 1}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(2);
+    const u32 airport = tile_xy(m, 10, 10);
+    place(m, UnitKind::Airport, 1, airport);
+    RunStats s;
+    for (const u8 flag : c.flags) {
+      m.airport_hangars[airport].flag = flag;
+      update(s, m, {});
+    }
+    EXPECT_EQ(s.airports_resting, c.resting) << c.name;
+    EXPECT_EQ(s.airports_flying_again, c.flying_again) << c.name;
+  }
+  // An airport whose state leaves the match keeps its last flag.
+  Match m = small_match(2);
+  RunStats s;
+  m.airport_hangars[5].flag = 1;
+  update(s, m, {});
+  m.airport_hangars.clear();
+  update(s, m, {});
+  EXPECT_EQ(s.airport_resting.at(5), true);
+}
+
+TEST(RunStatsAir, AnAirportIsContestedByAHostileWingWithin35Tiles) {
+  struct Case {
+    const char* name;
+    u16 wing_owner;
+    u32 distance;  // tiles east of the airport
+    bool at_war;
+    u64 ticks;
+  };
+  const Case cases[] = {
+      {"an enemy wing 35 tiles off", 2, 35, true, 1},
+      {"an enemy wing 36 tiles off", 2, 36, true, 0},
+      {"a wing at peace", 2, 10, false, 0},
+      {"its own wing", 1, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(2);
+    const u32 airport = tile_xy(m, 10, 10);
+    place(m, UnitKind::Airport, 1, airport);
+    place(m, UnitKind::Fighter, c.wing_owner, airport,
+          sim::UnitData::Fighter{.x = 10.5 + c.distance, .y = 10.5, .planes = 10});
+    if (c.at_war) m.blocked_pairs[{1, 2}] = 100000;
+    RunStats s;
+    update(s, m, {});
+    EXPECT_EQ(s.contested_airport_ticks, c.ticks) << c.name;
+  }
+}
+
+TEST(RunStatsAir, AFrontIsUnservedWhenAnAirportCouldLaunchAWing) {
+  struct Case {
+    const char* name;
+    u32 planes;
+    u8 resting;
+    u32 unserved;
+  };
+  const Case cases[] = {
+      {"ten planes in the hangar", 10, 0, 1},
+      {"nine planes", 9, 0, 0},
+      {"resting", 10, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(2, 300);
+    const u32 airport = tile_xy(m, 10, 10);
+    place(m, UnitKind::Airport, 1, airport);
+    m.airport_hangars[airport] = {.planes = c.planes, .flag = c.resting};
+    sim::AttackState a = running_attack(2, 1, 2);
+    a.front = sim::TileSet{tile_xy(m, 50, 50)};
+    m.attacks.push_back(a);
+    RunStats s;
+    update(s, m, {});
+    EXPECT_EQ(s.fronts_in_reach, 1u) << c.name;
+    EXPECT_EQ(s.fronts_unserved, c.unserved) << c.name;
+  }
+}
+
 // ---------------------------------------------------------------- nuclear
 
 TEST(RunStatsNuclear, StandingTiersByPosition) {
@@ -502,6 +639,26 @@ TEST(RunStatsGround, APatrolSampleNeedsAnEarlierOneAtTheSameCentre) {
   EXPECT_EQ(s.patrol_sample_count, 2u);
   EXPECT_DOUBLE_EQ(s.patrol_excursion_max, 70.0);
   EXPECT_DOUBLE_EQ(s.patrol_distance_max, 70.0);
+}
+
+TEST(RunStatsGround, RocketryLengthensTheLeash) {
+  // 80 tiles out at one sample, 113.1 (80 across, 80 down) at the next.
+  struct Case {
+    bool rocketry;
+    f64 past_leash;
+  };
+  for (const Case c : {Case{false, 13.137}, Case{true, 0.0}}) {
+    Match m = small_match(2, 10);
+    if (c.rocketry) m.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::Rocketry);
+    sim::UnitData::Warship ship{.patrol_center = tile_xy(m, 10, 10)};
+    const u32 slot = place(m, UnitKind::Warship, 1, tile_xy(m, 10, 90), ship);
+    RunStats s;
+    update(s, m, {});
+    m.units[slot].tile = tile_xy(m, 90, 90);
+    m.tick = 20;
+    update(s, m, {});
+    EXPECT_NEAR(s.patrol_past_leash_max, c.past_leash, 1e-3) << c.rocketry;
+  }
 }
 
 TEST(RunStatsGround, TroopTrainsGroupByCultureAndHeritage) {
