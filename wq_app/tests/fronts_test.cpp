@@ -487,5 +487,37 @@ TEST(FrontFrame, TheSameWarDrawsTheSameFiguresTickByTick) {
   EXPECT_FALSE(first.squads.empty());
 }
 
+
+// What realm 1 could strike: structures of realms it is embargoed against, by
+// laser anywhere, by its Wanderburg within 60 tiles; nothing without either.
+TEST(StrikeTargets, ALaserReachesEveryTargetAWanderburgSixtyTiles) {
+  sim::Match m = hand_built_match(W, H, 3);
+  const auto put = [&](sim::UnitKind kind, u32 x, u32 z, u16 owner, sim::UnitData data = sim::UnitData::Structure{}) {
+    sim::Unit u{.tile = z * W + x, .owner = owner, .alive = true, .kind = kind};
+    u.index = static_cast<u32>(m.units.size());
+    u.data = std::move(data);
+    m.units.push_back(std::move(u));
+    return static_cast<u32>(m.units.size() - 1);
+  };
+  put(sim::UnitKind::City, 100, 80, 2);         // 60 tiles east of the Wanderburg
+  put(sim::UnitKind::Factory, 101, 80, 2);      // 61 tiles
+  put(sim::UnitKind::Port, 50, 80, 3);          // realm 3: no embargo
+  put(sim::UnitKind::Warship, 45, 80, 2);       // no structure
+  const u32 dead = put(sim::UnitKind::SamLauncher, 42, 80, 2);
+  m.units[dead].alive = false;
+  put(sim::UnitKind::LaunchPad, 190, 150, 2);   // far away
+  put(sim::UnitKind::Airport, 41, 81, 1);       // its own
+  EXPECT_TRUE(strike_targets(m, 1).empty()) << "neither a laser nor a Wanderburg";
+
+  m.blocked_pairs[{2, 1}] = 0;  // realm 2 embargoes realm 1: blocked either way
+  const u32 fort = put(sim::UnitKind::Fortress, 40, 80, 1, sim::UnitData::Fortress{.health = 40000});
+  EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * W + 100}));
+  EXPECT_TRUE(strike_targets(m, 3).empty());
+
+  m.units[fort].alive = false;
+  put(sim::UnitKind::Satellite, 0, 0, 1, sim::UnitData::Satellite{.kind = sim::SatKind::Laser, .x = 5, .y = 5});
+  EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * W + 100, 80 * W + 101, 150 * W + 190}));
+}
+
 }  // namespace
 }  // namespace wq::app

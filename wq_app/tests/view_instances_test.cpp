@@ -665,6 +665,12 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   sim::Sweep strike{.owner = 1, .victim = 2, .step = 20, .from_x = 30.5, .from_y = 20.5, .satellite = sat, .from_high = true};
   for (u32 x = 30; x < 50; ++x) strike.path.push_back(34 * w + x);
   m.orbital_strikes.push_back(strike);
+  // A Seilbahn cable between two posts of realm 1, 50 tiles long.
+  sim::Trench cable{.a = 52 * w + 20, .b = 52 * w + 70, .cable = true};
+  for (u32 x = 21; x < 70; ++x) cable.tiles.push_back(52 * w + x);
+  place(m, UnitKind::DefensePost, cable.a, 1, sim::UnitData::Structure{.level = 1});
+  place(m, UnitKind::DefensePost, cable.b, 1, sim::UnitData::Structure{.level = 1});
+  m.trenches.push_back(cable);
   View v = view_of(m);
   v.detailed_models = false;
   v.orbit.climbs.push_back({{0.9f, 0.9f, 0.9f, 1.0f}, {20.5f, 45.5f}, 9.0f, 190});
@@ -685,6 +691,14 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   EXPECT_GT(seen(Mesh::SatLaser, 6), 4u) << "the satellite";
   EXPECT_GT(seen(Mesh::Fortress, 8), 12u) << "the Wanderburg";
   EXPECT_GT(seen(Mesh::Rocket, 6), 4u) << "the rocket";
+  EXPECT_EQ(count_of(v.instances, Mesh::Mast), 3u) << "the cable's stations and its pylon at 30 tiles";
+  // The cable's middle piece, between its fifths at 0.4 and 0.6, is seen where it hangs.
+  const auto piece = std::find_if(v.lines.begin(), v.lines.end(),
+                                  [](const render::WorldLine& l) { return l.from.x == 40.5f && l.to.x == 50.5f; });
+  ASSERT_NE(piece, v.lines.end());
+  const auto sag = render::project_to_screen(cam, pw, ph, {45.5f, piece->from.y, 52.5f});
+  ASSERT_TRUE(sag);
+  EXPECT_GT(changed(ground, drawn, *sag, 3), 0u) << "the cable";
   // The strike's head after 19 of 60 ticks over 20 tiles: tile 6 and a third.
   const std::vector<Instance> cores = [&] {
     std::vector<Instance> c;

@@ -3,9 +3,11 @@
 // afterglows, and what the frame draws of each.
 #include "wq_app/view/orbit.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -124,8 +126,8 @@ TEST_F(OrbitTest, WrecksAndRuinsKeepTheNewestSixteenAndSixtyFour) {
 
 TEST_F(OrbitTest, AWreckLiesWhereItsWanderburgWasShown) {
   const u32 burg = wanderburg(tile(30, 30), 1, {tile(31, 30), tile(40, 30)});
-  advance_orbit(o, m, 0.0f);
-  advance_orbit(o, m, 0.1f);
+  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
   ASSERT_TRUE(o.burgs.contains(burg));
   ASSERT_TRUE(o.hulls.contains(burg));
   o.burgs[burg] = {30.2f, 30.4f};
@@ -213,31 +215,180 @@ TEST_F(OrbitTest, StrikeTollsStandAtTheHeadAndFadeWhereAStrikeEnded) {
 TEST_F(OrbitTest, SatellitesEaseAcrossTheSeamAndWanderburgsJumpFarMoves) {
   const f32 w = static_cast<f32>(m.map->width);
   const u32 sat = satellite(w - 1.0, 20.0);
-  advance_orbit(o, m, 0.0f);
+  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
   ASSERT_EQ(o.sats[sat], (XY{w - 1.0f, 20.0f}));
   m.units[sat].data.get_if<sim::UnitData::Satellite>()->x = 1.0;
-  advance_orbit(o, m, 0.1f);
+  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
   const f32 a = 1.0f - std::exp(-0.6f);
   EXPECT_NEAR(o.sats[sat].first, w - 1.0f + 2.0f * a, 1e-4f) << "eased the short way over the seam, back within the map";
   EXPECT_GE(o.sats[sat].first, 0.0f);
   EXPECT_LT(o.sats[sat].first, w);
 
   const u32 burg = wanderburg(tile(10, 10));
-  advance_orbit(o, m, 0.2f);
+  advance_orbit(o, m, flat, 0.2f, 1.0f, 1.0f);
   m.units[burg].tile = tile(12, 10);
-  advance_orbit(o, m, 0.3f);
+  advance_orbit(o, m, flat, 0.3f, 1.0f, 1.0f);
   EXPECT_NEAR(o.burgs[burg].first, 10.5f + 2.0f * (1.0f - std::exp(-0.7f)), 1e-4f);
   m.units[burg].tile = tile(40, 10);
-  advance_orbit(o, m, 0.4f);
+  advance_orbit(o, m, flat, 0.4f, 1.0f, 1.0f);
   EXPECT_EQ(o.burgs[burg], (XY{40.5f, 10.5f})) << "more than 24 tiles: at once";
 
   // Gone units leave the maps; a long pause moves at most 0.2 s.
   m.units[sat].alive = false;
   m.units[burg].alive = false;
-  advance_orbit(o, m, 100.0f);
+  advance_orbit(o, m, flat, 100.0f, 1.0f, 1.0f);
   EXPECT_TRUE(o.sats.empty());
   EXPECT_TRUE(o.burgs.empty());
   EXPECT_TRUE(o.hulls.empty());
+}
+
+// The gun follows its own strike's head: the turret slews at 3 rad/s (6 while
+// charging), the barrel dips at most 1.5 rad/s and never below the hull's clearance;
+// without an aim the turret stays and the barrel comes back to level.
+TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne) {
+  const u32 burg = wanderburg(tile(30, 40));
+  sim::Sweep s = strike(10, 30, 0, false);  // row 30, columns 20-29: north-west of it
+  s.gun = burg;
+  m.orbital_strikes.push_back(s);
+  m.tick = 100;
+  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  ASSERT_EQ(o.turrets[burg], 0.0f) << "a new turret starts on the hull's heading";
+  ASSERT_EQ(o.barrels[burg], 0.0f);
+  const f32 q = 1.7f;
+  const std::optional<AimPoint> aim = fortress_aim_point(o, m, burg, 1.0f);
+  ASSERT_TRUE(aim);
+  EXPECT_EQ(aim->from, AimPoint::From::LiveStrike);
+  const f32 yaw = std::atan2(aim->at.second - 40.5f, aim->at.first - (30.5f - 0.35f * q));
+  EXPECT_NEAR(o.lays[burg], yaw, 1e-5f);
+
+  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
+  EXPECT_NEAR(o.turrets[burg], -0.3f, 1e-5f) << "3 rad/s for 0.1 s toward the north-west";
+  EXPECT_NEAR(o.barrels[burg], -0.15f, 1e-5f) << "dipping at 1.5 rad/s";
+  m.units[burg].data.get_if<sim::UnitData::Fortress>()->charge_from = 95;
+  advance_orbit(o, m, flat, 0.2f, 1.0f, 1.0f);
+  EXPECT_NEAR(o.turrets[burg], -0.9f, 1e-5f) << "6 rad/s while charging";
+  for (int i = 3; i <= 20; ++i) advance_orbit(o, m, flat, 0.1f * static_cast<f32>(i), 1.0f, 1.0f);
+  EXPECT_NEAR(o.turrets[burg], yaw, 1e-4f);
+  // Laid down to the ground at the head from the muzzle, no deeper than the hull lets it.
+  const f32 mx = 30.5f - 0.35f * q + 0.1f * q * std::cos(yaw), mz = 40.5f + 0.1f * q * std::sin(yaw);
+  const f32 pitch = std::atan2(-2.45f * q, std::hypot(aim->at.first - mx, aim->at.second - mz));
+  EXPECT_NEAR(o.barrels[burg], std::min(std::max(pitch, -barrel_clearance(yaw)), 0.0f), 1e-4f);
+
+  // The strike ends and nothing else is aimed at: the turret stays, the barrel rises.
+  m.orbital_strikes.clear();
+  m.units[burg].data.get_if<sim::UnitData::Fortress>()->charge_from.reset();
+  m.tick = 200;  // long past any afterglow
+  const f32 turret = o.turrets[burg], barrel = o.barrels[burg];
+  advance_orbit(o, m, flat, o.last_time + 0.1f, 1.0f, 1.0f);
+  EXPECT_EQ(o.turrets[burg], turret);
+  EXPECT_NEAR(o.barrels[burg], std::min(barrel + 0.15f, 0.0f), 1e-5f);
+
+  // Stunned without a strike: nothing is laid, the barrel only kept clear of the hull.
+  o.barrels[burg] = -0.44f;
+  m.units[burg].data.get_if<sim::UnitData::Fortress>()->stunned_until = 300;
+  advance_orbit(o, m, flat, o.last_time + 0.1f, 1.0f, 1.0f);
+  EXPECT_EQ(o.turrets[burg], turret);
+  EXPECT_NEAR(o.barrels[burg], std::max(-0.44f, -barrel_clearance(turret)), 1e-6f);
+
+  m.units[burg].alive = false;
+  advance_orbit(o, m, flat, 2.3f, 1.0f, 1.0f);
+  EXPECT_TRUE(o.turrets.empty() && o.barrels.empty() && o.lays.empty() && o.walks.empty());
+}
+
+// A walking Wanderburg leaves a puff a tick for seven ticks, its treads roll with
+// the ground it covers, and its stir eases out when it stops.
+TEST_F(OrbitTest, AWalkLeavesDustRollsItsTreadsAndEasesOutWhenItStops) {
+  std::vector<u32> path;
+  for (u32 x = 30; x < 60; ++x) path.push_back(tile(x, 40));
+  const u32 burg = wanderburg(tile(30, 40), 1, path);
+  m.tick = 10;
+  note({});
+  ASSERT_TRUE(o.walks.contains(burg));
+  Walk& w = o.walks[burg];
+  EXPECT_TRUE(w.walking);
+  EXPECT_EQ(w.stir_from, 1.0f);
+  ASSERT_EQ(w.dust.size(), 1u);
+  EXPECT_EQ(w.dust[0].side, -1.0f) << "even tick";
+  note({});
+  EXPECT_EQ(w.dust.size(), 1u) << "one puff a tick";
+  for (u32 t = 11; t <= 20; ++t) {
+    m.tick = t;
+    note({});
+  }
+  EXPECT_EQ(w.dust.size(), 8u) << "ticks 13 to 20";
+  EXPECT_EQ(w.dust.back().side, -1.0f) << "tick 20";
+  EXPECT_EQ(w.dust[w.dust.size() - 2].side, 1.0f) << "tick 19";
+
+  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  EXPECT_EQ(w.treads, (std::array<f32, 2>{0, 0})) << "the first step only takes the pose";
+  m.units[burg].tile = tile(31, 40);
+  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
+  const f32 moved = (1.0f - std::exp(-0.7f)) / 1.7f;
+  EXPECT_NEAR(w.treads[0], std::fmod(moved, 0.5f), 1e-5f);
+  EXPECT_EQ(w.treads[0], w.treads[1]) << "no turn";
+  EXPECT_GT(w.gait, 0.0f);
+  EXPECT_GT(w.phase, 0.0f);
+
+  // It stops: the stir falls from 1 to 0 over six ticks.
+  m.units[burg].data.get_if<sim::UnitData::Fortress>()->path.clear();
+  m.tick = 21;
+  note({});
+  EXPECT_FALSE(w.walking);
+  EXPECT_EQ(w.since, 21u);
+  EXPECT_EQ(walk_stir(w, 21, 0.0f), 1.0f);
+  EXPECT_NEAR(walk_stir(w, 24, 0.0f), 0.5f, 1e-6f);
+  EXPECT_EQ(walk_stir(w, 27, 0.0f), 0.0f);
+  EXPECT_EQ(w.dust.size(), 7u) << "no new puff, the one of tick 13 gone";
+  m.tick = 29;
+  note({});
+  EXPECT_TRUE(w.dust.empty()) << "older than seven ticks";
+}
+
+TEST_F(OrbitTest, TheCensusNamesEveryListAndTheDiagnosticsReadTheWanderburgs) {
+  std::vector<std::pair<std::string, u64>> census;
+  orbit_census(o, census);
+  const std::vector<std::string> labels = {
+      "orbit climbs", "orbit beams",      "orbit turrets",    "orbit hulls",      "orbit barrels", "orbit lays",
+      "orbit sats",   "orbit burgs",      "orbit walks",      "orbit dust",       "orbit told",    "orbit tolls",
+      "orbit casualties", "orbit seen",   "orbit afterglows", "orbit duel shots", "orbit sieges",  "orbit handovers",
+      "orbit charges", "orbit wrecks",    "orbit ruins",      "orbit salvos",     "orbit sat wrecks"};
+  ASSERT_EQ(census.size(), labels.size());
+  for (usize i = 0; i < labels.size(); ++i) {
+    EXPECT_EQ(census[i].first, labels[i]);
+    EXPECT_EQ(census[i].second, 0u);
+  }
+
+  m.players[1].name = "Avalon";
+  std::vector<u32> path;
+  for (u32 x = 30; x < 40; ++x) path.push_back(tile(x, 40));
+  const u32 burg = wanderburg(tile(30, 40), 1, path);
+  EXPECT_TRUE(wanderburg_walk_lines(o, m, flat, 1.0f, 0.0f).empty()) << "it never walked";
+  const std::vector<std::string> fresh = wanderburg_aim_lines(o, m, 0.0f);
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh[0].rfind("Wanderburg 0 of Avalon at (30,40): hull nan, turret nan, barrel 0.00 rad", 0), 0u) << fresh[0];
+
+  m.tick = 12;
+  note({});
+  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  const std::vector<std::string> aim = wanderburg_aim_lines(o, m, 0.0f);
+  ASSERT_EQ(aim.size(), 1u);
+  EXPECT_NE(aim[0].find(fmt::format(": hull 0, turret 0, barrel 0.00 rad (no deeper than {:.2f} there), lens heat 1.00",
+                                     barrel_clearance(0.0f))),
+            std::string::npos)
+      << aim[0];
+  EXPECT_NE(aim[0].find("; nothing to face"), std::string::npos) << aim[0];
+  const std::vector<std::string> walk = wanderburg_walk_lines(o, m, flat, 1.0f, 0.0f);
+  ASSERT_EQ(walk.size(), 1u);
+  EXPECT_EQ(walk[0], "Wanderburg " + std::to_string(burg) +
+                         " of Avalon at (30,40): under way, 9 steps to go; stir 1.00, treads 0.000 port 0.000 starboard, "
+                         "sway 0.0000 pitch 0.0200, 1 puffs of dust");
+  census.clear();
+  orbit_census(o, census);
+  for (const auto& [label, n] : census) {
+    if (label == "orbit dust" || label == "orbit walks" || label == "orbit turrets" || label == "orbit lays") {
+      EXPECT_EQ(n, 1u) << label;
+    }
+  }
 }
 
 TEST(LaserBeam, BallsAlongThePolylineInFourLayers) {
@@ -399,6 +550,83 @@ TEST_F(OrbitFrameTest, AWanderburgStandsWithItsRingItsPathAndItsReachToItsFoes) 
   frame();
   ASSERT_EQ(count_of(out, Mesh::Fortress), 1u);
   EXPECT_LT(all_of(out, Mesh::Fortress)[0].position.y, 0.0f);
+}
+
+// A walking model rocks and its treads carry their phases; a charging gun marks
+// its target (and for its owner the path it will burn); pressing realms draw
+// arcs; a refill throws bluish sparks.
+TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
+  m.tick = 10;
+  const u32 burg = wanderburg(tile(30, 30));
+  frame();
+  const Instance still = all_of(out, Mesh::Fortress)[0];
+  EXPECT_EQ(still.attitude, (std::array<u32, 2>{0, 0})) << "no walk: level";
+
+  Walk w;
+  w.walking = true;
+  w.stir_from = 1.0f;
+  w.since = 0;
+  w.phase = 0.25f;
+  w.treads = {0.125f, 0.375f};
+  w.dust = {{{30.5f, 30.5f}, 0.0f, 1.0f, 10}};
+  o.walks[burg] = w;
+  frame();
+  const Instance hull = all_of(out, Mesh::Fortress)[0];
+  EXPECT_FLOAT_EQ(std::bit_cast<f32>(hull.attitude[0]), 0.02f * std::cos(1.7f * 0.25f));
+  EXPECT_FLOAT_EQ(std::bit_cast<f32>(hull.attitude[1]), 0.025f * std::sin(2.2f * 0.25f));
+  const Instance treads = all_of(out, Mesh::FortressTreads)[0];
+  EXPECT_EQ(treads.colour, (std::array<f32, 4>{0.125f, 0.375f, 0, 1}));
+  EXPECT_EQ(all_of(out, Mesh::FortressBarrel)[0].attitude[1], hull.attitude[1]) << "the barrel rolls with the hull";
+  EXPECT_EQ(count_of(out, Mesh::Smoke), 1u) << "the walk's dust";
+
+  // Charging at tick 0: at c = 1/3 the target's rings only; the owner sees its path from c = 0.5.
+  auto& fd = *m.units[burg].data.get_if<sim::UnitData::Fortress>();
+  fd.charge_from = 0;
+  Charge c;
+  c.forecast.plan.target = {.kind = sim::TARGET_TILE, .tile = tile(50, 30)};
+  for (u32 x = 48; x < 53; ++x) c.tiles.push_back(tile(x, 30));
+  o.charges[burg] = c;
+  const auto rings_at_target = [&] {
+    return std::count_if(out.begin(), out.end(), [](const Instance& i) {
+      return i.mesh == render::mesh_number(Mesh::Marker) && i.position.x == 50.5f && i.position.z == 30.5f;
+    });
+  };
+  o.viewer = 1;
+  frame();
+  EXPECT_EQ(rings_at_target(), 2);
+  const usize plain = lines.size();
+  m.tick = 15;
+  frame();
+  EXPECT_EQ(lines.size(), plain + 2u * 9u) << "pairs 0-1 and 1-2 of five tiles; 4-5 is past the end";
+  o.viewer = 2;
+  frame();
+  EXPECT_EQ(lines.size(), plain) << "another realm sees the target only";
+  fd.refit_until = 100;
+  frame();
+  EXPECT_EQ(rings_at_target(), 0) << "refitting";
+  fd.refit_until = 0;
+  fd.charge_from.reset();
+
+  // Realm 2 leans on it from the east (its land there): n = round(4 × 1) + 2 arcs of 12 segments.
+  for (u32 x = 40; x < 50; ++x) sim::testing::give_tile(m, tile(x, 30), 2);
+  sim::WanderburgStatus st;
+  st.lean = 5.0;
+  st.entries = {{.lean = 5.0, .realm = 2}};
+  o.sieges[burg] = st;
+  frame();
+  const usize with_arcs = lines.size();
+  o.sieges.clear();
+  frame();
+  EXPECT_EQ(with_arcs - lines.size(), 6u * 12u);
+
+  st.code = 4;
+  st.lean = 0.0;
+  o.sieges[burg] = st;
+  frame();
+  const u32 blasts = count_of(out, Mesh::Blast);
+  o.sieges.clear();
+  frame();
+  EXPECT_EQ(blasts - count_of(out, Mesh::Blast), 2u * 6u) << "two sparks, each with its glow and four puffs";
 }
 
 TEST_F(OrbitFrameTest, EffectListsAreDrawnAtTheirAges) {

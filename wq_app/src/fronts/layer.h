@@ -238,4 +238,9 @@ std::string front_report(const FrontLayer& layer);
 // (squads burnt by beams, squads standing on burned ground of their realm).
 std::pair<u64, u64> front_burn_counts(const FrontLayer& layer);
 
+// The tiles of the structures the realm could strike now, in unit order: with its
+// laser satellite in orbit every structure of a realm it embargoes or is embargoed
+// by, else with its Wanderburg those within 60 tiles of it; none without either.
+std::vector<u32> strike_targets(const sim::Match& match, u16 realm);
+
 }  // namespace wq::app

@@ -12,7 +12,9 @@
 #include "wq_app/fronts/layer.h"
 #include "wq_app/fronts/steps.h"
 #include "wq_sim/event.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/space.h"
 
 namespace wq::app {
 
@@ -538,6 +540,28 @@ std::pair<u64, u64> front_burn_counts(const FrontLayer& layer) {
     }
   }
   return {burnt, on_burned};
+}
+
+std::vector<u32> strike_targets(const sim::Match& match, u16 realm) {
+  const bool laser = sim::laser_satellite_of(match, realm).has_value();
+  const std::optional<u32> fort = sim::fortress_of(match, realm);
+  std::vector<u32> out;
+  if (!laser && !fort) return out;
+  const auto blocked = [&](u16 other) {
+    return realm != 0 && other != 0 && realm != other &&
+           (match.blocked_pairs.contains({realm, other}) || match.blocked_pairs.contains({other, realm}));
+  };
+  using K = sim::UnitKind;
+  static constexpr K STRUCTURES[] = {K::City,    K::Port,    K::DefensePost, K::MissileSilo, K::SamLauncher,
+                                     K::Factory, K::Airport, K::Reactor,     K::Laboratory,  K::LaunchPad};
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || std::find(std::begin(STRUCTURES), std::end(STRUCTURES), u.kind) == std::end(STRUCTURES)) continue;
+    if (!blocked(u.owner)) continue;
+    if (!laser && sim::tile_distance(*match.map, u.tile, match.units[*fort].tile) > 60.0) continue;
+    if (out.empty()) out.reserve(4);
+    out.push_back(u.tile);
+  }
+  return out;
 }
 
 std::string front_report(const FrontLayer& layer) {

@@ -14,6 +14,7 @@
 #include "wq_app/fronts/draw.h"
 #include "wq_app/prof.h"
 #include "wq_app/ui/formatters.h"
+#include "wq_app/view/cables.h"
 #include "wq_app/view/marks.h"
 #include "wq_app/view/shipmotion.h"
 #include "wq_app/view/sorties.h"
@@ -134,13 +135,18 @@ void draw_world_fronts(Frame& f) {
       f.v.fronts, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
 }
-void draw_path_marks(Frame&) {}
+// The building paths' marks: so far the Seilbahn cables.
+void draw_path_marks(Frame& f) {
+  draw_cable_lines(
+      f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.u, f.hi, f.out, f.lines);
+}
 // The orbit moves to the frame's time, then draws.
 void orbit_frame(Frame& f) {
   f.v.orbit.viewer = f.v.viewer;
-  advance_orbit(f.v.orbit, f.m, f.now);
+  const OrbitGround ground = [&](f32 x, f32 z) { return f.ground(x, z); };
+  advance_orbit(f.v.orbit, f.m, ground, f.now, f.alpha, f.u);
   draw_orbit_frame(
-      f.v.orbit, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
+      f.v.orbit, f.m, ground, f.now, f.alpha, f.u,
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
 }
 void draw_gunfire(Frame&) {}

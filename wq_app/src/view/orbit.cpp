@@ -9,7 +9,9 @@
 #include <limits>
 #include <numbers>
 
+#include "wq_render/barrel_clearance.h"
 #include "wq_render/meshes_high/shared_parts.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {
@@ -28,12 +30,6 @@ XY narrow(std::pair<f64, f64> p) { return {static_cast<f32>(p.first), static_cas
 u32 to_u32(f64 v) {
   if (!(v > 0.0)) return 0;
   return v >= 4294967295.0 ? std::numeric_limits<u32>::max() : static_cast<u32>(v);
-}
-
-f32 wrap(f32 a) {
-  while (a > PI) a -= 2.0f * PI;
-  while (a < -PI) a += 2.0f * PI;
-  return a;
 }
 
 u32 id_of(const sim::Match& m, usize slot) { return sim::unit_id_of(m, static_cast<u32>(slot)); }
@@ -147,6 +143,79 @@ void age(std::vector<T>& list, Keep keep) {
   std::erase_if(list, [&](const T& e) { return !keep(e); });
 }
 
+bool is_walking(const sim::Match& m, const sim::Unit& u) {
+  const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+  return f != nullptr && !f->path.empty() && m.tick >= std::max({f->stunned_until, f->ready_at, f->refit_until});
+}
+
+Walk& walk_of(OrbitState& o, const sim::Match& m, const sim::Unit& u, u32 id) {
+  const auto [it, made] = o.walks.try_emplace(id);
+  if (made) {
+    it->second.walking = is_walking(m, u);
+    it->second.since = m.tick;
+    it->second.stir_from = it->second.walking ? 1.0f : 0.0f;
+  }
+  return it->second;
+}
+
+// Each walking Wanderburg leaves a puff a tick, kept for 7 ticks; the walks of
+// the Wanderburgs gone are dropped.
+void walk_dust(OrbitState& o, const sim::Match& m) {
+  const u32 tick = m.tick;
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    if (!live_of(u, UnitKind::Fortress)) continue;
+    const u32 id = id_of(m, s);
+    Walk& w = walk_of(o, m, u, id);
+    const bool walking = is_walking(m, u);
+    if (walking != w.walking) {
+      w.stir_from = walk_stir(w, tick, 0.0f);
+      w.walking = walking;
+      w.since = tick;
+    }
+    if (walking && std::none_of(w.dust.begin(), w.dust.end(), [&](const DustPuff& p) { return p.tick == tick; })) {
+      const auto b = o.burgs.find(id);
+      const auto h = o.hulls.find(id);
+      w.dust.push_back({b != o.burgs.end() ? b->second : centre_of(*m.map, u.tile), h != o.hulls.end() ? h->second : 0.0f,
+                        tick % 2 == 1 ? 1.0f : -1.0f, tick});
+    }
+    std::erase_if(w.dust, [&](const DustPuff& p) { return tick - p.tick > 7; });
+  }
+  std::erase_if(o.walks, [&](const auto& entry) { return !live_wanderburg(m, entry.first); });
+}
+
+// The forecast a viewer sees of a Wanderburg: the full one by its owner while it
+// is not holding, else the brief one.
+std::optional<sim::FortressBrief> seen_forecast(const OrbitState& o, const sim::Match& m, u32 slot) {
+  const sim::Unit& u = m.units[slot];
+  const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+  if (o.viewer && *o.viewer == u.owner && f != nullptr && !f->hold) {
+    if (const std::optional<sim::FortressForecast> full = sim::fortress_forecast(m, slot)) return full->brief;
+    return std::nullopt;
+  }
+  return sim::fortress_forecast_brief(m, slot);
+}
+
+void rebuild_sieges_and_charges(OrbitState& o, const sim::Match& m) {
+  o.sieges.clear();
+  o.charges.clear();
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    if (!live_of(u, UnitKind::Fortress)) continue;
+    const u32 id = id_of(m, s);
+    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, static_cast<u32>(s)))
+      o.sieges.emplace_hint(o.sieges.end(), id, std::move(*st));
+    const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+    if (f == nullptr || !f->charge_from) continue;
+    // Only a strike draws a line: a gun duel or no plan charges nothing here.
+    const std::optional<sim::FortressBrief> seen = seen_forecast(o, m, static_cast<u32>(s));
+    if (!seen || seen->plan.gun || seen->plan.target.kind == sim::TARGET_NONE) continue;
+    Charge c{*seen, {}};
+    if (o.viewer && *o.viewer == u.owner) c.tiles = sim::shot_footprint(m, *seen);
+    o.charges.emplace_hint(o.charges.end(), id, std::move(c));
+  }
+}
+
 template <class Map, class Live>
 void drop_gone(Map& map, Live live) {
   std::erase_if(map, [&](const auto& entry) { return !live(entry.first); });
@@ -190,6 +259,7 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
     if (!s.path.empty()) o.seen.insert_or_assign(strike_key(s), s);
 
   auto ticks = [&](u32 born) { return tick - born; };
+  walk_dust(o, m);
   age(o.afterglows, [&](const Afterglow& a) { return ticks(a.tick) <= 31; });
   std::erase_if(o.duel_shots, [&](const auto& entry) { return ticks(entry.second) > 10; });
   age(o.tolls, [&](const Toll& t) { return time - t.time < 1.5f && ticks(t.tick) <= 14; });
@@ -201,13 +271,36 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
   age(o.salvos, [&](const Salvo& s) { return ticks(s.tick) <= 10; });
   age(o.sat_wrecks, [&](const SatWreck& s) { return ticks(s.tick) <= 30; });
   age(o.beams, [&](const Beam& b) { return time - b.time < 10.0f && ticks(b.tick) <= 139; });
+  rebuild_sieges_and_charges(o, m);
 }
 
-void advance_orbit(OrbitState& o, const sim::Match& m, f32 time) {
+f32 walk_stir(const Walk& w, u32 tick, f32 fraction) {
+  const f32 u = std::min(1.0f, (static_cast<f32>(tick - w.since) + fraction) / 6.0f);
+  const f32 target = w.walking ? 1.0f : 0.0f;
+  return w.stir_from + (3.0f - 2.0f * u) * u * u * (target - w.stir_from);
+}
+
+f32 barrel_clearance(f32 relative_yaw) { return render::barrel_dip_limit(wrap(relative_yaw), 0.45f); }
+
+std::optional<AimPoint> fortress_aim_point(const OrbitState& o, const sim::Match& m, u32 slot, f32 alpha) {
+  if (const std::optional<StrikePoint> p = fortress_strike_point(o, m, slot, alpha))
+    return AimPoint{p->at, p->live ? AimPoint::From::LiveStrike : AimPoint::From::EndedStrike};
+  const std::optional<sim::FortressBrief> seen = seen_forecast(o, m, slot);
+  if (!seen) return std::nullopt;
+  if (seen->plan.target.kind != sim::TARGET_NONE) return AimPoint{centre_of(*m.map, seen->plan.target.tile)};
+  // A gun duel is laid on the other Wanderburg.
+  if (seen->plan.gun && seen->plan.unit < m.units.size())
+    return AimPoint{centre_of(*m.map, m.units[seen->plan.unit].tile)};
+  return std::nullopt;
+}
+
+void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground, f32 time, f32 fraction,
+                   f32 unit_scale) {
   const f32 dt = std::clamp(time - o.last_time, 0.0f, 0.2f);
   o.last_time = time;
   const sim::TileMap& map = *m.map;
   const f32 width = static_cast<f32>(map.width);
+  const f32 q = 1.7f * unit_scale;
 
   const f32 a_sat = 1.0f - std::exp(-6.0f * dt);
   for (usize s = 0; s < m.units.size(); ++s) {
@@ -231,29 +324,92 @@ void advance_orbit(OrbitState& o, const sim::Match& m, f32 time) {
   for (usize s = 0; s < m.units.size(); ++s) {
     const sim::Unit& u = m.units[s];
     if (!live_of(u, UnitKind::Fortress)) continue;
-    const u32 id = id_of(m, s);
     const XY p = centre_of(map, u.tile);
-    XY& e = o.burgs.try_emplace(id, p).first->second;
+    XY& e = o.burgs.try_emplace(id_of(m, s), p).first->second;
     if (std::abs(e.first - p.first) + std::abs(e.second - p.second) > 24.0f) e = p;
     e.first += a_burg * (p.first - e.first);
     e.second += a_burg * (p.second - e.second);
-    // The hull turns toward the path a few steps ahead.
+  }
+  drop_gone(o.burgs, [&](u32 id) { return live_wanderburg(m, id); });
+
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    if (!live_of(u, UnitKind::Fortress)) continue;
+    const u32 id = id_of(m, s);
+    const auto shown = o.burgs.find(id);
+    const XY w = shown != o.burgs.end() ? shown->second : centre_of(map, u.tile);
     const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+
+    // The hull turns toward the path a few steps ahead.
     const auto h = o.hulls.find(id);
     f32 heading = h != o.hulls.end() ? h->second : 0.0f;
     if (f != nullptr && !f->path.empty()) {
       const u32 next = f->path.size() > f->step + 4 ? f->path[f->step + 4] : f->path.back();
       const XY c = centre_of(map, next);
-      const f32 dx = c.first - e.first, dz = c.second - e.second;
+      const f32 dx = c.first - w.first, dz = c.second - w.second;
       if (dx * dx + dz * dz >= 0.25f) {
         const f32 desired = std::atan2(dz, dx);
         heading = h != o.hulls.end() ? heading + std::clamp(wrap(desired - heading), -1.8f * dt, 1.8f * dt) : desired;
       }
     }
     o.hulls[id] = heading;
+
+    // The walk: treads roll with the ground covered and the turn, the gait follows the stride.
+    Walk& walk = walk_of(o, m, u, id);
+    f32 stride = 0.0f;
+    if (walk.pose && std::abs(w.first - walk.pose->first.first) + std::abs(w.second - walk.pose->first.second) < 3.0f) {
+      const f32 forward = ((w.first - walk.pose->first.first) * std::cos(heading) +
+                           (w.second - walk.pose->first.second) * std::sin(heading)) /
+                          q;
+      const f32 turn = std::clamp(wrap(heading - walk.pose->second), -PI, PI) * 0.95f;
+      const auto roll = [](f32 phase, f32 by) {
+        const f32 r = std::fmod(phase + by, 0.5f);
+        return r < 0.0f ? r + 0.5f : r;
+      };
+      walk.treads[0] = roll(walk.treads[0], forward + turn);
+      walk.treads[1] = roll(walk.treads[1], forward - turn);
+      stride = (std::abs(forward + turn) + std::abs(forward - turn)) / 2.0f;
+    }
+    walk.pose = std::pair{w, heading};
+    walk.clock += dt;
+    walk.gait += ((dt > 0.0f ? stride / dt * 4.0f : 0.0f) - walk.gait) * std::min(dt / 0.3f, 1.0f);
+    walk.phase += dt * walk.gait;
+    if (walk.phase >= 1.0f) walk.phase = std::fmod(walk.phase, 1.0f);
+
+    f32 turret = o.turrets.try_emplace(id, heading).first->second;
+    f32& barrel = o.barrels.try_emplace(id, 0.0f).first->second;
+    const bool busy = f != nullptr && (m.tick < std::max({f->stunned_until, f->blast_cold_until, f->ready_at, f->refit_until}) ||
+                                       f->scuttle_at.has_value());
+    if (busy && !fortress_strike_point(o, m, static_cast<u32>(s), fraction)) {
+      barrel = std::max(barrel, -barrel_clearance(turret - heading));
+      continue;
+    }
+
+    // Lay the gun on its aim: the yaw from the turret's pivot, the pitch down to the
+    // ground there from the muzzle, no deeper than the hull lets the barrel dip.
+    f32 yaw = turret, laid = 0.0f;
+    if (const std::optional<AimPoint> aim = fortress_aim_point(o, m, static_cast<u32>(s), fraction)) {
+      const XY pivot{w.first - 0.35f * q * std::cos(heading), w.second - 0.35f * q * std::sin(heading)};
+      yaw = std::atan2(aim->at.second - pivot.second, aim->at.first - pivot.first);
+      const XY muzzle{pivot.first + 0.1f * q * std::cos(yaw), pivot.second + 0.1f * q * std::sin(yaw)};
+      const f32 drop = std::max(ground(aim->at.first, aim->at.second), 0.0f) - (ground(w.first, w.second) + 1.85f * q + 0.6f * q);
+      const f32 pitch = std::atan2(drop, std::hypot(aim->at.first - muzzle.first, aim->at.second - muzzle.second));
+      laid = std::min(std::max(pitch, -barrel_clearance(yaw - heading)), 0.0f);
+    }
+    o.lays[id] = yaw;
+    const f32 rate = f != nullptr && f->charge_from ? 6.0f : 3.0f;
+    turret += std::clamp(wrap(yaw - turret), -rate * dt, rate * dt);
+    o.turrets[id] = turret;
+    const f32 moved = barrel + std::clamp(laid - barrel, -1.5f * dt, 1.5f * dt);
+    const f32 kept = std::max(moved, -barrel_clearance(turret - heading));
+    barrel = std::isnan(kept) ? moved : kept;
   }
-  drop_gone(o.burgs, [&](u32 id) { return live_wanderburg(m, id); });
-  drop_gone(o.hulls, [&](u32 id) { return live_wanderburg(m, id); });
+  const auto gone = [&](u32 id) { return live_wanderburg(m, id); };
+  drop_gone(o.turrets, gone);
+  drop_gone(o.hulls, gone);
+  drop_gone(o.barrels, gone);
+  drop_gone(o.lays, gone);
+  drop_gone(o.walks, gone);
 }
 
 std::vector<StrikeToll> strike_toll_tags(const OrbitState& o, const sim::Match& m, f32 now, f32 alpha) {
@@ -271,18 +427,27 @@ std::vector<StrikeToll> strike_toll_tags(const OrbitState& o, const sim::Match& 
 }
 
 void orbit_census(const OrbitState& o, std::vector<std::pair<std::string, u64>>& out) {
+  u64 dust = 0;
+  for (const auto& [id, w] : o.walks) dust += w.dust.size();
   out.insert(out.end(), {{"orbit climbs", o.climbs.size()},
                          {"orbit beams", o.beams.size()},
+                         {"orbit turrets", o.turrets.size()},
                          {"orbit hulls", o.hulls.size()},
+                         {"orbit barrels", o.barrels.size()},
+                         {"orbit lays", o.lays.size()},
                          {"orbit sats", o.sats.size()},
                          {"orbit burgs", o.burgs.size()},
+                         {"orbit walks", o.walks.size()},
+                         {"orbit dust", dust},
                          {"orbit told", o.told.size()},
                          {"orbit tolls", o.tolls.size()},
                          {"orbit casualties", o.casualties.size()},
                          {"orbit seen", o.seen.size()},
                          {"orbit afterglows", o.afterglows.size()},
                          {"orbit duel shots", o.duel_shots.size()},
+                         {"orbit sieges", o.sieges.size()},
                          {"orbit handovers", o.handovers.size()},
+                         {"orbit charges", o.charges.size()},
                          {"orbit wrecks", o.wrecks.size()},
                          {"orbit ruins", o.ruins.size()},
                          {"orbit salvos", o.salvos.size()},

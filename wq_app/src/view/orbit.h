@@ -23,6 +23,7 @@
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
 #include "wq_sim/event.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/tables.h"
 
 namespace wq::sim {
@@ -96,6 +97,36 @@ struct SatWreck {
   u32 tick = 0;
 };
 
+// A puff of dust a walking Wanderburg leaves beside one of its treads each tick.
+struct DustPuff {
+  XY at{};
+  f32 hull = 0;
+  f32 side = 1;  // +1 on odd ticks, −1 on even ones
+  u32 tick = 0;
+};
+// How a Wanderburg walks: its dust, its treads' phases and its gait.
+struct Walk {
+  std::vector<DustPuff> dust;
+  std::optional<std::pair<XY, f32>> pose;  // place and hull heading at the last step
+  std::array<f32, 2> treads{};             // port, starboard, each in [0, 0.5)
+  f32 clock = 0;
+  u32 since = 0;  // the tick `walking` last changed
+  f32 stir_from = 0;
+  f32 gait = 0;
+  f32 phase = 0;  // [0, 1)
+  bool walking = false;
+};
+// How far a walk has stirred into (or out of) walking: a smoothstep over six
+// ticks from `stir_from` toward 1 while walking, 0 otherwise.
+f32 walk_stir(const Walk& walk, u32 tick, f32 fraction);
+
+// A charging Wanderburg's shot as its owner (or, briefly, anyone) sees it, with
+// the tiles its strike will burn when the viewer owns it.
+struct Charge {
+  sim::FortressBrief forecast;
+  std::vector<u32> tiles;
+};
+
 // (owner, victim, from_high, end tile, tile count): one strike across ticks.
 using StrikeKey = std::tuple<u16, u16, u8, u32, u32>;
 StrikeKey strike_key(const sim::Sweep& strike);
@@ -103,16 +134,22 @@ StrikeKey strike_key(const sim::Sweep& strike);
 struct OrbitState {
   std::vector<Climb> climbs;
   std::vector<Beam> beams;
-  std::map<u32, f32> hulls;   // Wanderburg id → its hull's heading
+  std::map<u32, f32> turrets;  // Wanderburg id → its turret's yaw
+  std::map<u32, f32> hulls;    // Wanderburg id → its hull's heading
+  std::map<u32, f32> barrels;  // Wanderburg id → its barrel's pitch (0 level, below dipped)
+  std::map<u32, f32> lays;     // Wanderburg id → the yaw its gun is being laid to
   std::map<u32, XY> sats;     // satellite id → its shown place
   std::map<u32, XY> burgs;    // Wanderburg id → its shown place
+  std::map<u32, Walk> walks;  // Wanderburg id → how it walks
   std::map<StrikeKey, f64> told;  // kills of each live strike already shown
   std::vector<Toll> tolls;
   std::vector<Casualty> casualties;
   std::map<StrikeKey, sim::Sweep> seen;  // the match's strikes as of the last step
   std::vector<Afterglow> afterglows;
   std::map<u32, u32> duel_shots;  // Wanderburg id → tick of its last duel shot
+  std::map<u32, sim::WanderburgStatus> sieges;  // rebuilt every step
   std::vector<Handover> handovers;
+  std::map<u32, Charge> charges;  // rebuilt every step
   std::vector<Wreck> wrecks;  // at most 16
   std::vector<Ruin> ruins;    // at most 64
   std::vector<Salvo> salvos;
@@ -131,9 +168,11 @@ void note_orbit_events(OrbitState& orbit, const sim::Match& match, f32 time, std
                        const OrbitColour& colour);
 
 // Eases the satellites (across the map's east-west seam) and the Wanderburgs
-// toward their places and turns the Wanderburgs' hulls toward their paths; at
-// most 0.2 s of motion a call.
-void advance_orbit(OrbitState& orbit, const sim::Match& match, f32 time);
+// toward their places, turns the Wanderburgs' hulls toward their paths, steps
+// their walks and lays their turrets and barrels on what they aim at; at most
+// 0.2 s of motion a call. `fraction` is the progress into the tick.
+void advance_orbit(OrbitState& orbit, const sim::Match& match, const OrbitGround& ground, f32 time, f32 fraction,
+                   f32 unit_scale);
 
 // (the head point, the head tile's index) of a strike at an age in ticks: it
 // crosses its whole path in 60 ticks.
@@ -156,6 +195,18 @@ struct StrikePoint {
 };
 std::optional<StrikePoint> fortress_strike_point(const OrbitState& orbit, const sim::Match& match, u32 slot, f32 alpha);
 
+// What a Wanderburg's gun is laid on: its own strike's point, else the target
+// tile of its forecast (the full one for its owner while it is not holding).
+struct AimPoint {
+  enum class From : u8 { LiveStrike, EndedStrike, Forecast };
+  XY at{};
+  From from = From::Forecast;
+};
+std::optional<AimPoint> fortress_aim_point(const OrbitState& orbit, const sim::Match& match, u32 slot, f32 alpha);
+
+// How far the barrel may dip at a turret yaw relative to the hull (0 to 0.45).
+f32 barrel_clearance(f32 relative_yaw);
+
 // A Wanderburg as drawn: its shown place and ground height, hull, turret, barrel,
 // recoil (just after its own strike) and scale.
 struct WanderburgPose {
@@ -172,6 +223,11 @@ WanderburgPose wanderburg_pose(const OrbitState& orbit, const sim::Match& match,
 void draw_wanderburgs(const OrbitState& orbit, const sim::Match& match, const OrbitGround& ground, f32 t, f32 alpha,
                       f32 unit_scale, const OrbitColour& colour, std::vector<render::Instance>& instances,
                       std::vector<render::WorldLine>& lines);
+
+// The dust of a walk younger than 0.8 s: puffs behind the treads at the ground
+// point's height, faded by the walk's stir; none while it stands still.
+void draw_walk_dust(std::vector<render::Instance>& out, render::Vec3 ground_point, f32 scale, const Walk& walk, u32 tick,
+                    f32 fraction, f32 unit_scale);
 
 // A glowing beam along a polyline: four layers of translucent balls, a dark-red
 // sheath round a nearly white core. `taper` swells it over its first 15 %, else it
@@ -206,6 +262,14 @@ struct StrikeToll {
   f32 opacity = 1;
 };
 std::vector<StrikeToll> strike_toll_tags(const OrbitState& orbit, const sim::Match& match, f32 now, f32 alpha);
+
+// One line per live Wanderburg about its aim: hull, turret, barrel and the dip
+// the hull allows, the lens heat, the charge, and what it faces.
+std::vector<std::string> wanderburg_aim_lines(const OrbitState& orbit, const sim::Match& match, f32 fraction);
+// One line per Wanderburg that has a walk: under way or stopped, its stir, treads,
+// sway and pitch, and how many puffs of dust it leaves.
+std::vector<std::string> wanderburg_walk_lines(const OrbitState& orbit, const sim::Match& match, const OrbitGround& ground,
+                                               f32 unit_scale, f32 fraction);
 
 // ("orbit …", count) of every list and map of the state.
 void orbit_census(const OrbitState& orbit, std::vector<std::pair<std::string, u64>>& out);

@@ -21,6 +21,14 @@ inline constexpr Rgba4 DARK{0.04f, 0.04f, 0.05f, 0.7f};
 inline constexpr std::array<std::array<f32, 3>, 4> FIRE_POINTS{
     {{-0.95f, 1.38f, 0.38f}, {0.72f, 1.66f, -0.93f}, {-1.4f, 1.38f, -0.42f}, {1.25f, 1.4f, 0.35f}}};
 
+// The angle moved by whole turns into [−π, π]; a value that is not finite as it is.
+inline f32 wrap(f32 a) {
+  if (!std::isfinite(a)) return a;
+  while (a > PI) a -= TAU;
+  while (a < -PI) a += TAU;
+  return a;
+}
+
 inline f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
 inline f32 fract(f32 v) { return v - std::floor(v); }
 inline Rgba4 with_alpha(const Rgba4& c, f32 a) { return {c[0], c[1], c[2], a}; }

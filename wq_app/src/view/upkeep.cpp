@@ -11,6 +11,7 @@
 #include "wq_app/prof.h"
 #include "wq_app/view/view.h"
 #include "wq_base/log.h"
+#include "wq_render/terrain_patch.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 
@@ -18,10 +19,6 @@ namespace wq::app {
 namespace {
 
 bool any_dirty(const FlagMap& fm) { return fm.rebuild_all || fm.dirty_flags.any || fm.dirty_owners.any; }
-
-// The terrain patch of a rising island reaches the GPU with the orbit's work on
-// the renderer's terrain (its patch upload); until then the ground keeps its bytes.
-void upload_terrain_patch(render::Renderer&, std::span<const u8>, std::pair<u32, u32>) {}
 
 }  // namespace
 
@@ -99,7 +96,8 @@ bool atlantis_rise_step(View& view, const sim::Match& match) {
   const u8 step = wanted_rise_step(rise, match.tick);
   if (step == rise.step) return false;
   const auto start = std::chrono::steady_clock::now();
-  upload_terrain_patch(view.gpu(), atlantis_patch_bytes(rise, match.map->terrain, step), rise.rows);
+  render::apply_terrain_patch(view.gpu(), atlantis_patch_bytes(rise, match.map->terrain, step), rise.rows.first,
+                              rise.rows.second);
   const f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - start).count();
   log::info(LOG_VIEW, "Atlantis rises: step {} of 6 at tick {}, the terrain patched in {:.1f} ms ({} x {} map)", step,
             match.tick, ms, match.map->width, match.map->height);

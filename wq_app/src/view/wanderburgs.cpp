@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+
+#include <fmt/format.h>
 
 #include "wq_app/view/marks.h"
 #include "wq_app/view/orbit.h"
@@ -13,6 +16,7 @@
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::app {
@@ -38,7 +42,99 @@ void push_ribbon(std::vector<render::WorldLine>& lines, Vec3 a, Vec3 b, f32 s, c
   }
 }
 
+// The way a pressing realm leans on a Wanderburg: toward the mean of its live
+// attacks' front tiles on the owner within 30 tiles, else toward the sum of its own
+// tiles there; none for a zero sum.
+std::optional<f32> pressure_bearing(const sim::Match& m, u16 realm, u16 owner, u32 at) {
+  const sim::TileMap& map = *m.map;
+  const i64 ax = at % map.width, az = at / map.width;
+  i64 sx = 0, sz = 0, n = 0;
+  for (const sim::AttackState& a : m.attacks) {
+    if (!sim::attack_live(a) || a.attacker != realm || a.target != owner) continue;
+    for (const u32 t : sim::attack_front_tiles(a)) {
+      const i64 dx = i64{t % map.width} - ax, dz = i64{t / map.width} - az;
+      if (dx * dx + dz * dz <= 900) sx += dx, sz += dz, ++n;
+    }
+  }
+  if (n == 0) {
+    for (i64 z = std::max<i64>(az - 30, 0); z <= std::min<i64>(az + 30, i64{map.height} - 1); ++z)
+      for (i64 x = std::max<i64>(ax - 30, 0); x <= std::min<i64>(ax + 30, i64{map.width} - 1); ++x)
+        if ((x - ax) * (x - ax) + (z - az) * (z - az) <= 900 && m.tile_owner[static_cast<usize>(z * map.width + x)] == realm)
+          sx += x - ax, sz += z - az;
+  }
+  if (sx == 0 && sz == 0) return std::nullopt;
+  return std::atan2(static_cast<f32>(sz), static_cast<f32>(sx));
+}
+
+// Arcs on the 30-tile ring toward each realm that presses on the Wanderburg, more
+// of them the larger its share.
+void push_pressure_arcs(const sim::Match& m, const sim::WanderburgStatus& st, const sim::Unit& u, f32 x, f32 z, f32 s,
+                        const std::function<f32(f32, f32)>& ground, const OrbitColour& colour,
+                        std::vector<render::WorldLine>& lines) {
+  if (!(st.lean > 0.0)) return;
+  f64 total = 0.0;
+  for (const sim::DiscEntry& e : st.entries) total += std::max(e.lean, 0.0);
+  total = std::max(total, 1e-9);
+  for (const sim::DiscEntry& e : st.entries) {
+    if (!(e.lean > 0.0)) continue;
+    const std::optional<f32> bearing = pressure_bearing(m, e.realm, u.owner, u.tile);
+    if (!bearing) continue;
+    const u32 n = static_cast<u32>(std::lround(4.0 * std::clamp(e.lean / total, 0.0, 1.0))) + 2;
+    const Rgba4 c = colour(e.realm);
+    for (u32 i = 0; i < n; ++i) {
+      const f32 r = 30.0f - 0.25f * s * static_cast<f32>(i);
+      for (u32 j = 0; j < 12; ++j) {
+        const f32 a0 = *bearing - 0.55f + 1.1f * static_cast<f32>(j) / 12.0f, a1 = a0 + 1.1f / 12.0f;
+        const f32 uu = (static_cast<f32>(j) + 0.5f) / 12.0f - 0.5f;
+        const f32 x0 = x + r * std::cos(a0), z0 = z + r * std::sin(a0), x1 = x + r * std::cos(a1), z1 = z + r * std::sin(a1);
+        lines.push_back({{x0, ground(x0, z0) + 0.3f, z0}, {x1, ground(x1, z1) + 0.3f, z1},
+                         light(c, (1.0f - 1.2f * std::abs(uu)) * 0.95f * (1.0f - 0.5f * static_cast<f32>(i) / static_cast<f32>(n)))});
+      }
+    }
+  }
+}
+
+// Bluish sparks of a Wanderburg taking its refill, at hull points that change each cycle.
+void push_refill_sparks(std::vector<Instance>& out, u32 id, f32 t, f32 q,
+                        const std::function<Vec3(f32, f32, f32)>& hull_point) {
+  for (u32 i = 0; i < 2; ++i) {
+    const f32 clock = 2.5f * t + 0.5f * static_cast<f32>(i);
+    const u32 cycle = static_cast<u32>(std::max(std::floor(clock), 0.0f));
+    const u32 seed = lowbias32(id * 0x9E3779B9u ^ (cycle * 7919u) ^ (i + 1));
+    const f32 fw = -1.8f + 3.6f * static_cast<f32>(seed & 0xFFu) / 255.0f;
+    const f32 sd = (seed & 0x100u) != 0 ? 1.2f : -1.2f;
+    const f32 up = 1.0f + 0.8f * static_cast<f32>((seed >> 9) & 0xFFu) / 255.0f;
+    const Vec3 at = hull_point(fw, sd, up);
+    const f32 v = 0.35f + 0.65f * std::abs(std::sin(9.0f * t + static_cast<f32>(i)));
+    out.push_back(world_mesh(Mesh::Blast, at, 0, {0.85f, 0.95f, 1.0f, 1.0f}, (0.04f + 0.05f * v) * q));
+    out.push_back(world_mesh(Mesh::Blast, at, 0, {0.55f, 0.75f, 1.0f, -2.5f * v}, 0.4f * q));
+    const f32 phase = fract(clock);
+    const f32 turn = TAU * static_cast<f32>((seed >> 17) & 0xFFu) / 255.0f;
+    for (u32 j = 0; j < 4; ++j) {
+      const f32 a = turn + 0.5f * PI * static_cast<f32>(j), d = 0.3f * phase * q;
+      out.push_back(world_mesh(Mesh::Blast, {at.x + d * std::cos(a), at.y + 0.5f * d, at.z + d * std::sin(a)}, 0,
+                               {1.0f, 0.92f, 0.65f, 1.0f - phase}, 0.03f * q));
+    }
+  }
+}
+
 }  // namespace
+
+void draw_walk_dust(std::vector<Instance>& out, Vec3 ground_point, f32 q, const Walk& walk, u32 tick, f32 fraction,
+                    f32 unit_scale) {
+  const f32 stir = walk_stir(walk, tick, clamp01(fraction));
+  if (!(stir > 0.0f)) return;
+  for (const DustPuff& p : walk.dust) {
+    const f32 age = (static_cast<f32>(tick - p.tick) + clamp01(fraction)) / 10.0f;
+    if (age >= 0.8f) continue;
+    const f32 k = age / 0.8f;
+    // Behind the tread on its side, spreading outward and rising as it thins.
+    const f32 ch = std::cos(p.hull), sh = std::sin(p.hull);
+    const f32 back = -1.7f * q, side = p.side * (1.45f + 0.5f * k) * q;
+    const Vec3 at{p.at.first + back * ch - side * sh, ground_point.y + 0.3f * q * k, p.at.second + back * sh + side * ch};
+    out.push_back(world_mesh(Mesh::Smoke, at, 0, {0.62f, 0.56f, 0.48f, 0.45f * (1.0f - k) * stir}, (0.35f + 0.6f * k) * unit_scale));
+  }
+}
 
 std::optional<StrikePoint> fortress_strike_point(const OrbitState& o, const sim::Match& m, u32 slot, f32 alpha) {
   const f32 f = clamp01(alpha);
@@ -77,7 +173,10 @@ WanderburgPose wanderburg_pose(const OrbitState& o, const sim::Match& m, const O
     if ((cx - p.x) * (cx - p.x) + (cz - p.z) * (cz - p.z) >= 0.25f) p.hull = std::atan2(cz - p.z, cx - p.x);
   }
   p.h = ground(p.x, p.z);
-  p.turret = p.hull;
+  const auto turret = o.turrets.find(id);
+  p.turret = turret != o.turrets.end() ? turret->second : p.hull;
+  const auto barrel = o.barrels.find(id);
+  p.barrel = barrel != o.barrels.end() ? barrel->second : 0.0f;
   p.scale = 1.7f * s;
   if (const std::optional<StrikePoint> shot = fortress_strike_point(o, m, slot, alpha); shot && shot->seconds < 0.35f) {
     const f32 k = 1.0f - shot->seconds / 0.35f;
@@ -131,6 +230,9 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     const Rgba4 glow = cooling ? Rgba4{0.55f, 0.55f, 0.55f, 0.05f * flicker} : with_alpha(c, 0.08f * flicker);
     for (f32 r = 28.2f; r > 1.0f; r *= 0.94f) out.push_back(world_mesh(Mesh::Marker, {x, h + 0.2f, z}, 0, glow, r));
     out.push_back(world_mesh(Mesh::Marker, {x, h + 0.2f, z}, 0, cooling ? Rgba4{0.7f, 0.7f, 0.7f, 0.85f * flicker} : light(c, 0.85f * flicker), 30.0f));
+
+    if (const auto siege = o.sieges.find(id); siege != o.sieges.end())
+      push_pressure_arcs(m, siege->second, u, x, z, s, ground, colour, lines);
 
     // Its reach to a viewer at war with it, else a faint disc.
     if (o.viewer && sim::realms_at_war(m, *o.viewer, u.owner)) {
@@ -203,15 +305,24 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       y = h - 2.8f * q * (1.0f - w);
     }
 
-    // The model.
-    out.push_back(world_mesh(Mesh::Fortress, {x, y, z}, p.hull, c, q));
-    out.push_back(world_mesh(Mesh::FortressTreads, {x, y, z}, p.hull, {0, 0, 0, 1}, q));
+    // The model, rocking with its gait while it walks; the treads' links scroll by their phases.
+    const auto walk = o.walks.find(id);
+    f32 pitch = 0.0f, roll = 0.0f;
+    std::array<f32, 2> treads{};
+    if (walk != o.walks.end()) {
+      const f32 stir = walk_stir(walk->second, tick, a1);
+      pitch = 0.02f * stir * std::cos(1.7f * walk->second.phase);
+      roll = 0.025f * stir * std::sin(2.2f * walk->second.phase);
+      treads = walk->second.treads;
+    }
+    out.push_back(tilted(world_mesh(Mesh::Fortress, {x, y, z}, p.hull, c, q), pitch, roll));
+    out.push_back(tilted(world_mesh(Mesh::FortressTreads, {x, y, z}, p.hull, {treads[0], treads[1], 0, 1}, q), pitch, roll));
     const Vec3 turret{x - 0.35f * q * ch, y + 1.85f * q, z - 0.35f * q * sh};
-    out.push_back(world_mesh(Mesh::FortressTurret, turret, p.turret, c, q));
+    out.push_back(tilted(world_mesh(Mesh::FortressTurret, turret, p.turret, c, q), 0.0f, roll));
     const f32 ct = std::cos(p.turret), st = std::sin(p.turret), cp = std::cos(p.barrel), sp = std::sin(p.barrel);
     const Vec3 mount{turret.x + 0.1f * q * ct, turret.y + 0.6f * q, turret.z + 0.1f * q * st};
     const Vec3 barrel{mount.x - p.recoil * q * cp * ct, mount.y - p.recoil * q * sp, mount.z - p.recoil * q * cp * st};
-    out.push_back(tilted(world_mesh(Mesh::FortressBarrel, barrel, p.turret, c, q), p.barrel, 0.0f));
+    out.push_back(tilted(world_mesh(Mesh::FortressBarrel, barrel, p.turret, c, q), p.barrel, roll));
 
     // The gun's glow by its state, and a flash just after a shot.
     const Vec3 muzzle{mount.x + 1.5f * q * cp * ct, mount.y + 1.5f * q * sp, mount.z + 1.5f * q * cp * st};
@@ -241,10 +352,31 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       out.push_back(world_mesh(Mesh::Blast, muzzle, 0, {1.0f, 0.85f, 0.6f, -3.0f * k}, 0.3f * q));
     }
 
+    // The charge's target, and for its owner the path the strike will burn.
+    if (const auto ch_entry = o.charges.find(id); ch_entry != o.charges.end() && fd->charge_from && !refitting) {
+      const auto [tx, tz] = centre_of(*m.map, ch_entry->second.forecast.plan.target.tile);
+      const Vec3 at{tx, ground(tx, tz) + 0.25f, tz};
+      const f32 r = 3.0f - 2.2f * charge;
+      out.push_back(world_mesh(Mesh::Marker, at, 0, DARK, 1.06f * r));
+      out.push_back(world_mesh(Mesh::Marker, at, 0, {1.0f, 0.12f, 0.08f, 0.95f}, r));
+      const std::vector<u32>& path = ch_entry->second.tiles;
+      if (o.viewer && *o.viewer == u.owner && charge >= 0.5f)
+        for (usize k = 0; k + 1 < path.size(); k += (k % 4 == 0) ? 1 : 3) {
+          const auto [ax, az] = centre_of(*m.map, path[k]);
+          const auto [bx, bz] = centre_of(*m.map, path[k + 1]);
+          push_ribbon(lines, {ax, ground(ax, az) + 0.9f, az}, {bx, ground(bx, bz) + 0.9f, bz}, s, {1.0f, 0.15f, 0.1f, 0.95f});
+        }
+    }
+
+    if (walk != o.walks.end()) draw_walk_dust(out, {x, h, z}, q, walk->second, tick, a1, s);
+
     if (reloading)
       for (u32 i = 0; i < 2; ++i)
         out.push_back(world_mesh(Mesh::Flash, {x, h + (1.2f + 0.4f * static_cast<f32>(i)) * q, z}, 0,
                                  {1.0f, 0.7f, 0.3f, 0.5f * std::abs(std::sin(6.0f * t + 2.0f * static_cast<f32>(i)))}, 0.5f * s));
+
+    if (const auto siege = o.sieges.find(id); siege != o.sieges.end() && siege->second.code == 4)
+      push_refill_sparks(out, id, t, q, hull_point);
 
     // A capture: a flash over the hull, rings in gold then in the new colour, smoke.
     if (handover_age >= 0.0f) {
@@ -311,6 +443,90 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       }
     }
   }
+}
+
+namespace {
+
+f32 degrees(f32 radians) {
+  f32 d = std::fmod(radians * 180.0f / PI, 360.0f);
+  return d < 0.0f ? d + 360.0f : d;
+}
+
+std::string wanderburg_head(const sim::Match& m, u32 id, const sim::Unit& u) {
+  const std::string& realm = u.owner < m.players.size() ? m.players[u.owner].name : std::string();
+  return fmt::format("Wanderburg {} of {} at ({},{})", id, realm, u.tile % m.map->width, u.tile / m.map->width);
+}
+
+}  // namespace
+
+std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Match& m, f32 fraction) {
+  const f32 f = clamp01(fraction);
+  const u32 tick = m.tick;
+  std::vector<std::string> out;
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    const auto* fd = u.data.get_if<sim::UnitData::Fortress>();
+    if (!u.alive || u.kind != UnitKind::Fortress || fd == nullptr) continue;
+    const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
+    const auto shown = o.burgs.find(id);
+    const XY p = shown != o.burgs.end() ? shown->second : centre_of(*m.map, u.tile);
+    const auto value = [&](const std::map<u32, f32>& map, f32 absent) {
+      const auto e = map.find(id);
+      return e != map.end() ? e->second : absent;
+    };
+    const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+    const f32 hull = value(o.hulls, nan), turret = value(o.turrets, nan), barrel = value(o.barrels, 0.0f);
+    const f32 clearance = barrel_clearance(turret - hull);
+    f32 heat = 0.0f;
+    if (tick >= std::max(fd->stunned_until, fd->blast_cold_until) && tick >= std::max(fd->ready_at, fd->refit_until)) {
+      const f32 left = static_cast<f32>(fd->next_shot > tick ? fd->next_shot - tick : 0);
+      heat = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(level_period(fd->level), 1)));
+    }
+    std::string charging;
+    if (fd->charge_from) {
+      const f32 c = clamp01((static_cast<f32>(tick > *fd->charge_from ? tick - *fd->charge_from : 0) + f) / 30.0f);
+      charging = fmt::format(", charging {:.2f} (fires t{})", c, std::max(*fd->charge_from + 30, fd->next_shot));
+    }
+    std::string aim = "nothing to face";
+    if (const std::optional<AimPoint> a = fortress_aim_point(o, m, static_cast<u32>(slot), f)) {
+      const f32 dx = a->at.first - p.first, dz = a->at.second - p.second;
+      const f32 bearing = std::atan2(dz, dx);
+      const f32 lag = std::abs(wrap(value(o.lays, bearing) - turret));
+      aim = fmt::format("{} {:.1f} tiles off at {}, the turret {} deg off it",
+                        a->from == AimPoint::From::Forecast ? "its next target" : "its beam's head", std::hypot(dx, dz),
+                        degrees(bearing), lag > PI ? 180.0f : degrees(lag));
+    }
+    out.push_back(fmt::format("{}: hull {}, turret {}, barrel {:.2f} rad (no deeper than {:.2f} there), lens heat {:.2f}{}; {}",
+                              wanderburg_head(m, id, u), degrees(hull), degrees(turret), barrel, clearance, heat, charging,
+                              aim));
+  }
+  return out;
+}
+
+std::vector<std::string> wanderburg_walk_lines(const OrbitState& o, const sim::Match& m, const OrbitGround& ground,
+                                               f32 unit_scale, f32 fraction) {
+  const f32 f = clamp01(fraction);
+  std::vector<std::string> out;
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    const auto* fd = u.data.get_if<sim::UnitData::Fortress>();
+    if (!u.alive || u.kind != UnitKind::Fortress || fd == nullptr) continue;
+    const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
+    const auto walk = o.walks.find(id);
+    if (walk == o.walks.end()) continue;
+    const Walk& w = walk->second;
+    const WanderburgPose p = wanderburg_pose(o, m, ground, static_cast<u32>(slot), unit_scale, f);
+    std::vector<Instance> dust;
+    draw_walk_dust(dust, {p.x, p.h, p.z}, p.scale, w, m.tick, f, unit_scale);
+    const f32 stir = walk_stir(w, m.tick, f);
+    const f32 sway = std::sin(2.2f * w.clock) * stir * 0.025f, pitch = std::cos(1.7f * w.clock) * stir * 0.02f;
+    const std::string motion =
+        w.walking ? fmt::format("under way, {} steps to go", fd->path.size() > fd->step + 1 ? fd->path.size() - fd->step - 1 : 0)
+                  : fmt::format("stopped at t{}", w.since);
+    out.push_back(fmt::format("{}: {}; stir {:.2f}, treads {:.3f} port {:.3f} starboard, sway {:.4f} pitch {:.4f}, {} puffs of dust",
+                              wanderburg_head(m, id, u), motion, stir, w.treads[0], w.treads[1], sway, pitch, dust.size()));
+  }
+  return out;
 }
 
 }  // namespace wq::app
