@@ -11,6 +11,7 @@
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/nation_bombs.h"
 #include "wq_sim/bots/nation_build.h"
+#include "wq_sim/bots/nation_late.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/bots/sea_landings.h"
@@ -673,7 +674,6 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
   research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .built = built.built, .gold = gold}, orders);
   return built;
 }
-void late_game(Match&, NationTurn&, std::vector<Intent>&) {}
 
 }  // namespace
 

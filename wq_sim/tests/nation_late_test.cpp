@@ -1,0 +1,213 @@
+// The last stage of a named nation's turn: its propaganda satellites, its
+// laser's embargo and fronts, its Wanderburg's gun, its warships' blockade, an
+// alliance request, and the withdrawal of aggressive orders while it holds.
+
+#include "wq_sim/bots/nation_late.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "arms_fixtures.h"
+#include "attack_fixtures.h"
+#include "bots_fixtures.h"
+#include "navy_fixtures.h"
+#include "wq_sim/game/realm_queries.h"
+
+namespace wq::sim {
+namespace {
+
+using testing::ally;
+using testing::arms_match;
+using testing::at;
+using testing::attack_record;
+using testing::claim_rect;
+using testing::embargo;
+using testing::put_satellite;
+using testing::put_wanderburg;
+using testing::rng_drawing;
+
+// Nation 1 holds a 20 × 40 block of a 100 × 40 plain; realms 2 to 4 hold
+// small blocks to its right (so none of them is near a win); realm 5 holds none.
+Match small_neighbours() {
+  Match m = arms_match(100, 40, 5);
+  claim_rect(m, 1, 0, 0, 19, 39);
+  claim_rect(m, 2, 20, 0, 24, 4);
+  claim_rect(m, 3, 20, 10, 24, 14);
+  claim_rect(m, 4, 20, 20, 24, 24);
+  m.players[1].kind = RealmKind::Nation;
+  m.tick = 1;  // phase 4: no cadence of the stage falls on it
+  return m;
+}
+
+NationTurn turn_for(const Match& m) {
+  NationTurn t;
+  t.nation = 1;
+  t.troops = m.players[1].troops;
+  return t;
+}
+
+std::vector<Action> late_orders(Match& m, const NationTurn& turn) {
+  std::vector<Intent> orders;
+  late_game(m, turn, orders);
+  std::vector<Action> out;
+  for (const Intent& o : orders) out.push_back(o.action);
+  return out;
+}
+
+TEST(LateGame, BeamSatellitesFollowTheStrikerOrFallBackToAuto) {
+  struct Case {
+    bool retaliation;
+    bool at_war;
+    SatOrder before;
+    std::optional<SatOrder> given;
+  };
+  const SatOrder on_2 = SatOrder::Realm{2}, automatic = SatOrder::Auto{}, hold = SatOrder::Hold{};
+  for (const Case& c : std::array{
+           Case{true, true, hold, on_2},
+           Case{true, false, on_2, std::nullopt},  // kept, though the check refuses it now
+           Case{true, false, hold, automatic},
+           Case{true, false, automatic, std::nullopt},
+           Case{false, false, hold, automatic},
+           Case{false, false, automatic, std::nullopt},
+       }) {
+    Match m = small_neighbours();
+    if (c.at_war) embargo(m, 1, 2);
+    const u32 sat = put_satellite(m, 1, SatKind::Beam, 5.0, 5.0, c.before);
+    NationTurn turn = turn_for(m);
+    turn.retaliation = c.retaliation;
+    turn.retaliation_target = 2;
+    const std::vector<Action> orders = late_orders(m, turn);
+    if (!c.given) {
+      EXPECT_TRUE(orders.empty()) << c.retaliation << c.at_war;
+      continue;
+    }
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0], (Action{Action::UnitOrder{sat, *c.given}})) << c.retaliation << c.at_war;
+  }
+}
+
+TEST(LateGame, AnAnnouncedBeamKeepsItsOrder) {
+  Match m = small_neighbours();
+  const u32 sat = put_satellite(m, 1, SatKind::Beam, 5.0, 5.0, SatOrder::Hold{});
+  m.beam_assignments.push_back(BeamWarning{.satellite = sat, .due = 50, .owner = 1, .victim = 2});
+  EXPECT_TRUE(late_orders(m, turn_for(m)).empty());
+}
+
+TEST(LateGame, HoldingAttacksWithdrawsOnlyThisTurnsAggressiveOrders) {
+  Match m = small_neighbours();
+  std::vector<Intent> orders{{1, Action::Attack{5}}, {1, Action::Attack{6}}, {1, Action::Nuke{NukeKind::Atom, 40}},
+                             {1, Action::Boat{7}}, {1, Action::SetTroopRatio{0.5}}};
+  NationTurn turn = turn_for(m);
+  turn.hold_attacks = true;
+  turn.start_index = 1;
+  late_game(m, turn, orders);
+  const std::vector<Intent> kept{{1, Action::Attack{5}}, {1, Action::Nuke{NukeKind::Atom, 40}},
+                                 {1, Action::SetTroopRatio{0.5}}};
+  EXPECT_EQ(orders, kept);
+}
+
+TEST(LateGame, TheAllianceRequestDrawsAmongTheFriendlyNeighbours) {
+  struct Case {
+    u64 draw;
+    int variant;  // 0 plain, 1 realm 2 at war, 2 two partners, 3 versus AI, 4 realm 2 disliked
+    std::optional<u16> asked;
+  };
+  for (const Case& c : std::array{Case{0, 0, 2}, Case{1, 0, 3}, Case{2, 0, 2}, Case{0, 1, 3}, Case{0, 2, std::nullopt},
+                                  Case{0, 3, std::nullopt}, Case{0, 4, 3}}) {
+    Match m = small_neighbours();
+    m.tick = 300;
+    m.rng = rng_drawing(c.draw);
+    NationTurn turn = turn_for(m);
+    turn.neighbours = {{2, at(m, 20, 0)}, {3, at(m, 20, 10)}};
+    if (c.variant == 1) turn.at_war = {2};
+    if (c.variant == 2) {
+      ally(m, 1, 4);
+      ally(m, 5, 1);
+    }
+    if (c.variant == 3) m.settings.vs_ai = true;
+    if (c.variant == 4) m.opinion[{1, 2}] = -1.0;
+    std::optional<u16> asked;
+    for (const Action& a : late_orders(m, turn)) {
+      if (const auto* r = a.get_if<Action::RequestAlliance>()) asked = r->to;
+    }
+    EXPECT_EQ(asked, c.asked) << c.draw << " " << c.variant;
+  }
+}
+
+TEST(LateGame, TheLaserEmbargoIsRenewedWithTwoHundredTicksLeft) {
+  struct Case {
+    u32 left;
+    bool allied;
+    bool given;
+  };
+  for (const Case& c : std::array{Case{200, false, true}, Case{201, false, false}, Case{0, true, false}}) {
+    Match m = small_neighbours();
+    put_satellite(m, 1, SatKind::Laser, 5.0, 5.0, SatOrder::Auto{});
+    if (c.left != 0) m.blocked_pairs[{1, 2}] = m.tick + c.left;
+    if (c.allied) ally(m, 1, 2);
+    const std::optional<Action> e = laser_embargo(m, 1, at(m, 22, 2));
+    EXPECT_EQ(e.has_value(), c.given) << c.left;
+    if (c.given) {
+      EXPECT_EQ(*e, (Action{Action::Embargo{2, true}}));
+    }
+  }
+  Match none = small_neighbours();
+  EXPECT_EQ(laser_embargo(none, 1, at(none, 22, 2)), std::nullopt);  // no laser
+}
+
+TEST(LateGame, TheLargestFrontCountsAnAttackOfExactlyTheShareAsked) {
+  Match m = small_neighbours();
+  m.attacks.push_back(attack_record(4, 2, 1, 500.0, {at(m, 19, 2)}));
+  m.attacks.push_back(attack_record(3, 3, 1, 500.0, {at(m, 19, 12)}));
+  m.attacks.push_back(attack_record(5, 1, 4, 900.0, {at(m, 20, 22)}));
+  EXPECT_EQ(largest_front(m, 1, false, 500.0), 3u);  // equal troops: the lower id
+  EXPECT_EQ(largest_front(m, 1, false, 500.5), std::nullopt);
+  EXPECT_EQ(largest_front(m, 1, true, 1.0), 5u);
+}
+
+TEST(LateGame, AnEnemyFrontWithinSixtyTilesClearsTheWanderburgsAim) {
+  struct Case {
+    u32 dx, dy;
+    bool cleared;
+  };
+  // (36, 48) lies at a squared distance of 3,600; (60, 1) at 3,601.
+  for (const Case& c : std::array{Case{36, 48, true}, Case{60, 1, false}}) {
+    Match m = arms_match(80, 60, 2);
+    claim_rect(m, 1, 0, 0, 39, 59);
+    claim_rect(m, 2, 40, 0, 79, 59);
+    m.players[1].kind = RealmKind::Nation;
+    m.tick = 97;  // phase 100: a Wanderburg turn
+    const u32 slot = put_wanderburg(m, 1, at(m, 5, 5));
+    m.units[slot].data.get_if<UnitData::Fortress>()->aim = std::pair{at(m, 50, 50), u32{500}};
+    m.attacks.push_back(attack_record(1, 2, 1, 1'000.0, {at(m, 5 + c.dx, 5 + c.dy)}));
+    NationTurn turn = turn_for(m);
+    turn.at_war = {2};
+    bool cleared = false;
+    for (const Action& a : late_orders(m, turn)) {
+      cleared = cleared || a == (Action{Action::AimFortress{slot, NO_TILE}});
+      EXPECT_EQ(a.get_if<Action::FortressStance>(), nullptr);  // the front is the enemy's: it stays on Defend
+    }
+    EXPECT_EQ(cleared, c.cleared) << c.dx;
+  }
+}
+
+TEST(LateGame, ABlockadeParksEveryWarshipOffTheNearestEnemyPort) {
+  Match m = testing::sea_match(testing::two_coasts(), 2);
+  m.players[1].kind = RealmKind::Nation;
+  m.settings.strategy_for = {{m.players[1].name, Strategy::Blockade}};
+  m.tick = 1;
+  testing::put_port(m, 2, at(m, 56, 6));
+  testing::put_port(m, 2, at(m, 56, 18));
+  const u32 near_north = testing::put_warship(m, 1, at(m, 30, 4));
+  const u32 near_south = testing::put_warship(m, 1, at(m, 30, 20));
+  testing::declare_war(m, 1, 2);
+  const std::vector<Action> orders = late_orders(m, turn_for(m));
+  const std::vector<Action> expected{
+      Action::MoveWarship{near_north, at(m, 55, 6)}, Action::ShipStance{near_north, true},
+      Action::MoveWarship{near_south, at(m, 55, 18)}, Action::ShipStance{near_south, true}};
+  EXPECT_EQ(orders, expected);
+}
+
+}  // namespace
+}  // namespace wq::sim
