@@ -10,6 +10,7 @@
 // meshes and with `--quality high`, where the front's figures are drawn.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,17 @@ u64 stage_nanos(FrameStage stage) {
   return 0;
 }
 u64 frame_cpu_nanos() { return stage_nanos(FrameStage::FrameCpu); }
+
+// The frame stages reported beside the frame time.
+struct ShownStage {
+  FrameStage stage;
+  std::string_view counter;
+};
+constexpr ShownStage SHOWN_STAGES[] = {
+    {FrameStage::SimTick, "sim_ms"},       {FrameStage::HudFrame, "hud_ms"},
+    {FrameStage::Render, "record_world_ms"}, {FrameStage::Submit, "submit_ms"},
+    {FrameStage::Present, "present_ms"},   {FrameStage::SurfaceWait, "surface_wait_ms"},
+};
 
 // The camera at distance 200 over the centre of the attack with the most front
 // tiles; whether there was one.
@@ -156,13 +168,21 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     // counts from zero.
     auto grown = [](u64 before, u64 after) { return static_cast<f64>(after >= before ? after - before : after); };
     f64 builder_nanos = 0;
+    std::array<f64, std::size(SHOWN_STAGES)> stage_totals{};
+    (void)w.gpu.device.take_pass_times();
+    w.gpu.device.time_passes(true);
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
       if (on_front) aim_at_busiest_front(w);
       const u64 before = frame_cpu_nanos(), builder_before = stage_nanos(FrameStage::Instances);
+      std::array<u64, std::size(SHOWN_STAGES)> stages_before{};
+      for (usize k = 0; k < std::size(SHOWN_STAGES); ++k) stages_before[k] = stage_nanos(SHOWN_STAGES[k].stage);
       r.step(false);
       ms.push_back(grown(before, frame_cpu_nanos()) / 1e6);
       builder_nanos += grown(builder_before, stage_nanos(FrameStage::Instances));
+      for (usize k = 0; k < std::size(SHOWN_STAGES); ++k)
+        stage_totals[k] += grown(stages_before[k], stage_nanos(SHOWN_STAGES[k].stage));
     }
+    w.gpu.device.time_passes(false);
     const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     const u32 ticks = w.session->match.tick - first_tick;
     std::sort(ms.begin(), ms.end());
@@ -178,6 +198,19 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     const f64 frames = static_cast<f64>(std::max<usize>(ms.size(), 1));
     state.counters["builder_ms"] = builder_nanos / 1e6 / frames;
     state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
+    // Where a frame's time goes: its stages, and each pass's replay into GL (cpu)
+    // and its time between the GPU's timestamps (gpu), per frame.
+    for (usize k = 0; k < std::size(SHOWN_STAGES); ++k)
+      state.counters[std::string(SHOWN_STAGES[k].counter)] = stage_totals[k] / 1e6 / frames;
+    for (const render::gpu::PassTime& t : w.gpu.device.take_pass_times()) {
+      std::string name = t.label;
+      std::ranges::replace(name, ' ', '_');
+      state.counters["pass_" + name + "_cpu_ms"] = static_cast<f64>(t.cpu_ns) / 1e6 / frames;
+      // The timestamps that came back stand for every pass of the label.
+      if (t.gpu_passes > 0)
+        state.counters["pass_" + name + "_gpu_ms"] =
+            static_cast<f64>(t.gpu_ns) / 1e6 / t.gpu_passes * static_cast<f64>(t.passes) / frames;
+    }
   }
   std::filesystem::remove_all(config);
 }

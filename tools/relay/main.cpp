@@ -33,8 +33,13 @@
 
 namespace {
 
+constexpr const char* USAGE =
+    "usage: wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE] [--fast-turns MS]\n"
+    "                     [--actions-per-second N] [--actions-per-minute N] [--control-bytes-per-minute N]\n"
+    "                     [--away-grace MS] [--forfeit-turns N] [--inactivity-turns N]\n";
+
 int usage(const char* why) {
-  std::fprintf(stderr, "wq-test-relay: %s\nusage: wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE]\n", why);
+  std::fprintf(stderr, "wq-test-relay: %s\n%s", why, USAGE);
   return 2;
 }
 

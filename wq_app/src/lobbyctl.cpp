@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "wq_app/cli/values.h"
+#include "wq_app/modebanner.h"
 #include "wq_app/mplobby.h"
 #include "wq_app/online_session.h"
+#include "wq_app/teamsides.h"
+#include "wq_base/utf8.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -99,6 +104,7 @@ void apply_lobby_action(LobbyRecord& r, OnlineSession& s, TestPlayers& test_play
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, a::Create>) {
           r.create_asked = true;
+          r.create_form.page_open = false;
           r.create_setup = v.setup;
           request_create_lobby(c, v.lobby);
         } else if constexpr (std::is_same_v<T, a::Join>) {
@@ -144,6 +150,36 @@ void apply_lobby_action(LobbyRecord& r, OnlineSession& s, TestPlayers& test_play
         }
       },
       action);
+}
+
+std::string join_dot_ellipsized(std::string_view player_name, u8 mode) {
+  const std::string_view name = cli::trim(player_name);
+  const std::string_view mode_text = mode_name(mode);
+  if (name.empty()) return std::string(mode_text);
+  const std::string suffix = fmt::format(" · {}", mode_text);
+  const usize suffix_chars = decode_utf8(suffix).size();
+  const usize room = suffix_chars < 32 ? 32 - suffix_chars : 1;
+  return cut_with_ellipsis(name, room) + suffix;
+}
+
+NewLobby build_create_request(const CreateLobbyForm& form, std::string_view player_name, const LobbySetup& setup,
+                              u16 player_cap) {
+  const u16 cap = player_cap < 3 ? 2 : player_cap;
+  NewLobby request;
+  if (form.mode != MODE_CLASSIC) {
+    request.name = join_dot_ellipsized(player_name, form.mode);
+    const u16 size = form.mode == MODE_FLAG || form.mode == MODE_TOUR ? 6 : 8;
+    request.max_players = std::min(size, cap);
+  } else {
+    request.name = std::string(cli::trim(form.name));
+    request.max_players = std::clamp<u16>(form.max_players, 2, cap);
+  }
+  const std::string_view password = cli::trim(form.password);
+  if (!password.empty()) request.password = std::string(password);
+  const net::LobbySettings settings = lobby_settings_from_setup(setup, {}, {});
+  request.settings = LobbyPreset{settings.map, settings.extra};
+  request.is_public = form.is_public;
+  return request;
 }
 
 std::optional<LobbyTeamView> lobby_team_view(const LobbyRecord& r, const net::LobbyState& lobby) {

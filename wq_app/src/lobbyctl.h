@@ -64,6 +64,19 @@ inline constexpr std::string_view NO_LOBBY_TEXT = "Open or join a lobby first.";
 void apply_lobby_action(LobbyRecord& record, OnlineSession& session, TestPlayers& test_players,
                         const LobbyAction& action, u64 now);
 
+// The name of a lobby named after its mode (1 to 5): the player's name trimmed,
+// " · " and the mode's name, the player's name cut with "…" so that the whole
+// has at most 32 characters; the mode's name alone for an empty name.
+std::string join_dot_ellipsized(std::string_view player_name, u8 mode);
+
+// The request that the create page sends: outside Classic the mode names the
+// lobby and sets its size (6 for Capture the flag and Tour de Suisse, else 8);
+// in Classic the form's name and size. The size is kept within the relay's
+// player cap (2 when that is below 3). `setup` is the saved set-up already
+// fitted to the form's mode.
+NewLobby build_create_request(const CreateLobbyForm& form, std::string_view player_name, const LobbySetup& setup,
+                              u16 player_cap);
+
 // One lobby member's row of the players panel.
 struct TeamEntry {
   bool dealt = false;  // the team list holds the member's place

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/lobby_team_rows.h"
+#include "wq_app/modesdata.h"
 #include "wq_app/mplobby.h"
 #include "wq_app/online.h"
 #include "wq_app/online_session.h"
@@ -297,7 +298,18 @@ std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r
   std::vector<u8> seat_teams;
   if (setup.sides == 1 && setup.team_count != 0)
     seat_teams = deal_teams(r.teams.team_table, members, setup.team_count, lobby.id);
-  return lobby_settings_from_setup(setup, test_ids, seat_teams);
+  net::LobbySettings settings = lobby_settings_from_setup(setup, test_ids, seat_teams);
+  // The map's fixed places for the mode, worked out once by the host for the
+  // seats the lobby will have, so every client starts from the same ones.
+  const auto [modes, map_nations] = cached_map_modes(setup.map);
+  if (!sim::modes::is_empty(*modes) && settings.extra.as_object() != nullptr) {
+    const u64 seats = u64{members.size()} + std::min(map_nations, setup.nations);
+    const auto mode = static_cast<sim::Mode>(std::min<u8>(setup.mode, static_cast<u8>(sim::Mode::Neighbours)));
+    if (std::optional<sim::Starts> starts =
+            sim::modes::mode_starts(*modes, mode, static_cast<i32>(std::min<u64>(seats, INT32_MAX)), setup.resolution))
+      settings.extra.set("starts", sim::write_tour_section(*starts));
+  }
+  return settings;
 }
 
 void lobby_teams_upkeep(LobbyRecord& r, const LobbySetup& local, OnlineSession& s, const TestPlayers& test_players,

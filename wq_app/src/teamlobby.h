@@ -74,8 +74,21 @@ struct LobbyTeams {
 };
 
 // The lobby as the host's client keeps it beside the relay's lobby state.
+// The create page's form; it keeps its values between visits to the page.
+// Mode indices as in `LobbySetup`.
+struct CreateLobbyForm {
+  std::string name;      // the lobby's name in Classic
+  std::string password;  // empty for none
+  u16 max_players = 8;   // the player count in Classic
+  bool is_public = true; // listed for everyone, or found by its code only
+  u8 mode = 0;
+  bool page_open = false;
+  friend bool operator==(const CreateLobbyForm&, const CreateLobbyForm&) = default;
+};
+
 struct LobbyRecord {
   LobbyTeams teams;
+  CreateLobbyForm create_form;
   std::optional<LobbySetup> desired_settings;                     // the host's set-up
   std::optional<std::pair<net::LobbySettings, u64>> published_settings;  // last sent, and when
   std::optional<u64> start_pending;                               // Start match pressed at

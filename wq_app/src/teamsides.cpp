@@ -237,11 +237,13 @@ std::optional<SidesRules> sides_rule_rows(sim::Mode mode, u8 sides_kind, bool se
   return std::nullopt;
 }
 
-std::string clip_text(std::string_view text) {
+std::string clip_text(std::string_view text) { return cut_with_ellipsis(text, 24); }
+
+std::string cut_with_ellipsis(std::string_view text, usize max_chars) {
   const std::u32string chars = decode_utf8(text);
-  if (chars.size() <= 24) return std::string(text);
+  if (chars.size() <= max_chars) return std::string(text);
   std::string out;
-  for (usize i = 0; i < 23; ++i) append_utf8(out, chars[i]);
+  for (usize i = 0; i + 1 < max_chars; ++i) append_utf8(out, chars[i]);
   return out + "…";
 }
 

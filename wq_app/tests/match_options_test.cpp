@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "bundle_fixture.h"
+#include "fake_maps.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/modesdata.h"
 #include "wq_app/platform.h"
@@ -12,31 +13,6 @@ namespace wq::app {
 namespace {
 
 using namespace wq::app::test_support;
-
-// Maps with manifests of a given number of nations, as the unpacked assets.
-class FakeMaps {
- public:
-  FakeMaps() {
-    old_ = unpacked_assets_root();
-    add("world", 72);
-    add("europe", 90);
-    set_unpacked_assets_root(dir_.path());
-  }
-  ~FakeMaps() { set_unpacked_assets_root(old_); }
-  void add_file(const std::string& map, const std::string& name, const std::string& text) {
-    write_text(dir_ / "maps" / map / name, text);
-  }
-  fs::path path(const std::string& name) const { return dir_ / name; }
-  void add(const std::string& map, int nations) {
-    std::string list;
-    for (int i = 0; i < nations; ++i) list += fmt::format("{}{{\"name\":\"N{}\"}}", i ? "," : "", i);
-    write_text(dir_ / "maps" / map / "manifest.json", fmt::format("{{\"name\":\"{}\",\"nations\":[{}]}}", map, list));
-  }
-
- private:
-  TempDir dir_;
-  std::optional<fs::path> old_;
-};
 
 sim::Settings settings_of(std::vector<std::string> args) {
   auto line = parse_arguments(args);

@@ -11,6 +11,7 @@
 #include <fmt/ranges.h>
 #include <set>
 
+#include "fake_maps.h"
 #include "online_fixture.h"
 #include "wq_app/lobbyctl.h"
 #include "wq_app/mplobby.h"
@@ -169,6 +170,102 @@ TEST(TeamDeal, TheBalanceQuestion) {
   EXPECT_FALSE(team_balance_question(std::vector<u8>{0, 0, 1}, 2));
   EXPECT_FALSE(team_balance_question(std::vector<u8>{0, 0, 0}, 1));
   EXPECT_FALSE(team_balance_question(std::vector<u8>{0, 0, 0}, 0));
+}
+
+TEST(TeamDeal, TheHostPublishesTheMapsFixedPlacesForTheSeatsToCome) {
+  test_support::FakeMaps maps;
+  maps.add("lobby-flag", 3);
+  maps.add_file("lobby-flag", "modes.json", R"({
+    "flag": {"pass": [40, 20], "points": [{"name": "A", "at": [10, 10]}, {"name": "B", "at": [30, 30]},
+                                          {"name": "C", "at": [50, 10]}],
+             "open": {"3": [1, 0], "5": [2, 1, 0]}}
+  })");
+  maps.add("lobby-bare", 3);
+  net::LobbyState lobby;
+  lobby.id = 9;
+  lobby.members = {{1, "alice", false}, {2, "bob", false}};
+  struct Case {
+    std::string map;
+    u8 mode;
+    u32 nations;
+    u8 resolution;
+    std::optional<sim::Position> objective;  // none: no places published
+    std::vector<u8> open;
+  };
+  const Case cases[] = {
+      {"lobby-flag", 3, 1, 0, sim::Position{40, 20}, {1, 0}},     // two members and one nation
+      {"lobby-flag", 3, 999, 0, sim::Position{40, 20}, {2, 1, 0}},  // the map's three nations at most
+      {"lobby-flag", 3, 0, 1, sim::Position{20, 10}, {1, 0}},     // quarter grid
+      {"lobby-flag", 0, 1, 0, std::nullopt, {}},                  // Classic has none
+      {"lobby-flag", 2, 1, 0, std::nullopt, {}},                  // no whiteout section
+      {"lobby-bare", 3, 1, 0, std::nullopt, {}},                  // no mode data
+  };
+  for (const Case& c : cases) {
+    LobbyRecord record;
+    record.desired_settings = LobbySetup{.map = c.map, .nations = c.nations, .resolution = c.resolution, .mode = c.mode};
+    const std::optional<net::LobbySettings> settings = lobby_settings_to_publish(record, lobby, {});
+    ASSERT_TRUE(settings);
+    // What every client reads back from the lobby.
+    const Result<LobbyExtra> extra = read_lobby_extra(settings->extra);
+    ASSERT_TRUE(extra) << extra.error().message();
+    const std::string label = fmt::format("{} mode {} nations {} res {}", c.map, c.mode, c.nations, c.resolution);
+    ASSERT_EQ(extra->starts.has_value(), c.objective.has_value()) << label;
+    if (!c.objective) continue;
+    EXPECT_EQ(extra->starts->objective, c.objective) << label;
+    EXPECT_EQ(extra->starts->open, c.open) << label;
+  }
+  EXPECT_FALSE(lobby_settings_to_publish(LobbyRecord{}, lobby, {}));
+}
+
+TEST(LobbyCreate, AModeNamesTheLobbyWithinThirtyTwoCharacters) {
+  const struct {
+    std::string_view name;
+    u8 mode;
+    std::string_view lobby;
+  } cases[] = {
+      {"  Ada ", 1, "Ada · Doomsday"},
+      {"", 3, "Capture the flag"},
+      {"   ", 5, "Outside Threat"},
+      {"ABCDEFGHIJKLM", 3, "ABCDEFGHIJKLM · Capture the flag"},  // 32 characters
+      {"ABCDEFGHIJKLMN", 3, "ABCDEFGHIJKL… · Capture the flag"},
+      {"ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", 2, "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ… · Whiteout"},  // counted in characters
+  };
+  for (const auto& c : cases) EXPECT_EQ(join_dot_ellipsized(c.name, c.mode), c.lobby) << c.name;
+}
+
+TEST(LobbyCreate, TheRequestFromTheCreateForm) {
+  LobbySetup setup;
+  setup.map = "europe";
+  setup.tribes = 12;
+  const struct {
+    CreateLobbyForm form;
+    u16 cap;
+    std::string name;
+    u16 max_players;
+    std::optional<std::string> password;
+  } cases[] = {
+      {{.name = " Friday ", .password = " pw ", .max_players = 10}, 16, "Friday", 10, "pw"},
+      {{.name = "Big", .max_players = 40}, 16, "Big", 16, std::nullopt},
+      {{.name = "Small", .password = "   ", .max_players = 1}, 16, "Small", 2, std::nullopt},
+      {{.name = "Tiny", .max_players = 8}, 1, "Tiny", 2, std::nullopt},  // a cap below 3 is 2
+      {{.name = "ignored", .max_players = 3, .mode = 3}, 16, "Ada · Capture the flag", 6, std::nullopt},
+      {{.mode = 4}, 16, "Ada · Tour de Suisse", 6, std::nullopt},
+      {{.mode = 1}, 16, "Ada · Doomsday", 8, std::nullopt},
+      {{.mode = 5}, 5, "Ada · Outside Threat", 5, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const NewLobby request = build_create_request(c.form, " Ada ", setup, c.cap);
+    EXPECT_EQ(request.name, c.name);
+    EXPECT_EQ(request.max_players, c.max_players) << c.name;
+    EXPECT_EQ(request.password, c.password) << c.name;
+    EXPECT_EQ(request.is_public, c.form.is_public) << c.name;
+  }
+  CreateLobbyForm hidden;
+  hidden.is_public = false;
+  const NewLobby request = build_create_request(hidden, "Ada", setup, 16);
+  EXPECT_FALSE(request.is_public);
+  const net::LobbySettings settings = lobby_settings_from_setup(setup, {}, {});
+  EXPECT_EQ(request.settings, (LobbyPreset{settings.map, settings.extra}));
 }
 
 // ---------------------------------------------------------------- four clients

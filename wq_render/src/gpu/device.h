@@ -426,6 +426,16 @@ class Queue {
   std::shared_ptr<detail::DeviceShared> device_;
 };
 
+// The time the passes of one label took, added up since the last look.
+struct PassTime {
+  std::string label;
+  u64 cpu_ns = 0;      // replaying their commands into GL on the submitting thread
+  u64 gpu_ns = 0;      // between the GPU's timestamps at their start and end
+  u32 passes = 0;      // passes replayed
+  u32 gpu_passes = 0;  // passes whose timestamps have come back (into `gpu_ns`)
+  friend bool operator==(const PassTime&, const PassTime&) = default;
+};
+
 class Device {
  public:
   Device() = default;
@@ -466,6 +476,15 @@ class Device {
 
   // The context the device was opened on.
   GlContextProvider& context() const;
+
+  // Pass timing, off at first. While on, every pass submitted is timed: the
+  // processor's time to replay it and, when the context has a timestamp
+  // counter, the GPU's between a timestamp before it and one after it, read
+  // back at a later submission without waiting.
+  void time_passes(bool on) const;
+  // The times by label, in the order the labels were first seen, since the last
+  // call (timing stays as it is).
+  std::vector<PassTime> take_pass_times() const;
 
  private:
   friend struct detail::Access;

@@ -295,6 +295,16 @@ const Features& Device::features() const { return shared_->features; }
 const Limits& Device::limits() const { return shared_->limits; }
 GlContextProvider& Device::context() const { return *shared_->context; }
 
+void Device::time_passes(bool on) const {
+  std::lock_guard lock(shared_->mutex);
+  shared_->time_passes = on;
+}
+
+std::vector<PassTime> Device::take_pass_times() const {
+  std::lock_guard lock(shared_->mutex);
+  return std::exchange(shared_->pass_times, {});
+}
+
 void Device::prepare_current_context() const {
   glEnable(GL_DEBUG_OUTPUT);
   glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);

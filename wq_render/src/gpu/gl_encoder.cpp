@@ -1,6 +1,9 @@
 // The command encoder: commands are checked and recorded here, and replayed on the
 // current context when their command buffer is submitted.
 
+#include <chrono>
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "wq_base/numeric.h"
@@ -430,7 +433,77 @@ struct Replay {
   };
   std::map<GLuint, ArrayBindings> array_bindings;
   std::map<GLuint, u32> first_instance;  // by program
+  // Pass timing: whether it is on for this submission, whether the context has a
+  // timestamp counter, and the open pass's start and first timestamp.
+  bool timed = false;
+  bool stamps = false;
+  std::chrono::steady_clock::time_point pass_start;
+  GLuint begin_stamp = 0;
 };
+
+GLuint write_stamp() {
+  GLuint query = 0;
+  glCreateQueries(GL_TIMESTAMP, 1, &query);
+  glQueryCounter(query, GL_TIMESTAMP);
+  return query;
+}
+
+PassTime& pass_time_of(std::vector<PassTime>& times, const std::string& label) {
+  for (PassTime& t : times)
+    if (t.label == label) return t;
+  times.push_back(PassTime{.label = label});
+  return times.back();
+}
+
+void start_pass_timing(Replay& r) {
+  if (!r.timed) return;
+  r.pass_start = std::chrono::steady_clock::now();
+  if (r.stamps) r.begin_stamp = write_stamp();
+}
+
+void end_pass_timing(DeviceShared& device, Replay& r) {
+  if (!r.timed) return;
+  const auto cpu = std::chrono::steady_clock::now() - r.pass_start;
+  if (r.stamps) r.context->timed_passes.push_back({r.pass->label, std::exchange(r.begin_stamp, 0), write_stamp()});
+  std::lock_guard lock(device.mutex);
+  PassTime& t = pass_time_of(device.pass_times, r.pass->label);
+  t.cpu_ns += static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(cpu).count());
+  ++t.passes;
+}
+
+// A copy outside the passes: the processor's time only, under `label`.
+void time_copy(DeviceShared& device, const Replay& r, const std::string& label,
+               std::chrono::steady_clock::time_point start) {
+  if (!r.timed) return;
+  const auto cpu = std::chrono::steady_clock::now() - start;
+  std::lock_guard lock(device.mutex);
+  PassTime& t = pass_time_of(device.pass_times, label);
+  t.cpu_ns += static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(cpu).count());
+  ++t.passes;
+}
+
+// Folds the timestamps that have come back, oldest first, stopping at the first
+// still pending (later ones cannot be done before it).
+void fold_pass_stamps(DeviceShared& device, ContextState& context) {
+  auto& pending = context.timed_passes;
+  usize done = 0;
+  for (; done < pending.size(); ++done) {
+    const ContextState::TimedPass& t = pending[done];
+    GLint ready = 0;
+    glGetQueryObjectiv(t.end, GL_QUERY_RESULT_AVAILABLE, &ready);
+    if (ready == 0) break;
+    GLuint64 begin = 0, end = 0;
+    glGetQueryObjectui64v(t.begin, GL_QUERY_RESULT, &begin);
+    glGetQueryObjectui64v(t.end, GL_QUERY_RESULT, &end);
+    glDeleteQueries(1, &t.begin);
+    glDeleteQueries(1, &t.end);
+    std::lock_guard lock(device.mutex);
+    PassTime& p = pass_time_of(device.pass_times, t.label);
+    p.gpu_ns += end > begin ? end - begin : 0;
+    ++p.gpu_passes;
+  }
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(done));
+}
 
 void begin_pass(Replay& r, const BeginPassCmd& pass) {
   std::vector<const TextureView*> colors;
@@ -694,15 +767,31 @@ void detail::replay(DeviceShared& device, const CommandList& list) {
   Replay r;
   r.context = &current_context_state(device);
   r.context->sweep();
+  {
+    std::lock_guard lock(device.mutex);
+    r.timed = device.time_passes;
+  }
+  if (r.timed || !r.context->timed_passes.empty()) {
+    GLint bits = 0;
+    glGetQueryiv(GL_TIMESTAMP, GL_QUERY_COUNTER_BITS, &bits);
+    r.stamps = bits > 0;
+    fold_pass_stamps(device, *r.context);
+  }
   for (const Command& cmd : list.commands) {
     if (const auto* begin = std::get_if<BeginPassCmd>(&cmd)) {
+      start_pass_timing(r);
       begin_pass(r, *begin);
     } else if (std::holds_alternative<EndPassCmd>(cmd)) {
       end_pass(r);
+      end_pass_timing(device, r);
     } else if (const auto* copy = std::get_if<CopyTextureToBufferCmd>(&cmd)) {
+      const auto start = std::chrono::steady_clock::now();
       copy_texture_to_buffer(*copy);
+      time_copy(device, r, "copies out of textures", start);
     } else if (const auto* upload = std::get_if<CopyBufferToTextureCmd>(&cmd)) {
+      const auto start = std::chrono::steady_clock::now();
       copy_buffer_to_texture(*upload);
+      time_copy(device, r, "copies into textures", start);
     } else if (const auto* sp = std::get_if<SetPipelineCmd>(&cmd)) {
       set_pipeline(r, sp->pipeline);
     } else if (const auto* sg = std::get_if<SetBindGroupCmd>(&cmd)) {

@@ -68,6 +68,9 @@ struct DeviceShared {
   std::vector<std::shared_ptr<ContextState>> contexts;
   // Linked programs by (stages, entry points, constants); they live as long as the device.
   std::map<std::string, ProgramInfo> programs;
+  // Pass timing (`Device::time_passes`): the switch and the times so far.
+  bool time_passes = false;
+  std::vector<PassTime> pass_times;
 
   ~DeviceShared();
   // Deletes the GL objects whose last handle went away. Needs a current context.
@@ -206,6 +209,14 @@ struct ContextState {
   };
   std::vector<Framebuffer> framebuffers;
   u64 uses = 0;
+
+  // Timed passes whose timestamps (queries of this context) are not read yet, oldest first.
+  struct TimedPass {
+    std::string label;
+    GLuint begin = 0;
+    GLuint end = 0;
+  };
+  std::vector<TimedPass> timed_passes;
 
   // Whether this state belongs to the context current on the calling thread.
   bool is_current() const;

@@ -70,6 +70,11 @@ void ContextState::release() {
   vertex_arrays.clear();
   for (const Framebuffer& f : framebuffers) glDeleteFramebuffers(1, &f.name);
   framebuffers.clear();
+  for (const TimedPass& t : timed_passes) {
+    glDeleteQueries(1, &t.begin);
+    glDeleteQueries(1, &t.end);
+  }
+  timed_passes.clear();
   glDeleteVertexArrays(1, &marker);
   marker = 0;
 }
