@@ -137,7 +137,6 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--replay", path("r.replay")}, "opening replay " + path("r.replay") + ": No such file or directory", "", 0},
       {{"--starts", "flag"}, "--starts flag: isle has no \"flag\" points in its modes.json", "", 0},
       {{"--starts-file", path("none.json")}, "--starts-file " + path("none.json") + ": No such file or directory (os error 2)", "", 0},
-      {{"--mode", "neighbours"}, "the Outside Threat (--mode neighbours) is not available in this build yet", "", 0},
       {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
       {{"--mode", "flag"}, "the Capture the flag mode without a flag point is not available yet", map_line, 0},

@@ -11,6 +11,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsider_turn.h"
 #include "wq_sim/stronghold.h"
 
 namespace wq::sim {
@@ -177,6 +178,7 @@ struct TileBattle {
   u32 posts = 0;
   f64 post_weight = 1.0;
   bool inside = false;  // within 30 tiles of the attacker's ready Wanderburg
+  f64 defender_share = 1.0;  // of the defender's loss: below 1 for an outsider short of land
 };
 
 TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& data, const PairContext& context,
@@ -186,10 +188,11 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
   const TileMap& map = *m.map;
   TileAttack rec;
   TileDefence defence;
+  f64 defender_share = 1.0;
   if (t != 0) {
     const Realm& target = m.players[t];
     rec.defender_troops = target.troops * (jammed(m, t) ? 0.4 : 1.0);
-    WQ_ASSERT(!target.outsider, "outsiders fight by the outsiders' rules, which the match does not hold yet");
+    defender_share = outsider_defence_ratio(m, t, rec.defender_troops).ratio;
     defence = defence_at_tile(m, t, tile, data.posts);
     rec.defender_tiles = target.tiles;
     rec.defender_kind = static_cast<u8>(target.kind);
@@ -226,7 +229,8 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
   return TileBattle{.cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods),
                     .posts = defence.count,
                     .post_weight = mods.post_weight,
-                    .inside = inside};
+                    .inside = inside,
+                    .defender_share = defender_share};
 }
 
 // The air balance over the attack's front within the swing the air foci allow.
@@ -430,7 +434,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     const TileCost& cost = battle.cost;
     const bool inside = battle.inside;
 
-    const f64 defender_loss = t != 0 ? cost.defender_loss : 0.0;
+    const f64 defender_loss = t != 0 ? cost.defender_loss * battle.defender_share : 0.0;
     const f64 attacker_loss = cost.attacker_loss * loss_factor;
     std::pair<f64, f64>& sum = inside ? sums.inside : sums.outside;
     sum.first += attacker_loss;

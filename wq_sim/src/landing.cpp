@@ -8,6 +8,7 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsider_turn.h"
 #include "wq_sim/stronghold.h"
 
 namespace wq::sim {
@@ -119,7 +120,8 @@ Seizure seize_landing(Match& match, u16 a, u16 v, u32 tile, f64 troops, bool uni
     const TileCost cost = adjusted_attack_tile_cost(rec, shift, breach, inside, AttackModifiers{});
     if (v != 0) {
       Realm& victim = match.players[v];
-      victim.troops -= std::min(victim.troops, std::max(cost.defender_loss, 0.0));
+      const f64 share = outsider_defence_ratio(match, v, victim.troops).ratio;
+      victim.troops -= std::min(victim.troops, std::max(share * cost.defender_loss, 0.0));
     }
     tile_owner_change(match, t, a);
     out.taken += 1;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
+#include <mutex>
 
 #include "wq_sim/closed.h"
 #include "wq_sim/cultures.h"
@@ -11,6 +13,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsider_kit.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/outsiders.h"
@@ -226,7 +229,80 @@ void for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visit) {
   }
 }
 
+void drop_audit(Match& m, const OutsiderState& o, i32 r) {
+  const TileMap& map = *m.map;
+  const u16 me = o.realm;
+  std::vector<u16> reach;
+  for (u32 site : o.list_a) {
+    for_disc(map, site, r, [&](u32 t) {
+      const u16 owner = m.tile_owner[t];
+      if (owner == 0 || owner == me || (owner < m.players.size() && m.players[owner].outsider)) return;
+      if (takeable(m, me, t)) reach.push_back(owner);
+    });
+  }
+  std::sort(reach.begin(), reach.end());
+  reach.erase(std::unique(reach.begin(), reach.end()), reach.end());
+  std::vector<u16> audit = reach;
+  for (u16 v : o.list_b) {
+    if (v != 0 && !(v < m.players.size() && m.players[v].outsider)) audit.push_back(v);
+  }
+  std::sort(audit.begin(), audit.end());
+  audit.erase(std::unique(audit.begin(), audit.end()), audit.end());
+  const u64 tick = m.tick;
+  log_outsider(m, 7, {me, tick, o.list_b.size(), o.list_a.size(), reach.size()});
+  for (usize k = 0; k < o.list_b.size(); ++k) log_outsider(m, 8, {me, o.list_b[k], tick, k});
+  for (usize k = 0; k < o.list_a.size(); ++k) log_outsider(m, 9, {me, m.tile_owner[o.list_a[k]], tick, k, o.list_a[k]});
+  for (u16 a : audit) {
+    const bool within = std::binary_search(reach.begin(), reach.end(), a);
+    log_outsider(m, 10, {within ? 1u : 0u, me, a, tick, a < m.players.size() ? m.players[a].tiles : 0});
+  }
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (std::binary_search(audit.begin(), audit.end(), m.tile_owner[t])) log_outsider(m, 11, {me, m.tile_owner[t], tick, t});
+  }
+}
+
 }  // namespace
+
+void log_outsider_loss(const Match& match, u16 realm, u16 other) {
+  if (!outsider_log_on(match) || realm >= match.players.size() || !match.players[realm].outsider) return;
+  log_outsider(match, 3, {realm, other, match.tick}, {match.players[realm].troops});
+}
+
+namespace {
+
+// The logs alive, on every thread; `open_logs` lets a match without one skip
+// the lock.
+std::mutex logs_lock;
+std::vector<OutsiderLog*> logs;
+std::atomic<u32> open_logs{0};
+
+}  // namespace
+
+OutsiderLog::OutsiderLog(const Match& match) : match_(&match) {
+  const std::lock_guard<std::mutex> hold(logs_lock);
+  logs.push_back(this);
+  open_logs.store(static_cast<u32>(logs.size()));
+}
+
+OutsiderLog::~OutsiderLog() {
+  const std::lock_guard<std::mutex> hold(logs_lock);
+  std::erase(logs, this);
+  open_logs.store(static_cast<u32>(logs.size()));
+}
+
+bool outsider_log_on(const Match& match) {
+  if (open_logs.load() == 0) return false;
+  const std::lock_guard<std::mutex> hold(logs_lock);
+  return std::any_of(logs.begin(), logs.end(), [&match](const OutsiderLog* l) { return l->match_ == &match; });
+}
+
+void log_outsider(const Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals) {
+  if (open_logs.load() == 0) return;
+  const std::lock_guard<std::mutex> hold(logs_lock);
+  for (OutsiderLog* l : logs) {
+    if (l->match_ == &match) l->entries_.push_back(OutsiderLogEntry{kind, ints, reals});
+  }
+}
 
 std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings) {
   std::vector<NationInfo> nations = map.nations;
@@ -289,6 +365,10 @@ void land_outsider(Match& m, usize record) {
   const Outsider* entry = cast_entry(m, record);
   const i32 r = entry != nullptr ? landing_radius(*entry) : 0;
   const u16 me = m.outsider_state[record].realm;
+  if (m.settings.mode == Mode::Neighbours && entry != nullptr && outsider_log_on(m) &&
+      std::holds_alternative<Entry::Drop>(entry->how.value)) {
+    drop_audit(m, m.outsider_state[record], r);
+  }
   const std::vector<u32> sites = m.outsider_state[record].list_a;
   seat_outsider(m, me, sites.empty() ? std::nullopt : std::optional<u32>(sites.front()));
 
@@ -410,6 +490,7 @@ void outsiders_clock(Match& m) {
     arrived.push_back(i);
   }
   note_arrivals(m, arrived);
+  arrival_kits(m, arrived);
   peace_on_arrival(m, arrived);
   outsiders_turns(m);
   beaten_outsiders(m);

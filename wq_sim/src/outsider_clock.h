@@ -6,6 +6,19 @@
 // chosen from the match's stream), its arrival (a landing on the victims' land
 // or the claim of its own zone), and the end of an outsider whose force has
 // melted away.
+//
+// The outsiders' receipts (an `OutsiderLog`, kept only while a headless check
+// holds one for the match) hold entries of these kinds, fields in order, whole
+// numbers in `ints` and troops in `reals`:
+//   3  an outsider fell: outsider, conqueror, tick | troops
+//   7  a drop: outsider, tick, victims, sites, realms within reach
+//   8  a drop's victim: outsider, victim, tick, its place among the victims
+//   9  a drop's site: outsider, owner of the site, tick, its place among the sites, tile
+//   10 a realm within a drop's reach: within reach (0/1), outsider, realm, tick, its tiles
+//   11 a tile of a realm within a drop's reach: outsider, realm, tick, tile
+//   15 a warhead leaves its silo: closed byte of its target (0 while nothing is
+//      closed), owner, tick, unit id, target tile
+// and those of the turns (outsider_turn.h). Only Neighbours matches write them.
 
 #include <span>
 #include <vector>
@@ -14,6 +27,42 @@
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
+
+// One receipt: a kind and its fields, whole numbers (flags as 0 or 1) and
+// troops apart, each in the order its kind lists.
+struct OutsiderLogEntry {
+  u8 kind = 0;
+  std::vector<u64> ints;
+  std::vector<f64> reals;
+  friend bool operator==(const OutsiderLogEntry&, const OutsiderLogEntry&) = default;
+};
+
+// The receipts of one match, collected from the moment this object is made
+// until it goes; the simulation never reads them, and nothing of them enters
+// the match's state. The match must stay where it is meanwhile (a moved or
+// copied match writes to no log).
+class OutsiderLog {
+ public:
+  explicit OutsiderLog(const Match& match);
+  ~OutsiderLog();
+  OutsiderLog(const OutsiderLog&) = delete;
+  OutsiderLog& operator=(const OutsiderLog&) = delete;
+  const std::vector<OutsiderLogEntry>& entries() const { return entries_; }
+
+ private:
+  friend bool outsider_log_on(const Match& match);
+  friend void log_outsider(const Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals);
+  const Match* match_;
+  std::vector<OutsiderLogEntry> entries_;
+};
+
+// Some log collects the match's receipts.
+bool outsider_log_on(const Match& match);
+// Appends a receipt to the match's logs, if any.
+void log_outsider(const Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals = {});
+// The receipt of an outsider's fall to `other`; nothing for another realm or
+// without a log.
+void log_outsider_loss(const Match& match, u16 realm, u16 other);
 
 // The map's named nations less those standing where an outsider comes in or on
 // a wall.

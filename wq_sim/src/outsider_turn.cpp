@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 
+#include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/attack.h"
@@ -14,6 +15,9 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/nukes.h"
+#include "wq_sim/outsider_clock.h"
+#include "wq_sim/outsider_kit.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/stronghold.h"
 
@@ -24,6 +28,9 @@ namespace {
 constexpr u32 TURN_PERIOD = 50;
 constexpr f64 SPARE_FLOOR = 1000.0;
 constexpr usize MOST_BOATS = 2;
+constexpr u64 STRIKE_PAUSE = 600;
+constexpr std::array<f64, 3> TROOPS_PER_TILE{40.0, 150.0, 600.0};
+constexpr i64 STRIKE_RADIUS = 20;
 constexpr std::array<f64, 4> DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
 constexpr std::array<f64, 4> GROWTH_FACTOR{0.0, 0.5, 0.8, 1.2};
 
@@ -308,6 +315,44 @@ f64 outsider_growth(const Match& m, usize record) {
   return GROWTH_FACTOR[difficulty] * growth * 50.0;
 }
 
+f64 outsider_topup_rate(const Match& m, u16 realm) { return 12.0 * outsider_topup(m, realm); }
+
+f64 outsider_land_bonus(const Match& m, u16 realm) {
+  const std::optional<usize> record = record_of(m, realm);
+  if (!record || !in_play(m.players[realm])) return 0.0;
+  const std::optional<LandGain> gain = outsider_land_gain(m, *record);
+  return gain && gain->reserve > 0.0 ? gain->bonus : 0.0;
+}
+
+f64 outsider_growth_rate(const Match& m, u16 realm) {
+  const std::optional<usize> record = record_of(m, realm);
+  if (!record) return 0.0;
+  const f64 g = outsider_growth(m, *record);
+  if (!(g > 0.0)) return 0.0;
+  f64 room = outsider_reserve(m, *record).reserve - outsider_topup(m, realm);
+  if (const std::optional<LandGain> gain = outsider_land_gain(m, *record)) {
+    const f64 share = gain->bonus / 12.0;
+    room = room >= share ? room - share : std::min(room, 0.0);
+  }
+  const f64 rate = std::isnan(room) ? g : std::min(room, g);
+  return rate > 0.0 ? 12.0 * rate : 0.0;
+}
+
+DefenceRatio outsider_defence_ratio(const Match& m, u16 realm, f64 troops) {
+  if (realm >= m.players.size()) return {};
+  const Realm& r = m.players[realm];
+  if (!r.outsider) return {r.tiles, 1.0};
+  u64 size = r.tiles;
+  if (troops > 0.0) {
+    const f64 per_tile = TROOPS_PER_TILE[std::min<usize>(static_cast<usize>(m.map->resolution), 2)];
+    const f64 exact = troops / per_tile;
+    u64 needed = sat_cast<u32>(exact);
+    if (static_cast<f64>(needed) < exact && needed < UINT32_MAX) ++needed;  // rounded up
+    size = std::max<u64>(size, needed);
+  }
+  return {r.tiles, static_cast<f64>(std::max<u64>(r.tiles, 1)) / static_cast<f64>(std::max<u64>(size, 1))};
+}
+
 // ---------------------------------------------------------------- attacks
 
 f64 launch_outsider_attacks(Match& m, usize record, std::span<const std::pair<u16, f64>> targets, f64 stock) {
@@ -321,6 +366,7 @@ f64 launch_outsider_attacks(Match& m, usize record, std::span<const std::pair<u1
     if (send_attack(m, me, target, send)) continue;
     left -= send;
     launched += send;
+    log_outsider(m, 16, {me, target, m.tick}, {send});
   }
   return launched;
 }
@@ -451,6 +497,46 @@ void island_boat(Match& m, usize i, f64 home) {
   m.outsider_state[i].list_d.push_back(unit_id_of(m, static_cast<u32>(m.units.size() - 1)));
 }
 
+// None of the realm's tiles lies in the disc of radius 20 around the tile.
+bool clear_of_own_land(const Match& m, u16 me, u32 tile) {
+  const TileMap& map = *m.map;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  for (i64 dy = -STRIKE_RADIUS; dy <= STRIKE_RADIUS; ++dy) {
+    for (i64 dx = -STRIKE_RADIUS; dx <= STRIKE_RADIUS; ++dx) {
+      const i64 x = cx + dx, y = cy + dy;
+      if (dx * dx + dy * dy > STRIKE_RADIUS * STRIKE_RADIUS || x < 0 || y < 0 || x >= i64{map.width} ||
+          y >= i64{map.height}) {
+        continue;
+      }
+      if (m.tile_owner[static_cast<usize>(y * map.width + x)] == me) return false;
+    }
+  }
+  return true;
+}
+
+// Under Brutal strength: a warhead at the target's best city clear of the
+// outsider's own land, else at the middle of its largest piece of land.
+void strike_target(Match& m, usize i) {
+  OutsiderState& rec = m.outsider_state[i];
+  const u16 me = rec.realm;
+  const u64 since = rec.notice ? rec.notice_tick : m.players[me].entered_at;
+  if (u64{m.tick} < since + STRIKE_PAUSE) return;
+  if (ready_rounds_total(m, me) == 0 || count_ready_silos(m, me) == 0) return;
+  if (m.players[me].gold < nuke_price(m, me, NukeKind::Atom)) return;
+  const std::optional<u16> target = rec.opt;
+  if (!target || *target >= m.players.size() || !m.players[*target].seated) return;
+  std::vector<u32> aims = cities_by_level(m, *target);
+  if (const std::optional<u32> middle = land_centroid_pick(*m.map, largest_tile_group(m, *target))) {
+    aims.push_back(*middle);
+  }
+  for (u32 tile : aims) {
+    if (!clear_of_own_land(m, me, tile) || apply_nuke_order(m, me, NukeKind::Atom, tile)) continue;
+    rec.notice = true;
+    rec.notice_tick = m.tick;
+    return;
+  }
+}
+
 void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
   const u16 me = m.outsider_state[i].realm;
   std::vector<OutsiderNeighbour> neighbours = outsider_neighbour_list(m, me, centres);
@@ -472,6 +558,23 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
   }
 
   const std::optional<TargetChoice> choice = choose_outsider_targets(m, me, neighbours);
+  if (m.settings.mode == Mode::Neighbours && outsider_log_on(m)) {
+    bool player_holds = false;
+    for (const Realm& r : m.players) player_holds |= r.kind == RealmKind::Player && in_play(r) && r.tiles > 0 && r.id != 0;
+    const std::vector<u16>& struck = m.outsider_state[i].list_f;
+    log_outsider(m, 5,
+              {choice ? static_cast<u64>(choice->order) : 255u, player_holds ? 1u : 0u, lands_or_drops(m, i) ? 1u : 0u,
+               me, m.tick, neighbours.size()},
+              {});
+    for (const OutsiderNeighbour& n : neighbours) {
+      const bool hit = std::find(struck.begin(), struck.end(), n.realm) != struck.end();
+      log_outsider(m, 6,
+                {m.players[n.realm].kind == RealmKind::Player ? 1u : 0u, hit ? 1u : 0u, me, n.realm, m.tick, n.contacts,
+                 static_cast<u64>(n.distance)},
+                {m.players[n.realm].troops});
+    }
+  }
+
   OutsiderState& rec = m.outsider_state[i];
   if (!choice) {
     if (!arrives_as<Entry::Island>(m, i)) {
@@ -523,6 +626,8 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     if (wanted != m.players[me].air_focus) (void)set_air_focus(m, me, wanted);
   }
 
+  if (m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal) strike_target(m, i);
+
   // Growth: the top-up, the land bonus, then the growth of a realm at half its cap.
   Realm& r = m.players[me];
   const f64 topup = outsider_topup(m, me);
@@ -532,7 +637,9 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     if (bonus > 0.0) m.players[me].troops += bonus;
   }
   const f64 growth = std::min(outsider_growth(m, i), outsider_reserve(m, i).reserve);
-  if (growth > 0.0) m.players[me].troops += growth;
+  const f64 added = growth > 0.0 ? growth : 0.0;
+  m.players[me].troops += added;
+  log_outsider(m, 17, {me, m.tick}, {added});
 }
 
 }  // namespace

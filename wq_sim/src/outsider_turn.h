@@ -3,6 +3,15 @@
 // peace their arrival may bring, the realms they border and whom they go for,
 // the troops they may spend and the growth they receive, the attacks they
 // launch, their turn every 50 ticks, and the upkeep of the boats they sent.
+//
+// Receipts written to the match's `OutsiderLog` while one is kept (see
+// outsider_clock.h for the others), whole numbers in `ints`, troops in `reals`:
+//   5  a turn: target order (255 for no choice), a player still holds land
+//      (0/1), the outsider lands or drops (0/1), outsider, tick, neighbours
+//   6  a neighbour of that turn: player (0/1), struck at the landing (0/1),
+//      outsider, neighbour, tick, contacts, distance (two's complement) | troops
+//   16 an attack launched: outsider, target, tick | troops
+//   17 a growth: outsider, tick | troops added
 
 #include <optional>
 #include <span>
@@ -75,6 +84,20 @@ struct LandGain {
 };
 std::optional<LandGain> outsider_land_gain(const Match& match, usize record);
 f64 outsider_growth(const Match& match, usize record);
+// The HUD's figures of an outsider, per minute (twelve turns): the top-up, the
+// bonus for land won (0 unless it has room), and the growth it has room for.
+f64 outsider_topup_rate(const Match& match, u16 realm);
+f64 outsider_land_bonus(const Match& match, u16 realm);
+f64 outsider_growth_rate(const Match& match, u16 realm);
+// The realm's tile count and, for an outsider holding less land than `troops`
+// call for (by the troops per tile of the map's grid), the share it holds of
+// that land; 1 otherwise.
+struct DefenceRatio {
+  u32 tiles = 0;
+  f64 ratio = 1.0;
+  friend bool operator==(const DefenceRatio&, const DefenceRatio&) = default;
+};
+DefenceRatio outsider_defence_ratio(const Match& match, u16 realm, f64 troops);
 
 // ---------------------------------------------------------------- attacks
 

@@ -205,7 +205,12 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
   } cases[] = {
       {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
        "the Capture the flag mode without a flag point is not available yet"},
-      {"neighbours", [](Settings& s) { s.mode = Mode::Neighbours; }, "the Outside Threat mode is not available yet"},
+      {"neighbours with a risen island",
+       [](Settings& s) {
+         s.mode = Mode::Neighbours;
+         s.outsiders = Outsiders{.arrival_ticks = 3000, .cast = {Outsider{"Atlantis", "at", 0, Entry::Island{}, {}}}};
+       },
+       "risen islands are not available yet"},
   };
   for (const auto& c : cases) {
     Settings s = base_settings(1);
@@ -218,6 +223,11 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
   Settings fine = base_settings(1);
   fine.outsiders = Outsiders{};
   EXPECT_TRUE(build_match(map, fine).has_value());
+  // Outsiders that come through doors, land or drop play.
+  Settings doors = base_settings(1);
+  doors.mode = Mode::Neighbours;
+  doors.outsiders = Outsiders{.arrival_ticks = 3000, .cast = {Outsider{"Moon", "mo", 0, Entry::Drop{1, 2, 3}, {}}}};
+  EXPECT_TRUE(build_match(map, doors).has_value());
   // A nation's strategy is its style of play.
   Settings styled = base_settings(1);
   styled.strategy_for = {{"N", Strategy::Land}};

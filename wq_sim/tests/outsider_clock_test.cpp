@@ -8,6 +8,7 @@
 
 #include "drawn_realms.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"
 
@@ -428,6 +429,65 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   EXPECT_TRUE(m.events.back().is<events::OutsidersArrived>());
 }
 
+TEST(OutsiderLanding, ADropWritesItsAuditWhenAsked) {
+  Match m = drawn_realms({"aaaa", "aaaa", "bbbb"}, 2);
+  m.settings.mode = Mode::Neighbours;
+  m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
+                                   .cast = {Outsider{"Moon", "mo", 0, Entry::Drop{1, 1, 2}, {}}}};
+  add_outsiders(m);
+  const OutsiderLog receipts(m);
+  outsiders_clock(m);
+  const std::vector<OutsiderLogEntry>& log = receipts.entries();
+  ASSERT_FALSE(log.empty());
+  // The drop, its victim, its site, the realms within reach and their tiles.
+  EXPECT_EQ(log[0], (OutsiderLogEntry{7, {3, 0, 1, 1, 1}, {}}));
+  EXPECT_EQ(log[1], (OutsiderLogEntry{8, {3, 1, 0, 0}, {}}));
+  EXPECT_EQ(log[2], (OutsiderLogEntry{9, {3, 1, 0, 0, 1}, {}}));
+  EXPECT_EQ(log[3], (OutsiderLogEntry{10, {1, 3, 1, 0, 8}, {}}));
+  EXPECT_EQ(log.size(), 4u + 8u);  // and one line per tile of a
+  // A landing writes none.
+  Match quiet = drawn_realms({"aaaa"}, 1);
+  quiet.settings = m.settings;
+  quiet.settings.outsiders->cast[0].how = Entry::Landings{1, 1};
+  add_outsiders(quiet);
+  const OutsiderLog none(quiet);
+  outsiders_clock(quiet);
+  EXPECT_TRUE(none.entries().empty());
+}
+
+TEST(OutsiderReceipts, AWarheadInTheAirWritesItsLaunchLine) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    bool log_on;
+    bool closed;
+    std::vector<OutsiderLogEntry> log;
+  };
+  const std::vector<Case> cases = {
+      {"neighbours", Mode::Neighbours, true, false, {{15, {0, 1, 40, 0, 5}, {}}}},
+      {"closed target", Mode::Neighbours, true, true, {{15, {1, 1, 40, 0, 5}, {}}}},
+      {"log off", Mode::Neighbours, false, false, {}},
+      {"another mode", Mode::Classic, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    Match m = drawn_realms({"aabb", "aabb"}, 2);
+    m.settings.mode = c.mode;
+    m.tick = 40;
+    if (c.closed) {
+      m.closed_mask.assign(m.tile_owner.size(), 0);
+      m.closed_mask[5] = 1;
+      m.closed_on = 1;
+    }
+    std::optional<OutsiderLog> receipts;
+    if (c.log_on) receipts.emplace(m);
+    UnitData::Nuke nuke;
+    nuke.target = 5;
+    create_unit(m, UnitKind::Nuke, 1, 0, nuke);
+    create_unit(m, UnitKind::City, 1, 1, UnitData::Structure{});
+    EXPECT_EQ(receipts ? receipts->entries() : std::vector<OutsiderLogEntry>{}, c.log) << c.name;
+  }
+}
+
 TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   struct Case {
     const char* name;
@@ -444,6 +504,7 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
     Match m = drawn_realms({"aabb"}, 2);
     m.players[2].outsider = true;
     m.outsider_state.push_back(OutsiderState{.realm = 2});
+    const OutsiderLog receipts(m);
     m.players[2].troops = 0.0;
     if (c.running_attack > 0.0) {
       AttackState a;
@@ -468,6 +529,11 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
     EXPECT_EQ(m.tile_owner[2], c.owner_after) << c.name;
     EXPECT_EQ(m.players[2].alive, c.owner_after == 2) << c.name;
     EXPECT_EQ(m.players[2].conquered_by, c.owner_after == 1 ? std::optional<u16>(1) : std::nullopt) << c.name;
+    const bool logged = c.owner_after == 1;
+    EXPECT_EQ(receipts.entries().size(), logged ? 1u : 0u) << c.name;
+    if (logged) {
+      EXPECT_EQ(receipts.entries().front(), (OutsiderLogEntry{3, {2, 1, 1300}, {0.0}}));
+    }
   }
   // Back to one troop before the wait ends clears the mark; a new fall waits anew.
   Match m = drawn_realms({"aabb"}, 2);

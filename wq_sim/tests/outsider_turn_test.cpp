@@ -7,6 +7,8 @@
 #include <bit>
 
 #include "drawn_realms.h"
+#include "wq_sim/game/scenario_seats.h"
+#include "wq_sim/outsider_clock.h"
 #include "wq_sim/outsiders.h"
 
 namespace wq::sim {
@@ -141,6 +143,35 @@ TEST(OutsiderTroops, SpareTopUpLandGainAndGrowth) {
   EXPECT_EQ(outsider_growth(m, 0), 0.0);
   m.settings.difficulty = Difficulty::Medium;
   EXPECT_GT(outsider_growth(m, 0), 0.0);
+
+  // The HUD's rates: a land bonus larger than the room leaves no growth to show;
+  // without it the growth shows per minute, and so does the top-up.
+  EXPECT_DOUBLE_EQ(outsider_land_bonus(m, 2), outsider_land_gain(m, 0)->bonus);
+  EXPECT_EQ(outsider_growth_rate(m, 2), 0.0);
+  m.outsider_state[0].wide_b = std::bit_cast<u64>(100.0);
+  EXPECT_EQ(outsider_land_bonus(m, 2), 0.0);
+  EXPECT_DOUBLE_EQ(outsider_growth_rate(m, 2), 12.0 * std::min(outsider_growth(m, 0), 3000.0 - 1100.0));
+  EXPECT_EQ(outsider_topup_rate(m, 2), 0.0);
+  m.players[2].troops = 100.0;
+  EXPECT_DOUBLE_EQ(outsider_topup_rate(m, 2), 50.0);
+  EXPECT_EQ(outsider_growth_rate(m, 7), 0.0);
+}
+
+TEST(OutsiderTroops, AnOutsiderWithTooLittleLandDefendsAtItsShare) {
+  Match m = drawn_realms({"aabb"}, 2);
+  auto full = std::make_shared<TileMap>(*m.map);
+  full->resolution = Resolution::Full;  // 40 troops a tile
+  m.map = full;
+  make_outsider(m, 2);
+  struct Case {
+    u16 realm;
+    f64 troops;
+    DefenceRatio want;
+  };
+  for (const Case& c : {Case{2, 4000.0, {2, 2.0 / 100.0}}, Case{2, 0.0, {2, 1.0}}, Case{2, 80.0, {2, 1.0}},
+                        Case{2, 81.0, {2, 2.0 / 3.0}}, Case{1, 4000.0, {2, 1.0}}, Case{9, 4000.0, {0, 1.0}}}) {
+    EXPECT_EQ(outsider_defence_ratio(m, c.realm, c.troops), c.want) << c.realm << " " << c.troops;
+  }
 }
 
 TEST(OutsiderAttacks, SplitByWeight) {
@@ -182,13 +213,22 @@ TEST(OutsiderAttacks, ASliceOfTheStockGoesAlongTheTargets) {
     make_outsider(m, 2);
     m.players[2].troops = 20000.0;
     m.players[4].alive = false;  // an attack on it is refused
+    const OutsiderLog receipts(m);
+    m.tick = 77;
     EXPECT_EQ(launch_outsider_attacks(m, 0, c.targets, c.stock), c.launched) << c.name;
-    std::vector<std::pair<u16, f64>> sent;
+    std::vector<std::pair<u16, f64>> sent, logged;
     for (const AttackState& a : m.attacks) {
       EXPECT_EQ(a.attacker, 2) << c.name;
       sent.emplace_back(a.target, a.committed);
     }
+    for (const OutsiderLogEntry& e : receipts.entries()) {
+      EXPECT_EQ(e.kind, 16) << c.name;
+      EXPECT_EQ(e.ints[0], 2u);
+      EXPECT_EQ(e.ints[2], 77u);
+      logged.emplace_back(static_cast<u16>(e.ints[1]), e.reals[0]);
+    }
     EXPECT_EQ(sent, c.sent) << c.name;
+    EXPECT_EQ(logged, c.sent) << c.name;
     EXPECT_EQ(m.players[2].troops, 20000.0 - c.launched) << c.name;
   }
 }
@@ -198,18 +238,71 @@ TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
   make_outsider(m, 2, 20000.0);
   m.players[2].entered_at = 6000;
   m.players[2].troops = 20000.0;
+  m.settings.mode = Mode::Neighbours;
+  const OutsiderLog receipts(m);
   for (const u32 tick : {6000u, 6049u}) {
     m.tick = tick;
     outsiders_turns(m);
     EXPECT_TRUE(m.attacks.empty()) << tick;
     EXPECT_EQ(m.players[2].troops, 20000.0) << tick;
+    EXPECT_TRUE(receipts.entries().empty()) << tick;
   }
   m.tick = 6050;
   outsiders_turns(m);
+  const std::vector<OutsiderLogEntry>& log = receipts.entries();
+  ASSERT_GE(log.size(), 3u);
+  // The turn's receipt, its one neighbour (a human) and its growth.
+  EXPECT_EQ(log.front(), (OutsiderLogEntry{5, {0, 1, 0, 2, 6050, 1}, {}}));
+  EXPECT_EQ(log[1].kind, 6);
+  EXPECT_EQ(log.back().kind, 17);
   // With 10000 spare it goes for the human with all it may spend.
   EXPECT_EQ(m.outsider_state[0].opt, 1);
   EXPECT_EQ(m.attacks.size(), 1u);
   EXPECT_EQ(outsider_target_of(m, 2), 1);
+}
+
+TEST(OutsiderTurns, ABrutalOutsiderStrikesTheFarthestCityFromItsLand) {
+  struct Case {
+    const char* name;
+    Strength strength;
+    u32 tick;
+    bool struck;
+  };
+  for (const Case& c : {Case{"Brutal", Strength::Brutal, 650, true}, Case{"Scaled", Strength::Scaled, 650, false},
+                        Case{"too soon after arrival", Strength::Brutal, 550, false}}) {
+    // a holds the west with a city far from b and one next to it.
+    Match m = drawn_realms({std::string(50, 'a') + std::string(10, 'b'), std::string(50, 'a') + std::string(10, 'b'),
+                            std::string(50, 'a') + std::string(10, 'b')},
+                           2);
+    make_outsider(m, 2, 1000.0);
+    m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = c.strength, .cast = {}};
+    m.players[2].entered_at = 0;
+    m.players[2].troops = 1000.0;
+    m.players[2].gold = 1'000'000.0;
+    ASSERT_TRUE(scenario_place_structure(m, 1, UnitKind::City, at(m, 5, 1), 1));
+    ASSERT_TRUE(scenario_place_structure(m, 1, UnitKind::City, at(m, 45, 1), 2));
+    ASSERT_TRUE(scenario_place_structure(m, 2, UnitKind::MissileSilo, at(m, 55, 1), 1));
+    m.ready_rounds[at(m, 55, 1)] = 1;
+    m.tick = c.tick;
+    outsiders_turns(m);
+    std::vector<u32> targets;
+    for (const Unit& u : m.units) {
+      if (const auto* n = u.data.get_if<UnitData::Nuke>()) targets.push_back(n->target);
+    }
+    // The better city lies within 20 tiles of b's land: the other one is hit.
+    EXPECT_EQ(targets, c.struck ? std::vector<u32>{at(m, 5, 1)} : std::vector<u32>{}) << c.name;
+    EXPECT_EQ(m.outsider_state[0].notice, c.struck) << c.name;
+    if (!c.struck) continue;
+    EXPECT_EQ(m.outsider_state[0].notice_tick, c.tick);
+    // Not again within 600 ticks.
+    m.ready_rounds[at(m, 55, 1)] = 1;
+    m.players[2].gold = 1'000'000.0;
+    m.tick = c.tick + 550;
+    outsiders_turns(m);
+    usize nukes = 0;
+    for (const Unit& u : m.units) nukes += u.kind == UnitKind::Nuke ? 1 : 0;
+    EXPECT_EQ(nukes, 1u);
+  }
 }
 
 TEST(OutsiderTurns, ACutOffDoorOutsiderHandsOverItsSpare) {

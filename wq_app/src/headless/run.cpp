@@ -223,9 +223,6 @@ Result<void> set_up(HeadlessRun& run) {
     map = WQ_TRY(load_map(run.env, o));
     settings = settings_from_options(o);
     settings.strategy_for = o.strategy;
-    if (settings.mode == sim::Mode::Neighbours) {
-      return fail("the Outside Threat (--mode neighbours) is not available in this build yet");
-    }
     settings.starts = WQ_TRY(starts_from_options(o, settings));
     settings.outsiders = outsiders_from_options(o, settings);
   }

@@ -7,6 +7,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/outsider_clock.h"
 #include "wq_sim/trains.h"
 
 namespace wq::sim {
@@ -71,6 +72,12 @@ u32 create_unit(Match& match, UnitKind kind, u16 realm, u32 tile, UnitData data)
   u.kind = kind;
   match.units.push_back(std::move(u));
   if (is_tile_linked_kind(kind) && tile < match.tile_unit.size()) match.tile_unit[tile] = slot + 1;
+  const UnitData::Nuke* nuke = match.units[slot].data.get_if<UnitData::Nuke>();
+  if (kind == UnitKind::Nuke && nuke != nullptr && match.settings.mode == Mode::Neighbours) {
+    const u32 target = nuke->target;
+    const u64 closed = match.closed_on > 0 && target < match.closed_mask.size() ? match.closed_mask[target] : 0;
+    log_outsider(match, 15, {closed, realm, match.tick, unit_id_of(match, slot), target});
+  }
   return slot;
 }
 

@@ -8,6 +8,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/outsider_clock.h"
 #include "wq_sim/trains.h"
 
 namespace wq::sim {
@@ -157,6 +158,7 @@ void conquer_realm(Match& match, u16 victim, u16 conqueror) {
     record.amounts[0] = gold;
     match.flow_log.push_back(record);
   }
+  log_outsider_loss(match, victim, conqueror);
   v.conquered_by = conqueror;
   match.events.push_back(events::PlayerConquered{.victim = victim, .by = conqueror, .gold = gold});
   hand_over_fortresses(match, victim, conqueror);

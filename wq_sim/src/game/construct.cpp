@@ -47,9 +47,13 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
     case Mode::TourDeSuisse:
       break;
     case Mode::Neighbours:
-      return "the Outside Threat mode is not available yet";
+      if (s.outsiders) {
+        for (const Outsider& o : s.outsiders->cast) {
+          if (std::holds_alternative<Entry::Island>(o.how.value)) return "risen islands are not available yet";
+        }
+      }
+      break;
   }
-  if (s.outsiders) return "outsiders are not available yet";
   return std::nullopt;
 }
 

@@ -1,0 +1,601 @@
+#include "wq_sim/outsider_kit.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <deque>
+#include <limits>
+
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/game/scenario_seats.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/navy.h"
+#include "wq_sim/stronghold.h"
+
+namespace wq::sim {
+
+namespace {
+
+constexpr u32 UNREACHED = std::numeric_limits<u32>::max();
+constexpr i32 PLACE_RADIUS = 12;
+constexpr u32 KIT_PLANES = 30;
+constexpr f64 BRUTAL_SILO_GOLD = 5'000'000.0;
+
+// One row of the kit table per arrival era.
+struct KitRow {
+  u32 cities, posts, sams, airports, silos, nukes, city_level;
+};
+constexpr std::array<KitRow, 4> KIT_ROWS{{
+    {4, 6, 0, 0, 0, 0, 1},
+    {8, 12, 2, 2, 2, 2, 1},
+    {10, 16, 3, 3, 3, 6, 2},
+    {12, 20, 4, 4, 3, 9, 2},
+}};
+
+// The row whose anchor (3000, 6000, 9000, 12000) lies nearest; the earlier on a tie.
+usize kit_row(u32 tick) {
+  usize best = 0;
+  const auto gap = [tick](usize row) {
+    const u32 at = 3000 * static_cast<u32>(row + 1);
+    return tick > at ? tick - at : at - tick;
+  };
+  for (usize r = 1; r < KIT_ROWS.size(); ++r) {
+    if (gap(r) < gap(best)) best = r;
+  }
+  return best;
+}
+
+i64 dist2(const TileMap& map, u32 a, u32 b) {
+  const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)}, dy = i64{map.y_of(a)} - i64{map.y_of(b)};
+  return dx * dx + dy * dy;
+}
+
+// Some tally entry (of the kind, when given) lies closer than `limit`.
+bool tally_near(const Match& m, const KitTally& tally, u32 tile, f64 limit, std::optional<UnitKind> kind = {}) {
+  for (const auto& [k, t] : tally.placed) {
+    if (kind && k != *kind) continue;
+    if (det_sqrt(static_cast<f64>(dist2(*m.map, t, tile))) < limit) return true;
+  }
+  return false;
+}
+
+std::optional<u32> site_depth(const KitSites& sites, u32 tile) {
+  const auto it = std::lower_bound(sites.tiles.begin(), sites.tiles.end(), tile);
+  if (it == sites.tiles.end() || *it != tile) return std::nullopt;
+  return sites.depth[static_cast<usize>(it - sites.tiles.begin())];
+}
+
+const Outsider* cast_entry(const Match& m, usize index) {
+  if (!m.settings.outsiders || index >= m.settings.outsiders->cast.size()) return nullptr;
+  return &m.settings.outsiders->cast[index];
+}
+
+bool brutal(const Match& m) { return m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal; }
+
+u32 tally_count(const KitTally& tally, UnitKind kind) {
+  switch (kind) {
+    case UnitKind::City: return tally.cities;
+    case UnitKind::DefensePost: return tally.posts;
+    case UnitKind::SamLauncher: return tally.sams;
+    case UnitKind::Airport: return tally.airports;
+    case UnitKind::MissileSilo: return tally.silos;
+    case UnitKind::Port: return tally.ports;
+    default: return 0;
+  }
+}
+
+void count_placed(KitTally& tally, UnitKind kind) {
+  switch (kind) {
+    case UnitKind::City: ++tally.cities; break;
+    case UnitKind::DefensePost: ++tally.posts; break;
+    case UnitKind::SamLauncher: ++tally.sams; break;
+    case UnitKind::Airport: ++tally.airports; break;
+    case UnitKind::MissileSilo: ++tally.silos; break;
+    case UnitKind::Port: ++tally.ports; break;
+    default: break;
+  }
+}
+
+// The tiles a realm faces from its arrival land, with the realm (0 for free land).
+struct BorderPair {
+  u32 tile;
+  u16 target;
+};
+
+bool faced(const Match& m, u16 me, u32 t) {
+  const TileMap& map = *m.map;
+  if (!map.is_land(t) || m.tile_owner[t] == me || tile_closed_or_protected(m, t)) return false;
+  const u16 owner = m.tile_owner[t];
+  return owner == 0 || owner >= m.players.size() || !m.players[owner].outsider;
+}
+
+template <typename Visit>
+void for_neighbours(const TileMap& map, u32 t, Visit&& visit) {
+  const u32 x = map.x_of(t), y = map.y_of(t);
+  if (x > 0) visit(t - 1);
+  if (x + 1 < map.width) visit(t + 1);
+  if (y > 0) visit(t - map.width);
+  if (y + 1 < map.height) visit(t + map.width);
+}
+
+// The survey of the arrival land: every owned tile reached from the border
+// pairs, breadth first, with its depth and the target it inherits.
+struct SurveyEntry {
+  u32 tile;
+  u32 depth;
+  u16 target;
+};
+
+struct Survey {
+  std::vector<SurveyEntry> entries;
+  std::vector<std::pair<u16, u32>> targets;  // realms first, by count, then id; free land last
+  KitSites sites;
+};
+
+Survey survey_arrival_land(const Match& m, u16 me, std::span<const u32> home) {
+  const TileMap& map = *m.map;
+  Survey s;
+  for (u32 t : home) {
+    if (t < m.tile_owner.size() && m.tile_owner[t] == me) s.sites.tiles.push_back(t);
+  }
+  const std::vector<u32>& land = s.sites.tiles;
+  std::vector<BorderPair> pairs;
+  for (u32 t : border_tiles(m, me)) {
+    if (!std::binary_search(land.begin(), land.end(), t)) continue;
+    bool counts = false;
+    std::optional<u16> owned;
+    for_neighbours(map, t, [&](u32 n) {
+      if (!faced(m, me, n)) return;
+      counts = true;
+      const u16 owner = m.tile_owner[n];
+      if (owner != 0 && (!owned || owner < *owned)) owned = owner;
+    });
+    if (counts) pairs.push_back({t, owned.value_or(0)});
+  }
+  for (const BorderPair& p : pairs) {
+    auto it = std::find_if(s.targets.begin(), s.targets.end(), [&](const auto& e) { return e.first == p.target; });
+    if (it == s.targets.end()) {
+      s.targets.emplace_back(p.target, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  std::sort(s.targets.begin(), s.targets.end(), [](const auto& a, const auto& b) {
+    if ((a.first == 0) != (b.first == 0)) return b.first == 0;
+    if (a.second != b.second) return a.second > b.second;
+    return a.first < b.first;
+  });
+  if (pairs.empty()) {
+    for (u32 t : land) {
+      bool shore = false;
+      for_neighbours(map, t, [&](u32 n) { shore |= !map.is_land(n); });
+      if (shore) pairs.push_back({t, 0});
+    }
+  }
+  std::vector<u32> depth(map.tile_count(), UNREACHED);
+  std::vector<u16> target(map.tile_count(), 0);
+  std::deque<u32> queue;
+  for (const BorderPair& p : pairs) {
+    if (depth[p.tile] != UNREACHED) continue;
+    depth[p.tile] = 0;
+    target[p.tile] = p.target;
+    queue.push_back(p.tile);
+  }
+  while (!queue.empty()) {
+    const u32 t = queue.front();
+    queue.pop_front();
+    s.entries.push_back({t, depth[t], target[t]});
+    for_neighbours(map, t, [&](u32 n) {
+      if (m.tile_owner[n] != me || depth[n] != UNREACHED) return;
+      depth[n] = depth[t] + 1;
+      target[n] = target[t];
+      queue.push_back(n);
+    });
+  }
+  for (u32 t : land) s.sites.depth.push_back(depth[t]);
+  return s;
+}
+
+// The sites the survey did not reach (ascending), then the survey deepest first.
+std::vector<u32> deep_first(const Survey& s) {
+  std::vector<u32> out;
+  for (usize i = 0; i < s.sites.tiles.size(); ++i) {
+    if (s.sites.depth[i] == UNREACHED) out.push_back(s.sites.tiles[i]);
+  }
+  for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it) out.push_back(it->tile);
+  return out;
+}
+
+// Places the kind on accepted candidates in order until `wanted` stand; stops
+// at the first candidate shallower than `floor`.
+void place_in_order(Match& m, u16 me, UnitKind kind, u32 level, u32 wanted, std::span<const u32> candidates,
+                    u32 floor, const KitSites& sites, KitTally& tally) {
+  for (u32 t : candidates) {
+    if (tally_count(tally, kind) >= wanted) return;
+    if (site_depth(sites, t).value_or(UNREACHED) < floor) return;
+    if (kit_site_ok(m, me, kind, t, sites, tally)) place_kit_structure(m, me, kind, t, level, tally);
+  }
+}
+
+u32 by_resolution(const TileMap& map, u32 full) { return full >> static_cast<u32>(map.resolution); }
+
+void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& want, u32 city_level,
+                    const Survey& s, KitTally& tally) {
+  const TileMap& map = *m.map;
+  const auto& door = std::get<Entry::Door>(entry.how.value);
+  const i64 divisor = door.divisor < 2 ? 1 : door.divisor;
+  std::vector<u32> places;
+  for (const Position& p : entry.places) {
+    const i64 x = p.x / divisor, y = p.y / divisor;
+    if (x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
+    places.push_back(static_cast<u32>(y * map.width + x));
+  }
+  const std::vector<u32> deep = deep_first(s);
+  // Cities: around the named places first, then deep inside.
+  usize next_place = 0;
+  while (want.cities > 0 && tally.cities < want.cities && next_place < places.size()) {
+    const u32 place = places[next_place++];
+    if (auto t = find_site_in_disc(m, me, UnitKind::City, place, PLACE_RADIUS, false, 0, s.sites, tally)) {
+      place_kit_structure(m, me, UnitKind::City, *t, city_level, tally);
+    }
+  }
+  place_in_order(m, me, UnitKind::City, city_level, want.cities, deep, 0, s.sites, tally);
+  // Airports: around the places the cities left, then around the kit's cities.
+  std::vector<u32> airport_centres(places.begin() + static_cast<std::ptrdiff_t>(next_place), places.end());
+  for (u32 c : kit_tiles_by_kind(tally, UnitKind::City)) airport_centres.push_back(c);
+  for (u32 centre : airport_centres) {
+    if (tally.airports >= want.airports) break;
+    if (auto t = find_site_in_disc(m, me, UnitKind::Airport, centre, PLACE_RADIUS, false, 0, s.sites, tally)) {
+      place_kit_structure(m, me, UnitKind::Airport, *t, 3, tally);
+    }
+  }
+  // Defence posts: one per facing group per pass, 18 tiles apart.
+  if (want.posts > 0 && !s.targets.empty()) {
+    struct Group {
+      std::vector<u32> tiles;
+      std::optional<u32> centre;
+      u32 posts = 0;
+    };
+    std::vector<Group> groups;
+    for (const auto& [target, count] : s.targets) {
+      Group g;
+      for (const SurveyEntry& e : s.entries) {
+        if (e.depth == 2 && e.target == target) g.tiles.push_back(e.tile);
+      }
+      g.centre = land_centroid_pick(map, g.tiles);
+      groups.push_back(std::move(g));
+    }
+    std::vector<std::vector<i64>> runmin;
+    for (const Group& g : groups) runmin.emplace_back(g.tiles.size(), std::numeric_limits<i64>::max());
+    bool placed_any = true;
+    while (placed_any && tally.posts < want.posts) {
+      placed_any = false;
+      for (usize gi = 0; gi < groups.size() && tally.posts < want.posts; ++gi) {
+        Group& g = groups[gi];
+        while (true) {
+          std::optional<usize> pick;
+          for (usize k = 0; k < g.tiles.size(); ++k) {
+            if (runmin[gi][k] < 324) continue;
+            if (!pick) {
+              pick = k;
+            } else if (g.centre && g.posts == 0) {
+              if (dist2(map, g.tiles[k], *g.centre) < dist2(map, g.tiles[*pick], *g.centre)) pick = k;
+            } else if (runmin[gi][k] > runmin[gi][*pick]) {
+              pick = k;
+            }
+          }
+          if (!pick) break;
+          const u32 t = g.tiles[*pick];
+          if (!kit_site_ok(m, me, UnitKind::DefensePost, t, s.sites, tally)) {
+            runmin[gi][*pick] = -1;
+            continue;
+          }
+          if (!place_kit_structure(m, me, UnitKind::DefensePost, t, 1, tally)) break;
+          ++g.posts;
+          placed_any = true;
+          for (usize gj = 0; gj < groups.size(); ++gj) {
+            for (usize k = 0; k < groups[gj].tiles.size(); ++k) {
+              if (runmin[gj][k] >= 0) runmin[gj][k] = std::min(runmin[gj][k], dist2(map, groups[gj].tiles[k], t));
+            }
+          }
+          break;
+        }
+      }
+    }
+  }
+  // SAM launchers in a band of depth behind the front.
+  const u32 low = by_resolution(map, 40), high = by_resolution(map, 80);
+  std::vector<u32> band;
+  for (const SurveyEntry& e : s.entries) {
+    if (e.depth >= low && e.depth <= high) band.push_back(e.tile);
+  }
+  place_kit_sams(m, me, want.sams, band, s.sites, tally);
+  // Missile silos deep inside.
+  const u32 floor = by_resolution(map, 120);
+  for (u32 place : places) {
+    if (tally.silos >= want.silos) break;
+    if (auto t = find_site_in_disc(m, me, UnitKind::MissileSilo, place, PLACE_RADIUS, false, floor, s.sites, tally)) {
+      place_kit_structure(m, me, UnitKind::MissileSilo, *t, 1, tally);
+    }
+  }
+  place_in_order(m, me, UnitKind::MissileSilo, 1, want.silos, deep, floor, s.sites, tally);
+}
+
+// The island's kit; returns the warships it launched.
+u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, const Survey& s, KitTally& tally) {
+  const TileMap& map = *m.map;
+  const std::vector<u32> deep = deep_first(s);
+  place_in_order(m, me, UnitKind::City, city_level, want.cities, deep, 0, s.sites, tally);
+  const std::optional<u32> start = m.players[me].start;
+  if (!start) return 0;
+  // Aims: the nearest border tile of each realm in play, nearest realms first.
+  struct Aim {
+    i64 d2;
+    u16 realm;
+    u32 tile;
+  };
+  std::vector<Aim> aims;
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    const Realm& r = m.players[id];
+    if (id == me || !r.seated || !r.alive || r.outsider || is_wardens(m, id)) continue;
+    std::optional<Aim> best;
+    for (u32 t : border_tiles(m, id)) {
+      const i64 d = dist2(map, t, *start);
+      if (!best || d < best->d2) best = Aim{d, id, t};
+    }
+    if (best) aims.push_back(*best);
+  }
+  std::sort(aims.begin(), aims.end(), [](const Aim& a, const Aim& b) {
+    return std::tie(a.d2, a.realm, a.tile) < std::tie(b.d2, b.realm, b.tile);
+  });
+  aims.resize(std::min<usize>(aims.size(), std::max(want.ports, want.posts)));
+  const auto centre_of = [&](u32 i) { return aims.empty() ? *start : aims[i % aims.size()].tile; };
+  // Ports, each with its warships.
+  std::vector<u32> candidates = s.sites.tiles;
+  const u32 ships = brutal(m) ? 2 : 1;
+  u32 warships = 0;
+  for (u32 i = 0; i < want.ports; ++i) {
+    const std::optional<u32> t = take_nearest_site(m, me, UnitKind::Port, centre_of(i), candidates, s.sites, tally);
+    if (!t) break;
+    if (!place_kit_structure(m, me, UnitKind::Port, *t, 1, tally)) continue;
+    for (u32 k = 0; k < ships; ++k) {
+      const std::optional<u32> water = water_neighbour(map, *t);
+      if (structure_disabled(m, UnitKind::Warship) || !water) continue;
+      const u32 slot = create_unit(m, UnitKind::Warship, me, *water,
+                                   UnitData::Warship{.health = WARSHIP_HEALTH, .patrol_center = *water,
+                                                     .patrol_target = *water});
+      m.events.push_back(events::UnitBuilt{.owner = me, .kind = UnitKind::Warship, .tile = *water, .unit = slot});
+      ++warships;
+    }
+  }
+  std::vector<u32> front;
+  std::vector<u32> inland;
+  for (const SurveyEntry& e : s.entries) {
+    if (e.depth == 2) front.push_back(e.tile);
+    if (e.depth > 2) inland.push_back(e.tile);
+  }
+  for (u32 i = 0; i < want.posts; ++i) {
+    const std::optional<u32> t = take_nearest_site(m, me, UnitKind::DefensePost, centre_of(i), front, s.sites, tally);
+    if (!t) break;
+    place_kit_structure(m, me, UnitKind::DefensePost, *t, 1, tally);
+  }
+  place_kit_sams(m, me, want.sams, inland, s.sites, tally);
+  place_in_order(m, me, UnitKind::MissileSilo, 1, want.silos, deep, 0, s.sites, tally);
+  return warships;
+}
+
+}  // namespace
+
+u32 kit_city_level(u32 arrival_tick) { return KIT_ROWS[kit_row(arrival_tick)].city_level; }
+
+KitSizes kit_sizes(const Match& match, usize index) {
+  const Outsider* entry = cast_entry(match, index);
+  if (entry == nullptr || index >= match.outsider_state.size()) return {};
+  const bool hard = brutal(match);
+  const usize row_index = kit_row(match.outsider_state[index].arrival);
+  const KitRow& row = KIT_ROWS[row_index];
+  KitSizes k;
+  if (std::holds_alternative<Entry::Door>(entry->how.value)) {
+    k.cities = row.cities;
+    k.posts = row.posts;
+    k.sams = row.sams;
+    k.airports = row.airports;
+    k.silos = hard ? row.silos : 0;
+    k.warheads = hard ? row.nukes : 0;
+    k.fighters = KIT_PLANES * row.airports;
+  } else if (std::holds_alternative<Entry::Island>(entry->how.value)) {
+    k.cities = row.cities / 2;
+    k.posts = row.posts / 2;
+    k.sams = row.sams / 2 + (row_index == 2 ? 1 : 0);
+    k.silos = hard ? row.silos / 2 + (row_index >= 2 ? 1 : 0) : 0;
+    k.ports = 2;
+    k.warships = 2 * (hard ? 2 : 1);
+    k.warheads = hard ? row.nukes / 2 + (row_index == 3 ? 1 : 0) : 0;
+  } else {
+    const u32 n = static_cast<u32>(match.outsider_state[index].list_a.size());
+    const bool drop = std::holds_alternative<Entry::Drop>(entry->how.value);
+    k.posts = n;
+    k.sams = drop ? (n > 0 ? 1 : 0) : n;
+    k.silos = hard && n > 0 ? 1 : 0;
+    k.warheads = k.silos;
+  }
+  return k;
+}
+
+std::vector<u32> cities_by_level(const Match& match, u16 realm) {
+  std::vector<std::pair<u32, u32>> cities;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    cities.emplace_back(s != nullptr ? s->level : 1, u.tile);
+  }
+  std::sort(cities.begin(), cities.end(), [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    return a.second < b.second;
+  });
+  std::vector<u32> out;
+  for (const auto& c : cities) out.push_back(c.second);
+  return out;
+}
+
+bool kit_site_ok(const Match& match, u16 realm, UnitKind kind, u32 tile, const KitSites& sites, const KitTally& tally) {
+  const TileMap& map = *match.map;
+  const std::optional<u32> depth = site_depth(sites, tile);
+  if (!depth) return false;
+  if (kind == UnitKind::Port) {
+    if (!is_shore(map, tile) || !water_neighbour(map, tile) || tally_near(match, tally, tile, 4.0)) return false;
+  } else {
+    if (*depth < 2 || tally_near(match, tally, tile, 4.0)) return false;
+    if (kind == UnitKind::DefensePost && tally_near(match, tally, tile, 18.0, UnitKind::DefensePost)) return false;
+  }
+  if (structure_disabled(match, kind)) return false;
+  if (!map.is_land(tile) || match.tile_owner[tile] != realm || tile_closed_or_protected(match, tile)) return false;
+  if (match.tile_unit[tile] != 0 || (tile < match.scorched.size() && match.scorched[tile] != 0)) return false;
+  if (kind == UnitKind::DefensePost && post_within_18(match, realm, tile)) return false;
+  return !too_close_to_structure(match, tile);
+}
+
+std::optional<u32> take_nearest_site(const Match& match, u16 realm, UnitKind kind, u32 centre,
+                                     std::vector<u32>& candidates, const KitSites& sites, const KitTally& tally) {
+  const TileMap& map = *match.map;
+  while (!candidates.empty()) {
+    usize best = 0;
+    for (usize i = 1; i < candidates.size(); ++i) {
+      if (dist2(map, candidates[i], centre) < dist2(map, candidates[best], centre)) best = i;
+    }
+    const u32 t = candidates[best];
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
+    if (kit_site_ok(match, realm, kind, t, sites, tally)) return t;
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> find_site_in_disc(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 radius,
+                                     bool disc_only, u32 min_depth, const KitSites& sites, const KitTally& tally) {
+  const TileMap& map = *match.map;
+  if (map.width == 0) return std::nullopt;
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre), r = radius;
+  std::vector<std::pair<i64, u32>> found;
+  for (i64 dy = -r; dy <= r; ++dy) {
+    for (i64 dx = -r; dx <= r; ++dx) {
+      if (disc_only && dx * dx + dy * dy > r * r) continue;
+      const i64 x = cx + dx, y = cy + dy;
+      if (x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      const std::optional<u32> depth = site_depth(sites, t);
+      if (depth && *depth >= min_depth) found.emplace_back(dx * dx + dy * dy, t);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [d, t] : found) {
+    if (kit_site_ok(match, realm, kind, t, sites, tally)) return t;
+  }
+  return std::nullopt;
+}
+
+std::vector<u32> kit_tiles_by_kind(const KitTally& tally, UnitKind kind) {
+  std::vector<u32> out;
+  for (const auto& [k, t] : tally.placed) {
+    if (k == kind) out.push_back(t);
+  }
+  return out;
+}
+
+bool place_kit_structure(Match& match, u16 realm, UnitKind kind, u32 tile, u32 level, KitTally& tally) {
+  if (!scenario_place_structure(match, realm, kind, tile, level)) return false;
+  tally.placed.emplace_back(kind, tile);
+  count_placed(tally, kind);
+  if (kind == UnitKind::Airport) {
+    if (auto it = match.airport_hangars.find(tile); it != match.airport_hangars.end()) {
+      it->second.planes = std::min(it->second.planes, KIT_PLANES);
+    }
+  }
+  return true;
+}
+
+void place_kit_sams(Match& match, u16 realm, u32 count, std::vector<u32>& candidates, const KitSites& sites,
+                    KitTally& tally) {
+  const std::vector<u32> posts = kit_tiles_by_kind(tally, UnitKind::DefensePost);
+  const std::optional<u32> start = match.players[realm].start;
+  for (u32 i = 0; i < count; ++i) {
+    if (posts.empty() && !start) return;
+    const u32 centre = posts.empty() ? *start : posts[i % posts.size()];
+    const std::optional<u32> t = take_nearest_site(match, realm, UnitKind::SamLauncher, centre, candidates, sites, tally);
+    if (!t) return;
+    place_kit_structure(match, realm, UnitKind::SamLauncher, *t, 1, tally);
+  }
+}
+
+void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool sam_everywhere, bool brutal,
+                        const KitSites& sites, KitTally& tally) {
+  const std::vector<u32> landing_sites = match.outsider_state[index].list_a;
+  for (usize h = 0; h < landing_sites.size(); ++h) {
+    std::vector<UnitKind> kinds{UnitKind::DefensePost};
+    if (sam_everywhere || h == 0) kinds.push_back(UnitKind::SamLauncher);
+    if (brutal && h == 0) kinds.push_back(UnitKind::MissileSilo);
+    for (UnitKind kind : kinds) {
+      if (auto t = find_site_in_disc(match, realm, kind, landing_sites[h], radius, true, 0, sites, tally)) {
+        place_kit_structure(match, realm, kind, *t, 1, tally);
+      }
+    }
+  }
+}
+
+void arrival_kits(Match& match, std::span<const usize> arrived) {
+  for (usize i : arrived) {
+    if (i >= match.outsider_state.size()) continue;
+    const OutsiderState& rec = match.outsider_state[i];
+    const u16 me = rec.realm;
+    const Outsider* entry = cast_entry(match, i);
+    if (entry == nullptr || me >= match.players.size()) continue;
+    const Realm& r = match.players[me];
+    if (!r.seated || !r.alive || r.tiles == 0) continue;
+    const KitSizes want = kit_sizes(match, i);
+    const u32 city_level = kit_city_level(rec.arrival);
+    const Survey s = survey_arrival_land(match, me, rec.list_c);
+    KitTally tally;
+    u32 warships = 0;
+    const bool hard = brutal(match);
+    if (std::holds_alternative<Entry::Door>(entry->how.value)) {
+      build_door_kit(match, me, *entry, want, city_level, s, tally);
+    } else if (std::holds_alternative<Entry::Island>(entry->how.value)) {
+      warships = build_island_kit(match, me, want, city_level, s, tally);
+    } else if (const auto* l = std::get_if<Entry::Landings>(&entry->how.value)) {
+      place_landing_kits(match, me, i, l->r, true, hard, s.sites, tally);
+    } else if (const auto* d = std::get_if<Entry::Drop>(&entry->how.value)) {
+      place_landing_kits(match, me, i, d->r, false, hard, s.sites, tally);
+    }
+    // Warheads shared over the wanted silos; the shares of silos not built are lost.
+    u32 nukes = 0;
+    const std::vector<u32> silos = kit_tiles_by_kind(tally, UnitKind::MissileSilo);
+    const u32 per = std::max(want.silos, 1u);
+    if (want.warheads > 0) {
+      for (usize k = 0; k < silos.size(); ++k) {
+        const u32 share = want.warheads / per + (k < want.warheads % per ? 1 : 0);
+        const u32 amount = std::min(share, silo_stock_cap(match, silos[k], 1));
+        match.ready_rounds[silos[k]] += amount;
+        nukes += amount;
+      }
+    }
+    u32 planes = 0;
+    for (u32 t : kit_tiles_by_kind(tally, UnitKind::Airport)) {
+      if (auto it = match.airport_hangars.find(t); it != match.airport_hangars.end()) planes += it->second.planes;
+    }
+    const f64 gold = hard && tally.silos > 0 ? BRUTAL_SILO_GOLD : 0.0;
+    match.players[me].gold += gold;
+    const KitSizes placed{tally.cities, tally.posts, tally.sams, tally.airports, tally.silos,
+                          tally.ports,  warships,    nukes,      planes};
+    match.events.push_back(events::OutsiderKit{.who = me,
+                                               .projects = static_cast<u32>(std::popcount(match.realm_rules[me].research)),
+                                               .kit = placed,
+                                               .wanted = want,
+                                               .gold = gold});
+  }
+}
+
+}  // namespace wq::sim
