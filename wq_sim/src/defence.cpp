@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/pick_rules.h"
@@ -205,6 +206,14 @@ bool post_mark_two(const Match& match, u32 tile) {
   if (link == 0) return false;
   const Unit& u = match.units[link - 1];
   return u.kind == UnitKind::DefensePost && (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
+}
+
+u32 trench_post_figure(const Match& match, u32 tile) {
+  constexpr u32 NONE = 0xFFFF'FFFF;
+  if (match.trenches.empty() || post_trench_links(match, tile) == 0) return NONE;
+  const u32 link = tile < match.tile_unit.size() ? match.tile_unit[tile] : 0;
+  if (link == 0) return NONE;
+  return sat_cast<u32>(10.0 * post_defence(match, link - 1).harder);
 }
 
 u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to) {

@@ -75,6 +75,12 @@ bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile
 // The building on the tile is a Defense Post whose owner knows Fortification.
 bool post_mark_two(const Match& match, u32 tile);
 
+// The sort key of a structure by its defence: ten times the loss multiplier of
+// the building on the tile when the tile is a post with trench or cable links
+// in force (saturating), and the largest u32 for every other tile, so that
+// those come last.
+u32 trench_post_figure(const Match& match, u32 tile);
+
 // The SAM Launchers that can fire on a warhead of the kind flying from `from`
 // to `to` for the realm: of level 1 or more with a shot ready, neither the
 // realm's nor a friend's, standing within the blast of the target or reaching

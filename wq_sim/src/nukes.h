@@ -98,6 +98,9 @@ struct BlastFigures {
 BlastFigures blast_figures(const Match& match, NukeKind kind);
 // The blast of `kind` around `centre` in the bomber's name.
 void nuke_blast(Match& match, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& figures);
+// A warhead of the kind bursts over the tile in the realm's name, with its
+// kind's figures in this match.
+void detonate_kind(Match& match, u16 realm, NukeKind kind, u32 tile);
 // Lays fallout on the tile for `ticks` (only ever moving its end later).
 void set_fallout(Match& match, u32 tile, u32 ticks);
 // The tick's "fallout" stage: fallout whose time is up clears, craters older

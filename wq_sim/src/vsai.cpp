@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "wq_sim/airlift.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
@@ -124,6 +125,36 @@ std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
   return std::nullopt;
 }
 
+// On the Impossible difficulty, a nation's drop behind the wave's target: aimed
+// at the target's border tile nearest the centre of the nation's own border,
+// when the nation's airlift is ready and the target is a human still playing.
+std::optional<Action> wave_airlift(const Match& match, u16 nation, u16 target) {
+  if (match.settings.difficulty != Difficulty::Impossible || target == 0 || target >= match.players.size()) {
+    return std::nullopt;
+  }
+  const Realm& t = match.players[target];
+  if (!is_human(t) || !t.seated || !t.alive) return std::nullopt;
+  const std::optional<AirliftReadiness> ready = airlift_readiness(match, nation);
+  if (!ready) return std::nullopt;
+  const BorderCentre own = border_region_centres(match, nation);
+  if (!own.found) return std::nullopt;
+  const TileMap& map = *match.map;
+  std::optional<u32> aim;
+  i64 best = 0;
+  for (u32 b : border_tiles(match, target)) {
+    const i64 dx = i64{map.x_of(b)} - own.x, dy = i64{map.y_of(b)} - own.y;
+    if (!aim || dx * dx + dy * dy < best) {
+      aim = b;
+      best = dx * dx + dy * dy;
+    }
+  }
+  if (!aim) return std::nullopt;
+  const std::optional<u32> drop =
+      airlift_drop_tile(match, nation, target, map.x_of(*aim), map.y_of(*aim), ready->troops, ready->airports);
+  if (!drop) return std::nullopt;
+  return Action(Action::Airlift{.tile = *drop, .troops = ready->troops});
+}
+
 void launch_wave(Match& match, std::vector<Intent>& orders) {
   VsAiState& waves = match.vs_ai_state;
   const u32 launch_at = waves.pending->value;
@@ -140,6 +171,7 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
     orders.push_back(Intent{nation, Action(Action::SetAttackRatio{share})});
     orders.push_back(Intent{nation, std::move(*order)});
     orders.push_back(Intent{nation, Action(Action::SetAttackRatio{kept})});
+    if (std::optional<Action> drop = wave_airlift(match, nation, entry.f)) orders.push_back(Intent{nation, std::move(*drop)});
   }
   waves.counter += 1;
   waves.next_wave_at = launch_at + wave_interval(match);

@@ -283,6 +283,7 @@ TEST_F(Airlift, AComputerRealmIsReadyWithEightPercentAndItsReadyAirports) {
       {"the airport reloading", 100'000.0, [](Match& x, u32 a) { x.airport_reloads[a] = x.tick + 1; }, false},
       {"the realm waiting", 100'000.0, [](Match& x, u32) { x.realm_drop_ready[1] = x.tick + 1; }, false},
       {"no computer paths", 100'000.0, [](Match& x, u32) { x.settings.no_bot_picks = true; }, false},
+      {"the computers' paths frozen", 100'000.0, [](Match& x, u32) { x.bot_flag = 1; }, false},
   };
   for (const Case& c : cases) {
     Match base = m;

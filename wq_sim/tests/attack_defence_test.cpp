@@ -122,6 +122,19 @@ TEST(AttackDefence, PathFigures) {
   EXPECT_FALSE(pick_post_covers(f.m, list, 1, f.tile));
 }
 
+TEST(AttackDefence, LinkedPostsSortByTenTimesTheirLossFigure) {
+  Field f;
+  const u32 tile = at(f.m, 45, 10);
+  const u32 post = put_post(f.m, 2, tile);
+  f.m.picks[tile] = PickEntry{.active_at = 0, .building = unit_id_of(f.m, post), .kind = PickKind::Bastion};
+  EXPECT_EQ(trench_post_figure(f.m, tile), 0xFFFF'FFFFu) << "no trench on the map";
+  set_post_links(f.m, {Trench{.a = at(f.m, 20, 10), .b = tile}});
+  EXPECT_EQ(trench_post_figure(f.m, tile), 80u) << "a Bastion with one link: 7 + 1";
+  EXPECT_EQ(trench_post_figure(f.m, at(f.m, 20, 10)), 0xFFFF'FFFFu) << "a linked tile without a building";
+  put_post(f.m, 2, at(f.m, 70, 10));
+  EXPECT_EQ(trench_post_figure(f.m, at(f.m, 70, 10)), 0xFFFF'FFFFu) << "a post without links";
+}
+
 TEST(AttackDefence, FiguresOfACapturedPostAreNotItsCaptors) {
   // R1 takes the post after the list was made: it covers for R1 with the plain figures.
   Field f;

@@ -374,5 +374,15 @@ TEST(ModeSteps, PostSpotsKeepClearOfBuildings) {
   EXPECT_FALSE(post_spots(m, 1, 0, 0, 6));
 }
 
+TEST(ModeSteps, PostTilesKeepEighteenFromOwnPostsAndOffScorchedGround) {
+  Match m = drawn_realms({std::string(30, 'a'), std::string(30, 'a')}, 1);
+  testing::put_unit(m, 1, UnitKind::DefensePost, at(m, 0, 0), UnitData::Structure{});
+  m.scorched.assign(m.map->tile_count(), 0);
+  m.scorched[at(m, 25, 1)] = 1;
+  const std::vector<u32> tiles = {at(m, 22, 1), at(m, 17, 0), at(m, 25, 1), at(m, 18, 0), at(m, 0, 0)};
+  EXPECT_EQ(spread_post_tiles(m, 1, tiles), (std::vector<u32>{at(m, 22, 1), at(m, 18, 0)}));
+  EXPECT_TRUE(spread_post_tiles(m, 1, {}).empty());
+}
+
 }  // namespace
 }  // namespace wq::sim

@@ -210,6 +210,20 @@ TEST(ScenarioMatch, SeatStartsHandOutGoldTroopsAndBuildings) {
   EXPECT_TRUE(m.airport_hangars.contains(tile_at(m, 62, 40)));
 }
 
+TEST(ScenarioMatch, PlacedStationsJoinTheRailNet) {
+  Scenario sc = two_seats();
+  // A City and a Factory 16 tiles apart, and a Defense Post, which is no station.
+  sc.seats[0].start = Start{.reach = 12,
+                            .structures = {{UnitKind::City, {52, 40}, 1},
+                                           {UnitKind::DefensePost, {60, 46}, 1},
+                                           {UnitKind::Factory, {68, 40}, 1}}};
+  const Match m = build(settings_of(sc));
+  const u32 city = m.tile_unit[tile_at(m, 52, 40)] - 1, factory = m.tile_unit[tile_at(m, 68, 40)] - 1;
+  ASSERT_EQ(m.rails.size(), 1u);
+  EXPECT_EQ(m.rails[0].from, factory);
+  EXPECT_EQ(m.rails[0].to, city);
+}
+
 // ---------------------------------------------------------------- conditions
 
 TEST(ScenarioMatch, Conditions) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "drawn_realms.h"
+#include "arms_fixtures.h"
 #include "navy_fixtures.h"
 #include "wq_sim/game/prices.h"
 
@@ -79,6 +80,35 @@ TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
   const std::vector<NeighbourEntry> graced = human_neighbours_by_troops(m, 3);
   ASSERT_EQ(graced.size(), 1u);
   EXPECT_EQ(graced.front().owner, 1);
+}
+
+TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
+  // The nation (c) holds columns 0-99 with an Airlift airport on its border,
+  // the human (a) columns 100-199.
+  std::vector<std::string> rows(20, std::string(100, 'c') + std::string(100, 'a'));
+  rows.push_back(std::string(200, '.'));
+  Match m = versus_match(rows);
+  m.players[3].troops = 1'000'000.0;
+  testing::fit(m, testing::put_structure(m, 3, UnitKind::Airport, at(m, 99, 10)), PickKind::Airlift);
+  const auto wave = [&](Difficulty d) {
+    Match w = m;
+    w.settings.difficulty = d;
+    w.vs_ai_state.next_wave_at = 900;
+    step_at(w, 600);
+    return step_at(w, 900);
+  };
+  EXPECT_EQ(wave(Difficulty::Hard).size(), 3u);
+  const std::vector<Intent> orders = wave(Difficulty::Impossible);
+  ASSERT_EQ(orders.size(), 4u);
+  EXPECT_EQ(orders[3].player, 3);
+  const auto* drop = orders[3].action.get_if<Action::Airlift>();
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(drop->troops, 80'000.0);  // 8 % of the nation's troops
+  EXPECT_EQ(m.tile_owner[drop->tile], 1);
+  EXPECT_GE(m.map->x_of(drop->tile), 135u);  // well behind the human's border
+  // Without an airport ready for a drop the wave is its three orders.
+  m.picks.clear();
+  EXPECT_EQ(wave(Difficulty::Impossible).size(), 3u);
 }
 
 TEST(VersusAiWaves, AWaveWithoutAReadyNationIsSkipped) {

@@ -505,7 +505,7 @@ std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile) {
 
 std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm) {
   const Settings& st = match.settings;
-  if (st.no_bot_picks || (st.scenario && !st.scenario->picks)) return std::nullopt;
+  if (match.bot_flag != 0 || st.no_bot_picks || (st.scenario && !st.scenario->picks)) return std::nullopt;
   if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
                   [realm](const DropRecord& d) { return d.first == realm; })) {
     return std::nullopt;

@@ -168,7 +168,7 @@ std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vec
   }
   std::vector<u32> out;
   for (u32 t : tiles) {
-    if (match.tile_unit[t] != 0) continue;
+    if (match.tile_unit[t] != 0 || (!match.scorched.empty() && match.scorched[t] != 0)) continue;
     const i64 x = map.x_of(t), y = map.y_of(t);
     const auto at_least = [&](const std::vector<u32>& list, i64 d) {
       return std::all_of(list.begin(), list.end(), [&](u32 b) { return sq_to(map, b, x, y) >= d * d; });

@@ -28,7 +28,7 @@ std::optional<std::vector<u32>> post_spots(const Match& match, u16 realm, i64 x,
 
 // Against the realm that holds the hegemony (`match.hegemony_holder`).
 void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
-// The tiles, in order, that carry no building, lie at least 4 tiles from every
+// The tiles, in order, that carry no building and are not scorched, lie at least 4 tiles from every
 // building and 18 from every Defense Post of the realm.
 std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vector<u32>& tiles);
 // The tile (x + dx, y + dy), within `r` of (x, y) and on the map, is closed

@@ -10,6 +10,7 @@
 #include "wq_sim/picks.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/trains.h"
 
 namespace wq::sim {
 
@@ -68,8 +69,7 @@ std::optional<u32> airfield_tile(const Match& match, u16 realm, u32 start) {
   return std::nullopt;
 }
 
-// A complete Airport of level 1 near the start. The rail net joins it when
-// trains run.
+// A complete Airport of level 1 near the start, linked to the rail net.
 void airfield_opener(Match& match, u16 realm) {
   const Realm& r = match.players[realm];
   if (!r.seated || !r.start || r.culture != Culture::Usa) return;
@@ -79,6 +79,7 @@ void airfield_opener(Match& match, u16 realm) {
   s.level = 1;
   s.ready_at = match.tick;
   const u32 slot = create_unit(match, UnitKind::Airport, realm, *tile, std::move(s));
+  connect_rails(match, slot, 2);
   match.airport_hangars.try_emplace(*tile);
   match.events.push_back(events::AirfieldRaised{.owner = realm, .tile = *tile, .unit = slot});
 }

@@ -6,6 +6,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/trains.h"
 
 namespace wq::sim {
 
@@ -121,7 +122,7 @@ bool scenario_place_structure(Match& match, u16 realm, UnitKind kind, u32 tile, 
   const u32 slot = create_unit(match, kind, realm, tile, std::move(s));
   match.players[realm].bought[static_cast<u8>(kind)] += levels;
   match.events.push_back(events::UnitBuilt{.owner = realm, .kind = kind, .tile = tile, .unit = slot});
-  // Cities, Ports, Factories and Airports join the rail net with the rail rules.
+  connect_rails(match, slot, 2);
   if (kind == UnitKind::Airport) {
     for (u32 l = 1; l <= levels; ++l) airport_capacity_changed(match, tile, l);
   }

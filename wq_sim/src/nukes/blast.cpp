@@ -394,6 +394,10 @@ void nuke_blast(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastFigu
                                           .aimed = victim});
 }
 
+void detonate_kind(Match& match, u16 realm, NukeKind kind, u32 tile) {
+  nuke_blast(match, realm, kind, tile, blast_figures(match, kind));
+}
+
 void set_fallout(Match& m, u32 tile, u32 ticks) {
   if (m.flag && m.flag->tile == tile) return;
   if (neighbours_closed(m, tile)) return;

@@ -232,7 +232,7 @@ void fly(Match& m, u32 slot, std::vector<Candidate>& candidates) {
     const NukeKind kind = n.kind;
     const u32 target = n.target;
     const u32 id = m.flow_log_on ? unit_id_of(m, slot) : 0;
-    nuke_blast(m, owner, kind, target, blast_figures(m, kind));
+    detonate_kind(m, owner, kind, target);
     if (m.flow_log_on) {
       FlowRecord record;
       record.kind = 6;
