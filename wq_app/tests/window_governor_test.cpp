@@ -216,5 +216,19 @@ TEST_F(HeatGovernor_, ABudgetMachineCoolsDownAndComesBackAfterACalmMinute) {
   EXPECT_FALSE(w().governor.slow_since);
 }
 
+TEST_F(HeatGovernor_, WithNoRungLeftAGraphicsOptionGoesOff) {
+  w().heat_governor.emplace(LadderStep{0.4f, 30}, 0.4f);
+  GraphicsChoices& g = w().hud.graphics;
+  g.antialias = false;
+  g.trails = g.shadows = true;
+  for (f64 t = 8; t <= 10.5; t += 0.5) sample(30, t);
+  EXPECT_THAT(messages(), ::testing::ElementsAre("Turned off trails and smoke to hold the frame rate"));
+  EXPECT_FALSE(w().hud.graphics.trails);
+  EXPECT_FALSE(w().graphics.trails);
+  EXPECT_TRUE(w().hud.graphics.shadows) << "one option a time";
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("governor: nothing left to lower (the phone is severe hot, headroom "
+                                                "0.97); turned off trails and smoke"));
+}
+
 }  // namespace
 }  // namespace wq::app

@@ -56,30 +56,17 @@ void apply_step(WindowState& w, const LadderStep& step) {
 
 // With nothing left on the ladder, the first graphics option still on goes off.
 void turn_off_an_option(WindowState& w, const std::string& decision) {
-  GraphicsChoices& g = w.hud.graphics;
-  std::string_view option;
-  if (g.antialias) {
-    g.antialias = false;
-    option = "anti-aliasing";
-  } else if (g.trails) {
-    g.trails = false;
-    option = "trails and smoke";
-  } else if (g.shadows) {
-    g.shadows = false;
-    option = "shadows";
-  } else if (g.battle != BattleDensity::Sparse) {
-    g.battle = BattleDensity::Sparse;
-    option = "front-line crowds";
-  } else if (g.models) {
-    g.models = false;
-    option = "detailed models";
-  } else {
-    return;
-  }
-  log::info(LOG_WINDOW, "{}; turned off {}", decision, option);
+  GraphicsChoices options = w.hud.graphics;
+  options.render_scale = 1.0f;  // the ladder holds the scale
+  const std::optional<Lowering> l = next_lowering(options);
+  if (!l) return;
+  const f32 scale = w.hud.graphics.render_scale;
+  w.hud.graphics = l->graphics;
+  w.hud.graphics.render_scale = scale;
+  log::info(LOG_WINDOW, "{}; turned off {}", decision, l->option);
   apply_step(w, w.heat_governor->current());
   keep_lowered(w);
-  post(w, fmt::format("Turned off {} to hold the frame rate", option));
+  post(w, fmt::format("Turned off {} to hold the frame rate", l->option));
 }
 
 void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing) {
