@@ -219,6 +219,7 @@ struct WindowState {
   // window's copy of the thermal script; the match's start for its first 8 s.
   std::optional<ThermalGovernor> heat_governor;
   ThermalScript thermal_script;
+  std::optional<ThermalReading> heat_reading;  // the script's last reading (none: it tells nothing)
   Instant match_started_at;
   // The profile's reports: the label of the run (the match's map), the minute of
   // play, the idle stretch, the interface passes and the memory's peak.

@@ -80,7 +80,8 @@ void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing)
     g.clear();
     return;
   }
-  const ThermalReading reading = thermal_at(w.thermal_script, match_time).value_or(ThermalReading{});
+  w.heat_reading = thermal_at(w.thermal_script, match_time);
+  const ThermalReading reading = w.heat_reading.value_or(ThermalReading{});
   const LadderStep old = g.current();
   const std::optional<GovernorDecision> d = g.step(match_time, since, w.frame.fps, reading, timing);
   if (!d) return;
