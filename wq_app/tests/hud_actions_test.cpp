@@ -9,7 +9,9 @@
 #include "window_fixture.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/window/match_start.h"
+#include "wq_sim/picks.h"
 
 namespace wq::app {
 namespace {
@@ -299,6 +301,81 @@ TEST_F(HudActions_, BackIsTheEscapeKey) {
   EXPECT_TRUE(apply(ha::Back{}));
 }
 
+TEST_F(HudActions_, HelpOpensAtItsTopicAndTheOfflineLobbyOnlyConfirms) {
+  EXPECT_FALSE(apply(ha::OpenGlossary{"fronts"}));
+  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_EQ(w().hud.help_topic, "fronts");
+  w().ui_cues.clear();
+  EXPECT_FALSE(apply(ha::Lobby{1}));
+  EXPECT_TRUE(w().ui_cues.empty());
+  EXPECT_FALSE(apply(ha::Lobby{2}));
+  EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.kind = CUE_CONFIRM}));
+}
+
+TEST_F(HudActions_, TheCulturePickIsKeptInTheLobbyFile) {
+  const fs::path lobby = dir_ / "lobby.json";
+  w().saved_settings.lobby_path = lobby;
+  MatchSetup setup;
+  struct Case {
+    u8 culture;
+    u8 saved;  // in the file afterwards
+  };
+  // 254 is no choice: the file keeps the last pick; a random pick (255) is kept as such.
+  const Case cases[] = {{3, 3}, {LOBBY_CULTURE_NONE, 3}, {LOBBY_CULTURE_RANDOM, LOBBY_CULTURE_RANDOM}};
+  for (const Case& c : cases) {
+    setup.culture = c.culture;
+    w().last_setup = setup;
+    w().ui_cues.clear();
+    EXPECT_FALSE(apply(ha::SaveCulturePick{}));
+    EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.kind = CUE_CONFIRM}));
+    EXPECT_EQ(load_lobby_prefs(lobby).culture, c.saved) << int(c.culture);
+  }
+  // A file that cannot be written is a warning.
+  fs::create_directories(dir_ / "blocked" / "lobby.json");
+  w().saved_settings.lobby_path = dir_ / "blocked" / "lobby.json";
+  log_.clear();
+  EXPECT_FALSE(apply(ha::SaveCulturePick{}));
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("could not save the culture pick to " +
+                                                (dir_ / "blocked" / "lobby.json").string() + ": "));
+}
+
+TEST_F(HudActions_, ThePathChooserOpensWhereTheRealmHasAPathToChoose) {
+  sim::Match& m = session().match;
+  const auto city = static_cast<u8>(sim::UnitKind::City), post = static_cast<u8>(sim::UnitKind::DefensePost);
+  m.realm_rules[1].research = 0;
+  EXPECT_FALSE(apply(ha::ChoosePath{static_cast<u8>(sim::UnitKind::Warship)}));
+  EXPECT_FALSE(w().hud.path_chooser) << "a kind without paths";
+  EXPECT_FALSE(apply(ha::ChoosePath{city}));
+  EXPECT_FALSE(w().hud.path_chooser) << "no path open to the realm yet";
+  m.realm_rules[1].research = ~0u;
+  EXPECT_FALSE(apply(ha::ChoosePath{city}));
+  EXPECT_EQ(w().hud.path_chooser, (Hud::PathChooser{city, false}));
+  // Open on the kind already: it stays as it was.
+  const u8 slot = *sim::building_slot(sim::UnitKind::City);
+  m.realm_rules[1].picks[slot] = sim::kind_picks_in_match(m, sim::UnitKind::City)[0];
+  EXPECT_TRUE(path_pick_allowed(w().hud.path_chooser, m, 1, city));
+  EXPECT_EQ(w().hud.path_chooser, (Hud::PathChooser{city, false}));
+  // A fixed path opens the chooser even without the research.
+  m.realm_rules[1].research = 0;
+  m.realm_rules[1].picks[*sim::building_slot(sim::UnitKind::DefensePost)] =
+      sim::kind_picks_in_match(m, sim::UnitKind::DefensePost)[1];
+  EXPECT_FALSE(apply(ha::ChoosePath{post}));
+  EXPECT_EQ(w().hud.path_chooser, (Hud::PathChooser{post, true}));
+}
+
+TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
+  const std::pair<HudAction, std::string_view> cases[] = {
+      {ha::OpenChapter{"one"}, "OpenChapter"},   {ha::CampaignScene{2, ""}, "CampaignScene"},
+      {ha::GoOnline{}, "GoOnline"},              {ha::TapAt{10, 10}, "TapAt"},
+      {ha::TouchFire{1}, "TouchFire"},           {ha::TouchAimReleased{}, "TouchAimReleased"},
+  };
+  for (const auto& [action, name] : cases) {
+    const Result<bool> r = apply_hud_action(w(), action);
+    ASSERT_FALSE(r) << name;
+    EXPECT_EQ(r.error().message(), fmt::format("the HUD action {} is not available yet", name));
+  }
+}
+
 TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   struct Case {
     std::string_view name;
@@ -308,7 +385,7 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   };
   const Case cases[] = {
       {"quit", ha::Quit{}, true, ""},
-      {"unbuilt kind", ha::OpenGlossary{"fronts"}, false, "the HUD action OpenGlossary is not available yet"},
+      {"unbuilt kind", ha::OpenChapter{"one"}, false, "the HUD action OpenChapter is not available yet"},
   };
   for (const Case& c : cases) {
     session().pending.clear();

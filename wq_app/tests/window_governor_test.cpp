@@ -1,9 +1,13 @@
-// The desktop graphics governor, fed a frame rate by the test: what it lowers
-// and in which order, how long it waits, and its last resort.
+// The graphics governors, fed a frame rate by the test. The desktop one: what it
+// lowers and in which order, how long it waits, and its last resort. The heat
+// governor of a budget machine: its ladder, its steps both ways and their
+// lines in the feed.
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
+#include "wq_app/prof.h"
 #include "wq_app/window/governor.h"
+#include "wq_app/window/play_line.h"
 #include "wq_app/window/save_settings.h"
 
 namespace wq::app {
@@ -142,6 +146,109 @@ TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
   w().options.quality = QualityChoice::Auto;
   for (int i = 16; i <= 18; ++i) sample(10, std::chrono::milliseconds(i * 2000));
   EXPECT_NEAR(w().graphics.render_scale, 0.7f, 1e-6);
+}
+
+TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
+  struct Case {
+    LadderStep from, to;
+    std::optional<u8> cause;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {{0.85f, 0}, {0.7f, 0}, 1, "Map drawn at 70% while the phone cools down"},
+      {{0.7f, 0}, {0.85f, 0}, std::nullopt, "Map back at 85%"},
+      {{0.4f, 0}, {0.4f, 45}, 0, "Frame cap 45 to hold the frame rate"},  // no cap is above every cap
+      {{0.4f, 30}, {0.4f, 45}, std::nullopt, "Frame cap back to 45"},
+      {{0.4f, 45}, {0.4f, 0}, std::nullopt, "Frame cap lifted"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(governor_toast_text(c.from, c.to, c.cause), c.want);
+}
+
+// A budget machine with a script: hot from the start, calm from 14 s of the match.
+class HeatGovernor_ : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--machine",
+           "budget", "--thermal-script", "0:3:0.97,14:0"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    w().frame.frames_presented = 500;
+    w().hud.feed.clear();
+    w().frame_timer.reset();
+    w().match_started_at = t0_;
+  }
+  // One sample of `fps` at `t` seconds of the match.
+  void sample(f32 fps, f64 t) {
+    w().frame.fps = fps;
+    govern_quality(w(), t0_ + std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(t)));
+  }
+  std::vector<std::string> messages() {
+    std::vector<std::string> out;
+    for (const FeedMessage& m : w().hud.feed) out.push_back(m.text);
+    return out;
+  }
+  Instant t0_ = Clock::now();
+};
+
+TEST_F(HeatGovernor_, ABudgetMachineCoolsDownAndComesBackAfterACalmMinute) {
+  ASSERT_TRUE(w().heat_governor) << "a budget machine walks the heat ladder";
+  const ThermalGovernor& g = *w().heat_governor;
+  EXPECT_EQ(g.ladder[0], (LadderStep{w().hud.graphics.render_scale, w().hud.graphics.frame_cap}));
+  const f32 chosen = w().hud.graphics.render_scale;
+  // The first 8 s of the match are not measured, whatever the heat.
+  for (f64 t = 0; t < 8; t += 0.5) sample(60, t);
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(g.hot_for, 0);
+  // Hot for 2 s: one step down for the heat, and the note says so.
+  for (f64 t = 8; t <= 10.5; t += 0.5) sample(60, t);
+  ASSERT_EQ(g.index, 1u);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_THAT(messages()[0], ::testing::EndsWith(" while the phone cools down"));
+  ASSERT_TRUE(w().hud.governor_note);
+  EXPECT_THAT(*w().hud.governor_note, ::testing::StartsWith("Cooling down: the map is drawn at "));
+  EXPECT_EQ(w().hud.graphics.render_scale, chosen) << "the settings keep the player's choice";
+  // Calm from 14 s: a minute later it steps back up and the note goes.
+  for (f64 t = 11; t <= 80; t += 0.5) sample(60, t);
+  EXPECT_EQ(g.index, 0u);
+  ASSERT_EQ(messages().size(), 2u);
+  EXPECT_THAT(messages()[1], ::testing::AnyOf(::testing::StartsWith("Map back at"),
+                                              ::testing::StartsWith("Frame cap back to")));
+  EXPECT_FALSE(w().hud.governor_note);
+  // The desktop governor stays out of it.
+  EXPECT_FALSE(w().governor.slow_since);
+}
+
+TEST_F(HeatGovernor_, ThePlayLineTellsTheHeatAndTheStepInForce) {
+  switch_profiling_on();
+  for (f64 t = 8; t <= 9; t += 0.5) sample(60, t);
+  w().paused = true;
+  w().play_minute = {};
+  sim::Match& m = w().session->match;
+  const u32 tick = m.tick;
+  m.tick = 599;
+  track_play_minute(w(), 0.02f);
+  ::testing::internal::CaptureStdout();
+  m.tick = 600;
+  track_play_minute(w(), 0.02f);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  m.tick = tick;
+  const LadderStep& step = w().heat_governor->current();
+  EXPECT_THAT(out, ::testing::HasSubstr(fmt::format("; heat 3 (severe), headroom 0.97; drawn at {:.0f}%, cap {}; surface ",
+                                                    static_cast<f64>(step.scale) * 100.0, step.frame_cap)));
+}
+
+TEST_F(HeatGovernor_, WithNoRungLeftAGraphicsOptionGoesOff) {
+  w().heat_governor.emplace(LadderStep{0.4f, 30}, 0.4f);
+  GraphicsChoices& g = w().hud.graphics;
+  g.antialias = false;
+  g.trails = g.shadows = true;
+  for (f64 t = 8; t <= 10.5; t += 0.5) sample(30, t);
+  EXPECT_THAT(messages(), ::testing::ElementsAre("Turned off trails and smoke to hold the frame rate"));
+  EXPECT_FALSE(w().hud.graphics.trails);
+  EXPECT_FALSE(w().graphics.trails);
+  EXPECT_TRUE(w().hud.graphics.shadows) << "one option a time";
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("governor: nothing left to lower (the phone is severe hot, headroom "
+                                                "0.97); turned off trails and smoke"));
 }
 
 }  // namespace

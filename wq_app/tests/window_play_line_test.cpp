@@ -14,14 +14,29 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(PlayLine, FiguresOfTheMinute) {
-  EXPECT_EQ(minute_line("europe", 3, {16.0f}, 2'500'000, MemoryMb{300, 412}, {}),
+  EXPECT_EQ(minute_line("europe", 3, {16.0f}, 2'500'000, MemoryMb{300, 412}, "", {}),
             "window europe 3:00: 1 frames, 62 fps, frame mean 16.0 ms, median 16.0, 95% 16.0, worst 16.0, "
             "0.0% over 1/55 s; ground 2.50M triangles a frame; memory 300 MB, peak 412 MB");
   // Exactly 1/55 s is not over it; 18.19 ms is.
-  const std::string line = minute_line("m", 1, {18.19f, 10.0f, 18.181818f, 30.0f}, 0, std::nullopt, {10, 5});
+  const std::string line = minute_line("m", 1, {18.19f, 10.0f, 18.181818f, 30.0f}, 0, std::nullopt, "", {10, 5});
   EXPECT_THAT(line, HasSubstr("4 frames, 52 fps, frame mean 19.1 ms, median 18.2, 95% 18.2, worst 30.0, "
                               "50.0% over 1/55 s"));
   EXPECT_THAT(line, HasSubstr("; memory unknown; the interface ran on 50% of frames"));
+}
+
+TEST(PlayLine, TheHeatAndTheDrawingOfAPhone) {
+  const ThermalSnapshot hot{ThermalReading{0.97f, 3}, {0.55f, 45}, std::nullopt};
+  EXPECT_EQ(heat_and_drawing_text(hot, 0, 0, 0, 1280, 720),
+            "; heat 3 (severe), headroom 0.97; drawn at 55%, cap 45; surface 1280x720");
+  const ThermalSnapshot blind{std::nullopt, {1.0f, 0}, std::nullopt};
+  EXPECT_EQ(heat_and_drawing_text(blind, 30, 50, 4, 800, 600),
+            "; no heat reading; drawn at 100%, cap 0; surface 800x600; a frame's work 7.5 ms processor, 12.5 GPU "
+            "(timed)");
+  const ThermalSnapshot calm{ThermalReading{std::nullopt, 0}, {0.4f, 30}, std::nullopt};
+  EXPECT_EQ(heat_and_drawing_text(calm, 0, 0, 0, 1, 1), "; heat 0 (none); drawn at 40%, cap 30; surface 1x1");
+  // The heat text comes after the memory and before the interface share.
+  EXPECT_THAT(minute_line("m", 1, {16.0f}, 0, std::nullopt, "; heat 0 (none)", {10, 5}),
+              ::testing::EndsWith("memory unknown; heat 0 (none); the interface ran on 50% of frames"));
 }
 
 class PlayMinute : public WindowFixture {};

@@ -494,6 +494,44 @@ TEST_F(WindowPlayShot, AnArmedAimRingsHostileLaunchersAndTheFleetIsMarked) {
   EXPECT_EQ(rings_of(0.85f), 2);
 }
 
+// The propaganda aim: its chip over the ground, its click on nobody's land and
+// on a realm's at peace with the player's.
+TEST_F(WindowPlayShot, AJamAimIsToldWhichRealmItWouldDazeAndRefusedOffItsGround) {
+  spawn();
+  sim::Unit sat;
+  sat.kind = sim::UnitKind::Satellite;
+  sat.owner = me();
+  sat.index = static_cast<u32>(m().units.size());
+  sat.data = sim::UnitData::Satellite{.kind = sim::SatKind::Beam};
+  s().match.units.push_back(std::move(sat));
+  u32 theirs = 0;
+  for (u32 t = 0; t < m().tile_owner.size() && theirs == 0; ++t)
+    if (m().tile_owner[t] != 0 && m().tile_owner[t] != me() && m().map->is_land(t)) theirs = t;
+  ASSERT_NE(theirs, 0u) << "no other realm's land";
+  const std::string name = m().players[m().tile_owner[theirs]].name;
+
+  press(SDL_SCANCODE_P);
+  ASSERT_EQ(s().controls.tool.kind, TOOL_JAM);
+  const u32 open = open_land();
+  point_at(open);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_EQ(w().hud.cursor_chip->text, "Choose a realm to jam  \u00b7  Esc cancels");
+  click_tile(open);
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, "Propaganda: choose a realm's ground, not the sea or open land");
+  EXPECT_EQ(s().controls.tool, ArmedTool{}) << "one click disarms the aim";
+
+  press(SDL_SCANCODE_P);
+  point_at(theirs);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_EQ(w().hud.cursor_chip->text, name + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels");
+  EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{255, 92, 92}));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_jam_chip.png").rgba.empty());
+  click_tile(theirs);
+  EXPECT_EQ(w().hud.notice->text, "Propaganda: you are not at war with them");
+  EXPECT_TRUE(s().pending.empty());
+}
+
 TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   const u32 land = open_land();
   point_at(land);

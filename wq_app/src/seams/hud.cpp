@@ -180,7 +180,9 @@ void cursor_chip(ui::Context& ctx, const std::optional<CursorChip>& chip) {
   if (!chip) return;
   constexpr ui::Color32 PLATE = ui::Color32::from_rgba_premultiplied(12, 15, 24, 220);
   ui::Painter p = ctx.layer_painter({ui::Order::Foreground, ui::Id::make("cursor_chip")});
-  const auto galley = p.layout_no_wrap(chip->text, body_font(13), LIGHT_TEXT);
+  const ui::Color32 ink =
+      chip->colour ? ui::Color32::from_rgb((*chip->colour)[0], (*chip->colour)[1], (*chip->colour)[2]) : LIGHT_TEXT;
+  const auto galley = p.layout_no_wrap(chip->text, body_font(13), ink);
   const ui::Rect screen = ctx.screen_rect();
   const ui::Vec2 size{galley->size().x + 16, galley->size().y + 8};
   // Below right of the pointer, kept on the screen.
@@ -188,7 +190,7 @@ void cursor_chip(ui::Context& ctx, const std::optional<CursorChip>& chip) {
   const f32 y = std::clamp(chip->y + 20, screen.min.y, std::max(screen.min.y, screen.max.y - size.y));
   const ui::Rect plate{{x, y}, {x + size.x, y + size.y}};
   p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, RIM});
-  p.galley({x + 8, y + 4}, galley, LIGHT_TEXT);
+  p.galley({x + 8, y + 4}, galley, ink);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ struct HudNotice {
 struct CursorChip {
   std::string text;
   f32 x = 0, y = 0;
+  std::optional<std::array<u8, 3>> colour;  // the text's, when not the plain light one
   friend bool operator==(const CursorChip&, const CursorChip&) = default;
 };
 
@@ -97,7 +98,15 @@ struct Hud {
   std::map<std::string, bool> real_look;
   std::optional<HudHint> hint;
   std::optional<HudNotice> notice;
-  u8 open_panel = 0;  // 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet
+  u8 open_panel = 0;  // 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help
+  std::string help_topic;  // where the help opens
+  // The path chooser, open on a building kind; whether the realm had fixed a path for it.
+  struct PathChooser {
+    u8 kind = 0;
+    bool fixed = false;
+    friend bool operator==(const PathChooser&, const PathChooser&) = default;
+  };
+  std::optional<PathChooser> path_chooser;
   // What a click at the pointer would do, beside the pointer (interface points):
   // the start's surroundings in the spawn phase, the armed building's price or
   // why it cannot stand there.
@@ -109,6 +118,8 @@ struct Hud {
   std::optional<AttackPreview> attack_preview;
   // Where the selected Wanderburg would march, or why it cannot.
   std::optional<std::string> hover_hint;
+  // What the heat governor holds down, for the settings.
+  std::optional<std::string> governor_note;
   // How often the player armed an aim (jam, lasers, the Wanderburg's aim), the
   // first tool (builds, by kind) and selected a Wanderburg; the tool last seen.
   u32 aim_uses = 0;

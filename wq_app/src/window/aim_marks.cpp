@@ -22,6 +22,12 @@ namespace {
 using sim::UnitKind;
 
 constexpr f64 WANDERBURG_AIM_REACH = 60.0;
+constexpr u32 JAM_SECONDS = 10;
+constexpr std::array<u8, 3> RED{255, 92, 92}, LIME{190, 255, 90}, GREEN{94, 227, 111};
+
+std::string_view name_of(const sim::Match& match, u16 realm) {
+  return realm < match.players.size() ? std::string_view(match.players[realm].name) : std::string_view("?");
+}
 
 }  // namespace
 
@@ -69,6 +75,45 @@ std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile) {
   if (guards == 0) return "No ready SAM launcher guards the target";
   return fmt::format("{} ready SAM launcher{} guard{} the target", guards, guards == 1 ? "" : "s",
                      guards == 1 ? "s" : "");
+}
+
+std::string tick_clock(u32 ticks) {
+  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
+  return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+std::optional<JamTarget> jam_target_text(const sim::Match& match, u16 realm, u16 target) {
+  if (target == 0 || target >= match.players.size()) return std::nullopt;
+  const sim::Realm& r = match.players[target];
+  if (!r.seated || !r.alive) return std::nullopt;
+  const std::string_view name = r.name;
+  const auto jam = sim::free_propaganda_craft(match, realm, target);
+  if (jam) return JamTarget{fmt::format("{}  \u00b7  Jam for {} s  \u00b7  Esc cancels", name, JAM_SECONDS), true};
+  if (jam.error() == "you are not at war with them")
+    return JamTarget{fmt::format("{}  \u00b7  not at war: attack or embargo them first", name), false};
+  return JamTarget{fmt::format("{}  \u00b7  {}", name, jam.error()), false};
+}
+
+ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile) {
+  const u16 target = tile && *tile < match.tile_owner.size() ? match.tile_owner[*tile] : 0;
+  const std::optional<JamTarget> t = jam_target_text(match, realm, target);
+  if (!t) return {"Choose a realm to jam  \u00b7  Esc cancels", LIME};
+  if (t->accepted) return {t->text, GREEN};
+  return {fmt::format("{}  \u00b7  Esc cancels", t->text), RED};
+}
+
+ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
+  if (const sim::Refusal no = sim::check_hold_gun(match, realm, tile)) {
+    const std::string reason = *no == "you are at peace with them"
+                                   ? fmt::format("{} \u00b7 right-click their land: {}", *no, "Embargo and burn")
+                                   : std::string(*no);
+    return {fmt::format("Aim the laser: {}  \u00b7  Esc cancels", reason), RED};
+  }
+  std::string line = fmt::format("Aim the laser here: {}'s ground", name_of(match, match.tile_owner[tile]));
+  if (const std::optional<u32> laser = sim::laser_satellite_of(match, realm))
+    if (const std::optional<u32> fire = sim::flight_entry_of(match, *laser, sim::SatOrder{sim::SatOrder::Tile{tile}}))
+      line += fmt::format("  \u00b7  fires in {}", tick_clock(*fire > match.tick ? *fire - match.tick : 0));
+  return {fmt::format("{}  \u00b7  Esc cancels", line), LIME};
 }
 
 WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
@@ -133,8 +178,16 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
     }
   }
   if (!tile || !w.input.pointer_pos) return;
-  if (tool.kind == TOOL_BOMB && !m.spawn_phase)
-    w.hud.cursor_chip = CursorChip{nuke_chip(m, realm, *tile), w.input.pointer_pos->x, w.input.pointer_pos->y};
+  const ui::Pos2 at = *w.input.pointer_pos;
+  if (tool.kind == TOOL_BOMB && !m.spawn_phase) w.hud.cursor_chip = CursorChip{nuke_chip(m, realm, *tile), at.x, at.y};
+  ChipLine chip;
+  if (tool.kind == TOOL_JAM)
+    chip = jam_aim_chip(m, realm, tile);
+  else if (tool.kind == TOOL_LASERS)
+    chip = laser_aim_chip(m, realm, *tile);
+  else
+    return;
+  w.hud.cursor_chip = CursorChip{std::move(chip.text), at.x, at.y, chip.colour};
 }
 
 }  // namespace wq::app

@@ -5,6 +5,7 @@
 // where the selected Wanderburg would march. Refilled every frame; nothing here
 // changes the match.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,29 @@ std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm);
 // The warhead aim's chip: the ready SAM launchers of other realms (no friends of
 // the realm) whose reach covers the tile.
 std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile);
+
+// A chip's line and its colour (RGB bytes).
+struct ChipLine {
+  std::string text;
+  std::array<u8, 3> colour{};
+  friend bool operator==(const ChipLine&, const ChipLine&) = default;
+};
+
+// A count of ticks as the seconds they last, rounded up: "m:ss".
+std::string tick_clock(u32 ticks);
+
+// What a jam of the target realm by the realm would do: nothing when the target
+// is nobody or no seated, living realm; else the line and whether the jam holds.
+struct JamTarget {
+  std::string text;
+  bool accepted = false;
+};
+std::optional<JamTarget> jam_target_text(const sim::Match& match, u16 realm, u16 target);
+// The propaganda aim's chip over the tile (none: off the map).
+ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile);
+// The laser aim's chip over the tile: whose ground the beam would burn and
+// when it fires, or why it cannot.
+ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);
 
 // The order that marches the realm's Wanderburg (its slot) to the tile, or why
 // it cannot go there.

@@ -27,6 +27,7 @@
 #include "wq_app/ui_cues.h"
 #include "wq_app/ui/context.h"
 #include "wq_app/ui/gui_renderer.h"
+#include "wq_app/thermal.h"
 #include "wq_app/window/governor.h"
 #include "wq_app/window/layout.h"
 #include "wq_app/window/play_line.h"
@@ -214,6 +215,12 @@ struct WindowState {
   UiSoundMemory ui_sound;  // the interface's state as its cues last saw it
   SavedSettings saved_settings;
   DesktopGovernor governor;
+  // The heat governor of mobile and budget machines, one per match, fed by the
+  // window's copy of the thermal script; the match's start for its first 8 s.
+  std::optional<ThermalGovernor> heat_governor;
+  ThermalScript thermal_script;
+  std::optional<ThermalReading> heat_reading;  // the script's last reading (none: it tells nothing)
+  Instant match_started_at;
   // The profile's reports: the label of the run (the match's map), the minute of
   // play, the idle stretch, the interface passes and the memory's peak.
   std::string run_label;

@@ -121,6 +121,7 @@ void start_state(WindowState& w, const Options& o) {
   if (auto banner = mode_banner(o.mode); banner && std::ranges::find(hud.mode_banners, *banner) == hud.mode_banners.end())
     hud.mode_banners.push_back(*banner);
   hud.tier = w.tier.tier;
+  w.thermal_script.entries = o.thermal_script;
   hud.detected_tier = w.tier.detected;
   hud.tier_reason = w.tier.reason;
   hud.settings_tier = w.tier.settings_tier;

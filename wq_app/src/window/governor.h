@@ -1,5 +1,8 @@
 #pragma once
-// The graphics quality governor of a desktop machine: when the frame rate stays
+// The graphics quality governor. On a mobile or budget machine the window holds a
+// heat governor that walks its ladder of render scales and frame caps both ways
+// (its steps are the run's; the settings keep the player's choice). Otherwise,
+// the governor of a desktop machine: when the frame rate stays
 // below 40 frames a second for more than 3 s of a match (after its first 120
 // frames), one graphics option is lowered, in a fixed order, and as the last
 // resort the frame rate is capped at 30. It never raises anything, and what it
@@ -9,8 +12,10 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "wq_app/governor.h"
 #include "wq_app/window/start.h"
 
 namespace wq::app {
@@ -19,6 +24,11 @@ struct WindowState;
 
 // The least time between frames of a frame cap; none for 0 (uncapped).
 std::optional<std::chrono::nanoseconds> frame_interval_for_cap(u32 cap);
+
+// The feed line of a heat governor's step from one rung to another: the map's
+// scale when the cap stays, else the cap; with the cause of a step down (0 the
+// frame rate, 1 the heat), none for a step up.
+std::string governor_toast_text(const LadderStep& from, const LadderStep& to, std::optional<u8> cause);
 
 // One lowering: the graphics with one option lowered, and the option's name
 // ("map resolution", "anti-aliasing", "trails and smoke", "shadows",

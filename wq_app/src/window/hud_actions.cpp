@@ -1,11 +1,13 @@
 #include "wq_app/window/hud_actions.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/view/view.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/match_keys.h"
@@ -14,6 +16,7 @@
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
 #include "wq_render/camera.h"
+#include "wq_sim/picks.h"
 
 namespace wq::app {
 
@@ -61,7 +64,30 @@ void select_all_warships(WindowState& w) {
                     {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
 }
 
+// The culture of the last set-up kept in the lobby file for the next match.
+void save_culture_pick(WindowState& w) {
+  w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
+  const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path;
+  if (!w.last_setup || w.last_setup->culture == LOBBY_CULTURE_NONE || !path) return;
+  if (auto saved = save_lobby_culture(*path, w.last_setup->culture); !saved)
+    log::warn(LOG_WINDOW, "could not save the culture pick to {}: {}", path->string(), saved.error().chained());
+}
+
 }  // namespace
+
+bool path_pick_allowed(std::optional<Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind) {
+  const auto building = static_cast<sim::UnitKind>(kind);
+  const std::array<u8, 3> paths = sim::kind_picks_in_match(match, building);
+  if (paths[0] == sim::NO_BYTE) return false;
+  const bool fixed = sim::realm_pick_choice(match, realm, building) != sim::NO_BYTE;
+  if (!fixed && std::ranges::all_of(paths, [&](u8 p) {
+        return p == sim::NO_BYTE || sim::pick_open_for(match, realm, static_cast<sim::PickKind>(p)).has_value();
+      }))
+    return false;
+  if (chooser && chooser->kind == kind) return true;
+  chooser = Hud::PathChooser{kind, fixed};
+  return true;
+}
 
 void set_full_screen(WindowState& w, bool on) {
   w.hud.full_screen_chosen = on;
@@ -135,6 +161,17 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
           return on_escape(w, session != nullptr && !w.hud.front_end_shown);
         } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
           if (session && session->local_realm) select_all_warships(w);
+        } else if constexpr (std::is_same_v<A, ha::Lobby>) {
+          // The window plays offline: the lobby's commands have no session to go to.
+          if (a.command == 2) w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
+        } else if constexpr (std::is_same_v<A, ha::OpenGlossary>) {
+          w.hud.open_panel = 4;
+          w.hud.help_topic = a.entry;
+        } else if constexpr (std::is_same_v<A, ha::SaveCulturePick>) {
+          save_culture_pick(w);
+        } else if constexpr (std::is_same_v<A, ha::ChoosePath>) {
+          if (session && session->local_realm)
+            path_pick_allowed(w.hud.path_chooser, session->match, *session->local_realm, a.kind);
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
           if (session) {
             const sim::TileMap& map = *session->match.map;

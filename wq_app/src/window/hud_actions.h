@@ -16,6 +16,12 @@ std::string_view hud_action_name(const HudAction& action);
 // the phone emulation the window is left as it is.
 void set_full_screen(WindowState& w, bool on);
 
+// Opens the path chooser on a building kind when the realm has a path to
+// choose there: the match offers paths for the kind, and the realm has fixed
+// one or may take one of them. A chooser already open on the kind stays as it
+// is; whether it is open on the kind afterwards.
+bool path_pick_allowed(std::optional<Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind);
+
 // Applies one action; whether it asks to close the window. An error ends the
 // frame and the run. A kind whose effect is not built yet is refused with
 // "the HUD action {} is not available yet".

@@ -14,12 +14,14 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/world.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
+#include "wq_sim/space.h"
 
 namespace wq::app {
 namespace {
@@ -130,6 +132,24 @@ void place(WindowState& w, const sim::Action& order) {
   queue_all(w, placed_orders(order, in.control_held, in.alt_held, attack_share(w)));
 }
 
+// The propaganda aim's click: the realm whose ground it is gets the jam.
+void jam_click(WindowState& w, u32 tile) {
+  const MatchSession& s = *w.session;
+  const u16 owner = s.match.tile_owner[tile];
+  if (owner == 0) {
+    show_notice(w, "Propaganda: choose a realm's ground, not the sea or open land");
+    return;
+  }
+  const auto jam = sim::free_propaganda_craft(s.match, *s.local_realm, owner);
+  if (!jam) {
+    show_notice(w, fmt::format("Propaganda: {}", jam.error()));
+    return;
+  }
+  push_feed_message(w.hud, fmt::format("Propaganda satellite aimed at {}", s.match.players[owner].name),
+                    {0x5e, 0xe3, 0x6f}, 2, w.frame.seconds);
+  place(w, *jam);
+}
+
 // The armed tool's action; whether the tool stays armed.
 bool tool_click(WindowState& w, u32 tile) {
   MatchSession& s = *w.session;
@@ -166,6 +186,11 @@ bool tool_click(WindowState& w, u32 tile) {
       return false;
     }
     case TOOL_LASERS: place(w, act::AimLaser{tile}); return false;
+    case TOOL_JAM: jam_click(w, tile); return false;
+    case TOOL_WANDERBURG_AIM:
+      if (const std::optional<u32> fortress = sim::fortress_of(s.match, realm))
+        place(w, act::AimFortress{sim::unit_id_of(s.match, *fortress), tile});
+      return false;
     case TOOL_LANDING_BOAT: place(w, act::Boat{tile}); return true;
     case TOOL_BUNKER: {
       std::optional<std::pair<f64, u32>> best;
@@ -182,8 +207,7 @@ bool tool_click(WindowState& w, u32 tile) {
       return false;
     }
     default:
-      // The jam, the Wanderburg's aim, the culture items, airlifts and cables
-      // come with their own rules.
+      // The culture items, airlifts and cables come with their own rules.
       show_notice(w, "this tool is not available yet");
       return false;
   }

@@ -10,6 +10,7 @@
 #include "wq_app/window/world_input.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/space.h"
 
 namespace wq::app {
 namespace {
@@ -254,8 +255,8 @@ void on_tool_key(WindowState& w, u8 tool, u8 argument) {
                        (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
   if (s.local_realm && *s.local_realm < s.match.players.size() && !s.match.players[*s.local_realm].seated) return;
   if (blocked) return;
-  // No realm has a propaganda satellite in orbit yet.
-  if (tool == TOOL_JAM && s.local_realm) {
+  if (tool == TOOL_JAM && s.local_realm &&
+      sim::count_satellites_by_kind(s.match, *s.local_realm, sim::SatKind::Beam) == 0) {
     show_notice(w, "No propaganda satellite in orbit");
     return;
   }

@@ -151,7 +151,13 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   if (graphics.frame_cap != 0)
     w.pacing.frame_interval =
         std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / graphics.frame_cap));
-  // The thermal governor of mobile and budget machines comes with the quality governor.
+  // Mobile and budget machines walk a ladder of render scales and frame caps.
+  w.heat_governor.reset();
+  if (w.hud.tier == GpuTier::Mobile || w.hud.tier == GpuTier::Budget)
+    w.heat_governor.emplace(LadderStep{graphics.render_scale, graphics.frame_cap}, 0.4f);
+  w.match_started_at = Clock::now();
+  w.frame.governor_last_run.reset();
+  w.hud.governor_note.reset();
   log::info(LOG_WINDOW, "graphics {} ({})", graphics_text(graphics), render::adapter_name(w.gpu.adapter));
   const sim::TileMap& map = *session->match.map;
   w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
@@ -171,6 +177,7 @@ void close_match(WindowState& w) {
   stop_match_voices(w.audio);
   if (!w.session) return;
   std::unique_ptr<MatchSession> session = std::move(w.session);
+  w.heat_governor.reset();
   // The renderer waits in the slot for the next match; no pipeline cache is kept on this device.
   w.renderer_slot.put_back(take_renderer(session->view));
 }

@@ -28,8 +28,11 @@ std::optional<MemoryMb> memory_now(MemoryMb& peak) {
 void report_minute(WindowState& w) {
   MinuteTracker& t = w.play_minute;
   const std::string label = w.run_label;
+  const std::string heat = t.thermal ? heat_and_drawing_text(*t.thermal, t.cpu_ms, t.gpu_ms, t.timed,
+                                                             w.surface_config.width, w.surface_config.height)
+                                     : std::string();
   const std::string line = minute_line(label, t.minute + 1, std::move(t.frame_ms), t.ground_triangles,
-                                       memory_now(w.memory_peak), w.interface_share);
+                                       memory_now(w.memory_peak), heat, w.interface_share);
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
   w.interface_share = {};
@@ -38,8 +41,23 @@ void report_minute(WindowState& w) {
 
 }  // namespace
 
+std::string heat_and_drawing_text(const ThermalSnapshot& s, f64 cpu_ms_sum, f64 gpu_ms_sum, u32 timed, u32 width,
+                                  u32 height) {
+  std::string heat = "no heat reading";
+  if (s.reading)
+    heat = fmt::format("heat {} ({}){}", s.reading->status, thermal_status_name(s.reading->status),
+                       s.reading->headroom ? fmt::format(", headroom {:.2f}", static_cast<f64>(*s.reading->headroom))
+                                           : std::string());
+  const std::string work =
+      timed == 0 ? std::string()
+                 : fmt::format("; a frame's work {:.1f} ms processor, {:.1f} GPU (timed)", cpu_ms_sum / timed,
+                               gpu_ms_sum / timed);
+  return fmt::format("; {}; drawn at {:.0f}%, cap {}; surface {}x{}{}", heat, static_cast<f64>(s.step.scale) * 100.0,
+                     s.step.frame_cap, width, height, work);
+}
+
 std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms, u64 ground_triangles,
-                        std::optional<MemoryMb> memory, const InterfaceShare& share) {
+                        std::optional<MemoryMb> memory, std::string_view heat, const InterfaceShare& share) {
   std::stable_sort(ms.begin(), ms.end(), [](f32 a, f32 b) { return std::strong_order(a, b) < 0; });
   const usize n = ms.size();
   f64 sum = 0;
@@ -63,13 +81,19 @@ std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms,
                              static_cast<f64>(share.passes) * 100.0 / static_cast<f64>(share.frames));
   return fmt::format(
       "window {} {}:00: {} frames, {:.0f} fps, frame mean {:.1f} ms, median {:.1f}, 95% {:.1f}, worst {:.1f}, "
-      "{:.1f}% over 1/55 s; ground {:.2f}M triangles a frame; {}{}",
-      label, minute, n, fps, mean, median, p95, worst, over_share, ground, memory_text, share_text);
+      "{:.1f}% over 1/55 s; ground {:.2f}M triangles a frame; {}{}{}",
+      label, minute, n, fps, mean, median, p95, worst, over_share, ground, memory_text, heat, share_text);
 }
 
 void track_play_minute(WindowState& w, f32 dt) {
   if (!profiling_enabled() || !w.session || w.frame.menu) return;
   MinuteTracker& t = w.play_minute;
+  // The heat governor's snapshot of this frame, taken before a new minute starts.
+  std::optional<ThermalSnapshot> snapshot;
+  if (w.heat_governor) {
+    snapshot = ThermalSnapshot{w.heat_reading, w.heat_governor->current(), std::nullopt};
+    if (w.frame.frame_times) snapshot->timing = FrameTiming{w.frame.frame_times->first, w.frame.frame_times->second};
+  }
   const u32 minute = w.session->match.tick / TICKS_A_MINUTE;
   if (!t.active || minute != t.minute) {
     if (t.active && !t.frame_ms.empty()) {
@@ -79,6 +103,14 @@ void track_play_minute(WindowState& w, f32 dt) {
       w.interface_share = {};
     }
     t = MinuteTracker{.active = true, .minute = minute};
+  }
+  if (snapshot) {
+    if (snapshot->timing) {
+      t.cpu_ms += snapshot->timing->cpu_ms;
+      t.gpu_ms += snapshot->timing->gpu_ms;
+      ++t.timed;
+    }
+    t.thermal = std::move(snapshot);
   }
   t.frame_ms.push_back(dt * 1000.0f);
   if (w.session->view.renderer) t.ground_triangles += w.session->view.gpu().chunk_stats().triangles;

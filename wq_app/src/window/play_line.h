@@ -10,11 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "wq_app/governor.h"
 #include "wq_base/types.h"
 
 namespace wq::app {
 
 struct WindowState;
+
+// The heat governor's view of a frame: the device's reading (none: the device
+// tells nothing), the ladder step in force and the frame's measured work.
+struct ThermalSnapshot {
+  std::optional<ThermalReading> reading;
+  LadderStep step;
+  std::optional<FrameTiming> timing;
+};
 
 // The frames of one minute of match time (minute = tick / 600).
 struct MinuteTracker {
@@ -22,6 +31,11 @@ struct MinuteTracker {
   u32 minute = 0;
   std::vector<f32> frame_ms;  // each frame's time since the previous one
   u64 ground_triangles = 0;   // their sum
+  // With a heat governor: the latest snapshot, and the sums of the timed frames.
+  std::optional<ThermalSnapshot> thermal;
+  f64 cpu_ms = 0;
+  f64 gpu_ms = 0;
+  u32 timed = 0;
 };
 
 // How many frames ran the interface pass, of how many.
@@ -41,12 +55,18 @@ struct MemoryMb {
   u64 peak = 0;
 };
 
+// The heat and drawing part of the minute's line: "; heat {} ({}), headroom {};
+// drawn at {}%, cap {}; surface {}x{}" and the timed frames' average work.
+std::string heat_and_drawing_text(const ThermalSnapshot& snapshot, f64 cpu_ms_sum, f64 gpu_ms_sum, u32 timed,
+                                  u32 surface_width, u32 surface_height);
+
 // The minute's line (without its line end): "window {label} {minute}:00: {n}
 // frames, {fps} fps, frame mean ..., median ..., 95% ..., worst ..., {}% over 1/55
-// s; ground {}M triangles a frame; memory ...", with the interface share when some
-// frames went without the interface pass. `frame_ms` must not be empty.
+// s; ground {}M triangles a frame; memory ...", then the heat and drawing text
+// (empty without a heat governor) and the interface share when some frames went
+// without the interface pass. `frame_ms` must not be empty.
 std::string minute_line(std::string_view label, u32 minute, std::vector<f32> frame_ms, u64 ground_triangles,
-                        std::optional<MemoryMb> memory, const InterfaceShare& share);
+                        std::optional<MemoryMb> memory, std::string_view heat, const InterfaceShare& share);
 
 // Per full frame of a match in view, with profiling on: the frame counted into
 // its minute; a new minute reports the last one first.
