@@ -461,12 +461,13 @@ void start_pass_timing(Replay& r) {
   if (r.stamps) r.begin_stamp = write_stamp();
 }
 
-void end_pass_timing(DeviceShared& device, Replay& r) {
+// After the pass `label` has ended.
+void end_pass_timing(DeviceShared& device, Replay& r, const std::string& label) {
   if (!r.timed) return;
   const auto cpu = std::chrono::steady_clock::now() - r.pass_start;
-  if (r.stamps) r.context->timed_passes.push_back({r.pass->label, std::exchange(r.begin_stamp, 0), write_stamp()});
+  if (r.stamps) r.context->timed_passes.push_back({label, std::exchange(r.begin_stamp, 0), write_stamp()});
   std::lock_guard lock(device.mutex);
-  PassTime& t = pass_time_of(device.pass_times, r.pass->label);
+  PassTime& t = pass_time_of(device.pass_times, label);
   t.cpu_ns += static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(cpu).count());
   ++t.passes;
 }
@@ -782,8 +783,9 @@ void detail::replay(DeviceShared& device, const CommandList& list) {
       start_pass_timing(r);
       begin_pass(r, *begin);
     } else if (std::holds_alternative<EndPassCmd>(cmd)) {
+      const BeginPassCmd& pass = *r.pass;
       end_pass(r);
-      end_pass_timing(device, r);
+      end_pass_timing(device, r, pass.label);
     } else if (const auto* copy = std::get_if<CopyTextureToBufferCmd>(&cmd)) {
       const auto start = std::chrono::steady_clock::now();
       copy_texture_to_buffer(*copy);
