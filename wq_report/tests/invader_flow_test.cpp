@@ -1,0 +1,117 @@
+// One invader's troop balance from hand-made events and receipts, and its line.
+#include <bit>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "report_fixtures.h"
+#include "wq_report/invader_flow.h"
+
+namespace wq::report {
+namespace {
+
+using namespace testing;
+
+// Realm 3 is an invader that arrived at tick 600 with 10,000 troops; it holds 5,000 now.
+Match invader_match(u32 tick) {
+  Match m = small_match(3, tick);
+  m.players[3].outsider = true;
+  m.players[3].troops = 5'000.0;
+  m.players[3].tiles = 40;
+  sim::OutsiderState o;
+  o.realm = 3;
+  o.arrival = 600;
+  o.wide_a = std::bit_cast<u64>(10'000.0);
+  m.outsider_state.push_back(o);
+  m.flow_log_on = true;
+  return m;
+}
+
+sim::FlowRecord blast(u16 struck, u32 tick, f64 home, f64 attacks, f64 boats) {
+  sim::FlowRecord r;
+  r.kind = 12;
+  r.a = 1;
+  r.b = struck;
+  r.words[0] = tick;
+  r.amounts = {home, attacks, boats};
+  return r;
+}
+
+TEST(InvaderFlow, TheBalanceAndItsResidual) {
+  Match m = invader_match(600);
+  Receipts receipts;
+  InvaderFlow f;
+  // The arrival tick: the army it brought is no residual; its land is the first minute's.
+  tally_invader_flow(f, m, &receipts, {}, 3);
+  EXPECT_DOUBLE_EQ(f.other, 5'000.0 - 10'000.0);
+  EXPECT_EQ(f.land_per_minute, (std::vector<u32>{40}));
+  // A tick of fighting: 3,000 sent, 500 back, a collision of 200 of its own and
+  // 100 of a foe's, losses both ways, a blast and a grant.
+  m.tick = 700;
+  m.players[3].troops = 4'000.0;
+  m.flow_log.push_back(blast(3, 700, 300.0, 50.0, 0.0));
+  m.flow_log.push_back(blast(3, 700, -1.0, 0.0, std::nan("")));
+  receipts.push_back({17, {3, 700}, {250.0}});
+  const std::vector<Event> events{
+      ev::AttackStarted{.attacker = 3, .target = 1, .troops = 3'000.0},
+      ev::AttackEnded{.attacker = 3, .target = 1, .survivors = 500.0},
+      ev::AttackCollided{.attacker = 3, .target = 2, .cancelled = 200.0},
+      ev::AttackCollided{.attacker = 2, .target = 3, .cancelled = 100.0},
+      ev::AttackTick{.attacker = 3, .target = 1, .inside = {10.0, 20.0}, .outside = {1.0, 2.0}},
+      ev::AttackTick{.attacker = 1, .target = 3, .inside = {30.0, 40.0}, .outside = {3.0, 4.0}},
+      ev::BoatLaunched{.owner = 3},
+  };
+  tally_invader_flow(f, m, &receipts, events, 3);
+  tally_invader_flow(f, m, &receipts, events, 3);  // a second call in the tick counts nothing
+  EXPECT_DOUBLE_EQ(f.sent, 3'200.0);
+  EXPECT_DOUBLE_EQ(f.returned, 500.0);
+  EXPECT_DOUBLE_EQ(f.coll_own, 200.0);
+  EXPECT_DOUBLE_EQ(f.coll_foe, 100.0);
+  EXPECT_DOUBLE_EQ(f.att_lost, 11.0);
+  EXPECT_DOUBLE_EQ(f.killed, 22.0);
+  EXPECT_DOUBLE_EQ(f.foe_paid, 33.0);
+  EXPECT_DOUBLE_EQ(f.def_lost, 44.0);
+  EXPECT_EQ(f.nukes, 2u);
+  EXPECT_EQ(f.invalid_blast_losses, 1u);
+  EXPECT_DOUBLE_EQ(f.granted, 250.0);
+  EXPECT_EQ(f.boat_receipts_missing, 1u);  // the match writes no boat receipt
+  // other += (4,000 − 5,000) + 3,200 − 500 + 44 + 0 + (300 − 1).
+  EXPECT_DOUBLE_EQ(f.other, -5'000.0 + (-1'000.0 + 3'200.0 - 500.0 + 44.0 + 299.0));
+  EXPECT_DOUBLE_EQ(f.home, 4'000.0);
+  EXPECT_EQ(f.sent_per_minute, (std::vector<f64>{3'200.0}));
+  // A fall with its receipt, then one without.
+  m.tick = 1300;
+  receipts.push_back({3, {3, 1, 1300}, {1'500.0}});
+  tally_invader_flow(f, m, &receipts, std::vector<Event>{ev::PlayerConquered{.victim = 3, .by = 1}}, 3);
+  EXPECT_DOUBLE_EQ(f.lost_whole, 1'500.0);
+  EXPECT_EQ(f.conquest_receipts_missing, 0u);
+  EXPECT_EQ(f.sent_per_minute.size(), 2u);
+  m.tick = 1301;
+  tally_invader_flow(f, m, &receipts, std::vector<Event>{ev::PlayerConquered{.victim = 3, .by = 1}}, 3);
+  EXPECT_EQ(f.conquest_receipts_missing, 1u);
+  // Out of play: nothing, not even the tick.
+  m.players[3].alive = false;
+  m.tick = 1302;
+  tally_invader_flow(f, m, &receipts, {}, 3);
+  EXPECT_EQ(f.last_tick, 1301u);
+}
+
+TEST(InvaderFlow, TheLine) {
+  InvaderFlow f;
+  EXPECT_EQ(invader_flow_line(f, "Lunar Host", 12'345.0, 900),
+            "invader flow: Lunar_Host army=12 sent=0 coll_own=0 coll_foe=0 att_lost=0 killed=0 returned=0 def_lost=0 "
+            "foe_paid=0 lost_whole=0 nukes=0 nuked=0 other=0 home=0 sent_min=- land_min=- units=K tick=900 "
+            "bomb_scope=actual_all_pools return_scope=attack_events_and_actual_boat_home home_residual=signed "
+            "boat_receipt_missing=0 conquest_receipt_missing=0 source_observed=false invalid_blast_losses=0");
+  f.sent_per_minute = {1'500.0, 2'500.0};
+  f.land_per_minute = {40, 52};
+  f.other = -1'600.0;
+  f.source_observed = true;
+  const std::string line = invader_flow_line(f, "X", 0.0, 1);
+  EXPECT_NE(line.find(" other=-2 "), std::string::npos) << line;
+  EXPECT_NE(line.find(" sent_min=2,2 land_min=40,52 "), std::string::npos) << line;
+  EXPECT_NE(line.find(" source_observed=true "), std::string::npos) << line;
+}
+
+}  // namespace
+}  // namespace wq::report
