@@ -671,6 +671,11 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   place(m, UnitKind::DefensePost, cable.a, 1, sim::UnitData::Structure{.level = 1});
   place(m, UnitKind::DefensePost, cable.b, 1, sim::UnitData::Structure{.level = 1});
   m.trenches.push_back(cable);
+  // A Factory with its Freight Hub and a Laboratory with its Observatory, both in force.
+  const u32 factory = place(m, UnitKind::Factory, 14 * w + 20, 1, sim::UnitData::Structure{.level = 1});
+  m.picks[14 * w + 20] = sim::PickEntry{.building = factory, .kind = sim::PickKind::FreightHub};
+  const u32 lab = place(m, UnitKind::Laboratory, 14 * w + 80, 2, sim::UnitData::Structure{.level = 1});
+  m.picks[14 * w + 80] = sim::PickEntry{.building = lab, .kind = sim::PickKind::Observatory};
   View v = view_of(m);
   v.detailed_models = false;
   v.orbit.climbs.push_back({{0.9f, 0.9f, 0.9f, 1.0f}, {20.5f, 45.5f}, 9.0f, 190});
@@ -692,6 +697,8 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   EXPECT_GT(seen(Mesh::Fortress, 8), 12u) << "the Wanderburg";
   EXPECT_GT(seen(Mesh::Rocket, 6), 4u) << "the rocket";
   EXPECT_EQ(count_of(v.instances, Mesh::Mast), 3u) << "the cable's stations and its pylon at 30 tiles";
+  EXPECT_GT(seen(Mesh::Slab, 6), 4u) << "the Freight Hub beside its Factory";
+  EXPECT_GT(seen(Mesh::Dome, 6), 4u) << "the Observatory beside its Laboratory";
   // The cable's middle piece, between its fifths at 0.4 and 0.6, is seen where it hangs.
   const auto piece = std::find_if(v.lines.begin(), v.lines.end(),
                                   [](const render::WorldLine& l) { return l.from.x == 40.5f && l.to.x == 50.5f; });

@@ -629,6 +629,39 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   EXPECT_EQ(blasts - count_of(out, Mesh::Blast), 2u * 6u) << "two sparks, each with its glow and four puffs";
 }
 
+// The viewer's own Wanderburg shows its reach in gold with rings at its next
+// target (here a duel with a foe's Wanderburg 30 tiles east); without a target, nothing.
+TEST_F(OrbitFrameTest, TheViewersWanderburgShowsItsReachAndItsNextTarget) {
+  m.tick = 10;
+  wanderburg(tile(30, 30), 1);
+  const u32 foe = wanderburg(tile(60, 30), 2);
+  o.viewer = 1;
+  m.blocked_pairs[{1, 2}] = 0;
+  const auto gold_rings = [&] {
+    return std::count_if(out.begin(), out.end(), [](const Instance& i) {
+      return i.mesh == render::mesh_number(Mesh::Marker) && i.position.x == 60.5f && i.colour[0] == 1.0f &&
+             i.colour[1] == 0.82f;
+    });
+  };
+  const auto gold_band = [&] {
+    return std::count_if(out.begin(), out.end(), [](const Instance& i) {
+      return i.mesh == render::mesh_number(Mesh::ReachBand) && i.colour[1] == 0.8f && i.position.x == 30.5f;
+    });
+  };
+  frame();
+  EXPECT_EQ(gold_band(), 1);
+  EXPECT_EQ(gold_rings(), 2) << "the target's two rings in gold (and two dark ones)";
+  EXPECT_EQ(count_of(out, Mesh::ReachBand), 6u) << "its band with two edges, and the foe's reach";
+  m.units[foe].tile = tile(95, 30);  // 65 tiles: no shot planned
+  frame();
+  EXPECT_EQ(gold_band(), 0);
+  EXPECT_EQ(gold_rings(), 0);
+  o.viewer.reset();
+  m.units[foe].tile = tile(60, 30);
+  frame();
+  EXPECT_EQ(gold_band(), 0) << "a spectator has no Wanderburg of its own";
+}
+
 TEST_F(OrbitFrameTest, EffectListsAreDrawnAtTheirAges) {
   o.climbs.push_back({RED, {10.5f, 10.5f}, 0.0f, 0});
   o.sat_wrecks.push_back({RED, {20.5f, 10.5f}, 7, 0});

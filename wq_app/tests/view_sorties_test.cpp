@@ -136,6 +136,62 @@ TEST_F(SortiesTest, BomberTrailsKeepNinetyTicksAtMostOneARealmAndStartAfreshOnAJ
   EXPECT_FALSE(t.last_tick.has_value());
 }
 
+// A delivery in the air gets its mark once; its strike or shoot-down ends that
+// mark; an end without a flight seen stands as a new mark begun 100 ticks back.
+TEST_F(SortiesTest, DeliveryMarksFollowTheFlightToItsEnd) {
+  std::vector<DeliveryMark> marks;
+  m.tick = 40;
+  m.players[1].item_running = sim::CultureItem{
+      .started = 30, .kind = sim::ItemKind::FreedomDelivery, .ends = 90, .aim = {.variant = 3, .a = tile(20, 10), .c = tile(5, 5), .d = 2}};
+  m.players[2].item_running = sim::CultureItem{.started = 30, .kind = sim::ItemKind::Rations, .ends = 90};
+  update_delivery_marks(marks, m, {});
+  update_delivery_marks(marks, m, {});
+  ASSERT_EQ(marks.size(), 1u) << "one mark a flight";
+  EXPECT_EQ(marks[0], (DeliveryMark{.kind = DeliveryMark::IN_FLIGHT, .origin_x = 5.5f, .origin_z = 5.5f, .target_x = 20.5f,
+                                    .target_z = 10.5f, .start = 30, .end = 90, .realm = 1}));
+
+  m.tick = 90;  // it arrives and is shot down
+  const sim::Event down = ev::DeliveryShotDown{.player = 1, .victim = 2, .from = tile(5, 5), .tile = tile(20, 10), .sam = tile(22, 11)};
+  update_delivery_marks(marks, m, std::vector<sim::Event>{down});
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].kind, DeliveryMark::SHOT_DOWN);
+  EXPECT_EQ(marks[0].end, 90u);
+  EXPECT_FLOAT_EQ(marks[0].sam_x, 22.5f);
+
+  // No flight in the air for these ends: new marks from 100 ticks back (not below 0).
+  m.players[1].item_running.reset();
+  m.tick = 150;
+  const sim::Event struck = ev::DeliveryStruck{.player = 2, .victim = 1, .from = tile(40, 40), .tile = tile(30, 30)};
+  update_delivery_marks(marks, m, std::vector<sim::Event>{struck, down});
+  ASSERT_EQ(marks.size(), 3u) << "the shot-down mark is not in flight any more";
+  EXPECT_EQ(marks[1].kind, DeliveryMark::STRUCK);
+  EXPECT_EQ(marks[1].start, 50u);
+  EXPECT_FLOAT_EQ(marks[1].origin_x, 40.5f);
+  EXPECT_EQ(marks[2].kind, DeliveryMark::SHOT_DOWN);
+  m.tick = 60;
+  update_delivery_marks(marks, m, std::vector<sim::Event>{struck});
+  EXPECT_EQ(marks.back().start, 0u);
+}
+
+TEST(FlightArc, PointsRiseOverTheGroundAndTheLegEndsAtItsLength) {
+  const GroundAt ground = [](f32 x, f32) { return x > 5.0f ? 1.0f : -2.0f; };
+  const FlightArc arc{.length = 0.5f, .x0 = 0, .z0 = 0, .x1 = 10, .z1 = 4, .base = 2, .height = 3};
+  struct Case {
+    f32 t, x, y;
+  };
+  // The leg is flown by t = 0.5; water counts as ground 0.
+  for (const Case& c : {Case{0.0f, 0.0f, 1.0f}, Case{0.25f, 5.0f, 4.0f * 3 * 0.25f * 0.75f + 0.4f * 2},
+                        Case{0.5f, 10.0f, 3.0f + 0.6f + 1.0f}, Case{1.0f, 10.0f, 0.2f + 1.0f}}) {
+    const render::Vec3 p = arc_point(arc, ground, c.t);
+    EXPECT_FLOAT_EQ(p.x, c.x) << c.t;
+    EXPECT_FLOAT_EQ(p.y, c.y) << c.t;
+  }
+  FlightArc still = arc;
+  still.length = 0.001f;
+  EXPECT_FLOAT_EQ(arc_point(still, ground, 0.0f).x, 10.0f) << "no leg: over the end from the start";
+  EXPECT_FLOAT_EQ(arc_point(still, ground, 0.0f).z, 4.0f);
+}
+
 TEST_F(SortiesTest, StrikeFlashesShowBombersShotDownByTheirRelationToTheViewer) {
   BomberTrails t;
   t.trails = {{.shot_down = 1, .target_x = 5.5f, .target_z = 6.5f, .end = 100, .owner = 1, .victim = 2, .sam_owner = 3},

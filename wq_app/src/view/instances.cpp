@@ -16,6 +16,7 @@
 #include "wq_app/ui/formatters.h"
 #include "wq_app/view/cables.h"
 #include "wq_app/view/marks.h"
+#include "wq_app/view/path_models.h"
 #include "wq_app/view/shipmotion.h"
 #include "wq_app/view/sorties.h"
 #include "wq_sim/game/match.h"
@@ -135,10 +136,17 @@ void draw_world_fronts(Frame& f) {
       f.v.fronts, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
 }
-// The building paths' marks: so far the Seilbahn cables.
+// The building paths' marks: so far the Factory, Laboratory and heritage models
+// and the Seilbahn cables.
 void draw_path_marks(Frame& f) {
-  draw_cable_lines(
-      f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.u, f.hi, f.out, f.lines);
+  const PathModelFrame frame{.ground = [&](f32 x, f32 z) { return f.ground(x, z); },
+                             .unit_scale = f.u,
+                             .far_fade = f.fade,
+                             .stroke = f.stroke,
+                             .detailed = f.hi,
+                             .selected = f.v.selected};
+  draw_heritage_models(f.m, frame, f.out);
+  draw_cable_lines(f.m, frame.ground, f.u, f.hi, f.out, f.lines);
 }
 // The orbit moves to the frame's time, then draws.
 void orbit_frame(Frame& f) {
@@ -263,13 +271,9 @@ void draw_shell_in_flight(Frame& f, const sim::UnitData::Shell& shell, u32 id, P
   const f32 arc = std::clamp(0.3f * (a + b), 3.0f, 12.0f);
   const f32 share = progress <= 0.001f ? 1.0f : progress;
   const f32 u = f.u;
-  draw_shot_trail(
-      [&](f32 t) {
-        const f32 k = std::min(1.0f, t / share);
-        const f32 x = lx + (pose.x - lx) * k, z = lz + (pose.z - lz) * k;
-        return Vec3{x, std::max(f.ground(x, z), 0.0f) + u * (0.5f - 0.4f * t) + 4.0f * arc * t * (1.0f - t), z};
-      },
-      progress, u, f.hi, f.out, f.lines);
+  const FlightArc flight{share, lx, lz, pose.x, pose.z, u, arc};
+  const GroundAt ground = [&](f32 x, f32 z) { return f.ground(x, z); };
+  draw_shot_trail([&](f32 t) { return arc_point(flight, ground, t); }, progress, u, f.hi, f.out, f.lines);
 }
 
 constexpr std::array<f32, 3> OWN{0.3686f, 0.8902f, 0.4353f}, FRIEND{0.3608f, 0.7686f, 1.0f},

@@ -287,11 +287,9 @@ std::optional<AimPoint> fortress_aim_point(const OrbitState& o, const sim::Match
     return AimPoint{p->at, p->live ? AimPoint::From::LiveStrike : AimPoint::From::EndedStrike};
   const std::optional<sim::FortressBrief> seen = seen_forecast(o, m, slot);
   if (!seen) return std::nullopt;
-  if (seen->plan.target.kind != sim::TARGET_NONE) return AimPoint{centre_of(*m.map, seen->plan.target.tile)};
-  // A gun duel is laid on the other Wanderburg.
-  if (seen->plan.gun && seen->plan.unit < m.units.size())
-    return AimPoint{centre_of(*m.map, m.units[seen->plan.unit].tile)};
-  return std::nullopt;
+  // A gun duel's target is the other Wanderburg's tile.
+  if (seen->plan.target.kind == sim::TARGET_NONE) return std::nullopt;
+  return AimPoint{centre_of(*m.map, seen->plan.target.tile)};
 }
 
 void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground, f32 time, f32 fraction,

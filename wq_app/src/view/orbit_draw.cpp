@@ -9,7 +9,9 @@
 #include "wq_app/view/orbit.h"
 #include "wq_app/view/orbit_parts.h"
 #include "wq_render/meshes_high/shared_parts.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
 #include "wq_sim/space.h"
 
 namespace wq::app {
@@ -94,6 +96,34 @@ void draw_satellites(Draw& d, const OrbitColour& colour) {
                        {0.5f + 0.5f * c[0], 0.5f + 0.5f * c[1], 0.5f + 0.5f * c[2], 0.9f});
     if (d.o.viewer && *d.o.viewer == u.owner) satellite_aim(d, static_cast<u32>(slot), pose.x, pose.z, c);
   }
+}
+
+// The viewer's own Wanderburg: its 60-tile reach as a band, gold when its next
+// target lies within it, red when not, and rings at that target.
+void draw_own_reach(Draw& d) {
+  if (!d.o.viewer) return;
+  const std::optional<u32> slot = sim::fortress_of(d.m, *d.o.viewer);
+  if (!slot) return;
+  const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(d.m, *slot);
+  if (!forecast || forecast->brief.plan.target.kind == sim::TARGET_NONE) return;
+  const sim::Unit& u = d.m.units[*slot];
+  const u32 target = forecast->brief.plan.target.tile;
+  const bool in_reach = sim::tile_distance(*d.m.map, u.tile, target) <= 60.0;
+  const auto shown = d.o.burgs.find(sim::unit_id_of(d.m, *slot));
+  const XY at = shown != d.o.burgs.end() ? shown->second : centre_of(*d.m.map, u.tile);
+  const Vec3 centre{at.first, d.ground(at.first, at.second) + 0.25f, at.second};
+  const f32 k = 0.5f - 0.15f * clamp01((d.s - 2.4f) / 1.6f);
+  const Rgba4 edge{0.05f, 0.03f, 0.02f, 1.2f * k};
+  d.out.push_back(Instance::band(centre, edge, 60.0f + 0.48f * d.s, 0.48f * d.s));
+  d.out.push_back(Instance::band(centre, edge, 60.0f - 1.7f * d.s, 0.48f * d.s));
+  d.out.push_back(Instance::band(centre, in_reach ? Rgba4{1.0f, 0.8f, 0.25f, k} : Rgba4{1.0f, 0.3f, 0.2f, k}, 60.0f, 1.7f * d.s));
+  const auto [tx, tz] = centre_of(*d.m.map, target);
+  const Vec3 ring{tx, d.ground(tx, tz) + 0.2f, tz};
+  const Rgba4 mark = in_reach ? Rgba4{1.0f, 0.82f, 0.25f, 0.95f} : Rgba4{1.0f, 0.32f, 0.22f, 0.95f};
+  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, DARK, 6.36f));
+  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, DARK, 5.64f));
+  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 6.0f));
+  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 1.2f));
 }
 
 void draw_wrecks(Draw& d) {
@@ -480,6 +510,7 @@ void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGroun
   Draw d{.o = o, .m = m, .ground_at = ground, .t = t, .alpha = alpha, .s = unit_scale, .out = instances, .lines = lines};
   draw_satellites(d, colour);
   draw_wanderburgs(o, m, ground, t, alpha, unit_scale, colour, instances, lines);
+  draw_own_reach(d);
   draw_wrecks(d);
   draw_ruins(d);
   draw_salvos(d);

@@ -168,6 +168,50 @@ void update_bomber_trails(BomberTrails& t, const sim::Match& m, std::span<const 
   if (t.trails.size() > realms) t.trails.erase(t.trails.begin(), t.trails.end() - static_cast<std::ptrdiff_t>(realms));
 }
 
+void update_delivery_marks(std::vector<DeliveryMark>& marks, const sim::Match& m, std::span<const sim::Event> events) {
+  const sim::TileMap& map = *m.map;
+  const auto mark = [&](u32 kind, u16 realm, u32 from, u32 tile, u32 start, u32 end) {
+    DeliveryMark d{.kind = kind, .start = start, .end = end, .realm = realm};
+    std::tie(d.origin_x, d.origin_z) = centre_of(map, from);
+    std::tie(d.target_x, d.target_z) = centre_of(map, tile);
+    return d;
+  };
+  for (usize r = 0; r < m.players.size(); ++r) {
+    const std::optional<sim::CultureItem>& item = m.players[r].item_running;
+    if (!item || item->kind != sim::ItemKind::FreedomDelivery || item->aim.variant != 3 || item->ends <= m.tick) continue;
+    const u16 realm = static_cast<u16>(r);
+    const bool known = std::any_of(marks.begin(), marks.end(),
+                                   [&](const DeliveryMark& d) { return d.realm == realm && d.end == item->ends; });
+    if (!known) marks.push_back(mark(DeliveryMark::IN_FLIGHT, realm, item->aim.c, item->aim.a, item->started, item->ends));
+  }
+  const auto end_flight = [&](u32 kind, u16 realm, u32 from, u32 tile, std::optional<u32> sam) {
+    const auto [tx, tz] = centre_of(map, tile);
+    auto it = std::find_if(marks.begin(), marks.end(), [&](const DeliveryMark& d) {
+      return d.kind == DeliveryMark::IN_FLIGHT && d.realm == realm && d.target_x == tx && d.target_z == tz;
+    });
+    if (it == marks.end()) {
+      marks.push_back(mark(kind, realm, from, tile, lead_start(m.tick), m.tick));
+      it = marks.end() - 1;
+    }
+    it->kind = kind;
+    it->end = m.tick;
+    if (sam) std::tie(it->sam_x, it->sam_z) = centre_of(map, *sam);
+  };
+  for (const sim::Event& e : events) {
+    if (const auto* struck = e.get_if<ev::DeliveryStruck>()) {
+      end_flight(DeliveryMark::STRUCK, struck->player, struck->from, struck->tile, std::nullopt);
+    } else if (const auto* shot = e.get_if<ev::DeliveryShotDown>()) {
+      end_flight(DeliveryMark::SHOT_DOWN, shot->player, shot->from, shot->tile, shot->sam);
+    }
+  }
+}
+
+render::Vec3 arc_point(const FlightArc& a, const GroundAt& ground, f32 t) {
+  const f32 s = a.length > 0.001f ? std::clamp(t / a.length, 0.0f, 1.0f) : 1.0f;
+  const f32 x = a.x0 + (a.x1 - a.x0) * s, z = a.z0 + (a.z1 - a.z0) * s;
+  return {x, 4.0f * a.height * t * (1.0f - t) + (0.5f - 0.4f * t) * a.base + std::max(ground(x, z), 0.0f), z};
+}
+
 std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& t, const sim::Match& m, std::optional<u16> viewer) {
   std::vector<StrikeFlash> out;
   for (const BomberTrail& r : t.trails) {

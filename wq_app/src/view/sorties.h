@@ -87,6 +87,32 @@ void note_sorties(std::vector<Sortie>& bombers, const sim::Match& match, std::sp
 // afresh for another match, a tick that went back or tick 0.
 void update_bomber_trails(BomberTrails& trails, const sim::Match& match, std::span<const sim::Event> events);
 
+// A Freedom Delivery's flight: in the air, then struck or shot down.
+struct DeliveryMark {
+  static constexpr u32 STRUCK = 0, SHOT_DOWN = 1, IN_FLIGHT = 2;
+  u32 kind = IN_FLIGHT;
+  f32 sam_x = 0, sam_z = 0;  // the SAM's tile centre, for one shot down
+  f32 origin_x = 0, origin_z = 0, target_x = 0, target_z = 0;
+  u32 start = 0, end = 0;
+  u16 realm = 0;
+  friend bool operator==(const DeliveryMark&, const DeliveryMark&) = default;
+};
+
+// Each tick: a mark for every delivery in the air (once per realm and arrival
+// tick), and the tick's strikes and shoot-downs ending the mark of their realm and
+// target tile, or standing as new marks begun 100 ticks back. Nothing is removed.
+void update_delivery_marks(std::vector<DeliveryMark>& marks, const sim::Match& match, std::span<const sim::Event> events);
+
+// A flight arc: over its ground leg from (x0, z0) to (x1, z1) within the first
+// `length` of the parameter, rising `height` in its middle over the base height
+// (half of it at the start, a tenth at the end) and the ground.
+struct FlightArc {
+  f32 length = 1;
+  f32 x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+  f32 base = 0, height = 0;
+};
+render::Vec3 arc_point(const FlightArc& arc, const GroundAt& ground, f32 t);
+
 // The bombers shot down within the last 1.6 s, by their relation to the viewer.
 std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& trails, const sim::Match& match,
                                                 std::optional<u16> viewer);

@@ -363,6 +363,7 @@ struct View {
   std::vector<AirheadFlash> airhead_flashes;
   std::map<std::pair<u16, u32>, u16> airheads;  // (realm, tile) → the other realm
   std::vector<Sortie> bombers;  // the bomber runs and deliveries in the air and just ended
+  std::vector<DeliveryMark> delivery_marks;
   BomberTrails bomber_marks;    // the bomber runs that hit or were shot down
 
   // Per-frame caches.
