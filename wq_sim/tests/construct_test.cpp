@@ -205,12 +205,6 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
   } cases[] = {
       {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
        "the Capture the flag mode without a flag point is not available yet"},
-      {"neighbours with a risen island",
-       [](Settings& s) {
-         s.mode = Mode::Neighbours;
-         s.outsiders = Outsiders{.arrival_ticks = 3000, .cast = {Outsider{"Atlantis", "at", 0, Entry::Island{}, {}}}};
-       },
-       "risen islands are not available yet"},
   };
   for (const auto& c : cases) {
     Settings s = base_settings(1);

@@ -12,6 +12,7 @@
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_clock.h"
+#include "wq_sim/risen_islands.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
@@ -47,11 +48,6 @@ std::optional<std::string_view> unsupported_settings(const Settings& s) {
     case Mode::TourDeSuisse:
       break;
     case Mode::Neighbours:
-      if (s.outsiders) {
-        for (const Outsider& o : s.outsiders->cast) {
-          if (std::holds_alternative<Entry::Island>(o.how.value)) return "risen islands are not available yet";
-        }
-      }
       break;
   }
   return std::nullopt;
@@ -405,6 +401,20 @@ void deal_cultures(Match& match) {
   }
 }
 
+// A Neighbours match whose outsiders come on islands plays on its own copy of
+// the map with the islands risen; every other match shares the map.
+std::shared_ptr<const TileMap> with_risen_islands(std::shared_ptr<const TileMap> map, const Settings& settings) {
+  if (settings.mode != Mode::Neighbours || !settings.outsiders) return map;
+  const auto& cast = settings.outsiders->cast;
+  if (std::none_of(cast.begin(), cast.end(),
+                   [](const Outsider& o) { return std::holds_alternative<Entry::Island>(o.how.value); })) {
+    return map;
+  }
+  auto own = std::make_shared<TileMap>(*map);
+  raise_outsider_islands(*own, settings);
+  return own;
+}
+
 Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings) {
   WQ_ASSERT(map != nullptr, "a match needs a map");
   settings = settings_for_mode(std::move(settings), map->name);
@@ -414,7 +424,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
 
   Match m;
   m.settings = std::move(settings);
-  m.map = std::move(map);
+  m.map = with_risen_islands(std::move(map), m.settings);
   m.water_routes = build_water_routes(*m.map);
   m.sea_router = WQ_TRY(prepare_sea_router(*m.map));
   m.players.push_back(new_realm(0, "Nobody", RealmKind::Tribe, 0));
