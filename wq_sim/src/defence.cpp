@@ -48,6 +48,21 @@ const Unit* first_wanderburg(const Match& match, u16 realm) {
   return nullptr;
 }
 
+const Unit* first_wanderburg(const Match& match, const PostList& posts, u16 realm) {
+  for (u32 slot : posts.wanderburgs) {
+    const Unit& u = match.units[slot];
+    if (u.alive && u.owner == realm) return &u;
+  }
+  for (u32 slot = posts.first_unlisted; slot < match.units.size(); ++slot) {
+    const Unit& u = match.units[slot];
+    if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
+  }
+  return nullptr;
+}
+
+bool covers_within_30(const Match& match, const Unit* w, u32 tile) {
+  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
+}
 
 // (harder, slower) pairs: the larger harder first, then the larger slower.
 bool larger(const PostFigures& x, f64 harder, f64 slower) {
@@ -57,8 +72,11 @@ bool larger(const PostFigures& x, f64 harder, f64 slower) {
 }  // namespace
 
 bool wanderburg_covers(const Match& match, u16 realm, u32 tile) {
-  const Unit* w = first_wanderburg(match, realm);
-  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
+  return covers_within_30(match, first_wanderburg(match, realm), tile);
+}
+
+bool wanderburg_covers(const Match& match, const PostList& posts, u16 realm, u32 tile) {
+  return covers_within_30(match, first_wanderburg(match, posts, realm), tile);
 }
 
 PostFigures post_defence(const Match& match, u32 slot) {
@@ -99,6 +117,7 @@ PostList build_post_list(const Match& match) {
     if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) continue;
     const PostFigures f = post_defence(match, slot);
     list.posts.push_back({slot, f});
+    if (u.kind == UnitKind::Fortress) list.wanderburgs.push_back(slot);
     if (f.battery && u.owner < list.battery.size()) list.battery[u.owner] = 1;
   }
   return list;
@@ -129,7 +148,7 @@ bool reduit_running(const Match& match, u16 realm) {
 }
 
 TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts) {
-  const bool fortress = wanderburg_covers(match, realm, tile);
+  const bool fortress = wanderburg_covers(match, posts, realm, tile);
   u32 count = fortress ? 1 : 0;
   bool plain_cover = fortress;
   PostFigures best;

@@ -28,7 +28,8 @@ PostFigures post_defence(const Match& match, u32 slot);
 // The live Defense Posts and Wanderburgs in unit order with their figures, as
 // the attack stage finds them when it starts; units after `first_unlisted` are
 // newer and count with the plain figures. `battery`: per realm, whether it owns
-// a listed post with the Battery path.
+// a listed post with the Battery path. `wanderburgs`: the slots of the live
+// Wanderburgs, any owner's, in unit order.
 struct PostList {
   struct Entry {
     u32 slot = 0;
@@ -37,6 +38,7 @@ struct PostList {
   std::vector<Entry> posts;
   u32 first_unlisted = 0;
   std::vector<u8> battery;
+  std::vector<u32> wanderburgs;
 };
 PostList build_post_list(const Match& match);
 
@@ -61,6 +63,10 @@ TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostL
 
 // The realm's first Wanderburg is ready and within 30 tiles of the tile.
 bool wanderburg_covers(const Match& match, u16 realm, u32 tile);
+// The same, finding the realm's first Wanderburg from the list: a unit never
+// comes back to life nor changes kind, so it is a listed Wanderburg the realm
+// still holds or a unit newer than the list.
+bool wanderburg_covers(const Match& match, const PostList& posts, u16 realm, u32 tile);
 
 // The count alone, from the unit list.
 u32 defence_count_at(const Match& match, u16 realm, u32 tile);

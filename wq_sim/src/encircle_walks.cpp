@@ -12,15 +12,6 @@ namespace {
 
 bool owned_by(const Match& m, u32 tile, u16 realm) { return m.tile_owner[tile] == realm; }
 
-// A tile of the realm with an orthogonal neighbour that is not the realm's.
-bool border_tile_of(const Match& m, const TileMap& map, u32 tile, u16 realm) {
-  const NeighbourList around = neighbour_list(map, tile);
-  for (u32 n : neighbour_slice(around)) {
-    if (!owned_by(m, n, realm)) return true;
-  }
-  return false;
-}
-
 // The territory walk of `own_territory_from` and `own_territory_within`; a
 // negative squared radius means no limit.
 void territory_walk(EncircleScratch& s, const Match& m, u32 start, u16 realm, i64 r2) {
@@ -97,7 +88,7 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
           const i64 nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
           const auto n = static_cast<u32>(ny * w + nx);
-          if (s.stamps[n] == mark || !owned_by(m, n, realm) || !border_tile_of(m, map, n, realm)) continue;
+          if (s.stamps[n] == mark || !on_border(m, realm, n)) continue;
           s.stamps[n] = mark;
           s.chain_tiles.push_back(n);
           s.stack.push_back(n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "wq_base/panic.h"
 #include "wq_sim/cultures.h"
@@ -175,11 +176,29 @@ void log_research(Match& m, u16 realm, TechId tech, u64 labs, ResearchRate base,
   m.flow_log.push_back(f);
 }
 
+// The levels a Laboratory adds to its realm's count: its level, 1 at least,
+// once built.
+u32 lab_levels(const Unit& u) {
+  if (const auto* s = u.data.get_if<UnitData::Structure>()) return s->pending == 0 ? std::max(s->level, 1u) : 0;
+  return 1;
+}
+
+// Per realm id, what `count_labs` gives.
+std::vector<u32> count_labs_by_realm(const Match& match) {
+  std::vector<u32> sums(match.players.size(), 0);
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Laboratory || u.owner >= sums.size() || sums[u.owner] >= 4) continue;
+    u32& sum = sums[u.owner];
+    sum += lab_levels(u);
+    if (sum >= 4) sum = 4;
+  }
+  return sums;
+}
+
 // One realm's research advance; false when the realm has no project or no lab.
-bool advance_realm(Match& m, u16 realm, const ObservatorySets& sets) {
+bool advance_realm(Match& m, u16 realm, u32 labs, const ObservatorySets& sets) {
   RealmRules& r = rules_of(m, realm);
   if (r.current == NONE) return false;
-  const u32 labs = count_labs(m, realm);
   if (labs == 0) return false;
   const auto tech = static_cast<TechId>(r.current);
   const ResearchRate base = research_rate(m, realm, tech);
@@ -234,11 +253,7 @@ u32 count_labs(const Match& match, u16 realm) {
   u32 sum = 0;
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Laboratory || u.owner != realm) continue;
-    if (const auto* s = u.data.get_if<UnitData::Structure>()) {
-      if (s->pending == 0) sum += std::max(s->level, 1u);
-    } else {
-      sum += 1;
-    }
+    sum += lab_levels(u);
     if (sum >= 4) return 4;
   }
   return sum;
@@ -513,6 +528,8 @@ void captures_feed_research(Match& match) {
 
 void research_stage(Match& match) {
   const ObservatorySets sets = observatory_sets(match);
+  // The stage moves no unit, so every realm's labs are counted once.
+  const std::vector<u32> labs = count_labs_by_realm(match);
   const usize first_event = match.events.size();
   for (usize id = 1; id < match.players.size() && id < match.realm_rules.size(); ++id) {
     const Realm& p = match.players[id];
@@ -522,7 +539,7 @@ void research_stage(Match& match) {
       while (match.realm_rules[id].current != NONE) complete_current(match, realm);
       continue;
     }
-    if (advance_realm(match, realm, sets)) apply_research_bank(match, realm, &sets);
+    if (advance_realm(match, realm, labs[id], sets)) apply_research_bank(match, realm, &sets);
   }
   const usize last_event = match.events.size();
   for (usize i = first_event; i < last_event; ++i) {

@@ -75,6 +75,27 @@ TEST(AttackDefence, Wanderburg) {
   EXPECT_EQ(f.defence().count, 1u);
 }
 
+TEST(AttackDefence, AnOlderListFollowsTheWanderburgsOfNow) {
+  // R2's first Wanderburg stands far off, R1's covers the tile; the list is
+  // made, then the Wanderburgs change hands, fall and are built after it.
+  Field f;
+  const u32 far = put_wanderburg(f.m, 2, at(f.m, 95, 10));
+  const u32 near = put_wanderburg(f.m, 1, f.tile);
+  const PostList list = build_post_list(f.m);
+  const auto both = [&](u32 want, const char* what) {
+    EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list).count, want) << what;
+    EXPECT_EQ(defence_count_at(f.m, 2, f.tile), want) << what;
+  };
+  both(0, "only R2's first Wanderburg counts, and it is far");
+  f.m.units[far].alive = false;
+  both(0, "R1's Wanderburg never counts for R2");
+  f.m.units[near].owner = 2;
+  both(1, "the taken Wanderburg is now R2's first");
+  f.m.units[near].alive = false;
+  put_wanderburg(f.m, 2, at(f.m, 60, 10));
+  both(1, "one built after the list");
+}
+
 TEST(AttackDefence, SupplyHubsAndReduit) {
   Field f;
   const u32 hub = put_post(f.m, 2, at(f.m, 45, 10));
