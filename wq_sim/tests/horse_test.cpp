@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "navy_fixtures.h"
+#include "wq_sim/bots/nation.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/relations.h"
 
@@ -107,6 +110,15 @@ TEST_F(HorseCoasts, AReadyWanderburgNearTheBeachHalvesTheShare) {
   m.players[1].troops = 10.0;
   land_trojan_horse(m, 1, 2, at(m, 56, 9));
   EXPECT_EQ(testing::collect<events::HorseFizzled>(m).size(), 1u);
+}
+
+TEST_F(HorseCoasts, AGreekNationAtWarPlaysItsHorseOnThatBeachInItsTurn) {
+  m.players[1].kind = RealmKind::Nation;
+  testing::declare_war(m, 2, 1);
+  std::vector<Intent> orders;
+  nation_turn(m, 1, orders);
+  const Intent play{1, Action::UseItem{.target = ItemTarget{ItemTarget::Tile{at(m, 56, 0)}}}};
+  EXPECT_NE(std::find(orders.begin(), orders.end(), play), orders.end());
 }
 
 TEST_F(HorseCoasts, TheAiAimsAtTheWarsEnemyWhereItStandsThinnest) {

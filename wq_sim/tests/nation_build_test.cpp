@@ -12,6 +12,7 @@
 #include "attack_fixtures.h"
 #include "bots_fixtures.h"
 #include "wq_sim/bots/nation.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/prices.h"
@@ -176,6 +177,8 @@ TEST(SavingsGoal, RulesInTheirOrder) {
     m.ready_rounds[at(m, 10, 10)] = c.mirv_store;
     // Nation 2 borders it: a war target.
     EXPECT_EQ(savings_goal(m, 1, false), c.goal) << c.what;
+    // The reports' outlook: the goal's action and amount, 255 without a goal.
+    EXPECT_EQ(nuke_outlook(m, 1), (c.goal ? std::pair{2u, mirv_price} : std::pair{255u, 0.0})) << c.what;
   }
   // A North Korean nation at war with a tribe only saves for no silo.
   Match korea = plain_nations();

@@ -128,9 +128,6 @@ TEST_F(Islands, AGreekNationsTriremeLandingOnceAMinute) {
 
 TEST_F(Islands, TheLandingOnThePlansSeaTarget) {
   // Realm 2's first islet in tile order lies within 300 tiles of realm 1's coast on the one sea.
-  EXPECT_EQ(sea_landing_tile(m, 1, 2), at(m, 1, 1));
-  EXPECT_FALSE(sea_landing_tile(m, 1, 1));
-  EXPECT_FALSE(sea_landing_tile(m, 1, 0));
   // Realm 1's threshold: h = ((1 x 0x9E3779B1) >> 16) mod 10 = 3, so 33 % of its cap.
   struct Case {
     const char* name;

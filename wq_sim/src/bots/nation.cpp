@@ -25,6 +25,7 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/horse.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/prof.h"
 #include "wq_sim/research.h"
@@ -118,7 +119,7 @@ std::optional<Action> hussars_choice(const Match& match, u16 n) {
 }
 
 // The culture item the nation plays this turn, if any.
-std::optional<Action> culture_item_choice(const Match& match, const NationTurn& turn) {
+std::optional<Action> culture_item_choice(Match& match, const NationTurn& turn) {
   const u16 n = turn.nation;
   const Realm& r = match.players[n];
   const CultureCard* card = culture_card(r.culture);
@@ -153,7 +154,9 @@ std::optional<Action> culture_item_choice(const Match& match, const NationTurn& 
       }
       return std::nullopt;
     case ItemKind::TrojanHorse:
-      // Its beach is chosen with the sea routes, which this read-only turn cannot ask.
+      if (const std::optional<u32> beach = pick_horse_beach(match, n)) {
+        return Action::UseItem{.target = ItemTarget::Tile{*beach}};
+      }
       return std::nullopt;
   }
   return std::nullopt;

@@ -443,9 +443,8 @@ void keep_inside_storm(const Match& m, const NationTurn& turn, Orders& orders) {
                                        return !(tile && *tile < map.tile_count() && outside(*tile) && !closed_land(*tile));
                                      }),
                orders.end());
-  // Nations take turns only while the match is played, so the calls back run
-  // whenever the next minute is near.
-  if (minute * 600 + 600 - static_cast<i64>(m.tick) > 200) return;
+  const bool over = m.winner.has_value() && !m.playing_on;
+  if (over || minute * 600 + 600 - static_cast<i64>(m.tick) > 200) return;
   for (const AttackState& a : m.attacks) {
     if (a.finished || a.retreating || a.attacker != n || a.front.empty()) continue;
     const bool away = std::all_of(a.front.begin(), a.front.end(), [&](u32 t) { return outside(t) && !closed_land(t); });

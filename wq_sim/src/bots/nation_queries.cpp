@@ -6,6 +6,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/council.h"
+#include "wq_sim/bots/nation_build.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
@@ -391,6 +392,14 @@ bool has_foreign_land_neighbour(const Match& match, u16 realm, const std::vector
     if (realm == 0) return e.owner != 0;
     return e.owner != 0 && e.owner != realm && !realms_are_friends(match, realm, e.owner);
   });
+}
+
+std::pair<u32, f64> nuke_outlook(const Match& match, u16 realm) {
+  const std::vector<NeighbourEntry> neighbours = land_neighbours(match, realm);
+  const std::optional<SavingsGoal> goal =
+      savings_goal(match, realm, has_foreign_land_neighbour(match, realm, neighbours));
+  if (!goal) return {255, 0.0};
+  return {static_cast<u32>(goal->action), goal->amount};
 }
 
 std::vector<HumanPosture> human_postures(const Match& match, u16 realm) {

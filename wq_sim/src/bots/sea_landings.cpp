@@ -11,6 +11,7 @@
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/vsai.h"
 
 namespace wq::sim {
 
@@ -143,38 +144,13 @@ std::vector<u32> shore_tiles_of(const Match& match, u16 realm) {
   return out;
 }
 
-std::optional<u32> sea_landing_tile(const Match& match, u16 nation, u16 target) {
-  if (target == 0 || target == nation) return std::nullopt;
-  const TileMap& map = *match.map;
-  struct Coast {
-    u32 tile;
-    u32 body;
-  };
-  std::vector<Coast> own;
-  for (u32 t : shore_tiles_of(match, nation)) {
-    if (const auto w = water_neighbour(map, t)) own.push_back(Coast{t, water_body(match, *w)});
-  }
-  if (own.empty()) return std::nullopt;
-  for (u32 g : shore_tiles_of(match, target)) {
-    if (stronghold_at_tile_is_active(match, g) || tile_closed_or_protected(match, g)) continue;
-    const auto w = water_neighbour(map, g);
-    if (!w) continue;
-    const u32 body = water_body(match, *w);
-    if (body == 0) continue;
-    for (const Coast& c : own) {
-      if (c.body == body && tile_distance(map, c.tile, g) <= 300.0) return g;
-    }
-  }
-  return std::nullopt;
-}
-
 void sea_target_landing(Match& match, u16 n, const WarStepView& view, u16 target, f64 share,
                         std::vector<Intent>& orders) {
   if (view.hold_attacks || view.wave || transports_of(match, n) > 0) return;
   if ((match.tick + 3 * u32{n}) % std::max(view.interval, 1u) > 9) return;
   const u32 h = ((u32{n} * 0x9E3779B1u) >> 16) % 10;
   if (!(view.troops > (0.30 + f64(h) / 100.0) * view.cap)) return;
-  if (const auto tile = sea_landing_tile(match, n, target)) {
+  if (const auto tile = nation_sea_push(match, n, target)) {
     orders.push_back(Intent{n, Action::SetAttackRatio{.ratio = share}});
     push_boat(orders, n, *tile);
   }

@@ -42,14 +42,10 @@ struct WarStepView {
 // tick's AI order list; draws come from the match's stream.
 void war_step_sea_landings(Match& match, u16 nation, const WarStepView& view, std::vector<Intent>& orders);
 
-// A shore tile of the target that the nation may claim and that shares a water
-// body with one of the nation's own shore tiles within 300 tiles: the first in
-// ascending order.
-std::optional<u32> sea_landing_tile(const Match& match, u16 nation, u16 target);
 // The landing on the mode plan's sea target (the target realm, the attack
-// share): while the nation has no boat at sea, on its council turns, with
-// troops above its own threshold of 30 to 39 % of its cap. The caller checks that
-// the councils gave no order this turn.
+// share) at the beach the mode's sea push finds: while the nation has no boat
+// at sea, on its council turns, with troops above its own threshold of 30 to
+// 39 % of its cap. The caller checks that the councils gave no order this turn.
 void sea_target_landing(Match& match, u16 nation, const WarStepView& view, u16 target, f64 share,
                         std::vector<Intent>& orders);
 
