@@ -399,3 +399,25 @@ TEST(VelmoraHeadless, EachModePrintsItsChecksAndItsModeAiRow) {
     EXPECT_EQ(mode_rows, 1) << fmt::format("{}", fmt::join(c.args, " "));
   }
 }
+
+// A Neighbours run checks every invader turn against the outsiders' receipts
+// (a missing or wrong one would end it with exit 1) and closes with one census
+// pair per outsider: the five neighbours that come through Switzerland's doors.
+TEST(VelmoraHeadless, ANeighboursRunChecksTheInvadersReceiptsAndCountsEachOne) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  Outcome r = velmora({"--headless", "--mode", "neighbours", "--map", "switzerlandneighbours", "--arrival-secs", "30",
+                       "--seed", "7", "--ticks", "900"},
+                      env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> lines = lines_of(r.out);
+  std::vector<std::string> invaders;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("invader: ")) continue;
+    invaders.push_back(lines[i].substr(9, lines[i].find(' ', 9) - 9));
+    ASSERT_LT(i + 1, lines.size());
+    EXPECT_THAT(lines[i + 1], ::testing::StartsWith("invader flow: " + invaders.back() + " army="));
+    EXPECT_THAT(lines[i + 1], ::testing::HasSubstr(" source_observed=true "));
+  }
+  EXPECT_THAT(invaders, ::testing::UnorderedElementsAre("Germany", "France", "Italy", "Austria", "Liechtenstein")) << r.out;
+}

@@ -338,7 +338,7 @@ Result<bool> step(HeadlessRun& run) {
   airlift_tally_tick(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
   whiteout_tick(run.whiteout, match, events);
-  neighbours_headless_run(run.neighbours, match, events);
+  WQ_CHECK(neighbours_headless_run(run.env.print, run.neighbours, match, events));
   tour_tick(run.tour, match, events);
   doomsday_tick(run.doomsday, match, events);
   modeai_tick(run.modeai, match, events);
@@ -394,6 +394,7 @@ Result<void> finish(HeadlessRun& run) {
   pass_report(print, run.passes, match);
   snow_report(print, run.whiteout, match);
   air_idle_probe(print, run.neighbours, match);
+  WQ_CHECK(neighbours_report(print, run.neighbours, match));
   tour_report(print, run.tour, match);
   doomsday_report(print, run.doomsday, match);
   modeai_report(print, run.modeai, match);
