@@ -4,6 +4,8 @@
 #include <array>
 #include <deque>
 
+#include "wq_sim/int_sqrt.h"
+
 namespace wq::sim {
 
 namespace {
@@ -30,19 +32,6 @@ i64 ease(i64 t) { return ((3072 - 2 * t) * t * t) / (1 << 20); }
 i64 floor_div(i64 a, i64 b) {
   const i64 q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-u64 root_of(u64 x) {
-  u64 lo = 0, hi = std::min<u64>(x, 0xFFFF'FFFF);
-  while (lo < hi) {
-    const u64 mid = lo + (hi - lo + 1) / 2;
-    if (mid * mid <= x) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return lo;
 }
 
 // The coastline's reach in a direction, 700..1000 per mille of the radius.
@@ -194,7 +183,7 @@ std::vector<std::pair<u32, u8>> atlantis_island(const entries::Island& island, u
       if (!inner(gx, gy) || (set[at(gx, gy)] == 0 && sea[at(gx, gy)] != 0)) continue;
       const auto [dx, dy] = centre_d(gx, gy);
       const i64 s = reach(dx, dy, island.seed) * 4 * f;
-      const i64 dist = static_cast<i64>(root_of(static_cast<u64>(16 * (dx * dx + dy * dy)))) * 1000 /
+      const i64 dist = static_cast<i64>(int_sqrt(static_cast<u64>(16 * (dx * dx + dy * dy)))) * 1000 /
                        std::max<i64>(s / 1000, 1);
       const i64 cx = (x0 + gx) * h + h / 2, cy = (y0 + gy) * h + h / 2;
       const i64 broad = value_noise(cx, cy, broad_cell, island.seed, 3);

@@ -20,6 +20,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/int_sqrt.h"
 #include "wq_sim/landing.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
@@ -49,20 +50,6 @@ constexpr i64 PREFERRED_DISTANCE = 45;
 // (forward, lateral) tiles from the aim point, in the order they are tried.
 constexpr std::pair<i64, i64> DROP_OFFSETS[] = {{35, -30}, {35, -10}, {35, 10}, {35, 30}, {45, -30}, {45, -10},
                                                  {45, 10},  {45, 30},  {55, -30}, {55, -10}, {55, 10}, {55, 30}};
-
-// The largest r with r * r <= x.
-u64 int_sqrt(u64 x) {
-  u64 lo = 0, hi = std::min<u64>(x, 0xFFFF'FFFF);
-  while (lo < hi) {
-    const u64 mid = lo + (hi - lo + 1) / 2;
-    if (mid * mid <= x) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  return lo;
-}
 
 // The integer square root, rounded up.
 u64 int_sqrt_up(u64 x) {
