@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_base/types.h"
+#include "wq_app/teamsides.h"
+#include "wq_base/utf8.h"
 
 namespace wq::app {
 namespace {
@@ -12,15 +13,94 @@ constexpr u32 NO_LAND_WIN_SECONDS = 180;
 constexpr u32 BELL_SECONDS = 600;
 constexpr u32 EARLY_END_PERCENT = 80;
 
-std::string clock_text(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
-
 }  // namespace
 
 std::string invader_rule_line(std::string_view event, std::string_view place) {
   return fmt::format(
       "No win by land until {} after {}. SIDES decides who wins: the most land at the bell, {} after {} ({}% ends "
       "Free for all early). If no realm is left, {} fell.",
-      clock_text(NO_LAND_WIN_SECONDS), event, clock_text(BELL_SECONDS), event, EARLY_END_PERCENT, place);
+      clock_of_seconds(NO_LAND_WIN_SECONDS), event, clock_of_seconds(BELL_SECONDS), event, EARLY_END_PERCENT, place);
+}
+
+std::string clock_of_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+std::string ordinal(u64 rank) {
+  const u64 last = rank % 10, tens = rank % 100;
+  const char* suffix = "th";
+  if (tens < 11 || tens > 13) {
+    if (last == 1) suffix = "st";
+    if (last == 2) suffix = "nd";
+    if (last == 3) suffix = "rd";
+  }
+  return fmt::format("{}{}", rank, suffix);
+}
+
+std::string clip12(std::string_view text) { return cut_with_ellipsis(text, 12); }
+
+char32_t upper_code_point(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c < 0xB5) return c;
+  if (c == 0xB5) return 0x39C;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x131) return U'I';
+    if (c == 0x17F) return U'S';
+    const bool pairs_from_even = c <= 0x137 || (c >= 0x14A && c <= 0x177);
+    const bool pairs_from_odd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((pairs_from_even && c % 2 == 1) || (pairs_from_odd && c % 2 == 0)) return c - 1;
+    return c;
+  }
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
+  if (c == 0x3C2) return 0x3A3;
+  if (c >= 0x3B1 && c <= 0x3CB) return c - 32;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 63;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
+std::string upper_case_text(std::string_view text) {
+  std::string out;
+  for (usize i = 0; i < text.size();) {
+    const char32_t c = next_code_point(text, i);
+    if (c == 0xDF) {
+      out += "SS";
+    } else {
+      append_utf8(out, upper_code_point(c));
+    }
+  }
+  return out;
+}
+
+std::string share_pair_text(std::string_view own_label, const std::optional<LeaderShare>& leader, f32 own_share) {
+  std::string out;
+  if (leader) out = fmt::format(" · {} {:.0f}%", clip12(leader->name), leader->share);
+  return out + fmt::format(" · {} {:.0f}%", own_label, own_share);
+}
+
+std::string stage_status_line(std::string_view own_label, const std::optional<LeaderShare>& leader, u32 stage,
+                              std::string_view zone, u32 seconds, f32 own_share) {
+  return fmt::format("STAGE {} · {} · {}{}", stage, upper_case_text(zone), clock_of_seconds(seconds),
+                     share_pair_text(own_label, leader, own_share));
+}
+
+std::string zone_shares_line(std::string_view own_label, std::string_view zone, u32 seconds,
+                             const std::optional<LeaderShare>& leader, f32 own_share) {
+  return fmt::format("{} {}{}", upper_case_text(zone), clock_of_seconds(seconds),
+                     share_pair_text(own_label, leader, own_share));
+}
+
+std::string zone_rank_line(std::string_view label, std::string_view zone, u32 seconds, u64 rank) {
+  return clip_text(
+      fmt::format("{} {} · {} {}", upper_case_text(zone), clock_of_seconds(seconds), label, ordinal(rank)));
+}
+
+std::string count_pair_line(const std::optional<LeaderCount>& leader, u32 own_count) {
+  if (!leader) return fmt::format("you {}", own_count);
+  return fmt::format("{} {} · you {}", clip12(leader->name), leader->count, own_count);
 }
 
 }  // namespace wq::app

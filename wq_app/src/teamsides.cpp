@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include "wq_app/lobby_team_rows.h"
+#include "wq_app/modewords.h"
 #include "wq_base/utf8.h"
 #include "wq_sim/map.h"
+#include "wq_sim/tour.h"
 
 namespace wq::app {
 
@@ -199,6 +201,54 @@ std::string team_goal_line(usize team, f64 share, const std::optional<std::pair<
 std::string team_win_line(usize team, f64 share, bool at_the_bell) {
   return fmt::format("TEAM {} wins{} · {}% of the land together", team_colour_name(team),
                      at_the_bell ? " at the bell" : "", floored(share));
+}
+
+std::optional<StageCard> tour_stage_card(const sim::Match& match, u16 realm) {
+  const std::span<const sim::Stage> stages = sim::tour_stages(match);
+  if (stages.empty()) return std::nullopt;
+  const sim::Side own = sim::realm_side(match, realm);
+  StageCard card;
+  if (!match.winner && match.tick < sim::STAGE_TICKS * 8) {
+    // The stages are numbered on through the eight; the places repeat.
+    const u32 number = match.tick / sim::STAGE_TICKS + 1;
+    const sim::Stage& stage = stages[(number - 1) % stages.size()];
+    const u32 seconds = (number * sim::STAGE_TICKS - match.tick + 9) / 10;
+    const sim::StageTally tally = sim::tour_stage_tally(match, (number - 1) % stages.size());
+    const f64 circle = static_cast<f64>(std::max<u64>(tally.zone_land, 1));
+    const auto share = [circle](u64 land) { return static_cast<f32>(static_cast<f64>(land) * 100.0 / circle); };
+    u64 land = 0;
+    for (const sim::StageStanding& s : tally.standings)
+      if (s.side == own) land = s.total;
+    std::optional<LeaderShare> leader;
+    u64 place = 1;
+    for (const sim::StageStanding& s : tally.standings) {
+      if (s.side == own) continue;
+      if (!leader) leader = LeaderShare{side_display_name(match, s.side), share(s.total)};
+      if (s.total > land) ++place;
+    }
+    const bool in_team = std::holds_alternative<sim::Side::Team>(own.value);
+    const std::string_view own_label = in_team ? "your team" : "you", rank_label = in_team ? "team" : "you";
+    card.heading = fmt::format("{}", number);
+    card.lines = {stage_status_line(own_label, leader, number, stage.name, seconds, share(land)),
+                  zone_shares_line(own_label, stage.name, seconds, leader, share(land)),
+                  zone_rank_line(rank_label, stage.name, seconds, place)};
+    const u64 top = tally.standings.empty() ? 0 : tally.standings.front().total;
+    card.progress = top == 0 ? 0.0 : std::min(1.0, static_cast<f64>(land) / static_cast<f64>(top));
+    card.behind = land < top;
+    return card;
+  }
+  const u32 wins = static_cast<u32>(sim::count_team_or_realm_members(match, own));
+  std::optional<LeaderCount> leader;
+  for (const sim::SideWins& w : sim::teams_and_solos(match)) {
+    if (w.side == own) continue;
+    leader = LeaderCount{side_display_name(match, w.side), w.wins};
+    break;
+  }
+  const std::string standing = count_pair_line(leader, wins);
+  card.heading = "STAGE";
+  card.lines = {clip_text(standing), clip_text("STAGES · " + standing), clip_text(fmt::format("STAGES · you {}", wins))};
+  card.progress = std::min(1.0, wins / 3.0);
+  return card;
 }
 
 std::optional<SidesRules> sides_rule_rows(sim::Mode mode, u8 sides_kind, bool several_humans) {

@@ -3,7 +3,8 @@
 // two sides of a match against the AI, the set-up page's preview of who plays in
 // which team, the land of each side against the match's winning share, the
 // goal card of a realm in a team or side, the line that names a winning team,
-// and the rule rows that describe the sides on the map choice list.
+// the tour's stage card, and the rule rows that describe the sides on the map
+// choice list.
 
 #include <optional>
 #include <string>
@@ -79,6 +80,18 @@ std::string team_goal_line(usize team, f64 share, const std::optional<std::pair<
                            f64 winning_share);
 // "TEAM Red wins at the bell · 42% of the land together".
 std::string team_win_line(usize team, f64 share, bool at_the_bell);
+
+// The tour's card of a realm: while the stages run, the stage number, the lit
+// stage's line, the standing in its circle and the place; after the last stage
+// (or once the tour is won) "STAGE" and the stage wins. Nothing outside a tour.
+struct StageCard {
+  std::string heading;
+  std::vector<std::string> lines;  // three
+  f64 progress = 0;                // 0..1
+  bool behind = false;
+  friend bool operator==(const StageCard&, const StageCard&) = default;
+};
+std::optional<StageCard> tour_stage_card(const sim::Match& match, u16 realm);
 
 // The rule rows of a mode's sides on the map list: sides kind 1 teams, 2
 // against the AI (anything else: nothing).

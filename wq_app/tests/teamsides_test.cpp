@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "drawn_realms.h"
 #include "wq_app/teamsides.h"
 #include "wq_sim/map.h"
 
@@ -156,6 +157,105 @@ TEST(TeamSides, RuleRowsAndClippedTexts) {
   EXPECT_EQ(clip_text("exactly twenty-four char"), "exactly twenty-four char");
   EXPECT_EQ(clip_text("twenty-five characters!!!"), "twenty-five characters!…");
   EXPECT_EQ(clip_text("ééééééééééééééééééééééééé"), "ééééééééééééééééééééééé…");
+}
+
+// A tour over a 5 x 3 picture whose stages' circles hold all 15 land tiles:
+// realm 1 ("Appenzell Innerrhoden") 4 tiles, realm 2 ("Bern") 2, realm 3 ("Chur") 3.
+sim::Match tour_of(u8 teams, std::vector<u8> team_of) {
+  sim::Match m = sim::testing::drawn_realms({"aabbc", "aa.cc", "....."}, 3);
+  m.settings.mode = sim::Mode::TourDeSuisse;
+  sim::Starts starts;
+  starts.stages = {{"Zürich", 2, 1, 5}, {"Genève", 2, 1, 5}};
+  m.settings.starts = starts;
+  m.settings.teams = teams;
+  const char* names[] = {"Appenzell Innerrhoden", "Bern", "Chur"};
+  for (u16 id = 1; id <= 3; ++id) {
+    m.players[id].name = names[id - 1];
+    if (id <= team_of.size()) {
+      m.players[id].in_team = true;
+      m.players[id].team = team_of[id - 1];
+    }
+  }
+  return m;
+}
+
+TEST(TeamSides, TourStageCardWhileTheStagesRun) {
+  const struct {
+    const char* what;
+    u8 teams;
+    std::vector<u8> team_of;
+    u32 tick;
+    u16 realm;
+    StageCard card;
+  } cases[] = {
+      {"solo, third in the circle, the last five ticks round up to a second", 0, {}, 1195, 2,
+       {"1",
+        {"STAGE 1 · ZÜRICH · 0:01 · Appenzell I… 27% · you 13%", "ZÜRICH 0:01 · Appenzell I… 27% · you 13%",
+         "ZÜRICH 0:01 · you 3rd"},
+        0.5,
+        true}},
+      {"solo, first: the leader shown is the next side", 0, {}, 0, 1,
+       {"1", {"STAGE 1 · ZÜRICH · 2:00 · Chur 20% · you 27%", "ZÜRICH 2:00 · Chur 20% · you 27%", "ZÜRICH 2:00 · you 1st"},
+        1.0,
+        false}},
+      {"a team's land counts together", 2, {0, 1, 1}, 1199, 3,
+       {"1",
+        {"STAGE 1 · ZÜRICH · 0:01 · Red 27% · your team 33%", "ZÜRICH 0:01 · Red 27% · your team 33%",
+         "ZÜRICH 0:01 · team 1st"},
+        1.0,
+        false}},
+      {"the sixth stage lights the second place again", 0, {}, 6000, 2,
+       {"6",
+        {"STAGE 6 · GENÈVE · 2:00 · Appenzell I… 27% · you 13%", "GENÈVE 2:00 · Appenzell I… 27% · you 13%",
+         "GENÈVE 2:00 · you 3rd"},
+        0.5,
+        true}},
+  };
+  for (const auto& c : cases) {
+    sim::Match m = tour_of(c.teams, c.team_of);
+    m.tick = c.tick;
+    EXPECT_EQ(tour_stage_card(m, c.realm), c.card) << c.what;
+  }
+
+  // Nobody holds land in the circle: no leader, first place, no progress.
+  sim::Match empty = tour_of(0, {});
+  empty.settings.starts->stages = {{"Bern", 2, 2, 0}};
+  EXPECT_EQ(tour_stage_card(empty, 2),
+            (StageCard{"1", {"STAGE 1 · BERN · 2:00 · you 0%", "BERN 2:00 · you 0%", "BERN 2:00 · you 1st"}, 0.0, false}));
+
+  sim::Match classic = tour_of(0, {});
+  classic.settings.mode = sim::Mode::Classic;
+  EXPECT_EQ(tour_stage_card(classic, 1), std::nullopt);
+  sim::Match no_stages = tour_of(0, {});
+  no_stages.settings.starts->stages.clear();
+  EXPECT_EQ(tour_stage_card(no_stages, 1), std::nullopt);
+}
+
+TEST(TeamSides, TourStageCardAfterTheStages) {
+  const struct {
+    const char* what;
+    std::vector<u16> winners;
+    u16 realm;
+    std::vector<std::string> lines;
+    f64 progress;
+  } cases[] = {
+      {"behind the leader", {1, 3, 1, 0, 2}, 2, {"Appenzell I… 2 · you 1", "STAGES · Appenzell I… 2…", "STAGES · you 1"}, 1.0 / 3.0},
+      {"the leader sees the next side, equal wins by realm", {1, 3, 1, 0, 2}, 1, {"Bern 1 · you 2", "STAGES · Bern 1 · you 2", "STAGES · you 2"}, 2.0 / 3.0},
+      {"no stage won", {0, 0}, 3, {"you 0", "STAGES · you 0", "STAGES · you 0"}, 0.0},
+      {"three and more fill the bar", {3, 3, 3, 3}, 3, {"you 4", "STAGES · you 4", "STAGES · you 4"}, 1.0},
+  };
+  for (const auto& c : cases) {
+    sim::Match m = tour_of(0, {});
+    m.tick = 9600;
+    m.stage_winners = c.winners;
+    EXPECT_EQ(tour_stage_card(m, c.realm), (StageCard{"STAGE", c.lines, c.progress, false})) << c.what;
+  }
+  // A won tour ends the stage lines before the eighth bell.
+  sim::Match won = tour_of(0, {});
+  won.tick = 3700;
+  won.stage_winners = {1, 1, 1};
+  won.winner = 1;
+  EXPECT_EQ(tour_stage_card(won, 1)->heading, "STAGE");
 }
 
 }  // namespace
