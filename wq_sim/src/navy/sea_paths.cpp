@@ -170,6 +170,9 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   open.push_back(pack_key(manhattan(map, from, to), 0, from));
   u32 expansions = 0;
   const auto later = std::greater<u64>();
+  // Coordinates follow the step taken, so the search divides once a tile.
+  const u32 to_x = map.x_of(to), to_y = map.y_of(to);
+  const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
   while (!open.empty()) {
     std::pop_heap(open.begin(), open.end(), later);
     const u64 key = open.back();
@@ -186,10 +189,10 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
     }
     if (++expansions > budget) return std::nullopt;
     const u32 x = map.x_of(tile), y = map.y_of(tile);
-    const auto visit = [&](u32 n) {
+    const auto visit = [&](u32 n, u32 nx, u32 ny) {
       if (!is_water(map, n)) return;
       if (corridor_gen) {
-        const u32 b = (map.x_of(n) >> shift) + map.water_blocks.cols * (map.y_of(n) >> shift);
+        const u32 b = (nx >> shift) + map.water_blocks.cols * (ny >> shift);
         if (r.corridor[b] != *corridor_gen) return;
       }
       const u32 ng = g + 1;
@@ -197,13 +200,13 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
       r.stamp[n] = t;
       r.cost[n] = ng;
       r.parent[n] = tile;
-      open.push_back(pack_key(ng + manhattan(map, n, to), ng, n));
+      open.push_back(pack_key(ng + gap(nx, to_x) + gap(ny, to_y), ng, n));
       std::push_heap(open.begin(), open.end(), later);
     };
-    if (x > 0) visit(tile - 1);
-    if (x + 1 < map.width) visit(tile + 1);
-    if (y > 0) visit(tile - map.width);
-    if (y + 1 < map.height) visit(tile + map.width);
+    if (x > 0) visit(tile - 1, x - 1, y);
+    if (x + 1 < map.width) visit(tile + 1, x + 1, y);
+    if (y > 0) visit(tile - map.width, x, y - 1);
+    if (y + 1 < map.height) visit(tile + map.width, x, y + 1);
   }
   return std::nullopt;
 }
