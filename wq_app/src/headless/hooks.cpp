@@ -3,15 +3,12 @@
 // tally and print nothing. See hooks.h.
 #include "wq_app/headless/hooks.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
 
 #include "wq_report/report.h"
 #include "wq_report/sweep_log.h"
-#include "wq_sim/outsider_turn.h"
 
 namespace wq::app {
 
