@@ -559,7 +559,8 @@ Result<void> analyse_turn(NeighboursTally& t, const TurnCheck& c, const PendingT
   f.first3_sent += all;
   if (rule == 1) {
     f.first3_standing_sent += all;
-    for (const auto& [target, troops] : unexplained) {
+    for (const auto& [sent_to, troops] : unexplained) {
+      const u16 target = sent_to;
       if (mode == 1 && pick && target == *pick) f.first3_standing_hunted += troops;
       if (mode == 0) {
         const bool flagged = std::any_of(receipt.contacts.begin(), receipt.contacts.end(),

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-
 #include "wq_report/report.h"
 #include "wq_report/sweep_log.h"
 
