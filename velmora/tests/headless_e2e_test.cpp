@@ -401,16 +401,33 @@ TEST(VelmoraHeadless, EachModePrintsItsChecksAndItsModeAiRow) {
 }
 
 // A Neighbours run checks every invader turn against the outsiders' receipts
-// (a missing or wrong one would end it with exit 1) and closes with one census
-// pair per outsider: the five neighbours that come through Switzerland's doors.
-TEST(VelmoraHeadless, ANeighboursRunChecksTheInvadersReceiptsAndCountsEachOne) {
+// (a missing or wrong one would end it with exit 1), narrates the invasion from
+// the set-up lines to the warnings, arrivals and kits and the minute lines (the
+// neighbours take the whole land within the first minutes), and closes with its account and census lines and one census pair per outsider:
+// the five neighbours that come through Switzerland's doors.
+TEST(VelmoraHeadless, ANeighboursRunChecksTheInvadersReceiptsAndNarratesTheInvasion) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
-  Outcome r = velmora({"--headless", "--mode", "neighbours", "--map", "switzerlandneighbours", "--arrival-secs", "30",
-                       "--seed", "7", "--ticks", "900"},
+  Outcome r = velmora({"--headless", "--mode", "neighbours", "--map", "switzerlandneighbours", "--res", "16x",
+                       "--arrival-secs", "30", "--seed", "7", "--ticks", "1300"},
                       env, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = lines_of(r.out);
+  const std::vector<std::string> in_order{
+      "the neighbours come at 0:30 (Germany ", "0:00: Germany warned: it comes at 0:30 through ",
+      "0:30: Germany arrived: ",               "0:30: Germany's kit: ",
+      "1:00: Germany ",                        "1:00: the strongest realm, ",
+      "neighbours: Germany standing: ",
+      "neighbours: the biggest realm, ",       "neighbours: together at their most ",
+      "neighbours: the end at ",               "neighbours aim census: source_observed=1 ",
+      "neighbours census: end=fell ",          "invasion census: Germany=came:0.50,",
+      "invader: ",                             "invaders match: end=fell@",
+  };
+  std::size_t next = 0;
+  for (const std::string& l : lines) {
+    if (next < in_order.size() && l.starts_with(in_order[next])) ++next;
+  }
+  EXPECT_EQ(next, in_order.size()) << "missing \"" << in_order[std::min(next, in_order.size() - 1)] << "\"\n" << r.out;
   std::vector<std::string> invaders;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!lines[i].starts_with("invader: ")) continue;

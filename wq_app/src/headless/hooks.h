@@ -24,9 +24,7 @@
 #include "wq_base/types.h"
 #include "wq_report/airlift_census.h"
 #include "wq_report/culture_census.h"
-#include "wq_report/invader_census.h"
-#include "wq_report/invader_flow.h"
-#include "wq_report/invader_receipts.h"
+#include "wq_report/neighbours_tally.h"
 #include "wq_report/mode_checks.h"
 #include "wq_report/modeai_census.h"
 #include "wq_report/nuke_price_audit.h"
@@ -35,7 +33,6 @@
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/outsider_clock.h"
 
 namespace wq::app {
 
@@ -58,17 +55,10 @@ using WhiteoutCheck = report::SnowLog;     // the storm's rings and the realms i
 using TourCheck = report::TourLog;         // the tour's stages (wq_report)
 using DoomsdayCheck = report::DoomsdayLog;  // the launches of a doomsday match (wq_report)
 using ModeAiCheck = report::ModeAiCensus;  // how the nations play each mode (wq_report)
-// The Neighbours mode's checks; the run tells it the time of the last step.
-// In a match with outsiders it keeps their receipts from before the first step
-// and checks every invader turn and Lunar drop against them, and follows each
-// invader's troops (wq_report).
-struct NeighboursCheck {
-  f64 last_step_ms = 0.0;
-  std::unique_ptr<sim::OutsiderLog> receipts;
-  usize receipts_read = 0;  // the receipts of earlier ticks
-  report::DropTracker drops;
-  report::InvaderRecords records;  // by outsider
-};
+// The neighbours tally: the invaders' receipts checked and their invasion
+// narrated step by step, its closing account at the end (wq_report). The run
+// hands it the wall time of each step.
+using NeighboursCheck = report::NeighboursTally;
 
 // The Capture-the-flag pass events of the whole run: each tick is the match's
 // tick counter after the step (wq_report).
@@ -97,8 +87,8 @@ void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents eve
 void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events);
 void whiteout_tick(WhiteoutCheck& check, const sim::Match& match, StepEvents events);
 using report::note_pass_events;
-// Prints an invader's census lines when it is out. Fails, naming the invader,
-// the tick and the check, when a receipt is missing or wrong.
+// The invasion's lines of the step. Fails, naming the invader, the tick and
+// the check, when a receipt is missing or wrong.
 Result<void> neighbours_headless_run(const Print& print, NeighboursCheck& check, const sim::Match& match,
                                      StepEvents events);
 void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events);
@@ -137,7 +127,7 @@ void airlift_report(const Print& print, const AirliftTally& tally, const sim::Ma
 void pass_report(const Print& print, const PassTally& tally, const sim::Match& match);
 void snow_report(const Print& print, const WhiteoutCheck& check, const sim::Match& match);
 void air_idle_probe(const Print& print, const NeighboursCheck& check, const sim::Match& match);
-// The Lunar drops' cohort lines and the census lines of every invader not yet out.
+// The invasion's closing account and census lines.
 Result<void> neighbours_report(const Print& print, NeighboursCheck& check, const sim::Match& match);
 void tour_report(const Print& print, const TourCheck& check, const sim::Match& match);
 void doomsday_report(const Print& print, const DoomsdayCheck& check, const sim::Match& match);

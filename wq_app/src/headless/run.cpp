@@ -262,6 +262,7 @@ Result<void> set_up(HeadlessRun& run) {
   if (o.hud_log) return fail("the HUD log (--hud-log) is not available in this build yet");
   if (o.hash_log) run.hash_lines.emplace();
   run.perf = perf_monitor(o);
+  run.neighbours.perf_arrivals = o.perf_every == 1u;
   run.started = Clock::now();
   return {};
 }
@@ -316,7 +317,7 @@ Result<bool> step(HeadlessRun& run) {
     events = sim::step_match(match, intents);
   }
   const f64 step_ms = ms_since(start);
-  run.neighbours.last_step_ms = step_ms;
+  run.neighbours.step_ms = step_ms;
 
   if (run.perf.enabled) {
     const f64 ms = ms_since(start);
