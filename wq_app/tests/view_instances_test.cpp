@@ -11,6 +11,7 @@
 #include <map>
 #include <numbers>
 
+#include "attack_fixtures.h"
 #include "game_fixtures.h"
 #include "instance_lists.h"
 #include "gl_test_context.h"
@@ -721,6 +722,53 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   EXPECT_EQ(v.fortress_tags.size(), 1u);
   EXPECT_TRUE(v.orbit.burgs.contains(burg));
   ASSERT_EQ(v.strike_tolls.size(), 1u);
+}
+
+// A Neighbours match at war: the viewer's Wanderburg aims its gun at the enemy's
+// border (the sweep previewed, the target ringed in gold) while an invader's
+// landing craft beam their troops down and another's pods have just landed.
+TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 3);
+  const u32 w = m.map->width;
+  sim::testing::claim_rect(m, 1, 0, 0, 47, 63);
+  sim::testing::claim_rect(m, 2, 48, 0, 95, 63);
+  m.blocked_pairs[{1, 2}] = 0;
+  m.tick = 300;
+  place(m, UnitKind::Fortress, 30 * w + 30, 1, sim::UnitData::Fortress{.health = 40000});
+  m.settings.mode = sim::Mode::Neighbours;
+  m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Landings{.count = 2, .r = 4}},
+                                                 {.how = sim::entries::Drop{.pods = 2, .r = 3, .ring = 5}}}};
+  m.outsider_state = {{.realm = 3, .active = true, .arrival = 310, .list_a = {46 * w + 56, 46 * w + 70}},
+                      {.realm = 3, .active = true, .arrival = 298, .list_a = {14 * w + 66, 18 * w + 78}}};
+  View v = view_of(m);
+  v.detailed_models = false;
+  v.viewer = 1;
+  v.marks.beam_aim = OrbitAim{30 * w + 60, 0};
+  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
+  const u32 pw = 1280, ph = 800;
+  const render::test::Picture ground = frame(v, cam, pw, ph);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  const render::test::Picture drawn = frame(v, cam, pw, ph);
+  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_arrivals.png");
+
+  auto seen_at = [&](render::Vec3 at, int reach) {
+    const auto s = render::project_to_screen(cam, pw, ph, at);
+    return s ? changed(ground, drawn, *s, reach) : 0;
+  };
+  ASSERT_TRUE(v.orbit.attack_preview);
+  const std::vector<u32>& sweep = v.orbit.attack_preview->preview.sweep;
+  ASSERT_GT(sweep.size(), 2u);
+  const u32 mid = sweep[sweep.size() / 2];
+  EXPECT_GT(seen_at({static_cast<f32>(mid % w) + 0.5f, 0.8f, static_cast<f32>(mid / w) + 0.5f}, 2), 0u) << "the sweep's band";
+  const auto gold = std::count_if(v.instances.begin(), v.instances.end(), [](const Instance& i) {
+    return i.mesh == render::mesh_number(Mesh::Marker) && i.colour[1] == 0.82f && i.position.x == 60.5f;
+  });
+  EXPECT_EQ(gold, 2) << "the aimed tile in reach";
+  for (const Instance& craft : all_of(v.instances, Mesh::Saucer)) EXPECT_GT(seen_at(craft.position, 6), 4u) << "a craft";
+  EXPECT_EQ(count_of(v.instances, Mesh::Saucer), 2u);
+  EXPECT_EQ(count_of(v.instances, Mesh::Disc), 2u) << "both craft beaming";
+  ASSERT_EQ(count_of(v.instances, Mesh::DropPod), 2u);
+  for (const Instance& pod : all_of(v.instances, Mesh::DropPod)) EXPECT_GT(seen_at(pod.position, 6), 4u) << "a pod";
 }
 
 // ---- ship motion

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game_fixtures.h"
 #include "gl_test_context.h"
 #include "wq_sim/game/match.h"
@@ -181,6 +183,29 @@ TEST_F(ViewTest, TheUnitScaleAndTheFarFadeFollowTheDistance) {
     EXPECT_NEAR(v.unit_scale, scale, 1e-5) << distance;
     EXPECT_NEAR(v.far_fade, fade, 1e-6) << distance;
   }
+}
+
+TEST_F(ViewTest, TheOrbitWarmsUpOverThreeSecondsAtTheScaleOfTheDistance) {
+  sim::Match m = hand_built_match(64, 48, 1);
+  sim::Unit burg;
+  burg.kind = sim::UnitKind::Fortress;
+  burg.owner = 1;
+  burg.alive = true;
+  burg.tile = 20 * 64 + 10;
+  burg.data = sim::UnitData::Fortress{.health = 40000, .path = {20 * 64 + 10, 21 * 64 + 11, 22 * 64 + 12, 23 * 64 + 13,
+                                                                 24 * 64 + 14}};
+  m.units.push_back(burg);
+  View v = view_of(m);
+  v.viewer = 1;
+  for (const auto& [distance, scale] : {std::pair{22.0f, 1.6f}, {220.0f, 3.1622777f}, {10000.0f, 4.0f}}) {
+    warm_up_orbit(v, m, 10.0f, distance);
+    EXPECT_NEAR(v.unit_scale, scale, 1e-5) << distance;
+  }
+  EXPECT_EQ(v.orbit.viewer, std::optional<u16>{1});
+  EXPECT_FLOAT_EQ(v.orbit.last_time, 9.9f);
+  ASSERT_EQ(v.orbit.hulls.size(), 1u);
+  EXPECT_NEAR(v.orbit.hulls.begin()->second, std::atan2(4.0f, 4.0f), 1e-5f) << "the hull faces down its path";
+  EXPECT_EQ(v.orbit.walks.size(), 1u);
 }
 
 TEST_F(ViewTest, TheMinimapTakesATileOutOfEveryCTimesC) {

@@ -14,6 +14,7 @@
 #include "wq_app/fronts/draw.h"
 #include "wq_app/prof.h"
 #include "wq_app/ui/formatters.h"
+#include "wq_app/view/arrivals.h"
 #include "wq_app/view/cables.h"
 #include "wq_app/view/marks.h"
 #include "wq_app/view/path_models.h"
@@ -151,11 +152,30 @@ void draw_path_marks(Frame& f) {
 // The orbit moves to the frame's time, then draws.
 void orbit_frame(Frame& f) {
   f.v.orbit.viewer = f.v.viewer;
+  f.v.orbit.aim = f.v.marks.beam_aim;
+  f.v.orbit.show_reach = f.v.marks.show_reach;
   const OrbitGround ground = [&](f32 x, f32 z) { return f.ground(x, z); };
   advance_orbit(f.v.orbit, f.m, ground, f.now, f.alpha, f.u);
   draw_orbit_frame(
       f.v.orbit, f.m, ground, f.now, f.alpha, f.u,
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
+}
+// The invaders' warnings, rising island, landing craft and drop pods.
+void draw_arrivals(Frame& f) {
+  std::optional<RisingIsland> island;
+  if (const std::optional<AtlantisRise>& rise = f.v.atlantis) {
+    island = RisingIsland{.realm = rise->realm, .centre = rise->centre, .tick = rise->arrival_tick, .radius = rise->radius};
+    for (const TerrainPatch& p : rise->patches) island->tiles.push_back(p.tile);
+  }
+  const u8 effects = f.v.compact_layout ? 2 : f.hi && !f.v.large_units ? 0 : 1;
+  draw_invader_arrivals(f.m, island,
+                        {.ground = [&](f32 x, f32 z) { return f.ground(x, z); },
+                         .colour = [&](u16 realm) { return f.colour_of(realm); },
+                         .time = static_cast<f32>(f.m.tick) + std::clamp(f.alpha, 0.0f, 1.0f),
+                         .figure = f.u,
+                         .ring_unit = f.stroke,
+                         .effects = effects},
+                        f.out);
 }
 void draw_gunfire(Frame&) {}
 // The intercept marks on warheads come with the air war's intercept shots.
@@ -1047,6 +1067,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_wings(f);
   orbit_frame(f);
   view.strike_tolls = strike_toll_tags(view.orbit, match, now, alpha);
+  draw_arrivals(f);
 
   draw_ship_sinkings(f);
   draw_oil_slicks(f);

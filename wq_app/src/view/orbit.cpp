@@ -199,20 +199,16 @@ std::optional<sim::FortressBrief> seen_forecast(const OrbitState& o, const sim::
 void rebuild_sieges_and_charges(OrbitState& o, const sim::Match& m) {
   o.sieges.clear();
   o.charges.clear();
-  for (usize s = 0; s < m.units.size(); ++s) {
-    const sim::Unit& u = m.units[s];
-    if (!live_of(u, UnitKind::Fortress)) continue;
-    const u32 id = id_of(m, s);
-    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, static_cast<u32>(s)))
-      o.sieges.emplace_hint(o.sieges.end(), id, std::move(*st));
-    const auto* f = u.data.get_if<sim::UnitData::Fortress>();
-    if (f == nullptr || !f->charge_from) continue;
+  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+    if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, burg.slot))
+      o.sieges.emplace_hint(o.sieges.end(), burg.id, std::move(*st));
+    if (!burg.data->charge_from) continue;
     // Only a strike draws a line: a gun duel or no plan charges nothing here.
-    const std::optional<sim::FortressBrief> seen = seen_forecast(o, m, static_cast<u32>(s));
+    const std::optional<sim::FortressBrief> seen = seen_forecast(o, m, burg.slot);
     if (!seen || seen->plan.gun || seen->plan.target.kind == sim::TARGET_NONE) continue;
     Charge c{*seen, {}};
-    if (o.viewer && *o.viewer == u.owner) c.tiles = sim::shot_footprint(m, *seen);
-    o.charges.emplace_hint(o.charges.end(), id, std::move(c));
+    if (o.viewer && *o.viewer == burg.unit->owner) c.tiles = sim::shot_footprint(m, *seen);
+    o.charges.emplace_hint(o.charges.end(), burg.id, std::move(c));
   }
 }
 
@@ -222,6 +218,18 @@ void drop_gone(Map& map, Live live) {
 }
 
 }  // namespace
+
+namespace orbit_parts {
+std::vector<LiveWanderburg> live_wanderburgs(const sim::Match& m) {
+  std::vector<LiveWanderburg> out;
+  for (usize s = 0; s < m.units.size(); ++s) {
+    const sim::Unit& u = m.units[s];
+    const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+    if (live_of(u, UnitKind::Fortress) && f != nullptr) out.push_back({static_cast<u32>(s), id_of(m, s), &u, f});
+  }
+  return out;
+}
+}  // namespace orbit_parts
 
 StrikeKey strike_key(const sim::Sweep& s) {
   return {s.owner, s.victim, s.from_high ? 1 : 0, s.path.empty() ? 0 : s.path.back(), static_cast<u32>(s.path.size())};
@@ -330,13 +338,12 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
   }
   drop_gone(o.burgs, [&](u32 id) { return live_wanderburg(m, id); });
 
-  for (usize s = 0; s < m.units.size(); ++s) {
-    const sim::Unit& u = m.units[s];
-    if (!live_of(u, UnitKind::Fortress)) continue;
-    const u32 id = id_of(m, s);
+  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+    const sim::Unit& u = *burg.unit;
+    const u32 id = burg.id, s = burg.slot;
     const auto shown = o.burgs.find(id);
     const XY w = shown != o.burgs.end() ? shown->second : centre_of(map, u.tile);
-    const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+    const auto* f = burg.data;
 
     // The hull turns toward the path a few steps ahead.
     const auto h = o.hulls.find(id);
@@ -408,6 +415,14 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
   drop_gone(o.barrels, gone);
   drop_gone(o.lays, gone);
   drop_gone(o.walks, gone);
+
+  // The preview of the viewer's aim, made again only when the aim or the tick changes.
+  if (o.aim && o.viewer) {
+    if (!o.attack_preview || o.attack_preview->aim != *o.aim || o.attack_preview->tick != m.tick)
+      o.attack_preview = HeldPreview{*o.aim, m.tick, attack_front_preview(m, *o.viewer, o.aim->tile, o.aim->mode == 1)};
+  } else {
+    o.attack_preview.reset();
+  }
 }
 
 std::vector<StrikeToll> strike_toll_tags(const OrbitState& o, const sim::Match& m, f32 now, f32 alpha) {

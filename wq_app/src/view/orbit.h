@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "wq_app/view/strike_preview.h"
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
 #include "wq_sim/event.h"
@@ -131,6 +132,20 @@ struct Charge {
 using StrikeKey = std::tuple<u16, u16, u8, u32, u32>;
 StrikeKey strike_key(const sim::Sweep& strike);
 
+// The viewer's pending beam aim: the tile, and whose beam (mode 1 a laser
+// satellite's, 0 the Wanderburg's gun).
+struct OrbitAim {
+  u32 tile = 0;
+  u8 mode = 0;
+  friend bool operator==(const OrbitAim&, const OrbitAim&) = default;
+};
+// The preview of the viewer's aim, kept until the tile, the mode or the tick changes.
+struct HeldPreview {
+  OrbitAim aim;
+  u32 tick = 0;
+  StrikePreview preview;
+};
+
 struct OrbitState {
   std::vector<Climb> climbs;
   std::vector<Beam> beams;
@@ -154,7 +169,10 @@ struct OrbitState {
   std::vector<Ruin> ruins;    // at most 64
   std::vector<Salvo> salvos;
   std::vector<SatWreck> sat_wrecks;
+  std::optional<HeldPreview> attack_preview;
   std::set<u16> marked_realms;  // satellite beams of these realms carry a highlight
+  std::optional<OrbitAim> aim;  // copied from the view before each step
+  bool show_reach = false;      // the viewer's satellites on their own show their reach
   std::optional<u16> viewer;
   f32 last_time = 0;
 };
@@ -170,7 +188,8 @@ void note_orbit_events(OrbitState& orbit, const sim::Match& match, f32 time, std
 // Eases the satellites (across the map's east-west seam) and the Wanderburgs
 // toward their places, turns the Wanderburgs' hulls toward their paths, steps
 // their walks and lays their turrets and barrels on what they aim at; at most
-// 0.2 s of motion a call. `fraction` is the progress into the tick.
+// 0.2 s of motion a call. Then keeps the preview of the viewer's aim. `fraction`
+// is the progress into the tick.
 void advance_orbit(OrbitState& orbit, const sim::Match& match, const OrbitGround& ground, f32 time, f32 fraction,
                    f32 unit_scale);
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <variant>
 
 #include "wq_app/view/marks.h"
 #include "wq_app/view/orbit.h"
 #include "wq_app/view/orbit_parts.h"
+#include "wq_app/view/route_band.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
@@ -94,21 +96,54 @@ void draw_satellites(Draw& d, const OrbitColour& colour) {
                            0.15f * std::sin(0.5f * d.t)));
     push_marker_triple(d.out, {pose.x, d.ground(pose.x, pose.z) + 0.2f, pose.z}, 1.6f * d.s,
                        {0.5f + 0.5f * c[0], 0.5f + 0.5f * c[1], 0.5f + 0.5f * c[2], 0.9f});
-    if (d.o.viewer && *d.o.viewer == u.owner) satellite_aim(d, static_cast<u32>(slot), pose.x, pose.z, c);
+    if (!d.o.viewer || *d.o.viewer != u.owner) continue;
+    satellite_aim(d, static_cast<u32>(slot), pose.x, pose.z, c);
+    // A satellite choosing its own targets shows how far it looks while reach is asked for.
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (d.o.show_reach && sat != nullptr && std::holds_alternative<sim::SatOrder::Auto>(sat->order.value))
+      push_circle(d.lines, pose.x, d.ground(pose.x, pose.z) + 0.6f, pose.z, 120.0f, 96, with_alpha(c, 0.45f));
   }
 }
 
-// The viewer's own Wanderburg: its 60-tile reach as a band, gold when its next
-// target lies within it, red when not, and rings at that target.
+// The preview of the viewer's aim: the sweep as a band, rings at its start and
+// round the structures near it.
+void draw_aim_preview(Draw& d) {
+  if (!d.o.attack_preview) return;
+  const StrikePreview& p = d.o.attack_preview->preview;
+  draw_route_band(d.m, d.ground_at, d.s, {.tiles = p.sweep, .structures = p.structures, .highlight = false}, d.out,
+                  d.lines);
+}
+
+// The viewer's own Wanderburg: its 60-tile reach as a band, gold when the
+// target lies within it, red when not, and rings at that target. The target is
+// the tile aimed at (grey when the aim is refused), else its next shot's; a
+// laser aim hides it all.
 void draw_own_reach(Draw& d) {
-  if (!d.o.viewer) return;
+  if (!d.o.viewer || (d.o.aim && d.o.aim->mode == 1)) return;
   const std::optional<u32> slot = sim::fortress_of(d.m, *d.o.viewer);
   if (!slot) return;
-  const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(d.m, *slot);
-  if (!forecast || forecast->brief.plan.target.kind == sim::TARGET_NONE) return;
   const sim::Unit& u = d.m.units[*slot];
-  const u32 target = forecast->brief.plan.target.tile;
-  const bool in_reach = sim::tile_distance(*d.m.map, u.tile, target) <= 60.0;
+  u32 target = 0;
+  bool in_reach = false, refused = false;
+  if (d.o.aim) {
+    const auto aimed = sim::check_fortress_aim(d.m, u.owner, d.o.aim->tile);
+    if (!aimed) {
+      target = d.o.aim->tile;
+      in_reach = sim::tile_distance(*d.m.map, u.tile, target) <= 60.0;
+      refused = true;
+    } else {
+      const sim::AimPreview plan =
+          sim::aim_preview(d.m, *slot, d.o.aim->tile, aimed->kind == sim::TARGET_FRONT, aimed->attack);
+      if (plan.kind == sim::TARGET_NONE) return;
+      target = plan.struck;
+      in_reach = plan.within_reach;
+    }
+  } else {
+    const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(d.m, *slot);
+    if (!forecast || forecast->brief.plan.target.kind == sim::TARGET_NONE) return;
+    target = forecast->brief.plan.target.tile;
+    in_reach = sim::tile_distance(*d.m.map, u.tile, target) <= 60.0;
+  }
   const auto shown = d.o.burgs.find(sim::unit_id_of(d.m, *slot));
   const XY at = shown != d.o.burgs.end() ? shown->second : centre_of(*d.m.map, u.tile);
   const Vec3 centre{at.first, d.ground(at.first, at.second) + 0.25f, at.second};
@@ -119,7 +154,9 @@ void draw_own_reach(Draw& d) {
   d.out.push_back(Instance::band(centre, in_reach ? Rgba4{1.0f, 0.8f, 0.25f, k} : Rgba4{1.0f, 0.3f, 0.2f, k}, 60.0f, 1.7f * d.s));
   const auto [tx, tz] = centre_of(*d.m.map, target);
   const Vec3 ring{tx, d.ground(tx, tz) + 0.2f, tz};
-  const Rgba4 mark = in_reach ? Rgba4{1.0f, 0.82f, 0.25f, 0.95f} : Rgba4{1.0f, 0.32f, 0.22f, 0.95f};
+  const Rgba4 mark = refused    ? Rgba4{0.65f, 0.65f, 0.65f, 0.8f}
+                     : in_reach ? Rgba4{1.0f, 0.82f, 0.25f, 0.95f}
+                                : Rgba4{1.0f, 0.32f, 0.22f, 0.95f};
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, DARK, 6.36f));
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, DARK, 5.64f));
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 6.0f));
@@ -510,6 +547,7 @@ void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGroun
   Draw d{.o = o, .m = m, .ground_at = ground, .t = t, .alpha = alpha, .s = unit_scale, .out = instances, .lines = lines};
   draw_satellites(d, colour);
   draw_wanderburgs(o, m, ground, t, alpha, unit_scale, colour, instances, lines);
+  draw_aim_preview(d);
   draw_own_reach(d);
   draw_wrecks(d);
   draw_ruins(d);

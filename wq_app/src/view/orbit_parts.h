@@ -7,8 +7,10 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "wq_app/view/orbit.h"
+#include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 
 namespace wq::app::orbit_parts {
@@ -43,5 +45,15 @@ inline render::Instance tilted(render::Instance i, f32 pitch, f32 roll) {
   i.attitude = {std::bit_cast<u32>(pitch), std::bit_cast<u32>(roll)};
   return i;
 }
+
+// A live Wanderburg: a live unit of kind Fortress with its Wanderburg's state.
+struct LiveWanderburg {
+  u32 slot = 0;
+  u32 id = 0;
+  const sim::Unit* unit = nullptr;
+  const sim::UnitData::Fortress* data = nullptr;
+};
+// Every live Wanderburg of the match, in unit order.
+std::vector<LiveWanderburg> live_wanderburgs(const sim::Match& match);
 
 }  // namespace wq::app::orbit_parts

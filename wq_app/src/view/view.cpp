@@ -68,6 +68,15 @@ render::Vec3 ground_height_at(const View& view, f32 x, f32 z) {
   return {x, y, z};
 }
 
+void warm_up_orbit(View& view, const sim::Match& match, f32 now, f32 distance) {
+  view.unit_scale = std::clamp(std::sqrt(distance / 22.0f), 1.6f, 4.0f);
+  view.orbit.viewer = view.viewer;
+  view.orbit.last_time = now - 3.0f;
+  const OrbitGround ground = [&](f32 x, f32 z) { return ground_height_at(view, x, z).y; };
+  for (u32 d = 29; d >= 1; --d)
+    advance_orbit(view.orbit, match, ground, now - 0.1f * static_cast<f32>(d), 1.0f, view.unit_scale);
+}
+
 void set_realm_tiles(View& view, const sim::Match& match, bool on, u16 realm) {
   if (!on) {
     view.realm_tiles.reset();

@@ -269,6 +269,8 @@ struct WorldMarks {
   std::vector<OrderPath> order_paths;
   std::optional<Stretch> stretch;
   AirheadMarks airhead;  // the airlift tool's reach circles and aim
+  std::optional<OrbitAim> beam_aim;  // the tile a beam is being aimed at, and whose beam
+  bool show_reach = false;           // the viewer's free satellites show their reach
 };
 
 // ---- map state
@@ -436,6 +438,9 @@ render::Renderer take_renderer(View& view);
 
 // (x, the ground height at (x, z), z).
 render::Vec3 ground_height_at(const View& view, f32 x, f32 z);
+// Settles the orbit overlay before its first frame: the unit scale for the
+// camera distance, then 29 steps a tenth of a second apart up to `now`.
+void warm_up_orbit(View& view, const sim::Match& match, f32 now, f32 distance);
 
 // The palette: a colour per realm id (realm 0 zero), at least one entry.
 std::vector<std::array<f32, 4>> realm_palette(const sim::Match& match);

@@ -192,12 +192,11 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
   const f32 a1 = clamp01(alpha);
   const u32 tick = m.tick;
   const f32 band_k = 0.5f - 0.15f * clamp01((s - 2.4f) / 1.6f);
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    const auto* fd = u.data.get_if<sim::UnitData::Fortress>();
-    if (!u.alive || u.kind != UnitKind::Fortress || fd == nullptr) continue;
-    const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
-    const WanderburgPose p = wanderburg_pose(o, m, ground, static_cast<u32>(slot), s, alpha);
+  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+    const sim::Unit& u = *burg.unit;
+    const auto* fd = burg.data;
+    const u32 slot = burg.slot, id = burg.id;
+    const WanderburgPose p = wanderburg_pose(o, m, ground, slot, s, alpha);
     const f32 q = p.scale, x = p.x, z = p.z, h = std::max(p.h, 0.0f);
 
     Rgba4 c = colour(u.owner);
@@ -207,7 +206,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       const f32 w = clamp01(1.0f - std::pow(1.0f - handover_age / 1.5f, 3.0f));
       for (usize i = 0; i < 3; ++i) c[i] = handover->colour[i] + w * (c[i] - handover->colour[i]);
     }
-    const f32 full = static_cast<f32>(sim::fortress_full_health(m, static_cast<u32>(slot)));
+    const f32 full = static_cast<f32>(sim::fortress_full_health(m, slot));
     const f32 damage = full > 0.0f ? 1.0f - static_cast<f32>(fd->health) / full : 0.0f;
     const u32 damage_level = damage > 0.75f ? 3 : damage > 0.5f ? 2 : damage > 0.25f ? 1 : 0;
     f32 flicker = 1.0f;
@@ -216,12 +215,12 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       flicker = std::sin(11.0f * t + k) * std::sin(2.1f * k + 4.3f * t) > 0.55f ? 0.25f
                                                                                  : 0.8f + 0.2f * std::abs(std::sin(k + 23.0f * t));
     }
-    const u32 reload_until = sim::fortress_reload_until(m, static_cast<u32>(slot));
+    const u32 reload_until = sim::fortress_reload_until(m, slot);
     const bool not_ready = tick < fd->ready_at, reloading = tick < reload_until, cooling = reloading || not_ready;
     const bool refitting = fd->scuttle_at.has_value() || tick < fd->refit_until;
     const f32 charge = fd->charge_from ? std::min((static_cast<f32>(tick > *fd->charge_from ? tick - *fd->charge_from : 0) + a1) / 30.0f, 1.0f) : 0.0f;
     f32 ready = 0.0f;
-    if (tick >= std::max(reload_until, sim::fortress_held_until(m, static_cast<u32>(slot)))) {
+    if (tick >= std::max(reload_until, sim::fortress_held_until(m, slot))) {
       const f32 left = static_cast<f32>(fd->next_shot > tick ? fd->next_shot - tick : 0);
       ready = clamp01(1.0f - left / static_cast<f32>(std::max<u32>(level_period(fd->level), 1)));
     }
@@ -342,7 +341,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       out.push_back(world_mesh(Mesh::Blast, muzzle, 0, {1.0f, 0.35f + 0.45f * r * r, 0.2f + 0.3f * r * r, -strength}, 0.3f * q));
     }
     std::optional<f32> shot_age;
-    if (const auto point = fortress_strike_point(o, m, static_cast<u32>(slot), alpha))
+    if (const auto point = fortress_strike_point(o, m, slot, alpha))
       shot_age = point->seconds;
     else if (const auto duel = o.duel_shots.find(id); duel != o.duel_shots.end())
       shot_age = (static_cast<f32>(tick - duel->second) + alpha) / 10.0f;
@@ -463,11 +462,10 @@ std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Ma
   const f32 f = clamp01(fraction);
   const u32 tick = m.tick;
   std::vector<std::string> out;
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    const auto* fd = u.data.get_if<sim::UnitData::Fortress>();
-    if (!u.alive || u.kind != UnitKind::Fortress || fd == nullptr) continue;
-    const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
+  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+    const sim::Unit& u = *burg.unit;
+    const auto* fd = burg.data;
+    const u32 slot = burg.slot, id = burg.id;
     const auto shown = o.burgs.find(id);
     const XY p = shown != o.burgs.end() ? shown->second : centre_of(*m.map, u.tile);
     const auto value = [&](const std::map<u32, f32>& map, f32 absent) {
@@ -488,7 +486,7 @@ std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Ma
       charging = fmt::format(", charging {:.2f} (fires t{})", c, std::max(*fd->charge_from + 30, fd->next_shot));
     }
     std::string aim = "nothing to face";
-    if (const std::optional<AimPoint> a = fortress_aim_point(o, m, static_cast<u32>(slot), f)) {
+    if (const std::optional<AimPoint> a = fortress_aim_point(o, m, slot, f)) {
       const f32 dx = a->at.first - p.first, dz = a->at.second - p.second;
       const f32 bearing = std::atan2(dz, dx);
       const f32 lag = std::abs(wrap(value(o.lays, bearing) - turret));
@@ -507,15 +505,14 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& o, const sim::M
                                                f32 unit_scale, f32 fraction) {
   const f32 f = clamp01(fraction);
   std::vector<std::string> out;
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    const auto* fd = u.data.get_if<sim::UnitData::Fortress>();
-    if (!u.alive || u.kind != UnitKind::Fortress || fd == nullptr) continue;
-    const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
+  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+    const sim::Unit& u = *burg.unit;
+    const auto* fd = burg.data;
+    const u32 slot = burg.slot, id = burg.id;
     const auto walk = o.walks.find(id);
     if (walk == o.walks.end()) continue;
     const Walk& w = walk->second;
-    const WanderburgPose p = wanderburg_pose(o, m, ground, static_cast<u32>(slot), unit_scale, f);
+    const WanderburgPose p = wanderburg_pose(o, m, ground, slot, unit_scale, f);
     std::vector<Instance> dust;
     draw_walk_dust(dust, {p.x, p.h, p.z}, p.scale, w, m.tick, f, unit_scale);
     const f32 stir = walk_stir(w, m.tick, f);
