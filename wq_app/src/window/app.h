@@ -213,6 +213,7 @@ struct WindowState {
   // The interface cues of this frame, handed to the audio engine after the HUD's actions.
   std::vector<QueuedCue> ui_cues;
   UiSoundMemory ui_sound;  // the interface's state as its cues last saw it
+  PointerSoundState pointer_sound;
   SavedSettings saved_settings;
   DesktopGovernor governor;
   // The heat governor of mobile and budget machines, one per match, fed by the
