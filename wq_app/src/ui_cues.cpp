@@ -1,7 +1,10 @@
 #include "wq_app/ui_cues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "wq_app/ui/context.h"
 
 namespace wq::app {
 
@@ -108,6 +111,133 @@ std::vector<QueuedCue> ui_state_cues(UiSoundMemory& memory, const UiSoundState& 
   if (now.refusal) cues.push_back({ui_cue::REFUSE, 0});
   memory.last = now;
   return cue_records(cues);
+}
+
+}  // namespace wq::app
+
+namespace wq::app {
+
+namespace {
+
+// The key of the own-sound list in the interface's temporary store.
+const ui::Id OWN_SOUND_KEY = ui::Id::make("own_sound_widgets");
+
+f32 pan_at(f32 x, ui::Rect screen) {
+  return std::clamp(((x - screen.min.x) / std::max(screen.width(), 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
+}
+
+bool too_large(ui::Rect r, ui::Rect screen) {
+  return r.width() > 0.8f * screen.width() || r.height() > 0.8f * screen.height() ||
+         r.width() * r.height() > 0.3f * screen.width() * screen.height();
+}
+
+u8 size_class(ui::Rect r) {
+  const f32 area = r.width() * r.height();
+  return area < 2000.0f ? 0 : area > 15000.0f ? 2 : 1;
+}
+
+// A slider's value against the one stored under its label.
+std::optional<QueuedCue> notch(PointerSoundState& state, const std::string& label, f64 value, f32 pan) {
+  const auto it = state.slider_values.find(label);
+  if (it != state.slider_values.end() && it->second == value) return std::nullopt;
+  const bool up = it == state.slider_values.end() || value > it->second;
+  state.slider_values[label] = value;
+  return QueuedCue{.pan = pan, .kind = ui_cue::NOTCH, .argument = static_cast<u8>(up ? 1 : 0), .origin = 2};
+}
+
+}  // namespace
+
+PointerInput read_pointer_input(const ui::InputState& input) {
+  return {input.pointer.button_pressed(ui::PointerButton::Primary),
+          input.pointer.button_released(ui::PointerButton::Primary), input.pointer.interact_pos};
+}
+
+bool pointer_active(const ui::InputState& input) {
+  return input.pointer.any_down() || input.wheel_delta.x != 0 || input.wheel_delta.y != 0;
+}
+
+void mark_own_sound(ui::Context& ctx, ui::Id id) {
+  ctx.data().get_temp_mut_or_default<std::vector<ui::Id>>(OWN_SOUND_KEY).push_back(id);
+}
+
+bool has_own_sound(const ui::Context& ctx, ui::Id id) {
+  const std::vector<ui::Id>* ids = ctx.data().find<std::vector<ui::Id>>(OWN_SOUND_KEY);
+  return ids != nullptr && std::find(ids->begin(), ids->end(), id) != ids->end();
+}
+
+void clear_own_sound(ui::Context& ctx) { ctx.data().remove<std::vector<ui::Id>>(OWN_SOUND_KEY); }
+
+std::vector<QueuedCue> pointer_cues(const ui::Context& ctx, ui::Rect screen, std::span<const ui::OutputEvent> events,
+                                    PointerSoundState& state) {
+  const ui::PointerInteraction& pointer = ctx.pointer_interaction();
+  if (pointer.dragged) return {};
+  const PointerInput input = read_pointer_input(ctx.input());
+  if (input.at) state.last_pointer = input.at;
+  const ui::WidgetRects& widgets = ctx.widget_rects();
+  // A press: remember the disabled widget it went down on.
+  if (input.pressed) {
+    state.pressed_disabled.reset();
+    for (const ui::WidgetRect& w : widgets.all()) {
+      if (has_own_sound(ctx, w.id) || too_large(w.rect, screen) || w.enabled || !w.sense.clicks) continue;
+      if (state.last_pointer && w.interact_rect.contains(*state.last_pointer)) {
+        state.pressed_disabled = w.interact_rect;
+        break;
+      }
+    }
+  }
+  std::optional<ui::Rect> remembered;
+  if (input.released) remembered = std::exchange(state.pressed_disabled, std::nullopt);
+  // The widget the release concerns, as this frame (or else the last) laid it out.
+  const std::optional<ui::Id> pending = pointer.pending_click;
+  const ui::WidgetRect* known = pending ? widgets.get(*pending) : nullptr;
+  const ui::WidgetRect* laid = known ? known : pending ? ctx.widget_rects_last_frame().get(*pending) : nullptr;
+  const auto quiet_widget = [&](ui::Id id, const ui::WidgetRect* w) {
+    return has_own_sound(ctx, id) || (w != nullptr && too_large(w->rect, screen));
+  };
+  u8 size = 1;
+  f32 pan = 0;
+  if (laid) {
+    size = size_class(laid->rect);
+    pan = pan_at(laid->rect.center().x, screen);
+  }
+  std::vector<QueuedCue> out;
+  const auto cue = [&](u8 kind, u8 argument) {
+    out.push_back(QueuedCue{.pan = pan, .kind = kind, .argument = argument, .origin = 2});
+  };
+  bool click_seen = false;
+  for (const ui::OutputEvent& e : events) {
+    const bool quiet = quiet_widget(e.id, widgets.get(e.id));
+    const ui::WidgetInfo& info = e.info;
+    const bool valued = (info.typ == ui::WidgetType::Slider || info.typ == ui::WidgetType::DragValue) && info.value;
+    if (e.kind == ui::OutputEventKind::Clicked) {
+      click_seen = true;
+      if (quiet) continue;
+      switch (info.typ) {
+        case ui::WidgetType::Link:
+        case ui::WidgetType::Button:
+        case ui::WidgetType::ColorButton: cue(ui_cue::TAP, size); break;
+        case ui::WidgetType::Checkbox: cue(ui_cue::TOGGLE, info.selected.value_or(false) ? 1 : 0); break;
+        case ui::WidgetType::RadioButton:
+        case ui::WidgetType::SelectableLabel:
+        case ui::WidgetType::CollapsingHeader: cue(ui_cue::TAB, 0); break;
+        case ui::WidgetType::ComboBox: cue(ui_cue::OPEN, 1); break;
+        default:
+          if (valued)
+            if (const auto n = notch(state, info.label, *info.value, pan)) out.push_back(*n);
+          break;
+      }
+    } else if (e.kind == ui::OutputEventKind::ValueChanged && valued && !quiet) {
+      if (const auto n = notch(state, info.label, *info.value, pan)) out.push_back(*n);
+    }
+  }
+  if (!input.released || click_seen) return out;
+  if (pending) {
+    // A press and release that made no click: a tap, or a refusal when disabled.
+    if (known && !quiet_widget(*pending, known)) cue(known->enabled ? ui_cue::TAP : ui_cue::REFUSE, known->enabled ? size : 0);
+  } else if (remembered && state.last_pointer && remembered->contains(*state.last_pointer)) {
+    out.push_back(QueuedCue{.pan = pan_at(remembered->center().x, screen), .kind = ui_cue::REFUSE, .argument = 0, .origin = 2});
+  }
+  return out;
 }
 
 }  // namespace wq::app

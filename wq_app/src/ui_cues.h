@@ -3,15 +3,28 @@
 // page opening or closing, a selection or panel appearing or changing, a tool
 // armed or put away, the pause toggled, a slider passing a tenth, the sound
 // coming back on, a refusal. Each frame's snapshot of the interface's state is
-// compared with the one kept from the frame before.
+// compared with the one kept from the frame before. And the sounds of what the
+// pointer presses: a button's tap, a checkbox's toggle, a tab, a slider's
+// notch, a press on a disabled widget.
 
 #include <array>
+#include <map>
 #include <optional>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "wq_app/seams/audio.h"
+#include "wq_app/ui/geometry.h"
+#include "wq_app/ui/id.h"
 #include "wq_base/types.h"
+
+namespace wq::ui {
+class Context;
+struct InputState;
+struct OutputEvent;
+}  // namespace wq::ui
 
 namespace wq::app {
 
@@ -62,5 +75,39 @@ std::vector<QueuedCue> ui_state_cues(UiSoundMemory& memory, const UiSoundState& 
 
 // (kind, argument) pairs as queued cues of pan 0 and origin 1.
 std::vector<QueuedCue> cue_records(const std::vector<std::pair<u8, u8>>& cues);
+
+// ---- the pointer's cues
+
+// What the pointer's cues remember between frames: where the pointer last
+// interacted, the rectangle of a disabled widget it went down on, and the last
+// value of each slider by its label.
+struct PointerSoundState {
+  std::optional<ui::Pos2> last_pointer;
+  std::optional<ui::Rect> pressed_disabled;
+  std::map<std::string, f64> slider_values;
+};
+
+// The cues of the frame's pointer presses and releases and of the interface's
+// output events (origin 2, panned by the widget's place across the screen).
+// Called after the interface pass, with that pass's events.
+std::vector<QueuedCue> pointer_cues(const ui::Context& ctx, ui::Rect screen, std::span<const ui::OutputEvent> events,
+                                    PointerSoundState& state);
+
+// The frame's primary-button press and release, and where the pointer
+// interacted (kept through the frame in which it leaves).
+struct PointerInput {
+  bool pressed = false;
+  bool released = false;
+  std::optional<ui::Pos2> at;
+};
+PointerInput read_pointer_input(const ui::InputState& input);
+// Whether a button is down, a touch is on the screen or the wheel turned.
+bool pointer_active(const ui::InputState& input);
+
+// Widgets that play a sound of their own list their ids for the pass; the
+// pointer's cues leave them quiet. The window clears the list before each pass.
+void mark_own_sound(ui::Context& ctx, ui::Id id);
+bool has_own_sound(const ui::Context& ctx, ui::Id id);
+void clear_own_sound(ui::Context& ctx);
 
 }  // namespace wq::app

@@ -367,7 +367,6 @@ TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
   const std::pair<HudAction, std::string_view> cases[] = {
       {ha::OpenChapter{"one"}, "OpenChapter"},   {ha::CampaignScene{2, ""}, "CampaignScene"},
       {ha::GoOnline{}, "GoOnline"},              {ha::TapAt{10, 10}, "TapAt"},
-      {ha::TouchFire{1}, "TouchFire"},           {ha::TouchAimReleased{}, "TouchAimReleased"},
   };
   for (const auto& [action, name] : cases) {
     const Result<bool> r = apply_hud_action(w(), action);

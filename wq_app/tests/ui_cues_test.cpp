@@ -1,11 +1,15 @@
 // The interface's state cues: screens and pages opening and closing, the
 // selection, the armed tool, the pause, the sliders by tenths, the sound back on
-// and refusals, each frame against the one before.
+// and refusals, each frame against the one before; and the pointer's cues of
+// taps, toggles, tabs, notches and presses on disabled widgets.
 #include "wq_app/ui_cues.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
+
+#include "ui_harness.h"
+#include "wq_app/ui/context.h"
 
 namespace wq::app {
 namespace {
@@ -114,6 +118,118 @@ TEST(UiCues, ADisabledFrameNeitherSoundsNorStores) {
   ui_state_cues(memory, on_screen(0), true);
   EXPECT_TRUE(ui_state_cues(memory, on_screen(2), false).empty());
   EXPECT_EQ(cues_of({on_screen(2)}, memory), (Cues{OPEN})) << "compared with the last enabled frame";
+}
+
+// Widgets laid out by hand on a 400 x 300 screen; the pointer's cues after each frame.
+class PointerCues : public ::testing::Test {
+ protected:
+  struct Widget {
+    std::string label;
+    ui::Rect rect;
+    ui::WidgetType type = ui::WidgetType::Button;
+    bool enabled = true;
+    bool own_sound = false;
+    ui::Sense sense = ui::Sense::click();
+  };
+  std::vector<QueuedCue> frame(std::vector<ui::OutputEvent> extra = {}) {
+    clear_own_sound(h.ctx());
+    const ui::FullOutput out = h.frame_ctx([&](ui::Context& c) {
+      const ui::LayerId layer{ui::Order::Background, ui::Id::make("root")};
+      for (const Widget& w : widgets) {
+        const ui::Id id = ui::Id::make(w.label);
+        const ui::Response r = c.interact(layer, c.screen_rect(), w.rect, id, w.sense, w.enabled);
+        c.report_widget(r, ui::WidgetInfo::labeled(w.type, w.enabled, w.label));
+        if (w.own_sound) mark_own_sound(c, id);
+      }
+    });
+    std::vector<ui::OutputEvent> events = out.platform_output.events;
+    events.insert(events.end(), extra.begin(), extra.end());
+    return pointer_cues(h.ctx(), h.ctx().screen_rect(), events, state);
+  }
+  // A press and release at the point, a frame each; the release's cues.
+  std::vector<QueuedCue> click(ui::Pos2 p) {
+    h.move(p);
+    frame();
+    h.press(p);
+    frame();
+    h.release(p);
+    return frame();
+  }
+  ui::testing::Harness h{{400, 300}};
+  PointerSoundState state;
+  std::vector<Widget> widgets{
+      {"Play", {{10, 10}, {110, 40}}},                                   // 3000 points: medium, left
+      {"Off", {{300, 10}, {340, 40}}, ui::WidgetType::Button, false},    // small, disabled, right
+      {"Own", {{10, 100}, {60, 130}}, ui::WidgetType::Button, true, true},
+      {"Sheet", {{0, 150}, {390, 300}}},                                 // over 0.3 of the screen
+      {"Big", {{150, 60}, {290, 130}}},                                  // 9800 points: medium
+  };
+};
+
+QueuedCue pointer_cue(u8 kind, u8 argument, f32 pan) {
+  return QueuedCue{.pan = pan, .kind = kind, .argument = argument, .origin = 2};
+}
+
+TEST_F(PointerCues, TapsByWidgetAndQuietOnes) {
+  // The pan: the widget's centre across the screen, from -0.4 to 0.4.
+  EXPECT_EQ(click({60, 25}), (std::vector<QueuedCue>{pointer_cue(ui_cue::TAP, 1, (60.0f / 400.0f - 0.5f) * 0.8f)}));
+  EXPECT_EQ(click({220, 95}), (std::vector<QueuedCue>{pointer_cue(ui_cue::TAP, 1, (220.0f / 400.0f - 0.5f) * 0.8f)}));
+  EXPECT_TRUE(click({30, 115}).empty()) << "a widget with its own sound";
+  EXPECT_TRUE(click({200, 250}).empty()) << "a widget over 0.3 of the screen";
+  // A press and release on a disabled button is refused.
+  const std::vector<QueuedCue> off = click({320, 25});
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_EQ(off[0].kind, ui_cue::REFUSE);
+  EXPECT_NEAR(off[0].pan, (320.0f / 400.0f - 0.5f) * 0.8f, 1e-6f);
+  // Pressing on nothing makes no sound.
+  EXPECT_TRUE(click({380, 120}).empty());
+}
+
+TEST_F(PointerCues, ClickEventsByWidgetTypeAndNotchesBySliderLabel) {
+  frame();
+  const auto clicked = [](ui::WidgetType type, std::string label, std::optional<bool> selected = {}) {
+    ui::OutputEvent e{.kind = ui::OutputEventKind::Clicked, .id = ui::Id::make(label), .info = {}};
+    e.info = ui::WidgetInfo::labeled(type, true, label);
+    e.info.selected = selected;
+    return e;
+  };
+  const auto slid = [](std::string label, f64 value) {
+    return ui::OutputEvent{
+        .kind = ui::OutputEventKind::ValueChanged, .id = ui::Id::make(label), .info = ui::WidgetInfo::slider(true, value, label)};
+  };
+  const std::vector<std::pair<u8, u8>> want{{ui_cue::TOGGLE, 1}, {ui_cue::TOGGLE, 0}, {ui_cue::TAB, 0},
+                                            {ui_cue::TAB, 0},    {ui_cue::OPEN, 1},   {ui_cue::NOTCH, 1}};
+  const std::vector<QueuedCue> got = frame({clicked(ui::WidgetType::Checkbox, "a", true),
+                                            clicked(ui::WidgetType::Checkbox, "b", false),
+                                            clicked(ui::WidgetType::RadioButton, "c"),
+                                            clicked(ui::WidgetType::CollapsingHeader, "d"),
+                                            clicked(ui::WidgetType::ComboBox, "e"),
+                                            clicked(ui::WidgetType::Label, "f"),
+                                            slid("volume", 0.4)});
+  std::vector<std::pair<u8, u8>> kinds;
+  for (const QueuedCue& c : got) kinds.emplace_back(c.kind, c.argument);
+  EXPECT_EQ(kinds, want);
+  // The same value again is silent; lower notches down; another label is its own.
+  EXPECT_TRUE(frame({slid("volume", 0.4)}).empty());
+  EXPECT_EQ(frame({slid("volume", 0.3)}).at(0).argument, 0);
+  EXPECT_EQ(frame({slid("", 0.1)}).at(0).argument, 1);
+  EXPECT_TRUE(frame({slid("Own", 0.9)}).empty()) << "a widget with its own sound";
+}
+
+TEST_F(PointerCues, ADragIsNoTap) {
+  widgets[0].sense = ui::Sense::click_and_drag();
+  h.move({60, 25});
+  frame();
+  h.press({60, 25});
+  EXPECT_TRUE(frame().empty());
+  h.move({100, 60});
+  EXPECT_TRUE(frame().empty());
+  h.release({100, 60});
+  EXPECT_TRUE(frame().empty());
+  // The own-sound list lives for one pass.
+  EXPECT_TRUE(has_own_sound(h.ctx(), ui::Id::make("Own")));
+  clear_own_sound(h.ctx());
+  EXPECT_FALSE(has_own_sound(h.ctx(), ui::Id::make("Own")));
 }
 
 }  // namespace

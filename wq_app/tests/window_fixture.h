@@ -10,7 +10,9 @@
 #include "log_capture.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/platform.h"
+#include "wq_app/prof.h"
 #include "wq_app/window/loop.h"
+#include "wq_app/window/play_line.h"
 
 namespace wq::app::test_support {
 
@@ -111,6 +113,24 @@ class WindowFixture : public ::testing::Test {
     e.wheel.preciseY = lines;
     e.wheel.y = static_cast<i32>(lines);
     push(e);
+  }
+
+  // What the window prints when its match's first minute ends: profiling on,
+  // the match paused at tick 599 for frames of `dts` seconds, then one frame of
+  // 0.02 s at tick 600. The match gets its tick back.
+  std::string first_minute_report(std::initializer_list<f32> dts) {
+    switch_profiling_on();
+    w().paused = true;
+    w().play_minute = {};
+    sim::Match& m = w().session->match;
+    const u32 tick = m.tick;
+    m.tick = 599;
+    for (const f32 dt : dts) track_play_minute(w(), dt);
+    ::testing::internal::CaptureStdout();
+    m.tick = 600;
+    track_play_minute(w(), 0.02f);
+    m.tick = tick;
+    return ::testing::internal::GetCapturedStdout();
   }
 
   TempDir dir_;

@@ -5,9 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
-#include "wq_app/prof.h"
 #include "wq_app/window/governor.h"
-#include "wq_app/window/play_line.h"
 #include "wq_app/window/save_settings.h"
 
 namespace wq::app {
@@ -219,19 +217,8 @@ TEST_F(HeatGovernor_, ABudgetMachineCoolsDownAndComesBackAfterACalmMinute) {
 }
 
 TEST_F(HeatGovernor_, ThePlayLineTellsTheHeatAndTheStepInForce) {
-  switch_profiling_on();
   for (f64 t = 8; t <= 9; t += 0.5) sample(60, t);
-  w().paused = true;
-  w().play_minute = {};
-  sim::Match& m = w().session->match;
-  const u32 tick = m.tick;
-  m.tick = 599;
-  track_play_minute(w(), 0.02f);
-  ::testing::internal::CaptureStdout();
-  m.tick = 600;
-  track_play_minute(w(), 0.02f);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  m.tick = tick;
+  const std::string out = first_minute_report({0.02f});
   const LadderStep& step = w().heat_governor->current();
   EXPECT_THAT(out, ::testing::HasSubstr(fmt::format("; heat 3 (severe), headroom 0.97; drawn at {:.0f}%, cap {}; surface ",
                                                     static_cast<f64>(step.scale) * 100.0, step.frame_cap)));

@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
-#include "wq_app/prof.h"
 #include "wq_app/window/play_line.h"
 
 namespace wq::app {
@@ -42,22 +41,10 @@ TEST(PlayLine, TheHeatAndTheDrawingOfAPhone) {
 class PlayMinute : public WindowFixture {};
 
 TEST_F(PlayMinute, AMinuteIsReportedWhenTheNextBegins) {
-  switch_profiling_on();
   start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
   steps(1);
   ASSERT_TRUE(w().session);
-  w().paused = true;
-  w().play_minute = {};
-  sim::Match& m = w().session->match;
-  const u32 tick = m.tick;
-  m.tick = 599;
-  track_play_minute(w(), 0.02f);
-  track_play_minute(w(), 0.03f);
-  ::testing::internal::CaptureStdout();
-  m.tick = 600;
-  track_play_minute(w(), 0.02f);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  m.tick = tick;
+  const std::string out = first_minute_report({0.02f, 0.03f});
   EXPECT_THAT(out, StartsWith("window switzerland 1:00: 2 frames, 40 fps, frame mean 25.0 ms, median 20.0, 95% "
                               "20.0, worst 30.0, 100.0% over 1/55 s; ground "));
   EXPECT_THAT(out, HasSubstr("--- window switzerland, minute 1 of play ---"));

@@ -11,6 +11,8 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/hud_actions.h"
+#include "wq_app/window/touch_aim.h"
 #include "wq_app/window/tour_marks.h"
 #include "wq_app/window/world_input.h"
 #include "wq_sim/game/border.h"
@@ -241,6 +243,53 @@ TEST_F(WindowPlay, AToolWithoutItsMeansIsRefusedWithItsSentence) {
   EXPECT_EQ(s().controls.tool, ArmedTool{});
   ASSERT_TRUE(w().hud.notice);
   EXPECT_EQ(w().hud.notice->text, "No propaganda satellite in orbit");
+  EXPECT_TRUE(s().pending.empty());
+}
+
+// A touch aim held beside the realm: each button sends the attack there with its
+// share; once let go, or off the screen, nothing is sent.
+TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
+  spawn();
+  const u32 beside = beside_realm();
+  touch_aim_start(w(), point_at(beside));
+  ASSERT_TRUE(w().touch_aim);
+  const f32 share = attack_share(w());
+  struct Case {
+    u8 button;
+    std::vector<sim::Action> want;
+  };
+  const Case cases[] = {
+      {0, {act::SetAttackRatio{0.01}, act::Attack{beside}, act::SetAttackRatio{share}}},
+      {1, {act::Attack{beside}}},
+      {2, {act::SetAttackRatio{1.0}, act::Attack{beside}, act::SetAttackRatio{share}}},
+  };
+  for (const Case& c : cases) {
+    s().pending.clear();
+    ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchFire{c.button}));
+    std::vector<sim::Action> got;
+    for (const sim::Intent& i : s().pending) got.push_back(i.action);
+    ASSERT_EQ(got.size(), c.want.size()) << int(c.button);
+    for (usize k = 0; k < got.size(); ++k) {
+      if (const auto* r = std::get_if<act::SetAttackRatio>(&got[k].value))
+        EXPECT_NEAR(r->ratio, std::get<act::SetAttackRatio>(c.want[k].value).ratio, 1e-6) << int(c.button);
+      else
+        EXPECT_EQ(got[k], c.want[k]) << int(c.button);
+    }
+    EXPECT_FALSE(w().input.control_held || w().input.alt_held) << "the modifiers are put back";
+  }
+  EXPECT_TRUE(log_.text().find("touch: the target's 2: sent") != std::string::npos);
+
+  // The aim's point off the screen: nothing sent, nothing said.
+  s().pending.clear();
+  w().camera.target.x += 400.0f;
+  ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchFire{1}));
+  EXPECT_TRUE(s().pending.empty());
+  EXPECT_EQ(log_.text().find("touch: the target's 1: nothing sent"), std::string::npos);
+  // Let go: a button no longer sends.
+  point_at(beside);
+  ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchAimReleased{}));
+  EXPECT_FALSE(w().touch_aim);
+  ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchFire{1}));
   EXPECT_TRUE(s().pending.empty());
 }
 

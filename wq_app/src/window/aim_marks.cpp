@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/ui/formatters.h"
 #include "wq_app/view/picks.h"
 #include "wq_app/window/fleet.h"
 #include "wq_sim/fortress.h"
@@ -27,6 +28,16 @@ constexpr std::array<u8, 3> RED{255, 92, 92}, LIME{190, 255, 90}, GREEN{94, 227,
 
 std::string_view name_of(const sim::Match& match, u16 realm) {
   return realm < match.players.size() ? std::string_view(match.players[realm].name) : std::string_view("?");
+}
+
+// An aim's refusal as the chip words it: peace points at the embargo.
+std::string aim_refusal(std::string_view no) {
+  if (no == "you are at peace with them") return fmt::format("{} \u00b7 right-click their land: {}", no, "Embargo and burn");
+  return std::string(no);
+}
+
+ChipLine esc_cancels(std::string line, std::array<u8, 3> colour) {
+  return {fmt::format("{}  \u00b7  Esc cancels", line), colour};
 }
 
 }  // namespace
@@ -99,21 +110,50 @@ ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> til
   const std::optional<JamTarget> t = jam_target_text(match, realm, target);
   if (!t) return {"Choose a realm to jam  \u00b7  Esc cancels", LIME};
   if (t->accepted) return {t->text, GREEN};
-  return {fmt::format("{}  \u00b7  Esc cancels", t->text), RED};
+  return esc_cancels(t->text, RED);
 }
 
 ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
-  if (const sim::Refusal no = sim::check_hold_gun(match, realm, tile)) {
-    const std::string reason = *no == "you are at peace with them"
-                                   ? fmt::format("{} \u00b7 right-click their land: {}", *no, "Embargo and burn")
-                                   : std::string(*no);
-    return {fmt::format("Aim the laser: {}  \u00b7  Esc cancels", reason), RED};
-  }
+  if (const sim::Refusal no = sim::check_hold_gun(match, realm, tile))
+    return esc_cancels(fmt::format("Aim the laser: {}", aim_refusal(*no)), RED);
   std::string line = fmt::format("Aim the laser here: {}'s ground", name_of(match, match.tile_owner[tile]));
   if (const std::optional<u32> laser = sim::laser_satellite_of(match, realm))
     if (const std::optional<u32> fire = sim::flight_entry_of(match, *laser, sim::SatOrder{sim::SatOrder::Tile{tile}}))
       line += fmt::format("  \u00b7  fires in {}", tick_clock(*fire > match.tick ? *fire - match.tick : 0));
-  return {fmt::format("{}  \u00b7  Esc cancels", line), LIME};
+  return esc_cancels(std::move(line), LIME);
+}
+
+std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 attack, bool side, u8 relation) {
+  const std::string_view name = name_of(match, owner);
+  const sim::AttackState* a = front ? sim::attack_by_id(match, attack) : nullptr;
+  if (a == nullptr || a->finished) return fmt::format("{}'s ground", name);
+  switch (relation) {
+    case 0: return fmt::format("{}'s {} assault", name, format_compact_number(a->troops));
+    case 1: return fmt::format("{}'s line before your push", name);
+    case 2:
+      if (side) return fmt::format("{}'s {} push on {}", name, format_compact_number(a->troops), name_of(match, a->target));
+      return fmt::format("{}'s line before {}'s push", name, name_of(match, a->attacker));
+    default: return fmt::format("{}'s ground", name);
+  }
+}
+
+ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
+  const std::optional<u32> slot = sim::fortress_of(match, realm);
+  if (!slot) return esc_cancels("You have no Wanderburg", RED);
+  const auto target = sim::check_fortress_aim(match, realm, tile);
+  if (!target) return esc_cancels(fmt::format("Aim the Wanderburg: {}", aim_refusal(target.error())), RED);
+  const bool front = target->kind == sim::TARGET_FRONT;
+  u8 relation = 255;
+  if (const sim::AttackState* a = front ? sim::attack_by_id(match, target->attack) : nullptr)
+    relation = sim::side_role(sim::front_side(match, realm, *a, false, 0));
+  const std::string words = aim_target_text(match, target->foe, front, target->attack, target->side == 1, relation);
+  const sim::AimPreview reach = sim::aim_preview(match, *slot, tile, front, target->attack);
+  if (reach.kind == sim::TARGET_NONE) return esc_cancels(fmt::format("Aim the Wanderburg: {}", words), LIME);
+  if (reach.within_reach)
+    return esc_cancels(fmt::format("Aim the Wanderburg: {} \u00b7 {:.0f} tiles", words, reach.distance), LIME);
+  return esc_cancels(fmt::format("Aim the Wanderburg: {} \u00b7 out of reach \u00b7 {:.0f} tiles, it reaches {:.0f}",
+                                 words, reach.distance, WANDERBURG_AIM_REACH),
+                     RED);
 }
 
 WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
@@ -185,6 +225,8 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
     chip = jam_aim_chip(m, realm, tile);
   else if (tool.kind == TOOL_LASERS)
     chip = laser_aim_chip(m, realm, *tile);
+  else if (tool.kind == TOOL_WANDERBURG_AIM)
+    chip = wanderburg_aim_chip(m, realm, *tile);
   else
     return;
   w.hud.cursor_chip = CursorChip{std::move(chip.text), at.x, at.y, chip.colour};

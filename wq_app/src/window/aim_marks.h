@@ -52,6 +52,15 @@ ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> til
 // when it fires, or why it cannot.
 ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);
 
+// The words for what a strike at `owner`'s ground or front hits: the ground,
+// or (a front of the running attack) whose assault, line or push it is, by the
+// realm's role on that front (0 its target, 1 its attacker, 2 a third party,
+// `side` set when it stands with the attacker).
+std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 attack, bool side, u8 relation);
+// The Wanderburg aim's chip over the tile: what its gun would strike and how
+// far off, or why it cannot.
+ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile);
+
 // The order that marches the realm's Wanderburg (its slot) to the tile, or why
 // it cannot go there.
 struct WanderburgOrder {

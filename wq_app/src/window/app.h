@@ -90,6 +90,13 @@ struct InputState {
   f32 idle_seconds = 0;
 };
 
+// A touch aim held on the ground at (x, z), with the screen point (interface
+// points) where it began.
+struct TouchAim {
+  f32 x = 0, z = 0;
+  ui::Pos2 began;
+};
+
 // The interface pass's hand-over.
 struct GuiPassState {
   struct Snapshot {
@@ -172,6 +179,7 @@ struct WindowState {
   GuiPassState gui_pass;
   LayoutState layout;
   InputState input;
+  std::optional<TouchAim> touch_aim;
   TouchGestures touch;
 
   // The start state.
@@ -213,6 +221,7 @@ struct WindowState {
   // The interface cues of this frame, handed to the audio engine after the HUD's actions.
   std::vector<QueuedCue> ui_cues;
   UiSoundMemory ui_sound;  // the interface's state as its cues last saw it
+  PointerSoundState pointer_sound;
   SavedSettings saved_settings;
   DesktopGovernor governor;
   // The heat governor of mobile and budget machines, one per match, fed by the

@@ -135,8 +135,11 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
                        .hud = &w.hud,
                        .pending_marks = marks,
                        .tour_markers = tour};
+  clear_own_sound(*w.gui);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
+  for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
+    w.ui_cues.push_back(cue);
   w.gui_pass.widgets = out.platform_output.widgets;
 
   // Who owns the pointer and the keys now. Without a match any keyboard focus

@@ -13,6 +13,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
+#include "wq_app/window/touch_aim.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
 #include "wq_render/camera.h"
@@ -172,6 +173,10 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::ChoosePath>) {
           if (session && session->local_realm)
             path_pick_allowed(w.hud.path_chooser, session->match, *session->local_realm, a.kind);
+        } else if constexpr (std::is_same_v<A, ha::TouchFire>) {
+          touch_send_at_aim(w, a.share_mode);
+        } else if constexpr (std::is_same_v<A, ha::TouchAimReleased>) {
+          touch_aim_release(w);
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
           if (session) {
             const sim::TileMap& map = *session->match.map;

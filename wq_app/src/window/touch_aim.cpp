@@ -1,0 +1,42 @@
+#include "wq_app/window/touch_aim.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/projections.h"
+#include "wq_base/log.h"
+
+namespace wq::app {
+
+void touch_aim_start(WindowState& w, ui::Pos2 at) {
+  if (!w.session) return;
+  const auto g = ground_under_pointer(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
+                                      std::max(w.gui->pixels_per_point(), 0.1f), at.x, at.y);
+  if (g) w.touch_aim = TouchAim{g->x, g->z, at};
+}
+
+void touch_send_at_aim(WindowState& w, u8 button) {
+  if (!w.session || !w.touch_aim) return;
+  const u32 width = w.surface_config.width, height = w.surface_config.height;
+  const auto p = ground_point_to_screen(w.session->view, w.camera, width, height, w.touch_aim->x, w.touch_aim->z);
+  if (!p || p->x < 0 || p->y < 0 || p->x >= static_cast<f32>(width) || p->y >= static_cast<f32>(height)) return;
+  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
+  // The share rides on the modifiers for this one click.
+  const auto held = std::tuple{w.input.shift_held, w.input.control_held, w.input.alt_held};
+  w.input.shift_held = false;
+  w.input.control_held = button != 0 && button != 1;
+  w.input.alt_held = button == 0;
+  const usize before = w.session->pending.size();
+  map_click(w, ui::Pos2{p->x / ppp, p->y / ppp});
+  std::tie(w.input.shift_held, w.input.control_held, w.input.alt_held) = held;
+  const bool sent = w.session && w.session->pending.size() > before;
+  log::info(LOG_WINDOW, "touch: the target's {}: {}", static_cast<u32>(button), sent ? "sent" : "nothing sent");
+}
+
+void touch_aim_release(WindowState& w) {
+  w.touch_aim.reset();
+  log::info(LOG_WINDOW, "touch: the aim let go");
+}
+
+}  // namespace wq::app

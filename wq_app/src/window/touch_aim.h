@@ -1,0 +1,19 @@
+#pragma once
+// The touch aim: a point held on the ground that a later button acts on as a
+// click, with a share of the troops chosen by the button.
+
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+// Holds the touch aim at the ground under the screen point (interface points);
+// nothing without a match or off the ground.
+void touch_aim_start(WindowState& w, ui::Pos2 at);
+// A click at the held aim's point on the screen: Alt (1 %) for button 0, the
+// share as it stands for button 1, Ctrl (all troops) for any other. Nothing
+// without a match, a held aim, or when the point lies off the screen.
+void touch_send_at_aim(WindowState& w, u8 button);
+// The touch aim let go.
+void touch_aim_release(WindowState& w);
+
+}  // namespace wq::app
