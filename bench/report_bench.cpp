@@ -16,10 +16,16 @@
 //   WanderburgTally/width: the Wanderburg tally's two calls of a tick on that
 //     match with a Wanderburg in the middle of every realm's land (100 hulls),
 //     with the step's and the hand-made events.
+//   NeighboursTally/res: the world map in the Neighbours mode (0 full, 1 a
+//     quarter, 2 a sixteenth of its tiles) with its nations and 50 tribes, three
+//     invaders that each land on four realms at tick 100; from the first step
+//     after their landings on, the neighbours tally's two calls around every
+//     step; "tally/step" is their thread time over the step's.
 // The map is 1000 × 500 or 4000 × 2000 with equal units: the tally's cost grows
 // with units, attacks and events, not with the map.
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +34,7 @@
 
 #include "world_match.h"
 #include "wq_report/modeai_census.h"
+#include "wq_report/neighbours_tally.h"
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"
 #include "wq_report/wanderburg_tally.h"
@@ -249,6 +256,55 @@ void WanderburgTally(benchmark::State& state) {
   state.counters["hulls"] = static_cast<double>(tally.hulls.size());
 }
 BENCHMARK(WanderburgTally)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+Match invaded_world(Resolution res) {
+  Result<TileMap> loaded = load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "world", res);
+  if (!loaded) wq::panic(loaded.error().chained());
+  Settings s = default_settings();
+  s.seed = 7;
+  s.bots = 50;
+  s.humans.clear();
+  s.spawn_phase_ticks = 3;
+  s.mode = Mode::Neighbours;
+  s.match_ticks = 36'000;
+  Outsiders outsiders;
+  outsiders.arrival_ticks = 100;
+  for (const char* name : {"North Folk", "East Folk", "South Folk"})
+    outsiders.cast.push_back(Outsider{.name = name, .how = Entry::Landings{4, 8}});
+  s.outsiders = outsiders;
+  Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(*loaded)), s);
+  if (!built) wq::panic(built.error().chained());
+  return std::move(*built);
+}
+
+void NeighboursTally(benchmark::State& state) {
+  Match m = invaded_world(static_cast<Resolution>(state.range(0)));
+  report::NeighboursTally tally;
+  std::string lines;
+  while (m.tick <= 110) {
+    report::neighbours_pre_step(tally, m);
+    const std::vector<Event>& events = step_match(m, {});
+    if (!report::neighbours_observe(tally, m, events, lines)) wq::panic("a receipt check failed");
+  }
+  f64 step_s = 0.0, tally_s = 0.0;
+  for (auto _ : state) {
+    lines.clear();
+    const f64 t0 = bench::thread_seconds();
+    report::neighbours_pre_step(tally, m);
+    const f64 t1 = bench::thread_seconds();
+    const std::vector<Event>& events = step_match(m, {});
+    const f64 t2 = bench::thread_seconds();
+    const Result<void> seen = report::neighbours_observe(tally, m, events, lines);
+    const f64 t3 = bench::thread_seconds();
+    if (!seen) wq::panic(seen.error().chained());
+    step_s += t2 - t1;
+    tally_s += (t1 - t0) + (t3 - t2);
+  }
+  state.counters["tally/step"] = step_s > 0.0 ? tally_s / step_s : 0.0;
+  state.counters["landings"] = static_cast<double>(tally.landings);
+  state.counters["units"] = static_cast<double>(m.units.size());
+}
+BENCHMARK(NeighboursTally)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

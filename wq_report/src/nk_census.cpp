@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "wq_base/json_codec.h"
 #include "wq_base/numfmt.h"
@@ -51,19 +54,32 @@ bool close_to(f64 value, f64 expected) {
   return std::fabs(value - expected) <= std::max(expected, 1.0) * 1e-10;
 }
 
+// The flow log's record of a Military Parade's bomb (the sim's parade launch).
+constexpr u8 PARADE_FLOW = 14;
+
+// A parade bomb's receipt, found by owner, silo tile, target tile and the cost's bits.
+using ParadeKey = std::tuple<u16, u32, u32, u64>;
+struct ParadeMark {
+  u32 serial = 0;
+  bool square = false;
+};
+using ParadeMarks = std::map<ParadeKey, std::vector<ParadeMark>>;
+
 // The launch's class: which counters it raises, and whether a discount was received.
-std::optional<bool> classify(LaunchCounts& k, f64 cost, std::optional<f64> plain) {
+std::optional<bool> classify(LaunchCounts& k, f64 cost, std::optional<f64> plain, bool party) {
   k.launches += 1;
+  k.party_launches += party ? 1 : 0;
   if (!std::isfinite(cost) || cost < 0.0) {
     k.invalid_prices += 1;
     k.malformed_prices += 1;
     return std::nullopt;
   }
   if (cost == 0.0) {
-    k.free_non_party_launches += 1;  // the match keeps no parade receipts, so no launch is a party launch
+    (party ? k.free_party_launches : k.free_non_party_launches) += 1;
     return false;
   }
   k.paid_launches += 1;
+  k.paid_party_launches += party ? 1 : 0;
   if (!plain || !std::isfinite(*plain) || !(*plain > 0.0)) {
     k.invalid_prices += 1;
     k.unpriced_paid_launches += 1;
@@ -246,6 +262,19 @@ void observe_census_tick(NkCensus& c, const Match& m, std::span<const sim::Event
   const bool lineage = (events.empty() || ok) && counter == m.mirvs_fired;
   if (!lineage) c.mirv_lineage_failures += 1;
 
+  // The parade receipts of the step, by their launch.
+  ParadeMarks parades;
+  if (s.cultures && m.flow_log_on) {
+    for (const sim::FlowRecord& f : m.flow_log) {
+      if (f.kind != PARADE_FLOW || !nk_in(s, f.a)) continue;
+      if (!c.parade_serials_seen.insert(f.words[0]).second) {
+        c.parade_source_failures += 1;
+        continue;
+      }
+      parades[{f.a, f.words[1], f.words[2], std::bit_cast<u64>(f.amounts[0])}].push_back({f.words[0], f.flag != 0});
+    }
+  }
+
   u32 r = s.mirv_counter;
   for (const sim::Event& e : events) {
     if (e.is<ev::SpawnPhaseEnded>()) {
@@ -266,8 +295,16 @@ void observe_census_tick(NkCensus& c, const Match& m, std::span<const sim::Event
         if (r != std::numeric_limits<u32>::max()) r += 1;
       }
       if (!s.cultures || !nk_in(s, l->owner)) continue;
-      const std::optional<bool> discount = classify(c.counts, l->cost, plain);
-      classify(c.by_kind[std::string(kind_key(l->kind))], l->cost, plain);
+      std::optional<ParadeMark> party;
+      if (l->kind == NukeKind::Atom) {
+        const auto found = parades.find({l->owner, l->silo, l->target, std::bit_cast<u64>(l->cost)});
+        if (found != parades.end() && !found->second.empty()) {
+          party = found->second.back();
+          found->second.pop_back();
+        }
+      }
+      const std::optional<bool> discount = classify(c.counts, l->cost, plain, party.has_value());
+      classify(c.by_kind[std::string(kind_key(l->kind))], l->cost, plain, party.has_value());
       if (c.launch_samples.size() < NK_SAMPLE_LIMIT) {
         c.launch_samples.push_back(LaunchSample{.tick = t,
                                                 .owner = l->owner,
@@ -277,6 +314,10 @@ void observe_census_tick(NkCensus& c, const Match& m, std::span<const sim::Event
                                                 .paid = l->cost,
                                                 .plain_base = plain,
                                                 .mirv_counter_before = before,
+                                                .matching_parade_serial_sample =
+                                                    party ? std::optional<u32>(party->serial) : std::nullopt,
+                                                .matching_parade_square_sample =
+                                                    party ? std::optional<bool>(party->square) : std::nullopt,
                                                 .discount_received = discount});
       }
     } else if (const auto* rs = e.get_if<ev::ResearchStarted>()) {
@@ -291,6 +332,9 @@ void observe_census_tick(NkCensus& c, const Match& m, std::span<const sim::Event
       if (lr->sister && s.cultures && nk_in(s, lr->owner)) sister_raised(c, m, lr->owner);
     }
   }
+
+  // A parade receipt that no launch of the step matched.
+  for (const auto& [key, marks] : parades) c.parade_source_failures += marks.size();
 
   std::vector<u16> open;
   for (const auto& [id, interval] : c.open_mourning) open.push_back(id);

@@ -311,6 +311,43 @@ TEST(NkCensusLines, LaunchesFeesAndMourning) {
   EXPECT_EQ(c.missing_before_ticks, 1u);
 }
 
+// A free atom of a Military Parade is matched to its receipt in the flow log
+// (by owner, silo, target and cost); a receipt seen twice or left unmatched
+// counts as a source failure, and a launch with no receipt stays a free launch
+// outside the party.
+TEST(NkCensusLines, ParadeReceiptsMakePartyLaunches) {
+  Match m = culture_match();
+  sim::set_flow_log(m, true);
+  NkCensus c = new_nk_census(m);
+  census_before_tick(c, m);
+  m.tick = 1;
+  const auto receipt = [](u32 serial, u32 silo, u32 target, bool square) {
+    sim::FlowRecord f;
+    f.kind = 14;
+    f.flag = square ? 1 : 0;
+    f.a = 3;
+    f.words = {serial, silo, target};
+    return f;
+  };
+  m.flow_log = {receipt(70, 5, 9, true), receipt(71, 5, 9, true), receipt(70, 5, 9, true), receipt(72, 6, 9, false)};
+  observe_census_tick(c, m,
+                      std::vector<Event>{
+                          ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Atom, .target = 9, .silo = 5},
+                          ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Atom, .target = 9, .silo = 5},
+                          ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Atom, .target = 9, .silo = 5},
+                      });
+  EXPECT_EQ(c.counts.launches, 3u);
+  EXPECT_EQ(c.counts.party_launches, 2u);
+  EXPECT_EQ(c.counts.free_party_launches, 2u);
+  EXPECT_EQ(c.counts.free_non_party_launches, 1u);
+  EXPECT_EQ(c.parade_source_failures, 2u) << "serial 70 twice, and silo 6's receipt with no launch";
+  ASSERT_EQ(c.launch_samples.size(), 3u);
+  EXPECT_EQ(c.launch_samples[0].matching_parade_serial_sample, std::optional<u32>(71)) << "the latest receipt first";
+  EXPECT_EQ(c.launch_samples[0].matching_parade_square_sample, std::optional<bool>(true));
+  EXPECT_EQ(c.launch_samples[1].matching_parade_serial_sample, std::optional<u32>(70));
+  EXPECT_FALSE(c.launch_samples[2].matching_parade_serial_sample);
+}
+
 TEST(NkCensusLines, ANationThatLosesNorthKoreaStaysInTheSet) {
   Match m = culture_match();
   NkCensus c = new_nk_census(m);

@@ -113,6 +113,7 @@ TEST(MilitaryParade, ThePlayLaunchesItsBombsAtItsEnd) {
     EXPECT_EQ(used[0].ends_at, 350u);
     EXPECT_EQ(play(m, ItemTarget::SiloAt{silo, target}), "it is already running") << c.what;
     c.change(m, silo);
+    set_flow_log(m, true);
     clock(m, 299);
     EXPECT_TRUE(m.players[1].item_running) << c.what;
     clock(m, 1);
@@ -124,6 +125,22 @@ TEST(MilitaryParade, ThePlayLaunchesItsBombsAtItsEnd) {
     if (c.launched > 0 && m.settings.mode != Mode::Doomsday) {
       EXPECT_EQ(ready_rounds_at(m, m.units[silo].tile), c.stock - c.launched) << c.what;
     }
+    // Each bomb leaves its receipt in the flow log: the bomb's id, the silo, the target, the Square.
+    std::vector<u32> bombs;
+    for (u32 slot = 0; slot < m.units.size(); ++slot) {
+      if (m.units[slot].kind == UnitKind::Nuke) bombs.push_back(unit_id_of(m, slot));
+    }
+    std::vector<u32> receipts;
+    for (const FlowRecord& f : m.flow_log) {
+      if (f.kind != 14) continue;
+      receipts.push_back(f.words[0]);
+      EXPECT_EQ(f.a, 1) << c.what;
+      EXPECT_EQ(f.flag, c.launched == 3 ? 1 : 0) << c.what;
+      EXPECT_EQ(f.words[1], m.units[silo].tile) << c.what;
+      EXPECT_EQ(f.words[2], target) << c.what;
+      EXPECT_EQ(f.amounts[0], 0.0) << c.what;
+    }
+    EXPECT_EQ(receipts, bombs) << c.what;
   }
 }
 

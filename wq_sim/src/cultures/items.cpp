@@ -18,6 +18,12 @@ namespace {
 
 using Refusal = std::optional<std::string_view>;
 
+// The flow log's record of each bomb a Military Parade launches: the silo's
+// Parade Square (0/1), the owner, and the bomb's unit id, the silo's tile, the
+// target tile and the launch's cost, so that a census can tell a parade's
+// launch from any other.
+constexpr u8 PARADE_FLOW = 14;
+
 // The aim kind a target answers: 0 nothing, 1 an attack, 2 a silo, 3 a tile.
 u8 target_aim(const ItemTarget& target) { return static_cast<u8>(target.value.index()); }
 
@@ -115,10 +121,21 @@ void launch_parade(Match& match, u16 realm, const ItemAim& aim) {
                   .silo = silo,
                   .silo_tile = silo_tile,
                   .target_owner = owner};
+  const bool square = silo_has_parade_square(match, realm, silo);
   for (u32 i = 0; i < count; ++i) {
     if (!doomsday) match.ready_rounds[silo_tile] = ready_rounds_at(match, silo_tile) - 1;
     plan.allied = realms_allied(match, realm, owner);
     fly_from_silo(match, realm, NukeKind::Atom, tile, plan);
+    if (!match.flow_log_on) continue;
+    FlowRecord f;
+    f.kind = PARADE_FLOW;
+    f.flag = square ? 1 : 0;
+    f.a = realm;
+    f.words[0] = unit_id_of(match, static_cast<u32>(match.units.size() - 1));
+    f.words[1] = silo_tile;
+    f.words[2] = tile;
+    f.amounts[0] = plan.price;
+    match.flow_log.push_back(f);
   }
 }
 
