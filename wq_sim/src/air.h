@@ -128,7 +128,8 @@ struct StrikeResult {
 // One blow from the air on the unit standing on the tile.
 StrikeResult air_strike_unit(Match& match, u16 striker, u32 tile);
 // The strike the realm's air focus calls for now: the focused realm's
-// strongest attack within reach of a Bomber Wing airport.
+// strongest attack within reach of a Bomber Wing airport; failing that, the
+// focused realm's building near the realm's own strongest front against it.
 std::optional<Strike> air_focus_strike(const Match& match, u16 realm);
 // The Bomber Wing sorties of the tick: strikes due, take-offs, idle entries dropped.
 void bomber_sorties(Match& match);

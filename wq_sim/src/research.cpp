@@ -269,13 +269,17 @@ u32 realm_lab_levels(const Match& match, u16 realm) {
   return sum;
 }
 
-ObservatorySets observatory_sets(const Match& match) {
-  ObservatorySets sets;
-  if (match.settings.part3_off.factory_lab) return sets;
+namespace {
+
+// Calls `seen(g, q)` for every pair of a live Observatory's lab G and a
+// finished foreign lab Q within 150 tiles of it, labs in unit order.
+template <typename Seen>
+void for_each_observatory_link(const Match& match, Seen&& seen) {
+  if (match.settings.part3_off.factory_lab) return;
   const bool any = std::any_of(match.picks.begin(), match.picks.end(), [&match](const auto& entry) {
     return entry.second.kind == PickKind::Observatory && pick_in_force(match, entry.first, PickKind::Observatory);
   });
-  if (!any) return sets;
+  if (!any) return;
   std::vector<const Unit*> labs;
   for (const Unit& u : match.units) {
     if (finished_lab(u)) labs.push_back(&u);
@@ -290,11 +294,32 @@ ObservatorySets observatory_sets(const Match& match) {
       const i64 dx = static_cast<i64>(q->tile % width) - gx;
       const i64 dy = static_cast<i64>(q->tile / width) - gy;
       if (dx * dx + dy * dy > 22'500) continue;
-      const u32 known = q->owner < match.realm_rules.size() ? match.realm_rules[q->owner].research : 0;
-      sets[g->owner] |= known;
+      seen(*g, *q);
     }
   }
+}
+
+u32 known_projects(const Match& match, u16 realm) {
+  return realm < match.realm_rules.size() ? match.realm_rules[realm].research : 0;
+}
+
+}  // namespace
+
+ObservatorySets observatory_sets(const Match& match) {
+  ObservatorySets sets;
+  for_each_observatory_link(match, [&](const Unit& g, const Unit& q) { sets[g.owner] |= known_projects(match, q.owner); });
   return sets;
+}
+
+ObservatoryLinks enrichment_pick_scan(const Match& match) {
+  ObservatoryLinks links;
+  for_each_observatory_link(match, [&](const Unit& g, const Unit& q) {
+    const u32 known = known_projects(match, q.owner);
+    for (u32 p = 0; p < TECH_COUNT; ++p) {
+      if ((known >> p & 1u) != 0) links[g.owner].insert({static_cast<u8>(p), q.owner});
+    }
+  });
+  return links;
 }
 
 // ---------------------------------------------------------------- the orders

@@ -14,8 +14,10 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -64,6 +66,10 @@ u32 realm_lab_levels(const Match& match, u16 realm);
 // labs within 150 tiles know; they research at 4/3 of the rate.
 using ObservatorySets = std::map<u16, u32>;
 ObservatorySets observatory_sets(const Match& match);
+// The same scan with its sources: per realm, the (project, foreign realm)
+// pairs its Observatories see, ordered by project, then realm.
+using ObservatoryLinks = std::map<u16, std::set<std::pair<u8, u16>>>;
+ObservatoryLinks enrichment_pick_scan(const Match& match);
 
 // ---------------------------------------------------------------- the orders
 

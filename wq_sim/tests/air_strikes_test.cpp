@@ -106,6 +106,46 @@ TEST_F(Bombers, ASamOfTheVictimsSideShootsTheBomberDown) {
   EXPECT_EQ(m.attacks[0].troops, 1'000.0);
 }
 
+TEST_F(Bombers, WithoutARaidTheyStrikeABuildingNearTheirOwnStrongestFront) {
+  m.attacks[0].troops = 0.0;  // realm 2's attack gives nothing to raid
+  EXPECT_EQ(air_focus_strike(m, 1), std::nullopt);
+  const auto column = [this](u32 y0) {
+    TileSet front;
+    for (u32 y = y0; y < y0 + 10; ++y) front.insert(at(m, 50, y));
+    return front;
+  };
+  // Equal troops: the smaller id goes first whatever the list order; the
+  // weaker attack never counts.
+  m.attacks.push_back(testing::attack_record(6, 1, 2, 800.0, column(0)));
+  m.attacks.push_back(testing::attack_record(5, 1, 2, 800.0, column(15)));
+  m.attacks.push_back(testing::attack_record(4, 1, 2, 700.0, column(28)));
+  const u32 factory = m.units[put_structure(m, 2, UnitKind::Factory, at(m, 55, 20))].tile;
+  const u32 city = m.units[put_structure(m, 2, UnitKind::City, at(m, 55, 3))].tile;
+  put_structure(m, 2, UnitKind::Port, at(m, 66, 20));  // 16 tiles from the front
+  const auto strike_on = [this](u32 tile) {
+    return Strike{.from = airport, .tile = tile, .at = 1100, .aim = StrikeAim::Structure{tile}, .victim = 2};
+  };
+  EXPECT_EQ(air_focus_strike(m, 1), strike_on(factory));
+  // The factory gone, the city within 15 tiles of the same front is next.
+  m.units[m.tile_unit[factory] - 1].alive = false;
+  m.tile_unit[factory] = 0;
+  EXPECT_EQ(air_focus_strike(m, 1), strike_on(city));
+  // The sortie flies it and levels the city.
+  sortie_tick();
+  m.tick = 1100;
+  sortie_tick();
+  const auto hit = collect<events::BomberHit>(m);
+  ASSERT_EQ(hit.size(), 1u);
+  EXPECT_EQ(hit[0].tile, city);
+  EXPECT_EQ(hit[0].destroyed, 1u);
+  // Without ten planes at the airport no bomber flies.
+  m.tick = 1000;
+  m.air_strikes.clear();
+  put_structure(m, 2, UnitKind::City, at(m, 56, 3));
+  m.airport_hangars[airport].planes = 9;
+  EXPECT_EQ(air_focus_strike(m, 1), std::nullopt);
+}
+
 TEST(Cables, AimedBetweenPostsEighteenToNinetyTilesApart) {
   Match m = testing::arms_match(120, 10, 2);
   claim_rect(m, 1, 0, 0, 119, 9);

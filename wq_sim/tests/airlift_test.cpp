@@ -9,6 +9,8 @@
 #include <limits>
 
 #include "arms_fixtures.h"
+#include "bots_fixtures.h"
+#include "wq_sim/bots/nation_build.h"
 #include "wq_sim/game/intent.h"
 
 namespace wq::sim {
@@ -325,6 +327,97 @@ TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
   const auto away = airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports);
   ASSERT_TRUE(away);
   EXPECT_GT(tile_distance(*m.map, *away, burg), 30.0);
+}
+
+// A nation's airlift of the turn: realm 1 attacks realm 2 on a front along
+// column 100 (rows 25-34); the drop is 8 % of its 100,000 troops.
+struct NationAirlift : Airlift {
+  void SetUp() override {
+    Airlift::SetUp();
+    TileSet front;
+    for (u32 y = 25; y < 35; ++y) front.insert(at(m, 100, y));
+    m.attacks.push_back(testing::attack_record(7, 1, 2, 20'000.0, front));
+  }
+  // A Supply Hub of realm 1 on a tile of its own at (x, y), aimed at realm 2.
+  u32 hub(u32 x, u32 y) {
+    const u32 tile = at(m, x, y);
+    tile_owner_change(m, tile, 1);
+    m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = tile, .post = unit_id_of(m, testing::put_post(m, 1, tile))});
+    return tile;
+  }
+  // An attack of realm 2 on realm 1 whose one front tile is at (x, y).
+  void threat(u32 id, u32 x, u32 y, f64 troops) {
+    m.attacks.push_back(testing::attack_record(id, 2, 1, troops, TileSet{at(m, x, y)}));
+  }
+};
+
+TEST_F(NationAirlift, DropsBehindTheFrontOnlyWithAnUnfedAttackAsStrongAsTheDrop) {
+  struct Case {
+    const char* name;
+    f64 troops;
+    bool fed;        // a hub feeds the attack
+    bool teammates;  // the two realms joined one team since the attack began
+    bool drop;
+  };
+  const Case cases[] = {{"stronger", 20'000.0, false, false, true},
+                        {"as strong", 8'000.0, false, false, true},
+                        {"weaker", 7'999.0, false, false, false},
+                        {"fed by a hub", 20'000.0, true, false, false},
+                        {"teammates", 20'000.0, false, true, false}};
+  for (const Case& c : cases) {
+    Match base = m;
+    m.attacks[0].troops = c.troops;
+    if (c.fed) m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 200, 5), .post = 999, .attacks = {7}});
+    for (u16 r : {1, 2}) {
+      m.players[r].in_team = c.teammates;
+      m.players[r].team = 1;
+    }
+    const std::optional<Action::Airlift> lift = nation_airlift(m, 1);
+    ASSERT_EQ(lift.has_value(), c.drop) << c.name;
+    if (c.drop) {
+      EXPECT_EQ(lift->troops, 8'000.0) << c.name;
+      EXPECT_EQ(m.tile_owner[lift->tile], 2) << c.name;
+      EXPECT_GT(m.map->x_of(lift->tile), 130u) << c.name;
+      EXPECT_FALSE(check_airlift(m, 1, lift->tile, lift->troops).refusal) << c.name;
+    }
+    m = base;
+  }
+}
+
+TEST_F(NationAirlift, ReinforcesTheMostThreatenedHubBeforeAnyDrop) {
+  const u32 north = hub(90, 5);
+  const u32 south = hub(90, 55);
+  // Equal threats: the lower hub tile wins; a front tile 901 squared tiles
+  // away adds nothing, one 900 away counts; an ally's attack is no threat.
+  threat(11, 60, 5, 40'000.0);
+  threat(12, 60, 55, 40'000.0);
+  EXPECT_EQ(nation_airlift(m, 1), (Action::Airlift{.tile = north, .troops = 8'000.0}));
+  m.attacks[1].front = TileSet{at(m, 60, 6)};
+  EXPECT_EQ(nation_airlift(m, 1), (Action::Airlift{.tile = south, .troops = 8'000.0}));
+  m.attacks[1].front = TileSet{at(m, 60, 5)};
+  m.attacks[2].attacker = 3;
+  testing::ally(m, 1, 3);
+  EXPECT_EQ(nation_airlift(m, 1), (Action::Airlift{.tile = north, .troops = 8'000.0}));
+}
+
+TEST_F(NationAirlift, AHubInReachButRefusedStopsTheDropBehindTheFront) {
+  // The hub is 151 tiles from the reloading airport; the other airport, on
+  // the west edge, is too far from it but reaches behind the front.
+  const u32 far = hub(250, 30);
+  threat(11, 260, 30, 40'000.0);
+  // The hub's tile pulls the centre of realm 1's border east: the front lies
+  // a few tiles deeper so the drop still goes away from home.
+  m.attacks[0].front.clear();
+  for (u32 y = 25; y < 35; ++y) m.attacks[0].front.insert(at(m, 105, y));
+  testing::fit(m, put_structure(m, 1, UnitKind::Airport, at(m, 0, 30)), PickKind::Airlift);
+  m.airport_reloads[airport] = m.tick + 50;
+  EXPECT_EQ(check_airlift(m, 1, far, 8'000.0).refusal, "airport reloading");
+  EXPECT_EQ(nation_airlift(m, 1), std::nullopt);
+  // Without the threat the hub is passed over and the drop goes behind the front.
+  m.attacks.resize(1);
+  const std::optional<Action::Airlift> lift = nation_airlift(m, 1);
+  ASSERT_TRUE(lift.has_value());
+  EXPECT_EQ(m.tile_owner[lift->tile], 2);
 }
 
 }  // namespace

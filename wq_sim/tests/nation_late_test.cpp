@@ -209,5 +209,85 @@ TEST(LateGame, ABlockadeParksEveryWarshipOffTheNearestEnemyPort) {
   EXPECT_EQ(orders, expected);
 }
 
+// Nation 1's turn in a Whiteout match whose storm eye is (10, 20) with a
+// starting radius of 100: from minute 8 on the circle is 10 tiles wide.
+struct StormLimits : ::testing::Test {
+  Match m = small_neighbours();
+  NationTurn turn = turn_for(m);
+
+  void SetUp() override {
+    m.settings.mode = Mode::Whiteout;
+    Starts s;
+    s.objective = Position{10, 20};
+    s.ring_r = 100;
+    m.settings.starts = s;
+    turn.start_index = 1;
+  }
+  std::vector<Intent> late(std::vector<Intent> orders) {
+    late_game(m, turn, orders);
+    return orders;
+  }
+};
+
+TEST_F(StormLimits, OrdersOnTilesOutsideTheCircleGo) {
+  const u32 closed = at(m, 10, 35);
+  m.closed_on = 1;
+  m.closed_mask[closed] = 1;
+  const std::vector<Intent> given{
+      {1, Action::Build{UnitKind::City, at(m, 30, 20)}},   // before this turn's orders: kept
+      {1, Action::Build{UnitKind::City, at(m, 16, 28)}},   // 10 away: inside
+      {1, Action::Build{UnitKind::City, at(m, 17, 28)}},   // just outside
+      {1, Action::Boat{at(m, 10, 31)}},
+      {1, Action::BuyWarship{at(m, 0, 0)}},
+      {1, Action::Airlift{.tile = at(m, 40, 20), .troops = 5.0}},
+      {1, Action::Attack{3}},                              // no tile: kept
+      {1, Action::Build{UnitKind::Port, closed}},          // closed land: kept
+      {2, Action::Build{UnitKind::City, at(m, 22, 2)}},    // another realm's: kept
+  };
+  m.tick = 5'100;
+  const std::vector<Intent> expected{given[0], given[1], given[6], given[7], given[8]};
+  EXPECT_EQ(late(given), expected);
+  // From tick 5,400, or outside the Whiteout mode, every order stays.
+  m.tick = 5'400;
+  EXPECT_EQ(late(given), given);
+  m.tick = 5'100;
+  m.settings.mode = Mode::Classic;
+  EXPECT_EQ(late(given), given);
+}
+
+TEST_F(StormLimits, AttacksWhollyOutsideAreCalledBackInTheMinutesLastTwoHundredTicks) {
+  const auto column = [this](u32 x, u32 y0, u32 y1) {
+    TileSet front;
+    for (u32 y = y0; y <= y1; ++y) front.insert(at(m, x, y));
+    return front;
+  };
+  m.closed_on = 1;
+  m.closed_mask[at(m, 30, 0)] = 1;
+  m.attacks.push_back(attack_record(21, 1, 2, 100.0, column(30, 20, 22)));  // outside
+  m.attacks.push_back(attack_record(22, 1, 2, 100.0, column(20, 20, 22)));  // one tile inside
+  m.attacks.push_back(attack_record(23, 1, 2, 100.0, column(30, 20, 22)));  // retreating already
+  testing::call_off(m.attacks.back());
+  m.attacks.push_back(attack_record(24, 1, 3, 100.0, column(30, 10, 12)));  // its retreat is given
+  m.attacks.push_back(attack_record(25, 1, 3, 100.0));                      // no front
+  m.attacks.push_back(attack_record(26, 1, 4, 100.0, column(30, 0, 2)));    // a front tile on closed land
+  m.attacks.push_back(attack_record(27, 2, 1, 100.0, column(30, 30, 32)));  // not its own
+  const std::vector<Intent> given{{2, Action::Attack{1}}, {1, Action::Retreat{24}}};
+  struct Case {
+    u32 tick;
+    bool over;
+    std::vector<Intent> expected;
+  };
+  const Case cases[] = {
+      {5'100, false, given},  // 300 ticks before the next minute
+      {5'200, false, {given[0], given[1], {1, Action::Retreat{21}}}},
+      {5'200, true, given},  // a winner and nobody plays on
+  };
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    if (c.over) m.winner = 2;
+    EXPECT_EQ(late(given), c.expected) << c.tick;
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim

@@ -1,10 +1,14 @@
 #include "wq_sim/research.h"
 
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tick_fixtures.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/picks.h"
 
@@ -255,6 +259,32 @@ TEST(Research, ObservatoriesLearnFromForeignLabsNearby) {
   m.events.clear();
   m.settings.part3_off.factory_lab = true;
   EXPECT_TRUE(observatory_sets(m).empty());
+}
+
+TEST(Research, ObservatoryLinksNameWhoTaughtWhat) {
+  Match m = lab_match();
+  fit_pick(m, 0, PickKind::Observatory);
+  m.realm_rules[2].research = bit(TechId::Rocketry) | bit(TechId::Aviation);
+  m.realm_rules[3].research = bit(TechId::Enrichment);
+  place(m, 2, UnitKind::Laboratory, tile_at(m, 2 + 150, 2));
+  place(m, 3, UnitKind::Laboratory, tile_at(m, 50, 2));
+  place(m, 3, UnitKind::Laboratory, tile_at(m, 60, 2), 1, 1);  // unfinished: teaches nothing
+  using Link = std::pair<u8, u16>;
+  const auto u8_of = [](TechId t) { return static_cast<u8>(t); };
+  const ObservatoryLinks links = enrichment_pick_scan(m);
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links.at(1), (std::set<Link>{{u8_of(TechId::Enrichment), 3},
+                                         {u8_of(TechId::Rocketry), 2},
+                                         {u8_of(TechId::Aviation), 2}}));
+  EXPECT_EQ(paired_realms(m, 1), (std::vector<u16>{2, 3}));
+  EXPECT_TRUE(paired_realms(m, 2).empty());
+  // A neighbour that knows nothing teaches nothing; without a live Observatory
+  // nobody is paired.
+  m.realm_rules[3].research = 0;
+  EXPECT_EQ(paired_realms(m, 1), (std::vector<u16>{2}));
+  m.settings.part3_off.factory_lab = true;
+  EXPECT_TRUE(enrichment_pick_scan(m).empty());
+  EXPECT_TRUE(paired_realms(m, 1).empty());
 }
 
 TEST(Research, CapturesFeedASalvageYard) {

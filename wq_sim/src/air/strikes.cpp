@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include "wq_base/numeric.h"
 #include "wq_sim/air.h"
@@ -111,9 +112,25 @@ std::optional<Strike> air_focus_strike(const Match& match, u16 a) {
     }
     if (best) return best;
   }
-  // The strike on a structure behind the realm's own front is not chosen by
-  // any rule yet: no strike.
-  return std::nullopt;
+  // No raid on the focused realm's fronts: the bombers go for its building
+  // nearest the centre of the realm's own strongest front against it.
+  const AttackState* own = nullptr;
+  for (const AttackState& q : match.attacks) {
+    if (q.finished || !(q.troops > 0.0) || q.attacker != a || q.target != d) continue;
+    if (own == nullptr || total_cmp(q.troops, own->troops) > 0 || (q.troops == own->troops && q.id < own->id)) own = &q;
+  }
+  if (own == nullptr) return std::nullopt;
+  const auto c = attack_front_centre(match, *own);
+  if (!c) return std::nullopt;
+  const TileSet& front = attack_front_tiles(*own);
+  const std::set<u32> near(front.begin(), front.end());
+  const std::optional<RaidSite> site = raid_site(match, d, near, airports, c->x, c->y);
+  if (!site) return std::nullopt;
+  return Strike{.from = site->launch,
+                .tile = site->structure,
+                .at = match.tick + STRIKE_DELAY,
+                .aim = StrikeAim::Structure{site->structure},
+                .victim = d};
 }
 
 StrikeResult air_strike_unit(Match& match, u16 striker, u32 tile) {

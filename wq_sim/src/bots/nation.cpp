@@ -630,8 +630,8 @@ bool silo_room(const Match& match, u16 n) {
   return true;
 }
 
-// The stock-take, the Wanderburg research, the pick, the savings goal and the
-// build cascade, and the research choice. The airlift is the air's.
+// The stock-take, the Wanderburg research, the pick, the airlift, the savings
+// goal and the build cascade, and the research choice.
 BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>& orders) {
   const u16 n = turn.nation;
   const Realm& r = match.players[n];
@@ -662,6 +662,7 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
         if (heritage.size() >= 2) orders.push_back(heritage[1]);
       }
     }
+    if (const std::optional<Action::Airlift> lift = nation_airlift(match, n)) orders.push_back({n, *lift});
   }
   const BuildStage stage{.nation = n,
                          .gold = gold,

@@ -8,6 +8,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/air.h"
+#include "wq_sim/airlift.h"
 
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/nation_queries.h"
@@ -776,6 +777,64 @@ std::optional<u32> build_spot(Match& m, u16 realm, UnitKind kind) {
 
 std::optional<SavingsGoal> savings_goal(const Match& match, u16 nation, bool hostile) {
   return goal_for(match, nation, hostile, count_structures(match, nation));
+}
+
+std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
+  const std::optional<AirliftReadiness> ready = airlift_readiness(m, n);
+  if (!ready) return std::nullopt;
+  const f64 t = ready->troops;
+  const TileMap& map = *m.map;
+  const auto hostile = [&](u16 attacker) { return attacker != n && (attacker == 0 || !realms_are_friends(m, n, attacker)); };
+  // Supply runs: the most threatened of the nation's hubs that a run may reach.
+  bool in_reach = false;
+  std::optional<u32> hub;
+  f64 hub_threat = 0.0;
+  for (const Airhead& h : m.airheads) {
+    if (h.owner != n || !supply_hub_valid(m, h) || check_aim_target(m, n, h.victim)) continue;
+    f64 threat = 0.0;
+    for (const AttackState& a : m.attacks) {
+      if (a.finished || a.retreating || a.target != n || !hostile(a.attacker)) continue;
+      const bool close = std::any_of(a.front.begin(), a.front.end(), [&](u32 f) {
+        const i64 dx = i64{map.x_of(f)} - i64{map.x_of(h.tile)}, dy = i64{map.y_of(f)} - i64{map.y_of(h.tile)};
+        return dx * dx + dy * dy <= 900;
+      });
+      if (close) threat += a.troops;
+    }
+    if (!(threat > 0.0)) continue;
+    in_reach = in_reach || std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
+      if (!u.alive || u.owner != n || u.kind != UnitKind::Airport) return false;
+      if (const auto* st = u.data.get_if<UnitData::Structure>(); st != nullptr && st->pending != 0) return false;
+      return pick_in_force(m, u.tile, PickKind::Airlift) && tile_distance(map, u.tile, h.tile) <= 200.0;
+    });
+    const AirliftCheck run = check_airlift(m, n, h.tile, t);
+    if (run.refusal || !run.plan.reinforce || run.plan.tile != h.tile) continue;
+    if (!hub || threat > hub_threat || (threat == hub_threat && h.tile < *hub)) {
+      hub = h.tile;
+      hub_threat = threat;
+    }
+  }
+  if (hub) return Action::Airlift{.tile = *hub, .troops = t};
+  if (in_reach) return std::nullopt;
+  // A drop behind the enemy of the running front.
+  const AttackState* front = running_front_of(m, n, false, 0);
+  if (front == nullptr) return std::nullopt;
+  const u16 e = front->target == n ? front->attacker : front->target;
+  const std::optional<GridPoint> centre = front_centre(m, *front, false, 0);
+  if (!centre || e == 0 || realms_are_friends(m, n, e)) return std::nullopt;
+  const auto fed = [&m](u32 id) {
+    return std::any_of(m.airheads.begin(), m.airheads.end(), [id](const Airhead& h) {
+      return std::find(h.attacks.begin(), h.attacks.end(), id) != h.attacks.end();
+    });
+  };
+  f64 most = 0.0;
+  for (const AttackState& a : m.attacks) {
+    if (a.finished || a.retreating || a.attacker != n || a.target != e || fed(a.id)) continue;
+    if (total_cmp(a.troops, most) > 0) most = a.troops;
+  }
+  if (most < t) return std::nullopt;
+  const std::optional<u32> drop = airlift_drop_tile(m, n, e, centre->x, centre->y, t, ready->airports);
+  if (!drop) return std::nullopt;
+  return Action::Airlift{.tile = *drop, .troops = t};
 }
 
 BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, std::vector<Intent>& orders) {

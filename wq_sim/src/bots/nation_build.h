@@ -63,6 +63,11 @@ struct BuildOutcome {
   f64 gold = 0.0;       // spendable: the stage's gold less what the savings goal holds back
   bool saving = false;  // saving up for the goal, or holding gold for research
 };
+// The nation's airlift of the turn: onto its most threatened Supply Hub, or
+// else behind the enemy of its running front; none when it has no ready
+// Airlift airport, or when a hub is in reach of one but no run is allowed.
+std::optional<Action::Airlift> nation_airlift(const Match& match, u16 nation);
+
 // The savings goal, the wants, the nation's strategy step, the cascade and the
 // launch, appended to the orders.
 BuildOutcome build_cascade(Match& match, const BuildStage& stage, const ModePlan& plan, std::vector<Intent>& orders);

@@ -15,6 +15,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/research.h"
 
 namespace wq::sim {
 
@@ -502,6 +503,15 @@ std::vector<BotPosture> bot_postures(const Match& match, u16 realm) {
     out.push_back(p);
   }
   return out;
+}
+
+std::vector<u16> paired_realms(const Match& match, u16 realm) {
+  const ObservatoryLinks links = enrichment_pick_scan(match);
+  const auto it = links.find(realm);
+  if (it == links.end()) return {};
+  std::set<u16> realms;
+  for (const auto& link : it->second) realms.insert(link.second);
+  return {realms.begin(), realms.end()};
 }
 
 bool nation_turn_due(const Match& match, u16 realm, u32 tick) {

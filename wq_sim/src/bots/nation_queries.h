@@ -118,6 +118,8 @@ std::vector<BotPosture> bot_postures(const Match& match, u16 realm);
 // What the realm saves up for, as the headless reports print it: the goal's
 // action (0 build, 1 raise, 2 warhead, 3 refit) and its amount; (255, 0) without one.
 std::pair<u32, f64> nuke_outlook(const Match& match, u16 realm);
+// The foreign realms whose labs R's Observatories learn from, ascending.
+std::vector<u16> paired_realms(const Match& match, u16 realm);
 // Every tenth turn of a nation: (tick + 3 realm) mod 100 = 0.
 bool nation_turn_due(const Match& match, u16 realm, u32 tick);
 
