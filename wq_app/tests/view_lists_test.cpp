@@ -219,6 +219,21 @@ TEST(ViewListHelpers, HudTargetsPanelRowsLandingsTilesAndCircles) {
   EXPECT_FLOAT_EQ(outline[0].first, 12.5f);
 }
 
+TEST(ViewListHelpers, OnlyOutsidersByDoorOrLandingsArriveOnTheFlagMap) {
+  sim::Match m = sim::testing::hand_built_match(8, 8, 5);
+  m.settings.mode = sim::Mode::Neighbours;
+  m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Door{}},
+                                                 {.how = sim::entries::Island{}},
+                                                 {.how = sim::entries::Landings{}},
+                                                 {.how = sim::entries::Drop{}},
+                                                 {.how = sim::entries::Landings{}}}};
+  m.outsider_state = {{.realm = 1, .arrival = 10}, {.realm = 2, .arrival = 20}, {.realm = 3, .arrival = 30},
+                      {.realm = 4, .arrival = 40}};
+  EXPECT_EQ(arriving_outsiders(m), (std::vector<std::pair<u16, u32>>{{1, 10}, {3, 30}})) << "the fifth has no record";
+  m.settings.mode = sim::Mode::Classic;
+  EXPECT_TRUE(arriving_outsiders(m).empty());
+}
+
 TEST(ViewListHelpers, APostStillBuiltHasNoReach) {
   sim::Match m = hand_built_match(20, 16, 1);
   m.units.push_back({.data = sim::UnitData::Structure{.level = 1}, .tile = 7, .owner = 1, .kind = sim::UnitKind::DefensePost});

@@ -81,6 +81,27 @@ TEST(OverlayOrder, CellsTilesAndLabels) {
   expect_order<u64>({2, 4, 1, 3, 0}, [&](std::vector<u64>& i) { neighbour_label_order(labels, i); });
 }
 
+TEST(OverlayHelpers, AreaMarkersByHeightAndSpacing) {
+  sim::Match m = sim::testing::hand_built_match(600, 2, 1);
+  sim::TileMap map = *m.map;
+  for (u8& b : map.terrain) b = static_cast<u8>((b & ~sim::MAGNITUDE_MASK) | 4);
+  const auto row = [](u32 n) {
+    std::vector<u32> t(n);
+    for (u32 i = 0; i < n; ++i) t[i] = i;
+    return t;
+  };
+  // 149 tiles in a row: spacing 2.41, so every third tile, three markers; 150 gets four.
+  EXPECT_EQ(area_marker_tiles(map, row(149)), (std::vector<u32>{0, 3, 6}));
+  EXPECT_EQ(area_marker_tiles(map, row(150)), (std::vector<u32>{0, 3, 6, 9}));
+  EXPECT_EQ(area_marker_tiles(map, row(600)), (std::vector<u32>{0, 5, 10, 15, 20})) << "spacing 4.84";
+  // The highest tile is taken first, wherever it stands in the list.
+  map.terrain[7] = static_cast<u8>((map.terrain[7] & ~sim::MAGNITUDE_MASK) | 20);
+  EXPECT_EQ(area_marker_tiles(map, row(149)), (std::vector<u32>{7, 0, 3}));
+  // A two-by-two block lies within the spacing of its first tile.
+  EXPECT_EQ(area_marker_tiles(map, {0, 1, 600, 601}), (std::vector<u32>{0}));
+  EXPECT_TRUE(area_marker_tiles(map, {}).empty());
+}
+
 TEST(OverlayHelpers, NearestAnchorOnTheSameSide) {
   const std::vector<FrontEntry> e{{.anchor = {0, 0}, .side = 2},
                                   {.anchor = {3, 4}, .side = 2},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <variant>
 
 #include "wq_base/numeric.h"
 #include "wq_sim/defence.h"
@@ -183,6 +184,18 @@ Result<void> saving_context(Result<void> written, const std::string& path) {
 }
 
 // ---- small lists of the flag map, the start view and the aim
+
+std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
+  std::vector<std::pair<u16, u32>> out;
+  if (match.settings.mode != sim::Mode::Neighbours || !match.settings.outsiders) return out;
+  const std::vector<sim::Outsider>& cast = match.settings.outsiders->cast;
+  for (usize i = 0; i < cast.size() && i < match.outsider_state.size(); ++i) {
+    const auto& how = cast[i].how.value;
+    if (std::holds_alternative<sim::entries::Door>(how) || std::holds_alternative<sim::entries::Landings>(how))
+      out.emplace_back(match.outsider_state[i].realm, match.outsider_state[i].arrival);
+  }
+  return out;
+}
 
 std::vector<PostReach> defence_post_reaches(const sim::Match& match) {
   std::vector<PostReach> out;

@@ -138,6 +138,9 @@ Result<void> saving_context(Result<void> written, const std::string& path);
 
 // ---- small lists of the flag map, the start view and the aim
 
+// The outsiders that come by a door or by landings, (realm, arrival tick) in cast
+// order; empty outside a Neighbours match with outsiders.
+std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match);
 // A live, finished Defense Post's (tile, owner, reach radius) in unit order.
 struct PostReach {
   u32 tile = 0;

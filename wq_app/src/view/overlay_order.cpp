@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numeric.h"
+#include "wq_base/panic.h"
 #include "wq_render/heightfield.h"
 #include "wq_render/renderer.h"
 #include "wq_sim/game/match.h"
@@ -61,8 +62,28 @@ void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& in
 void grid_cell_order(std::vector<std::pair<i32, i32>>& cells) { std::sort(cells.begin(), cells.end()); }
 
 void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles) {
+  for (const u32 t : tiles) WQ_ASSERT(t < map.tile_count(), "a tile outside the map");
   const auto height = [&](u32 t) { return map.terrain[t] & sim::MAGNITUDE_MASK; };
   std::stable_sort(tiles.begin(), tiles.end(), [&](u32 a, u32 b) { return before(height(b) <=> height(a), a <=> b); });
+}
+
+std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> tiles) {
+  const usize n = tiles.size();
+  const usize most = n < 150 ? 3 : n < 600 ? 4 : 5;
+  const f32 r = std::max(std::sqrt(static_cast<f32>(n) / 3.1415927f), 1.0f);
+  const f32 spacing = std::max(0.35f * r, 2.0f);
+  high_tile_order(map, tiles);
+  std::vector<u32> kept;
+  for (const u32 t : tiles) {
+    if (kept.size() == most) break;
+    const i64 x = t % map.width, y = t / map.width;
+    const bool apart = std::all_of(kept.begin(), kept.end(), [&](u32 k) {
+      const i64 dx = x - i64{k % map.width}, dy = y - i64{k / map.width};
+      return std::sqrt(static_cast<f32>(dx * dx + dy * dy)) >= spacing;
+    });
+    if (apart) kept.push_back(t);
+  }
+  return kept;
 }
 
 void neighbour_label_order(std::span<const NeighbourLabel> labels, std::vector<u64>& indices) {

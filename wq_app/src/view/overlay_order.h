@@ -60,6 +60,10 @@ void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& in
 void grid_cell_order(std::vector<std::pair<i32, i32>>& cells);
 // Tiles by land height (highest first), then by index. Stable.
 void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles);
+// The marker tiles of an area: its tiles highest first, each kept only at the
+// spacing max(0.35 r, 2) from those kept before (r the radius of a disc of the
+// area's size); 3 markers under 150 tiles, 4 under 600, else 5.
+std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> tiles);
 
 struct NeighbourLabel {
   Point2 anchor{};
