@@ -80,6 +80,10 @@ struct Pipelines {
   gpu::RenderPipeline instances_translucent;
   gpu::RenderPipeline instances_glow;
   gpu::RenderPipeline lines;
+  // The ground inputs the terrain program was made for: whether the map's real colours
+  // and its own climate grid were bound.
+  bool real_colours = false;
+  bool own_climate = false;
 };
 
 // What draws the reduced scene up to full size.
@@ -268,9 +272,11 @@ struct Renderer {
 
   // --- Resources.
 
-  // Makes the pipelines when they are absent, and the blit when the scale is below 1 or
-  // a budget is set and it is absent.
+  // Makes the pipelines when they are absent (the ground's again when the map's real
+  // colours or own climate were bound or dropped since), and the blit when the scale is
+  // below 1 or a budget is set and it is absent.
   void prepare_pipelines();
+  void prepare_blit();
   // With `high`, builds and uploads the high mesh set once; sets the high-detail and the
   // shadow switches to `high`.
   void load_meshes(bool high);

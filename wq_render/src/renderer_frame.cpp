@@ -1,4 +1,4 @@
-// The recording of a frame: the "scene" pass with the sky, the terrain, world lines
+// The recording of a frame: the "scene" pass with the terrain, the sky, world lines
 // and the instance passes, and the blit that draws a reduced scene up.
 
 #include <algorithm>
@@ -79,9 +79,6 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
     const Pipelines& p = *pipelines;
     pass.set_bind_group(0, globals_group);
 
-    pass.set_pipeline(p.sky);
-    pass.draw({0, 3}, {0, 1});
-
     if (map) {
       pass.set_pipeline(p.terrain);
       pass.set_bind_group(1, map->terrain_group);
@@ -89,6 +86,12 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
       for (const ChunkDraw& d : map->chunks.draws)
         pass.draw_indexed({d.first_index, d.end_index}, d.base_vertex, {d.instance, d.instance + 1});
     }
+
+    // The sky after the ground: it lies on the far plane and is drawn only where the
+    // depth is still the clear value, so the pixels the ground covers are not shaded
+    // twice and the picture is the one of a sky drawn first.
+    pass.set_pipeline(p.sky);
+    pass.draw({0, 3}, {0, 1});
 
     if (line_vertex_count != 0) {
       pass.set_pipeline(p.lines);

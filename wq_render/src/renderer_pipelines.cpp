@@ -53,24 +53,47 @@ const gpu::BlendState BLEND_ADDITIVE{
 }  // namespace
 
 void Renderer::prepare_pipelines() {
-  if (!pipelines) {
-    const gpu::PipelineCache* cache = pipeline_cache ? &*pipeline_cache : nullptr;
-    const gpu::ConstantEntry srgb{"TARGET_SRGB", gpu::is_srgb(target_format) ? 1.0 : 0.0};
-    auto make = [&](std::string label, const gpu::PipelineLayout& layout, const gpu::ShaderModule& module,
-                    std::string vs, std::string fs, std::vector<gpu::ConstantEntry> constants,
-                    std::vector<gpu::VertexBufferLayout> buffers, gpu::PrimitiveState primitive,
-                    gpu::DepthStencilState depth, std::optional<gpu::BlendState> blend) {
-      return device.create_render_pipeline(
-          {.label = std::move(label),
-           .layout = layout,
-           .vertex = {module, std::move(vs), std::move(buffers)},
-           .primitive = primitive,
-           .depth_stencil = depth,
-           .multisample = {.count = sample_count},
-           .fragment = gpu::FragmentState{module, std::move(fs), std::move(constants),
-                                          {gpu::ColorTargetState{target_format, blend}}},
-           .cache = cache});
-    };
+  // The ground's program is made for the inputs bound now (real colours, own climate).
+  const bool real_colours = map && map->textures.colour && map->textures.colour.width() > 1;
+  const bool own_climate = map && map->own_climate;
+  const bool ground_inputs_changed =
+      pipelines && (pipelines->real_colours != real_colours || pipelines->own_climate != own_climate);
+  if (pipelines && !ground_inputs_changed) return prepare_blit();
+  const gpu::PipelineCache* cache = pipeline_cache ? &*pipeline_cache : nullptr;
+  const gpu::ConstantEntry srgb{"TARGET_SRGB", gpu::is_srgb(target_format) ? 1.0 : 0.0};
+  auto make = [&](std::string label, const gpu::PipelineLayout& layout, const gpu::ShaderModule& module,
+                  std::string vs, std::string fs, std::vector<gpu::ConstantEntry> constants,
+                  std::vector<gpu::VertexBufferLayout> buffers, gpu::PrimitiveState primitive,
+                  gpu::DepthStencilState depth, std::optional<gpu::BlendState> blend) {
+    return device.create_render_pipeline(
+        {.label = std::move(label),
+         .layout = layout,
+         .vertex = {module, std::move(vs), std::move(buffers)},
+         .primitive = primitive,
+         .depth_stencil = depth,
+         .multisample = {.count = sample_count},
+         .fragment = gpu::FragmentState{module, std::move(fs), std::move(constants),
+                                        {gpu::ColorTargetState{target_format, blend}}},
+         .cache = cache});
+  };
+  auto make_terrain = [&] {
+    gpu::ShaderModule terrain =
+        device.create_shader_module({.label = "terrain", .source = std::string(terrain_program())});
+    gpu::PipelineLayout terrain_layout_all = device.create_pipeline_layout(
+        {.label = "terrain", .bind_group_layouts = {globals_layout, terrain_layout}});
+    const bool budget = ground_level == GROUND_BUDGET;
+    return make("terrain", terrain_layout_all, terrain, budget ? "vs_budget" : "vs_main",
+                budget ? "fs_budget" : "fs_main",
+                {srgb,
+                 {"GROUND", ground_level == GROUND_MOBILE ? 1.0 : 0.0},
+                 {"REAL_COLOURS", real_colours ? 1.0 : 0.0},
+                 {"OWN_CLIMATE", own_climate ? 1.0 : 0.0}},
+                {}, {.topology = gpu::PrimitiveTopology::TriangleStrip, .strip_index_format = gpu::IndexFormat::Uint32},
+                depth_state(true, gpu::CompareFunction::Greater), std::nullopt);
+  };
+  if (ground_inputs_changed) {
+    pipelines->terrain = make_terrain();
+  } else {
     const gpu::PrimitiveState list{};
     const gpu::PrimitiveState culled{.cull_mode = gpu::Face::Back};
 
@@ -78,19 +101,10 @@ void Renderer::prepare_pipelines() {
     gpu::PipelineLayout globals_only =
         device.create_pipeline_layout({.label = "globals only", .bind_group_layouts = {globals_layout}});
     gpu::ShaderModule sky = device.create_shader_module({.label = "sky", .source = std::string(sky_program())});
+    // Drawn after the ground, where the depth is still the clear value (the far plane).
     p.sky = make("sky", globals_only, sky, "vs_main", "fs_main", {srgb}, {}, list,
-                 depth_state(false, gpu::CompareFunction::Always), std::nullopt);
-
-    gpu::ShaderModule terrain =
-        device.create_shader_module({.label = "terrain", .source = std::string(terrain_program())});
-    gpu::PipelineLayout terrain_layout_all = device.create_pipeline_layout(
-        {.label = "terrain", .bind_group_layouts = {globals_layout, terrain_layout}});
-    const bool budget = ground_level == GROUND_BUDGET;
-    p.terrain = make("terrain", terrain_layout_all, terrain, budget ? "vs_budget" : "vs_main",
-                     budget ? "fs_budget" : "fs_main",
-                     {srgb, {"GROUND", ground_level == GROUND_MOBILE ? 1.0 : 0.0}}, {},
-                     {.topology = gpu::PrimitiveTopology::TriangleStrip, .strip_index_format = gpu::IndexFormat::Uint32},
-                     depth_state(true, gpu::CompareFunction::Greater), std::nullopt);
+                 depth_state(false, gpu::CompareFunction::Equal), std::nullopt);
+    p.terrain = make_terrain();
 
     gpu::ShaderModule inst =
         device.create_shader_module({.label = "instances", .source = std::string(instances_program())});
@@ -112,6 +126,12 @@ void Renderer::prepare_pipelines() {
                    gpu::BLEND_ALPHA_BLENDING);
     pipelines = std::move(p);
   }
+  pipelines->real_colours = real_colours;
+  pipelines->own_climate = own_climate;
+  prepare_blit();
+}
+
+void Renderer::prepare_blit() {
   if ((render_scale < 1.0f || pixel_budget != 0) && !blit)
     blit = blit_scene(device, target_format, pipeline_cache, one_tap_blit);
 }

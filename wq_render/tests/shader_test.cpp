@@ -34,13 +34,19 @@ std::vector<Variant> variants() {
   world("sky", sky_program(), "vs_main", "fs_main");
   world("instances", instances_program(), "vs_main", "fs_main");
   world("lines", lines_program(), "vs_main", "fs_main");
+  // The ground's programs also for each pair of bound inputs (real colours, own climate).
+  auto ground = [&](std::string fs, std::vector<double> grounds) {
+    for (double srgb : {0.0, 1.0})
+      for (double level : grounds)
+        for (double real : {0.0, 1.0})
+          for (double climate : {0.0, 1.0})
+            out.push_back({"terrain", terrain_program(), fs, true,
+                           {{"TARGET_SRGB", srgb}, {"GROUND", level}, {"REAL_COLOURS", real}, {"OWN_CLIMATE", climate}}});
+  };
   out.push_back({"terrain", terrain_program(), "vs_main", false, {}});
-  for (double srgb : {0.0, 1.0})
-    for (double ground : {0.0, 1.0})
-      out.push_back({"terrain", terrain_program(), "fs_main", true, {{"TARGET_SRGB", srgb}, {"GROUND", ground}}});
+  ground("fs_main", {0.0, 1.0});
   out.push_back({"terrain", terrain_program(), "vs_budget", false, {}});
-  for (double srgb : {0.0, 1.0})
-    out.push_back({"terrain", terrain_program(), "fs_budget", true, {{"TARGET_SRGB", srgb}, {"GROUND", 0.0}}});
+  ground("fs_budget", {0.0});
   out.push_back({"blit", blit_program(), "vs_main", false, {}});
   out.push_back({"blit", blit_program(), "fs_main", true, {}});
   out.push_back({"blit", blit_program(), "fs_one_tap", true, {}});

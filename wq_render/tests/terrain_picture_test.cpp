@@ -306,6 +306,35 @@ TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject
   }
 }
 
+// The ground's program is made for the inputs bound (the map's real colours, its own
+// climate): switching the Realistic look or dropping the climate must show at once, and
+// switching back must give the first picture again.
+TEST_F(TerrainPictureTest, TheGroundFollowsItsRealColoursAndClimateAsTheyAreBoundAndDropped) {
+  const RealMap m = load_switzerland();
+  for (const auto& [ground, name] : {std::pair{Renderer::GROUND_FULL, "full"}, {Renderer::GROUND_BUDGET, "budget"}}) {
+    SCOPED_TRACE(name);
+    Renderer r = real_map_renderer(gpu_, m, ground);
+    const u32 w = 320, h = 180;
+    const FrameView view = view_of(fit_camera(static_cast<f32>(m.map.width), static_cast<f32>(m.map.height)));
+    const MapClimate climate{m.climate_w, m.climate_h, m.climate};
+    r.set_realistic_look(false);
+    r.set_climate(std::nullopt);
+    const Picture bare = frame(r, w, h, view);
+    r.set_realistic_look(true);
+    const Picture real = frame(r, w, h, view);
+    r.set_climate(climate);
+    const Picture real_climate = frame(r, w, h, view);
+    r.set_realistic_look(false);
+    const Picture climate_only = frame(r, w, h, view);
+    EXPECT_NE(bare.bytes, real.bytes);
+    EXPECT_NE(real.bytes, real_climate.bytes);  // snow caps follow the climate's temperature
+    EXPECT_NE(real_climate.bytes, climate_only.bytes);
+    EXPECT_NE(climate_only.bytes, bare.bytes);
+    r.set_climate(std::nullopt);
+    EXPECT_EQ(frame(r, w, h, view).bytes, bare.bytes);
+  }
+}
+
 TEST_F(TerrainPictureTest, CloseUpBorderInkAndTheHoveredTile) {
   const RealMap m = load_switzerland();
   const u32 mw = m.map.width, mh = m.map.height;
