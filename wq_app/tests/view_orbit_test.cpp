@@ -662,6 +662,31 @@ TEST_F(OrbitFrameTest, TheViewersWanderburgShowsItsReachAndItsNextTarget) {
   EXPECT_EQ(gold_band(), 0) << "a spectator has no Wanderburg of its own";
 }
 
+TEST_F(OrbitFrameTest, AnAnnouncedStrikeShowsItsPathAndTheStructuresItThreatensUntilItFires) {
+  sim::StrikeWarning w{.owner = 1, .victim = 2};
+  for (u32 x = 40; x < 46; ++x) w.path.push_back(tile(x, 20));
+  m.satellite_aims.push_back(w);
+  m.satellite_aims.push_back(sim::StrikeWarning{.owner = 1, .victim = 2});  // no path: nothing
+  place(UnitKind::City, tile(44, 23), 2, sim::UnitData::Structure{.level = 1});  // 3 tiles off: threatened
+  place(UnitKind::City, tile(44, 24), 2, sim::UnitData::Structure{.level = 1});  // 4 tiles off
+  place(UnitKind::City, tile(41, 21), 1, sim::UnitData::Structure{.level = 1});  // the striker's own
+  frame();
+  EXPECT_EQ(lines.size(), 13u * 5u) << "thirteen lines along each of the five steps";
+  const auto ring_at = [&](u32 x, u32 z) {
+    return std::count_if(out.begin(), out.end(), [&](const Instance& i) {
+      return i.mesh == render::mesh_number(Mesh::Marker) && i.position.x == static_cast<f32>(x) + 0.5f &&
+             i.position.z == static_cast<f32>(z) + 0.5f;
+    });
+  };
+  EXPECT_EQ(ring_at(40, 20), 3) << "the start's ring with its two dark ones";
+  EXPECT_EQ(ring_at(44, 23), 3);
+  EXPECT_EQ(ring_at(44, 24), 0);
+  EXPECT_EQ(ring_at(41, 21), 0);
+  m.satellite_aims[0].fired = true;
+  frame();
+  EXPECT_TRUE(lines.empty());
+}
+
 TEST_F(OrbitFrameTest, EffectListsAreDrawnAtTheirAges) {
   o.climbs.push_back({RED, {10.5f, 10.5f}, 0.0f, 0});
   o.sat_wrecks.push_back({RED, {20.5f, 10.5f}, 7, 0});

@@ -163,6 +163,17 @@ void draw_own_reach(Draw& d) {
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 1.2f));
 }
 
+// Each laser strike announced and not yet fired: the path it will burn as a band,
+// ringed at its start and round the struck realm's structures within 3 tiles.
+void draw_announced_strikes(Draw& d) {
+  for (const sim::StrikeWarning& w : d.m.satellite_aims) {
+    if (w.fired || w.path.empty()) continue;
+    draw_route_band(d.m, d.ground_at, d.s,
+                    {.tiles = w.path, .structures = structures_near_tiles(d.m, w.victim, w.path, 3.0), .highlight = false},
+                    d.out, d.lines);
+  }
+}
+
 void draw_wrecks(Draw& d) {
   const f32 q = 1.7f * d.s;
   for (const Wreck& w : d.o.wrecks) {
@@ -541,6 +552,8 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
   }
 }
 
+// In this order: satellites, Wanderburgs, the aim's preview, the viewer's
+// Wanderburg's reach, announced strikes, then the effect lists, strikes and beams.
 void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGround& ground, f32 t, f32 alpha,
                       f32 unit_scale, const OrbitColour& colour, std::vector<Instance>& instances,
                       std::vector<render::WorldLine>& lines) {
@@ -549,6 +562,7 @@ void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGroun
   draw_wanderburgs(o, m, ground, t, alpha, unit_scale, colour, instances, lines);
   draw_aim_preview(d);
   draw_own_reach(d);
+  draw_announced_strikes(d);
   draw_wrecks(d);
   draw_ruins(d);
   draw_salvos(d);
