@@ -581,6 +581,38 @@ TEST_F(WindowPlayShot, AJamAimIsToldWhichRealmItWouldDazeAndRefusedOffItsGround)
   EXPECT_TRUE(s().pending.empty());
 }
 
+TEST_F(WindowPlayShot, AWanderburgAimIsToldWhatItsGunWouldStrike) {
+  const u32 start = spawn();
+  w().paused = true;
+  s().controls.tool = ArmedTool{TOOL_WANDERBURG_AIM, 0};
+  u32 theirs = 0;
+  for (u32 t = 0; t < m().tile_owner.size() && theirs == 0; ++t)
+    if (m().tile_owner[t] != 0 && m().tile_owner[t] != me() && m().map->is_land(t)) theirs = t;
+  ASSERT_NE(theirs, 0u) << "no other realm's land";
+  const std::array<u8, 3> red{255, 92, 92};
+
+  point_at(start);
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_EQ(w().hud.cursor_chip->text, "You have no Wanderburg  \u00b7  Esc cancels");
+  EXPECT_EQ(w().hud.cursor_chip->colour, red);
+
+  sim::Unit hull;
+  hull.kind = sim::UnitKind::Fortress;
+  hull.owner = me();
+  hull.tile = start;
+  hull.index = static_cast<u32>(m().units.size());
+  hull.data = sim::UnitData::Fortress{.health = 40'000.0};
+  s().match.units.push_back(std::move(hull));
+  point_at(start);
+  EXPECT_EQ(w().hud.cursor_chip->text, "Aim the Wanderburg: that is your own land  \u00b7  Esc cancels");
+  point_at(theirs);
+  EXPECT_EQ(w().hud.cursor_chip->text,
+            "Aim the Wanderburg: you are at peace with them \u00b7 right-click their land: Embargo and burn  \u00b7  Esc "
+            "cancels");
+  EXPECT_EQ(w().hud.cursor_chip->colour, red);
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_wanderburg_chip.png").rgba.empty());
+}
+
 TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   const u32 land = open_land();
   point_at(land);
