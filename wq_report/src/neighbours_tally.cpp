@@ -336,8 +336,10 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
     if (!t.ends[*k]) t.ends[*k] = tick;
     std::optional<std::string> killer;
     if (by != 0) killer = underscored(name_of(m, by));
-    // The match keeps no mark of an outsider that melted away, so every end is a conquest.
-    out += invader_census_text(t.records, m, *k, "conquered", tick, killer);
+    // An outsider whose force had melted away for 300 ticks was spent, not beaten.
+    const std::optional<u32> since = m.outsider_state[*k].stage;
+    const bool spent = since && u64{*since} + 300 <= tick;
+    out += invader_census_text(t.records, m, *k, spent ? "spent" : "conquered", tick, killer);
     return;
   }
   std::string cause;

@@ -288,6 +288,14 @@ TEST(NeighboursTally, AnInvaderOutPrintsItsCensusOnceAndItsConquestsCount) {
   const std::string report = *neighbours_final_report(t, m);
   EXPECT_THAT(report, Not(HasSubstr("invader: ")));
   EXPECT_THAT(report, HasSubstr("Sea_Folk=came:4.00,peak:0.00@0.00,out:5.02,put_out:1"));
+
+  // Out after 300 ticks with no troops anywhere: spent, whoever took the land.
+  m.outsider_state[0].stage = 2710;
+  NeighboursTally spent;
+  EXPECT_THAT(observe(spent, m, {ev::PlayerDied{.player = 4}}), HasSubstr("invader: Sea_Folk came=4:00 end=spent@5:01-by-Hill_Land "));
+  m.outsider_state[0].stage = 2711;
+  NeighboursTally beaten;
+  EXPECT_THAT(observe(beaten, m, {ev::PlayerDied{.player = 4}}), HasSubstr(" end=conquered@5:01-by-Hill_Land "));
 }
 
 TEST(NeighboursTally, ATurnThatSendsWithoutAReceiptEndsTheRun) {
