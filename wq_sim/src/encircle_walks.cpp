@@ -66,13 +66,25 @@ void own_territory_within(EncircleScratch& s, const Match& m, u32 start, u16 rea
 
 void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
   const TileMap& map = *m.map;
-  const u32 mark = fresh_stamp(s, map.tile_count());
+  // The realm's border tiles carry one mark and the tiles a chain took the
+  // next: a neighbour joins a chain when it carries the first.
+  const u32 listed = fresh_stamp(s, map.tile_count());
+  const u32 taken = fresh_stamp(s, map.tile_count());
+  // The second mark may have wrapped and cleared the first: take both again.
+  const bool wrapped = taken < listed;
+  const u32 on_list = wrapped ? fresh_stamp(s, map.tile_count()) : listed;
+  const u32 mark = wrapped ? fresh_stamp(s, map.tile_count()) : taken;
   if (s.realm_marks.size() < m.players.size()) s.realm_marks.resize(m.players.size(), 0);
   s.chain_tiles.clear();
   s.chains.clear();
   s.stack.clear();
+  const std::span<const u32> border = border_tiles(m, realm);
+  // Nobody has no border: its seeds join nothing.
+  if (realm != 0) {
+    for (u32 t : border) s.stamps[t] = on_list;
+  }
   const i64 w = map.width, h = map.height;
-  for (u32 seed : border_tiles(m, realm)) {
+  for (u32 seed : border) {
     if (s.stamps[seed] == mark) continue;
     const auto start = static_cast<u32>(s.chain_tiles.size());
     s.stamps[seed] = mark;
@@ -88,7 +100,7 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
           const i64 nx = x + dx, ny = y + dy;
           if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
           const auto n = static_cast<u32>(ny * w + nx);
-          if (s.stamps[n] == mark || !on_border(m, realm, n)) continue;
+          if (s.stamps[n] != on_list) continue;
           s.stamps[n] = mark;
           s.chain_tiles.push_back(n);
           s.stack.push_back(n);

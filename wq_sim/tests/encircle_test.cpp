@@ -98,10 +98,16 @@ TEST(EncircleWalks, MarksThatWrapAreClearedOnce) {
   // Stale marks all over the array, and the count one step before the wrap.
   std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
   s.stamp = 0xFFFF'FFFEu;
-  border_chains(s, m, 1);  // takes the last value
-  EXPECT_EQ(s.chain_tiles, std::vector<u32>{});  // every tile looked visited
-  border_chains(s, m, 1);  // wraps: cleared, counting from 1 again
-  EXPECT_EQ(s.stamp, 1u);
+  // The chains take two marks: the last value, then the wrap clears the marks
+  // and both are taken again, counting from 1.
+  border_chains(s, m, 1);
+  EXPECT_EQ(s.stamp, 3u);
+  EXPECT_EQ(s.chain_tiles, tiles);
+  EXPECT_EQ(s.chains, chains);
+  // Stale marks equal to the second of two marks taken without a wrap.
+  std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
+  s.stamp = 0xFFFF'FFFDu;
+  border_chains(s, m, 1);
   EXPECT_EQ(s.chain_tiles, tiles);
   EXPECT_EQ(s.chains, chains);
   s.stamp = 0xFFFF'FFFEu;

@@ -67,6 +67,27 @@ TEST(SeaPaths, OpenSeaEndsLandAndOtherBodies) {
   EXPECT_FALSE(find_sea_path(m, a, lake));
 }
 
+// Among routes of one length the search takes the one its order gives: the
+// least estimate, then the least cost, then the lowest tile first.
+TEST(SeaPaths, EqualRoutesFollowTheSearchOrder) {
+  Match m = sea_match(testing::two_coasts(), 2);
+  struct Case {
+    std::pair<u32, u32> from, to;
+    std::vector<std::pair<u32, u32>> route;
+  };
+  const Case cases[] = {
+      {{10, 3}, {12, 5}, {{10, 3}, {11, 3}, {12, 3}, {12, 4}, {12, 5}}},  // across, then down
+      {{12, 5}, {10, 3}, {{12, 5}, {12, 4}, {12, 3}, {11, 3}, {10, 3}}},  // up, then across
+      {{10, 5}, {12, 3}, {{10, 5}, {10, 4}, {10, 3}, {11, 3}, {12, 3}}},  // up, then across
+  };
+  for (const Case& c : cases) {
+    SeaRoute want;
+    for (const auto& [x, y] : c.route) want.push_back(at(m, x, y));
+    EXPECT_EQ(find_sea_path(m, at(m, c.from.first, c.from.second), at(m, c.to.first, c.to.second)), want)
+        << c.from.first << "," << c.from.second << " to " << c.to.first << "," << c.to.second;
+  }
+}
+
 TEST(SeaPaths, RoutesOnRandomCoastsAreWaterAndExistWhenTheSeaJoins) {
   for (u64 seed : {1u, 2u, 3u}) {
     std::vector<std::string> rows(30, std::string(70, '~'));

@@ -157,6 +157,12 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
 constexpr u64 pack_key(u32 f, u32 g, u32 tile) { return u64{f} << 44 | u64{g} << 24 | tile; }
 
 // A* over water tiles; with `corridor_gen` only tiles of blocks of that corridor.
+//
+// Every step costs one and the estimate is the Manhattan distance, so a step
+// keeps a key's estimate or adds two: the open keys hold two estimates only.
+// Those of the estimate being taken form a heap at the front of `open`, those
+// two higher follow it unordered and become the heap once it is empty. Keys
+// are taken in the order of one heap over them all.
 std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.sea_router;
@@ -168,17 +174,24 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   r.cost[from] = 0;
   r.parent[from] = from;
   open.push_back(pack_key(manhattan(map, from, to), 0, from));
+  usize heap_end = 1;  // [0, heap_end) the heap, the rest two higher
   u32 expansions = 0;
   const auto later = std::greater<u64>();
   // Coordinates follow the step taken, so the search divides once a tile.
   const u32 to_x = map.x_of(to), to_y = map.y_of(to);
   const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
   while (!open.empty()) {
-    std::pop_heap(open.begin(), open.end(), later);
-    const u64 key = open.back();
+    if (heap_end == 0) {
+      heap_end = open.size();
+      std::make_heap(open.begin(), open.end(), later);
+    }
+    std::pop_heap(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(heap_end), later);
+    const u64 key = open[--heap_end];
+    open[heap_end] = open.back();
     open.pop_back();
     const u32 tile = static_cast<u32>(key & 0xFFFFFF);
     const u32 g = static_cast<u32>(key >> 24 & 0xFFFFF);
+    const u32 f = static_cast<u32>(key >> 44);
     if (g > r.cost[tile]) continue;  // a stale key
     if (tile == to) {
       SeaRoute route;
@@ -200,8 +213,12 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
       r.stamp[n] = t;
       r.cost[n] = ng;
       r.parent[n] = tile;
-      open.push_back(pack_key(ng + gap(nx, to_x) + gap(ny, to_y), ng, n));
-      std::push_heap(open.begin(), open.end(), later);
+      const u32 nf = ng + gap(nx, to_x) + gap(ny, to_y);
+      open.push_back(pack_key(nf, ng, n));
+      if (nf != f) return;
+      std::swap(open[heap_end], open.back());
+      ++heap_end;
+      std::push_heap(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(heap_end), later);
     };
     if (x > 0) visit(tile - 1, x - 1, y);
     if (x + 1 < map.width) visit(tile + 1, x + 1, y);
