@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "arms_fixtures.h"
 #include "bots_fixtures.h"
+#include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/game/intent.h"
 
@@ -418,6 +420,21 @@ TEST_F(NationAirlift, AHubInReachButRefusedStopsTheDropBehindTheFront) {
   const std::optional<Action::Airlift> lift = nation_airlift(m, 1);
   ASSERT_TRUE(lift.has_value());
   EXPECT_EQ(m.tile_owner[lift->tile], 2);
+}
+
+TEST_F(NationAirlift, TheNationsTurnGivesItButNotUnderTheMilitaryParade) {
+  m.players[1].kind = RealmKind::Nation;
+  m.tick = 1007;  // a turn of realm 1
+  const auto airlifts = [this] {
+    Match turn = m;
+    std::vector<Intent> orders;
+    nation_turn(turn, 1, orders);
+    return std::count_if(orders.begin(), orders.end(),
+                         [](const Intent& o) { return o.player == 1 && o.action.get_if<Action::Airlift>() != nullptr; });
+  };
+  EXPECT_EQ(airlifts(), 1);
+  m.players[1].item_running = CultureItem{.kind = ItemKind::Doomsday, .ends = 2000};
+  EXPECT_EQ(airlifts(), 0);
 }
 
 }  // namespace
