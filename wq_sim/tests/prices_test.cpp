@@ -66,6 +66,35 @@ TEST(Prices, CulturesModesAndCapturedLevels) {
   EXPECT_DOUBLE_EQ(build_price(c, 1, UnitKind::Port), 125'000.0);
 }
 
+TEST(Prices, OneTallyOfARealmAnswersAsTheWalksPerKind) {
+  Match m = hand_built_match(120, 60, 2);
+  m.players[1].culture = Culture::Usa;
+  place(m, 1, UnitKind::City, tile_at(m, 5, 5), 3, 1);
+  place(m, 1, UnitKind::City, tile_at(m, 15, 5), 2);
+  m.units[place(m, 1, UnitKind::City, tile_at(m, 25, 5), 4)].alive = false;
+  place(m, 2, UnitKind::City, tile_at(m, 35, 5), 5);
+  place(m, 1, UnitKind::Port, tile_at(m, 45, 5));  // taken, never bought
+  place(m, 1, UnitKind::DefensePost, tile_at(m, 55, 5));
+  place(m, 1, UnitKind::Warship, tile_at(m, 65, 5));
+  place(m, 1, UnitKind::Warship, tile_at(m, 75, 5));
+  place(m, 2, UnitKind::Warship, tile_at(m, 85, 5));
+  m.players[1].bought[static_cast<u8>(UnitKind::City)] = 9;  // more than it holds now
+  m.players[1].bought[static_cast<u8>(UnitKind::DefensePost)] = 1;
+  for (const Mode mode : {Mode::Classic, Mode::Doomsday}) {
+    m.settings.mode = mode;
+    for (const u16 realm : {u16{1}, u16{2}}) {
+      const RealmUnitTally tally = tally_realm_units(m, realm);
+      for (usize k = 0; k < UNIT_KIND_COUNT; ++k) {
+        const auto kind = static_cast<UnitKind>(k);
+        EXPECT_EQ(paid_levels(m, tally, kind), paid_levels(m, realm, kind)) << realm << " " << k;
+        EXPECT_EQ(tally.live[k], count_realm_units(m, realm, kind)) << realm << " " << k;
+        EXPECT_EQ(build_price(m, tally, kind), build_price(m, realm, kind)) << realm << " " << k;
+      }
+    }
+  }
+  EXPECT_EQ(paid_levels(m, tally_realm_units(m, 1), UnitKind::City), 6u);
+}
+
 TEST(Prices, FoundryDiscountReachesFortyTilesAndNeverACityUpgrade) {
   Match m = hand_built_match(120, 100, 1);
   const u32 foundry = place(m, 1, UnitKind::Factory, tile_at(m, 10, 10));

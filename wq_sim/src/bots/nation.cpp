@@ -890,10 +890,12 @@ std::optional<Action> air_focus_order(const Match& match, u16 n) {
     if (wanted == current) return std::nullopt;
     return Action{Action::AirFocus{wanted}};
   };
-  const u32 airports = count_realm_units(match, n, UnitKind::Airport);
   if (no_focus) return settle(std::nullopt);
   if (peace) return settle(air_peace_partner(match, n));
-  if (airports == 0) return std::nullopt;
+  const bool airport = std::any_of(match.units.begin(), match.units.end(), [n](const Unit& u) {
+    return u.alive && u.owner == n && u.kind == UnitKind::Airport;
+  });
+  if (!airport) return std::nullopt;
 
   // Pressure of the attacks either way.
   f64 out = 0.0, in = 0.0;

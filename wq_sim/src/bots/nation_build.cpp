@@ -202,25 +202,18 @@ struct Counts {
       pads = 0;
 };
 
-Counts count_structures(const Match& m, u16 n) {
-  Counts c;
-  for (const Unit& u : m.units) {
-    if (!u.alive || u.owner != n) continue;
-    switch (u.kind) {
-      case UnitKind::City: ++c.cities; break;
-      case UnitKind::Port: ++c.ports; break;
-      case UnitKind::DefensePost: ++c.posts; break;
-      case UnitKind::MissileSilo: ++c.silos; break;
-      case UnitKind::SamLauncher: ++c.sams; break;
-      case UnitKind::Factory: ++c.factories; break;
-      case UnitKind::Airport: ++c.airports; break;
-      case UnitKind::Reactor: ++c.reactors; break;
-      case UnitKind::Laboratory: ++c.labs; break;
-      case UnitKind::LaunchPad: ++c.pads; break;
-      default: break;
-    }
-  }
-  return c;
+Counts count_structures(const RealmUnitTally& tally) {
+  const auto live = [&tally](UnitKind kind) { return tally.live[static_cast<u8>(kind)]; };
+  return Counts{.cities = live(UnitKind::City),
+                .ports = live(UnitKind::Port),
+                .posts = live(UnitKind::DefensePost),
+                .silos = live(UnitKind::MissileSilo),
+                .sams = live(UnitKind::SamLauncher),
+                .factories = live(UnitKind::Factory),
+                .airports = live(UnitKind::Airport),
+                .reactors = live(UnitKind::Reactor),
+                .labs = live(UnitKind::Laboratory),
+                .pads = live(UnitKind::LaunchPad)};
 }
 
 // The first unfinished attack with a real target on either side of which the
@@ -356,11 +349,12 @@ struct Wants {
   std::optional<u32> threat_spot;
 };
 
-bool affordable(const Match& m, u16 n, UnitKind kind, f64 gold, f64 factor) {
-  return gold > factor * build_price(m, n, kind);
+bool affordable(const Match& m, const RealmUnitTally& tally, UnitKind kind, f64 gold, f64 factor) {
+  return gold > factor * build_price(m, tally, kind);
 }
 
-Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c, f64 g) {
+Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const RealmUnitTally& tally, const Counts& c,
+                     f64 g) {
   const u16 n = s.nation;
   const u32 t = m.players[n].tiles;
   const bool doomsday = m.settings.mode == Mode::Doomsday;
@@ -374,17 +368,18 @@ Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const 
   const bool silo_base = doomsday ? c.silos <= std::min(t / 2000, 3u) : c.silos <= c.reactors && t >= 1501;
   w.silo = silo_base && strategy != static_cast<u8>(Strategy::Economy) &&
            !(c.silos >= 1 && s.korea_item && s.silo_room) && g > (doomsday ? 650'000.0 : 1'300'000.0);
-  w.reactor = c.silos >= 1 && c.reactors <= t / 5000 && !doomsday && affordable(m, n, UnitKind::Reactor, g, 1.3);
+  w.reactor = c.silos >= 1 && c.reactors <= t / 5000 && !doomsday && affordable(m, tally, UnitKind::Reactor, g, 1.3);
   if (m.settings.cultures && realm_culture(m, n) == Culture::Usa) {
     if (c.cities >= 1 && !doomsday && c.airports == 0) w.opener = UnitKind::Airport;
   } else if (c.cities >= 1 && s.korea) {
     if (c.silos == 0) w.opener = UnitKind::MissileSilo;
     else if (!doomsday && c.reactors == 0) w.opener = UnitKind::Reactor;
   }
-  if (w.opener && !affordable(m, n, *w.opener, g, 1.3)) w.opener.reset();
-  w.lab = c.factories >= 1 && !plan.doom_endgame && c.labs <= 3 && affordable(m, n, UnitKind::Laboratory, g, 1.3);
-  w.pad = !doomsday && c.pads <= 1 && knows(m, n, TechId::Satellites) && affordable(m, n, UnitKind::LaunchPad, g, 1.3);
-  const f64 sam_price = build_price(m, n, UnitKind::SamLauncher);
+  if (w.opener && !affordable(m, tally, *w.opener, g, 1.3)) w.opener.reset();
+  w.lab = c.factories >= 1 && !plan.doom_endgame && c.labs <= 3 && affordable(m, tally, UnitKind::Laboratory, g, 1.3);
+  w.pad = !doomsday && c.pads <= 1 && knows(m, n, TechId::Satellites) &&
+          affordable(m, tally, UnitKind::LaunchPad, g, 1.3);
+  const f64 sam_price = build_price(m, tally, UnitKind::SamLauncher);
   const f64 e1 = std::isnan(1.2 * income) ? sam_price : std::max(sam_price, 1.2 * income);
   if (g > e1) w.threat_spot = sam_threat_spot(m, n);
   if (w.threat_spot) {
@@ -525,19 +520,19 @@ std::optional<Action> reached_goal(Match& m, const BuildStage& s, const SavingsG
 }
 
 // The first step of the cascade that gives an order, or ends it.
-std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& plan, const Counts& c,
-                              const std::optional<SavingsGoal>& goal, const GoalFacts& facts, f64 g0, f64 g,
-                              bool hold) {
+std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& plan, const RealmUnitTally& tally,
+                              const Counts& c, const std::optional<SavingsGoal>& goal, const GoalFacts& facts, f64 g0,
+                              f64 g, bool hold) {
   const u16 n = s.nation;
   const u32 t = m.players[n].tiles;
   const bool doomsday = m.settings.mode == Mode::Doomsday;
   const f64 income = income_per_minute(m.players[n].workers, RealmKind::Nation);
-  const Wants w = building_wants(m, s, plan, c, g);
-  const f64 sam_price = build_price(m, n, UnitKind::SamLauncher);
+  const Wants w = building_wants(m, s, plan, tally, c, g);
+  const f64 sam_price = build_price(m, tally, UnitKind::SamLauncher);
 
   // 1-2. The plan's posts and first SAM Launcher.
   if (plan.post_tiles && !plan.post_tiles->empty()) {
-    if (g < build_price(m, n, UnitKind::DefensePost)) return std::nullopt;
+    if (g < build_price(m, tally, UnitKind::DefensePost)) return std::nullopt;
     const PostSpot spot = defence_post_spot(m, n, *plan.post_tiles);
     if (spot.found) return Action::Build{.kind = UnitKind::DefensePost, .tile = spot.tile};
   }
@@ -569,7 +564,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   if (w.opener) {
     if (auto order = build_at(m, n, *w.opener)) return order;
   }
-  if (c.cities <= t / 1500 && g > 1.2 * build_price(m, n, UnitKind::City)) {
+  if (c.cities <= t / 1500 && g > 1.2 * build_price(m, tally, UnitKind::City)) {
     if (auto order = build_at(m, n, UnitKind::City)) return order;
   }
   if (doomsday && w.silo) {
@@ -581,14 +576,14 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
     if (level_raise(m, n, g, income, raise) == RaiseStep::Ended) return raise;
   }
   // 12-15. Factory, Airport, Port, a post on the war front.
-  if (c.cities >= 1 && c.factories <= t / 3000 && g > 400'000.0 && affordable(m, n, UnitKind::Factory, g, 1.5)) {
+  if (c.cities >= 1 && c.factories <= t / 3000 && g > 400'000.0 && affordable(m, tally, UnitKind::Factory, g, 1.5)) {
     return build_at(m, n, UnitKind::Factory);
   }
-  if (w.airport && affordable(m, n, UnitKind::Airport, g, 1.5)) {
+  if (w.airport && affordable(m, tally, UnitKind::Airport, g, 1.5)) {
     if (auto order = build_at(m, n, UnitKind::Airport)) return order;
   }
-  if (c.ports <= t / 3000 && g > 1.2 * build_price(m, n, UnitKind::Port)) return build_at(m, n, UnitKind::Port);
-  if (w.post && affordable(m, n, UnitKind::DefensePost, g, 1.5)) {
+  if (c.ports <= t / 3000 && g > 1.2 * build_price(m, tally, UnitKind::Port)) return build_at(m, n, UnitKind::Port);
+  if (w.post && affordable(m, tally, UnitKind::DefensePost, g, 1.5)) {
     std::set<u16> at_war;
     for (const AttackState& a : m.attacks) {
       if (a.finished) continue;
@@ -612,7 +607,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   }
   // 17. A warship.
   if (c.ports >= 1 && !doomsday) {
-    if (count_realm_units(m, n, UnitKind::Warship) > c.ports / 2) return std::nullopt;
+    if (tally.live[static_cast<u8>(UnitKind::Warship)] > c.ports / 2) return std::nullopt;
     if (g > warship_budget(m, n)) {
       if (const std::optional<u32> port = warship_port(m, n)) return Action::BuyWarship{.tile = *port};
     }
@@ -776,7 +771,7 @@ std::optional<u32> build_spot(Match& m, u16 realm, UnitKind kind) {
 }
 
 std::optional<SavingsGoal> savings_goal(const Match& match, u16 nation, bool hostile) {
-  return goal_for(match, nation, hostile, count_structures(match, nation));
+  return goal_for(match, nation, hostile, count_structures(tally_realm_units(match, nation)));
 }
 
 std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
@@ -839,7 +834,9 @@ std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
 
 BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, std::vector<Intent>& orders) {
   const u16 n = s.nation;
-  const Counts c = count_structures(m, n);
+  // The cascade only reads the match: one count of the nation's units serves every price and count it asks.
+  const RealmUnitTally tally = tally_realm_units(m, n);
+  const Counts c = count_structures(tally);
   const f64 g0 = s.gold;
   const std::optional<SavingsGoal> goal = goal_for(m, n, s.hostile, c);
   const bool saving = goal && goal->amount > g0 && g0 > 0.15 * goal->amount;
@@ -854,7 +851,7 @@ BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, 
 
   BuildOutcome out{.gold = g, .saving = saving || hold_research};
   std::optional<Action> order = strategy_building(m, n, g);
-  if (!order) order = cascade(m, s, plan, c, goal, facts, g0, g, saving || hold_research);
+  if (!order) order = cascade(m, s, plan, tally, c, goal, facts, g0, g, saving || hold_research);
   if (order) {
     orders.push_back({n, std::move(*order)});
     out.built = true;

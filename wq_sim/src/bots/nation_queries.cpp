@@ -326,9 +326,12 @@ bool hbomb_worth(const Match& match, u16 nation, u16 target, std::optional<u16> 
 
 std::optional<f64> cheapest_city_or_port_price(const Match& match, u16 realm) {
   std::optional<f64> best;
+  std::optional<f64> city, port;  // each kind's price, asked once
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
-    f64 price = build_price(match, realm, u.kind);
+    std::optional<f64>& known = u.kind == UnitKind::City ? city : port;
+    if (!known) known = build_price(match, realm, u.kind);
+    f64 price = *known;
     if (foundry_discount(match, realm, u.kind, u.tile, true)) price = price * 17.0 / 20.0;
     if (!best || total_less(price, *best)) best = price;
   }

@@ -52,18 +52,44 @@ f64 unit_cost(UnitKind kind, u32 n) {
 
 f64 price_for_count(UnitKind kind, u32 n) { return kind == UnitKind::City ? city_price(n) : unit_cost(kind, n); }
 
+namespace {
+
+// A structure's held size: its level and pending levels, 1 outside the structure state.
+u64 held_size(const Unit& u) {
+  if (const auto* s = u.data.get_if<UnitData::Structure>()) return u64{s->level} + s->pending;
+  return 1;
+}
+
+u32 paid_of(const Match& match, u16 realm, UnitKind kind, u64 held) {
+  const u64 bought = match.players[realm].bought[static_cast<u8>(kind)];
+  return static_cast<u32>(std::min(bought, held));
+}
+
+// The price from the realm's paid levels (buildings) or live units (the rest) of the kind.
+f64 price_from(const Match& match, u16 realm, UnitKind kind, u32 paid, u32 live) {
+  f64 price = 0.0;
+  if (kind == UnitKind::Fortress) return 5'000'000.0;
+  if (is_building_kind(kind)) {
+    const f64 factor = (kind == UnitKind::DefensePost && realm_culture(match, realm) == Culture::Usa) ? 1.5 : 1.0;
+    price = kind == UnitKind::City ? factor * city_price(paid) : factor * unit_cost(kind, paid);
+  } else {
+    price = unit_cost(kind, live);
+  }
+  if (match.settings.mode == Mode::Doomsday) {
+    if (kind == UnitKind::MissileSilo || kind == UnitKind::Reactor) price = price * 0.5;
+    if (kind == UnitKind::SamLauncher) price = price / 10.0;
+  }
+  return price;
+}
+
+}  // namespace
+
 u32 paid_levels(const Match& match, u16 realm, UnitKind kind) {
   u64 held = 0;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm || u.kind != kind) continue;
-    if (const auto* s = u.data.get_if<UnitData::Structure>()) {
-      held += u64{s->level} + s->pending;
-    } else {
-      held += 1;
-    }
+    if (u.alive && u.owner == realm && u.kind == kind) held += held_size(u);
   }
-  const u64 bought = match.players[realm].bought[static_cast<u8>(kind)];
-  return static_cast<u32>(std::min(bought, held));
+  return paid_of(match, realm, kind, held);
 }
 
 u32 count_realm_units(const Match& match, u16 realm, UnitKind kind) {
@@ -73,20 +99,28 @@ u32 count_realm_units(const Match& match, u16 realm, UnitKind kind) {
 }
 
 f64 build_price(const Match& match, u16 realm, UnitKind kind) {
-  f64 price = 0.0;
   if (kind == UnitKind::Fortress) return 5'000'000.0;
-  if (is_building_kind(kind)) {
-    const f64 factor = (kind == UnitKind::DefensePost && realm_culture(match, realm) == Culture::Usa) ? 1.5 : 1.0;
-    const u32 n = paid_levels(match, realm, kind);
-    price = kind == UnitKind::City ? factor * city_price(n) : factor * unit_cost(kind, n);
-  } else {
-    price = unit_cost(kind, count_realm_units(match, realm, kind));
+  const bool building = is_building_kind(kind);
+  return price_from(match, realm, kind, building ? paid_levels(match, realm, kind) : 0,
+                    building ? 0 : count_realm_units(match, realm, kind));
+}
+
+RealmUnitTally tally_realm_units(const Match& match, u16 realm) {
+  RealmUnitTally tally{.realm = realm};
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || static_cast<usize>(u.kind) >= UNIT_KIND_COUNT) continue;
+    tally.held[static_cast<u8>(u.kind)] += held_size(u);
+    tally.live[static_cast<u8>(u.kind)] += 1;
   }
-  if (match.settings.mode == Mode::Doomsday) {
-    if (kind == UnitKind::MissileSilo || kind == UnitKind::Reactor) price = price * 0.5;
-    if (kind == UnitKind::SamLauncher) price = price / 10.0;
-  }
-  return price;
+  return tally;
+}
+
+u32 paid_levels(const Match& match, const RealmUnitTally& tally, UnitKind kind) {
+  return paid_of(match, tally.realm, kind, tally.held[static_cast<u8>(kind)]);
+}
+
+f64 build_price(const Match& match, const RealmUnitTally& tally, UnitKind kind) {
+  return price_from(match, tally.realm, kind, paid_levels(match, tally, kind), tally.live[static_cast<u8>(kind)]);
 }
 
 bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade) {

@@ -4,6 +4,7 @@
 // Foundry takes 15% off near it, and the troop cap grows with land, city levels
 // and city paths. A few counting helpers that the HUD reads sit here too.
 
+#include <array>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -23,6 +24,19 @@ u32 paid_levels(const Match& match, u16 realm, UnitKind kind);
 u32 count_realm_units(const Match& match, u16 realm, UnitKind kind);
 
 f64 build_price(const Match& match, u16 realm, UnitKind kind);
+
+// One realm's live units and held levels of every kind, counted in one walk
+// over the units. It answers as `paid_levels`, `count_realm_units` and
+// `build_price` do for as long as no unit is added, lost, taken or raised: a
+// bot's turn, which only reads the match, makes one and asks it many times.
+struct RealmUnitTally {
+  u16 realm = 0;
+  std::array<u64, UNIT_KIND_COUNT> held{};  // levels plus pending levels (1 a unit outside the structure state)
+  std::array<u32, UNIT_KIND_COUNT> live{};
+};
+RealmUnitTally tally_realm_units(const Match& match, u16 realm);
+u32 paid_levels(const Match& match, const RealmUnitTally& tally, UnitKind kind);
+f64 build_price(const Match& match, const RealmUnitTally& tally, UnitKind kind);
 // A live Foundry among the realm's first three lies within 40 tiles of the tile
 // (never for upgrading a City).
 bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade);
