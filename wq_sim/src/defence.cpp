@@ -64,6 +64,26 @@ bool covers_within_30(const Match& match, const Unit* w, u32 tile) {
   return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
 }
 
+// One whole tile beyond the farthest reach of a post of the level (all of
+// `post_reach`'s research bonuses counted), squared.
+u64 reach_bound_sq(u32 level) {
+  const u64 steps = level == 0 ? 0 : u64{level} - 1;
+  const u64 bound = std::min<u64>(steps * 8 + 30 + 12 + 10 + 1, u64{1} << 31);
+  return bound * bound;
+}
+
+// The tile's coordinates, found once for a walk over the list.
+struct TilePoint {
+  i64 x = 0, y = 0;
+  TilePoint(const TileMap& map, u32 tile) : x(map.x_of(tile)), y(map.y_of(tile)) {}
+};
+
+// The listed post may cover the tile: it lies within its entry's bound.
+bool within_bound(const PostList::Entry& e, const TilePoint& at) {
+  const i64 dx = i64{e.x} - at.x, dy = i64{e.y} - at.y;
+  return static_cast<u64>(dx * dx + dy * dy) <= e.reach_sq;
+}
+
 // (harder, slower) pairs: the larger harder first, then the larger slower.
 bool larger(const PostFigures& x, f64 harder, f64 slower) {
   return x.harder > harder || (x.harder == harder && x.slower > slower);
@@ -116,7 +136,9 @@ PostList build_post_list(const Match& match) {
     const Unit& u = match.units[slot];
     if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::Fortress)) continue;
     const PostFigures f = post_defence(match, slot);
-    list.posts.push_back({slot, f});
+    list.posts.push_back(
+        {.slot = slot, .figures = f, .x = match.map->x_of(u.tile), .y = match.map->y_of(u.tile),
+         .reach_sq = reach_bound_sq(post_level(u))});
     if (u.kind == UnitKind::Fortress) list.wanderburgs.push_back(slot);
     if (f.battery && u.owner < list.battery.size()) list.battery[u.owner] = 1;
   }
@@ -175,9 +197,10 @@ TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostL
     }
     if (larger(f, best.harder, best.slower)) best = f;
   };
+  const TilePoint at(*match.map, tile);
   for (const PostList::Entry& e : posts.posts) {
     if (stopped) break;
-    if (post_covers(match, e.slot, realm, tile)) cover(e.slot, e.figures);
+    if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) cover(e.slot, e.figures);
   }
   for (u32 slot = posts.first_unlisted; slot < match.units.size() && !stopped; ++slot) {
     if (post_covers(match, slot, realm, tile)) cover(slot, PostFigures{.owner = match.units[slot].owner});
@@ -204,15 +227,17 @@ u32 defence_count_at(const Match& match, u16 realm, u32 tile) {
 
 bool pick_post_covers(const Match& match, const PostList& posts, u16 realm, u32 tile) {
   if (realm >= posts.battery.size() || posts.battery[realm] == 0) return false;
+  const TilePoint at(*match.map, tile);
   return std::any_of(posts.posts.begin(), posts.posts.end(), [&](const PostList::Entry& e) {
-    return e.figures.battery && post_covers(match, e.slot, realm, tile);
+    return e.figures.battery && within_bound(e, at) && post_covers(match, e.slot, realm, tile);
   });
 }
 
 bool hussar_cover(const Match& match, const PostList& posts, u16 realm, u32 tile) {
   if (!match.settings.cultures || realm_culture(match, realm) != Culture::Poland) return false;
+  const TilePoint at(*match.map, tile);
   for (const PostList::Entry& e : posts.posts) {
-    if (post_covers(match, e.slot, realm, tile)) return true;
+    if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) return true;
   }
   for (u32 slot = posts.first_unlisted; slot < match.units.size(); ++slot) {
     if (post_covers(match, slot, realm, tile)) return true;

@@ -30,10 +30,17 @@ PostFigures post_defence(const Match& match, u32 slot);
 // newer and count with the plain figures. `battery`: per realm, whether it owns
 // a listed post with the Battery path. `wanderburgs`: the slots of the live
 // Wanderburgs, any owner's, in unit order.
+// Each entry also keeps its tile's coordinates and the square of a distance
+// beyond every reach its level allows, whatever its owner has researched: a
+// post never moves and its level rises only in the construction and build
+// steps, so a tile farther off is not covered while the list is in use, and
+// the unit itself need not be read.
 struct PostList {
   struct Entry {
     u32 slot = 0;
     PostFigures figures;
+    u32 x = 0, y = 0;
+    u64 reach_sq = 0;
   };
   std::vector<Entry> posts;
   u32 first_unlisted = 0;

@@ -59,6 +59,25 @@ TEST(AttackDefence, ReachEdges) {
   EXPECT_EQ(post_reach(f.m, 2, 1), 30.0);
 }
 
+TEST(AttackDefence, AListedPostReachesAsFarAsItsOwnersResearchAllows) {
+  // Level 3 with Fortification and the Swiss heritage: 16 + 30 + 12 + 10.
+  Match m = war_match(open_map(200, 20), 3);
+  claim_rect(m, 2, 0, 0, 199, 19);
+  m.players[2].culture = Culture::Switzerland;
+  m.realm_rules[2].research = (1u << 8) | (1u << 14);
+  const u32 post = put_post(m, 2, at(m, 100, 10), 3);
+  const PostList list = build_post_list(m);
+  for (const auto& [x, want] : {std::pair{168u, 1u}, std::pair{169u, 0u}, std::pair{32u, 1u}, std::pair{31u, 0u}}) {
+    EXPECT_EQ(defence_at_tile(m, 2, at(m, x, 10), list).count, want) << x;
+    EXPECT_EQ(defence_count_at(m, 2, at(m, x, 10)), want) << x;
+  }
+  // Taken after the list was made, it covers for its captor as far as the captor's research allows.
+  m.units[post].owner = 1;
+  EXPECT_EQ(defence_at_tile(m, 1, at(m, 146, 10), list).count, 1u);
+  EXPECT_EQ(defence_at_tile(m, 1, at(m, 147, 10), list).count, 0u);
+  EXPECT_EQ(defence_at_tile(m, 2, at(m, 146, 10), list).count, 0u);
+}
+
 TEST(AttackDefence, Wanderburg) {
   Field f;
   const u32 w = put_wanderburg(f.m, 2, f.tile);
