@@ -235,8 +235,8 @@ void take_events(ModeAiCensus& c, const Match& m, std::span<const sim::Event> ev
         if (census_nation(m, from)) c.hit_human_wave.insert(from);
       }
       // The pending wave's legs: a leg through a neighbour's land names that neighbour (`g`), its nation is `e`.
-      const std::optional<sim::Wave>& plan = m.vs_ai_state.pending;
-      if (!plan || plan->value != w->at) continue;
+      const std::optional<sim::Wave>& plan = m.vs_ai_state.plan;
+      if (!plan || plan->launch_at != w->at) continue;
       for (const sim::WaveEntry& leg : plan->entries) {
         if (leg.g != 0) c.wave_through_neighbour.insert(leg.e);
       }
