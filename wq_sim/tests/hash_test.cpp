@@ -435,7 +435,7 @@ TEST(MatchStateHash, SideTables) {
            },
            {},
            {1, 2 | 1ull << 32, 90 | 7ull << 32, 1, 5, 0}},
-          {"pair counts", [](Match& m) { m.pair_counts[{1, 2}] = 3; }, {}, {1 | 0x09B0ull << 32, 3 | 2ull << 32 | 1ull << 48}},
+          {"probes", [](Match& m) { m.probes[{1, 2}] = 3; }, {}, {1 | 0x09B0ull << 32, 3 | 2ull << 32 | 1ull << 48}},
           {"a release queue of one tile",
            [](Match& m) { m.release_queues[2] = ReleaseQueue{.batch = 8, .tiles = {33}}; },
            {},
