@@ -142,7 +142,7 @@ TEST_F(Bombers, WithoutARaidTheyStrikeABuildingNearTheirOwnStrongestFront) {
   m.tick = 1000;
   m.air_strikes.clear();
   put_structure(m, 2, UnitKind::City, at(m, 56, 3));
-  m.airport_hangars[airport].planes = 9;
+  m.airport_hangars[airport].stock = 9;
   EXPECT_EQ(air_focus_strike(m, 1), std::nullopt);
 }
 
