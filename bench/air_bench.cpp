@@ -45,7 +45,7 @@ void BM_fighters_tick(benchmark::State& state) {
     const auto [x, y] = spot();
     const u32 t = y * width + x;
     sim::create_unit(m, sim::UnitKind::Airport, static_cast<u16>(1 + i % 2), t, sim::UnitData::Structure{});
-    m.airport_hangars[t].planes = 30;
+    m.airport_hangars[t].stock = 30;
     airports.push_back(t);
   }
   for (u32 i = 0; i < wings; ++i) {

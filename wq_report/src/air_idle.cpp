@@ -164,7 +164,7 @@ SpellKey spell_key(const Match& m, const std::vector<Flight>& all, const Flight&
   bool room_full = false;
   if (const auto h = m.airport_hangars.find(w.home); h != m.airport_hangars.end()) {
     const u32 cap = sim::airport_plane_cap(m, w.home);
-    room_full = cap != 0 && u64{h->second.planes} + sim::planes_homed_at(m, w.home) >= cap;
+    room_full = cap != 0 && u64{h->second.stock} + sim::planes_homed_at(m, w.home) >= cap;
   }
   return {kind, cls, task, reason, after_text(m, rec, f.unit->owner), room_full};
 }

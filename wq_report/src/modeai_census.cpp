@@ -234,11 +234,11 @@ void take_events(ModeAiCensus& c, const Match& m, std::span<const sim::Event> ev
       for (const u16 from : w->from) {
         if (census_nation(m, from)) c.hit_human_wave.insert(from);
       }
-      // The pending wave's legs: a leg through a neighbour's land names that neighbour (`g`), its nation is `e`.
-      const std::optional<sim::Wave>& plan = m.vs_ai_state.pending;
-      if (!plan || plan->value != w->at) continue;
+      // The pending wave's legs: a leg through a neighbour's land names that neighbour (`via`), its nation is `nation`.
+      const std::optional<sim::Wave>& plan = m.vs_ai_state.plan;
+      if (!plan || plan->launch_at != w->at) continue;
       for (const sim::WaveEntry& leg : plan->entries) {
-        if (leg.g != 0) c.wave_through_neighbour.insert(leg.e);
+        if (leg.via != 0) c.wave_through_neighbour.insert(leg.nation);
       }
     } else if (const auto* s = e.get_if<ev::PassSiegeStarted>()) {
       if (c.first_holder && s->by != c.first_holder->holder && eligible(m, s->by) && !c.first_holder->beside.contains(s->by))

@@ -901,11 +901,14 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
 
 // ---------------------------------------------------------------- the run
 
-void neighbours_pre_step(NeighboursTally& t, const Match& m) {
+void neighbours_pre_step(NeighboursTally& t, Match& m) {
   t.turns_due.clear();
   t.pending_turns.clear();
   if (m.outsider_state.empty()) return;
-  if (!t.receipts) t.receipts = std::make_unique<sim::OutsiderLog>(m);
+  if (!t.receipts) {
+    sim::set_outsider_log(m, true);
+    t.receipts = true;
+  }
   std::optional<std::vector<sim::BorderCentre>> centres;
   for (const sim::OutsiderState& o : m.outsider_state) {
     const sim::Realm* r = realm_of(m, o.realm);
@@ -932,7 +935,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
   // only grows, each receipt stamped with the tick that wrote it).
   std::optional<Receipts> fresh;
   if (t.receipts) {
-    const std::vector<sim::OutsiderLogEntry>& all = t.receipts->entries();
+    const std::vector<sim::OutsiderLogEntry>& all = sim::outsider_log_entries(m);
     fresh.emplace();
     for (usize i = std::min(t.receipts_read, all.size()); i < all.size(); ++i)
       fresh->push_back({all[i].kind, all[i].ints, all[i].reals});

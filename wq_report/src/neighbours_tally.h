@@ -66,7 +66,7 @@ struct NeighboursTally {
   u32 busiest_minute = 0;
 
   // -- the receipts, kept from before the first step
-  std::unique_ptr<sim::OutsiderLog> receipts;
+  bool receipts = false;  // the match's outsiders' log is on
   usize receipts_read = 0;
   DropTracker lunar_cohort;
 
@@ -131,7 +131,7 @@ std::vector<std::string> invader_census_items(const sim::Match& match, std::span
 
 // Before a step: keeps the receipts from the first step on, and notes the
 // invaders whose turn falls due in it.
-void neighbours_pre_step(NeighboursTally& tally, const sim::Match& match);
+void neighbours_pre_step(NeighboursTally& tally, sim::Match& match);
 // After a step: the checks, counts and narration of the step, appended to
 // `out`. Fails, naming the invader, the tick and the check, when a receipt is
 // missing or wrong or the events and the match disagree on a landing.

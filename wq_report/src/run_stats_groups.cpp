@@ -270,7 +270,7 @@ void nation_tick(RunStats& s, const Match& m, std::span<const Event> events, u32
 
 void airport_rest(RunStats& s, const Match& m) {
   for (const auto& [tile, hangar] : m.airport_hangars) {
-    const bool resting = hangar.flag != 0;
+    const bool resting = hangar.grounded != 0;
     const auto [it, fresh] = s.airport_resting.try_emplace(tile, resting);
     if (fresh || it->second == resting) continue;
     it->second = resting;
@@ -472,7 +472,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
     }
     for (const sim::Unit& u : m.units) {
       if (!usable(u)) continue;
-      const f64 parked = m.airport_hangars.at(u.tile).planes;
+      const f64 parked = m.airport_hangars.at(u.tile).stock;
       const auto it = airborne.find(u.tile);
       const f64 all = parked + (it != airborne.end() ? it->second : 0.0);
       s.hangar_planes += parked;

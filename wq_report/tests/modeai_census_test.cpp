@@ -76,7 +76,9 @@ TEST(ModeAiCensus, HumansHitByWavesAndTheLegsThroughANeighbour) {
   m.settings.vs_ai = true;
   m.players[3].kind = RealmKind::Player;
   m.tick = 5000;
-  m.vs_ai_state.pending = sim::Wave{.value = 5600, .entries = {{.tag = 1, .g = 3, .e = 1, .f = 3}, {.tag = 0, .e = 2, .f = 3}}};
+  m.vs_ai_state.plan = sim::Wave{
+      .launch_at = 5600,
+      .entries = {{.through = 1, .via = 3, .nation = 1, .target = 3}, {.through = 0, .nation = 2, .target = 3}}};
   ModeAiCensus c;
   mode_ai_census_tick(c, m, std::vector<Event>{ev::WaveComing{.at = 5600, .from = {1, 2}, .to = {3}}});
   EXPECT_EQ(c.hit_human_wave, (std::set<u16>{1, 2}));

@@ -303,7 +303,7 @@ TEST(RunStatsAir, AFrontInOneSidesAirReachCountsOneSideTick) {
   Match m = small_match(2, 300);
   const u32 airport = tile_xy(m, 10, 10);
   place(m, UnitKind::Airport, 1, airport);
-  m.airport_hangars[airport].planes = 6;
+  m.airport_hangars[airport].stock = 6;
   place(m, UnitKind::Fighter, 1, airport, sim::UnitData::Fighter{.home = airport, .planes = 4});
   sim::AttackState a = running_attack(2, 1, 2);
   a.front = sim::TileSet{tile_xy(m, 50, 50)};
@@ -390,7 +390,7 @@ TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
     place(m, UnitKind::Airport, 1, airport);
     RunStats s;
     for (const u8 flag : c.flags) {
-      m.airport_hangars[airport].flag = flag;
+      m.airport_hangars[airport].grounded = flag;
       update(s, m, {});
     }
     EXPECT_EQ(s.airports_resting, c.resting) << c.name;
@@ -399,7 +399,7 @@ TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
   // An airport whose state leaves the match keeps its last flag.
   Match m = small_match(2);
   RunStats s;
-  m.airport_hangars[5].flag = 1;
+  m.airport_hangars[5].grounded = 1;
   update(s, m, {});
   m.airport_hangars.clear();
   update(s, m, {});
@@ -449,7 +449,7 @@ TEST(RunStatsAir, AFrontIsUnservedWhenAnAirportCouldLaunchAWing) {
     Match m = small_match(2, 300);
     const u32 airport = tile_xy(m, 10, 10);
     place(m, UnitKind::Airport, 1, airport);
-    m.airport_hangars[airport] = {.planes = c.planes, .flag = c.resting};
+    m.airport_hangars[airport] = {.stock = c.planes, .grounded = c.resting};
     sim::AttackState a = running_attack(2, 1, 2);
     a.front = sim::TileSet{tile_xy(m, 50, 50)};
     m.attacks.push_back(a);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <map>
-#include <mutex>
+#include <span>
 
 #include "wq_sim/closed.h"
 #include "wq_sim/cultures.h"
@@ -263,45 +262,28 @@ void drop_audit(Match& m, const OutsiderState& o, i32 r) {
 
 }  // namespace
 
-void log_outsider_loss(const Match& match, u16 realm, u16 other) {
+void set_outsider_log(Match& match, bool on) {
+  if (on) {
+    match.outsider_log.emplace();
+  } else {
+    match.outsider_log.reset();
+  }
+}
+
+bool outsider_log_on(const Match& match) { return match.outsider_log.has_value(); }
+
+const std::vector<OutsiderLogEntry>& outsider_log_entries(const Match& match) {
+  static const std::vector<OutsiderLogEntry> none;
+  return match.outsider_log ? *match.outsider_log : none;
+}
+
+void log_outsider(Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals) {
+  if (match.outsider_log) match.outsider_log->push_back(OutsiderLogEntry{kind, std::move(ints), std::move(reals)});
+}
+
+void log_outsider_loss(Match& match, u16 realm, u16 other) {
   if (!outsider_log_on(match) || realm >= match.players.size() || !match.players[realm].outsider) return;
   log_outsider(match, 3, {realm, other, match.tick}, {match.players[realm].troops});
-}
-
-namespace {
-
-// The logs alive, on every thread; `open_logs` lets a match without one skip
-// the lock.
-std::mutex logs_lock;
-std::vector<OutsiderLog*> logs;
-std::atomic<u32> open_logs{0};
-
-}  // namespace
-
-OutsiderLog::OutsiderLog(const Match& match) : match_(&match) {
-  const std::lock_guard<std::mutex> hold(logs_lock);
-  logs.push_back(this);
-  open_logs.store(static_cast<u32>(logs.size()));
-}
-
-OutsiderLog::~OutsiderLog() {
-  const std::lock_guard<std::mutex> hold(logs_lock);
-  std::erase(logs, this);
-  open_logs.store(static_cast<u32>(logs.size()));
-}
-
-bool outsider_log_on(const Match& match) {
-  if (open_logs.load() == 0) return false;
-  const std::lock_guard<std::mutex> hold(logs_lock);
-  return std::any_of(logs.begin(), logs.end(), [&match](const OutsiderLog* l) { return l->match_ == &match; });
-}
-
-void log_outsider(const Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals) {
-  if (open_logs.load() == 0) return;
-  const std::lock_guard<std::mutex> hold(logs_lock);
-  for (OutsiderLog* l : logs) {
-    if (l->match_ == &match) l->entries_.push_back(OutsiderLogEntry{kind, ints, reals});
-  }
 }
 
 std::vector<NationInfo> nations_clear_of_outsiders(const TileMap& map, const Settings& settings) {

@@ -7,9 +7,9 @@
 // or the claim of its own zone), and the end of an outsider whose force has
 // melted away.
 //
-// The outsiders' receipts (an `OutsiderLog`, kept only while a headless check
-// holds one for the match) hold entries of these kinds, fields in order, whole
-// numbers in `ints` and troops in `reals`:
+// The outsiders' receipts (the match's `outsider_log`, kept only while a
+// headless check has switched it on) hold entries of these kinds, fields in
+// order, whole numbers in `ints` and troops in `reals`:
 //   3  an outsider fell: outsider, conqueror, tick | troops
 //   7  a drop: outsider, tick, victims, sites, realms within reach
 //   8  a drop's victim: outsider, victim, tick, its place among the victims
@@ -20,7 +20,6 @@
 //      closed), owner, tick, unit id, target tile
 // and those of the turns (outsider_turn.h). Only Neighbours matches write them.
 
-#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -28,41 +27,19 @@
 
 namespace wq::sim {
 
-// One receipt: a kind and its fields, whole numbers (flags as 0 or 1) and
-// troops apart, each in the order its kind lists.
-struct OutsiderLogEntry {
-  u8 kind = 0;
-  std::vector<u64> ints;
-  std::vector<f64> reals;
-  friend bool operator==(const OutsiderLogEntry&, const OutsiderLogEntry&) = default;
-};
-
-// The receipts of one match, collected from the moment this object is made
-// until it goes; the simulation never reads them, and nothing of them enters
-// the match's state. The match must stay where it is meanwhile (a moved or
-// copied match writes to no log).
-class OutsiderLog {
- public:
-  explicit OutsiderLog(const Match& match);
-  ~OutsiderLog();
-  OutsiderLog(const OutsiderLog&) = delete;
-  OutsiderLog& operator=(const OutsiderLog&) = delete;
-  const std::vector<OutsiderLogEntry>& entries() const { return entries_; }
-
- private:
-  friend bool outsider_log_on(const Match& match);
-  friend void log_outsider(const Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals);
-  const Match* match_;
-  std::vector<OutsiderLogEntry> entries_;
-};
-
-// Some log collects the match's receipts.
+// Switches the match's outsiders' log on (an empty log, earlier receipts
+// dropped) or off. The simulation never reads it, and nothing of it enters the
+// match's state.
+void set_outsider_log(Match& match, bool on);
+// The log is on.
 bool outsider_log_on(const Match& match);
-// Appends a receipt to the match's logs, if any.
-void log_outsider(const Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals = {});
+// The receipts written since the log was switched on; none while it is off.
+const std::vector<OutsiderLogEntry>& outsider_log_entries(const Match& match);
+// Appends a receipt to the match's log, if it is on.
+void log_outsider(Match& match, u8 kind, std::vector<u64> ints, std::vector<f64> reals = {});
 // The receipt of an outsider's fall to `other`; nothing for another realm or
 // without a log.
-void log_outsider_loss(const Match& match, u16 realm, u16 other);
+void log_outsider_loss(Match& match, u16 realm, u16 other);
 
 // The map's named nations less those standing where an outsider comes in or on
 // a wall.

@@ -512,7 +512,7 @@ bool place_kit_structure(Match& match, u16 realm, UnitKind kind, u32 tile, u32 l
   count_placed(tally, kind);
   if (kind == UnitKind::Airport) {
     if (auto it = match.airport_hangars.find(tile); it != match.airport_hangars.end()) {
-      it->second.planes = std::min(it->second.planes, KIT_PLANES);
+      it->second.stock = std::min(it->second.stock, KIT_PLANES);
     }
   }
   return true;
@@ -584,7 +584,7 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
     }
     u32 planes = 0;
     for (u32 t : kit_tiles_by_kind(tally, UnitKind::Airport)) {
-      if (auto it = match.airport_hangars.find(t); it != match.airport_hangars.end()) planes += it->second.planes;
+      if (auto it = match.airport_hangars.find(t); it != match.airport_hangars.end()) planes += it->second.stock;
     }
     const f64 gold = hard && tally.silos > 0 ? BRUTAL_SILO_GOLD : 0.0;
     match.players[me].gold += gold;

@@ -4,7 +4,7 @@
 // the troops they may spend and the growth they receive, the attacks they
 // launch, their turn every 50 ticks, and the upkeep of the boats they sent.
 //
-// Receipts written to the match's `OutsiderLog` while one is kept (see
+// Receipts written to the match's `outsider_log` while it is on (see
 // outsider_clock.h for the others), whole numbers in `ints`, troops in `reals`:
 //   5  a turn: target order (255 for no choice), a player still holds land
 //      (0/1), the outsider lands or drops (0/1), outsider, tick, neighbours

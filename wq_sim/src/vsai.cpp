@@ -86,30 +86,30 @@ std::vector<WaveEntry> plan_wave(Match& match) {
     if (!(match.players[id].troops > WAVE_READINESS * realm_troop_cap(match, id))) continue;
     const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, id);
     if (!near.empty()) {
-      plan.push_back(WaveEntry{.tag = 0, .g = 0, .e = id, .f = near.front().owner});
+      plan.push_back(WaveEntry{.through = 0, .via = 0, .nation = id, .target = near.front().owner});
       continue;
     }
     if (const auto landing = find_sea_landing(match, id, std::nullopt)) {
-      plan.push_back(WaveEntry{.tag = 0, .g = 0, .e = id, .f = landing->first});
+      plan.push_back(WaveEntry{.through = 0, .via = 0, .nation = id, .target = landing->first});
       continue;
     }
     const auto lead = mode_plan_lead(match, id, humans);
     if (!lead) continue;
     const std::optional<u16> target = nearest_human(match, id, humans);
-    if (target) plan.push_back(WaveEntry{.tag = 1, .g = lead->first, .e = id, .f = *target});
+    if (target) plan.push_back(WaveEntry{.through = 1, .via = lead->first, .nation = id, .target = *target});
   }
   return plan;
 }
 
 // The attack or boat of one nation's part in a launched wave.
 std::optional<Action> wave_order(Match& match, const WaveEntry& entry) {
-  const u16 nation = entry.e, target = entry.f, via = entry.g;
+  const u16 nation = entry.nation, target = entry.target, via = entry.via;
   const std::vector<NeighbourEntry> near = human_neighbours_by_troops(match, nation);
   for (const NeighbourEntry& e : near) {
     if (e.owner == target) return Action(Action::Attack{e.contact});
   }
   if (!near.empty()) return Action(Action::Attack{near.front().contact});
-  if (entry.tag == 1) {
+  if (entry.through == 1) {
     const bool passable = via == 0 || !(via == nation || realms_are_friends(match, nation, via));
     if (passable) {
       for (const NeighbourEntry& e : land_neighbours(match, nation)) {
@@ -157,11 +157,11 @@ std::optional<Action> wave_airlift(const Match& match, u16 nation, u16 target) {
 
 void launch_wave(Match& match, std::vector<Intent>& orders) {
   VsAiState& waves = match.vs_ai_state;
-  const u32 launch_at = waves.pending->value;
-  const std::vector<WaveEntry> plan = std::move(waves.pending->entries);
-  waves.pending.reset();
+  const u32 launch_at = waves.plan->launch_at;
+  const std::vector<WaveEntry> plan = std::move(waves.plan->entries);
+  waves.plan.reset();
   for (const WaveEntry& entry : plan) {
-    const u16 nation = entry.e;
+    const u16 nation = entry.nation;
     if (nation >= match.players.size() || !in_play(match.players[nation]) || jammed(match, nation)) continue;
     const f64 share = wave_surplus_share(match, nation);
     if (!(share > 0.0)) continue;
@@ -171,10 +171,10 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
     orders.push_back(Intent{nation, Action(Action::SetAttackRatio{share})});
     orders.push_back(Intent{nation, std::move(*order)});
     orders.push_back(Intent{nation, Action(Action::SetAttackRatio{kept})});
-    if (std::optional<Action> drop = wave_airlift(match, nation, entry.f)) orders.push_back(Intent{nation, std::move(*drop)});
+    if (std::optional<Action> drop = wave_airlift(match, nation, entry.target)) orders.push_back(Intent{nation, std::move(*drop)});
   }
-  waves.counter += 1;
-  waves.next_wave_at = launch_at + wave_interval(match);
+  waves.waves_sent += 1;
+  waves.next_wave = launch_at + wave_interval(match);
 }
 
 }  // namespace
@@ -228,28 +228,28 @@ u32 wave_interval(const Match& match) {
 
 void reset_vs_ai_waves(Match& match) {
   VsAiState& waves = match.vs_ai_state;
-  waves.pending.reset();
-  waves.counter = 0;
-  waves.next_wave_at = match.tick + wave_interval(match);
+  waves.plan.reset();
+  waves.waves_sent = 0;
+  waves.next_wave = match.tick + wave_interval(match);
 }
 
 void vs_ai_wave_step(Match& match, std::vector<Intent>& orders) {
   VsAiState& waves = match.vs_ai_state;
-  if (waves.next_wave_at == 0) return;
-  if (waves.pending) {
-    if (match.tick >= waves.pending->value) launch_wave(match, orders);
+  if (waves.next_wave == 0) return;
+  if (waves.plan) {
+    if (match.tick >= waves.plan->launch_at) launch_wave(match, orders);
     return;
   }
-  if (u64{match.tick} + WAVE_LEAD_TICKS < waves.next_wave_at) return;
+  if (u64{match.tick} + WAVE_LEAD_TICKS < waves.next_wave) return;
   std::vector<WaveEntry> plan = plan_wave(match);
   if (plan.empty()) {
-    waves.next_wave_at += wave_interval(match);
+    waves.next_wave += wave_interval(match);
     return;
   }
   match.events.push_back(
-      events::WaveComing{.at = waves.next_wave_at, .from = wave_realms_in_order(plan), .to = wave_realms_sorted(plan)});
-  waves.pending = Wave{.value = waves.next_wave_at, .entries = std::move(plan)};
-  if (match.tick >= waves.pending->value) launch_wave(match, orders);
+      events::WaveComing{.at = waves.next_wave, .from = wave_realms_in_order(plan), .to = wave_realms_sorted(plan)});
+  waves.plan = Wave{.launch_at = waves.next_wave, .entries = std::move(plan)};
+  if (match.tick >= waves.plan->launch_at) launch_wave(match, orders);
 }
 
 std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 nation) {
@@ -338,13 +338,13 @@ std::optional<std::pair<u16, u32>> mode_plan_lead(const Match& match, u16 nation
 
 std::vector<u16> wave_realms_in_order(const std::vector<WaveEntry>& plan) {
   std::vector<u16> out;
-  for (const WaveEntry& e : plan) out.push_back(e.e);
+  for (const WaveEntry& e : plan) out.push_back(e.nation);
   return out;
 }
 
 std::vector<u16> wave_realms_sorted(const std::vector<WaveEntry>& plan) {
   std::vector<u16> out;
-  for (const WaveEntry& e : plan) out.push_back(e.f);
+  for (const WaveEntry& e : plan) out.push_back(e.target);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -71,10 +71,10 @@ std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, st
 // coast on the same water body that a landing boat of the nation reaches.
 std::optional<u32> nation_sea_push(Match& match, u16 nation, u16 target);
 
-// A planned wave's entries (`WaveEntry`): `tag` 1 when the nation goes through
-// the neighbour `g` (0 free land), `e` the nation, `f` the human it aims at. The
-// clock (`VsAiState`): `next_wave_at` the next wave's tick (0: not started),
-// `counter` the waves sent, `pending` the announced wave with its launch tick.
+// A planned wave's entries (`WaveEntry`): `through` 1 when the nation goes
+// through the neighbour `via` (0 free land), `nation`, and `target` the human it
+// aims at. The clock (`VsAiState`): `next_wave` the next wave's tick (0: not
+// started), `waves_sent`, and `plan` the announced wave with its launch tick.
 
 // The wave's realms: the nations in plan order, and the targets sorted, each once.
 std::vector<u16> wave_realms_in_order(const std::vector<WaveEntry>& plan);

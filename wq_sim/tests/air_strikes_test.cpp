@@ -55,7 +55,7 @@ struct Bombers : ::testing::Test {
     const u32 slot = put_structure(m, 1, UnitKind::Airport, at(m, 20, 20));
     airport = m.units[slot].tile;
     testing::fit(m, slot, PickKind::BomberWing);
-    m.airport_hangars[airport].planes = 15;
+    m.airport_hangars[airport].stock = 15;
     m.players[1].air_focus = 2;
     TileSet front;
     for (u32 y = 15; y < 25; ++y) front.insert(at(m, 49, y));
@@ -102,7 +102,7 @@ TEST_F(Bombers, ASamOfTheVictimsSideShootsTheBomberDown) {
   ASSERT_EQ(down.size(), 1u);
   EXPECT_EQ(down[0], (events::BomberDown{.owner = 1, .victim = 2, .from = airport, .tile = at(m, 49, 20),
                                          .sam = m.units[sam].tile, .lost = 5}));
-  EXPECT_EQ(m.airport_hangars.at(airport).planes, 10u);
+  EXPECT_EQ(m.airport_hangars.at(airport).stock, 10u);
   EXPECT_EQ(m.attacks[0].troops, 1'000.0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(Bombers, WithoutARaidTheyStrikeABuildingNearTheirOwnStrongestFront) {
   m.tick = 1000;
   m.air_strikes.clear();
   put_structure(m, 2, UnitKind::City, at(m, 56, 3));
-  m.airport_hangars[airport].planes = 9;
+  m.airport_hangars[airport].stock = 9;
   EXPECT_EQ(air_focus_strike(m, 1), std::nullopt);
 }
 

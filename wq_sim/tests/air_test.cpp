@@ -64,8 +64,8 @@ TEST_F(Air, ANewAirportLaunchesAWingThatSupportsItsRealmsAttack) {
   attack_across();
   m.tick = 9;  // the first airport's launch turn comes on tick 10
   tick();
-  ASSERT_EQ(m.airport_hangars.at(home1).planes, 5u);
-  EXPECT_EQ(m.airport_hangars.at(home2).planes, 15u);  // defends, but waits for its own turn
+  ASSERT_EQ(m.airport_hangars.at(home1).stock, 5u);
+  EXPECT_EQ(m.airport_hangars.at(home2).stock, 15u);  // defends, but waits for its own turn
   const std::vector<u32> wings = testing::live_units(m, UnitKind::Fighter);
   ASSERT_EQ(wings.size(), 1u);
   EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Support{1}));
@@ -93,9 +93,9 @@ TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
       m.settings.cultures = true;
       m.players[1].culture = Culture::Usa;
     }
-    m.airport_hangars[home1] = Hangar{.planes = 0};
+    m.airport_hangars[home1] = Hangar{.stock = 0};
     u32 ticks = 0;
-    while (m.airport_hangars.at(home1).planes == 0 && ticks < 100) {
+    while (m.airport_hangars.at(home1).stock == 0 && ticks < 100) {
       tick();
       ++ticks;
     }
@@ -107,9 +107,9 @@ TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
   m.players[1].culture = Culture::Usa;
   m.units[0].data.get_if<UnitData::Structure>()->level = 3;
   wing(1, 10.5, 10.5, WING_PLANES, WingJob::Support{99});
-  m.airport_hangars[home1] = Hangar{.planes = 500};
+  m.airport_hangars[home1] = Hangar{.stock = 500};
   tick();
-  EXPECT_EQ(m.airport_hangars.at(home1).planes, 57u);
+  EXPECT_EQ(m.airport_hangars.at(home1).stock, 57u);
 }
 
 TEST_F(Air, AirStanceGroundsAndReleasesAnAirport) {
@@ -125,27 +125,27 @@ TEST_F(Air, AirStanceGroundsAndReleasesAnAirport) {
   m.tick = 100;
   apply_intent(m, Intent{1, Action{Action::AirStance{.airport = home1, .stance = Stance::Grounded}}});
   EXPECT_TRUE(collect<events::Refused>(m).empty());
-  EXPECT_EQ(m.airport_hangars.at(home1), (Hangar{.flag = 1}));
+  EXPECT_EQ(m.airport_hangars.at(home1), (Hangar{.grounded = 1}));
   attack_across();
-  m.airport_hangars.at(home1).planes = 20;
+  m.airport_hangars.at(home1).stock = 20;
   m.tick = 689;
   tick();  // tick 690, a launch turn: still grounded, so no wing goes up
-  EXPECT_EQ(m.airport_hangars.at(home1).flag, 1);
+  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 1);
   EXPECT_TRUE(testing::live_units(m, UnitKind::Fighter).empty());
   m.tick = 699;
   tick();  // tick 700, 600 ticks after the order: released, and it launches
-  EXPECT_EQ(m.airport_hangars.at(home1).flag, 0);
+  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 0);
   EXPECT_EQ(testing::live_units(m, UnitKind::Fighter).size(), 1u);
 }
 
 TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
   m.tick = 1000;
-  m.airport_hangars[home1] = Hangar{.planes = 5, .steps = {{800, 2}, {900, 2}}};
+  m.airport_hangars[home1] = Hangar{.stock = 5, .losses = {{800, 2}, {900, 2}}};
   tick();
-  EXPECT_EQ(m.airport_hangars.at(home1).flag, 0);
-  m.airport_hangars.at(home1).steps.emplace_back(1000, 2);
+  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 0);
+  m.airport_hangars.at(home1).losses.emplace_back(1000, 2);
   tick();
-  EXPECT_EQ(m.airport_hangars.at(home1).flag, 1);
+  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 1);
   EXPECT_EQ(m.airport_stamps.at(home1), 1002u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
   put_structure(m, 2, UnitKind::SamLauncher, at(m, 130, 30), 1, 5);  // still being built
   const u32 a = wing(1, 100.5, 30.5, 1);
   const u32 b = wing(1, 101.5, 30.5);
-  m.airport_hangars[home1] = Hangar{.planes = 5, .steps = {{m.tick, 2}}};
+  m.airport_hangars[home1] = Hangar{.stock = 5, .losses = {{m.tick, 2}}};
   m.tick = 400;
 
   // At peace no launcher fires and nothing is drawn.
@@ -177,7 +177,7 @@ TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
   EXPECT_EQ(std::pair(shots[1].tile, shots[1].x), std::pair(second, 101.5));
   EXPECT_FALSE(m.units[a].alive);
   // The old loss left the window; the hit counts the one plane the wing had.
-  EXPECT_EQ(m.airport_hangars.at(home1).steps.front(), (std::pair<u32, u32>{400, 1}));
+  EXPECT_EQ(m.airport_hangars.at(home1).losses.front(), (std::pair<u32, u32>{400, 1}));
   EXPECT_EQ(m.sam_ready_at, (std::map<u32, u32>{{sam, 430}, {second, 430}}));
 
   // Resting launchers hold their fire; the stage frees them when their tick comes.

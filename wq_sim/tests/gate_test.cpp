@@ -117,7 +117,7 @@ TEST(StartGate, QueriesWithoutAGate) {
   Match m = gated(GateRules{5, 5, 5}, false);
   m.players[2].alive = false;
   EXPECT_EQ(human_realms(m), (std::vector<u16>{1, 2, 3}));
-  m.start_gate_state->timer = 9;  // overshot
+  m.start_gate_state->elapsed = 9;  // overshot
   EXPECT_EQ(start_gate_remaining(m), 0u);
   m.start_gate_state.reset();
   EXPECT_EQ(start_gate_remaining(m), 0u);

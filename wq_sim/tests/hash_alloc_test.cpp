@@ -71,7 +71,7 @@ TEST(MatchStateHash, AllocatesNothing) {
   m.alliances.push_back({});
   m.opinion[{1, 2}] = 0.5;
   m.picks[4] = PickEntry{.paid = 1.0};
-  m.airport_hangars[5] = Hangar{.steps = {{1, 2}}};
+  m.airport_hangars[5] = Hangar{.losses = {{1, 2}}};
   m.breaches.push_back(Breach{.tiles = {1}});
   m.satellite_aims.push_back(StrikeWarning{.path = {1}});
   m.release_queues[2] = ReleaseQueue{.batch = 1, .tiles = {4, 5}};

@@ -68,11 +68,11 @@ TEST(MatchStateHash, SettingsSection) {
       {"humans against the AI",
        [](Match& m) {
          m.settings.vs_ai = true;
-         m.vs_ai_state.next_wave_at = 1200;
+         m.vs_ai_state.next_wave = 1200;
        },
        {},
        {0x0000564149000000, 1200ull << 32}},
-      {"the waves without the setting", [](Match& m) { m.vs_ai_state.counter = 4; }, {}, {}},
+      {"the waves without the setting", [](Match& m) { m.vs_ai_state.waves_sent = 4; }, {}, {}},
       {"empty starts", [](Match& m) { m.settings.starts = Starts{}; }, {}, {0x5354415254000000}},
       {"the flag",
        [](Match& m) { m.flag = FlagState{.tile = 30, .holder = 2, .state = {}}; },
@@ -156,11 +156,12 @@ TEST(MatchStateHash, CultureSection) {
                                           .flag_a = true,
                                           .flag_b = false,
                                           .flag_c = true,
-                                          .flags = 6});
+                                          .flags = 6,
+                                          .alarm_at = 250});
        },
        {},
        {tag(0xE8), 1 | 0xCA3Full << 48, 600 | 4ull << 32, 5 | 2ull << 32, 1 | 0x1EADull << 48,
-        0xFFFFFFFF | 3ull << 32, 7 | 3000ull << 32, 0b101 | 6ull << 8 | 8ull << 32}},
+        0xFFFFFFFF | 3ull << 32, 7 | 3000ull << 32, 0b101 | 6ull << 8 | 8ull << 32, 250}},
   });
 }
 

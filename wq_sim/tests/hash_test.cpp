@@ -361,11 +361,11 @@ TEST(MatchStateHash, SideTables) {
       change_base(),
       {
           {"an empty hangar",
-           [](Match& m) { m.airport_hangars[40] = Hangar{.first = 2}; },
+           [](Match& m) { m.airport_hangars[40] = Hangar{.progress = 2}; },
            {},
            {2 | 40ull << 32}},
           {"a hangar with planes and steps",
-           [](Match& m) { m.airport_hangars[40] = Hangar{.first = 2, .planes = 3, .flag = 1, .steps = {{4, 5}}}; },
+           [](Match& m) { m.airport_hangars[40] = Hangar{.progress = 2, .stock = 3, .grounded = 1, .losses = {{4, 5}}}; },
            {},
            {2 | 40ull << 32, 0x57A4CE00, 3 | 1ull << 32, 0x5A310550, 5 | 4ull << 32}},
           {"changed silos", [](Match& m) { m.changed_silos = {4, 9}; }, {}, {2 | 0xCA97ull << 48, 4, 9}},
@@ -435,7 +435,7 @@ TEST(MatchStateHash, SideTables) {
            },
            {},
            {1, 2 | 1ull << 32, 90 | 7ull << 32, 1, 5, 0}},
-          {"pair counts", [](Match& m) { m.pair_counts[{1, 2}] = 3; }, {}, {1 | 0x09B0ull << 32, 3 | 2ull << 32 | 1ull << 48}},
+          {"probes", [](Match& m) { m.probes[{1, 2}] = 3; }, {}, {1 | 0x09B0ull << 32, 3 | 2ull << 32 | 1ull << 48}},
           {"a release queue of one tile",
            [](Match& m) { m.release_queues[2] = ReleaseQueue{.batch = 8, .tiles = {33}}; },
            {},
@@ -493,7 +493,7 @@ TEST(MatchStateHash, SideTables) {
            {5 | 0xE7ull << 32, 1, 4}},
           {"the start gate",
            [](Match& m) {
-             m.start_gate_state = StartGateState{.phase = 1, .timer = 9, .loaded = {2, 1}, .dealt = {{3, 4}}};
+             m.start_gate_state = StartGateState{.phase = 1, .elapsed = 9, .loaded = {2, 1}, .dealt = {{3, 4}}};
              m.gate_turns = 12;
            },
            {},
@@ -711,10 +711,11 @@ TEST(HashBlocks, ScenarioState) {
 }
 
 TEST(HashBlocks, VersusAiWaves) {
-  VsAiState v{.next_wave_at = 1200, .counter = 2, .pending = std::nullopt};
+  VsAiState v{.next_wave = 1200, .waves_sent = 2, .plan = std::nullopt};
   EXPECT_EQ(block_words([&](WordLog& s) { hash_vs_ai(v, s); }), (Words{2 | 1200ull << 32}));
-  v.pending = Wave{.value = 3, .entries = {WaveEntry{.tag = 0, .g = 1, .e = 2, .f = 3},
-                                           WaveEntry{.tag = 1, .g = 4, .e = 5, .f = 6}}};
+  v.plan = Wave{.launch_at = 3,
+                .entries = {WaveEntry{.through = 0, .via = 1, .nation = 2, .target = 3},
+                            WaveEntry{.through = 1, .via = 4, .nation = 5, .target = 6}}};
   EXPECT_EQ(block_words([&](WordLog& s) { hash_vs_ai(v, s); }),
             (Words{2 | 1200ull << 32, 3 | 0x57415645ull << 32, 2, 3 | 2ull << 32, 6 | 5ull << 32,
                    4 | 5ull << 16 | 0x54485255ull << 32}));

@@ -67,16 +67,16 @@ TEST(SupremeLeader, ShelteredWhileDangerLastsAndOut300TicksAfter) {
     std::optional<u32> front_x;
     bool warhead;
     bool inside;
-    std::optional<f64> last_alarm_ago;
+    std::optional<u32> last_alarm_ago;
     std::optional<Action> order;
   };
   const std::array cases{
       Case{"a front 60 tiles off", 70, false, false, {}, Action::LeaderBunker{.enter = true}},
       Case{"a front 61 tiles off", 71, false, false, {}, {}},
       Case{"a warhead aimed at the land", {}, true, false, {}, Action::LeaderBunker{.enter = true}},
-      Case{"inside, alarmed again", 70, false, true, 10.0, {}},
-      Case{"inside, 299 ticks after the alarm", {}, false, true, 299.0, {}},
-      Case{"inside, 300 ticks after the alarm", {}, false, true, 300.0, Action::LeaderBunker{.enter = false}},
+      Case{"inside, alarmed again", 70, false, true, 10, {}},
+      Case{"inside, 299 ticks after the alarm", {}, false, true, 299, {}},
+      Case{"inside, 300 ticks after the alarm", {}, false, true, 300, Action::LeaderBunker{.enter = false}},
       Case{"inside, never alarmed", {}, false, true, {}, Action::LeaderBunker{.enter = false}},
   };
   for (const Case& c : cases) {
@@ -85,11 +85,11 @@ TEST(SupremeLeader, ShelteredWhileDangerLastsAndOut300TicksAfter) {
     if (c.front_x) front_at(m, *c.front_x);
     if (c.warhead) put_unit(m, 2, UnitKind::Nuke, at(m, 130, 5), UnitData::Nuke{.target = at(m, 30, 5), .target_owner = 1});
     leader(m).inside = c.inside;
-    if (c.last_alarm_ago) m.leaders[0].value = 1007.0 - *c.last_alarm_ago;
+    if (c.last_alarm_ago) m.leaders[0].alarm_at = 1007 - *c.last_alarm_ago;
     EXPECT_EQ(leader_order(m), c.order) << c.what;
     const bool alarmed = c.front_x == 70u || c.warhead;
     if (alarmed) {
-      EXPECT_EQ(m.leaders[0].value, 1007.0) << c.what;
+      EXPECT_EQ(m.leaders[0].alarm_at, 1007u) << c.what;
     }
   }
 }

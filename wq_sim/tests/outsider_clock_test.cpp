@@ -435,9 +435,9 @@ TEST(OutsiderLanding, ADropWritesItsAuditWhenAsked) {
   m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
                                    .cast = {Outsider{"Moon", "mo", 0, Entry::Drop{1, 1, 2}, {}}}};
   add_outsiders(m);
-  const OutsiderLog receipts(m);
+  set_outsider_log(m, true);
   outsiders_clock(m);
-  const std::vector<OutsiderLogEntry>& log = receipts.entries();
+  const std::vector<OutsiderLogEntry>& log = outsider_log_entries(m);
   ASSERT_FALSE(log.empty());
   // The drop, its victim, its site, the realms within reach and their tiles.
   EXPECT_EQ(log[0], (OutsiderLogEntry{7, {3, 0, 1, 1, 1}, {}}));
@@ -450,9 +450,9 @@ TEST(OutsiderLanding, ADropWritesItsAuditWhenAsked) {
   quiet.settings = m.settings;
   quiet.settings.outsiders->cast[0].how = Entry::Landings{1, 1};
   add_outsiders(quiet);
-  const OutsiderLog none(quiet);
+  set_outsider_log(quiet, true);
   outsiders_clock(quiet);
-  EXPECT_TRUE(none.entries().empty());
+  EXPECT_TRUE(outsider_log_entries(quiet).empty());
 }
 
 TEST(OutsiderReceipts, AWarheadInTheAirWritesItsLaunchLine) {
@@ -478,13 +478,12 @@ TEST(OutsiderReceipts, AWarheadInTheAirWritesItsLaunchLine) {
       m.closed_mask[5] = 1;
       m.closed_on = 1;
     }
-    std::optional<OutsiderLog> receipts;
-    if (c.log_on) receipts.emplace(m);
+    set_outsider_log(m, c.log_on);
     UnitData::Nuke nuke;
     nuke.target = 5;
     create_unit(m, UnitKind::Nuke, 1, 0, nuke);
     create_unit(m, UnitKind::City, 1, 1, UnitData::Structure{});
-    EXPECT_EQ(receipts ? receipts->entries() : std::vector<OutsiderLogEntry>{}, c.log) << c.name;
+    EXPECT_EQ(outsider_log_entries(m), c.log) << c.name;
   }
 }
 
@@ -504,7 +503,7 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
     Match m = drawn_realms({"aabb"}, 2);
     m.players[2].outsider = true;
     m.outsider_state.push_back(OutsiderState{.realm = 2});
-    const OutsiderLog receipts(m);
+    set_outsider_log(m, true);
     m.players[2].troops = 0.0;
     if (c.running_attack > 0.0) {
       AttackState a;
@@ -530,9 +529,9 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
     EXPECT_EQ(m.players[2].alive, c.owner_after == 2) << c.name;
     EXPECT_EQ(m.players[2].conquered_by, c.owner_after == 1 ? std::optional<u16>(1) : std::nullopt) << c.name;
     const bool logged = c.owner_after == 1;
-    EXPECT_EQ(receipts.entries().size(), logged ? 1u : 0u) << c.name;
+    EXPECT_EQ(outsider_log_entries(m).size(), logged ? 1u : 0u) << c.name;
     if (logged) {
-      EXPECT_EQ(receipts.entries().front(), (OutsiderLogEntry{3, {2, 1, 1300}, {0.0}}));
+      EXPECT_EQ(outsider_log_entries(m).front(), (OutsiderLogEntry{3, {2, 1, 1300}, {0.0}}));
     }
   }
   // Back to one troop before the wait ends clears the mark; a new fall waits anew.

@@ -213,7 +213,7 @@ TEST(OutsiderAttacks, ASliceOfTheStockGoesAlongTheTargets) {
     make_outsider(m, 2);
     m.players[2].troops = 20000.0;
     m.players[4].alive = false;  // an attack on it is refused
-    const OutsiderLog receipts(m);
+    set_outsider_log(m, true);
     m.tick = 77;
     EXPECT_EQ(launch_outsider_attacks(m, 0, c.targets, c.stock), c.launched) << c.name;
     std::vector<std::pair<u16, f64>> sent, logged;
@@ -221,7 +221,7 @@ TEST(OutsiderAttacks, ASliceOfTheStockGoesAlongTheTargets) {
       EXPECT_EQ(a.attacker, 2) << c.name;
       sent.emplace_back(a.target, a.committed);
     }
-    for (const OutsiderLogEntry& e : receipts.entries()) {
+    for (const OutsiderLogEntry& e : outsider_log_entries(m)) {
       EXPECT_EQ(e.kind, 16) << c.name;
       EXPECT_EQ(e.ints[0], 2u);
       EXPECT_EQ(e.ints[2], 77u);
@@ -239,17 +239,17 @@ TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
   m.players[2].entered_at = 6000;
   m.players[2].troops = 20000.0;
   m.settings.mode = Mode::Neighbours;
-  const OutsiderLog receipts(m);
+  set_outsider_log(m, true);
   for (const u32 tick : {6000u, 6049u}) {
     m.tick = tick;
     outsiders_turns(m);
     EXPECT_TRUE(m.attacks.empty()) << tick;
     EXPECT_EQ(m.players[2].troops, 20000.0) << tick;
-    EXPECT_TRUE(receipts.entries().empty()) << tick;
+    EXPECT_TRUE(outsider_log_entries(m).empty()) << tick;
   }
   m.tick = 6050;
   outsiders_turns(m);
-  const std::vector<OutsiderLogEntry>& log = receipts.entries();
+  const std::vector<OutsiderLogEntry>& log = outsider_log_entries(m);
   ASSERT_GE(log.size(), 3u);
   // The turn's receipt, its one neighbour (a human) and its growth.
   EXPECT_EQ(log.front(), (OutsiderLogEntry{5, {0, 1, 0, 2, 6050, 1}, {}}));

@@ -153,12 +153,12 @@ TEST(Airports, PlaneCapsHomedWingsAndParkedPlanes) {
   airport_capacity_changed(m, 1, 11);  // past the top level: nothing
   EXPECT_FALSE(m.airport_hangars.contains(1));
   airport_capacity_changed(m, 1, 1);
-  EXPECT_EQ(m.airport_hangars[1].planes, 8u);
+  EXPECT_EQ(m.airport_hangars[1].stock, 8u);
   EXPECT_EQ(airport_fighters(m, 2, 1), 11u);
   EXPECT_EQ(airport_fighters(m, 1, 4), 0u);
-  m.airport_hangars[1].planes = 1;
+  m.airport_hangars[1].stock = 1;
   airport_capacity_changed(m, 1, 1);
-  EXPECT_EQ(m.airport_hangars[1].planes, 8u);
+  EXPECT_EQ(m.airport_hangars[1].stock, 8u);
 }
 
 TEST(Airports, ReachAndSupportStrength) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+
+#include "wq_sim/game/construct.h"
 
 namespace wq::sim {
 namespace {
@@ -144,6 +147,36 @@ TEST(RisenIslands, TheCastsIslandsRiseOnceAndKeepTheOldestBytes) {
   s.mode = Mode::Classic;
   EXPECT_TRUE(raise_outsider_islands(calm, s).tiles.empty());
   EXPECT_EQ(calm.terrain, before.terrain);
+}
+
+// The match keeps what its islands changed and the last one refused; the map it
+// was given stays as it was.
+TEST(RisenIslands, TheMatchKeepsTheChangesAndTheRefusal) {
+  const auto given = std::make_shared<const TileMap>(sea(200, 80, Resolution::Full));
+  Settings s;
+  s.bots = 0;
+  s.nations = 0;
+  s.humans.clear();
+  s.mode = Mode::Neighbours;
+  s.outsiders = Outsiders{.arrival_ticks = 3000,
+                          .cast = {Outsider{"A", "a", 0, Entry::Island{{60, 40}, 8, 1, 1}, {}},
+                                   Outsider{"B", "b", 0, Entry::Island{{4, 40}, 8, 2, 1}, {}}}};
+  const Result<Match> m = build_match(given, s);
+  ASSERT_TRUE(m.has_value()) << m.error().chained();
+  TileMap expected = *given;
+  const RisenIslands risen = raise_outsider_islands(expected, m->settings);
+  EXPECT_FALSE(m->risen_tiles.empty());
+  EXPECT_EQ(m->risen_tiles, risen.changes);
+  EXPECT_EQ(m->island_refusal, std::string(ISLAND_REFUSAL));
+  EXPECT_EQ(m->map->terrain, expected.terrain);
+  EXPECT_EQ(given->terrain, sea(200, 80, Resolution::Full).terrain);
+  // A match without islands shares the map and keeps nothing.
+  s.outsiders->cast = {Outsider{"D", "d", 0, Entry::Drop{1, 2, 3}, {}}};
+  const Result<Match> plain = build_match(given, s);
+  ASSERT_TRUE(plain.has_value()) << plain.error().chained();
+  EXPECT_EQ(plain->map, given);
+  EXPECT_TRUE(plain->risen_tiles.empty());
+  EXPECT_FALSE(plain->island_refusal.has_value());
 }
 
 }  // namespace

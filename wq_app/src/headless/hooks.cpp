@@ -15,7 +15,7 @@ void neighbours_setup_text(const Print& print, const sim::Match& match) { print(
 
 void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match) { report::snapshot_snow_realms(check, match); }
 void tour_pre_tick(TourCheck& check, const sim::Match& match) { report::snapshot_stage_shares(check, match); }
-void playtest_probe(NeighboursCheck& check, const sim::Match& match) { report::neighbours_pre_step(check, match); }
+void playtest_probe(NeighboursCheck& check, sim::Match& match) { report::neighbours_pre_step(check, match); }
 void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match) { report::record_runner_up_share(check, match); }
 
 void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events) {

@@ -74,7 +74,7 @@ void neighbours_setup_text(const Print& print, const sim::Match& match);
 using report::wanderburg_tally_pre_step;  // the Wanderburg tally (wq_report)
 void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match);
 void tour_pre_tick(TourCheck& check, const sim::Match& match);
-void playtest_probe(NeighboursCheck& check, const sim::Match& match);
+void playtest_probe(NeighboursCheck& check, sim::Match& match);
 void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match);
 using report::census_pre_tick;  // the culture census (wq_report)
 // The audit's note of what a launch would cost before the step (wq_report).

@@ -50,12 +50,12 @@ std::string_view realm_name(const sim::Match& match, u16 realm) {
 
 std::vector<u16> wave_through_realms(const sim::Match& match, u32 tick) {
   std::vector<u16> out;
-  const auto& wave = match.vs_ai_state.pending;
-  if (!wave || wave->value != tick) return out;
+  const auto& wave = match.vs_ai_state.plan;
+  if (!wave || wave->launch_at != tick) return out;
   for (const sim::WaveEntry& e : wave->entries) {
     // A landing by sea names the realm whose coast it aims at.
-    if ((e.tag & 1) == 0 || e.g == 0) continue;
-    if (std::find(out.begin(), out.end(), e.g) == out.end()) out.push_back(e.g);
+    if ((e.through & 1) == 0 || e.via == 0) continue;
+    if (std::find(out.begin(), out.end(), e.via) == out.end()) out.push_back(e.via);
   }
   return out;
 }

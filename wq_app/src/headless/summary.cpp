@@ -168,7 +168,7 @@ std::string sides_lines(const sim::Match& match) {
   if (!s.vs_ai && s.teams == 0) return {};
   std::string deal;
   if (s.vs_ai) {
-    deal = fmt::format("Humans vs AI, {} waves sent", match.vs_ai_state.counter);
+    deal = fmt::format("Humans vs AI, {} waves sent", match.vs_ai_state.waves_sent);
   } else if (!s.team_of.empty()) {
     deal = fmt::format("dealt by choice, AI {}", s.ai_teams == sim::AiTeams::Own ? "own" : "joins");
   } else {

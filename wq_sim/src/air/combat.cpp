@@ -168,8 +168,8 @@ void sam_fire(Match& match) {
     fighter_lose_planes(match, *target, sam.salvo, sam.owner);
     if (const auto h = match.airport_hangars.find(home); h != match.airport_hangars.end()) {
       const u32 now = match.tick;
-      std::erase_if(h->second.steps, [now](const auto& e) { return e.first + LOSS_WINDOW <= now; });
-      h->second.steps.emplace_back(now, std::min(before, sam.salvo));
+      std::erase_if(h->second.losses, [now](const auto& e) { return e.first + LOSS_WINDOW <= now; });
+      h->second.losses.emplace_back(now, std::min(before, sam.salvo));
     }
   }
 }

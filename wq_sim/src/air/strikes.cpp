@@ -173,8 +173,8 @@ void bomber_sorties(Match& match) {
       const Unit* base = unit_on_tile(match, k.from);
       if (base != nullptr && base->alive && base->kind == UnitKind::Airport && base->owner == o) {
         if (const auto h = match.airport_hangars.find(k.from); h != match.airport_hangars.end()) {
-          lost = std::min(PLANES_LOST_WITH_A_BOMBER, h->second.planes);
-          h->second.planes -= lost;
+          lost = std::min(PLANES_LOST_WITH_A_BOMBER, h->second.stock);
+          h->second.stock -= lost;
         }
       }
       match.events.push_back(

@@ -100,24 +100,24 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
     if (usa) interval /= 2;
     const auto [it, made] = match.airport_hangars.try_emplace(a.tile);
     Hangar& h = it->second;
-    if (made) h.planes = NEW_HANGAR_STOCK;
-    const u32 p = h.first + level;
-    h.planes = std::min(capacity, h.planes + p / interval);
-    h.first = p % interval;
+    if (made) h.stock = NEW_HANGAR_STOCK;
+    const u32 p = h.progress + level;
+    h.stock = std::min(capacity, h.stock + p / interval);
+    h.progress = p % interval;
     const auto stamped = match.airport_stamps.find(a.tile);
     const u32 stamp = stamped == match.airport_stamps.end() ? 0 : stamped->second;
-    if (h.flag != 0) {
+    if (h.grounded != 0) {
       if (match.tick >= stamp + GROUNDING_TICKS) {
-        h.flag = 0;
+        h.grounded = 0;
         match.airport_stamps[a.tile] = match.tick;
       }
     } else {
       u32 lost = 0;
-      for (const auto& [tick, planes] : h.steps) {
+      for (const auto& [tick, planes] : h.losses) {
         if (tick + LOSS_WINDOW > match.tick) lost += planes;
       }
       if (lost >= GROUNDING_LOSSES) {
-        h.flag = 1;
+        h.grounded = 1;
         match.airport_stamps[a.tile] = match.tick;
       }
     }
@@ -143,7 +143,7 @@ struct FighterRun {
   }
   bool ready_to_launch(const AirportEntry& a, const std::map<u32, u32>& out) const {
     const Hangar* h = hangar(a.tile);
-    if (h == nullptr || h->flag != 0 || h->planes < WING_PLANES) return false;
+    if (h == nullptr || h->grounded != 0 || h->stock < WING_PLANES) return false;
     const auto it = out.find(a.tile);
     return (it == out.end() ? 0 : it->second) < launch_limit(a.level);
   }
@@ -186,7 +186,7 @@ struct FighterRun {
     } else {
       WingAsk ask{.owner = u.owner,
                   .home = f.home,
-                  .grounded = home->flag != 0,
+                  .grounded = home->grounded != 0,
                   .job = f.job,
                   .planes = f.planes,
                   .x = f.x,
@@ -198,7 +198,7 @@ struct FighterRun {
         f.ty = task->y;
       } else {
         std::tie(f.tx, f.ty) = centre_of(map, f.home);
-        if (home->flag != 0) {
+        if (home->grounded != 0) {
           f.job = WingJob::Return{};
         } else {
           f.job = WingJob::Patrol{};
@@ -259,7 +259,7 @@ struct FighterRun {
                        std::holds_alternative<WingJob::Return>(f.job.value);
     if (lands && speed >= d) {
       if (const auto it = match.airport_hangars.find(f.home); it != match.airport_hangars.end()) {
-        it->second.planes += f.planes;
+        it->second.stock += f.planes;
       }
       u.alive = false;
       return;
@@ -304,7 +304,7 @@ struct FighterRun {
       }
       if (skip) continue;
       out[a.tile] += 1;
-      match.airport_hangars[a.tile].planes -= WING_PLANES;
+      match.airport_hangars[a.tile].stock -= WING_PLANES;
       const u32 slot = create_unit(match, UnitKind::Fighter, a.owner, a.tile,
                                    UnitData::Fighter{.home = a.tile,
                                                      .x = cx,
@@ -388,8 +388,8 @@ std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 ti
   if (u->owner != realm) return "not your airport";
   Hangar& h = match.airport_hangars[tile];
   const u8 wanted = grounded ? 1 : 0;
-  if (h.flag != wanted) {
-    h.flag = wanted;
+  if (h.grounded != wanted) {
+    h.grounded = wanted;
     match.airport_stamps[tile] = match.tick;
   }
   return std::nullopt;
@@ -406,7 +406,7 @@ std::vector<u32> airports_ready(const Match& match) {
       level = s->level;
     }
     const auto h = match.airport_hangars.find(u.tile);
-    if (h == match.airport_hangars.end() || h->second.flag != 0 || h->second.planes < WING_PLANES) continue;
+    if (h == match.airport_hangars.end() || h->second.grounded != 0 || h->second.stock < WING_PLANES) continue;
     const auto it = out.find(u.tile);
     if ((it == out.end() ? 0 : it->second) < launch_limit(level)) tiles.push_back(u.tile);
   }

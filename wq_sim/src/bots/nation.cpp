@@ -198,13 +198,12 @@ void hold_flags(const Match& match, NationTurn& turn, const std::optional<Action
 
 // The nation has a part in the announced humans-versus-AI wave.
 bool in_coming_wave(const Match& match, u16 nation) {
-  const auto& wave = match.vs_ai_state.pending;
-  return wave && std::any_of(wave->entries.begin(), wave->entries.end(), [nation](const WaveEntry& e) { return e.e == nation; });
+  const auto& wave = match.vs_ai_state.plan;
+  return wave && std::any_of(wave->entries.begin(), wave->entries.end(), [nation](const WaveEntry& e) { return e.nation == nation; });
 }
 
-// The tick of the nation's last alarm for its Supreme Leader, kept in the
-// leader record's spare figure (0 until the first alarm).
-f64& leader_alarm_tick(LeaderRecord& e) { return e.value; }
+// The tick of the nation's last alarm for its Supreme Leader (0 until the first alarm).
+u32& leader_alarm_tick(LeaderRecord& e) { return e.alarm_at; }
 
 // The Supreme Leader's move of the turn: into the Bunker when danger comes, out
 // of it 300 ticks after the last alarm, the Bunker beside the biggest City, the
@@ -234,8 +233,8 @@ std::optional<Action> supreme_leader_move(Match& match, u16 n) {
       return std::nullopt;
     }
     if (data->inside) {
-      const f64 last = leader_alarm_tick(*entry);
-      if (last == 0.0 || static_cast<f64>(match.tick) >= last + 300.0) return Action::LeaderBunker{.enter = false};
+      const u32 last = leader_alarm_tick(*entry);
+      if (last == 0 || u64{match.tick} >= u64{last} + 300) return Action::LeaderBunker{.enter = false};
       return std::nullopt;
     }
     if (data->enter) return std::nullopt;

@@ -27,10 +27,10 @@ namespace wq::sim {
 // The nations' two pair-tick tables of the match: (nation, realm) → the tick of
 // the nation's last war step against the realm, and of its last probing attack
 // on it. Written only by the nations' turns.
-inline std::map<std::pair<u16, u16>, u32>& war_cries(Match& match) { return match.pair_stamps_b; }
-inline const std::map<std::pair<u16, u16>, u32>& war_cries(const Match& match) { return match.pair_stamps_b; }
-inline std::map<std::pair<u16, u16>, u32>& probes(Match& match) { return match.pair_counts; }
-inline const std::map<std::pair<u16, u16>, u32>& probes(const Match& match) { return match.pair_counts; }
+inline std::map<std::pair<u16, u16>, u32>& war_cries(Match& match) { return match.war_cries; }
+inline const std::map<std::pair<u16, u16>, u32>& war_cries(const Match& match) { return match.war_cries; }
+inline std::map<std::pair<u16, u16>, u32>& probes(Match& match) { return match.probes; }
+inline const std::map<std::pair<u16, u16>, u32>& probes(const Match& match) { return match.probes; }
 
 // The turn's working values, computed by the prologue and read by the later steps.
 struct NationTurn {

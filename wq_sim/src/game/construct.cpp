@@ -402,17 +402,22 @@ void deal_cultures(Match& match) {
 }
 
 // A Neighbours match whose outsiders come on islands plays on its own copy of
-// the map with the islands risen; every other match shares the map.
-std::shared_ptr<const TileMap> with_risen_islands(std::shared_ptr<const TileMap> map, const Settings& settings) {
-  if (settings.mode != Mode::Neighbours || !settings.outsiders) return map;
-  const auto& cast = settings.outsiders->cast;
-  if (std::none_of(cast.begin(), cast.end(),
-                   [](const Outsider& o) { return std::holds_alternative<Entry::Island>(o.how.value); })) {
-    return map;
+// the map with the islands risen, and keeps the bytes they changed and the last
+// island refused; every other match shares the map.
+void place_map(Match& m, std::shared_ptr<const TileMap> map) {
+  const Settings& settings = m.settings;
+  const bool islands = settings.mode == Mode::Neighbours && settings.outsiders &&
+                       std::any_of(settings.outsiders->cast.begin(), settings.outsiders->cast.end(),
+                                   [](const Outsider& o) { return std::holds_alternative<Entry::Island>(o.how.value); });
+  if (!islands) {
+    m.map = std::move(map);
+    return;
   }
   auto own = std::make_shared<TileMap>(*map);
-  raise_outsider_islands(*own, settings);
-  return own;
+  RisenIslands risen = raise_outsider_islands(*own, settings);
+  m.risen_tiles = std::move(risen.changes);
+  m.island_refusal = std::move(risen.refusal);
+  m.map = std::move(own);
 }
 
 Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings) {
@@ -424,7 +429,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
 
   Match m;
   m.settings = std::move(settings);
-  m.map = with_risen_islands(std::move(map), m.settings);
+  place_map(m, std::move(map));
   m.water_routes = build_water_routes(*m.map);
   m.sea_router = WQ_TRY(prepare_sea_router(*m.map));
   m.players.push_back(new_realm(0, "Nobody", RealmKind::Tribe, 0));

@@ -16,7 +16,7 @@ u64 rotl(u64 x, int k) { return (x << k) | (x >> (64 - k)); }
 void enter_phase(Match& match, GatePhase phase) {
   StartGateState& g = *match.start_gate_state;
   g.phase = static_cast<u8>(phase);
-  g.timer = 0;
+  g.elapsed = 0;
   match.events.push_back(events::StartGate{.phase = phase});
 }
 
@@ -75,7 +75,7 @@ std::vector<u16> human_realms(const Match& match) {
 
 void gate_step(Match& match, std::span<const Intent> intents) {
   if (!match.start_gate_state) return;
-  match.start_gate_state->timer += 1;
+  match.start_gate_state->elapsed += 1;
   const u8 phase = match.start_gate_state->phase;
   for (const Intent& intent : intents) take_order(match, intent, phase);
 
@@ -86,7 +86,7 @@ void gate_step(Match& match, std::span<const Intent> intents) {
     case 0: {
       const bool all_loaded =
           std::all_of(waited.begin(), waited.end(), [&g](u16 id) { return g.loaded.contains(id); });
-      if (rules && g.timer < rules->gather && !all_loaded) return;
+      if (rules && g.elapsed < rules->gather && !all_loaded) return;
       if (match.settings.cultures) {
         enter_phase(match, GatePhase::Culture);
       } else {
@@ -97,7 +97,7 @@ void gate_step(Match& match, std::span<const Intent> intents) {
     case 1: {
       const bool all_chose =
           std::all_of(waited.begin(), waited.end(), [&match](u16 id) { return has_culture(match, id); });
-      if (rules && g.timer < rules->culture && !all_chose) return;
+      if (rules && g.elapsed < rules->culture && !all_chose) return;
       for (u16 id : waited) {
         if (has_culture(match, id)) continue;
         const Culture c = dealt_culture(match.settings.seed, id);
@@ -108,7 +108,7 @@ void gate_step(Match& match, std::span<const Intent> intents) {
       return;
     }
     case 2:
-      if (!rules || g.timer >= rules->reveal) end_start_gate(match);
+      if (!rules || g.elapsed >= rules->reveal) end_start_gate(match);
       return;
     default:
       end_start_gate(match);
@@ -127,7 +127,7 @@ u32 start_gate_remaining(const Match& match) {
     case 2: length = rules.reveal; break;
     default: return 0;
   }
-  return length > g.timer ? length - g.timer : 0;
+  return length > g.elapsed ? length - g.elapsed : 0;
 }
 
 bool gate_has_loaded(const Match& match, u16 realm) {

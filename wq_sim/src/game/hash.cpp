@@ -640,13 +640,13 @@ void hash_breach_record(const Breach& b, Sink& s) {
 
 template <class Sink>
 void hash_vs_ai(const VsAiState& v, Sink& s) {
-  s.word(v.counter | u64{v.next_wave_at} << 32);
-  if (!v.pending) return;
-  s.word(v.pending->value | u64{0x57415645} << 32);
-  s.word(v.pending->entries.size());
-  for (const WaveEntry& e : v.pending->entries) {
-    s.word(e.f | u64{e.e} << 32);
-    if (e.tag == 1) s.word(e.g | u64{e.e} << 16 | u64{0x54485255} << 32);
+  s.word(v.waves_sent | u64{v.next_wave} << 32);
+  if (!v.plan) return;
+  s.word(v.plan->launch_at | u64{0x57415645} << 32);
+  s.word(v.plan->entries.size());
+  for (const WaveEntry& e : v.plan->entries) {
+    s.word(e.target | u64{e.nation} << 32);
+    if (e.through == 1) s.word(e.via | u64{e.nation} << 16 | u64{0x54485255} << 32);
   }
 }
 
@@ -835,14 +835,14 @@ void write_match_state(const Match& m, Sink& s) {
 
   // 15. Hangars.
   for (const auto& [tile, h] : m.airport_hangars) {
-    s.word(h.first | u64{tile} << 32);
-    if (h.flag != 0 || h.planes != 0) {
+    s.word(h.progress | u64{tile} << 32);
+    if (h.grounded != 0 || h.stock != 0) {
       s.word(0x57A4CE00);
-      s.word(h.planes | u64{h.flag} << 32);
+      s.word(h.stock | u64{h.grounded} << 32);
     }
-    if (!h.steps.empty()) {
+    if (!h.losses.empty()) {
       s.word(0x5A310550);
-      for (const auto& [x, y] : h.steps) s.word(y | u64{x} << 32);
+      for (const auto& [x, y] : h.losses) s.word(y | u64{x} << 32);
     }
   }
 
@@ -939,10 +939,10 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(bits(v));
   }
   for (const auto& [realm, v] : m.ai_realm_values) s.word(v | u64{realm} << 32);
-  for (const auto& [pair, v] : m.pair_stamps_b) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
-  if (!m.pair_counts.empty()) {
-    s.word(m.pair_counts.size() | u64{0x09B0} << 32);
-    for (const auto& [pair, v] : m.pair_counts) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
+  for (const auto& [pair, v] : m.war_cries) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
+  if (!m.probes.empty()) {
+    s.word(m.probes.size() | u64{0x09B0} << 32);
+    for (const auto& [pair, v] : m.probes) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
   }
 
   // 39, 40. Settings and outsiders.
@@ -992,6 +992,7 @@ void write_match_state(const Match& m, Sink& s) {
         s.word((l.unit ? u64{*l.unit} : u64{0xFFFF'FFFFu}) | u64{l.realm} << 32);
         s.word(l.mourning_until | u64{l.tick} << 32);
         s.word(w64(l.flag_a) << 2 | w64(l.flag_b) << 1 | w64(l.flag_c) | u64{l.flags} << 8 | u64{l.shown} << 32);
+        s.word(l.alarm_at);
       }
     }
   }
@@ -1072,7 +1073,7 @@ void write_match_state(const Match& m, Sink& s) {
   if (m.start_gate_state) {
     const StartGateState& g = *m.start_gate_state;
     s.word(g.phase | u64{0x4741544500000000});
-    s.word(g.timer);
+    s.word(g.elapsed);
     s.word(g.loaded.size());
     for (u16 r : g.loaded) s.word(r);
     s.word(g.dealt.size());

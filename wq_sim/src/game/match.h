@@ -171,6 +171,12 @@ struct Match {
 
   // -- the map and its per-tile arrays
   std::shared_ptr<const TileMap> map;  // shared read-only; a terrain change replaces it
+  // The terrain bytes that the outsiders' islands changed when the match was
+  // built, by tile, each with its byte from before any island rose, and the
+  // last island the sea could not take. Follow from the settings and the map,
+  // so not hashed.
+  std::vector<TileChange> risen_tiles;
+  std::optional<std::string> island_refusal;
   WaterRoutes water_routes;            // derived from the terrain, so not part of the hash
   SeaRouter sea_router;                // water bodies and the sea searches' working state; not hashed
   RouteBudget route_budget;            // lives within one tick; not hashed
@@ -302,8 +308,8 @@ struct Match {
 
   // -- bots
   std::map<u16, u32> ai_realm_values;
-  std::map<std::pair<u16, u16>, u32> pair_stamps_b;
-  std::map<std::pair<u16, u16>, u32> pair_counts;
+  std::map<std::pair<u16, u16>, u32> war_cries;  // (nation, realm) → the tick of its last war step against it
+  std::map<std::pair<u16, u16>, u32> probes;     // (nation, realm) → the tick of its last probe of it
   u8 bot_flag = 0;
   std::array<std::vector<u16>, 2> bot_lists;
 
@@ -329,6 +335,9 @@ struct Match {
   std::array<f32, 8> section_ms{};
   std::vector<FlowRecord> flow_log;
   bool flow_log_on = false;
+  // The outsiders' receipts, present only while a headless check keeps them
+  // (outsider_clock.h); the simulation never reads them.
+  std::optional<std::vector<OutsiderLogEntry>> outsider_log;
 };
 
 // ---------------------------------------------------------------- queries

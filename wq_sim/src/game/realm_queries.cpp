@@ -142,7 +142,7 @@ std::set<u16> alliance_askers(const Match& match, u16 realm) {
 u32 realm_fighter_count(const Match& match, u16 realm) {
   u32 sum = 0;
   for (const auto& [tile, hangar] : match.airport_hangars) {
-    if (const u32 link = match.tile_unit[tile]; link != 0 && match.units[link - 1].owner == realm) sum += hangar.planes;
+    if (const u32 link = match.tile_unit[tile]; link != 0 && match.units[link - 1].owner == realm) sum += hangar.stock;
   }
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != UnitKind::Fighter) continue;

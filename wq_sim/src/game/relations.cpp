@@ -195,7 +195,7 @@ u32 planes_homed_at(const Match& match, u32 airport) {
 
 u32 airport_fighters(const Match& match, u16 realm, u32 airport) {
   u32 sum = 0;
-  if (const auto it = match.airport_hangars.find(airport); it != match.airport_hangars.end()) sum = it->second.planes;
+  if (const auto it = match.airport_hangars.find(airport); it != match.airport_hangars.end()) sum = it->second.stock;
   for (const Unit& u : match.units) {
     if (!live_wing(u) || u.owner != realm) continue;
     const auto* f = u.data.get_if<UnitData::Fighter>();
@@ -208,7 +208,7 @@ void airport_capacity_changed(Match& match, u32 airport, u32 level) {
   if (level > 10) return;
   const u32 cap = airport_plane_cap(match, airport);
   const u32 homed = planes_homed_at(match, airport);
-  match.airport_hangars[airport].planes = cap > homed ? cap - homed : 0;
+  match.airport_hangars[airport].stock = cap > homed ? cap - homed : 0;
 }
 
 AirSupport air_support_strength(const Match& match, u32 tile) {

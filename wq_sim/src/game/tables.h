@@ -186,6 +186,7 @@ struct LeaderRecord {
   bool flag_c = false;
   u8 flags = 0;
   f64 value = 0.0;
+  u32 alarm_at = 0;  // the tick of the realm's last alarm for its Leader, 0 before the first
   friend bool operator==(const LeaderRecord&, const LeaderRecord&) = default;
 };
 
@@ -237,10 +238,10 @@ struct RealmRules {
 
 // The planes held at an Airport.
 struct Hangar {
-  u32 first = 0;
-  u32 planes = 0;
-  u8 flag = 0;
-  std::vector<std::pair<u32, u32>> steps;
+  u32 progress = 0;  // production points carried to the next tick
+  u32 stock = 0;     // planes ready in the hangar
+  u8 grounded = 0;   // 1: the airport sends no wings and its wings take no new job but a return
+  std::vector<std::pair<u32, u32>> losses;  // (tick, planes) shot down by SAM Launchers, the last 300 ticks
   friend bool operator==(const Hangar&, const Hangar&) = default;
 };
 
@@ -425,6 +426,16 @@ struct OutsiderState {
   friend bool operator==(const OutsiderState&, const OutsiderState&) = default;
 };
 
+// One receipt of the outsiders' log: a kind and its fields, whole numbers
+// (flags as 0 or 1) and troops apart, each in the order its kind lists (see
+// outsider_clock.h and outsider_turn.h).
+struct OutsiderLogEntry {
+  u8 kind = 0;
+  std::vector<u64> ints;
+  std::vector<f64> reals;
+  friend bool operator==(const OutsiderLogEntry&, const OutsiderLogEntry&) = default;
+};
+
 struct OutsiderEvent {
   u32 a = 0;
   u32 b = 0;
@@ -432,33 +443,34 @@ struct OutsiderEvent {
   friend bool operator==(const OutsiderEvent&, const OutsiderEvent&) = default;
 };
 
-// One entry of a coming wave of the humans-versus-AI mode.
+// One nation's part in an announced wave of the humans-versus-AI mode.
 struct WaveEntry {
-  u16 tag = 0;  // 0 or 1
-  u16 g = 0;
-  u16 e = 0;  // a realm
-  u16 f = 0;  // a realm
+  u16 through = 0;  // 1: the nation goes through the neighbour `via` (0 for free land)
+  u16 via = 0;
+  u16 nation = 0;
+  u16 target = 0;  // the human realm it aims at
   friend bool operator==(const WaveEntry&, const WaveEntry&) = default;
 };
 
+// An announced wave: its entries and the tick at which it is sent.
 struct Wave {
-  u32 value = 0;
+  u32 launch_at = 0;
   std::vector<WaveEntry> entries;
   friend bool operator==(const Wave&, const Wave&) = default;
 };
 
 // The humans-versus-AI waves.
 struct VsAiState {
-  u32 next_wave_at = 0;  // the tick at which the next wave is due
-  u32 counter = 0;
-  std::optional<Wave> pending;
+  u32 next_wave = 0;   // the tick at which the next wave is due; 0 while the clock has not started
+  u32 waves_sent = 0;  // the waves launched so far
+  std::optional<Wave> plan;  // the announced wave, present until its launch
   friend bool operator==(const VsAiState&, const VsAiState&) = default;
 };
 
 // The start gate's running state.
 struct StartGateState {
   u8 phase = 0;
-  u32 timer = 0;
+  u32 elapsed = 0;  // ticks of the current phase
   std::set<u16> loaded;
   std::vector<std::pair<u16, u8>> dealt;
   friend bool operator==(const StartGateState&, const StartGateState&) = default;

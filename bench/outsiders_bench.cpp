@@ -1,0 +1,109 @@
+// The outsiders' clock on the world map of the Outside Threat: the map's
+// invaders from its own mode data (Atlantis on its island, the aliens' landings
+// and the moon pods' drop), all three landed, and then the clock of every tick
+// (arrivals, the invaders' turns every 50 ticks, the beaten) over one whole turn
+// cycle, at full and at quarter resolution. The clock walks the invaders'
+// records and borders, not the map, so its cost per tick and invader border tile
+// should stay close between the two resolutions. Times are the stepping
+// thread's CPU time.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "wq_base/panic.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/modes_data.h"
+#include "wq_sim/outsider_clock.h"
+#include "world_match.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::sim;
+
+using bench::thread_seconds;
+
+constexpr u32 ARRIVAL = 700;  // the first invader comes at this tick
+constexpr u32 GAP = 100;      // and each later one this many ticks after the one before
+constexpr u32 CYCLE = 50;     // ticks timed: one turn of every invader
+
+std::shared_ptr<const TileMap> world_at(Resolution r) {
+  Result<TileMap> loaded = load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "world", r);
+  if (!loaded) wq::panic(loaded.error().chained());
+  return std::make_shared<const TileMap>(std::move(*loaded));
+}
+
+// The invaders of the world map's own mode data, spaced by `GAP` ticks.
+Outsiders world_invaders(Resolution r) {
+  std::ifstream file(std::filesystem::path(WQ_MAPS_DIR) / "world" / "modes.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const modes::ModesData data = modes::read_map_modes(text, "world");
+  if (!data.neighbours) wq::panic("the world map has no neighbours section");
+  std::optional<Outsiders> plan = modes::outsiders_plan(*data.neighbours, ARRIVAL, false, static_cast<u32>(r));
+  if (!plan) wq::panic("the world map's neighbours section gives no invaders");
+  for (Outsider& o : plan->cast) o.after_ticks = o.after_ticks / 3000 * GAP;
+  return *plan;
+}
+
+// The match with every invader landed: stepped to one tick past the last arrival.
+Match landed_match(Resolution r) {
+  Settings s = default_settings();
+  s.seed = 7;
+  s.bots = 20;
+  s.humans.clear();
+  s.spawn_phase_ticks = 3;
+  s.mode = Mode::Neighbours;
+  s.outsiders = world_invaders(r);
+  u32 last = 0;
+  for (const Outsider& o : s.outsiders->cast) last = std::max(last, ARRIVAL + o.after_ticks);
+  Result<Match> built = build_match(world_at(r), std::move(s));
+  if (!built) wq::panic(built.error().chained());
+  Match m = std::move(*built);
+  bench::step_to(m, last + 1);
+  return m;
+}
+
+void clock_cost(benchmark::State& state, Resolution r) {
+  const Match landed = landed_match(r);
+  u64 border = 0, ticks = 0;
+  f64 seconds = 0.0;
+  for (auto _ : state) {
+    Match m = landed;
+    f64 took = 0.0;
+    for (u32 t = 0; t < CYCLE; ++t) {
+      for (const OutsiderState& o : m.outsider_state) border += border_tiles(m, o.realm).size();
+      m.tick += 1;
+      const f64 start = thread_seconds();
+      outsiders_clock(m);
+      took += thread_seconds() - start;
+      ++ticks;
+    }
+    state.SetIterationTime(took);
+    seconds += took;
+    benchmark::DoNotOptimize(m.attacks.data());
+  }
+  u32 alive = 0;
+  for (const OutsiderState& o : landed.outsider_state) alive += landed.players[o.realm].alive ? 1 : 0;
+  state.counters["invaders alive"] = alive;
+  state.counters["map tiles"] = static_cast<f64>(landed.map->tile_count());
+  state.counters["invader border"] = static_cast<f64>(border) / static_cast<f64>(std::max<u64>(ticks, 1));
+  state.counters["us/tick"] = seconds * 1e6 / static_cast<f64>(std::max<u64>(ticks, 1));
+  state.counters["ns/tick/border tile"] = seconds * 1e9 / static_cast<f64>(std::max<u64>(border, 1));
+}
+
+void BM_OutsidersClockFull(benchmark::State& state) { clock_cost(state, Resolution::Full); }
+void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resolution::Quarter); }
+
+}  // namespace
+
+BENCHMARK(BM_OutsidersClockFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_OutsidersClockQuarter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK_MAIN();
