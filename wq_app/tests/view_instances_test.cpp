@@ -20,6 +20,7 @@
 #include "wq_render/capture.h"
 #include "wq_app/view/shipmotion.h"
 #include "wq_sim/airlift.h"
+#include "wq_sim/attack.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 
@@ -769,6 +770,57 @@ TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
   EXPECT_EQ(count_of(v.instances, Mesh::Disc), 2u) << "both craft beaming";
   ASSERT_EQ(count_of(v.instances, Mesh::DropPod), 2u);
   for (const Instance& pod : all_of(v.instances, Mesh::DropPod)) EXPECT_GT(seen_at(pod.position, 6), 4u) << "a pod";
+}
+
+// The front the pointer would attack along and the marks of an attack a prompt
+// is about, drawn offscreen: the selection's links and dots by realm 2's edge,
+// the attack's dots and target ring along realm 1's push into free land.
+TEST_F(InstancesPictureTest, TheAimedFrontAndAPromptedAttackAreMarkedAlongTheirFronts) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 2);
+  const u32 w = m.map->width;
+  sim::testing::claim_rect(m, 1, 20, 16, 47, 47);
+  sim::testing::claim_rect(m, 2, 48, 16, 75, 47);
+  sim::AttackState push;
+  push.id = 5;
+  push.attacker = 1;
+  for (u32 z = 16; z <= 47; ++z) push.front.insert(z * w + 19);
+  m.attacks.push_back(push);
+  m.tick = 40;
+  View v = view_of(m);
+  v.detailed_models = false;
+  v.viewer = 1;
+  std::vector<u32> facing = sim::border_tiles_facing(m, 1, 2, 900);
+  std::ranges::sort(facing);
+  v.front_selection = FrontSelection{1, 2, facing};
+  v.marked_attack = 5;
+  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
+  const u32 pw = 1280, ph = 800;
+  const render::test::Picture ground = frame(v, cam, pw, ph);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  const render::test::Picture drawn = frame(v, cam, pw, ph);
+  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_front_marks.png");
+
+  auto seen_at = [&](render::Vec3 at, int reach) {
+    const auto s = render::project_to_screen(cam, pw, ph, at);
+    return s ? changed(ground, drawn, *s, reach) : 0;
+  };
+  ASSERT_EQ(facing.size(), 32u);
+  ASSERT_EQ(v.lines.size(), 31u) << "the selection's column, linked tile to tile";
+  EXPECT_GT(seen_at(v.lines[15].from, 2), 0u) << "a link";
+  const std::vector<Instance> dots = all_of(v.instances, Mesh::Disc);
+  ASSERT_EQ(dots.size(), 10u + 32u) << "every third diagonal of the selection, every tile of the push";
+  for (const Instance& dot : dots) EXPECT_GT(seen_at(dot.position, 3), 0u) << dot.position.x << ", " << dot.position.z;
+  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  ASSERT_EQ(rings.size(), 2u);
+  EXPECT_FLOAT_EQ(rings[1].position.z, 32.0f) << "the middle of the push";
+  EXPECT_GT(seen_at({rings[1].position.x, rings[1].position.y, rings[1].position.z - 3.0f}, 3), 0u) << "the ring";
+
+  // Without the records nothing of them is drawn.
+  v.front_selection.reset();
+  v.marked_attack.reset();
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  EXPECT_TRUE(v.lines.empty());
+  EXPECT_EQ(count_of(v.instances, Mesh::Ring), 0u);
 }
 
 // ---- ship motion

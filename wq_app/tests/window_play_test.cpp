@@ -429,9 +429,20 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   const FlagMap& flags = s().view.flag_map;
   EXPECT_NE(flags.words[beside] & FLAG_HOVER_FRONT, 0u);
   EXPECT_EQ(flags.words[start] & FLAG_HOVER_FRONT, 0u);
+  ASSERT_TRUE(s().view.front_selection) << "the world draws the same front";
+  EXPECT_EQ(s().view.front_selection->facing, 0u);
+  EXPECT_TRUE(std::ranges::binary_search(s().view.front_selection->tiles, beside));
   w().input.shift_held = false;
   steps(1);
   EXPECT_EQ(flags.words[beside] & FLAG_HOVER_FRONT, 0u) << "without Shift free land is not pressed";
+  EXPECT_FALSE(s().view.front_selection);
+  // A prompt about an attack marks that attack's front while it is open.
+  w().hud.click_prompt = ClickPrompt{PromptKind::Attack, 77, 0, 0, 0, false};
+  steps(1);
+  EXPECT_EQ(s().view.marked_attack, 77u);
+  w().hud.click_prompt.reset();
+  steps(1);
+  EXPECT_FALSE(s().view.marked_attack);
 
   // A City waits for its tick: its mark stands over the tile.
   s().match.players[me()].gold = 1e9;

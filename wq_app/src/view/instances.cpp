@@ -118,18 +118,29 @@ struct Frame {
     if (realm == 0 || realm >= m.players.size()) return GREY;
     return ui::realm_colour(m.players[realm]);
   }
+  // The effects' style: 2 the compact layout, 0 full detail, else 1.
+  u8 effects_style() const { return v.compact_layout ? 2 : hi && !v.large_units ? 0 : 1; }
 };
 
 // The seams of the overlays that draw into the same lists. Each stands in its
 // place in the builder's order and draws nothing until its overlay is built: the
-// air wings (jets, intercepts), the fronts on the map (selection, attack marks,
-// world fronts), the orbit (its frame, the building-path marks), the leaders'
-// marks, the warheads' flights and the sorties.
+// air wings (jets, intercepts), the orbit (its frame, the building-path marks),
+// the leaders' marks, the warheads' flights and the sorties.
 void update_intercept_shots(Frame&) {}
 void draw_intercept_shots(Frame&) {}
 void draw_leader_marks(Frame&) {}
-void draw_front_selection(Frame&) {}
-void draw_attack_marks(Frame&) {}
+// The front the pointer aims along, and the marks of the attack a prompt is about.
+void draw_front_selection(Frame& f) {
+  app::draw_front_selection(
+      f.v.front_selection, f.m, f.alpha, f.stroke, [&](f32 x, f32 z) { return f.ground(x, z); },
+      [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
+}
+void draw_attack_marks(Frame& f) {
+  app::draw_attack_marks(
+      f.m, f.v.marked_attack, [&](f32 x, f32 z) { return f.ground(x, z); },
+      static_cast<f32>(f.tick) + std::min(f.alpha, 1.0f), f.u, f.stroke, f.effects_style(),
+      [&](u16 realm) { return f.colour_of(realm); }, f.out);
+}
 // The figures of the fronts, their gunfire, fallen men and trucks.
 void draw_world_fronts(Frame& f) {
   ScopeTimer stage(FrameStage::FrontDraw);
@@ -167,14 +178,13 @@ void draw_arrivals(Frame& f) {
     island = RisingIsland{.realm = rise->realm, .centre = rise->centre, .tick = rise->arrival_tick, .radius = rise->radius};
     for (const TerrainPatch& p : rise->patches) island->tiles.push_back(p.tile);
   }
-  const u8 effects = f.v.compact_layout ? 2 : f.hi && !f.v.large_units ? 0 : 1;
   draw_invader_arrivals(f.m, island,
                         {.ground = [&](f32 x, f32 z) { return f.ground(x, z); },
                          .colour = [&](u16 realm) { return f.colour_of(realm); },
                          .time = static_cast<f32>(f.m.tick) + std::clamp(f.alpha, 0.0f, 1.0f),
                          .figure = f.u,
                          .ring_unit = f.stroke,
-                         .effects = effects},
+                         .effects = f.effects_style()},
                         f.out);
 }
 void draw_gunfire(Frame&) {}

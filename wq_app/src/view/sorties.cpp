@@ -92,12 +92,6 @@ void push_tracer(Vec3 from, Vec3 to, f32 t, f32 scale, std::vector<Instance>& in
   instances.push_back(world_mesh(Mesh::Flash, at(t), 0, {1.0f, 0.8f, 0.4f, -1.6f}, 0.6f * scale));
 }
 
-// The small target ring: a dark rim under the coloured ring of radius 3.
-void push_target_ring(std::vector<Instance>& out, Vec3 at, const Colour& c, f32 w) {
-  out.push_back(Instance::ring(at, {0.05f, 0.04f, 0.04f, std::min(0.9f * c[3], 0.85f)}, 3.0f + 0.45f * w, 2.0f * w));
-  out.push_back(Instance::ring(at, c, 3.0f, w));
-}
-
 // The airhead test: a land tile held by a realm the flying realm may aim at.
 bool airhead_tile(const sim::Match& m, u16 realm, u32 tile) {
   if (!m.map->is_land(tile)) return false;
@@ -107,6 +101,11 @@ bool airhead_tile(const sim::Match& m, u16 realm, u32 tile) {
 }
 
 }  // namespace
+
+void push_target_ring(std::vector<Instance>& out, Vec3 at, const Colour& c, f32 w) {
+  out.push_back(Instance::ring(at, {0.05f, 0.04f, 0.04f, std::min(0.9f * c[3], 0.85f)}, 3.0f + 0.45f * w, 2.0f * w));
+  out.push_back(Instance::ring(at, c, 3.0f, w));
+}
 
 void note_sorties(std::vector<Sortie>& bombers, const sim::Match& m, std::span<const sim::Event> events) {
   const sim::TileMap& map = *m.map;

@@ -139,4 +139,7 @@ void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, cons
 void push_prop_group(f32 x, f32 z, f32 y, f32 yaw, f32 e, std::array<f32, 4> colour,
                      std::vector<render::Instance>& instances);
 
+// The small target ring: a dark rim under the coloured ring of radius 3 and width w.
+void push_target_ring(std::vector<render::Instance>& out, render::Vec3 at, const std::array<f32, 4>& colour, f32 w);
+
 }  // namespace wq::app

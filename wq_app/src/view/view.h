@@ -24,6 +24,7 @@
 
 #include "wq_app/flagmap.h"
 #include "wq_app/fronts/layer.h"
+#include "wq_app/fronts/selection.h"
 #include "wq_app/view/orbit.h"
 #include "wq_app/view/sorties.h"
 #include "wq_app/view/wings.h"
@@ -403,6 +404,8 @@ struct View {
   std::optional<u32> pointer_tile;
   std::vector<ViewPing> pings;
   WorldMarks marks;
+  std::optional<FrontSelection> front_selection;  // the front the pointer would attack along
+  std::optional<u32> marked_attack;               // the attack an open prompt is about
   f32 stroke = 1.0f;
   f32 thin_stroke = 1.0f;
   f32 tick_length = 0.1f;

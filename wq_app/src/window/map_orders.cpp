@@ -475,6 +475,11 @@ void hover_front_upkeep(WindowState& w) {
   const std::vector<u32> tiles =
       facing ? sim::border_tiles_facing(m, *s.local_realm, *facing, HOVER_FRONT_TILES) : std::vector<u32>{};
   set_hover_front(s.view.flag_map, tiles);
+  s.view.front_selection.reset();
+  if (facing) {
+    s.view.front_selection = FrontSelection{*s.local_realm, *facing, tiles};
+    std::ranges::sort(s.view.front_selection->tiles);
+  }
 }
 
 namespace {

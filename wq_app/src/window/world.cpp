@@ -187,6 +187,9 @@ void feed_view(WindowState& w) {
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
   hover_front_upkeep(w);
   pointer_chips_upkeep(w);
+  // The attack an open prompt is about shows its marks along its front.
+  const std::optional<ClickPrompt>& prompt = w.hud.click_prompt;
+  v.marked_attack = prompt && prompt->kind == PromptKind::Attack ? std::optional(prompt->attack) : std::nullopt;
   const bool rise = atlantis_rise_step(v, s.match);
   const bool flags = update_flag_map(v, s.match);
   if (rise || flags) v.gpu().flush_map_uploads();
