@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_app/view/lists.h"
 #include "wq_base/panic.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/detmath.h"
@@ -397,18 +398,16 @@ void update_breaches(FlagMap& fm, const sim::Match& m) {
   std::vector<const sim::Breach*> shown;
   std::vector<BreachSummary> summaries;
   if (fm.viewer) {
-    const u16 viewer = *fm.viewer;
-    for (const sim::Breach& b : m.breaches) {
-      if (b.realm != viewer && b.victim != viewer) continue;
-      if (!sim::fortress_command_ready(m, b)) continue;
+    // A Breach opens along its line as the Wanderburg's gun sweeps it.
+    for (const CommandReveal& r : fortress_command_reveal(m, *fm.viewer)) {
+      const sim::Breach& b = *r.command;
       shown.push_back(&b);
-      // The view plays no Wanderburg shot yet, so a Breach shows its whole line.
       summaries.push_back({.open_until = b.ends,
                            .first_line_tile = b.tiles.empty() ? 0 : b.tiles.front(),
                            .cutting = b.realm,
                            .cut = b.victim,
-                           .viewer = viewer,
-                           .shown_steps = b.tiles.size()});
+                           .viewer = *fm.viewer,
+                           .shown_steps = r.shown});
     }
   }
   if (summaries == fm.breaches) return;

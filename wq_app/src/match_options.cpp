@@ -36,7 +36,7 @@ Result<sim::modes::ModesData> read_starts_file(const Options& o) {
 
 }  // namespace
 
-std::optional<sim::Starts> default_starts(std::string_view map, u32 grid, const sim::Settings& s) {
+std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s) {
   const auto [modes, nations] = cached_map_modes(map);
   if (sim::modes::is_empty(*modes)) return std::nullopt;
   return sim::modes::mode_starts(*modes, s.mode, start_seats(s, nations), grid);
@@ -49,7 +49,7 @@ Result<void> apply_starts_file(const Options& o) {
 }
 
 Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const sim::Settings& s) {
-  if (!o.starts && !o.starts_file) return default_starts(o.map, grid_of(o), s);
+  if (!o.starts && !o.starts_file) return mode_places_for(o.map, grid_of(o), s);
   SharedModes modes;
   if (o.starts_file) {
     modes = std::make_shared<const sim::modes::ModesData>(WQ_TRY(read_starts_file(o)));

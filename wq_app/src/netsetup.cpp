@@ -101,7 +101,7 @@ sim::Settings online_match_settings(const PreparedMatch& p, const SeatList& seat
   s.part3_off = {};
   // Without starts from the lobby the map's own mode data places the flag,
   // the storm or the stages, as on a local match.
-  if (!s.starts) s.starts = default_starts(p.map, p.settings.res, s);
+  if (!s.starts) s.starts = mode_places_for(p.map, p.settings.res, s);
   return sim::settings_for_mode(std::move(s), p.map);
 }
 

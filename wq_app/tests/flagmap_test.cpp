@@ -153,6 +153,13 @@ TEST(FlagMapWords, AnOpenBreachAsItsOwnerAndItsCutterSeeIt) {
   EXPECT_NE(w & FLAG_BREACH, 0u);
   EXPECT_NE(w & FLAG_YOU_CUT, 0u) << "the cutter sees its own cut";
 
+  // The gun's sweep along the line has only just begun: nothing opens yet.
+  m.orbital_strikes = {sim::Sweep{.owner = 1, .victim = 2, .gun = 0u, .path = {strip}}};
+  update_breaches(fm, m);
+  EXPECT_TRUE(fm.breach_tiles.empty());
+  EXPECT_EQ(word_of(fm, m, strip) & FLAG_BREACH, 0u);
+  m.orbital_strikes.clear();
+
   fm.viewer.reset();
   update_breaches(fm, m);
   EXPECT_TRUE(fm.breach_tiles.empty()) << "without a viewer no Breach is shown";

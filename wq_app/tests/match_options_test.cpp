@@ -168,6 +168,7 @@ TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {
   maps.add_file("starts-alps", "modes.json", std::string(ALPS_MODES));
   maps.add("starts-plain", 2);
   maps.add_file("starts-plain", "modes.json", R"({"sides": {"2": []}})");
+  maps.add("starts-bare", 2);
   write_text(maps.path("whiteout-only.json"), R"({"whiteout": {"eye": [4, 4], "r": 8, "points": [{"name": "W", "at": [2, 2]}]}})");
   const std::string file = maps.path("whiteout-only.json").string();
   struct Case {
@@ -180,6 +181,8 @@ TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {
       {{"--map", "starts-alps", "--mode", "flag", "--res", "4x"}, sim::Position{20, 10}, ""},
       {{"--map", "starts-alps", "--starts", "whiteout"}, sim::Position{100, 50}, ""},
       {{"--map", "starts-alps"}, std::nullopt, ""},
+      {{"--map", "starts-bare", "--mode", "flag"}, std::nullopt, ""},
+      {{"--map", "starts-bare", "--mode", "whiteout"}, std::nullopt, ""},
       {{"--map", "starts-plain", "--starts", "flag"},
        std::nullopt,
        "--starts flag: starts-plain has no \"flag\" points in its modes.json"},

@@ -234,6 +234,76 @@ TEST(ViewListHelpers, OnlyOutsidersByDoorOrLandingsArriveOnTheFlagMap) {
   EXPECT_TRUE(arriving_outsiders(m).empty());
 }
 
+TEST(ViewListHelpers, ABreachOpensAlongItsLineAsTheGunSweepsIt) {
+  sim::Match m = hand_built_match(64, 48, 3);
+  sim::Unit fortress;
+  fortress.kind = sim::UnitKind::Fortress;
+  fortress.owner = 1;
+  fortress.data.value = sim::UnitData::Fortress{};
+  m.units = {fortress, fortress};
+  std::vector<u32> line;
+  for (u32 x = 10; x < 20; ++x) line.push_back(24 * 64 + x);
+  m.breaches = {sim::Breach{.unit = 0, .ends = 500, .realm = 1, .victim = 2, .tiles = line, .list = line}};
+  struct Case {
+    const char* what;
+    std::optional<sim::Sweep> sweep;
+    u64 shown;
+  };
+  const sim::Sweep gun{.owner = 1, .victim = 2, .gun = 0u, .path = line};
+  auto at_step = [](sim::Sweep s, u32 step) {
+    s.step = step;
+    return s;
+  };
+  sim::Sweep beam = at_step(gun, 1), other_gun = at_step(gun, 1), other_line = at_step(gun, 1);
+  beam.from_high = true;
+  other_gun.gun = 1u;
+  other_line.path.pop_back();
+  const Case cases[] = {
+      {"no sweep", std::nullopt, 10},          {"its first step", at_step(gun, 0), 0},
+      {"step 1", at_step(gun, 1), 1},          {"step 31", at_step(gun, 31), 6},
+      {"step 59", at_step(gun, 59), 10},       {"swept through", at_step(gun, 60), 10},
+      {"a beam from above", beam, 10},         {"another Wanderburg's gun", other_gun, 10},
+      {"another line", other_line, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.orbital_strikes.clear();
+    if (c.sweep) m.orbital_strikes.push_back(*c.sweep);
+    for (u16 viewer : {1, 2}) {
+      const std::vector<CommandReveal> r = fortress_command_reveal(m, viewer);
+      ASSERT_EQ(r.size(), 1u);
+      EXPECT_EQ(r[0].command, &m.breaches[0]);
+      EXPECT_EQ(r[0].shown, c.shown);
+    }
+  }
+  EXPECT_TRUE(fortress_command_reveal(m, 3).empty()) << "a realm outside the order";
+  m.tick = 501;
+  EXPECT_TRUE(fortress_command_reveal(m, 1).empty()) << "past its end";
+  m.tick = 0;
+  m.units[0].alive = false;
+  EXPECT_TRUE(fortress_command_reveal(m, 1).empty()) << "its Wanderburg fell";
+}
+
+TEST(ViewListHelpers, TheAdvisorKeepsTheLastSixSpokenLines) {
+  Advisor a;
+  for (int i = 0; i < 7; ++i) push_advisor_line(a, {.speaker = "vogt", .name = "Vogt", .text = std::to_string(i)});
+  push_advisor_line(a, {.kind = AdvisorLine::Kind::Stop});
+  ASSERT_EQ(a.queue.size(), 6u) << "a stop mark is not queued";
+  EXPECT_EQ(a.queue.front().text, "1");
+  EXPECT_EQ(a.queue.back().text, "6");
+  EXPECT_EQ(a.pushed_out, 1u);
+  EXPECT_FALSE(advisor_idle(a));
+  a.current = a.queue.front();
+  a.queue.clear();
+  EXPECT_FALSE(advisor_idle(a)) << "a line on screen";
+  a.texts = {"x"};
+  a.state = 0;
+  reset_advisor(a);
+  EXPECT_EQ(a, Advisor{});
+  EXPECT_EQ(a.state, 2u);
+  EXPECT_TRUE(advisor_idle(a));
+}
+
 TEST(ViewListHelpers, APostStillBuiltHasNoReach) {
   sim::Match m = hand_built_match(20, 16, 1);
   m.units.push_back({.data = sim::UnitData::Structure{.level = 1}, .tile = 7, .owner = 1, .kind = sim::UnitKind::DefensePost});

@@ -9,6 +9,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/fronts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/map.h"
@@ -183,7 +184,40 @@ Result<void> saving_context(Result<void> written, const std::string& path) {
   return with_context(std::move(written), "saving " + path);
 }
 
+// ---- the advisor's lines
+
+void push_advisor_line(Advisor& advisor, AdvisorLine line) {
+  if (line.kind != AdvisorLine::Kind::Spoken) return;
+  advisor.queue.push_back(std::move(line));
+  while (advisor.queue.size() > Advisor::MOST_QUEUED) {
+    advisor.queue.pop_front();
+    ++advisor.pushed_out;
+  }
+}
+
+void reset_advisor(Advisor& advisor) { advisor = Advisor{}; }
+
+bool advisor_idle(const Advisor& advisor) { return !advisor.current && advisor.queue.empty(); }
+
 // ---- small lists of the flag map, the start view and the aim
+
+std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 viewer) {
+  std::vector<CommandReveal> out;
+  for (const sim::Breach& b : match.breaches) {
+    if ((b.realm != viewer && b.victim != viewer) || !sim::fortress_command_ready(match, b)) continue;
+    const u64 n = b.tiles.size();
+    u64 shown = n;
+    const auto sweep = std::find_if(match.orbital_strikes.begin(), match.orbital_strikes.end(), [&](const sim::Sweep& s) {
+      return !s.from_high && s.gun == b.unit && s.owner == b.realm && s.path == b.tiles && s.step <= 59;
+    });
+    if (sweep != match.orbital_strikes.end()) {
+      const u64 e = sweep->step;
+      shown = e == 0 || n == 0 ? 0 : std::min(n * (e - 1) / 60, n - 1) + 1;
+    }
+    out.push_back({&b, shown});
+  }
+  return out;
+}
 
 std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
   std::vector<std::pair<u16, u32>> out;

@@ -25,6 +25,7 @@
 #include "wq_app/seams/update.h"
 #include "wq_app/touch.h"
 #include "wq_app/ui_cues.h"
+#include "wq_app/view/lists.h"
 #include "wq_app/ui/context.h"
 #include "wq_app/ui/gui_renderer.h"
 #include "wq_app/thermal.h"
@@ -190,6 +191,7 @@ struct WindowState {
   GraphicsChoices graphics;  // the live choices
   QualityChoice quality = QualityChoice::Auto;
   Hud hud;
+  Advisor advisor;  // emptied for every new match
   AudioEngine audio;
   SoundSettings sound;
   Backdrop backdrop;

@@ -109,7 +109,7 @@ Result<void> start_match(WindowState& w, const MatchSetup& setup) {
   sim::Settings settings = settings_from_choices(settings_from_options(w.options), setup.choices);
   settings.strategy_for = w.options.strategy;
   if (!w.options.spectate) settings.humans = {setup.player_name};
-  if (!settings.starts) settings.starts = default_starts(setup.map, static_cast<u32>(setup.res), settings);
+  if (!settings.starts) settings.starts = mode_places_for(setup.map, static_cast<u32>(setup.res), settings);
   const bool seated = !settings.humans.empty();
   // The match is built before anything of the old one is let go, so that a
   // refusal leaves the old session and the renderer where they were.
@@ -140,6 +140,7 @@ Result<void> start_match(WindowState& w, const MatchSetup& setup) {
 
 void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
                            const GraphicsChoices& graphics) {
+  reset_advisor(w.advisor);
   u8 look = 2;
   if (auto it = w.hud.real_look.find(map_name); it != w.hud.real_look.end()) look = it->second ? 1 : 0;
   View& view = session->view;
