@@ -2,10 +2,11 @@
 // built by different compilers and at different optimisation levels must print
 // the same lines; test.sh compares them.
 //
-// `detcheck --headless --map-folder DIR [--res full|4x|16x] --bots N --seed S
-// --ticks T --hash-log FILE [--report-every N --report FILE]` runs, from the
-// simulation alone, the match that `velmora --headless --map MAP --bots N --seed
-// S --ticks T` runs on the map in DIR, and writes the same hash log: one line per
+// `detcheck --headless --map-folder DIR [--res full|4x|16x] --bots N [--nations N]
+// --seed S --ticks T --hash-log FILE [--report-every N --report FILE]` runs, from
+// the simulation alone, the match that `velmora --headless --map MAP --bots N
+// [--nations N] --seed S --ticks T` runs on the map in DIR, and writes the same
+// hash log: one line per
 // step, "STEP HASH". With a report file it also keeps the run statistics, the
 // Wanderburg, space and airlift tallies, the warhead price audit, the culture
 // census (kept whether or not the match deals cultures) and the mode-AI census,
@@ -758,13 +759,14 @@ void scenario_match() {
   }
 }
 
-// The settings of a fresh headless match with the given tribes and seed, as
-// velmora makes them from its command line: no human seat, a spawn phase of
-// three ticks, no match clock, everything else at its default.
-Settings headless_settings(wq::u64 seed, wq::u32 bots) {
+// The settings of a fresh headless match with the given tribes, nations and
+// seed, as velmora makes them from its command line: no human seat, a spawn
+// phase of three ticks, no match clock, everything else at its default.
+Settings headless_settings(wq::u64 seed, wq::u32 bots, wq::u32 nations) {
   Settings s = default_settings();
   s.seed = seed;
   s.bots = bots;
+  s.nations = nations;
   s.humans.clear();
   s.spawn_phase_ticks = 3;
   return s;
@@ -774,6 +776,7 @@ struct HeadlessArgs {
   std::string map_folder;
   Resolution res = Resolution::Full;
   wq::u32 bots = 30;
+  wq::u32 nations = default_settings().nations;  // velmora's default: every nation of the map
   wq::u64 seed = 1;
   wq::u32 ticks = 3000;
   std::string hash_log;
@@ -801,6 +804,8 @@ std::optional<HeadlessArgs> read_headless_args(const std::vector<std::string_vie
       else ok = false;
     } else if (key == "--bots") {
       ok = read_number(value, a.bots);
+    } else if (key == "--nations") {
+      ok = read_number(value, a.nations);
     } else if (key == "--seed") {
       ok = read_number(value, a.seed);
     } else if (key == "--ticks") {
@@ -835,7 +840,7 @@ int headless_hash_log(const HeadlessArgs& a) {
     return 1;
   }
   wq::Result<Match> built =
-      build_match(std::make_shared<const TileMap>(std::move(*map)), headless_settings(a.seed, a.bots));
+      build_match(std::make_shared<const TileMap>(std::move(*map)), headless_settings(a.seed, a.bots, a.nations));
   if (!built) {
     std::fprintf(stderr, "detcheck: %s\n", built.error().chained().c_str());
     return 1;

@@ -5,6 +5,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/relations.h"
 
@@ -238,7 +239,7 @@ std::optional<std::string_view> break_with_parting_line(Match& match, u16 realm,
   const bool known = with < match.players.size();
   const std::array<std::string_view, 4>* lines = known ? &parting_lines(match, with) : nullptr;
   if (const Refusal no = break_alliance(match, realm, with)) return no;
-  if (match.players[realm].kind == RealmKind::Nation) bot_says(match, realm, *lines, with);
+  nation_reply_line(match, realm, *lines, with);
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -22,11 +23,6 @@ bool doomsday(const Match& match) { return match.settings.mode == Mode::Doomsday
 // The line an AI nation says to the realm it bombs.
 constexpr std::array<std::string_view, 4> LAUNCH_LINES{"Let this be a lesson.", "We did not want this.",
                                                        "For our fallen.", "This ends the argument."};
-
-std::string_view launch_line(u32 tick, u16 realm) {
-  const u64 key = (u64{tick} | u64{realm} << 32) + GOLDEN_GAMMA;
-  return LAUNCH_LINES[splitmix_finalise(key) % LAUNCH_LINES.size()];
-}
 
 // Frees the silo's reload slot that a launch took, and its cooldown with it
 // when the magazine is no longer full.
@@ -166,7 +162,6 @@ Refusal apply_nuke_order(Match& match, u16 realm, NukeKind kind, u32 tile) {
 }
 
 void fly_from_silo(Match& match, u16 realm, NukeKind kind, u32 tile, const LaunchPlan& plan) {
-  const Realm& r = match.players[realm];
   if (kind == NukeKind::Mirv) match.mirvs_fired += 1;
   rearm_structure(match.units[plan.silo], match.tick, SILO_RELOAD_TICKS, 0);
   const TileMap& map = *match.map;
@@ -186,10 +181,7 @@ void fly_from_silo(Match& match, u16 realm, NukeKind kind, u32 tile, const Launc
                                               .target_owner = plan.target_owner,
                                               .cost = plan.price,
                                               .silo = plan.silo_tile});
-  if (r.kind == RealmKind::Nation && plan.target_owner != 0) {
-    match.events.push_back(events::Emote{
-        .player = realm, .text = std::string(launch_line(match.tick, realm)), .to = plan.target_owner});
-  }
+  if (plan.target_owner != 0) nation_reply_line(match, realm, LAUNCH_LINES, plan.target_owner);
   if (plan.allied) break_alliance(match, realm, plan.target_owner);
 }
 

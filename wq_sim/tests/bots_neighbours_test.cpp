@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
 
 #include "bots_fixtures.h"
 
@@ -118,29 +117,6 @@ TEST(AreaOwnedShare, DiscSamplesOffTheMapCountAsNotOwned) {
   const f64 corner = area_owned_share(big, 1, tile_at(big, 0, 0), 40);
   EXPECT_GT(corner, 0.24);
   EXPECT_LT(corner, 0.27);
-}
-
-TEST(BotSays, SameSpeakerAndTickSameLineWithoutTouchingTheGenerator) {
-  Match m = drawn_match({"-"}, 4);
-  constexpr std::array<std::string_view, 3> lines{"one", "two", "three"};
-  const MatchRng before = m.rng;
-  std::set<std::string> said;
-  for (u32 tick = 0; tick < 12; ++tick) {
-    m.tick = tick;
-    m.events.clear();
-    bot_says(m, 2, lines, 3);
-    bot_says(m, 2, lines, 4);
-    ASSERT_EQ(m.events.size(), 2u);
-    const auto* a = m.events[0].get_if<events::Emote>();
-    const auto* b = m.events[1].get_if<events::Emote>();
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->text, b->text);
-    EXPECT_EQ(a->player, 2);
-    EXPECT_EQ(a->to, std::optional<u16>(3));
-    said.insert(a->text);
-  }
-  EXPECT_GT(said.size(), 1u);
-  EXPECT_EQ(m.rng, before);
 }
 
 }  // namespace

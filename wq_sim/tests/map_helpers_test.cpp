@@ -2,7 +2,11 @@
 // and usable tile filters.
 #include "wq_sim/game/map_helpers.h"
 
+#include <array>
 #include <cmath>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,31 @@ TEST(MapHelpers, FreeAndUsableTiles) {
   close_tiles(m, closed);
   EXPECT_FALSE(free_open_tile(m, 12, free));
   EXPECT_FALSE(tile_usable_by(m, 1, 0, plain));
+}
+
+TEST(MapHelpers, ANationsLineFollowsTheTickAndTheNationAndDrawsNothing) {
+  Match m = drawn_realms({"ab"}, 2);
+  m.players[1].kind = RealmKind::Nation;
+  constexpr std::array<std::string_view, 3> lines{"one", "two", "three"};
+  const MatchRng before = m.rng;
+  std::set<std::string> said;
+  for (u32 tick = 0; tick < 12; ++tick) {
+    m.tick = tick;
+    m.events.clear();
+    nation_reply_line(m, 1, lines, 2);
+    nation_reply_line(m, 1, lines, 0);
+    nation_reply_line(m, 2, lines, 1);  // not a nation: says nothing
+    ASSERT_EQ(m.events.size(), 2u);
+    const auto* a = m.events[0].get_if<events::Emote>();
+    const auto* b = m.events[1].get_if<events::Emote>();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->text, b->text);
+    EXPECT_EQ(a->player, 1);
+    EXPECT_EQ(a->to, std::optional<u16>(2));
+    said.insert(a->text);
+  }
+  EXPECT_GT(said.size(), 1u);
+  EXPECT_EQ(m.rng, before);
 }
 
 }  // namespace

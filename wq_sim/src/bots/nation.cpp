@@ -19,6 +19,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
@@ -858,7 +859,7 @@ void war_step_on_target(Match& match, const NationTurn& turn, u32 tile, std::vec
     const bool silent = old && (*old > match.tick || match.tick - *old <= 2999);
     if (!silent && match.players[o].kind != RealmKind::Tribe) {
       const bool answer = turn.retaliation && turn.retaliation_target == o;
-      bot_says(match, n, answer ? std::span<const std::string_view>(RETALIATION_LINES) : WAR_CRY_LINES, o);
+      nation_reply_line(match, n, answer ? std::span<const std::string_view>(RETALIATION_LINES) : WAR_CRY_LINES, o);
     }
   }
   const f64 share = plan_attack_ratio(turn.plan, o);

@@ -66,8 +66,4 @@ std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, 
 // sampled on a grid of step max(1, radius / 20); points off the map count as not owned.
 f64 area_owned_share(const Match& match, u16 realm, u32 centre, i64 radius);
 
-// Appends an `Emote` from `speaker` to `listener` with one of the lines, chosen
-// by a hash of the tick and the speaker.
-void bot_says(Match& match, u16 speaker, std::span<const std::string_view> lines, u16 listener);
-
 }  // namespace wq::sim

@@ -1,9 +1,10 @@
 #pragma once
 // Small tile tests and scans that other concerns hand to the match: distance
-// tests, landmass comparisons, the free-tile and usable-tile filters and the
-// count of buildable sites around a tile.
+// tests, landmass comparisons, the free-tile and usable-tile filters, the
+// count of buildable sites around a tile and the nations' spoken lines.
 
 #include <span>
+#include <string_view>
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
@@ -30,5 +31,9 @@ bool tile_usable_by(const Match& match, u16 realm, u32 flags, u32 tile);
 u64 buildable_sites_near(const Match& match, u16 realm, u32 tile);
 // Records that a Trojan horse came to nothing.
 void push_horse_fizzled(Match& match, u16 player, u32 tile);
+// A named nation says one of the lines to `listener`: an `Emote` chosen by a
+// hash of the tick and the nation, so the line costs no draw of the match's
+// generator. Any other realm says nothing.
+void nation_reply_line(Match& match, u16 realm, std::span<const std::string_view> lines, u16 listener);
 
 }  // namespace wq::sim
