@@ -155,16 +155,6 @@ void for_disc(const FlagMap& fm, u32 centre, u32 reach, Visit&& visit) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) visit(static_cast<u32>(y * fm.width + x));
 }
 
-std::vector<std::pair<u16, u32>> unlit_captures_of(const sim::Match& m) {
-  std::vector<std::pair<u16, u32>> out;
-  if (!m.settings.outsiders || m.settings.mode != sim::Mode::Neighbours) return out;
-  const auto& cast = m.settings.outsiders->cast;
-  for (usize i = 0; i < cast.size() && i < m.outsider_state.size(); ++i)
-    if (std::holds_alternative<sim::Entry::Door>(cast[i].how.value))
-      out.emplace_back(m.outsider_state[i].realm, m.outsider_state[i].arrival);
-  return out;
-}
-
 }  // namespace
 
 // ---- DirtyBlocks
@@ -221,7 +211,7 @@ FlagMap new_flag_map(const sim::Match& m) {
   fm.realm_scratch.assign(m.players.size(), 0);
   fm.trench_tiles = trench_line_tiles(m);
   fm.trench_version = trench_version(m);
-  fm.unlit_captures = unlit_captures_of(m);
+  fm.unlit_captures = arriving_outsiders(m);  // a neighbour's land is not lit when it arrives
   fm.fallout_blocks = DirtyBlocks::for_map(fm.width, fm.height);
   fm.dirty_flags = DirtyBlocks::for_map(fm.width, fm.height);
   fm.dirty_owners = DirtyBlocks::for_map(fm.width, fm.height);

@@ -70,6 +70,12 @@ TEST(FlagMapWords, CaptureStampsAndUnlitArrivals) {
   m.tile_owned_at[t] = 70000;
   fm.unlit_captures.clear();
   EXPECT_EQ(word_of(fm, m, t) >> 16, (70001u & 0xFFFF)) << "the stamp wraps at 65536";
+
+  // A Neighbours match's neighbours by a door or by landings arrive unlit; the rest light up.
+  m.settings.mode = sim::Mode::Neighbours;
+  m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Landings{}}, {.how = sim::entries::Drop{}}}};
+  m.outsider_state = {{.realm = 1, .arrival = 30}, {.realm = 2, .arrival = 40}};
+  EXPECT_EQ(new_flag_map(m).unlit_captures, (std::vector<std::pair<u16, u32>>{{1, 30}}));
 }
 
 TEST(FlagMapWords, FalloutAgesInQuarters) {
