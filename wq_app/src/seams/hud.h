@@ -112,6 +112,11 @@ struct Hud {
   // why it cannot stand there.
   std::optional<CursorChip> cursor_chip;
   std::optional<ClickPrompt> click_prompt;
+  // The ring's choice that its card keeps describing (by the wedge's name).
+  std::optional<std::string> ring_choice;
+  // The pause menu over the match, and its first Surrender click.
+  bool pause_open = false;
+  bool surrender_armed = false;
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;

@@ -712,7 +712,8 @@ void world_click(WindowState& w, ui::Pos2 at) {
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {
-  if (!w.session) return;
+  // The open right-click menu takes the click itself.
+  if (!w.session || w.hud.click_prompt) return;
   if (refusal_notice(w)) return;
   const std::optional<u32> tile = tile_under_point(w, at);
   if (!tile) return;
