@@ -115,12 +115,6 @@ class WindowPlay : public WindowFixture {
     if (s().pending.empty()) return std::nullopt;
     return s().pending.back().action;
   }
-  // The rectangle of the widget with this label in the last interface pass.
-  std::optional<ui::Rect> widget(std::string_view label) {
-    for (const ui::WidgetReport& r : w().gui_pass.widgets)
-      if (r.info.label == label) return r.rect;
-    return std::nullopt;
-  }
   // A click on the widget, pressed and let go within a frame, and a frame more.
   void click_widget(std::string_view label) {
     const std::optional<ui::Rect> rect = widget(label);
