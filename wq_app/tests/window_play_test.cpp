@@ -547,6 +547,33 @@ TEST_F(WindowPlay, ThePauseMenuOffersWhatTheMatchAllows) {
   EXPECT_FALSE(f.can_surrender || f.can_play_on);
 }
 
+TEST_F(WindowPlay, AnArmedGunAimsItsBeamAtThePointersTile) {
+  const u32 start = spawn();
+  const u32 beside = beside_realm();
+  struct Case {
+    SDL_Scancode key;
+    std::optional<u8> mode;  // the beam's: 1 the laser, 0 the Wanderburg's gun
+    bool reach;
+  };
+  for (const Case& c : {Case{SDL_SCANCODE_J, 1, true}, Case{SDL_SCANCODE_P, std::nullopt, true}}) {
+    press(c.key);
+    if (s().controls.tool.kind == TOOL_NONE) continue;  // the jam needs a satellite
+    point_at(beside);
+    const WorldMarks& marks = s().view.marks;
+    EXPECT_EQ(marks.beam_aim, c.mode ? std::optional<OrbitAim>(OrbitAim{beside, *c.mode}) : std::nullopt);
+    EXPECT_EQ(marks.show_reach, c.reach);
+    press(SDL_SCANCODE_ESCAPE);
+    steps(1);
+    EXPECT_FALSE(marks.beam_aim);
+    EXPECT_FALSE(marks.show_reach);
+  }
+  // The Wanderburg's aim tool.
+  s().controls.tool = ArmedTool{TOOL_WANDERBURG_AIM, 0};
+  point_at(start);
+  EXPECT_EQ(s().view.marks.beam_aim, (OrbitAim{start, 0}));
+  EXPECT_FALSE(s().view.marks.show_reach);
+}
+
 TEST_F(WindowPlay, AToolWithoutItsMeansIsRefusedWithItsSentence) {
   // The jam tool needs a propaganda satellite.
   press(SDL_SCANCODE_P);

@@ -125,6 +125,10 @@ void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
     const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
     ui::Label(ui::LayoutJob::simple(feed_line_text(m), body_font(13), colour, wrap)).ui(column);
   }
+  for (const CardLine& line : hud.card_lines) {
+    const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
+    ui::Label(ui::LayoutJob::simple(line.text, body_font(13), colour, 300)).ui(column);
+  }
 }
 
 // The marks of the orders waiting for their tick, over the world: an icon or a
@@ -240,6 +244,7 @@ void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   hud.hint.reset();
   hud.cursor_chip.reset();
+  hud.card_lines.clear();
   hud.click_prompt.reset();
   hud.pause_open = false;
   hud.surrender_armed = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_app/graphics.h"
+#include "wq_app/hud/realm_card_lines.h"
 #include "wq_app/hud/action.h"
 #include "wq_app/target.h"
 #include "wq_app/ui/icons.h"
@@ -121,6 +122,8 @@ struct Hud {
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
   std::optional<AttackPreview> attack_preview;
+  // The card's lines of the highlighted realm (an outsider's aim and growth).
+  std::vector<CardLine> card_lines;
   // Where the selected Wanderburg would march, or why it cannot.
   std::optional<std::string> hover_hint;
   // What the heat governor holds down, for the settings.
