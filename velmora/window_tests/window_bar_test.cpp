@@ -29,17 +29,11 @@ class WindowBar : public WindowFixture {
     ASSERT_TRUE(w().session);
   }
 
-  // The rectangle of the button with this label in the last interface pass.
-  std::optional<ui::Rect> button(std::string_view label) {
-    for (const ui::WidgetReport& r : w().gui_pass.widgets)
-      if (r.info.label == label) return r.rect;
-    return std::nullopt;
-  }
   // A quick click on a button, pressed and let go before the next frame (a press
   // held over a frame slower than the longest click would be a long press), and
   // one more frame after the action.
   void click(std::string_view label) {
-    const std::optional<ui::Rect> rect = button(label);
+    const std::optional<ui::Rect> rect = widget(label);
     ASSERT_TRUE(rect) << "no button " << label;
     push_pointer(SDL_MOUSEMOTION, rect->center());
     push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
@@ -75,7 +69,7 @@ TEST_F(WindowBar, PauseStopsTheTicksAndTwiceTheSpeedDoublesThem) {
   const u32 held = tick();
   steps(20);
   EXPECT_EQ(tick(), held);
-  ASSERT_TRUE(button(bar_button::RESUME));
+  ASSERT_TRUE(widget(bar_button::RESUME));
 
   // Each speed button lifts the pause; the ticks follow the frames' time times
   // the speed (the tick clock keeps less than one tick back).

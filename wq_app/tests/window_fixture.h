@@ -95,6 +95,12 @@ class WindowFixture : public ::testing::Test {
     }
     push(e);
   }
+  // The rectangle of the widget with this label in the last interface pass.
+  std::optional<ui::Rect> widget(std::string_view label) {
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label) return r.rect;
+    return std::nullopt;
+  }
   // The next presented frame written to `path` and read back (the run must have
   // asked for a shot from the start, or the surface cannot be read back).
   Shot shot(const fs::path& path) {

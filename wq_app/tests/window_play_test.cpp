@@ -5,6 +5,10 @@
 #include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/flagmap.h"
+#include "wq_app/hud/key_sheet.h"
+#include "wq_app/hud/pause_menu.h"
+#include "wq_app/hud/radial_menu.h"
+#include "wq_app/hud/ring_wedges.h"
 #include "wq_app/target.h"
 #include "wq_app/window/pending_marks.h"
 #include "wq_app/window/map_orders.h"
@@ -110,6 +114,16 @@ class WindowPlay : public WindowFixture {
   std::optional<sim::Action> last_order() {
     if (s().pending.empty()) return std::nullopt;
     return s().pending.back().action;
+  }
+  // A click on the widget, pressed and let go within a frame, and a frame more.
+  void click_widget(std::string_view label) {
+    const std::optional<ui::Rect> rect = widget(label);
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(2);
   }
 };
 
@@ -235,6 +249,329 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
   EXPECT_EQ(w().hud.open_panel, 4);
   press(SDL_SCANCODE_F1);
   EXPECT_EQ(w().hud.open_panel, 0);
+}
+
+TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
+  spawn();
+  // Esc with nothing else open: the menu, and the match stops.
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(w().hud.pause_open);
+  EXPECT_TRUE(w().paused);
+  steps(1);
+  for (const PauseEntry e : {PauseEntry::Back, PauseEntry::HowToPlay, PauseEntry::Settings, PauseEntry::Leave,
+                             PauseEntry::Surrender, PauseEntry::Quit})
+    EXPECT_TRUE(widget(pause_entry_label(e, false))) << pause_entry_label(e, false);
+  // A click on the dimmed world is no map click.
+  w().hud.notice.reset();
+  push_pointer(SDL_MOUSEMOTION, {40, 300});
+  steps(1);
+  push_pointer(SDL_MOUSEBUTTONDOWN, {40, 300});
+  push_pointer(SDL_MOUSEBUTTONUP, {40, 300});
+  steps(2);
+  EXPECT_FALSE(w().hud.notice) << "a map click while paused would have said so";
+  // Esc again: back into the running match.
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(w().hud.pause_open);
+  EXPECT_FALSE(w().paused);
+
+  // A sheet whose rules are not there says so and the menu stays.
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  click_widget("Settings");
+  EXPECT_TRUE(w().hud.pause_open);
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, "The settings sheet is not available yet");
+  // How to play: the key sheet, and the match runs again.
+  click_widget("How to play");
+  EXPECT_FALSE(w().hud.pause_open);
+  EXPECT_FALSE(w().paused);
+  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_TRUE(widget(KEY_SHEET_CLOSE));
+  click_widget(KEY_SHEET_CLOSE);
+  EXPECT_EQ(w().hud.open_panel, 0);
+
+  // Surrender asks twice; the second click surrenders and resumes.
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  click_widget("Surrender");
+  EXPECT_TRUE(w().hud.pause_open);
+  EXPECT_FALSE(widget("Surrender"));
+  click_widget("Click again to surrender");
+  EXPECT_FALSE(w().hud.pause_open);
+  for (int i = 0; i < 600 && !m().players[me()].surrendered_at; ++i) steps(1);
+  EXPECT_TRUE(m().players[me()].surrendered_at);
+
+  // Quit to home screen: the front end.
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  click_widget("Quit to home screen");
+  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_FALSE(w().session);
+}
+
+TEST_F(WindowPlay, TheKeySheetShowsEveryKeyAndEscPutsItAwayBeforeTheFrontPageEnds) {
+  press(SDL_SCANCODE_F1);
+  ASSERT_EQ(w().hud.open_panel, 4);
+  EXPECT_TRUE(widget(KEY_SHEET_CLOSE));
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_FALSE(w().hud.pause_open) << "the sheet goes before the menu opens";
+
+  // Over the front page Esc first puts the sheet away, then ends the run.
+  w().hud.front_end_shown = true;
+  w().frame.menu = true;
+  w().session.reset();
+  press(SDL_SCANCODE_F1);
+  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_FALSE(on_escape(w(), false));
+  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_TRUE(on_escape(w(), false));
+}
+
+TEST(RadialMenu, TheWedgeUnderThePointerRunsClockwiseFromTheTop) {
+  struct Case {
+    ui::Vec2 offset;
+    usize count;
+    std::optional<usize> wedge;
+  };
+  const Case cases[] = {
+      {{0, -80}, 1, 0},             // one wedge is the whole ring
+      {{80, 0}, 1, 0},              //
+      {{0, -RING_INNER}, 4, 0},     // the inner radius counts
+      {{RING_OUTER, 0}, 4, 1},      // and so does the outer one
+      {{0, -RING_INNER + 1}, 4, {}},  // the hub
+      {{0, -RING_OUTER - 1}, 4, {}},  // outside
+      {{0, 80}, 4, 2},              // below
+      {{-80, 0}, 4, 3},             // left
+      {{-1, -80}, 4, 3},            // just left of the top: the last wedge
+      {{40, 30}, 8, 2},
+      {{0, 80}, 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ring_wedge_at(c.offset, c.count), c.wedge) << c.offset.x << "," << c.offset.y << " of " << c.count;
+}
+
+TEST(RadialMenu, LabelsBreakAtASpaceAndDisabledWedgesStayGrey) {
+  using Lines = std::pair<std::string, std::string>;
+  EXPECT_EQ(ring_label_lines("Landing boat"), (Lines{"Landing boat", ""}));
+  EXPECT_EQ(ring_label_lines("Embargo and burn"), (Lines{"Embargo and", "burn"}));
+  EXPECT_EQ(ring_label_lines("Hydrogenbombardment"), (Lines{"Hydrogenbombar", ""}));
+  EXPECT_EQ(ring_label_lines("Spearhead here and further on"), (Lines{"Spearhead here", "and further on"}));
+
+  RingWedge w{.colour = ring_colour::RED, .enabled = false};
+  EXPECT_EQ(ring_wedge_fill(w, true), ring_wedge_fill(w, false));
+  EXPECT_EQ(ring_wedge_fill(w, true), ui::Color32::from_rgba_unmultiplied(32, 26, 35, 232));
+  w.enabled = true;
+  EXPECT_EQ(ring_wedge_fill(w, true), ui::Color32::from_rgba_unmultiplied(116, 50, 56, 238));
+  EXPECT_EQ(ring_wedge_fill(w, false), ui::Color32::from_rgba_unmultiplied(53, 31, 40, 238));
+
+  // A wedge's orders come in order, with its realm lit.
+  const RingWedge both{.first_order = sim::actions::Embargo{3, true},
+                       .second_order = sim::actions::AimLaser{9},
+                       .realm_card = 3};
+  HudActions actions;
+  ring_choice_actions(both, actions);
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(std::get<hud_action::Order>(actions[0]).action, sim::Action(sim::actions::Embargo{3, true}));
+  EXPECT_EQ(std::get<hud_action::Order>(actions[1]).action, sim::Action(sim::actions::AimLaser{9}));
+  EXPECT_EQ(std::get<hud_action::HighlightRealm>(actions[2]).realm, 3);
+}
+
+TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
+  const u32 start = spawn();
+  std::vector<std::string> labels;
+  const auto wedges_at = [&](ClickPrompt target) {
+    labels.clear();
+    const std::vector<RingWedge> wedges = ring_wedges(m(), me(), target);
+    for (const RingWedge& w : wedges) labels.push_back(w.label);
+    return wedges;
+  };
+  // Own land: the build list; without the research, no Launch Pad and no Wanderburg.
+  s().match.players[me()].gold = 0;
+  std::vector<RingWedge> w = wedges_at({PromptKind::Tile, 0, 0, 0, start, false});
+  ASSERT_FALSE(w.empty());
+  EXPECT_EQ(labels.front(), "City");
+  EXPECT_EQ(std::ranges::count(labels, "Launch Pad"), 0);
+  EXPECT_FALSE(w.front().enabled) << "no gold";
+  EXPECT_EQ(w.front().first_order, sim::Action(act::Build{sim::UnitKind::City, start}));
+  s().match.players[me()].gold = 1e9;
+  EXPECT_TRUE(wedges_at({PromptKind::Tile, 0, 0, 0, start, false}).front().enabled);
+
+  // Free land: the warheads and the laser, no attack, boat or card.
+  const u32 beside = beside_realm();
+  w = wedges_at({PromptKind::Tile, 0, 0, 0, beside, false});
+  ASSERT_GE(w.size(), 2u);
+  EXPECT_TRUE(labels.front().starts_with("Atom Bomb \u00b7 "));
+  EXPECT_FALSE(w.front().enabled) << "no silo";
+  EXPECT_EQ(w.front().hotkey, "N");
+  EXPECT_EQ(std::ranges::count(labels, "Attack"), 0);
+  EXPECT_EQ(std::ranges::count(labels, "Landing boat"), 0);
+
+  // Another realm's land beside ours: the attack, the boat and its card.
+  u16 other = 0;
+  u32 their = 0;
+  for (u32 t = 0; t + 1 < m().tile_owner.size() && other == 0; ++t)
+    if (m().tile_owner[t] == me() && m().tile_owner[t + 1] != me() && m().tile_owner[t + 1] != 0 &&
+        m().map->is_land(t + 1)) {
+      their = t + 1;
+      other = m().tile_owner[their];
+    }
+  if (other != 0) {
+    w = wedges_at({PromptKind::Tile, 0, 0, 0, their, false});
+    const auto attack = std::ranges::find(labels, "Attack");
+    ASSERT_NE(attack, labels.end());
+    EXPECT_TRUE(w[attack - labels.begin()].enabled);
+    EXPECT_EQ(labels.back(), m().players[other].name);
+    EXPECT_EQ(w.back().realm_card, other);
+  }
+
+  // The sea: a warship needs a port.
+  u32 sea = 0;
+  while (m().map->is_land(sea)) ++sea;
+  w = wedges_at({PromptKind::Tile, 0, 0, 0, sea, true});
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].detail, "Needs a port");
+  EXPECT_FALSE(w[0].enabled);
+  EXPECT_EQ(labels[1], "Landing boat");
+
+  // A front: calling off a fresh push is free; an ended one has no ring.
+  s().match.attacks.push_back(sim::AttackState{});
+  sim::AttackState& a = s().match.attacks.back();
+  a.id = 999;
+  a.attacker = me();
+  a.target = 0;
+  a.troops = 1200;
+  a.started_at = m().tick;
+  w = wedges_at({PromptKind::Attack, 999, 0, 0, 0, false});
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].label, "Call off (free)");
+  EXPECT_EQ(w[0].detail, "Bring 1.2K home from open land. Nobody is lost.");
+  EXPECT_EQ(w[0].first_order, sim::Action(act::Retreat{999}));
+  s().match.attacks.back().finished = true;
+  EXPECT_TRUE(wedges_at({PromptKind::Attack, 999, 0, 0, 0, false}).empty());
+  s().match.attacks.pop_back();
+}
+
+TEST_F(WindowPlay, ARightClickOpensTheRingWhoseWedgeAClickOrAKeyChooses) {
+  const u32 start = spawn();
+  s().match.players[me()].gold = 1e9;
+  const auto right_click = [&](u32 tile) {
+    const ui::Pos2 at = point_at(tile);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at, SDL_BUTTON_RIGHT);
+    push_pointer(SDL_MOUSEBUTTONUP, at, SDL_BUTTON_RIGHT);
+    steps(2);
+    return at;
+  };
+  right_click(start);
+  ASSERT_TRUE(w().hud.click_prompt);
+  EXPECT_EQ(w().hud.click_prompt->tile, start);
+  EXPECT_TRUE(widget("City"));
+  // A building key chooses the wedge that builds its kind.
+  w().paused = true;
+  press(SDL_SCANCODE_2);
+  EXPECT_FALSE(w().hud.click_prompt);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_NONE) << "the key chose the wedge, it armed nothing";
+  EXPECT_EQ(last_order(), sim::Action(act::Build{sim::UnitKind::Factory, start}));
+
+  // A click on a wedge gives its order and closes the ring.
+  w().paused = false;
+  s().pending.clear();
+  right_click(start);
+  ASSERT_TRUE(w().hud.click_prompt);
+  w().paused = true;
+  click_widget("City");
+  EXPECT_FALSE(w().hud.click_prompt);
+  ASSERT_TRUE(last_order());
+  EXPECT_EQ(std::get<act::Build>(last_order()->value).kind, sim::UnitKind::City);
+
+  // A click beside the ring closes it and orders nothing; Esc closes it too.
+  w().paused = false;
+  s().pending.clear();
+  const ui::Pos2 at = right_click(start);
+  ASSERT_TRUE(w().hud.click_prompt);
+  w().paused = true;
+  const ui::Pos2 away{at.x > 480 ? at.x - 200 : at.x + 200, at.y};
+  push_pointer(SDL_MOUSEMOTION, away);
+  steps(1);
+  push_pointer(SDL_MOUSEBUTTONDOWN, away);
+  push_pointer(SDL_MOUSEBUTTONUP, away);
+  steps(2);
+  EXPECT_FALSE(w().hud.click_prompt);
+  EXPECT_TRUE(s().pending.empty()) << "the click only closed the ring";
+  w().paused = false;
+  right_click(start);
+  ASSERT_TRUE(w().hud.click_prompt);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(w().hud.click_prompt);
+  EXPECT_FALSE(w().hud.pause_open);
+}
+
+TEST(PauseMenu, ItsEntriesFollowTheMatchAndTheSeat) {
+  using E = PauseEntry;
+  struct Case {
+    const char* name;
+    PauseMenuFacts facts;
+    std::vector<E> entries;
+  };
+  const std::vector<Case> cases{
+      {"running", {0, false, true, false}, {E::Back, E::HowToPlay, E::Settings, E::Leave, E::Surrender, E::Quit}},
+      {"spawn phase or a spectator", {0, false, false, false}, {E::Back, E::HowToPlay, E::Settings, E::Leave, E::Quit}},
+      {"decided", {0, false, false, true}, {E::Back, E::PlayOn, E::HowToPlay, E::Settings, E::Leave, E::Quit}},
+      {"another mode", {3, false, true, false},
+       {E::Back, E::HowToPlay, E::ModeRules, E::Settings, E::Leave, E::Surrender, E::Quit}},
+      {"online", {0, true, true, false}, {E::Back, E::HowToPlay, E::Settings, E::Surrender, E::Quit}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pause_menu_entries(c.facts), c.entries) << c.name;
+}
+
+TEST_F(WindowPlay, ThePauseMenuOffersWhatTheMatchAllows) {
+  // The spawn phase: no surrender yet.
+  ASSERT_TRUE(m().spawn_phase);
+  PauseMenuFacts f = pause_menu_facts(m(), me(), false);
+  EXPECT_FALSE(f.can_surrender);
+  EXPECT_FALSE(f.can_play_on);
+  spawn();
+  f = pause_menu_facts(m(), me(), false);
+  EXPECT_TRUE(f.can_surrender);
+  EXPECT_FALSE(f.can_play_on);
+  // Decided: play on offline only, and only until it is played on.
+  s().match.winner = me();
+  f = pause_menu_facts(m(), me(), false);
+  EXPECT_FALSE(f.can_surrender);
+  EXPECT_TRUE(f.can_play_on);
+  EXPECT_FALSE(pause_menu_facts(m(), me(), true).can_play_on);
+  s().match.playing_on = true;
+  EXPECT_FALSE(pause_menu_facts(m(), me(), false).can_play_on);
+  // A spectator is offered neither.
+  f = pause_menu_facts(m(), std::nullopt, false);
+  EXPECT_FALSE(f.can_surrender || f.can_play_on);
+}
+
+TEST_F(WindowPlay, AnArmedGunAimsItsBeamAtThePointersTile) {
+  const u32 start = spawn();
+  const u32 beside = beside_realm();
+  struct Case {
+    SDL_Scancode key;
+    std::optional<u8> mode;  // the beam's: 1 the laser, 0 the Wanderburg's gun
+    bool reach;
+  };
+  for (const Case& c : {Case{SDL_SCANCODE_J, 1, true}, Case{SDL_SCANCODE_P, std::nullopt, true}}) {
+    press(c.key);
+    if (s().controls.tool.kind == TOOL_NONE) continue;  // the jam needs a satellite
+    point_at(beside);
+    const WorldMarks& marks = s().view.marks;
+    EXPECT_EQ(marks.beam_aim, c.mode ? std::optional<OrbitAim>(OrbitAim{beside, *c.mode}) : std::nullopt);
+    EXPECT_EQ(marks.show_reach, c.reach);
+    press(SDL_SCANCODE_ESCAPE);
+    steps(1);
+    EXPECT_FALSE(marks.beam_aim);
+    EXPECT_FALSE(marks.show_reach);
+  }
+  // The Wanderburg's aim tool.
+  s().controls.tool = ArmedTool{TOOL_WANDERBURG_AIM, 0};
+  point_at(start);
+  EXPECT_EQ(s().view.marks.beam_aim, (OrbitAim{start, 0}));
+  EXPECT_FALSE(s().view.marks.show_reach);
 }
 
 TEST_F(WindowPlay, AToolWithoutItsMeansIsRefusedWithItsSentence) {
@@ -639,6 +976,65 @@ TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   EXPECT_TRUE(markers[0].label.starts_with("STAGE 1 \u00b7 Bern ")) << markers[0].label;
   EXPECT_EQ(markers[1].label, "2 Thun");
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_tour_stages.png").rgba.empty());
+}
+
+TEST_F(WindowPlayShot, ThePauseMenuDimsTheWorldAndTheKeySheetListsTheKeys) {
+  spawn();
+  const fs::path dir = render::test::picture_dir("window");
+  const Shot plain = shot(dir / "window_play_unpaused.png");
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(w().hud.pause_open);
+  const Shot menu = shot(dir / "window_play_pause_menu.png");
+  ASSERT_FALSE(plain.rgba.empty() || menu.rgba.empty());
+  // Away from the menu the world is darker than before.
+  const int y = plain.height * 3 / 4, x = plain.width / 8;
+  const auto sum = [](std::array<u8, 3> p) { return p[0] + p[1] + p[2]; };
+  EXPECT_LT(sum(menu.at(x, y)), sum(plain.at(x, y)) / 2 + 1);
+  // The menu's fill at the middle of the screen, between its buttons' rows.
+  const std::optional<ui::Rect> back = widget(pause_entry_label(PauseEntry::Back, false));
+  ASSERT_TRUE(back);
+  const f32 ppp = w().gui->pixels_per_point();
+  const std::array<u8, 3> button = menu.at(static_cast<int>(back->center().x * ppp), static_cast<int>(back->center().y * ppp));
+  EXPECT_GT(button[2], button[0]) << "the accent button is blue";
+
+  press(SDL_SCANCODE_ESCAPE);
+  press(SDL_SCANCODE_F1);
+  const Shot sheet = shot(dir / "window_play_key_sheet.png");
+  ASSERT_FALSE(sheet.rgba.empty());
+  const std::optional<ui::Rect> close = widget(KEY_SHEET_CLOSE);
+  ASSERT_TRUE(close);
+  // The sheet's fill left of its Close button.
+  const std::array<u8, 3> fill = sheet.at(static_cast<int>((close->min.x - 60) * ppp), static_cast<int>(close->center().y * ppp));
+  EXPECT_EQ(fill, (std::array<u8, 3>{16, 20, 32}));
+}
+
+TEST_F(WindowPlayShot, TheRingStandsAroundTheRightClickedTile) {
+  const u32 start = spawn();
+  s().match.players[me()].gold = 1e9;
+  const ui::Pos2 at = point_at(start);
+  push_pointer(SDL_MOUSEBUTTONDOWN, at, SDL_BUTTON_RIGHT);
+  push_pointer(SDL_MOUSEBUTTONUP, at, SDL_BUTTON_RIGHT);
+  steps(2);
+  ASSERT_TRUE(w().hud.click_prompt);
+  w().paused = true;
+  // The pointer on the first wedge: lit, and described beside the ring.
+  const std::optional<ui::Rect> city = widget("City");
+  ASSERT_TRUE(city);
+  push_pointer(SDL_MOUSEMOTION, city->center());
+  steps(2);
+  const Shot px = shot(render::test::picture_dir("window") / "window_play_ring.png");
+  ASSERT_FALSE(px.rgba.empty());
+  ASSERT_TRUE(w().hud.click_prompt);
+  const f32 ppp = w().gui->pixels_per_point();
+  // The hub is dark; the lit wedge is amber, brighter than an unlit one.
+  const ui::Pos2 c{w().hud.click_prompt->x, w().hud.click_prompt->y};
+  const auto at_pt = [&](f32 x, f32 y) { return px.at(static_cast<int>(x * ppp), static_cast<int>(y * ppp)); };
+  const std::array<u8, 3> hub = at_pt(c.x + 12, c.y + 12);
+  EXPECT_LT(hub[0] + hub[1] + hub[2], 120);
+  const std::array<u8, 3> lit = at_pt(c.x + 8, c.y - RING_OUTER + 6);
+  const std::array<u8, 3> unlit = at_pt(c.x, c.y + RING_OUTER - 6);
+  EXPECT_GT(lit[0], unlit[0]);
+  EXPECT_GT(lit[0], lit[2]);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/hud/key_sheet.h"
+#include "wq_app/hud/pause_menu.h"
+#include "wq_app/hud/radial_menu.h"
 #include "wq_app/ui/formatters.h"
 #include "wq_app/ui/painter.h"
 #include "wq_app/ui/context.h"
@@ -122,6 +125,10 @@ void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
     const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
     ui::Label(ui::LayoutJob::simple(feed_line_text(m), body_font(13), colour, wrap)).ui(column);
   }
+  for (const CardLine& line : hud.card_lines) {
+    const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
+    ui::Label(ui::LayoutJob::simple(line.text, body_font(13), colour, 300)).ui(column);
+  }
 }
 
 // The marks of the orders waiting for their tick, over the world: an icon or a
@@ -199,12 +206,18 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   HudActions actions;
   if (env.match == nullptr || env.hud->front_end_shown) {
     front_page(ctx, *env.hud, actions);
+    key_sheet_panel(ctx, *env.hud);
   } else {
     tour_stages(ctx, env.tour_markers);
     pending_orders(ctx, env.pending_marks);
     match_bar(ctx, env, actions);
     hint_and_feed(ctx, *env.hud, env.seconds);
-    cursor_chip(ctx, env.hud->cursor_chip);
+    // An open pause menu ends the HUD's frame.
+    if (!pause_card(ctx, *env.hud, *env.match, env.bar.local_realm, env.bar.speed, env.seconds, actions)) {
+      if (!env.hud->click_prompt) cursor_chip(ctx, env.hud->cursor_chip);
+      radial_menu(ctx, *env.hud, *env.match, env.bar.local_realm, actions);
+      key_sheet_panel(ctx, *env.hud);
+    }
   }
   *env.actions = std::move(actions);
 }
@@ -231,6 +244,10 @@ void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   hud.hint.reset();
   hud.cursor_chip.reset();
+  hud.card_lines.clear();
+  hud.click_prompt.reset();
+  hud.pause_open = false;
+  hud.surrender_armed = false;
 }
 
 void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_app/graphics.h"
+#include "wq_app/hud/realm_card_lines.h"
 #include "wq_app/hud/action.h"
 #include "wq_app/target.h"
 #include "wq_app/ui/icons.h"
@@ -112,10 +113,17 @@ struct Hud {
   // why it cannot stand there.
   std::optional<CursorChip> cursor_chip;
   std::optional<ClickPrompt> click_prompt;
+  // The ring's choice that its card keeps describing (by the wedge's name).
+  std::optional<std::string> ring_choice;
+  // The pause menu over the match, and its first Surrender click.
+  bool pause_open = false;
+  bool surrender_armed = false;
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
   std::optional<AttackPreview> attack_preview;
+  // The card's lines of the highlighted realm (an outsider's aim and growth).
+  std::vector<CardLine> card_lines;
   // Where the selected Wanderburg would march, or why it cannot.
   std::optional<std::string> hover_hint;
   // What the heat governor holds down, for the settings.

@@ -193,6 +193,12 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   WorldMarks& marks = s.view.marks;
   marks.tile_marks.clear();
   const ArmedTool& tool = s.controls.tool;
+  // The beam the armed laser (1) or Wanderburg gun (0) would fire at the tile,
+  // and, while a satellite aim is armed, the reach of the realm's free satellites.
+  marks.beam_aim.reset();
+  marks.show_reach = s.local_realm && (tool.kind == TOOL_JAM || tool.kind == TOOL_LASERS);
+  if (tile && s.local_realm && (tool.kind == TOOL_LASERS || tool.kind == TOOL_WANDERBURG_AIM))
+    marks.beam_aim = OrbitAim{*tile, tool.kind == TOOL_LASERS ? u8{1} : u8{0}};
   // The selection's circles and the naval target view.
   const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, s.local_realm);
   SelectionView sel;

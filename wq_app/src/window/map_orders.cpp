@@ -581,8 +581,12 @@ void pointer_chips_upkeep(WindowState& w) {
   w.hud.hover_target.reset();
   w.hud.attack_preview.reset();
   w.hud.hover_hint.reset();
+  w.hud.card_lines.clear();
   if (!w.session) return;
   MatchSession& s = *w.session;
+  if (s.view.highlight)
+    w.hud.card_lines = outsider_lines(s.match, s.local_realm, *s.view.highlight,
+                                      w.layout.layout_class == LayoutClass::Phone);
   s.view.marks.build_ghost.reset();
   s.view.marks.build_ring.reset();
   s.view.marks.range_rings.clear();
@@ -712,7 +716,8 @@ void world_click(WindowState& w, ui::Pos2 at) {
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {
-  if (!w.session) return;
+  // The open right-click menu takes the click itself.
+  if (!w.session || w.hud.click_prompt) return;
   if (refusal_notice(w)) return;
   const std::optional<u32> tile = tile_under_point(w, at);
   if (!tile) return;

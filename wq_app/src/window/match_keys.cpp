@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "wq_app/hud/radial_menu.h"
+#include "wq_app/hud/ring_wedges.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/replay_watch.h"
@@ -24,6 +26,7 @@ constexpr u32 code(SDL_Scancode s) { return static_cast<u32>(s); }
 
 constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
 constexpr f32 MAX_SPEED = 8.0f, MIN_SPEED = 0.5f;
+constexpr u8 KEY_SHEET_PANEL = 4;
 
 bool in_play(const WindowState& w) { return w.session && !w.frame.menu && !w.hud.front_end_shown; }
 
@@ -217,9 +220,42 @@ bool key_pressed(WindowState& w, u32 c) {
       return false;
     }
     default:
-      if (in_play(w)) on_tool_key(w, tool_of(row->kind), row->argument);
+      if (!in_play(w)) return false;
+      // With the right-click menu open the key chooses its entry instead.
+      if (w.hud.click_prompt)
+        menu_key(w, *row);
+      else
+        on_tool_key(w, tool_of(row->kind), row->argument);
       return false;
   }
+}
+
+bool menu_key(WindowState& w, const KeySheetRow& row) {
+  if (!w.hud.click_prompt || !w.session || !w.session->local_realm) return false;
+  const MatchSession& s = *w.session;
+  if (*s.local_realm >= s.match.players.size()) return false;
+  const std::vector<RingWedge> wedges = ring_wedges(s.match, *s.local_realm, *w.hud.click_prompt);
+  // A building key chooses the wedge that builds its kind; the others the
+  // wedge that carries the key's label.
+  const auto chosen = std::ranges::find_if(wedges, [&](const RingWedge& wedge) {
+    if (!wedge.enabled) return false;
+    if (row.kind != KeyKind::Build) return wedge.hotkey == row.key;
+    const auto* build = wedge.first_order ? std::get_if<act::Build>(&wedge.first_order->value) : nullptr;
+    return build != nullptr && build->kind == static_cast<UnitKind>(row.argument);
+  });
+  if (chosen == wedges.end()) return false;
+  HudActions actions;
+  ring_choice_actions(*chosen, actions);
+  w.hud.click_prompt.reset();
+  for (const HudAction& action : actions) {
+    if (const auto* order = std::get_if<hud_action::Order>(&action))
+      queue_order(w, order->action);
+    else if (const auto* light = std::get_if<hud_action::HighlightRealm>(&action))
+      set_flag_highlight(w.session->view, w.session->match, light->on, light->realm);
+    else if (const auto* select = std::get_if<hud_action::Select>(&action))
+      w.session->controls.selected_unit = select->unit;
+  }
+  return true;
 }
 
 bool on_escape(WindowState& w, bool match_view) {
@@ -227,7 +263,25 @@ bool on_escape(WindowState& w, bool match_view) {
     push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
     return false;
   }
-  if (!match_view) return w.hud.front_end_shown && !w.session;
+  if (!match_view) {
+    // The key sheet over the front page goes first.
+    if (w.hud.open_panel == KEY_SHEET_PANEL) {
+      w.hud.open_panel = 0;
+      return false;
+    }
+    return w.hud.front_end_shown && !w.session;
+  }
+  if (w.hud.pause_open) {
+    // Closing the menu resumes the match.
+    w.hud.pause_open = false;
+    w.hud.surrender_armed = false;
+    w.paused = false;
+    return false;
+  }
+  if (w.hud.click_prompt) {
+    w.hud.click_prompt.reset();
+    return false;
+  }
   if (w.hud.open_panel != 0) {
     w.hud.open_panel = 0;
     return false;
@@ -238,6 +292,10 @@ bool on_escape(WindowState& w, bool match_view) {
     return false;
   }
   if (s.view.highlight) set_flag_highlight(s.view, s.match, false, 0);
+  // Then the pause menu; offline, opening it pauses the match.
+  w.hud.pause_open = true;
+  w.paused = true;
+  w.paused_by_window = false;
   return false;
 }
 

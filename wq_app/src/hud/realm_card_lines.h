@@ -1,0 +1,46 @@
+#pragma once
+// Lines the realm card shows about another realm: for an outsider, whom it goes
+// for, how many research projects it holds and how fast it grows.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::app {
+
+// One line of the card in its colour.
+struct CardLine {
+  std::string text;
+  std::array<u8, 3> colour{};
+  friend bool operator==(const CardLine&, const CardLine&) = default;
+};
+
+// An outsider's growth in troops a minute: from the land it took, of its own,
+// and back from its home.
+struct OutsiderGrowth {
+  f64 from_land = 0;
+  f64 own = 0;
+  f64 from_home = 0;
+};
+
+// The desktop card's one line: "Going for {}" and the projects, then the growth
+// ("grows {}" before the first of land and own growth), joined by " · ", its
+// first letter in capitals; none when there is nothing to say.
+std::optional<std::string> outsider_summary(const std::optional<std::string>& target, u32 projects,
+                                            const OutsiderGrowth& growth);
+// The phone card's short lines (each figure on its own line).
+std::vector<std::string> outsider_summary_lines(const std::optional<std::string>& target, u32 projects,
+                                                const OutsiderGrowth& growth);
+// The outsider's lines, in red when it goes for the local realm ("you"); empty
+// unless the realm is a seated, living outsider.
+std::vector<CardLine> outsider_lines(const sim::Match& match, std::optional<u16> local_realm, u16 outsider,
+                                     bool phone);
+
+}  // namespace wq::app
