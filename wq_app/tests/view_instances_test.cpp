@@ -1,13 +1,14 @@
 // The world instance builder on a real renderer (SDL's offscreen driver): the
 // units and structures of a fixture match as instances, their growth, far dots,
-// decorations and tags; the shells, silo rings and labels drawn after them; and
-// the ship motion along tile paths.
+// decorations and tags; the shells, silo rings and labels drawn after them; a SAM
+// shooting a bomb down among patrolling jets; and the ship motion along tile paths.
 #include "wq_app/view/instances.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 
@@ -821,6 +822,120 @@ TEST_F(InstancesPictureTest, TheAimedFrontAndAPromptedAttackAreMarkedAlongTheirF
   update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
   EXPECT_TRUE(v.lines.empty());
   EXPECT_EQ(count_of(v.instances, Mesh::Ring), 0u);
+}
+
+// A staged air war through the view's real steps: realm 1's Atom bomb flies west
+// over the island at realm 2's land, realm 2's SAM launcher fires at it and the
+// bomb is destroyed in the air; a Fighter wing of each realm patrols nearby. The
+// ticks' events are staged in 0.1 s frames; two moments are captured: the
+// interceptor climbing, and its burst.
+class AirWarPictureTest : public InstancesPictureTest {
+ protected:
+  struct War {
+    sim::Match m = hand_built_match(96, 64, 2);
+    u32 sam = 0, nuke = 0;
+    f32 now = 10;
+  };
+  static constexpr u32 SAM = 32 * 96 + 50, SILO = 32 * 96 + 70;
+  static War staged() {
+    War w;
+    w.m.tick = 200;
+    for (u32 t = 0; t < 96 * 64; ++t) w.m.tile_owner[t] = t % 96 < 60 ? 2 : 1;
+    w.sam = place(w.m, UnitKind::SamLauncher, SAM, 2, structure(1));
+    w.nuke = place(w.m, UnitKind::Nuke, 32 * 96 + 62, 1,
+                   sim::UnitData::Nuke{.x = 62.5, .y = 32.5, .target = 32 * 96 + 30, .target_owner = 2, .from = SILO,
+                                       .launch_at = 150, .rolled = {w.sam}});
+    place(w.m, UnitKind::Fighter, 32 * 96 + 40, 2,
+          sim::UnitData::Fighter{.home = SAM, .x = 40.5, .y = 24.5, .planes = 4, .tx = 40.5, .ty = 24.5});
+    place(w.m, UnitKind::Fighter, 32 * 96 + 75, 1,
+          sim::UnitData::Fighter{.home = SILO, .x = 75.5, .y = 42.5, .planes = 4, .tx = 75.5, .ty = 42.5});
+    return w;
+  }
+  // One frame: the tick's events taken in, then the world drawn.
+  static void step(War& w, View& v, const std::vector<sim::Event>& events, f32 distance) {
+    w.now += 0.1f;
+    ++w.m.tick;
+    advance_view(v, w.m, w.now, events, false, {}, {});
+    update_fronts_view(v, w.m, w.now, distance, 0.0f);
+  }
+  // The shot fired at the bomb, then half a second of its climb.
+  static void fire(War& w, View& v, f32 distance) {
+    step(w, v, {}, distance);
+    step(w, v,
+         {sim::events::SamFired{.tile = SAM, .owner = 2, .target_owner = 1, .x = 62.5, .y = 32.5, .hit = true,
+                                .aim = sim::SamAim::Nuke{sim::NukeKind::Atom}, .ticks = 10}},
+         distance);
+    for (u32 i = 0; i < 5; ++i) step(w, v, {}, distance);
+  }
+  // The bomb destroyed in the next tick, then half a second more.
+  static void kill(War& w, View& v, f32 distance) {
+    sim::Unit& n = w.m.units[w.nuke];
+    n.alive = false;
+    auto& data = *n.data.get_if<sim::UnitData::Nuke>();
+    data.doomed_at = w.m.tick + 1;
+    data.doomed_by = 2;
+    step(w, v, {sim::events::NukeIntercepted{.owner = 1, .by = 2, .tile = n.tile}}, distance);
+    for (u32 i = 0; i < 5; ++i) step(w, v, {}, distance);
+  }
+};
+
+TEST_F(AirWarPictureTest, TheInterceptorClimbsAtTheBombAndBurstsWhereItDies) {
+  War w = staged();
+  View v = view_of(w.m);
+  v.detailed_models = false;
+  v.graphics.trails = 0;
+  // Framed a little wider and higher than the map: the bomb flies 20 to 30 tiles up.
+  render::Camera cam = render::fit_camera(96.0f, 64.0f);
+  cam.target.y += 14;
+  cam.distance *= 1.3f;
+  const u32 pw = 1280, ph = 800;
+  auto seen = [&](const render::test::Picture& a, const render::test::Picture& b, render::Vec3 at, int reach) {
+    const auto s = render::project_to_screen(cam, pw, ph, at);
+    return s ? changed(a, b, *s, reach) : 0;
+  };
+  const render::test::Picture ground = frame(v, cam, pw, ph);
+
+  fire(w, v, cam.distance);
+  ASSERT_EQ(v.intercepts.shots.size(), 1u);
+  const InterceptShot& shot = v.intercepts.shots[0];
+  EXPECT_EQ(shot.nuke, w.nuke);
+  ASSERT_TRUE(shot.flight) << "the drawn bomb's flight was handed over";
+  EXPECT_FALSE(shot.burst);
+  EXPECT_EQ(count_of(v.instances, Mesh::Nuke), 1u);
+  EXPECT_EQ(count_of(v.instances, Mesh::Fighter), 4u) << "a jet of two planes for each wing";
+  const render::test::Picture climbing = frame(v, cam, pw, ph);
+  render::test::save_picture(climbing, render::test::picture_dir("view") / "air_war_climb.png");
+  const InterceptCurve curve = *intercept_curve(shot, w.now);
+  const f32 q = std::clamp((w.now - shot.start) / shot.duration, 0.0f, 1.0f);
+  EXPECT_GT(seen(ground, climbing, bezier_point(curve, std::pow(q, 1.35f)), 4), 3u) << "the interceptor's head";
+  EXPECT_GT(seen(ground, climbing, shot.launch, 6), 3u) << "the launcher and its rings";
+  for (const Instance& jet : all_of(v.instances, Mesh::Fighter))
+    EXPECT_GT(seen(ground, climbing, jet.position, 5), 3u) << "a jet at " << jet.position.x;
+
+  kill(w, v, cam.distance);
+  ASSERT_EQ(v.intercepts.shots.size(), 1u);
+  EXPECT_EQ(shot.confirmed, 1);
+  ASSERT_TRUE(shot.settled);
+  ASSERT_TRUE(shot.burst);
+  EXPECT_EQ(count_of(v.instances, Mesh::Nuke), 2u) << "its two halves fall";
+  ASSERT_EQ(v.strike_flashes.size(), 1u);
+  EXPECT_EQ(v.strike_flashes[0].relation, 2) << "no viewer";
+  const render::test::Picture burst = frame(v, cam, pw, ph);
+  render::test::save_picture(burst, render::test::picture_dir("view") / "air_war_burst.png");
+  EXPECT_GT(seen(ground, burst, shot.burst->point, 6), 20u) << "the burst";
+}
+
+TEST_F(AirWarPictureTest, TheSameStoryTwiceDrawsTheSameInstances) {
+  std::vector<Instance> lists[2];
+  for (std::vector<Instance>& list : lists) {
+    War w = staged();
+    View v = view_of(w.m);
+    fire(w, v, 120);
+    kill(w, v, 120);
+    list = v.instances;
+  }
+  ASSERT_EQ(lists[0].size(), lists[1].size());
+  EXPECT_EQ(std::memcmp(lists[0].data(), lists[1].data(), lists[0].size() * sizeof(Instance)), 0);
 }
 
 // ---- ship motion

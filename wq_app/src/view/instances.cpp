@@ -122,12 +122,37 @@ struct Frame {
   u8 effects_style() const { return v.compact_layout ? 2 : hi && !v.large_units ? 0 : 1; }
 };
 
+// The intercept records: pruned, settled and burst, then drawn.
+void update_intercept_shots(Frame& f) {
+  InterceptLayer& layer = f.v.intercepts;
+  prune_intercept_shots(layer.shots, f.now, f.tick, f.v.nuke_trace);
+  prune_warhead_shots(layer.warhead_shots, f.now, f.tick, 2.6f, f.v.nuke_trace);
+  update_intercepts(layer, f.now, [&](f32 x, f32 z) { return f.ground(x, z); });
+}
+void draw_intercept_shots(Frame& f) {
+  intercept_instances(f.v.intercepts, f.out,
+                      {.ground = [&](f32 x, f32 z) { return f.ground(x, z); },
+                       .t = f.now,
+                       .figure_scale = f.u,
+                       .ring_unit = f.stroke,
+                       .effects = f.hi ? u8{1} : u8{0},
+                       .trails = f.trails ? u8{1} : u8{0}});
+}
+// The hits of the last 1.6 s, for the interface's strike chips.
+std::vector<StrikeFlash> intercept_strike_flashes(const View& v, f32 now) {
+  std::vector<StrikeFlash> out;
+  for (const InterceptShot& s : v.intercepts.shots) {
+    if (!s.burst || s.hit == 0) continue;
+    const f32 age = now - s.burst->time;
+    if (age >= 0 && age < 1.6f) out.push_back({s.burst->point.x, s.burst->point.z, age, s.relation});
+  }
+  return out;
+}
+
 // The seams of the overlays that draw into the same lists. Each stands in its
 // place in the builder's order and draws nothing until its overlay is built: the
 // air wings (jets, intercepts), the orbit (its frame, the building-path marks),
 // the leaders' marks, the warheads' flights and the sorties.
-void update_intercept_shots(Frame&) {}
-void draw_intercept_shots(Frame&) {}
 void draw_leader_marks(Frame&) {}
 // The front the pointer aims along, and the marks of the attack a prompt is about.
 void draw_front_selection(Frame& f) {
@@ -188,7 +213,8 @@ void draw_arrivals(Frame& f) {
                         f.out);
 }
 void draw_gunfire(Frame&) {}
-// The intercept marks on warheads come with the air war's intercept shots.
+// A mark of its own on the warhead a shot is aimed at: none is drawn yet (no look
+// is given for it); the shot's interceptor and rings show the engagement.
 void draw_intercept_mark(Frame&, u32) {}
 
 // ---- the unit pass
@@ -333,13 +359,19 @@ void draw_warhead(Frame& f, const sim::Unit& unit, const sim::UnitData::Nuke& nu
         nuke.kind == sim::NukeKind::Warhead ? 0.15f * static_cast<f32>((id * 0x9E3779B9u) >> 16) / 65535.0f : 0.0f;
     fade = std::clamp((f.now - seen - stagger) * 4.0f, 0.0f, 1.0f);
   }
-  // The flash of a fresh intercept shot comes with the air war's intercept lists.
-  const f32 flash = 1.0f;
+  // A warhead flashes for 0.35 s when a shot that will hit it is fired.
+  const std::vector<InterceptShot>& shots = f.v.intercepts.shots;
+  const bool fired_at = std::any_of(shots.begin(), shots.end(), [&](const InterceptShot& s) {
+    return s.nuke == id && !s.burst && s.hit != 0 && f.now - s.start >= 0 && f.now - s.start < 0.35f;
+  });
+  const f32 flash = fired_at ? 1.6f : 1.0f;
   w.alpha_b = fade * flash;
   w.unit = id;
   w.body = f.colour_of(unit.owner);
   w.x = pose.x, w.z = pose.z, w.heading = pose.heading;
-  if (!push_bomb_in_flight(f.v, f.out, w, flight, f.now)) return;
+  NukeFlight drawn;
+  if (!push_bomb_in_flight(f.v, f.out, w, flight, f.now, &drawn)) return;
+  if (wants_nuke_flight(f.v.intercepts, id)) feed_nuke_flight(f.v.intercepts, id, drawn, f.now, f.v.tick_length);
   draw_intercept_mark(f, id);
 }
 
@@ -1057,7 +1089,9 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
               instances);
   update_intercept_shots(f);
   draw_intercept_shots(f);
-  view.strike_flashes = collect_strike_flashes(view.bomber_marks, match, view.viewer);
+  view.strike_flashes = intercept_strike_flashes(view, now);
+  for (const StrikeFlash& s : collect_strike_flashes(view.bomber_marks, match, view.viewer))
+    view.strike_flashes.push_back(s);
   view.hub_labels = supply_hub_labels(view.airhead_flashes, match, view.viewer, now, view.real_time_ageing);
   draw_gunfire(f);
   auto colour = [&](u16 realm) { return f.colour_of(realm); };

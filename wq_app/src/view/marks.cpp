@@ -122,7 +122,8 @@ void draw_blast(std::vector<Instance>& out, f32 x, f32 h, f32 z, f32 age, f32 si
   }
 }
 
-bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLook& w, const BombFlight& f, f32 time) {
+bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLook& w, const BombFlight& f, f32 time,
+                         NukeFlight* drawn) {
   const f32 dx = f.target_x - f.launch_x, dz = f.target_z - f.launch_z;
   const f32 length = std::hypot(dx, dz);
   const f32 speed = w.kind == 3 ? 20.0f : 10.0f;
@@ -195,6 +196,24 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
     Instance body = world_mesh(Mesh::Nuke, {bx, body_y, bz}, w.heading, w.body, SCALES[std::min<u8>(w.kind, 3)] * model);
     body.attitude = {std::bit_cast<u32>(pitch), 0};
     out.push_back(body);
+    if (drawn != nullptr)
+      *drawn = NukeFlight{.colour = w.body,
+                          .progress = p,
+                          .position = body.position,
+                          .yaw = w.heading,
+                          .pitch = pitch,
+                          .scale = body.scale,
+                          .from = {f.launch_x, f.launch_z},
+                          .to = {f.target_x, f.target_z},
+                          .from_height = f.launch_height,
+                          .to_height = f.target_height,
+                          .arc_height = f.apex,
+                          .speed = pace,
+                          .profile = falling ? u8{1} : u8{0},
+                          .mark_colour = {w.mark[0], w.mark[1], w.mark[2], 1.0f},
+                          .mark_strength = w.alpha_a,
+                          .targets_viewer = w.strong ? u8{1} : u8{0},
+                          .kind = w.kind};
   }
   const f32 trail_alpha = w.ghost ? w.ghost_fade : 1.0f;
   u64 puffs = 0;

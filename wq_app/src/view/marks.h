@@ -63,10 +63,11 @@ struct WarheadLook {
   f32 x = 0, z = 0, heading = 0;  // where it is now
 };
 // Draws a warhead with its zone mark, path dots, launch glow and trail; a live one
-// also adds its bomb entry and, when flying, its threat entry. Whether a live
-// warhead was drawn (false for a ghost).
+// also adds its bomb entry and, when flying, its threat entry, and fills `drawn`
+// (when given) with its flight as drawn. Whether a live warhead was drawn (false
+// for a ghost).
 bool push_bomb_in_flight(View& view, std::vector<render::Instance>& out, const WarheadLook& warhead,
-                         const BombFlight& flight, f32 time);
+                         const BombFlight& flight, f32 time, NukeFlight* drawn = nullptr);
 
 // The tiles of a region whose nearest seed (ties to the lower index) is one of the first n.
 std::vector<u32> first_seed_tiles(const sim::Match& match, std::span<const u32> seeds, std::span<const u32> tiles,

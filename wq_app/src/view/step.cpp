@@ -80,13 +80,8 @@ std::optional<Pose> path_pose(const sim::TileMap& map, std::span<const u32> path
 
 // ---- the event intake
 
-struct SplitHeight {
-  u32 tile = 0;
-  f32 height = 0;
-};
-
 void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events,
-                 std::vector<SplitHeight>& splits) {
+                 std::vector<SplitPoint>& splits) {
   const sim::TileMap& map = *m.map;
   auto viewer_gets = [&](u16 realm) { return !v.viewer || *v.viewer == realm; };
   for (const sim::Event& e : events) {
@@ -182,6 +177,24 @@ void take_gunfire(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     v.gunfire.push_back({fx, fz, tx, tz, now, m.tick, identity, static_cast<u8>(f->gun)});
   }
   keep_newest(v.gunfire, 256);
+}
+
+// SAM fire at nukes and nukes destroyed in the air, then the records' expiry.
+void note_intercepts(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events,
+                     std::span<const SplitPoint> splits, bool quiet) {
+  std::vector<FlightPose> poses;
+  poses.reserve(v.bombs.size());
+  for (const BombEntry& b : v.bombs) poses.push_back({b.unit, {b.x, b.y, b.z}, b.yaw, b.pitch});
+  advance_intercepts(v.intercepts, m, events,
+                     {.t = now,
+                      .tick_length = v.tick_length,
+                      .viewer = v.viewer,
+                      .splits = splits,
+                      .poses = poses,
+                      .ground = [&](f32 x, f32 z) { return ground_height_at(v, x, z).y; },
+                      .quiet = quiet});
+  prune_intercept_shots(v.intercepts.shots, now, m.tick, v.nuke_trace);
+  prune_warhead_shots(v.intercepts.warhead_shots, now, m.tick, 2.6f, v.nuke_trace);
 }
 
 // Shells that ended this tick become impacts; those still in flight are noted.
@@ -288,7 +301,7 @@ std::optional<f32> path_heading(const sim::TileMap& map, const std::vector<u32>&
   return std::atan2(bz - az, bx - ax);
 }
 
-void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<SplitHeight>& splits) {
+void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<SplitPoint>& splits) {
   const sim::TileMap& map = *m.map;
   v.previous_poses = std::move(v.poses);
   v.poses.clear();
@@ -373,7 +386,7 @@ void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<Split
     const auto [tx, tz] = tile_centre(map, nuke->target);
     const f32 dist = std::hypot(tx - p.x, tz - p.z);
     f32 apex = std::max(0.5f * dist, 30.0f);
-    for (const SplitHeight& sh : splits)
+    for (const SplitPoint& sh : splits)
       if (sh.tile == nuke->from) {
         apex = std::max(0.0f, sh.height - (g + 1.0f));
         break;
@@ -564,12 +577,12 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
       step_flag_map(v.flag_map, m, owner_rows, feature_rows);
     }
   }
-  std::vector<SplitHeight> splits;
+  std::vector<SplitPoint> splits;
   {
     ScopeTimer stage(FrameStage::Events);
     age_rule_b(v.bomb_trails, v, m, now, [](const BombTrail&) { return 0.6f; });
     take_events(v, m, now, events, splits);
-    // The interception shots and flak of the air war take the events here.
+    note_intercepts(v, m, now, events, splits, light);
     take_gunfire(v, m, now, events);
     age_rule_b(v.gunfire, v, m, now, [](const Gunfire& g) { return g.gun != 0 ? 2.3f : 0.6f; });
     // The building paths' marks take the events here.

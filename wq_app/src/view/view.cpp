@@ -126,8 +126,8 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"gunfire", v.gunfire.size()},
       {"bombers", v.bombers.size()},
       {"bomb markers seen", v.bomb_markers_seen.size()},
-      {"intercept shots", 0},
-      {"intercept flak", 0},
+      {"intercept shots", v.intercepts.shots.size()},
+      {"intercept flak", v.intercepts.warhead_shots.size()},
   };
   wing_census(v.wings, out);
   front_counts(v.fronts, out);

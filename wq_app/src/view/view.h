@@ -25,6 +25,7 @@
 #include "wq_app/flagmap.h"
 #include "wq_app/fronts/layer.h"
 #include "wq_app/fronts/selection.h"
+#include "wq_app/view/intercepts.h"
 #include "wq_app/view/orbit.h"
 #include "wq_app/view/sorties.h"
 #include "wq_app/view/wings.h"
@@ -350,6 +351,10 @@ struct View {
   // What happens above the map: rockets, satellites, beams, orbital strikes and
   // the wrecks of Wanderburgs.
   OrbitState orbit;
+
+  // SAM fire at nukes and the nukes destroyed in the air, on the view clock.
+  InterceptLayer intercepts;
+  bool nuke_trace = false;  // set by the nuke trace run: the intercepts expire by view time only
 
   // Effects.
   std::vector<Blast> blasts;
