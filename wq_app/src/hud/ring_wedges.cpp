@@ -30,6 +30,7 @@ namespace colour = ring_colour;
 constexpr f64 AIR_REACH_TILES = 150;
 constexpr f64 UPGRADE_NEAR = 4;
 constexpr u32 EMBARGO_SECONDS = 5 * 60;
+constexpr u32 JAM_WARNING_SECONDS = 15, JAM_SECONDS = 10;
 constexpr i64 COAST_RINGS = 60;
 
 struct BuildEntry {
@@ -305,6 +306,23 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
                  .enabled = can_land,
                  .icon = IconKind::Port});
 
+  // Jamming, with a propaganda satellite, of a realm that is no friend.
+  if (!friend_land && sim::count_satellites_by_kind(m, p, sim::SatKind::Beam) > 0) {
+    const auto craft = sim::free_propaganda_craft(m, p, r);
+    RingWedge jam{.label = fmt::format("Jam {}", m.players[r].name), .hotkey = "P", .colour = colour::VIOLET,
+                  .icon = IconKind::Broadcast};
+    if (craft) {
+      jam.detail = fmt::format("Flies to their ground, told to all {} s before it lands; jams them {} s",
+                               JAM_WARNING_SECONDS, JAM_SECONDS);
+      jam.first_order = *craft;
+      jam.enabled = true;
+    } else {
+      jam.detail = craft.error() == "you are not at war with them"
+                       ? std::string("Only at war. Attack or embargo them first.")
+                       : capitalize_first(craft.error());
+    }
+    out.push_back(std::move(jam));
+  }
   out.push_back({.label = m.players[r].name,
                  .detail = "Their card: alliance, embargo, gifts, target",
                  .realm_card = r,
