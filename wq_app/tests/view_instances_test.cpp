@@ -534,6 +534,26 @@ class InstancesPictureTest : public InstancesTest {
       }
     return n;
   }
+  // The whole fixture map in a 1280 by 800 frame, before and after the builder ran.
+  struct Shots {
+    render::Camera cam;
+    u32 pw = 1280, ph = 800;
+    render::test::Picture ground, drawn;
+    // Changed pixels within `reach` of a world point's screen place (0 off screen).
+    usize seen_at(render::Vec3 at, int reach) const {
+      const auto s = render::project_to_screen(cam, pw, ph, at);
+      return s ? changed(ground, drawn, *s, reach) : 0;
+    }
+  };
+  // Draws the view without and with the match's instances; the second is saved as `name`.
+  Shots shots(View& v, const sim::Match& m, const char* name) {
+    Shots s{.cam = render::fit_camera(96.0f, 64.0f)};
+    s.ground = frame(v, s.cam, s.pw, s.ph);
+    update_fronts_view(v, m, 10.0f, s.cam.distance, 0.0f);
+    s.drawn = frame(v, s.cam, s.pw, s.ph);
+    render::test::save_picture(s.drawn, render::test::picture_dir("view") / name);
+    return s;
+  }
 };
 
 // A fixture match with one structure of every buildable kind at levels 0, 1 and 3,
@@ -566,12 +586,8 @@ TEST_F(InstancesPictureTest, EveryStructureAShipAndAShellAreSeenWhereTheyStand) 
   v.graphics.trails = 0;
   settled(v, m);
   v.shells[shell] = {40.5f, 45.5f, target, 40.5f, 50.5f, -9.0f, 0};
-  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
-  const u32 pw = 1280, ph = 800;
-  const render::test::Picture ground = frame(v, cam, pw, ph);
-  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
-  const render::test::Picture drawn = frame(v, cam, pw, ph);
-  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_structures.png");
+  const Shots shot = shots(v, m, "fixture_structures.png");
+  const auto& [cam, pw, ph, ground, drawn] = shot;
 
   // The census: one instance per structure, its level copies without detail, the ship, the shell's head.
   std::map<u32, u32> expected;
@@ -628,12 +644,8 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   v.bombers.push_back({.kind = 0, .launch_x = 20.5f, .launch_z = 32.5f, .target_x = 60.5f, .target_z = 32.5f,
                        .start = 200, .arrival = 296, .realm = 2});
   v.marks.airhead.target = AirheadMarks::Target{.x = 70.5f, .z = 45.5f, .realm = 2, .valid = true, .wide = true};
-  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
-  const u32 pw = 1280, ph = 800;
-  const render::test::Picture ground = frame(v, cam, pw, ph);
-  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
-  const render::test::Picture drawn = frame(v, cam, pw, ph);
-  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_sorties.png");
+  const Shots shot = shots(v, m, "fixture_sorties.png");
+  const auto& [cam, pw, ph, ground, drawn] = shot;
 
   auto seen = [&](const Instance& i, int reach) {
     const auto s = render::project_to_screen(cam, pw, ph, i.position);
@@ -682,12 +694,8 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   View v = view_of(m);
   v.detailed_models = false;
   v.orbit.climbs.push_back({{0.9f, 0.9f, 0.9f, 1.0f}, {20.5f, 45.5f}, 9.0f, 190});
-  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
-  const u32 pw = 1280, ph = 800;
-  const render::test::Picture ground = frame(v, cam, pw, ph);
-  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
-  const render::test::Picture drawn = frame(v, cam, pw, ph);
-  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_orbit.png");
+  const Shots shot = shots(v, m, "fixture_orbit.png");
+  const auto& [cam, pw, ph, ground, drawn] = shot;
 
   auto seen = [&](Mesh mesh, int reach) {
     const std::vector<Instance> list = all_of(v.instances, mesh);
@@ -746,31 +754,22 @@ TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
   v.detailed_models = false;
   v.viewer = 1;
   v.marks.beam_aim = OrbitAim{30 * w + 60, 0};
-  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
-  const u32 pw = 1280, ph = 800;
-  const render::test::Picture ground = frame(v, cam, pw, ph);
-  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
-  const render::test::Picture drawn = frame(v, cam, pw, ph);
-  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_arrivals.png");
+  const Shots shot = shots(v, m, "fixture_arrivals.png");
 
-  auto seen_at = [&](render::Vec3 at, int reach) {
-    const auto s = render::project_to_screen(cam, pw, ph, at);
-    return s ? changed(ground, drawn, *s, reach) : 0;
-  };
   ASSERT_TRUE(v.orbit.attack_preview);
   const std::vector<u32>& sweep = v.orbit.attack_preview->preview.sweep;
   ASSERT_GT(sweep.size(), 2u);
   const u32 mid = sweep[sweep.size() / 2];
-  EXPECT_GT(seen_at({static_cast<f32>(mid % w) + 0.5f, 0.8f, static_cast<f32>(mid / w) + 0.5f}, 2), 0u) << "the sweep's band";
+  EXPECT_GT(shot.seen_at({static_cast<f32>(mid % w) + 0.5f, 0.8f, static_cast<f32>(mid / w) + 0.5f}, 2), 0u) << "the sweep's band";
   const auto gold = std::count_if(v.instances.begin(), v.instances.end(), [](const Instance& i) {
     return i.mesh == render::mesh_number(Mesh::Marker) && i.colour[1] == 0.82f && i.position.x == 60.5f;
   });
   EXPECT_EQ(gold, 2) << "the aimed tile in reach";
-  for (const Instance& craft : all_of(v.instances, Mesh::Saucer)) EXPECT_GT(seen_at(craft.position, 6), 4u) << "a craft";
+  for (const Instance& craft : all_of(v.instances, Mesh::Saucer)) EXPECT_GT(shot.seen_at(craft.position, 6), 4u) << "a craft";
   EXPECT_EQ(count_of(v.instances, Mesh::Saucer), 2u);
   EXPECT_EQ(count_of(v.instances, Mesh::Disc), 2u) << "both craft beaming";
   ASSERT_EQ(count_of(v.instances, Mesh::DropPod), 2u);
-  for (const Instance& pod : all_of(v.instances, Mesh::DropPod)) EXPECT_GT(seen_at(pod.position, 6), 4u) << "a pod";
+  for (const Instance& pod : all_of(v.instances, Mesh::DropPod)) EXPECT_GT(shot.seen_at(pod.position, 6), 4u) << "a pod";
 }
 
 // The front the pointer would attack along and the marks of an attack a prompt
@@ -794,32 +793,23 @@ TEST_F(InstancesPictureTest, TheAimedFrontAndAPromptedAttackAreMarkedAlongTheirF
   std::ranges::sort(facing);
   v.front_selection = FrontSelection{1, 2, facing};
   v.marked_attack = 5;
-  const render::Camera cam = render::fit_camera(96.0f, 64.0f);
-  const u32 pw = 1280, ph = 800;
-  const render::test::Picture ground = frame(v, cam, pw, ph);
-  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
-  const render::test::Picture drawn = frame(v, cam, pw, ph);
-  render::test::save_picture(drawn, render::test::picture_dir("view") / "fixture_front_marks.png");
+  const Shots shot = shots(v, m, "fixture_front_marks.png");
 
-  auto seen_at = [&](render::Vec3 at, int reach) {
-    const auto s = render::project_to_screen(cam, pw, ph, at);
-    return s ? changed(ground, drawn, *s, reach) : 0;
-  };
   ASSERT_EQ(facing.size(), 32u);
   ASSERT_EQ(v.lines.size(), 31u) << "the selection's column, linked tile to tile";
-  EXPECT_GT(seen_at(v.lines[15].from, 2), 0u) << "a link";
+  EXPECT_GT(shot.seen_at(v.lines[15].from, 2), 0u) << "a link";
   const std::vector<Instance> dots = all_of(v.instances, Mesh::Disc);
   ASSERT_EQ(dots.size(), 10u + 32u) << "every third diagonal of the selection, every tile of the push";
-  for (const Instance& dot : dots) EXPECT_GT(seen_at(dot.position, 3), 0u) << dot.position.x << ", " << dot.position.z;
+  for (const Instance& dot : dots) EXPECT_GT(shot.seen_at(dot.position, 3), 0u) << dot.position.x << ", " << dot.position.z;
   const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_FLOAT_EQ(rings[1].position.z, 32.0f) << "the middle of the push";
-  EXPECT_GT(seen_at({rings[1].position.x, rings[1].position.y, rings[1].position.z - 3.0f}, 3), 0u) << "the ring";
+  EXPECT_GT(shot.seen_at({rings[1].position.x, rings[1].position.y, rings[1].position.z - 3.0f}, 3), 0u) << "the ring";
 
   // Without the records nothing of them is drawn.
   v.front_selection.reset();
   v.marked_attack.reset();
-  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  update_fronts_view(v, m, 10.0f, shot.cam.distance, 0.0f);
   EXPECT_TRUE(v.lines.empty());
   EXPECT_EQ(count_of(v.instances, Mesh::Ring), 0u);
 }
