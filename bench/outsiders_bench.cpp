@@ -55,12 +55,7 @@ Outsiders world_invaders(Resolution r) {
 
 // The match with every invader landed: stepped to one tick past the last arrival.
 Match landed_match(Resolution r) {
-  Settings s = default_settings();
-  s.seed = 7;
-  s.bots = 20;
-  s.humans.clear();
-  s.spawn_phase_ticks = 3;
-  s.mode = Mode::Neighbours;
+  Settings s = bench::neighbours_settings(20);
   s.outsiders = world_invaders(r);
   u32 last = 0;
   for (const Outsider& o : s.outsiders->cast) last = std::max(last, ARRIVAL + o.after_ticks);

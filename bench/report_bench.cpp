@@ -260,12 +260,7 @@ BENCHMARK(WanderburgTally)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 Match invaded_world(Resolution res) {
   Result<TileMap> loaded = load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "world", res);
   if (!loaded) wq::panic(loaded.error().chained());
-  Settings s = default_settings();
-  s.seed = 7;
-  s.bots = 50;
-  s.humans.clear();
-  s.spawn_phase_ticks = 3;
-  s.mode = Mode::Neighbours;
+  Settings s = bench::neighbours_settings(50);
   s.match_ticks = 36'000;
   Outsiders outsiders;
   outsiders.arrival_ticks = 100;

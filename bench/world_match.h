@@ -47,6 +47,19 @@ inline sim::Match world_match(u32 bots, std::shared_ptr<const sim::TileMap> map 
   return std::move(*built);
 }
 
+// The settings of a bot match in the Neighbours mode, as the benches of the
+// invaders use it: seed 7, `bots` bots, no human seat, a three-tick spawn phase;
+// the caller adds the invaders.
+inline sim::Settings neighbours_settings(u32 bots) {
+  sim::Settings s = sim::default_settings();
+  s.seed = 7;
+  s.bots = bots;
+  s.humans.clear();
+  s.spawn_phase_ticks = 3;
+  s.mode = sim::Mode::Neighbours;
+  return s;
+}
+
 // Steps the match with no orders until its tick count reaches `tick` (or a
 // realm wins).
 inline void step_to(sim::Match& m, u32 tick) {

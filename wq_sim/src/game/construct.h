@@ -74,10 +74,9 @@ void assign_teams(Match& match);
 void deal_cultures(Match& match);
 
 // Builds the match. Refused, with a sentence, for settings that need rules the
-// simulation does not have yet (every mode but Classic, outsiders,
-// the humans-versus-AI waves, the start gate, cultures, instant research, the
-// nations' strategies), for a roster of more than MAX_REALMS realms and for a
-// map too large for the water routes.
+// simulation does not have yet (Capture the flag without a flag point), for a
+// roster of more than MAX_REALMS realms and for a map too large for the water
+// routes.
 Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings);
 
 }  // namespace wq::sim
