@@ -2,7 +2,7 @@
 // hand: jamming with a propaganda satellite.
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
+#include "three_realms.h"
 #include "wq_app/hud/ring_wedges.h"
 
 namespace wq::app {
@@ -10,22 +10,15 @@ namespace {
 
 using sim::testing::at;
 
-// Realm 1 holds x 0-99, realm 2 x 100-199 and realm 3 x 200-299; 1 and 2 are at war.
 class RingWedges : public ::testing::Test {
  protected:
-  void SetUp() override {
-    sim::testing::claim_rect(m_, 1, 0, 0, 99, 99);
-    sim::testing::claim_rect(m_, 2, 100, 0, 199, 99);
-    sim::testing::claim_rect(m_, 3, 200, 0, 299, 99);
-    sim::testing::embargo(m_, 1, 2);
-  }
   // The jam wedge of realm 1's ring on the tile, if there is one.
   std::optional<RingWedge> jam_wedge(u32 x) const {
     for (const RingWedge& w : ring_wedges(m_, 1, ClickPrompt{PromptKind::Tile, 0, 0, 0, at(m_, x, 50), false}))
       if (w.hotkey == "P") return w;
     return std::nullopt;
   }
-  sim::Match m_ = sim::testing::arms_match(300, 100, 3);
+  sim::Match m_ = test_support::three_realms_in_a_row();
 };
 
 TEST_F(RingWedges, AJamIsOfferedWithAPropagandaSatelliteAtWarAndNeverOnAFriend) {

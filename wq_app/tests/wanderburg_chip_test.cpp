@@ -3,7 +3,7 @@
 // or why it cannot.
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
+#include "three_realms.h"
 #include "wq_app/ui/formatters.h"
 #include "wq_app/window/aim_marks.h"
 
@@ -15,15 +15,10 @@ using sim::testing::at;
 constexpr std::array<u8, 3> RED{255, 92, 92}, LIME{190, 255, 90};
 const std::string ESC = "  \u00b7  Esc cancels";
 
-// Realm 1 holds x 0-99, realm 2 x 100-199 and realm 3 x 200-299; 1 and 2 are
-// at war, and realm 1's Wanderburg stands at (95, 50).
+// The three realms in a row (1 and 2 at war); realm 1's Wanderburg stands at (95, 50).
 class WanderburgChip : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim::testing::claim_rect(m_, 1, 0, 0, 99, 99);
-    sim::testing::claim_rect(m_, 2, 100, 0, 199, 99);
-    sim::testing::claim_rect(m_, 3, 200, 0, 299, 99);
-    sim::testing::embargo(m_, 1, 2);
     hull_ = sim::testing::put_wanderburg(m_, 1, at(m_, 95, 50));
   }
   // A running attack of `attacker` on `target` whose front is the tile.
@@ -38,7 +33,7 @@ class WanderburgChip : public ::testing::Test {
     return ids_;
   }
   std::string name(u16 r) const { return m_.players[r].name; }
-  sim::Match m_ = sim::testing::arms_match(300, 100, 3);
+  sim::Match m_ = test_support::three_realms_in_a_row();
   u32 hull_ = 0;
   u32 ids_ = 0;
 };
