@@ -484,6 +484,34 @@ TEST(CliCrossChecks, OnlineOptions) {
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
 }
 
+// The program's own reading of its command line refuses what it would not run,
+// after the values and the cross-checks had their say.
+TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--demo-nuke", "--headless", "--ticks", "5"}, "--demo-nuke is not available yet"},
+      {{"--headless", "--leave-out", "sky"}, "--leave-out is not available yet"},
+      {{"--hud-at", "10 X"}, "--hud-at or --hud-script is not available yet"},
+      {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
+      {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot is not available yet"},
+      {{"--backdrop-span", "60"}, "--backdrop-span is not available yet"},
+      {{"--focus", "10,20,300,40"}, "--focus with a pitch or a yaw is not available yet"},
+      {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
+      {{"--relay", "ws://h/", "--demo-nuke"},
+       "--demo-nuke changes the world directly; online the world is ticked by the relay's turns alone"},
+      {{"--focus", "10,20,300"}, "<accepted>"},
+      {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
+      {{}, "<accepted>"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse_command_line(c.args);
+    EXPECT_EQ(r ? "<accepted>" : r.error().message(), c.refusal) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(CliHelp, Layout) {
   const std::string help = help_text();
   ASSERT_TRUE(help.starts_with("wq_app \xE2\x80\x94 "));

@@ -943,6 +943,7 @@ Result<Options> parse_command_line(const std::vector<std::string>& args) {
     std::fflush(stdout);
     std::exit(0);
   }
+  WQ_CHECK(check_available_options(std::get<Options>(line)));
   return std::get<Options>(std::move(line));
 }
 

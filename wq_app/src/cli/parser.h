@@ -31,7 +31,9 @@ using CommandLine = std::variant<Options, PrintAndExit>;
 Result<CommandLine> parse_arguments(const std::vector<std::string>& args);
 
 // The same, acting on `--help` and `--version` itself: prints their text to
-// standard output and ends the process with exit code 0.
+// standard output and ends the process with exit code 0. Then it refuses every
+// option whose run is not built yet (`check_available_options`), so that none
+// is accepted and left unread.
 Result<Options> parse_command_line(const std::vector<std::string>& args);
 
 // The process's argument list with the program's own path first: drops that
@@ -47,6 +49,10 @@ std::string help_text();
 // The cross-checks of the end checks; each gives its first refusal.
 Result<void> check_board_options(const Options& o);
 Result<void> check_online_options(const Options& o);
+
+// The first given option that the program reads but cannot run yet, refused
+// with "OPTION is not available yet".
+Result<void> check_available_options(const Options& o);
 
 // The refusal that every option of the story campaign gets: this build has none.
 inline constexpr std::string_view NO_CAMPAIGN =
