@@ -34,7 +34,18 @@ TEST(TileAtGround, FlooredInsideTheMapOnly) {
       {nan, 1.5f, 20u},  // not a number counts as 0
       {inf, 1.0f, std::nullopt}, {-inf, 1.0f, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(tile_at_ground(map, c.x, c.z), c.tile) << c.x << ", " << c.z;
+  for (const Case& c : cases) EXPECT_EQ(tile_at_ground(map, {}, c.x, c.z), c.tile) << c.x << ", " << c.z;
+}
+
+TEST(TileAtGround, ARisenIslandsTileGoesToTheWaterBesideIt) {
+  // Sea with one land tile at (3, 2) that rose out of it and one that was always there.
+  std::vector<u8> bytes(20 * 10, sim::OCEAN_BIT | 4);
+  bytes[43] = bytes[47] = sim::LAND_BIT | 3;
+  const sim::TileMap map = *sim::build_tile_map("isle", 20, 10, std::move(bytes), {});
+  const std::vector<sim::TileChange> risen{{43, sim::OCEAN_BIT | 4}};
+  EXPECT_EQ(tile_at_ground(map, risen, 3.5f, 2.5f), 23u) << "the nearest water, the lower tile of four";
+  EXPECT_EQ(tile_at_ground(map, risen, 7.5f, 2.5f), 47u) << "land from before stays";
+  EXPECT_EQ(tile_at_ground(map, {}, 3.5f, 2.5f), 43u) << "no island rose";
 }
 
 TEST(PlacedOrders, CtrlAndAltSendWithATemporaryShare) {

@@ -22,8 +22,10 @@
 #include "wq_app/view/shipmotion.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
+#include "wq_sim/outsiders.h"
 
 namespace wq::app {
 namespace {
@@ -926,6 +928,107 @@ TEST_F(AirWarPictureTest, TheSameStoryTwiceDrawsTheSameInstances) {
   }
   ASSERT_EQ(lists[0].size(), lists[1].size());
   EXPECT_EQ(std::memcmp(lists[0].data(), lists[1].data(), lists[0].size() * sizeof(Instance)), 0);
+}
+
+// A Neighbours match on open sea (land only in the first column) whose one
+// outsider comes on an island at (60, 40), arriving at tick 3000.
+sim::Match island_match() {
+  std::vector<u8> bytes(200 * 80, sim::OCEAN_BIT | 31);
+  for (u32 y = 0; y < 80; ++y) bytes[y * 200] = sim::LAND_BIT | 2;
+  auto map = std::make_shared<const sim::TileMap>(*sim::build_tile_map("sea", 200, 80, std::move(bytes), {}));
+  sim::Settings s;
+  s.bots = 0;
+  s.nations = 0;
+  s.humans.clear();
+  s.mode = sim::Mode::Neighbours;
+  s.outsiders = sim::Outsiders{.arrival_ticks = 3000,
+                               .cast = {sim::Outsider{"A", "a", 0, sim::entries::Island{{60, 40}, 8, 1, 1}, {}}}};
+  Result<sim::Match> m = sim::build_match(map, s);
+  if (!m) ADD_FAILURE() << m.error().chained();
+  return std::move(*m);
+}
+
+TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSixSteps) {
+  sim::Match m = island_match();
+  ASSERT_FALSE(m.risen_tiles.empty());
+  View v = view_of(m);
+  ASSERT_TRUE(v.atlantis);
+  const AtlantisRise& rise = *v.atlantis;
+  const sim::OutsiderState& o = m.outsider_state[0];
+  EXPECT_EQ(rise.realm, o.realm);
+  EXPECT_EQ(rise.arrival_tick, 3000u);
+  EXPECT_EQ(rise.step, 0);
+  ASSERT_EQ(rise.patches.size(), m.risen_tiles.size());
+  u32 first_row = UINT32_MAX, end_row = 0;
+  for (usize i = 0; i < rise.patches.size(); ++i) {
+    const TerrainPatch& p = rise.patches[i];
+    EXPECT_EQ(p.tile, m.risen_tiles[i].tile);
+    EXPECT_EQ(p.sunken, m.risen_tiles[i].former);
+    EXPECT_EQ(p.risen, m.map->terrain[p.tile]);
+    first_row = std::min(first_row, p.tile / 200);
+    end_row = std::max(end_row, p.tile / 200 + 1);
+  }
+  EXPECT_EQ(rise.rows, (std::pair{first_row, end_row}));
+  // Centre on the island's site, radius from its size, high points apart.
+  const std::vector<u32>& region = sim::outsider_home_tiles(o);
+  ASSERT_FALSE(sim::outsider_sites(o).empty());
+  const u32 site = sim::outsider_sites(o)[0];
+  EXPECT_EQ(rise.centre, (std::pair{static_cast<f32>(site % 200) + 0.5f, static_cast<f32>(site / 200) + 0.5f}));
+  EXPECT_NEAR(rise.radius, std::sqrt(static_cast<f32>(region.size()) / 3.14159265f), 1e-4f);
+  ASSERT_EQ(rise.high_points.size(), region.size() < 150 ? 3u : region.size() < 600 ? 4u : 5u);
+  u8 highest = 0;
+  for (u32 t : region) highest = std::max<u8>(highest, m.map->terrain[t] & 0x1F);
+  EXPECT_EQ(m.map->terrain[rise.high_points[0]] & 0x1F, highest);
+  for (usize a = 0; a < rise.high_points.size(); ++a)
+    for (usize b = a + 1; b < rise.high_points.size(); ++b) {
+      const f32 dx = static_cast<f32>(rise.high_points[a] % 200) - static_cast<f32>(rise.high_points[b] % 200);
+      const f32 dz = static_cast<f32>(rise.high_points[a] / 200) - static_cast<f32>(rise.high_points[b] / 200);
+      EXPECT_GE(std::hypot(dx, dz), std::max(0.35f * rise.radius, 2.0f));
+    }
+
+  // The renderer holds the sea the island rose from until the arrival.
+  auto drawn_bytes = [&] { return v.gpu().map->bytes; };
+  for (const sim::TileChange& c : m.risen_tiles) ASSERT_EQ(drawn_bytes()[c.tile], c.former);
+  const render::Camera cam = render::fit_camera(200.0f, 80.0f);
+  const u32 pw = 1280, ph = 640;
+  m.tick = 2999;
+  EXPECT_FALSE(atlantis_rise_step(v, m));
+  const render::test::Picture sea = frame(v, cam, pw, ph);
+  m.tick = 3000;
+  EXPECT_TRUE(atlantis_rise_step(v, m));
+  EXPECT_EQ(v.atlantis->step, 1);
+  EXPECT_NE(drawn_bytes(), m.map->terrain) << "a third of the height";
+  EXPECT_FALSE(atlantis_rise_step(v, m));
+  m.tick = 3020;
+  EXPECT_TRUE(atlantis_rise_step(v, m));
+  EXPECT_EQ(v.atlantis->step, 3);
+  update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
+  EXPECT_GT(count_of(v.instances, Mesh::Ring), 0u) << "the ring of the rise";
+  render::test::save_picture(frame(v, cam, pw, ph), render::test::picture_dir("view") / "island_rising.png");
+  v.instances.clear();
+  m.tick = 3050;
+  EXPECT_TRUE(atlantis_rise_step(v, m));
+  EXPECT_EQ(v.atlantis->step, 6);
+  EXPECT_EQ(drawn_bytes(), m.map->terrain) << "risen whole";
+  const render::test::Picture risen = frame(v, cam, pw, ph);
+  render::test::save_picture(sea, render::test::picture_dir("view") / "island_sea.png");
+  render::test::save_picture(risen, render::test::picture_dir("view") / "island_risen.png");
+  auto seen_at = [&](f32 x, f32 z, int reach) {
+    const auto s = render::project_to_screen(cam, pw, ph, {x, 0.0f, z});
+    return s ? changed(sea, risen, *s, reach) : 0;
+  };
+  EXPECT_GT(seen_at(rise.centre.first, rise.centre.second, 2), 20u) << "land where the sea was";
+  EXPECT_EQ(seen_at(150.5f, 40.5f, 2), 0u) << "the open sea stays";
+
+  // A view made after the rise starts from the sea and reaches it at its first step.
+  View late = view_of(m);
+  EXPECT_TRUE(atlantis_rise_step(late, m));
+  EXPECT_EQ(late.gpu().map->bytes, m.map->terrain);
+
+  // The colour picture's region is the island.
+  load_climate(v, m, "sea", 2);
+  ASSERT_TRUE(v.climate);
+  EXPECT_EQ(v.climate->region, region);
 }
 
 // ---- ship motion

@@ -9,6 +9,7 @@
 
 #include "game_fixtures.h"
 #include "gl_test_context.h"
+#include "wq_app/view/arrivals.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {
@@ -41,6 +42,9 @@ TEST_F(ViewTest, APlainMatchHasNoNeighboursViewNoRiseAndAPaletteByRealm) {
   // The minimap is made with the view; the flag map's first upload is done.
   EXPECT_EQ(v.minimap_version, 1u);
   EXPECT_FALSE(update_flag_map(v, m)) << "nothing left to upload";
+  std::vector<u8> copy;
+  EXPECT_EQ(effective_terrain(m, copy).data(), m.map->terrain.data()) << "no island rose: the map's own bytes";
+  EXPECT_TRUE(copy.empty());
 
   const std::vector<std::array<f32, 4>> palette = realm_palette(m);
   ASSERT_EQ(palette.size(), 4u);

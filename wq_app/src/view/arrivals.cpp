@@ -220,4 +220,12 @@ void draw_invader_arrivals(const sim::Match& m, const std::optional<RisingIsland
   }
 }
 
+std::span<const u8> effective_terrain(const sim::Match& m, std::vector<u8>& copy) {
+  const std::vector<u8>& own = m.map->terrain;
+  if (m.risen_tiles.empty()) return own;
+  copy.assign(own.begin(), own.end());
+  for (const sim::TileChange& c : m.risen_tiles) copy[c.tile] = c.former;
+  return copy;
+}
+
 }  // namespace wq::app

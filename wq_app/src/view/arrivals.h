@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,5 +46,10 @@ u32 effect_hash16(u32 x);
 // comes (a door draws nothing here).
 void draw_invader_arrivals(const sim::Match& match, const std::optional<RisingIsland>& island, const ArrivalFrame& frame,
                            std::vector<render::Instance>& instances);
+
+// The map's terrain bytes as the view draws them: with the match's overrides,
+// the bytes from before its islands rose, written over them (into `copy`, the
+// returned bytes then live there); without overrides the map's own bytes.
+std::span<const u8> effective_terrain(const sim::Match& match, std::vector<u8>& copy);
 
 }  // namespace wq::app

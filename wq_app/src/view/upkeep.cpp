@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
+#include <variant>
 
 #include "wq_app/catalogue.h"
 #include "wq_app/map_pictures.h"
@@ -14,6 +16,7 @@
 #include "wq_render/terrain_patch.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/outsiders.h"
 
 namespace wq::app {
 namespace {
@@ -60,12 +63,83 @@ bool set_flag_highlight(View& view, const sim::Match& match, bool on, u16 realm)
 
 // ---- Atlantis
 
+namespace {
+
+// The outsider of a Neighbours match that rises from the sea: the first of its
+// cast that comes on an island, when its record exists.
+const sim::OutsiderState* rising_outsider(const sim::Match& match) {
+  if (match.settings.mode != sim::Mode::Neighbours || !match.settings.outsiders) return nullptr;
+  const std::vector<sim::Outsider>& cast = match.settings.outsiders->cast;
+  const auto it = std::find_if(cast.begin(), cast.end(), [](const sim::Outsider& o) {
+    return std::holds_alternative<sim::entries::Island>(o.how.value);
+  });
+  const usize i = static_cast<usize>(it - cast.begin());
+  if (it == cast.end() || i >= match.outsider_state.size()) return nullptr;
+  return &match.outsider_state[i];
+}
+
+// The region's tiles apart from each other by at least the spacing, highest
+// first (ties to the lower tile), as many as the region's size asks.
+std::vector<u32> rise_high_points(const sim::TileMap& map, std::span<const u32> region, f32 radius) {
+  const usize wanted = region.size() < 150 ? 3 : region.size() < 600 ? 4 : 5;
+  const f32 spacing = std::max(0.35f * radius, 2.0f);
+  std::vector<u32> sorted(region.begin(), region.end());
+  std::sort(sorted.begin(), sorted.end(), [&](u32 a, u32 b) {
+    const u8 ha = map.terrain[a] & 0x1F, hb = map.terrain[b] & 0x1F;
+    return ha != hb ? ha > hb : a < b;
+  });
+  std::vector<u32> taken;
+  for (u32 t : sorted) {
+    if (taken.size() == wanted) break;
+    const bool apart = std::all_of(taken.begin(), taken.end(), [&](u32 o) {
+      const f32 dx = static_cast<f32>(t % map.width) - static_cast<f32>(o % map.width);
+      const f32 dz = static_cast<f32>(t / map.width) - static_cast<f32>(o / map.width);
+      return std::sqrt(dx * dx + dz * dz) >= spacing;
+    });
+    if (apart) taken.push_back(t);
+  }
+  return taken;
+}
+
+}  // namespace
+
 std::optional<AtlantisRise> build_atlantis_rise(const sim::Match& match) {
-  // Only a Neighbours match whose cast rises from the sea has a rise; the match
-  // keeps no terrain overrides and no outsider regions while the outsiders'
-  // rules are not built, so no match rises land yet.
-  if (match.settings.mode != sim::Mode::Neighbours || !match.settings.outsiders) return std::nullopt;
-  return std::nullopt;
+  const sim::OutsiderState* o = rising_outsider(match);
+  if (o == nullptr || sim::outsider_home_tiles(*o).empty()) return std::nullopt;
+  const std::vector<u32>& region = sim::outsider_home_tiles(*o);
+  const sim::TileMap& map = *match.map;
+  AtlantisRise rise;
+  // The map holds the risen bytes; the match keeps the ones from before.
+  for (const sim::TileChange& c : match.risen_tiles) rise.patches.push_back({c.tile, c.former, map.terrain[c.tile]});
+  if (!rise.patches.empty()) {
+    u32 first = UINT32_MAX, last = 0;
+    for (const TerrainPatch& p : rise.patches) {
+      first = std::min(first, p.tile / map.width);
+      last = std::max(last, p.tile / map.width);
+    }
+    rise.rows = {first, last + 1};
+  }
+  const auto centre_of = [&](u32 t) {
+    return std::pair{static_cast<f32>(t % map.width) + 0.5f, static_cast<f32>(t / map.width) + 0.5f};
+  };
+  const std::vector<u32>& sites = sim::outsider_sites(*o);
+  if (!sites.empty()) {
+    rise.centre = centre_of(sites.front());
+  } else {
+    f64 x = 0, z = 0;
+    for (u32 t : region) {
+      x += centre_of(t).first;
+      z += centre_of(t).second;
+    }
+    const f64 n = static_cast<f64>(region.size());
+    rise.centre = {static_cast<f32>(x / n), static_cast<f32>(z / n)};
+  }
+  rise.radius = std::max(std::sqrt(static_cast<f32>(region.size()) / std::numbers::pi_v<f32>), 1.0f);
+  rise.arrival_tick = o->arrival;
+  rise.realm = o->realm;
+  rise.high_points = rise_high_points(map, region, rise.radius);
+  rise.step = rise.patches.empty() ? 6 : 0;
+  return rise;
 }
 
 u8 wanted_rise_step(const AtlantisRise& rise, u32 tick) {
@@ -96,11 +170,17 @@ bool atlantis_rise_step(View& view, const sim::Match& match) {
   const u8 step = wanted_rise_step(rise, match.tick);
   if (step == rise.step) return false;
   const auto start = std::chrono::steady_clock::now();
-  render::apply_terrain_patch(view.gpu(), atlantis_patch_bytes(rise, match.map->terrain, step), rise.rows.first,
-                              rise.rows.second);
+  const render::TerrainPatch done = render::apply_terrain_patch(
+      view.gpu(), atlantis_patch_bytes(rise, match.map->terrain, step), rise.rows.first, rise.rows.second);
   const f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - start).count();
-  log::info(LOG_VIEW, "Atlantis rises: step {} of 6 at tick {}, the terrain patched in {:.1f} ms ({} x {} map)", step,
-            match.tick, ms, match.map->width, match.map->height);
+  const auto area = [](bool changed, const render::TileRect& r) {
+    return changed ? u64{r.x1 - r.x0} * (r.y1 - r.y0) : u64{0};
+  };
+  log::info(LOG_VIEW,
+            "Atlantis rises: step {} of 6 at tick {}, the terrain patched in {:.1f} ms ({} x {} map; heights {}, shore {}, "
+            "{} chunks)",
+            step, match.tick, ms, match.map->width, match.map->height, area(done.heights_changed, done.heights),
+            area(done.coast_changed, done.shore), done.chunks_refreshed);
   rise.step = step;
   return true;
 }
@@ -154,8 +234,9 @@ void load_real_colours(render::Renderer& renderer, const std::string& map_name, 
 }
 
 void load_climate(View& view, const sim::Match& match, const std::string& map_name, u8 look) {
-  // The rising outsider's region, in a Neighbours match; the match keeps none yet.
-  const std::vector<u32> region;
+  // The rising outsider's region, in a Neighbours match.
+  const sim::OutsiderState* rising = rising_outsider(match);
+  const std::vector<u32> region = rising != nullptr ? sim::outsider_home_tiles(*rising) : std::vector<u32>{};
   render::Renderer& r = view.gpu();
   const auto [top, bottom] = map_latitudes(map_name);
   r.set_latitudes(top, bottom);

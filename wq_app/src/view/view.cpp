@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "wq_app/view/arrivals.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/match.h"
 
@@ -37,8 +38,9 @@ std::vector<std::array<f32, 4>> realm_palette(const sim::Match& match) {
 
 View new_view(render::Renderer renderer, const sim::Match& match) {
   const sim::TileMap& map = *match.map;
-  // The match changes no terrain bytes yet, so the map's own bytes are drawn.
-  renderer.upload_map(map.width, map.height, map.terrain);
+  // Risen islands are drawn as the sea they were until they rise on screen.
+  std::vector<u8> copy;
+  renderer.upload_map(map.width, map.height, effective_terrain(match, copy));
   View view;
   view.renderer = std::move(renderer);
   view.flag_map = new_flag_map(match);

@@ -281,7 +281,7 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
 
 }  // namespace
 
-std::optional<u32> tile_at_ground(const sim::TileMap& map, f32 x, f32 z) {
+std::optional<u32> tile_at_ground(const sim::TileMap& map, std::span<const sim::TileChange> risen, f32 x, f32 z) {
   auto floor_i64 = [](f32 v) -> i64 {
     if (std::isnan(v)) return 0;
     const f64 f = std::floor(static_cast<f64>(v));
@@ -291,7 +291,7 @@ std::optional<u32> tile_at_ground(const sim::TileMap& map, f32 x, f32 z) {
   };
   const i64 tx = floor_i64(x), tz = floor_i64(z);
   if (tx < 0 || tz < 0 || tx >= i64{map.width} || tz >= i64{map.height}) return std::nullopt;
-  return sim::nearest_water_tile(map, {}, static_cast<u32>(tx + i64{map.width} * tz));
+  return sim::nearest_water_tile(map, risen, static_cast<u32>(tx + i64{map.width} * tz));
 }
 
 std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
@@ -300,7 +300,7 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
   const auto g = ground_under_pointer(s.view, w.camera, w.surface_config.width, w.surface_config.height,
                                       std::max(w.gui->pixels_per_point(), 0.1f), at.x, at.y);
   if (!g) return std::nullopt;
-  return tile_at_ground(*s.match.map, g->x, g->z);
+  return tile_at_ground(*s.match.map, s.match.risen_tiles, g->x, g->z);
 }
 
 void show_notice(WindowState& w, std::string text) {

@@ -27,9 +27,9 @@ inline constexpr std::string_view WAIT_NOTICE = "Wait for the start.";
 using FrontMarks = std::map<u32, std::pair<f32, f32>>;
 
 // The tile under a ground point: floored coordinates inside the map (a point
-// left of or above the map is none, not tile 0), moved off a risen island onto
-// the water it stood in.
-std::optional<u32> tile_at_ground(const sim::TileMap& map, f32 x, f32 z);
+// left of or above the map is none, not tile 0), moved off a risen island (the
+// match's `risen` tiles) onto the water it stood in.
+std::optional<u32> tile_at_ground(const sim::TileMap& map, std::span<const sim::TileChange> risen, f32 x, f32 z);
 // The tile under a screen point (interface points); none without a match.
 std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at);
 
