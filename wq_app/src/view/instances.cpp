@@ -15,9 +15,8 @@
 #include "wq_app/prof.h"
 #include "wq_app/ui/formatters.h"
 #include "wq_app/view/arrivals.h"
-#include "wq_app/view/cables.h"
 #include "wq_app/view/marks.h"
-#include "wq_app/view/path_models.h"
+#include "wq_app/view/path_marks.h"
 #include "wq_app/view/shipmotion.h"
 #include "wq_app/view/sorties.h"
 #include "wq_sim/game/match.h"
@@ -173,17 +172,23 @@ void draw_world_fronts(Frame& f) {
       f.v.fronts, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
 }
-// The building paths' marks: so far the Factory, Laboratory and heritage models
-// and the Seilbahn cables.
+// The building paths' marks, with the pointer's tile as their hover.
 void draw_path_marks(Frame& f) {
-  const PathModelFrame frame{.ground = [&](f32 x, f32 z) { return f.ground(x, z); },
-                             .unit_scale = f.u,
-                             .far_fade = f.fade,
-                             .stroke = f.stroke,
-                             .detailed = f.hi,
-                             .selected = f.v.selected};
-  draw_heritage_models(f.m, frame, f.out);
-  draw_cable_lines(f.m, frame.ground, f.u, f.hi, f.out, f.lines);
+  f.v.event_marks.hover = f.v.pointer_tile;
+  app::draw_path_marks(f.v.event_marks, f.m,
+                  {.selected = f.v.selected,
+                   .ground = [&](f32 x, f32 z) { return f.ground(x, z); },
+                   .viewer = f.v.viewer,
+                   .unit_scale = f.u,
+                   .far_fade = f.fade,
+                   .stroke = f.stroke,
+                   .thin_stroke = f.v.thin_stroke,
+                   .now = f.now,
+                   .tick_share = f.alpha,
+                   .detailed = f.hi,
+                   .real_time = f.v.real_time_ageing,
+                   .show_all_reach = f.v.show_all_reach},
+                  f.out, f.lines);
 }
 // The orbit moves to the frame's time, then draws.
 void orbit_frame(Frame& f) {

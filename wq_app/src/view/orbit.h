@@ -264,9 +264,11 @@ void draw_strike(const OrbitState& orbit, const sim::Match& match, const OrbitGr
                  f32 age, f32 t, f32 alpha, f32 unit_scale, std::vector<render::Instance>& instances,
                  std::vector<render::WorldLine>& lines);
 
-// The overlay as the frame draws it: satellites with their ground marks (and the
-// viewer's aim lines), the Wanderburgs, Wanderburg wrecks, ruins, salvos, falling satellites,
-// rocket climbs, the strikes and their afterglows, and the beams.
+// The overlay as the frame draws it, in this order: satellites with their ground
+// marks, the viewer's aim lines and the reach of its free satellites; the
+// Wanderburgs; the held attack preview; the viewer's aim and its target; the
+// paths of announced strikes; Wanderburg wrecks, ruins, salvos, falling
+// satellites and rocket climbs; the strikes and their afterglows; the beams.
 void draw_orbit_frame(const OrbitState& orbit, const sim::Match& match, const OrbitGround& ground, f32 t, f32 alpha,
                       f32 unit_scale, const OrbitColour& colour, std::vector<render::Instance>& instances,
                       std::vector<render::WorldLine>& lines);

@@ -38,19 +38,6 @@ f32 highest_ground(const PathModelFrame& f, f32 x, f32 z, f32 h) {
   return best;
 }
 
-// Works while a path is being set up, a tarp disc while it lies under its tarp.
-void works_marks(const PathModelFrame& f, const Site& s, f32 size, std::vector<Instance>& out) {
-  if (s.in_force) return;
-  const render::Vec3 at{s.x, f.ground(s.x, s.z) + 0.2f, s.z};
-  if (s.pick.tarp) {
-    out.push_back(world_mesh(Mesh::Disc, at, 0, {0.52f, 0.52f, 0.5f, 0.45f}, 1.3f * size));
-    return;
-  }
-  const f32 width = std::max(2.0f * f.stroke, 0.45f);
-  out.push_back(Instance::ring(at, {0.05f, 0.05f, 0.05f, 0.85f}, 1.7f * size, width));
-  out.push_back(Instance::band(at, {0.98f, 0.8f, 0.1f, 0.95f}, 1.7f * size, width));
-}
-
 void reach_band(const PathModelFrame& f, const Site& s, const sim::Match& m, f32 radius, Rgba colour,
                 std::vector<Instance>& out) {
   if (!s.in_force || !f.selected || *f.selected != sim::unit_id_of(m, static_cast<u32>(&s.unit - m.units.data()))) return;
@@ -125,6 +112,18 @@ const Row* row_of(const Row (&table)[N], PickKind kind) {
 
 }  // namespace
 
+void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at, f32 size, f32 stroke,
+                     std::vector<Instance>& out) {
+  if (in_force) return;
+  if (pick.tarp) {
+    out.push_back(world_mesh(Mesh::Disc, {at.x, at.y - 0.1f, at.z}, 0, {0.52f, 0.52f, 0.5f, 0.45f}, 1.3f * size));
+    return;
+  }
+  const f32 width = std::max(2.0f * stroke, 0.45f);
+  out.push_back(Instance::ring(at, {0.05f, 0.05f, 0.05f, 0.85f}, 1.7f * size, width));
+  out.push_back(Instance::band(at, {0.98f, 0.8f, 0.1f, 0.95f}, 1.7f * size, width));
+}
+
 void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vector<Instance>& out) {
   const f32 S = f.unit_scale;
   const f32 opacity = std::min(1.0f, 2.0f - 2.0f * f.far_fade);
@@ -163,7 +162,7 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
       if (pick.kind == PickKind::BomberWing && f.detailed)
         out.push_back(world_mesh(Mesh::BomberHangarDoor, {X - 0.85f * S, y, Z - 0.7f * S}, 0, c, 0.9f * S));
     }
-    works_marks(f, *s, h->h * S, out);
+    push_path_works(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, h->h * S, f.stroke, out);
     if (pick.kind == PickKind::TriremePens) reach_band(f, *s, m, 60.0f, {0.12f, 0.8f, 0.76f, 0.82f}, out);
     if (pick.kind == PickKind::BomberWing) reach_band(f, *s, m, 150.0f, realm_rgba(m, s->unit.owner), out);
   }
@@ -182,7 +181,7 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
                                                                         : highest_ground(f, X, Z, 1.2f * scale * u);
     const f32 y = base + (f.detailed ? w->dy : 0.0f) * u;
     if (opacity > 0.0f) out.push_back(world_mesh(f.detailed ? w->detailed : w->plain, {X, y, Z}, 0, body(*s, w->colour), scale * u));
-    works_marks(f, *s, 1.2f * u, out);
+    push_path_works(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, 1.2f * u, f.stroke, out);
     if (w->reach > 0.0f) reach_band(f, *s, m, w->reach, {1.0f, 0.74f, 0.18f, 0.82f}, out);
   }
 }

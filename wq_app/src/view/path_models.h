@@ -12,6 +12,7 @@
 
 namespace wq::sim {
 struct Match;
+struct PickEntry;
 }
 
 namespace wq::app {
@@ -24,6 +25,12 @@ struct PathModelFrame {
   bool detailed = false;
   std::optional<u32> selected;  // the unit whose card is open
 };
+
+// The works round a path not yet in force at `at` (raised 0.2 over the
+// ground): a dark ring and a yellow band, or a grey disc while it lies under its
+// tarp; nothing once the path is in force.
+void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at, f32 size, f32 stroke,
+                     std::vector<render::Instance>& out);
 
 // Heritage paths (Pyramid, Winged Armoury, Trireme Pens, Bomber Wing, Parade
 // Square) first, then the Factory and Laboratory paths, each in tile order.

@@ -28,12 +28,14 @@ std::pair<f32, f32> tile_centre(const sim::TileMap& map, u32 tile) {
 i64 ticks_since(const sim::Match& m, u32 born) { return i64{m.tick} - i64{born}; }
 
 // Rule A: game time (seconds with real-time ageing, else ticks).
+bool past_rule_a(const View& v, const sim::Match& m, f32 now, f32 born, u32 tick, f32 limit) {
+  if (v.real_time_ageing) return !(now - born < limit);
+  return !(ticks_since(m, tick) < static_cast<i64>(10.0f * limit));
+}
+
 template <class T>
 void age_rule_a(std::vector<T>& list, const View& v, const sim::Match& m, f32 now, f32 limit) {
-  std::erase_if(list, [&](const T& e) {
-    if (v.real_time_ageing) return !(now - e.born < limit);
-    return !(ticks_since(m, e.tick) < static_cast<i64>(10.0f * limit));
-  });
+  std::erase_if(list, [&](const T& e) { return past_rule_a(v, m, now, e.born, e.tick, limit); });
 }
 
 // Rule B: wall time, and without real-time ageing also at most ceil(80 × L) ticks.
@@ -164,6 +166,22 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
       }
     }
   }
+}
+
+// The building paths' marks take the events, then their timed lists age.
+void age_path_marks(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events) {
+  EventMarks& e = v.event_marks;
+  note_mark_events(e, m, events, now, v.viewer);
+  age_rule_a(e.mine_blasts, v, m, now, 1.6f);
+  age_rule_a(e.fuse_marks, v, m, now, 2.0f);
+  age_rule_a(e.cuts, v, m, now, 20.0f);
+  std::erase_if(e.post_shells,
+                [&](const PostShell& s) { return past_rule_a(v, m, now, s.born, s.tick, s.shell ? 1.9f : 0.5f); });
+  age_rule_a(e.flak_bursts, v, m, now, 1.8f);
+  age_rule_a(e.coast_shots, v, m, now, 0.7f);
+  age_rule_a(e.labels, v, m, now, 1.6f);
+  std::erase_if(e.fresh_defences,
+                [&](const auto& d) { return past_rule_a(v, m, now, d.second.first, d.second.second, 3.0f); });
 }
 
 void take_gunfire(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events) {
@@ -585,7 +603,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     note_intercepts(v, m, now, events, splits, light);
     take_gunfire(v, m, now, events);
     age_rule_b(v.gunfire, v, m, now, [](const Gunfire& g) { return g.gun != 0 ? 2.3f : 0.6f; });
-    // The building paths' marks take the events here.
+    age_path_marks(v, m, now, events);
     note_shell_impacts(v, m, now, events);
     age_rule_a(v.shell_impacts, v, m, now, 0.8f);
     note_airhead_events(v, m, now, events);

@@ -27,6 +27,7 @@
 #include "wq_app/fronts/selection.h"
 #include "wq_app/view/intercepts.h"
 #include "wq_app/view/orbit.h"
+#include "wq_app/view/path_marks.h"
 #include "wq_app/view/sorties.h"
 #include "wq_app/view/wings.h"
 #include "wq_app/ui/realm_colour.h"
@@ -355,6 +356,9 @@ struct View {
   // SAM fire at nukes and the nukes destroyed in the air, on the view clock.
   InterceptLayer intercepts;
   bool nuke_trace = false;  // set by the nuke trace run: the intercepts expire by view time only
+
+  // The building paths' marks and the records the tick's path events leave.
+  EventMarks event_marks;
 
   // Effects.
   std::vector<Blast> blasts;
