@@ -756,9 +756,11 @@ TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
   v.detailed_models = false;
   v.viewer = 1;
   v.marks.beam_aim = OrbitAim{30 * w + 60, 0};
+  v.marks.show_reach = true;
   const Shots shot = shots(v, m, "fixture_arrivals.png");
 
   ASSERT_TRUE(v.orbit.attack_preview);
+  EXPECT_TRUE(v.orbit.show_reach) << "the window's switch reaches the orbit";
   const std::vector<u32>& sweep = v.orbit.attack_preview->preview.sweep;
   ASSERT_GT(sweep.size(), 2u);
   const u32 mid = sweep[sweep.size() / 2];
@@ -1029,6 +1031,48 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   load_climate(v, m, "sea", 2);
   ASSERT_TRUE(v.climate);
   EXPECT_EQ(v.climate->region, region);
+}
+
+// Defense Posts and a SAM Launcher with their paths, drawn offscreen: the
+// models stand beside their buildings, a burning fuse shows its lamp, the
+// Radar's faint reach and the gold hint on the post that can take a path.
+TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 2);
+  const u32 w = m.map->width;
+  sim::testing::claim_rect(m, 1, 0, 0, 95, 63);
+  m.tick = 300;
+  struct Site {
+    UnitKind kind;
+    u32 x, z;
+    std::optional<sim::PickKind> pick;
+  };
+  const Site sites[] = {{UnitKind::DefensePost, 30, 20, sim::PickKind::Scorched},
+                        {UnitKind::DefensePost, 50, 20, sim::PickKind::Battery},
+                        {UnitKind::DefensePost, 70, 20, sim::PickKind::Bastion},
+                        {UnitKind::SamLauncher, 40, 42, sim::PickKind::Radar},
+                        {UnitKind::DefensePost, 62, 42, std::nullopt}};
+  for (const Site& s : sites) {
+    const u32 slot = place(m, s.kind, s.z * w + s.x, 1, structure(3));
+    if (s.pick) m.picks[s.z * w + s.x] = sim::PickEntry{.active_at = 0, .building = slot, .kind = *s.pick};
+  }
+  m.lit_charges[20 * w + 30] = sim::LitCharge{.at = 340};
+  m.realm_rules[1].research = ~0u;
+  View v = view_of(m);
+  v.viewer = 1;
+  v.detailed_models = false;
+  const Shots shot = shots(v, m, "path_marks.png");
+  auto seen_at = [&](render::Vec3 at, int reach) { return shot.seen_at(at, reach); };
+  for (const Mesh mesh : {Mesh::ChargeDrum, Mesh::GunTurret, Mesh::Rampart, Mesh::RadarDish}) {
+    const std::vector<Instance> model = all_of(v.instances, mesh);
+    ASSERT_EQ(model.size(), 1u) << render::mesh_number(mesh);
+    EXPECT_GT(seen_at(model[0].position, 3), 4u) << render::mesh_number(mesh);
+  }
+  ASSERT_EQ(v.event_marks.path_tags.size(), 4u);
+  EXPECT_TRUE(v.event_marks.path_tags[0].timer) << "the Scorched post's fuse burns";
+  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [&](const Instance& r) {
+    return r.position.x == 62.5f && r.position.z == 42.5f && r.colour[1] == 0.8f;
+  })) << "the gold hint on the post without a path";
 }
 
 // ---- ship motion

@@ -15,6 +15,7 @@
 #include "instance_lists.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
+#include "wq_sim/space.h"
 
 namespace wq::app {
 namespace {
@@ -685,6 +686,45 @@ TEST_F(OrbitFrameTest, AnAnnouncedStrikeShowsItsPathAndTheStructuresItThreatensU
   m.satellite_aims[0].fired = true;
   frame();
   EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(OrbitFrameTest, APropagandaJamRingsTheJammedFrontsAndShrinksToItsEnd) {
+  sim::AttackState push;  // realm 1 on realm 2: the jammed realm's front
+  push.id = 3;
+  push.attacker = 1;
+  push.target = 2;
+  push.front = sim::TileSet{tile(50, 20), tile(50, 21), tile(50, 22)};
+  m.attacks.push_back(std::move(push));
+  m.tick = 500;
+  m.jam_ends[2] = 600;
+  frame();
+  EXPECT_TRUE(lines.empty()) << "no jam seen fired: nothing to draw from";
+  note({sim::events::Beamed{.owner = 1, .victim = 2, .from = {30.0, 30.0}}});
+  o.beams.clear();
+  const usize fronts = sim::front_geometry(m, 2, 30.0, 30.0).size();
+  ASSERT_GE(fronts, 1u);
+  const auto violet = [&](const std::array<f32, 4>& c) { return c[0] == 0.82f && c[1] == 0.38f && c[2] == 1.0f; };
+  const auto marker_scales = [&] {
+    std::vector<f32> s;
+    for (const Instance& i : all_of(out, Mesh::Marker))
+      if (violet(i.colour)) s.push_back(i.scale);
+    return s;
+  };
+  const f32 at_500 = 60.0f * (0.33f + 0.67f * 100.0f / 150.0f);  // 100 ticks left
+  for (const auto& [tick, radius] : {std::pair{450u, 60.0f}, {500u, at_500}, {600u, 19.8f}}) {
+    m.tick = tick;
+    frame();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [&](const render::WorldLine& l) { return violet(l.colour); }),
+              static_cast<std::ptrdiff_t>(fronts * 4 * 72))
+        << tick;
+    EXPECT_EQ(lines.size(), fronts * 5 * 72) << "and one ring in the jammer's colour";
+    const std::vector<f32> scales = marker_scales();
+    ASSERT_EQ(scales.size(), fronts);
+    EXPECT_NEAR(scales[0], 0.7f * radius, 1e-3f) << tick;
+  }
+  m.jam_ends.clear();
+  frame();
+  EXPECT_TRUE(lines.empty()) << "the jam is over";
 }
 
 TEST_F(OrbitFrameTest, EffectListsAreDrawnAtTheirAges) {

@@ -27,6 +27,7 @@ class PathModelTest : public ::testing::Test {
   sim::Match m = sim::testing::hand_built_match(W, 48, 2);
   PathModelFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f};
   std::vector<Instance> out;
+  std::vector<PathTag> tags;
 
   // A building of the kind at (x, z) with the path, in force from tick `from`.
   u32 build(UnitKind kind, u32 x, u32 z, PickKind pick, u32 level = 1, u32 from = 0, bool tarp = false) {
@@ -41,7 +42,8 @@ class PathModelTest : public ::testing::Test {
   }
   void draw() {
     out.clear();
-    draw_heritage_models(m, frame, out);
+    tags.clear();
+    draw_heritage_models(m, frame, out, tags);
   }
 };
 
@@ -139,6 +141,14 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_FLOAT_EQ(bands[0].scale, 150.0f);
   EXPECT_EQ(bands[0].colour[3], 1.0f) << "the owner's colour";
+  // The pointer within the Laboratory's footprint (1.2 × 2 + 0.5 tiles) shows its reach too.
+  frame.selected.reset();
+  frame.hover = 32 * W + 40;  // the Laboratory stands at (40, 30)
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::ReachBand), 1u);
+  frame.hover = 33 * W + 40;
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u);
 }
 
 }  // namespace

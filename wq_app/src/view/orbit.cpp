@@ -113,6 +113,7 @@ void take_event(OrbitState& o, const sim::Match& m, f32 time, const sim::Event& 
                        static_cast<u8>(flat->from_high ? 1 : 0), flat->kind});
   } else if (const auto* beamed = e.get_if<ev::Beamed>()) {
     const XY from = narrow(beamed->from);
+    o.jam_sources[beamed->victim] = {beamed->owner, from};
     if (beamed->spots.empty()) o.beams.push_back({colour(beamed->owner), from, from, time, tick});
     for (u32 spot : beamed->spots) o.beams.push_back({colour(beamed->owner), from, centre_of(map, spot), time, tick});
   } else if (const auto* taken = e.get_if<ev::UnitCaptured>()) {

@@ -175,6 +175,13 @@ struct OrbitState {
   bool show_reach = false;      // the viewer's satellites on their own show their reach
   std::optional<u16> viewer;
   f32 last_time = 0;
+  // Who jams each jammed realm and from where its satellite fired (the match
+  // keeps only when each jam ends), from the beams seen.
+  struct JamSource {
+    u16 owner = 0;
+    XY from{};
+  };
+  std::map<u16, JamSource> jam_sources;
 };
 
 using OrbitColour = std::function<Rgba4(u16)>;
@@ -267,7 +274,7 @@ void draw_strike(const OrbitState& orbit, const sim::Match& match, const OrbitGr
 // The overlay as the frame draws it, in this order: satellites with their ground
 // marks, the viewer's aim lines and the reach of its free satellites; the
 // Wanderburgs; the held attack preview; the viewer's aim and its target; the
-// paths of announced strikes; Wanderburg wrecks, ruins, salvos, falling
+// paths of announced strikes; the rings of running jams; Wanderburg wrecks, ruins, salvos, falling
 // satellites and rocket climbs; the strikes and their afterglows; the beams.
 void draw_orbit_frame(const OrbitState& orbit, const sim::Match& match, const OrbitGround& ground, f32 t, f32 alpha,
                       f32 unit_scale, const OrbitColour& colour, std::vector<render::Instance>& instances,

@@ -165,6 +165,30 @@ void draw_own_reach(Draw& d) {
 
 // Each laser strike announced and not yet fired: the path it will burn as a band,
 // ringed at its start and round the struck realm's structures within 3 tiles.
+// The propaganda jams still running: rings round up to three front tiles of
+// each jammed realm, shrinking over the jam's last 150 ticks.
+void draw_jams(Draw& d, const OrbitColour& colour) {
+  const f32 pulse = 0.55f + 0.45f * std::abs(std::sin(4.0f * d.t));
+  const Rgba4 violet{0.82f, 0.38f, 1.0f, 1.0f};
+  for (const auto& [victim, end] : d.m.jam_ends) {
+    const auto source = d.o.jam_sources.find(victim);
+    if (source == d.o.jam_sources.end()) continue;
+    const f32 left = static_cast<f32>(static_cast<i64>(end) - static_cast<i64>(d.m.tick)) - d.alpha;
+    const f32 radius = 60.0f * (0.33f + 0.67f * clamp01(left / 150.0f));
+    const Rgba4 jammer = colour(source->second.owner);
+    const auto [fx, fz] = source->second.from;
+    for (u32 tile : sim::front_geometry(d.m, victim, fx, fz)) {
+      const auto [x, z] = centre_of(*d.m.map, tile);
+      const f32 y = d.ground(x, z);
+      for (u32 i = 0; i < 4; ++i)
+        push_circle(d.lines, x, y + 0.6f, z, radius * (1.0f - 0.015f * static_cast<f32>(i)), 72,
+                    with_alpha(violet, 0.95f * pulse));
+      push_circle(d.lines, x, y + 0.6f, z, 0.9f * radius, 72, with_alpha(jammer, 0.7f * pulse));
+      d.out.push_back(world_mesh(Mesh::Marker, {x, y + 0.3f, z}, 0, with_alpha(violet, 0.2f * pulse), 0.7f * radius));
+    }
+  }
+}
+
 void draw_announced_strikes(Draw& d) {
   for (const sim::StrikeWarning& w : d.m.satellite_aims) {
     if (w.fired || w.path.empty()) continue;
@@ -563,6 +587,7 @@ void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGroun
   draw_aim_preview(d);
   draw_own_reach(d);
   draw_announced_strikes(d);
+  draw_jams(d, colour);
   draw_wrecks(d);
   draw_ruins(d);
   draw_salvos(d);

@@ -683,8 +683,14 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
                               .far_fade = f.far_fade,
                               .stroke = f.stroke,
                               .detailed = f.detailed,
-                              .selected = f.selected};
-  draw_heritage_models(m, models, out);
+                              .selected = f.selected,
+                              .hover = marks.hover};
+  draw_heritage_models(m, models, out, marks.path_tags);
+  if (f.viewer) {
+    for (const UnitKind kind : {UnitKind::Factory, UnitKind::Laboratory})
+      if (const std::optional<u32> next = next_path_building(m, *f.viewer, kind))
+        p.hint_ring(*next, 1.8f * f.unit_scale);
+  }
   draw_cable_lines(m, f.ground, f.unit_scale, f.detailed, out, lines);
   draw_post_shells(p);
   draw_coast_shots(p);

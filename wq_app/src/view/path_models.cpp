@@ -38,9 +38,15 @@ f32 highest_ground(const PathModelFrame& f, f32 x, f32 z, f32 h) {
   return best;
 }
 
-void reach_band(const PathModelFrame& f, const Site& s, const sim::Match& m, f32 radius, Rgba colour,
+// The reach of a path in force while its building is selected or the pointer
+// is within its footprint.
+void reach_band(const PathModelFrame& f, const Site& s, const sim::Match& m, f32 radius, Rgba colour, f32 footprint,
                 std::vector<Instance>& out) {
-  if (!s.in_force || !f.selected || *f.selected != sim::unit_id_of(m, static_cast<u32>(&s.unit - m.units.data()))) return;
+  if (!s.in_force) return;
+  const bool selected = f.selected && *f.selected == sim::unit_id_of(m, static_cast<u32>(&s.unit - m.units.data()));
+  const bool hovered =
+      f.hover && *f.hover < m.map->tile_count() && sim::tile_distance(*m.map, *f.hover, s.tile) <= footprint + 0.5;
+  if (!selected && !hovered) return;
   out.push_back(Instance::band({s.x, f.ground(s.x, s.z) + 0.2f, s.z}, colour, radius, std::max(1.5f * f.stroke, 0.35f)));
 }
 
@@ -124,7 +130,8 @@ void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at,
   out.push_back(Instance::band(at, {0.98f, 0.8f, 0.1f, 0.95f}, 1.7f * size, width));
 }
 
-void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vector<Instance>& out) {
+void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vector<Instance>& out,
+                          std::vector<PathTag>& tags) {
   const f32 S = f.unit_scale;
   const f32 opacity = std::min(1.0f, 2.0f - 2.0f * f.far_fade);
   const auto site_at = [&](u32 tile, const sim::PickEntry& pick) -> std::optional<Site> {
@@ -163,8 +170,9 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
         out.push_back(world_mesh(Mesh::BomberHangarDoor, {X - 0.85f * S, y, Z - 0.7f * S}, 0, c, 0.9f * S));
     }
     push_path_works(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, h->h * S, f.stroke, out);
-    if (pick.kind == PickKind::TriremePens) reach_band(f, *s, m, 60.0f, {0.12f, 0.8f, 0.76f, 0.82f}, out);
-    if (pick.kind == PickKind::BomberWing) reach_band(f, *s, m, 150.0f, realm_rgba(m, s->unit.owner), out);
+    if (pick.kind == PickKind::TriremePens) reach_band(f, *s, m, 60.0f, {0.12f, 0.8f, 0.76f, 0.82f}, h->h * S, out);
+    if (pick.kind == PickKind::BomberWing) reach_band(f, *s, m, 150.0f, realm_rgba(m, s->unit.owner), h->h * S, out);
+    tags.push_back({.tile = tile, .x = s->x, .z = s->z, .owner = s->unit.owner, .kind = pick.kind});
   }
 
   for (const auto& [tile, pick] : m.picks) {
@@ -182,7 +190,8 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
     const f32 y = base + (f.detailed ? w->dy : 0.0f) * u;
     if (opacity > 0.0f) out.push_back(world_mesh(f.detailed ? w->detailed : w->plain, {X, y, Z}, 0, body(*s, w->colour), scale * u));
     push_path_works(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, 1.2f * u, f.stroke, out);
-    if (w->reach > 0.0f) reach_band(f, *s, m, w->reach, {1.0f, 0.74f, 0.18f, 0.82f}, out);
+    if (w->reach > 0.0f) reach_band(f, *s, m, w->reach, {1.0f, 0.74f, 0.18f, 0.82f}, 1.2f * u, out);
+    tags.push_back({.tile = tile, .x = s->x, .z = s->z, .owner = s->unit.owner, .kind = pick.kind});
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_app/view/path_marks.h"
 #include "wq_render/instances.h"
 
 namespace wq::sim {
@@ -24,6 +25,7 @@ struct PathModelFrame {
   f32 stroke = 1;      // W: the width unit of bands and rings
   bool detailed = false;
   std::optional<u32> selected;  // the unit whose card is open
+  std::optional<u32> hover;     // the tile under the pointer
 };
 
 // The works round a path not yet in force at `at` (raised 0.2 over the
@@ -33,7 +35,9 @@ void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at,
                      std::vector<render::Instance>& out);
 
 // Heritage paths (Pyramid, Winged Armoury, Trireme Pens, Bomber Wing, Parade
-// Square) first, then the Factory and Laboratory paths, each in tile order.
-void draw_heritage_models(const sim::Match& match, const PathModelFrame& frame, std::vector<render::Instance>& out);
+// Square) first, then the Factory and Laboratory paths, each in tile order;
+// each path drawn adds its tag to `tags`.
+void draw_heritage_models(const sim::Match& match, const PathModelFrame& frame, std::vector<render::Instance>& out,
+                          std::vector<PathTag>& tags);
 
 }  // namespace wq::app
