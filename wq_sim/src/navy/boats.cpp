@@ -115,12 +115,11 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
   const u32 gen = fresh_search_generation(match);
   SeaRouter& r = match.sea_router;
   std::deque<u32> queue{*wl};
-  r.stamp[*wl] = gen;
-  r.cost[*wl] = 0;
+  r.marks[*wl] = sea_mark(gen, 0);
   u32 taken = 0;
   while (!queue.empty()) {
     const u32 m = queue.front();
-    const u32 n = r.cost[m];
+    const u32 n = r.marks[m].cost();
     if ((bound && n > *bound) || taken >= LAUNCH_SEARCH) break;
     queue.pop_front();
     ++taken;
@@ -138,9 +137,8 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
             (!port || n < port->distance || (n == port->distance && nb < port->land))) {
           port = Candidate{nb, m, n};
         }
-      } else if (r.stamp[nb] != gen) {
-        r.stamp[nb] = gen;
-        r.cost[nb] = n + 1;
+      } else if (r.marks[nb].stamp != gen) {
+        r.marks[nb] = sea_mark(gen, n + 1);
         queue.push_back(nb);
       }
     }

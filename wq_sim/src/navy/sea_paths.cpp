@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <deque>
-#include <functional>
 
 #include "wq_base/panic.h"
 #include "wq_sim/navy.h"
@@ -30,17 +29,15 @@ u32 manhattan(const TileMap& map, u32 a, u32 b) {
 }
 
 void size_search_state(SeaRouter& r, const TileMap& map) {
-  if (r.stamp.size() == map.tile_count()) return;
-  r.stamp.assign(map.tile_count(), 0);
-  r.cost.assign(map.tile_count(), 0);
-  r.parent.assign(map.tile_count(), 0);
+  if (r.marks.size() == map.tile_count()) return;
+  r.marks.assign(map.tile_count(), SeaMark{});
   r.corridor.assign(map.water_blocks.water.size(), 0);
 }
 
 // The next generation of the corridor stamps and node records.
 u32 next_generation(SeaRouter& r) {
   if (r.generation == UINT32_MAX) {
-    std::fill(r.stamp.begin(), r.stamp.end(), 0);
+    std::fill(r.marks.begin(), r.marks.end(), SeaMark{});
     for (u32& c : r.corridor) c = c == UINT32_MAX ? c : 0;
     r.generation = 1;
     return r.generation;
@@ -154,76 +151,98 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
   return false;
 }
 
-constexpr u64 pack_key(u32 f, u32 g, u32 tile) { return u64{f} << 44 | u64{g} << 24 | tile; }
+// Takes the open tile with the least (estimate, cost, tile) from `open`, or
+// none when it is empty; `f` and `g` hold the estimate and cost being taken.
+// Exact because a pushed key never sorts before the last one taken (see `SeaOpen`).
+std::optional<u32> take_open(SeaOpen& open, usize& now_at, usize& level_at, u32& f, u32& g) {
+  while (now_at == open.now.size()) {
+    if (open.later.empty() && level_at == open.level.size()) {
+      if (open.next_level.empty()) return std::nullopt;
+      open.level.swap(open.next_level);
+      open.next_level.clear();
+      std::sort(open.level.begin(), open.level.end());
+      level_at = 0;
+      f += 2;
+      g = static_cast<u32>(open.level.front() >> 24);
+    } else {
+      g = open.later.empty() ? static_cast<u32>(open.level[level_at] >> 24) : g + 1;
+    }
+    open.now.swap(open.later);
+    open.later.clear();
+    const usize pushed = open.now.size();
+    for (; level_at < open.level.size() && open.level[level_at] >> 24 == g; ++level_at) {
+      open.now.push_back(static_cast<u32>(open.level[level_at] & 0xFFFFFF));
+    }
+    if (pushed != 0) std::sort(open.now.begin(), open.now.end());
+    now_at = 0;
+  }
+  return open.now[now_at++];
+}
 
 // A* over water tiles; with `corridor_gen` only tiles of blocks of that corridor.
 //
 // Every step costs one and the estimate is the Manhattan distance, so a step
-// keeps a key's estimate or adds two: the open keys hold two estimates only.
-// Those of the estimate being taken form a heap at the front of `open`, those
-// two higher follow it unordered and become the heap once it is empty. Keys
-// are taken in the order of one heap over them all.
+// keeps a key's estimate or adds two: the open tiles hold two estimates only,
+// and `take_open` hands them out in the order of one heap over (estimate,
+// cost, tile).
 std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.sea_router;
   const u32 t = next_generation(r);
   const u32 shift = static_cast<u32>(std::countr_zero(map.water_blocks.block));
-  std::vector<u64>& open = r.open;
-  open.clear();
-  r.stamp[from] = t;
-  r.cost[from] = 0;
-  r.parent[from] = from;
-  open.push_back(pack_key(manhattan(map, from, to), 0, from));
-  usize heap_end = 1;  // [0, heap_end) the heap, the rest two higher
+  SeaOpen& open = r.open;
+  open.level.clear();
+  open.next_level.clear();
+  open.later.clear();
+  open.now.assign(1, from);
+  usize now_at = 0, level_at = 0;
+  u32 f = manhattan(map, from, to), g = 0;
+  r.marks[from] = sea_mark(t, 0);
   u32 expansions = 0;
-  const auto later = std::greater<u64>();
   // Coordinates follow the step taken, so the search divides once a tile.
   const u32 to_x = map.x_of(to), to_y = map.y_of(to);
   const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
-  while (!open.empty()) {
-    if (heap_end == 0) {
-      heap_end = open.size();
-      std::make_heap(open.begin(), open.end(), later);
-    }
-    std::pop_heap(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(heap_end), later);
-    const u64 key = open[--heap_end];
-    open[heap_end] = open.back();
-    open.pop_back();
-    const u32 tile = static_cast<u32>(key & 0xFFFFFF);
-    const u32 g = static_cast<u32>(key >> 24 & 0xFFFFF);
-    const u32 f = static_cast<u32>(key >> 44);
-    if (g > r.cost[tile]) continue;  // a stale key
+  while (const std::optional<u32> taken = take_open(open, now_at, level_at, f, g)) {
+    const u32 tile = *taken;
+    if (g > r.marks[tile].cost()) continue;  // a stale key
     if (tile == to) {
       SeaRoute route;
-      for (u32 at = to; at != from; at = r.parent[at]) route.push_back(at);
+      for (u32 at = to; at != from;) {
+        route.push_back(at);
+        switch (r.marks[at].step()) {
+          case SEA_STEP_LEFT: at += 1; break;
+          case SEA_STEP_RIGHT: at -= 1; break;
+          case SEA_STEP_UP: at += map.width; break;
+          default: at -= map.width; break;
+        }
+      }
       route.push_back(from);
       std::reverse(route.begin(), route.end());
       return route;
     }
     if (++expansions > budget) return std::nullopt;
     const u32 x = map.x_of(tile), y = map.y_of(tile);
-    const auto visit = [&](u32 n, u32 nx, u32 ny) {
+    const auto visit = [&](u32 n, u32 nx, u32 ny, u32 step) {
       if (!is_water(map, n)) return;
       if (corridor_gen) {
         const u32 b = (nx >> shift) + map.water_blocks.cols * (ny >> shift);
         if (r.corridor[b] != *corridor_gen) return;
       }
       const u32 ng = g + 1;
-      if (r.stamp[n] == t && ng >= r.cost[n]) return;
-      r.stamp[n] = t;
-      r.cost[n] = ng;
-      r.parent[n] = tile;
-      const u32 nf = ng + gap(nx, to_x) + gap(ny, to_y);
-      open.push_back(pack_key(nf, ng, n));
-      if (nf != f) return;
-      std::swap(open[heap_end], open.back());
-      ++heap_end;
-      std::push_heap(open.begin(), open.begin() + static_cast<std::ptrdiff_t>(heap_end), later);
+      SeaMark& mark = r.marks[n];
+      if (mark.stamp == t && ng >= mark.cost()) return;
+      mark = sea_mark(t, ng, step);
+      // The estimate stays or grows by two.
+      if (ng + gap(nx, to_x) + gap(ny, to_y) == f) {
+        open.later.push_back(n);
+      } else {
+        open.next_level.push_back(u64{ng} << 24 | n);
+      }
     };
-    if (x > 0) visit(tile - 1, x - 1, y);
-    if (x + 1 < map.width) visit(tile + 1, x + 1, y);
-    if (y > 0) visit(tile - map.width, x, y - 1);
-    if (y + 1 < map.height) visit(tile + map.width, x, y + 1);
+    if (x > 0) visit(tile - 1, x - 1, y, SEA_STEP_LEFT);
+    if (x + 1 < map.width) visit(tile + 1, x + 1, y, SEA_STEP_RIGHT);
+    if (y > 0) visit(tile - map.width, x, y - 1, SEA_STEP_UP);
+    if (y + 1 < map.height) visit(tile + map.width, x, y + 1, SEA_STEP_DOWN);
   }
   return std::nullopt;
 }

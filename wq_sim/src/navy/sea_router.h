@@ -42,6 +42,32 @@ struct SeaMemo {
   usize tiles = 0;
 };
 
+// One tile's record in a search: the generation of the search that last
+// reached it, and its cost beside the step that reached it (`SEA_STEP_*`: from
+// the tile's right, left, lower or upper neighbour). One record a tile keeps a
+// visit to one cache line.
+enum : u32 { SEA_STEP_LEFT = 0, SEA_STEP_RIGHT = 1, SEA_STEP_UP = 2, SEA_STEP_DOWN = 3 };
+struct SeaMark {
+  u32 stamp = 0;
+  u32 packed = 0;  // cost << 2 | step
+  constexpr u32 cost() const { return packed >> 2; }
+  constexpr u32 step() const { return packed & 3; }
+};
+constexpr SeaMark sea_mark(u32 stamp, u32 cost, u32 step = 0) { return {stamp, cost << 2 | step}; }
+
+// The A* open list, bucketed. Its keys are (estimate, cost, tile); each step
+// costs one and the estimate is the Manhattan distance, so a step keeps the
+// estimate or adds two: the open tiles sit on two estimates only, the one
+// being taken (`level`, sorted by cost and tile, read from `level_at`, with
+// `now` the tiles of the cost being taken, sorted, and `later` those one step
+// dearer pushed since) and the next (`next_level`, unsorted).
+struct SeaOpen {
+  std::vector<u64> level;  // cost << 24 | tile
+  std::vector<u64> next_level;
+  std::vector<u32> now;
+  std::vector<u32> later;
+};
+
 struct SeaRouter {
   const TileMap* map = nullptr;  // the map it was prepared for
   std::vector<u32> bodies;       // per tile: its water body from 1, 0 on land
@@ -49,10 +75,8 @@ struct SeaRouter {
   std::vector<CoarseFlood> floods;
   u64 flood_uses = 0;
   std::vector<u32> corridor;  // per block: the generation that last put it in a corridor
-  std::vector<u32> stamp;     // per tile: the generation of the search that last touched it
-  std::vector<u32> cost;
-  std::vector<u32> parent;
-  std::vector<u64> open;  // the A* heap's storage, reused
+  std::vector<SeaMark> marks;  // per tile
+  SeaOpen open;                // the A* open list's storage, reused
   u32 generation = 0;
   SeaMemo memo;
 };
