@@ -41,6 +41,7 @@ TEST(LandNeighbours, ClosedAndProtectedTilesAreNotSeen) {
     Match m = drawn_match({"-----",
                            "-1---",
                            "-----"}, 1);
+    land_neighbours(m, 1);  // a walk kept from before the filters came in is not used
     if (c.close) {
       m.closed_on = 1;
       m.closed_mask[tile_at(m, 0, 1)] = 1;
@@ -52,6 +53,43 @@ TEST(LandNeighbours, ClosedAndProtectedTilesAreNotSeen) {
     const auto got = land_neighbours(m, 1);
     ASSERT_FALSE(got.empty()) << c.name;
     EXPECT_EQ(got[0], (NeighbourEntry{0, tile_at(m, c.expected_x, c.expected_y)})) << c.name;
+  }
+}
+
+// The walk a realm keeps beside its border answers as a fresh walk of the owner
+// plane after every kind of owner change; one away from the realm keeps it.
+TEST(LandNeighbours, AKeptWalkAnswersAsAFreshWalkAfterOwnerChanges) {
+  Match m = drawn_match({"11-22.--",
+                         "11-22-3-",
+                         "-1--.-3-",
+                         "44-..-3-",
+                         "4-----5-"}, 5);
+  struct Step {
+    const char* what;
+    u32 x, y;
+    u16 owner;
+    bool realm_1_kept;
+  };
+  const std::array steps{
+      Step{"free land beside realm 1 taken", 2, 1, 2, false},
+      Step{"land beside realm 1 passing between two others", 2, 1, 3, false},
+      Step{"realm 1 taking a tile", 2, 0, 1, false},
+      Step{"realm 1 losing a tile", 1, 2, 0, false},
+      Step{"a change away from realm 1", 7, 4, 5, true},
+      Step{"a change at a corner of realm 1", 2, 2, 4, true},
+      Step{"a change beside realm 1 by a realm touching it elsewhere", 0, 2, 4, false},
+  };
+  for (u16 r = 1; r <= 5; ++r) land_neighbours(m, r);
+  for (const Step& s : steps) {
+    tile_owner_change(m, tile_at(m, s.x, s.y), s.owner);
+    EXPECT_EQ(kept_land_neighbours(m, 1) != nullptr, s.realm_1_kept) << s.what;
+    Match fresh = m;
+    rebuild_borders(fresh);
+    for (u16 r = 1; r <= 5; ++r) {
+      const std::vector<NeighbourEntry> walked = land_neighbours(fresh, r);
+      EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r;
+      EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r << ", kept";
+    }
   }
 }
 

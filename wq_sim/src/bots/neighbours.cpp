@@ -19,6 +19,9 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
   const bool closed = match.closed_on != 0;
   const bool circles = match.scenario_state && !match.scenario_state->wild.empty();
   const bool filter = closed || circles;
+  if (!filter) {
+    if (const std::vector<NeighbourEntry>* kept = kept_land_neighbours(match, realm)) return *kept;
+  }
   for_border_neighbours(match, realm, [&](u32 n) {
     // The owner first: most neighbours of a border tile are the realm's own.
     const u16 o = match.tile_owner[n];
@@ -30,6 +33,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
     seen[o] = 1;
     out.push_back({o, n});
   });
+  if (!filter) keep_land_neighbours(match, realm, out);
   return out;
 }
 

@@ -30,16 +30,10 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
   }
 }
 
-// One realm touching another by land; owner 0 is free land.
-struct NeighbourEntry {
-  u16 owner = 0;
-  u32 contact = 0;  // the first of the owner's tiles found beside the border
-  friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
-};
-
 // One entry per distinct owner of the land beside the realm's border, in the
 // order the ascending border tiles meet them (left, right, up, down). Closed
-// tiles and tiles in a scenario's protected circles are not seen.
+// tiles and tiles in a scenario's protected circles are not seen. Without
+// either, the walk is kept beside the border until an owner near it changes.
 std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm);
 
 // The realm's attack (as attacker or target) against a non-friend with a

@@ -127,6 +127,11 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   // Only the tiles whose standing moved are noted; the neighbours' owners are
   // the same before and after.
   const u16 new_owner = match.tile_owner[tile];
+  // The walks kept around the borders of the realms at and beside the tile are
+  // stale now.
+  const auto drop_kept = [&match](u16 realm) { match.players[realm].border.near_kept_ = false; };
+  drop_kept(old_owner);
+  drop_kept(new_owner);
   if (old_owner != 0 && foreign_neighbour(match, tile, old_owner)) note(old_owner, tile, false);
   if (new_owner != 0 && foreign_neighbour(match, tile, new_owner)) note(new_owner, tile, true);
   // A neighbour's standing can move only on its own owner's border, and only
@@ -136,6 +141,7 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   const NeighbourList around = neighbour_list(*match.map, tile);
   for (u32 n : neighbour_slice(around)) {
     const u16 o = match.tile_owner[n];
+    drop_kept(o);
     if (o == 0) continue;
     if (o == new_owner) {
       if (!foreign_neighbour(match, n, o)) note(o, n, false);
@@ -149,6 +155,7 @@ void rebuild_borders(Match& match) {
   for (Realm& r : match.players) {
     r.border.tiles_.clear();
     r.border.noted_.clear();
+    r.border.near_kept_ = false;
   }
   const usize n = match.tile_owner.size();
   for (u32 t = 0; t < n; ++t) {
@@ -157,6 +164,19 @@ void rebuild_borders(Match& match) {
     WQ_ASSERT(o < match.players.size(), "a tile owned by a realm outside the match");
     match.players[o].border.tiles_.push_back(t);
   }
+}
+
+const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  return b.near_kept_ ? &b.near_ : nullptr;
+}
+
+void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  b.near_ = walk;
+  b.near_kept_ = true;
 }
 
 std::vector<u32> land_from_border(const Match& match, u16 realm) {

@@ -21,6 +21,10 @@
 //   land_from_border(match, realm)  the realm's land, walked from its border;
 //   rebuild_borders(match)          every list anew from the owner plane, for a match
 //                                   whose owners were written directly (test fixtures).
+//
+// Beside its list a realm keeps the last walk of the land around its border
+// (`kept_land_neighbours`): it follows from the owners of the realm's tiles and
+// of the tiles beside them, so an owner change of such a tile drops it.
 
 #include <span>
 #include <vector>
@@ -31,24 +35,39 @@ namespace wq::sim {
 
 struct Match;
 
+// One realm touching another by land; owner 0 is free land.
+struct NeighbourEntry {
+  u16 owner = 0;
+  u32 contact = 0;  // the first of the owner's tiles found beside the border
+  friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
+};
+
 // One realm's border list; read it through `border_tiles`.
 class Border {
  public:
   // The same stored lists, notes included: two realms that went through the
-  // same steps compare equal. Compare `border_tiles` to compare borders.
-  friend bool operator==(const Border&, const Border&) = default;
+  // same steps compare equal. Compare `border_tiles` to compare borders. The
+  // kept walk is not compared: it is derived.
+  friend bool operator==(const Border& a, const Border& b) {
+    return a.tiles_ == b.tiles_ && a.noted_ == b.noted_;
+  }
 
  private:
   friend std::span<const u32> border_tiles(const Match& match, u16 realm);
   friend void note_border_change(Match& match, u32 tile, u16 old_owner);
   friend void rebuild_borders(Match& match);
   friend void settle_border(const Match& match, u16 realm);
+  friend const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
+  friend void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk);
 
   // Ascending and exact as of the last settling.
   mutable std::vector<u32> tiles_;
   // The tiles whose standing moved since, each time it moved: tile << 1, and 1
   // when it joined. Unordered.
   mutable std::vector<u32> noted_;
+  // The last walk of the land around the border, while `near_kept_`.
+  mutable std::vector<NeighbourEntry> near_;
+  mutable bool near_kept_ = false;
 };
 
 // The tile is on the realm's border: the realm (not Nobody) owns it and one of
@@ -66,6 +85,11 @@ void note_border_change(Match& match, u32 tile, u16 old_owner);
 
 // Empties every realm's border list and fills it again from the owner plane.
 void rebuild_borders(Match& match);
+
+// The realm's kept walk of the land around its border, or null when none is
+// kept or a tile of the realm or beside one changed owner since it was kept.
+const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
+void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk);
 
 // The realm's tiles that its border reaches over its own land: the border tiles
 // in ascending order, then the tiles a breadth-first walk from them meets
