@@ -72,8 +72,8 @@ struct AirCache {
 
 // A realm's air raid gauge: +3 a tick for every hostile wing over its land, at
 // most 900, -1 a tick.
-inline std::map<u16, u32>& air_raid(Match& match) { return match.ai_realm_values; }
-inline const std::map<u16, u32>& air_raid(const Match& match) { return match.ai_realm_values; }
+inline std::map<u16, u32>& air_raid(Match& match) { return match.air_raid; }
+inline const std::map<u16, u32>& air_raid(const Match& match) { return match.air_raid; }
 
 // ---------------------------------------------------------------- the stage and the hangars
 

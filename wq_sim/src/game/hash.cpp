@@ -938,7 +938,7 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(id);
     s.word(bits(v));
   }
-  for (const auto& [realm, v] : m.ai_realm_values) s.word(v | u64{realm} << 32);
+  for (const auto& [realm, v] : m.air_raid) s.word(v | u64{realm} << 32);
   for (const auto& [pair, v] : m.war_cries) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
   if (!m.probes.empty()) {
     s.word(m.probes.size() | u64{0x09B0} << 32);

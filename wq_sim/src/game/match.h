@@ -307,7 +307,7 @@ struct Match {
   std::map<u16, u32> realm_link_map_b;  // realm → the tick before which it may not be beamed again
 
   // -- bots
-  std::map<u16, u32> ai_realm_values;
+  std::map<u16, u32> air_raid;  // realm → its air raid gauge (air.h)
   std::map<std::pair<u16, u16>, u32> war_cries;  // (nation, realm) → the tick of its last war step against it
   std::map<std::pair<u16, u16>, u32> probes;     // (nation, realm) → the tick of its last probe of it
   u8 bot_flag = 0;
