@@ -68,7 +68,9 @@ TEST(CliFrame, ReadingArguments) {
   EXPECT_TRUE(named.name_given);
   EXPECT_FALSE(named.quick);
 
-  EXPECT_EQ(ok({"--map", "europe", "--map", "usa"}).map, "usa");
+  Options repeated = ok({"--map", "europe", "--quick", "--map", "usa"});
+  EXPECT_EQ(repeated.map, "usa");
+  EXPECT_EQ(repeated.named, (std::vector<std::string_view>{"--map", "--quick"}));
   EXPECT_EQ(ok({"--seat", "1,2", "--seat", "3,4"}).seats.size(), 2u);
   EXPECT_TRUE(ok({"--quick", "--quick"}).quick);
 }
@@ -454,6 +456,7 @@ TEST(CliCrossChecks, OnlineOptions) {
       {{"--relay", "ws://h/", "--demo-nuked", "atom", "--hud-as-player"}, "--demo-nuked" + world},
       {{"--relay", "ws://h/", "--bombs", "1"}, "--bombs" + world},
       {{"--relay", "ws://h/", "--bombs", "0"}, "<accepted>"},
+      {{"--relay", "ws://h/", "--scuttle-mid-shot", "3"}, "--scuttle-mid-shot" + world},
       {{"--relay", "ws://h/", "--research-state", "late"}, "--research-state" + world},
       {{"--net-form", "--capture", "a.png", "--net-config", "n.json", "--relay", "ws://h/", "--headless"},
        "--net-form goes with --capture: the window's own title page has Multiplayer"},
@@ -499,6 +502,14 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot is not available yet"},
       {{"--backdrop-span", "60"}, "--backdrop-span is not available yet"},
       {{"--focus", "10,20,300,40"}, "--focus with a pitch or a yaw is not available yet"},
+      // Named at their default values they are refused all the same.
+      {{"--hull-level", "1"}, "--hull-level is not available yet"},
+      {{"--anim-step", "0.15"}, "--anim-step is not available yet"},
+      {{"--leave-out", ""}, "--leave-out is not available yet"},
+      {{"--gpu-burst", "0"}, "--gpu-burst is not available yet"},
+      {{"--backdrop-at", "24"}, "--backdrop-at is not available yet"},
+      {{"--headless", "--relay", "ws://h/", "--net-guard"}, "--net-guard is not available yet"},
+      {{"--seat", "3,4"}, "--seat is not available yet"},
       {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
       {{"--relay", "ws://h/", "--demo-nuke"},
        "--demo-nuke changes the world directly; online the world is ticked by the relay's turns alone"},
@@ -543,6 +554,37 @@ TEST(CliHelp, Layout) {
     }
   }
   EXPECT_GT(entries, 200);
+}
+
+// The help's entry of an option, its lines joined and its blanks run together;
+// empty when the option has no entry of its own.
+std::string help_entry(const std::string& help, std::string_view name) {
+  std::smatch entry;
+  const std::regex lines("\\n  " + std::string(name) + "( [^\\n]*)?\\n(                       [^\\n]*\\n)*");
+  if (!std::regex_search(help, entry, lines)) return "";
+  return std::regex_replace(std::regex_replace(entry.str(), std::regex("\\s+"), " "), std::regex("^ | $"), "");
+}
+
+// The help offers nothing as working that the program refuses: an option that
+// cannot run yet says so in its entry, and no other entry does.
+TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
+  const std::string help = help_text();
+  for (auto name : option_names()) {
+    const std::string entry = help_entry(help, name);
+    if (entry.empty()) continue;  // documented inside another entry
+    const auto not_yet = not_built(name);
+    if (!not_yet)
+      EXPECT_EQ(entry.find("not available yet"), std::string::npos) << entry;
+    else
+      EXPECT_NE(entry.find(not_yet->whole ? " (not available yet) " : not_yet->label + " is not available yet"),
+                std::string::npos)
+          << entry;
+  }
+  EXPECT_EQ(help_entry(help, "--demo-nuke"),
+            "--demo-nuke (not available yet) an atom bomb detonated on the framed spot, to see the scar and fallout");
+  EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE (not available yet) the same inputs"));
+  EXPECT_TRUE(help_entry(help, "--focus").ends_with("its turn; --focus with a pitch or a yaw is not available yet"));
+  EXPECT_TRUE(help_entry(help, "--map").starts_with("--map NAME the map folder"));
 }
 
 TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {

@@ -1,189 +1,162 @@
 // Options that only make sense together, and options that must never meet.
-#include <functional>
+#include <optional>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "wq_app/cli/parser.h"
 
 namespace wq::app {
 namespace {
 
-// An option by its name, with whether it is given.
-struct OptionGiven {
+// What the program cannot do yet with an option, or must not do with it online.
+constexpr u8 NOT_BUILT = 1;      // read by the parser, but its run is not built yet
+constexpr u8 CHANGES_WORLD = 2;  // changes the world directly, outside the relay's turns
+
+// An option (or two under one name) with its marks. It is given when the command
+// line named it and, for a row about some of its values only, the value is one
+// of those.
+struct OptionRow {
   std::string_view name;
-  bool (*given)(const Options&);
+  u8 marks;
+  std::string_view also = {};              // a second option of the same row
+  bool (*acts)(const Options&) = nullptr;  // the values the row is about; every value when null
+  std::string_view label = {};             // what refusals call the row, when not its name(s)
+
+  bool given(const Options& o) const {
+    return (o.was_named(name) || (!also.empty() && o.was_named(also))) && (acts == nullptr || acts(o));
+  }
+  std::string called() const {
+    if (!label.empty()) return std::string(label);
+    return also.empty() ? std::string(name) : fmt::format("{} or {}", name, also);
+  }
 };
 
-// The options that change the world directly, in the order they are named.
-constexpr OptionGiven WORLD_CHANGERS[] = {
-    {"--nuke-trace", [](const Options& o) { return o.nuke_trace.has_value(); }},
-    {"--demo-nuked", [](const Options& o) { return o.demo_nuked.has_value(); }},
-    {"--demo-labs", [](const Options& o) { return o.demo_labs.has_value(); }},
-    {"--demo-tribes", [](const Options& o) { return o.demo_tribes.has_value(); }},
-    {"--demo-research-done", [](const Options& o) { return o.demo_research_done.has_value(); }},
-    {"--picks-demo", [](const Options& o) { return o.picks_demo.has_value(); }},
-    {"--demo-diplo", [](const Options& o) { return o.demo_diplo.has_value(); }},
-    {"--demo-aim", [](const Options& o) { return o.demo_aim; }},
-    {"--perf-nukes", [](const Options& o) { return o.perf_nukes; }},
-    {"--demo-crash", [](const Options& o) { return o.demo_crash; }},
-    {"--demo-sam-plane", [](const Options& o) { return o.demo_sam_plane; }},
-    {"--demo-dogfight", [](const Options& o) { return o.demo_dogfight; }},
-    {"--demo-strafe", [](const Options& o) { return o.demo_strafe; }},
-    {"--demo-nuke", [](const Options& o) { return o.demo_nuke; }},
-    {"--demo-nuke-hold", [](const Options& o) { return o.demo_nuke_hold; }},
-    {"--demo-mirv", [](const Options& o) { return o.demo_mirv; }},
-    {"--demo-convoy", [](const Options& o) { return o.demo_convoy; }},
-    {"--demo-launch", [](const Options& o) { return o.demo_launch; }},
-    {"--demo-laser", [](const Options& o) { return o.demo_laser; }},
-    {"--demo-warn", [](const Options& o) { return o.demo_warn; }},
-    {"--demo-beam", [](const Options& o) { return o.demo_beam; }},
-    {"--demo-beam-warm", [](const Options& o) { return o.demo_beam_warm; }},
-    {"--demo-fortress", [](const Options& o) { return o.demo_fortress; }},
-    {"--demo-standing-orders", [](const Options& o) { return o.demo_standing_orders; }},
-    {"--demo-air-focus", [](const Options& o) { return o.demo_air_focus; }},
-    {"--first-shot", [](const Options& o) { return o.first_shot; }},
-    {"--route", [](const Options& o) { return o.route.has_value(); }},
-    {"--bombs", [](const Options& o) { return o.bombs != 0; }},
-    {"--demo-siege", [](const Options& o) { return o.demo_siege; }},
-    {"--demo-mend", [](const Options& o) { return o.demo_mend; }},
-    {"--demo-limp", [](const Options& o) { return o.demo_limp; }},
-    {"--demo-sink", [](const Options& o) { return o.demo_sink; }},
-    {"--demo-yard", [](const Options& o) { return o.demo_yard; }},
-    {"--demo-approach", [](const Options& o) { return o.demo_approach; }},
-    {"--demo-spearhead", [](const Options& o) { return o.demo_spearhead; }},
-    {"--demo-wb-tags", [](const Options& o) { return o.demo_wb_tags; }},
-    {"--demo-breach", [](const Options& o) { return o.demo_breach; }},
-    {"--demo-landing", [](const Options& o) { return o.demo_landing; }},
-    {"--demo-capture", [](const Options& o) { return o.demo_capture; }},
-    {"--demo-duel", [](const Options& o) { return o.demo_duel; }},
-    {"--scuttle", [](const Options& o) { return o.scuttle; }},
-    {"--aim", [](const Options& o) { return o.aim.has_value(); }},
-    {"--stance", [](const Options& o) { return o.stance.has_value(); }},
-    {"--order", [](const Options& o) { return o.order.has_value(); }},
-    {"--airport-off", [](const Options& o) { return o.airport_off; }},
-    {"--airport-at-peace", [](const Options& o) { return o.airport_at_peace; }},
-    {"--capture-mode", [](const Options& o) { return o.capture_mode.has_value(); }},
-    {"--hud-as-player", [](const Options& o) { return o.hud_as_player; }},
-    {"--demo-item", [](const Options& o) { return o.demo_item.has_value(); }},
-    {"--demo-unique", [](const Options& o) { return o.demo_unique.has_value(); }},
-    {"--demo-last-stand", [](const Options& o) { return o.demo_last_stand.has_value(); }},
-    {"--demo-beam-sender", [](const Options& o) { return o.demo_beam_sender.has_value(); }},
-    {"--demo-orbit-front", [](const Options& o) { return o.demo_orbit_front.has_value(); }},
-    {"--research-choice", [](const Options& o) { return o.research_choice.has_value(); }},
-    {"--research-state", [](const Options& o) { return o.research_state.has_value(); }},
+// In the order their refusals are looked for.
+constexpr OptionRow OPTION_ROWS[] = {
+    {"--no-fast-catch-up", NOT_BUILT},
+    {"--catch-up-slice", NOT_BUILT},
+    {"--net-advanced", NOT_BUILT},
+    {"--net-script", NOT_BUILT},
+    {"--net-guard", NOT_BUILT},
+    {"--perf-play", NOT_BUILT},
+    {"--cautious", NOT_BUILT},
+    {"--gpu-burst", NOT_BUILT},
+    {"--leave-out", NOT_BUILT},
+    {"--hud-seat", NOT_BUILT},
+    {"--hud-at", NOT_BUILT, "--hud-script"},
+    {"--playtest-policy", NOT_BUILT},
+    {"--lobby-advanced", NOT_BUILT},
+    {"--lobby-section", NOT_BUILT},
+    {"--lobby-popover", NOT_BUILT},
+    {"--lobby-set", NOT_BUILT},
+    {"--lobby-tap", NOT_BUILT},
+    {"--lobby-live", NOT_BUILT},
+    {"--sound-live", NOT_BUILT},
+    {"--capture-bar", NOT_BUILT},
+    {"--hover-tile", NOT_BUILT},
+    {"--touch-state", NOT_BUILT},
+    {"--picks-demo", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-item", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-research-done", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-unique", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-hand", NOT_BUILT},
+    {"--demo-last-stand", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-beam-sender", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-orbit-front", NOT_BUILT | CHANGES_WORLD},
+    {"--nuke-trace", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-nuked", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-labs", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-diplo", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-tribes", NOT_BUILT | CHANGES_WORLD},
+    {"--route", CHANGES_WORLD},
+    {"--route-lead", NOT_BUILT},
+    {"--bombs", CHANGES_WORLD, {}, [](const Options& o) { return o.bombs != 0; }},
+    {"--hull-level", NOT_BUILT},
+    {"--scuttle-mid-shot", NOT_BUILT | CHANGES_WORLD},
+    {"--scuttle", NOT_BUILT | CHANGES_WORLD},
+    {"--ask-scuttle", NOT_BUILT},
+    {"--demo-crash", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-sam-plane", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-dogfight", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-strafe", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-duel", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-nuke", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-nuke-hold", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-aim", NOT_BUILT | CHANGES_WORLD},
+    {"--perf-nukes", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-mirv", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-convoy", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-launch", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-laser", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-laser-far", NOT_BUILT},
+    {"--demo-warn", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-beam", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-beam-warm", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-fortress", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-standing-orders", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-air-focus", NOT_BUILT | CHANGES_WORLD},
+    {"--air-focus-far", NOT_BUILT},
+    {"--demo-research", NOT_BUILT},
+    {"--as-victim", NOT_BUILT},
+    {"--frame-run", NOT_BUILT},
+    {"--first-shot", NOT_BUILT | CHANGES_WORLD},
+    {"--until-siege", NOT_BUILT},
+    {"--from-charge", NOT_BUILT},
+    {"--demo-siege", NOT_BUILT | CHANGES_WORLD},
+    {"--as-besieger", NOT_BUILT},
+    {"--until-taken", NOT_BUILT},
+    {"--demo-mend", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-limp", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-sink", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-yard", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-approach", NOT_BUILT | CHANGES_WORLD},
+    {"--guns-cold", NOT_BUILT},
+    {"--demo-spearhead", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-wb-tags", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-breach", NOT_BUILT | CHANGES_WORLD},
+    {"--unaided", NOT_BUILT},
+    {"--demo-landing", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-capture", NOT_BUILT | CHANGES_WORLD},
+    {"--backdrop-at", NOT_BUILT},
+    {"--backdrop-stage", NOT_BUILT},
+    {"--backdrop-strip", NOT_BUILT},
+    {"--backdrop-span", NOT_BUILT},
+    {"--backdrop-shot", NOT_BUILT},
+    {"--update-state", NOT_BUILT},
+    {"--press-update-now", NOT_BUILT},
+    {"--update-as-android", NOT_BUILT},
+    {"--focus", NOT_BUILT, {}, [](const Options& o) { return o.focus_pitch || o.focus_yaw; }, "--focus with a pitch or a yaw"},
+    {"--seat", NOT_BUILT},
+    {"--focus-city", NOT_BUILT},
+    {"--focus-kind", NOT_BUILT},
+    {"--gauges", NOT_BUILT},
+    {"--research-open", NOT_BUILT},
+    {"--research-double", NOT_BUILT},
+    {"--research-choice", NOT_BUILT | CHANGES_WORLD},
+    {"--research-state", NOT_BUILT | CHANGES_WORLD},
+    {"--select-kind", NOT_BUILT},
+    {"--anim", NOT_BUILT},
+    {"--anim-step", NOT_BUILT},
+    {"--anim-ticks", NOT_BUILT},
+    {"--anim-split", NOT_BUILT},
+    {"--hud-as-player", NOT_BUILT | CHANGES_WORLD},
+    {"--airport-off", NOT_BUILT | CHANGES_WORLD},
+    {"--airport-at-peace", NOT_BUILT | CHANGES_WORLD},
+    {"--culture-screen", NOT_BUILT},
+    {"--hover-card", NOT_BUILT},
+    {"--capture-mode", CHANGES_WORLD},
+    {"--aim", CHANGES_WORLD},
+    {"--stance", CHANGES_WORLD},
+    {"--order", CHANGES_WORLD},
 };
 
-// The options the parser reads but whose runs are not built yet, in the order
-// they are named, with whether each is given. An option with a default value
-// counts as given when it differs from that default.
-constexpr OptionGiven UNBUILT[] = {
-    {"--no-fast-catch-up", [](const Options& o) { return o.no_fast_catch_up; }},
-    {"--catch-up-slice", [](const Options& o) { return o.catch_up_slice.has_value(); }},
-    {"--net-advanced", [](const Options& o) { return o.net_advanced; }},
-    {"--net-script", [](const Options& o) { return o.net_script; }},
-    {"--perf-play", [](const Options& o) { return o.perf_play; }},
-    {"--cautious", [](const Options& o) { return o.cautious; }},
-    {"--gpu-burst", [](const Options& o) { return o.gpu_burst != 0; }},
-    {"--leave-out", [](const Options& o) { return o.leave_out != LeaveOut{}; }},
-    {"--hud-seat", [](const Options& o) { return o.hud_seat.has_value(); }},
-    {"--hud-at or --hud-script", [](const Options& o) { return !o.hud_at.empty(); }},
-    {"--playtest-policy", [](const Options& o) { return o.playtest_policy.has_value(); }},
-    {"--lobby-advanced", [](const Options& o) { return o.lobby_advanced; }},
-    {"--lobby-section", [](const Options& o) { return o.lobby_section.has_value(); }},
-    {"--lobby-popover", [](const Options& o) { return o.lobby_popover.has_value(); }},
-    {"--lobby-set", [](const Options& o) { return !o.lobby_set.empty(); }},
-    {"--lobby-tap", [](const Options& o) { return !o.lobby_tap.empty(); }},
-    {"--lobby-live", [](const Options& o) { return !o.lobby_live.empty(); }},
-    {"--sound-live", [](const Options& o) { return o.sound_live; }},
-    {"--capture-bar", [](const Options& o) { return o.capture_bar; }},
-    {"--hover-tile", [](const Options& o) { return o.hover_tile.has_value(); }},
-    {"--touch-state", [](const Options& o) { return !o.touch_state.empty(); }},
-    {"--picks-demo", [](const Options& o) { return o.picks_demo.has_value(); }},
-    {"--demo-item", [](const Options& o) { return o.demo_item.has_value(); }},
-    {"--demo-research-done", [](const Options& o) { return o.demo_research_done.has_value(); }},
-    {"--demo-unique", [](const Options& o) { return o.demo_unique.has_value(); }},
-    {"--demo-hand", [](const Options& o) { return o.demo_hand.has_value(); }},
-    {"--demo-last-stand", [](const Options& o) { return o.demo_last_stand.has_value(); }},
-    {"--demo-beam-sender", [](const Options& o) { return o.demo_beam_sender.has_value(); }},
-    {"--demo-orbit-front", [](const Options& o) { return o.demo_orbit_front.has_value(); }},
-    {"--nuke-trace", [](const Options& o) { return o.nuke_trace.has_value(); }},
-    {"--demo-nuked", [](const Options& o) { return o.demo_nuked.has_value(); }},
-    {"--demo-labs", [](const Options& o) { return o.demo_labs.has_value(); }},
-    {"--demo-diplo", [](const Options& o) { return o.demo_diplo.has_value(); }},
-    {"--demo-tribes", [](const Options& o) { return o.demo_tribes.has_value(); }},
-    {"--route-lead", [](const Options& o) { return o.route_lead.has_value(); }},
-    {"--hull-level", [](const Options& o) { return o.hull_level != 1; }},
-    {"--scuttle-mid-shot", [](const Options& o) { return o.scuttle_mid_shot.has_value(); }},
-    {"--scuttle", [](const Options& o) { return o.scuttle; }},
-    {"--ask-scuttle", [](const Options& o) { return o.ask_scuttle; }},
-    {"--demo-crash", [](const Options& o) { return o.demo_crash; }},
-    {"--demo-sam-plane", [](const Options& o) { return o.demo_sam_plane; }},
-    {"--demo-dogfight", [](const Options& o) { return o.demo_dogfight; }},
-    {"--demo-strafe", [](const Options& o) { return o.demo_strafe; }},
-    {"--demo-duel", [](const Options& o) { return o.demo_duel; }},
-    {"--demo-nuke", [](const Options& o) { return o.demo_nuke; }},
-    {"--demo-nuke-hold", [](const Options& o) { return o.demo_nuke_hold; }},
-    {"--demo-aim", [](const Options& o) { return o.demo_aim; }},
-    {"--perf-nukes", [](const Options& o) { return o.perf_nukes; }},
-    {"--demo-mirv", [](const Options& o) { return o.demo_mirv; }},
-    {"--demo-convoy", [](const Options& o) { return o.demo_convoy; }},
-    {"--demo-launch", [](const Options& o) { return o.demo_launch; }},
-    {"--demo-laser", [](const Options& o) { return o.demo_laser; }},
-    {"--demo-laser-far", [](const Options& o) { return o.demo_laser_far; }},
-    {"--demo-warn", [](const Options& o) { return o.demo_warn; }},
-    {"--demo-beam", [](const Options& o) { return o.demo_beam; }},
-    {"--demo-beam-warm", [](const Options& o) { return o.demo_beam_warm; }},
-    {"--demo-fortress", [](const Options& o) { return o.demo_fortress; }},
-    {"--demo-standing-orders", [](const Options& o) { return o.demo_standing_orders; }},
-    {"--demo-air-focus", [](const Options& o) { return o.demo_air_focus; }},
-    {"--air-focus-far", [](const Options& o) { return o.air_focus_far; }},
-    {"--demo-research", [](const Options& o) { return o.demo_research; }},
-    {"--as-victim", [](const Options& o) { return o.as_victim; }},
-    {"--frame-run", [](const Options& o) { return o.frame_run; }},
-    {"--first-shot", [](const Options& o) { return o.first_shot; }},
-    {"--until-siege", [](const Options& o) { return o.until_siege; }},
-    {"--from-charge", [](const Options& o) { return o.from_charge; }},
-    {"--demo-siege", [](const Options& o) { return o.demo_siege; }},
-    {"--as-besieger", [](const Options& o) { return o.as_besieger; }},
-    {"--until-taken", [](const Options& o) { return o.until_taken; }},
-    {"--demo-mend", [](const Options& o) { return o.demo_mend; }},
-    {"--demo-limp", [](const Options& o) { return o.demo_limp; }},
-    {"--demo-sink", [](const Options& o) { return o.demo_sink; }},
-    {"--demo-yard", [](const Options& o) { return o.demo_yard; }},
-    {"--demo-approach", [](const Options& o) { return o.demo_approach; }},
-    {"--guns-cold", [](const Options& o) { return o.guns_cold; }},
-    {"--demo-spearhead", [](const Options& o) { return o.demo_spearhead; }},
-    {"--demo-wb-tags", [](const Options& o) { return o.demo_wb_tags; }},
-    {"--demo-breach", [](const Options& o) { return o.demo_breach; }},
-    {"--unaided", [](const Options& o) { return o.unaided; }},
-    {"--demo-landing", [](const Options& o) { return o.demo_landing; }},
-    {"--demo-capture", [](const Options& o) { return o.demo_capture; }},
-    {"--backdrop-at", [](const Options& o) { return o.backdrop_at != 24.0f; }},
-    {"--backdrop-stage", [](const Options& o) { return o.backdrop_stage.has_value(); }},
-    {"--backdrop-strip", [](const Options& o) { return o.backdrop_strip != 0; }},
-    {"--backdrop-span", [](const Options& o) { return o.backdrop_span != 120.0f; }},
-    {"--backdrop-shot", [](const Options& o) { return o.backdrop_shot.has_value(); }},
-    {"--update-state", [](const Options& o) { return o.update_state.has_value(); }},
-    {"--press-update-now", [](const Options& o) { return o.press_update_now; }},
-    {"--update-as-android", [](const Options& o) { return o.update_as_android; }},
-    {"--focus with a pitch or a yaw", [](const Options& o) { return o.focus_pitch || o.focus_yaw; }},
-    {"--focus-city", [](const Options& o) { return o.focus_city.has_value(); }},
-    {"--focus-kind", [](const Options& o) { return o.focus_kind.has_value(); }},
-    {"--gauges", [](const Options& o) { return o.gauges.has_value(); }},
-    {"--research-open", [](const Options& o) { return o.research_open.has_value(); }},
-    {"--research-double", [](const Options& o) { return o.research_double.has_value(); }},
-    {"--research-choice", [](const Options& o) { return o.research_choice.has_value(); }},
-    {"--research-state", [](const Options& o) { return o.research_state.has_value(); }},
-    {"--select-kind", [](const Options& o) { return o.select_kind.has_value(); }},
-    {"--anim", [](const Options& o) { return o.anim != 0; }},
-    {"--anim-step", [](const Options& o) { return o.anim_step != 0.15f; }},
-    {"--anim-ticks", [](const Options& o) { return o.anim_ticks != 1; }},
-    {"--anim-split", [](const Options& o) { return o.anim_split != 1; }},
-    {"--hud-as-player", [](const Options& o) { return o.hud_as_player; }},
-    {"--airport-off", [](const Options& o) { return o.airport_off; }},
-    {"--airport-at-peace", [](const Options& o) { return o.airport_at_peace; }},
-    {"--culture-screen", [](const Options& o) { return o.culture_screen; }},
-    {"--hover-card", [](const Options& o) { return o.hover_card.has_value(); }},
-};
+// The first row with `mark` that the command line gives.
+const OptionRow* first_given(const Options& o, u8 mark) {
+  for (const auto& row : OPTION_ROWS)
+    if ((row.marks & mark) != 0 && row.given(o)) return &row;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -243,18 +216,22 @@ Result<void> check_online_options(const Options& o) {
         "--relay draws its own page before the start; --lobby, --capture-lobby and --capture-front do not go with "
         "it");
   if (o.headless && o.capture) return fail("--relay with --capture is the window's play offscreen; drop --headless");
-  for (const auto& changer : WORLD_CHANGERS)
-    if (changer.given(o))
-      return fail(std::string(changer.name) +
-                  " changes the world directly; online the world is ticked by the relay's turns alone");
+  if (const OptionRow* changer = first_given(o, CHANGES_WORLD))
+    return fail(changer->called() + " changes the world directly; online the world is ticked by the relay's turns alone");
   if (o.test_desync_at && (!o.relay || !o.headless)) return fail("--test-desync-at goes with --headless --relay");
   return {};
 }
 
 Result<void> check_available_options(const Options& o) {
-  for (const auto& option : UNBUILT)
-    if (option.given(o)) return fail(std::string(option.name) + " is not available yet");
+  if (const OptionRow* row = first_given(o, NOT_BUILT)) return fail(row->called() + " is not available yet");
   return {};
+}
+
+std::optional<NotBuilt> not_built(std::string_view option) {
+  for (const auto& row : OPTION_ROWS)
+    if ((row.marks & NOT_BUILT) != 0 && (row.name == option || (!row.also.empty() && row.also == option)))
+      return NotBuilt{row.called(), row.acts == nullptr};
+  return std::nullopt;
 }
 
 }  // namespace wq::app

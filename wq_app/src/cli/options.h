@@ -4,9 +4,11 @@
 // whole into the run mode; what each field does belongs to the part of the
 // program that reads it.
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -346,6 +348,12 @@ struct Options {
   bool backdrop_given = false;
   bool cultures_given = false;
   bool ticks_given = false;  // --ticks is given; without it a headless match with a bell runs to the bell
+  // Every option the command line named, once each, in the order first named;
+  // the names are the parser's own (they live as long as the program).
+  std::vector<std::string_view> named;
+
+  // Whether the command line named `option`, whatever its value.
+  bool was_named(std::string_view option) const { return std::ranges::find(named, option) != named.end(); }
 };
 
 // The page scroll of front-end captures (`--page-scroll`), in points, at least 0.

@@ -925,6 +925,7 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
     const OptionDef* def = find_option(arg);
     if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, help_text()));
     if (def->set == refuse_campaign) return fail(fmt::format("{}: {}", arg, NO_CAMPAIGN));
+    if (!o.was_named(def->name)) o.named.push_back(def->name);
     std::string_view value;
     if (def->takes_value) {
       if (i + 1 >= args.size()) return fail(fmt::format("{} needs a value", arg));

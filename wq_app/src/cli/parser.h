@@ -10,6 +10,7 @@
 // options that must not meet, and the derived values of `--playtest` and
 // `--phone`.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,8 +52,18 @@ Result<void> check_board_options(const Options& o);
 Result<void> check_online_options(const Options& o);
 
 // The first given option that the program reads but cannot run yet, refused
-// with "OPTION is not available yet".
+// with "OPTION is not available yet". An option counts as given when the
+// command line names it, even at its default value.
 Result<void> check_available_options(const Options& o);
+
+// An option the program cannot run yet: what its refusal calls it, and whether
+// every use of it is refused (else only some of its values are).
+struct NotBuilt {
+  std::string label;
+  bool whole = true;
+};
+// Nothing for an option whose run is built.
+std::optional<NotBuilt> not_built(std::string_view option);
 
 // The refusal that every option of the story campaign gets: this build has none.
 inline constexpr std::string_view NO_CAMPAIGN =
