@@ -8,6 +8,7 @@
 #include "wq_app/cli/parser.h"
 #include "wq_app/modesdata.h"
 #include "wq_app/platform.h"
+#include "wq_app/window/match_start.h"
 
 namespace wq::app {
 namespace {
@@ -160,6 +161,27 @@ TEST(ModesCache, AMapWithoutItsFileHasNoPlacesAndASecondLookUpSharesTheRecord) {
   EXPECT_EQ(alps.second, 3u);
   EXPECT_TRUE(alps.first->flag && alps.first->whiteout && alps.first->neighbours);
   EXPECT_EQ(map_mode_plan("alps-modes", 0, sim::Mode::Classic, 100, false), std::nullopt);
+}
+
+TEST(ModesCache, AWindowedNeighboursMatchTakesTheMapsInvadersAtTheChosenDelay) {
+  FakeMaps maps;
+  maps.add("choices-alps", 3);
+  maps.add_file("choices-alps", "modes.json", std::string(ALPS_MODES));
+  MatchChoices c;
+  c.map = "choices-alps";
+  c.mode = sim::Mode::Neighbours;
+  c.arrival = 7;
+  c.strength = sim::Strength::Brutal;
+  const std::optional<sim::Outsiders> plan = settings_from_choices(sim::Settings{}, c).outsiders;
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan, map_mode_plan("choices-alps", 0, sim::Mode::Neighbours, 4200, true));
+  EXPECT_EQ(plan->arrival_ticks, 4200u);
+  EXPECT_EQ(plan->cast.size(), 3u);
+
+  c.mode = sim::Mode::Classic;
+  sim::Settings held;
+  held.outsiders = plan;
+  EXPECT_EQ(settings_from_choices(held, c).outsiders, std::nullopt) << "only the Neighbours mode has invaders";
 }
 
 TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {

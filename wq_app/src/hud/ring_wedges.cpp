@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/hud/structure_texts.h"
 #include "wq_app/ui/formatters.h"
+#include "wq_app/window/aim_marks.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/fortress.h"
@@ -19,6 +21,7 @@
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/space.h"
+#include "wq_sim/unit_reach.h"
 
 namespace wq::app {
 namespace {
@@ -210,7 +213,8 @@ void own_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& 
     const sim::Refusal refusal = sim::upgrade_refusal(m, p, u.tile);
     out.push_back({.label = fmt::format("Upgrade \u00b7 {}", sim::unit_kind_display_name(u.kind)),
                    .detail = refusal ? capitalize_first(*refusal)
-                                     : format_compact_number(sim::upgrade_price(m, p, *slot)),
+                                     : fmt::format("{} \u00b7 {}", format_compact_number(sim::upgrade_price(m, p, *slot)),
+                                                   structure_blurb(u.kind, m, p)),
                    .first_order = act::Build{u.kind, u.tile},
                    .colour = colour::AMBER,
                    .enabled = !refusal,
@@ -226,7 +230,8 @@ void own_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& 
     const sim::Refusal refusal = sim::build_refusal(m, p, e.kind, t);
     out.push_back({.label = std::string(sim::unit_kind_name_for(m, p, e.kind)),
                    .detail = refusal ? capitalize_first(*refusal)
-                                     : format_compact_number(sim::build_price(m, p, e.kind)),
+                                     : fmt::format("{} \u00b7 {}", format_compact_number(sim::build_price(m, p, e.kind)),
+                                                   structure_blurb(e.kind, m, p)),
                    .first_order = act::Build{e.kind, t},
                    .colour = colour::AMBER,
                    .enabled = !refusal,
@@ -241,46 +246,10 @@ bool touches_realm(const sim::Match& m, u16 p, u32 t) {
          (y > 0 && m.tile_owner[t - map.width] == p) || (y + 1 < map.height && m.tile_owner[t + map.width] == p);
 }
 
-void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
+// Attack and landing boat at another realm's tile.
+void push_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
   const u16 r = m.tile_owner[t];
   const sim::Realm& me = m.players[p];
-  const u32 silos = sim::count_ready_silos(m, p);
-  const std::string silo_line = fmt::format("{} silo{} ready", silos, plural(silos));
-  for (const Warhead& w : WARHEADS) {
-    if (w.kind == sim::NukeKind::Hydrogen && !sim::has_research(m, p, sim::TechId::Thermonuclear)) continue;
-    if (w.kind == sim::NukeKind::Mirv && !sim::has_research(m, p, sim::TechId::Mirv)) continue;
-    const f64 price = sim::nuke_price(m, p, w.kind);
-    const sim::LaunchCheck check = sim::check_nuke_target(m, p, w.kind, t);
-    out.push_back({.label = fmt::format("{} \u00b7 {}", w.name, format_compact_number(price)),
-                   .detail = check ? fmt::format("{} \u00b7 {} \u00b7 {}", format_compact_number(price),
-                                                 w.description, silo_line)
-                                   : fmt::format("{} \u00b7 {}", capitalize_first(check.error()), silo_line),
-                   .first_order = act::Nuke{w.kind, t},
-                   .hotkey = std::string(w.hotkey),
-                   .colour = colour::RED,
-                   .enabled = check.has_value(),
-                   .icon = w.icon});
-  }
-
-  const sim::Refusal gun = sim::check_hold_gun(m, p, t);
-  RingWedge laser{.first_order = act::AimLaser{t}, .hotkey = "J", .colour = colour::VIOLET,
-                  .icon = IconKind::LaserSatellite};
-  if (gun && *gun == "you are at peace with them") {
-    laser.label = "Embargo and burn";
-    laser.first_order = act::Embargo{r, true};
-    laser.second_order = act::AimLaser{t};
-    laser.enabled = sim::count_satellites_by_kind(m, p, sim::SatKind::Laser) > 0;
-    laser.detail = laser.enabled ? fmt::format("You are at peace with {}: embargo them for {}, and aim your laser here",
-                                               realm_name(m, r), format_mm_ss(EMBARGO_SECONDS))
-                                 : std::string("None of their border within 30 tiles");
-  } else {
-    laser.label = "Orbital Strike";
-    laser.enabled = !gun;
-    laser.detail = gun ? capitalize_first(*gun) : std::string("Aim your laser here");
-  }
-  out.push_back(std::move(laser));
-
-  if (r == 0) return;
   const f64 share = me.troops * me.attack_ratio;
   const bool border = touches_realm(m, p, t);
   out.push_back({.label = "Attack",
@@ -305,7 +274,12 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
                  .colour = colour::BLUE,
                  .enabled = can_land,
                  .icon = IconKind::Port});
+}
 
+// Jamming and the realm's card at another realm's tile.
+void realm_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
+  const u16 r = m.tile_owner[t];
+  const bool friend_land = sim::realms_are_friends(m, p, r);
   // Jamming, with a propaganda satellite, of a realm that is no friend.
   if (!friend_land && sim::count_satellites_by_kind(m, p, sim::SatKind::Beam) > 0) {
     const auto craft = sim::free_propaganda_craft(m, p, r);
@@ -329,6 +303,106 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
                  .colour = colour::GOLD,
                  .enabled = true,
                  .icon = IconKind::Person});
+}
+
+constexpr u32 RING_TILES = 30, MARCH_TILES_PER_SECOND = 5, RETAKE_ODDS = 2, RETAKE_SECONDS = 5;
+
+// A spearhead's refusal in the ring's words.
+std::string reach_refusal(std::string_view no) {
+  if (no == "only within its ring") return fmt::format("Only within {} tiles of it", RING_TILES);
+  return capitalize_first(no);
+}
+
+// The player's Wanderburg marching to the tile or leading a push into it, and
+// the one another realm took being won back there.
+void wanderburg_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
+  const sim::TileMap& map = *m.map;
+  const u16 r = m.tile_owner[t];
+  if (const std::optional<u32> w = sim::fortress_of(m, p)) {
+    const WanderburgOrder march = wanderburg_order(m, p, *w, t);
+    RingWedge wedge{.label = "March here \u00b7 Wanderburg",
+                    .first_order = march.order,
+                    .colour = colour::GREEN,
+                    .enabled = march.order.has_value(),
+                    .icon = IconKind::Fortress};
+    if (march.order)
+      wedge.detail = fmt::format("{} tiles/s \u00b7 stays on its landmass \u00b7 at least {}", MARCH_TILES_PER_SECOND,
+                                 tick_clock(sim::unit_reach_to(m, *w, t)));
+    else if (march.refusal == "it cannot cross the sea")
+      wedge.detail = "Cannot cross the sea \u00b7 it stays on its landmass";
+    else
+      wedge.detail = capitalize_first(march.refusal);
+    out.push_back(std::move(wedge));
+
+    if (r != 0 && !sim::realms_are_friends(m, p, r) && sim::same_landmass(map, m.units[*w].tile, t)) {
+      const sim::Refusal no = sim::spearhead_refusal_for(m, p, *w, t).refusal;
+      out.push_back({.label = "Spearhead here \u00b7 Wanderburg",
+                     .detail = no ? reach_refusal(*no)
+                                  : fmt::format("Attacks {}, held inside its {}-tile ring and following it",
+                                                realm_name(m, r), RING_TILES),
+                     .first_order = no ? std::nullopt : std::optional<sim::Action>(act::Spearhead{*w, t}),
+                     .colour = colour::GREEN,
+                     .enabled = !no,
+                     .icon = IconKind::Fortress});
+    }
+  }
+  if (const std::optional<u32> v = sim::retake_candidate(m, p)) {
+    const sim::Unit& lost = m.units[*v];
+    if (r == 0 || lost.owner != r || !sim::same_landmass(map, lost.tile, t)) return;
+    const sim::Refusal no = sim::spearhead_refusal_for(m, p, *v, t).refusal;
+    out.push_back({.label = "Take it back \u00b7 Wanderburg",
+                   .detail = no ? reach_refusal(*no)
+                                : fmt::format("Your attack share, held in its ring: {} to 1 there for {} s takes it back",
+                                              RETAKE_ODDS, RETAKE_SECONDS),
+                   .first_order = no ? std::nullopt : std::optional<sim::Action>(act::Spearhead{*v, t}),
+                   .colour = colour::GREEN,
+                   .enabled = !no,
+                   .icon = IconKind::Fortress});
+  }
+}
+
+void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
+  const u16 r = m.tile_owner[t];
+  const u32 silos = sim::count_ready_silos(m, p), warheads = sim::ready_rounds_total(m, p);
+  const std::string silo_line =
+      fmt::format("{} silo{} ready \u00b7 {} warhead{}", silos, plural(silos), warheads, plural(warheads));
+  for (const Warhead& w : WARHEADS) {
+    if (w.kind == sim::NukeKind::Hydrogen && !sim::has_research(m, p, sim::TechId::Thermonuclear)) continue;
+    if (w.kind == sim::NukeKind::Mirv && !sim::has_research(m, p, sim::TechId::Mirv)) continue;
+    const f64 price = sim::nuke_price(m, p, w.kind);
+    const sim::LaunchCheck check = sim::check_nuke_target(m, p, w.kind, t);
+    out.push_back({.label = fmt::format("{} \u00b7 {}", w.name, format_compact_number(price)),
+                   .detail = check ? fmt::format("{} \u00b7 {} \u00b7 {}", format_compact_number(price),
+                                                 w.description, silo_line)
+                                   : fmt::format("{} \u00b7 {}", capitalize_first(check.error()), silo_line),
+                   .first_order = act::Nuke{w.kind, t},
+                   .hotkey = std::string(w.hotkey),
+                   .colour = colour::RED,
+                   .enabled = check.has_value(),
+                   .icon = w.icon});
+  }
+
+  const sim::Refusal gun = sim::check_hold_gun(m, p, t);
+  RingWedge laser{.first_order = act::AimLaser{t}, .hotkey = "J", .colour = colour::VIOLET,
+                  .icon = IconKind::LaserSatellite};
+  if (gun && *gun == "you are at peace with them") {
+    laser.label = "Embargo and burn";
+    laser.first_order = act::Embargo{r, true};
+    laser.second_order = act::AimLaser{t};
+    laser.enabled = sim::count_satellites_by_kind(m, p, sim::SatKind::Laser) > 0 || sim::laser_can_reach(m, t);
+    laser.detail = laser.enabled ? fmt::format("You are at peace with {}: embargo them for {}, and aim your laser here",
+                                               realm_name(m, r), format_mm_ss(EMBARGO_SECONDS))
+                                 : std::string("None of their border within 30 tiles");
+  } else {
+    laser.label = "Orbital Strike";
+    laser.enabled = !gun;
+    laser.detail = gun ? capitalize_first(*gun) : gun_prompt(m, p, t);
+  }
+  out.push_back(std::move(laser));
+
+  if (r != 0) push_wedges(m, p, t, out);
+  wanderburg_wedges(m, p, t, out);
+  if (r != 0) realm_wedges(m, p, t, out);
 }
 
 }  // namespace

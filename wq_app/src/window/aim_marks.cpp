@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/hud/ring_wedges.h"
 #include "wq_app/ui/formatters.h"
 #include "wq_app/view/picks.h"
 #include "wq_app/window/fleet.h"
@@ -15,6 +16,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
+#include "wq_sim/unit_reach.h"
 
 namespace wq::app {
 
@@ -123,6 +125,27 @@ ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
   return esc_cancels(std::move(line), LIME);
 }
 
+std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile) {
+  std::optional<std::string> laser;
+  if (const std::optional<u32> craft = sim::laser_satellite_of(match, realm))
+    if (const std::optional<u32> fire = sim::flight_entry_of(match, *craft, sim::SatOrder{sim::SatOrder::Tile{tile}}))
+      laser = fmt::format("Your laser flies there and fires in {}", tick_clock(*fire > match.tick ? *fire - match.tick : 0));
+  const std::optional<u32> fort = sim::fortress_of(match, realm);
+  if (!fort) return laser ? *laser : std::string("No laser in orbit and no Wanderburg");
+  const sim::Unit& u = match.units[*fort];
+  const f64 d = sim::tile_distance(*match.map, u.tile, tile);
+  const auto* hull = u.data.get_if<sim::UnitData::Fortress>();
+  std::string gun;
+  if (d > WANDERBURG_AIM_REACH)
+    gun = fmt::format("the Wanderburg is out of reach \u00b7 {:.0f} tiles, it reaches {:.0f}", d, WANDERBURG_AIM_REACH);
+  else if (hull != nullptr && hull->hold)
+    gun = fmt::format("the Wanderburg burns it if you release its gun within {}:{:02}", 2, 30);
+  else
+    gun = "the Wanderburg burns it when its gun is ready";
+  if (laser) return fmt::format("{}; {}", *laser, gun);
+  return capitalize_first(gun);
+}
+
 std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 attack, bool side, u8 relation) {
   const std::string_view name = name_of(match, owner);
   const sim::AttackState* a = front ? sim::attack_by_id(match, attack) : nullptr;
@@ -164,7 +187,7 @@ WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u
   const u32 here = match.units[slot].tile;
   if (tile >= map.tile_count() || !map.is_land(tile)) return {std::nullopt, "it cannot swim"};
   if (const auto closed = sim::closed_land_refusal(match, tile)) return {std::nullopt, std::string(*closed)};
-  if (map.land_labels[here] == 0 || map.land_labels[here] != map.land_labels[tile])
+  if (!sim::same_landmass(map, here, tile))
     return {std::nullopt, "it cannot cross the sea"};
   if (tile == here) return {std::nullopt, "it is already there"};
   return {sim::Action{sim::actions::MoveFortress{sim::unit_id_of(match, slot), tile}}, ""};

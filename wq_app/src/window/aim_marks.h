@@ -51,6 +51,9 @@ ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> til
 // The laser aim's chip over the tile: whose ground the beam would burn and
 // when it fires, or why it cannot.
 ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);
+// What the realm's guns would do about the tile: when its laser satellite fires
+// there, and whether its Wanderburg reaches it and when it burns it.
+std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile);
 
 // The words for what a strike at `owner`'s ground or front hits: the ground,
 // or (a front of the running attack) whose assault, line or push it is, by the

@@ -7,6 +7,7 @@
 
 #include "wq_app/catalogue.h"
 #include "wq_app/match_options.h"
+#include "wq_app/modesdata.h"
 #include "wq_app/replay.h"
 #include "wq_base/log.h"
 #include "wq_sim/detmath.h"
@@ -77,7 +78,11 @@ sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
   if (c.early_grace) s.early_grace_ticks = c.difficulty == sim::Difficulty::Easy ? 1800 : c.difficulty == sim::Difficulty::Medium ? 900 : 0;
   if (c.no_nukes && std::ranges::find(s.disabled, sim::UnitKind::MissileSilo) == s.disabled.end())
     s.disabled.push_back(sim::UnitKind::MissileSilo);
-  // The start places and the outsiders' plan of the map's mode data come with the modes.
+  // The invaders of the map's Neighbours plan (none in any other mode). The
+  // start places depend on the seated humans: `start_match` lays them in.
+  s.outsiders = map_mode_plan(c.map, static_cast<u32>(c.res), s.mode,
+                              static_cast<u32>(std::min<u64>(u64{c.arrival} * 600, INT32_MAX)),
+                              c.strength == sim::Strength::Brutal);
   s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace && !s.vs_ai;
   return s;
 }
