@@ -103,7 +103,7 @@ void tally_invader_flow(InvaderFlow& f, const Match& m, const Receipts* receipts
   f.lost_whole += n;
 
   const sim::OutsiderState* o = state_of(m, invader);
-  const u32 arrival = o != nullptr ? o->arrival : 0;
+  const u32 arrival = o != nullptr ? o->arrival_tick : 0;
   const usize minute = t > arrival ? (t - arrival) / 600 : 0;
   if (f.sent_per_minute.size() < minute + 1) f.sent_per_minute.resize(minute + 1, 0.0);
   f.sent_per_minute[minute] += g;

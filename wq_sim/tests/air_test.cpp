@@ -146,7 +146,7 @@ TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
   m.airport_hangars.at(home1).losses.emplace_back(1000, 2);
   tick();
   EXPECT_EQ(m.airport_hangars.at(home1).grounded, 1);
-  EXPECT_EQ(m.airport_stamps.at(home1), 1002u);
+  EXPECT_EQ(m.airport_hangars.at(home1).stamp, 1002u);
 }
 
 TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
