@@ -956,7 +956,7 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   View v = view_of(m);
   ASSERT_TRUE(v.atlantis);
   const AtlantisRise& rise = *v.atlantis;
-  const sim::OutsiderState& o = m.outsider_state[0];
+  const sim::LiveOutsider& o = m.outsider_state[0];
   EXPECT_EQ(rise.realm, o.realm);
   EXPECT_EQ(rise.arrival_tick, 3000u);
   EXPECT_EQ(rise.step, 0);

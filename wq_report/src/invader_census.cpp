@@ -54,7 +54,7 @@ std::string invader_census_text(InvaderRecords& records, const Match& m, usize k
   Fight& f = records.fights[k];
   if (f.census_printed) return {};
   f.census_printed = true;
-  const sim::OutsiderState& o = m.outsider_state[k];
+  const sim::LiveOutsider& o = m.outsider_state[k];
   const u16 realm = o.realm;
   const sim::Realm* r = realm < m.players.size() ? &m.players[realm] : nullptr;
   const bool placed = r != nullptr && r->seated;

@@ -758,7 +758,7 @@ void due_turns(NeighboursTally& t, const Match& m, std::span<const sim::Event> e
 void coast_skips(NeighboursTally& t, const Match& m, std::string& out) {
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
     if (!arrives_as<sim::Entry::Island>(cast_entry(m, k))) continue;
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     t.boats_most_at_sea = std::max<u64>(t.boats_most_at_sea, transports_of(m, o.realm));
     if (o.spared == t.coast_skips[k]) continue;
     for (const auto& [realm, until] : o.spared) {
@@ -805,7 +805,7 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
 std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times_out) {
   std::vector<std::string> lines;
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     const std::string name = name_of(m, o.realm);
     const std::string time = leave_times_out ? std::string() : fmt::format(" at {}", game_time(o.arrival_tick));
     const sim::Outsider* entry = cast_entry(m, k);
@@ -833,7 +833,7 @@ std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times
 
 std::string neighbours_setup_text(const Match& m) {
   if (!m.settings.outsiders || m.outsider_state.empty()) return {};
-  const bool one_tick = std::all_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const sim::OutsiderState& o) {
+  const bool one_tick = std::all_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const sim::LiveOutsider& o) {
     return o.arrival_tick == m.outsider_state.front().arrival_tick;
   });
   std::string out = fmt::format(
@@ -887,7 +887,7 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
                                               std::span<const std::optional<u32>> ends, std::span<const u32> put_out) {
   std::vector<std::string> out;
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     const sim::Realm* r = realm_of(m, o.realm);
     const InvaderPeak peak = k < peaks.size() ? peaks[k] : InvaderPeak{};
     const std::optional<u32> end = k < ends.size() ? ends[k] : std::nullopt;
@@ -910,7 +910,7 @@ void neighbours_pre_step(NeighboursTally& t, Match& m) {
     t.receipts = true;
   }
   std::optional<std::vector<sim::BorderCentre>> centres;
-  for (const sim::OutsiderState& o : m.outsider_state) {
+  for (const sim::LiveOutsider& o : m.outsider_state) {
     const sim::Realm* r = realm_of(m, o.realm);
     if (r == nullptr || !r->outsider || !r->alive || !r->seated) continue;
     const u64 next = u64{m.tick} + 1;
@@ -1015,7 +1015,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   std::string out;
   bool island = false;
   for (usize k = 0; k < n; ++k) {
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     const sim::Realm* r = realm_of(m, o.realm);
     const sim::Outsider* entry = cast_entry(m, k);
     island |= arrives_as<sim::Entry::Island>(entry) != nullptr;

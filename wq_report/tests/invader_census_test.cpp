@@ -22,7 +22,7 @@ Match census_match() {
   r.troops = 1'499.0;
   r.tiles = 25;
   m.players[1].name = "Old Town";
-  sim::OutsiderState o;
+  sim::LiveOutsider o;
   o.realm = 3;
   o.arrival_tick = 3000;
   o.troops_at_arrival = 20'000.0;

@@ -18,7 +18,7 @@ Match invader_match(u32 tick) {
   m.players[3].outsider = true;
   m.players[3].troops = 5'000.0;
   m.players[3].tiles = 40;
-  sim::OutsiderState o;
+  sim::LiveOutsider o;
   o.realm = 3;
   o.arrival_tick = 600;
   o.troops_at_arrival = 10'000.0;

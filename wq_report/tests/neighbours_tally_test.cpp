@@ -39,7 +39,7 @@ Match invaded_match(sim::Entry how = sim::Entry::Landings{2, 3}) {
   o.outsider = true;
   o.entered_at = 2400;
   o.troops = 50'000.0;
-  sim::OutsiderState state;
+  sim::LiveOutsider state;
   state.realm = 4;
   state.arrival_tick = 2400;
   m.outsider_state.push_back(state);

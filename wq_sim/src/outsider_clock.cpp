@@ -228,7 +228,7 @@ void for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visit) {
   }
 }
 
-void drop_audit(Match& m, const OutsiderState& o, i32 r) {
+void drop_audit(Match& m, const LiveOutsider& o, i32 r) {
   const TileMap& map = *m.map;
   const u16 me = o.realm;
   std::vector<u16> reach;
@@ -312,7 +312,7 @@ void add_outsiders(Match& m) {
     m.realm_rules.push_back(RealmRules{});
     m.culture_requests.push_back(NO_BYTE);
 
-    OutsiderState rec;
+    LiveOutsider rec;
     rec.realm = id;
     rec.arrival_tick = static_cast<u32>(std::min<u64>(u64{outsiders.arrival_ticks} + o.after_ticks, UINT32_MAX));
     rec.home_tiles = i < zones.size() ? zones[i] : std::vector<u32>{};
@@ -395,7 +395,7 @@ void land_outsider(Match& m, usize record) {
   std::sort(struck.begin(), struck.end());
   struck.erase(std::unique(struck.begin(), struck.end()), struck.end());
   std::sort(taken_all.begin(), taken_all.end());
-  OutsiderState& rec = m.outsider_state[record];
+  LiveOutsider& rec = m.outsider_state[record];
   rec.struck = struck;
   rec.home_tiles = taken_all;
   for (u16 v : struck) {
@@ -417,7 +417,7 @@ f64 outsider_zone_troops(const Match& m, usize tiles) {
 
 void claim_outsider_zone(Match& m, usize record) {
   const TileMap& map = *m.map;
-  const OutsiderState& rec = m.outsider_state[record];
+  const LiveOutsider& rec = m.outsider_state[record];
   const u16 me = rec.realm;
   const std::vector<u32> zone = rec.home_tiles;
   const f64 baseline = outsider_arrival_troops(m, rec.arrival_tick);
@@ -454,7 +454,7 @@ void outsiders_clock(Match& m) {
     if (m.players[realm].alive || m.players[realm].seated) continue;
     const Outsider* entry = cast_entry(m, i);
     if (u64{m.outsider_state[i].arrival_tick} <= u64{now} + 600 && !m.outsider_state[i].warned) {
-      OutsiderState& rec = m.outsider_state[i];
+      LiveOutsider& rec = m.outsider_state[i];
       rec.warned = true;
       if (lands(entry)) {
         LandingChoice choice = choose_landing_sites(m, entry->how);

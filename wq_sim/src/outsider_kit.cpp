@@ -549,7 +549,7 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 void arrival_kits(Match& match, std::span<const usize> arrived) {
   for (usize i : arrived) {
     if (i >= match.outsider_state.size()) continue;
-    const OutsiderState& rec = match.outsider_state[i];
+    const LiveOutsider& rec = match.outsider_state[i];
     const u16 me = rec.realm;
     const Outsider* entry = cast_entry(match, i);
     if (entry == nullptr || me >= match.players.size()) continue;

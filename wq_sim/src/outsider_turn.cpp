@@ -74,13 +74,13 @@ i64 total_order_key(f64 v) {
 
 }  // namespace
 
-f64 outsider_troops_at_arrival(const OutsiderState& o) { return o.troops_at_arrival; }
-f64 outsider_land_share_at_arrival(const OutsiderState& o) { return o.land_share_at_arrival; }
+f64 outsider_troops_at_arrival(const LiveOutsider& o) { return o.troops_at_arrival; }
+f64 outsider_land_share_at_arrival(const LiveOutsider& o) { return o.land_share_at_arrival; }
 
 void note_arrivals(Match& m, std::span<const usize> arrived) {
   const f64 land = open_land(m, false);
   for (usize i : arrived) {
-    OutsiderState& o = m.outsider_state[i];
+    LiveOutsider& o = m.outsider_state[i];
     const Realm& r = m.players[o.realm];
     o.troops_at_arrival = r.troops;
     o.land_share_at_arrival = static_cast<f64>(r.tiles) * 100.0 / land;
@@ -228,7 +228,7 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
 std::optional<u16> outsider_with_most_neighbours(const Match& m, u16 except) {
   std::optional<u16> best;
   usize most = 0;
-  for (const OutsiderState& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.outsider_state) {
     if (o.realm == except || o.realm >= m.players.size() || !in_play(m.players[o.realm])) continue;
     const usize n = neighbours_list_for(m, o.realm).size();
     if (n == 0) continue;
@@ -257,7 +257,7 @@ RealmForces realm_forces(const Match& m, u16 realm) {
 }
 
 OutsiderReserve outsider_reserve(const Match& m, usize record) {
-  const OutsiderState& o = m.outsider_state[record];
+  const LiveOutsider& o = m.outsider_state[record];
   const f64 in = realm_forces(m, o.realm).in_play();
   return {3.0 * outsider_troops_at_arrival(o) - in, in};
 }
@@ -283,7 +283,7 @@ f64 outsider_topup(const Match& m, u16 realm) {
 }
 
 std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
-  const OutsiderState& o = m.outsider_state[record];
+  const LiveOutsider& o = m.outsider_state[record];
   const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / open_land(m, true);
   const f64 gain = share - outsider_land_share_at_arrival(o);
   if (!(gain > 0.0)) return std::nullopt;
@@ -476,7 +476,7 @@ std::optional<u32> find_landing_tile(const Match& m, u16 realm) {
 namespace {
 
 void island_boat(Match& m, usize i, f64 home) {
-  OutsiderState& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.outsider_state[i];
   const u16 me = rec.realm;
   usize boats = 0;
   for (const Unit& u : m.units) boats += u.alive && u.owner == me && u.kind == UnitKind::Transport ? 1 : 0;
@@ -517,7 +517,7 @@ bool clear_of_own_land(const Match& m, u16 me, u32 tile) {
 // Under Brutal strength: a warhead at the target's best city clear of the
 // outsider's own land, else at the middle of its largest piece of land.
 void strike_target(Match& m, usize i) {
-  OutsiderState& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.outsider_state[i];
   const u16 me = rec.realm;
   const u64 since = rec.last_strike ? *rec.last_strike : m.players[me].entered_at;
   if (u64{m.tick} < since + STRIKE_PAUSE) return;
@@ -574,7 +574,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     }
   }
 
-  OutsiderState& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.outsider_state[i];
   if (!choice) {
     if (!arrives_as<Entry::Island>(m, i)) {
       Realm& r = m.players[me];
@@ -658,7 +658,7 @@ void outsiders_turns(Match& m) {
 }
 
 void outsider_boat_upkeep(Match& m) {
-  for (OutsiderState& o : m.outsider_state) {
+  for (LiveOutsider& o : m.outsider_state) {
     if (o.boats.empty() && o.spared.empty()) continue;
     std::erase_if(o.spared, [&m](const std::pair<u16, u32>& mark) { return mark.second <= m.tick; });
     std::vector<u32> kept;

@@ -17,9 +17,9 @@
 
 namespace wq::sim {
 
-inline bool outsider_warned(const OutsiderState& o) { return o.warned; }
-inline const std::vector<u32>& outsider_sites(const OutsiderState& o) { return o.sites; }
-inline const std::vector<u32>& outsider_home_tiles(const OutsiderState& o) { return o.home_tiles; }
+inline bool outsider_warned(const LiveOutsider& o) { return o.warned; }
+inline const std::vector<u32>& outsider_sites(const LiveOutsider& o) { return o.sites; }
+inline const std::vector<u32>& outsider_home_tiles(const LiveOutsider& o) { return o.home_tiles; }
 
 // 0 to 3: the nearest of the ticks 3000, 6000, 9000 and 12000 (the earlier on
 // a tie).

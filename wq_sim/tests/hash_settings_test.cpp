@@ -90,7 +90,7 @@ TEST(MatchStateHash, SettingsSection) {
        {},
        {9000 | tag(0x4F555453), 0x4F55545301000000, 2 | 0x4F55545741000000}},
       {"outsider records without the setting",
-       [](Match& m) { m.outsider_state.push_back(OutsiderState{.realm = 1, .warned = true}); },
+       [](Match& m) { m.outsider_state.push_back(LiveOutsider{.realm = 1, .warned = true}); },
        {},
        {}},
       {"an early grace", [](Match& m) { m.settings.early_grace_ticks = 50; }, {tag(0xE6)}, {50 | tag(0xE6)}},
@@ -182,8 +182,8 @@ TEST(MatchStateHash, OutsidersSection) {
   o.wall_divisor = 2;
   m.settings.outsiders = o;
   m.outsider_state.push_back(
-      OutsiderState{.realm = 1, .warned = true, .arrival_tick = 9000, .boats = {7}, .last_strike = 5});
-  m.outsider_state.push_back(OutsiderState{.realm = 2,
+      LiveOutsider{.realm = 1, .warned = true, .arrival_tick = 9000, .boats = {7}, .last_strike = 5});
+  m.outsider_state.push_back(LiveOutsider{.realm = 2,
                                            .warned = true,
                                            .arrival_tick = 12000,
                                            .sites = {1},

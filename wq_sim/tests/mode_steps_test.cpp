@@ -201,7 +201,7 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   }
   std::sort(zone.begin(), zone.end());
   m.closed_on = static_cast<u32>(zone.size());
-  m.outsider_state = {OutsiderState{.realm = 3, .arrival_tick = 3000, .home_tiles = zone}};
+  m.outsider_state = {LiveOutsider{.realm = 3, .arrival_tick = 3000, .home_tiles = zone}};
   const std::vector<u32> door = {at(m, 7, 0), at(m, 7, 1), at(m, 7, 2)};
   struct Case {
     Difficulty diff;

@@ -138,7 +138,7 @@ TEST(OutsiderSetUp, RealmsRecordsAndClosedLand) {
   EXPECT_EQ(m.culture_requests.size(), 5u);
 
   ASSERT_EQ(m.outsider_state.size(), 2u);
-  const OutsiderState& d = m.outsider_state[0];
+  const LiveOutsider& d = m.outsider_state[0];
   EXPECT_EQ(d.realm, 3);
   EXPECT_EQ(d.arrival_tick, 600u);
   EXPECT_EQ(m.outsider_state[1].arrival_tick, 900u);
@@ -388,7 +388,7 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   m.flag = FlagState{.tile = at(m, 7, 0)};
   m.closed_mask[at(m, 3, 1)] = 1;
   m.closed_on = 1;
-  OutsiderState& rec = m.outsider_state[0];
+  LiveOutsider& rec = m.outsider_state[0];
   rec.sites = {at(m, 1, 1), at(m, 2, 1), at(m, 8, 0), at(m, 2, 4), at(m, 5, 1)};
   rec.victims = {1, 2};
   m.tick = 600;
@@ -502,7 +502,7 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   for (const Case& c : cases) {
     Match m = drawn_realms({"aabb"}, 2);
     m.players[2].outsider = true;
-    m.outsider_state.push_back(OutsiderState{.realm = 2});
+    m.outsider_state.push_back(LiveOutsider{.realm = 2});
     set_outsider_log(m, true);
     m.players[2].troops = 0.0;
     if (c.running_attack > 0.0) {
@@ -537,7 +537,7 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   // Back to one troop before the wait ends clears the mark; a new fall waits anew.
   Match m = drawn_realms({"aabb"}, 2);
   m.players[2].outsider = true;
-  m.outsider_state.push_back(OutsiderState{.realm = 2});
+  m.outsider_state.push_back(LiveOutsider{.realm = 2});
   m.players[2].troops = 0.0;
   m.tick = 10;
   beaten_outsiders(m);

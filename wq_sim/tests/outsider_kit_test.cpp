@@ -26,7 +26,7 @@ void arrive(Match& m, u16 outsider, Entry how, u32 arrival, Strength strength = 
   Realm& r = m.players[outsider];
   r.outsider = true;
   r.kind = RealmKind::Nation;
-  OutsiderState o;
+  LiveOutsider o;
   o.realm = outsider;
   o.arrival_tick = arrival;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {

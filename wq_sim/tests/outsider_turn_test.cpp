@@ -22,7 +22,7 @@ using testing::drawn_realms;
 void make_outsider(Match& m, u16 outsider, f64 arrived_with = 0.0) {
   m.players[outsider].outsider = true;
   m.players[outsider].kind = RealmKind::Nation;
-  OutsiderState o;
+  LiveOutsider o;
   o.realm = outsider;
   o.troops_at_arrival = arrived_with;
   m.outsider_state.push_back(o);

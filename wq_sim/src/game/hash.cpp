@@ -455,7 +455,7 @@ void settings_words(const Match& m, Sink& s) {
   if (!st.outsiders) return;
   const Outsiders& outsiders = *st.outsiders;
   hash_outsiders_config(outsiders, s);
-  for (const OutsiderState& o : m.outsider_state)
+  for (const LiveOutsider& o : m.outsider_state)
     if (o.warned) {
       s.word(o.realm | u64{0x4F555457} << 32);
       s.word(o.arrival_tick);
@@ -465,7 +465,7 @@ void settings_words(const Match& m, Sink& s) {
     s.word(e.b | u64{e.a} << 32);
   }
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const OutsiderState& o = m.outsider_state[k];
+    const LiveOutsider& o = m.outsider_state[k];
     if (!o.warned || k >= outsiders.cast.size()) continue;
     const auto& how = outsiders.cast[k].how.value;
     if (!std::holds_alternative<Entry::Landings>(how) && !std::holds_alternative<Entry::Drop>(how)) continue;
@@ -477,7 +477,7 @@ void settings_words(const Match& m, Sink& s) {
       for (u32 v : o.home_tiles) s.word(v);
     }
   }
-  for (const OutsiderState& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.outsider_state) {
     const u64 realm = o.realm;
     if (realm_alive(m, o.realm)) {
       s.word(realm | u64{0x4F555441} << 32);

@@ -314,7 +314,7 @@ struct Match {
 
   // -- modes
   std::vector<u16> stage_winners;
-  std::vector<OutsiderState> outsider_state;
+  std::vector<LiveOutsider> outsider_state;
   std::vector<OutsiderEvent> outsider_events;
   VsAiState vs_ai_state;
   // Neighbours: land tiles that count toward no share (the neighbours' own

@@ -406,7 +406,7 @@ struct OutsiderWave {
 };
 
 // One outsider of the neighbours mode, in the order of the settings' cast.
-struct OutsiderState {
+struct LiveOutsider {
   u16 realm = 0;
   bool warned = false;      // the one-minute warning has been given
   u32 arrival_tick = 0;
@@ -423,7 +423,7 @@ struct OutsiderState {
   std::vector<std::pair<u16, u32>> spared;  // (realm, until) its sea-landing search passes over
   std::vector<u16> struck;          // the realms that lost tiles at its landing
   std::optional<u32> last_strike;   // the tick of its last warhead launch
-  friend bool operator==(const OutsiderState&, const OutsiderState&) = default;
+  friend bool operator==(const LiveOutsider&, const LiveOutsider&) = default;
 };
 
 // One receipt of the outsiders' log: a kind and its fields, whole numbers
