@@ -74,7 +74,7 @@ TEST(FlagMapWords, CaptureStampsAndUnlitArrivals) {
   // A Neighbours match's neighbours by a door or by landings arrive unlit; the rest light up.
   m.settings.mode = sim::Mode::Neighbours;
   m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Landings{}}, {.how = sim::entries::Drop{}}}};
-  m.outsider_state = {{.realm = 1, .arrival = 30}, {.realm = 2, .arrival = 40}};
+  m.outsider_state = {{.realm = 1, .arrival_tick = 30}, {.realm = 2, .arrival_tick = 40}};
   EXPECT_EQ(new_flag_map(m).unlit_captures, (std::vector<std::pair<u16, u32>>{{1, 30}}));
 }
 

@@ -638,8 +638,8 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   const u32 w = m.map->width;
   m.tick = 300;
   m.air_strikes[1] = sim::AirStrikeState{.strike = sim::Strike{.from = 20 * w + 20, .tile = 20 * w + 70, .at = 350, .victim = 2}};
-  m.drop_records.push_back(sim::drop_record_of(
-      sim::AirliftFlight{.from = 45 * w + 20, .to = 45 * w + 70, .leave = 200, .arrive = 350, .owner = 2, .victim = 1}));
+  m.drop_records.push_back(
+      sim::AirliftFlight{.from = 45 * w + 20, .to = 45 * w + 70, .leave = 200, .arrive = 350, .owner = 2, .victim = 1});
   View v = view_of(m);
   v.detailed_models = false;
   note_sorties(v.bombers, m, {});
@@ -750,8 +750,8 @@ TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
   m.settings.mode = sim::Mode::Neighbours;
   m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Landings{.count = 2, .r = 4}},
                                                  {.how = sim::entries::Drop{.pods = 2, .r = 3, .ring = 5}}}};
-  m.outsider_state = {{.realm = 3, .active = true, .arrival = 310, .list_a = {46 * w + 56, 46 * w + 70}},
-                      {.realm = 3, .active = true, .arrival = 298, .list_a = {14 * w + 66, 18 * w + 78}}};
+  m.outsider_state = {{.realm = 3, .warned = true, .arrival_tick = 310, .sites = {46 * w + 56, 46 * w + 70}},
+                      {.realm = 3, .warned = true, .arrival_tick = 298, .sites = {14 * w + 66, 18 * w + 78}}};
   View v = view_of(m);
   v.detailed_models = false;
   v.viewer = 1;
@@ -956,7 +956,7 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   View v = view_of(m);
   ASSERT_TRUE(v.atlantis);
   const AtlantisRise& rise = *v.atlantis;
-  const sim::OutsiderState& o = m.outsider_state[0];
+  const sim::LiveOutsider& o = m.outsider_state[0];
   EXPECT_EQ(rise.realm, o.realm);
   EXPECT_EQ(rise.arrival_tick, 3000u);
   EXPECT_EQ(rise.step, 0);

@@ -227,8 +227,8 @@ TEST(ViewListHelpers, OnlyOutsidersByDoorOrLandingsArriveOnTheFlagMap) {
                                                  {.how = sim::entries::Landings{}},
                                                  {.how = sim::entries::Drop{}},
                                                  {.how = sim::entries::Landings{}}}};
-  m.outsider_state = {{.realm = 1, .arrival = 10}, {.realm = 2, .arrival = 20}, {.realm = 3, .arrival = 30},
-                      {.realm = 4, .arrival = 40}};
+  m.outsider_state = {{.realm = 1, .arrival_tick = 10}, {.realm = 2, .arrival_tick = 20}, {.realm = 3, .arrival_tick = 30},
+                      {.realm = 4, .arrival_tick = 40}};
   EXPECT_EQ(arriving_outsiders(m), (std::vector<std::pair<u16, u32>>{{1, 10}, {3, 30}})) << "the fifth has no record";
   m.settings.mode = sim::Mode::Classic;
   EXPECT_TRUE(arriving_outsiders(m).empty());

@@ -124,7 +124,7 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   ASSERT_EQ(count_of(out, Mesh::Bomber), 1u);
   EXPECT_FLOAT_EQ(all_of(out, Mesh::Bomber)[0].position.x, 10.5f + 2.2f * 2.0f);
   sim::AirliftFlight away{.from = 10 * W + 10, .to = 20 * W + 20, .arrive = 40, .owner = 1};
-  m.drop_records.push_back(sim::drop_record_of(away));
+  m.drop_records.push_back(away);
   draw();
   EXPECT_EQ(count_of(out, Mesh::Bomber), 0u);
   EXPECT_EQ(count_of(out, Mesh::BomberHangarDoor), 1u);

@@ -288,7 +288,7 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
 TEST_F(SortiesTest, AnAirliftDropFliesItsLastHundredTicksAndIsGoneOnArrival) {
   const sim::AirliftFlight g{.from = tile(10, 10), .to = tile(60, 10), .launched = 0, .leave = 40, .arrive = 150,
                              .owner = 2, .victim = 1};
-  m.drop_records.push_back(sim::drop_record_of(g));
+  m.drop_records.push_back(g);
   const std::vector<Sortie> drops = airlift_sorties(m);
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0], (Sortie{.kind = 2, .launch_x = 10.5f, .launch_z = 10.5f, .target_x = 60.5f, .target_z = 10.5f,

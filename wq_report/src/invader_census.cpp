@@ -54,7 +54,7 @@ std::string invader_census_text(InvaderRecords& records, const Match& m, usize k
   Fight& f = records.fights[k];
   if (f.census_printed) return {};
   f.census_printed = true;
-  const sim::OutsiderState& o = m.outsider_state[k];
+  const sim::LiveOutsider& o = m.outsider_state[k];
   const u16 realm = o.realm;
   const sim::Realm* r = realm < m.players.size() ? &m.players[realm] : nullptr;
   const bool placed = r != nullptr && r->seated;
@@ -81,10 +81,10 @@ std::string invader_census_text(InvaderRecords& records, const Match& m, usize k
       "first_expected={} first_rule_expected={} first3_standing_sent={} first3_standing_hunted={} "
       "phase=after_ai_before_invader source_epoch={} landing_check=source_events_and_gameplay_state own_min={} "
       "crushed={} donated={}\n",
-      name, placed ? game_time(o.arrival) : std::string("-"), end, game_time(end_tick),
+      name, placed ? game_time(o.arrival_tick) : std::string("-"), end, game_time(end_tick),
       killer ? fmt::format("-by-{}", *killer) : std::string(),
-      placed ? fmt_fixed(static_cast<f64>(end_tick > o.arrival ? end_tick - o.arrival : 0) / 600.0, 2) : std::string("-"),
-      land_text(m, tiles, o.list_c.size()), land_text(m, peak.tiles, o.list_c.size()), game_time(peak.tick),
+      placed ? fmt_fixed(static_cast<f64>(end_tick > o.arrival_tick ? end_tick - o.arrival_tick : 0) / 600.0, 2) : std::string("-"),
+      land_text(m, tiles, o.home_tiles.size()), land_text(m, peak.tiles, o.home_tiles.size()), game_time(peak.tick),
       fmt_fixed(r != nullptr ? r->troops : 0.0, 0), fmt_fixed(fronts, 0), fmt_fixed(sea, 0), fmt_fixed(f.sent_humans, 0),
       fmt_fixed(f.sent_nations, 0), fmt_fixed(f.sent_tribes, 0),
       f.first ? fmt::format("{}@{}", realm_name(m, f.first->target), game_time(f.first->tick)) : std::string("-"),

@@ -23,9 +23,9 @@ constexpr u8 OUTSIDER_GRANT = 17;
 
 bool sound_loss(f64 x) { return std::isfinite(x) && x >= 0.0; }
 
-const sim::OutsiderState* state_of(const Match& m, u16 realm) {
+const sim::LiveOutsider* state_of(const Match& m, u16 realm) {
   const auto it = std::find_if(m.outsider_state.begin(), m.outsider_state.end(),
-                               [realm](const sim::OutsiderState& o) { return o.realm == realm; });
+                               [realm](const sim::LiveOutsider& o) { return o.realm == realm; });
   return it != m.outsider_state.end() ? &*it : nullptr;
 }
 
@@ -102,8 +102,8 @@ void tally_invader_flow(InvaderFlow& f, const Match& m, const Receipts* receipts
   f.def_lost += d;
   f.lost_whole += n;
 
-  const sim::OutsiderState* o = state_of(m, invader);
-  const u32 arrival = o != nullptr ? o->arrival : 0;
+  const sim::LiveOutsider* o = state_of(m, invader);
+  const u32 arrival = o != nullptr ? o->arrival_tick : 0;
   const usize minute = t > arrival ? (t - arrival) / 600 : 0;
   if (f.sent_per_minute.size() < minute + 1) f.sent_per_minute.resize(minute + 1, 0.0);
   f.sent_per_minute[minute] += g;

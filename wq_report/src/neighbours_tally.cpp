@@ -171,7 +171,7 @@ constexpr std::array<f64, 4> DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
 std::string strength_phrase(const Match& m, u16 who, f64 troops) {
   if (!m.settings.outsiders || m.settings.outsiders->strength != sim::Strength::Brutal) return "Scaled";
   const std::optional<usize> k = outsider_index(m, who);
-  const u32 arrival = k ? m.outsider_state[*k].arrival : m.tick;
+  const u32 arrival = k ? m.outsider_state[*k].arrival_tick : m.tick;
   const u32 row = nearest_arrival_checkpoint(arrival);
   const std::string row_time = game_time((row + 1) * 3000);
   const f64 floor = ROW_FLOORS[row];
@@ -232,7 +232,7 @@ void warned_line(NeighboursTally& t, const Match& m, const ev::OutsidersWarned& 
 
 std::string kit_text(const Match& m, const ev::OutsiderKit& kit) {
   const std::optional<usize> k = outsider_index(m, kit.who);
-  const u32 arrival = k ? m.outsider_state[*k].arrival : m.tick;
+  const u32 arrival = k ? m.outsider_state[*k].arrival_tick : m.tick;
   const u8 level = static_cast<u8>(std::min<u32>(sim::kit_city_level(arrival), 255));
   const std::vector<std::string> given = kit_item_texts(level, kit.kit, true);
   sim::Kit missing = kit.wanted;
@@ -337,7 +337,7 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
     std::optional<std::string> killer;
     if (by != 0) killer = underscored(name_of(m, by));
     // An outsider whose force had melted away for 300 ticks was spent, not beaten.
-    const std::optional<u32> since = m.outsider_state[*k].stage;
+    const std::optional<u32> since = m.outsider_state[*k].beaten_since;
     const bool spent = since && u64{*since} + 300 <= tick;
     out += invader_census_text(t.records, m, *k, spent ? "spent" : "conquered", tick, killer);
     return;
@@ -624,7 +624,7 @@ Result<void> check_landings(NeighboursTally& t, const Match& m, std::span<const 
   }
   std::sort(f.landed_on.begin(), f.landed_on.end());
   f.landed_on.erase(std::unique(f.landed_on.begin(), f.landed_on.end()), f.landed_on.end());
-  std::vector<u16> recorded = m.outsider_state[k].list_f;
+  std::vector<u16> recorded = m.outsider_state[k].struck;
   std::sort(recorded.begin(), recorded.end());
   recorded.erase(std::unique(recorded.begin(), recorded.end()), recorded.end());
   if (f.landed_on != recorded)
@@ -648,7 +648,7 @@ void follow_invader(NeighboursTally& t, const Match& m, const Receipts* receipts
                     usize k) {
   const u16 realm = m.outsider_state[k].realm;
   Fight& f = t.records.fights[k];
-  f.warned_on = m.outsider_state[k].list_b;
+  f.warned_on = m.outsider_state[k].victims;
   tally_invader_flow(f.flow, m, receipts, events, realm);
   if (receipts != nullptr) {
     bool turned = false;
@@ -758,17 +758,17 @@ void due_turns(NeighboursTally& t, const Match& m, std::span<const sim::Event> e
 void coast_skips(NeighboursTally& t, const Match& m, std::string& out) {
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
     if (!arrives_as<sim::Entry::Island>(cast_entry(m, k))) continue;
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     t.boats_most_at_sea = std::max<u64>(t.boats_most_at_sea, transports_of(m, o.realm));
-    if (o.list_e == t.coast_skips[k]) continue;
-    for (const auto& [realm, until] : o.list_e) {
+    if (o.spared == t.coast_skips[k]) continue;
+    for (const auto& [realm, until] : o.spared) {
       if (std::find(t.coast_skips[k].begin(), t.coast_skips[k].end(), std::pair{realm, until}) != t.coast_skips[k].end())
         continue;
       t.coasts_skipped += 1;
       out += fmt::format("{}: {} skips {}'s coast until {} (a boat sunk on the way there)\n", game_time(m.tick),
                          name_of(m, o.realm), name_of(m, realm), game_time(until));
     }
-    t.coast_skips[k] = o.list_e;
+    t.coast_skips[k] = o.spared;
   }
 }
 
@@ -805,9 +805,9 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
 std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times_out) {
   std::vector<std::string> lines;
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     const std::string name = name_of(m, o.realm);
-    const std::string time = leave_times_out ? std::string() : fmt::format(" at {}", game_time(o.arrival));
+    const std::string time = leave_times_out ? std::string() : fmt::format(" at {}", game_time(o.arrival_tick));
     const sim::Outsider* entry = cast_entry(m, k);
     const std::vector<u32>& home = sim::outsider_home_tiles(o);
     if (arrives_as<sim::Entry::Island>(entry)) {
@@ -833,12 +833,12 @@ std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times
 
 std::string neighbours_setup_text(const Match& m) {
   if (!m.settings.outsiders || m.outsider_state.empty()) return {};
-  const bool one_tick = std::all_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const sim::OutsiderState& o) {
-    return o.arrival == m.outsider_state.front().arrival;
+  const bool one_tick = std::all_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const sim::LiveOutsider& o) {
+    return o.arrival_tick == m.outsider_state.front().arrival_tick;
   });
   std::string out = fmt::format(
       "the neighbours come{} ({}){}; {}, the bell at {}\n",
-      one_tick ? fmt::format(" at {}", game_time(m.outsider_state.front().arrival)) : std::string(),
+      one_tick ? fmt::format(" at {}", game_time(m.outsider_state.front().arrival_tick)) : std::string(),
       fmt::join(outsider_arrival_lines(m, one_tick), "; "),
       m.closed_mountains.empty() ? std::string()
                                  : fmt::format("; the mountains closed: {} tiles", group_thousands(m.closed_mountains.size())),
@@ -875,7 +875,7 @@ std::vector<std::string> outsider_target_fragments(const Match& m, std::span<con
     const sim::Outsider* entry = cast_entry(m, k);
     if (!arrives_as<sim::Entry::Landings>(entry) && !arrives_as<sim::Entry::Drop>(entry)) continue;
     const std::string name = underscored(name_of(m, m.outsider_state[k].realm));
-    const std::vector<std::string> targets = realm_kind_items(m, m.outsider_state[k].list_b);
+    const std::vector<std::string> targets = realm_kind_items(m, m.outsider_state[k].victims);
     out.push_back(fmt::format("{}_on={} {}_human={}", name,
                               targets.empty() ? std::string("-") : fmt::format("{}", fmt::join(targets, ",")), name,
                               k < labels.size() && labels[k] ? *labels[k] : std::string("-")));
@@ -887,12 +887,12 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
                                               std::span<const std::optional<u32>> ends, std::span<const u32> put_out) {
   std::vector<std::string> out;
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     const sim::Realm* r = realm_of(m, o.realm);
     const InvaderPeak peak = k < peaks.size() ? peaks[k] : InvaderPeak{};
     const std::optional<u32> end = k < ends.size() ? ends[k] : std::nullopt;
     out.push_back(fmt::format("{}=came:{},peak:{}@{},out:{},put_out:{}", underscored(name_of(m, o.realm)),
-                              r != nullptr && r->seated ? minutes(o.arrival) : std::string("-"),
+                              r != nullptr && r->seated ? minutes(o.arrival_tick) : std::string("-"),
                               fmt_fixed(land_share(m, peak.tiles), 2), minutes(peak.tick),
                               end ? minutes(*end) : std::string("-"), k < put_out.size() ? put_out[k] : 0));
   }
@@ -910,7 +910,7 @@ void neighbours_pre_step(NeighboursTally& t, Match& m) {
     t.receipts = true;
   }
   std::optional<std::vector<sim::BorderCentre>> centres;
-  for (const sim::OutsiderState& o : m.outsider_state) {
+  for (const sim::LiveOutsider& o : m.outsider_state) {
     const sim::Realm* r = realm_of(m, o.realm);
     if (r == nullptr || !r->outsider || !r->alive || !r->seated) continue;
     const u64 next = u64{m.tick} + 1;
@@ -1015,7 +1015,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   std::string out;
   bool island = false;
   for (usize k = 0; k < n; ++k) {
-    const sim::OutsiderState& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.outsider_state[k];
     const sim::Realm* r = realm_of(m, o.realm);
     const sim::Outsider* entry = cast_entry(m, k);
     island |= arrives_as<sim::Entry::Island>(entry) != nullptr;

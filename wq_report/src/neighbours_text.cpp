@@ -30,7 +30,7 @@ f64 counted_land(const sim::Match& m) {
 std::optional<u32> land_win_opens_at(const sim::Match& m) {
   if (m.settings.mode != sim::Mode::Neighbours || m.outsider_state.empty()) return std::nullopt;
   u32 latest = 0;
-  for (const sim::OutsiderState& o : m.outsider_state) latest = std::max(latest, o.arrival);
+  for (const sim::LiveOutsider& o : m.outsider_state) latest = std::max(latest, o.arrival_tick);
   return latest + 1800;
 }
 

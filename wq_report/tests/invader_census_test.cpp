@@ -22,11 +22,11 @@ Match census_match() {
   r.troops = 1'499.0;
   r.tiles = 25;
   m.players[1].name = "Old Town";
-  sim::OutsiderState o;
+  sim::LiveOutsider o;
   o.realm = 3;
-  o.arrival = 3000;
-  o.wide_a = std::bit_cast<u64>(20'000.0);
-  o.list_c.assign(50, 0);
+  o.arrival_tick = 3000;
+  o.troops_at_arrival = 20'000.0;
+  o.home_tiles.assign(50, 0);
   m.outsider_state.push_back(o);
   m.realm_rules[3].research = 0b1011;
   return m;
@@ -84,7 +84,7 @@ TEST(InvaderCensus, AnInvaderThatNeverCame) {
   Match m = census_match();
   m.players[3].seated = false;
   m.players[3].tiles = 0;
-  m.outsider_state[0].list_c.clear();
+  m.outsider_state[0].home_tiles.clear();
   InvaderRecords records = records_of_one();
   const std::string first = line_starting(invader_census_text(records, m, 0, "not_come", 9000, std::nullopt), "invader: ");
   EXPECT_NE(first.find(" came=- end=not_come@15:00 held=- land=0/0.0%/0% most=40/"), std::string::npos) << first;

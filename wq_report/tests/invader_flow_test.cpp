@@ -18,10 +18,10 @@ Match invader_match(u32 tick) {
   m.players[3].outsider = true;
   m.players[3].troops = 5'000.0;
   m.players[3].tiles = 40;
-  sim::OutsiderState o;
+  sim::LiveOutsider o;
   o.realm = 3;
-  o.arrival = 600;
-  o.wide_a = std::bit_cast<u64>(10'000.0);
+  o.arrival_tick = 600;
+  o.troops_at_arrival = 10'000.0;
   m.outsider_state.push_back(o);
   m.flow_log_on = true;
   return m;

@@ -18,24 +18,6 @@
 
 namespace wq::sim {
 
-// A flight in the air.
-struct AirliftFlight {
-  std::vector<u32> sams;  // launchers that fired at it already (each fires once)
-  f64 troops = 0.0;
-  u32 from = 0;  // the airport's tile
-  u32 to = 0;    // the aimed tile, or the hub's tile for a reinforcement
-  u32 launched = 0;
-  u32 leave = 0;   // take-off
-  u32 arrive = 0;
-  u16 owner = 0;
-  u16 victim = 0;
-  bool reinforce = false;
-  friend bool operator==(const AirliftFlight&, const AirliftFlight&) = default;
-};
-// The flight as the match keeps it, and back.
-DropRecord drop_record_of(const AirliftFlight& flight);
-AirliftFlight flight_of(const DropRecord& record);
-
 // What an accepted `Airlift` order will do.
 struct AirliftPlan {
   bool reinforce = false;

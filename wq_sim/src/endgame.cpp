@@ -73,7 +73,7 @@ bool outsiders_wait(const Match& m) {
 }
 
 bool outsiders_win(Match& m) {
-  const bool arrived = std::any_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const OutsiderState& o) {
+  const bool arrived = std::any_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const LiveOutsider& o) {
     return o.realm < m.players.size() && m.players[o.realm].seated;
   });
   if (!arrived) return false;
@@ -82,7 +82,7 @@ bool outsiders_win(Match& m) {
     if (r.alive && r.kind != RealmKind::Tribe && !r.outsider) return false;
   }
   std::optional<u16> best;
-  for (const OutsiderState& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.outsider_state) {
     if (o.realm >= m.players.size()) continue;
     const u32 tiles = m.players[o.realm].tiles;
     if (!best || tiles > m.players[*best].tiles || (tiles == m.players[*best].tiles && o.realm < *best)) best = o.realm;

@@ -228,11 +228,11 @@ void for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visit) {
   }
 }
 
-void drop_audit(Match& m, const OutsiderState& o, i32 r) {
+void drop_audit(Match& m, const LiveOutsider& o, i32 r) {
   const TileMap& map = *m.map;
   const u16 me = o.realm;
   std::vector<u16> reach;
-  for (u32 site : o.list_a) {
+  for (u32 site : o.sites) {
     for_disc(map, site, r, [&](u32 t) {
       const u16 owner = m.tile_owner[t];
       if (owner == 0 || owner == me || (owner < m.players.size() && m.players[owner].outsider)) return;
@@ -242,15 +242,15 @@ void drop_audit(Match& m, const OutsiderState& o, i32 r) {
   std::sort(reach.begin(), reach.end());
   reach.erase(std::unique(reach.begin(), reach.end()), reach.end());
   std::vector<u16> audit = reach;
-  for (u16 v : o.list_b) {
+  for (u16 v : o.victims) {
     if (v != 0 && !(v < m.players.size() && m.players[v].outsider)) audit.push_back(v);
   }
   std::sort(audit.begin(), audit.end());
   audit.erase(std::unique(audit.begin(), audit.end()), audit.end());
   const u64 tick = m.tick;
-  log_outsider(m, 7, {me, tick, o.list_b.size(), o.list_a.size(), reach.size()});
-  for (usize k = 0; k < o.list_b.size(); ++k) log_outsider(m, 8, {me, o.list_b[k], tick, k});
-  for (usize k = 0; k < o.list_a.size(); ++k) log_outsider(m, 9, {me, m.tile_owner[o.list_a[k]], tick, k, o.list_a[k]});
+  log_outsider(m, 7, {me, tick, o.victims.size(), o.sites.size(), reach.size()});
+  for (usize k = 0; k < o.victims.size(); ++k) log_outsider(m, 8, {me, o.victims[k], tick, k});
+  for (usize k = 0; k < o.sites.size(); ++k) log_outsider(m, 9, {me, m.tile_owner[o.sites[k]], tick, k, o.sites[k]});
   for (u16 a : audit) {
     const bool within = std::binary_search(reach.begin(), reach.end(), a);
     log_outsider(m, 10, {within ? 1u : 0u, me, a, tick, a < m.players.size() ? m.players[a].tiles : 0});
@@ -312,21 +312,21 @@ void add_outsiders(Match& m) {
     m.realm_rules.push_back(RealmRules{});
     m.culture_requests.push_back(NO_BYTE);
 
-    OutsiderState rec;
+    LiveOutsider rec;
     rec.realm = id;
-    rec.arrival = static_cast<u32>(std::min<u64>(u64{outsiders.arrival_ticks} + o.after_ticks, UINT32_MAX));
-    rec.list_c = i < zones.size() ? zones[i] : std::vector<u32>{};
-    const std::vector<std::vector<u32>> groups = group_tiles(map, rec.list_c);
+    rec.arrival_tick = static_cast<u32>(std::min<u64>(u64{outsiders.arrival_ticks} + o.after_ticks, UINT32_MAX));
+    rec.home_tiles = i < zones.size() ? zones[i] : std::vector<u32>{};
+    const std::vector<std::vector<u32>> groups = group_tiles(map, rec.home_tiles);
     usize largest = 0;
     for (usize g = 0; g < groups.size(); ++g) {
-      if (const std::optional<u32> c = land_centroid_pick(map, groups[g])) rec.list_a.push_back(*c);
+      if (const std::optional<u32> c = land_centroid_pick(map, groups[g])) rec.sites.push_back(*c);
       if (groups[g].size() > groups[largest].size()) largest = g;
     }
     if (!groups.empty()) rec.centre = land_centroid_pick(map, groups[largest]);
-    for (u32 t : rec.list_c) {
+    for (u32 t : rec.home_tiles) {
       if (map.is_land(t)) m.land_reserve += 1;
     }
-    closing.insert(closing.end(), rec.list_c.begin(), rec.list_c.end());
+    closing.insert(closing.end(), rec.home_tiles.begin(), rec.home_tiles.end());
     m.outsider_state.push_back(std::move(rec));
   }
   m.closed_mountains = wall_tiles(map, m.settings);
@@ -351,7 +351,7 @@ void land_outsider(Match& m, usize record) {
       std::holds_alternative<Entry::Drop>(entry->how.value)) {
     drop_audit(m, m.outsider_state[record], r);
   }
-  const std::vector<u32> sites = m.outsider_state[record].list_a;
+  const std::vector<u32> sites = m.outsider_state[record].sites;
   seat_outsider(m, me, sites.empty() ? std::nullopt : std::optional<u32>(sites.front()));
 
   std::vector<u16> struck;
@@ -395,14 +395,14 @@ void land_outsider(Match& m, usize record) {
   std::sort(struck.begin(), struck.end());
   struck.erase(std::unique(struck.begin(), struck.end()), struck.end());
   std::sort(taken_all.begin(), taken_all.end());
-  OutsiderState& rec = m.outsider_state[record];
-  rec.list_f = struck;
-  rec.list_c = taken_all;
+  LiveOutsider& rec = m.outsider_state[record];
+  rec.struck = struck;
+  rec.home_tiles = taken_all;
   for (u16 v : struck) {
     if (v < m.players.size()) recent_loss_hold(m, v);
   }
-  equip_outsider(m, me, outsider_tech_bits(m, rec.arrival));
-  m.players[me].troops = outsider_arrival_troops(m, rec.arrival);
+  equip_outsider(m, me, outsider_tech_bits(m, rec.arrival_tick));
+  m.players[me].troops = outsider_arrival_troops(m, rec.arrival_tick);
   m.events.push_back(events::OutsidersArrived{
       .who = me, .tiles = static_cast<u32>(taken_all.size()), .troops = m.players[me].troops});
 }
@@ -417,11 +417,11 @@ f64 outsider_zone_troops(const Match& m, usize tiles) {
 
 void claim_outsider_zone(Match& m, usize record) {
   const TileMap& map = *m.map;
-  const OutsiderState& rec = m.outsider_state[record];
+  const LiveOutsider& rec = m.outsider_state[record];
   const u16 me = rec.realm;
-  const std::vector<u32> zone = rec.list_c;
-  const f64 baseline = outsider_arrival_troops(m, rec.arrival);
-  const u32 bits = outsider_tech_bits(m, rec.arrival);
+  const std::vector<u32> zone = rec.home_tiles;
+  const f64 baseline = outsider_arrival_troops(m, rec.arrival_tick);
+  const u32 bits = outsider_tech_bits(m, rec.arrival_tick);
   const f64 zone_troops = outsider_zone_troops(m, zone.size());
   seat_outsider(m, me, rec.centre);
   equip_outsider(m, me, bits);
@@ -453,17 +453,17 @@ void outsiders_clock(Match& m) {
     // Placed once: a beaten outsider is not seated again.
     if (m.players[realm].alive || m.players[realm].seated) continue;
     const Outsider* entry = cast_entry(m, i);
-    if (u64{m.outsider_state[i].arrival} <= u64{now} + 600 && !m.outsider_state[i].active) {
-      OutsiderState& rec = m.outsider_state[i];
-      rec.active = true;
+    if (u64{m.outsider_state[i].arrival_tick} <= u64{now} + 600 && !m.outsider_state[i].warned) {
+      LiveOutsider& rec = m.outsider_state[i];
+      rec.warned = true;
       if (lands(entry)) {
         LandingChoice choice = choose_landing_sites(m, entry->how);
-        rec.list_b = std::move(choice.victims);
-        rec.list_a = std::move(choice.sites);
+        rec.victims = std::move(choice.victims);
+        rec.sites = std::move(choice.sites);
       }
-      m.events.push_back(events::OutsidersWarned{.who = realm, .at = rec.arrival, .sites = rec.list_a, .victims = rec.list_b});
+      m.events.push_back(events::OutsidersWarned{.who = realm, .at = rec.arrival_tick, .sites = rec.sites, .victims = rec.victims});
     }
-    if (now < m.outsider_state[i].arrival) continue;
+    if (now < m.outsider_state[i].arrival_tick) continue;
     if (lands(entry)) {
       land_outsider(m, i);
     } else {
@@ -492,7 +492,7 @@ void beaten_outsiders(Match& m) {
         if (const auto* boat = u.data.get_if<UnitData::Transport>()) force += boat->troops;
       }
     }
-    std::optional<u32>& since = m.outsider_state[i].stage;
+    std::optional<u32>& since = m.outsider_state[i].beaten_since;
     if (force >= 1.0) {
       since.reset();
       continue;

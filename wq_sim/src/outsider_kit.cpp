@@ -397,7 +397,7 @@ KitSizes kit_sizes(const Match& match, usize index) {
   const Outsider* entry = cast_entry(match, index);
   if (entry == nullptr || index >= match.outsider_state.size()) return {};
   const bool hard = brutal(match);
-  const usize row_index = kit_row(match.outsider_state[index].arrival);
+  const usize row_index = kit_row(match.outsider_state[index].arrival_tick);
   const KitRow& row = KIT_ROWS[row_index];
   KitSizes k;
   if (std::holds_alternative<Entry::Door>(entry->how.value)) {
@@ -417,7 +417,7 @@ KitSizes kit_sizes(const Match& match, usize index) {
     k.warships = 2 * (hard ? 2 : 1);
     k.warheads = hard ? row.nukes / 2 + (row_index == 3 ? 1 : 0) : 0;
   } else {
-    const u32 n = static_cast<u32>(match.outsider_state[index].list_a.size());
+    const u32 n = static_cast<u32>(match.outsider_state[index].sites.size());
     const bool drop = std::holds_alternative<Entry::Drop>(entry->how.value);
     k.posts = n;
     k.sams = drop ? (n > 0 ? 1 : 0) : n;
@@ -533,7 +533,7 @@ void place_kit_sams(Match& match, u16 realm, u32 count, std::vector<u32>& candid
 
 void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool sam_everywhere, bool brutal,
                         const KitSites& sites, KitTally& tally) {
-  const std::vector<u32> landing_sites = match.outsider_state[index].list_a;
+  const std::vector<u32> landing_sites = match.outsider_state[index].sites;
   for (usize h = 0; h < landing_sites.size(); ++h) {
     std::vector<UnitKind> kinds{UnitKind::DefensePost};
     if (sam_everywhere || h == 0) kinds.push_back(UnitKind::SamLauncher);
@@ -549,15 +549,15 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 void arrival_kits(Match& match, std::span<const usize> arrived) {
   for (usize i : arrived) {
     if (i >= match.outsider_state.size()) continue;
-    const OutsiderState& rec = match.outsider_state[i];
+    const LiveOutsider& rec = match.outsider_state[i];
     const u16 me = rec.realm;
     const Outsider* entry = cast_entry(match, i);
     if (entry == nullptr || me >= match.players.size()) continue;
     const Realm& r = match.players[me];
     if (!r.seated || !r.alive || r.tiles == 0) continue;
     const KitSizes want = kit_sizes(match, i);
-    const u32 city_level = kit_city_level(rec.arrival);
-    const Survey s = survey_arrival_land(match, me, rec.list_c);
+    const u32 city_level = kit_city_level(rec.arrival_tick);
+    const Survey s = survey_arrival_land(match, me, rec.home_tiles);
     KitTally tally;
     u32 warships = 0;
     const bool hard = brutal(match);

@@ -74,16 +74,16 @@ i64 total_order_key(f64 v) {
 
 }  // namespace
 
-f64 outsider_troops_at_arrival(const OutsiderState& o) { return std::bit_cast<f64>(o.wide_a); }
-f64 outsider_land_share_at_arrival(const OutsiderState& o) { return std::bit_cast<f64>(o.wide_b); }
+f64 outsider_troops_at_arrival(const LiveOutsider& o) { return o.troops_at_arrival; }
+f64 outsider_land_share_at_arrival(const LiveOutsider& o) { return o.land_share_at_arrival; }
 
 void note_arrivals(Match& m, std::span<const usize> arrived) {
   const f64 land = open_land(m, false);
   for (usize i : arrived) {
-    OutsiderState& o = m.outsider_state[i];
+    LiveOutsider& o = m.outsider_state[i];
     const Realm& r = m.players[o.realm];
-    o.wide_a = std::bit_cast<u64>(r.troops);
-    o.wide_b = std::bit_cast<u64>(static_cast<f64>(r.tiles) * 100.0 / land);
+    o.troops_at_arrival = r.troops;
+    o.land_share_at_arrival = static_cast<f64>(r.tiles) * 100.0 / land;
   }
 }
 
@@ -197,7 +197,7 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
   const auto troops = [&m](const OutsiderNeighbour& n) { return total_order_key(m.players[n.realm].troops); };
   const std::optional<usize> record = record_of(m, realm);
   if (record && lands_or_drops(m, *record)) {
-    const std::vector<u16>& struck = m.outsider_state[*record].list_f;
+    const std::vector<u16>& struck = m.outsider_state[*record].struck;
     const auto hit = [&struck](const OutsiderNeighbour& n) {
       return std::find(struck.begin(), struck.end(), n.realm) != struck.end();
     };
@@ -228,7 +228,7 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
 std::optional<u16> outsider_with_most_neighbours(const Match& m, u16 except) {
   std::optional<u16> best;
   usize most = 0;
-  for (const OutsiderState& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.outsider_state) {
     if (o.realm == except || o.realm >= m.players.size() || !in_play(m.players[o.realm])) continue;
     const usize n = neighbours_list_for(m, o.realm).size();
     if (n == 0) continue;
@@ -257,7 +257,7 @@ RealmForces realm_forces(const Match& m, u16 realm) {
 }
 
 OutsiderReserve outsider_reserve(const Match& m, usize record) {
-  const OutsiderState& o = m.outsider_state[record];
+  const LiveOutsider& o = m.outsider_state[record];
   const f64 in = realm_forces(m, o.realm).in_play();
   return {3.0 * outsider_troops_at_arrival(o) - in, in};
 }
@@ -283,7 +283,7 @@ f64 outsider_topup(const Match& m, u16 realm) {
 }
 
 std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
-  const OutsiderState& o = m.outsider_state[record];
+  const LiveOutsider& o = m.outsider_state[record];
   const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / open_land(m, true);
   const f64 gain = share - outsider_land_share_at_arrival(o);
   if (!(gain > 0.0)) return std::nullopt;
@@ -406,7 +406,7 @@ std::optional<u32> find_landing_tile(const Match& m, u16 realm) {
   if (shore.empty()) return std::nullopt;
   std::vector<u16> spared;
   if (const std::optional<usize> record = record_of(m, realm)) {
-    for (const auto& [r, until] : m.outsider_state[*record].list_e) spared.push_back(r);
+    for (const auto& [r, until] : m.outsider_state[*record].spared) spared.push_back(r);
   }
   const auto is_spared = [&spared](u16 r) { return std::find(spared.begin(), spared.end(), r) != spared.end(); };
   std::vector<u32> bodies;
@@ -476,7 +476,7 @@ std::optional<u32> find_landing_tile(const Match& m, u16 realm) {
 namespace {
 
 void island_boat(Match& m, usize i, f64 home) {
-  OutsiderState& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.outsider_state[i];
   const u16 me = rec.realm;
   usize boats = 0;
   for (const Unit& u : m.units) boats += u.alive && u.owner == me && u.kind == UnitKind::Transport ? 1 : 0;
@@ -493,8 +493,8 @@ void island_boat(Match& m, usize i, f64 home) {
   const Refusal refused = launch_landing_boat(m, me, *beach);
   m.players[me].attack_ratio = ratio;
   if (refused || m.units.size() == before) return;
-  m.outsider_state[i].opt = m.tile_owner[*beach];
-  m.outsider_state[i].list_d.push_back(unit_id_of(m, static_cast<u32>(m.units.size() - 1)));
+  m.outsider_state[i].target = m.tile_owner[*beach];
+  m.outsider_state[i].boats.push_back(unit_id_of(m, static_cast<u32>(m.units.size() - 1)));
 }
 
 // None of the realm's tiles lies in the disc of radius 20 around the tile.
@@ -517,13 +517,13 @@ bool clear_of_own_land(const Match& m, u16 me, u32 tile) {
 // Under Brutal strength: a warhead at the target's best city clear of the
 // outsider's own land, else at the middle of its largest piece of land.
 void strike_target(Match& m, usize i) {
-  OutsiderState& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.outsider_state[i];
   const u16 me = rec.realm;
-  const u64 since = rec.notice ? rec.notice_tick : m.players[me].entered_at;
+  const u64 since = rec.last_strike ? *rec.last_strike : m.players[me].entered_at;
   if (u64{m.tick} < since + STRIKE_PAUSE) return;
   if (ready_rounds_total(m, me) == 0 || count_ready_silos(m, me) == 0) return;
   if (m.players[me].gold < nuke_price(m, me, NukeKind::Atom)) return;
-  const std::optional<u16> target = rec.opt;
+  const std::optional<u16> target = rec.target;
   if (!target || *target >= m.players.size() || !m.players[*target].seated) return;
   std::vector<u32> aims = cities_by_level(m, *target);
   if (const std::optional<u32> middle = land_centroid_pick(*m.map, largest_tile_group(m, *target))) {
@@ -531,8 +531,7 @@ void strike_target(Match& m, usize i) {
   }
   for (u32 tile : aims) {
     if (!clear_of_own_land(m, me, tile) || apply_nuke_order(m, me, NukeKind::Atom, tile)) continue;
-    rec.notice = true;
-    rec.notice_tick = m.tick;
+    rec.last_strike = m.tick;
     return;
   }
 }
@@ -561,7 +560,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
   if (m.settings.mode == Mode::Neighbours && outsider_log_on(m)) {
     bool player_holds = false;
     for (const Realm& r : m.players) player_holds |= r.kind == RealmKind::Player && in_play(r) && r.tiles > 0 && r.id != 0;
-    const std::vector<u16>& struck = m.outsider_state[i].list_f;
+    const std::vector<u16>& struck = m.outsider_state[i].struck;
     log_outsider(m, 5,
               {choice ? static_cast<u64>(choice->order) : 255u, player_holds ? 1u : 0u, lands_or_drops(m, i) ? 1u : 0u,
                me, m.tick, neighbours.size()},
@@ -575,7 +574,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     }
   }
 
-  OutsiderState& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.outsider_state[i];
   if (!choice) {
     if (!arrives_as<Entry::Island>(m, i)) {
       Realm& r = m.players[me];
@@ -590,7 +589,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     } else {
       island_boat(m, i, home);
     }
-    if (m.outsider_state[i].list_d.empty()) m.outsider_state[i].opt.reset();
+    if (m.outsider_state[i].boats.empty()) m.outsider_state[i].target.reset();
   } else {
     const f64 rest = spare - launch_outsider_attacks(m, i, weak, spare);
     if (choice->order != TargetOrder::Humans) {
@@ -603,7 +602,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
           }
         }
       }
-      rec.opt = taken ? *taken : choice->targets.front().first;
+      rec.target = taken ? *taken : choice->targets.front().first;
     } else {
       for (const auto& [target, troops] : split_by_weight(false, choice->targets, rest)) {
         (void)send_attack(m, me, target, troops);
@@ -612,7 +611,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
       for (const auto& t : choice->targets) {
         if (t.second > most.second || (t.second == most.second && t.first < most.first)) most = t;
       }
-      rec.opt = most.first;
+      rec.target = most.first;
     }
   }
 
@@ -620,7 +619,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
   bool airport = false;
   for (const Unit& u : m.units) airport |= u.alive && u.owner == me && u.kind == UnitKind::Airport;
   if (airport) {
-    const std::optional<u16> target = m.outsider_state[i].opt;
+    const std::optional<u16> target = m.outsider_state[i].target;
     std::optional<u16> wanted;
     if (target && *target < m.players.size() && m.players[*target].seated) wanted = target;
     if (wanted != m.players[me].air_focus) (void)set_air_focus(m, me, wanted);
@@ -659,11 +658,11 @@ void outsiders_turns(Match& m) {
 }
 
 void outsider_boat_upkeep(Match& m) {
-  for (OutsiderState& o : m.outsider_state) {
-    if (o.list_d.empty() && o.list_e.empty()) continue;
-    std::erase_if(o.list_e, [&m](const std::pair<u16, u32>& mark) { return mark.second <= m.tick; });
+  for (LiveOutsider& o : m.outsider_state) {
+    if (o.boats.empty() && o.spared.empty()) continue;
+    std::erase_if(o.spared, [&m](const std::pair<u16, u32>& mark) { return mark.second <= m.tick; });
     std::vector<u32> kept;
-    for (u32 id : o.list_d) {
+    for (u32 id : o.boats) {
       const UnitSlot slot = unit_slot_index(m, id);
       if (!slot.found || slot.slot >= m.units.size()) continue;
       const Unit& u = m.units[slot.slot];
@@ -674,15 +673,15 @@ void outsider_boat_upkeep(Match& m) {
       const auto* boat = u.data.get_if<UnitData::Transport>();
       if (boat == nullptr || boat->returning || boat->step >= boat->path.size() || boat->target == 0) continue;
       const u32 until = static_cast<u32>(std::min<u64>(u64{m.tick} + 1200, UINT32_MAX));
-      const auto at = std::lower_bound(o.list_e.begin(), o.list_e.end(), boat->target,
+      const auto at = std::lower_bound(o.spared.begin(), o.spared.end(), boat->target,
                                        [](const std::pair<u16, u32>& e, u16 realm) { return e.first < realm; });
-      if (at != o.list_e.end() && at->first == boat->target) {
+      if (at != o.spared.end() && at->first == boat->target) {
         at->second = until;
       } else {
-        o.list_e.insert(at, {boat->target, until});
+        o.spared.insert(at, {boat->target, until});
       }
     }
-    o.list_d = std::move(kept);
+    o.boats = std::move(kept);
   }
 }
 

@@ -24,8 +24,8 @@
 namespace wq::sim {
 
 // The troops and the land share (per cent) an outsider had just after arrival.
-f64 outsider_troops_at_arrival(const OutsiderState& o);
-f64 outsider_land_share_at_arrival(const OutsiderState& o);
+f64 outsider_troops_at_arrival(const LiveOutsider& o);
+f64 outsider_land_share_at_arrival(const LiveOutsider& o);
 // Notes them for each record that arrived this tick.
 void note_arrivals(Match& match, std::span<const usize> arrived);
 // With peace on arrival, the first arrival allies every human and nation with

@@ -71,14 +71,14 @@ u32 outsider_tech_bits(const Match& match, u32 tick) {
 
 std::optional<std::pair<u32, std::vector<u16>>> next_outsider_arrival(const Match& match) {
   std::optional<u32> next;
-  for (const OutsiderState& o : match.outsider_state) {
+  for (const LiveOutsider& o : match.outsider_state) {
     if (o.realm < match.players.size() && match.players[o.realm].alive) continue;
-    if (!next || o.arrival < *next) next = o.arrival;
+    if (!next || o.arrival_tick < *next) next = o.arrival_tick;
   }
   if (!next) return std::nullopt;
   std::vector<u16> due;
-  for (const OutsiderState& o : match.outsider_state) {
-    if (o.arrival == *next) due.push_back(o.realm);
+  for (const LiveOutsider& o : match.outsider_state) {
+    if (o.arrival_tick == *next) due.push_back(o.realm);
   }
   return std::pair{*next, std::move(due)};
 }
@@ -86,13 +86,13 @@ std::optional<std::pair<u32, std::vector<u16>>> next_outsider_arrival(const Matc
 std::optional<u32> land_win_tick(const Match& match) {
   if (match.settings.mode != Mode::Neighbours || match.outsider_state.empty()) return std::nullopt;
   u32 latest = 0;
-  for (const OutsiderState& o : match.outsider_state) latest = std::max(latest, o.arrival);
+  for (const LiveOutsider& o : match.outsider_state) latest = std::max(latest, o.arrival_tick);
   return static_cast<u32>(std::min<u64>(u64{latest} + 1800, UINT32_MAX));
 }
 
 std::optional<u16> outsider_target_of(const Match& match, u16 realm) {
-  for (const OutsiderState& o : match.outsider_state) {
-    if (o.realm == realm) return o.opt;
+  for (const LiveOutsider& o : match.outsider_state) {
+    if (o.realm == realm) return o.target;
   }
   return std::nullopt;
 }

@@ -6,16 +6,7 @@
 // the realm an outsider currently goes for. All of them only read the match.
 //
 // The live outsider records are the match's `outsider_state`, one per cast
-// member in cast order. Their fields: `realm` the outsider's realm; `active`
-// warned a minute ahead; `arrival` its arrival tick; `centre` the centre tile
-// of its zone; `list_a` its sites (the centres of its zone's groups, or the
-// landing sites chosen at the warning); `list_b` the victims chosen then;
-// `list_c` its home tiles (its zone, or the tiles taken at its landing);
-// `wide_a`, `wide_b` the bits of its troops and land share (per cent) just
-// after arrival; `opt` its current target; `stage` since when it has had no
-// troops; `list_d` its landing boats; `list_e` the realms its sea search
-// passes over; `list_f` the realms struck at its landing; `notice` and
-// `notice_tick` its last warhead launch. Read them through the accessors below.
+// member in cast order (their fields are described in game/tables.h).
 
 #include <optional>
 #include <utility>
@@ -26,9 +17,9 @@
 
 namespace wq::sim {
 
-inline bool outsider_warned(const OutsiderState& o) { return o.active; }
-inline const std::vector<u32>& outsider_sites(const OutsiderState& o) { return o.list_a; }
-inline const std::vector<u32>& outsider_home_tiles(const OutsiderState& o) { return o.list_c; }
+inline bool outsider_warned(const LiveOutsider& o) { return o.warned; }
+inline const std::vector<u32>& outsider_sites(const LiveOutsider& o) { return o.sites; }
+inline const std::vector<u32>& outsider_home_tiles(const LiveOutsider& o) { return o.home_tiles; }
 
 // 0 to 3: the nearest of the ticks 3000, 6000, 9000 and 12000 (the earlier on
 // a tie).

@@ -125,7 +125,7 @@ TEST_F(Air, AirStanceGroundsAndReleasesAnAirport) {
   m.tick = 100;
   apply_intent(m, Intent{1, Action{Action::AirStance{.airport = home1, .stance = Stance::Grounded}}});
   EXPECT_TRUE(collect<events::Refused>(m).empty());
-  EXPECT_EQ(m.airport_hangars.at(home1), (Hangar{.grounded = 1}));
+  EXPECT_EQ(m.airport_hangars.at(home1), (Hangar{.stamp = 100, .grounded = 1}));
   attack_across();
   m.airport_hangars.at(home1).stock = 20;
   m.tick = 689;
@@ -146,7 +146,7 @@ TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
   m.airport_hangars.at(home1).losses.emplace_back(1000, 2);
   tick();
   EXPECT_EQ(m.airport_hangars.at(home1).grounded, 1);
-  EXPECT_EQ(m.airport_stamps.at(home1), 1002u);
+  EXPECT_EQ(m.airport_hangars.at(home1).stamp, 1002u);
 }
 
 TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {

@@ -42,15 +42,15 @@ struct Airlift : ::testing::Test {
 
   // A flight of realm 1 in the air, arriving at `arrive`.
   void fly(u32 to, f64 troops, u32 leave, u32 arrive, bool reinforce = false) {
-    m.drop_records.push_back(drop_record_of(AirliftFlight{.troops = troops,
-                                                          .from = airport,
-                                                          .to = to,
-                                                          .launched = leave - 40,
-                                                          .leave = leave,
-                                                          .arrive = arrive,
-                                                          .owner = 1,
-                                                          .victim = m.tile_owner[to],
-                                                          .reinforce = reinforce}));
+    m.drop_records.push_back(AirliftFlight{.troops = troops,
+                                           .from = airport,
+                                           .to = to,
+                                           .launched = leave - 40,
+                                           .leave = leave,
+                                           .arrive = arrive,
+                                           .owner = 1,
+                                           .victim = m.tile_owner[to],
+                                           .reinforce = reinforce});
   }
   void phase() {
     m.events.clear();
@@ -154,10 +154,10 @@ TEST_F(Airlift, EachForeignLauncherInReachCutsTheFlightOnce) {
 
   // Rested or not, a launcher never fires at the same flight again.
   m.tick = 1040;
-  const f64 left = flight_of(m.drop_records.at(0)).troops;
+  const f64 left = m.drop_records.at(0).troops;
   phase();
   EXPECT_TRUE(collect<events::AirliftCut>(m).empty());
-  EXPECT_EQ(flight_of(m.drop_records.at(0)).troops, left);
+  EXPECT_EQ(m.drop_records.at(0).troops, left);
 
   // An ally's launchers hold their fire.
   m = base;

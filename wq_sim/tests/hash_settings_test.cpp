@@ -90,7 +90,7 @@ TEST(MatchStateHash, SettingsSection) {
        {},
        {9000 | tag(0x4F555453), 0x4F55545301000000, 2 | 0x4F55545741000000}},
       {"outsider records without the setting",
-       [](Match& m) { m.outsider_state.push_back(OutsiderState{.realm = 1, .active = true}); },
+       [](Match& m) { m.outsider_state.push_back(LiveOutsider{.realm = 1, .warned = true}); },
        {},
        {}},
       {"an early grace", [](Match& m) { m.settings.early_grace_ticks = 50; }, {tag(0xE6)}, {50 | tag(0xE6)}},
@@ -182,20 +182,20 @@ TEST(MatchStateHash, OutsidersSection) {
   o.wall_divisor = 2;
   m.settings.outsiders = o;
   m.outsider_state.push_back(
-      OutsiderState{.realm = 1, .active = true, .arrival = 9000, .list_d = {7}, .notice = true, .notice_tick = 5});
-  m.outsider_state.push_back(OutsiderState{.realm = 2,
-                                           .active = true,
-                                           .arrival = 12000,
-                                           .list_a = {1},
-                                           .list_b = {2},
-                                           .list_c = {3},
-                                           .wide_a = 10,
-                                           .wide_b = 11,
-                                           .opt = 4,
-                                           .stage = 6,
+      LiveOutsider{.realm = 1, .warned = true, .arrival_tick = 9000, .boats = {7}, .last_strike = 5});
+  m.outsider_state.push_back(LiveOutsider{.realm = 2,
+                                           .warned = true,
+                                           .arrival_tick = 12000,
+                                           .sites = {1},
+                                           .victims = {2},
+                                           .home_tiles = {3},
+                                           .troops_at_arrival = 10.0,
+                                           .land_share_at_arrival = 11.0,
+                                           .target = 4,
+                                           .beaten_since = 6,
                                            .wave = OutsiderWave{.value = 7, .wide = 8},
-                                           .list_e = {{1, 2}},
-                                           .list_f = {9}});
+                                           .spared = {{1, 2}},
+                                           .struck = {9}});
   m.outsider_events.push_back(OutsiderEvent{.a = 1, .b = 2, .realm = 3});
   m.closed_mountains = {4, 5, 6};
 
@@ -212,7 +212,7 @@ TEST(MatchStateHash, OutsidersSection) {
       (1ull << 16 | 1) | 0x4F55544400000000, 1, 2, 1 | tag(0x4F55544C), 3,
       // each record: realm 1 has fallen, realm 2 stands
       1 | 1ull << 16 | tag(0x4F555442), 7, 1 | tag(0x4F55544E), 5,
-      2 | tag(0x4F555441), 10, 11, 4 | 2ull << 16 | tag(0x4F555454), 2 | tag(0x4F555453), 6,
+      2 | tag(0x4F555441), std::bit_cast<u64>(10.0), std::bit_cast<u64>(11.0), 4 | 2ull << 16 | tag(0x4F555454), 2 | tag(0x4F555453), 6,
       2 | tag(0x4F555452), 7, 8, 1 | 2ull << 16 | tag(0x4F555443), 2 | 1ull << 32,
       1 | 2ull << 16 | tag(0x4F555448), 9,
       3 | 0x4F55545741000000,

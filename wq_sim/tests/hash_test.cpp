@@ -461,11 +461,19 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xF05Eull << 48, 1 | 12ull << 32, 1 | 3ull << 8 | 2ull << 32, 1 | 0xC4ACull << 48, 50 | 13ull << 32}},
           {"a drop record",
            [](Match& m) {
-             m.drop_records.push_back(DropRecord{
-                 .first = 1, .second = 2, .a = 3, .b = 4, .c = 5, .d = 6, .e = 7, .wide = 8, .list = {9}, .flag = true});
+             m.drop_records.push_back(AirliftFlight{.sams = {9},
+                                                    .troops = 8.0,
+                                                    .from = 3,
+                                                    .to = 4,
+                                                    .launched = 5,
+                                                    .leave = 6,
+                                                    .arrive = 7,
+                                                    .owner = 1,
+                                                    .victim = 2,
+                                                    .reinforce = true});
            },
            {},
-           {1 | 0xA1D2ull << 48, 2 | 1ull << 32, 4 | 3ull << 32, 8, 6 | 5ull << 32, 1 | 7ull << 32, 9, 0x2E1F0ACE}},
+           {1 | 0xA1D2ull << 48, 2 | 1ull << 32, 4 | 3ull << 32, bits(8.0), 6 | 5ull << 32, 1 | 7ull << 32, 9, 0x2E1F0ACE}},
           {"an airhead",
            [](Match& m) {
              m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = 3, .post = 4, .attacks = {5, 6}});
@@ -507,6 +515,14 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0x2A11ull << 48, 3 | 1ull << 32, 2, 7, 8}},
           {"a SAM at rest", [](Match& m) { m.sam_ready_at[40] = 90; }, {}, {1 | 0x5A3Dull << 48, 90 | 40ull << 32}},
       });
+}
+
+// The tick of a hangar's last grounding change is written with the airport's
+// tile among the side tables; a hangar that never changed writes none.
+TEST(MatchStateHash, AHangarsStamp) {
+  Match base = change_base();
+  base.airport_hangars[40] = Hangar{.progress = 2};
+  check_changes(base, {{"a stamp", [](Match& m) { m.airport_hangars[40].stamp = 7; }, {}, {7 | 40ull << 32}}});
 }
 
 TEST(MatchStateHash, PicksWriteTheirPaidValueOnlyAboveZero) {

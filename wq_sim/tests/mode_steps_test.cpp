@@ -201,7 +201,7 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   }
   std::sort(zone.begin(), zone.end());
   m.closed_on = static_cast<u32>(zone.size());
-  m.outsider_state = {OutsiderState{.realm = 3, .arrival = 3000, .list_c = zone}};
+  m.outsider_state = {LiveOutsider{.realm = 3, .arrival_tick = 3000, .home_tiles = zone}};
   const std::vector<u32> door = {at(m, 7, 0), at(m, 7, 1), at(m, 7, 2)};
   struct Case {
     Difficulty diff;
@@ -245,10 +245,10 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   Outsider lander;
   lander.how = Entry::Landings{1, 1};
   m.settings.outsiders = Outsiders{.arrival_ticks = 3000, .strength = Strength::Scaled, .cast = {lander}, .walls = {}};
-  m.outsider_state[0].list_a = {at(m, 2, 1)};
+  m.outsider_state[0].sites = {at(m, 2, 1)};
   plan = plan_of(m, 1, neighbours_step);
   EXPECT_FALSE(plan.post_tiles);  // not warned yet
-  m.outsider_state[0].active = true;
+  m.outsider_state[0].warned = true;
   plan = plan_of(m, 1, neighbours_step);
   ASSERT_TRUE(plan.post_tiles);
   for (u32 t : *plan.post_tiles) {

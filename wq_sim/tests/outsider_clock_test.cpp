@@ -138,10 +138,10 @@ TEST(OutsiderSetUp, RealmsRecordsAndClosedLand) {
   EXPECT_EQ(m.culture_requests.size(), 5u);
 
   ASSERT_EQ(m.outsider_state.size(), 2u);
-  const OutsiderState& d = m.outsider_state[0];
+  const LiveOutsider& d = m.outsider_state[0];
   EXPECT_EQ(d.realm, 3);
-  EXPECT_EQ(d.arrival, 600u);
-  EXPECT_EQ(m.outsider_state[1].arrival, 900u);
+  EXPECT_EQ(d.arrival_tick, 600u);
+  EXPECT_EQ(m.outsider_state[1].arrival_tick, 900u);
   EXPECT_EQ(outsider_home_tiles(d), (std::vector<u32>{0, 1, 2, 12, 13, 14, 24, 25, 26, 36, 37, 38}));
   EXPECT_EQ(d.centre, at(m, 1, 1));
   EXPECT_EQ(outsider_sites(d), std::vector<u32>{at(m, 1, 1)});
@@ -388,9 +388,9 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   m.flag = FlagState{.tile = at(m, 7, 0)};
   m.closed_mask[at(m, 3, 1)] = 1;
   m.closed_on = 1;
-  OutsiderState& rec = m.outsider_state[0];
-  rec.list_a = {at(m, 1, 1), at(m, 2, 1), at(m, 8, 0), at(m, 2, 4), at(m, 5, 1)};
-  rec.list_b = {1, 2};
+  LiveOutsider& rec = m.outsider_state[0];
+  rec.sites = {at(m, 1, 1), at(m, 2, 1), at(m, 8, 0), at(m, 2, 4), at(m, 5, 1)};
+  rec.victims = {1, 2};
   m.tick = 600;
   land_outsider(m, 0);
 
@@ -404,9 +404,9 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   const Realm& e = m.players[5];
   EXPECT_TRUE(e.seated && e.alive);
   EXPECT_EQ(e.start, at(m, 1, 1));
-  EXPECT_EQ(rec.list_f, (std::vector<u16>{1, 2, 3}));
-  EXPECT_TRUE(std::is_sorted(rec.list_c.begin(), rec.list_c.end()));
-  EXPECT_EQ(rec.list_c.size(), e.tiles);
+  EXPECT_EQ(rec.struck, (std::vector<u16>{1, 2, 3}));
+  EXPECT_TRUE(std::is_sorted(rec.home_tiles.begin(), rec.home_tiles.end()));
+  EXPECT_EQ(rec.home_tiles.size(), e.tiles);
   EXPECT_NEAR(m.players[1].troops, 10'000.0 * 10 / 15 * 8 / 10 * 7 / 8, 1e-6);
   EXPECT_EQ(m.players[1].last_attacker, (LastAttacker{5, 600}));
   // c lost its only tile and falls to the outsider.
@@ -502,7 +502,7 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   for (const Case& c : cases) {
     Match m = drawn_realms({"aabb"}, 2);
     m.players[2].outsider = true;
-    m.outsider_state.push_back(OutsiderState{.realm = 2});
+    m.outsider_state.push_back(LiveOutsider{.realm = 2});
     set_outsider_log(m, true);
     m.players[2].troops = 0.0;
     if (c.running_attack > 0.0) {
@@ -515,9 +515,9 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
     m.tick = 1000;
     beaten_outsiders(m);
     if (c.running_attack > 0.0) {
-      EXPECT_EQ(m.outsider_state[0].stage, std::nullopt) << c.name;
+      EXPECT_EQ(m.outsider_state[0].beaten_since, std::nullopt) << c.name;
     } else {
-      EXPECT_EQ(m.outsider_state[0].stage, 1000u) << c.name;
+      EXPECT_EQ(m.outsider_state[0].beaten_since, 1000u) << c.name;
     }
     if (c.hit_back) m.players[2].last_attacker = LastAttacker{1, 1300 - *c.hit_back};
     m.tick = 1299;
@@ -537,18 +537,18 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   // Back to one troop before the wait ends clears the mark; a new fall waits anew.
   Match m = drawn_realms({"aabb"}, 2);
   m.players[2].outsider = true;
-  m.outsider_state.push_back(OutsiderState{.realm = 2});
+  m.outsider_state.push_back(LiveOutsider{.realm = 2});
   m.players[2].troops = 0.0;
   m.tick = 10;
   beaten_outsiders(m);
   m.players[2].troops = 1.0;
   m.tick = 309;
   beaten_outsiders(m);
-  EXPECT_EQ(m.outsider_state[0].stage, std::nullopt);
+  EXPECT_EQ(m.outsider_state[0].beaten_since, std::nullopt);
   m.players[2].troops = 0.5;
   m.tick = 400;
   beaten_outsiders(m);
-  EXPECT_EQ(m.outsider_state[0].stage, 400u);
+  EXPECT_EQ(m.outsider_state[0].beaten_since, 400u);
 }
 
 }  // namespace

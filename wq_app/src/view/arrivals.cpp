@@ -95,8 +95,8 @@ void draw_island(Draw& d, const RisingIsland& isle, bool announced) {
   }
 }
 
-void draw_landings(Draw& d, const sim::OutsiderState& o, const Rgba& colour, f32 size) {
-  const f32 t = d.f.time, arrival = static_cast<f32>(o.arrival), s = d.f.figure, u = d.f.ring_unit;
+void draw_landings(Draw& d, const sim::LiveOutsider& o, const Rgba& colour, f32 size) {
+  const f32 t = d.f.time, arrival = static_cast<f32>(o.arrival_tick), s = d.f.figure, u = d.f.ring_unit;
   const f32 w = std::max(0.08f * size, 3.0f * u), beam = std::max(0.45f * size, 1.3f * s);
   const std::vector<u32>& sites = sim::outsider_sites(o);
   for (usize i = 0; i < sites.size(); ++i) {
@@ -140,8 +140,8 @@ void draw_landings(Draw& d, const sim::OutsiderState& o, const Rgba& colour, f32
   }
 }
 
-void draw_drop(Draw& d, const sim::OutsiderState& o, const Rgba& colour, f32 size, f32 ring) {
-  const f32 t = d.f.time, arrival = static_cast<f32>(o.arrival), s = d.f.figure;
+void draw_drop(Draw& d, const sim::LiveOutsider& o, const Rgba& colour, f32 size, f32 ring) {
+  const f32 t = d.f.time, arrival = static_cast<f32>(o.arrival_tick), s = d.f.figure;
   const f32 reach = size + ring, w = std::max(0.05f * reach, 3.0f * d.f.ring_unit);
   const f32 pulse = 0.5f + 0.5f * std::sin(0.2f * t);
   const std::vector<u32>& sites = sim::outsider_sites(o);
@@ -206,7 +206,7 @@ void draw_invader_arrivals(const sim::Match& m, const std::optional<RisingIsland
   const std::vector<sim::Outsider>& cast = m.settings.outsiders->cast;
   Draw d{m, f, out};
   for (usize i = 0; i < m.outsider_state.size() && i < cast.size(); ++i) {
-    const sim::OutsiderState& o = m.outsider_state[i];
+    const sim::LiveOutsider& o = m.outsider_state[i];
     if (o.realm >= m.players.size()) continue;
     const Rgba colour = f.colour(o.realm);
     const auto& how = cast[i].how.value;

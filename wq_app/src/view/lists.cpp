@@ -226,7 +226,7 @@ std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
   for (usize i = 0; i < cast.size() && i < match.outsider_state.size(); ++i) {
     const auto& how = cast[i].how.value;
     if (std::holds_alternative<sim::entries::Door>(how) || std::holds_alternative<sim::entries::Landings>(how))
-      out.emplace_back(match.outsider_state[i].realm, match.outsider_state[i].arrival);
+      out.emplace_back(match.outsider_state[i].realm, match.outsider_state[i].arrival_tick);
   }
   return out;
 }

@@ -58,7 +58,7 @@ Rgba realm_rgba(const sim::Match& m, u16 realm) {
 // Whether a bomber of the wing at the tile is away on an airlift drop.
 bool bomber_away(const sim::Match& m, u32 tile) {
   return std::any_of(m.drop_records.begin(), m.drop_records.end(),
-                     [&](const sim::DropRecord& d) { return sim::flight_of(d).from == tile; });
+                     [&](const sim::AirliftFlight& d) { return d.from == tile; });
 }
 
 struct Heritage {

@@ -231,8 +231,7 @@ std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& t, const sim
 
 std::vector<Sortie> airlift_sorties(const sim::Match& m) {
   std::vector<Sortie> out;
-  for (const sim::DropRecord& d : m.drop_records) {
-    const sim::AirliftFlight g = sim::flight_of(d);
+  for (const sim::AirliftFlight& g : m.drop_records) {
     out.push_back(sortie_between(*m.map, 2, g.from, g.to, lead_start(g.arrive), g.arrive, g.owner));
   }
   return out;

@@ -67,7 +67,7 @@ namespace {
 
 // The outsider of a Neighbours match that rises from the sea: the first of its
 // cast that comes on an island, when its record exists.
-const sim::OutsiderState* rising_outsider(const sim::Match& match) {
+const sim::LiveOutsider* rising_outsider(const sim::Match& match) {
   if (match.settings.mode != sim::Mode::Neighbours || !match.settings.outsiders) return nullptr;
   const std::vector<sim::Outsider>& cast = match.settings.outsiders->cast;
   const auto it = std::find_if(cast.begin(), cast.end(), [](const sim::Outsider& o) {
@@ -104,7 +104,7 @@ std::vector<u32> rise_high_points(const sim::TileMap& map, std::span<const u32> 
 }  // namespace
 
 std::optional<AtlantisRise> build_atlantis_rise(const sim::Match& match) {
-  const sim::OutsiderState* o = rising_outsider(match);
+  const sim::LiveOutsider* o = rising_outsider(match);
   if (o == nullptr || sim::outsider_home_tiles(*o).empty()) return std::nullopt;
   const std::vector<u32>& region = sim::outsider_home_tiles(*o);
   const sim::TileMap& map = *match.map;
@@ -135,7 +135,7 @@ std::optional<AtlantisRise> build_atlantis_rise(const sim::Match& match) {
     rise.centre = {static_cast<f32>(x / n), static_cast<f32>(z / n)};
   }
   rise.radius = std::max(std::sqrt(static_cast<f32>(region.size()) / std::numbers::pi_v<f32>), 1.0f);
-  rise.arrival_tick = o->arrival;
+  rise.arrival_tick = o->arrival_tick;
   rise.realm = o->realm;
   rise.high_points = rise_high_points(map, region, rise.radius);
   rise.step = rise.patches.empty() ? 6 : 0;
@@ -235,7 +235,7 @@ void load_real_colours(render::Renderer& renderer, const std::string& map_name, 
 
 void load_climate(View& view, const sim::Match& match, const std::string& map_name, u8 look) {
   // The rising outsider's region, in a Neighbours match.
-  const sim::OutsiderState* rising = rising_outsider(match);
+  const sim::LiveOutsider* rising = rising_outsider(match);
   const std::vector<u32> region = rising != nullptr ? sim::outsider_home_tiles(*rising) : std::vector<u32>{};
   render::Renderer& r = view.gpu();
   const auto [top, bottom] = map_latitudes(map_name);

@@ -103,7 +103,7 @@ const Airhead* hub_near(const Match& match, u16 realm, u32 tile) {
 // The troops a drop of the realm carries, or why it may not go now.
 std::optional<std::string_view> drop_readiness(const Match& match, u16 realm, f64 troops, f64& carried) {
   if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
-                  [realm](const DropRecord& d) { return d.first == realm; })) {
+                  [realm](const AirliftFlight& d) { return d.owner == realm; })) {
     return "a drop is already in the air";
   }
   if (const auto it = match.realm_drop_ready.find(realm); it != match.realm_drop_ready.end() && it->second > match.tick) {
@@ -296,32 +296,6 @@ void hub_upkeep(Match& match) {
 
 }  // namespace
 
-DropRecord drop_record_of(const AirliftFlight& g) {
-  return DropRecord{.first = g.owner,
-                    .second = g.victim,
-                    .a = g.from,
-                    .b = g.to,
-                    .c = g.launched,
-                    .d = g.leave,
-                    .e = g.arrive,
-                    .wide = std::bit_cast<u64>(g.troops),
-                    .list = g.sams,
-                    .flag = g.reinforce};
-}
-
-AirliftFlight flight_of(const DropRecord& d) {
-  return AirliftFlight{.sams = d.list,
-                       .troops = std::bit_cast<f64>(d.wide),
-                       .from = d.a,
-                       .to = d.b,
-                       .launched = d.c,
-                       .leave = d.d,
-                       .arrive = d.e,
-                       .owner = d.first,
-                       .victim = d.second,
-                       .reinforce = d.flag};
-}
-
 std::optional<std::string_view> check_aim_target(const Match& match, u16 player, u16 target) {
   const Realm& t = match.players[target];
   if (!t.seated || !t.alive) return "target is gone";
@@ -421,7 +395,7 @@ std::optional<std::string_view> apply_airlift(Match& match, u16 realm, u32 tile,
                         .owner = realm,
                         .victim = p.victim,
                         .reinforce = p.reinforce};
-  match.drop_records.push_back(drop_record_of(g));
+  match.drop_records.push_back(g);
   match.airport_reloads[p.airport] = now + AIRPORT_RELOAD_TICKS;
   match.realm_drop_ready[realm] = now + REALM_WAIT_TICKS;
   match.events.push_back(events::AirliftLaunched{
@@ -441,7 +415,7 @@ void airlift_phase(Match& match) {
 
   std::vector<Launcher> launchers;
   if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
-                  [now](const DropRecord& d) { return d.d <= now && now < d.e; })) {
+                  [now](const AirliftFlight& d) { return d.leave <= now && now < d.arrive; })) {
     for (const Unit& u : match.units) {
       if (sam_ready_to_fire(u)) launchers.push_back({u.tile, u.index});
     }
@@ -449,17 +423,16 @@ void airlift_phase(Match& match) {
               [](const Launcher& a, const Launcher& b) { return std::pair(a.tile, a.slot) < std::pair(b.tile, b.slot); });
   }
 
-  std::vector<DropRecord> flights = std::move(match.drop_records);
+  std::vector<AirliftFlight> flights = std::move(match.drop_records);
   match.drop_records.clear();
-  for (const DropRecord& record : flights) {
-    AirliftFlight g = flight_of(record);
+  for (AirliftFlight& g : flights) {
     if (out_of_match(match, g.owner)) continue;
     if (now >= g.arrive) {
       arrive(match, g);
       continue;
     }
     if (now >= g.leave && !launchers.empty()) cut_flight(match, launchers, g);
-    match.drop_records.push_back(drop_record_of(g));
+    match.drop_records.push_back(std::move(g));
   }
 }
 
@@ -494,7 +467,7 @@ std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm)
   const Settings& st = match.settings;
   if (match.bot_flag != 0 || st.no_bot_picks || (st.scenario && !st.scenario->picks)) return std::nullopt;
   if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
-                  [realm](const DropRecord& d) { return d.first == realm; })) {
+                  [realm](const AirliftFlight& d) { return d.owner == realm; })) {
     return std::nullopt;
   }
   if (const auto it = match.realm_drop_ready.find(realm); it != match.realm_drop_ready.end() && match.tick < it->second) {

@@ -4,7 +4,7 @@
 // An airport's hangar record keeps the production points carried to the next
 // tick in `first`, the planes ready in `planes`, its grounding in `flag` (1
 // while grounded) and its planes lost to SAMs as (tick, planes) in `steps`; the
-// tick its grounding last changed is `airport_stamps` of its tile.
+// tick its grounding last changed is its hangar's `stamp`.
 
 #include <utility>
 

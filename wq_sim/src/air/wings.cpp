@@ -104,12 +104,10 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
     const u32 p = h.progress + level;
     h.stock = std::min(capacity, h.stock + p / interval);
     h.progress = p % interval;
-    const auto stamped = match.airport_stamps.find(a.tile);
-    const u32 stamp = stamped == match.airport_stamps.end() ? 0 : stamped->second;
     if (h.grounded != 0) {
-      if (match.tick >= stamp + GROUNDING_TICKS) {
+      if (match.tick >= h.stamp + GROUNDING_TICKS) {
         h.grounded = 0;
-        match.airport_stamps[a.tile] = match.tick;
+        h.stamp = match.tick;
       }
     } else {
       u32 lost = 0;
@@ -118,7 +116,7 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
       }
       if (lost >= GROUNDING_LOSSES) {
         h.grounded = 1;
-        match.airport_stamps[a.tile] = match.tick;
+        h.stamp = match.tick;
       }
     }
   }
@@ -342,10 +340,8 @@ void fighters_stage(Match& match) {
   // 2. Airports; hangars of airports that no longer qualify go.
   st.airports = airport_list(match);
   std::erase_if(match.airport_hangars, [&](const auto& e) {
-    const bool gone = std::none_of(st.airports.begin(), st.airports.end(),
-                                   [&](const AirportEntry& a) { return a.tile == e.first; });
-    if (gone) match.airport_stamps.erase(e.first);
-    return gone;
+    return std::none_of(st.airports.begin(), st.airports.end(),
+                        [&](const AirportEntry& a) { return a.tile == e.first; });
   });
   // 3. Planes out.
   std::map<u32, u32> out;
@@ -390,7 +386,7 @@ std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 ti
   const u8 wanted = grounded ? 1 : 0;
   if (h.grounded != wanted) {
     h.grounded = wanted;
-    match.airport_stamps[tile] = match.tick;
+    h.stamp = match.tick;
   }
   return std::nullopt;
 }

@@ -550,7 +550,7 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
   std::vector<std::pair<u32, i64>> sites;
   for (u16 a : next->second) {
     const auto rec = std::find_if(match.outsider_state.begin(), match.outsider_state.end(),
-                                  [a](const OutsiderState& o) { return o.realm == a; });
+                                  [a](const LiveOutsider& o) { return o.realm == a; });
     const usize index = static_cast<usize>(rec - match.outsider_state.begin());
     const bool has_entry = a < match.players.size() && match.players[a].outsider && cast && index < cast->cast.size();
     const Entry* how = has_entry ? &cast->cast[index].how : nullptr;

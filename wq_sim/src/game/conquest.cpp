@@ -197,7 +197,7 @@ void eliminate_realm(Match& match, u16 realm) {
   std::erase_if(match.alliances, [realm](const Alliance& a) { return a.a == realm || a.b == realm; });
   std::erase_if(match.alliance_requests,
                 [realm](const AllianceRequest& r) { return r.asking == realm || r.asked == realm; });
-  std::erase_if(match.drop_records, [realm](const DropRecord& d) { return d.first == realm; });
+  std::erase_if(match.drop_records, [realm](const AirliftFlight& d) { return d.owner == realm; });
 
   match.events.push_back(events::PlayerDied{.player = realm});
   const u16 by = v.conquered_by.value_or(0);

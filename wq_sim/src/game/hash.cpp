@@ -455,60 +455,60 @@ void settings_words(const Match& m, Sink& s) {
   if (!st.outsiders) return;
   const Outsiders& outsiders = *st.outsiders;
   hash_outsiders_config(outsiders, s);
-  for (const OutsiderState& o : m.outsider_state)
-    if (o.active) {
+  for (const LiveOutsider& o : m.outsider_state)
+    if (o.warned) {
       s.word(o.realm | u64{0x4F555457} << 32);
-      s.word(o.arrival);
+      s.word(o.arrival_tick);
     }
   for (const OutsiderEvent& e : m.outsider_events) {
     s.word(e.realm | u64{0x4F555446} << 32);
     s.word(e.b | u64{e.a} << 32);
   }
   for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const OutsiderState& o = m.outsider_state[k];
-    if (!o.active || k >= outsiders.cast.size()) continue;
+    const LiveOutsider& o = m.outsider_state[k];
+    if (!o.warned || k >= outsiders.cast.size()) continue;
     const auto& how = outsiders.cast[k].how.value;
     if (!std::holds_alternative<Entry::Landings>(how) && !std::holds_alternative<Entry::Drop>(how)) continue;
-    s.word((u64{o.list_a.size()} << 16 | o.list_b.size()) | 0x4F55544400000000);
-    for (u32 v : o.list_a) s.word(v);
-    for (u16 v : o.list_b) s.word(v);
+    s.word((u64{o.sites.size()} << 16 | o.victims.size()) | 0x4F55544400000000);
+    for (u32 v : o.sites) s.word(v);
+    for (u16 v : o.victims) s.word(v);
     if (realm_alive(m, o.realm)) {
-      s.word(o.list_c.size() | u64{0x4F55544C} << 32);
-      for (u32 v : o.list_c) s.word(v);
+      s.word(o.home_tiles.size() | u64{0x4F55544C} << 32);
+      for (u32 v : o.home_tiles) s.word(v);
     }
   }
-  for (const OutsiderState& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.outsider_state) {
     const u64 realm = o.realm;
     if (realm_alive(m, o.realm)) {
       s.word(realm | u64{0x4F555441} << 32);
-      s.word(o.wide_a);
-      s.word(o.wide_b);
+      s.word(bits(o.troops_at_arrival));
+      s.word(bits(o.land_share_at_arrival));
     }
-    if (o.opt) s.word(*o.opt | realm << 16 | u64{0x4F555454} << 32);
-    if (o.stage) {
+    if (o.target) s.word(*o.target | realm << 16 | u64{0x4F555454} << 32);
+    if (o.beaten_since) {
       s.word(realm | u64{0x4F555453} << 32);
-      s.word(*o.stage);
+      s.word(*o.beaten_since);
     }
     if (o.wave) {
       s.word(realm | u64{0x4F555452} << 32);
       s.word(o.wave->value);
       s.word(o.wave->wide);
     }
-    if (!o.list_d.empty()) {
-      s.word(o.list_d.size() | realm << 16 | u64{0x4F555442} << 32);
-      for (u32 v : o.list_d) s.word(v);
+    if (!o.boats.empty()) {
+      s.word(o.boats.size() | realm << 16 | u64{0x4F555442} << 32);
+      for (u32 v : o.boats) s.word(v);
     }
-    if (!o.list_e.empty()) {
-      s.word(o.list_e.size() | realm << 16 | u64{0x4F555443} << 32);
-      for (const auto& [a, b] : o.list_e) s.word(b | u64{a} << 32);
+    if (!o.spared.empty()) {
+      s.word(o.spared.size() | realm << 16 | u64{0x4F555443} << 32);
+      for (const auto& [a, b] : o.spared) s.word(b | u64{a} << 32);
     }
-    if (!o.list_f.empty()) {
-      s.word(o.list_f.size() | realm << 16 | u64{0x4F555448} << 32);
-      for (u16 v : o.list_f) s.word(v);
+    if (!o.struck.empty()) {
+      s.word(o.struck.size() | realm << 16 | u64{0x4F555448} << 32);
+      for (u16 v : o.struck) s.word(v);
     }
-    if (o.notice) {
+    if (o.last_strike) {
       s.word(realm | u64{0x4F55544E} << 32);
-      s.word(o.notice_tick);
+      s.word(*o.last_strike);
     }
   }
   if (!m.closed_mountains.empty()) s.word(m.closed_mountains.size() | u64{0x4F55545741000000});
@@ -933,7 +933,9 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(m.breaches.size());
     for (const Breach& b : m.breaches) hash_breach_record(b, s);
   }
-  for (const auto& [k, v] : m.airport_stamps) s.word(v | u64{k} << 32);
+  // A hangar whose grounding never changed has no stamp.
+  for (const auto& [tile, h] : m.airport_hangars)
+    if (h.stamp != 0) s.word(h.stamp | u64{tile} << 32);
   for (const auto& [id, v] : m.air_balance) {
     s.word(id);
     s.word(bits(v));
@@ -1014,14 +1016,14 @@ void write_match_state(const Match& m, Sink& s) {
   }
   if (!m.drop_records.empty()) {
     s.word(m.drop_records.size() | u64{0xA1D2} << 48);
-    for (const DropRecord& d : m.drop_records) {
-      s.word(d.second | u64{d.first} << 32);
-      s.word(d.b | u64{d.a} << 32);
-      s.word(d.wide);
-      s.word(d.d | u64{d.c} << 32);
-      s.word(d.list.size() | u64{d.e} << 32);
-      for (u32 v : d.list) s.word(v);
-      if (d.flag) s.word(0x2E1F0ACE);
+    for (const AirliftFlight& d : m.drop_records) {
+      s.word(d.victim | u64{d.owner} << 32);
+      s.word(d.to | u64{d.from} << 32);
+      s.word(bits(d.troops));
+      s.word(d.leave | u64{d.launched} << 32);
+      s.word(d.sams.size() | u64{d.arrive} << 32);
+      for (u32 v : d.sams) s.word(v);
+      if (d.reinforce) s.word(0x2E1F0ACE);
     }
   }
   if (!m.airheads.empty()) {

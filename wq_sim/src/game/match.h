@@ -288,14 +288,13 @@ struct Match {
 
   // -- air, airlift, naval and space
   std::map<u32, Hangar> airport_hangars;
-  std::map<u32, u32> airport_stamps;
   std::map<u32, u32> airport_reloads;
   std::map<u32, u32> sam_ready_at;  // SAM tile → the tick before which it fires at no plane or drop again
   std::map<u16, u32> realm_drop_ready;
   std::map<u32, f64> air_balance;  // attack id → balance
   std::map<u16, AirStrikeState> air_strikes;
   std::vector<Airhead> airheads;
-  std::vector<DropRecord> drop_records;
+  std::vector<AirliftFlight> drop_records;
   std::set<u32> held_ships;           // warships held at their post, by slot
   std::map<u32, u16> blockades;       // port tile → the realm whose warship blockades it
   std::vector<LaunchEntry> satellite_launches;
@@ -315,7 +314,7 @@ struct Match {
 
   // -- modes
   std::vector<u16> stage_winners;
-  std::vector<OutsiderState> outsider_state;
+  std::vector<LiveOutsider> outsider_state;
   std::vector<OutsiderEvent> outsider_events;
   VsAiState vs_ai_state;
   // Neighbours: land tiles that count toward no share (the neighbours' own

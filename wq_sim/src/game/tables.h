@@ -240,6 +240,7 @@ struct RealmRules {
 struct Hangar {
   u32 progress = 0;  // production points carried to the next tick
   u32 stock = 0;     // planes ready in the hangar
+  u32 stamp = 0;     // the tick at which `grounded` last changed
   u8 grounded = 0;   // 1: the airport sends no wings and its wings take no new job but a return
   std::vector<std::pair<u32, u32>> losses;  // (tick, planes) shot down by SAM Launchers, the last 300 ticks
   friend bool operator==(const Hangar&, const Hangar&) = default;
@@ -304,19 +305,19 @@ struct DropPlan {
   friend bool operator==(const DropPlan&, const DropPlan&) = default;
 };
 
-// A drop in the air.
-struct DropRecord {
-  u16 first = 0;
-  u16 second = 0;
-  u32 a = 0;
-  u32 b = 0;
-  u32 c = 0;
-  u32 d = 0;
-  u32 e = 0;
-  u64 wide = 0;
-  std::vector<u32> list;
-  bool flag = false;
-  friend bool operator==(const DropRecord&, const DropRecord&) = default;
+// An airlift in the air (the match's `drop_records`, in launch order).
+struct AirliftFlight {
+  std::vector<u32> sams;  // launchers that fired at it already (each fires once)
+  f64 troops = 0.0;
+  u32 from = 0;  // the airport's tile
+  u32 to = 0;    // the aimed tile, or the hub's tile for a reinforcement
+  u32 launched = 0;
+  u32 leave = 0;  // take-off
+  u32 arrive = 0;
+  u16 owner = 0;
+  u16 victim = 0;
+  bool reinforce = false;
+  friend bool operator==(const AirliftFlight&, const AirliftFlight&) = default;
 };
 
 // A satellite launch on its way up from a pad (the match's `satellite_launches`).
@@ -405,25 +406,24 @@ struct OutsiderWave {
 };
 
 // One outsider of the neighbours mode, in the order of the settings' cast.
-struct OutsiderState {
+struct LiveOutsider {
   u16 realm = 0;
-  bool active = false;
-  u32 arrival = 0;  // its arrival tick
-  std::optional<u32> centre;  // the centre tile of its land
-  std::vector<u32> list_a;
-  std::vector<u16> list_b;
-  std::vector<u32> list_c;
-  u64 wide_a = 0;
-  u64 wide_b = 0;
-  std::optional<u16> opt;
-  std::optional<u32> stage;
-  std::optional<OutsiderWave> wave;
-  std::vector<u32> list_d;
-  std::vector<std::pair<u16, u32>> list_e;
-  std::vector<u16> list_f;
-  bool notice = false;
-  u32 notice_tick = 0;
-  friend bool operator==(const OutsiderState&, const OutsiderState&) = default;
+  bool warned = false;      // the one-minute warning has been given
+  u32 arrival_tick = 0;
+  std::optional<u32> centre;  // the centre tile of its zone's largest group
+  std::vector<u32> sites;     // its zone's group centres, or the landing sites chosen at the warning
+  std::vector<u16> victims;   // the realms chosen at the warning
+  std::vector<u32> home_tiles;  // its zone, or the tiles taken at its landing (ascending)
+  f64 troops_at_arrival = 0.0;
+  f64 land_share_at_arrival = 0.0;  // per cent of the map's land
+  std::optional<u16> target;        // the realm it goes for now
+  std::optional<u32> beaten_since;  // since when it has had no troops
+  std::optional<OutsiderWave> wave;  // kept empty; the clock does not use it
+  std::vector<u32> boats;           // the landing boats it launched (unit ids)
+  std::vector<std::pair<u16, u32>> spared;  // (realm, until) its sea-landing search passes over
+  std::vector<u16> struck;          // the realms that lost tiles at its landing
+  std::optional<u32> last_strike;   // the tick of its last warhead launch
+  friend bool operator==(const LiveOutsider&, const LiveOutsider&) = default;
 };
 
 // One receipt of the outsiders' log: a kind and its fields, whole numbers
