@@ -113,7 +113,11 @@ std::optional<ItemTarget> parade_aim(const Match& match, u16 realm);
 // charges refill, the population history moves every 100 ticks. Runs only in
 // a cultures match.
 void culture_items_step(Match& match);
-// Poland's armoury: twelve crates delivered give a charge. Runs every tick.
+// Poland's armoury: twelve crates delivered give the realm a charge when it
+// can hold one more; its crates are then spent. A crate's delivery asks at
+// once, and the tick asks for every realm holding crates.
+void armoury_charge(Match& match, u16 realm);
+// The tick's armoury: `armoury_charge` for every realm holding crates, in realm order.
 void armoury_step(Match& match);
 
 // ---------------------------------------------------------------- effects

@@ -157,7 +157,8 @@ void departures(Match& match) {
   }
 }
 
-// A Winged Armoury crate reaching a City of its realm.
+// A Winged Armoury crate reaching a City of its realm; the twelfth charges the
+// armoury at once when the realm can hold the charge.
 void deliver_crate(Match& match, u16 realm, u32 tile) {
   const Realm& r = match.players[realm];
   if (match.settings.part3_off.heritage || r.culture != Culture::Poland) return;
@@ -166,6 +167,7 @@ void deliver_crate(Match& match, u16 realm, u32 tile) {
   if (held >= CRATES_HELD_MAX && (card == nullptr || item_charges(r) >= card->max_charges)) return;
   held = static_cast<u8>(std::min<u32>(u32{held} + 1, CRATES_HELD_MAX));
   match.events.push_back(events::CrateDelivered{.owner = realm, .crates = held, .tile = tile});
+  armoury_charge(match, realm);
 }
 
 void credit(Match& match, u16 realm, f64 pay) {

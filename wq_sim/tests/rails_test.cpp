@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "arms_fixtures.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tick.h"
@@ -244,6 +245,57 @@ TEST(Trains, RideAndFares) {
     } else {
       EXPECT_TRUE(r.troops.empty()) << c.what;
     }
+  }
+}
+
+// A crate train stopping at a City of a Polish realm that holds 11 crates brings
+// the twelfth; the armoury turns them into a charge at the stop, unless the
+// realm's charges are full, when the twelve crates wait.
+TEST(Trains, TheTwelfthCrateChargesThePolishArmouryAtTheStop) {
+  struct Case {
+    const char* what;
+    u8 charges;
+    u8 charges_after;
+    bool crates_left;
+  };
+  const Case cases[] = {
+      {"room for a charge", 1, 2, false},
+      {"charges full", 3, 3, true},
+  };
+  for (const Case& c : cases) {
+    Line l;
+    l.m.settings.cultures = true;
+    set_realm_culture(l.m, 1, Culture::Poland);
+    item_charges(l.m.players[1]) = c.charges;
+    l.m.culture_counts[1] = 11;
+    const u32 slot = put_train(l.m, 1, l.a, l.b);
+    auto& train = *l.m.units[slot].data.get_if<UnitData::Train>();
+    train.wing = Wing::Crate;
+    train.step = train.path.size() - 1;  // the stop comes with this phase
+    l.m.events.clear();
+    trains_phase(l.m);
+    std::vector<Event> armoury;
+    for (const Event& e : l.m.events) {
+      if (e.get_if<events::CrateDelivered>() != nullptr || e.get_if<events::ArmouryCharged>() != nullptr) {
+        armoury.push_back(e);
+      }
+    }
+    ASSERT_FALSE(armoury.empty()) << c.what;
+    ASSERT_NE(armoury[0].get_if<events::CrateDelivered>(), nullptr) << c.what;
+    EXPECT_EQ(*armoury[0].get_if<events::CrateDelivered>(),
+              (events::CrateDelivered{.owner = 1, .crates = 12, .tile = l.m.units[l.b].tile}))
+        << c.what;
+    if (c.crates_left) {
+      EXPECT_EQ(armoury.size(), 1u) << c.what;
+      EXPECT_EQ(l.m.culture_counts.at(1), 12) << c.what;
+    } else {
+      ASSERT_EQ(armoury.size(), 2u) << c.what;
+      ASSERT_NE(armoury[1].get_if<events::ArmouryCharged>(), nullptr) << c.what;
+      EXPECT_EQ(*armoury[1].get_if<events::ArmouryCharged>(), (events::ArmouryCharged{.owner = 1, .charges = c.charges_after}))
+          << c.what;
+      EXPECT_EQ(l.m.culture_counts.count(1), 0u) << c.what;
+    }
+    EXPECT_EQ(item_charges(l.m.players[1]), c.charges_after) << c.what;
   }
 }
 

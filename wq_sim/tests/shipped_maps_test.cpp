@@ -22,6 +22,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/maps.h"
 #include "wq_sim/modes_data.h"
+#include "wq_sim/risen_islands.h"
 
 namespace wq::sim {
 namespace {
@@ -378,6 +379,19 @@ TEST_P(ShippedMaps, ModesHoldTheSectionsTheGameNeeds) {
             ASSERT_TRUE(x >= 0 && y >= 0 && x < m.width && y < m.height) << "Atlantis near the edge";
             EXPECT_FALSE(m.is_land(static_cast<u32>(y) * m.width + static_cast<u32>(x))) << "land near Atlantis";
           }
+        // The island the match raises from the section fits the sea there.
+        const std::optional<Outsiders> plan = modes::outsiders_plan(*nb, 3000, false, static_cast<u32>(i));
+        ASSERT_TRUE(plan.has_value());
+        for (const Outsider& o : plan->cast) {
+          const auto* island = std::get_if<entries::Island>(&o.how.value);
+          if (island == nullptr) continue;
+          std::vector<IslandTile> tiles;
+          for (const auto& [tile, byte] : atlantis_island(*island, m.width, m.height)) {
+            tiles.push_back({tile, static_cast<u8>(byte & 31)});
+          }
+          EXPECT_GT(tiles.size(), 0u) << "grid " << i;
+          EXPECT_EQ(island_fits(m, tiles), std::nullopt) << "grid " << i;
+        }
       }
     }
     if (nb->aliens) {

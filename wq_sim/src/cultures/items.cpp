@@ -262,19 +262,22 @@ void culture_items_step(Match& match) {
   for (const auto& [realm, item] : acting) act_at_end(match, realm, item);
 }
 
+void armoury_charge(Match& match, u16 realm) {
+  if (realm >= match.players.size() || match.settings.part3_off.heritage) return;
+  Realm& r = match.players[realm];
+  const CultureCard* card = culture_card(r.culture);
+  if (r.culture != Culture::Poland || card == nullptr) return;
+  const auto held = match.culture_counts.find(realm);
+  if (held == match.culture_counts.end() || held->second <= 11 || item_charges(r) >= card->max_charges) return;
+  item_charges(r) += 1;
+  match.culture_counts.erase(held);
+  match.events.push_back(events::ArmouryCharged{.owner = realm, .charges = item_charges(r)});
+}
+
 void armoury_step(Match& match) {
   std::vector<u16> realms;
   for (const auto& [realm, count] : match.culture_counts) realms.push_back(realm);
-  for (u16 realm : realms) {
-    if (realm >= match.players.size()) continue;
-    Realm& r = match.players[realm];
-    const CultureCard* card = culture_card(r.culture);
-    if (r.culture != Culture::Poland || match.settings.part3_off.heritage) continue;
-    if (match.culture_counts[realm] <= 11 || item_charges(r) >= card->max_charges) continue;
-    item_charges(r) += 1;
-    match.culture_counts.erase(realm);
-    match.events.push_back(events::ArmouryCharged{.owner = realm, .charges = item_charges(r)});
-  }
+  for (u16 realm : realms) armoury_charge(match, realm);
 }
 
 }  // namespace wq::sim
