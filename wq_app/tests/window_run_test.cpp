@@ -63,6 +63,49 @@ TEST_F(WindowRun, TheQuitActionAsksToClose) {
   EXPECT_TRUE(*close);
 }
 
+TEST_F(WindowRun, QuitOnTheFrontPageStartsTheFarewellAndAKeyEndsIt) {
+  steps(1);
+  ASSERT_TRUE(apply_hud_action(w(), hud_action::LeaveMatch{}));
+  steps(2);
+  const std::optional<ui::Rect> quit = widget(FRONT_PAGE_QUIT);
+  ASSERT_TRUE(quit);
+  push_pointer(SDL_MOUSEMOTION, quit->center());
+  push_pointer(SDL_MOUSEBUTTONDOWN, quit->center());
+  push_pointer(SDL_MOUSEBUTTONUP, quit->center());
+  steps(3);
+  ASSERT_TRUE(w().hud.farewell);
+  ASSERT_TRUE(w().frame.farewell_started_at && w().frame.quit_deadline);
+  EXPECT_EQ(*w().frame.quit_deadline - *w().frame.farewell_started_at, 2300ms);
+  EXPECT_FALSE(run_->finished()) << "the farewell runs first";
+  ASSERT_FALSE(w().audio.farewell_steps.empty());
+  EXPECT_EQ(w().audio.farewell_steps.front(), 0);
+  push_key(SDL_SCANCODE_SPACE, true);
+  steps(1);
+  EXPECT_TRUE(run_->finished());
+  EXPECT_TRUE(run_->result());
+}
+
+TEST_F(WindowRun, TheFarewellsStepsPlayOnceEachInTheFrameThatPassesTheirMarks) {
+  const Instant t0 = Clock::now();
+  struct Frame {
+    std::chrono::milliseconds at;
+    std::vector<u8> heard;  // every step so far
+  };
+  for (const bool muted : {false, true}) {
+    w().frame.farewell_started_at.reset();
+    w().frame.quit_deadline.reset();
+    w().audio.farewell_steps.clear();
+    w().sound.muted = muted;
+    w().hud.farewell = 1.0f;
+    const Frame frames[] = {{0ms, {0}}, {150ms, {0}}, {2000ms, {0, 1, 2, 3}}, {2250ms, {0, 1, 2, 3}}};
+    for (const Frame& f : frames) {
+      farewell_sounds(w(), t0 + f.at);
+      EXPECT_EQ(w().audio.farewell_steps, muted ? std::vector<u8>{} : f.heard) << f.at.count() << " ms";
+    }
+    EXPECT_EQ(w().frame.quit_deadline, t0 + 2300ms) << "muted or not";
+  }
+}
+
 TEST_F(WindowRun, AResizeReconfiguresTheSurfaceAndTheLayoutFollows) {
   steps(1);
   log_.clear();

@@ -21,6 +21,10 @@ void play_interface_cues(AudioEngine& audio, std::vector<QueuedCue> cues) {
                                audio.interface_cues.end() - static_cast<std::ptrdiff_t>(KEPT));
 }
 
+void play_farewell_steps(AudioEngine& audio, std::span<const u8> steps) {
+  audio.farewell_steps.insert(audio.farewell_steps.end(), steps.begin(), steps.end());
+}
+
 void apply_sound_commands(AudioEngine& /*audio*/, std::vector<SoundCommand> /*commands*/) {}
 
 }  // namespace wq::app

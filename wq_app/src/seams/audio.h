@@ -40,6 +40,8 @@ struct AudioEngine {
   bool has_device = false;
   // The newest interface cues handed over, in order (no synthesiser plays them).
   std::vector<QueuedCue> interface_cues;
+  // The steps of the Quit farewell handed over, in order (0 to 3).
+  std::vector<u8> farewell_steps;
 };
 
 // The audio engine; none of its sounds reach a device.
@@ -67,6 +69,9 @@ struct SoundPlace {
 
 // Hands the frame's interface cues over (they are recorded, not played).
 void play_interface_cues(AudioEngine& audio, std::vector<QueuedCue> cues);
+
+// Plays the Quit farewell's steps (recorded; nothing reaches a device yet).
+void play_farewell_steps(AudioEngine& audio, std::span<const u8> steps);
 
 // Plays the commands (nothing reaches a device yet).
 void apply_sound_commands(AudioEngine& audio, std::vector<SoundCommand> commands);

@@ -43,7 +43,7 @@ bool button(ui::Ui& ui, std::string_view label, ButtonKind kind, button_size::Co
 }
 
 // The stand-in front page: a panel in the middle of the screen.
-void front_page(ui::Context& ctx, const Hud& hud, HudActions& actions) {
+void front_page(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   const ui::LayerId layer{ui::Order::Middle, ui::Id::make("front_page")};
   const ui::Rect panel = ui::Rect::from_center_size(ctx.screen_rect().center(), FRONT_PAGE_SIZE);
   ui::Ui ui(ctx, layer, layer.id, panel);
@@ -58,7 +58,7 @@ void front_page(ui::Context& ctx, const Hud& hud, HudActions& actions) {
   if (button(column, FRONT_PAGE_START, ButtonKind::Primary, {40}))
     actions.push_back(hud_action::StartMatch{match_setup_of(hud.match_choices, hud.graphics)});
   column.add_space(8);
-  if (button(column, FRONT_PAGE_QUIT, ButtonKind::Plain, {34})) actions.push_back(hud_action::Quit{});
+  if (button(column, FRONT_PAGE_QUIT, ButtonKind::Plain, {34}) && !hud.farewell) hud.farewell = now;
 }
 
 std::string speed_text(f32 speed) {
@@ -205,7 +205,7 @@ void cursor_chip(ui::Context& ctx, const std::optional<CursorChip>& chip) {
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   HudActions actions;
   if (env.match == nullptr || env.hud->front_end_shown) {
-    front_page(ctx, *env.hud, actions);
+    front_page(ctx, *env.hud, env.seconds, actions);
     key_sheet_panel(ctx, *env.hud);
   } else {
     tour_stages(ctx, env.tour_markers);

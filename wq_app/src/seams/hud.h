@@ -135,6 +135,9 @@ struct Hud {
   u32 wanderburg_selections = 0;
   std::pair<u8, u8> tool_seen{0, 0};
   std::optional<u32> wanderburg_seen;
+  // When the player chose Quit on the front page (seconds since the window
+  // opened): the farewell runs, then the window closes.
+  std::optional<f32> farewell;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown);

@@ -148,7 +148,11 @@ struct FrameState {
   std::optional<std::pair<f32, f32>> frame_times;
   std::optional<Instant> suspended_at;
   std::optional<Instant> governor_last_run;
+  // The Quit farewell: when it began, when the window closes, and how far it
+  // had run at the previous frame (below 0 before its first frame).
+  std::optional<Instant> farewell_started_at;
   std::optional<Instant> quit_deadline;
+  f32 farewell_elapsed = -1.0f;
 };
 
 // The camera's motion that the frame keeps.

@@ -1,6 +1,8 @@
 #include "wq_app/window/frame.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -140,6 +142,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   w.hud_actions = std::move(actions);
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
     w.ui_cues.push_back(cue);
+  farewell_sounds(w, Clock::now());
   w.gui_pass.widgets = out.platform_output.widgets;
 
   // Who owns the pointer and the keys now. Without a match any keyboard focus
@@ -266,6 +269,23 @@ void surface_upkeep(WindowState& w) {
   const u32 width = std::max(iw, 1u), height = std::max(ih, 1u);
   if (width == w.surface_config.width && height == w.surface_config.height) return;
   resize_surface(w, width, height);
+}
+
+void farewell_sounds(WindowState& w, Instant now) {
+  constexpr std::array<f32, 4> MARKS = {0.0f, 0.2f, 1.6f, 1.6f};
+  FrameState& f = w.frame;
+  if (w.hud.farewell && !f.quit_deadline) {
+    f.farewell_started_at = now;
+    f.quit_deadline = now + std::chrono::milliseconds(2300);
+    f.farewell_elapsed = -1.0f;
+  }
+  if (!f.farewell_started_at) return;
+  const f32 elapsed = std::chrono::duration<f32>(now - *f.farewell_started_at).count();
+  std::vector<u8> steps;
+  for (u8 step = 0; step < MARKS.size(); ++step)
+    if (f.farewell_elapsed < MARKS[step] && MARKS[step] <= elapsed) steps.push_back(step);
+  f.farewell_elapsed = elapsed;
+  if (!steps.empty() && !w.sound.muted) play_farewell_steps(w.audio, steps);
 }
 
 bool gui_pass_needed(const GuiSkipInputs& in) {

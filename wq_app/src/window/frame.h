@@ -35,6 +35,12 @@ struct GuiSkipInputs {
 };
 bool gui_pass_needed(const GuiSkipInputs& in);
 
+// The Quit farewell after the interface pass: once the HUD has asked to quit, it
+// starts and the window closes 2.3 s later; each of its four sound steps (at
+// 0, 0.2, 1.6 and 1.6 s) plays once, in the first frame that passes its mark,
+// unless the sound is muted.
+void farewell_sounds(WindowState& w, Instant now);
+
 // The window shot of this frame, if any: `--window-shot` on its frame
 // (`--window-shot-frame`, counting presented frames from 1).
 std::optional<std::filesystem::path> window_shot_due(const Options& options, u32 frames_presented);
