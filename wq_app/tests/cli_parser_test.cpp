@@ -501,19 +501,27 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
       {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot is not available yet"},
       {{"--backdrop-span", "60"}, "--backdrop-span is not available yet"},
-      {{"--focus", "10,20,300,40"}, "--focus with a pitch or a yaw is not available yet"},
+      {{"--focus", "10,20,300,40"}, "--focus is not available yet"},
+      {{"--focus", "10,20,300"}, "--focus is not available yet"},
+      // The capture and playtest runs' own options, read by nothing else.
+      {{"--aa", "on"}, "--aa is not available yet"},
+      {{"--keys", "tab"}, "--keys is not available yet"},
+      {{"--lobby"}, "--lobby is not available yet"},
+      {{"--route", "1,2"}, "--route is not available yet"},
+      {{"--bombs", "0"}, "--bombs is not available yet"},
+      {{"--capture-mode", "x"}, "--capture-mode is not available yet"},
       // Named at their default values they are refused all the same.
       {{"--hull-level", "1"}, "--hull-level is not available yet"},
       {{"--anim-step", "0.15"}, "--anim-step is not available yet"},
       {{"--leave-out", ""}, "--leave-out is not available yet"},
       {{"--gpu-burst", "0"}, "--gpu-burst is not available yet"},
+      {{"--fronts", "1"}, "--fronts is not available yet"},
       {{"--backdrop-at", "24"}, "--backdrop-at is not available yet"},
       {{"--headless", "--relay", "ws://h/", "--net-guard"}, "--net-guard is not available yet"},
       {{"--seat", "3,4"}, "--seat is not available yet"},
       {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
       {{"--relay", "ws://h/", "--demo-nuke"},
        "--demo-nuke changes the world directly; online the world is ticked by the relay's turns alone"},
-      {{"--focus", "10,20,300"}, "<accepted>"},
       {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
       {{}, "<accepted>"},
   };
@@ -583,7 +591,7 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke (not available yet) an atom bomb detonated on the framed spot, to see the scar and fallout");
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE (not available yet) the same inputs"));
-  EXPECT_TRUE(help_entry(help, "--focus").ends_with("its turn; --focus with a pitch or a yaw is not available yet"));
+  EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] (not available yet) "));
   EXPECT_TRUE(help_entry(help, "--map").starts_with("--map NAME the map folder"));
 }
 
