@@ -996,7 +996,9 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   m.tick = 2999;
   EXPECT_FALSE(atlantis_rise_step(v, m));
   const render::test::Picture sea = frame(v, cam, pw, ph);
+  // The outsider's arrival clears the match's list; the view rises from its own copy.
   m.tick = 3000;
+  m.risen_tiles.clear();
   EXPECT_TRUE(atlantis_rise_step(v, m));
   EXPECT_EQ(v.atlantis->step, 1);
   EXPECT_NE(drawn_bytes(), m.map->terrain) << "a third of the height";
@@ -1022,10 +1024,19 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   EXPECT_GT(seen_at(rise.centre.first, rise.centre.second, 2), 20u) << "land where the sea was";
   EXPECT_EQ(seen_at(150.5f, 40.5f, 2), 0u) << "the open sea stays";
 
-  // A view made after the rise starts from the sea and reaches it at its first step.
+  // A view made after the arrival shows the risen land at once and has nothing to patch.
   View late = view_of(m);
-  EXPECT_TRUE(atlantis_rise_step(late, m));
+  ASSERT_TRUE(late.atlantis);
+  EXPECT_TRUE(late.atlantis->patches.empty());
+  EXPECT_EQ(late.atlantis->step, 6);
+  EXPECT_FALSE(atlantis_rise_step(late, m));
   EXPECT_EQ(late.gpu().map->bytes, m.map->terrain);
+  // One made before it (the list still whole) starts from the sea and reaches the land at its first step.
+  sim::Match before = island_match();
+  before.tick = 3050;
+  View early = view_of(before);
+  EXPECT_TRUE(atlantis_rise_step(early, before));
+  EXPECT_EQ(early.gpu().map->bytes, before.map->terrain);
 
   // The colour picture's region is the island.
   load_climate(v, m, "sea", 2);
