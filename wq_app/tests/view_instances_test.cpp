@@ -1060,30 +1060,38 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   EXPECT_EQ(v.climate->region, region);
 }
 
-// Defense Posts and a SAM Launcher with their paths, drawn offscreen: the
-// models stand beside their buildings, a burning fuse shows its lamp, the
-// Radar's faint reach and the gold hint on the post that can take a path.
-TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
+// A building of realm 1 and the path it carries, in force, if any.
+struct PathSite {
+  UnitKind kind;
+  u32 x, z;
+  std::optional<sim::PickKind> pick;
+};
+// Realm 1 holding a 96 by 64 open map at tick 300 with every research, its
+// buildings of level 3 at the sites.
+sim::Match paths_match(std::initializer_list<PathSite> sites) {
   sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 2);
   const u32 w = m.map->width;
   sim::testing::claim_rect(m, 1, 0, 0, 95, 63);
   m.tick = 300;
-  struct Site {
-    UnitKind kind;
-    u32 x, z;
-    std::optional<sim::PickKind> pick;
-  };
-  const Site sites[] = {{UnitKind::DefensePost, 30, 20, sim::PickKind::Scorched},
-                        {UnitKind::DefensePost, 50, 20, sim::PickKind::Battery},
-                        {UnitKind::DefensePost, 70, 20, sim::PickKind::Bastion},
-                        {UnitKind::SamLauncher, 40, 42, sim::PickKind::Radar},
-                        {UnitKind::DefensePost, 62, 42, std::nullopt}};
-  for (const Site& s : sites) {
+  for (const PathSite& s : sites) {
     const u32 slot = place(m, s.kind, s.z * w + s.x, 1, structure(3));
     if (s.pick) m.picks[s.z * w + s.x] = sim::PickEntry{.active_at = 0, .building = slot, .kind = *s.pick};
   }
-  m.lit_charges[20 * w + 30] = sim::LitCharge{.at = 340};
   m.realm_rules[1].research = ~0u;
+  return m;
+}
+
+// Defense Posts and a SAM Launcher with their paths, drawn offscreen: the
+// models stand beside their buildings, a burning fuse shows its lamp, the
+// Radar's faint reach and the gold hint on the post that can take a path.
+TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
+  sim::Match m = paths_match({{UnitKind::DefensePost, 30, 20, sim::PickKind::Scorched},
+                              {UnitKind::DefensePost, 50, 20, sim::PickKind::Battery},
+                              {UnitKind::DefensePost, 70, 20, sim::PickKind::Bastion},
+                              {UnitKind::SamLauncher, 40, 42, sim::PickKind::Radar},
+                              {UnitKind::DefensePost, 62, 42, std::nullopt}});
+  const u32 w = m.map->width;
+  m.lit_charges[20 * w + 30] = sim::LitCharge{.at = 340};
   View v = view_of(m);
   v.viewer = 1;
   v.detailed_models = false;
@@ -1106,26 +1114,12 @@ TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
 // Garrison's barracks, the Exchange's dome, the second runway, the silo's
 // magazine cracked by a blast, and a City without a path that can take one.
 sim::Match building_paths_match() {
-  sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 2);
-  const u32 w = m.map->width;
-  sim::testing::claim_rect(m, 1, 0, 0, 95, 63);
-  m.tick = 300;
-  struct Site {
-    UnitKind kind;
-    u32 x, z;
-    std::optional<sim::PickKind> pick;
-  };
-  const Site sites[] = {{UnitKind::City, 24, 20, sim::PickKind::Garrison},
-                        {UnitKind::City, 48, 20, sim::PickKind::Exchange},
-                        {UnitKind::Airport, 72, 20, sim::PickKind::ForwardStrip},
-                        {UnitKind::MissileSilo, 36, 42, sim::PickKind::DeepMagazine},
-                        {UnitKind::City, 62, 42, std::nullopt}};
-  for (const Site& s : sites) {
-    const u32 slot = place(m, s.kind, s.z * w + s.x, 1, structure(3));
-    if (s.pick) m.picks[s.z * w + s.x] = sim::PickEntry{.active_at = 0, .building = slot, .kind = *s.pick};
-  }
-  m.blast_marks[42 * w + 36] = 250;
-  m.realm_rules[1].research = ~0u;
+  sim::Match m = paths_match({{UnitKind::City, 24, 20, sim::PickKind::Garrison},
+                              {UnitKind::City, 48, 20, sim::PickKind::Exchange},
+                              {UnitKind::Airport, 72, 20, sim::PickKind::ForwardStrip},
+                              {UnitKind::MissileSilo, 36, 42, sim::PickKind::DeepMagazine},
+                              {UnitKind::City, 62, 42, std::nullopt}});
+  m.blast_marks[42 * m.map->width + 36] = 250;
   return m;
 }
 
