@@ -669,16 +669,16 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   EXPECT_EQ(effect_census(v)[13], (std::pair<std::string, u64>{"bombers", 2}));
 }
 
-// The orbit drawn offscreen: a satellite, its laser strike walking over the land,
-// a Wanderburg on its way and a rocket climbing; each seen where it stands.
-TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAre) {
+// A satellite, its laser strike walking over the land, a Wanderburg on its way,
+// a Seilbahn cable between two posts, a Factory and a Laboratory with their paths.
+sim::Match orbit_match() {
   sim::Match m = hand_built_match(96, 64, 2);
   const u32 w = m.map->width;
   m.tick = 200;
   const u32 sat = place(m, UnitKind::Satellite, 0, 1, sim::UnitData::Satellite{.x = 30.5, .y = 20.5, .vx = 1.0});
   std::vector<u32> walk;
   for (u32 x = 60; x < 72; ++x) walk.push_back(36 * w + x);
-  const u32 burg = place(m, UnitKind::Fortress, walk[0], 2, sim::UnitData::Fortress{.health = 40000, .path = walk});
+  place(m, UnitKind::Fortress, walk[0], 2, sim::UnitData::Fortress{.health = 40000, .path = walk});
   sim::Sweep strike{.owner = 1, .victim = 2, .step = 20, .from_x = 30.5, .from_y = 20.5, .satellite = sat, .from_high = true};
   for (u32 x = 30; x < 50; ++x) strike.path.push_back(34 * w + x);
   m.orbital_strikes.push_back(strike);
@@ -693,6 +693,14 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   m.picks[14 * w + 20] = sim::PickEntry{.building = factory, .kind = sim::PickKind::FreightHub};
   const u32 lab = place(m, UnitKind::Laboratory, 14 * w + 80, 2, sim::UnitData::Structure{.level = 1});
   m.picks[14 * w + 80] = sim::PickEntry{.building = lab, .kind = sim::PickKind::Observatory};
+  return m;
+}
+
+// The orbit drawn offscreen: a satellite, its laser strike walking over the land,
+// a Wanderburg on its way and a rocket climbing; each seen where it stands.
+TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAre) {
+  const sim::Match m = orbit_match();
+  const u32 burg = 1;  // the Wanderburg's slot
   View v = view_of(m);
   v.detailed_models = false;
   v.orbit.climbs.push_back({{0.9f, 0.9f, 0.9f, 1.0f}, {20.5f, 45.5f}, 9.0f, 190});
@@ -736,10 +744,9 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   ASSERT_EQ(v.strike_tolls.size(), 1u);
 }
 
-// A Neighbours match at war: the viewer's Wanderburg aims its gun at the enemy's
-// border (the sweep previewed, the target ringed in gold) while an invader's
-// landing craft beam their troops down and another's pods have just landed.
-TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
+// A Neighbours match at war: the viewer's Wanderburg near the enemy's border,
+// an invader's landing craft beaming their troops down and another's pods just landed.
+sim::Match arrivals_match() {
   sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 3);
   const u32 w = m.map->width;
   sim::testing::claim_rect(m, 1, 0, 0, 47, 63);
@@ -752,6 +759,15 @@ TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
                                                  {.how = sim::entries::Drop{.pods = 2, .r = 3, .ring = 5}}}};
   m.outsider_state = {{.realm = 3, .warned = true, .arrival_tick = 310, .sites = {46 * w + 56, 46 * w + 70}},
                       {.realm = 3, .warned = true, .arrival_tick = 298, .sites = {14 * w + 66, 18 * w + 78}}};
+  return m;
+}
+
+// A Neighbours match at war: the viewer's Wanderburg aims its gun at the enemy's
+// border (the sweep previewed, the target ringed in gold) while an invader's
+// landing craft beam their troops down and another's pods have just landed.
+TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
+  const sim::Match m = arrivals_match();
+  const u32 w = m.map->width;
   View v = view_of(m);
   v.detailed_models = false;
   v.viewer = 1;
@@ -996,7 +1012,9 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   m.tick = 2999;
   EXPECT_FALSE(atlantis_rise_step(v, m));
   const render::test::Picture sea = frame(v, cam, pw, ph);
+  // The outsider's arrival clears the match's list; the view rises from its own copy.
   m.tick = 3000;
+  m.risen_tiles.clear();
   EXPECT_TRUE(atlantis_rise_step(v, m));
   EXPECT_EQ(v.atlantis->step, 1);
   EXPECT_NE(drawn_bytes(), m.map->terrain) << "a third of the height";
@@ -1022,10 +1040,19 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   EXPECT_GT(seen_at(rise.centre.first, rise.centre.second, 2), 20u) << "land where the sea was";
   EXPECT_EQ(seen_at(150.5f, 40.5f, 2), 0u) << "the open sea stays";
 
-  // A view made after the rise starts from the sea and reaches it at its first step.
+  // A view made after the arrival shows the risen land at once and has nothing to patch.
   View late = view_of(m);
-  EXPECT_TRUE(atlantis_rise_step(late, m));
+  ASSERT_TRUE(late.atlantis);
+  EXPECT_TRUE(late.atlantis->patches.empty());
+  EXPECT_EQ(late.atlantis->step, 6);
+  EXPECT_FALSE(atlantis_rise_step(late, m));
   EXPECT_EQ(late.gpu().map->bytes, m.map->terrain);
+  // One made before it (the list still whole) starts from the sea and reaches the land at its first step.
+  sim::Match before = island_match();
+  before.tick = 3050;
+  View early = view_of(before);
+  EXPECT_TRUE(atlantis_rise_step(early, before));
+  EXPECT_EQ(early.gpu().map->bytes, before.map->terrain);
 
   // The colour picture's region is the island.
   load_climate(v, m, "sea", 2);
@@ -1033,30 +1060,38 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   EXPECT_EQ(v.climate->region, region);
 }
 
-// Defense Posts and a SAM Launcher with their paths, drawn offscreen: the
-// models stand beside their buildings, a burning fuse shows its lamp, the
-// Radar's faint reach and the gold hint on the post that can take a path.
-TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
+// A building of realm 1 and the path it carries, in force, if any.
+struct PathSite {
+  UnitKind kind;
+  u32 x, z;
+  std::optional<sim::PickKind> pick;
+};
+// Realm 1 holding a 96 by 64 open map at tick 300 with every research, its
+// buildings of level 3 at the sites.
+sim::Match paths_match(std::initializer_list<PathSite> sites) {
   sim::Match m = sim::testing::war_match(sim::testing::open_map(96, 64), 2);
   const u32 w = m.map->width;
   sim::testing::claim_rect(m, 1, 0, 0, 95, 63);
   m.tick = 300;
-  struct Site {
-    UnitKind kind;
-    u32 x, z;
-    std::optional<sim::PickKind> pick;
-  };
-  const Site sites[] = {{UnitKind::DefensePost, 30, 20, sim::PickKind::Scorched},
-                        {UnitKind::DefensePost, 50, 20, sim::PickKind::Battery},
-                        {UnitKind::DefensePost, 70, 20, sim::PickKind::Bastion},
-                        {UnitKind::SamLauncher, 40, 42, sim::PickKind::Radar},
-                        {UnitKind::DefensePost, 62, 42, std::nullopt}};
-  for (const Site& s : sites) {
+  for (const PathSite& s : sites) {
     const u32 slot = place(m, s.kind, s.z * w + s.x, 1, structure(3));
     if (s.pick) m.picks[s.z * w + s.x] = sim::PickEntry{.active_at = 0, .building = slot, .kind = *s.pick};
   }
-  m.lit_charges[20 * w + 30] = sim::LitCharge{.at = 340};
   m.realm_rules[1].research = ~0u;
+  return m;
+}
+
+// Defense Posts and a SAM Launcher with their paths, drawn offscreen: the
+// models stand beside their buildings, a burning fuse shows its lamp, the
+// Radar's faint reach and the gold hint on the post that can take a path.
+TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
+  sim::Match m = paths_match({{UnitKind::DefensePost, 30, 20, sim::PickKind::Scorched},
+                              {UnitKind::DefensePost, 50, 20, sim::PickKind::Battery},
+                              {UnitKind::DefensePost, 70, 20, sim::PickKind::Bastion},
+                              {UnitKind::SamLauncher, 40, 42, sim::PickKind::Radar},
+                              {UnitKind::DefensePost, 62, 42, std::nullopt}});
+  const u32 w = m.map->width;
+  m.lit_charges[20 * w + 30] = sim::LitCharge{.at = 340};
   View v = view_of(m);
   v.viewer = 1;
   v.detailed_models = false;
@@ -1073,6 +1108,69 @@ TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
   EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [&](const Instance& r) {
     return r.position.x == 62.5f && r.position.z == 42.5f && r.colour[1] == 0.8f;
   })) << "the gold hint on the post without a path";
+}
+
+// Cities, an Airport and a Missile Silo of realm 1 with their paths: the
+// Garrison's barracks, the Exchange's dome, the second runway, the silo's
+// magazine cracked by a blast, and a City without a path that can take one.
+sim::Match building_paths_match() {
+  sim::Match m = paths_match({{UnitKind::City, 24, 20, sim::PickKind::Garrison},
+                              {UnitKind::City, 48, 20, sim::PickKind::Exchange},
+                              {UnitKind::Airport, 72, 20, sim::PickKind::ForwardStrip},
+                              {UnitKind::MissileSilo, 36, 42, sim::PickKind::DeepMagazine},
+                              {UnitKind::City, 62, 42, std::nullopt}});
+  m.blast_marks[42 * m.map->width + 36] = 250;
+  return m;
+}
+
+// The City, Airport and Silo paths drawn offscreen: each model is seen beside
+// its building, the cracked silo's ring round its magazine, the gold hint on
+// the City that can take a path.
+TEST_F(InstancesPictureTest, CityAirportAndSiloPathModelsStandBesideTheirBuildings) {
+  const sim::Match m = building_paths_match();
+  View v = view_of(m);
+  v.viewer = 1;
+  v.detailed_models = false;
+  const Shots shot = shots(v, m, "building_path_marks.png");
+  for (const Mesh mesh : {Mesh::Barracks, Mesh::ExchangeDome, Mesh::SecondRunway, Mesh::MagazineBunker}) {
+    const std::vector<Instance> model = all_of(v.instances, mesh);
+    ASSERT_EQ(model.size(), 1u) << render::mesh_number(mesh);
+    EXPECT_GT(shot.seen_at(model[0].position, 3), 4u) << render::mesh_number(mesh);
+  }
+  EXPECT_EQ(v.event_marks.path_tags.size(), 4u);
+  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  const auto orange = std::find_if(rings.begin(), rings.end(), [](const Instance& r) { return r.colour[1] == 0.42f; });
+  ASSERT_NE(orange, rings.end()) << "the cracked silo's ring";
+  EXPECT_GT(shot.seen_at(orange->position, 40), 4u);
+  const auto hint = std::find_if(rings.begin(), rings.end(), [](const Instance& r) {
+    return r.position.x == 62.5f && r.position.z == 42.5f && r.colour[1] == 0.8f;
+  });
+  ASSERT_NE(hint, rings.end()) << "the gold hint on the City without a path";
+  EXPECT_FLOAT_EQ(hint->scale, 2.4f * v.unit_scale);
+}
+
+// Every fixture drawn twice from the start gives the same instances and lines.
+TEST_F(InstancesPictureTest, EachFixtureTwiceGivesTheSameLists) {
+  const std::pair<const char*, sim::Match (*)()> fixtures[] = {
+      {"orbit", orbit_match}, {"arrivals", arrivals_match}, {"building paths", building_paths_match}};
+  for (const auto& [name, make] : fixtures) {
+    std::vector<Instance> instances[2];
+    std::vector<render::WorldLine> lines[2];
+    for (int round = 0; round < 2; ++round) {
+      const sim::Match m = make();
+      View v = view_of(m);
+      v.viewer = 1;
+      v.detailed_models = true;
+      for (const f32 now : {1.0f, 2.5f, 4.0f}) update_fronts_view(v, m, now, 120.0f, 0.5f);
+      instances[round] = v.instances;
+      lines[round] = v.lines;
+    }
+    ASSERT_EQ(instances[0].size(), instances[1].size()) << name;
+    EXPECT_FALSE(instances[0].empty()) << name;
+    EXPECT_EQ(std::memcmp(instances[0].data(), instances[1].data(), instances[0].size() * sizeof(Instance)), 0) << name;
+    ASSERT_EQ(lines[0].size(), lines[1].size()) << name;
+    EXPECT_EQ(std::memcmp(lines[0].data(), lines[1].data(), lines[0].size() * sizeof(render::WorldLine)), 0) << name;
+  }
 }
 
 // ---- ship motion

@@ -102,6 +102,21 @@ TEST(OverlayHelpers, AreaMarkersByHeightAndSpacing) {
   EXPECT_TRUE(area_marker_tiles(map, {}).empty());
 }
 
+TEST(OverlayHelpers, AnAreasTilesCarryTheirTagAndTheMapsByte) {
+  sim::Match m = sim::testing::hand_built_match(8, 4, 1);
+  const sim::TileMap& map = *m.map;
+  // In the list's order, a repeated tile kept twice.
+  const std::vector<sim::TileChange> area{{30, 0x21}, {2, 0x9F}, {30, 0x05}, {0, 0}};
+  const std::vector<AreaTile> got = area_tiles_with_terrain(area, map);
+  ASSERT_EQ(got.size(), area.size());
+  for (usize i = 0; i < area.size(); ++i)
+    EXPECT_EQ(got[i], (AreaTile{area[i].tile, area[i].former, map.terrain[area[i].tile]})) << i;
+  EXPECT_TRUE(area_tiles_with_terrain({}, map).empty());
+  // The last tile of the map is read; one past it stops the program.
+  EXPECT_EQ(area_tiles_with_terrain(std::vector<sim::TileChange>{{31, 7}}, map)[0].terrain, map.terrain[31]);
+  EXPECT_DEATH(area_tiles_with_terrain(std::vector<sim::TileChange>{{0, 1}, {32, 7}}, map), "outside the map");
+}
+
 TEST(OverlayHelpers, NearestAnchorOnTheSameSide) {
   const std::vector<FrontEntry> e{{.anchor = {0, 0}, .side = 2},
                                   {.anchor = {3, 4}, .side = 2},

@@ -61,6 +61,16 @@ void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& in
 
 void grid_cell_order(std::vector<std::pair<i32, i32>>& cells) { std::sort(cells.begin(), cells.end()); }
 
+std::vector<AreaTile> area_tiles_with_terrain(std::span<const sim::TileChange> area, const sim::TileMap& map) {
+  std::vector<AreaTile> tiles;
+  tiles.reserve(area.size());
+  for (const sim::TileChange& c : area) {
+    WQ_ASSERT(c.tile < map.tile_count(), "a tile outside the map");
+    tiles.push_back({c.tile, c.former, map.terrain[c.tile]});
+  }
+  return tiles;
+}
+
 void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles) {
   for (const u32 t : tiles) WQ_ASSERT(t < map.tile_count(), "a tile outside the map");
   const auto height = [&](u32 t) { return map.terrain[t] & sim::MAGNITUDE_MASK; };

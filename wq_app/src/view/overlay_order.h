@@ -20,6 +20,7 @@
 namespace wq::sim {
 struct Match;
 struct TileMap;
+struct TileChange;
 }
 namespace wq::render {
 struct Renderer;
@@ -58,6 +59,17 @@ void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& 
 void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& indices);
 // Grid cells (column, row) by column, then row; the caller drops adjacent repeats.
 void grid_cell_order(std::vector<std::pair<i32, i32>>& cells);
+// One tile of an area with the byte its list carries beside it (for the risen
+// islands, the terrain from before they rose) and the map's terrain byte now.
+struct AreaTile {
+  u32 tile = 0;
+  u8 tag = 0;
+  u8 terrain = 0;
+  friend bool operator==(const AreaTile&, const AreaTile&) = default;
+};
+// The area's (tile, byte) pairs with each tile's terrain, in order, repeats
+// kept. A tile beyond the map is a broken invariant.
+std::vector<AreaTile> area_tiles_with_terrain(std::span<const sim::TileChange> area, const sim::TileMap& map);
 // Tiles by land height (highest first), then by index. Stable.
 void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles);
 // The marker tiles of an area: its tiles highest first, each kept only at the

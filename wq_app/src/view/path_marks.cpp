@@ -8,7 +8,6 @@
 #include <limits>
 #include <numbers>
 
-#include "wq_app/ui/realm_colour.h"
 #include "wq_app/view/cables.h"
 #include "wq_app/view/marks.h"
 #include "wq_app/view/path_models.h"
@@ -32,7 +31,6 @@ using Rgba = std::array<f32, 4>;
 
 constexpr f32 PI = std::numbers::pi_v<f32>;
 constexpr Rgba TARP{0.52f, 0.52f, 0.5f, 1.0f};
-constexpr Rgba HINT{1.0f, 0.8f, 0.25f, 1.0f};
 
 std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
@@ -47,11 +45,6 @@ f32 yaw_between(const sim::TileMap& map, u32 from, u32 to) {
 Rgba with_alpha(Rgba c, f32 a) {
   c[3] = a;
   return c;
-}
-
-Rgba realm_rgba(const sim::Match& m, u16 realm) {
-  if (realm == 0 || realm >= m.players.size()) return {0.6f, 0.6f, 0.6f, 1.0f};
-  return ui::realm_colour(m.players[realm]);
 }
 
 // The multiply-xor finaliser of the flak puffs and bursts.
@@ -125,12 +118,7 @@ struct Pass {
     return marks.hover && *marks.hover < map.tile_count() && sim::tile_distance(map, *marks.hover, tile) <= reach;
   }
   // A ring pulsing in gold on a building that can take a path now.
-  void hint_ring(u32 tile, f32 radius) {
-    const auto [x, z] = centre_of(map, tile);
-    const f32 a = 0.35f + 0.25f * (1.0f + std::sin(2.2f * f.now));
-    out.push_back(
-        Instance::ring({x, ground(x, z) + 0.2f, z}, with_alpha(HINT, a), radius, std::max(1.8f * f.stroke, 0.35f)));
-  }
+  void hint_ring(u32 tile, f32 radius) { push_hint_ring(map, f.ground, tile, radius, f.now, f.stroke, out); }
 };
 
 // ---- the Battery's gun
@@ -234,7 +222,7 @@ void draw_post_paths(Pass& p) {
     const auto [x, z] = centre_of(p.map, tile);
     const f32 g = p.ground(x, z);
     const bool in_force = p.m.tick >= pick.active_at;
-    Rgba body = realm_rgba(p.m, post->owner);
+    Rgba body = path_owner_colour(p.m, post->owner);
     if (!in_force && pick.tarp) body = TARP;
     body[3] = p.opacity;
     const auto charge = p.m.lit_charges.find(tile);
@@ -296,7 +284,7 @@ void draw_reach_bands(Pass& p) {
     if (!(p.fresh(u.tile) || f.show_all_reach || p.selected(u) || p.hovered_within(u.tile, footprint + 0.5f))) continue;
     const f32 radius = static_cast<f32>(post ? sim::post_reach(p.m, u.owner, level) : sim::sam_reach(p.m, u));
     const auto [x, z] = centre_of(p.map, u.tile);
-    p.out.push_back(Instance::band({x, p.ground(x, z) + 0.2f, z}, with_alpha(realm_rgba(p.m, u.owner), 0.85f), radius,
+    p.out.push_back(Instance::band({x, p.ground(x, z) + 0.2f, z}, with_alpha(path_owner_colour(p.m, u.owner), 0.85f), radius,
                                    std::max(1.5f * f.stroke, post ? 0.35f : 0.4f)));
   }
 }
@@ -438,7 +426,7 @@ void draw_sam_paths(Pass& p) {
     const auto [x, z] = centre_of(p.map, tile);
     const f32 g = p.ground(x, z);
     const bool in_force = p.m.tick >= pick.active_at;
-    Rgba body = realm_rgba(p.m, sam->owner);
+    Rgba body = path_owner_colour(p.m, sam->owner);
     if (!in_force && pick.tarp) body = TARP;
     if (pick.kind == PickKind::Autoloader && in_force) {
       const f32 r = sam_reload_share(p.m, *sam);
@@ -685,12 +673,9 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
                               .detailed = f.detailed,
                               .selected = f.selected,
                               .hover = marks.hover};
+  draw_building_path_marks(marks, m, f, out);
   draw_heritage_models(m, models, out, marks.path_tags);
-  if (f.viewer) {
-    for (const UnitKind kind : {UnitKind::Factory, UnitKind::Laboratory})
-      if (const std::optional<u32> next = next_path_building(m, *f.viewer, kind))
-        p.hint_ring(*next, 1.8f * f.unit_scale);
-  }
+  for (const UnitKind kind : {UnitKind::Factory, UnitKind::Laboratory}) push_path_hint(m, f, out, kind);
   draw_cable_lines(m, f.ground, f.unit_scale, f.detailed, out, lines);
   draw_post_shells(p);
   draw_coast_shots(p);

@@ -11,6 +11,7 @@
 #include "wq_app/catalogue.h"
 #include "wq_app/map_pictures.h"
 #include "wq_app/prof.h"
+#include "wq_app/view/overlay_order.h"
 #include "wq_app/view/view.h"
 #include "wq_base/log.h"
 #include "wq_render/terrain_patch.h"
@@ -78,29 +79,6 @@ const sim::LiveOutsider* rising_outsider(const sim::Match& match) {
   return &match.outsider_state[i];
 }
 
-// The region's tiles apart from each other by at least the spacing, highest
-// first (ties to the lower tile), as many as the region's size asks.
-std::vector<u32> rise_high_points(const sim::TileMap& map, std::span<const u32> region, f32 radius) {
-  const usize wanted = region.size() < 150 ? 3 : region.size() < 600 ? 4 : 5;
-  const f32 spacing = std::max(0.35f * radius, 2.0f);
-  std::vector<u32> sorted(region.begin(), region.end());
-  std::sort(sorted.begin(), sorted.end(), [&](u32 a, u32 b) {
-    const u8 ha = map.terrain[a] & 0x1F, hb = map.terrain[b] & 0x1F;
-    return ha != hb ? ha > hb : a < b;
-  });
-  std::vector<u32> taken;
-  for (u32 t : sorted) {
-    if (taken.size() == wanted) break;
-    const bool apart = std::all_of(taken.begin(), taken.end(), [&](u32 o) {
-      const f32 dx = static_cast<f32>(t % map.width) - static_cast<f32>(o % map.width);
-      const f32 dz = static_cast<f32>(t / map.width) - static_cast<f32>(o / map.width);
-      return std::sqrt(dx * dx + dz * dz) >= spacing;
-    });
-    if (apart) taken.push_back(t);
-  }
-  return taken;
-}
-
 }  // namespace
 
 std::optional<AtlantisRise> build_atlantis_rise(const sim::Match& match) {
@@ -109,8 +87,10 @@ std::optional<AtlantisRise> build_atlantis_rise(const sim::Match& match) {
   const std::vector<u32>& region = sim::outsider_home_tiles(*o);
   const sim::TileMap& map = *match.map;
   AtlantisRise rise;
-  // The map holds the risen bytes; the match keeps the ones from before.
-  for (const sim::TileChange& c : match.risen_tiles) rise.patches.push_back({c.tile, c.former, map.terrain[c.tile]});
+  // The map holds the risen bytes; the match keeps the ones from before until
+  // the island's outsider arrives. The view keeps its own copy from here on.
+  for (const AreaTile& a : area_tiles_with_terrain(match.risen_tiles, map))
+    rise.patches.push_back({a.tile, a.tag, a.terrain});
   if (!rise.patches.empty()) {
     u32 first = UINT32_MAX, last = 0;
     for (const TerrainPatch& p : rise.patches) {
@@ -137,7 +117,7 @@ std::optional<AtlantisRise> build_atlantis_rise(const sim::Match& match) {
   rise.radius = std::max(std::sqrt(static_cast<f32>(region.size()) / std::numbers::pi_v<f32>), 1.0f);
   rise.arrival_tick = o->arrival_tick;
   rise.realm = o->realm;
-  rise.high_points = rise_high_points(map, region, rise.radius);
+  rise.high_points = area_marker_tiles(map, region);
   rise.step = rise.patches.empty() ? 6 : 0;
   return rise;
 }

@@ -19,6 +19,7 @@
 #include "wq_app/seams/hud.h"
 #include "wq_app/view/view.h"
 #include "wq_app/window/fleet.h"
+#include "wq_app/window/screen_marks.h"
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
@@ -95,6 +96,9 @@ struct ScreenLists {
   std::vector<InvaderSegment> invader_segments;
   StartViewOverlay start_view;
   std::optional<f32> spawn_seen_at;  // when the spawn phase was last seen
+  std::vector<NearMark> near_marks;
+  std::vector<HullPlate> hull_plates;
+  std::vector<BunkerMark> bunker_marks;
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

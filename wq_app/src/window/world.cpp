@@ -10,6 +10,7 @@
 #include "wq_app/prof.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
+#include "wq_app/window/screen_marks.h"
 
 namespace wq::app {
 namespace {
@@ -215,6 +216,7 @@ void world_labels(WindowState& w) {
   // units' drawing and the HUD's marks fill the view's lists.
   collect_world_labels(s, w.camera, w.surface_config.width, w.surface_config.height);
   project_invader_marks(s, w.camera, w.surface_config.width, w.surface_config.height);
+  layout_screen_marks(s, w.camera, w.surface_config.width, w.surface_config.height);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
     if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();

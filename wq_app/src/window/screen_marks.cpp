@@ -1,0 +1,81 @@
+// The screen places of the nukes in flight, the Wanderburg plates and the
+// leader bunker marks (see screen_marks.h).
+
+#include "wq_app/window/screen_marks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_app/window/session.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/leader.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f32 FAR_CAMERA = 900.0f;
+
+std::optional<render::ScreenPoint> lifted(const MarkProjection& p, f32 x, f32 z, f32 lift) {
+  return render::project_to_screen(p.camera, p.width, p.height, {x, p.ground(x, z) + lift * p.model_scale, z});
+}
+
+}  // namespace
+
+std::vector<NukeMark> nuke_marks(const sim::Match& m, std::optional<u16> player, bool near) {
+  std::vector<NukeMark> marks;
+  const u32 w = m.map->width;
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.kind != sim::UnitKind::Nuke) continue;
+    const auto* nuke = u.data.get_if<sim::UnitData::Nuke>();
+    if (nuke == nullptr) continue;
+    if (player && !near && !sim::realms_are_friends(m, *player, nuke->target_owner)) continue;
+    const f32 x = static_cast<f32>(nuke->x), z = static_cast<f32>(nuke->y);
+    const f32 tx = static_cast<f32>(nuke->target % w) + 0.5f, tz = static_cast<f32>(nuke->target / w) + 0.5f;
+    const f32 speed = nuke->kind == sim::NukeKind::Warhead ? 20.0f : 10.0f;
+    const f32 wait = nuke->launch_at > m.tick ? static_cast<f32>(nuke->launch_at - m.tick) : 0.0f;
+    marks.push_back({x, z, (std::hypot(tx - x, tz - z) / speed + wait) / 10.0f, static_cast<u8>(nuke->kind)});
+  }
+  return marks;
+}
+
+void layout_near_marks(std::vector<NearMark>& out, const sim::Match& m, std::optional<u16> player,
+                       const MarkProjection& p, bool near) {
+  out.clear();
+  for (const NukeMark& n : nuke_marks(m, player, near)) {
+    if (const auto at = lifted(p, n.x, n.z, 0.0f)) out.push_back({n, *at});
+    if (n.kind == static_cast<u8>(sim::NukeKind::Mirv)) break;
+  }
+}
+
+void layout_hull_plates(std::vector<HullPlate>& out, std::span<const FortressTag> plates, const MarkProjection& p) {
+  out.clear();
+  if (p.camera.distance >= FAR_CAMERA) return;
+  for (const FortressTag& t : plates)
+    if (const auto at = lifted(p, t.x, t.z, 7.14f)) out.push_back({t, *at});
+}
+
+void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& m, std::span<const LeaderTag> marks,
+                         const MarkProjection& p) {
+  out.clear();
+  if (p.camera.distance >= FAR_CAMERA) return;
+  const u32 w = m.map->width;
+  for (const LeaderTag& t : marks) {
+    bool high = t.inside != 0;
+    if (const std::optional<u32> bunker = sim::leader_bunker_of(m, t.owner); !high && bunker) {
+      const f32 bx = static_cast<f32>(*bunker % w) + 0.5f, bz = static_cast<f32>(*bunker / w) + 0.5f;
+      high = std::hypot(t.x - bx, t.z - bz) <= 4.0f;
+    }
+    if (const auto at = lifted(p, t.x, t.z, high ? 2.72f : 1.725f)) out.push_back({t, *at});
+  }
+}
+
+void layout_screen_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
+  const MarkProjection p{camera, width, height, [&s](f32 x, f32 z) { return ground_height_at(s.view, x, z).y; },
+                         s.view.unit_scale};
+  layout_near_marks(s.screen.near_marks, s.match, s.local_realm, p, camera.distance < 520.0f);
+  layout_hull_plates(s.screen.hull_plates, s.view.fortress_tags, p);
+  layout_bunker_marks(s.screen.bunker_marks, s.match, s.view.leader_tags, p);
+}
+
+}  // namespace wq::app

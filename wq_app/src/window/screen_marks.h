@@ -1,0 +1,76 @@
+#pragma once
+// Pixel places of three kinds of world marks that the interface draws over the
+// world: the nukes in flight, the Wanderburg plates and the leader bunker marks.
+// Each list is emptied and refilled for the camera of the frame; a mark is
+// projected from its point at the ground height there plus a lift in model
+// scales, and a mark behind the camera is left out. Plates and bunker marks are
+// not shown at a camera distance of 900 or more.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "wq_app/view/sorties.h"
+#include "wq_app/view/view.h"
+#include "wq_base/types.h"
+#include "wq_render/camera.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::app {
+
+// A nuke in flight: where it is, how long until it strikes and its kind
+// (`NukeKind`'s number: 0 atom, 1 hydrogen, 2 MIRV, 3 warhead).
+struct NukeMark {
+  f32 x = 0, z = 0;
+  f32 seconds = 0;
+  u8 kind = 0;
+  friend bool operator==(const NukeMark&, const NukeMark&) = default;
+};
+// The live nukes in unit order. With a player, only those aimed at the player's
+// realm or a friend's (by the realm that held the target at launch), unless
+// `near` is set. Seconds to impact: the straight way to the target tile's
+// centre at 10 tiles a tick (20 for a warhead) plus the ticks still on hold,
+// over 10.
+std::vector<NukeMark> nuke_marks(const sim::Match& match, std::optional<u16> player, bool near);
+
+struct NearMark {
+  NukeMark nuke;
+  render::ScreenPoint at;
+};
+struct HullPlate {
+  FortressTag plate;
+  render::ScreenPoint at;
+};
+struct BunkerMark {
+  LeaderTag mark;
+  render::ScreenPoint at;
+};
+
+// The camera and picture a layout projects for, the ground under a point and
+// the size of the drawn models (lifts are given in it).
+struct MarkProjection {
+  render::Camera camera;
+  u32 width = 0, height = 0;
+  GroundAt ground;
+  f32 model_scale = 1;
+};
+
+// The nukes in flight for the player, not lifted; the list ends with its first MIRV.
+void layout_near_marks(std::vector<NearMark>& out, const sim::Match& match, std::optional<u16> player,
+                       const MarkProjection& p, bool near);
+// The Wanderburg plates, lifted 7.14 model scales.
+void layout_hull_plates(std::vector<HullPlate>& out, std::span<const FortressTag> plates, const MarkProjection& p);
+// The leader marks, lifted 2.72 model scales over a mark within 4 tiles of its
+// realm's leader bunker or flagged as inside one, else 1.725.
+void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& match, std::span<const LeaderTag> marks,
+                         const MarkProjection& p);
+
+struct MatchSession;
+// The three lists of the session's screen lists for the frame's camera: the
+// nukes near the camera (nearer than 520) or aimed at the local realm's side.
+void layout_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
+
+}  // namespace wq::app
