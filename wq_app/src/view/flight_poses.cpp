@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_app/view/tone.h"
 #include "wq_render/meshes_high/shared_parts.h"
 
 namespace wq::app {
@@ -14,7 +15,6 @@ namespace {
 constexpr f32 PI = std::numbers::pi_v<f32>;
 
 f32 smoothstep(f32 x) { return 3.0f * x * x - 2.0f * x * x * x; }
-f32 clamp01(f32 x) { return std::clamp(x, 0.0f, 1.0f); }
 f32 unit16(u32 v) { return static_cast<f32>(render::lowbias32(v) & 0xFFFFu) / 65535.0f; }
 f32 wrapped(f32 a) {
   if (!std::isfinite(a)) return a;

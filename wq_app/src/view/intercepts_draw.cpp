@@ -10,6 +10,7 @@
 
 #include "wq_app/view/intercepts.h"
 #include "wq_app/view/marks.h"
+#include "wq_app/view/tone.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high/shared_parts.h"
 
@@ -23,7 +24,6 @@ using Colour = std::array<f32, 4>;
 
 constexpr f32 PI = std::numbers::pi_v<f32>;
 
-f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
 f32 ease_out(f32 v) { return 1.0f - (1.0f - v) * (1.0f - v) * (1.0f - v); }
 Vec3 plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -1,6 +1,7 @@
 // Marks of the world instances (see marks.h).
 
 #include "wq_app/view/marks.h"
+#include "wq_app/view/tone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ using render::Mesh;
 
 constexpr f32 PI = std::numbers::pi_v<f32>;
 
-f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
 f32 smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
 
 // (ring radius, disc radius or 0) of a warhead kind's zone.

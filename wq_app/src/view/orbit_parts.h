@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_app/view/orbit.h"
+#include "wq_app/view/tone.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 
@@ -31,9 +32,7 @@ inline f32 wrap(f32 a) {
   return a;
 }
 
-inline f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
 inline f32 fract(f32 v) { return v - std::floor(v); }
-inline Rgba4 with_alpha(const Rgba4& c, f32 a) { return {c[0], c[1], c[2], a}; }
 // The colour halfway to white.
 inline Rgba4 light(const Rgba4& c, f32 a) { return {0.5f + 0.5f * c[0], 0.5f + 0.5f * c[1], 0.5f + 0.5f * c[2], a}; }
 

@@ -10,6 +10,7 @@
 
 #include "wq_app/view/cables.h"
 #include "wq_app/view/marks.h"
+#include "wq_app/view/tone.h"
 #include "wq_app/view/path_models.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/game/match.h"
@@ -40,11 +41,6 @@ f32 yaw_between(const sim::TileMap& map, u32 from, u32 to) {
   const auto [fx, fz] = centre_of(map, from);
   const auto [tx, tz] = centre_of(map, to);
   return std::atan2(tz - fz, tx - fx);
-}
-
-Rgba with_alpha(Rgba c, f32 a) {
-  c[3] = a;
-  return c;
 }
 
 // The multiply-xor finaliser of the flak puffs and bursts.

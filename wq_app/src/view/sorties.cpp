@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "wq_app/view/marks.h"
+#include "wq_app/view/tone.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -26,8 +27,6 @@ constexpr u32 STRIKE_LEAD = 100;
 constexpr Colour BLUE{0.361f, 0.769f, 1.0f, 1.0f};
 constexpr Colour GREEN{0.369f, 0.89f, 0.435f, 1.0f};
 
-f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
-Colour with_alpha(Colour c, f32 a) { return {c[0], c[1], c[2], a}; }
 
 std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
