@@ -10,8 +10,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <time.h>
-
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -102,11 +101,8 @@ Scene* scene() {
   return s;
 }
 
-f64 process_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) / 1e9;
-}
+// The processor time of every thread of the process.
+f64 process_cpu_seconds() { return static_cast<f64>(std::clock()) / CLOCKS_PER_SEC; }
 
 void BM_terrain_frame(benchmark::State& state) {
   Scene* s = scene();
