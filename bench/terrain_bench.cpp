@@ -10,8 +10,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
