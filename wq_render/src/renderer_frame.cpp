@@ -1,5 +1,6 @@
 // The recording of a frame: the "scene" pass with the terrain, the sky, world lines
-// and the instance passes, and the blit that draws a reduced scene up.
+// and the instance passes (the two-step Budget ground's "ground" pass before it), and
+// the blit that draws a reduced scene up.
 
 #include <algorithm>
 
@@ -23,7 +24,39 @@ void draw_kind(gpu::RenderPass& pass, const GpuMeshSet& set, const InstanceRange
                     {range.first, range.first + range.count});
 }
 
+// The targets of the two-step ground at the scene's size, and their bind group.
+GroundTargets make_ground_targets(const gpu::Device& device, const GroundSteps& steps, u32 w, u32 h) {
+  static constexpr const char* NAMES[] = {"ground place", "ground slope", "ground colour"};
+  GroundTargets t;
+  t.width = std::max(w, 1u);
+  t.height = std::max(h, 1u);
+  std::vector<gpu::BindGroupEntry> entries;
+  for (u32 i = 0; i < steps.targets && i < std::size(NAMES); ++i) {
+    t.textures.push_back(device.create_texture(
+        {.label = NAMES[i],
+         .size = {t.width, t.height, 1},
+         .format = gpu::TextureFormat::Rgba32Float,
+         .usage = gpu::TextureUsage::RenderAttachment | gpu::TextureUsage::TextureBinding}));
+    t.views.push_back(t.textures.back().create_view());
+    entries.push_back({i, t.views.back()});
+  }
+  t.group = device.create_bind_group({.label = "ground inputs", .layout = steps.layout, .entries = std::move(entries)});
+  return t;
+}
+
+void draw_chunks(gpu::RenderPass& pass, const MapState& map) {
+  pass.set_bind_group(1, map.terrain_group);
+  pass.set_index_buffer(map.chunk_indices, gpu::IndexFormat::Uint32);
+  for (const ChunkDraw& d : map.chunks.draws)
+    pass.draw_indexed({d.first_index, d.end_index}, d.base_vertex, {d.instance, d.instance + 1});
+}
+
 }  // namespace
+
+bool Renderer::ground_in_two_steps() const {
+  return map && !ground_in_one_pass && sample_count == 1 && ground_level == GROUND_BUDGET && pipelines &&
+         pipelines->ground_steps;
+}
 
 bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarget& target, const FrameView& view) {
   prepare_pipelines();
@@ -68,23 +101,49 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
   if (multisampled) resolve = scaled ? scene->color_view : target.color;
   gpu::TextureView depth = multisampled ? msaa->depth_view : scaled ? scene->depth_view : target.depth;
 
+  if (!pipelines) panic("prepare makes the pipelines");
+  const bool two_steps = ground_in_two_steps();
+  if (two_steps) {
+    // First step: what colours each pixel, and the ground's depth, which the scene keeps.
+    const GroundSteps& steps = *pipelines->ground_steps;
+    if (!ground_targets || ground_targets->width != size.width || ground_targets->height != size.height ||
+        ground_targets->views.size() != steps.targets)
+      ground_targets = make_ground_targets(device, steps, size.width, size.height);
+    std::vector<std::optional<gpu::RenderPassColorAttachment>> inputs;
+    for (const gpu::TextureView& v : ground_targets->views)
+      inputs.push_back(gpu::RenderPassColorAttachment{
+          v, std::nullopt, {LoadOp<gpu::Color>::clear({0.0, 0.0, 0.0, 0.0}), StoreOp::Store}});
+    gpu::RenderPass pass = encoder.begin_render_pass(
+        {.label = "ground",
+         .color_attachments = std::move(inputs),
+         .depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{
+             depth, gpu::Operations<f32>{LoadOp<f32>::clear(0.0f), StoreOp::Store}}});
+    pass.set_pipeline(steps.inputs);
+    pass.set_bind_group(0, globals_group);
+    draw_chunks(pass, *map);
+  } else {
+    ground_targets.reset();
+  }
+
   {
     gpu::RenderPass pass = encoder.begin_render_pass(
         {.label = "scene",
          .color_attachments = {gpu::RenderPassColorAttachment{
              color, resolve, {LoadOp<gpu::Color>::clear(SCENE_CLEAR), multisampled ? StoreOp::Discard : StoreOp::Store}}},
          .depth_stencil_attachment = gpu::RenderPassDepthStencilAttachment{
-             depth, gpu::Operations<f32>{LoadOp<f32>::clear(0.0f), StoreOp::Discard}}});
-    if (!pipelines) panic("prepare makes the pipelines");
+             depth, gpu::Operations<f32>{two_steps ? LoadOp<f32>::load() : LoadOp<f32>::clear(0.0f), StoreOp::Discard}}});
     const Pipelines& p = *pipelines;
     pass.set_bind_group(0, globals_group);
 
-    if (map) {
-      pass.set_pipeline(p.terrain);
+    if (two_steps) {
+      // Second step: every pixel the ground covers coloured once.
+      pass.set_pipeline(p.ground_steps->shade);
       pass.set_bind_group(1, map->terrain_group);
-      pass.set_index_buffer(map->chunk_indices, gpu::IndexFormat::Uint32);
-      for (const ChunkDraw& d : map->chunks.draws)
-        pass.draw_indexed({d.first_index, d.end_index}, d.base_vertex, {d.instance, d.instance + 1});
+      pass.set_bind_group(2, ground_targets->group);
+      pass.draw({0, 3}, {0, 1});
+    } else if (map) {
+      pass.set_pipeline(p.terrain);
+      draw_chunks(pass, *map);
     }
 
     // The sky after the ground: it lies on the far plane and is drawn only where the

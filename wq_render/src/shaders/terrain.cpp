@@ -8,6 +8,10 @@
 // territory and marks from twelve texture reads a pixel: the slope comes from the
 // vertices, one light term without dither, one octave of two-channel noise, biome
 // classes blended across narrow bands, and the shore texture in its Budget coding.
+// On single-sample targets the renderer runs it in two steps with the same colours:
+// `vs_budget` + `fs_budget_inputs` write each pixel's ground point, span, slope and real
+// colour into float targets, then `vs_budget_shade` + `fs_budget_shade` colour every
+// pixel the ground covers once, from those targets.
 
 #include "wq_render/shaders.h"
 #include "wq_render/shaders/prelude.h"
@@ -833,6 +837,70 @@ vec3 budget_water(vec2 p, float shore, float lake, float coast, float sea, float
   }
   return color;
 }
+
+// The map's real colour at p, at the level worked out from the pixel's span px.
+vec3 budget_real(vec2 p, float px) {
+  float per_tile = float(textureSize(colour_tex, 0).x) / float(map_w());
+  float lod = log2(max(px * per_tile, 1.0));
+  return linear_to_display(textureLod(colour_tex, p / map_extent(), lod).rgb);
+}
+
+// The Budget ground's output at ground point `world`: `slope` the vertices' rise per tile
+// across and down, px the pixel's span in tiles, `real` the map's real colour there
+// (used where `real_here`).
+vec4 budget_ground(vec3 world, vec2 slope, float px, vec3 real) {
+  vec2 p = world.xz;
+  float g = max(px, 0.0001);
+  Quad quad = quad_at(p);
+
+  vec4 c0 = budget_coast(corner(quad, 0));
+  vec4 c1 = budget_coast(corner(quad, 1));
+  vec4 c2 = budget_coast(corner(quad, 2));
+  vec4 c3 = budget_coast(corner(quad, 3));
+  uvec4 o4 = uvec4(owner_at(corner(quad, 0)), owner_at(corner(quad, 1)), owner_at(corner(quad, 2)),
+                   owner_at(corner(quad, 3)));
+  uvec4 f4 = uvec4(flag_at(corner(quad, 0)), flag_at(corner(quad, 1)), flag_at(corner(quad, 2)),
+                   flag_at(corner(quad, 3)));
+
+  ivec2 tile = clamp_tile(ivec2(floor(p)));
+  ivec2 off = clamp(tile - quad.i0, ivec2(0), ivec2(1));
+  int own = off.x + 2 * off.y;
+  uint flags = f4[own];
+  uvec4 n4 = neighbour_flags(quad, f4, tile);
+  vec4 water4 = vec4(c0.z, c1.z, c2.z, c3.z);
+  bool land_tile = water4[own] < 0.5;
+
+  vec4 sd4 = vec4(c0.x, c1.x, c2.x, c3.x);
+  float sd = dot(quad.k, sd4);
+  float coast = field_dist(quad, sd4, 0.0);
+  float sea = dot(quad.k, vec4(c0.y, c1.y, c2.y, c3.y));
+  float lake = dot(quad.k, vec4(c0.w, c1.w, c2.w, c3.w)) / max(dot(quad.k, water4), 0.0001);
+  float land_a = ss(-0.5 * g, 0.5 * g, coast);
+
+  vec3 color = vec3(0.0);
+  if (land_a > 0.0) {
+    float mag = world.y / globals.params.z;
+    float grad = length(slope) / globals.params.z;
+    vec3 normal = normalize(vec3(-slope.x * RELIEF, 1.0, -slope.y * RELIEF));
+    float sun_len = length(globals.sun_dir.xyz);
+    float diffuse = sun_len > 0.0 ? max(dot(normal, globals.sun_dir.xyz / sun_len), 0.0) : 0.0;
+    float light = LIGHT_BASE + LIGHT_SPAN * soft_bands(diffuse, LIGHT_BANDS, -1.0);
+    vec3 lc = budget_land(p, mag, grad, max(sd, 0.0), sea, real) * light;
+    if ((flags & 128u) != 0u) lc = blast_scar(lc, tile, flags, p, n4);
+    if (all(equal(o4, uvec4(o4.x)))) {
+      color = lc;
+      if (o4.x != 0u) {
+        color = realm_fill(lc, o4.x, light);
+        if ((flags & (GRIEF_MOURN | GRIEF_FLASH)) != 0u) color = grief_wash(color, flags);
+      }
+    } else {
+      color = territory(lc, light, quad, o4, f4, g, p);
+    }
+  }
+  if (land_a < 1.0) color = mix(budget_water(p, max(-sd, 0.0), lake, max(-coast, 0.0), sea, g), color, land_a);
+  color = ground_marks(color, p, tile, flags, n4, land_tile, quad, o4, f4, g, px, land_a, -1.0);
+  return vec4(to_target(apply_haze(color, world)), 1.0);
+}
 )";
 
 constexpr std::string_view ENTRIES = R"(
@@ -956,62 +1024,65 @@ void main() {
   vec2 p = v_world.xz;
   real_here = real_at(p);
   float px = max(fwidth(p.x), fwidth(p.y));
-  float g = max(px, 0.0001);
-  Quad quad = quad_at(p);
+  vec3 real = vec3(0.0);
+  if (real_here) real = budget_real(p, px);
+  out_colour = budget_ground(v_world, v_slope, px, real);
+}
+#endif
 
-  vec4 c0 = budget_coast(corner(quad, 0));
-  vec4 c1 = budget_coast(corner(quad, 1));
-  vec4 c2 = budget_coast(corner(quad, 2));
-  vec4 c3 = budget_coast(corner(quad, 3));
-  uvec4 o4 = uvec4(owner_at(corner(quad, 0)), owner_at(corner(quad, 1)), owner_at(corner(quad, 2)),
-                   owner_at(corner(quad, 3)));
-  uvec4 f4 = uvec4(flag_at(corner(quad, 0)), flag_at(corner(quad, 1)), flag_at(corner(quad, 2)),
-                   flag_at(corner(quad, 3)));
+#ifdef WQ_ENTRY_fs_budget_inputs
+layout(location = 0) in vec3 v_world;
+layout(location = 1) in vec2 v_slope;
+layout(location = 0) out vec4 out_place;
+layout(location = 1) out vec4 out_slope;
+#if REAL_COLOURS != 0
+layout(location = 2) out vec4 out_real;
+#endif
 
-  ivec2 tile = clamp_tile(ivec2(floor(p)));
-  ivec2 off = clamp(tile - quad.i0, ivec2(0), ivec2(1));
-  int own = off.x + 2 * off.y;
-  uint flags = f4[own];
-  uvec4 n4 = neighbour_flags(quad, f4, tile);
-  vec4 water4 = vec4(c0.z, c1.z, c2.z, c3.z);
-  bool land_tile = water4[own] < 0.5;
+// What the second step colours this pixel from: the ground point and the pixel's span,
+// the vertices' slope and the real colour sampled here (at the level of the pixel's
+// own 2 x 2 block, as the one-step program samples it).
+void main() {
+  vec2 p = v_world.xz;
+  float px = max(fwidth(p.x), fwidth(p.y));
+  out_place = vec4(v_world, px);
+  real_here = real_at(p);
+  out_slope = vec4(v_slope, real_here ? 1.0 : 0.0, 1.0);
+#if REAL_COLOURS != 0
+  vec3 real = vec3(0.0);
+  if (real_here) real = budget_real(p, px);
+  out_real = vec4(real, 1.0);
+#endif
+}
+#endif
 
-  vec4 sd4 = vec4(c0.x, c1.x, c2.x, c3.x);
-  float sd = dot(quad.k, sd4);
-  float coast = field_dist(quad, sd4, 0.0);
-  float sea = dot(quad.k, vec4(c0.y, c1.y, c2.y, c3.y));
-  float lake = dot(quad.k, vec4(c0.w, c1.w, c2.w, c3.w)) / max(dot(quad.k, water4), 0.0001);
-  float land_a = ss(-0.5 * g, 0.5 * g, coast);
+#ifdef WQ_ENTRY_vs_budget_shade
+// One triangle over the whole target, on the far plane.
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
 
-  vec3 color = vec3(0.0);
-  if (land_a > 0.0) {
-    float mag = v_world.y / globals.params.z;
-    float grad = length(v_slope) / globals.params.z;
-    vec3 normal = normalize(vec3(-v_slope.x * RELIEF, 1.0, -v_slope.y * RELIEF));
-    float sun_len = length(globals.sun_dir.xyz);
-    float diffuse = sun_len > 0.0 ? max(dot(normal, globals.sun_dir.xyz / sun_len), 0.0) : 0.0;
-    float light = LIGHT_BASE + LIGHT_SPAN * soft_bands(diffuse, LIGHT_BANDS, -1.0);
-    vec3 real = vec3(0.0);
-    if (real_here) {
-      float per_tile = float(textureSize(colour_tex, 0).x) / float(map_w());
-      float lod = log2(max(px * per_tile, 1.0));
-      real = linear_to_display(textureLod(colour_tex, p / map_extent(), lod).rgb);
-    }
-    vec3 lc = budget_land(p, mag, grad, max(sd, 0.0), sea, real) * light;
-    if ((flags & 128u) != 0u) lc = blast_scar(lc, tile, flags, p, n4);
-    if (all(equal(o4, uvec4(o4.x)))) {
-      color = lc;
-      if (o4.x != 0u) {
-        color = realm_fill(lc, o4.x, light);
-        if ((flags & (GRIEF_MOURN | GRIEF_FLASH)) != 0u) color = grief_wash(color, flags);
-      }
-    } else {
-      color = territory(lc, light, quad, o4, f4, g, p);
-    }
-  }
-  if (land_a < 1.0) color = mix(budget_water(p, max(-sd, 0.0), lake, max(-coast, 0.0), sea, g), color, land_a);
-  color = ground_marks(color, p, tile, flags, n4, land_tile, quad, o4, f4, g, px, land_a, -1.0);
-  out_colour = vec4(to_target(apply_haze(color, v_world)), 1.0);
+#ifdef WQ_ENTRY_fs_budget_shade
+// The first step's targets (the terrain group's seven textures take units 0 to 6).
+layout(binding = 7) uniform sampler2D ground_place;
+layout(binding = 8) uniform sampler2D ground_slope;
+#if REAL_COLOURS != 0
+layout(binding = 9) uniform sampler2D ground_colour;
+#endif
+layout(location = 0) out vec4 out_colour;
+
+void main() {
+  ivec2 at = ivec2(gl_FragCoord.xy);
+  vec4 place = texelFetch(ground_place, at, 0);
+  vec4 slope = texelFetch(ground_slope, at, 0);
+  real_here = slope.z > 0.5;
+  vec3 real = vec3(0.0);
+#if REAL_COLOURS != 0
+  if (real_here) real = texelFetch(ground_colour, at, 0).rgb;
+#endif
+  out_colour = budget_ground(place.xyz, slope.xy, place.w, real);
 }
 #endif
 )";
@@ -1024,7 +1095,8 @@ std::string_view terrain_program() {
     body += "\n#if defined(WQ_ENTRY_vs_main) || defined(WQ_ENTRY_vs_budget)\n";
     body += VERTEX;
     // The Budget ground's helpers; a probe of them defines WQ_BUDGET_FRAGMENT itself.
-    body += "#endif\n#ifdef WQ_ENTRY_fs_budget\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
+    body += "#endif\n#if defined(WQ_ENTRY_fs_budget) || defined(WQ_ENTRY_fs_budget_inputs) || "
+            "defined(WQ_ENTRY_fs_budget_shade)\n#define WQ_BUDGET_FRAGMENT 1\n#endif\n";
     body += "#if defined(WQ_ENTRY_fs_main) || defined(WQ_BUDGET_FRAGMENT)\n";
     body += FRAGMENT;
     body += "#endif\n#ifdef WQ_BUDGET_FRAGMENT\n";
