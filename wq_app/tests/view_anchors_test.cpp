@@ -47,19 +47,20 @@ TEST(Anchors, TagsAndCuesWithinTheMarginKeepTheirOrderAndFields) {
   pick_screen_anchors({}, cues, camera(), W, H, 2.0f, FLAT, out);
   EXPECT_TRUE(out.tags.empty()) << "the lists are emptied first";
   std::vector<u32> kept;
-  for (const CueAnchor& a : out.cues) kept.push_back(a.detail);
+  for (const CueAnchor& a : out.cues) kept.push_back(a.mark.detail);
   std::vector<u32> want;
   for (usize i = 0; i < std::size(cases); ++i)
     if (cases[i].kept) want.push_back(static_cast<u32>(i));
-  EXPECT_EQ(kept, want) << "in the order of the cues";
+  ASSERT_EQ(kept, want) << "in the order of the cues";
   for (const CueAnchor& a : out.cues) {
-    const Case& c = cases[a.detail];
-    EXPECT_NEAR(a.sx, c.px, 0.05f) << a.detail;
-    EXPECT_NEAR(a.sy, c.py, 0.05f) << a.detail;
-    EXPECT_EQ(a.kind, 7u);
-    EXPECT_DOUBLE_EQ(a.value, 2.5 * a.detail);
-    EXPECT_FLOAT_EQ(a.age, 0.1f * a.detail);
-    EXPECT_EQ(a.relation, a.detail % 3);
+    const Case& c = cases[a.mark.detail];
+    EXPECT_NEAR(a.sx, c.px, 0.05f) << a.mark.detail;
+    EXPECT_NEAR(a.sy, c.py, 0.05f) << a.mark.detail;
+    const MarkCue& source = cues[a.mark.detail];
+    EXPECT_EQ(a.mark.kind, source.kind);
+    EXPECT_DOUBLE_EQ(a.mark.value, source.value);
+    EXPECT_FLOAT_EQ(a.mark.age, source.age);
+    EXPECT_EQ(a.mark.relation, source.relation);
   }
 }
 
@@ -82,9 +83,8 @@ TEST(Anchors, TagsStandAboveTheGroundAndGroundBelowZeroCountsAsZero) {
     const auto lifted = render::project_to_screen(camera(), W, H, {50, c.base + 2.4f, 50});
     EXPECT_NEAR(out.tags[0].sx, lifted->x, 1e-3f);
     EXPECT_NEAR(out.tags[0].sy, lifted->y, 1e-3f) << "lifted by 1.6 times the scale";
-    EXPECT_EQ(out.tags[0], (TagAnchor{.timer = true, .countdown = 12, .share = 0.25f, .tile = 7, .sx = out.tags[0].sx,
-                                      .sy = out.tags[0].sy, .owner = 3, .kind = sim::PickKind::Bastion}));
-    EXPECT_EQ(out.tags[1].tile, 8u);
+    EXPECT_EQ(out.tags[0].mark, tags[0]) << "the tag's fields come along";
+    EXPECT_EQ(out.tags[1].mark.tile, 8u);
     ASSERT_EQ(out.cues.size(), 1u);
     const auto ground = render::project_to_screen(camera(), W, H, {52, c.base, 49});
     EXPECT_NEAR(out.cues[0].sy, ground->y, 1e-3f) << "a cue is not lifted";

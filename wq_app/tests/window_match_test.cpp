@@ -388,9 +388,9 @@ TEST_F(WindowMatch, TheWorldLabelsPlaceTheBuildingPathsCues) {
   }
   ASSERT_EQ(s.screen.path_anchors.cues.size(), 1u) << "the far cue is left out";
   const CueAnchor& cue = s.screen.path_anchors.cues[0];
-  EXPECT_EQ(cue.detail, 2u);
-  EXPECT_EQ(cue.relation, 0);
-  EXPECT_DOUBLE_EQ(cue.value, 40.0);
+  EXPECT_EQ(cue.mark.detail, 2u);
+  EXPECT_EQ(cue.mark.relation, 0);
+  EXPECT_DOUBLE_EQ(cue.mark.value, 40.0);
   const auto at = render::project_to_screen(w().camera, pw, ph, ground_point(s.view, t.x, t.z));
   ASSERT_TRUE(at);
   EXPECT_NEAR(cue.sx, at->x, 0.01f);
@@ -405,7 +405,7 @@ TEST_F(WindowMatch, TheWorldLabelsPlaceTheBuildingPathsCues) {
   const auto lifted =
       render::project_to_screen(w().camera, pw, ph, {t.x, std::max(g.y, 0.0f) + 1.6f * s.view.unit_scale, t.z});
   EXPECT_NEAR(s.screen.path_anchors.tags[0].sy, lifted->y, 0.01f);
-  EXPECT_EQ(s.screen.path_anchors.tags[0].tile, 9u);
+  EXPECT_EQ(s.screen.path_anchors.tags[0].mark.tile, 9u);
 }
 
 // A build, bomb or warship key of a kind that the match switches off arms

@@ -14,26 +14,15 @@
 
 namespace wq::app {
 
-// A path tag at its screen position (pixels, y down).
-struct TagAnchor {
-  bool timer = false;
-  u32 countdown = 0;
-  f32 share = 0;
-  u32 tile = 0;
+// A path tag or a mark cue with its screen position (pixels, y down), which
+// stands in for the ground point the mark carries.
+template <class Mark>
+struct Anchored {
+  Mark mark;
   f32 sx = 0, sy = 0;
-  u16 owner = 0;
-  sim::PickKind kind = sim::PickKind::Bastion;
-  friend bool operator==(const TagAnchor&, const TagAnchor&) = default;
 };
-// A mark cue at its screen position.
-struct CueAnchor {
-  u32 kind = 0, detail = 0;
-  f64 value = 0;
-  f32 age = 0;
-  f32 sx = 0, sy = 0;
-  u8 relation = 2;
-  friend bool operator==(const CueAnchor&, const CueAnchor&) = default;
-};
+using TagAnchor = Anchored<PathTag>;
+using CueAnchor = Anchored<MarkCue>;
 struct ScreenAnchors {
   std::vector<TagAnchor> tags;
   std::vector<CueAnchor> cues;
