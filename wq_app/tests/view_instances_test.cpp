@@ -278,6 +278,50 @@ TEST_F(InstancesTest, TheWarheadConvoyHasThreeLooks) {
   EXPECT_FLOAT_EQ(trains[0].position.x, static_cast<f32>(land(m, 4) % m.map->width) + 0.5f);
 }
 
+// A Supreme Leader's danger ring: its radius by the realm's warning level (30,
+// 20, 10 tiles for levels 1 to 3), shown only once his protection is over, in
+// three bands: two dark rims and a red middle that pulse.
+TEST_F(InstancesTest, ALeadersDangerRingPulsesAtTheWarnedDistanceOnceHisProtectionIsOver) {
+  struct Case {
+    u32 level;
+    u32 match_tick;  // his protection ends at tick 100
+    u32 reach;       // on his tag
+    bool ring;
+  };
+  for (const Case c : {Case{0, 150, 0, false}, Case{1, 150, 30, true}, Case{2, 150, 20, true}, Case{3, 100, 10, true},
+                       Case{4, 150, 0, false}, Case{1, 99, 30, false}, Case{3, 20, 10, false}}) {
+    sim::Match m = hand_built_match(96, 64, 2);
+    m.tick = c.match_tick;
+    const u32 tile = land(m);
+    const u32 id = place(m, UnitKind::Leader, tile, 1, sim::UnitData::Leader{});
+    m.leaders.push_back({.unit = id, .tick = 100, .shown = 9, .realm = 2});  // another realm's
+    m.leaders.push_back({.unit = id, .tick = 100, .shown = c.level, .realm = 1});
+    View v = view_of(m);
+    const f32 now = 0.3f;
+    build_world_instances(v, m, now, 0.0f);
+    const std::string at = "level " + std::to_string(c.level) + " at tick " + std::to_string(c.match_tick);
+    ASSERT_EQ(v.leader_tags.size(), 1u) << at;
+    EXPECT_EQ(v.leader_tags[0].reach, c.reach) << at;
+    EXPECT_EQ(v.leader_tags[0].ticks_left, c.match_tick < 100 ? 100 - c.match_tick : 0) << at;
+    const std::vector<Instance> bands = all_of(v.instances, Mesh::ReachBand);
+    if (!c.ring) {
+      EXPECT_TRUE(bands.empty()) << at;
+      continue;
+    }
+    ASSERT_EQ(bands.size(), 3u) << at;
+    const f32 pulse = 0.6f + 0.25f * std::sin(4.0f * now), u = v.unit_scale, r = static_cast<f32>(c.reach);
+    const f32 radii[] = {r + 0.48f * u, r - 1.7f * u, r};
+    for (usize i = 0; i < 3; ++i) {
+      EXPECT_NEAR(bands[i].scale, radii[i], 1e-4f) << at << " band " << i;
+      EXPECT_FLOAT_EQ(bands[i].position.x, v.leader_tags[0].x) << "round him";
+      EXPECT_FLOAT_EQ(bands[i].position.z, v.leader_tags[0].z);
+    }
+    EXPECT_EQ(bands[0].colour, (std::array<f32, 4>{0.05f, 0.03f, 0.02f, 1.2f * pulse})) << at;
+    EXPECT_EQ(bands[1].colour, bands[0].colour);
+    EXPECT_EQ(bands[2].colour, (std::array<f32, 4>{0.95f, 0.18f, 0.12f, pulse})) << at;
+  }
+}
+
 TEST_F(InstancesTest, ATransportIsATriremeByItsPaceOrAGreekRealmWithCultures) {
   struct Case {
     bool cultures;

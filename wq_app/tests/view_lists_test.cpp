@@ -302,6 +302,39 @@ TEST(ViewListHelpers, TheAdvisorKeepsTheLastSixSpokenLines) {
   EXPECT_EQ(a, Advisor{});
   EXPECT_EQ(a.state, 2u);
   EXPECT_TRUE(advisor_idle(a));
+
+  // "Not yet" is said only to an idle advisor.
+  EXPECT_TRUE(advisor_not_yet(a));
+  ASSERT_EQ(a.queue.size(), 1u);
+  EXPECT_EQ(a.queue.front().text, "Not yet, Excellency.");
+  EXPECT_EQ(a.queue.front().kind, AdvisorLine::Kind::Spoken);
+  EXPECT_FALSE(advisor_not_yet(a)) << "a line is waiting";
+  a.current = a.queue.front();
+  a.queue.clear();
+  EXPECT_FALSE(advisor_not_yet(a)) << "a line is on screen";
+  EXPECT_TRUE(a.queue.empty());
+  a.current.reset();
+  EXPECT_TRUE(advisor_not_yet(a));
+  EXPECT_EQ(a.queue.size(), 1u);
+}
+
+TEST(ViewListHelpers, GroupPlacementsCountEveryGroupAndKeepWhatTheRulePlaces) {
+  const std::vector<std::vector<u32>> groups = {{4, 5}, {}, {9}, {1, 2, 3}};
+  // The rule places groups that have tiles, at their first tile, and sees each
+  // group's running index.
+  std::vector<u32> seen;
+  auto rule = [&](const std::vector<u32>& g, u32 index) -> std::optional<std::pair<u32, u32>> {
+    seen.push_back(index);
+    if (g.empty()) return std::nullopt;
+    return std::pair{index, g.front()};
+  };
+  u32 index = 10;
+  const auto placed = group_placements(std::span<const std::vector<u32>>(groups), index, rule);
+  EXPECT_EQ(seen, (std::vector<u32>{10, 11, 12, 13}));
+  EXPECT_EQ(placed, (std::vector<std::pair<u32, u32>>{{10, 4}, {12, 9}, {13, 1}})) << "the empty group is left out";
+  EXPECT_EQ(index, 14u) << "the index went past every group";
+  EXPECT_TRUE(group_placements(std::span<const std::vector<u32>>(), index, rule).empty());
+  EXPECT_EQ(index, 14u);
 }
 
 TEST(ViewListHelpers, APostStillBuiltHasNoReach) {

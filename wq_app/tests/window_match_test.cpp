@@ -16,6 +16,7 @@
 #include "wq_app/camera_gesture.h"
 #include "wq_app/replay.h"
 #include "wq_app/ui/realm_colour.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
@@ -364,6 +365,93 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
   update_start_view(s, w().camera, 12.0f);
   EXPECT_EQ(s.screen.start_view.strength, 0.0f) << "two seconds after the phase it is gone";
   EXPECT_EQ(s.screen.start_view.result, 2);
+}
+
+// The world-labels stage of the frame places the building paths' cues and tags
+// on the screen for the HUD, with the window's camera, its size in interface
+// points and the view's unit scale.
+TEST_F(WindowMatch, TheWorldLabelsPlaceTheBuildingPathsCues) {
+  steps(1);
+  MatchSession& s = session();
+  const render::Vec3 t = w().camera.target;
+  const auto [pw, ph] = logical_window_size(w());
+  ASSERT_GT(pw, 0u);
+  // A label born now at the camera's target, and one far out of sight: the frame
+  // turns them into cues, and the stage keeps the one on the screen. A frame of a
+  // busy machine can outlast the label's 1.6 s, so it is given a few tries.
+  for (int attempt = 0; attempt < 3 && s.screen.path_anchors.cues.empty(); ++attempt) {
+    s.view.event_marks.labels = {
+        {.kind = 7, .detail = 2, .value = 40.0, .x = t.x, .z = t.z, .born = w().frame.seconds, .tick = s.match.tick,
+         .relation = 0},
+        {.kind = 7, .detail = 3, .x = t.x + 5000.0f, .z = t.z, .born = w().frame.seconds, .tick = s.match.tick}};
+    steps(1);
+  }
+  ASSERT_EQ(s.screen.path_anchors.cues.size(), 1u) << "the far cue is left out";
+  const CueAnchor& cue = s.screen.path_anchors.cues[0];
+  EXPECT_EQ(cue.mark.detail, 2u);
+  EXPECT_EQ(cue.mark.relation, 0);
+  EXPECT_DOUBLE_EQ(cue.mark.value, 40.0);
+  const auto at = render::project_to_screen(w().camera, pw, ph, ground_point(s.view, t.x, t.z));
+  ASSERT_TRUE(at);
+  EXPECT_NEAR(cue.sx, at->x, 0.01f);
+  EXPECT_NEAR(cue.sy, at->y, 0.01f);
+  EXPECT_NEAR(cue.sx, pw / 2.0f, 1.0f) << "in interface points, not pixels";
+
+  // A tag stands 1.6 unit scales above its ground point.
+  s.view.event_marks.path_tags = {{.tile = 9, .x = t.x, .z = t.z, .owner = 1}};
+  world_labels(w());
+  ASSERT_EQ(s.screen.path_anchors.tags.size(), 1u);
+  const render::Vec3 g = ground_point(s.view, t.x, t.z);
+  const auto lifted =
+      render::project_to_screen(w().camera, pw, ph, {t.x, std::max(g.y, 0.0f) + 1.6f * s.view.unit_scale, t.z});
+  EXPECT_NEAR(s.screen.path_anchors.tags[0].sy, lifted->y, 0.01f);
+  EXPECT_EQ(s.screen.path_anchors.tags[0].mark.tile, 9u);
+}
+
+// A build, bomb or warship key of a kind that the match switches off arms
+// nothing; the advisor says "Not yet, Excellency." once, while it has nothing
+// else to say.
+TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce) {
+  steps(1);
+  MatchSession& s = session();
+  ASSERT_TRUE(s.local_realm);
+  s.match.settings.disabled = {sim::UnitKind::City, sim::UnitKind::MissileSilo, sim::UnitKind::Warship};
+  Advisor& advisor = w().advisor;
+  ASSERT_TRUE(advisor_idle(advisor));
+
+  // Key 1 builds a City.
+  push_key(SDL_SCANCODE_1, true);
+  push_key(SDL_SCANCODE_1, false);
+  steps(1);
+  EXPECT_EQ(s.controls.tool, ArmedTool{});
+  ASSERT_EQ(advisor.queue.size(), 1u);
+  EXPECT_EQ(advisor.queue[0].text, "Not yet, Excellency.");
+
+  struct Key {
+    u8 tool, argument;
+  };
+  for (const Key k : {Key{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)}, Key{TOOL_BOMB, 1}, Key{TOOL_WARSHIP, 0}}) {
+    reset_advisor(advisor);
+    on_tool_key(w(), k.tool, k.argument);
+    on_tool_key(w(), k.tool, k.argument);
+    EXPECT_EQ(s.controls.tool, ArmedTool{}) << int{k.tool};
+    EXPECT_EQ(advisor.queue.size(), 1u) << "said once while the line waits";
+    advisor.current = advisor.queue.front();
+    advisor.queue.clear();
+    on_tool_key(w(), k.tool, k.argument);
+    EXPECT_TRUE(advisor.queue.empty()) << "nor while it is on screen";
+  }
+
+  // A kind the match allows is armed without a word.
+  reset_advisor(advisor);
+  on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port));
+  EXPECT_EQ(s.controls.tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port)}));
+  EXPECT_TRUE(advisor_idle(advisor));
+  // A player without a seat is refused before anything is said.
+  s.controls.tool = ArmedTool{};
+  s.match.players[*s.local_realm].seated = false;
+  on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::City));
+  EXPECT_TRUE(advisor_idle(advisor));
 }
 
 

@@ -22,6 +22,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
 
@@ -265,6 +266,18 @@ bool moved(const View& v, u32 id) {
   return std::abs(c->second.x - p->second.x) + std::abs(c->second.z - p->second.z) > 0.05f;
 }
 
+// The radius of a leader's danger ring by his realm's warning level: 30, 20, 10
+// tiles for levels 1, 2, 3; none without an entry or a warning.
+u32 leader_reach(const sim::LeaderRecord* entry) {
+  if (entry == nullptr) return 0;
+  switch (entry->shown) {
+    case 1: return 30;
+    case 2: return 20;
+    case 3: return 10;
+    default: return 0;
+  }
+}
+
 void draw_leader(Frame& f, const sim::Unit& unit, u32 id, Pose pose, const Colour& c) {
   const auto* leader = unit.data.get_if<sim::UnitData::Leader>();
   if (leader == nullptr) return;
@@ -272,15 +285,15 @@ void draw_leader(Frame& f, const sim::Unit& unit, u32 id, Pose pose, const Colou
   f32 z = pose.z;
   if (!leader->inside && leader->path.empty() && unit.tile < f.m.tile_unit.size() && f.m.tile_unit[unit.tile] != 0)
     z += 1.4f;
-  // The leader records carry no leader level yet, so no reach is shown.
-  const auto entry = std::find_if(f.m.leaders.begin(), f.m.leaders.end(),
-                                  [&](const sim::LeaderRecord& r) { return r.realm == unit.owner; });
-  const u32 reach = 0;
+  // The realm's entry: its warning level (1 to 3, a front within 30, 20, 10
+  // tiles) gives the danger ring's radius; its tick ends his protection.
+  const sim::LeaderRecord* entry = sim::leader_entry_of(f.m, unit.owner);
+  const u32 reach = leader_reach(entry);
   const std::optional<f64> city = nearest_city_within(f.m, unit.owner, unit.tile, 30.0);
   LeaderTag tag;
   tag.unit = id;
   tag.city_share = city ? std::clamp(static_cast<f32>(*city / 30.0), 0.0f, 1.0f) : 1.0f;
-  tag.ticks_left = entry != f.m.leaders.end() && entry->tick > f.tick ? entry->tick - f.tick : 0;
+  tag.ticks_left = entry != nullptr && entry->tick > f.tick ? entry->tick - f.tick : 0;
   tag.reach = reach;
   tag.x = x, tag.z = z;
   tag.owner = unit.owner;
@@ -294,6 +307,9 @@ void draw_leader(Frame& f, const sim::Unit& unit, u32 id, Pose pose, const Colou
     const f32 e = 0.7f - 0.15f * std::clamp((f.u - 2.4f) / 1.6f, 0.0f, 1.0f);
     push_reach_bands(f.out, {x, h, z}, 40.0f, f.u, {0.05f, 0.03f, 0.02f, 1.2f * e}, with_alpha(c, e));
   }
+  if (reach > 0 && f.tick >= entry->tick)
+    push_reach_bands(f.out, {x, h, z}, static_cast<f32>(reach), f.u, {0.05f, 0.03f, 0.02f, f.pulse_rim},
+                     {0.95f, 0.18f, 0.12f, f.pulse});
   f.out.push_back(world_mesh(leader->sister ? Mesh::Sister : Mesh::Leader, {x, h, z}, pose.heading, c, 1.5f * f.u));
 }
 

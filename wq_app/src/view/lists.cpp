@@ -199,6 +199,12 @@ void reset_advisor(Advisor& advisor) { advisor = Advisor{}; }
 
 bool advisor_idle(const Advisor& advisor) { return !advisor.current && advisor.queue.empty(); }
 
+bool advisor_not_yet(Advisor& advisor) {
+  if (!advisor_idle(advisor)) return false;
+  push_advisor_line(advisor, {.speaker = "vogt", .name = "Minister Vogt", .text = "Not yet, Excellency."});
+  return true;
+}
+
 // ---- small lists of the flag map, the start view and the aim
 
 std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 viewer) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -170,6 +171,9 @@ void push_advisor_line(Advisor& advisor, AdvisorLine line);
 void reset_advisor(Advisor& advisor);
 // No line on screen and none waiting.
 bool advisor_idle(const Advisor& advisor);
+// The advisor's answer to a tool the match switches off: "Not yet, Excellency.",
+// queued only while the advisor is idle. True when it was queued.
+bool advisor_not_yet(Advisor& advisor);
 
 // ---- small lists of the flag map, the start view and the aim
 
@@ -208,6 +212,20 @@ std::vector<std::string> counter_lines(std::span<const std::string> names);
 std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f32>> points);
 // All tiles of the lists in order, then those of the extra list.
 std::vector<u32> concatenated_tiles(std::span<const std::vector<u32>> lists, std::span<const u32> extra = {});
+// The placements of an outsider display's tile groups: the running index
+// advances for every group (the caller's counter goes on from where the list
+// leaves it), and the caller's rule, given the group and its index, places it or
+// not (an optional placement); the placements given, in group order.
+template <class Group, class Rule>
+auto group_placements(std::span<const Group> groups, u32& index, Rule&& rule) {
+  using Placement = typename std::invoke_result_t<Rule&, const Group&, u32>::value_type;
+  std::vector<Placement> out;
+  for (const Group& group : groups) {
+    if (std::optional<Placement> placed = rule(group, index)) out.push_back(std::move(*placed));
+    ++index;
+  }
+  return out;
+}
 // The screen points of a start circle at steps k (θ = k / 64 · 2π) that project.
 std::vector<std::pair<f32, f32>> start_circle_outline(
     std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,

@@ -312,7 +312,10 @@ void on_tool_key(WindowState& w, u8 tool, u8 argument) {
                        (tool == TOOL_BOMB && sim::structure_disabled(s.match, UnitKind::MissileSilo)) ||
                        (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
   if (s.local_realm && *s.local_realm < s.match.players.size() && !s.match.players[*s.local_realm].seated) return;
-  if (blocked) return;
+  if (blocked) {
+    advisor_not_yet(w.advisor);
+    return;
+  }
   if (tool == TOOL_JAM && s.local_realm &&
       sim::count_satellites_by_kind(s.match, *s.local_realm, sim::SatKind::Beam) == 0) {
     show_notice(w, "No propaganda satellite in orbit");

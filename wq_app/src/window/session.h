@@ -17,6 +17,7 @@
 #include "wq_app/replay.h"
 #include "wq_app/seams/audio.h"
 #include "wq_app/seams/hud.h"
+#include "wq_app/view/anchors.h"
 #include "wq_app/view/view.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/screen_marks.h"
@@ -99,6 +100,7 @@ struct ScreenLists {
   std::vector<NearMark> near_marks;
   std::vector<HullPlate> hull_plates;
   std::vector<BunkerMark> bunker_marks;
+  ScreenAnchors path_anchors;  // the building paths' tags and cues on the screen
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

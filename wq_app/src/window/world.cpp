@@ -211,6 +211,10 @@ void world_labels(WindowState& w) {
       s.screen.realm_names.push_back({p->x, p->y, r.realm});
   }
   update_start_view(s, w.camera, w.frame.seconds);
+  // The building paths' tags and cues, where the HUD writes their labels.
+  pick_screen_anchors(
+      s.view.event_marks.path_tags, s.view.event_marks.cues, w.camera, pw, ph, s.view.unit_scale,
+      [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
   // The rising and point marks, the paths' midpoints, the structure and flag
   // markers, the unit tags and the pair marks are projected here once the
   // units' drawing and the HUD's marks fill the view's lists.
