@@ -8,7 +8,9 @@
 #include "wq_app/hud/structure_texts.h"
 #include "wq_app/ui/formatters.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/tick.h"
 
 namespace wq::app {
 namespace {
@@ -91,6 +93,35 @@ TEST_F(RingWedges, TheWanderburgMarchesAndLeadsASpearheadWithinItsRing) {
   sim::testing::ally(m_, 1, 3);
   EXPECT_FALSE(labelled(250, "Spearhead here \u00b7 Wanderburg")) << "never into a friend's land";
   EXPECT_TRUE(labelled(250, "March here \u00b7 Wanderburg"));
+}
+
+// Orders name their unit by its slot in the unit list, the way the step reads
+// them. After a compaction the Wanderburg's slot and id part ways: the march
+// and the spearhead both carry the slot, and the step carries both out.
+TEST_F(RingWedges, TheWanderburgsOrdersNameItsSlotAfterTheUnitListIsCompacted) {
+  for (u32 i = 0; i < 3; ++i) {
+    const u32 gone = sim::testing::put_unit(m_, 2, sim::UnitKind::Warship, at(m_, 0, 0), sim::UnitData::Warship{});
+    m_.units[gone].alive = false;
+  }
+  sim::testing::put_wanderburg(m_, 1, at(m_, 95, 50));
+  sim::compact_units(m_);
+  ASSERT_EQ(m_.units.size(), 1u);
+  const u32 slot = 0;
+  ASSERT_NE(sim::unit_id_of(m_, slot), slot);
+
+  const std::optional<RingWedge> march = labelled(110, "March here \u00b7 Wanderburg");
+  ASSERT_TRUE(march && march->first_order);
+  EXPECT_EQ(*march->first_order, sim::Action(sim::actions::MoveFortress{slot, at(m_, 110, 50)}));
+  const std::optional<RingWedge> spear = labelled(110, "Spearhead here \u00b7 Wanderburg");
+  ASSERT_TRUE(spear && spear->first_order);
+  EXPECT_EQ(*spear->first_order, sim::Action(sim::actions::Spearhead{slot, at(m_, 110, 50)}));
+
+  for (const sim::Action& order : {*march->first_order, *spear->first_order}) {
+    m_.events.clear();
+    sim::apply_intent(m_, sim::Intent{1, order});
+    EXPECT_TRUE(sim::testing::collect<sim::events::Refused>(m_).empty()) << order.index();
+  }
+  EXPECT_EQ(sim::testing::collect<sim::events::AttackStarted>(m_).size(), 1u);
 }
 
 TEST_F(RingWedges, AWanderburgAnotherRealmTookIsOfferedBackOnlyAtItsHolder) {

@@ -358,8 +358,6 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
     t.first_human_out = tick;
     t.first_human_out_by = by;
   }
-  const sim::Realm* r = realm_of(m, realm);
-  if (r != nullptr && r->kind != sim::RealmKind::Tribe) t.last_put_out = realm;
   out += fmt::format("{}: {} is out, {}\n", time, name_of(m, realm), cause);
 }
 
@@ -1062,7 +1060,13 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   } else if (kind == 7) {
     end_word = "fell";
     std::string holder = "nobody";
-    if (t.last_put_out) holder = name_of(m, *t.last_put_out);
+    if (const std::optional<u16> last = sim::last_fallen_realm(m)) {
+      holder = name_of(m, *last);
+      const auto entry = std::find_if(m.fallen_realms.rbegin(), m.fallen_realms.rend(),
+                                      [&](const sim::FallenRealm& f) { return f.realm == *last; });
+      if (entry != m.fallen_realms.rend())
+        holder += fmt::format(" (out at {} from {} tiles)", game_time(entry->tick), entry->tiles);
+    }
     out += fmt::format("neighbours: the end at {}: {} fell; {} held out longest{}\n", now, m.map->name, holder, note);
   } else {
     const std::string_view how = kind == 1 ? "at the bell" : kind == 3 ? "with no rival side left" : "by land";

@@ -93,7 +93,6 @@ struct NeighboursTally {
   u64 units_seen = 0;
   std::optional<u32> first_human_out;
   u16 first_human_out_by = 0;
-  std::optional<u16> last_put_out;  // the last human or nation put out
   u32 put_out_by_them = 0;
   u32 put_out_by_others = 0;
   u32 turns = 0, jammed = 0, idle = 0;

@@ -351,5 +351,37 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
   EXPECT_EQ(at, prefixes.size()) << report;
 }
 
+// When every realm fell, the end line names the realm that fell last, when it
+// fell and the land it held at the start of that tick.
+TEST(NeighboursTally, TheEndWhenAllFellNamesTheRealmThatFellLast) {
+  struct Case {
+    const char* name;
+    std::vector<sim::FallenRealm> fallen;
+    std::string holder;
+  };
+  const Case cases[] = {
+      {"nobody fell", {}, "nobody"},
+      {"the latest fall", {{.tick = 2000, .tiles = 900, .realm = 1}, {.tick = 2950, .tiles = 40, .realm = 3}},
+       "Hill Land (out at 4:55 from 40 tiles)"},
+      {"two in one tick: the one that held more",
+       {{.tick = 2950, .tiles = 40, .realm = 3}, {.tick = 2950, .tiles = 75, .realm = 2}},
+       "New Town (out at 4:55 from 75 tiles)"},
+  };
+  for (const Case& c : cases) {
+    Match m = invaded_match();
+    m.players[4].seated = true;
+    m.players[4].alive = true;
+    m.winner = 4;
+    m.end_reason = 7;
+    m.fallen_realms = c.fallen;
+    NeighboursTally t;
+    const std::string report = *neighbours_final_report(t, m);
+    EXPECT_THAT(report, HasSubstr(fmt::format("neighbours: the end at 5:01: {} fell; {} held out longest",
+                                              m.map->name, c.holder)))
+        << c.name << "\n"
+        << report;
+  }
+}
+
 }  // namespace
 }  // namespace wq::report

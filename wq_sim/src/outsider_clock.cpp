@@ -441,6 +441,9 @@ void claim_outsider_zone(Match& m, usize record) {
     tile_owner_change(m, t, me);
     claimed += m.tile_owner[t] == me ? 1 : 0;
   }
+  // The island has risen: no sea lies hidden under it any more.
+  const Outsider* entry = cast_entry(m, record);
+  if (entry != nullptr && std::holds_alternative<Entry::Island>(entry->how.value)) m.risen_tiles.clear();
   m.events.push_back(events::OutsidersArrived{.who = me, .tiles = claimed, .troops = m.players[me].troops});
 }
 

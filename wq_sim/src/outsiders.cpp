@@ -90,6 +90,17 @@ std::optional<u32> land_win_tick(const Match& match) {
   return static_cast<u32>(std::min<u64>(u64{latest} + 1800, UINT32_MAX));
 }
 
+std::optional<u16> last_fallen_realm(const Match& match) {
+  const FallenRealm* last = nullptr;
+  for (const FallenRealm& f : match.fallen_realms) {
+    const bool later = last == nullptr || f.tick > last->tick ||
+                       (f.tick == last->tick && (f.tiles > last->tiles || (f.tiles == last->tiles && f.realm < last->realm)));
+    if (later) last = &f;
+  }
+  if (last == nullptr) return std::nullopt;
+  return last->realm;
+}
+
 std::optional<u16> outsider_target_of(const Match& match, u16 realm) {
   for (const LiveOutsider& o : match.outsider_state) {
     if (o.realm == realm) return o.target;

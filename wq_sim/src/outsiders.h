@@ -2,8 +2,9 @@
 // The outsiders' schedule and the strength they arrive with: the troops and
 // research an arriving outsider is given (following the strongest realm, or a
 // fixed ladder by the era of the arrival when they come Brutal), the next
-// arrival, the tick before which the Neighbours mode grants no win by land, and
-// the realm an outsider currently goes for. All of them only read the match.
+// arrival, the tick before which the Neighbours mode grants no win by land, the
+// realm that fell last, and the realm an outsider currently goes for. All of
+// them only read the match.
 //
 // The live outsider records are the match's `outsider_state`, one per cast
 // member in cast order (their fields are described in game/tables.h).
@@ -38,6 +39,9 @@ std::optional<std::pair<u32, std::vector<u16>>> next_outsider_arrival(const Matc
 // Before this tick the Neighbours mode grants no win by land: the last
 // arrival + 1800; none outside that mode or without outsiders.
 std::optional<u32> land_win_tick(const Match& match);
+// The realm that fell last: the latest fall; in one tick the realm that held
+// more tiles at its start, then the lower id. None while no realm has fallen.
+std::optional<u16> last_fallen_realm(const Match& match);
 // The realm the outsider currently goes for.
 std::optional<u16> outsider_target_of(const Match& match, u16 realm);
 

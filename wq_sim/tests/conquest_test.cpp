@@ -432,5 +432,25 @@ TEST(SeatBalanceParams, ByResolutionAndMode) {
   EXPECT_EQ(seat_balance_params(m).land_tiles, 0u);
 }
 
+// A realm that falls is listed with the tick and its tile count at the start
+// of that tick; tribes, outsiders and the Wardens are not, nor is a realm that
+// is already out.
+TEST(EliminateRealm, TheFallenAreListedWithTheirTilesAtTheTicksStart) {
+  Match m = land_match(6, 6, 6);
+  m.players[1].kind = RealmKind::Player;
+  for (u16 id : {2, 4, 5, 6}) m.players[id].kind = RealmKind::Nation;
+  m.players[3].kind = RealmKind::Tribe;
+  m.players[4].outsider = true;
+  m.flag = FlagState{.tile = 30, .holder = 5};
+  m.tick_start_tiles = {0, 7, 9, 3, 4, 2};  // realm 6 has no count
+  m.tick = 40;
+  for (u16 id = 1; id <= 6; ++id) eliminate_realm(m, id);
+  m.tick = 41;
+  eliminate_realm(m, 1);
+  EXPECT_EQ(m.fallen_realms, (std::vector<FallenRealm>{{.tick = 40, .tiles = 7, .realm = 1},
+                                                       {.tick = 40, .tiles = 9, .realm = 2},
+                                                       {.tick = 40, .tiles = 0, .realm = 6}}));
+}
+
 }  // namespace
 }  // namespace wq::sim

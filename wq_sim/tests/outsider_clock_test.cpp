@@ -9,6 +9,7 @@
 #include "drawn_realms.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/step.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"
 
@@ -262,6 +263,30 @@ TEST(OutsiderClock, TheZoneOpensAndIsClaimed) {
   // The border runs where the zone meets realm 1.
   EXPECT_TRUE(on_border(m, 3, 0));
   EXPECT_FALSE(on_border(m, 3, 24));
+}
+
+// The tick notes each realm's tile count before its first phase, so a realm
+// that a landing takes whole is listed with the land it held; a match without
+// outsiders notes nothing.
+TEST(OutsiderClock, ARealmALandingTakesWholeFallsWithTheLandItHeld) {
+  Match m = neighbours_match({Outsider{"Aliens", "al", 0, Entry::Landings{1, 3}, {}}});
+  LiveOutsider& rec = m.outsider_state[0];
+  rec.warned = true;
+  rec.victims = {1};
+  rec.sites = {at(m, 5, 2)};
+  rec.arrival_tick = m.tick + 1;
+  ASSERT_EQ(m.players[1].tiles, 16u);
+  step_match(m, {});
+  EXPECT_EQ(m.players[1].tiles, 0u);
+  EXPECT_FALSE(m.players[1].seated);
+  EXPECT_EQ(m.fallen_realms, (std::vector<FallenRealm>{{.tick = rec.arrival_tick, .tiles = 16, .realm = 1}}));
+  EXPECT_EQ(last_fallen_realm(m), 1);
+  ASSERT_EQ(m.tick_start_tiles.size(), m.players.size());
+  EXPECT_EQ(m.tick_start_tiles[1], 16u);
+
+  Match classic = drawn_realms(NEIGHBOURS_MAP, 2);
+  step_match(classic, {});
+  EXPECT_TRUE(classic.tick_start_tiles.empty());
 }
 
 // Realms for the warning's choice: humans a (6 tiles) and b (8), nations c

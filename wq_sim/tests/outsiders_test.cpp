@@ -114,5 +114,34 @@ TEST(OutsiderArrivals, TheScheduleNamesTheNextArrivalsAndTheLandWinTick) {
   EXPECT_FALSE(land_win_tick(m));
 }
 
+TEST(OutsiderArrivals, TheLastFallenRealmIsTheLatestFall) {
+  struct Case {
+    const char* name;
+    std::vector<FallenRealm> fallen;
+    std::optional<u16> last;
+  };
+  const Case cases[] = {
+      {"no realm fell", {}, std::nullopt},
+      {"one fall", {{.tick = 40, .tiles = 9, .realm = 2}}, 2},
+      {"the later tick, though listed first and smaller",
+       {{.tick = 90, .tiles = 1, .realm = 4}, {.tick = 40, .tiles = 500, .realm = 2}},
+       4},
+      {"two in one tick: the one that held more tiles at its start",
+       {{.tick = 70, .tiles = 30, .realm = 1}, {.tick = 70, .tiles = 120, .realm = 5}},
+       5},
+      {"two in one tick with equal tiles: the lower id",
+       {{.tick = 70, .tiles = 30, .realm = 6}, {.tick = 70, .tiles = 30, .realm = 3}},
+       3},
+      {"one without a recorded count loses the tie on its tick",
+       {{.tick = 70, .tiles = 0, .realm = 1}, {.tick = 70, .tiles = 2, .realm = 7}, {.tick = 12, .tiles = 900, .realm = 2}},
+       7},
+  };
+  for (const Case& c : cases) {
+    Match m = outsider_match(Strength::Scaled, 6000);
+    m.fallen_realms = c.fallen;
+    EXPECT_EQ(last_fallen_realm(m), c.last) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim

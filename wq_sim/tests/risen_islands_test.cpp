@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "wq_sim/game/construct.h"
+#include "wq_sim/outsider_clock.h"
 
 namespace wq::sim {
 namespace {
@@ -170,6 +171,19 @@ TEST(RisenIslands, TheMatchKeepsTheChangesAndTheRefusal) {
   EXPECT_EQ(m->island_refusal, std::string(ISLAND_REFUSAL));
   EXPECT_EQ(m->map->terrain, expected.terrain);
   EXPECT_EQ(given->terrain, sea(200, 80, Resolution::Full).terrain);
+  // Until the island's outsider arrives a click on it finds the sea beside it;
+  // once it has come the click finds its land.
+  Match arriving = *m;
+  const auto hidden = std::find_if(arriving.risen_tiles.begin(), arriving.risen_tiles.end(),
+                                   [&](const TileChange& c) { return arriving.map->is_land(c.tile); });
+  ASSERT_NE(hidden, arriving.risen_tiles.end());
+  const u32 island_tile = hidden->tile;
+  const u32 before = nearest_water_tile(*arriving.map, arriving.risen_tiles, island_tile);
+  EXPECT_NE(before, island_tile);
+  EXPECT_FALSE(arriving.map->is_land(before));
+  claim_outsider_zone(arriving, 0);
+  EXPECT_TRUE(arriving.risen_tiles.empty());
+  EXPECT_EQ(nearest_water_tile(*arriving.map, arriving.risen_tiles, island_tile), island_tile);
   // A match without islands shares the map and keeps nothing.
   s.outsiders->cast = {Outsider{"D", "d", 0, Entry::Drop{1, 2, 3}, {}}};
   const Result<Match> plain = build_match(given, s);

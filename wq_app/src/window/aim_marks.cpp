@@ -190,7 +190,9 @@ WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u
   if (!sim::same_landmass(map, here, tile))
     return {std::nullopt, "it cannot cross the sea"};
   if (tile == here) return {std::nullopt, "it is already there"};
-  return {sim::Action{sim::actions::MoveFortress{sim::unit_id_of(match, slot), tile}}, ""};
+  // An order names its unit by slot, as the step reads it (online play turns
+  // slots into ids on the way out and back).
+  return {sim::Action{sim::actions::MoveFortress{slot, tile}}, ""};
 }
 
 std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile) {

@@ -189,7 +189,7 @@ bool tool_click(WindowState& w, u32 tile) {
     case TOOL_JAM: jam_click(w, tile); return false;
     case TOOL_WANDERBURG_AIM:
       if (const std::optional<u32> fortress = sim::fortress_of(s.match, realm))
-        place(w, act::AimFortress{sim::unit_id_of(s.match, *fortress), tile});
+        place(w, act::AimFortress{*fortress, tile});
       return false;
     case TOOL_LANDING_BOAT: place(w, act::Boat{tile}); return true;
     case TOOL_BUNKER: {

@@ -107,6 +107,14 @@ bool remap_unit_data(UnitData& data, const std::vector<u32>& remap) {
   return true;
 }
 
+// While the match lists outsiders, each realm's tile count before the tick's
+// first phase: a realm that falls in this tick is recorded with it.
+void record_tick_start_tiles(Match& match) {
+  if (match.outsider_state.empty()) return;
+  match.tick_start_tiles.resize(match.players.size());
+  for (usize id = 0; id < match.players.size(); ++id) match.tick_start_tiles[id] = match.players[id].tiles;
+}
+
 }  // namespace
 
 bool compaction_due(const Match& match) {
@@ -202,6 +210,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
     prof_scope_end(orders_scope);
     return;
   }
+  record_tick_start_tiles(match);
   const bool goes_on = orders_phase(match, intents);
   prof_scope_end(orders_scope);
   if (!goes_on) return;
