@@ -7,6 +7,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"
 
@@ -176,20 +177,13 @@ void log_research(Match& m, u16 realm, TechId tech, u64 labs, ResearchRate base,
   m.flow_log.push_back(f);
 }
 
-// The levels a Laboratory adds to its realm's count: its level, 1 at least,
-// once built.
-u32 lab_levels(const Unit& u) {
-  if (const auto* s = u.data.get_if<UnitData::Structure>()) return s->pending == 0 ? std::max(s->level, 1u) : 0;
-  return 1;
-}
-
 // Per realm id, what `count_labs` gives.
 std::vector<u32> count_labs_by_realm(const Match& match) {
   std::vector<u32> sums(match.players.size(), 0);
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Laboratory || u.owner >= sums.size() || sums[u.owner] >= 4) continue;
     u32& sum = sums[u.owner];
-    sum += lab_levels(u);
+    sum += finished_lab_levels(u);
     if (sum >= 4) sum = 4;
   }
   return sums;
@@ -253,7 +247,7 @@ u32 count_labs(const Match& match, u16 realm) {
   u32 sum = 0;
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Laboratory || u.owner != realm) continue;
-    sum += lab_levels(u);
+    sum += finished_lab_levels(u);
     if (sum >= 4) return 4;
   }
   return sum;
@@ -262,9 +256,7 @@ u32 count_labs(const Match& match, u16 realm) {
 u32 realm_lab_levels(const Match& match, u16 realm) {
   u32 sum = 0;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::Laboratory || u.owner != realm) continue;
-    const auto* s = u.data.get_if<UnitData::Structure>();
-    sum += s != nullptr ? std::max(s->level + s->pending, 1u) : 1;
+    if (u.alive && u.kind == UnitKind::Laboratory && u.owner == realm) sum += held_lab_levels(u);
   }
   return sum;
 }
@@ -324,7 +316,10 @@ ObservatoryLinks enrichment_pick_scan(const Match& match) {
 
 // ---------------------------------------------------------------- the orders
 
-std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech) {
+namespace {
+
+// The research check; `labs` is the realm's `count_labs` when the caller knows it.
+std::optional<std::string_view> research_refusal(const Match& match, u16 realm, TechId tech, std::optional<u32> labs) {
   const RealmRules& r = rules_of(match, realm);
   if ((r.research & bit(tech)) != 0) return "already researched";
   if (listed(r, tech)) return "already on the list";
@@ -335,9 +330,19 @@ std::optional<std::string_view> check_research(const Match& match, u16 realm, Te
     if ((r.research & bit(need)) == 0 && !listed(r, need)) return "needs an earlier technology";
   }
   if (match.settings.instant_research) return std::nullopt;
-  if (count_labs(match, realm) == 0) return "needs a laboratory";
+  if ((labs ? *labs : count_labs(match, realm)) == 0) return "needs a laboratory";
   if (research_fee(match, realm, tech) > match.players[realm].gold) return "not enough gold";
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech) {
+  return research_refusal(match, realm, tech, std::nullopt);
+}
+
+std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech, u32 labs) {
+  return research_refusal(match, realm, tech, labs);
 }
 
 std::optional<std::string_view> start_research(Match& match, u16 realm, TechId tech) {

@@ -75,6 +75,8 @@ ObservatoryLinks enrichment_pick_scan(const Match& match);
 
 // Why the realm may not order the project now; none when it may.
 std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech);
+// The same with the realm's `count_labs` already known.
+std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech, u32 labs);
 // The `Research` order: the fee is taken and the project listed.
 std::optional<std::string_view> start_research(Match& match, u16 realm, TechId tech);
 // The `CancelResearch` order: the project goes with every listed project that

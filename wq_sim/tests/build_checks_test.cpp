@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "tick_fixtures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
 
 namespace wq::sim {
 namespace {
@@ -112,6 +116,51 @@ TEST(LabCap, TheTwoSentences) {
   m.units.back().data.get_if<UnitData::Structure>()->pending = 0;
   EXPECT_EQ(build_refusal(m, 1, UnitKind::Laboratory, tile_at(m, 50, 50)),
             "labs 4/4: research is at full speed, so no more can be built");
+}
+
+TEST(BuildRefusal, ATallyOfTheRealmsUnitsAnswersAsTheWalks) {
+  Match m = island();
+  give_rect(m, 1, 11, 40, 29, 46);  // a strip down to the west shore
+  // One own building of each kind, levels already bought, the Factory a Foundry.
+  u32 i = 0;
+  std::vector<u32> own;
+  for (usize k = 0; k < UNIT_KIND_COUNT; ++k) {
+    const auto kind = static_cast<UnitKind>(k);
+    if (!is_building_kind(kind)) continue;
+    const u32 tile = kind == UnitKind::Port ? tile_at(m, 11, 40) : tile_at(m, 32 + 6 * (i % 6), 44 + 6 * (i / 6));
+    const u32 slot = place(m, 1, kind, tile, kind == UnitKind::Laboratory ? 3 : 1);
+    if (kind == UnitKind::Factory) testing::fit_pick(m, slot, PickKind::Foundry);
+    m.players[1].bought[k] = 2;
+    own.push_back(tile);
+    if (kind != UnitKind::Port) ++i;
+  }
+  place(m, 2, UnitKind::City, tile_at(m, 72, 40));
+  std::vector<u32> tiles = {tile_at(m, 1, 1),   tile_at(m, 25, 30), tile_at(m, 72, 40), tile_at(m, 73, 30),
+                            tile_at(m, 11, 46), tile_at(m, 40, 28), tile_at(m, 60, 28), tile_at(m, 52, 36)};
+  tiles.insert(tiles.end(), own.begin(), own.end());
+  const auto agree = [&tiles](Match& at, std::string_view stage) {
+    for (const f64 gold : {0.0, 600'000.0, 1e9}) {
+      at.players[1].gold = gold;
+      const RealmUnitTally tally = tally_realm_units(at, 1);
+      for (const u32 t : tiles) {
+        EXPECT_EQ(upgrade_refusal(at, tally, t), upgrade_refusal(at, 1, t)) << stage << " " << gold << " " << t;
+        for (usize k = 0; k < UNIT_KIND_COUNT; ++k) {
+          const auto kind = static_cast<UnitKind>(k);
+          EXPECT_EQ(build_refusal(at, tally, kind, t), build_refusal(at, 1, kind, t))
+              << stage << " " << gold << " " << t << " " << k;
+        }
+      }
+    }
+  };
+  agree(m, "three lab levels");
+  // A fourth lab level going up reaches the cap; a Wanderburg is held.
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 66, 28), 0, 1);
+  m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Wanderburg) | 1u << static_cast<u32>(TechId::Satellites);
+  agree(m, "researched, no Wanderburg yet");
+  create_unit(m, UnitKind::Fortress, 1, tile_at(m, 45, 52), UnitData::Fortress{});
+  agree(m, "lab cap and a Wanderburg");
+  EXPECT_EQ(build_refusal(m, tally_realm_units(m, 1), UnitKind::Laboratory, tile_at(m, 40, 28)),
+            "labs 4/4, the last still going up: that is the cap, no more can be built");
 }
 
 TEST(DropSetsUpHub, ThirtyTilesRimIncluded) {

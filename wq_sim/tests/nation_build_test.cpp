@@ -109,12 +109,12 @@ TEST(BuildCascade, APlannedPostWithoutItsGoldEndsTheCascade) {
   ModePlan plan;
   plan.post_tiles = std::vector<u32>{at(m, 20, 5)};
   std::vector<Intent> orders;
-  const BuildOutcome out = build_cascade(m, BuildStage{.nation = 1, .gold = m.players[1].gold}, plan, orders);
+  const BuildOutcome out = build_cascade(m, BuildStage{.nation = 1, .gold = m.players[1].gold}, plan, tally_realm_units(m, 1), orders);
   EXPECT_FALSE(out.built);
   EXPECT_TRUE(orders.empty());
   // With the gold the post stands on the plan's tile.
   m.players[1].gold = 10'000'000.0;
-  const BuildOutcome paid = build_cascade(m, BuildStage{.nation = 1, .gold = 10'000'000.0}, plan, orders);
+  const BuildOutcome paid = build_cascade(m, BuildStage{.nation = 1, .gold = 10'000'000.0}, plan, tally_realm_units(m, 1), orders);
   EXPECT_TRUE(paid.built);
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].action, (Action{Action::Build{.kind = UnitKind::DefensePost, .tile = at(m, 20, 5)}}));
@@ -126,7 +126,7 @@ TEST(BuildCascade, ALaunchPadDrawsEveryTurnEvenUnderTheParade) {
   put_structure(m, 1, UnitKind::City, at(m, 20, 10));
   const MatchRng before = m.rng;
   std::vector<Intent> orders;
-  build_cascade(m, BuildStage{.nation = 1, .gold = 0.0, .parade = true}, ModePlan{}, orders);
+  build_cascade(m, BuildStage{.nation = 1, .gold = 0.0, .parade = true}, ModePlan{}, tally_realm_units(m, 1), orders);
   EXPECT_TRUE(orders.empty());
   MatchRng one = before;
   one.next_u64();
@@ -146,13 +146,13 @@ TEST(BuildCascade, AnUncoveredAirThreatGetsItsLauncherFirst) {
   const std::optional<u32> site = sam_site_choice(m, 1);
   ASSERT_TRUE(site);
   std::vector<Intent> orders;
-  build_cascade(m, BuildStage{.nation = 1, .gold = m.players[1].gold}, ModePlan{}, orders);
+  build_cascade(m, BuildStage{.nation = 1, .gold = m.players[1].gold}, ModePlan{}, tally_realm_units(m, 1), orders);
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].action, (Action{Action::Build{.kind = UnitKind::SamLauncher, .tile = *site}}));
   // Too poor for the launcher: the threat waits and the cascade goes on without it.
   m.players[1].gold = 1.0;
   orders.clear();
-  build_cascade(m, BuildStage{.nation = 1, .gold = 1.0}, ModePlan{}, orders);
+  build_cascade(m, BuildStage{.nation = 1, .gold = 1.0}, ModePlan{}, tally_realm_units(m, 1), orders);
   EXPECT_TRUE(orders.empty());
 }
 

@@ -4,7 +4,9 @@
 
 #include "tick_fixtures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/research.h"
 
 namespace wq::sim {
 namespace {
@@ -80,6 +82,14 @@ TEST(Prices, OneTallyOfARealmAnswersAsTheWalksPerKind) {
   place(m, 2, UnitKind::Warship, tile_at(m, 85, 5));
   m.players[1].bought[static_cast<u8>(UnitKind::City)] = 9;  // more than it holds now
   m.players[1].bought[static_cast<u8>(UnitKind::DefensePost)] = 1;
+  // Labs: realm 1 one finished at level 2, one going up, one raised from 1 to 2;
+  // realm 2 more finished levels than research counts.
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 5, 25), 2);
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 15, 25), 0, 1);
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 25, 25), 1, 1);
+  place(m, 2, UnitKind::Laboratory, tile_at(m, 35, 25), 3);
+  place(m, 2, UnitKind::Laboratory, tile_at(m, 45, 25), 2);
+  give_rect(m, 2, 0, 40, 49, 59);
   for (const Mode mode : {Mode::Classic, Mode::Doomsday}) {
     m.settings.mode = mode;
     for (const u16 realm : {u16{1}, u16{2}}) {
@@ -90,9 +100,17 @@ TEST(Prices, OneTallyOfARealmAnswersAsTheWalksPerKind) {
         EXPECT_EQ(tally.live[k], count_realm_units(m, realm, kind)) << realm << " " << k;
         EXPECT_EQ(build_price(m, tally, kind), build_price(m, realm, kind)) << realm << " " << k;
       }
+      EXPECT_EQ(realm_troop_cap(m, tally), realm_troop_cap(m, realm)) << realm;
+      EXPECT_EQ(tally.labs, count_labs(m, realm)) << realm;
+      EXPECT_EQ(tally.lab_levels, lab_level_count(m, realm)) << realm;
     }
   }
-  EXPECT_EQ(paid_levels(m, tally_realm_units(m, 1), UnitKind::City), 6u);
+  const RealmUnitTally one = tally_realm_units(m, 1);
+  EXPECT_EQ(paid_levels(m, one, UnitKind::City), 6u);
+  EXPECT_EQ(one.city_levels, 5u);  // the City going up adds its finished level only
+  EXPECT_EQ(one.labs, 2u);         // a lab with a level going up adds nothing yet
+  EXPECT_EQ(one.lab_levels, 5u);
+  EXPECT_EQ(tally_realm_units(m, 2).labs, 4u);
 }
 
 TEST(Prices, FoundryDiscountReachesFortyTilesAndNeverACityUpgrade) {

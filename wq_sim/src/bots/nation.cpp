@@ -55,7 +55,8 @@ i64 sq_to_centre(const TileMap& map, u32 t, const WhiteoutStorm& storm) {
 
 void turn_figures(const Match& match, NationTurn& turn) {
   const Realm& r = match.players[turn.nation];
-  turn.troop_cap = realm_troop_cap(match, turn.nation);
+  turn.units = tally_realm_units(match, turn.nation);
+  turn.troop_cap = realm_troop_cap(match, turn.units);
   turn.troops = r.troops;
   turn.workers = r.workers;
   turn.gold = r.gold;
@@ -132,7 +133,7 @@ std::optional<Action> culture_item_choice(Match& match, const NationTurn& turn) 
   }
   switch (card->item) {
     case ItemKind::Rations:
-      if (rations_due(match, r, realm_troop_cap(match, n))) return Action::UseItem{.target = ItemTarget::Nothing{}};
+      if (rations_due(match, r, turn.troop_cap)) return Action::UseItem{.target = ItemTarget::Nothing{}};
       return std::nullopt;
     case ItemKind::GreatRaid:
       return hussars_choice(match, n);
@@ -583,7 +584,7 @@ void research_choice(const Match& match, const NationTurn& turn, const StageRese
   std::vector<TechId> candidates;
   for (usize p = 0; p < TECH_COUNT; ++p) {
     const TechId t = static_cast<TechId>(p);
-    if (!check_research(match, n, t) && !project_unwanted(match, n, t)) candidates.push_back(t);
+    if (!check_research(match, n, t, turn.units.labs) && !project_unwanted(match, n, t)) candidates.push_back(t);
   }
   const auto candidate = [&](TechId t) { return std::find(candidates.begin(), candidates.end(), t) != candidates.end(); };
   const std::vector<u8> plan = research_plan(match, n);
@@ -602,10 +603,7 @@ void research_choice(const Match& match, const NationTurn& turn, const StageRese
   }
   if (!chosen && strategy == static_cast<u8>(Strategy::Economy) && candidate(TechId::Logistics)) chosen = TechId::Logistics;
   if (!chosen && !match.settings.part3_off.logistics_nudge && candidate(TechId::Logistics)) {
-    const auto factories = std::count_if(match.units.begin(), match.units.end(), [&](const Unit& u) {
-      return u.alive && u.owner == n && u.kind == UnitKind::Factory;
-    });
-    if (factories >= 2) chosen = TechId::Logistics;
+    if (turn.units.live[static_cast<u8>(UnitKind::Factory)] >= 2) chosen = TechId::Logistics;
   }
   if (!chosen) {
     for (TechId t : candidates) {
@@ -645,7 +643,7 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
     gold = std::max(gold - 50'000.0 * k, 0.0);
   }
   const std::optional<TechId> w = wanderburg_research(match, turn);
-  if (w && match.realm_rules[n].current == NO_BYTE && !check_research(match, n, *w)) {
+  if (w && match.realm_rules[n].current == NO_BYTE && !check_research(match, n, *w, turn.units.labs)) {
     const f64 price = research_fee(match, n, *w);
     if (match.settings.instant_research || gold >= price) {
       orders.push_back({n, Action::Research{*w}});
@@ -674,7 +672,7 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
                          .hold_warheads = turn.hold_warheads,
                          .researched = w.has_value(),
                          .at_war = !turn.at_war.empty()};
-  const BuildOutcome built = build_cascade(match, stage, turn.plan, orders);
+  const BuildOutcome built = build_cascade(match, stage, turn.plan, turn.units, orders);
   research_choice(match, turn, {.chosen = w.has_value(), .parade = parade, .built = built.built, .gold = gold}, orders);
   return built;
 }

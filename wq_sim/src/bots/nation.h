@@ -20,6 +20,7 @@
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/orders.h"
 
 namespace wq::sim {
@@ -35,6 +36,9 @@ inline const std::map<std::pair<u16, u16>, u32>& probes(const Match& match) { re
 // The turn's working values, computed by the prologue and read by the later steps.
 struct NationTurn {
   u16 nation = 0;
+  // The nation's units counted once: its turn adds, loses, takes and raises
+  // none, so every price, count and check of the turn reads them here.
+  RealmUnitTally units;
   f64 troop_cap = 0.0;
   f64 troops = 0.0;
   f64 workers = 0.0;

@@ -51,7 +51,10 @@ u32 structure_level(const Unit& u) {
   return s != nullptr ? s->level : 1;
 }
 
-bool refused(const Match& m, u16 realm, UnitKind kind, u32 tile) { return build_refusal(m, realm, kind, tile).has_value(); }
+// The spot choices ask through the tally of the realm's units that the turn made.
+bool refused(const Match& m, const RealmUnitTally& units, UnitKind kind, u32 tile) {
+  return build_refusal(m, units, kind, tile).has_value();
+}
 
 // The first live unit of the realm of the kind, in unit order.
 const Unit* first_unit(const Match& m, u16 realm, UnitKind kind) {
@@ -84,24 +87,24 @@ std::optional<u32> front_region(const Match& m, u16 realm) {
 // A tile near an air threat that the realm's launchers do not cover.
 std::optional<u32> sam_threat_spot(const Match& m, u16 realm) { return sam_site_choice(m, realm); }
 
-std::optional<u32> general_spot(Match& m, u16 realm, UnitKind kind) {
+std::optional<u32> general_spot(Match& m, const RealmUnitTally& units, UnitKind kind) {
   for (u32 i = 0; i < 8; ++i) {
-    const std::optional<u32> t = random_inner_tile(m, realm, 4);
+    const std::optional<u32> t = random_inner_tile(m, units.realm, 4);
     if (!t) return std::nullopt;
-    if (!refused(m, realm, kind, *t)) return t;
+    if (!refused(m, units, kind, *t)) return t;
   }
   return std::nullopt;
 }
 
-std::optional<u32> port_spot(Match& m, u16 realm) {
+std::optional<u32> port_spot(Match& m, const RealmUnitTally& units) {
   std::vector<u32> shore;
-  for (u32 t : border_tiles(m, realm)) {
+  for (u32 t : border_tiles(m, units.realm)) {
     if (is_shore(*m.map, t)) shore.push_back(t);
   }
   if (shore.empty()) return std::nullopt;
   for (u32 i = 0; i < 8; ++i) {
     const u32 t = shore[m.rng.below(shore.size())];
-    if (!refused(m, realm, UnitKind::Port, t)) return t;
+    if (!refused(m, units, UnitKind::Port, t)) return t;
   }
   return std::nullopt;
 }
@@ -145,9 +148,10 @@ std::optional<u32> sam_coverage_anchor(const Match& m, u16 realm) {
   return best;
 }
 
-std::optional<u32> sam_spot(Match& m, u16 realm) {
+std::optional<u32> sam_spot(Match& m, const RealmUnitTally& units) {
+  const u16 realm = units.realm;
   if (const std::optional<u32> t = sam_threat_spot(m, realm)) return t;
-  const u32 launchers = count_realm_units(m, realm, UnitKind::SamLauncher);
+  const u32 launchers = units.live[static_cast<u8>(UnitKind::SamLauncher)];
   std::optional<u32> anchor;
   if (launchers == 0) {
     u32 biggest = 0;
@@ -170,10 +174,10 @@ std::optional<u32> sam_spot(Match& m, u16 realm) {
       return c != 0 ? c < 0 : a.tile < b.tile;
     });
     for (const TileAtDistance& t : around) {
-      if (!refused(m, realm, UnitKind::SamLauncher, t.tile)) return t.tile;
+      if (!refused(m, units, UnitKind::SamLauncher, t.tile)) return t.tile;
     }
   }
-  return general_spot(m, realm, UnitKind::SamLauncher);
+  return general_spot(m, units, UnitKind::SamLauncher);
 }
 
 bool airlift_minded(const Match& m, u16 realm) {
@@ -188,11 +192,27 @@ bool airlift_minded(const Match& m, u16 realm) {
   return false;
 }
 
-std::optional<u32> airport_spot(Match& m, u16 realm) {
+std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& units, UnitKind kind, bool region_filter,
+                                       u32 region, bool radius_limit, f64 radius);
+
+std::optional<u32> airport_spot(Match& m, const RealmUnitTally& units) {
   std::optional<u32> t;
-  if (airlift_minded(m, realm)) t = spread_spot(m, realm, UnitKind::Airport, false, 0, true, 90.0);
-  if (!t) t = spread_spot(m, realm, UnitKind::Airport, false, 0, true, 150.0);
-  return t ? t : general_spot(m, realm, UnitKind::Airport);
+  if (airlift_minded(m, units.realm)) t = tallied_spread_spot(m, units, UnitKind::Airport, false, 0, true, 90.0);
+  if (!t) t = tallied_spread_spot(m, units, UnitKind::Airport, false, 0, true, 150.0);
+  return t ? t : general_spot(m, units, UnitKind::Airport);
+}
+
+std::optional<u32> tallied_build_spot(Match& m, const RealmUnitTally& units, UnitKind kind) {
+  switch (kind) {
+    case UnitKind::Port: return port_spot(m, units);
+    case UnitKind::SamLauncher: return sam_spot(m, units);
+    case UnitKind::Airport: return airport_spot(m, units);
+    case UnitKind::Fortress: {
+      const std::optional<u32> region = front_region(m, units.realm);
+      return tallied_spread_spot(m, units, kind, region.has_value(), region.value_or(0), false, 0.0);
+    }
+    default: return general_spot(m, units, kind);
+  }
 }
 
 // ---------------------------------------------------------------- the stage's counts and goal
@@ -228,7 +248,8 @@ bool at_war_with_a_realm(const Match& m, u16 n) {
   return false;
 }
 
-std::optional<SavingsGoal> korean_war_goal(const Match& m, u16 n, const Counts& c) {
+std::optional<SavingsGoal> korean_war_goal(const Match& m, const RealmUnitTally& units, const Counts& c) {
+  const u16 n = units.realm;
   if (!m.settings.cultures || realm_culture(m, n) != Culture::NorthKorea || item_charges(m.players[n]) == 0 ||
       c.cities == 0 || structure_disabled(m, UnitKind::MissileSilo) || !at_war_with_a_realm(m, n)) {
     return std::nullopt;
@@ -237,8 +258,8 @@ std::optional<SavingsGoal> korean_war_goal(const Match& m, u16 n, const Counts& 
   if (c.silos == 0) kind = UnitKind::MissileSilo;
   else if (c.reactors == 0) kind = UnitKind::Reactor;
   if (!kind || structure_disabled(m, *kind)) return std::nullopt;
-  const f64 price = build_price(m, n, *kind);
-  if (price > build_price(m, n, UnitKind::City)) return std::nullopt;
+  const f64 price = build_price(m, units, *kind);
+  if (price > build_price(m, units, UnitKind::City)) return std::nullopt;
   return SavingsGoal{.amount = 1.3 * price, .action = GoalAction::Build, .kind = *kind};
 }
 
@@ -289,12 +310,14 @@ std::optional<SavingsGoal> warhead_goal(const Match& m, u16 n) {
                      .kind = UnitKind::Nuke};
 }
 
-std::optional<SavingsGoal> goal_for(const Match& m, u16 n, bool hostile, const Counts& c) {
+std::optional<SavingsGoal> goal_for(const Match& m, const RealmUnitTally& units, bool hostile) {
+  const u16 n = units.realm;
+  const Counts c = count_structures(units);
   if (has_strategy(m, n, Strategy::Economy)) return std::nullopt;
-  if (auto g = korean_war_goal(m, n, c)) return g;
+  if (auto g = korean_war_goal(m, units, c)) return g;
   if (!structure_disabled(m, UnitKind::Fortress) && hostile &&
       (knows(m, n, TechId::Wanderburg) || m.realm_rules[n].current == static_cast<u8>(TechId::Wanderburg)) &&
-      first_unit(m, n, UnitKind::Fortress) == nullptr) {
+      units.live[static_cast<u8>(UnitKind::Fortress)] == 0) {
     return SavingsGoal{.amount = 5'000'000.0, .kind = UnitKind::Fortress, .act = knows(m, n, TechId::Wanderburg)};
   }
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
@@ -309,7 +332,7 @@ std::optional<SavingsGoal> goal_for(const Match& m, u16 n, bool hostile, const C
     break;
   }
   if (!structure_disabled(m, UnitKind::LaunchPad) && knows(m, n, TechId::Satellites) && c.pads == 0) {
-    return SavingsGoal{.amount = 1.3 * build_price(m, n, UnitKind::LaunchPad), .kind = UnitKind::LaunchPad};
+    return SavingsGoal{.amount = 1.3 * build_price(m, units, UnitKind::LaunchPad), .kind = UnitKind::LaunchPad};
   }
   return warhead_goal(m, n);
 }
@@ -387,12 +410,15 @@ Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const 
   } else if (doomsday) {
     w.sam = c.sams <= t / 2000 && g > 1.3 * sam_price;
   } else {
-    const bool hostile_silo = std::any_of(m.units.begin(), m.units.end(), [n](const Unit& u) {
-      return u.alive && u.kind == UnitKind::MissileSilo && u.owner != n;
-    });
+    // The walk for a foreign silo runs only once the cheaper conditions hold.
+    const auto hostile_silo = [&m, n] {
+      return std::any_of(m.units.begin(), m.units.end(), [n](const Unit& u) {
+        return u.alive && u.kind == UnitKind::MissileSilo && u.owner != n;
+      });
+    };
     const auto raid = air_raid(m).find(n);
     const u32 pressure = raid == air_raid(m).end() ? 0 : raid->second;
-    if (t >= 1001 && c.sams <= t / 4000 && g > std::max(sam_price, 1.5 * income) && hostile_silo) {
+    if (t >= 1001 && c.sams <= t / 4000 && g > std::max(sam_price, 1.5 * income) && hostile_silo()) {
       w.sam = true;
     } else if (pressure >= 151 && c.sams < pressure / 300 + t / 2500 + 2) {
       w.sam = g > e1;
@@ -402,17 +428,15 @@ Wants building_wants(Match& m, const BuildStage& s, const ModePlan& plan, const 
   return w;
 }
 
-std::optional<Action> build_at(Match& m, u16 n, UnitKind kind) {
-  if (const std::optional<u32> t = build_spot(m, n, kind)) return Action::Build{.kind = kind, .tile = *t};
+std::optional<Action> build_at(Match& m, const RealmUnitTally& units, UnitKind kind) {
+  if (const std::optional<u32> t = tallied_build_spot(m, units, kind)) return Action::Build{.kind = kind, .tile = *t};
   return std::nullopt;
 }
 
-// The price of one more level of the structure in the slot.
-f64 raise_price(const Match& m, u16 n, u32 slot) { return upgrade_price(m, n, slot); }
-
 // Anti-satellite SAMs: a hostile laser satellite is up and the nation knows
 // how to reach it.
-std::optional<Action> anti_satellite_raise(const Match& m, u16 n, f64 g) {
+std::optional<Action> anti_satellite_raise(const Match& m, const RealmUnitTally& units, f64 g) {
+  const u16 n = units.realm;
   if (!knows(m, n, TechId::AntiSatellite)) return std::nullopt;
   const bool hostile_laser = std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
     const auto* sat = u.data.get_if<UnitData::Satellite>();
@@ -435,7 +459,7 @@ std::optional<Action> anti_satellite_raise(const Match& m, u16 n, f64 g) {
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::SamLauncher || structure_level(u) >= 2) continue;
-    if (upgrade_refusal(m, n, u.tile) || g < 1.3 * raise_price(m, n, slot)) continue;
+    if (upgrade_refusal(m, units, u.tile) || g < 1.3 * upgrade_price(m, units, slot)) continue;
     const f64 d = tile_distance(*m.map, u.tile, home);
     if (!best || d < best_d) {
       best = u.tile;
@@ -448,8 +472,9 @@ std::optional<Action> anti_satellite_raise(const Match& m, u16 n, f64 g) {
 
 // The chance raise of a City or Port: a draw for the chance, a draw for the choice.
 enum class RaiseStep { Missed, Ended };
-RaiseStep level_raise(Match& m, u16 n, f64 g, f64 income, std::optional<Action>& order) {
-  const std::optional<f64> p = cheapest_city_or_port_price(m, n);
+RaiseStep level_raise(Match& m, const RealmUnitTally& units, f64 g, f64 income, std::optional<Action>& order) {
+  const u16 n = units.realm;
+  const std::optional<f64> p = cheapest_city_or_port_price(m, units);
   if (!p) return RaiseStep::Missed;
   const f64 bar = std::isnan(1.5 * income) ? *p : std::max(*p, 1.5 * income);
   if (!(g > bar)) return RaiseStep::Missed;
@@ -458,7 +483,7 @@ RaiseStep level_raise(Match& m, u16 n, f64 g, f64 income, std::optional<Action>&
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
-    if (upgrade_refusal(m, n, u.tile) || g < raise_price(m, n, slot)) continue;
+    if (upgrade_refusal(m, units, u.tile) || g < upgrade_price(m, units, slot)) continue;
     candidates.push_back(slot);
   }
   if (candidates.empty()) return RaiseStep::Ended;
@@ -494,13 +519,14 @@ GoalFacts warhead_facts(const Match& m, u16 n, const SavingsGoal& goal) {
   return f;
 }
 
-std::optional<Action> reached_goal(Match& m, const BuildStage& s, const SavingsGoal& goal, const GoalFacts& facts) {
+std::optional<Action> reached_goal(Match& m, const BuildStage& s, const RealmUnitTally& units, const SavingsGoal& goal,
+                                   const GoalFacts& facts) {
   const u16 n = s.nation;
   switch (goal.action) {
     case GoalAction::Build:
-      return build_at(m, n, goal.kind);
+      return build_at(m, units, goal.kind);
     case GoalAction::Raise:
-      if (!upgrade_refusal(m, n, goal.target)) return Action::Build{.kind = goal.kind, .tile = goal.target};
+      if (!upgrade_refusal(m, units, goal.target)) return Action::Build{.kind = goal.kind, .tile = goal.target};
       return std::nullopt;
     case GoalAction::Warhead:
       if (s.hold_warheads) return std::nullopt;
@@ -538,14 +564,14 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   }
   if (w.first_sam) {
     if (g >= sam_price) {
-      if (auto order = build_at(m, n, UnitKind::SamLauncher)) return order;
+      if (auto order = build_at(m, tally, UnitKind::SamLauncher)) return order;
     }
     if (sam_price > g || hold) return std::nullopt;
   } else if (hold) {
     return std::nullopt;
   }
   // 3. The savings goal reached.
-  if (goal && goal->act && g0 >= goal->amount && !facts.reserve) return reached_goal(m, s, *goal, facts);
+  if (goal && goal->act && g0 >= goal->amount && !facts.reserve) return reached_goal(m, s, tally, *goal, facts);
   // 4. A Wanderburg refit.
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
@@ -557,32 +583,32 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
     break;
   }
   // 5-7. Anti-satellite launchers, the threat SAM, the heritage City.
-  if (auto order = anti_satellite_raise(m, n, g)) return order;
+  if (auto order = anti_satellite_raise(m, tally, g)) return order;
   if (w.threat_spot) return Action::Build{.kind = UnitKind::SamLauncher, .tile = *w.threat_spot};
-  if (auto order = heritage_city_upgrade(m, n, g)) return order;
+  if (auto order = heritage_city_upgrade(m, tally, g)) return order;
   // 8-10. The culture opener, a City, a Doomsday silo.
   if (w.opener) {
-    if (auto order = build_at(m, n, *w.opener)) return order;
+    if (auto order = build_at(m, tally, *w.opener)) return order;
   }
   if (c.cities <= t / 1500 && g > 1.2 * build_price(m, tally, UnitKind::City)) {
-    if (auto order = build_at(m, n, UnitKind::City)) return order;
+    if (auto order = build_at(m, tally, UnitKind::City)) return order;
   }
   if (doomsday && w.silo) {
-    if (auto order = build_at(m, n, UnitKind::MissileSilo)) return order;
+    if (auto order = build_at(m, tally, UnitKind::MissileSilo)) return order;
   }
   // 11. A level raise by chance.
   if (c.cities >= 1) {
     std::optional<Action> raise;
-    if (level_raise(m, n, g, income, raise) == RaiseStep::Ended) return raise;
+    if (level_raise(m, tally, g, income, raise) == RaiseStep::Ended) return raise;
   }
   // 12-15. Factory, Airport, Port, a post on the war front.
   if (c.cities >= 1 && c.factories <= t / 3000 && g > 400'000.0 && affordable(m, tally, UnitKind::Factory, g, 1.5)) {
-    return build_at(m, n, UnitKind::Factory);
+    return build_at(m, tally, UnitKind::Factory);
   }
   if (w.airport && affordable(m, tally, UnitKind::Airport, g, 1.5)) {
-    if (auto order = build_at(m, n, UnitKind::Airport)) return order;
+    if (auto order = build_at(m, tally, UnitKind::Airport)) return order;
   }
-  if (c.ports <= t / 3000 && g > 1.2 * build_price(m, tally, UnitKind::Port)) return build_at(m, n, UnitKind::Port);
+  if (c.ports <= t / 3000 && g > 1.2 * build_price(m, tally, UnitKind::Port)) return build_at(m, tally, UnitKind::Port);
   if (w.post && affordable(m, tally, UnitKind::DefensePost, g, 1.5)) {
     std::set<u16> at_war;
     for (const AttackState& a : m.attacks) {
@@ -603,12 +629,12 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
                                                          {w.silo, UnitKind::MissileSilo},
                                                          {w.sam, UnitKind::SamLauncher}}};
   for (const auto& [wanted, kind] : rest) {
-    if (wanted) return build_at(m, n, kind);
+    if (wanted) return build_at(m, tally, kind);
   }
   // 17. A warship.
   if (c.ports >= 1 && !doomsday) {
     if (tally.live[static_cast<u8>(UnitKind::Warship)] > c.ports / 2) return std::nullopt;
-    if (g > warship_budget(m, n)) {
+    if (g > warship_budget(m, tally)) {
       if (const std::optional<u32> port = warship_port(m, n)) return Action::BuyWarship{.tile = *port};
     }
   }
@@ -648,7 +674,10 @@ void launch_step(Match& m, const BuildStage& s, const Counts& c, std::vector<Int
 
 }  // namespace
 
-std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) {
+namespace {
+
+// Egypt's heritage raise; `units` is the realm's tally when the caller has one.
+std::optional<Action> heritage_raise(const Match& m, u16 n, const RealmUnitTally* units, f64 g) {
   if (m.settings.no_bot_picks || m.settings.part3_off.heritage || realm_culture(m, n) != Culture::Egypt ||
       !knows(m, n, TechId::Heritage)) {
     return std::nullopt;
@@ -658,11 +687,21 @@ std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) {
   const u32 link = m.tile_unit[*site];
   if (link == 0) return std::nullopt;
   const Unit& city = m.units[link - 1];
-  if (!city.alive || city.kind != UnitKind::City || structure_level(city) > 3 || upgrade_refusal(m, n, *site)) {
+  if (!city.alive || city.kind != UnitKind::City || structure_level(city) > 3 ||
+      (units != nullptr ? upgrade_refusal(m, *units, *site) : upgrade_refusal(m, n, *site))) {
     return std::nullopt;
   }
-  if (!(g > 1.3 * raise_price(m, n, link - 1))) return std::nullopt;
+  const f64 price = units != nullptr ? upgrade_price(m, *units, link - 1) : upgrade_price(m, n, link - 1);
+  if (!(g > 1.3 * price)) return std::nullopt;
   return Action::Build{.kind = UnitKind::City, .tile = *site};
+}
+
+}  // namespace
+
+std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) { return heritage_raise(m, n, nullptr, g); }
+
+std::optional<Action> heritage_city_upgrade(const Match& m, const RealmUnitTally& units, f64 g) {
+  return heritage_raise(m, units.realm, &units, g);
 }
 
 std::optional<u32> front_point(const Match& m, u16 realm) {
@@ -693,8 +732,11 @@ std::optional<u32> random_inner_tile(Match& m, u16 realm, u32 attempts) {
   return std::nullopt;
 }
 
-std::optional<u32> spread_spot(const Match& m, u16 realm, UnitKind kind, bool region_filter, u32 region,
-                               bool radius_limit, f64 radius) {
+namespace {
+
+std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& units, UnitKind kind, bool region_filter,
+                                       u32 region, bool radius_limit, f64 radius) {
+  const u16 realm = units.realm;
   const TileMap& map = *m.map;
   const std::vector<u32> contacts = foreign_contact_tiles(m, realm);
   std::map<std::pair<i64, i64>, std::vector<u32>> cells;
@@ -751,27 +793,25 @@ std::optional<u32> spread_spot(const Match& m, u16 realm, UnitKind kind, bool re
   u32 checks = 0;
   for (const Record& r : records) {
     if (m.tile_unit[r.tile] != 0) continue;
-    if (!refused(m, realm, kind, r.tile)) return r.tile;
+    if (!refused(m, units, kind, r.tile)) return r.tile;
     if (++checks == 64) break;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<u32> spread_spot(const Match& m, u16 realm, UnitKind kind, bool region_filter, u32 region,
+                               bool radius_limit, f64 radius) {
+  return tallied_spread_spot(m, tally_realm_units(m, realm), kind, region_filter, region, radius_limit, radius);
+}
+
 std::optional<u32> build_spot(Match& m, u16 realm, UnitKind kind) {
-  switch (kind) {
-    case UnitKind::Port: return port_spot(m, realm);
-    case UnitKind::SamLauncher: return sam_spot(m, realm);
-    case UnitKind::Airport: return airport_spot(m, realm);
-    case UnitKind::Fortress: {
-      const std::optional<u32> region = front_region(m, realm);
-      return spread_spot(m, realm, kind, region.has_value(), region.value_or(0), false, 0.0);
-    }
-    default: return general_spot(m, realm, kind);
-  }
+  return tallied_build_spot(m, tally_realm_units(m, realm), kind);
 }
 
 std::optional<SavingsGoal> savings_goal(const Match& match, u16 nation, bool hostile) {
-  return goal_for(match, nation, hostile, count_structures(tally_realm_units(match, nation)));
+  return goal_for(match, tally_realm_units(match, nation), hostile);
 }
 
 std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
@@ -832,13 +872,12 @@ std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
   return Action::Airlift{.tile = *drop, .troops = t};
 }
 
-BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, std::vector<Intent>& orders) {
+BuildOutcome build_cascade(Match& m, const BuildStage& s, const ModePlan& plan, const RealmUnitTally& tally,
+                          std::vector<Intent>& orders) {
   const u16 n = s.nation;
-  // The cascade only reads the match: one count of the nation's units serves every price and count it asks.
-  const RealmUnitTally tally = tally_realm_units(m, n);
   const Counts c = count_structures(tally);
   const f64 g0 = s.gold;
-  const std::optional<SavingsGoal> goal = goal_for(m, n, s.hostile, c);
+  const std::optional<SavingsGoal> goal = goal_for(m, tally, s.hostile);
   const bool saving = goal && goal->amount > g0 && g0 > 0.15 * goal->amount;
   const bool hold_research = saving || research_hold(m, s, plan, c, g0);
   GoalFacts facts;

@@ -13,6 +13,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/orders.h"
 
 namespace wq::sim {
@@ -39,6 +40,8 @@ std::optional<u32> spread_spot(const Match& match, u16 realm, UnitKind kind, boo
                                bool radius_limit, f64 radius);
 // Egypt raises the City meant for its Pyramid while it is at level 3 or below.
 std::optional<Action> heritage_city_upgrade(const Match& match, u16 nation, f64 gold);
+// The same reading the nation's prices and lab levels from a tally of its units.
+std::optional<Action> heritage_city_upgrade(const Match& match, const RealmUnitTally& units, f64 gold);
 // The centre of the realm's running front as a tile of the map, or none.
 std::optional<u32> front_point(const Match& match, u16 realm);
 // A tile of the realm a short random walk in from a random border tile.
@@ -69,7 +72,10 @@ struct BuildOutcome {
 std::optional<Action::Airlift> nation_airlift(const Match& match, u16 nation);
 
 // The savings goal, the wants, the nation's strategy step, the cascade and the
-// launch, appended to the orders.
-BuildOutcome build_cascade(Match& match, const BuildStage& stage, const ModePlan& plan, std::vector<Intent>& orders);
+// launch, appended to the orders. The cascade only reads the match, so the
+// tally of the nation's units made at the start of its turn answers every
+// price, count and check it asks.
+BuildOutcome build_cascade(Match& match, const BuildStage& stage, const ModePlan& plan, const RealmUnitTally& units,
+                           std::vector<Intent>& orders);
 
 }  // namespace wq::sim

@@ -324,18 +324,31 @@ bool hbomb_worth(const Match& match, u16 nation, u16 target, std::optional<u16> 
   return !(spared && *spared == target);
 }
 
-std::optional<f64> cheapest_city_or_port_price(const Match& match, u16 realm) {
+namespace {
+
+// The cheapest raise; `tally` is the realm's when the caller has one.
+std::optional<f64> cheapest_raise(const Match& match, u16 realm, const RealmUnitTally* tally) {
   std::optional<f64> best;
   std::optional<f64> city, port;  // each kind's price, asked once
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
     std::optional<f64>& known = u.kind == UnitKind::City ? city : port;
-    if (!known) known = build_price(match, realm, u.kind);
+    if (!known) known = tally != nullptr ? build_price(match, *tally, u.kind) : build_price(match, realm, u.kind);
     f64 price = *known;
     if (foundry_discount(match, realm, u.kind, u.tile, true)) price = price * 17.0 / 20.0;
     if (!best || total_less(price, *best)) best = price;
   }
   return best;
+}
+
+}  // namespace
+
+std::optional<f64> cheapest_city_or_port_price(const Match& match, u16 realm) {
+  return cheapest_raise(match, realm, nullptr);
+}
+
+std::optional<f64> cheapest_city_or_port_price(const Match& match, const RealmUnitTally& tally) {
+  return cheapest_raise(match, tally.realm, &tally);
 }
 
 std::vector<u32> foreign_contact_tiles(const Match& match, u16 realm) {

@@ -20,6 +20,8 @@
 
 namespace wq::sim {
 
+struct RealmUnitTally;
+
 // The realm whose warhead last struck N, 31 to 599 ticks ago, while it is
 // seated, alive and hostile to N.
 std::optional<u16> recent_wrongdoer(const Match& match, u16 nation);
@@ -76,6 +78,7 @@ bool hbomb_worth(const Match& match, u16 nation, u16 target, std::optional<u16> 
 // The lowest price of the realm's next City or Port at one of its own Cities
 // and Ports (the foundry discount counted); none without them.
 std::optional<f64> cheapest_city_or_port_price(const Match& match, u16 realm);
+std::optional<f64> cheapest_city_or_port_price(const Match& match, const RealmUnitTally& tally);
 
 // The foreign tiles (not Nobody, no ally or teammate) beside R's border, sorted, each once.
 std::vector<u32> foreign_contact_tiles(const Match& match, u16 realm);

@@ -265,12 +265,24 @@ std::optional<u32> warship_port(const Match& match, u16 a) {
   return std::nullopt;
 }
 
-f64 warship_budget(const Match& match, u16 a) {
+namespace {
+
+// The budget; `tally` is the realm's when the caller has one.
+f64 budget_for_warship(const Match& match, u16 a, const RealmUnitTally* tally) {
   if (greek_nation(match, a)) {
     if (const auto port = warship_port(match, a)) return 3.0 * warship_price(match, a, *port);
   }
-  const u32 ships = count_realm_units(match, a, UnitKind::Warship);
+  const u32 ships = tally != nullptr ? tally->live[static_cast<u8>(UnitKind::Warship)]
+                                     : count_realm_units(match, a, UnitKind::Warship);
   return 3.0 * std::min(f64(ships + 1) * 250'000.0, 1'000'000.0);
+}
+
+}  // namespace
+
+f64 warship_budget(const Match& match, u16 a) { return budget_for_warship(match, a, nullptr); }
+
+f64 warship_budget(const Match& match, const RealmUnitTally& tally) {
+  return budget_for_warship(match, tally.realm, &tally);
 }
 
 void war_step_sea_landings(Match& match, u16 nation, const WarStepView& view, std::vector<Intent>& orders) {

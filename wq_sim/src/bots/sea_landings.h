@@ -14,6 +14,8 @@
 
 namespace wq::sim {
 
+struct RealmUnitTally;
+
 // Where the realm sends its next landing boat against the realms it is at war
 // with: the target of its first running attack first, then the others by id;
 // per realm its sampled coast nearest the realm's own coast on the same sea,
@@ -25,6 +27,7 @@ std::optional<u32> landing_target(Match& match, u16 realm);
 std::optional<u32> warship_port(const Match& match, u16 realm);
 // Three warships' price.
 f64 warship_budget(const Match& match, u16 realm);
+f64 warship_budget(const Match& match, const RealmUnitTally& tally);
 
 // What the war step's prologue found for the nation this turn.
 struct WarStepView {

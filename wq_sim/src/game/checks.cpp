@@ -43,6 +43,89 @@ bool spacing_kind(UnitKind kind) { return is_building_kind(kind) || kind == Unit
 
 bool scorched(const Match& m, u32 tile) { return tile < m.scorched.size() && m.scorched[tile] != 0; }
 
+// The realm's unit figures the checks ask for: from its tally when there is
+// one, by walking the units otherwise.
+struct RealmUnits {
+  const Match& match;
+  u16 realm;
+  const RealmUnitTally* tally;
+
+  u32 lab_levels() const { return tally != nullptr ? tally->lab_levels : lab_level_count(match, realm); }
+  f64 price(UnitKind kind, u32 tile, bool upgrade) const {
+    return tally != nullptr ? discounted_build_price(match, *tally, kind, tile, upgrade)
+                            : discounted_build_price(match, realm, kind, tile, upgrade);
+  }
+  bool holds_fortress() const {
+    if (tally != nullptr) return tally->live[static_cast<u8>(UnitKind::Fortress)] != 0;
+    return std::any_of(match.units.begin(), match.units.end(), [this](const Unit& u) {
+      return u.alive && u.owner == realm && u.kind == UnitKind::Fortress;
+    });
+  }
+};
+
+Refusal upgrade_check(const RealmUnits& units, u32 tile) {
+  const Match& match = units.match;
+  const u16 realm = units.realm;
+  const auto slot = structure_on(match, tile);
+  if (!slot || match.units[*slot].kind == UnitKind::Stronghold) return "nothing to upgrade";
+  const Unit& u = match.units[*slot];
+  if (u.owner != realm) return "not yours";
+  if (is_supply_hub(match, u)) return "a Supply Hub stays a level-1 post";
+  const auto* s = u.data.get_if<UnitData::Structure>();
+  if (s != nullptr && s->level == 0) return "still being built";
+  if (u.kind == UnitKind::Laboratory && units.lab_levels() >= 4) return lab_cap_refusal(match, realm);
+  if (units.price(u.kind, u.tile, true) > match.players[realm].gold) return "not enough gold";
+  return std::nullopt;
+}
+
+Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
+  const Match& match = units.match;
+  const u16 realm = units.realm;
+  if (listed(match.settings.disabled, kind)) return "disabled in this match";
+  if (locked(match, kind)) return "locked for now";
+  const TileMap& map = *match.map;
+  const Realm& r = match.players[realm];
+  if (is_building_kind(kind)) {
+    if (!on_grid(map, tile) || !map.is_land(tile)) return "must be on land";
+    if (match.tile_owner[tile] != realm) return "must be on your territory";
+    if (kind == UnitKind::Port && !is_shore(map, tile)) return "ports need a shore";
+    if (const auto slot = structure_on(match, tile)) {
+      const Unit& there = match.units[*slot];
+      if (there.owner == realm && there.kind == kind) return upgrade_check(units, tile);
+      return "tile already has a structure";
+    }
+    if (scorched(match, tile)) return "the ground there is scorched";
+    if (kind == UnitKind::DefensePost) {
+      for (const Unit& u : match.units) {
+        if (!u.alive || u.owner != realm || u.kind != UnitKind::DefensePost) continue;
+        if (distance(delta(map, u.tile, tile)) < 18.0) {
+          return r.culture == Culture::Poland ? "too close to another hussar camp"
+                                               : "too close to another defence post";
+        }
+      }
+    } else if (kind == UnitKind::LaunchPad) {
+      if (!has_research(match, realm, TechId::Satellites)) return "needs research";
+    } else if (kind == UnitKind::Laboratory) {
+      if (units.lab_levels() >= 4) return lab_cap_refusal(match, realm);
+    }
+    if (too_close_to_structure(match, tile)) return "too close to another structure";
+    if (units.price(kind, tile, false) > r.gold) return "not enough gold";
+    return std::nullopt;
+  }
+  if (kind == UnitKind::Fortress) {
+    if (!has_research(match, realm, TechId::Wanderburg)) return "needs research";
+    if (units.holds_fortress()) return "you already have a Wanderburg";
+    if (!on_grid(map, tile) || !map.is_land(tile)) return "must be on land";
+    if (match.tile_owner[tile] != realm) return "must be on your territory";
+    if (structure_on(match, tile)) return "tile already has a structure";
+    if (scorched(match, tile)) return "the ground there is scorched";
+    if (too_close_to_structure(match, tile)) return "too close to another structure";
+    if (units.price(kind, tile, false) > r.gold) return "not enough gold";
+    return std::nullopt;
+  }
+  return "not a structure";
+}
+
 }  // namespace
 
 bool is_supply_hub(const Match& match, const Unit& unit) {
@@ -73,9 +156,7 @@ bool too_close_to_structure(const Match& match, u32 tile) {
 u32 lab_level_count(const Match& match, u16 realm) {
   u32 count = 0;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm || u.kind != UnitKind::Laboratory) continue;
-    const auto* s = u.data.get_if<UnitData::Structure>();
-    count += s != nullptr ? std::max(s->level + s->pending, 1u) : 1;
+    if (u.alive && u.owner == realm && u.kind == UnitKind::Laboratory) count += held_lab_levels(u);
   }
   return count;
 }
@@ -96,64 +177,19 @@ std::string_view lab_cap_refusal(const Match& match, u16 realm) {
 }
 
 Refusal upgrade_refusal(const Match& match, u16 realm, u32 tile) {
-  const auto slot = structure_on(match, tile);
-  if (!slot || match.units[*slot].kind == UnitKind::Stronghold) return "nothing to upgrade";
-  const Unit& u = match.units[*slot];
-  if (u.owner != realm) return "not yours";
-  if (is_supply_hub(match, u)) return "a Supply Hub stays a level-1 post";
-  const auto* s = u.data.get_if<UnitData::Structure>();
-  if (s != nullptr && s->level == 0) return "still being built";
-  if (u.kind == UnitKind::Laboratory && lab_level_count(match, realm) >= 4) return lab_cap_refusal(match, realm);
-  if (upgrade_price(match, realm, *slot) > match.players[realm].gold) return "not enough gold";
-  return std::nullopt;
+  return upgrade_check({match, realm, nullptr}, tile);
+}
+
+Refusal upgrade_refusal(const Match& match, const RealmUnitTally& tally, u32 tile) {
+  return upgrade_check({match, tally.realm, &tally}, tile);
 }
 
 Refusal build_refusal(const Match& match, u16 realm, UnitKind kind, u32 tile) {
-  if (listed(match.settings.disabled, kind)) return "disabled in this match";
-  if (locked(match, kind)) return "locked for now";
-  const TileMap& map = *match.map;
-  const Realm& r = match.players[realm];
-  if (is_building_kind(kind)) {
-    if (!on_grid(map, tile) || !map.is_land(tile)) return "must be on land";
-    if (match.tile_owner[tile] != realm) return "must be on your territory";
-    if (kind == UnitKind::Port && !is_shore(map, tile)) return "ports need a shore";
-    if (const auto slot = structure_on(match, tile)) {
-      const Unit& there = match.units[*slot];
-      if (there.owner == realm && there.kind == kind) return upgrade_refusal(match, realm, tile);
-      return "tile already has a structure";
-    }
-    if (scorched(match, tile)) return "the ground there is scorched";
-    if (kind == UnitKind::DefensePost) {
-      for (const Unit& u : match.units) {
-        if (!u.alive || u.owner != realm || u.kind != UnitKind::DefensePost) continue;
-        if (distance(delta(map, u.tile, tile)) < 18.0) {
-          return r.culture == Culture::Poland ? "too close to another hussar camp"
-                                               : "too close to another defence post";
-        }
-      }
-    } else if (kind == UnitKind::LaunchPad) {
-      if (!has_research(match, realm, TechId::Satellites)) return "needs research";
-    } else if (kind == UnitKind::Laboratory) {
-      if (lab_level_count(match, realm) >= 4) return lab_cap_refusal(match, realm);
-    }
-    if (too_close_to_structure(match, tile)) return "too close to another structure";
-    if (discounted_build_price(match, realm, kind, tile, false) > r.gold) return "not enough gold";
-    return std::nullopt;
-  }
-  if (kind == UnitKind::Fortress) {
-    if (!has_research(match, realm, TechId::Wanderburg)) return "needs research";
-    for (const Unit& u : match.units) {
-      if (u.alive && u.owner == realm && u.kind == UnitKind::Fortress) return "you already have a Wanderburg";
-    }
-    if (!on_grid(map, tile) || !map.is_land(tile)) return "must be on land";
-    if (match.tile_owner[tile] != realm) return "must be on your territory";
-    if (structure_on(match, tile)) return "tile already has a structure";
-    if (scorched(match, tile)) return "the ground there is scorched";
-    if (too_close_to_structure(match, tile)) return "too close to another structure";
-    if (discounted_build_price(match, realm, kind, tile, false) > r.gold) return "not enough gold";
-    return std::nullopt;
-  }
-  return "not a structure";
+  return build_check({match, realm, nullptr}, kind, tile);
+}
+
+Refusal build_refusal(const Match& match, const RealmUnitTally& tally, UnitKind kind, u32 tile) {
+  return build_check({match, tally.realm, &tally}, kind, tile);
 }
 
 bool disc_any(const TileMap& map, u32 tile, i32 r, const std::function<bool(u32)>& test) {

@@ -16,12 +16,17 @@
 namespace wq::sim {
 
 using Refusal = std::optional<std::string_view>;
+struct RealmUnitTally;
 
 // Why the realm may not build a structure of the kind on the tile (building on
 // its own building of the same kind is an upgrade); none when it may.
 Refusal build_refusal(const Match& match, u16 realm, UnitKind kind, u32 tile);
 // Why the realm may not raise the building on the tile by a level.
 Refusal upgrade_refusal(const Match& match, u16 realm, u32 tile);
+// The same two checks reading the realm's prices, lab levels and Wanderburg
+// from a tally of its units made since the last change to them.
+Refusal build_refusal(const Match& match, const RealmUnitTally& tally, UnitKind kind, u32 tile);
+Refusal upgrade_refusal(const Match& match, const RealmUnitTally& tally, u32 tile);
 // The kind is switched off for the match, or locked by its scenario.
 bool structure_disabled(const Match& match, UnitKind kind);
 // A live building or stronghold of any owner lies closer than 4 tiles.

@@ -105,12 +105,32 @@ f64 build_price(const Match& match, u16 realm, UnitKind kind) {
                     building ? 0 : count_realm_units(match, realm, kind));
 }
 
+u32 city_cap_levels(const Unit& city) {
+  const auto* s = city.data.get_if<UnitData::Structure>();
+  return s != nullptr ? s->level : 1;
+}
+
+u32 finished_lab_levels(const Unit& lab) {
+  if (const auto* s = lab.data.get_if<UnitData::Structure>()) return s->pending == 0 ? std::max(s->level, 1u) : 0;
+  return 1;
+}
+
+u32 held_lab_levels(const Unit& lab) {
+  const auto* s = lab.data.get_if<UnitData::Structure>();
+  return s != nullptr ? std::max(s->level + s->pending, 1u) : 1;
+}
+
 RealmUnitTally tally_realm_units(const Match& match, u16 realm) {
   RealmUnitTally tally{.realm = realm};
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || static_cast<usize>(u.kind) >= UNIT_KIND_COUNT) continue;
     tally.held[static_cast<u8>(u.kind)] += held_size(u);
     tally.live[static_cast<u8>(u.kind)] += 1;
+    if (u.kind == UnitKind::City) tally.city_levels += city_cap_levels(u);
+    if (u.kind == UnitKind::Laboratory) {
+      tally.labs = std::min(tally.labs + finished_lab_levels(u), 4u);
+      tally.lab_levels += held_lab_levels(u);
+    }
   }
   return tally;
 }
@@ -121,6 +141,16 @@ u32 paid_levels(const Match& match, const RealmUnitTally& tally, UnitKind kind) 
 
 f64 build_price(const Match& match, const RealmUnitTally& tally, UnitKind kind) {
   return price_from(match, tally.realm, kind, paid_levels(match, tally, kind), tally.live[static_cast<u8>(kind)]);
+}
+
+f64 discounted_build_price(const Match& match, const RealmUnitTally& tally, UnitKind kind, u32 tile, bool upgrade) {
+  const f64 price = build_price(match, tally, kind);
+  return foundry_discount(match, tally.realm, kind, tile, upgrade) ? price * 17.0 / 20.0 : price;
+}
+
+f64 upgrade_price(const Match& match, const RealmUnitTally& tally, u32 slot) {
+  const Unit& u = match.units[slot];
+  return discounted_build_price(match, tally, u.kind, u.tile, true);
 }
 
 bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade) {
@@ -206,11 +236,13 @@ f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 gar
 f64 realm_troop_cap(const Match& match, u16 realm) {
   u32 cities = 0;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::City || u.owner != realm) continue;
-    const auto* s = u.data.get_if<UnitData::Structure>();
-    cities += s != nullptr ? s->level : 1;
+    if (u.alive && u.kind == UnitKind::City && u.owner == realm) cities += city_cap_levels(u);
   }
   return troop_cap_formula(match, realm, cities, garrison_levels(match, realm));
+}
+
+f64 realm_troop_cap(const Match& match, const RealmUnitTally& tally) {
+  return troop_cap_formula(match, tally.realm, tally.city_levels, garrison_levels(match, tally.realm));
 }
 
 namespace {

@@ -25,18 +25,32 @@ u32 count_realm_units(const Match& match, u16 realm, UnitKind kind);
 
 f64 build_price(const Match& match, u16 realm, UnitKind kind);
 
+// What one live unit adds to its realm's counts: a City to the troop cap (its
+// finished levels, 1 outside the structure state); a Laboratory to the levels
+// research runs on (its level, at least 1, once built) and to the levels held
+// against the lab cap (level plus pending, at least 1).
+u32 city_cap_levels(const Unit& city);
+u32 finished_lab_levels(const Unit& lab);
+u32 held_lab_levels(const Unit& lab);
+
 // One realm's live units and held levels of every kind, counted in one walk
-// over the units. It answers as `paid_levels`, `count_realm_units` and
-// `build_price` do for as long as no unit is added, lost, taken or raised: a
-// bot's turn, which only reads the match, makes one and asks it many times.
+// over the units. It answers as `paid_levels`, `count_realm_units`,
+// `build_price`, `realm_troop_cap`, `count_labs` and `lab_level_count` do for
+// as long as no unit is added, lost, taken or raised: a bot's turn, which only
+// reads the match, makes one and asks it many times.
 struct RealmUnitTally {
   u16 realm = 0;
   std::array<u64, UNIT_KIND_COUNT> held{};  // levels plus pending levels (1 a unit outside the structure state)
   std::array<u32, UNIT_KIND_COUNT> live{};
+  u32 city_levels = 0;  // the live Cities' finished levels, as the troop cap counts them
+  u32 labs = 0;         // the finished lab levels research runs on, at most 4
+  u32 lab_levels = 0;   // the lab levels held against the cap of 4, those going up included
 };
 RealmUnitTally tally_realm_units(const Match& match, u16 realm);
 u32 paid_levels(const Match& match, const RealmUnitTally& tally, UnitKind kind);
 f64 build_price(const Match& match, const RealmUnitTally& tally, UnitKind kind);
+f64 discounted_build_price(const Match& match, const RealmUnitTally& tally, UnitKind kind, u32 tile, bool upgrade);
+f64 upgrade_price(const Match& match, const RealmUnitTally& tally, u32 slot);
 // A live Foundry among the realm's first three lies within 40 tiles of the tile
 // (never for upgrading a City).
 bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade);
@@ -54,6 +68,7 @@ f64 troop_cap_formula(const Match& match, u16 realm, u32 city_levels, u32 garris
 // The same with the realm's Pyramid bonus given (see `pyramid_bonuses`).
 f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 garrison, f64 pyramid);
 f64 realm_troop_cap(const Match& match, u16 realm);
+f64 realm_troop_cap(const Match& match, const RealmUnitTally& tally);
 // The troops that the realm's first live Pyramid adds to its cap.
 f64 pyramid_bonus(const Match& match, u16 realm);
 // Every realm's Pyramid bonus in one walk over the paths, indexed by realm id.
