@@ -677,6 +677,40 @@ TEST_F(InstancesPictureTest, EveryStructureAShipAndAShellAreSeenWhereTheyStand) 
 
 // Air sorties drawn offscreen: a bomber run out over the land, one striking, an
 // airlift drop in the air and the airlift tool's aim; each seen where it flies.
+// A warned Supreme Leader whose protection is over: his red danger ring is seen
+// round him at 30 tiles, and nothing red stands there while he is protected.
+TEST_F(InstancesPictureTest, AWarnedLeadersDangerRingIsSeenRoundHim) {
+  struct Drawn {
+    Shots shots;
+    render::Vec3 at;                  // where he stands, at the ground
+    std::vector<render::Vec3> round;  // points all round him at 30 tiles, at the ground the band lies on
+  };
+  auto draw = [&](u32 match_tick, const char* name) {
+    sim::Match m = hand_built_match(96, 64, 2);
+    m.tick = match_tick;
+    const u32 tile = land(m);
+    const u32 id = place(m, UnitKind::Leader, tile, 1, sim::UnitData::Leader{});
+    m.leaders.push_back({.unit = id, .tick = 100, .shown = 1, .realm = 1});
+    View v = view_of(m);
+    const f32 x = static_cast<f32>(tile % 96) + 0.5f, z = static_cast<f32>(tile / 96) + 0.5f;
+    Drawn d{shots(v, m, name), ground_height_at(v, x, z), {}};
+    for (u32 k = 0; k < 72; ++k) {
+      const f32 a = static_cast<f32>(k) * std::numbers::pi_v<f32> / 36.0f;
+      d.round.push_back(ground_height_at(v, x + 30.0f * std::cos(a), z + 30.0f * std::sin(a)));
+    }
+    return d;
+  };
+  const Drawn open = draw(150, "leader_danger_ring.png");
+  const Drawn guarded = draw(50, "leader_protected.png");
+  // The dashed band covers many of the points round him.
+  auto ring_seen = [](const Drawn& d) {
+    return std::count_if(d.round.begin(), d.round.end(), [&](render::Vec3 p) { return d.shots.seen_at(p, 2) > 0; });
+  };
+  EXPECT_GT(ring_seen(open), 24);
+  EXPECT_EQ(ring_seen(guarded), 0) << "no ring while he is protected";
+  EXPECT_GT(open.shots.seen_at(open.at, 6), 3u) << "he stands at the centre";
+}
+
 TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   sim::Match m = hand_built_match(96, 64, 2);
   const u32 w = m.map->width;
