@@ -280,7 +280,7 @@ TEST(FrontTraceFrame, TrucksJumpBeyondNineTilesASecondAndStandAlone) {
   stranger.realm = 2;
   TraceFigure no_reach = truck(4, 50.5f);
   no_reach.spacing = 0;
-  const FrontTrace t = two_frames({truck(1, 0.0f), truck(2, 50.0f), stranger, no_reach},
+  const FrontTrace t = two_frames({}, {}, {truck(1, 0.0f), truck(2, 50.0f), stranger, no_reach},
                                   {truck(1, limit), truck(2, 50.0f + limit + 0.01f), stranger, no_reach});
   EXPECT_EQ(t.truck_jumps, 1u);
   // Per frame: 1 and the stranger (another realm) are alone, 4 has no reach of
