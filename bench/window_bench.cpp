@@ -72,11 +72,7 @@ u64 stage_nanos(FrameStage stage) {
 u64 frame_cpu_nanos() { return stage_nanos(FrameStage::FrameCpu); }
 
 // The CPU time of every thread of the process (llvmpipe's rasterisers included).
-f64 process_cpu_seconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<f64>(t.tv_sec) + static_cast<f64>(t.tv_nsec) / 1e9;
-}
+f64 process_cpu_seconds() { return static_cast<f64>(std::clock()) / CLOCKS_PER_SEC; }
 
 // The frame stages reported beside the frame time.
 struct ShownStage {
