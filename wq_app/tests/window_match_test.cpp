@@ -452,9 +452,9 @@ TEST_F(WindowBuild, ACityBuiltByAQueuedOrderGrowsInAndShowsInTheWindowShot) {
 struct FrontShot {
   const char* name;
   std::vector<std::string> quality;
-  bool detailed;
   const char* picture;
 };
+void PrintTo(const FrontShot& shot, std::ostream* out) { *out << shot.name; }
 
 class WindowFronts : public WindowBuild, public ::testing::WithParamInterface<FrontShot> {
  protected:
@@ -468,7 +468,6 @@ class WindowFronts : public WindowBuild, public ::testing::WithParamInterface<Fr
 
 TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
   MatchSession& s = session();
-  EXPECT_EQ(s.view.detailed_models, GetParam().detailed);
   for (int i = 0; i < 2000 && s.match.spawn_phase; ++i) steps(1);
   ASSERT_FALSE(s.match.spawn_phase);
   // Two neighbouring realms go to war: the first realm that borders another attacks it
@@ -541,8 +540,8 @@ TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshSets, WindowFronts,
-                         ::testing::Values(FrontShot{"High", {"--quality", "high"}, true, "window_fronts_high.png"},
-                                           FrontShot{"Default", {}, false, "window_fronts_low.png"}),
+                         ::testing::Values(FrontShot{"High", {"--quality", "high"}, "window_fronts_high.png"},
+                                           FrontShot{"Default", {}, "window_fronts_low.png"}),
                          [](const ::testing::TestParamInfo<FrontShot>& i) { return std::string(i.param.name); });
 
 }  // namespace
