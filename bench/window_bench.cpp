@@ -7,12 +7,15 @@
 // 500 structures of every kind to the default match's realms after the warm-up. Two
 // front-heavy runs put the camera at distance 200 over the busiest front of the
 // default match (the attack with the most front tiles), with the default (low)
-// meshes and with `--quality high`, where the front's figures are drawn.
+// meshes and with `--quality high`, where the front's figures are drawn; with
+// JX_FRONT_TRACE set they print the front trace's line on stderr at the end.
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 
 #include "virtual_display.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/front_trace.h"
 #include "wq_app/platform.h"
 #include "wq_app/prof.h"
 #include "wq_app/window/loop.h"
@@ -66,6 +70,9 @@ u64 stage_nanos(FrameStage stage) {
   return 0;
 }
 u64 frame_cpu_nanos() { return stage_nanos(FrameStage::FrameCpu); }
+
+// The CPU time of every thread of the process (llvmpipe's rasterisers included).
+f64 process_cpu_seconds() { return static_cast<f64>(std::clock()) / CLOCKS_PER_SEC; }
 
 // The frame stages reported beside the frame time.
 struct ShownStage {
@@ -164,6 +171,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     std::vector<f64> ms;
     const u32 first_tick = w.session->match.tick;
     const auto start = std::chrono::steady_clock::now();
+    const f64 cpu_start = process_cpu_seconds();
     // The per-minute play line empties the profile's rows: a frame that saw it
     // counts from zero.
     auto grown = [](u64 before, u64 after) { return static_cast<f64>(after >= before ? after - before : after); };
@@ -183,6 +191,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
         stage_totals[k] += grown(stages_before[k], stage_nanos(SHOWN_STAGES[k].stage));
     }
     w.gpu.device.time_passes(false);
+    const f64 cpu_seconds = process_cpu_seconds() - cpu_start;
     const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     const u32 ticks = w.session->match.tick - first_tick;
     std::sort(ms.begin(), ms.end());
@@ -197,7 +206,10 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     // The world instance builder's share of a frame (with the fronts' upkeep around it).
     const f64 frames = static_cast<f64>(std::max<usize>(ms.size(), 1));
     state.counters["builder_ms"] = builder_nanos / 1e6 / frames;
+    state.counters["process_cpu_ms"] = cpu_seconds * 1e3 / frames;
     state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
+    if (on_front && w.session->view.fronts.trace)
+      std::fprintf(stderr, "front trace: %s\n", front_trace_summary(*w.session->view.fronts.trace).c_str());
     // Where a frame's time goes: its stages, and each pass's replay into GL (cpu)
     // and its time between the GPU's timestamps (gpu), per frame.
     for (usize k = 0; k < std::size(SHOWN_STAGES); ++k)

@@ -4,9 +4,10 @@
 // vanishing, speeds), kept by the world view when JX_FRONT_TRACE asks for it,
 // and its one-line summary, which a capture run prints after an animation strip.
 //
-// The overlay's frame recorder and squad upkeep fill the record; the summary
-// reads only the fields below.
+// `front_trace_frame` measures each drawn frame against the last one; the squad
+// upkeep raises the tick counters; the summary reads the counters.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,18 @@
 #include "wq_base/types.h"
 
 namespace wq::app {
+
+// One figure handed to the trace: a squad, or a truck of a convoy.
+struct TraceFigure {
+  f32 drawn_x = 0, drawn_z = 0;  // where it is drawn (a squad's recoil included)
+  f32 x = 0, z = 0;              // the point it stands on; drawn − this is its skirmish offset
+  u32 id = 0;                    // the same figure keeps it from frame to frame
+  f32 yaw = 0;                   // radians
+  f32 opacity = 0;               // 0..1
+  f32 spacing = 0;               // the body's radius in tiles
+  u16 realm = 0;
+  u8 kind = 0;  // 0..2 squads, 3 trucks
+};
 
 // The fastest squad jump recorded.
 struct WorstJump {
@@ -53,7 +66,26 @@ struct FrontTrace {
   u64 trucks_popped_out = 0;
   u64 lone = 0;
   std::optional<WorstJump> worst_jump;
+  // The last recorded frame, which the next one is measured against.
+  bool has_previous = false;
+  f32 previous_time = 0;  // seconds
+  u32 previous_tick = 0;
+  std::map<u32, TraceFigure> previous_squads;
+  std::map<u32, TraceFigure> previous_trucks;
 };
+
+// Adds one drawn frame to the trace: `clock` in seconds, the match's `tick`, the
+// squads and trucks drawn (in their drawing order). The time between two frames
+// is the longer of the clock's step and the ticks' (0.1 s each), so a paused
+// match and a burst of ticks in one frame both measure sensibly. Compared with
+// the same id in the last frame: moves beyond pace × step × 1.25 + 0.02 tiles
+// (jumps, or fading jumps when either frame shows it below opacity 0.99),
+// facing turns above π/4 the short way round, skirmish offsets moved more than
+// 0.15 tiles, kind changes; figures new or gone since then; squads drawn within
+// their radius of another of their realm; trucks with none of their realm within
+// their radius. Then this frame becomes the last one.
+void front_trace_frame(FrontTrace& trace, f32 clock, u32 tick, const std::vector<TraceFigure>& squads,
+                       const std::vector<TraceFigure>& trucks);
 
 // The summary line (no line end). The speed percentiles (median, p90, p99) are
 // the sorted samples at (n − 1) × q, counted in 32-bit floats and rounded half

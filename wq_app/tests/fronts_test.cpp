@@ -2,7 +2,8 @@
 // attack across it. Squads spawn in the numbers the front's length and the density
 // ask for, follow the line, leave when it ends or march home in a column after a
 // won attack; convoys, fallen men, burn marks, the census and the figures' poses
-// and gunfire; and two layers stepped alike draw alike.
+// and gunfire; the front trace over a whole war; and two layers stepped alike
+// draw alike.
 #include "wq_app/fronts/layer.h"
 
 #include <gtest/gtest.h>
@@ -485,6 +486,46 @@ TEST(FrontFrame, TheSameWarDrawsTheSameFiguresTickByTick) {
     ASSERT_EQ(da.lines.size(), db.lines.size()) << t;
   }
   EXPECT_FALSE(first.squads.empty());
+}
+
+// The trace watches the fixture war drawn four frames a tick, through a spawn,
+// a moving line and the defender's win.
+TEST(FrontFrame, TheTraceWatchesTheWarsFigures) {
+  War war;
+  FrontLayer layer = layer_at(200);
+  layer.trace.emplace();
+  f32 clock = 0;
+  u64 shown = 0;
+  for (u32 t = 0; t < 90; ++t) {
+    if (t == 30) war.advance(3);
+    if (t == 60) {
+      war.m.attacks.front().finished = true;
+      war.m.events = {sim::events::AttackEnded{.attacker = 1, .target = 2, .survivors = 0}};
+    }
+    run(layer, war, 1);
+    war.m.events.clear();
+    for (int k = 1; k <= 4; ++k) {
+      clock += 0.025f;
+      const f32 alpha = 0.25f * static_cast<f32>(k);
+      feed_front_trace(layer, war.m, clock, alpha, 2.0f);
+      for (const FrontSquad& q : layer.squads)
+        shown += !q.burnt && squad_pose(q, front_frame_now(war.m.tick, alpha), clock, alpha, 2.1f) ? 1 : 0;
+    }
+  }
+  const FrontTrace& trace = *layer.trace;
+  EXPECT_EQ(trace.frames, 360u);
+  EXPECT_EQ(trace.squad_frames, shown);
+  // Every squad fades in where it spawns, walks with the line and fades out as
+  // it leaves: nothing jumps, flips, pops or crowds another.
+  EXPECT_GT(trace.spawned, 0u);
+  EXPECT_EQ(trace.faded_in, trace.spawned);
+  EXPECT_TRUE(layer.squads.empty());
+  EXPECT_EQ(trace.faded_out, trace.spawned);
+  EXPECT_EQ(trace.popped_in + trace.popped_out, 0u) << front_trace_summary(trace);
+  EXPECT_EQ(trace.jumps + trace.fading_in + trace.facing_flips + trace.skirmish_shifts + trace.kit_swaps, 0u)
+      << front_trace_summary(trace);
+  EXPECT_EQ(trace.drawn_into_another, 0u);
+  EXPECT_FALSE(trace.speeds.empty());
 }
 
 

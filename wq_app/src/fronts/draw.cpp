@@ -164,13 +164,6 @@ void feed_front_trace(FrontLayer& layer, const sim::Match& m, f32 clock, f32 alp
   front_trace_frame(*layer.trace, clock, m.tick, squads, trucks);
 }
 
-void front_trace_frame(FrontTrace& trace, f32, u32, const std::vector<TraceFigure>& squads,
-                       const std::vector<TraceFigure>& trucks) {
-  trace.frames += 1;
-  trace.squad_frames += squads.size();
-  trace.truck_frames += trucks.size();
-}
-
 void push_burnt_squad(bool tank, Vec2 at, f32 yaw, u32 seed, f32 age, f32 life, f32 size, std::array<f32, 3> colour,
                       const GroundHeight& ground, std::vector<render::Instance>& out) {
   const f32 fade = std::clamp((life - age) / 20.0f, 0.0f, 1.0f);

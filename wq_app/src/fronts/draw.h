@@ -45,22 +45,8 @@ std::optional<TruckPlace> truck_place(const FrontConvoy& convoy, u64 j, f32 now)
 // within 3 tiles.
 void burn_squads_under_strikes(FrontLayer& layer, const sim::Match& match, f32 alpha);
 
-// One figure handed to the front trace.
-struct TraceFigure {
-  f32 drawn_x = 0, drawn_z = 0;
-  f32 x = 0, z = 0;
-  u32 id = 0;
-  f32 yaw = 0;
-  f32 opacity = 0;
-  f32 spacing = 0;
-  u16 realm = 0;
-  u8 kind = 0;  // 0..2 squads, 3 trucks
-};
 // Hands this frame's figures to the trace, when the layer has one.
 void feed_front_trace(FrontLayer& layer, const sim::Match& match, f32 clock, f32 alpha, f32 figure_scale);
-// The trace's record of one frame.
-void front_trace_frame(FrontTrace& trace, f32 clock, u32 tick, const std::vector<TraceFigure>& squads,
-                       const std::vector<TraceFigure>& trucks);
 
 using GroundHeight = std::function<f32(f32 x, f32 z)>;
 using RealmColour = std::function<std::array<f32, 4>(u16 realm)>;
