@@ -2,6 +2,7 @@
 // pushed, and the match shows what they ordered.
 #include <gtest/gtest.h>
 
+#include "arms_fixtures.h"
 #include "gpu_test_util.h"
 #include "window_fixture.h"
 #include "wq_app/flagmap.h"
@@ -20,6 +21,7 @@
 #include "wq_app/window/tour_marks.h"
 #include "wq_app/window/world_input.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/tick.h"
 
 namespace wq::app {
 namespace {
@@ -180,6 +182,32 @@ TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
   EXPECT_EQ(s().pending[1].action, (sim::Action{act::Attack{beside}}));
   EXPECT_NEAR(std::get<act::SetAttackRatio>(s().pending[2].action.value).ratio, attack_share(w()), 1e-6);
   for (const sim::Intent& i : s().pending) EXPECT_EQ(i.player, me());
+}
+
+// Orders name their unit by its slot, as the step reads them: after a
+// compaction the selected Wanderburg's slot and id part ways, and U still
+// refits the Wanderburg itself.
+TEST_F(WindowPlay, UOnTheSelectedWanderburgRefitsItBySlotAfterACompaction) {
+  press(SDL_SCANCODE_SPACE);
+  ASSERT_TRUE(w().paused);
+  sim::Match& mm = s().match;
+  const u32 land = open_land();
+  for (u32 i = 0; i < 3; ++i) {
+    const u32 gone = sim::testing::put_unit(mm, me(), sim::UnitKind::Warship, land, sim::UnitData::Warship{});
+    mm.units[gone].alive = false;
+  }
+  sim::testing::put_wanderburg(mm, me(), land);
+  sim::compact_units(mm);
+  std::optional<u32> slot;
+  for (u32 i = 0; i < mm.units.size(); ++i)
+    if (mm.units[i].kind == sim::UnitKind::Fortress && mm.units[i].owner == me()) slot = i;
+  ASSERT_TRUE(slot);
+  ASSERT_NE(sim::unit_id_of(mm, *slot), *slot);
+
+  s().controls.selected_unit = *slot;
+  s().pending.clear();
+  press(SDL_SCANCODE_U);
+  EXPECT_EQ(last_order(), (sim::Action{act::RefitFortress{*slot}}));
 }
 
 TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {

@@ -19,6 +19,7 @@
 #include "wq_app/view/path_marks.h"
 #include "wq_app/view/shipmotion.h"
 #include "wq_app/view/sorties.h"
+#include "wq_app/view/tone.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
@@ -42,8 +43,6 @@ constexpr Colour GREY{0.6f, 0.6f, 0.6f, 1.0f};
 std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
 }
-
-Colour with_alpha(const Colour& c, f32 a) { return {c[0], c[1], c[2], a}; }
 
 f32 smooth(f32 v) { return v * v * (3.0f - 2.0f * v); }
 

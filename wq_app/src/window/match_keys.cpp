@@ -46,7 +46,7 @@ void upgrade_selected(WindowState& w) {
   if (sim::is_building_kind(u.kind))
     queue_order(w, act::Build{u.kind, u.tile});
   else if (u.kind == UnitKind::Fortress)
-    queue_order(w, act::RefitFortress{sim::unit_id_of(s.match, *slot)});
+    queue_order(w, act::RefitFortress{*slot});
 }
 
 void sound_key(WindowState& w) {
