@@ -211,8 +211,10 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   // frames before the shot. Each tick's view follows it in the same frame
   // (--no-spread), so the shot shows the last tick of the replay, however fast the
   // frames came; the shot comes before the graphics governor may act (frame 121 on).
+  // Frames capped at 10 a second make each frame about one tick, so the realms
+  // have grown for about 110 ticks on a fast machine as on a slow one.
   Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
-                       "--bots", "40", "--spawn-seconds", "1", "--no-spread", "--exit-after-frames", "120",
+                       "--bots", "40", "--spawn-seconds", "1", "--no-spread", "--fps", "10", "--exit-after-frames", "120",
                        "--window-shot", shot.string(), "--window-shot-frame", "120", "--record-replay",
                        replay.string()},
                       on_display(x, dir), dir.path());
