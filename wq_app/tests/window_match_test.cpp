@@ -534,15 +534,28 @@ TEST_F(WindowBuild, ACityBuiltByAQueuedOrderGrowsInAndShowsInTheWindowShot) {
 
 // With the detailed meshes, a bot match zoomed onto a front shows the squads of
 // both realms along it in their colours.
-class WindowFronts : public WindowBuild {
+// The fronts of a bot match in the window, with the high mesh set and with the
+// default one (the low set on llvmpipe, whose figure, flash and smoke meshes are
+// empty and which drops the fronts' gunfire lines).
+struct FrontShot {
+  const char* name;
+  std::vector<std::string> quality;
+  bool detailed;  // the high meshes, once built
+  const char* picture;
+};
+void PrintTo(const FrontShot& shot, std::ostream* out) { *out << shot.name; }
+
+class WindowFronts : public WindowBuild, public ::testing::WithParamInterface<FrontShot> {
  protected:
   void SetUp() override {
-    open({"--no-replay", "--quality", "high", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(),
-          "--window-shot-frame", "1000000"});
+    std::vector<std::string> args{"--no-replay", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(),
+                                  "--window-shot-frame", "1000000"};
+    args.insert(args.end(), GetParam().quality.begin(), GetParam().quality.end());
+    open(std::move(args));
   }
 };
 
-TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
+TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
   MatchSession& s = session();
   for (int i = 0; i < 2000 && s.match.spawn_phase; ++i) steps(1);
   ASSERT_FALSE(s.match.spawn_phase);
@@ -597,7 +610,8 @@ TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
     if (realms.contains(attacker) && realms.contains(target) && s.view.fronts.squads.size() >= 4) break;
   }
   ASSERT_TRUE(realms.contains(attacker) && realms.contains(target)) << "squads on both sides";
-  // The figures are instances of the squad meshes in the realms' colours.
+  // The figures are instances of the squad meshes in the realms' colours (drawn
+  // as nothing with the low set).
   std::map<u16, u32> figures;
   for (const render::Instance& i : s.view.instances) {
     if (i.mesh != render::mesh_number(render::Mesh::Infantry) && i.mesh != render::mesh_number(render::Mesh::Tank) &&
@@ -610,9 +624,15 @@ TEST_F(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
   }
   EXPECT_GT(figures[attacker], 0u);
   EXPECT_GT(figures[target], 0u);
-  const Shot front = shot(render::test::picture_dir("window") / "window_fronts_high.png");
+  EXPECT_EQ(s.view.detailed_models, GetParam().detailed);
+  const Shot front = shot(render::test::picture_dir("window") / GetParam().picture);
   EXPECT_GT(front.width, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(MeshSets, WindowFronts,
+                         ::testing::Values(FrontShot{"High", {"--quality", "high"}, true, "window_fronts_high.png"},
+                                           FrontShot{"Default", {}, false, "window_fronts_low.png"}),
+                         [](const ::testing::TestParamInfo<FrontShot>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace wq::app

@@ -148,6 +148,8 @@ void feed_view(WindowState& w) {
   v.stroke = phone ? u * 3.0f * p : u * 2.5f;
   v.thin_stroke = phone ? u * p : u;
   v.budget = w.tier.tier == GpuTier::Budget;
+  // The builder's high-detail switch follows the meshes the renderer has loaded.
+  v.detailed_models = v.renderer && v.renderer->high_detail;
   v.large_units = phone;
   v.tick_length = 0.1f / std::max(w.game_speed, 0.5f);
 
