@@ -21,13 +21,11 @@ struct OptionRow {
   u8 marks;
   std::string_view also = {};              // a second option of the same row
   bool (*acts)(const Options&) = nullptr;  // the values the row is about; every value when null
-  std::string_view label = {};             // what refusals call the row, when not its name(s)
 
   bool given(const Options& o) const {
     return (o.was_named(name) || (!also.empty() && o.was_named(also))) && (acts == nullptr || acts(o));
   }
   std::string called() const {
-    if (!label.empty()) return std::string(label);
     return also.empty() ? std::string(name) : fmt::format("{} or {}", name, also);
   }
 };
