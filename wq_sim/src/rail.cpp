@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 #include "wq_sim/game/tiles.h"
@@ -14,6 +13,8 @@ namespace {
 
 constexpr u32 NO_COST = std::numeric_limits<u32>::max();
 constexpr i64 ROUTE_MARGIN = 25;
+// The dearest land step of a rail: 3 and a twelfth of the terrain's height.
+constexpr u32 LAND_STEP_MAX = 3 + MAGNITUDE_MASK / 12u;
 
 SearchBox clamped(const TileMap& map, SearchBox b) {
   return {std::max<i64>(b.x0, 0), std::min<i64>(b.x1, i64{map.width} - 1), std::max<i64>(b.y0, 0),
@@ -79,13 +80,30 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   const BoxIndex index = index_of(box);
   std::vector<u32> cost(index.size(), NO_COST);
   std::vector<u32> parent(index.size(), 0);
-  using Step = std::pair<u32, u32>;  // (cost, tile): the cheaper first, then the lower tile
-  std::priority_queue<Step, std::vector<Step>, std::greater<>> heap;
+  // Tiles are taken the cheaper first, then the lower tile. A step costs at
+  // most `widest`, so every waiting tile costs between the current cost and
+  // that much more: one bucket a cost in a ring, each a heap of tiles.
+  const u32 widest = std::max<u32>(LAND_STEP_MAX, water ? water_cost : 0);
+  std::vector<std::vector<u32>> ring(widest + 1);
+  usize waiting = 0;
+  const auto push = [&ring, &waiting](u32 at_cost, u32 tile) {
+    std::vector<u32>& bucket = ring[at_cost % ring.size()];
+    bucket.push_back(tile);
+    std::push_heap(bucket.begin(), bucket.end(), std::greater<>{});
+    waiting += 1;
+  };
   cost[index.of(fx, fy)] = 0;
-  heap.emplace(0, from);
-  while (!heap.empty()) {
-    const auto [c, t] = heap.top();
-    heap.pop();
+  push(0, from);
+  for (u32 c = 0; waiting != 0;) {
+    std::vector<u32>& bucket = ring[c % ring.size()];
+    if (bucket.empty()) {
+      c += 1;
+      continue;
+    }
+    std::pop_heap(bucket.begin(), bucket.end(), std::greater<>{});
+    const u32 t = bucket.back();
+    bucket.pop_back();
+    waiting -= 1;
     const i64 x = map.x_of(t), y = map.y_of(t);
     if (c > cost[index.of(x, y)]) continue;
     if (t == to) {
@@ -114,7 +132,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
       if (known != NO_COST && next >= known) continue;
       known = next;
       parent[index.of(nx, ny)] = t;
-      heap.emplace(next, n);
+      push(next, n);
     }
   }
   return std::nullopt;

@@ -234,6 +234,22 @@ TEST(RailRoute, OverLandOrWithWaterSteps) {
   const auto wet = rail_route(cut, at(cut, 0, 0), at(cut, 2, 2), true, 9);
   ASSERT_TRUE(wet);
   EXPECT_EQ(wet->back(), at(cut, 2, 2));
+  // Free water steps are taken as they come, still the lower tile first.
+  const auto costless = rail_route(cut, at(cut, 0, 0), at(cut, 2, 2), true, 0);
+  ASSERT_TRUE(costless);
+  EXPECT_EQ(*costless, (std::vector<u32>{at(cut, 0, 0), at(cut, 1, 0), at(cut, 1, 1), at(cut, 2, 1), at(cut, 2, 2)}));
+}
+
+TEST(RailRoute, AmongRoutesOfOneCostTheLowerTilesLeadTheWay) {
+  Match m = testing::war_match(testing::map_from_rows({
+                                   ".....",
+                                   ".....",
+                                   ".....",
+                               }),
+                               1);
+  const auto path = rail_route(m, at(m, 0, 0), at(m, 2, 2), false, 0);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(*path, (std::vector<u32>{at(m, 0, 0), at(m, 1, 0), at(m, 2, 0), at(m, 2, 1), at(m, 2, 2)}));
 }
 
 }  // namespace

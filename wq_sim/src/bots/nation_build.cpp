@@ -263,8 +263,12 @@ std::optional<SavingsGoal> korean_war_goal(const Match& m, const RealmUnitTally&
   return SavingsGoal{.amount = 1.3 * price, .action = GoalAction::Build, .kind = *kind};
 }
 
-std::optional<SavingsGoal> warhead_goal(const Match& m, u16 n) {
-  if (structure_disabled(m, UnitKind::MissileSilo)) return std::nullopt;
+std::optional<SavingsGoal> warhead_goal(const Match& m, const RealmUnitTally& units) {
+  const u16 n = units.realm;
+  // Every warhead goal needs a silo of the nation's own.
+  if (structure_disabled(m, UnitKind::MissileSilo) || units.live[static_cast<u8>(UnitKind::MissileSilo)] == 0) {
+    return std::nullopt;
+  }
   const std::optional<u32> mirv = mirv_silo(m, n);
   if (knows(m, n, TechId::Mirv) && war_target(m, n)) {
     if (mirv) {
@@ -320,7 +324,7 @@ std::optional<SavingsGoal> goal_for(const Match& m, const RealmUnitTally& units,
       units.live[static_cast<u8>(UnitKind::Fortress)] == 0) {
     return SavingsGoal{.amount = 5'000'000.0, .kind = UnitKind::Fortress, .act = knows(m, n, TechId::Wanderburg)};
   }
-  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+  for (u32 slot = 0; units.live[static_cast<u8>(UnitKind::Fortress)] != 0 && slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
     if (!refit_order_check(m, n, slot)) {
@@ -334,7 +338,7 @@ std::optional<SavingsGoal> goal_for(const Match& m, const RealmUnitTally& units,
   if (!structure_disabled(m, UnitKind::LaunchPad) && knows(m, n, TechId::Satellites) && c.pads == 0) {
     return SavingsGoal{.amount = 1.3 * build_price(m, units, UnitKind::LaunchPad), .kind = UnitKind::LaunchPad};
   }
-  return warhead_goal(m, n);
+  return warhead_goal(m, units);
 }
 
 // A project's price as the nation weighs it.
