@@ -1,8 +1,8 @@
 #pragma once
 // The match that `velmora --headless --map world --bots N --seed 7` plays, built
 // from the simulation alone for the benchmarks: the shipped world map at full
-// resolution (read once), every nation of the map, no human seat and a spawn
-// phase of three ticks.
+// resolution (read once), every nation of the map (or `nations` of them, as
+// `--nations`), no human seat and a spawn phase of three ticks.
 
 #include <time.h>
 
@@ -36,10 +36,11 @@ inline std::shared_ptr<const sim::TileMap> world_map() {
   return map;
 }
 
-inline sim::Match world_match(u32 bots, std::shared_ptr<const sim::TileMap> map = world_map()) {
+inline sim::Match world_match(u32 bots, std::shared_ptr<const sim::TileMap> map = world_map(), u32 nations = 999) {
   sim::Settings s = sim::default_settings();
   s.seed = 7;
   s.bots = bots;
+  s.nations = nations;
   s.humans.clear();
   s.spawn_phase_ticks = 3;
   Result<sim::Match> built = sim::build_match(std::move(map), s);

@@ -2,7 +2,9 @@
 // plays, with 100 and with 400 tribes: the expansion (the first 3,000 ticks)
 // and the wars after it (ticks 6,000 to 12,000, reached untimed); and, with 100
 // tribes, every 1,000-tick stretch of the first 12,000 ticks with the slowest
-// of them. Each run builds its match anew and is timed by hand, so building and
+// of them. Each comes twice: with every nation of the map (the default match)
+// and with the tribes alone (`--nations 0`), the match the world map played
+// before it had named nations, so its figures compare with the older ones. Each run builds its match anew and is timed by hand, so building and
 // the untimed lead-in stay out of the figures. The time is the stepping
 // thread's CPU time: on a shared machine the wall clock also counts the time
 // the thread waited for a core.
@@ -21,13 +23,16 @@ using namespace wq;
 using namespace wq::sim;
 using bench::thread_seconds;
 
-// Ticks `from` to `to` of the match with `state.range(0)` tribes.
-void ticks_between(benchmark::State& state, u32 from, u32 to) {
+constexpr u32 EVERY_NATION = 999;
+
+// Ticks `from` to `to` of the match with `state.range(0)` tribes and `nations`
+// named nations.
+void ticks_between(benchmark::State& state, u32 from, u32 to, u32 nations) {
   const u32 bots = static_cast<u32>(state.range(0));
   u64 ticks = 0;
   f64 seconds = 0.0;
   for (auto _ : state) {
-    Match m = bench::world_match(bots);
+    Match m = bench::world_match(bots, bench::world_map(), nations);
     bench::step_to(m, from);
     const u32 start_tick = m.tick;
     const f64 start = thread_seconds();
@@ -42,15 +47,18 @@ void ticks_between(benchmark::State& state, u32 from, u32 to) {
   state.counters["ticks/s"] = static_cast<f64>(ticks) / seconds;
 }
 
-void BM_WorldExpansion(benchmark::State& state) { ticks_between(state, 0, 3000); }
-void BM_WorldWars(benchmark::State& state) { ticks_between(state, 6000, 12000); }
+void BM_WorldExpansion(benchmark::State& state) { ticks_between(state, 0, 3000, EVERY_NATION); }
+void BM_WorldWars(benchmark::State& state) { ticks_between(state, 6000, 12000, EVERY_NATION); }
+void BM_TribesExpansion(benchmark::State& state) { ticks_between(state, 0, 3000, 0); }
+void BM_TribesWars(benchmark::State& state) { ticks_between(state, 6000, 12000, 0); }
 
-// Every 1,000-tick stretch of 12,000 ticks with 100 tribes, in ticks per second.
-void BM_WorldStretches(benchmark::State& state) {
+// Every 1,000-tick stretch of 12,000 ticks with 100 tribes and `nations` named
+// nations, in ticks per second.
+void stretches(benchmark::State& state, u32 nations) {
   constexpr u32 STRETCH = 1000, STRETCHES = 12;
   std::array<f64, STRETCHES> rate{};
   for (auto _ : state) {
-    Match m = bench::world_match(100);
+    Match m = bench::world_match(100, bench::world_map(), nations);
     f64 total = 0.0;
     for (u32 s = 0; s < STRETCHES; ++s) {
       const u32 start_tick = m.tick;
@@ -68,9 +76,15 @@ void BM_WorldStretches(benchmark::State& state) {
   state.counters["slowest"] = *std::min_element(rate.begin(), rate.end());
 }
 
+void BM_WorldStretches(benchmark::State& state) { stretches(state, EVERY_NATION); }
+void BM_TribesStretches(benchmark::State& state) { stretches(state, 0); }
+
 }  // namespace
 
 BENCHMARK(BM_WorldExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WorldWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WorldStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TribesExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TribesWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TribesStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();
