@@ -7,6 +7,7 @@
 #include "navy_fixtures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/navy/stage.h"
 
 namespace wq::sim {
 namespace {
@@ -205,6 +206,71 @@ TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
   m.units[w].tile = at(m, 26, 6);  // about 30.02 tiles
   naval_tick(m);
   EXPECT_TRUE(m.blockades.empty());
+}
+
+// A squared tile distance within a reach answers as the distance itself does.
+TEST(SeaReach, ASquaredDistanceIsWithinAReachExactlyWhenItsRootIs) {
+  for (f64 limit : {0.0, 1.5, 5.0, 12.0, 20.0, 30.0, 50.0, 75.0, 150.0, 180.0, 225.0, 270.0}) {
+    const u64 reach = sq_reach(limit);
+    const u64 top = static_cast<u64>(4.0 * limit * limit) + 64;
+    for (u64 n = 0; n <= top; ++n) {
+      ASSERT_EQ(det_sqrt(f64(n)) <= limit, n <= reach) << "limit " << limit << ", n " << n;
+    }
+  }
+  EXPECT_EQ(sq_reach(-1.0), 0u);
+}
+
+// The phase's lists of sea units, taken before units die, change hands or are
+// appended, give every warship the plan a walk over all the units gives.
+TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
+  declare_war(m, 1, 2);
+  for (u32 tile : {at(m, 8, 6), at(m, 9, 0), at(m, 10, 23), at(m, 30, 12)}) put_warship(m, 1, tile);
+  const u32 far_ship = put_warship(m, 2, at(m, 55, 23));
+  const u32 near_ship = put_warship(m, 2, at(m, 40, 12));
+  const u32 boat = put_unit(m, 2, UnitKind::Transport, at(m, 20, 12), UnitData::Transport{.troops = 30.0, .target = 1});
+  const u32 trader = put_unit(m, 2, UnitKind::TradeShip, at(m, 25, 3),
+                              UnitData::TradeShip{.path = {at(m, 25, 3)}, .dest_owner = 2, .dest_port = east_port});
+  const u32 other_trader = put_unit(m, 2, UnitKind::TradeShip, at(m, 12, 20),
+                                    UnitData::TradeShip{.path = {at(m, 12, 20)}, .dest_owner = 2, .dest_port = east_port});
+  const u32 fortress = put_unit(m, 2, UnitKind::Fortress, at(m, 60, 5), UnitData::Fortress{});
+  put_unit(m, 1, UnitKind::Shell, at(m, 19, 12), UnitData::Shell{.target = boat});
+  put_unit(m, 1, UnitKind::Shell, at(m, 24, 3), UnitData::Shell{.target = trader, .warning = true});
+  const std::vector<DockPort> ports = dock_ports(m);
+  bool combat = false, chase = false, merchant = false;
+  const auto compare = [&](const char* moment, UnitKind late_kind) {
+    const Positions positions = unit_positions(m);
+    const SeaUnits sea = sea_units(m);
+    // Appended after the lists: a warship or a trade ship, and a shell at the near ship.
+    const u32 late = late_kind == UnitKind::Warship
+                         ? put_warship(m, 2, at(m, 33, 14))
+                         : put_unit(m, 2, UnitKind::TradeShip, at(m, 33, 14),
+                                    UnitData::TradeShip{.path = {at(m, 33, 14)}, .dest_owner = 2, .dest_port = east_port});
+    put_unit(m, 1, UnitKind::Shell, at(m, 35, 12), UnitData::Shell{.target = near_ship});
+    for (u32 slot = 0; slot < m.units.size(); ++slot) {
+      auto* w = m.units[slot].data.get_if<UnitData::Warship>();
+      if (w == nullptr) continue;
+      w->target = slot % 2 == 0 ? std::optional<u32>(other_trader) : std::nullopt;
+      for (const bool hunting : {false, true}) {
+        for (const bool chasing : {false, true}) {
+          const WarshipPlan listed = warship_plan(m, slot, ports, hunting, chasing, &positions, &sea);
+          EXPECT_EQ(listed, warship_plan(m, slot, ports, hunting, chasing, &positions))
+              << moment << ", ship " << slot << ", hunting " << hunting << ", chasing " << chasing;
+          combat = combat || listed.combat_found;
+          chase = chase || listed.chase_found;
+          merchant = merchant || listed.merchant_found;
+        }
+      }
+    }
+    m.units[late].alive = false;
+  };
+  compare("all at sea", UnitKind::Warship);
+  // Realm 2's ships of war and its fortress gone: realm 1 hunts its trade ships.
+  for (u32 gone : {far_ship, near_ship, boat, fortress}) m.units[gone].alive = false;
+  compare("the traders alone", UnitKind::TradeShip);
+  // A trader taken by realm 1 is no prey of its own.
+  m.units[trader].owner = 1;
+  compare("one trader taken", UnitKind::TradeShip);
+  EXPECT_TRUE(combat && chase && merchant);
 }
 
 TEST_F(TwoCoasts, AFleetSpreadsOverTheLayerAroundItsPoint) {

@@ -109,6 +109,31 @@ TEST(SeaPaths, RoutesOnRandomCoastsAreWaterAndExistWhenTheSeaJoins) {
   }
 }
 
+// Two seas parted by a wall one tile thick share their blocks: no route across
+// it either way, nor from a lake inside a sea; a gap in the wall joins them.
+TEST(SeaPaths, SeasPartedByAThinWallHaveNoRouteUntilAGapJoinsThem) {
+  std::vector<std::string> rows(16, std::string(21, '~'));
+  for (auto& row : rows) row[10] = '.';
+  for (u32 x = 3; x <= 5; ++x) rows[3][x] = rows[5][x] = '.';
+  rows[4][3] = rows[4][5] = '.';
+  std::vector<std::string> gap = rows;
+  gap[15][10] = '~';
+  struct Case {
+    const std::vector<std::string>* rows;
+    u32 fx, fy, tx, ty;
+    bool route;
+  };
+  for (const Case& c : {Case{&rows, 9, 7, 11, 7, false}, Case{&rows, 11, 7, 9, 7, false}, Case{&rows, 4, 4, 7, 4, false},
+                        Case{&rows, 7, 4, 4, 4, false}, Case{&gap, 9, 7, 11, 7, true}, Case{&gap, 0, 0, 20, 0, true}}) {
+    Match m = sea_match(*c.rows, 1);
+    const u32 from = at(m, c.fx, c.fy), to = at(m, c.tx, c.ty);
+    const auto route = find_sea_path(m, from, to);
+    ASSERT_EQ(route.has_value(), c.route) << c.fx << "," << c.fy << " to " << c.tx << "," << c.ty;
+    EXPECT_EQ(route.has_value(), water_steps(m, from, to).has_value());
+    if (route) expect_sea_route(m, *route, from, to);
+  }
+}
+
 TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
   Match m = sea_match(testing::two_coasts(), 2);
   const u32 from = at(m, 10, 0);

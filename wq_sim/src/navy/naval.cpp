@@ -29,6 +29,7 @@ void blockade_pass(Match& match) {
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::Warship) ships.push_back(Ship{u.owner, u.tile});
   }
+  static const u64 reach = sq_reach(BLOCKADE_REACH);
   std::map<u32, u16> now;
   for (const Unit& port : match.units) {
     if (!port.alive || port.kind != UnitKind::Port) continue;
@@ -37,8 +38,9 @@ void blockade_pass(Match& match) {
     f64 best = 0.0;
     for (const Ship& s : ships) {
       if (s.owner == p) continue;
+      if (sq_tile_distance(*match.map, s.tile, port.tile) > reach) continue;
       const f64 d = tile_distance(*match.map, s.tile, port.tile);
-      if (d > BLOCKADE_REACH || (by && d >= best)) continue;
+      if (by && d >= best) continue;
       if (p == 0 || s.owner == 0 || match.attacks.empty() || !attack_joins(match, p, s.owner)) continue;
       by = s.owner;
       best = d;
@@ -103,12 +105,13 @@ void naval_phase(Match& match) {
   timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
   const std::vector<DockPort> ports = dock_ports(match);
   const Positions positions = unit_positions(match);
+  const SeaUnits sea = sea_units(match);
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
     const u32 slot = static_cast<u32>(i);
     if (!match.units[slot].alive) continue;
     switch (match.units[slot].kind) {
-      case UnitKind::Warship: timed(TickStage::Warships, [&] { warship_step(match, slot, ports, positions); }); break;
+      case UnitKind::Warship: timed(TickStage::Warships, [&] { warship_step(match, slot, ports, positions, sea); }); break;
       case UnitKind::Transport: landing_boat_step(match, slot); break;
       case UnitKind::TradeShip: trade_ship_step(match, slot); break;
       case UnitKind::Shell: shell_step(match, slot); break;

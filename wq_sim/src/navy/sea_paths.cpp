@@ -251,6 +251,11 @@ std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.sea_router;
   const WaterBlocks& wb = map.water_blocks;
+  // A route steps between four-neighbours over water, so both its ends lie in
+  // one water body: between two bodies every search below ends without one
+  // (the block flood and the corridors only see blocks that hold some water).
+  const u32 body = water_body(match, from), goal_body = water_body(match, to);
+  if (body != 0 && goal_body != 0 && body != goal_body) return std::nullopt;
   const u32 start = block_of(map, from), goal = block_of(map, to);
   for (u32 radius : {1u, 3u}) {
     const u32 gen = next_generation(r);
@@ -263,8 +268,7 @@ std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
     }
     if (auto route = sea_astar(match, from, to, gen, CORRIDOR_BUDGET)) return route;
   }
-  const u32 body = water_body(match, from);
-  if (body != 0 && body == water_body(match, to)) return sea_astar(match, from, to, std::nullopt, OPEN_SEA_BUDGET);
+  if (body != 0 && body == goal_body) return sea_astar(match, from, to, std::nullopt, OPEN_SEA_BUDGET);
   next_generation(r);
   return std::nullopt;
 }

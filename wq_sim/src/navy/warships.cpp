@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/navy.h"
@@ -58,15 +59,36 @@ const DockPort* first_entry(std::span<const DockPort> ports, u16 owner, u32 tile
   return nullptr;
 }
 
-u32 docked_at(const Match& match, u16 owner, u32 port) {
+const std::vector<u32>* listed_ships(const SeaUnits* sea) { return sea != nullptr ? &sea->ships : nullptr; }
+u32 listed_end(const SeaUnits* sea) { return sea != nullptr ? sea->end : 0; }
+
+u32 docked_at(const Match& match, u16 owner, u32 port, const SeaUnits* sea) {
   u32 n = 0;
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != owner) continue;
+  each_sea_slot(match, listed_ships(sea), listed_end(sea), [&](u32 slot) {
+    const Unit& u = match.units[slot];
+    if (!u.alive || u.owner != owner) return true;
     const auto* w = u.data.get_if<UnitData::Warship>();
     const auto* d = w != nullptr ? std::get_if<ShipMend::Docked>(&w->mend.value) : nullptr;
     n += d != nullptr && d->port == port ? 1 : 0;
-  }
+    return true;
+  });
   return n;
+}
+
+std::optional<u32> nearest_dock(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body, u32 tile,
+                                bool free_berth, const SeaUnits* sea) {
+  std::optional<u32> best;
+  f64 best_d = 0.0;
+  for (const DockPort& p : ports) {
+    if (p.owner != realm || !water_neighbour_in(match, p.tile, body)) continue;
+    if (free_berth && docked_at(match, realm, p.tile, sea) >= p.level) continue;
+    const f64 d = tile_distance(*match.map, p.tile, tile);
+    if (!best || d < best_d) {
+      best = p.tile;
+      best_d = d;
+    }
+  }
+  return best;
 }
 
 void reset_course(UnitData::Warship& w) {
@@ -81,9 +103,10 @@ void go_on_patrol(UnitData::Warship& w, u32 tile) {
   w.patrol_target = tile;
 }
 
-std::optional<u32> dock_port_for(const Match& match, std::span<const DockPort> ports, u16 owner, u32 body, u32 tile) {
-  if (auto p = nearest_dock_port(match, ports, owner, body, tile, true)) return p;
-  return nearest_dock_port(match, ports, owner, body, tile, false);
+std::optional<u32> dock_port_for(const Match& match, std::span<const DockPort> ports, u16 owner, u32 body, u32 tile,
+                                 const SeaUnits& sea) {
+  if (auto p = nearest_dock(match, ports, owner, body, tile, true, &sea)) return p;
+  return nearest_dock(match, ports, owner, body, tile, false, &sea);
 }
 
 // ---------------------------------------------------------------- moves
@@ -267,9 +290,10 @@ void patrol_move(Match& match, u32 slot, bool held) {
 
 // ---------------------------------------------------------------- the step's halves
 
-void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions) {
+void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions,
+                    const SeaUnits& sea) {
   timed(TickStage::WarshipAims, [&] {
-    const WarshipPlan plan = warship_plan(match, slot, ports, false, false, &positions);
+    const WarshipPlan plan = warship_plan(match, slot, ports, false, false, &positions, &sea);
     if (plan.combat_found) {
       ship_state(match, slot).target = plan.combat;
     } else {
@@ -284,7 +308,7 @@ void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, con
   UnitData::Warship& w = ship_state(match, slot);
   u32 port = std::get<ShipMend::Retreat>(w.mend.value).port;
   if (first_entry(ports, owner, port) == nullptr || !water_neighbour_in(match, port, body)) {
-    const std::optional<u32> other = dock_port_for(match, ports, owner, body, here);
+    const std::optional<u32> other = dock_port_for(match, ports, owner, body, here, sea);
     if (!other) {
       go_on_patrol(w, here);
       return;
@@ -297,7 +321,7 @@ void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, con
   if (tile_distance(map, here, port) <= DOCKING_DISTANCE) {
     const DockPort* entry = first_entry(ports, owner, port);
     const u32 level = entry != nullptr ? entry->level : 1;
-    if (docked_at(match, owner, port) < level) {
+    if (docked_at(match, owner, port, &sea) < level) {
       w.mend = ShipMend::Docked{port};
       reset_course(w);
       match.events.push_back(events::WarshipDocked{.owner = owner, .unit = slot, .port = port});
@@ -320,12 +344,12 @@ void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, con
   }
 }
 
-void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions, bool held,
-                  bool manual) {
+void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions,
+                  const SeaUnits& sea, bool held, bool manual) {
   WarshipPlan plan;
   timed(TickStage::WarshipAims, [&] {
     const bool chasing = free_to_chase(match, slot);
-    plan = warship_plan(match, slot, ports, !held && !manual, chasing, &positions);
+    plan = warship_plan(match, slot, ports, !held && !manual, chasing, &positions, &sea);
     UnitData::Warship& w = ship_state(match, slot);
     if (plan.combat_found) {
       w.target = plan.combat;
@@ -367,20 +391,36 @@ std::vector<DockPort> dock_ports(const Match& match) {
   return ports;
 }
 
-std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body,
-                                     u32 tile, bool free_berth) {
-  std::optional<u32> best;
-  f64 best_d = 0.0;
-  for (const DockPort& p : ports) {
-    if (p.owner != realm || !water_neighbour_in(match, p.tile, body)) continue;
-    if (free_berth && docked_at(match, realm, p.tile) >= p.level) continue;
-    const f64 d = tile_distance(*match.map, p.tile, tile);
-    if (!best || d < best_d) {
-      best = p.tile;
-      best_d = d;
+SeaUnits sea_units(const Match& match) {
+  SeaUnits sea;
+  sea.end = static_cast<u32>(match.units.size());
+  for (u32 slot = 0; slot < sea.end; ++slot) {
+    const Unit& u = match.units[slot];
+    if (u.data.get_if<UnitData::Shell>() != nullptr) sea.shells.push_back(slot);
+    switch (u.kind) {
+      case UnitKind::Warship:
+      case UnitKind::Transport:
+      case UnitKind::TradeShip:
+      case UnitKind::Fortress: sea.ships.push_back(slot); break;
+      default:
+        if (u.data.get_if<UnitData::Warship>() != nullptr) sea.ships.push_back(slot);
+        break;
     }
   }
-  return best;
+  return sea;
+}
+
+u64 sq_reach(f64 limit) {
+  if (!(limit >= 0.0)) return 0;
+  u64 n = sat_cast<u64>(limit * limit);
+  while (n > 0 && det_sqrt(f64(n)) > limit) --n;
+  while (det_sqrt(f64(n + 1)) <= limit) ++n;
+  return n;
+}
+
+std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body,
+                                     u32 tile, bool free_berth) {
+  return nearest_dock(match, ports, realm, body, tile, free_berth, nullptr);
 }
 
 bool chase_worthy(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
@@ -408,6 +448,11 @@ bool free_to_chase(const Match& match, u32 ship) {
 
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions) {
+  return warship_plan(match, ship, ports, hunting, chasing, positions, nullptr);
+}
+
+WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
+                         const Positions* positions, const SeaUnits* sea) {
   WarshipPlan plan;
   if (ship >= match.units.size()) return plan;
   const Unit& w = match.units[ship];
@@ -418,19 +463,27 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
   const bool rk = rocketry(match, realm);
   const f64 watch = rk ? 225.0 : 150.0;
   const f64 gun = rk ? 14400.0 : 6400.0;
-  const f64 chase_min = rk ? 75.0 : 50.0;
-  const f64 bonus = rk ? 45.0 : 30.0;
+  // The reaches as squared tile distances (the same answers as comparing the
+  // distances, without a root for every unit): the watch, the watch over the
+  // current target (its bonus added) and the least distance worth a chase.
+  struct Reaches {
+    u64 watch, watch_bonus, chase_min;
+  };
+  static const Reaches plain{sq_reach(150.0), sq_reach(150.0 + 30.0), sq_reach(50.0)};
+  static const Reaches rocket{sq_reach(225.0), sq_reach(225.0 + 45.0), sq_reach(75.0)};
+  const Reaches& reach = rk ? rocket : plain;
   const auto p = position_of(match, ship, positions);
   const bool hunt = hunting && std::any_of(ports.begin(), ports.end(), [realm](const DockPort& d) { return d.owner == realm; });
   const u32 body = water_body(match, w.tile);
   const u32 current = ws->target.value_or(NO_UNIT);
 
   std::vector<u32> warned, aimed;
-  for (const Unit& s : match.units) {
+  each_sea_slot(match, sea != nullptr ? &sea->shells : nullptr, listed_end(sea), [&](u32 slot) {
+    const Unit& s = match.units[slot];
     const auto* shell = s.data.get_if<UnitData::Shell>();
-    if (!s.alive || s.owner != realm || shell == nullptr) continue;
-    (shell->warning ? warned : aimed).push_back(shell->target);
-  }
+    if (s.alive && s.owner == realm && shell != nullptr) (shell->warning ? warned : aimed).push_back(shell->target);
+    return true;
+  });
   f64 merchant_d = 0.0, combat_d = 0.0;
   u8 combat_class = 0;
   struct Chase {
@@ -439,48 +492,51 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
     u32 unit;
   };
   std::vector<Chase> chases;
-  const usize count = match.units.size();
-  for (usize i = 0; i < count; ++i) {
-    const Unit& u = match.units[i];
-    if (!u.alive || u.owner == realm) continue;
-    const u32 slot = static_cast<u32>(i);
+  each_sea_slot(match, listed_ships(sea), listed_end(sea), [&](u32 slot) {
+    const Unit& u = match.units[slot];
+    if (!u.alive || u.owner == realm) return true;
     u8 cls = 0;
     switch (u.kind) {
       case UnitKind::Warship:
-        if (docked(u.data)) continue;
+        if (docked(u.data)) return true;
         cls = 1;
         break;
       case UnitKind::Transport: cls = 0; break;
       case UnitKind::TradeShip:
-        if (!hunt) continue;
+        if (!hunt) return true;
         cls = 3;
         break;
       case UnitKind::Fortress: cls = 2; break;
-      default: continue;
+      default: return true;
     }
-    if (allied_or_team(match, realm, u.owner)) continue;
-    const f64 d = tile_distance(map, w.tile, u.tile);
+    if (allied_or_team(match, realm, u.owner)) return true;
+    const u64 d_sq = sq_tile_distance(map, w.tile, u.tile);
+    const auto distance = [&] { return tile_distance(map, w.tile, u.tile); };
     if (cls == 3) {
       const auto* t = u.data.get_if<UnitData::TradeShip>();
-      if (t == nullptr) continue;
-      const f64 b = current == slot ? bonus : 0.0;
+      if (t == nullptr) return true;
+      const u64 patrol_reach = current == slot ? reach.watch_bonus : reach.watch;
       const bool exposed = match.tick < t->held_until || match.tick >= t->safe_until;
-      if (!exposed || t->dest_owner == realm || allied_or_team(match, realm, t->dest_owner)) continue;
-      if (water_body(match, u.tile) != body || tile_distance(map, ws->patrol_center, u.tile) > watch + b) continue;
+      if (!exposed || t->dest_owner == realm || allied_or_team(match, realm, t->dest_owner)) return true;
+      if (water_body(match, u.tile) != body || sq_tile_distance(map, ws->patrol_center, u.tile) > patrol_reach) {
+        return true;
+      }
+      const f64 d = distance();
       if (!plan.merchant_found || slot == current || (plan.merchant != current && d < merchant_d)) {
         plan.merchant_found = true;
         plan.merchant = slot;
         merchant_d = d;
       }
-      continue;
+      return true;
     }
     const auto q = position_of(match, slot, positions);
-    bool candidate = d <= watch && sq(p.first - q.first) + sq(p.second - q.second) <= gun;
+    bool candidate = d_sq <= reach.watch && sq(p.first - q.first) + sq(p.second - q.second) <= gun;
     if (candidate && cls == 2) candidate = attack_joins(match, realm, u.owner);
     if (candidate && cls == 0) {
       candidate = std::find(aimed.begin(), aimed.end(), slot) == aimed.end() && !boat_wait_running(*ws, slot, match.tick);
     }
     if (candidate) {
+      const f64 d = distance();
       const bool better = !plan.combat_found || cls < combat_class ||
                           (cls == combat_class && (slot == current || (plan.combat != current && d < combat_d)));
       if (better) {
@@ -490,10 +546,11 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
         combat_d = d;
       }
     }
-    if (chasing && cls <= 1 && d > chase_min && chase_worthy(match, realm, slot, body, ws->patrol_center, watch)) {
-      chases.push_back(Chase{d, cls, slot});
+    if (chasing && cls <= 1 && d_sq > reach.chase_min && chase_worthy(match, realm, slot, body, ws->patrol_center, watch)) {
+      chases.push_back(Chase{distance(), cls, slot});
     }
-  }
+    return true;
+  });
   std::stable_sort(chases.begin(), chases.end(), [](const Chase& a, const Chase& b) {
     if (a.cls != b.cls) return a.cls < b.cls;
     return total_less(a.d, b.d);
@@ -501,17 +558,18 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
   for (const Chase& c : chases) {
     u32 better = 0;
     const u32 at = match.units[c.unit].tile;
-    for (usize i = 0; i < count && better < 4; ++i) {
+    each_sea_slot(match, listed_ships(sea), listed_end(sea), [&](u32 i) {
+      if (better >= 4) return false;
       const Unit& o = match.units[i];
       const auto* os = o.data.get_if<UnitData::Warship>();
-      if (!o.alive || o.owner != realm || os == nullptr || i == ship) continue;
+      if (!o.alive || o.owner != realm || os == nullptr || i == ship) return true;
       const f64 d = tile_distance(map, o.tile, at);
-      if (d > c.d || (d == c.d && i > ship)) continue;
-      if (chase_worthy(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch) &&
-          free_to_chase(match, static_cast<u32>(i))) {
+      if (d > c.d || (d == c.d && i > ship)) return true;
+      if (chase_worthy(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch) && free_to_chase(match, i)) {
         ++better;
       }
-    }
+      return true;
+    });
     if (better < 4) {
       plan.chase_found = true;
       plan.chase = c.unit;
@@ -627,7 +685,8 @@ void shell_step(Match& match, u32 slot) {
   if (const auto under = tile_at_point(*match.map, shell->x, shell->y)) s.tile = *under;
 }
 
-void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions) {
+void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions,
+                  const SeaUnits& sea) {
   Unit& u = match.units[slot];
   auto* w = u.data.get_if<UnitData::Warship>();
   if (w == nullptr) return;
@@ -638,13 +697,14 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
   const bool owner_has_port =
       std::any_of(ports.begin(), ports.end(), [owner](const DockPort& p) { return p.owner == owner; });
   if (!ports.empty()) {
+    static const u64 mend_reach = sq_reach(MEND_NEAR);
     f64 x = std::any_of(ports.begin(), ports.end(),
-                        [&](const DockPort& p) { return p.owner == owner && tile_distance(map, p.tile, u.tile) <= MEND_NEAR; })
+                        [&](const DockPort& p) { return p.owner == owner && sq_tile_distance(map, p.tile, u.tile) <= mend_reach; })
                 ? 1.0
                 : 0.0;
     if (const auto* d = std::get_if<ShipMend::Docked>(&w->mend.value)) {
       if (const DockPort* entry = first_entry(ports, owner, d->port)) {
-        const u32 c = docked_at(match, owner, d->port);
+        const u32 c = docked_at(match, owner, d->port, &sea);
         f64 share = f64(entry->level) * 5.0 / f64(std::max(c, 1u));
         if (pick_in_force(match, d->port, PickKind::NavalYard)) share *= 3.0;
         x += share;
@@ -670,7 +730,7 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
   const bool manual =
       t < w->manual_until || (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center);
   if (!retreat && !held && !manual && w->health < RETREAT_BELOW) {
-    if (const auto port = dock_port_for(match, ports, owner, water_body(match, u.tile), u.tile)) {
+    if (const auto port = dock_port_for(match, ports, owner, water_body(match, u.tile), u.tile, sea)) {
       w->mend = ShipMend::Retreat{*port};
       reset_course(*w);
       match.events.push_back(events::WarshipRetreating{.owner = owner, .unit = slot, .port = *port});
@@ -678,9 +738,9 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
     }
   }
   if (retreat) {
-    retreat_branch(match, slot, ports, positions);
+    retreat_branch(match, slot, ports, positions, sea);
   } else {
-    aim_and_move(match, slot, ports, positions, held, manual);
+    aim_and_move(match, slot, ports, positions, sea, held, manual);
   }
 }
 
