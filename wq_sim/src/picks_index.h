@@ -24,6 +24,8 @@ namespace wq::sim {
 class PickIndex {
  public:
   PickIndex(const Match& match, std::initializer_list<PickKind> kinds);
+  // Only the paths on the realm's buildings: the other realms' lists stay empty.
+  PickIndex(const Match& match, std::initializer_list<PickKind> kinds, u16 realm);
 
   // The tiles `picks_of(match, realm, pick)` lists; empty for a kind not gathered.
   std::span<const u32> of(u16 realm, PickKind pick) const;
@@ -36,6 +38,8 @@ class PickIndex {
     u32 tile = 0;
     friend auto operator<=>(const Key&, const Key&) = default;
   };
+  void gather(const Match& match, std::initializer_list<PickKind> kinds, std::optional<u16> realm);
+
   std::vector<Key> keys_;   // ascending
   std::vector<u32> tiles_;  // keys_[i].tile
 };

@@ -136,12 +136,19 @@ std::vector<u32> arms_slots_from(const Match& match, std::span<const u32> listed
 
 }  // namespace
 
-PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds) {
+PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds) { gather(match, kinds, std::nullopt); }
+
+PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds, u16 realm) {
+  gather(match, kinds, realm);
+}
+
+void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds, std::optional<u16> realm) {
   u64 wanted = 0;
   for (PickKind k : kinds) wanted |= u64{1} << static_cast<u8>(k);
   for (const auto& [tile, entry] : match.picks) {
     if (((wanted >> static_cast<u8>(entry.kind)) & 1) == 0) continue;
-    if (const Unit* u = live_holder(match, tile, entry)) {
+    const Unit* u = live_holder(match, tile, entry);
+    if (u != nullptr && (!realm || u->owner == *realm)) {
       keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
     }
   }

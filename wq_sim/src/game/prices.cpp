@@ -260,7 +260,7 @@ f64 first_pyramid(const Match& match, std::span<const u32> listed) {
 // `troop_cap_formula` with the Garrison levels and the Pyramid bonus read off
 // one walk over the pick map; figuring the cap changes nothing the walk saw.
 f64 cap_from_picks(const Match& match, u16 realm, u32 city_levels) {
-  const PickIndex index(match, {PickKind::Garrison, PickKind::Pyramid});
+  const PickIndex index(match, {PickKind::Garrison, PickKind::Pyramid}, realm);
   const u32 garrison = std::min(count_running_picks(match, index, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
   return troop_cap_with_bonus(match, realm, city_levels, garrison, pyramid_bonus(match, index, realm));
 }
