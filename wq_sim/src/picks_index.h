@@ -44,13 +44,13 @@ class PickIndex {
   std::vector<u32> tiles_;  // keys_[i].tile
 };
 
-// `foundry_tiles` and `arms_works_slots` read off an index that gathered
-// Foundries, respectively Arms Works.
+// `foundry_tiles` read off an index that gathered Foundries, `arms_works_slots`
+// off one that gathered Arms Works.
 std::vector<u32> foundry_tiles(const Match& match, const PickIndex& index, u16 realm);
 std::vector<u32> arms_works_slots(const Match& match, const PickIndex& index, u16 realm);
 
-// `count_running_picks` and `pyramid_bonus` read off an index that gathered
-// the path, respectively Pyramids.
+// `count_running_picks` read off an index that gathered the path,
+// `pyramid_bonus` off one that gathered Pyramids.
 u32 count_running_picks(const Match& match, const PickIndex& index, u16 realm, PickKind pick);
 f64 pyramid_bonus(const Match& match, const PickIndex& index, u16 realm);
 
