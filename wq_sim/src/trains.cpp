@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/picks_index.h"
 #include "wq_sim/rail.h"
 #include "wq_sim/research.h"
 
@@ -105,12 +107,17 @@ struct RealmPaths {
 
 std::vector<DepartureSlot> departure_slots(const Match& match, std::vector<u32>& per_realm) {
   std::map<u16, RealmPaths> paths;
+  // Every Factory's realm asks for both lists: one walk over the pick map
+  // serves them all. Gathering the slots only reads the match, so the index
+  // stays true until it goes out of scope.
+  std::optional<PickIndex> index;
   const auto paths_of = [&](u16 realm) -> const RealmPaths& {
     auto [it, fresh] = paths.try_emplace(realm);
     if (fresh) {
-      it->second.arms = arms_works_slots(match, realm);
+      if (!index) index.emplace(match, std::initializer_list<PickKind>{PickKind::ArmsWorks, PickKind::WingedArmoury});
+      it->second.arms = arms_works_slots(match, *index, realm);
       if (pick_in_version(match.settings, PickKind::WingedArmoury)) {
-        for (u32 t : picks_of(match, realm, PickKind::WingedArmoury)) {
+        for (u32 t : index->of(realm, PickKind::WingedArmoury)) {
           if (!part3_pick_live(match, t, PickKind::WingedArmoury)) continue;
           it->second.armoury = t;
           break;

@@ -1,11 +1,16 @@
 #include "wq_sim/picks.h"
 
+#include <array>
+#include <span>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "drawn_realms.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/picks_index.h"
 
 namespace wq::sim {
 namespace {
@@ -138,6 +143,95 @@ TEST(PickMap, APathOnABuildingCapturedThisTickIsNotLive) {
   EXPECT_TRUE(pick_in_force(m, post, PickKind::Bastion));
   m.events.clear();
   EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
+}
+
+// The one-walk index and the per-realm Foundry lookup answer as the walks of
+// `picks_of` do: ties on `active_at` broken by tile, paths not yet in force,
+// dead, replaced or wrongly kinded buildings, a building captured this tick,
+// more Arms Works levels than the four slots, and realms holding nothing.
+TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
+  Match m = halves();
+  m.tick = 400;
+  struct Fitted {
+    u16 owner;
+    UnitKind building;
+    u32 x, y, level;
+    PickKind pick;
+    u32 active_at;
+  };
+  const std::vector<Fitted> fitted{
+      {1, UnitKind::Factory, 2, 2, 2, PickKind::ArmsWorks, 100},     // tie on active_at with the next
+      {1, UnitKind::Factory, 2, 8, 1, PickKind::ArmsWorks, 100},     //
+      {1, UnitKind::Factory, 9, 2, 3, PickKind::ArmsWorks, 50},      // earliest: first, three slots
+      {1, UnitKind::Factory, 9, 8, 1, PickKind::ArmsWorks, 401},     // not yet in force
+      {1, UnitKind::Factory, 16, 2, 1, PickKind::Foundry, 300},      //
+      {1, UnitKind::Factory, 16, 8, 1, PickKind::Foundry, 200},      //
+      {1, UnitKind::Factory, 23, 2, 1, PickKind::Foundry, 200},      // tie, lower tile: first
+      {1, UnitKind::Factory, 23, 8, 1, PickKind::Foundry, 10},       // dead below
+      {1, UnitKind::Factory, 27, 14, 1, PickKind::Foundry, 20},      // captured below
+      {1, UnitKind::Factory, 2, 14, 1, PickKind::WingedArmoury, 5},  //
+      {1, UnitKind::City, 9, 14, 2, PickKind::Foundry, 0},           // wrong building kind
+      {1, UnitKind::City, 16, 14, 2, PickKind::Exchange, 0},         // a kind the index did not gather
+      {1, UnitKind::City, 16, 17, 3, PickKind::Garrison, 30},        //
+      {1, UnitKind::City, 20, 17, 2, PickKind::Garrison, 30},        //
+      {1, UnitKind::City, 4, 17, 5, PickKind::Pyramid, 60},          //
+      {1, UnitKind::City, 12, 17, 2, PickKind::Pyramid, 40},         // earlier: its bonus counts
+      {2, UnitKind::City, 35, 17, 4, PickKind::Garrison, 0},         //
+      {2, UnitKind::City, 31, 17, 3, PickKind::Pyramid, 0},          // captured below: no bonus this tick
+      {2, UnitKind::City, 50, 17, 1, PickKind::Pyramid, 90},         //
+      {2, UnitKind::Factory, 40, 2, 4, PickKind::ArmsWorks, 0},      //
+      {2, UnitKind::Factory, 40, 8, 2, PickKind::ArmsWorks, 0},      // past the four slots
+      {2, UnitKind::Factory, 47, 2, 1, PickKind::Foundry, 7},        // replaced below
+      {2, UnitKind::Factory, 47, 8, 1, PickKind::Foundry, 7},        //
+      {2, UnitKind::Factory, 54, 2, 1, PickKind::WingedArmoury, 9},  //
+  };
+  for (const Fitted& f : fitted) {
+    const u32 tile = at(m, f.x, f.y);
+    put_building(m, f.owner, f.building, tile, f.level);
+    m.picks[tile] = PickEntry{.active_at = f.active_at, .building = unit_id_of(m, m.tile_unit[tile] - 1), .kind = f.pick};
+  }
+  m.units[m.tile_unit[at(m, 23, 8)] - 1].alive = false;
+  m.picks[at(m, 47, 2)].building += 1000;
+  tile_owner_change(m, at(m, 27, 14), 2);
+  tile_owner_change(m, at(m, 31, 17), 1);
+
+  constexpr std::array GATHERED{PickKind::ArmsWorks, PickKind::Foundry, PickKind::WingedArmoury, PickKind::Garrison,
+                                PickKind::Pyramid};
+  const PickIndex index(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]});
+  for (u16 realm = 0; realm <= 3; ++realm) {
+    SCOPED_TRACE(realm);
+    for (PickKind pick : GATHERED) {
+      const std::span<const u32> listed = index.of(realm, pick);
+      EXPECT_EQ(std::vector<u32>(listed.begin(), listed.end()), picks_of(m, realm, pick));
+    }
+    EXPECT_TRUE(index.of(realm, PickKind::Exchange).empty());
+    EXPECT_EQ(count_running_picks(m, index, realm, PickKind::Garrison), count_running_picks(m, realm, PickKind::Garrison));
+    EXPECT_EQ(pyramid_bonus(m, index, realm), pyramid_bonus(m, realm));
+    EXPECT_EQ(arms_works_slots(m, index, realm), arms_works_slots(m, realm));
+    EXPECT_EQ(foundry_tiles(m, index, realm), foundry_tiles(m, realm));
+    FoundryDiscount discount(m, realm);
+    for (UnitKind kind : {UnitKind::Port, UnitKind::City, UnitKind::Warship}) {
+      for (bool upgrade : {false, true}) {
+        for (u32 tile : {at(m, 16, 5), at(m, 23, 10), at(m, 27, 16), at(m, 47, 5), at(m, 59, 19), 60u * 20u}) {
+          EXPECT_EQ(discount(kind, tile, upgrade), foundry_discount(m, realm, kind, tile, upgrade));
+        }
+      }
+    }
+  }
+  // The cases the table is there for show in the answers themselves.
+  const u32 first = at(m, 9, 2), tie_low = at(m, 2, 2), tie_high = at(m, 2, 8);
+  EXPECT_EQ(arms_works_slots(m, index, 1), (std::vector<u32>{first, first, first, tie_low}));
+  EXPECT_EQ(foundry_tiles(m, index, 1), (std::vector<u32>{at(m, 23, 2), at(m, 16, 8), at(m, 16, 2)}));
+  EXPECT_EQ(arms_works_slots(m, index, 2), (std::vector<u32>(4, at(m, 40, 2))));
+  EXPECT_EQ(foundry_tiles(m, index, 2), (std::vector<u32>{at(m, 47, 8)}));
+  EXPECT_EQ(count_running_picks(m, index, 1, PickKind::Garrison), 5u);
+  EXPECT_EQ(pyramid_bonus(m, index, 1), 2 * 250'000.0 * 0.5);
+  EXPECT_EQ(pyramid_bonus(m, index, 2), 1 * 250'000.0 * 0.5);
+  // The Foundry captured this tick is listed for its captor, but not live.
+  const std::span<const u32> captured = index.of(2, PickKind::Foundry);
+  EXPECT_EQ(std::vector<u32>(captured.begin(), captured.end()), (std::vector<u32>{at(m, 47, 8), at(m, 27, 14)}));
+  const std::span<const u32> arms = index.of(1, PickKind::ArmsWorks);
+  EXPECT_EQ(std::vector<u32>(arms.begin(), arms.end()), (std::vector<u32>{first, tie_low, tie_high}));
 }
 
 // ---------------------------------------------------------------- the orders

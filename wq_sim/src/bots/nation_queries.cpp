@@ -15,6 +15,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 
 namespace wq::sim {
@@ -330,12 +331,13 @@ namespace {
 std::optional<f64> cheapest_raise(const Match& match, u16 realm, const RealmUnitTally* tally) {
   std::optional<f64> best;
   std::optional<f64> city, port;  // each kind's price, asked once
+  FoundryDiscount discounted(match, realm);  // the match stays as it is during the walk
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
     std::optional<f64>& known = u.kind == UnitKind::City ? city : port;
     if (!known) known = tally != nullptr ? build_price(match, *tally, u.kind) : build_price(match, realm, u.kind);
     f64 price = *known;
-    if (foundry_discount(match, realm, u.kind, u.tile, true)) price = price * 17.0 / 20.0;
+    if (discounted(u.kind, u.tile, true)) price = price * 17.0 / 20.0;
     if (!best || total_less(price, *best)) best = price;
   }
   return best;

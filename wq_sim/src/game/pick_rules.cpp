@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <utility>
 
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 
 namespace wq::sim {
@@ -97,11 +100,77 @@ bool part3_pick_live(const Match& match, u32 tile, PickKind pick) {
   return pick_in_version(match.settings, pick) && pick_in_force(match, tile, pick) && !captured_this_tick(match, tile);
 }
 
+namespace {
+
+// The building carrying the entry when its fitting time is over and it still
+// matches; null otherwise.
+const Unit* live_holder(const Match& match, u32 tile, const PickEntry& entry) {
+  if (match.tick < entry.active_at || !pick_matches_building(match, tile, entry)) return nullptr;
+  return unit_on_tile(match, tile);
+}
+
+// The first `most` of the listed tiles whose path is live.
+std::vector<u32> first_live(const Match& match, std::span<const u32> listed, PickKind pick, usize most) {
+  std::vector<u32> out;
+  for (u32 t : listed) {
+    if (out.size() == most) break;
+    if (part3_pick_live(match, t, pick)) out.push_back(t);
+  }
+  return out;
+}
+
+// Up to four slots from the realm's Arms Works listed as `picks_of` lists them.
+std::vector<u32> arms_slots_from(const Match& match, std::span<const u32> listed) {
+  const std::vector<u32> live = first_live(match, listed, PickKind::ArmsWorks, 4);
+  std::vector<u32> slots;
+  u32 budget = 4;
+  for (u32 t : live) {
+    if (budget == 0) break;
+    const Unit* u = unit_on_tile(match, t);
+    const u32 copies = std::min(budget, std::max(building_level(*u), 1u));
+    for (u32 i = 0; i < copies; ++i) slots.push_back(t);
+    budget -= copies;
+  }
+  return slots;
+}
+
+}  // namespace
+
+PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds) { gather(match, kinds, std::nullopt); }
+
+PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds, u16 realm) {
+  gather(match, kinds, realm);
+}
+
+void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds, std::optional<u16> realm) {
+  u64 wanted = 0;
+  for (PickKind k : kinds) wanted |= u64{1} << static_cast<u8>(k);
+  for (const auto& [tile, entry] : match.picks) {
+    if (((wanted >> static_cast<u8>(entry.kind)) & 1) == 0) continue;
+    const Unit* u = live_holder(match, tile, entry);
+    if (u != nullptr && (!realm || u->owner == *realm)) {
+      keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
+    }
+  }
+  std::sort(keys_.begin(), keys_.end());
+  tiles_.reserve(keys_.size());
+  for (const Key& k : keys_) tiles_.push_back(k.tile);
+}
+
+std::span<const u32> PickIndex::of(u16 realm, PickKind pick) const {
+  const auto group = [](const Key& k) { return std::pair{k.realm, k.kind}; };
+  const std::pair<u16, u8> want{realm, static_cast<u8>(pick)};
+  const auto first = std::partition_point(keys_.begin(), keys_.end(), [&](const Key& k) { return group(k) < want; });
+  const auto last = std::partition_point(first, keys_.end(), [&](const Key& k) { return group(k) == want; });
+  return std::span<const u32>(tiles_).subspan(static_cast<usize>(first - keys_.begin()), static_cast<usize>(last - first));
+}
+
 std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize max) {
   std::vector<std::pair<u32, u32>> found;  // (active_at, tile)
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != pick || match.tick < entry.active_at || !pick_matches_building(match, tile, entry)) continue;
-    if (unit_on_tile(match, tile)->owner == realm) found.emplace_back(entry.active_at, tile);
+    if (entry.kind != pick) continue;
+    const Unit* u = live_holder(match, tile, entry);
+    if (u != nullptr && u->owner == realm) found.emplace_back(entry.active_at, tile);
   }
   std::sort(found.begin(), found.end());
   std::vector<u32> tiles;
@@ -119,6 +188,15 @@ u32 count_running_picks(const Match& match, u16 realm, PickKind pick) {
   return sum;
 }
 
+u32 count_running_picks(const Match& match, const PickIndex& index, u16 realm, PickKind pick) {
+  u32 sum = 0;
+  for (u32 t : index.of(realm, pick)) {
+    const Unit* u = unit_on_tile(match, t);
+    if (u->kind == UnitKind::City) sum += building_level(*u);
+  }
+  return sum;
+}
+
 u32 garrison_levels(const Match& match, u16 realm) {
   return std::min(count_running_picks(match, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
 }
@@ -132,30 +210,19 @@ f64 rail_reach(const Match& match, u32 tile) { return part3_pick_live(match, til
 u32 freight_hub_factor(const Match& match, u32 tile) { return part3_pick_live(match, tile, PickKind::FreightHub) ? 4 : 2; }
 
 std::vector<u32> foundry_tiles(const Match& match, u16 realm) {
-  std::vector<u32> out;
-  for (u32 t : picks_of(match, realm, PickKind::Foundry)) {
-    if (out.size() == 3) break;
-    if (part3_pick_live(match, t, PickKind::Foundry)) out.push_back(t);
-  }
-  return out;
+  return first_live(match, picks_of(match, realm, PickKind::Foundry), PickKind::Foundry, 3);
+}
+
+std::vector<u32> foundry_tiles(const Match& match, const PickIndex& index, u16 realm) {
+  return first_live(match, index.of(realm, PickKind::Foundry), PickKind::Foundry, 3);
 }
 
 std::vector<u32> arms_works_slots(const Match& match, u16 realm) {
-  std::vector<u32> live;
-  for (u32 t : picks_of(match, realm, PickKind::ArmsWorks)) {
-    if (live.size() == 4) break;
-    if (part3_pick_live(match, t, PickKind::ArmsWorks)) live.push_back(t);
-  }
-  std::vector<u32> slots;
-  u32 budget = 4;
-  for (u32 t : live) {
-    if (budget == 0) break;
-    const Unit* u = unit_on_tile(match, t);
-    const u32 copies = std::min(budget, std::max(building_level(*u), 1u));
-    for (u32 i = 0; i < copies; ++i) slots.push_back(t);
-    budget -= copies;
-  }
-  return slots;
+  return arms_slots_from(match, picks_of(match, realm, PickKind::ArmsWorks));
+}
+
+std::vector<u32> arms_works_slots(const Match& match, const PickIndex& index, u16 realm) {
+  return arms_slots_from(match, index.of(realm, PickKind::ArmsWorks));
 }
 
 u32 silo_stock_cap(const Match& match, u32 tile, u32 level) {

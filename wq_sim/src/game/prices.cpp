@@ -1,10 +1,12 @@
 #include "wq_sim/game/prices.h"
 
 #include <algorithm>
+#include <span>
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/picks_index.h"
 
 namespace wq::sim {
 
@@ -154,7 +156,11 @@ f64 upgrade_price(const Match& match, const RealmUnitTally& tally, u32 slot) {
 }
 
 bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bool upgrade) {
-  const TileMap& map = *match.map;
+  return FoundryDiscount(match, realm)(kind, tile, upgrade);
+}
+
+bool FoundryDiscount::operator()(UnitKind kind, u32 tile, bool upgrade) {
+  const TileMap& map = *match_.map;
   if (tile >= u64{map.width} * map.height) return false;
   switch (kind) {
     case UnitKind::City:
@@ -170,7 +176,8 @@ bool foundry_discount(const Match& match, u16 realm, UnitKind kind, u32 tile, bo
   if (upgrade && kind == UnitKind::City) return false;
   const i64 tx = tile % map.width;
   const i64 ty = tile / map.width;
-  for (u32 f : foundry_tiles(match, realm)) {
+  if (!foundries_) foundries_ = foundry_tiles(match_, realm_);
+  for (u32 f : *foundries_) {
     const i64 dx = i64{f % map.width} - tx;
     const i64 dy = i64{f / map.width} - ty;
     if (dx * dx + dy * dy <= 1600) return true;
@@ -233,18 +240,6 @@ f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 gar
   return cap;
 }
 
-f64 realm_troop_cap(const Match& match, u16 realm) {
-  u32 cities = 0;
-  for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::City && u.owner == realm) cities += city_cap_levels(u);
-  }
-  return troop_cap_formula(match, realm, cities, garrison_levels(match, realm));
-}
-
-f64 realm_troop_cap(const Match& match, const RealmUnitTally& tally) {
-  return troop_cap_formula(match, tally.realm, tally.city_levels, garrison_levels(match, tally.realm));
-}
-
 namespace {
 
 // The bonus of a live Pyramid's City for its owner.
@@ -254,13 +249,40 @@ f64 pyramid_of(const Match& match, const Unit& city) {
   return static_cast<f64>(level) * city_cap_factor(match, city.owner) * 0.5;
 }
 
-}  // namespace
-
-f64 pyramid_bonus(const Match& match, u16 realm) {
-  for (u32 t : picks_of(match, realm, PickKind::Pyramid)) {
+// The bonus of the first live Pyramid among the realm's, listed as `picks_of` lists them.
+f64 first_pyramid(const Match& match, std::span<const u32> listed) {
+  for (u32 t : listed) {
     if (part3_pick_live(match, t, PickKind::Pyramid)) return pyramid_of(match, *unit_on_tile(match, t));
   }
   return 0.0;
+}
+
+// `troop_cap_formula` with the Garrison levels and the Pyramid bonus read off
+// one walk over the pick map; figuring the cap changes nothing the walk saw.
+f64 cap_from_picks(const Match& match, u16 realm, u32 city_levels) {
+  const PickIndex index(match, {PickKind::Garrison, PickKind::Pyramid}, realm);
+  const u32 garrison = std::min(count_running_picks(match, index, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
+  return troop_cap_with_bonus(match, realm, city_levels, garrison, pyramid_bonus(match, index, realm));
+}
+
+}  // namespace
+
+f64 realm_troop_cap(const Match& match, u16 realm) {
+  u32 cities = 0;
+  for (const Unit& u : match.units) {
+    if (u.alive && u.kind == UnitKind::City && u.owner == realm) cities += city_cap_levels(u);
+  }
+  return cap_from_picks(match, realm, cities);
+}
+
+f64 realm_troop_cap(const Match& match, const RealmUnitTally& tally) {
+  return cap_from_picks(match, tally.realm, tally.city_levels);
+}
+
+f64 pyramid_bonus(const Match& match, u16 realm) { return first_pyramid(match, picks_of(match, realm, PickKind::Pyramid)); }
+
+f64 pyramid_bonus(const Match& match, const PickIndex& index, u16 realm) {
+  return first_pyramid(match, index.of(realm, PickKind::Pyramid));
 }
 
 std::vector<f64> pyramid_bonuses(const Match& match) {
