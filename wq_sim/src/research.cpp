@@ -272,21 +272,26 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
     return entry.second.kind == PickKind::Observatory && pick_in_force(match, entry.first, PickKind::Observatory);
   });
   if (!any) return;
-  std::vector<const Unit*> labs;
-  for (const Unit& u : match.units) {
-    if (finished_lab(u)) labs.push_back(&u);
-  }
+  // Each lab with its place, worked out once rather than once per pair.
+  struct Lab {
+    const Unit* unit;
+    i64 x;
+    i64 y;
+  };
+  std::vector<Lab> labs;
   const u32 width = match.map->width;
-  for (const Unit* g : labs) {
-    if (!pick_in_force(match, g->tile, PickKind::Observatory) || captured_this_tick(match, g->tile)) continue;
-    const i64 gx = g->tile % width;
-    const i64 gy = g->tile / width;
-    for (const Unit* q : labs) {
-      if (q->owner == g->owner) continue;
-      const i64 dx = static_cast<i64>(q->tile % width) - gx;
-      const i64 dy = static_cast<i64>(q->tile / width) - gy;
+  for (const Unit& u : match.units) {
+    if (finished_lab(u)) labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}});
+  }
+  for (const Lab& g : labs) {
+    if (!pick_in_force(match, g.unit->tile, PickKind::Observatory) || captured_this_tick(match, g.unit->tile)) continue;
+    const u16 owner = g.unit->owner;
+    for (const Lab& q : labs) {
+      if (q.unit->owner == owner) continue;
+      const i64 dx = q.x - g.x;
+      const i64 dy = q.y - g.y;
       if (dx * dx + dy * dy > 22'500) continue;
-      seen(*g, *q);
+      seen(*g.unit, *q.unit);
     }
   }
 }

@@ -416,6 +416,42 @@ TEST_F(Burg, LeanMendingAndStatus) {
   EXPECT_EQ(wanderburg_state(m, slot)->figure, m.tick + 50);
 }
 
+// An attack on the owner presses on the Wanderburg with the share of its front
+// within 30 tiles (dx² + dy² ≤ 900): front tiles on the disc's first and last
+// rows count, those a row beyond do not, and the disc stops at the map's edge.
+TEST_F(Burg, PressureCountsTheFrontOnTheDiscOnly) {
+  struct Case {
+    const char* name;
+    u32 x, y;  // the Wanderburg
+    std::vector<std::pair<u32, u32>> front;
+    usize near;  // front tiles within 30 tiles
+  };
+  const std::vector<Case> cases = {
+      {"the disc's first and last rows", 40, 40, {{40, 9}, {40, 10}, {40, 70}, {40, 71}}, 2},
+      {"the ends of its middle row", 40, 40, {{9, 40}, {10, 40}, {70, 40}, {71, 40}}, 2},
+      {"on and beyond the rim off the axes", 40, 40, {{58, 64}, {59, 64}, {22, 16}, {21, 16}}, 2},
+      {"cut at the top edge", 40, 5, {{40, 0}, {41, 0}, {40, 35}, {40, 36}}, 3},
+      {"cut at the bottom edge", 40, 75, {{40, 79}, {40, 45}, {40, 44}}, 2},
+      {"no front tile near", 40, 40, {{0, 0}, {79, 79}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match g = m;
+    AttackState a{.troops = 600.0, .id = 9};
+    for (const auto& [x, y] : c.front) a.front.insert(at(g, x, y));
+    a.attacker = 2;
+    a.target = 1;
+    g.attacks.push_back(a);
+    const FortressDisc disc = fortress_disc(g, 1, at(g, c.x, c.y));
+    const f64 pressure = disc.entries.empty() ? 0.0 : disc.entries[0].pressure;
+    EXPECT_EQ(pressure, static_cast<f64>(c.near) * 600.0 / static_cast<f64>(c.front.size()));
+    if (c.near > 0) {
+      ASSERT_EQ(disc.entries.size(), 1u);
+      EXPECT_EQ(disc.entries[0].realm, 2);
+    }
+  }
+}
+
 TEST_F(Burg, AHugeLeanIsCappedAtThree) {
   const u32 slot = put(1, 75, 40);
   m.players[2].troops = 1e9;
