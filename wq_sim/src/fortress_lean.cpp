@@ -112,24 +112,34 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
       pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
     }
   }
-  // The land of the disc.
+  // The land of the disc, counted a run of one owner's tiles at a time.
   u64 land = 0, own = 0;
-  std::vector<u64> held(match.players.size(), 0);  // tiles per realm
+  std::vector<u64> held(match.players.size(), 0);  // land tiles per realm
+  const auto settle = [&](u16 o, u64 n) {
+    land += n;
+    if (o == realm) {
+      own += n;
+    } else if (o != 0) {
+      WQ_ASSERT(o < held.size(), "a tile owned by a realm outside the match");
+      held[o] += n;
+    }
+  };
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);
   for (i64 y = std::max<i64>(cy - DISC_RADIUS, 0); y <= std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1); ++y) {
+    u16 run_owner = 0;
+    u64 run_land = 0;
     for (i64 x = std::max<i64>(cx - DISC_RADIUS, 0); x <= std::min<i64>(cx + DISC_RADIUS, i64{map.width} - 1); ++x) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > DISC_RADIUS * DISC_RADIUS) continue;
       const u32 t = static_cast<u32>(y * i64{map.width} + x);
-      if (!map.is_land(t)) continue;
-      land += 1;
       const u16 o = match.tile_owner[t];
-      if (o == realm) {
-        own += 1;
-      } else if (o != 0) {
-        WQ_ASSERT(o < held.size(), "a tile owned by a realm outside the match");
-        held[o] += 1;
+      if (o != run_owner) {
+        settle(run_owner, run_land);
+        run_owner = o;
+        run_land = 0;
       }
+      run_land += map.is_land(t) ? 1 : 0;
     }
+    settle(run_owner, run_land);
   }
   const Realm& r = match.players[realm];
   FortressDisc disc;
