@@ -42,6 +42,19 @@ bool hostile_pair(const Match& m, u16 a, u16 b) {
   });
 }
 
+// The run of an ascending front whose tiles lie on the rows of the disc of
+// radius 30 around the tile (clipped to the map).
+std::pair<TileSet::const_iterator, TileSet::const_iterator> disc_rows(const TileMap& map, u32 tile,
+                                                                      const TileSet& front) {
+  const i64 cy = map.y_of(tile);
+  const u64 first_row = static_cast<u64>(std::max<i64>(cy - DISC_RADIUS, 0));
+  const u64 end_row = static_cast<u64>(std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1)) + 1;
+  const u64 w = map.width;
+  const auto from = std::lower_bound(front.begin(), front.end(), first_row * w, [](u32 t, u64 v) { return t < v; });
+  const auto to = std::lower_bound(from, front.end(), end_row * w, [](u32 t, u64 v) { return t < v; });
+  return {from, to};
+}
+
 // The aim, when it still makes a target within reach.
 std::optional<ShotPlan> aimed_plan(const Match& m, const Unit& u, const UnitData::Fortress& f) {
   const TileMap& map = *m.map;
@@ -90,29 +103,43 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
     if (q.attacker == realm && q.target != 0) targets.push_back(q.target);
     if (q.target != realm) continue;
     attackers.push_back(q.attacker);
+    // Only the front's tiles on the disc's rows can be near: the front is
+    // ascending, so they are one run of it.
+    const auto [from, to] = disc_rows(map, tile, q.front);
     usize c = 0;
-    for (u32 t : q.front) c += sq_tile_distance(map, t, tile) <= 900 ? 1 : 0;
+    for (auto it = from; it != to; ++it) c += sq_tile_distance(map, *it, tile) <= 900 ? 1 : 0;
     if (c > 0) {
       pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
     }
   }
-  // The land of the disc.
+  // The land of the disc, counted a run of one owner's tiles at a time.
   u64 land = 0, own = 0;
-  std::map<u16, u64> held;
+  std::vector<u64> held(match.players.size(), 0);  // land tiles per realm
+  const auto settle = [&](u16 o, u64 n) {
+    land += n;
+    if (o == realm) {
+      own += n;
+    } else if (o != 0) {
+      WQ_ASSERT(o < held.size(), "a tile owned by a realm outside the match");
+      held[o] += n;
+    }
+  };
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);
   for (i64 y = std::max<i64>(cy - DISC_RADIUS, 0); y <= std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1); ++y) {
+    u16 run_owner = 0;
+    u64 run_land = 0;
     for (i64 x = std::max<i64>(cx - DISC_RADIUS, 0); x <= std::min<i64>(cx + DISC_RADIUS, i64{map.width} - 1); ++x) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > DISC_RADIUS * DISC_RADIUS) continue;
       const u32 t = static_cast<u32>(y * i64{map.width} + x);
-      if (!map.is_land(t)) continue;
-      land += 1;
       const u16 o = match.tile_owner[t];
-      if (o == realm) {
-        own += 1;
-      } else if (o != 0) {
-        held[o] += 1;
+      if (o != run_owner) {
+        settle(run_owner, run_land);
+        run_owner = o;
+        run_land = 0;
       }
+      run_land += map.is_land(t) ? 1 : 0;
     }
+    settle(run_owner, run_land);
   }
   const Realm& r = match.players[realm];
   FortressDisc disc;
@@ -120,7 +147,9 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
                       1.0);
   std::vector<u16> realms;
   for (const auto& [n, p] : pressure) realms.push_back(n);
-  for (const auto& [n, c] : held) realms.push_back(n);
+  for (u16 n = 1; n < held.size(); ++n) {
+    if (held[n] != 0) realms.push_back(n);
+  }
   std::sort(realms.begin(), realms.end());
   realms.erase(std::unique(realms.begin(), realms.end()), realms.end());
   const auto listed = [](const std::vector<u16>& v, u16 n) { return std::find(v.begin(), v.end(), n) != v.end(); };
@@ -128,9 +157,8 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
     const auto p_at = pressure.find(n);
     const f64 p = p_at == pressure.end() ? 0.0 : p_at->second;
     const bool hostile = listed(targets, n) || (w != realm && listed(attackers, n));
-    const auto h_at = held.find(n);
-    const f64 share =
-        hostile && h_at != held.end() ? static_cast<f64>(h_at->second) / static_cast<f64>(std::max<u64>(land, 1)) : 0.0;
+    const u64 h = n < held.size() ? held[n] : 0;
+    const f64 share = hostile && h != 0 ? static_cast<f64>(h) / static_cast<f64>(std::max<u64>(land, 1)) : 0.0;
     const f64 lean = 0.4 * share + p / (2.0 * disc.own);
     if (lean > 0.0) disc.entries.push_back(DiscEntry{.pressure = p, .share = share, .lean = lean, .realm = n});
   }

@@ -272,21 +272,26 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
     return entry.second.kind == PickKind::Observatory && pick_in_force(match, entry.first, PickKind::Observatory);
   });
   if (!any) return;
-  std::vector<const Unit*> labs;
-  for (const Unit& u : match.units) {
-    if (finished_lab(u)) labs.push_back(&u);
-  }
+  // Each lab with its owner and place, read once rather than once per pair.
+  struct Lab {
+    const Unit* unit;
+    i64 x;
+    i64 y;
+    u16 owner;
+  };
+  std::vector<Lab> labs;
   const u32 width = match.map->width;
-  for (const Unit* g : labs) {
-    if (!pick_in_force(match, g->tile, PickKind::Observatory) || captured_this_tick(match, g->tile)) continue;
-    const i64 gx = g->tile % width;
-    const i64 gy = g->tile / width;
-    for (const Unit* q : labs) {
-      if (q->owner == g->owner) continue;
-      const i64 dx = static_cast<i64>(q->tile % width) - gx;
-      const i64 dy = static_cast<i64>(q->tile / width) - gy;
+  for (const Unit& u : match.units) {
+    if (finished_lab(u)) labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
+  }
+  for (const Lab& g : labs) {
+    if (!pick_in_force(match, g.unit->tile, PickKind::Observatory) || captured_this_tick(match, g.unit->tile)) continue;
+    for (const Lab& q : labs) {
+      if (q.owner == g.owner) continue;
+      const i64 dx = q.x - g.x;
+      const i64 dy = q.y - g.y;
       if (dx * dx + dy * dy > 22'500) continue;
-      seen(*g, *q);
+      seen(*g.unit, *q.unit);
     }
   }
 }
@@ -298,8 +303,19 @@ u32 known_projects(const Match& match, u16 realm) {
 }  // namespace
 
 ObservatorySets observatory_sets(const Match& match) {
+  // Gathered per realm first: every realm with a link gets its entry, even one
+  // that shows it nothing new.
+  std::vector<u32> known(match.players.size(), 0);
+  std::vector<u8> linked(match.players.size(), 0);
+  for_each_observatory_link(match, [&](const Unit& g, const Unit& q) {
+    WQ_ASSERT(g.owner < linked.size(), "a lab owned by a realm outside the match");
+    linked[g.owner] = 1;
+    known[g.owner] |= known_projects(match, q.owner);
+  });
   ObservatorySets sets;
-  for_each_observatory_link(match, [&](const Unit& g, const Unit& q) { sets[g.owner] |= known_projects(match, q.owner); });
+  for (u16 r = 0; r < linked.size(); ++r) {
+    if (linked[r] != 0) sets.emplace_hint(sets.end(), r, known[r]);
+  }
   return sets;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include "arms_fixtures.h"
 #include "wq_sim/attack.h"
@@ -414,6 +416,102 @@ TEST_F(Burg, LeanMendingAndStatus) {
   hull(slot).quiet = 100;
   EXPECT_EQ(wanderburg_state(m, slot)->code, 1);
   EXPECT_EQ(wanderburg_state(m, slot)->figure, m.tick + 50);
+}
+
+// An attack on the owner presses on the Wanderburg with the share of its front
+// within 30 tiles (dx² + dy² ≤ 900): front tiles on the disc's first and last
+// rows count, those a row beyond do not, and the disc stops at the map's edge.
+TEST_F(Burg, PressureCountsTheFrontOnTheDiscOnly) {
+  struct Case {
+    const char* name;
+    u32 x, y;  // the Wanderburg
+    std::vector<std::pair<u32, u32>> front;
+    usize near;  // front tiles within 30 tiles
+  };
+  const std::vector<Case> cases = {
+      {"the disc's first and last rows", 40, 40, {{40, 9}, {40, 10}, {40, 70}, {40, 71}}, 2},
+      {"the ends of its middle row", 40, 40, {{9, 40}, {10, 40}, {70, 40}, {71, 40}}, 2},
+      {"on and beyond the rim off the axes", 40, 40, {{58, 64}, {59, 64}, {22, 16}, {21, 16}}, 2},
+      {"cut at the top edge", 40, 5, {{40, 0}, {41, 0}, {40, 35}, {40, 36}}, 3},
+      {"cut at the bottom edge", 40, 75, {{40, 79}, {40, 45}, {40, 44}}, 2},
+      {"no front tile near", 40, 40, {{0, 0}, {79, 79}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match g = m;
+    AttackState a{.troops = 600.0, .id = 9};
+    for (const auto& [x, y] : c.front) a.front.insert(at(g, x, y));
+    a.attacker = 2;
+    a.target = 1;
+    g.attacks.push_back(a);
+    const FortressDisc disc = fortress_disc(g, 1, at(g, c.x, c.y));
+    const f64 pressure = disc.entries.empty() ? 0.0 : disc.entries[0].pressure;
+    EXPECT_EQ(pressure, static_cast<f64>(c.near) * 600.0 / static_cast<f64>(c.front.size()));
+    if (c.near > 0) {
+      ASSERT_EQ(disc.entries.size(), 1u);
+      EXPECT_EQ(disc.entries[0].realm, 2);
+    }
+  }
+}
+
+// The land shares of the disc against a count of its tiles one by one, on a
+// map with a lake, Nobody's land and four realms, around Wanderburgs in the
+// middle, on boundaries and in the corners.
+TEST(FortressDisc, LandSharesMatchATileByTileCount) {
+  std::vector<std::string> rows(70, std::string(100, '.'));
+  for (u32 y = 20; y < 30; ++y) rows[y].replace(38, 20, std::string(20, '~'));
+  Match m = testing::war_match(testing::map_from_rows(rows), 4);
+  const auto claim_land = [&m](u16 realm, u32 x0, u32 y0, u32 x1, u32 y1) {
+    for (u32 y = y0; y <= y1; ++y) {
+      for (u32 x = x0; x <= x1; ++x) {
+        if (m.map->is_land(at(m, x, y))) tile_owner_change(m, at(m, x, y), realm);
+      }
+    }
+  };
+  claim_land(1, 0, 0, 49, 54);  // rows 55-69 of the west stay Nobody's
+  claim_land(2, 50, 0, 99, 39);
+  claim_land(3, 50, 40, 99, 69);
+  claim_land(4, 10, 5, 14, 9);  // a patch of a realm at peace with 1
+  for (u16 foe : {2, 3}) {
+    AttackState a{.troops = 100.0, .id = foe};
+    a.attacker = 1;
+    a.target = foe;
+    m.attacks.push_back(a);
+  }
+  struct Case {
+    const char* name;
+    u32 x, y;
+  };
+  const std::vector<Case> cases = {
+      {"on the shore of the lake at the boundary", 45, 25}, {"where three realms meet", 50, 40},
+      {"by the realm at peace", 12, 12},                    {"over Nobody's land", 30, 62},
+      {"in the top left corner", 0, 0},                     {"in the bottom right corner", 99, 69},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const u32 tile = at(m, c.x, c.y);
+    u64 land = 0, own = 0;
+    std::map<u16, u64> held;
+    for (u32 t = 0; t < m.map->tile_count(); ++t) {
+      if (sq_tile_distance(*m.map, t, tile) > 900 || !m.map->is_land(t)) continue;
+      land += 1;
+      const u16 o = m.tile_owner[t];
+      if (o == 1) {
+        own += 1;
+      } else if (o != 0) {
+        held[o] += 1;
+      }
+    }
+    const FortressDisc disc = fortress_disc(m, 1, tile);
+    const Realm& r = m.players[1];
+    EXPECT_EQ(disc.own, std::max(static_cast<f64>(std::max<u64>(own, 300)) * r.troops / r.tiles, 1.0));
+    std::vector<std::pair<u16, f64>> expected, got;
+    for (const auto& [realm, n] : held) {
+      if (realm != 4) expected.emplace_back(realm, static_cast<f64>(n) / static_cast<f64>(land));
+    }
+    for (const DiscEntry& e : disc.entries) got.emplace_back(e.realm, e.share);
+    EXPECT_EQ(got, expected);
+  }
 }
 
 TEST_F(Burg, AHugeLeanIsCappedAtThree) {

@@ -253,6 +253,10 @@ TEST(Research, ObservatoriesLearnFromForeignLabsNearby) {
   ASSERT_TRUE(sets.contains(1));
   EXPECT_EQ(sets.at(1), bit(TechId::Rocketry));
   EXPECT_EQ(observed_rate(m, 1, TechId::Rocketry, sets), (ResearchRate{4, 3}));
+  // A foreign lab in reach whose realm knows nothing still makes a link: an empty entry.
+  m.realm_rules[2].research = 0;
+  EXPECT_EQ(observatory_sets(m), (ObservatorySets{{1, 0u}}));
+  m.realm_rules[2].research = bit(TechId::Rocketry);
   // An Observatory taken in this tick sees nothing yet; switched-off lab paths see nothing.
   m.events.push_back(events::UnitCaptured{.kind = UnitKind::Laboratory, .from = 2, .to = 1, .tile = tile_at(m, 2, 2)});
   EXPECT_TRUE(observatory_sets(m).empty());

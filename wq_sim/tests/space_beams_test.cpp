@@ -81,6 +81,55 @@ TEST_F(Beams, AutoPicksTheEnemyWithMostLandNearbyButNeverForAHuman) {
   EXPECT_TRUE(m.beam_assignments[0].auto_);
 }
 
+// The automatic victim counts the land of each realm on the disc of 120 tiles
+// around the craft: every tile with dx² + dy² ≤ 120² counts, the disc is cut
+// at the map's edge, and only realms the owner may beam compete.
+TEST(AutoBeam, TheVictimIsWeighedOnExactlyTheDisc) {
+  struct Claim {
+    u16 realm;
+    u32 x0, y0, x1, y1;
+  };
+  struct Case {
+    const char* name;
+    u32 x, y;  // the craft's tile
+    std::vector<Claim> claims;
+    u16 victim;  // 0: none, so no beam
+  };
+  const std::vector<Case> cases = {
+      {"a tile on the rim counts, one row beyond does not", 150, 150,
+       {{3, 270, 150, 270, 150}, {1, 150, 29, 151, 29}}, 3},
+      {"the rim off the axes counts (72, 96)", 150, 150, {{4, 222, 246, 222, 246}}, 4},
+      {"just beyond the rim off the axes does not (85, 85)", 150, 150,
+       {{4, 235, 235, 236, 235}, {1, 150, 150, 150, 150}}, 1},
+      {"equal land: the higher id", 150, 150, {{1, 100, 150, 100, 150}, {3, 200, 150, 200, 150}}, 3},
+      {"more land wins over the higher id", 150, 150, {{1, 100, 150, 101, 150}, {3, 200, 150, 200, 150}}, 1},
+      {"realms it may not beam are passed over, whatever their land", 150, 150,
+       {{6, 140, 140, 159, 159}, {5, 160, 160, 179, 179}, {1, 30, 150, 30, 150}}, 1},
+      {"nobody to beam: no beam", 150, 150, {{6, 140, 140, 159, 159}, {5, 160, 160, 179, 179}}, 0},
+      {"cut at the top left corner", 0, 0, {{1, 120, 0, 120, 0}, {3, 0, 121, 1, 121}}, 1},
+      {"cut at the bottom right corner", 299, 299, {{3, 179, 299, 179, 299}, {1, 299, 178, 299, 178}}, 3},
+      {"the top row reaches 120 either way and no further", 150, 0,
+       {{4, 0, 0, 29, 0}, {4, 271, 0, 299, 0}, {3, 140, 0, 150, 0}, {1, 30, 0, 30, 0}, {1, 270, 0, 270, 0}}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = arms_match(300, 300, 6);
+    m.players[2].kind = RealmKind::Nation;
+    for (u16 foe : {1, 3, 4, 5}) testing::embargo(m, 2, foe);
+    m.realm_link_map_b[5] = 100'000;  // cooling down long after the beam would land
+    m.tick = 1000;
+    for (const Claim& k : c.claims) claim_rect(m, k.realm, k.x0, k.y0, k.x1, k.y1);
+    const u32 craft = put_satellite(m, 2, SatKind::Beam, c.x + 0.5, c.y + 0.5, SatOrder::Auto{});
+    schedule_beam(m, craft);
+    if (c.victim == 0) {
+      EXPECT_TRUE(m.beam_assignments.empty());
+      continue;
+    }
+    ASSERT_EQ(m.beam_assignments.size(), 1u);
+    EXPECT_EQ(m.beam_assignments[0].victim, c.victim);
+  }
+}
+
 TEST_F(Beams, ABeamOnARealmThatMadePeaceIsDropped) {
   const u32 beam = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Realm{2});
   schedule_beam(m, beam);

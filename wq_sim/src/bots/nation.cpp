@@ -182,7 +182,10 @@ void hold_flags(const Match& match, NationTurn& turn, const std::optional<Action
   for (const LeaderRecord& l : match.leaders) {
     if (l.realm == n && l.mourning_until > match.tick) hold = true;
   }
-  if (hold_by_stronghold_siege(match, n)) hold = true;
+  // The turn's tally was taken from the units at its start, and nothing of the
+  // turn so far adds, loses or hands over a unit: no Stronghold, no walk.
+  const bool strongholds = turn.units.live[static_cast<u8>(UnitKind::Stronghold)] != 0;
+  if (strongholds && hold_by_stronghold_siege(match, n)) hold = true;
   if (item && r.culture == Culture::Switzerland) hold = true;
   if (hold) {
     turn.hold_attacks = turn.hold_warheads = true;

@@ -22,18 +22,27 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
   if (!filter) {
     if (const std::vector<NeighbourEntry>* kept = kept_land_neighbours(match, realm)) return *kept;
   }
+  const u16* owners = match.tile_owner.data();
+  if (!filter) {
+    // The plain walk on its own, small enough to be inlined into the walk.
+    for_border_neighbours(match, realm, [&](u32 n) {
+      // The owner first: most neighbours of a border tile are the realm's own.
+      const u16 o = owners[n];
+      if (o == realm || seen[o] != 0 || !map.is_land(n)) return;
+      seen[o] = 1;
+      out.push_back({o, n});
+    });
+    keep_land_neighbours(match, realm, out);
+    return out;
+  }
   for_border_neighbours(match, realm, [&](u32 n) {
-    // The owner first: most neighbours of a border tile are the realm's own.
-    const u16 o = match.tile_owner[n];
+    const u16 o = owners[n];
     if (o == realm || seen[o] != 0 || !map.is_land(n)) return;
-    if (filter) {
-      if (closed && match.closed_mask[n] != 0) return;
-      if (circles && in_wild_circle(match, n)) return;
-    }
+    if (closed && match.closed_mask[n] != 0) return;
+    if (circles && in_wild_circle(match, n)) return;
     seen[o] = 1;
     out.push_back({o, n});
   });
-  if (!filter) keep_land_neighbours(match, realm, out);
   return out;
 }
 

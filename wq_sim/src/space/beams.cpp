@@ -36,17 +36,71 @@ bool enemy_of(const Match& m, u16 owner, u16 realm) {
   return realms_at_war(m, owner, realm) && !realms_are_friends(m, owner, realm);
 }
 
+// The realms that the owner may beam now: at war with it (an embargo either way
+// or an unfinished attack between the two, which `enemy_of` then weighs), not a
+// friend, and not cooling down past the beam's landing. One flag per realm.
+std::vector<u8> beamable_realms(const Match& m, u16 owner) {
+  std::vector<u8> at_war(m.players.size(), 0);
+  const auto mark = [&at_war](u16 r) {
+    if (r < at_war.size()) at_war[r] = 1;
+  };
+  for (const auto& [pair, until] : m.blocked_pairs) {
+    if (pair.first == owner) mark(pair.second);
+    if (pair.second == owner) mark(pair.first);
+  }
+  for (const AttackState& a : m.attacks) {
+    if (a.finished) continue;
+    if (a.attacker == owner) mark(a.target);
+    if (a.target == owner) mark(a.attacker);
+  }
+  std::vector<u8> beamable(m.players.size(), 0);
+  for (u16 r = 1; r < at_war.size(); ++r) {
+    beamable[r] = at_war[r] != 0 && r != owner && enemy_of(m, owner, r) && may_be_beamed(m, r) ? 1 : 0;
+  }
+  return beamable;
+}
+
 // The realm with the most land within 120 tiles of the tile that the owner may
-// beam; the higher id on equal counts.
+// beam; the higher id on equal counts. The disc is only walked when some realm
+// may be beamed at all; it is counted row by row into one counter per realm
+// (only the counts matter, not the order of the tiles), a run of one owner's
+// tiles at a time, and the realms are then weighed in ascending id.
 u16 auto_victim(const Match& m, u16 owner, u32 tile) {
-  std::map<u16, u32> counts;
-  for_tiles_within(*m.map, tile, CANDIDATE_REACH, [&](u32 t) {
-    if (const u16 o = m.tile_owner[t]; o != 0) counts[o] += 1;
-  });
+  const std::vector<u8> beamable = beamable_realms(m, owner);
+  if (std::find(beamable.begin(), beamable.end(), u8{1}) == beamable.end()) return 0;
+  const TileMap& map = *m.map;
+  WQ_ASSERT(tile < map.tile_count(), "tile outside the map");
+  std::vector<u32> counts(m.players.size(), 0);
+  const auto add = [&counts](u16 o, u32 n) {
+    WQ_ASSERT(o < counts.size(), "a tile owned by a realm outside the match");
+    counts[o] += n;
+  };
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile), r = CANDIDATE_REACH, r2 = r * r;
+  const i64 y0 = std::max<i64>(cy - r, 0), y1 = std::min<i64>(cy + r, i64{map.height} - 1);
+  i64 reach = 0;  // the row's half width: the largest d with d² + dy² ≤ r²
+  for (i64 y = y0; y <= y1; ++y) {
+    const i64 left = r2 - (y - cy) * (y - cy);
+    while ((reach + 1) * (reach + 1) <= left) ++reach;
+    while (reach * reach > left) --reach;
+    const i64 x0 = std::max<i64>(cx - reach, 0), x1 = std::min<i64>(cx + reach, i64{map.width} - 1);
+    const u16* row = m.tile_owner.data() + y * i64{map.width};
+    u16 run_owner = row[x0];
+    u32 run = 0;
+    for (i64 x = x0; x <= x1; ++x) {
+      if (row[x] != run_owner) {
+        add(run_owner, run);
+        run_owner = row[x];
+        run = 0;
+      }
+      run += 1;
+    }
+    add(run_owner, run);
+  }
   u16 best = 0;
   u32 best_count = 0;
-  for (const auto& [realm, n] : counts) {
-    if (realm == owner || !enemy_of(m, owner, realm) || !may_be_beamed(m, realm)) continue;
+  for (u16 realm = 1; realm < counts.size(); ++realm) {
+    const u32 n = counts[realm];
+    if (n == 0 || beamable[realm] == 0) continue;
     if (best == 0 || n >= best_count) {
       best = realm;
       best_count = n;
