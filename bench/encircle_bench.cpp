@@ -8,6 +8,9 @@
 //   Encirclement/width/side: the same blocks on a 4000 × 2000 map and on a map
 //     just large enough for them cost the same; larger blocks (longer borders)
 //     cost more.
+//   BorderChains/width/side: the border tracing alone, every realm once per
+//     iteration; its lookups stay within each realm's list, so the map's
+//     width does not show.
 //   Trenches/width/posts: likewise for the posts' net; it grows with the posts,
 //     as every link's two posts are looked at in every tick (the net itself is
 //     unchanged after the first round, so nothing is dug again).
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include "wq_sim/encircle.h"
+#include "wq_sim/encircle_walks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
@@ -107,6 +111,29 @@ void BM_Encirclement(benchmark::State& state) {
   state.counters["border_tiles"] = static_cast<f64>(REALMS) * 4 * side;
 }
 BENCHMARK(BM_Encirclement)
+    ->ArgNames({"width", "side"})
+    ->Args({4000, 100})
+    ->Args({0, 100})
+    ->Args({4000, 190})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BorderChains(benchmark::State& state) {
+  const auto side = static_cast<u32>(state.range(1));
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  Match m = grid(width, height, side, 0);
+  usize traced = 0;
+  for (auto _ : state) {
+    for (u16 r = 1; r <= REALMS; ++r) {
+      border_chains(m.encircle_scratch, m, r);
+      traced += m.encircle_scratch.chain_tiles.size();
+    }
+    benchmark::DoNotOptimize(traced);
+  }
+  state.counters["tiles/s"] =
+      benchmark::Counter(static_cast<f64>(traced), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BorderChains)
     ->ArgNames({"width", "side"})
     ->Args({4000, 100})
     ->Args({0, 100})

@@ -423,6 +423,10 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
       break;
     }
     const u32 tile = next->second;
+    // A tile that is taken has its unit link and its owned-at stamp touched
+    // after the battle: fetch their lines while the battle is priced.
+    __builtin_prefetch(&m.tile_unit[tile]);
+    __builtin_prefetch(&m.tile_owned_at[tile], 1);
     q.front.erase(tile);
     if (m.tile_owner[tile] != t || !map.is_land(tile) || !tile_touches_realm(m, a, tile) ||
         (data.strongholds && is_stronghold_tile(m, tile)) || tile_closed(m, tile) || in_wild_circle(m, tile)) {

@@ -66,43 +66,91 @@ void own_territory_within(EncircleScratch& s, const Match& m, u32 start, u16 rea
 
 void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
   const TileMap& map = *m.map;
-  // The realm's border tiles carry one mark and the tiles a chain took the
-  // next: a neighbour joins a chain when it carries the first.
-  const u32 listed = fresh_stamp(s, map.tile_count());
-  const u32 taken = fresh_stamp(s, map.tile_count());
-  // The second mark may have wrapped and cleared the first: take both again.
-  const bool wrapped = taken < listed;
-  const u32 on_list = wrapped ? fresh_stamp(s, map.tile_count()) : listed;
-  const u32 mark = wrapped ? fresh_stamp(s, map.tile_count()) : taken;
   if (s.realm_marks.size() < m.players.size()) s.realm_marks.resize(m.players.size(), 0);
   s.chain_tiles.clear();
   s.chains.clear();
   s.stack.clear();
   const std::span<const u32> border = border_tiles(m, realm);
-  // Nobody has no border: its seeds join nothing.
-  if (realm != 0) {
-    for (u32 t : border) s.stamps[t] = on_list;
+  if (border.empty()) return;
+  // Nobody has no border: each of its tiles is a chain of its own.
+  if (realm == 0) {
+    for (u32 t : border) {
+      const auto at = static_cast<u32>(s.chain_tiles.size());
+      s.chain_tiles.push_back(t);
+      s.chains.emplace_back(at, at + 1);
+    }
+    return;
   }
-  const i64 w = map.width, h = map.height;
-  for (u32 seed : border) {
-    if (s.stamps[seed] == mark) continue;
+  // The lookups stay within the ascending list. For each listed tile `up` and
+  // `down` hold where the list reaches the row above and the row below at the
+  // tile's left neighbour (the first listed tile at or after it): those
+  // places grow with the tile, so one pass each finds them, and a tile's
+  // neighbours above or below are the next few entries from there. `column`
+  // holds the tile's x, with the top bit set once a chain took it. `visited`
+  // lends the room for the three; no territory walk runs while the chains are
+  // traced, and each one clears `visited` before it starts.
+  constexpr u32 TAKEN = 0x8000'0000u;
+  const u32 w = map.width, h = map.height;
+  const auto listed = static_cast<u32>(border.size());
+  s.visited.resize(usize{listed} * 3);
+  u32* const up = s.visited.data();
+  u32* const down = up + listed;
+  u32* const column = down + listed;
+  const u32* const b = border.data();
+  for (u32 i = 0, j = 0, k = 0, y = 0, row = 0; i < listed; ++i) {
+    const u32 t = b[i];
+    while (t - row >= w) {
+      row += w;
+      y += 1;
+    }
+    const u32 x = t - row;
+    column[i] = x;
+    const u32 left = x == 0 ? 0 : 1;
+    if (y != 0) {
+      while (j < listed && b[j] < t - w - left) ++j;
+      up[i] = j;
+    } else {
+      up[i] = listed;
+    }
+    if (y + 1 < h) {
+      while (k < listed && b[k] < t + w - left) ++k;
+      down[i] = k;
+    } else {
+      down[i] = listed;
+    }
+  }
+  // Fills `hit` ([dx + 1]) with the listed index of the tiles x-1, x, x+1 of
+  // the row whose first candidate is at `from`, `row` being the tile above or
+  // below the listed one; `listed` where a tile is not listed.
+  const auto row_hits = [&](u32 from, u32 row, u32 x, u32 (&hit)[3]) {
+    hit[0] = hit[1] = hit[2] = listed;
+    const u32 last = x + 1 == w ? row : row + 1;
+    for (u32 at = from; at < listed && b[at] <= last; ++at) hit[b[at] + 1 - row] = at;
+  };
+  for (u32 seed = 0; seed < listed; ++seed) {
+    if ((column[seed] & TAKEN) != 0) continue;
     const auto start = static_cast<u32>(s.chain_tiles.size());
-    s.stamps[seed] = mark;
-    s.chain_tiles.push_back(seed);
+    column[seed] |= TAKEN;
+    s.chain_tiles.push_back(b[seed]);
     s.stack.push_back(seed);
     while (!s.stack.empty()) {
-      const u32 t = s.stack.back();
+      const u32 i = s.stack.back();
       s.stack.pop_back();
-      const i64 x = map.x_of(t), y = map.y_of(t);
-      for (i64 dx = -1; dx <= 1; ++dx) {
-        for (i64 dy = -1; dy <= 1; ++dy) {
-          if (dx == 0 && dy == 0) continue;
-          const i64 nx = x + dx, ny = y + dy;
-          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-          const auto n = static_cast<u32>(ny * w + nx);
-          if (s.stamps[n] != on_list) continue;
-          s.stamps[n] = mark;
-          s.chain_tiles.push_back(n);
+      const u32 t = b[i];
+      const u32 x = column[i] & ~TAKEN;
+      u32 hits[3][3];  // [dy + 1][dx + 1]
+      row_hits(up[i], t - w, x, hits[0]);
+      hits[1][0] = x != 0 && i > 0 && b[i - 1] == t - 1 ? i - 1 : listed;
+      hits[1][1] = listed;
+      hits[1][2] = x + 1 != w && i + 1 < listed && b[i + 1] == t + 1 ? i + 1 : listed;
+      row_hits(down[i], t + w, x, hits[2]);
+      // The neighbours in the order of the eight directions: dx outer, dy inner.
+      for (u32 dx = 0; dx < 3; ++dx) {
+        for (u32 dy = 0; dy < 3; ++dy) {
+          const u32 n = hits[dy][dx];
+          if (n == listed || (column[n] & TAKEN) != 0) continue;
+          column[n] |= TAKEN;
+          s.chain_tiles.push_back(b[n]);
           s.stack.push_back(n);
         }
       }

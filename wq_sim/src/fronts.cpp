@@ -23,17 +23,27 @@ bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
 }
 
 // Puts the item into the hole at `at` and lets it sink below every child that
-// goes before it (the children it passes move up into the hole).
+// goes before it (the children it passes move up into the hole). The hole
+// first runs down to a leaf along the children that go first, then climbs
+// back while the item goes before the parent: the item ends where a sink that
+// stops at the first child not before it leaves it (an equal child it passes
+// is the same pair), at one comparison per level on the way down.
 void sift_down(std::vector<std::pair<i64, u32>>& heap, usize at, const std::pair<i64, u32> item) {
   const usize n = heap.size();
+  const usize top = at;
   while (true) {
     const usize left = 2 * at + 1;
     if (left >= n) break;
     usize child = left;
     if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
-    if (!before(heap[child], item)) break;
     heap[at] = heap[child];
     at = child;
+  }
+  while (at > top) {
+    const usize parent = (at - 1) / 2;
+    if (!before(item, heap[parent])) break;
+    heap[at] = heap[parent];
+    at = parent;
   }
   heap[at] = item;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "attack_fixtures.h"
 #include "wq_base/numeric.h"
 #include "wq_sim/fronts.h"
@@ -76,6 +78,66 @@ TEST(AttackFronts, EqualKeysLeaveInTileOrder) {
   for (usize i = 1; i < popped.size(); ++i) {
     EXPECT_TRUE(popped[i - 1].first < popped[i].first ||
                 (popped[i - 1].first == popped[i].first && popped[i - 1].second < popped[i].second));
+  }
+}
+
+// The queue's layout is part of the match's state, so a pop and a drop must
+// leave the array exactly as a sink that stops at the first child not before
+// the item does.
+using QueueItem = std::pair<i64, u32>;
+
+void sink_stepwise(std::vector<QueueItem>& heap, usize at, QueueItem item) {
+  const auto before = [](const QueueItem& x, const QueueItem& y) {
+    return x.first < y.first || (x.first == y.first && x.second < y.second);
+  };
+  while (2 * at + 1 < heap.size()) {
+    usize child = 2 * at + 1;
+    if (child + 1 < heap.size() && before(heap[child + 1], heap[child])) child += 1;
+    if (!before(heap[child], item)) break;
+    heap[at] = heap[child];
+    at = child;
+  }
+  heap[at] = item;
+}
+
+TEST(AttackFronts, QueueLayoutAfterPopsAndDrops) {
+  struct Case {
+    const char* name;
+    u32 items;
+    u32 keys;   // keys drawn below this: few keys give many equal keys
+    u32 tiles;  // tiles drawn below this: few tiles give equal pairs
+  };
+  const std::vector<Case> cases = {
+      {"distinct pairs", 200, 1'000'000, 1'000'000},
+      {"equal keys", 150, 3, 500},
+      {"equal pairs", 150, 2, 4},
+      {"one item", 1, 10, 10},
+      {"two items", 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MatchRng rng = MatchRng::seeded(c.items);
+    AttackState a;
+    for (u32 i = 0; i < c.items; ++i) {
+      const QueueItem item{static_cast<i64>(rng.next_u64() % c.keys) - 1, static_cast<u32>(rng.next_u64() % c.tiles)};
+      a.queue.push_back(item);
+      std::push_heap(a.queue.begin(), a.queue.end(), [](const auto& x, const auto& y) { return y < x; });
+    }
+    // Drop a few tiles, then pop everything, checking the array at each step.
+    std::vector<u32> dropped{0, 1, 7};
+    std::vector<QueueItem> expected = a.queue;
+    std::erase_if(expected, [&](const QueueItem& q) { return q.second == 0 || q.second == 1 || q.second == 7; });
+    for (usize parent = expected.size() / 2; parent-- > 0;) sink_stepwise(expected, parent, expected[parent]);
+    drop_front_tiles(a, dropped);
+    ASSERT_EQ(a.queue, expected);
+    while (!expected.empty()) {
+      const QueueItem top = expected.front();
+      const QueueItem last = expected.back();
+      expected.pop_back();
+      if (!expected.empty()) sink_stepwise(expected, 0, last);
+      ASSERT_EQ(pop_attack_tile(a), top);
+      ASSERT_EQ(a.queue, expected);
+    }
   }
 }
 

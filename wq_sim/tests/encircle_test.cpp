@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 
 #include "drawn_realms.h"
 #include "wq_sim/encircle_walks.h"
+#include "wq_sim/game/border.h"
 
 namespace wq::sim {
 namespace {
@@ -95,24 +97,120 @@ TEST(EncircleWalks, MarksThatWrapAreClearedOnce) {
   border_chains(s, m, 1);
   const std::vector<u32> tiles = s.chain_tiles;
   const auto chains = s.chains;
+  ASSERT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
   // Stale marks all over the array, and the count one step before the wrap.
   std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
   s.stamp = 0xFFFF'FFFEu;
-  // The chains take two marks: the last value, then the wrap clears the marks
-  // and both are taken again, counting from 1.
+  // The chains do not read the marks.
   border_chains(s, m, 1);
-  EXPECT_EQ(s.stamp, 3u);
   EXPECT_EQ(s.chain_tiles, tiles);
   EXPECT_EQ(s.chains, chains);
+  // A reach takes two marks: the last value, then the wrap clears the marks
+  // and both are taken again, counting from 1.
+  EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
+  EXPECT_EQ(s.stamp, 3u);
   // Stale marks equal to the second of two marks taken without a wrap.
   std::fill(s.stamps.begin(), s.stamps.end(), 0xFFFF'FFFFu);
   s.stamp = 0xFFFF'FFFDu;
-  border_chains(s, m, 1);
-  EXPECT_EQ(s.chain_tiles, tiles);
-  EXPECT_EQ(s.chains, chains);
+  EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
+  EXPECT_EQ(s.stamp, 0xFFFF'FFFFu);
   s.stamp = 0xFFFF'FFFEu;
   EXPECT_TRUE(reaches_chain(s, m, at(m, 0, 1), 1, 0));
   EXPECT_FALSE(reaches_chain(s, m, at(m, 5, 3), 1, 0));
+}
+
+// The chains traced with a mark per map tile: every listed tile not yet taken
+// starts a chain (ascending), which takes the listed tiles it reaches through
+// the eight directions, dx outer and dy inner, depth first.
+std::vector<std::vector<u32>> chains_by_marks(const Match& m, u16 realm) {
+  const TileMap& map = *m.map;
+  std::vector<u8> mark(map.tile_count(), 0);  // 1 listed, 2 taken
+  const std::span<const u32> border = border_tiles(m, realm);
+  if (realm != 0) {
+    for (u32 t : border) mark[t] = 1;
+  }
+  std::vector<std::vector<u32>> chains;
+  for (u32 seed : border) {
+    if (mark[seed] == 2) continue;
+    mark[seed] = 2;
+    std::vector<u32> chain{seed};
+    std::vector<u32> stack{seed};
+    while (!stack.empty()) {
+      const u32 t = stack.back();
+      stack.pop_back();
+      const i64 x = map.x_of(t), y = map.y_of(t);
+      for (i64 dx = -1; dx <= 1; ++dx) {
+        for (i64 dy = -1; dy <= 1; ++dy) {
+          const i64 nx = x + dx, ny = y + dy;
+          if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= map.width || ny >= map.height) continue;
+          const auto n = static_cast<u32>(ny * map.width + nx);
+          if (mark[n] != 1) continue;
+          mark[n] = 2;
+          chain.push_back(n);
+          stack.push_back(n);
+        }
+      }
+    }
+    chains.push_back(std::move(chain));
+  }
+  return chains;
+}
+
+// A picture of `realms` realms scattered in blobs, the same for a seed.
+std::vector<std::string> scattered_realms(u32 width, u32 height, u16 realms, u64 seed) {
+  std::vector<std::string> rows(height, std::string(width, '.'));
+  u64 x = seed;
+  const auto next = [&x]() {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>(x >> 33);
+  };
+  for (u32 blob = 0; blob < width * height / 6; ++blob) {
+    const u32 cx = next() % width, cy = next() % height, r = next() % 3;
+    const auto c = static_cast<char>('a' + next() % realms);
+    for (u32 y = cy > r ? cy - r : 0; y <= cy + r && y < height; ++y) {
+      for (u32 x0 = cx > r ? cx - r : 0; x0 <= cx + r && x0 < width; ++x0) rows[y][x0] = c;
+    }
+    if (next() % 4 == 0) rows[next() % height][next() % width] = '~';
+  }
+  return rows;
+}
+
+TEST(EncircleWalks, BorderChainsAgreeWithAWalkOverMarks) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    u16 realms;
+  };
+  const std::vector<Case> cases = {
+      {"corners and edges",
+       {"a.a.a",  //
+        ".a.a.",  //
+        "a.b.a",  //
+        ".a.a.",  //
+        "a.a.a"},
+       2},
+      {"a ring with an enclave and a hole",
+       {"aaaaaaa",  //
+        "abbbbba",  //
+        "abbabba",  //
+        "ab.bbba",  //
+        "aaaaaaa"},
+       2},
+      {"one column", {"a", "a", ".", "a", "b"}, 2},
+      {"one row", {"aa.ab.aaab"}, 2},
+      {"the whole map one realm's", {"aaa", "aaa"}, 1},
+      {"scattered 40 by 30", scattered_realms(40, 30, 3, 7), 3},
+      {"scattered 17 by 23", scattered_realms(17, 23, 4, 11), 4},
+      {"scattered 64 by 9", scattered_realms(64, 9, 2, 5), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = drawn_realms(c.rows, c.realms);
+    for (u16 realm = 0; realm <= c.realms; ++realm) {
+      SCOPED_TRACE(realm);
+      EXPECT_EQ(chains_of(m, realm), chains_by_marks(m, realm));
+    }
+  }
 }
 
 // ---------------------------------------------------------------- the stage
