@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
@@ -50,8 +51,10 @@ void launches(Match& match, const std::vector<Airfield>& fields) {
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::TradePlane && u.owner < planes.size()) planes[u.owner] += 1;
   }
+  // Launching adds cargo planes and draws numbers, nothing a contest reads: one gathering of the wings serves all.
+  const std::vector<ContestWing> wings = contest_wings(match);
   for (const Airfield& a : fields) {
-    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile)) continue;
+    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile, wings)) continue;
     if (!(0.01 * static_cast<f64>(a.level) > match.rng.uniform())) continue;
     std::vector<const Airfield*> to;
     for (const Airfield& b : fields) {
@@ -98,7 +101,7 @@ void intercept(Match& match, const std::vector<u32>& sams, u32 slot) {
     }
     const auto rest = match.sam_ready_at.find(sam.tile);
     if (rest != match.sam_ready_at.end() && rest->second > match.tick) continue;
-    if (tile_distance(map, sam.tile, plane.tile) > sam_reach(match, sam)) continue;
+    if (!air::reach_covers(map, sam.tile, sam_reach(match, sam), plane.tile)) continue;
     if (!realms_at_war(match, sam.owner, p)) continue;
     match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
     const bool hit = 0.5 > match.rng.uniform();
