@@ -88,20 +88,28 @@ void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
       events::TradeCompleted{.from = from, .to = to, .gold = income, .tile = airport.tile, .by = UnitKind::TradePlane});
 }
 
+// A SAM Launcher in unit order with its reach. The flights move, land and down
+// cargo planes, pay for them and rest SAMs: no SAM's level or path changes
+// while they run, so each reach is taken once.
+struct Launcher {
+  u32 slot = 0;
+  f64 reach = 0.0;
+};
+
 // The first hostile SAM in reach fires at the plane in the slot.
-void intercept(Match& match, const std::vector<u32>& sams, u32 slot) {
+void intercept(Match& match, const std::vector<Launcher>& sams, u32 slot) {
   const TileMap& map = *match.map;
   const Unit& plane = match.units[slot];
   const u16 p = plane.owner;
-  for (const u32 s : sams) {
-    const Unit& sam = match.units[s];
+  for (const Launcher& launcher : sams) {
+    const Unit& sam = match.units[launcher.slot];
     if (!sam.alive) continue;
     if (const auto* st = sam.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
       continue;
     }
+    if (!air::reach_covers(map, sam.tile, launcher.reach, plane.tile)) continue;
     const auto rest = match.sam_ready_at.find(sam.tile);
     if (rest != match.sam_ready_at.end() && rest->second > match.tick) continue;
-    if (!air::reach_covers(map, sam.tile, sam_reach(match, sam), plane.tile)) continue;
     if (!realms_at_war(match, sam.owner, p)) continue;
     match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
     const bool hit = 0.5 > match.rng.uniform();
@@ -117,7 +125,7 @@ void intercept(Match& match, const std::vector<u32>& sams, u32 slot) {
   }
 }
 
-void flights(Match& match, const std::vector<u32>& sams) {
+void flights(Match& match, const std::vector<Launcher>& sams) {
   const TileMap& map = *match.map;
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
@@ -159,9 +167,9 @@ f64 cargo_plane_income(f64 route_len, bool aviation) {
 
 void trade_plane_phase(Match& match) {
   launches(match, airfields(match));
-  std::vector<u32> sams;
+  std::vector<Launcher> sams;
   for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back(u.index);
+    if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back({u.index, sam_reach(match, u)});
   }
   flights(match, sams);
 }

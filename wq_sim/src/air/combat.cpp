@@ -39,10 +39,10 @@ std::optional<u32> nearest_plane(const Match& match, u16 realm, f64 x, f64 y, st
   f64 best_d = 0.0;
   for (u32 slot = 0; slot < match.units.size(); ++slot) {
     const Unit& u = match.units[slot];
-    if (!huntable(match, realm, u)) continue;
     const auto* p = u.data.get_if<UnitData::TradePlane>();
+    if (!u.alive || u.kind != UnitKind::TradePlane || p == nullptr) continue;
     const f64 d = sq(x, y, p->x, p->y);
-    if (radius_sq && d > *radius_sq) continue;
+    if ((radius_sq && d > *radius_sq) || !huntable(match, realm, u)) continue;
     if (!best || d < best_d) {
       best = slot;
       best_d = d;
