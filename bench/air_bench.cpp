@@ -2,6 +2,11 @@
 // realms at war over a crowded sky, their airports one for every ten wings,
 // on maps of 1000 x 500 and 4000 x 2000 tiles. The cost should grow with the
 // wings and the airports, not with the map.
+//
+// The sweep search: the first search of a stage for a realm sweeping its
+// focus, which lists the focused realm's border tiles out of SAM cover, with
+// 1,000 and 10,000 other units on the map and 16 SAMs along the border. The
+// cost should grow with the border and the units, not with their product.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +15,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "realm_seats.h"
 
@@ -82,6 +88,32 @@ BENCHMARK(BM_fighters_tick)
     ->Args({1000, 500})
     ->Args({4000, 500})
     ->Unit(benchmark::kMicrosecond);
+
+void BM_sweep_search(benchmark::State& state) {
+  const u32 width = 1000, height = 500;
+  const u32 others = static_cast<u32>(state.range(0));
+  Match m = two_realms(width, height);
+  for (u32 y = 0; y < height; ++y) {
+    for (u32 x = 0; x < width; ++x) sim::tile_owner_change(m, y * width + x, x < width / 2 ? 1 : 2);
+  }
+  sim::MatchRng rng = sim::MatchRng::seeded(5);
+  for (u32 i = 0; i < others; ++i) {
+    const u32 t = static_cast<u32>(rng.below(u64{width} * height));
+    sim::create_unit(m, sim::UnitKind::DefensePost, m.tile_owner[t], t, sim::UnitData::Structure{});
+  }
+  for (u32 i = 0; i < 16; ++i) {
+    sim::create_unit(m, sim::UnitKind::SamLauncher, 2, (10 + i * 30) * width + width / 2 + 40,
+                     sim::UnitData::Structure{.level = 1 + i % 4});
+  }
+  const u32 airport = (height / 2) * width + width / 2 - 50;
+  sim::create_unit(m, sim::UnitKind::Airport, 1, airport, sim::UnitData::Structure{});
+  const sim::SweepLists sweeps;
+  for (auto _ : state) {
+    sim::AirCache cache;
+    benchmark::DoNotOptimize(sim::sweep_search(m, 1, 2, airport, sweeps, cache));
+  }
+}
+BENCHMARK(BM_sweep_search)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wq::bench

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
@@ -50,8 +51,10 @@ void launches(Match& match, const std::vector<Airfield>& fields) {
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::TradePlane && u.owner < planes.size()) planes[u.owner] += 1;
   }
+  // Launching adds cargo planes and draws numbers, nothing a contest reads: one gathering of the wings serves all.
+  const std::vector<ContestWing> wings = contest_wings(match);
   for (const Airfield& a : fields) {
-    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile)) continue;
+    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile, wings)) continue;
     if (!(0.01 * static_cast<f64>(a.level) > match.rng.uniform())) continue;
     std::vector<const Airfield*> to;
     for (const Airfield& b : fields) {
@@ -85,20 +88,28 @@ void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
       events::TradeCompleted{.from = from, .to = to, .gold = income, .tile = airport.tile, .by = UnitKind::TradePlane});
 }
 
+// A SAM Launcher in unit order with its reach. The flights move, land and down
+// cargo planes, pay for them and rest SAMs: no SAM's level or path changes
+// while they run, so each reach is taken once.
+struct Launcher {
+  u32 slot = 0;
+  f64 reach = 0.0;
+};
+
 // The first hostile SAM in reach fires at the plane in the slot.
-void intercept(Match& match, const std::vector<u32>& sams, u32 slot) {
+void intercept(Match& match, const std::vector<Launcher>& sams, u32 slot) {
   const TileMap& map = *match.map;
   const Unit& plane = match.units[slot];
   const u16 p = plane.owner;
-  for (const u32 s : sams) {
-    const Unit& sam = match.units[s];
+  for (const Launcher& launcher : sams) {
+    const Unit& sam = match.units[launcher.slot];
     if (!sam.alive) continue;
     if (const auto* st = sam.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
       continue;
     }
+    if (!air::reach_covers(map, sam.tile, launcher.reach, plane.tile)) continue;
     const auto rest = match.sam_ready_at.find(sam.tile);
     if (rest != match.sam_ready_at.end() && rest->second > match.tick) continue;
-    if (tile_distance(map, sam.tile, plane.tile) > sam_reach(match, sam)) continue;
     if (!realms_at_war(match, sam.owner, p)) continue;
     match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
     const bool hit = 0.5 > match.rng.uniform();
@@ -114,7 +125,7 @@ void intercept(Match& match, const std::vector<u32>& sams, u32 slot) {
   }
 }
 
-void flights(Match& match, const std::vector<u32>& sams) {
+void flights(Match& match, const std::vector<Launcher>& sams) {
   const TileMap& map = *match.map;
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
@@ -156,9 +167,9 @@ f64 cargo_plane_income(f64 route_len, bool aviation) {
 
 void trade_plane_phase(Match& match) {
   launches(match, airfields(match));
-  std::vector<u32> sams;
+  std::vector<Launcher> sams;
   for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back(u.index);
+    if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back({u.index, sam_reach(match, u)});
   }
   flights(match, sams);
 }

@@ -46,5 +46,64 @@ TEST(ContestedAirports, AHostileWingWithin35Tiles) {
   EXPECT_FALSE(is_contested(m, airport));
 }
 
+// Wings gathered once answer for every airport as the walk over the units does,
+// under each kind of hostility and with contests switched off.
+TEST(ContestedAirports, GatheredWingsAnswerAsTheWalk) {
+  Match m = arms_match(200, 40, 4);
+  const u32 home1 = at(m, 50, 10), home2 = at(m, 120, 10), home3 = at(m, 150, 30), pending = at(m, 90, 30);
+  put_structure(m, 1, UnitKind::Airport, home1);
+  put_structure(m, 2, UnitKind::Airport, home2);
+  put_structure(m, 3, UnitKind::Airport, home3);
+  put_structure(m, 1, UnitKind::Airport, pending, 1, 4);
+  struct Wing {
+    u16 owner;
+    f64 x, y;
+    u32 planes;
+    bool alive;
+  };
+  for (const Wing& w : {Wing{3, 85.5, 10.5, 1, true},       // exactly 35 tiles from the first airport
+                        Wing{2, 50.5, 45.51, 10, true},     // just beyond it
+                        Wing{4, 60.0, 12.0, 0, true},       // no planes left
+                        Wing{4, 55.0, 10.0, 10, false},     // fallen
+                        Wing{1, 130.0, 20.0, 10, true},     // over the second and third airports
+                        Wing{2, 95.0, 31.0, 10, true}}) {   // over the one still being built
+    UnitData::Fighter f;
+    f.x = w.x;
+    f.y = w.y;
+    f.planes = w.planes;
+    const u32 slot = put_unit(m, w.owner, UnitKind::Fighter, at(m, static_cast<u32>(w.x) % 200, 0), f);
+    m.units[slot].alive = w.alive;
+  }
+  struct Case {
+    const char* name;
+    void (*set)(Match&);
+    usize contested;
+  };
+  const Case cases[] = {
+      {"at peace", [](Match&) {}, 0},
+      {"embargo 1-3", [](Match& x) { embargo(x, 1, 3); }, 2},
+      {"embargo 1-2 and 1-4", [](Match& x) {
+         embargo(x, 1, 2);
+         embargo(x, 1, 4);
+       }, 1},
+      {"focus of 3 on 1", [](Match& x) { x.players[3].air_focus = 1; }, 2},
+      {"contests off", [](Match& x) {
+         embargo(x, 1, 3);
+         x.settings.part3_off.contested = true;
+       }, 0},
+  };
+  for (const Case& c : cases) {
+    Match run = m;
+    c.set(run);
+    const std::vector<ContestWing> wings = contest_wings(run);
+    usize contested = 0;
+    for (const u32 tile : {home1, home2, home3, pending, at(m, 85, 10)}) {
+      EXPECT_EQ(is_contested(run, tile, wings), is_contested(run, tile)) << c.name << " " << tile;
+      contested += is_contested(run, tile) ? 1 : 0;
+    }
+    EXPECT_EQ(contested, c.contested) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim

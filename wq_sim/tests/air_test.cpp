@@ -5,11 +5,17 @@
 #include "wq_sim/air.h"
 #include "wq_sim/air_contest.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "arms_fixtures.h"
 #include "bots_fixtures.h"
+#include "wq_sim/air/common.h"
+#include "wq_sim/detmath.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/queries.h"
 
 namespace wq::sim {
 namespace {
@@ -319,6 +325,69 @@ TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {
   ASSERT_EQ(wings.size(), 1u);
   EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Sweep{2}));
   EXPECT_EQ(std::pair(fighter(wings[0]).tx, fighter(wings[0]).ty), std::pair(100.5, 30.5));
+}
+
+// The reach test that skips the root far from the edge answers as the root
+// does: every whole square up to beyond the edge of each reach, and squares a
+// few last places either side of the edge itself.
+TEST(AirReach, SquaresAwayFromTheEdgeAnswerAsTheRoot) {
+  std::vector<f64> reaches = {0.0, 0.25, 0.5, 1.0, 1.5, 2.0, 35.0, 150.0, 1000.0};
+  for (u32 level = 1; level <= 12; ++level) {
+    const f64 r = 170.0 - 480.0 / (static_cast<f64>(level) + 5.0);  // the SAM reaches, with Radar and without
+    reaches.push_back(r);
+    reaches.push_back(r + 25.0);
+  }
+  for (const f64 reach : reaches) {
+    const u64 last = static_cast<u64>((reach + 3.0) * (reach + 3.0));
+    for (u64 n = 0; n <= last; ++n) {
+      const f64 f = static_cast<f64>(n);
+      ASSERT_EQ(air::root_within(f, reach), reach >= det_sqrt(f)) << reach << " " << n;
+    }
+    f64 edge = reach * reach;
+    for (int k = 0; k < 8; ++k) edge = std::nextafter(edge, 0.0);
+    for (int k = 0; k < 16; ++k, edge = std::nextafter(edge, 1e300)) {
+      ASSERT_EQ(air::root_within(edge, reach), reach >= det_sqrt(edge)) << reach << " " << edge;
+    }
+  }
+  for (const f64 n : {1e9, 3.7e12, 4.5e15}) {
+    EXPECT_FALSE(air::root_within(n, 195.0));
+    EXPECT_TRUE(air::root_within(n, 1e8));
+  }
+}
+
+// SAMs gathered once cover the tiles the walk over the units finds covered,
+// for each realm asking: hostile or not, finished or not, with Radar or not.
+TEST_F(Air, GatheredSamsCoverTheTilesTheWalkFindsCovered) {
+  testing::embargo(m, 1, 2);
+  m.players[3].air_focus = 1;
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 150, 30));          // reach 90
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 30, 5), 1, 3);      // still being built
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 20, 50), 0);        // level 0 holds fire
+  put_structure(m, 3, UnitKind::SamLauncher, at(m, 199, 59), 4);
+  testing::fit(m, put_structure(m, 1, UnitKind::SamLauncher, at(m, 0, 0), 2), PickKind::Radar);
+  // The walk as it has always been: every SAM in unit order, the root of each square.
+  const auto walk_free = [&](u16 realm, u32 tile) {
+    for (const Unit& u : m.units) {
+      if (!air::sam_ready_to_fire(u) || !air_hostile(m, realm, u.owner)) continue;
+      const f64 dx = static_cast<f64>(m.map->x_of(u.tile)) - static_cast<f64>(m.map->x_of(tile));
+      const f64 dy = static_cast<f64>(m.map->y_of(u.tile)) - static_cast<f64>(m.map->y_of(tile));
+      if (sam_reach(m, u) >= det_sqrt(dx * dx + dy * dy)) return false;
+    }
+    return true;
+  };
+  // Realm 1 lies under realm 2's and realm 3's SAMs, realms 2 and 3 under realm
+  // 1's with its Radar; no realm is hostile to the land of nobody.
+  for (const auto& [realm, any_covered] : {std::pair<u16, bool>{1, true}, {2, true}, {3, true}, {0, false}}) {
+    const air::SamCover cover(m, realm);
+    usize covered = 0;
+    for (u32 tile = 0; tile < m.map->width * m.map->height; ++tile) {
+      const bool free = walk_free(realm, tile);
+      ASSERT_EQ(sam_free_tile(m, realm, tile), free) << realm << " " << tile;
+      ASSERT_EQ(!cover.covers(tile), free) << realm << " " << tile;
+      covered += free ? 0 : 1;
+    }
+    EXPECT_EQ(covered > 0, any_covered) << realm;
+  }
 }
 
 }  // namespace

@@ -39,10 +39,10 @@ std::optional<u32> nearest_plane(const Match& match, u16 realm, f64 x, f64 y, st
   f64 best_d = 0.0;
   for (u32 slot = 0; slot < match.units.size(); ++slot) {
     const Unit& u = match.units[slot];
-    if (!huntable(match, realm, u)) continue;
     const auto* p = u.data.get_if<UnitData::TradePlane>();
+    if (!u.alive || u.kind != UnitKind::TradePlane || p == nullptr) continue;
     const f64 d = sq(x, y, p->x, p->y);
-    if (radius_sq && d > *radius_sq) continue;
+    if ((radius_sq && d > *radius_sq) || !huntable(match, realm, u)) continue;
     if (!best || d < best_d) {
       best = slot;
       best_d = d;
@@ -111,10 +111,11 @@ void air_battles(Match& match) {
     for (usize j = i + 1; j < wings.size(); ++j) {
       Unit& a = match.units[wings[i]];
       Unit& b = match.units[wings[j]];
-      if (!a.alive || !b.alive || !air_hostile(match, a.owner, b.owner)) continue;
+      if (!a.alive || !b.alive) continue;
       const auto* fa = a.data.get_if<UnitData::Fighter>();
       const auto* fb = b.data.get_if<UnitData::Fighter>();
       if (fa == nullptr || fb == nullptr || sq(fa->x, fa->y, fb->x, fb->y) > BATTLE_RADIUS_SQ) continue;
+      if (!air_hostile(match, a.owner, b.owner)) continue;
       const f64 pa = static_cast<f64>(fa->planes), pb = static_cast<f64>(fb->planes);
       const f64 s = pa + pb;
       if (pa * KILL_FACTOR / s > rng_unit(match.rng)) fighter_lose_planes(match, wings[j], 1, a.owner);
@@ -136,18 +137,26 @@ void sam_fire(Match& match) {
   for (const Unit& u : match.units) {
     if (sam_ready_to_fire(u)) sams.push_back({u.tile, u.owner, sam_reach(match, u), sam_hit_chance(match, u), sam_salvo(match, u)});
   }
-  const u32 count = static_cast<u32>(match.units.size());
+  // The wings in slot order. Fire only takes planes and wings away, so a slot
+  // that is no wing now never becomes one; each look checks the slot again.
+  std::vector<u32> wings;
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    if (is_wing(match.units[slot])) wings.push_back(slot);
+  }
   for (const Sam& sam : sams) {
     if (const auto it = match.sam_ready_at.find(sam.tile); it != match.sam_ready_at.end() && it->second > match.tick) {
       continue;
     }
     const auto [cx, cy] = centre_of(*match.map, sam.tile);
     std::optional<u32> target;
-    for (u32 slot = 0; slot < count && !target; ++slot) {
+    for (const u32 slot : wings) {
       const Unit& u = match.units[slot];
-      if (!is_wing(u) || !air_hostile(match, sam.owner, u.owner)) continue;
+      if (!is_wing(u)) continue;
       const auto& f = *u.data.get_if<UnitData::Fighter>();
-      if (distance(cx, cy, f.x, f.y) <= sam.reach) target = slot;
+      if (root_within(sq(cx, cy, f.x, f.y), sam.reach) && air_hostile(match, sam.owner, u.owner)) {
+        target = slot;
+        break;
+      }
     }
     if (!target) continue;
     match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;

@@ -26,12 +26,6 @@ bool built_airport(const Unit& u) {
   return s == nullptr || s->pending == 0;
 }
 
-f64 tile_gap(const TileMap& map, u32 a, u32 b) {
-  const f64 dx = static_cast<f64>(map.x_of(a)) - static_cast<f64>(map.x_of(b));
-  const f64 dy = static_cast<f64>(map.y_of(a)) - static_cast<f64>(map.y_of(b));
-  return det_sqrt(dx * dx + dy * dy);
-}
-
 }  // namespace
 
 std::optional<std::string_view> check_air_focus(const Match& match, u16 realm, u16 target) {
@@ -59,7 +53,7 @@ std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other) {
   for (const Unit& u : match.units) {
     if (!built_airport(u) || u.owner != realm) continue;
     const f64 reach = structure_reach(match, u.tile);
-    if (std::any_of(border.begin(), border.end(), [&](u32 t) { return tile_gap(map, u.tile, t) <= reach; })) {
+    if (std::any_of(border.begin(), border.end(), [&](u32 t) { return reach_covers(map, u.tile, reach, t); })) {
       out.push_back(u.tile);
     }
   }
@@ -69,8 +63,9 @@ std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other) {
 bool airport_contested(const Match& match, AirCache& cache, u32 tile) {
   if (!cache.contested) {
     std::vector<u32>& tiles = cache.contested.emplace();
+    const std::vector<ContestWing> wings = contest_wings(match);  // nothing moves while the airports are asked
     for (const Unit& u : match.units) {
-      if (built_airport(u) && is_contested(match, u.tile)) tiles.push_back(u.tile);
+      if (built_airport(u) && is_contested(match, u.tile, wings)) tiles.push_back(u.tile);
     }
     std::sort(tiles.begin(), tiles.end());
   }
@@ -86,9 +81,11 @@ std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 ai
   const TileMap& map = *match.map;
   auto [entry, made] = cache.sweeps.try_emplace({realm, focus});
   if (made && focus < match.players.size()) {
+    // Nothing changes while the candidates are listed: one gathering of the SAMs serves them all.
+    const SamCover sams(match, realm);
     for (u32 t : border_tiles(match, focus)) {
       if (match.tile_owner[t] != focus) continue;
-      entry->second.push_back({t, tile_touches_realm(match, realm, t), sam_free_tile(match, realm, t)});
+      entry->second.push_back({t, tile_touches_realm(match, realm, t), !sams.covers(t)});
     }
   }
   const f64 reach = structure_reach(match, airport);
@@ -96,7 +93,7 @@ std::optional<u32> sweep_search(const Match& match, u16 realm, u16 focus, u32 ai
   const auto allowed = [&](const SweepTile& s, int list) {
     if (list == 0 && !(s.touches && s.sam_free)) return false;
     if (list == 1 && !s.sam_free) return false;
-    if (tile_gap(map, airport, s.tile) > reach) return false;
+    if (!reach_covers(map, airport, reach, s.tile)) return false;
     const auto centre = centre_of(map, s.tile);
     const auto cx = centre.first, cy = centre.second;
     return std::all_of(wings.begin(), wings.end(), [&](const SweepEntry& w) { return sq(cx, cy, w.x, w.y) >= SWEEP_SPACING_SQ; });

@@ -156,14 +156,24 @@ std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& as
 }
 
 bool sam_free_tile(const Match& match, u16 realm, u32 tile) {
-  const TileMap& map = *match.map;
+  return std::none_of(match.units.begin(), match.units.end(), [&](const Unit& u) {
+    return hostile_sam(match, realm, u) && reach_covers(*match.map, u.tile, sam_reach(match, u), tile);
+  });
+}
+
+bool air::hostile_sam(const Match& match, u16 realm, const Unit& u) {
+  return sam_ready_to_fire(u) && air_hostile(match, realm, u.owner);
+}
+
+SamCover::SamCover(const Match& match, u16 realm) : map_(match.map.get()) {
   for (const Unit& u : match.units) {
-    if (!sam_ready_to_fire(u) || !air_hostile(match, realm, u.owner)) continue;
-    const f64 dx = static_cast<f64>(map.x_of(u.tile)) - static_cast<f64>(map.x_of(tile));
-    const f64 dy = static_cast<f64>(map.y_of(u.tile)) - static_cast<f64>(map.y_of(tile));
-    if (sam_reach(match, u) >= det_sqrt(dx * dx + dy * dy)) return false;
+    if (hostile_sam(match, realm, u)) sites_.push_back({u.tile, sam_reach(match, u)});
   }
-  return true;
+}
+
+bool SamCover::covers(u32 tile) const {
+  return std::any_of(sites_.begin(), sites_.end(),
+                     [&](const Site& s) { return reach_covers(*map_, s.tile, s.reach, tile); });
 }
 
 }  // namespace wq::sim
