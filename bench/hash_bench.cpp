@@ -3,9 +3,10 @@
 // ships; and the same map with nobody's land, where the owner walk passes over
 // whole blocks. Reports the time per tile.
 //
-// Then the hash of the world match (100 tribes, as velmora --headless plays it)
-// after 3,000 and after 12,000 ticks, beside its floor: a bare FNV fold of as
-// many words as the hash writes, read from memory.
+// Then the hash of the world match (100 tribes and every nation, as velmora
+// --headless plays it, and the tribes alone) after 3,000 and after 12,000
+// ticks, beside its floor: a bare FNV fold of as many words as the hash writes,
+// read from memory.
 
 #include <chrono>
 #include <memory>
@@ -95,8 +96,10 @@ void BM_hash_unowned_world(benchmark::State& state) { hash_match(state, false); 
 
 using Clock = std::chrono::steady_clock;
 
-void BM_hash_world_match(benchmark::State& state) {
-  Match m = bench::world_match(100);
+// The hash of the world match with 100 tribes and `nations` named nations at
+// tick `state.range(0)`, beside its floor.
+void hash_world_match(benchmark::State& state, u32 nations) {
+  Match m = bench::world_match(100, bench::world_map(), nations);
   bench::step_to(m, static_cast<u32>(state.range(0)));
   WordLog log;
   write_match_state(m, log);
@@ -119,9 +122,14 @@ void BM_hash_world_match(benchmark::State& state) {
   state.counters["x floor"] = hash_s / floor_s;
 }
 
+void BM_hash_world_match(benchmark::State& state) { hash_world_match(state, 999); }
+// The tribes alone, the match the world map played before it had named nations.
+void BM_hash_tribes_match(benchmark::State& state) { hash_world_match(state, 0); }
+
 }  // namespace
 
 BENCHMARK(BM_hash_owned_world)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash_unowned_world)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash_world_match)->Arg(3000)->Arg(12000)->ArgName("tick")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_hash_tribes_match)->Arg(3000)->Arg(12000)->ArgName("tick")->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -56,6 +56,9 @@ TEST(MatchStateHash, AllocatesNothing) {
   m.fallout[7] = 1;
   m.fallout_tiles = 1;
   m.fallout_queue = {{40, 7}};
+  // Pairs added since the queue was last read: the hash settles them itself.
+  for (u32 t = 30; t > 10; --t) m.fallout_queue.insert({45, t});
+  m.fallout_queue.insert({40, 7});
   m.blast_scorch_ticks = {{9, 1}};
   m.blast_scorch_queue = {{9, 1}};
   m.closed_on = 1;

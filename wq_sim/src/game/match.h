@@ -26,6 +26,7 @@
 #include "wq_sim/encircle_walks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/pair_queue.h"
 #include "wq_sim/game/tables.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
@@ -288,7 +289,7 @@ struct Match {
   std::vector<u32> fallout_since;
   std::vector<u32> fallout_ends;
   u32 fallout_tiles = 0;
-  std::set<std::pair<u32, u32>> fallout_queue;  // (end tick, tile)
+  PairQueue fallout_queue;  // (end tick, tile)
   u32 mirvs_fired = 0;
   // Craters of warhead blasts and ground burnt by beams: tile → tick of its
   // latest mark, and the marks in the order they were made, (tile, tick).

@@ -447,9 +447,9 @@ void fade_scorch(Match& m, std::map<u32, u32>& ticks, std::deque<std::pair<u32, 
 }
 
 void fallout_stage(Match& m) {
-  while (!m.fallout_queue.empty() && m.fallout_queue.begin()->first <= m.tick) {
-    const auto [end, tile] = *m.fallout_queue.begin();
-    m.fallout_queue.erase(m.fallout_queue.begin());
+  while (!m.fallout_queue.empty() && m.fallout_queue.front().first <= m.tick) {
+    const auto [end, tile] = m.fallout_queue.front();
+    m.fallout_queue.pop_front();
     if (m.fallout[tile] == 0 || m.fallout_ends[tile] != end) continue;
     m.fallout[tile] = 0;
     m.fallout_tiles -= 1;
