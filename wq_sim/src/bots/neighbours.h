@@ -21,7 +21,20 @@ namespace wq::sim {
 template <class Visit>
 void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
   const u32 w = match.map->width, h = match.map->height;
-  for (u32 t : border_tiles(match, realm)) {
+  const std::span<const u32> border = border_tiles(match, realm);
+  const u16* owners = match.tile_owner.data();
+  const usize n = border.size();
+  // The owners of the rows above and below a border tile lie far from the
+  // walk's other reads: their lines are fetched a few tiles ahead.
+  constexpr usize AHEAD = 8;
+  for (usize i = 0; i < n; ++i) {
+    const u32 t = border[i];
+    if (i + AHEAD < n) {
+      const u32 next = border[i + AHEAD];
+      if (next >= w) __builtin_prefetch(owners + (next - w));
+      __builtin_prefetch(owners + next);
+      if (next + w < u64{w} * h) __builtin_prefetch(owners + (next + w));
+    }
     const u32 x = t % w, y = t / w;
     if (x > 0) visit(t - 1);
     if (x + 1 < w) visit(t + 1);

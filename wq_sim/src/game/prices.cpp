@@ -1,6 +1,7 @@
 #include "wq_sim/game/prices.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "wq_sim/detmath.h"
@@ -19,6 +20,20 @@ f64 doubling(u32 n, f64 base, f64 cap) { return std::min(det_exp(static_cast<f64
 f64 stepped(u32 n, f64 base, f64 cap) {
   if (n < 3) return base * static_cast<f64>(u32{1} << n);
   return doubling(n, base, cap);
+}
+
+// tiles^0.6, the land's share of the troop cap. It follows from the tile count
+// alone and most realms ask with the same count tick after tick, so the last
+// answers are kept by count (a cache of a pure function: not match state).
+f64 land_cap_term(u32 tiles) {
+  struct Kept {
+    u32 tiles = 0;
+    f64 term = 0.0;
+  };
+  thread_local std::array<Kept, 256> kept{};
+  Kept& k = kept[tiles % kept.size()];
+  if (k.tiles != tiles || tiles == 0) k = {tiles, det_exp(det_ln(static_cast<f64>(tiles)) * 0.6)};
+  return k.term;
 }
 
 f64 city_price(u32 n) {
@@ -224,7 +239,7 @@ f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 gar
   const f64 f = city_cap_factor(match, realm);
   const f64 c = static_cast<f64>(city_levels);
   f64 cap = 100'000.0;
-  if (r.tiles > 0) cap = (det_exp(det_ln(static_cast<f64>(r.tiles)) * 0.6) * 1'000.0 + 50'000.0) * 2.0;
+  if (r.tiles > 0) cap = (land_cap_term(r.tiles) * 1'000.0 + 50'000.0) * 2.0;
   cap += c * f;
   if (r.kind == RealmKind::Tribe) cap = cap / 3.0;
   if (!match.settings.part3_off.heritage && has_research(match, realm, TechId::Heritage) &&
