@@ -219,7 +219,7 @@ void run_encirclement_stage(Match& m) {
     if (!r.seated || !r.alive || r.tiles == 0 || r.outsider) continue;
     if (r.tiles >= 100 && (u32{realm} + m.tick) % 20 != 0) continue;
     EncircleScratch& s = m.encircle_scratch;
-    border_chains(s, m, realm);
+    border_chains_kept(s, m, realm);
     if (s.chains.empty()) continue;
     const usize main = main_chain(s);
     link_airheads(m, realm, main);

@@ -120,6 +120,8 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
     WQ_ASSERT(t < JOINS, "a tile number too large for a border list");
     const Border& b = match.players[realm].border;
     b.noted_.push_back(t << 1 | (joined ? 1 : 0));
+    // The tile joins or leaves the border: the chains traced from it are stale.
+    b.chains_.kept = false;
     const usize room = b.tiles_.size() + b.noted_.size();
     if (b.tiles_.capacity() < room) b.tiles_.reserve(std::max(room, 2 * b.tiles_.capacity()));
     if (b.noted_.size() > 64 + 2 * b.tiles_.size()) settle_border(match, realm);
@@ -156,6 +158,7 @@ void rebuild_borders(Match& match) {
     r.border.tiles_.clear();
     r.border.noted_.clear();
     r.border.near_kept_ = false;
+    r.border.chains_.kept = false;
   }
   const usize n = match.tile_owner.size();
   for (u32 t = 0; t < n; ++t) {
@@ -177,6 +180,22 @@ void keep_land_neighbours(const Match& match, u16 realm, const std::vector<Neigh
   const Border& b = match.players[realm].border;
   b.near_ = walk;
   b.near_kept_ = true;
+}
+
+const KeptChains* kept_border_chains(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  return b.chains_.kept ? &b.chains_ : nullptr;
+}
+
+void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tiles,
+                        std::span<const std::pair<u32, u32>> chains) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  WQ_ASSERT(b.noted_.empty(), "chains kept for a border with changes not yet settled");
+  b.chains_.tiles.assign(tiles.begin(), tiles.end());
+  b.chains_.chains.assign(chains.begin(), chains.end());
+  b.chains_.kept = true;
 }
 
 std::vector<u32> land_from_border(const Match& match, u16 realm) {
