@@ -6,6 +6,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/encircle_walks.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
@@ -170,6 +171,46 @@ std::optional<u16> choose_encircler(Match& m, u16 realm, u32 begin, u32 end) {
   return by_attack ? by_attack : by_contacts;
 }
 
+// A Supply Hub of the realm on its own land: the only kind step 4 looks at.
+bool has_own_hub(const Match& m, u16 realm) {
+  for (const Airhead& hub : m.airheads) {
+    if (hub.owner == realm && m.tile_owner[hub.tile] == realm) return true;
+  }
+  return false;
+}
+
+// Another realm holds a tile beside one of the realm's border tiles (left,
+// right, up or down), whatever its terrain.
+bool touches_another_realm(const Match& m, u16 realm) {
+  // The kept walk of the land around the border may already name one.
+  if (const std::vector<NeighbourEntry>* near = kept_land_neighbours(m, realm)) {
+    for (const NeighbourEntry& e : *near) {
+      if (e.owner != 0) return true;
+    }
+  }
+  const u16* const owner = m.tile_owner.data();
+  const u32 w = m.map->width;
+  const usize n = m.tile_owner.size();
+  const auto other = [owner, realm](u32 t) { return owner[t] != 0 && owner[t] != realm; };
+  for (u32 t : border_tiles(m, realm)) {
+    const u32 x = t % w;
+    if ((x > 0 && other(t - 1)) || (x + 1 < w && other(t + 1)) || (t >= w && other(t - w)) ||
+        (u64{t} + w < n && other(t + w))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the steps below can act for the realm at all. Step 4 looks only at
+// the realm's Supply Hubs on its own land. Step 5 needs a wall realm beside
+// every tile of the main chain, each a border tile with a neighbour of another
+// owner; step 6 needs a hostile realm beside the pocket. With no Supply Hub of
+// that kind and no other realm beside the border, no step acts and the chains
+// need not be traced: every border tile's other neighbours are free land (in
+// step 5 a free neighbour ends the check at the chain's first tile).
+bool stage_may_act(const Match& m, u16 realm) { return has_own_hub(m, realm) || touches_another_realm(m, realm); }
+
 }  // namespace
 
 const Airhead* supply_hub_at(const Match& match, u16 owner, u32 tile) {
@@ -219,6 +260,8 @@ void run_encirclement_stage(Match& m) {
     if (!r.seated || !r.alive || r.tiles == 0 || r.outsider) continue;
     if (r.tiles >= 100 && (u32{realm} + m.tick) % 20 != 0) continue;
     EncircleScratch& s = m.encircle_scratch;
+    // Chains kept since the last look cost less than the check.
+    if (kept_border_chains(m, realm) == nullptr && !stage_may_act(m, realm)) continue;
     border_chains_kept(s, m, realm);
     if (s.chains.empty()) continue;
     const usize main = main_chain(s);

@@ -410,6 +410,12 @@ TEST(Encirclement, Cases) {
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbb.bbbb", "bbbbbbbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
        {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"a pocket closed in by B passes to B while the main land touches only free land",
+       {"bbbbb.....", "bbabb.....", "bbbbb.....", "..........", ".....aaaaa", ".....aaaaa"},
+       nullptr,
+       1,
+       {"bbbbb.....", "bbbbb.....", "bbbbb.....", "..........", ".....aaaaa", ".....aaaaa"},
+       {{.victim = 1, .by = 2, .tiles = 1, .at = 12}}},
       {"a main land walled in by one realm is conquered whole",
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
        nullptr,
@@ -525,6 +531,33 @@ TEST(Encirclement, ASupplyHubJoinedToTheMainLandIsDissolved) {
   EXPECT_FALSE(m.units[0].alive);
   EXPECT_EQ(m.tile_unit[at(m, 6, 1)], 0u);
   EXPECT_EQ(supply_hub_at(m, 1, at(m, 6, 1)), nullptr);
+}
+
+TEST(Encirclement, ASupplyHubOfARealmBesideNoOtherRealmIsDissolved) {
+  // Free land and water all around: the hub's land is the main land.
+  Match m = drawn_realms({"......", ".aaa..", ".aaa~~", "......"}, 2);
+  put_hub(m, 1, at(m, 2, 2));
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_EQ(collect<events::AirheadLinked>(m), (std::vector<events::AirheadLinked>{{.owner = 1, .tile = at(m, 2, 2)}}));
+}
+
+TEST(Encirclement, ARealmBesideNoOtherIsWalledInOnceTheLandAroundItIsTaken) {
+  Match m = drawn_realms({"bbbbbb", "b....b", "b.aa.b", "b.aa.b", "b....b", "bbbbbb"}, 2);
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.players[1].tiles, 4u);
+  // Realm 2 takes the free ring: realm 1 is walled in by it at the next look.
+  for (u32 y = 1; y <= 4; ++y) {
+    for (u32 x = 1; x <= 4; ++x) {
+      if (m.tile_owner[at(m, x, y)] == 0) tile_owner_change(m, at(m, x, y), 2);
+    }
+  }
+  m.tick = 2;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.players[1].tiles, 0u);
+  EXPECT_EQ(collect<events::Encircled>(m), (std::vector<events::Encircled>{{.victim = 1, .by = 2, .tiles = 4, .at = 14}}));
 }
 
 TEST(Encirclement, KeptChainsServeTheNextLook) {
