@@ -576,6 +576,47 @@ TEST(Encirclement, KeptChainsServeTheNextLook) {
   EXPECT_EQ(m.tile_owner[at(m, 3, 2)], 2);
 }
 
+TEST(Encirclement, ARealmFoundAloneIsLookedAtAgainOnceAnOwnerNearItsBorderChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&)> change;
+    bool dropped;
+  };
+  const std::vector<Case> cases{
+      {"another realm takes a free tile beside it", [](Match& m) { tile_owner_change(m, at(m, 3, 1), 2); }, true},
+      {"it takes a free tile", [](Match& m) { tile_owner_change(m, at(m, 3, 1), 1); }, true},
+      {"it loses a tile", [](Match& m) { tile_owner_change(m, at(m, 1, 1), 0); }, true},
+      {"its border is rebuilt", [](Match& m) { rebuild_borders(m); }, true},
+      {"a change away from it", [](Match& m) { tile_owner_change(m, at(m, 6, 3), 2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = drawn_realms({"........", ".aa.....", ".aa.....", ".......b"}, 2);
+    m.tick = 1;
+    run_encirclement_stage(m);
+    ASSERT_TRUE(kept_alone(m, 1));
+    c.change(m);
+    EXPECT_EQ(kept_alone(m, 1), !c.dropped);
+  }
+}
+
+TEST(Encirclement, APocketKeptOpenByWaterIsLookedAtAgainOnAnotherMap) {
+  const std::vector<std::string> wet{"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa-bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"};
+  Match m = drawn_realms(wet, 2);
+  m.tick = 1;
+  run_encirclement_stage(m);
+  m.tick = 2;
+  run_encirclement_stage(m);
+  EXPECT_EQ(owner_rows(m), wet);
+  ASSERT_NE(kept_border_chains(m, 1), nullptr);
+  // The water dries up: no tile changed hands, but the pocket is closed in now.
+  const std::vector<std::string> dry(wet.size(), std::string(wet[0].size(), '.'));
+  m.map = std::make_shared<const TileMap>(testing::map_from_rows(dry));
+  m.tick = 3;
+  run_encirclement_stage(m);
+  EXPECT_EQ(collect<events::Encircled>(m), (std::vector<events::Encircled>{{.victim = 1, .by = 2, .tiles = 4, .at = 23}}));
+}
+
 TEST(Encirclement, TheFlagTileAloneIsNeverTaken) {
   Match m = drawn_realms({"bbbbb", "bbabb", "bbbbb", "aaaaa"}, 2);
   m.flag = FlagState{.tile = at(m, 2, 1)};
