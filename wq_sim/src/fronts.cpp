@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
+#include "wq_base/panic.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -17,10 +18,15 @@ i64 squared_distance(const TileMap& map, u32 a, u32 b) {
 
 bool within_30(const TileMap& map, u32 a, u32 b) { return squared_distance(map, a, b) <= 900; }
 
-// (key, tile) pairs in queue order: the smaller key first, then the smaller tile.
-bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
-  return x.first < y.first || (x.first == y.first && x.second < y.second);
+// A (key, tile) pair as one unsigned number that orders as the pair does: the
+// key with its sign bit flipped above the tile. Comparing two of them is a
+// single wide comparison without branches.
+unsigned __int128 rank(const std::pair<i64, u32>& x) {
+  return static_cast<unsigned __int128>(static_cast<u64>(x.first) ^ (u64{1} << 63)) << 32 | x.second;
 }
+
+// (key, tile) pairs in queue order: the smaller key first, then the smaller tile.
+bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) { return rank(x) < rank(y); }
 
 // Puts the item into the hole at `at` and lets it sink below every child that
 // goes before it (the children it passes move up into the hole). The hole
@@ -34,8 +40,11 @@ void sift_down(std::vector<std::pair<i64, u32>>& heap, usize at, const std::pair
   while (true) {
     const usize left = 2 * at + 1;
     if (left >= n) break;
+    // The children of both children lie side by side: fetch them while these
+    // two are compared.
+    if (4 * at + 3 < n) __builtin_prefetch(heap.data() + 4 * at + 3);
     usize child = left;
-    if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
+    if (left + 1 < n) child += before(heap[left + 1], heap[left]) ? 1 : 0;
     heap[at] = heap[child];
     at = child;
   }
@@ -151,11 +160,19 @@ bool fortress_command_ready(const Match& match, const Breach& breach) {
   return u.alive && u.kind == UnitKind::Fortress && u.owner == breach.realm && wanderburg_ready(match, u);
 }
 
-void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
+namespace {
+
+// `queue_attack_tile` for a tile whose column is known.
+void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, const PairContext& context) {
   const TileMap& map = *match.map;
+  const u32 w = map.width;
+  const u16* owner = match.tile_owner.data();
+  const u16 a = attack.attacker;
   u32 owned = 0;
-  const NeighbourList around = neighbour_list(map, tile);
-  for (u32 n : neighbour_slice(around)) owned += match.tile_owner[n] == attack.attacker ? 1 : 0;
+  if (x > 0) owned += owner[tile - 1] == a ? 1 : 0;
+  if (x + 1 < w) owned += owner[tile + 1] == a ? 1 : 0;
+  if (tile >= w) owned += owner[tile - w] == a ? 1 : 0;
+  if (u64{tile} + w < map.tile_count()) owned += owner[tile + w] == a ? 1 : 0;
   const f64 g = static_cast<f64>(owned);
   const f64 h = height_term(map.terrain[tile]);
   f64 l = 0.0;
@@ -179,7 +196,22 @@ void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const 
     at = parent;
   }
   heap[at] = item;
-  attack.front.insert(tile);
+  attack.front.add(tile);
+}
+
+// The neighbour at `n` (column `nx`) joins the queue when it is the target's
+// open land and, for a led attack, within 30 tiles of its Wanderburg's tile.
+void offer_neighbour(const Match& match, AttackState& attack, u32 n, u32 nx, const PairContext& context) {
+  const TileMap& map = *match.map;
+  if (match.tile_owner[n] != attack.target || !map.is_land(n) || tile_closed(match, n)) return;
+  if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) return;
+  queue_tile_at(match, attack, n, nx, context);
+}
+
+}  // namespace
+
+void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
+  queue_tile_at(match, attack, tile, match.map->x_of(tile), context);
 }
 
 std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
@@ -205,30 +237,40 @@ void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles) {
 }
 
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
-  const TileMap& map = *match.map;
-  const NeighbourList around = neighbour_list(map, tile);
-  for (u32 n : neighbour_slice(around)) {
-    if (match.tile_owner[n] != attack.target || !map.is_land(n) || tile_closed(match, n)) continue;
-    if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) continue;
-    queue_attack_tile(match, attack, n, context);
-  }
+  push_neighbours_at(match, attack, tile, match.map->x_of(tile), context);
 }
 
+void push_neighbours_at(const Match& match, AttackState& attack, u32 tile, u32 x, const PairContext& context) {
+  const TileMap& map = *match.map;
+  const u32 w = map.width;
+  WQ_ASSERT(tile < map.tile_count() && x < w, "tile outside the map");
+  // Left, right, up, down, as `neighbour_list` gives them.
+  if (x > 0) offer_neighbour(match, attack, tile - 1, x - 1, context);
+  if (x + 1 < w) offer_neighbour(match, attack, tile + 1, x + 1, context);
+  if (tile >= w) offer_neighbour(match, attack, tile - w, x, context);
+  if (u64{tile} + w < map.tile_count()) offer_neighbour(match, attack, tile + w, x, context);
+}
+
+// A front built anew takes many tiles in no order: they are sorted in once.
 void build_plain_front(const Match& match, AttackState& attack) {
   attack.queue.clear();
   attack.front.clear();
   const PairContext context = pair_context(fortresses_ready_by_realm(match), attack.attacker, attack.target);
   if (attack.attacker >= match.players.size()) return;
+  attack.front.hold();
   for (u32 tile : border_tiles(match, attack.attacker)) push_neighbours(match, attack, tile, context);
+  attack.front.settle();
 }
 
 void rebuild_led_front(const Match& match, AttackState& attack, const PairContext& context) {
   attack.queue.clear();
   attack.front.clear();
   if (attack.lead == LEAD_PLAIN) return;
+  attack.front.hold();
   for (u32 tile : ring_border_tiles(match, attack.attacker, attack.target, attack.lead_tile)) {
     push_neighbours(match, attack, tile, context);
   }
+  attack.front.settle();
 }
 
 std::vector<u32> ring_border_tiles(const Match& match, u16 a, u16 b, u32 centre) {
