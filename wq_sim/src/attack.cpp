@@ -181,12 +181,39 @@ struct TileBattle {
   f64 defender_share = 1.0;  // of the defender's loss: below 1 for an outsider short of land
 };
 
+// The parts of a tile's record that the attacker and its front give, the
+// same for every tile it takes in a tick.
+TileAttack front_record(const Match& m, const AttackState& q, const StageData& data, const FrontFacts& front) {
+  const Realm& attacker = m.players[q.attacker];
+  TileAttack rec;
+  const TileDefence none;
+  rec.post_loss_factor = none.harder;
+  rec.post_time_factor = none.slower;
+  rec.post_count = none.count;
+  rec.defender_state = DEFENDER_NOBODY;
+  rec.fallout_share = data.fallout_share;
+  rec.front_width = front.width;
+  rec.edge = front.air;
+  rec.air_focus = front.air_pace;
+  rec.attacker_kind = static_cast<u8>(attacker.kind);
+  return rec;
+}
+
+// The parts of the record that change from tile to tile: the attacker's troops
+// and land, and the tile's terrain and fallout.
+void fill_tile_record(const Match& m, const AttackState& q, const FrontFacts& front, u32 tile, TileAttack& rec) {
+  rec.attacker_troops = q.troops * front.troop_factor;
+  rec.attacker_tiles = m.players[q.attacker].tiles;
+  rec.terrain = terrain_class(m.map->terrain[tile]);
+  // `fallout_tiles` counts the marked tiles: with none, the plane need not be read.
+  rec.fallout = m.fallout_tiles != 0 ? m.fallout[tile] : u8{0};
+}
+
 TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& data, const PairContext& context,
                        const FrontFacts& front, u32 tile) {
   const u16 a = q.attacker, t = q.target;
-  const Realm& attacker = m.players[a];
   const TileMap& map = *m.map;
-  TileAttack rec;
+  TileAttack rec = front_record(m, q, data, front);
   TileDefence defence;
   f64 defender_share = 1.0;
   if (t != 0) {
@@ -197,22 +224,11 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
     rec.defender_tiles = target.tiles;
     rec.defender_kind = static_cast<u8>(target.kind);
     rec.defender_state = target.traitor_until > m.tick ? DEFENDER_MARKED : DEFENDER_PLAIN;
-  } else {
-    rec.defender_state = DEFENDER_NOBODY;
   }
   rec.post_loss_factor = defence.harder;
   rec.post_time_factor = defence.slower;
-  rec.attacker_troops = q.troops * front.troop_factor;
-  rec.fallout_share = data.fallout_share;
-  rec.front_width = front.width;
-  rec.edge = front.air;
-  rec.air_focus = front.air_pace;
-  rec.attacker_tiles = attacker.tiles;
   rec.post_count = defence.count;
-  rec.terrain = terrain_class(map.terrain[tile]);
-  rec.attacker_kind = static_cast<u8>(attacker.kind);
-  // `fallout_tiles` counts the marked tiles: with none, the plane need not be read.
-  rec.fallout = m.fallout_tiles != 0 ? m.fallout[tile] : u8{0};
+  fill_tile_record(m, q, front, tile, rec);
 
   const std::optional<u32>& own = front.own_fortress;
   const std::optional<u32>& theirs = front.target_fortress;
@@ -232,6 +248,37 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
                     .post_weight = mods.post_weight,
                     .inside = inside,
                     .defender_share = defender_share};
+}
+
+// A claim of free land while cultures are off and the attacker has no
+// Battery post: no defence, no Wanderburg shift or breach, and the modifiers
+// of `attack_modifiers` without cultures or a Battery. The record's fixed
+// parts are made once for the tick.
+struct ClaimBattle {
+  TileAttack rec;
+  AttackModifiers mods;
+};
+
+std::optional<ClaimBattle> claim_battle(const Match& m, const AttackState& q, const StageData& data,
+                                        const FrontFacts& front) {
+  const u16 a = q.attacker;
+  const bool battery = a < data.posts.battery.size() && data.posts.battery[a] != 0;
+  if (q.target != 0 || m.settings.cultures || battery) return std::nullopt;
+  return ClaimBattle{.rec = front_record(m, q, data, front), .mods = AttackModifiers{}};
+}
+
+// `tile_battle` for such a claim.
+TileBattle claim_tile_battle(const Match& m, const AttackState& q, ClaimBattle& claim, const FrontFacts& front,
+                             u32 tile) {
+  fill_tile_record(m, q, front, tile, claim.rec);
+  const std::optional<u32>& own = front.own_fortress;
+  const bool inside = own && within_30(*m.map, *own, tile);
+  // Free land takes the plain cost: `adjusted_attack_tile_cost` leaves it as it is.
+  return TileBattle{.cost = attack_tile_cost(claim.rec, 0.0, claim.mods),
+                    .posts = 0,
+                    .post_weight = claim.mods.post_weight,
+                    .inside = inside,
+                    .defender_share = 1.0};
 }
 
 // The air balance over the attack's front within the swing the air foci allow.
@@ -465,6 +512,8 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
                          .own_fortress = own_fortress,
                          .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
 
+  std::optional<ClaimBattle> claim = claim_battle(m, q, data, front);
+
   // 11. Take tiles while the budget lasts. Nothing reads the front while the
   // tiles are taken, except when the queue runs dry: its changes are held and
   // applied at once.
@@ -501,7 +550,8 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     // the attack tries next.
     if (!q.queue.empty() && q.queue.front().second != top) prefetch_next_take(m, q);
 
-    const TileBattle battle = tile_battle(m, q, data, context, front, tile);
+    const TileBattle battle =
+        claim ? claim_tile_battle(m, q, *claim, front, tile) : tile_battle(m, q, data, context, front, tile);
     const TileCost& cost = battle.cost;
     const bool inside = battle.inside;
 

@@ -18,15 +18,12 @@ i64 squared_distance(const TileMap& map, u32 a, u32 b) {
 
 bool within_30(const TileMap& map, u32 a, u32 b) { return squared_distance(map, a, b) <= 900; }
 
-// A (key, tile) pair as one unsigned number that orders as the pair does: the
-// key with its sign bit flipped above the tile. Comparing two of them is a
-// single wide comparison without branches.
-unsigned __int128 rank(const std::pair<i64, u32>& x) {
-  return static_cast<unsigned __int128>(static_cast<u64>(x.first) ^ (u64{1} << 63)) << 32 | x.second;
+// (key, tile) pairs in queue order: the smaller key first, then the smaller
+// tile. The parts are combined without branches: which of two children goes
+// first is as likely one way as the other.
+bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
+  return (x.first < y.first) | ((x.first == y.first) & (x.second < y.second));
 }
-
-// (key, tile) pairs in queue order: the smaller key first, then the smaller tile.
-bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) { return rank(x) < rank(y); }
 
 // Puts the item into the hole at `at` and lets it sink below every child that
 // goes before it (the children it passes move up into the hole). The hole
@@ -208,6 +205,26 @@ void offer_neighbour(const Match& match, AttackState& attack, u32 n, u32 nx, con
   queue_tile_at(match, attack, n, nx, context);
 }
 
+// How many border tiles ahead a front built anew fetches the lines it reads.
+constexpr usize BORDER_AHEAD = 8;
+
+// Fetches what queueing the neighbours of a border tile reads: the owners two
+// rows above and below it (its neighbours and theirs) and the terrain of its
+// row and of the rows beside it. Always inlined: a call of a function that only
+// fetches counts as free of effects, and the compiler drops it.
+[[gnu::always_inline]] inline void prefetch_around(const Match& match, u32 tile) {
+  const u64 w = match.map->width, n = match.tile_owner.size(), t = tile;
+  const u16* owner = match.tile_owner.data();
+  const u8* terrain = match.map->terrain.data();
+  // Rows above the first wrap past the end and are left out.
+  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
+    if (at < n) __builtin_prefetch(owner + at);
+  }
+  for (const u64 at : {t - w, t, t + w}) {
+    if (at < n) __builtin_prefetch(terrain + at);
+  }
+}
+
 }  // namespace
 
 void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
@@ -258,7 +275,11 @@ void build_plain_front(const Match& match, AttackState& attack) {
   const PairContext context = pair_context(fortresses_ready_by_realm(match), attack.attacker, attack.target);
   if (attack.attacker >= match.players.size()) return;
   attack.front.hold();
-  for (u32 tile : border_tiles(match, attack.attacker)) push_neighbours(match, attack, tile, context);
+  const std::span<const u32> border = border_tiles(match, attack.attacker);
+  for (usize i = 0; i < border.size(); ++i) {
+    if (i + BORDER_AHEAD < border.size()) prefetch_around(match, border[i + BORDER_AHEAD]);
+    push_neighbours(match, attack, border[i], context);
+  }
   attack.front.settle();
 }
 
