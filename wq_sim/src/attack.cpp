@@ -315,8 +315,9 @@ StageData stage_data(const Match& m) {
   const u64 w = map.width, n = map.tile_count(), t = tile;
   const u16* owner = m.tile_owner.data();
   const u8* terrain = map.terrain.data();
-  // Rows above the first wrap past the end and are left out.
-  for (const u64 at : {t - 2 * w, t - w, t - 1, t + 1, t + w, t + 2 * w}) {
+  // Rows above the first wrap past the end and are left out. A row's line
+  // holds the tiles beside the tile too, mostly.
+  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
     if (at < n) __builtin_prefetch(owner + at);
   }
   for (const u64 at : {t - w, t, t + w}) {

@@ -174,7 +174,7 @@ void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, con
   const f64 h = height_term(map.terrain[tile]);
   f64 l = 0.0;
   if (context.fortress && within_30(map, *context.fortress, tile)) l = 40.0;
-  if (in_breaches(match.breaches, context.breaches, tile)) l = 60.0;
+  if (!context.breaches.empty() && in_breaches(match.breaches, context.breaches, tile)) l = 60.0;
   MatchRng rng{attack.rng};
   const u64 r = rng.next_u64() % 7;
   attack.rng = rng.s;

@@ -1,7 +1,11 @@
 #include "wq_sim/game/tile_set.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "wq_base/panic.h"
 
@@ -47,23 +51,23 @@ void TileSet::clear() {
   holding_ = false;
 }
 
-void TileSet::add(u32 tile) {
-  if (!holding_) {
-    insert(tile);
-    return;
-  }
-  WQ_ASSERT(notes_.size() < (usize{1} << 31), "too many changes held for a tile set");
-  notes_.push_back(u64{tile} << 32 | notes_.size() << 1 | 1);
+namespace {
+
+// How many of the four ascending tiles from `at` are below the tile: they lead.
+u32 below_in_four(const u32* at, u32 tile) {
+#if defined(__SSE2__)
+  // Unsigned order from the signed comparison, with the top bits flipped.
+  const __m128i flip = _mm_set1_epi32(static_cast<i32>(0x8000'0000u));
+  const __m128i four = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), flip);
+  const __m128i bound = _mm_xor_si128(_mm_set1_epi32(static_cast<i32>(tile)), flip);
+  const int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(four, bound)));
+  return static_cast<u32>(std::popcount(static_cast<u32>(below)));
+#else
+  return u32{at[0] < tile} + u32{at[1] < tile} + u32{at[2] < tile} + u32{at[3] < tile};
+#endif
 }
 
-void TileSet::remove(u32 tile) {
-  if (!holding_) {
-    erase(tile);
-    return;
-  }
-  WQ_ASSERT(notes_.size() < (usize{1} << 31), "too many changes held for a tile set");
-  notes_.push_back(u64{tile} << 32 | notes_.size() << 1);
-}
+}  // namespace
 
 void TileSet::settle() {
   holding_ = false;
@@ -72,30 +76,34 @@ void TileSet::settle() {
   // the notes of one tile follow each other in their order, and the last one
   // decides whether the tile is held.
   std::sort(notes_.begin(), notes_.end());
-  merged_.resize(tiles_.size() + notes_.size());
+  // Room for every held tile and every add, and for the four tiles a step
+  // may write past the last one it keeps.
+  merged_.resize(tiles_.size() + notes_.size() + 4);
   u32* out = merged_.data();
   const u32* held = tiles_.data();
   const u32* const held_end = held + tiles_.size();
   const u64* note = notes_.data();
   const u64* const notes_end = note + notes_.size();
-  // The held tiles between two noted ones move over in one piece.
   for (; note != notes_end; ++note) {
     const u32 tile = static_cast<u32>(*note >> 32);
     if (note + 1 != notes_end && static_cast<u32>(note[1] >> 32) == tile) continue;
-    // Eight at a time while the eighth is below the tile, then one by one.
-    while (held_end - held >= 8 && held[7] < tile) {
-      std::memcpy(out, held, 8 * sizeof(u32));
-      out += 8;
-      held += 8;
+    // The held tiles below it move over four at a time, the last few one by one.
+    bool more = true;
+    while (more && held_end - held >= 4) {
+      const u32 below = below_in_four(held, tile);
+      std::memcpy(out, held, 4 * sizeof(u32));
+      out += below;
+      held += below;
+      more = below == 4;
     }
-    while (held != held_end && *held < tile) *out++ = *held++;
+    while (more && held != held_end && *held < tile) *out++ = *held++;
     if (held != held_end && *held == tile) ++held;
-    if ((*note & 1) != 0) *out++ = tile;
+    *out = tile;
+    out += *note & 1;
   }
   out = std::copy(held, held_end, out);
   merged_.resize(static_cast<usize>(out - merged_.data()));
   tiles_.swap(merged_);
-  merged_.clear();
   notes_.clear();
 }
 

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "wq_base/panic.h"
 #include "wq_base/types.h"
 
 namespace wq::sim {
@@ -22,6 +23,16 @@ class TileSet {
  public:
   TileSet() = default;
   TileSet(std::initializer_list<u32> tiles);
+  // A copy leaves the room for settling behind.
+  TileSet(const TileSet& other) : tiles_(other.tiles_), notes_(other.notes_), holding_(other.holding_) {}
+  TileSet& operator=(const TileSet& other) {
+    tiles_ = other.tiles_;
+    notes_ = other.notes_;
+    holding_ = other.holding_;
+    return *this;
+  }
+  TileSet(TileSet&&) noexcept = default;
+  TileSet& operator=(TileSet&&) noexcept = default;
   TileSet& operator=(std::initializer_list<u32> tiles);
 
   bool contains(u32 tile) const;
@@ -43,9 +54,21 @@ class TileSet {
   // Opens a batch (nothing happens when one is open).
   void hold() { holding_ = true; }
   // The tile joins the set, now or, in a batch, when it settles.
-  void add(u32 tile);
+  void add(u32 tile) {
+    if (holding_) {
+      note(tile, 1);
+    } else {
+      insert(tile);
+    }
+  }
   // The tile leaves the set, now or, in a batch, when it settles.
-  void remove(u32 tile);
+  void remove(u32 tile) {
+    if (holding_) {
+      note(tile, 0);
+    } else {
+      erase(tile);
+    }
+  }
   // Applies the batch's changes in their order and closes it.
   void settle();
 
@@ -66,12 +89,16 @@ class TileSet {
 
  private:
   void check_settled() const;
+  void note(u32 tile, u64 added) {
+    WQ_ASSERT(notes_.size() < (usize{1} << 31), "too many changes held for a tile set");
+    notes_.push_back(u64{tile} << 32 | notes_.size() << 1 | added);
+  }
 
   std::vector<u32> tiles_;  // ascending
   // The changes of the open batch: the tile in the high word, the change's
   // place in the batch above the low bit, which is 1 for an add.
   std::vector<u64> notes_;
-  std::vector<u32> merged_;  // room for the settled set, kept between batches
+  std::vector<u32> merged_;  // room for the settled set, kept between batches (its contents mean nothing)
   bool holding_ = false;
 };
 
