@@ -62,16 +62,26 @@ TEST(TileSet, HeldChangesSettleAsIfMadeInOrder) {
     u32 range;
     u32 remove_in_8;
     u32 changes;
+    u32 base = 0;  // the lowest tile
   };
-  const Batch batches[] = {{40, 4, 200}, {100'000, 1, 3000}, {100'000, 0, 50}, {300, 8, 400},
-                           {7, 3, 60},   {5000, 4, 0},       {5000, 2, 2500}, {100'000, 6, 4000}};
+  // The last batches straddle 2^31 and reach the top of the range.
+  const Batch batches[] = {{40, 4, 200},
+                           {100'000, 1, 3000},
+                           {100'000, 0, 50},
+                           {300, 8, 400},
+                           {7, 3, 60},
+                           {5000, 4, 0},
+                           {5000, 2, 2500},
+                           {100'000, 6, 4000},
+                           {600, 3, 900, 0x7FFF'FF00u},
+                           {256, 2, 700, 0xFFFF'FF00u}};
   TileSet got;
   std::set<u32> want;
   MatchRng rng = MatchRng::seeded(11);
   for (const Batch& b : batches) {
     got.hold();
     for (u32 i = 0; i < b.changes; ++i) {
-      const u32 tile = static_cast<u32>(rng.below(b.range));
+      const u32 tile = b.base + static_cast<u32>(rng.below(b.range));
       if (rng.below(8) < b.remove_in_8) {
         got.remove(tile);
         want.erase(tile);
@@ -84,7 +94,7 @@ TEST(TileSet, HeldChangesSettleAsIfMadeInOrder) {
     expect_same(got, want);
     // Outside a batch, adds and removes change the set at once.
     for (u32 i = 0; i < 20; ++i) {
-      const u32 tile = static_cast<u32>(rng.below(b.range));
+      const u32 tile = b.base + static_cast<u32>(rng.below(b.range));
       if (i % 2 == 0) {
         got.add(tile);
         want.insert(tile);
