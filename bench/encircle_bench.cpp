@@ -7,7 +7,16 @@
 // full round of the realms' slots.
 //   Encirclement/width/side: the same blocks on a 4000 × 2000 map and on a map
 //     just large enough for them cost the same; larger blocks (longer borders)
-//     cost more.
+//     cost more. The match set back is a copy, which keeps no chains: every
+//     look traces the border.
+//   EncirclementSettled/width/side: the same blocks once the pockets have
+//     passed; no border moves, so every look takes the chains kept at the
+//     last one.
+//   EncirclementApart/side/moving: blocks two free tiles apart, so no realm
+//     touches another and no look traces a border. Standing still (moving 0)
+//     the finding is kept; with every realm taking or giving back a free tile
+//     before each round (moving 1, outside the timing) each look scans its
+//     border for another realm's tiles instead.
 //   BorderChains/width/side: the border tracing alone, every realm once per
 //     iteration; its lookups stay within each realm's list, so the map's
 //     width does not show.
@@ -54,8 +63,9 @@ void put_post(Match& m, u16 owner, u32 tile) {
   m.picks[tile] = PickEntry{.building = unit_id_of(m, post.index), .kind = PickKind::Bastion};
 }
 
-// Blocks of side × side tiles; `posts` posts per realm along its block's rows.
-Match grid(u32 width, u32 height, u32 side, u32 posts) {
+// Blocks of side × side tiles, `gap` free tiles apart; `posts` posts per realm
+// along its block's rows. Touching blocks hold a pocket each.
+Match grid(u32 width, u32 height, u32 side, u32 posts, u32 gap = 0) {
   Match m;
   m.map = std::make_shared<const TileMap>(plain(width, height));
   size_tile_state(m);
@@ -69,10 +79,11 @@ Match grid(u32 width, u32 height, u32 side, u32 posts) {
     realm.troops = 1e5;
   }
   for (u16 r = 1; r <= REALMS; ++r) {
-    const u32 x0 = ((r - 1) % PER_ROW) * side, y0 = ((r - 1) / PER_ROW) * side;
+    const u32 x0 = ((r - 1) % PER_ROW) * (side + gap), y0 = ((r - 1) / PER_ROW) * (side + gap);
     for (u32 y = y0; y < y0 + side; ++y) {
       for (u32 x = x0; x < x0 + side; ++x) tile_owner_change(m, y * width + x, r);
     }
+    if (gap != 0) continue;
     // A 3 × 3 pocket of the previous realm in the middle of the block.
     const u16 pocket = r == 1 ? REALMS : static_cast<u16>(r - 1);
     for (u32 y = y0 + side / 2; y < y0 + side / 2 + 3; ++y) {
@@ -115,6 +126,52 @@ BENCHMARK(BM_Encirclement)
     ->Args({4000, 100})
     ->Args({0, 100})
     ->Args({4000, 190})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_EncirclementSettled(benchmark::State& state) {
+  const auto side = static_cast<u32>(state.range(1));
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  Match m = grid(width, height, side, 0);
+  run_round(m, run_encirclement_stage);  // the pockets pass; the chains are kept
+  for (auto _ : state) run_round(m, run_encirclement_stage);
+  state.counters["border_tiles"] = static_cast<f64>(REALMS) * 4 * side;
+}
+BENCHMARK(BM_EncirclementSettled)
+    ->ArgNames({"width", "side"})
+    ->Args({4000, 100})
+    ->Args({4000, 190})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_EncirclementApart(benchmark::State& state) {
+  const auto side = static_cast<u32>(state.range(0));
+  const bool moving = state.range(1) != 0;
+  constexpr u32 GAP = 2;
+  Match m = grid(4000, 2000, side, 0, GAP);
+  run_round(m, run_encirclement_stage);
+  u16 next_owner = 0;
+  for (auto _ : state) {
+    if (moving) {
+      state.PauseTiming();
+      // Each realm takes (or gives back) the free tile right of its block's
+      // top row: its border moves, and the tile stays a free tile away from
+      // the next block.
+      next_owner = next_owner == 0 ? 1 : 0;
+      for (u16 r = 1; r <= REALMS; ++r) {
+        const u32 x = ((r - 1) % PER_ROW) * (side + GAP) + side, y = ((r - 1) / PER_ROW) * (side + GAP);
+        tile_owner_change(m, y * 4000 + x, next_owner == 0 ? 0 : r);
+      }
+      state.ResumeTiming();
+    }
+    run_round(m, run_encirclement_stage);
+  }
+  state.counters["border_tiles"] = static_cast<f64>(REALMS) * 4 * side;
+}
+BENCHMARK(BM_EncirclementApart)
+    ->ArgNames({"side", "moving"})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({190, 1})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_BorderChains(benchmark::State& state) {

@@ -181,12 +181,39 @@ struct TileBattle {
   f64 defender_share = 1.0;  // of the defender's loss: below 1 for an outsider short of land
 };
 
+// The parts of a tile's record that the attacker and its front give, the
+// same for every tile it takes in a tick.
+TileAttack front_record(const Match& m, const AttackState& q, const StageData& data, const FrontFacts& front) {
+  const Realm& attacker = m.players[q.attacker];
+  TileAttack rec;
+  const TileDefence none;
+  rec.post_loss_factor = none.harder;
+  rec.post_time_factor = none.slower;
+  rec.post_count = none.count;
+  rec.defender_state = DEFENDER_NOBODY;
+  rec.fallout_share = data.fallout_share;
+  rec.front_width = front.width;
+  rec.edge = front.air;
+  rec.air_focus = front.air_pace;
+  rec.attacker_kind = static_cast<u8>(attacker.kind);
+  return rec;
+}
+
+// The parts of the record that change from tile to tile: the attacker's troops
+// and land, and the tile's terrain and fallout.
+void fill_tile_record(const Match& m, const AttackState& q, const FrontFacts& front, u32 tile, TileAttack& rec) {
+  rec.attacker_troops = q.troops * front.troop_factor;
+  rec.attacker_tiles = m.players[q.attacker].tiles;
+  rec.terrain = terrain_class(m.map->terrain[tile]);
+  // `fallout_tiles` counts the marked tiles: with none, the plane need not be read.
+  rec.fallout = m.fallout_tiles != 0 ? m.fallout[tile] : u8{0};
+}
+
 TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& data, const PairContext& context,
                        const FrontFacts& front, u32 tile) {
   const u16 a = q.attacker, t = q.target;
-  const Realm& attacker = m.players[a];
   const TileMap& map = *m.map;
-  TileAttack rec;
+  TileAttack rec = front_record(m, q, data, front);
   TileDefence defence;
   f64 defender_share = 1.0;
   if (t != 0) {
@@ -197,21 +224,11 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
     rec.defender_tiles = target.tiles;
     rec.defender_kind = static_cast<u8>(target.kind);
     rec.defender_state = target.traitor_until > m.tick ? DEFENDER_MARKED : DEFENDER_PLAIN;
-  } else {
-    rec.defender_state = DEFENDER_NOBODY;
   }
   rec.post_loss_factor = defence.harder;
   rec.post_time_factor = defence.slower;
-  rec.attacker_troops = q.troops * front.troop_factor;
-  rec.fallout_share = data.fallout_share;
-  rec.front_width = front.width;
-  rec.edge = front.air;
-  rec.air_focus = front.air_pace;
-  rec.attacker_tiles = attacker.tiles;
   rec.post_count = defence.count;
-  rec.terrain = terrain_class(map.terrain[tile]);
-  rec.attacker_kind = static_cast<u8>(attacker.kind);
-  rec.fallout = m.fallout[tile];
+  fill_tile_record(m, q, front, tile, rec);
 
   const std::optional<u32>& own = front.own_fortress;
   const std::optional<u32>& theirs = front.target_fortress;
@@ -231,6 +248,37 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
                     .post_weight = mods.post_weight,
                     .inside = inside,
                     .defender_share = defender_share};
+}
+
+// A claim of free land while cultures are off and the attacker has no
+// Battery post: no defence, no Wanderburg shift or breach, and the modifiers
+// of `attack_modifiers` without cultures or a Battery. The record's fixed
+// parts are made once for the tick.
+struct ClaimBattle {
+  TileAttack rec;
+  AttackModifiers mods;
+};
+
+std::optional<ClaimBattle> claim_battle(const Match& m, const AttackState& q, const StageData& data,
+                                        const FrontFacts& front) {
+  const u16 a = q.attacker;
+  const bool battery = a < data.posts.battery.size() && data.posts.battery[a] != 0;
+  if (q.target != 0 || m.settings.cultures || battery) return std::nullopt;
+  return ClaimBattle{.rec = front_record(m, q, data, front), .mods = AttackModifiers{}};
+}
+
+// `tile_battle` for such a claim.
+TileBattle claim_tile_battle(const Match& m, const AttackState& q, ClaimBattle& claim, const FrontFacts& front,
+                             u32 tile) {
+  fill_tile_record(m, q, front, tile, claim.rec);
+  const std::optional<u32>& own = front.own_fortress;
+  const bool inside = own && within_30(*m.map, *own, tile);
+  // Free land takes the plain cost: `adjusted_attack_tile_cost` leaves it as it is.
+  return TileBattle{.cost = attack_tile_cost(claim.rec, 0.0, claim.mods),
+                    .posts = 0,
+                    .post_weight = claim.mods.post_weight,
+                    .inside = inside,
+                    .defender_share = 1.0};
 }
 
 // The air balance over the attack's front within the swing the air foci allow.
@@ -253,6 +301,62 @@ StageData stage_data(const Match& m) {
   data.strongholds = std::any_of(m.units.begin(), m.units.end(),
                                  [](const Unit& u) { return u.alive && u.kind == UnitKind::Stronghold; });
   return data;
+}
+
+// Fetches the lines that taking the tile reads, so that they arrive while the
+// tile before it is taken: the owners from two rows above to two rows below
+// (the checks of the pop, the keys of its neighbours, the border notes), the
+// terrain of its row and of the rows beside it, its unit link and its
+// owned-at stamp. Only a hint: a tile that is not taken next costs a few fetches.
+// Always inlined: a call of a function that only fetches counts as free of
+// effects, and the compiler drops it.
+[[gnu::always_inline]] inline void prefetch_take(const Match& m, u32 tile) {
+  const TileMap& map = *m.map;
+  const u64 w = map.width, n = map.tile_count(), t = tile;
+  const u16* owner = m.tile_owner.data();
+  const u8* terrain = map.terrain.data();
+  // Rows above the first wrap past the end and are left out. A row's line
+  // holds the tiles beside the tile too, mostly.
+  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
+    if (at < n) __builtin_prefetch(owner + at);
+  }
+  for (const u64 at : {t - w, t, t + w}) {
+    if (at < n) __builtin_prefetch(terrain + at);
+  }
+  if (t < n) {
+    __builtin_prefetch(m.tile_unit.data() + t);
+    __builtin_prefetch(m.tile_owned_at.data() + t, 1);
+  }
+}
+
+// The tile that the attack pops next, fetched ahead.
+[[gnu::always_inline]] inline void prefetch_next_take(const Match& m, const AttackState& q) {
+  if (!q.queue.empty()) prefetch_take(m, q.queue.front().second);
+}
+
+// Fetches the lines of a whole array.
+template <class T>
+[[gnu::always_inline]] inline void prefetch_array(const T* first, usize n) {
+  const char* at = reinterpret_cast<const char*>(first);
+  const char* const end = reinterpret_cast<const char*>(first + n);
+  for (; at < end; at += 64) __builtin_prefetch(at);
+}
+
+// What an attack's step reads first: its front and the tile it tries first.
+[[gnu::always_inline]] inline void prefetch_attack(const Match& m, const AttackState& q) {
+  if (q.finished) return;
+  if (!q.front.empty()) prefetch_array(&*q.front.begin(), q.front.size());
+  prefetch_next_take(m, q);
+}
+
+// The tile touches the attacker's land: `tile_touches_realm` from the tile's column.
+bool touches_attacker(const Match& m, u16 a, u32 tile, u32 x) {
+  const u32 w = m.map->width;
+  const u16* owner = m.tile_owner.data();
+  if (x > 0 && owner[tile - 1] == a) return true;
+  if (x + 1 < w && owner[tile + 1] == a) return true;
+  if (tile >= w && owner[tile - w] == a) return true;
+  return u64{tile} + w < m.map->tile_count() && owner[tile + w] == a;
 }
 
 // The sums an attack reports for its tick.
@@ -409,7 +513,12 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
                          .own_fortress = own_fortress,
                          .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
 
-  // 11. Take tiles while the budget lasts.
+  std::optional<ClaimBattle> claim = claim_battle(m, q, data, front);
+
+  // 11. Take tiles while the budget lasts. Nothing reads the front while the
+  // tiles are taken, except when the queue runs dry: its changes are held and
+  // applied at once.
+  q.front.hold();
   while (budget > 0.0) {
     if (q.troops < 1.0) {
       q.troops = 0.0;
@@ -419,22 +528,31 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     }
     const std::optional<std::pair<i64, u32>> next = pop_attack_tile(q);
     if (!next) {
-      if (dry_queue(m, q, context) == DryQueue::Retry) continue;
+      q.front.settle();
+      if (dry_queue(m, q, context) == DryQueue::Retry) {
+        q.front.hold();
+        continue;
+      }
       break;
     }
     const u32 tile = next->second;
-    // A tile that is taken has its unit link and its owned-at stamp touched
-    // after the battle: fetch their lines while the battle is priced.
-    __builtin_prefetch(&m.tile_unit[tile]);
-    __builtin_prefetch(&m.tile_owned_at[tile], 1);
-    q.front.erase(tile);
-    if (m.tile_owner[tile] != t || !map.is_land(tile) || !tile_touches_realm(m, a, tile) ||
+    // The new top is the next tile to try unless a neighbour of this one
+    // goes before it: fetch it now, and again once the neighbours are queued.
+    prefetch_next_take(m, q);
+    q.front.remove(tile);
+    const u32 x = map.x_of(tile);
+    if (m.tile_owner[tile] != t || !map.is_land(tile) || !touches_attacker(m, a, tile, x) ||
         (data.strongholds && is_stronghold_tile(m, tile)) || tile_closed(m, tile) || in_wild_circle(m, tile)) {
       continue;
     }
-    push_neighbours(m, q, tile, context);
+    const u32 top = q.queue.empty() ? tile : q.queue.front().second;
+    push_neighbours_at(m, q, tile, x, context);
+    // The queue takes nothing more before the next pop: its top is the tile
+    // the attack tries next.
+    if (!q.queue.empty() && q.queue.front().second != top) prefetch_next_take(m, q);
 
-    const TileBattle battle = tile_battle(m, q, data, context, front, tile);
+    const TileBattle battle =
+        claim ? claim_tile_battle(m, q, *claim, front, tile) : tile_battle(m, q, data, context, front, tile);
     const TileCost& cost = battle.cost;
     const bool inside = battle.inside;
 
@@ -484,6 +602,8 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     }
   }
 
+  q.front.settle();
+
   // 12. The report of the tick.
   report_tick(m, q, static_cast<f64>(width), lead_flag, sums, air_pace, air_focused);
 }
@@ -509,11 +629,14 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   AttackState q = new_attack(m, a, t, troops);
   q.flags = flags;
   q.origin = origin;
-  if ((flags & ATTACK_LANDING) != 0) {
+  // A plain front is built once the attack is sure to open: a reinforcement
+  // or a cancelled attack drops the new record. Nothing before that reads the
+  // record's front or draws from its generator, and nothing there changes
+  // the land, so the front is the one it would have been here.
+  const bool landing = (flags & ATTACK_LANDING) != 0;
+  if (landing) {
     const PairContext context = pair_context(fortresses_ready_by_realm(m), a, t);
     for (u32 tile : tiles) push_neighbours(m, q, tile, context);
-  } else {
-    build_plain_front(m, q);
   }
 
   f64 x = troops;
@@ -538,6 +661,7 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
   }
   q.troops = x;
   q.committed = x;
+  if (!landing) build_plain_front(m, q);
   m.events.push_back(events::AttackStarted{.attacker = a, .target = t, .troops = x, .spearhead = false});
   m.attacks.push_back(std::move(q));
   return std::nullopt;
@@ -845,8 +969,11 @@ void run_attacks_stage(Match& m) {
 
   const StageData data = stage_data(m);
 
-  for (AttackState& q : running) {
-    if (!q.finished) step_attack(m, q, data);
+  // Each attack fetches the next one's front and first tile ahead.
+  if (!running.empty()) prefetch_attack(m, running.front());
+  for (usize i = 0; i < running.size(); ++i) {
+    if (i + 1 < running.size()) prefetch_attack(m, running[i + 1]);
+    if (!running[i].finished) step_attack(m, running[i], data);
   }
 
   std::erase_if(running, [](const AttackState& q) { return q.finished; });

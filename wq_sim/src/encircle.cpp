@@ -6,6 +6,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/encircle_walks.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
@@ -57,6 +58,15 @@ bool stronghold_on(const Match& m, u32 tile) {
   return u.alive && u.kind == UnitKind::Stronghold;
 }
 
+// What a look at a chain found: the step acts on it, or it stays as it is; for
+// good when a tile of the chain keeps it open by the terrain or the map's edge
+// alone, so that no look finds otherwise while its tiles and the map stay.
+enum class Look : u8 { Acts, Stays, StaysForGood };
+
+// The marks on a kept chain that the terrain keeps open, one per step.
+constexpr u8 MAIN_OPEN = 1;    // beside the ocean or on the map's edge
+constexpr u8 POCKET_OPEN = 2;  // beside any water or on the map's edge
+
 // The realm's largest chain (most listed tiles, the earlier on a tie).
 usize main_chain(const EncircleScratch& s) {
   usize best = 0;
@@ -84,30 +94,30 @@ void link_airheads(Match& m, u16 realm, usize main) {
 
 // Step 5: the main land is walled in by one realm, not a friend, whose
 // neighbouring tiles span it.
-bool main_walled_in(const Match& m, u16 realm, usize main) {
+Look main_walled_in(const Match& m, u16 realm, usize main) {
   const TileMap& map = *m.map;
   const EncircleScratch& s = m.encircle_scratch;
   std::optional<u16> wall;
   Box own, contacts;
   for (u32 i = s.chains[main].first; i < s.chains[main].second; ++i) {
     const u32 t = s.chain_tiles[i];
-    if (touches_ocean(map, t) || on_edge(map, t)) return false;
+    if (touches_ocean(map, t) || on_edge(map, t)) return Look::StaysForGood;
     const NeighbourList around = neighbour_list(map, t);
     for (u32 n : neighbour_slice(around)) {
       const u16 o = m.tile_owner[n];
       if (o == realm) continue;
-      if (o == 0 || (wall && o != *wall)) return false;
+      if (o == 0 || (wall && o != *wall)) return Look::Stays;
       wall = o;
       contacts.widen(map, n);
     }
     own.widen(map, t);
   }
-  return wall && contacts.holds(own) && !realms_are_friends(m, *wall, realm);
+  return wall && contacts.holds(own) && !realms_are_friends(m, *wall, realm) ? Look::Acts : Look::Stays;
 }
 
 // Step 6: a pocket off the main land that hostile land closes in on; water, the
 // map's edge, closed land and protected circles keep it open.
-bool pocket_closed_in(const Match& m, u16 realm, usize piece) {
+Look pocket_closed_in(const Match& m, u16 realm, usize piece) {
   const TileMap& map = *m.map;
   const EncircleScratch& s = m.encircle_scratch;
   const bool kept_land = m.closed_on != 0 || has_protected_circles(m);
@@ -115,10 +125,10 @@ bool pocket_closed_in(const Match& m, u16 realm, usize piece) {
   Box own, contacts;
   for (u32 i = s.chains[piece].first; i < s.chains[piece].second; ++i) {
     const u32 t = s.chain_tiles[i];
-    if (is_shore(map, t) || on_edge(map, t)) return false;
+    if (is_shore(map, t) || on_edge(map, t)) return Look::StaysForGood;
     const NeighbourList around = neighbour_list(map, t);
     for (u32 n : neighbour_slice(around)) {
-      if (kept_land && tile_closed_or_protected(m, n)) return false;
+      if (kept_land && tile_closed_or_protected(m, n)) return Look::Stays;
       const u16 o = m.tile_owner[n];
       if (o == 0 || o == realm) continue;
       hostile = true;
@@ -126,7 +136,7 @@ bool pocket_closed_in(const Match& m, u16 realm, usize piece) {
     }
     own.widen(map, t);
   }
-  return hostile && contacts.holds(own);
+  return hostile && contacts.holds(own) ? Look::Acts : Look::Stays;
 }
 
 // The encircler of a piece among the realms touching it: the one with the
@@ -168,6 +178,66 @@ std::optional<u16> choose_encircler(Match& m, u16 realm, u32 begin, u32 end) {
     }
   }
   return by_attack ? by_attack : by_contacts;
+}
+
+// A Supply Hub of the realm on its own land: the only kind step 4 looks at.
+bool has_own_hub(const Match& m, u16 realm) {
+  for (const Airhead& hub : m.airheads) {
+    if (hub.owner == realm && m.tile_owner[hub.tile] == realm) return true;
+  }
+  return false;
+}
+
+// Another realm holds a tile beside one of the realm's border tiles (left,
+// right, up or down), whatever its terrain. A realm found alone is noted so
+// beside its border until an owner near it changes.
+bool touches_another_realm(const Match& m, u16 realm) {
+  if (kept_alone(m, realm)) return false;
+  // The kept walk of the land around the border may already name one.
+  if (const std::vector<NeighbourEntry>* near = kept_land_neighbours(m, realm)) {
+    for (const NeighbourEntry& e : *near) {
+      if (e.owner != 0) return true;
+    }
+  }
+  const u16* const owner = m.tile_owner.data();
+  const u32 w = m.map->width;
+  const usize n = m.tile_owner.size();
+  const auto other = [owner, realm](u32 t) { return owner[t] != 0 && owner[t] != realm; };
+  for (u32 t : border_tiles(m, realm)) {
+    const u32 x = t % w;
+    if ((x > 0 && other(t - 1)) || (x + 1 < w && other(t + 1)) || (t >= w && other(t - w)) ||
+        (u64{t} + w < n && other(t + w))) {
+      return true;
+    }
+  }
+  keep_alone(m, realm);
+  return false;
+}
+
+// Whether the steps below can act for the realm at all. Step 4 looks only at
+// the realm's Supply Hubs on its own land. Step 5 needs a wall realm beside
+// every tile of the main chain, each a border tile with a neighbour of another
+// owner; step 6 needs a hostile realm beside the pocket. With no Supply Hub of
+// that kind and no other realm beside the border, no step acts and the chains
+// need not be traced: every border tile's other neighbours are free land (in
+// step 5 a free neighbour ends the check at the chain's first tile). The scan
+// for another realm is left out where chains are kept, as they cost less.
+bool stage_may_act(const Match& m, u16 realm) {
+  if (has_own_hub(m, realm)) return true;
+  if (kept_alone(m, realm)) return false;
+  return kept_border_chains(m, realm) != nullptr || touches_another_realm(m, realm);
+}
+
+// Whether a chain is marked open for the step, which the kept tracing says
+// while no tile joined or left the border since: the scratch's chains are
+// then the kept ones.
+bool marked_open(const Match& m, u16 realm, usize chain, u8 step) {
+  const KeptChains* kept = kept_border_chains(m, realm);
+  return kept != nullptr && (kept->marks[chain] & step) != 0;
+}
+
+void mark_open(const Match& m, u16 realm, usize chain, u8 step) {
+  if (kept_border_chains(m, realm) != nullptr) mark_kept_chain(m, realm, chain, step);
 }
 
 }  // namespace
@@ -219,14 +289,25 @@ void run_encirclement_stage(Match& m) {
     if (!r.seated || !r.alive || r.tiles == 0 || r.outsider) continue;
     if (r.tiles >= 100 && (u32{realm} + m.tick) % 20 != 0) continue;
     EncircleScratch& s = m.encircle_scratch;
-    border_chains(s, m, realm);
+    if (!stage_may_act(m, realm)) continue;
+    border_chains_kept(s, m, realm);
     if (s.chains.empty()) continue;
     const usize main = main_chain(s);
     link_airheads(m, realm, main);
-    if (main_walled_in(m, realm, main)) encircle_piece(m, main, realm, true);
+    if (!marked_open(m, realm, main, MAIN_OPEN)) {
+      const Look look = main_walled_in(m, realm, main);
+      if (look == Look::Acts) encircle_piece(m, main, realm, true);
+      if (look == Look::StaysForGood) mark_open(m, realm, main, MAIN_OPEN);
+    }
     for (usize k = 0; k < s.chains.size(); ++k) {
-      if (k == main || m.tile_owner[s.chain_tiles[s.chains[k].first]] != realm) continue;
-      if (pocket_closed_in(m, realm, k)) encircle_piece(m, k, realm, false);
+      if (k == main) continue;
+      // While the chains are still the kept ones, every chain tile is still
+      // the realm's.
+      if (kept_border_chains(m, realm) == nullptr && m.tile_owner[s.chain_tiles[s.chains[k].first]] != realm) continue;
+      if (marked_open(m, realm, k, POCKET_OPEN)) continue;
+      const Look look = pocket_closed_in(m, realm, k);
+      if (look == Look::Acts) encircle_piece(m, k, realm, false);
+      if (look == Look::StaysForGood) mark_open(m, realm, k, POCKET_OPEN);
     }
   }
 }

@@ -159,6 +159,17 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
   }
 }
 
+void border_chains_kept(EncircleScratch& s, const Match& m, u16 realm) {
+  if (const KeptChains* kept = kept_border_chains(m, realm)) {
+    if (s.realm_marks.size() < m.players.size()) s.realm_marks.resize(m.players.size(), 0);
+    s.chain_tiles.assign(kept->tiles.begin(), kept->tiles.end());
+    s.chains.assign(kept->chains.begin(), kept->chains.end());
+    return;
+  }
+  border_chains(s, m, realm);
+  keep_border_chains(m, realm, s.chain_tiles, s.chains);
+}
+
 bool reaches_chain(EncircleScratch& s, const Match& m, u32 start, u16 realm, usize chain) {
   WQ_ASSERT(chain < s.chains.size(), "a chain number outside the chains");
   const auto [begin, end] = s.chains[chain];

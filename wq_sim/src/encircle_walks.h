@@ -48,6 +48,11 @@ void own_territory_from(EncircleScratch& scratch, const Match& match, u32 start,
 // takes every border tile of the realm reached through the eight directions.
 void border_chains(EncircleScratch& scratch, const Match& match, u16 realm);
 
+// As `border_chains`, from the tracing kept beside the realm's border while the
+// border did not move since it was traced (`kept_border_chains`, border.h);
+// a fresh tracing is kept there.
+void border_chains_kept(EncircleScratch& scratch, const Match& match, u16 realm);
+
 // The realm's tiles four-connected to the start tile include a tile of the
 // chain. A chain number outside `chains` stops the program.
 bool reaches_chain(EncircleScratch& scratch, const Match& match, u32 start, u16 realm, usize chain);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
+#include "wq_base/panic.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -17,9 +18,11 @@ i64 squared_distance(const TileMap& map, u32 a, u32 b) {
 
 bool within_30(const TileMap& map, u32 a, u32 b) { return squared_distance(map, a, b) <= 900; }
 
-// (key, tile) pairs in queue order: the smaller key first, then the smaller tile.
+// (key, tile) pairs in queue order: the smaller key first, then the smaller
+// tile. The parts are combined without branches: which of two children goes
+// first is as likely one way as the other.
 bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
-  return x.first < y.first || (x.first == y.first && x.second < y.second);
+  return (x.first < y.first) | ((x.first == y.first) & (x.second < y.second));
 }
 
 // Puts the item into the hole at `at` and lets it sink below every child that
@@ -34,8 +37,11 @@ void sift_down(std::vector<std::pair<i64, u32>>& heap, usize at, const std::pair
   while (true) {
     const usize left = 2 * at + 1;
     if (left >= n) break;
+    // The children of both children lie side by side: fetch them while these
+    // two are compared.
+    if (4 * at + 3 < n) __builtin_prefetch(heap.data() + 4 * at + 3);
     usize child = left;
-    if (left + 1 < n && before(heap[left + 1], heap[left])) child = left + 1;
+    if (left + 1 < n) child += before(heap[left + 1], heap[left]) ? 1 : 0;
     heap[at] = heap[child];
     at = child;
   }
@@ -151,16 +157,24 @@ bool fortress_command_ready(const Match& match, const Breach& breach) {
   return u.alive && u.kind == UnitKind::Fortress && u.owner == breach.realm && wanderburg_ready(match, u);
 }
 
-void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
+namespace {
+
+// `queue_attack_tile` for a tile whose column is known.
+void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, const PairContext& context) {
   const TileMap& map = *match.map;
+  const u32 w = map.width;
+  const u16* owner = match.tile_owner.data();
+  const u16 a = attack.attacker;
   u32 owned = 0;
-  const NeighbourList around = neighbour_list(map, tile);
-  for (u32 n : neighbour_slice(around)) owned += match.tile_owner[n] == attack.attacker ? 1 : 0;
+  if (x > 0) owned += owner[tile - 1] == a ? 1 : 0;
+  if (x + 1 < w) owned += owner[tile + 1] == a ? 1 : 0;
+  if (tile >= w) owned += owner[tile - w] == a ? 1 : 0;
+  if (u64{tile} + w < map.tile_count()) owned += owner[tile + w] == a ? 1 : 0;
   const f64 g = static_cast<f64>(owned);
   const f64 h = height_term(map.terrain[tile]);
   f64 l = 0.0;
   if (context.fortress && within_30(map, *context.fortress, tile)) l = 40.0;
-  if (in_breaches(match.breaches, context.breaches, tile)) l = 60.0;
+  if (!context.breaches.empty() && in_breaches(match.breaches, context.breaches, tile)) l = 60.0;
   MatchRng rng{attack.rng};
   const u64 r = rng.next_u64() % 7;
   attack.rng = rng.s;
@@ -179,7 +193,42 @@ void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const 
     at = parent;
   }
   heap[at] = item;
-  attack.front.insert(tile);
+  attack.front.add(tile);
+}
+
+// The neighbour at `n` (column `nx`) joins the queue when it is the target's
+// open land and, for a led attack, within 30 tiles of its Wanderburg's tile.
+void offer_neighbour(const Match& match, AttackState& attack, u32 n, u32 nx, const PairContext& context) {
+  const TileMap& map = *match.map;
+  if (match.tile_owner[n] != attack.target || !map.is_land(n) || tile_closed(match, n)) return;
+  if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) return;
+  queue_tile_at(match, attack, n, nx, context);
+}
+
+// How many border tiles ahead a front built anew fetches the lines it reads.
+constexpr usize BORDER_AHEAD = 8;
+
+// Fetches what queueing the neighbours of a border tile reads: the owners two
+// rows above and below it (its neighbours and theirs) and the terrain of its
+// row and of the rows beside it. Always inlined: a call of a function that only
+// fetches counts as free of effects, and the compiler drops it.
+[[gnu::always_inline]] inline void prefetch_around(const Match& match, u32 tile) {
+  const u64 w = match.map->width, n = match.tile_owner.size(), t = tile;
+  const u16* owner = match.tile_owner.data();
+  const u8* terrain = match.map->terrain.data();
+  // Rows above the first wrap past the end and are left out.
+  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
+    if (at < n) __builtin_prefetch(owner + at);
+  }
+  for (const u64 at : {t - w, t, t + w}) {
+    if (at < n) __builtin_prefetch(terrain + at);
+  }
+}
+
+}  // namespace
+
+void queue_attack_tile(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
+  queue_tile_at(match, attack, tile, match.map->x_of(tile), context);
 }
 
 std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack) {
@@ -205,30 +254,44 @@ void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles) {
 }
 
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context) {
-  const TileMap& map = *match.map;
-  const NeighbourList around = neighbour_list(map, tile);
-  for (u32 n : neighbour_slice(around)) {
-    if (match.tile_owner[n] != attack.target || !map.is_land(n) || tile_closed(match, n)) continue;
-    if (attack.lead != LEAD_PLAIN && !within_30(map, n, attack.lead_tile)) continue;
-    queue_attack_tile(match, attack, n, context);
-  }
+  push_neighbours_at(match, attack, tile, match.map->x_of(tile), context);
 }
 
+void push_neighbours_at(const Match& match, AttackState& attack, u32 tile, u32 x, const PairContext& context) {
+  const TileMap& map = *match.map;
+  const u32 w = map.width;
+  WQ_ASSERT(tile < map.tile_count() && x < w, "tile outside the map");
+  // Left, right, up, down, as `neighbour_list` gives them.
+  if (x > 0) offer_neighbour(match, attack, tile - 1, x - 1, context);
+  if (x + 1 < w) offer_neighbour(match, attack, tile + 1, x + 1, context);
+  if (tile >= w) offer_neighbour(match, attack, tile - w, x, context);
+  if (u64{tile} + w < map.tile_count()) offer_neighbour(match, attack, tile + w, x, context);
+}
+
+// A front built anew takes many tiles in no order: they are sorted in once.
 void build_plain_front(const Match& match, AttackState& attack) {
   attack.queue.clear();
   attack.front.clear();
   const PairContext context = pair_context(fortresses_ready_by_realm(match), attack.attacker, attack.target);
   if (attack.attacker >= match.players.size()) return;
-  for (u32 tile : border_tiles(match, attack.attacker)) push_neighbours(match, attack, tile, context);
+  attack.front.hold();
+  const std::span<const u32> border = border_tiles(match, attack.attacker);
+  for (usize i = 0; i < border.size(); ++i) {
+    if (i + BORDER_AHEAD < border.size()) prefetch_around(match, border[i + BORDER_AHEAD]);
+    push_neighbours(match, attack, border[i], context);
+  }
+  attack.front.settle();
 }
 
 void rebuild_led_front(const Match& match, AttackState& attack, const PairContext& context) {
   attack.queue.clear();
   attack.front.clear();
   if (attack.lead == LEAD_PLAIN) return;
+  attack.front.hold();
   for (u32 tile : ring_border_tiles(match, attack.attacker, attack.target, attack.lead_tile)) {
     push_neighbours(match, attack, tile, context);
   }
+  attack.front.settle();
 }
 
 std::vector<u32> ring_border_tiles(const Match& match, u16 a, u16 b, u32 centre) {

@@ -105,6 +105,8 @@ void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles);
 // Queues the target's land next to the tile that is not closed; a led attack
 // only within 30 tiles of its Wanderburg's tile.
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context);
+// The same for a tile whose column `x` the caller has at hand.
+void push_neighbours_at(const Match& match, AttackState& attack, u32 tile, u32 x, const PairContext& context);
 
 // Empties the queue and front, then queues the target's tiles next to the
 // attacker's border.

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "attack_fixtures.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/nukes.h"
 
 namespace wq::sim {
 namespace {
@@ -42,6 +48,47 @@ TEST(AttackStep, ClaimTakesFreeLandUntilItsFrontIsEmpty) {
   EXPECT_EQ(seen, (std::vector<std::string_view>{"AttackEnded"}));  // claims report no ticks
   m.events.clear();
   EXPECT_EQ(m.players[1].troops, 100'000.0 - 16.0 * 36.0);
+}
+
+TEST(AttackStep, ClaimPricesFreeLandAsTheFullReckoning) {
+  // A claim while cultures are off takes the short reckoning of free land; with
+  // cultures on and no culture in play the attack goes through the full one,
+  // whose factors all come out neutral. Both must take the same tiles at the
+  // same cost, tick by tick: over plains, highland, mountains and lakes, tiles
+  // under fallout, near the claimer's own Wanderburg, and with the claimer
+  // jammed for a while. The claim is strong enough to take several tiles a
+  // tick and weak enough that its troops set the pace.
+  std::vector<std::string> rows(24, std::string(40, '~'));
+  for (u32 y = 1; y + 1 < 24; ++y) {
+    for (u32 x = 1; x + 1 < 40; ++x) rows[y][x] = ".^M.-"[(x / 5 + y / 4 + (x * y) % 3) % 5];
+  }
+  for (u32 y = 1; y + 1 < 24; ++y) rows[y][1] = rows[y][2] = '.';
+  const auto run = [&rows](bool cultures) {
+    Match m = war_match(map_from_rows(rows), 1);
+    m.settings.cultures = cultures;
+    claim_rect(m, 1, 1, 1, 2, 22);
+    put_wanderburg(m, 1, at(m, 2, 12));
+    for (u32 x = 6; x < 30; ++x) set_fallout(m, at(m, x, 7), 400);
+    m.players[1].troops = 25'000.0;
+    EXPECT_EQ(order_auto_expand(m, 1), std::nullopt);
+    // After each tick: tiles taken, the claim's troops, its queue and front, the realm's troops.
+    using Tick = std::tuple<u32, f64, std::vector<std::pair<i64, u32>>, std::vector<u32>, f64>;
+    std::vector<Tick> ticks;
+    for (u32 i = 0; i < 80 && !m.attacks.empty(); ++i) {
+      if (i == 12) m.jam_ends[1] = m.tick + 15;
+      stage(m);
+      const AttackState& q = m.attacks.empty() ? AttackState{} : m.attacks[0];
+      ticks.emplace_back(q.taken, q.troops, q.queue, std::vector<u32>(q.front.begin(), q.front.end()),
+                         m.players[1].troops);
+    }
+    return std::pair{ticks, m.tile_owner};
+  };
+  const auto [short_ticks, short_owners] = run(false);
+  const auto [full_ticks, full_owners] = run(true);
+  ASSERT_GT(short_ticks.size(), 30u);
+  ASSERT_EQ(short_ticks.size(), full_ticks.size());
+  for (usize i = 0; i < short_ticks.size(); ++i) ASSERT_EQ(short_ticks[i], full_ticks[i]) << "after tick " << i;
+  EXPECT_EQ(short_owners, full_owners);
 }
 
 TEST(AttackStep, TargetCollapsesBelowAHundredTiles) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "drawn_realms.h"
 #include "wq_sim/encircle_walks.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/step.h"
 
 namespace wq::sim {
 namespace {
@@ -213,6 +217,115 @@ TEST(EncircleWalks, BorderChainsAgreeWithAWalkOverMarks) {
   }
 }
 
+// ---------------------------------------------------------------- kept chains
+
+// The chains of the realm as the stage takes them: the kept tracing while the
+// border did not move, else a fresh one, which is kept.
+std::vector<std::vector<u32>> kept_chains_of(Match& m, u16 realm) {
+  EncircleScratch& s = m.encircle_scratch;
+  border_chains_kept(s, m, realm);
+  std::vector<std::vector<u32>> out;
+  for (const auto& [begin, end] : s.chains) out.emplace_back(s.chain_tiles.begin() + begin, s.chain_tiles.begin() + end);
+  return out;
+}
+
+// Every realm's kept tracing, where one is kept, equals a fresh one.
+void expect_kept_chains_fresh(const Match& m) {
+  EncircleScratch fresh;
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    const KeptChains* kept = kept_border_chains(m, r);
+    if (kept == nullptr) continue;
+    border_chains(fresh, m, r);
+    EXPECT_EQ(kept->tiles, fresh.chain_tiles) << "realm " << r;
+    EXPECT_EQ(kept->chains, fresh.chains) << "realm " << r;
+  }
+}
+
+TEST(KeptChains, DroppedWhenTheBorderMovesAndEqualToAFreshTrace) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&)> change;
+    bool realm_1_moves;  // the change moves realm 1's border
+  };
+  // Realm 1 holds a 4 × 3 block with one inner tile column; realms 2 and 3 stand apart.
+  const std::vector<std::string> rows{
+      "aaaa....",  //
+      "aaaa.bb.",  //
+      "aaaa.bb.",  //
+      "....cc..",
+  };
+  const std::vector<Case> cases{
+      {"a free tile taken", [](Match& m) { tile_owner_change(m, at(m, 4, 0), 1); }, true},
+      {"a border tile lost to free land", [](Match& m) { tile_owner_change(m, at(m, 0, 0), 0); }, true},
+      // Its neighbours inside the block come onto the border.
+      {"an inner tile lost to another realm", [](Match& m) { tile_owner_change(m, at(m, 1, 1), 2); }, true},
+      {"a tile taken and handed back", [](Match& m) {
+         tile_owner_change(m, at(m, 4, 1), 1);
+         tile_owner_change(m, at(m, 4, 1), 0);
+       },
+       true},
+      {"a rebuilt border", [](Match& m) { rebuild_borders(m); }, true},
+      // (3, 1) lies on the border whichever other owner holds (4, 1).
+      {"a free tile beside the border taken by another realm", [](Match& m) { tile_owner_change(m, at(m, 4, 1), 2); },
+       false},
+      {"a change away from the realm", [](Match& m) { tile_owner_change(m, at(m, 7, 3), 3); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = drawn_realms(rows, 3);
+    for (u16 r = 1; r <= 3; ++r) kept_chains_of(m, r);
+    ASSERT_NE(kept_border_chains(m, 1), nullptr);
+    EXPECT_EQ(kept_chains_of(m, 1), chains_of(m, 1));
+    c.change(m);
+    EXPECT_EQ(kept_border_chains(m, 1) == nullptr, c.realm_1_moves);
+    expect_kept_chains_fresh(m);
+    for (u16 r = 1; r <= 3; ++r) EXPECT_EQ(kept_chains_of(m, r), chains_of(m, r)) << "realm " << r;
+  }
+}
+
+TEST(KeptChains, ACopiedMatchStartsWithoutThem) {
+  Match m = drawn_realms({"aa.a", "aa..", "...b"}, 2);
+  const auto traced = kept_chains_of(m, 1);
+  ASSERT_NE(kept_border_chains(m, 1), nullptr);
+  Match copy = m;
+  EXPECT_EQ(kept_border_chains(copy, 1), nullptr);
+  EXPECT_NE(kept_border_chains(m, 1), nullptr);
+  EXPECT_EQ(kept_chains_of(copy, 1), traced);
+  // A match assigned over one with kept chains drops them too.
+  Match other = drawn_realms({"a...", "....", "...b"}, 2);
+  kept_chains_of(other, 1);
+  other = m;
+  EXPECT_EQ(kept_border_chains(other, 1), nullptr);
+  EXPECT_EQ(kept_chains_of(other, 1), traced);
+  // The kept tracing is no part of the compared state.
+  EXPECT_TRUE(copy.players[1] == m.players[1]);
+}
+
+// Switzerland at a sixteenth with tribes and every nation: realms fill the
+// land, fight and lose pockets; after every tick each realm's kept tracing is
+// the one a fresh trace gives.
+TEST(KeptChains, AgreeWithAFreshTraceInEveryTickOfAPlayedMatch) {
+  auto map = load_map_grid(std::filesystem::path(WQ_TEST_DATA) / ".." / ".." / ".." / "assets" / "maps" / "switzerland",
+                           Resolution::Sixteenth);
+  ASSERT_TRUE(map.has_value()) << map.error().message();
+  Settings s;
+  s.seed = 7;
+  s.bots = 20;
+  s.humans = {};
+  s.spawn_phase_ticks = 3;
+  Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(*map)), s);
+  ASSERT_TRUE(built.has_value()) << built.error().message();
+  Match& m = *built;
+  u32 kept = 0;
+  for (u32 t = 0; t < 1500 && !m.winner; ++t) {
+    step_match(m, {});
+    expect_kept_chains_fresh(m);
+    for (u16 r = 1; r < m.players.size(); ++r) kept += kept_border_chains(m, r) != nullptr ? 1 : 0;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(kept, 0u) << "the stage never kept a tracing";
+}
+
 // ---------------------------------------------------------------- the stage
 
 struct StageCase {
@@ -297,6 +410,12 @@ TEST(Encirclement, Cases) {
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbb.bbbb", "bbbbbbbbbb", "bbbbbbbbbb", "aaaaaaaaaa"},
        {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},
+      {"a pocket closed in by B passes to B while the main land touches only free land",
+       {"bbbbb.....", "bbabb.....", "bbbbb.....", "..........", ".....aaaaa", ".....aaaaa"},
+       nullptr,
+       1,
+       {"bbbbb.....", "bbbbb.....", "bbbbb.....", "..........", ".....aaaaa", ".....aaaaa"},
+       {{.victim = 1, .by = 2, .tiles = 1, .at = 12}}},
       {"a main land walled in by one realm is conquered whole",
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
        nullptr,
@@ -412,6 +531,90 @@ TEST(Encirclement, ASupplyHubJoinedToTheMainLandIsDissolved) {
   EXPECT_FALSE(m.units[0].alive);
   EXPECT_EQ(m.tile_unit[at(m, 6, 1)], 0u);
   EXPECT_EQ(supply_hub_at(m, 1, at(m, 6, 1)), nullptr);
+}
+
+TEST(Encirclement, ASupplyHubOfARealmBesideNoOtherRealmIsDissolved) {
+  // Free land and water all around: the hub's land is the main land.
+  Match m = drawn_realms({"......", ".aaa..", ".aaa~~", "......"}, 2);
+  put_hub(m, 1, at(m, 2, 2));
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_EQ(collect<events::AirheadLinked>(m), (std::vector<events::AirheadLinked>{{.owner = 1, .tile = at(m, 2, 2)}}));
+}
+
+TEST(Encirclement, ARealmBesideNoOtherIsWalledInOnceTheLandAroundItIsTaken) {
+  Match m = drawn_realms({"bbbbbb", "b....b", "b.aa.b", "b.aa.b", "b....b", "bbbbbb"}, 2);
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.players[1].tiles, 4u);
+  // Realm 2 takes the free ring: realm 1 is walled in by it at the next look.
+  for (u32 y = 1; y <= 4; ++y) {
+    for (u32 x = 1; x <= 4; ++x) {
+      if (m.tile_owner[at(m, x, y)] == 0) tile_owner_change(m, at(m, x, y), 2);
+    }
+  }
+  m.tick = 2;
+  run_encirclement_stage(m);
+  EXPECT_EQ(m.players[1].tiles, 0u);
+  EXPECT_EQ(collect<events::Encircled>(m), (std::vector<events::Encircled>{{.victim = 1, .by = 2, .tiles = 4, .at = 14}}));
+}
+
+TEST(Encirclement, KeptChainsServeTheNextLook) {
+  // The hub holds the pocket; once the hub is gone (no tile changed hands, so
+  // the chains kept at the first look are used) the pocket passes to B.
+  Match m = drawn_realms(POCKET, 2);
+  put_hub(m, 1, at(m, 3, 3));
+  m.tick = 1;
+  run_encirclement_stage(m);
+  EXPECT_EQ(owner_rows(m), POCKET);
+  ASSERT_NE(kept_border_chains(m, 1), nullptr);
+  m.airheads.clear();
+  m.tick = 2;
+  run_encirclement_stage(m);
+  EXPECT_EQ(collect<events::Encircled>(m), (std::vector<events::Encircled>{{.victim = 1, .by = 2, .tiles = 4, .at = 23}}));
+  EXPECT_EQ(m.tile_owner[at(m, 3, 2)], 2);
+}
+
+TEST(Encirclement, ARealmFoundAloneIsLookedAtAgainOnceAnOwnerNearItsBorderChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&)> change;
+    bool dropped;
+  };
+  const std::vector<Case> cases{
+      {"another realm takes a free tile beside it", [](Match& m) { tile_owner_change(m, at(m, 3, 1), 2); }, true},
+      {"it takes a free tile", [](Match& m) { tile_owner_change(m, at(m, 3, 1), 1); }, true},
+      {"it loses a tile", [](Match& m) { tile_owner_change(m, at(m, 1, 1), 0); }, true},
+      {"its border is rebuilt", [](Match& m) { rebuild_borders(m); }, true},
+      {"a change away from it", [](Match& m) { tile_owner_change(m, at(m, 6, 3), 2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = drawn_realms({"........", ".aa.....", ".aa.....", ".......b"}, 2);
+    m.tick = 1;
+    run_encirclement_stage(m);
+    ASSERT_TRUE(kept_alone(m, 1));
+    c.change(m);
+    EXPECT_EQ(kept_alone(m, 1), !c.dropped);
+  }
+}
+
+TEST(Encirclement, APocketKeptOpenByWaterIsLookedAtAgainOnAnotherMap) {
+  const std::vector<std::string> wet{"bbbbbbbbbb", "bbbbbbbbbb", "bbbaa-bbbb", "bbbaabbbbb", "bbbbbbbbbb", "aaaaaaaaaa"};
+  Match m = drawn_realms(wet, 2);
+  m.tick = 1;
+  run_encirclement_stage(m);
+  m.tick = 2;
+  run_encirclement_stage(m);
+  EXPECT_EQ(owner_rows(m), wet);
+  ASSERT_NE(kept_border_chains(m, 1), nullptr);
+  // The water dries up: no tile changed hands, but the pocket is closed in now.
+  const std::vector<std::string> dry(wet.size(), std::string(wet[0].size(), '.'));
+  m.map = std::make_shared<const TileMap>(testing::map_from_rows(dry));
+  m.tick = 3;
+  run_encirclement_stage(m);
+  EXPECT_EQ(collect<events::Encircled>(m), (std::vector<events::Encircled>{{.victim = 1, .by = 2, .tiles = 4, .at = 23}}));
 }
 
 TEST(Encirclement, TheFlagTileAloneIsNeverTaken) {

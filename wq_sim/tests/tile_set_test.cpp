@@ -53,6 +53,83 @@ TEST(TileSet, BehavesAsAnOrderedSet) {
   EXPECT_EQ(got.begin(), got.end());
 }
 
+TEST(TileSet, HeldChangesSettleAsIfMadeInOrder) {
+  // Batches of adds and removes, held and settled, against the same changes
+  // made one by one: a tile changed many times in one batch (narrow ranges),
+  // removes of tiles never held, batches that only add, only remove or hold
+  // nothing, and plain changes between the batches.
+  struct Batch {
+    u32 range;
+    u32 remove_in_8;
+    u32 changes;
+    u32 base = 0;  // the lowest tile
+  };
+  // The last batches straddle 2^31 and reach the top of the range.
+  const Batch batches[] = {{40, 4, 200},
+                           {100'000, 1, 3000},
+                           {100'000, 0, 50},
+                           {300, 8, 400},
+                           {7, 3, 60},
+                           {5000, 4, 0},
+                           {5000, 2, 2500},
+                           {100'000, 6, 4000},
+                           {600, 3, 900, 0x7FFF'FF00u},
+                           {256, 2, 700, 0xFFFF'FF00u}};
+  TileSet got;
+  std::set<u32> want;
+  MatchRng rng = MatchRng::seeded(11);
+  for (const Batch& b : batches) {
+    got.hold();
+    for (u32 i = 0; i < b.changes; ++i) {
+      const u32 tile = b.base + static_cast<u32>(rng.below(b.range));
+      if (rng.below(8) < b.remove_in_8) {
+        got.remove(tile);
+        want.erase(tile);
+      } else {
+        got.add(tile);
+        want.insert(tile);
+      }
+    }
+    got.settle();
+    expect_same(got, want);
+    // Outside a batch, adds and removes change the set at once.
+    for (u32 i = 0; i < 20; ++i) {
+      const u32 tile = b.base + static_cast<u32>(rng.below(b.range));
+      if (i % 2 == 0) {
+        got.add(tile);
+        want.insert(tile);
+      } else {
+        got.remove(tile);
+        want.erase(tile);
+      }
+      ASSERT_EQ(got.contains(tile), want.contains(tile)) << tile;
+    }
+    expect_same(got, want);
+  }
+}
+
+TEST(TileSet, ReadingWhileChangesAreHeldStops) {
+  TileSet a = {4, 8};
+  a.hold();
+  a.add(5);
+  EXPECT_DEATH((void)a.size(), "held");
+  EXPECT_DEATH((void)a.contains(5), "held");
+  EXPECT_DEATH((void)a.begin(), "held");
+  EXPECT_DEATH((void)(a == TileSet{4, 5, 8}), "held");
+  EXPECT_DEATH((void)a.insert(9), "held");
+  a.settle();
+  expect_same(a, {4, 5, 8});
+  // Clearing or assigning drops what was held.
+  a.hold();
+  a.add(1);
+  a.clear();
+  expect_same(a, {});
+  a.hold();
+  a.add(2);
+  a = {3};
+  expect_same(a, {3});
+}
+
 TEST(TileSet, AssignClearAndEquality) {
   TileSet a = {9, 3, 3, 5};
   expect_same(a, {3, 5, 9});

@@ -120,6 +120,8 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
     WQ_ASSERT(t < JOINS, "a tile number too large for a border list");
     const Border& b = match.players[realm].border;
     b.noted_.push_back(t << 1 | (joined ? 1 : 0));
+    // The tile joins or leaves the border: the chains traced from it are stale.
+    b.chains_.kept = false;
     const usize room = b.tiles_.size() + b.noted_.size();
     if (b.tiles_.capacity() < room) b.tiles_.reserve(std::max(room, 2 * b.tiles_.capacity()));
     if (b.noted_.size() > 64 + 2 * b.tiles_.size()) settle_border(match, realm);
@@ -129,7 +131,11 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   const u16 new_owner = match.tile_owner[tile];
   // The walks kept around the borders of the realms at and beside the tile are
   // stale now.
-  const auto drop_kept = [&match](u16 realm) { match.players[realm].border.near_kept_ = false; };
+  const auto drop_kept = [&match](u16 realm) {
+    const Border& b = match.players[realm].border;
+    b.near_kept_ = false;
+    b.alone_ = false;
+  };
   drop_kept(old_owner);
   drop_kept(new_owner);
   if (old_owner != 0 && foreign_neighbour(match, tile, old_owner)) note(old_owner, tile, false);
@@ -156,6 +162,8 @@ void rebuild_borders(Match& match) {
     r.border.tiles_.clear();
     r.border.noted_.clear();
     r.border.near_kept_ = false;
+    r.border.alone_ = false;
+    r.border.chains_.kept = false;
   }
   const usize n = match.tile_owner.size();
   for (u32 t = 0; t < n; ++t) {
@@ -177,6 +185,47 @@ void keep_land_neighbours(const Match& match, u16 realm, const std::vector<Neigh
   const Border& b = match.players[realm].border;
   b.near_ = walk;
   b.near_kept_ = true;
+}
+
+const KeptChains* kept_border_chains(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  KeptChains& k = match.players[realm].border.chains_;
+  if (!k.kept) return nullptr;
+  // The marks follow from the terrain too: another map clears them. The owner
+  // test stays exact after the old map is gone.
+  if (k.terrain.owner_before(match.map) || match.map.owner_before(k.terrain)) {
+    std::fill(k.marks.begin(), k.marks.end(), 0);
+    k.terrain = match.map;
+  }
+  return &k;
+}
+
+void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tiles,
+                        std::span<const std::pair<u32, u32>> chains) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  WQ_ASSERT(b.noted_.empty(), "chains kept for a border with changes not yet settled");
+  b.chains_.tiles.assign(tiles.begin(), tiles.end());
+  b.chains_.chains.assign(chains.begin(), chains.end());
+  b.chains_.marks.assign(chains.size(), 0);
+  b.chains_.terrain = match.map;
+  b.chains_.kept = true;
+}
+
+void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits) {
+  const KeptChains* k = kept_border_chains(match, realm);
+  WQ_ASSERT(k != nullptr && chain < k->marks.size(), "a mark on a chain that is not kept");
+  match.players[realm].border.chains_.marks[chain] |= bits;
+}
+
+bool kept_alone(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  return match.players[realm].border.alone_;
+}
+
+void keep_alone(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  match.players[realm].border.alone_ = true;
 }
 
 std::vector<u32> land_from_border(const Match& match, u16 realm) {

@@ -24,9 +24,16 @@
 //
 // Beside its list a realm keeps the last walk of the land around its border
 // (`kept_land_neighbours`): it follows from the owners of the realm's tiles and
-// of the tiles beside them, so an owner change of such a tile drops it.
+// of the tiles beside them, so an owner change of such a tile drops it; so
+// does the finding that no other realm holds a tile beside the border
+// (`kept_alone`). It also keeps the last tracing of its border into chains
+// (`kept_border_chains`), which follows from the border list alone: every note
+// of a tile that joins or leaves the list drops it, and so does
+// `rebuild_borders`.
 
+#include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -34,6 +41,7 @@
 namespace wq::sim {
 
 struct Match;
+struct TileMap;
 
 // One realm touching another by land; owner 0 is free land.
 struct NeighbourEntry {
@@ -42,12 +50,48 @@ struct NeighbourEntry {
   friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
 };
 
+// A realm's border traced into eight-connected chains (`border_chains` in
+// encircle_walks.h), kept beside its list while the list stays as it was. It
+// is derived data: a copied border starts without it, and a border assigned
+// over another drops it.
+struct KeptChains {
+  std::vector<u32> tiles;                   // the chains' tiles, chain after chain
+  std::vector<std::pair<u32, u32>> chains;  // [start, end) of each chain in `tiles`
+  // Per chain, bits set by `mark_kept_chain` (the encirclement stage's findings
+  // that the chain's own tiles and the terrain keep it open) and cleared when
+  // the chains are kept anew or the match's map is another than `terrain`.
+  std::vector<u8> marks;
+  std::weak_ptr<const TileMap> terrain;
+  bool kept = false;
+
+  KeptChains() = default;
+  KeptChains(const KeptChains&) {}
+  KeptChains& operator=(const KeptChains&) {
+    kept = false;
+    return *this;
+  }
+  KeptChains(KeptChains&& o) noexcept
+      : tiles(std::move(o.tiles)),
+        chains(std::move(o.chains)),
+        marks(std::move(o.marks)),
+        terrain(std::move(o.terrain)),
+        kept(std::exchange(o.kept, false)) {}
+  KeptChains& operator=(KeptChains&& o) noexcept {
+    tiles = std::move(o.tiles);
+    chains = std::move(o.chains);
+    marks = std::move(o.marks);
+    terrain = std::move(o.terrain);
+    kept = std::exchange(o.kept, false);
+    return *this;
+  }
+};
+
 // One realm's border list; read it through `border_tiles`.
 class Border {
  public:
   // The same stored lists, notes included: two realms that went through the
   // same steps compare equal. Compare `border_tiles` to compare borders. The
-  // kept walk is not compared: it is derived.
+  // kept walk and the kept chains are not compared: they are derived.
   friend bool operator==(const Border& a, const Border& b) {
     return a.tiles_ == b.tiles_ && a.noted_ == b.noted_;
   }
@@ -59,6 +103,12 @@ class Border {
   friend void settle_border(const Match& match, u16 realm);
   friend const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
   friend void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk);
+  friend const KeptChains* kept_border_chains(const Match& match, u16 realm);
+  friend void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tiles,
+                                 std::span<const std::pair<u32, u32>> chains);
+  friend void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
+  friend bool kept_alone(const Match& match, u16 realm);
+  friend void keep_alone(const Match& match, u16 realm);
 
   // Ascending and exact as of the last settling.
   mutable std::vector<u32> tiles_;
@@ -68,6 +118,11 @@ class Border {
   // The last walk of the land around the border, while `near_kept_`.
   mutable std::vector<NeighbourEntry> near_;
   mutable bool near_kept_ = false;
+  // No other realm held a tile beside the border when it was last looked
+  // at, and no owner near the border changed since.
+  mutable bool alone_ = false;
+  // The last tracing of the border into chains, while `chains_.kept`.
+  mutable KeptChains chains_;
 };
 
 // The tile is on the realm's border: the realm (not Nobody) owns it and one of
@@ -90,6 +145,24 @@ void rebuild_borders(Match& match);
 // kept or a tile of the realm or beside one changed owner since it was kept.
 const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
 void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk);
+
+// The realm's border as last traced into chains, or null when none is kept or
+// a tile joined or left the border since it was kept. Its marks are cleared
+// first when the match's map is another than the one they were set on.
+const KeptChains* kept_border_chains(const Match& match, u16 realm);
+// Keeps a tracing of the realm's border as it stands now (settled, with no
+// owner change since the tracing), with no chain marked.
+void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tiles,
+                        std::span<const std::pair<u32, u32>> chains);
+// Adds the bits to the mark of a chain of the realm's kept tracing; a broken
+// invariant when none is kept or the chain is not one of it.
+void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
+
+// Whether the realm was found with no other realm's tile beside its border
+// (left, right, up or down of a border tile) and no tile of the realm or
+// beside one changed owner since; `keep_alone` notes that finding.
+bool kept_alone(const Match& match, u16 realm);
+void keep_alone(const Match& match, u16 realm);
 
 // The realm's tiles that its border reaches over its own land: the border tiles
 // in ascending order, then the tiles a breadth-first walk from them meets

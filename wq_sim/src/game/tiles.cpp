@@ -87,10 +87,6 @@ bool in_wild_circle(const Match& match, u32 tile) {
   return false;
 }
 
-bool tile_closed(const Match& match, u32 tile) {
-  return match.closed_on != 0 && tile < match.closed_mask.size() && match.closed_mask[tile] != 0;
-}
-
 void tile_owner_change(Match& match, u32 tile, u16 new_owner) {
   const u16 old_owner = match.tile_owner[tile];
   if (old_owner == new_owner) return;

@@ -47,7 +47,9 @@ bool tile_closed_or_protected(const Match& match, u32 tile);
 bool in_wild_circle(const Match& match, u32 tile);
 
 // The tile is closed: closed regions are on and its mask byte is not 0.
-bool tile_closed(const Match& match, u32 tile);
+inline bool tile_closed(const Match& match, u32 tile) {
+  return match.closed_on != 0 && tile < match.closed_mask.size() && match.closed_mask[tile] != 0;
+}
 
 // Halving search in an ascending list: found with its index, or not found with
 // the index at which the value would be inserted.
