@@ -190,9 +190,8 @@ bool has_own_hub(const Match& m, u16 realm) {
 
 // Another realm holds a tile beside one of the realm's border tiles (left,
 // right, up or down), whatever its terrain. A realm found alone is noted so
-// beside its border until an owner near it changes.
+// beside its border (`kept_alone`) until an owner near it changes.
 bool touches_another_realm(const Match& m, u16 realm) {
-  if (kept_alone(m, realm)) return false;
   // The kept walk of the land around the border may already name one.
   if (const std::vector<NeighbourEntry>* near = kept_land_neighbours(m, realm)) {
     for (const NeighbourEntry& e : *near) {

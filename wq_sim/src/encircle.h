@@ -8,7 +8,11 @@
 // realm is seen by the realms after it in the same tick.
 //
 // A realm of 100 tiles or more is looked at only in ticks where
-// (realm + tick) mod 20 = 0; a smaller one every tick.
+// (realm + tick) mod 20 = 0; a smaller one every tick. The chains a look
+// traces are kept beside the realm's border (border.h) and serve the next
+// looks while the border does not move; a realm with no other realm beside its
+// border and no Supply Hub on its land is not traced at all, as no step can
+// act for it.
 
 #include <optional>
 

@@ -1,6 +1,7 @@
 // Realms' border lists against the owner plane: after any run of owner changes
 // every walk gives exactly the tiles that touch another owner, ascending, and
-// the land walked from a border reaches every tile of the realm.
+// the land walked from a border reaches every tile of the realm. What a realm
+// keeps beside its list is what a fresh look would find.
 
 #include "wq_sim/game/border.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game_fixtures.h"
+#include "wq_sim/encircle_walks.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -48,6 +50,34 @@ void expect_exact(const Match& m, const char* when) {
   }
 }
 
+// No tile of another realm lies beside one of the realm's border tiles.
+bool alone_by_scan(const Match& m, u16 realm) {
+  for (u32 t : border_by_scan(m, realm)) {
+    const NeighbourList around = neighbour_list(*m.map, t);
+    for (u32 n : neighbour_slice(around)) {
+      if (m.tile_owner[n] != 0 && m.tile_owner[n] != realm) return false;
+    }
+  }
+  return true;
+}
+
+// Where a realm still keeps chains or the finding that it is alone, they are
+// what a fresh look gives; then every realm keeps a fresh look's.
+void expect_kept_fresh(const Match& m, const char* when) {
+  EncircleScratch fresh;
+  for (u16 r = 1; r < m.players.size(); ++r) {
+    border_chains(fresh, m, r);
+    if (const KeptChains* kept = kept_border_chains(m, r)) {
+      EXPECT_EQ(kept->tiles, fresh.chain_tiles) << when << ", realm " << r;
+      EXPECT_EQ(kept->chains, fresh.chains) << when << ", realm " << r;
+    }
+    const bool alone = alone_by_scan(m, r);
+    EXPECT_TRUE(alone || !kept_alone(m, r)) << when << ", realm " << r;
+    keep_border_chains(m, r, fresh.chain_tiles, fresh.chains);
+    if (alone) keep_alone(m, r);
+  }
+}
+
 // Owner changes drawn from a seeded stream: single tiles, squares that fill a
 // realm's inside, tiles handed back and forth, and stretches with no walk at
 // all, so that the lists settle after a few notes, after many, and through
@@ -83,8 +113,10 @@ TEST(Border, FollowsAnyRunOfOwnerChanges) {
       }
     }
     if (round % 3 != 2) expect_exact(m, "after a round");
+    if (round % 2 == 0) expect_kept_fresh(m, "after a round");
   }
   expect_exact(m, "at the end");
+  expect_kept_fresh(m, "at the end");
 
   Match rebuilt = m;
   rebuild_borders(rebuilt);

@@ -24,12 +24,12 @@
 //
 // Beside its list a realm keeps the last walk of the land around its border
 // (`kept_land_neighbours`): it follows from the owners of the realm's tiles and
-// of the tiles beside them, so an owner change of such a tile drops it; so
-// does the finding that no other realm holds a tile beside the border
-// (`kept_alone`). It also keeps the last tracing of its border into chains
-// (`kept_border_chains`), which follows from the border list alone: every note
-// of a tile that joins or leaves the list drops it, and so does
-// `rebuild_borders`.
+// of the tiles beside them, so an owner change of such a tile drops it, and
+// with it the finding that no other realm holds a tile beside the border
+// (`kept_alone`), which follows from the same owners. It also keeps the last
+// tracing of its border into chains (`kept_border_chains`), which follows from
+// the border list alone: every note of a tile that joins or leaves the list
+// drops it, and so does `rebuild_borders`.
 
 #include <memory>
 #include <span>
