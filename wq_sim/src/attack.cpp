@@ -209,8 +209,9 @@ void fill_tile_record(const Match& m, const AttackState& q, const FrontFacts& fr
   rec.fallout = m.fallout_tiles != 0 ? m.fallout[tile] : u8{0};
 }
 
+// `target_posts`: the listed entries that `defence_at_tile` walks for the target.
 TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& data, const PairContext& context,
-                       const FrontFacts& front, u32 tile) {
+                       const FrontFacts& front, std::span<const PostList::Entry> target_posts, u32 tile) {
   const u16 a = q.attacker, t = q.target;
   const TileMap& map = *m.map;
   TileAttack rec = front_record(m, q, data, front);
@@ -220,7 +221,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
     const Realm& target = m.players[t];
     rec.defender_troops = target.troops * (jammed(m, t) ? 0.4 : 1.0);
     defender_share = outsider_defence_ratio(m, t, rec.defender_troops).ratio;
-    defence = defence_at_tile(m, t, tile, data.posts);
+    defence = defence_at_tile(m, t, tile, data.posts, target_posts);
     rec.defender_tiles = target.tiles;
     rec.defender_kind = static_cast<u8>(target.kind);
     rec.defender_state = target.traitor_until > m.tick ? DEFENDER_MARKED : DEFENDER_PLAIN;
@@ -514,6 +515,9 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
                          .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
 
   std::optional<ClaimBattle> claim = claim_battle(m, q, data, front);
+  // The step takes the target's land, and no post comes to the target meanwhile.
+  const std::vector<PostList::Entry> target_posts =
+      t != 0 ? realm_post_entries(m, data.posts, t) : std::vector<PostList::Entry>{};
 
   // 11. Take tiles while the budget lasts. Nothing reads the front while the
   // tiles are taken, except when the queue runs dry: its changes are held and
@@ -552,7 +556,8 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
     if (!q.queue.empty() && q.queue.front().second != top) prefetch_next_take(m, q);
 
     const TileBattle battle =
-        claim ? claim_tile_battle(m, q, *claim, front, tile) : tile_battle(m, q, data, context, front, tile);
+        claim ? claim_tile_battle(m, q, *claim, front, tile)
+              : tile_battle(m, q, data, context, front, target_posts, tile);
     const TileCost& cost = battle.cost;
     const bool inside = battle.inside;
 
@@ -811,7 +816,7 @@ TileCost battle_rates(const Match& m, const AttackState& q, u32 tile) {
                          .air_pace = air_focus_factor(m, q),
                          .own_fortress = ready_tile(data, a),
                          .target_fortress = t != 0 ? ready_tile(data, t) : std::nullopt};
-  return tile_battle(m, q, data, pair_context(data.ready, a, t, t != 0), front, tile).cost;
+  return tile_battle(m, q, data, pair_context(data.ready, a, t, t != 0), front, data.posts.posts, tile).cost;
 }
 
 RetreatTerms retreat_terms(const Match& m, u8 reason, const AttackState& q) {

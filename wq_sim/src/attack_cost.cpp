@@ -27,8 +27,10 @@ f64 clamp(f64 v, f64 lo, f64 hi) {
 
 // Rises from 0 toward 1 with the tile count and passes one half at 300,000 tiles.
 f64 size_curve(u32 tiles) {
+  // The logarithm of the midpoint, worked out once (the same function, so the same value).
+  static const f64 ln_midpoint = det_ln(300000.0);
   const f64 n = static_cast<f64>(std::max(tiles, u32{1}));
-  return 1.0 / (1.0 + det_exp(-2.5 * (det_ln(n) - det_ln(300000.0))));
+  return 1.0 / (1.0 + det_exp(-2.5 * (det_ln(n) - ln_midpoint)));
 }
 
 }  // namespace

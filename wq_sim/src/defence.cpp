@@ -170,6 +170,20 @@ bool reduit_running(const Match& match, u16 realm) {
 }
 
 TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts) {
+  return defence_at_tile(match, realm, tile, posts, posts.posts);
+}
+
+std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostList& posts, u16 realm) {
+  std::vector<PostList::Entry> entries;
+  for (const PostList::Entry& e : posts.posts) {
+    const Unit& u = match.units[e.slot];
+    if (u.alive && u.kind == UnitKind::DefensePost && u.owner == realm) entries.push_back(e);
+  }
+  return entries;
+}
+
+TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts,
+                            std::span<const PostList::Entry> entries) {
   const bool fortress = wanderburg_covers(match, posts, realm, tile);
   u32 count = fortress ? 1 : 0;
   bool plain_cover = fortress;
@@ -198,7 +212,7 @@ TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostL
     if (larger(f, best.harder, best.slower)) best = f;
   };
   const TilePoint at(*match.map, tile);
-  for (const PostList::Entry& e : posts.posts) {
+  for (const PostList::Entry& e : entries) {
     if (stopped) break;
     if (within_bound(e, at) && post_covers(match, e.slot, realm, tile)) cover(e.slot, e.figures);
   }

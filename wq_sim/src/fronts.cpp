@@ -32,26 +32,35 @@ bool before(const std::pair<i64, u32>& x, const std::pair<i64, u32>& y) {
 // stops at the first child not before it leaves it (an equal child it passes
 // is the same pair), at one comparison per level on the way down.
 void sift_down(std::vector<std::pair<i64, u32>>& heap, usize at, const std::pair<i64, u32> item) {
+  std::pair<i64, u32>* const h = heap.data();
   const usize n = heap.size();
   const usize top = at;
-  while (true) {
-    const usize left = 2 * at + 1;
-    if (left >= n) break;
+  // Down while both children are there, then to a last lone child.
+  std::pair<i64, u32>* hole = h + at;
+  usize child = 2 * at + 1;
+  while (child + 1 < n) {
     // The children of both children lie side by side: fetch them while these
     // two are compared.
-    if (4 * at + 3 < n) __builtin_prefetch(heap.data() + 4 * at + 3);
-    usize child = left;
-    if (left + 1 < n) child += before(heap[left + 1], heap[left]) ? 1 : 0;
-    heap[at] = heap[child];
-    at = child;
+    const usize grand = 2 * child + 1;
+    if (grand < n) __builtin_prefetch(h + grand);
+    std::pair<i64, u32>* const pair = h + child;
+    const usize right = before(pair[1], pair[0]) ? 1 : 0;
+    *hole = pair[right];
+    hole = pair + right;
+    child = grand + 2 * right;
   }
+  if (child < n) {
+    *hole = h[child];
+    hole = h + child;
+  }
+  at = static_cast<usize>(hole - h);
   while (at > top) {
     const usize parent = (at - 1) / 2;
-    if (!before(item, heap[parent])) break;
-    heap[at] = heap[parent];
+    if (!before(item, h[parent])) break;
+    h[at] = h[parent];
     at = parent;
   }
-  heap[at] = item;
+  h[at] = item;
 }
 
 // The land height's share of a tile's key: 0 for water, 0.5, 0.75 or 1 by height.

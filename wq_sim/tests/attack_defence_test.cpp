@@ -187,6 +187,41 @@ TEST(AttackDefence, FiguresOfACapturedPostAreNotItsCaptors) {
   EXPECT_EQ(defence_at_tile(f.m, 2, f.tile, list).count, 0u);
 }
 
+TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
+  // R2's posts (one with a Bastion, one a Supply Hub's, one still being built,
+  // one dead) among R1's and R3's, a Wanderburg of R2's, and a post built after
+  // the list: over R2's own entries every tile gets the defence of the whole
+  // list, also once R1 has taken one of R2's posts.
+  Field f;
+  const u32 bastion = put_post(f.m, 2, at(f.m, 45, 10));
+  f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, bastion), .kind = PickKind::Bastion};
+  const u32 hub = put_post(f.m, 2, at(f.m, 30, 5));
+  f.m.airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 30, 5), .post = unit_id_of(f.m, hub)});
+  const u32 building = put_post(f.m, 2, at(f.m, 70, 15), 1, 1);
+  f.m.units[put_post(f.m, 2, at(f.m, 60, 4))].alive = false;
+  put_post(f.m, 1, at(f.m, 52, 12));
+  put_post(f.m, 3, at(f.m, 20, 18));
+  const u32 taken = put_post(f.m, 2, at(f.m, 80, 8));
+  put_wanderburg(f.m, 2, at(f.m, 10, 10));
+  const PostList list = build_post_list(f.m);
+  put_post(f.m, 2, at(f.m, 95, 2));
+  const std::vector<PostList::Entry> own = realm_post_entries(f.m, list, 2);
+  std::vector<u32> slots;
+  for (const PostList::Entry& e : own) slots.push_back(e.slot);
+  EXPECT_EQ(slots, (std::vector<u32>{bastion, hub, building, taken}));
+  const auto same_everywhere = [&] {
+    for (u32 y = 0; y < 20; y += 3) {
+      for (u32 x = 0; x < 100; x += 3) {
+        ASSERT_EQ(defence_at_tile(f.m, 2, at(f.m, x, y), list, own), defence_at_tile(f.m, 2, at(f.m, x, y), list))
+            << x << "," << y;
+      }
+    }
+  };
+  same_everywhere();
+  f.m.units[taken].owner = 1;
+  same_everywhere();
+}
+
 TEST(AttackDefence, HussarCover) {
   Field f;
   put_post(f.m, 1, at(f.m, 45, 10));

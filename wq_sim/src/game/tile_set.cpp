@@ -1,7 +1,6 @@
 #include "wq_sim/game/tile_set.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,7 +60,9 @@ u32 below_in_four(const u32* at, u32 tile) {
   const __m128i four = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), flip);
   const __m128i bound = _mm_xor_si128(_mm_set1_epi32(static_cast<i32>(tile)), flip);
   const int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(four, bound)));
-  return static_cast<u32>(std::popcount(static_cast<u32>(below)));
+  // The set bits of the four-bit mask (a table: a bit count may be a library call).
+  static constexpr u8 COUNT[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  return COUNT[below & 15];
 #else
   return u32{at[0] < tile} + u32{at[1] < tile} + u32{at[2] < tile} + u32{at[3] < tile};
 #endif
