@@ -81,46 +81,62 @@ void expect_kept_fresh(const Match& m, const char* when) {
 // Owner changes drawn from a seeded stream: single tiles, squares that fill a
 // realm's inside, tiles handed back and forth, and stretches with no walk at
 // all, so that the lists settle after a few notes, after many, and through
-// their own limit.
+// their own limit. The wide map's notes take three bytes; within a band of
+// rows their top byte is the same for all while the lower ones differ.
 TEST(Border, FollowsAnyRunOfOwnerChanges) {
-  Match m = testing::hand_built_match(37, 23, 5);
-  MatchRng rng = MatchRng::seeded(11);
-  const u32 n = m.map->tile_count();
-  const u32 w = m.map->width;
-  for (u32 round = 0; round < 60; ++round) {
-    const u64 kind = rng.below(4);
-    const u64 changes = rng.below(round % 10 == 9 ? 2000 : 40);
-    for (u64 c = 0; c < changes; ++c) {
-      const u32 tile = static_cast<u32>(rng.below(n));
-      const u16 owner = static_cast<u16>(rng.below(6));
-      if (kind == 0) {
-        tile_owner_change(m, tile, owner);
-      } else if (kind == 1) {
-        // A 3 × 3 square: its middle ends inside.
-        for (u32 dy = 0; dy < 3; ++dy) {
-          for (u32 dx = 0; dx < 3; ++dx) {
-            const u32 t = tile + dy * w + dx;
-            if (t < n && t % w >= dx) tile_owner_change(m, t, owner);
+  struct Case {
+    const char* name;
+    u32 width, height;
+    u64 seed;
+    u32 first_row, rows;
+  };
+  const Case cases[] = {
+      {"a small map, anywhere", 37, 23, 11, 0, 23},
+      {"a wide map, anywhere", 300, 300, 7, 0, 300},
+      {"a wide map, in a band of rows", 300, 300, 5, 220, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = testing::hand_built_match(c.width, c.height, 5);
+    MatchRng rng = MatchRng::seeded(c.seed);
+    const u32 n = m.map->tile_count();
+    const u32 w = m.map->width;
+    const u32 band_start = c.first_row * w, band = c.rows * w;
+    for (u32 round = 0; round < 60; ++round) {
+      const u64 kind = rng.below(4);
+      const u64 changes = rng.below(round % 10 == 9 ? 2000 : 40);
+      for (u64 k = 0; k < changes; ++k) {
+        const u32 tile = band_start + static_cast<u32>(rng.below(band));
+        const u16 owner = static_cast<u16>(rng.below(6));
+        if (kind == 0) {
+          tile_owner_change(m, tile, owner);
+        } else if (kind == 1) {
+          // A 3 × 3 square: its middle ends inside.
+          for (u32 dy = 0; dy < 3; ++dy) {
+            for (u32 dx = 0; dx < 3; ++dx) {
+              const u32 t = tile + dy * w + dx;
+              if (t < n && t % w >= dx) tile_owner_change(m, t, owner);
+            }
           }
+        } else if (kind == 2) {
+          // Back and forth before anyone looks.
+          tile_owner_change(m, tile, owner);
+          tile_owner_change(m, tile, static_cast<u16>((owner + 1) % 6));
+          tile_owner_change(m, tile, owner);
+        } else {
+          tile_owner_change(m, tile, 0);
         }
-      } else if (kind == 2) {
-        // Back and forth before anyone looks.
-        tile_owner_change(m, tile, owner);
-        tile_owner_change(m, tile, static_cast<u16>((owner + 1) % 6));
-        tile_owner_change(m, tile, owner);
-      } else {
-        tile_owner_change(m, tile, 0);
       }
+      if (round % 3 != 2) expect_exact(m, "after a round");
+      if (round % 2 == 0) expect_kept_fresh(m, "after a round");
     }
-    if (round % 3 != 2) expect_exact(m, "after a round");
-    if (round % 2 == 0) expect_kept_fresh(m, "after a round");
-  }
-  expect_exact(m, "at the end");
-  expect_kept_fresh(m, "at the end");
+    expect_exact(m, "at the end");
+    expect_kept_fresh(m, "at the end");
 
-  Match rebuilt = m;
-  rebuild_borders(rebuilt);
-  for (u16 r = 1; r < m.players.size(); ++r) EXPECT_EQ(listed(rebuilt, r), listed(m, r));
+    Match rebuilt = m;
+    rebuild_borders(rebuilt);
+    for (u16 r = 1; r < m.players.size(); ++r) EXPECT_EQ(listed(rebuilt, r), listed(m, r));
+  }
 }
 
 // Pieces of one realm: a block, a hole inside another realm's block and a

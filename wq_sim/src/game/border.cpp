@@ -9,6 +9,9 @@ namespace wq::sim {
 
 void settle_border(const Match& match, u16 realm);
 
+// Marks a settled note whose tile joins the border (tiles stay below it).
+constexpr u32 JOINS = 0x8000'0000u;
+
 namespace {
 
 // One of the tile's neighbours has an owner other than `owner`.
@@ -31,71 +34,109 @@ bool foreign_neighbour_besides(const Match& m, u32 tile, u16 owner, u32 besides)
   return false;
 }
 
+// Sorts the notes ascending with `room` (as long as the notes) to spare. Short
+// lists go by comparison; longer ones by their bytes, low to high, each a
+// stable counting pass, skipping a byte that all notes share. `top` bounds
+// every note.
+void sort_notes(std::span<u32> notes, std::span<u32> room, u32 top) {
+  if (notes.size() < 64) {
+    std::sort(notes.begin(), notes.end());
+    return;
+  }
+  u32 bytes = 1;
+  while (bytes < 4 && (top >> (8 * bytes)) != 0) bytes += 1;
+  u32 counts[4][256] = {};
+  for (const u32 v : notes) {
+    for (u32 d = 0; d < bytes; ++d) counts[d][(v >> (8 * d)) & 0xFFu] += 1;
+  }
+  u32* from = notes.data();
+  u32* to = room.data();
+  const usize n = notes.size();
+  for (u32 d = 0; d < bytes; ++d) {
+    u32* const count = counts[d];
+    if (count[(from[0] >> (8 * d)) & 0xFFu] == n) continue;
+    u32 sum = 0;
+    for (u32 c = 0; c < 256; ++c) sum += std::exchange(count[c], sum);
+    for (usize i = 0; i < n; ++i) {
+      const u32 v = from[i];
+      to[count[(v >> (8 * d)) & 0xFFu]++] = v;
+    }
+    std::swap(from, to);
+  }
+  if (from != notes.data()) std::copy(from, from + n, notes.data());
+}
+
+// The first place at or after `at` in the ascending run [at, end) whose tile
+// is not below `t`: a few steps from `at` when the notes lie close, a search
+// in a doubling window when they lie far apart.
+const u32* first_not_below(const u32* at, const u32* end, u32 t) {
+  usize step = 1;
+  const u32* low = at;
+  while (low + step < end && low[step] < t) {
+    low += step;
+    step *= 2;
+  }
+  const u32* high = low + step < end ? low + step + 1 : end;
+  return std::lower_bound(low, high, t);
+}
+
+// Moves [from, to) down to `out` (at or before `from`) and returns its end.
+u32* move_down(const u32* from, const u32* to, u32* out) {
+  if (out == from) return out + (to - from);
+  return std::move(from, to, out);
+}
+
 }  // namespace
 
-// Marks a settled note whose tile joins the border (tiles stay below it).
-constexpr u32 JOINS = 0x8000'0000u;
-
 // Brings the list up to date. A tile's standing alternates, so its notes add
-// up to one join, one leave or nothing; the tiles that left are dropped (the
-// runs between them move down, front to back) and the tiles that joined go in
-// from the back. The notes reserved room for the joining tiles, so settling
-// allocates nothing.
+// up to one join, one leave or nothing. The sorted notes are summed up per
+// tile first, then merged with the list in one pass from the front: the list
+// moves back by the count of tiles that may join, and its runs between the
+// noted tiles move forward again to their place, the joining tiles written
+// between them and the leaving ones left out. The notes reserved room for the
+// joining tiles and for sorting the notes, so settling allocates nothing.
 void settle_border(const Match& m, u16 realm) {
   const Border& b = m.players[realm].border;
   std::vector<u32>& noted = b.noted_;
   if (noted.empty()) return;
   std::vector<u32>& tiles = b.tiles_;
-  std::sort(noted.begin(), noted.end());
+  const usize listed = tiles.size();
+  // Within the room the notes kept (a copied match's lists have none spare).
+  tiles.resize(listed + noted.size());
+  const auto top = static_cast<u32>(std::min<u64>(u64{m.tile_owner.size()} * 2, 0xFFFF'FFFFu));
+  sort_notes(noted, std::span<u32>(tiles).subspan(listed), top);
 
-  // Keep one note a tile whose standing moved, in order, the joining ones marked.
-  usize changes = 0, joins = 0;
-  auto from = tiles.begin();
+  // One entry a tile whose notes do not cancel: the tile, and JOINS when it
+  // joined.
+  usize changes = 0, rising = 0;
   for (usize i = 0; i < noted.size();) {
     const u32 t = noted[i] >> 1;
     i64 net = 0;
     for (; i < noted.size() && noted[i] >> 1 == t; ++i) net += (noted[i] & 1) != 0 ? 1 : -1;
     if (net == 0) continue;
-    from = std::lower_bound(from, tiles.end(), t);
-    const bool listed = from != tiles.end() && *from == t;
-    if (net > 0 && !listed) {
-      noted[changes++] = t | JOINS;
-      joins += 1;
-    } else if (net < 0 && listed) {
-      noted[changes++] = t;
-    }
-  }
-  noted.resize(changes);
-
-  if (changes > joins) {
-    auto read = tiles.begin(), write = tiles.begin();
-    bool first = true;
-    for (u32 t : noted) {
-      if ((t & JOINS) != 0) continue;
-      const auto at = std::lower_bound(read, tiles.end(), t);
-      write = first ? at : std::move(read, at, write);
-      first = false;
-      read = at + 1;
-    }
-    write = std::move(read, tiles.end(), write);
-    tiles.erase(write, tiles.end());
+    noted[changes++] = net > 0 ? t | JOINS : t;
+    rising += net > 0 ? 1 : 0;
   }
 
-  if (joins != 0) {
-    const usize before = tiles.size();
-    // Within the room the notes kept (a copied match's lists have none spare).
-    tiles.resize(before + joins);
-    auto end = tiles.begin() + static_cast<std::ptrdiff_t>(before);
-    auto out = tiles.end();
-    for (usize i = changes; i-- > 0;) {
-      if ((noted[i] & JOINS) == 0) continue;
-      const u32 t = noted[i] & ~JOINS;
-      const auto at = std::upper_bound(tiles.begin(), end, t);
-      out = std::move_backward(at, end, out);
-      *--out = t;
-      end = at;
+  u32* const list = tiles.data();
+  if (rising != 0) std::move_backward(list, list + listed, list + listed + rising);
+  const u32* read = list + rising;
+  const u32* const end = list + rising + listed;
+  u32* write = list;
+  for (usize i = 0; i < changes; ++i) {
+    const u32 t = noted[i] & ~JOINS;
+    const u32* const at = first_not_below(read, end, t);
+    write = move_down(read, at, write);
+    read = at;
+    const bool in_list = at != end && *at == t;
+    if ((noted[i] & JOINS) != 0) {
+      if (!in_list) *write++ = t;
+    } else if (in_list) {
+      read += 1;
     }
   }
+  write = move_down(read, end, write);
+  tiles.resize(static_cast<usize>(write - list));
   noted.clear();
 }
 
