@@ -97,13 +97,15 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
   u32* const down = up + listed;
   u32* const column = down + listed;
   const u32* const b = border.data();
-  for (u32 i = 0, j = 0, k = 0, y = 0, row = 0; i < listed; ++i) {
+  // The walk starts at the first listed tile's row and steps down row by row.
+  u32 y = b[0] / w, row_start = y * w;
+  for (u32 i = 0, j = 0, k = 0; i < listed; ++i) {
     const u32 t = b[i];
-    while (t - row >= w) {
-      row += w;
+    while (t - row_start >= w) {
+      row_start += w;
       y += 1;
     }
-    const u32 x = t - row;
+    const u32 x = t - row_start;
     column[i] = x;
     const u32 left = x == 0 ? 0 : 1;
     if (y != 0) {
