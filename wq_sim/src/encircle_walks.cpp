@@ -81,22 +81,51 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
     }
     return;
   }
-  // The lookups stay within the ascending list. For each listed tile `up` and
-  // `down` hold where the list reaches the row above and the row below at the
-  // tile's left neighbour (the first listed tile at or after it): those
+  // The lookups stay within the ascending list. One record per listed tile
+  // holds the tile, where the list reaches the row above and the row below at
+  // the tile's left neighbour (the first listed tile at or after it: those
   // places grow with the tile, so one pass each finds them, and a tile's
-  // neighbours above or below are the next few entries from there. `column`
-  // holds the tile's x, with the top bit set once a chain took it. `visited`
-  // lends the room for the three; no territory walk runs while the chains are
-  // traced, and each one clears `visited` before it starts.
+  // neighbours above or below are the next few entries from there), and which
+  // of its eight neighbours are listed, with the top bit set once a chain took
+  // it: four words, at TILE, UP, DOWN and BITS. Records past the list stand
+  // for "not listed": their tile is above every tile and they count as taken,
+  // so the lookups ahead need no test of the list's end. `visited` lends the
+  // room; no territory walk runs while the chains are traced, and each one
+  // clears `visited` before it starts.
   constexpr u32 TAKEN = 0x8000'0000u;
+  constexpr u32 TILE = 0, UP = 1, DOWN = 2, BITS = 3;
   const u32 w = map.width, h = map.height;
   const auto listed = static_cast<u32>(border.size());
-  s.visited.resize(usize{listed} * 3);
-  u32* const up = s.visited.data();
-  u32* const down = up + listed;
-  u32* const column = down + listed;
+  constexpr u32 PAST = 3;
+  s.visited.resize(usize{listed + PAST} * 4);
+  u32* const rec = s.visited.data();
   const u32* const b = border.data();
+  for (u32 i = 0; i < listed; ++i) rec[4 * i + TILE] = b[i];
+  for (u32 i = listed; i < listed + PAST; ++i) {
+    rec[4 * i + TILE] = 0xFFFF'FFFFu;
+    rec[4 * i + UP] = rec[4 * i + DOWN] = listed;
+    rec[4 * i + BITS] = TAKEN;
+  }
+  // The neighbour bits, in the order the trace takes the neighbours (dx outer,
+  // dy inner): 0 (-1,-1), 1 (-1,0), 2 (-1,1), 3 (0,-1), 4 (0,1), 5 (1,-1),
+  // 6 (1,0), 7 (1,1). Of the row above, the tiles x-1, x, x+1 that are listed
+  // are the entries from `up` on that do not pass x+1; likewise below.
+  const auto row_bits = [rec](u32 from, u32 row, u32 last) {
+    u32 bits = 0;
+    for (u32 e = 0; e < 3; ++e) {
+      const u32 v = rec[4 * (from + e) + TILE];
+      bits |= v <= last ? 1u << (v + 1 - row) : 0u;
+    }
+    return bits;  // bit dx + 1
+  };
+  // The first place at or after `at` whose tile is not below `t`: it is most
+  // often at most two steps on, which are taken without a branch.
+  const auto first_not_below = [rec](u32 at, u32 t) {
+    at += rec[4 * at + TILE] < t ? 1 : 0;
+    at += rec[4 * at + TILE] < t ? 1 : 0;
+    while (rec[4 * at + TILE] < t) ++at;
+    return at;
+  };
   // The walk starts at the first listed tile's row and steps down row by row.
   u32 y = b[0] / w, row_start = y * w;
   for (u32 i = 0, j = 0, k = 0; i < listed; ++i) {
@@ -106,59 +135,61 @@ void border_chains(EncircleScratch& s, const Match& m, u16 realm) {
       y += 1;
     }
     const u32 x = t - row_start;
-    column[i] = x;
     const u32 left = x == 0 ? 0 : 1;
+    const u32 right = x + 1 == w ? 0 : 1;
+    u32 above = 0, below = 0;
     if (y != 0) {
-      while (j < listed && b[j] < t - w - left) ++j;
-      up[i] = j;
+      j = first_not_below(j, t - w - left);
+      rec[4 * i + UP] = j;
+      above = row_bits(j, t - w, t - w + right);
     } else {
-      up[i] = listed;
+      rec[4 * i + UP] = listed;
     }
     if (y + 1 < h) {
-      while (k < listed && b[k] < t + w - left) ++k;
-      down[i] = k;
+      k = first_not_below(k, t + w - left);
+      rec[4 * i + DOWN] = k;
+      below = row_bits(k, t + w, t + w + right);
     } else {
-      down[i] = listed;
+      rec[4 * i + DOWN] = listed;
     }
+    const u32 west = left != 0 && i > 0 && b[i - 1] == t - 1 ? 1 : 0;
+    const u32 east = right != 0 && i + 1 < listed && b[i + 1] == t + 1 ? 1 : 0;
+    rec[4 * i + BITS] = (above & 1) | west << 1 | (below & 1) << 2 | (above & 2) << 2 |
+                        (below & 2) << 3 | (above & 4) << 3 | east << 6 | (below & 4) << 5;
   }
-  // Fills `hit` ([dx + 1]) with the listed index of the tiles x-1, x, x+1 of
-  // the row whose first candidate is at `from`, `row` being the tile above or
-  // below the listed one; `listed` where a tile is not listed.
-  const auto row_hits = [&](u32 from, u32 row, u32 x, u32 (&hit)[3]) {
-    hit[0] = hit[1] = hit[2] = listed;
-    const u32 last = x + 1 == w ? row : row + 1;
-    for (u32 at = from; at < listed && b[at] <= last; ++at) hit[b[at] + 1 - row] = at;
-  };
+  // Each tile is taken once, so the stack and the chains' tiles never hold
+  // more than the list.
+  s.stack.resize(listed);
+  s.chain_tiles.resize(listed);
+  u32* const stack = s.stack.data();
+  u32* const out = s.chain_tiles.data();
+  u32 count = 0;
   for (u32 seed = 0; seed < listed; ++seed) {
-    if ((column[seed] & TAKEN) != 0) continue;
-    const auto start = static_cast<u32>(s.chain_tiles.size());
-    column[seed] |= TAKEN;
-    s.chain_tiles.push_back(b[seed]);
-    s.stack.push_back(seed);
-    while (!s.stack.empty()) {
-      const u32 i = s.stack.back();
-      s.stack.pop_back();
-      const u32 t = b[i];
-      const u32 x = column[i] & ~TAKEN;
-      u32 hits[3][3];  // [dy + 1][dx + 1]
-      row_hits(up[i], t - w, x, hits[0]);
-      hits[1][0] = x != 0 && i > 0 && b[i - 1] == t - 1 ? i - 1 : listed;
-      hits[1][1] = listed;
-      hits[1][2] = x + 1 != w && i + 1 < listed && b[i + 1] == t + 1 ? i + 1 : listed;
-      row_hits(down[i], t + w, x, hits[2]);
-      // The neighbours in the order of the eight directions: dx outer, dy inner.
-      for (u32 dx = 0; dx < 3; ++dx) {
-        for (u32 dy = 0; dy < 3; ++dy) {
-          const u32 n = hits[dy][dx];
-          if (n == listed || (column[n] & TAKEN) != 0) continue;
-          column[n] |= TAKEN;
-          s.chain_tiles.push_back(b[n]);
-          s.stack.push_back(n);
-        }
+    if ((rec[4 * seed + BITS] & TAKEN) != 0) continue;
+    const u32 start = count;
+    rec[4 * seed + BITS] |= TAKEN;
+    out[count++] = rec[4 * seed + TILE];
+    stack[0] = seed;
+    u32 top = 1;
+    while (top != 0) {
+      const u32 i = stack[--top];
+      const u32 nb = rec[4 * i + BITS];
+      // Where the listed neighbours of the row above (below) are: from `up`
+      // (`down`) on, one entry for each listed tile to their left.
+      const u32 u0 = rec[4 * i + UP], u1 = u0 + (nb & 1), u2 = u1 + ((nb >> 3) & 1);
+      const u32 d0 = rec[4 * i + DOWN], d1 = d0 + ((nb >> 2) & 1), d2 = d1 + ((nb >> 4) & 1);
+      const u32 next[8] = {u0, i - 1, d0, u1, d1, u2, i + 1, d2};
+      for (u32 pending = nb & 0xFFu; pending != 0; pending &= pending - 1) {
+        const u32 n = next[__builtin_ctz(pending)];
+        if ((rec[4 * n + BITS] & TAKEN) != 0) continue;
+        rec[4 * n + BITS] |= TAKEN;
+        stack[top++] = n;
+        out[count++] = rec[4 * n + TILE];
       }
     }
-    s.chains.emplace_back(start, static_cast<u32>(s.chain_tiles.size()));
+    s.chains.emplace_back(start, count);
   }
+  s.stack.clear();
 }
 
 void border_chains_kept(EncircleScratch& s, const Match& m, u16 realm) {
