@@ -23,13 +23,17 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
     if (const std::vector<NeighbourEntry>* kept = kept_land_neighbours(match, realm)) return *kept;
   }
   const u16* owners = match.tile_owner.data();
+  // The realm's own tiles are passed over as an owner already seen, so that
+  // most neighbours cost one test.
+  u8* const seen_at = seen.data();
+  seen_at[realm] = 1;
   if (!filter) {
     // The plain walk on its own, small enough to be inlined into the walk.
     for_border_neighbours(match, realm, [&](u32 n) {
       // The owner first: most neighbours of a border tile are the realm's own.
       const u16 o = owners[n];
-      if (o == realm || seen[o] != 0 || !map.is_land(n)) return;
-      seen[o] = 1;
+      if (seen_at[o] != 0 || !map.is_land(n)) return;
+      seen_at[o] = 1;
       out.push_back({o, n});
     });
     keep_land_neighbours(match, realm, out);
@@ -37,7 +41,7 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
   }
   for_border_neighbours(match, realm, [&](u32 n) {
     const u16 o = owners[n];
-    if (o == realm || seen[o] != 0 || !map.is_land(n)) return;
+    if (seen[o] != 0 || !map.is_land(n)) return;
     if (closed && match.closed_mask[n] != 0) return;
     if (circles && in_wild_circle(match, n)) return;
     seen[o] = 1;

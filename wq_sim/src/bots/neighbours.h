@@ -24,9 +24,12 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
   const std::span<const u32> border = border_tiles(match, realm);
   const u16* owners = match.tile_owner.data();
   const usize n = border.size();
+  if (n == 0) return;
   // The owners of the rows above and below a border tile lie far from the
   // walk's other reads: their lines are fetched a few tiles ahead.
   constexpr usize AHEAD = 8;
+  // The tiles ascend, so the row is followed down from the first tile's.
+  u32 y = border[0] / w, row_start = y * w;
   for (usize i = 0; i < n; ++i) {
     const u32 t = border[i];
     if (i + AHEAD < n) {
@@ -35,11 +38,19 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
       __builtin_prefetch(owners + next);
       if (next + w < u64{w} * h) __builtin_prefetch(owners + (next + w));
     }
-    const u32 x = t % w, y = t / w;
-    if (x > 0) visit(t - 1);
-    if (x + 1 < w) visit(t + 1);
-    if (y > 0) visit(t - w);
-    if (y + 1 < h) visit(t + w);
+    while (t - row_start >= w) {
+      row_start += w;
+      y += 1;
+    }
+    const u32 x = t - row_start;
+    // One call of `visit` for the four, so that it is inlined once.
+    u32 around[4];
+    u32 count = 0;
+    if (x > 0) around[count++] = t - 1;
+    if (x + 1 < w) around[count++] = t + 1;
+    if (y > 0) around[count++] = t - w;
+    if (y + 1 < h) around[count++] = t + w;
+    for (u32 k = 0; k < count; ++k) visit(around[k]);
   }
 }
 
