@@ -305,26 +305,13 @@ StageData stage_data(const Match& m) {
 }
 
 // Fetches the lines that taking the tile reads, so that they arrive while the
-// tile before it is taken: the owners from two rows above to two rows below
-// (the checks of the pop, the keys of its neighbours, the border notes), the
-// terrain of its row and of the rows beside it, its unit link and its
+// tile before it is taken: what queueing its neighbours reads (which also
+// serves the checks of the pop and the border notes), its unit link and its
 // owned-at stamp. Only a hint: a tile that is not taken next costs a few fetches.
-// Always inlined: a call of a function that only fetches counts as free of
-// effects, and the compiler drops it.
 [[gnu::always_inline]] inline void prefetch_take(const Match& m, u32 tile) {
-  const TileMap& map = *m.map;
-  const u64 w = map.width, n = map.tile_count(), t = tile;
-  const u16* owner = m.tile_owner.data();
-  const u8* terrain = map.terrain.data();
-  // Rows above the first wrap past the end and are left out. A row's line
-  // holds the tiles beside the tile too, mostly.
-  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
-    if (at < n) __builtin_prefetch(owner + at);
-  }
-  for (const u64 at : {t - w, t, t + w}) {
-    if (at < n) __builtin_prefetch(terrain + at);
-  }
-  if (t < n) {
+  prefetch_around(m, tile);
+  const u64 t = tile;
+  if (t < m.tile_owner.size()) {
     __builtin_prefetch(m.tile_unit.data() + t);
     __builtin_prefetch(m.tile_owned_at.data() + t, 1);
   }
@@ -352,12 +339,8 @@ template <class T>
 
 // The tile touches the attacker's land: `tile_touches_realm` from the tile's column.
 bool touches_attacker(const Match& m, u16 a, u32 tile, u32 x) {
-  const u32 w = m.map->width;
   const u16* owner = m.tile_owner.data();
-  if (x > 0 && owner[tile - 1] == a) return true;
-  if (x + 1 < w && owner[tile + 1] == a) return true;
-  if (tile >= w && owner[tile - w] == a) return true;
-  return u64{tile} + w < m.map->tile_count() && owner[tile + w] == a;
+  return any_neighbour_at(*m.map, tile, x, [&](u32 n) { return owner[n] == a; });
 }
 
 // The sums an attack reports for its tick.

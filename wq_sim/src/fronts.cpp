@@ -171,14 +171,10 @@ namespace {
 // `queue_attack_tile` for a tile whose column is known.
 void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, const PairContext& context) {
   const TileMap& map = *match.map;
-  const u32 w = map.width;
   const u16* owner = match.tile_owner.data();
   const u16 a = attack.attacker;
   u32 owned = 0;
-  if (x > 0) owned += owner[tile - 1] == a ? 1 : 0;
-  if (x + 1 < w) owned += owner[tile + 1] == a ? 1 : 0;
-  if (tile >= w) owned += owner[tile - w] == a ? 1 : 0;
-  if (u64{tile} + w < map.tile_count()) owned += owner[tile + w] == a ? 1 : 0;
+  for_each_neighbour_at(map, tile, x, [&](u32 n) { owned += owner[n] == a ? 1 : 0; });
   const f64 g = static_cast<f64>(owned);
   const f64 h = height_term(map.terrain[tile]);
   f64 l = 0.0;
@@ -216,23 +212,6 @@ void offer_neighbour(const Match& match, AttackState& attack, u32 n, u32 nx, con
 
 // How many border tiles ahead a front built anew fetches the lines it reads.
 constexpr usize BORDER_AHEAD = 8;
-
-// Fetches what queueing the neighbours of a border tile reads: the owners two
-// rows above and below it (its neighbours and theirs) and the terrain of its
-// row and of the rows beside it. Always inlined: a call of a function that only
-// fetches counts as free of effects, and the compiler drops it.
-[[gnu::always_inline]] inline void prefetch_around(const Match& match, u32 tile) {
-  const u64 w = match.map->width, n = match.tile_owner.size(), t = tile;
-  const u16* owner = match.tile_owner.data();
-  const u8* terrain = match.map->terrain.data();
-  // Rows above the first wrap past the end and are left out.
-  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
-    if (at < n) __builtin_prefetch(owner + at);
-  }
-  for (const u64 at : {t - w, t, t + w}) {
-    if (at < n) __builtin_prefetch(terrain + at);
-  }
-}
 
 }  // namespace
 

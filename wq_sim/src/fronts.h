@@ -102,6 +102,24 @@ std::optional<std::pair<i64, u32>> pop_attack_tile(AttackState& attack);
 // array order, then settled from the last parent up).
 void drop_front_tiles(AttackState& attack, std::span<const u32> sorted_tiles);
 
+// Fetches what queueing the neighbours of a tile reads: the owners from two
+// rows above to two rows below it (its neighbours and theirs) and the terrain
+// of its row and of the rows beside it. Only a hint. Always inlined: a call of
+// a function that only fetches counts as free of effects, and the compiler
+// drops it.
+[[gnu::always_inline]] inline void prefetch_around(const Match& match, u32 tile) {
+  const u64 w = match.map->width, n = match.tile_owner.size(), t = tile;
+  const u16* owner = match.tile_owner.data();
+  const u8* terrain = match.map->terrain.data();
+  // Rows above the first wrap past the end and are left out.
+  for (const u64 at : {t - 2 * w, t - w, t, t + w, t + 2 * w}) {
+    if (at < n) __builtin_prefetch(owner + at);
+  }
+  for (const u64 at : {t - w, t, t + w}) {
+    if (at < n) __builtin_prefetch(terrain + at);
+  }
+}
+
 // Queues the target's land next to the tile that is not closed; a led attack
 // only within 30 tiles of its Wanderburg's tile.
 void push_neighbours(const Match& match, AttackState& attack, u32 tile, const PairContext& context);

@@ -176,11 +176,7 @@ Result<TileMap> load_map_grid(const std::filesystem::path& folder, Resolution re
 NeighbourList neighbour_list(const TileMap& map, u32 tile) {
   WQ_ASSERT(tile < map.tile_count(), "tile outside the map");
   NeighbourList l;
-  const u32 x = tile % map.width;
-  if (x > 0) l.tiles[l.count++] = tile - 1;
-  if (x + 1 < map.width) l.tiles[l.count++] = tile + 1;
-  if (tile >= map.width) l.tiles[l.count++] = tile - map.width;
-  if (u64{tile} + map.width < map.tile_count()) l.tiles[l.count++] = tile + map.width;
+  for_each_neighbour_at(map, tile, tile % map.width, [&l](u32 n) { l.tiles[l.count++] = n; });
   return l;
 }
 

@@ -126,6 +126,29 @@ struct NeighbourList {
 
 NeighbourList neighbour_list(const TileMap& map, u32 tile);
 
+// Calls `visit(n)` for each of the tile's orthogonal neighbours in the order of
+// `neighbour_list`, for a caller that has the tile's column `x` at hand (so no
+// division) and needs no list. Always inlined, with the visitor.
+template <class Visit>
+[[gnu::always_inline]] inline void for_each_neighbour_at(const TileMap& map, u32 tile, u32 x, Visit&& visit) {
+  const u32 w = map.width;
+  if (x > 0) visit(tile - 1);
+  if (x + 1 < w) visit(tile + 1);
+  if (tile >= w) visit(tile - w);
+  if (u64{tile} + w < map.tile_count()) visit(tile + w);
+}
+
+// Whether `test(n)` holds for one of the neighbours, tried in the same order
+// and no further than the first that passes.
+template <class Test>
+[[gnu::always_inline]] inline bool any_neighbour_at(const TileMap& map, u32 tile, u32 x, Test&& test) {
+  const u32 w = map.width;
+  if (x > 0 && test(tile - 1)) return true;
+  if (x + 1 < w && test(tile + 1)) return true;
+  if (tile >= w && test(tile - w)) return true;
+  return u64{tile} + w < map.tile_count() && test(tile + w);
+}
+
 // The filled entries of a list.
 inline std::span<const u32> neighbour_slice(const NeighbourList& list) {
   WQ_ASSERT(list.count <= 4, "a tile has at most four neighbours");

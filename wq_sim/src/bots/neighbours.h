@@ -29,7 +29,7 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
   // walk's other reads: their lines are fetched a few tiles ahead.
   constexpr usize AHEAD = 8;
   // The tiles ascend, so the row is followed down from the first tile's.
-  u32 y = border[0] / w, row_start = y * w;
+  u32 row_start = border[0] / w * w;
   for (usize i = 0; i < n; ++i) {
     const u32 t = border[i];
     if (i + AHEAD < n) {
@@ -38,18 +38,12 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
       __builtin_prefetch(owners + next);
       if (next + w < u64{w} * h) __builtin_prefetch(owners + (next + w));
     }
-    while (t - row_start >= w) {
-      row_start += w;
-      y += 1;
-    }
+    while (t - row_start >= w) row_start += w;
     const u32 x = t - row_start;
     // One call of `visit` for the four, so that it is inlined once.
     u32 around[4];
     u32 count = 0;
-    if (x > 0) around[count++] = t - 1;
-    if (x + 1 < w) around[count++] = t + 1;
-    if (y > 0) around[count++] = t - w;
-    if (y + 1 < h) around[count++] = t + w;
+    for_each_neighbour_at(*match.map, t, x, [&](u32 nb) { around[count++] = nb; });
     for (u32 k = 0; k < count; ++k) visit(around[k]);
   }
 }

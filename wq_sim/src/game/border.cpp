@@ -17,24 +17,14 @@ namespace {
 // One of the tile's neighbours has an owner other than `owner`.
 bool foreign_neighbour(const Match& m, u32 tile, u16 owner) {
   const u16* o = m.tile_owner.data();
-  const u32 w = m.map->width;
-  const u32 x = tile % w;
-  if (x > 0 && o[tile - 1] != owner) return true;
-  if (x + 1 < w && o[tile + 1] != owner) return true;
-  if (tile >= w && o[tile - w] != owner) return true;
-  return u64{tile} + w < m.tile_owner.size() && o[tile + w] != owner;
+  return any_neighbour_at(*m.map, tile, tile % m.map->width, [&](u32 n) { return o[n] != owner; });
 }
 
 // One of the tile's neighbours other than `besides` has an owner other than `owner`.
 bool foreign_neighbour_besides(const Match& m, u32 tile, u16 owner, u32 besides) {
   const u16* o = m.tile_owner.data();
-  const u32 w = m.map->width;
-  const u32 x = tile % w;
-  const auto foreign = [&](u32 n) { return n != besides && o[n] != owner; };
-  if (x > 0 && foreign(tile - 1)) return true;
-  if (x + 1 < w && foreign(tile + 1)) return true;
-  if (tile >= w && foreign(tile - w)) return true;
-  return u64{tile} + w < m.tile_owner.size() && foreign(tile + w);
+  return any_neighbour_at(*m.map, tile, tile % m.map->width,
+                          [&](u32 n) { return n != besides && o[n] != owner; });
 }
 
 // Sorts the notes ascending with `room` (as long as the notes) to spare. Short
@@ -187,11 +177,8 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   // A neighbour's standing can move only on its own owner's border, and only
   // when that owner is one of the two: the new owner's neighbour touched a
   // foreign tile before and may now be inside; the old owner's neighbour
-  // touches one now and may have been inside before. The neighbours go left,
-  // right, up, down.
-  const u32 w = match.map->width;
-  const u32 x = tile % w;
-  const auto beside = [&](u32 n) {
+  // touches one now and may have been inside before.
+  for_each_neighbour_at(*match.map, tile, tile % match.map->width, [&](u32 n) {
     const u16 o = match.tile_owner[n];
     drop_kept(o);
     if (o == 0) return;
@@ -200,11 +187,7 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
     } else if (o == old_owner) {
       if (!foreign_neighbour_besides(match, n, o, tile)) note(o, n, true);
     }
-  };
-  if (x > 0) beside(tile - 1);
-  if (x + 1 < w) beside(tile + 1);
-  if (tile >= w) beside(tile - w);
-  if (u64{tile} + w < match.tile_owner.size()) beside(tile + w);
+  });
 }
 
 void rebuild_borders(Match& match) {
