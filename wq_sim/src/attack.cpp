@@ -42,11 +42,6 @@ bool just_arrived(const Match& m, u16 attacker, u16 target) {
          !t.outsider;
 }
 
-bool within_30(const TileMap& map, u32 a, u32 b) {
-  const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)}, dy = i64{map.y_of(a)} - i64{map.y_of(b)};
-  return dx * dx + dy * dy <= 900;
-}
-
 bool is_stronghold_tile(const Match& m, u32 tile) {
   const u32 link = m.tile_unit[tile];
   if (link == 0) return false;

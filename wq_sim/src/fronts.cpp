@@ -10,14 +10,6 @@ namespace wq::sim {
 
 namespace {
 
-i64 squared_distance(const TileMap& map, u32 a, u32 b) {
-  const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)};
-  const i64 dy = i64{map.y_of(a)} - i64{map.y_of(b)};
-  return dx * dx + dy * dy;
-}
-
-bool within_30(const TileMap& map, u32 a, u32 b) { return squared_distance(map, a, b) <= 900; }
-
 // (key, tile) pairs in queue order: the smaller key first, then the smaller
 // tile. The parts are combined without branches: which of two children goes
 // first is as likely one way as the other.

@@ -176,6 +176,9 @@ inline u64 sq_tile_distance(const TileMap& map, u32 a, u32 b) {
   return static_cast<u64>(dx * dx + dy * dy);
 }
 
+// Within 30 tiles: dx² + dy² ≤ 900 on the tile grid.
+inline bool within_30(const TileMap& map, u32 a, u32 b) { return sq_tile_distance(map, a, b) <= 900; }
+
 // Whether two tiles lie in the same region of a region list (one region id per
 // tile, 0 for a tile of no region): false when tile a has no region, and then
 // tile b is not looked at. A tile beyond the list is a broken invariant.

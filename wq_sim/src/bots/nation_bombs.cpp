@@ -57,8 +57,6 @@ bool own_tile_within_30(const Match& m, u16 nation, u32 tile) {
   return false;
 }
 
-bool within_30(const TileMap& map, u32 a, u32 b) { return sq_tile_distance(map, a, b) <= 900; }
-
 // The launch is refused whatever the tile: the match bars warheads or the
 // Doomsday window has closed.
 bool launches_barred(const Match& m, u16 nation) {
