@@ -26,11 +26,11 @@
 
 #include "version.h"
 #include "wq_app/platform.h"
-#include "wq_app/ui/text.h"
 #include "wq_base/fnv.h"
 #include "wq_base/log.h"
 #include "wq_base/numfmt.h"
 #include "wq_base/panic.h"
+#include "wq_base/utf8.h"
 
 // The table written by the build-time packer (tools/bundle): a count, then six
 // 64-bit words per entry (path offset and length, data offset and length, size,
@@ -192,7 +192,7 @@ u64 bundle_fingerprint(MapBundle bundle) {
 
 std::string folder_safe_text(std::string_view text) {
   std::string out;
-  for (const char32_t c : ui::decode_utf8(text)) {
+  for (const char32_t c : decode_utf8(text)) {
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     out += keep ? static_cast<char>(c) : '_';
   }
@@ -478,7 +478,7 @@ void draw_text(SplashPicture& pic, const Font& font, std::string_view text, f32 
   const f32 scale = stbtt_ScaleForPixelHeight(&font.info, height);
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
-  const std::u32string chars = ui::decode_utf8(text);
+  const std::u32string chars = decode_utf8(text);
   const std::vector<int> cps(chars.begin(), chars.end());
 
   f32 width = 0;

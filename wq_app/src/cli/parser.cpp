@@ -14,7 +14,6 @@
 #include "wq_app/mplobby.h"
 #include "wq_app/unit_names.h"
 #include "wq_app/version_texts.h"
-#include "wq_app/windowed.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
 
