@@ -11,7 +11,7 @@
 #include "wq_app/net/client_msg.h"
 #include "wq_app/net/relay_link.h"
 #include "wq_app/net/server_msg.h"
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 namespace {
 

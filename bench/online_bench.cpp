@@ -39,8 +39,8 @@
 
 #include "wq_app/net/client_msg.h"
 #include "wq_app/net/relay_link.h"
-#include "wq_test_relay/test_certs.h"
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_certs.h"
+#include "tools/relay/test_relay.h"
 #endif
 
 namespace {

@@ -1,10 +1,31 @@
 # Shared settings of every target, and the helper that declares a component.
 #
-# A component `wq_x` has its sources in `wq_x/src` and its tests in `wq_x/tests`.
-# Its headers are included as "wq_x/name.h": the build tree holds, per component,
-# a folder with one link `wq_x` -> `wq_x/src`, and only that folder is put on the
+# A component `wq_x` is the folder `wq_x`: its modules sit in it directly, its
+# tests in `wq_x/tests`. Its headers are included by their path from the
+# repository root, "wq_x/name.h": the build tree holds, per component, a folder
+# with one link `wq_x` -> `<repo>/wq_x`, and only that folder is put on the
 # include path of the component and of those that link it. A component therefore
 # cannot include a header of a component it does not link.
+
+# wq_link_folder(TARGET SCOPE PREFIX DIR): puts on TARGET's include path a folder
+# of the build tree that holds one link, PREFIX -> DIR, so that TARGET includes
+# the headers of DIR as "PREFIX/name.h" and nothing else of the tree.
+function(wq_link_folder target scope prefix dir)
+  string(REPLACE "/" "_" key "${prefix}")
+  set(inc "${CMAKE_BINARY_DIR}/include/${key}")
+  get_filename_component(parent "${inc}/${prefix}" DIRECTORY)
+  file(MAKE_DIRECTORY "${parent}")
+  if(IS_SYMLINK "${inc}/${prefix}")
+    file(READ_SYMLINK "${inc}/${prefix}" old)
+    if(NOT old STREQUAL dir)
+      file(REMOVE "${inc}/${prefix}")
+    endif()
+  endif()
+  if(NOT EXISTS "${inc}/${prefix}")
+    file(CREATE_LINK "${dir}" "${inc}/${prefix}" SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} "${inc}")
+endfunction()
 
 function(wq_compile_options target)
   target_compile_options(${target} PRIVATE
@@ -22,23 +43,31 @@ function(wq_compile_options target)
 endfunction()
 
 # wq_component(NAME DEPS ... PRIVATE_DEPS ...): the library NAME from every .cpp
-# under NAME/src (sources are found by the build; no list to keep), and, when
-# NAME/tests holds .cpp files, one GoogleTest binary NAME_tests registered with
-# CTest (TEST_DEPS: what the tests link besides the library). Nothing is created
-# while src/ holds no source.
+# under the component's folder but its tests/ and testing/ folders and folders
+# whose name ends in _tests (sources are found by the build; no list to keep),
+# and, when NAME/tests holds .cpp files, one GoogleTest binary NAME_tests
+# registered with CTest (TEST_DEPS: what the tests link besides the library).
+# INCLUDE_AS names the include prefix when the folder is not a top-level folder
+# named NAME (a tool's library: "tools/relay"); EXCLUDE lists sources of the
+# folder that belong to other targets (a tool's main). Nothing is created while
+# the folder holds no source.
 function(wq_component name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp")
+  cmake_parse_arguments(ARG "" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+  list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
+  foreach(x IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${dir}/${x}")
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  set(inc "${CMAKE_BINARY_DIR}/include/${name}")
-  file(MAKE_DIRECTORY "${inc}")
-  if(NOT EXISTS "${inc}/${name}")
-    file(CREATE_LINK "${CMAKE_CURRENT_SOURCE_DIR}/src" "${inc}/${name}" SYMBOLIC)
+  set(prefix "${name}")
+  if(ARG_INCLUDE_AS)
+    set(prefix "${ARG_INCLUDE_AS}")
   endif()
-  target_include_directories(${name} PUBLIC "${inc}")
+  wq_link_folder(${name} PUBLIC "${prefix}" "${dir}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wq_compile_options(${name})
 

@@ -29,7 +29,7 @@
 #include <string_view>
 #include <thread>
 
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 namespace {
 

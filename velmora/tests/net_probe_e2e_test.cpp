@@ -12,7 +12,7 @@
 #include "e2e_harness.h"
 #include "version.h"
 #include "wq_base/json.h"
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 namespace {
 

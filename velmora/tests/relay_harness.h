@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 namespace velmora_e2e {
 

@@ -14,7 +14,7 @@
 
 #include "e2e_harness.h"
 #include "relay_harness.h"
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "wq_app/net/client_msg.h"
 #include "wq_app/net/relay_link.h"
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 namespace wq::app::net {
 // Readable test failures.

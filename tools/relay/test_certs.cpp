@@ -1,4 +1,4 @@
-#include "wq_test_relay/test_certs.h"
+#include "tools/relay/test_certs.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>

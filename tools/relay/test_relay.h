@@ -85,7 +85,7 @@
 #include "wq_base/error.h"
 #include "wq_base/json.h"
 #include "wq_base/types.h"
-#include "wq_test_relay/test_certs.h"
+#include "tools/relay/test_certs.h"
 
 namespace wq::test_relay {
 

@@ -3,7 +3,7 @@
 // accept, then a read loop and a write queue); the test thread talks to it by
 // posting work to the context and reads what it recorded under one lock.
 
-#include "wq_test_relay/test_relay.h"
+#include "tools/relay/test_relay.h"
 
 #include <pthread.h>
 
