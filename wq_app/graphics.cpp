@@ -4,60 +4,11 @@
 #include <system_error>
 #include <utility>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/config.h"
 #include "wq_app/platform.h"
 #include "wq_base/json.h"
 
 namespace wq::app {
-namespace {
-
-using cli::ascii_iequals;
-
-template <class E, usize N>
-std::optional<E> lookup(std::string_view text, const std::pair<std::string_view, E> (&words)[N]) {
-  for (const auto& [word, value] : words)
-    if (ascii_iequals(text, word)) return value;
-  return std::nullopt;
-}
-
-std::string_view trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
-std::optional<BackdropMode> parse_backdrop_mode(std::string_view text) {
-  static constexpr std::pair<std::string_view, BackdropMode> words[] = {
-      {"live", BackdropMode::Live}, {"calm", BackdropMode::Calm}, {"still", BackdropMode::Still},
-      {"off", BackdropMode::Off}};
-  return lookup(trim(text), words);
-}
-
-std::optional<GroundDetail> parse_ground_detail(std::string_view text) {
-  static constexpr std::pair<std::string_view, GroundDetail> words[] = {
-      {"full", GroundDetail::Full}, {"high", GroundDetail::High}, {"medium", GroundDetail::Medium},
-      {"low", GroundDetail::Low},   {"coarse", GroundDetail::Coarse}};
-  return lookup(text, words);
-}
-
-std::optional<GroundShading> parse_ground_shading(std::string_view text) {
-  static constexpr std::pair<std::string_view, GroundShading> words[] = {
-      {"full", GroundShading::Full}, {"mobile", GroundShading::Mobile}, {"budget", GroundShading::Budget}};
-  return lookup(text, words);
-}
-
-std::optional<GpuTier> parse_gpu_tier(std::string_view text) {
-  static constexpr std::pair<std::string_view, GpuTier> words[] = {
-      {"pc", GpuTier::Pc},         {"discrete", GpuTier::Pc},  {"laptop", GpuTier::Laptop},
-      {"integrated", GpuTier::Laptop}, {"mobile", GpuTier::Mobile}, {"phone", GpuTier::Mobile},
-      {"budget", GpuTier::Budget}};
-  return lookup(text, words);
-}
-
 namespace {
 
 constexpr u64 GRAPHICS_FILE_LIMIT = 4096;

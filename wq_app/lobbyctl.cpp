@@ -4,13 +4,13 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/modebanner.h"
 #include "wq_app/mplobby.h"
 #include "wq_app/online_session.h"
 #include "wq_app/teamsides.h"
-#include "wq_base/utf8.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
+#include "wq_base/utf8.h"
 
 namespace wq::app {
 
@@ -121,7 +121,7 @@ void apply_lobby_action(LobbyRecord& r, OnlineSession& s, TestPlayers& test_play
         } else if constexpr (std::is_same_v<T, a::StartMatch>) {
           start_match(r, s, now);
         } else if constexpr (std::is_same_v<T, a::Chat>) {
-          const std::string_view text = cli::trim(v.text);
+          const std::string_view text = trim(v.text);
           if (!text.empty()) send_chat(c, std::string(text));
         } else if constexpr (std::is_same_v<T, a::AddTestPlayer>) {
           if (!c.lobby) {
@@ -153,7 +153,7 @@ void apply_lobby_action(LobbyRecord& r, OnlineSession& s, TestPlayers& test_play
 }
 
 std::string join_dot_ellipsized(std::string_view player_name, u8 mode) {
-  const std::string_view name = cli::trim(player_name);
+  const std::string_view name = trim(player_name);
   const std::string_view mode_text = mode_name(mode);
   if (name.empty()) return std::string(mode_text);
   const std::string suffix = fmt::format(" · {}", mode_text);
@@ -171,10 +171,10 @@ NewLobby build_create_request(const CreateLobbyForm& form, std::string_view play
     const u16 size = form.mode == MODE_FLAG || form.mode == MODE_TOUR ? 6 : 8;
     request.max_players = std::min(size, cap);
   } else {
-    request.name = std::string(cli::trim(form.name));
+    request.name = std::string(trim(form.name));
     request.max_players = std::clamp<u16>(form.max_players, 2, cap);
   }
-  const std::string_view password = cli::trim(form.password);
+  const std::string_view password = trim(form.password);
   if (!password.empty()) request.password = std::string(password);
   const net::LobbySettings settings = lobby_settings_from_setup(setup, {}, {});
   request.settings = LobbyPreset{settings.map, settings.extra};

@@ -7,6 +7,7 @@
 #include "wq_app/platform.h"
 #include "wq_base/json.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_base/utf8.h"
 
 namespace wq::app {
@@ -56,7 +57,7 @@ void read_bool(const json::Value& root, std::string_view key, bool& out) {
 
 LobbyPrefs prefs_from_json(const json::Value& root) {
   LobbyPrefs p;
-  if (const json::Value* v = root.find("map"); v && v->as_string() && !cli::trim(*v->as_string()).empty())
+  if (const json::Value* v = root.find("map"); v && v->as_string() && !trim(*v->as_string()).empty())
     p.map = *v->as_string();
   if (auto res = word_index(RES_WORDS, root.find("res")); res && *res != 1) p.res = static_cast<sim::Resolution>(*res);
   if (auto n = whole_number(root.find("nations"))) p.nations = static_cast<u32>(*n);
@@ -72,7 +73,7 @@ LobbyPrefs prefs_from_json(const json::Value& root) {
     const bool accepted = *sides != 1 || (teams && *teams < 256);
     // The rules of Classic, whatever the mode says.
     if (accepted && !mode_sides_refusal(MODE_CLASSIC, static_cast<u8>(*sides), p.teams))
-      p.sides = static_cast<cli::Sides>(*sides);
+      p.sides = static_cast<Sides>(*sides);
   }
   if (const json::Value* v = root.find("extra_win"); v && v->as_string()) {
     const u8 goal = extra_win_from_name(*v->as_string());
@@ -88,7 +89,7 @@ LobbyPrefs prefs_from_json(const json::Value& root) {
     p.strength = sim::Strength::Brutal;
   read_bool(root, "peace", p.peace);
   if (const json::Value* v = root.find("culture"); v && v->as_string()) {
-    if (cli::ascii_iequals(*v->as_string(), "random")) {
+    if (ascii_iequals(*v->as_string(), "random")) {
       p.culture = LOBBY_CULTURE_RANDOM;
     } else {
       const u8 culture = culture_from_name(*v->as_string());
@@ -109,7 +110,7 @@ json::Value prefs_to_json(const LobbyPrefs& p) {
   o.set("cultures", p.cultures);
   o.set("deal3", p.deal3);
   o.set("sides", SIDES_WORDS[std::min<usize>(static_cast<usize>(p.sides), 2)]);
-  o.set("teams", p.sides == cli::Sides::Teams ? p.teams : u8{0});
+  o.set("teams", p.sides == Sides::Teams ? p.teams : u8{0});
   o.set("extra_win", EXTRA_WIN_WORDS[std::min<usize>(p.extra_win, 2)]);
   o.set("mode", mode_lobby_word(static_cast<u8>(p.mode)));
   o.set("arrival", p.arrival);
@@ -165,7 +166,7 @@ std::string name_key(std::string_view text) {
     const char32_t c = next_code_point(text, i);
     if (!is_white_space(c) && c != U'-') kept.append(text.substr(start, i - start));
   }
-  return cli::lower(kept);
+  return lower(kept);
 }
 
 u8 culture_from_name(std::string_view text) {

@@ -15,18 +15,14 @@
 #include <string>
 #include <string_view>
 
-#include "wq_app/cli/values.h"
+#include "wq_app/matchpanel.h"
+#include "wq_app/setup/sides.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_sim/map.h"
 #include "wq_sim/settings.h"
 
 namespace wq::app {
-
-// The own culture: 1 to 6 a culture (Egypt, Poland, Switzerland, Greece, USA,
-// North Korea), 254 none, 255 a random one.
-inline constexpr u8 LOBBY_CULTURE_RANDOM = 255;
-inline constexpr u8 LOBBY_CULTURE_NONE = 254;
 
 inline constexpr u64 LOBBY_FILE_LIMIT = 4096;
 
@@ -40,7 +36,7 @@ struct LobbyPrefs {
   bool early_grace = true;
   bool cultures = true;
   bool deal3 = false;
-  cli::Sides sides = cli::Sides::FreeForAll;
+  Sides sides = Sides::FreeForAll;
   u8 teams = 0;      // used only with teams
   u8 extra_win = 0;  // 0 off, 1 hegemony, 2 monument
   sim::Mode mode = sim::Mode::Classic;

@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/modebanner.h"
 #include "wq_app/mplobby.h"
 #include "wq_app/phonenet.h"
 #include "wq_app/phonepanel.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 
 namespace wq::app {
 namespace {
@@ -108,7 +108,7 @@ void settle_setup_choices(LobbySetup& s) {
 void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
                         std::optional<std::string_view> tap_word, bool online) {
   for (const std::string& word : set_words) {
-    const std::string w = cli::ascii_lower(word);
+    const std::string w = ascii_lower(word);
     if (!apply_set_word(setup, w))
       log::warn(LOG_TARGET,
                 "--lobby-set: {} is not ffa, teams2, teams3, teams4, vs-ai, hegemony, off, random, red, blue, green, "
@@ -119,7 +119,7 @@ void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::s
   settle_setup_choices(setup);
 
   if (tap_word) {
-    const std::string w = cli::ascii_lower(*tap_word);
+    const std::string w = ascii_lower(*tap_word);
     if (w == "vs-ai") {
       const auto sides = sides_options(setup, online);
       const RowOption<SidesChoice>& versus = sides[2];

@@ -18,13 +18,6 @@ u32 ticks_of(u32 count, u32 ticks_each) {
   return static_cast<u32>(std::min<u64>(static_cast<u64>(count) * ticks_each, UINT32_MAX));
 }
 
-// The seats of a match for its fixed starts: the humans and the named nations
-// that the map can seat.
-i32 start_seats(const sim::Settings& s, u32 map_nation_count) {
-  const u64 seats = u64{s.humans.size()} + std::min<u64>(s.nations, map_nation_count);
-  return static_cast<i32>(std::min<u64>(seats, INT32_MAX));
-}
-
 u32 grid_of(const Options& o) { return static_cast<u32>(o.res); }
 
 Result<sim::modes::ModesData> read_starts_file(const Options& o) {
@@ -35,12 +28,6 @@ Result<sim::modes::ModesData> read_starts_file(const Options& o) {
 }
 
 }  // namespace
-
-std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s) {
-  const auto [modes, nations] = cached_map_modes(map);
-  if (sim::modes::is_empty(*modes)) return std::nullopt;
-  return sim::modes::mode_starts(*modes, s.mode, start_seats(s, nations), grid);
-}
 
 Result<void> apply_starts_file(const Options& o) {
   if (!o.starts_file) return {};

@@ -27,11 +27,6 @@ Result<T> starts_file_context(Result<T> r, const std::filesystem::path& path) {
   return with_context(std::move(r), "--starts-file " + path.string());
 }
 
-// The fixed starts of the settings' mode from the map's mode data, for the
-// human seats plus the named nations the map has; none when the map's mode
-// data has no section or the mode takes no fixed places.
-std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s);
-
 // `--starts-file`: reads the file and puts it in the place of the map's own
 // mode data for the rest of the process. Nothing without the option.
 Result<void> apply_starts_file(const Options& o);

@@ -11,6 +11,11 @@
 
 namespace wq::app {
 
+// The own culture: 1 to 6 a culture (Egypt, Poland, Switzerland, Greece, USA,
+// North Korea), 254 none, 255 a random one.
+inline constexpr u8 LOBBY_CULTURE_RANDOM = 255;
+inline constexpr u8 LOBBY_CULTURE_NONE = 254;
+
 // The player's own team colour in a team match: 0 red, 1 blue, 2 green, 3
 // purple. Clearing the pick (random) keeps the colour, so picking again starts
 // from it.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/phonenet.h"
+#include "wq_base/numfmt.h"
 #include "wq_sim/rules.h"
 
 namespace wq::app {
@@ -109,6 +110,15 @@ u8 mode_from_name(std::string_view name) {
   for (usize i = 0; i < std::size(banners); ++i)
     if (name == banners[i]) return static_cast<u8>(i);
   return 255;
+}
+
+std::string arrival_minutes_text() {
+  std::string out;
+  for (usize i = 0; i < arrival_minutes.size(); ++i) {
+    if (i > 0) out += i + 1 == arrival_minutes.size() ? " or " : ", ";
+    append_int(out, static_cast<u64>(arrival_minutes[i]));
+  }
+  return out;
 }
 
 }  // namespace wq::app

@@ -35,6 +35,10 @@ std::string_view mode_name(u8 mode);
 // "flag", "tour", "neighbours" (every index above 4).
 std::string_view mode_lobby_word(u8 mode);
 
+// The arrival minutes of the neighbours mode, and their text "5, 10, 15 or 20".
+inline constexpr std::array<u32, 4> arrival_minutes{5, 10, 15, 20};
+std::string arrival_minutes_text();
+
 // The built-in maps, in the set-up's list order.
 inline constexpr std::array<std::string_view, 10> BUILTIN_MAP_KEYS{
     "blacksea", "britannia", "egypt", "europe", "greece", "switzerland", "switzerlandneighbours", "usa", "world",

@@ -171,4 +171,15 @@ u32 mode_nation_count(std::string_view map, sim::Mode mode, u32 grid, u32 nation
   return less_floor(nations, taken);
 }
 
+i32 start_seats(const sim::Settings& s, u32 map_nation_count) {
+  const u64 seats = u64{s.humans.size()} + std::min<u64>(s.nations, map_nation_count);
+  return static_cast<i32>(std::min<u64>(seats, INT32_MAX));
+}
+
+std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s) {
+  const auto [modes, nations] = cached_map_modes(map);
+  if (sim::modes::is_empty(*modes)) return std::nullopt;
+  return sim::modes::mode_starts(*modes, s.mode, start_seats(s, nations), grid);
+}
+
 }  // namespace wq::app

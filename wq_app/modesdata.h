@@ -52,4 +52,13 @@ std::vector<Area> door_areas(std::span<const sim::modes::DoorAt> doors);
 // The nations whose tile on the grid of `divisor` has its centre in an area.
 u32 count_nations_in_areas(std::span<const sim::Position> nations, std::span<const Area> areas, i32 divisor);
 
+// The seats of a match for its fixed starts: the humans and the named nations
+// that the map can seat.
+i32 start_seats(const sim::Settings& s, u32 map_nation_count);
+
+// The fixed starts of the settings' mode from the map's mode data, for the
+// human seats plus the named nations the map has; none when the map's mode
+// data has no section or the mode takes no fixed places.
+std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s);
+
 }  // namespace wq::app

@@ -23,9 +23,6 @@ std::string clock_of_seconds(u32 seconds);
 std::string ordinal(u64 rank);
 // At most 12 characters: a longer text becomes its first 11 and "…".
 std::string clip12(std::string_view text);
-// The capital of a small letter of the Latin, Greek and Cyrillic alphabets;
-// every other character as it is.
-char32_t upper_code_point(char32_t c);
 // The text in capitals, counted in characters: Latin (with ß as "SS"), Greek
 // and Cyrillic letters; every other character as it is.
 std::string upper_case_text(std::string_view text);

@@ -23,8 +23,8 @@
 #include "wq_app/net/lagged_link.h"
 #include "wq_app/net/relay_link.h"
 #include "wq_app/netbot.h"
-#include "wq_app/nethead.h"
 #include "wq_app/netfront.h"
+#include "wq_app/nethead.h"
 #include "wq_app/netinput.h"
 #include "wq_app/netscript.h"
 #include "wq_app/online.h"
@@ -313,7 +313,7 @@ void test_player_upkeep(HeadlessRun& run, u64 now) {
   const net::LobbyState& lobby = *c.lobby;
   if (!t.started) {
     t.started = true;
-    for (cli::NetProfile lag : run.options.test_players)
+    for (netem::NetProfile lag : run.options.test_players)
       if (Result<void> r = spawn_test_player(t.group, *run.options.relay, lobby.code, c.remembered_password,
                                              static_cast<u8>(lag));
           !r)

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "wq_app/cli/values.h"
+#include "wq_base/text.h"
 #include "wq_base/utf8.h"
 
 namespace wq::app {
@@ -56,10 +56,10 @@ std::optional<PauseWord> read_pause_word(std::string_view line) {
 }
 
 u8 country_name_match(std::string_view word) {
-  const std::string_view w = cli::trim(word);
-  if (cli::ascii_iequals(w, "germany")) return 0;
-  if (cli::ascii_iequals(w, "us")) return 1;
-  if (cli::ascii_iequals(w, "egypt")) return 2;
+  const std::string_view w = trim(word);
+  if (ascii_iequals(w, "germany")) return 0;
+  if (ascii_iequals(w, "us")) return 1;
+  if (ascii_iequals(w, "egypt")) return 2;
   return 255;
 }
 

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/catalogue.h"
-#include "wq_app/match_options.h"
 #include "wq_app/modebanner.h"
+#include "wq_app/modesdata.h"
 #include "wq_app/net/display_text.h"
 #include "wq_app/net/setting_texts.h"
 #include "wq_app/online.h"

@@ -82,7 +82,7 @@ std::vector<std::string> member_name_list(std::span<const WaitingPlayer> players
   return names;
 }
 
-std::vector<std::string> lag_profile_lines(std::span<const cli::NetProfile> profiles) {
+std::vector<std::string> lag_profile_lines(std::span<const netem::NetProfile> profiles) {
   struct Row {
     std::string_view where;
     u32 low, high;
@@ -94,7 +94,7 @@ std::vector<std::string> lag_profile_lines(std::span<const cli::NetProfile> prof
       {"as from Egypt", 120, 240, "a stall of 1 to 2.5 s every 20 s or so"},
   };
   std::vector<std::string> lines;
-  for (cli::NetProfile p : profiles) {
+  for (netem::NetProfile p : profiles) {
     const Row& r = rows[static_cast<usize>(p)];
     lines.push_back(fmt::format("Plays {}: {} to {} ms there and back, {}.", r.where, r.low, r.high, r.stalls));
   }

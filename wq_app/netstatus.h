@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "wq_app/cli/values.h"
 #include "wq_base/types.h"
+#include "wq_net/netem/netem.h"
 
 namespace wq::app {
 
@@ -84,6 +84,6 @@ LobbyNotes lobby_fill_note(u16 own, std::span<const WaitingPlayer> players);
 std::vector<std::string> member_name_list(std::span<const WaitingPlayer> players, u16 own);
 
 // One line per profile, "Plays as from Germany: 24 to 32 ms there and back, no stalls."
-std::vector<std::string> lag_profile_lines(std::span<const cli::NetProfile> profiles);
+std::vector<std::string> lag_profile_lines(std::span<const netem::NetProfile> profiles);
 
 }  // namespace wq::app

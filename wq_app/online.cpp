@@ -10,7 +10,7 @@
 #include "wq_app/lockstep/applier.h"
 #include "wq_app/lockstep/send.h"
 #include "wq_app/net/client_key.h"
-#include "wq_app/netfront.h"
+#include "wq_app/netform.h"
 #include "wq_app/version_texts.h"
 #include "wq_base/log.h"
 #include "wq_base/quote.h"

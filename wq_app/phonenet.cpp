@@ -1,6 +1,5 @@
 #include "wq_app/phonenet.h"
 
-#include "wq_app/modewords.h"
 #include "wq_base/utf8.h"
 
 namespace wq::app {

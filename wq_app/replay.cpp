@@ -13,11 +13,11 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/platform.h"
 #include "wq_base/json.h"
 #include "wq_base/json_codec.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 
 // The fields of each kind of line, in declaration order (also the order of the
 // array form, after the tag).
@@ -217,7 +217,7 @@ class LineReader {
 
  private:
   static Result<std::optional<std::string>> check(std::string line) {
-    if (!cli::is_utf8(line)) return fail("stream did not contain valid UTF-8");
+    if (!is_utf8(line)) return fail("stream did not contain valid UTF-8");
     return std::optional<std::string>(std::move(line));
   }
 
@@ -383,7 +383,7 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 
 std::optional<u64> replay_stamp(std::string_view name) {
   constexpr std::string_view SUFFIX = ".replay";
-  if (!name.ends_with(SUFFIX) || !cli::is_utf8(name)) return std::nullopt;
+  if (!name.ends_with(SUFFIX) || !is_utf8(name)) return std::nullopt;
   std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
   if (const usize hyphen = stem.rfind('-'); hyphen != std::string_view::npos) stem = stem.substr(hyphen + 1);
   if (stem.starts_with('+')) stem.remove_prefix(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_app/cli/values.h"
 #include "wq_app/platform.h"
 #include "wq_base/log.h"
 
@@ -52,7 +53,7 @@ std::string_view battle_word(BattleDensity b) {
   static constexpr std::string_view WORDS[] = {"sparse", "normal", "dense"};
   return WORDS[static_cast<usize>(b)];
 }
-std::string_view ui_size_word(cli::UiSize s) {
+std::string_view ui_size_word(UiSize s) {
   static constexpr std::string_view WORDS[] = {"small", "normal", "large"};
   return WORDS[static_cast<usize>(s)];
 }
@@ -153,7 +154,7 @@ bool read_game_keyboard(const std::filesystem::path& settings) { return read_swi
 bool read_quick_attack(const std::filesystem::path& settings) { return read_switch(settings, "quick_attack", false); }
 bool read_update_check(const std::filesystem::path& settings) { return read_switch(settings, "update_check", true); }
 
-std::optional<cli::UiSize> read_ui_size(const std::filesystem::path& settings) {
+std::optional<UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");
   return v && v->as_string() ? cli::ui_size_by_name(*v->as_string()) : std::nullopt;
 }
@@ -172,7 +173,7 @@ Result<void> save_quick_attack(const std::filesystem::path& settings, bool on) {
 Result<void> save_update_check(const std::filesystem::path& settings, bool on) {
   return save_key(settings, "update_check", on);
 }
-Result<void> save_ui_size(const std::filesystem::path& settings, cli::UiSize size) {
+Result<void> save_ui_size(const std::filesystem::path& settings, UiSize size) {
   return save_key(settings, "ui_size", ui_size_word(size));
 }
 Result<void> save_backdrop_choice(const std::filesystem::path& settings, BackdropMode mode) {

@@ -16,9 +16,9 @@ namespace wq::app {
 
 namespace {
 
-constexpr ui::Color32 RED = ui::Color32::from_rgb(232, 72, 78);
-constexpr ui::Color32 BLUE = ui::Color32::from_rgb(62, 130, 247);
-constexpr ui::Color32 COLOURS[] = {RED, BLUE, ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
+constexpr Color32 RED = Color32::from_rgb(232, 72, 78);
+constexpr Color32 BLUE = Color32::from_rgb(62, 130, 247);
+constexpr Color32 COLOURS[] = {RED, BLUE, Color32::from_rgb(58, 190, 104), Color32::from_rgb(168, 108, 255)};
 
 usize player_realm_count(const sim::Match& match) {
   return static_cast<usize>(std::count_if(match.players.begin() + std::min<usize>(1, match.players.size()),
@@ -40,7 +40,7 @@ std::string joined(const std::vector<std::string>& entries) { return fmt::format
 
 }  // namespace
 
-ui::Color32 team_colour(usize team) { return COLOURS[std::min<usize>(team, 3)]; }
+Color32 team_colour(usize team) { return COLOURS[std::min<usize>(team, 3)]; }
 
 std::string team_name(const sim::Match& match, usize team) {
   if (!match.settings.vs_ai) return std::string(team_colour_name(team));
@@ -48,7 +48,7 @@ std::string team_name(const sim::Match& match, usize team) {
   return player_realm_count(match) == 1 ? "You" : "Humans";
 }
 
-ui::Color32 team_name_colour(const sim::Match& match, usize team) {
+Color32 team_name_colour(const sim::Match& match, usize team) {
   if (match.settings.vs_ai) return team == 0 ? BLUE : RED;
   return team_colour(team);
 }

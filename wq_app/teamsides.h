@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "wq_app/ui/color.h"
+#include "wq_base/color.h"
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/settings.h"
@@ -21,12 +21,12 @@
 namespace wq::app {
 
 // The colour of a team; every index from 3 on is purple.
-ui::Color32 team_colour(usize team);
+Color32 team_colour(usize team);
 // A team's or side's name: against the AI side 0 is "You" (one player realm)
 // or "Humans" and any other side "AI"; otherwise the team's colour word.
 std::string team_name(const sim::Match& match, usize team);
 // The colour a team or side is drawn in: against the AI side 0 blue, the others red.
-ui::Color32 team_name_colour(const sim::Match& match, usize team);
+Color32 team_name_colour(const sim::Match& match, usize team);
 // A solo side's realm name (empty past the realm list), else the team's name.
 std::string side_display_name(const sim::Match& match, const sim::Side& side);
 

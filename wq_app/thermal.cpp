@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 
 namespace wq::app {
 
@@ -34,12 +34,12 @@ tl::expected<std::vector<ThermalScriptEntry>, std::string> parse_thermal_script(
       start = colon + 1;
     }
     if (parts.size() != 2 && parts.size() != 3) return refuse();
-    auto second = cli::read_f64(parts[0]);
-    auto status = cli::read_unsigned<u8>(parts[1]);
+    auto second = read_f64(parts[0]);
+    auto status = read_unsigned<u8>(parts[1]);
     if (!second || !status || *status > 6) return refuse();
     ThermalScriptEntry entry{*second, *status, std::nullopt};
     if (parts.size() == 3) {
-      auto headroom = cli::read_f32(parts[2]);
+      auto headroom = read_f32(parts[2]);
       if (!headroom) return refuse();
       entry.headroom = *headroom;
     }

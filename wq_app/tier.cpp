@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 
 namespace wq::app {
 namespace {
@@ -86,7 +86,7 @@ std::optional<u32> number_after(std::string_view text, std::string_view word) {
 }
 
 PhoneGpuClass classify_phone_gpu(std::string_view adapter_name, std::optional<u64> memory_mib) {
-  const std::string n = cli::ascii_lower(adapter_name);
+  const std::string n = ascii_lower(adapter_name);
   const GpuClass c = gpu_class(n);
   PhoneGpuClass out;
   switch (c) {
@@ -118,7 +118,7 @@ TierChoice machine_tier(std::string_view adapter_name, std::optional<GpuTier> ma
     log::info(LOG_WINDOW, "tier: {} (--machine)", tier_name(*machine));
     return {*machine, "set with --machine"};
   }
-  const std::string n = cli::ascii_lower(adapter_name);
+  const std::string n = ascii_lower(adapter_name);
   if (!is_phone_gpu(n)) {
     const bool shared = holds_any(n, {"intel", "iris", "uhd", "vega", "llvmpipe", "microsoft"});
     return {shared ? GpuTier::Laptop : GpuTier::Pc, ""};

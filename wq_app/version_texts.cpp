@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "version.h"
-#include "wq_app/cli/values.h"
+#include "wq_base/text.h"
 #include "wq_base/types.h"
 
 namespace wq::app {
@@ -15,7 +15,7 @@ namespace {
 
 // One to four whole numbers separated by dots, missing parts 0.
 std::optional<std::array<u64, 4>> version_parts(std::string_view text) {
-  text = cli::trim(text);
+  text = trim(text);
   std::array<u64, 4> parts{};
   usize count = 0;
   for (usize start = 0;;) {
@@ -76,7 +76,7 @@ std::string lobby_version_note(std::string_view lobby_version) {
 }
 
 std::string lobby_version_note(std::string_view lobby_version, std::string_view own) {
-  const std::string_view trimmed = cli::trim(lobby_version);
+  const std::string_view trimmed = trim(lobby_version);
   if (trimmed.empty()) return "This lobby plays an older Velmora.";
   const std::string v = short_version(trimmed);
   const auto order = compare_versions(trimmed, own);

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_render/capture.h"
 
 namespace wq::app {
@@ -62,7 +62,7 @@ Result<void> save_window_shot(const WindowShotCopy& copy, const gpu::Device& dev
   std::error_code ignored;  // a folder that cannot be made shows up as the write's error
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
   if (pixels.size() < row * copy.height) return fail("the shot has the wrong size");
-  if (!cli::ascii_iequals(path.extension().string(), ".png"))
+  if (!ascii_iequals(path.extension().string(), ".png"))
     return tl::unexpected(Error(fmt::format("no image format is known for the extension \"{}\"", path.extension().string()))
                               .context(fmt::format("saving {}", path.string())));
   return render::write_png(path, copy.width, copy.height, pixels);

@@ -53,4 +53,29 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+char32_t upper_code_point(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 32;
+  if (c < 0xB5) return c;
+  if (c == 0xB5) return 0x39C;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c >= 0x100 && c <= 0x17F) {
+    if (c == 0x131) return U'I';
+    if (c == 0x17F) return U'S';
+    const bool pairs_from_even = c <= 0x137 || (c >= 0x14A && c <= 0x177);
+    const bool pairs_from_odd = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((pairs_from_even && c % 2 == 1) || (pairs_from_odd && c % 2 == 0)) return c - 1;
+    return c;
+  }
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
+  if (c == 0x3C2) return 0x3A3;
+  if (c >= 0x3B1 && c <= 0x3CB) return c - 32;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 63;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
 }  // namespace wq

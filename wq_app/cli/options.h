@@ -39,9 +39,6 @@ struct PointXY {
   friend bool operator==(const PointXY&, const PointXY&) = default;
 };
 
-// The map drawn up to the screen below scale 1.
-enum class BlitFilter : u8 { CatmullRom, OneTap };
-
 // A phone of `width` by `height` points at `density` pixels a point.
 struct PhoneScreen {
   f32 width = 0;
@@ -135,7 +132,7 @@ struct Options {
   std::optional<GroundDetail> ground_detail;
   std::optional<GroundShading> ground_shading;
   std::optional<GpuTier> machine;
-  std::optional<cli::UiSize> ui_size;
+  std::optional<UiSize> ui_size;
   std::vector<ThermalScriptEntry> thermal_script;
   u32 fps = 0;  // 0: uncapped
   std::optional<BlitFilter> blit;
@@ -165,8 +162,8 @@ struct Options {
   bool net_words = false;
   bool board_lie = false;
   bool board_quick = false;
-  std::optional<cli::NetProfile> lag;
-  std::vector<cli::NetProfile> test_players;
+  std::optional<netem::NetProfile> lag;
+  std::vector<netem::NetProfile> test_players;
   std::optional<json::Value> lobby_extra;
   std::optional<u32> test_desync_at;  // turn
   std::optional<u16> test_protocol;

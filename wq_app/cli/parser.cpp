@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/modebanner.h"
 #include "wq_app/mplobby.h"
 #include "wq_app/unit_names.h"
 #include "wq_app/version_texts.h"
@@ -19,11 +20,6 @@
 
 namespace wq::app {
 namespace {
-
-using cli::ascii_iequals;
-using cli::ascii_lower;
-using cli::lower;
-using cli::trim;
 
 // What the parser remembers besides the record.
 struct ParseState {
@@ -82,13 +78,13 @@ Result<void> append_text(Options& o, ParseState&, std::string_view v) {
 template <class T>
 Result<T> read_number(std::string_view v) {
   if constexpr (std::is_same_v<T, f32>)
-    return cli::read_f32(v);
+    return read_f32(v);
   else if constexpr (std::is_same_v<T, f64>)
-    return cli::read_f64(v);
+    return read_f64(v);
   else if constexpr (std::is_unsigned_v<T>)
-    return cli::read_unsigned<T>(v);
+    return read_unsigned<T>(v);
   else
-    return cli::read_signed<T>(v);
+    return read_signed<T>(v);
 }
 
 template <auto M>
@@ -106,7 +102,7 @@ Result<void> lowered(Options& o, ParseState&, std::string_view v) {
 
 // A pair of numbers X,Y into a tile, refused with `form` when the count is not two.
 Result<TileXY> read_tile_pair(std::string_view v, std::string_view form) {
-  auto list = WQ_TRY(cli::read_int_list(v));
+  auto list = WQ_TRY(read_int_list(v));
   if (list.size() != 2) return fail(std::string(form));
   return TileXY{list[0], list[1]};
 }
@@ -178,9 +174,9 @@ Result<void> set_phone(Options& o, ParseState&, std::string_view v) {
   std::string_view dims = v.substr(0, at);
   usize x = dims.find('x');
   if (x == std::string_view::npos) return refuse();
-  auto w = cli::read_f32(trim(dims.substr(0, x)));
-  auto h = cli::read_f32(trim(dims.substr(x + 1)));
-  auto d = cli::read_f32(trim(v.substr(at + 1)));
+  auto w = read_f32(trim(dims.substr(0, x)));
+  auto h = read_f32(trim(dims.substr(x + 1)));
+  auto d = read_f32(trim(v.substr(at + 1)));
   if (!w || !h || !d) return refuse();
   if (!(*w >= 200 && *h >= 200 && *d >= 0.5f && *d <= 6)) return refuse();
   o.phone = PhoneScreen{*w, *h, *d};
@@ -228,7 +224,7 @@ tl::expected<std::string, std::string> read_whole_file(const std::string& file) 
 Result<void> set_hud_script(Options& o, ParseState&, std::string_view v) {
   auto content = read_whole_file(std::string(v));
   if (!content) return fail(fmt::format("--hud-script {}: {}", v, content.error()));
-  if (!cli::is_utf8(*content)) return fail(fmt::format("--hud-script {}: stream did not contain valid UTF-8", v));
+  if (!is_utf8(*content)) return fail(fmt::format("--hud-script {}: stream did not contain valid UTF-8", v));
   for (auto& line : cli::script_lines(*content)) o.hud_at.push_back(std::move(line));
   return ok();
 }
@@ -295,7 +291,7 @@ Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
 }
 
 Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
-  auto list = WQ_TRY(cli::read_float_list(v));
+  auto list = WQ_TRY(read_float_list(v));
   if (list.size() < 3 || list.size() > 5) return fail("--focus X,Y,DIST[,PITCH[,YAW]]");
   o.focus = FocusRequest{list[0], list[1], list[2]};
   o.focus_pitch = list.size() > 3 ? std::optional<f32>(list[3]) : std::nullopt;
@@ -306,8 +302,8 @@ Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
 Result<void> set_ghost(Options& o, ParseState&, std::string_view v) {
   usize comma = v.find(',');
   if (comma != std::string_view::npos) {
-    auto x = cli::read_signed<i32>(trim(v.substr(0, comma)));
-    auto y = cli::read_signed<i32>(trim(v.substr(comma + 1)));
+    auto x = read_signed<i32>(trim(v.substr(0, comma)));
+    auto y = read_signed<i32>(trim(v.substr(comma + 1)));
     if (x && y) {
       o.ghost = TileXY{*x, *y};
       return ok();
@@ -355,7 +351,7 @@ Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
   for (usize start = 0;;) {
     usize comma = v.find(',', start);
     std::string_view piece = trim(v.substr(start, comma == std::string_view::npos ? comma : comma - start));
-    if (!piece.empty()) o.away_demo.push_back(WQ_TRY(cli::read_f32(piece)));
+    if (!piece.empty()) o.away_demo.push_back(WQ_TRY(read_f32(piece)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -413,8 +409,8 @@ const std::vector<OptionDef>& option_table() {
          o.setup_given = true;
          return ok();
        }},
-      {"--bots", true, +[](O& o, S&, V v) -> Result<void> { o.bots = WQ_TRY(cli::read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
-      {"--nations", true, +[](O& o, S&, V v) -> Result<void> { o.nations = WQ_TRY(cli::read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
+      {"--bots", true, +[](O& o, S&, V v) -> Result<void> { o.bots = WQ_TRY(read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
+      {"--nations", true, +[](O& o, S&, V v) -> Result<void> { o.nations = WQ_TRY(read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
       {"--no-nations", false, +[](O& o, S&, V) { o.nations = 0; o.setup_given = true; return ok(); }},
       {"--seed", true, number<&O::seed>},
       {"--difficulty", true, +[](O& o, S&, V v) -> Result<void> {
@@ -442,9 +438,9 @@ const std::vector<OptionDef>& option_table() {
          return ok();
        }},
       {"--arrival", true, +[](O& o, S&, V v) -> Result<void> {
-         auto m = cli::read_unsigned<u32>(v);
-         if (!m || std::find(cli::arrival_minutes.begin(), cli::arrival_minutes.end(), *m) == cli::arrival_minutes.end())
-           return fail(fmt::format("--arrival takes {} minutes, not {}", cli::arrival_minutes_text(), v));
+         auto m = read_unsigned<u32>(v);
+         if (!m || std::find(arrival_minutes.begin(), arrival_minutes.end(), *m) == arrival_minutes.end())
+           return fail(fmt::format("--arrival takes {} minutes, not {}", arrival_minutes_text(), v));
          o.arrival = *m;
          return ok();
        }},
@@ -459,7 +455,7 @@ const std::vector<OptionDef>& option_table() {
        }},
       {"--peace-on-arrival", false, flag<&O::peace_on_arrival>},
       {"--teams", true, +[](O& o, S&, V v) -> Result<void> {
-         auto n = cli::read_unsigned<u32>(v);
+         auto n = read_unsigned<u32>(v);
          if (!n || (*n != 0 && *n != 2 && *n != 3 && *n != 4)) return fail(fmt::format("--teams takes 0, 2, 3 or 4, not {}", v));
          o.teams = static_cast<u8>(*n);
          return ok();
@@ -510,8 +506,8 @@ const std::vector<OptionDef>& option_table() {
       {"--size", true, +[](O& o, S&, V v) -> Result<void> {
          usize x = v.find('x');
          if (x == std::string_view::npos) return fail("--size WxH");
-         u32 w = WQ_TRY(cli::read_unsigned<u32>(v.substr(0, x)));
-         u32 h = WQ_TRY(cli::read_unsigned<u32>(v.substr(x + 1)));
+         u32 w = WQ_TRY(read_unsigned<u32>(v.substr(0, x)));
+         u32 h = WQ_TRY(read_unsigned<u32>(v.substr(x + 1)));
          o.size = {w, h};
          o.size_given = true;
          return ok();
@@ -530,7 +526,7 @@ const std::vector<OptionDef>& option_table() {
       {"--real-colours", true, +[](O& o, S&, V v) -> Result<void> { o.real_colours = WQ_TRY(on_off("--real-colours", v)); return ok(); }},
       {"--real-look", true, +[](O& o, S&, V v) -> Result<void> { o.real_look = WQ_TRY(on_off("--real-look", v)); return ok(); }},
       {"--render-scale", true, +[](O& o, S&, V v) -> Result<void> {
-         f32 s = WQ_TRY(cli::read_f32(v));
+         f32 s = WQ_TRY(read_f32(v));
          if (!(s >= 0.4f && s <= 1.0f)) return fail(fmt::format("--render-scale takes 0.4 to 1, not {}", fmt_display_f32(s)));
          o.render_scale = s;
          return ok();
@@ -565,7 +561,7 @@ const std::vector<OptionDef>& option_table() {
          o.thermal_script = std::move(*script);
          return ok();
        }},
-      {"--fps", true, +[](O& o, S&, V v) -> Result<void> { o.fps = WQ_TRY(cli::read_unsigned<u32>(v)); o.fps_given = true; return ok(); }},
+      {"--fps", true, +[](O& o, S&, V v) -> Result<void> { o.fps = WQ_TRY(read_unsigned<u32>(v)); o.fps_given = true; return ok(); }},
       {"--blit", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
          if (w == "catmull-rom" || w == "bicubic") o.blit = BlitFilter::CatmullRom;
@@ -590,24 +586,24 @@ const std::vector<OptionDef>& option_table() {
       {"--headless", false, flag<&O::headless>},
       {"--playtest", false, +[](O& o, S&, V) { o.playtest = true; o.headless = true; return ok(); }},
       {"--showcase", false, flag<&O::showcase>},
-      {"--ticks", true, +[](O& o, S& s, V v) -> Result<void> { o.ticks = WQ_TRY(cli::read_unsigned<u32>(v)); s.ticks_given = true; return ok(); }},
+      {"--ticks", true, +[](O& o, S& s, V v) -> Result<void> { o.ticks = WQ_TRY(read_unsigned<u32>(v)); s.ticks_given = true; return ok(); }},
       {"--report-every", true, number<&O::report_every>},
       {"--perf-report", false, +[](O& o, S&, V) { perf_report_on(o); return ok(); }},
-      {"--perf-every", true, +[](O& o, S&, V v) -> Result<void> { o.perf_every = std::max<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--perf-every", true, +[](O& o, S&, V v) -> Result<void> { o.perf_every = std::max<u32>(WQ_TRY(read_unsigned<u32>(v)), 1); return ok(); }},
       {"--perf-play", false, +[](O& o, S&, V) { o.perf_play = true; perf_report_on(o); return ok(); }},
       {"--perf-from", true, number<&O::perf_from>},
       {"--leave-out", true, set_leave_out},
       {"--gpu-burst", true, number<&O::gpu_burst>},
       {"--perf-limit-ms", true, +[](O& o, S&, V v) -> Result<void> {
-         const f64 ms = WQ_TRY(cli::read_f64(v));
+         const f64 ms = WQ_TRY(read_f64(v));
          // A limit that no time can break (nan, inf, 0 or less) would check nothing.
          if (!(std::isfinite(ms) && ms > 0)) return fail(fmt::format("--perf-limit-ms takes milliseconds above 0, not {}", v));
          o.perf_limit_ms = ms;
          perf_report_on(o);
          return ok();
        }},
-      {"--perf-limit-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_mb = WQ_TRY(cli::read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
-      {"--perf-limit-growth-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_growth_mb = WQ_TRY(cli::read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_mb = WQ_TRY(read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-growth-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_growth_mb = WQ_TRY(read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
       {"--sweep-log", true, path<&O::sweep_log>},
       {"--hash-log", true, path<&O::hash_log>},
       {"--hud-log", true, path<&O::hud_log>},
@@ -632,14 +628,14 @@ const std::vector<OptionDef>& option_table() {
       {"--lobby-tap", true, append_text<&O::lobby_tap>},
       {"--lobby-live", true, append_text<&O::lobby_live>},
       {"--page-scroll", true, +[](O&, S&, V v) -> Result<void> {
-         auto px = cli::read_f32(v);
+         auto px = read_f32(v);
          if (!px) return fail("--page-scroll wants a number of points");
          set_page_scroll(*px > 0 ? *px : 0.0f);
          return ok();
        }},
       {"--farewell", true, number<&O::farewell>},
       {"--hover", true, +[](O& o, S&, V v) -> Result<void> {
-         auto list = WQ_TRY(cli::read_float_list(v));
+         auto list = WQ_TRY(read_float_list(v));
          if (list.size() != 2) return fail("--hover X,Y");
          o.hover = PointXY{list[0], list[1]};
          return ok();
@@ -668,14 +664,14 @@ const std::vector<OptionDef>& option_table() {
          static constexpr std::string_view words[] = {"part", "going-up", "full"};
          return exact_word<&O::demo_labs>(o, v, words, "--demo-labs part|going-up|full");
        }},
-      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> { o.demo_tribes = std::clamp<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1, 12); return ok(); }},
+      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> { o.demo_tribes = std::clamp<u32>(WQ_TRY(read_unsigned<u32>(v)), 1, 12); return ok(); }},
       {"--demo-orbit-front", true, lowered<&O::demo_orbit_front>},
       {"--demo-research-done", true, text<&O::demo_research_done>},
       {"--route", true, +[](O& o, S&, V v) -> Result<void> { o.route = WQ_TRY(read_tile_pair(v, "--route X,Y")); return ok(); }},
       {"--route-lead", true, number<&O::route_lead>},
-      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 2); return ok(); }},
-      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1, 3); return ok(); }},
-      {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(cli::read_unsigned<u32>(v)); o.scuttle = true; return ok(); }},
+      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(read_unsigned<u32>(v)), 2); return ok(); }},
+      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(read_unsigned<u32>(v)), 1, 3); return ok(); }},
+      {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(read_unsigned<u32>(v)); o.scuttle = true; return ok(); }},
       {"--demo-crash", false, flag<&O::demo_crash>},
       {"--demo-sam-plane", false, flag<&O::demo_sam_plane>},
       {"--demo-dogfight", false, flag<&O::demo_dogfight>},
@@ -762,7 +758,7 @@ const std::vector<OptionDef>& option_table() {
       {"--seat", true, +[](O& o, S&, V v) -> Result<void> { o.seats.push_back(WQ_TRY(read_tile_pair(v, "--seat X,Y"))); return ok(); }},
       {"--focus-city", true, number<&O::focus_city>},
       {"--gauges", true, +[](O& o, S&, V v) -> Result<void> {
-         auto list = WQ_TRY(cli::read_float_list(v));
+         auto list = WQ_TRY(read_float_list(v));
          if (list.size() != 2) return fail("--gauges TROOPS,ATTACK");
          o.gauges = PointXY{std::clamp(list[0] / 100.0f, 0.05f, 1.0f), std::clamp(list[1] / 100.0f, 0.01f, 1.0f)};
          return ok();
@@ -770,8 +766,8 @@ const std::vector<OptionDef>& option_table() {
       {"--focus-kind", true, text<&O::focus_kind>},
       {"--anim", true, number<&O::anim>},
       {"--anim-step", true, number<&O::anim_step>},
-      {"--anim-ticks", true, +[](O& o, S&, V v) -> Result<void> { o.anim_ticks = std::max<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1); return ok(); }},
-      {"--anim-split", true, +[](O& o, S&, V v) -> Result<void> { o.anim_split = std::max<u32>(WQ_TRY(cli::read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--anim-ticks", true, +[](O& o, S&, V v) -> Result<void> { o.anim_ticks = std::max<u32>(WQ_TRY(read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--anim-split", true, +[](O& o, S&, V v) -> Result<void> { o.anim_split = std::max<u32>(WQ_TRY(read_unsigned<u32>(v)), 1); return ok(); }},
       {"--hud", false, flag<&O::hud>},
       {"--hud-as-player", false, +[](O& o, S&, V) { o.hud_as_player = true; o.hud = true; return ok(); }},
       {"--research", false, flag<&O::research>},
@@ -822,7 +818,7 @@ const std::vector<OptionDef>& option_table() {
       {"--test-desync-at", true, number<&O::test_desync_at>},
       {"--test-protocol", true, number<&O::test_protocol>},
       {"--test-loaded-delay", true, +[](O& o, S&, V v) -> Result<void> {
-         u32 secs = WQ_TRY(cli::read_unsigned<u32>(v));
+         u32 secs = WQ_TRY(read_unsigned<u32>(v));
          if (secs > 60) return fail("--test-loaded-delay takes 0 to 60 seconds");
          o.test_loaded_delay = secs;
          return ok();
@@ -880,7 +876,7 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.peace_on_arrival && (o.mode != sim::Mode::Neighbours || o.vs_ai))
     return fail("--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)");
   {
-    cli::Sides sides = o.vs_ai ? cli::Sides::HumansVsAi : o.teams != 0 ? cli::Sides::Teams : cli::Sides::FreeForAll;
+    Sides sides = o.vs_ai ? Sides::HumansVsAi : o.teams != 0 ? Sides::Teams : Sides::FreeForAll;
     if (auto refusal = cli::mode_sides_rule(o.mode, sides, o.teams))
       return fail(fmt::format("{} in {}: {}", o.vs_ai ? std::string("--vs-ai") : fmt::format("--teams {}", o.teams),
                               cli::mode_display_name(o.mode), *refusal));

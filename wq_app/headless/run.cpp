@@ -200,7 +200,7 @@ void culture_notes(const HeadlessRun& run, const sim::Match& match) {
   for (const sim::CultureFor& entry : o.culture_for) {
     if (entry.first == "*") continue;
     const bool found = std::any_of(match.players.begin(), match.players.end(), [&entry](const sim::Realm& r) {
-      return r.kind == sim::RealmKind::Nation && cli::ascii_iequals(r.name, entry.first);
+      return r.kind == sim::RealmKind::Nation && ascii_iequals(r.name, entry.first);
     });
     if (!found) run.print(fmt::format("--culture-for: no nation called {} in this match\n", entry.first));
   }

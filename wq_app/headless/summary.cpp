@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/unit_names.h"
 #include "wq_base/numfmt.h"
+#include "wq_base/text.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/relations.h"
@@ -222,7 +222,7 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
     if (entry.first == "*") continue;
     for (u32 id = 1; id < match.players.size(); ++id) {
       const sim::Realm& r = match.players[id];
-      if (!cli::ascii_iequals(r.name, entry.first)) continue;
+      if (!ascii_iequals(r.name, entry.first)) continue;
       out += fmt::format("named realm {}: culture {}, land {}%, {}\n", r.name, culture_name(r.culture),
                          fmt_fixed(sim::realm_land_percent(match, id).percent, 2), r.alive ? "alive" : "dead");
       break;

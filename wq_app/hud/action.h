@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "wq_app/window/start.h"
+#include "wq_app/setup/match_setup.h"
 #include "wq_sim/orders.h"
 
 namespace wq::app {

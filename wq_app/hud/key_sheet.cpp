@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "wq_app/hud/keys.h"
 #include "wq_app/seams/hud.h"
 #include "wq_app/ui/buttons.h"
 #include "wq_app/ui/context.h"
 #include "wq_app/ui/labels.h"
 #include "wq_app/ui/metrics.h"
 #include "wq_app/ui/painter.h"
-#include "wq_app/window/match_keys.h"
 
 namespace wq::app {
 namespace {

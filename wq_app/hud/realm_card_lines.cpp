@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/hud/ring_wedges.h"
-#include "wq_app/ui/formatters.h"
+#include "wq_app/texts/numbers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/outsiders.h"

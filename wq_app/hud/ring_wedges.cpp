@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/hud/structure_texts.h"
-#include "wq_app/ui/formatters.h"
+#include "wq_app/texts/numbers.h"
 #include "wq_app/window/aim_marks.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/ui/formatters.h"
+#include "wq_app/texts/numbers.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"

@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/net/display_text.h"
 #include "wq_app/version_texts.h"
+#include "wq_base/text.h"
 
 namespace wq::app::net {
 namespace {
@@ -61,7 +61,7 @@ constexpr std::pair<std::string_view, std::string_view> SENTENCES[] = {
 
 std::string relay_message_text(const ServerError& error, bool server_has_lobby_version) {
   if (error.code == "hello.old_version") {
-    const std::string_view version = cli::trim(error.version);
+    const std::string_view version = trim(error.version);
     if (version.empty()) return "This server needs a newer Velmora. Update the game.";
     return fmt::format("This server needs Velmora {} or newer. Update the game.", short_version(version));
   }

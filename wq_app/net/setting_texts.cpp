@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
+#include "wq_app/modebanner.h"
 #include "wq_app/net/display_text.h"
 
 namespace wq::app::net {
@@ -40,7 +40,7 @@ std::string starts_refusal_text(StartsFault fault) {
   return "The match's fixed starts lie outside its map.";
 }
 
-std::string arrival_setting_text() { return fmt::format("\"arrival\" is {}.", cli::arrival_minutes_text()); }
+std::string arrival_setting_text() { return fmt::format("\"arrival\" is {}.", arrival_minutes_text()); }
 
 std::string unknown_setting_text(std::string_view name) {
   return fmt::format("The server's match setting \"{}\" is not one this game can use.", escaped_code_text(name));

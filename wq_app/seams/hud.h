@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "wq_app/graphics.h"
-#include "wq_app/hud/realm_card_lines.h"
 #include "wq_app/hud/action.h"
+#include "wq_app/hud/realm_card_lines.h"
+#include "wq_app/setup/graphics_choices.h"
+#include "wq_app/setup/match_setup.h"
 #include "wq_app/target.h"
 #include "wq_app/ui/icons.h"
-#include "wq_app/window/start.h"
 #include "wq_render/camera.h"
 
 namespace wq::sim {

@@ -331,11 +331,11 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--blit", "Bilinear"}).blit, BlitFilter::OneTap);
   EXPECT_EQ(ok({"--blit", "bicubic"}).blit, BlitFilter::CatmullRom);
   EXPECT_EQ(ok({"--machine", "phone"}).machine, GpuTier::Mobile);
-  EXPECT_EQ(ok({"--ui-size", " Large "}).ui_size, cli::UiSize::Large);
-  EXPECT_EQ(ok({"--lag", " us "}).lag, cli::NetProfile::Us);
-  EXPECT_EQ(ok({"--lag", "Germany"}).lag, cli::NetProfile::Germany);
+  EXPECT_EQ(ok({"--ui-size", " Large "}).ui_size, UiSize::Large);
+  EXPECT_EQ(ok({"--lag", " us "}).lag, netem::NetProfile::Us);
+  EXPECT_EQ(ok({"--lag", "Germany"}).lag, netem::NetProfile::Germany);
   EXPECT_EQ(ok({"--test-players", "us,,egypt", "--test-players", "germany"}).test_players,
-            (std::vector<cli::NetProfile>{cli::NetProfile::Us, cli::NetProfile::Egypt, cli::NetProfile::Germany}));
+            (std::vector<netem::NetProfile>{netem::NetProfile::Us, netem::NetProfile::Egypt, netem::NetProfile::Germany}));
   EXPECT_EQ(ok({"--test-loaded-delay", "0"}).test_loaded_delay, 0u);
   EXPECT_EQ(ok({"--net-probe", "ws://h/", "--token-file", "/no/such/file"}).token_file, fs::path("/no/such/file"));
   Options lo = ok({"--leave-out", "Sky, hud,,flags"});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/graphics.h"
+#include "wq_app/modebanner.h"
 #include "wq_app/thermal.h"
 
 namespace wq::app::cli {

@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 
 #include "window_fixture.h"
+#include "wq_app/lobbyprefs.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
-#include "wq_app/lobbyprefs.h"
 #include "wq_app/window/match_start.h"
 #include "wq_sim/picks.h"
 
@@ -167,9 +167,9 @@ TEST_F(HudActions_, SettingsFromTheChoices) {
   const Case cases[] = {
       {"free for all", choices([](MatchChoices&) {}), 0, std::nullopt, std::nullopt, 0},
       {"teams, the one picked", choices([](MatchChoices& c) {
-         c.sides = cli::Sides::Teams, c.teams = 3, c.team_pick = 2;
+         c.sides = Sides::Teams, c.teams = 3, c.team_pick = 2;
        }), 3, 2, 75.0, 0},
-      {"humans versus the AI", choices([](MatchChoices& c) { c.sides = cli::Sides::HumansVsAi, c.teams = 3; }), 0,
+      {"humans versus the AI", choices([](MatchChoices& c) { c.sides = Sides::HumansVsAi, c.teams = 3; }), 0,
        std::nullopt, 60.0, 0},
       {"a clock of minutes", choices([](MatchChoices& c) { c.match_minutes = 12; }), 0, std::nullopt, std::nullopt, 7200},
       {"the world with fewer than 72 nations", choices([](MatchChoices& c) { c.map = "world", c.nations = 71; }), 0,
@@ -185,7 +185,7 @@ TEST_F(HudActions_, SettingsFromTheChoices) {
     }
   }
   // Without a pick (or with one beyond the teams) the seed alone gives the team.
-  MatchChoices teams = choices([](MatchChoices& c) { c.sides = cli::Sides::Teams, c.teams = 3; });
+  MatchChoices teams = choices([](MatchChoices& c) { c.sides = Sides::Teams, c.teams = 3; });
   const auto drawn = settings_from_choices(sim::Settings{}, teams).team_of;
   teams.team_pick = 3;
   EXPECT_EQ(settings_from_choices(sim::Settings{}, teams).team_of, drawn);

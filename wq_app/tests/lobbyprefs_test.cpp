@@ -65,12 +65,12 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
     const char* text;
     std::function<bool(const LobbyPrefs&)> holds;
   } cases[] = {
-      {R"({"sides":"teams"})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::FreeForAll; }},
-      {R"({"sides":"teams","teams":300})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::FreeForAll && p.teams == 0; }},
-      {R"({"sides":"teams","teams":5})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::FreeForAll && p.teams == 5; }},
-      {R"({"sides":"teams","teams":3,"mode":"tour"})", [](const LobbyPrefs& p) { return p.sides == cli::Sides::Teams && p.teams == 3; }},
+      {R"({"sides":"teams"})", [](const LobbyPrefs& p) { return p.sides == Sides::FreeForAll; }},
+      {R"({"sides":"teams","teams":300})", [](const LobbyPrefs& p) { return p.sides == Sides::FreeForAll && p.teams == 0; }},
+      {R"({"sides":"teams","teams":5})", [](const LobbyPrefs& p) { return p.sides == Sides::FreeForAll && p.teams == 5; }},
+      {R"({"sides":"teams","teams":3,"mode":"tour"})", [](const LobbyPrefs& p) { return p.sides == Sides::Teams && p.teams == 3; }},
       {R"({"sides":"vs_ai","mode":"doomsday"})", [](const LobbyPrefs& p) {
-         return p.sides == cli::Sides::HumansVsAi && p.mode == sim::Mode::Doomsday;
+         return p.sides == Sides::HumansVsAi && p.mode == sim::Mode::Doomsday;
        }},
       {R"({"culture":"RANDOM"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_RANDOM; }},
       {R"({"culture":"north-korea"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
@@ -112,7 +112,7 @@ TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
   p.difficulty = sim::Difficulty::Hard;
   p.early_grace = false;
   p.deal3 = true;
-  p.sides = cli::Sides::Teams;
+  p.sides = Sides::Teams;
   p.teams = 2;
   p.extra_win = 1;
   p.mode = sim::Mode::Whiteout;
@@ -146,13 +146,13 @@ TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
 
   // Every culture byte and the sides round trip; teams come back as 0 without teams.
   for (u8 culture : {u8{1}, u8{6}, LOBBY_CULTURE_NONE, LOBBY_CULTURE_RANDOM}) {
-    for (cli::Sides sides : {cli::Sides::FreeForAll, cli::Sides::Teams, cli::Sides::HumansVsAi}) {
+    for (Sides sides : {Sides::FreeForAll, Sides::Teams, Sides::HumansVsAi}) {
       LobbyPrefs q = p;
       q.culture = culture;
       q.sides = sides;
       ASSERT_TRUE(save_lobby_prefs(q, file()));
       LobbyPrefs expected = q;
-      if (sides != cli::Sides::Teams) expected.teams = 0;
+      if (sides != Sides::Teams) expected.teams = 0;
       EXPECT_EQ(load_lobby_prefs(file()), expected) << int(culture) << " " << int(sides);
     }
   }

@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "headless_fixture.h"
-#include "wq_app/version_texts.h"
 #include "log_capture.h"
+#include "wq_app/version_texts.h"
 
 namespace wq::app::testing {
 namespace {
@@ -153,7 +153,7 @@ TEST(NetHarness, PlansFollowTheOptions) {
   }
   {
     Opts opts = Opts{}.create("Mine").extra(R"({"mode":"doomsday"})").start_at(3);
-    opts.o.test_players = {cli::NetProfile::Germany, cli::NetProfile::Us};
+    opts.o.test_players = {netem::NetProfile::Germany, netem::NetProfile::Us};
     auto [p, rule] = net_harness_lobby(opts.o, std::nullopt);
     const auto& create = std::get<plan::Create>(p);
     EXPECT_EQ(create.lobby.max_players, 8);

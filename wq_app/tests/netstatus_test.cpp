@@ -53,7 +53,7 @@ TEST(NetStatus, LobbyNotesAndLagLines) {
   EXPECT_EQ(notes.count_note, "Enough players are in.");
   EXPECT_EQ(lobby_fill_note(0, {}).count_note, "2 more players needed.");
   EXPECT_EQ(member_name_list(players, 5), (std::vector<std::string>{"Bo", "Ada", "Cy"}));
-  const cli::NetProfile profiles[] = {cli::NetProfile::Egypt, cli::NetProfile::Germany, cli::NetProfile::Us};
+  const netem::NetProfile profiles[] = {netem::NetProfile::Egypt, netem::NetProfile::Germany, netem::NetProfile::Us};
   EXPECT_EQ(lag_profile_lines(profiles),
             (std::vector<std::string>{"Plays as from Egypt: 120 to 240 ms there and back, a stall of 1 to 2.5 s every "
                                       "20 s or so.",

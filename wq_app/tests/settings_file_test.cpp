@@ -32,7 +32,7 @@ std::string padded(std::string_view members, usize size) {
 
 TEST_F(SettingsFile, AWriterMergesItsKeysAndWritesTheFileInKeyOrder) {
   ASSERT_TRUE(save_quick_attack(path(), true));  // the folder is made
-  ASSERT_TRUE(save_ui_size(path(), cli::UiSize::Large));
+  ASSERT_TRUE(save_ui_size(path(), UiSize::Large));
   SoundSettings sound;
   sound.muted = true;
   ASSERT_TRUE(save_audio_settings(sound, path()));
@@ -54,7 +54,7 @@ TEST_F(SettingsFile, AWriterMergesItsKeysAndWritesTheFileInKeyOrder) {
   // One key replaced, the rest kept.
   ASSERT_TRUE(save_quick_attack(path(), false));
   EXPECT_FALSE(read_quick_attack(path()));
-  EXPECT_EQ(read_ui_size(path()), cli::UiSize::Large);
+  EXPECT_EQ(read_ui_size(path()), UiSize::Large);
 }
 
 TEST_F(SettingsFile, TheGraphicsGroupReadsBackAndWritesOptionalKeysOnlyWhenSet) {
@@ -84,7 +84,7 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_FALSE(read_ui_size(path()));
   EXPECT_FALSE(read_backdrop_choice(path()));
   put(R"({"ui_size": "  LARGE ", "backdrop": "Still", "update_check": "no", "game_keyboard": true})");
-  EXPECT_EQ(read_ui_size(path()), cli::UiSize::Large);
+  EXPECT_EQ(read_ui_size(path()), UiSize::Large);
   EXPECT_EQ(read_backdrop_choice(path()), BackdropMode::Still);
   EXPECT_TRUE(read_update_check(path()));  // not a boolean
   EXPECT_TRUE(read_game_keyboard(path()));

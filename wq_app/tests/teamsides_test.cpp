@@ -51,16 +51,16 @@ TEST(TeamSides, NamesAndColoursOfTeamsAndSides) {
   const sim::Match teams = match_of({{}, {}}, 4, false);
   EXPECT_EQ(team_name(teams, 0), "Red");
   EXPECT_EQ(team_name(teams, 5), "Purple");
-  EXPECT_EQ(team_colour(5), ui::Color32::from_rgb(168, 108, 255));
-  EXPECT_EQ(team_name_colour(teams, 2), ui::Color32::from_rgb(58, 190, 104));
+  EXPECT_EQ(team_colour(5), Color32::from_rgb(168, 108, 255));
+  EXPECT_EQ(team_name_colour(teams, 2), Color32::from_rgb(58, 190, 104));
 
   const sim::Match one = match_of({{RealmKind::Player, 0}, {RealmKind::Nation, 1}}, 0, true);
   const sim::Match two = match_of({{RealmKind::Player, 0}, {RealmKind::Player, 0}, {RealmKind::Nation, 1}}, 0, true);
   EXPECT_EQ(team_name(one, 0), "You");
   EXPECT_EQ(team_name(two, 0), "Humans");
   EXPECT_EQ(team_name(two, 1), "AI");
-  EXPECT_EQ(team_name_colour(two, 0), ui::Color32::from_rgb(62, 130, 247));
-  EXPECT_EQ(team_name_colour(two, 1), ui::Color32::from_rgb(232, 72, 78));
+  EXPECT_EQ(team_name_colour(two, 0), Color32::from_rgb(62, 130, 247));
+  EXPECT_EQ(team_name_colour(two, 1), Color32::from_rgb(232, 72, 78));
 
   const sim::Match named = match_of({{RealmKind::Nation, std::nullopt, 0, "Aria"}}, 2, false);
   EXPECT_EQ(side_display_name(named, sim::Side{sim::Side::Solo{1}}), "Aria");

@@ -8,8 +8,8 @@
 
 #include "bundle_fixture.h"
 #include "log_capture.h"
-#include "wq_app/config.h"
 #include "wq_app/cli/parser.h"
+#include "wq_app/config.h"
 #include "wq_app/window/create.h"
 
 namespace wq::app {
@@ -183,7 +183,7 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   EXPECT_EQ(m.bots, 10u);
   EXPECT_TRUE(m.cultures);
   EXPECT_TRUE(m.deal3);
-  EXPECT_EQ(m.sides, cli::Sides::FreeForAll);
+  EXPECT_EQ(m.sides, Sides::FreeForAll);
   EXPECT_EQ(m.arrival, 15u);
 
   MatchChoices l = match_choices(options_of({"--seed", "9", "--name", "Ada"}), lobby, again);

@@ -1,29 +1,7 @@
 #include "wq_app/ui/formatters.h"
 
-#include <cmath>
-
-#include "wq_base/numfmt.h"
 
 namespace wq::app {
-
-std::string format_compact_number(f64 x) {
-  const f64 a = std::abs(x);
-  if (a >= 1'000'000'000) return fmt_fixed(x / 1'000'000'000, 1) + "B";
-  if (a >= 1'000'000) return fmt_fixed(x / 1'000'000, 2) + "M";
-  if (a >= 10'000) return fmt_fixed(x / 1000, 0) + "K";
-  if (a >= 1000) return fmt_fixed(x / 1000, 1) + "K";
-  return fmt_fixed(x, 0);
-}
-
-std::string format_mm_ss(u32 s) {
-  std::string out;
-  append_int(out, u64{s / 60});
-  out.push_back(':');
-  const u32 sec = s % 60;
-  out.push_back(static_cast<char>('0' + sec / 10));
-  out.push_back(static_cast<char>('0' + sec % 10));
-  return out;
-}
 
 std::shared_ptr<const ui::Galley> layout_text(ui::Context& ctx, std::string text, ui::FontId font, ui::Color32 colour, f32 max_width) {
   ui::LayoutJob job = ui::LayoutJob::simple(std::move(text), std::move(font), colour, max_width);

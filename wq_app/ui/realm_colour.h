@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "wq_app/ui/color.h"
+#include "wq_base/color.h"
 #include "wq_base/types.h"
 
 namespace wq::sim {

@@ -13,7 +13,7 @@
 
 #include "wq_app/fronts/draw.h"
 #include "wq_app/prof.h"
-#include "wq_app/ui/formatters.h"
+#include "wq_app/texts/numbers.h"
 #include "wq_app/view/arrivals.h"
 #include "wq_app/view/marks.h"
 #include "wq_app/view/path_marks.h"

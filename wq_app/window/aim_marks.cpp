@@ -6,9 +6,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/hud/ring_wedges.h"
-#include "wq_app/ui/formatters.h"
+#include "wq_app/texts/numbers.h"
 #include "wq_app/view/picks.h"
-#include "wq_app/window/fleet.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/realm_queries.h"
@@ -43,23 +42,6 @@ ChipLine esc_cancels(std::string line, std::array<u8, 3> colour) {
 }
 
 }  // namespace
-
-AimMode aim_mode_of(const ArmedTool& tool) {
-  switch (tool.kind) {
-    case TOOL_BUILD: return {AimKind::Build, tool.argument};
-    case TOOL_BOMB: return {AimKind::Nuke, tool.argument};
-    case TOOL_WARSHIP: return {AimKind::Warship, 0};
-    case TOOL_JAM: return {AimKind::AimBeam, 0};
-    case TOOL_LASERS: return {AimKind::AimLaser, 0};
-    case TOOL_WANDERBURG_AIM: return {AimKind::AimFortress, 0};
-    case TOOL_LANDING_BOAT: return {AimKind::Boat, 0};
-    case TOOL_CULTURE_ITEM: return {AimKind::Item, tool.argument};
-    case TOOL_AIRLIFT: return {AimKind::Airlift, 0};
-    case TOOL_CABLE: return {AimKind::Cable, 0};
-    case TOOL_BUNKER: return {AimKind::MoveBunker, 0};
-    default: return {AimKind::Normal, 0};
-  }
-}
 
 std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm) {
   std::vector<u32> out;
@@ -200,67 +182,6 @@ std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u
   if (!o.order) return fmt::format("Wanderburg: {}", o.refusal);
   return fmt::format("Wanderburg: click to march here · {:.0f} tiles",
                      sim::tile_distance(*match.map, match.units[slot].tile, tile));
-}
-
-std::optional<u32> selected_wanderburg(const WindowState& w) {
-  if (!w.session || !w.session->local_realm) return std::nullopt;
-  const MatchSession& s = *w.session;
-  const std::optional<u32> slot = s.controls.selected_unit;
-  if (!slot || *slot >= s.match.units.size()) return std::nullopt;
-  const sim::Unit& u = s.match.units[*slot];
-  if (!u.alive || u.kind != UnitKind::Fortress || u.owner != *s.local_realm) return std::nullopt;
-  return slot;
-}
-
-void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
-  MatchSession& s = *w.session;
-  const sim::Match& m = s.match;
-  WorldMarks& marks = s.view.marks;
-  marks.tile_marks.clear();
-  const ArmedTool& tool = s.controls.tool;
-  // The beam the armed laser (1) or Wanderburg gun (0) would fire at the tile,
-  // and, while a satellite aim is armed, the reach of the realm's free satellites.
-  marks.beam_aim.reset();
-  marks.show_reach = s.local_realm && (tool.kind == TOOL_JAM || tool.kind == TOOL_LASERS);
-  if (tile && s.local_realm && (tool.kind == TOOL_LASERS || tool.kind == TOOL_WANDERBURG_AIM))
-    marks.beam_aim = OrbitAim{*tile, tool.kind == TOOL_LASERS ? u8{1} : u8{0}};
-  // The selection's circles and the naval target view.
-  const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, s.local_realm);
-  SelectionView sel;
-  sel.selected = s.controls.selected_unit;
-  sel.pointer_tile = tile;
-  sel.selected_units = fleet;
-  sel.camera_target = {w.camera.target.x, w.camera.target.z};
-  sel.local = s.local_realm;
-  sel.marker_scale = std::clamp(std::sqrt(w.camera.distance / 22.0f), 1.6f, 4.0f);
-  sel.aim = aim_mode_of(tool);
-  sel.by_sea = tool.kind == TOOL_NONE && w.input.shift_held;
-  for (const MarkerRing& r : selection_rings(m, sel)) marks.range_rings.push_back(r);
-  for (const MarkerRing& r : pick_view_targets(m, sel)) marks.range_rings.push_back(r);
-  if (!s.local_realm) return;
-  const u16 realm = *s.local_realm;
-  // What a laser or propaganda aim can strike.
-  if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) {
-    for (const u32 slot : aim_target_structures(m, realm)) {
-      const u32 t = m.units[slot].tile;
-      marks.tile_marks.push_back(WorldMarks::TileMark{static_cast<f32>(t % m.map->width) + 0.5f,
-                                                      static_cast<f32>(t / m.map->width) + 0.5f, s.view.unit_scale,
-                                                      {1.0f, 0.3608f, 0.3608f, 0.9f}});
-    }
-  }
-  if (!tile || !w.input.pointer_pos) return;
-  const ui::Pos2 at = *w.input.pointer_pos;
-  if (tool.kind == TOOL_BOMB && !m.spawn_phase) w.hud.cursor_chip = CursorChip{nuke_chip(m, realm, *tile), at.x, at.y};
-  ChipLine chip;
-  if (tool.kind == TOOL_JAM)
-    chip = jam_aim_chip(m, realm, tile);
-  else if (tool.kind == TOOL_LASERS)
-    chip = laser_aim_chip(m, realm, *tile);
-  else if (tool.kind == TOOL_WANDERBURG_AIM)
-    chip = wanderburg_aim_chip(m, realm, *tile);
-  else
-    return;
-  w.hud.cursor_chip = CursorChip{std::move(chip.text), at.x, at.y, chip.colour};
 }
 
 }  // namespace wq::app

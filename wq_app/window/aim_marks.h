@@ -12,13 +12,9 @@
 
 #include "wq_app/target.h"
 #include "wq_app/view/view.h"
-#include "wq_app/window/app.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {
-
-// The HUD's aim mode of an armed tool.
-AimMode aim_mode_of(const ArmedTool& tool);
 
 // The structures that a laser or propaganda aim of the realm can strike: those
 // of the realms hostile to it, within 60 tiles of its Wanderburg, or anywhere
@@ -73,13 +69,5 @@ struct WanderburgOrder {
 WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile);
 // The hover hint of that march: the refusal, else the march and its length.
 std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile);
-
-// The local realm's own live Wanderburg when it is the selected unit.
-std::optional<u32> selected_wanderburg(const WindowState& w);
-
-// The frame's rings of the selection and the naval target view, the laser and
-// propaganda aims' target marks and the warhead aim's chip, for the tile under
-// the pointer (none: off the map or held by the interface).
-void aim_marks_upkeep(WindowState& w, std::optional<u32> tile);
 
 }  // namespace wq::app

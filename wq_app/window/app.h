@@ -15,26 +15,26 @@
 
 #include "wq_app/cli/options.h"
 #include "wq_app/config.h"
+#include "wq_app/frame_timer.h"
 #include "wq_app/graphics.h"
 #include "wq_app/hud/action.h"
 #include "wq_app/seams/audio.h"
 #include "wq_app/seams/backdrop.h"
-#include "wq_app/frame_timer.h"
 #include "wq_app/seams/hud.h"
-#include "wq_app/settings.h"
 #include "wq_app/seams/update.h"
+#include "wq_app/settings.h"
+#include "wq_app/thermal.h"
 #include "wq_app/touch.h"
-#include "wq_app/ui_cues.h"
-#include "wq_app/view/lists.h"
 #include "wq_app/ui/context.h"
 #include "wq_app/ui/gui_renderer.h"
-#include "wq_app/thermal.h"
+#include "wq_app/ui_cues.h"
+#include "wq_app/view/lists.h"
 #include "wq_app/window/governor.h"
 #include "wq_app/window/layout.h"
 #include "wq_app/window/play_line.h"
-#include "wq_app/window/sdl.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/save_settings.h"
+#include "wq_app/window/sdl.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/start.h"
 #include "wq_app/worldrenderer.h"
@@ -64,7 +64,7 @@ struct LayoutState {
   bool touch_variant_locked = false;
   u8 touch_variant_auto = 1;
   f32 ui_zoom = 1.0f;
-  cli::UiSize ui_size = cli::UiSize::Normal;
+  UiSize ui_size = UiSize::Normal;
 };
 
 // The pointer, the buttons and the keys, as the window's events leave them.

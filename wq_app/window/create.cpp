@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/catalogue.h"
-#include "wq_app/platform.h"
 #include "wq_app/lobbyprefs.h"
+#include "wq_app/platform.h"
 #include "wq_app/seams/online.h"
 #include "wq_app/ui/theme.h"
 #include "wq_app/window/gpu_idle.h"
@@ -84,7 +84,7 @@ Result<void> open_window(WindowState& w, const Options& o) {
   const f32 native = o.phone ? phone_pixels_per_point(iw, *o.phone) : w.window->scale_factor();
   w.layout.touch_layouts = o.touch;
   const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = o.touch});
-  apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, cli::UiSize::Normal, false);
+  apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, UiSize::Normal, false);
   w.gui_painter = std::make_unique<ui::GuiRenderer>(w.gpu.device, w.surface_config.format);
   w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);
   return {};
@@ -192,7 +192,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   if (o.backdrop_given) backdrop = o.backdrop;
   set_backdrop_mode(w.backdrop, backdrop);
   w.layout.ui_size =
-      o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(cli::UiSize::Normal));
+      o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(UiSize::Normal));
   if (o.mute) w.sound.muted = true;
   if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
 

@@ -14,6 +14,7 @@
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/pending_marks.h"
 #include "wq_app/window/tour_marks.h"

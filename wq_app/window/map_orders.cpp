@@ -7,10 +7,11 @@
 #include <fmt/format.h>
 
 #include "wq_app/flagmap.h"
-#include "wq_app/ui/formatters.h"
 #include "wq_app/pointer.h"
 #include "wq_app/target.h"
+#include "wq_app/texts/numbers.h"
 #include "wq_app/window/aim_marks.h"
+#include "wq_app/window/hud_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/world.h"
 #include "wq_sim/attack.h"

@@ -1,53 +1,16 @@
 #pragma once
-// The match's keyboard: the key sheet (each handled key's label, its line in the
-// sheet and what it does) and the handling of a key that the interface did not
-// take. Keys arm a tool for the next map click, open or close a panel, or run a
+// The match's keyboard: the handling of a key that the interface did not take
+// (the key sheet's rows are the HUD's, wq_app/hud/keys.h). Keys arm a tool for the next map click, open or close a panel, or run a
 // command; the keypad's plus and minus change the game speed without a row.
 
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "wq_app/hud/keys.h"
 #include "wq_app/window/app.h"
 
 namespace wq::app {
-
-enum class KeyKind : u8 { Build, Bomb, Warship, Jam, Lasers, LandingBoat, Panel, Command };
-
-// The commands of the Command rows.
-enum class KeyCommand : u8 {
-  Pause,
-  Faster,
-  Slower,
-  FrameWorld,
-  Back,
-  ShareUp,
-  ShareDown,
-  Centre,
-  Upgrade,
-  Sound,
-  CallOff,
-  Retaliate,
-  CultureItem,
-  RealmCard,
-  AnswerAlliance,
-  FullScreen,
-};
-
-struct KeySheetRow {
-  std::string_view key;   // the label shown for the key
-  std::string_view text;  // its line in the sheet
-  KeyKind kind;
-  u8 argument;  // the structure kind, bomb, panel or command
-  u32 code;     // the physical key
-  u8 section;   // 0 building keys, 1 orders, 2 panels, 3 view and game
-};
-
-inline constexpr usize KEY_SHEET_ROWS = 38;
-extern const std::array<KeySheetRow, KEY_SHEET_ROWS> KEY_SHEET;
-
-// The sheet's row of a physical key.
-const KeySheetRow* key_sheet_row(u32 code);
 
 // A key press the interface did not take; true when the run should end (Esc on
 // the front page).

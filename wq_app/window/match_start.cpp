@@ -51,7 +51,7 @@ sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
   s.nations = c.nations;
   s.difficulty = c.difficulty;
   s.infinite_gold = c.infinite_gold;
-  s.teams = c.sides == cli::Sides::Teams ? c.teams : 0;
+  s.teams = c.sides == Sides::Teams ? c.teams : 0;
   s.ai_teams = sim::AiTeams::Join;
   s.team_of.clear();
   s.side_win_percent.reset();
@@ -62,7 +62,7 @@ sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
     s.team_of = {static_cast<u8>(h)};
     s.side_win_percent = 75.0;
   }
-  s.vs_ai = c.sides == cli::Sides::HumansVsAi;
+  s.vs_ai = c.sides == Sides::HumansVsAi;
   if (s.vs_ai) s.side_win_percent = 60.0;
   s.instant_build = c.instant_build;
   s.instant_research = c.instant_research;

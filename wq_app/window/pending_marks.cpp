@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "wq_app/window/app.h"
-#include "wq_app/window/projections.h"
-
 namespace wq::app {
 namespace {
 
@@ -55,21 +52,6 @@ std::vector<PendingMark> pending_marks(std::span<const sim::Intent> pending, u16
     out.push_back(PendingMark{p->x, p->y, icon});
   }
   return out;
-}
-
-std::vector<PendingMark> window_pending_marks(const WindowState& w) {
-  if (!w.session || !w.session->local_realm || w.session->pending.empty()) return {};
-  const MatchSession& s = *w.session;
-  const u32 width = w.surface_config.width, height = w.surface_config.height;
-  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
-  const TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, w.camera, width, height, tile); };
-  std::vector<PendingMark> marks = pending_marks(s.pending, *s.local_realm, s.match.map->tile_count(), project,
-                                                 static_cast<f32>(width), static_cast<f32>(height));
-  for (PendingMark& m : marks) {
-    m.x /= ppp;
-    m.y /= ppp;
-  }
-  return marks;
 }
 
 }  // namespace wq::app

@@ -15,8 +15,6 @@
 
 namespace wq::app {
 
-struct WindowState;
-
 // The screen point (pixels) of a tile's centre on the ground; none behind the camera.
 using TileProjection = std::function<std::optional<render::ScreenPoint>(u32 tile)>;
 
@@ -25,8 +23,5 @@ using TileProjection = std::function<std::optional<render::ScreenPoint>(u32 tile
 // `width` × `height` screen are left out.
 std::vector<PendingMark> pending_marks(std::span<const sim::Intent> pending, u16 realm, u32 tile_count,
                                        const TileProjection& project, f32 width, f32 height);
-
-// The frame's marks for the interface pass, in interface points.
-std::vector<PendingMark> window_pending_marks(const WindowState& w);
 
 }  // namespace wq::app

@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "wq_app/cli/values.h"
 #include "wq_app/graphics.h"
 #include "wq_app/settings.h"
+#include "wq_app/setup/graphics_choices.h"
 
 namespace wq::app {
 
@@ -31,7 +31,7 @@ struct SavedSettings {
   BackdropMode backdrop = BackdropMode::Live;
   bool update_check = true;
   bool quick_attack = false;
-  cli::UiSize ui_size = cli::UiSize::Normal;
+  UiSize ui_size = UiSize::Normal;
   bool ui_size_changed = false;  // the interface size differs from the saved one
   // The lobby's switches (cultures on, three cards dealt), kept in the lobby's file.
   std::optional<std::filesystem::path> lobby_path;

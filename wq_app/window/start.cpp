@@ -6,9 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/cli/values.h"
+#include "wq_app/setup/sides.h"
 #include "wq_base/log.h"
 #include "wq_base/numeric.h"
+#include "wq_base/text.h"
 
 namespace wq::app {
 namespace {
@@ -162,7 +163,7 @@ MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lo
     m.map = o.map;
     m.bots = o.bots;
     m.nations = o.nations;
-    m.sides = cli::Sides::FreeForAll;
+    m.sides = Sides::FreeForAll;
     m.early_grace = o.early_grace;
     m.strength = o.strength.value_or(sim::Strength::Scaled);
     m.peace = o.peace_on_arrival;
@@ -174,29 +175,6 @@ MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lo
     m.arrival = o.arrival.value_or(15);
   }
   return m;
-}
-
-MatchSetup match_setup_of(const MatchChoices& c, const GraphicsChoices& graphics) {
-  return MatchSetup{.map = c.map,
-                    .player_name = c.player_name,
-                    .graphics = graphics,
-                    .replay_key = c.seed,
-                    .choices = c,
-                    .res = c.res,
-                    .cultures = c.cultures,
-                    .culture = c.culture};
-}
-
-std::optional<u8> mode_banner(sim::Mode mode) {
-  switch (mode) {
-    case sim::Mode::Classic: return std::nullopt;
-    case sim::Mode::Doomsday: return 1;
-    case sim::Mode::Whiteout: return 2;
-    case sim::Mode::CaptureTheFlag: return 3;
-    case sim::Mode::TourDeSuisse: return 4;
-    case sim::Mode::Neighbours: return 6;
-  }
-  return std::nullopt;
 }
 
 std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_cap) {
@@ -211,7 +189,7 @@ bool automated_run(const Options& o) { return o.capture || o.window_shot || o.he
 
 std::optional<std::string> env_text(const char* name) {
   const char* v = std::getenv(name);
-  if (v == nullptr || !cli::is_utf8(v)) return std::nullopt;
+  if (v == nullptr || !is_utf8(v)) return std::nullopt;
   return std::string(v);
 }
 
@@ -219,7 +197,7 @@ namespace {
 
 std::optional<std::string> trimmed_not_empty(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
-  std::string_view t = cli::trim(*text);
+  std::string_view t = trim(*text);
   if (t.empty()) return std::nullopt;
   return std::string(t);
 }

@@ -13,6 +13,7 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/graphics.h"
 #include "wq_app/lobbyprefs.h"
+#include "wq_app/setup/match_setup.h"
 #include "wq_app/tier.h"
 #include "wq_render/gpu/surface.h"
 
@@ -41,24 +42,6 @@ bool opens_full_screen(const Options& options, const std::optional<GraphicsSetti
 render::gpu::TextureFormat surface_format(const render::gpu::SurfaceCapabilities& caps);
 
 // ---- the start state (13.111)
-
-// The graphics choices: the HUD keeps them as its graphics section, the renderer
-// thread gets a copy.
-struct GraphicsChoices {
-  f32 render_scale = 1.0f;
-  GroundDetail ground_detail = GroundDetail::Full;
-  BattleDensity battle = BattleDensity::Normal;
-  GroundShading ground_shading = GroundShading::Full;
-  bool models = true;
-  bool shadows = true;
-  bool trails = true;
-  bool antialias = true;
-  bool real_colours = false;
-  BlitFilter blit = BlitFilter::CatmullRom;
-  bool reduced_surface = false;
-  u32 frame_cap = 0;  // frames a second, 0 uncapped
-  friend bool operator==(const GraphicsChoices&, const GraphicsChoices&) = default;
-};
 
 // The tier in force: the detected one, or the settings' Mobile or Budget when the
 // machine was detected as one of those and `--machine` was not given (then the
@@ -96,56 +79,8 @@ bool software_rasteriser(std::string_view adapter_name);
 // line chose the match) and the command line. `lobby_again` is the second read of
 // `lobby.json` for cultures, the deal of three and (without a lobby state) the
 // culture.
-struct MatchChoices {
-  std::string map = "world";
-  std::string player_name = "You";
-  std::optional<u32> match_minutes;
-  u64 seed = 1;
-  u32 bots = 30;
-  u32 nations = 999;
-  cli::Sides sides = cli::Sides::FreeForAll;
-  u8 teams = 0;
-  std::optional<u8> team_pick;  // the team the player picked
-  bool infinite_gold = false;
-  bool instant_build = false;
-  bool instant_research = false;
-  bool no_nukes = false;
-  bool early_grace = false;
-  bool cultures = true;
-  bool deal3 = false;
-  sim::Strength strength = sim::Strength::Scaled;
-  bool peace = false;
-  sim::Resolution res = sim::Resolution::Full;
-  bool extra_win = false;
-  sim::Difficulty difficulty = sim::Difficulty::Medium;
-  sim::Mode mode = sim::Mode::Classic;
-  u8 culture = LOBBY_CULTURE_NONE;  // the lobby's culture byte
-  u32 arrival = 15;                 // minutes
-  friend bool operator==(const MatchChoices&, const MatchChoices&) = default;
-};
 MatchChoices match_choices(const Options& options, const std::optional<LobbyPrefs>& lobby,
                            const LobbyPrefs& lobby_again);
-
-// What a match is started from (the menus' set-up, or the start choices for a
-// quick match).
-struct MatchSetup {
-  std::string map;
-  std::string player_name;
-  GraphicsChoices graphics;  // with the frame cap
-  u64 replay_key = 0;        // names the replay file
-  MatchChoices choices;      // the lobby's fields
-  sim::Resolution res = sim::Resolution::Full;
-  bool cultures = false;
-  u8 culture = LOBBY_CULTURE_NONE;
-};
-
-// A match's set-up from the first screen's choices and the graphics in force
-// (the replay file is named by the seed).
-MatchSetup match_setup_of(const MatchChoices& choices, const GraphicsChoices& graphics);
-
-// The HUD's live mode banner of a mode (doomsday 1, whiteout 2, flag 3, tour 4,
-// neighbours 6); none for classic.
-std::optional<u8> mode_banner(sim::Mode mode);
 
 // "frames: present mode {}; a match {}; the menus and the lobby {}".
 std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_cap);

@@ -6,10 +6,6 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/window/app.h"
-#include "wq_app/window/projections.h"
-#include "wq_app/window/world.h"
-
 namespace wq::app {
 
 std::vector<std::pair<f32, f32>> projected_circle(const GroundProjection& project, const sim::Stage& stage, f32 cx,
@@ -65,20 +61,6 @@ std::vector<TourStageMarker> tour_stage_markers(const sim::Match& match, const G
     markers.push_back(std::move(m));
   }
   return markers;
-}
-
-std::vector<TourStageMarker> window_tour_markers(const WindowState& w) {
-  if (!w.session) return {};
-  const MatchSession& s = *w.session;
-  const auto [width, height] = logical_window_size(w);
-  const CameraView c = camera_view(w.camera, width, height);
-  const GroundProjection project = [&](f32 x, f32 z) -> std::optional<std::pair<f32, f32>> {
-    const auto p = ground_to_screen(s.view, c, x, z);
-    if (!p || p->x < 0 || p->y < 0 || p->x > static_cast<f32>(width) || p->y > static_cast<f32>(height))
-      return std::nullopt;
-    return std::pair{p->x, p->y};
-  };
-  return tour_stage_markers(s.match, project);
 }
 
 }  // namespace wq::app

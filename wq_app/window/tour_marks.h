@@ -14,8 +14,6 @@
 
 namespace wq::app {
 
-struct WindowState;
-
 inline constexpr u32 TOUR_LEG_TICKS = 1200;
 inline constexpr u32 TOUR_LAST_TICK = 9599;  // eight legs
 
@@ -29,8 +27,5 @@ std::vector<std::pair<f32, f32>> projected_circle(const GroundProjection& projec
 
 // The markers of a tour match's stages, in the stages' order; none in another mode.
 std::vector<TourStageMarker> tour_stage_markers(const sim::Match& match, const GroundProjection& project);
-
-// The frame's markers for the interface pass, in interface points.
-std::vector<TourStageMarker> window_tour_markers(const WindowState& w);
 
 }  // namespace wq::app

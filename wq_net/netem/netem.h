@@ -34,6 +34,9 @@ struct LagProfile {
   friend bool operator==(const LagProfile&, const LagProfile&) = default;
 };
 
+// The emulator's profiles by name, in lag key order.
+enum class NetProfile : u8 { Germany, Us, Egypt };
+
 // The profile of a lag key: 0 "germany", 1 "us", any other value "egypt".
 LagProfile lag_profile(u8 key);
 

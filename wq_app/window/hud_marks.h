@@ -1,0 +1,31 @@
+#pragma once
+// The window's side of the HUD's marks: the pending-order marks, the tour's stage
+// markers and the aim marks of the frame, built from the window's state by the
+// pure builders of wq_app/window/{aim,pending,tour}_marks.h.
+
+#include <optional>
+#include <vector>
+
+#include "wq_app/seams/hud.h"
+#include "wq_app/window/app.h"
+
+namespace wq::app {
+
+// The HUD's aim mode of an armed tool.
+AimMode aim_mode_of(const ArmedTool& tool);
+
+// The local realm's own live Wanderburg when it is the selected unit.
+std::optional<u32> selected_wanderburg(const WindowState& w);
+
+// The frame's rings of the selection and the naval target view, the laser and
+// propaganda aims' target marks and the warhead aim's chip, for the tile under
+// the pointer (none: off the map or held by the interface).
+void aim_marks_upkeep(WindowState& w, std::optional<u32> tile);
+
+// The frame's pending-order marks for the interface pass, in interface points.
+std::vector<PendingMark> window_pending_marks(const WindowState& w);
+
+// The frame's tour markers for the interface pass, in interface points.
+std::vector<TourStageMarker> window_tour_markers(const WindowState& w);
+
+}  // namespace wq::app
