@@ -12,12 +12,12 @@
 
 #include <memory>
 
+#include "bench/realm_seats.h"
 #include "wq_sim/air.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
-#include "realm_seats.h"
 
 namespace wq::bench {
 namespace {

@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/world_match.h"
 #include "wq_sim/game/border.h"
-#include "world_match.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "bundle_fixture.h"
-#include "wq_app/bundle.h"
+#include "wq_app/main/bundle.h"
+#include "wq_app/tests/bundle_fixture.h"
 
 namespace {
 

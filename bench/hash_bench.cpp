@@ -14,12 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/world_match.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "world_match.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/world_match.h"
 #include "wq_base/panic.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/prof.h"
-#include "world_match.h"
 
 namespace {
 

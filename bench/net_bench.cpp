@@ -8,10 +8,10 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/net/client_msg.h"
-#include "wq_app/net/relay_link.h"
-#include "wq_app/net/server_msg.h"
 #include "tools/relay/test_relay.h"
+#include "wq_net/link/relay_link.h"
+#include "wq_net/wire/client_msg.h"
+#include "wq_net/wire/server_msg.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "wq_app/latency/uplink.h"
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/lockstep/send.h"
 #include "wq_base/panic.h"
+#include "wq_net/latency/uplink.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_net/lockstep/send.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
@@ -37,10 +37,10 @@
 #include <chrono>
 #include <thread>
 
-#include "wq_app/net/client_msg.h"
-#include "wq_app/net/relay_link.h"
 #include "tools/relay/test_certs.h"
 #include "tools/relay/test_relay.h"
+#include "wq_net/link/relay_link.h"
+#include "wq_net/wire/client_msg.h"
 #endif
 
 namespace {

@@ -17,12 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/world_match.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/modes_data.h"
 #include "wq_sim/outsider_clock.h"
-#include "world_match.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "wq_app/replay.h"
 #include "wq_base/panic.h"
+#include "wq_game/replay.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"

@@ -32,7 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "world_match.h"
+#include "bench/world_match.h"
 #include "wq_report/modeai_census.h"
 #include "wq_report/neighbours_tally.h"
 #include "wq_report/report.h"

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench/realm_seats.h"
+#include "bench/world_match.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/navy.h"
-#include "realm_seats.h"
-#include "world_match.h"
 
 namespace wq::bench {
 namespace {

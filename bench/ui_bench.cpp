@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "wq_app/ui/headless.h"
-#include "wq_app/ui/metrics.h"
-#include "wq_app/ui/painter.h"
-#include "wq_app/ui/theme.h"
+#include "wq_ui/gui/headless.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace {
 

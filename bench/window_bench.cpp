@@ -25,13 +25,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "virtual_display.h"
+#include "velmora/window_tests/virtual_display.h"
 #include "wq_app/cli/parser.h"
-#include "wq_app/front_trace.h"
-#include "wq_app/platform.h"
-#include "wq_app/prof.h"
 #include "wq_app/window/loop.h"
+#include "wq_game/prof.h"
+#include "wq_platform/platform.h"
 #include "wq_sim/game/match.h"
+#include "wq_view/fronts/front_trace.h"
 
 namespace {
 

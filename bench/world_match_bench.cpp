@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "world_match.h"
+#include "bench/world_match.h"
 
 namespace {
 

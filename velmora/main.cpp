@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "wq_app/windowed.h"
+#include "wq_app/main/windowed.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wq_app/mplobby.h"
-#include "wq_app/net/display_text.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_net/wire/display_text.h"
 
 using namespace wq;
 using namespace wq::app;

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_app/netinput.h"
-#include "wq_app/teamlobby.h"
-#include "wq_app/testplayers.h"
+#include "wq_net/lobby/teamlobby.h"
+#include "wq_net/players/netinput.h"
+#include "wq_net/players/testplayers.h"
 
 using namespace wq;
 using namespace wq::app;

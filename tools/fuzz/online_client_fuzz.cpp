@@ -24,11 +24,11 @@
 
 #include <unistd.h>
 
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/net/server_msg.h"
-#include "wq_app/online.h"
-#include "wq_app/online_session.h"
-#include "wq_app/platform.h"
+#include "wq_net/client/online.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_net/wire/server_msg.h"
+#include "wq_platform/platform.h"
 #include "wq_sim/map.h"
 
 using namespace wq;

@@ -16,8 +16,8 @@
 #include <memory>
 #include <string_view>
 
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/net/server_msg.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_net/wire/server_msg.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/map.h"
 

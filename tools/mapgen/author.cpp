@@ -8,7 +8,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "mapgen.h"
+#include "tools/mapgen/mapgen.h"
 
 namespace mapgen {
 

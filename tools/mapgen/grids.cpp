@@ -5,7 +5,7 @@
 #include <cmath>
 #include <deque>
 
-#include "mapgen.h"
+#include "tools/mapgen/mapgen.h"
 
 namespace mapgen {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <deque>
 
-#include "mapgen.h"
+#include "tools/mapgen/mapgen.h"
 
 namespace mapgen {
 

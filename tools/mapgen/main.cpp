@@ -17,7 +17,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "mapgen.h"
+#include "tools/mapgen/mapgen.h"
 
 namespace fs = std::filesystem;
 using namespace mapgen;

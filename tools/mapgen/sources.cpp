@@ -12,7 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "mapgen.h"
+#include "tools/mapgen/mapgen.h"
 
 namespace mapgen {
 

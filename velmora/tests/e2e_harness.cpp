@@ -1,4 +1,4 @@
-#include "e2e_harness.h"
+#include "velmora/tests/e2e_harness.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
-#include "e2e_harness.h"
+#include "tools/relay/test_relay.h"
+#include "velmora/tests/e2e_harness.h"
 #include "version.h"
 #include "wq_base/json.h"
-#include "tools/relay/test_relay.h"
 
 namespace {
 

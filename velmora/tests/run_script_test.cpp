@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "e2e_harness.h"
+#include "velmora/tests/e2e_harness.h"
 
 namespace {
 

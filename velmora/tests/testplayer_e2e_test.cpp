@@ -12,9 +12,9 @@
 
 #include <fmt/format.h>
 
-#include "e2e_harness.h"
-#include "relay_harness.h"
 #include "tools/relay/test_relay.h"
+#include "velmora/tests/e2e_harness.h"
+#include "velmora/tests/relay_harness.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "e2e_harness.h"
+#include "velmora/tests/e2e_harness.h"
 #include "version.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "virtual_display.h"
+#include "velmora/window_tests/virtual_display.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -6,11 +6,11 @@
 
 #include <gmock/gmock.h>
 
-#include "virtual_display.h"
-#include "window_fixture.h"
-#include "wq_app/graphics.h"
-#include "wq_app/seams/hud.h"
+#include "velmora/window_tests/virtual_display.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/tests/window_fixture.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/hud.h"
 
 namespace wq::app {
 namespace {

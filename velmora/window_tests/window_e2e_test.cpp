@@ -12,15 +12,15 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
-#include "../tests/e2e_harness.h"
-#include "virtual_display.h"
-#include "wq_app/replay.h"
-#include "wq_app/ui/realm_colour.h"
+#include "velmora/tests/e2e_harness.h"
+#include "velmora/window_tests/virtual_display.h"
+#include "wq_game/replay.h"
 #include "wq_render/camera.h"
 #include "wq_render/heightfield.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+#include "wq_view/realm_colour.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "wq_app/cli/values.h"
-#include "wq_app/graphics.h"
-#include "wq_app/thermal.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/window/quality/thermal.h"
 #include "wq_base/json.h"
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"

@@ -11,12 +11,12 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/modebanner.h"
-#include "wq_app/mplobby.h"
-#include "wq_app/unit_names.h"
-#include "wq_app/version_texts.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/unit_names.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_platform/version_texts.h"
 
 namespace wq::app {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "wq_app/modebanner.h"
-#include "wq_app/mplobby.h"
-#include "wq_app/unit_names.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/unit_names.h"
+#include "wq_net/lobby/mplobby.h"
 
 namespace wq::app::cli {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_app/setup/graphics_choices.h"
-#include "wq_app/setup/sides.h"
 #include "wq_base/error.h"
 #include "wq_base/text.h"
 #include "wq_base/types.h"
+#include "wq_game/setup/graphics_choices.h"
+#include "wq_game/setup/sides.h"
 #include "wq_net/netem/netem.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/settings.h"

@@ -11,15 +11,15 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/catalogue.h"
 #include "wq_app/cli/values.h"
+#include "wq_app/headless/match_options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
-#include "wq_app/match_options.h"
-#include "wq_app/platform.h"
-#include "wq_app/prof.h"
-#include "wq_app/replay.h"
-#include "wq_app/update/handover.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/prof.h"
+#include "wq_game/replay.h"
+#include "wq_platform/platform.h"
+#include "wq_platform/update_handover.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"

@@ -23,7 +23,7 @@
 
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/hooks.h"
-#include "wq_app/perf.h"
+#include "wq_app/headless/perf.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"

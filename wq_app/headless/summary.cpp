@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/unit_names.h"
 #include "wq_base/numfmt.h"
 #include "wq_base/text.h"
+#include "wq_game/texts/unit_names.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/relations.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "wq_app/graphics.h"
+#include "wq_app/settings/graphics.h"
 
 namespace wq::app {
 

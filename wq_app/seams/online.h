@@ -3,7 +3,7 @@
 // Multiplayer form keeps its starting record.
 
 #include "wq_app/cli/options.h"
-#include "wq_app/config.h"
+#include "wq_app/settings/config.h"
 
 namespace wq::app {
 

@@ -17,7 +17,7 @@
 
 #include <zlib.h>
 
-#include "wq_app/bundle.h"
+#include "wq_app/main/bundle.h"
 #include "wq_base/fnv.h"
 
 namespace wq::app::test_support {

@@ -1,4 +1,4 @@
-#include "wq_app/bundle.h"
+#include "wq_app/main/bundle.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -21,10 +21,10 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include "bundle_fixture.h"
-#include "wq_app/platform.h"
+#include "wq_app/tests/bundle_fixture.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_platform/platform.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "wq_app/capture_helpers.h"
+#include "wq_app/captures/capture_helpers.h"
 
 namespace wq::app {
 namespace {

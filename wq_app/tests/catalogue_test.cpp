@@ -1,4 +1,4 @@
-#include "wq_app/catalogue.h"
+#include "wq_game/maps/catalogue.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "wq_app/bundle.h"
-#include "wq_app/platform.h"
+#include "wq_app/main/bundle.h"
+#include "wq_app/tests/bundle_fixture.h"
+#include "wq_platform/platform.h"
 
 namespace wq::app {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_app/version_texts.h"
-#include "wq_app/windowed.h"
+#include "wq_app/main/windowed.h"
+#include "wq_platform/version_texts.h"
 
 namespace wq::app {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_app/graphics.h"
-#include "wq_app/modebanner.h"
-#include "wq_app/thermal.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/window/quality/thermal.h"
+#include "wq_game/setup/mode_rules.h"
 
 namespace wq::app::cli {
 namespace {

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "bundle_fixture.h"
-#include "wq_app/platform.h"
+#include "wq_app/tests/bundle_fixture.h"
+#include "wq_platform/platform.h"
 
 namespace wq::app::test_support {
 

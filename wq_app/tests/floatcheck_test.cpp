@@ -1,15 +1,15 @@
 // The float unit's check and the map files' hash lines.
-#include "wq_app/floatcheck.h"
+#include "wq_app/main/floatcheck.h"
 
 #include <xmmintrin.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "log_capture.h"
-#include "wq_app/netfront.h"
+#include "wq_app/netrun/netfront.h"
+#include "wq_app/tests/bundle_fixture.h"
 #include "wq_base/fnv.h"
+#include "wq_base/testing/log_capture.h"
 
 namespace wq::app {
 namespace {

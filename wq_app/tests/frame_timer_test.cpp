@@ -2,8 +2,8 @@
 // timer of a real window's device.
 #include <gmock/gmock.h>
 
-#include "window_fixture.h"
-#include "wq_app/frame_timer.h"
+#include "wq_app/tests/window_fixture.h"
+#include "wq_app/window/frame_timer.h"
 
 namespace wq::app {
 namespace {

@@ -2,9 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "wq_app/config.h"
-#include "wq_app/graphics.h"
+#include "wq_app/settings/config.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/tests/bundle_fixture.h"
 
 namespace wq::app {
 namespace {

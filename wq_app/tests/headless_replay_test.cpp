@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "headless_fixture.h"
-#include "wq_app/replay.h"
+#include "wq_app/tests/headless_fixture.h"
+#include "wq_game/replay.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"

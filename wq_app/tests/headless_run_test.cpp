@@ -5,8 +5,8 @@
 
 #include <regex>
 
-#include "headless_fixture.h"
 #include "wq_app/headless/narration.h"
+#include "wq_app/tests/headless_fixture.h"
 
 namespace wq::app::testing {
 namespace {

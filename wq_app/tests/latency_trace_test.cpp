@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bundle_fixture.h"
-#include "wq_app/latency/trace.h"
+#include "wq_app/tests/bundle_fixture.h"
+#include "wq_net/latency/trace.h"
 
 namespace wq::app {
 namespace {

@@ -1,14 +1,14 @@
 // lobby.json in a temporary folder: reading with its fallbacks, writing, and
 // the round trip.
 
-#include "wq_app/lobbyprefs.h"
+#include "wq_app/settings/lobbyprefs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "log_capture.h"
-#include "wq_app/platform.h"
+#include "wq_app/tests/bundle_fixture.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_platform/platform.h"
 
 namespace wq::app {
 namespace {

@@ -11,11 +11,11 @@
 
 #include <unistd.h>
 
-#include "log_capture.h"
-#include "online_fixture.h"
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/lockstep/hash_log.h"
-#include "wq_app/net/game_over.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_net/lockstep/hash_log.h"
+#include "wq_net/wire/game_over.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"

@@ -17,9 +17,9 @@
 
 #include "wq_app/cli/parser.h"
 #include "wq_app/headless/run.h"
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/lockstep/hash_log.h"
-#include "wq_app/replay.h"
+#include "wq_game/replay.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/orders.h"
 

@@ -11,9 +11,9 @@
 #include <limits>
 #include <set>
 
-#include "attack_fixtures.h"
 #include "wq_app/window/match_keys.h"
-#include "wq_app/window/pending_marks.h"
+#include "wq_hud/marks/pending_marks.h"
+#include "wq_sim/tests/attack_fixtures.h"
 
 namespace wq::app {
 namespace {

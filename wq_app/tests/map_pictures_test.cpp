@@ -1,13 +1,13 @@
 // The optional files beside a map's grids: the climate grid and the colour
 // picture, checked against the manifest's sizes, and the picture cleared over tiles.
-#include "wq_app/map_pictures.h"
+#include "wq_game/maps/map_pictures.h"
 
 #include <fstream>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
-#include "bundle_fixture.h"
+#include "wq_app/tests/bundle_fixture.h"
 
 namespace wq::app {
 namespace {

@@ -1,14 +1,14 @@
-#include "wq_app/match_options.h"
+#include "wq_app/headless/match_options.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "fake_maps.h"
 #include "wq_app/cli/parser.h"
-#include "wq_app/modesdata.h"
-#include "wq_app/platform.h"
+#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/tests/fake_maps.h"
 #include "wq_app/window/match_start.h"
+#include "wq_game/maps/modesdata.h"
+#include "wq_platform/platform.h"
 
 namespace wq::app {
 namespace {

@@ -2,15 +2,15 @@
 // lobby rules table, player limits, banner names, the phone's refusal sentences,
 // the mode tests of a lobby's map and the caption of a listed lobby.
 
-#include "wq_app/modebanner.h"
+#include "wq_game/setup/mode_rules.h"
 
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/values.h"
-#include "wq_app/modewords.h"
-#include "wq_app/nethead.h"
-#include "wq_app/netsetup.h"
-#include "wq_app/phonenet.h"
+#include "wq_app/netrun/nethead.h"
+#include "wq_game/texts/modewords.h"
+#include "wq_game/texts/phone_texts.h"
+#include "wq_net/client/netsetup.h"
 
 namespace wq::app {
 namespace {

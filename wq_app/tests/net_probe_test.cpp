@@ -1,14 +1,14 @@
 // The net probe against the test relay on loopback: what it prints and how it
 // ends for every answer a relay can give.
 
-#include "wq_app/net/probe.h"
+#include "wq_app/netrun/probe.h"
 
 #include <gmock/gmock.h>
 
-#include "net_link_fixture.h"
-#include "wq_app/net/client_key.h"
-#include "wq_app/version_texts.h"
 #include "wq_base/json.h"
+#include "wq_net/testing/net_link_fixture.h"
+#include "wq_net/wire/client_key.h"
+#include "wq_platform/version_texts.h"
 
 namespace wq::app::net::testing {
 namespace {

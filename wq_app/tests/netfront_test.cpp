@@ -1,16 +1,16 @@
 // The Multiplayer form (net.json), the checks before connecting, the start
 // record, and what the command-line online runs take from their options.
 
-#include "wq_app/netfront.h"
+#include "wq_app/netrun/netfront.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "headless_fixture.h"
-#include "log_capture.h"
-#include "wq_app/version_texts.h"
+#include "wq_app/tests/headless_fixture.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_platform/version_texts.h"
 
 namespace wq::app::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "online_fixture.h"
-#include "wq_app/netscript.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_net/players/netscript.h"
 
 namespace wq::app::testing {
 

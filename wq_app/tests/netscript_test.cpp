@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "netplay_fixture.h"
-#include "wq_app/nethead.h"
-#include "wq_app/netscript.h"
+#include "wq_app/netrun/nethead.h"
+#include "wq_app/tests/netplay_fixture.h"
+#include "wq_net/players/netscript.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/research.h"
 

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "log_capture.h"
-#include "online_fixture.h"
-#include "wq_app/net/lagged_link.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_net/link/lagged_link.h"
 #include "wq_sim/rules.h"
 
 namespace wq::app::testing {

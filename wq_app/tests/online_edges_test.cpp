@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
-#include "online_fixture.h"
-#include "wq_app/modebanner.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_game/setup/mode_rules.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/rules.h"
 

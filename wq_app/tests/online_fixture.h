@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
-#include "net_link_fixture.h"
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/netfront.h"
-#include "wq_app/online.h"
-#include "wq_app/platform.h"
+#include "wq_app/netrun/netfront.h"
+#include "wq_app/tests/headless_fixture.h"
+#include "wq_net/client/online.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_net/testing/net_link_fixture.h"
+#include "wq_platform/platform.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/map.h"

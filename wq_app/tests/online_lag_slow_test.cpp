@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "netplay_fixture.h"
-#include "wq_app/lockstep/send.h"
-#include "wq_app/net/lagged_link.h"
+#include "wq_app/tests/netplay_fixture.h"
+#include "wq_net/link/lagged_link.h"
+#include "wq_net/lockstep/send.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app::testing {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "online_fixture.h"
-#include "wq_app/lockstep/send.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_net/lockstep/send.h"
 
 namespace wq::app::testing {
 namespace {

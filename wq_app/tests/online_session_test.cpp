@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "online_fixture.h"
-#include "wq_app/lockstep/applier.h"
-#include "wq_app/online_session.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app {

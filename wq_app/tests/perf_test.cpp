@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wq_app/perf.h"
+#include "wq_app/headless/perf.h"
 
 namespace wq::app {
 namespace {

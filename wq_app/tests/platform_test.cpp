@@ -1,14 +1,14 @@
-#include "wq_app/platform.h"
+#include "wq_platform/platform.h"
 
 #include <mutex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "log_capture.h"
+#include "wq_app/tests/bundle_fixture.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_base/testing/log_capture.h"
 
 namespace wq::app {
 namespace {

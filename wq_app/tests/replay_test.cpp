@@ -8,9 +8,9 @@
 #include <limits>
 #include <set>
 
-#include "headless_fixture.h"
-#include "wq_app/replay.h"
+#include "wq_app/tests/headless_fixture.h"
 #include "wq_base/json.h"
+#include "wq_game/replay.h"
 
 namespace wq::app::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "log_capture.h"
-#include "wq_app/settings.h"
+#include "wq_app/settings/settings.h"
+#include "wq_app/tests/bundle_fixture.h"
+#include "wq_base/testing/log_capture.h"
 
 namespace wq::app {
 namespace {

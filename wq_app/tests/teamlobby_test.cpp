@@ -11,12 +11,12 @@
 #include <fmt/ranges.h>
 #include <set>
 
-#include "fake_maps.h"
-#include "online_fixture.h"
-#include "wq_app/lobbyctl.h"
-#include "wq_app/mplobby.h"
-#include "wq_app/online_session.h"
-#include "wq_app/teamlobby.h"
+#include "wq_app/tests/fake_maps.h"
+#include "wq_app/tests/online_fixture.h"
+#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_net/lobby/teamlobby.h"
 
 namespace wq::app {
 namespace {

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "log_capture.h"
-#include "wq_app/governor.h"
-#include "wq_app/thermal.h"
+#include "wq_app/window/quality/thermal.h"
+#include "wq_app/window/quality/thermal_governor.h"
+#include "wq_base/testing/log_capture.h"
 
 namespace wq::app {
 namespace {

@@ -1,11 +1,11 @@
 // The kind of machine: phone GPUs read from the adapter's name, the window's
 // tier choice, and the quality governor's notices.
-#include "wq_app/tier.h"
+#include "wq_app/window/quality/tier.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "wq_base/testing/log_capture.h"
 
 namespace wq::app {
 namespace {

@@ -2,14 +2,14 @@
 // selection, the armed tool, the pause, the sliders by tenths, the sound back on
 // and refusals, each frame against the one before; and the pointer's cues of
 // taps, toggles, tabs, notches and presses on disabled widgets.
-#include "wq_app/ui_cues.h"
+#include "wq_app/window/ui_cues.h"
 
 #include <cmath>
 
 #include <gtest/gtest.h>
 
-#include "ui_harness.h"
-#include "wq_app/ui/context.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::app {
 namespace {

@@ -4,8 +4,8 @@
 // lines in the feed.
 #include <gmock/gmock.h>
 
-#include "window_fixture.h"
-#include "wq_app/window/governor.h"
+#include "wq_app/tests/window_fixture.h"
+#include "wq_app/window/quality/governor.h"
 #include "wq_app/window/save_settings.h"
 
 namespace wq::app {

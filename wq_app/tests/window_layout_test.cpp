@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_app/ui/context.h"
+#include "wq_ui/gui/context.h"
 
 namespace wq::app {
 namespace {

@@ -7,21 +7,21 @@
 #include <set>
 #include <iterator>
 
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
 #include <gmock/gmock.h>
 
-#include "gpu_test_util.h"
-#include "window_fixture.h"
-#include "wq_app/camera_gesture.h"
-#include "wq_app/replay.h"
-#include "wq_app/ui/realm_colour.h"
+#include "wq_app/tests/window_fixture.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/world.h"
+#include "wq_game/replay.h"
+#include "wq_render/tests/gpu_test_util.h"
 #include "wq_sim/game/match.h"
+#include "wq_view/camera_gesture.h"
+#include "wq_view/realm_colour.h"
 
 namespace wq::app {
 namespace {

@@ -2,27 +2,27 @@
 // pushed, and the match shows what they ordered.
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
-#include "gpu_test_util.h"
-#include "window_fixture.h"
-#include "wq_app/flagmap.h"
-#include "wq_app/hud/key_sheet.h"
-#include "wq_app/hud/pause_menu.h"
-#include "wq_app/hud/radial_menu.h"
-#include "wq_app/hud/ring_wedges.h"
-#include "wq_app/target.h"
+#include "wq_app/tests/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
-#include "wq_app/window/pending_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/touch_aim.h"
-#include "wq_app/window/tour_marks.h"
 #include "wq_app/window/world_input.h"
+#include "wq_hud/marks/pending_marks.h"
+#include "wq_hud/marks/tour_marks.h"
+#include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/ring/ring_wedges.h"
+#include "wq_hud/screens/key_sheet.h"
+#include "wq_hud/screens/pause_menu.h"
+#include "wq_render/tests/gpu_test_util.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/tick.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_view/flagmap.h"
+#include "wq_view/picking/target.h"
 
 namespace wq::app {
 namespace {

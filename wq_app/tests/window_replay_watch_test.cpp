@@ -3,13 +3,13 @@
 // the realm a watcher sees the match as.
 #include <gmock/gmock.h>
 
-#include "window_fixture.h"
-#include "wq_app/match_options.h"
-#include "wq_app/replay.h"
+#include "wq_app/headless/match_options.h"
+#include "wq_app/tests/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
+#include "wq_game/replay.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"

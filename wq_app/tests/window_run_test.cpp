@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "window_fixture.h"
+#include "wq_app/tests/window_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 #include "wq_app/window/hud_actions.h"

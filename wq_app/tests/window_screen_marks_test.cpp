@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::app {
 namespace {

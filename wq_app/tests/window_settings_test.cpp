@@ -3,10 +3,10 @@
 // line sets for one run are never written.
 #include <gmock/gmock.h>
 
-#include "window_fixture.h"
-#include "wq_app/graphics.h"
-#include "wq_app/lobbyprefs.h"
-#include "wq_app/settings.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/settings/settings.h"
+#include "wq_app/tests/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 
 namespace wq::app {

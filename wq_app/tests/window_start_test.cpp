@@ -6,11 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
-#include "log_capture.h"
 #include "wq_app/cli/parser.h"
-#include "wq_app/config.h"
+#include "wq_app/settings/config.h"
+#include "wq_app/tests/bundle_fixture.h"
 #include "wq_app/window/create.h"
+#include "wq_base/testing/log_capture.h"
 
 namespace wq::app {
 namespace {

@@ -1,15 +1,15 @@
-#include "wq_app/windowed.h"
+#include "wq_app/main/windowed.h"
 
 #include <mutex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "bundle_fixture.h"
 #include "wq_app/cli/parser.h"
-#include "wq_app/platform.h"
-#include "wq_app/prof.h"
+#include "wq_app/tests/bundle_fixture.h"
 #include "wq_base/log.h"
+#include "wq_game/prof.h"
+#include "wq_platform/platform.h"
 #include "wq_sim/prof.h"
 
 namespace wq::app {

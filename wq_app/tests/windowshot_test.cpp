@@ -1,16 +1,16 @@
 // Window shots: the surface texture copied in the frame's own submission and
 // written as a PNG.
-#include "wq_app/windowshot.h"
+#include "wq_app/window/windowshot.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
-#include "bundle_fixture.h"
-#include "gl_test_context.h"
-#include "log_capture.h"
+#include "wq_app/tests/bundle_fixture.h"
 #include "wq_app/window/frame.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_render/tests/gl_test_context.h"
 
 namespace wq::app {
 namespace {

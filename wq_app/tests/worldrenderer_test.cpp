@@ -1,11 +1,11 @@
 // The renderer made on its own thread, its slot, and the hand-over to a match.
-#include "wq_app/worldrenderer.h"
+#include "wq_app/window/worldrenderer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "gl_test_context.h"
-#include "log_capture.h"
+#include "wq_base/testing/log_capture.h"
+#include "wq_render/tests/gl_test_context.h"
 
 namespace wq::app {
 namespace {

@@ -4,15 +4,15 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/catalogue.h"
-#include "wq_app/lobbyprefs.h"
-#include "wq_app/platform.h"
 #include "wq_app/seams/online.h"
-#include "wq_app/ui/theme.h"
+#include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_platform/platform.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::app {
 

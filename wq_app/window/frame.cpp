@@ -7,20 +7,20 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/prof.h"
-#include "wq_app/ui_cues.h"
-#include "wq_app/update/handover.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
-#include "wq_app/window/pending_marks.h"
-#include "wq_app/window/tour_marks.h"
+#include "wq_app/window/ui_cues.h"
+#include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
-#include "wq_app/windowshot.h"
 #include "wq_base/log.h"
+#include "wq_game/prof.h"
+#include "wq_hud/marks/pending_marks.h"
+#include "wq_hud/marks/tour_marks.h"
+#include "wq_platform/update_handover.h"
 
 namespace wq::app {
 

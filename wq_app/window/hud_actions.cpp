@@ -7,8 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/lobbyprefs.h"
-#include "wq_app/view/view.h"
+#include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
@@ -18,6 +17,7 @@
 #include "wq_base/log.h"
 #include "wq_render/camera.h"
 #include "wq_sim/picks.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wq_app/view/picks.h"
-#include "wq_app/window/aim_marks.h"
 #include "wq_app/window/fleet.h"
-#include "wq_app/window/pending_marks.h"
 #include "wq_app/window/projections.h"
-#include "wq_app/window/tour_marks.h"
 #include "wq_app/window/world.h"
+#include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/marks/pending_marks.h"
+#include "wq_hud/marks/tour_marks.h"
 #include "wq_sim/game/unit.h"
+#include "wq_view/picking/picks.h"
 
 namespace wq::app {
 

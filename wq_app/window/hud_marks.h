@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "wq_app/seams/hud.h"
 #include "wq_app/window/app.h"
+#include "wq_hud/hud.h"
 
 namespace wq::app {
 

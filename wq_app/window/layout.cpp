@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wq_app/ui/context.h"
 #include "wq_app/window/start.h"
 #include "wq_base/numeric.h"
+#include "wq_ui/gui/context.h"
 
 namespace wq::app {
 

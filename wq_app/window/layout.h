@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "wq_app/cli/options.h"
-#include "wq_app/setup/graphics_choices.h"
 #include "wq_base/types.h"
+#include "wq_game/setup/graphics_choices.h"
 
 namespace wq::ui {
 class Context;

@@ -8,8 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/netfront.h"
-#include "wq_app/prof.h"
+#include "wq_app/netrun/netfront.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 #include "wq_app/window/gpu_idle.h"
@@ -17,6 +16,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
+#include "wq_game/prof.h"
 
 namespace wq::app {
 

@@ -6,14 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/flagmap.h"
-#include "wq_app/pointer.h"
-#include "wq_app/target.h"
-#include "wq_app/texts/numbers.h"
-#include "wq_app/window/aim_marks.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/world.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/marks/aim_marks.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
@@ -23,6 +20,9 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
+#include "wq_view/flagmap.h"
+#include "wq_view/picking/pointer.h"
+#include "wq_view/picking/target.h"
 
 namespace wq::app {
 namespace {

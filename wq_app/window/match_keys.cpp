@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "wq_app/hud/radial_menu.h"
-#include "wq_app/hud/ring_wedges.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
+#include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/space.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "wq_app/hud/keys.h"
 #include "wq_app/window/app.h"
+#include "wq_hud/keys.h"
 
 namespace wq::app {
 

@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/catalogue.h"
-#include "wq_app/match_options.h"
-#include "wq_app/modesdata.h"
-#include "wq_app/replay.h"
+#include "wq_app/headless/match_options.h"
 #include "wq_base/log.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/maps/modesdata.h"
+#include "wq_game/replay.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
 

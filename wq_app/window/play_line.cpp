@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/perf.h"
-#include "wq_app/prof.h"
+#include "wq_app/headless/perf.h"
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
+#include "wq_game/prof.h"
 
 namespace wq::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_app/governor.h"
+#include "wq_app/window/quality/thermal_governor.h"
 #include "wq_base/types.h"
 
 namespace wq::app {

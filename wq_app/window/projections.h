@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "wq_app/view/view.h"
 #include "wq_render/camera.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 

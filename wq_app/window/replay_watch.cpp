@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/catalogue.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "wq_app/replay.h"
+#include "wq_game/replay.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {

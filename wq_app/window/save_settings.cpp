@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/lobbyprefs.h"
+#include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
 

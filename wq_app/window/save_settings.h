@@ -8,9 +8,9 @@
 #include <optional>
 #include <utility>
 
-#include "wq_app/graphics.h"
-#include "wq_app/settings.h"
-#include "wq_app/setup/graphics_choices.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/settings/settings.h"
+#include "wq_game/setup/graphics_choices.h"
 
 namespace wq::app {
 

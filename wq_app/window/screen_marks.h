@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "wq_app/view/sorties.h"
-#include "wq_app/view/view.h"
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
+#include "wq_view/air/sorties.h"
+#include "wq_view/view.h"
 
 namespace wq::sim {
 struct Match;

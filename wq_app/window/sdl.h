@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "wq_app/ui/context.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 #include "wq_render/gpu/context.h"
+#include "wq_ui/gui/context.h"
 
 struct SDL_Window;
 

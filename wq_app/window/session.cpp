@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "wq_app/prof.h"
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
+#include "wq_game/prof.h"
 #include "wq_sim/game/step.h"
 
 namespace wq::app {

@@ -13,18 +13,18 @@
 #include <optional>
 #include <vector>
 
-#include "wq_app/pointer.h"
-#include "wq_app/replay.h"
 #include "wq_app/seams/audio.h"
-#include "wq_app/seams/hud.h"
-#include "wq_app/view/anchors.h"
-#include "wq_app/view/view.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/screen_marks.h"
 #include "wq_base/types.h"
+#include "wq_game/replay.h"
+#include "wq_hud/hud.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
+#include "wq_view/anchors.h"
+#include "wq_view/picking/pointer.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 

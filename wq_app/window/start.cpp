@@ -6,10 +6,10 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/setup/sides.h"
 #include "wq_base/log.h"
 #include "wq_base/numeric.h"
 #include "wq_base/text.h"
+#include "wq_game/setup/sides.h"
 
 namespace wq::app {
 namespace {

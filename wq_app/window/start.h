@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "wq_app/cli/options.h"
-#include "wq_app/graphics.h"
-#include "wq_app/lobbyprefs.h"
-#include "wq_app/setup/match_setup.h"
-#include "wq_app/tier.h"
+#include "wq_app/settings/graphics.h"
+#include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/window/quality/tier.h"
+#include "wq_game/setup/match_setup.h"
 #include "wq_render/gpu/surface.h"
 
 namespace wq::app {

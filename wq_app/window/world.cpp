@@ -7,10 +7,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "wq_app/prof.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/screen_marks.h"
+#include "wq_game/prof.h"
 
 namespace wq::app {
 namespace {

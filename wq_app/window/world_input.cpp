@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wq_app/camera_gesture.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/world.h"
+#include "wq_view/camera_gesture.h"
 
 namespace wq::app {
 

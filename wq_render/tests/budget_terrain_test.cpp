@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "gl_test_context.h"
-#include "gpu_test_util.h"
 #include "wq_render/renderer.h"
 #include "wq_render/shaders.h"
+#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/tests/gpu_test_util.h"
 
 namespace wq::render {
 namespace {

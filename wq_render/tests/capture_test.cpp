@@ -25,9 +25,9 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "gl_test_context.h"
 #include "wq_render/capture.h"
 #include "wq_render/gpu.h"
+#include "wq_render/tests/gl_test_context.h"
 
 namespace wq::render {
 namespace {

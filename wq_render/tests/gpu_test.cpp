@@ -19,9 +19,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "gl_test_context.h"
 #include "wq_base/log.h"
 #include "wq_render/gpu.h"
+#include "wq_render/tests/gl_test_context.h"
 
 namespace wq::render {
 namespace {

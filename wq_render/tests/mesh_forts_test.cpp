@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high.h"
 #include "wq_render/meshes_high/forts.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

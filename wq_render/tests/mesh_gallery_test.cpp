@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high.h"
 #include "wq_render/meshes_high/landmarks.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

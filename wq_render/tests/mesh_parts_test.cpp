@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high/building_parts.h"
 #include "wq_render/meshes_high/shared_parts.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

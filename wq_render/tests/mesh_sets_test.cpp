@@ -6,12 +6,12 @@
 #include <cstring>
 #include <map>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high.h"
 #include "wq_render/meshes_high/invaders.h"
 #include "wq_render/meshes_high/supplycrate.h"
 #include "wq_render/meshes_low.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

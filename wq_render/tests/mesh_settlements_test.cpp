@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high.h"
 #include "wq_render/meshes_high/ports.h"
 #include "wq_render/meshes_high/settlements.h"
 #include "wq_render/meshes_high/shared_parts.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

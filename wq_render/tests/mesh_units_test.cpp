@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "mesh_test_util.h"
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high.h"
 #include "wq_render/meshes_high/building_parts.h"
@@ -14,6 +13,7 @@
 #include "wq_render/meshes_high/industry.h"
 #include "wq_render/meshes_high/satellites.h"
 #include "wq_render/meshes_high/ships.h"
+#include "wq_render/tests/mesh_test_util.h"
 
 namespace wq::render {
 namespace {

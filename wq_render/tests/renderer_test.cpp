@@ -14,10 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "gl_test_context.h"
-#include "gpu_test_util.h"
 #include "wq_render/capture.h"
 #include "wq_render/renderer.h"
+#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/tests/gpu_test_util.h"
 
 namespace wq::render {
 namespace {

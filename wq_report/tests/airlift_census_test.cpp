@@ -2,8 +2,8 @@
 // medians and the census lines.
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/airlift_census.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

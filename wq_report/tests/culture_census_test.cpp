@@ -2,8 +2,8 @@
 // lines, the North Korea JSON lines and the culture report.
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/culture_census.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

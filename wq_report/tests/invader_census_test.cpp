@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_base/numfmt.h"
 #include "wq_report/invader_census.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/invader_flow.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/invader_receipts.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <tuple>
 
-#include "report_fixtures.h"
 #include "wq_report/mode_checks.h"
+#include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/whiteout.h"
 
 namespace wq::report {

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "report_fixtures.h"
 #include "wq_report/modeai_census.h"
+#include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/border.h"
 
 namespace wq::report {

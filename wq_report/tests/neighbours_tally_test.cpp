@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "report_fixtures.h"
 #include "wq_report/neighbours_tally.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

@@ -2,8 +2,8 @@
 // per-realm items.
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/neighbours_text.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

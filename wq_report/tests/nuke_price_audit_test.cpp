@@ -2,8 +2,8 @@
 // sample pools, the consistency counters and the RAWNKPRICE lines.
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/nuke_price_audit.h"
+#include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/nukes.h"
 
 namespace wq::report {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "game_fixtures.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::report::testing {
 

@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
+#include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::report {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/report.h"
+#include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::report {

@@ -2,8 +2,8 @@
 // realms line, fed hand-made events on a small match.
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/space_tally.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
 #include "wq_report/sweep_log.h"
+#include "wq_report/tests/report_fixtures.h"
 
 namespace wq::report {
 namespace {

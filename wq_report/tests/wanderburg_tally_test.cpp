@@ -2,7 +2,7 @@
 // tracking helpers, and the section's lines from hand-made tallies.
 #include <gtest/gtest.h>
 
-#include "report_fixtures.h"
+#include "wq_report/tests/report_fixtures.h"
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/fortress.h"
 

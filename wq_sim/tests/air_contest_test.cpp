@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/tests/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

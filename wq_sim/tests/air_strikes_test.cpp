@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
-#include "bots_fixtures.h"
 #include "wq_sim/air.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
-#include "bots_fixtures.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/tests/arms_fixtures.h"
 #include "wq_sim/trench.h"
 
 namespace wq::sim {

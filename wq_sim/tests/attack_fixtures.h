@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim::testing {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "attack_fixtures.h"
 #include "wq_base/numeric.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/tests/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

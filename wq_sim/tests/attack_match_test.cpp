@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "attack_fixtures.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

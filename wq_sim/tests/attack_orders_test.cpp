@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "attack_fixtures.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/tests/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

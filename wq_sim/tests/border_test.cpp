@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixtures.h"
 #include "wq_sim/encircle_walks.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -1,13 +1,13 @@
 // The named nations' building paths: the queries they ask and the pick they make.
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
-#include "wq_sim/game/builds.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

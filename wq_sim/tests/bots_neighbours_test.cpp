@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "bots_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

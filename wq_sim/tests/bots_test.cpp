@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "bots_fixtures.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tick_fixtures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "drawn_realms.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

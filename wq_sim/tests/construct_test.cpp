@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/seating.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -2,12 +2,12 @@
 // aim), the strategies' research plans and the nations' heritage path orders.
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

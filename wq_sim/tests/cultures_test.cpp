@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "tick_fixtures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "arms_fixtures.h"
-#include "bots_fixtures.h"
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "bots_fixtures.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

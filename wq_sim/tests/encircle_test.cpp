@@ -7,11 +7,11 @@
 #include <memory>
 #include <span>
 
-#include "drawn_realms.h"
 #include "wq_sim/encircle_walks.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

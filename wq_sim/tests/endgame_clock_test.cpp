@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "game_fixtures.h"
-#include "tick_fixtures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

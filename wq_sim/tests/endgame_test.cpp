@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

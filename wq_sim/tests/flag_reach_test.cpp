@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -7,7 +7,6 @@
 #include <map>
 #include <string>
 
-#include "arms_fixtures.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/endgame.h"
@@ -17,6 +16,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/tests/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

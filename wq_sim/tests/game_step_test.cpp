@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace {
 std::atomic<bool> counting{false};

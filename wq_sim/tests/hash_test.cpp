@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixtures.h"
 #include "wq_base/fnv.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

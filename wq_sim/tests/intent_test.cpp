@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

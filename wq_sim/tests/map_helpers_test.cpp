@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
 #include "wq_sim/closed.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "map_fixtures.h"
+#include "wq_sim/tests/map_fixtures.h"
 
 namespace wq::sim {
 namespace {

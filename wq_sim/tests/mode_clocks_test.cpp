@@ -2,10 +2,10 @@
 // close the rings, record the stages and end the match.
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
 #include "wq_sim/closed.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/tests/drawn_realms.h"
 #include "wq_sim/tour.h"
 #include "wq_sim/whiteout.h"
 

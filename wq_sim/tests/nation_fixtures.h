@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "arms_fixtures.h"
-#include "attack_fixtures.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/attack_fixtures.h"
 
 namespace wq::sim::testing {
 

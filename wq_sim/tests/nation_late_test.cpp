@@ -8,11 +8,11 @@
 
 #include <array>
 
-#include "arms_fixtures.h"
-#include "attack_fixtures.h"
-#include "bots_fixtures.h"
-#include "navy_fixtures.h"
 #include "wq_sim/game/realm_queries.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
+#include "wq_sim/tests/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

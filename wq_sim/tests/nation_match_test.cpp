@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "arms_fixtures.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -7,15 +7,15 @@
 
 #include <array>
 
-#include "arms_fixtures.h"
-#include "attack_fixtures.h"
-#include "bots_fixtures.h"
-#include "nation_fixtures.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
+#include "wq_sim/tests/nation_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -8,12 +8,12 @@
 
 #include <array>
 
-#include "arms_fixtures.h"
-#include "bots_fixtures.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -7,16 +7,16 @@
 
 #include <array>
 
-#include "arms_fixtures.h"
-#include "attack_fixtures.h"
-#include "bots_fixtures.h"
-#include "game_fixtures.h"
-#include "nation_fixtures.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
+#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/tests/nation_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "drawn_realms.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim::testing {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orders_check.h"
-#include "orders_samples.h"
+#include "wq_sim/tests/orders_check.h"
+#include "wq_sim/tests/orders_samples.h"
 
 namespace wq::sim {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orders_samples.h"
 #include "wq_sim/orders.h"
+#include "wq_sim/tests/orders_samples.h"
 
 namespace wq::sim {
 namespace {

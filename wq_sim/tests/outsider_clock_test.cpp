@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "drawn_realms.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

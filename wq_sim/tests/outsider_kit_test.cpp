@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "drawn_realms.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

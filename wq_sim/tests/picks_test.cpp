@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks_index.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

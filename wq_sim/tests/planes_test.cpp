@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/tests/arms_fixtures.h"
 #include "wq_sim/trade_planes.h"
 
 namespace wq::sim {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/research.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
+#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/rail.h"
-#include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/rail_choice.h"
+#include "wq_sim/tests/arms_fixtures.h"
 #include "wq_sim/trains.h"
 
 namespace wq::sim {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/rail.h"
 #include "wq_sim/reactors.h"
+#include "wq_sim/tests/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

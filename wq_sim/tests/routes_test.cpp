@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "map_fixtures.h"
 #include "wq_sim/map.h"
+#include "wq_sim/tests/map_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "tick_fixtures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/game/tiles.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/scenario_step.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/starts.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

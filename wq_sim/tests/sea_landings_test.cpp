@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "navy_fixtures.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/sea_landings.h"
-#include "wq_sim/game/prices.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/tests/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "navy_fixtures.h"
 #include "wq_sim/navy/rings.h"
+#include "wq_sim/tests/navy_fixtures.h"
 
 namespace wq::sim::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixtures.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/stage.h"
+#include "wq_sim/tests/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -7,11 +7,11 @@
 
 #include <array>
 
-#include "arms_fixtures.h"
-#include "attack_fixtures.h"
-#include "bots_fixtures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
 namespace {

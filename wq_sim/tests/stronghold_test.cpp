@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "attack_fixtures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/stronghold.h"
+#include "wq_sim/tests/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "game_fixtures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/tests/game_fixtures.h"
 
 namespace wq::sim::testing {
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tick_fixtures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/economy.h"
@@ -10,6 +9,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/tests/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

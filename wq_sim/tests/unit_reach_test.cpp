@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arms_fixtures.h"
+#include "wq_sim/tests/arms_fixtures.h"
 #include "wq_sim/unit_reach.h"
 
 namespace wq::sim {

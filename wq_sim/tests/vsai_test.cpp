@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "drawn_realms.h"
-#include "arms_fixtures.h"
-#include "navy_fixtures.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/tests/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

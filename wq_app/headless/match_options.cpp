@@ -1,0 +1,145 @@
+#include "wq_app/headless/match_options.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+
+#include "wq_base/files.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/maps/modesdata.h"
+
+namespace wq::app {
+namespace {
+
+// A count of seconds or minutes in ticks; a count too large for the tick
+// counter gives the largest one instead of wrapping round to a short clock.
+u32 ticks_of(u32 count, u32 ticks_each) {
+  return static_cast<u32>(std::min<u64>(static_cast<u64>(count) * ticks_each, UINT32_MAX));
+}
+
+u32 grid_of(const Options& o) { return static_cast<u32>(o.res); }
+
+Result<sim::modes::ModesData> read_starts_file(const Options& o) {
+  const std::filesystem::path& path = *o.starts_file;
+  auto bytes = starts_file_context(read_regular_file(path, u64{16} << 20), path);
+  if (!bytes) return tl::unexpected(std::move(bytes).error());
+  return read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map);
+}
+
+}  // namespace
+
+Result<void> apply_starts_file(const Options& o) {
+  if (!o.starts_file) return {};
+  install_map_modes(o.map, WQ_TRY(read_starts_file(o)));
+  return {};
+}
+
+Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const sim::Settings& s) {
+  if (!o.starts && !o.starts_file) return mode_places_for(o.map, grid_of(o), s);
+  SharedModes modes;
+  if (o.starts_file) {
+    modes = std::make_shared<const sim::modes::ModesData>(WQ_TRY(read_starts_file(o)));
+  } else {
+    modes = cached_map_modes(o.map).first;
+  }
+  sim::Mode mode = s.mode;
+  if (o.starts == "flag") mode = sim::Mode::CaptureTheFlag;
+  if (o.starts == "whiteout") mode = sim::Mode::Whiteout;
+  std::optional<sim::Starts> starts = sim::modes::mode_starts(*modes, mode, start_seats(s, map_nations(o.map)), grid_of(o));
+  if (!starts && (o.starts == "flag" || o.starts == "whiteout")) {
+    return fail(fmt::format("--starts {}: {} has no \"{}\" points in its modes.json", *o.starts, o.map, *o.starts));
+  }
+  return starts;
+}
+
+std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim::Settings& s) {
+  const u64 seconds = o.arrival_secs ? u64{*o.arrival_secs} : o.arrival ? u64{*o.arrival} * 60 : 900;
+  const u32 ticks = static_cast<u32>(std::min<u64>(seconds * 10, INT32_MAX));
+  std::optional<sim::Outsiders> plan =
+      map_mode_plan(o.map, grid_of(o), s.mode, ticks, o.strength == sim::Strength::Brutal);
+  if (plan && o.invasion_gap_secs) {
+    // The map's plans space the invaders by five minutes; each step becomes N seconds.
+    const u64 step = u64{10} * *o.invasion_gap_secs;
+    for (sim::Outsider& entry : plan->cast)
+      entry.after_ticks = static_cast<u32>(std::min<u64>(u64{entry.after_ticks / 3000} * step, UINT32_MAX));
+  }
+  return plan;
+}
+
+sim::Settings settings_from_options(const Options& o) {
+  const bool headless = o.headless || o.playtest;
+  sim::Settings s = sim::default_settings();
+  s.seed = o.seed;
+  s.bots = o.bots;
+  s.nations = o.nations;
+  s.difficulty = o.difficulty;
+  s.spawn_immunity_ticks = 50;
+  s.infinite_gold = o.infinite_gold;
+  s.disabled = o.disable;
+  s.win_percent = 80.0;
+  s.teams = o.teams;
+  s.instant_build = false;
+  s.instant_research = o.instant_research;
+  s.hegemony = o.hegemony;
+  s.cultures = o.cultures;
+  s.scenario.reset();
+  s.no_bot_picks = false;
+  s.part3_off = {};
+  s.strategy_for.clear();
+  s.mode = o.mode;
+  s.team_of = o.team_of;
+  s.ai_teams = o.ai_teams;
+  s.side_win_percent = o.teams != 0 ? std::optional<f64>(75.0) : std::nullopt;
+  s.vs_ai = o.vs_ai;
+  s.starts.reset();
+  s.outsiders.reset();
+  s.peace_on_arrival = o.peace_on_arrival;
+  s.start_gate.reset();
+
+  // The humans.
+  s.humans.clear();
+  if (headless) {
+    if (!o.team_of.empty()) {
+      for (usize i = 1; i <= o.team_of.size(); ++i) s.humans.push_back(fmt::format("Seat {}", i));
+    } else if ((o.advised_human || o.vs_ai) && !o.playtest) {
+      s.humans.push_back("Seat 1");
+    }
+  } else if (!o.spectate) {
+    s.humans.push_back(o.name);
+  }
+
+  // The spawn phase, in ticks of a tenth of a second.
+  if (headless || (o.spectate && !o.capture))
+    s.spawn_phase_ticks = 3;
+  else
+    s.spawn_phase_ticks = ticks_of(o.spawn_seconds, 10);
+
+  // The match clock.
+  if (o.match_minutes) {
+    s.match_ticks = ticks_of(*o.match_minutes, 600);
+  } else if (headless || o.mode != sim::Mode::Classic) {
+    s.match_ticks = 0;  // a mode other than Classic brings its own clock
+  } else {
+    u32 map_count = map_nations(o.map);
+    s.match_ticks = (o.map == "world" && std::min(o.nations, map_count) >= 72) ? 18000 : 0;
+  }
+
+  // The start grace.
+  s.early_grace_ticks = 0;
+  if (o.early_grace) {
+    switch (o.difficulty) {
+      case sim::Difficulty::Easy: s.early_grace_ticks = 1800; break;
+      case sim::Difficulty::Medium: s.early_grace_ticks = 900; break;
+      case sim::Difficulty::Hard:
+      case sim::Difficulty::Impossible: s.early_grace_ticks = 0; break;
+    }
+  }
+
+  // Cultures for named realms; the human's own comes last.
+  s.culture_for = o.culture_for;
+  if (o.culture && !headless && !o.spectate) s.culture_for.emplace_back(o.name, *o.culture);
+  return s;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,588 @@
+#include "wq_app/main/bundle.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <zlib.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
+#include "version.h"
+#include "wq_base/fnv.h"
+#include "wq_base/log.h"
+#include "wq_base/numfmt.h"
+#include "wq_base/panic.h"
+#include "wq_base/utf8.h"
+#include "wq_platform/platform.h"
+
+// The table written by the build-time packer (tools/bundle): a count, then six
+// 64-bit words per entry (path offset and length, data offset and length, size,
+// hash), offsets into the blob that follows it.
+extern "C" {
+extern const wq::u64 wq_map_bundle_table[];
+extern const wq::u8 wq_map_bundle_blob[];
+}
+
+namespace wq::app {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "wq_app::bundle";
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(5);
+constexpr auto SPLASH_DELAY = std::chrono::milliseconds(150);
+
+using Clock = std::chrono::steady_clock;
+
+std::string os_message(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+std::string hex(u64 v, int digits) { return fmt::format("{:0{}x}", v, digits); }
+
+// Writes `bytes` to `path`, creating or truncating it.
+Result<void> write_file(const fs::path& path, std::span<const u8> bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(fmt::format("cannot write {}: {}", path.string(), os_message(errno)));
+  usize done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return fail(fmt::format("cannot write {}: {}", path.string(), os_message(err)));
+    }
+    done += static_cast<usize>(n);
+  }
+  if (::close(fd) != 0) return fail(fmt::format("cannot write {}: {}", path.string(), os_message(errno)));
+  return {};
+}
+
+// Writes the empty used.txt and marks it as used now; a failure is ignored.
+void touch_used(const fs::path& folder) {
+  fs::path used = folder / "used.txt";
+  if (write_file(used, {})) ::utimensat(AT_FDCWD, used.c_str(), nullptr, 0);
+}
+
+UnpackReport current_report(const fs::path& folder) { return UnpackReport{folder, false, 0, 0, 0}; }
+
+// The unpacked bytes of an entry, or none when its stream is not a valid raw
+// deflate stream of exactly its size and hash.
+std::optional<std::vector<u8>> inflate_entry(const MapBundleEntry& entry) {
+  std::vector<u8> out(entry.size);
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return std::nullopt;
+  const u8* in = entry.compressed.data();
+  usize in_left = entry.compressed.size();
+  u8* next_out = out.data();
+  usize out_left = out.size();
+  u8 spare = 0;  // zlib wants an output pointer even for an empty file
+  int rc = Z_OK;
+  while (true) {
+    if (z.avail_in == 0 && in_left > 0) {
+      uInt chunk = static_cast<uInt>(std::min<usize>(in_left, UINT_MAX));
+      z.next_in = const_cast<Bytef*>(in);
+      z.avail_in = chunk;
+      in += chunk;
+      in_left -= chunk;
+    }
+    if (z.avail_out == 0) {
+      uInt chunk = static_cast<uInt>(std::min<usize>(out_left, UINT_MAX));
+      z.next_out = chunk > 0 ? next_out : &spare;
+      z.avail_out = chunk;
+      next_out += chunk;
+      out_left -= chunk;
+    }
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK) break;
+  }
+  const bool whole = rc == Z_STREAM_END && z.avail_out == 0 && out_left == 0;
+  inflateEnd(&z);
+  if (!whole || fnv1a64(std::span<const u8>(out)) != entry.hash) return std::nullopt;
+  return out;
+}
+
+// The lock file of an unpack, deleted on every road out.
+class LockFile {
+ public:
+  LockFile(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+  ~LockFile() {
+    ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  // Marks progress, so that a waiting process does not take the lock as left over.
+  void touch() const { ::futimens(fd_, nullptr); }
+
+ private:
+  int fd_;
+  fs::path path_;
+};
+
+// True when the lock file was last modified more than `age` ago.
+bool lock_is_stale(const fs::path& lock, std::chrono::milliseconds age) {
+  struct stat st {};
+  if (::stat(lock.c_str(), &st) != 0) return false;
+  auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                        std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+  return std::chrono::system_clock::now() - modified > age;
+}
+
+// The time an old unpack folder was last used: its used.txt, else its
+// stamp.txt, else the folder itself, else the Unix epoch.
+std::chrono::system_clock::time_point last_used(const fs::path& folder) {
+  for (const fs::path& p : {folder / "used.txt", folder / "stamp.txt", folder}) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0)
+      return std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                   std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+  }
+  return std::chrono::system_clock::time_point{};
+}
+
+bool is_hex8(std::string_view s) {
+  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
+}  // namespace
+
+MapBundle embedded_bundle() {
+  static const std::vector<MapBundleEntry> entries = [] {
+    std::vector<MapBundleEntry> out;
+    const u64 count = wq_map_bundle_table[0];
+    out.reserve(count);
+    for (u64 i = 0; i < count; ++i) {
+      const u64* row = wq_map_bundle_table + 1 + 6 * i;
+      out.push_back(MapBundleEntry{
+          std::string_view(reinterpret_cast<const char*>(wq_map_bundle_blob + row[0]), row[1]),
+          std::span<const u8>(wq_map_bundle_blob + row[2], row[3]), row[4], row[5]});
+    }
+    return out;
+  }();
+  return entries;
+}
+
+u64 bundle_fingerprint(MapBundle bundle) {
+  Fnv1a64 h;
+  for (const auto& e : bundle) {
+    h.update(e.path);
+    h.update(std::string_view("\0", 1));
+    h.update_u64_le(e.size);
+    h.update_u64_le(e.hash);
+  }
+  return h.value();
+}
+
+std::string folder_safe_text(std::string_view text) {
+  std::string out;
+  for (const char32_t c : decode_utf8(text)) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    out += keep ? static_cast<char>(c) : '_';
+  }
+  return out;
+}
+
+std::string bundle_tag(std::string_view commit, MapBundle bundle) {
+  std::string tag = folder_safe_text(commit);
+  tag += '-';
+  tag += hex(bundle_fingerprint(bundle) & 0xffffffffULL, 8);
+  return tag;
+}
+
+std::string stamp_text(std::string_view commit, MapBundle bundle) {
+  return fmt::format("{}\n{}\n{}\n", commit, hex(bundle_fingerprint(bundle), 16), bundle.size());
+}
+
+bool stamp_is_current(const fs::path& folder, std::string_view commit, MapBundle bundle) {
+  const std::string expected = stamp_text(commit, bundle);
+  {
+    std::ifstream in(folder / "stamp.txt", std::ios::binary);
+    if (!in) return false;
+    std::string text(expected.size() + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<usize>(in.gcount()));
+    if (text != expected) return false;
+  }
+  for (const auto& e : bundle) {
+    std::error_code ec;
+    fs::path p = folder / fs::path(e.path);
+    if (!fs::is_regular_file(fs::symlink_status(p, ec)) || ec) return false;
+    if (fs::file_size(p, ec) != e.size || ec) return false;
+  }
+  return true;
+}
+
+bool is_old_unpack_folder(const fs::path& entry, std::string_view tag) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(entry, ec)) || ec) return false;
+  const std::string name = entry.filename().string();
+  if (name == tag) return false;
+  if (fs::is_regular_file(fs::symlink_status(entry / "stamp.txt", ec)) && !ec) return true;
+  auto dash = name.rfind('-');
+  return dash != std::string::npos && dash > 0 && is_hex8(std::string_view(name).substr(dash + 1));
+}
+
+std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_view tag) {
+  struct Old {
+    fs::path path;
+    std::chrono::system_clock::time_point used;
+  };
+  std::vector<Old> old;
+  std::error_code ec;
+  fs::directory_iterator it(assets, ec);
+  if (ec) return {};
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (is_old_unpack_folder(it->path(), tag)) old.push_back({it->path(), last_used(it->path())});
+  }
+  std::stable_sort(old.begin(), old.end(), [](const Old& a, const Old& b) {
+    if (a.used != b.used) return a.used > b.used;
+    return a.path < b.path;
+  });
+  std::vector<fs::path> removed;
+  for (usize i = 1; i < old.size(); ++i) {
+    std::error_code rm;
+    fs::remove_all(old[i].path, rm);
+    if (!rm) removed.push_back(old[i].path);
+  }
+  return removed;
+}
+
+Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view commit, MapBundle bundle,
+                                 const LockTimings& timings) {
+  const std::string tag = bundle_tag(commit, bundle);
+  const fs::path assets = data_folder / "assets";
+  const fs::path target = assets / tag;
+  if (stamp_is_current(target, commit, bundle)) {
+    touch_used(target);
+    return current_report(target);
+  }
+
+  std::error_code ec;
+  fs::create_directories(assets, ec);
+  if (ec) return fail(fmt::format("cannot create {}: {}", assets.string(), ec.message()));
+
+  // Take the lock: a file that only one process can create.
+  const fs::path lock_path = assets / (tag + ".lock");
+  const auto waiting_since = Clock::now();
+  bool told = false;  // the wait is said once, on the console and in the log
+  int fd = -1;
+  while (true) {
+    fd = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) break;
+    const int err = errno;
+    if (err == EINTR) continue;
+    if (err != EEXIST)
+      return fail(fmt::format("cannot create {}: {}", lock_path.string(), os_message(err)));
+    if (stamp_is_current(target, commit, bundle)) {  // another process finished meanwhile
+      touch_used(target);
+      return current_report(target);
+    }
+    if (lock_is_stale(lock_path, timings.stale)) {  // left by a process that died
+      if (told) log::info(LOG_TARGET, "the other start stopped before it finished; preparing the maps here");
+      ::unlink(lock_path.c_str());
+      continue;
+    }
+    if (!told) {
+      told = true;
+      log::info(LOG_TARGET, "waiting for another start of Velmora to finish preparing the maps (it holds {})",
+                lock_path.string());
+    }
+    if (Clock::now() - waiting_since > timings.give_up)
+      return fail(fmt::format("{} stayed locked", lock_path.string()));
+    std::this_thread::sleep_for(timings.retry);
+  }
+  std::optional<LockFile> lock;
+  lock.emplace(fd, lock_path);
+
+  if (stamp_is_current(target, commit, bundle)) {
+    touch_used(target);
+    return current_report(target);
+  }
+  const auto started = Clock::now();
+
+  if (fs::exists(fs::symlink_status(target, ec))) {
+    const fs::path stamp = target / "stamp.txt";
+    ::unlink(stamp.c_str());
+    if (fs::exists(fs::symlink_status(stamp, ec))) return fail(fmt::format("cannot replace {}", stamp.string()));
+    fs::remove_all(target, ec);
+  }
+
+  UnpackReport report{target, true, 0, 0, 0};
+  const auto write_all = [&]() -> Result<void> {
+    for (const auto& entry : bundle) {
+      auto bytes = inflate_entry(entry);
+      if (!bytes) return fail(fmt::format("the program's copy of {} is damaged", entry.path));
+      const fs::path file = target / fs::path(entry.path);
+      fs::create_directories(file.parent_path(), ec);
+      if (ec) return fail(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()));
+      WQ_CHECK(write_file(file, *bytes));
+      lock->touch();
+      report.files += 1;
+      report.bytes += bytes->size();
+    }
+    const std::string stamp = stamp_text(commit, bundle);
+    return write_file(target / "stamp.txt", std::span<const u8>(reinterpret_cast<const u8*>(stamp.data()), stamp.size()));
+  };
+  if (auto written = write_all(); !written) {
+    // A partial unpack is worth nothing and may fill a full disk: it goes.
+    fs::remove_all(target, ec);
+    return tl::unexpected(std::move(written).error());
+  }
+  touch_used(target);
+  report.seconds = std::chrono::duration<f32>(Clock::now() - started).count();
+  lock.reset();
+  remove_old_unpacks(assets, tag);
+  return report;
+}
+
+tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path>& candidates,
+                                                      std::string_view commit, MapBundle bundle,
+                                                      const LockTimings& timings) {
+  std::vector<std::string> failures;
+  for (const auto& d : candidates) {
+    auto r = unpack_into(d, commit, bundle, timings);
+    if (r) return std::move(*r);
+    failures.push_back(d.string() + ": " + r.error().chained());
+  }
+  std::string text;
+  for (usize i = 0; i < failures.size(); ++i) {
+    if (i) text += "; ";
+    text += failures[i];
+  }
+  return tl::unexpected(std::move(text));
+}
+
+void unpack_maps() { unpack_maps(data_dir(), VELMORA_COMMIT, embedded_bundle()); }
+
+void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle) {
+  std::atomic<bool> finished{false};
+  std::optional<tl::expected<UnpackReport, std::string>> outcome;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      pthread_setname_np(pthread_self(), "");  // the worker has no name of its own
+      try {
+        outcome = unpack_worker(candidates, commit, bundle);
+      } catch (const std::exception& e) {
+        report_panic(e.what());
+      } catch (...) {
+        report_panic("the map unpack failed with an unknown exception");
+      }
+      finished.store(true, std::memory_order_release);
+    });
+  } catch (const std::system_error& e) {
+    panic(fmt::format("failed to spawn the map unpack thread: {}", e.what()));
+  }
+
+  const auto start = Clock::now();
+  while (!finished.load(std::memory_order_acquire) && Clock::now() - start < SPLASH_DELAY)
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  if (!finished.load(std::memory_order_acquire) && no_console()) {
+    // A run that opens no window never starts the video system for a splash.
+    if (may_open_windows())
+      show_splash_window(finished);
+    else if (!windowless_run())
+      log::info(LOG_TARGET, "no display is reachable: preparing the maps without the splash");
+  }
+  worker.join();
+
+  if (!outcome) {
+    log::error(LOG_TARGET, "Preparing maps failed: the unpack stopped");
+    set_unpack_failure("the unpack stopped");
+    return;
+  }
+  if (!*outcome) {
+    const std::string& e = outcome->error();
+    log::error(LOG_TARGET, "Preparing maps failed: {}", e);
+    set_unpack_failure(e);
+    show_error_box("Velmora could not unpack its maps.\n\n" + e);
+    return;
+  }
+  set_unpack_failure(std::nullopt);
+  const UnpackReport& r = **outcome;
+  if (r.unpacked)
+    log::info(LOG_TARGET, "Preparing maps: {} files, {} MB in {} s, into {}", r.files,
+              fmt_fixed(static_cast<f64>(r.bytes) / 1'000'000.0, 1), fmt_fixed(r.seconds, 2), r.folder.string());
+  else
+    log::info(LOG_TARGET, "maps: already unpacked in {}", r.folder.string());
+  set_unpacked_assets_root(r.folder);
+}
+
+namespace {
+
+// ---- the splash ----
+
+constexpr u8 AMBER[3] = {255, 179, 71};
+constexpr u8 NAVY[3] = {16, 20, 32};
+constexpr u8 LIGHT_GREY[3] = {220, 224, 230};
+
+struct Font {
+  std::vector<u8> data;
+  stbtt_fontinfo info{};
+};
+
+// A font of the splash: from the program's assets when they lie beside it,
+// else from where the system keeps it. None when neither can be read.
+std::optional<Font> load_font(std::string_view file_name, std::string_view system_folder) {
+  std::vector<fs::path> candidates{fs::path("assets") / "fonts" / file_name};
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_parent_path()) candidates.push_back(exe.parent_path() / "assets" / "fonts" / file_name);
+  candidates.push_back(fs::path(system_folder) / file_name);
+  for (const auto& p : candidates) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) continue;
+    Font f;
+    f.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (f.data.empty()) continue;
+    const int offset = stbtt_GetFontOffsetForIndex(f.data.data(), 0);
+    if (offset >= 0 && stbtt_InitFont(&f.info, f.data.data(), offset)) return f;
+  }
+  return std::nullopt;
+}
+
+void fill(SplashPicture& pic, u32 x0, u32 y0, u32 x1, u32 y1, const u8 (&rgb)[3]) {
+  for (u32 y = y0; y < y1; ++y)
+    for (u32 x = x0; x < x1; ++x) {
+      u8* p = &pic.rgba[(static_cast<usize>(y) * pic.width + x) * 4];
+      p[0] = rgb[0];
+      p[1] = rgb[1];
+      p[2] = rgb[2];
+      p[3] = 255;
+    }
+}
+
+// Draws one line of text centred across the picture's width and centred
+// vertically in the band from `top` to `bottom`. `height` is the font's height
+// from its highest ascender to its lowest descender, in pixels.
+void draw_text(SplashPicture& pic, const Font& font, std::string_view text, f32 height, const u8 (&rgb)[3],
+               int top, int bottom) {
+  const f32 scale = stbtt_ScaleForPixelHeight(&font.info, height);
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&font.info, &ascent, &descent, &gap);
+  const std::u32string chars = decode_utf8(text);
+  const std::vector<int> cps(chars.begin(), chars.end());
+
+  f32 width = 0;
+  for (usize i = 0; i < cps.size(); ++i) {
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&font.info, cps[i], &advance, &bearing);
+    width += static_cast<f32>(advance) * scale;
+    if (i + 1 < cps.size()) width += static_cast<f32>(stbtt_GetCodepointKernAdvance(&font.info, cps[i], cps[i + 1])) * scale;
+  }
+  const f32 line = static_cast<f32>(ascent - descent) * scale;
+  const f32 baseline = static_cast<f32>(top) + (static_cast<f32>(bottom - top) - line) / 2 + static_cast<f32>(ascent) * scale;
+  f32 pen = (static_cast<f32>(pic.width) - width) / 2;
+
+  std::vector<u8> glyph;
+  for (usize i = 0; i < cps.size(); ++i) {
+    const int base_x = static_cast<int>(pen);
+    const f32 shift_x = pen - static_cast<f32>(base_x);
+    const int base_y = static_cast<int>(baseline);
+    const f32 shift_y = baseline - static_cast<f32>(base_y);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBoxSubpixel(&font.info, cps[i], scale, scale, shift_x, shift_y, &x0, &y0, &x1, &y1);
+    const int gw = x1 - x0, gh = y1 - y0;
+    if (gw > 0 && gh > 0) {
+      glyph.assign(static_cast<usize>(gw) * static_cast<usize>(gh), 0);
+      stbtt_MakeCodepointBitmapSubpixel(&font.info, glyph.data(), gw, gh, gw, scale, scale, shift_x, shift_y, cps[i]);
+      for (int gy = 0; gy < gh; ++gy)
+        for (int gx = 0; gx < gw; ++gx) {
+          const int px = base_x + x0 + gx, py = base_y + y0 + gy;
+          if (px < 0 || py < 0 || px >= static_cast<int>(pic.width) || py >= static_cast<int>(pic.height)) continue;
+          const u32 a = glyph[static_cast<usize>(gy) * static_cast<usize>(gw) + static_cast<usize>(gx)];
+          if (a == 0) continue;
+          u8* p = &pic.rgba[(static_cast<usize>(py) * pic.width + static_cast<usize>(px)) * 4];
+          for (int c = 0; c < 3; ++c) p[c] = static_cast<u8>((p[c] * (255 - a) + rgb[c] * a + 127) / 255);
+        }
+    }
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&font.info, cps[i], &advance, &bearing);
+    pen += static_cast<f32>(advance) * scale;
+    if (i + 1 < cps.size()) pen += static_cast<f32>(stbtt_GetCodepointKernAdvance(&font.info, cps[i], cps[i + 1])) * scale;
+  }
+}
+
+}  // namespace
+
+SplashPicture paint_splash() {
+  SplashPicture pic{SPLASH_WIDTH, SPLASH_HEIGHT, std::vector<u8>(usize{SPLASH_WIDTH} * SPLASH_HEIGHT * 4)};
+  fill(pic, 0, 0, pic.width, pic.height, AMBER);
+  fill(pic, 2, 2, pic.width - 2, pic.height - 2, NAVY);
+  // The display face and the body face of the game.
+  if (auto title = load_font("Lato-Black.ttf", "/usr/share/fonts/truetype/lato"))
+    draw_text(pic, *title, "Velmora", 38, AMBER, 20, 74);
+  if (auto body = load_font("Inter-Regular.otf", "/usr/share/fonts/opentype/inter")) {
+    draw_text(pic, *body, "Preparing maps\u2026", 20, LIGHT_GREY, 80, 108);
+    draw_text(pic, *body, "Only the first start of a new version.", 15, LIGHT_GREY, 110, 136);
+  }
+  return pic;
+}
+
+void show_splash_window(const std::atomic<bool>& finished) {
+  auto done = [&] { return finished.load(std::memory_order_acquire); };
+  auto only_wait = [&] {
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return only_wait();
+  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, SPLASH_WIDTH,
+                                        SPLASH_HEIGHT, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+  if (window == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return only_wait();
+  }
+  SDL_Cursor* cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+  if (cursor) SDL_SetCursor(cursor);
+  SplashPicture pic = paint_splash();
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pic.rgba.data(), static_cast<int>(pic.width),
+                                                            static_cast<int>(pic.height), 32,
+                                                            static_cast<int>(pic.width * 4), SDL_PIXELFORMAT_RGBA32);
+  auto present = [&] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface == nullptr || picture == nullptr) return;
+    SDL_BlitSurface(picture, nullptr, surface, nullptr);
+    SDL_UpdateWindowSurface(window);
+  };
+  present();
+  while (!done()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+      if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  SDL_DestroyWindow(window);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  if (picture) SDL_FreeSurface(picture);
+  if (cursor) SDL_FreeCursor(cursor);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::optional<fs::path> map_colour_image(const fs::path& map_folder) {
+  for (const char* name : {"colour.jpg", "colour.png"}) {
+    std::error_code ec;
+    fs::path p = map_folder / name;
+    if (fs::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+}  // namespace wq::app

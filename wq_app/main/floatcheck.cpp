@@ -1,0 +1,92 @@
+#include "wq_app/main/floatcheck.h"
+
+#include <pthread.h>
+#include <xmmintrin.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "wq_app/netrun/netfront.h"
+#include "wq_base/files.h"
+#include "wq_base/fnv.h"
+#include "wq_base/log.h"
+#include "wq_game/maps/catalogue.h"
+
+namespace wq::app {
+
+namespace {
+
+constexpr std::string_view LOG_TARGET = "wq_app::platform";
+// A map file is a few MB at most; this only guards against a stray huge file.
+constexpr u64 MAP_FILE_MAX_BYTES = u64{1} << 30;
+
+struct FileTally {
+  u64 files = 0;
+  u64 bytes = 0;
+};
+
+std::string folder_items(const std::filesystem::path& folder, FileTally& tally) {
+  std::vector<std::string> items;
+  for (const std::filesystem::path& p : list_folder_sorted(folder)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) continue;
+    auto bytes = read_regular_file(p, MAP_FILE_MAX_BYTES);
+    if (!bytes) continue;
+    items.push_back(fmt::format("{} {} {:016x}", p.filename().string(), bytes->size(), fnv1a64(std::span<const u8>(*bytes))));
+    tally.files += 1;
+    tally.bytes += bytes->size();
+  }
+  return fmt::format("{}", fmt::join(items, ", "));
+}
+
+}  // namespace
+
+std::string float_unit_line(u32 mxcsr, bool kept) {
+  return fmt::format("float unit: MXCSR 0x{:08x}; subnormal numbers {}", mxcsr,
+                     kept ? "kept, as the rules need" : "flushed to zero: no online play");
+}
+
+std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) return out;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void hash_map_files(const std::filesystem::path& maps) {
+  const auto started = std::chrono::steady_clock::now();
+  FileTally tally;
+  const bool info = log::enabled(log::Level::Info, LOG_TARGET);
+  for (const std::filesystem::path& folder : list_folder_sorted(maps)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) continue;
+    const std::string items = folder_items(folder, tally);
+    if (info) log::info(LOG_TARGET, "map files: {}: {}", folder.filename().string(), items);
+  }
+  const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - started).count();
+  if (info) {
+    log::info(LOG_TARGET, "map files: {} files, {} bytes, hashed in {:.2f} s, from {}", tally.files, tally.bytes, seconds,
+              maps.string());
+  }
+}
+
+void check_float_mode() {
+  const bool kept = subnormals_kept();
+  const u32 mxcsr = _mm_getcsr();
+  if (log::enabled(log::Level::Info, LOG_TARGET)) log::info(LOG_TARGET, "{}", float_unit_line(mxcsr, kept));
+  std::thread([maps = assets_dir() / "maps"] {
+    pthread_setname_np(pthread_self(), "map hashes");
+    hash_map_files(maps);
+  }).detach();
+}
+
+}  // namespace wq::app

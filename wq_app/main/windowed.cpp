@@ -1,0 +1,214 @@
+#include "wq_app/main/windowed.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "wq_app/cli/parser.h"
+#include "wq_app/headless/run.h"
+#include "wq_app/main/bundle.h"
+#include "wq_app/main/floatcheck.h"
+#include "wq_app/netrun/nethead.h"
+#include "wq_app/netrun/probe.h"
+#include "wq_app/window/loop.h"
+#include "wq_base/log.h"
+#include "wq_game/prof.h"
+#include "wq_platform/platform.h"
+#include "wq_platform/version_texts.h"
+
+namespace wq::app {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "wq_app::windowed";
+
+// The open log file; written only under the logger's lock.
+std::FILE* g_log_file = nullptr;
+
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == 0) return std::nullopt;
+  return std::string(v);
+}
+
+void write_all(std::FILE* f, std::string_view bytes) {
+  // A failed write is ignored: the other destination is still written.
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) std::fflush(f);
+}
+
+std::FILE* create_log(const fs::path& file) {
+#ifdef _WIN32
+  return _wfopen(file.c_str(), L"wb");
+#else
+  // Close-on-exec: a child process does not inherit the log.
+  return std::fopen(file.c_str(), "wbe");
+#endif
+}
+
+// The error for the log line and the box: each of its sentences up to its first
+// line break, joined as the chained form joins them. A refusal of the command
+// line carries the whole help text after its sentence; the "Error:" line of the
+// process's end prints it once.
+std::string first_lines(const Error& error) {
+  const auto head = [](std::string_view text) { return std::string(text.substr(0, text.find('\n'))); };
+  std::string out = head(error.message());
+  for (const std::string& cause : error.causes()) out += ": " + head(cause);
+  return out;
+}
+
+template <class... A>
+Result<void> not_available(std::string_view what, A&&...) {
+  return fail(fmt::format("{} is not available in this build yet", what));
+}
+
+}  // namespace
+
+std::vector<fs::path> log_folder_candidates() {
+  std::vector<fs::path> out;
+  if (auto root = env("VELMORA_ROOT")) out.emplace_back(*root);
+  for (auto& c : data_dir()) out.push_back(std::move(c));
+  return out;
+}
+
+std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates) {
+  for (const auto& candidate : candidates) {
+    fs::path logs = candidate / "logs";
+    std::error_code ec;
+    fs::create_directories(logs, ec);
+    if (ec) continue;
+    // Rotation; a file that is missing or cannot be moved stays as it is.
+    fs::remove(logs / LOG_FILE_2, ec);
+    fs::rename(logs / LOG_FILE_1, logs / LOG_FILE_2, ec);
+    fs::rename(logs / LOG_FILE, logs / LOG_FILE_1, ec);
+    fs::path file = logs / LOG_FILE;
+    std::FILE* f = create_log(file);
+    if (f == nullptr) continue;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    if (g_log_file != nullptr) std::fclose(g_log_file);
+    g_log_file = f;
+    return file;
+  }
+  return std::nullopt;
+}
+
+void log_writer(std::string_view bytes) {
+  write_all(stderr, bytes);
+  if (g_log_file != nullptr) write_all(g_log_file, bytes);
+}
+
+bool windowless_arguments(const std::vector<std::string>& args) {
+  static constexpr std::string_view WINDOWLESS[] = {"--help",     "-h",         "--version",     "-V",         "--headless",
+                                                    "--playtest", "--netbot",   "--sound-board", "--net-probe"};
+  return std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return std::find(std::begin(WINDOWLESS), std::end(WINDOWLESS), a) != std::end(WINDOWLESS);
+  });
+}
+
+void prepare_process(const std::vector<std::string>& args) {
+  set_no_console(detect_no_console());
+  set_windowless_run(windowless_arguments(args));
+  bool netbot = std::find(args.begin(), args.end(), "--netbot") != args.end();
+  if (!netbot) {
+    if (auto file = open_log_file(log_folder_candidates())) set_log_path(*file);
+  }
+  log::init_from_env();
+  log::set_writer(log_writer);
+  log::info(LOG_TARGET, "{}", version_text());
+  if (auto watch = env("VELMORA_WATCH"))
+    log::info(LOG_TARGET, "first start of this version: Velmora.exe watches for {}", fs::path(*watch).string());
+  install_panic_report();
+}
+
+RunModes builtin_run_modes() {
+  RunModes m;
+  m.sound_board_report = [](std::string) -> Result<bool> {
+    return tl::unexpected(Error("the sound board (--sound-board) is not available in this build yet"));
+  };
+  m.phone_net_capture = [](const Options&, fs::path) {
+    return not_available("the phone's online-pages capture (--net-pages --capture)");
+  };
+  m.net_probe = [](const Options& o) { return net::net_probe(o); };
+  m.headless_online_client = [](const Options& o) { return headless_online_client(o); };
+  m.run_windowed = [](Options o) { return run_windowed(std::move(o)); };
+  m.mp_lobby_capture = [](const Options&, fs::path) {
+    return not_available("the multiplayer lobby capture (--mp-pages)");
+  };
+  m.netcap_run = [](const Options&, fs::path) { return not_available("the online-pages capture (--relay --capture)"); };
+  m.run_showcase = [](const Options&) { return not_available("the showcase (--showcase)"); };
+  m.playtest_experiments = [](const Options&) { return not_available("the playtest (--playtest)"); };
+  m.headless_match = [](const Options& o) { return headless_match(o); };
+  m.capture_run = [](const Options&, fs::path) { return not_available("the capture run (--capture)"); };
+  m.check_float_mode = [] { check_float_mode(); };
+  return m;
+}
+
+Result<void> dispatch_run_mode(Options options) { return dispatch_run_mode(std::move(options), builtin_run_modes()); }
+
+Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
+  if (options.sound_board) {
+    bool all_passed = WQ_TRY(modes.sound_board_report(options.sound_board->string()));
+    if (!all_passed) {
+      std::fflush(nullptr);
+      std::exit(2);
+    }
+    return {};
+  }
+  if (options.prof) switch_profiling_on();
+  if (options.cpu_little)
+    log::warn("wq_app::cpupin", "--cpu-little works on Android only; the threads stay where the system puts them");
+  if (options.net_pages && options.capture) return modes.phone_net_capture(options, *options.capture);
+  if (options.net_probe) return modes.net_probe(options);
+  if (options.relay || options.net_form) {
+    modes.check_float_mode();
+    if (options.headless || options.netbot) return modes.headless_online_client(options);
+    if (!options.capture) return modes.run_windowed(std::move(options));
+    if (options.mp_pages) return modes.mp_lobby_capture(options, *options.capture);
+    return modes.netcap_run(options, *options.capture);
+  }
+  if (options.showcase) return modes.run_showcase(options);
+  if (options.playtest) return modes.playtest_experiments(options);
+  if (options.headless) return modes.headless_match(options);
+  if (!options.capture) {
+    modes.check_float_mode();
+    return modes.run_windowed(std::move(options));
+  }
+  return modes.capture_run(options, *options.capture);
+}
+
+void report_exit(const Error& error) {
+  const std::string text = first_lines(error);
+  log::error(LOG_TARGET, "the game stopped: {}", text);
+  if (watch_rule_applies()) {
+    std::fflush(nullptr);
+    std::_Exit(3);
+  }
+  if (!no_console()) return;
+  show_error_box("Velmora stopped.\n\n" + text + "\n\n" + log_sentence());
+}
+
+Result<void> run_main(const std::vector<std::string>& argv) {
+  std::vector<std::string> args(argv.empty() ? argv.begin() : argv.begin() + 1, argv.end());
+  prepare_process(args);
+  unpack_maps();
+  auto options = read_command_line(argv);
+  if (!options) {
+    report_exit(options.error());
+    return tl::unexpected(std::move(options).error());
+  }
+  auto result = dispatch_run_mode(std::move(*options));
+  if (!result) report_exit(result.error());
+  return result;
+}
+
+int exit_code(const Result<void>& result) {
+  if (result) return 0;
+  std::string line = "Error: " + result.error().debug() + "\n";
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+  return 1;
+}
+
+}  // namespace wq::app

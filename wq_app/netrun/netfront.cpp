@@ -1,0 +1,74 @@
+#include "wq_app/netrun/netfront.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "wq_base/files.h"
+#include "wq_base/text.h"
+#include "wq_game/setup/mode_rules.h"
+
+namespace wq::app {
+namespace {
+
+// A pass is a short text: a bigger file is not read.
+constexpr u64 TOKEN_FILE_LIMIT = 64 * 1024;
+
+}  // namespace
+
+std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& o) {
+  const char* env = std::getenv("WQ_LOBBY_PASSWORD");
+  return net_harness_lobby(o, env ? std::optional<std::string>(env) : std::nullopt);
+}
+
+std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& o, std::optional<std::string> env_password) {
+  StartRule rule;
+  rule.on = !o.netbot;
+  if (o.start_at) {
+    rule.players = std::max<u64>(*o.start_at, 1);
+    rule.delay_ms = o.test_players.empty() ? 0 : 3000;
+  } else {
+    rule.players = 2;
+    rule.delay_ms = 30000;
+  }
+  if (o.join_lobby) {
+    std::optional<std::string> password;
+    if (o.lobby_password) {
+      if (!o.lobby_password->empty()) password = *o.lobby_password;
+    } else if (env_password && !env_password->empty()) {
+      password = std::move(env_password);
+    }
+    return {plan::Join{net::LobbyCode{*o.join_lobby}, std::move(password)}, rule};
+  }
+  if (o.create_lobby) {
+    NewLobby lobby;
+    lobby.name = *o.create_lobby;
+    lobby.is_public = true;
+    lobby.max_players = 16;
+    if (o.lobby_map || o.lobby_extra) {
+      LobbyPreset preset{o.lobby_map.value_or("world"), o.lobby_extra.value_or(json::Value::object())};
+      // The lobby's size follows its mode. Fixed start points would come from
+      // the map's mode data, which this build cannot read yet: the extra stays
+      // as it was given.
+      if (Result<LobbyExtra> extra = read_lobby_extra(preset.extra); extra && extra->mode != MODE_CLASSIC) {
+        static constexpr u16 SIZES[] = {16, 8, 8, 6, 6, 8};
+        lobby.max_players = SIZES[std::min<usize>(extra->mode, std::size(SIZES) - 1)];
+      }
+      lobby.settings = std::move(preset);
+    }
+    return {plan::Create{std::move(lobby)}, rule};
+  }
+  return {plan::Quick{}, rule};
+}
+
+Result<std::string> net_harness_pass(const Options& options) {
+  if (options.token) return std::string(trim(*options.token));
+  if (!options.token_file) return std::string();
+  auto bytes = read_regular_file(*options.token_file, TOKEN_FILE_LIMIT);
+  if (!bytes)
+    return fail(fmt::format("could not read the pass from {}: {}", options.token_file->string(), bytes.error().message()));
+  return std::string(trim(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+}
+
+}  // namespace wq::app

@@ -1,0 +1,33 @@
+#pragma once
+// The windowless side of online play: the caption of a listed lobby (the
+// lobby browser, the phone lobby and the net probe show it) and the headless
+// online client (`--headless --relay URL`).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wq_app/cli/options.h"
+#include "wq_base/error.h"
+#include "wq_net/lockstep/pause.h"
+#include "wq_net/players/netinput.h"
+#include "wq_net/players/netscript.h"
+#include "wq_net/wire/server_msg.h"
+
+namespace wq::app {
+
+// What a listed lobby plays: "" when it names no mode; else the mode's name
+// ("Another mode" for a word this game does not know, matched exactly), with "
+// · Humans vs AI" for the humans against the AI, or " · 3 teams" for a team
+// count of 2, 3 or 4.
+std::string lobby_mode_caption(const net::LobbyInfo& lobby);
+
+// The headless online client: plays its seat with the scripted player and
+// prints "net: " lines. It ends the process itself with exit code 2 after a
+// desync and 3 when refused, unreachable or failed; other errors are returned.
+Result<void> headless_online_client(const Options& options);
+
+// A pause event as its "net: pause ..." line.
+std::string pause_event_line(const PauseEvent& event);
+
+}  // namespace wq::app

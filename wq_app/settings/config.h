@@ -1,0 +1,59 @@
+#pragma once
+// Small configuration records and lookups that the window, the HUD and the
+// settings reader share: the Multiplayer form's starting record, the per-map flag
+// keys of the settings file, the leaderboard switch, screen anchors and the
+// sibling path of a capture's extra files.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_app/cli/options.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::app {
+
+// The relay server the Multiplayer form starts with.
+inline constexpr std::string_view DEFAULT_RELAY_ADDRESS = "wss://relay.velmora.game/";
+
+// The Multiplayer form as `net.json` keeps it.
+struct NetConfig {
+  std::string server;
+  std::string name;
+  std::string key;  // the relay pass
+  friend bool operator==(const NetConfig&, const NetConfig&) = default;
+};
+NetConfig default_net_config();
+
+// Stores a per-map flag: keys of 1 to 40 bytes of a-z, 0-9 and "_", at most 32
+// keys; anything else is ignored.
+void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool value);
+
+// Whether the environment variable is set to exactly "1" (the switches WQ_NO_BOARD
+// and WQ_NO_POLLS).
+bool env_is_one(const char* name);
+
+// Whether the window may fetch the leaderboard: never in a capture, a headless
+// run, a window shot or with a staged board; never with WQ_NO_BOARD exactly "1".
+bool board_fetch_allowed(const Options& options);
+
+// Screen anchors: a kind byte and either a sub byte (kind 0) or an object identity
+// (kind 5); other kinds stand alone.
+struct AnchorKey {
+  u8 kind = 0;
+  u8 sub = 0;
+  u64 object = 0;
+};
+struct AnchorEntry {
+  AnchorKey key;
+  ui::Rect rect;
+};
+std::optional<ui::Rect> find_ui_anchor(const std::vector<AnchorEntry>& anchors, const AnchorKey& key);
+
+// `path` with its last component replaced by `name`.
+std::filesystem::path sibling_path(const std::filesystem::path& path, std::string name);
+
+}  // namespace wq::app

@@ -1,0 +1,77 @@
+#include "wq_app/settings/graphics.h"
+
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include "wq_app/settings/config.h"
+#include "wq_base/json.h"
+#include "wq_platform/platform.h"
+
+namespace wq::app {
+namespace {
+
+constexpr u64 GRAPHICS_FILE_LIMIT = 4096;
+
+// The text of a settings file of at most `limit` bytes (a size that cannot be
+// learned does not stop the read); none otherwise.
+void read_bool(const json::Value& root, std::string_view key, bool& out) {
+  if (const json::Value* v = root.find(key); v && v->as_bool()) out = *v->as_bool();
+}
+
+}  // namespace
+
+std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::path& path) {
+  auto text = read_state_file(path, GRAPHICS_FILE_LIMIT);
+  if (!text) return std::nullopt;
+  auto parsed = json::parse_tree(*text);
+  if (!parsed) return std::nullopt;
+  const json::Value& root = *parsed;
+  const json::Value* quality = root.find("gfx_quality");
+  const json::Number* q = quality ? quality->as_number() : nullptr;
+  if (q == nullptr || q->kind != json::Number::Kind::PosInt) return std::nullopt;
+  GraphicsSettings g;
+  switch (static_cast<u8>(q->u)) {
+    case 0: g.quality = QualityChoice::Auto; break;
+    case 1: g.quality = QualityChoice::Low; break;
+    default: g.quality = QualityChoice::High; break;
+  }
+  read_bool(root, "gfx_models", g.models);
+  g.antialias = g.models;
+  read_bool(root, "gfx_shadows", g.shadows);
+  read_bool(root, "gfx_trails", g.trails);
+  read_bool(root, "gfx_antialias", g.antialias);
+  read_bool(root, "gfx_real_colours", g.real_colours);
+  read_bool(root, "gfx_show_fps", g.show_fps);
+  read_bool(root, "gfx_fullscreen", g.fullscreen);
+  if (const json::Value* v = root.find("gfx_battle"); v && v->as_string()) {
+    if (*v->as_string() == "sparse") g.battle = BattleDensity::Sparse;
+    if (*v->as_string() == "dense") g.battle = BattleDensity::Dense;
+  }
+  if (const json::Value* v = root.find("gfx_fps_cap"); v && v->as_number() && v->as_number()->kind == json::Number::Kind::PosInt)
+    g.fps_cap = static_cast<u32>(v->as_number()->u);
+  if (const json::Value* v = root.find("gfx_render_scale"); v && v->as_number()) {
+    const f32 s = static_cast<f32>(v->as_number()->as_f64());
+    if (std::isfinite(s)) g.render_scale = std::clamp(s, 0.4f, 1.0f);
+  }
+  const json::Value* shading = root.find("gfx_ground_shading");
+  if (shading && shading->as_string()) g.ground_shading = parse_ground_shading(*shading->as_string());
+  if (const json::Value* v = root.find("gfx_ground_detail"); v && v->as_string()) {
+    g.ground_detail = parse_ground_detail(*v->as_string());
+    // Low ground under the Budget shading was written before Coarse existed.
+    if (g.ground_detail == GroundDetail::Low && shading && shading->as_string() && *shading->as_string() == "budget")
+      g.ground_detail = GroundDetail::Coarse;
+  }
+  if (const json::Value* v = root.find("gfx_tier"); v && v->as_string()) {
+    auto t = parse_gpu_tier(*v->as_string());
+    if (t == GpuTier::Mobile || t == GpuTier::Budget) g.tier = t;
+  }
+  if (const json::Value* v = root.find("gfx_real_look"); v && v->as_object()) {
+    // A tree object holds its keys in ascending byte order.
+    for (const auto& [key, value] : *v->as_object())
+      if (value.as_bool()) set_flag_key(g.real_look, key, *value.as_bool());
+  }
+  return g;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,77 @@
+#pragma once
+// `settings.json`, the player's choices between runs: one JSON object whose keys
+// belong to groups (graphics, sound, and single keys). Every writer merges its
+// own keys into the file through `write_settings_keys`, so the other groups stay
+// as they were; every reader reads the file afresh and never fails: a missing,
+// oversized, unreadable or malformed file, a missing key or a value of another
+// form gives the key's absent value.
+
+#include <filesystem>
+#include <optional>
+
+#include "wq_app/settings/graphics.h"
+#include "wq_base/error.h"
+#include "wq_base/json.h"
+#include "wq_base/types.h"
+#include "wq_game/setup/graphics_choices.h"
+
+namespace wq::app {
+
+// The graphics and sound groups are read from files of at most this size, and
+// a write keeps the keys of a file no larger; the single keys are read from
+// files up to the larger size.
+inline constexpr u64 SETTINGS_GROUP_LIMIT = 4096;
+inline constexpr u64 SETTINGS_KEY_LIMIT = 65536;
+
+// Merges the members of the object `keys` into the settings file at `path`: the
+// file's object is kept when the file is at most 4096 bytes and holds a JSON
+// object (otherwise the new file holds only these keys), members of the same name
+// are replaced, and the whole file is written again (two-space indents, keys in
+// byte order, one line end) through a temporary file renamed over it. The error
+// of the step that failed; the old file is then unchanged.
+Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys);
+
+// ---- graphics
+
+// The graphics group's keys: every one always, but the render scale only when
+// set, the ground detail and shading only when chosen.
+json::Value graphics_settings_keys(const GraphicsSettings& g);
+Result<void> save_graphics_settings(const GraphicsSettings& g, const std::filesystem::path& path);
+
+// ---- sound
+
+struct SoundSettings {
+  f32 volume = 0.6f;
+  f32 alarm = 1.0f;
+  f32 weapons = 1.0f;
+  f32 ambience = 1.0f;
+  f32 interface_level = 1.0f;  // the key "interface"
+  f32 music = 0.8f;
+  bool muted = false;
+  bool button_clicks = true;
+  bool sam_sounds = false;
+  friend bool operator==(const SoundSettings&, const SoundSettings&) = default;
+};
+
+// Levels are any JSON number, clamped to 0..1. A file that is there but is not
+// JSON logs "{} is not a settings file this game wrote; sound starts at its
+// defaults".
+SoundSettings read_audio_settings(const std::filesystem::path& settings);
+// Levels are written as their 32-bit values widened (0.6 as 0.6000000238418579).
+Result<void> save_audio_settings(const SoundSettings& sound, const std::filesystem::path& settings);
+
+// ---- single keys
+
+bool read_game_keyboard(const std::filesystem::path& settings);     // false when absent
+bool read_quick_attack(const std::filesystem::path& settings);      // false when absent
+bool read_update_check(const std::filesystem::path& settings);      // true when absent
+std::optional<UiSize> read_ui_size(const std::filesystem::path& settings);
+std::optional<BackdropMode> read_backdrop_choice(const std::filesystem::path& settings);
+
+Result<void> save_game_keyboard(const std::filesystem::path& settings, bool on);
+Result<void> save_quick_attack(const std::filesystem::path& settings, bool on);
+Result<void> save_update_check(const std::filesystem::path& settings, bool on);
+Result<void> save_ui_size(const std::filesystem::path& settings, UiSize size);
+Result<void> save_backdrop_choice(const std::filesystem::path& settings, BackdropMode mode);
+
+}  // namespace wq::app

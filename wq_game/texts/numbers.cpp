@@ -1,0 +1,28 @@
+#include "wq_game/texts/numbers.h"
+
+#include <cmath>
+
+#include "wq_base/numfmt.h"
+
+namespace wq::app {
+
+std::string format_compact_number(f64 x) {
+  const f64 a = std::abs(x);
+  if (a >= 1'000'000'000) return fmt_fixed(x / 1'000'000'000, 1) + "B";
+  if (a >= 1'000'000) return fmt_fixed(x / 1'000'000, 2) + "M";
+  if (a >= 10'000) return fmt_fixed(x / 1000, 0) + "K";
+  if (a >= 1000) return fmt_fixed(x / 1000, 1) + "K";
+  return fmt_fixed(x, 0);
+}
+
+std::string format_mm_ss(u32 s) {
+  std::string out;
+  append_int(out, u64{s / 60});
+  out.push_back(':');
+  const u32 sec = s % 60;
+  out.push_back(static_cast<char>('0' + sec / 10));
+  out.push_back(static_cast<char>('0' + sec % 10));
+  return out;
+}
+
+}  // namespace wq::app

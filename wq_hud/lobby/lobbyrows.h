@@ -1,0 +1,101 @@
+#pragma once
+// The rows of a match's set-up page (the singleplayer set-up and the online
+// lobby): the option record of a row and the rule of tapping one, with the line
+// that a greyed option shows for four seconds; the options of the EXTRA WIN and
+// AI PLAYERS rows; the sides label; the arrival word; and the scripted set-up of
+// the capture run (`--lobby-set` and `--lobby-tap`).
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_game/setup/lobby_setup.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::app {
+
+// One option of a row, built fresh each frame or tap. `V` is what choosing it
+// sets: a byte (EXTRA WIN), a flag (AI PLAYERS) or a sides choice (SIDES).
+template <class V>
+struct RowOption {
+  std::string label;
+  std::optional<std::string> refusal;  // why the option is greyed; none when open
+  bool coming_soon = false;            // the refusal is exactly "Coming soon"
+  bool selected = false;               // the row's current value
+  V value{};
+};
+
+// An option with its refusal (already a shown sentence); `coming_soon` follows
+// from the text.
+template <class V>
+RowOption<V> row_option(std::string label, std::optional<std::string> refusal, bool selected, V value) {
+  const bool soon = refusal && *refusal == "Coming soon";
+  return RowOption<V>{std::move(label), std::move(refusal), soon, selected, std::move(value)};
+}
+
+// A sides choice: the sides and, for teams, the team count.
+struct SidesChoice {
+  u8 sides = 0;
+  u8 team_count = 0;
+  friend bool operator==(const SidesChoice&, const SidesChoice&) = default;
+};
+
+// The line of the last greyed option tapped on a set-up page.
+struct RowNote {
+  std::optional<std::string> text;
+  f64 expires_at = 0.0;            // shown while the GUI's input clock is below it
+  std::optional<ui::Rect> anchor;  // the tapped option; the panel that draws the note fills it
+  bool refused = false;            // a real refusal, not "Coming soon"
+  u8 group = 0;                    // 0 SIDES and AI PLAYERS, 1 EXTRA WIN, 2 and 3 the MODE strip
+};
+
+inline constexpr f64 ROW_NOTE_SECONDS = 4.0;
+
+// Taps option `index`. A greyed option places its refusal as the note (for four
+// seconds from `now`) and gives nothing; an open one clears a note of the same
+// group and gives its value. An index past the list does nothing.
+template <class V>
+std::optional<V> tap_row_option(const std::vector<RowOption<V>>& options, usize index, u8 group, f64 now,
+                                RowNote& note) {
+  if (index >= options.size()) return std::nullopt;
+  const RowOption<V>& option = options[index];
+  if (option.refusal) {
+    note = RowNote{*option.refusal, now + ROW_NOTE_SECONDS, std::nullopt, !option.coming_soon, group};
+    return std::nullopt;
+  }
+  if (note.text && note.group == group) note = RowNote{};
+  return option.value;
+}
+
+// "Off", "Hegemony", "Monument", greyed as the set-up's mode refuses them.
+std::vector<RowOption<u8>> extra_win_options(const LobbySetup& setup);
+// "AI joins teams" and "AI on its own"; with `always_own` (Whiteout) the first is
+// greyed and the second selected.
+std::vector<RowOption<bool>> ai_players_options(const LobbySetup& setup, bool always_own);
+
+// A sides value as a row or caption names it: "Free for all" ("FFA" compact),
+// "3 teams", "Humans vs AI" online, else "You vs everyone" ("vs everyone"
+// compact).
+std::string sides_label(u8 sides, u8 team_count, bool online, bool compact);
+
+// "arrival" followed by a whole number of minutes (one optional "+") that is 5,
+// 10, 15 or 20; nothing otherwise.
+std::optional<u8> parse_arrival_word(std::string_view word);
+
+// The set-up brought in line with its mode: refused sides become free for all, a
+// refused extra win off, the own team pick is kept only with teams and a colour
+// below the team count (the colour byte stays), an arrival other than 5, 10, 15
+// or 20 becomes 15, and the humans against the AI make no peace on arrival.
+void settle_setup_choices(LobbySetup& setup);
+
+// The scripted set-up of a capture: the set words in order (lower-cased, ASCII
+// only; a later word overrides an earlier one), the consistency rules above,
+// then the tap word, which stages a greyed option's line. A staged line never
+// expires. Unknown words are logged as warnings and skipped.
+void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
+                        std::optional<std::string_view> tap_word, bool online);
+
+}  // namespace wq::app

@@ -1,0 +1,73 @@
+#pragma once
+// What the pointer shows beside the attack chip: the circles of the selected
+// warships and of the warships round a naval target, the structures a laser or
+// propaganda aim can strike, which SAM launchers guard a warhead's target, and
+// where the selected Wanderburg would march. Refilled every frame; nothing here
+// changes the match.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_sim/game/match.h"
+#include "wq_view/picking/target.h"
+#include "wq_view/view.h"
+
+namespace wq::app {
+
+// The structures that a laser or propaganda aim of the realm can strike: those
+// of the realms hostile to it, within 60 tiles of its Wanderburg, or anywhere
+// while it has a laser satellite in orbit. Slots in unit order.
+std::vector<u32> aim_target_structures(const sim::Match& match, u16 realm);
+
+// The warhead aim's chip: the ready SAM launchers of other realms (no friends of
+// the realm) whose reach covers the tile.
+std::string nuke_chip(const sim::Match& match, u16 realm, u32 tile);
+
+// A chip's line and its colour (RGB bytes).
+struct ChipLine {
+  std::string text;
+  std::array<u8, 3> colour{};
+  friend bool operator==(const ChipLine&, const ChipLine&) = default;
+};
+
+// A count of ticks as the seconds they last, rounded up: "m:ss".
+std::string tick_clock(u32 ticks);
+
+// What a jam of the target realm by the realm would do: nothing when the target
+// is nobody or no seated, living realm; else the line and whether the jam holds.
+struct JamTarget {
+  std::string text;
+  bool accepted = false;
+};
+std::optional<JamTarget> jam_target_text(const sim::Match& match, u16 realm, u16 target);
+// The propaganda aim's chip over the tile (none: off the map).
+ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> tile);
+// The laser aim's chip over the tile: whose ground the beam would burn and
+// when it fires, or why it cannot.
+ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);
+// What the realm's guns would do about the tile: when its laser satellite fires
+// there, and whether its Wanderburg reaches it and when it burns it.
+std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile);
+
+// The words for what a strike at `owner`'s ground or front hits: the ground,
+// or (a front of the running attack) whose assault, line or push it is, by the
+// realm's role on that front (0 its target, 1 its attacker, 2 a third party,
+// `side` set when it stands with the attacker).
+std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 attack, bool side, u8 relation);
+// The Wanderburg aim's chip over the tile: what its gun would strike and how
+// far off, or why it cannot.
+ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile);
+
+// The order that marches the realm's Wanderburg (its slot) to the tile, or why
+// it cannot go there.
+struct WanderburgOrder {
+  std::optional<sim::Action> order;
+  std::string refusal;
+};
+WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile);
+// The hover hint of that march: the refusal, else the march and its length.
+std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile);
+
+}  // namespace wq::app

@@ -1,0 +1,163 @@
+#include "wq_net/client/netform.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "wq_base/files.h"
+#include "wq_base/json.h"
+#include "wq_base/log.h"
+#include "wq_base/text.h"
+#include "wq_base/utf8.h"
+#include "wq_platform/version_texts.h"
+
+namespace wq::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view LOG = "wq_app::netfront";
+
+constexpr u64 FORM_FILE_LIMIT = 65536;
+
+std::string_view without_trailing_slashes(std::string_view s) {
+  while (!s.empty() && s.back() == '/') s.remove_suffix(1);
+  return s;
+}
+
+bool is_key_text(std::string_view key) {
+  if (key.size() < 32 || key.size() > 128) return false;
+  for (char ch : key) {
+    const bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    if (!alnum) return false;
+  }
+  return true;
+}
+
+bool cannot_be_shown(char32_t c) {
+  static constexpr std::pair<char32_t, char32_t> HIDDEN[] = {
+      {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},
+      {0x17B4, 0x17B5}, {0x180B, 0x180F}, {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
+      {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0xE0000, 0xE007F}};
+  for (const auto& [lo, hi] : HIDDEN)
+    if (c >= lo && c <= hi) return true;
+  return false;
+}
+
+// White space as Unicode counts it, for trimming a shown name.
+bool is_white(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+bool is_default_server(std::string_view address) {
+  return ascii_iequals(without_trailing_slashes(trim(address)), without_trailing_slashes(DEFAULT_SERVER));
+}
+
+NetForm read_net_form(const fs::path& path) {
+  NetForm form;
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > FORM_FILE_LIMIT) return form;
+  auto bytes = read_regular_file(path, FORM_FILE_LIMIT);
+  if (!bytes) return form;
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  auto tree = json::parse_tree(text);
+  if (!tree) {
+    log::warn(LOG, "{} is not a form this game wrote; the Multiplayer page starts empty", path.string());
+    return form;
+  }
+  if (!tree->is_object()) return form;
+  if (const json::Value* server = tree->find("server"); server && server->as_string())
+    form.server = is_default_server(*server->as_string()) ? std::string(DEFAULT_SERVER) : *server->as_string();
+  if (const json::Value* name = tree->find("name"); name && name->as_string()) form.name = *name->as_string();
+  if (const json::Value* key = tree->find("key"); key && key->as_string() && is_key_text(*key->as_string()))
+    form.key = *key->as_string();
+  return form;
+}
+
+Result<void> save_net_form_file(const NetForm& form, const fs::path& path) {
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return fail(ec.message());
+  }
+  json::Value v = json::Value::object();
+  v.set("key", form.key);
+  v.set("name", form.name);
+  v.set("server", form.server);
+  const std::string text = v.dump_pretty() + "\n";
+  fs::path tmp = path;
+  tmp += ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(fmt::format("could not create {}", tmp.string()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) return fail(fmt::format("could not write {}", tmp.string()));
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) return fail(ec.message());
+  return {};
+}
+
+void write_net_form(const NetForm& form, const fs::path& path) {
+  if (!save_net_form_file(form, path)) log::warn(LOG, "could not remember the Multiplayer form in {}", path.string());
+}
+
+std::optional<std::string> check_display_text(std::string_view text, usize limit, std::string_view label) {
+  const std::u32string chars = decode_utf8(text);
+  usize first = 0;
+  usize last = chars.size();
+  while (first < last && is_white(chars[first])) ++first;
+  while (last > first && is_white(chars[last - 1])) --last;
+  if (first == last) return fmt::format("{} is empty", label);
+  if (chars.size() > limit) return fmt::format("{} is longer than {} characters", label, limit);
+  for (char32_t c : chars)
+    if (cannot_be_shown(c)) return fmt::format("{} has a character that cannot be shown", label);
+  if (first != 0 || last != chars.size()) return fmt::format("{} starts or ends with a space", label);
+  return std::nullopt;
+}
+
+bool subnormals_kept() {
+  // Through memory, so that nothing folds the halving away.
+  volatile f64 d = std::numeric_limits<f64>::min();
+  volatile f32 f = std::numeric_limits<f32>::min();
+  volatile f64 dh = d * 0.5;
+  volatile f32 fh = f * 0.5f;
+  return dh != 0.0 && fh != 0.0f && dh * 2.0 == d && fh * 2.0f == f;
+}
+
+std::optional<std::string> check_net_form(const NetTarget& target) {
+  if (check_display_text(target.name, 24, "the name")) return "Your name must be 1 to 24 letters.";
+  if (target.key.size() > 256 || trim(target.key).size() != target.key.size())
+    return "That key cannot be right: it is too long or has spaces.";
+  if (!target.server.starts_with("ws://") && !target.server.starts_with("wss://")) {
+    if (target.server.empty())
+      return "The server address must start with ws:// or wss://. This game has no server of its own: give the address "
+             "of a relay (--relay URL, or the Multiplayer page).";
+    return "The server address must start with ws:// or wss://.";
+  }
+  if (!subnormals_kept())
+    return "This device's maths is set up differently, so an online match would fall out of step. Restart the game to "
+           "try again.";
+  return std::nullopt;
+}
+
+NetTarget net_target(std::string server, std::string key, std::string name, LobbyPlan plan) {
+  NetTarget t;
+  t.server = std::move(server);
+  t.key = std::move(key);
+  t.name = std::move(name);
+  t.build = std::string(build_tag());
+  t.plan = std::move(plan);
+  t.board_min_ticks = 1800;
+  return t;
+}
+
+}  // namespace wq::app

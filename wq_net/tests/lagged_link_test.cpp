@@ -1,0 +1,69 @@
+// The lagged link against the test relay over loopback: texts and events held
+// by the emulator's delays, a lag key changed by the owner, and a close that
+// still delivers the held texts.
+
+#include <gtest/gtest.h>
+
+#include "wq_net/link/lagged_link.h"
+#include "wq_net/testing/net_link_fixture.h"
+#include "wq_net/wire/client_msg.h"
+
+namespace {
+
+using namespace wq;
+using namespace wq::app::net;
+using namespace wq::app::net::testing;
+using namespace std::chrono_literals;
+
+using LaggedLinkTest = RelayLinkTest;
+
+// Germany: every text reaches the relay at least 12 ms after it was sent, and
+// the answer comes back at least 12 ms after the relay sent it.
+TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
+  auto relay = start_relay(false);
+  auto control = std::make_shared<LagControl>(0);
+  auto link = lagged_link_maker(control, 5)(relay->address());
+  const auto sent = LinkClock::now();
+  link->send(client_msg_text(test_hello()));
+  link->send(client_msg_text(client::Ping{7}));
+  auto events = collect(*link, 3);
+  ASSERT_EQ(events.size(), 3u) << debug(events);
+  EXPECT_EQ(link_event_debug(events[0]), "Opened");
+  EXPECT_EQ(link_event_debug(events[2]), "Message(Pong(Pong { nonce: 7 }))");
+  EXPECT_GE(LinkClock::now() - sent, 24ms);
+  ASSERT_EQ(relay->texts(0).size(), 2u);  // in the order sent
+  EXPECT_EQ(relay->texts(0)[1], R"({"type":"ping","nonce":7})");
+  EXPECT_TRUE(link->drain_timed().empty());
+}
+
+TEST_F(LaggedLinkTest, TheOwnersLagKeyIsTakenAtTheNextOperation) {
+  auto relay = start_relay(false);
+  auto control = std::make_shared<LagControl>(0);
+  LaggedLink link(start_relay_link(relay->address()), control, 9);
+  EXPECT_EQ(link.emulator().profile().name, "germany");
+  EXPECT_FALSE(link.emulator().outage_planned());
+  control->set_key(1);
+  EXPECT_EQ(link.emulator().profile().name, "germany");
+  link.drain();
+  EXPECT_EQ(link.emulator().profile().name, "us");
+  ASSERT_TRUE(link.emulator().outage_planned());
+  EXPECT_GE(link.emulator().outage_start(), 22500u);
+  const u64 start = link.emulator().outage_start();
+  link.drain();  // the same key again changes nothing
+  EXPECT_EQ(link.emulator().outage_start(), start);
+  link.close(1s);
+}
+
+// A text still held when the link closes goes out before the close.
+TEST_F(LaggedLinkTest, CloseHandsOverTheHeldTexts) {
+  auto relay = start_relay(false);
+  auto link = lagged_link_maker(std::make_shared<LagControl>(2), 1)(relay->address());
+  const std::string hello = client_msg_text(test_hello());
+  link->send(hello);
+  link->close(2s);
+  ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));
+  EXPECT_EQ(relay->texts(0).front(), hello);
+  ASSERT_TRUE(relay->wait_for_end(0, 5s));
+}
+
+}  // namespace

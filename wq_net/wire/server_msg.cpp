@@ -1,0 +1,223 @@
+#include "wq_net/wire/server_msg.h"
+
+#include <fmt/format.h>
+
+#include "wq_net/wire/server_codec.h"
+
+using namespace wq::app::net;
+
+// ---------------------------------------------------------------- codecs of server_codec.h
+
+namespace wq::json {
+
+Result<LinkReport> Codec<LinkReport>::read(Value&& v, Route route) {
+  auto* arr = v.as_array();
+  if (!arr) return fail(invalid_type(describe(v), expecting));
+  if (arr->size() < 3) return fail(invalid_length(arr->size(), expecting));
+  LinkReport out;
+  out.player = WQ_TRY(Codec<u16>::read(std::move((*arr)[0]), route));
+  out.rtt_ms = WQ_TRY(Codec<u16>::read(std::move((*arr)[1]), route));
+  out.quality = WQ_TRY(Codec<LinkQuality>::read(std::move((*arr)[2]), route));
+  if (arr->size() > 3) return fail(invalid_length(arr->size(), "3 elements in sequence"));
+  return out;
+}
+
+Value Codec<LinkReport>::to_value(const LinkReport& l) {
+  Value::Array arr;
+  arr.push_back(Value(l.player));
+  arr.push_back(Value(l.rtt_ms));
+  arr.push_back(Codec<LinkQuality>::to_value(l.quality));
+  return Value(std::move(arr));
+}
+
+void Codec<LinkReport>::write(std::string& out, const LinkReport& l) {
+  out += '[';
+  Codec<u16>::write(out, l.player);
+  out += ',';
+  Codec<u16>::write(out, l.rtt_ms);
+  out += ',';
+  Codec<LinkQuality>::write(out, l.quality);
+  out += ']';
+}
+
+// An array of one value gives `you` its default and then wants `names`, the
+// field at index 2: its "invalid length" names that index.
+Result<ServerBoard> Codec<ServerBoard>::read(Value&& v, Route route) {
+  if (auto* arr = v.as_array(); arr && arr->size() == 1) {
+    WQ_CHECK(Codec<std::vector<BoardRow>>::read(std::move(arr->front()), route));
+    return fail(invalid_length(2, "struct ServerBoard with 3 elements"));
+  }
+  return RecordCodec<ServerBoard>::read(std::move(v), route);
+}
+
+}  // namespace wq::json
+
+namespace wq::app::net {
+
+namespace {
+
+constexpr std::string_view ENVELOPE = "internally tagged enum ServerMsg";
+
+// The "type" value at the reader: a string that is one of the 17 words.
+json::Result<ServerKind> read_kind(json::Reader& r) {
+  if (r.peek() != '"') return json::fail(json::invalid_type_here(r, "variant identifier"));
+  std::string word = WQ_TRY(r.string());
+  for (usize i = 0; i < SERVER_KIND_COUNT; ++i)
+    if (SERVER_MSG_TYPES[i] == word) return static_cast<ServerKind>(i);
+  return json::fail(r.at_position(json::unknown_variant(word, SERVER_MSG_TYPES)));
+}
+
+template <ServerKind K, class R>
+json::Result<ServerMsg> record(json::Value&& content) {
+  R rec = WQ_TRY(json::from_value<R>(std::move(content), json::Route::Buffered));
+  return make_server_msg<K>(std::move(rec));
+}
+
+// The record of a kind, read from the other keys (or elements) of the envelope.
+json::Result<ServerMsg> read_record(ServerKind kind, json::Value&& content) {
+  using K = ServerKind;
+  switch (kind) {
+    case K::Hello: return record<K::Hello, ServerHello>(std::move(content));
+    case K::Lobbies: return record<K::Lobbies, ServerLobbies>(std::move(content));
+    case K::Lobby: return record<K::Lobby, LobbyState>(std::move(content));
+    case K::Left: return record<K::Left, ServerLeft>(std::move(content));
+    case K::Chat: return record<K::Chat, ServerChat>(std::move(content));
+    case K::Welcome: return record<K::Welcome, ServerWelcome>(std::move(content));
+    case K::Start: return record<K::Start, ServerStart>(std::move(content));
+    case K::Turn: return record<K::Turn, Turn>(std::move(content));
+    case K::TurnRange: return record<K::TurnRange, ServerTurnRange>(std::move(content));
+    case K::Desync: return record<K::Desync, ServerDesync>(std::move(content));
+    case K::End: return record<K::End, ServerEnd>(std::move(content));
+    case K::Ping: return record<K::Ping, Ping>(std::move(content));
+    case K::Pong: return record<K::Pong, Pong>(std::move(content));
+    case K::Net: return record<K::Net, ServerNet>(std::move(content));
+    case K::Refused: return record<K::Refused, ServerError>(std::move(content));
+    case K::Error: return record<K::Error, ServerError>(std::move(content));
+    case K::Board: return record<K::Board, ServerBoard>(std::move(content));
+  }
+  return json::fail(json::custom("unknown message kind"));
+}
+
+}  // namespace
+
+json::Result<ServerMsg> read_server_json(std::string_view text) {
+  json::Reader r(text);
+  ServerKind kind{};
+  json::Value content;
+  int c = r.peek();
+  if (c == '{') {
+    // The tag may stand anywhere; the other keys are kept, in text order, for the record.
+    WQ_CHECK(r.begin_object());
+    bool tagged = false;
+    json::Value::Object rest;
+    std::string key;
+    while (WQ_TRY(r.next_key(key))) {
+      if (key == "type") {
+        if (tagged) return json::fail(r.at_position(json::duplicate_field("type")));
+        kind = WQ_TRY(read_kind(r));
+        tagged = true;
+      } else {
+        json::Value v = WQ_TRY(r.value(json::Objects::InTextOrder));
+        rest.emplace_back(std::move(key), std::move(v));
+      }
+    }
+    if (!tagged) return json::fail(r.at_position(json::missing_field("type")));
+    content = json::Value(std::move(rest));
+  } else if (c == '[') {
+    // The first element is the tag, the others the record's fields in order.
+    WQ_CHECK(r.begin_array());
+    if (!WQ_TRY(r.next_element())) return json::fail(r.at_position(json::missing_field("type")));
+    kind = WQ_TRY(read_kind(r));
+    json::Value::Array rest;
+    while (WQ_TRY(r.next_element())) rest.push_back(WQ_TRY(r.value(json::Objects::InTextOrder)));
+    content = json::Value(std::move(rest));
+  } else {
+    return json::fail(json::invalid_type_here(r, ENVELOPE));
+  }
+  // The record is read before the end of the text is checked, as one value is
+  // read before what follows it.
+  ServerMsg msg = WQ_TRY(read_record(kind, std::move(content)));
+  WQ_CHECK(r.end());
+  return msg;
+}
+
+Result<ServerMsg> decode_server_text(TurnCursor& cursor, std::string_view text) {
+  if (text.size() == 1) {
+    if (!cursor.started) return fail("an empty turn before the welcome");
+    const u32 n = cursor.next_turn;
+    if (text[0] != COMPACT_TURNS[n % 64]) return fail(fmt::format("an empty turn out of step: turn {} was due", n));
+    cursor.next_turn = n + 1;
+    return make_server_msg<ServerKind::Turn>(Turn{n, {}});
+  }
+  auto msg = read_server_json(text);
+  if (!msg) return fail(msg.error().to_string());
+  if (auto* turn = std::get_if<Turn>(&*msg)) {
+    cursor.started = true;
+    cursor.next_turn = turn->number + 1;
+  } else if (auto* welcome = std::get_if<ServerWelcome>(&*msg)) {
+    cursor.started = true;
+    cursor.next_turn = welcome->turn;
+  }
+  return std::move(*msg);
+}
+
+// ---------------------------------------------------------------- helpers
+
+TurnRangeWalk::TurnRangeWalk(const ServerTurnRange& range) : range_(&range), number_(range.first) {
+  count_ = range.last >= range.first ? u64{range.last} - range.first + 1 : 0;
+  remaining_ = count_;
+}
+
+std::optional<Turn> TurnRangeWalk::next() {
+  if (remaining_ == 0) return std::nullopt;
+  const u32 n = number_;
+  --remaining_;
+  ++number_;  // wraps only after the last turn of a span that ends at 4294967295
+  const auto& listed = range_->turns;
+  if (listed_ < listed.size() && listed[listed_].number == n) return listed[listed_++];
+  return Turn{n, {}};
+}
+
+void TurnRangeWalk::skip_to(u32 number) {
+  if (remaining_ == 0 || number <= number_) return;
+  // The walk ends at `last`; the turns up to the target that are passed over.
+  const u64 passed = std::min<u64>(u64{number} - number_, remaining_);
+  const u64 stop = u64{number_} + passed;  // the first number not passed over
+  const auto& listed = range_->turns;
+  // A listed turn is used when the walk reaches its number, and the next one can
+  // only be used at a number above it.
+  while (listed_ < listed.size() && listed[listed_].number >= number_ && listed[listed_].number < stop) {
+    number_ = listed[listed_].number + 1;
+    ++listed_;
+  }
+  remaining_ -= passed;
+  number_ = static_cast<u32>(stop);
+}
+
+std::optional<u16> server_protocol_in_text(std::string_view text) {
+  constexpr std::string_view prefix = "server speaks ";
+  if (!text.starts_with(prefix)) return std::nullopt;
+  text.remove_prefix(prefix.size());
+  usize digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0) return std::nullopt;
+  u32 value = 0;
+  for (usize i = 0; i < digits; ++i) {
+    value = value * 10 + static_cast<u32>(text[i] - '0');
+    if (value > 65535) return std::nullopt;
+  }
+  return static_cast<u16>(value);
+}
+
+std::vector<std::string_view> known_features(const ServerHello& hello) {
+  std::vector<std::string_view> out;
+  for (auto name : KNOWN_FEATURES)
+    for (auto& f : hello.features)
+      if (f == name) {
+        out.push_back(name);
+        break;
+      }
+  return out;
+}
+
+}  // namespace wq::app::net

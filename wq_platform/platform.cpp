@@ -1,0 +1,280 @@
+#include "wq_platform/platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <SDL.h>
+
+#include <fmt/format.h>
+
+#include "wq_base/files.h"
+#include "wq_base/log.h"
+#include "wq_base/panic.h"
+
+namespace wq::app {
+namespace {
+
+constexpr std::string_view LOG_TARGET = "wq_app::platform";
+
+struct State {
+  std::mutex mutex;
+  std::optional<fs::path> assets_root;
+  std::optional<std::string> unpack_failure;
+  std::optional<fs::path> log_path;
+  ErrorBoxSink box_sink;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::atomic<bool> g_no_console{false};
+std::atomic<bool> g_windowless{false};
+std::atomic<bool> g_watch_answered{false};
+
+// The value of an environment variable, or none when it is unset or empty.
+std::optional<std::string> env(const char* name) {
+  const char* v = std::getenv(name);
+  if (v == nullptr || *v == 0) return std::nullopt;
+  return std::string(v);
+}
+
+#ifndef _WIN32
+// An XDG base folder: the variable when it holds an absolute path, else the
+// given folder under the home folder.
+std::optional<fs::path> xdg_base(const char* var, const char* under_home) {
+  if (auto v = env(var); v && fs::path(*v).is_absolute()) return fs::path(*v);
+  if (auto home = env("HOME")) return fs::path(*home) / under_home;
+  return std::nullopt;
+}
+#endif
+
+// The folder under which the roaming data folder and the legacy folders lie.
+std::optional<fs::path> roaming_base() {
+#ifdef _WIN32
+  if (auto v = env("APPDATA")) return fs::path(*v);
+  return std::nullopt;
+#else
+  return xdg_base("XDG_CONFIG_HOME", ".config");
+#endif
+}
+
+bool entry_exists(const fs::path& p) {
+  std::error_code ec;
+  auto st = fs::symlink_status(p, ec);
+  return !ec && st.type() != fs::file_type::not_found;
+}
+
+}  // namespace
+
+std::vector<fs::path> data_dir() {
+  if (auto v = env("WQ_DATA_DIR")) return {fs::path(*v)};
+  std::vector<fs::path> out;
+#ifdef _WIN32
+  if (auto v = env("LOCALAPPDATA")) out.push_back(fs::path(*v) / PRODUCT_FOLDER);
+  std::error_code ec;
+  fs::path temp = fs::temp_directory_path(ec);
+  out.push_back((ec ? fs::path(".") : temp) / PRODUCT_FOLDER);
+#else
+  if (auto base = xdg_base("XDG_DATA_HOME", ".local/share")) out.push_back(*base / PRODUCT_FOLDER);
+  fs::path temp = env("TMPDIR").value_or("/tmp");
+  out.push_back(temp / PRODUCT_FOLDER);
+#endif
+  return out;
+}
+
+std::optional<fs::path> roaming_dir() {
+  auto base = roaming_base();
+  static std::once_flag carried;
+  std::call_once(carried, [&] {
+    if (base)
+      carry_over_settings(*base / LEGACY_FOLDERS[0], *base / LEGACY_FOLDERS[1], *base / PRODUCT_FOLDER);
+  });
+  if (!base) return std::nullopt;
+  return *base / PRODUCT_FOLDER;
+}
+
+std::optional<fs::path> music_folder() {
+  auto roaming = roaming_dir();
+  if (!roaming) return std::nullopt;
+  return *roaming / "music";
+}
+
+std::optional<fs::path> unpacked_assets_root() {
+  std::lock_guard lock(state().mutex);
+  return state().assets_root;
+}
+
+void set_unpacked_assets_root(std::optional<fs::path> folder) {
+  std::lock_guard lock(state().mutex);
+  state().assets_root = std::move(folder);
+}
+
+std::optional<std::string> unpack_failure() {
+  std::lock_guard lock(state().mutex);
+  return state().unpack_failure;
+}
+
+void set_unpack_failure(std::optional<std::string> failure) {
+  std::lock_guard lock(state().mutex);
+  state().unpack_failure = std::move(failure);
+}
+
+std::optional<std::string> read_state_file(const fs::path& path, u64 limit) {
+  auto bytes = read_regular_file(path, limit);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+Result<void> write_state_file(const fs::path& path, std::string_view text) {
+  auto failed = [&](std::string_view step, int err) {
+    return fail(fmt::format("could not {} {}: {}", step, path.string(), std::generic_category().message(err)));
+  };
+  std::error_code ec;
+  if (path.has_parent_path()) {
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) return fail(fmt::format("could not make the folder of {}: {}", path.string(), ec.message()));
+  }
+  fs::path temporary = path;
+  temporary += ".tmp";
+  std::FILE* f = std::fopen(temporary.c_str(), "wbe");
+  if (f == nullptr) return failed("write", errno);
+  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+  int err = errno;
+#ifndef _WIN32
+  const bool synced = written && ::fsync(::fileno(f)) == 0;
+  if (written && !synced) err = errno;
+#else
+  const bool synced = written;
+#endif
+  if (std::fclose(f) != 0 && synced) return failed("write", errno);
+  if (!synced) return failed("write", err);
+  fs::rename(temporary, path, ec);
+  if (ec) return fail(fmt::format("could not replace {}: {}", path.string(), ec.message()));
+  return {};
+}
+
+u64 carry_over_settings(const fs::path& l1, const fs::path& l2, const fs::path& n) {
+  if (entry_exists(n)) return 0;
+  std::error_code ec;
+  const bool dir1 = fs::is_directory(l1, ec);
+  const bool dir2 = fs::is_directory(l2, ec);
+  if (!dir1 && !dir2) return 0;
+  fs::create_directories(n, ec);
+  if (ec) return 0;
+  u64 count = 0;
+  if (dir1) count += copy_tree_missing(l1, n);
+  if (dir2) count += copy_tree_missing(l2, n);
+  log::info(LOG_TARGET, "settings carried over from the old folder(s): {} file(s) copied to {}", count, n.string());
+  return count;
+}
+
+u64 copy_tree_missing(const fs::path& source, const fs::path& target) {
+  std::error_code ec;
+  fs::directory_iterator it(source, ec);
+  if (ec) return 0;
+  u64 count = 0;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code entry_ec;
+    // Folders are entered without following links, so a link loop cannot recurse.
+    auto type = it->symlink_status(entry_ec).type();
+    if (entry_ec) continue;
+    fs::path to = target / it->path().filename();
+    if (type == fs::file_type::directory) {
+      fs::create_directories(to, entry_ec);
+      if (!entry_ec) count += copy_tree_missing(it->path(), to);
+    } else if (!entry_exists(to)) {
+      if (fs::copy_file(it->path(), to, fs::copy_options::none, entry_ec) && !entry_ec) ++count;
+    }
+  }
+  return count;
+}
+
+bool detect_no_console() {
+#ifdef _WIN32
+  return !_isatty(1) && !_isatty(2);
+#else
+  return !isatty(STDOUT_FILENO) && !isatty(STDERR_FILENO);
+#endif
+}
+
+bool no_console() { return g_no_console.load(std::memory_order_acquire); }
+void set_no_console(bool value) { g_no_console.store(value, std::memory_order_release); }
+
+bool windowless_run() { return g_windowless.load(std::memory_order_acquire); }
+void set_windowless_run(bool value) { g_windowless.store(value, std::memory_order_release); }
+
+bool display_reachable() {
+#ifdef _WIN32
+  return true;
+#else
+  // A video driver named by the environment (the offscreen and dummy drivers
+  // among them) needs no display of its own.
+  return env("DISPLAY") || env("WAYLAND_DISPLAY") || env("SDL_VIDEODRIVER");
+#endif
+}
+
+bool may_open_windows() { return !windowless_run() && display_reachable(); }
+
+std::optional<fs::path> log_path() {
+  std::lock_guard lock(state().mutex);
+  return state().log_path;
+}
+
+void set_log_path(fs::path path) {
+  std::lock_guard lock(state().mutex);
+  state().log_path = std::move(path);
+}
+
+bool watch_answered() { return g_watch_answered.load(std::memory_order_acquire); }
+bool mark_watch_answered() { return g_watch_answered.exchange(true, std::memory_order_acq_rel); }
+
+bool watch_rule_applies() { return !watch_answered() && env("VELMORA_WATCH").has_value(); }
+
+std::string log_sentence() {
+  if (auto path = log_path()) return "The log is " + path->string() + ": send it to whoever gave you the game.";
+  return "No log file could be written.";
+}
+
+void panic_report(const std::string& description) {
+  if (watch_rule_applies()) std::_Exit(3);
+  if (no_console())
+    show_error_box("Velmora stopped because of an error.\n\n" + description + "\n\n" + log_sentence());
+}
+
+void install_panic_report() { set_panic_hook(panic_report); }
+
+void show_error_box(std::string_view text) {
+  ErrorBoxSink sink;
+  {
+    std::lock_guard lock(state().mutex);
+    sink = state().box_sink;
+  }
+  if (sink) {
+    sink(text);
+    return;
+  }
+  // A run that opens no window, or finds no display, starts no video system for
+  // a box; the log already holds the text.
+  if (!may_open_windows()) return;
+  std::string owned(text);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora", owned.c_str(), nullptr);
+}
+
+void set_error_box_sink(ErrorBoxSink sink) {
+  std::lock_guard lock(state().mutex);
+  state().box_sink = std::move(sink);
+}
+
+}  // namespace wq::app

@@ -1,0 +1,315 @@
+#include "wq_ui/gui/fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include "wq_base/log.h"
+
+namespace wq::ui {
+
+namespace {
+
+constexpr const char* LOG = "wq_app::ui";
+
+// Characters baked for every size: Latin, general punctuation (dashes, quotes,
+// the ellipsis), currency signs and the simple arrows. Anything else is baked
+// the first time a text asks for it.
+constexpr ImWchar BASE_RANGES[] = {
+    0x0020, 0x017F,  // Basic Latin, Latin-1, Latin Extended-A
+    0x2000, 0x206F,  // General Punctuation
+    0x20A0, 0x20C0,  // Currency Symbols
+    0x2190, 0x2199,  // arrows
+    0x2212, 0x2212,  // minus sign
+    0,
+};
+
+// Sizes are keyed in sixteenths of a point.
+i32 size_key(f32 points) { return static_cast<i32>(std::lround(std::clamp(points, 1.0f, 512.0f) * 16.0f)); }
+f32 key_points(i32 key) { return static_cast<f32>(key) / 16.0f; }
+
+}  // namespace
+
+std::string_view FontFamily::label() const {
+  switch (kind_) {
+    case Kind::Proportional: return "Proportional";
+    case Kind::Monospace: return "Monospace";
+    case Kind::Name: return *name_;
+  }
+  return {};
+}
+
+FontData FontData::from_owned(std::vector<u8> bytes) {
+  return FontData{std::make_shared<const std::vector<u8>>(std::move(bytes)), 0, {}};
+}
+FontData FontData::builtin() { return FontData{}; }
+
+FontDefinitions FontDefinitions::default_definitions() {
+  FontDefinitions d;
+  d.font_data.emplace(BUILTIN_FONT, FontData::builtin());
+  d.families[FontFamily::proportional()] = {BUILTIN_FONT};
+  d.families[FontFamily::monospace()] = {BUILTIN_FONT};
+  return d;
+}
+
+struct Fonts::Impl {
+  ImFontAtlas atlas;
+  struct Baked {
+    ImFont* font = nullptr;
+    f32 size_px = 0;
+  };
+  // (family, size key) -> baked face, at `baked_ppp`.
+  std::map<std::pair<FontFamily, i32>, Baked> baked;
+  f32 baked_ppp = 0;
+  // Everything asked for since the definitions were set.
+  std::set<std::pair<FontFamily, i32>> wanted;
+  std::set<u32> extra_chars;
+  ImVector<ImWchar> ranges;
+  // Copies of the font bytes handed to the atlas (it reads them while building).
+  std::set<std::string> unreadable;
+
+  FT_Library ft = nullptr;
+  std::map<std::string, FT_Face> faces;
+
+  Impl() { FT_Init_FreeType(&ft); }
+  ~Impl() {
+    for (auto& [name, face] : faces)
+      if (face) FT_Done_Face(face);
+    if (ft) FT_Done_FreeType(ft);
+  }
+
+  FT_Face face_of(const std::string& name, const FontData& data) {
+    auto it = faces.find(name);
+    if (it != faces.end()) return it->second;
+    FT_Face face = nullptr;
+    if (ft && !data.is_builtin() &&
+        FT_New_Memory_Face(ft, data.bytes->data(), static_cast<FT_Long>(data.bytes->size()), static_cast<FT_Long>(data.index), &face) != 0)
+      face = nullptr;
+    faces.emplace(name, face);
+    return face;
+  }
+};
+
+Fonts::Fonts(FontDefinitions definitions) : impl_(std::make_unique<Impl>()) { set_definitions(std::move(definitions)); }
+Fonts::~Fonts() = default;
+
+void Fonts::set_definitions(FontDefinitions definitions) {
+  definitions_ = std::move(definitions);
+  for (auto& [name, face] : impl_->faces)
+    if (face) FT_Done_Face(face);
+  impl_->faces.clear();
+  impl_->unreadable.clear();
+  for (const auto& [name, data] : definitions_.font_data) {
+    if (data.is_builtin()) continue;
+    if (!impl_->face_of(name, data)) {
+      impl_->unreadable.insert(name);
+      log::warn(LOG, "the font {} cannot be read; it is left out", name);
+    }
+  }
+  const bool had_fonts = !impl_->baked.empty();
+  impl_->baked.clear();
+  impl_->atlas.Clear();
+  if (had_fonts || !impl_->wanted.empty()) {
+    if (in_frame_) {
+      pending_ = true;
+    } else {
+      rebuild();
+    }
+  }
+}
+
+std::vector<std::string> Fonts::family_fonts(const FontFamily& family) const {
+  auto it = definitions_.families.find(family);
+  return it == definitions_.families.end() ? std::vector<std::string>{} : it->second;
+}
+
+std::optional<std::string> Fonts::font_name_for(const FontFamily& family, char32_t c) {
+  for (const std::string& name : family_fonts(family)) {
+    auto it = definitions_.font_data.find(name);
+    if (it == definitions_.font_data.end()) continue;
+    if (it->second.is_builtin()) {
+      if (c >= 0x20 && c <= 0xFF) return name;
+      continue;
+    }
+    FT_Face face = impl_->face_of(name, it->second);
+    if (face && FT_Get_Char_Index(face, c) != 0) return name;
+  }
+  return std::nullopt;
+}
+
+bool Fonts::begin_frame(f32 pixels_per_point) {
+  in_frame_ = true;
+  bool changed = false;
+  if (pixels_per_point > 0 && pixels_per_point != pixels_per_point_) {
+    pixels_per_point_ = pixels_per_point;
+    if (!impl_->wanted.empty()) pending_ = true;
+  }
+  if (pending_ || impl_->baked.empty()) {
+    rebuild();
+    changed = true;
+  }
+  return changed;
+}
+
+void Fonts::end_frame() { in_frame_ = false; }
+
+void Fonts::prewarm(const FontId& id) { prepare(id, {}); }
+
+void Fonts::prepare(const FontId& id, std::u32string_view chars) {
+  Impl& m = *impl_;
+  if (m.wanted.insert({id.family, size_key(id.size)}).second) pending_ = true;
+  if (m.baked_ppp != pixels_per_point_) pending_ = true;
+  for (char32_t c : chars) {
+    if (c < 0x20 || c > 0xFFFF) continue;  // the texture holds the basic plane only
+    if (m.extra_chars.contains(static_cast<u32>(c))) continue;
+    bool in_base = false;
+    for (const ImWchar* r = BASE_RANGES; r[0]; r += 2) in_base = in_base || (c >= r[0] && c <= r[1]);
+    if (in_base) continue;
+    m.extra_chars.insert(static_cast<u32>(c));
+    pending_ = true;
+  }
+  if (pending_ && !in_frame_) rebuild();
+}
+
+void Fonts::note_missing(char32_t c) {
+  if (c > 0xFFFF || c < 0x20) return;
+  if (impl_->extra_chars.insert(static_cast<u32>(c)).second) pending_ = true;
+}
+
+void Fonts::rebuild() {
+  Impl& m = *impl_;
+  pending_ = false;
+  m.baked.clear();
+  m.atlas.Clear();
+  m.atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  m.atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  m.atlas.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoBakedLines;
+  m.atlas.TexGlyphPadding = 1;
+  m.baked_ppp = pixels_per_point_;
+
+  ImFontGlyphRangesBuilder rb;
+  rb.AddRanges(BASE_RANGES);
+  for (u32 c : m.extra_chars) rb.AddChar(static_cast<ImWchar>(c));
+  m.ranges.clear();
+  rb.BuildRanges(&m.ranges);
+
+  if (m.wanted.empty()) m.wanted.insert({FontFamily::proportional(), size_key(14)});
+  for (const auto& [family, key] : m.wanted) {
+    const f32 size_px = key_points(key) * pixels_per_point_;
+    ImFont* font = nullptr;
+    auto add = [&](const std::string& name, const FontData& data) {
+      ImFontConfig cfg;
+      cfg.FontDataOwnedByAtlas = false;
+      cfg.MergeMode = font != nullptr;
+      cfg.SizePixels = size_px * data.tweak.scale;
+      cfg.OversampleH = 1;
+      cfg.OversampleV = 1;
+      cfg.PixelSnapH = true;
+      cfg.GlyphRanges = m.ranges.Data;
+      cfg.GlyphOffset = ImVec2(0, std::round(data.tweak.y_offset_factor * size_px));
+      cfg.FontNo = static_cast<int>(data.index);
+      std::snprintf(cfg.Name, sizeof cfg.Name, "%.24s %.1fpx", name.c_str(), static_cast<double>(size_px));
+      ImFont* f = nullptr;
+      if (data.is_builtin()) {
+        f = m.atlas.AddFontDefault(&cfg);
+      } else {
+        cfg.FontData = const_cast<u8*>(data.bytes->data());
+        cfg.FontDataSize = static_cast<int>(data.bytes->size());
+        f = m.atlas.AddFont(&cfg);
+      }
+      if (!font) font = f;
+    };
+    for (const std::string& name : family_fonts(family)) {
+      auto it = definitions_.font_data.find(name);
+      if (it == definitions_.font_data.end() || m.unreadable.contains(name)) continue;
+      add(name, it->second);
+    }
+    if (!font) add(FontDefinitions::BUILTIN_FONT, FontData::builtin());
+    m.baked[{family, key}] = Impl::Baked{font, size_px};
+  }
+  if (!m.atlas.Build()) wq::log::error(LOG, "the font texture could not be built");
+
+  unsigned char* pixels = nullptr;
+  int w = 0;
+  int h = 0;
+  m.atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
+  image_.width = static_cast<u32>(w);
+  image_.height = static_cast<u32>(h);
+  image_.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i)
+    std::memset(&image_.rgba[i * 4], pixels[i], 4);  // white, premultiplied by coverage
+  ++texture_version_;
+  wq::log::debug(LOG, "font texture rebuilt: {} faces, {}x{} pixels", m.baked.size(), w, h);
+}
+
+ResolvedFont Fonts::resolve(const FontId& id) {
+  Impl& m = *impl_;
+  const i32 key = size_key(id.size);
+  auto want = std::pair{id.family, key};
+  if (!in_frame_ && (pending_ || m.baked_ppp != pixels_per_point_)) rebuild();
+  auto it = m.baked.find(want);
+  if (it == m.baked.end()) {
+    m.wanted.insert(want);
+    if (!in_frame_ || m.baked.empty()) {
+      rebuild();
+      it = m.baked.find(want);
+    } else {
+      pending_ = true;
+      // Stand in with the nearest baked size of the family, else of any family.
+      f32 best = 1e30f;
+      for (auto b = m.baked.begin(); b != m.baked.end(); ++b) {
+        const f32 d = std::abs(std::log(key_points(b->first.second) / key_points(key))) + (b->first.first == id.family ? 0 : 100.0f);
+        if (d < best) {
+          best = d;
+          it = b;
+        }
+      }
+    }
+  }
+  ResolvedFont r;
+  r.owner_ = this;
+  r.size_ = id.size;
+  if (it == m.baked.end()) return r;
+  const ImFont* f = it->second.font;
+  r.face_ = f;
+  r.exact_ = it->first == want && m.baked_ppp == pixels_per_point_;
+  r.scale_ = id.size / it->second.size_px;
+  r.ascent_ = f->Ascent * r.scale_;
+  r.row_height_ = std::max(f->Ascent - f->Descent, f->FontSize) * r.scale_;
+  return r;
+}
+
+GlyphInfo ResolvedFont::glyph(char32_t c) const {
+  GlyphInfo g;
+  const auto* f = static_cast<const ImFont*>(face_);
+  if (!f) {
+    g.advance = size_ * 0.5f;
+    return g;
+  }
+  const ImFontGlyph* fg = c <= 0xFFFF ? f->FindGlyphNoFallback(static_cast<ImWchar>(c)) : nullptr;
+  if (!fg) {
+    owner_->note_missing(c);
+    fg = f->FallbackGlyph;
+    if (!fg) {
+      g.advance = size_ * 0.5f;
+      return g;
+    }
+  }
+  g.advance = fg->AdvanceX * scale_;
+  g.quad = Rect{{fg->X0 * scale_, fg->Y0 * scale_}, {fg->X1 * scale_, fg->Y1 * scale_}};
+  g.uv = Rect{{fg->U0, fg->V0}, {fg->U1, fg->V1}};
+  g.visible = fg->Visible != 0;
+  return g;
+}
+
+Pos2 Fonts::white_uv() const { return {impl_->atlas.TexUvWhitePixel.x, impl_->atlas.TexUvWhitePixel.y}; }
+void* Fonts::atlas() const { return &impl_->atlas; }
+std::size_t Fonts::baked_count() const { return impl_->baked.size(); }
+
+}  // namespace wq::ui

@@ -1,0 +1,179 @@
+#include "wq_ui/gui/ui.h"
+
+#include <algorithm>
+
+#include "wq_ui/gui/label.h"
+
+namespace wq::ui {
+
+namespace {
+
+Pos2 start_cursor(Rect max_rect, Layout layout) {
+  switch (layout.main_dir) {
+    case Direction::RightToLeft: return {max_rect.max.x, max_rect.min.y};
+    case Direction::BottomUp: return {max_rect.min.x, max_rect.max.y};
+    default: return max_rect.min;
+  }
+}
+
+// The position of a length inside a span, by alignment.
+f32 align_in(f32 lo, f32 hi, f32 length, Align a) {
+  switch (a) {
+    case Align::Min: return lo;
+    case Align::Center: return lo + (hi - lo - length) / 2;
+    case Align::Max: return hi - length;
+  }
+  return lo;
+}
+
+}  // namespace
+
+Ui::Ui(Context& ctx, LayerId layer, Id id, Rect max_rect, Rect clip_rect, Layout layout)
+    : Ui(ctx, Painter(ctx, layer, clip_rect), id, max_rect, layout, ctx.style_shared(), true, true) {
+  ctx.layer_painter(layer);  // the layer takes its place in the order
+}
+
+Ui::Ui(Context& ctx, LayerId layer, Id id, Rect max_rect) : Ui(ctx, layer, id, max_rect, ctx.screen_rect()) {}
+
+Ui::Ui(Context& ctx, Painter painter, Id id, Rect max_rect, Layout layout, std::shared_ptr<const Style> style, bool enabled,
+       bool visible)
+    : ctx_(&ctx),
+      painter_(std::move(painter)),
+      id_(id),
+      max_rect_(max_rect),
+      layout_(layout),
+      style_(std::move(style)),
+      enabled_(enabled),
+      visible_(visible),
+      cursor_(start_cursor(max_rect, layout)) {
+  if (!visible_) painter_.set_opacity(0);
+}
+
+void Ui::set_invisible() {
+  visible_ = false;
+  painter_.set_opacity(0);
+}
+
+Rect Ui::min_rect() const {
+  if (min_rect_.min.x <= min_rect_.max.x) return min_rect_;
+  const Pos2 c = start_cursor(max_rect_, layout_);
+  return {c, c};
+}
+
+Rect Ui::available_rect_before_wrap() const {
+  switch (layout_.main_dir) {
+    case Direction::TopDown: return {{max_rect_.min.x, cursor_.y}, max_rect_.max};
+    case Direction::BottomUp: return {max_rect_.min, {max_rect_.max.x, cursor_.y}};
+    case Direction::LeftToRight: return {{cursor_.x, max_rect_.min.y}, max_rect_.max};
+    case Direction::RightToLeft: return {max_rect_.min, {cursor_.x, max_rect_.max.y}};
+  }
+  return max_rect_;
+}
+
+std::pair<Id, Rect> Ui::allocate_space(Vec2 desired) {
+  desired = {std::max(0.0f, desired.x), std::max(0.0f, desired.y)};
+  Rect r;
+  if (layout_.is_horizontal()) {
+    const f32 row_h = std::max(max_rect_.height(), desired.y);
+    const f32 h = layout_.cross_justify ? row_h : desired.y;
+    const f32 y = align_in(max_rect_.min.y, max_rect_.min.y + row_h, h, layout_.cross_align);
+    const f32 x = layout_.main_dir == Direction::LeftToRight ? cursor_.x : cursor_.x - desired.x;
+    r = Rect::from_min_size({x, y}, {desired.x, h});
+  } else {
+    const f32 col_w = std::max(max_rect_.width(), desired.x);
+    const f32 w = layout_.cross_justify ? col_w : desired.x;
+    const f32 x = align_in(max_rect_.min.x, max_rect_.min.x + col_w, w, layout_.cross_align);
+    const f32 y = layout_.main_dir == Direction::TopDown ? cursor_.y : cursor_.y - desired.y;
+    r = Rect::from_min_size({x, y}, {w, desired.y});
+  }
+  advance_cursor_after_rect(r);
+  ++auto_id_;
+  return {id_.with(auto_id_), r};
+}
+
+std::pair<Rect, Response> Ui::allocate_exact_size(Vec2 desired, Sense sense) {
+  auto [id, frame] = allocate_space(desired);
+  // A justified run may give more room than asked: the widget keeps its size, centred.
+  const Rect r = Rect::from_center_size(frame.center(), {std::max(0.0f, desired.x), std::max(0.0f, desired.y)});
+  return {r, interact(r, id, sense)};
+}
+
+Response Ui::allocate_response(Vec2 desired, Sense sense) {
+  auto [id, r] = allocate_space(desired);
+  return interact(r, id, sense);
+}
+
+Response Ui::allocate_rect(Rect rect, Sense sense) {
+  ++auto_id_;
+  return allocate_rect_with_id(rect, id_.with(auto_id_), sense);
+}
+
+Response Ui::allocate_rect_with_id(Rect rect, Id id, Sense sense) {
+  advance_cursor_after_rect(rect);
+  return interact(rect, id, sense);
+}
+
+void Ui::advance_cursor_after_rect(Rect rect) {
+  const Vec2 gap = style_->spacing.item_spacing;
+  switch (layout_.main_dir) {
+    case Direction::TopDown: cursor_.y = std::max(cursor_.y, rect.max.y + gap.y); break;
+    case Direction::BottomUp: cursor_.y = std::min(cursor_.y, rect.min.y - gap.y); break;
+    case Direction::LeftToRight: cursor_.x = std::max(cursor_.x, rect.max.x + gap.x); break;
+    case Direction::RightToLeft: cursor_.x = std::min(cursor_.x, rect.min.x - gap.x); break;
+  }
+  min_rect_ = min_rect_.union_with(rect);
+}
+
+void Ui::add_space(f32 amount) {
+  switch (layout_.main_dir) {
+    case Direction::TopDown: cursor_.y += amount; break;
+    case Direction::BottomUp: cursor_.y -= amount; break;
+    case Direction::LeftToRight: cursor_.x += amount; break;
+    case Direction::RightToLeft: cursor_.x -= amount; break;
+  }
+}
+
+Response Ui::interact(Rect rect, Id id, Sense sense) {
+  return ctx_->interact(layer_id(), clip_rect(), rect, id, sense, enabled_);
+}
+
+Ui Ui::child_ui(Rect max_rect, Layout layout) {
+  ++auto_id_;
+  return child_ui_with_id(max_rect, layout, id_.with(auto_id_));
+}
+
+Ui Ui::child_ui_with_id(Rect max_rect, Layout layout, Id id) {
+  return Ui(*ctx_, painter_, id, max_rect, layout, style_, enabled_, visible_);
+}
+
+Response Ui::with_layout_dyn(Layout layout, const std::function<void(Ui&)>& add_contents) {
+  Rect room = available_rect_before_wrap();
+  if (layout.is_horizontal() && !layout_.is_horizontal()) {
+    // A row in a column: as high as an interactive widget; taller contents make it taller.
+    const f32 row = style_->spacing.interact_size.y;
+    if (layout_.main_dir == Direction::TopDown) {
+      room.max.y = room.min.y + row;
+    } else {
+      room.min.y = room.max.y - row;
+    }
+  }
+  Ui child = child_ui(room, layout);
+  add_contents(child);
+  const Rect used = child.min_rect();
+  advance_cursor_after_rect(used);
+  return interact(used, child.id(), Sense::hover());
+}
+
+Response Ui::allocate_ui_at_rect_dyn(Rect rect, const std::function<void(Ui&)>& add_contents) {
+  Ui child = child_ui(rect, layout_);
+  add_contents(child);
+  const Rect used = child.min_rect().union_with(rect);
+  advance_cursor_after_rect(used);
+  return interact(used, child.id(), Sense::hover());
+}
+
+Response Ui::label(std::string_view text) { return Label(std::string(text)).ui(*this); }
+
+void Ui::scroll_to_rect(Rect rect, std::optional<Align> align) const { ctx_->scroll_to_rect(rect, align); }
+
+}  // namespace wq::ui

@@ -1,0 +1,209 @@
+// Keyboard focus of the program's screens: the focus keys read from a frame's
+// events, keyboard mode, the Tab order with deferrals, the Tab step of the
+// menu frame and the focus ring.
+#include <gtest/gtest.h>
+
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/focus_keys.h"
+
+namespace wq::app {
+namespace {
+
+using ui::Modifiers;
+using ui::Rect;
+using ui::testing::Harness;
+
+// The focus keys of one frame with the given events.
+FocusKeys read_keys(const std::vector<ui::Event>& events, bool text_focus = false) {
+  Harness h;
+  for (const ui::Event& e : events) h.runner().push_event(e);
+  FocusKeys k;
+  h.frame([&](ui::Ui& ui) { k = focus_keys_read(ui.ctx(), text_focus); });
+  return k;
+}
+
+ui::Event key(const char* name, Modifiers m = {}, bool pressed = true) { return ui::event::Key{name, pressed, false, m}; }
+
+TEST(FocusKeysRead, TheTableOfEvents) {
+  struct Case {
+    const char* name;
+    std::vector<ui::Event> events;
+    bool text_focus;
+    FocusKeys expected;
+  };
+  const ui::Event moved = ui::event::PointerMoved{{5, 5}};
+  const ui::Event pressed = ui::event::PointerButton{{5, 5}, ui::PointerButton::Primary, true, {}};
+  const ui::Event released = ui::event::PointerButton{{5, 5}, ui::PointerButton::Primary, false, {}};
+  const ui::Event touch = ui::event::Touch{0, 1, ui::TouchPhase::Move, {5, 5}, 1};
+  const Case cases[] = {
+      {"nothing", {}, false, {2, 2, 255}},
+      {"Tab", {key(ui::keys::TAB)}, false, {1, 1, 255}},
+      {"Shift+Tab", {key(ui::keys::TAB, {.shift = true})}, false, {0, 1, 255}},
+      {"Shift+Ctrl+Tab", {key(ui::keys::TAB, {.ctrl = true, .shift = true})}, false, {2, 2, 255}},
+      {"Alt+Tab", {key(ui::keys::TAB, {.alt = true})}, false, {2, 2, 255}},
+      {"Tab then a mouse move", {key(ui::keys::TAB), moved}, false, {1, 0, 255}},
+      {"arrow", {key(ui::keys::ARROW_RIGHT)}, false, {2, 1, 2}},
+      {"arrow with a modifier", {key(ui::keys::ARROW_UP, {.shift = true})}, false, {2, 2, 255}},
+      {"arrow in a text field", {key(ui::keys::ARROW_DOWN)}, true, {2, 2, 0}},
+      {"Enter", {key(ui::keys::ENTER)}, false, {2, 1, 255}},
+      {"Space in a text field", {key(ui::keys::SPACE)}, true, {2, 2, 255}},
+      {"a key release", {key(ui::keys::TAB, {}, false)}, false, {2, 2, 255}},
+      {"a pointer press", {pressed}, false, {2, 0, 255}},
+      {"a pointer release", {released}, false, {2, 2, 255}},
+      {"a touch", {touch}, false, {2, 0, 255}},
+      {"the last event wins", {moved, key(ui::keys::ARROW_LEFT), key(ui::keys::ARROW_UP)}, false, {2, 1, 3}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_keys(c.events, c.text_focus), c.expected) << c.name;
+}
+
+// A menu frame of three buttons in a row, with an optional footer drawn first
+// but ordered last.
+class MenuFrame : public ::testing::Test {
+ protected:
+  Harness h;
+  std::map<std::string, ui::Response> seen;
+  bool with_footer = false;
+  bool enable = true;
+
+  ui::Response button(ui::Ui& ui, const char* name, Rect r) {
+    ui::Response resp = ui.interact(r, ui::Id::make(name), ui::Sense::click());
+    paint_focus_ring(ui, resp, r, 8, false, 1, name, false);
+    seen[name] = resp;
+    return resp;
+  }
+  void draw() {
+    h.frame([&](ui::Ui& ui) {
+      ui::Context& ctx = ui.ctx();
+      if (enable) focus_keys_enable(ctx);
+      std::vector<ui::Id> footer;
+      if (with_footer) {
+        focus_defer_begin(ctx);
+        button(ui, "footer", Rect{{0, 200}, {50, 230}});
+        footer = focus_defer_end(ctx);
+      }
+      button(ui, "a", Rect{{0, 0}, {50, 30}});
+      button(ui, "b", Rect{{60, 0}, {110, 30}});
+      button(ui, "c", Rect{{120, 0}, {170, 30}});
+      focus_defer_append(ctx, footer);
+      focus_tab_step(ctx);
+    });
+  }
+  std::string focused() {
+    for (const auto& [name, r] : seen)
+      if (h.ctx().focused_id() == r.id()) return name;
+    return "-";
+  }
+  std::vector<std::string> walk(int steps, Modifiers m = {}) {
+    std::vector<std::string> out;
+    for (int i = 0; i < steps; ++i) {
+      h.key(ui::keys::TAB, m);
+      draw();
+      out.push_back(focused());
+    }
+    return out;
+  }
+};
+
+TEST_F(MenuFrame, TabWalksTheOrderAndLetsGoPastTheEnd) {
+  draw();
+  EXPECT_EQ(walk(4), (std::vector<std::string>{"a", "b", "c", "-"}));
+  EXPECT_EQ(walk(2, {.shift = true}), (std::vector<std::string>{"c", "b"}));
+  EXPECT_EQ(walk(2, {.shift = true}), (std::vector<std::string>{"a", "-"}));
+}
+
+TEST_F(MenuFrame, DeferredFooterComesAfterTheBody) {
+  with_footer = true;
+  draw();
+  EXPECT_EQ(walk(4), (std::vector<std::string>{"a", "b", "c", "footer"}));
+  // A deferral ended without being appended drops its ids for the frame.
+  std::vector<ui::Id> order;
+  h.frame([&](ui::Ui& ui) {
+    focus_keys_enable(ui.ctx());
+    focus_defer_begin(ui.ctx());
+    button(ui, "footer", Rect{{0, 200}, {50, 230}});
+    focus_defer_begin(ui.ctx());  // a second begin keeps the first list
+    EXPECT_EQ(focus_defer_end(ui.ctx()).size(), 1u);
+    EXPECT_TRUE(focus_defer_end(ui.ctx()).empty());
+    button(ui, "a", Rect{{0, 0}, {50, 30}});
+    order = focus_state_prepare(ui.ctx()).order;
+  });
+  EXPECT_EQ(order, (std::vector<ui::Id>{ui::Id::make("a")}));
+}
+
+TEST_F(MenuFrame, WithoutTheMenuFrameNothingIsRegistered) {
+  enable = false;
+  draw();
+  std::vector<ui::Id> order;
+  h.frame([&](ui::Ui& ui) {
+    button(ui, "a", Rect{{0, 0}, {50, 30}});
+    order = focus_state_prepare(ui.ctx()).order;
+    EXPECT_EQ(focus_tab_target(ui.ctx(), ui::Id::null()), (std::pair<bool, ui::Id>{false, ui::Id::null()}));
+  });
+  EXPECT_TRUE(order.empty());
+}
+
+TEST_F(MenuFrame, ATabTargetIsScrolledIntoViewOnce) {
+  draw();
+  h.key(ui::keys::TAB);
+  draw();
+  draw();  // the target's first frame with focus
+  ASSERT_TRUE(h.ctx().scroll_request());
+  EXPECT_EQ(h.ctx().scroll_request()->rect, (Rect{{0, -28}, {50, 58}}));
+  draw();
+  EXPECT_FALSE(h.ctx().scroll_request());
+}
+
+TEST_F(MenuFrame, KeyboardModeAndTheRing) {
+  draw();
+  EXPECT_FALSE(keyboard_mode_get(h.ctx()));
+  h.key(ui::keys::TAB);
+  draw();
+  EXPECT_TRUE(keyboard_mode_get(h.ctx()));
+  draw();
+  auto rings = [&] {
+    int n = 0;
+    for (const ui::ClippedShape& c : h.ctx().graphics().list(ui::LayerId{ui::Order::Background, ui::Id::make("root")})) {
+      const auto* r = std::get_if<ui::RectShape>(&c.shape);
+      n += r && r->stroke_kind == ui::StrokeKind::Outside && r->stroke.color == FOCUS_RING_COLOUR;
+    }
+    return n;
+  };
+  EXPECT_EQ(rings(), 1);
+  // A key release or a pointer release changes nothing; a pointer move ends keyboard mode.
+  h.runner().push_key(ui::keys::SPACE, false);
+  h.release({300, 300});
+  draw();
+  EXPECT_TRUE(keyboard_mode_get(h.ctx()));
+  h.move({300, 300});
+  draw();
+  EXPECT_FALSE(keyboard_mode_get(h.ctx()));
+  EXPECT_EQ(rings(), 0);
+  EXPECT_EQ(focused(), "a");  // the focus stays
+}
+
+TEST(FocusRing, Geometry) {
+  const Rect r{{10, 10}, {50, 30}};
+  const FocusRing scaled = focus_ring_geometry(r, 8, true, 1.5f);
+  EXPECT_EQ(scaled.width, 3);
+  EXPECT_EQ(scaled.corner_radius, 11);
+  EXPECT_EQ(scaled.rect, r.expand(3));
+  const FocusRing plain = focus_ring_geometry(r, 0.5f, false, 3);
+  EXPECT_EQ(plain.width, 2);
+  EXPECT_EQ(plain.corner_radius, 3);  // 2.5 rounds away from zero
+  EXPECT_EQ(focus_ring_geometry(r, 400, false, 1).corner_radius, 255);
+}
+
+TEST(FocusScript, IsKeptUntilTaken) {
+  Harness h;
+  h.frame([](ui::Ui& ui) { focus_keys_set_script(ui.ctx(), {{1, 2, 3, 4, 5, 6}}); });
+  h.frame([](ui::Ui&) {});
+  std::vector<FocusScriptRecord> taken;
+  h.frame([&](ui::Ui& ui) {
+    taken = focus_keys_take_script(ui.ctx());
+    EXPECT_TRUE(focus_keys_take_script(ui.ctx()).empty());
+  });
+  EXPECT_EQ(taken, (std::vector<FocusScriptRecord>{{1, 2, 3, 4, 5, 6}}));
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,135 @@
+// Touch wording and hover texts: the phrase table rewrites mouse and keyboard
+// phrases in the touch layout; hover texts use it and show only on enabled
+// widgets.
+#include <gtest/gtest.h>
+
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::app {
+namespace {
+
+using ui::testing::Harness;
+
+const ui::Color32 LIGHT = ui::Color32::from_rgb(242, 244, 248);
+
+TEST(TouchWording, ThePhraseTable) {
+  const auto table = touch_phrase_table();
+  ASSERT_EQ(table.size(), 61u);
+  EXPECT_EQ(table.front(), (std::pair<std::string_view, std::string_view>{"unless Shift is held", "unless Lock is on"}));
+  EXPECT_EQ(table[15].first, " \u00B7 Esc aborts");
+  EXPECT_EQ(table[20].first, " \u2014 Esc to cancel");
+  EXPECT_EQ(table.back(), (std::pair<std::string_view, std::string_view>{"cursor", "reticle"}));
+  for (const auto& [phrase, wording] : table) EXPECT_FALSE(phrase.empty());
+}
+
+TEST(TouchWording, Rewrites) {
+  struct Case {
+    const char* text;
+    const char* touch;
+  };
+  const Case cases[] = {
+      {"Right-click a country to inspect it, R for the list", "Long-press a country to inspect it"},
+      {"Close (Esc)", "Close"},
+      {"Click your land to walk him there.", "Tap your land to walk him there."},
+      {"Esc or a right click puts it back", "X puts it back"},
+      {"Shift-wheel changes the share", "the share chip changes the share"},
+      {"clicks, clicked, clicking and click", "taps, tapped, tapping and tap"},
+      {"clickable stays", "clickable stays"},
+      {"CLICK, Click, cLick", "TAP, Tap, cLick"},
+      {"Hover the mouse wheel over the cursor", "Hold the finger pinch over the reticle"},
+      {"Attack \u00B7 Esc aborts", "Attack"},
+      {"Launch \u2014 Esc to cancel", "Launch"},
+      {"double-click to zoom", "double-tap to zoom"},
+      {"caf\u00E9click stays", "caf\u00E9click stays"},  // a letter beyond ASCII is part of the word
+      {"\u00ABclick\u00BB", "\u00ABtap\u00BB"},          // quotation marks are not
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(touch_wording(true, c.text).text(), c.touch) << c.text;
+    const Wording off = touch_wording(false, c.text);
+    EXPECT_EQ(off.text(), c.text);
+    EXPECT_FALSE(off.is_new());
+  }
+  // No phrase at all: the text itself, not a copy; a phrase only inside words: a copy, same content.
+  const std::string plain = "Nothing to change here";
+  const Wording same = touch_wording(true, plain);
+  EXPECT_FALSE(same.is_new());
+  EXPECT_EQ(same.text().data(), plain.data());
+  const Wording inside = touch_wording(true, "clickable");
+  EXPECT_TRUE(inside.is_new());
+  EXPECT_EQ(inside.text(), "clickable");
+}
+
+class HoverTexts : public ::testing::Test {
+ protected:
+  HoverTexts() {
+    install_fonts(h.ctx(), FontSources::standard(WQ_ASSETS_DIR));
+    h.runner().set_time_step(0.3);
+    h.move({30, 20});
+  }
+  ~HoverTexts() override { touch_layout_flag() = false; }
+
+  // Frames with a widget carrying the hover text; the tooltip's text, or none.
+  std::optional<std::string> shown(const std::string& text, bool enabled = true) {
+    for (int i = 0; i < 4; ++i) {
+      h.frame([&](ui::Ui& ui) {
+        ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
+          const ui::Response r = inner.interact(ui::Rect{{10, 10}, {60, 40}}, ui::Id::make("w"), ui::Sense::click());
+          const ui::Response back = hover_text(r, text);
+          EXPECT_EQ(back.id(), r.id());
+        });
+      });
+    }
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) {
+      if (w.layer.order == ui::Order::Tooltip) return w.info.label;
+    }
+    return std::nullopt;
+  }
+  Harness h;
+};
+
+TEST_F(HoverTexts, ShowOnEnabledWidgetsInTheLayoutsWording) {
+  EXPECT_EQ(shown("Right-click to inspect"), "Right-click to inspect");
+  touch_layout_flag() = true;
+  EXPECT_EQ(shown("Right-click to inspect"), "Long-press to inspect");
+  EXPECT_EQ(shown("Right-click to inspect", false), std::nullopt);
+  EXPECT_EQ(shown(""), std::nullopt);
+}
+
+TEST_F(HoverTexts, TheThreeFormsAgree) {
+  std::vector<std::string> texts;
+  const std::string kept = "Close (Esc)";
+  touch_layout_flag() = true;
+  for (int form = 0; form < 3; ++form) {
+    for (int i = 0; i < 4; ++i) {
+      h.frame([&](ui::Ui& ui) {
+        const ui::Response r = ui.interact(ui::Rect{{10, 10}, {60, 40}}, ui::Id::make("w"), ui::Sense::click());
+        if (form == 0) hover_text(r, "Close (Esc)");
+        if (form == 1) hover_text_string(r, kept);
+        if (form == 2) hover_text_owned(r, std::string("Close (Esc)"));
+      });
+    }
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.layer.order == ui::Order::Tooltip) texts.push_back(w.info.label);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Close", "Close", "Close"}));
+}
+
+TEST_F(HoverTexts, LineHeights) {
+  f32 body12 = 0, line = 0, scaled = 0, factor_twice = 0;
+  h.settle([&](ui::Ui& ui) {
+    ui::Context& ctx = ui.ctx();
+    body12 = ctx.layout_no_wrap("Ag", body_font(12), LIGHT)->size().y;
+    line = font_line_height(ctx, false, 2, TEXT_SMALL);
+    scaled = font_line_height(ctx, true, 2, TEXT_SMALL);
+    factor_twice = ctx.layout_no_wrap("Ag", body_font(26), LIGHT)->size().y;
+  });
+  EXPECT_EQ(line, body12);
+  EXPECT_EQ(scaled, factor_twice);
+}
+
+}  // namespace
+}  // namespace wq::app

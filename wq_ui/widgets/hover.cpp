@@ -1,0 +1,21 @@
+#include "wq_ui/widgets/hover.h"
+
+#include "wq_ui/widgets/words.h"
+
+namespace wq::app {
+
+ui::Response hover_text(const ui::Response& response, std::string_view text) {
+  if (text.empty()) return response;
+  const Wording w = touch_wording(touch_layout_flag(), text);
+  return response.on_hover_text(w.text());
+}
+
+ui::Response hover_text_string(const ui::Response& response, const std::string& text) { return hover_text(response, text); }
+
+ui::Response hover_text_owned(const ui::Response& response, std::string text) { return hover_text(response, text); }
+
+f32 font_line_height(ui::Context& ctx, bool scaled, f32 scale, const TextRole& style) {
+  return ctx.layout_no_wrap("Ag", font_for_style(style, scaled, scale), ui::Color32::from_rgb(242, 244, 248))->size().y;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,25 @@
+#pragma once
+// Hover texts that every screen attaches to its widgets (reworded for the
+// touch layout, nothing for an empty text), and the height of one line of a
+// text style.
+
+#include <string>
+#include <string_view>
+
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::app {
+
+// The standard enabled-widget hover text, in touch wording when the touch
+// layout is on; an empty text attaches nothing. The three take the text as a
+// view, as a string the caller keeps, and as a string handed over.
+ui::Response hover_text(const ui::Response& response, std::string_view text);
+ui::Response hover_text_string(const ui::Response& response, const std::string& text);
+ui::Response hover_text_owned(const ui::Response& response, std::string text);
+
+// The height of one line of "Ag" in the style's font: its fixed size, or its
+// touch factor x `scale` when `scaled`.
+f32 font_line_height(ui::Context& ctx, bool scaled, f32 scale, const TextRole& style);
+
+}  // namespace wq::app

@@ -1,0 +1,50 @@
+#pragma once
+// Small text widgets of every panel: the dim caption, the outlined section
+// heading, the body-ladder label, the round one-glyph button and the tag pill
+// ("Coming soon"). Their sizes go through the font ladders.
+
+#include <string_view>
+
+#include "wq_ui/gui/ui.h"
+
+namespace wq::app {
+
+inline constexpr ui::Color32 DIM_TEXT = ui::Color32::from_rgb(132, 142, 166);
+inline constexpr ui::Color32 LIGHT_TEXT = ui::Color32::from_rgb(242, 244, 248);
+inline constexpr ui::Color32 SOFT_OUTLINE = ui::Color32::from_rgb(196, 204, 222);
+inline constexpr ui::Color32 GOLD = ui::Color32::from_rgb(255, 205, 82);
+inline constexpr ui::Color32 AMBER = ui::Color32::from_rgb(255, 179, 71);
+inline constexpr ui::Color32 RIM = ui::Color32::from_rgb(58, 68, 92);
+inline constexpr ui::Color32 DARK_FILL = ui::Color32::from_rgb(20, 24, 34);
+inline constexpr ui::Color32 CONTROL_FILL = ui::Color32::from_rgb(30, 37, 54);
+inline constexpr ui::Color32 CONTROL_HOVER_FILL = ui::Color32::from_rgb(46, 56, 80);
+inline constexpr ui::Color32 BLUE_ACCENT = ui::Color32::from_rgb(92, 196, 255);
+inline constexpr ui::Color32 DEEP_BLUE = ui::Color32::from_rgb(22, 48, 74);
+inline constexpr ui::Color32 WARNING_RED = ui::Color32::from_rgb(255, 92, 92);
+inline constexpr ui::Color32 BADGE_TEXT = ui::Color32::from_rgb(18, 20, 28);
+
+// The caption's text job: body font of 12 x scale with `touch` (letters spaced
+// by the scale), else 11 (spaced by 1), dim; no width limit.
+ui::LayoutJob dim_caption_job(std::string_view text, bool touch, f32 scale);
+ui::Response dim_caption(ui::Ui& ui, std::string_view text, bool touch, f32 scale);
+
+// The width of a text on one line in the display font of 11, plus 16.
+f32 tag_width(ui::Context& ctx, std::string_view text);
+// The colour a section heading draws a tone in: the four accents go dim.
+ui::Color32 heading_tone(ui::Color32 tone);
+// A one-line heading in an outline of its tone (display font of 11).
+ui::Response section_heading(ui::Ui& ui, std::string_view text, ui::Color32 tone);
+
+// A label in the body font of 13 (on the ladder) in a colour.
+ui::Response ladder_label(ui::Ui& ui, std::string_view text, ui::Color32 colour);
+
+// A round clickable button with one glyph; gold when active.
+ui::Response round_glyph_button(ui::Ui& ui, std::string_view glyph, bool active, f32 size);
+
+// The pill of "Coming soon": its width and height.
+ui::Vec2 coming_soon_pill_size(ui::Context& ctx, bool touch, f32 scale);
+// Paints a dim pill with a text, its left edge at `left`, centred on `centre_y`;
+// returns its rectangle.
+ui::Rect paint_tag_pill(ui::Painter& painter, f32 left, f32 centre_y, std::string_view text, bool touch, f32 scale);
+
+}  // namespace wq::app

@@ -1,0 +1,304 @@
+// Queries, orderings and list helpers of the world view (see lists.h).
+
+#include "wq_view/lists.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <variant>
+
+#include "wq_base/numeric.h"
+#include "wq_sim/defence.h"
+#include "wq_sim/fronts.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+
+// ---- disc and nearest-tile queries
+
+void for_each_tile_in_disc(const sim::TileMap& map, u32 centre, u32 radius, const std::function<void(u32)>& visit) {
+  if (map.width == 0 || map.height == 0) return;
+  const i64 cx = centre % map.width, cy = centre / map.width, r = radius;
+  const i64 y0 = std::max<i64>(cy - r, 0), y1 = std::min<i64>(cy + r, i64{map.height} - 1);
+  const i64 x0 = std::max<i64>(cx - r, 0), x1 = std::min<i64>(cx + r, i64{map.width} - 1);
+  for (i64 y = y0; y <= y1; ++y)
+    for (i64 x = x0; x <= x1; ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) visit(static_cast<u32>(y * i64{map.width} + x));
+}
+
+void free_land_within(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::vector<u32>& out) {
+  for_each_tile_in_disc(*match.map, centre, radius, [&](u32 t) {
+    if (match.tile_owner[t] != realm || !match.map->is_land(t)) return;
+    const u32 link = match.tile_unit[t];
+    if (link != 0 && link - 1 < match.units.size() && match.units[link - 1].alive) return;
+    out.push_back(t);
+  });
+}
+
+OwnedOffsets owned_offsets_within(const sim::Match& match, u32 centre, u32 radius, u16 realm, std::pair<i32, i32> origin,
+                                  OwnedOffsets start) {
+  const u32 w = match.map->width;
+  for_each_tile_in_disc(*match.map, centre, radius, [&](u32 t) {
+    if (match.tile_owner[t] != realm) return;
+    start.sum_x += static_cast<i32>(t % w) - origin.first;
+    start.sum_y += static_cast<i32>(t / w) - origin.second;
+    start.count += 1;
+  });
+  return start;
+}
+
+std::pair<i32, u32> nearest_claimed_land(const sim::Match& match, u32 first, u32 last, std::pair<i32, i32> point,
+                                         std::pair<i32, u32> best) {
+  const u32 w = match.map->width;
+  last = std::min(last, static_cast<u32>(match.map->tile_count()));
+  for (u32 t = first; t < last; ++t) {
+    if (match.tile_owner[t] == 0 || !match.map->is_land(t)) continue;
+    const i32 dx = static_cast<i32>(t % w) - point.first, dy = static_cast<i32>(t / w) - point.second;
+    const i32 e = dx * dx + dy * dy;
+    if (e < best.first) best = {e, t};
+  }
+  return best;
+}
+
+std::pair<u16, u32> max_count_entry(const std::map<u16, u32>& counts, std::pair<u16, u32> start) {
+  std::pair<u16, u32> kept = start;
+  for (auto it = counts.lower_bound(start.first); it != counts.end(); ++it) {
+    if (it->second > kept.second || (it->second == kept.second && it->first <= kept.first)) kept = *it;
+  }
+  return kept;
+}
+
+// ---- orderings (an f32 key widened to f64 keeps its total order)
+
+void picked_warship_order(std::vector<PickedWarship>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const PickedWarship& a, const PickedWarship& b) {
+    if (const auto c = total_cmp(a.distance, b.distance); c != 0) return c < 0;
+    return a.unit < b.unit;
+  });
+}
+
+void pick_candidate_order(std::vector<PickCandidate>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const PickCandidate& a, const PickCandidate& b) {
+    if (const auto c = total_cmp(f64{a.distance_sq}, f64{b.distance_sq}); c != 0) return c < 0;
+    return a.unit < b.unit;
+  });
+}
+
+void post_mark_order(std::vector<PostMark>& list) {
+  std::sort(list.begin(), list.end(), [](const PostMark& a, const PostMark& b) {
+    return std::tie(a.tile, a.owner, a.value) < std::tie(b.tile, b.owner, b.value);
+  });
+}
+
+void landing_candidate_order(std::vector<LandingCandidate>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const LandingCandidate& a, const LandingCandidate& b) {
+    if (const auto c = total_cmp(a.cost, b.cost); c != 0) return c < 0;
+    return a.tile < b.tile;
+  });
+}
+
+void breach_tile_order(const sim::TileMap& map, u32 reference, std::vector<u32>& tiles) {
+  std::vector<std::pair<f64, u32>> keyed;
+  keyed.reserve(tiles.size());
+  for (u32 t : tiles) keyed.emplace_back(sim::tile_distance(map, t, reference), t);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+    if (const auto c = total_cmp(a.first, b.first); c != 0) return c < 0;
+    return a.second < b.second;
+  });
+  for (usize i = 0; i < keyed.size(); ++i) tiles[i] = keyed[i].second;
+}
+
+void unit_candidate_order(std::vector<UnitCandidate>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const UnitCandidate& a, const UnitCandidate& b) {
+    if (const auto c = total_cmp(f64{a.score}, f64{b.score}); c != 0) return c < 0;
+    return a.unit < b.unit;
+  });
+}
+
+void value_candidate_order(std::vector<ValueCandidate>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const ValueCandidate& a, const ValueCandidate& b) {
+    if (const auto c = total_cmp(a.score, b.score); c != 0) return c < 0;
+    return a.value < b.value;
+  });
+}
+
+const sim::AttackState* followed_attack(const sim::Match& match, std::optional<u16> followed) {
+  auto best_of = [&](bool only_followed) -> const sim::AttackState* {
+    const sim::AttackState* best = nullptr;
+    std::pair<u64, u32> key{0, 0};
+    for (const sim::AttackState& a : match.attacks) {
+      if (a.finished || a.target == 0) continue;
+      if (only_followed && a.attacker != *followed && a.target != *followed) continue;
+      const std::pair<u64, u32> k{sim::attack_front_tiles(a).size(), a.id};
+      if (best == nullptr || k >= key) best = &a, key = k;
+    }
+    return best;
+  };
+  if (followed)
+    if (const sim::AttackState* a = best_of(true)) return a;
+  return best_of(false);
+}
+
+// ---- list helpers
+
+std::vector<std::pair<u32, u32>> tile_coords(std::span<const u32> tiles, const sim::TileMap& map) {
+  std::vector<std::pair<u32, u32>> out;
+  out.reserve(tiles.size());
+  for (u32 t : tiles) out.emplace_back(t % map.width, t / map.width);
+  return out;
+}
+
+std::vector<NamedId> copy_named_ids(std::span<const std::pair<std::string, u16>> list) {
+  std::vector<NamedId> out;
+  out.reserve(list.size());
+  for (const auto& [name, id] : list) out.push_back({id, name});
+  return out;
+}
+
+std::vector<u8> crop_texels(std::array<u32, 4> rect, std::span<const u8> texels, u32 row_length, u32 bytes_per_texel) {
+  const auto [x0, y0, x1, y1] = rect;
+  std::vector<u8> out;
+  if (x1 <= x0 || y1 <= y0) return out;
+  out.reserve(usize{x1 - x0} * (y1 - y0) * bytes_per_texel);
+  for (u32 y = y0; y < y1; ++y) {
+    const usize from = (usize{y} * row_length + x0) * bytes_per_texel;
+    const usize to = (usize{y} * row_length + x1) * bytes_per_texel;
+    out.insert(out.end(), texels.begin() + static_cast<std::ptrdiff_t>(from), texels.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  return out;
+}
+
+std::optional<std::array<f32, 4>> find_hud_target_rect(std::span<const std::pair<HudTarget, std::array<f32, 4>>> rects,
+                                                        HudTarget target) {
+  auto carries_value = [](u8 kind) {
+    return kind == 13 || kind == 15 || kind == 20 || kind == 30 || kind == 36 || kind == 37 || kind == 42;
+  };
+  for (const auto& [key, rect] : rects)
+    if (key.kind == target.kind && (!carries_value(key.kind) || key.value == target.value)) return rect;
+  return std::nullopt;
+}
+
+Result<void> saving_context(Result<void> written, const std::string& path) {
+  return with_context(std::move(written), "saving " + path);
+}
+
+// ---- the advisor's lines
+
+void push_advisor_line(Advisor& advisor, AdvisorLine line) {
+  if (line.kind != AdvisorLine::Kind::Spoken) return;
+  advisor.queue.push_back(std::move(line));
+  while (advisor.queue.size() > Advisor::MOST_QUEUED) {
+    advisor.queue.pop_front();
+    ++advisor.pushed_out;
+  }
+}
+
+void reset_advisor(Advisor& advisor) { advisor = Advisor{}; }
+
+bool advisor_idle(const Advisor& advisor) { return !advisor.current && advisor.queue.empty(); }
+
+bool advisor_not_yet(Advisor& advisor) {
+  if (!advisor_idle(advisor)) return false;
+  push_advisor_line(advisor, {.speaker = "vogt", .name = "Minister Vogt", .text = "Not yet, Excellency."});
+  return true;
+}
+
+// ---- small lists of the flag map, the start view and the aim
+
+std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 viewer) {
+  std::vector<CommandReveal> out;
+  for (const sim::Breach& b : match.breaches) {
+    if ((b.realm != viewer && b.victim != viewer) || !sim::fortress_command_ready(match, b)) continue;
+    const u64 n = b.tiles.size();
+    u64 shown = n;
+    const auto sweep = std::find_if(match.orbital_strikes.begin(), match.orbital_strikes.end(), [&](const sim::Sweep& s) {
+      return !s.from_high && s.gun == b.unit && s.owner == b.realm && s.path == b.tiles && s.step <= 59;
+    });
+    if (sweep != match.orbital_strikes.end()) {
+      const u64 e = sweep->step;
+      shown = e == 0 || n == 0 ? 0 : std::min(n * (e - 1) / 60, n - 1) + 1;
+    }
+    out.push_back({&b, shown});
+  }
+  return out;
+}
+
+std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
+  std::vector<std::pair<u16, u32>> out;
+  if (match.settings.mode != sim::Mode::Neighbours || !match.settings.outsiders) return out;
+  const std::vector<sim::Outsider>& cast = match.settings.outsiders->cast;
+  for (usize i = 0; i < cast.size() && i < match.outsider_state.size(); ++i) {
+    const auto& how = cast[i].how.value;
+    if (std::holds_alternative<sim::entries::Door>(how) || std::holds_alternative<sim::entries::Landings>(how))
+      out.emplace_back(match.outsider_state[i].realm, match.outsider_state[i].arrival_tick);
+  }
+  return out;
+}
+
+std::vector<PostReach> defence_post_reaches(const sim::Match& match) {
+  std::vector<PostReach> out;
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.kind != sim::UnitKind::DefensePost) continue;
+    const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    if (st != nullptr && st->pending != 0) continue;
+    const u32 level = st != nullptr ? st->level : 1;
+    out.push_back({u.tile, u.owner, sat_cast<i32>(sim::post_reach(match, u.owner, level))});
+  }
+  return out;
+}
+
+std::vector<std::pair<f32, f32>> arc_points(std::pair<f32, f32> centre, f32 radius, f32 start, f32 span, i32 a, i32 b) {
+  std::vector<std::pair<f32, f32>> out;
+  for (i32 j = a; j <= b; ++j) {
+    const f32 theta = start + static_cast<f32>(j) * span / 8.0f;
+    out.emplace_back(centre.first + radius * std::cos(theta), centre.second + radius * std::sin(theta));
+  }
+  return out;
+}
+
+std::vector<std::array<f32, 4>> grown_label_rects(std::vector<LabelRect> labels, f32 scale) {
+  std::vector<std::array<f32, 4>> out;
+  const f32 g = 8.0f * scale;
+  for (const LabelRect& l : labels) {
+    if (l.id == "target_tag") continue;
+    out.push_back({l.rect[0] - g, l.rect[1] - g, l.rect[2] + g, l.rect[3] + g});
+  }
+  return out;
+}
+
+std::vector<std::string> counter_lines(std::span<const std::string> names) {
+  std::vector<std::string> out;
+  out.reserve(names.size());
+  for (const std::string& n : names) out.push_back(" \u00b7 " + n);
+  return out;
+}
+
+std::vector<std::pair<f32, f32>> finite_points(std::span<const std::pair<f32, f32>> points) {
+  std::vector<std::pair<f32, f32>> out;
+  for (const auto& p : points)
+    if (std::isfinite(p.first) && std::isfinite(p.second)) out.push_back(p);
+  return out;
+}
+
+std::vector<u32> concatenated_tiles(std::span<const std::vector<u32>> lists, std::span<const u32> extra) {
+  std::vector<u32> out;
+  for (const std::vector<u32>& l : lists) out.insert(out.end(), l.begin(), l.end());
+  out.insert(out.end(), extra.begin(), extra.end());
+  return out;
+}
+
+std::vector<std::pair<f32, f32>> start_circle_outline(
+    std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,
+    const std::function<std::optional<std::pair<f32, f32>>(f32, f32)>& project) {
+  std::vector<std::pair<f32, f32>> out;
+  for (u32 k = steps.first; k < steps.second; ++k) {
+    const f32 theta = static_cast<f32>(k) / 64.0f * 2.0f * std::numbers::pi_v<f32>;
+    const auto p = project(centre.first + 0.5f + radius * std::cos(theta), centre.second + 0.5f + radius * std::sin(theta));
+    if (p) out.push_back(*p);
+  }
+  return out;
+}
+
+}  // namespace wq::app

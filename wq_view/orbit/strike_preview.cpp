@@ -1,0 +1,57 @@
+// The preview of a beam before it is fired (see strike_preview.h).
+
+#include "wq_view/orbit/strike_preview.h"
+
+#include <algorithm>
+
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+#include "wq_sim/space.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f64 GUN_REACH = 60.0;
+
+// The troops the owner of the tile would lose to a beam aimed there; 0 when
+// nobody owns it or the beam does nothing there.
+f64 beam_loss_at(const sim::Match& m, u16 realm, u32 tile, bool has_laser) {
+  const u16 owner = m.tile_owner.at(tile);
+  if (owner == 0) return 0.0;
+  const sim::StrikeTarget target{.kind = sim::TARGET_TILE, .attack = 0, .tile = tile, .foe = owner, .side = 0};
+  return sim::beam_effect(m, realm, target, has_laser).value_or(0.0);
+}
+
+}  // namespace
+
+StrikePreview attack_front_preview(const sim::Match& m, u16 realm, u32 tile, bool by_laser) {
+  WQ_ASSERT(tile < m.map->tile_count(), "a beam aimed off the map");
+  bool has_laser = false;
+  u16 target_realm = 0;
+  std::vector<u32> sweep;
+  if (by_laser) {
+    has_laser = sim::count_satellites_by_kind(m, realm, sim::SatKind::Laser) > 0;
+    sweep = sim::strike_footprint_preview(m, realm, tile, has_laser);
+    target_realm = m.tile_owner[tile];
+  } else if (const auto aim = sim::check_fortress_aim(m, realm, tile)) {
+    target_realm = aim->foe;
+    sweep = sim::aim_preview_tiles(m, realm, tile);
+  }
+  if (sweep.empty()) return {};
+
+  StrikePreview p;
+  if (has_laser) {
+    p.in_reach = true;
+  } else if (const std::optional<u32> fort = sim::fortress_of(m, realm)) {
+    const u32 at = m.units[*fort].tile;
+    p.in_reach = std::any_of(sweep.begin(), sweep.end(),
+                             [&](u32 t) { return sim::tile_distance(*m.map, at, t) <= GUN_REACH; });
+  }
+  p.structures = armed_structures_near_tiles(m, target_realm, sweep, 3.0, has_laser);
+  p.troop_loss = beam_loss_at(m, realm, tile, has_laser);
+  p.sweep = std::move(sweep);
+  return p;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,234 @@
+#include "wq_view/picking/pointer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+#include "wq_sim/defence.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/map.h"
+#include "wq_view/view.h"
+
+namespace wq::app {
+
+namespace {
+
+using sim::UnitKind;
+
+constexpr std::array BUILDING_KINDS = {UnitKind::City,        UnitKind::Port,        UnitKind::DefensePost,
+                                       UnitKind::MissileSilo, UnitKind::SamLauncher, UnitKind::Factory,
+                                       UnitKind::Airport,     UnitKind::Reactor,     UnitKind::Laboratory,
+                                       UnitKind::LaunchPad,   UnitKind::Stronghold};
+// The kinds that the pointer picks first.
+constexpr std::array PICKED_FIRST = {UnitKind::City,        UnitKind::Port,        UnitKind::DefensePost,
+                                     UnitKind::MissileSilo, UnitKind::SamLauncher, UnitKind::Factory,
+                                     UnitKind::Airport,     UnitKind::Warship,     UnitKind::Reactor,
+                                     UnitKind::Laboratory,  UnitKind::LaunchPad,   UnitKind::Stronghold};
+// The kinds a capture mode may build, by their names.
+constexpr std::array<std::pair<std::string_view, UnitKind>, 8> BUILD_WORDS = {{
+    {"City", UnitKind::City},
+    {"Port", UnitKind::Port},
+    {"DefensePost", UnitKind::DefensePost},
+    {"MissileSilo", UnitKind::MissileSilo},
+    {"SamLauncher", UnitKind::SamLauncher},
+    {"Factory", UnitKind::Factory},
+    {"Airport", UnitKind::Airport},
+    {"Laboratory", UnitKind::Laboratory},
+}};
+
+template <usize N>
+bool one_of(const std::array<UnitKind, N>& kinds, UnitKind kind) {
+  return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// The slot of the unit nearest to `near` among those that pass, the first of
+// equals.
+template <class Pass>
+std::optional<u32> nearest_slot(const sim::Match& match, u32 near, Pass pass) {
+  std::optional<u32> best;
+  f64 best_distance = 0;
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& unit = match.units[slot];
+    if (!unit.alive || !pass(unit)) continue;
+    const f64 d = sim::tile_distance(*match.map, unit.tile, near);
+    if (!best || d < best_distance) {
+      best = slot;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+std::optional<u32> id_of(const sim::Match& match, std::optional<u32> slot) {
+  if (!slot) return std::nullopt;
+  return sim::unit_id_of(match, *slot);
+}
+
+bool ascii_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+std::optional<f32> next_attack_ratio(f32 share, f32 step) {
+  if (!std::isfinite(step) || !std::isfinite(share)) return std::nullopt;
+  const f32 r = std::round((step + share) * 100.0f) / 100.0f;
+  return std::clamp(r, 0.01f, 1.0f);
+}
+
+PointSize ui_size_points(u32 width_px, u32 height_px, f32 pixels_per_point, f32 hud_scale, f32 window_scale) {
+  f32 divisor = hud_scale == 1.0f ? pixels_per_point : window_scale;
+  if (!(divisor >= 0.1f)) divisor = 0.1f;
+  const auto side = [divisor](u32 px) {
+    const f64 points = std::round(static_cast<f64>(px) / divisor);
+    return static_cast<u32>(std::clamp(points, 1.0, static_cast<f64>(UINT32_MAX)));
+  };
+  return {side(width_px), side(height_px)};
+}
+
+u32 unit_level(const sim::Unit& unit) {
+  if (const auto* s = unit.data.get_if<sim::UnitData::Structure>()) return s->level;
+  if (const auto* f = unit.data.get_if<sim::UnitData::Fortress>()) return f->level;
+  return 1;
+}
+
+std::optional<u32> unit_near_pointer(const sim::Match& match, bool others_only, u16 realm, u32 tile) {
+  const auto owned = [&](const sim::Unit& u) { return u.owner != 0 && !(others_only && u.owner == realm); };
+  const auto within = [&](const sim::Unit& u, f64 reach) {
+    return sim::tile_distance(*match.map, u.tile, tile) <= reach;
+  };
+  const std::optional<u32> first = nearest_slot(match, tile, [&](const sim::Unit& u) {
+    return owned(u) && one_of(PICKED_FIRST, u.kind) && within(u, u.kind == UnitKind::Warship ? 4.0 : 2.5);
+  });
+  if (first) return id_of(match, first);
+  return id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
+                 return owned(u) && u.kind == UnitKind::TradeShip && within(u, 4.0);
+               }));
+}
+
+std::optional<u32> own_warship_near(const sim::Match& match, u16 realm, u32 tile) {
+  return id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
+                 return u.owner == realm && u.kind == UnitKind::Warship &&
+                        sim::tile_distance(*match.map, u.tile, tile) <= 4.0;
+               }));
+}
+
+std::optional<UnitKind> build_kind_from_mode(std::string_view mode) {
+  constexpr std::string_view prefix = "build:";
+  if (!mode.starts_with(prefix)) return std::nullopt;
+  const std::string_view rest = mode.substr(prefix.size());
+  for (const auto& [name, kind] : BUILD_WORDS) {
+    if (ascii_equal(rest, name)) return kind;
+  }
+  return std::nullopt;
+}
+
+void set_build_preview(View& view, const sim::Match& match, UnitKind kind, u32 pointer_tile,
+                       const BuildPlacement& placement) {
+  using Colour = std::array<f32, 4>;
+  constexpr Colour NEW_BUILDING{0.4f, 1.0f, 0.5f, 0.5f};
+  constexpr Colour UPGRADE{1.0f, 0.82f, 0.25f, 0.55f};
+  constexpr Colour REFUSED{1.0f, 0.35f, 0.3f, 0.5f};
+  WorldMarks& marks = view.marks;
+  marks.build_ring.reset();
+  marks.build_ghost.reset();
+  const sim::TileMap& map = *match.map;
+  const auto* upgrade = std::get_if<BuildUpgrade>(&placement);
+  const sim::Unit* upgraded = upgrade && upgrade->slot < match.units.size() ? &match.units[upgrade->slot] : nullptr;
+  f32 radius = upgraded ? 1.8f : 1.6f;
+  if (kind == UnitKind::SamLauncher) {
+    radius = 90.0f;
+  } else if (kind == UnitKind::DefensePost) {
+    const u32 level = upgraded ? unit_level(*upgraded) + 1 : 1;
+    radius = static_cast<f32>(sim::post_reach(match, view.viewer.value_or(0), level));
+  }
+  auto ring_at = [&](u32 tile, const Colour& colour) {
+    marks.build_ring = WorldMarks::RangeRing{.x = static_cast<f32>(tile % map.width) + 0.5f,
+                                             .z = static_cast<f32>(tile / map.width) + 0.5f,
+                                             .radius = radius,
+                                             .colour = colour,
+                                             .style = 1};
+  };
+  auto cell_at = [&](u32 tile, const Colour& colour) {
+    marks.build_ghost = WorldMarks::Ghost{static_cast<u8>(kind), tile, colour};
+  };
+  if (const auto* fresh = std::get_if<NewBuilding>(&placement)) {
+    const Colour& c = fresh->allowed ? NEW_BUILDING : REFUSED;
+    cell_at(fresh->tile, c);
+    ring_at(fresh->tile, c);
+  } else if (upgraded) {
+    ring_at(upgraded->tile, upgrade->allowed ? UPGRADE : REFUSED);
+  } else {
+    cell_at(pointer_tile, REFUSED);
+    ring_at(pointer_tile, REFUSED);
+  }
+}
+
+std::optional<u32> own_building_at(const sim::Match& match, u16 realm, u32 clicked, u32 near) {
+  return nearest_slot(match, near, [&](const sim::Unit& u) {
+    return u.owner == realm && one_of(BUILDING_KINDS, u.kind) && sim::tile_distance(*match.map, u.tile, clicked) <= 2.5;
+  });
+}
+
+std::optional<u32> kind_unit_near(const sim::Match& match, UnitKind kind, u32 tile, u32 near) {
+  return nearest_slot(match, near, [&](const sim::Unit& u) {
+    if (u.kind != kind || sim::tile_distance(*match.map, u.tile, tile) >= 4.0) return false;
+    const auto* s = u.data.get_if<sim::UnitData::Structure>();
+    return s == nullptr || s->level > 0;
+  });
+}
+
+f64 troops_sent_against(const sim::Match& match, u16 a, u16 b) {
+  f64 sum = 0;
+  for (const sim::AttackState& attack : match.attacks) {
+    if (!attack.finished && attack.attacker == a && attack.target == b) sum += attack.troops;
+  }
+  return sum;
+}
+
+std::vector<u32> running_attack_ids(const sim::Match& match, u16 a) {
+  std::vector<u32> ids;
+  for (const sim::AttackState& attack : match.attacks) {
+    if (attack.attacker == a && sim::attack_live(attack)) ids.push_back(attack.id);
+  }
+  return ids;
+}
+
+bool on_label(f32 label_x, f32 label_y, f32 pointer_x, f32 pointer_y) {
+  return std::abs(label_x - pointer_x) < 36.0f && std::abs(label_y - pointer_y) < 16.0f;
+}
+
+bool near_label(f32 label_x, f32 label_y, f32 pointer_x, f32 pointer_y) {
+  const f32 dx = label_x - pointer_x, dy = label_y - pointer_y;
+  return dx * dx + dy * dy < 19600.0f;
+}
+
+std::optional<u32> attack_by_front_label(const sim::Match& match, std::span<const AttackLabel> labels, u16 realm,
+                                         const LabelHit& hit, f32 pointer_x, f32 pointer_y) {
+  const AttackLabel* best = nullptr;
+  f32 best_sq = 0;
+  for (const AttackLabel& label : labels) {
+    if (label.attacker != realm || label.target == 0 || !hit(label.x, label.y, pointer_x, pointer_y)) continue;
+    const f32 dx = label.x - pointer_x, dy = label.y - pointer_y;
+    const f32 sq = dx * dx + dy * dy;
+    if (best == nullptr || sq < best_sq) {
+      best = &label;
+      best_sq = sq;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  for (const sim::AttackState& attack : match.attacks) {
+    if (attack.attacker == realm && attack.target == best->target && sim::attack_live(attack)) return attack.id;
+  }
+  return std::nullopt;
+}
+
+bool repeat_click(const sim::Match& match, const std::optional<BombAim>& aim, u8 kind, u32 tile, f64 now) {
+  return aim && aim->kind == kind && sim::tile_distance(*match.map, aim->tile, tile) <= 3.0 && now - aim->time < 6.0;
+}
+
+}  // namespace wq::app

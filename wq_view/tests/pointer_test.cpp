@@ -1,0 +1,229 @@
+#include "wq_view/picking/pointer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_view/view.h"
+
+namespace wq::app {
+namespace {
+
+using sim::UnitData;
+using sim::UnitKind;
+using sim::testing::at;
+using sim::testing::put_unit;
+
+sim::Match open_match() { return sim::testing::war_match(sim::testing::open_map(20, 10), 2); }
+
+u32 put_structure(sim::Match& m, u16 owner, UnitKind kind, u32 tile, u32 level = 1) {
+  UnitData::Structure s;
+  s.level = level;
+  return put_unit(m, owner, kind, tile, s);
+}
+
+TEST(AttackRatioStep, RoundsToHundredthsWithinItsRange) {
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  const f32 inf = std::numeric_limits<f32>::infinity();
+  struct Case {
+    f32 share, step;
+    std::optional<f32> want;
+  };
+  const Case cases[] = {
+      {0.05f, -0.1f, 0.01f},     {0.97f, 0.05f, 1.0f},      {0.3f, 0.1f, 0.4f},
+      {0.5f, nan, std::nullopt}, {0.5f, inf, std::nullopt}, {nan, 0.1f, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(next_attack_ratio(c.share, c.step), c.want) << c.share << " " << c.step;
+}
+
+TEST(UiSizePoints, NeverZeroAndDividedByTheRightScale) {
+  EXPECT_EQ(ui_size_points(1600, 900, 2.0f, 1.0f, 1.5f), (PointSize{800, 450}));
+  EXPECT_EQ(ui_size_points(1600, 900, 2.0f, 1.25f, 1.5f), (PointSize{1067, 600}));  // the window's scale
+  EXPECT_EQ(ui_size_points(0, 0, 2.0f, 1.0f, 1.0f), (PointSize{1, 1}));             // minimised
+  EXPECT_EQ(ui_size_points(100, 50, 0.0f, 1.0f, 1.0f), (PointSize{1000, 500}));     // at least 0.1
+}
+
+TEST(UnitNearPointer, StructuresAndWarshipsFirstThenTradeShips) {
+  sim::Match m = open_match();
+  const u32 pointer = at(m, 10, 5);
+  const u32 ship = put_unit(m, 2, UnitKind::Warship, at(m, 13, 5), UnitData::Warship{});
+  const u32 city = put_structure(m, 2, UnitKind::City, at(m, 10, 7));
+  EXPECT_EQ(unit_near_pointer(m, false, 1, pointer), sim::unit_id_of(m, city));  // 2 tiles beats 3
+  m.units[city].alive = false;
+  EXPECT_EQ(unit_near_pointer(m, false, 1, pointer), sim::unit_id_of(m, ship));
+  EXPECT_EQ(unit_near_pointer(m, true, 2, pointer),
+            std::nullopt);  // only the realm's own
+  m.units[ship].alive = false;
+  const u32 trader = put_unit(m, 1, UnitKind::TradeShip, at(m, 7, 5), UnitData::TradeShip{});
+  EXPECT_EQ(unit_near_pointer(m, false, 2, pointer), sim::unit_id_of(m, trader));
+  put_structure(m, 0, UnitKind::City, pointer);       // Nobody's never counts
+  put_structure(m, 2, UnitKind::City, at(m, 10, 8));  // 3 tiles: out of a structure's reach
+  EXPECT_EQ(unit_near_pointer(m, false, 2, pointer), sim::unit_id_of(m, trader));
+}
+
+TEST(OwnWarshipNear, TheNearestOfTheRealmsWithinFour) {
+  sim::Match m = open_match();
+  put_unit(m, 2, UnitKind::Warship, at(m, 11, 5), UnitData::Warship{});
+  const u32 far = put_unit(m, 1, UnitKind::Warship, at(m, 14, 5), UnitData::Warship{});
+  const u32 near = put_unit(m, 1, UnitKind::Warship, at(m, 12, 5), UnitData::Warship{});
+  const u32 twin = put_unit(m, 1, UnitKind::Warship, at(m, 8, 5), UnitData::Warship{});
+  EXPECT_EQ(own_warship_near(m, 1, at(m, 10, 5)), sim::unit_id_of(m, near));  // the first of equals
+  m.units[near].alive = false;
+  EXPECT_EQ(own_warship_near(m, 1, at(m, 10, 5)), sim::unit_id_of(m, twin));
+  m.units[twin].alive = false;
+  EXPECT_EQ(own_warship_near(m, 1, at(m, 10, 5)), sim::unit_id_of(m, far));  // exactly 4
+  EXPECT_EQ(own_warship_near(m, 1, at(m, 9, 5)), std::nullopt);
+}
+
+TEST(BuildKindFromMode, TheKindInAnyCaseAfterALowerCasePrefix) {
+  const std::pair<const char*, std::optional<UnitKind>> cases[] = {
+      {"build:City", UnitKind::City}, {"build:city", UnitKind::City}, {"build:SAMLAUNCHER", UnitKind::SamLauncher},
+      {"Build:City", std::nullopt},   {"build:", std::nullopt},       {"build:Warship", std::nullopt},
+      {"city", std::nullopt},
+  };
+  for (const auto& [mode, want] : cases) EXPECT_EQ(build_kind_from_mode(mode), want) << mode;
+}
+
+TEST(OwnBuildingAt, OnlyTheRealmsBuildingsWithinTwoAndAHalf) {
+  sim::Match m = open_match();
+  const u32 clicked = at(m, 10, 5);
+  put_unit(m, 1, UnitKind::Fortress, clicked, UnitData::Fortress{});
+  put_unit(m, 1, UnitKind::Train, clicked, UnitData::Train{});
+  put_structure(m, 2, UnitKind::City, clicked);
+  EXPECT_EQ(own_building_at(m, 1, clicked, clicked), std::nullopt);
+  const u32 edge = put_structure(m, 1, UnitKind::Port, at(m, 12, 6));  // √5 ≈ 2.24
+  const u32 post = put_structure(m, 1, UnitKind::DefensePost, at(m, 8, 4));
+  EXPECT_EQ(own_building_at(m, 1, clicked, at(m, 12, 6)), edge);
+  EXPECT_EQ(own_building_at(m, 1, clicked, at(m, 7, 4)), post);
+  put_structure(m, 1, UnitKind::City, at(m, 13, 5));  // 3: too far
+  EXPECT_EQ(own_building_at(m, 1, clicked, at(m, 13, 5)), edge);
+}
+
+TEST(KindUnitNear, CloserThanFourAndBuilt) {
+  sim::Match m = open_match();
+  const u32 tile = at(m, 10, 5);
+  put_structure(m, 1, UnitKind::MissileSilo, at(m, 14, 5));     // exactly 4
+  put_structure(m, 1, UnitKind::MissileSilo, at(m, 11, 5), 0);  // level 0
+  EXPECT_EQ(kind_unit_near(m, UnitKind::MissileSilo, tile, tile), std::nullopt);
+  const u32 silo = put_structure(m, 2, UnitKind::MissileSilo, at(m, 7, 5));
+  EXPECT_EQ(kind_unit_near(m, UnitKind::MissileSilo, tile, tile), silo);
+  EXPECT_EQ(kind_unit_near(m, UnitKind::City, tile, tile), std::nullopt);
+}
+
+sim::AttackState attack(u32 id, u16 a, u16 b, f64 troops, bool retreating = false, bool finished = false) {
+  sim::AttackState s;
+  s.id = id;
+  s.attacker = a;
+  s.target = b;
+  s.troops = troops;
+  s.retreating = retreating;
+  s.finished = finished;
+  return s;
+}
+
+// R1's attacks 10 (on R2), 11 (on R2, ended), 12 (on R2, pulling back), 13 (on
+// Nobody) and R2's attack 14 (on R1).
+sim::Match match_with_attacks() {
+  sim::Match m = open_match();
+  m.attacks = {attack(10, 1, 2, 100), attack(11, 1, 2, 50, false, true), attack(12, 1, 2, 200, true),
+               attack(13, 1, 0, 70), attack(14, 2, 1, 400)};
+  return m;
+}
+
+TEST(AttackQueries, RunningAttacksAndTheirTroops) {
+  const sim::Match m = match_with_attacks();
+  EXPECT_DOUBLE_EQ(troops_sent_against(m, 1, 2),
+                   300.0);  // the ended one left out, the pulling-back one in
+  EXPECT_DOUBLE_EQ(troops_sent_against(m, 2, 2), 0.0);
+  EXPECT_EQ(running_attack_ids(m, 1), (std::vector<u32>{10, 13}));
+}
+
+TEST(AttackByFrontLabel, TheNearestHitLabelOfTheRealmNamesItsAttack) {
+  sim::Match m = match_with_attacks();
+  m.attacks.push_back(attack(15, 1, 3, 10));
+  const AttackLabel labels[] = {
+      {130, 100, 2, 1},  // another realm's
+      {100, 100, 1, 0},  // on Nobody
+      {120, 110, 1, 3},
+      {110, 105, 1, 2},  // nearer
+  };
+  EXPECT_EQ(attack_by_front_label(m, labels, 1, on_label, 105, 103), 10u);
+  EXPECT_EQ(attack_by_front_label(m, labels, 1, on_label, 135, 112), 15u);
+  EXPECT_EQ(attack_by_front_label(m, labels, 1, on_label, 105, 140), std::nullopt);
+  EXPECT_EQ(attack_by_front_label(m, labels, 1, near_label, 105, 140), 15u);
+  EXPECT_EQ(attack_by_front_label(m, labels, 2, near_label, 500, 500), std::nullopt);
+  m.attacks[0].retreating = true;  // R1's only running attack on R2 pulls back
+  EXPECT_EQ(attack_by_front_label(m, labels, 1, on_label, 105, 103), std::nullopt);
+}
+
+TEST(LabelHits, TheBoxAndTheDisc) {
+  EXPECT_TRUE(on_label(0, 0, 35.9f, -15.9f));
+  EXPECT_FALSE(on_label(0, 0, 36, 0));
+  EXPECT_FALSE(on_label(0, 0, 0, 16));
+  EXPECT_TRUE(near_label(0, 0, 139.9f, 0));
+  EXPECT_FALSE(near_label(0, 0, 84, 112));  // exactly 140
+}
+
+TEST(RepeatClick, SameBombWithinThreeTilesAndSixSeconds) {
+  const sim::Match m = open_match();
+  const BombAim aim{at(m, 10, 5), 1, 100.0};
+  EXPECT_TRUE(repeat_click(m, aim, 1, at(m, 13, 5), 105.9));   // exactly 3 tiles
+  EXPECT_FALSE(repeat_click(m, aim, 1, at(m, 10, 5), 106.0));  // exactly 6 s
+  EXPECT_FALSE(repeat_click(m, aim, 2, at(m, 10, 5), 101.0));
+  EXPECT_FALSE(repeat_click(m, aim, 1, at(m, 14, 5), 101.0));
+  EXPECT_FALSE(repeat_click(m, std::nullopt, 1, at(m, 10, 5), 101.0));
+}
+
+
+TEST(BuildPreview, TheGhostAndTheRingOfEachPlacement) {
+  sim::Match m = open_match();
+  const std::array<f32, 4> green{0.4f, 1.0f, 0.5f, 0.5f}, amber{1.0f, 0.82f, 0.25f, 0.55f}, red{1.0f, 0.35f, 0.3f, 0.5f};
+  const u32 city = put_structure(m, 1, UnitKind::City, at(m, 3, 3));
+  const u32 post = put_structure(m, 1, UnitKind::DefensePost, at(m, 15, 3), 2);
+  const u32 pointer = at(m, 10, 5);
+  struct Case {
+    const char* what;
+    UnitKind kind;
+    BuildPlacement placement;
+    std::optional<std::pair<u32, std::array<f32, 4>>> ghost;  // tile, colour
+    u32 ring_x, ring_z;
+    f32 radius;
+    std::array<f32, 4> ring;
+  };
+  const Case cases[] = {
+      {"a new City", UnitKind::City, NewBuilding{at(m, 12, 6), true}, std::pair{at(m, 12, 6), green}, 12, 6, 1.6f, green},
+      {"refused", UnitKind::City, NewBuilding{at(m, 12, 6), false}, std::pair{at(m, 12, 6), red}, 12, 6, 1.6f, red},
+      {"an upgrade", UnitKind::City, BuildUpgrade{city, true}, std::nullopt, 3, 3, 1.8f, amber},
+      {"an upgrade refused", UnitKind::City, BuildUpgrade{city, false}, std::nullopt, 3, 3, 1.8f, red},
+      {"nothing possible", UnitKind::Port, NothingToBuild{}, std::pair{pointer, red}, 10, 5, 1.6f, red},
+      {"a SAM launcher's reach", UnitKind::SamLauncher, NewBuilding{pointer, true}, std::pair{pointer, green}, 10, 5, 90,
+       green},
+      {"a new post's reach", UnitKind::DefensePost, NewBuilding{pointer, true}, std::pair{pointer, green}, 10, 5, 30,
+       green},
+      {"a post's reach at its next level", UnitKind::DefensePost, BuildUpgrade{post, true}, std::nullopt, 15, 3, 46,
+       amber},
+  };
+  for (const Case& c : cases) {
+    View view;
+    view.viewer = 1;
+    view.marks.build_ghost = WorldMarks::Ghost{};  // an old preview is replaced
+    set_build_preview(view, m, c.kind, pointer, c.placement);
+    const WorldMarks& k = view.marks;
+    ASSERT_EQ(k.build_ghost.has_value(), c.ghost.has_value()) << c.what;
+    if (c.ghost) {
+      EXPECT_EQ(k.build_ghost->kind, static_cast<u8>(c.kind)) << c.what;
+      EXPECT_EQ(k.build_ghost->tile, c.ghost->first) << c.what;
+      EXPECT_EQ(k.build_ghost->colour, c.ghost->second) << c.what;
+    }
+    ASSERT_TRUE(k.build_ring) << c.what;
+    EXPECT_EQ(k.build_ring->x, static_cast<f32>(c.ring_x) + 0.5f) << c.what;
+    EXPECT_EQ(k.build_ring->z, static_cast<f32>(c.ring_z) + 0.5f) << c.what;
+    EXPECT_EQ(k.build_ring->radius, c.radius) << c.what;
+    EXPECT_EQ(k.build_ring->colour, c.ring) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,186 @@
+// The overlays' fixed orders (inputs shuffled) and their small helpers.
+#include "wq_view/overlay_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+#include "wq_sim/tests/game_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+constexpr f32 INF = std::numeric_limits<f32>::infinity();
+
+// Every order of the list gives the same result (a few shuffles).
+template <class T, class Sort>
+void expect_order(std::vector<T> want, Sort sort) {
+  std::mt19937 shuffle(5);
+  for (int round = 0; round < 8; ++round) {
+    std::vector<T> got = want;
+    std::shuffle(got.begin(), got.end(), shuffle);
+    sort(got);
+    EXPECT_EQ(got, want) << "round " << round;
+  }
+}
+
+TEST(OverlayOrder, OutlineEdgesContinuingOneAnotherSitSideBySide) {
+  expect_order<OutlineEdge>({{.line = 3, .side = -1, .horizontal = 0, .position = 9},
+                             {.line = 3, .side = 1, .horizontal = 0, .position = -2},
+                             {.line = -1, .side = -1, .horizontal = 1, .position = 4},
+                             {.line = 4, .side = -1, .horizontal = 1, .position = 3},
+                             {.line = 4, .side = -1, .horizontal = 1, .position = 4},
+                             {.line = 4, .side = 1, .horizontal = 1, .position = 0}},
+                            outline_edge_order);
+}
+
+TEST(OverlayOrder, AreaPointsRunRoundTheTileNearerFirstAtOneAngle) {
+  // Round the centre (10.5, 20.5): from −π (west) up through north, east, south.
+  expect_order<Point2>({{9.5f, 20.5f - 1e-4f}, {10.5f, 18.5f}, {12.5f, 19.5f}, {11.5f, 20.5f}, {13.5f, 20.5f},
+                        {10.5f, 22.5f}, {9.5f, 21.5f}},
+                       [](std::vector<Point2>& p) { outline_point_order(p, 10, 20); });
+}
+
+TEST(OverlayOrder, FrontEntriesNearestFirstThenByIdAndByRealmThenX) {
+  const std::vector<FrontEntry> entries{{.at = {3, 4}, .id = 7, .owner = 2},   {.at = {0, 5}, .id = 2, .owner = 1},
+                                        {.at = {1, 1}, .id = 9, .owner = 2},   {.at = {NaN, 0}, .id = 1, .owner = 1},
+                                        {.at = {-4, -3}, .id = 5, .owner = 1}, {.at = {1, 1}, .id = 3, .owner = 3}};
+  expect_order<u64>({5, 2, 1, 4, 0, 3}, [&](std::vector<u64>& i) { front_nearest_order(entries, i, {0, 0}); });
+  // A realm's entries by x (NaN last); equal x keeps the input order.
+  std::vector<u64> by_realm{3, 1, 4, 2, 0, 5};
+  front_realm_order(entries, by_realm);
+  EXPECT_EQ(by_realm, (std::vector<u64>{4, 1, 3, 2, 0, 5}));
+  std::vector<FrontEntry> twins{{.at = {1, 0}, .id = 4, .owner = 1}, {.at = {1, 9}, .id = 2, .owner = 1}};
+  std::vector<u64> kept{1, 0};
+  front_realm_order(twins, kept);
+  EXPECT_EQ(kept, (std::vector<u64>{1, 0}));
+}
+
+TEST(OverlayOrder, CellsTilesAndLabels) {
+  expect_order<std::pair<i32, i32>>({{-2, 5}, {0, -1}, {0, 3}, {0, 3}, {7, -9}}, grid_cell_order);
+
+  sim::Match m = sim::testing::hand_built_match(8, 2, 1);
+  std::vector<u8> terrain = m.map->terrain;
+  for (u32 t = 0; t < terrain.size(); ++t) terrain[t] = static_cast<u8>((terrain[t] & ~sim::MAGNITUDE_MASK) | (t % 3 == 0 ? 31 : t % 3));
+  sim::TileMap map = *m.map;
+  map.terrain = terrain;
+  expect_order<u32>({0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13},
+                    [&](std::vector<u32>& t) { high_tile_order(map, t); });
+
+  const std::vector<NeighbourLabel> labels{{.priority = 9, .id = 1},
+                                           {.priority = 0, .id = 4, .movable = true},
+                                           {.priority = 5, .id = 2, .movable = true},
+                                           {.priority = 9, .id = 0},
+                                           {.priority = 5, .id = 2, .movable = true}};
+  expect_order<u64>({2, 4, 1, 3, 0}, [&](std::vector<u64>& i) { neighbour_label_order(labels, i); });
+}
+
+TEST(OverlayHelpers, AreaMarkersByHeightAndSpacing) {
+  sim::Match m = sim::testing::hand_built_match(600, 2, 1);
+  sim::TileMap map = *m.map;
+  for (u8& b : map.terrain) b = static_cast<u8>((b & ~sim::MAGNITUDE_MASK) | 4);
+  const auto row = [](u32 n) {
+    std::vector<u32> t(n);
+    for (u32 i = 0; i < n; ++i) t[i] = i;
+    return t;
+  };
+  // 149 tiles in a row: spacing 2.41, so every third tile, three markers; 150 gets four.
+  EXPECT_EQ(area_marker_tiles(map, row(149)), (std::vector<u32>{0, 3, 6}));
+  EXPECT_EQ(area_marker_tiles(map, row(150)), (std::vector<u32>{0, 3, 6, 9}));
+  EXPECT_EQ(area_marker_tiles(map, row(600)), (std::vector<u32>{0, 5, 10, 15, 20})) << "spacing 4.84";
+  // The highest tile is taken first, wherever it stands in the list.
+  map.terrain[7] = static_cast<u8>((map.terrain[7] & ~sim::MAGNITUDE_MASK) | 20);
+  EXPECT_EQ(area_marker_tiles(map, row(149)), (std::vector<u32>{7, 0, 3}));
+  // A two-by-two block lies within the spacing of its first tile.
+  EXPECT_EQ(area_marker_tiles(map, {0, 1, 600, 601}), (std::vector<u32>{0}));
+  EXPECT_TRUE(area_marker_tiles(map, {}).empty());
+}
+
+TEST(OverlayHelpers, AnAreasTilesCarryTheirTagAndTheMapsByte) {
+  sim::Match m = sim::testing::hand_built_match(8, 4, 1);
+  const sim::TileMap& map = *m.map;
+  // In the list's order, a repeated tile kept twice.
+  const std::vector<sim::TileChange> area{{30, 0x21}, {2, 0x9F}, {30, 0x05}, {0, 0}};
+  const std::vector<AreaTile> got = area_tiles_with_terrain(area, map);
+  ASSERT_EQ(got.size(), area.size());
+  for (usize i = 0; i < area.size(); ++i)
+    EXPECT_EQ(got[i], (AreaTile{area[i].tile, area[i].former, map.terrain[area[i].tile]})) << i;
+  EXPECT_TRUE(area_tiles_with_terrain({}, map).empty());
+  // The last tile of the map is read; one past it stops the program.
+  EXPECT_EQ(area_tiles_with_terrain(std::vector<sim::TileChange>{{31, 7}}, map)[0].terrain, map.terrain[31]);
+  EXPECT_DEATH(area_tiles_with_terrain(std::vector<sim::TileChange>{{0, 1}, {32, 7}}, map), "outside the map");
+}
+
+TEST(OverlayHelpers, NearestAnchorOnTheSameSide) {
+  const std::vector<FrontEntry> e{{.anchor = {0, 0}, .side = 2},
+                                  {.anchor = {3, 4}, .side = 2},
+                                  {.anchor = {1, 0}, .side = 1},
+                                  {.anchor = {0, 2}, .side = 0},
+                                  {.anchor = {NaN, 0}, .side = 2}};
+  const std::vector<u64> all{0, 1, 2, 3, 4};
+  EXPECT_EQ(nearest_same_side_distance(e, 0, all, false, 0), 25.0f) << "side 0 is not side 2 without the mode";
+  EXPECT_EQ(nearest_same_side_distance(e, 0, all, true, 2), 4.0f);
+  EXPECT_EQ(nearest_same_side_distance(e, 2, all, false, 0), 5.0f) << "side 0 and side 1 are one side";
+  EXPECT_EQ(nearest_same_side_distance(e, 0, std::vector<u64>{0}, true, 2), INF);
+  EXPECT_EQ(nearest_same_side_distance(e, 0, {}, true, 2), INF);
+}
+
+TEST(OverlayHelpers, PointsAlongAPolyline) {
+  const std::vector<Point2> p{{0, 0}, {10, 0}, {10, 0}, {10, 5}};
+  const std::vector<f32> len{0, 10, 10, 15};
+  struct Case {
+    f32 d;
+    Point2 want;
+  };
+  for (const Case& c : {Case{-3, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {12.5f, {10, 2.5f}}, {99, {10, 5}}, {NaN, {0, 0}}}) {
+    const Point2 got = point_along_polyline(p, len, c.d);
+    EXPECT_FLOAT_EQ(got.first, c.want.first) << c.d;
+    EXPECT_FLOAT_EQ(got.second, c.want.second) << c.d;
+  }
+  EXPECT_EQ(point_along_polyline({}, {}, 3), (Point2{0, 0}));
+  const std::vector<Point2> one{{2, 3}};
+  EXPECT_EQ(point_along_polyline(one, len, 3), (Point2{2, 3}));
+}
+
+TEST(OverlayHelpers, DashesSpendTheirBudgetAndStopAtTheEnd) {
+  std::vector<render::WorldLine> lines;
+  const DashPath path{.a = {0, 0}, .b = {10, 0}, .length = 10, .height = [](f32 x, f32) { return x < 5 ? -2.0f : 1.5f; }};
+  u32 budget = 2;
+  EXPECT_TRUE(push_dash_segment(path, {0.0f, 1.0f, 0.5f}, 0.6f, budget, lines, 2, 8));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_FLOAT_EQ(lines[0].from.x, 2.0f);
+  EXPECT_FLOAT_EQ(lines[0].to.x, 8.0f);
+  EXPECT_FLOAT_EQ(lines[0].from.y, 1.8f) << "both ends over the higher ground";
+  EXPECT_FLOAT_EQ(lines[0].to.y, 1.8f);
+  for (const auto& [got, want] : {std::pair{lines[0].colour[0], 0.35f}, {lines[0].colour[1], 1.0f},
+                                  {lines[0].colour[2], 0.675f}, {lines[0].colour[3], 0.6f}})
+    EXPECT_FLOAT_EQ(got, want);
+  EXPECT_TRUE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 12, 15));
+  EXPECT_EQ(lines[1].from, lines[1].to) << "beyond the end it collapses onto the far end";
+  EXPECT_EQ(lines[1].from.x, 10.0f);
+  EXPECT_FALSE(push_dash_segment(path, {0, 0, 0}, 1, budget, lines, 0, 1));
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(flat_height_sampler(3, 4), 0.0f);
+}
+
+TEST(OverlayHelpers, LabelsWithClocksAndTheHealthMarksAge) {
+  EXPECT_EQ(label_with_clock("Pyramid", true, 65), "Pyramid · 1:05");
+  EXPECT_EQ(label_with_clock("Pyramid", false, 65), "Pyramid");
+  EXPECT_EQ(label_with_clock("Rome", true, 600), "Rome · 10:00");
+
+  sim::Match m = sim::testing::hand_built_match(4, 4, 1);
+  m.tick = 300;
+  std::vector<HealthMark> history{{1, 10, 200}, {2, 20, 201}, {3, 30, 350}, {4, 40, 150}};
+  const std::vector<HealthMark> removed = prune_health_history(history, m);
+  EXPECT_EQ(history, (std::vector<HealthMark>{{2, 20, 201}, {3, 30, 350}})) << "99 ticks and a later stamp stay";
+  EXPECT_EQ(removed, (std::vector<HealthMark>{{1, 10, 200}, {4, 40, 150}}));
+}
+
+}  // namespace
+}  // namespace wq::app

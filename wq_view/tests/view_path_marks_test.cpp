@@ -1,0 +1,293 @@
+// The building paths' marks on staged matches: the Battery's gun and its aim,
+// post and SAM models with their works, bands and fuse lamp, kind flashes,
+// the timed marks of path events and how the tick's events are taken in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "wq_sim/game/match.h"
+#include "wq_sim/tests/game_fixtures.h"
+#include "wq_view/paths/path_marks.h"
+#include "wq_view/tests/instance_lists.h"
+
+namespace wq::app {
+namespace {
+
+namespace ev = sim::events;
+using render::Instance;
+using render::Mesh;
+using sim::PickKind;
+using sim::UnitKind;
+using testing::all_of;
+using testing::count_of;
+
+constexpr u32 W = 64;
+constexpr f32 PI = std::numbers::pi_v<f32>;
+
+u32 at(u32 x, u32 z) { return z * W + x; }
+
+class PathMarksTest : public ::testing::Test {
+ protected:
+  sim::Match m = sim::testing::hand_built_match(W, 48, 2);
+  EventMarks marks;
+  PathMarkFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f, .thin_stroke = 0.2f};
+  std::vector<Instance> out;
+  std::vector<render::WorldLine> lines;
+
+  // A building of realm 1 at the tile, with a path from tick `from` when one is given.
+  u32 build(UnitKind kind, u32 tile, std::optional<PickKind> pick = std::nullopt, u32 level = 1, u32 from = 0,
+            bool tarp = false, u16 owner = 1) {
+    sim::Unit u{.tile = tile, .owner = owner, .alive = true, .kind = kind};
+    u.index = static_cast<u32>(m.units.size());
+    u.data = sim::UnitData::Structure{.level = level};
+    m.units.push_back(u);
+    m.tile_unit[tile] = static_cast<u32>(m.units.size());
+    if (pick) m.picks[tile] = sim::PickEntry{.active_at = from, .building = u.index, .tarp = tarp, .kind = *pick};
+    return u.index;
+  }
+  // An attack of realm 2 on realm 1 with the front tiles.
+  void attack(std::initializer_list<u32> front, u32 id = 7) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = 2;
+    a.target = 1;
+    a.front = sim::TileSet(front);
+    m.attacks.push_back(std::move(a));
+  }
+  void draw() {
+    out.clear();
+    lines.clear();
+    draw_path_marks(marks, m, frame, out, lines);
+  }
+  void take(std::vector<sim::Event> events, std::optional<u16> viewer = 1) {
+    note_mark_events(marks, m, events, frame.now, viewer);
+  }
+};
+
+TEST_F(PathMarksTest, TheBatteryAimsAtTheNearestFrontTileAndTurnsAtItsRate) {
+  m.tick = 100;
+  build(UnitKind::DefensePost, at(20, 20), PickKind::Battery);
+  draw();
+  ASSERT_EQ(marks.aims.size(), 1u);
+  EXPECT_EQ(marks.aims[at(20, 20)].target, 0.0f) << "a new Battery with nothing in reach points at yaw 0";
+  ASSERT_EQ(count_of(out, Mesh::GunTurret), 1u);
+
+  // Two tiles at the same distance (north and west): the lower index, north, wins.
+  attack({at(20, 10), at(10, 20), at(20, 47)});
+  m.tick = 110;  // ten ticks on: the aim is looked at again
+  frame.now = 1.0f;
+  draw();
+  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].target, -PI / 2.0f);
+  EXPECT_EQ(marks.aims[at(20, 20)].tick, 110u);
+  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].shown, -1.25f) << "one second turns 2.5 × 0.5 at most";
+  const u32 refreshes = marks.aim_refreshes;
+  m.tick = 115;
+  draw();
+  EXPECT_EQ(marks.aim_refreshes, refreshes) << "kept within ten ticks";
+  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].shown, -PI / 2.0f) << "turned the rest of the way";
+
+  // Out of reach, the last target stays; a tick that went backwards turns as 50 ticks.
+  m.attacks.clear();
+  marks.aims[at(20, 20)].shown = 0.0f;
+  m.tick = 90;
+  frame.now = 1.0f;
+  draw();
+  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].target, -PI / 2.0f);
+  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].shown, -1.25f) << "2.5 × min(5 s, 0.5)";
+
+  // Without its Battery path the aim goes.
+  m.picks[at(20, 20)].kind = PickKind::Bastion;
+  draw();
+  EXPECT_TRUE(marks.aims.empty());
+}
+
+TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
+  m.tick = 100;
+  build(UnitKind::DefensePost, at(10, 10), PickKind::Scorched, 1, 50);
+  build(UnitKind::DefensePost, at(30, 10), PickKind::Bastion, 1, 200);        // works
+  build(UnitKind::DefensePost, at(50, 10), PickKind::Battery, 1, 200, true);  // under its tarp
+  build(UnitKind::DefensePost, at(10, 30), PickKind::Seilbahn, 1, 0);
+  m.lit_charges[at(10, 30)] = sim::LitCharge{.at = 145, .mark2 = false};
+  draw();
+  const std::vector<Instance> drum = all_of(out, Mesh::ChargeDrum);
+  ASSERT_EQ(drum.size(), 1u);
+  EXPECT_FLOAT_EQ(drum[0].position.x, 10.5f + 0.25f * 2.0f);
+  EXPECT_FLOAT_EQ(drum[0].position.z, 10.5f + 1.15f * 2.0f);
+  EXPECT_FLOAT_EQ(drum[0].scale, 1.6f * 2.0f);
+  ASSERT_EQ(count_of(out, Mesh::Rampart), 1u);
+  const std::vector<Instance> gun = all_of(out, Mesh::GunTurret);
+  ASSERT_EQ(gun.size(), 1u);
+  EXPECT_EQ(gun[0].colour, (std::array<f32, 4>{0.52f, 0.52f, 0.5f, 1.0f})) << "grey under its tarp";
+  EXPECT_EQ(count_of(out, Mesh::Disc), 2u) << "the tarp's disc and the lamp's";
+  // The Scorched post's two faint bands, the Bastion's works ring and band.
+  EXPECT_EQ(count_of(out, Mesh::Ring), 1u);
+
+  // The Seilbahn draws no body, but its lamp and tag with 45 ticks left: 5 s, 45 % of 100.
+  ASSERT_EQ(marks.path_tags.size(), 4u);
+  const PathTag& lamp = marks.path_tags[3];
+  EXPECT_EQ(lamp.tile, at(10, 30));
+  EXPECT_TRUE(lamp.timer);
+  EXPECT_EQ(lamp.countdown, 5u);
+  EXPECT_FLOAT_EQ(lamp.share, 0.45f);
+  EXPECT_FALSE(marks.path_tags[0].timer);
+
+  // A far camera hides the models; works, bands, lamps and tags stay.
+  const u32 bands = count_of(out, Mesh::ReachBand);
+  frame.far_fade = 1.0f;
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::ChargeDrum) + count_of(out, Mesh::Rampart) + count_of(out, Mesh::GunTurret), 0u);
+  EXPECT_EQ(count_of(out, Mesh::ReachBand), bands);
+  EXPECT_EQ(marks.path_tags.size(), 4u);
+}
+
+TEST_F(PathMarksTest, ReachShowsForNewSelectedOrHoveredDefences) {
+  m.tick = 100;
+  const u32 post = build(UnitKind::DefensePost, at(10, 10));
+  build(UnitKind::SamLauncher, at(40, 10));
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u);
+  struct Case {
+    const char* why;
+    std::function<void()> stage;
+    u32 bands;
+  };
+  const Case cases[] = {
+      {"every reach", [&] { frame.show_all_reach = true; }, 2},
+      {"selected", [&] { frame.selected = sim::unit_id_of(m, post); }, 1},
+      {"hovered within the footprint", [&] { marks.hover = at(11, 10); }, 1},
+      {"hovered too far", [&] { marks.hover = at(13, 10); }, 0},
+      {"new",
+       [&] {
+         marks.fresh_defences[at(40, 10)] = {0.0f, 71};
+       },
+       1},
+      {"new no longer",
+       [&] {
+         marks.fresh_defences[at(40, 10)] = {0.0f, 70};
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    frame.show_all_reach = false;
+    frame.selected.reset();
+    marks.hover.reset();
+    marks.fresh_defences.clear();
+    c.stage();
+    draw();
+    EXPECT_EQ(count_of(out, Mesh::ReachBand), c.bands) << c.why;
+  }
+}
+
+TEST_F(PathMarksTest, AKindFlashWaitsForItsDelayAndDrawsOncePerRealmAndKind) {
+  m.tick = 100;
+  build(UnitKind::City, at(10, 10));
+  build(UnitKind::City, at(20, 10));
+  build(UnitKind::City, at(30, 10), std::nullopt, 1, 0, false, 2);
+  queue_kind_flash(marks, 1, UnitKind::City, 0.0f);
+  queue_kind_flash(marks, 1, UnitKind::City, 0.0f);
+  queue_kind_flash(marks, 2, UnitKind::City, 0.5f);
+  draw();
+  EXPECT_EQ(marks.flashed_tiles, (std::vector<u32>{at(10, 10), at(20, 10)})) << "realm 2's flash is still ahead";
+  m.tick = 103;
+  draw();
+  EXPECT_EQ(marks.kind_flashes.size(), 3u);
+  m.tick = 105;
+  draw();
+  EXPECT_EQ(marks.flashed_tiles, (std::vector<u32>{at(30, 10)})) << "the first two are 0.5 s old and gone";
+  EXPECT_EQ(marks.kind_flashes.size(), 1u);
+}
+
+TEST_F(PathMarksTest, EventMarksAgeByTicksOrByTheClock) {
+  m.tick = 200;
+  take({ev::MinesTripped{.tile = at(5, 5), .owner = 1, .attacker = 2, .attack = 9, .lost = 40},
+        ev::CableCut{.a = at(1, 1), .b = at(9, 1), .at = at(9, 1)}});
+  ASSERT_EQ(marks.mine_blasts.size(), 1u);
+  EXPECT_FLOAT_EQ(marks.mine_blasts[0].x, 5.5f + 29.0f) << "no post, no attack: 29 tiles east";
+  EXPECT_EQ(marks.mine_blasts[0].relation, 0);
+  frame.detailed = true;
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::Flash), 3u);
+  ASSERT_EQ(marks.cues.size(), 1u);
+  EXPECT_EQ(marks.cues[0].kind, 1u);
+  EXPECT_EQ(count_of(out, Mesh::Disc), 1u) << "the cut";
+  // A paused match keeps tick-aged marks; the clock lets them run out.
+  frame.now = 100.0f;
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::Flash), 3u);
+  frame.real_time = true;
+  draw();
+  EXPECT_EQ(count_of(out, Mesh::Flash), 0u);
+  EXPECT_TRUE(marks.cues.empty());
+  EXPECT_EQ(count_of(out, Mesh::Disc), 0u);
+}
+
+TEST_F(PathMarksTest, TheTicksEventsBecomeMarksLabelsAndAims) {
+  m.tick = 50;
+  build(UnitKind::DefensePost, at(10, 10), PickKind::Battery);
+  attack({at(10, 2), at(40, 10)}, 9);
+  take({ev::UnitBuilt{.owner = 1, .kind = UnitKind::SamLauncher, .tile = at(3, 3)},
+        ev::UnitBuilt{.owner = 2, .kind = UnitKind::DefensePost, .tile = at(4, 3)},
+        ev::PostFired{.tile = at(10, 10),
+                      .owner = 1,
+                      .attacker = 2,
+                      .attack = 9,
+                      .at = at(10, 2),
+                      .shot = sim::PostShot::Shell,
+                      .killed = 12},
+        ev::MinesTripped{.tile = at(10, 10), .owner = 1, .attacker = 2, .attack = 9, .lost = 3},
+        ev::TrenchCut{.a = at(2, 20), .b = at(6, 20), .at = at(6, 20)},
+        ev::AirliftCut{.owner = 2, .sam = at(8, 8), .sam_owner = 1, .lost = 1, .left = 2},
+        ev::CoastFired{.tile = at(0, 0), .owner = 2, .at = at(1, 0), .target_kind = sim::CoastTarget::Warship},
+        ev::Salvaged{.owner = 2, .ticks = 40, .tile = at(1, 1)}});
+  EXPECT_EQ(marks.fresh_defences.size(), 1u) << "only the viewer's";
+  ASSERT_EQ(marks.aims.count(at(10, 10)), 1u);
+  EXPECT_FLOAT_EQ(marks.aims[at(10, 10)].shown, -PI / 2.0f) << "a new aim is turned to its shot";
+  ASSERT_EQ(marks.post_shells.size(), 1u);
+  EXPECT_TRUE(marks.post_shells[0].shell);
+  // The post's reach is 30: the blast stands on the front tile nearest 29 tiles away.
+  ASSERT_EQ(marks.mine_blasts.size(), 1u);
+  EXPECT_FLOAT_EQ(marks.mine_blasts[0].x, 40.5f);
+  ASSERT_EQ(marks.cuts.size(), 1u);
+  EXPECT_EQ(marks.cuts[0].points, (std::vector<std::pair<f32, f32>>{{5.5f, 20.5f}, {6.5f, 20.5f}})) << "the b end";
+  ASSERT_EQ(marks.coast_shots.size(), 1u);
+  // Labels: the post's damage (the viewer owns it), the airlift cut (33 %), the coast shot; no salvage of another's.
+  ASSERT_EQ(marks.labels.size(), 3u);
+  EXPECT_EQ(marks.labels[0].kind, 0u);
+  EXPECT_EQ(marks.labels[0].relation, 0);
+  EXPECT_EQ(marks.labels[1].kind, 6u);
+  EXPECT_EQ(marks.labels[1].detail, 33u);
+  EXPECT_EQ(marks.labels[1].relation, 1);
+  EXPECT_EQ(marks.labels[2].kind, 7u);
+  EXPECT_EQ(marks.labels[2].detail, 2u);
+
+  // Without a viewer: no new defences and no damage label; the other marks come.
+  EventMarks none;
+  note_mark_events(
+      none, m,
+      std::vector<sim::Event>{ev::UnitBuilt{.owner = 1, .kind = UnitKind::DefensePost, .tile = at(3, 3)},
+                              ev::PostFired{.tile = at(10, 10), .owner = 1, .at = at(10, 2), .killed = 12}},
+      0.0f, std::nullopt);
+  EXPECT_TRUE(none.fresh_defences.empty());
+  EXPECT_TRUE(none.labels.empty());
+  EXPECT_EQ(none.post_shells.size(), 1u);
+}
+
+TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
+  std::vector<sim::Event> shots;
+  for (u32 i = 0; i < 100; ++i) shots.push_back(ev::CoastFired{.tile = i, .at = i + 1});
+  take(shots);
+  ASSERT_EQ(marks.coast_shots.size(), MARK_SHOTS_KEPT);
+  EXPECT_EQ(marks.coast_shots.front().from, 4u);
+  const sim::Event flak = ev::SamFired{.tile = at(20, 20), .x = 25, .y = 22, .aim = sim::SamAim::Flight{}};
+  m.tick = 10;
+  const u32 sam = build(UnitKind::SamLauncher, at(20, 20));
+  take({flak});
+  EXPECT_TRUE(marks.flak_bursts.empty()) << "no paths in the match";
+  m.picks[at(20, 20)] = sim::PickEntry{.active_at = 0, .building = sam, .kind = PickKind::Flak};
+  take({flak});
+  EXPECT_EQ(marks.flak_bursts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace wq::app
