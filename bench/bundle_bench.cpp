@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/main/bundle.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include "wq_base/panic.h"
+#include "wq_net/latency/send.h"
 #include "wq_net/latency/uplink.h"
 #include "wq_net/lockstep/applier.h"
-#include "wq_net/lockstep/send.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"

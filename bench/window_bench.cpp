@@ -28,7 +28,7 @@
 #include "velmora/window_tests/virtual_display.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/window/loop.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/front_trace.h"

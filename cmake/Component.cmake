@@ -47,12 +47,16 @@ endfunction()
 # whose name ends in _tests (sources are found by the build; no list to keep),
 # and, when NAME/tests holds .cpp files, one GoogleTest binary NAME_tests
 # registered with CTest (TEST_DEPS: what the tests link besides the library).
+# Test support that the tests of other components share lives in NAME/testing:
+# its headers are included as "NAME/testing/x.h"; when it holds .cpp files they
+# make the library NAME_testing (TESTING_DEPS: what it links besides NAME and
+# GoogleTest), which NAME's tests link and the tests of others name in TEST_DEPS.
 # INCLUDE_AS names the include prefix when the folder is not a top-level folder
 # named NAME (a tool's library: "tools/relay"); EXCLUDE lists sources of the
 # folder that belong to other targets (a tool's main). Nothing is created while
 # the folder holds no source.
 function(wq_component name)
-  cmake_parse_arguments(ARG "" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -74,12 +78,21 @@ function(wq_component name)
   if(NOT WQ_TESTS)
     return()
   endif()
+  set(testing_lib)
+  file(GLOB_RECURSE testing CONFIGURE_DEPENDS "${dir}/testing/*.cpp")
+  if(testing)
+    add_library(${name}_testing STATIC ${testing})
+    target_link_libraries(${name}_testing PUBLIC ${name} ${ARG_TESTING_DEPS} GTest::gtest)
+    target_compile_definitions(${name}_testing PRIVATE WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    wq_compile_options(${name}_testing)
+    set(testing_lib ${name}_testing)
+  endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
   if(NOT tests)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${name} ${testing_lib} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     WQ_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")

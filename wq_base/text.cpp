@@ -126,6 +126,12 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+std::string capitalize_first(std::string_view text) {
+  std::string s(text);
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
 bool ascii_iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (usize i = 0; i < a.size(); ++i) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::app {
 

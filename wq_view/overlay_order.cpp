@@ -147,7 +147,7 @@ bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alph
   return true;
 }
 
-GroundAt renderer_height_sampler(const render::Renderer& renderer) {
+GroundHeight renderer_height_sampler(const render::Renderer& renderer) {
   return [&renderer](f32 x, f32 z) { return renderer.map ? render::ground_height(renderer.map->heightfield, x, z) : 0.0f; };
 }
 

@@ -102,7 +102,7 @@ Point2 point_along_polyline(std::span<const Point2> points, std::span<const f32>
 struct DashPath {
   Point2 a{}, b{};
   f32 length = 0;
-  GroundAt height;
+  GroundHeight height;
 };
 // One dash of the path between two distances, lifted 0.3 over the higher of its
 // ends (and of 0), its colour 35 % of the way to white; false, with nothing pushed,
@@ -111,7 +111,7 @@ bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alph
                        std::vector<render::WorldLine>& lines, f32 from, f32 to);
 
 // Ground height sources for the orbit layers: the renderer's terrain, or flat 0.
-GroundAt renderer_height_sampler(const render::Renderer& renderer);
+GroundHeight renderer_height_sampler(const render::Renderer& renderer);
 f32 flat_height_sampler(f32 x, f32 z);
 
 // "name · m:ss" when a clock is asked for, else the name.

@@ -6,13 +6,13 @@
 #include <numbers>
 #include <tuple>
 
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/fronts/draw.h"
-#include "wq_view/instances.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/view.h"
+#include "wq_view/world_instances.h"
 
 namespace wq::app {
 namespace {

@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "wq_base/log.h"
+#include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/map_pictures.h"
-#include "wq_game/prof.h"
 #include "wq_render/terrain_patch.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -246,18 +246,6 @@ void apply_graphics(View& view, const render::GpuHandles& gpu, ViewGraphics& s) 
     load_real_colours(r, view.climate->map, view.climate->region);
   // The world fronts take their factor from the battle density here (the fronts on the map).
   view.graphics = s;
-}
-
-std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match& match, u16 a, u16 b) {
-  if (!viewer) return {1.0f, 0.3608f, 0.3608f, 1.0f, 1.0f};
-  std::array<f32, 3> c{1.0f, 0.3608f, 0.3608f};
-  if (a == *viewer)
-    c = {0.3686f, 0.8902f, 0.4353f};
-  else if (sim::realms_are_friends(match, *viewer, a))
-    c = {0.3608f, 0.7686f, 1.0f};
-  const bool strong = (a != 0 && sim::realms_are_friends(match, *viewer, a)) ||
-                      (b != 0 && sim::realms_are_friends(match, *viewer, b));
-  return {c[0], c[1], c[2], 1.0f, strong ? 1.0f : 0.55f};
 }
 
 }  // namespace wq::app

@@ -29,12 +29,12 @@
 #include "wq_view/air/intercepts.h"
 #include "wq_view/air/sorties.h"
 #include "wq_view/air/wings.h"
+#include "wq_view/draw/realm_colour.h"
 #include "wq_view/flagmap.h"
 #include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/selection.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/paths/path_marks.h"
-#include "wq_view/realm_colour.h"
 
 namespace wq::sim {
 struct Match;
@@ -529,8 +529,5 @@ void load_real_colours(render::Renderer& renderer, const std::string& map_name, 
 // Applies the graphics to the renderer in their fixed order; writes back the
 // render scale and antialiasing as the renderer took them.
 void apply_graphics(View& view, const render::GpuHandles& gpu, ViewGraphics& settings);
-
-// The colour and strength of an interception mark: (r, g, b, a, strength).
-std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match& match, u16 a, u16 b);
 
 }  // namespace wq::app

@@ -15,7 +15,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_net/lobby/teamlobby.h"
+#include "wq_net/client/teamlobby.h"
+#include "wq_net/client/testplayers.h"
 #include "wq_net/players/netinput.h"
-#include "wq_net/players/testplayers.h"
 
 using namespace wq;
 using namespace wq::app;

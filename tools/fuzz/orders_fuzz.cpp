@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "wq_sim/tests/orders_check.h"
+#include "wq_sim/testing/orders_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);

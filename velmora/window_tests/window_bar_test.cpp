@@ -8,8 +8,9 @@
 
 #include "velmora/window_tests/virtual_display.h"
 #include "wq_app/settings/graphics.h"
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/frame/pass.h"
 #include "wq_hud/hud.h"
 
 namespace wq::app {

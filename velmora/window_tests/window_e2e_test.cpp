@@ -20,7 +20,7 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
-#include "wq_view/realm_colour.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "wq_app/cli/thermal_script.h"
 #include "wq_app/cli/values.h"
 #include "wq_app/settings/graphics.h"
-#include "wq_app/window/quality/thermal.h"
 #include "wq_base/json.h"
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"

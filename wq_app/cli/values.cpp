@@ -137,14 +137,6 @@ std::optional<NetProfile> net_profile_by_name(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<UiSize> ui_size_by_name(std::string_view text) {
-  std::string_view t = trim(text);
-  if (ascii_iequals(t, "small")) return UiSize::Small;
-  if (ascii_iequals(t, "normal")) return UiSize::Normal;
-  if (ascii_iequals(t, "large")) return UiSize::Large;
-  return std::nullopt;
-}
-
 std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds) {
   std::vector<std::string_view> out;
   out.reserve(kinds.size());

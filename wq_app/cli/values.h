@@ -69,8 +69,6 @@ using netem::NetProfile;
 // Trimmed, any ASCII letter case: germany, us, egypt.
 std::optional<NetProfile> net_profile_by_name(std::string_view text);
 
-// Trimmed, any ASCII letter case: small, normal, large.
-std::optional<UiSize> ui_size_by_name(std::string_view text);
 
 // ---- fixed lists and texts
 

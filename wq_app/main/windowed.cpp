@@ -15,7 +15,7 @@
 #include "wq_app/netrun/probe.h"
 #include "wq_app/window/loop.h"
 #include "wq_base/log.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 

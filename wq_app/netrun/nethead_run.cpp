@@ -21,15 +21,15 @@
 #include "wq_app/netrun/nethead.h"
 #include "wq_base/fnv.h"
 #include "wq_net/client/online.h"
+#include "wq_net/client/testplayers.h"
+#include "wq_net/latency/send.h"
 #include "wq_net/link/lagged_link.h"
 #include "wq_net/link/relay_link.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_net/lockstep/hash_log.h"
-#include "wq_net/lockstep/send.h"
 #include "wq_net/players/netbot.h"
 #include "wq_net/players/netinput.h"
 #include "wq_net/players/netscript.h"
-#include "wq_net/players/testplayers.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app {

@@ -23,13 +23,6 @@ bool env_is_one(const char* name) {
   return v != nullptr && std::string_view(v) == "1";
 }
 
-bool board_fetch_allowed(const Options& o) {
-  const bool off = env_is_one("WQ_NO_BOARD");
-  const bool staged = o.capture || o.capture_lobby || o.capture_front || o.capture_screen || o.capture_mode ||
-                      o.headless || o.window_shot || o.board_file || o.board_state;
-  return !staged && !off;
-}
-
 std::optional<ui::Rect> find_ui_anchor(const std::vector<AnchorEntry>& anchors, const AnchorKey& key) {
   for (const AnchorEntry& e : anchors) {
     if (e.key.kind != key.kind) continue;

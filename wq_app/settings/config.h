@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_app/cli/options.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::app {
@@ -35,10 +34,6 @@ void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool v
 // Whether the environment variable is set to exactly "1" (the switches WQ_NO_BOARD
 // and WQ_NO_POLLS).
 bool env_is_one(const char* name);
-
-// Whether the window may fetch the leaderboard: never in a capture, a headless
-// run, a window shot or with a staged board; never with WQ_NO_BOARD exactly "1".
-bool board_fetch_allowed(const Options& options);
 
 // Screen anchors: a kind byte and either a sub byte (kind 0) or an object identity
 // (kind 5); other kinds stand alone.

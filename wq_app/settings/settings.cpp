@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "wq_app/cli/values.h"
 #include "wq_base/log.h"
 #include "wq_platform/platform.h"
 
@@ -156,7 +155,7 @@ bool read_update_check(const std::filesystem::path& settings) { return read_swit
 
 std::optional<UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");
-  return v && v->as_string() ? cli::ui_size_by_name(*v->as_string()) : std::nullopt;
+  return v && v->as_string() ? ui_size_by_name(*v->as_string()) : std::nullopt;
 }
 
 std::optional<BackdropMode> read_backdrop_choice(const std::filesystem::path& settings) {

@@ -21,7 +21,7 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_platform/platform.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/main/bundle.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app {

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app::test_support {

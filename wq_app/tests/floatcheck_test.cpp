@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/netrun/netfront.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/fnv.h"
 #include "wq_base/testing/log_capture.h"
 

@@ -2,7 +2,7 @@
 // timer of a real window's device.
 #include <gmock/gmock.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/frame_timer.h"
 
 namespace wq::app {

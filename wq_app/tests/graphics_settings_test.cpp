@@ -4,7 +4,8 @@
 
 #include "wq_app/settings/config.h"
 #include "wq_app/settings/graphics.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
+#include "wq_app/window/start.h"
 
 namespace wq::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 
 #include "wq_app/settings/lobbyprefs.h"
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_net/latency/trace.h"
 
 namespace wq::app {

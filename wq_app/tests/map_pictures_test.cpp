@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 
 namespace wq::app {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/tests/fake_maps.h"
 #include "wq_app/window/match_start.h"
 #include "wq_game/maps/modesdata.h"

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/tests/netplay_fixture.h"
+#include "wq_net/latency/send.h"
 #include "wq_net/link/lagged_link.h"
-#include "wq_net/lockstep/send.h"
 #include "wq_sim/game/hash.h"
 
 namespace wq::app::testing {

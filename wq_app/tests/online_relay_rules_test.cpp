@@ -8,7 +8,7 @@
 #include <string>
 
 #include "wq_app/tests/online_fixture.h"
-#include "wq_net/lockstep/send.h"
+#include "wq_net/latency/send.h"
 
 namespace wq::app::testing {
 namespace {

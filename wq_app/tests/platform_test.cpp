@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_base/testing/log_capture.h"

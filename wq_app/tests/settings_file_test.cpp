@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/settings/settings.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/testing/log_capture.h"
 
 namespace wq::app {

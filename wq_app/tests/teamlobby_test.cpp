@@ -15,8 +15,8 @@
 #include "wq_app/tests/online_fixture.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
+#include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
-#include "wq_net/lobby/teamlobby.h"
 
 namespace wq::app {
 namespace {

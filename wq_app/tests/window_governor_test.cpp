@@ -4,7 +4,7 @@
 // lines in the feed.
 #include <gmock/gmock.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_app/window/save_settings.h"
 

@@ -11,17 +11,17 @@
 
 #include <gmock/gmock.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/world.h"
 #include "wq_game/replay.h"
-#include "wq_render/tests/gpu_test_util.h"
+#include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
-#include "wq_view/realm_colour.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::app {
 namespace {

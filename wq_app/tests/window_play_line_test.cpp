@@ -2,7 +2,7 @@
 // minute of match time when the next begins.
 #include <gmock/gmock.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/play_line.h"
 
 namespace wq::app {

@@ -2,7 +2,7 @@
 // pushed, and the match shows what they ordered.
 #include <gtest/gtest.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
@@ -17,10 +17,10 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
-#include "wq_render/tests/gpu_test_util.h"
+#include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/tick.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_view/flagmap.h"
 #include "wq_view/picking/target.h"
 

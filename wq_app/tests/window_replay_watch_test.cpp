@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "wq_app/headless/match_options.h"
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"

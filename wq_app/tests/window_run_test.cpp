@@ -4,10 +4,11 @@
 
 #include <gmock/gmock.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_hud/frame/pass.h"
 
 namespace wq::app {
 namespace {

@@ -6,7 +6,7 @@
 #include "wq_app/settings/graphics.h"
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/settings/settings.h"
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 
 namespace wq::app {

@@ -1,6 +1,6 @@
 #include <stb/stb_image.h>
 
-#include "wq_app/tests/window_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 
 namespace wq::app::test_support {
 

@@ -8,7 +8,7 @@
 
 #include "wq_app/cli/parser.h"
 #include "wq_app/settings/config.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_base/testing/log_capture.h"
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/log.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
 #include "wq_sim/prof.h"
 

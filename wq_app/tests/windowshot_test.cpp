@@ -7,10 +7,10 @@
 
 #include <stb/stb_image.h>
 
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/window/frame.h"
 #include "wq_base/testing/log_capture.h"
-#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/testing/gl_test_context.h"
 
 namespace wq::app {
 namespace {

@@ -16,7 +16,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 
 namespace wq::app {
 

@@ -8,7 +8,7 @@
 #include "wq_app/headless/perf.h"
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 
 namespace wq::app {
 namespace {

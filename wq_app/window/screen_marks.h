@@ -54,7 +54,7 @@ struct BunkerMark {
 struct MarkProjection {
   render::Camera camera;
   u32 width = 0, height = 0;
-  GroundAt ground;
+  GroundHeight ground;
   f32 model_scale = 1;
 };
 

@@ -5,7 +5,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_sim/game/step.h"
 
 namespace wq::app {

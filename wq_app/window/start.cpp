@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/settings/config.h"
 #include "wq_base/log.h"
 #include "wq_base/numeric.h"
 #include "wq_base/text.h"
@@ -186,6 +187,13 @@ std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_c
 // ---- outside services
 
 bool automated_run(const Options& o) { return o.capture || o.window_shot || o.headless; }
+
+bool board_fetch_allowed(const Options& o) {
+  const bool off = env_is_one("WQ_NO_BOARD");
+  const bool staged = o.capture || o.capture_lobby || o.capture_front || o.capture_screen || o.capture_mode ||
+                      o.headless || o.window_shot || o.board_file || o.board_state;
+  return !staged && !off;
+}
 
 std::optional<std::string> env_text(const char* name) {
   const char* v = std::getenv(name);

@@ -90,6 +90,10 @@ std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_c
 // A run with `--capture`, `--window-shot` or `--headless`.
 bool automated_run(const Options& options);
 
+// Whether the window may fetch the leaderboard: never in a capture, a headless
+// run, a window shot or with a staged board; never with WQ_NO_BOARD exactly "1".
+bool board_fetch_allowed(const Options& options);
+
 struct UpdateAddress {
   std::string url;
   bool overridden = false;

@@ -10,7 +10,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/screen_marks.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 
 namespace wq::app {
 namespace {

@@ -44,4 +44,12 @@ std::optional<GpuTier> parse_gpu_tier(std::string_view text) {
   return lookup(text, words);
 }
 
+std::optional<UiSize> ui_size_by_name(std::string_view text) {
+  std::string_view t = trim(text);
+  if (ascii_iequals(t, "small")) return UiSize::Small;
+  if (ascii_iequals(t, "normal")) return UiSize::Normal;
+  if (ascii_iequals(t, "large")) return UiSize::Large;
+  return std::nullopt;
+}
+
 }  // namespace wq::app

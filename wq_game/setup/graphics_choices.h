@@ -48,5 +48,7 @@ std::optional<GroundDetail> parse_ground_detail(std::string_view text);  // full
 std::optional<GroundShading> parse_ground_shading(std::string_view text);  // full, mobile, budget
 // pc or discrete, laptop or integrated, mobile or phone, budget.
 std::optional<GpuTier> parse_gpu_tier(std::string_view text);
+// The interface size: trimmed, any ASCII letter case: small, normal, large.
+std::optional<UiSize> ui_size_by_name(std::string_view text);
 
 }  // namespace wq::app

@@ -7,7 +7,7 @@
 
 #include "wq_game/texts/teamsides.h"
 #include "wq_sim/map.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::app {
 namespace {

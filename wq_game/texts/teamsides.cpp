@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
-#include "wq_game/setup/team_rows.h"
 #include "wq_game/texts/modewords.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_sim/map.h"
 #include "wq_sim/tour.h"
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/outsiders.h"

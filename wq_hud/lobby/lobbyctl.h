@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "wq_net/client/online.h"
-#include "wq_net/lobby/teamlobby.h"
-#include "wq_net/players/testplayers.h"
+#include "wq_net/client/teamlobby.h"
+#include "wq_net/client/testplayers.h"
 
 namespace wq::app {
 

@@ -98,4 +98,12 @@ void settle_setup_choices(LobbySetup& setup);
 void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
                         std::optional<std::string_view> tap_word, bool online);
 
+// The three SIDES options of a set-up: "Free for all" (never greyed); "Teams"
+// with the set-up's team count when it plays teams, else the mode's first team
+// count (2 when it has none), greyed when the mode plays no team count; "You vs
+// everyone" (singleplayer) or "Humans vs AI" (online), greyed as the mode refuses
+// it. "Coming in a later version" reads "Not in {mode}"; other refusals read as
+// sentences.
+std::vector<RowOption<SidesChoice>> sides_options(const LobbySetup& setup, bool online);
+
 }  // namespace wq::app

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/realm_queries.h"

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/marks/aim_marks.h"
@@ -406,12 +407,6 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
 }
 
 }  // namespace
-
-std::string capitalize_first(std::string_view text) {
-  std::string s(text);
-  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
-  return s;
-}
 
 std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
   const sim::TileMap& map = *m.map;

@@ -46,8 +46,6 @@ inline constexpr std::array<u8, 3> GOLD{0xff, 0xcd, 0x52};
 // must be one of the match's realms.
 std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const ClickPrompt& target);
 
-// The text with its first letter in capitals.
-std::string capitalize_first(std::string_view text);
 // The nearest land tile by the sea from a water tile that the realm does not
 // hold (rings of up to 60 tiles, the lower tile of equal distances).
 std::optional<u32> nearest_coast(const sim::Match& match, u16 realm, u32 water);

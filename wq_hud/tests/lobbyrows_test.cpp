@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "wq_base/testing/log_capture.h"
-#include "wq_hud/phone/phonepanel.h"
 
 namespace wq::app {
 namespace {

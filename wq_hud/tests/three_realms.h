@@ -2,7 +2,7 @@
 // A 300 x 100 match of open plains for the HUD's tests: realm 1 holds x 0-99,
 // realm 2 x 100-199 and realm 3 x 200-299; 1 and 2 are at war.
 
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app::test_support {
 

@@ -8,7 +8,7 @@
 
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_sim/navy.h"
-#include "wq_sim/tests/navy_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::app {
 

@@ -11,8 +11,8 @@
 #include "wq_base/quote.h"
 #include "wq_base/utf8.h"
 #include "wq_net/client/netform.h"
+#include "wq_net/latency/send.h"
 #include "wq_net/lockstep/applier.h"
-#include "wq_net/lockstep/send.h"
 #include "wq_net/wire/client_key.h"
 #include "wq_platform/version_texts.h"
 

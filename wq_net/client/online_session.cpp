@@ -6,8 +6,8 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_net/latency/send.h"
 #include "wq_net/lockstep/applier.h"
-#include "wq_net/lockstep/send.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/hash.h"
 

@@ -2,7 +2,7 @@
 // Everything the online client sends to the relay after its hello leaves through
 // the `Uplink`: control messages (lobby commands, chat, pings and pongs, hash
 // reports, resume requests, the match result) and batches of the player's orders
-// (prepared by the send path, lockstep/send.h). Once per frame `flush_uplink`
+// (prepared by the send path, latency/send.h). Once per frame `flush_uplink`
 // gives the texts that may leave now, control messages first:
 //  - control messages pay from a byte budget of 32768 bytes that refills at
 //    32768 bytes a minute; a hash report that cannot be paid is dropped, any
@@ -30,7 +30,7 @@
 
 namespace wq::app {
 
-// One queued entry of the order queue (see lockstep/send.h).
+// One queued entry of the order queue (see latency/send.h).
 struct OrderBatch {
   std::vector<std::pair<std::string, u32>> texts;  // "action" message and the size of the order's own JSON
   std::vector<sim::Action> orders;

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "wq_base/quote.h"
 #include "wq_net/link/relay_link_thread.h"
 
 namespace wq::app::net {
@@ -129,6 +130,20 @@ usize running_link_threads() { return running_threads.load(); }
 
 LinkMaker plain_link_maker() {
   return [](std::string_view address) { return start_relay_link(std::string(address)); };
+}
+
+std::string link_event_debug(const LinkEvent& e) {
+  if (std::holds_alternative<Opened>(e)) return "Opened";
+  if (auto* m = std::get_if<Message>(&e)) return "Message(" + server_msg_debug(m->msg) + ")";
+  if (auto* u = std::get_if<Unreadable>(&e)) return "Unreadable(" + debug_quoted(u->reason) + ")";
+  const auto& c = std::get<Closed>(e);
+  std::string out = c.opened ? "Closed { opened: true, frame: " : "Closed { opened: false, frame: ";
+  if (c.frame)
+    out += "Some((" + std::to_string(c.frame->code) + ", " + debug_quoted(c.frame->reason) + "))";
+  else
+    out += "None";
+  out += ", error: " + debug_quoted(c.error) + " }";
+  return out;
 }
 
 }  // namespace wq::app::net

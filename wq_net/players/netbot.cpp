@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "wq_net/client/online.h"
-#include "wq_net/lobby/teamlobby.h"
+#include "wq_net/client/teamlobby.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/bots.h"
 

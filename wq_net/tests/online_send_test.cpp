@@ -10,8 +10,8 @@
 #include <limits>
 
 #include "wq_base/testing/log_capture.h"
+#include "wq_net/latency/send.h"
 #include "wq_net/latency/uplink.h"
-#include "wq_net/lockstep/send.h"
 
 namespace wq::app {
 namespace {

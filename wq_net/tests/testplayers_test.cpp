@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "wq_net/players/testplayers.h"
+#include "wq_net/client/testplayers.h"
 
 namespace wq::app {
 namespace {

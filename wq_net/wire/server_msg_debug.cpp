@@ -9,8 +9,8 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_base/quote.h"
-#include "wq_net/link/relay_link.h"
 #include "wq_net/wire/server_codec.h"
+#include "wq_net/wire/server_msg.h"
 
 namespace wq::app::net {
 namespace {
@@ -87,20 +87,6 @@ std::string server_msg_debug(const ServerMsg& msg) {
   out += '(';
   std::visit([&](const auto& rec) { debug_record(out, rec); }, msg);
   out += ')';
-  return out;
-}
-
-std::string link_event_debug(const LinkEvent& e) {
-  if (std::holds_alternative<Opened>(e)) return "Opened";
-  if (auto* m = std::get_if<Message>(&e)) return "Message(" + server_msg_debug(m->msg) + ")";
-  if (auto* u = std::get_if<Unreadable>(&e)) return "Unreadable(" + debug_quoted(u->reason) + ")";
-  const auto& c = std::get<Closed>(e);
-  std::string out = c.opened ? "Closed { opened: true, frame: " : "Closed { opened: false, frame: ";
-  if (c.frame)
-    out += "Some((" + std::to_string(c.frame->code) + ", " + debug_quoted(c.frame->reason) + "))";
-  else
-    out += "None";
-  out += ", error: " + debug_quoted(c.error) + " }";
   return out;
 }
 

@@ -27,7 +27,7 @@
 
 #include "wq_render/capture.h"
 #include "wq_render/gpu.h"
-#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/testing/gl_test_context.h"
 
 namespace wq::render {
 namespace {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_render/gpu/surface.h"
-#include "wq_render/tests/gl_test_context.h"
-#include "wq_render/tests/gpu_test_util.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_render/testing/gpu_test_util.h"
 
 namespace wq::render {
 namespace {

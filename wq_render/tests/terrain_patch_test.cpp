@@ -11,7 +11,7 @@
 
 #include "wq_render/renderer.h"
 #include "wq_render/terrain_patch.h"
-#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/testing/gl_test_context.h"
 
 namespace wq::render {
 namespace {

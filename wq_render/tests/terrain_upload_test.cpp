@@ -13,8 +13,8 @@
 
 #include "wq_render/capture.h"
 #include "wq_render/renderer.h"
-#include "wq_render/tests/gl_test_context.h"
-#include "wq_render/tests/gpu_test_util.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_render/testing/gpu_test_util.h"
 
 namespace wq::render {
 namespace {

@@ -9,7 +9,7 @@
 #include "wq_report/run_stats.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/unit.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::report::testing {
 

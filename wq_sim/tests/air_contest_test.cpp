@@ -4,7 +4,7 @@
 
 #include "wq_sim/air_contest.h"
 #include "wq_sim/game/queries.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "wq_sim/air.h"
 #include "wq_sim/game/intent.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {

@@ -8,7 +8,7 @@
 
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

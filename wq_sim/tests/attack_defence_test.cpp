@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/defence.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/trench.h"
 
 namespace wq::sim {

@@ -4,7 +4,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/fronts.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

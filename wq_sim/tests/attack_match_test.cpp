@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/step.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "wq_sim/attack.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/nukes.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
 namespace {

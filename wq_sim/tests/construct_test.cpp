@@ -11,7 +11,7 @@
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/seating.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

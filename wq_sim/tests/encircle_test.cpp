@@ -11,7 +11,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -8,7 +8,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/stronghold.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -16,7 +16,7 @@
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -10,7 +10,7 @@
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/prof.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/tiles.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace {
 std::atomic<bool> counting{false};

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/hash.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "wq_base/fnv.h"
 #include "wq_sim/game/hash.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/tests/navy_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

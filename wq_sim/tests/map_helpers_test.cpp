@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/closed.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

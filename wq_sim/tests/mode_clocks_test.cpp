@@ -5,7 +5,7 @@
 #include "wq_sim/closed.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/construct.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 #include "wq_sim/tour.h"
 #include "wq_sim/whiteout.h"
 

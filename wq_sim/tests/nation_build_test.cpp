@@ -15,8 +15,8 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/nukes.h"
-#include "wq_sim/tests/arms_fixtures.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {

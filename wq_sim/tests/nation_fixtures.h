@@ -8,8 +8,8 @@
 
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/tests/arms_fixtures.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim::testing {
 

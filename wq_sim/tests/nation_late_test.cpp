@@ -9,10 +9,10 @@
 #include <array>
 
 #include "wq_sim/game/realm_queries.h"
-#include "wq_sim/tests/arms_fixtures.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
-#include "wq_sim/tests/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

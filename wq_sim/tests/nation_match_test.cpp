@@ -12,7 +12,7 @@
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/step.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -12,10 +12,10 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
-#include "wq_sim/tests/arms_fixtures.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
-#include "wq_sim/tests/game_fixtures.h"
 #include "wq_sim/tests/nation_fixtures.h"
 
 namespace wq::sim {

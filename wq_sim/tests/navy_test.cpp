@@ -7,7 +7,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/navy/stage.h"
-#include "wq_sim/tests/navy_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/nukes.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

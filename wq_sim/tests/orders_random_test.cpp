@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/tests/orders_check.h"
+#include "wq_sim/testing/orders_check.h"
 #include "wq_sim/tests/orders_samples.h"
 
 namespace wq::sim {

@@ -11,7 +11,7 @@
 #include "wq_sim/game/step.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -9,7 +9,7 @@
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/outsider_clock.h"
 #include "wq_sim/outsiders.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -10,7 +10,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks_index.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

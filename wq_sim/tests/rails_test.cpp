@@ -16,7 +16,7 @@
 #include "wq_sim/picks.h"
 #include "wq_sim/rail.h"
 #include "wq_sim/rail_choice.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/trains.h"
 
 namespace wq::sim {

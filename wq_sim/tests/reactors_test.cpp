@@ -3,7 +3,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/rail.h"
 #include "wq_sim/reactors.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

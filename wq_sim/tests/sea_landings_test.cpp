@@ -10,7 +10,7 @@
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
-#include "wq_sim/tests/navy_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

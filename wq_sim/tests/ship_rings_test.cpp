@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/navy/rings.h"
-#include "wq_sim/tests/navy_fixtures.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::sim::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "wq_sim/game/tick.h"
 #include "wq_sim/space.h"
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/defence.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/tests/arms_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/unit_reach.h"
 
 namespace wq::sim {

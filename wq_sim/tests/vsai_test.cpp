@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/prices.h"
-#include "wq_sim/tests/arms_fixtures.h"
-#include "wq_sim/tests/drawn_realms.h"
-#include "wq_sim/tests/navy_fixtures.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/drawn_realms.h"
+#include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::sim {
 namespace {

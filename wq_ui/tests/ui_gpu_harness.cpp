@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/testing/gl_test_context.h"
 
 namespace wq::ui::testing {
 

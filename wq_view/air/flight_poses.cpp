@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "wq_render/meshes_high/shared_parts.h"
-#include "wq_view/tone.h"
+#include "wq_view/draw/tone.h"
 
 namespace wq::app {
 namespace {

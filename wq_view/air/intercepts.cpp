@@ -13,8 +13,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/air/flight_poses.h"
-#include "wq_view/realm_colour.h"
-#include "wq_view/view.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::app {
 namespace {
@@ -359,6 +358,18 @@ InterceptProbe probe_first_intercept(std::span<const InterceptShot> shots, f32 t
   r.shot_progress = std::clamp(q, 0.0f, 1.0f);
   r.ghost = s.hit != 0 && s.settled && !s.burst;
   return r;
+}
+
+std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match& match, u16 a, u16 b) {
+  if (!viewer) return {1.0f, 0.3608f, 0.3608f, 1.0f, 1.0f};
+  std::array<f32, 3> c{1.0f, 0.3608f, 0.3608f};
+  if (a == *viewer)
+    c = {0.3686f, 0.8902f, 0.4353f};
+  else if (sim::realms_are_friends(match, *viewer, a))
+    c = {0.3608f, 0.7686f, 1.0f};
+  const bool strong = (a != 0 && sim::realms_are_friends(match, *viewer, a)) ||
+                      (b != 0 && sim::realms_are_friends(match, *viewer, b));
+  return {c[0], c[1], c[2], 1.0f, strong ? 1.0f : 0.55f};
 }
 
 }  // namespace wq::app

@@ -207,4 +207,7 @@ InterceptShot staged_intercept_shot(const StagedIntercept& staged, f32 t, const 
 void push_staged_intercept(const StagedIntercept& staged, f32 t, std::vector<render::Instance>& out,
                            const InterceptPass& pass);
 
+// The colour and strength of an interception mark: (r, g, b, a, strength).
+std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match& match, u16 a, u16 b);
+
 }  // namespace wq::app

@@ -11,8 +11,8 @@
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_view/air/intercepts.h"
-#include "wq_view/marks.h"
-#include "wq_view/tone.h"
+#include "wq_view/draw/marks.h"
+#include "wq_view/draw/tone.h"
 
 namespace wq::app {
 namespace {

@@ -9,8 +9,8 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
-#include "wq_view/marks.h"
-#include "wq_view/tone.h"
+#include "wq_view/draw/marks.h"
+#include "wq_view/draw/tone.h"
 
 namespace wq::app {
 namespace {
@@ -100,11 +100,6 @@ bool airhead_tile(const sim::Match& m, u16 realm, u32 tile) {
 }
 
 }  // namespace
-
-void push_target_ring(std::vector<Instance>& out, Vec3 at, const Colour& c, f32 w) {
-  out.push_back(Instance::ring(at, {0.05f, 0.04f, 0.04f, std::min(0.9f * c[3], 0.85f)}, 3.0f + 0.45f * w, 2.0f * w));
-  out.push_back(Instance::ring(at, c, 3.0f, w));
-}
 
 void note_sorties(std::vector<Sortie>& bombers, const sim::Match& m, std::span<const sim::Event> events) {
   const sim::TileMap& map = *m.map;
@@ -204,7 +199,7 @@ void update_delivery_marks(std::vector<DeliveryMark>& marks, const sim::Match& m
   }
 }
 
-render::Vec3 arc_point(const FlightArc& a, const GroundAt& ground, f32 t) {
+render::Vec3 arc_point(const FlightArc& a, const GroundHeight& ground, f32 t) {
   const f32 s = a.length > 0.001f ? std::clamp(t / a.length, 0.0f, 1.0f) : 1.0f;
   const f32 x = a.x0 + (a.x1 - a.x0) * s, z = a.z0 + (a.z1 - a.z0) * s;
   return {x, 4.0f * a.height * t * (1.0f - t) + (0.5f - 0.4f * t) * a.base + std::max(ground(x, z), 0.0f), z};
@@ -257,7 +252,7 @@ void push_prop_group(f32 x, f32 z, f32 y, f32 yaw, f32 e, std::array<f32, 4> col
 }
 
 void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick, f32 fraction, bool detailed,
-                  f32 craft_scale, const RealmColour& colour, const GroundAt& ground_at,
+                  f32 craft_scale, const RealmColour& colour, const GroundHeight& ground_at,
                   std::vector<Instance>& instances, std::vector<render::WorldLine>& lines) {
   const f32 now = static_cast<f32>(tick) + std::min(fraction, 1.0f);
   const f32 craft_now = static_cast<f32>(tick) + std::min(fraction, 0.95f);
@@ -336,7 +331,7 @@ void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick,
   }
 }
 
-void push_airhead_marks(const AirheadMarks& marks, const sim::Match& m, const GroundAt& ground_at, f32 width,
+void push_airhead_marks(const AirheadMarks& marks, const sim::Match& m, const GroundHeight& ground_at, f32 width,
                         std::vector<Instance>& instances) {
   auto ground = [&](f32 x, f32 z) { return std::max(ground_at(x, z), 0.0f); };
   const f32 d = std::max(2.2f * width, 0.5f);

@@ -14,6 +14,7 @@
 #include "wq_render/instances.h"
 #include "wq_render/renderer.h"
 #include "wq_sim/event.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::sim {
 struct Match;
@@ -73,8 +74,6 @@ struct AirheadMarks {
   std::optional<Target> target;
 };
 
-using RealmColour = std::function<std::array<f32, 4>(u16)>;
-using GroundAt = std::function<f32(f32, f32)>;
 
 // A tick's events taken in: the bombers in the air and their ends, and the ends
 // of deliveries. Then the sorties are dropped whose start is still ahead or whose
@@ -111,7 +110,7 @@ struct FlightArc {
   f32 x0 = 0, z0 = 0, x1 = 0, z1 = 0;
   f32 base = 0, height = 0;
 };
-render::Vec3 arc_point(const FlightArc& arc, const GroundAt& ground, f32 t);
+render::Vec3 arc_point(const FlightArc& arc, const GroundHeight& ground, f32 t);
 
 // The bombers shot down within the last 1.6 s, by their relation to the viewer.
 std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& trails, const sim::Match& match,
@@ -126,12 +125,12 @@ std::vector<Sortie> airlift_sorties(const sim::Match& match);
 // that bring it down. `airlift_style` draws transport craft (`detailed`: the
 // high-detail one) and leaves drops that arrived out.
 void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick, f32 fraction, bool detailed,
-                  f32 craft_scale, const RealmColour& colour, const GroundAt& ground,
+                  f32 craft_scale, const RealmColour& colour, const GroundHeight& ground,
                   std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
 // The airports' reach bands and the aim's ring, with the tiles round an aim that
 // is not valid where a drop could land.
-void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, const GroundAt& ground, f32 width,
+void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, const GroundHeight& ground, f32 width,
                         std::vector<render::Instance>& instances);
 
 // A column of three craft at a point, height `y` and heading, each with its
@@ -139,7 +138,5 @@ void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, cons
 void push_prop_group(f32 x, f32 z, f32 y, f32 yaw, f32 e, std::array<f32, 4> colour,
                      std::vector<render::Instance>& instances);
 
-// The small target ring: a dark rim under the coloured ring of radius 3 and width w.
-void push_target_ring(std::vector<render::Instance>& out, render::Vec3 at, const std::array<f32, 4>& colour, f32 w);
 
 }  // namespace wq::app

@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "wq_view/air/wings.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::app {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_render/instances.h"
+#include "wq_view/draw/marks.h"
 #include "wq_view/fronts/layer.h"
 
 namespace wq::app {
@@ -48,8 +49,6 @@ void burn_squads_under_strikes(FrontLayer& layer, const sim::Match& match, f32 a
 // Hands this frame's figures to the trace, when the layer has one.
 void feed_front_trace(FrontLayer& layer, const sim::Match& match, f32 clock, f32 alpha, f32 figure_scale);
 
-using GroundHeight = std::function<f32(f32 x, f32 z)>;
-using RealmColour = std::function<std::array<f32, 4>(u16 realm)>;
 
 // This frame's figures, gunfire, burnt squads, fallen men and trucks.
 void front_instances(const FrontLayer& layer, const sim::Match& match, const GroundHeight& ground, f32 clock,

@@ -8,8 +8,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
-#include "wq_view/air/sorties.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::app {
 namespace {

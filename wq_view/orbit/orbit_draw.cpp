@@ -11,7 +11,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"
 #include "wq_view/orbit/route_band.h"

@@ -11,8 +11,8 @@
 
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
+#include "wq_view/draw/tone.h"
 #include "wq_view/orbit/orbit.h"
-#include "wq_view/tone.h"
 
 namespace wq::app::orbit_parts {
 

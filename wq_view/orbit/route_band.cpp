@@ -7,7 +7,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::app {
 namespace {
@@ -65,7 +65,7 @@ std::vector<NearStructure> armed_structures_near_tiles(const sim::Match& m, u16 
   return out;
 }
 
-void push_tile_marker(const sim::Match& m, const GroundAt& ground, std::vector<render::Instance>& out, u32 tile,
+void push_tile_marker(const sim::Match& m, const GroundHeight& ground, std::vector<render::Instance>& out, u32 tile,
                       f32 size, Colour colour) {
   const f32 x = static_cast<f32>(tile % m.map->width) + 0.5f, z = static_cast<f32>(tile / m.map->width) + 0.5f;
   const render::Vec3 at{x, std::max(ground(x, z), 0.0f) + 0.25f, z};
@@ -74,7 +74,7 @@ void push_tile_marker(const sim::Match& m, const GroundAt& ground, std::vector<r
   out.push_back(world_mesh(Mesh::Marker, at, 0, colour, size));
 }
 
-void draw_route_band(const sim::Match& m, const GroundAt& ground, f32 width_scale, const RouteBand& route,
+void draw_route_band(const sim::Match& m, const GroundHeight& ground, f32 width_scale, const RouteBand& route,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines) {
   if (route.tiles.empty()) return;
   const u32 w = m.map->width;

@@ -40,12 +40,12 @@ struct RouteBand {
 };
 
 // Three rings of `Mesh::Marker` at a tile's centre: two dark, then the colour.
-void push_tile_marker(const sim::Match& match, const GroundAt& ground, std::vector<render::Instance>& instances,
+void push_tile_marker(const sim::Match& match, const GroundHeight& ground, std::vector<render::Instance>& instances,
                       u32 tile, f32 size, std::array<f32, 4> colour);
 
 // Thirteen parallel lines along each step of the route (none across a jump of
 // more than 12 tiles), a ring at its first tile and one round each structure.
-void draw_route_band(const sim::Match& match, const GroundAt& ground, f32 width_scale, const RouteBand& route,
+void draw_route_band(const sim::Match& match, const GroundHeight& ground, f32 width_scale, const RouteBand& route,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
 }  // namespace wq::app

@@ -8,7 +8,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::app {
 namespace {

@@ -14,10 +14,10 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trench.h"
-#include "wq_view/marks.h"
+#include "wq_view/draw/marks.h"
+#include "wq_view/draw/tone.h"
 #include "wq_view/paths/cables.h"
 #include "wq_view/paths/path_models.h"
-#include "wq_view/tone.h"
 
 namespace wq::app {
 namespace {

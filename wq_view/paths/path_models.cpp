@@ -11,8 +11,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/map.h"
-#include "wq_view/marks.h"
-#include "wq_view/realm_colour.h"
+#include "wq_view/draw/marks.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::app {
 namespace {

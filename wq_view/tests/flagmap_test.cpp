@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/trench.h"
 
 namespace wq::app {

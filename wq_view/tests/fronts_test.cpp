@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/fronts/draw.h"
 #include "wq_view/fronts/roads.h"
 #include "wq_view/fronts/steps.h"

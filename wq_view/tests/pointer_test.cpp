@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/view.h"
 
 namespace wq::app {

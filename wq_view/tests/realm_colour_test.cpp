@@ -1,6 +1,6 @@
 // A realm's one colour: the palette by colour index and kind, the outsiders'
 // fixed colours, and the lightened colour of labels.
-#include "wq_view/realm_colour.h"
+#include "wq_view/draw/realm_colour.h"
 
 #include <cmath>
 

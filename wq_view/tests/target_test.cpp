@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 
 namespace wq::app {

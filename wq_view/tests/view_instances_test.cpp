@@ -2,7 +2,7 @@
 // units and structures of a fixture match as instances, their growth, far dots,
 // decorations and tags; the shells, silo rings and labels drawn after them; a SAM
 // shooting a bomb down among patrolling jets; and the ship motion along tile paths.
-#include "wq_view/instances.h"
+#include "wq_view/world_instances.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +14,16 @@
 
 #include "wq_render/camera.h"
 #include "wq_render/capture.h"
-#include "wq_render/tests/gl_test_context.h"
-#include "wq_render/tests/gpu_test_util.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/outsiders.h"
-#include "wq_sim/tests/attack_fixtures.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/tests/instance_lists.h"
 

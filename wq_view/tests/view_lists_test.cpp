@@ -10,8 +10,8 @@
 #include <random>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
-#include "wq_view/marks.h"
+#include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/draw/marks.h"
 
 namespace wq::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/tests/instance_lists.h"
 

@@ -13,8 +13,8 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/tests/game_fixtures.h"
-#include "wq_view/realm_colour.h"
+#include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/draw/realm_colour.h"
 #include "wq_view/tests/instance_lists.h"
 
 namespace wq::app {

@@ -13,8 +13,8 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/tests/game_fixtures.h"
-#include "wq_view/marks.h"
+#include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/draw/marks.h"
 #include "wq_view/tests/instance_lists.h"
 
 namespace wq::app {
@@ -174,7 +174,7 @@ TEST_F(SortiesTest, DeliveryMarksFollowTheFlightToItsEnd) {
 }
 
 TEST(FlightArc, PointsRiseOverTheGroundAndTheLegEndsAtItsLength) {
-  const GroundAt ground = [](f32 x, f32) { return x > 5.0f ? 1.0f : -2.0f; };
+  const GroundHeight ground = [](f32 x, f32) { return x > 5.0f ? 1.0f : -2.0f; };
   const FlightArc arc{.length = 0.5f, .x0 = 0, .z0 = 0, .x1 = 10, .z1 = 4, .base = 2, .height = 3};
   struct Case {
     f32 t, x, y;

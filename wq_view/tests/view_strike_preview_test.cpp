@@ -9,7 +9,7 @@
 
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/tests/instance_lists.h"
 

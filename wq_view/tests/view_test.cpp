@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/arrivals.h"
 
 namespace wq::app {

@@ -13,7 +13,7 @@
 
 #include "wq_render/meshes.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/tests/game_fixtures.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app {
 namespace {

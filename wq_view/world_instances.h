@@ -24,7 +24,6 @@ Pose unit_pose(const View& view, const sim::Unit& unit, u32 id, const sim::TileM
 void draw_shot_trail(const std::function<render::Vec3(f32)>& path, f32 progress, f32 size, bool glow,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
-using GroundHeight = std::function<f32(f32, f32)>;
 
 // The burst of a shell that hit: a ring, and with `smoke` a glow and two soot puffs.
 void draw_shell_hit(render::Vec3 point, f32 progress, u32 seed, f32 scale, bool smoke,

@@ -1,4 +1,4 @@
-#include "wq_render/tests/gpu_test_util.h"
+#include "wq_render/testing/gpu_test_util.h"
 
 #include <cmath>
 #include <cstring>

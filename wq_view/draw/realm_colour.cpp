@@ -1,4 +1,4 @@
-#include "wq_view/realm_colour.h"
+#include "wq_view/draw/realm_colour.h"
 
 #include <algorithm>
 #include <cmath>

@@ -22,7 +22,7 @@
 
 #include "wq_base/types.h"
 #include "wq_game/setup/lobby_setup.h"
-#include "wq_net/players/testplayers.h"
+#include "wq_net/client/testplayers.h"
 #include "wq_net/wire/server_msg.h"
 
 namespace wq::app {

@@ -1,4 +1,4 @@
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "wq_game/setup/team_rows.h"
+#include "wq_game/texts/team_rows.h"
 
 #include <fmt/format.h>
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
-#include "wq_app/tests/bundle_fixture.h"
+#include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/window/loop.h"
 #include "wq_app/window/play_line.h"
 #include "wq_base/testing/log_capture.h"
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app::test_support {

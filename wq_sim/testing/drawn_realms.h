@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wq_sim/tests/attack_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim::testing {
 

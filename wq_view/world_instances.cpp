@@ -1,7 +1,7 @@
 // The world instance builder: its passes in their fixed order, the unit pass with
 // its decorations, trails and markers, and the effects drawn after it.
 
-#include "wq_view/instances.h"
+#include "wq_view/world_instances.h"
 
 #include "wq_view/fronts/draw.h"
 
@@ -11,7 +11,7 @@
 #include <numbers>
 #include <tuple>
 
-#include "wq_game/prof.h"
+#include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -21,11 +21,12 @@
 #include "wq_sim/stronghold.h"
 #include "wq_view/air/sorties.h"
 #include "wq_view/arrivals.h"
+#include "wq_view/draw/marks.h"
+#include "wq_view/draw/tone.h"
 #include "wq_view/fronts/draw.h"
-#include "wq_view/marks.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
-#include "wq_view/tone.h"
+#include "wq_view/warheads.h"
 
 namespace wq::app {
 namespace {
@@ -348,7 +349,7 @@ void draw_shell_in_flight(Frame& f, const sim::UnitData::Shell& shell, u32 id, P
   const f32 share = progress <= 0.001f ? 1.0f : progress;
   const f32 u = f.u;
   const FlightArc flight{share, lx, lz, pose.x, pose.z, u, arc};
-  const GroundAt ground = [&](f32 x, f32 z) { return f.ground(x, z); };
+  const GroundHeight ground = [&](f32 x, f32 z) { return f.ground(x, z); };
   draw_shot_trail([&](f32 t) { return arc_point(flight, ground, t); }, progress, u, f.hi, f.out, f.lines);
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "wq_sim/navy.h"
-#include "wq_sim/tests/drawn_realms.h"
+#include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim::testing {
 

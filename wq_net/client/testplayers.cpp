@@ -1,4 +1,4 @@
-#include "wq_net/players/testplayers.h"
+#include "wq_net/client/testplayers.h"
 
 #include <algorithm>
 #include <array>

@@ -3,13 +3,13 @@
 // nuclear blast at an age, and the seed filter of a region's tiles.
 
 #include <array>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
 #include "wq_render/instances.h"
-#include "wq_view/view.h"
 
 namespace wq::sim {
 struct Match;
@@ -33,8 +33,15 @@ struct TargetMark {
   u8 kind = 0;             // 0 Atom, 1 Hydrogen, 2 Mirv, 3 a MIRV's warhead
 };
 
+// The ground's height at a point of the world, and a realm's colour (RGBA).
+using GroundHeight = std::function<f32(f32 x, f32 z)>;
+using RealmColour = std::function<std::array<f32, 4>(u16 realm)>;
+
 // A mesh instance of the world (no pitch or roll).
 render::Instance world_mesh(render::Mesh mesh, render::Vec3 at, f32 yaw, std::array<f32, 4> colour, f32 scale);
+
+// The small target ring: a dark rim under the coloured ring of radius 3 and width w.
+void push_target_ring(std::vector<render::Instance>& out, render::Vec3 at, const std::array<f32, 4>& colour, f32 w);
 
 // Pushes the mark; (the band's alpha, the halo's radius or 0).
 std::pair<f32, f32> push_mark_rings(std::vector<render::Instance>& out, const TargetMark& mark, f32 time, f32 width);
@@ -47,27 +54,6 @@ BlastLook blast_look(f32 age, f32 size);
 
 // A blast drawn at an age: its glows, shock and dust, and 40 debris puffs.
 void draw_blast(std::vector<render::Instance>& out, f32 x, f32 h, f32 z, f32 age, f32 size);
-
-// A warhead as the builder hands it over: a live one, or the fading ghost of one gone.
-struct WarheadLook {
-  bool ghost = false;
-  f32 ghost_fade = 0;  // the ghost's trail alpha
-  std::array<f32, 3> mark{};
-  f32 alpha_a = 1, alpha_b = 1;
-  bool strong = false;
-  u32 unit = 0;
-  std::array<f32, 4> body{};
-  bool held = false;   // standing on its silo
-  bool trail = false;  // draw the trail puffs
-  u8 kind = 0;
-  f32 x = 0, z = 0, heading = 0;  // where it is now
-};
-// Draws a warhead with its zone mark, path dots, launch glow and trail; a live one
-// also adds its bomb entry and, when flying, its threat entry, and fills `drawn`
-// (when given) with its flight as drawn. Whether a live warhead was drawn (false
-// for a ghost).
-bool push_bomb_in_flight(View& view, std::vector<render::Instance>& out, const WarheadLook& warhead,
-                         const BombFlight& flight, f32 time, NukeFlight* drawn = nullptr);
 
 // The tiles of a region whose nearest seed (ties to the lower index) is one of the first n.
 std::vector<u32> first_seed_tiles(const sim::Match& match, std::span<const u32> seeds, std::span<const u32> tiles,

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wq_game/setup/team_rows.h"
+#include "wq_game/texts/team_rows.h"
 
 namespace wq::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "wq_render/tests/gl_test_context.h"
+#include "wq_render/testing/gl_test_context.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "wq_net/lockstep/send.h"
+#include "wq_net/latency/send.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "wq_net/lobby/teamlobby.h"
+#include "wq_net/client/teamlobby.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "wq_game/maps/modesdata.h"
-#include "wq_game/setup/team_rows.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lobby/mplobby.h"
