@@ -28,16 +28,18 @@ function(wq_link_folder target scope prefix dir)
 endfunction()
 
 function(wq_compile_options target)
+  # C++ and C only: the assembler sources that embed data take none of them.
+  set(lang "$<COMPILE_LANGUAGE:CXX,C>")
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wcast-align -Woverloaded-virtual
-    -Wimplicit-fallthrough -Wno-missing-field-initializers
+    "$<${lang}:-Wall;-Wextra;-Wshadow;-Wnon-virtual-dtor;-Wcast-align;-Woverloaded-virtual>"
+    "$<${lang}:-Wimplicit-fallthrough;-Wno-missing-field-initializers>"
     # Fused multiply-add changes results between builds; the simulation must not see it.
-    -ffp-contract=off)
+    "$<${lang}:-ffp-contract=off>")
   if(WQ_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    target_compile_options(${target} PRIVATE "$<${lang}:-Werror>")
   endif()
   if(WQ_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=${WQ_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    target_compile_options(${target} PRIVATE "$<${lang}:-fsanitize=${WQ_SANITIZE};-fno-omit-frame-pointer;-fno-sanitize-recover=all>")
     target_link_options(${target} PRIVATE -fsanitize=${WQ_SANITIZE})
   endif()
 endfunction()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the determinism check with g++ -O2 (the release build), g++ -O0 and
-# clang++ -O2 and fails when their outputs differ: detcheck's digests, and the
+# clang++ -O2 (which also builds the fuzz targets, run once over their corpora)
+# and fails when their outputs differ: detcheck's digests, and the
 # hash log of a headless bot match on a bundled map. The match is run by
 # `velmora --headless` of the release build and by `detcheck --headless` of each
-# build, which builds the same match from the simulation alone (the -O0 and
-# clang++ builds hold only the simulation). velmora's log and the release
+# build, which builds the same match from the simulation alone (the -O0 build
+# holds only the simulation; the clang++ build adds the layers that the fuzz
+# targets reach). velmora's log and the release
 # detcheck's must agree too, or the two no longer run the same match.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -85,5 +87,16 @@ for other in gcc-O0 clang-O2; do
 done
 compare headless-velmora headless-gcc-O2 \
   "velmora --headless and detcheck --headless (both g++ -O2) ran different matches; detcheck's headless_settings must give what velmora's command line gives"
+# The fuzz targets, built in the clang++ build, each read their corpus once.
+fuzz=build/det-clang-O2/tools/fuzz
+for t in orders server_msg lobby_extra online_client lobby_lines; do
+  corpus=()
+  [ -d "tools/fuzz/corpus/$t" ] && corpus=("tools/fuzz/corpus/$t")
+  if ! "$fuzz/${t}_fuzz" -runs=0 "${corpus[@]}" > "$out/fuzz-$t.err" 2>&1; then
+    echo "determinism: the fuzz target ${t}_fuzz failed on its corpus:" >&2
+    tail -20 "$out/fuzz-$t.err" >&2
+    status=1
+  fi
+done
 [ $status -eq 0 ] && echo "determinism: g++ -O2, g++ -O0 and clang++ -O2 agree ($(wc -l < "$out/gcc-O2.txt") digest lines, $(wc -l < "$out/headless-gcc-O2.txt") steps of the headless match on $headless_map, $(wc -l < "$out/report-gcc-O2.txt") report lines)"
 exit $status

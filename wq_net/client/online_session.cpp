@@ -16,7 +16,6 @@ namespace wq::app {
 namespace {
 
 constexpr std::string_view LOG = "wq_app::online";
-constexpr u32 SEND_READY_LIMIT = 11;
 constexpr u32 CATCH_UP_READY = 20;
 constexpr u32 CATCH_UP_MIN_TURNS = 8;
 constexpr u32 NUDGE_SPACING = 20;
