@@ -16,7 +16,7 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app::net;
+using namespace wq::net;
 using namespace std::chrono_literals;
 
 // A turn of 100 orders of the common kinds, as a relay writes it.
@@ -38,8 +38,8 @@ std::string turn_of_100(u32 number) {
 void BM_DecodeTurnOf100Orders(benchmark::State& state) {
   const std::string text = turn_of_100(5);
   for (auto _ : state) {
-    TurnCursor cursor;
-    auto msg = decode_server_text(cursor, text);
+    wq::net::TurnCursor cursor;
+    auto msg = wq::net::decode_server_text(cursor, text);
     benchmark::DoNotOptimize(msg);
   }
   state.SetItemsProcessed(state.iterations());
@@ -49,9 +49,9 @@ void BM_DecodeTurnOf100Orders(benchmark::State& state) {
 BENCHMARK(BM_DecodeTurnOf100Orders);
 
 void BM_DecodeCompactTurn(benchmark::State& state) {
-  TurnCursor cursor{true, 0};
+  wq::net::TurnCursor cursor{true, 0};
   for (auto _ : state) {
-    auto msg = decode_server_text(cursor, COMPACT_TURNS.substr(cursor.next_turn % 64, 1));
+    auto msg = wq::net::decode_server_text(cursor, wq::net::COMPACT_TURNS.substr(cursor.next_turn % 64, 1));
     benchmark::DoNotOptimize(msg);
   }
   state.SetItemsProcessed(state.iterations());
@@ -62,15 +62,15 @@ BENCHMARK(BM_DecodeCompactTurn);
 // decodes and hands over every one.
 void link_throughput(benchmark::State& state, bool full_turns) {
   auto relay = test_relay::TestRelay::start({}).value();
-  auto link = start_relay_link(relay->address());
-  link->send(client_msg_text(ClientHello{4, "", "bench", "0000000", std::nullopt, ""}));
+  auto link = wq::net::start_relay_link(relay->address());
+  link->send(wq::net::client_msg_text(wq::net::ClientHello{4, "", "bench", "0000000", std::nullopt, ""}));
   usize seen = 0;
   auto take = [&](usize want) {
-    const auto deadline = LinkClock::now() + 30s;
-    while (seen < want && LinkClock::now() < deadline) {
+    const auto deadline = wq::net::LinkClock::now() + 30s;
+    while (seen < want && wq::net::LinkClock::now() < deadline) {
       link->wait(10ms);
       for (auto& e : link->drain())
-        if (std::holds_alternative<Message>(e)) ++seen;
+        if (std::holds_alternative<wq::net::Message>(e)) ++seen;
     }
   };
   take(1);  // the hello answer
@@ -83,7 +83,7 @@ void link_throughput(benchmark::State& state, bool full_turns) {
     const usize want = seen + batch;
     state.ResumeTiming();
     for (usize i = 0; i < batch; ++i, ++next)
-      relay->send_text(0, full_turns ? turn_of_100(next) : std::string(1, COMPACT_TURNS[next % 64]));
+      relay->send_text(0, full_turns ? turn_of_100(next) : std::string(1, wq::net::COMPACT_TURNS[next % 64]));
     take(want);
     if (seen < want) state.SkipWithError("the link fell behind");
   }

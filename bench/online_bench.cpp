@@ -46,7 +46,6 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app;
 using sim::Action;
 
 // The largest tile number of a small map and of the world map at full detail.
@@ -79,18 +78,18 @@ void BM_QueueAndFlush(benchmark::State& state) {
   const u32 tile = state.range(2) != 0 ? WORLD_MAP_TILE : SMALL_MAP_TILE;
   const i64 waiting = state.range(1);
   Action order = order_of(state.range(0), tile);
-  Uplink u = new_uplink(0);
-  open_uplink(u, 0);
+  wq::net::Uplink u = wq::net::new_uplink(0);
+  wq::net::open_uplink(u, 0);
   for (i64 i = 0; i < waiting; ++i)
     if (!queue_order(u, Action::MoveWarship{static_cast<u32>(i + 1), tile}, 0)) wq::panic("could not fill the queue");
-  LockstepStatus status{0u, 0, waiting != 0 ? 9u : 0u, 0};
+  wq::net::LockstepStatus status{0u, 0, waiting != 0 ? 9u : 0u, 0};
   u64 now = 1000;
   for (auto _ : state) {
     if (auto* ratio = order.get_if<Action::SetTroopRatio>()) ratio->ratio = ratio->ratio < 0.5 ? 0.6 : 0.3;
     if (!queue_order(u, order, now)) wq::panic("the order was refused");
     // The turns carry every released order back at once: the window stays as it was.
     status.own_stamped_total = u.unreconciled + u.released_since_welcome + u.seen_reference;
-    benchmark::DoNotOptimize(flush_uplink(u, now, status));
+    benchmark::DoNotOptimize(wq::net::flush_uplink(u, now, status));
     if (waiting != 0) u.batches.pop_back();
     now += 300;  // past the lone slider's wait
     u.queued_bytes = 0;
@@ -152,14 +151,14 @@ void BM_StepMatch(benchmark::State& state) {
 // hash log, which hashes every turn.
 void BM_ApplyOnlineTurn(benchmark::State& state) {
   sim::Match m = tribes_match();
-  Lockstep ls = new_lockstep(SeatList{{1, 2}, {"Ann", "Bo"}}, u16{1}, 100);
+  wq::net::Lockstep ls = wq::net::new_lockstep(wq::net::SeatList{{1, 2}, {"Ann", "Bo"}}, u16{1}, 100);
   ls.next_turn = m.tick + m.gate_turns;
-  if (state.range(0) == 0) store_turn(ls, ls.next_turn + TURN_WINDOW, {});
+  if (state.range(0) == 0) wq::net::store_turn(ls, ls.next_turn + wq::net::TURN_WINDOW, {});
   if (state.range(0) == 2) ls.hash_log.emplace();
   const std::vector<net::StampedAction> orders = turn_orders();
   for (auto _ : state) {
-    store_turn(ls, ls.next_turn, orders);
-    benchmark::DoNotOptimize(apply_online_turn(ls, m).index());
+    wq::net::store_turn(ls, ls.next_turn, orders);
+    benchmark::DoNotOptimize(wq::net::apply_online_turn(ls, m).index());
     ls.outbox.clear();
     if (ls.hash_log) ls.hash_log->clear();
   }

@@ -23,7 +23,6 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app;
 
 namespace fs = std::filesystem;
 
@@ -34,29 +33,32 @@ std::vector<sim::Intent> orders() {
           {1, sim::Action::Emote{"onward"}}};
 }
 
-ReplayHeader header() { return ReplayHeader{REPLAY_VERSION, "switzerland", sim::Resolution::Full, sim::default_settings()}; }
+wq::game::ReplayHeader header() {
+  return wq::game::ReplayHeader{wq::game::REPLAY_VERSION, "switzerland", sim::Resolution::Full,
+                                sim::default_settings()};
+}
 
 void BM_EncodeTickLine(benchmark::State& state) {
-  const ReplayLine line = TickLine{1234, orders()};
-  for (auto _ : state) benchmark::DoNotOptimize(encode_replay_line(line));
+  const wq::game::ReplayLine line = wq::game::TickLine{1234, orders()};
+  for (auto _ : state) benchmark::DoNotOptimize(wq::game::encode_replay_line(line));
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_DecodeTickLine(benchmark::State& state) {
-  const std::string text = encode_replay_line(TickLine{1234, orders()}).value();
-  for (auto _ : state) benchmark::DoNotOptimize(decode_replay_line(text));
+  const std::string text = wq::game::encode_replay_line(wq::game::TickLine{1234, orders()}).value();
+  for (auto _ : state) benchmark::DoNotOptimize(wq::game::decode_replay_line(text));
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_EncodeHeader(benchmark::State& state) {
-  const ReplayLine line = header();
-  for (auto _ : state) benchmark::DoNotOptimize(encode_replay_line(line));
+  const wq::game::ReplayLine line = header();
+  for (auto _ : state) benchmark::DoNotOptimize(wq::game::encode_replay_line(line));
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_DecodeHeader(benchmark::State& state) {
-  const std::string text = encode_replay_line(header()).value();
-  for (auto _ : state) benchmark::DoNotOptimize(decode_replay_line(text));
+  const std::string text = wq::game::encode_replay_line(header()).value();
+  for (auto _ : state) benchmark::DoNotOptimize(wq::game::decode_replay_line(text));
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -78,11 +80,11 @@ void step_with_orders(benchmark::State& state, bool record) {
   sim::Match m = headless_match();
   const std::vector<sim::Intent> intents = orders();
   const fs::path path = fs::temp_directory_path() / "velmora-replay-bench.replay";
-  std::optional<ReplayWriter> writer;
-  if (record) writer = write_replay_file(path, header()).value();
+  std::optional<wq::game::ReplayWriter> writer;
+  if (record) writer = wq::game::write_replay_file(path, header()).value();
   for (auto _ : state) {
     if (writer) {
-      if (!append_replay_lines(*writer, m.tick + 1, intents)) wq::panic("the replay could not be written");
+      if (!wq::game::append_replay_lines(*writer, m.tick + 1, intents)) wq::panic("the replay could not be written");
     }
     benchmark::DoNotOptimize(sim::step_match(m, intents).size());
   }

@@ -18,7 +18,7 @@ constexpr int ITEMS = 2000;
 
 void paint_items(ui::Context& ctx, int salt) {
   ui::Painter p = ctx.layer_painter(ui::LayerId::background());
-  const ui::FontId fonts[] = {app::body_font(12), app::body_font(13), app::body_font(15), app::display_font(20)};
+  const ui::FontId fonts[] = {ui::body_font(12), ui::body_font(13), ui::body_font(15), ui::display_font(20)};
   for (int i = 0; i < ITEMS; ++i) {
     const f32 x = static_cast<f32>((i % 8) * 160);
     const f32 y = static_cast<f32>((i / 8) % 60) * 16;
@@ -29,7 +29,7 @@ void paint_items(ui::Context& ctx, int salt) {
 
 void run(benchmark::State& state, bool changing) {
   ui::HeadlessRunner r({1280, 960}, 1);
-  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   r.run_until_settled([](ui::Context& ctx) { paint_items(ctx, 0); });
   int frame = 0;
   std::size_t vertices = 0;

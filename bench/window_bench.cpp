@@ -64,25 +64,25 @@ void stage_structures(sim::Match& m, u32 count) {
   }
 }
 
-u64 stage_nanos(FrameStage stage) {
-  for (const FrameProfileRow& row : frame_profile_rows())
+u64 stage_nanos(wq::game::FrameStage stage) {
+  for (const wq::game::FrameProfileRow& row : wq::game::frame_profile_rows())
     if (row.stage == static_cast<u8>(stage)) return row.nanos;
   return 0;
 }
-u64 frame_cpu_nanos() { return stage_nanos(FrameStage::FrameCpu); }
+u64 frame_cpu_nanos() { return stage_nanos(wq::game::FrameStage::FrameCpu); }
 
 // The CPU time of every thread of the process (llvmpipe's rasterisers included).
 f64 process_cpu_seconds() { return static_cast<f64>(std::clock()) / CLOCKS_PER_SEC; }
 
 // The frame stages reported beside the frame time.
 struct ShownStage {
-  FrameStage stage;
+  wq::game::FrameStage stage;
   std::string_view counter;
 };
 constexpr ShownStage SHOWN_STAGES[] = {
-    {FrameStage::SimTick, "sim_ms"},       {FrameStage::HudFrame, "hud_ms"},
-    {FrameStage::Render, "record_world_ms"}, {FrameStage::Submit, "submit_ms"},
-    {FrameStage::Present, "present_ms"},   {FrameStage::SurfaceWait, "surface_wait_ms"},
+    {wq::game::FrameStage::SimTick, "sim_ms"},         {wq::game::FrameStage::HudFrame, "hud_ms"},
+    {wq::game::FrameStage::Render, "record_world_ms"}, {wq::game::FrameStage::Submit, "submit_ms"},
+    {wq::game::FrameStage::Present, "present_ms"},     {wq::game::FrameStage::SurfaceWait, "surface_wait_ms"},
 };
 
 // The camera at distance 200 over the centre of the attack with the most front
@@ -130,8 +130,8 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   // The maps of this checkout, wherever the bench is started from (as the game's
   // start-up points at the folder its bundle was unpacked into).
-  set_unpacked_assets_root(std::filesystem::path(WQ_SOURCE_DIR) / "assets");
-  switch_profiling_on();
+  wq::platform::set_unpacked_assets_root(std::filesystem::path(WQ_SOURCE_DIR) / "assets");
+  wq::game::switch_profiling_on();
   std::vector<std::string> args{"--windowed", "--size", "1280x720", "--no-replay"};
   args.insert(args.end(), match.begin(), match.end());
   auto parsed = parse_arguments(args);
@@ -181,12 +181,12 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     w.gpu.device.time_passes(true);
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
       if (on_front) aim_at_busiest_front(w);
-      const u64 before = frame_cpu_nanos(), builder_before = stage_nanos(FrameStage::Instances);
+      const u64 before = frame_cpu_nanos(), builder_before = stage_nanos(wq::game::FrameStage::Instances);
       std::array<u64, std::size(SHOWN_STAGES)> stages_before{};
       for (usize k = 0; k < std::size(SHOWN_STAGES); ++k) stages_before[k] = stage_nanos(SHOWN_STAGES[k].stage);
       r.step(false);
       ms.push_back(grown(before, frame_cpu_nanos()) / 1e6);
-      builder_nanos += grown(builder_before, stage_nanos(FrameStage::Instances));
+      builder_nanos += grown(builder_before, stage_nanos(wq::game::FrameStage::Instances));
       for (usize k = 0; k < std::size(SHOWN_STAGES); ++k)
         stage_totals[k] += grown(stages_before[k], stage_nanos(SHOWN_STAGES[k].stage));
     }
@@ -209,7 +209,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     state.counters["process_cpu_ms"] = cpu_seconds * 1e3 / frames;
     state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
     if (on_front && w.session->view.fronts.trace)
-      std::fprintf(stderr, "front trace: %s\n", front_trace_summary(*w.session->view.fronts.trace).c_str());
+      std::fprintf(stderr, "front trace: %s\n", wq::view::front_trace_summary(*w.session->view.fronts.trace).c_str());
     // Where a frame's time goes: its stages, and each pass's replay into GL (cpu)
     // and its time between the GPU's timestamps (gpu), per frame.
     for (usize k = 0; k < std::size(SHOWN_STAGES); ++k)

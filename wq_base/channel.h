@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-namespace wq::app::net {
+namespace wq {
 
 template <class T>
 class ChannelSender;
@@ -148,4 +148,4 @@ std::pair<ChannelSender<T>, ChannelReceiver<T>> make_channel() {
   return {ChannelSender<T>(state), ChannelReceiver<T>(state)};
 }
 
-}  // namespace wq::app::net
+}  // namespace wq

@@ -13,7 +13,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/prof.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 std::atomic<bool> g_decided{false};
@@ -113,4 +113,4 @@ void print_frame_profile(std::string_view label) {
   std::fflush(stdout);
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

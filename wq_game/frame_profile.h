@@ -19,7 +19,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // Whether profiling is on. The first call decides it from JX_PROF (on when the
 // variable is set to anything but exactly "0", an empty value included; off when
@@ -81,4 +81,4 @@ std::string frame_profile_text(std::string_view label);
 // The same report, on standard output.
 void print_frame_profile(std::string_view label);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -22,28 +22,28 @@
 // The fields of each kind of line, in declaration order (also the order of the
 // array form, after the tag).
 template <>
-struct wq::json::Record<wq::app::ReplayHeader> {
-  using T = wq::app::ReplayHeader;
+struct wq::json::Record<wq::game::ReplayHeader> {
+  using T = wq::game::ReplayHeader;
   static constexpr std::string_view name = "struct Header";
   static constexpr auto fields = std::tuple{field_or_default("version", &T::version), field("map", &T::map),
                                             field("res", &T::res), field("settings", &T::settings)};
 };
 
 template <>
-struct wq::json::Record<wq::app::TickLine> {
-  using T = wq::app::TickLine;
+struct wq::json::Record<wq::game::TickLine> {
+  using T = wq::game::TickLine;
   static constexpr std::string_view name = "struct Tick";
   static constexpr auto fields = std::tuple{field("tick", &T::tick), field("intents", &T::intents)};
 };
 
 template <>
-struct wq::json::Record<wq::app::EndLine> {
-  using T = wq::app::EndLine;
+struct wq::json::Record<wq::game::EndLine> {
+  using T = wq::game::EndLine;
   static constexpr std::string_view name = "struct End";
   static constexpr auto fields = std::tuple{field("tick", &T::tick)};
 };
 
-namespace wq::app {
+namespace wq::game {
 
 namespace {
 
@@ -420,7 +420,7 @@ void prune_replays(const fs::path& folder) {
 }
 
 std::optional<fs::path> replay_path(std::string_view name) {
-  const std::optional<fs::path> roaming = roaming_dir();
+  const std::optional<fs::path> roaming = platform::roaming_dir();
   if (!roaming) return std::nullopt;
   const fs::path folder = *roaming / "replays";
   prune_replays(folder);
@@ -433,4 +433,4 @@ std::optional<fs::path> new_replay_path(u64 seed) {
   return replay_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

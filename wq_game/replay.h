@@ -31,7 +31,7 @@
 #include "wq_sim/orders.h"
 #include "wq_sim/settings.h"
 
-namespace wq::app {
+namespace wq::game {
 
 namespace fs = std::filesystem;
 
@@ -151,4 +151,4 @@ Result<T> creating_replay_context(Result<T> r, const fs::path& path) {
   return with_context(std::move(r), "creating replay " + path.string());
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

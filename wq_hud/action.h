@@ -15,7 +15,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 namespace hud_action {
 // 0: an order of the local realm, handed to the simulation at the next tick.
@@ -26,7 +26,7 @@ struct Order {
 struct FlushOrders {};
 // 2: a new match from the set-up page's record.
 struct StartMatch {
-  MatchSetup setup;
+  game::MatchSetup setup;
 };
 // 3: a campaign chapter opened from the campaign page.
 struct OpenChapter {
@@ -141,4 +141,4 @@ using HudAction =
 static_assert(std::variant_size_v<HudAction> == 30);
 using HudActions = std::vector<HudAction>;
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -7,9 +7,9 @@
 #include "wq_sim/event.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::hud {
 
-Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown) {
+Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown) {
   Hud hud;
   hud.front_end_shown = front_end_shown;
   hud.map_folders = std::move(map_folders);
@@ -54,4 +54,4 @@ void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const si
 
 std::vector<sim::Action> sync_hud_sliders(Hud& /*hud*/, const sim::Match& /*match*/, u16 /*local_realm*/) { return {}; }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -29,7 +29,7 @@ namespace wq::ui {
 class Context;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 // One message of the HUD's feed; a repeated text raises its count.
 struct FeedMessage {
@@ -78,19 +78,19 @@ struct Hud {
   bool front_end_shown = true;
   std::vector<FeedMessage> feed;
   std::vector<std::string> map_folders;
-  MatchChoices match_choices;
+  game::MatchChoices match_choices;
   // The graphics section: a copy of the choices, the quality choice, whether
   // 4x multisampling is possible.
-  GraphicsChoices graphics;
-  QualityChoice quality = QualityChoice::Auto;
+  game::GraphicsChoices graphics;
+  game::QualityChoice quality = game::QualityChoice::Auto;
   bool antialias_available = true;
   bool board_allowed = false;
   std::optional<std::filesystem::path> net_config_file;
   std::vector<u8> mode_banners;  // live mode banners, by mode number
-  GpuTier tier = GpuTier::Pc;
-  GpuTier detected_tier = GpuTier::Pc;
+  game::GpuTier tier = game::GpuTier::Pc;
+  game::GpuTier detected_tier = game::GpuTier::Pc;
   std::string tier_reason;
-  std::optional<GpuTier> settings_tier;
+  std::optional<game::GpuTier> settings_tier;
   bool show_fps = false;
   // Full screen as the player chose it and as it was last applied to the window
   // (the settings file keeps the applied one).
@@ -121,7 +121,7 @@ struct Hud {
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
-  std::optional<AttackPreview> attack_preview;
+  std::optional<view::AttackPreview> attack_preview;
   // The card's lines of the highlighted realm (an outsider's aim and growth).
   std::vector<CardLine> card_lines;
   // Where the selected Wanderburg would march, or why it cannot.
@@ -140,7 +140,7 @@ struct Hud {
   std::optional<f32> farewell;
 };
 
-Hud new_hud(std::vector<std::string> map_folders, MatchChoices choices, bool front_end_shown);
+Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);
 
 // The match bar along the top of the screen: its height in points.
 inline constexpr f32 MATCH_BAR_HEIGHT = 44;
@@ -149,7 +149,7 @@ inline constexpr f32 MATCH_BAR_HEIGHT = 44;
 // interface points: the built kind's icon, or a reticle.
 struct PendingMark {
   f32 x = 0, y = 0;
-  std::optional<IconKind> icon;
+  std::optional<ui::IconKind> icon;
   friend bool operator==(const PendingMark&, const PendingMark&) = default;
 };
 
@@ -185,4 +185,4 @@ void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const si
 // The orders of the HUD's sliders that differ from the realm's values.
 std::vector<sim::Action> sync_hud_sliders(Hud& hud, const sim::Match& match, u16 local_realm);
 
-}  // namespace wq::app
+}  // namespace wq::hud

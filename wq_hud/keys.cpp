@@ -4,7 +4,7 @@
 
 #include "wq_sim/kinds.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 using sim::UnitKind;
@@ -78,4 +78,4 @@ const KeySheetRow* key_sheet_row(u32 c) {
   return nullptr;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -7,7 +7,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 enum class KeyKind : u8 { Build, Bomb, Warship, Jam, Lasers, LandingBoat, Panel, Command };
 
@@ -46,4 +46,4 @@ extern const std::array<KeySheetRow, KEY_SHEET_ROWS> KEY_SHEET;
 // The sheet's row of a physical key.
 const KeySheetRow* key_sheet_row(u32 code);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -20,7 +20,7 @@
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 
-namespace wq::app {
+namespace wq::platform {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "wq_app::platform";
@@ -277,4 +277,4 @@ void set_error_box_sink(ErrorBoxSink sink) {
   state().box_sink = std::move(sink);
 }
 
-}  // namespace wq::app
+}  // namespace wq::platform

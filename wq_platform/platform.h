@@ -20,7 +20,7 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::platform {
 
 namespace fs = std::filesystem;
 
@@ -130,4 +130,4 @@ void show_error_box(std::string_view text);
 using ErrorBoxSink = std::function<void(std::string_view text)>;
 void set_error_box_sink(ErrorBoxSink sink);
 
-}  // namespace wq::app
+}  // namespace wq::platform

@@ -15,7 +15,7 @@
 #include "wq_base/log.h"
 #include "wq_platform/platform.h"
 
-namespace wq::app {
+namespace wq::platform {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "wq_app::update::handover";
@@ -45,4 +45,4 @@ void tell_launcher_started() {
     log::info(LOG_TARGET, "started: told Velmora.exe ({})", path);
 }
 
-}  // namespace wq::app
+}  // namespace wq::platform

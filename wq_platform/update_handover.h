@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace wq::app {
+namespace wq::platform {
 
 // "VERSION-COMMIT PID\n": what the note says.
 std::string started_note();
@@ -18,4 +18,4 @@ std::string started_note();
 // that fails is logged as a warning; the game goes on either way.
 void tell_launcher_started();
 
-}  // namespace wq::app
+}  // namespace wq::platform

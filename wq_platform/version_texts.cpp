@@ -10,7 +10,7 @@
 #include "wq_base/text.h"
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::platform {
 namespace {
 
 // One to four whole numbers separated by dots, missing parts 0.
@@ -86,4 +86,4 @@ std::string lobby_version_note(std::string_view lobby_version, std::string_view 
   return fmt::format("This lobby plays Velmora {}, an older version.", v);
 }
 
-}  // namespace wq::app
+}  // namespace wq::platform

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace wq::app {
+namespace wq::platform {
 
 // The dotted version of this game ("1.0.14") and its build tag ("a605901").
 std::string_view game_version();
@@ -48,4 +48,4 @@ std::string other_version_message();
 std::string lobby_version_note(std::string_view lobby_version);
 std::string lobby_version_note(std::string_view lobby_version, std::string_view own);
 
-}  // namespace wq::app
+}  // namespace wq::platform

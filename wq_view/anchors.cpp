@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr f32 MARGIN = 96.0f;
@@ -35,4 +35,4 @@ void pick_screen_anchors(std::span<const PathTag> path_tags, std::span<const Mar
   anchor_marks(cues, 0.0f, camera, width, height, ground, out.cues);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

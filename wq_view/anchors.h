@@ -12,7 +12,7 @@
 #include "wq_render/camera.h"
 #include "wq_view/paths/path_marks.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // A path tag or a mark cue with its screen position (pixels, y down), which
 // stands in for the ground point the mark carries.
@@ -38,4 +38,4 @@ void pick_screen_anchors(std::span<const PathTag> path_tags, std::span<const Mar
                          const render::Camera& camera, u32 width, u32 height, f32 scale, const AnchorGround& ground,
                          ScreenAnchors& out);
 
-}  // namespace wq::app
+}  // namespace wq::view

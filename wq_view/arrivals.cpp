@@ -13,7 +13,7 @@
 #include "wq_sim/outsiders.h"
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -228,4 +228,4 @@ std::span<const u8> effective_terrain(const sim::Match& m, std::vector<u8>& copy
   return copy;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -18,7 +18,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // The island the view raises for an outsider: its realm, centre, rise tick,
 // radius and tiles.
@@ -52,4 +52,4 @@ void draw_invader_arrivals(const sim::Match& match, const std::optional<RisingIs
 // returned bytes then live there); without overrides the map's own bytes.
 std::span<const u8> effective_terrain(const sim::Match& match, std::vector<u8>& copy);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::GroundPoint;
@@ -102,4 +102,4 @@ bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<con
   return true;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

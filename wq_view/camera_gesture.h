@@ -10,7 +10,7 @@
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
 
-namespace wq::app {
+namespace wq::view {
 
 struct ScreenXY {
   f32 x = 0;
@@ -36,4 +36,4 @@ render::GroundPoint ground_hit_within(const render::Camera& camera, u32 width, u
 bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<const ScreenXY> before,
                     std::span<const ScreenXY> after);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -11,7 +11,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_view/lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr u32 CAPTURE_GLOW_TICKS = 45;
@@ -550,4 +550,4 @@ void flag_map_counts(const FlagMap& fm, std::vector<std::pair<std::string, u64>>
   out.emplace_back("breach tiles", fm.breach_tiles.size());
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -30,7 +30,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 inline constexpr u32 FLAG_FALLOUT = 1u << 0;
 inline constexpr u32 FLAG_CLOSED = 1u << 1;
@@ -173,4 +173,4 @@ void flag_map_counts(const FlagMap& fm, std::vector<std::pair<std::string, u64>>
 // nearest line tile is one of the first `steps`.
 std::vector<u32> breach_strip_tiles(const sim::Match& match, const sim::Breach& breach, u64 steps);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,7 +7,7 @@
 
 #include "wq_render/meshes_high/shared_parts.h"
 
-namespace wq::app {
+namespace wq::view {
 
 f32 unit_hash(u32 x) { return static_cast<f32>(render::lowbias32(x) & 0xFFFFu) / 65535.0f; }
 
@@ -111,4 +111,4 @@ std::vector<Point2> clip_to_map_rect(std::span<const Point2> polygon, f32 width,
   return kept;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

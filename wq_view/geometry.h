@@ -10,7 +10,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::view {
 
 struct Point2 {
   f32 x = 0, y = 0;
@@ -59,4 +59,4 @@ std::vector<Point2> tilted_ring_points(u32 a, u32 b, u32 n, f32 radius, Point2 c
 // empty when two points or fewer remain.
 std::vector<Point2> clip_to_map_rect(std::span<const Point2> polygon, f32 width, f32 height);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -4,7 +4,7 @@
 
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -38,4 +38,4 @@ void impact_burst(f32 x, f32 y, f32 z, f32 progress, u32 number, f32 size, bool 
                                    0.0f, {0.18f, 0.16f, 0.15f, 0.5f * (1.0f - h)}, size * (h + 0.5f)));
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -14,7 +14,7 @@
 #include "wq_sim/game/queries.h"
 #include "wq_sim/map.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // ---- disc and nearest-tile queries
 
@@ -301,4 +301,4 @@ std::vector<std::pair<f32, f32>> start_circle_outline(
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

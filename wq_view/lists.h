@@ -27,7 +27,7 @@ struct AttackState;
 struct Breach;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // ---- disc and nearest-tile queries
 
@@ -231,4 +231,4 @@ std::vector<std::pair<f32, f32>> start_circle_outline(
     std::pair<f32, f32> centre, f32 radius, std::pair<u32, u32> steps,
     const std::function<std::optional<std::pair<f32, f32>>(f32, f32)>& project);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -15,7 +15,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 // a before b by a chain of keys, each a `<=>` result; equal on every key is false.
@@ -169,4 +169,4 @@ std::vector<HealthMark> prune_health_history(std::vector<HealthMark>& history, c
   return removed;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

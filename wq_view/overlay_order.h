@@ -26,7 +26,7 @@ namespace wq::render {
 struct Renderer;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 using Point2 = std::pair<f32, f32>;
 
@@ -127,4 +127,4 @@ struct HealthMark {
 // Removes the marks stamped 100 ticks or more before the match's tick; returns them.
 std::vector<HealthMark> prune_health_history(std::vector<HealthMark>& history, const sim::Match& match);
 
-}  // namespace wq::app
+}  // namespace wq::view

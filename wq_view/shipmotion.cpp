@@ -9,7 +9,7 @@
 
 #include "wq_sim/map.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
@@ -94,4 +94,4 @@ ShipPose ship_pose_between(const sim::TileMap& map, ShipPose a, ShipPose b, f32 
   return {px, py, std::atan2(vy, vx)};
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -15,7 +15,7 @@ namespace wq::sim {
 struct TileMap;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 struct ShipPose {
   f32 x = 0, y = 0, heading = 0;
@@ -37,4 +37,4 @@ std::optional<ShipPose> ship_pose_on_path(const sim::TileMap& map, std::span<con
 // follows both headings when nine points of it lie in open water, else straight.
 ShipPose ship_pose_between(const sim::TileMap& map, ShipPose a, ShipPose b, f32 t);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -14,7 +14,7 @@
 #include "wq_view/view.h"
 #include "wq_view/world_instances.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 namespace ev = sim::events;
@@ -587,7 +587,7 @@ void build_minimap(View& v, const sim::Match& m) {
 void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events, bool light,
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows) {
   {
-    ScopeTimer stage(FrameStage::FrontsGround);
+    game::ScopeTimer stage(game::FrameStage::FrontsGround);
     // The light step of a catching-up frame skips the live fronts' repaint.
     if (light) {
       refresh_flag_map(v.flag_map, m);
@@ -597,7 +597,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
   }
   std::vector<SplitPoint> splits;
   {
-    ScopeTimer stage(FrameStage::Events);
+    game::ScopeTimer stage(game::FrameStage::Events);
     age_rule_b(v.bomb_trails, v, m, now, [](const BombTrail&) { return 0.6f; });
     take_events(v, m, now, events, splits);
     note_intercepts(v, m, now, events, splits, light);
@@ -619,26 +619,26 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     note_trojan_reveals(v, m, events);
   }
   {
-    ScopeTimer stage(FrameStage::RecordPoses);
+    game::ScopeTimer stage(game::FrameStage::RecordPoses);
     record_poses(v, m, now, splits);
   }
   {
-    ScopeTimer stage(FrameStage::AttackCentroids);
+    game::ScopeTimer stage(game::FrameStage::AttackCentroids);
     attack_centroids(v, m);
   }
   {
     // The world fronts follow the attack centroids here (the fronts on the map).
-    ScopeTimer stage(FrameStage::FrontAnimation);
+    game::ScopeTimer stage(game::FrameStage::FrontAnimation);
   }
   {
-    ScopeTimer stage(FrameStage::Wings);
+    game::ScopeTimer stage(game::FrameStage::Wings);
     advance_wings(v.wings, m, now, events);
     gather_axis_fronts(v.wings, [&](u16 enemy, u16 realm, std::vector<Vec2>& points) {
       front_points_between(v.fronts, enemy, realm, points);
     });
   }
   {
-    ScopeTimer stage(FrameStage::Orbit);
+    game::ScopeTimer stage(game::FrameStage::Orbit);
     note_orbit_events(v.orbit, m, now, events, [&](u16 realm) {
       return realm != 0 && realm < m.players.size() ? ui::realm_colour(m.players[realm]) : Rgba4{0.6f, 0.6f, 0.6f, 1.0f};
     });
@@ -646,14 +646,14 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
   if (!v.last_centroid_tick || m.tick >= *v.last_centroid_tick + 10) {
     v.last_centroid_tick = m.tick;
     {
-      ScopeTimer stage(FrameStage::Centroids);
+      game::ScopeTimer stage(game::FrameStage::Centroids);
       realm_centroids(v, m);
     }
-    ScopeTimer stage(FrameStage::Minimap);
+    game::ScopeTimer stage(game::FrameStage::Minimap);
     build_minimap(v, m);
   }
   {
-    ScopeTimer stage(FrameStage::PostsBreaches);
+    game::ScopeTimer stage(game::FrameStage::PostsBreaches);
     v.flag_map.viewer = v.viewer;
     update_defended(v.flag_map, m);
     update_breaches(v.flag_map, m);
@@ -662,14 +662,14 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
 }
 
 void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32 alpha) {
-  ScopeTimer stage(FrameStage::Instances);
+  game::ScopeTimer stage(game::FrameStage::Instances);
   v.unit_scale = std::clamp(std::sqrt(distance / 22.0f), 1.6f, 4.0f);
   const f32 h = std::clamp((distance - 550.0f) / 100.0f, 0.0f, 1.0f);
   v.far_fade = h * h * (3.0f - 2.0f * h);
   // The world fronts are prepared and stepped here (the fronts on the map), then
   // the world instance builder fills and hands over the instance and line lists.
   {
-    ScopeTimer animation(FrameStage::FrontAnimation);
+    game::ScopeTimer animation(game::FrameStage::FrontAnimation);
     FrontLayer& fronts = v.fronts;
     fronts.camera_distance = distance;
     fronts.focus_x = v.front_focus.first;
@@ -697,4 +697,4 @@ void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

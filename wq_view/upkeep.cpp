@@ -19,7 +19,7 @@
 #include "wq_view/overlay_order.h"
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 bool any_dirty(const FlagMap& fm) { return fm.rebuild_all || fm.dirty_flags.any || fm.dirty_owners.any; }
@@ -31,10 +31,10 @@ bool update_flag_map(View& view, const sim::Match& match) {
   if (!any_dirty(fm)) return false;
   FlagUploads upload;
   {
-    ScopeTimer stage(FrameStage::FlagBlocks);
+    game::ScopeTimer stage(game::FrameStage::FlagBlocks);
     upload = take_flag_uploads(fm, match, view.packed_uploads ? 32 : 96);
   }
-  ScopeTimer stage(FrameStage::FlagUpload);
+  game::ScopeTimer stage(game::FrameStage::FlagUpload);
   render::Renderer& r = view.gpu();
   if (std::holds_alternative<flag_upload::Nothing>(upload)) return false;
   if (std::holds_alternative<flag_upload::Full>(upload)) {
@@ -194,7 +194,7 @@ std::pair<f32, f32> map_latitudes(std::string_view name) {
 }
 
 void load_real_colours(render::Renderer& renderer, const std::string& map_name, std::span<const u32> region) {
-  std::optional<ColourPicture> picture = read_colour_picture(map_path(map_name));
+  std::optional<game::ColourPicture> picture = game::read_colour_picture(game::map_path(map_name));
   if (!picture || !renderer.map) {
     renderer.set_colour_map(std::nullopt, 0.5f);
     return;
@@ -203,10 +203,10 @@ void load_real_colours(render::Renderer& renderer, const std::string& map_name, 
     // The region's tiles are on the match's grid; the picture covers the same map.
     const u32 w = renderer.map->width, h = renderer.map->height;
     const f32 per_tile = static_cast<f32>(picture->width) / static_cast<f32>(std::max(w, 1u));
-    ColourPicture& p = *picture;
+    game::ColourPicture& p = *picture;
     const f32 kept = p.pixels_per_tile;
     p.pixels_per_tile = per_tile;
-    clear_picture_tiles(p, w, h, region);
+    game::clear_picture_tiles(p, w, h, region);
     p.pixels_per_tile = kept;
   }
   const f32 texels_per_tile = static_cast<f32>(picture->width) / static_cast<f32>(std::max(renderer.map->width, 1u));
@@ -220,7 +220,7 @@ void load_climate(View& view, const sim::Match& match, const std::string& map_na
   render::Renderer& r = view.gpu();
   const auto [top, bottom] = map_latitudes(map_name);
   r.set_latitudes(top, bottom);
-  const std::optional<ClimateGrid> grid = read_climate_grid(map_path(map_name));
+  const std::optional<game::ClimateGrid> grid = game::read_climate_grid(game::map_path(map_name));
   r.set_climate(grid ? std::optional(render::MapClimate{grid->width, grid->height, grid->moisture}) : std::nullopt);
   load_real_colours(r, map_name, region);
   view.climate = ClimateRecord{map_name, match.map->width, match.map->height, region};
@@ -248,4 +248,4 @@ void apply_graphics(View& view, const render::GpuHandles& gpu, ViewGraphics& s) 
   view.graphics = s;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -9,7 +9,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_view/arrivals.h"
 
-namespace wq::app {
+namespace wq::view {
 
 render::Renderer& View::gpu() {
   if (!renderer) panic(std::string(RENDERER_GONE));
@@ -138,4 +138,4 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -41,7 +41,7 @@ struct Match;
 struct Unit;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 inline constexpr std::string_view LOG_VIEW = "wq_app::view";
 inline constexpr std::string_view RENDERER_GONE = "the renderer is only taken from a view that is going";
@@ -530,4 +530,4 @@ void load_real_colours(render::Renderer& renderer, const std::string& map_name, 
 // render scale and antialiasing as the renderer took them.
 void apply_graphics(View& view, const render::GpuHandles& gpu, ViewGraphics& settings);
 
-}  // namespace wq::app
+}  // namespace wq::view

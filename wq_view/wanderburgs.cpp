@@ -19,7 +19,7 @@
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -38,7 +38,9 @@ void push_ribbon(std::vector<render::WorldLine>& lines, Vec3 a, Vec3 b, f32 s, c
   for (const f32 o : {-2.0f, -1.5f, -1.0f, -0.5f, 0.0f, 0.5f, 1.0f, 1.5f, 2.0f}) {
     const f32 k = o * 0.2f * s;
     const bool core = o == -1.0f || o == 0.0f || o == 1.0f;
-    lines.push_back({{a.x + k * nx, a.y, a.z + k * nz}, {b.x + k * nx, b.y, b.z + k * nz}, core ? bright : DARK});
+    lines.push_back({{a.x + k * nx, a.y, a.z + k * nz},
+                     {b.x + k * nx, b.y, b.z + k * nz},
+                     core ? bright : view::orbit_parts::DARK});
   }
 }
 
@@ -87,8 +89,10 @@ void push_pressure_arcs(const sim::Match& m, const sim::WanderburgStatus& st, co
         const f32 a0 = *bearing - 0.55f + 1.1f * static_cast<f32>(j) / 12.0f, a1 = a0 + 1.1f / 12.0f;
         const f32 uu = (static_cast<f32>(j) + 0.5f) / 12.0f - 0.5f;
         const f32 x0 = x + r * std::cos(a0), z0 = z + r * std::sin(a0), x1 = x + r * std::cos(a1), z1 = z + r * std::sin(a1);
-        lines.push_back({{x0, ground(x0, z0) + 0.3f, z0}, {x1, ground(x1, z1) + 0.3f, z1},
-                         light(c, (1.0f - 1.2f * std::abs(uu)) * 0.95f * (1.0f - 0.5f * static_cast<f32>(i) / static_cast<f32>(n)))});
+        lines.push_back({{x0, ground(x0, z0) + 0.3f, z0},
+                         {x1, ground(x1, z1) + 0.3f, z1},
+                         view::orbit_parts::light(c, (1.0f - 1.2f * std::abs(uu)) * 0.95f *
+                                                         (1.0f - 0.5f * static_cast<f32>(i) / static_cast<f32>(n)))});
       }
     }
   }
@@ -108,10 +112,10 @@ void push_refill_sparks(std::vector<Instance>& out, u32 id, f32 t, f32 q,
     const f32 v = 0.35f + 0.65f * std::abs(std::sin(9.0f * t + static_cast<f32>(i)));
     out.push_back(world_mesh(Mesh::Blast, at, 0, {0.85f, 0.95f, 1.0f, 1.0f}, (0.04f + 0.05f * v) * q));
     out.push_back(world_mesh(Mesh::Blast, at, 0, {0.55f, 0.75f, 1.0f, -2.5f * v}, 0.4f * q));
-    const f32 phase = fract(clock);
-    const f32 turn = TAU * static_cast<f32>((seed >> 17) & 0xFFu) / 255.0f;
+    const f32 phase = view::orbit_parts::fract(clock);
+    const f32 turn = view::orbit_parts::TAU * static_cast<f32>((seed >> 17) & 0xFFu) / 255.0f;
     for (u32 j = 0; j < 4; ++j) {
-      const f32 a = turn + 0.5f * PI * static_cast<f32>(j), d = 0.3f * phase * q;
+      const f32 a = turn + 0.5f * view::orbit_parts::PI * static_cast<f32>(j), d = 0.3f * phase * q;
       out.push_back(world_mesh(Mesh::Blast, {at.x + d * std::cos(a), at.y + 0.5f * d, at.z + d * std::sin(a)}, 0,
                                {1.0f, 0.92f, 0.65f, 1.0f - phase}, 0.03f * q));
     }
@@ -155,7 +159,7 @@ std::optional<StrikePoint> fortress_strike_point(const OrbitState& o, const sim:
   }
   if (best == nullptr) return std::nullopt;
   const f32 age = (static_cast<f32>(m.tick - best->tick) + f + 59.0f) / 10.0f;
-  return StrikePoint{centre_of(*m.map, best->strike.path.back()), age, false};
+  return StrikePoint{view::orbit_parts::centre_of(*m.map, best->strike.path.back()), age, false};
 }
 
 WanderburgPose wanderburg_pose(const OrbitState& o, const sim::Match& m, const OrbitGround& ground, u32 slot, f32 s,
@@ -164,12 +168,12 @@ WanderburgPose wanderburg_pose(const OrbitState& o, const sim::Match& m, const O
   const u32 id = sim::unit_id_of(m, slot);
   WanderburgPose p;
   const auto shown = o.burgs.find(id);
-  std::tie(p.x, p.z) = shown != o.burgs.end() ? shown->second : centre_of(*m.map, u.tile);
+  std::tie(p.x, p.z) = shown != o.burgs.end() ? shown->second : view::orbit_parts::centre_of(*m.map, u.tile);
   if (const auto h = o.hulls.find(id); h != o.hulls.end()) {
     p.hull = h->second;
   } else if (const auto* f = u.data.get_if<sim::UnitData::Fortress>(); f != nullptr && !f->path.empty()) {
     const u32 next = f->path.size() > f->step + 4 ? f->path[f->step + 4] : f->path.back();
-    const auto [cx, cz] = centre_of(*m.map, next);
+    const auto [cx, cz] = view::orbit_parts::centre_of(*m.map, next);
     if ((cx - p.x) * (cx - p.x) + (cz - p.z) * (cz - p.z) >= 0.25f) p.hull = std::atan2(cz - p.z, cx - p.x);
   }
   p.h = ground(p.x, p.z);
@@ -192,7 +196,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
   const f32 a1 = clamp01(alpha);
   const u32 tick = m.tick;
   const f32 band_k = 0.5f - 0.15f * clamp01((s - 2.4f) / 1.6f);
-  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+  for (const view::orbit_parts::LiveWanderburg& burg : view::orbit_parts::live_wanderburgs(m)) {
     const sim::Unit& u = *burg.unit;
     const auto* fd = burg.data;
     const u32 slot = burg.slot, id = burg.id;
@@ -228,7 +232,9 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     // The glow of its ground and its 30-tile ring.
     const Rgba4 glow = cooling ? Rgba4{0.55f, 0.55f, 0.55f, 0.05f * flicker} : with_alpha(c, 0.08f * flicker);
     for (f32 r = 28.2f; r > 1.0f; r *= 0.94f) out.push_back(world_mesh(Mesh::Marker, {x, h + 0.2f, z}, 0, glow, r));
-    out.push_back(world_mesh(Mesh::Marker, {x, h + 0.2f, z}, 0, cooling ? Rgba4{0.7f, 0.7f, 0.7f, 0.85f * flicker} : light(c, 0.85f * flicker), 30.0f));
+    out.push_back(world_mesh(
+        Mesh::Marker, {x, h + 0.2f, z}, 0,
+        cooling ? Rgba4{0.7f, 0.7f, 0.7f, 0.85f * flicker} : view::orbit_parts::light(c, 0.85f * flicker), 30.0f));
 
     if (const auto siege = o.sieges.find(id); siege != o.sieges.end())
       push_pressure_arcs(m, siege->second, u, x, z, s, ground, colour, lines);
@@ -240,7 +246,9 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
         band = {0.6f, 0.6f, 0.6f, 0.7f * band_k};
       } else if (fd->charge_from) {
         const f32 g = 3.0f * charge;
-        band = {1.0f, 0.1f, 0.08f, std::min(((std::cos(TAU * (g * g + 2.0f * g)) * 0.4f + 0.6f) * 0.6f + 0.9f) * band_k, 0.95f)};
+        band = {1.0f, 0.1f, 0.08f,
+                std::min(((std::cos(view::orbit_parts::TAU * (g * g + 2.0f * g)) * 0.4f + 0.6f) * 0.6f + 0.9f) * band_k,
+                         0.95f)};
       }
       const Vec3 at{x, h + 0.2f, z};
       const Rgba4 edge{0.05f, 0.03f, 0.02f, 1.2f * band[3]};
@@ -255,15 +263,16 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     if (fd->step + 1 < fd->path.size()) {
       for (usize first = fd->step; first < fd->path.size(); first += 6) {
         const usize last = std::min(first + 5, fd->path.size() - 1);
-        const auto [ax, az] = centre_of(*m.map, fd->path[first]);
-        const auto [bx, bz] = centre_of(*m.map, fd->path[last]);
-        push_ribbon(lines, {ax, ground(ax, az) + 0.8f, az}, {bx, ground(bx, bz) + 0.8f, bz}, s, light(c, 0.85f));
+        const auto [ax, az] = view::orbit_parts::centre_of(*m.map, fd->path[first]);
+        const auto [bx, bz] = view::orbit_parts::centre_of(*m.map, fd->path[last]);
+        push_ribbon(lines, {ax, ground(ax, az) + 0.8f, az}, {bx, ground(bx, bz) + 0.8f, bz}, s,
+                    view::orbit_parts::light(c, 0.85f));
       }
-      const auto [ex, ez] = centre_of(*m.map, fd->path.back());
+      const auto [ex, ez] = view::orbit_parts::centre_of(*m.map, fd->path.back());
       const Vec3 end{ex, ground(ex, ez) + 0.2f, ez};
-      out.push_back(world_mesh(Mesh::Marker, end, 0, DARK, 4.24f));
-      out.push_back(world_mesh(Mesh::Marker, end, 0, DARK, 3.76f));
-      out.push_back(world_mesh(Mesh::Marker, end, 0, light(c, 0.6f), 4.0f));
+      out.push_back(world_mesh(Mesh::Marker, end, 0, view::orbit_parts::DARK, 4.24f));
+      out.push_back(world_mesh(Mesh::Marker, end, 0, view::orbit_parts::DARK, 3.76f));
+      out.push_back(world_mesh(Mesh::Marker, end, 0, view::orbit_parts::light(c, 0.6f), 4.0f));
     }
 
     const f32 ch = std::cos(p.hull), sh = std::sin(p.hull);
@@ -296,9 +305,10 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
         continue;
       }
       for (u32 k = 0; k < 10; ++k) {
-        const f32 a = static_cast<f32>(k) / 10.0f * TAU + 0.3f * t;
+        const f32 a = static_cast<f32>(k) / 10.0f * view::orbit_parts::TAU + 0.3f * t;
         const f32 fw = (2.4f + 0.8f * w) * std::cos(a), sd = (1.75f + 0.8f * w) * std::sin(a);
-        out.push_back(world_mesh(Mesh::Smoke, hull_point(fw, sd, 0.0f), 0, {0.62f, 0.56f, 0.48f, 0.5f * std::sin(PI * w)},
+        out.push_back(world_mesh(Mesh::Smoke, hull_point(fw, sd, 0.0f), 0,
+                                 {0.62f, 0.56f, 0.48f, 0.5f * std::sin(view::orbit_parts::PI * w)},
                                  (0.7f + 1.2f * w) * s));
       }
       y = h - 2.8f * q * (1.0f - w);
@@ -314,14 +324,15 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       roll = 0.025f * stir * std::sin(2.2f * walk->second.phase);
       treads = walk->second.treads;
     }
-    out.push_back(tilted(world_mesh(Mesh::Fortress, {x, y, z}, p.hull, c, q), pitch, roll));
-    out.push_back(tilted(world_mesh(Mesh::FortressTreads, {x, y, z}, p.hull, {treads[0], treads[1], 0, 1}, q), pitch, roll));
+    out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::Fortress, {x, y, z}, p.hull, c, q), pitch, roll));
+    out.push_back(view::orbit_parts::tilted(
+        world_mesh(Mesh::FortressTreads, {x, y, z}, p.hull, {treads[0], treads[1], 0, 1}, q), pitch, roll));
     const Vec3 turret{x - 0.35f * q * ch, y + 1.85f * q, z - 0.35f * q * sh};
-    out.push_back(tilted(world_mesh(Mesh::FortressTurret, turret, p.turret, c, q), 0.0f, roll));
+    out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::FortressTurret, turret, p.turret, c, q), 0.0f, roll));
     const f32 ct = std::cos(p.turret), st = std::sin(p.turret), cp = std::cos(p.barrel), sp = std::sin(p.barrel);
     const Vec3 mount{turret.x + 0.1f * q * ct, turret.y + 0.6f * q, turret.z + 0.1f * q * st};
     const Vec3 barrel{mount.x - p.recoil * q * cp * ct, mount.y - p.recoil * q * sp, mount.z - p.recoil * q * cp * st};
-    out.push_back(tilted(world_mesh(Mesh::FortressBarrel, barrel, p.turret, c, q), p.barrel, roll));
+    out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::FortressBarrel, barrel, p.turret, c, q), p.barrel, roll));
 
     // The gun's glow by its state, and a flash just after a shot.
     const Vec3 muzzle{mount.x + 1.5f * q * cp * ct, mount.y + 1.5f * q * sp, mount.z + 1.5f * q * cp * st};
@@ -330,9 +341,11 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     } else if (fd->charge_from) {
       const f32 g = 3.0f * charge;
       out.push_back(world_mesh(Mesh::Blast, muzzle, 0, {1.0f, 0.85f, 0.65f + 0.2f * charge, 0.95f}, (1.5f + 0.4f * charge) * 0.08f * q));
-      out.push_back(world_mesh(Mesh::Blast, muzzle, 0,
-                               {1.0f, 0.7f, 0.45f, -(1.6f + 2.4f * charge * charge) * (0.6f + 0.4f * std::cos(TAU * (g * g + 2.0f * g)))},
-                               (1.0f + 0.25f * charge) * 0.3f * q));
+      out.push_back(world_mesh(
+          Mesh::Blast, muzzle, 0,
+          {1.0f, 0.7f, 0.45f,
+           -(1.6f + 2.4f * charge * charge) * (0.6f + 0.4f * std::cos(view::orbit_parts::TAU * (g * g + 2.0f * g)))},
+          (1.0f + 0.25f * charge) * 0.3f * q));
     } else {
       const f32 r = ready;
       out.push_back(world_mesh(Mesh::Blast, muzzle, 0, {0.45f + 0.55f * r, 0.05f + 0.6f * r * r, 0.03f + 0.45f * r * r * r, 0.35f + 0.6f * r},
@@ -353,16 +366,16 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
 
     // The charge's target, and for its owner the path the strike will burn.
     if (const auto ch_entry = o.charges.find(id); ch_entry != o.charges.end() && fd->charge_from && !refitting) {
-      const auto [tx, tz] = centre_of(*m.map, ch_entry->second.forecast.plan.target.tile);
+      const auto [tx, tz] = view::orbit_parts::centre_of(*m.map, ch_entry->second.forecast.plan.target.tile);
       const Vec3 at{tx, ground(tx, tz) + 0.25f, tz};
       const f32 r = 3.0f - 2.2f * charge;
-      out.push_back(world_mesh(Mesh::Marker, at, 0, DARK, 1.06f * r));
+      out.push_back(world_mesh(Mesh::Marker, at, 0, view::orbit_parts::DARK, 1.06f * r));
       out.push_back(world_mesh(Mesh::Marker, at, 0, {1.0f, 0.12f, 0.08f, 0.95f}, r));
       const std::vector<u32>& path = ch_entry->second.tiles;
       if (o.viewer && *o.viewer == u.owner && charge >= 0.5f)
         for (usize k = 0; k + 1 < path.size(); k += (k % 4 == 0) ? 1 : 3) {
-          const auto [ax, az] = centre_of(*m.map, path[k]);
-          const auto [bx, bz] = centre_of(*m.map, path[k + 1]);
+          const auto [ax, az] = view::orbit_parts::centre_of(*m.map, path[k]);
+          const auto [bx, bz] = view::orbit_parts::centre_of(*m.map, path[k + 1]);
           push_ribbon(lines, {ax, ground(ax, az) + 0.9f, az}, {bx, ground(bx, bz) + 0.9f, bz}, s, {1.0f, 0.15f, 0.1f, 0.95f});
         }
     }
@@ -392,13 +405,13 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
       };
       const f32 p1 = a / 0.9f, p2 = (a - 0.15f) / 0.9f;
       rings(p1, {1.0f, 0.82f, 0.3f, 0.95f * (1.0f - p1 * p1)});
-      rings(p2, light(c, 0.75f * (1.0f - p2 * p2)));
+      rings(p2, view::orbit_parts::light(c, 0.75f * (1.0f - p2 * p2)));
       if (a < 5.0f)
         for (u32 i = 0; i < 10; ++i) {
-          const auto [fw, up, sd] = FIRE_POINTS[i % FIRE_POINTS.size()];
+          const auto [fw, up, sd] = view::orbit_parts::FIRE_POINTS[i % view::orbit_parts::FIRE_POINTS.size()];
           const u32 seed = lowbias32(id * 0x9E3779B9u ^ (i + 1));
-          const f32 ph = fract(0.4f * t + static_cast<f32>(seed & 0xFFFFu) / 65535.0f);
-          const f32 bearing = TAU * static_cast<f32>((seed >> 16) & 0xFFFFu) / 65535.0f;
+          const f32 ph = view::orbit_parts::fract(0.4f * t + static_cast<f32>(seed & 0xFFFFu) / 65535.0f);
+          const f32 bearing = view::orbit_parts::TAU * static_cast<f32>((seed >> 16) & 0xFFFFu) / 65535.0f;
           const Vec3 base = hull_point(fw, sd, up);
           out.push_back(world_mesh(Mesh::Soot, {base.x + 0.4f * ph * q * std::cos(bearing), base.y + 1.6f * ph * q, base.z + 0.4f * ph * q * std::sin(bearing)},
                                    0, {0.07f, 0.06f, 0.06f, (1.0f - ph) * 0.8f * (1.0f - a / 5.0f)}, (0.25f + 0.6f * ph) * q));
@@ -409,13 +422,13 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     if (fd->scuttle_at) {
       const f32 left = std::max(static_cast<f32>(*fd->scuttle_at > tick ? *fd->scuttle_at - tick : 0) - a1, 0.0f);
       const f32 mm = 1.0f - left / 150.0f;
-      const f32 b = fract((1.5f + 6.0f * mm) * t) < 0.5f ? 1.0f : 0.15f;
+      const f32 b = view::orbit_parts::fract((1.5f + 6.0f * mm) * t) < 0.5f ? 1.0f : 0.15f;
       const Vec3 lamp = hull_point(0.55f, 0.0f, 2.05f);
       out.push_back(world_mesh(Mesh::Blast, lamp, 0, {1.0f, 0.08f, 0.05f, 0.95f * b}, 0.09f * q));
       out.push_back(world_mesh(Mesh::Blast, lamp, 0, {1.0f, 0.1f, 0.05f, -2.5f * b}, 0.5f * q));
-      for (usize n = 0; n < FIRE_POINTS.size(); ++n) {
-        const auto [fw, up, sd] = FIRE_POINTS[n];
-        const f32 ph = fract(0.35f * t + 0.27f * static_cast<f32>(n));
+      for (usize n = 0; n < view::orbit_parts::FIRE_POINTS.size(); ++n) {
+        const auto [fw, up, sd] = view::orbit_parts::FIRE_POINTS[n];
+        const f32 ph = view::orbit_parts::fract(0.35f * t + 0.27f * static_cast<f32>(n));
         const Vec3 base = hull_point(fw, sd, up);
         out.push_back(world_mesh(Mesh::Soot, {base.x, base.y + 1.8f * ph * q, base.z}, 0,
                                  {0.08f, 0.07f, 0.07f, (1.0f - ph) * (0.4f + 0.4f * mm)}, (0.2f + 0.5f * ph) * q));
@@ -423,11 +436,11 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
     }
 
     // Damage: smoke from more fire points the worse it gets, flames from level 2.
-    for (u32 n = 0; damage_level > 0 && n <= damage_level && n < FIRE_POINTS.size(); ++n) {
-      const auto [fw, up, sd] = FIRE_POINTS[n];
+    for (u32 n = 0; damage_level > 0 && n <= damage_level && n < view::orbit_parts::FIRE_POINTS.size(); ++n) {
+      const auto [fw, up, sd] = view::orbit_parts::FIRE_POINTS[n];
       const Vec3 base = hull_point(fw, sd, up);
       for (const f32 o3 : {0.0f, 1.0f / 3.0f, 2.0f / 3.0f}) {
-        const f32 ph = fract(0.28f * t + 0.29f * static_cast<f32>(n) + o3);
+        const f32 ph = view::orbit_parts::fract(0.28f * t + 0.29f * static_cast<f32>(n) + o3);
         const f32 drift = 0.25f * std::sin(1.7f * static_cast<f32>(n) + 0.5f * t) * ph * q;
         out.push_back(world_mesh(Mesh::Soot, {base.x - drift * sh, base.y + (1.4f * ph + 0.15f) * q, base.z + drift * ch}, 0,
                                  {0.1f, 0.09f, 0.08f, 0.7f * (1.0f - ph)}, (0.16f + 0.42f * ph) * q));
@@ -447,7 +460,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
 namespace {
 
 f32 degrees(f32 radians) {
-  f32 d = std::fmod(radians * 180.0f / PI, 360.0f);
+  f32 d = std::fmod(radians * 180.0f / view::orbit_parts::PI, 360.0f);
   return d < 0.0f ? d + 360.0f : d;
 }
 
@@ -462,12 +475,12 @@ std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Ma
   const f32 f = clamp01(fraction);
   const u32 tick = m.tick;
   std::vector<std::string> out;
-  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+  for (const view::orbit_parts::LiveWanderburg& burg : view::orbit_parts::live_wanderburgs(m)) {
     const sim::Unit& u = *burg.unit;
     const auto* fd = burg.data;
     const u32 slot = burg.slot, id = burg.id;
     const auto shown = o.burgs.find(id);
-    const XY p = shown != o.burgs.end() ? shown->second : centre_of(*m.map, u.tile);
+    const XY p = shown != o.burgs.end() ? shown->second : view::orbit_parts::centre_of(*m.map, u.tile);
     const auto value = [&](const std::map<u32, f32>& map, f32 absent) {
       const auto e = map.find(id);
       return e != map.end() ? e->second : absent;
@@ -489,10 +502,10 @@ std::vector<std::string> wanderburg_aim_lines(const OrbitState& o, const sim::Ma
     if (const std::optional<AimPoint> a = fortress_aim_point(o, m, slot, f)) {
       const f32 dx = a->at.first - p.first, dz = a->at.second - p.second;
       const f32 bearing = std::atan2(dz, dx);
-      const f32 lag = std::abs(wrap(value(o.lays, bearing) - turret));
+      const f32 lag = std::abs(view::orbit_parts::wrap(value(o.lays, bearing) - turret));
       aim = fmt::format("{} {:.1f} tiles off at {}, the turret {} deg off it",
                         a->from == AimPoint::From::Forecast ? "its next target" : "its beam's head", std::hypot(dx, dz),
-                        degrees(bearing), lag > PI ? 180.0f : degrees(lag));
+                        degrees(bearing), lag > view::orbit_parts::PI ? 180.0f : degrees(lag));
     }
     out.push_back(fmt::format("{}: hull {}, turret {}, barrel {:.2f} rad (no deeper than {:.2f} there), lens heat {:.2f}{}; {}",
                               wanderburg_head(m, id, u), degrees(hull), degrees(turret), barrel, clearance, heat, charging,
@@ -505,7 +518,7 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& o, const sim::M
                                                f32 unit_scale, f32 fraction) {
   const f32 f = clamp01(fraction);
   std::vector<std::string> out;
-  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+  for (const view::orbit_parts::LiveWanderburg& burg : view::orbit_parts::live_wanderburgs(m)) {
     const sim::Unit& u = *burg.unit;
     const auto* fd = burg.data;
     const u32 slot = burg.slot, id = burg.id;
@@ -526,4 +539,4 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& o, const sim::M
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

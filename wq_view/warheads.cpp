@@ -7,7 +7,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -140,4 +140,4 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
   return true;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

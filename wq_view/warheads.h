@@ -9,7 +9,7 @@
 #include "wq_render/instances.h"
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // A warhead as the builder hands it over: a live one, or the fading ghost of one gone.
 struct WarheadLook {
@@ -32,4 +32,4 @@ struct WarheadLook {
 bool push_bomb_in_flight(View& view, std::vector<render::Instance>& out, const WarheadLook& warhead,
                          const BombFlight& flight, f32 time, NukeFlight* drawn = nullptr);
 
-}  // namespace wq::app
+}  // namespace wq::view

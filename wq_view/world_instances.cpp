@@ -28,7 +28,7 @@
 #include "wq_view/shipmotion.h"
 #include "wq_view/warheads.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -156,19 +156,19 @@ std::vector<StrikeFlash> intercept_strike_flashes(const View& v, f32 now) {
 void draw_leader_marks(Frame&) {}
 // The front the pointer aims along, and the marks of the attack a prompt is about.
 void draw_front_selection(Frame& f) {
-  app::draw_front_selection(
+  view::draw_front_selection(
       f.v.front_selection, f.m, f.alpha, f.stroke, [&](f32 x, f32 z) { return f.ground(x, z); },
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
 }
 void draw_attack_marks(Frame& f) {
-  app::draw_attack_marks(
+  view::draw_attack_marks(
       f.m, f.v.marked_attack, [&](f32 x, f32 z) { return f.ground(x, z); },
       static_cast<f32>(f.tick) + std::min(f.alpha, 1.0f), f.u, f.stroke, f.effects_style(),
       [&](u16 realm) { return f.colour_of(realm); }, f.out);
 }
 // The figures of the fronts, their gunfire, fallen men and trucks.
 void draw_world_fronts(Frame& f) {
-  ScopeTimer stage(FrameStage::FrontDraw);
+  game::ScopeTimer stage(game::FrameStage::FrontDraw);
   front_instances(
       f.v.fronts, f.m, [&](f32 x, f32 z) { return f.ground(x, z); }, f.now, f.alpha, f.u,
       [&](u16 realm) { return f.colour_of(realm); }, f.out, f.lines);
@@ -176,20 +176,20 @@ void draw_world_fronts(Frame& f) {
 // The building paths' marks, with the pointer's tile as their hover.
 void draw_path_marks(Frame& f) {
   f.v.event_marks.hover = f.v.pointer_tile;
-  app::draw_path_marks(f.v.event_marks, f.m,
-                  {.selected = f.v.selected,
-                   .ground = [&](f32 x, f32 z) { return f.ground(x, z); },
-                   .viewer = f.v.viewer,
-                   .unit_scale = f.u,
-                   .far_fade = f.fade,
-                   .stroke = f.stroke,
-                   .thin_stroke = f.v.thin_stroke,
-                   .now = f.now,
-                   .tick_share = f.alpha,
-                   .detailed = f.hi,
-                   .real_time = f.v.real_time_ageing,
-                   .show_all_reach = f.v.show_all_reach},
-                  f.out, f.lines);
+  view::draw_path_marks(f.v.event_marks, f.m,
+                        {.selected = f.v.selected,
+                         .ground = [&](f32 x, f32 z) { return f.ground(x, z); },
+                         .viewer = f.v.viewer,
+                         .unit_scale = f.u,
+                         .far_fade = f.fade,
+                         .stroke = f.stroke,
+                         .thin_stroke = f.v.thin_stroke,
+                         .now = f.now,
+                         .tick_share = f.alpha,
+                         .detailed = f.hi,
+                         .real_time = f.v.real_time_ageing,
+                         .show_all_reach = f.v.show_all_reach},
+                        f.out, f.lines);
 }
 // The orbit moves to the frame's time, then draws.
 void orbit_frame(Frame& f) {
@@ -1018,7 +1018,7 @@ std::vector<HubLabel> supply_hub_labels(std::span<const AirheadFlash> flashes, c
     else if (a.kind == 2)
       label.text = viewer && *viewer == a.other ? "SUPPLY HUB TAKEN" : "SUPPLY HUB LOST";
     else
-      label.text = "REINFORCED +" + format_compact_number(static_cast<f64>(a.value));
+      label.text = "REINFORCED +" + game::format_compact_number(static_cast<f64>(a.value));
     std::tie(label.x, label.z) = centre_of(*match.map, a.tile);
     label.age = age;
     label.extra = {a.realm, a.other};
@@ -1144,4 +1144,4 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   view.lines = std::move(lines);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

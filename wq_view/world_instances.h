@@ -9,7 +9,7 @@
 
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // Builds the frame's instance and line lists from the match and hands them to the
 // renderer. `now` is the view's seconds clock, `alpha` the share of the next tick
@@ -46,4 +46,4 @@ std::vector<HubLabel> supply_hub_labels(std::span<const AirheadFlash> flashes, c
 // The mesh kind of a structure at a level, with or without the detailed models.
 render::Mesh structure_mesh(sim::UnitKind kind, u32 level, bool detailed);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -17,7 +17,6 @@
 #include "wq_net/wire/display_text.h"
 
 using namespace wq;
-using namespace wq::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -25,20 +24,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (net::strip_control_chars(text, 32).size() > 4 * 32) std::abort();
   auto tree = json::parse_tree(text);
   if (!tree) return 0;
-  auto extra = read_lobby_extra(*tree);
+  auto extra = wq::net::read_lobby_extra(*tree);
   auto buffered = json::parse_buffered(text);
   if (!buffered) std::abort();
-  auto again = read_lobby_extra(*buffered);
+  auto again = wq::net::read_lobby_extra(*buffered);
   if (extra.has_value() != again.has_value()) std::abort();
   if (!extra) {
     if (extra.error().message().empty() || extra.error() != again.error()) std::abort();
     return 0;
   }
   if (*extra != *again) std::abort();
-  auto setup = setup_from_lobby_settings({"switzerland", *tree}, LobbySetup{});
+  auto setup = wq::net::setup_from_lobby_settings({"switzerland", *tree}, wq::game::LobbySetup{});
   if (!setup) std::abort();
-  const net::LobbySettings written = lobby_settings_from_setup(*setup, extra->test_bots, extra->team_of);
-  if (!read_lobby_extra(written.extra)) std::abort();
-  (void)match_settings_from_extra(*extra, "switzerland", sim::Settings{});
+  const net::LobbySettings written = wq::net::lobby_settings_from_setup(*setup, extra->test_bots, extra->team_of);
+  if (!wq::net::read_lobby_extra(written.extra)) std::abort();
+  (void)wq::net::match_settings_from_extra(*extra, "switzerland", sim::Settings{});
   return 0;
 }

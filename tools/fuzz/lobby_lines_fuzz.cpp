@@ -21,14 +21,13 @@
 #include "wq_net/players/netinput.h"
 
 using namespace wq;
-using namespace wq::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const u8 team_count = data[0] % 5;
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::vector<u16> members{1, 2, 3, 4, 5};
-  LobbyTeams host;
+  wq::net::LobbyTeams host;
   host.host_seen = 1;
   u16 sender = 1;
   while (!text.empty()) {
@@ -37,29 +36,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.remove_prefix(std::min(end + 1, text.size()));
     sender = static_cast<u16>(sender % 6 + 1);  // 2..6: 6 is a stranger
 
-    (void)read_test_player_line(line);
-    (void)parse_net_input_line(line);
-    const std::optional<TeamCommand> command = parse_team_command(line);
+    (void)wq::net::read_test_player_line(line);
+    (void)wq::net::parse_net_input_line(line);
+    const std::optional<wq::net::TeamCommand> command = wq::net::parse_team_command(line);
     if (!command) continue;
-    if (parse_team_command(team_command_text(*command)) != command) std::abort();
-    if (command->kind == TeamCommandKind::Lock) host.teams_locked = command->arg != 0;
-    apply_team_command(host, TeamCommand{command->kind, command->arg, command->wish, sender}, members, team_count,
-                       0x5eed);
-    queue_team_command(host, *command);
-    note_lobby_members(host, members);
+    if (wq::net::parse_team_command(wq::net::team_command_text(*command)) != command) std::abort();
+    if (command->kind == wq::net::TeamCommandKind::Lock) host.teams_locked = command->arg != 0;
+    wq::net::apply_team_command(host, wq::net::TeamCommand{command->kind, command->arg, command->wish, sender}, members,
+                                team_count, 0x5eed);
+    wq::net::queue_team_command(host, *command);
+    wq::net::note_lobby_members(host, members);
   }
   for (const auto& [id, wish] : host.team_table)
     if (std::ranges::find(members, id) == members.end()) std::abort();
   for (std::size_t i = 0; i < host.command_queue.size(); ++i)
     for (std::size_t j = i + 1; j < host.command_queue.size(); ++j) {
-      const TeamCommand& a = host.command_queue[i];
-      const TeamCommand& b = host.command_queue[j];
-      if (a.kind == b.kind && (a.kind != TeamCommandKind::Move || a.arg == b.arg)) std::abort();
+      const wq::net::TeamCommand& a = host.command_queue[i];
+      const wq::net::TeamCommand& b = host.command_queue[j];
+      if (a.kind == b.kind && (a.kind != wq::net::TeamCommandKind::Move || a.arg == b.arg)) std::abort();
     }
-  const std::vector<u8> dealt = deal_teams(host.team_table, members, team_count, 0x5eed);
+  const std::vector<u8> dealt = wq::net::deal_teams(host.team_table, members, team_count, 0x5eed);
   if (dealt.size() != members.size()) std::abort();
   for (u8 team : dealt)
     if (team >= std::max<u8>(team_count, 1)) std::abort();
-  if (const auto question = team_balance_question(dealt, team_count); question && question->empty()) std::abort();
+  if (const auto question = wq::net::team_balance_question(dealt, team_count); question && question->empty())
+    std::abort();
   return 0;
 }

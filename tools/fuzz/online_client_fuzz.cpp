@@ -32,7 +32,6 @@
 #include "wq_sim/map.h"
 
 using namespace wq;
-using namespace wq::app;
 
 namespace {
 
@@ -53,7 +52,7 @@ void make_maps() {
       std::ofstream(folder / file, std::ios::binary)
           .write(reinterpret_cast<const char*>(m.terrain.data()), static_cast<std::streamsize>(m.terrain.size()));
     }
-    set_unpacked_assets_root(root);
+    wq::platform::set_unpacked_assets_root(root);
     return true;
   }();
   (void)made;
@@ -64,23 +63,25 @@ void make_maps() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   make_maps();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  NetTarget target;
+  wq::net::NetTarget target;
   target.server = "ws://fuzz/";
   target.key = "fuzzkey";
   target.name = "fuzz";
   target.build = "0000000";
-  target.plan = plan::Quick{};
-  target.start_rule = StartRule{true, 1, 0};
+  target.plan = wq::net::plan::Quick{};
+  target.start_rule = wq::net::StartRule{true, 1, 0};
   target.any_turn_length = !input.empty() && (input[0] & 1);
   target.back_to_lobby = !input.empty() && (input[0] & 2);
-  OnlineSession s = new_online_session(
-      start_online_client(target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0), false);
-  OnlineClient& c = s.client;
+  wq::net::OnlineSession s =
+      wq::net::new_online_session(wq::net::start_online_client(
+                                      target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0),
+                                  false);
+  wq::net::OnlineClient& c = s.client;
   std::optional<sim::Match> match;
   net::TurnCursor cursor;
   u64 now = 0;
   usize start = 0;
-  const auto take_start = [&match](SessionFrameOutcome& out) {
+  const auto take_start = [&match](wq::net::SessionFrameOutcome& out) {
     if (out.start && out.start->match) match.emplace(std::move(*out.start->match));
   };
   while (start <= input.size()) {
@@ -91,23 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     now += 10 * (frame.empty() ? 0 : static_cast<u8>(frame[0]));
     Result<net::ServerMsg> msg = net::decode_server_text(cursor, frame);
     if (!msg) continue;
-    std::vector<SessionEvent> events;
-    handle_server_message(c, std::move(*msg), now, 0.0, events);
-    SessionFrameOutcome applied;
-    for (SessionEvent& e : events) apply_session_event(s, std::move(e), now, applied);
+    std::vector<wq::net::SessionEvent> events;
+    wq::net::handle_server_message(c, std::move(*msg), now, 0.0, events);
+    wq::net::SessionFrameOutcome applied;
+    for (wq::net::SessionEvent& e : events) wq::net::apply_session_event(s, std::move(e), now, applied);
     take_start(applied);
-    if (c.state == ClientState::Closed) {
+    if (c.state == wq::net::ClientState::Closed) {
       if (c.link) std::abort();
       break;
     }
     std::vector<sim::Action> orders;
     if (match) orders.push_back(sim::Action::SetAttackRatio{0.5});
-    SessionFrameOutcome out = online_client_frame(s, match ? &*match : nullptr, 0.016, now, [&now] { return now; },
-                                           std::move(orders));
+    wq::net::SessionFrameOutcome out = wq::net::online_client_frame(
+        s, match ? &*match : nullptr, 0.016, now, [&now] { return now; }, std::move(orders));
     take_start(out);
-    if (c.state == ClientState::InMatch && !c.lockstep) std::abort();
+    if (c.state == wq::net::ClientState::InMatch && !c.lockstep) std::abort();
   }
-  for (const ControlItem& item : c.sender.control)
+  for (const wq::net::ControlItem& item : c.sender.control)
     if (net::client_msg_text(item).empty()) std::abort();
   return 0;
 }

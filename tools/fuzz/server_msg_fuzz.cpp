@@ -22,8 +22,7 @@
 #include "wq_sim/map.h"
 
 using namespace wq;
-using namespace wq::app;
-using namespace wq::app::net;
+using namespace wq::net;
 
 namespace {
 
@@ -42,46 +41,46 @@ const sim::Match& fixture() {
   return match;
 }
 
-u64 dropped(const Lockstep& ls) {
+u64 dropped(const wq::net::Lockstep& ls) {
   return ls.stranger_orders + ls.refused_orders + ls.game_only_orders + ls.missing_unit_orders + ls.paused_drops +
          ls.pause_orders;
 }
 
-u64 applied(const Lockstep& ls) {
+u64 applied(const wq::net::Lockstep& ls) {
   u64 n = 0;
   for (const auto& [realm, count] : ls.realm_order_counts) n += count;
   return n;
 }
 
-void apply_turns(const ServerMsg& msg) {
+void apply_turns(const wq::net::ServerMsg& msg) {
   sim::Match m = fixture();
-  Lockstep ls = new_lockstep(SeatList{{1, 2}, {"A", "B"}}, u16{1}, 100);
-  lockstep_on_server_message(ls, msg, 0.0);
-  if (const auto* turn = std::get_if<Turn>(&msg)) store_turn(ls, 0, turn->actions);
+  wq::net::Lockstep ls = wq::net::new_lockstep(wq::net::SeatList{{1, 2}, {"A", "B"}}, u16{1}, 100);
+  wq::net::lockstep_on_server_message(ls, msg, 0.0);
+  if (const auto* turn = std::get_if<wq::net::Turn>(&msg)) wq::net::store_turn(ls, 0, turn->actions);
   for (int i = 0; i < 4; ++i) {
     const auto it = ls.turn_store.find(ls.next_turn);
     if (it == ls.turn_store.end()) break;
     const u64 orders = it->second.size();
     const u64 before = dropped(ls) + applied(ls);
-    const u32 steps = match_step_count(m);
-    const TurnApplied r = apply_online_turn(ls, m);
+    const u32 steps = wq::net::match_step_count(m);
+    const wq::net::TurnApplied r = wq::net::apply_online_turn(ls, m);
     if (!std::holds_alternative<u32>(r)) std::abort();
     if (dropped(ls) + applied(ls) - before != orders) std::abort();
-    if (match_step_count(m) != steps + (ls.last_turn_paused ? 0 : 1)) std::abort();
-    if (ls.next_turn - ls.paused_turns != match_step_count(m)) std::abort();
+    if (wq::net::match_step_count(m) != steps + (ls.last_turn_paused ? 0 : 1)) std::abort();
+    if (ls.next_turn - ls.paused_turns != wq::net::match_step_count(m)) std::abort();
   }
 }
 
-void decode_with(TurnCursor cursor, std::string_view text, bool apply) {
-  const TurnCursor before = cursor;
-  auto msg = decode_server_text(cursor, text);
+void decode_with(wq::net::TurnCursor cursor, std::string_view text, bool apply) {
+  const wq::net::TurnCursor before = cursor;
+  auto msg = wq::net::decode_server_text(cursor, text);
   if (!msg) {
     if (cursor != before || msg.error().message().empty()) std::abort();
     return;
   }
-  (void)server_msg_debug(*msg);
-  if (auto* range = std::get_if<ServerTurnRange>(&*msg)) {
-    TurnRangeWalk walk(*range);
+  (void)wq::net::server_msg_debug(*msg);
+  if (auto* range = std::get_if<wq::net::ServerTurnRange>(&*msg)) {
+    wq::net::TurnRangeWalk walk(*range);
     for (int i = 0; i < 64; ++i)
       if (!walk.next()) break;
     walk.skip_to(range->last);
@@ -95,8 +94,8 @@ void decode_with(TurnCursor cursor, std::string_view text, bool apply) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  decode_with(TurnCursor{}, text, true);
-  decode_with(TurnCursor{true, 64}, text, false);
-  decode_with(TurnCursor{true, 4294967295u}, text, false);
+  decode_with(wq::net::TurnCursor{}, text, true);
+  decode_with(wq::net::TurnCursor{true, 64}, text, false);
+  decode_with(wq::net::TurnCursor{true, 4294967295u}, text, false);
   return 0;
 }

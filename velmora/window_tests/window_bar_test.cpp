@@ -65,28 +65,28 @@ class WindowBar : public WindowFixture {
 };
 
 TEST_F(WindowBar, PauseStopsTheTicksAndTwiceTheSpeedDoublesThem) {
-  click(bar_button::PAUSE);
+  click(hud::bar_button::PAUSE);
   EXPECT_TRUE(w().paused);
   const u32 held = tick();
   steps(20);
   EXPECT_EQ(tick(), held);
-  ASSERT_TRUE(widget(bar_button::RESUME));
+  ASSERT_TRUE(widget(hud::bar_button::RESUME));
 
   // Each speed button lifts the pause; the ticks follow the frames' time times
   // the speed (the tick clock keeps less than one tick back).
   for (usize i : {usize{1}, usize{2}}) {
-    click(bar_button::SPEED_LABELS[i]);
+    click(hud::bar_button::SPEED_LABELS[i]);
     EXPECT_FALSE(w().paused);
-    EXPECT_EQ(w().game_speed, bar_button::SPEEDS[i]);
+    EXPECT_EQ(w().game_speed, hud::bar_button::SPEEDS[i]);
     const auto [ran, asked] = run_ticks(30);
-    EXPECT_NEAR(ran, asked, 1.5) << bar_button::SPEED_LABELS[i];
+    EXPECT_NEAR(ran, asked, 1.5) << hud::bar_button::SPEED_LABELS[i];
   }
 }
 
 TEST_F(WindowBar, FullScreenSwitchesTheWindowAndIsSaved) {
   ASSERT_FALSE(w().window->full_screen());
   for (bool on : {true, false}) {
-    click(on ? bar_button::FULL_SCREEN : bar_button::WINDOWED);
+    click(on ? hud::bar_button::FULL_SCREEN : hud::bar_button::WINDOWED);
     EXPECT_EQ(w().window->full_screen(), on);
     EXPECT_EQ(w().hud.full_screen_applied, on);
     // The X server resizes the window when it gets to it: the frames wait for the
@@ -105,12 +105,12 @@ TEST_F(WindowBar, FullScreenSwitchesTheWindowAndIsSaved) {
 }
 
 TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
-  click(bar_button::LEAVE);
+  click(hud::bar_button::LEAVE);
   EXPECT_FALSE(w().session);
   EXPECT_TRUE(w().hud.front_end_shown);
   steps(1);
   log_.clear();
-  click(FRONT_PAGE_START);
+  click(hud::FRONT_PAGE_START);
   ASSERT_TRUE(w().session);
   EXPECT_FALSE(w().hud.front_end_shown);
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));
@@ -126,10 +126,10 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
 TEST_F(WindowBar, FitAndCentreMoveTheCamera) {
   const render::Camera fitted = w().camera;
   w().camera.distance = 50;
-  click(bar_button::FIT);
+  click(hud::bar_button::FIT);
   EXPECT_EQ(w().camera.distance, fitted.distance);
   w().camera.target.x += 20;
-  click(bar_button::CENTRE);
+  click(hud::bar_button::CENTRE);
   // Before the player has chosen a start the realm has nothing to centre on:
   // the whole map is framed.
   EXPECT_EQ(w().camera.target.x, fitted.target.x);
@@ -137,7 +137,7 @@ TEST_F(WindowBar, FitAndCentreMoveTheCamera) {
 }
 
 TEST_F(WindowBar, QuitEndsTheRun) {
-  click(bar_button::QUIT);
+  click(hud::bar_button::QUIT);
   EXPECT_TRUE(run_->finished());
   EXPECT_TRUE(run_->result());
 }

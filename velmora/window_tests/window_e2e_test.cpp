@@ -76,7 +76,7 @@ struct Replayed {
 };
 
 std::optional<Replayed> replay_of(const fs::path& file) {
-  const Result<app::ReplayFile> read = app::read_replay_file(file);
+  const Result<game::ReplayFile> read = game::read_replay_file(file);
   EXPECT_TRUE(read) << (read ? "" : read.error().chained());
   if (!read) return std::nullopt;
   auto grid = sim::load_map_grid(fs::path(WQ_MAPS_DIR) / read->header.map, read->header.res);
@@ -160,7 +160,7 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   // The replay of the match, in the replays folder, ends with the tick reached.
   const fs::path replay = only_replay_in(dir.path() / "config" / "Velmora" / "replays");
   const std::string text = read_text(replay);
-  const Result<app::ReplayFile> file = app::read_replay_file(replay);
+  const Result<game::ReplayFile> file = game::read_replay_file(replay);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->header.map, "europe");
   EXPECT_GT(file->last_tick, 0u);
@@ -289,7 +289,7 @@ TEST(WindowE2E, TheWindowsReplayPlaysBackAsTheHeadlessMatch) {
                                   "--record-replay", replay.string()};
   window.insert(window.end(), match.begin(), match.end());
   ASSERT_EQ(velmora(window, on_display(x, dir), dir.path()).exit_code, 0);
-  const Result<app::ReplayFile> file = app::read_replay_file(replay);
+  const Result<game::ReplayFile> file = game::read_replay_file(replay);
   ASSERT_TRUE(file);
   ASSERT_GT(file->last_tick, 0u);
 

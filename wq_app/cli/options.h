@@ -124,18 +124,18 @@ struct Options {
   bool no_packed_uploads = false;
   bool hud_every_frame = false;
   bool no_fast_catch_up = false;
-  QualityChoice quality = QualityChoice::Auto;
+  game::QualityChoice quality = game::QualityChoice::Auto;
   std::optional<bool> aa;
   std::optional<bool> real_colours;
   std::optional<bool> real_look;
   std::optional<f32> render_scale;
-  std::optional<GroundDetail> ground_detail;
-  std::optional<GroundShading> ground_shading;
-  std::optional<GpuTier> machine;
-  std::optional<UiSize> ui_size;
+  std::optional<game::GroundDetail> ground_detail;
+  std::optional<game::GroundShading> ground_shading;
+  std::optional<game::GpuTier> machine;
+  std::optional<game::UiSize> ui_size;
   std::vector<ThermalScriptEntry> thermal_script;
   u32 fps = 0;  // 0: uncapped
-  std::optional<BlitFilter> blit;
+  std::optional<game::BlitFilter> blit;
   std::optional<u64> catch_up_slice;  // milliseconds
   std::optional<PhoneScreen> phone;
 
@@ -280,7 +280,7 @@ struct Options {
   bool ask_scuttle = false;
 
   // ---- menu backdrop, update aids and window demos
-  BackdropMode backdrop = BackdropMode::Live;
+  game::BackdropMode backdrop = game::BackdropMode::Live;
   std::optional<u8> backdrop_scene;  // index into the backdrop's scenes
   std::optional<u32> backdrop_seed;
   f32 backdrop_at = 24;  // seconds into the scene

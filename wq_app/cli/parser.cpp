@@ -134,12 +134,13 @@ Result<void> set_disable(Options& o, ParseState&, std::string_view v) {
   std::optional<sim::UnitKind> kind;
   for (usize i = 0; i < sim::UNIT_KIND_COUNT && !kind; ++i) {
     auto k = static_cast<sim::UnitKind>(i);
-    if (word == reduce(unit_kind_display_name(k)) || word == reduce(sim::name_of(k))) kind = k;
+    if (word == reduce(game::unit_kind_display_name(k)) || word == reduce(sim::name_of(k))) kind = k;
   }
   if (!kind) return fail(fmt::format("--disable: no kind called {}", v));
   if (std::find(cli::disable_kinds.begin(), cli::disable_kinds.end(), *kind) == cli::disable_kinds.end()) {
     std::vector<sim::UnitKind> can(cli::disable_kinds.begin(), cli::disable_kinds.end());
-    return fail(fmt::format("--disable: nothing switches off the {}{}; these can be: {}", unit_kind_display_name(*kind),
+    return fail(fmt::format("--disable: nothing switches off the {}{}; these can be: {}",
+                            game::unit_kind_display_name(*kind),
                             *kind == sim::UnitKind::Nuke ? " (switch off the Missile Silo to stop bombs)" : "",
                             fmt::join(cli::kind_display_names(can), ", ")));
   }
@@ -361,7 +362,7 @@ Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
 // What the lobby's settings reader says of `--lobby-extra`: the extra is
 // refused here as every client would refuse it.
 Result<void> check_lobby_extra(const json::Value& extra) {
-  if (auto read = read_lobby_extra(extra); !read) return tl::unexpected(std::move(read).error());
+  if (auto read = net::read_lobby_extra(extra); !read) return tl::unexpected(std::move(read).error());
   return ok();
 }
 
@@ -439,8 +440,8 @@ const std::vector<OptionDef>& option_table() {
        }},
       {"--arrival", true, +[](O& o, S&, V v) -> Result<void> {
          auto m = read_unsigned<u32>(v);
-         if (!m || std::find(arrival_minutes.begin(), arrival_minutes.end(), *m) == arrival_minutes.end())
-           return fail(fmt::format("--arrival takes {} minutes, not {}", arrival_minutes_text(), v));
+         if (!m || std::find(game::arrival_minutes.begin(), game::arrival_minutes.end(), *m) == game::arrival_minutes.end())
+           return fail(fmt::format("--arrival takes {} minutes, not {}", game::arrival_minutes_text(), v));
          o.arrival = *m;
          return ok();
        }},
@@ -515,9 +516,9 @@ const std::vector<OptionDef>& option_table() {
       {"--windowed", false, flag<&O::windowed>},
       {"--quality", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
-         if (w == "auto") o.quality = QualityChoice::Auto;
-         else if (w == "low") o.quality = QualityChoice::Low;
-         else if (w == "high") o.quality = QualityChoice::High;
+         if (w == "auto") o.quality = game::QualityChoice::Auto;
+         else if (w == "low") o.quality = game::QualityChoice::Low;
+         else if (w == "high") o.quality = game::QualityChoice::High;
          else return fail(fmt::format("unknown quality {}", w));
          o.quality_given = true;
          return ok();
@@ -532,25 +533,25 @@ const std::vector<OptionDef>& option_table() {
          return ok();
        }},
       {"--ground-detail", true, +[](O& o, S&, V v) -> Result<void> {
-         auto d = parse_ground_detail(v);
+         auto d = game::parse_ground_detail(v);
          if (!d) return fail(fmt::format("--ground-detail full|high|medium|low|coarse, not {}", v));
          o.ground_detail = *d;
          return ok();
        }},
       {"--ground-shading", true, +[](O& o, S&, V v) -> Result<void> {
-         auto d = parse_ground_shading(v);
+         auto d = game::parse_ground_shading(v);
          if (!d) return fail(fmt::format("--ground-shading full|mobile|budget, not {}", v));
          o.ground_shading = *d;
          return ok();
        }},
       {"--machine", true, +[](O& o, S&, V v) -> Result<void> {
-         auto t = parse_gpu_tier(v);
+         auto t = game::parse_gpu_tier(v);
          if (!t) return fail(fmt::format("--machine pc|laptop|mobile|budget, not {}", v));
          o.machine = *t;
          return ok();
        }},
       {"--ui-size", true, +[](O& o, S&, V v) -> Result<void> {
-         auto s = ui_size_by_name(v);
+         auto s = game::ui_size_by_name(v);
          if (!s) return fail(fmt::format("--ui-size small|normal|large, not {}", v));
          o.ui_size = *s;
          return ok();
@@ -564,8 +565,8 @@ const std::vector<OptionDef>& option_table() {
       {"--fps", true, +[](O& o, S&, V v) -> Result<void> { o.fps = WQ_TRY(read_unsigned<u32>(v)); o.fps_given = true; return ok(); }},
       {"--blit", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
-         if (w == "catmull-rom" || w == "bicubic") o.blit = BlitFilter::CatmullRom;
-         else if (w == "one-tap" || w == "bilinear") o.blit = BlitFilter::OneTap;
+         if (w == "catmull-rom" || w == "bicubic") o.blit = game::BlitFilter::CatmullRom;
+         else if (w == "one-tap" || w == "bilinear") o.blit = game::BlitFilter::OneTap;
          else return fail(fmt::format("--blit one-tap|catmull-rom, not {}", w));
          return ok();
        }},
@@ -720,7 +721,7 @@ const std::vector<OptionDef>& option_table() {
 
       // ---- menu backdrop, update aids and window demos
       {"--backdrop", true, +[](O& o, S&, V v) -> Result<void> {
-         auto m = parse_backdrop_mode(v);
+         auto m = game::parse_backdrop_mode(v);
          if (!m) return fail(fmt::format("--backdrop live|calm|still|off, not {}", v));
          o.backdrop = *m;
          o.backdrop_given = true;
@@ -876,7 +877,7 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.peace_on_arrival && (o.mode != sim::Mode::Neighbours || o.vs_ai))
     return fail("--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)");
   {
-    Sides sides = o.vs_ai ? Sides::HumansVsAi : o.teams != 0 ? Sides::Teams : Sides::FreeForAll;
+    game::Sides sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
     if (auto refusal = cli::mode_sides_rule(o.mode, sides, o.teams))
       return fail(fmt::format("{} in {}: {}", o.vs_ai ? std::string("--vs-ai") : fmt::format("--teams {}", o.teams),
                               cli::mode_display_name(o.mode), *refusal));
@@ -916,7 +917,7 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
   for (usize i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CommandLine{PrintAndExit{help_text() + "\n"}};
-    if (arg == "--version" || arg == "-V") return CommandLine{PrintAndExit{version_text() + "\n"}};
+    if (arg == "--version" || arg == "-V") return CommandLine{PrintAndExit{platform::version_text() + "\n"}};
     const OptionDef* def = find_option(arg);
     if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, help_text()));
     if (def->set == refuse_campaign) return fail(fmt::format("{}: {}", arg, NO_CAMPAIGN));

@@ -117,10 +117,10 @@ std::optional<sim::Mode> mode_by_name(std::string_view text) {
   return std::nullopt;
 }
 
-std::string_view mode_display_name(sim::Mode mode) { return mode_name(static_cast<u8>(mode)); }
+std::string_view mode_display_name(sim::Mode mode) { return game::mode_name(static_cast<u8>(mode)); }
 
-std::optional<std::string_view> mode_sides_rule(sim::Mode mode, Sides sides, u8 teams) {
-  return mode_sides_refusal(static_cast<u8>(mode), static_cast<u8>(sides), teams);
+std::optional<std::string_view> mode_sides_rule(sim::Mode mode, game::Sides sides, u8 teams) {
+  return net::mode_sides_refusal(static_cast<u8>(mode), static_cast<u8>(sides), teams);
 }
 
 std::optional<sim::AiTeams> ai_teams_by_name(std::string_view text) {
@@ -140,7 +140,7 @@ std::optional<NetProfile> net_profile_by_name(std::string_view text) {
 std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds) {
   std::vector<std::string_view> out;
   out.reserve(kinds.size());
-  for (auto k : kinds) out.push_back(unit_kind_display_name(k));
+  for (auto k : kinds) out.push_back(game::unit_kind_display_name(k));
   return out;
 }
 

@@ -24,29 +24,30 @@ Result<sim::modes::ModesData> read_starts_file(const Options& o) {
   const std::filesystem::path& path = *o.starts_file;
   auto bytes = starts_file_context(read_regular_file(path, u64{16} << 20), path);
   if (!bytes) return tl::unexpected(std::move(bytes).error());
-  return read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map);
+  return game::read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map);
 }
 
 }  // namespace
 
 Result<void> apply_starts_file(const Options& o) {
   if (!o.starts_file) return {};
-  install_map_modes(o.map, WQ_TRY(read_starts_file(o)));
+  game::install_map_modes(o.map, WQ_TRY(read_starts_file(o)));
   return {};
 }
 
 Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const sim::Settings& s) {
-  if (!o.starts && !o.starts_file) return mode_places_for(o.map, grid_of(o), s);
-  SharedModes modes;
+  if (!o.starts && !o.starts_file) return game::mode_places_for(o.map, grid_of(o), s);
+  game::SharedModes modes;
   if (o.starts_file) {
     modes = std::make_shared<const sim::modes::ModesData>(WQ_TRY(read_starts_file(o)));
   } else {
-    modes = cached_map_modes(o.map).first;
+    modes = game::cached_map_modes(o.map).first;
   }
   sim::Mode mode = s.mode;
   if (o.starts == "flag") mode = sim::Mode::CaptureTheFlag;
   if (o.starts == "whiteout") mode = sim::Mode::Whiteout;
-  std::optional<sim::Starts> starts = sim::modes::mode_starts(*modes, mode, start_seats(s, map_nations(o.map)), grid_of(o));
+  std::optional<sim::Starts> starts =
+      sim::modes::mode_starts(*modes, mode, game::start_seats(s, game::map_nations(o.map)), grid_of(o));
   if (!starts && (o.starts == "flag" || o.starts == "whiteout")) {
     return fail(fmt::format("--starts {}: {} has no \"{}\" points in its modes.json", *o.starts, o.map, *o.starts));
   }
@@ -57,7 +58,7 @@ std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim
   const u64 seconds = o.arrival_secs ? u64{*o.arrival_secs} : o.arrival ? u64{*o.arrival} * 60 : 900;
   const u32 ticks = static_cast<u32>(std::min<u64>(seconds * 10, INT32_MAX));
   std::optional<sim::Outsiders> plan =
-      map_mode_plan(o.map, grid_of(o), s.mode, ticks, o.strength == sim::Strength::Brutal);
+      game::map_mode_plan(o.map, grid_of(o), s.mode, ticks, o.strength == sim::Strength::Brutal);
   if (plan && o.invasion_gap_secs) {
     // The map's plans space the invaders by five minutes; each step becomes N seconds.
     const u64 step = u64{10} * *o.invasion_gap_secs;
@@ -121,7 +122,7 @@ sim::Settings settings_from_options(const Options& o) {
   } else if (headless || o.mode != sim::Mode::Classic) {
     s.match_ticks = 0;  // a mode other than Classic brings its own clock
   } else {
-    u32 map_count = map_nations(o.map);
+    u32 map_count = game::map_nations(o.map);
     s.match_ticks = (o.map == "world" && std::min(o.nations, map_count) >= 72) ? 18000 : 0;
   }
 

@@ -154,8 +154,8 @@ struct HeadlessRun {
   std::optional<sim::Match> match;
   u32 tick_limit = 0;
   u32 report_below = 0;  // periodic reports come at ticks below this one
-  std::optional<ReplayFile> replay;     // the recording played back, when --replay names one
-  std::optional<ReplayWriter> recorder;  // the recording made, when --record-replay names a file
+  std::optional<game::ReplayFile> replay;      // the recording played back, when --replay names one
+  std::optional<game::ReplayWriter> recorder;  // the recording made, when --record-replay names a file
   std::optional<std::vector<std::string>> hash_lines;
   bool hash_log_created = false;  // by the set-up's check: a run that fails before it writes the log removes it
   bool hash_log_written = false;
@@ -209,7 +209,7 @@ void culture_notes(const HeadlessRun& run, const sim::Match& match) {
 // Set-up up to the built match; prints the map line and the set-up notes.
 Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
-  if (o.replay) run.replay = WQ_TRY(read_replay_file(*o.replay));
+  if (o.replay) run.replay = WQ_TRY(game::read_replay_file(*o.replay));
   // The hash log is written at the end; a path that cannot take it fails now,
   // before the match runs.
   if (o.hash_log) run.hash_log_created = WQ_TRY(check_writable(*o.hash_log, "hash log"));
@@ -217,7 +217,7 @@ Result<void> set_up(HeadlessRun& run) {
   sim::TileMap map;
   sim::Settings settings;
   if (run.replay) {
-    map = WQ_TRY(load_replay_map(run.replay->header, run.env.maps_folder()));
+    map = WQ_TRY(game::load_replay_map(run.replay->header, run.env.maps_folder()));
     settings = run.replay->header.settings;
   } else {
     map = WQ_TRY(load_map(run.env, o));
@@ -235,9 +235,9 @@ Result<void> set_up(HeadlessRun& run) {
     run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
   }
   if (o.record_replay) {
-    const ReplayHeader header{REPLAY_VERSION, run.replay ? run.replay->header.map : o.map,
-                              run.replay ? run.replay->header.res : o.res, settings};
-    run.recorder = WQ_TRY(write_replay_file(*o.record_replay, header));
+    const game::ReplayHeader header{game::REPLAY_VERSION, run.replay ? run.replay->header.map : o.map,
+                                    run.replay ? run.replay->header.res : o.res, settings};
+    run.recorder = WQ_TRY(game::write_replay_file(*o.record_replay, header));
   }
 
   run.match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
@@ -306,14 +306,14 @@ Result<bool> step(HeadlessRun& run) {
   } else if (o.advised_human) {
     advised_orders(match, intents);
   }
-  if (run.recorder) WQ_CHECK(append_replay_lines(*run.recorder, next_step, intents));
+  if (run.recorder) WQ_CHECK(game::append_replay_lines(*run.recorder, next_step, intents));
   if (run.census) census_pre_tick(*run.census, match);
   nuke_price_snapshot(run.nuke_audit, match);
 
   const Clock::time_point start = Clock::now();
   std::vector<sim::Event> events;
   {
-    ScopeTimer timer(FrameStage::SimTick);
+    game::ScopeTimer timer(game::FrameStage::SimTick);
     events = sim::step_match(match, intents);
   }
   const f64 step_ms = ms_since(start);
@@ -326,11 +326,11 @@ Result<bool> step(HeadlessRun& run) {
     if (match.tick != 0 && match.tick % run.perf.every == 0) {
       const std::string holding = perf_holding_text(match);
       run.print(frame_budget_report(run.perf.report, match.tick, holding, run.memory()));
-      run.print(frame_profile_text(fmt::format("lanes to tick {}", match.tick)));
+      run.print(game::frame_profile_text(fmt::format("lanes to tick {}", match.tick)));
     }
   }
   if (run.hash_lines) {
-    ScopeTimer timer(FrameStage::StateHash);
+    game::ScopeTimer timer(game::FrameStage::StateHash);
     run.hash_lines->push_back(fmt::format("{} {:016x}", step_number(match), sim::match_state_hash(match)));
   }
 
@@ -385,7 +385,7 @@ Result<void> finish(HeadlessRun& run) {
     const std::string holding = perf_holding_text(match);
     run.print(budget_verdict(run.perf.report, final_tick, holding, run.memory()));
   }
-  if (o.prof) run.print(frame_profile_text(fmt::format("lanes to tick {}", final_tick)));
+  if (o.prof) run.print(game::frame_profile_text(fmt::format("lanes to tick {}", final_tick)));
   run.print(summary_part_one(final_tick, elapsed, run.tick_timing, run.phase_timing, o.report_every));
   research_narration(print, match, run.stats, run.wanderburgs);
   const u32 planned = run.replay ? final_tick : run.tick_limit;
@@ -419,9 +419,9 @@ Result<void> finish(HeadlessRun& run) {
     run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_lines->size(), o.hash_log->string()));
   }
   if (run.recorder) {
-    ReplayWriter recorder = std::move(*run.recorder);
+    game::ReplayWriter recorder = std::move(*run.recorder);
     run.recorder.reset();
-    WQ_CHECK(finish_replay(std::move(recorder), step_number(match)));
+    WQ_CHECK(game::finish_replay(std::move(recorder), step_number(match)));
     run.print(fmt::format("wrote a {}-tick replay to {}\n", final_tick, o.record_replay->string()));
   }
   if (run.perf.enabled) {
@@ -462,11 +462,11 @@ HeadlessEnv standard_headless_env() {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
   };
-  env.map_folder = [](std::string_view map) { return map_path(map); };
-  env.maps_folder = [] { return assets_dir() / "maps"; };
-  env.map_names = [] { return list_map_folders(); };
-  env.unpack_failure = [] { return unpack_failure(); };
-  env.match_built = [] { tell_launcher_started(); };
+  env.map_folder = [](std::string_view map) { return game::map_path(map); };
+  env.maps_folder = [] { return game::assets_dir() / "maps"; };
+  env.map_names = [] { return game::list_map_folders(); };
+  env.unpack_failure = [] { return platform::unpack_failure(); };
+  env.match_built = [] { platform::tell_launcher_started(); };
   env.memory = [] { return process_memory(); };
   return env;
 }

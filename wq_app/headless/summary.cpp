@@ -148,7 +148,7 @@ std::string realm_choices_line(const sim::Match& match) {
       if (realm_pick_pending(match, id, kind) == pick) ++reserved;
     }
     if (counts.empty()) continue;
-    std::string part = fmt::format("{}: ", app::unit_kind_display_name(kind));
+    std::string part = fmt::format("{}: ", game::unit_kind_display_name(kind));
     bool first = true;
     for (const auto& [pick, c] : counts) {
       if (!first) part += ", ";

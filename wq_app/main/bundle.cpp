@@ -370,7 +370,7 @@ tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path
   return tl::unexpected(std::move(text));
 }
 
-void unpack_maps() { unpack_maps(data_dir(), VELMORA_COMMIT, embedded_bundle()); }
+void unpack_maps() { unpack_maps(platform::data_dir(), VELMORA_COMMIT, embedded_bundle()); }
 
 void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle) {
   std::atomic<bool> finished{false};
@@ -395,35 +395,35 @@ void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commi
   const auto start = Clock::now();
   while (!finished.load(std::memory_order_acquire) && Clock::now() - start < SPLASH_DELAY)
     std::this_thread::sleep_for(POLL_INTERVAL);
-  if (!finished.load(std::memory_order_acquire) && no_console()) {
+  if (!finished.load(std::memory_order_acquire) && platform::no_console()) {
     // A run that opens no window never starts the video system for a splash.
-    if (may_open_windows())
+    if (platform::may_open_windows())
       show_splash_window(finished);
-    else if (!windowless_run())
+    else if (!platform::windowless_run())
       log::info(LOG_TARGET, "no display is reachable: preparing the maps without the splash");
   }
   worker.join();
 
   if (!outcome) {
     log::error(LOG_TARGET, "Preparing maps failed: the unpack stopped");
-    set_unpack_failure("the unpack stopped");
+    platform::set_unpack_failure("the unpack stopped");
     return;
   }
   if (!*outcome) {
     const std::string& e = outcome->error();
     log::error(LOG_TARGET, "Preparing maps failed: {}", e);
-    set_unpack_failure(e);
-    show_error_box("Velmora could not unpack its maps.\n\n" + e);
+    platform::set_unpack_failure(e);
+    platform::show_error_box("Velmora could not unpack its maps.\n\n" + e);
     return;
   }
-  set_unpack_failure(std::nullopt);
+  platform::set_unpack_failure(std::nullopt);
   const UnpackReport& r = **outcome;
   if (r.unpacked)
     log::info(LOG_TARGET, "Preparing maps: {} files, {} MB in {} s, into {}", r.files,
               fmt_fixed(static_cast<f64>(r.bytes) / 1'000'000.0, 1), fmt_fixed(r.seconds, 2), r.folder.string());
   else
     log::info(LOG_TARGET, "maps: already unpacked in {}", r.folder.string());
-  set_unpacked_assets_root(r.folder);
+  platform::set_unpacked_assets_root(r.folder);
 }
 
 namespace {

@@ -80,10 +80,10 @@ void hash_map_files(const std::filesystem::path& maps) {
 }
 
 void check_float_mode() {
-  const bool kept = subnormals_kept();
+  const bool kept = net::subnormals_kept();
   const u32 mxcsr = _mm_getcsr();
   if (log::enabled(log::Level::Info, LOG_TARGET)) log::info(LOG_TARGET, "{}", float_unit_line(mxcsr, kept));
-  std::thread([maps = assets_dir() / "maps"] {
+  std::thread([maps = game::assets_dir() / "maps"] {
     pthread_setname_np(pthread_self(), "map hashes");
     hash_map_files(maps);
   }).detach();

@@ -68,7 +68,7 @@ Result<void> not_available(std::string_view what, A&&...) {
 std::vector<fs::path> log_folder_candidates() {
   std::vector<fs::path> out;
   if (auto root = env("VELMORA_ROOT")) out.emplace_back(*root);
-  for (auto& c : data_dir()) out.push_back(std::move(c));
+  for (auto& c : platform::data_dir()) out.push_back(std::move(c));
   return out;
 }
 
@@ -107,18 +107,18 @@ bool windowless_arguments(const std::vector<std::string>& args) {
 }
 
 void prepare_process(const std::vector<std::string>& args) {
-  set_no_console(detect_no_console());
-  set_windowless_run(windowless_arguments(args));
+  platform::set_no_console(platform::detect_no_console());
+  platform::set_windowless_run(windowless_arguments(args));
   bool netbot = std::find(args.begin(), args.end(), "--netbot") != args.end();
   if (!netbot) {
-    if (auto file = open_log_file(log_folder_candidates())) set_log_path(*file);
+    if (auto file = open_log_file(log_folder_candidates())) platform::set_log_path(*file);
   }
   log::init_from_env();
   log::set_writer(log_writer);
-  log::info(LOG_TARGET, "{}", version_text());
+  log::info(LOG_TARGET, "{}", platform::version_text());
   if (auto watch = env("VELMORA_WATCH"))
     log::info(LOG_TARGET, "first start of this version: Velmora.exe watches for {}", fs::path(*watch).string());
-  install_panic_report();
+  platform::install_panic_report();
 }
 
 RunModes builtin_run_modes() {
@@ -129,7 +129,7 @@ RunModes builtin_run_modes() {
   m.phone_net_capture = [](const Options&, fs::path) {
     return not_available("the phone's online-pages capture (--net-pages --capture)");
   };
-  m.net_probe = [](const Options& o) { return net::net_probe(o); };
+  m.net_probe = [](const Options& o) { return net_probe(o); };
   m.headless_online_client = [](const Options& o) { return headless_online_client(o); };
   m.run_windowed = [](Options o) { return run_windowed(std::move(o)); };
   m.mp_lobby_capture = [](const Options&, fs::path) {
@@ -155,7 +155,7 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
     }
     return {};
   }
-  if (options.prof) switch_profiling_on();
+  if (options.prof) game::switch_profiling_on();
   if (options.cpu_little)
     log::warn("wq_app::cpupin", "--cpu-little works on Android only; the threads stay where the system puts them");
   if (options.net_pages && options.capture) return modes.phone_net_capture(options, *options.capture);
@@ -180,12 +180,12 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
 void report_exit(const Error& error) {
   const std::string text = first_lines(error);
   log::error(LOG_TARGET, "the game stopped: {}", text);
-  if (watch_rule_applies()) {
+  if (platform::watch_rule_applies()) {
     std::fflush(nullptr);
     std::_Exit(3);
   }
-  if (!no_console()) return;
-  show_error_box("Velmora stopped.\n\n" + text + "\n\n" + log_sentence());
+  if (!platform::no_console()) return;
+  platform::show_error_box("Velmora stopped.\n\n" + text + "\n\n" + platform::log_sentence());
 }
 
 Result<void> run_main(const std::vector<std::string>& argv) {

@@ -17,13 +17,13 @@ constexpr u64 TOKEN_FILE_LIMIT = 64 * 1024;
 
 }  // namespace
 
-std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& o) {
+std::pair<net::LobbyPlan, net::StartRule> net_harness_lobby(const Options& o) {
   const char* env = std::getenv("WQ_LOBBY_PASSWORD");
   return net_harness_lobby(o, env ? std::optional<std::string>(env) : std::nullopt);
 }
 
-std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& o, std::optional<std::string> env_password) {
-  StartRule rule;
+std::pair<net::LobbyPlan, net::StartRule> net_harness_lobby(const Options& o, std::optional<std::string> env_password) {
+  net::StartRule rule;
   rule.on = !o.netbot;
   if (o.start_at) {
     rule.players = std::max<u64>(*o.start_at, 1);
@@ -39,27 +39,28 @@ std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& o, std::optiona
     } else if (env_password && !env_password->empty()) {
       password = std::move(env_password);
     }
-    return {plan::Join{net::LobbyCode{*o.join_lobby}, std::move(password)}, rule};
+    return {net::plan::Join{net::LobbyCode{*o.join_lobby}, std::move(password)}, rule};
   }
   if (o.create_lobby) {
-    NewLobby lobby;
+    net::NewLobby lobby;
     lobby.name = *o.create_lobby;
     lobby.is_public = true;
     lobby.max_players = 16;
     if (o.lobby_map || o.lobby_extra) {
-      LobbyPreset preset{o.lobby_map.value_or("world"), o.lobby_extra.value_or(json::Value::object())};
+      net::LobbyPreset preset{o.lobby_map.value_or("world"), o.lobby_extra.value_or(json::Value::object())};
       // The lobby's size follows its mode. Fixed start points would come from
       // the map's mode data, which this build cannot read yet: the extra stays
       // as it was given.
-      if (Result<LobbyExtra> extra = read_lobby_extra(preset.extra); extra && extra->mode != MODE_CLASSIC) {
+      if (Result<net::LobbyExtra> extra = net::read_lobby_extra(preset.extra);
+          extra && extra->mode != game::MODE_CLASSIC) {
         static constexpr u16 SIZES[] = {16, 8, 8, 6, 6, 8};
         lobby.max_players = SIZES[std::min<usize>(extra->mode, std::size(SIZES) - 1)];
       }
       lobby.settings = std::move(preset);
     }
-    return {plan::Create{std::move(lobby)}, rule};
+    return {net::plan::Create{std::move(lobby)}, rule};
   }
-  return {plan::Quick{}, rule};
+  return {net::plan::Quick{}, rule};
 }
 
 Result<std::string> net_harness_pass(const Options& options) {

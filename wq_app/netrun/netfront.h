@@ -21,9 +21,10 @@ namespace wq::app {
 // --lobby-map and --lobby-extra), else a quick join; the host starts once
 // --start-at players are in (at once, or after 3 s with --test-players),
 // else 30 s after 2 are; never with --netbot.
-std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& options);
+std::pair<net::LobbyPlan, net::StartRule> net_harness_lobby(const Options& options);
 // The same with the password variable given (tests).
-std::pair<LobbyPlan, StartRule> net_harness_lobby(const Options& options, std::optional<std::string> env_password);
+std::pair<net::LobbyPlan, net::StartRule> net_harness_lobby(const Options& options,
+                                                            std::optional<std::string> env_password);
 
 // The relay pass: --token, else the --token-file file's text, else "";
 // trimmed of white space. A file that cannot be read gives

@@ -28,6 +28,6 @@ std::string lobby_mode_caption(const net::LobbyInfo& lobby);
 Result<void> headless_online_client(const Options& options);
 
 // A pause event as its "net: pause ..." line.
-std::string pause_event_line(const PauseEvent& event);
+std::string pause_event_line(const net::PauseEvent& event);
 
 }  // namespace wq::app

@@ -38,19 +38,20 @@ namespace {
 
 }  // namespace
 
-std::string pause_event_line(const PauseEvent& e) {
+std::string pause_event_line(const net::PauseEvent& e) {
   return std::visit(
       [&e](const auto& k) -> std::string {
         using T = std::decay_t<decltype(k)>;
-        if constexpr (std::is_same_v<T, pause_event::Asked>) {
+        if constexpr (std::is_same_v<T, net::pause_event::Asked>) {
           return fmt::format("net: pause asked turn={} by={} required={}", e.turn, k.by, fmt::join(k.required, ","));
-        } else if constexpr (std::is_same_v<T, pause_event::Passed>) {
+        } else if constexpr (std::is_same_v<T, net::pause_event::Passed>) {
           return fmt::format("net: pause passed turn={} held_from={}", e.turn, u64{e.turn} + 1);
-        } else if constexpr (std::is_same_v<T, pause_event::Failed>) {
-          if (k.reason == FailReason::No) return fmt::format("net: pause failed turn={} why=no by={}", e.turn, k.realm);
-          if (k.reason == FailReason::Silence) return fmt::format("net: pause failed turn={} why=silence", e.turn);
+        } else if constexpr (std::is_same_v<T, net::pause_event::Failed>) {
+          if (k.reason == net::FailReason::No)
+            return fmt::format("net: pause failed turn={} why=no by={}", e.turn, k.realm);
+          if (k.reason == net::FailReason::Silence) return fmt::format("net: pause failed turn={} why=silence", e.turn);
           return fmt::format("net: pause failed turn={} why=decided", e.turn);
-        } else if constexpr (std::is_same_v<T, pause_event::Countdown>) {
+        } else if constexpr (std::is_same_v<T, net::pause_event::Countdown>) {
           return fmt::format("net: pause countdown turn={} by={}", e.turn,
                              k.by ? fmt::format("{}", *k.by) : std::string("auto"));
         } else {
@@ -72,15 +73,15 @@ struct HeadlessMatch {
   sim::Match match;
   u16 own_realm = 0;
   u32 refused = 0;
-  NetScript script;
-  std::optional<NetBot> bot;  // a test player's seat
-  PausePlan& pause() { return bot ? bot->pause : script.pause; }
+  net::NetScript script;
+  std::optional<net::NetBot> bot;  // a test player's seat
+  net::PausePlan& pause() { return bot ? bot->pause : script.pause; }
   std::optional<u32> spawn_asked() const { return bot ? bot->spawn_asked : script.start_tile; }
 };
 
 // A host's test players (`--test-players`).
 struct HostedTestPlayers {
-  TestPlayers group;
+  net::TestPlayers group;
   bool started = false;
   std::optional<u64> last_change;
 };
@@ -88,10 +89,10 @@ struct HostedTestPlayers {
 struct HeadlessRun {
   std::chrono::steady_clock::time_point started;
   const Options& options;
-  OnlineClient client;
+  net::OnlineClient client;
   std::optional<HeadlessMatch> game;
-  std::optional<HashLogWriter> hash_log;
-  std::optional<NetInputReader> reader;
+  std::optional<net::HashLogWriter> hash_log;
+  std::optional<net::NetInputReader> reader;
   std::shared_ptr<net::LagControl> lag;
   std::optional<HostedTestPlayers> test_players;
   std::optional<std::pair<u64, u16>> member_line;  // a test player's last (lobby id, member)
@@ -110,21 +111,21 @@ struct HeadlessRun {
 
 void print_new_pause_events(HeadlessRun& run) {
   if (!run.client.lockstep) return;
-  const std::vector<PauseEvent>& events = run.client.lockstep->pause.events;
+  const std::vector<net::PauseEvent>& events = run.client.lockstep->pause.events;
   for (; run.pause_events_printed < events.size(); ++run.pause_events_printed)
     say(pause_event_line(events[run.pause_events_printed]));
 }
 
 std::string names_joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
-void on_match_start(HeadlessRun& run, OnlineStart start) {
+void on_match_start(HeadlessRun& run, net::OnlineStart start) {
   if (!start.own_realm || !start.match) {
     run.failure = "This client has no realm in the match.";
     say(fmt::format("net: {}", *run.failure));
     run.stop = true;
     return;
   }
-  const OnlineClient& c = run.client;
+  const net::OnlineClient& c = run.client;
   const u16 own_player = c.welcome ? c.welcome->player : 0;
   const auto at = std::ranges::find(start.seats.players, own_player);
   const u64 seat_index = at == start.seats.players.end() ? 0 : static_cast<u64>(at - start.seats.players.begin());
@@ -133,22 +134,24 @@ void on_match_start(HeadlessRun& run, OnlineStart start) {
                   names_joined(start.seats.names), *start.own_realm, c.welcome ? c.welcome->settings.map : "",
                   map.width, map.height, c.welcome ? c.welcome->settings.seed : 0,
                   c.welcome ? c.welcome->settings.turn_ms : 100));
-  run.game = HeadlessMatch{std::move(*start.match), *start.own_realm, 0, new_net_script(*start.own_realm, seat_index), {}};
+  run.game = HeadlessMatch{
+      std::move(*start.match), *start.own_realm, 0, net::new_net_script(*start.own_realm, seat_index), {}};
   if (run.options.netbot) {
     bool deal3 = false;
     if (c.running)
-      if (Result<LobbyExtra> extra = read_lobby_extra(c.running->extra)) deal3 = extra->cultures && extra->deal3;
-    run.game->bot = new_net_bot(*start.own_realm, seat_index, deal3, c.welcome ? c.welcome->settings.seed : 0);
+      if (Result<net::LobbyExtra> extra = net::read_lobby_extra(c.running->extra))
+        deal3 = extra->cultures && extra->deal3;
+    run.game->bot = net::new_net_bot(*start.own_realm, seat_index, deal3, c.welcome ? c.welcome->settings.seed : 0);
   }
 }
 
 // One session event: its line, and what it does to the run.
-void on_event(HeadlessRun& run, SessionEvent event) {
-  namespace e = session_event;
+void on_event(HeadlessRun& run, net::SessionEvent event) {
+  namespace e = net::session_event;
   std::visit(
       [&run](auto& v) {
         using T = std::decay_t<decltype(v)>;
-        const OnlineClient& c = run.client;
+        const net::OnlineClient& c = run.client;
         if constexpr (std::is_same_v<T, e::BackToBrowser>) {
           say(fmt::format("net: {} public lobbies", c.lobby_list.size()));
         } else if constexpr (std::is_same_v<T, e::LobbyUpdate>) {
@@ -198,35 +201,35 @@ void on_event(HeadlessRun& run, SessionEvent event) {
 }
 
 // The orders still waiting in the uplink's batches.
-u64 queued_order_count(const OnlineClient& c) {
+u64 queued_order_count(const net::OnlineClient& c) {
   u64 n = 0;
-  for (const OrderBatch& b : c.sender.batches) n += b.orders.size();
+  for (const net::OrderBatch& b : c.sender.batches) n += b.orders.size();
   return n;
 }
 
 // The driver's orders for the turn just applied, queued for sending.
 void queue_script_orders(HeadlessRun& run, u64 now) {
-  OnlineClient& c = run.client;
+  net::OnlineClient& c = run.client;
   HeadlessMatch& g = *run.game;
-  std::vector<ScriptPlay> plays;
+  std::vector<net::ScriptPlay> plays;
   if (g.bot) {
-    plays = net_bot_orders(*g.bot, g.match, &c.lockstep->pause, queued_order_count(c));
+    plays = net::net_bot_orders(*g.bot, g.match, &c.lockstep->pause, queued_order_count(c));
   } else {
-    plays = net_bot_pause_plays(g.script, c.lockstep->pause, g.match);
-    for (ScriptPlay& p : run_net_script(g.script, g.match)) plays.push_back(std::move(p));
+    plays = net::net_bot_pause_plays(g.script, c.lockstep->pause, g.match);
+    for (net::ScriptPlay& p : net::run_net_script(g.script, g.match)) plays.push_back(std::move(p));
   }
   const bool hold_loaded = now < u64{1000} * run.options.test_loaded_delay;
-  for (ScriptPlay& play : plays) {
+  for (net::ScriptPlay& play : plays) {
     std::vector<sim::Action> orders;
     const bool single = std::holds_alternative<sim::Action>(play);
     if (single) orders.push_back(std::move(std::get<sim::Action>(play)));
     else orders = std::move(std::get<std::vector<sim::Action>>(play));
-    if (!g.bot) unit_refs_to_ids(orders, g.match);
-    if (single) orders[0] = fill_pause_list(c, g.match, std::move(orders[0]), now);
+    if (!g.bot) net::unit_refs_to_ids(orders, g.match);
+    if (single) orders[0] = net::fill_pause_list(c, g.match, std::move(orders[0]), now);
     if (hold_loaded) std::erase_if(orders, [](const sim::Action& a) { return a.is<sim::Action::Loaded>(); });
     if (orders.empty()) continue;
-    const OrderSent sent = orders.size() == 1 ? queue_order(c.sender, orders[0], now)
-                                              : queue_order_group(c.sender, orders, now);
+    const net::OrderSent sent =
+        orders.size() == 1 ? queue_order(c.sender, orders[0], now) : net::queue_order_group(c.sender, orders, now);
     if (sent) run.orders_sent += orders.size();
     else ++g.refused;
   }
@@ -235,11 +238,11 @@ void queue_script_orders(HeadlessRun& run, u64 now) {
 // Up to 64 turns of a pass.
 Result<bool> play_turns(HeadlessRun& run, u64 now) {
   bool worked = false;
-  OnlineClient& c = run.client;
+  net::OnlineClient& c = run.client;
   for (int i = 0; i < 64 && run.game && !run.stop; ++i) {
     if (!c.lockstep) break;
     HeadlessMatch& g = *run.game;
-    const TurnApplied applied = apply_online_turn(*c.lockstep, g.match);
+    const net::TurnApplied applied = net::apply_online_turn(*c.lockstep, g.match);
     if (const auto* error = std::get_if<std::string>(&applied)) return fail(*error);
     const auto* turn = std::get_if<u32>(&applied);
     if (!turn) break;
@@ -249,7 +252,7 @@ Result<bool> play_turns(HeadlessRun& run, u64 now) {
       g.match.players[g.own_realm].gold += 1.0;
       say(fmt::format("net: test: added a coin to realm {} after turn {}", g.own_realm, *turn));
     }
-    if (c.state == ClientState::InMatch && !has_turn_gap(*c.lockstep) && count_ready_turns(*c.lockstep) <= 10)
+    if (c.state == net::ClientState::InMatch && !net::has_turn_gap(*c.lockstep) && count_ready_turns(*c.lockstep) <= 10)
       queue_script_orders(run, now);
     if (!g.bot && g.match.tick >= run.options.ticks) {
       run.stop = true;
@@ -260,14 +263,14 @@ Result<bool> play_turns(HeadlessRun& run, u64 now) {
 }
 
 std::string summary_line(const HeadlessRun& run) {
-  const OnlineClient& c = run.client;
-  const Lockstep* ls = c.lockstep ? &*c.lockstep : nullptr;
+  const net::OnlineClient& c = run.client;
+  const net::Lockstep* ls = c.lockstep ? &*c.lockstep : nullptr;
   const HeadlessMatch* g = run.game ? &*run.game : nullptr;
   std::string tiles = "0", spawn = "none", realm = "none", hash = "none";
   u32 tick = 0, turns = 0, refused = 0;
   if (g) {
     tick = g->match.tick;
-    turns = match_step_count(g->match);
+    turns = net::match_step_count(g->match);
     realm = fmt::format("{}", g->own_realm);
     const sim::Realm& r = g->match.players[g->own_realm];
     tiles = fmt::format("{}", r.tiles);
@@ -296,7 +299,7 @@ std::string summary_line(const HeadlessRun& run) {
 }
 
 std::string pause_summary(const HeadlessRun& run) {
-  const Lockstep* ls = run.client.lockstep ? &*run.client.lockstep : nullptr;
+  const net::Lockstep* ls = run.client.lockstep ? &*run.client.lockstep : nullptr;
   if (!ls) return "net: pause summary held=0 dropped=0 asks=none";
   std::vector<std::string> asks;
   for (const auto& [who, count] : ls->pause.ask_counts) asks.push_back(fmt::format("{}:{}", who, count));
@@ -307,21 +310,21 @@ std::string pause_summary(const HeadlessRun& run) {
 // The host's test players: started once the lobby is ours, polled, and the
 // member ids of those in the lobby marked in its settings.
 void test_player_upkeep(HeadlessRun& run, u64 now) {
-  OnlineClient& c = run.client;
+  net::OnlineClient& c = run.client;
   HostedTestPlayers& t = *run.test_players;
   if (!c.lobby || c.lockstep || c.lobby->you != c.lobby->host || c.lobby->status != net::LobbyStatus::Waiting) return;
   const net::LobbyState& lobby = *c.lobby;
   if (!t.started) {
     t.started = true;
     for (netem::NetProfile lag : run.options.test_players)
-      if (Result<void> r = spawn_test_player(t.group, *run.options.relay, lobby.code, c.remembered_password,
-                                             static_cast<u8>(lag));
+      if (Result<void> r = net::spawn_test_player(t.group, *run.options.relay, lobby.code, c.remembered_password,
+                                                  static_cast<u8>(lag));
           !r)
         say(fmt::format("net: {}", r.error().message()));
   }
-  poll_test_players(t.group);
+  net::poll_test_players(t.group);
   std::vector<u16> ids;
-  for (u16 id : test_player_member_ids(t.group))
+  for (u16 id : net::test_player_member_ids(t.group))
     if (std::ranges::any_of(lobby.members, [id](const net::LobbyMember& m) { return m.id == id; })) ids.push_back(id);
   json::Value extra = lobby.settings.extra;
   if (json::Value::Object* entries = extra.as_object()) {
@@ -336,7 +339,7 @@ void test_player_upkeep(HeadlessRun& run, u64 now) {
   if (extra == lobby.settings.extra) return;
   if (t.last_change && now < *t.last_change + 600) return;
   say(fmt::format("net: test players [{}] marked in the settings", fmt::join(ids, ", ")));
-  request_set_settings(c, lobby.settings.map, std::move(extra));
+  net::request_set_settings(c, lobby.settings.map, std::move(extra));
   t.last_change = now;
 }
 
@@ -344,19 +347,19 @@ void test_player_upkeep(HeadlessRun& run, u64 now) {
 bool take_net_input(HeadlessRun& run) {
   for (;;) {
     auto taken = run.reader->commands.try_receive();
-    if (!taken.item) return taken.why == net::ChannelEmpty::Disconnected && run.reader->leave_at_end;
-    const NetInput& in = *taken.item;
-    if (in.kind == NetInput::Kind::Leave) return true;
-    if (in.kind == NetInput::Kind::Lag) {
-      say(fmt::format("net: now {}", lag_description(in.lag)));
+    if (!taken.item) return taken.why == ChannelEmpty::Disconnected && run.reader->leave_at_end;
+    const net::NetInput& in = *taken.item;
+    if (in.kind == net::NetInput::Kind::Leave) return true;
+    if (in.kind == net::NetInput::Kind::Lag) {
+      say(fmt::format("net: now {}", net::lag_description(in.lag)));
       if (run.lag) run.lag->set_key(in.lag);
       continue;
     }
-    const PauseWord& w = in.word;
-    say(fmt::format("net: pause word {}", pause_word_debug(w)));
+    const net::PauseWord& w = in.word;
+    say(fmt::format("net: pause word {}", net::pause_word_debug(w)));
     if (!run.game) {
-      say(fmt::format("net: pause word {} came before the match: not kept", pause_word_debug(w)));
-    } else if (w.kind == PauseWordKind::Answer) {
+      say(fmt::format("net: pause word {} came before the match: not kept", net::pause_word_debug(w)));
+    } else if (w.kind == net::PauseWordKind::Answer) {
       run.game->pause().vote_mode = w.arg;
     } else {
       run.game->pause().words.push_back(w);
@@ -366,11 +369,12 @@ bool take_net_input(HeadlessRun& run) {
 
 // After a match's end a test player goes back to the lobby and plays on.
 bool back_to_lobby(HeadlessRun& run) {
-  OnlineClient& c = run.client;
-  if (!run.options.netbot || !run.end_reason || c.state == ClientState::Closed || !c.target.back_to_lobby) return false;
+  net::OnlineClient& c = run.client;
+  if (!run.options.netbot || !run.end_reason || c.state == net::ClientState::Closed || !c.target.back_to_lobby)
+    return false;
   c.lockstep.reset();
   c.match_finished = false;
-  c.state = ClientState::InLobby;
+  c.state = net::ClientState::InLobby;
   say("net: the match is over; back in the lobby");
   run.game.reset();
   run.end_reason.reset();
@@ -382,7 +386,7 @@ Result<int> run_headless_client(const Options& o) {
   if (!o.relay) return fail("--relay URL");
   auto [plan, start_rule] = net_harness_lobby(o);
   const std::string pass = o.netbot ? std::string() : WQ_TRY(net_harness_pass(o));
-  NetTarget target = net_target(*o.relay, pass, o.name, std::move(plan));
+  net::NetTarget target = net::net_target(*o.relay, pass, o.name, std::move(plan));
   target.start_rule = start_rule;
   target.board_min_ticks = o.board_quick ? 0 : 1800;
   target.board_test = o.board_lie ? 1 : 0;
@@ -391,7 +395,7 @@ Result<int> run_headless_client(const Options& o) {
   target.record_replay = o.record_replay.has_value();
   target.replay_file = o.record_replay;
   target.back_to_lobby = o.netbot;
-  if (const auto refusal = check_net_form(target)) {
+  if (const auto refusal = net::check_net_form(target)) {
     say(fmt::format("net: {}", *refusal));
     return 3;
   }
@@ -405,17 +409,18 @@ Result<int> run_headless_client(const Options& o) {
     run.lag = std::make_shared<net::LagControl>(lag);
     Fnv1a64 seed;
     seed.update(o.name);
-    say(fmt::format("net: a test player, {}", lag_description(lag)));
-    run.client = start_online_client(std::move(target), net::lagged_link_maker(run.lag, seed.value()), run.now_ms());
+    say(fmt::format("net: a test player, {}", net::lag_description(lag)));
+    run.client =
+        net::start_online_client(std::move(target), net::lagged_link_maker(run.lag, seed.value()), run.now_ms());
   } else {
-    run.client = start_online_client(std::move(target), net::plain_link_maker(), run.now_ms());
+    run.client = net::start_online_client(std::move(target), net::plain_link_maker(), run.now_ms());
   }
-  if (o.netbot || o.net_words) run.reader = spawn_net_input(o.netbot);
+  if (o.netbot || o.net_words) run.reader = net::spawn_net_input(o.netbot);
   if (!o.test_players.empty()) {
     run.test_players.emplace();
     run.test_players->group.hash_log = o.hash_log;
   }
-  if (o.hash_log) run.hash_log = WQ_TRY(create_hash_log(*o.hash_log));
+  if (o.hash_log) run.hash_log = WQ_TRY(net::create_hash_log(*o.hash_log));
 
   while (!run.stop) {
     bool worked = false;
@@ -424,15 +429,16 @@ Result<int> run_headless_client(const Options& o) {
       break;
     }
     const u64 now = run.now_ms();
-    for (SessionEvent& e : poll_relay_events(run.client, now)) {
+    for (net::SessionEvent& e : net::poll_relay_events(run.client, now)) {
       worked = true;
       on_event(run, std::move(e));
     }
     if (run.test_players) test_player_upkeep(run, now);
     if (run.game && !run.stop) worked = WQ_TRY(play_turns(run, now)) || worked;
-    if (run.hash_log) WQ_CHECK(append_hash_log(*run.hash_log, run.client.lockstep ? &*run.client.lockstep : nullptr));
-    session_upkeep(run.client, run.now_ms());
-    const bool closed = run.client.state == ClientState::Closed;
+    if (run.hash_log)
+      WQ_CHECK(net::append_hash_log(*run.hash_log, run.client.lockstep ? &*run.client.lockstep : nullptr));
+    net::session_upkeep(run.client, run.now_ms());
+    const bool closed = run.client.state == net::ClientState::Closed;
     if (closed || run.end_reason) {
       const bool turns_left = run.end_reason && run.client.lockstep && count_ready_turns(*run.client.lockstep) > 0;
       if (!turns_left && !back_to_lobby(run)) run.stop = true;
@@ -444,14 +450,14 @@ Result<int> run_headless_client(const Options& o) {
   }
 
   // The end.
-  OnlineClient& c = run.client;
-  session_upkeep(c, run.now_ms());
+  net::OnlineClient& c = run.client;
+  net::session_upkeep(c, run.now_ms());
   if (c.connected && c.lobby && c.link) c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
-  c.state = ClientState::Closed;
-  close_link(c, std::chrono::seconds(1));
+  c.state = net::ClientState::Closed;
+  net::close_link(c, std::chrono::seconds(1));
   if (run.test_players)
     say(fmt::format("net: test players still running after the end: {}",
-                    wait_test_players(run.test_players->group, std::chrono::seconds(20))));
+                    net::wait_test_players(run.test_players->group, std::chrono::seconds(20))));
   say(summary_line(run));
   if (run.hash_log)
     say(fmt::format("net: wrote {} tick hashes to {}", run.hash_log->written(), o.hash_log->string()));

@@ -16,20 +16,21 @@
 #include "wq_net/link/relay_link.h"
 #include "wq_net/wire/client_msg.h"
 
-namespace wq::app::net {
+namespace wq::app {
 
 inline constexpr u16 OWN_PROTOCOL = 4;
 
 struct ProbeRun {
   std::string url;                         // as typed
-  ClientHello hello;
+  net::ClientHello hello;
   std::chrono::milliseconds deadline{20000};  // from the moment the hello is sent
 };
 
 // One probe run: opens the link with `make_link`, prints every line through
 // `print` (without line ends) and gives the exit code. The link is closed with
 // a grace of 1 s before it returns.
-int run_net_probe(const ProbeRun& run, const LinkMaker& make_link, const std::function<void(std::string_view)>& print);
+int run_net_probe(const ProbeRun& run, const net::LinkMaker& make_link,
+                  const std::function<void(std::string_view)>& print);
 
 // The run mode: the hello of the command line (protocol 4 or --test-protocol,
 // the --token or --token-file pass or a fresh client key, --name, this build
@@ -38,4 +39,4 @@ int run_net_probe(const ProbeRun& run, const LinkMaker& make_link, const std::fu
 // start: without --net-probe ("--net-probe URL") or with an unreadable pass.
 Result<void> net_probe(const Options& options);
 
-}  // namespace wq::app::net
+}  // namespace wq::app

@@ -2,12 +2,12 @@
 
 namespace wq::app {
 
-Backdrop new_backdrop(const std::filesystem::path& /*maps*/, BackdropMode mode, std::optional<u8> /*scene*/,
+Backdrop new_backdrop(const std::filesystem::path& /*maps*/, game::BackdropMode mode, std::optional<u8> /*scene*/,
                       std::optional<u32> /*seed*/) {
   return Backdrop{.mode = mode};
 }
 
-void set_backdrop_mode(Backdrop& backdrop, BackdropMode mode) { backdrop.mode = mode; }
+void set_backdrop_mode(Backdrop& backdrop, game::BackdropMode mode) { backdrop.mode = mode; }
 
 bool backdrop_step(Backdrop& /*backdrop*/, f32 /*dt*/) { return false; }
 

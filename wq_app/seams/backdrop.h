@@ -12,14 +12,14 @@
 namespace wq::app {
 
 struct Backdrop {
-  BackdropMode mode = BackdropMode::Live;
+  game::BackdropMode mode = game::BackdropMode::Live;
   // The least time between two menu frames that the backdrop asks for; none.
   std::optional<std::chrono::nanoseconds> interval;
 };
 
-Backdrop new_backdrop(const std::filesystem::path& maps, BackdropMode mode, std::optional<u8> scene,
+Backdrop new_backdrop(const std::filesystem::path& maps, game::BackdropMode mode, std::optional<u8> scene,
                       std::optional<u32> seed);
-void set_backdrop_mode(Backdrop& backdrop, BackdropMode mode);
+void set_backdrop_mode(Backdrop& backdrop, game::BackdropMode mode);
 // Advances the backdrop by a frame; whether it built a frame to draw (never).
 bool backdrop_step(Backdrop& backdrop, f32 dt);
 

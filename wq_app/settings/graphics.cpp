@@ -22,7 +22,7 @@ void read_bool(const json::Value& root, std::string_view key, bool& out) {
 }  // namespace
 
 std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::path& path) {
-  auto text = read_state_file(path, GRAPHICS_FILE_LIMIT);
+  auto text = platform::read_state_file(path, GRAPHICS_FILE_LIMIT);
   if (!text) return std::nullopt;
   auto parsed = json::parse_tree(*text);
   if (!parsed) return std::nullopt;
@@ -32,9 +32,15 @@ std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::pa
   if (q == nullptr || q->kind != json::Number::Kind::PosInt) return std::nullopt;
   GraphicsSettings g;
   switch (static_cast<u8>(q->u)) {
-    case 0: g.quality = QualityChoice::Auto; break;
-    case 1: g.quality = QualityChoice::Low; break;
-    default: g.quality = QualityChoice::High; break;
+    case 0:
+      g.quality = game::QualityChoice::Auto;
+      break;
+    case 1:
+      g.quality = game::QualityChoice::Low;
+      break;
+    default:
+      g.quality = game::QualityChoice::High;
+      break;
   }
   read_bool(root, "gfx_models", g.models);
   g.antialias = g.models;
@@ -45,8 +51,8 @@ std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::pa
   read_bool(root, "gfx_show_fps", g.show_fps);
   read_bool(root, "gfx_fullscreen", g.fullscreen);
   if (const json::Value* v = root.find("gfx_battle"); v && v->as_string()) {
-    if (*v->as_string() == "sparse") g.battle = BattleDensity::Sparse;
-    if (*v->as_string() == "dense") g.battle = BattleDensity::Dense;
+    if (*v->as_string() == "sparse") g.battle = game::BattleDensity::Sparse;
+    if (*v->as_string() == "dense") g.battle = game::BattleDensity::Dense;
   }
   if (const json::Value* v = root.find("gfx_fps_cap"); v && v->as_number() && v->as_number()->kind == json::Number::Kind::PosInt)
     g.fps_cap = static_cast<u32>(v->as_number()->u);
@@ -55,16 +61,17 @@ std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::pa
     if (std::isfinite(s)) g.render_scale = std::clamp(s, 0.4f, 1.0f);
   }
   const json::Value* shading = root.find("gfx_ground_shading");
-  if (shading && shading->as_string()) g.ground_shading = parse_ground_shading(*shading->as_string());
+  if (shading && shading->as_string()) g.ground_shading = game::parse_ground_shading(*shading->as_string());
   if (const json::Value* v = root.find("gfx_ground_detail"); v && v->as_string()) {
-    g.ground_detail = parse_ground_detail(*v->as_string());
+    g.ground_detail = game::parse_ground_detail(*v->as_string());
     // Low ground under the Budget shading was written before Coarse existed.
-    if (g.ground_detail == GroundDetail::Low && shading && shading->as_string() && *shading->as_string() == "budget")
-      g.ground_detail = GroundDetail::Coarse;
+    if (g.ground_detail == game::GroundDetail::Low && shading && shading->as_string() &&
+        *shading->as_string() == "budget")
+      g.ground_detail = game::GroundDetail::Coarse;
   }
   if (const json::Value* v = root.find("gfx_tier"); v && v->as_string()) {
-    auto t = parse_gpu_tier(*v->as_string());
-    if (t == GpuTier::Mobile || t == GpuTier::Budget) g.tier = t;
+    auto t = game::parse_gpu_tier(*v->as_string());
+    if (t == game::GpuTier::Mobile || t == game::GpuTier::Budget) g.tier = t;
   }
   if (const json::Value* v = root.find("gfx_real_look"); v && v->as_object()) {
     // A tree object holds its keys in ascending byte order.

@@ -15,9 +15,9 @@ namespace wq::app {
 
 // The graphics group of `settings.json` (its keys begin with "gfx_").
 struct GraphicsSettings {
-  QualityChoice quality = QualityChoice::Auto;
+  game::QualityChoice quality = game::QualityChoice::Auto;
   bool models = true;  // detailed models
-  BattleDensity battle = BattleDensity::Normal;
+  game::BattleDensity battle = game::BattleDensity::Normal;
   bool shadows = true;
   bool trails = true;  // trails and smoke
   u32 fps_cap = 0;     // frames a second, 0 uncapped
@@ -25,9 +25,9 @@ struct GraphicsSettings {
   bool real_colours = false;  // the realistic look on every map
   bool show_fps = false;
   std::optional<f32> render_scale;  // 0.4 .. 1
-  std::optional<GroundDetail> ground_detail;
-  std::optional<GroundShading> ground_shading;
-  std::optional<GpuTier> tier;  // Mobile or Budget; none: chosen by the machine
+  std::optional<game::GroundDetail> ground_detail;
+  std::optional<game::GroundShading> ground_shading;
+  std::optional<game::GpuTier> tier;      // Mobile or Budget; none: chosen by the machine
   std::map<std::string, bool> real_look;  // per map, at most 32 keys
   bool fullscreen = true;
   friend bool operator==(const GraphicsSettings&, const GraphicsSettings&) = default;

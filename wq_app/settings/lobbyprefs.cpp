@@ -72,15 +72,15 @@ LobbyPrefs prefs_from_json(const json::Value& root) {
   if (auto sides = word_index(SIDES_WORDS, root.find("sides"))) {
     const bool accepted = *sides != 1 || (teams && *teams < 256);
     // The rules of Classic, whatever the mode says.
-    if (accepted && !mode_sides_refusal(MODE_CLASSIC, static_cast<u8>(*sides), p.teams))
-      p.sides = static_cast<Sides>(*sides);
+    if (accepted && !net::mode_sides_refusal(game::MODE_CLASSIC, static_cast<u8>(*sides), p.teams))
+      p.sides = static_cast<game::Sides>(*sides);
   }
   if (const json::Value* v = root.find("extra_win"); v && v->as_string()) {
-    const u8 goal = extra_win_from_name(*v->as_string());
-    if (goal != 255 && !mode_extra_win_refusal(MODE_CLASSIC, goal)) p.extra_win = goal;
+    const u8 goal = net::extra_win_from_name(*v->as_string());
+    if (goal != 255 && !net::mode_extra_win_refusal(game::MODE_CLASSIC, goal)) p.extra_win = goal;
   }
   if (const json::Value* v = root.find("mode"); v && v->as_string()) {
-    const u8 mode = mode_from_lobby_word(*v->as_string());
+    const u8 mode = net::mode_from_lobby_word(*v->as_string());
     if (mode != 255) p.mode = static_cast<sim::Mode>(mode);
   }
   if (auto a = whole_number(root.find("arrival")); a && (*a == 5 || *a == 10 || *a == 15 || *a == 20))
@@ -90,10 +90,10 @@ LobbyPrefs prefs_from_json(const json::Value& root) {
   read_bool(root, "peace", p.peace);
   if (const json::Value* v = root.find("culture"); v && v->as_string()) {
     if (ascii_iequals(*v->as_string(), "random")) {
-      p.culture = LOBBY_CULTURE_RANDOM;
+      p.culture = game::LOBBY_CULTURE_RANDOM;
     } else {
       const u8 culture = culture_from_name(*v->as_string());
-      p.culture = culture >= 1 && culture <= 253 ? culture : LOBBY_CULTURE_NONE;
+      p.culture = culture >= 1 && culture <= 253 ? culture : game::LOBBY_CULTURE_NONE;
     }
   }
   return p;
@@ -110,13 +110,14 @@ json::Value prefs_to_json(const LobbyPrefs& p) {
   o.set("cultures", p.cultures);
   o.set("deal3", p.deal3);
   o.set("sides", SIDES_WORDS[std::min<usize>(static_cast<usize>(p.sides), 2)]);
-  o.set("teams", p.sides == Sides::Teams ? p.teams : u8{0});
+  o.set("teams", p.sides == game::Sides::Teams ? p.teams : u8{0});
   o.set("extra_win", EXTRA_WIN_WORDS[std::min<usize>(p.extra_win, 2)]);
-  o.set("mode", mode_lobby_word(static_cast<u8>(p.mode)));
+  o.set("mode", game::mode_lobby_word(static_cast<u8>(p.mode)));
   o.set("arrival", p.arrival);
   o.set("strength", p.strength == sim::Strength::Brutal ? "brutal" : "scaled");
   o.set("peace", p.peace);
-  if (p.culture == LOBBY_CULTURE_RANDOM) o.set("culture", "random");
+  if (p.culture == game::LOBBY_CULTURE_RANDOM)
+    o.set("culture", "random");
   else if (p.culture >= 1 && p.culture <= std::size(CULTURES)) o.set("culture", CULTURES[p.culture - 1].display);
   else o.set("culture", nullptr);
   return o;
@@ -132,13 +133,13 @@ LobbyPrefs first_game_prefs() {
 }
 
 std::optional<std::filesystem::path> lobby_prefs_path() {
-  auto roaming = roaming_dir();
+  auto roaming = platform::roaming_dir();
   if (!roaming) return std::nullopt;
   return *roaming / "lobby.json";
 }
 
 LobbyPrefs load_lobby_prefs(const std::filesystem::path& path) {
-  auto text = read_state_file(path, LOBBY_FILE_LIMIT);
+  auto text = platform::read_state_file(path, LOBBY_FILE_LIMIT);
   if (!text) return first_game_prefs();
   auto root = json::parse_tree(*text);
   if (!root) {
@@ -150,7 +151,7 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path) {
 }
 
 Result<void> save_lobby_prefs(const LobbyPrefs& prefs, const std::filesystem::path& path) {
-  return write_state_file(path, prefs_to_json(prefs).dump_pretty() + "\n");
+  return platform::write_state_file(path, prefs_to_json(prefs).dump_pretty() + "\n");
 }
 
 Result<void> save_lobby_culture(const std::filesystem::path& path, u8 culture) {

@@ -36,14 +36,14 @@ struct LobbyPrefs {
   bool early_grace = true;
   bool cultures = true;
   bool deal3 = false;
-  Sides sides = Sides::FreeForAll;
+  game::Sides sides = game::Sides::FreeForAll;
   u8 teams = 0;      // used only with teams
   u8 extra_win = 0;  // 0 off, 1 hegemony, 2 monument
   sim::Mode mode = sim::Mode::Classic;
   u8 arrival = 15;   // minutes
   sim::Strength strength = sim::Strength::Scaled;
   bool peace = false;
-  u8 culture = LOBBY_CULTURE_NONE;
+  u8 culture = game::LOBBY_CULTURE_NONE;
   friend bool operator==(const LobbyPrefs&, const LobbyPrefs&) = default;
 };
 

@@ -14,7 +14,7 @@ constexpr std::string_view LOG_SETTINGS = "wq_app::settings";
 // The settings file's object when the file is at most `limit` bytes and parses;
 // none otherwise (a top level that is not an object has no keys).
 std::optional<json::Value> settings_object(const std::filesystem::path& path, u64 limit) {
-  auto text = read_state_file(path, limit);
+  auto text = platform::read_state_file(path, limit);
   if (!text) return std::nullopt;
   auto parsed = json::parse_tree(*text);
   if (!parsed || !parsed->is_object()) return std::nullopt;
@@ -40,23 +40,23 @@ Result<void> save_key(const std::filesystem::path& path, std::string key, json::
   return write_settings_keys(path, keys);
 }
 
-std::string_view quality_word(GroundDetail d) {
+std::string_view quality_word(game::GroundDetail d) {
   static constexpr std::string_view WORDS[] = {"full", "high", "medium", "low", "coarse"};
   return WORDS[static_cast<usize>(d)];
 }
-std::string_view shading_word(GroundShading s) {
+std::string_view shading_word(game::GroundShading s) {
   static constexpr std::string_view WORDS[] = {"full", "mobile", "budget"};
   return WORDS[static_cast<usize>(s)];
 }
-std::string_view battle_word(BattleDensity b) {
+std::string_view battle_word(game::BattleDensity b) {
   static constexpr std::string_view WORDS[] = {"sparse", "normal", "dense"};
   return WORDS[static_cast<usize>(b)];
 }
-std::string_view ui_size_word(UiSize s) {
+std::string_view ui_size_word(game::UiSize s) {
   static constexpr std::string_view WORDS[] = {"small", "normal", "large"};
   return WORDS[static_cast<usize>(s)];
 }
-std::string_view backdrop_word(BackdropMode m) {
+std::string_view backdrop_word(game::BackdropMode m) {
   static constexpr std::string_view WORDS[] = {"live", "calm", "still", "off"};
   return WORDS[static_cast<usize>(m)];
 }
@@ -81,7 +81,7 @@ Result<void> write_settings_keys(const std::filesystem::path& path, const json::
   json::Value merged = settings_object(path, SETTINGS_GROUP_LIMIT).value_or(json::Value::object());
   if (const json::Value::Object* members = keys.as_object())
     for (const auto& [key, value] : *members) merged.set(key, value);
-  return write_state_file(path, merged.dump_pretty() + "\n");
+  return platform::write_state_file(path, merged.dump_pretty() + "\n");
 }
 
 json::Value graphics_settings_keys(const GraphicsSettings& g) {
@@ -102,9 +102,9 @@ json::Value graphics_settings_keys(const GraphicsSettings& g) {
   if (g.render_scale) keys.set("gfx_render_scale", json::Value(static_cast<f64>(*g.render_scale)));
   if (g.ground_detail) keys.set("gfx_ground_detail", quality_word(*g.ground_detail));
   if (g.ground_shading) keys.set("gfx_ground_shading", shading_word(*g.ground_shading));
-  keys.set("gfx_tier", g.tier == GpuTier::Mobile   ? "mobile"
-                       : g.tier == GpuTier::Budget ? "budget"
-                                                   : "auto");
+  keys.set("gfx_tier", g.tier == game::GpuTier::Mobile   ? "mobile"
+                       : g.tier == game::GpuTier::Budget ? "budget"
+                                                         : "auto");
   return keys;
 }
 
@@ -114,7 +114,7 @@ Result<void> save_graphics_settings(const GraphicsSettings& g, const std::filesy
 
 SoundSettings read_audio_settings(const std::filesystem::path& settings) {
   SoundSettings s;
-  auto text = read_state_file(settings, SETTINGS_GROUP_LIMIT);
+  auto text = platform::read_state_file(settings, SETTINGS_GROUP_LIMIT);
   if (!text) return s;
   auto parsed = json::parse_tree(*text);
   if (!parsed) {
@@ -153,14 +153,14 @@ bool read_game_keyboard(const std::filesystem::path& settings) { return read_swi
 bool read_quick_attack(const std::filesystem::path& settings) { return read_switch(settings, "quick_attack", false); }
 bool read_update_check(const std::filesystem::path& settings) { return read_switch(settings, "update_check", true); }
 
-std::optional<UiSize> read_ui_size(const std::filesystem::path& settings) {
+std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");
-  return v && v->as_string() ? ui_size_by_name(*v->as_string()) : std::nullopt;
+  return v && v->as_string() ? game::ui_size_by_name(*v->as_string()) : std::nullopt;
 }
 
-std::optional<BackdropMode> read_backdrop_choice(const std::filesystem::path& settings) {
+std::optional<game::BackdropMode> read_backdrop_choice(const std::filesystem::path& settings) {
   auto v = single_key(settings, "backdrop");
-  return v && v->as_string() ? parse_backdrop_mode(*v->as_string()) : std::nullopt;
+  return v && v->as_string() ? game::parse_backdrop_mode(*v->as_string()) : std::nullopt;
 }
 
 Result<void> save_game_keyboard(const std::filesystem::path& settings, bool on) {
@@ -172,10 +172,10 @@ Result<void> save_quick_attack(const std::filesystem::path& settings, bool on) {
 Result<void> save_update_check(const std::filesystem::path& settings, bool on) {
   return save_key(settings, "update_check", on);
 }
-Result<void> save_ui_size(const std::filesystem::path& settings, UiSize size) {
+Result<void> save_ui_size(const std::filesystem::path& settings, game::UiSize size) {
   return save_key(settings, "ui_size", ui_size_word(size));
 }
-Result<void> save_backdrop_choice(const std::filesystem::path& settings, BackdropMode mode) {
+Result<void> save_backdrop_choice(const std::filesystem::path& settings, game::BackdropMode mode) {
   return save_key(settings, "backdrop", backdrop_word(mode));
 }
 

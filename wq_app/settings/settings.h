@@ -65,13 +65,13 @@ Result<void> save_audio_settings(const SoundSettings& sound, const std::filesyst
 bool read_game_keyboard(const std::filesystem::path& settings);     // false when absent
 bool read_quick_attack(const std::filesystem::path& settings);      // false when absent
 bool read_update_check(const std::filesystem::path& settings);      // true when absent
-std::optional<UiSize> read_ui_size(const std::filesystem::path& settings);
-std::optional<BackdropMode> read_backdrop_choice(const std::filesystem::path& settings);
+std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings);
+std::optional<game::BackdropMode> read_backdrop_choice(const std::filesystem::path& settings);
 
 Result<void> save_game_keyboard(const std::filesystem::path& settings, bool on);
 Result<void> save_quick_attack(const std::filesystem::path& settings, bool on);
 Result<void> save_update_check(const std::filesystem::path& settings, bool on);
-Result<void> save_ui_size(const std::filesystem::path& settings, UiSize size);
-Result<void> save_backdrop_choice(const std::filesystem::path& settings, BackdropMode mode);
+Result<void> save_ui_size(const std::filesystem::path& settings, game::UiSize size);
+Result<void> save_backdrop_choice(const std::filesystem::path& settings, game::BackdropMode mode);
 
 }  // namespace wq::app

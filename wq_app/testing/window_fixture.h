@@ -16,6 +16,9 @@
 
 namespace wq::app::test_support {
 
+// The base library's log capture, under this namespace too.
+using wq::test_support::LogCapture;
+
 // A window shot read back as RGBA rows, top row first.
 struct Shot {
   int width = 0, height = 0;
@@ -46,8 +49,8 @@ class WindowFixture : public ::testing::Test {
     fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
                                  assets / "maps");
     fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
-    old_root_ = unpacked_assets_root();
-    set_unpacked_assets_root(assets);
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(assets);
     run_ = WindowedRun::start(options_of(std::move(args))).value_or(nullptr);
     ASSERT_TRUE(run_);
     ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
@@ -55,7 +58,7 @@ class WindowFixture : public ::testing::Test {
   void TearDown() override {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     run_.reset();
-    set_unpacked_assets_root(old_root_);
+    platform::set_unpacked_assets_root(old_root_);
   }
 
   WindowState& w() { return *run_->app().window_state; }
@@ -125,7 +128,7 @@ class WindowFixture : public ::testing::Test {
   // the match paused at tick 599 for frames of `dts` seconds, then one frame of
   // 0.02 s at tick 600. The match gets its tick back.
   std::string first_minute_report(std::initializer_list<f32> dts) {
-    switch_profiling_on();
+    game::switch_profiling_on();
     w().paused = true;
     w().play_minute = {};
     sim::Match& m = w().session->match;

@@ -43,14 +43,14 @@ class Capture {
       std::lock_guard lock(mutex_);
       log_ += line;
     });
-    set_error_box_sink([this](std::string_view text) {
+    platform::set_error_box_sink([this](std::string_view text) {
       std::lock_guard lock(mutex_);
       boxes_.emplace_back(text);
     });
   }
   ~Capture() {
     log::set_writer(nullptr);
-    set_error_box_sink(nullptr);
+    platform::set_error_box_sink(nullptr);
   }
   std::string log() {
     std::lock_guard lock(mutex_);
@@ -440,15 +440,15 @@ TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
                                                      "[0-9]+\\.[0-9][0-9] s, into " +
                                                      folder.string() + "\n"));
     EXPECT_TRUE(capture.boxes().empty());
-    EXPECT_EQ(unpacked_assets_root(), folder);
+    EXPECT_EQ(platform::unpacked_assets_root(), folder);
   }
   {
     Capture capture;
     unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
     EXPECT_THAT(capture.log(), HasSubstr("INFO  wq_app::bundle] maps: already unpacked in " + folder.string() + "\n"));
-    EXPECT_EQ(unpacked_assets_root(), folder);
+    EXPECT_EQ(platform::unpacked_assets_root(), folder);
   }
-  EXPECT_EQ(unpack_failure(), std::nullopt);
+  EXPECT_EQ(platform::unpack_failure(), std::nullopt);
   {
     Capture capture;
     TestBundle broken(small_maps());
@@ -458,10 +458,10 @@ TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
     EXPECT_THAT(capture.log(), HasSubstr("ERROR wq_app::bundle] Preparing maps failed: " + reason + "\n"));
     EXPECT_EQ(capture.boxes(), std::vector<std::string>{"Velmora could not unpack its maps.\n\n" + reason});
     // The run mode that finds no maps ends with this cause.
-    EXPECT_EQ(unpack_failure(), reason);
+    EXPECT_EQ(platform::unpack_failure(), reason);
   }
   unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
-  EXPECT_EQ(unpack_failure(), std::nullopt);
+  EXPECT_EQ(platform::unpack_failure(), std::nullopt);
 }
 
 TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
@@ -469,7 +469,7 @@ TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
   const std::string tag = bundle_tag("c0ffee1", b.bundle());
   ScopedEnv display("DISPLAY", std::nullopt), wayland("WAYLAND_DISPLAY", std::nullopt),
       driver("SDL_VIDEODRIVER", std::nullopt);
-  set_no_console(true);
+  platform::set_no_console(true);
   for (const bool windowless : {false, true}) {
     SCOPED_TRACE(windowless ? "a run without a window" : "a run with a window");
     TempDir dir;
@@ -477,7 +477,7 @@ TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
     // some time after the wait began.
     const fs::path lock = dir / "data" / "assets" / (tag + ".lock");
     write_text(lock, "");
-    set_windowless_run(windowless);
+    platform::set_windowless_run(windowless);
     Capture capture;
     std::jthread other([&](std::stop_token stop) {
       while (!stop.stop_requested() && capture.log().find("waiting for another start") == std::string::npos)
@@ -489,10 +489,10 @@ TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
     const bool told = capture.log().find("no display is reachable: preparing the maps without the splash\n") !=
                       std::string::npos;
     EXPECT_EQ(told, !windowless) << capture.log();
-    EXPECT_EQ(unpacked_assets_root(), dir / "data" / "assets" / tag);
+    EXPECT_EQ(platform::unpacked_assets_root(), dir / "data" / "assets" / tag);
   }
-  set_windowless_run(false);
-  set_no_console(false);
+  platform::set_windowless_run(false);
+  platform::set_no_console(false);
 }
 
 TEST(BundleStart, AWorkerThatStopsIsReportedAndTheStartGoesOn) {
@@ -501,11 +501,11 @@ TEST(BundleStart, AWorkerThatStopsIsReportedAndTheStartGoesOn) {
   // A table whose size no vector can hold stops the worker.
   b.set_size(1, ~u64{0});
   Capture capture;
-  set_no_console(true);
-  install_panic_report();
+  platform::set_no_console(true);
+  platform::install_panic_report();
   unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
   set_panic_hook(nullptr);
-  set_no_console(false);
+  platform::set_no_console(false);
   EXPECT_THAT(capture.log(), ::testing::ContainsRegex("ERROR wq_app::windowed\\] the game stopped: panicked at "));
   EXPECT_THAT(capture.log(), HasSubstr("ERROR wq_app::bundle] Preparing maps failed: the unpack stopped\n"));
   auto boxes = capture.boxes();
@@ -538,7 +538,8 @@ TEST(BundleChild, StartForTheParent) {
   const char* dir = std::getenv(CHILD_VAR);
   if (dir == nullptr) GTEST_SKIP() << "started by BundleProcesses.TwoStartsAtOnce";
   TestBundle b(big_maps(), 1);
-  set_error_box_sink([](std::string_view text) { std::fprintf(stderr, "BOX: %.*s\n", int(text.size()), text.data()); });
+  platform::set_error_box_sink(
+      [](std::string_view text) { std::fprintf(stderr, "BOX: %.*s\n", int(text.size()), text.data()); });
   write_text(fs::path(dir) / fmt::format("ready-{}", ::getpid()), "");
   ASSERT_TRUE(wait_for(fs::path(dir) / "go", 60s));
   unpack_maps({fs::path(dir) / "data"}, "twostart", b.bundle());

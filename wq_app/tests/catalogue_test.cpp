@@ -22,14 +22,14 @@ class Catalogue : public ::testing::Test {
  protected:
   void SetUp() override {
     old_cwd_ = fs::current_path();
-    old_root_ = unpacked_assets_root();
+    old_root_ = platform::unpacked_assets_root();
     fs::create_directories(dir_ / "work");
     fs::current_path(dir_ / "work");
-    set_unpacked_assets_root(root());
+    platform::set_unpacked_assets_root(root());
   }
   void TearDown() override {
     fs::current_path(old_cwd_);
-    set_unpacked_assets_root(old_root_);
+    platform::set_unpacked_assets_root(old_root_);
   }
   fs::path root() const { return dir_ / "unpacked"; }
   void manifest(std::string_view map, std::string_view text) { write_text(root() / "maps" / map / "manifest.json", text); }
@@ -45,15 +45,15 @@ constexpr std::string_view EUROPE = R"({"name": "Europe", "map": {"width": 2000,
 
 TEST_F(Catalogue, AssetsFolderCandidates) {
   // Nothing anywhere: the relative path.
-  EXPECT_EQ(assets_dir(), fs::path("assets"));
+  EXPECT_EQ(game::assets_dir(), fs::path("assets"));
   // The working folder's assets.
   fs::create_directories(dir_ / "work/assets/maps");
-  EXPECT_EQ(assets_dir(), fs::path("assets"));
-  EXPECT_EQ(map_path("nowhere"), fs::path("assets/maps/nowhere"));
+  EXPECT_EQ(game::assets_dir(), fs::path("assets"));
+  EXPECT_EQ(game::map_path("nowhere"), fs::path("assets/maps/nowhere"));
   // The unpacked folder comes first once it holds maps, even as a file.
   write_text(root() / "maps", "a file will do");
-  EXPECT_EQ(assets_dir(), root());
-  EXPECT_EQ(map_path("europe"), root() / "maps/europe");
+  EXPECT_EQ(game::assets_dir(), root());
+  EXPECT_EQ(game::map_path("europe"), root() / "maps/europe");
 }
 
 TEST_F(Catalogue, ListsPlayableMapsInByteOrder) {
@@ -67,11 +67,11 @@ TEST_F(Catalogue, ListsPlayableMapsInByteOrder) {
   fs::create_directories(root() / "maps/nomanifest");
   write_text(root() / "maps/readme.txt", "a plain file");
   fs::create_directories(root() / "maps/folder_manifest/manifest.json");
-  EXPECT_EQ(list_map_folders(), (std::vector<std::string>{"Zeta", "alpha", "bad\xEF\xBF\xBD", "broken", "europe",
-                                                          "folder_manifest"}));
+  EXPECT_EQ(game::list_map_folders(),
+            (std::vector<std::string>{"Zeta", "alpha", "bad\xEF\xBF\xBD", "broken", "europe", "folder_manifest"}));
 }
 
-TEST_F(Catalogue, NothingToListWithoutMaps) { EXPECT_TRUE(list_map_folders().empty()); }
+TEST_F(Catalogue, NothingToListWithoutMaps) { EXPECT_TRUE(game::list_map_folders().empty()); }
 
 TEST_F(Catalogue, LightReaders) {
   struct Case {
@@ -100,14 +100,14 @@ TEST_F(Catalogue, LightReaders) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.manifest) manifest(c.name, c.manifest);
-    EXPECT_EQ(map_display_name(c.name), c.display);
-    EXPECT_EQ(map_nations(c.name), c.nations);
-    EXPECT_EQ(map_size(c.name, Resolution::Full), c.full);
+    EXPECT_EQ(game::map_display_name(c.name), c.display);
+    EXPECT_EQ(game::map_nations(c.name), c.nations);
+    EXPECT_EQ(game::map_size(c.name, Resolution::Full), c.full);
   }
-  EXPECT_EQ(map_size("europe", Resolution::Quarter), (std::pair<u32, u32>{1000, 500}));
-  EXPECT_EQ(map_size("europe", Resolution::Sixteenth), (std::pair<u32, u32>{500, 250}));
+  EXPECT_EQ(game::map_size("europe", Resolution::Quarter), (std::pair<u32, u32>{1000, 500}));
+  EXPECT_EQ(game::map_size("europe", Resolution::Sixteenth), (std::pair<u32, u32>{500, 250}));
   manifest("switzerlandneighbours", R"({"name": "Switzerland and its neighbours"})");
-  EXPECT_EQ(map_display_name("switzerlandneighbours"), "Switzerland");
+  EXPECT_EQ(game::map_display_name("switzerlandneighbours"), "Switzerland");
 }
 
 TEST_F(Catalogue, CampaignMaps) {
@@ -118,12 +118,12 @@ TEST_F(Catalogue, CampaignMaps) {
   write_text(root() / "maps/lesson_1/map4x.bin", std::string("\x80", 1));
 
   for (const char* name : {"", "Europe", "a-b", "../europe", "maps/europe", "\xC3\xA9t\xC3\xA9", "europe", "nowhere"}) {
-    auto r = load_campaign_map(name, Resolution::Full);
+    auto r = game::load_campaign_map(name, Resolution::Full);
     ASSERT_FALSE(r) << name;
     EXPECT_EQ(r.error().chained(), "\"" + std::string(name) + "\" is not a campaign map");
   }
 
-  auto full = load_campaign_map("lesson_1", Resolution::Full);
+  auto full = game::load_campaign_map("lesson_1", Resolution::Full);
   ASSERT_TRUE(full) << full.error().chained();
   EXPECT_EQ(full->width, 4u);
   EXPECT_EQ(full->land_tiles, 3u);
@@ -131,7 +131,7 @@ TEST_F(Catalogue, CampaignMaps) {
   EXPECT_EQ(full->nations[0].coordinates, (sim::Position{3, 1}));
 
   // A grid file of the wrong length is the loader's error, unchanged.
-  auto quarter = load_campaign_map("lesson_1", Resolution::Quarter);
+  auto quarter = game::load_campaign_map("lesson_1", Resolution::Quarter);
   ASSERT_FALSE(quarter);
   EXPECT_EQ(quarter.error().chained(), "map Lesson: 1 bytes for 2x1");
 }
@@ -141,7 +141,7 @@ TEST_F(Catalogue, CampaignMaps) {
 TEST_F(Catalogue, EveryEmbeddedMapLoads) {
   auto r = unpack_into(dir_ / "data", "catalogue", embedded_bundle());
   ASSERT_TRUE(r) << r.error().chained();
-  set_unpacked_assets_root(r->folder);
+  platform::set_unpacked_assets_root(r->folder);
   std::set<std::string> maps;
   for (const auto& e : embedded_bundle()) {
     std::string_view p = e.path;
@@ -149,16 +149,16 @@ TEST_F(Catalogue, EveryEmbeddedMapLoads) {
       maps.insert(std::string(p.substr(5, p.size() - 5 - 14)));
   }
   ASSERT_FALSE(maps.empty());
-  const auto listed = list_map_folders();
+  const auto listed = game::list_map_folders();
   for (const auto& m : maps) {
     SCOPED_TRACE(m);
     EXPECT_NE(std::find(listed.begin(), listed.end(), m), listed.end());
-    EXPECT_NE(map_display_name(m), "");
+    EXPECT_NE(game::map_display_name(m), "");
     for (Resolution res : {Resolution::Full, Resolution::Quarter, Resolution::Sixteenth}) {
-      auto map = sim::load_map_grid(map_path(m), res);
+      auto map = sim::load_map_grid(game::map_path(m), res);
       ASSERT_TRUE(map) << map.error().chained();
-      EXPECT_EQ(map_size(m, res), (std::pair<u32, u32>{map->width, map->height}));
-      EXPECT_EQ(map_nations(m), map->nations.size());
+      EXPECT_EQ(game::map_size(m, res), (std::pair<u32, u32>{map->width, map->height}));
+      EXPECT_EQ(game::map_nations(m), map->nations.size());
     }
   }
 }

@@ -82,7 +82,7 @@ TEST(CliFrame, HelpAndVersion) {
   for (const char* v : {"--version", "-V"}) {
     auto l = parse_arguments({v});
     ASSERT_TRUE(l);
-    EXPECT_EQ(std::get<PrintAndExit>(*l).text, version_text() + "\n");
+    EXPECT_EQ(std::get<PrintAndExit>(*l).text, platform::version_text() + "\n");
   }
   // An earlier refusal wins over --help.
   EXPECT_EQ(refusal({"--bots", "x", "--help"}), "invalid digit found in string");
@@ -326,12 +326,12 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--strategy", "A=air", "--strategy", "B=land"}).strategy.size(), 2u);
   EXPECT_EQ(ok({"--size", "1280x720"}).size, (std::pair<u32, u32>{1280, 720}));
   EXPECT_EQ(ok({"--render-scale", "1"}).render_scale, 1.0f);
-  EXPECT_EQ(ok({"--quality", "HIGH"}).quality, QualityChoice::High);
+  EXPECT_EQ(ok({"--quality", "HIGH"}).quality, game::QualityChoice::High);
   EXPECT_EQ(ok({"--aa", "OFF"}).aa, false);
-  EXPECT_EQ(ok({"--blit", "Bilinear"}).blit, BlitFilter::OneTap);
-  EXPECT_EQ(ok({"--blit", "bicubic"}).blit, BlitFilter::CatmullRom);
-  EXPECT_EQ(ok({"--machine", "phone"}).machine, GpuTier::Mobile);
-  EXPECT_EQ(ok({"--ui-size", " Large "}).ui_size, UiSize::Large);
+  EXPECT_EQ(ok({"--blit", "Bilinear"}).blit, game::BlitFilter::OneTap);
+  EXPECT_EQ(ok({"--blit", "bicubic"}).blit, game::BlitFilter::CatmullRom);
+  EXPECT_EQ(ok({"--machine", "phone"}).machine, game::GpuTier::Mobile);
+  EXPECT_EQ(ok({"--ui-size", " Large "}).ui_size, game::UiSize::Large);
   EXPECT_EQ(ok({"--lag", " us "}).lag, netem::NetProfile::Us);
   EXPECT_EQ(ok({"--lag", "Germany"}).lag, netem::NetProfile::Germany);
   EXPECT_EQ(ok({"--test-players", "us,,egypt", "--test-players", "germany"}).test_players,
@@ -356,7 +356,7 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--hull-level", "9"}).hull_level, 3u);
   EXPECT_EQ(ok({"--demo-tribes", "40"}).demo_tribes, 12u);
   EXPECT_EQ(ok({"--demo-tribes", "0"}).demo_tribes, 1u);
-  EXPECT_EQ(ok({"--backdrop", "STILL"}).backdrop, BackdropMode::Still);
+  EXPECT_EQ(ok({"--backdrop", "STILL"}).backdrop, game::BackdropMode::Still);
   EXPECT_EQ(ok({"--backdrop-scene", "gulf"}).backdrop_scene, 0);
   EXPECT_EQ(ok({"--backdrop-scene", "Corinth"}).backdrop_scene, 0);
   EXPECT_EQ(ok({"--backdrop-scene", " irish "}).backdrop_scene, 1);

@@ -147,13 +147,13 @@ TEST(CliWords, Lookups) {
   EXPECT_EQ(culture_by_name(" none "), sim::Culture::None);
   EXPECT_FALSE(culture_by_name("japan"));
   EXPECT_EQ(net_profile_by_name(" us "), NetProfile::Us);
-  EXPECT_EQ(ui_size_by_name(" Large "), UiSize::Large);
-  EXPECT_EQ(parse_backdrop_mode(" Calm "), BackdropMode::Calm);
-  EXPECT_EQ(parse_ground_detail("LOW"), GroundDetail::Low);
-  EXPECT_FALSE(parse_ground_shading(" mobile"));  // no trimming here
-  EXPECT_EQ(parse_gpu_tier("phone"), GpuTier::Mobile);
-  EXPECT_FALSE(parse_gpu_tier(""));
-  EXPECT_EQ(arrival_minutes_text(), "5, 10, 15 or 20");
+  EXPECT_EQ(game::ui_size_by_name(" Large "), game::UiSize::Large);
+  EXPECT_EQ(game::parse_backdrop_mode(" Calm "), game::BackdropMode::Calm);
+  EXPECT_EQ(game::parse_ground_detail("LOW"), game::GroundDetail::Low);
+  EXPECT_FALSE(game::parse_ground_shading(" mobile"));  // no trimming here
+  EXPECT_EQ(game::parse_gpu_tier("phone"), game::GpuTier::Mobile);
+  EXPECT_FALSE(game::parse_gpu_tier(""));
+  EXPECT_EQ(game::arrival_minutes_text(), "5, 10, 15 or 20");
   EXPECT_EQ(brutal_strength_floor(7), brutal_strength_floor(3));
   EXPECT_EQ(brutal_strength_floor(3), 14'700'000.0);
 }
@@ -162,21 +162,21 @@ TEST(CliWords, ModeSidesRule) {
   using sim::Mode;
   struct Case {
     Mode mode;
-    Sides sides;
+    game::Sides sides;
     u8 teams;
     std::optional<std::string_view> refusal;
   };
   const Case cases[] = {
-      {Mode::Classic, Sides::FreeForAll, 0, std::nullopt},
-      {Mode::Classic, Sides::Teams, 3, std::nullopt},
-      {Mode::Doomsday, Sides::Teams, 3, "this mode plays 2 or 4 teams"},
-      {Mode::Whiteout, Sides::Teams, 4, std::nullopt},
-      {Mode::CaptureTheFlag, Sides::Teams, 2, "Coming in a later version"},
-      {Mode::TourDeSuisse, Sides::Teams, 4, "this mode plays 2 or 3 teams"},
-      {Mode::Neighbours, Sides::HumansVsAi, 0, std::nullopt},
-      {Mode::Doomsday, Sides::HumansVsAi, 0, "every nation launch would land on you"},
-      {Mode::Whiteout, Sides::HumansVsAi, 0, "the snow already does the AI's job"},
-      {Mode::TourDeSuisse, Sides::HumansVsAi, 0, "the AI cannot race"},
+      {Mode::Classic, game::Sides::FreeForAll, 0, std::nullopt},
+      {Mode::Classic, game::Sides::Teams, 3, std::nullopt},
+      {Mode::Doomsday, game::Sides::Teams, 3, "this mode plays 2 or 4 teams"},
+      {Mode::Whiteout, game::Sides::Teams, 4, std::nullopt},
+      {Mode::CaptureTheFlag, game::Sides::Teams, 2, "Coming in a later version"},
+      {Mode::TourDeSuisse, game::Sides::Teams, 4, "this mode plays 2 or 3 teams"},
+      {Mode::Neighbours, game::Sides::HumansVsAi, 0, std::nullopt},
+      {Mode::Doomsday, game::Sides::HumansVsAi, 0, "every nation launch would land on you"},
+      {Mode::Whiteout, game::Sides::HumansVsAi, 0, "the snow already does the AI's job"},
+      {Mode::TourDeSuisse, game::Sides::HumansVsAi, 0, "the AI cannot race"},
   };
   for (const auto& c : cases) EXPECT_EQ(mode_sides_rule(c.mode, c.sides, c.teams), c.refusal);
 }

@@ -16,12 +16,12 @@ namespace wq::app::test_support {
 class FakeMaps {
  public:
   FakeMaps() {
-    old_ = unpacked_assets_root();
+    old_ = platform::unpacked_assets_root();
     add("world", 72);
     add("europe", 90);
-    set_unpacked_assets_root(dir_.path());
+    platform::set_unpacked_assets_root(dir_.path());
   }
-  ~FakeMaps() { set_unpacked_assets_root(old_); }
+  ~FakeMaps() { platform::set_unpacked_assets_root(old_); }
   FakeMaps(const FakeMaps&) = delete;
   FakeMaps& operator=(const FakeMaps&) = delete;
   void add_file(const std::string& map, const std::string& name, const std::string& text) {

@@ -93,9 +93,9 @@ TEST_F(Fleet, HostileLaunchersAboveTheFirstLevelAreRinged) {
                                             sim::UnitData::Structure{.level = 2});
   sim::testing::put_unit(m_, 2, UnitKind::SamLauncher, sim::testing::at(m_, 17, 3), sim::UnitData::Structure{.level = 1});
   sim::testing::put_unit(m_, 1, UnitKind::SamLauncher, sim::testing::at(m_, 12, 1), sim::UnitData::Structure{.level = 3});
-  const std::vector<WorldMarks::RangeRing> rings = hostile_sam_rings(m_, 1);
+  const std::vector<view::WorldMarks::RangeRing> rings = hostile_sam_rings(m_, 1);
   ASSERT_EQ(rings.size(), 2u) << "the band and its rim";
-  for (const WorldMarks::RangeRing& r : rings) {
+  for (const view::WorldMarks::RangeRing& r : rings) {
     EXPECT_EQ(r.x, 15.5f);
     EXPECT_EQ(r.z, 3.5f);
     EXPECT_EQ(r.radius, 90.0f);

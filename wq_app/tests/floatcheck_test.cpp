@@ -15,12 +15,13 @@ namespace wq::app {
 namespace {
 
 using namespace wq::app::test_support;
+using wq::test_support::LogCapture;
 
 TEST(FloatCheck, SubnormalsSurviveUnlessTheUnitFlushesThem) {
-  EXPECT_TRUE(subnormals_kept());
+  EXPECT_TRUE(net::subnormals_kept());
   const u32 saved = _mm_getcsr();
   _mm_setcsr(saved | 0x8040);  // flush to zero, denormals are zero
-  const bool flushed = !subnormals_kept();
+  const bool flushed = !net::subnormals_kept();
   _mm_setcsr(saved);
   EXPECT_TRUE(flushed);
   EXPECT_EQ(float_unit_line(0x1f80, true), "float unit: MXCSR 0x00001f80; subnormal numbers kept, as the rules need");

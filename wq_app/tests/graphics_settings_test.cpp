@@ -45,15 +45,15 @@ TEST(GraphicsSettingsFile, DefaultsAndKeysOfTheirOwnForm) {
                           "gfx_ground_shading": "budget", "gfx_tier": "laptop", "gfx_fullscreen": false,
                           "gfx_show_fps": true})");
   ASSERT_TRUE(g);
-  EXPECT_EQ(g->quality, QualityChoice::High);  // any number past 1
+  EXPECT_EQ(g->quality, game::QualityChoice::High);  // any number past 1
   EXPECT_FALSE(g->models);
   EXPECT_FALSE(g->antialias);  // follows the models
   EXPECT_TRUE(g->shadows);     // 1 is not a boolean
-  EXPECT_EQ(g->battle, BattleDensity::Normal);  // case counts
+  EXPECT_EQ(g->battle, game::BattleDensity::Normal);  // case counts
   EXPECT_EQ(g->fps_cap, 45u);
   EXPECT_EQ(g->render_scale, 0.4f);
-  EXPECT_EQ(g->ground_detail, GroundDetail::Coarse);  // low under the budget shading
-  EXPECT_EQ(g->ground_shading, GroundShading::Budget);
+  EXPECT_EQ(g->ground_detail, game::GroundDetail::Coarse);  // low under the budget shading
+  EXPECT_EQ(g->ground_shading, game::GroundShading::Budget);
   EXPECT_FALSE(g->tier);  // only Mobile and Budget are kept
   EXPECT_FALSE(g->fullscreen);
   EXPECT_TRUE(g->show_fps);
@@ -61,11 +61,11 @@ TEST(GraphicsSettingsFile, DefaultsAndKeysOfTheirOwnForm) {
   auto h = read(dir, R"({"gfx_quality": 1, "gfx_battle": "sparse", "gfx_fps_cap": -3, "gfx_render_scale": 2,
                           "gfx_tier": "Phone", "gfx_antialias": true, "gfx_models": false})");
   ASSERT_TRUE(h);
-  EXPECT_EQ(h->quality, QualityChoice::Low);
-  EXPECT_EQ(h->battle, BattleDensity::Sparse);
+  EXPECT_EQ(h->quality, game::QualityChoice::Low);
+  EXPECT_EQ(h->battle, game::BattleDensity::Sparse);
   EXPECT_EQ(h->fps_cap, 0u);
   EXPECT_EQ(h->render_scale, 1.0f);
-  EXPECT_EQ(h->tier, GpuTier::Mobile);
+  EXPECT_EQ(h->tier, game::GpuTier::Mobile);
   EXPECT_TRUE(h->antialias);
 }
 

@@ -64,7 +64,8 @@ TEST_F(HeadlessReplay, ScriptedOrdersAndAStartGateComeBackStepForStep) {
   s.start_gate = sim::GateRules{GATE_STEPS, 0, 0};
 
   const auto open_match = [&](const sim::Settings& settings) {
-    auto map = load_replay_map(ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, settings}, root() / "maps");
+    auto map = game::load_replay_map(
+        game::ReplayHeader{game::REPLAY_VERSION, "isle", sim::Resolution::Quarter, settings}, root() / "maps");
     EXPECT_TRUE(map) << map.error().chained();
     auto m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), settings);
     EXPECT_TRUE(m) << m.error().chained();
@@ -99,19 +100,20 @@ TEST_F(HeadlessReplay, ScriptedOrdersAndAStartGateComeBackStepForStep) {
   std::vector<u64> recorded;
   {
     sim::Match m = open_match(s);
-    auto writer = write_replay_file(replay, ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, s});
+    auto writer =
+        game::write_replay_file(replay, game::ReplayHeader{game::REPLAY_VERSION, "isle", sim::Resolution::Quarter, s});
     ASSERT_TRUE(writer) << writer.error().chained();
     for (u32 i = 0; i < STEPS; ++i) {
       const std::vector<sim::Intent> intents = script(m);
-      ASSERT_TRUE(append_replay_lines(*writer, step_number(m) + 1, intents));
+      ASSERT_TRUE(game::append_replay_lines(*writer, step_number(m) + 1, intents));
       recorded.push_back(step(m, intents));
     }
     EXPECT_EQ(m.gate_turns, GATE_STEPS);
     EXPECT_EQ(m.tick, STEPS - GATE_STEPS);
-    ASSERT_TRUE(finish_replay(std::move(*writer), step_number(m)));
+    ASSERT_TRUE(game::finish_replay(std::move(*writer), step_number(m)));
   }
 
-  const auto file = read_replay_file(replay);
+  const auto file = game::read_replay_file(replay);
   ASSERT_TRUE(file) << file.error().chained();
   EXPECT_EQ(file->last_tick, STEPS);
   EXPECT_EQ(file->ticks.begin()->first, 3u);  // keyed by the step, not by the tick (0 behind the gate)
@@ -125,8 +127,8 @@ TEST_F(HeadlessReplay, ScriptedOrdersAndAStartGateComeBackStepForStep) {
 }
 
 TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
-  const std::string good = encode_replay_line(ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Full,
-                                                           sim::default_settings()})
+  const std::string good = game::encode_replay_line(game::ReplayHeader{game::REPLAY_VERSION, "isle",
+                                                                       sim::Resolution::Full, sim::default_settings()})
                                .value();
   std::string v2 = good;
   v2.replace(v2.find(R"("version":1)"), 11, R"("version":2)");
@@ -176,9 +178,9 @@ TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {
 // the Sleeper (2, a tribe asleep until tick 50), the Latecomer (3, a nation that
 // enters at tick 30 with its land, gold and buildings), and two bot tribes.
 TEST_F(HeadlessReplay, TheRecordedScenarioStepByStep) {
-  const auto file = read_replay_file(fixture("scenario.replay"));
+  const auto file = game::read_replay_file(fixture("scenario.replay"));
   ASSERT_TRUE(file) << file.error().chained();
-  auto map = load_replay_map(file->header, root() / "maps");
+  auto map = game::load_replay_map(file->header, root() / "maps");
   ASSERT_TRUE(map) << map.error().chained();
   auto built_match = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), file->header.settings);
   ASSERT_TRUE(built_match) << built_match.error().chained();

@@ -17,7 +17,7 @@ namespace wq::app {
 namespace {
 
 using namespace test_support;
-namespace ha = hud_action;
+namespace ha = hud::hud_action;
 
 class HudActions_ : public WindowFixture {
  protected:
@@ -27,7 +27,7 @@ class HudActions_ : public WindowFixture {
     ASSERT_TRUE(w().session);
   }
   MatchSession& session() { return *w().session; }
-  bool apply(HudAction action) {
+  bool apply(hud::HudAction action) {
     Result<bool> r = apply_hud_action(w(), action);
     EXPECT_TRUE(r) << (r ? "" : r.error().chained());
     return r && *r;
@@ -69,7 +69,7 @@ TEST_F(HudActions_, LookAtPutsTheTargetOnTheGroundAndZoomsInFromFarAway) {
     w().camera.distance = c.distance;
     w().camera_motion.zoom_target.reset();
     EXPECT_FALSE(apply(ha::LookAt{30.5f, 20.25f}));
-    EXPECT_EQ(w().camera.target, ground_height_at(session().view, 30.5f, 20.25f)) << c.distance;
+    EXPECT_EQ(w().camera.target, view::ground_height_at(session().view, 30.5f, 20.25f)) << c.distance;
     EXPECT_EQ(w().camera_motion.zoom_target, c.zoom_target) << c.distance;
   }
 }
@@ -96,7 +96,7 @@ TEST_F(HudActions_, APingMarksThePointAtTheMatchsTick) {
 }
 
 TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
-  for (HudAction leave : {HudAction{ha::LeaveMatch{}}, HudAction{ha::QuitToHome{}}}) {
+  for (hud::HudAction leave : {hud::HudAction{ha::LeaveMatch{}}, hud::HudAction{ha::QuitToHome{}}}) {
     if (!w().session) {
       ASSERT_TRUE(start_match(w(), quick_setup(w())));
     }
@@ -118,7 +118,7 @@ TEST_F(HudActions_, LeavingShowsTheFrontEndAndKeepsTheRendererForTheNextMatch) {
 }
 
 TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
-  MatchSetup setup = quick_setup(w());
+  game::MatchSetup setup = quick_setup(w());
   setup.choices.seed = 4242;
   setup.choices.bots = 7;
   setup.choices.no_nukes = true;
@@ -151,29 +151,30 @@ TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
 TEST_F(HudActions_, SettingsFromTheChoices) {
   struct Case {
     std::string_view name;
-    MatchChoices choices;
+    game::MatchChoices choices;
     u8 teams;
     std::optional<u8> team;
     std::optional<f64> side_win;
     u32 match_ticks;
   };
   auto choices = [](auto&& edit) {
-    MatchChoices c;
+    game::MatchChoices c;
     c.map = "switzerland";
     c.seed = 77;
     edit(c);
     return c;
   };
   const Case cases[] = {
-      {"free for all", choices([](MatchChoices&) {}), 0, std::nullopt, std::nullopt, 0},
-      {"teams, the one picked", choices([](MatchChoices& c) {
-         c.sides = Sides::Teams, c.teams = 3, c.team_pick = 2;
-       }), 3, 2, 75.0, 0},
-      {"humans versus the AI", choices([](MatchChoices& c) { c.sides = Sides::HumansVsAi, c.teams = 3; }), 0,
-       std::nullopt, 60.0, 0},
-      {"a clock of minutes", choices([](MatchChoices& c) { c.match_minutes = 12; }), 0, std::nullopt, std::nullopt, 7200},
-      {"the world with fewer than 72 nations", choices([](MatchChoices& c) { c.map = "world", c.nations = 71; }), 0,
-       std::nullopt, std::nullopt, 0},
+      {"free for all", choices([](game::MatchChoices&) {}), 0, std::nullopt, std::nullopt, 0},
+      {"teams, the one picked",
+       choices([](game::MatchChoices& c) { c.sides = game::Sides::Teams, c.teams = 3, c.team_pick = 2; }), 3, 2, 75.0,
+       0},
+      {"humans versus the AI", choices([](game::MatchChoices& c) { c.sides = game::Sides::HumansVsAi, c.teams = 3; }),
+       0, std::nullopt, 60.0, 0},
+      {"a clock of minutes", choices([](game::MatchChoices& c) { c.match_minutes = 12; }), 0, std::nullopt,
+       std::nullopt, 7200},
+      {"the world with fewer than 72 nations", choices([](game::MatchChoices& c) { c.map = "world", c.nations = 71; }),
+       0, std::nullopt, std::nullopt, 0},
   };
   for (const Case& c : cases) {
     const sim::Settings s = settings_from_choices(sim::Settings{}, c.choices);
@@ -185,7 +186,7 @@ TEST_F(HudActions_, SettingsFromTheChoices) {
     }
   }
   // Without a pick (or with one beyond the teams) the seed alone gives the team.
-  MatchChoices teams = choices([](MatchChoices& c) { c.sides = Sides::Teams, c.teams = 3; });
+  game::MatchChoices teams = choices([](game::MatchChoices& c) { c.sides = game::Sides::Teams, c.teams = 3; });
   const auto drawn = settings_from_choices(sim::Settings{}, teams).team_of;
   teams.team_pick = 3;
   EXPECT_EQ(settings_from_choices(sim::Settings{}, teams).team_of, drawn);
@@ -194,7 +195,7 @@ TEST_F(HudActions_, SettingsFromTheChoices) {
   // No nukes twice keeps one entry.
   sim::Settings held;
   held.disabled = {sim::UnitKind::MissileSilo};
-  EXPECT_EQ(settings_from_choices(held, choices([](MatchChoices& c) { c.no_nukes = true; })).disabled.size(), 1u);
+  EXPECT_EQ(settings_from_choices(held, choices([](game::MatchChoices& c) { c.no_nukes = true; })).disabled.size(), 1u);
 }
 
 TEST_F(HudActions_, CentreCameraTurnsNorthOrFindsTheRealmOrFitsTheMap) {
@@ -216,12 +217,12 @@ TEST_F(HudActions_, CentreCameraTurnsNorthOrFindsTheRealmOrFitsTheMap) {
   session().match.players[1].start = tile;
   w().camera_motion.zoom_target.reset();
   EXPECT_FALSE(apply(ha::CentreCamera{false}));
-  EXPECT_EQ(w().camera.target, ground_height_at(session().view, 9.5f, 5.5f));
+  EXPECT_EQ(w().camera.target, view::ground_height_at(session().view, 9.5f, 5.5f));
   EXPECT_EQ(w().camera_motion.zoom_target, 300.0f);
   // Its name label wins over the start.
   session().view.realm_centroids.push_back({20.0f, 1, 12.0f});
   EXPECT_FALSE(apply(ha::CentreCamera{false}));
-  EXPECT_EQ(w().camera.target, ground_height_at(session().view, 20.0f, 12.0f));
+  EXPECT_EQ(w().camera.target, view::ground_height_at(session().view, 20.0f, 12.0f));
   // A spectator's camera is fitted.
   session().local_realm.reset();
   EXPECT_FALSE(apply(ha::CentreCamera{false}));
@@ -315,13 +316,14 @@ TEST_F(HudActions_, HelpOpensAtItsTopicAndTheOfflineLobbyOnlyConfirms) {
 TEST_F(HudActions_, TheCulturePickIsKeptInTheLobbyFile) {
   const fs::path lobby = dir_ / "lobby.json";
   w().saved_settings.lobby_path = lobby;
-  MatchSetup setup;
+  game::MatchSetup setup;
   struct Case {
     u8 culture;
     u8 saved;  // in the file afterwards
   };
   // 254 is no choice: the file keeps the last pick; a random pick (255) is kept as such.
-  const Case cases[] = {{3, 3}, {LOBBY_CULTURE_NONE, 3}, {LOBBY_CULTURE_RANDOM, LOBBY_CULTURE_RANDOM}};
+  const Case cases[] = {
+      {3, 3}, {game::LOBBY_CULTURE_NONE, 3}, {game::LOBBY_CULTURE_RANDOM, game::LOBBY_CULTURE_RANDOM}};
   for (const Case& c : cases) {
     setup.culture = c.culture;
     w().last_setup = setup;
@@ -349,24 +351,26 @@ TEST_F(HudActions_, ThePathChooserOpensWhereTheRealmHasAPathToChoose) {
   EXPECT_FALSE(w().hud.path_chooser) << "no path open to the realm yet";
   m.realm_rules[1].research = ~0u;
   EXPECT_FALSE(apply(ha::ChoosePath{city}));
-  EXPECT_EQ(w().hud.path_chooser, (Hud::PathChooser{city, false}));
+  EXPECT_EQ(w().hud.path_chooser, (hud::Hud::PathChooser{city, false}));
   // Open on the kind already: it stays as it was.
   const u8 slot = *sim::building_slot(sim::UnitKind::City);
   m.realm_rules[1].picks[slot] = sim::kind_picks_in_match(m, sim::UnitKind::City)[0];
   EXPECT_TRUE(path_pick_allowed(w().hud.path_chooser, m, 1, city));
-  EXPECT_EQ(w().hud.path_chooser, (Hud::PathChooser{city, false}));
+  EXPECT_EQ(w().hud.path_chooser, (hud::Hud::PathChooser{city, false}));
   // A fixed path opens the chooser even without the research.
   m.realm_rules[1].research = 0;
   m.realm_rules[1].picks[*sim::building_slot(sim::UnitKind::DefensePost)] =
       sim::kind_picks_in_match(m, sim::UnitKind::DefensePost)[1];
   EXPECT_FALSE(apply(ha::ChoosePath{post}));
-  EXPECT_EQ(w().hud.path_chooser, (Hud::PathChooser{post, true}));
+  EXPECT_EQ(w().hud.path_chooser, (hud::Hud::PathChooser{post, true}));
 }
 
 TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
-  const std::pair<HudAction, std::string_view> cases[] = {
-      {ha::OpenChapter{"one"}, "OpenChapter"},   {ha::CampaignScene{2, ""}, "CampaignScene"},
-      {ha::GoOnline{}, "GoOnline"},              {ha::TapAt{10, 10}, "TapAt"},
+  const std::pair<hud::HudAction, std::string_view> cases[] = {
+      {ha::OpenChapter{"one"}, "OpenChapter"},
+      {ha::CampaignScene{2, ""}, "CampaignScene"},
+      {ha::GoOnline{}, "GoOnline"},
+      {ha::TapAt{10, 10}, "TapAt"},
   };
   for (const auto& [action, name] : cases) {
     const Result<bool> r = apply_hud_action(w(), action);
@@ -378,7 +382,7 @@ TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
 TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   struct Case {
     std::string_view name;
-    HudAction stop;
+    hud::HudAction stop;
     bool closes;
     std::string_view error;  // empty: none
   };
@@ -388,7 +392,7 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   };
   for (const Case& c : cases) {
     session().pending.clear();
-    HudActions list{ha::Order{spawn_at(3)}, c.stop, ha::Order{spawn_at(4)}};
+    hud::HudActions list{ha::Order{spawn_at(3)}, c.stop, ha::Order{spawn_at(4)}};
     const Result<bool> r = apply_hud_actions(w(), list);
     EXPECT_TRUE(list.empty()) << c.name;
     if (c.error.empty()) {

@@ -65,20 +65,20 @@ TEST(LatencyTrace, Categories) {
       {Action::Nuke{sim::NukeKind::Atom, 1}, "other"},
       {Action::Emote{"hi"}, "other"},
   };
-  for (const Case& c : cases) EXPECT_EQ(order_category(c.order), c.word) << c.order.name();
+  for (const Case& c : cases) EXPECT_EQ(net::order_category(c.order), c.word) << c.order.name();
 }
 
 TEST(LatencyTrace, AnOrderFromInputToScreen) {
   TempDir dir;
-  ScopedEnv env(LATENCY_TRACE_VAR, (dir / "trace.jsonl").string());
-  LatencyTrace t;
-  note_order_input(t, BUILD, 1000);
-  trace_order_queued(t, BUILD, 1050);
-  trace_frame(t, 1060, 0);
-  trace_order_sent(t, BUILD, 1100);
-  trace_turn_order(t, BUILD, 1300, 7);
-  trace_frame(t, 1310, 6);  // below the turn's tick: nothing yet
-  trace_frame(t, 1320, 9);
+  ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "trace.jsonl").string());
+  net::LatencyTrace t;
+  net::note_order_input(t, BUILD, 1000);
+  net::trace_order_queued(t, BUILD, 1050);
+  net::trace_frame(t, 1060, 0);
+  net::trace_order_sent(t, BUILD, 1100);
+  net::trace_turn_order(t, BUILD, 1300, 7);
+  net::trace_frame(t, 1310, 6);  // below the turn's tick: nothing yet
+  net::trace_frame(t, 1320, 9);
   EXPECT_TRUE(t.pending.empty());
   EXPECT_TRUE(t.processed.empty());
   const std::vector<std::string> lines = lines_in(dir / "trace.jsonl");
@@ -92,66 +92,66 @@ TEST(LatencyTrace, AnOrderFromInputToScreen) {
   EXPECT_THAT(lines[2], HasSubstr(R"("sent_ms":1100,)"));
   EXPECT_GE(t.stream, 1u);
   // A later trace of the process writes under another stream number; lines stay.
-  LatencyTrace second;
-  trace_order_queued(second, SLIDER, 5);
+  net::LatencyTrace second;
+  net::trace_order_queued(second, SLIDER, 5);
   EXPECT_GT(second.stream, t.stream);
   EXPECT_EQ(lines_in(dir / "trace.jsonl").size(), 6u);
 }
 
 TEST(LatencyTrace, InputNotesLiveTwoSeconds) {
-  LatencyTrace t;
-  note_order_input(t, Action::Attack{1}, 0);  // not traced
+  net::LatencyTrace t;
+  net::note_order_input(t, Action::Attack{1}, 0);  // not traced
   EXPECT_TRUE(t.notes.empty());
   // A note is matched before the pruning of the same call.
-  note_order_input(t, BUILD, 1000);
-  trace_order_queued(t, BUILD, 3500);
+  net::note_order_input(t, BUILD, 1000);
+  net::trace_order_queued(t, BUILD, 3500);
   EXPECT_TRUE(t.pending.back().input_sampled);
   EXPECT_EQ(t.pending.back().input_ms, 1000u);
   // Another note, pruned by a later queueing 2000 ms on.
-  note_order_input(t, SLIDER, 4000);
-  trace_order_queued(t, BUILD, 6000);
+  net::note_order_input(t, SLIDER, 4000);
+  net::trace_order_queued(t, BUILD, 6000);
   EXPECT_TRUE(t.notes.empty());
-  trace_order_queued(t, SLIDER, 6001);
+  net::trace_order_queued(t, SLIDER, 6001);
   EXPECT_FALSE(t.pending.back().input_sampled);
   EXPECT_EQ(t.pending.back().input_ms, 6001u);
   EXPECT_EQ(t.pending.back().id, 3u);
   // Other orders leave nothing.
-  trace_order_queued(t, Action::Emote{"x"}, 7000);
+  net::trace_order_queued(t, Action::Emote{"x"}, 7000);
   EXPECT_EQ(t.pending.size(), 3u);
   EXPECT_EQ(t.id_counter, 3u);
   // At most 128 notes.
-  for (u64 i = 0; i < 130; ++i) note_order_input(t, SLIDER, 8000 + i);
+  for (u64 i = 0; i < 130; ++i) net::note_order_input(t, SLIDER, 8000 + i);
   EXPECT_EQ(t.notes.size(), 128u);
   EXPECT_EQ(t.notes.front().input_ms, 8002u);
 }
 
 TEST(LatencyTrace, EqualOrdersAreMarkedOldestFirst) {
-  LatencyTrace t;
-  trace_order_queued(t, BUILD, 10);
-  trace_order_queued(t, BUILD, 20);
-  trace_order_sent(t, BUILD, 30);
+  net::LatencyTrace t;
+  net::trace_order_queued(t, BUILD, 10);
+  net::trace_order_queued(t, BUILD, 20);
+  net::trace_order_sent(t, BUILD, 30);
   EXPECT_EQ(t.pending[0].sent_ms, 30u);
   EXPECT_EQ(t.pending[1].sent_ms, std::nullopt);
-  trace_order_sent(t, BUILD, 40);
+  net::trace_order_sent(t, BUILD, 40);
   EXPECT_EQ(t.pending[1].sent_ms, 40u);
-  trace_turn_order(t, BUILD, 50, 3);
+  net::trace_turn_order(t, BUILD, 50, 3);
   ASSERT_EQ(t.pending.size(), 1u);
   EXPECT_EQ(t.pending[0].id, 2u);
   // Another order processes nothing.
-  trace_turn_order(t, Action::Build{sim::UnitKind::City, 41}, 60, 3);
+  net::trace_turn_order(t, Action::Build{sim::UnitKind::City, 41}, 60, 3);
   EXPECT_EQ(t.pending.size(), 1u);
-  trace_order_superseded(t, BUILD, 70);  // already sent: not superseded
+  net::trace_order_superseded(t, BUILD, 70);  // already sent: not superseded
   EXPECT_EQ(t.pending.size(), 1u);
-  trace_order_queued(t, SLIDER, 80);
-  trace_order_superseded(t, SLIDER, 90);
+  net::trace_order_queued(t, SLIDER, 80);
+  net::trace_order_superseded(t, SLIDER, 90);
   EXPECT_EQ(t.pending.size(), 1u);
 }
 
 TEST(LatencyTrace, TheFullListsDropTheOldest) {
   TempDir dir;
-  ScopedEnv env(LATENCY_TRACE_VAR, (dir / "t.jsonl").string());
-  LatencyTrace t;
-  for (u64 i = 0; i < 129; ++i) trace_order_queued(t, SLIDER, i);
+  ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "t.jsonl").string());
+  net::LatencyTrace t;
+  for (u64 i = 0; i < 129; ++i) net::trace_order_queued(t, SLIDER, i);
   EXPECT_EQ(t.pending.size(), 128u);
   EXPECT_EQ(t.pending.front().id, 2u);
   const std::vector<std::string> p = phases(lines_in(dir / "t.jsonl"));
@@ -160,24 +160,24 @@ TEST(LatencyTrace, TheFullListsDropTheOldest) {
   EXPECT_EQ(p[128], "queued 129 128");
   EXPECT_EQ(p[129], "unknown 1 128");
   // The processed list keeps 128 and drops the oldest without a line.
-  for (u64 i = 0; i < 128; ++i) trace_order_sent(t, SLIDER, 200);
-  for (u32 i = 0; i < 128; ++i) trace_turn_order(t, SLIDER, 300, i);
-  trace_order_queued(t, SLIDER, 400);
-  trace_order_sent(t, SLIDER, 401);
-  trace_turn_order(t, SLIDER, 402, 500);
+  for (u64 i = 0; i < 128; ++i) net::trace_order_sent(t, SLIDER, 200);
+  for (u32 i = 0; i < 128; ++i) net::trace_turn_order(t, SLIDER, 300, i);
+  net::trace_order_queued(t, SLIDER, 400);
+  net::trace_order_sent(t, SLIDER, 401);
+  net::trace_turn_order(t, SLIDER, 402, 500);
   EXPECT_EQ(t.processed.size(), 128u);
   EXPECT_EQ(t.processed.front().second, 1u);
 }
 
 TEST(LatencyTrace, RetreatsGetNoFeedbackLine) {
   TempDir dir;
-  ScopedEnv env(LATENCY_TRACE_VAR, (dir / "t.jsonl").string());
-  LatencyTrace t;
-  trace_order_queued(t, Action::Retreat{4}, 10);
-  trace_frame(t, 20, 0);
-  trace_order_sent(t, Action::Retreat{4}, 30);
-  trace_turn_order(t, Action::Retreat{4}, 40, 2);
-  trace_frame(t, 50, 2);
+  ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "t.jsonl").string());
+  net::LatencyTrace t;
+  net::trace_order_queued(t, Action::Retreat{4}, 10);
+  net::trace_frame(t, 20, 0);
+  net::trace_order_sent(t, Action::Retreat{4}, 30);
+  net::trace_turn_order(t, Action::Retreat{4}, 40, 2);
+  net::trace_frame(t, 50, 2);
   const std::vector<std::string> lines = lines_in(dir / "t.jsonl");
   EXPECT_THAT(phases(lines), ElementsAre("queued 1 10", "sent 1 30", "processed 1 40", "state_frame 1 50"));
   for (const std::string& l : lines) EXPECT_THAT(l, HasSubstr(R"("feedback_ms":null)"));
@@ -185,16 +185,16 @@ TEST(LatencyTrace, RetreatsGetNoFeedbackLine) {
 
 TEST(LatencyTrace, ALostConnectionEndsOnlyTheSentOrders) {
   TempDir dir;
-  ScopedEnv env(LATENCY_TRACE_VAR, (dir / "t.jsonl").string());
-  LatencyTrace t;
-  trace_order_queued(t, BUILD, 10);
-  trace_order_queued(t, SLIDER, 11);
-  trace_order_sent(t, BUILD, 12);
-  trace_connection_lost(t, 20);
+  ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "t.jsonl").string());
+  net::LatencyTrace t;
+  net::trace_order_queued(t, BUILD, 10);
+  net::trace_order_queued(t, SLIDER, 11);
+  net::trace_order_sent(t, BUILD, 12);
+  net::trace_connection_lost(t, 20);
   ASSERT_EQ(t.pending.size(), 1u);
-  trace_order_sent(t, SLIDER, 30);
-  trace_turn_order(t, SLIDER, 40, 5);
-  trace_frame(t, 50, 5);
+  net::trace_order_sent(t, SLIDER, 30);
+  net::trace_turn_order(t, SLIDER, 40, 5);
+  net::trace_frame(t, 50, 5);
   EXPECT_THAT(phases(lines_in(dir / "t.jsonl")),
               ElementsAre("queued 1 10", "queued 2 11", "sent 1 12", "connection_lost_unknown 1 20", "sent 2 30",
                           "processed 2 40", "state_frame 2 50"));
@@ -203,25 +203,25 @@ TEST(LatencyTrace, ALostConnectionEndsOnlyTheSentOrders) {
 TEST(LatencyTrace, NoVariableNoFileNoStream) {
   TempDir dir;
   {
-    ScopedEnv env(LATENCY_TRACE_VAR, std::nullopt);
-    LatencyTrace t;
-    trace_order_queued(t, BUILD, 1);
+    ScopedEnv env(net::LATENCY_TRACE_VAR, std::nullopt);
+    net::LatencyTrace t;
+    net::trace_order_queued(t, BUILD, 1);
     EXPECT_TRUE(t.opened_once);
     EXPECT_FALSE(t.has_file());
     EXPECT_EQ(t.stream, 0u);
   }
   {
-    ScopedEnv env(LATENCY_TRACE_VAR, (dir / "never.jsonl").string());
-    LatencyTrace t;
-    trace_order_queued(t, Action::Attack{1}, 1);
-    note_order_input(t, BUILD, 1);
+    ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "never.jsonl").string());
+    net::LatencyTrace t;
+    net::trace_order_queued(t, Action::Attack{1}, 1);
+    net::note_order_input(t, BUILD, 1);
     EXPECT_FALSE(t.opened_once);
     EXPECT_FALSE(fs::exists(dir / "never.jsonl"));
   }
   {
-    ScopedEnv env(LATENCY_TRACE_VAR, (dir / "no" / "such" / "folder.jsonl").string());
-    LatencyTrace t;
-    trace_order_queued(t, BUILD, 1);
+    ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "no" / "such" / "folder.jsonl").string());
+    net::LatencyTrace t;
+    net::trace_order_queued(t, BUILD, 1);
     EXPECT_FALSE(t.has_file());
     EXPECT_EQ(t.pending.size(), 1u);
   }

@@ -13,11 +13,11 @@
 namespace wq::app {
 namespace {
 
-using ::testing::HasSubstr;
-using test_support::LogCapture;
 using test_support::read_text;
 using test_support::TempDir;
 using test_support::write_text;
+using ::testing::HasSubstr;
+using wq::test_support::LogCapture;
 
 class LobbyPrefsFile : public ::testing::Test {
  protected:
@@ -65,20 +65,22 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
     const char* text;
     std::function<bool(const LobbyPrefs&)> holds;
   } cases[] = {
-      {R"({"sides":"teams"})", [](const LobbyPrefs& p) { return p.sides == Sides::FreeForAll; }},
-      {R"({"sides":"teams","teams":300})", [](const LobbyPrefs& p) { return p.sides == Sides::FreeForAll && p.teams == 0; }},
-      {R"({"sides":"teams","teams":5})", [](const LobbyPrefs& p) { return p.sides == Sides::FreeForAll && p.teams == 5; }},
-      {R"({"sides":"teams","teams":3,"mode":"tour"})", [](const LobbyPrefs& p) { return p.sides == Sides::Teams && p.teams == 3; }},
-      {R"({"sides":"vs_ai","mode":"doomsday"})", [](const LobbyPrefs& p) {
-         return p.sides == Sides::HumansVsAi && p.mode == sim::Mode::Doomsday;
-       }},
-      {R"({"culture":"RANDOM"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_RANDOM; }},
+      {R"({"sides":"teams"})", [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll; }},
+      {R"({"sides":"teams","teams":300})",
+       [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll && p.teams == 0; }},
+      {R"({"sides":"teams","teams":5})",
+       [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll && p.teams == 5; }},
+      {R"({"sides":"teams","teams":3,"mode":"tour"})",
+       [](const LobbyPrefs& p) { return p.sides == game::Sides::Teams && p.teams == 3; }},
+      {R"({"sides":"vs_ai","mode":"doomsday"})",
+       [](const LobbyPrefs& p) { return p.sides == game::Sides::HumansVsAi && p.mode == sim::Mode::Doomsday; }},
+      {R"({"culture":"RANDOM"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_RANDOM; }},
       {R"({"culture":"north-korea"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
       {R"({"culture":"Atom Order"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
       {R"({"culture":"sea"})", [](const LobbyPrefs& p) { return p.culture == 4; }},
-      {R"({"culture":"none"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_NONE; }},
-      {R"({"culture":"Atlantis"})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_NONE; }},
-      {R"({"culture":3})", [](const LobbyPrefs& p) { return p.culture == LOBBY_CULTURE_NONE; }},
+      {R"({"culture":"none"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
+      {R"({"culture":"Atlantis"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
+      {R"({"culture":3})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_NONE; }},
       {R"({"arrival":12})", [](const LobbyPrefs& p) { return p.arrival == 15; }},
       {R"({"arrival":20})", [](const LobbyPrefs& p) { return p.arrival == 20; }},
       {R"({"nations":-3})", [](const LobbyPrefs& p) { return p.nations == 12; }},
@@ -88,16 +90,15 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
       {R"({"map":" world "})", [](const LobbyPrefs& p) { return p.map == " world "; }},
       {R"({"res":"full"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Full; }},
       {R"({"res":"FULL"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Quarter; }},
-      {R"({"difficulty":"impossible"})", [](const LobbyPrefs& p) { return p.difficulty == sim::Difficulty::Impossible; }},
+      {R"({"difficulty":"impossible"})",
+       [](const LobbyPrefs& p) { return p.difficulty == sim::Difficulty::Impossible; }},
       {R"({"extra_win":"hegemony"})", [](const LobbyPrefs& p) { return p.extra_win == 1; }},
       {R"({"extra_win":"monument"})", [](const LobbyPrefs& p) { return p.extra_win == 0; }},
-      {R"({"mode":"neighbours","strength":"brutal"})", [](const LobbyPrefs& p) {
-         return p.mode == sim::Mode::Neighbours && p.strength == sim::Strength::Brutal;
-       }},
+      {R"({"mode":"neighbours","strength":"brutal"})",
+       [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::Strength::Brutal; }},
       {R"({"strength":"Brutal"})", [](const LobbyPrefs& p) { return p.strength == sim::Strength::Scaled; }},
-      {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})", [](const LobbyPrefs& p) {
-         return !p.early_grace && !p.cultures && p.deal3 && p.peace;
-       }},
+      {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})",
+       [](const LobbyPrefs& p) { return !p.early_grace && !p.cultures && p.deal3 && p.peace; }},
       {R"({"early_grace":0})", [](const LobbyPrefs& p) { return p.early_grace; }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.holds(load(c.text))) << c.text;
@@ -112,7 +113,7 @@ TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
   p.difficulty = sim::Difficulty::Hard;
   p.early_grace = false;
   p.deal3 = true;
-  p.sides = Sides::Teams;
+  p.sides = game::Sides::Teams;
   p.teams = 2;
   p.extra_win = 1;
   p.mode = sim::Mode::Whiteout;
@@ -145,19 +146,19 @@ TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {
   EXPECT_EQ(load_lobby_prefs(nested), p);
 
   // Every culture byte and the sides round trip; teams come back as 0 without teams.
-  for (u8 culture : {u8{1}, u8{6}, LOBBY_CULTURE_NONE, LOBBY_CULTURE_RANDOM}) {
-    for (Sides sides : {Sides::FreeForAll, Sides::Teams, Sides::HumansVsAi}) {
+  for (u8 culture : {u8{1}, u8{6}, game::LOBBY_CULTURE_NONE, game::LOBBY_CULTURE_RANDOM}) {
+    for (game::Sides sides : {game::Sides::FreeForAll, game::Sides::Teams, game::Sides::HumansVsAi}) {
       LobbyPrefs q = p;
       q.culture = culture;
       q.sides = sides;
       ASSERT_TRUE(save_lobby_prefs(q, file()));
       LobbyPrefs expected = q;
-      if (sides != Sides::Teams) expected.teams = 0;
+      if (sides != game::Sides::Teams) expected.teams = 0;
       EXPECT_EQ(load_lobby_prefs(file()), expected) << int(culture) << " " << int(sides);
     }
   }
   ASSERT_TRUE(save_lobby_culture(file(), 255));
-  EXPECT_EQ(load_lobby_prefs(file()).culture, LOBBY_CULTURE_RANDOM);
+  EXPECT_EQ(load_lobby_prefs(file()).culture, game::LOBBY_CULTURE_RANDOM);
   EXPECT_EQ(load_lobby_prefs(file()).map, "switzerland");
 }
 

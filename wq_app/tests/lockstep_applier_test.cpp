@@ -31,19 +31,19 @@ using testing::two_human_match;
 
 constexpr u16 P1 = 3, P2 = 7;
 
-Lockstep client() { return new_lockstep(SeatList{{P1, P2}, {"Ann", "Bo"}}, P1, 100); }
+net::Lockstep client() { return net::new_lockstep(net::SeatList{{P1, P2}, {"Ann", "Bo"}}, P1, 100); }
 
-StampedAction order(u16 player, const Action& a) { return {player, sim::serialize_action(a)}; }
+net::StampedAction order(u16 player, const Action& a) { return {player, sim::serialize_action(a)}; }
 
 // Stores turn `next_turn` with the orders and applies it.
-TurnApplied play(Lockstep& ls, sim::Match& m, std::vector<StampedAction> orders = {}) {
-  EXPECT_TRUE(store_turn(ls, ls.next_turn, std::move(orders)));
-  return apply_online_turn(ls, m);
+net::TurnApplied play(net::Lockstep& ls, sim::Match& m, std::vector<net::StampedAction> orders = {}) {
+  EXPECT_TRUE(net::store_turn(ls, ls.next_turn, std::move(orders)));
+  return net::apply_online_turn(ls, m);
 }
 
-std::vector<u32> hash_turns(const Lockstep& ls) {
+std::vector<u32> hash_turns(const net::Lockstep& ls) {
   std::vector<u32> out;
-  for (const ControlItem& item : ls.outbox)
+  for (const net::ControlItem& item : ls.outbox)
     if (const auto* h = std::get_if<net::client::Hash>(&item)) out.push_back(h->turn);
   return out;
 }
@@ -63,30 +63,31 @@ std::string file_text(const fs::path& p) {
 
 TEST(TurnApplier, NothingReadyChangesNothingAndAStrayStepIsAnError) {
   sim::Match m = two_human_match();
-  Lockstep ls = client();
-  EXPECT_EQ(apply_online_turn(ls, m), TurnApplied(NoTurnReady{}));
-  ASSERT_TRUE(store_turn(ls, 0, {}));
+  net::Lockstep ls = client();
+  EXPECT_EQ(net::apply_online_turn(ls, m), net::TurnApplied(net::NoTurnReady{}));
+  ASSERT_TRUE(net::store_turn(ls, 0, {}));
   sim::step_match(m, {});
-  EXPECT_EQ(apply_online_turn(ls, m),
-            TurnApplied(std::string("the game has run 1 turns and held 0 but the next turn is 0: something else ticked it")));
+  EXPECT_EQ(net::apply_online_turn(ls, m),
+            net::TurnApplied(
+                std::string("the game has run 1 turns and held 0 but the next turn is 0: something else ticked it")));
   EXPECT_TRUE(ls.turn_store.contains(0));
   EXPECT_EQ(ls.next_turn, 0u);
 }
 
 TEST(TurnApplier, HashesEveryTenthTurnUnlessFarBehind) {
   sim::Match m = two_human_match();
-  Lockstep ls = client();
-  for (u32 n = 0; n < 20; ++n) ASSERT_EQ(play(ls, m), TurnApplied(n));
+  net::Lockstep ls = client();
+  for (u32 n = 0; n < 20; ++n) ASSERT_EQ(play(ls, m), net::TurnApplied(n));
   EXPECT_EQ(hash_turns(ls), (std::vector<u32>{0, 10}));
   const auto& last = std::get<net::client::Hash>(ls.outbox.back());
   // Turn 20 with the newest turn 34 ahead: sent. With 35: only logged.
   for (const u32 newest : {34u, 35u}) {
     sim::Match copy = m;
-    Lockstep c = client();
+    net::Lockstep c = client();
     c.next_turn = ls.next_turn;
     c.hash_log.emplace();
-    ASSERT_TRUE(store_turn(c, newest, {}));
-    ASSERT_EQ(play(c, copy), TurnApplied(20u));
+    ASSERT_TRUE(net::store_turn(c, newest, {}));
+    ASSERT_EQ(play(c, copy), net::TurnApplied(20u));
     EXPECT_EQ(hash_turns(c).size(), newest == 34 ? 1u : 0u);
     ASSERT_EQ(c.hash_log->size(), 1u);
     EXPECT_EQ(c.hash_log->front(), (std::pair<u32, u64>{21, sim::match_state_hash(copy)}));
@@ -96,7 +97,7 @@ TEST(TurnApplier, HashesEveryTenthTurnUnlessFarBehind) {
 
 TEST(TurnApplier, BadOrdersAreDroppedAndCountedAndTheTurnStillSteps) {
   sim::Match m = two_human_match();
-  Lockstep ls = client();
+  net::Lockstep ls = client();
   const u32 water = [&] {
     for (u32 t = 0; t < m.map->tile_count(); ++t)
       if (!m.map->is_land(t)) return t;
@@ -106,32 +107,38 @@ TEST(TurnApplier, BadOrdersAreDroppedAndCountedAndTheTurnStillSteps) {
   unknown.set("Teleport", json::Value::object());
   const u32 tiles = m.map->tile_count();
   ASSERT_EQ(play(ls, m,
-                 {order(99, Action::Emote{"stranger"}), {P1, json::Value("not an order")}, {P2, std::move(unknown)},
-                  order(P1, Action::SendFleet{{0, 1}, 5}), order(P2, Action::AutoExpand{}),
-                  order(P1, Action::AimLaser{tiles}), order(P2, Action::Airlift{water, 10.0}),
-                  order(P1, Action::AimLaser{sim::NO_TILE}), order(P2, Action::SetTroopRatio{0.5})}),
-            TurnApplied(0u));
+                 {order(99, Action::Emote{"stranger"}),
+                  {P1, json::Value("not an order")},
+                  {P2, std::move(unknown)},
+                  order(P1, Action::SendFleet{{0, 1}, 5}),
+                  order(P2, Action::AutoExpand{}),
+                  order(P1, Action::AimLaser{tiles}),
+                  order(P2, Action::Airlift{water, 10.0}),
+                  order(P1, Action::AimLaser{sim::NO_TILE}),
+                  order(P2, Action::SetTroopRatio{0.5})}),
+            net::TurnApplied(0u));
   EXPECT_EQ(ls.stranger_orders, 1u);
   EXPECT_EQ(ls.refused_orders, 4u);  // two undecodable, the laser off the map, the airlift to water
   EXPECT_EQ(ls.missing_unit_orders, 1u);
   EXPECT_EQ(ls.game_only_orders, 1u);
   EXPECT_EQ(ls.realm_order_counts, (std::map<u16, u64>{{1, 1}, {2, 1}}));
-  EXPECT_EQ(match_step_count(m), 1u);
+  EXPECT_EQ(net::match_step_count(m), 1u);
   EXPECT_EQ(m.players[2].troop_ratio, 0.5);
 }
 
 TEST(TurnApplier, AHeldTurnLeavesTheMatchAlone) {
   sim::Match m = two_human_match();
-  Lockstep ls = client();
+  net::Lockstep ls = client();
   ls.hash_log.emplace();
   for (u32 n = 0; n < 8; ++n) play(ls, m, {order(P1, Action::Emote{"hi"})});  // both heard
   play(ls, m, {order(P1, Action::AskPause{{}})});
   play(ls, m, {order(P2, Action::VotePause{true})});  // turn 9: passed, held from 10
-  ASSERT_EQ(match_step_count(m), 10u);
+  ASSERT_EQ(net::match_step_count(m), 10u);
   const u64 before = sim::match_state_hash(m);
-  ASSERT_EQ(play(ls, m, {order(P2, Action::Emote{"held"}), order(P1, Action::Emote{"mine"}), order(42, Action::Emote{"?"})}),
-            TurnApplied(10u));
-  EXPECT_EQ(match_step_count(m), 10u);
+  ASSERT_EQ(
+      play(ls, m, {order(P2, Action::Emote{"held"}), order(P1, Action::Emote{"mine"}), order(42, Action::Emote{"?"})}),
+      net::TurnApplied(10u));
+  EXPECT_EQ(net::match_step_count(m), 10u);
   EXPECT_EQ(sim::match_state_hash(m), before);
   EXPECT_EQ(ls.paused_turns, 1u);
   EXPECT_TRUE(ls.last_turn_paused);
@@ -143,37 +150,37 @@ TEST(TurnApplier, AHeldTurnLeavesTheMatchAlone) {
   EXPECT_EQ(ls.hash_cache, (std::pair<u32, u64>{10, before}));
   // Resume: the countdown holds 30 turns, then the step check still holds.
   play(ls, m, {order(P1, Action::ResumePlay{})});
-  for (u32 n = 12; n < 41; ++n) ASSERT_EQ(play(ls, m), TurnApplied(n));
+  for (u32 n = 12; n < 41; ++n) ASSERT_EQ(play(ls, m), net::TurnApplied(n));
   EXPECT_EQ(ls.paused_turns, 31u);
-  ASSERT_EQ(play(ls, m), TurnApplied(41u));
+  ASSERT_EQ(play(ls, m), net::TurnApplied(41u));
   EXPECT_FALSE(ls.last_turn_paused);
-  EXPECT_EQ(match_step_count(m), 11u);
+  EXPECT_EQ(net::match_step_count(m), 11u);
   EXPECT_EQ(ls.hash_log->back().first, 11u);
   EXPECT_EQ(ls.pause_orders, 3u);
 }
 
 TEST(TurnApplier, TheEndIsReportedOnceResultFirst) {
   sim::Match m = two_human_match();
-  Lockstep ls = client();
+  net::Lockstep ls = client();
   ls.report_result = true;
   ls.rated_min_ticks = 0;
   play(ls, m);
   m.winner = 1;
   m.end_reason = 0;
-  ASSERT_EQ(play(ls, m), TurnApplied(1u));
+  ASSERT_EQ(play(ls, m), net::TurnApplied(1u));
   ASSERT_EQ(ls.outbox.size(), 3u);  // the hash of turn 0, then result and game over
-  EXPECT_EQ(ls.outbox[1], ControlItem(net::client::Result{1, false, {P1}}));  // not rated: under the spawn phase
-  EXPECT_EQ(ls.outbox[2], ControlItem(net::client::GameOver{1}));
+  EXPECT_EQ(ls.outbox[1], net::ControlItem(net::client::Result{1, false, {P1}}));  // not rated: under the spawn phase
+  EXPECT_EQ(ls.outbox[2], net::ControlItem(net::client::GameOver{1}));
   play(ls, m);
   EXPECT_EQ(ls.outbox.size(), 3u);
   // The board test makes the other player the winner.
-  Lockstep liar = client();
+  net::Lockstep liar = client();
   liar.report_result = true;
   liar.false_winner_test = true;
   sim::Match m2 = two_human_match();
   m2.winner = 1;
   play(liar, m2);
-  EXPECT_EQ(liar.outbox[1], ControlItem(net::client::Result{0, false, {P2}}));
+  EXPECT_EQ(liar.outbox[1], net::ControlItem(net::client::Result{0, false, {P2}}));
 }
 
 TEST(TurnApplier, ReferenceChecks) {
@@ -191,8 +198,8 @@ TEST(TurnApplier, ReferenceChecks) {
   m.units = {post, city};
   m.tile_unit[land[0]] = 1;
   m.tile_unit[land[1]] = 2;
-  EXPECT_EQ(unit_at_tile(m, land[0]), 0u);
-  EXPECT_EQ(unit_at_tile(m, 0 == land[0] ? 1 : 0), std::nullopt);
+  EXPECT_EQ(net::unit_at_tile(m, land[0]), 0u);
+  EXPECT_EQ(net::unit_at_tile(m, 0 == land[0] ? 1 : 0), std::nullopt);
   const u16 realms = static_cast<u16>(m.players.size());
   struct Case {
     Action action;
@@ -236,47 +243,47 @@ TEST(TurnApplier, ReferenceChecks) {
       {Action::AskPause{{realms}}, false},
       {Action::Surrender{}, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(order_refs_valid(c.action, m), c.ok) << sim::action_debug_text(c.action);
+  for (const Case& c : cases) EXPECT_EQ(net::order_refs_valid(c.action, m), c.ok) << sim::action_debug_text(c.action);
 
   Action fleet = Action::SendFleet{{4, 9}, 0};
-  EXPECT_EQ(order_unit_refs(fleet).size(), 2u);
+  EXPECT_EQ(net::order_unit_refs(fleet).size(), 2u);
   Action silo = Action::UseItem{sim::ItemTarget::SiloAt{6, 1}};
-  ASSERT_EQ(order_unit_refs(silo).size(), 1u);
-  *order_unit_refs(silo)[0] = 8;
+  ASSERT_EQ(net::order_unit_refs(silo).size(), 1u);
+  *net::order_unit_refs(silo)[0] = 8;
   EXPECT_EQ(silo, Action(Action::UseItem{sim::ItemTarget::SiloAt{8, 1}}));
   Action spearhead = Action::Spearhead{3, 4};
-  EXPECT_EQ(order_unit_refs(spearhead), std::vector<u32*>{&spearhead.get_if<Action::Spearhead>()->unit});
+  EXPECT_EQ(net::order_unit_refs(spearhead), std::vector<u32*>{&spearhead.get_if<Action::Spearhead>()->unit});
   Action build = Action::Build{sim::UnitKind::City, 5};
-  EXPECT_TRUE(order_unit_refs(build).empty());
+  EXPECT_TRUE(net::order_unit_refs(build).empty());
 }
 
 TEST(HashLog, EveryNormalTurnOnceWhateverTheFrames) {
   const fs::path dir = temp_folder();
   sim::Match m = two_human_match();
-  Lockstep ls = client();
+  net::Lockstep ls = client();
   ls.hash_log.emplace();
-  auto log = create_hash_log(dir / "h.txt");
+  auto log = net::create_hash_log(dir / "h.txt");
   ASSERT_TRUE(log) << log.error().chained();
-  EXPECT_TRUE(append_hash_log(*log, nullptr));
+  EXPECT_TRUE(net::append_hash_log(*log, nullptr));
   for (u32 n = 0; n < 25; ++n) {
     play(ls, m);
-    ASSERT_TRUE(append_hash_log(*log, &ls));
-    ASSERT_TRUE(append_hash_log(*log, &ls));
+    ASSERT_TRUE(net::append_hash_log(*log, &ls));
+    ASSERT_TRUE(net::append_hash_log(*log, &ls));
   }
   EXPECT_EQ(log->written(), 25u);
   const std::string text = file_text(dir / "h.txt");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
   EXPECT_TRUE(text.starts_with("1 "));
-  EXPECT_TRUE(text.ends_with(hash_log_line(25, sim::match_state_hash(m))));
-  EXPECT_EQ(hash_log_line(7, 0xABCDEF), "7 0000000000abcdef\n");
-  EXPECT_EQ(hash_log_line(120, 255), "120 00000000000000ff\n");
+  EXPECT_TRUE(text.ends_with(net::hash_log_line(25, sim::match_state_hash(m))));
+  EXPECT_EQ(net::hash_log_line(7, 0xABCDEF), "7 0000000000abcdef\n");
+  EXPECT_EQ(net::hash_log_line(120, 255), "120 00000000000000ff\n");
 
-  auto bad = create_hash_log(dir / "missing" / "h.txt");
+  auto bad = net::create_hash_log(dir / "missing" / "h.txt");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message(), "creating the hash log " + (dir / "missing" / "h.txt").string());
-  auto full = create_hash_log("/dev/full");
+  auto full = net::create_hash_log("/dev/full");
   ASSERT_TRUE(full);
-  EXPECT_FALSE(append_hash_log(*full, &ls));
+  EXPECT_FALSE(net::append_hash_log(*full, &ls));
   EXPECT_EQ(full->written(), 0u);
   fs::remove_all(dir);
 }
@@ -286,15 +293,16 @@ TEST(OnlineReplay, EndLinesAtTheWinASuspendAndTheDrop) {
   sim::Match m = two_human_match();
   const fs::path path = dir / "o.replay";
   {
-    Lockstep ls = client();
-    finish_online_replay(ls);  // nothing open: nothing happens
-    flush_online_replay(ls);
-    auto w = write_replay_file(path, ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Full, m.settings});
+    net::Lockstep ls = client();
+    net::finish_online_replay(ls);  // nothing open: nothing happens
+    net::flush_online_replay(ls);
+    auto w = game::write_replay_file(
+        path, game::ReplayHeader{game::REPLAY_VERSION, "isle", sim::Resolution::Full, m.settings});
     ASSERT_TRUE(w) << w.error().chained();
-    ls.online_replay = std::make_unique<ReplayWriter>(std::move(*w));
+    ls.online_replay = std::make_unique<game::ReplayWriter>(std::move(*w));
     play(ls, m, {order(P1, Action::SetTroopRatio{0.3})});
     play(ls, m);  // no intents: no line
-    flush_online_replay(ls);
+    net::flush_online_replay(ls);
     play(ls, m, {order(P2, Action::SetAttackRatio{0.2}), order(99, Action::Emote{"x"})});
     m.winner = 2;
     play(ls, m);
@@ -316,7 +324,7 @@ TEST(OnlineReplay, EndLinesAtTheWinASuspendAndTheDrop) {
   EXPECT_THAT(lines[3], ::testing::HasSubstr(R"("player":2)"));
   EXPECT_EQ(lines[4], R"({"kind":"end","tick":4})");
   EXPECT_EQ(lines[5], R"({"kind":"end","tick":5})");
-  auto file = read_replay_file(path);
+  auto file = game::read_replay_file(path);
   ASSERT_TRUE(file) << file.error().chained();
   EXPECT_EQ(file->last_tick, 5u);
   EXPECT_EQ(file->ticks.size(), 2u);
@@ -326,27 +334,27 @@ TEST(OnlineReplay, EndLinesAtTheWinASuspendAndTheDrop) {
 TEST(GameOverReport, WinnersAndRating) {
   sim::Match m = two_human_match();
   const std::vector<u16> players = {P1, P2};
-  EXPECT_EQ(game_over_report(m, players, 5, 1800), std::nullopt);
+  EXPECT_EQ(net::game_over_report(m, players, 5, 1800), std::nullopt);
   m.winner = 2;
   m.end_reason = 0;
   m.tick = 100 + 1799;  // the spawn phase plus one tick short of the minimum
-  EXPECT_EQ(game_over_report(m, players, 9, 1800), (GameOverReport{{P2}, 9, false}));
+  EXPECT_EQ(net::game_over_report(m, players, 9, 1800), (net::GameOverReport{{P2}, 9, false}));
   m.tick += 1;
-  EXPECT_EQ(game_over_report(m, players, 9, 1800), (GameOverReport{{P2}, 9, true}));
+  EXPECT_EQ(net::game_over_report(m, players, 9, 1800), (net::GameOverReport{{P2}, 9, true}));
   // Teams: every listed player of the winning team; one team is never rated.
   m.players[1].in_team = m.players[2].in_team = true;
   m.players[1].team = m.players[2].team = 1;
-  EXPECT_EQ(game_over_report(m, players, 9, 0), (GameOverReport{{P1, P2}, 9, false}));
+  EXPECT_EQ(net::game_over_report(m, players, 9, 0), (net::GameOverReport{{P1, P2}, 9, false}));
   m.players[1].team = 0;
-  EXPECT_EQ(game_over_report(m, players, 9, 0), (GameOverReport{{P2}, 9, true}));
+  EXPECT_EQ(net::game_over_report(m, players, 9, 0), (net::GameOverReport{{P2}, 9, true}));
   // Humans against the AI: never rated.
   m.settings.vs_ai = true;
-  EXPECT_FALSE(game_over_report(m, players, 9, 0)->rated);
+  EXPECT_FALSE(net::game_over_report(m, players, 9, 0)->rated);
   m.settings.vs_ai = false;
   // A realm with no entry in the list does not count; a fallen match has no winners.
-  EXPECT_EQ(game_over_report(m, std::vector<u16>{P1}, 9, 0), (GameOverReport{{}, 9, false}));
+  EXPECT_EQ(net::game_over_report(m, std::vector<u16>{P1}, 9, 0), (net::GameOverReport{{}, 9, false}));
   m.end_reason = static_cast<u8>(sim::WinReason::Fell);
-  EXPECT_TRUE(game_over_report(m, players, 9, 0)->winners.empty());
+  EXPECT_TRUE(net::game_over_report(m, players, 9, 0)->winners.empty());
 
   struct Case {
     std::vector<u16> winners;
@@ -362,7 +370,7 @@ TEST(GameOverReport, WinnersAndRating) {
   };
   for (const Case& c : cases) {
     std::vector<u16> w = c.winners;
-    claim_false_winner(w, c.players, P1);
+    net::claim_false_winner(w, c.players, P1);
     EXPECT_EQ(w, c.claimed);
   }
 }

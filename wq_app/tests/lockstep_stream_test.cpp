@@ -54,11 +54,13 @@ sim::Settings stream_settings() {
   return s;
 }
 
-ReplayHeader header() { return {REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, stream_settings()}; }
+game::ReplayHeader header() {
+  return {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, stream_settings()};
+}
 
 std::shared_ptr<const sim::TileMap> the_map() {
   static const std::shared_ptr<const sim::TileMap> map = [] {
-    auto m = load_replay_map(header(), maps_folder());
+    auto m = game::load_replay_map(header(), maps_folder());
     EXPECT_TRUE(m) << m.error().chained();
     return std::make_shared<const sim::TileMap>(std::move(*m));
   }();
@@ -71,7 +73,7 @@ sim::Match new_match() {
   return std::move(*m);
 }
 
-StampedAction order(u16 player, const Action& a) { return {player, sim::serialize_action(a)}; }
+net::StampedAction order(u16 player, const Action& a) { return {player, sim::serialize_action(a)}; }
 
 // The first land tile at or after the point at fractions fx, fy of the map.
 u32 land_near(const sim::TileMap& map, f64 fx, f64 fy) {
@@ -102,9 +104,9 @@ struct Stream {
   std::vector<net::ServerMsg> messages;
   std::optional<u32> surrender_turn;
 
-  std::vector<StampedAction> orders_of(u32 n, const sim::Match& m) {
+  std::vector<net::StampedAction> orders_of(u32 n, const sim::Match& m) {
     const sim::TileMap& map = *m.map;
-    std::vector<StampedAction> o;
+    std::vector<net::StampedAction> o;
     if (n == 3) {
       o.push_back(order(P1, Action::Spawn{land_near(map, 0.45, 0.5)}));
       o.push_back(order(P2, Action::Spawn{land_near(map, 0.6, 0.4)}));
@@ -146,15 +148,15 @@ struct Stream {
         net::ServerTurnRange range{90, 99, {}, std::nullopt, false};
         range.turns.push_back({93, {order(P1, Action::SetTroopRatio{0.45})}});
         range.turns.push_back({97, {order(P2, Action::Emote{"in a range"})}});
-        messages.push_back(net::make_server_msg<ServerKind::TurnRange>(std::move(range)));
+        messages.push_back(net::make_server_msg<net::ServerKind::TurnRange>(std::move(range)));
       }
       return;
     }
-    messages.push_back(net::make_server_msg<ServerKind::Turn>(net::Turn{n, orders_of(n, m)}));
+    messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n, orders_of(n, m)}));
     if (n == 100) {
       // The same turn again (another copy, ignored) and one far ahead (refused).
-      messages.push_back(net::make_server_msg<ServerKind::Turn>(net::Turn{n, {order(P1, Action::Surrender{})}}));
-      messages.push_back(net::make_server_msg<ServerKind::Turn>(net::Turn{n + 7000, {}}));
+      messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n, {order(P1, Action::Surrender{})}}));
+      messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n + 7000, {}}));
     }
   }
 };
@@ -162,18 +164,18 @@ struct Stream {
 // Turn by turn: each frame takes one turn's messages and applies every ready turn.
 TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   const fs::path dir = work_folder();
-  const SeatList seats{{P1, P2}, {"Ann", "Bo"}};
+  const net::SeatList seats{{P1, P2}, {"Ann", "Bo"}};
   Stream stream;
 
   sim::Match a_match = new_match();
-  auto a = std::make_unique<Lockstep>(new_lockstep(seats, P1, 100));
+  auto a = std::make_unique<net::Lockstep>(net::new_lockstep(seats, P1, 100));
   a->hash_log.emplace();
   a->report_result = true;
   a->rated_min_ticks = 0;
-  auto writer = write_replay_file(dir / "r.replay", header());
+  auto writer = game::write_replay_file(dir / "r.replay", header());
   ASSERT_TRUE(writer) << writer.error().chained();
-  a->online_replay = std::make_unique<ReplayWriter>(std::move(*writer));
-  auto a_log = create_hash_log(dir / "a.txt");
+  a->online_replay = std::make_unique<game::ReplayWriter>(std::move(*writer));
+  auto a_log = net::create_hash_log(dir / "a.txt");
   ASSERT_TRUE(a_log) << a_log.error().chained();
 
   std::optional<u32> decided;
@@ -181,13 +183,13 @@ TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   for (u32 n = 0; n < MAX_TURNS && !decided; ++n) {
     const usize from = stream.messages.size();
     stream.add_turn(n, a_match);
-    for (usize i = from; i < stream.messages.size(); ++i) lockstep_on_server_message(*a, stream.messages[i], 0.0);
-    while (count_ready_turns(*a) > 0) {
-      const TurnApplied r = apply_online_turn(*a, a_match);
+    for (usize i = from; i < stream.messages.size(); ++i) net::lockstep_on_server_message(*a, stream.messages[i], 0.0);
+    while (net::count_ready_turns(*a) > 0) {
+      const net::TurnApplied r = net::apply_online_turn(*a, a_match);
       ASSERT_TRUE(std::holds_alternative<u32>(r)) << std::get<std::string>(r);
       if (a_match.winner && !decided) decided = std::get<u32>(r);
     }
-    ASSERT_TRUE(append_hash_log(*a_log, a.get()));
+    ASSERT_TRUE(net::append_hash_log(*a_log, a.get()));
   }
   ASSERT_TRUE(decided) << "no winner within " << MAX_TURNS << " turns";
   ASSERT_TRUE(stream.surrender_turn);
@@ -204,8 +206,8 @@ TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   EXPECT_GE(a->paused_drops, 1u);
   EXPECT_EQ(a->own_paused_drops, 0u);
   std::vector<u32> hash_turns;
-  std::vector<ControlItem> tail;
-  for (const ControlItem& item : a->outbox) {
+  std::vector<net::ControlItem> tail;
+  for (const net::ControlItem& item : a->outbox) {
     if (const auto* h = std::get_if<net::client::Hash>(&item))
       hash_turns.push_back(h->turn);
     else
@@ -218,7 +220,7 @@ TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   const auto& result = std::get<net::client::Result>(tail[0]);
   EXPECT_EQ(result.turn, *decided);
   EXPECT_TRUE(result.rated);
-  EXPECT_EQ(tail[1], ControlItem(net::client::GameOver{*decided}));
+  EXPECT_EQ(tail[1], net::ControlItem(net::client::GameOver{*decided}));
   const u16 winner = *a_match.winner;
   EXPECT_EQ(result.winners, winner == 1 ? std::vector<u16>{P1} : std::vector<u16>{});
 
@@ -226,19 +228,20 @@ TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   // lets them through (all but two once more than twenty wait).
   {
     sim::Match b_match = new_match();
-    Lockstep b = new_lockstep(seats, P2, 100);
+    net::Lockstep b = net::new_lockstep(seats, P2, 100);
     b.hash_log.emplace();
-    auto b_log = create_hash_log(dir / "b.txt");
+    auto b_log = net::create_hash_log(dir / "b.txt");
     ASSERT_TRUE(b_log);
     usize next = 0;
-    while (next < stream.messages.size() || count_ready_turns(b) > 0) {
-      for (int k = 0; k < 3 && next < stream.messages.size(); ++k) lockstep_on_server_message(b, stream.messages[next++], 0.01);
-      u32 turns = pace_turns(b, 0.1);
-      const u32 ready = count_ready_turns(b);
+    while (next < stream.messages.size() || net::count_ready_turns(b) > 0) {
+      for (int k = 0; k < 3 && next < stream.messages.size(); ++k)
+        net::lockstep_on_server_message(b, stream.messages[next++], 0.01);
+      u32 turns = net::pace_turns(b, 0.1);
+      const u32 ready = net::count_ready_turns(b);
       if (next == stream.messages.size()) turns = ready;
       if (ready > 20) turns = std::max(turns, ready - 2);
-      for (u32 i = 0; i < turns; ++i) ASSERT_TRUE(std::holds_alternative<u32>(apply_online_turn(b, b_match)));
-      ASSERT_TRUE(append_hash_log(*b_log, &b));
+      for (u32 i = 0; i < turns; ++i) ASSERT_TRUE(std::holds_alternative<u32>(net::apply_online_turn(b, b_match)));
+      ASSERT_TRUE(net::append_hash_log(*b_log, &b));
     }
     EXPECT_EQ(b.next_turn, a->next_turn);
     EXPECT_EQ(b_match.winner, a_match.winner);
@@ -252,7 +255,7 @@ TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   // One line per normal turn, keyed by the step count after it.
   const u32 steps = a->next_turn - a->paused_turns;
   EXPECT_EQ(static_cast<usize>(std::count(a_text.begin(), a_text.end(), '\n')), steps);
-  EXPECT_TRUE(a_text.starts_with(hash_log_line(1, a->hash_log->front().second)));
+  EXPECT_TRUE(a_text.starts_with(net::hash_log_line(1, a->hash_log->front().second)));
 
   // Dropping the client ends the replay; the headless run plays it back.
   a.reset();

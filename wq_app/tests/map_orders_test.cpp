@@ -152,30 +152,30 @@ TEST_F(Pushes, AnAnswerSetsTheShareAttacksBesideTheBorderAndPutsTheShareBack) {
 
 TEST(KeySheet, EveryKeyHasOneRowAndItsCommand) {
   std::set<u32> codes;
-  for (const KeySheetRow& row : KEY_SHEET) {
+  for (const hud::KeySheetRow& row : hud::KEY_SHEET) {
     EXPECT_TRUE(codes.insert(row.code).second) << row.key;
-    EXPECT_EQ(key_sheet_row(row.code), &row) << row.key;
+    EXPECT_EQ(hud::key_sheet_row(row.code), &row) << row.key;
   }
   struct Case {
     SDL_Scancode key;
     std::string_view label;
-    KeyKind kind;
+    hud::KeyKind kind;
     u8 argument;
   };
   const Case cases[] = {
-      {SDL_SCANCODE_1, "1", KeyKind::Build, static_cast<u8>(sim::UnitKind::City)},
-      {SDL_SCANCODE_0, "0", KeyKind::Build, static_cast<u8>(sim::UnitKind::LaunchPad)},
-      {SDL_SCANCODE_K, "K", KeyKind::Build, static_cast<u8>(sim::UnitKind::Fortress)},
-      {SDL_SCANCODE_M, "M", KeyKind::Bomb, 2},
-      {SDL_SCANCODE_F1, "F1", KeyKind::Panel, 4},
-      {SDL_SCANCODE_SPACE, "Space", KeyKind::Command, static_cast<u8>(KeyCommand::Pause)},
-      {SDL_SCANCODE_EQUALS, "+", KeyKind::Command, static_cast<u8>(KeyCommand::Faster)},
-      {SDL_SCANCODE_X, "X", KeyKind::Command, static_cast<u8>(KeyCommand::CallOff)},
-      {SDL_SCANCODE_F11, "F11", KeyKind::Command, static_cast<u8>(KeyCommand::FullScreen)},
-      {SDL_SCANCODE_ESCAPE, "Esc", KeyKind::Command, static_cast<u8>(KeyCommand::Back)},
+      {SDL_SCANCODE_1, "1", hud::KeyKind::Build, static_cast<u8>(sim::UnitKind::City)},
+      {SDL_SCANCODE_0, "0", hud::KeyKind::Build, static_cast<u8>(sim::UnitKind::LaunchPad)},
+      {SDL_SCANCODE_K, "K", hud::KeyKind::Build, static_cast<u8>(sim::UnitKind::Fortress)},
+      {SDL_SCANCODE_M, "M", hud::KeyKind::Bomb, 2},
+      {SDL_SCANCODE_F1, "F1", hud::KeyKind::Panel, 4},
+      {SDL_SCANCODE_SPACE, "Space", hud::KeyKind::Command, static_cast<u8>(hud::KeyCommand::Pause)},
+      {SDL_SCANCODE_EQUALS, "+", hud::KeyKind::Command, static_cast<u8>(hud::KeyCommand::Faster)},
+      {SDL_SCANCODE_X, "X", hud::KeyKind::Command, static_cast<u8>(hud::KeyCommand::CallOff)},
+      {SDL_SCANCODE_F11, "F11", hud::KeyKind::Command, static_cast<u8>(hud::KeyCommand::FullScreen)},
+      {SDL_SCANCODE_ESCAPE, "Esc", hud::KeyKind::Command, static_cast<u8>(hud::KeyCommand::Back)},
   };
   for (const Case& c : cases) {
-    const KeySheetRow* row = key_sheet_row(static_cast<u32>(c.key));
+    const hud::KeySheetRow* row = hud::key_sheet_row(static_cast<u32>(c.key));
     ASSERT_NE(row, nullptr) << c.label;
     EXPECT_EQ(row->key, c.label);
     EXPECT_EQ(row->kind, c.kind) << c.label;
@@ -183,13 +183,13 @@ TEST(KeySheet, EveryKeyHasOneRowAndItsCommand) {
   }
   // The camera's keys and the keypad's speed keys have no row.
   for (SDL_Scancode k : {SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_KP_PLUS})
-    EXPECT_EQ(key_sheet_row(static_cast<u32>(k)), nullptr);
+    EXPECT_EQ(hud::key_sheet_row(static_cast<u32>(k)), nullptr);
 }
 
 TEST(PendingMarks, OnePerTargetTileOnScreenWithTheBuiltKindsIcon) {
   using sim::UnitKind;
   // Tile t lies at (10 t, 10); tile 9 behind the camera.
-  const TileProjection project = [](u32 tile) -> std::optional<render::ScreenPoint> {
+  const hud::TileProjection project = [](u32 tile) -> std::optional<render::ScreenPoint> {
     if (tile == 9) return std::nullopt;
     return render::ScreenPoint{10.0f * static_cast<f32>(tile), 10.0f};
   };
@@ -205,11 +205,11 @@ TEST(PendingMarks, OnePerTargetTileOnScreenWithTheBuiltKindsIcon) {
       {1, act::SendFleet{{1, 2}, 11}},            // 110: within 24 beyond it
       {1, act::Build{UnitKind::City, 400}},       // off the map
   };
-  const std::vector<PendingMark> marks = pending_marks(pending, 1, 100, project, 90, 60);
-  const std::vector<PendingMark> want = {
-      {20, 10, IconKind::City}, {50, 10, std::nullopt}, {60, 10, std::nullopt}, {110, 10, std::nullopt}};
+  const std::vector<hud::PendingMark> marks = hud::pending_marks(pending, 1, 100, project, 90, 60);
+  const std::vector<hud::PendingMark> want = {
+      {20, 10, ui::IconKind::City}, {50, 10, std::nullopt}, {60, 10, std::nullopt}, {110, 10, std::nullopt}};
   EXPECT_EQ(marks, want);
-  EXPECT_TRUE(pending_marks({}, 1, 100, project, 90, 60).empty());
+  EXPECT_TRUE(hud::pending_marks({}, 1, 100, project, 90, 60).empty());
 }
 
 }  // namespace

@@ -42,20 +42,20 @@ TEST(MapPictures, TheClimateGridMustFitTheCoarseGrid) {
   TempDir dir;
   const fs::path f = map_folder(dir, 200, 100);
   write_bytes(f / "climate.bin", 50 * 25);
-  const std::optional<ClimateGrid> grid = read_climate_grid(f);
+  const std::optional<game::ClimateGrid> grid = game::read_climate_grid(f);
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->width, 50u);
   EXPECT_EQ(grid->height, 25u);
   EXPECT_EQ(grid->moisture.size(), 1250u);
 
   write_bytes(f / "climate.bin", 50 * 25 - 1);
-  EXPECT_FALSE(read_climate_grid(f)) << "one byte short";
+  EXPECT_FALSE(game::read_climate_grid(f)) << "one byte short";
   write_bytes(f / "climate.bin", 50 * 25);
   write_bytes(f / "map16x.bin", 50 * 25 + 1);
-  EXPECT_FALSE(read_climate_grid(f)) << "a coarse grid of another size";
+  EXPECT_FALSE(game::read_climate_grid(f)) << "a coarse grid of another size";
   fs::remove(f / "map16x.bin");
-  EXPECT_FALSE(read_climate_grid(f)) << "no coarse grid";
-  EXPECT_FALSE(read_climate_grid(dir / "nowhere"));
+  EXPECT_FALSE(game::read_climate_grid(f)) << "no coarse grid";
+  EXPECT_FALSE(game::read_climate_grid(dir / "nowhere"));
 }
 
 TEST(MapPictures, ThePictureIsHalfTheSameOrTwiceTheGrid) {
@@ -68,22 +68,22 @@ TEST(MapPictures, ThePictureIsHalfTheSameOrTwiceTheGrid) {
     TempDir dir;
     const fs::path f = map_folder(dir, 200, 100);
     write_png(f / "colour.png", c.w, c.h);
-    const std::optional<ColourPicture> p = read_colour_picture(f);
+    const std::optional<game::ColourPicture> p = game::read_colour_picture(f);
     ASSERT_EQ(p.has_value(), c.per_tile.has_value()) << c.w << "x" << c.h;
     if (!p) continue;
     EXPECT_EQ(p->pixels_per_tile, *c.per_tile);
     EXPECT_EQ(p->rgba.size(), usize{c.w} * c.h * 4);
   }
   TempDir none;
-  EXPECT_FALSE(read_colour_picture(map_folder(none, 200, 100))) << "no picture";
+  EXPECT_FALSE(game::read_colour_picture(map_folder(none, 200, 100))) << "no picture";
   TempDir broken;
   const fs::path f = map_folder(broken, 200, 100);
   std::ofstream(f / "colour.jpg") << "not a picture";
-  EXPECT_FALSE(read_colour_picture(f));
+  EXPECT_FALSE(game::read_colour_picture(f));
 }
 
 // The pixels of a picture whose alpha was cleared, as (column, row) bounds.
-std::pair<std::pair<u32, u32>, std::pair<u32, u32>> cleared_box(const ColourPicture& p) {
+std::pair<std::pair<u32, u32>, std::pair<u32, u32>> cleared_box(const game::ColourPicture& p) {
   u32 x0 = p.width, x1 = 0, y0 = p.height, y1 = 0;
   for (u32 y = 0; y < p.height; ++y)
     for (u32 x = 0; x < p.width; ++x)
@@ -95,23 +95,23 @@ std::pair<std::pair<u32, u32>, std::pair<u32, u32>> cleared_box(const ColourPict
 
 TEST(MapPictures, ClearingTilesTakesTheirPixelsAndAMargin) {
   auto picture = [](u32 w, u32 h, f32 per_tile) {
-    return ColourPicture{std::vector<u8>(usize{w} * h * 4, 255), w, h, per_tile};
+    return game::ColourPicture{std::vector<u8>(usize{w} * h * 4, 255), w, h, per_tile};
   };
   // Two pixels a tile: tile (0, 0) clears its 2 × 2 pixels and a margin of 2, cut at the edge.
-  ColourPicture two = picture(400, 200, 2.0f);
+  game::ColourPicture two = picture(400, 200, 2.0f);
   const u32 first[] = {0};
-  clear_picture_tiles(two, 200, 100, first);
+  game::clear_picture_tiles(two, 200, 100, first);
   EXPECT_EQ(cleared_box(two), (std::pair<std::pair<u32, u32>, std::pair<u32, u32>>{{0, 4}, {0, 4}}));
   // One pixel a tile: the last tile of row 5 clears columns x - 1 and x, rows 4 to 6.
-  ColourPicture one = picture(200, 100, 1.0f);
+  game::ColourPicture one = picture(200, 100, 1.0f);
   const u32 last[] = {5 * 200 + 199};
-  clear_picture_tiles(one, 200, 100, last);
+  game::clear_picture_tiles(one, 200, 100, last);
   EXPECT_EQ(cleared_box(one), (std::pair<std::pair<u32, u32>, std::pair<u32, u32>>{{198, 200}, {4, 7}}));
   // A tile past the last row, and an empty list, change nothing.
-  ColourPicture untouched = picture(200, 100, 1.0f);
+  game::ColourPicture untouched = picture(200, 100, 1.0f);
   const u32 beyond[] = {100 * 200 + 3};
-  clear_picture_tiles(untouched, 200, 100, beyond);
-  clear_picture_tiles(untouched, 200, 100, {});
+  game::clear_picture_tiles(untouched, 200, 100, beyond);
+  game::clear_picture_tiles(untouched, 200, 100, {});
   EXPECT_EQ(untouched, picture(200, 100, 1.0f));
 }
 

@@ -150,31 +150,31 @@ constexpr std::string_view ALPS_MODES = R"({
 TEST(ModesCache, AMapWithoutItsFileHasNoPlacesAndASecondLookUpSharesTheRecord) {
   FakeMaps maps;
   maps.add("bare-modes", 3);
-  const auto first = cached_map_modes("bare-modes");
+  const auto first = game::cached_map_modes("bare-modes");
   EXPECT_TRUE(sim::modes::is_empty(*first.first));
   EXPECT_EQ(first.second, 0u);
   maps.add_file("bare-modes", "modes.json", std::string(ALPS_MODES));  // not read again
-  EXPECT_EQ(cached_map_modes("bare-modes").first, first.first);
+  EXPECT_EQ(game::cached_map_modes("bare-modes").first, first.first);
   maps.add("alps-modes", 3);
   maps.add_file("alps-modes", "modes.json", std::string(ALPS_MODES));
-  const auto alps = cached_map_modes("alps-modes");
+  const auto alps = game::cached_map_modes("alps-modes");
   EXPECT_EQ(alps.second, 3u);
   EXPECT_TRUE(alps.first->flag && alps.first->whiteout && alps.first->neighbours);
-  EXPECT_EQ(map_mode_plan("alps-modes", 0, sim::Mode::Classic, 100, false), std::nullopt);
+  EXPECT_EQ(game::map_mode_plan("alps-modes", 0, sim::Mode::Classic, 100, false), std::nullopt);
 }
 
 TEST(ModesCache, AWindowedNeighboursMatchTakesTheMapsInvadersAtTheChosenDelay) {
   FakeMaps maps;
   maps.add("choices-alps", 3);
   maps.add_file("choices-alps", "modes.json", std::string(ALPS_MODES));
-  MatchChoices c;
+  game::MatchChoices c;
   c.map = "choices-alps";
   c.mode = sim::Mode::Neighbours;
   c.arrival = 7;
   c.strength = sim::Strength::Brutal;
   const std::optional<sim::Outsiders> plan = settings_from_choices(sim::Settings{}, c).outsiders;
   ASSERT_TRUE(plan);
-  EXPECT_EQ(plan, map_mode_plan("choices-alps", 0, sim::Mode::Neighbours, 4200, true));
+  EXPECT_EQ(plan, game::map_mode_plan("choices-alps", 0, sim::Mode::Neighbours, 4200, true));
   EXPECT_EQ(plan->arrival_ticks, 4200u);
   EXPECT_EQ(plan->cast.size(), 3u);
 
@@ -235,8 +235,8 @@ TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {
   // Installed, the file stands in for the map's own data from then on.
   const Options installed = options_of({"--map", "starts-plain", "--starts-file", file});
   ASSERT_TRUE(apply_starts_file(installed).has_value());
-  EXPECT_TRUE(cached_map_modes("starts-plain").first->whiteout);
-  EXPECT_EQ(cached_map_modes("starts-plain").second, 2u);
+  EXPECT_TRUE(game::cached_map_modes("starts-plain").first->whiteout);
+  EXPECT_EQ(game::cached_map_modes("starts-plain").second, 2u);
   const Options broken = options_of({"--map", "starts-plain", "--starts-file", maps.path("missing.json").string()});
   EXPECT_FALSE(apply_starts_file(broken).has_value());
 }
@@ -298,17 +298,17 @@ TEST(NationsLeft, OnlyTheNeighboursModeLosesTheNationsOnTheNeighboursLand) {
       {sim::Mode::Neighbours, 2, 10, 8},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mode_nation_count("doors-alps", c.mode, c.grid, c.nations), c.left)
+    EXPECT_EQ(game::mode_nation_count("doors-alps", c.mode, c.grid, c.nations), c.left)
         << static_cast<int>(c.mode) << " grid " << c.grid << " of " << c.nations;
   }
   // A map without a neighbours section keeps them all.
   maps.add("plain-alps", 4);
-  EXPECT_EQ(mode_nation_count("plain-alps", sim::Mode::Neighbours, 0, 4), 4u);
+  EXPECT_EQ(game::mode_nation_count("plain-alps", sim::Mode::Neighbours, 0, 4), 4u);
 }
 
 TEST(NationsLeft, AreasCountWholeTileCentresByTheEvenOddRule) {
-  const Area outer_with_hole{{{0, 0}, {8, 0}, {8, 8}, {0, 8}}, {{2, 2}, {6, 2}, {6, 6}, {2, 6}}};
-  const Area two_points{{{0, 0}, {8, 8}}};
+  const game::Area outer_with_hole{{{0, 0}, {8, 0}, {8, 8}, {0, 8}}, {{2, 2}, {6, 2}, {6, 6}, {2, 6}}};
+  const game::Area two_points{{{0, 0}, {8, 8}}};
   struct Case {
     const char* name;
     sim::Position at;
@@ -325,12 +325,14 @@ TEST(NationsLeft, AreasCountWholeTileCentresByTheEvenOddRule) {
   };
   for (const Case& c : cases) {
     const std::vector<sim::Position> at{c.at};
-    EXPECT_EQ(count_nations_in_areas(at, std::vector<Area>{outer_with_hole, two_points}, c.divisor), c.counted) << c.name;
+    EXPECT_EQ(game::count_nations_in_areas(at, std::vector<game::Area>{outer_with_hole, two_points}, c.divisor),
+              c.counted)
+        << c.name;
   }
   auto nations = json::parse_tree(R"([{"coordinates": [1, 2, 3]}, {"coordinates": [1.5, 2]}, {"coordinates": [1]},
                                        {"coordinates": [-4, 4294967297]}, {"name": "x"}, 7])");
   ASSERT_TRUE(nations);
-  EXPECT_EQ(nation_coordinates(*nations->as_array()), (std::vector<sim::Position>{{1, 2}, {-4, 1}}));
+  EXPECT_EQ(game::nation_coordinates(*nations->as_array()), (std::vector<sim::Position>{{1, 2}, {-4, 1}}));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace wq::app {
 namespace {
 
-const std::vector<std::string> ALL_MAPS(BUILTIN_MAP_KEYS.begin(), BUILTIN_MAP_KEYS.end());
+const std::vector<std::string> ALL_MAPS(game::BUILTIN_MAP_KEYS.begin(), game::BUILTIN_MAP_KEYS.end());
 
 TEST(ModeBanner, MapsOfEachMode) {
   struct Case {
@@ -28,67 +28,67 @@ TEST(ModeBanner, MapsOfEachMode) {
       {3, {"switzerland"}},
       {4, {"switzerland"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(maps_for_mode(ALL_MAPS, c.mode), c.maps) << int(c.mode);
+  for (const auto& c : cases) EXPECT_EQ(game::maps_for_mode(ALL_MAPS, c.mode), c.maps) << int(c.mode);
   // Outside Threat is on two maps, but needs their invaders' data, which no map has yet.
-  EXPECT_TRUE(mode_on_map(5, "world"));
-  EXPECT_TRUE(mode_on_map(5, "Switzerland Neighbours"));
-  EXPECT_FALSE(mode_on_map(5, "europe"));
-  EXPECT_TRUE(maps_for_mode(ALL_MAPS, 5).empty());
+  EXPECT_TRUE(game::mode_on_map(5, "world"));
+  EXPECT_TRUE(game::mode_on_map(5, "Switzerland Neighbours"));
+  EXPECT_FALSE(game::mode_on_map(5, "europe"));
+  EXPECT_TRUE(game::maps_for_mode(ALL_MAPS, 5).empty());
   // Keys are compared after dropping case, spaces and signs; other maps offer Classic only.
-  EXPECT_FALSE(mode_on_map(0, "Switzerland-Neighbours"));
-  EXPECT_TRUE(mode_on_map(0, "atlantis"));
-  EXPECT_FALSE(mode_on_map(1, "atlantis"));
-  EXPECT_FALSE(mode_on_map(6, "switzerland"));
-  EXPECT_EQ(preferred_map(1), "blacksea");
-  EXPECT_EQ(preferred_map(5), "switzerlandneighbours");
+  EXPECT_FALSE(game::mode_on_map(0, "Switzerland-Neighbours"));
+  EXPECT_TRUE(game::mode_on_map(0, "atlantis"));
+  EXPECT_FALSE(game::mode_on_map(1, "atlantis"));
+  EXPECT_FALSE(game::mode_on_map(6, "switzerland"));
+  EXPECT_EQ(game::preferred_map(1), "blacksea");
+  EXPECT_EQ(game::preferred_map(5), "switzerlandneighbours");
 }
 
 TEST(ModeBanner, MapListAndRepair) {
   const std::vector<std::string> installed{"world", "atlantis", "europe", "switzerland", "world", "greece"};
-  EXPECT_EQ(setup_map_list(installed),
+  EXPECT_EQ(game::setup_map_list(installed),
             (std::vector<std::string>{"europe", "greece", "switzerland", "world", "atlantis"}));
 
   struct Case {
     u8 mode;
     std::string map;
     std::vector<std::string> installed;
-    std::optional<MapSwitch> change;
+    std::optional<game::MapSwitch> change;
   } cases[] = {
-      {4, "europe", ALL_MAPS, MapSwitch{"europe", "switzerland"}},
-      {5, "world", ALL_MAPS, std::nullopt},                                // no map offers it: nothing changes
-      {1, "world", ALL_MAPS, MapSwitch{"world", "blacksea"}},
-      {1, "world", {"world", "usa", "egypt"}, MapSwitch{"world", "egypt"}},  // the first in list order
-      {0, "switzerlandneighbours", ALL_MAPS, MapSwitch{"switzerlandneighbours", "europe"}},
-      {0, "switzerlandneighbours", {"switzerlandneighbours", "usa"}, MapSwitch{"switzerlandneighbours", "usa"}},
-      {2, "greece", ALL_MAPS, std::nullopt},                               // the map offers it
+      {4, "europe", ALL_MAPS, game::MapSwitch{"europe", "switzerland"}},
+      {5, "world", ALL_MAPS, std::nullopt},  // no map offers it: nothing changes
+      {1, "world", ALL_MAPS, game::MapSwitch{"world", "blacksea"}},
+      {1, "world", {"world", "usa", "egypt"}, game::MapSwitch{"world", "egypt"}},  // the first in list order
+      {0, "switzerlandneighbours", ALL_MAPS, game::MapSwitch{"switzerlandneighbours", "europe"}},
+      {0, "switzerlandneighbours", {"switzerlandneighbours", "usa"}, game::MapSwitch{"switzerlandneighbours", "usa"}},
+      {2, "greece", ALL_MAPS, std::nullopt},  // the map offers it
       {3, "europe", {"europe"}, std::nullopt},
   };
   for (const auto& c : cases) {
-    LobbySetup s;
+    game::LobbySetup s;
     s.mode = c.mode;
     s.map = c.map;
-    EXPECT_EQ(repair_map_for_mode(s, c.installed), c.change) << int(c.mode) << " " << c.map;
+    EXPECT_EQ(game::repair_map_for_mode(s, c.installed), c.change) << int(c.mode) << " " << c.map;
     EXPECT_EQ(s.map, c.change ? c.change->to : c.map);
   }
 }
 
 TEST(ModeBanner, RulesLimitsAndNames) {
-  EXPECT_TRUE(mode_lobby_rules(3).team_counts.empty());
-  EXPECT_EQ(mode_lobby_rules(3).teams_refusal, "Coming in a later version");
-  EXPECT_EQ(mode_lobby_rules(8).mode, 5);  // every index above 4 has Outside Threat's row
-  EXPECT_EQ(mode_lobby_rules(2).vs_ai_refusal, "the snow already does the AI's job");
-  EXPECT_EQ(mode_lobby_rules(0).extra_win_refusal, "Coming in a later version");
+  EXPECT_TRUE(game::mode_lobby_rules(3).team_counts.empty());
+  EXPECT_EQ(game::mode_lobby_rules(3).teams_refusal, "Coming in a later version");
+  EXPECT_EQ(game::mode_lobby_rules(8).mode, 5);  // every index above 4 has Outside Threat's row
+  EXPECT_EQ(game::mode_lobby_rules(2).vs_ai_refusal, "the snow already does the AI's job");
+  EXPECT_EQ(game::mode_lobby_rules(0).extra_win_refusal, "Coming in a later version");
   const std::pair<u8, usize> fits[] = {{0, 16}, {1, 8}, {2, 8}, {3, 6}, {4, 6}, {5, 8}};
   for (auto [mode, limit] : fits) {
-    EXPECT_EQ(too_many_players_refusal(mode, limit), std::nullopt) << int(mode);
-    EXPECT_EQ(too_many_players_refusal(mode, limit + 1),
+    EXPECT_EQ(game::too_many_players_refusal(mode, limit), std::nullopt) << int(mode);
+    EXPECT_EQ(game::too_many_players_refusal(mode, limit + 1),
               "Too many players: " + std::to_string(limit + 1) + " of " + std::to_string(limit));
   }
-  EXPECT_EQ(mode_from_name("disasters"), 5);
-  EXPECT_EQ(mode_from_name("neighbours"), 6);
-  EXPECT_EQ(mode_from_name("Classic"), 255);
-  EXPECT_EQ(mode_name(3), "Capture the flag");
-  EXPECT_EQ(mode_name(200), "Outside Threat");
+  EXPECT_EQ(game::mode_from_name("disasters"), 5);
+  EXPECT_EQ(game::mode_from_name("neighbours"), 6);
+  EXPECT_EQ(game::mode_from_name("Classic"), 255);
+  EXPECT_EQ(game::mode_name(3), "Capture the flag");
+  EXPECT_EQ(game::mode_name(200), "Outside Threat");
   EXPECT_EQ(cli::mode_display_name(sim::Mode::TourDeSuisse), "Tour de Suisse");
 }
 
@@ -102,24 +102,24 @@ TEST(ModeBanner, PhoneSentences) {
       {"3 teams", "3 teams"},
       {"\xc3\xa9t\xc3\xa9", "\xc3\x89t\xc3\xa9"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(shorten_for_phone(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(game::shorten_for_phone(in), out) << in;
 }
 
 TEST(ModeBanner, InvaderRuleLine) {
-  EXPECT_EQ(invader_rule_line("the Lunar Reich drops", "the world"),
+  EXPECT_EQ(game::invader_rule_line("the Lunar Reich drops", "the world"),
             "No win by land until 3:00 after the Lunar Reich drops. SIDES decides who wins: the most land at the bell, "
             "10:00 after the Lunar Reich drops (80% ends Free for all early). If no realm is left, the world fell.");
 }
 
 TEST(NetSetup, ModesPlayableOnMaps) {
-  EXPECT_TRUE(is_neighbours_map("Switzerland Neighbours"));
-  EXPECT_FALSE(is_neighbours_map("switzerland"));
-  EXPECT_TRUE(mode_playable_on_map(4, "switzerland"));
-  EXPECT_FALSE(mode_playable_on_map(4, "europe"));
-  EXPECT_FALSE(mode_playable_on_map(0, "switzerlandneighbours"));
+  EXPECT_TRUE(net::is_neighbours_map("Switzerland Neighbours"));
+  EXPECT_FALSE(net::is_neighbours_map("switzerland"));
+  EXPECT_TRUE(net::mode_playable_on_map(4, "switzerland"));
+  EXPECT_FALSE(net::mode_playable_on_map(4, "europe"));
+  EXPECT_FALSE(net::mode_playable_on_map(0, "switzerlandneighbours"));
   // On a map that offers it but whose mode data holds no invaders (every map, today).
-  EXPECT_FALSE(mode_playable_on_map(5, "world"));
-  EXPECT_EQ(mode_map_refusal(1, "switzerlandneighbours"), "Outside Threat only");
+  EXPECT_FALSE(net::mode_playable_on_map(5, "world"));
+  EXPECT_EQ(net::mode_map_refusal(1, "switzerlandneighbours"), "Outside Threat only");
 }
 
 TEST(NetHead, CaptionOfAListedLobby) {

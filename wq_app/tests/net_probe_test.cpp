@@ -10,9 +10,10 @@
 #include "wq_net/wire/client_key.h"
 #include "wq_platform/version_texts.h"
 
-namespace wq::app::net::testing {
+namespace wq::app::testing {
 namespace {
 
+using net::testing::RelayLinkTest;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -39,13 +40,15 @@ class NetProbeTest : public RelayLinkTest {
     return std::move(*relay);
   }
 
-  static ClientHello hello(u16 protocol = OWN_PROTOCOL) {
-    return ClientHello{protocol, "k3y", "Ada", std::string(build_tag()), std::nullopt, short_version(game_version())};
+  static net::ClientHello hello(u16 protocol = OWN_PROTOCOL) {
+    return net::ClientHello{protocol,     "k3y",
+                            "Ada",        std::string(platform::build_tag()),
+                            std::nullopt, platform::short_version(platform::game_version())};
   }
 
-  static Outcome probe(const std::string& url, ClientHello h = hello(), Ms deadline = Ms(20000)) {
+  static Outcome probe(const std::string& url, net::ClientHello h = hello(), Ms deadline = Ms(20000)) {
     Outcome out;
-    out.code = run_net_probe(ProbeRun{url, std::move(h), deadline}, plain_link_maker(),
+    out.code = run_net_probe(ProbeRun{url, std::move(h), deadline}, net::plain_link_maker(),
                              [&](std::string_view line) { out.lines.emplace_back(line); });
     return out;
   }
@@ -64,15 +67,15 @@ class NetProbeTest : public RelayLinkTest {
 
   static std::string hello_line(u32 members = 16) {
     return fmt::format("probe: hello: protocol 4, 100 ms turns, up to {} players a lobby; this game is build {}",
-                       members, build_tag());
+                       members, platform::build_tag());
   }
 };
 
 TEST_F(NetProbeTest, ListsThePublicLobbies) {
   auto relay = relay_with(ALL_FEATURES, "test-relay");
   test_relay::TestLobby own;
-  own.build = std::string(build_tag());
-  own.version = std::string(game_version());
+  own.build = std::string(platform::build_tag());
+  own.version = std::string(platform::game_version());
   own.mode = "classic";
   relay->add_lobby(own);
   test_relay::TestLobby other;
@@ -100,14 +103,14 @@ TEST_F(NetProbeTest, ListsThePublicLobbies) {
               ElementsAre("probe: connected to " + relay->address(), hello_line(),
                           "probe: relay test-relay, features: lobby_mode, lobby_version, start_roster, board",
                           "probe: 2 public lobbies", "probe:   1 Test lobby by alice: 1/16 players, map world, Waiting",
-                          "probe:     version " + std::string(game_version()) + ", mode Classic",
+                          "probe:     version " + std::string(platform::game_version()) + ", mode Classic",
                           "probe:   7 Alps by bo[2J: 3/8 players, map switzerland, Playing, password, another build",
                           "probe:     version 1.1.0, mode Doomsday · 2 teams",
                           "probe:     This lobby plays Velmora 1.1. Update to join."));
   // The hello it sent, and the list it asked for; nothing else.
   const auto texts = relay->texts(0);
   ASSERT_EQ(texts.size(), 2u);
-  EXPECT_EQ(texts[0], client_msg_text(ClientMsg(hello())));
+  EXPECT_EQ(texts[0], net::client_msg_text(net::ClientMsg(hello())));
   EXPECT_EQ(texts[1], R"({"type":"list_lobbies"})");
   EXPECT_TRUE(relay->wait_for_end(0, Ms(5000)));
   EXPECT_EQ(relay->client_close(0), (test_relay::CloseMessage{1000, "left"}));
@@ -124,7 +127,7 @@ TEST_F(NetProbeTest, ARelayWithoutVersionsOrFeatures) {
   EXPECT_THAT(out.lines, ElementsAre(StartsWith("probe: connected"), hello_line(),
                                      "probe: relay before 1.0.6: no version, no features", "probe: 1 public lobbies",
                                      "probe:   1 Test lobby by alice: 1/16 players, map world, Waiting, another build",
-                                     "probe:     " + own_version_text()));
+                                     "probe:     " + platform::own_version_text()));
 }
 
 TEST_F(NetProbeTest, VersionLinesWithTheModeFeatureAlone) {
@@ -132,11 +135,11 @@ TEST_F(NetProbeTest, VersionLinesWithTheModeFeatureAlone) {
   relay->add_lobby(test_relay::TestLobby{.build = "0000000"});
   const Outcome out = probe(relay->address());
   EXPECT_EQ(out.code, 0);
-  EXPECT_THAT(out.lines,
-              ElementsAre(StartsWith("probe: connected"), hello_line(),
-                          "probe: relay relay" + std::string(26, 'v') + ", features: lobby_mode",
-                          "probe: 1 public lobbies", StartsWith("probe:   1 Test lobby"),
-                          "probe:     version none (before 1.0.6), mode none", "probe:     " + own_version_text()));
+  EXPECT_THAT(out.lines, ElementsAre(StartsWith("probe: connected"), hello_line(),
+                                     "probe: relay relay" + std::string(26, 'v') + ", features: lobby_mode",
+                                     "probe: 1 public lobbies", StartsWith("probe:   1 Test lobby"),
+                                     "probe:     version none (before 1.0.6), mode none",
+                                     "probe:     " + platform::own_version_text()));
 }
 
 TEST_F(NetProbeTest, AnEmptyListEndsWell) {
@@ -248,9 +251,9 @@ class NetProbeSlow : public NetProbeTest {};
 
 TEST_F(NetProbeSlow, NoAnswerInTwentySeconds) {
   auto relay = relay_with(ALL_FEATURES, "test-relay", 4, test_relay::Faults{.no_lobby_list = true});
-  const auto begin = LinkClock::now();
+  const auto begin = net::LinkClock::now();
   const Outcome out = probe(relay->address());
-  const auto waited = LinkClock::now() - begin;
+  const auto waited = net::LinkClock::now() - begin;
   EXPECT_EQ(out.code, 3);
   EXPECT_EQ(out.lines.back(), "probe: no answer in 20 s");
   EXPECT_GE(waited, Ms(20000));
@@ -258,4 +261,4 @@ TEST_F(NetProbeSlow, NoAnswerInTwentySeconds) {
 }
 
 }  // namespace
-}  // namespace wq::app::net::testing
+}  // namespace wq::app::testing

@@ -21,22 +21,22 @@ using testing::flat;
 using testing::two_humans;
 
 TEST(NetBot, CulturesFromTheDealOrTheRealm) {
-  EXPECT_EQ(net_bot_culture(new_net_bot(7, 0, false, 1)), sim::Culture::Poland);
-  NetBot dealt = new_net_bot(7, 0, false, 1);
+  EXPECT_EQ(net::net_bot_culture(net::new_net_bot(7, 0, false, 1)), sim::Culture::Poland);
+  net::NetBot dealt = net::new_net_bot(7, 0, false, 1);
   dealt.cultures = {4, 1, 6};
-  EXPECT_EQ(net_bot_culture(dealt), sim::Culture::Egypt);
+  EXPECT_EQ(net::net_bot_culture(dealt), sim::Culture::Egypt);
   // Hands worked out apart from the code from the SplitMix64 draws.
-  EXPECT_EQ(new_net_bot(3, 0, true, 42).cultures, (std::array<u8, 3>{1, 3, 5}));
-  EXPECT_EQ(new_net_bot(1, 0, true, 9).cultures, (std::array<u8, 3>{1, 4, 6}));
-  EXPECT_EQ(new_net_bot(3, 4, true, 42).cultures, new_net_bot(3, 0, true, 42).cultures);
-  EXPECT_EQ(new_net_bot(3, 0, false, 42).cultures[0], 255);
+  EXPECT_EQ(net::new_net_bot(3, 0, true, 42).cultures, (std::array<u8, 3>{1, 3, 5}));
+  EXPECT_EQ(net::new_net_bot(1, 0, true, 9).cultures, (std::array<u8, 3>{1, 4, 6}));
+  EXPECT_EQ(net::new_net_bot(3, 4, true, 42).cultures, net::new_net_bot(3, 0, true, 42).cultures);
+  EXPECT_EQ(net::new_net_bot(3, 0, false, 42).cultures[0], 255);
 }
 
 TEST(NetBot, AiOrdersBecomeAtMostTwoEntriesWithTheRatioAndAttackAsAPair) {
-  const ScriptPlay pair = std::vector<Action>{Action::SetAttackRatio{0.4}, Action::Attack{12}};
+  const net::ScriptPlay pair = std::vector<Action>{Action::SetAttackRatio{0.4}, Action::Attack{12}};
   const struct {
     std::vector<Action> advice;
-    std::vector<ScriptPlay> entries;
+    std::vector<net::ScriptPlay> entries;
   } cases[] = {
       {{Action::SetAttackRatio{0.4}, Action::Attack{12}, Action::Build{sim::UnitKind{}, 5},
         Action::Nuke{sim::NukeKind{}, 9}},
@@ -47,39 +47,39 @@ TEST(NetBot, AiOrdersBecomeAtMostTwoEntriesWithTheRatioAndAttackAsAPair) {
       {{Action::SetAttackRatio{0.4}}, {Action::SetAttackRatio{0.4}}},
       {{}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(ai_order_entries(c.advice), c.entries);
+  for (const auto& c : cases) EXPECT_EQ(net::ai_order_entries(c.advice), c.entries);
 }
 
 TEST(NetBot, GateLoadedOncePerStepAndAgainAfterTwentySteps) {
   sim::Match m = two_humans(true);
-  NetBot bot = new_net_bot(1, 0, false, m.settings.seed);
-  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Loaded{}});
-  EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty());
+  net::NetBot bot = net::new_net_bot(1, 0, false, m.settings.seed);
+  EXPECT_EQ(flat(net::net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_TRUE(net::net_bot_orders(bot, m, nullptr, 0).empty());
   for (int i = 0; i < 19; ++i) {
     sim::step_match(m, {});
-    EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty()) << i;
+    EXPECT_TRUE(net::net_bot_orders(bot, m, nullptr, 0).empty()) << i;
   }
   sim::step_match(m, {});
-  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_EQ(flat(net::net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Loaded{}});
   EXPECT_EQ(bot.orders_produced, 2u);
 }
 
 TEST(NetBot, SpawnTargetsFollowTheOffsetAndRetryEveryThirtySteps) {
   sim::Match m = two_humans(false);
   ASSERT_TRUE(m.spawn_phase);
-  NetBot bot = new_net_bot(1, 5, false, m.settings.seed);  // the sixth target first
-  const std::optional<u32> south = pick_spawn_tile(m, 1, 0.5, 0.8);
+  net::NetBot bot = net::new_net_bot(1, 5, false, m.settings.seed);  // the sixth target first
+  const std::optional<u32> south = net::pick_spawn_tile(m, 1, 0.5, 0.8);
   ASSERT_TRUE(south);
-  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Spawn{*south}});
+  EXPECT_EQ(flat(net::net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Spawn{*south}});
   // The order is never applied: thirty steps later the next target, the first again.
   for (int i = 0; i < 29; ++i) {
     sim::step_match(m, {});
-    EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty()) << i;
+    EXPECT_TRUE(net::net_bot_orders(bot, m, nullptr, 0).empty()) << i;
   }
   sim::step_match(m, {});
-  const std::optional<u32> north_west = pick_spawn_tile(m, 1, 0.3, 0.3);
+  const std::optional<u32> north_west = net::pick_spawn_tile(m, 1, 0.3, 0.3);
   ASSERT_TRUE(north_west);
-  EXPECT_EQ(flat(net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Spawn{*north_west}});
+  EXPECT_EQ(flat(net::net_bot_orders(bot, m, nullptr, 0)), std::vector<Action>{Action::Spawn{*north_west}});
   EXPECT_EQ(bot.spawn_attempts, 2u);
   EXPECT_EQ(bot.spawn_asked, north_west);
 }
@@ -87,11 +87,11 @@ TEST(NetBot, SpawnTargetsFollowTheOffsetAndRetryEveryThirtySteps) {
 // Both seats spawned and played to the first tick of play.
 sim::Match in_play() {
   sim::Match m = two_humans(false);
-  NetBot a = new_net_bot(1, 0, false, 0), b = new_net_bot(2, 1, false, 0);
+  net::NetBot a = net::new_net_bot(1, 0, false, 0), b = net::new_net_bot(2, 1, false, 0);
   while (m.spawn_phase) {
     std::vector<sim::Intent> intents;
-    for (NetBot* bot : {&a, &b})
-      for (const Action& order : flat(net_bot_orders(*bot, m, nullptr, 0))) intents.push_back({bot->realm, order});
+    for (net::NetBot* bot : {&a, &b})
+      for (const Action& order : flat(net::net_bot_orders(*bot, m, nullptr, 0))) intents.push_back({bot->realm, order});
     sim::step_match(m, intents);
   }
   return m;
@@ -100,21 +100,21 @@ sim::Match in_play() {
 TEST(NetBot, TheNationsPaceAndAFullQueueHoldTheAiBack) {
   sim::Match m = in_play();
   ASSERT_TRUE(m.players[1].start);
-  NetBot bot = new_net_bot(1, 0, false, 0);
+  net::NetBot bot = net::new_net_bot(1, 0, false, 0);
   usize turns_with_orders = 0;
   for (int i = 0; i < 200; ++i) {
     const bool due = sim::nation_turn_due(m.tick, 1);
     const u64 before = sim::match_state_hash(m);
     // A full queue on every other nations' turn: nothing then, and nothing caught up later.
     const u64 queued = (m.tick / 10) % 2 == 0 ? 4 : 3;
-    const std::vector<ScriptPlay> orders = net_bot_orders(bot, m, nullptr, queued);
+    const std::vector<net::ScriptPlay> orders = net::net_bot_orders(bot, m, nullptr, queued);
     EXPECT_EQ(sim::match_state_hash(m), before) << "the match is left as found";
     if (!due || queued > 3) {
       EXPECT_TRUE(orders.empty()) << m.tick;
     }
     EXPECT_LE(orders.size(), 2u);
     if (!orders.empty()) ++turns_with_orders;
-    EXPECT_TRUE(net_bot_orders(bot, m, nullptr, 0).empty()) << "once per step";
+    EXPECT_TRUE(net::net_bot_orders(bot, m, nullptr, 0).empty()) << "once per step";
     std::vector<sim::Intent> intents;
     for (const Action& order : flat(orders)) intents.push_back({1, order});
     sim::step_match(m, intents);
@@ -124,13 +124,13 @@ TEST(NetBot, TheNationsPaceAndAFullQueueHoldTheAiBack) {
 
 TEST(NetBot, PauseWordsLeaveThePlanWhenTheirMomentComes) {
   sim::Match m = in_play();
-  NetBot bot = new_net_bot(1, 0, false, 0);
-  bot.pause.words = {{PauseWordKind::Resume, 0}, {PauseWordKind::Ask, 0}};
-  const PauseControl running{};
-  const std::vector<Action> first = flat(net_bot_orders(bot, m, &running, 4));
+  net::NetBot bot = net::new_net_bot(1, 0, false, 0);
+  bot.pause.words = {{net::PauseWordKind::Resume, 0}, {net::PauseWordKind::Ask, 0}};
+  const net::PauseControl running{};
+  const std::vector<Action> first = flat(net::net_bot_orders(bot, m, &running, 4));
   EXPECT_EQ(first, std::vector<Action>{Action::AskPause{}});
-  EXPECT_EQ(bot.pause.words, (std::vector<PauseWord>{{PauseWordKind::Resume, 0}}));
-  EXPECT_TRUE(net_bot_orders(bot, m, &running, 4).empty());
+  EXPECT_EQ(bot.pause.words, (std::vector<net::PauseWord>{{net::PauseWordKind::Resume, 0}}));
+  EXPECT_TRUE(net::net_bot_orders(bot, m, &running, 4).empty());
 }
 
 // An ask leaves the plan only when the pause rules would take it; an ask they
@@ -139,44 +139,46 @@ TEST(NetBot, AnAskWaitsUntilThePauseRulesTakeIt) {
   const sim::Match gated = two_humans(true), playing = in_play();
   sim::Match decided = playing;
   decided.winner = 2;
-  PauseControl asks_used{};
+  net::PauseControl asks_used{};
   asks_used.ask_counts[1] = 3;
-  PauseControl failed_lately{};
+  net::PauseControl failed_lately{};
   failed_lately.failed_ask_turn[1] = 100;
   failed_lately.next_turn = 399;
-  PauseControl failed_long_ago = failed_lately;
+  net::PauseControl failed_long_ago = failed_lately;
   failed_long_ago.next_turn = 400;
-  PauseControl voting{};
-  voting.state = pause::Voting{50, 2};
+  net::PauseControl voting{};
+  voting.state = net::pause::Voting{50, 2};
   const struct {
     const char* why;
     const sim::Match& match;
-    const PauseControl& control;
+    const net::PauseControl& control;
     bool sent;
   } cases[] = {
-      {"in play", playing, PauseControl{}, true},
-      {"behind the start gate", gated, PauseControl{}, false},
-      {"decided", decided, PauseControl{}, false},
+      {"in play", playing, net::PauseControl{}, true},
+      {"behind the start gate", gated, net::PauseControl{}, false},
+      {"decided", decided, net::PauseControl{}, false},
       {"no asks left", playing, asks_used, false},
       {"a failed ask 299 turns ago", playing, failed_lately, false},
       {"a failed ask 300 turns ago", playing, failed_long_ago, true},
       {"a vote running", playing, voting, false},
   };
   for (const auto& c : cases) {
-    PausePlan plan{.words = {{PauseWordKind::Ask, 0}}};
-    const std::vector<Action> sent = flat(pause_plan_plays(plan, 1, c.control, c.match));
+    net::PausePlan plan{.words = {{net::PauseWordKind::Ask, 0}}};
+    const std::vector<Action> sent = flat(net::pause_plan_plays(plan, 1, c.control, c.match));
     EXPECT_EQ(sent == std::vector<Action>{Action::AskPause{}}, c.sent) << c.why;
     EXPECT_EQ(plan.words.empty(), c.sent) << c.why;
   }
 }
 
 TEST(NetInput, Lines) {
-  const NetInput leave{};
-  const auto lag = [](u8 l) { return NetInput{NetInput::Kind::Lag, l, {}}; };
-  const auto pause = [](PauseWordKind k, u8 arg) { return NetInput{NetInput::Kind::Pause, 0, {k, arg}}; };
+  const net::NetInput leave{};
+  const auto lag = [](u8 l) { return net::NetInput{net::NetInput::Kind::Lag, l, {}}; };
+  const auto pause = [](net::PauseWordKind k, u8 arg) {
+    return net::NetInput{net::NetInput::Kind::Pause, 0, {k, arg}};
+  };
   const struct {
     std::string_view line;
-    std::optional<NetInput> command;
+    std::optional<net::NetInput> command;
   } cases[] = {
       {"leave", leave},
       {"leave now", leave},
@@ -188,24 +190,24 @@ TEST(NetInput, Lines) {
       {"lag mars", std::nullopt},
       {"lag", std::nullopt},
       {"LAG us", std::nullopt},
-      {"pause ask", pause(PauseWordKind::Ask, 0)},
-      {"pause yes", pause(PauseWordKind::Vote, 1)},
-      {"pause answer none", pause(PauseWordKind::Answer, 2)},
+      {"pause ask", pause(net::PauseWordKind::Ask, 0)},
+      {"pause yes", pause(net::PauseWordKind::Vote, 1)},
+      {"pause answer none", pause(net::PauseWordKind::Answer, 2)},
       {"pause answer", std::nullopt},
       {"pause answer yes please", std::nullopt},
       {"", std::nullopt},
       {"   ", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(parse_net_input_line(c.line), c.command) << c.line;
-  EXPECT_EQ(country_name_match(" EGYPT "), 2);
-  EXPECT_EQ(country_name_match("france"), 255);
+  for (const auto& c : cases) EXPECT_EQ(net::parse_net_input_line(c.line), c.command) << c.line;
+  EXPECT_EQ(net::country_name_match(" EGYPT "), 2);
+  EXPECT_EQ(net::country_name_match("france"), 255);
 }
 
 TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
   for (const bool leave_at_end : {true, false}) {
     std::deque<std::string> lines{"pause ask", "hello", "lag egypt", "leave"};
-    auto [sender, receiver] = net::make_channel<NetInput>();
-    read_net_input(
+    auto [sender, receiver] = make_channel<net::NetInput>();
+    net::read_net_input(
         [&]() -> std::optional<std::string> {
           if (lines.empty()) return std::nullopt;
           std::string l = lines.front();
@@ -213,18 +215,20 @@ TEST(NetInput, TheReaderKeepsTheOrderAndLeavesAtTheEndOnlyWhenAsked) {
           return l;
         },
         sender, leave_at_end);
-    std::vector<NetInput::Kind> kinds;
+    std::vector<net::NetInput::Kind> kinds;
     while (auto item = receiver.try_receive().item) kinds.push_back(item->kind);
-    std::vector<NetInput::Kind> want{NetInput::Kind::Pause, NetInput::Kind::Lag, NetInput::Kind::Leave};
-    if (leave_at_end) want.push_back(NetInput::Kind::Leave);
+    std::vector<net::NetInput::Kind> want{net::NetInput::Kind::Pause, net::NetInput::Kind::Lag,
+                                          net::NetInput::Kind::Leave};
+    if (leave_at_end) want.push_back(net::NetInput::Kind::Leave);
     EXPECT_EQ(kinds, want);
   }
   // A receiver that is gone ends the reader at its first command.
   usize asked = 0;
-  auto [sender, receiver] = net::make_channel<NetInput>();
+  auto [sender, receiver] = make_channel<net::NetInput>();
   { auto gone = std::move(receiver); }
-  read_net_input([&]() -> std::optional<std::string> { return ++asked < 5 ? std::optional<std::string>("leave") : std::nullopt; },
-                 sender, true);
+  net::read_net_input(
+      [&]() -> std::optional<std::string> { return ++asked < 5 ? std::optional<std::string>("leave") : std::nullopt; },
+      sender, true);
   EXPECT_EQ(asked, 1u);
 }
 

@@ -15,7 +15,7 @@
 namespace wq::app::testing {
 namespace {
 
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 
 class NetForms : public HeadlessFixture {
  protected:
@@ -31,7 +31,7 @@ TEST_F(NetForms, ReadingTakesWhatAFormMayHold) {
   const struct {
     const char* what;
     std::string text;
-    NetForm form;
+    net::NetForm form;
     bool warned;
   } cases[] = {
       {"a whole form", R"({"key":")" + key40 + R"(","name":"Ada","server":"wss://relay.example/"})",
@@ -46,44 +46,44 @@ TEST_F(NetForms, ReadingTakesWhatAFormMayHold) {
   };
   for (const auto& k : cases) {
     LogCapture log;
-    EXPECT_EQ(read_net_form(file(k.text)), k.form) << k.what;
+    EXPECT_EQ(net::read_net_form(file(k.text)), k.form) << k.what;
     EXPECT_EQ(log.text().find("is not a form this game wrote; the Multiplayer page starts empty") != std::string::npos,
               k.warned)
         << k.what;
   }
   // Missing, or too large: the default form, quietly.
   LogCapture log;
-  EXPECT_EQ(read_net_form(root() / "none.json"), NetForm{});
+  EXPECT_EQ(net::read_net_form(root() / "none.json"), net::NetForm{});
   const std::string padded = R"({"name":"Ada"})";
-  EXPECT_EQ(read_net_form(file(padded + std::string(65536 - padded.size(), ' '))).name, "Ada");
-  EXPECT_EQ(read_net_form(file(padded + std::string(65537 - padded.size(), ' '))), NetForm{});
+  EXPECT_EQ(net::read_net_form(file(padded + std::string(65536 - padded.size(), ' '))).name, "Ada");
+  EXPECT_EQ(net::read_net_form(file(padded + std::string(65537 - padded.size(), ' '))), net::NetForm{});
   EXPECT_TRUE(log.text().empty());
 }
 
 TEST_F(NetForms, SavingWritesThePrettyFormAndReadsBack) {
-  const NetForm form{"ws://127.0.0.1:9/", "Ada \"the\" first", std::string(32, 'a')};
+  const net::NetForm form{"ws://127.0.0.1:9/", "Ada \"the\" first", std::string(32, 'a')};
   const fs::path path = root() / "deeper" / "net.json";
-  ASSERT_TRUE(save_net_form_file(form, path));
+  ASSERT_TRUE(net::save_net_form_file(form, path));
   EXPECT_EQ(read_file_text(path), "{\n  \"key\": \"" + std::string(32, 'a') +
                                       "\",\n  \"name\": \"Ada \\\"the\\\" first\",\n  \"server\": \"ws://127.0.0.1:9/\"\n}\n");
   EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
-  EXPECT_EQ(read_net_form(path), form);
+  EXPECT_EQ(net::read_net_form(path), form);
   // A folder in the way: the failure is logged, the old file left alone.
   LogCapture log;
   fs::create_directories(root() / "blocked.json");
-  write_net_form(form, root() / "blocked.json");
+  net::write_net_form(form, root() / "blocked.json");
   EXPECT_THAT(log.text(), ::testing::HasSubstr("could not remember the Multiplayer form in"));
 }
 
 TEST(NetFormCheck, TheFirstFailingCheckAnswers) {
   const auto with = [](std::string name, std::string key, std::string server) {
-    return net_target(std::move(server), std::move(key), std::move(name), plan::Browse{});
+    return net::net_target(std::move(server), std::move(key), std::move(name), net::plan::Browse{});
   };
   const std::string name_text = "Your name must be 1 to 24 letters.";
   const std::string key_text = "That key cannot be right: it is too long or has spaces.";
   const std::string server_text = "The server address must start with ws:// or wss://.";
   const struct {
-    NetTarget target;
+    net::NetTarget target;
     std::optional<std::string> answer;
   } cases[] = {
       {with("Ada", "", "wss://relay/"), std::nullopt},
@@ -99,30 +99,31 @@ TEST(NetFormCheck, TheFirstFailingCheckAnswers) {
       {with("Ada", "", "WSS://relay/"), server_text},
       {with("", "", "http://relay/"), name_text},
   };
-  for (const auto& k : cases) EXPECT_EQ(check_net_form(k.target), k.answer) << k.target.name << " " << k.target.server;
+  for (const auto& k : cases)
+    EXPECT_EQ(net::check_net_form(k.target), k.answer) << k.target.name << " " << k.target.server;
   // No server at all: the player is told how to give one.
-  EXPECT_THAT(check_net_form(with("Ada", "", "")).value_or(""), ::testing::HasSubstr("--relay URL"));
-  EXPECT_TRUE(subnormals_kept());
+  EXPECT_THAT(net::check_net_form(with("Ada", "", "")).value_or(""), ::testing::HasSubstr("--relay URL"));
+  EXPECT_TRUE(net::subnormals_kept());
 }
 
 TEST(NetFormCheck, DisplayTextRule) {
-  EXPECT_EQ(check_display_text("  ", 24, "the name"), "the name is empty");
-  EXPECT_EQ(check_display_text("abc", 2, "the name"), "the name is longer than 2 characters");
-  EXPECT_EQ(check_display_text("a\u00ADb", 24, "the name"), "the name has a character that cannot be shown");
-  EXPECT_EQ(check_display_text(" ab", 24, "the name"), "the name starts or ends with a space");
-  EXPECT_EQ(check_display_text("Zoë", 3, "the name"), std::nullopt);
+  EXPECT_EQ(net::check_display_text("  ", 24, "the name"), "the name is empty");
+  EXPECT_EQ(net::check_display_text("abc", 2, "the name"), "the name is longer than 2 characters");
+  EXPECT_EQ(net::check_display_text("a\u00ADb", 24, "the name"), "the name has a character that cannot be shown");
+  EXPECT_EQ(net::check_display_text(" ab", 24, "the name"), "the name starts or ends with a space");
+  EXPECT_EQ(net::check_display_text("Zoë", 3, "the name"), std::nullopt);
 }
 
 TEST(NetTarget, TheFormsRecordHasThePagesFixedValues) {
-  const NetTarget t = net_target("ws://r/", "k", "Ada", plan::Quick{});
+  const net::NetTarget t = net::net_target("ws://r/", "k", "Ada", net::plan::Quick{});
   EXPECT_EQ(t.server, "ws://r/");
-  EXPECT_EQ(t.build, std::string(build_tag()));
+  EXPECT_EQ(t.build, std::string(platform::build_tag()));
   EXPECT_EQ(t.board_min_ticks, 1800u);
   EXPECT_FALSE(t.start_rule.on || t.record_replay || t.keep_turn_hashes || t.back_to_lobby || t.any_turn_length);
   EXPECT_FALSE(t.test_protocol || t.replay_file);
-  EXPECT_TRUE(is_default_server(""));
-  EXPECT_TRUE(is_default_server(" // "));
-  EXPECT_FALSE(is_default_server("ws://r/"));
+  EXPECT_TRUE(net::is_default_server(""));
+  EXPECT_TRUE(net::is_default_server(" // "));
+  EXPECT_FALSE(net::is_default_server("ws://r/"));
 }
 
 // Options as the parser leaves them (it refuses some mixes the harness still orders).
@@ -139,34 +140,34 @@ TEST(NetHarness, PlansFollowTheOptions) {
   // The join wins over the create; an empty password sends none, the variable unread.
   {
     auto [p, rule] = net_harness_lobby(Opts{}.join("AB12").create("X").password("").o, "secret");
-    EXPECT_EQ(p, LobbyPlan(plan::Join{net::LobbyCode{"AB12"}, std::nullopt}));
-    EXPECT_EQ(rule, (StartRule{true, 2, 30000}));
+    EXPECT_EQ(p, net::LobbyPlan(net::plan::Join{net::LobbyCode{"AB12"}, std::nullopt}));
+    EXPECT_EQ(rule, (net::StartRule{true, 2, 30000}));
   }
   {
     auto [p, rule] = net_harness_lobby(Opts{}.join("AB12").o, "secret");
-    EXPECT_EQ(p, LobbyPlan(plan::Join{net::LobbyCode{"AB12"}, std::string("secret")}));
+    EXPECT_EQ(p, net::LobbyPlan(net::plan::Join{net::LobbyCode{"AB12"}, std::string("secret")}));
   }
   {
     auto [p, rule] = net_harness_lobby(Opts{}.create("Mine").start_at(0).o, std::nullopt);
-    EXPECT_EQ(p, LobbyPlan(plan::Create{NewLobby{"Mine", std::nullopt, std::nullopt, 16, true}}));
-    EXPECT_EQ(rule, (StartRule{true, 1, 0}));
+    EXPECT_EQ(p, net::LobbyPlan(net::plan::Create{net::NewLobby{"Mine", std::nullopt, std::nullopt, 16, true}}));
+    EXPECT_EQ(rule, (net::StartRule{true, 1, 0}));
   }
   {
     Opts opts = Opts{}.create("Mine").extra(R"({"mode":"doomsday"})").start_at(3);
     opts.o.test_players = {netem::NetProfile::Germany, netem::NetProfile::Us};
     auto [p, rule] = net_harness_lobby(opts.o, std::nullopt);
-    const auto& create = std::get<plan::Create>(p);
+    const auto& create = std::get<net::plan::Create>(p);
     EXPECT_EQ(create.lobby.max_players, 8);
     ASSERT_TRUE(create.lobby.settings);
     EXPECT_EQ(create.lobby.settings->map, "world");
     EXPECT_EQ(create.lobby.settings->extra.dump(), R"({"mode":"doomsday"})");
-    EXPECT_EQ(rule, (StartRule{true, 3, 3000}));
+    EXPECT_EQ(rule, (net::StartRule{true, 3, 3000}));
   }
   {
     Options netbot;
     netbot.netbot = true;
     auto [p, rule] = net_harness_lobby(netbot, std::nullopt);
-    EXPECT_EQ(p, LobbyPlan(plan::Quick{}));
+    EXPECT_EQ(p, net::LobbyPlan(net::plan::Quick{}));
     EXPECT_FALSE(rule.on);
   }
 }

@@ -15,9 +15,9 @@ inline sim::Match two_humans(bool gated) {
                           .gated = gated});
 }
 
-inline std::vector<sim::Action> flat(const std::vector<ScriptPlay>& plays) {
+inline std::vector<sim::Action> flat(const std::vector<net::ScriptPlay>& plays) {
   std::vector<sim::Action> out;
-  for (const ScriptPlay& p : plays) {
+  for (const net::ScriptPlay& p : plays) {
     if (const auto* one = std::get_if<sim::Action>(&p)) out.push_back(*one);
     else for (const sim::Action& a : std::get<std::vector<sim::Action>>(p)) out.push_back(a);
   }

@@ -21,27 +21,27 @@ using testing::two_humans;
 
 TEST(NetScript, GateNudgesOncePerTwentyStepsAndOncePerTick) {
   sim::Match m = two_humans(true);
-  NetScript s = new_net_script(1, 0);
-  EXPECT_EQ(flat(run_net_script(s, m)), std::vector<Action>{Action::Loaded{}});
-  EXPECT_TRUE(run_net_script(s, m).empty());  // the same step again
+  net::NetScript s = net::new_net_script(1, 0);
+  EXPECT_EQ(flat(net::run_net_script(s, m)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_TRUE(net::run_net_script(s, m).empty());  // the same step again
   for (int i = 0; i < 19; ++i) {
     sim::step_match(m, {});
-    EXPECT_TRUE(run_net_script(s, m).empty()) << i;
+    EXPECT_TRUE(net::run_net_script(s, m).empty()) << i;
   }
   sim::step_match(m, {});
-  EXPECT_EQ(flat(run_net_script(s, m)), std::vector<Action>{Action::Loaded{}});
+  EXPECT_EQ(flat(net::run_net_script(s, m)), std::vector<Action>{Action::Loaded{}});
 }
 
 TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
   sim::Match m = two_humans(false);
-  NetScript a = new_net_script(1, 0), b = new_net_script(2, 1);
+  net::NetScript a = net::new_net_script(1, 0), b = net::new_net_script(2, 1);
   EXPECT_EQ(b.surrender_at, 850u);
   EXPECT_TRUE(a.want_auto_expand);
   std::vector<Action> a_orders;
   for (u32 step = 0; step < m.settings.spawn_phase_ticks + 30; ++step) {
     std::vector<sim::Intent> intents;
-    for (NetScript* s : {&a, &b})
-      for (const Action& order : flat(run_net_script(*s, m))) {
+    for (net::NetScript* s : {&a, &b})
+      for (const Action& order : flat(net::run_net_script(*s, m))) {
         if (s == &a && m.tick >= m.settings.spawn_phase_ticks) a_orders.push_back(order);
         intents.push_back({s->realm, order});
       }
@@ -50,7 +50,7 @@ TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
   ASSERT_TRUE(a.start_tile && b.start_tile);
   EXPECT_EQ(m.players[1].start, a.start_tile);
   // A later pick keeps 30 tiles from the starts the match holds.
-  const auto later = pick_spawn_tile(m, 3, 0.5, 0.5);
+  const auto later = net::pick_spawn_tile(m, 3, 0.5, 0.5);
   ASSERT_TRUE(later);
   for (u16 r : {1, 2})
     if (m.players[r].start) {
@@ -67,7 +67,7 @@ TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
 
 TEST(NetScript, ResearchPathListsEveryNeedFirstAndOnce) {
   std::vector<sim::TechId> path;
-  research_path(sim::TechId::LaserSatellite, path);
+  net::research_path(sim::TechId::LaserSatellite, path);
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.back(), sim::TechId::LaserSatellite);
   for (usize i = 0; i < path.size(); ++i) {
@@ -83,32 +83,32 @@ TEST(NetScript, ResearchPathListsEveryNeedFirstAndOnce) {
 TEST(HeadlessOnline, PauseWordsAndLines) {
   const struct {
     std::string_view line;
-    std::optional<PauseWord> word;
+    std::optional<net::PauseWord> word;
   } words[] = {
-      {"pause ask", PauseWord{PauseWordKind::Ask, 0}},
-      {"  pause   yes ", PauseWord{PauseWordKind::Vote, 1}},
-      {"pause no", PauseWord{PauseWordKind::Vote, 0}},
-      {"pause resume", PauseWord{PauseWordKind::Resume, 0}},
-      {"pause answer none", PauseWord{PauseWordKind::Answer, 2}},
+      {"pause ask", net::PauseWord{net::PauseWordKind::Ask, 0}},
+      {"  pause   yes ", net::PauseWord{net::PauseWordKind::Vote, 1}},
+      {"pause no", net::PauseWord{net::PauseWordKind::Vote, 0}},
+      {"pause resume", net::PauseWord{net::PauseWordKind::Resume, 0}},
+      {"pause answer none", net::PauseWord{net::PauseWordKind::Answer, 2}},
       {"pause answer yes now", std::nullopt},
       {"pause", std::nullopt},
       {"lag egypt", std::nullopt},
       {"hello", std::nullopt},
   };
-  for (const auto& w : words) EXPECT_EQ(read_pause_word(w.line), w.word) << w.line;
-  EXPECT_EQ(pause_word_debug({PauseWordKind::Vote, 1}), "Vote(true)");
-  EXPECT_EQ(pause_word_debug({PauseWordKind::Answer, 2}), "Answer(Silent)");
+  for (const auto& w : words) EXPECT_EQ(net::read_pause_word(w.line), w.word) << w.line;
+  EXPECT_EQ(net::pause_word_debug({net::PauseWordKind::Vote, 1}), "Vote(true)");
+  EXPECT_EQ(net::pause_word_debug({net::PauseWordKind::Answer, 2}), "Answer(Silent)");
 
   const struct {
-    PauseEvent event;
+    net::PauseEvent event;
     std::string line;
   } lines[] = {
-      {{12, pause_event::Asked{1, {1, 2}}}, "net: pause asked turn=12 by=1 required=1,2"},
-      {{14, pause_event::Passed{}}, "net: pause passed turn=14 held_from=15"},
-      {{20, pause_event::Failed{FailReason::No, 2}}, "net: pause failed turn=20 why=no by=2"},
-      {{20, pause_event::Failed{FailReason::Silence, 0}}, "net: pause failed turn=20 why=silence"},
-      {{30, pause_event::Countdown{std::nullopt}}, "net: pause countdown turn=30 by=auto"},
-      {{60, pause_event::Resumed{30}}, "net: pause resumed turn=60 held=30"},
+      {{12, net::pause_event::Asked{1, {1, 2}}}, "net: pause asked turn=12 by=1 required=1,2"},
+      {{14, net::pause_event::Passed{}}, "net: pause passed turn=14 held_from=15"},
+      {{20, net::pause_event::Failed{net::FailReason::No, 2}}, "net: pause failed turn=20 why=no by=2"},
+      {{20, net::pause_event::Failed{net::FailReason::Silence, 0}}, "net: pause failed turn=20 why=silence"},
+      {{30, net::pause_event::Countdown{std::nullopt}}, "net: pause countdown turn=30 by=auto"},
+      {{60, net::pause_event::Resumed{30}}, "net: pause resumed turn=60 held=30"},
   };
   for (const auto& l : lines) EXPECT_EQ(pause_event_line(l.event), l.line);
 }

@@ -15,7 +15,7 @@
 namespace wq::app::testing {
 namespace {
 
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 
 json::Value extra_of(std::string_view text) { return json::parse_tree(text).value(); }
 
@@ -67,7 +67,7 @@ TEST_P(OnlineRelay, PlansReachTheirLobbyAndTheStartGivesEqualMatches) {
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(started->start.settings, reference_settings());
     EXPECT_EQ(started->start.seats.names, (std::vector<std::string>{"alice", "bob"}));
-    EXPECT_EQ(d->client.state, ClientState::InMatch);
+    EXPECT_EQ(d->client.state, net::ClientState::InMatch);
     EXPECT_EQ(d->match->settings, reference_settings());
   }
   EXPECT_EQ(alice->last<ev::MatchStart>()->start.own_realm, std::optional<u16>(1));
@@ -98,17 +98,18 @@ TEST_F(OnlinePlans, BrowseListsAndQuickJoinsTheOpenLobby) {
   other.build = "another";
   relay_->add_lobby(other);
   LogCapture log;
-  Driven& host = add_client(target("host", plan::Create{NewLobby{"Open", std::nullopt, std::nullopt, 16, true}}));
+  Driven& host =
+      add_client(target("host", net::plan::Create{net::NewLobby{"Open", std::nullopt, std::nullopt, 16, true}}));
   ASSERT_TRUE(pump([&] { return host.client.lobby.has_value(); })) << host.debug();
-  Driven& browser = add_client(target("browser", plan::Browse{}));
-  Driven& quick = add_client(target("quick", plan::Quick{}));
+  Driven& browser = add_client(target("browser", net::plan::Browse{}));
+  Driven& quick = add_client(target("quick", net::plan::Quick{}));
   ASSERT_TRUE(pump([&] { return quick.client.lobby.has_value() && browser.client.lobby_list.size() == 2; }))
       << quick.debug() << browser.debug();
-  EXPECT_EQ(browser.client.state, ClientState::Browsing);
+  EXPECT_EQ(browser.client.state, net::ClientState::Browsing);
   EXPECT_GE(browser.count<ev::BackToBrowser>(), 1u);
   EXPECT_EQ(quick.client.lobby->id, 1000u);
   EXPECT_EQ(quick.client.lobby->you, 2);
-  EXPECT_EQ(quick.client.state, ClientState::InLobby);
+  EXPECT_EQ(quick.client.state, net::ClientState::InLobby);
   EXPECT_THAT(log.text(), ::testing::HasSubstr("online: in lobby 1000 (T1000) as member 2"));
   // The lobby of another build was passed over.
   EXPECT_TRUE(quick.client.lobby_list.size() >= 2);
@@ -118,14 +119,15 @@ TEST_F(OnlinePlans, BrowseListsAndQuickJoinsTheOpenLobby) {
 // lone host moves to the older lobby, once, and its own "left" says nothing.
 TEST_F(OnlinePlans, TheLoneQuickHostMovesToTheOlderLobby) {
   start_relay(false);
-  Driven& first = add_client(target("first", plan::Quick{}));
+  Driven& first = add_client(target("first", net::plan::Quick{}));
   ASSERT_TRUE(pump([&] { return first.client.lobby.has_value(); })) << first.debug();
   // The second opens a lobby of its own, then plays the quick plan.
-  Driven& second = add_client(target("second", plan::Create{NewLobby{"Second", std::nullopt, std::nullopt, 16, true}}));
+  Driven& second =
+      add_client(target("second", net::plan::Create{net::NewLobby{"Second", std::nullopt, std::nullopt, 16, true}}));
   ASSERT_TRUE(pump([&] { return second.client.lobby.has_value(); })) << second.debug();
   ASSERT_EQ(second.client.lobby->id, 1001u);
   // The lone host of the newer lobby runs a quick plan from here on.
-  second.client.target.plan = plan::Quick{};
+  second.client.target.plan = net::plan::Quick{};
   LogCapture log;
   skew_ += 3000;
   ASSERT_TRUE(pump([&] { return second.client.lobby && second.client.lobby->id == 1000; })) << second.debug();
@@ -143,12 +145,12 @@ TEST_F(OnlinePlans, TheLoneQuickHostMovesToTheOlderLobby) {
 TEST_F(OnlinePlans, AnUnreadableFrameEndsTheSession) {
   start_relay(false);
   LogCapture log;
-  Driven& d = add_client(target("ada", plan::Browse{}));
+  Driven& d = add_client(target("ada", net::plan::Browse{}));
   ASSERT_TRUE(pump([&] { return d.client.connected; }));
   relay_->send_text(0, "{\"type\":\"pong\"");
-  ASSERT_TRUE(pump([&] { return d.client.state == ClientState::Closed; })) << d.debug();
+  ASSERT_TRUE(pump([&] { return d.client.state == net::ClientState::Closed; })) << d.debug();
   ASSERT_NE(d.last<ev::SessionFailed>(), nullptr);
-  EXPECT_EQ(d.last<ev::SessionFailed>()->text, UNREADABLE_TEXT);
+  EXPECT_EQ(d.last<ev::SessionFailed>()->text, net::UNREADABLE_TEXT);
   EXPECT_THAT(log.text(), ::testing::HasSubstr("unreadable message from the relay: "));
 }
 
@@ -163,11 +165,11 @@ TEST_F(OnlinePlans, AWelcomeFaultBuildsNoMatch) {
       m.set("settings", std::move(settings));
     }
   });
-  NewLobby lobby{"Test", std::nullopt, LobbyPreset{"isle", extra_of(TWO_PLAYERS)}, 16, true};
-  Driven& alice = add_client(target("alice", plan::Create{lobby}));
+  net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", extra_of(TWO_PLAYERS)}, 16, true};
+  Driven& alice = add_client(target("alice", net::plan::Create{lobby}));
   ASSERT_TRUE(pump([&] { return alice.client.lobby.has_value(); })) << alice.debug();
-  request_start_match(alice.client, {1});
-  ASSERT_TRUE(pump([&] { return alice.client.state == ClientState::Closed; })) << alice.debug();
+  net::request_start_match(alice.client, {1});
+  ASSERT_TRUE(pump([&] { return alice.client.state == net::ClientState::Closed; })) << alice.debug();
   EXPECT_EQ(alice.last<ev::SessionFailed>()->text, "The server plays 50 ms turns, and this game only plays 100 ms turns.");
   EXPECT_FALSE(alice.match);
   EXPECT_EQ(alice.count<ev::MatchStart>(), 0u);
@@ -191,9 +193,9 @@ TEST_F(OnlineMatch, ADroppedPlayerComesBackAndCatchesUp) {
   const ev::ReconnectScheduled* scheduled = bob->last<ev::ReconnectScheduled>();
   EXPECT_EQ(scheduled->delay_ms, 100u);
   EXPECT_EQ(scheduled->attempt, 1u);
-  EXPECT_EQ(bob->client.state, ClientState::Reconnecting);
+  EXPECT_EQ(bob->client.state, net::ClientState::Reconnecting);
   relay_->emit_turns(20);  // Bob misses these
-  ASSERT_TRUE(pump([&] { return bob->count<ev::Resumed>() == 1 && bob->client.state == ClientState::InMatch; }))
+  ASSERT_TRUE(pump([&] { return bob->count<ev::Resumed>() == 1 && bob->client.state == net::ClientState::InMatch; }))
       << bob->debug();
   EXPECT_GT(bob->last<ev::Resumed>()->turn, 0u);
   ASSERT_TRUE(pump([&] { return bob->client.lockstep->next_turn == 50 && alice->client.lockstep->next_turn == 50; }))
@@ -227,12 +229,12 @@ TEST_F(OnlineMatch, AClientFarBehindARelayWhoseOtherSeatLeftCatchesUp) {
   const std::string code = relay_->lobby_codes().at(0);
   const auto relay_turn = [&] { return relay_->next_turn(code).value_or(0); };
   bob->held = true;
-  relay_->emit_turns(TURN_WINDOW + 1500);
+  relay_->emit_turns(net::TURN_WINDOW + 1500);
   ASSERT_TRUE(pump([&] {
     relay_->emit_turns(1);
-    return bob->client.lockstep->announced_end > 10 + TURN_WINDOW + 1500;
+    return bob->client.lockstep->announced_end > 10 + net::TURN_WINDOW + 1500;
   })) << "announced " << bob->client.lockstep->announced_end;
-  EXPECT_EQ(count_ready_turns(*bob->client.lockstep), TURN_WINDOW + 1);
+  EXPECT_EQ(net::count_ready_turns(*bob->client.lockstep), net::TURN_WINDOW + 1);
   EXPECT_EQ(bob->client.resumes_sent, 0u);  // nothing asked while the window is full
 
   bob->held = false;
@@ -243,7 +245,7 @@ TEST_F(OnlineMatch, AClientFarBehindARelayWhoseOtherSeatLeftCatchesUp) {
   EXPECT_EQ(bob->client.reconnects, 0u);  // caught up by asking, not by a new welcome
   EXPECT_GE(bob->client.resumes_sent, 1u);
   ASSERT_FALSE(bob->client.turn_ranges.empty());
-  EXPECT_EQ(bob->client.turn_ranges.front().first, 10 + TURN_WINDOW + 1);
+  EXPECT_EQ(bob->client.turn_ranges.front().first, 10 + net::TURN_WINDOW + 1);
 }
 
 // Bob plays from as far as Egypt, then from Germany: his turns come late, his

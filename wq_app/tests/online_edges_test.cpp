@@ -17,7 +17,7 @@ namespace wq::app::testing {
 namespace {
 
 using K = net::ServerKind;
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 
 template <K Kind, class R>
 net::ServerMsg msg(R record) {
@@ -58,9 +58,9 @@ net::ServerWelcome welcome_record(std::string map = "isle", u32 turn_ms = 100, s
                             std::move(players), turn};
 }
 
-std::vector<std::string> queued_types(const OnlineClient& c) {
+std::vector<std::string> queued_types(const net::OnlineClient& c) {
   std::vector<std::string> out;
-  for (const ControlItem& item : c.sender.control) out.emplace_back(net::CLIENT_MSG_TYPES[item.index()]);
+  for (const net::ControlItem& item : c.sender.control) out.emplace_back(net::CLIENT_MSG_TYPES[item.index()]);
   return out;
 }
 
@@ -73,29 +73,29 @@ class OnlineEdges : public OnlineFixture {
   }
 
   // A client whose hello has gone to a relay that answers nothing.
-  OnlineClient client(LobbyPlan plan = plan::Browse{}, u64 at = 0) {
-    return start_online_client(target("ada", std::move(plan)), net::plain_link_maker(), at);
+  net::OnlineClient client(net::LobbyPlan plan = net::plan::Browse{}, u64 at = 0) {
+    return net::start_online_client(target("ada", std::move(plan)), net::plain_link_maker(), at);
   }
 
   // A client past the relay's hello.
-  OnlineClient greeted(LobbyPlan plan = plan::Browse{}, std::vector<std::string> features = {}) {
-    OnlineClient c = client(std::move(plan));
-    handle_server_message(c, msg<K::Hello>(hello_record(std::nullopt, std::move(features))), 0, 0, events);
+  net::OnlineClient greeted(net::LobbyPlan plan = net::plan::Browse{}, std::vector<std::string> features = {}) {
+    net::OnlineClient c = client(std::move(plan));
+    net::handle_server_message(c, msg<K::Hello>(hello_record(std::nullopt, std::move(features))), 0, 0, events);
     return c;
   }
 
   // A client in a two-player match on the isle, as Alice (player 1).
-  OnlineClient in_match(std::string_view extra = "{\"bots\":0,\"nations\":0}") {
-    OnlineClient c = greeted();
-    handle_server_message(c, msg<K::Welcome>(welcome_record("isle", 100, extra)), 0, 0, events);
-    handle_server_message(c, msg<K::Start>(net::ServerStart{{{1, "alice"}, {2, "bob"}}}), 0, 0, events);
-    EXPECT_EQ(c.state, ClientState::InMatch) << debug();
+  net::OnlineClient in_match(std::string_view extra = "{\"bots\":0,\"nations\":0}") {
+    net::OnlineClient c = greeted();
+    net::handle_server_message(c, msg<K::Welcome>(welcome_record("isle", 100, extra)), 0, 0, events);
+    net::handle_server_message(c, msg<K::Start>(net::ServerStart{{{1, "alice"}, {2, "bob"}}}), 0, 0, events);
+    EXPECT_EQ(c.state, net::ClientState::InMatch) << debug();
     return c;
   }
 
   std::string debug() const {
     std::string text;
-    for (const SessionEvent& e : events) text += "\n  " + session_event_debug(e);
+    for (const net::SessionEvent& e : events) text += "\n  " + net::session_event_debug(e);
     return text;
   }
   template <class E>
@@ -107,13 +107,13 @@ class OnlineEdges : public OnlineFixture {
     return f ? f->text : "(no failure)" + debug();
   }
 
-  std::vector<SessionEvent> events;
+  std::vector<net::SessionEvent> events;
 };
 
 // ---------------------------------------------------------------- the hello
 
 TEST_F(OnlineEdges, TheHelloCarriesKeyProtocolAndResumePoint) {
-  OnlineClient fresh = client();
+  net::OnlineClient fresh = client();
   ASSERT_TRUE(relay_->wait_for_texts(0, 1, Ms(5000)));
   const json::Value first = json::parse_tree(relay_->texts(0)[0]).value();
   EXPECT_EQ(first.find("protocol")->dump(), "4");
@@ -122,100 +122,101 @@ TEST_F(OnlineEdges, TheHelloCarriesKeyProtocolAndResumePoint) {
   EXPECT_TRUE(first.find("resume_from")->is_null());
   EXPECT_EQ(*first.find("version")->as_string(), "1.0.14");
 
-  NetTarget t = target("ada", plan::Browse{});
+  net::NetTarget t = target("ada", net::plan::Browse{});
   t.key = "storedkey";
   t.test_protocol = 9;
-  OnlineClient stored = start_online_client(t, net::plain_link_maker(), 0);
+  net::OnlineClient stored = net::start_online_client(t, net::plain_link_maker(), 0);
   ASSERT_TRUE(relay_->wait_for_texts(1, 1, Ms(5000)));
   const json::Value second = json::parse_tree(relay_->texts(1)[0]).value();
   EXPECT_EQ(*second.find("token")->as_string(), "storedkey");
   EXPECT_EQ(second.find("protocol")->dump(), "9");
 
   // A redial while a match runs asks for the first turn not held.
-  OnlineClient playing = in_match();
+  net::OnlineClient playing = in_match();
   ASSERT_TRUE(relay_->wait_for_texts(2, 1, Ms(5000)));  // its first link is connection 2
   playing.lockstep->next_turn = 40;
-  store_turn(*playing.lockstep, 40, {});
-  store_turn(*playing.lockstep, 41, {});
-  connect_relay(playing);
+  net::store_turn(*playing.lockstep, 40, {});
+  net::store_turn(*playing.lockstep, 41, {});
+  net::connect_relay(playing);
   ASSERT_TRUE(relay_->wait_for_texts(3, 1, Ms(5000)));
   EXPECT_THAT(relay_->texts(3)[0], ::testing::HasSubstr("\"resume_from\":42"));
   EXPECT_TRUE(playing.resume_asked);
 }
 
 TEST_F(OnlineEdges, TheHelloAnswerFollowsThePlan) {
-  const NewLobby lobby{"Mine", "pw", std::nullopt, 8, false};
+  const net::NewLobby lobby{"Mine", "pw", std::nullopt, 8, false};
   const struct {
     const char* what;
-    LobbyPlan plan;
+    net::LobbyPlan plan;
     std::vector<std::string> queued;
   } cases[] = {
-      {"browse", plan::Browse{}, {"list_lobbies", "ping"}},
-      {"quick", plan::Quick{}, {"list_lobbies", "ping"}},
-      {"create", plan::Create{lobby}, {"create_lobby", "ping"}},
-      {"join", plan::Join{net::LobbyCode{"AB12"}, "pw"}, {"join_lobby", "ping"}},
+      {"browse", net::plan::Browse{}, {"list_lobbies", "ping"}},
+      {"quick", net::plan::Quick{}, {"list_lobbies", "ping"}},
+      {"create", net::plan::Create{lobby}, {"create_lobby", "ping"}},
+      {"join", net::plan::Join{net::LobbyCode{"AB12"}, "pw"}, {"join_lobby", "ping"}},
   };
   for (const auto& k : cases) {
-    OnlineClient c = greeted(k.plan);
-    EXPECT_EQ(c.state, ClientState::Browsing) << k.what;
+    net::OnlineClient c = greeted(k.plan);
+    EXPECT_EQ(c.state, net::ClientState::Browsing) << k.what;
     c.sender.link_open = false;  // keep the queue to look at
-    session_upkeep(c, 0);
+    net::session_upkeep(c, 0);
     EXPECT_EQ(queued_types(c), k.queued) << k.what;
-    EXPECT_EQ(c.entering, !std::holds_alternative<plan::Browse>(k.plan)) << k.what;
+    EXPECT_EQ(c.entering, !std::holds_alternative<net::plan::Browse>(k.plan)) << k.what;
   }
-  OnlineClient create = greeted(plan::Create{lobby});
+  net::OnlineClient create = greeted(net::plan::Create{lobby});
   EXPECT_EQ(create.sender.control.front(),
-            ControlItem(net::client::CreateLobby{"Mine", false, std::string("pw"), 8}));
+            net::ControlItem(net::client::CreateLobby{"Mine", false, std::string("pw"), 8}));
   EXPECT_EQ(create.remembered_password, std::optional<std::string>("pw"));
 }
 
 TEST_F(OnlineEdges, ClosingKeepsOnlyHashesGameOverAndResult) {
-  OnlineClient c = greeted();
-  for (ControlItem item : {ControlItem(net::client::Chat{"hi"}), ControlItem(net::client::Hash{10, 5}),
-                           ControlItem(net::client::Resume{3}), ControlItem(net::client::GameOver{12}),
-                           ControlItem(net::client::Ping{1}), ControlItem(net::client::Result{12, true, {1}}),
-                           ControlItem(net::client::StartMatch{})})
-    push_control_item(c.sender, item);
-  close_link(c, std::chrono::nanoseconds(0));
+  net::OnlineClient c = greeted();
+  for (net::ControlItem item :
+       {net::ControlItem(net::client::Chat{"hi"}), net::ControlItem(net::client::Hash{10, 5}),
+        net::ControlItem(net::client::Resume{3}), net::ControlItem(net::client::GameOver{12}),
+        net::ControlItem(net::client::Ping{1}), net::ControlItem(net::client::Result{12, true, {1}}),
+        net::ControlItem(net::client::StartMatch{})})
+    net::push_control_item(c.sender, item);
+  net::close_link(c, std::chrono::nanoseconds(0));
   EXPECT_EQ(queued_types(c), (std::vector<std::string>{"hash", "game_over", "result"}));
   EXPECT_FALSE(c.link);
   EXPECT_FALSE(c.connected);
 
   // Leaving without a lobby sends nothing and still closes.
-  OnlineClient lone = greeted();
-  leave_and_close(lone, std::chrono::nanoseconds(0));
-  EXPECT_EQ(lone.state, ClientState::Closed);
+  net::OnlineClient lone = greeted();
+  net::leave_and_close(lone, std::chrono::nanoseconds(0));
+  EXPECT_EQ(lone.state, net::ClientState::Closed);
   EXPECT_FALSE(lone.link);
 }
 
 TEST_F(OnlineEdges, OrdersWaitWhileElevenTurnsAreReady) {
-  OnlineClient c = in_match();
-  for (u32 n = 0; n < 10; ++n) store_turn(*c.lockstep, n, {});
-  EXPECT_TRUE(can_send_orders(c));
-  store_turn(*c.lockstep, 10, {});
-  EXPECT_FALSE(can_send_orders(c));
+  net::OnlineClient c = in_match();
+  for (u32 n = 0; n < 10; ++n) net::store_turn(*c.lockstep, n, {});
+  EXPECT_TRUE(net::can_send_orders(c));
+  net::store_turn(*c.lockstep, 10, {});
+  EXPECT_FALSE(net::can_send_orders(c));
 }
 
 // ---------------------------------------------------------------- pings and silence
 
 TEST_F(OnlineEdges, PingsCountAcrossReconnectsAndPongsDropOlderOnes) {
-  OnlineClient c = greeted();
-  session_upkeep(c, 0);  // the first ping goes with the hello's frame
-  session_upkeep(c, 4999);
-  session_upkeep(c, 5000);
+  net::OnlineClient c = greeted();
+  net::session_upkeep(c, 0);  // the first ping goes with the hello's frame
+  net::session_upkeep(c, 4999);
+  net::session_upkeep(c, 5000);
   ASSERT_EQ(c.pings.size(), 2u);
   EXPECT_EQ(c.pings.back(), (std::pair<u64, u64>{2, 5000}));
-  handle_connection_lost(c, net::Closed{true, std::nullopt, "gone"}, 6000, events);
-  handle_server_message(c, msg<K::Hello>(hello_record()), 6200, 0, events);
-  session_upkeep(c, 10000);
-  session_upkeep(c, 15000);
+  net::handle_connection_lost(c, net::Closed{true, std::nullopt, "gone"}, 6000, events);
+  net::handle_server_message(c, msg<K::Hello>(hello_record()), 6200, 0, events);
+  net::session_upkeep(c, 10000);
+  net::session_upkeep(c, 15000);
   EXPECT_EQ(c.ping_counter, 4u);
   EXPECT_EQ(c.pings.size(), 4u);
 
-  handle_server_message(c, msg<K::Pong>(net::Pong{99}), 15100, 0, events);  // no such ping
+  net::handle_server_message(c, msg<K::Pong>(net::Pong{99}), 15100, 0, events);  // no such ping
   EXPECT_EQ(c.pings.size(), 4u);
   EXPECT_FALSE(c.round_trip);
-  handle_server_message(c, msg<K::Pong>(net::Pong{4}), 15040, 0, events);  // the newest
+  net::handle_server_message(c, msg<K::Pong>(net::Pong{4}), 15040, 0, events);  // the newest
   EXPECT_TRUE(c.pings.empty());
   EXPECT_EQ(c.round_trip, std::optional<u64>(40));
 }
@@ -226,30 +227,30 @@ TEST_F(OnlineEdges, SilenceRedialsAfterFourSecondsInAMatchAndFifteenInALobby) {
     u64 limit;
   } cases[] = {{true, 4000}, {false, 15000}};
   for (const auto& k : cases) {
-    OnlineClient c = k.match ? in_match() : greeted();
+    net::OnlineClient c = k.match ? in_match() : greeted();
     events.clear();
     c.last_message = 1000;
-    EXPECT_TRUE(poll_relay_events(c, 1000 + k.limit).empty()) << k.limit;
+    EXPECT_TRUE(net::poll_relay_events(c, 1000 + k.limit).empty()) << k.limit;
     EXPECT_TRUE(c.link) << k.limit;
-    std::vector<SessionEvent> later = poll_relay_events(c, 1001 + k.limit);
+    std::vector<net::SessionEvent> later = net::poll_relay_events(c, 1001 + k.limit);
     ASSERT_EQ(later.size(), 1u) << k.limit;
     const auto* scheduled = std::get_if<ev::ReconnectScheduled>(&later[0]);
     ASSERT_NE(scheduled, nullptr);
     EXPECT_EQ(scheduled->delay_ms, 100u);
-    EXPECT_EQ(c.state, ClientState::Reconnecting);
+    EXPECT_EQ(c.state, net::ClientState::Reconnecting);
   }
 }
 
 // ---------------------------------------------------------------- reconnects
 
 TEST_F(OnlineEdges, ReconnectDelaysGrowAndTheSeriesEndsAfterFiveMinutes) {
-  OnlineClient c = greeted();
+  net::OnlineClient c = greeted();
   const net::Closed lost{true, std::nullopt, "gone"};
   const u64 delays[] = {100, 500, 1000, 2000, 4000, 8000, 10000, 10000};
   u64 t = 1000;
   for (u32 i = 0; i < std::size(delays); ++i) {
     events.clear();
-    handle_connection_lost(c, lost, t, events);
+    net::handle_connection_lost(c, lost, t, events);
     const auto* s = last<ev::ReconnectScheduled>();
     ASSERT_NE(s, nullptr) << debug();
     EXPECT_EQ(s->delay_ms, delays[i]) << i;
@@ -257,19 +258,19 @@ TEST_F(OnlineEdges, ReconnectDelaysGrowAndTheSeriesEndsAfterFiveMinutes) {
     EXPECT_EQ(c.next_attempt, t + delays[i]);
     t += delays[i];
   }
-  handle_connection_lost(c, lost, 1000 + 300000, events);
+  net::handle_connection_lost(c, lost, 1000 + 300000, events);
   EXPECT_NE(last<ev::ReconnectScheduled>(), nullptr);
-  handle_connection_lost(c, lost, 1000 + 300001, events);
+  net::handle_connection_lost(c, lost, 1000 + 300001, events);
   EXPECT_EQ(failure(), "Lost the connection to the server, and could not get it back.");
-  EXPECT_EQ(c.state, ClientState::Closed);
+  EXPECT_EQ(c.state, net::ClientState::Closed);
 
   // A hello that answers clears the schedule: the next loss starts again at 100 ms.
-  OnlineClient back = greeted();
-  for (u64 at : {0, 200, 800}) handle_connection_lost(back, lost, at, events);
-  handle_server_message(back, msg<K::Hello>(hello_record()), 900, 0, events);
+  net::OnlineClient back = greeted();
+  for (u64 at : {0, 200, 800}) net::handle_connection_lost(back, lost, at, events);
+  net::handle_server_message(back, msg<K::Hello>(hello_record()), 900, 0, events);
   EXPECT_FALSE(back.reconnecting);
   EXPECT_EQ(back.reconnects, 1u);
-  handle_connection_lost(back, lost, 5000, events);
+  net::handle_connection_lost(back, lost, 5000, events);
   EXPECT_EQ(last<ev::ReconnectScheduled>()->delay_ms, 100u);
 }
 
@@ -284,10 +285,10 @@ TEST_F(OnlineEdges, ALossBeforeTheHelloEndsTheSessionWithAReachText) {
       {"", false, "Could not reach the Velmora server. Check your internet, or try again later."},
   };
   for (const auto& k : cases) {
-    OnlineClient c = client();
+    net::OnlineClient c = client();
     c.target.server = k.server;
     events.clear();
-    handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused"}, 10, events);
+    net::handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused"}, 10, events);
     EXPECT_EQ(failure(), k.text);
   }
 }
@@ -295,25 +296,25 @@ TEST_F(OnlineEdges, ALossBeforeTheHelloEndsTheSessionWithAReachText) {
 // ---------------------------------------------------------------- lobby plans
 
 TEST_F(OnlineEdges, AQuickPlayerRetriesThreeRefusalsAndEndsOnTheFourth) {
-  OnlineClient c = greeted(plan::Quick{});
+  net::OnlineClient c = greeted(net::plan::Quick{});
   const net::ServerLobbies list{{open_lobby(3)}};
   for (int i = 0; i < 3; ++i) {
-    handle_server_message(c, msg<K::Lobbies>(list), 0, 0, events);
-    ASSERT_EQ(c.sender.control.back(), ControlItem(net::client::JoinLobby{net::LobbyId{3}, std::nullopt}));
+    net::handle_server_message(c, msg<K::Lobbies>(list), 0, 0, events);
+    ASSERT_EQ(c.sender.control.back(), net::ControlItem(net::client::JoinLobby{net::LobbyId{3}, std::nullopt}));
     c.list_wanted = false;
-    handle_server_message(c, msg<K::Refused>(net::ServerError{"lobby.full", "full", ""}), 100, 0, events);
+    net::handle_server_message(c, msg<K::Refused>(net::ServerError{"lobby.full", "full", ""}), 100, 0, events);
     EXPECT_TRUE(c.list_wanted) << i;
     EXPECT_EQ(c.next_list_refresh, 3100u);
-    EXPECT_EQ(c.state, ClientState::Browsing);
+    EXPECT_EQ(c.state, net::ClientState::Browsing);
   }
-  handle_server_message(c, msg<K::Lobbies>(list), 0, 0, events);
-  handle_server_message(c, msg<K::Refused>(net::ServerError{"lobby.full", "full", ""}), 100, 0, events);
+  net::handle_server_message(c, msg<K::Lobbies>(list), 0, 0, events);
+  net::handle_server_message(c, msg<K::Refused>(net::ServerError{"lobby.full", "full", ""}), 100, 0, events);
   EXPECT_EQ(failure(), "That lobby is full.");
 
   // With nothing open, the quick player opens its own lobby, named after it.
-  OnlineClient opener = greeted(plan::Quick{});
+  net::OnlineClient opener = greeted(net::plan::Quick{});
   opener.target.name = "A name of forty characters, yes it is!!!";
-  handle_server_message(opener, msg<K::Lobbies>(net::ServerLobbies{}), 0, 0, events);
+  net::handle_server_message(opener, msg<K::Lobbies>(net::ServerLobbies{}), 0, 0, events);
   const auto* create = std::get_if<net::client::CreateLobby>(&opener.sender.control.back());
   ASSERT_NE(create, nullptr);
   EXPECT_EQ(create->name, "A name of forty characters, yes ");
@@ -322,14 +323,14 @@ TEST_F(OnlineEdges, AQuickPlayerRetriesThreeRefusalsAndEndsOnTheFourth) {
 }
 
 TEST_F(OnlineEdges, ALoneQuickHostLeavesForAnOlderLobbyOnce) {
-  OnlineClient c = greeted(plan::Quick{});
-  handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "ada", false}})), 0, 0, events);
+  net::OnlineClient c = greeted(net::plan::Quick{});
+  net::handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "ada", false}})), 0, 0, events);
   c.sender.control.clear();
-  handle_server_message(c, msg<K::Lobbies>(net::ServerLobbies{{open_lobby(12), open_lobby(4)}}), 0, 0, events);
+  net::handle_server_message(c, msg<K::Lobbies>(net::ServerLobbies{{open_lobby(12), open_lobby(4)}}), 0, 0, events);
   EXPECT_EQ(queued_types(c), (std::vector<std::string>{"leave_lobby", "join_lobby"}));
-  EXPECT_EQ(c.sender.control.back(), ControlItem(net::client::JoinLobby{net::LobbyId{4}, std::nullopt}));
+  EXPECT_EQ(c.sender.control.back(), net::ControlItem(net::client::JoinLobby{net::LobbyId{4}, std::nullopt}));
   events.clear();
-  handle_server_message(c, msg<K::Left>(net::ServerLeft{"lobby.left"}), 0, 0, events);
+  net::handle_server_message(c, msg<K::Left>(net::ServerLeft{"lobby.left"}), 0, 0, events);
   EXPECT_TRUE(events.empty()) << debug();
   EXPECT_FALSE(c.leaving);
 }
@@ -346,15 +347,16 @@ TEST_F(OnlineEdges, LeavingALobbyTellsWhyOrEndsTheSession) {
       {"lobby.left", false, "You left the lobby."},
   };
   for (const auto& k : cases) {
-    OnlineClient c = greeted(k.browse ? LobbyPlan(plan::Browse{}) : LobbyPlan(plan::Join{net::LobbyCode{"X"}, std::nullopt}));
-    handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 2, {})), 0, 0, events);
-    handle_server_message(c, msg<K::Left>(net::ServerLeft{k.code}), 0, 0, events);
+    net::OnlineClient c = greeted(k.browse ? net::LobbyPlan(net::plan::Browse{})
+                                           : net::LobbyPlan(net::plan::Join{net::LobbyCode{"X"}, std::nullopt}));
+    net::handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 2, {})), 0, 0, events);
+    net::handle_server_message(c, msg<K::Left>(net::ServerLeft{k.code}), 0, 0, events);
     if (k.browse) {
       const auto* left = last<ev::Refused>();
       ASSERT_NE(left, nullptr) << debug();
       EXPECT_EQ(left->code, k.code);
       EXPECT_EQ(left->message, k.text);
-      EXPECT_EQ(c.state, ClientState::Browsing);
+      EXPECT_EQ(c.state, net::ClientState::Browsing);
     } else {
       EXPECT_EQ(failure(), k.text);
     }
@@ -362,35 +364,38 @@ TEST_F(OnlineEdges, LeavingALobbyTellsWhyOrEndsTheSession) {
 }
 
 TEST_F(OnlineEdges, AHostStartsOnceEnoughPlayersAreInForTheDelay) {
-  NetTarget t = target("ada", plan::Browse{});
-  t.start_rule = StartRule{true, 2, 30000};
-  OnlineClient c = start_online_client(t, net::plain_link_maker(), 0);
-  handle_server_message(c, msg<K::Hello>(hello_record({}, {"start_roster"})), 0, 0, events);
+  net::NetTarget t = target("ada", net::plan::Browse{});
+  t.start_rule = net::StartRule{true, 2, 30000};
+  net::OnlineClient c = net::start_online_client(t, net::plain_link_maker(), 0);
+  net::handle_server_message(c, msg<K::Hello>(hello_record({}, {"start_roster"})), 0, 0, events);
   c.sender.link_open = false;  // keep the queue to look at
   const auto lobby = [&](bool away, u64 at) {
-    handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "ada", false}, {2, "bo", away}})), at, 0, events);
+    net::handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "ada", false}, {2, "bo", away}})), at, 0,
+                               events);
     c.sender.control.clear();
-    session_upkeep(c, at);
+    net::session_upkeep(c, at);
   };
   lobby(false, 1000);
-  session_upkeep(c, 30999);
+  net::session_upkeep(c, 30999);
   EXPECT_FALSE(c.start_requested);
   lobby(true, 31000);  // one goes away: the timer stops
   lobby(false, 32000);
-  session_upkeep(c, 61999);
+  net::session_upkeep(c, 61999);
   EXPECT_FALSE(c.start_requested);
-  session_upkeep(c, 62000);
+  net::session_upkeep(c, 62000);
   EXPECT_TRUE(c.start_requested);
-  EXPECT_EQ(c.sender.control.back(), ControlItem(net::client::StartWith{{1, 2}}));
+  EXPECT_EQ(c.sender.control.back(), net::ControlItem(net::client::StartWith{{1, 2}}));
 }
 
 TEST_F(OnlineEdges, TheStartRequestFollowsTheRelaysFeatures) {
   for (bool roster : {true, false}) {
-    OnlineClient c = greeted(plan::Browse{}, roster ? std::vector<std::string>{"start_roster"} : std::vector<std::string>{});
+    net::OnlineClient c =
+        greeted(net::plan::Browse{}, roster ? std::vector<std::string>{"start_roster"} : std::vector<std::string>{});
     c.sender.control.clear();
-    request_start_match(c, {1, 3});
-    EXPECT_EQ(c.sender.control.back(), roster ? ControlItem(net::client::StartWith{{1, 3}}) : ControlItem(net::client::StartMatch{}));
-    handle_server_message(c, msg<K::Refused>(net::ServerError{"lobby.changed", "", ""}), 0, 0, events);
+    net::request_start_match(c, {1, 3});
+    EXPECT_EQ(c.sender.control.back(),
+              roster ? net::ControlItem(net::client::StartWith{{1, 3}}) : net::ControlItem(net::client::StartMatch{}));
+    net::handle_server_message(c, msg<K::Refused>(net::ServerError{"lobby.changed", "", ""}), 0, 0, events);
     EXPECT_FALSE(c.start_requested);
     EXPECT_EQ(last<ev::Message>()->text, "Someone joined or left just now. Check the teams, then press Start match again.");
   }
@@ -408,11 +413,11 @@ TEST_F(OnlineEdges, EndsAndKicksGiveTheirTexts) {
               {"end.inactivity", "The match ended: nobody gave an order for a long time."},
               {"end.other", "The match ended (end.other)."}};
   for (const auto& k : ends) {
-    OnlineClient c = in_match();
-    handle_server_message(c, msg<K::End>(net::ServerEnd{k.reason, 50}), 0, 0, events);
+    net::OnlineClient c = in_match();
+    net::handle_server_message(c, msg<K::End>(net::ServerEnd{k.reason, 50}), 0, 0, events);
     ASSERT_NE(last<ev::MatchEnded>(), nullptr) << debug();
     EXPECT_EQ(last<ev::MatchEnded>()->text, k.text);
-    EXPECT_EQ(c.state, ClientState::Closed);
+    EXPECT_EQ(c.state, net::ClientState::Closed);
   }
   const struct {
     const char* code;
@@ -426,22 +431,23 @@ TEST_F(OnlineEdges, EndsAndKicksGiveTheirTexts) {
       {"lobby.full", "", "That lobby is full."},
   };
   for (const auto& k : kicks) {
-    OnlineClient c = greeted();
-    handle_server_message(c, msg<K::Error>(net::ServerError{k.code, k.message, ""}), 0, 0, events);
+    net::OnlineClient c = greeted();
+    net::handle_server_message(c, msg<K::Error>(net::ServerError{k.code, k.message, ""}), 0, 0, events);
     EXPECT_EQ(failure(), k.text) << k.message;
   }
 }
 
 TEST_F(OnlineEdges, AnEndThatGoesBackToTheLobbyKeepsTheLockstepForTheNextStart) {
-  NetTarget t = target("ada", plan::Browse{});
+  net::NetTarget t = target("ada", net::plan::Browse{});
   t.back_to_lobby = true;
-  OnlineClient c = start_online_client(t, net::plain_link_maker(), 0);
-  handle_server_message(c, msg<K::Hello>(hello_record()), 0, 0, events);
-  handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "alice", false}, {2, "bob", false}})), 0, 0, events);
-  handle_server_message(c, msg<K::Welcome>(welcome_record("isle", 100, "{\"bots\":0}")), 0, 0, events);
-  handle_server_message(c, msg<K::Start>(net::ServerStart{{{1, "alice"}, {2, "bob"}}}), 0, 0, events);
-  handle_server_message(c, msg<K::End>(net::ServerEnd{"end.game_over", 70}), 0, 0, events);
-  EXPECT_EQ(c.state, ClientState::InLobby);
+  net::OnlineClient c = net::start_online_client(t, net::plain_link_maker(), 0);
+  net::handle_server_message(c, msg<K::Hello>(hello_record()), 0, 0, events);
+  net::handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "alice", false}, {2, "bob", false}})), 0, 0,
+                             events);
+  net::handle_server_message(c, msg<K::Welcome>(welcome_record("isle", 100, "{\"bots\":0}")), 0, 0, events);
+  net::handle_server_message(c, msg<K::Start>(net::ServerStart{{{1, "alice"}, {2, "bob"}}}), 0, 0, events);
+  net::handle_server_message(c, msg<K::End>(net::ServerEnd{"end.game_over", 70}), 0, 0, events);
+  EXPECT_EQ(c.state, net::ClientState::InLobby);
   EXPECT_TRUE(c.match_finished);
   EXPECT_TRUE(c.lockstep);
   EXPECT_FALSE(c.running);
@@ -457,36 +463,40 @@ TEST_F(OnlineEdges, EveryWelcomeFaultEndsTheSessionWithItsSentence) {
     bool any_turn_length;
     std::string text;
   } cases[] = {
-      {"50 ms", welcome_record("isle", 50), false, "The server plays 50 ms turns, and this game only plays 100 ms turns."},
-      {"1001 ms", welcome_record("isle", 1001), true, "The server plays 1001 ms turns, and this game only plays 100 ms turns."},
-      {"extra", welcome_record("isle", 100, "[1]"), false, read_lobby_extra(json::parse_tree("[1]").value()).error().message()},
+      {"50 ms", welcome_record("isle", 50), false,
+       "The server plays 50 ms turns, and this game only plays 100 ms turns."},
+      {"1001 ms", welcome_record("isle", 1001), true,
+       "The server plays 1001 ms turns, and this game only plays 100 ms turns."},
+      {"extra", welcome_record("isle", 100, "[1]"), false,
+       net::read_lobby_extra(json::parse_tree("[1]").value()).error().message()},
       {"mode", welcome_record("isle", 100, R"({"mode":"doomsday"})"), false,
-       std::string(mode_name(MODE_DOOMSDAY)) + " is not played on this map."},
+       std::string(game::mode_name(game::MODE_DOOMSDAY)) + " is not played on this map."},
       {"threat map", welcome_record("switzerlandneighbours"), false, "Outside Threat only."},
-      {"no such map", welcome_record("atlantis"), false, "This match is on the map \"atlantis\", which this game does not have."},
+      {"no such map", welcome_record("atlantis"), false,
+       "This match is on the map \"atlantis\", which this game does not have."},
   };
   for (const auto& k : cases) {
     events.clear();
-    OnlineClient c = greeted();
+    net::OnlineClient c = greeted();
     c.target.any_turn_length = k.any_turn_length;
-    handle_server_message(c, msg<K::Welcome>(k.welcome), 0, 0, events);
+    net::handle_server_message(c, msg<K::Welcome>(k.welcome), 0, 0, events);
     EXPECT_EQ(failure(), k.text) << k.what;
     EXPECT_FALSE(c.prepared) << k.what;
   }
   // 50 ms is taken when any turn length is.
-  OnlineClient any = greeted();
+  net::OnlineClient any = greeted();
   any.target.any_turn_length = true;
-  handle_server_message(any, msg<K::Welcome>(welcome_record("isle", 50)), 0, 0, events);
-  EXPECT_NE(any.state, ClientState::Closed) << debug();
+  net::handle_server_message(any, msg<K::Welcome>(welcome_record("isle", 50)), 0, 0, events);
+  EXPECT_NE(any.state, net::ClientState::Closed) << debug();
 
   // Without maps: no candidate folder holds any.
-  set_unpacked_assets_root(root() / "nothing");
+  platform::set_unpacked_assets_root(root() / "nothing");
   const std::filesystem::path cwd = std::filesystem::current_path();
   std::filesystem::current_path(root());
-  OnlineClient bare = greeted();
-  handle_server_message(bare, msg<K::Welcome>(welcome_record()), 0, 0, events);
+  net::OnlineClient bare = greeted();
+  net::handle_server_message(bare, msg<K::Welcome>(welcome_record()), 0, 0, events);
   std::filesystem::current_path(cwd);
-  set_unpacked_assets_root(root());
+  platform::set_unpacked_assets_root(root());
   EXPECT_EQ(failure(), "This game's maps are missing. Unzip the whole folder and start wq_app.exe from there.");
 }
 
@@ -505,9 +515,9 @@ TEST_F(OnlineEdges, StartFaultsEndTheSession) {
   };
   for (const auto& k : cases) {
     events.clear();
-    OnlineClient c = greeted();
-    if (k.welcome) handle_server_message(c, msg<K::Welcome>(*k.welcome), 0, 0, events);
-    handle_server_message(c, msg<K::Start>(net::ServerStart{k.start}), 0, 0, events);
+    net::OnlineClient c = greeted();
+    if (k.welcome) net::handle_server_message(c, msg<K::Welcome>(*k.welcome), 0, 0, events);
+    net::handle_server_message(c, msg<K::Start>(net::ServerStart{k.start}), 0, 0, events);
     EXPECT_EQ(failure(), k.text) << k.what;
   }
 }
@@ -525,51 +535,55 @@ TEST_F(OnlineEdges, AWelcomeInARunningMatchMustBeThatMatchsOwn) {
   };
   for (const auto& k : cases) {
     events.clear();
-    OnlineClient c = in_match();
+    net::OnlineClient c = in_match();
     c.lockstep->next_turn = 10;
-    handle_server_message(c, msg<K::Welcome>(k.welcome), 500, 0, events);
+    net::handle_server_message(c, msg<K::Welcome>(k.welcome), 500, 0, events);
     if (k.same) {
       ASSERT_NE(last<ev::Resumed>(), nullptr) << debug();
-      EXPECT_EQ(c.state, ClientState::InMatch);
+      EXPECT_EQ(c.state, net::ClientState::InMatch);
     } else {
-      EXPECT_EQ(failure(), NEW_MATCH_TEXT) << k.what;
+      EXPECT_EQ(failure(), net::NEW_MATCH_TEXT) << k.what;
     }
   }
 }
 
 TEST_F(OnlineEdges, TheSameWelcomeTwiceLoadsTheMapOnce) {
   LogCapture log;
-  OnlineClient c = greeted();
-  handle_server_message(c, msg<K::Welcome>(welcome_record()), 0, 0, events);
-  handle_server_message(c, msg<K::Welcome>(welcome_record()), 0, 0, events);
+  net::OnlineClient c = greeted();
+  net::handle_server_message(c, msg<K::Welcome>(welcome_record()), 0, 0, events);
+  net::handle_server_message(c, msg<K::Welcome>(welcome_record()), 0, 0, events);
   const std::string text = log.text();
   ASSERT_THAT(text, ::testing::HasSubstr("loading the map from"));
   EXPECT_EQ(text.find("loading the map from"), text.rfind("loading the map from"));
-  EXPECT_EQ(c.state, ClientState::InLobby);
+  EXPECT_EQ(c.state, net::ClientState::InLobby);
 }
 
 TEST_F(OnlineEdges, ATurnBeforeTheStartStartsTheMatchAndAStrangerHasNoSeat) {
-  OnlineClient c = greeted();
+  net::OnlineClient c = greeted();
   net::ServerWelcome w = welcome_record("isle", 100, "{\"bots\":0,\"nations\":0}", {{2, "bob"}, {3, "cy"}});
-  handle_server_message(c, msg<K::Welcome>(w), 0, 0, events);
-  handle_server_message(c, msg<K::Turn>(net::Turn{0, {}}), 0, 0, events);
+  net::handle_server_message(c, msg<K::Welcome>(w), 0, 0, events);
+  net::handle_server_message(c, msg<K::Turn>(net::Turn{0, {}}), 0, 0, events);
   const auto* started = std::get_if<ev::MatchStart>(&events.at(events.size() - 1));
   ASSERT_NE(started, nullptr) << debug();
   EXPECT_FALSE(started->start.own_realm.has_value());
-  EXPECT_EQ(count_ready_turns(*c.lockstep), 1u);
+  EXPECT_EQ(net::count_ready_turns(*c.lockstep), 1u);
 }
 
 TEST_F(OnlineEdges, TheMatchLengthAndEarlyGraceFollowTheLobbySettings) {
   const auto prepared = [](std::string map, usize nations, std::string_view extra) {
     sim::TileMap grid = sim::synthetic_map(20, 10);
     grid.nations.resize(nations);
-    return PreparedMatch{map, json::Value(), 1, 100, read_lobby_extra(json::parse_tree(extra).value()).value(),
-                         std::make_shared<const sim::TileMap>(std::move(grid))};
+    return net::PreparedMatch{map,
+                              json::Value(),
+                              1,
+                              100,
+                              net::read_lobby_extra(json::parse_tree(extra).value()).value(),
+                              std::make_shared<const sim::TileMap>(std::move(grid))};
   };
-  const SeatList seats{{1}, {"a"}};
+  const net::SeatList seats{{1}, {"a"}};
   const struct {
     const char* what;
-    PreparedMatch p;
+    net::PreparedMatch p;
     u32 match_ticks;
     u32 grace;
   } cases[] = {
@@ -582,7 +596,7 @@ TEST_F(OnlineEdges, TheMatchLengthAndEarlyGraceFollowTheLobbySettings) {
       {"grace, hard", prepared("isle", 0, R"({"start_grace":true,"difficulty":"hard"})"), 0, 0},
   };
   for (const auto& k : cases) {
-    const sim::Settings s = online_match_settings(k.p, seats);
+    const sim::Settings s = net::online_match_settings(k.p, seats);
     EXPECT_EQ(s.match_ticks, k.match_ticks) << k.what;
     EXPECT_EQ(s.early_grace_ticks, k.grace) << k.what;
     EXPECT_EQ(s.start_gate, (sim::GateRules{200, 600, 30})) << k.what;
@@ -591,14 +605,14 @@ TEST_F(OnlineEdges, TheMatchLengthAndEarlyGraceFollowTheLobbySettings) {
   write_map("edges-flag", 40, 24);
   std::ofstream(root() / "maps" / "edges-flag" / "modes.json")
       << R"({"flag": {"pass": [20, 12], "points": [{"name": "A", "at": [5, 5]}, {"name": "B", "at": [30, 20]}]}})";
-  const sim::Settings flag = online_match_settings(prepared("edges-flag", 0, R"({"mode":"flag"})"), seats);
+  const sim::Settings flag = net::online_match_settings(prepared("edges-flag", 0, R"({"mode":"flag"})"), seats);
   ASSERT_TRUE(flag.starts && flag.starts->objective);
   EXPECT_EQ(*flag.starts->objective, (sim::Position{20, 12}));
-  const sim::Settings given = online_match_settings(
-      prepared("edges-flag", 0, R"({"mode":"flag","starts":{"objective":[5,5]}})"), seats);
+  const sim::Settings given =
+      net::online_match_settings(prepared("edges-flag", 0, R"({"mode":"flag","starts":{"objective":[5,5]}})"), seats);
   ASSERT_TRUE(given.starts && given.starts->objective);
   EXPECT_EQ(*given.starts->objective, (sim::Position{5, 5}));
-  EXPECT_FALSE(online_match_settings(prepared("isle", 0, "{}"), seats).starts);
+  EXPECT_FALSE(net::online_match_settings(prepared("isle", 0, "{}"), seats).starts);
 }
 
 // ---------------------------------------------------------------- frame orders
@@ -615,7 +629,7 @@ TEST_F(OnlineEdges, UnitPositionsBecomeIds) {
       sim::Action::UseItem{sim::ItemTarget::SiloAt{9, 5}},
       sim::Action::SetTroopRatio{0.5},
   };
-  unit_refs_to_ids(orders, m);
+  net::unit_refs_to_ids(orders, m);
   const std::vector<sim::Action> expected{
       sim::Action::Scuttle{14}, sim::Action::Scuttle{500}, sim::Action::Scuttle{501}, sim::Action::Scuttle{UINT32_MAX},
       sim::Action::SendFleet{{11, 12, 13}, 77},
@@ -625,28 +639,30 @@ TEST_F(OnlineEdges, UnitPositionsBecomeIds) {
   };
   EXPECT_EQ(orders, expected);
   std::vector<sim::Action> none;
-  unit_refs_to_ids(none, m);
+  net::unit_refs_to_ids(none, m);
   EXPECT_TRUE(none.empty());
 }
 
 TEST_F(OnlineEdges, APauseAskListsTheOtherPlayersWhoseLinksAreAway) {
-  OnlineClient c = in_match(R"({"bots":0,"nations":0})");
+  net::OnlineClient c = in_match(R"({"bots":0,"nations":0})");
   // Four seats: Alice (1, this client), Bob, Cy and Di.
-  c.lockstep->seats = SeatList{{1, 2, 3, 4}, {"alice", "bob", "cy", "di"}};
+  c.lockstep->seats = net::SeatList{{1, 2, 3, 4}, {"alice", "bob", "cy", "di"}};
   sim::Settings s = sim::default_settings();
   s.humans = {"alice", "bob", "cy", "di"};
   s.bots = 0;
   s.nations = 0;
   sim::Match m = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(30, 20)), s).value();
   for (u16 r = 1; r <= 4; ++r) m.players[r].seated = true;
-  const auto reported = [&](std::vector<net::LinkReport> links, u64 at) { c.net_report = NetReport{std::move(links), at}; };
+  const auto reported = [&](std::vector<net::LinkReport> links, u64 at) {
+    c.net_report = net::NetReport{std::move(links), at};
+  };
   const sim::Action ask = sim::Action::AskPause{{9}};
   using Q = net::LinkQuality;
   reported({{1, 0, Q::Away}, {2, 0, Q::Good}, {3, 0, Q::Away}}, 1000);
-  EXPECT_EQ(fill_pause_list(c, m, ask, 7001), sim::Action(sim::Action::AskPause{}));
+  EXPECT_EQ(net::fill_pause_list(c, m, ask, 7001), sim::Action(sim::Action::AskPause{}));
   // Fresh: Cy is away and Di unreported; Alice's own away link does not count.
-  EXPECT_EQ(fill_pause_list(c, m, ask, 7000), sim::Action(sim::Action::AskPause{{3, 4}}));
-  EXPECT_EQ(fill_pause_list(c, m, sim::Action::VotePause{true}, 7000), sim::Action(sim::Action::VotePause{true}));
+  EXPECT_EQ(net::fill_pause_list(c, m, ask, 7000), sim::Action(sim::Action::AskPause{{3, 4}}));
+  EXPECT_EQ(net::fill_pause_list(c, m, sim::Action::VotePause{true}, 7000), sim::Action(sim::Action::VotePause{true}));
 }
 
 }  // namespace

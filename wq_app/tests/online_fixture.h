@@ -26,7 +26,7 @@
 
 namespace wq::app::testing {
 
-namespace ev = session_event;
+namespace ev = net::session_event;
 
 // A match of two human seats (realms 1 and 2) and `bots` tribes on a synthetic
 // map, built as an online match is, for the tests that step it by hand; with
@@ -55,9 +55,9 @@ inline sim::Match two_human_match(const TwoHumans& t = {}) {
 
 // One client with its match and every event it has given.
 struct Driven {
-  OnlineClient client;
+  net::OnlineClient client;
   std::optional<sim::Match> match;
-  std::vector<SessionEvent> events;
+  std::vector<net::SessionEvent> events;
   bool held = false;  // takes its events but applies no turn, as a client too slow to keep up
 
   template <class E>
@@ -68,19 +68,19 @@ struct Driven {
   }
   template <class E>
   const E* first() const {
-    for (const SessionEvent& e : events)
+    for (const net::SessionEvent& e : events)
       if (const E* found = std::get_if<E>(&e)) return found;
     return nullptr;
   }
   template <class E>
   usize count() const {
     usize n = 0;
-    for (const SessionEvent& e : events) n += std::holds_alternative<E>(e);
+    for (const net::SessionEvent& e : events) n += std::holds_alternative<E>(e);
     return n;
   }
   std::string debug() const {
     std::string out;
-    for (const SessionEvent& e : events) out += "\n  " + session_event_debug(e);
+    for (const net::SessionEvent& e : events) out += "\n  " + net::session_event_debug(e);
     return out;
   }
 };
@@ -90,16 +90,16 @@ class OnlineFixture : public HeadlessFixture {
   using Ms = std::chrono::milliseconds;
 
   void SetUp() override {
-    old_root_ = unpacked_assets_root();
+    old_root_ = platform::unpacked_assets_root();
     write_map("isle", 40, 24);
-    set_unpacked_assets_root(root());
+    platform::set_unpacked_assets_root(root());
     started_ = std::chrono::steady_clock::now();
   }
 
   void TearDown() override {
     clients_.clear();
     relay_.reset();
-    set_unpacked_assets_root(old_root_);
+    platform::set_unpacked_assets_root(old_root_);
     const auto deadline = std::chrono::steady_clock::now() + Ms(15000);
     while (net::running_link_threads() > 0 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(Ms(5));
@@ -129,14 +129,15 @@ class OnlineFixture : public HeadlessFixture {
            skew_;
   }
 
-  NetTarget target(std::string name, LobbyPlan plan) {
-    NetTarget t = net_target(relay_->address(), "", std::move(name), std::move(plan));
+  net::NetTarget target(std::string name, net::LobbyPlan plan) {
+    net::NetTarget t = net::net_target(relay_->address(), "", std::move(name), std::move(plan));
     t.keep_turn_hashes = true;
     return t;
   }
 
-  Driven& add_client(NetTarget t, net::LinkMaker maker = net::plain_link_maker()) {
-    clients_.push_back(std::make_unique<Driven>(Driven{start_online_client(std::move(t), std::move(maker), now())}));
+  Driven& add_client(net::NetTarget t, net::LinkMaker maker = net::plain_link_maker()) {
+    clients_.push_back(
+        std::make_unique<Driven>(Driven{net::start_online_client(std::move(t), std::move(maker), now())}));
     return *clients_.back();
   }
 
@@ -144,8 +145,8 @@ class OnlineFixture : public HeadlessFixture {
   // every ready turn applied (the gate opened at `open_gate_at` steps).
   void frame() {
     for (auto& d : clients_) {
-      for (SessionEvent& e : poll_relay_events(d->client, now())) {
-        if (auto* start = std::get_if<session_event::MatchStart>(&e); start && start->start.match) {
+      for (net::SessionEvent& e : net::poll_relay_events(d->client, now())) {
+        if (auto* start = std::get_if<net::session_event::MatchStart>(&e); start && start->start.match) {
           d->match.emplace(std::move(*start->start.match));
           start->start.match.reset();
         }
@@ -153,8 +154,8 @@ class OnlineFixture : public HeadlessFixture {
       }
       if (!d->match || !d->client.lockstep || d->held) continue;
       while (true) {
-        if (open_gate_at && match_step_count(*d->match) == *open_gate_at) d->match->start_gate_state.reset();
-        const TurnApplied applied = apply_online_turn(*d->client.lockstep, *d->match);
+        if (open_gate_at && net::match_step_count(*d->match) == *open_gate_at) d->match->start_gate_state.reset();
+        const net::TurnApplied applied = net::apply_online_turn(*d->client.lockstep, *d->match);
         if (const auto* error = std::get_if<std::string>(&applied)) ADD_FAILURE() << *error;
         if (!std::holds_alternative<u32>(applied)) break;
       }
@@ -175,13 +176,13 @@ class OnlineFixture : public HeadlessFixture {
   // Alice opens a lobby on the isle, Bob joins it by its code, and Alice starts
   // the match; both hold it when this returns. Bob's links come from `bob_links`.
   std::pair<Driven*, Driven*> two_in_a_match(json::Value extra, net::LinkMaker bob_links = net::plain_link_maker()) {
-    NewLobby lobby{"Test", std::nullopt, LobbyPreset{"isle", std::move(extra)}, 16, true};
-    Driven& alice = add_client(target("alice", plan::Create{lobby}));
+    net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", std::move(extra)}, 16, true};
+    Driven& alice = add_client(target("alice", net::plan::Create{lobby}));
     EXPECT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); })) << alice.debug();
-    Driven& bob = add_client(target("bob", plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}),
+    Driven& bob = add_client(target("bob", net::plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}),
                              std::move(bob_links));
     EXPECT_TRUE(pump([&] { return alice.client.lobby && alice.client.lobby->members.size() == 2; })) << alice.debug();
-    request_start_match(alice.client, {1, 2});
+    net::request_start_match(alice.client, {1, 2});
     EXPECT_TRUE(pump([&] { return alice.match && bob.match; })) << alice.debug() << bob.debug();
     return {&alice, &bob};
   }

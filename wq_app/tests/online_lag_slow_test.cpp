@@ -19,21 +19,21 @@ constexpr u32 TICKS = 1200;
 class OnlineLagSlow : public OnlineFixture {
  protected:
   // The scripted player's orders after every turn, as the headless client queues them.
-  void play(Driven& d, NetScript& script) {
+  void play(Driven& d, net::NetScript& script) {
     if (!d.match || !d.client.lockstep) return;
     while (true) {
-      if (open_gate_at && match_step_count(*d.match) == *open_gate_at) d.match->start_gate_state.reset();
-      const TurnApplied applied = apply_online_turn(*d.client.lockstep, *d.match);
+      if (open_gate_at && net::match_step_count(*d.match) == *open_gate_at) d.match->start_gate_state.reset();
+      const net::TurnApplied applied = net::apply_online_turn(*d.client.lockstep, *d.match);
       if (const auto* error = std::get_if<std::string>(&applied)) ADD_FAILURE() << *error;
       if (!std::holds_alternative<u32>(applied)) break;
-      if (d.client.state != ClientState::InMatch || has_turn_gap(*d.client.lockstep)) continue;
-      for (ScriptPlay& p : run_net_script(script, *d.match)) {
+      if (d.client.state != net::ClientState::InMatch || net::has_turn_gap(*d.client.lockstep)) continue;
+      for (net::ScriptPlay& p : net::run_net_script(script, *d.match)) {
         std::vector<sim::Action> orders;
         if (auto* one = std::get_if<sim::Action>(&p)) orders.push_back(std::move(*one));
         else orders = std::move(std::get<std::vector<sim::Action>>(p));
-        unit_refs_to_ids(orders, *d.match);
+        net::unit_refs_to_ids(orders, *d.match);
         (void)(orders.size() == 1 ? queue_order(d.client.sender, orders[0], now())
-                                  : queue_order_group(d.client.sender, orders, now()));
+                                  : net::queue_order_group(d.client.sender, orders, now()));
       }
     }
   }
@@ -52,25 +52,25 @@ TEST_F(OnlineLagSlow, ThreePlayersFarAwayStayInStepAndOneComesBackAfterASilence)
   own.bandwidth_up = 2000;
 
   const json::Value extra = json::parse_tree(R"({"bots":2,"nations":0,"difficulty":"easy"})").value();
-  NewLobby lobby{"Far", std::nullopt, LobbyPreset{"isle", extra}, 16, true};
-  Driven& alice = add_client(target("alice", plan::Create{lobby}),
+  net::NewLobby lobby{"Far", std::nullopt, net::LobbyPreset{"isle", extra}, 16, true};
+  Driven& alice = add_client(target("alice", net::plan::Create{lobby}),
                              net::lagged_link_maker(std::make_shared<net::LagControl>(1), 11));
   ASSERT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); }, Ms(30000)));
   const net::LobbyCode code{relay_->lobby_codes().at(0)};
-  Driven& bob = add_client(target("bob", plan::Join{code, std::nullopt}),
+  Driven& bob = add_client(target("bob", net::plan::Join{code, std::nullopt}),
                            net::lagged_link_maker(std::make_shared<net::LagControl>(2), 12));
   ASSERT_TRUE(pump([&] { return alice.client.lobby && alice.client.lobby->members.size() == 2; }, Ms(30000)));
-  Driven& carol = add_client(target("carol", plan::Join{code, std::nullopt}),
+  Driven& carol = add_client(target("carol", net::plan::Join{code, std::nullopt}),
                              net::lagged_link_maker(std::make_shared<net::LagControl>(0), 13, own));
   ASSERT_TRUE(pump([&] { return alice.client.lobby && alice.client.lobby->members.size() == 3; }, Ms(30000)));
-  request_start_match(alice.client, {1, 2, 3});
+  net::request_start_match(alice.client, {1, 2, 3});
   ASSERT_TRUE(pump([&] { return alice.match && bob.match && carol.match; }, Ms(30000)));
   open_gate_at = 5;
 
-  std::vector<NetScript> scripts;
+  std::vector<net::NetScript> scripts;
   for (Driven* d : {&alice, &bob, &carol}) {
-    const u16 realm = d->first<session_event::MatchStart>()->start.own_realm.value();
-    scripts.push_back(new_net_script(realm, realm - 1u));
+    const u16 realm = d->first<net::session_event::MatchStart>()->start.own_realm.value();
+    scripts.push_back(net::new_net_script(realm, realm - 1u));
   }
   const auto all_played = [&](u32 ticks) {
     return alice.match->tick >= ticks && bob.match->tick >= ticks && carol.match->tick >= ticks;
@@ -80,7 +80,7 @@ TEST_F(OnlineLagSlow, ThreePlayersFarAwayStayInStepAndOneComesBackAfterASilence)
     for (usize i = 0; i < 3; ++i) {
       Driven& d = *clients_[i];
       play(d, scripts[i]);
-      session_upkeep(d.client, now());
+      net::session_upkeep(d.client, now());
     }
   };
   const auto run_until = [&](const std::function<bool()>& done, Ms timeout) {

@@ -76,7 +76,7 @@ TEST_F(OnlineRelayRules, TheUplinkStaysWithinTheRateLimitsThatRemoveAFloodingCli
 
   // 34 chat lines of 1000 bytes, more than a minute's budget at once, while no
   // turn (and so no hash report) goes out.
-  for (int i = 0; i < 34; ++i) send_chat(alice->client, std::string(1000, 'a'));
+  for (int i = 0; i < 34; ++i) net::send_chat(alice->client, std::string(1000, 'a'));
   ASSERT_TRUE(pump([&, alice = alice] { return alice->client.sender.control.empty() || failure(*alice); }, Ms(30000)));
   EXPECT_EQ(failure(*alice), std::nullopt);
   // 200 orders, 16 waiting at a time: past both windows of the relay.
@@ -133,7 +133,7 @@ TEST_F(OnlineRelayRules, ASeatWithoutOrdersIsGivenUpAndTheLastLeaverEmptiesTheMa
   EXPECT_EQ(failure(*alice), std::nullopt);
   EXPECT_EQ(relay_->end_reason(code_), std::nullopt);
 
-  request_leave_lobby(alice->client);
+  net::request_leave_lobby(alice->client);
   ASSERT_TRUE(play([&] { return relay_->end_reason(code_).has_value(); }));
   EXPECT_EQ(relay_->end_reason(code_), "end.empty");
   EXPECT_EQ(relay_->next_turn(code_), std::nullopt);
@@ -147,7 +147,8 @@ TEST_F(OnlineRelayRules, TheAwayGraceKeepsASeatForAReturnOnly) {
   config.clock = test_relay::TurnClock::Real;  // turns at their pace, as a live relay's
   auto [alice, bob] = two_playing(config);
   relay_->drop_tcp(last_connection_of("bob"));
-  ASSERT_TRUE(pump([&, bob = bob] { return bob->client.reconnects == 1 && bob->client.state == ClientState::InMatch; }));
+  ASSERT_TRUE(
+      pump([&, bob = bob] { return bob->client.reconnects == 1 && bob->client.state == net::ClientState::InMatch; }));
   ASSERT_TRUE(pump([&, alice = alice] {
     const auto& m = alice->client.lobby->members;
     return m.size() == 2 && !m[1].away;
@@ -173,10 +174,10 @@ TEST_F(OnlineRelayRules, AWaitingLobbyLosesAnAwayMemberAfterTheGrace) {
   test_relay::RelayConfig config = rules();
   config.away_grace_ms = 500;
   start_relay(config);
-  NewLobby lobby{"Test", std::nullopt, LobbyPreset{"isle", json::parse_tree(TWO_PLAYERS).value()}, 16, true};
-  Driven& alice = add_client(target("alice", plan::Create{lobby}));
+  net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", json::parse_tree(TWO_PLAYERS).value()}, 16, true};
+  Driven& alice = add_client(target("alice", net::plan::Create{lobby}));
   ASSERT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); }));
-  add_client(target("bob", plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}));
+  add_client(target("bob", net::plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}));
   ASSERT_TRUE(pump([&] { return alice.client.lobby->members.size() == 2; }));
   relay_->set_next_faults({.answer_403 = true});
   relay_->drop_tcp(1);
@@ -207,22 +208,23 @@ TEST_F(OnlineRelayRules, TurnsWithoutOrdersEndTheMatch) {
 TEST_F(OnlineRelayRules, AStoppedServerEndsForGoodOtherEndsGoBackToTheLobby) {
   const struct {
     const char* reason;
-    ClientState after;
-  } cases[] = {{"end.shutdown", ClientState::Closed}, {"end.game_over", ClientState::InLobby}};
+    net::ClientState after;
+  } cases[] = {{"end.shutdown", net::ClientState::Closed}, {"end.game_over", net::ClientState::InLobby}};
   for (const auto& c : cases) {
     clients_.clear();
     start_relay(rules());
     open_gate_at = 1;
-    NewLobby lobby{"Test", std::nullopt, LobbyPreset{"isle", json::parse_tree(TWO_PLAYERS).value()}, 16, true};
-    NetTarget host = target("alice", plan::Create{lobby});
+    net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", json::parse_tree(TWO_PLAYERS).value()}, 16,
+                        true};
+    net::NetTarget host = target("alice", net::plan::Create{lobby});
     host.back_to_lobby = true;
     Driven& alice = add_client(host);
     ASSERT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); }));
-    NetTarget guest = target("bob", plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt});
+    net::NetTarget guest = target("bob", net::plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt});
     guest.back_to_lobby = true;
     add_client(guest);
     ASSERT_TRUE(pump([&] { return alice.client.lobby->members.size() == 2; }));
-    request_start_match(alice.client, {1, 2});
+    net::request_start_match(alice.client, {1, 2});
     ASSERT_TRUE(play([&] { return alice.client.lockstep && alice.client.lockstep->next_turn > 5; }));
     relay_->end_matches(c.reason);
     ASSERT_TRUE(play([&] { return alice.last<ev::MatchEnded>() != nullptr; })) << c.reason;
@@ -245,7 +247,7 @@ TEST_F(OnlineRelayRules, ForcedLinkQualitiesReachTheClients) {
   relay_->force_link(2, std::pair<std::string, u16>{"away", 0});
   relay_->send_net_report();
   ASSERT_TRUE(play([&, alice = alice] { return report(*alice).size() == 2 && report(*alice)[1].quality == net::LinkQuality::Away; }));
-  const sim::Action ask = fill_pause_list(alice->client, *alice->match, sim::Action::AskPause{}, now());
+  const sim::Action ask = net::fill_pause_list(alice->client, *alice->match, sim::Action::AskPause{}, now());
   ASSERT_TRUE(ask.is<sim::Action::AskPause>());
   EXPECT_EQ(ask.get_if<sim::Action::AskPause>()->away, std::vector<u16>{2});
 

@@ -15,42 +15,43 @@ namespace wq::app {
 namespace {
 
 using sim::Action;
-namespace st = session_status;
-namespace ev = session_event;
+namespace st = net::session_status;
+namespace ev = net::session_event;
 
 using testing::two_human_match;
 
 constexpr u16 ANN = 3, BO = 7;
 
 // A session whose client plays a match as Ann (realm 1), with no link.
-OnlineSession playing() {
-  NetTarget t;
+net::OnlineSession playing() {
+  net::NetTarget t;
   t.server = "ws://nowhere/";
   t.key = "k";
   t.name = "Ann";
-  OnlineClient c = start_online_client(t, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0);
-  c.state = ClientState::InMatch;
-  c.lockstep = new_lockstep(SeatList{{ANN, BO}, {"Ann", "Bo"}}, ANN, 100);
-  open_uplink(c.sender, 0);
-  OnlineSession s = new_online_session(std::move(c), false);
+  net::OnlineClient c = net::start_online_client(
+      t, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0);
+  c.state = net::ClientState::InMatch;
+  c.lockstep = net::new_lockstep(net::SeatList{{ANN, BO}, {"Ann", "Bo"}}, ANN, 100);
+  net::open_uplink(c.sender, 0);
+  net::OnlineSession s = net::new_online_session(std::move(c), false);
   s.status = st::Starting{};
   s.own_realm = 1;
   return s;
 }
 
-void store_turns(OnlineSession& s, u32 n) {
-  Lockstep& ls = *s.client.lockstep;
-  const u32 from = ls.next_turn + count_ready_turns(ls);
-  for (u32 i = 0; i < n; ++i) ASSERT_TRUE(store_turn(ls, from + i, {}));
+void store_turns(net::OnlineSession& s, u32 n) {
+  net::Lockstep& ls = *s.client.lockstep;
+  const u32 from = ls.next_turn + net::count_ready_turns(ls);
+  for (u32 i = 0; i < n; ++i) ASSERT_TRUE(net::store_turn(ls, from + i, {}));
 }
 
-MsClock fixed_clock(u64 t = 0) {
+net::MsClock fixed_clock(u64 t = 0) {
   return [t] { return t; };
 }
 
-std::vector<std::vector<Action>> queued_batches(const OnlineSession& s) {
+std::vector<std::vector<Action>> queued_batches(const net::OnlineSession& s) {
   std::vector<std::vector<Action>> out;
-  for (const OrderBatch& b : s.client.sender.batches) out.push_back(b.orders);
+  for (const net::OrderBatch& b : s.client.sender.batches) out.push_back(b.orders);
   return out;
 }
 
@@ -64,10 +65,10 @@ TEST(SessionFrame, TurnLimitsByReadyTurnsAndPacing) {
   } cases[] = {{25, 0, 23, true}, {21, 1000, 19, true}, {20, 1000, 8, false}, {20, 0, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.ready << " ready, " << c.dt << " ms");
-    OnlineSession s = playing();
+    net::OnlineSession s = playing();
     sim::Match m = two_human_match();
     store_turns(s, c.ready);
-    const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, c.dt, fixed_clock(), {});
+    const net::SessionFrameOutcome out = net::online_client_frame(s, &m, 0.016, c.dt, fixed_clock(), {});
     EXPECT_EQ(out.turns_stepped, c.applied);
     EXPECT_EQ(out.catching_up, c.catching_up);
     EXPECT_EQ(s.turns_applied, c.applied);
@@ -76,99 +77,99 @@ TEST(SessionFrame, TurnLimitsByReadyTurnsAndPacing) {
 }
 
 TEST(SessionFrame, CatchUpBudgetStopsAfterEightTurnsOnASlowMachine) {
-  OnlineSession s = playing();
+  net::OnlineSession s = playing();
   sim::Match m = two_human_match();
   store_turns(s, 200);
   u64 reads = 0;
-  const MsClock slow = [&reads] { return reads++ == 0 ? 0 : 1000; };
+  const net::MsClock slow = [&reads] { return reads++ == 0 ? 0 : 1000; };
   std::vector<u32> after;
-  FrameHooks hooks;
+  net::FrameHooks hooks;
   hooks.after_turn = [&after](const sim::Match&, u32 turn, bool catching_up) {
     EXPECT_TRUE(catching_up);
     after.push_back(turn);
   };
-  const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, slow, {}, hooks);
+  const net::SessionFrameOutcome out = net::online_client_frame(s, &m, 0.016, 0, slow, {}, hooks);
   EXPECT_EQ(out.turns_stepped, 8u);
   EXPECT_EQ(after, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(s.status, SessionStatus(st::CatchingUp{192}));
+  EXPECT_EQ(s.status, net::SessionStatus(st::CatchingUp{192}));
 }
 
 TEST(SessionFrame, StatusFollowsStepsHeldTurnsAndTheReadyCount) {
-  OnlineSession s = playing();
+  net::OnlineSession s = playing();
   sim::Match m = two_human_match();
   // A held turn (paused from turn 0) leaves Starting and calls no hook.
-  s.client.lockstep->pause.state = pause::Paused{2, 0};
+  s.client.lockstep->pause.state = net::pause::Paused{2, 0};
   store_turns(s, 1);
   int hooked = 0;
-  FrameHooks hooks;
+  net::FrameHooks hooks;
   hooks.before_turn = [&hooked](const sim::Match&) { ++hooked; };
-  SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {}, hooks);
+  net::SessionFrameOutcome out = net::online_client_frame(s, &m, 0.016, 0, fixed_clock(), {}, hooks);
   EXPECT_EQ(out.turns_held, 1u);
   EXPECT_EQ(out.turns_stepped, 0u);
   EXPECT_EQ(hooked, 0);
-  EXPECT_EQ(s.status, SessionStatus(st::Starting{}));
+  EXPECT_EQ(s.status, net::SessionStatus(st::Starting{}));
 
-  s.client.lockstep->pause.state = pause::Running{};
+  s.client.lockstep->pause.state = net::pause::Running{};
   store_turns(s, 20);
-  out = online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {}, hooks);
+  out = net::online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {}, hooks);
   EXPECT_EQ(out.turns_stepped, 8u);
   EXPECT_EQ(hooked, 8);
-  EXPECT_EQ(s.status, SessionStatus(st::CatchingUp{12}));  // 12 still ready
-  out = online_client_frame(s, &m, 0.016, 2000, fixed_clock(), {});
-  EXPECT_EQ(s.status, SessionStatus(st::Playing{}));  // 4 ready
+  EXPECT_EQ(s.status, net::SessionStatus(st::CatchingUp{12}));  // 12 still ready
+  out = net::online_client_frame(s, &m, 0.016, 2000, fixed_clock(), {});
+  EXPECT_EQ(s.status, net::SessionStatus(st::Playing{}));  // 4 ready
   // Ended with turns left: all of them are applied.
   store_turns(s, 30);
   s.status = st::Ended{"The match is over."};
-  out = online_client_frame(s, &m, 0.016, 3000, fixed_clock(), {});
-  EXPECT_EQ(count_ready_turns(*s.client.lockstep), 0u);
+  out = net::online_client_frame(s, &m, 0.016, 3000, fixed_clock(), {});
+  EXPECT_EQ(net::count_ready_turns(*s.client.lockstep), 0u);
   EXPECT_EQ(out.turns_stepped, 34u);
 }
 
 TEST(SessionFrame, TheGuardCatchesAChangeOutsideATurn) {
-  OnlineSession s = playing();
+  net::OnlineSession s = playing();
   s.net_guard = true;
   sim::Match m = two_human_match();
   store_turns(s, 1);
-  SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
+  net::SessionFrameOutcome out = net::online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
   ASSERT_TRUE(s.guard_hash);
   EXPECT_EQ(*s.guard_hash, sim::match_state_hash(m));
-  out = online_client_frame(s, &m, 0.016, 10, fixed_clock(), {});  // no turn: the hash stays
+  out = net::online_client_frame(s, &m, 0.016, 10, fixed_clock(), {});  // no turn: the hash stays
   EXPECT_FALSE(out.guard);
   const u64 before = sim::match_state_hash(m);
   m.players[1].gold += 1.0;
-  out = online_client_frame(s, &m, 0.016, 20, fixed_clock(), {});
+  out = net::online_client_frame(s, &m, 0.016, 20, fixed_clock(), {});
   ASSERT_TRUE(out.guard);
-  EXPECT_EQ(*out.guard, (GuardReport{before, m.tick, sim::match_state_hash(m)}));
-  EXPECT_EQ(s.status, SessionStatus(st::Failed{std::string(GUARD_TEXT)}));
-  EXPECT_EQ(s.client.state, ClientState::Closed);
+  EXPECT_EQ(*out.guard, (net::GuardReport{before, m.tick, sim::match_state_hash(m)}));
+  EXPECT_EQ(s.status, net::SessionStatus(st::Failed{std::string(net::GUARD_TEXT)}));
+  EXPECT_EQ(s.client.state, net::ClientState::Closed);
 }
 
 TEST(SessionFrame, WithoutAMatchNoTurnNoMeterNoNudge) {
-  OnlineSession s = playing();
+  net::OnlineSession s = playing();
   store_turns(s, 3);
   s.stall_meter = 0.5;
-  const SessionFrameOutcome out = online_client_frame(s, nullptr, 5.0, 100, fixed_clock(), {});
+  const net::SessionFrameOutcome out = net::online_client_frame(s, nullptr, 5.0, 100, fixed_clock(), {});
   EXPECT_EQ(out.turns_stepped, 0u);
-  EXPECT_EQ(count_ready_turns(*s.client.lockstep), 3u);
+  EXPECT_EQ(net::count_ready_turns(*s.client.lockstep), 3u);
   EXPECT_EQ(s.stall_meter, 0.5);
   EXPECT_TRUE(s.client.sender.batches.empty());
 }
 
 TEST(SessionFrame, TheLoadedNudgeRepeatsEveryTwentyStepsUntilLoaded) {
   sim::Match m = two_human_match({.gated = true});
-  NudgeMemory memory;
-  EXPECT_FALSE(loaded_nudge_due(m, 1, true, false, memory));  // before the second frame
-  EXPECT_FALSE(loaded_nudge_due(m, std::nullopt, true, true, memory));
-  EXPECT_FALSE(loaded_nudge_due(m, 1, false, true, memory));
-  EXPECT_TRUE(loaded_nudge_due(m, 1, true, true, memory));
+  net::NudgeMemory memory;
+  EXPECT_FALSE(net::loaded_nudge_due(m, 1, true, false, memory));  // before the second frame
+  EXPECT_FALSE(net::loaded_nudge_due(m, std::nullopt, true, true, memory));
+  EXPECT_FALSE(net::loaded_nudge_due(m, 1, false, true, memory));
+  EXPECT_TRUE(net::loaded_nudge_due(m, 1, true, true, memory));
   m.gate_turns = 19;
-  EXPECT_FALSE(loaded_nudge_due(m, 1, true, true, memory));
+  EXPECT_FALSE(net::loaded_nudge_due(m, 1, true, true, memory));
   m.gate_turns = 20;
-  EXPECT_TRUE(loaded_nudge_due(m, 1, true, true, memory));
+  EXPECT_TRUE(net::loaded_nudge_due(m, 1, true, true, memory));
   m.start_gate_state->loaded.insert(1);
   m.gate_turns = 60;
-  EXPECT_FALSE(loaded_nudge_due(m, 1, true, true, memory));
-  EXPECT_FALSE(loaded_nudge_due(two_human_match(), 1, true, true, memory));  // no gate
+  EXPECT_FALSE(net::loaded_nudge_due(m, 1, true, true, memory));
+  EXPECT_FALSE(net::loaded_nudge_due(two_human_match(), 1, true, true, memory));  // no gate
 }
 
 TEST(SessionOrders, TidiedSplitAndRefused) {
@@ -194,8 +195,8 @@ TEST(SessionOrders, TidiedSplitAndRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OnlineSession s = playing();
-    send_queued_orders(s, c.orders, 0);
+    net::OnlineSession s = playing();
+    net::send_queued_orders(s, c.orders, 0);
     EXPECT_EQ(queued_batches(s), c.batches);
     EXPECT_EQ(s.texts, c.texts);
   }
@@ -203,34 +204,34 @@ TEST(SessionOrders, TidiedSplitAndRefused) {
 
 TEST(SessionOrders, NotSentWhenTheSessionCannotSend) {
   const struct {
-    SessionStatus status;
+    net::SessionStatus status;
     u32 ready;
     bool connected;
     std::string_view text;
   } cases[] = {
-      {st::Playing{}, 11, true, CATCHING_UP_TEXT},
-      {st::Reconnecting{1, 100, true}, 0, false, NOT_CONNECTED_TEXT},
-      {st::Failed{"x"}, 0, false, NOT_CONNECTED_TEXT},
-      {st::Ended{"x"}, 0, false, MATCH_OVER_TEXT},
-      {st::Desync{1, 1, 2}, 11, true, CATCHING_UP_TEXT},
+      {st::Playing{}, 11, true, net::CATCHING_UP_TEXT},
+      {st::Reconnecting{1, 100, true}, 0, false, net::NOT_CONNECTED_TEXT},
+      {st::Failed{"x"}, 0, false, net::NOT_CONNECTED_TEXT},
+      {st::Ended{"x"}, 0, false, net::MATCH_OVER_TEXT},
+      {st::Desync{1, 1, 2}, 11, true, net::CATCHING_UP_TEXT},
   };
   for (const auto& c : cases) {
-    OnlineSession s = playing();
+    net::OnlineSession s = playing();
     s.status = c.status;
-    if (!c.connected) s.client.state = ClientState::Reconnecting;
+    if (!c.connected) s.client.state = net::ClientState::Reconnecting;
     store_turns(s, c.ready);
-    send_queued_orders(s, {Action::Attack{1}, Action::Attack{2}}, 0);
+    net::send_queued_orders(s, {Action::Attack{1}, Action::Attack{2}}, 0);
     EXPECT_EQ(s.texts, std::vector<std::string>{std::string(c.text)});
     EXPECT_TRUE(s.client.sender.batches.empty());
     s.texts.clear();
-    send_queued_orders(s, {}, 0);
+    net::send_queued_orders(s, {}, 0);
     EXPECT_TRUE(s.texts.empty());
   }
   // Eleven ready turns: the frame applies some first, and the late send goes out.
-  OnlineSession s = playing();
+  net::OnlineSession s = playing();
   sim::Match m = two_human_match();
   store_turns(s, 11);
-  const SessionFrameOutcome out = online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {Action::Attack{3}});
+  const net::SessionFrameOutcome out = net::online_client_frame(s, &m, 0.016, 1000, fixed_clock(), {Action::Attack{3}});
   EXPECT_TRUE(out.texts.empty());
   // Queued, and let go by the frame's upkeep.
   EXPECT_EQ(s.client.sender.released_since_welcome + s.client.sender.batches.size(), 1u);
@@ -245,104 +246,106 @@ net::LobbyState lobby(u64 id, std::vector<net::LobbyMember> members) {
 }
 
 TEST(SessionEvents, LobbyChatAndTeamCommands) {
-  OnlineSession s = playing();
+  net::OnlineSession s = playing();
   s.client.lockstep.reset();
   s.status = st::Browsing{};
-  SessionFrameOutcome out;
-  apply_session_event(s, ev::LobbyUpdate{lobby(5, {{1, "Ann", false}, {2, "Bo", true}})}, 100, out);
-  EXPECT_EQ(s.status, SessionStatus(st::Waiting{2, {{1, "Ann"}, {2, "Bo"}}, 100}));
+  net::SessionFrameOutcome out;
+  net::apply_session_event(s, ev::LobbyUpdate{lobby(5, {{1, "Ann", false}, {2, "Bo", true}})}, 100, out);
+  EXPECT_EQ(s.status, net::SessionStatus(st::Waiting{2, {{1, "Ann"}, {2, "Bo"}}, 100}));
   for (int i = 0; i < 41; ++i)
-    apply_session_event(s, ev::ChatLine{{1, "Ann", "line " + std::to_string(i)}}, 110, out);
+    net::apply_session_event(s, ev::ChatLine{{1, "Ann", "line " + std::to_string(i)}}, 110, out);
   ASSERT_EQ(s.chat_log.size(), 40u);
   EXPECT_EQ(s.chat_log.front().text, "line 1");
-  for (int i = 0; i < 257; ++i) apply_session_event(s, ev::ChatLine{{1, "Ann", "/team 2"}}, 120, out);
+  for (int i = 0; i < 257; ++i) net::apply_session_event(s, ev::ChatLine{{1, "Ann", "/team 2"}}, 120, out);
   EXPECT_EQ(s.team_commands.size(), 256u);
   EXPECT_EQ(s.chat_log.back().text, "line 40");
   // The same lobby keeps the log and the waiting time; another empties the
   // log and the team commands but keeps the waiting time.
-  apply_session_event(s, ev::LobbyUpdate{lobby(5, {{1, "Ann", false}})}, 200, out);
+  net::apply_session_event(s, ev::LobbyUpdate{lobby(5, {{1, "Ann", false}})}, 200, out);
   EXPECT_EQ(s.chat_log.size(), 40u);
-  apply_session_event(s, ev::LobbyUpdate{lobby(6, {{1, "Ann", false}})}, 300, out);
+  net::apply_session_event(s, ev::LobbyUpdate{lobby(6, {{1, "Ann", false}})}, 300, out);
   EXPECT_TRUE(s.chat_log.empty());
   EXPECT_TRUE(s.team_commands.empty());
   EXPECT_EQ(std::get<st::Waiting>(s.status).since_ms, 100u);
   EXPECT_TRUE(s.texts.empty());
 
   // In a match a chat line is a text for the player; a team command is dropped.
-  OnlineSession m = playing();
-  apply_session_event(m, ev::ChatLine{{2, "Bo", "hi"}}, 0, out);
-  apply_session_event(m, ev::ChatLine{{2, "Bo", "/team lock"}}, 0, out);
+  net::OnlineSession m = playing();
+  net::apply_session_event(m, ev::ChatLine{{2, "Bo", "hi"}}, 0, out);
+  net::apply_session_event(m, ev::ChatLine{{2, "Bo", "/team lock"}}, 0, out);
   EXPECT_EQ(m.texts, std::vector<std::string>{"Bo: hi"});
   EXPECT_EQ(m.chat_log.size(), 1u);
   EXPECT_TRUE(m.team_commands.empty());
 }
 
 TEST(SessionEvents, StatusChanges) {
-  SessionFrameOutcome out;
-  OnlineSession s = playing();
-  apply_session_event(s, ev::DesyncReport{{BO}, 60, 1, 2}, 0, out);
-  apply_session_event(s, ev::ReconnectScheduled{100, 1}, 50, out);
-  EXPECT_EQ(s.status, SessionStatus(st::Reconnecting{1, 150, true}));
-  apply_session_event(s, ev::Resumed{70}, 60, out);
-  EXPECT_EQ(s.status, SessionStatus(st::Desync{60, 1, 2}));
+  net::SessionFrameOutcome out;
+  net::OnlineSession s = playing();
+  net::apply_session_event(s, ev::DesyncReport{{BO}, 60, 1, 2}, 0, out);
+  net::apply_session_event(s, ev::ReconnectScheduled{100, 1}, 50, out);
+  EXPECT_EQ(s.status, net::SessionStatus(st::Reconnecting{1, 150, true}));
+  net::apply_session_event(s, ev::Resumed{70}, 60, out);
+  EXPECT_EQ(s.status, net::SessionStatus(st::Desync{60, 1, 2}));
 
-  OnlineSession p = playing();
-  apply_session_event(p, ev::Resumed{70}, 60, out);
-  EXPECT_EQ(p.status, SessionStatus(st::Playing{}));
+  net::OnlineSession p = playing();
+  net::apply_session_event(p, ev::Resumed{70}, 60, out);
+  EXPECT_EQ(p.status, net::SessionStatus(st::Playing{}));
 
   // The lobby that stays open after a match keeps its Ended status.
-  OnlineSession b = playing();
+  net::OnlineSession b = playing();
   b.client.target.back_to_lobby = true;
   b.status = st::Ended{"The match is over."};
-  apply_session_event(b, ev::ReconnectScheduled{100, 1}, 0, out);
-  EXPECT_EQ(b.status, SessionStatus(st::Ended{"The match is over."}));
+  net::apply_session_event(b, ev::ReconnectScheduled{100, 1}, 0, out);
+  EXPECT_EQ(b.status, net::SessionStatus(st::Ended{"The match is over."}));
 
   // Refusals: back to browsing; "lobby.left" leaves no notice.
-  OnlineSession r = playing();
+  net::OnlineSession r = playing();
   r.client.lockstep.reset();
-  apply_session_event(r, ev::Refused{"lobby.left", "You left the lobby."}, 5, out);
-  EXPECT_EQ(r.status, SessionStatus(st::Browsing{}));
+  net::apply_session_event(r, ev::Refused{"lobby.left", "You left the lobby."}, 5, out);
+  EXPECT_EQ(r.status, net::SessionStatus(st::Browsing{}));
   EXPECT_FALSE(r.notice);
-  apply_session_event(r, ev::Refused{"lobby.full", "That lobby is full."}, 6, out);
-  EXPECT_EQ(r.notice, (Notice{"That lobby is full.", "lobby.full", 6}));
+  net::apply_session_event(r, ev::Refused{"lobby.full", "That lobby is full."}, 6, out);
+  EXPECT_EQ(r.notice, (net::Notice{"That lobby is full.", "lobby.full", 6}));
 
   // A second start in one frame replaces the first.
-  OnlineSession m = playing();
+  net::OnlineSession m = playing();
   m.stall_meter = 0.4;
-  OnlineStart first;
+  net::OnlineStart first;
   first.own_realm = 1;
-  OnlineStart second;
+  net::OnlineStart second;
   second.own_realm = 2;
-  apply_session_event(m, ev::MatchStart{std::move(first)}, 0, out);
-  apply_session_event(m, ev::MatchStart{std::move(second)}, 0, out);
+  net::apply_session_event(m, ev::MatchStart{std::move(first)}, 0, out);
+  net::apply_session_event(m, ev::MatchStart{std::move(second)}, 0, out);
   ASSERT_TRUE(out.start);
   EXPECT_EQ(out.start->own_realm, 2);
   EXPECT_EQ(m.own_realm, 2);
   EXPECT_EQ(m.stall_meter, 0.0);
-  EXPECT_EQ(m.status, SessionStatus(st::Starting{}));
+  EXPECT_EQ(m.status, net::SessionStatus(st::Starting{}));
 
-  apply_session_event(m, ev::MatchEnded{"end.game_over", "The match is over."}, 0, out);
-  EXPECT_EQ(m.status, SessionStatus(st::Ended{"The match is over."}));
-  leave_online_match(m, std::chrono::nanoseconds(0));
-  EXPECT_EQ(m.status, SessionStatus(st::Ended{"The match is over."}));
-  OnlineSession l = playing();
-  leave_online_match(l, std::chrono::nanoseconds(0));
-  EXPECT_EQ(l.status, SessionStatus(st::Ended{"You left the match."}));
-  EXPECT_EQ(l.client.state, ClientState::Closed);
+  net::apply_session_event(m, ev::MatchEnded{"end.game_over", "The match is over."}, 0, out);
+  EXPECT_EQ(m.status, net::SessionStatus(st::Ended{"The match is over."}));
+  net::leave_online_match(m, std::chrono::nanoseconds(0));
+  EXPECT_EQ(m.status, net::SessionStatus(st::Ended{"The match is over."}));
+  net::OnlineSession l = playing();
+  net::leave_online_match(l, std::chrono::nanoseconds(0));
+  EXPECT_EQ(l.status, net::SessionStatus(st::Ended{"You left the match."}));
+  EXPECT_EQ(l.client.state, net::ClientState::Closed);
 }
 
 TEST(SessionView, LinkRowsAndAdviceByTheirAge) {
-  OnlineSession s = playing();
-  s.client.net_report = NetReport{{{ANN, 40, net::LinkQuality::Good}, {BO, 90, net::LinkQuality::Poor}, {99, 1, net::LinkQuality::Good}}, 1000};
+  net::OnlineSession s = playing();
+  s.client.net_report = net::NetReport{
+      {{ANN, 40, net::LinkQuality::Good}, {BO, 90, net::LinkQuality::Poor}, {99, 1, net::LinkQuality::Good}}, 1000};
   s.advice_until = 8000;
-  SessionView v = session_view(s, 7000);
-  EXPECT_EQ(v.links, (std::vector<LinkRow>{{1, 40, net::LinkQuality::Good, true}, {2, 90, net::LinkQuality::Poor, false}}));
-  EXPECT_EQ(v.advice, std::string(POOR_LINK_ADVICE));
-  v = session_view(s, 7001);
+  net::SessionView v = net::session_view(s, 7000);
+  EXPECT_EQ(v.links,
+            (std::vector<net::LinkRow>{{1, 40, net::LinkQuality::Good, true}, {2, 90, net::LinkQuality::Poor, false}}));
+  EXPECT_EQ(v.advice, std::string(net::POOR_LINK_ADVICE));
+  v = net::session_view(s, 7001);
   EXPECT_TRUE(v.links.empty());
-  v = session_view(s, 7999);
+  v = net::session_view(s, 7999);
   EXPECT_TRUE(v.advice);
-  v = session_view(s, 8000);
+  v = net::session_view(s, 8000);
   EXPECT_FALSE(v.advice);
 }
 
@@ -365,7 +368,7 @@ TEST(SessionEvents, TeamCommandsFromChat) {
       {"/teams 2", std::nullopt},
       {"hello", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(lobby_team_command(c.text), c.command) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(net::lobby_team_command(c.text), c.command) << c.text;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace wq::app::test_support;
+using wq::test_support::LogCapture;
 
 std::optional<std::string> none() { return std::nullopt; }
 
@@ -38,7 +39,7 @@ TEST(DataDir, Candidates) {
     SCOPED_TRACE(c.name);
     ScopedEnv a("WQ_DATA_DIR", c.wq_data_dir), b("XDG_DATA_HOME", c.xdg_data_home), d("HOME", c.home),
         e("TMPDIR", c.tmpdir);
-    EXPECT_EQ(data_dir(), c.expected);
+    EXPECT_EQ(platform::data_dir(), c.expected);
   }
 }
 
@@ -54,7 +55,7 @@ TEST(CarryOver, CopiesMissingFilesFromBothLegacyFolders) {
   fill(l1, {{"settings.json", "from L1"}, {"replays/r1.json", "r1"}});
   fill(l2, {{"settings.json", "from L2"}, {"lobby.json", "lobby"}, {"replays/r2.json", "r2"}});
   LogCapture log;
-  EXPECT_EQ(carry_over_settings(l1, l2, n), 4u);
+  EXPECT_EQ(platform::carry_over_settings(l1, l2, n), 4u);
   EXPECT_EQ(read_text(n / "settings.json"), "from L1");
   EXPECT_EQ(read_text(n / "lobby.json"), "lobby");
   EXPECT_EQ(read_text(n / "replays/r1.json"), "r1");
@@ -67,7 +68,7 @@ TEST(CarryOver, CopiesMissingFilesFromBothLegacyFolders) {
   TempDir again;
   fs::create_directories(again / "Velmora");
   fill(again / "Ostrel", {{"settings.json", "x"}});
-  EXPECT_EQ(carry_over_settings(again / "Ostrel", again / "ostrel", again / "Velmora"), 0u);
+  EXPECT_EQ(platform::carry_over_settings(again / "Ostrel", again / "ostrel", again / "Velmora"), 0u);
   EXPECT_TRUE(fs::is_empty(again / "Velmora"));
 }
 
@@ -75,13 +76,13 @@ TEST(CarryOver, NothingWithoutLegacyFolders) {
   TempDir dir;
   LogCapture log;
   write_text(dir / "ostrel", "a file, not a folder");
-  EXPECT_EQ(carry_over_settings(dir / "Ostrel", dir / "ostrel", dir / "Velmora"), 0u);
+  EXPECT_EQ(platform::carry_over_settings(dir / "Ostrel", dir / "ostrel", dir / "Velmora"), 0u);
   EXPECT_FALSE(fs::exists(dir / "Velmora"));
   EXPECT_EQ(log.text(), "");
 
   // An empty legacy folder still creates the new one, and says so.
   fs::create_directories(dir / "Ostrel");
-  EXPECT_EQ(carry_over_settings(dir / "Ostrel", dir / "ostrel", dir / "Velmora"), 0u);
+  EXPECT_EQ(platform::carry_over_settings(dir / "Ostrel", dir / "ostrel", dir / "Velmora"), 0u);
   EXPECT_TRUE(fs::is_directory(dir / "Velmora"));
   EXPECT_THAT(log.text(), HasSubstr("0 file(s) copied to"));
 }
@@ -90,11 +91,11 @@ TEST(CarryOver, CopyTreeNeverOverwrites) {
   TempDir dir;
   fill(dir / "src", {{"a.txt", "new a"}, {"sub/b.txt", "new b"}, {"sub/deeper/c.txt", "c"}});
   fill(dir / "dst", {{"a.txt", "mine"}});
-  EXPECT_EQ(copy_tree_missing(dir / "src", dir / "dst"), 2u);
+  EXPECT_EQ(platform::copy_tree_missing(dir / "src", dir / "dst"), 2u);
   EXPECT_EQ(read_text(dir / "dst/a.txt"), "mine");
   EXPECT_EQ(read_text(dir / "dst/sub/b.txt"), "new b");
   EXPECT_EQ(read_text(dir / "dst/sub/deeper/c.txt"), "c");
-  EXPECT_EQ(copy_tree_missing(dir / "missing", dir / "dst"), 0u);
+  EXPECT_EQ(platform::copy_tree_missing(dir / "missing", dir / "dst"), 0u);
 }
 
 // Ends a death test's child, which re-runs the test up to its statement and so
@@ -113,31 +114,31 @@ TEST(RoamingDirDeathTest, FirstCallCarriesOverOnce) {
   fill(dir / "Ostrel", {{"settings.json", "old"}});
   auto carries_once = [&] {
     ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
-    auto first = roaming_dir();
+    auto first = platform::roaming_dir();
     fs::remove(dir / "Velmora/settings.json");
-    auto second = roaming_dir();
+    auto second = platform::roaming_dir();
     bool ok = first == dir / "Velmora" && second == first && !fs::exists(dir / "Velmora/settings.json") &&
-              music_folder() == dir / "Velmora/music" && !fs::exists(dir / "Velmora/music");
+              platform::music_folder() == dir / "Velmora/music" && !fs::exists(dir / "Velmora/music");
     exit_child(dir, ok);
   };
   EXPECT_EXIT(carries_once(), ::testing::ExitedWithCode(0),
               "settings carried over from the old folder\\(s\\): 1 file\\(s\\) copied to");
   auto without_home = [&] {
     ScopedEnv config("XDG_CONFIG_HOME", none()), home("HOME", none());
-    exit_child(dir, !roaming_dir() && !music_folder());
+    exit_child(dir, !platform::roaming_dir() && !platform::music_folder());
   };
   EXPECT_EXIT(without_home(), ::testing::ExitedWithCode(0), "");
   auto from_home = [&] {
     ScopedEnv config("XDG_CONFIG_HOME", none()), home("HOME", dir.path().string());
-    exit_child(dir, roaming_dir() == dir / ".config/Velmora");
+    exit_child(dir, platform::roaming_dir() == dir / ".config/Velmora");
   };
   EXPECT_EXIT(from_home(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(StartState, LogSentence) {
-  EXPECT_EQ(log_sentence(), "No log file could be written.");
-  set_log_path("/var/log/velmora/Velmora.log");
-  EXPECT_EQ(log_sentence(), "The log is /var/log/velmora/Velmora.log: send it to whoever gave you the game.");
+  EXPECT_EQ(platform::log_sentence(), "No log file could be written.");
+  platform::set_log_path("/var/log/velmora/Velmora.log");
+  EXPECT_EQ(platform::log_sentence(), "The log is /var/log/velmora/Velmora.log: send it to whoever gave you the game.");
 }
 
 TEST(PanicReportDeathTest, BoxExitCodeAndWatchRule) {
@@ -168,13 +169,13 @@ TEST(PanicReportDeathTest, BoxExitCodeAndWatchRule) {
     SCOPED_TRACE(c.name);
     auto statement = [&] {
       ScopedEnv watch("VELMORA_WATCH", c.watch);
-      set_no_console(c.no_console);
-      if (c.log) set_log_path(*c.log);
-      if (c.answered) mark_watch_answered();
-      set_error_box_sink([](std::string_view text) {
+      platform::set_no_console(c.no_console);
+      if (c.log) platform::set_log_path(*c.log);
+      if (c.answered) platform::mark_watch_answered();
+      platform::set_error_box_sink([](std::string_view text) {
         std::fprintf(stderr, "BOX[%.*s]\n", static_cast<int>(text.size()), text.data());
       });
-      install_panic_report();
+      platform::install_panic_report();
       panic("the map has no land");
     };
     if (c.box.empty())

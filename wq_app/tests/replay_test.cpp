@@ -17,12 +17,12 @@ namespace {
 
 using ::testing::StartsWith;
 
-ReplayHeader header_of(sim::Settings settings = sim::default_settings()) {
-  return ReplayHeader{REPLAY_VERSION, "isle", sim::Resolution::Quarter, std::move(settings)};
+game::ReplayHeader header_of(sim::Settings settings = sim::default_settings()) {
+  return game::ReplayHeader{game::REPLAY_VERSION, "isle", sim::Resolution::Quarter, std::move(settings)};
 }
 
-std::string encoded(const ReplayLine& line) {
-  auto text = encode_replay_line(line);
+std::string encoded(const game::ReplayLine& line) {
+  auto text = game::encode_replay_line(line);
   EXPECT_TRUE(text) << text.error().chained();
   return text ? *text : "";
 }
@@ -41,27 +41,27 @@ TEST(ReplayLines, TheHeaderOfDefaultSettingsStartsWithItsFloats) {
                                R"("settings":{"bots":30,)"));
   EXPECT_THAT(text, ::testing::HasSubstr(R"("win_percent":80.0},"version":1})"));
   EXPECT_EQ(keys_of(text), (std::vector<std::string>{"floats", "kind", "map", "res", "settings", "version"}));
-  EXPECT_EQ(decode_replay_line(text).value(), ReplayLine(header_of()));
+  EXPECT_EQ(game::decode_replay_line(text).value(), game::ReplayLine(header_of()));
 }
 
 TEST(ReplayLines, FloatsAreWrittenAsTextAndAsTheirBits) {
   const std::vector<sim::Intent> intents{{1, sim::Action::SetTroopRatio{2.5}}, {2, sim::Action::AutoExpand{}}};
-  const std::string text = encoded(TickLine{7, intents});
+  const std::string text = encoded(game::TickLine{7, intents});
   EXPECT_EQ(text, R"({"floats":[4612811918334230528],"intents":[{"action":{"SetTroopRatio":{"ratio":2.5}},"player":1},)"
                   R"({"action":"AutoExpand","player":2}],"kind":"tick","tick":7})");
-  EXPECT_EQ(decode_replay_line(text).value(), ReplayLine(TickLine{7, intents}));
+  EXPECT_EQ(game::decode_replay_line(text).value(), game::ReplayLine(game::TickLine{7, intents}));
   // A number that is not finite is null and is not recorded.
-  EXPECT_EQ(encoded(TickLine{3, {{1, sim::Action::SetTroopRatio{std::nan("")}}}}),
+  EXPECT_EQ(encoded(game::TickLine{3, {{1, sim::Action::SetTroopRatio{std::nan("")}}}}),
             R"({"intents":[{"action":{"SetTroopRatio":{"ratio":null}},"player":1}],"kind":"tick","tick":3})");
-  EXPECT_EQ(encoded(EndLine{12}), R"({"kind":"end","tick":12})");
+  EXPECT_EQ(encoded(game::EndLine{12}), R"({"kind":"end","tick":12})");
   // Every bit of a float survives, also where its shortest text would not tell.
   const f64 tiny = std::numeric_limits<f64>::denorm_min();
   sim::Settings s;
   s.win_percent = tiny;
   s.side_win_percent = -0.0;
-  const auto back = decode_replay_line(encoded(header_of(s)));
+  const auto back = game::decode_replay_line(encoded(header_of(s)));
   ASSERT_TRUE(back) << back.error().chained();
-  const auto& h = std::get<ReplayHeader>(*back);
+  const auto& h = std::get<game::ReplayHeader>(*back);
   EXPECT_EQ(std::bit_cast<u64>(h.settings.win_percent), std::bit_cast<u64>(tiny));
   EXPECT_TRUE(std::signbit(*h.settings.side_win_percent));
 }
@@ -69,24 +69,25 @@ TEST(ReplayLines, FloatsAreWrittenAsTextAndAsTheirBits) {
 TEST(ReplayLines, Decoding) {
   struct Case {
     std::string text;
-    std::optional<ReplayLine> want;  // none: fails with `error`
+    std::optional<game::ReplayLine> want;  // none: fails with `error`
     std::string error;
   };
   const std::string header_fields = R"("map":"isle","settings":)" + sim::serialize_settings(sim::Settings{}).dump();
-  ReplayHeader quarter = header_of(sim::Settings{});
-  ReplayHeader unversioned = quarter;
+  game::ReplayHeader quarter = header_of(sim::Settings{});
+  game::ReplayHeader unversioned = quarter;
   unversioned.version = 0;
   const Case cases[] = {
-      {R"(["end",12])", EndLine{12}, ""},
+      {R"(["end",12])", game::EndLine{12}, ""},
       {R"(["end"])", std::nullopt, "invalid length 0, expected 1 field after the tag"},
       {R"(["end",1,2])", std::nullopt, "invalid length 2, expected 1 field after the tag"},
-      {R"(["tick",3,[[1,"AutoExpand"]]])", TickLine{3, {{1, sim::Action::AutoExpand{}}}}, ""},
-      {R"({"tick":4,"kind":"end","note":[1]})", EndLine{4}, ""},
+      {R"(["tick",3,[[1,"AutoExpand"]]])", game::TickLine{3, {{1, sim::Action::AutoExpand{}}}}, ""},
+      {R"({"tick":4,"kind":"end","note":[1]})", game::EndLine{4}, ""},
       {R"({"tick":4})", std::nullopt, "missing field `kind`"},
       {R"({"kind":"end","tick":4,"kind":"end"})", std::nullopt, "duplicate field `kind`"},
       {R"({"kind":"end","tick":4,"tick":5})", std::nullopt, "duplicate field `tick`"},
       {R"({"kind":5,"tick":4})", std::nullopt, "invalid type: integer `5`, expected a string"},
-      {R"({"kind":"start","tick":4})", std::nullopt, "unknown variant `start`, expected one of `header`, `tick`, `end`"},
+      {R"({"kind":"start","tick":4})", std::nullopt,
+       "unknown variant `start`, expected one of `header`, `tick`, `end`"},
       {R"({"kind":"end","tick":-1})", std::nullopt, "invalid value: integer `-1`, expected u32"},
       {R"({"kind":"end","tick":4294967296})", std::nullopt, "invalid value: integer `4294967296`, expected u32"},
       {R"({"kind":"end","tick":1.0})", std::nullopt, "invalid type: floating point `1.0`, expected u32"},
@@ -110,11 +111,11 @@ TEST(ReplayLines, Decoding) {
       {R"({"floats":[1.0],"kind":"end","tick":7})", std::nullopt, "invalid type: floating point `1.0`, expected u64"},
       {R"({"floats":7,"kind":"end","tick":7})", std::nullopt, "invalid type: integer `7`, expected a sequence"},
       {R"({"floats":[4612811918334230528],"intents":[[1,{"SetTroopRatio":[0.1]}]],"kind":"tick","tick":7})",
-       TickLine{7, {{1, sim::Action::SetTroopRatio{2.5}}}}, ""},
+       game::TickLine{7, {{1, sim::Action::SetTroopRatio{2.5}}}}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto got = decode_replay_line(c.text);
+    const auto got = game::decode_replay_line(c.text);
     if (c.want) {
       ASSERT_TRUE(got) << got.error().chained();
       EXPECT_EQ(*got, *c.want);
@@ -129,9 +130,9 @@ TEST(ReplayLines, Decoding) {
   s.side_win_percent = 70.0;
   json::Value tree = json::parse_tree(encoded(header_of(s))).value();
   tree.set("floats", json::Value(json::Value::Array{json::Value(inf), json::Value(std::bit_cast<u64>(80.0))}));
-  const auto back = decode_replay_line(tree.dump());
+  const auto back = game::decode_replay_line(tree.dump());
   ASSERT_TRUE(back) << back.error().chained();
-  EXPECT_FALSE(std::get<ReplayHeader>(*back).settings.side_win_percent);
+  EXPECT_FALSE(std::get<game::ReplayHeader>(*back).settings.side_win_percent);
 }
 
 class ReplayFiles : public HeadlessFixture {
@@ -146,19 +147,19 @@ class ReplayFiles : public HeadlessFixture {
 
 TEST_F(ReplayFiles, WrittenAndReadBack) {
   const fs::path path = root() / "deep" / "er" / "r.replay";
-  auto writer = write_replay_file(path, header_of());
+  auto writer = game::write_replay_file(path, header_of());
   ASSERT_TRUE(writer) << writer.error().chained();
   EXPECT_EQ(writer->path(), path);
   // The header is in the file as soon as the writer exists.
   EXPECT_EQ(read_file_text(path), header_line() + "\n");
   const std::vector<sim::Intent> orders{{1, sim::Action::Emote{"h\u00e9"}}};
-  ASSERT_TRUE(append_replay_lines(*writer, 1, {}));  // a step without orders writes nothing
-  ASSERT_TRUE(append_replay_lines(*writer, 2, orders));
-  ASSERT_TRUE(write_replay_end(*writer, 3));
-  ASSERT_TRUE(append_replay_lines(*writer, 4, orders));
-  ASSERT_TRUE(finish_replay(std::move(*writer), 5));
+  ASSERT_TRUE(game::append_replay_lines(*writer, 1, {}));  // a step without orders writes nothing
+  ASSERT_TRUE(game::append_replay_lines(*writer, 2, orders));
+  ASSERT_TRUE(game::write_replay_end(*writer, 3));
+  ASSERT_TRUE(game::append_replay_lines(*writer, 4, orders));
+  ASSERT_TRUE(game::finish_replay(std::move(*writer), 5));
   EXPECT_EQ(lines_of(read_file_text(path)).size(), 5u);
-  const auto back = read_replay_file(path);
+  const auto back = game::read_replay_file(path);
   ASSERT_TRUE(back) << back.error().chained();
   EXPECT_EQ(back->header, header_of());
   EXPECT_EQ(back->ticks, (std::map<u32, std::vector<sim::Intent>>{{2, orders}, {4, orders}}));
@@ -187,7 +188,7 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
        h + "\n" + R"(["end",9])" + "\n" + t3 + "\n" + R"(["end",2])", {{3, {{1, sim::Action::AutoExpand{}}}}}, 9},
   };
   for (const Case& c : cases) {
-    const auto back = read_replay_file(file("r.replay", c.text));
+    const auto back = game::read_replay_file(file("r.replay", c.text));
     ASSERT_TRUE(back) << c.what << ": " << back.error().chained();
     EXPECT_EQ(back->ticks, c.ticks) << c.what;
     EXPECT_EQ(back->last_tick, c.last_tick) << c.what;
@@ -223,11 +224,11 @@ TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
       {"bytes that are not UTF-8", h + "\n\xff\xfe\n", "stream did not contain valid UTF-8"},
   };
   for (const Case& c : cases) {
-    const auto back = read_replay_file(file("r.replay", c.text));
+    const auto back = game::read_replay_file(file("r.replay", c.text));
     ASSERT_FALSE(back) << c.what;
     EXPECT_EQ(back.error().chained(), c.error) << c.what;
   }
-  const auto missing = read_replay_file(root() / "none.replay");
+  const auto missing = game::read_replay_file(root() / "none.replay");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "opening replay " + (root() / "none.replay").string());
   EXPECT_EQ(missing.error().causes(), std::vector<std::string>{"No such file or directory"});
@@ -235,25 +236,25 @@ TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
 
 TEST_F(ReplayFiles, FilesThatCannotBeCreated) {
   // A folder where the file should be.
-  auto in_place = write_replay_file(root(), header_of());
+  auto in_place = game::write_replay_file(root(), header_of());
   ASSERT_FALSE(in_place);
   EXPECT_EQ(in_place.error().chained(), "creating replay " + root().string() + ": Is a directory");
   // A file where a folder should be.
   const fs::path blocked = file("plain", "x") / "r.replay";
-  auto under_file = write_replay_file(blocked, header_of());
+  auto under_file = game::write_replay_file(blocked, header_of());
   ASSERT_FALSE(under_file);
   EXPECT_THAT(under_file.error().message(), StartsWith("creating " + (root() / "plain").string()));
 }
 
 TEST_F(ReplayFiles, TheHeadersMap) {
   write_map("isle", 80, 60);
-  const auto map = load_replay_map(header_of(), root() / "maps");
+  const auto map = game::load_replay_map(header_of(), root() / "maps");
   ASSERT_TRUE(map) << map.error().chained();
   EXPECT_EQ(map->width, 40u);  // the Quarter grid
   for (const char* name : {"atlantis", "../maps/isle", "", ".."}) {
-    ReplayHeader h = header_of();
+    game::ReplayHeader h = header_of();
     h.map = name;
-    const auto refused = load_replay_map(h, root() / "maps");
+    const auto refused = game::load_replay_map(h, root() / "maps");
     ASSERT_FALSE(refused) << name;
     EXPECT_EQ(refused.error().message(), fmt::format("loading map {} for a replay", name));
   }
@@ -274,21 +275,21 @@ TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
     return names;
   };
   fill(47);  // with "99.replay" and "3-+5.replay", 49 recordings: nothing goes
-  prune_replays(folder);
+  game::prune_replays(folder);
   EXPECT_EQ(remaining().size(), 47u + 5u);
   fill(55);  // with "99.replay" and "3-+5.replay", 57 recordings are counted
-  prune_replays(folder);
+  game::prune_replays(folder);
   const std::set<std::string> left = remaining();
   EXPECT_EQ(left.size(), 49u + 3u);
   for (const char* gone : {"3-+5.replay", "99.replay", "1000-100.replay", "995-105.replay"}) EXPECT_FALSE(left.contains(gone)) << gone;
   for (const char* kept : {"994-106.replay", "notes.txt", "7-x.replay", "old.replay.bak"}) EXPECT_TRUE(left.contains(kept)) << kept;
-  prune_replays(root() / "no such folder");  // nothing to list, nothing to do
+  game::prune_replays(root() / "no such folder");  // nothing to list, nothing to do
   // 50 recordings: the oldest goes; 53: the four oldest.
   for (const u32 count : {50u, 53u}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (u32 i = 0; i < count; ++i) std::ofstream(folder / fmt::format("7-{}.replay", 500 + i)) << "x";
-    prune_replays(folder);
+    game::prune_replays(folder);
     const std::set<std::string> kept = remaining();
     EXPECT_EQ(kept.size(), 49u);
     EXPECT_EQ(*kept.begin(), fmt::format("7-{}.replay", 500 + count - 49));
@@ -318,7 +319,7 @@ TEST(ReplayStamp, WhichNamesAreRecordings) {
       {"x-42.replay\xff", std::nullopt},
       {"\xff-42.replay", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(replay_stamp(c.name), c.stamp) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(game::replay_stamp(c.name), c.stamp) << c.name;
 }
 
 }  // namespace

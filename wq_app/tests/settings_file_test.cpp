@@ -12,6 +12,7 @@ namespace {
 
 using namespace test_support;
 using ::testing::HasSubstr;
+using wq::test_support::LogCapture;
 
 class SettingsFile : public ::testing::Test {
  protected:
@@ -32,7 +33,7 @@ std::string padded(std::string_view members, usize size) {
 
 TEST_F(SettingsFile, AWriterMergesItsKeysAndWritesTheFileInKeyOrder) {
   ASSERT_TRUE(save_quick_attack(path(), true));  // the folder is made
-  ASSERT_TRUE(save_ui_size(path(), UiSize::Large));
+  ASSERT_TRUE(save_ui_size(path(), game::UiSize::Large));
   SoundSettings sound;
   sound.muted = true;
   ASSERT_TRUE(save_audio_settings(sound, path()));
@@ -54,12 +55,12 @@ TEST_F(SettingsFile, AWriterMergesItsKeysAndWritesTheFileInKeyOrder) {
   // One key replaced, the rest kept.
   ASSERT_TRUE(save_quick_attack(path(), false));
   EXPECT_FALSE(read_quick_attack(path()));
-  EXPECT_EQ(read_ui_size(path()), UiSize::Large);
+  EXPECT_EQ(read_ui_size(path()), game::UiSize::Large);
 }
 
 TEST_F(SettingsFile, TheGraphicsGroupReadsBackAndWritesOptionalKeysOnlyWhenSet) {
   GraphicsSettings g;
-  g.quality = QualityChoice::Low;
+  g.quality = game::QualityChoice::Low;
   g.fullscreen = false;
   g.real_look = {{"europe", true}};
   ASSERT_TRUE(save_graphics_settings(g, path()));
@@ -68,10 +69,10 @@ TEST_F(SettingsFile, TheGraphicsGroupReadsBackAndWritesOptionalKeysOnlyWhenSet) 
   EXPECT_THAT(text(), HasSubstr("\"gfx_tier\": \"auto\""));
   EXPECT_EQ(read_graphics_settings(path()), g);
   g.render_scale = 0.5f;
-  g.ground_detail = GroundDetail::Coarse;
-  g.ground_shading = GroundShading::Budget;
-  g.tier = GpuTier::Budget;
-  g.battle = BattleDensity::Dense;
+  g.ground_detail = game::GroundDetail::Coarse;
+  g.ground_shading = game::GroundShading::Budget;
+  g.tier = game::GpuTier::Budget;
+  g.battle = game::BattleDensity::Dense;
   ASSERT_TRUE(save_graphics_settings(g, path()));
   EXPECT_EQ(read_graphics_settings(path()), g);
 }
@@ -84,8 +85,8 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_FALSE(read_ui_size(path()));
   EXPECT_FALSE(read_backdrop_choice(path()));
   put(R"({"ui_size": "  LARGE ", "backdrop": "Still", "update_check": "no", "game_keyboard": true})");
-  EXPECT_EQ(read_ui_size(path()), UiSize::Large);
-  EXPECT_EQ(read_backdrop_choice(path()), BackdropMode::Still);
+  EXPECT_EQ(read_ui_size(path()), game::UiSize::Large);
+  EXPECT_EQ(read_backdrop_choice(path()), game::BackdropMode::Still);
   EXPECT_TRUE(read_update_check(path()));  // not a boolean
   EXPECT_TRUE(read_game_keyboard(path()));
 }

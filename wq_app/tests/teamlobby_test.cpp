@@ -22,15 +22,15 @@ namespace wq::app {
 namespace {
 
 namespace fs = std::filesystem;
-using K = TeamCommandKind;
+using K = net::TeamCommandKind;
 
-TeamCommand cmd(K kind, u16 arg, TeamWish wish, u16 sender) { return {kind, arg, wish, sender}; }
+net::TeamCommand cmd(K kind, u16 arg, net::TeamWish wish, u16 sender) { return {kind, arg, wish, sender}; }
 
 TEST(TeamCommands, ChatForms) {
-  const TeamWish blue{true, 1}, random{false, 0};
+  const net::TeamWish blue{true, 1}, random{false, 0};
   const struct {
     std::string_view text;
-    std::optional<TeamCommand> command;
+    std::optional<net::TeamCommand> command;
   } cases[] = {
       {"/team 2", cmd(K::PickOwn, 0, blue, 0)},
       {"  /team +2 ", cmd(K::PickOwn, 0, blue, 0)},
@@ -52,13 +52,13 @@ TEST(TeamCommands, ChatForms) {
       {"team 2", std::nullopt},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parse_team_command(c.text), c.command) << c.text;
+    EXPECT_EQ(net::parse_team_command(c.text), c.command) << c.text;
     if (c.command) {
-      EXPECT_EQ(parse_team_command(team_command_text(*c.command)), c.command) << c.text;
+      EXPECT_EQ(net::parse_team_command(net::team_command_text(*c.command)), c.command) << c.text;
     }
   }
-  EXPECT_EQ(team_command_text(cmd(K::Move, 7, random, 0)), "/team 7 random");
-  EXPECT_EQ(team_command_text(cmd(K::PickOwn, 0, {true, 3}, 0)), "/team 4");
+  EXPECT_EQ(net::team_command_text(cmd(K::Move, 7, random, 0)), "/team 7 random");
+  EXPECT_EQ(net::team_command_text(cmd(K::PickOwn, 0, {true, 3}, 0)), "/team 4");
 }
 
 std::vector<u32> sizes(const std::vector<u8>& teams, u8 n) {
@@ -69,30 +69,30 @@ std::vector<u32> sizes(const std::vector<u8>& teams, u8 n) {
 
 TEST(TeamDeal, LeastFilledTeamsTheSameOnEveryClient) {
   const std::vector<u16> five{4, 9, 2, 7, 5};
-  const std::vector<u8> dealt = deal_teams({}, five, 3, 77);
+  const std::vector<u8> dealt = net::deal_teams({}, five, 3, 77);
   std::vector<u32> s = sizes(dealt, 3);
   std::ranges::sort(s);
   EXPECT_EQ(s, (std::vector<u32>{1, 2, 2}));
-  EXPECT_EQ(deal_teams({}, five, 3, 77), dealt);
+  EXPECT_EQ(net::deal_teams({}, five, 3, 77), dealt);
   // Fixed choices count first; a choice past the team count is dealt like random.
-  const std::map<u16, TeamWish> fixed{{4, {true, 0}}, {9, {true, 0}}, {2, {true, 3}}};
-  const std::vector<u8> two = deal_teams(fixed, std::vector<u16>{4, 9, 2, 7}, 2, 77);
+  const std::map<u16, net::TeamWish> fixed{{4, {true, 0}}, {9, {true, 0}}, {2, {true, 3}}};
+  const std::vector<u8> two = net::deal_teams(fixed, std::vector<u16>{4, 9, 2, 7}, 2, 77);
   EXPECT_EQ(two[0], 0);
   EXPECT_EQ(two[1], 0);
   EXPECT_EQ(two[2], 1);
   EXPECT_EQ(two[3], 1);
-  EXPECT_EQ(deal_teams({{2, {true, 3}}}, five, 2, 5), deal_teams({}, five, 2, 5));
-  EXPECT_EQ(deal_teams({}, five, 0, 5), (std::vector<u8>(5, 0)));
+  EXPECT_EQ(net::deal_teams({{2, {true, 3}}}, five, 2, 5), net::deal_teams({}, five, 2, 5));
+  EXPECT_EQ(net::deal_teams({}, five, 0, 5), (std::vector<u8>(5, 0)));
 }
 
 TEST(TeamDeal, EachShuffleDealsAnewEvenlyAndAlike) {
   const std::vector<u16> four{1, 2, 3, 4};
-  LobbyTeams a, b;
+  net::LobbyTeams a, b;
   a.warned_teams = std::vector<u8>{0};
   std::set<std::vector<u8>> seen;
   for (u32 press = 1; press <= 6; ++press) {
-    shuffle_teams(a, four, 2, 99);
-    shuffle_teams(b, four, 2, 99);
+    net::shuffle_teams(a, four, 2, 99);
+    net::shuffle_teams(b, four, 2, 99);
     EXPECT_EQ(a.deal_count, press);
     EXPECT_EQ(a.team_table, b.team_table);
     EXPECT_FALSE(a.warned_teams);
@@ -109,15 +109,15 @@ TEST(TeamDeal, EachShuffleDealsAnewEvenlyAndAlike) {
 
 TEST(TeamDeal, TheHostsRulesForReceivedCommands) {
   const std::vector<u16> members{1, 2, 3};
-  const TeamWish red{true, 0}, blue{true, 1};
+  const net::TeamWish red{true, 0}, blue{true, 1};
   struct Case {
     const char* name;
     bool locked;
-    TeamCommand command;
+    net::TeamCommand command;
     bool changed;
-    std::map<u16, TeamWish> table;
+    std::map<u16, net::TeamWish> table;
   };
-  const std::map<u16, TeamWish> start{{2, red}, {3, red}};
+  const std::map<u16, net::TeamWish> start{{2, red}, {3, red}};
   const Case cases[] = {
       {"own pick", false, cmd(K::PickOwn, 0, blue, 2), true, {{2, blue}, {3, red}}},
       {"the same again", false, cmd(K::PickOwn, 0, red, 2), false, start},
@@ -131,45 +131,46 @@ TEST(TeamDeal, TheHostsRulesForReceivedCommands) {
       {"a lock line", false, cmd(K::Lock, 1, {}, 1), false, start},
   };
   for (const Case& c : cases) {
-    LobbyTeams t;
+    net::LobbyTeams t;
     t.team_table = start;
     t.teams_locked = c.locked;
     t.host_seen = 1;
-    EXPECT_EQ(apply_team_command(t, c.command, members, 2, 5), c.changed) << c.name;
+    EXPECT_EQ(net::apply_team_command(t, c.command, members, 2, 5), c.changed) << c.name;
     EXPECT_EQ(t.team_table, c.table) << c.name;
     EXPECT_FALSE(t.teams_locked != c.locked) << c.name;
   }
-  LobbyTeams t;
+  net::LobbyTeams t;
   t.host_seen = 1;
-  EXPECT_TRUE(apply_team_command(t, cmd(K::Shuffle, 0, {}, 2), members, 2, 5));
+  EXPECT_TRUE(net::apply_team_command(t, cmd(K::Shuffle, 0, {}, 2), members, 2, 5));
   EXPECT_EQ(t.team_table.size(), 3u);
-  EXPECT_FALSE(apply_team_command(t, cmd(K::Shuffle, 0, {}, 2), members, 0, 5)) << "no teams";
+  EXPECT_FALSE(net::apply_team_command(t, cmd(K::Shuffle, 0, {}, 2), members, 0, 5)) << "no teams";
 }
 
 TEST(TeamDeal, TheQueueKeepsOneCommandPerSlotAndNewcomersLearnTheLock) {
-  LobbyTeams t;
-  queue_team_command(t, cmd(K::Move, 4, {true, 1}, 0));
-  queue_team_command(t, cmd(K::Move, 5, {true, 1}, 0));
-  queue_team_command(t, cmd(K::Shuffle, 0, {}, 0));
-  queue_team_command(t, cmd(K::Move, 4, {true, 2}, 0));
-  EXPECT_EQ(t.command_queue, (std::vector<TeamCommand>{cmd(K::Move, 5, {true, 1}, 0), cmd(K::Shuffle, 0, {}, 0),
-                                                       cmd(K::Move, 4, {true, 2}, 0)}));
-  LobbyTeams host;
-  note_lobby_members(host, std::vector<u16>{1, 2});
+  net::LobbyTeams t;
+  net::queue_team_command(t, cmd(K::Move, 4, {true, 1}, 0));
+  net::queue_team_command(t, cmd(K::Move, 5, {true, 1}, 0));
+  net::queue_team_command(t, cmd(K::Shuffle, 0, {}, 0));
+  net::queue_team_command(t, cmd(K::Move, 4, {true, 2}, 0));
+  EXPECT_EQ(t.command_queue, (std::vector<net::TeamCommand>{cmd(K::Move, 5, {true, 1}, 0), cmd(K::Shuffle, 0, {}, 0),
+                                                            cmd(K::Move, 4, {true, 2}, 0)}));
+  net::LobbyTeams host;
+  net::note_lobby_members(host, std::vector<u16>{1, 2});
   EXPECT_TRUE(host.command_queue.empty());
   host.teams_locked = true;
-  note_lobby_members(host, std::vector<u16>{1, 2});
+  net::note_lobby_members(host, std::vector<u16>{1, 2});
   EXPECT_TRUE(host.command_queue.empty());
-  note_lobby_members(host, std::vector<u16>{1, 2, 3});
-  EXPECT_EQ(host.command_queue, (std::vector<TeamCommand>{cmd(K::Lock, 1, {}, 0)}));
+  net::note_lobby_members(host, std::vector<u16>{1, 2, 3});
+  EXPECT_EQ(host.command_queue, (std::vector<net::TeamCommand>{cmd(K::Lock, 1, {}, 0)}));
 }
 
 TEST(TeamDeal, TheBalanceQuestion) {
-  EXPECT_EQ(team_balance_question(std::vector<u8>{0, 1, 0, 0}, 2), "Red 3 · Blue 1, start anyway?");
-  EXPECT_EQ(team_balance_question(std::vector<u8>{0, 0, 0, 2}, 4), "Red 3 · Blue 0 · Green 1 · Purple 0, start anyway?");
-  EXPECT_FALSE(team_balance_question(std::vector<u8>{0, 0, 1}, 2));
-  EXPECT_FALSE(team_balance_question(std::vector<u8>{0, 0, 0}, 1));
-  EXPECT_FALSE(team_balance_question(std::vector<u8>{0, 0, 0}, 0));
+  EXPECT_EQ(net::team_balance_question(std::vector<u8>{0, 1, 0, 0}, 2), "Red 3 · Blue 1, start anyway?");
+  EXPECT_EQ(net::team_balance_question(std::vector<u8>{0, 0, 0, 2}, 4),
+            "Red 3 · Blue 0 · Green 1 · Purple 0, start anyway?");
+  EXPECT_FALSE(net::team_balance_question(std::vector<u8>{0, 0, 1}, 2));
+  EXPECT_FALSE(net::team_balance_question(std::vector<u8>{0, 0, 0}, 1));
+  EXPECT_FALSE(net::team_balance_question(std::vector<u8>{0, 0, 0}, 0));
 }
 
 TEST(TeamDeal, TheHostPublishesTheMapsFixedPlacesForTheSeatsToCome) {
@@ -201,12 +202,13 @@ TEST(TeamDeal, TheHostPublishesTheMapsFixedPlacesForTheSeatsToCome) {
       {"lobby-bare", 3, 1, 0, std::nullopt, {}},                  // no mode data
   };
   for (const Case& c : cases) {
-    LobbyRecord record;
-    record.desired_settings = LobbySetup{.map = c.map, .nations = c.nations, .resolution = c.resolution, .mode = c.mode};
-    const std::optional<net::LobbySettings> settings = lobby_settings_to_publish(record, lobby, {});
+    net::LobbyRecord record;
+    record.desired_settings =
+        game::LobbySetup{.map = c.map, .nations = c.nations, .resolution = c.resolution, .mode = c.mode};
+    const std::optional<net::LobbySettings> settings = net::lobby_settings_to_publish(record, lobby, {});
     ASSERT_TRUE(settings);
     // What every client reads back from the lobby.
-    const Result<LobbyExtra> extra = read_lobby_extra(settings->extra);
+    const Result<net::LobbyExtra> extra = net::read_lobby_extra(settings->extra);
     ASSERT_TRUE(extra) << extra.error().message();
     const std::string label = fmt::format("{} mode {} nations {} res {}", c.map, c.mode, c.nations, c.resolution);
     ASSERT_EQ(extra->starts.has_value(), c.objective.has_value()) << label;
@@ -214,7 +216,7 @@ TEST(TeamDeal, TheHostPublishesTheMapsFixedPlacesForTheSeatsToCome) {
     EXPECT_EQ(extra->starts->objective, c.objective) << label;
     EXPECT_EQ(extra->starts->open, c.open) << label;
   }
-  EXPECT_FALSE(lobby_settings_to_publish(LobbyRecord{}, lobby, {}));
+  EXPECT_FALSE(net::lobby_settings_to_publish(net::LobbyRecord{}, lobby, {}));
 }
 
 TEST(LobbyCreate, AModeNamesTheLobbyWithinThirtyTwoCharacters) {
@@ -230,15 +232,15 @@ TEST(LobbyCreate, AModeNamesTheLobbyWithinThirtyTwoCharacters) {
       {"ABCDEFGHIJKLMN", 3, "ABCDEFGHIJKL… · Capture the flag"},
       {"ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ", 2, "ÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉÉ… · Whiteout"},  // counted in characters
   };
-  for (const auto& c : cases) EXPECT_EQ(join_dot_ellipsized(c.name, c.mode), c.lobby) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(hud::join_dot_ellipsized(c.name, c.mode), c.lobby) << c.name;
 }
 
 TEST(LobbyCreate, TheRequestFromTheCreateForm) {
-  LobbySetup setup;
+  game::LobbySetup setup;
   setup.map = "europe";
   setup.tribes = 12;
   const struct {
-    CreateLobbyForm form;
+    net::CreateLobbyForm form;
     u16 cap;
     std::string name;
     u16 max_players;
@@ -254,18 +256,18 @@ TEST(LobbyCreate, TheRequestFromTheCreateForm) {
       {{.mode = 5}, 5, "Ada · Outside Threat", 5, std::nullopt},
   };
   for (const auto& c : cases) {
-    const NewLobby request = build_create_request(c.form, " Ada ", setup, c.cap);
+    const net::NewLobby request = hud::build_create_request(c.form, " Ada ", setup, c.cap);
     EXPECT_EQ(request.name, c.name);
     EXPECT_EQ(request.max_players, c.max_players) << c.name;
     EXPECT_EQ(request.password, c.password) << c.name;
     EXPECT_EQ(request.is_public, c.form.is_public) << c.name;
   }
-  CreateLobbyForm hidden;
+  net::CreateLobbyForm hidden;
   hidden.is_public = false;
-  const NewLobby request = build_create_request(hidden, "Ada", setup, 16);
+  const net::NewLobby request = hud::build_create_request(hidden, "Ada", setup, 16);
   EXPECT_FALSE(request.is_public);
-  const net::LobbySettings settings = lobby_settings_from_setup(setup, {}, {});
-  EXPECT_EQ(request.settings, (LobbyPreset{settings.map, settings.extra}));
+  const net::LobbySettings settings = net::lobby_settings_from_setup(setup, {}, {});
+  EXPECT_EQ(request.settings, (net::LobbyPreset{settings.map, settings.extra}));
 }
 
 // ---------------------------------------------------------------- four clients
@@ -273,32 +275,32 @@ TEST(LobbyCreate, TheRequestFromTheCreateForm) {
 class LobbyTeamsOnline : public testing::OnlineFixture {
  protected:
   struct Player {
-    OnlineSession session;
-    LobbyRecord record;
-    TestPlayers test_players;
+    net::OnlineSession session;
+    net::LobbyRecord record;
+    net::TestPlayers test_players;
   };
 
   void TearDown() override {
-    for (auto& p : players_) close_online_session(p->session, std::chrono::seconds(1));
+    for (auto& p : players_) net::close_online_session(p->session, std::chrono::seconds(1));
     players_.clear();
     OnlineFixture::TearDown();
   }
 
-  Player& join(std::string name, LobbyPlan plan) {
-    players_.push_back(std::make_unique<Player>(
-        Player{new_online_session(start_online_client(target(std::move(name), std::move(plan)),
-                                                      net::plain_link_maker(), now()),
-                                  false),
-               {}, {}}));
+  Player& join(std::string name, net::LobbyPlan plan) {
+    players_.push_back(std::make_unique<Player>(Player{
+        net::new_online_session(
+            net::start_online_client(target(std::move(name), std::move(plan)), net::plain_link_maker(), now()), false),
+        {},
+        {}}));
     return *players_.back();
   }
 
   void team_frame() {
     const u64 t = now();
     for (auto& p : players_) {
-      online_client_frame(p->session, nullptr, 0.016, t, [this] { return now(); }, {});
-      lobby_teams_upkeep(p->record, local_, p->session, p->test_players, t);
-      session_upkeep(p->session.client, t);
+      net::online_client_frame(p->session, nullptr, 0.016, t, [this] { return now(); }, {});
+      net::lobby_teams_upkeep(p->record, local_, p->session, p->test_players, t);
+      net::session_upkeep(p->session.client, t);
     }
   }
 
@@ -312,17 +314,17 @@ class LobbyTeamsOnline : public testing::OnlineFixture {
     return done();
   }
 
-  void act(Player& p, const LobbyAction& action) {
-    apply_lobby_action(p.record, p.session, p.test_players, action, now());
+  void act(Player& p, const hud::LobbyAction& action) {
+    hud::apply_lobby_action(p.record, p.session, p.test_players, action, now());
   }
 
   // The dealt teams as one client's view shows them.
   std::optional<std::vector<std::pair<u16, u8>>> teams_of(const Player& p) const {
     if (!p.session.client.lobby) return std::nullopt;
-    const auto view = lobby_team_view(p.record, *p.session.client.lobby);
+    const auto view = hud::lobby_team_view(p.record, *p.session.client.lobby);
     if (!view) return std::nullopt;
     std::vector<std::pair<u16, u8>> teams;
-    for (const TeamEntry& e : view->entries) {
+    for (const hud::TeamEntry& e : view->entries) {
       if (!e.dealt) return std::nullopt;
       teams.emplace_back(e.member, e.team);
     }
@@ -333,13 +335,14 @@ class LobbyTeamsOnline : public testing::OnlineFixture {
   void four_in_a_lobby() {
     start_relay(false);
     const json::Value extra = *json::parse_tree(R"({"teams":2,"bots":0,"nations":0})");
-    local_ = *setup_from_lobby_settings({"isle", extra}, LobbySetup{});
-    Player& host = join("alice", plan::Create{NewLobby{"Teams", std::nullopt, LobbyPreset{"isle", extra}, 8, true}});
+    local_ = *net::setup_from_lobby_settings({"isle", extra}, game::LobbySetup{});
+    Player& host = join(
+        "alice", net::plan::Create{net::NewLobby{"Teams", std::nullopt, net::LobbyPreset{"isle", extra}, 8, true}});
     host.record.create_asked = true;
     host.record.create_setup = local_;
     ASSERT_TRUE(settle([&] { return host.session.client.lobby && !relay_->lobby_codes().empty(); }));
     for (const char* name : {"bob", "carol", "dave"})
-      join(name, plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt});
+      join(name, net::plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt});
     ASSERT_TRUE(settle([&] {
       return std::ranges::all_of(players_, [](const auto& p) {
         return p->session.client.lobby && p->session.client.lobby->members.size() == 4;
@@ -347,7 +350,7 @@ class LobbyTeamsOnline : public testing::OnlineFixture {
     }));
   }
 
-  LobbySetup local_;
+  game::LobbySetup local_;
   std::vector<std::unique_ptr<Player>> players_;
 };
 
@@ -358,10 +361,10 @@ TEST_F(LobbyTeamsOnline, TeamLinesSettleTheHostsTableAndEveryClientSeesTheSameTe
   Player& carol = *players_[2];
   Player& dave = *players_[3];
   const u16 bob_id = bob.session.client.lobby->you, dave_id = dave.session.client.lobby->you;
-  act(alice, lobby_action::MovePlayer{{true, 0}, alice.session.client.lobby->you});
-  act(bob, lobby_action::MovePlayer{{true, 0}, bob_id});
-  act(carol, lobby_action::Chat{"  /team 1 "});
-  act(dave, lobby_action::Chat{"/team 2"});
+  act(alice, hud::lobby_action::MovePlayer{{true, 0}, alice.session.client.lobby->you});
+  act(bob, hud::lobby_action::MovePlayer{{true, 0}, bob_id});
+  act(carol, hud::lobby_action::Chat{"  /team 1 "});
+  act(dave, hud::lobby_action::Chat{"/team 2"});
   std::vector<std::pair<u16, u8>> wanted{
       {alice.session.client.lobby->you, 0}, {bob_id, 0}, {carol.session.client.lobby->you, 0}, {dave_id, 1}};
   std::ranges::sort(wanted);  // the lobby's order
@@ -377,28 +380,28 @@ TEST_F(LobbyTeamsOnline, TeamLinesSettleTheHostsTableAndEveryClientSeesTheSameTe
     return text + (alice.session.notice ? alice.session.notice->text : "");
   }();
   EXPECT_TRUE(alice.session.chat_log.empty()) << "team lines are not chat";
-  EXPECT_EQ(bob.record.teams.own_wish, (TeamWish{true, 0}));
+  EXPECT_EQ(bob.record.teams.own_wish, (net::TeamWish{true, 0}));
   EXPECT_FALSE(bob.record.teams.wish_overridden);
 
   // Three against one: the first press asks, the second starts.
-  act(alice, lobby_action::StartMatch{});
+  act(alice, hud::lobby_action::StartMatch{});
   std::vector<u8> dealt;
   for (const auto& [id, team] : wanted) dealt.push_back(team);
   EXPECT_EQ(alice.record.teams.warned_teams, dealt);
-  const auto view = lobby_team_view(alice.record, *alice.session.client.lobby);
+  const auto view = hud::lobby_team_view(alice.record, *alice.session.client.lobby);
   ASSERT_TRUE(view);
   std::vector<u8> list;
-  for (const TeamEntry& e : view->entries) list.push_back(e.team);
-  EXPECT_EQ(team_balance_question(list, view->team_count), "Red 3 · Blue 1, start anyway?");
+  for (const hud::TeamEntry& e : view->entries) list.push_back(e.team);
+  EXPECT_EQ(net::team_balance_question(list, view->team_count), "Red 3 · Blue 1, start anyway?");
   EXPECT_FALSE(alice.session.client.start_requested);
-  act(alice, lobby_action::StartMatch{});
+  act(alice, hud::lobby_action::StartMatch{});
   EXPECT_TRUE(alice.session.client.start_requested);
   EXPECT_TRUE(settle([&] {
     return std::ranges::all_of(players_, [](const auto& p) { return p->session.client.running.has_value(); });
   }));
   for (const auto& p : players_) {
     ASSERT_TRUE(p->session.client.running);
-    const Result<LobbyExtra> extra = read_lobby_extra(p->session.client.running->extra);
+    const Result<net::LobbyExtra> extra = net::read_lobby_extra(p->session.client.running->extra);
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->team_of, dealt);
   }
@@ -408,16 +411,16 @@ TEST_F(LobbyTeamsOnline, TheStartWaitsForTheLobbyToShowTheTeamsOrGivesUp) {
   four_in_a_lobby();
   Player& alice = *players_[0];
   ASSERT_TRUE(settle([&] {
-    const auto wanted = lobby_settings_to_publish(alice.record, *alice.session.client.lobby, {});
+    const auto wanted = net::lobby_settings_to_publish(alice.record, *alice.session.client.lobby, {});
     return wanted && *wanted == alice.session.client.lobby->settings;
   }));
   // A shuffle changes the teams: the start waits until the lobby shows them.
-  act(alice, lobby_action::Shuffle{});
-  act(alice, lobby_action::StartMatch{});
+  act(alice, hud::lobby_action::Shuffle{});
+  act(alice, hud::lobby_action::StartMatch{});
   EXPECT_FALSE(alice.session.client.start_requested);
   EXPECT_TRUE(alice.record.start_pending);
   ASSERT_TRUE(settle([&] { return alice.session.client.start_requested; }));
-  const std::vector<u8> dealt = lobby_team_split(*alice.session.client.lobby).second;
+  const std::vector<u8> dealt = net::lobby_team_split(*alice.session.client.lobby).second;
   EXPECT_EQ(dealt.size(), 4u);
   EXPECT_TRUE(settle([&] { return alice.session.client.running.has_value(); }));
 }
@@ -425,17 +428,17 @@ TEST_F(LobbyTeamsOnline, TheStartWaitsForTheLobbyToShowTheTeamsOrGivesUp) {
 TEST_F(LobbyTeamsOnline, AStartTheLobbyNeverShowsEndsWithTheNotice) {
   four_in_a_lobby();
   Player& alice = *players_[0];
-  act(alice, lobby_action::Shuffle{});
-  act(alice, lobby_action::StartMatch{});
+  act(alice, hud::lobby_action::Shuffle{});
+  act(alice, hud::lobby_action::StartMatch{});
   ASSERT_TRUE(alice.record.start_pending);
   // The lobby's answer never comes in: only the upkeep runs.
   const u64 pressed = *alice.record.start_pending;
-  lobby_teams_upkeep(alice.record, local_, alice.session, alice.test_players, pressed + START_WAIT_MS);
+  net::lobby_teams_upkeep(alice.record, local_, alice.session, alice.test_players, pressed + net::START_WAIT_MS);
   EXPECT_TRUE(alice.record.start_pending);
-  lobby_teams_upkeep(alice.record, local_, alice.session, alice.test_players, pressed + START_WAIT_MS + 1);
+  net::lobby_teams_upkeep(alice.record, local_, alice.session, alice.test_players, pressed + net::START_WAIT_MS + 1);
   EXPECT_FALSE(alice.record.start_pending);
   ASSERT_TRUE(alice.session.notice);
-  EXPECT_EQ(alice.session.notice->text, TEAMS_NOT_SHOWN_TEXT);
+  EXPECT_EQ(alice.session.notice->text, net::TEAMS_NOT_SHOWN_TEXT);
   EXPECT_FALSE(alice.session.client.start_requested);
 }
 
@@ -446,13 +449,13 @@ TEST_F(LobbyTeamsOnline, ATestPlayerIsAddedAndLeavingStopsItAndClearsTheTeams) {
   std::ofstream(program) << "#!/bin/sh\nread line\necho \"$line\" > \"$(dirname \"$0\")/got\"\n";
   fs::permissions(program, fs::perms::owner_all);
   bob.test_players.program = program;
-  act(bob, lobby_action::AddTestPlayer{2});
-  ASSERT_EQ(test_player_entries(bob.test_players).size(), 1u);
-  EXPECT_EQ(test_player_entries(bob.test_players)[0].lag, 2);
-  act(bob, lobby_action::MovePlayer{{true, 1}, bob.session.client.lobby->you});
-  act(bob, lobby_action::Leave{});
-  EXPECT_TRUE(test_player_entries(bob.test_players).empty());
-  EXPECT_EQ(bob.record.teams, LobbyTeams{});
+  act(bob, hud::lobby_action::AddTestPlayer{2});
+  ASSERT_EQ(net::test_player_entries(bob.test_players).size(), 1u);
+  EXPECT_EQ(net::test_player_entries(bob.test_players)[0].lag, 2);
+  act(bob, hud::lobby_action::MovePlayer{{true, 1}, bob.session.client.lobby->you});
+  act(bob, hud::lobby_action::Leave{});
+  EXPECT_TRUE(net::test_player_entries(bob.test_players).empty());
+  EXPECT_EQ(bob.record.teams, net::LobbyTeams{});
   for (int i = 0; i < 500 && !fs::exists(root() / "got"); ++i) std::this_thread::sleep_for(Ms(10));
   std::ifstream got(root() / "got");
   std::string line;
@@ -461,10 +464,10 @@ TEST_F(LobbyTeamsOnline, ATestPlayerIsAddedAndLeavingStopsItAndClearsTheTeams) {
   EXPECT_TRUE(settle([&] { return !bob.session.client.lobby; }));
 
   // Without a lobby a test player cannot start.
-  act(bob, lobby_action::AddTestPlayer{0});
+  act(bob, hud::lobby_action::AddTestPlayer{0});
   ASSERT_TRUE(bob.session.notice);
-  EXPECT_EQ(bob.session.notice->text, NO_LOBBY_TEXT);
-  act(bob, lobby_action::Chat{"   "});
+  EXPECT_EQ(bob.session.notice->text, hud::NO_LOBBY_TEXT);
+  act(bob, hud::lobby_action::Chat{"   "});
   EXPECT_FALSE(bob.session.notice) << "a new action clears the notice";
 }
 

@@ -155,7 +155,7 @@ TEST(ThermalGovernor, ANewStartRebuildsTheLadderOnlyWhenItDiffers) {
 }
 
 TEST(ThermalScript, ReadsTheLastEntryAndLogsEachNewStatus) {
-  test_support::LogCapture log;
+  wq::test_support::LogCapture log;
   ThermalScript script{*parse_thermal_script("0:0,60:3:0.97,120:1"), std::nullopt};
   struct Case {
     f64 at;

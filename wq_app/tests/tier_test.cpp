@@ -11,7 +11,7 @@ namespace wq::app {
 namespace {
 
 using ::testing::HasSubstr;
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 
 TEST(GpuTier, NumberAfterAWord) {
   struct Case {
@@ -30,31 +30,31 @@ TEST(GpuTier, NumberAfterAWord) {
 TEST(GpuTier, PhoneGpusByFamilyAndNumber) {
   struct Case {
     std::string_view name;
-    GpuTier tier;
+    game::GpuTier tier;
     std::string_view reason;
   };
   const Case cases[] = {
-      {"Adreno (TM) 640", GpuTier::Mobile, "GPU 'Adreno (TM) 640' is a recent phone's"},
-      {"Adreno (TM) 619", GpuTier::Budget, "GPU 'Adreno (TM) 619' is a budget phone's"},
-      {"Adreno", GpuTier::Mobile, "GPU 'Adreno' not known: Mobile, the governor watching"},
-      {"Mali-G78 MP14", GpuTier::Mobile, "is a recent phone's"},
-      {"Mali-G710 MC10", GpuTier::Mobile, "is a recent phone's"},
-      {"Mali-G57 MC2", GpuTier::Budget, "is a budget phone's"},
-      {"Mali-G68", GpuTier::Budget, "is a budget phone's"},
-      {"Mali-G610 MC6", GpuTier::Budget, "is a budget phone's"},
-      {"Mali-G1-Ultra", GpuTier::Mobile, "is a recent phone's"},
-      {"Mali-T880", GpuTier::Budget, "is a budget phone's"},
-      {"Mali-400 MP", GpuTier::Budget, "is a budget phone's"},
-      {"Mali-G4x", GpuTier::Mobile, "not known"},
-      {"Mali-G20", GpuTier::Mobile, "not known"},
-      {"Mali GPU", GpuTier::Mobile, "not known"},
-      {"PowerVR Rogue GE8320", GpuTier::Budget, "is a budget phone's"},
-      {"PowerVR B-Series DxT", GpuTier::Mobile, "is a recent phone's"},
-      {"PowerVR cxt 48-1536", GpuTier::Mobile, "is a recent phone's"},
-      {"Xclipse 920", GpuTier::Mobile, "is a recent phone's"},
-      {"Immortalis-G715", GpuTier::Mobile, "is a recent phone's"},
+      {"Adreno (TM) 640", game::GpuTier::Mobile, "GPU 'Adreno (TM) 640' is a recent phone's"},
+      {"Adreno (TM) 619", game::GpuTier::Budget, "GPU 'Adreno (TM) 619' is a budget phone's"},
+      {"Adreno", game::GpuTier::Mobile, "GPU 'Adreno' not known: Mobile, the governor watching"},
+      {"Mali-G78 MP14", game::GpuTier::Mobile, "is a recent phone's"},
+      {"Mali-G710 MC10", game::GpuTier::Mobile, "is a recent phone's"},
+      {"Mali-G57 MC2", game::GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G68", game::GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G610 MC6", game::GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G1-Ultra", game::GpuTier::Mobile, "is a recent phone's"},
+      {"Mali-T880", game::GpuTier::Budget, "is a budget phone's"},
+      {"Mali-400 MP", game::GpuTier::Budget, "is a budget phone's"},
+      {"Mali-G4x", game::GpuTier::Mobile, "not known"},
+      {"Mali-G20", game::GpuTier::Mobile, "not known"},
+      {"Mali GPU", game::GpuTier::Mobile, "not known"},
+      {"PowerVR Rogue GE8320", game::GpuTier::Budget, "is a budget phone's"},
+      {"PowerVR B-Series DxT", game::GpuTier::Mobile, "is a recent phone's"},
+      {"PowerVR cxt 48-1536", game::GpuTier::Mobile, "is a recent phone's"},
+      {"Xclipse 920", game::GpuTier::Mobile, "is a recent phone's"},
+      {"Immortalis-G715", game::GpuTier::Mobile, "is a recent phone's"},
       // The first family that matches decides.
-      {"Adreno 500 with Mali-G78", GpuTier::Budget, "is a budget phone's"},
+      {"Adreno 500 with Mali-G78", game::GpuTier::Budget, "is a budget phone's"},
   };
   for (const Case& c : cases) {
     PhoneGpuClass k = classify_phone_gpu(c.name, std::nullopt);
@@ -67,33 +67,40 @@ TEST(GpuTier, PhoneGpusByFamilyAndNumber) {
 
 TEST(GpuTier, MemoryUnderFiveThousandMegabytesMakesABudgetPhone) {
   PhoneGpuClass small = classify_phone_gpu("Adreno (TM) 740", 4096);
-  EXPECT_EQ(small.tier, GpuTier::Budget);
+  EXPECT_EQ(small.tier, game::GpuTier::Budget);
   EXPECT_EQ(small.reasons[1], "4.0 GB of memory is under 6 GB");
   PhoneGpuClass big = classify_phone_gpu("Adreno (TM) 740", 8192);
-  EXPECT_EQ(big.tier, GpuTier::Mobile);
+  EXPECT_EQ(big.tier, game::GpuTier::Mobile);
   EXPECT_EQ(big.reasons[1], "8.0 GB of memory");
-  EXPECT_EQ(classify_phone_gpu("Adreno (TM) 740", 4999).tier, GpuTier::Budget);
-  EXPECT_EQ(classify_phone_gpu("Adreno (TM) 740", 5000).tier, GpuTier::Mobile);
-  EXPECT_EQ(tier_text(GpuTier::Mobile, classify_phone_gpu("Adreno (TM) 740", std::nullopt).reasons),
+  EXPECT_EQ(classify_phone_gpu("Adreno (TM) 740", 4999).tier, game::GpuTier::Budget);
+  EXPECT_EQ(classify_phone_gpu("Adreno (TM) 740", 5000).tier, game::GpuTier::Mobile);
+  EXPECT_EQ(tier_text(game::GpuTier::Mobile, classify_phone_gpu("Adreno (TM) 740", std::nullopt).reasons),
             "tier: Mobile (GPU 'Adreno (TM) 740' is a recent phone's; memory not known)");
 }
 
 TEST(MachineTier, MachineOptionThenPhoneThenSharedGraphics) {
   struct Case {
     std::string_view adapter;
-    std::optional<GpuTier> machine;
+    std::optional<game::GpuTier> machine;
     TierChoice choice;
     std::string_view logged;  // empty: no line
   };
   const Case cases[] = {
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", std::nullopt, {GpuTier::Laptop, ""}, ""},
-      {"Intel(R) UHD Graphics 620", std::nullopt, {GpuTier::Laptop, ""}, ""},
-      {"AMD Radeon RX 7900", std::nullopt, {GpuTier::Pc, ""}, ""},
-      {"NVIDIA GeForce RTX 4070", GpuTier::Laptop, {GpuTier::Laptop, "set with --machine"}, "tier: PC (shared graphics) (--machine)"},
-      {"Intel Arc with mali in its name", std::nullopt,
-       {GpuTier::Mobile, "GPU 'Intel Arc with mali in its name' not known: Mobile, the governor watching; memory not known"},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", std::nullopt, {game::GpuTier::Laptop, ""}, ""},
+      {"Intel(R) UHD Graphics 620", std::nullopt, {game::GpuTier::Laptop, ""}, ""},
+      {"AMD Radeon RX 7900", std::nullopt, {game::GpuTier::Pc, ""}, ""},
+      {"NVIDIA GeForce RTX 4070",
+       game::GpuTier::Laptop,
+       {game::GpuTier::Laptop, "set with --machine"},
+       "tier: PC (shared graphics) (--machine)"},
+      {"Intel Arc with mali in its name",
+       std::nullopt,
+       {game::GpuTier::Mobile,
+        "GPU 'Intel Arc with mali in its name' not known: Mobile, the governor watching; memory not known"},
        "tier: Mobile (GPU 'Intel Arc with mali in its name' not known"},
-      {"ARM MALI-G57", std::nullopt, {GpuTier::Budget, "GPU 'ARM MALI-G57' is a budget phone's; memory not known"},
+      {"ARM MALI-G57",
+       std::nullopt,
+       {game::GpuTier::Budget, "GPU 'ARM MALI-G57' is a budget phone's; memory not known"},
        "tier: Budget (GPU 'ARM MALI-G57' is a budget phone's; memory not known)"},
   };
   for (const Case& c : cases) {
@@ -104,8 +111,8 @@ TEST(MachineTier, MachineOptionThenPhoneThenSharedGraphics) {
     else
       EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::window] " + std::string(c.logged))) << c.adapter;
   }
-  EXPECT_EQ(tier_name(GpuTier::Pc), "PC");
-  EXPECT_EQ(tier_name(GpuTier::Budget), "Budget");
+  EXPECT_EQ(tier_name(game::GpuTier::Pc), "PC");
+  EXPECT_EQ(tier_name(game::GpuTier::Budget), "Budget");
 }
 
 TEST(MachineTier, GovernorNotices) {

@@ -15,34 +15,34 @@ using namespace test_support;
 using namespace std::chrono_literals;
 
 TEST(GovernorSteps, OneOptionAtATimeInItsOrder) {
-  GraphicsChoices all_on;
-  all_on.battle = BattleDensity::Dense;
+  game::GraphicsChoices all_on;
+  all_on.battle = game::BattleDensity::Dense;
   auto with = [&](auto&& edit) {
-    GraphicsChoices g = all_on;
+    game::GraphicsChoices g = all_on;
     edit(g);
     return g;
   };
   struct Case {
-    GraphicsChoices from;
+    game::GraphicsChoices from;
     std::optional<std::string_view> option;
     f32 scale;
   };
   const Case cases[] = {
       {all_on, "anti-aliasing", 1.0f},  // a full-size map is not lowered
-      {with([](GraphicsChoices& g) { g.render_scale = 0.85f; }), "map resolution", 0.7f},
-      {with([](GraphicsChoices& g) { g.render_scale = 0.45f; }), "map resolution", 0.4f},
-      {with([](GraphicsChoices& g) { g.render_scale = 0.4f; }), "anti-aliasing", 0.4f},
-      {with([](GraphicsChoices& g) { g.antialias = false; }), "trails and smoke", 1.0f},
-      {with([](GraphicsChoices& g) { g.antialias = g.trails = false; }), "shadows", 1.0f},
-      {with([](GraphicsChoices& g) { g.antialias = g.trails = g.shadows = false; }), "front-line crowds", 1.0f},
-      {with([](GraphicsChoices& g) {
+      {with([](game::GraphicsChoices& g) { g.render_scale = 0.85f; }), "map resolution", 0.7f},
+      {with([](game::GraphicsChoices& g) { g.render_scale = 0.45f; }), "map resolution", 0.4f},
+      {with([](game::GraphicsChoices& g) { g.render_scale = 0.4f; }), "anti-aliasing", 0.4f},
+      {with([](game::GraphicsChoices& g) { g.antialias = false; }), "trails and smoke", 1.0f},
+      {with([](game::GraphicsChoices& g) { g.antialias = g.trails = false; }), "shadows", 1.0f},
+      {with([](game::GraphicsChoices& g) { g.antialias = g.trails = g.shadows = false; }), "front-line crowds", 1.0f},
+      {with([](game::GraphicsChoices& g) {
          g.antialias = g.trails = g.shadows = false;
-         g.battle = BattleDensity::Sparse;
+         g.battle = game::BattleDensity::Sparse;
        }),
        "detailed models", 1.0f},
-      {with([](GraphicsChoices& g) {
+      {with([](game::GraphicsChoices& g) {
          g.antialias = g.trails = g.shadows = g.models = false;
-         g.battle = BattleDensity::Sparse;
+         g.battle = game::BattleDensity::Sparse;
        }),
        std::nullopt, 1.0f},
   };
@@ -53,7 +53,7 @@ TEST(GovernorSteps, OneOptionAtATimeInItsOrder) {
     EXPECT_EQ(l->option, *c.option);
     EXPECT_NEAR(l->graphics.render_scale, c.scale, 1e-6);
     // Exactly one option changed.
-    GraphicsChoices back = l->graphics;
+    game::GraphicsChoices back = l->graphics;
     back.render_scale = c.from.render_scale;
     if (l->option == "anti-aliasing") back.antialias = true;
     if (l->option == "trails and smoke") back.trails = true;
@@ -86,7 +86,7 @@ class Governor : public WindowFixture {
   }
   std::vector<std::string> messages() {
     std::vector<std::string> out;
-    for (const FeedMessage& m : w().hud.feed) out.push_back(m.text + (m.count > 1 ? " (again)" : ""));
+    for (const hud::FeedMessage& m : w().hud.feed) out.push_back(m.text + (m.count > 1 ? " (again)" : ""));
     return out;
   }
   Instant t0_ = Clock::now();
@@ -115,10 +115,10 @@ TEST_F(Governor, SlowForMoreThanThreeSecondsLowersOneOption) {
 }
 
 TEST_F(Governor, WithNothingLeftTheFrameRateIsCappedOnce) {
-  GraphicsChoices& g = w().graphics;
+  game::GraphicsChoices& g = w().graphics;
   g.render_scale = 1.0f;
   g.antialias = g.trails = g.shadows = g.models = false;
-  g.battle = BattleDensity::Sparse;
+  g.battle = game::BattleDensity::Sparse;
   for (int i = 0; i <= 4; ++i) sample(20, std::chrono::milliseconds(i * 3100));
   ASSERT_TRUE(w().pacing.frame_interval);
   EXPECT_EQ(*w().pacing.frame_interval, std::chrono::duration_cast<Duration>(33'333'333ns));
@@ -135,13 +135,13 @@ TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
   // A quality the command line fixed holds; the automatic one gives way.
   w().frame.frames_presented = 500;
   w().options.quality_given = true;
-  for (const QualityChoice q : {QualityChoice::High, QualityChoice::Low}) {
+  for (const game::QualityChoice q : {game::QualityChoice::High, game::QualityChoice::Low}) {
     w().options.quality = q;
     for (int i = 8; i <= 11; ++i) sample(10, std::chrono::milliseconds(i * 2000));
   }
   EXPECT_EQ(w().graphics.render_scale, 0.85f);
   EXPECT_TRUE(messages().empty());
-  w().options.quality = QualityChoice::Auto;
+  w().options.quality = game::QualityChoice::Auto;
   for (int i = 16; i <= 18; ++i) sample(10, std::chrono::milliseconds(i * 2000));
   EXPECT_NEAR(w().graphics.render_scale, 0.7f, 1e-6);
 }
@@ -182,7 +182,7 @@ class HeatGovernor_ : public WindowFixture {
   }
   std::vector<std::string> messages() {
     std::vector<std::string> out;
-    for (const FeedMessage& m : w().hud.feed) out.push_back(m.text);
+    for (const hud::FeedMessage& m : w().hud.feed) out.push_back(m.text);
     return out;
   }
   Instant t0_ = Clock::now();
@@ -226,7 +226,7 @@ TEST_F(HeatGovernor_, ThePlayLineTellsTheHeatAndTheStepInForce) {
 
 TEST_F(HeatGovernor_, WithNoRungLeftAGraphicsOptionGoesOff) {
   w().heat_governor.emplace(LadderStep{0.4f, 30}, 0.4f);
-  GraphicsChoices& g = w().hud.graphics;
+  game::GraphicsChoices& g = w().hud.graphics;
   g.antialias = false;
   g.trails = g.shadows = true;
   for (f64 t = 8; t <= 10.5; t += 0.5) sample(30, t);

@@ -60,13 +60,13 @@ TEST(LayoutClass, DesktopZoomOnBigScreens) {
 }
 
 TEST(GuiZoom, PixelsPerPointOfAWindow) {
-  const auto normal = UiSize::Normal;
+  const auto normal = game::UiSize::Normal;
   struct Case {
     f32 scale;
     u32 w, h;
     std::optional<PhoneScreen> phone;
     LayoutClass c;
-    UiSize size;
+    game::UiSize size;
     bool interface_only;
     f32 ppp;
   };
@@ -77,15 +77,15 @@ TEST(GuiZoom, PixelsPerPointOfAWindow) {
       {1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, normal, true, 2.0f},  // an interface-only page
       {1.0f, 9600, 5400, std::nullopt, LayoutClass::Desktop, normal, true, 3.0f},
       {1.5f, 1280, 720, std::nullopt, LayoutClass::Tablet, normal, false, 1.5f},
-      {0.5f, 1280, 720, std::nullopt, LayoutClass::Phone, UiSize::Large, false, 0.75f},
-      {2.0f, 1280, 720, std::nullopt, LayoutClass::Phone, UiSize::Small, false, 1.8f},
+      {0.5f, 1280, 720, std::nullopt, LayoutClass::Phone, game::UiSize::Large, false, 0.75f},
+      {2.0f, 1280, 720, std::nullopt, LayoutClass::Phone, game::UiSize::Small, false, 1.8f},
       // A phone of 800 x 360 dp at 2 in a window of its full size: min(1, 1) x min(2, max(1, min(1.25, 1))).
       {1.0f, 1600, 720, PhoneScreen{800, 360, 2}, LayoutClass::Desktop, normal, false, 1.0f},
       // The same phone shrunk to half in its window, at a system scale of 1.5.
       {1.5f, 800, 360, PhoneScreen{800, 360, 2}, LayoutClass::Desktop, normal, false, 0.75f},
       // A density below 1 counts as 1 in the cap.
       {1.0f, 1600, 720, PhoneScreen{1600, 720, 0.5f}, LayoutClass::Desktop, normal, false, 2.0f},
-      {1.0f, 1600, 720, PhoneScreen{800, 360, 2}, LayoutClass::Phone, UiSize::Large, false, 2.3f},
+      {1.0f, 1600, 720, PhoneScreen{800, 360, 2}, LayoutClass::Phone, game::UiSize::Large, false, 2.3f},
   };
   for (const Case& c : cases) {
     auto ppp = wanted_pixels_per_point(c.scale, c.w, c.h, c.phone, c.c, c.size, c.interface_only);
@@ -96,12 +96,12 @@ TEST(GuiZoom, PixelsPerPointOfAWindow) {
 
 TEST(GuiZoom, SetOnlyOnAChangeAndNeverForAZeroSize) {
   ui::Context ctx;
-  apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, UiSize::Normal, false);
+  apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, game::UiSize::Normal, false);
   EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.35f);
-  apply_gui_zoom(ctx, 2.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, UiSize::Normal, false);
+  apply_gui_zoom(ctx, 2.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, game::UiSize::Normal, false);
   EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.0f);  // 2 pixels a point at a system scale of 2
-  apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, UiSize::Normal, false);
-  apply_gui_zoom(ctx, 1.0f, 0, 0, std::nullopt, LayoutClass::Desktop, UiSize::Normal, false);
+  apply_gui_zoom(ctx, 1.0f, 3200, 1800, std::nullopt, LayoutClass::Desktop, game::UiSize::Normal, false);
+  apply_gui_zoom(ctx, 1.0f, 0, 0, std::nullopt, LayoutClass::Desktop, game::UiSize::Normal, false);
   EXPECT_FLOAT_EQ(ctx.zoom_factor(), 1.35f);
 }
 

@@ -121,7 +121,7 @@ TEST_F(WindowMatch, ADragKeepsTheGrabbedGroundUnderThePointer) {
     const ui::Pos2 from{400, 260}, to{520, 330};
     // The drag holds the ground plane at the target's height, which then follows
     // the terrain with the camera.
-    const auto grabbed = ground_point_at(w().camera, width, height, {from.x, from.y});
+    const auto grabbed = view::ground_point_at(w().camera, width, height, {from.x, from.y});
     ASSERT_TRUE(grabbed);
     push_pointer(SDL_MOUSEMOTION, from);
     push_pointer(SDL_MOUSEBUTTONDOWN, from, button);
@@ -129,7 +129,7 @@ TEST_F(WindowMatch, ADragKeepsTheGrabbedGroundUnderThePointer) {
     push_pointer(SDL_MOUSEMOTION, to);
     push_pointer(SDL_MOUSEBUTTONUP, to, button);
     steps(1);
-    const auto now = ground_point_at(w().camera, width, height, {to.x, to.y});
+    const auto now = view::ground_point_at(w().camera, width, height, {to.x, to.y});
     ASSERT_TRUE(now);
     EXPECT_NEAR(now->x, grabbed->x, 1e-2) << int(button);
     EXPECT_NEAR(now->z, grabbed->z, 1e-2) << int(button);
@@ -227,7 +227,7 @@ TEST_F(WindowMatch, ASecondMatchTakesTheRendererBackFromTheSlot) {
 TEST_F(WindowMatch, AMapThatCannotBeLoadedLeavesTheMatchWhereItWas) {
   steps(1);
   const MatchSession* kept = w().session.get();
-  MatchSetup setup = quick_setup(w());
+  game::MatchSetup setup = quick_setup(w());
   setup.map = "nowhere";
   const Result<void> r = start_match(w(), setup);
   ASSERT_FALSE(r);
@@ -238,7 +238,7 @@ TEST_F(WindowMatch, AMapThatCannotBeLoadedLeavesTheMatchWhereItWas) {
 
 TEST_F(WindowMatch, AMatchWithCulturesStarts) {
   steps(1);
-  MatchSetup setup = quick_setup(w());
+  game::MatchSetup setup = quick_setup(w());
   setup.choices.cultures = true;
   const Result<void> r = start_match(w(), setup);
   ASSERT_TRUE(r) << r.error().message();
@@ -256,7 +256,7 @@ TEST_F(WindowReplay, TheReplayEndsAtTheTickReachedWhenTheWindowCloses) {
   const u32 reached = tick_number(session().match);
   ASSERT_GT(reached, 0u);
   run_.reset();
-  const Result<ReplayFile> file = read_replay_file(path_);
+  const Result<game::ReplayFile> file = game::read_replay_file(path_);
   ASSERT_TRUE(file) << file.error().chained();
   EXPECT_EQ(file->header.map, "switzerland");
   EXPECT_EQ(file->header.res, sim::Resolution::Sixteenth);
@@ -307,7 +307,7 @@ CameraView flat_projection(u32 width, u32 height) {
 
 TEST_F(WindowMatch, ProjectionsOfTheView) {
   steps(1);
-  const View& v = session().view;
+  const view::View& v = session().view;
   const CameraView c = flat_projection(800, 600);
   const auto left = screen_offcentre(v, c, -1.0f, 0.0f);
   ASSERT_TRUE(left);
@@ -387,7 +387,7 @@ TEST_F(WindowMatch, TheWorldLabelsPlaceTheBuildingPathsCues) {
     steps(1);
   }
   ASSERT_EQ(s.screen.path_anchors.cues.size(), 1u) << "the far cue is left out";
-  const CueAnchor& cue = s.screen.path_anchors.cues[0];
+  const view::CueAnchor& cue = s.screen.path_anchors.cues[0];
   EXPECT_EQ(cue.mark.detail, 2u);
   EXPECT_EQ(cue.mark.relation, 0);
   EXPECT_DOUBLE_EQ(cue.mark.value, 40.0);
@@ -416,8 +416,8 @@ TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce)
   MatchSession& s = session();
   ASSERT_TRUE(s.local_realm);
   s.match.settings.disabled = {sim::UnitKind::City, sim::UnitKind::MissileSilo, sim::UnitKind::Warship};
-  Advisor& advisor = w().advisor;
-  ASSERT_TRUE(advisor_idle(advisor));
+  view::Advisor& advisor = w().advisor;
+  ASSERT_TRUE(view::advisor_idle(advisor));
 
   // Key 1 builds a City.
   push_key(SDL_SCANCODE_1, true);
@@ -431,7 +431,7 @@ TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce)
     u8 tool, argument;
   };
   for (const Key k : {Key{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)}, Key{TOOL_BOMB, 1}, Key{TOOL_WARSHIP, 0}}) {
-    reset_advisor(advisor);
+    view::reset_advisor(advisor);
     on_tool_key(w(), k.tool, k.argument);
     on_tool_key(w(), k.tool, k.argument);
     EXPECT_EQ(s.controls.tool, ArmedTool{}) << int{k.tool};
@@ -443,15 +443,15 @@ TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce)
   }
 
   // A kind the match allows is armed without a word.
-  reset_advisor(advisor);
+  view::reset_advisor(advisor);
   on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port));
   EXPECT_EQ(s.controls.tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port)}));
-  EXPECT_TRUE(advisor_idle(advisor));
+  EXPECT_TRUE(view::advisor_idle(advisor));
   // A player without a seat is refused before anything is said.
   s.controls.tool = ArmedTool{};
   s.match.players[*s.local_realm].seated = false;
   on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::City));
-  EXPECT_TRUE(advisor_idle(advisor));
+  EXPECT_TRUE(view::advisor_idle(advisor));
 }
 
 
@@ -606,7 +606,7 @@ TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
     w().camera_motion.zoom_target.reset();
     steps(1);
     realms.clear();
-    for (const FrontSquad& q : s.view.fronts.squads) realms.insert(q.realm);
+    for (const view::FrontSquad& q : s.view.fronts.squads) realms.insert(q.realm);
     if (realms.contains(attacker) && realms.contains(target) && s.view.fronts.squads.size() >= 4) break;
   }
   ASSERT_TRUE(realms.contains(attacker) && realms.contains(target)) << "squads on both sides";

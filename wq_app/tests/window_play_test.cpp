@@ -287,9 +287,9 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   ASSERT_TRUE(w().hud.pause_open);
   EXPECT_TRUE(w().paused);
   steps(1);
-  for (const PauseEntry e : {PauseEntry::Back, PauseEntry::HowToPlay, PauseEntry::Settings, PauseEntry::Leave,
-                             PauseEntry::Surrender, PauseEntry::Quit})
-    EXPECT_TRUE(widget(pause_entry_label(e, false))) << pause_entry_label(e, false);
+  for (const hud::PauseEntry e : {hud::PauseEntry::Back, hud::PauseEntry::HowToPlay, hud::PauseEntry::Settings,
+                                  hud::PauseEntry::Leave, hud::PauseEntry::Surrender, hud::PauseEntry::Quit})
+    EXPECT_TRUE(widget(hud::pause_entry_label(e, false))) << hud::pause_entry_label(e, false);
   // A click on the dimmed world is no map click.
   w().hud.notice.reset();
   push_pointer(SDL_MOUSEMOTION, {40, 300});
@@ -315,8 +315,8 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   EXPECT_FALSE(w().hud.pause_open);
   EXPECT_FALSE(w().paused);
   EXPECT_EQ(w().hud.open_panel, 4);
-  EXPECT_TRUE(widget(KEY_SHEET_CLOSE));
-  click_widget(KEY_SHEET_CLOSE);
+  EXPECT_TRUE(widget(hud::KEY_SHEET_CLOSE));
+  click_widget(hud::KEY_SHEET_CLOSE);
   EXPECT_EQ(w().hud.open_panel, 0);
 
   // Surrender asks twice; the second click surrenders and resumes.
@@ -341,7 +341,7 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
 TEST_F(WindowPlay, TheKeySheetShowsEveryKeyAndEscPutsItAwayBeforeTheFrontPageEnds) {
   press(SDL_SCANCODE_F1);
   ASSERT_EQ(w().hud.open_panel, 4);
-  EXPECT_TRUE(widget(KEY_SHEET_CLOSE));
+  EXPECT_TRUE(widget(hud::KEY_SHEET_CLOSE));
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(w().hud.open_panel, 0);
   EXPECT_FALSE(w().hud.pause_open) << "the sheet goes before the menu opens";
@@ -364,71 +364,70 @@ TEST(RadialMenu, TheWedgeUnderThePointerRunsClockwiseFromTheTop) {
     std::optional<usize> wedge;
   };
   const Case cases[] = {
-      {{0, -80}, 1, 0},             // one wedge is the whole ring
-      {{80, 0}, 1, 0},              //
-      {{0, -RING_INNER}, 4, 0},     // the inner radius counts
-      {{RING_OUTER, 0}, 4, 1},      // and so does the outer one
-      {{0, -RING_INNER + 1}, 4, {}},  // the hub
-      {{0, -RING_OUTER - 1}, 4, {}},  // outside
-      {{0, 80}, 4, 2},              // below
-      {{-80, 0}, 4, 3},             // left
-      {{-1, -80}, 4, 3},            // just left of the top: the last wedge
+      {{0, -80}, 1, 0},                    // one wedge is the whole ring
+      {{80, 0}, 1, 0},                     //
+      {{0, -hud::RING_INNER}, 4, 0},       // the inner radius counts
+      {{hud::RING_OUTER, 0}, 4, 1},        // and so does the outer one
+      {{0, -hud::RING_INNER + 1}, 4, {}},  // the hub
+      {{0, -hud::RING_OUTER - 1}, 4, {}},  // outside
+      {{0, 80}, 4, 2},                     // below
+      {{-80, 0}, 4, 3},                    // left
+      {{-1, -80}, 4, 3},                   // just left of the top: the last wedge
       {{40, 30}, 8, 2},
       {{0, 80}, 0, {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ring_wedge_at(c.offset, c.count), c.wedge) << c.offset.x << "," << c.offset.y << " of " << c.count;
+    EXPECT_EQ(hud::ring_wedge_at(c.offset, c.count), c.wedge) << c.offset.x << "," << c.offset.y << " of " << c.count;
 }
 
 TEST(RadialMenu, LabelsBreakAtASpaceAndDisabledWedgesStayGrey) {
   using Lines = std::pair<std::string, std::string>;
-  EXPECT_EQ(ring_label_lines("Landing boat"), (Lines{"Landing boat", ""}));
-  EXPECT_EQ(ring_label_lines("Embargo and burn"), (Lines{"Embargo and", "burn"}));
-  EXPECT_EQ(ring_label_lines("Hydrogenbombardment"), (Lines{"Hydrogenbombar", ""}));
-  EXPECT_EQ(ring_label_lines("Spearhead here and further on"), (Lines{"Spearhead here", "and further on"}));
+  EXPECT_EQ(hud::ring_label_lines("Landing boat"), (Lines{"Landing boat", ""}));
+  EXPECT_EQ(hud::ring_label_lines("Embargo and burn"), (Lines{"Embargo and", "burn"}));
+  EXPECT_EQ(hud::ring_label_lines("Hydrogenbombardment"), (Lines{"Hydrogenbombar", ""}));
+  EXPECT_EQ(hud::ring_label_lines("Spearhead here and further on"), (Lines{"Spearhead here", "and further on"}));
 
-  RingWedge w{.colour = ring_colour::RED, .enabled = false};
-  EXPECT_EQ(ring_wedge_fill(w, true), ring_wedge_fill(w, false));
-  EXPECT_EQ(ring_wedge_fill(w, true), ui::Color32::from_rgba_unmultiplied(32, 26, 35, 232));
+  hud::RingWedge w{.colour = hud::ring_colour::RED, .enabled = false};
+  EXPECT_EQ(hud::ring_wedge_fill(w, true), hud::ring_wedge_fill(w, false));
+  EXPECT_EQ(hud::ring_wedge_fill(w, true), ui::Color32::from_rgba_unmultiplied(32, 26, 35, 232));
   w.enabled = true;
-  EXPECT_EQ(ring_wedge_fill(w, true), ui::Color32::from_rgba_unmultiplied(116, 50, 56, 238));
-  EXPECT_EQ(ring_wedge_fill(w, false), ui::Color32::from_rgba_unmultiplied(53, 31, 40, 238));
+  EXPECT_EQ(hud::ring_wedge_fill(w, true), ui::Color32::from_rgba_unmultiplied(116, 50, 56, 238));
+  EXPECT_EQ(hud::ring_wedge_fill(w, false), ui::Color32::from_rgba_unmultiplied(53, 31, 40, 238));
 
   // A wedge's orders come in order, with its realm lit.
-  const RingWedge both{.first_order = sim::actions::Embargo{3, true},
-                       .second_order = sim::actions::AimLaser{9},
-                       .realm_card = 3};
-  HudActions actions;
-  ring_choice_actions(both, actions);
+  const hud::RingWedge both{
+      .first_order = sim::actions::Embargo{3, true}, .second_order = sim::actions::AimLaser{9}, .realm_card = 3};
+  hud::HudActions actions;
+  hud::ring_choice_actions(both, actions);
   ASSERT_EQ(actions.size(), 3u);
-  EXPECT_EQ(std::get<hud_action::Order>(actions[0]).action, sim::Action(sim::actions::Embargo{3, true}));
-  EXPECT_EQ(std::get<hud_action::Order>(actions[1]).action, sim::Action(sim::actions::AimLaser{9}));
-  EXPECT_EQ(std::get<hud_action::HighlightRealm>(actions[2]).realm, 3);
+  EXPECT_EQ(std::get<hud::hud_action::Order>(actions[0]).action, sim::Action(sim::actions::Embargo{3, true}));
+  EXPECT_EQ(std::get<hud::hud_action::Order>(actions[1]).action, sim::Action(sim::actions::AimLaser{9}));
+  EXPECT_EQ(std::get<hud::hud_action::HighlightRealm>(actions[2]).realm, 3);
 }
 
 TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
   const u32 start = spawn();
   std::vector<std::string> labels;
-  const auto wedges_at = [&](ClickPrompt target) {
+  const auto wedges_at = [&](hud::ClickPrompt target) {
     labels.clear();
-    const std::vector<RingWedge> wedges = ring_wedges(m(), me(), target);
-    for (const RingWedge& w : wedges) labels.push_back(w.label);
+    const std::vector<hud::RingWedge> wedges = hud::ring_wedges(m(), me(), target);
+    for (const hud::RingWedge& w : wedges) labels.push_back(w.label);
     return wedges;
   };
   // Own land: the build list; without the research, no Launch Pad and no Wanderburg.
   s().match.players[me()].gold = 0;
-  std::vector<RingWedge> w = wedges_at({PromptKind::Tile, 0, 0, 0, start, false});
+  std::vector<hud::RingWedge> w = wedges_at({hud::PromptKind::Tile, 0, 0, 0, start, false});
   ASSERT_FALSE(w.empty());
   EXPECT_EQ(labels.front(), "City");
   EXPECT_EQ(std::ranges::count(labels, "Launch Pad"), 0);
   EXPECT_FALSE(w.front().enabled) << "no gold";
   EXPECT_EQ(w.front().first_order, sim::Action(act::Build{sim::UnitKind::City, start}));
   s().match.players[me()].gold = 1e9;
-  EXPECT_TRUE(wedges_at({PromptKind::Tile, 0, 0, 0, start, false}).front().enabled);
+  EXPECT_TRUE(wedges_at({hud::PromptKind::Tile, 0, 0, 0, start, false}).front().enabled);
 
   // Free land: the warheads and the laser, no attack, boat or card.
   const u32 beside = beside_realm();
-  w = wedges_at({PromptKind::Tile, 0, 0, 0, beside, false});
+  w = wedges_at({hud::PromptKind::Tile, 0, 0, 0, beside, false});
   ASSERT_GE(w.size(), 2u);
   EXPECT_TRUE(labels.front().starts_with("Atom Bomb \u00b7 "));
   EXPECT_FALSE(w.front().enabled) << "no silo";
@@ -446,7 +445,7 @@ TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
       other = m().tile_owner[their];
     }
   if (other != 0) {
-    w = wedges_at({PromptKind::Tile, 0, 0, 0, their, false});
+    w = wedges_at({hud::PromptKind::Tile, 0, 0, 0, their, false});
     const auto attack = std::ranges::find(labels, "Attack");
     ASSERT_NE(attack, labels.end());
     EXPECT_TRUE(w[attack - labels.begin()].enabled);
@@ -457,7 +456,7 @@ TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
   // The sea: a warship needs a port.
   u32 sea = 0;
   while (m().map->is_land(sea)) ++sea;
-  w = wedges_at({PromptKind::Tile, 0, 0, 0, sea, true});
+  w = wedges_at({hud::PromptKind::Tile, 0, 0, 0, sea, true});
   ASSERT_EQ(w.size(), 2u);
   EXPECT_EQ(w[0].detail, "Needs a port");
   EXPECT_FALSE(w[0].enabled);
@@ -471,13 +470,13 @@ TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
   a.target = 0;
   a.troops = 1200;
   a.started_at = m().tick;
-  w = wedges_at({PromptKind::Attack, 999, 0, 0, 0, false});
+  w = wedges_at({hud::PromptKind::Attack, 999, 0, 0, 0, false});
   ASSERT_EQ(w.size(), 1u);
   EXPECT_EQ(w[0].label, "Call off (free)");
   EXPECT_EQ(w[0].detail, "Bring 1.2K home from open land. Nobody is lost.");
   EXPECT_EQ(w[0].first_order, sim::Action(act::Retreat{999}));
   s().match.attacks.back().finished = true;
-  EXPECT_TRUE(wedges_at({PromptKind::Attack, 999, 0, 0, 0, false}).empty());
+  EXPECT_TRUE(wedges_at({hud::PromptKind::Attack, 999, 0, 0, 0, false}).empty());
   s().match.attacks.pop_back();
 }
 
@@ -536,10 +535,10 @@ TEST_F(WindowPlay, ARightClickOpensTheRingWhoseWedgeAClickOrAKeyChooses) {
 }
 
 TEST(PauseMenu, ItsEntriesFollowTheMatchAndTheSeat) {
-  using E = PauseEntry;
+  using E = hud::PauseEntry;
   struct Case {
     const char* name;
-    PauseMenuFacts facts;
+    hud::PauseMenuFacts facts;
     std::vector<E> entries;
   };
   const std::vector<Case> cases{
@@ -550,29 +549,29 @@ TEST(PauseMenu, ItsEntriesFollowTheMatchAndTheSeat) {
        {E::Back, E::HowToPlay, E::ModeRules, E::Settings, E::Leave, E::Surrender, E::Quit}},
       {"online", {0, true, true, false}, {E::Back, E::HowToPlay, E::Settings, E::Surrender, E::Quit}},
   };
-  for (const Case& c : cases) EXPECT_EQ(pause_menu_entries(c.facts), c.entries) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(hud::pause_menu_entries(c.facts), c.entries) << c.name;
 }
 
 TEST_F(WindowPlay, ThePauseMenuOffersWhatTheMatchAllows) {
   // The spawn phase: no surrender yet.
   ASSERT_TRUE(m().spawn_phase);
-  PauseMenuFacts f = pause_menu_facts(m(), me(), false);
+  hud::PauseMenuFacts f = hud::pause_menu_facts(m(), me(), false);
   EXPECT_FALSE(f.can_surrender);
   EXPECT_FALSE(f.can_play_on);
   spawn();
-  f = pause_menu_facts(m(), me(), false);
+  f = hud::pause_menu_facts(m(), me(), false);
   EXPECT_TRUE(f.can_surrender);
   EXPECT_FALSE(f.can_play_on);
   // Decided: play on offline only, and only until it is played on.
   s().match.winner = me();
-  f = pause_menu_facts(m(), me(), false);
+  f = hud::pause_menu_facts(m(), me(), false);
   EXPECT_FALSE(f.can_surrender);
   EXPECT_TRUE(f.can_play_on);
-  EXPECT_FALSE(pause_menu_facts(m(), me(), true).can_play_on);
+  EXPECT_FALSE(hud::pause_menu_facts(m(), me(), true).can_play_on);
   s().match.playing_on = true;
-  EXPECT_FALSE(pause_menu_facts(m(), me(), false).can_play_on);
+  EXPECT_FALSE(hud::pause_menu_facts(m(), me(), false).can_play_on);
   // A spectator is offered neither.
-  f = pause_menu_facts(m(), std::nullopt, false);
+  f = hud::pause_menu_facts(m(), std::nullopt, false);
   EXPECT_FALSE(f.can_surrender || f.can_play_on);
 }
 
@@ -588,8 +587,8 @@ TEST_F(WindowPlay, AnArmedGunAimsItsBeamAtThePointersTile) {
     press(c.key);
     if (s().controls.tool.kind == TOOL_NONE) continue;  // the jam needs a satellite
     point_at(beside);
-    const WorldMarks& marks = s().view.marks;
-    EXPECT_EQ(marks.beam_aim, c.mode ? std::optional<OrbitAim>(OrbitAim{beside, *c.mode}) : std::nullopt);
+    const view::WorldMarks& marks = s().view.marks;
+    EXPECT_EQ(marks.beam_aim, c.mode ? std::optional<view::OrbitAim>(view::OrbitAim{beside, *c.mode}) : std::nullopt);
     EXPECT_EQ(marks.show_reach, c.reach);
     press(SDL_SCANCODE_ESCAPE);
     steps(1);
@@ -599,7 +598,7 @@ TEST_F(WindowPlay, AnArmedGunAimsItsBeamAtThePointersTile) {
   // The Wanderburg's aim tool.
   s().controls.tool = ArmedTool{TOOL_WANDERBURG_AIM, 0};
   point_at(start);
-  EXPECT_EQ(s().view.marks.beam_aim, (OrbitAim{start, 0}));
+  EXPECT_EQ(s().view.marks.beam_aim, (view::OrbitAim{start, 0}));
   EXPECT_FALSE(s().view.marks.show_reach);
 }
 
@@ -631,7 +630,7 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
   };
   for (const Case& c : cases) {
     s().pending.clear();
-    ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchFire{c.button}));
+    ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{c.button}));
     std::vector<sim::Action> got;
     for (const sim::Intent& i : s().pending) got.push_back(i.action);
     ASSERT_EQ(got.size(), c.want.size()) << int(c.button);
@@ -648,14 +647,14 @@ TEST_F(WindowPlay, TheTouchAimIsClickedWithTheButtonsShare) {
   // The aim's point off the screen: nothing sent, nothing said.
   s().pending.clear();
   w().camera.target.x += 400.0f;
-  ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchFire{1}));
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
   EXPECT_TRUE(s().pending.empty());
   EXPECT_EQ(log_.text().find("touch: the target's 1: nothing sent"), std::string::npos);
   // Let go: a button no longer sends.
   point_at(beside);
-  ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchAimReleased{}));
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchAimReleased{}));
   EXPECT_FALSE(w().touch_aim);
-  ASSERT_TRUE(apply_hud_action(w(), hud_action::TouchFire{1}));
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::TouchFire{1}));
   EXPECT_TRUE(s().pending.empty());
 }
 
@@ -732,7 +731,7 @@ TEST_F(WindowPlay, ABoxSelectsTheRealmsWarshipsAndARightClickSendsThem) {
   push_pointer(SDL_MOUSEBUTTONUP, home, SDL_BUTTON_RIGHT);
   steps(1);
   ASSERT_TRUE(w().hud.click_prompt);
-  EXPECT_EQ(w().hud.click_prompt->kind, PromptKind::Tile);
+  EXPECT_EQ(w().hud.click_prompt->kind, hud::PromptKind::Tile);
   EXPECT_EQ(w().hud.click_prompt->tile, start);
   EXPECT_FALSE(w().hud.click_prompt->water);
   push_pointer(SDL_MOUSEBUTTONDOWN, home, SDL_BUTTON_RIGHT);
@@ -792,18 +791,18 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   click_tile(beside);  // paused: only the notice
   w().input.shift_held = true;
   steps(2);
-  const FlagMap& flags = s().view.flag_map;
-  EXPECT_NE(flags.words[beside] & FLAG_HOVER_FRONT, 0u);
-  EXPECT_EQ(flags.words[start] & FLAG_HOVER_FRONT, 0u);
+  const view::FlagMap& flags = s().view.flag_map;
+  EXPECT_NE(flags.words[beside] & view::FLAG_HOVER_FRONT, 0u);
+  EXPECT_EQ(flags.words[start] & view::FLAG_HOVER_FRONT, 0u);
   ASSERT_TRUE(s().view.front_selection) << "the world draws the same front";
   EXPECT_EQ(s().view.front_selection->facing, 0u);
   EXPECT_TRUE(std::ranges::binary_search(s().view.front_selection->tiles, beside));
   w().input.shift_held = false;
   steps(1);
-  EXPECT_EQ(flags.words[beside] & FLAG_HOVER_FRONT, 0u) << "without Shift free land is not pressed";
+  EXPECT_EQ(flags.words[beside] & view::FLAG_HOVER_FRONT, 0u) << "without Shift free land is not pressed";
   EXPECT_FALSE(s().view.front_selection);
   // A prompt about an attack marks that attack's front while it is open.
-  w().hud.click_prompt = ClickPrompt{PromptKind::Attack, 77, 0, 0, 0, false};
+  w().hud.click_prompt = hud::ClickPrompt{hud::PromptKind::Attack, 77, 0, 0, 0, false};
   steps(1);
   EXPECT_EQ(s().view.marked_attack, 77u);
   w().hud.click_prompt.reset();
@@ -813,7 +812,7 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   // A City waits for its tick: its mark stands over the tile.
   s().match.players[me()].gold = 1e9;
   ASSERT_TRUE(queue_order(w(), act::Build{sim::UnitKind::City, start}));
-  const std::vector<PendingMark> marks = window_pending_marks(w());
+  const std::vector<hud::PendingMark> marks = window_pending_marks(w());
   ASSERT_EQ(marks.size(), 1u);
   const f32 ppp = w().gui->pixels_per_point();
   // A frame may reuse the last interface pass under load: shots until one shows
@@ -843,7 +842,7 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
   const u32 land = open_land();
   point_at(land);
   ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, start_chip(m(), me(), land));
+  EXPECT_EQ(w().hud.cursor_chip->text, view::start_chip(m(), me(), land));
   const u32 start = spawn();
   w().paused = true;
   point_at(start);
@@ -854,8 +853,8 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
   s().match.players[me()].gold = 1e9;
   press(SDL_SCANCODE_1);
   steps(1);
-  const BuildTarget target = build_refusal_hint(m(), me(), sim::UnitKind::City, start);
-  ASSERT_EQ(target.kind, BuildTargetKind::Build);
+  const view::BuildTarget target = view::build_refusal_hint(m(), me(), sim::UnitKind::City, start);
+  ASSERT_EQ(target.kind, view::BuildTargetKind::Build);
   ASSERT_TRUE(s().view.marks.build_ghost);
   EXPECT_EQ(s().view.marks.build_ghost->tile, target.tile);
   ASSERT_TRUE(s().view.marks.build_ring);
@@ -906,8 +905,9 @@ TEST_F(WindowPlayShot, AnArmedAimRingsHostileLaunchersAndTheFleetIsMarked) {
   w().camera.distance = 260.0f;
   // The launcher's band and rim in red, the two ships' patrol circles in amber.
   auto rings_of = [&](f32 red) {
-    return std::count_if(s().view.marks.range_rings.begin(), s().view.marks.range_rings.end(),
-                         [red](const WorldMarks::RangeRing& r) { return r.colour[0] == 1.0f && r.colour[1] == red; });
+    return std::count_if(
+        s().view.marks.range_rings.begin(), s().view.marks.range_rings.end(),
+        [red](const view::WorldMarks::RangeRing& r) { return r.colour[0] == 1.0f && r.colour[1] == red; });
   };
   steps(2);
   EXPECT_EQ(rings_of(0.3608f), 2);
@@ -999,7 +999,7 @@ TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
   s().match.settings.starts = sim::Starts{};
   s().match.settings.starts->stages = {{"Bern", x, y, 6}, {"Thun", x + 14, y + 4, 4}};
   w().paused = true;
-  const std::vector<TourStageMarker> markers = window_tour_markers(w());
+  const std::vector<hud::TourStageMarker> markers = window_tour_markers(w());
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_TRUE(markers[0].current);
   EXPECT_TRUE(markers[0].label.starts_with("STAGE 1 \u00b7 Bern ")) << markers[0].label;
@@ -1020,7 +1020,7 @@ TEST_F(WindowPlayShot, ThePauseMenuDimsTheWorldAndTheKeySheetListsTheKeys) {
   const auto sum = [](std::array<u8, 3> p) { return p[0] + p[1] + p[2]; };
   EXPECT_LT(sum(menu.at(x, y)), sum(plain.at(x, y)) / 2 + 1);
   // The menu's fill at the middle of the screen, between its buttons' rows.
-  const std::optional<ui::Rect> back = widget(pause_entry_label(PauseEntry::Back, false));
+  const std::optional<ui::Rect> back = widget(hud::pause_entry_label(hud::PauseEntry::Back, false));
   ASSERT_TRUE(back);
   const f32 ppp = w().gui->pixels_per_point();
   const std::array<u8, 3> button = menu.at(static_cast<int>(back->center().x * ppp), static_cast<int>(back->center().y * ppp));
@@ -1030,7 +1030,7 @@ TEST_F(WindowPlayShot, ThePauseMenuDimsTheWorldAndTheKeySheetListsTheKeys) {
   press(SDL_SCANCODE_F1);
   const Shot sheet = shot(dir / "window_play_key_sheet.png");
   ASSERT_FALSE(sheet.rgba.empty());
-  const std::optional<ui::Rect> close = widget(KEY_SHEET_CLOSE);
+  const std::optional<ui::Rect> close = widget(hud::KEY_SHEET_CLOSE);
   ASSERT_TRUE(close);
   // The sheet's fill left of its Close button.
   const std::array<u8, 3> fill = sheet.at(static_cast<int>((close->min.x - 60) * ppp), static_cast<int>(close->center().y * ppp));
@@ -1060,8 +1060,8 @@ TEST_F(WindowPlayShot, TheRingStandsAroundTheRightClickedTile) {
   const auto at_pt = [&](f32 x, f32 y) { return px.at(static_cast<int>(x * ppp), static_cast<int>(y * ppp)); };
   const std::array<u8, 3> hub = at_pt(c.x + 12, c.y + 12);
   EXPECT_LT(hub[0] + hub[1] + hub[2], 120);
-  const std::array<u8, 3> lit = at_pt(c.x + 8, c.y - RING_OUTER + 6);
-  const std::array<u8, 3> unlit = at_pt(c.x, c.y + RING_OUTER - 6);
+  const std::array<u8, 3> lit = at_pt(c.x + 8, c.y - hud::RING_OUTER + 6);
+  const std::array<u8, 3> unlit = at_pt(c.x, c.y + hud::RING_OUTER - 6);
   EXPECT_GT(lit[0], unlit[0]);
   EXPECT_GT(lit[0], lit[2]);
 }

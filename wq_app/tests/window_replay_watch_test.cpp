@@ -19,7 +19,7 @@ namespace {
 
 using namespace test_support;
 using ::testing::HasSubstr;
-namespace ha = hud_action;
+namespace ha = hud::hud_action;
 
 const std::vector<std::string> MATCH{"--map", "switzerland", "--res", "16x", "--seed", "5", "--bots", "12"};
 
@@ -37,19 +37,20 @@ class WindowWatch : public WindowFixture {
     const fs::path path = dir_ / "bots.replay";
     sim::Settings settings = settings_from_options(options_of(MATCH));
     settings.humans = {"You"};
-    Result<ReplayWriter> writer = write_replay_file(path, {REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings});
+    Result<game::ReplayWriter> writer =
+        game::write_replay_file(path, {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings});
     EXPECT_TRUE(writer);
     const std::vector<sim::Intent> spawn{{1, sim::Action{sim::Action::Spawn{1500}}}};
-    EXPECT_TRUE(append_replay_lines(*writer, 3, spawn));
-    EXPECT_TRUE(finish_replay(std::move(*writer), last));
+    EXPECT_TRUE(game::append_replay_lines(*writer, 3, spawn));
+    EXPECT_TRUE(game::finish_replay(std::move(*writer), last));
     return path;
   }
   // The recording stepped on its own to its tick `to`: the match's hash.
   u64 replayed_hash(const fs::path& path, u32 to) {
-    const Result<ReplayFile> file = read_replay_file(path);
+    const Result<game::ReplayFile> file = game::read_replay_file(path);
     EXPECT_TRUE(file);
-    auto grid = load_replay_map(file->header, fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
-                                                  "assets" / "maps");
+    auto grid = game::load_replay_map(
+        file->header, fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps");
     EXPECT_TRUE(grid);
     sim::Match m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*grid)), file->header.settings).value();
     while (tick_number(m) < to) {
@@ -172,7 +173,7 @@ TEST_F(WindowWatch, AMatchPlayedWithClicksReplaysToItsHash) {
   finish_replay_recording(session());
   EXPECT_EQ(replayed_hash(path, tick), hash);
   // The clicks' orders are in the file.
-  const Result<ReplayFile> file = read_replay_file(path);
+  const Result<game::ReplayFile> file = game::read_replay_file(path);
   ASSERT_TRUE(file);
   std::vector<std::string_view> mine;
   for (const auto& [at, intents] : file->ticks)

@@ -37,7 +37,7 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] match switzerland 16x ready in "));
   EXPECT_FALSE(w().window->full_screen());
   // llvmpipe is shared graphics: the low preset, uncapped.
-  EXPECT_EQ(w().tier.tier, GpuTier::Laptop);
+  EXPECT_EQ(w().tier.tier, game::GpuTier::Laptop);
   EXPECT_FALSE(w().graphics.models);
   EXPECT_EQ(w().graphics.frame_cap, 0u);
   EXPECT_FALSE(w().pacing.frame_interval);
@@ -59,16 +59,16 @@ TEST_F(WindowRun, TheCloseButtonEndsTheRunWithSuccess) {
 
 TEST_F(WindowRun, TheQuitActionAsksToClose) {
   steps(1);
-  const Result<bool> close = apply_hud_action(w(), hud_action::Quit{});
+  const Result<bool> close = apply_hud_action(w(), hud::hud_action::Quit{});
   ASSERT_TRUE(close);
   EXPECT_TRUE(*close);
 }
 
 TEST_F(WindowRun, QuitOnTheFrontPageStartsTheFarewellAndAKeyEndsIt) {
   steps(1);
-  ASSERT_TRUE(apply_hud_action(w(), hud_action::LeaveMatch{}));
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
   steps(2);
-  const std::optional<ui::Rect> quit = widget(FRONT_PAGE_QUIT);
+  const std::optional<ui::Rect> quit = widget(hud::FRONT_PAGE_QUIT);
   ASSERT_TRUE(quit);
   push_pointer(SDL_MOUSEMOTION, quit->center());
   push_pointer(SDL_MOUSEBUTTONDOWN, quit->center());

@@ -68,8 +68,8 @@ TEST_F(ScreenMarksTest, NukesForThePlayersSideTheirTimeToImpactAndTheFirstMirvEn
 }
 
 TEST_F(ScreenMarksTest, PlatesStandHighOverTheirWanderburgsAndGoAtTheFarCamera) {
-  const std::vector<FortressTag> plates{{.unit = 4, .x = 30.5f, .z = 20.5f, .owner = 1},
-                                        {.unit = 9, .x = 40.5f, .z = 24.5f, .owner = 2}};
+  const std::vector<view::FortressTag> plates{{.unit = 4, .x = 30.5f, .z = 20.5f, .owner = 1},
+                                              {.unit = 9, .x = 40.5f, .z = 24.5f, .owner = 2}};
   std::vector<HullPlate> out{{}, {}, {}};
   layout_hull_plates(out, plates, p);
   ASSERT_EQ(out.size(), 2u);
@@ -86,7 +86,7 @@ TEST_F(ScreenMarksTest, PlatesStandHighOverTheirWanderburgsAndGoAtTheFarCamera) 
   }
   // A plate behind the camera is left out.
   p.camera.distance = 20;
-  const std::vector<FortressTag> behind{{.x = 32.0f, .z = 60.0f}};
+  const std::vector<view::FortressTag> behind{{.x = 32.0f, .z = 60.0f}};
   layout_hull_plates(out, behind, p);
   EXPECT_TRUE(out.empty());
 }
@@ -96,10 +96,10 @@ TEST_F(ScreenMarksTest, BunkerMarksStandHigherByTheirBunkerAndGoAtTheFarCamera) 
   keep.data = sim::UnitData::Stronghold{.keep = sim::KeepKind::Bunker};
   m.units.push_back(keep);
   m.tile_unit[keep.tile] = 1;
-  const std::vector<LeaderTag> marks{{.x = 34.5f, .z = 20.5f, .owner = 1},                 // 4 tiles off
-                                     {.x = 34.6f, .z = 20.5f, .owner = 1},                 // just beyond
-                                     {.x = 10.5f, .z = 10.5f, .owner = 1, .inside = 1},    // flagged
-                                     {.x = 30.5f, .z = 20.5f, .owner = 2}};               // no bunker of its own
+  const std::vector<view::LeaderTag> marks{{.x = 34.5f, .z = 20.5f, .owner = 1},               // 4 tiles off
+                                           {.x = 34.6f, .z = 20.5f, .owner = 1},               // just beyond
+                                           {.x = 10.5f, .z = 10.5f, .owner = 1, .inside = 1},  // flagged
+                                           {.x = 30.5f, .z = 20.5f, .owner = 2}};              // no bunker of its own
   std::vector<BunkerMark> out;
   layout_bunker_marks(out, m, marks, p);
   ASSERT_EQ(out.size(), 4u);

@@ -79,7 +79,7 @@ TEST_F(WindowSettings, GroupsSetByTheCommandLineAreNeverWritten) {
   open({"--render-scale", "0.7", "--mute", "--ui-size", "large"});
   steps(2);
   EXPECT_FALSE(fs::exists(settings()));
-  w().layout.ui_size = UiSize::Small;
+  w().layout.ui_size = game::UiSize::Small;
   w().quick_attack = true;
   steps(1);
   EXPECT_EQ(read_text(settings()), "{\n  \"quick_attack\": true\n}\n");

@@ -16,7 +16,7 @@ namespace wq::app {
 namespace {
 
 using ::testing::HasSubstr;
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 namespace gpu = render::gpu;
 
 Options options_of(std::vector<std::string> args) {
@@ -90,20 +90,20 @@ TEST(WindowStart, SurfaceFormatIsTheFirstSrgbOffered) {
 
 TEST(WindowStart, TierFromTheSettingsOnlyOnAPhoneAndWithoutMachine) {
   GraphicsSettings mobile;
-  mobile.tier = GpuTier::Mobile;
+  mobile.tier = game::GpuTier::Mobile;
   {
     LogCapture log;
-    TierInForce t = tier_in_force({GpuTier::Budget, "GPU 'x' is a budget phone's"}, mobile, false);
-    EXPECT_EQ(t.tier, GpuTier::Mobile);
-    EXPECT_EQ(t.detected, GpuTier::Budget);
-    EXPECT_EQ(t.settings_tier, GpuTier::Mobile);
+    TierInForce t = tier_in_force({game::GpuTier::Budget, "GPU 'x' is a budget phone's"}, mobile, false);
+    EXPECT_EQ(t.tier, game::GpuTier::Mobile);
+    EXPECT_EQ(t.detected, game::GpuTier::Budget);
+    EXPECT_EQ(t.settings_tier, game::GpuTier::Mobile);
     EXPECT_THAT(log.text(),
                 HasSubstr("INFO  wq_app::window] tier: Mobile (chosen in Settings; the phone itself says Budget)"));
   }
   {
     LogCapture log;
-    EXPECT_EQ(tier_in_force({GpuTier::Pc, ""}, mobile, false).tier, GpuTier::Pc);
-    EXPECT_EQ(tier_in_force({GpuTier::Budget, ""}, mobile, true).tier, GpuTier::Budget);
+    EXPECT_EQ(tier_in_force({game::GpuTier::Pc, ""}, mobile, false).tier, game::GpuTier::Pc);
+    EXPECT_EQ(tier_in_force({game::GpuTier::Budget, ""}, mobile, true).tier, game::GpuTier::Budget);
     EXPECT_EQ(log.text(), "");
   }
 }
@@ -111,34 +111,34 @@ TEST(WindowStart, TierFromTheSettingsOnlyOnAPhoneAndWithoutMachine) {
 TEST(WindowStart, FrameCapByTierSettingsAndOption) {
   GraphicsSettings capped;
   capped.fps_cap = 45;
-  EXPECT_EQ(start_frame_cap(GpuTier::Mobile, std::nullopt, Options{}), 60u);
-  EXPECT_EQ(start_frame_cap(GpuTier::Budget, std::nullopt, Options{}), 30u);
-  EXPECT_EQ(start_frame_cap(GpuTier::Laptop, std::nullopt, Options{}), 0u);
-  EXPECT_EQ(start_frame_cap(GpuTier::Budget, capped, Options{}), 45u);
-  EXPECT_EQ(start_frame_cap(GpuTier::Budget, capped, options_of({"--fps", "20"})), 20u);
+  EXPECT_EQ(start_frame_cap(game::GpuTier::Mobile, std::nullopt, Options{}), 60u);
+  EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, std::nullopt, Options{}), 30u);
+  EXPECT_EQ(start_frame_cap(game::GpuTier::Laptop, std::nullopt, Options{}), 0u);
+  EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, capped, Options{}), 45u);
+  EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, capped, options_of({"--fps", "20"})), 20u);
 }
 
 TEST(WindowStart, GraphicsPresetsSettingsAndRunOnlyOptions) {
   // No settings on a PC: quality auto, every detail on, full scale, uncapped.
-  StartGraphics pc = start_graphics(GpuTier::Pc, std::nullopt, Options{}, 0);
-  EXPECT_EQ(pc.quality, QualityChoice::Auto);
-  EXPECT_EQ(pc.choices, (GraphicsChoices{}));
+  StartGraphics pc = start_graphics(game::GpuTier::Pc, std::nullopt, Options{}, 0);
+  EXPECT_EQ(pc.quality, game::QualityChoice::Auto);
+  EXPECT_EQ(pc.choices, (game::GraphicsChoices{}));
 
   // Shared graphics without settings: the low preset at full scale.
-  StartGraphics laptop = start_graphics(GpuTier::Laptop, std::nullopt, Options{}, 0);
+  StartGraphics laptop = start_graphics(game::GpuTier::Laptop, std::nullopt, Options{}, 0);
   EXPECT_FALSE(laptop.choices.models || laptop.choices.shadows || laptop.choices.trails || laptop.choices.antialias);
-  EXPECT_EQ(laptop.choices.battle, BattleDensity::Sparse);
-  EXPECT_EQ(laptop.choices.ground_shading, GroundShading::Full);
+  EXPECT_EQ(laptop.choices.battle, game::BattleDensity::Sparse);
+  EXPECT_EQ(laptop.choices.ground_shading, game::GroundShading::Full);
 
   // No settings on a Budget machine.
-  StartGraphics budget = start_graphics(GpuTier::Budget, std::nullopt, Options{}, 30);
-  GraphicsChoices b;
+  StartGraphics budget = start_graphics(game::GpuTier::Budget, std::nullopt, Options{}, 30);
+  game::GraphicsChoices b;
   b.render_scale = 0.5f;
-  b.ground_detail = GroundDetail::Coarse;
-  b.ground_shading = GroundShading::Budget;
-  b.battle = BattleDensity::Sparse;
+  b.ground_detail = game::GroundDetail::Coarse;
+  b.ground_shading = game::GroundShading::Budget;
+  b.battle = game::BattleDensity::Sparse;
   b.models = b.shadows = b.trails = b.antialias = false;
-  b.blit = BlitFilter::OneTap;
+  b.blit = game::BlitFilter::OneTap;
   b.reduced_surface = true;
   b.frame_cap = 30;
   EXPECT_EQ(budget.choices, b);
@@ -147,25 +147,26 @@ TEST(WindowStart, GraphicsPresetsSettingsAndRunOnlyOptions) {
   GraphicsSettings s;
   s.models = false;
   s.render_scale = 1.0f;
-  StartGraphics high = start_graphics(GpuTier::Budget, s, options_of({"--quality", "high"}), 30);
-  EXPECT_EQ(high.quality, QualityChoice::High);
+  StartGraphics high = start_graphics(game::GpuTier::Budget, s, options_of({"--quality", "high"}), 30);
+  EXPECT_EQ(high.quality, game::QualityChoice::High);
   EXPECT_TRUE(high.choices.models && high.choices.shadows && high.choices.trails && high.choices.antialias);
   EXPECT_EQ(high.choices.render_scale, 0.5f);
 
   // With settings: theirs, the tier's scale where they hold none.
   s.render_scale.reset();
-  s.ground_shading = GroundShading::Mobile;
-  StartGraphics saved = start_graphics(GpuTier::Mobile, s, Options{}, 60);
+  s.ground_shading = game::GroundShading::Mobile;
+  StartGraphics saved = start_graphics(game::GpuTier::Mobile, s, Options{}, 60);
   EXPECT_FALSE(saved.choices.models);
   EXPECT_EQ(saved.choices.render_scale, 0.7f);
-  EXPECT_EQ(saved.choices.ground_detail, GroundDetail::Medium);
-  EXPECT_EQ(saved.choices.ground_shading, GroundShading::Mobile);
+  EXPECT_EQ(saved.choices.ground_detail, game::GroundDetail::Medium);
+  EXPECT_EQ(saved.choices.ground_shading, game::GroundShading::Mobile);
 
   // Run-only options win for this run.
   s.render_scale = 1.0f;
-  StartGraphics run = start_graphics(GpuTier::Pc, s, options_of({"--render-scale", "0.5", "--full-surface"}), 0);
+  StartGraphics run = start_graphics(game::GpuTier::Pc, s, options_of({"--render-scale", "0.5", "--full-surface"}), 0);
   EXPECT_EQ(run.choices.render_scale, 0.5f);
-  EXPECT_FALSE(start_graphics(GpuTier::Budget, std::nullopt, options_of({"--full-surface"}), 30).choices.reduced_surface);
+  EXPECT_FALSE(
+      start_graphics(game::GpuTier::Budget, std::nullopt, options_of({"--full-surface"}), 30).choices.reduced_surface);
 }
 
 TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
@@ -178,15 +179,15 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   // --map europe --bots 10: the lobby state is ignored, the second read still gives cultures and deal.
   Options chosen = options_of({"--map", "europe", "--bots", "10"});
   ASSERT_TRUE(chosen.setup_given);
-  MatchChoices m = match_choices(chosen, std::nullopt, again);
+  game::MatchChoices m = match_choices(chosen, std::nullopt, again);
   EXPECT_EQ(m.map, "europe");
   EXPECT_EQ(m.bots, 10u);
   EXPECT_TRUE(m.cultures);
   EXPECT_TRUE(m.deal3);
-  EXPECT_EQ(m.sides, Sides::FreeForAll);
+  EXPECT_EQ(m.sides, game::Sides::FreeForAll);
   EXPECT_EQ(m.arrival, 15u);
 
-  MatchChoices l = match_choices(options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
+  game::MatchChoices l = match_choices(options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
   EXPECT_EQ(l.map, "world");
   EXPECT_EQ(l.bots, 100u);
   EXPECT_EQ(l.seed, 9u);
@@ -195,9 +196,9 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   EXPECT_EQ(l.difficulty, sim::Difficulty::Easy);
   EXPECT_TRUE(l.cultures);  // from the second read, not the lobby state
 
-  EXPECT_EQ(mode_banner(sim::Mode::Doomsday), 1);
-  EXPECT_EQ(mode_banner(sim::Mode::Neighbours), 6);
-  EXPECT_FALSE(mode_banner(sim::Mode::Classic));
+  EXPECT_EQ(game::mode_banner(sim::Mode::Doomsday), 1);
+  EXPECT_EQ(game::mode_banner(sim::Mode::Neighbours), 6);
+  EXPECT_FALSE(game::mode_banner(sim::Mode::Classic));
 }
 
 TEST(WindowStart, FramesLine) {

@@ -195,14 +195,14 @@ TEST(DispatchDeathTest, ProfDecidesTheSwitch) {
     ScopedEnv prof("JX_PROF", "0");
     Recorder r;
     (void)dispatch_run_mode(options_of({"--prof", "--headless"}), r.modes());
-    std::exit(profiling_enabled() && sim::tick_profile_on() ? 0 : 1);
+    std::exit(game::profiling_enabled() && sim::tick_profile_on() ? 0 : 1);
   };
   EXPECT_EXIT(statement(), ::testing::ExitedWithCode(0), "");
   auto without = [] {
     ScopedEnv prof("JX_PROF", "0");
     Recorder r;
     (void)dispatch_run_mode(options_of({"--headless"}), r.modes());
-    std::exit(!profiling_enabled() && !sim::tick_profile_on() ? 0 : 1);
+    std::exit(!game::profiling_enabled() && !sim::tick_profile_on() ? 0 : 1);
   };
   EXPECT_EXIT(without(), ::testing::ExitedWithCode(0), "");
 }
@@ -231,10 +231,10 @@ TEST(ReportExitDeathTest, LogLineWatchRuleAndBox) {
     SCOPED_TRACE(c.name);
     auto statement = [&] {
       ScopedEnv watch("VELMORA_WATCH", c.watch);
-      set_no_console(c.no_console);
-      set_log_path("/d/logs/Velmora.log");
-      if (c.answered) mark_watch_answered();
-      set_error_box_sink([](std::string_view text) {
+      platform::set_no_console(c.no_console);
+      platform::set_log_path("/d/logs/Velmora.log");
+      if (c.answered) platform::mark_watch_answered();
+      platform::set_error_box_sink([](std::string_view text) {
         std::fprintf(stderr, "BOX[%.*s]\n", static_cast<int>(text.size()), text.data());
       });
       report_exit(Error("no such map").context("reading x"));
@@ -249,11 +249,10 @@ TEST(ReportExitDeathTest, TheLogAndTheBoxKeepTheFirstLineOfEachSentence) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto statement = [] {
     ScopedEnv watch("VELMORA_WATCH", std::nullopt);
-    set_no_console(true);
-    set_log_path("/d/logs/Velmora.log");
-    set_error_box_sink([](std::string_view text) {
-      std::fprintf(stderr, "BOX[%.*s]\n", static_cast<int>(text.size()), text.data());
-    });
+    platform::set_no_console(true);
+    platform::set_log_path("/d/logs/Velmora.log");
+    platform::set_error_box_sink(
+        [](std::string_view text) { std::fprintf(stderr, "BOX[%.*s]\n", static_cast<int>(text.size()), text.data()); });
     report_exit(Error("unknown option --x\nthe help\nmore help"));
     std::exit(0);
   };

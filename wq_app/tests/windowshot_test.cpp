@@ -15,9 +15,9 @@
 namespace wq::app {
 namespace {
 
-using ::testing::HasSubstr;
-using test_support::LogCapture;
 using test_support::TempDir;
+using ::testing::HasSubstr;
+using wq::test_support::LogCapture;
 namespace gpu = render::gpu;
 
 class WindowShot : public render::test::GpuTest {

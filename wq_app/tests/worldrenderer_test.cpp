@@ -13,7 +13,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 using namespace std::chrono_literals;
 namespace gpu = render::gpu;
 
@@ -25,15 +25,15 @@ class WorldRenderer : public render::test::GpuTest {
 };
 
 TEST(RenderSettingsOf, TheChoicesTheRendererTakes) {
-  GraphicsChoices c;
+  game::GraphicsChoices c;
   c.render_scale = 0.5f;
-  c.ground_shading = GroundShading::Budget;
-  c.blit = BlitFilter::OneTap;
+  c.ground_shading = game::GroundShading::Budget;
+  c.blit = game::BlitFilter::OneTap;
   c.reduced_surface = true;
   c.models = false;
   const RenderSettings s = render_settings(c);
   EXPECT_EQ(s.render_scale, 0.5f);
-  EXPECT_EQ(s.ground_shading, GroundShading::Budget);
+  EXPECT_EQ(s.ground_shading, game::GroundShading::Budget);
   EXPECT_TRUE(s.one_tap_blit && s.pixel_cap);
   EXPECT_FALSE(s.high_models);
 }
@@ -42,7 +42,7 @@ TEST_F(WorldRenderer, TheThreadsWorkAppliesTheSettingsAndSaysSo) {
   LogCapture log;
   RenderSettings s;
   s.render_scale = 0.5f;
-  s.ground_shading = GroundShading::Budget;
+  s.ground_shading = game::GroundShading::Budget;
   s.one_tap_blit = true;
   s.pixel_cap = true;
   RendererThreadInput in = input(s);

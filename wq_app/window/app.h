@@ -64,7 +64,7 @@ struct LayoutState {
   bool touch_variant_locked = false;
   u8 touch_variant_auto = 1;
   f32 ui_zoom = 1.0f;
-  UiSize ui_size = UiSize::Normal;
+  game::UiSize ui_size = game::UiSize::Normal;
 };
 
 // The pointer, the buttons and the keys, as the window's events leave them.
@@ -185,17 +185,17 @@ struct WindowState {
   LayoutState layout;
   InputState input;
   std::optional<TouchAim> touch_aim;
-  TouchGestures touch;
+  ui::touch::TouchGestures touch;
 
   // The start state.
   Options options;  // the running state's own copy
   std::optional<GraphicsSettings> graphics_settings;  // as read at the start
   std::optional<std::filesystem::path> settings_path;
   TierInForce tier;
-  GraphicsChoices graphics;  // the live choices
-  QualityChoice quality = QualityChoice::Auto;
-  Hud hud;
-  Advisor advisor;  // emptied for every new match
+  game::GraphicsChoices graphics;  // the live choices
+  game::QualityChoice quality = game::QualityChoice::Auto;
+  hud::Hud hud;
+  view::Advisor advisor;  // emptied for every new match
   AudioEngine audio;
   SoundSettings sound;
   Backdrop backdrop;
@@ -216,14 +216,14 @@ struct WindowState {
   // The match: its session (absent between matches), the last set-up, the game
   // speed (0.5 to 8) and the pause.
   std::unique_ptr<MatchSession> session;
-  std::optional<MatchSetup> last_setup;
+  std::optional<game::MatchSetup> last_setup;
   std::unique_ptr<FastForwardJob> fast_forward;  // a replay stepped towards its watched tick
   f32 game_speed = 1.0f;
   bool paused = false;
   bool paused_by_window = false;  // paused when the window was taken away
   FrameState frame;
   FramePacing pacing;
-  HudActions hud_actions;
+  hud::HudActions hud_actions;
   // The interface cues of this frame, handed to the audio engine after the HUD's actions.
   std::vector<QueuedCue> ui_cues;
   UiSoundMemory ui_sound;  // the interface's state as its cues last saw it

@@ -45,7 +45,7 @@ namespace {
 // 13.110: the window, its context and surface, the GPU, the GUI, the depth target.
 Result<void> open_window(WindowState& w, const Options& o) {
   const auto [width, height] = window_size(o, primary_monitor_size());
-  if (auto roaming = roaming_dir()) w.settings_path = *roaming / "settings.json";
+  if (auto roaming = platform::roaming_dir()) w.settings_path = *roaming / "settings.json";
   if (w.settings_path) w.graphics_settings = read_graphics_settings(*w.settings_path);
   const bool full = opens_full_screen(o, w.graphics_settings);
   if (full) log::info(LOG_WINDOW, "window: full screen (Settings' Fullscreen; F11 or --windowed for a window)");
@@ -80,11 +80,11 @@ Result<void> open_window(WindowState& w, const Options& o) {
 
   // The interface: the program's fonts and look; the window sets its zoom.
   w.gui = std::make_unique<ui::Context>();
-  install_fonts(*w.gui, FontSources::standard(assets_dir()));
+  ui::install_fonts(*w.gui, ui::FontSources::standard(game::assets_dir()));
   const f32 native = o.phone ? phone_pixels_per_point(iw, *o.phone) : w.window->scale_factor();
   w.layout.touch_layouts = o.touch;
   const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = o.touch});
-  apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, UiSize::Normal, false);
+  apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, game::UiSize::Normal, false);
   w.gui_painter = std::make_unique<ui::GuiRenderer>(w.gpu.device, w.surface_config.format);
   w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);
   return {};
@@ -111,14 +111,15 @@ void start_state(WindowState& w, const Options& o) {
 
   // No front end exists yet: the window starts the quick match.
   const bool front_end_shown = false;
-  MatchChoices choices = match_choices(o, lobby, read_lobby());
-  w.hud = new_hud(list_map_folders(), std::move(choices), front_end_shown);
-  Hud& hud = w.hud;
+  game::MatchChoices choices = match_choices(o, lobby, read_lobby());
+  w.hud = hud::new_hud(game::list_map_folders(), std::move(choices), front_end_shown);
+  hud::Hud& hud = w.hud;
   hud.graphics = g.choices;
   hud.quality = g.quality;
   hud.board_allowed = board_fetch_allowed(o);
   hud.net_config_file = o.net_config;
-  if (auto banner = mode_banner(o.mode); banner && std::ranges::find(hud.mode_banners, *banner) == hud.mode_banners.end())
+  if (auto banner = game::mode_banner(o.mode);
+      banner && std::ranges::find(hud.mode_banners, *banner) == hud.mode_banners.end())
     hud.mode_banners.push_back(*banner);
   hud.tier = w.tier.tier;
   w.thermal_script.entries = o.thermal_script;
@@ -153,7 +154,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.graphics.frame_cap, w.graphics.frame_cap));
   w.frame_timer = new_frame_timer();
   w.audio = start_audio(o.mute);
-  w.backdrop = new_backdrop(assets_dir() / "maps", o.backdrop, o.backdrop_scene, o.backdrop_seed);
+  w.backdrop = new_backdrop(game::assets_dir() / "maps", o.backdrop, o.backdrop_scene, o.backdrop_seed);
 
   const Instant now = Clock::now();
   w.frame.started_at = now;
@@ -188,11 +189,12 @@ Result<void> start_services(WindowState& w, const Options& o) {
   load_community_poll(w.polls);
   if (w.update_check) start_update_check(w.update);
 
-  BackdropMode backdrop = (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(BackdropMode::Live);
+  game::BackdropMode backdrop =
+      (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(game::BackdropMode::Live);
   if (o.backdrop_given) backdrop = o.backdrop;
   set_backdrop_mode(w.backdrop, backdrop);
   w.layout.ui_size =
-      o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(UiSize::Normal));
+      o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(game::UiSize::Normal));
   if (o.mute) w.sound.muted = true;
   if (o.sound_log) WQ_CHECK(write_audio_trace_header(w.audio, *o.sound_log));
 

@@ -36,23 +36,24 @@ using Ms = std::chrono::duration<f64, std::milli>;
 // leaves the surface wait out).
 class StageTimer {
  public:
-  explicit StageTimer(FrameStage stage) : stage_(stage) { resume(); }
+  explicit StageTimer(game::FrameStage stage) : stage_(stage) { resume(); }
   ~StageTimer() { pause(); }
   StageTimer(const StageTimer&) = delete;
   StageTimer& operator=(const StageTimer&) = delete;
   void pause() {
     if (!running_) return;
-    frame_profile_add(static_cast<u8>(stage_),
-                      static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count()));
+    game::frame_profile_add(
+        static_cast<u8>(stage_),
+        static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_).count()));
     running_ = false;
   }
   void resume() {
-    running_ = profiling_enabled();
+    running_ = game::profiling_enabled();
     if (running_) start_ = Clock::now();
   }
 
  private:
-  FrameStage stage_;
+  game::FrameStage stage_;
   // A flag beside the time rather than an optional: g++ 12 then sees the time
   // set wherever it is read.
   bool running_ = false;
@@ -84,7 +85,7 @@ std::optional<gpu::Texture> acquire_surface_texture(WindowState& w, StageTimer& 
   cpu.pause();
   gpu::SurfaceTexture t;
   {
-    ScopeTimer wait(FrameStage::SurfaceWait);
+    game::ScopeTimer wait(game::FrameStage::SurfaceWait);
     t = w.surface->get_current_texture();
   }
   cpu.resume();
@@ -112,7 +113,7 @@ f32 native_pixels_per_point(const WindowState& w) {
 // The interface pass: the HUD's draw pass over the GUI's raw input, its outputs
 // taken back, its triangles and textures handed to the GUI's painter.
 ui::PlatformOutput run_gui_pass(WindowState& w) {
-  ScopeTimer stage(FrameStage::HudFrame);
+  game::ScopeTimer stage(game::FrameStage::HudFrame);
   ui::RawInput raw;
   raw.screen_size_px = {static_cast<f32>(w.surface_config.width), static_cast<f32>(w.surface_config.height)};
   raw.native_pixels_per_point = native_pixels_per_point(w);
@@ -121,26 +122,26 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.events = std::exchange(w.gui_pass.events, {});
   raw.focused = w.input.focused;
 
-  HudActions actions;
-  MatchBarState bar{.speed = w.game_speed, .paused = w.paused, .fps = w.frame.fps};
+  hud::HudActions actions;
+  hud::MatchBarState bar{.speed = w.game_speed, .paused = w.paused, .fps = w.frame.fps};
   if (w.session) {
     bar.tick = tick_number(w.session->match);
     bar.local_realm = w.session->local_realm;
   }
-  const std::vector<PendingMark> marks = window_pending_marks(w);
-  const std::vector<TourStageMarker> tour = window_tour_markers(w);
-  const HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
-                       .bar = bar,
-                       .camera = w.camera,
-                       .surface_width = w.surface_config.width,
-                       .surface_height = w.surface_config.height,
-                       .seconds = w.frame.seconds,
-                       .actions = &actions,
-                       .hud = &w.hud,
-                       .pending_marks = marks,
-                       .tour_markers = tour};
+  const std::vector<hud::PendingMark> marks = window_pending_marks(w);
+  const std::vector<hud::TourStageMarker> tour = window_tour_markers(w);
+  const hud::HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
+                            .bar = bar,
+                            .camera = w.camera,
+                            .surface_width = w.surface_config.width,
+                            .surface_height = w.surface_config.height,
+                            .seconds = w.frame.seconds,
+                            .actions = &actions,
+                            .hud = &w.hud,
+                            .pending_marks = marks,
+                            .tour_markers = tour};
   clear_own_sound(*w.gui);
-  ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud_draw_pass(ctx, env); });
+  ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
     w.ui_cues.push_back(cue);
@@ -198,7 +199,7 @@ void advance_or_drain(WindowState& w, f32 dt) {
 // The world's scene, drawn onto the surface or into the renderer's reduced
 // target; whether a scaled picture waits for the blit.
 bool encode_world(WindowState& w, gpu::CommandEncoder& encoder, const gpu::Texture& texture) {
-  ScopeTimer stage(FrameStage::Render);
+  game::ScopeTimer stage(game::FrameStage::Render);
   MatchSession& s = *w.session;
   render::Camera camera = w.camera;
   camera.target.y += camera_shake(w);
@@ -303,7 +304,7 @@ std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frame
 }
 
 Result<FrameOutcome> draw_frame(WindowState& w) {
-  StageTimer cpu(FrameStage::FrameCpu);
+  StageTimer cpu(game::FrameStage::FrameCpu);
   const Instant start = Clock::now();
   update_layout_class(w);
   surface_upkeep(w);
@@ -335,7 +336,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   // interface's pass clears to the menu colour.
   const bool world = w.session != nullptr;
   const bool scaled = world && encode_world(w, encoder, *texture);
-  const GuiSkipInputs skip{.budget_tier = w.tier.tier == GpuTier::Budget,
+  const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
                            .hud_every_frame = w.options.hud_every_frame,
                            .match_in_view = world,
                            .skipped_last_frame = w.gui_pass.skipped_last_frame,
@@ -369,11 +370,11 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   if (shot_path) shot = plan_window_shot(w.gpu.device, encoder, *texture);
   gpu::CommandBuffer commands;
   {
-    ScopeTimer stage(FrameStage::Encode);
+    game::ScopeTimer stage(game::FrameStage::Encode);
     commands = encoder.finish();
   }
   {
-    ScopeTimer stage(FrameStage::Submit);
+    game::ScopeTimer stage(game::FrameStage::Submit);
     const bool measured = w.frame_timer && frame_timer_begin(*w.frame_timer);
     w.gpu.queue.submit(std::move(commands));
     if (measured) frame_timer_end(*w.frame_timer);
@@ -387,11 +388,11 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
       log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
   }
   {
-    ScopeTimer stage(FrameStage::Present);
+    game::ScopeTimer stage(game::FrameStage::Present);
     w.surface->present();
   }
 
-  tell_launcher_started();
+  platform::tell_launcher_started();
   if (platform) apply_platform_output(w, *platform);
   count_presented_frame(w);
   ++w.interface_share.frames;

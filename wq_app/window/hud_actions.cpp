@@ -23,7 +23,7 @@ namespace wq::app {
 
 namespace {
 
-namespace ha = hud_action;
+namespace ha = hud::hud_action;
 
 constexpr std::array<std::string_view, 30> KIND_NAMES = {
     "Order",         "FlushOrders",  "StartMatch",     "OpenChapter",      "CampaignScene", "HighlightRealm",
@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 30> KIND_NAMES = {
     "PingMark",      "GoOnline",     "Lobby",          "OpenGlossary",     "WatchReplay",   "WatchRealm",
     "SaveCulturePick", "TapAt",      "Sound",          "TouchFire",        "Back",          "TouchAimReleased",
     "CentreCamera",  "FitCamera",    "SelectWarships", "ChoosePath",       "SetFullScreen", "QuitToHome"};
-static_assert(KIND_NAMES.size() == std::variant_size_v<HudAction>);
+static_assert(KIND_NAMES.size() == std::variant_size_v<hud::HudAction>);
 
 // The camera distance above which a look at a point also zooms in.
 constexpr f32 LOOK_AT_FAR = 400.0f;
@@ -54,29 +54,29 @@ void select_all_warships(WindowState& w) {
   for (u32 slot = 0; slot < s.match.units.size(); ++slot)
     if (own_warship_slot(s.match, s.local_realm, slot)) ships.push_back(slot);
   if (ships.empty()) {
-    show_hud_hint(w.hud, "You have no warships", w.frame.seconds);
+    hud::show_hud_hint(w.hud, "You have no warships", w.frame.seconds);
     return;
   }
   select_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm, ships, FleetMode::Replace);
   const bool one = ships.size() == 1;
-  push_feed_message(w.hud,
-                    fmt::format("{} warship{} selected; tap the sea to send {}", ships.size(), one ? "" : "s",
-                                one ? "it" : "them"),
-                    {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
+  hud::push_feed_message(
+      w.hud,
+      fmt::format("{} warship{} selected; tap the sea to send {}", ships.size(), one ? "" : "s", one ? "it" : "them"),
+      {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
 }
 
 // The culture of the last set-up kept in the lobby file for the next match.
 void save_culture_pick(WindowState& w) {
   w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
   const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path;
-  if (!w.last_setup || w.last_setup->culture == LOBBY_CULTURE_NONE || !path) return;
+  if (!w.last_setup || w.last_setup->culture == game::LOBBY_CULTURE_NONE || !path) return;
   if (auto saved = save_lobby_culture(*path, w.last_setup->culture); !saved)
     log::warn(LOG_WINDOW, "could not save the culture pick to {}: {}", path->string(), saved.error().chained());
 }
 
 }  // namespace
 
-bool path_pick_allowed(std::optional<Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind) {
+bool path_pick_allowed(std::optional<hud::Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind) {
   const auto building = static_cast<sim::UnitKind>(kind);
   const std::array<u8, 3> paths = sim::kind_picks_in_match(match, building);
   if (paths[0] == sim::NO_BYTE) return false;
@@ -86,7 +86,7 @@ bool path_pick_allowed(std::optional<Hud::PathChooser>& chooser, const sim::Matc
       }))
     return false;
   if (chooser && chooser->kind == kind) return true;
-  chooser = Hud::PathChooser{kind, fixed};
+  chooser = hud::Hud::PathChooser{kind, fixed};
   return true;
 }
 
@@ -99,9 +99,9 @@ void set_full_screen(WindowState& w, bool on) {
     log::warn(LOG_WINDOW, "window: the window system kept its state: {}", done.error().chained());
 }
 
-std::string_view hud_action_name(const HudAction& action) { return KIND_NAMES[action.index()]; }
+std::string_view hud_action_name(const hud::HudAction& action) { return KIND_NAMES[action.index()]; }
 
-Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
+Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
   MatchSession* const session = w.session.get();
   return std::visit(
       [&](const auto& a) -> Result<bool> {
@@ -112,7 +112,7 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::FlushOrders>) {
           // Only an online session keeps a queue of sent orders; the window runs offline.
         } else if constexpr (std::is_same_v<A, ha::HighlightRealm>) {
-          if (session) set_flag_highlight(session->view, session->match, a.on, a.realm);
+          if (session) view::set_flag_highlight(session->view, session->match, a.on, a.realm);
         } else if constexpr (std::is_same_v<A, ha::SetSpeed>) {
           w.game_speed = a.speed;
           w.paused = false;
@@ -127,11 +127,11 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
           leave_to_front_end(w);
         } else if constexpr (std::is_same_v<A, ha::LookAt>) {
           if (session) {
-            w.camera.target = ground_height_at(session->view, a.x, a.z);
+            w.camera.target = view::ground_height_at(session->view, a.x, a.z);
             if (w.camera.distance > LOOK_AT_FAR) w.camera_motion.zoom_target = LOOK_AT_ZOOM;
           }
         } else if constexpr (std::is_same_v<A, ha::PingMark>) {
-          if (session) push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
+          if (session) view::push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
         } else if constexpr (std::is_same_v<A, ha::StartMatch>) {
           w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
           w.last_setup = a.setup;
@@ -191,8 +191,8 @@ Result<bool> apply_hud_action(WindowState& w, const HudAction& action) {
       action);
 }
 
-Result<bool> apply_hud_actions(WindowState& w, HudActions& actions) {
-  for (const HudAction& action : std::exchange(actions, {})) {
+Result<bool> apply_hud_actions(WindowState& w, hud::HudActions& actions) {
+  for (const hud::HudAction& action : std::exchange(actions, {})) {
     const bool close = WQ_TRY(apply_hud_action(w, action));
     if (close) return true;
   }

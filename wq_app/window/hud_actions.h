@@ -10,7 +10,7 @@
 namespace wq::app {
 
 // The kind's name, as the code calls it ("Order", "SetSpeed", ...).
-std::string_view hud_action_name(const HudAction& action);
+std::string_view hud_action_name(const hud::HudAction& action);
 
 // Full screen on or off: the HUD's chosen and applied states both take it; with
 // the phone emulation the window is left as it is.
@@ -20,15 +20,15 @@ void set_full_screen(WindowState& w, bool on);
 // choose there: the match offers paths for the kind, and the realm has fixed
 // one or may take one of them. A chooser already open on the kind stays as it
 // is; whether it is open on the kind afterwards.
-bool path_pick_allowed(std::optional<Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind);
+bool path_pick_allowed(std::optional<hud::Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind);
 
 // Applies one action; whether it asks to close the window. An error ends the
 // frame and the run. A kind whose effect is not built yet is refused with
 // "the HUD action {} is not available yet".
-Result<bool> apply_hud_action(WindowState& w, const HudAction& action);
+Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action);
 
 // Applies the list in order and empties it: stops at the first error or quit
 // and drops the actions after it; whether the window closes.
-Result<bool> apply_hud_actions(WindowState& w, HudActions& actions);
+Result<bool> apply_hud_actions(WindowState& w, hud::HudActions& actions);
 
 }  // namespace wq::app

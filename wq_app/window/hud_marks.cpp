@@ -16,20 +16,32 @@ namespace wq::app {
 
 using sim::UnitKind;
 
-AimMode aim_mode_of(const ArmedTool& tool) {
+view::AimMode aim_mode_of(const ArmedTool& tool) {
   switch (tool.kind) {
-    case TOOL_BUILD: return {AimKind::Build, tool.argument};
-    case TOOL_BOMB: return {AimKind::Nuke, tool.argument};
-    case TOOL_WARSHIP: return {AimKind::Warship, 0};
-    case TOOL_JAM: return {AimKind::AimBeam, 0};
-    case TOOL_LASERS: return {AimKind::AimLaser, 0};
-    case TOOL_WANDERBURG_AIM: return {AimKind::AimFortress, 0};
-    case TOOL_LANDING_BOAT: return {AimKind::Boat, 0};
-    case TOOL_CULTURE_ITEM: return {AimKind::Item, tool.argument};
-    case TOOL_AIRLIFT: return {AimKind::Airlift, 0};
-    case TOOL_CABLE: return {AimKind::Cable, 0};
-    case TOOL_BUNKER: return {AimKind::MoveBunker, 0};
-    default: return {AimKind::Normal, 0};
+    case TOOL_BUILD:
+      return {view::AimKind::Build, tool.argument};
+    case TOOL_BOMB:
+      return {view::AimKind::Nuke, tool.argument};
+    case TOOL_WARSHIP:
+      return {view::AimKind::Warship, 0};
+    case TOOL_JAM:
+      return {view::AimKind::AimBeam, 0};
+    case TOOL_LASERS:
+      return {view::AimKind::AimLaser, 0};
+    case TOOL_WANDERBURG_AIM:
+      return {view::AimKind::AimFortress, 0};
+    case TOOL_LANDING_BOAT:
+      return {view::AimKind::Boat, 0};
+    case TOOL_CULTURE_ITEM:
+      return {view::AimKind::Item, tool.argument};
+    case TOOL_AIRLIFT:
+      return {view::AimKind::Airlift, 0};
+    case TOOL_CABLE:
+      return {view::AimKind::Cable, 0};
+    case TOOL_BUNKER:
+      return {view::AimKind::MoveBunker, 0};
+    default:
+      return {view::AimKind::Normal, 0};
   }
 }
 
@@ -46,7 +58,7 @@ std::optional<u32> selected_wanderburg(const WindowState& w) {
 void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   MatchSession& s = *w.session;
   const sim::Match& m = s.match;
-  WorldMarks& marks = s.view.marks;
+  view::WorldMarks& marks = s.view.marks;
   marks.tile_marks.clear();
   const ArmedTool& tool = s.controls.tool;
   // The beam the armed laser (1) or Wanderburg gun (0) would fire at the tile,
@@ -54,10 +66,10 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   marks.beam_aim.reset();
   marks.show_reach = s.local_realm && (tool.kind == TOOL_JAM || tool.kind == TOOL_LASERS);
   if (tile && s.local_realm && (tool.kind == TOOL_LASERS || tool.kind == TOOL_WANDERBURG_AIM))
-    marks.beam_aim = OrbitAim{*tile, tool.kind == TOOL_LASERS ? u8{1} : u8{0}};
+    marks.beam_aim = view::OrbitAim{*tile, tool.kind == TOOL_LASERS ? u8{1} : u8{0}};
   // The selection's circles and the naval target view.
   const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, s.local_realm);
-  SelectionView sel;
+  view::SelectionView sel;
   sel.selected = s.controls.selected_unit;
   sel.pointer_tile = tile;
   sel.selected_units = fleet;
@@ -66,61 +78,63 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   sel.marker_scale = std::clamp(std::sqrt(w.camera.distance / 22.0f), 1.6f, 4.0f);
   sel.aim = aim_mode_of(tool);
   sel.by_sea = tool.kind == TOOL_NONE && w.input.shift_held;
-  for (const MarkerRing& r : selection_rings(m, sel)) marks.range_rings.push_back(r);
-  for (const MarkerRing& r : pick_view_targets(m, sel)) marks.range_rings.push_back(r);
+  for (const view::MarkerRing& r : view::selection_rings(m, sel)) marks.range_rings.push_back(r);
+  for (const view::MarkerRing& r : view::pick_view_targets(m, sel)) marks.range_rings.push_back(r);
   if (!s.local_realm) return;
   const u16 realm = *s.local_realm;
   // What a laser or propaganda aim can strike.
   if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) {
-    for (const u32 slot : aim_target_structures(m, realm)) {
+    for (const u32 slot : hud::aim_target_structures(m, realm)) {
       const u32 t = m.units[slot].tile;
-      marks.tile_marks.push_back(WorldMarks::TileMark{static_cast<f32>(t % m.map->width) + 0.5f,
-                                                      static_cast<f32>(t / m.map->width) + 0.5f, s.view.unit_scale,
-                                                      {1.0f, 0.3608f, 0.3608f, 0.9f}});
+      marks.tile_marks.push_back(view::WorldMarks::TileMark{static_cast<f32>(t % m.map->width) + 0.5f,
+                                                            static_cast<f32>(t / m.map->width) + 0.5f,
+                                                            s.view.unit_scale,
+                                                            {1.0f, 0.3608f, 0.3608f, 0.9f}});
     }
   }
   if (!tile || !w.input.pointer_pos) return;
   const ui::Pos2 at = *w.input.pointer_pos;
-  if (tool.kind == TOOL_BOMB && !m.spawn_phase) w.hud.cursor_chip = CursorChip{nuke_chip(m, realm, *tile), at.x, at.y};
-  ChipLine chip;
+  if (tool.kind == TOOL_BOMB && !m.spawn_phase)
+    w.hud.cursor_chip = hud::CursorChip{hud::nuke_chip(m, realm, *tile), at.x, at.y};
+  hud::ChipLine chip;
   if (tool.kind == TOOL_JAM)
-    chip = jam_aim_chip(m, realm, tile);
+    chip = hud::jam_aim_chip(m, realm, tile);
   else if (tool.kind == TOOL_LASERS)
-    chip = laser_aim_chip(m, realm, *tile);
+    chip = hud::laser_aim_chip(m, realm, *tile);
   else if (tool.kind == TOOL_WANDERBURG_AIM)
-    chip = wanderburg_aim_chip(m, realm, *tile);
+    chip = hud::wanderburg_aim_chip(m, realm, *tile);
   else
     return;
-  w.hud.cursor_chip = CursorChip{std::move(chip.text), at.x, at.y, chip.colour};
+  w.hud.cursor_chip = hud::CursorChip{std::move(chip.text), at.x, at.y, chip.colour};
 }
 
-std::vector<PendingMark> window_pending_marks(const WindowState& w) {
+std::vector<hud::PendingMark> window_pending_marks(const WindowState& w) {
   if (!w.session || !w.session->local_realm || w.session->pending.empty()) return {};
   const MatchSession& s = *w.session;
   const u32 width = w.surface_config.width, height = w.surface_config.height;
   const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
-  const TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, w.camera, width, height, tile); };
-  std::vector<PendingMark> marks = pending_marks(s.pending, *s.local_realm, s.match.map->tile_count(), project,
-                                                 static_cast<f32>(width), static_cast<f32>(height));
-  for (PendingMark& m : marks) {
+  const hud::TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, w.camera, width, height, tile); };
+  std::vector<hud::PendingMark> marks = hud::pending_marks(s.pending, *s.local_realm, s.match.map->tile_count(),
+                                                           project, static_cast<f32>(width), static_cast<f32>(height));
+  for (hud::PendingMark& m : marks) {
     m.x /= ppp;
     m.y /= ppp;
   }
   return marks;
 }
 
-std::vector<TourStageMarker> window_tour_markers(const WindowState& w) {
+std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w) {
   if (!w.session) return {};
   const MatchSession& s = *w.session;
   const auto [width, height] = logical_window_size(w);
   const CameraView c = camera_view(w.camera, width, height);
-  const GroundProjection project = [&](f32 x, f32 z) -> std::optional<std::pair<f32, f32>> {
+  const hud::GroundProjection project = [&](f32 x, f32 z) -> std::optional<std::pair<f32, f32>> {
     const auto p = ground_to_screen(s.view, c, x, z);
     if (!p || p->x < 0 || p->y < 0 || p->x > static_cast<f32>(width) || p->y > static_cast<f32>(height))
       return std::nullopt;
     return std::pair{p->x, p->y};
   };
-  return tour_stage_markers(s.match, project);
+  return hud::tour_stage_markers(s.match, project);
 }
 
 }  // namespace wq::app

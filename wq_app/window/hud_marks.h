@@ -12,7 +12,7 @@
 namespace wq::app {
 
 // The HUD's aim mode of an armed tool.
-AimMode aim_mode_of(const ArmedTool& tool);
+view::AimMode aim_mode_of(const ArmedTool& tool);
 
 // The local realm's own live Wanderburg when it is the selected unit.
 std::optional<u32> selected_wanderburg(const WindowState& w);
@@ -23,9 +23,9 @@ std::optional<u32> selected_wanderburg(const WindowState& w);
 void aim_marks_upkeep(WindowState& w, std::optional<u32> tile);
 
 // The frame's pending-order marks for the interface pass, in interface points.
-std::vector<PendingMark> window_pending_marks(const WindowState& w);
+std::vector<hud::PendingMark> window_pending_marks(const WindowState& w);
 
 // The frame's tour markers for the interface pass, in interface points.
-std::vector<TourStageMarker> window_tour_markers(const WindowState& w);
+std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w);
 
 }  // namespace wq::app

@@ -49,17 +49,20 @@ f32 desktop_ui_zoom(u32 width_px, u32 height_px, f32 scale_factor, const UiSizeM
   return std::max(z, p) / p;
 }
 
-f32 ui_size_factor(UiSize size) {
+f32 ui_size_factor(game::UiSize size) {
   switch (size) {
-    case UiSize::Small: return 0.9f;
-    case UiSize::Normal: return 1.0f;
-    case UiSize::Large: return 1.15f;
+    case game::UiSize::Small:
+      return 0.9f;
+    case game::UiSize::Normal:
+      return 1.0f;
+    case game::UiSize::Large:
+      return 1.15f;
   }
   return 1.0f;
 }
 
 std::optional<f32> wanted_pixels_per_point(f32 scale_factor, u32 w, u32 h, const std::optional<PhoneScreen>& phone,
-                                           LayoutClass c, UiSize size, bool interface_only) {
+                                           LayoutClass c, game::UiSize size, bool interface_only) {
   const f32 s = std::max(scale_factor, 0.1f);
   const f32 factor = ui_size_factor(size);
   if (w == 0 || h == 0) return std::nullopt;
@@ -87,7 +90,7 @@ std::optional<f32> wanted_pixels_per_point(f32 scale_factor, u32 w, u32 h, const
 }
 
 void apply_gui_zoom(ui::Context& ctx, f32 scale_factor, u32 w, u32 h, const std::optional<PhoneScreen>& phone,
-                    LayoutClass c, UiSize size, bool interface_only) {
+                    LayoutClass c, game::UiSize size, bool interface_only) {
   const auto wanted = wanted_pixels_per_point(scale_factor, w, h, phone, c, size, interface_only);
   if (!wanted) return;
   const f32 zoom = *wanted / std::max(scale_factor, 0.1f);

@@ -50,17 +50,17 @@ f32 desktop_ui_zoom(u32 width_px, u32 height_px, f32 scale_factor, const UiSizeM
                     bool front_end_shown);
 
 // The interface size's factor: small 0.9, normal 1, large 1.15.
-f32 ui_size_factor(UiSize size);
+f32 ui_size_factor(game::UiSize size);
 
 // The pixels per point the interface wants in a window of w x h pixels (none for a
 // zero size): see `apply_gui_zoom`.
 std::optional<f32> wanted_pixels_per_point(f32 scale_factor, u32 w, u32 h, const std::optional<PhoneScreen>& phone,
-                                           LayoutClass c, UiSize size, bool interface_only);
+                                           LayoutClass c, game::UiSize size, bool interface_only);
 
 // Sets the GUI's zoom to the wanted pixels per point over the scale factor, when
 // that differs from its zoom by more than 0.0001. `interface_only` is for pages
 // with nothing of the world on them (the front end).
 void apply_gui_zoom(ui::Context& ctx, f32 scale_factor, u32 w, u32 h, const std::optional<PhoneScreen>& phone,
-                    LayoutClass c, UiSize size, bool interface_only);
+                    LayoutClass c, game::UiSize size, bool interface_only);
 
 }  // namespace wq::app

@@ -82,7 +82,7 @@ void on_resumed(App& app, EventLoop& loop) {
   w.surface = std::move(surface);
   w.gui_pass.has_cached_output = false;
   w.input.idle_seconds = 0;
-  if (!subnormals_kept())
+  if (!net::subnormals_kept())
     log::warn(LOG_WINDOW, "float unit: subnormal numbers flushed to zero after the resume: no online play");
   const Instant now = Clock::now();
   const f32 away = w.frame.suspended_at ? seconds_since(*w.frame.suspended_at, now) : 0.0f;
@@ -112,12 +112,12 @@ void on_suspended(App& app, EventLoop& loop) {
   // No sound device to let go.
   save_settings(w);
   if (w.session && w.session->replay_writer) {
-    if (auto wrote = write_replay_end(*w.session->replay_writer, tick_number(w.session->match)); !wrote) {
+    if (auto wrote = game::write_replay_end(*w.session->replay_writer, tick_number(w.session->match)); !wrote) {
       log::warn(LOG_WINDOW, "could not write to the replay file: {}", wrote.error().chained());
       w.session->replay_writer.reset();
     }
   }
-  touch_gestures_reset(w.touch);
+  ui::touch::touch_gestures_reset(w.touch);
   w.input.left_press_at.reset();
   w.input.right_press_at.reset();
   w.frame.suspended_at = Clock::now();
@@ -239,7 +239,7 @@ void on_focus_lost(WindowState& w) {
   in.right_dragging = in.middle_held = false;
   in.shift_held = in.control_held = in.alt_held = false;
   in.left_panning = false;
-  touch_gestures_reset(w.touch);
+  ui::touch::touch_gestures_reset(w.touch);
 }
 
 void on_redraw(App& app, EventLoop& loop) {
@@ -254,7 +254,7 @@ void on_redraw(App& app, EventLoop& loop) {
   if (app.options.exit_after_frames && w.frame.frames_presented >= *app.options.exit_after_frames) {
     log::info(LOG_WINDOW, "presented {} frames ({:.0f} fps), exiting", w.frame.frames_presented,
               static_cast<f64>(w.frame.fps));
-    print_frame_profile(fmt::format("{} frames of {}", w.frame.frames_presented, app.options.map));
+    game::print_frame_profile(fmt::format("{} frames of {}", w.frame.frames_presented, app.options.map));
     loop.exit();
   }
   const Instant now = Clock::now();

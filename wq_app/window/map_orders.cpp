@@ -90,7 +90,7 @@ void select_warship(MatchSession& s, u32 id, bool toggle) {
 
 void highlight(WindowState& w, std::optional<u16> realm) {
   MatchSession& s = *w.session;
-  set_flag_highlight(s.view, s.match, realm.has_value(), realm.value_or(0));
+  view::set_flag_highlight(s.view, s.match, realm.has_value(), realm.value_or(0));
 }
 
 // The own warship icon nearest the pointer within 12 points (the lower id of
@@ -146,8 +146,8 @@ void jam_click(WindowState& w, u32 tile) {
     show_notice(w, fmt::format("Propaganda: {}", jam.error()));
     return;
   }
-  push_feed_message(w.hud, fmt::format("Propaganda satellite aimed at {}", s.match.players[owner].name),
-                    {0x5e, 0xe3, 0x6f}, 2, w.frame.seconds);
+  hud::push_feed_message(w.hud, fmt::format("Propaganda satellite aimed at {}", s.match.players[owner].name),
+                         {0x5e, 0xe3, 0x6f}, 2, w.frame.seconds);
   place(w, *jam);
 }
 
@@ -160,7 +160,7 @@ bool tool_click(WindowState& w, u32 tile) {
   switch (c.tool.kind) {
     case TOOL_BUILD: {
       const auto kind = static_cast<sim::UnitKind>(c.tool.argument);
-      const BuildClick click = build_click(s.match, realm, kind, tile);
+      const view::BuildClick click = view::build_click(s.match, realm, kind, tile);
       if (!click.tile) {
         show_notice(w, click.refusal);
         return true;
@@ -177,8 +177,8 @@ bool tool_click(WindowState& w, u32 tile) {
           s.match.tile_owner[tile] != 0 ? std::optional<u16>(s.match.tile_owner[tile]) : std::nullopt;
       const bool breaks_alliance = owner && *owner != realm && sim::realms_are_friends(s.match, realm, *owner);
       const f64 now = w.frame.seconds;
-      if (breaks_alliance && !repeat_click(s.match, c.bomb_aim, bomb, tile, now)) {
-        c.bomb_aim = BombAim{tile, bomb, now};
+      if (breaks_alliance && !view::repeat_click(s.match, c.bomb_aim, bomb, tile, now)) {
+        c.bomb_aim = view::BombAim{tile, bomb, now};
         show_notice(w, "The strike breaks an alliance: click again to launch");
         return false;
       }
@@ -254,7 +254,7 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
     return;
   }
   if (const auto fortress = selected_wanderburg(w); fortress && land) {
-    const WanderburgOrder o = wanderburg_order(m, realm, *fortress, tile);
+    const hud::WanderburgOrder o = hud::wanderburg_order(m, realm, *fortress, tile);
     if (o.order)
       queue_order(w, *o.order);
     else
@@ -305,7 +305,7 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
 }
 
 void show_notice(WindowState& w, std::string text) {
-  w.hud.notice = HudNotice{std::move(text), w.frame.seconds, true};
+  w.hud.notice = hud::HudNotice{std::move(text), w.frame.seconds, true};
 }
 
 bool refusal_notice(WindowState& w) {
@@ -314,7 +314,7 @@ bool refusal_notice(WindowState& w) {
     show_notice(w, std::string(PAUSED_NOTICE));
     return true;
   }
-  if (match_waiting(w.session->match)) {
+  if (view::match_waiting(w.session->match)) {
     show_notice(w, std::string(WAIT_NOTICE));
     return true;
   }
@@ -447,7 +447,7 @@ f32 attack_share(const WindowState& w) {
 
 void step_attack_ratio(WindowState& w, f32 step) {
   if (!w.session || !w.session->local_realm) return;
-  const std::optional<f32> next = next_attack_ratio(attack_share(w), step);
+  const std::optional<f32> next = view::next_attack_ratio(attack_share(w), step);
   if (!next) return;
   w.session->controls.attack_share = *next;
   queue_order(w, act::SetAttackRatio{static_cast<f64>(*next)});
@@ -475,10 +475,10 @@ void hover_front_upkeep(WindowState& w) {
   s.controls.hover_front = key;
   const std::vector<u32> tiles =
       facing ? sim::border_tiles_facing(m, *s.local_realm, *facing, HOVER_FRONT_TILES) : std::vector<u32>{};
-  set_hover_front(s.view.flag_map, tiles);
+  view::set_hover_front(s.view.flag_map, tiles);
   s.view.front_selection.reset();
   if (facing) {
-    s.view.front_selection = FrontSelection{*s.local_realm, *facing, tiles};
+    s.view.front_selection = view::FrontSelection{*s.local_realm, *facing, tiles};
     std::ranges::sort(s.view.front_selection->tiles);
   }
 }
@@ -490,20 +490,20 @@ std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile)
   const sim::Match& m = s.match;
   const std::string_view name = sim::unit_kind_display_name(kind);
   auto price = [&](std::string_view what, f64 gold) {
-    return fmt::format("{}{}: {} gold", what, name, format_compact_number(gold));
+    return fmt::format("{}{}: {} gold", what, name, game::format_compact_number(gold));
   };
   if (kind == sim::UnitKind::Fortress) {
     const sim::Refusal r = sim::build_refusal(m, realm, kind, tile);
     return r ? std::string(*r) : price("", sim::discounted_build_price(m, realm, kind, tile, false));
   }
-  const BuildTarget target = build_refusal_hint(m, realm, kind, tile);
-  const sim::UnitSlot slot = target.kind == BuildTargetKind::Upgrade ? sim::unit_slot_index(m, target.unit)
-                                                                       : sim::UnitSlot{};
-  BuildPlacement placement = NothingToBuild{};
-  if (target.kind == BuildTargetKind::Build) placement = NewBuilding{target.tile, target.affordable};
-  if (slot.found) placement = BuildUpgrade{slot.slot, target.affordable};
-  set_build_preview(s.view, m, kind, tile, placement);
-  const BuildClick click = build_click(m, realm, kind, tile);
+  const view::BuildTarget target = view::build_refusal_hint(m, realm, kind, tile);
+  const sim::UnitSlot slot =
+      target.kind == view::BuildTargetKind::Upgrade ? sim::unit_slot_index(m, target.unit) : sim::UnitSlot{};
+  view::BuildPlacement placement = view::NothingToBuild{};
+  if (target.kind == view::BuildTargetKind::Build) placement = view::NewBuilding{target.tile, target.affordable};
+  if (slot.found) placement = view::BuildUpgrade{slot.slot, target.affordable};
+  view::set_build_preview(s.view, m, kind, tile, placement);
+  const view::BuildClick click = view::build_click(m, realm, kind, tile);
   if (!click.tile) return click.refusal;
   if (slot.found) return price("Upgrade ", sim::upgrade_price(m, realm, slot.slot));
   return price("", sim::discounted_build_price(m, realm, kind, target.tile, false));
@@ -511,14 +511,14 @@ std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile)
 
 }  // namespace
 
-std::string attack_chip(const AttackPreview& p) {
-  return fmt::format("{}: {} troops{}", p.target.value_or("free land"), format_compact_number(p.troops),
+std::string attack_chip(const view::AttackPreview& p) {
+  return fmt::format("{}: {} troops{}", p.target.value_or("free land"), game::format_compact_number(p.troops),
                      p.by_sea ? " by sea" : "");
 }
 
-std::vector<WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local) {
+std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local) {
   constexpr f32 SAM_RING = 90.0f;
-  std::vector<WorldMarks::RangeRing> out;
+  std::vector<view::WorldMarks::RangeRing> out;
   for (const sim::Unit& u : match.units) {
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
     if (!u.alive || u.kind != sim::UnitKind::SamLauncher || st == nullptr || st->level <= 1) continue;
@@ -536,7 +536,7 @@ namespace {
 void count_uses(WindowState& w) {
   MatchSession& s = *w.session;
   const ArmedTool& tool = s.controls.tool;
-  Hud& hud = w.hud;
+  hud::Hud& hud = w.hud;
   if (tool.kind != hud.tool_seen.first) {
     if (tool.kind >= TOOL_JAM && tool.kind <= TOOL_WANDERBURG_AIM) ++hud.aim_uses;
     if (tool.kind == TOOL_BUILD) ++hud.tool_one_uses;
@@ -561,10 +561,10 @@ void hover_upkeep(WindowState& w, u32 tile) {
   const u16 realm = *s.local_realm;
   const u8 tool = s.controls.tool.kind;
   if (tool == TOOL_NONE)
-    if (const auto id = unit_near_pointer(m, true, realm, tile)) w.hud.hover_target = id;
+    if (const auto id = view::unit_near_pointer(m, true, realm, tile)) w.hud.hover_target = id;
   if (const auto fortress = selected_wanderburg(w);
       fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target)
-    w.hud.hover_hint = wanderburg_move_hint(m, realm, *fortress, tile);
+    w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_panel != 0 || m.spawn_phase)
     return;
@@ -572,7 +572,7 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if (owner == realm || !m.map->is_land(tile) || sim::realms_are_friends(m, realm, owner)) return;
   const bool by_sea = tool == TOOL_LANDING_BOAT || w.input.shift_held;
   if (owner == 0 && !by_sea) return;
-  w.hud.attack_preview = attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
+  w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
 }
 
 }  // namespace
@@ -586,8 +586,8 @@ void pointer_chips_upkeep(WindowState& w) {
   if (!w.session) return;
   MatchSession& s = *w.session;
   if (s.view.highlight)
-    w.hud.card_lines = outsider_lines(s.match, s.local_realm, *s.view.highlight,
-                                      w.layout.layout_class == LayoutClass::Phone);
+    w.hud.card_lines =
+        hud::outsider_lines(s.match, s.local_realm, *s.view.highlight, w.layout.layout_class == LayoutClass::Phone);
   s.view.marks.build_ghost.reset();
   s.view.marks.build_ring.reset();
   s.view.marks.range_rings.clear();
@@ -606,13 +606,13 @@ void pointer_chips_upkeep(WindowState& w) {
   if (w.hud.hover_hint) {
     chip = *w.hud.hover_hint;
   } else if (m.spawn_phase) {
-    if (!match_waiting(m) && m.map->is_land(*tile)) chip = start_chip(m, *s.local_realm, *tile);
+    if (!view::match_waiting(m) && m.map->is_land(*tile)) chip = view::start_chip(m, *s.local_realm, *tile);
   } else if (s.controls.tool.kind == TOOL_BUILD) {
     chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
   } else if (const auto& p = w.hud.attack_preview) {
     chip = attack_chip(*p);
   }
-  if (chip) w.hud.cursor_chip = CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
+  if (chip) w.hud.cursor_chip = hud::CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
 }
 
 bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
@@ -633,10 +633,10 @@ bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
                w.input.shift_held ? FleetMode::Add : FleetMode::Replace);
   const usize n = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm).size();
   if (n > 0)
-    push_feed_message(w.hud,
-                      fmt::format("{} warships selected; {} the sea to send them", n,
-                                  w.layout.touch_layouts ? "tap" : "right-click"),
-                      {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
+    hud::push_feed_message(
+        w.hud,
+        fmt::format("{} warships selected; {} the sea to send them", n, w.layout.touch_layouts ? "tap" : "right-click"),
+        {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
   return n > 0;
 }
 
@@ -674,7 +674,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
   if (!prompt_open && s.local_realm && tile && m.tile_owner[*tile] == *s.local_realm)
     target = own_attack_near(m, s.view.attack_fronts, *s.local_realm, *tile);
   if (w.input.alt_held && !target && !prompt_open && tile) {
-    if (const auto id = unit_near_pointer(m, false, s.local_realm.value_or(0), *tile)) {
+    if (const auto id = view::unit_near_pointer(m, false, s.local_realm.value_or(0), *tile)) {
       const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
       if (slot.found) {
         c.selected_unit = slot.slot;
@@ -695,7 +695,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
   c.tool = ArmedTool{};
   if (s.local_realm && acts && !placed) return;
   if (target) {
-    w.hud.click_prompt = ClickPrompt{PromptKind::Attack, *target, at.x, at.y, tile.value_or(0), false};
+    w.hud.click_prompt = hud::ClickPrompt{hud::PromptKind::Attack, *target, at.x, at.y, tile.value_or(0), false};
     return;
   }
   if (!tile) return;
@@ -713,7 +713,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
     highlight(w, std::nullopt);
     return;
   }
-  w.hud.click_prompt = ClickPrompt{PromptKind::Tile, 0, at.x, at.y, *tile, !land};
+  w.hud.click_prompt = hud::ClickPrompt{hud::PromptKind::Tile, 0, at.x, at.y, *tile, !land};
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {
@@ -724,7 +724,7 @@ void map_click(WindowState& w, ui::Pos2 at) {
   if (!tile) return;
   const MatchSession& s = *w.session;
   std::optional<u32> unit_slot;
-  if (const auto id = unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
+  if (const auto id = view::unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
     if (slot.found) unit_slot = slot.slot;
   }

@@ -92,10 +92,10 @@ void hover_front_upkeep(WindowState& w);
 void pointer_chips_upkeep(WindowState& w);
 // The pointer chip of an attack preview: "{realm}: {troops} troops", free land
 // by name, " by sea" for a landing.
-std::string attack_chip(const AttackPreview& preview);
+std::string attack_chip(const view::AttackPreview& preview);
 // The rings of the SAM launchers above level 1 of the realms hostile to the
 // local realm: 90 tiles round each, a red band with a brighter rim.
-std::vector<WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);
+std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);
 
 // The local realm's warships whose icons lie inside the box of two corners
 // (interface points), in unit order, become the fleet (with Shift, join it);

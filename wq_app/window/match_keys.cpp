@@ -21,7 +21,7 @@ using sim::UnitKind;
 namespace act = sim::actions;
 
 constexpr u8 unit(UnitKind k) { return static_cast<u8>(k); }
-constexpr u8 command(KeyCommand c) { return static_cast<u8>(c); }
+constexpr u8 command(hud::KeyCommand c) { return static_cast<u8>(c); }
 constexpr u32 code(SDL_Scancode s) { return static_cast<u32>(s); }
 
 constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
@@ -54,12 +54,12 @@ void sound_key(WindowState& w) {
   const std::string_view text = !w.audio.has_device ? "No sound this run (started with --mute, or no output device)"
                                 : w.sound.muted    ? "Sound off \u00b7 L turns it back on"
                                                    : "Sound on \u00b7 L turns it off";
-  push_feed_message(w.hud, std::string(text), KEY_MESSAGE_COLOUR, 2, w.frame.seconds);
+  hud::push_feed_message(w.hud, std::string(text), KEY_MESSAGE_COLOUR, 2, w.frame.seconds);
 }
 
 // F11: only on a desktop layout of a PC or laptop.
 void full_screen_key(WindowState& w) {
-  const bool pc = w.tier.tier == GpuTier::Pc || w.tier.tier == GpuTier::Laptop;
+  const bool pc = w.tier.tier == game::GpuTier::Pc || w.tier.tier == game::GpuTier::Laptop;
   const LayoutClass l = w.layout.layout_class;
   if (!pc || !(l == LayoutClass::Desktop || l == LayoutClass::PhonePage)) return;
   const bool on = !w.hud.full_screen_applied;
@@ -80,59 +80,78 @@ void realm_card_key(WindowState& w) {
   MatchSession& s = *w.session;
   const u16 owner = s.match.tile_owner[*tile];
   const bool off = owner == 0 || s.view.highlight == std::optional<u16>(owner);
-  set_flag_highlight(s.view, s.match, !off, owner);
+  view::set_flag_highlight(s.view, s.match, !off, owner);
 }
 
-void run_command(WindowState& w, KeyCommand c) {
+void run_command(WindowState& w, hud::KeyCommand c) {
   const bool online = false;  // the window plays offline matches only
   switch (c) {
-    case KeyCommand::Pause:
+    case hud::KeyCommand::Pause:
       if (in_play(w) && !online) w.paused = !w.paused;
       break;
-    case KeyCommand::Faster:
-    case KeyCommand::Slower:
-      if (!online) change_speed(w, c == KeyCommand::Faster);
+    case hud::KeyCommand::Faster:
+    case hud::KeyCommand::Slower:
+      if (!online) change_speed(w, c == hud::KeyCommand::Faster);
       break;
-    case KeyCommand::FrameWorld:
+    case hud::KeyCommand::FrameWorld:
       if (w.session) {
         const sim::TileMap& map = *w.session->match.map;
         w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
         w.camera_motion.zoom_target.reset();
       }
       break;
-    case KeyCommand::Back: break;  // handled before the commands
-    case KeyCommand::ShareUp: step_attack_ratio(w, 0.1f); break;
-    case KeyCommand::ShareDown: step_attack_ratio(w, -0.1f); break;
-    case KeyCommand::Centre: centre_on_realm(w, w.input.shift_held); break;
-    case KeyCommand::Upgrade: upgrade_selected(w); break;
-    case KeyCommand::Sound: sound_key(w); break;
-    case KeyCommand::CallOff:
+    case hud::KeyCommand::Back:
+      break;  // handled before the commands
+    case hud::KeyCommand::ShareUp:
+      step_attack_ratio(w, 0.1f);
+      break;
+    case hud::KeyCommand::ShareDown:
+      step_attack_ratio(w, -0.1f);
+      break;
+    case hud::KeyCommand::Centre:
+      centre_on_realm(w, w.input.shift_held);
+      break;
+    case hud::KeyCommand::Upgrade:
+      upgrade_selected(w);
+      break;
+    case hud::KeyCommand::Sound:
+      sound_key(w);
+      break;
+    case hud::KeyCommand::CallOff:
       if (in_play(w)) call_off_push(w);
       break;
-    case KeyCommand::Retaliate:
+    case hud::KeyCommand::Retaliate:
       if (in_play(w)) retaliate_nearest(w);
       break;
-    case KeyCommand::CultureItem:
+    case hud::KeyCommand::CultureItem:
       if (in_play(w)) show_notice(w, "culture items are not available yet");
       break;
-    case KeyCommand::RealmCard:
+    case hud::KeyCommand::RealmCard:
       if (in_play(w)) realm_card_key(w);
       break;
-    case KeyCommand::AnswerAlliance:
+    case hud::KeyCommand::AnswerAlliance:
       if (in_play(w)) answer_alliance_ask(w, !w.input.shift_held);
       break;
-    case KeyCommand::FullScreen: full_screen_key(w); break;
+    case hud::KeyCommand::FullScreen:
+      full_screen_key(w);
+      break;
   }
 }
 
-u8 tool_of(KeyKind k) {
+u8 tool_of(hud::KeyKind k) {
   switch (k) {
-    case KeyKind::Build: return TOOL_BUILD;
-    case KeyKind::Bomb: return TOOL_BOMB;
-    case KeyKind::Warship: return TOOL_WARSHIP;
-    case KeyKind::Jam: return TOOL_JAM;
-    case KeyKind::Lasers: return TOOL_LASERS;
-    case KeyKind::LandingBoat: return TOOL_LANDING_BOAT;
+    case hud::KeyKind::Build:
+      return TOOL_BUILD;
+    case hud::KeyKind::Bomb:
+      return TOOL_BOMB;
+    case hud::KeyKind::Warship:
+      return TOOL_WARSHIP;
+    case hud::KeyKind::Jam:
+      return TOOL_JAM;
+    case hud::KeyKind::Lasers:
+      return TOOL_LASERS;
+    case hud::KeyKind::LandingBoat:
+      return TOOL_LANDING_BOAT;
     default: return TOOL_NONE;
   }
 }
@@ -140,19 +159,19 @@ u8 tool_of(KeyKind k) {
 }  // namespace
 
 bool key_pressed(WindowState& w, u32 c) {
-  const KeySheetRow* row = key_sheet_row(c);
+  const hud::KeySheetRow* row = hud::key_sheet_row(c);
   if (!row) {
     if (c == code(SDL_SCANCODE_KP_PLUS) || c == code(SDL_SCANCODE_KP_MINUS))
       change_speed(w, c == code(SDL_SCANCODE_KP_PLUS));
     return false;
   }
   switch (row->kind) {
-    case KeyKind::Panel:
+    case hud::KeyKind::Panel:
       if (row->argument == 4 || in_play(w)) w.hud.open_panel = w.hud.open_panel == row->argument ? 0 : row->argument;
       return false;
-    case KeyKind::Command: {
-      const auto cmd = static_cast<KeyCommand>(row->argument);
-      if (cmd == KeyCommand::Back) return on_escape(w, in_play(w));
+    case hud::KeyKind::Command: {
+      const auto cmd = static_cast<hud::KeyCommand>(row->argument);
+      if (cmd == hud::KeyCommand::Back) return on_escape(w, in_play(w));
       run_command(w, cmd);
       return false;
     }
@@ -167,29 +186,29 @@ bool key_pressed(WindowState& w, u32 c) {
   }
 }
 
-bool menu_key(WindowState& w, const KeySheetRow& row) {
+bool menu_key(WindowState& w, const hud::KeySheetRow& row) {
   if (!w.hud.click_prompt || !w.session || !w.session->local_realm) return false;
   const MatchSession& s = *w.session;
   if (*s.local_realm >= s.match.players.size()) return false;
-  const std::vector<RingWedge> wedges = ring_wedges(s.match, *s.local_realm, *w.hud.click_prompt);
+  const std::vector<hud::RingWedge> wedges = hud::ring_wedges(s.match, *s.local_realm, *w.hud.click_prompt);
   // A building key chooses the wedge that builds its kind; the others the
   // wedge that carries the key's label.
-  const auto chosen = std::ranges::find_if(wedges, [&](const RingWedge& wedge) {
+  const auto chosen = std::ranges::find_if(wedges, [&](const hud::RingWedge& wedge) {
     if (!wedge.enabled) return false;
-    if (row.kind != KeyKind::Build) return wedge.hotkey == row.key;
+    if (row.kind != hud::KeyKind::Build) return wedge.hotkey == row.key;
     const auto* build = wedge.first_order ? std::get_if<act::Build>(&wedge.first_order->value) : nullptr;
     return build != nullptr && build->kind == static_cast<UnitKind>(row.argument);
   });
   if (chosen == wedges.end()) return false;
-  HudActions actions;
-  ring_choice_actions(*chosen, actions);
+  hud::HudActions actions;
+  hud::ring_choice_actions(*chosen, actions);
   w.hud.click_prompt.reset();
-  for (const HudAction& action : actions) {
-    if (const auto* order = std::get_if<hud_action::Order>(&action))
+  for (const hud::HudAction& action : actions) {
+    if (const auto* order = std::get_if<hud::hud_action::Order>(&action))
       queue_order(w, order->action);
-    else if (const auto* light = std::get_if<hud_action::HighlightRealm>(&action))
-      set_flag_highlight(w.session->view, w.session->match, light->on, light->realm);
-    else if (const auto* select = std::get_if<hud_action::Select>(&action))
+    else if (const auto* light = std::get_if<hud::hud_action::HighlightRealm>(&action))
+      view::set_flag_highlight(w.session->view, w.session->match, light->on, light->realm);
+    else if (const auto* select = std::get_if<hud::hud_action::Select>(&action))
       w.session->controls.selected_unit = select->unit;
   }
   return true;
@@ -197,7 +216,7 @@ bool menu_key(WindowState& w, const KeySheetRow& row) {
 
 bool on_escape(WindowState& w, bool match_view) {
   if (cancel_fast_forward(w)) {
-    push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
+    hud::push_feed_message(w.hud, "Fast-forward cancelled", BACK_COLOUR, 2, w.frame.seconds);
     return false;
   }
   if (!match_view) {
@@ -228,7 +247,7 @@ bool on_escape(WindowState& w, bool match_view) {
     s.controls.tool = ArmedTool{};
     return false;
   }
-  if (s.view.highlight) set_flag_highlight(s.view, s.match, false, 0);
+  if (s.view.highlight) view::set_flag_highlight(s.view, s.match, false, 0);
   // Then the pause menu; offline, opening it pauses the match.
   w.hud.pause_open = true;
   w.paused = true;
@@ -250,7 +269,7 @@ void on_tool_key(WindowState& w, u8 tool, u8 argument) {
                        (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
   if (s.local_realm && *s.local_realm < s.match.players.size() && !s.match.players[*s.local_realm].seated) return;
   if (blocked) {
-    advisor_not_yet(w.advisor);
+    view::advisor_not_yet(w.advisor);
     return;
   }
   if (tool == TOOL_JAM && s.local_realm &&

@@ -19,7 +19,7 @@ bool key_pressed(WindowState& w, u32 code);
 // A key pressed while the right-click menu is open: the first enabled entry
 // that carries the key's label (a building key: the entry that builds its
 // kind) is chosen, its orders queued and the menu closed. Whether one was.
-bool menu_key(WindowState& w, const KeySheetRow& row);
+bool menu_key(WindowState& w, const hud::KeySheetRow& row);
 
 // Esc: the first of cancelling a fast-forward, closing the open panel, dropping
 // the armed tool and clearing the highlighted realm; on the front page it ends

@@ -27,31 +27,31 @@ std::string_view resolution_word(sim::Resolution r) {
   return "full";
 }
 
-u8 ground_level(GroundShading s) { return static_cast<u8>(s); }
+u8 ground_level(game::GroundShading s) { return static_cast<u8>(s); }
 
-std::string graphics_text(const GraphicsChoices& g) {
+std::string graphics_text(const game::GraphicsChoices& g) {
   auto on = [](bool b) { return b ? "on" : "off"; };
   static constexpr std::string_view DETAIL[] = {"full", "high", "medium", "low", "coarse"};
   static constexpr std::string_view SHADING[] = {"full", "mobile", "budget"};
-  return fmt::format("scale {:.2f}, ground detail {}, ground shading {}, models {}, shadows {}, trails {}, "
-                     "antialiasing {}, real colours {}, blit {}, frame cap {}",
-                     g.render_scale, DETAIL[static_cast<usize>(g.ground_detail)],
-                     SHADING[static_cast<usize>(g.ground_shading)], on(g.models), on(g.shadows), on(g.trails),
-                     on(g.antialias), on(g.real_colours), g.blit == BlitFilter::OneTap ? "one tap" : "smooth",
-                     g.frame_cap);
+  return fmt::format(
+      "scale {:.2f}, ground detail {}, ground shading {}, models {}, shadows {}, trails {}, "
+      "antialiasing {}, real colours {}, blit {}, frame cap {}",
+      g.render_scale, DETAIL[static_cast<usize>(g.ground_detail)], SHADING[static_cast<usize>(g.ground_shading)],
+      on(g.models), on(g.shadows), on(g.trails), on(g.antialias), on(g.real_colours),
+      g.blit == game::BlitFilter::OneTap ? "one tap" : "smooth", g.frame_cap);
 }
 
 }  // namespace
 
-MatchSetup quick_setup(const WindowState& w) { return match_setup_of(w.hud.match_choices, w.graphics); }
+game::MatchSetup quick_setup(const WindowState& w) { return game::match_setup_of(w.hud.match_choices, w.graphics); }
 
-sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
+sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c) {
   s.seed = c.seed;
   s.bots = c.bots;
   s.nations = c.nations;
   s.difficulty = c.difficulty;
   s.infinite_gold = c.infinite_gold;
-  s.teams = c.sides == Sides::Teams ? c.teams : 0;
+  s.teams = c.sides == game::Sides::Teams ? c.teams : 0;
   s.ai_teams = sim::AiTeams::Join;
   s.team_of.clear();
   s.side_win_percent.reset();
@@ -62,14 +62,14 @@ sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
     s.team_of = {static_cast<u8>(h)};
     s.side_win_percent = 75.0;
   }
-  s.vs_ai = c.sides == Sides::HumansVsAi;
+  s.vs_ai = c.sides == game::Sides::HumansVsAi;
   if (s.vs_ai) s.side_win_percent = 60.0;
   s.instant_build = c.instant_build;
   s.instant_research = c.instant_research;
   if (c.match_minutes) {
     s.match_ticks = static_cast<u32>(std::min<u64>(u64{*c.match_minutes} * 600, UINT32_MAX));
   } else {
-    s.match_ticks = c.map == "world" && map_nations(c.map) >= 72 && c.nations >= 72 ? 18000 : 0;
+    s.match_ticks = c.map == "world" && game::map_nations(c.map) >= 72 && c.nations >= 72 ? 18000 : 0;
   }
   s.hegemony = c.extra_win;
   s.mode = c.mode;
@@ -80,41 +80,41 @@ sim::Settings settings_from_choices(sim::Settings s, const MatchChoices& c) {
     s.disabled.push_back(sim::UnitKind::MissileSilo);
   // The invaders of the map's Neighbours plan (none in any other mode). The
   // start places depend on the seated humans: `start_match` lays them in.
-  s.outsiders = map_mode_plan(c.map, static_cast<u32>(c.res), s.mode,
-                              static_cast<u32>(std::min<u64>(u64{c.arrival} * 600, INT32_MAX)),
-                              c.strength == sim::Strength::Brutal);
+  s.outsiders = game::map_mode_plan(c.map, static_cast<u32>(c.res), s.mode,
+                                    static_cast<u32>(std::min<u64>(u64{c.arrival} * 600, INT32_MAX)),
+                                    c.strength == sim::Strength::Brutal);
   s.peace_on_arrival = s.mode == sim::Mode::Neighbours && c.peace && !s.vs_ai;
   return s;
 }
 
-ViewGraphics view_graphics(const GraphicsChoices& c) {
-  return ViewGraphics{.render_scale = c.render_scale,
-                      .renderer_level = static_cast<u8>(c.ground_detail),
-                      .fronts_level = static_cast<u8>(c.battle),
-                      .ground_detail = ground_level(c.ground_shading),
-                      .model_detail = c.models ? u8{1} : u8{0},
-                      .renderer_switch = c.shadows ? u8{1} : u8{0},
-                      .trails = c.trails ? u8{1} : u8{0},
-                      .antialias = c.antialias ? u8{1} : u8{0},
-                      .look = c.real_colours ? u8{1} : u8{0},
-                      .terrain_style = 0,
-                      .shadow_budget = c.reduced_surface ? u8{1} : u8{0},
-                      .one_tap_blit = c.blit == BlitFilter::OneTap ? u8{1} : u8{0}};
+view::ViewGraphics view_graphics(const game::GraphicsChoices& c) {
+  return view::ViewGraphics{.render_scale = c.render_scale,
+                            .renderer_level = static_cast<u8>(c.ground_detail),
+                            .fronts_level = static_cast<u8>(c.battle),
+                            .ground_detail = ground_level(c.ground_shading),
+                            .model_detail = c.models ? u8{1} : u8{0},
+                            .renderer_switch = c.shadows ? u8{1} : u8{0},
+                            .trails = c.trails ? u8{1} : u8{0},
+                            .antialias = c.antialias ? u8{1} : u8{0},
+                            .look = c.real_colours ? u8{1} : u8{0},
+                            .terrain_style = 0,
+                            .shadow_budget = c.reduced_surface ? u8{1} : u8{0},
+                            .one_tap_blit = c.blit == game::BlitFilter::OneTap ? u8{1} : u8{0}};
 }
 
-Result<void> start_match(WindowState& w, const MatchSetup& setup) {
+Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // An online session starts its matches from the relay (not in this build).
   cancel_fast_forward(w);
-  reset_hud_match_state(w.hud);
+  hud::reset_hud_match_state(w.hud);
   const auto started = std::chrono::steady_clock::now();
 
-  sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(map_path(setup.map), setup.res),
-                                          fmt::format("loading map {}", setup.map)));
+  sim::TileMap map = WQ_TRY(
+      with_context(sim::load_map_grid(game::map_path(setup.map), setup.res), fmt::format("loading map {}", setup.map)));
   const auto map_read = std::chrono::steady_clock::now();
   sim::Settings settings = settings_from_choices(settings_from_options(w.options), setup.choices);
   settings.strategy_for = w.options.strategy;
   if (!w.options.spectate) settings.humans = {setup.player_name};
-  if (!settings.starts) settings.starts = mode_places_for(setup.map, static_cast<u32>(setup.res), settings);
+  if (!settings.starts) settings.starts = game::mode_places_for(setup.map, static_cast<u32>(setup.res), settings);
   const bool seated = !settings.humans.empty();
   // The match is built before anything of the old one is let go, so that a
   // refusal leaves the old session and the renderer where they were.
@@ -135,7 +135,7 @@ Result<void> start_match(WindowState& w, const MatchSetup& setup) {
 
   if (!w.options.no_replay) {
     std::optional<std::filesystem::path> path = w.options.record_replay;
-    if (!path) path = new_replay_path(setup.replay_key);
+    if (!path) path = game::new_replay_path(setup.replay_key);
     if (path) start_replay_recording(*session, *path, setup.map, setup.res);
   }
   install_match_session(w, std::move(session), setup.map, setup.graphics);
@@ -144,22 +144,22 @@ Result<void> start_match(WindowState& w, const MatchSetup& setup) {
 }
 
 void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
-                           const GraphicsChoices& graphics) {
-  reset_advisor(w.advisor);
+                           const game::GraphicsChoices& graphics) {
+  view::reset_advisor(w.advisor);
   u8 look = 2;
   if (auto it = w.hud.real_look.find(map_name); it != w.hud.real_look.end()) look = it->second ? 1 : 0;
-  View& view = session->view;
+  view::View& view = session->view;
   view.gpu().set_ground_detail(ground_level(graphics.ground_shading));
-  load_climate(view, session->match, map_name, look);
-  ViewGraphics applied = view_graphics(graphics);
-  apply_graphics(view, w.gpu, applied);
+  view::load_climate(view, session->match, map_name, look);
+  view::ViewGraphics applied = view_graphics(graphics);
+  view::apply_graphics(view, w.gpu, applied);
   w.pacing.frame_interval.reset();
   if (graphics.frame_cap != 0)
     w.pacing.frame_interval =
         std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / graphics.frame_cap));
   // Mobile and budget machines walk a ladder of render scales and frame caps.
   w.heat_governor.reset();
-  if (w.hud.tier == GpuTier::Mobile || w.hud.tier == GpuTier::Budget)
+  if (w.hud.tier == game::GpuTier::Mobile || w.hud.tier == game::GpuTier::Budget)
     w.heat_governor.emplace(LadderStep{graphics.render_scale, graphics.frame_cap}, 0.4f);
   w.match_started_at = Clock::now();
   w.frame.governor_last_run.reset();
@@ -175,17 +175,17 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   w.hud.front_end_shown = false;
   w.frame.menu = false;
   w.paused = false;
-  push_feed_message(w.hud, "Choose your start", {242, 245, 248}, 2, w.frame.seconds);
+  hud::push_feed_message(w.hud, "Choose your start", {242, 245, 248}, 2, w.frame.seconds);
 }
 
 void close_match(WindowState& w) {
-  reset_hud_match_state(w.hud);
+  hud::reset_hud_match_state(w.hud);
   stop_match_voices(w.audio);
   if (!w.session) return;
   std::unique_ptr<MatchSession> session = std::move(w.session);
   w.heat_governor.reset();
   // The renderer waits in the slot for the next match; no pipeline cache is kept on this device.
-  w.renderer_slot.put_back(take_renderer(session->view));
+  w.renderer_slot.put_back(view::take_renderer(session->view));
 }
 
 }  // namespace wq::app

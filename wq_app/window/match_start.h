@@ -14,32 +14,32 @@
 namespace wq::app {
 
 // The quick match's set-up: the start choices and the graphics in force.
-MatchSetup quick_setup(const WindowState& w);
+game::MatchSetup quick_setup(const WindowState& w);
 
 // The settings of the options with the set-up's choices laid over them: seed,
 // bots and nations, difficulty, gold, sides and the player's team, instant
 // building and research, the match clock, the hegemony, the mode, the cultures,
 // the early grace, no nukes and the peace on arrival. Every other key keeps its
 // value.
-sim::Settings settings_from_choices(sim::Settings settings, const MatchChoices& choices);
+sim::Settings settings_from_choices(sim::Settings settings, const game::MatchChoices& choices);
 
 // Starts a match: the map loaded ("loading map {}" with its cause), the match
 // built (the simulation's refusal as it stands), then the old match closed, the
 // renderer taken, the session made and installed, the replay recording started.
 // A failure leaves the old session and the renderer where they were. Nothing
 // happens while an online session exists.
-Result<void> start_match(WindowState& w, const MatchSetup& setup);
+Result<void> start_match(WindowState& w, const game::MatchSetup& setup);
 
 // Puts a session in place: the ground level, the map's climate and colours and
 // the graphics applied to its view, the frame cap, the camera framing the map.
 void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
-                           const GraphicsChoices& graphics);
+                           const game::GraphicsChoices& graphics);
 
 // Ends the match: the session's renderer back into the slot, the rest dropped
 // (which finishes its replay file).
 void close_match(WindowState& w);
 
 // The graphics choices as the view applies them.
-ViewGraphics view_graphics(const GraphicsChoices& choices);
+view::ViewGraphics view_graphics(const game::GraphicsChoices& choices);
 
 }  // namespace wq::app

@@ -36,7 +36,7 @@ void report_minute(WindowState& w) {
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
   w.interface_share = {};
-  print_frame_profile(fmt::format("window {}, minute {} of play", label, t.minute + 1));
+  game::print_frame_profile(fmt::format("window {}, minute {} of play", label, t.minute + 1));
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms,
 }
 
 void track_play_minute(WindowState& w, f32 dt) {
-  if (!profiling_enabled() || !w.session || w.frame.menu) return;
+  if (!game::profiling_enabled() || !w.session || w.frame.menu) return;
   MinuteTracker& t = w.play_minute;
   // The heat governor's snapshot of this frame, taken before a new minute starts.
   std::optional<ThermalSnapshot> snapshot;
@@ -99,7 +99,7 @@ void track_play_minute(WindowState& w, f32 dt) {
     if (t.active && !t.frame_ms.empty()) {
       report_minute(w);
     } else {
-      reset_frame_profile();
+      game::reset_frame_profile();
       w.interface_share = {};
     }
     t = MinuteTracker{.active = true, .minute = minute};
@@ -117,7 +117,7 @@ void track_play_minute(WindowState& w, f32 dt) {
 }
 
 void track_idle(WindowState& w, std::chrono::steady_clock::time_point now) {
-  if (!profiling_enabled()) return;
+  if (!game::profiling_enabled()) return;
   // A paused match is idle while the in-match menu is open (the menu comes with
   // the HUD's pages).
   const bool idle = !w.session || w.frame.menu;

@@ -41,26 +41,26 @@ CameraView camera_view(const render::Camera& camera, u32 width, u32 height) {
   return {render::view_proj(camera, width, height).matrix, width, height};
 }
 
-render::Vec3 ground_point(const View& view, f32 x, f32 z) { return ground_height_at(view, x, z); }
+render::Vec3 ground_point(const view::View& view, f32 x, f32 z) { return view::ground_height_at(view, x, z); }
 
-std::optional<render::ScreenPoint> ground_to_screen(const View& view, const CameraView& c, f32 x, f32 z) {
+std::optional<render::ScreenPoint> ground_to_screen(const view::View& view, const CameraView& c, f32 x, f32 z) {
   return project_point(c, ground_point(view, x, z));
 }
 
-std::optional<render::ScreenPoint> ground_point_to_screen(const View& view, const render::Camera& camera, u32 width,
-                                                          u32 height, f32 x, f32 z) {
+std::optional<render::ScreenPoint> ground_point_to_screen(const view::View& view, const render::Camera& camera,
+                                                          u32 width, u32 height, f32 x, f32 z) {
   return render::project_to_screen(camera, width, height, ground_point(view, x, z));
 }
 
-std::optional<render::ScreenPoint> tile_to_screen(const View& view, const render::Camera& camera, u32 width, u32 height,
-                                                  u32 tile) {
+std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const render::Camera& camera, u32 width,
+                                                  u32 height, u32 tile) {
   const u32 w = view.gpu().map ? view.gpu().map->width : 0;
   if (w == 0) return std::nullopt;
   return ground_point_to_screen(view, camera, width, height, static_cast<f32>(tile % w) + 0.5f,
                                 static_cast<f32>(tile / w) + 0.5f);
 }
 
-std::optional<render::ScreenPoint> unit_screen_point(const View& view, const sim::Match& match,
+std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, const sim::Match& match,
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id) {
   const sim::TileMap& map = *match.map;
@@ -73,8 +73,8 @@ std::optional<render::ScreenPoint> unit_screen_point(const View& view, const sim
   return ground_point_to_screen(view, camera, width, height, x, z);
 }
 
-std::optional<ScreenSpan> tile_screen_span(const View& view, const sim::TileMap& map, const render::Camera& camera,
-                                           u32 width, u32 height, u32 tile) {
+std::optional<ScreenSpan> tile_screen_span(const view::View& view, const sim::TileMap& map,
+                                           const render::Camera& camera, u32 width, u32 height, u32 tile) {
   const f32 x = static_cast<f32>(tile % map.width) + 0.5f, z = static_cast<f32>(tile / map.width) + 0.5f;
   const auto at = ground_point_to_screen(view, camera, width, height, x, z);
   if (!at) return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<ScreenSpan> tile_screen_span(const View& view, const sim::TileMap&
   return out;
 }
 
-void realm_tile_marks(std::vector<RealmTileMark>& out, const View& view, const sim::Match& match,
+void realm_tile_marks(std::vector<RealmTileMark>& out, const view::View& view, const sim::Match& match,
                       const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style,
                       f32 progress) {
   const std::span<const u32> tiles = sim::border_tiles(match, realm);
@@ -97,7 +97,7 @@ void realm_tile_marks(std::vector<RealmTileMark>& out, const View& view, const s
   }
 }
 
-std::optional<OffCentre> screen_offcentre(const View& view, const CameraView& c, f32 x, f32 z) {
+std::optional<OffCentre> screen_offcentre(const view::View& view, const CameraView& c, f32 x, f32 z) {
   const f32 e = static_cast<f32>(c.width) / 2.0f, f = static_cast<f32>(c.height) / 2.0f;
   if (!(e > 0) || !(f > 0)) return std::nullopt;
   const auto s = ground_to_screen(view, c, x, z);
@@ -105,7 +105,8 @@ std::optional<OffCentre> screen_offcentre(const View& view, const CameraView& c,
   return OffCentre{std::max(std::abs(s->x - e) / e, std::abs(s->y - f) / f), std::clamp((s->x - e) / e, -1.0f, 1.0f)};
 }
 
-std::optional<ScreenDisc> screen_disc(const View& view, const CameraView& c, render::Vec3 offset, f32 u, f32 x, f32 z) {
+std::optional<ScreenDisc> screen_disc(const view::View& view, const CameraView& c, render::Vec3 offset, f32 u, f32 x,
+                                      f32 z) {
   auto project = [&](f32 px, f32 pz) {
     const render::Vec3 g = ground_point(view, px, pz);
     return project_point(c, {g.x + offset.x, g.y + offset.y, g.z + offset.z});
@@ -120,7 +121,7 @@ std::optional<ScreenDisc> screen_disc(const View& view, const CameraView& c, ren
   return ScreenDisc{s->x, s->y, tallest};
 }
 
-std::optional<render::GroundPoint> ground_under_pointer(const View& view, const render::Camera& camera, u32 width,
+std::optional<render::GroundPoint> ground_under_pointer(const view::View& view, const render::Camera& camera, u32 width,
                                                         u32 height, f32 scale, f32 pointer_x, f32 pointer_y) {
   const render::Renderer& r = view.gpu();
   if (!r.map) return std::nullopt;

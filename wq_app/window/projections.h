@@ -21,20 +21,20 @@ struct CameraView {
 CameraView camera_view(const render::Camera& camera, u32 width, u32 height);
 
 // (x, the ground height at (x, z), z).
-render::Vec3 ground_point(const View& view, f32 x, f32 z);
+render::Vec3 ground_point(const view::View& view, f32 x, f32 z);
 // The pixel of the ground point at (x, z), or none when it lies behind the camera.
-std::optional<render::ScreenPoint> ground_to_screen(const View& view, const CameraView& camera, f32 x, f32 z);
-std::optional<render::ScreenPoint> ground_point_to_screen(const View& view, const render::Camera& camera, u32 width,
-                                                          u32 height, f32 x, f32 z);
+std::optional<render::ScreenPoint> ground_to_screen(const view::View& view, const CameraView& camera, f32 x, f32 z);
+std::optional<render::ScreenPoint> ground_point_to_screen(const view::View& view, const render::Camera& camera,
+                                                          u32 width, u32 height, f32 x, f32 z);
 // The pixel of a tile's centre on the ground.
-std::optional<render::ScreenPoint> tile_to_screen(const View& view, const render::Camera& camera, u32 width, u32 height,
-                                                  u32 tile);
+std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const render::Camera& camera, u32 width,
+                                                  u32 height, u32 tile);
 
 // Where a unit shows on the screen: at its drawn position when the view drew it
 // between tiles, at its own coordinates when it flies (satellites, fighter
 // wings, trade planes, warheads, shells), else at its tile's centre; none
 // behind the camera.
-std::optional<render::ScreenPoint> unit_screen_point(const View& view, const sim::Match& match,
+std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, const sim::Match& match,
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id);
 // A tile's centre on the screen and the tile's width there: the distance to the
@@ -44,8 +44,8 @@ struct ScreenSpan {
   render::ScreenPoint at;
   f32 span = 1;
 };
-std::optional<ScreenSpan> tile_screen_span(const View& view, const sim::TileMap& map, const render::Camera& camera,
-                                           u32 width, u32 height, u32 tile);
+std::optional<ScreenSpan> tile_screen_span(const view::View& view, const sim::TileMap& map,
+                                           const render::Camera& camera, u32 width, u32 height, u32 tile);
 
 // A mark that the HUD draws over a realm's land (a culture's effect).
 struct RealmTileMark {
@@ -60,9 +60,8 @@ struct RealmTileMark {
 // Marks over the realm's border tiles: every k-th tile of its border in tile
 // order (k = n / 1800, at least 1) whose centre lies on the screen or within 30
 // pixels outside it.
-void realm_tile_marks(std::vector<RealmTileMark>& out, const View& view, const sim::Match& match,
-                      const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style,
-                      f32 progress);
+void realm_tile_marks(std::vector<RealmTileMark>& out, const view::View& view, const sim::Match& match,
+                      const render::Camera& camera, u32 width, u32 height, u16 realm, u32 kind, u8 style, f32 progress);
 
 // How far off the screen's centre the ground point lies in half-screens, and
 // its stereo pan (-1..1); none without a viewport or when it does not project.
@@ -70,7 +69,7 @@ struct OffCentre {
   f32 off = 0;
   f32 pan = 0;
 };
-std::optional<OffCentre> screen_offcentre(const View& view, const CameraView& camera, f32 x, f32 z);
+std::optional<OffCentre> screen_offcentre(const view::View& view, const CameraView& camera, f32 x, f32 z);
 
 // The pixel of the ground point at (x, z) raised by `offset`, and how tall a
 // disc of radius `u` round it stands on screen; none when it does not project
@@ -78,11 +77,11 @@ std::optional<OffCentre> screen_offcentre(const View& view, const CameraView& ca
 struct ScreenDisc {
   f32 x = 0, y = 0, height = 0;
 };
-std::optional<ScreenDisc> screen_disc(const View& view, const CameraView& camera, render::Vec3 offset, f32 u, f32 x,
-                                      f32 z);
+std::optional<ScreenDisc> screen_disc(const view::View& view, const CameraView& camera, render::Vec3 offset, f32 u,
+                                      f32 x, f32 z);
 
 // The ground under the pointer (given in interface points, `scale` pixels a point).
-std::optional<render::GroundPoint> ground_under_pointer(const View& view, const render::Camera& camera, u32 width,
+std::optional<render::GroundPoint> ground_under_pointer(const view::View& view, const render::Camera& camera, u32 width,
                                                         u32 height, f32 scale, f32 pointer_x, f32 pointer_y);
 
 // Times the drawing of the world: n frames recorded and submitted, then a wait

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<u8, 3> MESSAGE_WHITE{242, 245, 248};
 
 // The orders the replay recorded for a step number; none when it has no entry.
-std::span<const sim::Intent> recorded_orders(const ReplayFile& replay, u32 step) {
+std::span<const sim::Intent> recorded_orders(const game::ReplayFile& replay, u32 step) {
   auto it = replay.ticks.find(step);
   return it == replay.ticks.end() ? std::span<const sim::Intent>{} : std::span<const sim::Intent>(it->second);
 }
@@ -22,8 +22,8 @@ std::span<const sim::Intent> recorded_orders(const ReplayFile& replay, u32 step)
 }  // namespace
 
 Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick) {
-  ReplayFile replay = WQ_TRY(opening_replay_context(read_replay_file(path), path));
-  sim::TileMap map = WQ_TRY(load_replay_map(replay.header, assets_dir() / "maps"));
+  game::ReplayFile replay = WQ_TRY(game::opening_replay_context(game::read_replay_file(path), path));
+  sim::TileMap map = WQ_TRY(game::load_replay_map(replay.header, game::assets_dir() / "maps"));
   sim::Match match =
       WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), replay.header.settings));
   if (!fast_forward) {
@@ -35,11 +35,11 @@ Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path
   w.fast_forward = std::make_unique<FastForwardJob>(
       FastForwardJob{std::move(replay), std::make_unique<sim::Match>(std::move(match)), target});
   w.hud.feed.clear();
-  push_feed_message(w.hud, "Fast-forwarding to that moment... (Esc to cancel)", MESSAGE_WHITE, 2, w.frame.seconds);
+  hud::push_feed_message(w.hud, "Fast-forwarding to that moment... (Esc to cancel)", MESSAGE_WHITE, 2, w.frame.seconds);
   return {};
 }
 
-void finish_fast_forward(WindowState& w, ReplayFile replay, sim::Match match) {
+void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match match) {
   const std::string map_name = replay.header.map;
   close_match(w);
   render::Renderer renderer = w.renderer_slot.take(w.gpu, w.surface_config.format);
@@ -49,11 +49,11 @@ void finish_fast_forward(WindowState& w, ReplayFile replay, sim::Match match) {
   std::unique_ptr<MatchSession> session =
       new_match_session(std::move(renderer), std::move(match), seated ? std::optional<u16>(1) : std::nullopt);
   session->replay_playback = std::move(replay.ticks);
-  GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.graphics;
+  game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.graphics;
   graphics.frame_cap = w.options.fps;
   install_match_session(w, std::move(session), map_name, graphics);
   w.hud.feed.clear();
-  push_feed_message(w.hud, "Watching a replay: camera free, any speed", MESSAGE_WHITE, 2, w.frame.seconds);
+  hud::push_feed_message(w.hud, "Watching a replay: camera free, any speed", MESSAGE_WHITE, 2, w.frame.seconds);
 }
 
 void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budget) {

@@ -17,7 +17,7 @@ struct WindowState;
 
 // A replay stepped without drawing towards the tick it is watched from.
 struct FastForwardJob {
-  ReplayFile replay;
+  game::ReplayFile replay;
   std::unique_ptr<sim::Match> match;
   u32 target = 0;  // the requested tick, at most the replay's last
 };
@@ -30,7 +30,7 @@ Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path
 
 // Installs the watched session: the match with the replay's orders as its
 // playback, the player's seat when the replay has humans.
-void finish_fast_forward(WindowState& w, ReplayFile replay, sim::Match match);
+void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match match);
 
 // The frame's slice of a running job: ticks until the target or until the budget
 // is spent (at least one tick); the job's message shows its progress; at the

@@ -48,8 +48,8 @@ SavedSettings saved_settings_at_start(const Options& o, const WindowState& w) {
 }
 
 GraphicsSettings live_graphics_settings(const WindowState& w) {
-  const Hud& hud = w.hud;
-  const GraphicsChoices& g = hud.graphics;
+  const hud::Hud& hud = w.hud;
+  const game::GraphicsChoices& g = hud.graphics;
   GraphicsSettings s;
   s.quality = hud.quality;
   s.models = g.models;

@@ -28,10 +28,10 @@ struct SavedSettings {
   std::optional<SoundSettings> sound;
   std::optional<GraphicsSettings> graphics;
   bool game_keyboard = false;
-  BackdropMode backdrop = BackdropMode::Live;
+  game::BackdropMode backdrop = game::BackdropMode::Live;
   bool update_check = true;
   bool quick_attack = false;
-  UiSize ui_size = UiSize::Normal;
+  game::UiSize ui_size = game::UiSize::Normal;
   bool ui_size_changed = false;  // the interface size differs from the saved one
   // The lobby's switches (cultures on, three cards dealt), kept in the lobby's file.
   std::optional<std::filesystem::path> lobby_path;

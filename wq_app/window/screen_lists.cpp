@@ -9,7 +9,7 @@ namespace wq::app {
 void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 /*now*/) {
   const CameraView c = camera_view(camera, width, height);
   s.screen.floaters.clear();
-  for (const Floater& f : s.view.floaters) {
+  for (const view::Floater& f : s.view.floaters) {
     const auto p = ground_to_screen(s.view, c, f.x, f.z);
     if (!p) continue;
     s.screen.floaters.push_back({std::bit_cast<u64>(f.value), p->x, p->y - 30.0f, 0, f.born});
@@ -52,7 +52,7 @@ void update_start_view(MatchSession& s, const render::Camera&, f32 now) {
 
 std::pair<f64, f64> unit_map_position(const sim::Unit& unit, u32 map_width) {
   if (map_width == 0) panic("a map has a width");
-  if (const auto free = free_position(unit)) return *free;
+  if (const auto free = view::free_position(unit)) return *free;
   return {static_cast<f64>(unit.tile % map_width) + 0.5, static_cast<f64>(unit.tile / map_width) + 0.5};
 }
 

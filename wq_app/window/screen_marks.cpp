@@ -48,19 +48,20 @@ void layout_near_marks(std::vector<NearMark>& out, const sim::Match& m, std::opt
   }
 }
 
-void layout_hull_plates(std::vector<HullPlate>& out, std::span<const FortressTag> plates, const MarkProjection& p) {
+void layout_hull_plates(std::vector<HullPlate>& out, std::span<const view::FortressTag> plates,
+                        const MarkProjection& p) {
   out.clear();
   if (p.camera.distance >= FAR_CAMERA) return;
-  for (const FortressTag& t : plates)
+  for (const view::FortressTag& t : plates)
     if (const auto at = lifted(p, t.x, t.z, 7.14f)) out.push_back({t, *at});
 }
 
-void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& m, std::span<const LeaderTag> marks,
+void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& m, std::span<const view::LeaderTag> marks,
                          const MarkProjection& p) {
   out.clear();
   if (p.camera.distance >= FAR_CAMERA) return;
   const u32 w = m.map->width;
-  for (const LeaderTag& t : marks) {
+  for (const view::LeaderTag& t : marks) {
     bool high = t.inside != 0;
     if (const std::optional<u32> bunker = sim::leader_bunker_of(m, t.owner); !high && bunker) {
       const f32 bx = static_cast<f32>(*bunker % w) + 0.5f, bz = static_cast<f32>(*bunker / w) + 0.5f;
@@ -71,7 +72,7 @@ void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& m, std:
 }
 
 void layout_screen_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
-  const MarkProjection p{camera, width, height, [&s](f32 x, f32 z) { return ground_height_at(s.view, x, z).y; },
+  const MarkProjection p{camera, width, height, [&s](f32 x, f32 z) { return view::ground_height_at(s.view, x, z).y; },
                          s.view.unit_scale};
   layout_near_marks(s.screen.near_marks, s.match, s.local_realm, p, camera.distance < 520.0f);
   layout_hull_plates(s.screen.hull_plates, s.view.fortress_tags, p);

@@ -41,11 +41,11 @@ struct NearMark {
   render::ScreenPoint at;
 };
 struct HullPlate {
-  FortressTag plate;
+  view::FortressTag plate;
   render::ScreenPoint at;
 };
 struct BunkerMark {
-  LeaderTag mark;
+  view::LeaderTag mark;
   render::ScreenPoint at;
 };
 
@@ -54,7 +54,7 @@ struct BunkerMark {
 struct MarkProjection {
   render::Camera camera;
   u32 width = 0, height = 0;
-  GroundHeight ground;
+  view::GroundHeight ground;
   f32 model_scale = 1;
 };
 
@@ -62,10 +62,11 @@ struct MarkProjection {
 void layout_near_marks(std::vector<NearMark>& out, const sim::Match& match, std::optional<u16> player,
                        const MarkProjection& p, bool near);
 // The Wanderburg plates, lifted 7.14 model scales.
-void layout_hull_plates(std::vector<HullPlate>& out, std::span<const FortressTag> plates, const MarkProjection& p);
+void layout_hull_plates(std::vector<HullPlate>& out, std::span<const view::FortressTag> plates,
+                        const MarkProjection& p);
 // The leader marks, lifted 2.72 model scales over a mark within 4 tiles of its
 // realm's leader bunker or flagged as inside one, else 1.725.
-void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& match, std::span<const LeaderTag> marks,
+void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& match, std::span<const view::LeaderTag> marks,
                          const MarkProjection& p);
 
 struct MatchSession;

@@ -10,14 +10,14 @@
 
 namespace wq::app {
 
-MatchSession::MatchSession(sim::Match m, View v, std::optional<u16> local)
+MatchSession::MatchSession(sim::Match m, view::View v, std::optional<u16> local)
     : match(std::move(m)), view(std::move(v)), local_realm(local) {}
 
 MatchSession::~MatchSession() { finish_replay_recording(*this); }
 
 std::unique_ptr<MatchSession> new_match_session(render::Renderer renderer, sim::Match match,
                                                 std::optional<u16> local_realm) {
-  View view = new_view(std::move(renderer), match);
+  view::View view = view::new_view(std::move(renderer), match);
   return std::make_unique<MatchSession>(std::move(match), std::move(view), local_realm);
 }
 
@@ -27,8 +27,9 @@ u32 tick_number(const sim::Match& match) { return match.tick + match.gate_turns;
 
 void start_replay_recording(MatchSession& s, const std::filesystem::path& path, const std::string& map_name,
                             sim::Resolution resolution) {
-  const ReplayHeader header{.version = REPLAY_VERSION, .map = map_name, .res = resolution, .settings = s.match.settings};
-  Result<ReplayWriter> writer = creating_replay_context(write_replay_file(path, header), path);
+  const game::ReplayHeader header{
+      .version = game::REPLAY_VERSION, .map = map_name, .res = resolution, .settings = s.match.settings};
+  Result<game::ReplayWriter> writer = game::creating_replay_context(game::write_replay_file(path, header), path);
   if (!writer) {
     log::warn(LOG_WINDOW, "could not start recording a replay to {}: {}", path.string(), writer.error().chained());
     return;
@@ -41,9 +42,9 @@ void start_replay_recording(MatchSession& s, const std::filesystem::path& path, 
 
 void finish_replay_recording(MatchSession& s) {
   if (!s.replay_writer) return;
-  ReplayWriter writer = std::move(*s.replay_writer);
+  game::ReplayWriter writer = std::move(*s.replay_writer);
   s.replay_writer.reset();
-  if (auto done = finish_replay(std::move(writer), tick_number(s.match)); !done)
+  if (auto done = game::finish_replay(std::move(writer), tick_number(s.match)); !done)
     log::warn(LOG_WINDOW, "could not finish the replay file: {}", done.error().chained());
 }
 
@@ -62,18 +63,18 @@ struct DrainedRows {
 DrainedRows drain_rows(sim::Match& m) { return {sim::take_owner_row_spans(m), sim::take_dirty_row_spans(m)}; }
 
 void hud_digest(MatchSession& s, const AdvanceServices& services, std::span<const sim::Event> events, f32 hud_time) {
-  ScopeTimer stage(FrameStage::HudDigest);
-  if (services.hud) hud_event_feed(*services.hud, s.local_realm, events, hud_time);
+  game::ScopeTimer stage(game::FrameStage::HudDigest);
+  if (services.hud) hud::hud_event_feed(*services.hud, s.local_realm, events, hud_time);
 }
 
 }  // namespace
 
 void tick_view_and_sound(MatchSession& s, std::span<const sim::Event> events, f32 view_time) {
   const DrainedRows rows = drain_rows(s.match);
-  advance_view(s.view, s.match, view_time, events, false, rows.owners, rows.features);
+  view::advance_view(s.view, s.match, view_time, events, false, rows.owners, rows.features);
   // The sound stage: the tick's sounds placed by the camera snapshot (the sound
   // effects come with the audio engine).
-  ScopeTimer stage(FrameStage::Sound);
+  game::ScopeTimer stage(game::FrameStage::Sound);
 }
 
 void run_deferred_tick_work(MatchSession& s, const AdvanceServices& services) {
@@ -92,7 +93,7 @@ void run_deferred_tick_work(MatchSession& s, const AdvanceServices& services) {
 void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const AdvanceServices& services) {
   const SliderInput sliders = std::exchange(s.slider_input, SliderInput::None);
   if (sliders != SliderInput::None && s.local_realm && !s.replay_playback && services.hud) {
-    for (sim::Action& a : sync_hud_sliders(*services.hud, s.match, *s.local_realm))
+    for (sim::Action& a : hud::sync_hud_sliders(*services.hud, s.match, *s.local_realm))
       s.slider_orders.push_back({*s.local_realm, std::move(a)});
   }
   s.tick_clock += time;
@@ -113,16 +114,18 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
       if (auto it = s.replay_playback->find(next); it != s.replay_playback->end()) orders = it->second;
     }
     if (s.replay_writer)
-      if (auto wrote = append_replay_lines(*s.replay_writer, next, orders); !wrote) replay_failed(s, wrote.error());
+      if (auto wrote = game::append_replay_lines(*s.replay_writer, next, orders); !wrote)
+        replay_failed(s, wrote.error());
 
     const bool had_winner = s.match.winner.has_value();
     std::vector<sim::Event> events;
     {
-      ScopeTimer stage(FrameStage::SimTick);
+      game::ScopeTimer stage(game::FrameStage::SimTick);
       events = sim::step_match(s.match, orders);
     }
     if (!had_winner && s.match.winner && s.replay_writer)
-      if (auto wrote = write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote) replay_failed(s, wrote.error());
+      if (auto wrote = game::write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote)
+        replay_failed(s, wrote.error());
     // The window's per-tick hook does nothing.
     if (s.spread) {
       s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};

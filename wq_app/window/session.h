@@ -100,7 +100,7 @@ struct ScreenLists {
   std::vector<NearMark> near_marks;
   std::vector<HullPlate> hull_plates;
   std::vector<BunkerMark> bunker_marks;
-  ScreenAnchors path_anchors;  // the building paths' tags and cues on the screen
+  view::ScreenAnchors path_anchors;  // the building paths' tags and cues on the screen
 };
 
 // The armed tool that the next map click uses: its kind and argument (the
@@ -121,27 +121,27 @@ struct PlayControls {
   ArmedTool tool;
   std::optional<f32> attack_share;
   std::optional<u32> selected_unit;
-  std::optional<BombAim> bomb_aim;
+  std::optional<view::BombAim> bomb_aim;
   // The hover front in force: the realm it faces and the tick it was found at.
   std::optional<std::pair<u16, u32>> hover_front;
 };
 
 struct MatchSession {
-  MatchSession(sim::Match match, View view, std::optional<u16> local_realm);
+  MatchSession(sim::Match match, view::View view, std::optional<u16> local_realm);
   // Finishes the replay file.
   ~MatchSession();
   MatchSession(const MatchSession&) = delete;
   MatchSession& operator=(const MatchSession&) = delete;
 
   sim::Match match;
-  View view;
+  view::View view;
   std::optional<std::map<u32, std::vector<sim::Intent>>> replay_playback;  // by tick number
   std::vector<sim::Intent> pending;
   std::vector<sim::Intent> slider_orders;
   std::optional<DeferredTickWork> deferred;
   std::vector<SoundCommand> sound_commands;
   SoundEffectState sound_state;
-  std::optional<ReplayWriter> replay_writer;
+  std::optional<game::ReplayWriter> replay_writer;
   std::optional<std::filesystem::path> replay_path;
   std::optional<CameraSnapshot> camera_snapshot;
   std::optional<u16> local_realm;
@@ -176,7 +176,7 @@ void finish_replay_recording(MatchSession& session);
 
 // Whatever the sound and HUD stages need that the session does not hold.
 struct AdvanceServices {
-  Hud* hud = nullptr;
+  hud::Hud* hud = nullptr;
   AudioEngine* audio = nullptr;
 };
 

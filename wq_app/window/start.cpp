@@ -66,7 +66,7 @@ render::gpu::TextureFormat surface_format(const render::gpu::SurfaceCapabilities
 TierInForce tier_in_force(const TierChoice& detected, const std::optional<GraphicsSettings>& settings,
                           bool machine_given) {
   TierInForce t{detected.tier, detected.tier, detected.reason, std::nullopt};
-  const bool phone_kind = detected.tier == GpuTier::Mobile || detected.tier == GpuTier::Budget;
+  const bool phone_kind = detected.tier == game::GpuTier::Mobile || detected.tier == game::GpuTier::Budget;
   if (settings && settings->tier && phone_kind && !machine_given) {
     t.tier = *settings->tier;
     t.settings_tier = settings->tier;
@@ -76,31 +76,33 @@ TierInForce tier_in_force(const TierChoice& detected, const std::optional<Graphi
   return t;
 }
 
-u32 start_frame_cap(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o) {
-  u32 cap = tier == GpuTier::Mobile ? 60 : tier == GpuTier::Budget ? 30 : o.fps;
+u32 start_frame_cap(game::GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o) {
+  u32 cap = tier == game::GpuTier::Mobile ? 60 : tier == game::GpuTier::Budget ? 30 : o.fps;
   if (settings) cap = settings->fps_cap;
   if (o.fps_given) cap = o.fps;
   return cap;
 }
 
-StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o,
+StartGraphics start_graphics(game::GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& o,
                              u32 frame_cap, bool software) {
   struct TierPreset {
     f32 scale;
-    GroundDetail detail;
-    GroundShading shading;
+    game::GroundDetail detail;
+    game::GroundShading shading;
   };
   // A software rasteriser draws the ground as a Budget machine does.
-  const bool budget_ground = tier == GpuTier::Budget || software;
-  const TierPreset preset = budget_ground           ? TierPreset{0.5f, GroundDetail::Coarse, GroundShading::Budget}
-                            : tier == GpuTier::Mobile ? TierPreset{0.7f, GroundDetail::Medium, GroundShading::Mobile}
-                                                      : TierPreset{1.0f, GroundDetail::Full, GroundShading::Full};
+  const bool budget_ground = tier == game::GpuTier::Budget || software;
+  const TierPreset preset = budget_ground ? TierPreset{0.5f, game::GroundDetail::Coarse, game::GroundShading::Budget}
+                            : tier == game::GpuTier::Mobile
+                                ? TierPreset{0.7f, game::GroundDetail::Medium, game::GroundShading::Mobile}
+                                : TierPreset{1.0f, game::GroundDetail::Full, game::GroundShading::Full};
   StartGraphics out;
-  GraphicsChoices& c = out.choices;
+  game::GraphicsChoices& c = out.choices;
   if (!settings || o.quality_given) {
     out.quality = o.quality;
-    const bool high = o.quality == QualityChoice::High || (o.quality == QualityChoice::Auto && tier == GpuTier::Pc);
-    c.battle = high ? BattleDensity::Normal : BattleDensity::Sparse;
+    const bool high =
+        o.quality == game::QualityChoice::High || (o.quality == game::QualityChoice::Auto && tier == game::GpuTier::Pc);
+    c.battle = high ? game::BattleDensity::Normal : game::BattleDensity::Sparse;
     c.models = c.shadows = c.trails = c.antialias = high;
     c.real_colours = false;
     c.render_scale = preset.scale;
@@ -122,8 +124,8 @@ StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>
   if (o.render_scale) c.render_scale = *o.render_scale;
   if (o.ground_detail) c.ground_detail = *o.ground_detail;
   if (o.ground_shading) c.ground_shading = *o.ground_shading;
-  c.blit = o.blit.value_or(budget_ground ? BlitFilter::OneTap : BlitFilter::CatmullRom);
-  c.reduced_surface = tier == GpuTier::Budget && !o.full_surface;
+  c.blit = o.blit.value_or(budget_ground ? game::BlitFilter::OneTap : game::BlitFilter::CatmullRom);
+  c.reduced_surface = tier == game::GpuTier::Budget && !o.full_surface;
   c.frame_cap = frame_cap;
   return out;
 }
@@ -132,12 +134,13 @@ bool software_rasteriser(std::string_view adapter_name) { return adapter_name.fi
 
 namespace {
 
-u8 lobby_culture_of(sim::Culture c) { return c == sim::Culture::None ? LOBBY_CULTURE_NONE : static_cast<u8>(c); }
+u8 lobby_culture_of(sim::Culture c) { return c == sim::Culture::None ? game::LOBBY_CULTURE_NONE : static_cast<u8>(c); }
 
 }  // namespace
 
-MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lobby, const LobbyPrefs& lobby_again) {
-  MatchChoices m;
+game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lobby,
+                                 const LobbyPrefs& lobby_again) {
+  game::MatchChoices m;
   m.player_name = o.name;
   m.match_minutes = o.match_minutes;
   m.seed = o.seed;
@@ -164,7 +167,7 @@ MatchChoices match_choices(const Options& o, const std::optional<LobbyPrefs>& lo
     m.map = o.map;
     m.bots = o.bots;
     m.nations = o.nations;
-    m.sides = Sides::FreeForAll;
+    m.sides = game::Sides::FreeForAll;
     m.early_grace = o.early_grace;
     m.strength = o.strength.value_or(sim::Strength::Scaled);
     m.peace = o.peace_on_arrival;

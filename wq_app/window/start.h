@@ -47,21 +47,21 @@ render::gpu::TextureFormat surface_format(const render::gpu::SurfaceCapabilities
 // machine was detected as one of those and `--machine` was not given (then the
 // line "tier: {} (chosen in Settings; the phone itself says {})" is logged).
 struct TierInForce {
-  GpuTier tier = GpuTier::Pc;
-  GpuTier detected = GpuTier::Pc;
+  game::GpuTier tier = game::GpuTier::Pc;
+  game::GpuTier detected = game::GpuTier::Pc;
   std::string reason;
-  std::optional<GpuTier> settings_tier;  // when it was used
+  std::optional<game::GpuTier> settings_tier;  // when it was used
 };
 TierInForce tier_in_force(const TierChoice& detected, const std::optional<GraphicsSettings>& settings,
                           bool machine_given);
 
 // The frame cap: 60 on Mobile, 30 on Budget, `--fps` on the PC tiers; the
 // settings' cap replaces that default; a given `--fps` wins.
-u32 start_frame_cap(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& options);
+u32 start_frame_cap(game::GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& options);
 
 struct StartGraphics {
-  GraphicsChoices choices;
-  QualityChoice quality = QualityChoice::Auto;
+  game::GraphicsChoices choices;
+  game::QualityChoice quality = game::QualityChoice::Auto;
 };
 // The quality choice and the graphics choices from the tier's preset (without
 // settings, or with `--quality`) or from the settings, then the run-only options
@@ -69,8 +69,8 @@ struct StartGraphics {
 // `--full-surface`), with the frame cap. On a `software` rasteriser the preset's
 // scale, ground detail, shading and blit are the Budget tier's (0.5, coarse,
 // budget, one tap) whatever the tier.
-StartGraphics start_graphics(GpuTier tier, const std::optional<GraphicsSettings>& settings, const Options& options,
-                             u32 frame_cap, bool software = false);
+StartGraphics start_graphics(game::GpuTier tier, const std::optional<GraphicsSettings>& settings,
+                             const Options& options, u32 frame_cap, bool software = false);
 
 // An adapter that draws on the processor: its name holds "llvmpipe".
 bool software_rasteriser(std::string_view adapter_name);
@@ -79,8 +79,8 @@ bool software_rasteriser(std::string_view adapter_name);
 // line chose the match) and the command line. `lobby_again` is the second read of
 // `lobby.json` for cultures, the deal of three and (without a lobby state) the
 // culture.
-MatchChoices match_choices(const Options& options, const std::optional<LobbyPrefs>& lobby,
-                           const LobbyPrefs& lobby_again);
+game::MatchChoices match_choices(const Options& options, const std::optional<LobbyPrefs>& lobby,
+                                 const LobbyPrefs& lobby_again);
 
 // "frames: present mode {}; a match {}; the menus and the lobby {}".
 std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_cap);

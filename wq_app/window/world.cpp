@@ -73,7 +73,7 @@ void keep_camera_on_map(WindowState& w) {
   if (!w.session) return;
   const sim::TileMap& map = *w.session->match.map;
   w.camera.clamp_to_map(static_cast<f32>(map.width), static_cast<f32>(map.height));
-  w.camera.target.y = ground_height_at(w.session->view, w.camera.target.x, w.camera.target.z).y;
+  w.camera.target.y = view::ground_height_at(w.session->view, w.camera.target.x, w.camera.target.z).y;
 }
 
 void keyboard_camera(WindowState& w, f32 dt) {
@@ -110,7 +110,7 @@ void ease_zoom(WindowState& w, f32 dt) {
   const render::Vec3 before = cam.target;
   const f32 eased = cam.distance + (*m.zoom_target - cam.distance) * (1.0f - std::exp(-14.0f * std::min(dt, 0.1f)));
   const std::optional<ui::Pos2> at = m.zoom_anchor ? m.zoom_anchor : w.input.pointer_pos;
-  const View& view = w.session->view;
+  const view::View& view = w.session->view;
   const u32 width = w.surface_config.width, height = w.surface_config.height;
   const f32 scale = gui_scale(w);
   std::optional<render::GroundPoint> grabbed;
@@ -130,10 +130,11 @@ void ease_zoom(WindowState& w, f32 dt) {
 
 void feed_view(WindowState& w) {
   MatchSession& s = *w.session;
-  View& v = s.view;
+  view::View& v = s.view;
   v.real_time_ageing = true;
   v.viewer = s.local_realm;
-  v.packed_uploads = (w.tier.tier == GpuTier::Mobile || w.tier.tier == GpuTier::Budget) && !w.options.no_packed_uploads;
+  v.packed_uploads =
+      (w.tier.tier == game::GpuTier::Mobile || w.tier.tier == game::GpuTier::Budget) && !w.options.no_packed_uploads;
   v.selected.reset();
   if (s.controls.selected_unit && *s.controls.selected_unit < s.match.units.size())
     v.selected = sim::unit_id_of(s.match, *s.controls.selected_unit);
@@ -147,7 +148,7 @@ void feed_view(WindowState& w) {
   const bool phone = w.layout.layout_class == LayoutClass::Phone;
   v.stroke = phone ? u * 3.0f * p : u * 2.5f;
   v.thin_stroke = phone ? u * p : u;
-  v.budget = w.tier.tier == GpuTier::Budget;
+  v.budget = w.tier.tier == game::GpuTier::Budget;
   // The builder's high-detail switch follows the meshes the renderer has loaded.
   v.detailed_models = v.renderer && v.renderer->high_detail;
   v.large_units = phone;
@@ -186,26 +187,26 @@ void feed_view(WindowState& w) {
   const bool waiting_view = s.deferred && !s.deferred->first_half_done;
   const f32 alpha = match_held(w) || waiting_view ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
   v.front_focus = {w.camera.target.x, w.camera.target.z};
-  update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
+  view::update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
   hover_front_upkeep(w);
   pointer_chips_upkeep(w);
   // The attack an open prompt is about shows its marks along its front.
-  const std::optional<ClickPrompt>& prompt = w.hud.click_prompt;
-  v.marked_attack = prompt && prompt->kind == PromptKind::Attack ? std::optional(prompt->attack) : std::nullopt;
-  const bool rise = atlantis_rise_step(v, s.match);
-  const bool flags = update_flag_map(v, s.match);
+  const std::optional<hud::ClickPrompt>& prompt = w.hud.click_prompt;
+  v.marked_attack = prompt && prompt->kind == hud::PromptKind::Attack ? std::optional(prompt->attack) : std::nullopt;
+  const bool rise = view::atlantis_rise_step(v, s.match);
+  const bool flags = view::update_flag_map(v, s.match);
   if (rise || flags) v.gpu().flush_map_uploads();
 }
 
 void world_labels(WindowState& w) {
-  ScopeTimer stage(FrameStage::Labels);
+  game::ScopeTimer stage(game::FrameStage::Labels);
   MatchSession& s = *w.session;
   const auto [pw, ph] = logical_window_size(w);
   const CameraView c = camera_view(w.camera, pw, ph);
   const f32 W = static_cast<f32>(pw), H = static_cast<f32>(ph);
   s.screen.realm_names.clear();
-  for (const RealmCentroid& r : s.view.realm_centroids) {
+  for (const view::RealmCentroid& r : s.view.realm_centroids) {
     const auto p = ground_to_screen(s.view, c, r.x, r.z);
     if (!p) continue;
     const bool own = s.local_realm && *s.local_realm == r.realm;
@@ -214,7 +215,7 @@ void world_labels(WindowState& w) {
   }
   update_start_view(s, w.camera, w.frame.seconds);
   // The building paths' tags and cues, where the HUD writes their labels.
-  pick_screen_anchors(
+  view::pick_screen_anchors(
       s.view.event_marks.path_tags, s.view.event_marks.cues, w.camera, pw, ph, s.view.unit_scale,
       [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
   // The rising and point marks, the paths' midpoints, the structure and flag
@@ -234,7 +235,7 @@ f32 camera_shake(const WindowState& w) {
   if (!w.session) return 0.0f;
   f32 offset = 0.0f;
   const render::Vec3 t = w.camera.target;
-  for (const CameraImpulse& i : w.session->view.camera_impulses) {
+  for (const view::CameraImpulse& i : w.session->view.camera_impulses) {
     const f32 a = w.frame.seconds - i.born;
     const f32 d = std::hypot(i.x - t.x, i.z - t.z);
     if (i.kind == 1) {
@@ -258,7 +259,7 @@ void world_upkeep(WindowState& w, f32 dt) {
   feed_view(w);
   if (w.camera_motion.focus) {
     const render::GroundPoint f = *w.camera_motion.focus;
-    w.camera.target = ground_height_at(w.session->view, f.x, f.z);
+    w.camera.target = view::ground_height_at(w.session->view, f.x, f.z);
     w.camera_motion.zoom_target = 300.0f;
   }
   w.camera_motion.focus.reset();

@@ -17,7 +17,7 @@ void anchored_drag_end(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
     if (const auto tile = tile_under_point(w, to)) order_selected_warships(w, *tile);
     return;
   }
-  if (!box_select_warships(w, from, to)) show_hud_hint(w.hud, std::string(NO_WARSHIP_IN_BOX), w.frame.seconds);
+  if (!box_select_warships(w, from, to)) hud::show_hud_hint(w.hud, std::string(NO_WARSHIP_IN_BOX), w.frame.seconds);
 }
 
 void right_click(WindowState& w, ui::Pos2 at) { world_click(w, at); }
@@ -39,7 +39,7 @@ void centre_on_realm(WindowState& w, bool face_north) {
     const MatchSession& s = *w.session;
     const u16 realm = *s.local_realm;
     std::optional<render::GroundPoint> at;
-    for (const RealmCentroid& c : s.view.realm_centroids)
+    for (const view::RealmCentroid& c : s.view.realm_centroids)
       if (c.realm == realm) at = render::GroundPoint{c.x, c.z};
     if (!at && realm < s.match.players.size() && s.match.players[realm].start) {
       const u32 tile = *s.match.players[realm].start;
@@ -47,7 +47,7 @@ void centre_on_realm(WindowState& w, bool face_north) {
                                static_cast<f32>(tile / s.match.map->width) + 0.5f};
     }
     if (at) {
-      w.camera.target = ground_height_at(s.view, at->x, at->z);
+      w.camera.target = view::ground_height_at(s.view, at->x, at->z);
       w.camera_motion.zoom_target = CENTRED_DISTANCE;
       return;
     }
@@ -61,9 +61,9 @@ void centre_on_realm(WindowState& w, bool face_north) {
 void pan_camera(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
   if (!w.session) return;
   const auto [width, height] = logical_window_size(w);
-  const ScreenXY before[] = {{from.x, from.y}};
-  const ScreenXY after[] = {{to.x, to.y}};
-  if (camera_gesture(w.camera, width, height, before, after)) keep_camera_on_map(w);
+  const view::ScreenXY before[] = {{from.x, from.y}};
+  const view::ScreenXY after[] = {{to.x, to.y}};
+  if (view::camera_gesture(w.camera, width, height, before, after)) keep_camera_on_map(w);
 }
 
 void wheel_zoom(WindowState& w, f32 lines) {

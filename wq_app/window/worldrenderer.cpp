@@ -25,18 +25,21 @@ std::optional<std::vector<u8>> read_whole_file(const std::filesystem::path& path
   return bytes;
 }
 
-u8 ground_level(GroundShading s) {
+u8 ground_level(game::GroundShading s) {
   switch (s) {
-    case GroundShading::Full: return render::Renderer::GROUND_FULL;
-    case GroundShading::Mobile: return render::Renderer::GROUND_MOBILE;
-    case GroundShading::Budget: return render::Renderer::GROUND_BUDGET;
+    case game::GroundShading::Full:
+      return render::Renderer::GROUND_FULL;
+    case game::GroundShading::Mobile:
+      return render::Renderer::GROUND_MOBILE;
+    case game::GroundShading::Budget:
+      return render::Renderer::GROUND_BUDGET;
   }
   return render::Renderer::GROUND_FULL;
 }
 
 }  // namespace
 
-RenderSettings render_settings(const GraphicsChoices& c) {
+RenderSettings render_settings(const game::GraphicsChoices& c) {
   return RenderSettings{
       .render_scale = c.render_scale,
       .ground_detail = c.ground_detail,
@@ -47,7 +50,7 @@ RenderSettings render_settings(const GraphicsChoices& c) {
       .trails = c.trails,
       .antialias = c.antialias,
       .real_colours = c.real_colours,
-      .one_tap_blit = c.blit == BlitFilter::OneTap,
+      .one_tap_blit = c.blit == game::BlitFilter::OneTap,
       .pixel_cap = c.reduced_surface,
   };
 }

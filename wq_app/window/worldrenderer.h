@@ -23,9 +23,9 @@ namespace wq::app {
 // The renderer's share of the graphics choices.
 struct RenderSettings {
   f32 render_scale = 1.0f;
-  GroundDetail ground_detail = GroundDetail::Full;     // the terrain's level of detail
-  GroundShading ground_shading = GroundShading::Full;  // the ground program: Full, Mobile, Budget
-  BattleDensity battle = BattleDensity::Normal;
+  game::GroundDetail ground_detail = game::GroundDetail::Full;     // the terrain's level of detail
+  game::GroundShading ground_shading = game::GroundShading::Full;  // the ground program: Full, Mobile, Budget
+  game::BattleDensity battle = game::BattleDensity::Normal;
   bool high_models = false;
   bool shadows = false;
   bool trails = false;
@@ -34,7 +34,7 @@ struct RenderSettings {
   bool one_tap_blit = false;
   bool pixel_cap = false;  // the Budget machine's reduced surface
 };
-RenderSettings render_settings(const GraphicsChoices& choices);
+RenderSettings render_settings(const game::GraphicsChoices& choices);
 
 // The pixel budget of the reduced surface.
 inline constexpr u32 REDUCED_SURFACE_PIXELS = 1'152'000;

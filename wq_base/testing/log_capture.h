@@ -7,7 +7,7 @@
 
 #include "wq_base/log.h"
 
-namespace wq::app::test_support {
+namespace wq::test_support {
 
 class LogCapture {
  public:
@@ -34,4 +34,4 @@ class LogCapture {
   std::string text_;
 };
 
-}  // namespace wq::app::test_support
+}  // namespace wq::test_support

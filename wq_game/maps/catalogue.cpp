@@ -8,7 +8,7 @@
 #include "wq_base/json.h"
 #include "wq_platform/platform.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 namespace fs = std::filesystem;
@@ -93,7 +93,7 @@ bool campaign_identifier(std::string_view map) {
 
 fs::path assets_dir() {
   std::vector<fs::path> candidates;
-  if (auto root = unpacked_assets_root()) candidates.push_back(*root);
+  if (auto root = platform::unpacked_assets_root()) candidates.push_back(*root);
   candidates.push_back("assets");
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -160,4 +160,4 @@ Result<sim::TileMap> load_campaign_map(std::string_view map, sim::Resolution res
   return sim::load_map_grid(folder, resolution);
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

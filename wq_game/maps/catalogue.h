@@ -15,7 +15,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/map.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // The folder that holds `maps`: the unpacked bundle's folder, else `assets` in
 // the working folder, else `assets` beside the executable, the first in which
@@ -42,4 +42,4 @@ std::pair<u32, u32> map_size(std::string_view map, sim::Resolution resolution);
 // "\"NAME\" is not a campaign map".
 Result<sim::TileMap> load_campaign_map(std::string_view map, sim::Resolution resolution);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -13,7 +13,7 @@
 
 #include "wq_sim/map.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,4 +95,4 @@ void clear_picture_tiles(ColourPicture& picture, u32 grid_width, u32 grid_height
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -12,7 +12,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // The map's moisture, one byte a cell of the "map16x" grid (4 × 4 tiles of the
 // full grid), rows from the top; 0 driest, 255 wettest.
@@ -41,4 +41,4 @@ std::optional<ColourPicture> read_colour_picture(const std::filesystem::path& fo
 // tile and of 1 otherwise; tiles past the grid's last row are skipped.
 void clear_picture_tiles(ColourPicture& picture, u32 grid_width, u32 grid_height, std::span<const u32> tiles);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -11,7 +11,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/outsider_land.h"
 
-namespace wq::app {
+namespace wq::game {
 
 namespace {
 
@@ -182,4 +182,4 @@ std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const
   return sim::modes::mode_starts(*modes, s.mode, start_seats(s, nations), grid);
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

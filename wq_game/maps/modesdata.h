@@ -16,7 +16,7 @@
 #include "wq_sim/modes_data.h"
 #include "wq_sim/settings.h"
 
-namespace wq::app {
+namespace wq::game {
 
 using SharedModes = std::shared_ptr<const sim::modes::ModesData>;
 
@@ -61,4 +61,4 @@ i32 start_seats(const sim::Settings& s, u32 map_nation_count);
 // data has no section or the mode takes no fixed places.
 std::optional<sim::Starts> mode_places_for(std::string_view map, u32 grid, const sim::Settings& s);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -4,7 +4,7 @@
 
 #include "wq_base/text.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 template <class E, usize N>
@@ -52,4 +52,4 @@ std::optional<UiSize> ui_size_by_name(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -10,7 +10,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 enum class QualityChoice : u8 { Auto, Low, High };
 enum class GroundDetail : u8 { Full, High, Medium, Low, Coarse };
@@ -51,4 +51,4 @@ std::optional<GpuTier> parse_gpu_tier(std::string_view text);
 // The interface size: trimmed, any ASCII letter case: small, normal, large.
 std::optional<UiSize> ui_size_by_name(std::string_view text);
 
-}  // namespace wq::app
+}  // namespace wq::game

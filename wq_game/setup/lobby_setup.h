@@ -9,7 +9,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // The own culture: 1 to 6 a culture (Egypt, Poland, Switzerland, Greece, USA,
 // North Korea), 254 none, 255 a random one.
@@ -56,4 +56,4 @@ struct LobbySetup {
   friend bool operator==(const LobbySetup&, const LobbySetup&) = default;
 };
 
-}  // namespace wq::app
+}  // namespace wq::game

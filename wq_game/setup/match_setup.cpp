@@ -1,6 +1,6 @@
 #include "wq_game/setup/match_setup.h"
 
-namespace wq::app {
+namespace wq::game {
 
 MatchSetup match_setup_of(const MatchChoices& c, const GraphicsChoices& graphics) {
   return MatchSetup{.map = c.map,
@@ -25,4 +25,4 @@ std::optional<u8> mode_banner(sim::Mode mode) {
   return std::nullopt;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

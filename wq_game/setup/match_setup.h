@@ -12,7 +12,7 @@
 #include "wq_game/setup/sides.h"
 #include "wq_sim/settings.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // The first screen's match choices, from the lobby state (none when the command
 // line chose the match) and the command line.
@@ -65,4 +65,4 @@ MatchSetup match_setup_of(const MatchChoices& choices, const GraphicsChoices& gr
 // neighbours 6); none for classic.
 std::optional<u8> mode_banner(sim::Mode mode);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -8,7 +8,7 @@
 #include "wq_game/texts/phone_texts.h"
 #include "wq_sim/rules.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 u8 row_of(u8 mode) { return std::min<u8>(mode, MODE_OUTSIDE_THREAT); }
@@ -121,4 +121,4 @@ std::string arrival_minutes_text() {
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

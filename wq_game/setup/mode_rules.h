@@ -18,7 +18,7 @@
 #include "wq_base/types.h"
 #include "wq_game/setup/lobby_setup.h"
 
-namespace wq::app {
+namespace wq::game {
 
 inline constexpr u8 MODE_CLASSIC = 0;
 inline constexpr u8 MODE_DOOMSDAY = 1;
@@ -95,4 +95,4 @@ std::optional<std::string> too_many_players_refusal(u8 mode, usize members);
 // "whiteout" 2, "flag" 3, "tour" 4, "disasters" 5, "neighbours" 6; 255 else.
 u8 mode_from_name(std::string_view name);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -4,8 +4,8 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 enum class Sides : u8 { FreeForAll, Teams, HumansVsAi };
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 TEST(ModeWords, Helpers) {
@@ -65,4 +65,4 @@ TEST(ModeWords, StageLines) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::game

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 TEST(FormatCompactNumber, PicksTheRowByMagnitude) {
@@ -25,4 +25,4 @@ TEST(FormatMmSs, PadsSecondsAndNeverSplitsHours) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::game

@@ -5,7 +5,7 @@
 
 #include "wq_game/texts/team_rows.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 TEST(LobbyTeamRows, TeamLinesWithWordedAndBareCounts) {
@@ -117,4 +117,4 @@ TEST(LobbyTeamRows, MembersTeamsByWhoViews) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::game

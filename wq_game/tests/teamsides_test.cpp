@@ -9,7 +9,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/testing/drawn_realms.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 using sim::RealmKind;
@@ -259,4 +259,4 @@ TEST(TeamSides, TourStageCardAfterTheStages) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::game

@@ -5,7 +5,7 @@
 #include "wq_base/utf8.h"
 #include "wq_game/texts/teamsides.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 // Seconds after the invaders' event before a land win counts, and until the bell.
@@ -78,4 +78,4 @@ std::string count_pair_line(const std::optional<LeaderCount>& leader, u32 own_co
   return fmt::format("{} {} · you {}", clip12(leader->name), leader->count, own_count);
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

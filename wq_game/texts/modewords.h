@@ -10,7 +10,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // "No win by land until 3:00 after {event}. SIDES decides who wins: the most
 // land at the bell, 10:00 after {event} (80% ends Free for all early). If no
@@ -52,4 +52,4 @@ std::string zone_rank_line(std::string_view label, std::string_view zone, u32 se
 // "Red 2 · you 1", or "you 1" without a leader.
 std::string count_pair_line(const std::optional<LeaderCount>& leader, u32 own_count);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -4,7 +4,7 @@
 
 #include "wq_base/numfmt.h"
 
-namespace wq::app {
+namespace wq::game {
 
 std::string format_compact_number(f64 x) {
   const f64 a = std::abs(x);
@@ -25,4 +25,4 @@ std::string format_mm_ss(u32 s) {
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

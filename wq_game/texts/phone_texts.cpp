@@ -2,7 +2,7 @@
 
 #include "wq_base/utf8.h"
 
-namespace wq::app {
+namespace wq::game {
 
 std::string shorten_for_phone(std::string_view text) {
   if (text.empty()) return {};
@@ -17,4 +17,4 @@ std::string shorten_for_phone(std::string_view text) {
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

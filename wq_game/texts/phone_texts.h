@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace wq::app {
+namespace wq::game {
 
 // A refusal phrase as a short sentence: "" stays ""; exactly "Coming in a later
 // version" becomes "Coming soon"; any other text gets its first character in
 // upper case (the rest unchanged).
 std::string shorten_for_phone(std::string_view text);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace wq::app {
+namespace wq::game {
 
 namespace {
 constexpr std::string_view COMING_SOON = "Coming soon";
@@ -99,4 +99,4 @@ std::vector<MemberTeamRow> resolve_member_teams(const std::vector<u16>& members,
   return rows;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -13,7 +13,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // The team words by team index; every index from 3 on reads "Purple".
 inline constexpr std::string_view TEAM_COLOUR_NAMES[] = {"Red", "Blue", "Green", "Purple"};
@@ -93,4 +93,4 @@ struct MemberTeamSources {
 // for the rest. Only a team below the team count is a team.
 std::vector<MemberTeamRow> resolve_member_teams(const std::vector<u16>& members, const MemberTeamSources& in);
 
-}  // namespace wq::app
+}  // namespace wq::game

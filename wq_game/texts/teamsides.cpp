@@ -12,7 +12,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/tour.h"
 
-namespace wq::app {
+namespace wq::game {
 
 namespace {
 
@@ -297,4 +297,4 @@ std::string cut_with_ellipsis(std::string_view text, usize max_chars) {
   return out + "…";
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -18,7 +18,7 @@
 #include "wq_sim/settings.h"
 #include "wq_sim/sides.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // The colour of a team; every index from 3 on is purple.
 Color32 team_colour(usize team);
@@ -108,4 +108,4 @@ std::string clip_text(std::string_view text);
 // `max_chars` - 1 and "…".
 std::string cut_with_ellipsis(std::string_view text, usize max_chars);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -4,7 +4,7 @@
 
 #include "wq_base/json_codec.h"
 
-namespace wq::app {
+namespace wq::game {
 namespace {
 
 // Letters and digits, lower-cased; every other ASCII byte dropped.
@@ -28,4 +28,4 @@ std::optional<sim::UnitKind> unit_kind_from_name(std::string_view text) {
   return std::nullopt;
 }
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -8,7 +8,7 @@
 
 #include "wq_sim/kinds.h"
 
-namespace wq::app {
+namespace wq::game {
 
 // One name per `UnitKind`, in kind order.
 inline constexpr std::array<std::string_view, sim::UNIT_KIND_COUNT> unit_kind_names{
@@ -28,4 +28,4 @@ constexpr std::string_view unit_kind_display_name(sim::UnitKind kind) {
 // matches.
 std::optional<sim::UnitKind> unit_kind_from_name(std::string_view text);
 
-}  // namespace wq::app
+}  // namespace wq::game

@@ -10,7 +10,7 @@
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/outsiders.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 constexpr std::array<u8, 3> TARGET_YOU{0xff, 0x5c, 0x5c};
@@ -35,10 +35,12 @@ std::optional<std::string> outsider_summary(const std::optional<std::string>& ta
   std::vector<std::string> parts;
   if (!head.empty()) parts.push_back(join(head));
   std::vector<std::string> growth;
-  if (g.from_land > 0) growth.push_back(fmt::format("{} a minute from the land it took", format_compact_number(g.from_land)));
-  if (g.own > 0) growth.push_back(fmt::format("{} a minute of its own", format_compact_number(g.own)));
+  if (g.from_land > 0)
+    growth.push_back(fmt::format("{} a minute from the land it took", game::format_compact_number(g.from_land)));
+  if (g.own > 0) growth.push_back(fmt::format("{} a minute of its own", game::format_compact_number(g.own)));
   if (!growth.empty()) growth.front() = fmt::format("grows {}", growth.front());
-  if (g.from_home > 0) growth.push_back(fmt::format("{} a minute back from home", format_compact_number(g.from_home)));
+  if (g.from_home > 0)
+    growth.push_back(fmt::format("{} a minute back from home", game::format_compact_number(g.from_home)));
   parts.insert(parts.end(), growth.begin(), growth.end());
   const std::string text = capitalize_first(join(parts));
   if (text.empty()) return std::nullopt;
@@ -61,8 +63,8 @@ std::vector<std::string> outsider_summary_lines(const std::optional<std::string>
   for (const auto& [figure, label] : {std::pair{g.from_land, "from land"}, std::pair{g.own, "of its own"},
                                       std::pair{g.from_home, "from home"}}) {
     if (!(figure > 0)) continue;
-    std::string line = fmt::format("+{} a min {}", format_compact_number(figure), label);
-    if (line.size() > PHONE_LINE) line = fmt::format("+{}/min {}", format_compact_number(figure), label);
+    std::string line = fmt::format("+{} a min {}", game::format_compact_number(figure), label);
+    if (line.size() > PHONE_LINE) line = fmt::format("+{}/min {}", game::format_compact_number(figure), label);
     lines.push_back(std::move(line));
   }
   return lines;
@@ -95,4 +97,4 @@ std::vector<CardLine> outsider_lines(const sim::Match& m, std::optional<u16> loc
   return lines;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

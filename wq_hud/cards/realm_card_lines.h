@@ -13,7 +13,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 // One line of the card in its colour.
 struct CardLine {
@@ -43,4 +43,4 @@ std::vector<std::string> outsider_summary_lines(const std::optional<std::string>
 std::vector<CardLine> outsider_lines(const sim::Match& match, std::optional<u16> local_realm, u16 outsider,
                                      bool phone);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -7,7 +7,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 using sim::UnitKind;
@@ -19,7 +19,7 @@ constexpr u32 WANDERBURG_RING = 30, WANDERBURG_GUN_REACH = 60, WANDERBURG_COLD_S
 
 std::string city_text(f64 population) {
   return fmt::format("Raises your population cap by {} per level. A station for trains.",
-                     format_compact_number(population));
+                     game::format_compact_number(population));
 }
 
 std::string post_text(f64 reach) {
@@ -95,4 +95,4 @@ std::string structure_blurb(UnitKind kind, const sim::Match& match, u16 realm) {
   return std::string(building_description(kind));
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -12,7 +12,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 // The fixed description of a buildable structure kind; empty for any other kind.
 std::string_view building_description(sim::UnitKind kind);
@@ -22,4 +22,4 @@ std::string_view building_description(sim::UnitKind kind);
 // `building_description`.
 std::string structure_blurb(sim::UnitKind kind, const sim::Match& match, u16 realm);
 
-}  // namespace wq::app
+}  // namespace wq::hud

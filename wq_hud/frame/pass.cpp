@@ -17,7 +17,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 namespace {
 
@@ -27,9 +27,9 @@ constexpr f32 HINT_SECONDS = 5.0f;
 constexpr usize FEED_LINES = 4;
 
 // A button that reports itself to the widget log under its label.
-bool button(ui::Ui& ui, std::string_view label, ButtonKind kind, button_size::Compact size = {30}) {
-  const ButtonSpec spec{.label = std::string(label), .size = size, .kind = kind};
-  const ui::Response r = lit_button(ui, spec);
+bool button(ui::Ui& ui, std::string_view label, ui::ButtonKind kind, ui::button_size::Compact size = {30}) {
+  const ui::ButtonSpec spec{.label = std::string(label), .size = size, .kind = kind};
+  const ui::Response r = ui::lit_button(ui, spec);
   ui.ctx().report_widget(r, ui::WidgetInfo::labeled(ui::WidgetType::Button, ui.is_enabled(), std::string(label)));
   return r.clicked();
 }
@@ -41,16 +41,17 @@ void front_page(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   ui::Ui ui(ctx, layer, layer.id, panel);
   // The panel is the interface's: the pointer over it is not over the world.
   ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
-  ui.painter().rect(panel, ui::CornerRadius::same(12), PANEL_FILL, {1, RIM});
+  ui.painter().rect(panel, ui::CornerRadius::same(12), PANEL_FILL, {1, ui::RIM});
   ui::Ui column = ui.child_ui(panel.shrink(28), ui::Layout::top_down(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_TITLE), display_font(40), LIGHT_TEXT)).ui(column);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_TITLE), ui::display_font(40), ui::LIGHT_TEXT))
+      .ui(column);
   column.add_space(10);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_LINE), body_font(15), DIM_TEXT)).ui(column);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_LINE), ui::body_font(15), ui::DIM_TEXT)).ui(column);
   column.add_space(20);
-  if (button(column, FRONT_PAGE_START, ButtonKind::Primary, {40}))
-    actions.push_back(hud_action::StartMatch{match_setup_of(hud.match_choices, hud.graphics)});
+  if (button(column, FRONT_PAGE_START, ui::ButtonKind::Primary, {40}))
+    actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
   column.add_space(8);
-  if (button(column, FRONT_PAGE_QUIT, ButtonKind::Plain, {34}) && !hud.farewell) hud.farewell = now;
+  if (button(column, FRONT_PAGE_QUIT, ui::ButtonKind::Plain, {34}) && !hud.farewell) hud.farewell = now;
 }
 
 std::string speed_text(f32 speed) {
@@ -73,26 +74,26 @@ void match_bar(ui::Context& ctx, const HudPassEnv& env, HudActions& actions) {
                                  b.paused ? " (paused)" : "", static_cast<f64>(b.fps));
   if (b.local_realm && *b.local_realm < env.match->players.size()) {
     const sim::Realm& realm = env.match->players[*b.local_realm];
-    text += fmt::format("  \u00b7  Land {}  \u00b7  Troops {}", realm.tiles, format_compact_number(realm.troops));
+    text += fmt::format("  \u00b7  Land {}  \u00b7  Troops {}", realm.tiles, game::format_compact_number(realm.troops));
   }
   ui::Ui left = ui.child_ui(ui::Rect{{bar.min.x + 12, bar.min.y}, {bar.max.x - 12, bar.max.y}}, ui::Layout::left_to_right(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::move(text), body_font(13), LIGHT_TEXT)).ui(left);
+  ui::Label(ui::LayoutJob::simple_singleline(std::move(text), ui::body_font(13), ui::LIGHT_TEXT)).ui(left);
 
   // Right to left: the last button placed is the leftmost.
   ui::Ui right = ui.child_ui(ui::Rect{{bar.min.x + 8, bar.min.y}, {bar.max.x - 8, bar.max.y}}, ui::Layout::right_to_left(ui::Align::Center));
-  if (button(right, bar_button::QUIT, ButtonKind::Danger)) actions.push_back(hud_action::Quit{});
-  if (button(right, bar_button::LEAVE, ButtonKind::Plain)) actions.push_back(hud_action::LeaveMatch{});
+  if (button(right, bar_button::QUIT, ui::ButtonKind::Danger)) actions.push_back(hud_action::Quit{});
+  if (button(right, bar_button::LEAVE, ui::ButtonKind::Plain)) actions.push_back(hud_action::LeaveMatch{});
   const bool full = env.hud->full_screen_applied;
-  if (button(right, full ? bar_button::WINDOWED : bar_button::FULL_SCREEN, ButtonKind::Plain))
+  if (button(right, full ? bar_button::WINDOWED : bar_button::FULL_SCREEN, ui::ButtonKind::Plain))
     actions.push_back(hud_action::SetFullScreen{!full});
-  if (button(right, bar_button::CENTRE, ButtonKind::Plain)) actions.push_back(hud_action::CentreCamera{false});
-  if (button(right, bar_button::FIT, ButtonKind::Plain)) actions.push_back(hud_action::FitCamera{});
+  if (button(right, bar_button::CENTRE, ui::ButtonKind::Plain)) actions.push_back(hud_action::CentreCamera{false});
+  if (button(right, bar_button::FIT, ui::ButtonKind::Plain)) actions.push_back(hud_action::FitCamera{});
   for (usize i = bar_button::SPEEDS.size(); i-- > 0;) {
     const bool current = !b.paused && b.speed == bar_button::SPEEDS[i];
-    if (button(right, bar_button::SPEED_LABELS[i], current ? ButtonKind::Gold : ButtonKind::Muted))
+    if (button(right, bar_button::SPEED_LABELS[i], current ? ui::ButtonKind::Gold : ui::ButtonKind::Muted))
       actions.push_back(hud_action::SetSpeed{bar_button::SPEEDS[i]});
   }
-  if (button(right, b.paused ? bar_button::RESUME : bar_button::PAUSE, ButtonKind::Plain))
+  if (button(right, b.paused ? bar_button::RESUME : bar_button::PAUSE, ui::ButtonKind::Plain))
     actions.push_back(hud_action::TogglePause{});
 }
 
@@ -103,9 +104,9 @@ void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
   const ui::Rect area{{screen.min.x + 12, screen.min.y + MATCH_BAR_HEIGHT + 8}, {screen.min.x + 312, screen.max.y}};
   ui::Ui column(ctx, layer, layer.id, area);
   if (hud.hint && now - hud.hint->time < HINT_SECONDS)
-    ui::Label(ui::LayoutJob::simple(hud.hint->text, body_font(14), GOLD, 300)).ui(column);
+    ui::Label(ui::LayoutJob::simple(hud.hint->text, ui::body_font(14), ui::GOLD, 300)).ui(column);
   if (hud.notice && now - hud.notice->time < HINT_SECONDS)
-    ui::Label(ui::LayoutJob::simple(hud.notice->text, body_font(14), LIGHT_TEXT, 300)).ui(column);
+    ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(14), ui::LIGHT_TEXT, 300)).ui(column);
   const usize first = hud.feed.size() > FEED_LINES ? hud.feed.size() - FEED_LINES : 0;
   for (usize i = first; i < hud.feed.size(); ++i) {
     const FeedMessage& m = hud.feed[i];
@@ -115,11 +116,11 @@ void hint_and_feed(ui::Context& ctx, const Hud& hud, f32 now) {
     const ui::Color32 colour = ui::Color32::from_rgba_premultiplied(channel(m.colour[0]), channel(m.colour[1]),
                                                                    channel(m.colour[2]), channel(255));
     const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
-    ui::Label(ui::LayoutJob::simple(feed_line_text(m), body_font(13), colour, wrap)).ui(column);
+    ui::Label(ui::LayoutJob::simple(feed_line_text(m), ui::body_font(13), colour, wrap)).ui(column);
   }
   for (const CardLine& line : hud.card_lines) {
     const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
-    ui::Label(ui::LayoutJob::simple(line.text, body_font(13), colour, 300)).ui(column);
+    ui::Label(ui::LayoutJob::simple(line.text, ui::body_font(13), colour, 300)).ui(column);
   }
 }
 
@@ -134,7 +135,7 @@ void pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
   for (const PendingMark& m : marks) {
     const ui::Pos2 c{m.x, m.y};
     if (m.icon) {
-      draw_icon(p, ui::Rect::from_center_size(c, {26, 26}), *m.icon, ICON);
+      ui::draw_icon(p, ui::Rect::from_center_size(c, {26, 26}), *m.icon, ICON);
     } else {
       for (const auto& [width, colour] : {std::pair{3.5f, SHADOW}, std::pair{1.5f, MARK}}) {
         const ui::Stroke stroke{width, colour};
@@ -145,8 +146,8 @@ void pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
         p.line_segment({c.x, c.y + 5}, {c.x, c.y + 14}, stroke);
       }
     }
-    p.text({c.x + 1, c.y + 19}, ui::Align2::center_top(), "Pending", body_font(12), SHADOW);
-    p.text({c.x, c.y + 18}, ui::Align2::center_top(), "Pending", body_font(12), MARK);
+    p.text({c.x + 1, c.y + 19}, ui::Align2::center_top(), "Pending", ui::body_font(12), SHADOW);
+    p.text({c.x, c.y + 18}, ui::Align2::center_top(), "Pending", ui::body_font(12), MARK);
   }
 }
 
@@ -159,7 +160,7 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
   constexpr ui::Color32 SHADOW = ui::Color32::from_rgb(18, 20, 28);
   ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("tour_stages")});
   for (const TourStageMarker& m : markers) {
-    const ui::Color32 colour = m.current ? GOLD : m.upcoming ? COMING : PLAIN;
+    const ui::Color32 colour = m.current ? ui::GOLD : m.upcoming ? COMING : PLAIN;
     // A whole circle closes; one cut by the screen's edge stays open.
     const usize n = m.circle.size();
     const usize segments = n == TOUR_CIRCLE_POINTS ? n : n - std::min<usize>(n, 1);
@@ -169,8 +170,8 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
       p.line_segment({ax, ay}, {bx, by}, {m.current ? 2.5f : 1.5f, colour});
     }
     const ui::Pos2 c{m.centre.first, m.centre.second};
-    p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), m.label, body_font(m.current ? 15 : 13), SHADOW);
-    p.text(c, ui::Align2::center_center(), m.label, body_font(m.current ? 15 : 13), colour);
+    p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), SHADOW);
+    p.text(c, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), colour);
   }
 }
 
@@ -180,15 +181,15 @@ void cursor_chip(ui::Context& ctx, const std::optional<CursorChip>& chip) {
   constexpr ui::Color32 PLATE = ui::Color32::from_rgba_premultiplied(12, 15, 24, 220);
   ui::Painter p = ctx.layer_painter({ui::Order::Foreground, ui::Id::make("cursor_chip")});
   const ui::Color32 ink =
-      chip->colour ? ui::Color32::from_rgb((*chip->colour)[0], (*chip->colour)[1], (*chip->colour)[2]) : LIGHT_TEXT;
-  const auto galley = p.layout_no_wrap(chip->text, body_font(13), ink);
+      chip->colour ? ui::Color32::from_rgb((*chip->colour)[0], (*chip->colour)[1], (*chip->colour)[2]) : ui::LIGHT_TEXT;
+  const auto galley = p.layout_no_wrap(chip->text, ui::body_font(13), ink);
   const ui::Rect screen = ctx.screen_rect();
   const ui::Vec2 size{galley->size().x + 16, galley->size().y + 8};
   // Below right of the pointer, kept on the screen.
   const f32 x = std::clamp(chip->x + 18, screen.min.x, std::max(screen.min.x, screen.max.x - size.x));
   const f32 y = std::clamp(chip->y + 20, screen.min.y, std::max(screen.min.y, screen.max.y - size.y));
   const ui::Rect plate{{x, y}, {x + size.x, y + size.y}};
-  p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, RIM});
+  p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, ui::RIM});
   p.galley({x + 8, y + 4}, galley, ink);
 }
 
@@ -214,4 +215,4 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   *env.actions = std::move(actions);
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

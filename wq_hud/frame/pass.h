@@ -15,7 +15,7 @@ namespace wq::ui {
 class Context;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 // What the match bar shows of the window.
 struct MatchBarState {
@@ -65,4 +65,4 @@ inline constexpr std::string_view QUIT = "Quit";
 // itself to the GUI's widget log under its label.
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -12,17 +12,16 @@
 #include <vector>
 
 #include "wq_net/client/online.h"
+#include "wq_net/client/online_session.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/client/testplayers.h"
 
-namespace wq::app {
-
-struct OnlineSession;
+namespace wq::hud {
 
 namespace lobby_action {
 struct Create {
-  NewLobby lobby;
-  std::optional<LobbySetup> setup;  // the set-up the lobby's first settings come from
+  net::NewLobby lobby;
+  std::optional<game::LobbySetup> setup;  // the set-up the lobby's first settings come from
 };
 struct Join {
   std::string code;
@@ -44,7 +43,7 @@ struct SetTestPlayerLag {
   u8 key = 0;
 };
 struct MovePlayer {
-  TeamWish wish;
+  net::TeamWish wish;
   u16 member = 0;
 };
 struct Shuffle {};
@@ -61,7 +60,7 @@ using LobbyAction =
 
 inline constexpr std::string_view NO_LOBBY_TEXT = "Open or join a lobby first.";
 
-void apply_lobby_action(LobbyRecord& record, OnlineSession& session, TestPlayers& test_players,
+void apply_lobby_action(net::LobbyRecord& record, net::OnlineSession& session, net::TestPlayers& test_players,
                         const LobbyAction& action, u64 now);
 
 // The name of a lobby named after its mode (1 to 5): the player's name trimmed,
@@ -74,15 +73,15 @@ std::string join_dot_ellipsized(std::string_view player_name, u8 mode);
 // in Classic the form's name and size. The size is kept within the relay's
 // player cap (2 when that is below 3). `setup` is the saved set-up already
 // fitted to the form's mode.
-NewLobby build_create_request(const CreateLobbyForm& form, std::string_view player_name, const LobbySetup& setup,
-                              u16 player_cap);
+net::NewLobby build_create_request(const net::CreateLobbyForm& form, std::string_view player_name,
+                                   const game::LobbySetup& setup, u16 player_cap);
 
 // One lobby member's row of the players panel.
 struct TeamEntry {
   bool dealt = false;  // the team list holds the member's place
   u8 team = 0;         // the dealt team
   u16 member = 0;
-  TeamWish shown;      // the member's choice as the panel shows it
+  net::TeamWish shown;  // the member's choice as the panel shows it
   friend bool operator==(const TeamEntry&, const TeamEntry&) = default;
 };
 
@@ -97,6 +96,6 @@ struct LobbyTeamView {
 
 // The teams as the players panel shows them; none when the lobby's match is
 // not played in teams.
-std::optional<LobbyTeamView> lobby_team_view(const LobbyRecord& record, const net::LobbyState& lobby);
+std::optional<LobbyTeamView> lobby_team_view(const net::LobbyRecord& record, const net::LobbyState& lobby);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -11,18 +11,18 @@
 #include "wq_game/texts/phone_texts.h"
 #include "wq_net/lobby/mplobby.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 constexpr std::string_view LOG_TARGET = "wq_app::lobbyrows";
 
 std::optional<std::string> phone_refusal(std::optional<std::string_view> refusal) {
   if (!refusal) return std::nullopt;
-  return shorten_for_phone(*refusal);
+  return game::shorten_for_phone(*refusal);
 }
 
 // The effect of one set word on the set-up; false for a word outside the vocabulary.
-bool apply_set_word(LobbySetup& s, std::string_view w) {
+bool apply_set_word(game::LobbySetup& s, std::string_view w) {
   if (w == "ffa") s.sides = 0;
   else if (w == "teams2" || w == "teams3" || w == "teams4") s.sides = 1, s.team_count = static_cast<u8>(w.back() - '0');
   else if (w == "vs-ai") s.sides = 2;
@@ -53,19 +53,19 @@ bool apply_set_word(LobbySetup& s, std::string_view w) {
 
 }  // namespace
 
-std::vector<RowOption<u8>> extra_win_options(const LobbySetup& s) {
+std::vector<RowOption<u8>> extra_win_options(const game::LobbySetup& s) {
   static constexpr std::string_view labels[] = {"Off", "Hegemony", "Monument"};
   std::vector<RowOption<u8>> out;
   for (u8 goal = 0; goal < 3; ++goal)
-    out.push_back(row_option<u8>(std::string(labels[goal]), phone_refusal(mode_extra_win_refusal(s.mode, goal)),
+    out.push_back(row_option<u8>(std::string(labels[goal]), phone_refusal(net::mode_extra_win_refusal(s.mode, goal)),
                                  s.extra_win == goal, goal));
   return out;
 }
 
-std::vector<RowOption<bool>> ai_players_options(const LobbySetup& s, bool always_own) {
+std::vector<RowOption<bool>> ai_players_options(const game::LobbySetup& s, bool always_own) {
   std::vector<RowOption<bool>> out;
   if (always_own) {
-    out.push_back(row_option<bool>("AI joins teams", shorten_for_phone("In Whiteout the AI is always on its own"),
+    out.push_back(row_option<bool>("AI joins teams", game::shorten_for_phone("In Whiteout the AI is always on its own"),
                                    false, false));
     out.push_back(row_option<bool>("AI on its own", std::nullopt, true, true));
   } else {
@@ -95,16 +95,16 @@ std::optional<u8> parse_arrival_word(std::string_view word) {
   return static_cast<u8>(minutes);
 }
 
-void settle_setup_choices(LobbySetup& s) {
-  if (mode_sides_refusal(s.mode, s.sides, s.team_count)) s.sides = 0;
-  if (mode_extra_win_refusal(s.mode, s.extra_win)) s.extra_win = 0;
+void settle_setup_choices(game::LobbySetup& s) {
+  if (net::mode_sides_refusal(s.mode, s.sides, s.team_count)) s.sides = 0;
+  if (net::mode_extra_win_refusal(s.mode, s.extra_win)) s.extra_win = 0;
   if (!(s.sides == 1 && s.your_team.colour < s.team_count)) s.your_team.picked = false;
   if (s.arrival_minute != 5 && s.arrival_minute != 10 && s.arrival_minute != 15 && s.arrival_minute != 20)
     s.arrival_minute = 15;
   if (s.sides == 2) s.peace_on_arrival = false;
 }
 
-void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
+void apply_lobby_script(game::LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
                         std::optional<std::string_view> tap_word, bool online) {
   for (const std::string& word : set_words) {
     const std::string w = ascii_lower(word);
@@ -127,11 +127,11 @@ void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::s
       else if (note.text && note.group == 0)
         note = RowNote{};
     } else if (w == "monument") {
-      if (setup.mode == MODE_CLASSIC) tap_row_option(extra_win_options(setup), 2, 1, 0.0, note);
+      if (setup.mode == game::MODE_CLASSIC) tap_row_option(extra_win_options(setup), 2, 1, 0.0, note);
     } else if (w == "ai-joins") {
       if (online && setup.sides == 1)
-        tap_row_option(ai_players_options(setup, setup.mode == MODE_WHITEOUT), 0, 0, 0.0, note);
-    } else if (w != "cantons" && mode_from_name(w) == 255) {
+        tap_row_option(ai_players_options(setup, setup.mode == game::MODE_WHITEOUT), 0, 0, 0.0, note);
+    } else if (w != "cantons" && game::mode_from_name(w) == 255) {
       log::warn(LOG_TARGET, "--lobby-tap: {} is not monument, vs-ai, ai-joins, cantons or a mode", w);
     }
   }
@@ -142,14 +142,14 @@ namespace {
 
 std::optional<std::string> shown_refusal(std::optional<std::string_view> refusal, u8 mode) {
   if (!refusal) return std::nullopt;
-  if (*refusal == "Coming in a later version") return fmt::format("Not in {}", mode_name(mode));
-  return shorten_for_phone(*refusal);
+  if (*refusal == "Coming in a later version") return fmt::format("Not in {}", game::mode_name(mode));
+  return game::shorten_for_phone(*refusal);
 }
 
 }  // namespace
 
-std::vector<RowOption<SidesChoice>> sides_options(const LobbySetup& s, bool online) {
-  const ModeLobbyRules& rules = mode_lobby_rules(s.mode);
+std::vector<RowOption<SidesChoice>> sides_options(const game::LobbySetup& s, bool online) {
+  const game::ModeLobbyRules& rules = game::mode_lobby_rules(s.mode);
   const u8 teams = s.sides == 1 ? s.team_count : rules.team_counts.empty() ? 2 : rules.team_counts.front();
   std::optional<std::string_view> teams_refusal;
   if (rules.team_counts.empty()) teams_refusal = rules.teams_refusal;
@@ -157,8 +157,9 @@ std::vector<RowOption<SidesChoice>> sides_options(const LobbySetup& s, bool onli
   out.push_back(row_option<SidesChoice>("Free for all", std::nullopt, s.sides == 0, {0, 0}));
   out.push_back(row_option<SidesChoice>("Teams", shown_refusal(teams_refusal, s.mode), s.sides == 1, {1, teams}));
   out.push_back(row_option<SidesChoice>(online ? "Humans vs AI" : "You vs everyone",
-                                    shown_refusal(mode_sides_refusal(s.mode, 2, 0), s.mode), s.sides == 2, {2, 0}));
+                                        shown_refusal(net::mode_sides_refusal(s.mode, 2, 0), s.mode), s.sides == 2,
+                                        {2, 0}));
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -15,7 +15,7 @@
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_ui/gui/geometry.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 // One option of a row, built fresh each frame or tap. `V` is what choosing it
 // sets: a byte (EXTRA WIN), a flag (AI PLAYERS) or a sides choice (SIDES).
@@ -71,10 +71,10 @@ std::optional<V> tap_row_option(const std::vector<RowOption<V>>& options, usize 
 }
 
 // "Off", "Hegemony", "Monument", greyed as the set-up's mode refuses them.
-std::vector<RowOption<u8>> extra_win_options(const LobbySetup& setup);
+std::vector<RowOption<u8>> extra_win_options(const game::LobbySetup& setup);
 // "AI joins teams" and "AI on its own"; with `always_own` (Whiteout) the first is
 // greyed and the second selected.
-std::vector<RowOption<bool>> ai_players_options(const LobbySetup& setup, bool always_own);
+std::vector<RowOption<bool>> ai_players_options(const game::LobbySetup& setup, bool always_own);
 
 // A sides value as a row or caption names it: "Free for all" ("FFA" compact),
 // "3 teams", "Humans vs AI" online, else "You vs everyone" ("vs everyone"
@@ -89,13 +89,13 @@ std::optional<u8> parse_arrival_word(std::string_view word);
 // refused extra win off, the own team pick is kept only with teams and a colour
 // below the team count (the colour byte stays), an arrival other than 5, 10, 15
 // or 20 becomes 15, and the humans against the AI make no peace on arrival.
-void settle_setup_choices(LobbySetup& setup);
+void settle_setup_choices(game::LobbySetup& setup);
 
 // The scripted set-up of a capture: the set words in order (lower-cased, ASCII
 // only; a later word overrides an earlier one), the consistency rules above,
 // then the tap word, which stages a greyed option's line. A staged line never
 // expires. Unknown words are logged as warnings and skipped.
-void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
+void apply_lobby_script(game::LobbySetup& setup, RowNote& note, std::span<const std::string> set_words,
                         std::optional<std::string_view> tap_word, bool online);
 
 // The three SIDES options of a set-up: "Free for all" (never greyed); "Teams"
@@ -104,6 +104,6 @@ void apply_lobby_script(LobbySetup& setup, RowNote& note, std::span<const std::s
 // everyone" (singleplayer) or "Humans vs AI" (online), greyed as the mode refuses
 // it. "Coming in a later version" reads "Not in {mode}"; other refusals read as
 // sentences.
-std::vector<RowOption<SidesChoice>> sides_options(const LobbySetup& setup, bool online);
+std::vector<RowOption<SidesChoice>> sides_options(const game::LobbySetup& setup, bool online);
 
-}  // namespace wq::app
+}  // namespace wq::hud

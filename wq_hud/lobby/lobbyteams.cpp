@@ -5,7 +5,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/texts/modewords.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 constexpr u64 PHONE_LIMIT = 3'000'000;
@@ -35,11 +35,11 @@ std::optional<std::string> heavy_map_note(u8 tier, u64 weight, bool show_on_desk
 }
 
 u64 map_weight(std::string_view map, u8 detail) {
-  auto [width, height] = map_size(map, static_cast<sim::Resolution>(std::min<u8>(detail, 2)));
+  auto [width, height] = game::map_size(map, static_cast<sim::Resolution>(std::min<u8>(detail, 2)));
   return static_cast<u64>(width) * height;
 }
 
-bool lighten_for_phone(u8 tier, LobbySetup& s, const MapWeight& weight) {
+bool lighten_for_phone(u8 tier, game::LobbySetup& s, const MapWeight& weight) {
   if (tier < TIER_PHONE || !too_heavy(tier, weight(s.map, s.resolution))) return false;
   s.map = "europe";
   s.resolution = 1;
@@ -62,7 +62,7 @@ const ThreatCard& world_threat_card() {
       "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for the "
       "players first, crush the small realms they border, and grow from the land they take and, from Medium up, on "
       "their own; their land can be taken.",
-      invader_rule_line("the Lunar Reich drops", "the world")};
+      game::invader_rule_line("the Lunar Reich drops", "the world")};
   return card;
 }
 
@@ -73,8 +73,8 @@ const ThreatCard& switzerland_threat_card() {
       "They arrive as an overwhelming force, with research and buildings; they grow from the land they take and, "
       "from Medium up, on their own. They go for the players first and crush the small realms they border. Nobody "
       "beats them alone. Their land is never cut off as a pocket.",
-      invader_rule_line("they arrive", "Switzerland")};
+      game::invader_rule_line("they arrive", "Switzerland")};
   return card;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -12,7 +12,7 @@
 #include "wq_base/types.h"
 #include "wq_game/setup/lobby_setup.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 // Device tiers: 2 a phone, 3 a budget phone; 0 and 1 are not phones.
 inline constexpr u8 TIER_PHONE = 2;
@@ -32,7 +32,7 @@ u64 map_weight(std::string_view map, u8 detail);
 // set-up becomes the light first game (Europe at quarter detail, 100 tribes, 12
 // nations, easy, Classic, free for all, no extra win, starting protection,
 // scaled invaders arriving at 15) and the answer is true.
-bool lighten_for_phone(u8 tier, LobbySetup& setup, const MapWeight& weight = map_weight);
+bool lighten_for_phone(u8 tier, game::LobbySetup& setup, const MapWeight& weight = map_weight);
 
 // A fixed rule card of Outside Threat.
 struct ThreatCard {
@@ -43,4 +43,4 @@ struct ThreatCard {
 const ThreatCard& world_threat_card();
 const ThreatCard& switzerland_threat_card();
 
-}  // namespace wq::app
+}  // namespace wq::hud

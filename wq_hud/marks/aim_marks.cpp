@@ -17,7 +17,7 @@
 #include "wq_sim/unit_reach.h"
 #include "wq_view/picking/picks.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 namespace {
 
@@ -133,10 +133,13 @@ std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 
   const sim::AttackState* a = front ? sim::attack_by_id(match, attack) : nullptr;
   if (a == nullptr || a->finished) return fmt::format("{}'s ground", name);
   switch (relation) {
-    case 0: return fmt::format("{}'s {} assault", name, format_compact_number(a->troops));
+    case 0:
+      return fmt::format("{}'s {} assault", name, game::format_compact_number(a->troops));
     case 1: return fmt::format("{}'s line before your push", name);
     case 2:
-      if (side) return fmt::format("{}'s {} push on {}", name, format_compact_number(a->troops), name_of(match, a->target));
+      if (side)
+        return fmt::format("{}'s {} push on {}", name, game::format_compact_number(a->troops),
+                           name_of(match, a->target));
       return fmt::format("{}'s line before {}'s push", name, name_of(match, a->attacker));
     default: return fmt::format("{}'s ground", name);
   }
@@ -184,4 +187,4 @@ std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u
                      sim::tile_distance(*match.map, match.units[slot].tile, tile));
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -14,7 +14,7 @@
 #include "wq_view/picking/target.h"
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 // The structures that a laser or propaganda aim of the realm can strike: those
 // of the realms hostile to it, within 60 tiles of its Wanderburg, or anywhere
@@ -70,4 +70,4 @@ WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u
 // The hover hint of that march: the refusal, else the march and its length.
 std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile);
 
-}  // namespace wq::app
+}  // namespace wq::hud

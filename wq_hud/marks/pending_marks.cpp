@@ -2,27 +2,38 @@
 
 #include <algorithm>
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 namespace act = sim::actions;
 
 constexpr f32 MARGIN = 24.0f;
 
-std::optional<IconKind> icon_of(sim::UnitKind kind) {
+std::optional<ui::IconKind> icon_of(sim::UnitKind kind) {
   using K = sim::UnitKind;
   switch (kind) {
-    case K::City: return IconKind::City;
-    case K::Port: return IconKind::Port;
-    case K::DefensePost: return IconKind::DefensePost;
-    case K::MissileSilo: return IconKind::MissileSilo;
-    case K::SamLauncher: return IconKind::SamLauncher;
-    case K::Factory: return IconKind::Factory;
-    case K::Airport: return IconKind::Airport;
-    case K::Reactor: return IconKind::Reactor;
-    case K::Laboratory: return IconKind::Laboratory;
-    case K::LaunchPad: return IconKind::LaunchPad;
-    case K::Fortress: return IconKind::Fortress;
+    case K::City:
+      return ui::IconKind::City;
+    case K::Port:
+      return ui::IconKind::Port;
+    case K::DefensePost:
+      return ui::IconKind::DefensePost;
+    case K::MissileSilo:
+      return ui::IconKind::MissileSilo;
+    case K::SamLauncher:
+      return ui::IconKind::SamLauncher;
+    case K::Factory:
+      return ui::IconKind::Factory;
+    case K::Airport:
+      return ui::IconKind::Airport;
+    case K::Reactor:
+      return ui::IconKind::Reactor;
+    case K::Laboratory:
+      return ui::IconKind::Laboratory;
+    case K::LaunchPad:
+      return ui::IconKind::LaunchPad;
+    case K::Fortress:
+      return ui::IconKind::Fortress;
     default: return std::nullopt;
   }
 }
@@ -36,7 +47,7 @@ std::vector<PendingMark> pending_marks(std::span<const sim::Intent> pending, u16
   for (const sim::Intent& i : pending) {
     if (i.player != realm) continue;
     std::optional<u32> tile;
-    std::optional<IconKind> icon;
+    std::optional<ui::IconKind> icon;
     if (const auto* b = std::get_if<act::Build>(&i.action.value)) {
       tile = b->tile;
       icon = icon_of(b->kind);
@@ -54,4 +65,4 @@ std::vector<PendingMark> pending_marks(std::span<const sim::Intent> pending, u16
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

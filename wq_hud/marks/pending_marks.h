@@ -13,7 +13,7 @@
 #include "wq_sim/orders.h"
 #include "wq_ui/widgets/icons.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 // The screen point (pixels) of a tile's centre on the ground; none behind the camera.
 using TileProjection = std::function<std::optional<render::ScreenPoint>(u32 tile)>;
@@ -24,4 +24,4 @@ using TileProjection = std::function<std::optional<render::ScreenPoint>(u32 tile
 std::vector<PendingMark> pending_marks(std::span<const sim::Intent> pending, u16 realm, u32 tile_count,
                                        const TileProjection& project, f32 width, f32 height);
 
-}  // namespace wq::app
+}  // namespace wq::hud

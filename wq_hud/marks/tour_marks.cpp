@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-namespace wq::app {
+namespace wq::hud {
 
 std::vector<std::pair<f32, f32>> projected_circle(const GroundProjection& project, const sim::Stage& stage, f32 cx,
                                                   f32 cz, u32 first, u32 end) {
@@ -63,4 +63,4 @@ std::vector<TourStageMarker> tour_stage_markers(const sim::Match& match, const G
   return markers;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -12,7 +12,7 @@
 #include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::hud {
 
 inline constexpr u32 TOUR_LEG_TICKS = 1200;
 inline constexpr u32 TOUR_LAST_TICK = 9599;  // eight legs
@@ -28,4 +28,4 @@ std::vector<std::pair<f32, f32>> projected_circle(const GroundProjection& projec
 // The markers of a tour match's stages, in the stages' order; none in another mode.
 std::vector<TourStageMarker> tour_stage_markers(const sim::Match& match, const GroundProjection& project);
 
-}  // namespace wq::app
+}  // namespace wq::hud

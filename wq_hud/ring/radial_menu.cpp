@@ -15,7 +15,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 // Clicks stop here without taking the keyboard's focus (Esc must reach the window).
@@ -62,20 +62,21 @@ void wedge_shape(ui::Painter& p, ui::Pos2 c, usize i, usize n, ui::Color32 fill,
 // The card beside the ring: the wedge's name, its line and its key.
 void ring_card(ui::Painter& p, ui::Rect screen, ui::Pos2 c, const RingWedge& wedge) {
   const f32 width = std::min(CARD_WIDTH, 0.4f * screen.width());
-  const auto title = p.layout(wedge.label, body_font(13), rgb(wedge.colour), width - 20);
-  const auto detail = p.layout(wedge.detail, body_font(12), wedge.enabled ? LIGHT_TEXT : DIM_TEXT, width - 20);
+  const auto title = p.layout(wedge.label, ui::body_font(13), rgb(wedge.colour), width - 20);
+  const auto detail =
+      p.layout(wedge.detail, ui::body_font(12), wedge.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT, width - 20);
   const f32 height = title->size().y + detail->size().y + (wedge.hotkey.empty() ? 0 : 18) + 22;
   const bool right = c.x < screen.center().x;
   f32 x = right ? c.x + RING_OUTER + 14 : c.x - RING_OUTER - 14 - width;
   x = std::clamp(x, screen.min.x + 4, std::max(screen.min.x + 4, screen.max.x - 4 - width));
   const f32 y = std::clamp(c.y - height / 2, screen.min.y + 4, std::max(screen.min.y + 4, screen.max.y - 120));
   const ui::Rect card{{x, y}, {x + width, y + height}};
-  p.rect(card, ui::CornerRadius::same(8), CARD_FILL, {1, RIM});
+  p.rect(card, ui::CornerRadius::same(8), CARD_FILL, {1, ui::RIM});
   p.galley({x + 10, y + 8}, title, rgb(wedge.colour));
-  p.galley({x + 10, y + 12 + title->size().y}, detail, LIGHT_TEXT);
+  p.galley({x + 10, y + 12 + title->size().y}, detail, ui::LIGHT_TEXT);
   if (!wedge.hotkey.empty())
     p.text({x + 10, y + 14 + title->size().y + detail->size().y}, ui::Align2::left_top(), "Key " + wedge.hotkey,
-           body_font(11), DIM_TEXT);
+           ui::body_font(11), ui::DIM_TEXT);
 }
 
 }  // namespace
@@ -153,16 +154,16 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     const f32 mid = (static_cast<f32>(i) + 0.5f) * span - PI / 2;
     const f32 band = (RING_INNER + RING_OUTER) / 2;
     const ui::Pos2 at{c.x + band * std::cos(mid), c.y + band * std::sin(mid)};
-    const ui::Color32 ink = w.enabled ? rgb(w.colour) : DIM_TEXT;
-    draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10}, {28, 28}), w.icon, ink);
-    const ui::Color32 text = lit ? GOLD : w.enabled ? LIGHT_TEXT : DIM_TEXT;
+    const ui::Color32 ink = w.enabled ? rgb(w.colour) : ui::DIM_TEXT;
+    ui::draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10}, {28, 28}), w.icon, ink);
+    const ui::Color32 text = lit ? ui::GOLD : w.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT;
     const auto [first, second] = ring_label_lines(short_label(w.label));
-    p.text({at.x, at.y + 6}, ui::Align2::center_top(), first, body_font(12), text);
-    if (!second.empty()) p.text({at.x, at.y + 20}, ui::Align2::center_top(), second, body_font(12), text);
+    p.text({at.x, at.y + 6}, ui::Align2::center_top(), first, ui::body_font(12), text);
+    if (!second.empty()) p.text({at.x, at.y + 20}, ui::Align2::center_top(), second, ui::body_font(12), text);
     const ui::Response r = ui.interact(ui::Rect::from_center_size(at, {30, 30}), layer.id.with(i), ui::Sense::hover());
     ctx.report_widget(r, ui::WidgetInfo::labeled(ui::WidgetType::Button, w.enabled, short_label(w.label)));
   }
-  p.circle(c, RING_INNER - 2, HUB_FILL, {1, RIM});
+  p.circle(c, RING_INNER - 2, HUB_FILL, {1, ui::RIM});
 
   // The wedge the card describes: the remembered choice, else the hovered one.
   const RingWedge* described = nullptr;
@@ -171,11 +172,13 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
       if (w.label == *hud.ring_choice) described = &w;
   if (!described && hovered) described = &wedges[*hovered];
   if (!described) {
-    draw_icon(p, ui::Rect::from_center_size(c, {12, 12}), IconKind::Grid, DIM_TEXT);
+    ui::draw_icon(p, ui::Rect::from_center_size(c, {12, 12}), ui::IconKind::Grid, ui::DIM_TEXT);
   } else {
     if (hovered && described == &wedges[*hovered]) {
-      p.text({c.x, c.y + RING_OUTER + 16}, ui::Align2::center_top(), described->label, body_font(13), LIGHT_TEXT);
-      p.text({c.x, c.y + RING_OUTER + 34}, ui::Align2::center_top(), described->detail, body_font(12), DIM_TEXT);
+      p.text({c.x, c.y + RING_OUTER + 16}, ui::Align2::center_top(), described->label, ui::body_font(13),
+             ui::LIGHT_TEXT);
+      p.text({c.x, c.y + RING_OUTER + 34}, ui::Align2::center_top(), described->detail, ui::body_font(12),
+             ui::DIM_TEXT);
     }
     ring_card(p, screen, c, *described);
   }
@@ -190,4 +193,4 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
   hud.click_prompt.reset();
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -21,7 +21,7 @@ namespace wq::ui {
 class Context;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 struct Hud;
 struct RingWedge;
@@ -49,4 +49,4 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
 // The actions of choosing a wedge: its orders, its realm lit, its unit selected.
 void ring_choice_actions(const RingWedge& wedge, HudActions& actions);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -24,7 +24,7 @@
 #include "wq_sim/space.h"
 #include "wq_sim/unit_reach.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 using sim::UnitKind;
@@ -39,19 +39,19 @@ constexpr i64 COAST_RINGS = 60;
 
 struct BuildEntry {
   UnitKind kind;
-  IconKind icon;
+  ui::IconKind icon;
 };
-constexpr std::array<BuildEntry, 11> BUILD_LIST{{{UnitKind::City, IconKind::City},
-                                                 {UnitKind::Factory, IconKind::Factory},
-                                                 {UnitKind::Port, IconKind::Port},
-                                                 {UnitKind::Airport, IconKind::Airport},
-                                                 {UnitKind::DefensePost, IconKind::DefensePost},
-                                                 {UnitKind::SamLauncher, IconKind::SamLauncher},
-                                                 {UnitKind::MissileSilo, IconKind::MissileSilo},
-                                                 {UnitKind::Reactor, IconKind::Reactor},
-                                                 {UnitKind::Laboratory, IconKind::Laboratory},
-                                                 {UnitKind::LaunchPad, IconKind::LaunchPad},
-                                                 {UnitKind::Fortress, IconKind::Fortress}}};
+constexpr std::array<BuildEntry, 11> BUILD_LIST{{{UnitKind::City, ui::IconKind::City},
+                                                 {UnitKind::Factory, ui::IconKind::Factory},
+                                                 {UnitKind::Port, ui::IconKind::Port},
+                                                 {UnitKind::Airport, ui::IconKind::Airport},
+                                                 {UnitKind::DefensePost, ui::IconKind::DefensePost},
+                                                 {UnitKind::SamLauncher, ui::IconKind::SamLauncher},
+                                                 {UnitKind::MissileSilo, ui::IconKind::MissileSilo},
+                                                 {UnitKind::Reactor, ui::IconKind::Reactor},
+                                                 {UnitKind::Laboratory, ui::IconKind::Laboratory},
+                                                 {UnitKind::LaunchPad, ui::IconKind::LaunchPad},
+                                                 {UnitKind::Fortress, ui::IconKind::Fortress}}};
 
 constexpr std::array<UnitKind, 10> UPGRADABLE{UnitKind::City,        UnitKind::Port,    UnitKind::DefensePost,
                                               UnitKind::MissileSilo, UnitKind::SamLauncher, UnitKind::Factory,
@@ -61,26 +61,26 @@ constexpr std::array<UnitKind, 10> UPGRADABLE{UnitKind::City,        UnitKind::P
 struct Warhead {
   sim::NukeKind kind;
   std::string_view name;
-  IconKind icon;
+  ui::IconKind icon;
   std::string_view hotkey;
   std::string_view description;
 };
 constexpr std::array<Warhead, 3> WARHEADS{{
-    {sim::NukeKind::Atom, "Atom Bomb", IconKind::Trefoil, "N",
+    {sim::NukeKind::Atom, "Atom Bomb", ui::IconKind::Trefoil, "N",
      "Clears a 12-tile radius (30 with falloff), lays fallout, kills troops and buildings. A Wanderburg loses half "
      "its plating up close, a fifth at 30 tiles."},
-    {sim::NukeKind::Hydrogen, "Hydrogen Bomb", IconKind::TrefoilRing, "H",
+    {sim::NukeKind::Hydrogen, "Hydrogen Bomb", ui::IconKind::TrefoilRing, "H",
      "Clears an 80-tile radius (100 with falloff). A Wanderburg within 80 is destroyed."},
-    {sim::NukeKind::Mirv, "MIRV", IconKind::Mirv, "M",
+    {sim::NukeKind::Mirv, "MIRV", ui::IconKind::Mirv, "M",
      "Splits 300 tiles short of its aim into 150 warheads over the target's land within 300 tiles of it. The bus "
      "cannot be intercepted; a ready enemy SAM stops every warhead aimed within 50 tiles of it. Every MIRV anyone "
      "launches adds 60% of the first one's price to the next."},
 }};
 
-IconKind icon_of(UnitKind kind) {
+ui::IconKind icon_of(UnitKind kind) {
   for (const BuildEntry& e : BUILD_LIST)
     if (e.kind == kind) return e.icon;
-  return IconKind::City;
+  return ui::IconKind::City;
 }
 
 std::string realm_name(const sim::Match& m, u16 realm) {
@@ -101,9 +101,9 @@ u32 fighters_on_station(const sim::Match& m, u16 realm) {
 
 void front_wedges(const sim::Match& m, u16 p, const sim::AttackState& a, std::vector<RingWedge>& out) {
   const f64 loss = sim::retreat_terms(m, 0, a).loss;
-  const std::string troops = format_compact_number(a.troops);
+  const std::string troops = game::format_compact_number(a.troops);
   const std::string enemy = realm_name(m, a.target);
-  RingWedge retreat{.first_order = act::Retreat{a.id}, .enabled = true, .icon = IconKind::Retreat};
+  RingWedge retreat{.first_order = act::Retreat{a.id}, .enabled = true, .icon = ui::IconKind::Retreat};
   if (loss == 0) {
     retreat.label = "Call off (free)";
     retreat.detail = fmt::format("Bring {} home from {}. Nobody is lost.", troops, enemy);
@@ -127,7 +127,7 @@ void front_wedges(const sim::Match& m, u16 p, const sim::AttackState& a, std::ve
     }
   const std::string station =
       fmt::format("Your fighters fly only over this front \u00b7 {} on station", fighters_on_station(m, p));
-  RingWedge air{.colour = colour::AMBER, .icon = IconKind::Airport};
+  RingWedge air{.colour = colour::AMBER, .icon = ui::IconKind::Airport};
   if (m.players[p].air_focus == other) {
     air.label = "Air only here";
     air.detail = station;
@@ -162,15 +162,15 @@ void sea_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) 
                  .hotkey = "V",
                  .colour = colour::BLUE,
                  .enabled = affordable,
-                 .icon = IconKind::Warship};
-  ship.detail = !port         ? std::string("Needs a port")
-                : affordable ? fmt::format("{} \u00b7 patrols here", format_compact_number(price))
-                             : fmt::format("Needs {}", format_compact_number(price));
+                 .icon = ui::IconKind::Warship};
+  ship.detail = !port        ? std::string("Needs a port")
+                : affordable ? fmt::format("{} \u00b7 patrols here", game::format_compact_number(price))
+                             : fmt::format("Needs {}", game::format_compact_number(price));
   out.push_back(std::move(ship));
 
   const Boats boats = boats_of(m, p);
   const std::optional<u32> coast = nearest_coast(m, p, t);
-  RingWedge boat{.label = "Landing boat", .hotkey = "B", .colour = colour::BLUE, .icon = IconKind::Port};
+  RingWedge boat{.label = "Landing boat", .hotkey = "B", .colour = colour::BLUE, .icon = ui::IconKind::Port};
   if (coast) boat.first_order = act::Boat{*coast};
   if (boats.all_out()) {
     boat.detail = "Every landing boat is at sea";
@@ -212,14 +212,15 @@ void own_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& 
   if (const std::optional<u32> slot = structure_to_upgrade(m, p, t)) {
     const sim::Unit& u = m.units[*slot];
     const sim::Refusal refusal = sim::upgrade_refusal(m, p, u.tile);
-    out.push_back({.label = fmt::format("Upgrade \u00b7 {}", sim::unit_kind_display_name(u.kind)),
-                   .detail = refusal ? capitalize_first(*refusal)
-                                     : fmt::format("{} \u00b7 {}", format_compact_number(sim::upgrade_price(m, p, *slot)),
-                                                   structure_blurb(u.kind, m, p)),
-                   .first_order = act::Build{u.kind, u.tile},
-                   .colour = colour::AMBER,
-                   .enabled = !refusal,
-                   .icon = icon_of(u.kind)});
+    out.push_back(
+        {.label = fmt::format("Upgrade \u00b7 {}", sim::unit_kind_display_name(u.kind)),
+         .detail = refusal ? capitalize_first(*refusal)
+                           : fmt::format("{} \u00b7 {}", game::format_compact_number(sim::upgrade_price(m, p, *slot)),
+                                         structure_blurb(u.kind, m, p)),
+         .first_order = act::Build{u.kind, u.tile},
+         .colour = colour::AMBER,
+         .enabled = !refusal,
+         .icon = icon_of(u.kind)});
     return;
   }
   if (another_realms_unit_on(m, p, t)) return;
@@ -229,14 +230,15 @@ void own_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& 
         (!sim::has_research(m, p, sim::TechId::Wanderburg) || sim::fortress_of(m, p)))
       continue;
     const sim::Refusal refusal = sim::build_refusal(m, p, e.kind, t);
-    out.push_back({.label = std::string(sim::unit_kind_name_for(m, p, e.kind)),
-                   .detail = refusal ? capitalize_first(*refusal)
-                                     : fmt::format("{} \u00b7 {}", format_compact_number(sim::build_price(m, p, e.kind)),
-                                                   structure_blurb(e.kind, m, p)),
-                   .first_order = act::Build{e.kind, t},
-                   .colour = colour::AMBER,
-                   .enabled = !refusal,
-                   .icon = e.icon});
+    out.push_back(
+        {.label = std::string(sim::unit_kind_name_for(m, p, e.kind)),
+         .detail = refusal ? capitalize_first(*refusal)
+                           : fmt::format("{} \u00b7 {}", game::format_compact_number(sim::build_price(m, p, e.kind)),
+                                         structure_blurb(e.kind, m, p)),
+         .first_order = act::Build{e.kind, t},
+         .colour = colour::AMBER,
+         .enabled = !refusal,
+         .icon = e.icon});
   }
 }
 
@@ -254,27 +256,27 @@ void push_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out)
   const f64 share = me.troops * me.attack_ratio;
   const bool border = touches_realm(m, p, t);
   out.push_back({.label = "Attack",
-                 .detail = border ? fmt::format("{} at your {:.0f}% share", format_compact_number(share),
+                 .detail = border ? fmt::format("{} at your {:.0f}% share", game::format_compact_number(share),
                                                 me.attack_ratio * 100)
                                   : std::string("No shared border \u00b7 try Landing"),
                  .first_order = border ? std::optional<sim::Action>(act::Attack{t}) : std::nullopt,
                  .colour = colour::RED,
                  .enabled = border,
-                 .icon = IconKind::Target});
+                 .icon = ui::IconKind::Target});
 
   const Boats boats = boats_of(m, p);
   const bool friend_land = sim::realms_are_friends(m, p, r);
   const bool can_land = !boats.all_out() && !friend_land;
   out.push_back({.label = "Landing boat",
-                 .detail = friend_land      ? std::string("That ground is a friend's")
+                 .detail = friend_land       ? std::string("That ground is a friend's")
                            : boats.all_out() ? std::string("Every landing boat is at sea")
                                              : fmt::format("{} by sea, on the nearest coast to here",
-                                                           format_compact_number(share)),
+                                                           game::format_compact_number(share)),
                  .first_order = can_land ? std::optional<sim::Action>(act::Boat{t}) : std::nullopt,
                  .hotkey = "B",
                  .colour = colour::BLUE,
                  .enabled = can_land,
-                 .icon = IconKind::Port});
+                 .icon = ui::IconKind::Port});
 }
 
 // Jamming and the realm's card at another realm's tile.
@@ -284,8 +286,10 @@ void realm_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out
   // Jamming, with a propaganda satellite, of a realm that is no friend.
   if (!friend_land && sim::count_satellites_by_kind(m, p, sim::SatKind::Beam) > 0) {
     const auto craft = sim::free_propaganda_craft(m, p, r);
-    RingWedge jam{.label = fmt::format("Jam {}", m.players[r].name), .hotkey = "P", .colour = colour::VIOLET,
-                  .icon = IconKind::Broadcast};
+    RingWedge jam{.label = fmt::format("Jam {}", m.players[r].name),
+                  .hotkey = "P",
+                  .colour = colour::VIOLET,
+                  .icon = ui::IconKind::Broadcast};
     if (craft) {
       jam.detail = fmt::format("Flies to their ground, told to all {} s before it lands; jams them {} s",
                                JAM_WARNING_SECONDS, JAM_SECONDS);
@@ -303,7 +307,7 @@ void realm_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out
                  .realm_card = r,
                  .colour = colour::GOLD,
                  .enabled = true,
-                 .icon = IconKind::Person});
+                 .icon = ui::IconKind::Person});
 }
 
 constexpr u32 RING_TILES = 30, MARCH_TILES_PER_SECOND = 5, RETAKE_ODDS = 2, RETAKE_SECONDS = 5;
@@ -325,7 +329,7 @@ void wanderburg_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>
                     .first_order = march.order,
                     .colour = colour::GREEN,
                     .enabled = march.order.has_value(),
-                    .icon = IconKind::Fortress};
+                    .icon = ui::IconKind::Fortress};
     if (march.order)
       wedge.detail = fmt::format("{} tiles/s \u00b7 stays on its landmass \u00b7 at least {}", MARCH_TILES_PER_SECOND,
                                  tick_clock(sim::unit_reach_to(m, *w, t)));
@@ -344,21 +348,22 @@ void wanderburg_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>
                      .first_order = no ? std::nullopt : std::optional<sim::Action>(act::Spearhead{*w, t}),
                      .colour = colour::GREEN,
                      .enabled = !no,
-                     .icon = IconKind::Fortress});
+                     .icon = ui::IconKind::Fortress});
     }
   }
   if (const std::optional<u32> v = sim::retake_candidate(m, p)) {
     const sim::Unit& lost = m.units[*v];
     if (r == 0 || lost.owner != r || !sim::same_landmass(map, lost.tile, t)) return;
     const sim::Refusal no = sim::spearhead_refusal_for(m, p, *v, t).refusal;
-    out.push_back({.label = "Take it back \u00b7 Wanderburg",
-                   .detail = no ? reach_refusal(*no)
-                                : fmt::format("Your attack share, held in its ring: {} to 1 there for {} s takes it back",
-                                              RETAKE_ODDS, RETAKE_SECONDS),
-                   .first_order = no ? std::nullopt : std::optional<sim::Action>(act::Spearhead{*v, t}),
-                   .colour = colour::GREEN,
-                   .enabled = !no,
-                   .icon = IconKind::Fortress});
+    out.push_back(
+        {.label = "Take it back \u00b7 Wanderburg",
+         .detail = no ? reach_refusal(*no)
+                      : fmt::format("Your attack share, held in its ring: {} to 1 there for {} s takes it back",
+                                    RETAKE_ODDS, RETAKE_SECONDS),
+         .first_order = no ? std::nullopt : std::optional<sim::Action>(act::Spearhead{*v, t}),
+         .colour = colour::GREEN,
+         .enabled = !no,
+         .icon = ui::IconKind::Fortress});
   }
 }
 
@@ -372,8 +377,8 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
     if (w.kind == sim::NukeKind::Mirv && !sim::has_research(m, p, sim::TechId::Mirv)) continue;
     const f64 price = sim::nuke_price(m, p, w.kind);
     const sim::LaunchCheck check = sim::check_nuke_target(m, p, w.kind, t);
-    out.push_back({.label = fmt::format("{} \u00b7 {}", w.name, format_compact_number(price)),
-                   .detail = check ? fmt::format("{} \u00b7 {} \u00b7 {}", format_compact_number(price),
+    out.push_back({.label = fmt::format("{} \u00b7 {}", w.name, game::format_compact_number(price)),
+                   .detail = check ? fmt::format("{} \u00b7 {} \u00b7 {}", game::format_compact_number(price),
                                                  w.description, silo_line)
                                    : fmt::format("{} \u00b7 {}", capitalize_first(check.error()), silo_line),
                    .first_order = act::Nuke{w.kind, t},
@@ -384,15 +389,15 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
   }
 
   const sim::Refusal gun = sim::check_hold_gun(m, p, t);
-  RingWedge laser{.first_order = act::AimLaser{t}, .hotkey = "J", .colour = colour::VIOLET,
-                  .icon = IconKind::LaserSatellite};
+  RingWedge laser{
+      .first_order = act::AimLaser{t}, .hotkey = "J", .colour = colour::VIOLET, .icon = ui::IconKind::LaserSatellite};
   if (gun && *gun == "you are at peace with them") {
     laser.label = "Embargo and burn";
     laser.first_order = act::Embargo{r, true};
     laser.second_order = act::AimLaser{t};
     laser.enabled = sim::count_satellites_by_kind(m, p, sim::SatKind::Laser) > 0 || sim::laser_can_reach(m, t);
     laser.detail = laser.enabled ? fmt::format("You are at peace with {}: embargo them for {}, and aim your laser here",
-                                               realm_name(m, r), format_mm_ss(EMBARGO_SECONDS))
+                                               realm_name(m, r), game::format_mm_ss(EMBARGO_SECONDS))
                                  : std::string("None of their border within 30 tiles");
   } else {
     laser.label = "Orbital Strike";
@@ -444,4 +449,4 @@ std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const ClickPrompt
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -17,7 +17,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 struct RingWedge {
   std::string label;
@@ -29,7 +29,7 @@ struct RingWedge {
   std::optional<u16> realm_card;
   std::array<u8, 3> colour{};
   bool enabled = false;
-  IconKind icon = IconKind::City;
+  ui::IconKind icon = ui::IconKind::City;
 };
 
 // The accent colours of the wedges.
@@ -50,4 +50,4 @@ std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const Cli
 // hold (rings of up to 60 tiles, the lower tile of equal distances).
 std::optional<u32> nearest_coast(const sim::Match& match, u16 realm, u32 water);
 
-}  // namespace wq::app
+}  // namespace wq::hud

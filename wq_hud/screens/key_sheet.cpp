@@ -11,7 +11,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 // Clicks stop here without taking the keyboard's focus (Esc must reach the window).
@@ -29,15 +29,15 @@ constexpr std::array<std::array<u8, 2>, 3> COLUMNS{{{0, 2}, {1, 255}, {3, 255}}}
 // beside it. Returns the height used.
 f32 sheet_group(ui::Painter& p, u8 section, ui::Pos2 at, f32 width) {
   const f32 top = at.y;
-  p.text(at, ui::Align2::left_top(), std::string(key_sheet_heading(section)), display_font(13), GOLD);
+  p.text(at, ui::Align2::left_top(), std::string(key_sheet_heading(section)), ui::display_font(13), ui::GOLD);
   at.y += 22;
   for (const KeySheetRow& row : KEY_SHEET) {
     if (row.section != section) continue;
-    const auto line = p.layout(std::string(row.text), body_font(12), LIGHT_TEXT, width - BADGE - 8);
+    const auto line = p.layout(std::string(row.text), ui::body_font(12), ui::LIGHT_TEXT, width - BADGE - 8);
     const ui::Rect badge{{at.x, at.y}, {at.x + BADGE - 6, at.y + 17}};
-    p.rect(badge, ui::CornerRadius::same(4), DARK_FILL, {1, RIM});
-    p.text(badge.center(), ui::Align2::center_center(), std::string(row.key), body_font(12), BLUE_ACCENT);
-    p.galley({at.x + BADGE, at.y + 1}, line, LIGHT_TEXT);
+    p.rect(badge, ui::CornerRadius::same(4), ui::DARK_FILL, {1, ui::RIM});
+    p.text(badge.center(), ui::Align2::center_center(), std::string(row.key), ui::body_font(12), ui::BLUE_ACCENT);
+    p.galley({at.x + BADGE, at.y + 1}, line, ui::LIGHT_TEXT);
     at.y += std::max(17.0f, line->size().y + 1) + ROW_GAP;
   }
   return at.y - top;
@@ -65,15 +65,16 @@ void key_sheet_panel(ui::Context& ctx, Hud& hud) {
   // The sheet is the interface's: a click on it is not a click on the world.
   ui.interact(panel, layer.id.with("panel"), CATCH_CLICKS);
   ui::Painter& p = ui.painter();
-  p.rect(panel, ui::CornerRadius::same(12), SHEET_FILL, {1, RIM});
+  p.rect(panel, ui::CornerRadius::same(12), SHEET_FILL, {1, ui::RIM});
   p.text({panel.min.x + MARGIN, panel.min.y + 14}, ui::Align2::left_top(), std::string(KEY_SHEET_TITLE),
-         display_font(20), LIGHT_TEXT);
+         ui::display_font(20), ui::LIGHT_TEXT);
 
   ui::Ui corner = ui.child_ui(ui::Rect{{panel.min.x, panel.min.y + 10}, {panel.max.x - 14, panel.min.y + 44}},
                               ui::Layout::right_to_left(ui::Align::Center));
-  const ButtonSpec close{.label = std::string(KEY_SHEET_CLOSE), .hotkey = "F1", .size = button_size::Compact{28}};
-  const ui::Response r = lit_button(corner, close);
-  button_widget_info(r, corner.is_enabled(), KEY_SHEET_CLOSE);
+  const ui::ButtonSpec close{
+      .label = std::string(KEY_SHEET_CLOSE), .hotkey = "F1", .size = ui::button_size::Compact{28}};
+  const ui::Response r = ui::lit_button(corner, close);
+  ui::button_widget_info(r, corner.is_enabled(), KEY_SHEET_CLOSE);
   if (r.clicked()) {
     hud.open_panel = 0;
     // The button is gone with the sheet: the keys go back to the game.
@@ -90,4 +91,4 @@ void key_sheet_panel(ui::Context& ctx, Hud& hud) {
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -11,7 +11,7 @@ namespace wq::ui {
 class Context;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 struct Hud;
 
@@ -25,4 +25,4 @@ std::string_view key_sheet_heading(u8 section);
 // The sheet, while the open panel is the key sheet (4); Close puts it away.
 void key_sheet_panel(ui::Context& ctx, Hud& hud);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -12,7 +12,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 // Clicks stop here without taking the keyboard's focus (Esc must reach the window).
@@ -36,12 +36,15 @@ bool in_the_game(const sim::Match& m, std::optional<u16> local) {
   return r.seated && r.alive && !r.surrendered_at;
 }
 
-ButtonKind entry_look(PauseEntry e) {
+ui::ButtonKind entry_look(PauseEntry e) {
   switch (e) {
-    case PauseEntry::Back: return ButtonKind::Primary;
+    case PauseEntry::Back:
+      return ui::ButtonKind::Primary;
     case PauseEntry::Surrender:
-    case PauseEntry::Quit: return ButtonKind::Danger;
-    default: return ButtonKind::Plain;
+    case PauseEntry::Quit:
+      return ui::ButtonKind::Danger;
+    default:
+      return ui::ButtonKind::Plain;
   }
 }
 
@@ -121,24 +124,24 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   const ui::Rect panel = ui::Rect::from_center_size(screen.center(), {MENU_WIDTH, height});
   ui::Ui ui(ctx, layer, layer.id, panel);
   ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
-  ui.painter().rect(panel, ui::CornerRadius::same(12), MENU_FILL, {1, RIM});
+  ui.painter().rect(panel, ui::CornerRadius::same(12), MENU_FILL, {1, ui::RIM});
   ui::Ui column = ui.child_ui(panel.shrink(24), ui::Layout::top_down(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(PAUSE_TITLE_OFFLINE), display_font(20), LIGHT_TEXT))
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(PAUSE_TITLE_OFFLINE), ui::display_font(20), ui::LIGHT_TEXT))
       .ui(column);
   if (notice)
-    ui::Label(ui::LayoutJob::simple(hud.notice->text, body_font(12), DIM_TEXT, MENU_WIDTH - 48)).ui(column);
+    ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
   column.add_space(12);
 
   for (const PauseEntry e : entries) {
     const std::string label(pause_entry_label(e, hud.surrender_armed));
-    const ButtonSpec spec{.label = label,
-                          .hotkey = entry_hotkey(e),
-                          .size = button_size::MinWidth{BUTTON_SIZE.x, BUTTON_SIZE.y},
-                          .kind = entry_look(e)};
-    ui::Response r = lit_button(column, spec);
-    button_widget_info(r, column.is_enabled(), label);
-    if (e == PauseEntry::PlayOn) r = hover_text(r, PLAY_ON_HOVER);
-    if (e == PauseEntry::Surrender) r = hover_text(r, SURRENDER_HOVER);
+    const ui::ButtonSpec spec{.label = label,
+                              .hotkey = entry_hotkey(e),
+                              .size = ui::button_size::MinWidth{BUTTON_SIZE.x, BUTTON_SIZE.y},
+                              .kind = entry_look(e)};
+    ui::Response r = ui::lit_button(column, spec);
+    ui::button_widget_info(r, column.is_enabled(), label);
+    if (e == PauseEntry::PlayOn) r = ui::hover_text(r, PLAY_ON_HOVER);
+    if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
     column.add_space(8);
     if (!r.clicked()) continue;
     switch (e) {
@@ -177,4 +180,4 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   return true;
 }
 
-}  // namespace wq::app
+}  // namespace wq::hud

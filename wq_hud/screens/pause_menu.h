@@ -20,7 +20,7 @@ namespace wq::ui {
 class Context;
 }
 
-namespace wq::app {
+namespace wq::hud {
 
 struct Hud;
 
@@ -51,4 +51,4 @@ inline constexpr std::string_view PAUSE_TITLE_ONLINE = "Menu";
 bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
                 f32 now, HudActions& actions);
 
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -4,7 +4,7 @@
 
 #include "wq_hud/cards/realm_card_lines.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 TEST(RealmCardLines, TheDesktopSummaryJoinsTheHeadAndTheGrowth) {
@@ -42,4 +42,4 @@ TEST(RealmCardLines, ThePhoneLinesSplitLongTargetsAndFigures) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

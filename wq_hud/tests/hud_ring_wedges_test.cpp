@@ -12,7 +12,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tick.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 using sim::testing::at;
@@ -185,9 +185,9 @@ TEST_F(RingWedges, BuildChoicesDescribeTheStructureWithTheRealmsOwnFigures) {
     sim::set_realm_culture(m_, 1, c.culture);
     m_.realm_rules[1].research = 0;
     if (c.heritage) sim::testing::grant(m_, 1, sim::TechId::Heritage);
-    EXPECT_EQ(structure_blurb(sim::UnitKind::City, m_, 1),
-              "Raises your population cap by " + format_compact_number(c.per_level) +
-                  " per level. A station for trains.");
+    EXPECT_EQ(structure_blurb(sim::UnitKind::City, m_, 1), "Raises your population cap by " +
+                                                               game::format_compact_number(c.per_level) +
+                                                               " per level. A station for trains.");
   }
   EXPECT_EQ(structure_blurb(sim::UnitKind::DefensePost, m_, 1),
             "Land within 30 tiles (8 more a level) is five times harder to take.");
@@ -198,4 +198,4 @@ TEST_F(RingWedges, BuildChoicesDescribeTheStructureWithTheRealmsOwnFigures) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -10,7 +10,7 @@
 
 #include "wq_base/testing/log_capture.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 using ::testing::HasSubstr;
@@ -23,8 +23,8 @@ std::vector<std::optional<std::string>> refusals(const std::vector<RowOption<V>>
   return out;
 }
 
-LobbySetup setup_of(u8 mode, u8 sides = 0, u8 team_count = 0) {
-  LobbySetup s;
+game::LobbySetup setup_of(u8 mode, u8 sides = 0, u8 team_count = 0) {
+  game::LobbySetup s;
   s.mode = mode;
   s.sides = sides;
   s.team_count = team_count;
@@ -44,7 +44,7 @@ TEST(LobbyRows, ExtraWinOptions) {
 }
 
 TEST(LobbyRows, AiPlayersOptions) {
-  LobbySetup s = setup_of(0, 1, 2);
+  game::LobbySetup s = setup_of(0, 1, 2);
   s.ai_own = true;
   const auto open = ai_players_options(s, false);
   EXPECT_EQ(open[0].label, "AI joins teams");
@@ -119,47 +119,72 @@ TEST(LobbyRows, SidesLabelAndArrivalWord) {
 struct ScriptCase {
   u8 mode;
   std::vector<std::string> words;
-  std::function<void(const LobbySetup&)> check;
+  std::function<void(const game::LobbySetup&)> check;
 };
 
 TEST(LobbyRows, ScriptedSetWords) {
   const ScriptCase cases[] = {
-      {0, {"RED", "teams4"}, [](const LobbySetup& s) { EXPECT_EQ(s.your_team, (TeamPick{true, 0})); }},
-      {0, {"teams3", "purple"}, [](const LobbySetup& s) { EXPECT_EQ(s.your_team, (TeamPick{false, 3})); }},
-      {0, {"teams4", "purple"}, [](const LobbySetup& s) { EXPECT_EQ(s.your_team, (TeamPick{true, 3})); }},
-      {0, {"ffa", "red"}, [](const LobbySetup& s) { EXPECT_FALSE(s.your_team.picked); }},
-      {5, {"vs-ai", "peace"}, [](const LobbySetup& s) {
+      {0,
+       {"RED", "teams4"},
+       [](const game::LobbySetup& s) {
+         EXPECT_EQ(s.your_team, (game::TeamPick{true, 0}));
+       }},
+      {0,
+       {"teams3", "purple"},
+       [](const game::LobbySetup& s) {
+         EXPECT_EQ(s.your_team, (game::TeamPick{false, 3}));
+       }},
+      {0,
+       {"teams4", "purple"},
+       [](const game::LobbySetup& s) {
+         EXPECT_EQ(s.your_team, (game::TeamPick{true, 3}));
+       }},
+      {0, {"ffa", "red"}, [](const game::LobbySetup& s) { EXPECT_FALSE(s.your_team.picked); }},
+      {5,
+       {"vs-ai", "peace"},
+       [](const game::LobbySetup& s) {
          EXPECT_EQ(s.sides, 2);
          EXPECT_FALSE(s.peace_on_arrival);
        }},
-      {5, {"arrival+10", "brutal", "peace"}, [](const LobbySetup& s) {
+      {5,
+       {"arrival+10", "brutal", "peace"},
+       [](const game::LobbySetup& s) {
          EXPECT_EQ(s.arrival_minute, 10);
          EXPECT_EQ(s.strength, 1);
          EXPECT_TRUE(s.peace_on_arrival);
        }},
-      {0, {"arrival7", "\xc3\x89" "asy", "impossible"}, [](const LobbySetup& s) {
+      {0,
+       {"arrival7",
+        "\xc3\x89"
+        "asy",
+        "impossible"},
+       [](const game::LobbySetup& s) {
          EXPECT_EQ(s.arrival_minute, 15);
          EXPECT_EQ(s.difficulty, 3);
        }},
-      {4, {"teams4", "hegemony"}, [](const LobbySetup& s) {  // refused in the tour: back to 0
+      {4,
+       {"teams4", "hegemony"},
+       [](const game::LobbySetup& s) {  // refused in the tour: back to 0
          EXPECT_EQ(s.sides, 0);
          EXPECT_EQ(s.extra_win, 0);
        }},
-      {0, {"deal3", "ai-own", "hegemony"}, [](const LobbySetup& s) {
+      {0,
+       {"deal3", "ai-own", "hegemony"},
+       [](const game::LobbySetup& s) {
          EXPECT_TRUE(s.cultures && s.deal3 && s.ai_own);
          EXPECT_EQ(s.extra_win, 1);
        }},
-      {0, {"deal3", "cultures"}, [](const LobbySetup& s) { EXPECT_TRUE(s.cultures && !s.deal3); }},
+      {0, {"deal3", "cultures"}, [](const game::LobbySetup& s) { EXPECT_TRUE(s.cultures && !s.deal3); }},
   };
   for (const auto& c : cases) {
-    LobbySetup s = setup_of(c.mode);
+    game::LobbySetup s = setup_of(c.mode);
     RowNote note;
     apply_lobby_script(s, note, c.words, std::nullopt, false);
     c.check(s);
     EXPECT_FALSE(note.text);
   }
   // Without words the set-up is still made consistent.
-  LobbySetup s = setup_of(3, 1, 2);
+  game::LobbySetup s = setup_of(3, 1, 2);
   s.arrival_minute = 0;
   s.extra_win = 2;
   RowNote note;
@@ -172,7 +197,7 @@ TEST(LobbyRows, ScriptedSetWords) {
 TEST(LobbyRows, ScriptedTapsAndWarnings) {
   LogCapture log;
   const std::string words[] = {"arrival7", "Lava"};
-  LobbySetup s = setup_of(0);
+  game::LobbySetup s = setup_of(0);
   RowNote note;
   apply_lobby_script(s, note, words, std::nullopt, false);
   EXPECT_THAT(log.text(), HasSubstr("WARN  wq_app::lobbyrows] --lobby-set: arrival7 is not ffa, teams2, teams3, "
@@ -188,7 +213,7 @@ TEST(LobbyRows, ScriptedTapsAndWarnings) {
   EXPECT_EQ(note.expires_at, std::numeric_limits<f64>::max());
 
   // vs-ai in a mode that refuses it; then in one that allows it, which clears group 0 only.
-  LobbySetup tour = setup_of(4);
+  game::LobbySetup tour = setup_of(4);
   RowNote tour_note;
   apply_lobby_script(tour, tour_note, {}, "vs-ai", true);
   EXPECT_EQ(tour_note.text, "The AI cannot race");
@@ -201,9 +226,9 @@ TEST(LobbyRows, ScriptedTapsAndWarnings) {
 
   // monument outside Classic and ai-joins in the singleplayer set-up place nothing.
   RowNote none;
-  LobbySetup doomsday = setup_of(1);
+  game::LobbySetup doomsday = setup_of(1);
   apply_lobby_script(doomsday, none, {}, "monument", false);
-  LobbySetup whiteout = setup_of(2, 1, 2);
+  game::LobbySetup whiteout = setup_of(2, 1, 2);
   apply_lobby_script(whiteout, none, {}, "ai-joins", false);
   EXPECT_FALSE(none.text);
   apply_lobby_script(whiteout, none, {}, "ai-joins", true);
@@ -218,4 +243,4 @@ TEST(LobbyRows, ScriptedTapsAndWarnings) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

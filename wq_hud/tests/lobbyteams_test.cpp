@@ -4,7 +4,7 @@
 
 #include "wq_game/texts/modewords.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 TEST(LobbyTeams, HeavyMapNotes) {
@@ -30,7 +30,7 @@ TEST(LobbyTeams, HeavyMapNotes) {
 }
 
 TEST(LobbyTeams, LightenForPhone) {
-  LobbySetup heavy;
+  game::LobbySetup heavy;
   heavy.map = "world";
   heavy.mode = 5;
   heavy.sides = 1;
@@ -41,12 +41,12 @@ TEST(LobbyTeams, LightenForPhone) {
   heavy.cultures = true;
   auto weighing = [](u64 tiles) { return [tiles](std::string_view, u8) { return tiles; }; };
 
-  LobbySetup s = heavy;
+  game::LobbySetup s = heavy;
   EXPECT_FALSE(lighten_for_phone(2, s, weighing(3'000'000)));
   EXPECT_EQ(s, heavy);
   EXPECT_FALSE(lighten_for_phone(1, s, weighing(9'000'000)));  // not a phone
   EXPECT_TRUE(lighten_for_phone(2, s, weighing(3'000'001)));
-  LobbySetup light = heavy;
+  game::LobbySetup light = heavy;
   light.map = "europe";
   light.resolution = 1;
   light.tribes = 100;
@@ -59,10 +59,10 @@ TEST(LobbyTeams, LightenForPhone) {
   light.strength = 0;
   light.arrival_minute = 15;
   EXPECT_EQ(s, light);  // the team count and cultures are left as they were
-  LobbySetup budget = heavy;
+  game::LobbySetup budget = heavy;
   EXPECT_TRUE(lighten_for_phone(3, budget, weighing(1'500'001)));
   // The weight is asked at the set-up's own detail.
-  LobbySetup quarter = heavy;
+  game::LobbySetup quarter = heavy;
   quarter.resolution = 2;
   u8 asked = 9;
   lighten_for_phone(2, quarter, [&](std::string_view, u8 detail) {
@@ -73,7 +73,7 @@ TEST(LobbyTeams, LightenForPhone) {
 }
 
 TEST(LobbyTeams, OutsideThreatCards) {
-  EXPECT_EQ(world_threat_card().rule, invader_rule_line("the Lunar Reich drops", "the world"));
+  EXPECT_EQ(world_threat_card().rule, game::invader_rule_line("the Lunar Reich drops", "the world"));
   EXPECT_EQ(switzerland_threat_card().rule,
             "No win by land until 3:00 after they arrive. SIDES decides who wins: the most land at the bell, 10:00 "
             "after they arrive (80% ends Free for all early). If no realm is left, Switzerland fell.");
@@ -83,4 +83,4 @@ TEST(LobbyTeams, OutsideThreatCards) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -8,14 +8,14 @@
 #include "wq_hud/lobby/lobbyrows.h"
 #include "wq_sim/rules.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 json::Value tree(std::string_view text) { return json::parse_tree(text).value(); }
 
 // The refusal of an extra, or "" when it is read.
 std::string refusal_of(std::string_view text) {
-  auto read = read_lobby_extra(tree(text));
+  auto read = net::read_lobby_extra(tree(text));
   return read ? std::string() : read.error().message();
 }
 
@@ -28,9 +28,9 @@ std::string generic(std::string_view key) {
 
 TEST(LobbyExtraRead, NullAndEmptyGiveTheDefaults) {
   for (const char* text : {"null", "{}"}) {
-    auto e = read_lobby_extra(tree(text));
+    auto e = net::read_lobby_extra(tree(text));
     ASSERT_TRUE(e) << text;
-    EXPECT_EQ(*e, LobbyExtra{}) << text;
+    EXPECT_EQ(*e, net::LobbyExtra{}) << text;
     EXPECT_EQ(e->difficulty, 1);
     EXPECT_EQ(e->bots, 30u);
     EXPECT_EQ(e->nations, 999u);
@@ -123,11 +123,11 @@ TEST(LobbyExtraRead, Refusals) {
 
 TEST(LobbyExtraRead, AcceptedValues) {
   auto read = [](std::string_view text) {
-    auto e = read_lobby_extra(tree(text));
+    auto e = net::read_lobby_extra(tree(text));
     EXPECT_TRUE(e) << text << ": " << (e ? "" : e.error().message());
-    return e.value_or(LobbyExtra{});
+    return e.value_or(net::LobbyExtra{});
   };
-  const LobbyExtra whiteout = read(R"({"mode":"whiteout","teams":2})");
+  const net::LobbyExtra whiteout = read(R"({"mode":"whiteout","teams":2})");
   EXPECT_TRUE(whiteout.ai_teams);
   EXPECT_EQ(whiteout.sides(), 1);
   EXPECT_EQ(read(R"({"mode":"whiteout","teams":4,"ai_teams":"own"})").teams, 4);
@@ -141,42 +141,42 @@ TEST(LobbyExtraRead, AcceptedValues) {
   EXPECT_EQ(read(R"({"win_percent":100})").win_percent, 100.0);
   EXPECT_EQ(read(R"({"test_bots":[65535,1]})").test_bots, (std::vector<u16>{65535, 1}));
   EXPECT_EQ(read(R"({"spawn_seconds":300,"spawn_immunity_seconds":0})").spawn_seconds, 300u);
-  const LobbyExtra threat =
+  const net::LobbyExtra threat =
       read(R"({"mode":"neighbours","arrival":5,"strength":"brutal","peace_on_arrival":true,"vs_ai":true})");
   EXPECT_EQ(threat.mode, 5);
   EXPECT_EQ(threat.arrival, 5);
   EXPECT_EQ(threat.strength, 1);
   EXPECT_TRUE(threat.peace_on_arrival);
   EXPECT_EQ(threat.sides(), 2);
-  const LobbyExtra teams = read(R"({"teams":3,"team_of":[2,0,1,1],"ai_teams":"own","extra_win":"hegemony"})");
+  const net::LobbyExtra teams = read(R"({"teams":3,"team_of":[2,0,1,1],"ai_teams":"own","extra_win":"hegemony"})");
   EXPECT_EQ(teams.team_of, (std::vector<u8>{2, 0, 1, 1}));
   EXPECT_TRUE(teams.ai_teams);
   EXPECT_TRUE(teams.hegemony);
-  const LobbyExtra starts = read(R"({"starts":{"points":[[3,4,"Bern"]],"open":[0],"ring_r":9}})");
+  const net::LobbyExtra starts = read(R"({"starts":{"points":[[3,4,"Bern"]],"open":[0],"ring_r":9}})");
   ASSERT_TRUE(starts.starts);
   EXPECT_EQ(starts.starts->points.front().name, "Bern");
   // A buffered object is read as its tree: sorted keys, the last repeated key counting.
   auto buffered = json::parse_buffered(R"({"teams":1,"bots":12,"teams":3})").value();
-  auto e = read_lobby_extra(buffered);
+  auto e = net::read_lobby_extra(buffered);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->teams, 3);
   EXPECT_EQ(e->bots, 12u);
   // ... at every depth, the fixed starts included.
   const std::string nested = R"({"starts":{"ring_r":1,"points":[],"ring_r":2}})";
-  auto deep = read_lobby_extra(json::parse_buffered(nested).value());
+  auto deep = net::read_lobby_extra(json::parse_buffered(nested).value());
   ASSERT_TRUE(deep) << deep.error().message();
   EXPECT_EQ(deep->starts->ring_r, 2);
-  EXPECT_EQ(*deep, read_lobby_extra(tree(nested)).value());
+  EXPECT_EQ(*deep, net::read_lobby_extra(tree(nested)).value());
 }
 
 TEST(LobbyExtraWrite, TheClassicTeamExample) {
-  LobbySetup s;
+  game::LobbySetup s;
   s.sides = 1;
   s.team_count = 2;
   s.cultures = true;
   s.nations = 20;
   const u8 seat_teams[] = {0, 1, 0};
-  const net::LobbySettings written = lobby_settings_from_setup(s, {}, seat_teams);
+  const net::LobbySettings written = net::lobby_settings_from_setup(s, {}, seat_teams);
   EXPECT_EQ(written.map, "world");
   EXPECT_EQ(written.extra,
             tree(R"({"ai_teams":"joins","bots":30,"cultures":true,"deal3":false,"difficulty":"medium",
@@ -185,14 +185,14 @@ TEST(LobbyExtraWrite, TheClassicTeamExample) {
 }
 
 TEST(LobbyExtraWrite, LimitsAndOptionalKeys) {
-  LobbySetup s;
+  game::LobbySetup s;
   s.tribes = 1000;
   s.nations = 5000;
   s.match_minutes = 900;
   s.no_nukes = true;
   s.deal3 = true;  // without cultures: written false
   const u16 players[] = {7, 8, 9, 10};
-  const json::Value extra = lobby_settings_from_setup(s, players, {}).extra;
+  const json::Value extra = net::lobby_settings_from_setup(s, players, {}).extra;
   EXPECT_EQ(*extra.find("bots"), json::Value(u32{400}));
   EXPECT_EQ(*extra.find("nations"), json::Value(u32{999}));
   EXPECT_EQ(*extra.find("match_minutes"), json::Value(u32{600}));
@@ -201,13 +201,13 @@ TEST(LobbyExtraWrite, LimitsAndOptionalKeys) {
   EXPECT_EQ(*extra.find("deal3"), json::Value(false));
   EXPECT_EQ(extra.find("mode"), nullptr);
 
-  LobbySetup threat;
+  game::LobbySetup threat;
   threat.mode = 5;
   threat.sides = 2;
   threat.peace_on_arrival = true;
   threat.strength = 1;
   threat.arrival_minute = 20;
-  const json::Value t = lobby_settings_from_setup(threat, {}, {}).extra;
+  const json::Value t = net::lobby_settings_from_setup(threat, {}, {}).extra;
   EXPECT_EQ(*t.find("mode"), json::Value("neighbours"));
   EXPECT_EQ(*t.find("vs_ai"), json::Value(true));
   EXPECT_EQ(*t.find("peace_on_arrival"), json::Value(false));  // no peace against the AI
@@ -219,7 +219,7 @@ TEST(LobbyExtraWrite, LimitsAndOptionalKeys) {
 
 // Every set-up the rules allow: the modes, their sides and team counts, and the
 // options, with what the mode and sides do not use at the values a lobby gives.
-std::vector<LobbySetup> allowed_setups() {
+std::vector<game::LobbySetup> allowed_setups() {
   struct Options {
     bool flags;        // gold, build, research, protection, no nukes
     bool cultures;
@@ -229,15 +229,15 @@ std::vector<LobbySetup> allowed_setups() {
   };
   const Options options[] = {{false, false, false, 1, 0}, {true, true, false, 0, 1}, {true, true, true, 3, 2},
                              {false, true, true, 2, 0}};
-  std::vector<LobbySetup> out;
+  std::vector<game::LobbySetup> out;
   for (u8 mode = 0; mode < 6; ++mode)
     for (u8 sides = 0; sides < 3; ++sides)
       for (u8 teams : {u8{2}, u8{3}, u8{4}}) {
         if (sides != 1 && teams != 2) continue;
-        if (mode_sides_refusal(mode, sides, teams)) continue;
+        if (net::mode_sides_refusal(mode, sides, teams)) continue;
         for (const Options& o : options)
           for (int variant = 0; variant < 2; ++variant) {
-            LobbySetup s;
+            game::LobbySetup s;
             s.map = "switzerland";
             s.mode = mode;
             s.sides = sides;
@@ -266,23 +266,23 @@ std::vector<LobbySetup> allowed_setups() {
 }
 
 TEST(LobbyExtraWrite, EveryAllowedSetupReadsBackToItself) {
-  const std::vector<LobbySetup> setups = allowed_setups();
+  const std::vector<game::LobbySetup> setups = allowed_setups();
   ASSERT_FALSE(setups.empty());
-  for (const LobbySetup& s : setups) {
+  for (const game::LobbySetup& s : setups) {
     const std::string label = ::testing::PrintToString(std::vector<int>{s.mode, s.sides, s.team_count, s.cultures});
     const u8 seats[] = {0, 1};
     const std::vector<u8> seat_teams = s.sides == 1 ? std::vector<u8>(seats, seats + 2) : std::vector<u8>{};
     const u16 players[] = {4};
-    const net::LobbySettings written = lobby_settings_from_setup(s, players, seat_teams);
+    const net::LobbySettings written = net::lobby_settings_from_setup(s, players, seat_teams);
     const json::Value& extra = written.extra;
     EXPECT_FALSE(extra.find("vs_ai") && extra.find("teams") && *extra.find("teams") != json::Value(u8{0})) << label;
     EXPECT_FALSE(extra.find("mode") && extra.find("extra_win")) << label;
     // The text a relay would pass on reads back the same.
-    auto again = setup_from_lobby_settings({written.map, tree(extra.dump())}, LobbySetup{});
+    auto again = net::setup_from_lobby_settings({written.map, tree(extra.dump())}, game::LobbySetup{});
     ASSERT_TRUE(again) << label << ": " << again.error().message();
-    LobbySetup expected = s;
+    game::LobbySetup expected = s;
     EXPECT_EQ(*again, expected) << label << " " << extra.dump();
-    EXPECT_EQ(test_player_ids(net::LobbyState{.settings = written}), std::vector<u16>{4}) << label;
+    EXPECT_EQ(net::test_player_ids(net::LobbyState{.settings = written}), std::vector<u16>{4}) << label;
   }
 }
 
@@ -291,7 +291,7 @@ TEST(LobbyExtraWrite, SettledSetupsAreAccepted) {
   for (u8 mode = 0; mode < 6; ++mode)
     for (u8 sides = 0; sides < 3; ++sides)
       for (u8 extra_win = 0; extra_win < 3; ++extra_win) {
-        LobbySetup s;
+        game::LobbySetup s;
         s.mode = mode;
         s.sides = sides;
         s.team_count = 3;
@@ -299,8 +299,8 @@ TEST(LobbyExtraWrite, SettledSetupsAreAccepted) {
         s.arrival_minute = 12;
         s.match_minutes = 30;
         settle_setup_choices(s);
-        const json::Value extra = lobby_settings_from_setup(s, {}, {}).extra;
-        EXPECT_TRUE(read_lobby_extra(extra)) << extra.dump();
+        const json::Value extra = net::lobby_settings_from_setup(s, {}, {}).extra;
+        EXPECT_TRUE(net::read_lobby_extra(extra)) << extra.dump();
       }
 }
 
@@ -327,7 +327,7 @@ TEST(ModeRefusals, SidesAndExtraWin) {
       {5, 2, 0, std::nullopt},
       {9, 1, 1, "this mode plays 2, 3 or 4 teams"},  // beyond the modes: Outside Threat's rules
   };
-  for (const auto& c : sides) EXPECT_EQ(mode_sides_refusal(c.mode, c.sides, c.teams), c.refusal) << int(c.mode);
+  for (const auto& c : sides) EXPECT_EQ(net::mode_sides_refusal(c.mode, c.sides, c.teams), c.refusal) << int(c.mode);
   struct Goal {
     u8 mode, goal;
     std::optional<std::string_view> refusal;
@@ -335,50 +335,50 @@ TEST(ModeRefusals, SidesAndExtraWin) {
       {0, 0, std::nullopt}, {0, 1, std::nullopt}, {0, 2, "Coming in a later version"},
       {1, 0, std::nullopt}, {1, 1, "one goal per mode"}, {4, 2, "one goal per mode"}, {7, 2, "one goal per mode"},
   };
-  for (const auto& c : goals) EXPECT_EQ(mode_extra_win_refusal(c.mode, c.goal), c.refusal) << int(c.mode);
-  EXPECT_EQ(mode_from_lobby_word("neighbours"), 5);
-  EXPECT_EQ(mode_from_lobby_word("Neighbours"), 255);
-  EXPECT_EQ(extra_win_from_name("monument"), 2);
-  EXPECT_EQ(extra_win_from_name("Off"), 255);
-  EXPECT_EQ(ai_teams_from_word("own"), 1);
-  EXPECT_EQ(ai_teams_from_word(""), 2);
+  for (const auto& c : goals) EXPECT_EQ(net::mode_extra_win_refusal(c.mode, c.goal), c.refusal) << int(c.mode);
+  EXPECT_EQ(net::mode_from_lobby_word("neighbours"), 5);
+  EXPECT_EQ(net::mode_from_lobby_word("Neighbours"), 255);
+  EXPECT_EQ(net::extra_win_from_name("monument"), 2);
+  EXPECT_EQ(net::extra_win_from_name("Off"), 255);
+  EXPECT_EQ(net::ai_teams_from_word("own"), 1);
+  EXPECT_EQ(net::ai_teams_from_word(""), 2);
 }
 
 TEST(LobbyState, SmallReaders) {
   net::LobbyState lobby;
   for (u16 id = 1; id <= 9; ++id) lobby.members.push_back({id, "m", false});
   lobby.settings.extra = tree(R"({"mode":"doomsday","teams":2,"team_of":[1,0],"test_bots":[3]})");
-  EXPECT_EQ(test_player_ids(lobby), std::vector<u16>{3});
-  EXPECT_EQ(lobby_team_split(lobby), (std::pair<u8, std::vector<u8>>{2, {1, 0}}));
-  EXPECT_EQ(lobby_start_refusal(lobby), "Too many players: 9 of 8");
+  EXPECT_EQ(net::test_player_ids(lobby), std::vector<u16>{3});
+  EXPECT_EQ(net::lobby_team_split(lobby), (std::pair<u8, std::vector<u8>>{2, {1, 0}}));
+  EXPECT_EQ(net::lobby_start_refusal(lobby), "Too many players: 9 of 8");
   lobby.members.pop_back();
-  EXPECT_EQ(lobby_start_refusal(lobby), std::nullopt);
+  EXPECT_EQ(net::lobby_start_refusal(lobby), std::nullopt);
   // An unreadable extra: no test players, no teams, Classic's limit of 16.
   lobby.settings.extra = tree(R"({"teams":1})");
-  EXPECT_TRUE(test_player_ids(lobby).empty());
-  EXPECT_EQ(lobby_team_split(lobby), (std::pair<u8, std::vector<u8>>{0, {}}));
-  EXPECT_EQ(lobby_start_refusal(lobby), std::nullopt);
+  EXPECT_TRUE(net::test_player_ids(lobby).empty());
+  EXPECT_EQ(net::lobby_team_split(lobby), (std::pair<u8, std::vector<u8>>{0, {}}));
+  EXPECT_EQ(net::lobby_start_refusal(lobby), std::nullopt);
   for (u16 id = 9; id <= 17; ++id) lobby.members.push_back({id, "m", false});
-  EXPECT_EQ(lobby_start_refusal(lobby), "Too many players: 17 of 16");
+  EXPECT_EQ(net::lobby_start_refusal(lobby), "Too many players: 17 of 16");
 }
 
 TEST(LobbyState, SetupFromSettingsKeepsWhatTheExtraDoesNotCarry) {
-  LobbySetup current;
+  game::LobbySetup current;
   current.name = "Ada";
   current.seed = 77;
   current.your_team = {true, 2};
   current.peace_on_arrival = true;
-  auto s = setup_from_lobby_settings({"europe", tree(R"({"teams":3,"disabled":["missile_silo"]})")}, current);
+  auto s = net::setup_from_lobby_settings({"europe", tree(R"({"teams":3,"disabled":["missile_silo"]})")}, current);
   ASSERT_TRUE(s);
   EXPECT_EQ(s->map, "europe");
   EXPECT_EQ(s->name, "Ada");
   EXPECT_EQ(s->seed, 77u);
-  EXPECT_EQ(s->your_team, (TeamPick{true, 2}));
+  EXPECT_EQ(s->your_team, (game::TeamPick{true, 2}));
   EXPECT_EQ(s->sides, 1);
   EXPECT_EQ(s->team_count, 3);
   EXPECT_TRUE(s->no_nukes);
   EXPECT_FALSE(s->peace_on_arrival);  // the extra carries it
-  EXPECT_EQ(setup_from_lobby_settings({"europe", tree(R"({"vs_ai":"yes"})")}, current).error().message(),
+  EXPECT_EQ(net::setup_from_lobby_settings({"europe", tree(R"({"vs_ai":"yes"})")}, current).error().message(),
             generic("vs_ai"));
 }
 
@@ -387,7 +387,7 @@ TEST(LobbyExtraMatch, SettingsOfTheMatchStart) {
   base.seed = 5;
   base.match_ticks = 18000;
   auto settings = [&](std::string_view text, std::string_view map) {
-    return match_settings_from_extra(read_lobby_extra(tree(text)).value(), map, base);
+    return net::match_settings_from_extra(net::read_lobby_extra(tree(text)).value(), map, base);
   };
   const sim::Settings classic =
       settings(R"({"bots":12,"difficulty":"easy","start_grace":true,"spawn_seconds":20,"teams":2,"team_of":[1,0],
@@ -417,4 +417,4 @@ TEST(LobbyExtraMatch, SettingsOfTheMatchStart) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -4,7 +4,7 @@
 
 #include "wq_sim/testing/arms_fixtures.h"
 
-namespace wq::app::test_support {
+namespace wq::hud::test_support {
 
 inline sim::Match three_realms_in_a_row() {
   sim::Match m = sim::testing::arms_match(300, 100, 3);
@@ -15,4 +15,4 @@ inline sim::Match three_realms_in_a_row() {
   return m;
 }
 
-}  // namespace wq::app::test_support
+}  // namespace wq::hud::test_support

@@ -4,7 +4,7 @@
 
 #include "wq_sim/testing/game_fixtures.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 // A screen of 100 x 100 tiles seen from straight above, ten pixels a tile.
@@ -80,4 +80,4 @@ TEST(TourStageMarkers, OnlyTheCircleOnTheScreenAndNoMarkerOffIt) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

@@ -10,17 +10,20 @@
 #include "wq_sim/navy.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // Rings compare field by field (found by argument lookup from the assertions).
-bool operator==(const MarkerRing& a, const MarkerRing& b) {
+bool operator==(const view::MarkerRing& a, const view::MarkerRing& b) {
   return a.x == b.x && a.z == b.z && a.radius == b.radius && a.colour == b.colour && a.style == b.style;
 }
-void PrintTo(const MarkerRing& r, std::ostream* os) {
+void PrintTo(const view::MarkerRing& r, std::ostream* os) {
   *os << "ring (" << r.x << ", " << r.z << ") r " << r.radius << " rgba " << r.colour[0] << " " << r.colour[1] << " "
       << r.colour[2] << " " << r.colour[3] << " style " << int(r.style);
 }
 
+}  // namespace wq::view
+
+namespace wq::hud {
 namespace {
 
 using sim::UnitData;
@@ -42,8 +45,8 @@ class Picks : public ::testing::Test {
     return sim::testing::sea_match(rows, 3);
   }
   void ally(u16 a, u16 b) { m_.alliances.push_back(sim::Alliance{.since = 0, .until = 1'000'000, .a = a, .b = b}); }
-  SelectionView view() const {
-    SelectionView v;
+  view::SelectionView view() const {
+    view::SelectionView v;
     v.local = 1;
     v.camera_target = {0, 0};
     return v;
@@ -54,24 +57,24 @@ class Picks : public ::testing::Test {
 TEST_F(Picks, ASelectedWarshipsRingsByOwner) {
   const u32 own = put_warship(m_, 1, at(m_, 10, 2));
   const u32 theirs = put_warship(m_, 2, at(m_, 30, 2));
-  SelectionView v = view();
+  view::SelectionView v = view();
   v.selected = own;
   v.marker_scale = 2.4f;  // close in
-  EXPECT_EQ(selection_rings(m_, v), (std::vector<MarkerRing>{{10.5f, 2.5f, 150, rgba(AMBER, 0.5f), 0},
-                                                             {10.5f, 2.5f, 80, rgba(WHITE, 0.25f), 1}}));
+  EXPECT_EQ(view::selection_rings(m_, v), (std::vector<view::MarkerRing>{{10.5f, 2.5f, 150, rgba(AMBER, 0.5f), 0},
+                                                                         {10.5f, 2.5f, 80, rgba(WHITE, 0.25f), 1}}));
   v.marker_scale = 4.0f;  // far out: the patrol ring fades
-  EXPECT_NEAR(selection_rings(m_, v)[0].colour[3], 0.35f, 1e-6f);
+  EXPECT_NEAR(view::selection_rings(m_, v)[0].colour[3], 0.35f, 1e-6f);
   m_.held_ships.insert(own);
-  EXPECT_EQ(selection_rings(m_, v), (std::vector<MarkerRing>{{10.5f, 2.5f, 80, rgba(AMBER, 0.45f), 1}}));
+  EXPECT_EQ(view::selection_rings(m_, v), (std::vector<view::MarkerRing>{{10.5f, 2.5f, 80, rgba(AMBER, 0.45f), 1}}));
 
   // Another realm's ship: red, grey once allied, red again without a local realm.
   v.selected = theirs;
-  EXPECT_EQ(selection_rings(m_, v)[0].colour, rgba(RED, 0.4f));
+  EXPECT_EQ(view::selection_rings(m_, v)[0].colour, rgba(RED, 0.4f));
   ally(1, 2);
-  EXPECT_EQ(selection_rings(m_, v)[0].colour, rgba(GREY, 0.3f));
-  EXPECT_EQ(selection_rings(m_, v)[1].colour, rgba(GREY, 0.3f));
+  EXPECT_EQ(view::selection_rings(m_, v)[0].colour, rgba(GREY, 0.3f));
+  EXPECT_EQ(view::selection_rings(m_, v)[1].colour, rgba(GREY, 0.3f));
   v.local.reset();
-  EXPECT_EQ(selection_rings(m_, v)[0].colour, rgba(RED, 0.4f));
+  EXPECT_EQ(view::selection_rings(m_, v)[0].colour, rgba(RED, 0.4f));
 }
 
 TEST_F(Picks, AGroupShowsTheTwentyFourPatrolsNearestTheCameraTarget) {
@@ -80,14 +83,14 @@ TEST_F(Picks, AGroupShowsTheTwentyFourPatrolsNearestTheCameraTarget) {
   for (u32 i = 0; i < 26; ++i) slots.push_back(put_warship(m_, 1, at(m_, 10 + 10 * i, 1 + i % 3)));
   m_.units[slots[3]].data.get_if<UnitData::Warship>()->manual_until = 50;  // under a direct order: fainter
   m_.held_ships.insert(slots[1]);                                            // held: no patrol ring
-  SelectionView v = view();
+  view::SelectionView v = view();
   v.selected_units = slots;
   v.camera_target = {500, 2};  // the far end first: of the 25 left, column 10 is the farthest
-  const std::vector<MarkerRing> rings = selection_rings(m_, v);
+  const std::vector<view::MarkerRing> rings = view::selection_rings(m_, v);
   ASSERT_EQ(rings.size(), 24u);
   EXPECT_EQ(rings.front().x, 260.5f);
   EXPECT_EQ(rings.back().x, 30.5f);
-  for (const MarkerRing& r : rings) {
+  for (const view::MarkerRing& r : rings) {
     EXPECT_NE(r.x, 20.5f) << "no ring for the held ship";
     EXPECT_EQ(r.colour[3], r.x == 40.5f ? 0.15f : 0.25f);
     EXPECT_EQ(r.style, 0);
@@ -96,31 +99,31 @@ TEST_F(Picks, AGroupShowsTheTwentyFourPatrolsNearestTheCameraTarget) {
 
 TEST_F(Picks, ThePointersTileShowsWhereShipsWouldPatrolAndWhoThreatensALanding) {
   const u32 lead = put_warship(m_, 1, at(m_, 10, 2));
-  SelectionView v = view();
+  view::SelectionView v = view();
   v.selected = lead;
   auto pointer_rings = [&](u32 tile) {
     v.pointer_tile = tile;
-    std::vector<MarkerRing> rings = selection_rings(m_, v);
+    std::vector<view::MarkerRing> rings = view::selection_rings(m_, v);
     rings.erase(rings.begin(), rings.begin() + std::min<usize>(rings.size(), v.selected ? 2 : 0));
     return rings;
   };
   // The lead ship's sea: where it would patrol; the lake and land: nothing.
-  EXPECT_EQ(pointer_rings(at(m_, 50, 3)), (std::vector<MarkerRing>{{50.5f, 3.5f, 150, rgba(AMBER, 0.3f), 0}}));
+  EXPECT_EQ(pointer_rings(at(m_, 50, 3)), (std::vector<view::MarkerRing>{{50.5f, 3.5f, 150, rgba(AMBER, 0.3f), 0}}));
   EXPECT_TRUE(pointer_rings(at(m_, 1, 1)).empty());
   EXPECT_TRUE(pointer_rings(at(m_, 0, 0)).empty());
 
   // A warship aim: the port's sea neighbour, or the tile itself in its sea.
   v.selected.reset();
-  v.aim = {AimKind::Warship, 0};
+  v.aim = {view::AimKind::Warship, 0};
   m_.players[1].gold = 1e9;
   sim::testing::put_port(m_, 1, at(m_, 3, 4));
-  EXPECT_EQ(pointer_rings(at(m_, 60, 0)), (std::vector<MarkerRing>{{60.5f, 0.5f, 150, rgba(AMBER, 0.3f), 0}}));
+  EXPECT_EQ(pointer_rings(at(m_, 60, 0)), (std::vector<view::MarkerRing>{{60.5f, 0.5f, 150, rgba(AMBER, 0.3f), 0}}));
   m_.players[1].gold = 0;
   EXPECT_TRUE(pointer_rings(at(m_, 60, 0)).empty()) << "the purchase check refuses";
 
   // A landing on realm 2's coast: its ships and those of realms at war with
   // realm 1, within 400 tiles, neither held nor under a direct order.
-  v.aim = {AimKind::Boat, 0};
+  v.aim = {view::AimKind::Boat, 0};
   const u32 guard = put_warship(m_, 2, at(m_, 400, 2));
   const u32 held = put_warship(m_, 2, at(m_, 401, 2));
   m_.held_ships.insert(held);
@@ -130,9 +133,9 @@ TEST_F(Picks, ThePointersTileShowsWhereShipsWouldPatrolAndWhoThreatensALanding) 
   const u32 stranger = put_warship(m_, 3, at(m_, 410, 2));
   (void)guard, (void)far;
   const u32 coast = at(m_, 425, 2);
-  std::vector<MarkerRing> rings = pointer_rings(coast);
+  std::vector<view::MarkerRing> rings = pointer_rings(coast);
   ASSERT_EQ(rings.size(), 1u);
-  EXPECT_EQ(rings[0], (MarkerRing{400.5f, 2.5f, 150, rgba(RED, 0.25f), 0}));
+  EXPECT_EQ(rings[0], (view::MarkerRing{400.5f, 2.5f, 150, rgba(RED, 0.25f), 0}));
   sim::testing::declare_war(m_, 3, 1);
   rings = pointer_rings(coast);
   ASSERT_EQ(rings.size(), 2u);
@@ -150,17 +153,18 @@ TEST_F(Picks, TheNavalTargetViewsWarshipLists) {
   const u32 third = put_warship(m_, 3, at(m_, 20, 2));
   const std::vector<u32> selected{theirs, withheld, mine, 999};
 
-  EXPECT_EQ(own_warships(m_, selected, 1), (std::vector<u32>{withheld, mine})) << "a withheld ship is still listed";
-  EXPECT_TRUE(own_warships(m_, selected, std::nullopt).empty());
-  const std::vector<u32> own = own_warships(m_, selected, 1);
-  EXPECT_EQ(own_warship_spans(m_, own, {10.5f, 5.5f}), (std::vector<WarshipSpan>{{9.0f, mine}}));
+  EXPECT_EQ(view::own_warships(m_, selected, 1), (std::vector<u32>{withheld, mine}))
+      << "a withheld ship is still listed";
+  EXPECT_TRUE(view::own_warships(m_, selected, std::nullopt).empty());
+  const std::vector<u32> own = view::own_warships(m_, selected, 1);
+  EXPECT_EQ(view::own_warship_spans(m_, own, {10.5f, 5.5f}), (std::vector<view::WarshipSpan>{{9.0f, mine}}));
 
   // Realm 2 as the target: the viewer's ships, and without a viewer only those
   // fighting realm 2.
   const u32 ref = at(m_, 10, 2);
   auto ids = [&](std::optional<u16> viewer, u32 reference) {
     std::vector<u32> out;
-    for (const HostileWarship& h : hostile_warships(m_, 2, 2, viewer, reference)) out.push_back(h.unit);
+    for (const view::HostileWarship& h : view::hostile_warships(m_, 2, 2, viewer, reference)) out.push_back(h.unit);
     return out;
   };
   EXPECT_EQ(ids(1, ref), (std::vector<u32>{sim::unit_id_of(m_, mine)}));
@@ -170,23 +174,23 @@ TEST_F(Picks, TheNavalTargetViewsWarshipLists) {
   // Exactly 400 tiles listed, 401 not.
   EXPECT_EQ(ids(std::nullopt, at(m_, 20 + 400, 2)).size(), 1u);
   EXPECT_TRUE(ids(std::nullopt, at(m_, 20 + 401, 2)).empty());
-  const HostileWarship h = hostile_warships(m_, 2, 2, std::nullopt, ref).front();
-  EXPECT_EQ(h, (HostileWarship{10, sim::unit_id_of(m_, third), at(m_, 20, 2), 150}));
+  const view::HostileWarship h = view::hostile_warships(m_, 2, 2, std::nullopt, ref).front();
+  EXPECT_EQ(h, (view::HostileWarship{10, sim::unit_id_of(m_, third), at(m_, 20, 2), 150}));
 
   // The view: own ships selected, the pointer on realm 2's coast.
-  SelectionView v = view();
+  view::SelectionView v = view();
   v.selected_units = own;
   v.pointer_tile = at(m_, 425, 2);
-  EXPECT_TRUE(pick_view_targets(m_, v).empty()) << "everything farther than 400 tiles";
+  EXPECT_TRUE(view::pick_view_targets(m_, v).empty()) << "everything farther than 400 tiles";
   v.pointer_tile = at(m_, 40, 2);  // on the sea: no realm to target
-  EXPECT_TRUE(pick_view_targets(m_, v).empty());
+  EXPECT_TRUE(view::pick_view_targets(m_, v).empty());
   m_.tile_owner[at(m_, 40, 2)] = 2;
-  const std::vector<MarkerRing> rings = pick_view_targets(m_, v);
+  const std::vector<view::MarkerRing> rings = view::pick_view_targets(m_, v);
   ASSERT_EQ(rings.size(), 2u);
-  EXPECT_EQ(rings[0], (MarkerRing{20.5f, 2.5f, 150, rgba(GREY, 0.3f), 1})) << "realm 3's, nearest, at war with 2";
-  EXPECT_EQ(rings[1], (MarkerRing{10.5f, 2.5f, 150, rgba(AMBER, 0.3f), 1}));
+  EXPECT_EQ(rings[0], (view::MarkerRing{20.5f, 2.5f, 150, rgba(GREY, 0.3f), 1})) << "realm 3's, nearest, at war with 2";
+  EXPECT_EQ(rings[1], (view::MarkerRing{10.5f, 2.5f, 150, rgba(AMBER, 0.3f), 1}));
   m_.held_ships.insert(mine);
-  EXPECT_TRUE(pick_view_targets(m_, v).empty()) << "no selected ship can sail";
+  EXPECT_TRUE(view::pick_view_targets(m_, v).empty()) << "no selected ship can sail";
 }
 
 TEST_F(Picks, AimMarksAndChips) {
@@ -260,4 +264,4 @@ TEST_F(Picks, LaserAndJamChips) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

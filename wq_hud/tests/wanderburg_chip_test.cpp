@@ -7,7 +7,7 @@
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/tests/three_realms.h"
 
-namespace wq::app {
+namespace wq::hud {
 namespace {
 
 using sim::testing::at;
@@ -64,7 +64,7 @@ TEST_F(WanderburgChip, RefusalsAndTheGroundByReach) {
 }
 
 TEST_F(WanderburgChip, AFrontIsWordedByTheRealmsPartInIt) {
-  const std::string troops = format_compact_number(12'000.0);
+  const std::string troops = game::format_compact_number(12'000.0);
   // Realm 2 presses on realm 1: its assault, 4 tiles from the Wanderburg.
   attack(2, 1, at(m_, 99, 50), 12'000.0);
   EXPECT_EQ(wanderburg_aim_chip(m_, 1, at(m_, 100, 52)),
@@ -88,4 +88,4 @@ TEST_F(WanderburgChip, AFrontIsWordedByTheRealmsPartInIt) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::hud

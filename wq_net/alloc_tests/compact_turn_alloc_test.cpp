@@ -26,25 +26,25 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-using namespace wq::app::net;
+using namespace wq::net;
 
 // Decodes `text` with allocations counted; gives the count and whether it was read.
-std::pair<std::size_t, bool> counted(TurnCursor& cursor, std::string_view text) {
+std::pair<std::size_t, bool> counted(wq::net::TurnCursor& cursor, std::string_view text) {
   allocations = 0;
   counting = true;
   bool ok;
   {
-    auto msg = decode_server_text(cursor, text);
-    ok = msg.has_value() && std::holds_alternative<Turn>(*msg);
+    auto msg = wq::net::decode_server_text(cursor, text);
+    ok = msg.has_value() && std::holds_alternative<wq::net::Turn>(*msg);
   }
   counting = false;
   return {allocations, ok};
 }
 
 TEST(CompactTurnAllocations, NoneForACompactTurn) {
-  TurnCursor cursor{true, 64};
+  wq::net::TurnCursor cursor{true, 64};
   for (wq::u32 n = 64; n < 64 + 200; ++n) {
-    auto [count, ok] = counted(cursor, COMPACT_TURNS.substr(n % 64, 1));
+    auto [count, ok] = counted(cursor, wq::net::COMPACT_TURNS.substr(n % 64, 1));
     ASSERT_TRUE(ok) << n;
     EXPECT_EQ(count, 0u) << n;
   }

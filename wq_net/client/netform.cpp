@@ -14,7 +14,7 @@
 #include "wq_base/utf8.h"
 #include "wq_platform/version_texts.h"
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,10 +154,10 @@ NetTarget net_target(std::string server, std::string key, std::string name, Lobb
   t.server = std::move(server);
   t.key = std::move(key);
   t.name = std::move(name);
-  t.build = std::string(build_tag());
+  t.build = std::string(platform::build_tag());
   t.plan = std::move(plan);
   t.board_min_ticks = 1800;
   return t;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

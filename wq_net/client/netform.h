@@ -20,7 +20,7 @@
 #include "wq_base/error.h"
 #include "wq_net/client/online.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // The built-in relay address: none. A form without a server asks the player for one.
 inline constexpr std::string_view DEFAULT_SERVER = "";
@@ -66,4 +66,4 @@ std::optional<std::string> check_net_form(const NetTarget& target);
 // of 1800 ticks, every flag off).
 NetTarget net_target(std::string server, std::string key, std::string name, LobbyPlan plan);
 
-}  // namespace wq::app
+}  // namespace wq::net

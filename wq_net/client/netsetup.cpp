@@ -15,13 +15,13 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/rules.h"
 
-namespace wq::app {
+namespace wq::net {
 
 bool is_neighbours_map(std::string_view map) { return sim::map_key(map) == "switzerlandneighbours"; }
 
 bool mode_playable_on_map(u8 mode, std::string_view map) {
-  if (!mode_on_map(mode, map)) return false;
-  return mode != MODE_OUTSIDE_THREAT || map_offers_invaders(map);
+  if (!game::mode_on_map(mode, map)) return false;
+  return mode != game::MODE_OUTSIDE_THREAT || game::map_offers_invaders(map);
 }
 
 std::string mode_map_refusal(u8, std::string_view) { return "Outside Threat only"; }
@@ -47,14 +47,15 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
   const bool turn_ok = m.turn_ms == 100 || (c.target.any_turn_length && m.turn_ms >= 1 && m.turn_ms <= 1000);
   if (!turn_ok) return fail(fmt::format("The server plays {} ms turns, and this game only plays {} ms turns.", m.turn_ms, 100));
   const u8 mode = p.settings.mode;
-  if (mode != MODE_OUTSIDE_THREAT && is_neighbours_map(m.map)) return fail(mode_map_refusal(mode, m.map) + ".");
-  if (!mode_playable_on_map(mode, m.map)) return fail(fmt::format("{} is not played on this map.", mode_name(mode)));
-  const std::vector<std::string> maps = list_map_folders();
+  if (mode != game::MODE_OUTSIDE_THREAT && is_neighbours_map(m.map)) return fail(mode_map_refusal(mode, m.map) + ".");
+  if (!mode_playable_on_map(mode, m.map))
+    return fail(fmt::format("{} is not played on this map.", game::mode_name(mode)));
+  const std::vector<std::string> maps = game::list_map_folders();
   if (maps.empty())
     return fail("This game's maps are missing. Unzip the whole folder and start wq_app.exe from there.");
   if (std::ranges::find(maps, m.map) == maps.end())
     return fail(fmt::format("This match is on the map \"{}\", which this game does not have.", net::escaped_code_text(m.map)));
-  const std::filesystem::path folder = map_path(m.map);
+  const std::filesystem::path folder = game::map_path(m.map);
   log::info(SETUP_LOG, "loading the map from {}", folder.string());
   Result<sim::TileMap> grid = sim::load_map_grid(folder, resolution_of(p.settings.res));
   if (!grid)
@@ -69,15 +70,15 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
 
 void open_online_replay(const OnlineClient& c, Lockstep& ls, const PreparedMatch& p, const sim::Settings& settings) {
   std::optional<std::filesystem::path> path = c.target.replay_file;
-  if (!path) path = new_replay_path(p.seed);
+  if (!path) path = game::new_replay_path(p.seed);
   if (!path) return;
-  const ReplayHeader header{REPLAY_VERSION, p.map, resolution_of(p.settings.res), settings};
-  Result<ReplayWriter> writer = write_replay_file(*path, header);
+  const game::ReplayHeader header{game::REPLAY_VERSION, p.map, resolution_of(p.settings.res), settings};
+  Result<game::ReplayWriter> writer = game::write_replay_file(*path, header);
   if (!writer) {
     log::warn(SETUP_LOG, "could not start recording an online replay to {}: {}", path->string(), writer.error().message());
     return;
   }
-  ls.online_replay = std::make_unique<ReplayWriter>(std::move(*writer));
+  ls.online_replay = std::make_unique<game::ReplayWriter>(std::move(*writer));
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ sim::Settings online_match_settings(const PreparedMatch& p, const SeatList& seat
   base.match_ticks = 0;
   base.side_win_percent.reset();
   sim::Settings s = match_settings_from_extra(p.settings, p.map, std::move(base));
-  if (p.settings.mode == MODE_CLASSIC && !p.settings.match_minutes) {
+  if (p.settings.mode == game::MODE_CLASSIC && !p.settings.match_minutes) {
     const u64 nations = std::min<u64>(s.nations, p.grid ? p.grid->nations.size() : 0);
     s.match_ticks = p.map == "world" && nations >= 72 ? 18000 : 0;
   }
@@ -101,7 +102,7 @@ sim::Settings online_match_settings(const PreparedMatch& p, const SeatList& seat
   s.part3_off = {};
   // Without starts from the lobby the map's own mode data places the flag,
   // the storm or the stages, as on a local match.
-  if (!s.starts) s.starts = mode_places_for(p.map, p.settings.res, s);
+  if (!s.starts) s.starts = game::mode_places_for(p.map, p.settings.res, s);
   return sim::settings_for_mode(std::move(s), p.map);
 }
 
@@ -179,4 +180,4 @@ void begin_online_match(OnlineClient& c, const std::vector<net::PlayerSlot>& pla
   events.push_back(session_event::MatchStart{std::move(start)});
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -10,7 +10,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // The map whose key is "switzerlandneighbours".
 bool is_neighbours_map(std::string_view map);
@@ -23,4 +23,4 @@ bool mode_playable_on_map(u8 mode, std::string_view map);
 // "Outside Threat only".
 std::string mode_map_refusal(u8 mode, std::string_view map);
 
-}  // namespace wq::app
+}  // namespace wq::net

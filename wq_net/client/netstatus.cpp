@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 // The players a lobby waits for before its match starts, and the start's delay.
@@ -101,4 +101,4 @@ std::vector<std::string> lag_profile_lines(std::span<const netem::NetProfile> pr
   return lines;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

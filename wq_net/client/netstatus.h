@@ -14,7 +14,7 @@
 #include "wq_base/types.h"
 #include "wq_net/netem/netem.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // A player present in a lobby or a match's roster.
 struct WaitingPlayer {
@@ -86,4 +86,4 @@ std::vector<std::string> member_name_list(std::span<const WaitingPlayer> players
 // One line per profile, "Plays as from Germany: 24 to 32 ms there and back, no stalls."
 std::vector<std::string> lag_profile_lines(std::span<const netem::NetProfile> profiles);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -16,7 +16,7 @@
 #include "wq_net/wire/client_key.h"
 #include "wq_platform/version_texts.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -134,8 +134,8 @@ void connect_relay(OnlineClient& c) {
   const std::optional<u32> resume_from = resume_point(c);
   c.resume_asked = resume_from.has_value();
   std::unique_ptr<net::RelayLink> link = c.link_maker(c.target.server);
-  const net::ClientHello hello{hello_protocol(c), c.target.key, c.target.name, c.target.build, resume_from,
-                               short_version(game_version())};
+  const net::ClientHello hello{hello_protocol(c), c.target.key, c.target.name,
+                               c.target.build,    resume_from,  platform::short_version(platform::game_version())};
   if (link) link->send(net::client_msg_text(hello));
   c.link = std::move(link);
 }
@@ -375,4 +375,4 @@ std::vector<sim::Action>& prepare_frame_orders(std::vector<sim::Action>& orders,
   return orders;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

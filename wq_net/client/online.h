@@ -49,7 +49,7 @@
 #include "wq_sim/orders.h"
 #include "wq_sim/settings.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // ---------------------------------------------------------------- the start record
 
@@ -354,4 +354,4 @@ std::vector<sim::Action>& prepare_frame_orders(std::vector<sim::Action>& orders,
 // Sends what the uplink lets leave now.
 void flush_outgoing(OnlineClient& c, u64 now);
 
-}  // namespace wq::app
+}  // namespace wq::net

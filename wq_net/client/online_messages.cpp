@@ -9,7 +9,7 @@
 #include "wq_net/wire/display_text.h"
 #include "wq_net/wire/relay_texts.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -325,4 +325,4 @@ std::vector<SessionEvent> poll_relay_events(OnlineClient& c, u64 now) {
   return events;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

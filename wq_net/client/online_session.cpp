@@ -11,7 +11,7 @@
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/hash.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -491,4 +491,4 @@ SessionView session_view(const OnlineSession& s, u64 now_ms) {
   return v;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -32,7 +32,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // ---------------------------------------------------------------- status
 
@@ -251,4 +251,4 @@ struct SessionView {
 
 SessionView session_view(const OnlineSession& s, u64 now_ms);
 
-}  // namespace wq::app
+}  // namespace wq::net

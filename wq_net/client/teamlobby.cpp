@@ -10,7 +10,7 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/lobby/mplobby.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -27,7 +27,7 @@ std::string team_word_text(const TeamWish& wish) {
 }
 
 // The team count that commands and deals use: the set-up's in a team match, else 0.
-u8 command_team_count(const std::optional<LobbySetup>& setup) {
+u8 command_team_count(const std::optional<game::LobbySetup>& setup) {
   return setup && setup->sides == 1 ? setup->team_count : 0;
 }
 
@@ -52,7 +52,7 @@ void send_step(LobbyTeams& t, OnlineSession& s, u64 now) {
   send_chat(s.client, team_command_text(command));
 }
 
-void host_upkeep(LobbyRecord& r, const LobbySetup& local, OnlineSession& s, std::vector<TeamCommand> received,
+void host_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSession& s, std::vector<TeamCommand> received,
                  u64 now) {
   OnlineClient& c = s.client;
   const net::LobbyState& lobby = *c.lobby;
@@ -65,7 +65,7 @@ void host_upkeep(LobbyRecord& r, const LobbySetup& local, OnlineSession& s, std:
       r.desired_settings = r.create_setup.value_or(local);
       r.create_asked = false;
     } else {
-      Result<LobbySetup> read = setup_from_lobby_settings(lobby.settings, local);
+      Result<game::LobbySetup> read = setup_from_lobby_settings(lobby.settings, local);
       r.desired_settings = read ? std::move(*read) : local;
       adopt_lobby_teams(t, members, lobby_team_split(lobby).second);
     }
@@ -283,14 +283,14 @@ std::optional<std::string> team_balance_question(std::span<const u8> team_list, 
   const auto [least, most] = std::ranges::minmax(counts);
   if (most <= least + 1) return std::nullopt;
   std::vector<std::string> parts;
-  for (usize i = 0; i < counts.size(); ++i) parts.push_back(fmt::format("{} {}", team_colour_name(i), counts[i]));
+  for (usize i = 0; i < counts.size(); ++i) parts.push_back(fmt::format("{} {}", game::team_colour_name(i), counts[i]));
   return fmt::format("{}, start anyway?", fmt::join(parts, " · "));
 }
 
 std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r, const net::LobbyState& lobby,
                                                             std::span<const u16> test_player_ids) {
   if (!r.desired_settings) return std::nullopt;
-  const LobbySetup& setup = *r.desired_settings;
+  const game::LobbySetup& setup = *r.desired_settings;
   const std::vector<u16> members = member_ids(lobby);
   std::vector<u16> test_ids;
   for (u16 id : test_player_ids)
@@ -301,7 +301,7 @@ std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r
   net::LobbySettings settings = lobby_settings_from_setup(setup, test_ids, seat_teams);
   // The map's fixed places for the mode, worked out once by the host for the
   // seats the lobby will have, so every client starts from the same ones.
-  const auto [modes, map_nations] = cached_map_modes(setup.map);
+  const auto [modes, map_nations] = game::cached_map_modes(setup.map);
   if (!sim::modes::is_empty(*modes) && settings.extra.as_object() != nullptr) {
     const u64 seats = u64{members.size()} + std::min(map_nations, setup.nations);
     const auto mode = static_cast<sim::Mode>(std::min<u8>(setup.mode, static_cast<u8>(sim::Mode::Neighbours)));
@@ -312,8 +312,8 @@ std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r
   return settings;
 }
 
-void lobby_teams_upkeep(LobbyRecord& r, const LobbySetup& local, OnlineSession& s, const TestPlayers& test_players,
-                        u64 now) {
+void lobby_teams_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSession& s,
+                        const TestPlayers& test_players, u64 now) {
   r.test_players = test_player_entries(test_players);
   std::vector<TeamCommand> received;
   for (const TeamCommandLine& line : std::exchange(s.team_commands, {}))
@@ -331,4 +331,4 @@ void lobby_teams_upkeep(LobbyRecord& r, const LobbySetup& local, OnlineSession& 
   else member_upkeep(r, s, received, now);
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

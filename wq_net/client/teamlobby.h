@@ -25,7 +25,7 @@
 #include "wq_net/client/testplayers.h"
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app {
+namespace wq::net {
 
 struct OnlineSession;
 
@@ -89,10 +89,10 @@ struct CreateLobbyForm {
 struct LobbyRecord {
   LobbyTeams teams;
   CreateLobbyForm create_form;
-  std::optional<LobbySetup> desired_settings;                     // the host's set-up
+  std::optional<game::LobbySetup> desired_settings;                      // the host's set-up
   std::optional<std::pair<net::LobbySettings, u64>> published_settings;  // last sent, and when
   std::optional<u64> start_pending;                               // Start match pressed at
-  std::optional<LobbySetup> create_setup;                         // handed with the last create request
+  std::optional<game::LobbySetup> create_setup;                   // handed with the last create request
   bool create_asked = false;                                      // the lobby's first settings come from it
   std::vector<TestPlayerEntry> test_players;                      // refreshed every frame
 };
@@ -132,7 +132,7 @@ std::optional<net::LobbySettings> lobby_settings_to_publish(const LobbyRecord& r
 
 // Once per frame: the received team commands, the table and the members' wishes,
 // the team lines to send, the settings to publish and a pending start.
-void lobby_teams_upkeep(LobbyRecord& record, const LobbySetup& local, OnlineSession& session,
+void lobby_teams_upkeep(LobbyRecord& record, const game::LobbySetup& local, OnlineSession& session,
                         const TestPlayers& test_players, u64 now);
 
-}  // namespace wq::app
+}  // namespace wq::net

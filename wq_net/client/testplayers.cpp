@@ -25,7 +25,7 @@
 extern char** environ;
 #endif
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -531,4 +531,4 @@ std::vector<u16> test_player_member_ids(const TestPlayers& group) {
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -20,7 +20,7 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::net {
 
 inline constexpr usize MAX_TEST_PLAYERS = 3;
 inline constexpr std::string_view LOBBY_PASSWORD_ENV = "WQ_LOBBY_PASSWORD";
@@ -87,4 +87,4 @@ std::vector<TestPlayerEntry> test_player_entries(const TestPlayers& group);
 // The member ids that running test players reported, in list order.
 std::vector<u16> test_player_member_ids(const TestPlayers& group);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -158,4 +157,4 @@ std::optional<std::vector<u32>> ship_order_units(const Action& order) {
   return units;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -25,7 +25,7 @@
 #include "wq_net/latency/uplink.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 enum class OrderRefusal : u8 { TooMany, TooLong, BadNumber, GameOnly, MatchBudget };
 
@@ -57,4 +57,4 @@ void settle_slider_batches(Uplink& uplink);
 // an empty list or one holding the id 4294967295.
 std::optional<std::vector<u32>> ship_order_units(const sim::Action& order);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -167,4 +167,4 @@ void trace_connection_lost(LatencyTrace& trace, u64 now) {
   });
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -26,7 +26,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 inline constexpr const char* LATENCY_TRACE_VAR = "WQ_LATENCY_TRACE";
 inline constexpr usize TRACE_LIST_LIMIT = 128;
@@ -84,4 +84,4 @@ void trace_turn_order(LatencyTrace& trace, const sim::Action& order, u64 now, u3
 void trace_frame(LatencyTrace& trace, u64 now, u32 shown_tick);
 void trace_connection_lost(LatencyTrace& trace, u64 now);
 
-}  // namespace wq::app
+}  // namespace wq::net

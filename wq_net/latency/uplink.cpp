@@ -4,7 +4,7 @@
 
 #include "wq_base/log.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -106,4 +106,4 @@ std::vector<std::string> flush_uplink(Uplink& u, u64 now, const LockstepStatus& 
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -28,7 +28,7 @@
 #include "wq_net/lockstep/lockstep.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // One queued entry of the order queue (see latency/send.h).
 struct OrderBatch {
@@ -75,4 +75,4 @@ void close_uplink(Uplink& uplink);
 // The texts to send now, in order.
 std::vector<std::string> flush_uplink(Uplink& uplink, u64 now, const LockstepStatus& status);
 
-}  // namespace wq::app
+}  // namespace wq::net

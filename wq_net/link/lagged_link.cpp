@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace wq::app::net {
+namespace wq::net {
 
 LaggedLink::LaggedLink(std::unique_ptr<RelayLink> inner, std::shared_ptr<LagControl> control, u64 seed,
                        std::optional<netem::LagProfile> first)
@@ -87,4 +87,4 @@ LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed, std::
   };
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -22,7 +22,7 @@
 #include "wq_net/link/relay_link.h"
 #include "wq_net/netem/netem.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 // The lag key shared between a lagged link and its owner: 0 germany, 1 us,
 // anything else egypt.
@@ -86,4 +86,4 @@ class LaggedLink final : public RelayLink {
 LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed,
                             std::optional<netem::LagProfile> first = std::nullopt);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

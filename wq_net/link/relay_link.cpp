@@ -13,7 +13,7 @@
 #include "wq_base/quote.h"
 #include "wq_net/link/relay_link_thread.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 namespace {
 
@@ -25,7 +25,7 @@ std::atomic<usize> running_threads{0};
 
 class SocketLink final : public RelayLink {
  public:
-  SocketLink(ChannelSender<LinkCommand> commands, ChannelReceiver<TimedEvent> events,
+  SocketLink(ChannelSender<net::detail::LinkCommand> commands, ChannelReceiver<TimedEvent> events,
              std::shared_ptr<detail::LinkFlags> flags)
       : commands_(std::move(commands)), events_(std::move(events)), flags_(std::move(flags)) {}
 
@@ -82,7 +82,7 @@ class SocketLink final : public RelayLink {
   }
 
  private:
-  ChannelSender<LinkCommand> commands_;
+  ChannelSender<net::detail::LinkCommand> commands_;
   ChannelReceiver<TimedEvent> events_;
   std::deque<TimedEvent> pending_;
   std::shared_ptr<detail::LinkFlags> flags_;
@@ -100,18 +100,18 @@ void spawn_thread(std::function<void()> body) {
 
 std::unique_ptr<RelayLink> detail::start_relay_link_with(std::string address,
                                                          const std::function<void(std::function<void()>)>& spawn) {
-  auto [command_tx, command_rx] = make_channel<LinkCommand>();
+  auto [command_tx, command_rx] = make_channel<net::detail::LinkCommand>();
   auto [event_tx, event_rx] = make_channel<TimedEvent>();
-  auto flags = std::make_shared<LinkFlags>();
+  auto flags = std::make_shared<net::detail::LinkFlags>();
   auto link = std::make_unique<SocketLink>(std::move(command_tx), std::move(event_rx), flags);
   // The thread body owns its channel ends; a body that never runs drops them.
-  auto args = std::make_shared<LinkThreadArgs>(
-      LinkThreadArgs{std::move(address), std::move(event_tx), std::move(command_rx), flags});
+  auto args = std::make_shared<net::detail::LinkThreadArgs>(
+      net::detail::LinkThreadArgs{std::move(address), std::move(event_tx), std::move(command_rx), flags});
   running_threads.fetch_add(1);
   try {
     spawn([args] {
       auto shared = args->flags;
-      relay_link_loop(std::move(*args));
+      net::detail::relay_link_loop(std::move(*args));
       shared->finished.store(true, std::memory_order_release);
       running_threads.fetch_sub(1);
     });
@@ -146,4 +146,4 @@ std::string link_event_debug(const LinkEvent& e) {
   return out;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -50,7 +50,7 @@
 #include "wq_base/types.h"
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 using LinkClock = std::chrono::steady_clock;
 
@@ -138,4 +138,4 @@ std::unique_ptr<RelayLink> start_relay_link_with(std::string address,
                                                  const std::function<void(std::function<void()>)>& spawn);
 }  // namespace detail
 
-}  // namespace wq::app::net
+}  // namespace wq::net

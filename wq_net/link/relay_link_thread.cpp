@@ -36,7 +36,7 @@
 extern "C" const char wq_ca_roots[];
 extern "C" const char wq_ca_roots_end[];
 
-namespace wq::app::net {
+namespace wq::net {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -407,8 +407,6 @@ Result<void> add_trusted_root(std::string pem) {
   return {};
 }
 
-void detail::relay_link_loop(LinkThreadArgs args) {
-  LinkRun(args).run();
-}
+void detail::relay_link_loop(net::detail::LinkThreadArgs args) { LinkRun(args).run(); }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

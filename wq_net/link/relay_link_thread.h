@@ -10,7 +10,7 @@
 #include "wq_base/channel.h"
 #include "wq_net/link/relay_link.h"
 
-namespace wq::app::net::detail {
+namespace wq::net::detail {
 
 struct SendText {
   std::string text;
@@ -34,4 +34,4 @@ struct LinkThreadArgs {
 // ends; its last event is `Closed`.
 void relay_link_loop(LinkThreadArgs args);
 
-}  // namespace wq::app::net::detail
+}  // namespace wq::net::detail

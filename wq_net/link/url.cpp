@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace wq::app::net {
+namespace wq::net {
 
 namespace {
 
@@ -140,4 +140,4 @@ tl::expected<LinkTarget, std::string> link_target(std::string_view address) {
   return t;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -22,7 +22,7 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 struct Url {
   std::string scheme;                 // lower case
@@ -54,4 +54,4 @@ struct LinkTarget {
 //   "{address} has no server name"
 tl::expected<LinkTarget, std::string> link_target(std::string_view address);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

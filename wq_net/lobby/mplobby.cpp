@@ -14,7 +14,7 @@
 #include "wq_net/wire/display_text.h"
 #include "wq_sim/rules.h"
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 using json::Value;
@@ -82,7 +82,7 @@ KeyResult read_disabled(const Value& v, LobbyExtra& e) {
   std::vector<sim::UnitKind> kinds;
   for (const Value& item : *list) {
     const std::string* name = item.as_string();
-    auto kind = name ? unit_kind_from_name(*name) : std::nullopt;
+    auto kind = name ? game::unit_kind_from_name(*name) : std::nullopt;
     if (!kind || std::ranges::find(DISABLE_KINDS, *kind) == std::end(DISABLE_KINDS)) return bad("disabled");
     if (std::ranges::find(kinds, *kind) == kinds.end()) kinds.push_back(*kind);
   }
@@ -160,7 +160,7 @@ const std::vector<KeyReader>& key_readers() {
       {"disabled", read_disabled},
       {"extra_win", [](const Value& v, LobbyExtra& e) -> KeyResult {
          auto goal = word_index(EXTRA_WIN_WORDS, v);
-         if (goal == 2) return shorten_for_phone(*mode_extra_win_refusal(MODE_CLASSIC, 2));
+         if (goal == 2) return game::shorten_for_phone(*mode_extra_win_refusal(game::MODE_CLASSIC, 2));
          return set_if(goal ? std::optional<bool>(*goal == 1) : std::nullopt, e.hegemony, "extra_win");
        }},
       {"hegemony", [](const Value& v, LobbyExtra& e) { return set_bool(v, e.hegemony, "hegemony"); }},
@@ -177,7 +177,7 @@ const std::vector<KeyReader>& key_readers() {
       {"mode", [](const Value& v, LobbyExtra& e) -> KeyResult {
          const std::string* s = v.as_string();
          const u8 mode = s ? mode_from_lobby_word(*s) : 255;
-         if (mode == 255) return shorten_for_phone("this game cannot play that mode");
+         if (mode == 255) return game::shorten_for_phone("this game cannot play that mode");
          e.mode = mode;
          return std::nullopt;
        }},
@@ -219,16 +219,17 @@ KeyResult cross_check(const Value::Object& keys, LobbyExtra& e) {
     return std::ranges::any_of(keys, [&](const Value::Entry& entry) { return entry.first == key; });
   };
   if (holds("hegemony") && holds("extra_win")) return std::string("Send \"extra_win\" or the old \"hegemony\", not both.");
-  if (e.mode != MODE_CLASSIC)
+  if (e.mode != game::MODE_CLASSIC)
     for (std::string_view key : {"match_minutes", "extra_win", "hegemony", "win_percent"})
       if (holds(key))
-        return fmt::format("{} plays its own clock and goal: \"{}\" is for Classic only.", mode_name(e.mode), key);
-  if (e.mode != MODE_OUTSIDE_THREAT)
+        return fmt::format("{} plays its own clock and goal: \"{}\" is for Classic only.", game::mode_name(e.mode),
+                           key);
+  if (e.mode != game::MODE_OUTSIDE_THREAT)
     for (std::string_view key : {"arrival", "strength", "peace_on_arrival"})
       if (holds(key)) return fmt::format("\"{}\" is for Outside Threat only.", key);
   if (e.vs_ai && e.teams != 0) return std::string("Send \"teams\" or \"vs_ai\", not both.");
-  if (auto refusal = mode_sides_refusal(e.mode, e.sides(), e.teams)) return shorten_for_phone(*refusal);
-  if (e.mode == MODE_WHITEOUT && e.teams != 0) {
+  if (auto refusal = mode_sides_refusal(e.mode, e.sides(), e.teams)) return game::shorten_for_phone(*refusal);
+  if (e.mode == game::MODE_WHITEOUT && e.teams != 0) {
     const Value* ai = nullptr;
     for (const auto& [k, v] : keys)
       if (k == "ai_teams") ai = &v;
@@ -281,7 +282,7 @@ Result<LobbyExtra> read_lobby_extra(const json::Value& extra) {
   return read_object(*tree.as_object());
 }
 
-net::LobbySettings lobby_settings_from_setup(const LobbySetup& s, std::span<const u16> test_players,
+net::LobbySettings lobby_settings_from_setup(const game::LobbySetup& s, std::span<const u16> test_players,
                                              std::span<const u8> seat_teams) {
   Value extra = Value::object();
   extra.set("res", word_of(RES_WORDS, s.resolution));
@@ -291,7 +292,7 @@ net::LobbySettings lobby_settings_from_setup(const LobbySetup& s, std::span<cons
   const u8 teams = s.sides == 1 ? s.team_count : 0;
   extra.set("teams", teams);
   if (s.sides == 1 && teams != 0) {
-    extra.set("ai_teams", s.mode == MODE_WHITEOUT || s.ai_own ? "own" : "joins");
+    extra.set("ai_teams", s.mode == game::MODE_WHITEOUT || s.ai_own ? "own" : "joins");
     if (!seat_teams.empty()) {
       Value list = Value::array();
       for (u8 team : seat_teams) list.push_back(team);
@@ -303,12 +304,12 @@ net::LobbySettings lobby_settings_from_setup(const LobbySetup& s, std::span<cons
   extra.set("infinite_gold", s.infinite_gold);
   extra.set("instant_build", s.instant_build);
   extra.set("instant_research", s.instant_research);
-  if (s.mode == MODE_CLASSIC) {
+  if (s.mode == game::MODE_CLASSIC) {
     if (s.match_minutes) extra.set("match_minutes", std::min<u32>(*s.match_minutes, 600));
     extra.set("extra_win", word_of(EXTRA_WIN_WORDS, s.extra_win));
   } else {
-    extra.set("mode", mode_lobby_word(s.mode));
-    if (s.mode == MODE_OUTSIDE_THREAT) {
+    extra.set("mode", game::mode_lobby_word(s.mode));
+    if (s.mode == game::MODE_OUTSIDE_THREAT) {
       extra.set("arrival", s.arrival_minute);
       extra.set("strength", word_of(STRENGTH_WORDS, s.strength));
       extra.set("peace_on_arrival", s.peace_on_arrival && s.sides != 2);
@@ -319,7 +320,7 @@ net::LobbySettings lobby_settings_from_setup(const LobbySetup& s, std::span<cons
   extra.set("deal3", s.cultures && s.deal3);
   if (s.no_nukes) {
     Value kinds = Value::array();
-    kinds.push_back(unit_kind_display_name(sim::UnitKind::MissileSilo));
+    kinds.push_back(game::unit_kind_display_name(sim::UnitKind::MissileSilo));
     extra.set("disabled", std::move(kinds));
   }
   if (!test_players.empty()) {
@@ -331,7 +332,7 @@ net::LobbySettings lobby_settings_from_setup(const LobbySetup& s, std::span<cons
 }
 
 std::optional<std::string_view> mode_sides_refusal(u8 mode, u8 sides, u8 team_count) {
-  const ModeLobbyRules& rules = mode_lobby_rules(mode);
+  const game::ModeLobbyRules& rules = game::mode_lobby_rules(mode);
   if (sides == 0) return std::nullopt;
   if (sides == 1) {
     if (std::ranges::find(rules.team_counts, team_count) != rules.team_counts.end()) return std::nullopt;
@@ -343,15 +344,15 @@ std::optional<std::string_view> mode_sides_refusal(u8 mode, u8 sides, u8 team_co
 std::optional<std::string_view> mode_extra_win_refusal(u8 mode, u8 extra_win) {
   if (extra_win == 0) return std::nullopt;
   if (extra_win == 1) {
-    if (mode == MODE_CLASSIC) return std::nullopt;
+    if (mode == game::MODE_CLASSIC) return std::nullopt;
     return "one goal per mode";
   }
-  return mode_lobby_rules(mode).extra_win_refusal;
+  return game::mode_lobby_rules(mode).extra_win_refusal;
 }
 
 u8 mode_from_lobby_word(std::string_view word) {
-  for (u8 mode = 0; mode < MODE_COUNT; ++mode)
-    if (word == mode_lobby_word(mode)) return mode;
+  for (u8 mode = 0; mode < game::MODE_COUNT; ++mode)
+    if (word == game::mode_lobby_word(mode)) return mode;
   return 255;
 }
 
@@ -378,9 +379,10 @@ std::pair<u8, std::vector<u8>> lobby_team_split(const net::LobbyState& lobby) {
   return {extra->teams, extra->team_of};
 }
 
-Result<LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings, const LobbySetup& current) {
+Result<game::LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings,
+                                                   const game::LobbySetup& current) {
   const LobbyExtra e = WQ_TRY(read_lobby_extra(settings.extra));
-  LobbySetup s = current;
+  game::LobbySetup s = current;
   s.map = settings.map;
   s.resolution = e.res;
   s.tribes = e.bots;
@@ -407,7 +409,7 @@ Result<LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings,
 
 std::optional<std::string> lobby_start_refusal(const net::LobbyState& lobby) {
   auto extra = read_lobby_extra(lobby.settings.extra);
-  return too_many_players_refusal(extra ? extra->mode : MODE_CLASSIC, lobby.members.size());
+  return game::too_many_players_refusal(extra ? extra->mode : game::MODE_CLASSIC, lobby.members.size());
 }
 
 sim::Settings match_settings_from_extra(const LobbyExtra& e, std::string_view map, sim::Settings s) {
@@ -421,7 +423,7 @@ sim::Settings match_settings_from_extra(const LobbyExtra& e, std::string_view ma
   s.disabled = e.disabled;
   s.hegemony = e.hegemony;
   s.cultures = e.cultures;
-  s.mode = static_cast<sim::Mode>(std::min<u8>(e.mode, MODE_OUTSIDE_THREAT));
+  s.mode = static_cast<sim::Mode>(std::min<u8>(e.mode, game::MODE_OUTSIDE_THREAT));
   s.team_of = e.team_of;
   s.ai_teams = e.ai_teams ? sim::AiTeams::Own : sim::AiTeams::Join;
   s.vs_ai = e.vs_ai;
@@ -430,7 +432,8 @@ sim::Settings match_settings_from_extra(const LobbyExtra& e, std::string_view ma
   s.teams = e.teams;
   s.spawn_phase_ticks = e.spawn_seconds * 10;
   s.spawn_immunity_ticks = e.spawn_immunity_seconds * 10;
-  if (e.mode != MODE_CLASSIC) s.match_ticks = sim::mode_match_minutes(e.mode, map) * 600;
+  if (e.mode != game::MODE_CLASSIC)
+    s.match_ticks = sim::mode_match_minutes(e.mode, map) * 600;
   else if (e.match_minutes) s.match_ticks = *e.match_minutes * 600;
   static constexpr u32 GRACE_TICKS[] = {1800, 900, 0, 0};
   s.early_grace_ticks = e.start_grace ? GRACE_TICKS[std::min<u8>(e.difficulty, 3)] : 0;
@@ -438,4 +441,4 @@ sim::Settings match_settings_from_extra(const LobbyExtra& e, std::string_view ma
   return s;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

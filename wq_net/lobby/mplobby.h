@@ -28,7 +28,7 @@
 #include "wq_sim/kinds.h"
 #include "wq_sim/settings.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // A lobby's match options as the reader gives them. Absent keys (and a null
 // extra) leave the values below.
@@ -74,7 +74,7 @@ Result<LobbyExtra> read_lobby_extra(const json::Value& extra);
 // The lobby's settings of a set-up: its map and the extra written from it, with
 // the member ids of the host's running test players (the first three are
 // written) and the seat teams of a team deal (empty unless the host deals).
-net::LobbySettings lobby_settings_from_setup(const LobbySetup& setup, std::span<const u16> test_players,
+net::LobbySettings lobby_settings_from_setup(const game::LobbySetup& setup, std::span<const u16> test_players,
                                              std::span<const u8> seat_teams);
 
 // Why a mode does not play these sides (0 free for all, 1 teams with
@@ -101,7 +101,7 @@ std::pair<u8, std::vector<u8>> lobby_team_split(const net::LobbyState& lobby);
 // every choice the extra carries replace the current ones; the own team pick and
 // what the extra does not carry stay. The reader's refusal when the extra is
 // refused.
-Result<LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings, const LobbySetup& current);
+Result<game::LobbySetup> setup_from_lobby_settings(const net::LobbySettings& settings, const game::LobbySetup& current);
 
 // What keeps the host from starting: too many members for the lobby's mode (an
 // unreadable extra counts as Classic). Nothing otherwise.
@@ -114,4 +114,4 @@ std::optional<std::string> lobby_start_refusal(const net::LobbyState& lobby);
 // are the caller's.
 sim::Settings match_settings_from_extra(const LobbyExtra& extra, std::string_view map, sim::Settings base);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -7,7 +7,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_net/wire/display_text.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 std::optional<StartsFault> starts_check(const sim::Starts& s, u32 width, u32 height) {
   const usize limit = STARTS_LIST_LIMIT;
@@ -40,10 +40,10 @@ std::string starts_refusal_text(StartsFault fault) {
   return "The match's fixed starts lie outside its map.";
 }
 
-std::string arrival_setting_text() { return fmt::format("\"arrival\" is {}.", arrival_minutes_text()); }
+std::string arrival_setting_text() { return fmt::format("\"arrival\" is {}.", game::arrival_minutes_text()); }
 
 std::string unknown_setting_text(std::string_view name) {
   return fmt::format("The server's match setting \"{}\" is not one this game can use.", escaped_code_text(name));
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -12,7 +12,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/settings.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 // What is wrong with a block of fixed starts.
 enum class StartsFault : u8 {
@@ -42,4 +42,4 @@ std::string arrival_setting_text();
 // escaped and cut to 40 characters.
 std::string unknown_setting_text(std::string_view name);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

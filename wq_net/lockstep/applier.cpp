@@ -11,7 +11,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/step.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -248,7 +248,7 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
     intents.push_back({*realm, std::move(action)});
   }
 
-  if (ls.online_replay) close_replay_after(ls, append_replay_lines(*ls.online_replay, s + 1, intents));
+  if (ls.online_replay) close_replay_after(ls, game::append_replay_lines(*ls.online_replay, s + 1, intents));
   sim::step_match(match, intents);
   ++ls.next_turn;
 
@@ -268,9 +268,9 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
       }
     }
     ls.outbox.push_back(net::client::GameOver{n});
-    if (ls.online_replay) close_replay_after(ls, write_replay_end(*ls.online_replay, match_step_count(match)));
+    if (ls.online_replay) close_replay_after(ls, game::write_replay_end(*ls.online_replay, match_step_count(match)));
   }
   return n;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

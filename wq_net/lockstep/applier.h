@@ -18,7 +18,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // The step count of a match: its tick plus the steps it held behind its start
 // gate (the step number of replays and hash logs).
@@ -41,4 +41,4 @@ bool order_refs_valid(const sim::Action& action, const sim::Match& match);
 // The unit linked from a tile, or none.
 std::optional<u32> unit_at_tile(const sim::Match& match, u32 tile);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -8,7 +8,7 @@
 #include "wq_base/log.h"
 #include "wq_net/lockstep/lockstep.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -63,7 +63,7 @@ Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls) {
 
 void flush_online_replay(Lockstep& ls) {
   if (!ls.online_replay) return;
-  if (auto r = write_replay_end(*ls.online_replay, step_count_of(ls)); !r) {
+  if (auto r = game::write_replay_end(*ls.online_replay, step_count_of(ls)); !r) {
     log::warn("wq_app::lockstep", "could not write to the online replay file: {}", r.error().chained());
     ls.online_replay.reset();
   }
@@ -71,10 +71,10 @@ void flush_online_replay(Lockstep& ls) {
 
 void finish_online_replay(Lockstep& ls) {
   if (!ls.online_replay) return;
-  std::unique_ptr<ReplayWriter> writer = std::move(ls.online_replay);
-  const Result<void> r = finish_replay(std::move(*writer), step_count_of(ls));
+  std::unique_ptr<game::ReplayWriter> writer = std::move(ls.online_replay);
+  const Result<void> r = game::finish_replay(std::move(*writer), step_count_of(ls));
   writer.reset();
   if (!r) log::warn("wq_app::lockstep", "could not finish the online replay file: {}", r.error().chained());
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -21,7 +21,7 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::net {
 
 struct Lockstep;
 
@@ -61,4 +61,4 @@ void flush_online_replay(Lockstep& ls);
 // An end line, then the replay is closed (the `Lockstep` goes).
 void finish_online_replay(Lockstep& ls);
 
-}  // namespace wq::app
+}  // namespace wq::net

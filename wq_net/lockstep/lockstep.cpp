@@ -6,7 +6,7 @@
 
 #include "wq_net/lockstep/hash_log.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -218,4 +218,4 @@ u32 pace_turns(Lockstep& ls, f64 frame_seconds) {
   return released;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -36,7 +36,7 @@
 #include "wq_net/wire/client_msg.h"
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // One message of the lockstep or the client to the relay that waits in the
 // uplink's control queue: "hash", "game_over", "result", "resume", "ping", ...
@@ -129,7 +129,7 @@ struct Lockstep {
   std::vector<ControlItem> outbox;  // hash reports, result, game over
   std::optional<std::pair<u32, u64>> hash_cache;
   std::optional<std::vector<std::pair<u32, u64>>> hash_log;  // (step count, hash); present when a log is asked for
-  std::unique_ptr<ReplayWriter> online_replay;  // open while the online replay is written
+  std::unique_ptr<game::ReplayWriter> online_replay;         // open while the online replay is written
   u64 stranger_orders = 0;
   u64 refused_orders = 0;
   u64 game_only_orders = 0;
@@ -182,4 +182,4 @@ LockstepStatus lockstep_status(const Lockstep& ls);
 // How many ready turns may be applied this frame (0 to 8).
 u32 pace_turns(Lockstep& ls, f64 frame_seconds);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -188,4 +188,4 @@ PauseView pause_view(const PauseControl& control, u32 next_turn, bool last_turn_
   return v;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

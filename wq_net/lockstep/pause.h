@@ -23,7 +23,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace pause {
 struct Running {
@@ -141,4 +141,4 @@ struct PauseView {
 };
 PauseView pause_view(const PauseControl& control, u32 next_turn, bool last_turn_paused, u64 own_paused_drops);
 
-}  // namespace wq::app
+}  // namespace wq::net

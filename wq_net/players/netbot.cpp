@@ -7,7 +7,7 @@
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/bots.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -109,4 +109,4 @@ std::vector<ScriptPlay> net_bot_orders(NetBot& bot, sim::Match& m, const PauseCo
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -17,7 +17,7 @@
 #include "wq_net/players/netscript.h"
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::net {
 
 struct NetBot {
   PausePlan pause;           // the pause words read on standard input
@@ -53,4 +53,4 @@ std::vector<ScriptPlay> ai_order_entries(std::vector<sim::Action> advice);
 // The match is left as it was found.
 std::vector<ScriptPlay> net_bot_orders(NetBot& bot, sim::Match& match, const PauseControl* pause, u64 queued_orders);
 
-}  // namespace wq::app
+}  // namespace wq::net

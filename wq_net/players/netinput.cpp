@@ -9,7 +9,7 @@
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -78,7 +78,7 @@ std::optional<NetInput> parse_net_input_line(std::string_view line) {
 }
 
 NetInputReader spawn_net_input(bool leave_at_end) {
-  auto [sender, receiver] = net::make_channel<NetInput>();
+  auto [sender, receiver] = make_channel<NetInput>();
   try {
     std::thread([sender = std::move(sender), leave_at_end]() mutable {
       const auto next_line = []() -> std::optional<std::string> {
@@ -97,4 +97,4 @@ NetInputReader spawn_net_input(bool leave_at_end) {
   return {std::move(receiver), leave_at_end};
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

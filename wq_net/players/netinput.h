@@ -14,7 +14,7 @@
 #include "wq_base/types.h"
 #include "wq_net/players/netscript.h"
 
-namespace wq::app {
+namespace wq::net {
 
 struct NetInput {
   enum class Kind : u8 { Leave, Lag, Pause };
@@ -39,7 +39,7 @@ std::optional<NetInput> parse_net_input_line(std::string_view line);
 
 // The player's end of the reader.
 struct NetInputReader {
-  net::ChannelReceiver<NetInput> commands;
+  ChannelReceiver<NetInput> commands;
   bool leave_at_end = false;
 };
 
@@ -51,7 +51,7 @@ NetInputReader spawn_net_input(bool leave_at_end);
 // and sends their commands until the input ends or the receiver is gone; then,
 // with `leave_at_end`, sends leave. The reader thread's body.
 template <class NextLine>
-void read_net_input(NextLine&& next_line, net::ChannelSender<NetInput>& sender, bool leave_at_end) {
+void read_net_input(NextLine&& next_line, ChannelSender<NetInput>& sender, bool leave_at_end) {
   while (std::optional<std::string> line = next_line()) {
     if (std::optional<NetInput> command = parse_net_input_line(*line))
       if (!sender.send(*command)) return;
@@ -59,4 +59,4 @@ void read_net_input(NextLine&& next_line, net::ChannelSender<NetInput>& sender, 
   if (leave_at_end) sender.send(NetInput{});
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -13,7 +13,7 @@
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -360,4 +360,4 @@ std::vector<ScriptPlay> net_bot_pause_plays(NetScript& s, const PauseControl& pa
   return pause_plan_plays(s.pause, s.realm, pause, m);
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -21,7 +21,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 
-namespace wq::app {
+namespace wq::net {
 
 // A pause word the owner of a windowless player typed.
 enum class PauseWordKind : u8 { Ask, Vote, Resume, Answer };
@@ -89,4 +89,4 @@ std::optional<u16> first_foe(const sim::Match& match, u16 realm);
 // none when the two do not touch.
 std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 realm, u16 foe, f64 share);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -16,13 +16,13 @@
 #include "wq_net/link/relay_link.h"
 #include "wq_net/wire/client_msg.h"
 
-namespace wq::app::net {
+namespace wq::net {
 // Readable test failures.
 inline void PrintTo(const Closed& c, std::ostream* os) { *os << link_event_debug(c); }
 inline void PrintTo(const LinkEvent& e, std::ostream* os) { *os << link_event_debug(e); }
-}  // namespace wq::app::net
+}  // namespace wq::net
 
-namespace wq::app::net::testing {
+namespace wq::net::testing {
 
 // The test relay's certificates; the first call makes them and trusts their root.
 inline const test_relay::Certificates& test_certificates() {
@@ -97,4 +97,4 @@ class RelayLinkTest : public ::testing::Test {
   }
 };
 
-}  // namespace wq::app::net::testing
+}  // namespace wq::net::testing

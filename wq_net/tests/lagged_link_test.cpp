@@ -11,21 +11,21 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app::net;
-using namespace wq::app::net::testing;
+using namespace wq::net;
+using namespace wq::net::testing;
 using namespace std::chrono_literals;
 
-using LaggedLinkTest = RelayLinkTest;
+using LaggedLinkTest = wq::net::testing::RelayLinkTest;
 
 // Germany: every text reaches the relay at least 12 ms after it was sent, and
 // the answer comes back at least 12 ms after the relay sent it.
 TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
   auto relay = start_relay(false);
-  auto control = std::make_shared<LagControl>(0);
-  auto link = lagged_link_maker(control, 5)(relay->address());
-  const auto sent = LinkClock::now();
-  link->send(client_msg_text(test_hello()));
-  link->send(client_msg_text(client::Ping{7}));
+  auto control = std::make_shared<wq::net::LagControl>(0);
+  auto link = wq::net::lagged_link_maker(control, 5)(relay->address());
+  const auto sent = wq::net::LinkClock::now();
+  link->send(wq::net::client_msg_text(wq::net::testing::test_hello()));
+  link->send(wq::net::client_msg_text(wq::net::client::Ping{7}));
   auto events = collect(*link, 3);
   ASSERT_EQ(events.size(), 3u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Opened");
@@ -38,8 +38,8 @@ TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
 
 TEST_F(LaggedLinkTest, TheOwnersLagKeyIsTakenAtTheNextOperation) {
   auto relay = start_relay(false);
-  auto control = std::make_shared<LagControl>(0);
-  LaggedLink link(start_relay_link(relay->address()), control, 9);
+  auto control = std::make_shared<wq::net::LagControl>(0);
+  LaggedLink link(wq::net::start_relay_link(relay->address()), control, 9);
   EXPECT_EQ(link.emulator().profile().name, "germany");
   EXPECT_FALSE(link.emulator().outage_planned());
   control->set_key(1);
@@ -57,8 +57,8 @@ TEST_F(LaggedLinkTest, TheOwnersLagKeyIsTakenAtTheNextOperation) {
 // A text still held when the link closes goes out before the close.
 TEST_F(LaggedLinkTest, CloseHandsOverTheHeldTexts) {
   auto relay = start_relay(false);
-  auto link = lagged_link_maker(std::make_shared<LagControl>(2), 1)(relay->address());
-  const std::string hello = client_msg_text(test_hello());
+  auto link = wq::net::lagged_link_maker(std::make_shared<wq::net::LagControl>(2), 1)(relay->address());
+  const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
   link->send(hello);
   link->close(2s);
   ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));

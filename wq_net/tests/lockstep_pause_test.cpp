@@ -10,7 +10,7 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/map.h"
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 using sim::Action;
@@ -248,4 +248,4 @@ TEST(PauseVotes, TheViewKeepsTheLastSixteenEvents) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::net

@@ -7,7 +7,7 @@
 
 #include "wq_net/lockstep/lockstep.h"
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 using net::PlayerSlot;
@@ -310,4 +310,4 @@ TEST(Pacer, TurnsWaitForTheirExpectedTimeAndABacklogDrainsAtTwoPerTurn) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::net

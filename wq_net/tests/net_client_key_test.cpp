@@ -9,7 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/params.h>
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 // OpenSSL's SipHash with the given rounds, as an independent oracle.
@@ -85,4 +85,4 @@ TEST(ClientKey, FortyLettersAndDigitsEveryTime) {
 }
 
 }  // namespace
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -4,7 +4,7 @@
 
 #include "wq_net/wire/server_codec.h"
 
-namespace wq::app::net::testing {
+namespace wq::net::testing {
 namespace {
 
 template <class T>
@@ -91,4 +91,4 @@ std::vector<ServerMsg> sample_server_msgs() {
   };
 }
 
-}  // namespace wq::app::net::testing
+}  // namespace wq::net::testing

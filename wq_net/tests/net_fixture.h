@@ -8,7 +8,7 @@
 
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app::net::testing {
+namespace wq::net::testing {
 
 enum class JsonForm { Object, Array };
 
@@ -19,4 +19,4 @@ std::string server_msg_text(const ServerMsg& msg, JsonForm form);
 // (fields of any JSON value as value trees, as they are read).
 std::vector<ServerMsg> sample_server_msgs();
 
-}  // namespace wq::app::net::testing
+}  // namespace wq::net::testing

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app::net;
+using namespace wq::net;
 
 struct Case {
   std::string text;
@@ -20,8 +20,8 @@ struct Case {
 
 void check(std::span<const Case> cases) {
   for (const auto& c : cases) {
-    TurnCursor cursor;
-    auto r = decode_server_text(cursor, c.text);
+    wq::net::TurnCursor cursor;
+    auto r = wq::net::decode_server_text(cursor, c.text);
     EXPECT_EQ(r ? server_msg_debug(*r) : "error: " + r.error().message(), c.want) << c.text;
   }
 }
@@ -96,7 +96,7 @@ TEST(ServerRecords, HelloLimitsErrorPingAndNet) {
 }
 
 TEST(ServerRecords, KnownFeaturesInTheClientsOrder) {
-  ServerHello h;
+  wq::net::ServerHello h;
   h.features = {"board", "lobby_mode", "something_new"};
   EXPECT_EQ(known_features(h), (std::vector<std::string_view>{"lobby_mode", "board"}));
   EXPECT_TRUE(known_features(ServerHello{}).empty());
@@ -250,17 +250,17 @@ TEST(ServerRecords, Board) {
 }
 
 TEST(TurnRangeWalk, GivesEveryTurnOfTheSpan) {
-  auto turn = [](u32 n, u16 player) { return Turn{n, {{player, json::Value("AutoExpand")}}}; };
+  auto turn = [](u32 n, u16 player) { return wq::net::Turn{n, {{player, json::Value("AutoExpand")}}}; };
   // The numbers of the walk, with a * for those that carry the listed actions.
-  auto walk = [](const ServerTurnRange& r) {
+  auto walk = [](const wq::net::ServerTurnRange& r) {
     std::string out;
-    TurnRangeWalk w(r);
+    wq::net::TurnRangeWalk w(r);
     while (auto t = w.next()) out += std::to_string(t->number) + (t->actions.empty() ? " " : "* ");
     return out;
   };
   struct Span {
     u32 first, last;
-    std::vector<Turn> listed;
+    std::vector<wq::net::Turn> listed;
     const char* want;
   };
   const Span cases[] = {
@@ -275,7 +275,7 @@ TEST(TurnRangeWalk, GivesEveryTurnOfTheSpan) {
       {7, 7, {turn(7, 1)}, "7* "},
   };
   for (const auto& c : cases) {
-    ServerTurnRange r{c.first, c.last, c.listed, std::nullopt, false};
+    wq::net::ServerTurnRange r{c.first, c.last, c.listed, std::nullopt, false};
     EXPECT_EQ(walk(r), c.want) << c.first << ".." << c.last;
     // The listed turn is a copy: the range is left as it was.
     EXPECT_EQ(r.turns, c.listed);
@@ -283,8 +283,13 @@ TEST(TurnRangeWalk, GivesEveryTurnOfTheSpan) {
 }
 
 TEST(TurnRangeWalk, FullWidthSpanIsWalkedLazily) {
-  ServerTurnRange r{0, 4294967295u, {Turn{5, {{1, json::Value(1)}}}, Turn{4294967295u, {{2, json::Value(2)}}}}, {}, false};
-  TurnRangeWalk w(r);
+  wq::net::ServerTurnRange r{
+      0,
+      4294967295u,
+      {wq::net::Turn{5, {{1, json::Value(1)}}}, wq::net::Turn{4294967295u, {{2, json::Value(2)}}}},
+      {},
+      false};
+  wq::net::TurnRangeWalk w(r);
   EXPECT_EQ(w.count(), 4294967296ull);
   for (u32 n = 0; n < 6; ++n) EXPECT_EQ(w.next()->actions.empty(), n != 5) << n;
   // Past the window a lockstep keeps, without making the turns in between.
@@ -303,8 +308,13 @@ TEST(TurnRangeWalk, FullWidthSpanIsWalkedLazily) {
 
 TEST(TurnRangeWalk, SkipUsesTheListedTurnsItPasses) {
   // Skipping over 12 uses it up, so 11 after it can never match, as in a full walk.
-  ServerTurnRange r{10, 20, {Turn{12, {}}, Turn{11, {{1, json::Value(1)}}}, Turn{15, {{2, json::Value(2)}}}}, {}, false};
-  TurnRangeWalk w(r);
+  wq::net::ServerTurnRange r{
+      10,
+      20,
+      {wq::net::Turn{12, {}}, wq::net::Turn{11, {{1, json::Value(1)}}}, wq::net::Turn{15, {{2, json::Value(2)}}}},
+      {},
+      false};
+  wq::net::TurnRangeWalk w(r);
   w.skip_to(14);
   std::vector<std::pair<u32, usize>> got;
   while (auto t = w.next()) got.emplace_back(t->number, t->actions.size());
@@ -313,7 +323,7 @@ TEST(TurnRangeWalk, SkipUsesTheListedTurnsItPasses) {
   EXPECT_EQ(got.size(), 7u);
   for (auto& [n, size] : got) EXPECT_EQ(size, 0u) << n;
   // Skipping backwards, or within the passed turns, changes nothing.
-  TurnRangeWalk back(r);
+  wq::net::TurnRangeWalk back(r);
   back.skip_to(5);
   EXPECT_EQ(back.remaining(), 11u);
   back.skip_to(30);
@@ -337,7 +347,7 @@ TEST(ServerProtocol, ReadsTheNumberAfterTheExactPrefix) {
       {"server speaks  5", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(server_protocol_in_text(c.text), c.want) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(wq::net::server_protocol_in_text(c.text), c.want) << c.text;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app::net;
-using namespace wq::app::net::testing;
+using namespace wq::net;
+using namespace wq::net::testing;
 using namespace std::chrono_literals;
 
 class RelayLinkSlow : public RelayLinkTest {};
@@ -17,9 +17,9 @@ TEST_F(RelayLinkSlow, HandshakeNeverAnsweredEndsAfter10s) {
   // Over plain TCP the websocket handshake waits, over TLS the TLS handshake.
   auto plain = start_relay(false, test_relay::Faults{.never_answer = true});
   auto tls = start_relay(true, test_relay::Faults{.never_answer = true});
-  const auto t0 = LinkClock::now();
-  auto plain_link = start_relay_link(plain->address());
-  auto tls_link = start_relay_link(tls->address());
+  const auto t0 = wq::net::LinkClock::now();
+  auto plain_link = wq::net::start_relay_link(plain->address());
+  auto tls_link = wq::net::start_relay_link(tls->address());
   for (auto* link : {plain_link.get(), tls_link.get()}) {
     auto events = collect_until_closed(*link, 20s);
     ASSERT_EQ(events.size(), 1u) << debug(events);
@@ -33,17 +33,18 @@ TEST_F(RelayLinkSlow, ServerThatStopsReadingEndsTheLink) {
   auto link = open_link(*relay);
   relay->set_faults(0, test_relay::Faults{.stop_reading = true});
   const std::string chunk(256 * 1024, 'x');
-  const auto t0 = LinkClock::now();
-  std::vector<LinkEvent> events;
+  const auto t0 = wq::net::LinkClock::now();
+  std::vector<wq::net::LinkEvent> events;
   // Keep sending until the link gives up; the socket's buffers fill within a second.
-  while (LinkClock::now() - t0 < 30s && (events.empty() || !std::holds_alternative<Closed>(events.back()))) {
-    if (LinkClock::now() - t0 < 2s) link->send(chunk);
+  while (wq::net::LinkClock::now() - t0 < 30s &&
+         (events.empty() || !std::holds_alternative<wq::net::Closed>(events.back()))) {
+    if (wq::net::LinkClock::now() - t0 < 2s) link->send(chunk);
     link->wait(20ms);
     for (auto& e : link->drain()) events.push_back(std::move(e));
   }
   ASSERT_EQ(events.size(), 1u) << debug(events);
   EXPECT_EQ(std::get<Closed>(events[0]), (Closed{true, std::nullopt, "the server stopped taking what this game sends"}));
-  const auto took = LinkClock::now() - t0;
+  const auto took = wq::net::LinkClock::now() - t0;
   EXPECT_GE(took, 10s);
   EXPECT_LT(took, 15s);
 }

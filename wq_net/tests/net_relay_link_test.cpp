@@ -15,8 +15,8 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app::net;
-using namespace wq::app::net::testing;
+using namespace wq::net;
+using namespace wq::net::testing;
 using namespace std::chrono_literals;
 using wq::test_relay::CloseMessage;
 using wq::test_relay::Faults;
@@ -25,12 +25,12 @@ class RelayLinkBoth : public RelayLinkTest, public ::testing::WithParamInterface
 
 TEST_P(RelayLinkBoth, OpensSaysHelloAndLeaves) {
   auto relay = start_relay(GetParam());
-  auto link = plain_link_maker()(relay->address());
+  auto link = wq::net::plain_link_maker()(relay->address());
   // Texts given before the connection is open go out right after it, in order.
-  const std::string hello = client_msg_text(test_hello());
+  const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
   link->send(hello);
-  link->send(client_msg_text(client::Chat{"one"}));
-  link->send(client_msg_text(client::Ping{7}));
+  link->send(wq::net::client_msg_text(wq::net::client::Chat{"one"}));
+  link->send(wq::net::client_msg_text(wq::net::client::Ping{7}));
   auto events = collect(*link, 3);
   ASSERT_EQ(events.size(), 3u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Opened");
@@ -49,9 +49,9 @@ TEST_P(RelayLinkBoth, OpensSaysHelloAndLeaves) {
 TEST_P(RelayLinkBoth, EveryServerMessageArrivesDecoded) {
   auto relay = start_relay(GetParam());
   auto link = open_link(*relay);
-  const auto samples = sample_server_msgs();
-  for (auto form : {JsonForm::Object, JsonForm::Array})
-    for (const auto& msg : samples) relay->send_text(0, server_msg_text(msg, form));
+  const auto samples = wq::net::testing::sample_server_msgs();
+  for (auto form : {wq::net::testing::JsonForm::Object, wq::net::testing::JsonForm::Array})
+    for (const auto& msg : samples) relay->send_text(0, wq::net::testing::server_msg_text(msg, form));
   // Binary frames and pings are not messages; the welcome (turn 0) and then the
   // turn 57 set the cursor, so the next compact turn is 58: "6".
   relay->send_binary(0, "\x01\x02");
@@ -60,7 +60,7 @@ TEST_P(RelayLinkBoth, EveryServerMessageArrivesDecoded) {
   auto events = collect(*link, 2 * samples.size() + 1);
   ASSERT_EQ(events.size(), 2 * samples.size() + 1) << debug(events);
   for (usize i = 0; i < events.size(); ++i) {
-    auto* m = std::get_if<Message>(&events[i]);
+    auto* m = std::get_if<wq::net::Message>(&events[i]);
     ASSERT_TRUE(m) << link_event_debug(events[i]);
     if (i < 2 * samples.size())
       EXPECT_EQ(m->msg, samples[i % samples.size()]) << server_msg_debug(m->msg);
@@ -108,10 +108,10 @@ TEST_F(RelayLinkTest, ServerCloseMessageIsTheFrame) {
 
 TEST_F(RelayLinkTest, KickComesAsErrorThenClose) {
   auto relay = start_relay(false);
-  auto link = start_relay_link(relay->address());
-  auto hello = test_hello();
+  auto link = wq::net::start_relay_link(relay->address());
+  auto hello = wq::net::testing::test_hello();
   hello.protocol = 3;
-  link->send(client_msg_text(hello));
+  link->send(wq::net::client_msg_text(hello));
   auto events = collect_until_closed(*link);
   ASSERT_EQ(events.size(), 3u) << debug(events);
   EXPECT_EQ(link_event_debug(events[1]),
@@ -138,10 +138,10 @@ TEST_F(RelayLinkTest, FailuresBeforeTheConnectionOpens) {
       {refused_relay->address(), "the server answered 403"},
   };
   for (const auto& c : cases) {
-    auto link = start_relay_link(c.address);
+    auto link = wq::net::start_relay_link(c.address);
     auto events = collect_until_closed(*link);
     ASSERT_EQ(events.size(), 1u) << c.address << ": " << debug(events);
-    auto closed = std::get<Closed>(events[0]);
+    auto closed = std::get<wq::net::Closed>(events[0]);
     EXPECT_FALSE(closed.opened);
     EXPECT_FALSE(closed.frame);
     if (c.error.ends_with("("))
@@ -173,7 +173,7 @@ TEST_F(RelayLinkTest, MessagesUpTo4MiBAreRead) {
       big->send_text(0, text);
     auto ev = collect_until_closed(*l);
     ASSERT_EQ(ev.size(), 1u) << debug(ev);
-    auto closed = std::get<Closed>(ev[0]);
+    auto closed = std::get<wq::net::Closed>(ev[0]);
     EXPECT_TRUE(closed.opened);
     EXPECT_EQ(closed.error, "The WebSocket message exceeded the locally configured limit");
   }
@@ -185,7 +185,7 @@ TEST_F(RelayLinkTest, DroppedConnectionEndsTheLinkWithTheLayersWords) {
   relay->drop_tcp(0);
   auto events = collect_until_closed(*link);
   ASSERT_EQ(events.size(), 1u) << debug(events);
-  auto closed = std::get<Closed>(events[0]);
+  auto closed = std::get<wq::net::Closed>(events[0]);
   EXPECT_TRUE(closed.opened);
   EXPECT_FALSE(closed.frame);
   EXPECT_FALSE(closed.error.empty());
@@ -210,7 +210,7 @@ TEST_F(RelayLinkTest, IdleLinkStillCarriesTexts) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
   link->set_idle(true);
-  link->send(client_msg_text(client::Ping{9}));
+  link->send(wq::net::client_msg_text(wq::net::client::Ping{9}));
   auto events = collect(*link, 1);
   ASSERT_EQ(events.size(), 1u) << debug(events);
   EXPECT_EQ(link_event_debug(events[0]), "Message(Pong(Pong { nonce: 9 }))");
@@ -221,9 +221,9 @@ TEST_F(RelayLinkTest, IdleLinkStillCarriesTexts) {
 
 TEST_F(RelayLinkTest, WaitReturnsAtOnceWhileAnEventIsPending) {
   auto relay = start_relay(false);
-  auto link = start_relay_link(relay->address());
+  auto link = wq::net::start_relay_link(relay->address());
   link->wait(5s);  // returns with the first event taken into pending
-  const auto t0 = LinkClock::now();
+  const auto t0 = wq::net::LinkClock::now();
   link->wait(5s);
   EXPECT_LT(LinkClock::now() - t0, 1s);
   auto events = link->drain();
@@ -237,24 +237,25 @@ TEST_F(RelayLinkTest, DrainGivesThePendingEventThenTheOthersInOrder) {
   for (u64 n = 1; n <= 3; ++n) relay->send_text(0, fmt::format(R"({{"type":"ping","nonce":{}}})", n));
   link->wait(5s);
   ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));
-  std::vector<LinkEvent> events;
+  std::vector<wq::net::LinkEvent> events;
   for (int i = 0; i < 100 && events.size() < 3; ++i) {
     auto more = link->drain();
     events.insert(events.end(), more.begin(), more.end());
     if (events.size() < 3) link->wait(50ms);
   }
   ASSERT_EQ(events.size(), 3u) << debug(events);
-  for (u64 n = 1; n <= 3; ++n) EXPECT_EQ(std::get<Ping>(std::get<Message>(events[n - 1]).msg).nonce, n);
+  for (u64 n = 1; n <= 3; ++n)
+    EXPECT_EQ(std::get<wq::net::Ping>(std::get<wq::net::Message>(events[n - 1]).msg).nonce, n);
 }
 
 TEST_F(RelayLinkTest, AfterTheEndSendIsDroppedAndWaitSleepsItsTimeout) {
-  auto link = start_relay_link("ws://");
+  auto link = wq::net::start_relay_link("ws://");
   auto events = collect_until_closed(*link);
   ASSERT_EQ(events.size(), 1u);
   link->close(1s);  // the thread has finished
   link->send("nobody reads this");
   for (auto timeout : {20ms, 200ms}) {
-    const auto t0 = LinkClock::now();
+    const auto t0 = wq::net::LinkClock::now();
     link->wait(timeout);
     EXPECT_GE(LinkClock::now() - t0, timeout);
     EXPECT_TRUE(link->drain().empty());
@@ -265,18 +266,18 @@ TEST_F(RelayLinkTest, CloseWaitsForTheThreadOrItsGrace) {
   // An orderly close ends the thread well within the grace.
   auto relay = start_relay(false);
   auto link = open_link(*relay);
-  auto t0 = LinkClock::now();
+  auto t0 = wq::net::LinkClock::now();
   link->close(2s);
   EXPECT_LT(LinkClock::now() - t0, 1500ms);
   EXPECT_TRUE(std::holds_alternative<Closed>(collect_until_closed(*link).back()));
 
   // A thread held in the handshake: close gives up after the grace.
   auto silent = start_relay(false, Faults{.never_answer = true});
-  auto stuck = start_relay_link(silent->address());
+  auto stuck = wq::net::start_relay_link(silent->address());
   ASSERT_TRUE(silent->wait_for_connection(0, 5s));
-  t0 = LinkClock::now();
+  t0 = wq::net::LinkClock::now();
   stuck->close(300ms);
-  const auto waited = LinkClock::now() - t0;
+  const auto waited = wq::net::LinkClock::now() - t0;
   EXPECT_GE(waited, 300ms);
   EXPECT_LT(waited, 2s);
   // Letting go of the connection ends the handshake, and with it the thread.
@@ -290,7 +291,7 @@ TEST_F(RelayLinkTest, ThreadThatCannotStart) {
   auto link = detail::start_relay_link_with("ws://127.0.0.1:1/", [](std::function<void()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
-  const auto t0 = LinkClock::now();
+  const auto t0 = wq::net::LinkClock::now();
   link->close(5s);
   EXPECT_LT(LinkClock::now() - t0, 1s);
   auto events = link->drain_timed();
@@ -303,8 +304,8 @@ TEST_F(RelayLinkTest, ThreadThatCannotStart) {
 
 TEST_F(RelayLinkTest, EventsCarryTheirArrival) {
   auto relay = start_relay(false);
-  const auto t0 = LinkClock::now();
-  auto link = start_relay_link(relay->address());
+  const auto t0 = wq::net::LinkClock::now();
+  auto link = wq::net::start_relay_link(relay->address());
   link->wait(5s);
   auto events = link->drain_timed();
   ASSERT_FALSE(events.empty());

@@ -11,16 +11,16 @@
 namespace {
 
 using namespace wq;
-using namespace wq::app::net;
-using namespace wq::app::net::testing;
+using namespace wq::net;
+using namespace wq::net::testing;
 
 // The debug form of the decoded message, or "error: " and the reader's text.
-std::string decoded(TurnCursor& cursor, std::string_view text) {
-  auto r = decode_server_text(cursor, text);
-  return r ? server_msg_debug(*r) : "error: " + r.error().message();
+std::string decoded(wq::net::TurnCursor& cursor, std::string_view text) {
+  auto r = wq::net::decode_server_text(cursor, text);
+  return r ? wq::net::server_msg_debug(*r) : "error: " + r.error().message();
 }
 std::string decoded(std::string_view text) {
-  TurnCursor fresh;
+  wq::net::TurnCursor fresh;
   return decoded(fresh, text);
 }
 
@@ -82,26 +82,25 @@ TEST(ServerEnvelope, NestingBudgetIs127Levels) {
     return R"({"type":"turn","number":1,"actions":[{"player":1,"action":)" + std::string(inner, '[') +
            std::string(inner, ']') + "}]}";
   };
-  TurnCursor cursor;
-  auto ok = decode_server_text(cursor, turn_with_depth(127));
+  wq::net::TurnCursor cursor;
+  auto ok = wq::net::decode_server_text(cursor, turn_with_depth(127));
   ASSERT_TRUE(ok) << ok.error().message();
-  auto deep = decode_server_text(cursor, turn_with_depth(128));
+  auto deep = wq::net::decode_server_text(cursor, turn_with_depth(128));
   ASSERT_FALSE(deep);
   EXPECT_EQ(deep.error().message(), "recursion limit exceeded at line 1 column 183");
 }
 
 TEST(ServerEnvelope, AnyValueFieldsBecomeTrees) {
-  TurnCursor cursor;
-  auto msg = decode_server_text(
-      cursor,
-      R"({"type":"turn","number":2,"actions":[{"player":1,"action":{"b":1,"a":{"z":1,"y":2},"b":3}}]})");
+  wq::net::TurnCursor cursor;
+  auto msg = wq::net::decode_server_text(
+      cursor, R"({"type":"turn","number":2,"actions":[{"player":1,"action":{"b":1,"a":{"z":1,"y":2},"b":3}}]})");
   ASSERT_TRUE(msg) << msg.error().message();
-  const auto& action = std::get<Turn>(*msg).actions.at(0).action;
+  const auto& action = std::get<wq::net::Turn>(*msg).actions.at(0).action;
   EXPECT_EQ(action.dump(), R"({"a":{"y":2,"z":1},"b":3})");
 }
 
 TEST(CompactTurn, NeedsAWelcomeOrAFullTurnFirst) {
-  TurnCursor cursor;
+  wq::net::TurnCursor cursor;
   EXPECT_EQ(decoded(cursor, "A"), "error: an empty turn before the welcome");
   EXPECT_EQ(cursor, TurnCursor{});
   // A one-byte frame is never JSON.
@@ -114,7 +113,7 @@ TEST(CompactTurn, NeedsAWelcomeOrAFullTurnFirst) {
 }
 
 TEST(CompactTurn, FollowsTheWelcomeAndEveryTurn) {
-  TurnCursor cursor;
+  wq::net::TurnCursor cursor;
   const std::string welcome =
       R"({"type":"welcome","player":1,"settings":{"map":"world","seed":5,"turn_ms":100,"extra":null},)"
       R"("players":[{"player":1,"name":"Ada"}],"turn":64})";
@@ -139,7 +138,7 @@ TEST(CompactTurn, FollowsTheWelcomeAndEveryTurn) {
   };
   for (const auto& s : steps) {
     ASSERT_TRUE(decode_server_text(cursor, fmt::format(R"(["turn",{},[]])", s.full)));
-    auto r = decode_server_text(cursor, std::string(1, s.compact));
+    auto r = wq::net::decode_server_text(cursor, std::string(1, s.compact));
     EXPECT_EQ(r.has_value(), s.taken) << s.full << " then " << s.compact;
     if (r) {
       EXPECT_EQ(std::get<Turn>(*r).number, static_cast<u32>(s.full + 1));
@@ -148,7 +147,7 @@ TEST(CompactTurn, FollowsTheWelcomeAndEveryTurn) {
 }
 
 TEST(ServerMsgDebug, EveryKindPrintsItsRecord) {
-  const auto samples = sample_server_msgs();
+  const auto samples = wq::net::testing::sample_server_msgs();
   const char* want[] = {
       R"(Hello(ServerHello { protocol: 4, turn_ms: 100, limits: ServerLimits { max_members: 16, name_chars: 24, lobby_name_chars: 32, password_bytes: 64, chat_chars: 200, settings_bytes: 70000 }, lobby: Some(7), features: ["board", "lobby_mode", "later"], relay: "1.0.9" }))",
       R"(Lobbies(ServerLobbies { lobbies: [LobbyInfo { id: 3, name: "Friday", host: "Ada", players: 2, max_players: 8, map: "europe", status: Waiting, locked: false, same_build: true, version: "1.0.14", mode: "flag", teams: 2, vs_ai: false }, LobbyInfo { id: 18446744073709551615, name: "Éire", host: "Bo", players: 65535, max_players: 16, map: "world", status: Playing, locked: true, same_build: false, version: "", mode: "", teams: 0, vs_ai: true }] }))",
@@ -169,14 +168,14 @@ TEST(ServerMsgDebug, EveryKindPrintsItsRecord) {
       R"(Board(ServerBoard { rows: [BoardRow { rank: 1, name: "Ada", wins: 30, games: 41 }, BoardRow { rank: 2, name: "Bo", wins: 3, games: 5 }], you: Some(BoardRow { rank: 17, name: "Cy", wins: 1, games: 9 }), names: 250 }))",
   };
   ASSERT_EQ(samples.size(), std::size(want));
-  for (usize i = 0; i < samples.size(); ++i) EXPECT_EQ(server_msg_debug(samples[i]), want[i]);
+  for (usize i = 0; i < samples.size(); ++i) EXPECT_EQ(wq::net::server_msg_debug(samples[i]), want[i]);
 }
 
 TEST(ServerMsg, EveryKindReadsBackInBothForms) {
-  for (const auto& msg : sample_server_msgs()) {
-    for (auto form : {JsonForm::Object, JsonForm::Array}) {
-      const std::string text = server_msg_text(msg, form);
-      auto back = read_server_json(text);
+  for (const auto& msg : wq::net::testing::sample_server_msgs()) {
+    for (auto form : {wq::net::testing::JsonForm::Object, wq::net::testing::JsonForm::Array}) {
+      const std::string text = wq::net::testing::server_msg_text(msg, form);
+      auto back = wq::net::read_server_json(text);
       ASSERT_TRUE(back) << text << "\n" << back.error().to_string();
       EXPECT_EQ(*back, msg) << text;
       EXPECT_EQ(kind_of(*back), kind_of(msg));

@@ -8,7 +8,7 @@
 #include "wq_net/wire/relay_texts.h"
 #include "wq_platform/version_texts.h"
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 TEST(DisplayText, EscapedCodeText) {
@@ -79,7 +79,7 @@ TEST(RelayTexts, SentencesByCode) {
   EXPECT_EQ(text("hello.old_version", "  1.2.3 "), "This server needs Velmora 1.2.3 or newer. Update the game.");
   EXPECT_EQ(text("hello.old_version"), "This server needs a newer Velmora. Update the game.");
   // Another build: the own note without lobby versions, else the lobby's version compared.
-  EXPECT_EQ(text("lobby.other_build"), other_version_message());
+  EXPECT_EQ(text("lobby.other_build"), platform::other_version_message());
   EXPECT_EQ(text("lobby.other_build", "", true), "This lobby plays an older Velmora.");
   EXPECT_EQ(text("lobby.other_build", "0.9"), "This lobby plays Velmora 0.9, an older version.");
   // Unknown codes, matched exactly, shown escaped and cut.
@@ -138,4 +138,4 @@ TEST(SettingTexts, Sentences) {
 }
 
 }  // namespace
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -6,12 +6,12 @@
 
 namespace {
 
-using namespace wq::app::net;
+using namespace wq::net;
 
 TEST(LinkTarget, ReadsSchemeHostPortAndTarget) {
   struct Case {
     const char* address;
-    LinkTarget want;
+    wq::net::LinkTarget want;
   };
   const Case cases[] = {
       {"wss://relay.example/", {true, "relay.example", "relay.example", 443, "/", "relay.example"}},
@@ -27,7 +27,7 @@ TEST(LinkTarget, ReadsSchemeHostPortAndTarget) {
       {"ws://h/caf\xc3\xa9", {false, "h", "h", 80, "/caf%C3%A9", "h"}},
   };
   for (const auto& c : cases) {
-    auto t = link_target(c.address);
+    auto t = wq::net::link_target(c.address);
     ASSERT_TRUE(t) << c.address << ": " << t.error();
     EXPECT_EQ(*t, c.want) << c.address;
   }
@@ -54,7 +54,7 @@ TEST(LinkTarget, RefusesWithTheLinksTexts) {
       {"ws://h/\r\nX-Evil: 1", "ws://h/\r\nX-Evil: 1 is not a server address (invalid character)"},
   };
   for (const auto& c : cases) {
-    auto t = link_target(c.address);
+    auto t = wq::net::link_target(c.address);
     ASSERT_FALSE(t) << c.address;
     EXPECT_EQ(t.error(), c.error);
   }

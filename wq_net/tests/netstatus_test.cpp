@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 namespace st = online_status;
@@ -63,4 +63,4 @@ TEST(NetStatus, LobbyNotesAndLagLines) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::net

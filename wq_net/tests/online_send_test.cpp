@@ -13,7 +13,7 @@
 #include "wq_net/latency/send.h"
 #include "wq_net/latency/uplink.h"
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 using sim::Action;
@@ -386,4 +386,4 @@ TEST(Uplink, ALostLinkKeepsTheMatchReports) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::net

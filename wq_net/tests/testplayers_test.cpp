@@ -12,7 +12,7 @@
 
 #include "wq_net/client/testplayers.h"
 
-namespace wq::app {
+namespace wq::net {
 namespace {
 
 namespace fs = std::filesystem;
@@ -182,4 +182,4 @@ TEST(TestPlayerLines, MemberAndRefusal) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::net

@@ -10,7 +10,7 @@
 
 #include <openssl/rand.h>
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 struct SipState {
@@ -108,4 +108,4 @@ std::string make_client_key(std::chrono::system_clock::time_point now) {
   return key;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -10,7 +10,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 inline constexpr std::string_view CLIENT_KEY_ALPHABET =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -30,4 +30,4 @@ std::string make_client_key();
 // The same at a given wall-clock time; a time before 1970 counts as 1970.
 std::string make_client_key(std::chrono::system_clock::time_point now);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -4,7 +4,7 @@
 
 #include "wq_base/json_codec.h"
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 // The lobby reference: {"id":12} or {"code":"ABC"}.
@@ -81,4 +81,4 @@ std::string client_msg_text(const ClientMsg& msg) {
   return out;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

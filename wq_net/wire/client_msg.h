@@ -24,7 +24,7 @@
 #include "wq_base/json.h"
 #include "wq_base/types.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 // The hello's payload.
 struct ClientHello {
@@ -135,4 +135,4 @@ inline constexpr std::string_view CLIENT_MSG_TYPES[] = {
 // The message's JSON text.
 std::string client_msg_text(const ClientMsg& msg);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

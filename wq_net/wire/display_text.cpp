@@ -8,7 +8,7 @@
 
 #include "wq_base/utf8.h"
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 constexpr usize CODE_CHARS = 40;
@@ -86,4 +86,4 @@ std::string strip_control_chars(std::string_view text, usize limit) {
   return out;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -9,7 +9,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 // The display form of a code or key the relay sent: its first 40 characters
 // (code points; a byte that is not UTF-8 counts as one U+FFFD), written with
@@ -22,4 +22,4 @@ std::string escaped_code_text(std::string_view code);
 // the control characters among them (U+0000 to U+001F and U+007F to U+009F).
 std::string strip_control_chars(std::string_view text, usize limit);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -4,7 +4,7 @@
 
 #include "wq_sim/endgame.h"
 
-namespace wq::app {
+namespace wq::net {
 
 namespace {
 
@@ -52,4 +52,4 @@ void claim_false_winner(std::vector<u16>& winners, std::span<const u16> players,
   winners = {own};
 }
 
-}  // namespace wq::app
+}  // namespace wq::net

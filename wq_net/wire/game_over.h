@@ -10,7 +10,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::net {
 
 struct GameOverReport {
   std::vector<u16> winners;  // player numbers
@@ -29,4 +29,4 @@ std::optional<GameOverReport> game_over_report(const sim::Match& match, std::spa
 // winner; any other client names itself alone.
 void claim_false_winner(std::vector<u16>& winners, std::span<const u16> players, u16 own);
 
-}  // namespace wq::app
+}  // namespace wq::net

@@ -8,7 +8,7 @@
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/version_texts.h"
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 constexpr std::string_view LET_IN = "The server closed the connection before letting you in.";
@@ -63,15 +63,15 @@ std::string relay_message_text(const ServerError& error, bool server_has_lobby_v
   if (error.code == "hello.old_version") {
     const std::string_view version = trim(error.version);
     if (version.empty()) return "This server needs a newer Velmora. Update the game.";
-    return fmt::format("This server needs Velmora {} or newer. Update the game.", short_version(version));
+    return fmt::format("This server needs Velmora {} or newer. Update the game.", platform::short_version(version));
   }
   if (error.code == "lobby.other_build") {
-    if (server_has_lobby_version || !error.version.empty()) return lobby_version_note(error.version);
-    return other_version_message();
+    if (server_has_lobby_version || !error.version.empty()) return platform::lobby_version_note(error.version);
+    return platform::other_version_message();
   }
   for (const auto& [code, sentence] : SENTENCES)
     if (error.code == code) return std::string(sentence);
   return fmt::format("The server closed the connection ({}).", escaped_code_text(error.code));
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -7,7 +7,7 @@
 
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 // The sentence for a `ServerError` ("refused" and "error" messages). The code
 // is matched exactly. "hello.old_version" names the version the relay wants (or
@@ -18,4 +18,4 @@ namespace wq::app::net {
 // server closed the connection ({code})." with the code escaped. Never empty.
 std::string relay_message_text(const ServerError& error, bool server_has_lobby_version);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

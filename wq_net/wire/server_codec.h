@@ -19,7 +19,7 @@
 #include "wq_base/json_codec.h"
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app::net::codec {
+namespace wq::net::codec {
 
 // For writers that walk the records' fields by their types.
 template <class T>
@@ -65,42 +65,42 @@ struct TreeFieldsCodec : json::RecordCodec<T> {
   }
 };
 
-}  // namespace wq::app::net::codec
+}  // namespace wq::net::codec
 
 template <>
-struct wq::json::EnumNames<wq::app::net::LinkQuality> {
+struct wq::json::EnumNames<wq::net::LinkQuality> {
   static constexpr std::array<std::string_view, 4> names = {"good", "fair", "poor", "away"};
 };
 template <>
-struct wq::json::EnumNames<wq::app::net::LobbyStatus> {
+struct wq::json::EnumNames<wq::net::LobbyStatus> {
   static constexpr std::array<std::string_view, 2> names = {"waiting", "playing"};
 };
 template <>
-struct wq::json::Codec<wq::app::net::LinkQuality> : wq::app::net::codec::ServerEnumCodec<wq::app::net::LinkQuality> {};
+struct wq::json::Codec<wq::net::LinkQuality> : wq::net::codec::ServerEnumCodec<wq::net::LinkQuality> {};
 template <>
-struct wq::json::Codec<wq::app::net::LobbyStatus> : wq::app::net::codec::ServerEnumCodec<wq::app::net::LobbyStatus> {};
+struct wq::json::Codec<wq::net::LobbyStatus> : wq::net::codec::ServerEnumCodec<wq::net::LobbyStatus> {};
 
 // The link triple: [player, round trip, quality].
 template <>
-struct wq::json::Codec<wq::app::net::LinkReport> {
+struct wq::json::Codec<wq::net::LinkReport> {
   static constexpr std::string_view expecting = "a tuple of size 3";
-  static Result<app::net::LinkReport> read(Value&& v, Route route);
-  static Result<app::net::LinkReport> read_text(Reader& r) {
+  static Result<wq::net::LinkReport> read(Value&& v, Route route);
+  static Result<wq::net::LinkReport> read_text(Reader& r) {
     Value v = WQ_TRY(r.value(Objects::InTextOrder));
     auto out = read(std::move(v), Route::Buffered);
     if (!out) return fail(r.at_position(std::move(out).error()));
     return out;
   }
-  static Value to_value(const app::net::LinkReport& l);
-  static void write(std::string& out, const app::net::LinkReport& l);
+  static Value to_value(const wq::net::LinkReport& l);
+  static void write(std::string& out, const wq::net::LinkReport& l);
 };
 
-#define WQ_NET_RECORD(T, text, ...)                              \
-  template <>                                                    \
-  struct wq::json::Record<wq::app::net::T> {                     \
-    using S = wq::app::net::T;                                   \
-    static constexpr std::string_view name = text;               \
-    static constexpr auto fields = std::tuple{__VA_ARGS__};      \
+#define WQ_NET_RECORD(T, text, ...)                         \
+  template <>                                               \
+  struct wq::json::Record<wq::net::T> {                     \
+    using S = wq::net::T;                                   \
+    static constexpr std::string_view name = text;          \
+    static constexpr auto fields = std::tuple{__VA_ARGS__}; \
   };
 #define F(member) field(#member, &S::member)
 #define D(member) field_or_default(#member, &S::member)
@@ -140,16 +140,16 @@ WQ_NET_RECORD(ServerBoard, "struct ServerBoard", F(rows), D(you), F(names))
 #undef WQ_NET_RECORD
 
 template <>
-struct wq::json::Codec<wq::app::net::StampedAction>
-    : wq::app::net::codec::TreeFieldsCodec<wq::app::net::StampedAction, &wq::app::net::StampedAction::action> {};
+struct wq::json::Codec<wq::net::StampedAction>
+    : wq::net::codec::TreeFieldsCodec<wq::net::StampedAction, &wq::net::StampedAction::action> {};
 template <>
-struct wq::json::Codec<wq::app::net::LobbySettings>
-    : wq::app::net::codec::TreeFieldsCodec<wq::app::net::LobbySettings, &wq::app::net::LobbySettings::extra> {};
+struct wq::json::Codec<wq::net::LobbySettings>
+    : wq::net::codec::TreeFieldsCodec<wq::net::LobbySettings, &wq::net::LobbySettings::extra> {};
 template <>
-struct wq::json::Codec<wq::app::net::MatchSettings>
-    : wq::app::net::codec::TreeFieldsCodec<wq::app::net::MatchSettings, &wq::app::net::MatchSettings::extra> {};
+struct wq::json::Codec<wq::net::MatchSettings>
+    : wq::net::codec::TreeFieldsCodec<wq::net::MatchSettings, &wq::net::MatchSettings::extra> {};
 
 template <>
-struct wq::json::Codec<wq::app::net::ServerBoard> : RecordCodec<wq::app::net::ServerBoard> {
-  static Result<app::net::ServerBoard> read(Value&& v, Route route);
+struct wq::json::Codec<wq::net::ServerBoard> : RecordCodec<wq::net::ServerBoard> {
+  static Result<wq::net::ServerBoard> read(Value&& v, Route route);
 };

@@ -4,55 +4,55 @@
 
 #include "wq_net/wire/server_codec.h"
 
-using namespace wq::app::net;
+using namespace wq::net;
 
 // ---------------------------------------------------------------- codecs of server_codec.h
 
 namespace wq::json {
 
-Result<LinkReport> Codec<LinkReport>::read(Value&& v, Route route) {
+Result<net::LinkReport> Codec<net::LinkReport>::read(Value&& v, Route route) {
   auto* arr = v.as_array();
   if (!arr) return fail(invalid_type(describe(v), expecting));
   if (arr->size() < 3) return fail(invalid_length(arr->size(), expecting));
-  LinkReport out;
+  net::LinkReport out;
   out.player = WQ_TRY(Codec<u16>::read(std::move((*arr)[0]), route));
   out.rtt_ms = WQ_TRY(Codec<u16>::read(std::move((*arr)[1]), route));
-  out.quality = WQ_TRY(Codec<LinkQuality>::read(std::move((*arr)[2]), route));
+  out.quality = WQ_TRY(Codec<net::LinkQuality>::read(std::move((*arr)[2]), route));
   if (arr->size() > 3) return fail(invalid_length(arr->size(), "3 elements in sequence"));
   return out;
 }
 
-Value Codec<LinkReport>::to_value(const LinkReport& l) {
+Value Codec<net::LinkReport>::to_value(const net::LinkReport& l) {
   Value::Array arr;
   arr.push_back(Value(l.player));
   arr.push_back(Value(l.rtt_ms));
-  arr.push_back(Codec<LinkQuality>::to_value(l.quality));
+  arr.push_back(Codec<net::LinkQuality>::to_value(l.quality));
   return Value(std::move(arr));
 }
 
-void Codec<LinkReport>::write(std::string& out, const LinkReport& l) {
+void Codec<net::LinkReport>::write(std::string& out, const net::LinkReport& l) {
   out += '[';
   Codec<u16>::write(out, l.player);
   out += ',';
   Codec<u16>::write(out, l.rtt_ms);
   out += ',';
-  Codec<LinkQuality>::write(out, l.quality);
+  Codec<net::LinkQuality>::write(out, l.quality);
   out += ']';
 }
 
 // An array of one value gives `you` its default and then wants `names`, the
 // field at index 2: its "invalid length" names that index.
-Result<ServerBoard> Codec<ServerBoard>::read(Value&& v, Route route) {
+Result<net::ServerBoard> Codec<net::ServerBoard>::read(Value&& v, Route route) {
   if (auto* arr = v.as_array(); arr && arr->size() == 1) {
-    WQ_CHECK(Codec<std::vector<BoardRow>>::read(std::move(arr->front()), route));
+    WQ_CHECK(Codec<std::vector<net::BoardRow>>::read(std::move(arr->front()), route));
     return fail(invalid_length(2, "struct ServerBoard with 3 elements"));
   }
-  return RecordCodec<ServerBoard>::read(std::move(v), route);
+  return RecordCodec<net::ServerBoard>::read(std::move(v), route);
 }
 
 }  // namespace wq::json
 
-namespace wq::app::net {
+namespace wq::net {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::vector<std::string_view> known_features(const ServerHello& hello) {
   return out;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -31,7 +31,7 @@
 #include "wq_base/json.h"
 #include "wq_base/types.h"
 
-namespace wq::app::net {
+namespace wq::net {
 
 // ---------------------------------------------------------------- shared enumerations
 
@@ -347,4 +347,4 @@ inline constexpr std::string_view KNOWN_FEATURES[] = {"lobby_mode", "lobby_versi
 // The known names that a hello lists, in the order above.
 std::vector<std::string_view> known_features(const ServerHello& hello);
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -12,7 +12,7 @@
 #include "wq_net/wire/server_codec.h"
 #include "wq_net/wire/server_msg.h"
 
-namespace wq::app::net {
+namespace wq::net {
 namespace {
 
 constexpr std::string_view debug_name(LinkQuality q) {
@@ -90,4 +90,4 @@ std::string server_msg_debug(const ServerMsg& msg) {
   return out;
 }
 
-}  // namespace wq::app::net
+}  // namespace wq::net

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::platform {
 namespace {
 
 using ::testing::MatchesRegex;
@@ -68,4 +68,4 @@ TEST(VersionTexts, LobbyVersionNote) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::platform

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::ui::touch {
 namespace {
 
 TEST(TouchGestureState, AResetMidGestureForgetsEveryFingerAndKeepsTheQueuesStorage) {
@@ -28,4 +28,4 @@ TEST(TouchGestureState, AResetMidGestureForgetsEveryFingerAndKeepsTheQueuesStora
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui::touch

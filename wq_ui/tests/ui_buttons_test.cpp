@@ -10,7 +10,7 @@
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/theme.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::Rect;
@@ -274,4 +274,4 @@ TEST_F(Buttons, TheFocusRingShowsOnlyInKeyboardMode) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

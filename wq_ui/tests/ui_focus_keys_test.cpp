@@ -6,7 +6,7 @@
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/focus_keys.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::Modifiers;
@@ -206,4 +206,4 @@ TEST(FocusScript, IsKeptUntilTaken) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -7,7 +7,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 class LayoutText : public ::testing::Test {
@@ -36,4 +36,4 @@ TEST_F(LayoutText, CutsWithAnEllipsisOnOneRow) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -49,9 +49,9 @@ inline GalleyRects paint_gallery(Context& ctx) {
     const f32 a = 0.5235988f + 1.0471976f * static_cast<f32>(i);
     hex.push_back({450 + 55 * std::cos(a), 65 + 55 * std::sin(a)});
   }
-  p.add(app::gradient_polygon_mesh(hex, 10, 120, GOLD, RED));
+  p.add(ui::gradient_polygon_mesh(hex, 10, 120, GOLD, RED));
   // The five-pointed star of the icon painter.
-  for (const auto& piece : app::star_polygons(575, 65, 40)) p.polygon(piece, GOLD, Stroke{});
+  for (const auto& piece : ui::star_polygons(575, 65, 40)) p.polygon(piece, GOLD, Stroke{});
 
   // A dashed line, a dashed corner and a dotted line.
   const std::vector<Pos2> dash_line = {{20, 140}, {320, 140}};
@@ -65,7 +65,7 @@ inline GalleyRects paint_gallery(Context& ctx) {
   f32 y = 185;
   const std::pair<f32, bool> sizes[] = {{12, false}, {13, false}, {15, false}, {20, true}, {28, true}};
   for (auto [size, display] : sizes) {
-    const FontId f = display ? app::display_font(size) : app::body_font(size);
+    const FontId f = display ? ui::display_font(size) : ui::body_font(size);
     const std::string label = std::to_string(static_cast<int>(size)) + (size < 20 ? " pt  Realms spread over the Black Sea, 1,250 tiles \u2192 \u2605"
                                                                                   : " pt  The Black Sea \u2192 1,250 tiles \u2605");
     const Rect r = p.text({20, y}, Align2::left_top(), label, f, TEXT);
@@ -73,7 +73,7 @@ inline GalleyRects paint_gallery(Context& ctx) {
     y = r.max.y + 8;
   }
   // Rotated text.
-  auto g = p.layout_no_wrap("rotated 15\u00B0", app::body_font(15), GOLD);
+  auto g = p.layout_no_wrap("rotated 15\u00B0", ui::body_font(15), GOLD);
   TextShape t;
   t.pos = {470, 300};
   t.galley = g;

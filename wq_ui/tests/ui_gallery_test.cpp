@@ -32,7 +32,7 @@ class Gallery : public ::testing::TestWithParam<std::tuple<Backend, f32>> {};
 TEST_P(Gallery, Primitives) {
   const auto [backend, ppp] = GetParam();
   HeadlessRunner r(GALLERY_SIZE, ppp);
-  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   Canvas canvas(backend, r);
   GalleyRects rects;
   canvas.settle([&](Context& ctx) { rects = paint_gallery(ctx); });

@@ -96,14 +96,14 @@ TEST(GuiRendererGpu, FollowsTheFontTextureAcrossBakes) {
   GpuCanvas canvas;
   ASSERT_TRUE(canvas.ok());
   HeadlessRunner r({480, 160}, 1);
-  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   std::vector<f32> sizes = {15};
   auto frame = [&](Context& ctx) {
     Painter p = ctx.layer_painter(LayerId::background());
     p.rect_filled(ctx.screen_rect(), {}, Color32::from_rgb(16, 20, 32));
     f32 y = 4;
     for (f32 size : sizes) {
-      const FontId font = app::body_font(size);
+      const FontId font = ui::body_font(size);
       y = p.text({6, y}, Align2::left_top(), "Realms 1,250 \u2192 \u2605 " + std::to_string(static_cast<int>(size)), font, WHITE)
               .max.y +
           4;

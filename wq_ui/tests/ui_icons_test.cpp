@@ -6,7 +6,7 @@
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/icons.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::Color32;
@@ -190,4 +190,4 @@ TEST(IconArcs, RangesAndAngles) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 // Every test starts and ends with the cells at their start values.
@@ -217,4 +217,4 @@ TEST_F(MetricsInContext, HoldRecordsLiveUnderTheWidgetsKey) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

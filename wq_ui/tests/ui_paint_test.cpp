@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::Color32;
@@ -125,4 +125,4 @@ TEST(IconShapes, AppendInPaintingOrder) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -8,7 +8,7 @@
 #include "wq_ui/widgets/text_fit.h"
 #include "wq_ui/widgets/theme.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::Rect;
@@ -221,4 +221,4 @@ TEST_F(SmallLabels, TagPills) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -8,12 +8,12 @@
 namespace wq::ui {
 namespace {
 
-using app::body_font;
-using app::display_font;
+using ui::body_font;
+using ui::display_font;
 
 class Text : public ::testing::Test {
  protected:
-  void SetUp() override { app::install_fonts(ctx, app::FontSources::standard(WQ_ASSETS_DIR)); }
+  void SetUp() override { ui::install_fonts(ctx, ui::FontSources::standard(WQ_ASSETS_DIR)); }
   f32 width_of(const std::string& s, const FontId& f) { return ctx.layout_no_wrap(s, f, WHITE)->size().x; }
   std::vector<std::string> rows(const Galley& g) {
     std::vector<std::string> out;
@@ -116,7 +116,7 @@ TEST_F(Text, CentredRowsStraddleTheOrigin) {
 
 TEST_F(Text, TheCacheKeepsGalleysWhileFramesAskForThem) {
   HeadlessRunner r;
-  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   std::shared_ptr<const Galley> first;
   std::shared_ptr<const Galley> second;
   auto ask = [&](Context& c) { return c.layout(LayoutJob::simple("cached", body_font(13), WHITE, 100)); };
@@ -132,7 +132,7 @@ TEST_F(Text, TheCacheKeepsGalleysWhileFramesAskForThem) {
 
 TEST(FontCache, BakesANewSizeAtTheNextFrameAndStandsInMeanwhile) {
   HeadlessRunner r;
-  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   r.run_until_settled([](Context&) {});
   const u64 v0 = r.ctx().fonts().texture_version();
   const FontId big = display_font(41);
@@ -154,7 +154,7 @@ TEST(FontCache, BakesANewSizeAtTheNextFrameAndStandsInMeanwhile) {
 
 TEST(FontCache, CharactersOutsideTheBaseSetAreBakedOnFirstUse) {
   HeadlessRunner r;
-  app::install_fonts(r.ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   const std::string knight = "\u265E";
   std::shared_ptr<const Galley> g;
   r.run_until_settled([&](Context& c) { g = c.layout_no_wrap(knight, body_font(13), WHITE); });
@@ -174,7 +174,7 @@ TEST(FontCache, PixelsPerPointBakesAtTheDevicesResolution) {
   HeadlessRunner two({400, 300}, 2);
   std::shared_ptr<const Galley> g1;
   std::shared_ptr<const Galley> g2;
-  for (HeadlessRunner* r : {&one, &two}) app::install_fonts(r->ctx(), app::FontSources::standard(WQ_ASSETS_DIR));
+  for (HeadlessRunner* r : {&one, &two}) ui::install_fonts(r->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   one.run_until_settled([&](Context& c) { g1 = c.layout_no_wrap("Hello", body_font(13), WHITE); });
   two.run_until_settled([&](Context& c) { g2 = c.layout_no_wrap("Hello", body_font(13), WHITE); });
   EXPECT_TRUE(g2->exact_fonts);

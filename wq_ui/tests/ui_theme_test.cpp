@@ -7,7 +7,7 @@
 
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,4 +185,4 @@ TEST_F(Installed, ASecondInstallRepeatsTheResult) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

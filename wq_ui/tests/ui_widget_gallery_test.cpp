@@ -14,7 +14,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::Color32;
@@ -247,4 +247,4 @@ TEST_P(Galleries, Buttons) {
 INSTANTIATE_TEST_SUITE_P(Rasterisers, Galleries, ui::testing::rasterisers_and_scales(), ui::testing::RasteriserCaseName{});
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -9,7 +9,7 @@
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/words.h"
 
-namespace wq::app {
+namespace wq::ui {
 namespace {
 
 using ui::testing::Harness;
@@ -132,4 +132,4 @@ TEST_F(HoverTexts, LineHeights) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -9,7 +9,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace {
 
@@ -203,4 +203,4 @@ ui::Response kind_button(ui::Ui& ui, std::string_view label, std::optional<std::
   return lit_button(ui, spec);
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

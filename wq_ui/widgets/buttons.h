@@ -13,7 +13,7 @@
 
 #include "wq_ui/gui/ui.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace button_size {
 struct Natural {};
@@ -75,4 +75,4 @@ ui::Response kind_button(ui::Ui& ui, std::string_view label, std::optional<std::
 // The memory slot of the flag that lets kind buttons look enabled in a disabled ui.
 ui::Id kind_button_enabled_id();
 
-}  // namespace wq::app
+}  // namespace wq::ui

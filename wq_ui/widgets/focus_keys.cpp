@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace {
 
@@ -181,4 +181,4 @@ void focus_tab_step(ui::Context& ctx) {
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -13,7 +13,7 @@
 
 #include "wq_ui/gui/ui.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 struct FocusEntry {
   ui::Id widget;
@@ -100,4 +100,4 @@ std::pair<bool, ui::Id> focus_tab_target(ui::Context& ctx, ui::Id focused);
 // Runs the Tab step after the menu frame's body and moves the GUI's focus.
 void focus_tab_step(ui::Context& ctx);
 
-}  // namespace wq::app
+}  // namespace wq::ui

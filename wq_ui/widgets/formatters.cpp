@@ -1,7 +1,6 @@
 #include "wq_ui/widgets/formatters.h"
 
-
-namespace wq::app {
+namespace wq::ui {
 
 std::shared_ptr<const ui::Galley> layout_text(ui::Context& ctx, std::string text, ui::FontId font, ui::Color32 colour, f32 max_width) {
   ui::LayoutJob job = ui::LayoutJob::simple(std::move(text), std::move(font), colour, max_width);
@@ -11,4 +10,4 @@ std::shared_ptr<const ui::Galley> layout_text(ui::Context& ctx, std::string text
   return ctx.layout(std::move(job));
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

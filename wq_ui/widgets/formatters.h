@@ -7,9 +7,9 @@
 
 #include "wq_ui/gui/context.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 // One row at most, broken anywhere, cut with "…" past `max_width` points.
 std::shared_ptr<const ui::Galley> layout_text(ui::Context& ctx, std::string text, ui::FontId font, ui::Color32 colour, f32 max_width);
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -2,7 +2,7 @@
 
 #include "wq_ui/widgets/words.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 ui::Response hover_text(const ui::Response& response, std::string_view text) {
   if (text.empty()) return response;
@@ -18,4 +18,4 @@ f32 font_line_height(ui::Context& ctx, bool scaled, f32 scale, const TextRole& s
   return ctx.layout_no_wrap("Ag", font_for_style(style, scaled, scale), ui::Color32::from_rgb(242, 244, 248))->size().y;
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

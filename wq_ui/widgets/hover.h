@@ -9,7 +9,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 // The standard enabled-widget hover text, in touch wording when the touch
 // layout is on; an empty text attaches nothing. The three take the text as a
@@ -22,4 +22,4 @@ ui::Response hover_text_owned(const ui::Response& response, std::string text);
 // touch factor x `scale` when `scaled`.
 f32 font_line_height(ui::Context& ctx, bool scaled, f32 scale, const TextRole& style);
 
-}  // namespace wq::app
+}  // namespace wq::ui

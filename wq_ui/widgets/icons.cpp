@@ -5,7 +5,7 @@
 #include <numbers>
 #include <utility>
 
-namespace wq::app {
+namespace wq::ui {
 
 using ui::Color32;
 using ui::Pos2;
@@ -509,4 +509,4 @@ std::vector<Pos2> icon_arc_points_d(IconRange range, f32 r, IconOrigin o) {
   });
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -8,7 +8,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/paint.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 enum class IconKind : u8 {
   Warship,
@@ -104,4 +104,4 @@ std::vector<ui::Pos2> icon_arc_points_c(IconRange range, f32 cx, f32 cy, f32 r, 
 // d: angle -45 + 11.25 i degrees, the point (r cos - 0.02, r sin).
 std::vector<ui::Pos2> icon_arc_points_d(IconRange range, f32 r, IconOrigin o);
 
-}  // namespace wq::app
+}  // namespace wq::ui

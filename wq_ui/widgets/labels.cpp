@@ -6,7 +6,7 @@
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace {
 
@@ -108,4 +108,4 @@ ui::Rect paint_tag_pill(ui::Painter& painter, f32 left, f32 centre_y, std::strin
   return r;
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -7,7 +7,7 @@
 
 #include "wq_ui/gui/ui.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 inline constexpr ui::Color32 DIM_TEXT = ui::Color32::from_rgb(132, 142, 166);
 inline constexpr ui::Color32 LIGHT_TEXT = ui::Color32::from_rgb(242, 244, 248);
@@ -47,4 +47,4 @@ ui::Vec2 coming_soon_pill_size(ui::Context& ctx, bool touch, f32 scale);
 // returns its rectangle.
 ui::Rect paint_tag_pill(ui::Painter& painter, f32 left, f32 centre_y, std::string_view text, bool touch, f32 scale);
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -5,7 +5,7 @@
 
 #include "wq_base/numeric.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace {
 
@@ -170,4 +170,4 @@ void store_hold_record(ui::Context& ctx, ui::Id key, HoldRecord record) { ctx.da
 std::optional<HoldRecord> get_hold_record(const ui::Context& ctx, ui::Id key) { return ctx.data().get_temp<HoldRecord>(key); }
 void remove_hold_record(ui::Context& ctx, ui::Id key) { ctx.data().remove<HoldRecord>(key); }
 
-}  // namespace wq::app
+}  // namespace wq::ui

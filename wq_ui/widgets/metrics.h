@@ -7,7 +7,7 @@
 
 #include "wq_ui/gui/context.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 // The spacing and size metrics of one frame.
 struct UiMetrics {
@@ -114,4 +114,4 @@ void store_hold_record(ui::Context& ctx, ui::Id key, HoldRecord record);
 std::optional<HoldRecord> get_hold_record(const ui::Context& ctx, ui::Id key);
 void remove_hold_record(ui::Context& ctx, ui::Id key);
 
-}  // namespace wq::app
+}  // namespace wq::ui

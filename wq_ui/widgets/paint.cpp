@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace wq::app {
+namespace wq::ui {
 
 using ui::Color32;
 using ui::Pos2;
@@ -76,4 +76,4 @@ void push_circle_outline(IconShapes& shapes, f32 cx, f32 cy, f32 radius, ui::Str
   shapes.push_back(ui::circle_stroke({cx, cy}, radius, stroke));
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

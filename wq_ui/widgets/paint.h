@@ -7,7 +7,7 @@
 
 #include "wq_ui/gui/shapes.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 // The colour's red, green and blue at `alpha`, premultiplied (its own alpha is not read).
 ui::Color32 rgba_premultiplied(ui::Color32 colour, u8 alpha);
@@ -42,4 +42,4 @@ void push_line(IconShapes& shapes, ui::Pos2 a, ui::Pos2 b, ui::Stroke stroke);
 void push_disc(IconShapes& shapes, f32 cx, f32 cy, f32 radius, ui::Color32 fill);
 void push_circle_outline(IconShapes& shapes, f32 cx, f32 cy, f32 radius, ui::Stroke stroke);
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -6,7 +6,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace {
 
@@ -183,4 +183,4 @@ std::vector<std::string> map_value_items(const std::map<u32, u32>& items) {
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -14,7 +14,7 @@
 
 #include "wq_ui/gui/context.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 inline constexpr std::string_view ELLIPSIS = "\u2026";
 inline constexpr std::string_view DOT_SEPARATOR = " \u00B7 ";
@@ -68,4 +68,4 @@ std::vector<std::string> range_value_items(const std::vector<std::pair<u32, u32>
 // "key:value" per entry, in key order.
 std::vector<std::string> map_value_items(const std::map<u32, u32>& items);
 
-}  // namespace wq::app
+}  // namespace wq::ui

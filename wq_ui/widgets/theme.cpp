@@ -5,7 +5,7 @@
 
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace fs = std::filesystem;
 using ui::Color32;
@@ -121,4 +121,4 @@ void prewarm_font_ladders(ui::Context& ctx) {
   for (f32 s : {11.0f, 12.0f, 16.0f, 20.0f, 22.0f, 24.0f, 28.0f, 34.0f}) ctx.fonts().prewarm(ui::FontId{s, display_family()});
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -12,7 +12,7 @@
 
 #include "wq_ui/gui/context.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 enum class FontRole : u8 { Symbol, Display, Body, Serif };
 
@@ -45,4 +45,4 @@ ui::Visuals theme_visuals();
 // Asks for the ladder sizes of the body and display fonts to be baked.
 void prewarm_font_ladders(ui::Context& ctx);
 
-}  // namespace wq::app
+}  // namespace wq::ui

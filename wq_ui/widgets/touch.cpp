@@ -1,6 +1,6 @@
 #include "wq_ui/widgets/touch.h"
 
-namespace wq::app {
+namespace wq::ui::touch {
 
 void touch_gestures_reset(TouchGestures& t) {
   t.pending.clear();
@@ -11,4 +11,4 @@ void touch_gestures_reset(TouchGestures& t) {
   t.mode = gesture_mode::Idle{};
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui::touch

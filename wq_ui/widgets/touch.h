@@ -12,7 +12,7 @@
 
 #include "wq_ui/gui/geometry.h"
 
-namespace wq::app {
+namespace wq::ui::touch {
 
 enum class TouchPhase : u8 { Started, Moved, Ended, Cancelled };
 
@@ -97,4 +97,4 @@ struct TouchGestures {
 // touch, no last tap, no two-finger tap candidate, no fling, the mode Idle.
 void touch_gestures_reset(TouchGestures& t);
 
-}  // namespace wq::app
+}  // namespace wq::ui::touch

@@ -8,7 +8,7 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/metrics.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 namespace {
 
@@ -175,4 +175,4 @@ ui::Response touch_label(ui::Ui& ui, std::string_view text, bool touch, f32 scal
   return ui::Label(std::move(job)).wrap(true).ui(ui);
 }
 
-}  // namespace wq::app
+}  // namespace wq::ui

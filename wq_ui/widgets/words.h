@@ -11,7 +11,7 @@
 
 #include "wq_ui/gui/ui.h"
 
-namespace wq::app {
+namespace wq::ui {
 
 // The phrase pairs (phrase, touch wording), applied in this order; an empty
 // wording removes its phrase.
@@ -41,4 +41,4 @@ ui::Response touch_hint_text(ui::Ui& ui, std::string_view text);
 // `touch`, else 12.
 ui::Response touch_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale);
 
-}  // namespace wq::app
+}  // namespace wq::ui

@@ -9,7 +9,7 @@
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_view/draw/tone.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr f32 PI = std::numbers::pi_v<f32>;
@@ -127,4 +127,4 @@ std::optional<PlanePose> airlift_plane_pose(const AirliftPlaneFlight& f, f32 now
                    .opacity = 1.0f - fade};
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -9,7 +9,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // What a shot at a nuke keeps of its target and of itself.
 struct InterceptTrack {
@@ -60,4 +60,4 @@ struct PlanePose {
 // `wobble` scales its roll sway.
 std::optional<PlanePose> airlift_plane_pose(const AirliftPlaneFlight& flight, f32 now_ticks, f32 wobble);
 
-}  // namespace wq::app
+}  // namespace wq::view

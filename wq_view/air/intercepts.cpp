@@ -15,7 +15,7 @@
 #include "wq_view/air/flight_poses.h"
 #include "wq_view/draw/realm_colour.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Vec3;
@@ -372,4 +372,4 @@ std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match&
   return {c[0], c[1], c[2], 1.0f, strong ? 1.0f : 0.55f};
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -23,7 +23,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 using HeightSampler = std::function<f32(f32, f32)>;
 
@@ -210,4 +210,4 @@ void push_staged_intercept(const StagedIntercept& staged, f32 t, std::vector<ren
 // The colour and strength of an interception mark: (r, g, b, a, strength).
 std::array<f32, 5> intercept_colour(std::optional<u16> viewer, const sim::Match& match, u16 a, u16 b);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -14,7 +14,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -342,4 +342,4 @@ void push_staged_intercept(const StagedIntercept& staged, f32 t, std::vector<Ins
   push_intercept_shot(staged_intercept_shot(staged, t, pass.ground), out, pass);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -11,7 +11,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_view/air/wings.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -500,4 +500,4 @@ void fly_jets(Wings& wings, const WingGround& ground, const sim::Match& m, const
   });
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

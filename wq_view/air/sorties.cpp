@@ -12,7 +12,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 namespace ev = sim::events;
@@ -360,4 +360,4 @@ void push_airhead_marks(const AirheadMarks& marks, const sim::Match& m, const Gr
   if (t.wide) instances.push_back(Instance::band(at, with_alpha(BLUE, 0.45f), 30.0f, std::max(1.8f * width, 0.45f)));
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -20,7 +20,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // One flight of the air: a bomber run, a delivery, or an airlift drop.
 struct Sortie {
@@ -138,5 +138,4 @@ void push_airhead_marks(const AirheadMarks& marks, const sim::Match& match, cons
 void push_prop_group(f32 x, f32 z, f32 y, f32 yaw, f32 e, std::array<f32, 4> colour,
                      std::vector<render::Instance>& instances);
 
-
-}  // namespace wq::app
+}  // namespace wq::view

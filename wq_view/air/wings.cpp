@@ -12,7 +12,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -341,4 +341,4 @@ void wing_census(const Wings& wings, std::vector<std::pair<std::string, u64>>& o
   out.emplace_back("wing jets", wings.jets.size());
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

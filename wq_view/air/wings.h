@@ -23,7 +23,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 struct WingMissile {
   u32 homing = 0;  // 1 when aimed at a jet of the overlay
@@ -194,4 +194,4 @@ void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 scale, s
 void wing_effect_instances(const Wings& wings, const WingGround& ground, f32 t, f32 scale, const WingColour& colour,
                            std::vector<render::Instance>& out, std::vector<render::WorldLine>& lines);
 
-}  // namespace wq::app
+}  // namespace wq::view

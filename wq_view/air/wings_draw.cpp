@@ -11,7 +11,7 @@
 #include "wq_view/air/wings.h"
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 
 using render::Instance;
 using render::Mesh;
@@ -185,4 +185,4 @@ void wing_effect_instances(const Wings& wings, const WingGround& ground, f32 t, 
   for (const WingWreck& w : wings.wrecks) push_wreck(w, ground, t, S, colour(w.owner), out);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -10,7 +10,7 @@
 
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -147,4 +147,4 @@ std::vector<u32> first_seed_tiles(const sim::Match& match, std::span<const u32> 
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -15,7 +15,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 struct TargetMark {
   bool halo = false;       // the closing halo (warheads in flight)
@@ -59,4 +59,4 @@ void draw_blast(std::vector<render::Instance>& out, f32 x, f32 h, f32 z, f32 age
 std::vector<u32> first_seed_tiles(const sim::Match& match, std::span<const u32> seeds, std::span<const u32> tiles,
                                   usize n);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,9 +7,9 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::view {
 
 inline f32 clamp01(f32 v) { return std::clamp(v, 0.0f, 1.0f); }
 inline std::array<f32, 4> with_alpha(const std::array<f32, 4>& c, f32 a) { return {c[0], c[1], c[2], a}; }
 
-}  // namespace wq::app
+}  // namespace wq::view

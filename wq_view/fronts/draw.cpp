@@ -10,7 +10,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/steps.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -371,4 +371,4 @@ void front_instances(const FrontLayer& layer, const sim::Match& m, const GroundH
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -12,7 +12,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/fronts/layer.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // The low 16 bits of lowbias32(v XOR salt), and as a unit draw in [0, 1].
 inline u32 hash16(u32 v, u32 salt) { return lowbias32(v ^ salt) & 0xFFFFu; }
@@ -58,4 +58,4 @@ void front_instances(const FrontLayer& layer, const sim::Match& match, const Gro
 void push_burnt_squad(bool tank, Vec2 at, f32 yaw, u32 seed, f32 age, f32 life, f32 size, std::array<f32, 3> colour,
                       const GroundHeight& ground, std::vector<render::Instance>& instances);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 f32 percentile(const std::vector<f32>& sorted, f32 q) {
@@ -139,4 +139,4 @@ std::string front_trace_summary(const FrontTrace& t) {
       t.trucks_popped_in, t.trucks_popped_out, t.lone, worst);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

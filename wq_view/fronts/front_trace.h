@@ -14,7 +14,7 @@
 
 #include "wq_base/types.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // One figure handed to the trace: a squad, or a truck of a convoy.
 struct TraceFigure {
@@ -92,4 +92,4 @@ void front_trace_frame(FrontTrace& trace, f32 clock, u32 tick, const std::vector
 // away from zero; 0 without samples. The record is left as it is.
 std::string front_trace_summary(const FrontTrace& trace);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -30,7 +30,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 struct Vec2 {
   f32 x = 0, z = 0;
@@ -243,4 +243,4 @@ std::pair<u64, u64> front_burn_counts(const FrontLayer& layer);
 // by, else with its Wanderburg those within 60 tiles of it; none without either.
 std::vector<u32> strike_targets(const sim::Match& match, u16 realm);
 
-}  // namespace wq::app
+}  // namespace wq::view

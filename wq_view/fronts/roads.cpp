@@ -12,7 +12,7 @@
 #include "wq_view/fronts/roads.h"
 #include "wq_view/fronts/steps.h"
 
-namespace wq::app {
+namespace wq::view {
 
 std::optional<u32> find_own_tile_near(const sim::Match& m, u16 realm, Vec2 p, i32 n) {
   if (!std::isfinite(p.x) || !std::isfinite(p.z)) return std::nullopt;
@@ -355,4 +355,4 @@ void supply_convoys(FrontLayer& layer, const sim::Match& m, const SpawnMap& want
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,7 +7,7 @@
 
 #include "wq_view/fronts/layer.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // The first tile of the realm's own land on the borders of the squares of
 // half-width 0..n round (floor(x), floor(z)).
@@ -23,4 +23,4 @@ std::vector<Vec2> straighten_road(const sim::Match& m, u16 realm, const std::vec
 // Cumulative lengths, the first 0.
 std::vector<f32> road_lengths(const std::vector<Vec2>& road);
 
-}  // namespace wq::app
+}  // namespace wq::view

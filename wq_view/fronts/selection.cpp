@@ -10,7 +10,7 @@
 #include "wq_sim/space.h"
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -92,4 +92,4 @@ void draw_attack_marks(const sim::Match& m, std::optional<u32> attack, const Gro
                    std::max(stroke, 0.3f));
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -15,7 +15,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // Where an attack of `realm` on `facing`'s land (0: free land) would strike
 // first: the tiles of that land that touch the realm's border, in tile order.
@@ -52,4 +52,4 @@ void draw_attack_marks(const sim::Match& match, std::optional<u32> attack, const
                        f32 unit_scale, f32 stroke, u8 style, const RealmColour& colour,
                        std::vector<render::Instance>& instances);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -13,7 +13,7 @@
 #include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/steps.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -508,4 +508,4 @@ void spawn_squads(FrontLayer& layer, const sim::Match& m, const SpawnMap& wants)
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -16,7 +16,7 @@
 #include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/steps.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -586,4 +586,4 @@ std::string front_report(const FrontLayer& layer) {
                      rates);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

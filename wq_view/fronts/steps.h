@@ -9,7 +9,7 @@
 
 #include "wq_view/fronts/layer.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // What one step learns of the match and passes on to its parts.
 struct StepScratch {
@@ -58,4 +58,4 @@ f32 stand_off(const FrontLayer& layer, const FrontSquad& s);
 // The frame step (draw.cpp).
 void burn_squads_under_strikes(FrontLayer& layer, const sim::Match& m, f32 alpha);
 
-}  // namespace wq::app
+}  // namespace wq::view

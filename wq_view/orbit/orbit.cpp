@@ -14,7 +14,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 namespace ev = sim::events;
@@ -56,7 +56,7 @@ void add_wreck(OrbitState& o, const sim::Match& m, u32 tile) {
     const bool shown = o.burgs.contains(id);
     if (!best || (shown && !best_shown) || (shown == best_shown && id > *best)) best = id, best_shown = shown;
   }
-  Wreck w{.at = centre_of(*m.map, tile), .seed = lowbias32(tile ^ 0x00777ec5u), .tick = m.tick};
+  Wreck w{.at = view::orbit_parts::centre_of(*m.map, tile), .seed = lowbias32(tile ^ 0x00777ec5u), .tick = m.tick};
   if (best) {
     if (const auto b = o.burgs.find(*best); b != o.burgs.end()) w.at = b->second;
     const auto h = o.hulls.find(*best);
@@ -83,7 +83,7 @@ void add_salvo(OrbitState& o, const sim::Match& m, const ev::SatelliteShotAt& sh
   for (const sim::Unit& u : m.units) {
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
     if (!live_of(u, UnitKind::SamLauncher) || u.owner != shot.by || st == nullptr || st->level <= 1) continue;
-    const XY c = centre_of(*m.map, u.tile);
+    const XY c = view::orbit_parts::centre_of(*m.map, u.tile);
     const f32 dx = c.first - point.first, dz = c.second - point.second, d = dx * dx + dz * dz;
     if (!best || d < *best) best = d, from = c;
   }
@@ -94,7 +94,7 @@ void take_event(OrbitState& o, const sim::Match& m, f32 time, const sim::Event& 
   const sim::TileMap& map = *m.map;
   const u32 tick = m.tick;
   if (const auto* up = e.get_if<ev::SatelliteUp>()) {
-    o.climbs.push_back({colour(up->owner), centre_of(map, up->tile), time, tick});
+    o.climbs.push_back({colour(up->owner), view::orbit_parts::centre_of(map, up->tile), time, tick});
   } else if (const auto* down = e.get_if<ev::SatelliteDown>()) {
     const u32 seed = lowbias32(tick ^ to_u32(down->at.second * 977.0) ^ to_u32(down->at.first * 131.0));
     o.sat_wrecks.push_back({colour(down->owner), narrow(down->at), seed, tick});
@@ -109,13 +109,14 @@ void take_event(OrbitState& o, const sim::Match& m, f32 time, const sim::Event& 
     o.tolls.push_back({strike->killed, narrow(strike->at), time, tick, strike->victim});
   } else if (const auto* flat = e.get_if<ev::BeamFlattened>()) {
     if (o.ruins.size() >= MOST_RUINS) o.ruins.erase(o.ruins.begin());
-    o.ruins.push_back({centre_of(map, flat->tile), lowbias32(flat->tile ^ 0x0f1a77e2u), tick,
+    o.ruins.push_back({view::orbit_parts::centre_of(map, flat->tile), lowbias32(flat->tile ^ 0x0f1a77e2u), tick,
                        static_cast<u8>(flat->from_high ? 1 : 0), flat->kind});
   } else if (const auto* beamed = e.get_if<ev::Beamed>()) {
     const XY from = narrow(beamed->from);
     o.jam_sources[beamed->victim] = {beamed->owner, from};
     if (beamed->spots.empty()) o.beams.push_back({colour(beamed->owner), from, from, time, tick});
-    for (u32 spot : beamed->spots) o.beams.push_back({colour(beamed->owner), from, centre_of(map, spot), time, tick});
+    for (u32 spot : beamed->spots)
+      o.beams.push_back({colour(beamed->owner), from, view::orbit_parts::centre_of(map, spot), time, tick});
   } else if (const auto* taken = e.get_if<ev::UnitCaptured>()) {
     if (taken->kind != UnitKind::Fortress) return;
     if (const std::optional<u32> id = wanderburg_of(m, taken->to, taken->tile)) {
@@ -177,8 +178,8 @@ void walk_dust(OrbitState& o, const sim::Match& m) {
     if (walking && std::none_of(w.dust.begin(), w.dust.end(), [&](const DustPuff& p) { return p.tick == tick; })) {
       const auto b = o.burgs.find(id);
       const auto h = o.hulls.find(id);
-      w.dust.push_back({b != o.burgs.end() ? b->second : centre_of(*m.map, u.tile), h != o.hulls.end() ? h->second : 0.0f,
-                        tick % 2 == 1 ? 1.0f : -1.0f, tick});
+      w.dust.push_back({b != o.burgs.end() ? b->second : view::orbit_parts::centre_of(*m.map, u.tile),
+                        h != o.hulls.end() ? h->second : 0.0f, tick % 2 == 1 ? 1.0f : -1.0f, tick});
     }
     std::erase_if(w.dust, [&](const DustPuff& p) { return tick - p.tick > 7; });
   }
@@ -200,7 +201,7 @@ std::optional<sim::FortressBrief> seen_forecast(const OrbitState& o, const sim::
 void rebuild_sieges_and_charges(OrbitState& o, const sim::Match& m) {
   o.sieges.clear();
   o.charges.clear();
-  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+  for (const view::orbit_parts::LiveWanderburg& burg : live_wanderburgs(m)) {
     if (std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, burg.slot))
       o.sieges.emplace_hint(o.sieges.end(), burg.id, std::move(*st));
     if (!burg.data->charge_from) continue;
@@ -221,8 +222,8 @@ void drop_gone(Map& map, Live live) {
 }  // namespace
 
 namespace orbit_parts {
-std::vector<LiveWanderburg> live_wanderburgs(const sim::Match& m) {
-  std::vector<LiveWanderburg> out;
+std::vector<view::orbit_parts::LiveWanderburg> live_wanderburgs(const sim::Match& m) {
+  std::vector<view::orbit_parts::LiveWanderburg> out;
   for (usize s = 0; s < m.units.size(); ++s) {
     const sim::Unit& u = m.units[s];
     const auto* f = u.data.get_if<sim::UnitData::Fortress>();
@@ -242,7 +243,8 @@ std::pair<XY, u32> strike_head(const sim::Match& m, const sim::Sweep& s, f32 age
   const f32 i = std::min(std::max(age, 0.0f) * static_cast<f32>(n) / 60.0f, static_cast<f32>(n - 1));
   const u32 l = std::min(static_cast<u32>(i), n - 1);
   const f32 k = i - static_cast<f32>(l);
-  const XY a = centre_of(*m.map, s.path[l]), b = centre_of(*m.map, s.path[std::min(l + 1, n - 1)]);
+  const XY a = view::orbit_parts::centre_of(*m.map, s.path[l]),
+           b = view::orbit_parts::centre_of(*m.map, s.path[std::min(l + 1, n - 1)]);
   return {{a.first + (b.first - a.first) * k, a.second + (b.second - a.second) * k}, l};
 }
 
@@ -289,7 +291,9 @@ f32 walk_stir(const Walk& w, u32 tick, f32 fraction) {
   return w.stir_from + (3.0f - 2.0f * u) * u * u * (target - w.stir_from);
 }
 
-f32 barrel_clearance(f32 relative_yaw) { return render::barrel_dip_limit(wrap(relative_yaw), 0.45f); }
+f32 barrel_clearance(f32 relative_yaw) {
+  return render::barrel_dip_limit(view::orbit_parts::wrap(relative_yaw), 0.45f);
+}
 
 std::optional<AimPoint> fortress_aim_point(const OrbitState& o, const sim::Match& m, u32 slot, f32 alpha) {
   if (const std::optional<StrikePoint> p = fortress_strike_point(o, m, slot, alpha))
@@ -298,7 +302,7 @@ std::optional<AimPoint> fortress_aim_point(const OrbitState& o, const sim::Match
   if (!seen) return std::nullopt;
   // A gun duel's target is the other Wanderburg's tile.
   if (seen->plan.target.kind == sim::TARGET_NONE) return std::nullopt;
-  return AimPoint{centre_of(*m.map, seen->plan.target.tile)};
+  return AimPoint{view::orbit_parts::centre_of(*m.map, seen->plan.target.tile)};
 }
 
 void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground, f32 time, f32 fraction,
@@ -331,7 +335,7 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
   for (usize s = 0; s < m.units.size(); ++s) {
     const sim::Unit& u = m.units[s];
     if (!live_of(u, UnitKind::Fortress)) continue;
-    const XY p = centre_of(map, u.tile);
+    const XY p = view::orbit_parts::centre_of(map, u.tile);
     XY& e = o.burgs.try_emplace(id_of(m, s), p).first->second;
     if (std::abs(e.first - p.first) + std::abs(e.second - p.second) > 24.0f) e = p;
     e.first += a_burg * (p.first - e.first);
@@ -339,11 +343,11 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
   }
   drop_gone(o.burgs, [&](u32 id) { return live_wanderburg(m, id); });
 
-  for (const LiveWanderburg& burg : live_wanderburgs(m)) {
+  for (const view::orbit_parts::LiveWanderburg& burg : live_wanderburgs(m)) {
     const sim::Unit& u = *burg.unit;
     const u32 id = burg.id, s = burg.slot;
     const auto shown = o.burgs.find(id);
-    const XY w = shown != o.burgs.end() ? shown->second : centre_of(map, u.tile);
+    const XY w = shown != o.burgs.end() ? shown->second : view::orbit_parts::centre_of(map, u.tile);
     const auto* f = burg.data;
 
     // The hull turns toward the path a few steps ahead.
@@ -351,11 +355,13 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
     f32 heading = h != o.hulls.end() ? h->second : 0.0f;
     if (f != nullptr && !f->path.empty()) {
       const u32 next = f->path.size() > f->step + 4 ? f->path[f->step + 4] : f->path.back();
-      const XY c = centre_of(map, next);
+      const XY c = view::orbit_parts::centre_of(map, next);
       const f32 dx = c.first - w.first, dz = c.second - w.second;
       if (dx * dx + dz * dz >= 0.25f) {
         const f32 desired = std::atan2(dz, dx);
-        heading = h != o.hulls.end() ? heading + std::clamp(wrap(desired - heading), -1.8f * dt, 1.8f * dt) : desired;
+        heading = h != o.hulls.end()
+                      ? heading + std::clamp(view::orbit_parts::wrap(desired - heading), -1.8f * dt, 1.8f * dt)
+                      : desired;
       }
     }
     o.hulls[id] = heading;
@@ -367,7 +373,9 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
       const f32 forward = ((w.first - walk.pose->first.first) * std::cos(heading) +
                            (w.second - walk.pose->first.second) * std::sin(heading)) /
                           q;
-      const f32 turn = std::clamp(wrap(heading - walk.pose->second), -PI, PI) * 0.95f;
+      const f32 turn = std::clamp(view::orbit_parts::wrap(heading - walk.pose->second), -view::orbit_parts::PI,
+                                  view::orbit_parts::PI) *
+                       0.95f;
       const auto roll = [](f32 phase, f32 by) {
         const f32 r = std::fmod(phase + by, 0.5f);
         return r < 0.0f ? r + 0.5f : r;
@@ -404,7 +412,7 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
     }
     o.lays[id] = yaw;
     const f32 rate = f != nullptr && f->charge_from ? 6.0f : 3.0f;
-    turret += std::clamp(wrap(yaw - turret), -rate * dt, rate * dt);
+    turret += std::clamp(view::orbit_parts::wrap(yaw - turret), -rate * dt, rate * dt);
     o.turrets[id] = turret;
     const f32 moved = barrel + std::clamp(laid - barrel, -1.5f * dt, 1.5f * dt);
     const f32 kept = std::max(moved, -barrel_clearance(turret - heading));
@@ -468,4 +476,4 @@ void orbit_census(const OrbitState& o, std::vector<std::pair<std::string, u64>>&
                          {"orbit sat wrecks", o.sat_wrecks.size()}});
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -32,7 +32,7 @@ struct Match;
 struct Unit;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 using Rgba4 = std::array<f32, 4>;
 using XY = std::pair<f32, f32>;
@@ -302,4 +302,4 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& orbit, const si
 // ("orbit …", count) of every list and map of the state.
 void orbit_census(const OrbitState& orbit, std::vector<std::pair<std::string, u64>>& out);
 
-}  // namespace wq::app
+}  // namespace wq::view

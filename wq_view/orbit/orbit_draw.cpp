@@ -16,7 +16,7 @@
 #include "wq_view/orbit/orbit_parts.h"
 #include "wq_view/orbit/route_band.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -33,8 +33,8 @@ f32 unit16(u32 v) { return static_cast<f32>(v & 0xFFFFu) / 65535.0f; }
 
 // Two dark rings round the coloured one, all of `Mesh::Marker`.
 void push_marker_triple(std::vector<Instance>& out, Vec3 at, f32 r, const Rgba4& colour) {
-  out.push_back(world_mesh(Mesh::Marker, at, 0, DARK, 1.06f * r));
-  out.push_back(world_mesh(Mesh::Marker, at, 0, DARK, 0.94f * r));
+  out.push_back(world_mesh(Mesh::Marker, at, 0, view::orbit_parts::DARK, 1.06f * r));
+  out.push_back(world_mesh(Mesh::Marker, at, 0, view::orbit_parts::DARK, 0.94f * r));
   out.push_back(world_mesh(Mesh::Marker, at, 0, colour, r));
 }
 
@@ -92,8 +92,8 @@ void draw_satellites(Draw& d, const OrbitColour& colour) {
     const SatPose pose = satellite_pose(d.o, d.m, d.ground_at, static_cast<u32>(slot), d.t);
     if (!pose.mesh) continue;
     const Rgba4 c = colour(u.owner);
-    d.out.push_back(tilted(world_mesh(*pose.mesh, {pose.x, pose.y, pose.z}, pose.yaw, c, 1.4f * d.s), 0.0f,
-                           0.15f * std::sin(0.5f * d.t)));
+    d.out.push_back(view::orbit_parts::tilted(world_mesh(*pose.mesh, {pose.x, pose.y, pose.z}, pose.yaw, c, 1.4f * d.s),
+                                              0.0f, 0.15f * std::sin(0.5f * d.t)));
     push_marker_triple(d.out, {pose.x, d.ground(pose.x, pose.z) + 0.2f, pose.z}, 1.6f * d.s,
                        {0.5f + 0.5f * c[0], 0.5f + 0.5f * c[1], 0.5f + 0.5f * c[2], 0.9f});
     if (!d.o.viewer || *d.o.viewer != u.owner) continue;
@@ -145,20 +145,20 @@ void draw_own_reach(Draw& d) {
     in_reach = sim::tile_distance(*d.m.map, u.tile, target) <= 60.0;
   }
   const auto shown = d.o.burgs.find(sim::unit_id_of(d.m, *slot));
-  const XY at = shown != d.o.burgs.end() ? shown->second : centre_of(*d.m.map, u.tile);
+  const XY at = shown != d.o.burgs.end() ? shown->second : view::orbit_parts::centre_of(*d.m.map, u.tile);
   const Vec3 centre{at.first, d.ground(at.first, at.second) + 0.25f, at.second};
   const f32 k = 0.5f - 0.15f * clamp01((d.s - 2.4f) / 1.6f);
   const Rgba4 edge{0.05f, 0.03f, 0.02f, 1.2f * k};
   d.out.push_back(Instance::band(centre, edge, 60.0f + 0.48f * d.s, 0.48f * d.s));
   d.out.push_back(Instance::band(centre, edge, 60.0f - 1.7f * d.s, 0.48f * d.s));
   d.out.push_back(Instance::band(centre, in_reach ? Rgba4{1.0f, 0.8f, 0.25f, k} : Rgba4{1.0f, 0.3f, 0.2f, k}, 60.0f, 1.7f * d.s));
-  const auto [tx, tz] = centre_of(*d.m.map, target);
+  const auto [tx, tz] = view::orbit_parts::centre_of(*d.m.map, target);
   const Vec3 ring{tx, d.ground(tx, tz) + 0.2f, tz};
   const Rgba4 mark = refused    ? Rgba4{0.65f, 0.65f, 0.65f, 0.8f}
                      : in_reach ? Rgba4{1.0f, 0.82f, 0.25f, 0.95f}
                                 : Rgba4{1.0f, 0.32f, 0.22f, 0.95f};
-  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, DARK, 6.36f));
-  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, DARK, 5.64f));
+  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, view::orbit_parts::DARK, 6.36f));
+  d.out.push_back(world_mesh(Mesh::Marker, ring, 0, view::orbit_parts::DARK, 5.64f));
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 6.0f));
   d.out.push_back(world_mesh(Mesh::Marker, ring, 0, mark, 1.2f));
 }
@@ -178,7 +178,7 @@ void draw_jams(Draw& d, const OrbitColour& colour) {
     const Rgba4 jammer = colour(source->second.owner);
     const auto [fx, fz] = source->second.from;
     for (u32 tile : sim::front_geometry(d.m, victim, fx, fz)) {
-      const auto [x, z] = centre_of(*d.m.map, tile);
+      const auto [x, z] = view::orbit_parts::centre_of(*d.m.map, tile);
       const f32 y = d.ground(x, z);
       for (u32 i = 0; i < 4; ++i)
         push_circle(d.lines, x, y + 0.6f, z, radius * (1.0f - 0.015f * static_cast<f32>(i)), 72,
@@ -206,15 +206,17 @@ void draw_wrecks(Draw& d) {
     const f32 f = clamp01((a - 54.0f) / 6.0f);
     const f32 y0 = d.ground(x, z) - (1.6f * f + 0.12f) * q;
     const f32 rho = (unit16(w.seed) - 0.5f) * 0.35f + 0.08f;
-    d.out.push_back(tilted(world_mesh(Mesh::Fortress, {x, y0, z}, w.hull, CHARRED, q), 0.06f, rho));
-    d.out.push_back(tilted(world_mesh(Mesh::FortressTreads, {x, y0, z}, w.hull, {0, 0, 0, 1}, q), 0.06f, rho));
+    d.out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::Fortress, {x, y0, z}, w.hull, CHARRED, q), 0.06f, rho));
+    d.out.push_back(
+        view::orbit_parts::tilted(world_mesh(Mesh::FortressTreads, {x, y0, z}, w.hull, {0, 0, 0, 1}, q), 0.06f, rho));
     const f32 tau = w.turret + 0.5f + unit16(lowbias32(w.seed ^ 1u));
     const Vec3 turret{x - 0.35f * q * std::cos(w.hull), y0 + 1.85f * q, z - 0.35f * q * std::sin(w.hull)};
-    d.out.push_back(tilted(world_mesh(Mesh::FortressTurret, turret, tau, CHARRED, q), 0.0f, rho));
-    d.out.push_back(tilted(world_mesh(Mesh::FortressBarrel,
-                                      {turret.x + 0.1f * q * std::cos(tau), turret.y + 0.6f * q, turret.z + 0.1f * q * std::sin(tau)},
-                                      tau, CHARRED, q),
-                           -0.3f, rho));
+    d.out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::FortressTurret, turret, tau, CHARRED, q), 0.0f, rho));
+    d.out.push_back(view::orbit_parts::tilted(
+        world_mesh(Mesh::FortressBarrel,
+                   {turret.x + 0.1f * q * std::cos(tau), turret.y + 0.6f * q, turret.z + 0.1f * q * std::sin(tau)}, tau,
+                   CHARRED, q),
+        -0.3f, rho));
     if (a < 0.5f) {
       const f32 c = 1.0f - 2.0f * a;
       d.out.push_back(world_mesh(Mesh::Blast, {x, y0 + 1.4f * q, z}, 0, {1.0f, 0.55f, 0.18f, 0.9f * c}, (0.3f + 0.5f * (1.0f - c)) * q));
@@ -228,8 +230,8 @@ void draw_wrecks(Draw& d) {
     }
     const f32 phi = clamp01(1.0f - a / 20.0f), sigma = clamp01(1.0f - a / 50.0f);
     const f32 ch = std::cos(w.hull), sh = std::sin(w.hull);
-    for (usize j = 0; j < FIRE_POINTS.size(); ++j) {
-      const auto [fw, up, side] = FIRE_POINTS[j];
+    for (usize j = 0; j < view::orbit_parts::FIRE_POINTS.size(); ++j) {
+      const auto [fw, up, side] = view::orbit_parts::FIRE_POINTS[j];
       const Vec3 p{x + (fw * ch - side * sh) * q, y0 + up * q, z + (fw * sh + side * ch) * q};
       const f32 fj = static_cast<f32>(j);
       if (phi > 0.0f) {
@@ -238,7 +240,7 @@ void draw_wrecks(Draw& d) {
                                    k * 0.13f * q * std::sqrt(phi)));
       }
       for (const f32 offset : {0.0f, 0.5f}) {
-        const f32 ph = fract(0.22f * d.t + 0.31f * fj + offset);
+        const f32 ph = view::orbit_parts::fract(0.22f * d.t + 0.31f * fj + offset);
         d.out.push_back(world_mesh(Mesh::Soot, {p.x + 0.3f * ph * q, p.y + (2.4f * ph + 0.2f) * q, p.z}, 0,
                                    {0.08f, 0.07f, 0.07f, (1.0f - ph) * 0.6f * sigma * (1.0f - f)}, (0.6f * ph + 0.25f) * q));
       }
@@ -268,8 +270,8 @@ void draw_ruins(Draw& d) {
     const auto [x, z] = r.at;
     const f32 a = d.age_seconds(r.tick), e = clamp01(1.0f - a / 35.0f), g = d.ground(x, z);
     const f32 h = unit16(lowbias32(r.seed ^ 3u)), v = unit16(r.seed);
-    d.out.push_back(tilted(world_mesh(ruin_mesh(r.kind), {x, g - 0.12f * s, z}, TAU * v, CHARRED, s),
-                           (h - 0.5f) * 0.25f + 0.14f, 0.2f - (h - 0.5f) * 0.25f));
+    d.out.push_back(view::orbit_parts::tilted(world_mesh(ruin_mesh(r.kind), {x, g - 0.12f * s, z}, TAU * v, CHARRED, s),
+                                              (h - 0.5f) * 0.25f + 0.14f, 0.2f - (h - 0.5f) * 0.25f));
     if (a < 0.5f) {
       const f32 c = 1.0f - 2.0f * a;
       d.out.push_back(world_mesh(Mesh::Blast, {x, g + 0.6f * s, z}, 0, {1.0f, 0.55f, 0.18f, 0.9f * c}, (0.4f + 0.6f * (1.0f - c)) * s));
@@ -283,7 +285,7 @@ void draw_ruins(Draw& d) {
     d.out.push_back(world_mesh(Mesh::Marker, {x, g + 0.25f, z}, 0,
                                {1.0f, 0.42f, 0.12f, 0.7f * e * (0.75f + 0.25f * std::sin(TAU * v + 3.0f * d.t))}, 3.0f));
     for (const f32 o : {0.0f, 0.33f, 0.66f}) {
-      const f32 p = fract(0.3f * d.t + o + v);
+      const f32 p = view::orbit_parts::fract(0.3f * d.t + o + v);
       d.out.push_back(world_mesh(Mesh::Soot, {x + 0.3f * p * s, g + (2.2f * p + 0.4f) * s, z}, 0,
                                  {0.08f, 0.07f, 0.07f, (1.0f - p) * 0.55f * e}, (0.5f * p + 0.2f) * s));
     }
@@ -311,8 +313,9 @@ void draw_sat_wrecks(Draw& d) {
     const f32 q = std::min((static_cast<f32>(d.m.tick - w.tick) + clamp01(d.alpha)) / 30.0f, 1.0f);
     const auto [x, z] = w.at;
     const f32 y = d.ground(x, z) + 16.0f * (1.0f - q * q);
-    d.out.push_back(tilted(world_mesh(Mesh::SatLaser, {x, y, z}, TAU * unit16(w.seed) + 9.0f * q, w.colour, 1.4f * d.s),
-                           0.6f * std::sin(TAU * unit16(lowbias32(w.seed ^ 7u)) + 6.0f * q), 0.0f));
+    d.out.push_back(view::orbit_parts::tilted(
+        world_mesh(Mesh::SatLaser, {x, y, z}, TAU * unit16(w.seed) + 9.0f * q, w.colour, 1.4f * d.s),
+        0.6f * std::sin(TAU * unit16(lowbias32(w.seed ^ 7u)) + 6.0f * q), 0.0f));
     d.out.push_back(world_mesh(Mesh::Smoke, {x, y + 0.6f, z}, 0, {0.5f, 0.5f, 0.52f, 0.6f * (1.0f - q)},
                                (1.0f + 1.5f * q) * std::max(d.s, 1.0f)));
   }
@@ -324,7 +327,7 @@ void draw_climbs(Draw& d) {
     const auto [x, z] = c.at;
     const f32 k = clamp01((d.t - c.time) / 3.0f), b = d.ground(x, z) + 1.0f, r = (1.0f - 0.3f * k) * 1.6f * d.s;
     const f32 y = b + 36.0f * k * k;
-    d.out.push_back(tilted(world_mesh(Mesh::Rocket, {x, y, z}, 0, c.colour, r), -0.5f * k, 0.0f));
+    d.out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::Rocket, {x, y, z}, 0, c.colour, r), -0.5f * k, 0.0f));
     d.out.push_back(world_mesh(Mesh::Flash, {x, y - 0.6f * r, z}, 0, {1.0f, 0.72f, 0.28f, 0.95f}, flicker * r));
     for (u32 j = 0; j < 10; ++j) {
       const f32 fj = static_cast<f32>(j);
@@ -344,7 +347,7 @@ void draw_beams(Draw& d) {
     const f32 g = d.ground(tx, tz);
     const f32 hx = tx + 0.12f * (b.from.first - tx), hz = tz + 0.12f * (b.from.second - tz);
     for (u32 i = 0; i < 3; ++i) {
-      const f32 u = clamp01(fract(static_cast<f32>(i) / 3.0f + 0.55f * d.t));
+      const f32 u = clamp01(view::orbit_parts::fract(static_cast<f32>(i) / 3.0f + 0.55f * d.t));
       const f32 cx = hx + u * (tx - hx), cz = hz + u * (tz - hz), y = g + 16.0f - 16.0f * u;
       const f32 r = (0.88f * u * u + 0.12f) * 60.0f, a = (0.85f - 0.45f * u) * e;
       push_circle(d.lines, cx, y, cz, r, 64, with_alpha(b.colour, a));
@@ -353,7 +356,7 @@ void draw_beams(Draw& d) {
     d.out.push_back(world_mesh(Mesh::Blast, {hx, g + 16.0f, hz}, 0, with_alpha(b.colour, 0.5f * e), 3.6f + 0.4f * std::sin(5.0f * d.t)));
     d.out.push_back(world_mesh(Mesh::Blast, {hx, g + 16.0f, hz}, 0, {1, 1, 1, 0.7f * e}, 1.2f));
     for (const f32 o : {0.0f, 0.33f, 0.66f}) {
-      const f32 p = clamp01(fract(0.8f * d.t + o));
+      const f32 p = clamp01(view::orbit_parts::fract(0.8f * d.t + o));
       d.out.push_back(world_mesh(Mesh::Marker, {tx, g + 0.3f, tz}, 0, with_alpha(b.colour, 0.22f * (1.0f - p) * e), 21.0f + 39.0f * p));
     }
   }
@@ -519,7 +522,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
     out.push_back(world_mesh(Mesh::Blast, {h.first, gh + 1.5f * fade_beam, h.second}, 0, {1.0f, 0.9f, 0.8f, 0.55f * rise},
                              1.4f * b * fade_beam * q));
     for (u32 j = 0; j < 4; ++j) {
-      const f32 r = 1.0f - clamp01(fract(1.5f * t + static_cast<f32>(j) / 4.0f));
+      const f32 r = 1.0f - clamp01(view::orbit_parts::fract(1.5f * t + static_cast<f32>(j) / 4.0f));
       out.push_back(world_mesh(Mesh::Marker, {h.first, gh + 0.3f, h.second}, 0,
                                {1.0f, 0.14f, 0.06f, 0.8f * r * r * fade_beam * rise}, 6.0f + 26.0f * (1.0f - r * r * r)));
     }
@@ -531,7 +534,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
     const f32 strength = 1.0f - (age - 60.0f * static_cast<f32>(tile) / fn) / 20.0f;
     if (strength <= 0.0f) break;
     const f32 k = std::min(strength, 1.0f);
-    const auto [x, z] = centre_of(map, strike.path[static_cast<usize>(tile)]);
+    const auto [x, z] = view::orbit_parts::centre_of(map, strike.path[static_cast<usize>(tile)]);
     out.push_back(world_mesh(Mesh::Blast, {x, ground(x, z) + 0.1f, z}, 0,
                              {1.0f, 0.7f * k * k + 0.18f, 0.45f * k * k * k + 0.05f, 0.7f * k}, 0.9f * k + 0.8f));
   }
@@ -561,7 +564,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
     const f32 since = (age - 60.0f * static_cast<f32>(tile) / fn) / 10.0f;
     if (!(since > 0.0f)) continue;
     const f32 k = clamp01((since - 2.0f) * 0.25f);
-    const auto [x, z] = centre_of(map, strike.path[static_cast<usize>(tile)]);
+    const auto [x, z] = view::orbit_parts::centre_of(map, strike.path[static_cast<usize>(tile)]);
     out.push_back(world_mesh(Mesh::Soot, {x, ground(x, z) + 0.8f + 1.6f * k, z}, 0,
                              {0.5f, 0.44f, 0.4f, (0.2f - 0.06f * k) * std::min(since / 0.4f, 1.0f) * fade_trail}, 2.2f + 2.5f * k));
   }
@@ -569,8 +572,8 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
   // The path still ahead.
   if (age <= 60.0f && l < n) {
     for (u32 i = l; i + 2 < n; i += 2) {
-      const auto [ax, az] = centre_of(map, strike.path[i]);
-      const auto [bx, bz] = centre_of(map, strike.path[i + 2]);
+      const auto [ax, az] = view::orbit_parts::centre_of(map, strike.path[i]);
+      const auto [bx, bz] = view::orbit_parts::centre_of(map, strike.path[i + 2]);
       lines.push_back({{ax, ground(ax, az) + 0.5f, az}, {bx, ground(bx, bz) + 0.5f, bz}, {1.0f, 0.3f, 0.24f, 0.5f}});
     }
   }
@@ -602,4 +605,4 @@ void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGroun
   draw_beams(d);
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

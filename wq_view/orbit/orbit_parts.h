@@ -14,7 +14,7 @@
 #include "wq_view/draw/tone.h"
 #include "wq_view/orbit/orbit.h"
 
-namespace wq::app::orbit_parts {
+namespace wq::view::orbit_parts {
 
 inline constexpr f32 PI = std::numbers::pi_v<f32>;
 inline constexpr f32 TAU = 2.0f * PI;
@@ -55,4 +55,4 @@ struct LiveWanderburg {
 // Every live Wanderburg of the match, in unit order.
 std::vector<LiveWanderburg> live_wanderburgs(const sim::Match& match);
 
-}  // namespace wq::app::orbit_parts
+}  // namespace wq::view::orbit_parts

@@ -9,7 +9,7 @@
 #include "wq_sim/map.h"
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Mesh;
@@ -103,4 +103,4 @@ void draw_route_band(const sim::Match& m, const GroundHeight& ground, f32 width_
                      s.armed ? Colour{1.0f, 0.18f, 0.12f, 0.95f} : Colour{1.0f, 0.72f, 0.2f, 0.95f});
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -14,7 +14,7 @@ struct Match;
 struct Unit;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // A structure near a set of tiles.
 struct NearStructure {
@@ -48,4 +48,4 @@ void push_tile_marker(const sim::Match& match, const GroundHeight& ground, std::
 void draw_route_band(const sim::Match& match, const GroundHeight& ground, f32 width_scale, const RouteBand& route,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -9,7 +9,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr f64 GUN_REACH = 60.0;
@@ -54,4 +54,4 @@ StrikePreview attack_front_preview(const sim::Match& m, u16 realm, u32 tile, boo
   return p;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -13,7 +13,7 @@ namespace wq::sim {
 struct Match;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 struct StrikePreview {
   std::vector<u32> sweep;  // in the order the beam sweeps; empty when the aim is refused
@@ -28,4 +28,4 @@ struct StrikePreview {
 // otherwise a sweep tile must lie within 60 tiles of the realm's Wanderburg.
 StrikePreview attack_front_preview(const sim::Match& match, u16 realm, u32 tile, bool by_laser);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -10,7 +10,7 @@
 #include "wq_sim/map.h"
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Mesh;
@@ -101,4 +101,4 @@ void draw_cable_lines(const sim::Match& m, const std::function<f32(f32, f32)>& g
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -14,7 +14,7 @@ struct Match;
 struct Trench;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // The stations and the pylons between them: the start, the route tiles nearest 30
 // and 60 tiles from it while the end lies farther, then the end; no tile twice in a row.
@@ -25,4 +25,4 @@ std::vector<u32> cable_stops(const sim::Match& match, const sim::Trench& link);
 void draw_cable_lines(const sim::Match& match, const std::function<f32(f32, f32)>& ground, f32 unit_scale, bool detailed,
                       std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
-}  // namespace wq::app
+}  // namespace wq::view

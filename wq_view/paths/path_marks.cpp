@@ -19,7 +19,7 @@
 #include "wq_view/paths/cables.h"
 #include "wq_view/paths/path_models.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 namespace ev = sim::events;
@@ -689,4 +689,4 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
   marks.instances_drawn = out.size() - start;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

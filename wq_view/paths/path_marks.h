@@ -25,7 +25,7 @@ struct Match;
 struct Unit;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 // Positions are map units (a tile's centre is column + 0.5, row + 0.5); `born`
 // is the view's frame clock in seconds, `tick` the match's tick at birth.
@@ -171,4 +171,4 @@ std::optional<u32> next_path_building(const sim::Match& match, u16 realm, sim::U
 // The share of a SAM Launcher's current reload already done; 1 when none runs.
 f32 sam_reload_share(const sim::Match& match, const sim::Unit& sam);
 
-}  // namespace wq::app
+}  // namespace wq::view

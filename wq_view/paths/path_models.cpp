@@ -14,7 +14,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/realm_colour.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -322,4 +322,4 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
   }
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -21,7 +21,7 @@ struct PickEntry;
 struct TileMap;
 }
 
-namespace wq::app {
+namespace wq::view {
 
 struct PathModelFrame {
   std::function<f32(f32, f32)> ground;
@@ -67,4 +67,4 @@ void draw_building_path_marks(EventMarks& marks, const sim::Match& match, const 
 void draw_heritage_models(const sim::Match& match, const PathModelFrame& frame, std::vector<render::Instance>& out,
                           std::vector<PathTag>& tags);
 
-}  // namespace wq::app
+}  // namespace wq::view

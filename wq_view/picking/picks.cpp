@@ -10,7 +10,7 @@
 #include "wq_sim/navy/rings.h"
 #include "wq_view/lists.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -221,4 +221,4 @@ std::vector<MarkerRing> pick_view_targets(const sim::Match& match, const Selecti
   return out;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -14,7 +14,7 @@
 #include "wq_view/picking/target.h"
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // One circle on the ground: centre and radius in tiles, colour and alpha; style
 // 0 a band with dark edges, 1 a plain thin ring.
@@ -75,4 +75,4 @@ std::vector<HostileWarship> hostile_warships(const sim::Match& match, u16 x, u16
 // tile: amber for the viewer's side, grey for others at war with the realm.
 std::vector<MarkerRing> pick_view_targets(const sim::Match& match, const SelectionView& view);
 
-}  // namespace wq::app
+}  // namespace wq::view

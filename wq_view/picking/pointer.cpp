@@ -10,7 +10,7 @@
 #include "wq_sim/map.h"
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -231,4 +231,4 @@ bool repeat_click(const sim::Match& match, const std::optional<BombAim>& aim, u8
   return aim && aim->kind == kind && sim::tile_distance(*match.map, aim->tile, tile) <= 3.0 && now - aim->time < 6.0;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

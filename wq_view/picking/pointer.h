@@ -15,7 +15,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::view {
 
 struct View;
 
@@ -106,4 +106,4 @@ struct BombAim {
 // old.
 bool repeat_click(const sim::Match& match, const std::optional<BombAim>& aim, u8 kind, u32 tile, f64 now);
 
-}  // namespace wq::app
+}  // namespace wq::view

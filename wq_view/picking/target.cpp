@@ -13,7 +13,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/starts.h"
 
-namespace wq::app {
+namespace wq::view {
 
 namespace {
 
@@ -187,4 +187,4 @@ std::string start_chip(const sim::Match& match, u16 realm, u32 tile) {
   return chip;
 }
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -11,7 +11,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 
-namespace wq::app {
+namespace wq::view {
 
 // The HUD's aim mode. `Normal` is the plain attack aim; `Boat` sends a landing
 // boat.
@@ -119,4 +119,4 @@ BuildClick build_click(const sim::Match& match, u16 realm, sim::UnitKind kind, u
 // from the seats' spacing on), "open ground" with none; " · coast" beside water.
 std::string start_chip(const sim::Match& match, u16 realm, u32 tile);
 
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr u32 W = 960, H = 540;
@@ -110,4 +110,4 @@ TEST(CameraGesture, AHitWithinACircleFallsBackToTheCircle) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,7 +7,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/trench.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::testing::hand_built_match;
@@ -268,4 +268,4 @@ TEST(FlagMapSteps, TrenchLinesMarkTheirTilesWhenDugAndWhenCut) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

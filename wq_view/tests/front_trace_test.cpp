@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using ::testing::EndsWith;
@@ -315,4 +315,4 @@ TEST(FrontTraceFrame, TheFastestWholeJumpIsKept) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

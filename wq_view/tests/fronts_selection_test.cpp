@@ -10,7 +10,7 @@
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -69,7 +69,7 @@ TEST_F(FrontMarks, TheSelectionLinksNeighbouringTilesTheFacingRealmStillHolds) {
     EXPECT_FLOAT_EQ(l.to.z - l.from.z, 1.0f);
     EXPECT_FLOAT_EQ(l.from.y, 1.3f) << "above the ground";
   }
-  const std::vector<Instance> dots = all_of(instances, Mesh::Disc);
+  const std::vector<Instance> dots = view::testing::all_of(instances, Mesh::Disc);
   ASSERT_EQ(dots.size(), 3u) << "rows 0, 3 and 6";
   EXPECT_FLOAT_EQ(dots[0].position.z, 0.5f);
   EXPECT_EQ((std::array{dots[0].colour[0], dots[0].colour[2]}), (std::array{1.0f, 0.0f}));
@@ -80,7 +80,7 @@ TEST_F(FrontMarks, TheSelectionLinksNeighbouringTilesTheFacingRealmStillHolds) {
   instances.clear();
   draw_front_selection(front, m, 0.0f, 1.0f, flat, colour, instances, lines);
   EXPECT_EQ(lines.size(), 5u);
-  EXPECT_EQ(all_of(instances, Mesh::Disc).size(), 2u);
+  EXPECT_EQ(view::testing::all_of(instances, Mesh::Disc).size(), 2u);
 }
 
 TEST_F(FrontMarks, TheSelectionPulsesOnceASecond) {
@@ -111,12 +111,12 @@ TEST_F(FrontMarks, AnAttacksMarksSpreadOverItsFrontByStyle) {
     const u32 id = attack(c.front);
     std::vector<Instance> out;
     draw_attack_marks(m, id, flat, 0.0f, 2.0f, 0.5f, c.style, colour, out);
-    const std::vector<Instance> dots = all_of(out, Mesh::Disc);
+    const std::vector<Instance> dots = view::testing::all_of(out, Mesh::Disc);
     ASSERT_EQ(dots.size(), c.dots);
     EXPECT_FLOAT_EQ(dots[0].scale, 2.0f * attack_mark_style(c.style).size);
     EXPECT_EQ(dots[0].colour[0], 1.0f) << "the attacker's colour";
     // The target ring (its dark rim first) stands at the dots' centre.
-    const std::vector<Instance> rings = all_of(out, Mesh::Ring);
+    const std::vector<Instance> rings = view::testing::all_of(out, Mesh::Ring);
     ASSERT_EQ(rings.size(), 2u);
     f32 cx = 0;
     for (const Instance& d : dots) cx += d.position.x;
@@ -142,7 +142,7 @@ TEST_F(FrontMarks, AnAttacksMarksNeedARunningAttackAndWaneWhileItPullsBack) {
     std::vector<Instance> marks;
     draw_attack_marks(m, 41, flat, time, 1.0f, 1.0f, 1, colour, marks);
     std::vector<f32> a;
-    for (const Instance& d : all_of(marks, Mesh::Disc)) a.push_back(d.colour[3]);
+    for (const Instance& d : view::testing::all_of(marks, Mesh::Disc)) a.push_back(d.colour[3]);
     return a;
   };
   const std::vector<f32> running = alphas(false, 0.0f), back = alphas(true, 0.0f);
@@ -156,4 +156,4 @@ TEST_F(FrontMarks, AnAttacksMarksNeedARunningAttackAndWaneWhileItPullsBack) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -18,7 +18,7 @@
 #include "wq_view/fronts/roads.h"
 #include "wq_view/fronts/steps.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::testing::hand_built_match;
@@ -561,4 +561,4 @@ TEST(StrikeTargets, ALaserReachesEveryTargetAWanderburgSixtyTiles) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Mesh;
@@ -49,4 +49,4 @@ TEST(ImpactBurst, GrowsFadesAndRisesOverItsLife) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

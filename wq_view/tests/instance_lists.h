@@ -7,7 +7,7 @@
 #include "wq_render/instances.h"
 #include "wq_render/meshes.h"
 
-namespace wq::app::testing {
+namespace wq::view::testing {
 
 inline u32 count_of(const std::vector<render::Instance>& list, render::Mesh mesh) {
   return static_cast<u32>(std::count_if(list.begin(), list.end(),
@@ -21,4 +21,4 @@ inline std::vector<render::Instance> all_of(const std::vector<render::Instance>&
   return out;
 }
 
-}  // namespace wq::app::testing
+}  // namespace wq::view::testing

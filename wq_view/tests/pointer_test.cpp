@@ -8,7 +8,7 @@
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/view.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::UnitData;
@@ -226,4 +226,4 @@ TEST(BuildPreview, TheGhostAndTheRingOfEachPlacement) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -4,7 +4,7 @@
 
 #include "wq_sim/testing/attack_fixtures.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::UnitKind;
@@ -199,4 +199,4 @@ TEST(StartChip, CountsTheNationsAndTribesPlacedNear) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

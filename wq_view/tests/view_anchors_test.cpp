@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr u32 W = 800, H = 600;
@@ -92,4 +92,4 @@ TEST(Anchors, TagsStandAboveTheGroundAndGroundBelowZeroCountsAsZero) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

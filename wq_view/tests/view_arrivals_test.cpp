@@ -12,7 +12,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Mesh;
@@ -53,8 +53,8 @@ class ArrivalsTest : public ::testing::Test {
                           out);
     return out;
   }
-  u32 rings(f32 t, u8 effects = 0) { return count_of(frame(t, effects), Mesh::Ring); }
-  u32 of(f32 t, Mesh mesh, u8 effects = 0) { return count_of(frame(t, effects), mesh); }
+  u32 rings(f32 t, u8 effects = 0) { return view::testing::count_of(frame(t, effects), Mesh::Ring); }
+  u32 of(f32 t, Mesh mesh, u8 effects = 0) { return view::testing::count_of(frame(t, effects), mesh); }
 };
 
 TEST_F(ArrivalsTest, OnlyANeighboursMatchWithItsOutsidersDrawsAndADoorNever) {
@@ -78,8 +78,8 @@ TEST_F(ArrivalsTest, LandingCraftComeDownBeamTheirTroopsAndLeave) {
   for (const Moment& c : {Moment{59, 0, 0}, {60, 2, 0}, {79, 2, 0}, {82, 2, 2}, {104, 2, 2}, {105, 2, 0}, {180, 2, 0},
                           {209.5f, 2, 0}, {210, 0, 0}}) {
     frame(c.t);
-    EXPECT_EQ(count_of(out, Mesh::Saucer), c.craft) << c.t;
-    EXPECT_EQ(count_of(out, Mesh::Disc), c.discs) << "beaming at " << c.t;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::Saucer), c.craft) << c.t;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::Disc), c.discs) << "beaming at " << c.t;
   }
   // At 82: 10.6 over the ground, six beam segments a craft, three with fewer effects.
   EXPECT_EQ(of(82, Mesh::Blast), 12u);
@@ -98,14 +98,14 @@ TEST_F(ArrivalsTest, LandingCraftComeDownBeamTheirTroopsAndLeave) {
 TEST_F(ArrivalsTest, PodsFallLandAndShrinkAway) {
   m.outsider_state[1].warned = m.outsider_state[3].warned = false;
   frame(960);
-  EXPECT_EQ(count_of(out, Mesh::Ring), 2u) << "the warning round the first site and its outer ring";
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 1u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Ring), 2u) << "the warning round the first site and its outer ring";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 1u);
   EXPECT_FLOAT_EQ(testing::all_of(out, Mesh::Ring)[0].scale, 8.0f) << "the pods' spread and size";
   EXPECT_EQ(rings(960, 1), 1u);
 
   frame(985);
-  ASSERT_EQ(count_of(out, Mesh::DropPod), 3u);
-  EXPECT_EQ(count_of(out, Mesh::Blast), 3u * 7u) << "a glow and six trail puffs each";
+  ASSERT_EQ(view::testing::count_of(out, Mesh::DropPod), 3u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Blast), 3u * 7u) << "a glow and six trail puffs each";
   EXPECT_EQ(of(985, Mesh::Blast, 1), 3u);
   const render::Instance pod = testing::all_of(frame(985), Mesh::DropPod)[0];
   const f32 f = 15.0f / 30.0f, lift = 19.1552f * (1 - f * f) * 2;
@@ -119,9 +119,9 @@ TEST_F(ArrivalsTest, PodsFallLandAndShrinkAway) {
   };
   for (const Moment& c : {Moment{1000, 3, 3}, {1005.9f, 3, 3}, {1006, 0, 3}, {1014.9f, 0, 3}, {1015, 0, 0}}) {
     frame(c.t);
-    EXPECT_EQ(count_of(out, Mesh::DropPod), 3u) << c.t;
-    EXPECT_EQ(count_of(out, Mesh::Blast), c.flashes_and_glows) << c.t;
-    EXPECT_EQ(count_of(out, Mesh::Ring), c.dust) << c.t;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::DropPod), 3u) << c.t;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::Blast), c.flashes_and_glows) << c.t;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::Ring), c.dust) << c.t;
   }
   EXPECT_FLOAT_EQ(testing::all_of(frame(1198), Mesh::DropPod)[0].scale, 0.4f * 0.9f * 2.0f);
   EXPECT_EQ(of(1200, Mesh::DropPod), 0u);
@@ -150,4 +150,4 @@ TEST_F(ArrivalsTest, TheIslandWarnsRisesAndMarksTheTilesItsRealmHolds) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

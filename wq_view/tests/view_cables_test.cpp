@@ -10,7 +10,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -71,13 +71,13 @@ TEST_F(CableTest, TheCableSagsInFivePiecesAndKeepsClearOfTheGround) {
   EXPECT_FLOAT_EQ(lines[4].to.x, 90.5f);
   for (usize j = 0; j + 1 < lines.size(); ++j) EXPECT_EQ(lines[j].to.x, lines[j + 1].from.x);
   // Four masts (two stations, two between) whose tops meet the cable.
-  const std::vector<Instance> masts = all_of(out, Mesh::Mast);
+  const std::vector<Instance> masts = view::testing::all_of(out, Mesh::Mast);
   ASSERT_EQ(masts.size(), 4u);
   EXPECT_FLOAT_EQ(masts[0].scale * 1.2f, end);
   EXPECT_FLOAT_EQ(masts[1].position.x, 40.5f);
   // At 30 / 80 of the way, between the fifths at 0.2 (2 below the ends) and 0.4 (3 below).
   EXPECT_FLOAT_EQ(masts[1].scale * 1.2f, end - 2.875f);
-  EXPECT_EQ(count_of(out, Mesh::Gondola), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Gondola), 0u);
 
   // A valley under the middle changes nothing; a ridge there lifts the whole cable.
   // Between two hills over a valley the ends stay at the stations' height.
@@ -92,8 +92,8 @@ TEST_F(CableTest, TheCableSagsInFivePiecesAndKeepsClearOfTheGround) {
 
   // Detailed models: pylons and the gondola under the middle.
   draw([](f32, f32) { return 0.0f; }, true);
-  EXPECT_EQ(count_of(out, Mesh::Pylon), 4u);
-  const std::vector<Instance> gondola = all_of(out, Mesh::Gondola);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Pylon), 4u);
+  const std::vector<Instance> gondola = view::testing::all_of(out, Mesh::Gondola);
   ASSERT_EQ(gondola.size(), 1u);
   EXPECT_FLOAT_EQ(gondola[0].position.x, 50.5f);
   EXPECT_FLOAT_EQ(gondola[0].position.y, end - 3.0f - 0.48f);
@@ -107,8 +107,8 @@ TEST_F(CableTest, ACableFromAPostToItselfCollapsesToItsStation) {
     EXPECT_FLOAT_EQ(l.from.x, 10.5f);
     EXPECT_FLOAT_EQ(l.to.z, 50.5f);
   }
-  for (const Instance& i : all_of(out, Mesh::Mast)) EXPECT_FLOAT_EQ(i.position.x, 10.5f);
+  for (const Instance& i : view::testing::all_of(out, Mesh::Mast)) EXPECT_FLOAT_EQ(i.position.x, 10.5f);
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

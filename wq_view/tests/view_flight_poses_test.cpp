@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 // A nuke flying east from (0, 0) to (100, 0), from height 2 to 6, with an arc of 10.
@@ -96,4 +96,4 @@ TEST(AirliftPlanePose, FromTheStandThroughTheFlightToTheTurnAway) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

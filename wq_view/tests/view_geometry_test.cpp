@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 TEST(Fragments, TheSameSeedThrowsTheSameFragmentsThatLandOnTheirGround) {
@@ -97,4 +97,4 @@ TEST(ClipToMap, PolygonsInsideStayOutsideGoAndCrossingsCut) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

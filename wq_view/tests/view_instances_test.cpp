@@ -27,7 +27,7 @@
 #include "wq_view/shipmotion.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -160,7 +160,7 @@ TEST_F(InstancesTest, APlainCityOfLevelTenIsDrawnTenTimesOnASpiral) {
   v.detailed_models = false;
   settled(v, m);
   build_world_instances(v, m, 10.0f, 0.0f);
-  const std::vector<Instance> cities = all_of(v.instances, Mesh::City);
+  const std::vector<Instance> cities = view::testing::all_of(v.instances, Mesh::City);
   ASSERT_EQ(cities.size(), 10u);
   EXPECT_FLOAT_EQ(cities[0].scale, 2.35f * 1.6f);
   for (u32 i = 1; i < 10; ++i) {
@@ -182,8 +182,8 @@ TEST_F(InstancesTest, ADefencePostOnTrialIsACampThatDoesNotGrowByLevel) {
     v.detailed_models = hi;
     settled(v, m);
     build_world_instances(v, m, 10.0f, 0.0f);
-    const std::vector<Instance> camps = all_of(v.instances, Mesh::Camp);
-    const std::vector<Instance> posts = all_of(v.instances, Mesh::DefensePost);
+    const std::vector<Instance> camps = view::testing::all_of(v.instances, Mesh::Camp);
+    const std::vector<Instance> posts = view::testing::all_of(v.instances, Mesh::DefensePost);
     ASSERT_EQ(camps.size(), 1u) << hi;
     ASSERT_EQ(posts.size(), 1u) << "the first post alone, drawn once" << hi;
     EXPECT_FLOAT_EQ(camps[0].scale, 1.5f * posts[0].scale) << hi;
@@ -199,13 +199,13 @@ TEST_F(InstancesTest, AStructureGrowsInOverFortyFiveHundredthsOfASecond) {
   for (const auto& [after, rise] : cases) {
     v.pop_ins[0] = 5.0f;
     build_world_instances(v, m, 5.0f + after, 0.0f);
-    const std::vector<Instance> ports = all_of(v.instances, Mesh::Port);
+    const std::vector<Instance> ports = view::testing::all_of(v.instances, Mesh::Port);
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_NEAR(ports[0].scale, full * rise, 1e-5f) << after;
   }
   v.pop_ins.clear();
   build_world_instances(v, m, 9.0f, 0.0f);
-  EXPECT_EQ(all_of(v.instances, Mesh::Port)[0].scale, 0.0f) << "never seen: popping in now";
+  EXPECT_EQ(view::testing::all_of(v.instances, Mesh::Port)[0].scale, 0.0f) << "never seen: popping in now";
 }
 
 TEST_F(InstancesTest, FarAwayStructuresTurnIntoDots) {
@@ -227,13 +227,13 @@ TEST_F(InstancesTest, FarAwayStructuresTurnIntoDots) {
     SCOPED_TRACE(c.distance);
     update_fronts_view(v, m, 10.0f, c.distance, 0.0f);
     EXPECT_EQ(v.far_dots, c.dots);
-    const std::vector<Instance> dots = all_of(v.instances, Mesh::Dot);
+    const std::vector<Instance> dots = view::testing::all_of(v.instances, Mesh::Dot);
     ASSERT_EQ(dots.size(), c.dots);
     if (!dots.empty()) {
       EXPECT_NEAR(dots[0].colour[3], c.dot_alpha, 1e-5f);
       EXPECT_FLOAT_EQ(dots[0].scale, 3.0f) << "not multiplied by the unit scale";
     }
-    const std::vector<Instance> cities = all_of(v.instances, Mesh::City);
+    const std::vector<Instance> cities = view::testing::all_of(v.instances, Mesh::City);
     ASSERT_EQ(cities.size(), c.mesh ? 1u : 0u);
     if (c.mesh) {
       EXPECT_NEAR(cities[0].colour[3], c.mesh_alpha, 1e-5f);
@@ -247,8 +247,8 @@ TEST_F(InstancesTest, AWarshipSmokesBelowHalfHealthAndTagsItsHealth) {
     place(m, UnitKind::Warship, 5, 1, sim::UnitData::Warship{.health = health});
     View v = view_of(m);
     build_world_instances(v, m, 1.0f, 0.0f);
-    EXPECT_EQ(count_of(v.instances, Mesh::Warship), 1u);
-    EXPECT_EQ(count_of(v.instances, Mesh::Smoke), smokes ? 3u : 0u) << health;
+    EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Warship), 1u);
+    EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Smoke), smokes ? 3u : 0u) << health;
     ASSERT_EQ(v.ship_health_tags.size(), 1u);
     EXPECT_FLOAT_EQ(v.ship_health_tags[0].health, static_cast<f32>(health / 1000.0));
   }
@@ -268,11 +268,11 @@ TEST_F(InstancesTest, TheWarheadConvoyHasThreeLooks) {
   v.detailed_models = false;
   v.poses[2] = {-4.0f, 10.0f, 0.0f};  // off the map
   build_world_instances(v, m, 1.0f, 0.0f);
-  const std::vector<Instance> ships = all_of(v.instances, Mesh::TradeShip);
+  const std::vector<Instance> ships = view::testing::all_of(v.instances, Mesh::TradeShip);
   ASSERT_EQ(ships.size(), 1u);
   EXPECT_FLOAT_EQ(ships[0].scale, 0.975f * 1.6f);
-  EXPECT_EQ(count_of(v.instances, Mesh::MissileTruck), 2u) << "land without a rail, and off the map";
-  const std::vector<Instance> trains = all_of(v.instances, Mesh::Train);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::MissileTruck), 2u) << "land without a rail, and off the map";
+  const std::vector<Instance> trains = view::testing::all_of(v.instances, Mesh::Train);
   ASSERT_EQ(trains.size(), 1u) << "land with a rail";
   EXPECT_FLOAT_EQ(trains[0].scale, 0.7f * 1.6f);
   EXPECT_FLOAT_EQ(trains[0].position.x, static_cast<f32>(land(m, 4) % m.map->width) + 0.5f);
@@ -303,7 +303,7 @@ TEST_F(InstancesTest, ALeadersDangerRingPulsesAtTheWarnedDistanceOnceHisProtecti
     ASSERT_EQ(v.leader_tags.size(), 1u) << at;
     EXPECT_EQ(v.leader_tags[0].reach, c.reach) << at;
     EXPECT_EQ(v.leader_tags[0].ticks_left, c.match_tick < 100 ? 100 - c.match_tick : 0) << at;
-    const std::vector<Instance> bands = all_of(v.instances, Mesh::ReachBand);
+    const std::vector<Instance> bands = view::testing::all_of(v.instances, Mesh::ReachBand);
     if (!c.ring) {
       EXPECT_TRUE(bands.empty()) << at;
       continue;
@@ -342,7 +342,7 @@ TEST_F(InstancesTest, ATransportIsATriremeByItsPaceOrAGreekRealmWithCultures) {
     place(m, UnitKind::Transport, 5, 1, t);
     View v = view_of(m);
     build_world_instances(v, m, 1.0f, 0.0f);
-    EXPECT_EQ(count_of(v.instances, c.mesh), 1u);
+    EXPECT_EQ(view::testing::count_of(v.instances, c.mesh), 1u);
     ASSERT_EQ(v.lines.size(), 1u) << "the landing line";
     ASSERT_EQ(v.transport_tags.size(), 1u);
     EXPECT_EQ(v.transport_tags[0].troops, 120.0);
@@ -361,11 +361,11 @@ TEST_F(InstancesTest, AWarheadInFlightShowsItsBodyItsZoneAndItsThreat) {
   EXPECT_TRUE(v.instances.empty()) << "a warhead without a pose is not drawn";
   v.poses[0] = {63.5f, 32.5f, 0.0f};
   build_world_instances(v, m, 1.0f, 0.0f);
-  const std::vector<Instance> bodies = all_of(v.instances, Mesh::Nuke);
+  const std::vector<Instance> bodies = view::testing::all_of(v.instances, Mesh::Nuke);
   ASSERT_EQ(bodies.size(), 1u);
   // Halfway along 30 tiles flown in three steps of 10: its pace puts it at 0.75.
   EXPECT_NEAR(bodies[0].position.x, 48.5f + 0.75f * 30.0f, 1e-3f);
-  const std::vector<Instance> bands = all_of(v.instances, Mesh::ReachBand);
+  const std::vector<Instance> bands = view::testing::all_of(v.instances, Mesh::ReachBand);
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_EQ(bands[0].scale, 30.0f);
   EXPECT_FLOAT_EQ(bands[0].colour[0], 1.0f) << "an enemy's warhead is red";
@@ -375,13 +375,13 @@ TEST_F(InstancesTest, AWarheadInFlightShowsItsBodyItsZoneAndItsThreat) {
   // Held on its silo: at its launch point, pulsing in place, no threat yet.
   m.units[0].data.get_if<sim::UnitData::Nuke>()->launch_at = 60;
   build_world_instances(v, m, 1.0f, 0.0f);
-  EXPECT_NEAR(all_of(v.instances, Mesh::Nuke)[0].position.x, 48.5f, 1e-3f);
+  EXPECT_NEAR(view::testing::all_of(v.instances, Mesh::Nuke)[0].position.x, 48.5f, 1e-3f);
   EXPECT_TRUE(v.threats.empty());
   // A MIRV's zone: a band of 300 and no disc.
   m.units[0].data.get_if<sim::UnitData::Nuke>()->kind = sim::NukeKind::Mirv;
   build_world_instances(v, m, 1.0f, 0.0f);
-  EXPECT_EQ(all_of(v.instances, Mesh::ReachBand)[0].scale, 300.0f);
-  EXPECT_EQ(count_of(v.instances, Mesh::Ring), 1u) << "only the halo";
+  EXPECT_EQ(view::testing::all_of(v.instances, Mesh::ReachBand)[0].scale, 300.0f);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Ring), 1u) << "only the halo";
 }
 
 TEST_F(InstancesTest, FactorySmokeReactorSteamAndTrailsFollowTheirRules) {
@@ -394,19 +394,19 @@ TEST_F(InstancesTest, FactorySmokeReactorSteamAndTrailsFollowTheirRules) {
   v.previous_poses[2] = {5.5f, 0.5f, 0.0f};
   v.poses[2] = {6.5f, 0.5f, 0.0f};
   build_world_instances(v, m, 1.0f, 0.0f);
-  EXPECT_EQ(count_of(v.instances, Mesh::Smoke), 0u) << "a Factory of level 0, a Reactor being built";
-  EXPECT_EQ(count_of(v.instances, Mesh::Wake), 1u);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Smoke), 0u) << "a Factory of level 0, a Reactor being built";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Wake), 1u);
   ASSERT_EQ(v.structure_tags.size(), 2u);
   EXPECT_EQ(v.structure_tags[1].building, 1u);
   EXPECT_EQ(v.structure_tags[1].complete, 0u);
   v.graphics.trails = 0;
   build_world_instances(v, m, 1.0f, 0.0f);
-  EXPECT_EQ(count_of(v.instances, Mesh::Wake), 0u) << "trails off";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Wake), 0u) << "trails off";
   // Built and at level 1: smoke and steam.
   m.units[0].data = structure(1);
   m.units[1].data = structure(1);
   build_world_instances(v, m, 1.0f, 0.0f);
-  EXPECT_EQ(count_of(v.instances, Mesh::Smoke), 3u + 2u * 3u);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Smoke), 3u + 2u * 3u);
 }
 
 TEST_F(InstancesTest, AShellInFlightDrawsItsTrailFromWhereItWasFired) {
@@ -419,10 +419,11 @@ TEST_F(InstancesTest, AShellInFlightDrawsItsTrailFromWhereItWasFired) {
   build_world_instances(v, m, 1.0f, 0.0f);
   // Progress 5 / (5 + 5) = 0.5: four segments and their lifted copies, a head and its glow.
   EXPECT_EQ(v.lines.size(), 8u);
-  const std::vector<Instance> heads = all_of(v.instances, Mesh::Blast);
+  const std::vector<Instance> heads = view::testing::all_of(v.instances, Mesh::Blast);
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_NEAR(heads[0].position.x, 48.5f, 1e-4f);
-  EXPECT_EQ(count_of(v.instances, Mesh::Flash), 2u) << "the head's glow and the fresh shell's firing glow";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Flash), 2u)
+      << "the head's glow and the fresh shell's firing glow";
 }
 
 TEST_F(InstancesTest, ShotTrailsFadeFromTheHeadBackwards) {
@@ -486,22 +487,22 @@ TEST_F(InstancesTest, ShellImpactsBurstOnAHitAndRingOnAMissByEitherClock) {
       return i.mesh == render::mesh_number(Mesh::Flash) && i.colour[3] == -1.4f;
     }));
     EXPECT_EQ(glows, c.firing);
-    EXPECT_EQ(count_of(inst, Mesh::Ring), c.rings);
+    EXPECT_EQ(view::testing::count_of(inst, Mesh::Ring), c.rings);
   }
   // The miss's ring: moved 1.4 s along its direction, growing from 0.3 s to 1.5 s.
   std::vector<Instance> inst;
   draw_shells({}, impacts, 10.0f, 0, 0, true, 2.0f, false, flat, inst);
-  const std::vector<Instance> rings = all_of(inst, Mesh::Ring);
+  const std::vector<Instance> rings = view::testing::all_of(inst, Mesh::Ring);
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_FLOAT_EQ(rings[1].position.x, 20.0f + 2.8f);
   EXPECT_FLOAT_EQ(rings[1].scale, 0.6f);
   EXPECT_FLOAT_EQ(rings[1].colour[3], 0.8f);
-  EXPECT_EQ(count_of(inst, Mesh::Flash), 1u) << "the hit's flash in its first 0.2 s";
-  EXPECT_EQ(count_of(inst, Mesh::Soot), 0u) << "no smoke without detail";
+  EXPECT_EQ(view::testing::count_of(inst, Mesh::Flash), 1u) << "the hit's flash in its first 0.2 s";
+  EXPECT_EQ(view::testing::count_of(inst, Mesh::Soot), 0u) << "no smoke without detail";
   inst.clear();
   draw_shells({}, impacts, 10.1f, 0, 0, true, 2.0f, true, flat, inst);
-  EXPECT_EQ(count_of(inst, Mesh::Soot), 2u);
-  EXPECT_EQ(count_of(inst, Mesh::Flash), 2u) << "the burst's glow and the flash";
+  EXPECT_EQ(view::testing::count_of(inst, Mesh::Soot), 2u);
+  EXPECT_EQ(view::testing::count_of(inst, Mesh::Flash), 2u) << "the burst's glow and the flash";
 }
 
 TEST_F(InstancesTest, SiloRingsReplaceTheirNeighboursAndLiveThreeAndAHalfSeconds) {
@@ -659,7 +660,7 @@ TEST_F(InstancesPictureTest, EveryStructureAShipAndAShellAreSeenWhereTheyStand) 
   }
   const Pose ship_pose = unit_pose(v, m.units[ship], ship, *m.map, 0.0f);
   EXPECT_GT(changed(ground, drawn, screen(ship_pose.x, ship_pose.z), 6), 4u) << "the trade ship";
-  const std::vector<Instance> head = all_of(v.instances, Mesh::Blast);
+  const std::vector<Instance> head = view::testing::all_of(v.instances, Mesh::Blast);
   ASSERT_EQ(head.size(), 1u);
   const auto head_at = render::project_to_screen(cam, pw, ph, head[0].position);
   ASSERT_TRUE(head_at);
@@ -731,17 +732,17 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
     const auto s = render::project_to_screen(cam, pw, ph, i.position);
     return s ? changed(ground, drawn, *s, reach) : 0;
   };
-  const std::vector<Instance> fighters = all_of(v.instances, Mesh::Fighter);
+  const std::vector<Instance> fighters = view::testing::all_of(v.instances, Mesh::Fighter);
   ASSERT_EQ(fighters.size(), 6u) << "the run out and the run home, three fighters each";
   EXPECT_FLOAT_EQ(fighters[0].position.x, 20.5f + 50.0f * 0.5f);
   EXPECT_GT(seen(fighters[0], 8), 4u) << "the run out";
   EXPECT_GT(seen(fighters[3], 8), 4u) << "the run home";
-  const std::vector<Instance> planes = all_of(v.instances, Mesh::Plane);
+  const std::vector<Instance> planes = view::testing::all_of(v.instances, Mesh::Plane);
   ASSERT_EQ(planes.size(), 1u);
   EXPECT_FLOAT_EQ(planes[0].position.x, 20.5f + 50.0f * 0.5f);
   EXPECT_GT(seen(planes[0], 8), 4u) << "the airlift drop";
-  EXPECT_GT(count_of(v.instances, Mesh::Soot), 0u) << "the strike's bursts";
-  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  EXPECT_GT(view::testing::count_of(v.instances, Mesh::Soot), 0u) << "the strike's bursts";
+  const std::vector<Instance> rings = view::testing::all_of(v.instances, Mesh::Ring);
   ASSERT_FALSE(rings.empty());
   EXPECT_GT(seen(rings.back(), 40), 12u) << "the aim's ring";
   EXPECT_EQ(effect_census(v)[13], (std::pair<std::string, u64>{"bombers", 2}));
@@ -786,7 +787,7 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   const auto& [cam, pw, ph, ground, drawn] = shot;
 
   auto seen = [&](Mesh mesh, int reach) {
-    const std::vector<Instance> list = all_of(v.instances, mesh);
+    const std::vector<Instance> list = view::testing::all_of(v.instances, mesh);
     EXPECT_FALSE(list.empty()) << render::mesh_number(mesh);
     if (list.empty()) return usize{0};
     const auto s = render::project_to_screen(cam, pw, ph, list[0].position);
@@ -795,7 +796,7 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   EXPECT_GT(seen(Mesh::SatLaser, 6), 4u) << "the satellite";
   EXPECT_GT(seen(Mesh::Fortress, 8), 12u) << "the Wanderburg";
   EXPECT_GT(seen(Mesh::Rocket, 6), 4u) << "the rocket";
-  EXPECT_EQ(count_of(v.instances, Mesh::Mast), 3u) << "the cable's stations and its pylon at 30 tiles";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Mast), 3u) << "the cable's stations and its pylon at 30 tiles";
   EXPECT_GT(seen(Mesh::Slab, 6), 4u) << "the Freight Hub beside its Factory";
   EXPECT_GT(seen(Mesh::Dome, 6), 4u) << "the Observatory beside its Laboratory";
   // The cable's middle piece, between its fifths at 0.4 and 0.6, is seen where it hangs.
@@ -808,7 +809,7 @@ TEST_F(InstancesPictureTest, ASatelliteItsStrikeAndAWanderburgAreSeenWhereTheyAr
   // The strike's head after 19 of 60 ticks over 20 tiles: tile 6 and a third.
   const std::vector<Instance> cores = [&] {
     std::vector<Instance> c;
-    for (const Instance& i : all_of(v.instances, Mesh::Blast))
+    for (const Instance& i : view::testing::all_of(v.instances, Mesh::Blast))
       if (i.colour[1] == 0.9f && i.colour[2] == 0.8f) c.push_back(i);
     return c;
   }();
@@ -863,11 +864,13 @@ TEST_F(InstancesPictureTest, TheViewersAimIsPreviewedAndInvadersArrive) {
     return i.mesh == render::mesh_number(Mesh::Marker) && i.colour[1] == 0.82f && i.position.x == 60.5f;
   });
   EXPECT_EQ(gold, 2) << "the aimed tile in reach";
-  for (const Instance& craft : all_of(v.instances, Mesh::Saucer)) EXPECT_GT(shot.seen_at(craft.position, 6), 4u) << "a craft";
-  EXPECT_EQ(count_of(v.instances, Mesh::Saucer), 2u);
-  EXPECT_EQ(count_of(v.instances, Mesh::Disc), 2u) << "both craft beaming";
-  ASSERT_EQ(count_of(v.instances, Mesh::DropPod), 2u);
-  for (const Instance& pod : all_of(v.instances, Mesh::DropPod)) EXPECT_GT(shot.seen_at(pod.position, 6), 4u) << "a pod";
+  for (const Instance& craft : view::testing::all_of(v.instances, Mesh::Saucer))
+    EXPECT_GT(shot.seen_at(craft.position, 6), 4u) << "a craft";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Saucer), 2u);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Disc), 2u) << "both craft beaming";
+  ASSERT_EQ(view::testing::count_of(v.instances, Mesh::DropPod), 2u);
+  for (const Instance& pod : view::testing::all_of(v.instances, Mesh::DropPod))
+    EXPECT_GT(shot.seen_at(pod.position, 6), 4u) << "a pod";
 }
 
 // The front the pointer would attack along and the marks of an attack a prompt
@@ -896,10 +899,10 @@ TEST_F(InstancesPictureTest, TheAimedFrontAndAPromptedAttackAreMarkedAlongTheirF
   ASSERT_EQ(facing.size(), 32u);
   ASSERT_EQ(v.lines.size(), 31u) << "the selection's column, linked tile to tile";
   EXPECT_GT(shot.seen_at(v.lines[15].from, 2), 0u) << "a link";
-  const std::vector<Instance> dots = all_of(v.instances, Mesh::Disc);
+  const std::vector<Instance> dots = view::testing::all_of(v.instances, Mesh::Disc);
   ASSERT_EQ(dots.size(), 10u + 32u) << "every third diagonal of the selection, every tile of the push";
   for (const Instance& dot : dots) EXPECT_GT(shot.seen_at(dot.position, 3), 0u) << dot.position.x << ", " << dot.position.z;
-  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  const std::vector<Instance> rings = view::testing::all_of(v.instances, Mesh::Ring);
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_FLOAT_EQ(rings[1].position.z, 32.0f) << "the middle of the push";
   EXPECT_GT(shot.seen_at({rings[1].position.x, rings[1].position.y, rings[1].position.z - 3.0f}, 3), 0u) << "the ring";
@@ -909,7 +912,7 @@ TEST_F(InstancesPictureTest, TheAimedFrontAndAPromptedAttackAreMarkedAlongTheirF
   v.marked_attack.reset();
   update_fronts_view(v, m, 10.0f, shot.cam.distance, 0.0f);
   EXPECT_TRUE(v.lines.empty());
-  EXPECT_EQ(count_of(v.instances, Mesh::Ring), 0u);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Ring), 0u);
 }
 
 // A staged air war through the view's real steps: realm 1's Atom bomb flies west
@@ -989,15 +992,15 @@ TEST_F(AirWarPictureTest, TheInterceptorClimbsAtTheBombAndBurstsWhereItDies) {
   EXPECT_EQ(shot.nuke, w.nuke);
   ASSERT_TRUE(shot.flight) << "the drawn bomb's flight was handed over";
   EXPECT_FALSE(shot.burst);
-  EXPECT_EQ(count_of(v.instances, Mesh::Nuke), 1u);
-  EXPECT_EQ(count_of(v.instances, Mesh::Fighter), 4u) << "a jet of two planes for each wing";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Nuke), 1u);
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Fighter), 4u) << "a jet of two planes for each wing";
   const render::test::Picture climbing = frame(v, cam, pw, ph);
   render::test::save_picture(climbing, render::test::picture_dir("view") / "air_war_climb.png");
   const InterceptCurve curve = *intercept_curve(shot, w.now);
   const f32 q = std::clamp((w.now - shot.start) / shot.duration, 0.0f, 1.0f);
   EXPECT_GT(seen(ground, climbing, bezier_point(curve, std::pow(q, 1.35f)), 4), 3u) << "the interceptor's head";
   EXPECT_GT(seen(ground, climbing, shot.launch, 6), 3u) << "the launcher and its rings";
-  for (const Instance& jet : all_of(v.instances, Mesh::Fighter))
+  for (const Instance& jet : view::testing::all_of(v.instances, Mesh::Fighter))
     EXPECT_GT(seen(ground, climbing, jet.position, 5), 3u) << "a jet at " << jet.position.x;
 
   kill(w, v, cam.distance);
@@ -1005,7 +1008,7 @@ TEST_F(AirWarPictureTest, TheInterceptorClimbsAtTheBombAndBurstsWhereItDies) {
   EXPECT_EQ(shot.confirmed, 1);
   ASSERT_TRUE(shot.settled);
   ASSERT_TRUE(shot.burst);
-  EXPECT_EQ(count_of(v.instances, Mesh::Nuke), 2u) << "its two halves fall";
+  EXPECT_EQ(view::testing::count_of(v.instances, Mesh::Nuke), 2u) << "its two halves fall";
   ASSERT_EQ(v.strike_flashes.size(), 1u);
   EXPECT_EQ(v.strike_flashes[0].relation, 2) << "no viewer";
   const render::test::Picture burst = frame(v, cam, pw, ph);
@@ -1101,7 +1104,7 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   EXPECT_TRUE(atlantis_rise_step(v, m));
   EXPECT_EQ(v.atlantis->step, 3);
   update_fronts_view(v, m, 10.0f, cam.distance, 0.0f);
-  EXPECT_GT(count_of(v.instances, Mesh::Ring), 0u) << "the ring of the rise";
+  EXPECT_GT(view::testing::count_of(v.instances, Mesh::Ring), 0u) << "the ring of the rise";
   render::test::save_picture(frame(v, cam, pw, ph), render::test::picture_dir("view") / "island_rising.png");
   v.instances.clear();
   m.tick = 3050;
@@ -1176,13 +1179,13 @@ TEST_F(InstancesPictureTest, PathModelsAndMarksStandBesideTheirBuildings) {
   const Shots shot = shots(v, m, "path_marks.png");
   auto seen_at = [&](render::Vec3 at, int reach) { return shot.seen_at(at, reach); };
   for (const Mesh mesh : {Mesh::ChargeDrum, Mesh::GunTurret, Mesh::Rampart, Mesh::RadarDish}) {
-    const std::vector<Instance> model = all_of(v.instances, mesh);
+    const std::vector<Instance> model = view::testing::all_of(v.instances, mesh);
     ASSERT_EQ(model.size(), 1u) << render::mesh_number(mesh);
     EXPECT_GT(seen_at(model[0].position, 3), 4u) << render::mesh_number(mesh);
   }
   ASSERT_EQ(v.event_marks.path_tags.size(), 4u);
   EXPECT_TRUE(v.event_marks.path_tags[0].timer) << "the Scorched post's fuse burns";
-  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  const std::vector<Instance> rings = view::testing::all_of(v.instances, Mesh::Ring);
   EXPECT_TRUE(std::any_of(rings.begin(), rings.end(), [&](const Instance& r) {
     return r.position.x == 62.5f && r.position.z == 42.5f && r.colour[1] == 0.8f;
   })) << "the gold hint on the post without a path";
@@ -1211,12 +1214,12 @@ TEST_F(InstancesPictureTest, CityAirportAndSiloPathModelsStandBesideTheirBuildin
   v.detailed_models = false;
   const Shots shot = shots(v, m, "building_path_marks.png");
   for (const Mesh mesh : {Mesh::Barracks, Mesh::ExchangeDome, Mesh::SecondRunway, Mesh::MagazineBunker}) {
-    const std::vector<Instance> model = all_of(v.instances, mesh);
+    const std::vector<Instance> model = view::testing::all_of(v.instances, mesh);
     ASSERT_EQ(model.size(), 1u) << render::mesh_number(mesh);
     EXPECT_GT(shot.seen_at(model[0].position, 3), 4u) << render::mesh_number(mesh);
   }
   EXPECT_EQ(v.event_marks.path_tags.size(), 4u);
-  const std::vector<Instance> rings = all_of(v.instances, Mesh::Ring);
+  const std::vector<Instance> rings = view::testing::all_of(v.instances, Mesh::Ring);
   const auto orange = std::find_if(rings.begin(), rings.end(), [](const Instance& r) { return r.colour[1] == 0.42f; });
   ASSERT_NE(orange, rings.end()) << "the cracked silo's ring";
   EXPECT_GT(shot.seen_at(orange->position, 40), 4u);
@@ -1316,4 +1319,4 @@ TEST(ShipMotion, BoatsAlongACoastNeverCrossLand) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

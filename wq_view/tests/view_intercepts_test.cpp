@@ -17,7 +17,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Vec3;
@@ -616,4 +616,4 @@ TEST(InterceptDrawing, AStagedInterceptionPlaysWithoutAMatch) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -13,7 +13,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/draw/marks.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::testing::hand_built_match;
@@ -406,4 +406,4 @@ TEST(ViewMarks, SeedTilesGoToTheirNearestSeed) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

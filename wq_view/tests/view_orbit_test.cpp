@@ -17,7 +17,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -433,11 +433,11 @@ TEST_F(OrbitFrameTest, ASatelliteIsDrawnWithItsGroundMarkAndOnlyTheViewersAimLin
   auto& data = *m.units[sat].data.get_if<sim::UnitData::Satellite>();
   data.kind = sim::SatKind::Beam;
   frame();
-  const std::vector<Instance> sats = all_of(out, Mesh::SatBeam);
+  const std::vector<Instance> sats = view::testing::all_of(out, Mesh::SatBeam);
   ASSERT_EQ(sats.size(), 1u);
   EXPECT_FLOAT_EQ(sats[0].position.y, 16.0f + 0.6f * std::sin(0.2f));
   EXPECT_FLOAT_EQ(sats[0].scale, 2.8f);
-  EXPECT_EQ(count_of(out, Mesh::Marker), 3u) << "the ground mark's three rings";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Marker), 3u) << "the ground mark's three rings";
   EXPECT_TRUE(lines.empty()) << "another realm's satellite shows no aim";
   data.order = sim::SatOrder::Tile{tile(60, 20)};
   frame();
@@ -445,7 +445,7 @@ TEST_F(OrbitFrameTest, ASatelliteIsDrawnWithItsGroundMarkAndOnlyTheViewersAimLin
   o.viewer = 2;
   frame();
   EXPECT_EQ(lines.size(), 4u) << "40.5 tiles east in 7 pieces, every second one drawn";
-  std::vector<Instance> marks = all_of(out, Mesh::Marker);
+  std::vector<Instance> marks = view::testing::all_of(out, Mesh::Marker);
   ASSERT_EQ(marks.size(), 4u);
   EXPECT_FLOAT_EQ(marks[3].position.x, 60.5f);
   // From x = 5 the aim lies 40.5 tiles west, over the seam: the piece across it is left out.
@@ -453,7 +453,7 @@ TEST_F(OrbitFrameTest, ASatelliteIsDrawnWithItsGroundMarkAndOnlyTheViewersAimLin
   frame();
   EXPECT_EQ(lines.size(), 3u);
   for (const render::WorldLine& l : lines) EXPECT_LT(std::abs(l.to.x - l.from.x), 7.0f);
-  marks = all_of(out, Mesh::Marker);
+  marks = view::testing::all_of(out, Mesh::Marker);
   ASSERT_EQ(marks.size(), 4u);
   EXPECT_FLOAT_EQ(marks[3].position.x, 60.5f);
   data.order = sim::SatOrder::Hold{};
@@ -467,7 +467,7 @@ TEST_F(OrbitFrameTest, AStrikeWalksItsPathAndItsAfterglowCarriesOnWithoutAJump) 
   m.orbital_strikes[0].satellite = sat;
   frame();
   // Age 0: no beam yet, the source's flash at full strength.
-  const std::vector<Instance> blasts = all_of(out, Mesh::Blast);
+  const std::vector<Instance> blasts = view::testing::all_of(out, Mesh::Blast);
   ASSERT_FALSE(blasts.empty());
   EXPECT_TRUE(std::any_of(blasts.begin(), blasts.end(), [](const Instance& i) { return i.colour[3] == -6.0f; }));
   EXPECT_FALSE(lines.empty()) << "the path ahead";
@@ -502,10 +502,10 @@ TEST_F(OrbitFrameTest, AStrikeWalksItsPathAndItsAfterglowCarriesOnWithoutAJump) 
   m.tick = 104;
   frame(1.0f, 0.0f);
   EXPECT_EQ(cores(out).size(), 0u);
-  EXPECT_GT(count_of(out, Mesh::Soot), 0u);
+  EXPECT_GT(view::testing::count_of(out, Mesh::Soot), 0u);
   m.tick = 131;
   frame(1.0f, 0.0f);
-  for (const Instance& i : all_of(out, Mesh::Soot)) EXPECT_FLOAT_EQ(i.colour[3], 0.0f);
+  for (const Instance& i : view::testing::all_of(out, Mesh::Soot)) EXPECT_FLOAT_EQ(i.colour[3], 0.0f);
 }
 
 TEST_F(OrbitFrameTest, SparksAreTheSameFromFrameToFrame) {
@@ -524,33 +524,33 @@ TEST_F(OrbitFrameTest, AWanderburgStandsWithItsRingItsPathAndItsReachToItsFoes) 
   m.tick = 10;
   frame();
   for (const Mesh part : {Mesh::Fortress, Mesh::FortressTreads, Mesh::FortressTurret, Mesh::FortressBarrel})
-    EXPECT_EQ(count_of(out, part), 1u) << render::mesh_number(part);
-  const std::vector<Instance> hull = all_of(out, Mesh::Fortress);
+    EXPECT_EQ(view::testing::count_of(out, part), 1u) << render::mesh_number(part);
+  const std::vector<Instance> hull = view::testing::all_of(out, Mesh::Fortress);
   EXPECT_FLOAT_EQ(hull[0].position.x, 30.5f);
   EXPECT_FLOAT_EQ(hull[0].scale, 1.7f * 2.0f);
   EXPECT_NEAR(hull[0].yaw, 0.0f, 1e-6f) << "facing its path four steps ahead";
   // 14 path tiles from step 0: runs of six, six and two tiles, nine lines each.
   EXPECT_EQ(lines.size(), 3u * 9u);
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u) << "a spectator sees no reach band";
-  const std::vector<Instance> markers = all_of(out, Mesh::Marker);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 0u) << "a spectator sees no reach band";
+  const std::vector<Instance> markers = view::testing::all_of(out, Mesh::Marker);
   EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const Instance& i) { return i.scale == 60.0f; }))
       << "the faint disc instead";
   // A viewer at war with its owner sees its reach.
   o.viewer = 2;
   m.blocked_pairs[{1, 2}] = 0;
   frame();
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 3u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 3u);
 
   // Still building, more than 40 ticks to go: the scaffold only.
   m.units[burg].data.get_if<sim::UnitData::Fortress>()->ready_at = 100;
   frame();
-  EXPECT_EQ(count_of(out, Mesh::Fortress), 0u);
-  EXPECT_GT(count_of(out, Mesh::Flash), 0u) << "the welding light";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Fortress), 0u);
+  EXPECT_GT(view::testing::count_of(out, Mesh::Flash), 0u) << "the welding light";
   // In its last 40 ticks it rises out of the ground.
   m.tick = 80;
   frame();
-  ASSERT_EQ(count_of(out, Mesh::Fortress), 1u);
-  EXPECT_LT(all_of(out, Mesh::Fortress)[0].position.y, 0.0f);
+  ASSERT_EQ(view::testing::count_of(out, Mesh::Fortress), 1u);
+  EXPECT_LT(view::testing::all_of(out, Mesh::Fortress)[0].position.y, 0.0f);
 }
 
 // A walking model rocks and its treads carry their phases; a charging gun marks
@@ -560,7 +560,7 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   m.tick = 10;
   const u32 burg = wanderburg(tile(30, 30));
   frame();
-  const Instance still = all_of(out, Mesh::Fortress)[0];
+  const Instance still = view::testing::all_of(out, Mesh::Fortress)[0];
   EXPECT_EQ(still.attitude, (std::array<u32, 2>{0, 0})) << "no walk: level";
 
   Walk w;
@@ -572,13 +572,14 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   w.dust = {{{30.5f, 30.5f}, 0.0f, 1.0f, 10}};
   o.walks[burg] = w;
   frame();
-  const Instance hull = all_of(out, Mesh::Fortress)[0];
+  const Instance hull = view::testing::all_of(out, Mesh::Fortress)[0];
   EXPECT_FLOAT_EQ(std::bit_cast<f32>(hull.attitude[0]), 0.02f * std::cos(1.7f * 0.25f));
   EXPECT_FLOAT_EQ(std::bit_cast<f32>(hull.attitude[1]), 0.025f * std::sin(2.2f * 0.25f));
-  const Instance treads = all_of(out, Mesh::FortressTreads)[0];
+  const Instance treads = view::testing::all_of(out, Mesh::FortressTreads)[0];
   EXPECT_EQ(treads.colour, (std::array<f32, 4>{0.125f, 0.375f, 0, 1}));
-  EXPECT_EQ(all_of(out, Mesh::FortressBarrel)[0].attitude[1], hull.attitude[1]) << "the barrel rolls with the hull";
-  EXPECT_EQ(count_of(out, Mesh::Smoke), 1u) << "the walk's dust";
+  EXPECT_EQ(view::testing::all_of(out, Mesh::FortressBarrel)[0].attitude[1], hull.attitude[1])
+      << "the barrel rolls with the hull";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Smoke), 1u) << "the walk's dust";
 
   // Charging at tick 0: at c = 1/3 the target's rings only; the owner sees its path from c = 0.5.
   auto& fd = *m.units[burg].data.get_if<sim::UnitData::Fortress>();
@@ -624,10 +625,11 @@ TEST_F(OrbitFrameTest, AWanderburgsWalkChargeSiegeAndRefillAreDrawn) {
   st.lean = 0.0;
   o.sieges[burg] = st;
   frame();
-  const u32 blasts = count_of(out, Mesh::Blast);
+  const u32 blasts = view::testing::count_of(out, Mesh::Blast);
   o.sieges.clear();
   frame();
-  EXPECT_EQ(blasts - count_of(out, Mesh::Blast), 2u * 6u) << "two sparks, each with its glow and four puffs";
+  EXPECT_EQ(blasts - view::testing::count_of(out, Mesh::Blast), 2u * 6u)
+      << "two sparks, each with its glow and four puffs";
 }
 
 // The viewer's own Wanderburg shows its reach in gold with rings at its next
@@ -652,7 +654,7 @@ TEST_F(OrbitFrameTest, TheViewersWanderburgShowsItsReachAndItsNextTarget) {
   frame();
   EXPECT_EQ(gold_band(), 1);
   EXPECT_EQ(gold_rings(), 2) << "the target's two rings in gold (and two dark ones)";
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 6u) << "its band with two edges, and the foe's reach";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 6u) << "its band with two edges, and the foe's reach";
   m.units[foe].tile = tile(95, 30);  // 65 tiles: no shot planned
   frame();
   EXPECT_EQ(gold_band(), 0);
@@ -706,7 +708,7 @@ TEST_F(OrbitFrameTest, APropagandaJamRingsTheJammedFrontsAndShrinksToItsEnd) {
   const auto violet = [&](const std::array<f32, 4>& c) { return c[0] == 0.82f && c[1] == 0.38f && c[2] == 1.0f; };
   const auto marker_scales = [&] {
     std::vector<f32> s;
-    for (const Instance& i : all_of(out, Mesh::Marker))
+    for (const Instance& i : view::testing::all_of(out, Mesh::Marker))
       if (violet(i.colour)) s.push_back(i.scale);
     return s;
   };
@@ -737,22 +739,22 @@ TEST_F(OrbitFrameTest, EffectListsAreDrawnAtTheirAges) {
   o.beams.push_back({RED, {70.5f, 20.5f}, {70.5f, 10.5f}, 0.0f, 0});
   m.tick = 15;
   frame(1.5f);
-  const std::vector<Instance> rockets = all_of(out, Mesh::Rocket);
+  const std::vector<Instance> rockets = view::testing::all_of(out, Mesh::Rocket);
   ASSERT_EQ(rockets.size(), 1u);
   EXPECT_FLOAT_EQ(rockets[0].position.y, 1.0f + 36.0f * 0.25f);
-  const std::vector<Instance> falling = all_of(out, Mesh::SatLaser);
+  const std::vector<Instance> falling = view::testing::all_of(out, Mesh::SatLaser);
   ASSERT_EQ(falling.size(), 1u);
   EXPECT_FLOAT_EQ(falling[0].position.y, 16.0f * (1.0f - 0.25f));
-  EXPECT_EQ(count_of(out, Mesh::Hamlet), 1u) << "a City's ruin";
-  EXPECT_EQ(count_of(out, Mesh::Fortress), 1u);
-  EXPECT_EQ(count_of(out, Mesh::FortressTurret), 1u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Hamlet), 1u) << "a City's ruin";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Fortress), 1u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::FortressTurret), 1u);
   EXPECT_EQ(lines.size(), 3u * 2u * 64u) << "a beam's three falling rings of two circles";
   // The wreck sinks from 54 s and is 1.72 q deep at 60 s.
   m.tick = 600;
   frame(60.0f);
   const f32 q = 1.7f * 2.0f;
-  EXPECT_NEAR(all_of(out, Mesh::Fortress)[0].position.y, -1.72f * q, 1e-4f);
+  EXPECT_NEAR(view::testing::all_of(out, Mesh::Fortress)[0].position.y, -1.72f * q, 1e-4f);
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

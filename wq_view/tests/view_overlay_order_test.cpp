@@ -12,7 +12,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 constexpr f32 NaN = std::numeric_limits<f32>::quiet_NaN();
@@ -183,4 +183,4 @@ TEST(OverlayHelpers, LabelsWithClocksAndTheHealthMarksAge) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

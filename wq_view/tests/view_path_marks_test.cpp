@@ -11,7 +11,7 @@
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 namespace ev = sim::events;
@@ -71,7 +71,7 @@ TEST_F(PathMarksTest, TheBatteryAimsAtTheNearestFrontTileAndTurnsAtItsRate) {
   draw();
   ASSERT_EQ(marks.aims.size(), 1u);
   EXPECT_EQ(marks.aims[at(20, 20)].target, 0.0f) << "a new Battery with nothing in reach points at yaw 0";
-  ASSERT_EQ(count_of(out, Mesh::GunTurret), 1u);
+  ASSERT_EQ(view::testing::count_of(out, Mesh::GunTurret), 1u);
 
   // Two tiles at the same distance (north and west): the lower index, north, wins.
   attack({at(20, 10), at(10, 20), at(20, 47)});
@@ -110,18 +110,18 @@ TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
   build(UnitKind::DefensePost, at(10, 30), PickKind::Seilbahn, 1, 0);
   m.lit_charges[at(10, 30)] = sim::LitCharge{.at = 145, .mark2 = false};
   draw();
-  const std::vector<Instance> drum = all_of(out, Mesh::ChargeDrum);
+  const std::vector<Instance> drum = view::testing::all_of(out, Mesh::ChargeDrum);
   ASSERT_EQ(drum.size(), 1u);
   EXPECT_FLOAT_EQ(drum[0].position.x, 10.5f + 0.25f * 2.0f);
   EXPECT_FLOAT_EQ(drum[0].position.z, 10.5f + 1.15f * 2.0f);
   EXPECT_FLOAT_EQ(drum[0].scale, 1.6f * 2.0f);
-  ASSERT_EQ(count_of(out, Mesh::Rampart), 1u);
-  const std::vector<Instance> gun = all_of(out, Mesh::GunTurret);
+  ASSERT_EQ(view::testing::count_of(out, Mesh::Rampart), 1u);
+  const std::vector<Instance> gun = view::testing::all_of(out, Mesh::GunTurret);
   ASSERT_EQ(gun.size(), 1u);
   EXPECT_EQ(gun[0].colour, (std::array<f32, 4>{0.52f, 0.52f, 0.5f, 1.0f})) << "grey under its tarp";
-  EXPECT_EQ(count_of(out, Mesh::Disc), 2u) << "the tarp's disc and the lamp's";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Disc), 2u) << "the tarp's disc and the lamp's";
   // The Scorched post's two faint bands, the Bastion's works ring and band.
-  EXPECT_EQ(count_of(out, Mesh::Ring), 1u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Ring), 1u);
 
   // The Seilbahn draws no body, but its lamp and tag with 45 ticks left: 5 s, 45 % of 100.
   ASSERT_EQ(marks.path_tags.size(), 4u);
@@ -133,11 +133,13 @@ TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
   EXPECT_FALSE(marks.path_tags[0].timer);
 
   // A far camera hides the models; works, bands, lamps and tags stay.
-  const u32 bands = count_of(out, Mesh::ReachBand);
+  const u32 bands = view::testing::count_of(out, Mesh::ReachBand);
   frame.far_fade = 1.0f;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::ChargeDrum) + count_of(out, Mesh::Rampart) + count_of(out, Mesh::GunTurret), 0u);
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), bands);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ChargeDrum) + view::testing::count_of(out, Mesh::Rampart) +
+                view::testing::count_of(out, Mesh::GunTurret),
+            0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), bands);
   EXPECT_EQ(marks.path_tags.size(), 4u);
 }
 
@@ -146,7 +148,7 @@ TEST_F(PathMarksTest, ReachShowsForNewSelectedOrHoveredDefences) {
   const u32 post = build(UnitKind::DefensePost, at(10, 10));
   build(UnitKind::SamLauncher, at(40, 10));
   draw();
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 0u);
   struct Case {
     const char* why;
     std::function<void()> stage;
@@ -175,7 +177,7 @@ TEST_F(PathMarksTest, ReachShowsForNewSelectedOrHoveredDefences) {
     marks.fresh_defences.clear();
     c.stage();
     draw();
-    EXPECT_EQ(count_of(out, Mesh::ReachBand), c.bands) << c.why;
+    EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), c.bands) << c.why;
   }
 }
 
@@ -207,19 +209,19 @@ TEST_F(PathMarksTest, EventMarksAgeByTicksOrByTheClock) {
   EXPECT_EQ(marks.mine_blasts[0].relation, 0);
   frame.detailed = true;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::Flash), 3u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Flash), 3u);
   ASSERT_EQ(marks.cues.size(), 1u);
   EXPECT_EQ(marks.cues[0].kind, 1u);
-  EXPECT_EQ(count_of(out, Mesh::Disc), 1u) << "the cut";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Disc), 1u) << "the cut";
   // A paused match keeps tick-aged marks; the clock lets them run out.
   frame.now = 100.0f;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::Flash), 3u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Flash), 3u);
   frame.real_time = true;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::Flash), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Flash), 0u);
   EXPECT_TRUE(marks.cues.empty());
-  EXPECT_EQ(count_of(out, Mesh::Disc), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Disc), 0u);
 }
 
 TEST_F(PathMarksTest, TheTicksEventsBecomeMarksLabelsAndAims) {
@@ -290,4 +292,4 @@ TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

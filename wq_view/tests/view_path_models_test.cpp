@@ -17,7 +17,7 @@
 #include "wq_view/draw/realm_colour.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -61,26 +61,26 @@ TEST_F(PathModelTest, ModelsStandBesideTheirBuildingsByDetailAndLevel) {
   build(UnitKind::City, 10, 30, PickKind::Pyramid, 7);
   build(UnitKind::DefensePost, 30, 30, PickKind::Seilbahn);
   draw();
-  const std::vector<Instance> slab = all_of(out, Mesh::Slab);
+  const std::vector<Instance> slab = view::testing::all_of(out, Mesh::Slab);
   ASSERT_EQ(slab.size(), 1u);
   EXPECT_FLOAT_EQ(slab[0].position.x, 10.5f + 2.1f * 2.0f);
   EXPECT_FLOAT_EQ(slab[0].position.z, 10.5f - 0.1f * 2.0f);
   EXPECT_FLOAT_EQ(slab[0].scale, 0.9f * 2.0f);
   EXPECT_EQ(slab[0].colour, (std::array<f32, 4>{1.0f, 0.74f, 0.18f, 1.0f}));
-  ASSERT_EQ(count_of(out, Mesh::Dome), 1u);
-  const std::vector<Instance> pyramid = all_of(out, Mesh::PyramidLow);
+  ASSERT_EQ(view::testing::count_of(out, Mesh::Dome), 1u);
+  const std::vector<Instance> pyramid = view::testing::all_of(out, Mesh::PyramidLow);
   ASSERT_EQ(pyramid.size(), 1u);
   EXPECT_FLOAT_EQ(pyramid[0].position.x, 10.5f + (1.3f + 1.4f * 1.9f) * 2.0f);
   EXPECT_EQ(out.size(), 3u) << "the Seilbahn has no model here; no works marks for paths in force";
 
   frame.detailed = true;
   draw();
-  const std::vector<Instance> yard = all_of(out, Mesh::RailYard);
+  const std::vector<Instance> yard = view::testing::all_of(out, Mesh::RailYard);
   ASSERT_EQ(yard.size(), 1u);
   const f32 u = 2.0f * 1.06f;  // level 3
   EXPECT_FLOAT_EQ(yard[0].position.x, 10.5f + 1.8f * u);
   EXPECT_FLOAT_EQ(yard[0].scale, 0.7f * u);
-  const std::vector<Instance> dome = all_of(out, Mesh::ObservatoryDome);
+  const std::vector<Instance> dome = view::testing::all_of(out, Mesh::ObservatoryDome);
   ASSERT_EQ(dome.size(), 1u);
   EXPECT_FLOAT_EQ(dome[0].position.y, 0.335f * 2.0f);
   struct Case {
@@ -90,13 +90,13 @@ TEST_F(PathModelTest, ModelsStandBesideTheirBuildingsByDetailAndLevel) {
   for (const Case& c : {Case{0, 3.1f}, Case{2, 3.55f}, Case{6, 4.45f}, Case{7, 4.9f}, Case{9, 4.9f}, Case{12, 5.35f}}) {
     m.units[2].data.get_if<sim::UnitData::Structure>()->level = c.level;
     draw();
-    EXPECT_FLOAT_EQ(all_of(out, Mesh::Pyramid)[0].position.x, 10.5f + c.x * 2.0f) << "level " << c.level;
+    EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Pyramid)[0].position.x, 10.5f + c.x * 2.0f) << "level " << c.level;
   }
 
   // A building replaced by another kind on its tile draws nothing for the path.
   m.units[0].kind = UnitKind::Airport;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::RailYard), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::RailYard), 0u);
 }
 
 TEST_F(PathModelTest, PathsNotInForceShowWorksOrTheirTarpAndFarCamerasOnlyTheMarks) {
@@ -104,21 +104,21 @@ TEST_F(PathModelTest, PathsNotInForceShowWorksOrTheirTarpAndFarCamerasOnlyTheMar
   build(UnitKind::Factory, 10, 10, PickKind::Foundry, 1, 50);
   build(UnitKind::Laboratory, 30, 10, PickKind::PatentOffice, 1, 50, true);
   draw();
-  EXPECT_EQ(count_of(out, Mesh::Ring), 1u) << "the works' dark ring";
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 1u) << "and their yellow band";
-  const std::vector<Instance> tarp = all_of(out, Mesh::Disc);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Ring), 1u) << "the works' dark ring";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 1u) << "and their yellow band";
+  const std::vector<Instance> tarp = view::testing::all_of(out, Mesh::Disc);
   ASSERT_EQ(tarp.size(), 1u);
   EXPECT_FLOAT_EQ(tarp[0].scale, 1.3f * 1.2f * 2.0f);
-  const std::vector<Instance> slab = all_of(out, Mesh::Slab);
+  const std::vector<Instance> slab = view::testing::all_of(out, Mesh::Slab);
   ASSERT_EQ(slab.size(), 1u);
   EXPECT_EQ(slab[0].colour, (std::array<f32, 4>{0.52f, 0.52f, 0.5f, 1.0f})) << "grey under its tarp";
 
   frame.far_fade = 0.75f;
   draw();
-  EXPECT_FLOAT_EQ(all_of(out, Mesh::Mast)[0].colour[3], 0.5f);
+  EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Mast)[0].colour[3], 0.5f);
   frame.far_fade = 1.0f;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::Mast) + count_of(out, Mesh::Slab), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Mast) + view::testing::count_of(out, Mesh::Slab), 0u);
   EXPECT_EQ(out.size(), 3u) << "the works and tarp marks stay";
 }
 
@@ -128,23 +128,23 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   const u32 lab = build(UnitKind::Laboratory, 40, 30, PickKind::Observatory);
   frame.detailed = true;
   draw();
-  ASSERT_EQ(count_of(out, Mesh::Bomber), 1u);
-  EXPECT_FLOAT_EQ(all_of(out, Mesh::Bomber)[0].position.x, 10.5f + 2.2f * 2.0f);
+  ASSERT_EQ(view::testing::count_of(out, Mesh::Bomber), 1u);
+  EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Bomber)[0].position.x, 10.5f + 2.2f * 2.0f);
   sim::AirliftFlight away{.from = 10 * W + 10, .to = 20 * W + 20, .arrive = 40, .owner = 1};
   m.drop_records.push_back(away);
   draw();
-  EXPECT_EQ(count_of(out, Mesh::Bomber), 0u);
-  EXPECT_EQ(count_of(out, Mesh::BomberHangarDoor), 1u);
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Bomber), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::BomberHangarDoor), 1u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 0u);
 
   frame.selected = lab;
   draw();
-  std::vector<Instance> bands = all_of(out, Mesh::ReachBand);
+  std::vector<Instance> bands = view::testing::all_of(out, Mesh::ReachBand);
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_FLOAT_EQ(bands[0].scale, 150.0f);
   frame.selected = airport;
   draw();
-  bands = all_of(out, Mesh::ReachBand);
+  bands = view::testing::all_of(out, Mesh::ReachBand);
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_FLOAT_EQ(bands[0].scale, 150.0f);
   EXPECT_EQ(bands[0].colour[3], 1.0f) << "the owner's colour";
@@ -152,10 +152,10 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   frame.selected.reset();
   frame.hover = 32 * W + 40;  // the Laboratory stands at (40, 30)
   draw();
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 1u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 1u);
   frame.hover = 33 * W + 40;
   draw();
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 0u);
 }
 
 
@@ -262,7 +262,7 @@ TEST_F(BuildingPathTest, BuildingPathsByStateCrackedTheirReachAndTheFarCamera) {
   m.units.back().kind = UnitKind::Factory;  // replaced by another kind: nothing for its path
   draw_paths();
 
-  const std::vector<Instance> bands = all_of(out, Mesh::ReachBand);
+  const std::vector<Instance> bands = view::testing::all_of(out, Mesh::ReachBand);
   ASSERT_EQ(bands.size(), 2u) << "the Shelter's reach and the works' yellow band";
   EXPECT_FLOAT_EQ(bands[0].scale, 20.0f);
   EXPECT_EQ(bands[0].colour, (std::array<f32, 4>{0.72f, 0.9f, 1.0f, 0.86f}));
@@ -276,11 +276,11 @@ TEST_F(BuildingPathTest, BuildingPathsByStateCrackedTheirReachAndTheFarCamera) {
   const std::array<f32, 4> c = own(1);
   const Instance& magazine = only(out, Mesh::MagazineBunker);
   for (usize i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(magazine.colour[i], c[i] * 0.45f) << i;
-  const std::vector<Instance> rings = all_of(out, Mesh::Ring);
+  const std::vector<Instance> rings = view::testing::all_of(out, Mesh::Ring);
   ASSERT_EQ(rings.size(), 2u) << "the works' dark ring and the cracked ring";
   EXPECT_EQ(rings[1].colour, (std::array<f32, 4>{1.0f, 0.42f, 0.08f, 0.95f}));
   EXPECT_FLOAT_EQ(rings[1].scale, 1.25f * 2.0f);
-  EXPECT_EQ(count_of(out, Mesh::Barracks), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Barracks), 0u);
   EXPECT_EQ(marks.path_tags.size(), 4u);
 
   // The far camera fades the models out; the marks and tags stay.
@@ -291,7 +291,7 @@ TEST_F(BuildingPathTest, BuildingPathsByStateCrackedTheirReachAndTheFarCamera) {
   marks_frame.far_fade = 1.0f;
   draw_paths();
   EXPECT_EQ(out.size(), marks_only);
-  EXPECT_EQ(count_of(out, Mesh::BlastDoors) + count_of(out, Mesh::MagazineBunker), 0u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::BlastDoors) + view::testing::count_of(out, Mesh::MagazineBunker), 0u);
   EXPECT_EQ(marks.path_tags.size(), 4u);
 }
 
@@ -317,17 +317,18 @@ TEST_F(BuildingPathTest, TheHarbourBatteryFacesItsNearestWaterAndShowsItsReachIn
     draw_paths();
     EXPECT_FLOAT_EQ(only(out, Mesh::CoastGuns).yaw, c.yaw) << c.water[0];
   }
-  EXPECT_EQ(count_of(out, Mesh::ReachBand), 1u) << "only the works' band before it is in force";
+  EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 1u) << "only the works' band before it is in force";
   m.tick = 30;
   draw_paths();
-  const std::vector<Instance> bands = all_of(out, Mesh::ReachBand);
+  const std::vector<Instance> bands = view::testing::all_of(out, Mesh::ReachBand);
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_FLOAT_EQ(bands[0].scale, 80.0f);
   EXPECT_EQ(bands[0].colour, own(1, 0.86f)) << "in the owner's colour, not its dark tint";
   m.units[0].owner = 0;
   draw_paths();
-  EXPECT_EQ(all_of(out, Mesh::ReachBand)[0].colour, (std::array<f32, 4>{0.6f, 0.6f, 0.6f, 0.86f})) << "grey for nobody";
+  EXPECT_EQ(view::testing::all_of(out, Mesh::ReachBand)[0].colour, (std::array<f32, 4>{0.6f, 0.6f, 0.6f, 0.86f}))
+      << "grey for nobody";
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -7,7 +7,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Mesh;
@@ -66,7 +66,7 @@ TEST_F(RouteBandTest, ThirteenLinesAStepNoneAcrossAJumpAndRingsAtTheStartAndTheS
   EXPECT_FLOAT_EQ(lines[6].from.y, 0.8f);
   EXPECT_FLOAT_EQ(lines[6].colour[1], 0.93f);
   EXPECT_FLOAT_EQ(lines[0].colour[0], 0.04f);
-  ASSERT_EQ(count_of(out, Mesh::Marker), 9u);
+  ASSERT_EQ(view::testing::count_of(out, Mesh::Marker), 9u);
   EXPECT_FLOAT_EQ(out[5].colour[1], 0.18f) << "an armed structure in red";
   EXPECT_FLOAT_EQ(out[8].colour[1], 0.72f) << "another in amber";
 }
@@ -88,4 +88,4 @@ TEST_F(RouteBandTest, StructuresNearTheTilesByKindLevelAndDistance) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -17,7 +17,7 @@
 #include "wq_view/draw/marks.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using render::Instance;
@@ -220,7 +220,7 @@ TEST_F(SortiesTest, ABomberClimbsOutStrikesInTenBurstsAndFliesHome) {
   std::vector<render::WorldLine> lines;
   // Half way out, at cruise height, three fighters heading east.
   push_sorties(std::span(&s, 1), false, 150, 0.0f, false, 2.0f, red(), flat, out, lines);
-  std::vector<Instance> craft = all_of(out, Mesh::Fighter);
+  std::vector<Instance> craft = view::testing::all_of(out, Mesh::Fighter);
   ASSERT_EQ(craft.size(), 3u);
   EXPECT_FLOAT_EQ(craft[0].position.x, 25.0f);
   EXPECT_FLOAT_EQ(craft[0].position.y, 8.5f);
@@ -232,14 +232,14 @@ TEST_F(SortiesTest, ABomberClimbsOutStrikesInTenBurstsAndFliesHome) {
   // turned for home (an exhaust glow each).
   out.clear();
   push_sorties(std::span(&s, 1), false, 205, 0.0f, false, 1.0f, red(), flat, out, lines);
-  EXPECT_EQ(count_of(out, Mesh::Flash), 5u + 3u);
-  EXPECT_EQ(count_of(out, Mesh::Blast), 5u);
-  EXPECT_EQ(count_of(out, Mesh::Soot), 5u);
-  for (const Instance& i : all_of(out, Mesh::Soot)) {
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Flash), 5u + 3u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Blast), 5u);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Soot), 5u);
+  for (const Instance& i : view::testing::all_of(out, Mesh::Soot)) {
     EXPECT_LE(std::abs(i.position.x - 40.0f), 12.0f);
     EXPECT_LE(std::abs(i.position.z - 10.0f), 12.0f);
   }
-  craft = all_of(out, Mesh::Fighter);
+  craft = view::testing::all_of(out, Mesh::Fighter);
   ASSERT_EQ(craft.size(), 3u);
   EXPECT_NEAR(craft[0].yaw, std::numbers::pi_v<f32>, 1e-6f);
   EXPECT_FLOAT_EQ(craft[0].position.x, 40.0f - 30.0f * 5.0f / 90.0f);
@@ -269,9 +269,9 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
     EXPECT_EQ(lines.size(), c.tracer ? 1u : 0u);
     const Mesh piece = c.airlift ? Mesh::Plane : Mesh::Fighter;
     if (c.pieces == 0) continue;
-    const std::vector<Instance> pieces = all_of(out, piece);
+    const std::vector<Instance> pieces = view::testing::all_of(out, piece);
     ASSERT_EQ(pieces.size(), c.pieces);
-    EXPECT_EQ(count_of(out, Mesh::Soot), c.pieces);
+    EXPECT_EQ(view::testing::count_of(out, Mesh::Soot), c.pieces);
     const f32 f = std::clamp((static_cast<f32>(c.tick) - 200.0f) / 22.0f, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(pieces[0].position.y, (1.0f - f * f) * 8.5f + 0.3f);
   }
@@ -297,7 +297,7 @@ TEST_F(SortiesTest, AnAirliftDropFliesItsLastHundredTicksAndIsGoneOnArrival) {
     std::vector<Instance> out;
     std::vector<render::WorldLine> lines;
     push_sorties(drops, true, 100, 0.0f, detailed, 1.0f, red(), flat, out, lines);
-    const std::vector<Instance> craft = all_of(out, detailed ? Mesh::Bomber : Mesh::Plane);
+    const std::vector<Instance> craft = view::testing::all_of(out, detailed ? Mesh::Bomber : Mesh::Plane);
     ASSERT_EQ(craft.size(), 1u);
     EXPECT_FLOAT_EQ(craft[0].position.x, 35.5f);
     ASSERT_EQ(lines.size(), 1u);
@@ -312,7 +312,7 @@ TEST(PropGroup, ThreeCraftInAColumnEachWithItsGlowAndPuffs) {
   std::vector<Instance> out;
   push_prop_group(10, 20, 5, 0, 2, RED, out);
   ASSERT_EQ(out.size(), 12u);
-  const std::vector<Instance> craft = all_of(out, Mesh::Fighter);
+  const std::vector<Instance> craft = view::testing::all_of(out, Mesh::Fighter);
   ASSERT_EQ(craft.size(), 3u);
   auto near = [](render::Vec3 a, render::Vec3 b) {
     return std::abs(a.x - b.x) < 1e-5f && std::abs(a.y - b.y) < 1e-5f && std::abs(a.z - b.z) < 1e-5f;
@@ -348,10 +348,10 @@ TEST_F(SortiesTest, AirheadMarksRingTheReachAndShowWhereADropCouldLand) {
   marks.target = AirheadMarks::Target{.x = cx + 0.5f, .z = cz + 0.5f, .realm = 1, .valid = false};
   out.clear();
   push_airhead_marks(marks, m, flat, 1.0f, out);
-  const std::vector<Instance> discs = all_of(out, Mesh::Disc);
+  const std::vector<Instance> discs = view::testing::all_of(out, Mesh::Disc);
   EXPECT_EQ(discs.size(), 18u) << "the disc of radius 3 holds 29 tiles, 11 of them realm 1's";
   for (const Instance& d : discs) EXPECT_GE(d.position.x, static_cast<f32>(cx));
-  const std::vector<Instance> rings = all_of(out, Mesh::Ring);
+  const std::vector<Instance> rings = view::testing::all_of(out, Mesh::Ring);
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_FLOAT_EQ(rings[1].scale, 3.0f);
   EXPECT_FLOAT_EQ(rings[1].colour[1], 0.769f);
@@ -360,12 +360,12 @@ TEST_F(SortiesTest, AirheadMarksRingTheReachAndShowWhereADropCouldLand) {
   marks.target->wide = true;
   out.clear();
   push_airhead_marks(marks, m, flat, 1.0f, out);
-  EXPECT_EQ(count_of(out, Mesh::Disc), 0u);
-  EXPECT_FLOAT_EQ(all_of(out, Mesh::Ring)[1].colour[1], 0.89f);
-  const std::vector<Instance> bands = all_of(out, Mesh::ReachBand);
+  EXPECT_EQ(view::testing::count_of(out, Mesh::Disc), 0u);
+  EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Ring)[1].colour[1], 0.89f);
+  const std::vector<Instance> bands = view::testing::all_of(out, Mesh::ReachBand);
   ASSERT_EQ(bands.size(), 1u);
   EXPECT_FLOAT_EQ(bands[0].scale, 30.0f);
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -13,7 +13,7 @@
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/tests/instance_lists.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::UnitKind;
@@ -197,4 +197,4 @@ TEST_F(OrbitAimTest, OnlyTheViewersFreeSatellitesShowTheirReachWhenAskedFor) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -12,7 +12,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/arrivals.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 namespace ev = sim::events;
@@ -290,4 +290,4 @@ TEST(InterceptColour, RelationsAndStrength) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -15,7 +15,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 
-namespace wq::app {
+namespace wq::view {
 namespace {
 
 using sim::testing::hand_built_match;
@@ -585,4 +585,4 @@ TEST(WingDrawing, MissilesAndWrecksByAge) {
 }
 
 }  // namespace
-}  // namespace wq::app
+}  // namespace wq::view

@@ -25,9 +25,9 @@ constexpr std::array<u8, 3> NOTICE_COLOUR{196, 204, 222};
 // The lowered graphics in force: the view, the HUD's copy (its frame cap kept),
 // the window's copy, and the record of the last save, so that the settings file
 // keeps the player's own choice.
-void apply_lowered(WindowState& w, const GraphicsChoices& lowered) {
-  ViewGraphics view = view_graphics(lowered);
-  apply_graphics(w.session->view, w.gpu, view);
+void apply_lowered(WindowState& w, const game::GraphicsChoices& lowered) {
+  view::ViewGraphics view = view_graphics(lowered);
+  view::apply_graphics(w.session->view, w.gpu, view);
   const u32 cap = w.hud.graphics.frame_cap;
   w.hud.graphics = lowered;
   w.hud.graphics.frame_cap = cap;
@@ -35,7 +35,9 @@ void apply_lowered(WindowState& w, const GraphicsChoices& lowered) {
   if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
 }
 
-void post(WindowState& w, const std::string& text) { push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds); }
+void post(WindowState& w, const std::string& text) {
+  hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
+}
 
 // The lowered graphics kept as the run's: the window's copy and the last save.
 void keep_lowered(WindowState& w) {
@@ -45,10 +47,10 @@ void keep_lowered(WindowState& w) {
 
 // The view drawn with the settings' options at the ladder's render scale.
 void apply_step(WindowState& w, const LadderStep& step) {
-  GraphicsChoices g = w.hud.graphics;
+  game::GraphicsChoices g = w.hud.graphics;
   g.render_scale = step.scale;
-  ViewGraphics view = view_graphics(g);
-  apply_graphics(w.session->view, w.gpu, view);
+  view::ViewGraphics view = view_graphics(g);
+  view::apply_graphics(w.session->view, w.gpu, view);
   w.pacing.frame_interval.reset();
   if (const auto interval = frame_interval_for_cap(step.frame_cap))
     w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
@@ -56,7 +58,7 @@ void apply_step(WindowState& w, const LadderStep& step) {
 
 // With nothing left on the ladder, the first graphics option still on goes off.
 void turn_off_an_option(WindowState& w, const std::string& decision) {
-  GraphicsChoices options = w.hud.graphics;
+  game::GraphicsChoices options = w.hud.graphics;
   options.render_scale = 1.0f;  // the ladder holds the scale
   const std::optional<Lowering> l = next_lowering(options);
   if (!l) return;
@@ -135,7 +137,7 @@ std::optional<std::chrono::nanoseconds> frame_interval_for_cap(u32 cap) {
   return std::chrono::nanoseconds(static_cast<i64>(std::llround(1.0 / cap * 1e9)));
 }
 
-std::optional<Lowering> next_lowering(const GraphicsChoices& g) {
+std::optional<Lowering> next_lowering(const game::GraphicsChoices& g) {
   Lowering l{g, {}};
   if (g.render_scale > 0.401f && g.render_scale < 1.0f) {
     l.graphics.render_scale = std::max(g.render_scale - 0.15f, 0.4f);
@@ -149,8 +151,8 @@ std::optional<Lowering> next_lowering(const GraphicsChoices& g) {
   } else if (g.shadows) {
     l.graphics.shadows = false;
     l.option = "shadows";
-  } else if (g.battle != BattleDensity::Sparse) {
-    l.graphics.battle = BattleDensity::Sparse;
+  } else if (g.battle != game::BattleDensity::Sparse) {
+    l.graphics.battle = game::BattleDensity::Sparse;
     l.option = "front-line crowds";
   } else if (g.models) {
     l.graphics.models = false;
@@ -183,7 +185,7 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
 
   // A quality fixed on the command line (high or low) holds for the run: only
   // the automatic quality gives way when the game stutters.
-  const bool quality_fixed = w.options.quality_given && w.options.quality != QualityChoice::Auto;
+  const bool quality_fixed = w.options.quality_given && w.options.quality != game::QualityChoice::Auto;
   DesktopGovernor& g = w.governor;
   if (quality_fixed || w.hud.front_end_shown || w.frame.fps >= SLOW_FPS || w.frame.frames_presented <= WARM_UP_FRAMES) {
     g.slow_since.reset();
@@ -200,7 +202,7 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
             ? fmt::format("Drew the map at {:.0f}% to hold the frame rate", static_cast<f64>(l->graphics.render_scale) * 100)
             : fmt::format("Turned off {} to hold the frame rate", l->option);
     log::info(LOG_WINDOW, "{}", text);
-    push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
+    hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
   } else if (!w.pacing.frame_interval) {
     w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*frame_interval_for_cap(LAST_RESORT_CAP));
     w.hud.graphics.frame_cap = LAST_RESORT_CAP;
@@ -208,7 +210,7 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
     if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
     const std::string text = "Capped the frame rate at 30; try a coarser map detail";
     log::info(LOG_WINDOW, "{}", text);
-    push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
+    hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
   }
   g.slow_since = now;
 }

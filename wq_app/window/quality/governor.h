@@ -34,13 +34,13 @@ std::string governor_toast_text(const LadderStep& from, const LadderStep& to, st
 // ("map resolution", "anti-aliasing", "trails and smoke", "shadows",
 // "front-line crowds", "detailed models").
 struct Lowering {
-  GraphicsChoices graphics;
+  game::GraphicsChoices graphics;
   std::string_view option;
 };
 // The first option that can still be lowered: a render scale strictly between
 // 0.401 and 1.0 loses 0.15 (to no less than 0.4), then the switches in order;
 // none when everything is already off.
-std::optional<Lowering> next_lowering(const GraphicsChoices& g);
+std::optional<Lowering> next_lowering(const game::GraphicsChoices& g);
 
 // The desktop governor's own state: the start of the current run of slow samples.
 struct DesktopGovernor {

@@ -60,12 +60,16 @@ GpuClass gpu_class(std::string_view n) {
 
 }  // namespace
 
-std::string_view tier_name(GpuTier tier) {
+std::string_view tier_name(game::GpuTier tier) {
   switch (tier) {
-    case GpuTier::Pc: return "PC";
-    case GpuTier::Laptop: return "PC (shared graphics)";
-    case GpuTier::Mobile: return "Mobile";
-    case GpuTier::Budget: return "Budget";
+    case game::GpuTier::Pc:
+      return "PC";
+    case game::GpuTier::Laptop:
+      return "PC (shared graphics)";
+    case game::GpuTier::Mobile:
+      return "Mobile";
+    case game::GpuTier::Budget:
+      return "Budget";
   }
   return "PC";
 }
@@ -105,15 +109,15 @@ PhoneGpuClass classify_phone_gpu(std::string_view adapter_name, std::optional<u6
   }
   // 5000 MiB, not 6144: the reason's "6 GB" rounds the way people speak of phones.
   const bool small_memory = memory_mib && *memory_mib < 5000;
-  out.tier = c == GpuClass::Budget || small_memory ? GpuTier::Budget : GpuTier::Mobile;
+  out.tier = c == GpuClass::Budget || small_memory ? game::GpuTier::Budget : game::GpuTier::Mobile;
   return out;
 }
 
-std::string tier_text(GpuTier tier, const std::vector<std::string>& reasons) {
+std::string tier_text(game::GpuTier tier, const std::vector<std::string>& reasons) {
   return fmt::format("tier: {} ({})", tier_name(tier), join(reasons, "; "));
 }
 
-TierChoice machine_tier(std::string_view adapter_name, std::optional<GpuTier> machine) {
+TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTier> machine) {
   if (machine) {
     log::info(LOG_WINDOW, "tier: {} (--machine)", tier_name(*machine));
     return {*machine, "set with --machine"};
@@ -121,7 +125,7 @@ TierChoice machine_tier(std::string_view adapter_name, std::optional<GpuTier> ma
   const std::string n = ascii_lower(adapter_name);
   if (!is_phone_gpu(n)) {
     const bool shared = holds_any(n, {"intel", "iris", "uhd", "vega", "llvmpipe", "microsoft"});
-    return {shared ? GpuTier::Laptop : GpuTier::Pc, ""};
+    return {shared ? game::GpuTier::Laptop : game::GpuTier::Pc, ""};
   }
   PhoneGpuClass phone = classify_phone_gpu(adapter_name, std::nullopt);
   if (phone.reasons.empty()) return {phone.tier, ""};

@@ -15,7 +15,7 @@
 namespace wq::app {
 
 // "PC", "PC (shared graphics)", "Mobile", "Budget".
-std::string_view tier_name(GpuTier tier);
+std::string_view tier_name(game::GpuTier tier);
 
 // The number written after the first occurrence of `word` in `text`: non-digits
 // skipped, then the run of ASCII digits; none without the word, without digits,
@@ -25,17 +25,17 @@ std::optional<u32> number_after(std::string_view text, std::string_view word);
 // A phone GPU's tier (Mobile or Budget) and the reasons: the GPU's first, the
 // memory's second.
 struct PhoneGpuClass {
-  GpuTier tier = GpuTier::Mobile;
+  game::GpuTier tier = game::GpuTier::Mobile;
   std::vector<std::string> reasons;
 };
 PhoneGpuClass classify_phone_gpu(std::string_view adapter_name, std::optional<u64> memory_mib);
 
 // "tier: NAME (REASON; REASON)".
-std::string tier_text(GpuTier tier, const std::vector<std::string>& reasons);
+std::string tier_text(game::GpuTier tier, const std::vector<std::string>& reasons);
 
 // The tier and why (empty when there is nothing to say).
 struct TierChoice {
-  GpuTier tier = GpuTier::Pc;
+  game::GpuTier tier = game::GpuTier::Pc;
   std::string reason;
   friend bool operator==(const TierChoice&, const TierChoice&) = default;
 };
@@ -43,7 +43,7 @@ struct TierChoice {
 // The window's tier chooser: `--machine` wins ("set with --machine", logged);
 // a phone GPU is classified (its reasons logged); else shared graphics by the
 // name's words, or a PC.
-TierChoice machine_tier(std::string_view adapter_name, std::optional<GpuTier> machine);
+TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTier> machine);
 
 // Why the quality governor changed the picture.
 enum class GovernorCause : u8 { FrameRate, Heat };
