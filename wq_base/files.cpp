@@ -45,4 +45,6 @@ Result<std::vector<u8>> read_regular_file(const std::filesystem::path& path, u64
   return out;
 }
 
+std::string system_sentence(int code) { return std::generic_category().message(code); }
+
 }  // namespace wq

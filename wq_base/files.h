@@ -5,12 +5,16 @@
 // at once instead of filling the memory.
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
 namespace wq {
+
+// The sentence of a system error number (errno): "No such file or directory".
+std::string system_sentence(int code);
 
 // The size of a regular file (links followed); refused with "not a regular
 // file" for a folder, a device or a pipe, else with the system's sentence.

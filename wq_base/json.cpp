@@ -8,6 +8,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_base/quote.h"
+#include "wq_base/utf8.h"
 
 namespace wq::json {
 
@@ -361,24 +362,6 @@ Result<u32> Reader::hex4() {
 
 namespace {
 
-void append_utf8(std::string& out, u32 cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Length of the well-formed UTF-8 sequence at s[0..], or 0.
 usize utf8_length(std::string_view s) {
   auto b = [&](usize i) { return static_cast<unsigned char>(s[i]); };
@@ -439,7 +422,7 @@ Result<void> Reader::parse_escape(std::string& out) {
     if (lo < 0xDC00 || lo > 0xDFFF) return fail(error(ErrorKind::Syntax, "lone leading surrogate in hex escape"));
     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
   }
-  append_utf8(out, cp);
+  append_utf8(out, static_cast<char32_t>(cp));
   return {};
 }
 
@@ -689,6 +672,10 @@ Result<Value> parse(std::string_view text, Objects objects) {
   Value v = WQ_TRY(r.value(objects));
   WQ_CHECK(r.end());
   return v;
+}
+
+void read_bool(const Value& object, std::string_view key, bool& out) {
+  if (const Value* v = object.find(key); v && v->as_bool()) out = *v->as_bool();
 }
 
 }  // namespace wq::json

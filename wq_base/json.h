@@ -245,6 +245,10 @@ Result<Value> parse(std::string_view text, Objects objects);
 inline Result<Value> parse_tree(std::string_view text) { return parse(text, Objects::Sorted); }
 inline Result<Value> parse_buffered(std::string_view text) { return parse(text, Objects::InTextOrder); }
 
+// Sets `out` to the member `key` of an object when that is a boolean; any other
+// member, or none, leaves it as it is.
+void read_bool(const Value& object, std::string_view key, bool& out);
+
 // Writing compact text.
 void write_string(std::string& out, std::string_view s);
 void write_number(std::string& out, const Number& n);

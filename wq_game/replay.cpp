@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/files.h"
 #include "wq_base/json.h"
 #include "wq_base/json_codec.h"
 #include "wq_base/log.h"
@@ -52,7 +53,6 @@ using json::Value;
 constexpr usize BUFFER_BYTES = 8192;
 constexpr std::array<std::string_view, 3> KINDS{"header", "tick", "end"};
 
-std::string system_sentence(int code) { return std::generic_category().message(code); }
 
 // ---------------------------------------------------------------- the walk of the floats
 

@@ -22,7 +22,6 @@ std::string underscored(std::string text) {
   return text;
 }
 
-std::string game_time(u32 tick) { return fmt::format("{}:{:02}", tick / 600, (tick / 10) % 60); }
 
 std::string realm_name(const Match& m, u16 realm) {
   return realm < m.players.size() ? underscored(m.players[realm].name) : fmt::format("{}", realm);

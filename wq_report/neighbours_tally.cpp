@@ -13,6 +13,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/invader_flow.h"
 #include "wq_report/neighbours_text.h"
+#include "wq_report/report_text.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -36,7 +37,6 @@ constexpr u32 TURN_PERIOD = 50;
 constexpr u32 FIRST_MINUTES = 1800;
 constexpr std::string_view SOURCE_EPOCH = "after_s18_rules_observer";
 
-std::string game_time(u32 tick) { return fmt::format("{}:{:02}", tick / 600, (tick / 10) % 60); }
 std::string minutes(u32 tick) { return fmt_fixed(static_cast<f64>(tick) / 600.0, 2); }
 
 std::string underscored(std::string text) {

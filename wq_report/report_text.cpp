@@ -25,4 +25,6 @@ std::string tile_position(const sim::Match& m, u32 tile) {
   return fmt::format("{},{}", static_cast<i32>(tile % w), static_cast<i32>(tile / w));
 }
 
+std::string game_time(u32 tick) { return fmt::format("{}:{:02}", tick / 600, (tick / 10) % 60); }
+
 }  // namespace wq::report

@@ -24,6 +24,9 @@ std::string pad(std::string_view text, usize width, bool left_align);
 // "{:02}:{:02}": minutes and seconds of a tick, ten ticks a second.
 std::string clock_text(u32 tick);
 
+// "{}:{:02}": minutes (not padded) and seconds of a tick, ten ticks a second.
+std::string game_time(u32 tick);
+
 // "x,y" of a tile of the match's map.
 std::string tile_position(const sim::Match& match, u32 tile);
 

@@ -19,6 +19,8 @@
 
 namespace wq::sim {
 
+// How far from an airport a bomber reaches, in tiles.
+inline constexpr f64 BOMBER_REACH = 150.0;
 inline constexpr u32 WING_PLANES = 10;
 inline constexpr u32 WING_FUEL = 600;
 inline constexpr u32 NEW_HANGAR_STOCK = 15;

@@ -18,7 +18,6 @@ using Refusal = std::optional<std::string_view>;
 constexpr u32 ALLIANCE_TICKS = 3000;
 constexpr u32 REQUEST_TICKS = 300;
 constexpr u32 ASK_TICKS = 600;
-constexpr u32 EMBARGO_TICKS = 3000;
 constexpr u8 DONATION_FLOW = 4;  // the second byte of a donation's gold-flow record
 
 constexpr std::array<std::string_view, 4> WEAK_PARTNER_LINES{

@@ -21,6 +21,9 @@
 
 namespace wq::sim {
 
+// How long an embargo lasts, in ticks (five minutes).
+inline constexpr u32 EMBARGO_TICKS = 3000;
+
 // ---------------------------------------------------------------- queries
 
 // How `a` feels about `b` (0 when it never changed).

@@ -13,6 +13,7 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_sim/fronts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
@@ -80,7 +81,6 @@ void push_reach_bands(std::vector<Instance>& out, Vec3 at, f32 radius, f32 u, Co
 }
 
 // The state of a Wanderburg as its tag shows it.
-f64 fortress_full_health(u32 level) { return level <= 1 ? 40000.0 : level == 2 ? 55000.0 : 70000.0; }
 
 // The realm's live City nearest to the tile within the limit: its distance.
 std::optional<f64> nearest_city_within(const sim::Match& m, u16 realm, u32 tile, f64 limit) {
@@ -326,7 +326,7 @@ void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitD
     tag.held_ticks = held > f.tick ? held - f.tick : 0;
   }
   tag.unit = id;
-  tag.health = std::clamp(static_cast<f32>(w.health / fortress_full_health(w.level)), 0.0f, 1.0f);
+  tag.health = std::clamp(static_cast<f32>(w.health / sim::wanderburg_full_health(w.level)), 0.0f, 1.0f);
   if (const auto shown = f.v.orbit.burgs.find(id); shown != f.v.orbit.burgs.end())
     std::tie(tag.x, tag.z) = shown->second;
   else

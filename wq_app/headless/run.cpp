@@ -15,6 +15,7 @@
 #include "wq_app/headless/match_options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
+#include "wq_base/files.h"
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
@@ -36,7 +37,6 @@ f64 ms_since(Clock::time_point start) {
   return std::chrono::duration<f64, std::milli>(Clock::now() - start).count();
 }
 
-std::string system_sentence(int code) { return std::generic_category().message(code); }
 
 // A file written through a buffer of 8192 bytes; every failure is an error
 // naming the file.

@@ -15,10 +15,6 @@ constexpr u64 GRAPHICS_FILE_LIMIT = 4096;
 
 // The text of a settings file of at most `limit` bytes (a size that cannot be
 // learned does not stop the read); none otherwise.
-void read_bool(const json::Value& root, std::string_view key, bool& out) {
-  if (const json::Value* v = root.find(key); v && v->as_bool()) out = *v->as_bool();
-}
-
 }  // namespace
 
 std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::path& path) {
@@ -42,14 +38,14 @@ std::optional<GraphicsSettings> read_graphics_settings(const std::filesystem::pa
       g.quality = game::QualityChoice::High;
       break;
   }
-  read_bool(root, "gfx_models", g.models);
+  json::read_bool(root, "gfx_models", g.models);
   g.antialias = g.models;
-  read_bool(root, "gfx_shadows", g.shadows);
-  read_bool(root, "gfx_trails", g.trails);
-  read_bool(root, "gfx_antialias", g.antialias);
-  read_bool(root, "gfx_real_colours", g.real_colours);
-  read_bool(root, "gfx_show_fps", g.show_fps);
-  read_bool(root, "gfx_fullscreen", g.fullscreen);
+  json::read_bool(root, "gfx_shadows", g.shadows);
+  json::read_bool(root, "gfx_trails", g.trails);
+  json::read_bool(root, "gfx_antialias", g.antialias);
+  json::read_bool(root, "gfx_real_colours", g.real_colours);
+  json::read_bool(root, "gfx_show_fps", g.show_fps);
+  json::read_bool(root, "gfx_fullscreen", g.fullscreen);
   if (const json::Value* v = root.find("gfx_battle"); v && v->as_string()) {
     if (*v->as_string() == "sparse") g.battle = game::BattleDensity::Sparse;
     if (*v->as_string() == "dense") g.battle = game::BattleDensity::Dense;

@@ -51,10 +51,6 @@ std::optional<u64> whole_number(const json::Value* v) {
   return n->u;
 }
 
-void read_bool(const json::Value& root, std::string_view key, bool& out) {
-  if (const json::Value* v = root.find(key); v && v->as_bool()) out = *v->as_bool();
-}
-
 LobbyPrefs prefs_from_json(const json::Value& root) {
   LobbyPrefs p;
   if (const json::Value* v = root.find("map"); v && v->as_string() && !trim(*v->as_string()).empty())
@@ -63,9 +59,9 @@ LobbyPrefs prefs_from_json(const json::Value& root) {
   if (auto n = whole_number(root.find("nations"))) p.nations = static_cast<u32>(*n);
   if (auto n = whole_number(root.find("bots"))) p.bots = static_cast<u32>(*n);
   if (auto d = word_index(DIFFICULTY_WORDS, root.find("difficulty"))) p.difficulty = static_cast<sim::Difficulty>(*d);
-  read_bool(root, "early_grace", p.early_grace);
-  read_bool(root, "cultures", p.cultures);
-  read_bool(root, "deal3", p.deal3);
+  json::read_bool(root, "early_grace", p.early_grace);
+  json::read_bool(root, "cultures", p.cultures);
+  json::read_bool(root, "deal3", p.deal3);
 
   const auto teams = whole_number(root.find("teams"));
   if (teams && *teams < 256) p.teams = static_cast<u8>(*teams);
@@ -87,7 +83,7 @@ LobbyPrefs prefs_from_json(const json::Value& root) {
     p.arrival = static_cast<u8>(*a);
   if (const json::Value* v = root.find("strength"); v && v->as_string() && *v->as_string() == "brutal")
     p.strength = sim::Strength::Brutal;
-  read_bool(root, "peace", p.peace);
+  json::read_bool(root, "peace", p.peace);
   if (const json::Value* v = root.find("culture"); v && v->as_string()) {
     if (ascii_iequals(*v->as_string(), "random")) {
       p.culture = game::LOBBY_CULTURE_RANDOM;

@@ -71,10 +71,6 @@ void read_level(const json::Value& root, std::string_view key, f32& out) {
   if (!std::isnan(x)) out = static_cast<f32>(std::clamp(x, 0.0, 1.0));
 }
 
-void read_bool(const json::Value& root, std::string_view key, bool& out) {
-  if (const json::Value* v = root.find(key); v && v->as_bool()) out = *v->as_bool();
-}
-
 }  // namespace
 
 Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys) {
@@ -129,9 +125,9 @@ SoundSettings read_audio_settings(const std::filesystem::path& settings) {
   read_level(root, "ambience", s.ambience);
   read_level(root, "interface", s.interface_level);
   read_level(root, "music", s.music);
-  read_bool(root, "muted", s.muted);
-  read_bool(root, "button_clicks", s.button_clicks);
-  read_bool(root, "sam_sounds", s.sam_sounds);
+  json::read_bool(root, "muted", s.muted);
+  json::read_bool(root, "button_clicks", s.button_clicks);
+  json::read_bool(root, "sam_sounds", s.sam_sounds);
   return s;
 }
 

@@ -13,6 +13,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/space.h"
 #include "wq_sim/unit_reach.h"
 #include "wq_view/picking/picks.h"
@@ -24,7 +25,7 @@ namespace {
 using sim::UnitKind;
 
 constexpr f64 WANDERBURG_AIM_REACH = 60.0;
-constexpr u32 JAM_SECONDS = 10;
+constexpr u32 JAM_SECONDS = sim::JAM_TICKS / sim::TICKS_A_SECOND;
 constexpr std::array<u8, 3> RED{255, 92, 92}, LIME{190, 255, 90}, GREEN{94, 227, 111};
 
 std::string_view name_of(const sim::Match& match, u16 realm) {

@@ -9,8 +9,10 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_sim/air.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
@@ -21,6 +23,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/space.h"
 #include "wq_sim/unit_reach.h"
 
@@ -31,10 +34,11 @@ using sim::UnitKind;
 namespace act = sim::actions;
 namespace colour = ring_colour;
 
-constexpr f64 AIR_REACH_TILES = 150;
+constexpr f64 AIR_REACH_TILES = sim::BOMBER_REACH;
 constexpr f64 UPGRADE_NEAR = 4;
-constexpr u32 EMBARGO_SECONDS = 5 * 60;
-constexpr u32 JAM_WARNING_SECONDS = 15, JAM_SECONDS = 10;
+constexpr u32 EMBARGO_SECONDS = sim::EMBARGO_TICKS / sim::TICKS_A_SECOND;
+constexpr u32 JAM_WARNING_SECONDS = sim::BEAM_LEAD / sim::TICKS_A_SECOND;
+constexpr u32 JAM_SECONDS = sim::JAM_TICKS / sim::TICKS_A_SECOND;
 constexpr i64 COAST_RINGS = 60;
 
 struct BuildEntry {

@@ -10,6 +10,7 @@
 #include "wq_base/log.h"
 #include "wq_base/quote.h"
 #include "wq_base/utf8.h"
+#include "wq_net/client/client_parts.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/latency/send.h"
 #include "wq_net/lockstep/applier.h"
@@ -22,9 +23,8 @@ namespace {
 
 constexpr std::string_view LOG = "wq_app::online";
 
-u64 since(u64 now, u64 then) { return now > then ? now - then : 0; }
-
-void queue(OnlineClient& c, ControlItem item) { push_control_item(c.sender, std::move(item)); }
+using client_parts::queue;
+using client_parts::since;
 
 std::string optional_text_debug(const std::optional<std::string>& s) {
   return s ? fmt::format("Some({})", debug_quoted(*s)) : std::string("None");

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_net/client/client_parts.h"
 #include "wq_net/client/online.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_net/wire/relay_texts.h"
@@ -15,9 +16,9 @@ namespace {
 
 constexpr std::string_view LOG = "wq_app::online";
 
-u64 since(u64 now, u64 then) { return now > then ? now - then : 0; }
+using client_parts::since;
 
-void queue(OnlineClient& c, ControlItem item) { push_control_item(c.sender, std::move(item)); }
+using client_parts::queue;
 
 bool has_feature(const OnlineClient& c, std::string_view name) {
   return c.hello && std::any_of(c.hello->features.begin(), c.hello->features.end(),

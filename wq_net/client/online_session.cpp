@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_net/client/client_parts.h"
 #include "wq_net/latency/send.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/gate.h"
@@ -20,7 +21,7 @@ constexpr u32 CATCH_UP_READY = 20;
 constexpr u32 CATCH_UP_MIN_TURNS = 8;
 constexpr u32 NUDGE_SPACING = 20;
 
-u64 since(u64 now, u64 then) { return now > then ? now - then : 0; }
+using client_parts::since;
 
 bool in_match(const OnlineSession& s) { return s.client.lockstep.has_value(); }
 

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -36,14 +37,6 @@ constexpr usize READ_BUFFER = 8192;
 constexpr std::chrono::seconds OUTPUT_GRACE{2};
 
 using Clock = std::chrono::steady_clock;
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // A decimal number of 16 bits with an optional leading plus sign.
 std::optional<u16> read_u16(std::string_view word) {
@@ -394,7 +387,7 @@ TestPlayerLine read_test_player_line(std::string_view line) {
     while (end < rest.size() && !is_space(rest[end])) ++end;
     out.member = read_u16(rest.substr(0, end));
   } else if (line.starts_with(REFUSED_PREFIX)) {
-    out.report = std::string(trimmed(line.substr(REFUSED_PREFIX.size())));
+    out.report = std::string(trim(line.substr(REFUSED_PREFIX.size())));
   }
   return out;
 }

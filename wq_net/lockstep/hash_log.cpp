@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/files.h"
 #include "wq_base/log.h"
 #include "wq_net/lockstep/lockstep.h"
 
@@ -12,7 +13,6 @@ namespace wq::net {
 
 namespace {
 
-std::string system_sentence(int code) { return std::generic_category().message(code); }
 
 u32 step_count_of(const Lockstep& ls) { return ls.next_turn > ls.paused_turns ? ls.next_turn - ls.paused_turns : 0; }
 

@@ -19,7 +19,6 @@ using namespace air;
 
 namespace {
 
-constexpr f64 BOMBER_REACH = 150.0;
 constexpr u32 BOMBER_PLANES = 10;
 constexpr f64 STRIKE_RADIUS = 15.0;
 constexpr f64 FRONT_SHARE_LOST = 0.25;

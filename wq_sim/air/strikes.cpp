@@ -24,7 +24,7 @@ namespace {
 
 constexpr u32 STRIKE_DELAY = 100;
 constexpr u32 SORTIE_REST = 600;
-constexpr f64 BOMBER_REACH_SQ = 22'500.0;  // 150 tiles
+constexpr f64 BOMBER_REACH_SQ = BOMBER_REACH * BOMBER_REACH;
 constexpr u32 BOMBER_PLANES = 10;
 constexpr u32 PLANES_LOST_WITH_A_BOMBER = 5;
 constexpr f64 BOMBER_TROOP_SHARE = 0.05;

@@ -9,6 +9,7 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
+#include "wq_sim/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -38,11 +39,7 @@ bool any_in_disc(const TileMap& map, u32 tile, i64 radius, Visit&& visit) {
 
 f64 clamp_balance(f64 v) { return std::clamp(v, -0.8, 1.2); }
 
-i64 sq_dist(const TileMap& map, u32 a, u32 b) {
-  const i64 dx = static_cast<i64>(map.x_of(a)) - map.x_of(b);
-  const i64 dy = static_cast<i64>(map.y_of(a)) - map.y_of(b);
-  return dx * dx + dy * dy;
-}
+i64 sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
 const Unit* first_fortress(const Match& match, u16 realm) {
   for (const Unit& u : match.units) {
@@ -54,10 +51,6 @@ const Unit* first_fortress(const Match& match, u16 realm) {
 bool fortress_active(const Match& match, const unit_data::Fortress& f) {
   return match.tick >= f.stunned_until && match.tick >= f.blast_cold_until && match.tick >= f.ready_at &&
          !f.scuttle_at;
-}
-
-f64 fortress_full_health(u32 level) {
-  return 40000.0 + 15000.0 * static_cast<f64>(std::min<u32>(std::max<u32>(level, 1), 3) - 1);
 }
 
 bool has_unclaimed(const std::vector<NeighbourEntry>& neighbours) {
@@ -294,7 +287,7 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
     marks.in_reach = reach.count(v) != 0 ? 1 : 0;
     if (const Unit* theirs = first_fortress(match, v)) {
       const auto& f = *theirs->data.get_if<UnitData::Fortress>();
-      if (f.health < fortress_full_health(f.level) / 2.0 && shares_border_within(match, theirs->tile, 30, nation, v)) {
+      if (f.health < wanderburg_full_health(f.level) / 2.0 && shares_border_within(match, theirs->tile, 30, nation, v)) {
         marks.weak_wanderburg = 1;
       }
     }

@@ -39,11 +39,7 @@ inline constexpr u32 STORM_END_TICK = 5400;
 
 std::optional<WhiteoutStorm> storm_in_force(const Match& match) { return whiteout_storm_view(match); }
 
-i64 sq_dist(const TileMap& map, u32 a, u32 b) {
-  const i64 dx = static_cast<i64>(map.x_of(a)) - map.x_of(b);
-  const i64 dy = static_cast<i64>(map.y_of(a)) - map.y_of(b);
-  return dx * dx + dy * dy;
-}
+i64 sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
 i64 sq_to_centre(const TileMap& map, u32 t, const WhiteoutStorm& storm) {
   const i64 dx = static_cast<i64>(map.x_of(t)) - storm.cx;

@@ -45,9 +45,7 @@ u32 building_level(const Unit& u) {
 }
 
 u32 sq_dist(const TileMap& map, u32 a, u32 b) {
-  const i64 dx = i64{a % map.width} - i64{b % map.width};
-  const i64 dy = i64{a / map.width} - i64{b / map.width};
-  return static_cast<u32>(std::min<i64>(dx * dx + dy * dy, 0xFFFFFFFF));
+  return static_cast<u32>(std::min<u64>(sq_tile_distance(map, a, b), 0xFFFFFFFF));
 }
 
 bool pick_bound_to(const Match& m, const Unit& u, PickKind pick) {

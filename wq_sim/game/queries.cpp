@@ -7,11 +7,7 @@ namespace wq::sim {
 
 namespace {
 
-i64 sq_distance(const TileMap& map, u32 a, u32 b) {
-  const i64 dx = static_cast<i64>(map.x_of(a)) - static_cast<i64>(map.x_of(b));
-  const i64 dy = static_cast<i64>(map.y_of(a)) - static_cast<i64>(map.y_of(b));
-  return dx * dx + dy * dy;
-}
+i64 sq_distance(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
 // The realm's live unit of the kind at a straight-line distance below `limit`.
 bool unit_closer_than(const Match& match, u16 realm, UnitKind kind, u32 tile, f64 limit) {
