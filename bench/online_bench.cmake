@@ -4,4 +4,6 @@ target_compile_definitions(online_bench PRIVATE WQ_MAPS_DIR="${PROJECT_SOURCE_DI
 if(TARGET wq_test_relay)
   target_link_libraries(online_bench PRIVATE wq_test_relay)
   target_compile_definitions(online_bench PRIVATE WQ_BENCH_RELAY)
+  target_link_libraries(bench_check PRIVATE wq_test_relay)
+  target_compile_definitions(bench_check PRIVATE WQ_BENCH_RELAY)
 endif()

@@ -27,6 +27,41 @@ function(wq_link_folder target scope prefix dir)
   target_include_directories(${target} ${scope} "${inc}")
 endfunction()
 
+# Precompiled headers. Nearly all of a source's compile time goes to parsing
+# and instantiating what it includes: the standard library, fmt and
+# tl::expected, and in everything above the simulation the match record with
+# the settings, orders and events it holds. Each target precompiles these once
+# (WQ_PCH) and its sources then skip them. Only headers that nearly every source
+# of a target reads anyway go in, so a change to one of them rebuilds no more
+# than it did before; the records of single subsystems stay out, so that a change
+# to one rebuilds only its readers. A source must still include what it uses
+# (an editor reading compile_flags.txt sees no precompiled header and shows
+# what is missing; -DWQ_PCH=OFF builds without them).
+option(WQ_PCH "Precompile the headers that every source reads" ON)
+set(WQ_PCH_STD
+  <algorithm> <array> <bit> <chrono> <cmath> <deque> <filesystem> <functional> <limits> <map> <memory>
+  <numbers> <optional> <set> <span> <string> <string_view> <tuple> <utility> <variant> <vector>
+  <fmt/format.h> <tl/expected.hpp>)
+# What the components above the simulation read through the match record.
+set(WQ_PCH_SIM wq_base/json_codec.h wq_sim/game/match.h wq_sim/orders.h wq_sim/scenario.h)
+# wq_pch(TARGET [TEST] [HEADERS h...]): TARGET's precompiled header: the
+# standard set, project headers HEADERS (include paths), and for test code
+# GoogleTest and GoogleMock.
+function(wq_pch target)
+  cmake_parse_arguments(ARG "TEST" "" "HEADERS" ${ARGN})
+  if(NOT WQ_PCH)
+    return()
+  endif()
+  set(headers ${WQ_PCH_STD})
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  foreach(h IN LISTS ARG_HEADERS)
+    list(APPEND headers "\"${h}\"")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(wq_compile_options target)
   # C++ and C only: the assembler sources that embed data take none of them.
   set(lang "$<COMPILE_LANGUAGE:CXX,C>")
@@ -56,9 +91,10 @@ endfunction()
 # INCLUDE_AS names the include prefix when the folder is not a top-level folder
 # named NAME (a tool's library: "tools/relay"); EXCLUDE lists sources of the
 # folder that belong to other targets (a tool's main). Nothing is created while
-# the folder holds no source.
+# the folder holds no source. PCH lists the project headers that the
+# component's precompiled header holds (see wq_pch).
 function(wq_component name)
-  cmake_parse_arguments(ARG "" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -76,6 +112,7 @@ function(wq_component name)
   wq_link_folder(${name} PUBLIC "${prefix}" "${dir}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wq_compile_options(${name})
+  wq_pch(${name} HEADERS ${ARG_PCH})
 
   if(NOT WQ_TESTS)
     return()
@@ -87,6 +124,7 @@ function(wq_component name)
     target_link_libraries(${name}_testing PUBLIC ${name} ${ARG_TESTING_DEPS} GTest::gtest)
     target_compile_definitions(${name}_testing PRIVATE WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
     wq_compile_options(${name}_testing)
+    wq_pch(${name}_testing TEST HEADERS ${ARG_PCH})
     set(testing_lib ${name}_testing)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
@@ -99,6 +137,7 @@ function(wq_component name)
     WQ_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
   wq_compile_options(${name}_tests)
+  wq_pch(${name}_tests TEST HEADERS ${ARG_PCH})
   # Suites whose name ends in "Slow" wait out real time limits: they carry the
   # label slow, so that `ctest -LE slow` can leave them out of a quick run.
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Slow.*"

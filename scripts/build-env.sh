@@ -3,7 +3,7 @@
 # relative to the checkout lets a fresh clone reuse it.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime
+export CCACHE_SLOPPINESS=include_file_mtime,include_file_ctime,pch_defines,time_macros
 WQ_JOBS=${WQ_JOBS:-$(nproc)}
 export WQ_JOBS
 export CMAKE_BUILD_PARALLEL_LEVEL="$WQ_JOBS"

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Builds the determinism check with g++ -O2 (the release build), g++ -O0 and
-# clang++ -O2 (which also builds the fuzz targets, run once over their corpora)
-# and fails when their outputs differ: detcheck's digests, and the
+# clang++ -O2 and fails when their outputs differ: detcheck's digests, and the
 # hash log of a headless bot match on a bundled map. The match is run by
 # `velmora --headless` of the release build and by `detcheck --headless` of each
-# build, which builds the same match from the simulation alone (the -O0 build
-# holds only the simulation; the clang++ build adds the layers that the fuzz
-# targets reach). velmora's log and the release
+# build, which builds the same match from the simulation alone (the -O0 and
+# clang++ builds hold only the simulation and the reports). velmora's log and the release
 # detcheck's must agree too, or the two no longer run the same match.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,7 +20,7 @@ quiet() {
   local log
   log=$("$@" 2>&1) || { echo "$log" >&2; echo "determinism: failed: $*" >&2; exit 1; }
 }
-quiet cmake --build --preset release --target detcheck velmora
+quiet cmake --build --preset release --target detcheck velmora fuzz_targets
 for p in det-gcc-O0 det-clang-O2; do
   quiet cmake --preset "$p"
   quiet cmake --build --preset "$p"
@@ -87,8 +85,9 @@ for other in gcc-O0 clang-O2; do
 done
 compare headless-velmora headless-gcc-O2 \
   "velmora --headless and detcheck --headless (both g++ -O2) ran different matches; detcheck's headless_settings must give what velmora's command line gives"
-# The fuzz targets, built in the clang++ build, each read their corpus once.
-fuzz=build/det-clang-O2/tools/fuzz
+# The fuzz targets, built by the release build with a driver that reads a
+# corpus, each read theirs once.
+fuzz=build/release/tools/fuzz
 for t in orders server_msg lobby_extra online_client lobby_lines; do
   corpus=()
   [ -d "tools/fuzz/corpus/$t" ] && corpus=("tools/fuzz/corpus/$t")
