@@ -28,7 +28,8 @@ with open(log, encoding='utf-8') as f:
         start, end, _, out = int(parts[0]), int(parts[1]), parts[2], parts[3]
         # the last run of an output is the one that counts (ninja appends)
         latest[out] = (end - start) / 1000.0
-objects = {o: t for o, t in latest.items() if o.endswith('.o')}
+# objects and precompiled headers
+objects = {o: t for o, t in latest.items() if o.endswith(('.o', '.gch'))}
 
 def group(out):
     m = re.match(r'(?:(.*?)/)?CMakeFiles/([^/]+)\.dir/', out)

@@ -5,8 +5,7 @@
 // takes again, and match settings. The same bytes go through the display forms
 // of the relay's codes and names.
 //
-//   build/fuzz/tools/fuzz/lobby_extra_fuzz -max_total_time=600 -dict=tools/fuzz/lobby_extra.dict \
-//     tools/fuzz/corpus/lobby_extra
+//   build/fuzz/tools/fuzz/lobby_extra_fuzz -max_total_time=600 -dict=tools/fuzz/lobby_extra.dict tools/fuzz/corpus/lobby_extra
 
 #include <cstddef>
 #include <cstdint>

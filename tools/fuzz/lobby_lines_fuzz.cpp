@@ -6,8 +6,7 @@
 // slot, one dealt team per member below the team count, and every command's
 // chat form reading back as the command.
 //
-//   build/fuzz/tools/fuzz/lobby_lines_fuzz -max_total_time=600 -dict=tools/fuzz/lobby_lines.dict \
-//     tools/fuzz/corpus/lobby_lines
+//   build/fuzz/tools/fuzz/lobby_lines_fuzz -max_total_time=600 -dict=tools/fuzz/lobby_lines.dict tools/fuzz/corpus/lobby_lines
 
 #include <algorithm>
 #include <cstddef>

@@ -7,8 +7,7 @@
 // and counted or applied, the match steps once per normal turn, and nothing
 // else changes.
 //
-//   build/fuzz/tools/fuzz/server_msg_fuzz -max_total_time=600 -dict=tools/fuzz/server_msg.dict \
-//     tools/fuzz/corpus/server_msg
+//   build/fuzz/tools/fuzz/server_msg_fuzz -max_total_time=600 -dict=tools/fuzz/server_msg.dict tools/fuzz/corpus/server_msg
 
 #include <cstddef>
 #include <cstdint>
