@@ -62,10 +62,12 @@ function(wq_pch target)
   target_precompile_headers(${target} PRIVATE ${headers})
   # g++ 12 loses the system-header mark of libstdc++'s inlined string copies
   # when they come from a precompiled header, and then reports its own memcpy
-  # as out of bounds (the same source without the precompiled header is
-  # clean). The warning is off where they are on; -DWQ_PCH=OFF brings it back.
+  # as reading or writing out of bounds (the same source without the
+  # precompiled header is clean). These warnings are off where they are on;
+  # -DWQ_PCH=OFF brings them back.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds>")
+    target_compile_options(${target} PRIVATE
+      "$<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-restrict>")
   endif()
 endfunction()
 
