@@ -15,7 +15,9 @@
 #include "bench/realm_seats.h"
 #include "wq_sim/air.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 
@@ -30,7 +32,7 @@ Match two_realms(u32 width, u32 height) {
   sim::size_tile_state(m);
   m.rng = sim::MatchRng::seeded(7);
   seat_realms(m, 2);
-  m.blocked_pairs[{1, 2}] = 1'000'000;
+  m.diplomacy->blocked_pairs[{1, 2}] = 1'000'000;
   return m;
 }
 
@@ -51,7 +53,7 @@ void BM_fighters_tick(benchmark::State& state) {
     const auto [x, y] = spot();
     const u32 t = y * width + x;
     sim::create_unit(m, sim::UnitKind::Airport, static_cast<u16>(1 + i % 2), t, sim::UnitData::Structure{});
-    m.airport_hangars[t].stock = 30;
+    m.air->airport_hangars[t].stock = 30;
     airports.push_back(t);
   }
   for (u32 i = 0; i < wings; ++i) {
@@ -69,12 +71,12 @@ void BM_fighters_tick(benchmark::State& state) {
                                             .ty = ty + 0.5});
   }
   const std::vector<sim::Unit> units = m.units;
-  const auto hangars = m.airport_hangars;
+  const auto hangars = m.air->airport_hangars;
   const sim::MatchRng start = m.rng;
   for (auto _ : state) {
     state.PauseTiming();
     m.units = units;
-    m.airport_hangars = hangars;
+    m.air->airport_hangars = hangars;
     m.rng = start;
     m.events.clear();
     m.tick += 1;

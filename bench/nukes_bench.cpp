@@ -14,7 +14,9 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
@@ -51,7 +53,7 @@ Match armed(u32 width, u32 height, u32 warheads, u32 sams, u32 lasers) {
   for (u32 y = 0; y < 300; ++y) {
     for (u32 x = 0; x < 1200; ++x) tile_owner_change(m, y * width + x, x < WEST ? 1 : 2);
   }
-  m.blocked_pairs[{1, 2}] = 1'000'000;
+  m.diplomacy->blocked_pairs[{1, 2}] = 1'000'000;
   // Sized as in any match once its first ground has burnt.
   m.scorched.assign(m.map->tile_count(), 0);
   for (u32 k = 0; k < warheads; ++k) {
@@ -85,7 +87,7 @@ Match armed(u32 width, u32 height, u32 warheads, u32 sams, u32 lasers) {
     sweep.satellite = slot;
     sweep.planned = 30'000.0;
     for (u32 i = 0; i < 48; ++i) sweep.path.push_back((30 + 60 * k) * width + 600 + i);
-    m.orbital_strikes.push_back(sweep);
+    m.space->orbital_strikes.push_back(sweep);
   }
   return m;
 }

@@ -21,6 +21,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/modes_data.h"
 #include "wq_sim/outsider_clock.h"
 
@@ -74,7 +75,7 @@ void clock_cost(benchmark::State& state, Resolution r) {
     Match m = landed;
     f64 took = 0.0;
     for (u32 t = 0; t < CYCLE; ++t) {
-      for (const LiveOutsider& o : m.outsider_state) border += border_tiles(m, o.realm).size();
+      for (const LiveOutsider& o : m.modes->outsider_state) border += border_tiles(m, o.realm).size();
       m.tick += 1;
       const f64 start = thread_seconds();
       outsiders_clock(m);
@@ -86,7 +87,7 @@ void clock_cost(benchmark::State& state, Resolution r) {
     benchmark::DoNotOptimize(m.attacks.data());
   }
   u32 alive = 0;
-  for (const LiveOutsider& o : landed.outsider_state) alive += landed.players[o.realm].alive ? 1 : 0;
+  for (const LiveOutsider& o : landed.modes->outsider_state) alive += landed.players[o.realm].alive ? 1 : 0;
   state.counters["invaders alive"] = alive;
   state.counters["map tiles"] = static_cast<f64>(landed.map->tile_count());
   state.counters["invader border"] = static_cast<f64>(border) / static_cast<f64>(std::max<u64>(ticks, 1));

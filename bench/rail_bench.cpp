@@ -17,7 +17,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
@@ -123,7 +125,7 @@ void run_rounds(benchmark::State& state, Match& m, Phase&& phase) {
     m.units = units;
     m.unit_ids = ids;
     m.rng = rng;
-    m.sam_ready_at.clear();
+    m.air->sam_ready_at.clear();
     m.tick = tick;
     state.ResumeTiming();
   }
@@ -143,7 +145,7 @@ Match skies(u32 width) {
   std::vector<u32> airports;
   for (u16 r = 1; r <= 10; ++r) {
     for (u32 k = 0; k < 10; ++k) airports.push_back(put_structure(m, r, UnitKind::Airport, (r - 1) * 90 + k * 9, 5));
-    m.blocked_pairs[{11, r}] = 1u << 30;
+    m.diplomacy->blocked_pairs[{11, r}] = 1u << 30;
   }
   for (u32 k = 0; k < 300; ++k) put_structure(m, 11, UnitKind::SamLauncher, (k % 30) * 30 + 5, 100 + (k / 30) * 30);
   for (u32 i = 0; i < 500; ++i) {

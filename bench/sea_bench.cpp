@@ -13,6 +13,7 @@
 #include "bench/world_match.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 
 namespace wq::bench {
@@ -26,7 +27,7 @@ Match sea_only_match(std::shared_ptr<const sim::TileMap> map) {
   m.map = std::move(map);
   sim::size_tile_state(m);
   m.water_routes = sim::build_water_routes(*m.map);
-  m.sea_router = *sim::prepare_sea_router(*m.map);
+  m.navy->sea_router = *sim::prepare_sea_router(*m.map);
   m.rng = sim::MatchRng::seeded(7);
   seat_realms(m, 2);
   return m;
@@ -35,7 +36,7 @@ Match sea_only_match(std::shared_ptr<const sim::TileMap> map) {
 // Random pairs of tiles of the largest water body.
 std::vector<std::pair<u32, u32>> ocean_pairs(const Match& m, usize n) {
   std::vector<u32> sizes;
-  for (u32 b : m.sea_router.bodies) {
+  for (u32 b : m.navy->sea_router.bodies) {
     if (b >= sizes.size()) sizes.resize(b + 1, 0);
     sizes[b] += b != 0 ? 1 : 0;
   }
@@ -45,7 +46,7 @@ std::vector<std::pair<u32, u32>> ocean_pairs(const Match& m, usize n) {
   const auto pick = [&] {
     while (true) {
       const u32 t = static_cast<u32>(rng.below(m.map->tile_count()));
-      if (m.sea_router.bodies[t] == ocean) return t;
+      if (m.navy->sea_router.bodies[t] == ocean) return t;
     }
   };
   while (pairs.size() < n) {
@@ -60,7 +61,7 @@ void BM_routes_memo_cold(benchmark::State& state) {
   const auto pairs = ocean_pairs(m, 64);
   usize i = 0;
   for (auto _ : state) {
-    m.sea_router.memo = {};
+    m.navy->sea_router.memo = {};
     const auto& [a, b] = pairs[i++ % pairs.size()];
     benchmark::DoNotOptimize(sim::find_sea_path(m, a, b));
   }

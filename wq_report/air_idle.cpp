@@ -9,6 +9,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 
@@ -80,7 +81,7 @@ std::string_view front_reason(const Match& m, const sim::UnitData::Fighter& w, u
 }
 
 std::string_view field_reason(const Match& m, const sim::UnitData::Fighter& w, f64 field_distance) {
-  if (!m.airport_hangars.contains(w.home)) return "its field gone";
+  if (!m.air->airport_hangars.contains(w.home)) return "its field gone";
   if (off_map(m, w.tx, w.ty)) return "its field off the map";
   if (field_distance <= 3.0) return "at its field, not landed";
   return "held short of its field";
@@ -162,7 +163,7 @@ SpellKey spell_key(const Match& m, const std::vector<Flight>& all, const Flight&
   }
   if (field_distance <= 3.0 && tick - rec.first_seen < 30) task = "launching";
   bool room_full = false;
-  if (const auto h = m.airport_hangars.find(w.home); h != m.airport_hangars.end()) {
+  if (const auto h = m.air->airport_hangars.find(w.home); h != m.air->airport_hangars.end()) {
     const u32 cap = sim::airport_plane_cap(m, w.home);
     room_full = cap != 0 && u64{h->second.stock} + sim::planes_homed_at(m, w.home) >= cap;
   }

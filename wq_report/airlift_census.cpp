@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks.h"
 
@@ -246,7 +247,7 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
       d.launch_tick = now;
       d.arrive_tick = launched->arrive;
       d.troops = launched->troops;
-      d.aimed_at_airhead = std::any_of(m.airheads.begin(), m.airheads.end(), [&](const sim::Airhead& a) {
+      d.aimed_at_airhead = std::any_of(m.air->airheads.begin(), m.air->airheads.end(), [&](const sim::Airhead& a) {
         return a.owner == launched->owner && a.tile == launched->to;
       });
       if (!d.aimed_at_airhead) d.depth = depth_to_own_land(m, launched->owner, launched->to);
@@ -303,9 +304,9 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
     }
     if (d.fate == AIRHEAD_STANDING) follow_pushes(d, m);
   }
-  if (!m.airheads.empty()) {
+  if (!m.air->airheads.empty()) {
     std::map<u16, u64> per_realm;
-    for (const sim::Airhead& a : m.airheads) ++per_realm[a.owner];
+    for (const sim::Airhead& a : m.air->airheads) ++per_realm[a.owner];
     for (const auto& [realm, n] : per_realm) t.most_hubs = std::max(t.most_hubs, n);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks.h"
 
@@ -237,7 +238,7 @@ void usa_tally_intake(UsaTally& usa, const std::map<u16, StartRealm>& start_real
   if (usa.last_tick == m.tick) return;
   usa.last_tick = m.tick;
   usa.flights_launched += wings;
-  for (const auto& [attack, value] : m.air_balance) {
+  for (const auto& [attack, value] : m.air->air_balance) {
     usa.cover_samples += 1;
     usa.cover_abs_sum += std::fabs(value);
   }

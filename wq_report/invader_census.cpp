@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_report/report_text.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/outsider_turn.h"
 
 namespace wq::report {
@@ -49,11 +50,11 @@ std::string land_text(const Match& m, u32 tiles, usize own) {
 
 std::string invader_census_text(InvaderRecords& records, const Match& m, usize k, std::string_view end, u32 end_tick,
                                 const std::optional<std::string>& killer) {
-  if (k >= m.outsider_state.size() || k >= records.fights.size()) return {};
+  if (k >= m.modes->outsider_state.size() || k >= records.fights.size()) return {};
   Fight& f = records.fights[k];
   if (f.census_printed) return {};
   f.census_printed = true;
-  const sim::LiveOutsider& o = m.outsider_state[k];
+  const sim::LiveOutsider& o = m.modes->outsider_state[k];
   const u16 realm = o.realm;
   const sim::Realm* r = realm < m.players.size() ? &m.players[realm] : nullptr;
   const bool placed = r != nullptr && r->seated;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_report/report_text.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/outsider_turn.h"
 
 namespace wq::report {
@@ -24,9 +25,9 @@ constexpr u8 OUTSIDER_GRANT = 17;
 bool sound_loss(f64 x) { return std::isfinite(x) && x >= 0.0; }
 
 const sim::LiveOutsider* state_of(const Match& m, u16 realm) {
-  const auto it = std::find_if(m.outsider_state.begin(), m.outsider_state.end(),
+  const auto it = std::find_if(m.modes->outsider_state.begin(), m.modes->outsider_state.end(),
                                [realm](const sim::LiveOutsider& o) { return o.realm == realm; });
-  return it != m.outsider_state.end() ? &*it : nullptr;
+  return it != m.modes->outsider_state.end() ? &*it : nullptr;
 }
 
 std::string thousands(f64 x) { return fmt_fixed(x / 1000.0, 0); }

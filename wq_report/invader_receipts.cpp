@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tables.h"
 
 namespace wq::report {
@@ -241,9 +242,9 @@ Result<void> observe_drops(DropTracker& tracker, const Match& m, const Receipts*
       member.peak_held = std::max(member.peak_held, held);
       if (member.out) continue;
       const std::optional<u16> conqueror = member.realm < m.players.size() ? m.players[member.realm].conquered_by : std::nullopt;
-      const auto fallen = std::find_if(m.outsider_events.begin(), m.outsider_events.end(),
+      const auto fallen = std::find_if(m.modes->outsider_events.begin(), m.modes->outsider_events.end(),
                                        [&member](const sim::OutsiderEvent& o) { return o.realm == member.realm; });
-      if (fallen != m.outsider_events.end()) {
+      if (fallen != m.modes->outsider_events.end()) {
         member.out = CohortOut{fallen->a, conqueror};
       } else if (std::any_of(events.begin(), events.end(), [&member](const sim::Event& e) {
                    const auto* d = e.get_if<sim::events::PlayerDied>();

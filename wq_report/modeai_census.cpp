@@ -7,6 +7,8 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/tour.h"
@@ -235,7 +237,7 @@ void take_events(ModeAiCensus& c, const Match& m, std::span<const sim::Event> ev
         if (census_nation(m, from)) c.hit_human_wave.insert(from);
       }
       // The pending wave's legs: a leg through a neighbour's land names that neighbour (`via`), its nation is `nation`.
-      const std::optional<sim::Wave>& plan = m.vs_ai_state.plan;
+      const std::optional<sim::Wave>& plan = m.modes->vs_ai_state.plan;
       if (!plan || plan->launch_at != w->at) continue;
       for (const sim::WaveEntry& leg : plan->entries) {
         if (leg.via != 0) c.wave_through_neighbour.insert(leg.nation);
@@ -440,7 +442,7 @@ std::set<u16> live_attack_targets(const Match& m, u16 realm) {
 
 std::set<std::pair<u16, u16>> allied_pairs(const Match& m) {
   std::set<std::pair<u16, u16>> out;
-  for (const sim::Alliance& a : m.alliances) out.insert({std::min(a.a, a.b), std::max(a.a, a.b)});
+  for (const sim::Alliance& a : m.diplomacy->alliances) out.insert({std::min(a.a, a.b), std::max(a.a, a.b)});
   return out;
 }
 

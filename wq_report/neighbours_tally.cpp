@@ -14,6 +14,8 @@
 #include "wq_report/invader_flow.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_report/report_text.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -76,8 +78,8 @@ bool is_human(const Match& m, u16 realm) {
 }
 
 std::optional<usize> outsider_index(const Match& m, u16 realm) {
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    if (m.outsider_state[k].realm == realm) return k;
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    if (m.modes->outsider_state[k].realm == realm) return k;
   }
   return std::nullopt;
 }
@@ -171,14 +173,14 @@ constexpr std::array<f64, 4> DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
 std::string strength_phrase(const Match& m, u16 who, f64 troops) {
   if (!m.settings.outsiders || m.settings.outsiders->strength != sim::Strength::Brutal) return "Scaled";
   const std::optional<usize> k = outsider_index(m, who);
-  const u32 arrival = k ? m.outsider_state[*k].arrival_tick : m.tick;
+  const u32 arrival = k ? m.modes->outsider_state[*k].arrival_tick : m.tick;
   const u32 row = nearest_arrival_checkpoint(arrival);
   const std::string row_time = game_time((row + 1) * 3000);
   const f64 floor = ROW_FLOORS[row];
   if (!(troops > floor)) return fmt::format("Brutal, the {} row", row_time);
   const f64 multiple = m.settings.outsiders->arrival_ticks == 3000 ? 2.0 : 1.5;
   const f64 land_floor =
-      k ? static_cast<f64>(sim::outsider_home_tiles(m.outsider_state[*k]).size()) *
+      k ? static_cast<f64>(sim::outsider_home_tiles(m.modes->outsider_state[*k]).size()) *
               TILE_WORTH[std::min<usize>(static_cast<usize>(m.map->resolution), 2)] *
               DIFFICULTY_FACTOR[std::min<usize>(static_cast<usize>(m.settings.difficulty), 3)] * multiple
         : 0.0;
@@ -232,7 +234,7 @@ void warned_line(NeighboursTally& t, const Match& m, const ev::OutsidersWarned& 
 
 std::string kit_text(const Match& m, const ev::OutsiderKit& kit) {
   const std::optional<usize> k = outsider_index(m, kit.who);
-  const u32 arrival = k ? m.outsider_state[*k].arrival_tick : m.tick;
+  const u32 arrival = k ? m.modes->outsider_state[*k].arrival_tick : m.tick;
   const u8 level = static_cast<u8>(std::min<u32>(sim::kit_city_level(arrival), 255));
   const std::vector<std::string> given = kit_item_texts(level, kit.kit, true);
   sim::Kit missing = kit.wanted;
@@ -318,10 +320,10 @@ void peace_lines(const Match& m, const sim::Event& e, std::string& out) {
     out += fmt::format("{}: peace on arrival: {} pairs allied to {}; {} humans and nations inside, {} pairs of them not allied\n",
                        game_time(m.tick), p->pairs, game_time(p->until), inside.size(), apart);
   } else if (e.is<ev::PeaceEnded>()) {
-    const usize pairs = m.peace ? m.peace->pairs.size() : 0;
+    const usize pairs = m.diplomacy->peace ? m.diplomacy->peace->pairs.size() : 0;
     usize still = 0;
-    if (m.peace) {
-      for (const auto& [a, b] : m.peace->pairs) still += sim::realms_allied(m, a, b) ? 1 : 0;
+    if (m.diplomacy->peace) {
+      for (const auto& [a, b] : m.diplomacy->peace->pairs) still += sim::realms_allied(m, a, b) ? 1 : 0;
     }
     out += fmt::format("{}: the peace has ended: {} pairs it made, {} of them still allied\n", game_time(m.tick), pairs, still);
   }
@@ -337,7 +339,7 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
     std::optional<std::string> killer;
     if (by != 0) killer = underscored(name_of(m, by));
     // An outsider whose force had melted away for 300 ticks was spent, not beaten.
-    const std::optional<u32> since = m.outsider_state[*k].beaten_since;
+    const std::optional<u32> since = m.modes->outsider_state[*k].beaten_since;
     const bool spent = since && u64{*since} + 300 <= tick;
     out += invader_census_text(t.records, m, *k, spent ? "spent" : "conquered", tick, killer);
     return;
@@ -603,8 +605,8 @@ void time_step(NeighboursTally& t, u32 tick) {
 
 std::string pod_invaders(const Match& m) {
   std::vector<std::string> names;
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    if (arrives_as<sim::Entry::Drop>(cast_entry(m, k))) names.push_back(name_of(m, m.outsider_state[k].realm));
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    if (arrives_as<sim::Entry::Drop>(cast_entry(m, k))) names.push_back(name_of(m, m.modes->outsider_state[k].realm));
   }
   return names.empty() ? std::string("no invader") : fmt::format("{}", fmt::join(names, ", "));
 }
@@ -613,7 +615,7 @@ std::string realm_list(const std::vector<u16>& realms) { return fmt::format("[{}
 
 // The landings of invader `k` in the step against what the match recorded.
 Result<void> check_landings(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, usize k) {
-  const u16 realm = m.outsider_state[k].realm;
+  const u16 realm = m.modes->outsider_state[k].realm;
   Fight& f = t.records.fights[k];
   for (const sim::Event& e : events) {
     if (const auto* l = e.get_if<ev::OutsidersLanded>(); l != nullptr && l->who == realm) {
@@ -622,7 +624,7 @@ Result<void> check_landings(NeighboursTally& t, const Match& m, std::span<const 
   }
   std::sort(f.landed_on.begin(), f.landed_on.end());
   f.landed_on.erase(std::unique(f.landed_on.begin(), f.landed_on.end()), f.landed_on.end());
-  std::vector<u16> recorded = m.outsider_state[k].struck;
+  std::vector<u16> recorded = m.modes->outsider_state[k].struck;
   std::sort(recorded.begin(), recorded.end());
   recorded.erase(std::unique(recorded.begin(), recorded.end()), recorded.end());
   if (f.landed_on != recorded)
@@ -644,9 +646,9 @@ Result<void> check_landings(NeighboursTally& t, const Match& m, std::span<const 
 
 void follow_invader(NeighboursTally& t, const Match& m, const Receipts* receipts, std::span<const sim::Event> events,
                     usize k) {
-  const u16 realm = m.outsider_state[k].realm;
+  const u16 realm = m.modes->outsider_state[k].realm;
   Fight& f = t.records.fights[k];
-  f.warned_on = m.outsider_state[k].victims;
+  f.warned_on = m.modes->outsider_state[k].victims;
   tally_invader_flow(f.flow, m, receipts, events, realm);
   if (receipts != nullptr) {
     bool turned = false;
@@ -666,14 +668,14 @@ void follow_invader(NeighboursTally& t, const Match& m, const Receipts* receipts
 
 void peaks(NeighboursTally& t, const Match& m) {
   u64 together = 0;
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::Realm* r = realm_of(m, m.outsider_state[k].realm);
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    const sim::Realm* r = realm_of(m, m.modes->outsider_state[k].realm);
     const u32 tiles = r != nullptr ? r->tiles : 0;
     if (tiles > t.records.peaks[k].tiles) t.records.peaks[k] = {tiles, m.tick};
     together += tiles;
     if (r != nullptr && !r->seated && arrives_as<sim::Entry::Island>(cast_entry(m, k))) {
       u32 owned = 0;
-      for (u32 tile : sim::outsider_home_tiles(m.outsider_state[k])) owned += tile < m.tile_owner.size() && m.tile_owner[tile] != 0;
+      for (u32 tile : sim::outsider_home_tiles(m.modes->outsider_state[k])) owned += tile < m.tile_owner.size() && m.tile_owner[tile] != 0;
       t.island_early = std::max(t.island_early, owned);
     }
   }
@@ -754,9 +756,9 @@ void due_turns(NeighboursTally& t, const Match& m, std::span<const sim::Event> e
 }
 
 void coast_skips(NeighboursTally& t, const Match& m, std::string& out) {
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     if (!arrives_as<sim::Entry::Island>(cast_entry(m, k))) continue;
-    const sim::LiveOutsider& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.modes->outsider_state[k];
     t.boats_most_at_sea = std::max<u64>(t.boats_most_at_sea, transports_of(m, o.realm));
     if (o.spared == t.coast_skips[k]) continue;
     for (const auto& [realm, until] : o.spared) {
@@ -772,8 +774,8 @@ void coast_skips(NeighboursTally& t, const Match& m, std::string& out) {
 
 void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
   const std::string time = game_time(m.tick);
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const u16 realm = m.outsider_state[k].realm;
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    const u16 realm = m.modes->outsider_state[k].realm;
     const sim::Realm* r = realm_of(m, realm);
     if (r == nullptr || !r->seated || !r->alive) continue;
     std::vector<std::string> borders;
@@ -802,8 +804,8 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
 
 std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times_out) {
   std::vector<std::string> lines;
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::LiveOutsider& o = m.outsider_state[k];
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    const sim::LiveOutsider& o = m.modes->outsider_state[k];
     const std::string name = name_of(m, o.realm);
     const std::string time = leave_times_out ? std::string() : fmt::format(" at {}", game_time(o.arrival_tick));
     const sim::Outsider* entry = cast_entry(m, k);
@@ -830,13 +832,13 @@ std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times
 }
 
 std::string neighbours_setup_text(const Match& m) {
-  if (!m.settings.outsiders || m.outsider_state.empty()) return {};
-  const bool one_tick = std::all_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const sim::LiveOutsider& o) {
-    return o.arrival_tick == m.outsider_state.front().arrival_tick;
+  if (!m.settings.outsiders || m.modes->outsider_state.empty()) return {};
+  const bool one_tick = std::all_of(m.modes->outsider_state.begin(), m.modes->outsider_state.end(), [&m](const sim::LiveOutsider& o) {
+    return o.arrival_tick == m.modes->outsider_state.front().arrival_tick;
   });
   std::string out = fmt::format(
       "the neighbours come{} ({}){}; {}, the bell at {}\n",
-      one_tick ? fmt::format(" at {}", game_time(m.outsider_state.front().arrival_tick)) : std::string(),
+      one_tick ? fmt::format(" at {}", game_time(m.modes->outsider_state.front().arrival_tick)) : std::string(),
       fmt::join(outsider_arrival_lines(m, one_tick), "; "),
       m.closed_mountains.empty() ? std::string()
                                  : fmt::format("; the mountains closed: {} tiles", group_thousands(m.closed_mountains.size())),
@@ -844,9 +846,9 @@ std::string neighbours_setup_text(const Match& m) {
   if (m.settings.peace_on_arrival)
     out += "peace on arrival: at the first arrival every pair of humans and nations inside is allied for 5:00\n";
   std::set<u32> sit_out;
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     if (!arrives_as<sim::Entry::Door>(cast_entry(m, k))) continue;
-    for (u32 tile : sim::outsider_home_tiles(m.outsider_state[k])) sit_out.insert(tile);
+    for (u32 tile : sim::outsider_home_tiles(m.modes->outsider_state[k])) sit_out.insert(tile);
   }
   sit_out.insert(m.closed_mountains.begin(), m.closed_mountains.end());
   if (!sit_out.empty()) {
@@ -869,11 +871,11 @@ std::string neighbours_setup_text(const Match& m) {
 
 std::vector<std::string> outsider_target_fragments(const Match& m, std::span<const std::optional<std::string>> labels) {
   std::vector<std::string> out;
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     const sim::Outsider* entry = cast_entry(m, k);
     if (!arrives_as<sim::Entry::Landings>(entry) && !arrives_as<sim::Entry::Drop>(entry)) continue;
-    const std::string name = underscored(name_of(m, m.outsider_state[k].realm));
-    const std::vector<std::string> targets = realm_kind_items(m, m.outsider_state[k].victims);
+    const std::string name = underscored(name_of(m, m.modes->outsider_state[k].realm));
+    const std::vector<std::string> targets = realm_kind_items(m, m.modes->outsider_state[k].victims);
     out.push_back(fmt::format("{}_on={} {}_human={}", name,
                               targets.empty() ? std::string("-") : fmt::format("{}", fmt::join(targets, ",")), name,
                               k < labels.size() && labels[k] ? *labels[k] : std::string("-")));
@@ -884,8 +886,8 @@ std::vector<std::string> outsider_target_fragments(const Match& m, std::span<con
 std::vector<std::string> invader_census_items(const Match& m, std::span<const InvaderPeak> peaks,
                                               std::span<const std::optional<u32>> ends, std::span<const u32> put_out) {
   std::vector<std::string> out;
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const sim::LiveOutsider& o = m.outsider_state[k];
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    const sim::LiveOutsider& o = m.modes->outsider_state[k];
     const sim::Realm* r = realm_of(m, o.realm);
     const InvaderPeak peak = k < peaks.size() ? peaks[k] : InvaderPeak{};
     const std::optional<u32> end = k < ends.size() ? ends[k] : std::nullopt;
@@ -902,13 +904,13 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
 void neighbours_pre_step(NeighboursTally& t, Match& m) {
   t.turns_due.clear();
   t.pending_turns.clear();
-  if (m.outsider_state.empty()) return;
+  if (m.modes->outsider_state.empty()) return;
   if (!t.receipts) {
     sim::set_outsider_log(m, true);
     t.receipts = true;
   }
   std::optional<std::vector<sim::BorderCentre>> centres;
-  for (const sim::LiveOutsider& o : m.outsider_state) {
+  for (const sim::LiveOutsider& o : m.modes->outsider_state) {
     const sim::Realm* r = realm_of(m, o.realm);
     if (r == nullptr || !r->outsider || !r->alive || !r->seated) continue;
     const u64 next = u64{m.tick} + 1;
@@ -926,7 +928,7 @@ void neighbours_pre_step(NeighboursTally& t, Match& m) {
 }
 
 Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, std::string& out) {
-  const usize n = m.outsider_state.size();
+  const usize n = m.modes->outsider_state.size();
   if (n == 0) return {};
   const u32 tick = m.tick;
   // The receipts of the step: those written since the step before (the log
@@ -965,7 +967,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
   }
   for (usize k = 0; k < n; ++k) {
     if (const Result<void> landed = check_landings(t, m, events, k); !landed)
-      return fail(fmt::format("{} at tick {}: {}", name_of(m, m.outsider_state[k].realm), tick, landed.error().message()));
+      return fail(fmt::format("{} at tick {}: {}", name_of(m, m.modes->outsider_state[k].realm), tick, landed.error().message()));
     follow_invader(t, m, receipts, events, k);
   }
   peaks(t, m);
@@ -991,7 +993,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
   t.step_ms.reset();
   coast_skips(t, m, out);
   for (usize k = 0; k < n; ++k) {
-    const sim::Realm* r = realm_of(m, m.outsider_state[k].realm);
+    const sim::Realm* r = realm_of(m, m.modes->outsider_state[k].realm);
     if (r == nullptr || !r->alive) continue;
     Fight& f = t.records.fights[k];
     f.tiles_now = r->tiles;
@@ -1002,7 +1004,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
 }
 
 Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) {
-  const usize n = m.outsider_state.size();
+  const usize n = m.modes->outsider_state.size();
   if (n == 0) return std::string();
   size_lists(t, n);
   if (t.minute_steps != 0 && t.minute_ms / t.minute_steps > t.busiest_ms) {
@@ -1013,7 +1015,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   std::string out;
   bool island = false;
   for (usize k = 0; k < n; ++k) {
-    const sim::LiveOutsider& o = m.outsider_state[k];
+    const sim::LiveOutsider& o = m.modes->outsider_state[k];
     const sim::Realm* r = realm_of(m, o.realm);
     const sim::Outsider* entry = cast_entry(m, k);
     island |= arrives_as<sim::Entry::Island>(entry) != nullptr;
@@ -1096,7 +1098,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   }
   std::vector<std::string> items;
   for (usize k = 0; k < n; ++k)
-    items.push_back(fmt::format("{}={}", name_of(m, m.outsider_state[k].realm), fmt_fixed(land_share(m, t.records.peaks[k].tiles), 1)));
+    items.push_back(fmt::format("{}={}", name_of(m, m.modes->outsider_state[k].realm), fmt_fixed(land_share(m, t.records.peaks[k].tiles), 1)));
   u64 standing = 0;
   for (const sim::Realm& r : m.players) {
     standing += r.id != 0 && r.alive && r.seated && !r.surrendered_at && r.kind != sim::RealmKind::Tribe && !r.outsider ? 1 : 0;
@@ -1119,7 +1121,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   const u32 drop_end = t.lunar_cohort.end_tick.value_or(m.tick);
   for (const std::string& line : WQ_TRY(invader_drop_lines(t.lunar_cohort, m, drop_end))) out += line + "\n";
   for (usize k = 0; k < n; ++k) {
-    const sim::Realm* r = realm_of(m, m.outsider_state[k].realm);
+    const sim::Realm* r = realm_of(m, m.modes->outsider_state[k].realm);
     const std::string_view end = r != nullptr && r->outsider && !r->seated ? "not_come" : kind == 1 && over ? "bell" : "standing";
     out += invader_census_text(t.records, m, k, end, end_tick, std::nullopt);
   }

@@ -7,6 +7,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_report/mode_checks.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
 
@@ -28,9 +29,9 @@ f64 counted_land(const sim::Match& m) {
 }  // namespace
 
 std::optional<u32> land_win_opens_at(const sim::Match& m) {
-  if (m.settings.mode != sim::Mode::Neighbours || m.outsider_state.empty()) return std::nullopt;
+  if (m.settings.mode != sim::Mode::Neighbours || m.modes->outsider_state.empty()) return std::nullopt;
   u32 latest = 0;
-  for (const sim::LiveOutsider& o : m.outsider_state) latest = std::max(latest, o.arrival_tick);
+  for (const sim::LiveOutsider& o : m.modes->outsider_state) latest = std::max(latest, o.arrival_tick);
   return latest + 1800;
 }
 

@@ -8,6 +8,7 @@
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/research.h"
@@ -191,7 +192,7 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
 // ---------------------------------------------------------------- section 7
 
 void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
-  const u64 standing = m.blockades.size();
+  const u64 standing = m.navy->blockades.size();
   out += fmt::format(
       "warships: {} afloat, {} ports; {} sunk, {} captured; {} turned home to mend, {} docked, {} mended whole; {} "
       "merchants taken; {} blockades begun, {} standing\n",
@@ -224,7 +225,7 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
   }
   out += fmt::format("troop trains: {}\n", items.empty() ? std::string("none") : fmt::format("{}", fmt::join(items, "; ")));
   usize listed = 0;
-  for (const auto& [port, by] : m.blockades) {
+  for (const auto& [port, by] : m.navy->blockades) {
     if (listed++ == BLOCKADE_LINES) break;
     const u16 holder = port < m.tile_owner.size() ? m.tile_owner[port] : 0;
     out += fmt::format("  blockade: {}'s port at {} by {}\n", m.players[holder].name, tile_position(m, port),

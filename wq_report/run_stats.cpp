@@ -6,6 +6,7 @@
 
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/prices.h"
@@ -173,7 +174,7 @@ bool is_nation(const Match& m, u16 realm) {
 
 bool pair_blocked_either_way(const Match& m, u16 a, u16 b) {
   if (a == 0 || b == 0 || a == b) return false;
-  return m.blocked_pairs.contains({a, b}) || m.blocked_pairs.contains({b, a});
+  return m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a});
 }
 
 f64 wing_need(const sim::AttackState& attack, bool focused) {

@@ -7,6 +7,7 @@
 
 #include "wq_report/run_stats.h"
 #include "wq_sim/air.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -269,7 +270,7 @@ void nation_tick(RunStats& s, const Match& m, std::span<const Event> events, u32
 }
 
 void airport_rest(RunStats& s, const Match& m) {
-  for (const auto& [tile, hangar] : m.airport_hangars) {
+  for (const auto& [tile, hangar] : m.air->airport_hangars) {
     const bool resting = hangar.grounded != 0;
     const auto [it, fresh] = s.airport_resting.try_emplace(tile, resting);
     if (fresh || it->second == resting) continue;
@@ -450,7 +451,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
     return std::pair<f64, f64>{static_cast<f64>(tile % w) + 0.5, static_cast<f64>(tile / w) + 0.5};
   };
   auto usable = [&m](const sim::Unit& u) {
-    if (!u.alive || u.kind != UnitKind::Airport || !m.airport_hangars.contains(u.tile)) return false;
+    if (!u.alive || u.kind != UnitKind::Airport || !m.air->airport_hangars.contains(u.tile)) return false;
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
     return st != nullptr && st->pending == 0;
   };
@@ -472,7 +473,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
     }
     for (const sim::Unit& u : m.units) {
       if (!usable(u)) continue;
-      const f64 parked = m.airport_hangars.at(u.tile).stock;
+      const f64 parked = m.air->airport_hangars.at(u.tile).stock;
       const auto it = airborne.find(u.tile);
       const f64 all = parked + (it != airborne.end() ? it->second : 0.0);
       s.hangar_planes += parked;
@@ -566,7 +567,7 @@ void after_main_pass(RunStats& s, const Match& m) {
     l.tiles_taken = a.taken;
   }
   // Air cover.
-  for (const auto& [id, value] : m.air_balance) {
+  for (const auto& [id, value] : m.air->air_balance) {
     (void)id;
     s.cover_attack_ticks += 1;
     s.cover_sum += value < 0.0 ? -value : value;
@@ -588,8 +589,8 @@ void after_main_pass(RunStats& s, const Match& m) {
   // Own-side cover.
   for (const sim::AttackState& a : m.attacks) {
     if (a.finished || a.target == 0) continue;
-    const auto it = m.air_balance.find(a.id);
-    const f64 c = it != m.air_balance.end() ? it->second : 0.0;
+    const auto it = m.air->air_balance.find(a.id);
+    const f64 c = it != m.air->air_balance.end() ? it->second : 0.0;
     const std::array<std::pair<u16, u16>, 2> sides{{{a.attacker, a.target}, {a.target, a.attacker}}};
     for (usize i = 0; i < 2; ++i) {
       const auto [side, other] = sides[i];

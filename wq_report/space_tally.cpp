@@ -6,6 +6,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
@@ -84,9 +85,9 @@ void strike(SpaceTally& t, const Match& m, const ev::SweepStarted& e) {
   });
   if (at_fight) ++t.at_fight;
   const f64 troops = std::max(e.victim < m.players.size() ? m.players[e.victim].troops : 0.0, 1.0);
-  const auto run = std::find_if(m.orbital_strikes.begin(), m.orbital_strikes.end(),
+  const auto run = std::find_if(m.space->orbital_strikes.begin(), m.space->orbital_strikes.end(),
                                 [&](const sim::Sweep& s) { return s.owner == e.owner && s.from_high; });
-  if (run != m.orbital_strikes.end()) t.burns.push_back(run->planned / troops);
+  if (run != m.space->orbital_strikes.end()) t.burns.push_back(run->planned / troops);
   t.ground_watch.push_back({victim_tiles_near(m, e.at, GROUND_RADIUS, e.victim), now, e.owner, e.victim});
 }
 

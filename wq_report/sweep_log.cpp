@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 
 namespace wq::report {
@@ -79,7 +80,7 @@ void append_sweep_log_lines(std::string& out, const Match& m, std::span<const si
                          hull_cause_text(down->cause), place(m, down->tile));
     }
   }
-  for (const sim::Sweep& s : m.orbital_strikes) {
+  for (const sim::Sweep& s : m.space->orbital_strikes) {
     const usize len = s.path.size();
     const f64 last = len == 0 ? 0.0 : static_cast<f64>(len - 1);
     const f64 walked = std::min(static_cast<f64>(len) * static_cast<f64>(s.step) / SWEEP_TICKS, last);

@@ -9,6 +9,7 @@
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
@@ -513,7 +514,7 @@ void count_disc_leading(WanderburgTally& tally, const Match& m) {
 void wanderburg_tally_pre_step(WanderburgTally& tally, const Match& m) {
   const u32 now = m.tick;
   tally.open_breaches.clear();
-  for (const sim::Breach& b : m.breaches) {
+  for (const sim::Breach& b : m.space->breaches) {
     if (now >= b.ends || b.unit >= m.units.size()) continue;
     const Unit& u = m.units[b.unit];
     if (!is_live_hull(u) || u.owner != b.realm) continue;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {

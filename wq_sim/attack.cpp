@@ -8,8 +8,10 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/stronghold.h"
@@ -51,7 +53,7 @@ bool is_stronghold_tile(const Match& m, u32 tile) {
 
 
 bool hub_lists_contain(const Match& m, u32 id) {
-  return std::any_of(m.airheads.begin(), m.airheads.end(), [id](const Airhead& a) {
+  return std::any_of(m.air->airheads.begin(), m.air->airheads.end(), [id](const Airhead& a) {
     return std::find(a.attacks.begin(), a.attacks.end(), id) != a.attacks.end();
   });
 }
@@ -231,7 +233,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
   const f64 shift =
       t != 0 ? fortress_cost_shift(map, own.has_value(), own.value_or(0), theirs.has_value(), theirs.value_or(0), tile)
              : 0.0;
-  const bool breach = in_breaches(m.breaches, context.breaches, tile);
+  const bool breach = in_breaches(m.space->breaches, context.breaches, tile);
   const bool inside = own && within_30(map, *own, tile);
   const AttackFacts facts{.kind = 1,
                           .attack = q.id,
@@ -282,8 +284,8 @@ f64 front_air(const Match& m, const AttackState& q) {
   const u16 a = q.attacker, t = q.target;
   const f64 hi = a != 0 && m.players[a].air_focus == t ? 1.5 : 1.0;
   const f64 lo = t != 0 && a != 0 && m.players[t].air_focus == a ? 1.5 : 1.0;
-  const auto it = m.air_balance.find(q.id);
-  const f64 balance = it == m.air_balance.end() ? 0.0 : it->second;
+  const auto it = m.air->air_balance.find(q.id);
+  const f64 balance = it == m.air->air_balance.end() ? 0.0 : it->second;
   return std::min(hi, std::max(-lo, balance));
 }
 
@@ -939,8 +941,8 @@ f64 air_focus_factor(const Match& m, const AttackState& q) {
   if (a == 0 || m.players[a].air_focus != t) return 1.0;
   const f64 lo = m.players[t].air_focus == a ? -1.5 : -1.0;
   const f64 hi = 1.5;
-  const auto it = m.air_balance.find(q.id);
-  const f64 c = std::min(hi, std::max(lo, it == m.air_balance.end() ? 0.0 : it->second));
+  const auto it = m.air->air_balance.find(q.id);
+  const f64 c = std::min(hi, std::max(lo, it == m.air->air_balance.end() ? 0.0 : it->second));
   return c > 0.0 ? 1.0 + 0.15 * c : 1.0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "wq_sim/endgame.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -79,14 +80,14 @@ ClearedUnits clear_units_on_tiles(Match& match, std::span<const u32> tiles, u16 
     out.troops += troops;
   }
   for (AttackState& a : match.attacks) drop_front_tiles(a, tiles);
-  for (usize i = 0; i < match.airheads.size();) {
-    const Airhead& hub = match.airheads[i];
+  for (usize i = 0; i < match.air->airheads.size();) {
+    const Airhead& hub = match.air->airheads[i];
     if (!listed(tiles, hub.tile)) {
       ++i;
       continue;
     }
     const events::AirheadLost lost{.owner = hub.owner, .victim = hub.victim, .tile = hub.tile, .cause = cause};
-    match.airheads.erase(match.airheads.begin() + static_cast<std::ptrdiff_t>(i));
+    match.air->airheads.erase(match.air->airheads.begin() + static_cast<std::ptrdiff_t>(i));
     match.events.push_back(lost);
   }
   for (Unit& u : match.units) {

@@ -5,6 +5,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/nukes.h"
@@ -26,7 +27,7 @@ f64 distance(const TileMap& map, u32 a, u32 b) { return tile_distance(map, a, b)
 
 bool is_supply_hub_post(const Match& match, u32 slot) {
   const u32 id = unit_id_of(match, slot);
-  return std::any_of(match.airheads.begin(), match.airheads.end(), [id](const Airhead& a) { return a.post == id; });
+  return std::any_of(match.air->airheads.begin(), match.air->airheads.end(), [id](const Airhead& a) { return a.post == id; });
 }
 
 // The level a post's state gives: its structure level, 1 without one.

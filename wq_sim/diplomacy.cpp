@@ -4,6 +4,7 @@
 
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/map_helpers.h"
 #include "wq_sim/game/tiles.h"
@@ -41,39 +42,39 @@ Refusal player_checks(const Match& m, u16 realm, u16 other) {
 
 template <class M>
 auto* find_alliance(M& m, u16 a, u16 b) {
-  const auto it = std::find_if(m.alliances.begin(), m.alliances.end(),
+  const auto it = std::find_if(m.diplomacy->alliances.begin(), m.diplomacy->alliances.end(),
                                [a, b](const Alliance& al) { return pair_is(al.a, al.b, a, b); });
-  return it == m.alliances.end() ? nullptr : &*it;
+  return it == m.diplomacy->alliances.end() ? nullptr : &*it;
 }
 
 bool ask_counts(const Match& m, const RenewalRequest& q) { return u64{m.tick} < u64{q.tick} + ASK_TICKS; }
 
-void raise_opinion(Match& m, u16 of, u16 about, f64 amount) { m.opinion[{of, about}] += amount; }
+void raise_opinion(Match& m, u16 of, u16 about, f64 amount) { m.diplomacy->opinion[{of, about}] += amount; }
 
 void drop_requests_between(Match& m, u16 a, u16 b) {
-  std::erase_if(m.alliance_requests, [a, b](const AllianceRequest& q) { return pair_is(q.asking, q.asked, a, b); });
+  std::erase_if(m.diplomacy->alliance_requests, [a, b](const AllianceRequest& q) { return pair_is(q.asking, q.asked, a, b); });
 }
 
 void drop_asks_between(Match& m, u16 a, u16 b) {
-  std::erase_if(m.renewal_requests, [a, b](const RenewalRequest& q) { return pair_is(q.asking, q.asked, a, b); });
+  std::erase_if(m.diplomacy->renewal_requests, [a, b](const RenewalRequest& q) { return pair_is(q.asking, q.asked, a, b); });
 }
 
 // Step 1 of the upkeep: the peace ends at its tick, and until then keeps
 // every alliance between present realms that reaches its end.
 void peace_upkeep(Match& m) {
   if (!peace_holds(m)) return;
-  Peace& peace = *m.peace;
+  Peace& peace = *m.diplomacy->peace;
   const auto of_peace = [&peace](const Alliance& al) {
     const std::pair<u16, u16> pair{std::min(al.a, al.b), std::max(al.a, al.b)};
     return std::find(peace.pairs.begin(), peace.pairs.end(), pair) != peace.pairs.end();
   };
   if (m.tick >= peace.until) {
     peace.ended = true;
-    std::erase_if(m.alliances, of_peace);
+    std::erase_if(m.diplomacy->alliances, of_peace);
     m.events.push_back(events::PeaceEnded{});
     return;
   }
-  for (Alliance& al : m.alliances) {
+  for (Alliance& al : m.diplomacy->alliances) {
     if (al.until > m.tick || !present(m.players[al.a]) || !present(m.players[al.b])) continue;
     al.since = m.tick;
     al.until = peace.until;
@@ -84,7 +85,7 @@ void peace_upkeep(Match& m) {
 
 void expire_alliances(Match& m) {
   std::vector<std::pair<u16, u16>> expired;
-  std::erase_if(m.alliances, [&m, &expired](const Alliance& al) {
+  std::erase_if(m.diplomacy->alliances, [&m, &expired](const Alliance& al) {
     if (al.until <= m.tick) {
       expired.emplace_back(al.a, al.b);
       return true;
@@ -96,7 +97,7 @@ void expire_alliances(Match& m) {
 
 void fade_feelings(Match& m) {
   if (m.tick % 10 != 0) return;
-  for (auto& entry : m.opinion) {
+  for (auto& entry : m.diplomacy->opinion) {
     f64& g = entry.second;
     if (g < 0.0) g = std::min(g + 0.5, 0.0);
     else if (g > 0.0) g = std::max(g - 0.5, 0.0);
@@ -108,27 +109,27 @@ void fade_feelings(Match& m) {
 // ---------------------------------------------------------------- queries
 
 f64 feeling_of(const Match& match, u16 a, u16 b) {
-  const auto it = match.opinion.find({a, b});
-  return it == match.opinion.end() ? 0.0 : it->second;
+  const auto it = match.diplomacy->opinion.find({a, b});
+  return it == match.diplomacy->opinion.end() ? 0.0 : it->second;
 }
 
 const Alliance* alliance_of(const Match& match, u16 a, u16 b) { return find_alliance(match, a, b); }
 
 std::vector<Alliance> alliances_of(const Match& match, u16 realm) {
   std::vector<Alliance> found;
-  for (const Alliance& al : match.alliances) {
+  for (const Alliance& al : match.diplomacy->alliances) {
     if (al.a == realm || al.b == realm) found.push_back(al);
   }
   return found;
 }
 
 bool alliance_requested(const Match& match, u16 from, u16 to) {
-  return std::any_of(match.alliance_requests.begin(), match.alliance_requests.end(),
+  return std::any_of(match.diplomacy->alliance_requests.begin(), match.diplomacy->alliance_requests.end(),
                      [from, to](const AllianceRequest& q) { return q.asking == from && q.asked == to; });
 }
 
 bool renewal_asked(const Match& match, u16 from, u16 to) {
-  return std::any_of(match.renewal_requests.begin(), match.renewal_requests.end(), [&](const RenewalRequest& q) {
+  return std::any_of(match.diplomacy->renewal_requests.begin(), match.diplomacy->renewal_requests.end(), [&](const RenewalRequest& q) {
     return q.asking == from && q.asked == to && ask_counts(match, q);
   });
 }
@@ -136,12 +137,12 @@ bool renewal_asked(const Match& match, u16 from, u16 to) {
 bool renewal_declined(const Match& match, u16 a, u16 b) {
   const Alliance* al = alliance_of(match, a, b);
   if (al == nullptr) return false;
-  return std::any_of(match.declined_renewals.begin(), match.declined_renewals.end(), [&](const DeclinedRenewal& d) {
+  return std::any_of(match.diplomacy->declined_renewals.begin(), match.diplomacy->declined_renewals.end(), [&](const DeclinedRenewal& d) {
     return d.declining == a && d.asking == b && d.tick == al->since;
   });
 }
 
-bool embargoed(const Match& match, u16 a, u16 b) { return match.blocked_pairs.contains({a, b}); }
+bool embargoed(const Match& match, u16 a, u16 b) { return match.diplomacy->blocked_pairs.contains({a, b}); }
 
 // ---------------------------------------------------------------- alliances
 
@@ -160,7 +161,7 @@ std::optional<std::string_view> request_alliance(Match& match, u16 realm, u16 to
   const Realm& t = match.players[to];
   if (match.settings.vs_ai && r.in_team && t.in_team && r.team != t.team) return "the AI side does not ally with you";
   if (match.tick < r.traitor_until) return "nobody trusts a traitor";
-  match.alliance_requests.push_back(AllianceRequest{.tick = match.tick, .asking = realm, .asked = to});
+  match.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = match.tick, .asking = realm, .asked = to});
   match.events.push_back(events::AllianceRequested{.from = realm, .to = to});
   return std::nullopt;
 }
@@ -171,7 +172,7 @@ std::optional<std::string_view> accept_alliance(Match& match, u16 realm, u16 fro
   if (match.players[from].outsider) return "the neighbours do not talk";
   if (const Refusal no = player_checks(match, realm, from)) return no;
   if (!alliance_requested(match, from, realm)) return "no such request";
-  std::erase_if(match.alliance_requests,
+  std::erase_if(match.diplomacy->alliance_requests,
                 [realm, from](const AllianceRequest& q) { return q.asking == from && q.asked == realm; });
   if (realms_allied(match, realm, from)) return std::nullopt;
   form_alliance(match, from, realm, match.tick, match.tick + ALLIANCE_TICKS);
@@ -181,7 +182,7 @@ std::optional<std::string_view> accept_alliance(Match& match, u16 realm, u16 fro
 
 std::optional<std::string_view> reject_alliance(Match& match, u16 realm, u16 from) {
   if (!alliance_requested(match, from, realm)) return "no such request";
-  std::erase_if(match.alliance_requests,
+  std::erase_if(match.diplomacy->alliance_requests,
                 [realm, from](const AllianceRequest& q) { return q.asking == from && q.asked == realm; });
   match.events.push_back(events::AllianceRejected{.from = from, .by = realm});
   return std::nullopt;
@@ -199,10 +200,10 @@ std::optional<std::string_view> extend_alliance(Match& match, u16 realm, u16 wit
       return d.declining == by && d.asking == from && d.tick == since;
     };
   };
-  if (std::any_of(match.declined_renewals.begin(), match.declined_renewals.end(), declined(with, realm))) {
+  if (std::any_of(match.diplomacy->declined_renewals.begin(), match.diplomacy->declined_renewals.end(), declined(with, realm))) {
     return "they declined to renew";
   }
-  std::erase_if(match.declined_renewals, declined(realm, with));
+  std::erase_if(match.diplomacy->declined_renewals, declined(realm, with));
   if (asked) {
     al->since = match.tick;
     al->until = match.tick + ALLIANCE_TICKS;
@@ -210,10 +211,10 @@ std::optional<std::string_view> extend_alliance(Match& match, u16 realm, u16 wit
     match.events.push_back(events::AllianceFormed{.a = realm, .b = with});
     return std::nullopt;
   }
-  const bool asking = std::any_of(match.renewal_requests.begin(), match.renewal_requests.end(),
+  const bool asking = std::any_of(match.diplomacy->renewal_requests.begin(), match.diplomacy->renewal_requests.end(),
                                   [realm, with](const RenewalRequest& q) { return q.asking == realm && q.asked == with; });
   if (asking) return std::nullopt;
-  match.renewal_requests.push_back(RenewalRequest{.asking = realm, .asked = with, .tick = match.tick});
+  match.diplomacy->renewal_requests.push_back(RenewalRequest{.asking = realm, .asked = with, .tick = match.tick});
   match.events.push_back(events::RenewalProposed{.from = realm, .to = with});
   return std::nullopt;
 }
@@ -223,12 +224,12 @@ std::optional<std::string_view> decline_renewal(Match& match, u16 realm, u16 wit
   const Alliance* al = alliance_of(match, realm, with);
   if (al == nullptr) return "not allied";
   if (!renewal_asked(match, with, realm)) return "no renewal asked";
-  std::erase_if(match.renewal_requests,
+  std::erase_if(match.diplomacy->renewal_requests,
                 [realm, with](const RenewalRequest& q) { return q.asking == with && q.asked == realm; });
   const DeclinedRenewal record{.declining = realm, .asking = with, .tick = al->since};
-  if (std::find(match.declined_renewals.begin(), match.declined_renewals.end(), record) ==
-      match.declined_renewals.end()) {
-    match.declined_renewals.push_back(record);
+  if (std::find(match.diplomacy->declined_renewals.begin(), match.diplomacy->declined_renewals.end(), record) ==
+      match.diplomacy->declined_renewals.end()) {
+    match.diplomacy->declined_renewals.push_back(record);
   }
   match.events.push_back(events::RenewalDeclined{.by = realm, .from = with});
   return std::nullopt;
@@ -250,21 +251,21 @@ std::optional<std::string_view> ask_for_allies(Match& match, u16 realm) {
     const Realm& r = match.players[o];
     if (realms_allied(match, realm, o) || same_team(match, realm, o) || attack_between(match, realm, o)) continue;
     if (!present(r) || r.surrendered_at || r.kind == RealmKind::Tribe || alliance_requested(match, realm, o)) continue;
-    const usize before = match.alliance_requests.size();
-    if (!request_alliance(match, realm, o) && match.alliance_requests.size() > before) sent += 1;
+    const usize before = match.diplomacy->alliance_requests.size();
+    if (!request_alliance(match, realm, o) && match.diplomacy->alliance_requests.size() > before) sent += 1;
   }
   if (sent == 0) return "no neighbour at peace with you to ask";
   return std::nullopt;
 }
 
 void form_alliance(Match& match, u16 a, u16 b, u32 start, u32 end) {
-  match.alliances.push_back(Alliance{.since = start, .until = end, .a = a, .b = b});
+  match.diplomacy->alliances.push_back(Alliance{.since = start, .until = end, .a = a, .b = b});
   for (AttackState& q : match.attacks) {
     if (q.finished || q.retreating || !pair_is(q.attacker, q.target, a, b)) continue;
     pull_back(match, q, retreat_terms(match, 1, q));
   }
-  match.blocked_pairs.erase({a, b});
-  match.blocked_pairs.erase({b, a});
+  match.diplomacy->blocked_pairs.erase({a, b});
+  match.diplomacy->blocked_pairs.erase({b, a});
   if (match.players[b].air_focus == a) set_air_focus(match, b, std::nullopt);
   if (match.players[a].air_focus == b) set_air_focus(match, a, std::nullopt);
   raise_opinion(match, b, a, 20.0);
@@ -308,9 +309,9 @@ void embargo_all(Match& match, u16 realm, bool on) {
     if (id == realm || !present(match.players[id])) continue;
     const std::pair<u16, u16> key{realm, static_cast<u16>(id)};
     if (on) {
-      match.blocked_pairs[key] = match.tick + EMBARGO_TICKS;
+      match.diplomacy->blocked_pairs[key] = match.tick + EMBARGO_TICKS;
     } else {
-      match.blocked_pairs.erase(key);
+      match.diplomacy->blocked_pairs.erase(key);
     }
   }
   match.events.push_back(events::Embargo{.by = realm, .target = 0, .on = on});
@@ -319,9 +320,9 @@ void embargo_all(Match& match, u16 realm, bool on) {
 std::optional<std::string_view> apply_embargo(Match& match, u16 realm, u16 target, bool on) {
   if (const Refusal no = player_checks(match, realm, target)) return no;
   if (on) {
-    match.blocked_pairs[{realm, target}] = match.tick + EMBARGO_TICKS;
+    match.diplomacy->blocked_pairs[{realm, target}] = match.tick + EMBARGO_TICKS;
   } else {
-    match.blocked_pairs.erase({realm, target});
+    match.diplomacy->blocked_pairs.erase({realm, target});
   }
   match.events.push_back(events::Embargo{.by = realm, .target = target, .on = on});
   return std::nullopt;
@@ -341,15 +342,15 @@ void diplomacy_upkeep(Match& match) {
   const u64 now = match.tick;
   peace_upkeep(match);
   expire_alliances(match);
-  std::erase_if(match.alliance_requests,
+  std::erase_if(match.diplomacy->alliance_requests,
                 [now](const AllianceRequest& q) { return u64{q.tick} + REQUEST_TICKS <= now; });
-  std::erase_if(match.renewal_requests, [now](const RenewalRequest& q) { return u64{q.tick} + ASK_TICKS <= now; });
-  std::erase_if(match.declined_renewals, [&match](const DeclinedRenewal& d) {
-    return std::none_of(match.alliances.begin(), match.alliances.end(), [&d](const Alliance& al) {
+  std::erase_if(match.diplomacy->renewal_requests, [now](const RenewalRequest& q) { return u64{q.tick} + ASK_TICKS <= now; });
+  std::erase_if(match.diplomacy->declined_renewals, [&match](const DeclinedRenewal& d) {
+    return std::none_of(match.diplomacy->alliances.begin(), match.diplomacy->alliances.end(), [&d](const Alliance& al) {
       return pair_is(al.a, al.b, d.declining, d.asking) && al.since == d.tick;
     });
   });
-  std::erase_if(match.blocked_pairs, [now](const auto& entry) { return entry.second <= now; });
+  std::erase_if(match.diplomacy->blocked_pairs, [now](const auto& entry) { return entry.second <= now; });
   fade_feelings(match);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {

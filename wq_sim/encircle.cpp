@@ -6,6 +6,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/encircle_walks.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
@@ -79,14 +80,14 @@ usize main_chain(const EncircleScratch& s) {
 
 // Step 4: the realm's Supply Hubs that its main land has reached are dissolved.
 void link_airheads(Match& m, u16 realm, usize main) {
-  for (usize i = 0; i < m.airheads.size();) {
-    const Airhead hub = m.airheads[i];
+  for (usize i = 0; i < m.air->airheads.size();) {
+    const Airhead hub = m.air->airheads[i];
     if (hub.owner != realm || m.tile_owner[hub.tile] != realm ||
         !reaches_chain(m.encircle_scratch, m, hub.tile, realm, main)) {
       ++i;
       continue;
     }
-    m.airheads.erase(m.airheads.begin() + static_cast<std::ptrdiff_t>(i));
+    m.air->airheads.erase(m.air->airheads.begin() + static_cast<std::ptrdiff_t>(i));
     remove_unit_by_id(m, hub.post);
     m.events.push_back(events::AirheadLinked{.owner = realm, .tile = hub.tile});
   }
@@ -182,7 +183,7 @@ std::optional<u16> choose_encircler(Match& m, u16 realm, u32 begin, u32 end) {
 
 // A Supply Hub of the realm on its own land: the only kind step 4 looks at.
 bool has_own_hub(const Match& m, u16 realm) {
-  for (const Airhead& hub : m.airheads) {
+  for (const Airhead& hub : m.air->airheads) {
     if (hub.owner == realm && m.tile_owner[hub.tile] == realm) return true;
   }
   return false;
@@ -242,7 +243,7 @@ void mark_open(const Match& m, u16 realm, usize chain, u8 step) {
 }  // namespace
 
 const Airhead* supply_hub_at(const Match& match, u16 owner, u32 tile) {
-  for (const Airhead& hub : match.airheads) {
+  for (const Airhead& hub : match.air->airheads) {
     if (hub.owner == owner && hub.tile == tile) return &hub;
   }
   return nullptr;
@@ -261,7 +262,7 @@ void encircle_piece(Match& m, usize piece, u16 realm, bool main_piece) {
   const auto n = static_cast<u32>(s.visited.size());
   if (!main_piece) {
     const u32 mark = s.stamp;
-    for (const Airhead& hub : m.airheads) {
+    for (const Airhead& hub : m.air->airheads) {
       if (hub_stands(m, hub, realm) && s.stamps[hub.tile] == mark) return;
     }
   }

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "wq_base/types.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {

@@ -7,6 +7,8 @@
 #include "wq_base/panic.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/outsiders.h"
@@ -18,7 +20,7 @@ namespace wq::sim {
 namespace {
 
 bool allied(const Match& m, u16 a, u16 b) {
-  return std::any_of(m.alliances.begin(), m.alliances.end(),
+  return std::any_of(m.diplomacy->alliances.begin(), m.diplomacy->alliances.end(),
                      [a, b](const Alliance& x) { return (x.a == a && x.b == b) || (x.a == b && x.b == a); });
 }
 
@@ -73,7 +75,7 @@ bool outsiders_wait(const Match& m) {
 }
 
 bool outsiders_win(Match& m) {
-  const bool arrived = std::any_of(m.outsider_state.begin(), m.outsider_state.end(), [&m](const LiveOutsider& o) {
+  const bool arrived = std::any_of(m.modes->outsider_state.begin(), m.modes->outsider_state.end(), [&m](const LiveOutsider& o) {
     return o.realm < m.players.size() && m.players[o.realm].seated;
   });
   if (!arrived) return false;
@@ -82,7 +84,7 @@ bool outsiders_win(Match& m) {
     if (r.alive && r.kind != RealmKind::Tribe && !r.outsider) return false;
   }
   std::optional<u16> best;
-  for (const LiveOutsider& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.modes->outsider_state) {
     if (o.realm >= m.players.size()) continue;
     const u32 tiles = m.players[o.realm].tiles;
     if (!best || tiles > m.players[*best].tiles || (tiles == m.players[*best].tiles && o.realm < *best)) best = o.realm;
@@ -378,12 +380,12 @@ SurrenderResult surrender_realm(Match& match, u16 realm) {
   // 5. Its strongholds fall.
   for (u32 slot : keeps) remove_stronghold(match, slot, 0, 7);
   // 6. Its diplomacy goes.
-  std::erase_if(match.alliances, [realm](const Alliance& a) { return a.a == realm || a.b == realm; });
-  std::erase_if(match.alliance_requests,
+  std::erase_if(match.diplomacy->alliances, [realm](const Alliance& a) { return a.a == realm || a.b == realm; });
+  std::erase_if(match.diplomacy->alliance_requests,
                 [realm](const AllianceRequest& a) { return a.asking == realm || a.asked == realm; });
-  std::erase_if(match.renewal_requests,
+  std::erase_if(match.diplomacy->renewal_requests,
                 [realm](const RenewalRequest& a) { return a.asking == realm || a.asked == realm; });
-  std::erase_if(match.declined_renewals,
+  std::erase_if(match.diplomacy->declined_renewals,
                 [realm](const DeclinedRenewal& a) { return a.declining == realm || a.asking == realm; });
   // 7.
   Realm& me = match.players[realm];

@@ -5,6 +5,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 
@@ -411,7 +412,7 @@ bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, 
   const u32 ends = match.tick + BREACH_TICKS;
   const u32 at = footprint[footprint.size() / 2];
   const u32 count = static_cast<u32>(struck.size());
-  match.breaches.push_back(Breach{.unit = slot,
+  match.space->breaches.push_back(Breach{.unit = slot,
                                   .ends = ends,
                                   .realm = realm,
                                   .victim = victim,
@@ -420,7 +421,7 @@ bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, 
   match.events.push_back(
       events::Breached{.owner = realm, .victim = victim, .unit = slot, .at = at, .tiles = count, .ends = ends});
   // The owner's attacks on the victim take the breach in at once.
-  const Breach& breach = match.breaches.back();
+  const Breach& breach = match.space->breaches.back();
   const ReadyList ready = fortresses_ready_by_realm(match);
   const PairContext context = pair_context(ready, realm, victim);
   for (AttackState& a : match.attacks) {

@@ -7,6 +7,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 
@@ -36,7 +37,7 @@ bool city_within_30(const Match& m, u16 realm, u32 tile) {
 
 // At war: an embargo either way or an unfinished attack between the two.
 bool hostile_pair(const Match& m, u16 a, u16 b) {
-  if (m.blocked_pairs.contains({a, b}) || m.blocked_pairs.contains({b, a})) return true;
+  if (m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a})) return true;
   return std::any_of(m.attacks.begin(), m.attacks.end(), [a, b](const AttackState& q) {
     return !q.finished && ((q.attacker == a && q.target == b) || (q.attacker == b && q.target == a));
   });

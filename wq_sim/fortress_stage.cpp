@@ -5,6 +5,7 @@
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 
 namespace wq::sim {
@@ -204,7 +205,7 @@ void follow_front(Match& match, u32 slot) {
 
 void run_fortress_stage(Match& match) {
   const u32 tick = match.tick;
-  std::erase_if(match.breaches, [tick](const Breach& b) { return b.ends <= tick; });
+  std::erase_if(match.space->breaches, [tick](const Breach& b) { return b.ends <= tick; });
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
     const u32 slot = static_cast<u32>(i);

@@ -4,6 +4,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_base/panic.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -87,8 +88,8 @@ ReadyList fortresses_ready_by_realm(const Match& match) {
     if (!(f->health > 0.2 * wanderburg_full_health(f->level))) continue;
     list.tiles[u.owner] = u.tile;
   }
-  for (u64 i = 0; i < match.breaches.size(); ++i) {
-    const Breach& b = match.breaches[i];
+  for (u64 i = 0; i < match.space->breaches.size(); ++i) {
+    const Breach& b = match.space->breaches[i];
     if (b.ends < match.tick || b.unit >= match.units.size()) continue;
     const Unit& u = match.units[b.unit];
     if (!u.alive || u.kind != UnitKind::Fortress || u.owner != b.realm || !wanderburg_ready(match, u)) continue;
@@ -126,7 +127,7 @@ bool in_breaches(std::span<const Breach> breaches, std::span<const u64> indices,
 }
 
 u32 fortress_speedup(const Match& match, const PairContext& context, u32 tile) {
-  if (in_breaches(match.breaches, context.breaches, tile)) return 60;
+  if (in_breaches(match.space->breaches, context.breaches, tile)) return 60;
   if (context.fortress && within_30(*match.map, *context.fortress, tile)) return 40;
   return 0;
 }
@@ -144,7 +145,7 @@ FortressEffects fortress_effects_at(const Match& match, u32 tile, u16 attacker, 
   fx.cost_shift = fortress_cost_shift(*match.map, a.has_value(), a.value_or(0), d.has_value(), d.value_or(0), tile);
   for (const BreachItem& b : ready.breaches) {
     if (b.owner != attacker || b.victim != defender) continue;
-    const Breach& breach = match.breaches[b.index];
+    const Breach& breach = match.space->breaches[b.index];
     if (!std::binary_search(breach.tiles.begin(), breach.tiles.end(), tile)) continue;
     fx.in_breach = true;
     fx.latest_end = std::max(fx.latest_end, breach.ends);
@@ -171,7 +172,7 @@ void queue_tile_at(const Match& match, AttackState& attack, u32 tile, u32 x, con
   const f64 h = height_term(map.terrain[tile]);
   f64 l = 0.0;
   if (context.fortress && within_30(map, *context.fortress, tile)) l = 40.0;
-  if (!context.breaches.empty() && in_breaches(match.breaches, context.breaches, tile)) l = 60.0;
+  if (!context.breaches.empty() && in_breaches(match.space->breaches, context.breaches, tile)) l = 60.0;
   MatchRng rng{attack.rng};
   const u64 r = rng.next_u64() % 7;
   attack.rng = rng.s;

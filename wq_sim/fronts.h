@@ -17,6 +17,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::sim {
 

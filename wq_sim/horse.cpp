@@ -15,6 +15,7 @@
 #include "wq_sim/landing.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/space.h"
 #include "wq_sim/stronghold.h"
 

@@ -7,6 +7,7 @@
 #include "wq_sim/attack_cost.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/stronghold.h"
@@ -91,7 +92,7 @@ Seizure seize_landing(Match& match, u16 a, u16 v, u32 tile, f64 troops, bool uni
   for (u32 t : out.region) {
     if (out.troops_left < 1.0) break;
     const f64 shift = fortress_cost_shift(map, own.has_value(), own.value_or(0), theirs.has_value(), theirs.value_or(0), t);
-    const bool breach = in_breaches(match.breaches, context.breaches, t);
+    const bool breach = in_breaches(match.space->breaches, context.breaches, t);
     const bool inside = own && sq_tile_distance(map, *own, t) <= 900;
     TileAttack rec;
     TileDefence defence;

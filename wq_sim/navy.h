@@ -17,6 +17,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/kinds.h"
+#include "wq_sim/navy/sea_router.h"
 
 namespace wq::sim {
 

@@ -11,6 +11,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_kit.h"
 #include "wq_sim/outsider_land.h"
@@ -327,7 +328,7 @@ void add_outsiders(Match& m) {
       if (map.is_land(t)) m.land_reserve += 1;
     }
     closing.insert(closing.end(), rec.home_tiles.begin(), rec.home_tiles.end());
-    m.outsider_state.push_back(std::move(rec));
+    m.modes->outsider_state.push_back(std::move(rec));
   }
   m.closed_mountains = wall_tiles(map, m.settings);
   std::sort(m.closed_mountains.begin(), m.closed_mountains.end());
@@ -346,12 +347,12 @@ void land_outsider(Match& m, usize record) {
   const TileMap& map = *m.map;
   const Outsider* entry = cast_entry(m, record);
   const i32 r = entry != nullptr ? landing_radius(*entry) : 0;
-  const u16 me = m.outsider_state[record].realm;
+  const u16 me = m.modes->outsider_state[record].realm;
   if (m.settings.mode == Mode::Neighbours && entry != nullptr && outsider_log_on(m) &&
       std::holds_alternative<Entry::Drop>(entry->how.value)) {
-    drop_audit(m, m.outsider_state[record], r);
+    drop_audit(m, m.modes->outsider_state[record], r);
   }
-  const std::vector<u32> sites = m.outsider_state[record].sites;
+  const std::vector<u32> sites = m.modes->outsider_state[record].sites;
   seat_outsider(m, me, sites.empty() ? std::nullopt : std::optional<u32>(sites.front()));
 
   std::vector<u16> struck;
@@ -395,7 +396,7 @@ void land_outsider(Match& m, usize record) {
   std::sort(struck.begin(), struck.end());
   struck.erase(std::unique(struck.begin(), struck.end()), struck.end());
   std::sort(taken_all.begin(), taken_all.end());
-  LiveOutsider& rec = m.outsider_state[record];
+  LiveOutsider& rec = m.modes->outsider_state[record];
   rec.struck = struck;
   rec.home_tiles = taken_all;
   for (u16 v : struck) {
@@ -417,7 +418,7 @@ f64 outsider_zone_troops(const Match& m, usize tiles) {
 
 void claim_outsider_zone(Match& m, usize record) {
   const TileMap& map = *m.map;
-  const LiveOutsider& rec = m.outsider_state[record];
+  const LiveOutsider& rec = m.modes->outsider_state[record];
   const u16 me = rec.realm;
   const std::vector<u32> zone = rec.home_tiles;
   const f64 baseline = outsider_arrival_troops(m, rec.arrival_tick);
@@ -450,14 +451,14 @@ void claim_outsider_zone(Match& m, usize record) {
 void outsiders_clock(Match& m) {
   const u32 now = m.tick;
   std::vector<usize> arrived;
-  for (usize i = 0; i < m.outsider_state.size(); ++i) {
-    const u16 realm = m.outsider_state[i].realm;
+  for (usize i = 0; i < m.modes->outsider_state.size(); ++i) {
+    const u16 realm = m.modes->outsider_state[i].realm;
     WQ_ASSERT(realm < m.players.size(), "an outsider's realm outside the realm list");
     // Placed once: a beaten outsider is not seated again.
     if (m.players[realm].alive || m.players[realm].seated) continue;
     const Outsider* entry = cast_entry(m, i);
-    if (u64{m.outsider_state[i].arrival_tick} <= u64{now} + 600 && !m.outsider_state[i].warned) {
-      LiveOutsider& rec = m.outsider_state[i];
+    if (u64{m.modes->outsider_state[i].arrival_tick} <= u64{now} + 600 && !m.modes->outsider_state[i].warned) {
+      LiveOutsider& rec = m.modes->outsider_state[i];
       rec.warned = true;
       if (lands(entry)) {
         LandingChoice choice = choose_landing_sites(m, entry->how);
@@ -466,7 +467,7 @@ void outsiders_clock(Match& m) {
       }
       m.events.push_back(events::OutsidersWarned{.who = realm, .at = rec.arrival_tick, .sites = rec.sites, .victims = rec.victims});
     }
-    if (now < m.outsider_state[i].arrival_tick) continue;
+    if (now < m.modes->outsider_state[i].arrival_tick) continue;
     if (lands(entry)) {
       land_outsider(m, i);
     } else {
@@ -482,8 +483,8 @@ void outsiders_clock(Match& m) {
 }
 
 void beaten_outsiders(Match& m) {
-  for (usize i = 0; i < m.outsider_state.size(); ++i) {
-    const u16 id = m.outsider_state[i].realm;
+  for (usize i = 0; i < m.modes->outsider_state.size(); ++i) {
+    const u16 id = m.modes->outsider_state[i].realm;
     if (id >= m.players.size() || !m.players[id].seated || !m.players[id].alive) continue;
     f64 force = m.players[id].troops;
     if (force < 1.0) {
@@ -495,7 +496,7 @@ void beaten_outsiders(Match& m) {
         if (const auto* boat = u.data.get_if<UnitData::Transport>()) force += boat->troops;
       }
     }
-    std::optional<u32>& since = m.outsider_state[i].beaten_since;
+    std::optional<u32>& since = m.modes->outsider_state[i].beaten_since;
     if (force >= 1.0) {
       since.reset();
       continue;

@@ -7,9 +7,11 @@
 #include <limits>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/scenario_seats.h"
@@ -395,9 +397,9 @@ u32 kit_city_level(u32 arrival_tick) { return KIT_ROWS[kit_row(arrival_tick)].ci
 
 KitSizes kit_sizes(const Match& match, usize index) {
   const Outsider* entry = cast_entry(match, index);
-  if (entry == nullptr || index >= match.outsider_state.size()) return {};
+  if (entry == nullptr || index >= match.modes->outsider_state.size()) return {};
   const bool hard = brutal(match);
-  const usize row_index = kit_row(match.outsider_state[index].arrival_tick);
+  const usize row_index = kit_row(match.modes->outsider_state[index].arrival_tick);
   const KitRow& row = KIT_ROWS[row_index];
   KitSizes k;
   if (std::holds_alternative<Entry::Door>(entry->how.value)) {
@@ -417,7 +419,7 @@ KitSizes kit_sizes(const Match& match, usize index) {
     k.warships = 2 * (hard ? 2 : 1);
     k.warheads = hard ? row.nukes / 2 + (row_index == 3 ? 1 : 0) : 0;
   } else {
-    const u32 n = static_cast<u32>(match.outsider_state[index].sites.size());
+    const u32 n = static_cast<u32>(match.modes->outsider_state[index].sites.size());
     const bool drop = std::holds_alternative<Entry::Drop>(entry->how.value);
     k.posts = n;
     k.sams = drop ? (n > 0 ? 1 : 0) : n;
@@ -511,7 +513,7 @@ bool place_kit_structure(Match& match, u16 realm, UnitKind kind, u32 tile, u32 l
   tally.placed.emplace_back(kind, tile);
   count_placed(tally, kind);
   if (kind == UnitKind::Airport) {
-    if (auto it = match.airport_hangars.find(tile); it != match.airport_hangars.end()) {
+    if (auto it = match.air->airport_hangars.find(tile); it != match.air->airport_hangars.end()) {
       it->second.stock = std::min(it->second.stock, KIT_PLANES);
     }
   }
@@ -533,7 +535,7 @@ void place_kit_sams(Match& match, u16 realm, u32 count, std::vector<u32>& candid
 
 void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool sam_everywhere, bool brutal,
                         const KitSites& sites, KitTally& tally) {
-  const std::vector<u32> landing_sites = match.outsider_state[index].sites;
+  const std::vector<u32> landing_sites = match.modes->outsider_state[index].sites;
   for (usize h = 0; h < landing_sites.size(); ++h) {
     std::vector<UnitKind> kinds{UnitKind::DefensePost};
     if (sam_everywhere || h == 0) kinds.push_back(UnitKind::SamLauncher);
@@ -548,8 +550,8 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 
 void arrival_kits(Match& match, std::span<const usize> arrived) {
   for (usize i : arrived) {
-    if (i >= match.outsider_state.size()) continue;
-    const LiveOutsider& rec = match.outsider_state[i];
+    if (i >= match.modes->outsider_state.size()) continue;
+    const LiveOutsider& rec = match.modes->outsider_state[i];
     const u16 me = rec.realm;
     const Outsider* entry = cast_entry(match, i);
     if (entry == nullptr || me >= match.players.size()) continue;
@@ -584,7 +586,7 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
     }
     u32 planes = 0;
     for (u32 t : kit_tiles_by_kind(tally, UnitKind::Airport)) {
-      if (auto it = match.airport_hangars.find(t); it != match.airport_hangars.end()) planes += it->second.stock;
+      if (auto it = match.air->airport_hangars.find(t); it != match.air->airport_hangars.end()) planes += it->second.stock;
     }
     const f64 gold = hard && tally.silos > 0 ? BRUTAL_SILO_GOLD : 0.0;
     match.players[me].gold += gold;

@@ -10,6 +10,8 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
@@ -50,8 +52,8 @@ bool lands_or_drops(const Match& m, usize record) {
 }
 
 std::optional<usize> record_of(const Match& m, u16 realm) {
-  for (usize i = 0; i < m.outsider_state.size(); ++i) {
-    if (m.outsider_state[i].realm == realm) return i;
+  for (usize i = 0; i < m.modes->outsider_state.size(); ++i) {
+    if (m.modes->outsider_state[i].realm == realm) return i;
   }
   return std::nullopt;
 }
@@ -80,7 +82,7 @@ f64 outsider_land_share_at_arrival(const LiveOutsider& o) { return o.land_share_
 void note_arrivals(Match& m, std::span<const usize> arrived) {
   const f64 land = open_land(m, false);
   for (usize i : arrived) {
-    LiveOutsider& o = m.outsider_state[i];
+    LiveOutsider& o = m.modes->outsider_state[i];
     const Realm& r = m.players[o.realm];
     o.troops_at_arrival = r.troops;
     o.land_share_at_arrival = static_cast<f64>(r.tiles) * 100.0 / land;
@@ -88,7 +90,7 @@ void note_arrivals(Match& m, std::span<const usize> arrived) {
 }
 
 void peace_on_arrival(Match& m, std::span<const usize> arrived) {
-  if (arrived.empty() || !m.settings.peace_on_arrival || m.peace) return;
+  if (arrived.empty() || !m.settings.peace_on_arrival || m.diplomacy->peace) return;
   const u32 start = m.tick;
   const u32 end = static_cast<u32>(std::min<u64>(u64{start} + 3000, UINT32_MAX));
   const auto eligible = [&m](u16 id) {
@@ -111,11 +113,11 @@ void peace_on_arrival(Match& m, std::span<const usize> arrived) {
   for (const std::pair<u16, u16>& pair : pairs) {
     const u16 a = pair.first, b = pair.second;
     form_alliance(m, a, b, start, end);
-    std::erase_if(m.alliance_requests, [a, b](const AllianceRequest& q) {
+    std::erase_if(m.diplomacy->alliance_requests, [a, b](const AllianceRequest& q) {
       return (q.asking == a && q.asked == b) || (q.asking == b && q.asked == a);
     });
   }
-  m.peace = Peace{.until = end, .ended = false, .pairs = pairs};
+  m.diplomacy->peace = Peace{.until = end, .ended = false, .pairs = pairs};
   m.events.push_back(events::PeaceBegan{.until = end, .pairs = static_cast<u32>(pairs.size())});
 }
 
@@ -197,7 +199,7 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
   const auto troops = [&m](const OutsiderNeighbour& n) { return total_order_key(m.players[n.realm].troops); };
   const std::optional<usize> record = record_of(m, realm);
   if (record && lands_or_drops(m, *record)) {
-    const std::vector<u16>& struck = m.outsider_state[*record].struck;
+    const std::vector<u16>& struck = m.modes->outsider_state[*record].struck;
     const auto hit = [&struck](const OutsiderNeighbour& n) {
       return std::find(struck.begin(), struck.end(), n.realm) != struck.end();
     };
@@ -228,7 +230,7 @@ std::optional<TargetChoice> choose_outsider_targets(const Match& m, u16 realm, s
 std::optional<u16> outsider_with_most_neighbours(const Match& m, u16 except) {
   std::optional<u16> best;
   usize most = 0;
-  for (const LiveOutsider& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.modes->outsider_state) {
     if (o.realm == except || o.realm >= m.players.size() || !in_play(m.players[o.realm])) continue;
     const usize n = neighbours_list_for(m, o.realm).size();
     if (n == 0) continue;
@@ -257,14 +259,14 @@ RealmForces realm_forces(const Match& m, u16 realm) {
 }
 
 OutsiderReserve outsider_reserve(const Match& m, usize record) {
-  const LiveOutsider& o = m.outsider_state[record];
+  const LiveOutsider& o = m.modes->outsider_state[record];
   const f64 in = realm_forces(m, o.realm).in_play();
   return {3.0 * outsider_troops_at_arrival(o) - in, in};
 }
 
 f64 outsider_spare_troops(const Match& m, u16 realm) {
   const std::optional<usize> record = record_of(m, realm);
-  const f64 stay = 0.5 * (record ? outsider_troops_at_arrival(m.outsider_state[*record]) : 0.0);
+  const f64 stay = 0.5 * (record ? outsider_troops_at_arrival(m.modes->outsider_state[*record]) : 0.0);
   const f64 troops = realm < m.players.size() ? m.players[realm].troops : 0.0;
   const f64 spare = troops - stay;
   return spare < SPARE_FLOOR ? 0.0 : spare;
@@ -275,7 +277,7 @@ f64 outsider_topup(const Match& m, u16 realm) {
   const Realm& r = m.players[realm];
   const std::optional<usize> record = record_of(m, realm);
   if (!r.outsider || !in_play(r) || r.tiles == 0 || !record) return 0.0;
-  const f64 base = outsider_troops_at_arrival(m.outsider_state[*record]);
+  const f64 base = outsider_troops_at_arrival(m.modes->outsider_state[*record]);
   if (base <= 0.0) return 0.0;
   const f64 missing = base - realm_forces(m, realm).in_play();
   if (missing <= 0.0) return 0.0;
@@ -283,7 +285,7 @@ f64 outsider_topup(const Match& m, u16 realm) {
 }
 
 std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
-  const LiveOutsider& o = m.outsider_state[record];
+  const LiveOutsider& o = m.modes->outsider_state[record];
   const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / open_land(m, true);
   const f64 gain = share - outsider_land_share_at_arrival(o);
   if (!(gain > 0.0)) return std::nullopt;
@@ -294,7 +296,7 @@ std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
 }
 
 f64 outsider_growth(const Match& m, usize record) {
-  const u16 id = m.outsider_state[record].realm;
+  const u16 id = m.modes->outsider_state[record].realm;
   const Realm& r = m.players[id];
   const usize difficulty = std::min<usize>(static_cast<usize>(m.settings.difficulty), 3);
   if (!in_play(r) || r.tiles == 0 || difficulty == 0) return 0.0;
@@ -357,7 +359,7 @@ DefenceRatio outsider_defence_ratio(const Match& m, u16 realm, f64 troops) {
 
 f64 launch_outsider_attacks(Match& m, usize record, std::span<const std::pair<u16, f64>> targets, f64 stock) {
   if (targets.empty()) return 0.0;
-  const u16 me = m.outsider_state[record].realm;
+  const u16 me = m.modes->outsider_state[record].realm;
   f64 left = stock * 0.3;
   f64 launched = 0.0;
   for (const auto& [target, cap] : targets) {
@@ -406,7 +408,7 @@ std::optional<u32> find_landing_tile(const Match& m, u16 realm) {
   if (shore.empty()) return std::nullopt;
   std::vector<u16> spared;
   if (const std::optional<usize> record = record_of(m, realm)) {
-    for (const auto& [r, until] : m.outsider_state[*record].spared) spared.push_back(r);
+    for (const auto& [r, until] : m.modes->outsider_state[*record].spared) spared.push_back(r);
   }
   const auto is_spared = [&spared](u16 r) { return std::find(spared.begin(), spared.end(), r) != spared.end(); };
   std::vector<u32> bodies;
@@ -476,7 +478,7 @@ std::optional<u32> find_landing_tile(const Match& m, u16 realm) {
 namespace {
 
 void island_boat(Match& m, usize i, f64 home) {
-  LiveOutsider& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.modes->outsider_state[i];
   const u16 me = rec.realm;
   usize boats = 0;
   for (const Unit& u : m.units) boats += u.alive && u.owner == me && u.kind == UnitKind::Transport ? 1 : 0;
@@ -493,8 +495,8 @@ void island_boat(Match& m, usize i, f64 home) {
   const Refusal refused = launch_landing_boat(m, me, *beach);
   m.players[me].attack_ratio = ratio;
   if (refused || m.units.size() == before) return;
-  m.outsider_state[i].target = m.tile_owner[*beach];
-  m.outsider_state[i].boats.push_back(unit_id_of(m, static_cast<u32>(m.units.size() - 1)));
+  m.modes->outsider_state[i].target = m.tile_owner[*beach];
+  m.modes->outsider_state[i].boats.push_back(unit_id_of(m, static_cast<u32>(m.units.size() - 1)));
 }
 
 // None of the realm's tiles lies in the disc of radius 20 around the tile.
@@ -517,7 +519,7 @@ bool clear_of_own_land(const Match& m, u16 me, u32 tile) {
 // Under Brutal strength: a warhead at the target's best city clear of the
 // outsider's own land, else at the middle of its largest piece of land.
 void strike_target(Match& m, usize i) {
-  LiveOutsider& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.modes->outsider_state[i];
   const u16 me = rec.realm;
   const u64 since = rec.last_strike ? *rec.last_strike : m.players[me].entered_at;
   if (u64{m.tick} < since + STRIKE_PAUSE) return;
@@ -537,9 +539,9 @@ void strike_target(Match& m, usize i) {
 }
 
 void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
-  const u16 me = m.outsider_state[i].realm;
+  const u16 me = m.modes->outsider_state[i].realm;
   std::vector<OutsiderNeighbour> neighbours = outsider_neighbour_list(m, me, centres);
-  const f64 home = 0.5 * outsider_troops_at_arrival(m.outsider_state[i]);
+  const f64 home = 0.5 * outsider_troops_at_arrival(m.modes->outsider_state[i]);
   f64 spare = m.players[me].troops - home;
   if (spare < SPARE_FLOOR) spare = 0.0;
 
@@ -560,7 +562,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
   if (m.settings.mode == Mode::Neighbours && outsider_log_on(m)) {
     bool player_holds = false;
     for (const Realm& r : m.players) player_holds |= r.kind == RealmKind::Player && in_play(r) && r.tiles > 0 && r.id != 0;
-    const std::vector<u16>& struck = m.outsider_state[i].struck;
+    const std::vector<u16>& struck = m.modes->outsider_state[i].struck;
     log_outsider(m, 5,
               {choice ? static_cast<u64>(choice->order) : 255u, player_holds ? 1u : 0u, lands_or_drops(m, i) ? 1u : 0u,
                me, m.tick, neighbours.size()},
@@ -574,7 +576,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     }
   }
 
-  LiveOutsider& rec = m.outsider_state[i];
+  LiveOutsider& rec = m.modes->outsider_state[i];
   if (!choice) {
     if (!arrives_as<Entry::Island>(m, i)) {
       Realm& r = m.players[me];
@@ -589,7 +591,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
     } else {
       island_boat(m, i, home);
     }
-    if (m.outsider_state[i].boats.empty()) m.outsider_state[i].target.reset();
+    if (m.modes->outsider_state[i].boats.empty()) m.modes->outsider_state[i].target.reset();
   } else {
     const f64 rest = spare - launch_outsider_attacks(m, i, weak, spare);
     if (choice->order != TargetOrder::Humans) {
@@ -619,7 +621,7 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
   bool airport = false;
   for (const Unit& u : m.units) airport |= u.alive && u.owner == me && u.kind == UnitKind::Airport;
   if (airport) {
-    const std::optional<u16> target = m.outsider_state[i].target;
+    const std::optional<u16> target = m.modes->outsider_state[i].target;
     std::optional<u16> wanted;
     if (target && *target < m.players.size() && m.players[*target].seated) wanted = target;
     if (wanted != m.players[me].air_focus) (void)set_air_focus(m, me, wanted);
@@ -645,8 +647,8 @@ void take_turn(Match& m, usize i, std::span<const BorderCentre> centres) {
 
 void outsiders_turns(Match& m) {
   std::vector<usize> acting;
-  for (usize i = 0; i < m.outsider_state.size(); ++i) {
-    const u16 id = m.outsider_state[i].realm;
+  for (usize i = 0; i < m.modes->outsider_state.size(); ++i) {
+    const u16 id = m.modes->outsider_state[i].realm;
     if (id >= m.players.size()) continue;
     const Realm& r = m.players[id];
     if (!r.outsider || !in_play(r) || r.entered_at >= m.tick || (m.tick - r.entered_at) % TURN_PERIOD != 0) continue;
@@ -658,7 +660,7 @@ void outsiders_turns(Match& m) {
 }
 
 void outsider_boat_upkeep(Match& m) {
-  for (LiveOutsider& o : m.outsider_state) {
+  for (LiveOutsider& o : m.modes->outsider_state) {
     if (o.boats.empty() && o.spared.empty()) continue;
     std::erase_if(o.spared, [&m](const std::pair<u16, u32>& mark) { return mark.second <= m.tick; });
     std::vector<u32> kept;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/research.h"
 
 namespace wq::sim {
@@ -71,22 +72,22 @@ u32 outsider_tech_bits(const Match& match, u32 tick) {
 
 std::optional<std::pair<u32, std::vector<u16>>> next_outsider_arrival(const Match& match) {
   std::optional<u32> next;
-  for (const LiveOutsider& o : match.outsider_state) {
+  for (const LiveOutsider& o : match.modes->outsider_state) {
     if (o.realm < match.players.size() && match.players[o.realm].alive) continue;
     if (!next || o.arrival_tick < *next) next = o.arrival_tick;
   }
   if (!next) return std::nullopt;
   std::vector<u16> due;
-  for (const LiveOutsider& o : match.outsider_state) {
+  for (const LiveOutsider& o : match.modes->outsider_state) {
     if (o.arrival_tick == *next) due.push_back(o.realm);
   }
   return std::pair{*next, std::move(due)};
 }
 
 std::optional<u32> land_win_tick(const Match& match) {
-  if (match.settings.mode != Mode::Neighbours || match.outsider_state.empty()) return std::nullopt;
+  if (match.settings.mode != Mode::Neighbours || match.modes->outsider_state.empty()) return std::nullopt;
   u32 latest = 0;
-  for (const LiveOutsider& o : match.outsider_state) latest = std::max(latest, o.arrival_tick);
+  for (const LiveOutsider& o : match.modes->outsider_state) latest = std::max(latest, o.arrival_tick);
   return static_cast<u32>(std::min<u64>(u64{latest} + 1800, UINT32_MAX));
 }
 
@@ -102,7 +103,7 @@ std::optional<u16> last_fallen_realm(const Match& match) {
 }
 
 std::optional<u16> outsider_target_of(const Match& match, u16 realm) {
-  for (const LiveOutsider& o : match.outsider_state) {
+  for (const LiveOutsider& o : match.modes->outsider_state) {
     if (o.realm == realm) return o.target;
   }
   return std::nullopt;

@@ -15,6 +15,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::sim {
 

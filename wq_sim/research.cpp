@@ -9,6 +9,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_record.h"
 #include "wq_sim/picks.h"
 
 namespace wq::sim {
@@ -444,8 +445,8 @@ u32 research_ticks(const Match& match, u16 realm, TechId tech, u32 work, bool wi
   u64 w = work;
   if (with_bank && rules_of(match, realm).current == NONE && !match.settings.part3_off.factory_lab &&
       live_salvage_yard(match, realm)) {
-    const auto it = match.research_banks.find(realm);
-    if (it != match.research_banks.end()) {
+    const auto it = match.research->research_banks.find(realm);
+    if (it != match.research->research_banks.end()) {
       const ResearchBank& b = it->second;
       const u32 cap = research_feed_cap(match, realm, tech, &sets).cap;
       const u32 used = match.tick >= b.window_start && match.tick - b.window_start <= 299 ? b.used : 0;
@@ -516,7 +517,7 @@ std::optional<u32> think_tank_live(const Match& match, u16 realm) {
 
 void feed_research(Match& match, u16 realm, u32 ticks, u32 tile, const ObservatorySets* sets) {
   const u32 t = match.tick;
-  const auto it = match.research_banks.try_emplace(realm, ResearchBank{.window_start = t}).first;
+  const auto it = match.research->research_banks.try_emplace(realm, ResearchBank{.window_start = t}).first;
   ResearchBank& b = it->second;
   if (t >= b.window_start && t - b.window_start >= 300) {
     b.window_start = t;
@@ -536,8 +537,8 @@ void feed_research(Match& match, u16 realm, u32 ticks, u32 tile, const Observato
 
 void apply_research_bank(Match& match, u16 realm, const ObservatorySets* sets) {
   if (match.settings.part3_off.factory_lab || rules_of(match, realm).current == NONE) return;
-  const auto it = match.research_banks.find(realm);
-  if (it == match.research_banks.end() || it->second.bank == 0) return;
+  const auto it = match.research->research_banks.find(realm);
+  if (it == match.research->research_banks.end() || it->second.bank == 0) return;
   const std::optional<u32> yard = live_salvage_yard(match, realm);
   if (!yard) return;
   const u32 banked = it->second.bank;

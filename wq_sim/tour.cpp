@@ -5,6 +5,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::sim {
 
@@ -93,7 +94,7 @@ StageTally tour_stage_tally(const Match& match, u64 stage) {
 
 std::vector<SideWins> teams_and_solos(const Match& match) {
   std::vector<SideWins> wins;
-  for (u16 w : match.stage_winners) {
+  for (u16 w : match.modes->stage_winners) {
     if (w != 0) add_win(wins, winner_side(match, w));
   }
   std::stable_sort(wins.begin(), wins.end(), [](const SideWins& a, const SideWins& b) {
@@ -105,7 +106,7 @@ std::vector<SideWins> teams_and_solos(const Match& match) {
 
 u64 count_team_or_realm_members(const Match& match, const Side& side) {
   u64 n = 0;
-  for (u16 w : match.stage_winners) {
+  for (u16 w : match.modes->stage_winners) {
     if (w != 0 && winner_side(match, w) == side) n += 1;
   }
   return n;
@@ -188,7 +189,7 @@ void tour_clock(Match& match) {
   const StageTally tally = tour_stage_tally(match, index);
   const std::vector<StageStanding>& s = tally.standings;
   const u16 taker = s.size() == 1 || (s.size() > 1 && s[0].total != s[1].total) ? s[0].best : 0;
-  match.stage_winners.push_back(taker);
+  match.modes->stage_winners.push_back(taker);
   match.events.push_back(events::StageWon{.stage = static_cast<u8>(number), .name = stages[index].name, .winner = taker});
   if (taker == 0) return;
   const Side side = realm_side(match, taker);

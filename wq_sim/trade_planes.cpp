@@ -8,6 +8,7 @@
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/pick_rules.h"
@@ -108,10 +109,10 @@ void intercept(Match& match, const std::vector<Launcher>& sams, u32 slot) {
       continue;
     }
     if (!air::reach_covers(map, sam.tile, launcher.reach, plane.tile)) continue;
-    const auto rest = match.sam_ready_at.find(sam.tile);
-    if (rest != match.sam_ready_at.end() && rest->second > match.tick) continue;
+    const auto rest = match.air->sam_ready_at.find(sam.tile);
+    if (rest != match.air->sam_ready_at.end() && rest->second > match.tick) continue;
     if (!realms_at_war(match, sam.owner, p)) continue;
-    match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
+    match.air->sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
     const bool hit = 0.5 > match.rng.uniform();
     const auto& at = *plane.data.get_if<UnitData::TradePlane>();
     match.events.push_back(events::SamFired{.tile = sam.tile, .owner = sam.owner, .target_owner = p, .x = at.x,

@@ -12,6 +12,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks_index.h"
@@ -170,7 +171,7 @@ void deliver_crate(Match& match, u16 realm, u32 tile) {
   const Realm& r = match.players[realm];
   if (match.settings.part3_off.heritage || r.culture != Culture::Poland) return;
   const CultureCard* card = culture_card(r.culture);
-  u8& held = match.culture_counts[realm];
+  u8& held = match.research->culture_counts[realm];
   if (held >= CRATES_HELD_MAX && (card == nullptr || item_charges(r) >= card->max_charges)) return;
   held = static_cast<u8>(std::min<u32>(u32{held} + 1, CRATES_HELD_MAX));
   match.events.push_back(events::CrateDelivered{.owner = realm, .crates = held, .tile = tile});

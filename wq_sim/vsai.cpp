@@ -5,6 +5,7 @@
 
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
@@ -156,7 +157,7 @@ std::optional<Action> wave_airlift(const Match& match, u16 nation, u16 target) {
 }
 
 void launch_wave(Match& match, std::vector<Intent>& orders) {
-  VsAiState& waves = match.vs_ai_state;
+  VsAiState& waves = match.modes->vs_ai_state;
   const u32 launch_at = waves.plan->launch_at;
   const std::vector<WaveEntry> plan = std::move(waves.plan->entries);
   waves.plan.reset();
@@ -227,14 +228,14 @@ u32 wave_interval(const Match& match) {
 }
 
 void reset_vs_ai_waves(Match& match) {
-  VsAiState& waves = match.vs_ai_state;
+  VsAiState& waves = match.modes->vs_ai_state;
   waves.plan.reset();
   waves.waves_sent = 0;
   waves.next_wave = match.tick + wave_interval(match);
 }
 
 void vs_ai_wave_step(Match& match, std::vector<Intent>& orders) {
-  VsAiState& waves = match.vs_ai_state;
+  VsAiState& waves = match.modes->vs_ai_state;
   if (waves.next_wave == 0) return;
   if (waves.plan) {
     if (match.tick >= waves.plan->launch_at) launch_wave(match, orders);

@@ -12,6 +12,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/orders.h"
 
 namespace wq::sim {

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/outsiders.h"
 #include "wq_view/draw/marks.h"
@@ -205,8 +206,8 @@ void draw_invader_arrivals(const sim::Match& m, const std::optional<RisingIsland
   if (m.settings.mode != sim::Mode::Neighbours || !m.settings.outsiders) return;
   const std::vector<sim::Outsider>& cast = m.settings.outsiders->cast;
   Draw d{m, f, out};
-  for (usize i = 0; i < m.outsider_state.size() && i < cast.size(); ++i) {
-    const sim::LiveOutsider& o = m.outsider_state[i];
+  for (usize i = 0; i < m.modes->outsider_state.size() && i < cast.size(); ++i) {
+    const sim::LiveOutsider& o = m.modes->outsider_state[i];
     if (o.realm >= m.players.size()) continue;
     const Rgba colour = f.colour(o.realm);
     const auto& how = cast[i].how.value;

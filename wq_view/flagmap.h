@@ -24,6 +24,7 @@
 
 #include "wq_base/types.h"
 #include "wq_render/upload.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {

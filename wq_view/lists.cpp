@@ -11,7 +11,9 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 
 namespace wq::view {
@@ -209,14 +211,14 @@ bool advisor_not_yet(Advisor& advisor) {
 
 std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 viewer) {
   std::vector<CommandReveal> out;
-  for (const sim::Breach& b : match.breaches) {
+  for (const sim::Breach& b : match.space->breaches) {
     if ((b.realm != viewer && b.victim != viewer) || !sim::fortress_command_ready(match, b)) continue;
     const u64 n = b.tiles.size();
     u64 shown = n;
-    const auto sweep = std::find_if(match.orbital_strikes.begin(), match.orbital_strikes.end(), [&](const sim::Sweep& s) {
+    const auto sweep = std::find_if(match.space->orbital_strikes.begin(), match.space->orbital_strikes.end(), [&](const sim::Sweep& s) {
       return !s.from_high && s.gun == b.unit && s.owner == b.realm && s.path == b.tiles && s.step <= 59;
     });
-    if (sweep != match.orbital_strikes.end()) {
+    if (sweep != match.space->orbital_strikes.end()) {
       const u64 e = sweep->step;
       shown = e == 0 || n == 0 ? 0 : std::min(n * (e - 1) / 60, n - 1) + 1;
     }
@@ -229,10 +231,10 @@ std::vector<std::pair<u16, u32>> arriving_outsiders(const sim::Match& match) {
   std::vector<std::pair<u16, u32>> out;
   if (match.settings.mode != sim::Mode::Neighbours || !match.settings.outsiders) return out;
   const std::vector<sim::Outsider>& cast = match.settings.outsiders->cast;
-  for (usize i = 0; i < cast.size() && i < match.outsider_state.size(); ++i) {
+  for (usize i = 0; i < cast.size() && i < match.modes->outsider_state.size(); ++i) {
     const auto& how = cast[i].how.value;
     if (std::holds_alternative<sim::entries::Door>(how) || std::holds_alternative<sim::entries::Landings>(how))
-      out.emplace_back(match.outsider_state[i].realm, match.outsider_state[i].arrival_tick);
+      out.emplace_back(match.modes->outsider_state[i].realm, match.modes->outsider_state[i].arrival_tick);
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "wq_game/frame_profile.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/fronts/draw.h"
@@ -271,7 +272,7 @@ void note_shell_impacts(View& v, const sim::Match& m, f32 now, std::span<const s
 }
 
 void note_airhead_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events) {
-  for (const sim::Airhead& a : m.airheads) v.airheads[{a.owner, a.tile}] = a.victim;
+  for (const sim::Airhead& a : m.air->airheads) v.airheads[{a.owner, a.tile}] = a.victim;
   for (const sim::Event& e : events)
     if (const auto* r = e.get_if<ev::AirheadRaised>()) v.airheads[{r->owner, r->tile}] = r->victim;
   auto other = [&](u16 realm, u32 tile) -> u16 {
@@ -289,7 +290,7 @@ void note_airhead_events(View& v, const sim::Match& m, f32 now, std::span<const 
     }
   }
   std::erase_if(v.airheads, [&](const auto& entry) {
-    return std::none_of(m.airheads.begin(), m.airheads.end(), [&](const sim::Airhead& a) {
+    return std::none_of(m.air->airheads.begin(), m.air->airheads.end(), [&](const sim::Airhead& a) {
       return a.owner == entry.first.first && a.tile == entry.first.second;
     });
   });

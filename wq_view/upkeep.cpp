@@ -14,6 +14,7 @@
 #include "wq_game/maps/map_pictures.h"
 #include "wq_render/terrain_patch.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/outsiders.h"
 #include "wq_view/overlay_order.h"
@@ -75,8 +76,8 @@ const sim::LiveOutsider* rising_outsider(const sim::Match& match) {
     return std::holds_alternative<sim::entries::Island>(o.how.value);
   });
   const usize i = static_cast<usize>(it - cast.begin());
-  if (it == cast.end() || i >= match.outsider_state.size()) return nullptr;
-  return &match.outsider_state[i];
+  if (it == cast.end() || i >= match.modes->outsider_state.size()) return nullptr;
+  return &match.modes->outsider_state[i];
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
 #include "wq_view/orbit/orbit_parts.h"
@@ -147,7 +148,7 @@ std::optional<StrikePoint> fortress_strike_point(const OrbitState& o, const sim:
     return !s.from_high && !s.path.empty() && s.gun && *s.gun == slot && u.alive && u.kind == UnitKind::Fortress &&
            u.owner == s.owner;
   };
-  for (const sim::Sweep& s : m.orbital_strikes) {
+  for (const sim::Sweep& s : m.space->orbital_strikes) {
     if (!fired_by_it(s)) continue;
     const f32 e = std::max(static_cast<f32>(s.step) - 1.0f + f, 0.0f);
     return StrikePoint{strike_head(m, s, e).first, e / 10.0f, true};

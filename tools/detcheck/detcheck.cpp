@@ -49,6 +49,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/settings.h"
 #include "wq_sim/game/hash.h"
@@ -264,8 +265,8 @@ void match_hash_sequence() {
       m.units.push_back(u);
     }
     const double ratio = det_exp(-0.5);
-    m.opinion[{1, 2}] = ratio;
-    m.opinion[{2, 1}] = -ratio;
+    m.diplomacy->opinion[{1, 2}] = ratio;
+    m.diplomacy->opinion[{2, 1}] = -ratio;
     for (int step = 0; step < 30; ++step) {
       step_match(m, {});
       add_word(d, match_state_hash(m));
@@ -646,8 +647,8 @@ void scripted_doomsday() {
       }
     }
     // Realms 1 and 2 are at war from the start.
-    m.blocked_pairs[{1, 2}] = 100'000;
-    m.blocked_pairs[{2, 1}] = 100'000;
+    m.diplomacy->blocked_pairs[{1, 2}] = 100'000;
+    m.diplomacy->blocked_pairs[{2, 1}] = 100'000;
   };
   u32 launched = 0, exploded = 0, intercepted = 0, swept = 0, beamed = 0, refused = 0;
   run_scripted(

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::app {
@@ -50,7 +51,7 @@ std::string_view realm_name(const sim::Match& match, u16 realm) {
 
 std::vector<u16> wave_through_realms(const sim::Match& match, u32 tick) {
   std::vector<u16> out;
-  const auto& wave = match.vs_ai_state.plan;
+  const auto& wave = match.modes->vs_ai_state.plan;
   if (!wave || wave->launch_at != tick) return out;
   for (const sim::WaveEntry& e : wave->entries) {
     // A landing by sea names the realm whose coast it aims at.

@@ -11,6 +11,7 @@
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::app {
@@ -168,7 +169,7 @@ std::string sides_lines(const sim::Match& match) {
   if (!s.vs_ai && s.teams == 0) return {};
   std::string deal;
   if (s.vs_ai) {
-    deal = fmt::format("Humans vs AI, {} waves sent", match.vs_ai_state.waves_sent);
+    deal = fmt::format("Humans vs AI, {} waves sent", match.modes->vs_ai_state.waves_sent);
   } else if (!s.team_of.empty()) {
     deal = fmt::format("dealt by choice, AI {}", s.ai_teams == sim::AiTeams::Own ? "own" : "joins");
   } else {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -40,7 +41,7 @@ class ScreenMarksTest : public ::testing::Test {
 
 TEST_F(ScreenMarksTest, NukesForThePlayersSideTheirTimeToImpactAndTheFirstMirvEndsTheList) {
   m.tick = 100;
-  m.alliances.push_back({.a = 1, .b = 3});
+  m.diplomacy->alliances.push_back({.a = 1, .b = 3});
   const u32 target = 20 * W + 30;  // centre (30.5, 20.5)
   nuke(2, {.kind = sim::NukeKind::Atom, .x = 30.5, .y = 40.5, .target = target, .target_owner = 1, .launch_at = 130});
   nuke(2, {.kind = sim::NukeKind::Warhead, .x = 10.5, .y = 20.5, .target = target, .target_owner = 3});

@@ -11,6 +11,7 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/space.h"
 
@@ -285,12 +286,12 @@ void answer_alliance_ask(WindowState& w, bool accept) {
   const sim::Match& m = w.session->match;
   const u16 realm = *w.session->local_realm;
   if (realm >= m.players.size() || !m.players[realm].alive || m.players[realm].surrendered_at) return;
-  for (const sim::AllianceRequest& r : m.alliance_requests)
+  for (const sim::AllianceRequest& r : m.diplomacy->alliance_requests)
     if (r.asked == realm) {
       queue_order(w, accept ? sim::Action{act::AcceptAlliance{r.asking}} : sim::Action{act::RejectAlliance{r.asking}});
       return;
     }
-  for (const sim::RenewalRequest& r : m.renewal_requests)
+  for (const sim::RenewalRequest& r : m.diplomacy->renewal_requests)
     if (r.asked == realm) {
       queue_order(w, accept ? sim::Action{act::ExtendAlliance{r.asking}} : sim::Action{act::DeclineRenewal{r.asking}});
       return;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "wq_game/texts/teamsides.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -247,13 +248,13 @@ TEST(TeamSides, TourStageCardAfterTheStages) {
   for (const auto& c : cases) {
     sim::Match m = tour_of(0, {});
     m.tick = 9600;
-    m.stage_winners = c.winners;
+    m.modes->stage_winners = c.winners;
     EXPECT_EQ(tour_stage_card(m, c.realm), (StageCard{"STAGE", c.lines, c.progress, false})) << c.what;
   }
   // A won tour ends the stage lines before the eighth bell.
   sim::Match won = tour_of(0, {});
   won.tick = 3700;
-  won.stage_winners = {1, 1, 1};
+  won.modes->stage_winners = {1, 1, 1};
   won.winner = 1;
   EXPECT_EQ(tour_stage_card(won, 1)->heading, "STAGE");
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
@@ -44,7 +46,7 @@ class Picks : public ::testing::Test {
     rows[1].replace(1, 1, "-");
     return sim::testing::sea_match(rows, 3);
   }
-  void ally(u16 a, u16 b) { m_.alliances.push_back(sim::Alliance{.since = 0, .until = 1'000'000, .a = a, .b = b}); }
+  void ally(u16 a, u16 b) { m_.diplomacy->alliances.push_back(sim::Alliance{.since = 0, .until = 1'000'000, .a = a, .b = b}); }
   view::SelectionView view() const {
     view::SelectionView v;
     v.local = 1;
@@ -64,7 +66,7 @@ TEST_F(Picks, ASelectedWarshipsRingsByOwner) {
                                                                          {10.5f, 2.5f, 80, rgba(WHITE, 0.25f), 1}}));
   v.marker_scale = 4.0f;  // far out: the patrol ring fades
   EXPECT_NEAR(view::selection_rings(m_, v)[0].colour[3], 0.35f, 1e-6f);
-  m_.held_ships.insert(own);
+  m_.navy->held_ships.insert(own);
   EXPECT_EQ(view::selection_rings(m_, v), (std::vector<view::MarkerRing>{{10.5f, 2.5f, 80, rgba(AMBER, 0.45f), 1}}));
 
   // Another realm's ship: red, grey once allied, red again without a local realm.
@@ -82,7 +84,7 @@ TEST_F(Picks, AGroupShowsTheTwentyFourPatrolsNearestTheCameraTarget) {
   std::vector<u32> slots;
   for (u32 i = 0; i < 26; ++i) slots.push_back(put_warship(m_, 1, at(m_, 10 + 10 * i, 1 + i % 3)));
   m_.units[slots[3]].data.get_if<UnitData::Warship>()->manual_until = 50;  // under a direct order: fainter
-  m_.held_ships.insert(slots[1]);                                            // held: no patrol ring
+  m_.navy->held_ships.insert(slots[1]);                                            // held: no patrol ring
   view::SelectionView v = view();
   v.selected_units = slots;
   v.camera_target = {500, 2};  // the far end first: of the 25 left, column 10 is the farthest
@@ -126,7 +128,7 @@ TEST_F(Picks, ThePointersTileShowsWhereShipsWouldPatrolAndWhoThreatensALanding) 
   v.aim = {view::AimKind::Boat, 0};
   const u32 guard = put_warship(m_, 2, at(m_, 400, 2));
   const u32 held = put_warship(m_, 2, at(m_, 401, 2));
-  m_.held_ships.insert(held);
+  m_.navy->held_ships.insert(held);
   const u32 ordered = put_warship(m_, 2, at(m_, 402, 2));
   m_.units[ordered].data.get_if<UnitData::Warship>()->manual_until = 9;
   const u32 far = put_warship(m_, 2, at(m_, 20, 2));  // 405 tiles from the coast
@@ -148,7 +150,7 @@ TEST_F(Picks, ThePointersTileShowsWhereShipsWouldPatrolAndWhoThreatensALanding) 
 TEST_F(Picks, TheNavalTargetViewsWarshipLists) {
   const u32 mine = put_warship(m_, 1, at(m_, 10, 2));
   const u32 withheld = put_warship(m_, 1, at(m_, 12, 2));
-  m_.held_ships.insert(withheld);
+  m_.navy->held_ships.insert(withheld);
   const u32 theirs = put_warship(m_, 2, at(m_, 30, 2));
   const u32 third = put_warship(m_, 3, at(m_, 20, 2));
   const std::vector<u32> selected{theirs, withheld, mine, 999};
@@ -189,7 +191,7 @@ TEST_F(Picks, TheNavalTargetViewsWarshipLists) {
   ASSERT_EQ(rings.size(), 2u);
   EXPECT_EQ(rings[0], (view::MarkerRing{20.5f, 2.5f, 150, rgba(GREY, 0.3f), 1})) << "realm 3's, nearest, at war with 2";
   EXPECT_EQ(rings[1], (view::MarkerRing{10.5f, 2.5f, 150, rgba(AMBER, 0.3f), 1}));
-  m_.held_ships.insert(mine);
+  m_.navy->held_ships.insert(mine);
   EXPECT_TRUE(view::pick_view_targets(m_, v).empty()) << "no selected ship can sail";
 }
 

@@ -8,8 +8,10 @@
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
 
@@ -61,7 +63,7 @@ bool researching_or_queued(const sim::Match& m, u16 realm, sim::TechId tech) {
 
 bool blocked_either_way(const sim::Match& m, u16 a, u16 b) {
   if (a == 0 || b == 0 || a == b) return false;
-  return m.blocked_pairs.contains({a, b}) || m.blocked_pairs.contains({b, a});
+  return m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a});
 }
 
 std::optional<Action> launch_pad_build(const sim::Match& m, u16 realm) {
@@ -217,7 +219,7 @@ std::optional<Action> space_program_step(NetScript& s, const sim::Match& m) {
     s.space_done = true;
     return Action::UnitOrder{*laser, sim::SatOrder::Tile{find_attack_tile(m, own).value_or(0)}};
   }
-  for (const sim::LaunchEntry& l : m.satellite_launches)
+  for (const sim::LaunchEntry& l : m.space->satellite_launches)
     if (l.owner == own) return std::nullopt;
   if (!sim::check_launch_craft(m, own, sim::SatKind::Laser)) return Action::Launch{sim::SatKind::Laser};
   std::vector<sim::TechId> path;
@@ -261,7 +263,7 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
 
   const std::optional<u16> partner = first_other_player(m, own);
   if (!s.alliance_accepted && partner) {
-    const bool asked = std::ranges::any_of(m.alliance_requests, [&](const sim::AllianceRequest& r) {
+    const bool asked = std::ranges::any_of(m.diplomacy->alliance_requests, [&](const sim::AllianceRequest& r) {
       return r.asking == *partner && r.asked == own;
     });
     if (asked) {

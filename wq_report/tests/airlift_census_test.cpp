@@ -4,6 +4,7 @@
 
 #include "wq_report/airlift_census.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/air_record.h"
 
 namespace wq::report {
 namespace {
@@ -78,7 +79,7 @@ TEST(AirliftCensus, ReinforcementsAndThePushesNearAnAirhead) {
   Match m = small_match(3);
   const u32 at = tile_xy(m, 50, 50);
   m.tile_owner[at] = 1;
-  m.airheads.push_back({.owner = 1, .victim = 2, .tile = at});
+  m.air->airheads.push_back({.owner = 1, .victim = 2, .tile = at});
   AirliftTally t;
   t.drops.resize(1);
   AirliftDrop& first = t.drops[0];

@@ -4,6 +4,7 @@
 
 #include "wq_report/culture_census.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/air_record.h"
 
 namespace wq::report {
 namespace {
@@ -200,7 +201,7 @@ TEST(CultureCensusIntake, BoatsAreFollowedToTheirEnd) {
 TEST(CultureCensusIntake, AmericanTallyAndGreekWarships) {
   Match m = culture_match();
   CultureCensus c = new_culture_census(m);
-  m.air_balance = {{1, -0.5}, {2, 0.0}};
+  m.air->air_balance = {{1, -0.5}, {2, 0.0}};
   const auto used = ev::ItemUsed{.player = 2, .item = sim::ItemKind::FreedomDelivery};
   step(c, m, 10, {used, used, ev::ItemEnded{.player = 2, .item = sim::ItemKind::FreedomDelivery}});
   step(c, m, 20,

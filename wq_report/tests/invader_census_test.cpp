@@ -6,6 +6,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/invader_census.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
 namespace {
@@ -27,7 +28,7 @@ Match census_match() {
   o.arrival_tick = 3000;
   o.troops_at_arrival = 20'000.0;
   o.home_tiles.assign(50, 0);
-  m.outsider_state.push_back(o);
+  m.modes->outsider_state.push_back(o);
   m.realm_rules[3].research = 0b1011;
   return m;
 }
@@ -84,7 +85,7 @@ TEST(InvaderCensus, AnInvaderThatNeverCame) {
   Match m = census_match();
   m.players[3].seated = false;
   m.players[3].tiles = 0;
-  m.outsider_state[0].home_tiles.clear();
+  m.modes->outsider_state[0].home_tiles.clear();
   InvaderRecords records = records_of_one();
   const std::string first = line_starting(invader_census_text(records, m, 0, "not_come", 9000, std::nullopt), "invader: ");
   EXPECT_NE(first.find(" came=- end=not_come@15:00 held=- land=0/0.0%/0% most=40/"), std::string::npos) << first;

@@ -6,6 +6,7 @@
 
 #include "wq_report/invader_flow.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
 namespace {
@@ -22,7 +23,7 @@ Match invader_match(u32 tick) {
   o.realm = 3;
   o.arrival_tick = 600;
   o.troops_at_arrival = 10'000.0;
-  m.outsider_state.push_back(o);
+  m.modes->outsider_state.push_back(o);
   m.flow_log_on = true;
   return m;
 }

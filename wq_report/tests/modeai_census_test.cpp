@@ -10,6 +10,8 @@
 #include "wq_report/modeai_census.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
 namespace {
@@ -42,7 +44,7 @@ TEST(ModeAiGeometry, DistancesBordersAndSets) {
   EXPECT_EQ(realms_not_beside(m, 2, {1}), std::set<u16>{3});
   EXPECT_EQ(realms_in_reach(m, std::nullopt, 40, 5, 21), std::set<u16>{2});
   EXPECT_EQ(realms_in_reach(m, SideKey{false, 2}, 40, 5, 40), std::set<u16>{1}) << "the leading side left out";
-  m.alliances = {{.a = 2, .b = 1}, {.a = 1, .b = 2}};
+  m.diplomacy->alliances = {{.a = 2, .b = 1}, {.a = 1, .b = 2}};
   EXPECT_EQ(allied_pairs(m), (std::set<std::pair<u16, u16>>{{1, 2}}));
   m.attacks = {running_attack(1, 1, 2), running_attack(2, 1, 0), running_attack(3, 1, 3)};
   m.attacks[2].finished = true;
@@ -56,7 +58,7 @@ TEST(ModeAiCensus, AClassicMatchGivesItsWarsPactsAndNoModePlan) {
   m.players[2].troops = 0.0;
   m.tick = 7384;
   m.attacks = {running_attack(4, 1, 0), running_attack(5, 1, 2), running_attack(6, 3, 1), running_attack(7, 2, 1, 50.0)};
-  m.alliances = {{.a = 1, .b = 2}};  // formed in the step
+  m.diplomacy->alliances = {{.a = 1, .b = 2}};  // formed in the step
   ModeAiCensus c;
   mode_ai_census_tick(c, m, std::vector<Event>{ev::AllianceFormed{.a = 1, .b = 2}});
   EXPECT_EQ(c.max_attack_id, 7u) << "an attack on Nobody counts toward the newest id";
@@ -76,7 +78,7 @@ TEST(ModeAiCensus, HumansHitByWavesAndTheLegsThroughANeighbour) {
   m.settings.vs_ai = true;
   m.players[3].kind = RealmKind::Player;
   m.tick = 5000;
-  m.vs_ai_state.plan = sim::Wave{
+  m.modes->vs_ai_state.plan = sim::Wave{
       .launch_at = 5600,
       .entries = {{.through = 1, .via = 3, .nation = 1, .target = 3}, {.through = 0, .nation = 2, .target = 3}}};
   ModeAiCensus c;

@@ -7,6 +7,7 @@
 
 #include "wq_report/neighbours_tally.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
 namespace {
@@ -42,7 +43,7 @@ Match invaded_match(sim::Entry how = sim::Entry::Landings{2, 3}) {
   sim::LiveOutsider state;
   state.realm = 4;
   state.arrival_tick = 2400;
-  m.outsider_state.push_back(state);
+  m.modes->outsider_state.push_back(state);
   return m;
 }
 
@@ -84,8 +85,8 @@ TEST(NeighboursTally, AMatchWithoutOutsidersKeepsNothing) {
 
 TEST(NeighboursTally, SetUpLinesTellWhoComesAndWhoSitsOut) {
   Match m = invaded_match(sim::Entry::Door{});
-  m.outsider_state[0].sites = {5};
-  m.outsider_state[0].home_tiles = {tile_xy(m, 10, 10), tile_xy(m, 11, 10)};
+  m.modes->outsider_state[0].sites = {5};
+  m.modes->outsider_state[0].home_tiles = {tile_xy(m, 10, 10), tile_xy(m, 11, 10)};
   m.closed_mountains = {tile_xy(m, 50, 50)};
   m.settings.peace_on_arrival = true;
   auto map = std::make_shared<sim::TileMap>(*m.map);
@@ -114,8 +115,8 @@ TEST(NeighboursTally, SetUpLinesTellWhoComesAndWhoSitsOut) {
   };
   for (const Case& c : table) {
     Match one = invaded_match(c.how);
-    one.outsider_state[0].home_tiles.assign(1234, 0);
-    one.outsider_state[0].home_tiles[0] = 3;
+    one.modes->outsider_state[0].home_tiles.assign(1234, 0);
+    one.modes->outsider_state[0].home_tiles[0] = 3;
     EXPECT_EQ(outsider_arrival_lines(one, false), std::vector<std::string>{c.line});
   }
   EXPECT_EQ(outsider_arrival_lines(invaded_match(), true).front().substr(0, 10), "Sea Folk: ");
@@ -234,7 +235,7 @@ TEST(NeighboursTally, ALandingCountsItsTilesAndChecksTheRealmsItNames) {
   const u32 a = land[0], b = land[1], c = land[2];
   m.tile_owner[a] = 4;
   m.tile_owner[b] = 4;
-  m.outsider_state[0].struck = {1};
+  m.modes->outsider_state[0].struck = {1};
   const ev::OutsidersLanded landed{.who = 4, .site = a, .tiles = {a, b, c}, .from = {{1, 2}}, .units = 1, .killed = 300.0,
                                    .troops = 1'000.0};
   NeighboursTally t;
@@ -262,7 +263,7 @@ TEST(NeighboursTally, ALandingCountsItsTilesAndChecksTheRealmsItNames) {
   };
   for (const Bad& bad : table) {
     Match other = m;
-    other.outsider_state[0].struck = bad.recorded;
+    other.modes->outsider_state[0].struck = bad.recorded;
     NeighboursTally fresh;
     EXPECT_EQ(error_of(fresh, other, {ev::OutsidersLanded{.who = 4, .site = a, .tiles = {a}, .from = bad.from}}), bad.error);
   }
@@ -290,10 +291,10 @@ TEST(NeighboursTally, AnInvaderOutPrintsItsCensusOnceAndItsConquestsCount) {
   EXPECT_THAT(report, HasSubstr("Sea_Folk=came:4.00,peak:0.00@0.00,out:5.02,put_out:1"));
 
   // Out after 300 ticks with no troops anywhere: spent, whoever took the land.
-  m.outsider_state[0].beaten_since = 2710;
+  m.modes->outsider_state[0].beaten_since = 2710;
   NeighboursTally spent;
   EXPECT_THAT(observe(spent, m, {ev::PlayerDied{.player = 4}}), HasSubstr("invader: Sea_Folk came=4:00 end=spent@5:01-by-Hill_Land "));
-  m.outsider_state[0].beaten_since = 2711;
+  m.modes->outsider_state[0].beaten_since = 2711;
   NeighboursTally beaten;
   EXPECT_THAT(observe(beaten, m, {ev::PlayerDied{.player = 4}}), HasSubstr(" end=conquered@5:01-by-Hill_Land "));
 }

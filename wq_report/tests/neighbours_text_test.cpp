@@ -4,6 +4,7 @@
 
 #include "wq_report/neighbours_text.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::report {
 namespace {
@@ -64,7 +65,7 @@ TEST(NeighboursText, LandWinsOpenThreeMinutesAfterTheLastArrival) {
   Match m = small_match(3, 19000);
   EXPECT_FALSE(land_win_text(m, 19000)) << "a classic match";
   m.settings.mode = sim::Mode::Neighbours;
-  m.outsider_state = {sim::LiveOutsider{.realm = 3, .arrival_tick = 18000}, sim::LiveOutsider{.realm = 2, .arrival_tick = 16000}};
+  m.modes->outsider_state = {sim::LiveOutsider{.realm = 3, .arrival_tick = 18000}, sim::LiveOutsider{.realm = 2, .arrival_tick = 16000}};
   EXPECT_EQ(land_win_text(m, 19000), "land wins open at 33:00");
   m.winner = 1;
   m.end_reason = 0;

@@ -8,6 +8,7 @@
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::report {
@@ -76,7 +77,7 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
        "trains: ", "trains: 3 stops, 1 of them at airports; rails to an airport 1"},
       {"two blockades standing",
        [](Match& m, RunStats& s) {
-         m.blockades = {{5, 2}, {9, 2}};
+         m.navy->blockades = {{5, 2}, {9, 2}};
          s.blockades_begun = 3;
        },
        "warships: ",
@@ -152,7 +153,7 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
 
 TEST(ReportLines, FourOfSixBlockadesAreListedByTheirPortsCurrentHolder) {
   Match m = small_match(3);
-  for (const u32 x : {60u, 10u, 50u, 20u, 40u, 30u}) m.blockades[tile_xy(m, x, 1)] = 3;
+  for (const u32 x : {60u, 10u, 50u, 20u, 40u, 30u}) m.navy->blockades[tile_xy(m, x, 1)] = 3;
   m.tile_owner[tile_xy(m, 10, 1)] = 2;  // the port's tile changed hands since
   m.tile_owner[tile_xy(m, 20, 1)] = 1;
   RunStats s;

@@ -6,6 +6,8 @@
 
 #include "wq_report/report.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::report {
@@ -189,7 +191,7 @@ TEST_F(LaserFixture, RunsPastTheirTickAreCalledOffByWhatHappenedMeanwhile) {
   EXPECT_EQ(s.aims_lapsed_ground_changed, 1u);
 
   warn(3, 1200);
-  m.blocked_pairs[{3, 1}] = 99999;
+  m.diplomacy->blocked_pairs[{3, 1}] = 99999;
   m.tick = 1201;
   update(s, m, {});
   EXPECT_EQ(s.called_off_nothing_to_burn, 1u);
@@ -286,7 +288,7 @@ TEST(RunStatsAir, AirliftRefusalsCountByTheirWholeText) {
 TEST(RunStatsAir, CoverAndTheSidesOfAFrontFollowTheirAirFocus) {
   Match m = small_match(3);
   m.attacks.push_back(running_attack(7, 1, 2));
-  m.air_balance[7] = 0.5;
+  m.air->air_balance[7] = 0.5;
   m.players[1].air_focus = 2;
   m.players[2].air_focus = 3;
   RunStats s;
@@ -303,7 +305,7 @@ TEST(RunStatsAir, AFrontInOneSidesAirReachCountsOneSideTick) {
   Match m = small_match(2, 300);
   const u32 airport = tile_xy(m, 10, 10);
   place(m, UnitKind::Airport, 1, airport);
-  m.airport_hangars[airport].stock = 6;
+  m.air->airport_hangars[airport].stock = 6;
   place(m, UnitKind::Fighter, 1, airport, sim::UnitData::Fighter{.home = airport, .planes = 4});
   sim::AttackState a = running_attack(2, 1, 2);
   a.front = sim::TileSet{tile_xy(m, 50, 50)};
@@ -390,7 +392,7 @@ TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
     place(m, UnitKind::Airport, 1, airport);
     RunStats s;
     for (const u8 flag : c.flags) {
-      m.airport_hangars[airport].grounded = flag;
+      m.air->airport_hangars[airport].grounded = flag;
       update(s, m, {});
     }
     EXPECT_EQ(s.airports_resting, c.resting) << c.name;
@@ -399,9 +401,9 @@ TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
   // An airport whose state leaves the match keeps its last flag.
   Match m = small_match(2);
   RunStats s;
-  m.airport_hangars[5].grounded = 1;
+  m.air->airport_hangars[5].grounded = 1;
   update(s, m, {});
-  m.airport_hangars.clear();
+  m.air->airport_hangars.clear();
   update(s, m, {});
   EXPECT_EQ(s.airport_resting.at(5), true);
 }
@@ -426,7 +428,7 @@ TEST(RunStatsAir, AnAirportIsContestedByAHostileWingWithin35Tiles) {
     place(m, UnitKind::Airport, 1, airport);
     place(m, UnitKind::Fighter, c.wing_owner, airport,
           sim::UnitData::Fighter{.x = 10.5 + c.distance, .y = 10.5, .planes = 10});
-    if (c.at_war) m.blocked_pairs[{1, 2}] = 100000;
+    if (c.at_war) m.diplomacy->blocked_pairs[{1, 2}] = 100000;
     RunStats s;
     update(s, m, {});
     EXPECT_EQ(s.contested_airport_ticks, c.ticks) << c.name;
@@ -449,7 +451,7 @@ TEST(RunStatsAir, AFrontIsUnservedWhenAnAirportCouldLaunchAWing) {
     Match m = small_match(2, 300);
     const u32 airport = tile_xy(m, 10, 10);
     place(m, UnitKind::Airport, 1, airport);
-    m.airport_hangars[airport] = {.stock = c.planes, .grounded = c.resting};
+    m.air->airport_hangars[airport] = {.stock = c.planes, .grounded = c.resting};
     sim::AttackState a = running_attack(2, 1, 2);
     a.front = sim::TileSet{tile_xy(m, 50, 50)};
     m.attacks.push_back(a);

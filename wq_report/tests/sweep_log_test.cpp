@@ -5,6 +5,7 @@
 
 #include "wq_report/sweep_log.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::report {
 namespace {
@@ -61,7 +62,7 @@ TEST(SweepLog, BurnLinesFollowTheEventsWithHowFarTheBeamWalked) {
     s.step = c.age;
     s.path.assign(c.path, 0);
     s.killed = 12.5;
-    m.orbital_strikes = {s};
+    m.space->orbital_strikes = {s};
     std::string out;
     const std::vector<Event> events{ev::FortressCharging{.owner = 1, .tile = 0, .fires_at = 60}};
     append_sweep_log_lines(out, m, events);

@@ -14,6 +14,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/conquest.h"
@@ -88,7 +89,7 @@ bool live_unit_on(const Match& match, u32 tile) {
 const Airhead* hub_near(const Match& match, u16 realm, u32 tile) {
   const Airhead* best = nullptr;
   u64 best_d = 0;
-  for (const Airhead& hub : match.airheads) {
+  for (const Airhead& hub : match.air->airheads) {
     if (hub.owner != realm || !supply_hub_valid(match, hub)) continue;
     const u64 d = sq_tile_distance(*match.map, hub.tile, tile);
     if (d > HUB_REACH_SQ) continue;
@@ -102,11 +103,11 @@ const Airhead* hub_near(const Match& match, u16 realm, u32 tile) {
 
 // The troops a drop of the realm carries, or why it may not go now.
 std::optional<std::string_view> drop_readiness(const Match& match, u16 realm, f64 troops, f64& carried) {
-  if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
+  if (std::any_of(match.air->drop_records.begin(), match.air->drop_records.end(),
                   [realm](const AirliftFlight& d) { return d.owner == realm; })) {
     return "a drop is already in the air";
   }
-  if (const auto it = match.realm_drop_ready.find(realm); it != match.realm_drop_ready.end() && it->second > match.tick) {
+  if (const auto it = match.air->realm_drop_ready.find(realm); it != match.air->realm_drop_ready.end() && it->second > match.tick) {
     return "your next drop is not ready";
   }
   if (!std::isfinite(troops) || !(troops > 0.0)) return TOO_FEW;
@@ -174,7 +175,7 @@ void cut_flight(Match& match, const std::vector<Launcher>& launchers, AirliftFli
     const Unit& sam = match.units[l.slot];
     if (!sam.alive || sam.owner == o) continue;
     if (sam.owner != 0 && o != 0 && (realms_allied(match, sam.owner, o) || same_team(match, sam.owner, o))) continue;
-    if (const auto it = match.sam_ready_at.find(l.tile); it != match.sam_ready_at.end() && it->second > match.tick) {
+    if (const auto it = match.air->sam_ready_at.find(l.tile); it != match.air->sam_ready_at.end() && it->second > match.tick) {
       continue;
     }
     if (std::find(g.sams.begin(), g.sams.end(), l.tile) != g.sams.end()) continue;
@@ -183,7 +184,7 @@ void cut_flight(Match& match, const std::vector<Launcher>& launchers, AirliftFli
     const f64 lost = share * g.troops;
     g.troops -= lost;
     g.sams.push_back(l.tile);
-    match.sam_ready_at[l.tile] = match.tick + SAM_REST_TICKS;
+    match.air->sam_ready_at[l.tile] = match.tick + SAM_REST_TICKS;
     const auto [cx, cy] = centre_of(map, at);
     match.events.push_back(events::SamFired{.tile = l.tile, .owner = sam.owner, .target_owner = o, .x = cx, .y = cy,
                                             .hit = true, .aim = SamAim::CargoPlane{}, .ticks = 0});
@@ -206,9 +207,9 @@ bool attack_listed(const Match& match, u32 id) {
 bool open_landing(Match& match, std::optional<usize> hub_index, u16 owner, u16 victim, f64 troops, u32 origin,
                   std::span<const u32> tiles) {
   const u32 id = match.next_attack_id;
-  if (hub_index) match.airheads[*hub_index].attacks.push_back(id);
+  if (hub_index) match.air->airheads[*hub_index].attacks.push_back(id);
   const bool opened = !start_attack(match, owner, victim, troops, ATTACK_LANDING, origin, tiles) && attack_listed(match, id);
-  if (!opened && hub_index) std::erase(match.airheads[*hub_index].attacks, id);
+  if (!opened && hub_index) std::erase(match.air->airheads[*hub_index].attacks, id);
   return opened;
 }
 
@@ -226,8 +227,8 @@ void fresh_drop(Match& match, u16 o, u16 v, u32 target, f64 x) {
   if (hub_allowed && match.tile_unit[*l] == 0) {
     const u32 slot = create_unit(match, UnitKind::DefensePost, o, *l,
                                  UnitData::Structure{.level = 1, .cooldown_until = 0, .ready_at = match.tick});
-    match.airheads.push_back(Airhead{.owner = o, .victim = v, .tile = *l, .post = unit_id_of(match, slot)});
-    hub = match.airheads.size() - 1;
+    match.air->airheads.push_back(Airhead{.owner = o, .victim = v, .tile = *l, .post = unit_id_of(match, slot)});
+    hub = match.air->airheads.size() - 1;
     match.events.push_back(events::AirheadRaised{
         .owner = o, .victim = v, .tile = *l, .troops = std::max(seized.troops_left, 0.0), .tiles = seized.taken});
   }
@@ -246,8 +247,8 @@ void arrive(Match& match, const AirliftFlight& g) {
   const u16 o = g.owner;
   const f64 x = g.troops;
   if (!g.reinforce) return fresh_drop(match, o, g.victim, g.to, x);
-  for (usize i = 0; i < match.airheads.size(); ++i) {
-    const Airhead& h = match.airheads[i];
+  for (usize i = 0; i < match.air->airheads.size(); ++i) {
+    const Airhead& h = match.air->airheads[i];
     if (h.owner != o || h.tile != g.to || !supply_hub_valid(match, h)) continue;
     if (check_aim_target(match, o, h.victim) || jammed(match, o)) return send_home(match, o, x);
     match.events.push_back(events::AirheadReinforced{.owner = o, .tile = h.tile, .troops = x});
@@ -271,8 +272,8 @@ void arrive(Match& match, const AirliftFlight& g) {
 
 // Hubs whose owner left, whose post fell or whose tile was taken end here.
 void hub_upkeep(Match& match) {
-  for (usize i = 0; i < match.airheads.size();) {
-    const Airhead h = match.airheads[i];
+  for (usize i = 0; i < match.air->airheads.size();) {
+    const Airhead h = match.air->airheads[i];
     std::optional<AirheadLossCause> cause;
     if (out_of_match(match, h.owner)) {
       cause = AirheadLossCause::Fell;
@@ -290,7 +291,7 @@ void hub_upkeep(Match& match) {
     }
     remove_unit_by_id(match, h.post);
     match.events.push_back(events::AirheadLost{.owner = h.owner, .victim = h.victim, .tile = h.tile, .cause = *cause});
-    match.airheads.erase(match.airheads.begin() + static_cast<std::ptrdiff_t>(i));
+    match.air->airheads.erase(match.air->airheads.begin() + static_cast<std::ptrdiff_t>(i));
   }
 }
 
@@ -327,7 +328,7 @@ AirliftAirport airlift_airport(const Match& match, u16 realm, u32 tile) {
     any = true;
     const f64 d = tile_distance(map, u.tile, tile);
     if (d > AIRPORT_REACH) continue;
-    if (const auto it = match.airport_reloads.find(u.tile); it != match.airport_reloads.end() && it->second > match.tick) {
+    if (const auto it = match.air->airport_reloads.find(u.tile); it != match.air->airport_reloads.end() && it->second > match.tick) {
       reloading = true;
       continue;
     }
@@ -395,26 +396,26 @@ std::optional<std::string_view> apply_airlift(Match& match, u16 realm, u32 tile,
                         .owner = realm,
                         .victim = p.victim,
                         .reinforce = p.reinforce};
-  match.drop_records.push_back(g);
-  match.airport_reloads[p.airport] = now + AIRPORT_RELOAD_TICKS;
-  match.realm_drop_ready[realm] = now + REALM_WAIT_TICKS;
+  match.air->drop_records.push_back(g);
+  match.air->airport_reloads[p.airport] = now + AIRPORT_RELOAD_TICKS;
+  match.air->realm_drop_ready[realm] = now + REALM_WAIT_TICKS;
   match.events.push_back(events::AirliftLaunched{
       .owner = realm, .victim = p.victim, .from = p.airport, .to = p.tile, .troops = taken, .arrive = g.arrive});
   return std::nullopt;
 }
 
 void airlift_phase(Match& match) {
-  if (match.drop_records.empty() && match.airheads.empty() && match.airport_reloads.empty() &&
-      match.realm_drop_ready.empty()) {
+  if (match.air->drop_records.empty() && match.air->airheads.empty() && match.air->airport_reloads.empty() &&
+      match.air->realm_drop_ready.empty()) {
     return;
   }
   const u32 now = match.tick;
-  std::erase_if(match.airport_reloads, [now](const auto& e) { return e.second <= now; });
-  std::erase_if(match.realm_drop_ready, [now](const auto& e) { return e.second <= now; });
+  std::erase_if(match.air->airport_reloads, [now](const auto& e) { return e.second <= now; });
+  std::erase_if(match.air->realm_drop_ready, [now](const auto& e) { return e.second <= now; });
   hub_upkeep(match);
 
   std::vector<Launcher> launchers;
-  if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
+  if (std::any_of(match.air->drop_records.begin(), match.air->drop_records.end(),
                   [now](const AirliftFlight& d) { return d.leave <= now && now < d.arrive; })) {
     for (const Unit& u : match.units) {
       if (sam_ready_to_fire(u)) launchers.push_back({u.tile, u.index});
@@ -423,8 +424,8 @@ void airlift_phase(Match& match) {
               [](const Launcher& a, const Launcher& b) { return std::pair(a.tile, a.slot) < std::pair(b.tile, b.slot); });
   }
 
-  std::vector<AirliftFlight> flights = std::move(match.drop_records);
-  match.drop_records.clear();
+  std::vector<AirliftFlight> flights = std::move(match.air->drop_records);
+  match.air->drop_records.clear();
   for (AirliftFlight& g : flights) {
     if (out_of_match(match, g.owner)) continue;
     if (now >= g.arrive) {
@@ -432,7 +433,7 @@ void airlift_phase(Match& match) {
       continue;
     }
     if (now >= g.leave && !launchers.empty()) cut_flight(match, launchers, g);
-    match.drop_records.push_back(std::move(g));
+    match.air->drop_records.push_back(std::move(g));
   }
 }
 
@@ -466,11 +467,11 @@ std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile) {
 std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm) {
   const Settings& st = match.settings;
   if (match.bot_flag != 0 || st.no_bot_picks || (st.scenario && !st.scenario->picks)) return std::nullopt;
-  if (std::any_of(match.drop_records.begin(), match.drop_records.end(),
+  if (std::any_of(match.air->drop_records.begin(), match.air->drop_records.end(),
                   [realm](const AirliftFlight& d) { return d.owner == realm; })) {
     return std::nullopt;
   }
-  if (const auto it = match.realm_drop_ready.find(realm); it != match.realm_drop_ready.end() && match.tick < it->second) {
+  if (const auto it = match.air->realm_drop_ready.find(realm); it != match.air->realm_drop_ready.end() && match.tick < it->second) {
     return std::nullopt;
   }
   AirliftReadiness out{.troops = match.players[realm].troops * DROP_SHARE};
@@ -480,7 +481,7 @@ std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm)
     if (!u.alive || u.kind != UnitKind::Airport || u.owner != realm) continue;
     if (const auto* s = u.data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
     if (!pick_in_force(match, u.tile, PickKind::Airlift)) continue;
-    if (const auto it = match.airport_reloads.find(u.tile); it != match.airport_reloads.end() && it->second > match.tick) {
+    if (const auto it = match.air->airport_reloads.find(u.tile); it != match.air->airport_reloads.end() && it->second > match.tick) {
       continue;
     }
     out.airports.emplace_back(static_cast<i32>(map.x_of(u.tile)), static_cast<i32>(map.y_of(u.tile)));
@@ -569,7 +570,7 @@ bool supply_hub_valid(const Match& match, const Airhead& hub) {
 }
 
 u32 supply_hub_count(const Match& match, u16 realm) {
-  return static_cast<u32>(std::count_if(match.airheads.begin(), match.airheads.end(), [&](const Airhead& h) {
+  return static_cast<u32>(std::count_if(match.air->airheads.begin(), match.air->airheads.end(), [&](const Airhead& h) {
     return h.owner == realm && supply_hub_valid(match, h);
   }));
 }

@@ -6,6 +6,7 @@
 
 #include "wq_sim/air.h"
 #include "wq_sim/air/common.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
@@ -144,7 +145,7 @@ void sam_fire(Match& match) {
     if (is_wing(match.units[slot])) wings.push_back(slot);
   }
   for (const Sam& sam : sams) {
-    if (const auto it = match.sam_ready_at.find(sam.tile); it != match.sam_ready_at.end() && it->second > match.tick) {
+    if (const auto it = match.air->sam_ready_at.find(sam.tile); it != match.air->sam_ready_at.end() && it->second > match.tick) {
       continue;
     }
     const auto [cx, cy] = centre_of(*match.map, sam.tile);
@@ -159,7 +160,7 @@ void sam_fire(Match& match) {
       }
     }
     if (!target) continue;
-    match.sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
+    match.air->sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
     const bool hit = sam.chance > rng_unit(match.rng);
     const Unit& w = match.units[*target];
     const auto& f = *w.data.get_if<UnitData::Fighter>();
@@ -175,7 +176,7 @@ void sam_fire(Match& match) {
     const u32 before = f.planes;
     const u32 home = f.home;
     fighter_lose_planes(match, *target, sam.salvo, sam.owner);
-    if (const auto h = match.airport_hangars.find(home); h != match.airport_hangars.end()) {
+    if (const auto h = match.air->airport_hangars.find(home); h != match.air->airport_hangars.end()) {
       const u32 now = match.tick;
       std::erase_if(h->second.losses, [now](const auto& e) { return e.first + LOSS_WINDOW <= now; });
       h->second.losses.emplace_back(now, std::min(before, sam.salvo));
@@ -211,7 +212,7 @@ void support_balance(Match& match) {
     }
     value = std::min(hi, std::max(lo, value));
   }
-  match.air_balance = std::move(balance);
+  match.air->air_balance = std::move(balance);
 }
 
 }  // namespace wq::sim

@@ -10,6 +10,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/air/common.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
@@ -164,7 +165,7 @@ StrikeResult air_strike_unit(Match& match, u16 striker, u32 tile) {
 void bomber_sorties(Match& match) {
   if (match.settings.part3_off.heritage) return;
   // 1. Strikes due.
-  for (auto& [o, sortie] : match.air_strikes) {
+  for (auto& [o, sortie] : match.air->air_strikes) {
     if (!sortie.strike || sortie.strike->at > match.tick) continue;
     const Strike k = *sortie.strike;
     const u16 v = k.victim;
@@ -172,7 +173,7 @@ void bomber_sorties(Match& match) {
       u32 lost = 0;
       const Unit* base = unit_on_tile(match, k.from);
       if (base != nullptr && base->alive && base->kind == UnitKind::Airport && base->owner == o) {
-        if (const auto h = match.airport_hangars.find(k.from); h != match.airport_hangars.end()) {
+        if (const auto h = match.air->airport_hangars.find(k.from); h != match.air->airport_hangars.end()) {
           lost = std::min(PLANES_LOST_WITH_A_BOMBER, h->second.stock);
           h->second.stock -= lost;
         }
@@ -221,18 +222,18 @@ void bomber_sorties(Match& match) {
   }
   for (u16 o : flying) {
     if (!seated_alive(match, o)) continue;
-    if (const auto it = match.air_strikes.find(o);
-        it != match.air_strikes.end() && (it->second.strike || it->second.next_strike_at > match.tick)) {
+    if (const auto it = match.air->air_strikes.find(o);
+        it != match.air->air_strikes.end() && (it->second.strike || it->second.next_strike_at > match.tick)) {
       continue;
     }
     const std::optional<Strike> plan = air_focus_strike(match, o);
     if (!plan) continue;
-    match.air_strikes[o] = AirStrikeState{.strike = plan, .next_strike_at = 0};
+    match.air->air_strikes[o] = AirStrikeState{.strike = plan, .next_strike_at = 0};
     match.events.push_back(
         events::BomberLaunched{.owner = o, .victim = plan->victim, .from = plan->from, .tile = plan->tile, .at = plan->at});
   }
   // 3. Idle entries of realms without a Bomber Wing go.
-  std::erase_if(match.air_strikes, [&flying](const auto& e) {
+  std::erase_if(match.air->air_strikes, [&flying](const auto& e) {
     return !e.second.strike && std::find(flying.begin(), flying.end(), e.first) == flying.end();
   });
 }

@@ -10,6 +10,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/air/common.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
@@ -98,7 +99,7 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
     capacity = capacity > aloft ? capacity - aloft : 0;
     if (pick_in_force(match, a.tile, PickKind::HardenedHangars)) interval /= 2;
     if (usa) interval /= 2;
-    const auto [it, made] = match.airport_hangars.try_emplace(a.tile);
+    const auto [it, made] = match.air->airport_hangars.try_emplace(a.tile);
     Hangar& h = it->second;
     if (made) h.stock = NEW_HANGAR_STOCK;
     const u32 p = h.progress + level;
@@ -132,8 +133,8 @@ struct FighterRun {
   AirCache cache;
 
   const Hangar* hangar(u32 tile) const {
-    const auto it = match.airport_hangars.find(tile);
-    return it == match.airport_hangars.end() ? nullptr : &it->second;
+    const auto it = match.air->airport_hangars.find(tile);
+    return it == match.air->airport_hangars.end() ? nullptr : &it->second;
   }
   bool listed(u32 tile, u16 owner) const {
     return std::any_of(airports.begin(), airports.end(),
@@ -256,7 +257,7 @@ struct FighterRun {
     const bool lands = std::holds_alternative<WingJob::Patrol>(f.job.value) ||
                        std::holds_alternative<WingJob::Return>(f.job.value);
     if (lands && speed >= d) {
-      if (const auto it = match.airport_hangars.find(f.home); it != match.airport_hangars.end()) {
+      if (const auto it = match.air->airport_hangars.find(f.home); it != match.air->airport_hangars.end()) {
         it->second.stock += f.planes;
       }
       u.alive = false;
@@ -302,7 +303,7 @@ struct FighterRun {
       }
       if (skip) continue;
       out[a.tile] += 1;
-      match.airport_hangars[a.tile].stock -= WING_PLANES;
+      match.air->airport_hangars[a.tile].stock -= WING_PLANES;
       const u32 slot = create_unit(match, UnitKind::Fighter, a.owner, a.tile,
                                    UnitData::Fighter{.home = a.tile,
                                                      .x = cx,
@@ -339,7 +340,7 @@ void fighters_stage(Match& match) {
   }
   // 2. Airports; hangars of airports that no longer qualify go.
   st.airports = airport_list(match);
-  std::erase_if(match.airport_hangars, [&](const auto& e) {
+  std::erase_if(match.air->airport_hangars, [&](const auto& e) {
     return std::none_of(st.airports.begin(), st.airports.end(),
                         [&](const AirportEntry& a) { return a.tile == e.first; });
   });
@@ -368,7 +369,7 @@ void fighters_stage(Match& match) {
   // 8-10. Fights, SAM fire, and the SAMs whose rest is over.
   air_battles(match);
   sam_fire(match);
-  std::erase_if(match.sam_ready_at, [&match](const auto& e) { return match.tick >= e.second; });
+  std::erase_if(match.air->sam_ready_at, [&match](const auto& e) { return match.tick >= e.second; });
   // 11. Sweep lists keep their live wings.
   for (auto& [pair, list] : st.sweeps) {
     std::erase_if(list, [&match](const SweepEntry& e) { return e.slot >= match.units.size() || !match.units[e.slot].alive; });
@@ -382,7 +383,7 @@ std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 ti
   const Unit* u = unit_on_tile(match, tile);
   if (u == nullptr || u->kind != UnitKind::Airport) return "no airport there";
   if (u->owner != realm) return "not your airport";
-  Hangar& h = match.airport_hangars[tile];
+  Hangar& h = match.air->airport_hangars[tile];
   const u8 wanted = grounded ? 1 : 0;
   if (h.grounded != wanted) {
     h.grounded = wanted;
@@ -401,8 +402,8 @@ std::vector<u32> airports_ready(const Match& match) {
       if (s->pending != 0) continue;
       level = s->level;
     }
-    const auto h = match.airport_hangars.find(u.tile);
-    if (h == match.airport_hangars.end() || h->second.grounded != 0 || h->second.stock < WING_PLANES) continue;
+    const auto h = match.air->airport_hangars.find(u.tile);
+    if (h == match.air->airport_hangars.end() || h->second.grounded != 0 || h->second.stock < WING_PLANES) continue;
     const auto it = out.find(u.tile);
     if ((it == out.end() ? 0 : it->second) < launch_limit(level)) tiles.push_back(u.tile);
   }

@@ -11,6 +11,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
@@ -115,7 +116,7 @@ f64 defence_penalty(const Match& match, u16 v, u32 contact, f64 troops) {
 
 u32 alliance_count(const Match& match, u16 realm) {
   u32 n = 0;
-  for (const Alliance& a : match.alliances) {
+  for (const Alliance& a : match.diplomacy->alliances) {
     if (a.a == realm || a.b == realm) ++n;
   }
   return n;
@@ -157,7 +158,7 @@ f64 war_threshold(Difficulty difficulty) { return WAR_THRESHOLD[static_cast<usiz
 
 std::vector<u16> alliance_partners(const Match& match, u16 realm) {
   std::vector<u16> out;
-  for (const Alliance& a : match.alliances) {
+  for (const Alliance& a : match.diplomacy->alliances) {
     if (a.a == realm) {
       out.push_back(a.b);
     } else if (a.b == realm) {
@@ -311,8 +312,8 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
       const f64 p = win_progress(match, v);
       f64 reach_term = balance + hunger + 1.5 * p;
       if (p >= 0.25) reach_term += 2.5 * (p - 0.25);
-      const auto op = match.opinion.find({nation, v});
-      const f64 g = op == match.opinion.end() ? 0.0 : op->second;
+      const auto op = match.diplomacy->opinion.find({nation, v});
+      const f64 g = op == match.diplomacy->opinion.end() ? 0.0 : op->second;
       const f64 grudge = std::max(-g / 100.0, 0.0);
       f64 w = grudge + reach_term;
       if (unclaimed) w -= 0.5;

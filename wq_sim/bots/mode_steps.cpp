@@ -7,6 +7,7 @@
 
 #include "wq_sim/flag_reach.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -540,7 +541,7 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
   }
   // The warning: ready where the next outsiders come in.
   const Difficulty diff = match.settings.difficulty;
-  if (diff == Difficulty::Easy || match.outsider_state.empty()) return;
+  if (diff == Difficulty::Easy || match.modes->outsider_state.empty()) return;
   const auto next = next_outsider_arrival(match);
   if (!next) return;
   if (u64{match.tick} + (diff == Difficulty::Medium ? 600 : 1200) < next->first) return;
@@ -549,9 +550,9 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
   std::vector<std::vector<u32>> zones;
   std::vector<std::pair<u32, i64>> sites;
   for (u16 a : next->second) {
-    const auto rec = std::find_if(match.outsider_state.begin(), match.outsider_state.end(),
+    const auto rec = std::find_if(match.modes->outsider_state.begin(), match.modes->outsider_state.end(),
                                   [a](const LiveOutsider& o) { return o.realm == a; });
-    const usize index = static_cast<usize>(rec - match.outsider_state.begin());
+    const usize index = static_cast<usize>(rec - match.modes->outsider_state.begin());
     const bool has_entry = a < match.players.size() && match.players[a].outsider && cast && index < cast->cast.size();
     const Entry* how = has_entry ? &cast->cast[index].how : nullptr;
     if (how != nullptr && !std::holds_alternative<Entry::Door>(how->value)) {

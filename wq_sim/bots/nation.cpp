@@ -19,7 +19,9 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/map_helpers.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
@@ -199,7 +201,7 @@ void hold_flags(const Match& match, NationTurn& turn, const std::optional<Action
 
 // The nation has a part in the announced humans-versus-AI wave.
 bool in_coming_wave(const Match& match, u16 nation) {
-  const auto& wave = match.vs_ai_state.plan;
+  const auto& wave = match.modes->vs_ai_state.plan;
   return wave && std::any_of(wave->entries.begin(), wave->entries.end(), [nation](const WaveEntry& e) { return e.nation == nation; });
 }
 
@@ -402,7 +404,7 @@ void alliance_upkeep_step(Match& match, const NationTurn& turn, std::vector<Inte
   const u16 n = turn.nation;
   if (const std::optional<u16> w = alliance_to_break(match, turn)) orders.push_back({n, Action::BreakAlliance{*w}});
   std::vector<u16> askers;
-  for (const AllianceRequest& r : match.alliance_requests) {
+  for (const AllianceRequest& r : match.diplomacy->alliance_requests) {
     if (r.asked == n) askers.push_back(r.asking);
   }
   std::sort(askers.begin(), askers.end());
@@ -414,17 +416,17 @@ void alliance_upkeep_step(Match& match, const NationTurn& turn, std::vector<Inte
       orders.push_back({n, Action::RejectAlliance{a}});
     }
   }
-  for (const Alliance& al : match.alliances) {
+  for (const Alliance& al : match.diplomacy->alliances) {
     if (al.a != n && al.b != n) continue;
     const u16 p = al.a == n ? al.b : al.a;
     if (renewal_declined(match, p, n)) continue;
     if (peace_holds(match) && realms_allied(match, n, p)) {
-      const auto& pairs = match.peace->pairs;
+      const auto& pairs = match.diplomacy->peace->pairs;
       if (std::find(pairs.begin(), pairs.end(), std::pair{std::min(n, p), std::max(n, p)}) != pairs.end()) continue;
     }
     if (!renewal_asked(match, p, n) && (al.until > match.tick ? al.until - match.tick : 0) > 600) continue;
     if (renewal_asked(match, n, p)) continue;
-    if (const auto it = match.opinion.find({n, p}); it != match.opinion.end() && it->second < -10.0) continue;
+    if (const auto it = match.diplomacy->opinion.find({n, p}); it != match.diplomacy->opinion.end() && it->second < -10.0) continue;
     if (win_progress(match, p) < 0.25) orders.push_back({n, Action::ExtendAlliance{p}});
   }
 }

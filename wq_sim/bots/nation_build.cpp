@@ -19,8 +19,10 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -445,7 +447,7 @@ std::optional<Action> anti_satellite_raise(const Match& m, const RealmUnitTally&
   const bool hostile_laser = std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
     const auto* sat = u.data.get_if<UnitData::Satellite>();
     if (!u.alive || sat == nullptr || sat->kind != SatKind::Laser || u.owner == 0 || u.owner == n) return false;
-    const bool embargo = m.blocked_pairs.count({n, u.owner}) != 0 || m.blocked_pairs.count({u.owner, n}) != 0;
+    const bool embargo = m.diplomacy->blocked_pairs.count({n, u.owner}) != 0 || m.diplomacy->blocked_pairs.count({u.owner, n}) != 0;
     const bool war = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
       return !a.finished && ((a.attacker == n && a.target == u.owner) || (a.attacker == u.owner && a.target == n));
     });
@@ -828,7 +830,7 @@ std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
   bool in_reach = false;
   std::optional<u32> hub;
   f64 hub_threat = 0.0;
-  for (const Airhead& h : m.airheads) {
+  for (const Airhead& h : m.air->airheads) {
     if (h.owner != n || !supply_hub_valid(m, h) || check_aim_target(m, n, h.victim)) continue;
     f64 threat = 0.0;
     for (const AttackState& a : m.attacks) {
@@ -861,7 +863,7 @@ std::optional<Action::Airlift> nation_airlift(const Match& m, u16 n) {
   const std::optional<GridPoint> centre = front_centre(m, *front, false, 0);
   if (!centre || e == 0 || realms_are_friends(m, n, e)) return std::nullopt;
   const auto fed = [&m](u32 id) {
-    return std::any_of(m.airheads.begin(), m.airheads.end(), [id](const Airhead& h) {
+    return std::any_of(m.air->airheads.begin(), m.air->airheads.end(), [id](const Airhead& h) {
       return std::find(h.attacks.begin(), h.attacks.end(), id) != h.attacks.end();
     });
   };

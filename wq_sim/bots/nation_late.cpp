@@ -12,10 +12,12 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
@@ -47,7 +49,7 @@ void beam_satellites(const Match& m, const NationTurn& turn, Orders& orders) {
   for (const Unit& u : m.units) {
     const auto* sat = u.data.get_if<UnitData::Satellite>();
     if (!u.alive || u.owner != n || sat == nullptr || sat->kind != SatKind::Beam) continue;
-    const bool announced = std::any_of(m.beam_assignments.begin(), m.beam_assignments.end(),
+    const bool announced = std::any_of(m.space->beam_assignments.begin(), m.space->beam_assignments.end(),
                                        [&](const BeamWarning& w) { return w.satellite == u.index; });
     if (announced) continue;
     const SatOrder automatic = SatOrder::Auto{};
@@ -77,10 +79,10 @@ const Unit* first_laser(const Match& m, u16 n) {
 // strikes, then the sweeps still burning.
 std::vector<u16> open_run_realms(const Match& m, u32 slot) {
   std::vector<u16> out;
-  for (const StrikeWarning& w : m.satellite_aims) {
+  for (const StrikeWarning& w : m.space->satellite_aims) {
     if (w.satellite == slot && !w.fired) out.push_back(w.victim);
   }
-  for (const Sweep& s : m.orbital_strikes) {
+  for (const Sweep& s : m.space->orbital_strikes) {
     if (s.satellite == slot && s.step < SWEEP_STEPS) out.push_back(s.victim);
   }
   return out;
@@ -96,7 +98,7 @@ bool laser_wants_aim(const Match& m, u16 n) {
   const AttackState* front = running_front_of(m, n, false, 0);
   for (u16 g : open_run_realms(m, laser->index)) {
     const bool busy = (g != 0 && g != n &&
-                       (m.blocked_pairs.count({n, g}) != 0 || m.blocked_pairs.count({g, n}) != 0 || opposed(m, n, g))) ||
+                       (m.diplomacy->blocked_pairs.count({n, g}) != 0 || m.diplomacy->blocked_pairs.count({g, n}) != 0 || opposed(m, n, g))) ||
                       (front != nullptr && g == other_side(*front, n));
     if (busy) return false;
   }
@@ -399,7 +401,7 @@ void alliance_request(Match& m, const NationTurn& turn, Orders& orders) {
   for (const NeighbourEntry& e : turn.neighbours) {
     const u16 r = e.owner;
     if (r == 0 || r == n || m.players[r].outsider || realms_allied(m, n, r) || same_team(m, n, r)) continue;
-    if (const auto op = m.opinion.find({n, r}); op != m.opinion.end() && op->second < 0.0) continue;
+    if (const auto op = m.diplomacy->opinion.find({n, r}); op != m.diplomacy->opinion.end() && op->second < 0.0) continue;
     if (turn.at_war.count(r) != 0 || win_progress(m, r) >= 0.25 || !plan_allows_ally(turn.plan.alliance_policy, r)) {
       continue;
     }
@@ -497,8 +499,8 @@ std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> ne
     t = runs.front();
   }
   if (!t || *t == 0 || *t == n || realms_are_friends(m, n, *t) || !seated_alive(m, *t)) return std::nullopt;
-  const auto it = m.blocked_pairs.find({n, *t});
-  if (it != m.blocked_pairs.end() && it->second > m.tick + 200) return std::nullopt;
+  const auto it = m.diplomacy->blocked_pairs.find({n, *t});
+  if (it != m.diplomacy->blocked_pairs.end() && it->second > m.tick + 200) return std::nullopt;
   return Action::Embargo{*t, true};
 }
 

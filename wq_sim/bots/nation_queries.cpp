@@ -11,6 +11,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
@@ -438,7 +439,7 @@ std::vector<HumanPosture> human_postures(const Match& match, u16 realm) {
     if (const Unit* f = first_live_fortress(match, t); f != nullptr && !f->data.get_if<UnitData::Fortress>()->scuttle_at) {
       p.wanderburg_near = realms_within(match, f->tile, 30, t).count(realm) != 0 ? 1 : 0;
     }
-    p.embargo = match.blocked_pairs.count({t, realm}) != 0 ? 1 : 0;
+    p.embargo = match.diplomacy->blocked_pairs.count({t, realm}) != 0 ? 1 : 0;
     if (at_war) {
       p.level = 3;
     } else if (p.wanderburg_near != 0 || (p.troop_ratio >= 1.0 && p.other_wars == 0)) {

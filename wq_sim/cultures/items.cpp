@@ -9,6 +9,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_record.h"
 #include "wq_sim/horse.h"
 #include "wq_sim/nukes.h"
 
@@ -267,16 +268,16 @@ void armoury_charge(Match& match, u16 realm) {
   Realm& r = match.players[realm];
   const CultureCard* card = culture_card(r.culture);
   if (r.culture != Culture::Poland || card == nullptr) return;
-  const auto held = match.culture_counts.find(realm);
-  if (held == match.culture_counts.end() || held->second <= 11 || item_charges(r) >= card->max_charges) return;
+  const auto held = match.research->culture_counts.find(realm);
+  if (held == match.research->culture_counts.end() || held->second <= 11 || item_charges(r) >= card->max_charges) return;
   item_charges(r) += 1;
-  match.culture_counts.erase(held);
+  match.research->culture_counts.erase(held);
   match.events.push_back(events::ArmouryCharged{.owner = realm, .charges = item_charges(r)});
 }
 
 void armoury_step(Match& match) {
   std::vector<u16> realms;
-  for (const auto& [realm, count] : match.culture_counts) realms.push_back(realm);
+  for (const auto& [realm, count] : match.research->culture_counts) realms.push_back(realm);
   for (u16 realm : realms) armoury_charge(match, realm);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/realm_queries.h"
@@ -80,7 +81,7 @@ void airfield_opener(Match& match, u16 realm) {
   s.ready_at = match.tick;
   const u32 slot = create_unit(match, UnitKind::Airport, realm, *tile, std::move(s));
   connect_rails(match, slot, 2);
-  match.airport_hangars.try_emplace(*tile);
+  match.air->airport_hangars.try_emplace(*tile);
   match.events.push_back(events::AirfieldRaised{.owner = realm, .tile = *tile, .unit = slot});
 }
 

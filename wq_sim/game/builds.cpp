@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -150,7 +151,7 @@ Refusal demolish(Match& match, u16 realm, u32 slot) {
   if (u.kind == UnitKind::Leader) return "the Supreme Leader does not retire";
   if (u.kind == UnitKind::Stronghold) return "a fortress of the rules cannot be pulled down";
   const u32 id = unit_id_of(match, slot);
-  for (const Airhead& a : match.airheads) {
+  for (const Airhead& a : match.air->airheads) {
     if (a.post == id) return "a Supply Hub cannot be pulled down";
   }
   if (is_building_kind(u.kind) && match.lit_charges.contains(u.tile)) return "its charge is lit";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
@@ -130,7 +131,7 @@ Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
 
 bool is_supply_hub(const Match& match, const Unit& unit) {
   const u32 id = unit_id_of(match, unit.index);
-  return std::any_of(match.airheads.begin(), match.airheads.end(), [id](const Airhead& a) { return a.post == id; });
+  return std::any_of(match.air->airheads.begin(), match.air->airheads.end(), [id](const Airhead& a) { return a.post == id; });
 }
 
 bool structure_disabled(const Match& match, UnitKind kind) {

@@ -7,6 +7,8 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_clock.h"
 #include "wq_sim/stronghold.h"
@@ -204,10 +206,10 @@ void eliminate_realm(Match& match, u16 realm) {
   for (AttackState& a : match.attacks) {
     if (a.attacker == realm) a.finished = true;
   }
-  std::erase_if(match.alliances, [realm](const Alliance& a) { return a.a == realm || a.b == realm; });
-  std::erase_if(match.alliance_requests,
+  std::erase_if(match.diplomacy->alliances, [realm](const Alliance& a) { return a.a == realm || a.b == realm; });
+  std::erase_if(match.diplomacy->alliance_requests,
                 [realm](const AllianceRequest& r) { return r.asking == realm || r.asked == realm; });
-  std::erase_if(match.drop_records, [realm](const AirliftFlight& d) { return d.owner == realm; });
+  std::erase_if(match.air->drop_records, [realm](const AirliftFlight& d) { return d.owner == realm; });
 
   note_fallen_realm(match, realm);
   match.events.push_back(events::PlayerDied{.player = realm});

@@ -9,6 +9,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_clock.h"
@@ -431,7 +432,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   m.settings = std::move(settings);
   place_map(m, std::move(map));
   m.water_routes = build_water_routes(*m.map);
-  m.sea_router = WQ_TRY(prepare_sea_router(*m.map));
+  m.navy->sea_router = WQ_TRY(prepare_sea_router(*m.map));
   m.players.push_back(new_realm(0, "Nobody", RealmKind::Tribe, 0));
 
   MatchRng main = MatchRng::seeded(m.settings.seed);

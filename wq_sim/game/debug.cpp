@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "wq_base/numfmt.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {

@@ -8,6 +8,12 @@
 #include <type_traits>
 
 #include "wq_base/panic.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/research_record.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::sim {
 
@@ -440,32 +446,32 @@ void settings_words(const Match& m, Sink& s) {
   }
   if (st.vs_ai) {
     s.word(0x0000564149000000);
-    hash_vs_ai(m.vs_ai_state, s);
+    hash_vs_ai(m.modes->vs_ai_state, s);
   }
   if (st.starts) hash_starts(*st.starts, s);
   if (m.flag) {
     s.word(m.flag->holder | u64{m.flag->tile} << 16 | u64{0x9A55} << 48);
     hash_flag_state(m.flag->state, s);
   }
-  if (!m.stage_winners.empty()) {
-    s.word(m.stage_winners.size() | u64{0x5455520000000000});
-    for (u16 r : m.stage_winners) s.word(r);
+  if (!m.modes->stage_winners.empty()) {
+    s.word(m.modes->stage_winners.size() | u64{0x5455520000000000});
+    for (u16 r : m.modes->stage_winners) s.word(r);
   }
 
   if (!st.outsiders) return;
   const Outsiders& outsiders = *st.outsiders;
   hash_outsiders_config(outsiders, s);
-  for (const LiveOutsider& o : m.outsider_state)
+  for (const LiveOutsider& o : m.modes->outsider_state)
     if (o.warned) {
       s.word(o.realm | u64{0x4F555457} << 32);
       s.word(o.arrival_tick);
     }
-  for (const OutsiderEvent& e : m.outsider_events) {
+  for (const OutsiderEvent& e : m.modes->outsider_events) {
     s.word(e.realm | u64{0x4F555446} << 32);
     s.word(e.b | u64{e.a} << 32);
   }
-  for (usize k = 0; k < m.outsider_state.size(); ++k) {
-    const LiveOutsider& o = m.outsider_state[k];
+  for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
+    const LiveOutsider& o = m.modes->outsider_state[k];
     if (!o.warned || k >= outsiders.cast.size()) continue;
     const auto& how = outsiders.cast[k].how.value;
     if (!std::holds_alternative<Entry::Landings>(how) && !std::holds_alternative<Entry::Drop>(how)) continue;
@@ -477,7 +483,7 @@ void settings_words(const Match& m, Sink& s) {
       for (u32 v : o.home_tiles) s.word(v);
     }
   }
-  for (const LiveOutsider& o : m.outsider_state) {
+  for (const LiveOutsider& o : m.modes->outsider_state) {
     const u64 realm = o.realm;
     if (realm_alive(m, o.realm)) {
       s.word(realm | u64{0x4F555441} << 32);
@@ -806,25 +812,25 @@ void write_match_state(const Match& m, Sink& s) {
   for (const AttackState& a : m.attacks) attack_words(a, s);
 
   // 12. Diplomacy lists.
-  for (const Alliance& a : m.alliances) {
+  for (const Alliance& a : m.diplomacy->alliances) {
     s.word(a.since | u64{a.b} << 32 | u64{a.a} << 48);
     s.word(a.until);
   }
-  for (const AllianceRequest& q : m.alliance_requests) s.word(q.tick | u64{q.asked} << 32 | u64{q.asking} << 48);
-  for (const RenewalRequest& q : m.renewal_requests) s.word(q.tick | u64{q.asked} << 32 | u64{q.asking} << 48);
-  if (!m.declined_renewals.empty()) {
+  for (const AllianceRequest& q : m.diplomacy->alliance_requests) s.word(q.tick | u64{q.asked} << 32 | u64{q.asking} << 48);
+  for (const RenewalRequest& q : m.diplomacy->renewal_requests) s.word(q.tick | u64{q.asked} << 32 | u64{q.asking} << 48);
+  if (!m.diplomacy->declined_renewals.empty()) {
     s.word(0x52454E4557444543);
-    s.word(m.declined_renewals.size());
-    for (const DeclinedRenewal& d : m.declined_renewals)
+    s.word(m.diplomacy->declined_renewals.size());
+    for (const DeclinedRenewal& d : m.diplomacy->declined_renewals)
       s.word(d.tick | u64{d.asking} << 32 | u64{d.declining} << 48);
   }
 
   // 13. Peace.
-  if (m.peace) hash_peace(*m.peace, s);
+  if (m.diplomacy->peace) hash_peace(*m.diplomacy->peace, s);
 
   // 14. Realm-pair maps.
-  for (const auto& [pair, v] : m.blocked_pairs) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
-  for (const auto& [pair, v] : m.opinion) {
+  for (const auto& [pair, v] : m.diplomacy->blocked_pairs) s.word(v | u64{pair.second} << 32 | u64{pair.first} << 48);
+  for (const auto& [pair, v] : m.diplomacy->opinion) {
     s.word(pair.second | u64{pair.first} << 16);
     s.word(bits(v));
   }
@@ -834,7 +840,7 @@ void write_match_state(const Match& m, Sink& s) {
   }
 
   // 15. Hangars.
-  for (const auto& [tile, h] : m.airport_hangars) {
+  for (const auto& [tile, h] : m.air->airport_hangars) {
     s.word(h.progress | u64{tile} << 32);
     if (h.grounded != 0 || h.stock != 0) {
       s.word(0x57A4CE00);
@@ -866,18 +872,18 @@ void write_match_state(const Match& m, Sink& s) {
   }
 
   // 20. Culture counters.
-  if (!m.culture_counts.empty()) {
-    s.word(m.culture_counts.size() | u64{0xA2C0} << 48);
-    for (const auto& [realm, count] : m.culture_counts) {
+  if (!m.research->culture_counts.empty()) {
+    s.word(m.research->culture_counts.size() | u64{0xA2C0} << 48);
+    for (const auto& [realm, count] : m.research->culture_counts) {
       s.word(realm);
       s.word(count);
     }
   }
 
   // 21. Air strikes.
-  if (!m.air_strikes.empty()) {
-    s.word(m.air_strikes.size() | u64{0xB02B} << 48);
-    for (const auto& [realm, st] : m.air_strikes) {
+  if (!m.air->air_strikes.empty()) {
+    s.word(m.air->air_strikes.size() | u64{0xB02B} << 48);
+    for (const auto& [realm, st] : m.air->air_strikes) {
       s.word(realm);
       s.word(st.next_strike_at);
       if (!st.strike) {
@@ -902,41 +908,41 @@ void write_match_state(const Match& m, Sink& s) {
   }
 
   // 22. Research banks.
-  if (!m.research_banks.empty()) {
-    s.word(m.research_banks.size() | u64{0x5A1A} << 48);
-    for (const auto& [realm, t] : m.research_banks) {
+  if (!m.research->research_banks.empty()) {
+    s.word(m.research->research_banks.size() | u64{0x5A1A} << 48);
+    for (const auto& [realm, t] : m.research->research_banks) {
       s.word(t.window_start | u64{realm} << 32);
       s.word(t.bank | u64{t.used} << 32);
     }
   }
 
   // 23 to 38. Air, naval, space and bot tables.
-  for (const LaunchEntry& l : m.satellite_launches) {
+  for (const LaunchEntry& l : m.space->satellite_launches) {
     s.word(l.due | u64{l.pad} << 32);
     s.word(w64(l.kind) | u64{l.owner} << 8);
     s.word(opt(l.toward));
   }
   for (const auto& [realm, tick] : m.jam_ends) s.word(tick | u64{realm} << 32);
-  for (u32 v : m.held_ships) s.word(v);
-  for (const auto& [tile, realm] : m.blockades) s.word(realm | u64{tile} << 16 | u64{0xB10C} << 48);
-  for (const auto& [realm, tick] : m.realm_marks) s.word(tick | u64{realm} << 32);
-  for (const BeamWarning& b : m.beam_assignments) {
+  for (u32 v : m.navy->held_ships) s.word(v);
+  for (const auto& [tile, realm] : m.navy->blockades) s.word(realm | u64{tile} << 16 | u64{0xB10C} << 48);
+  for (const auto& [realm, tick] : m.space->realm_marks) s.word(tick | u64{realm} << 32);
+  for (const BeamWarning& b : m.space->beam_assignments) {
     s.word((u64{b.satellite} << 32 | b.due) ^ 0xBEA3000000000000);
     s.word(b.victim | u64{b.owner} << 32);
     s.word(u64{b.tile} << 1 | w64(b.auto_));
   }
   for (const auto& [realm, tick] : m.martial_law_ends) s.word(tick | u64{realm} << 32 | u64{0x3A71} << 48);
-  for (const auto& [realm, v] : m.realm_link_map_b) s.word(v | u64{realm} << 32 | u64{0xBEA5} << 48);
-  for (const StrikeWarning& a : m.satellite_aims) strike_warning_words(a, s);
-  for (const Sweep& o : m.orbital_strikes) sweep_words(o, s);
-  if (!m.breaches.empty()) {
-    s.word(m.breaches.size());
-    for (const Breach& b : m.breaches) hash_breach_record(b, s);
+  for (const auto& [realm, v] : m.space->realm_link_map_b) s.word(v | u64{realm} << 32 | u64{0xBEA5} << 48);
+  for (const StrikeWarning& a : m.space->satellite_aims) strike_warning_words(a, s);
+  for (const Sweep& o : m.space->orbital_strikes) sweep_words(o, s);
+  if (!m.space->breaches.empty()) {
+    s.word(m.space->breaches.size());
+    for (const Breach& b : m.space->breaches) hash_breach_record(b, s);
   }
   // A hangar whose grounding never changed has no stamp.
-  for (const auto& [tile, h] : m.airport_hangars)
+  for (const auto& [tile, h] : m.air->airport_hangars)
     if (h.stamp != 0) s.word(h.stamp | u64{tile} << 32);
-  for (const auto& [id, v] : m.air_balance) {
+  for (const auto& [id, v] : m.air->air_balance) {
     s.word(id);
     s.word(bits(v));
   }
@@ -1014,9 +1020,9 @@ void write_match_state(const Match& m, Sink& s) {
     s.word(m.blast_marks.size() | u64{0xC4AC} << 48);
     for (const auto& [tile, tick] : m.blast_marks) s.word(tick | u64{tile} << 32);
   }
-  if (!m.drop_records.empty()) {
-    s.word(m.drop_records.size() | u64{0xA1D2} << 48);
-    for (const AirliftFlight& d : m.drop_records) {
+  if (!m.air->drop_records.empty()) {
+    s.word(m.air->drop_records.size() | u64{0xA1D2} << 48);
+    for (const AirliftFlight& d : m.air->drop_records) {
       s.word(d.victim | u64{d.owner} << 32);
       s.word(d.to | u64{d.from} << 32);
       s.word(bits(d.troops));
@@ -1026,21 +1032,21 @@ void write_match_state(const Match& m, Sink& s) {
       if (d.reinforce) s.word(0x2E1F0ACE);
     }
   }
-  if (!m.airheads.empty()) {
-    s.word(m.airheads.size() | u64{0xA14EAD} << 40);
-    for (const Airhead& a : m.airheads) {
+  if (!m.air->airheads.empty()) {
+    s.word(m.air->airheads.size() | u64{0xA14EAD} << 40);
+    for (const Airhead& a : m.air->airheads) {
       s.word(a.victim | u64{a.owner} << 32);
       s.word(a.post | u64{a.tile} << 32);
       list(s, a.attacks);
     }
   }
-  if (!m.airport_reloads.empty()) {
-    s.word(m.airport_reloads.size() | u64{0xA12E} << 48);
-    for (const auto& [k, v] : m.airport_reloads) s.word(v | u64{k} << 32);
+  if (!m.air->airport_reloads.empty()) {
+    s.word(m.air->airport_reloads.size() | u64{0xA12E} << 48);
+    for (const auto& [k, v] : m.air->airport_reloads) s.word(v | u64{k} << 32);
   }
-  if (!m.realm_drop_ready.empty()) {
-    s.word(m.realm_drop_ready.size() | u64{0xA1EA} << 48);
-    for (const auto& [realm, v] : m.realm_drop_ready) s.word(v | u64{realm} << 32);
+  if (!m.air->realm_drop_ready.empty()) {
+    s.word(m.air->realm_drop_ready.size() | u64{0xA1EA} << 48);
+    for (const auto& [realm, v] : m.air->realm_drop_ready) s.word(v | u64{realm} << 32);
   }
   if (!m.trenches.empty()) {
     s.word(m.trenches.size() | u64{0x7E2C} << 48);
@@ -1092,9 +1098,9 @@ void write_match_state(const Match& m, Sink& s) {
     }
   }
   // 59. The SAMs' rests after shots at planes.
-  if (!m.sam_ready_at.empty()) {
-    s.word(m.sam_ready_at.size() | u64{0x5A3D} << 48);
-    for (const auto& [tile, tick] : m.sam_ready_at) s.word(tick | u64{tile} << 32);
+  if (!m.air->sam_ready_at.empty()) {
+    s.word(m.air->sam_ready_at.size() | u64{0x5A3D} << 48);
+    for (const auto& [tile, tick] : m.air->sam_ready_at) s.word(tick | u64{tile} << 32);
   }
 }
 

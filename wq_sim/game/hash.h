@@ -22,7 +22,10 @@
 
 #include "wq_base/fnv.h"
 #include "wq_base/types.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::sim {
 

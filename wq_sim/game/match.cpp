@@ -2,7 +2,21 @@
 
 #include <array>
 
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/research_record.h"
+#include "wq_sim/game/space_record.h"
+
 namespace wq::sim {
+
+Match::Match() = default;
+Match::Match(const Match&) = default;
+Match::Match(Match&&) = default;
+Match& Match::operator=(const Match&) = default;
+Match& Match::operator=(Match&&) = default;
+Match::~Match() = default;
 
 UnitSlot unit_slot_index(const Match& match, u32 id) {
   const usize listed = match.unit_ids.size();

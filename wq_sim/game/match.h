@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "wq_base/box.h"
 #include "wq_base/types.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/encircle_walks.h"
@@ -31,7 +32,6 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
-#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/settings.h"
 
 namespace wq::sim {
@@ -175,7 +175,25 @@ struct FallenRealm {
   friend bool operator==(const FallenRealm&, const FallenRealm&) = default;
 };
 
+// The parts of the match kept in records of their own (game/*_record.h): a
+// module that reads one includes its header, and a change to one rebuilds only
+// its readers.
+struct NavyRecord;
+struct AirRecord;
+struct SpaceRecord;
+struct ResearchRecord;
+struct DiplomacyRecord;
+struct ModesRecord;
+
 struct Match {
+  // Out of line (match.cpp), where the records are complete.
+  Match();
+  Match(const Match&);
+  Match(Match&&);
+  Match& operator=(const Match&);
+  Match& operator=(Match&&);
+  ~Match();
+
   // The match's own copy of the normalised settings; never changed after construction.
   Settings settings;
 
@@ -188,8 +206,6 @@ struct Match {
   std::vector<TileChange> risen_tiles;
   std::optional<std::string> island_refusal;
   WaterRoutes water_routes;            // derived from the terrain, so not part of the hash
-  SeaRouter sea_router;                // water bodies and the sea searches' working state; not hashed
-  RouteBudget route_budget;            // lives within one tick; not hashed
   std::vector<u16> tile_owner;     // 0 = Nobody
   std::vector<u32> tile_owned_at;  // tick of the last owner change
   std::vector<u32> tile_unit;      // 0, or the linked building's slot + 1
@@ -262,18 +278,9 @@ struct Match {
   std::vector<u8> rail_count;
   std::optional<FlagState> flag;
 
-  // -- diplomacy and cultures
-  std::vector<Alliance> alliances;
-  std::vector<AllianceRequest> alliance_requests;
-  std::vector<RenewalRequest> renewal_requests;
-  std::vector<DeclinedRenewal> declined_renewals;
-  std::optional<Peace> peace;
-  std::map<std::pair<u16, u16>, u32> blocked_pairs;  // embargoes
-  std::map<std::pair<u16, u16>, f64> opinion;
+  // -- beachheads, leaders, jams and martial law
   std::vector<BeachheadCamp> beachhead_camps;
   std::vector<LeaderRecord> leaders;
-  std::map<u16, u8> culture_counts;
-  std::map<u16, ResearchBank> research_banks;
   std::map<u16, u32> jam_ends;          // realm → the tick its jam ends
   std::map<u16, u32> martial_law_ends;  // realm → the tick its martial law (immunity from jams) ends
 
@@ -302,25 +309,6 @@ struct Match {
   // means no tile is scorched.
   std::vector<u8> scorched;
 
-  // -- air, airlift, naval and space
-  std::map<u32, Hangar> airport_hangars;
-  std::map<u32, u32> airport_reloads;
-  std::map<u32, u32> sam_ready_at;  // SAM tile → the tick before which it fires at no plane or drop again
-  std::map<u16, u32> realm_drop_ready;
-  std::map<u32, f64> air_balance;  // attack id → balance
-  std::map<u16, AirStrikeState> air_strikes;
-  std::vector<Airhead> airheads;
-  std::vector<AirliftFlight> drop_records;
-  std::set<u32> held_ships;           // warships held at their post, by slot
-  std::map<u32, u16> blockades;       // port tile → the realm whose warship blockades it
-  std::vector<LaunchEntry> satellite_launches;
-  std::vector<BeamWarning> beam_assignments;  // pending propaganda beams
-  std::vector<StrikeWarning> satellite_aims;  // pending laser strikes
-  std::vector<Sweep> orbital_strikes;         // running sweeps
-  std::vector<Breach> breaches;
-  std::map<u16, u32> realm_marks;       // realm → the tick until which its SAMs fire at no satellite
-  std::map<u16, u32> realm_link_map_b;  // realm → the tick before which it may not be beamed again
-
   // -- bots
   std::map<u16, u32> air_raid;  // realm → its air raid gauge (air.h)
   std::map<std::pair<u16, u16>, u32> war_cries;  // (nation, realm) → the tick of its last war step against it
@@ -329,13 +317,17 @@ struct Match {
   std::array<std::vector<u16>, 2> bot_lists;
 
   // -- modes
-  std::vector<u16> stage_winners;
-  std::vector<LiveOutsider> outsider_state;
-  std::vector<OutsiderEvent> outsider_events;
-  VsAiState vs_ai_state;
   // Neighbours: land tiles that count toward no share (the neighbours' own
   // land); 0 in other modes. Derived from the outsiders' records, so not hashed.
   u32 land_reserve = 0;
+
+  // -- the parts in records of their own
+  Box<NavyRecord> navy;            // navy_record.h
+  Box<AirRecord> air;              // air_record.h
+  Box<SpaceRecord> space;          // space_record.h
+  Box<ResearchRecord> research;    // research_record.h
+  Box<DiplomacyRecord> diplomacy;  // diplomacy_record.h
+  Box<ModesRecord> modes;          // modes_record.h
 
   // -- working storage reused from tick to tick; not part of the state
   EncircleScratch encircle_scratch;

@@ -2,6 +2,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/diplomacy_record.h"
 
 namespace wq::sim {
 
@@ -163,7 +164,7 @@ std::optional<RaidSite> raid_site(const Match& match, u16 target, const std::set
 
 bool air_hostile(const Match& match, u16 a, u16 b) {
   if (a != 0 && b != 0 && a != b) {
-    if (match.blocked_pairs.contains({a, b}) || match.blocked_pairs.contains({b, a})) return true;
+    if (match.diplomacy->blocked_pairs.contains({a, b}) || match.diplomacy->blocked_pairs.contains({b, a})) return true;
     for (const AttackState& at : match.attacks) {
       if (at.finished) continue;
       if ((at.attacker == a && at.target == b) || (at.attacker == b && at.target == a)) return true;

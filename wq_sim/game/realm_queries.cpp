@@ -7,7 +7,9 @@
 #include "wq_sim/bots/council.h"
 #include "wq_sim/bots/mode_plan.h"
 #include "wq_sim/bots/neighbours.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
@@ -133,7 +135,7 @@ bool besieged_by_foe(const Match& match, const AttackState& attack, u16 a) {
 
 std::set<u16> alliance_askers(const Match& match, u16 realm) {
   std::set<u16> out;
-  for (const AllianceRequest& q : match.alliance_requests) {
+  for (const AllianceRequest& q : match.diplomacy->alliance_requests) {
     if (q.asked == realm) out.insert(q.asking);
   }
   return out;
@@ -141,7 +143,7 @@ std::set<u16> alliance_askers(const Match& match, u16 realm) {
 
 u32 realm_fighter_count(const Match& match, u16 realm) {
   u32 sum = 0;
-  for (const auto& [tile, hangar] : match.airport_hangars) {
+  for (const auto& [tile, hangar] : match.air->airport_hangars) {
     if (const u32 link = match.tile_unit[tile]; link != 0 && match.units[link - 1].owner == realm) sum += hangar.stock;
   }
   for (const Unit& u : match.units) {
@@ -184,7 +186,7 @@ std::optional<std::string_view> alliance_refusal(const Match& match, u16 nation,
     if (match.hegemony_held && match.hegemony_holder == nation) return "it holds the hegemony";
     return "you are running away with the game";
   }
-  if (const auto it = match.opinion.find({nation, asker}); it != match.opinion.end() && it->second < -10.0) {
+  if (const auto it = match.diplomacy->opinion.find({nation, asker}); it != match.diplomacy->opinion.end() && it->second < -10.0) {
     return "it bears you a grudge";
   }
   if (u64{a.tiles} >= 3 * u64{n.tiles} + 500) return "you are too big for it";

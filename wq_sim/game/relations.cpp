@@ -5,6 +5,8 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/tiles.h"
@@ -31,7 +33,7 @@ const Unit* standing_on(const Match& match, u32 tile) {
 bool realms_are_friends(const Match& match, u16 a, u16 b) {
   if (a == b) return true;
   if (a == 0 || b == 0) return false;
-  for (const Alliance& al : match.alliances) {
+  for (const Alliance& al : match.diplomacy->alliances) {
     if ((al.a == a && al.b == b) || (al.a == b && al.b == a)) return true;
   }
   const Realm& ra = match.players[a];
@@ -40,7 +42,7 @@ bool realms_are_friends(const Match& match, u16 a, u16 b) {
 }
 
 bool realms_allied(const Match& match, u16 a, u16 b) {
-  return std::any_of(match.alliances.begin(), match.alliances.end(),
+  return std::any_of(match.diplomacy->alliances.begin(), match.diplomacy->alliances.end(),
                      [a, b](const Alliance& al) { return (al.a == a && al.b == b) || (al.a == b && al.b == a); });
 }
 
@@ -53,26 +55,26 @@ bool same_team(const Match& match, u16 a, u16 b) {
 
 bool realms_at_war(const Match& match, u16 a, u16 b) {
   if (a == 0 || b == 0 || a == b) return false;
-  if (match.blocked_pairs.contains({a, b}) || match.blocked_pairs.contains({b, a})) return true;
+  if (match.diplomacy->blocked_pairs.contains({a, b}) || match.diplomacy->blocked_pairs.contains({b, a})) return true;
   return attack_between(match, a, b);
 }
 
-bool peace_holds(const Match& match) { return match.peace && !match.peace->ended; }
+bool peace_holds(const Match& match) { return match.diplomacy->peace && !match.diplomacy->peace->ended; }
 
 bool peace_allies(const Match& match, u16 a, u16 b) {
   if (!peace_holds(match)) return false;
   const std::pair<u16, u16> pair{std::min(a, b), std::max(a, b)};
-  const auto& pairs = match.peace->pairs;
+  const auto& pairs = match.diplomacy->peace->pairs;
   return std::find(pairs.begin(), pairs.end(), pair) != pairs.end() && realms_allied(match, a, b);
 }
 
 std::optional<std::string_view> break_alliance(Match& match, u16 r, u16 w) {
-  const auto it = std::find_if(match.alliances.begin(), match.alliances.end(), [r, w](const Alliance& al) {
+  const auto it = std::find_if(match.diplomacy->alliances.begin(), match.diplomacy->alliances.end(), [r, w](const Alliance& al) {
     return (al.a == r && al.b == w) || (al.a == w && al.b == r);
   });
-  if (it == match.alliances.end()) return "not allied";
+  if (it == match.diplomacy->alliances.end()) return "not allied";
   if (peace_holds(match)) return "not during the peace";
-  match.alliances.erase(it);
+  match.diplomacy->alliances.erase(it);
   match.players[r].traitor_until = match.tick + 300;
   lower_opinion(match, w, r, 80.0);
   match.events.push_back(events::AllianceBroken{.by = r, .with = w});
@@ -80,7 +82,7 @@ std::optional<std::string_view> break_alliance(Match& match, u16 r, u16 w) {
 }
 
 void lower_opinion(Match& match, u16 of, u16 about, f64 amount) {
-  f64& feeling = match.opinion[{of, about}];
+  f64& feeling = match.diplomacy->opinion[{of, about}];
   feeling = std::max(feeling - amount, -100.0);
 }
 
@@ -195,7 +197,7 @@ u32 planes_homed_at(const Match& match, u32 airport) {
 
 u32 airport_fighters(const Match& match, u16 realm, u32 airport) {
   u32 sum = 0;
-  if (const auto it = match.airport_hangars.find(airport); it != match.airport_hangars.end()) sum = it->second.stock;
+  if (const auto it = match.air->airport_hangars.find(airport); it != match.air->airport_hangars.end()) sum = it->second.stock;
   for (const Unit& u : match.units) {
     if (!live_wing(u) || u.owner != realm) continue;
     const auto* f = u.data.get_if<UnitData::Fighter>();
@@ -208,7 +210,7 @@ void airport_capacity_changed(Match& match, u32 airport, u32 level) {
   if (level > 10) return;
   const u32 cap = airport_plane_cap(match, airport);
   const u32 homed = planes_homed_at(match, airport);
-  match.airport_hangars[airport].stock = cap > homed ? cap - homed : 0;
+  match.air->airport_hangars[airport].stock = cap > homed ? cap - homed : 0;
 }
 
 AirSupport air_support_strength(const Match& match, u32 tile) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <variant>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/scenario_seats.h"
@@ -61,7 +62,7 @@ u32 structure_level(const Unit& u) {
 }
 
 bool allied(const Match& m, u16 a, u16 b) {
-  return std::any_of(m.alliances.begin(), m.alliances.end(),
+  return std::any_of(m.diplomacy->alliances.begin(), m.diplomacy->alliances.end(),
                      [a, b](const Alliance& al) { return (al.a == a && al.b == b) || (al.a == b && al.b == a); });
 }
 

@@ -17,8 +17,10 @@
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/scenario_step.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/navy.h"
@@ -110,7 +112,7 @@ bool remap_unit_data(UnitData& data, const std::vector<u32>& remap) {
 // While the match lists outsiders, each realm's tile count before the tick's
 // first phase: a realm that falls in this tick is recorded with it.
 void record_tick_start_tiles(Match& match) {
-  if (match.outsider_state.empty()) return;
+  if (match.modes->outsider_state.empty()) return;
   match.tick_start_tiles.resize(match.players.size());
   for (usize id = 0; id < match.players.size(); ++id) match.tick_start_tiles[id] = match.players[id].tiles;
 }
@@ -156,7 +158,7 @@ void compact_units(Match& match) {
     f->halted_by = remapped(remap, *f->halted_by);
     if (*f->halted_by == GONE) f->halted_by.reset();
   }
-  for (Breach& b : match.breaches) b.unit = remapped(remap, b.unit);
+  for (Breach& b : match.space->breaches) b.unit = remapped(remap, b.unit);
   // A culture item aimed through a silo follows the silo.
   for (Realm& r : match.players) {
     if (r.item_running && r.item_running->aim.variant == 2) r.item_running->aim.a = remapped(remap, r.item_running->aim.a);
@@ -216,7 +218,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   if (!goes_on) return;
 
   const Settings& s = match.settings;
-  const bool outsiders = !match.outsider_state.empty();
+  const bool outsiders = !match.modes->outsider_state.empty();
   SectionClock clock;
   clock.restart();
   scenario_step(match);

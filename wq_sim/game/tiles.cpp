@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/trains.h"
 
 
@@ -34,10 +36,10 @@ void hand_over_building(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
   if (!u.alive || u.owner == new_owner) return;
   const u32 id = unit_id_of(match, slot);
 
-  const auto hub = std::find_if(match.airheads.begin(), match.airheads.end(),
+  const auto hub = std::find_if(match.air->airheads.begin(), match.air->airheads.end(),
                                 [id](const Airhead& a) { return a.post == id; });
-  if (hub != match.airheads.end()) {
-    match.airheads.erase(hub);
+  if (hub != match.air->airheads.end()) {
+    match.air->airheads.erase(hub);
     match.events.push_back(events::UnitDestroyed{.owner = old_owner, .kind = UnitKind::DefensePost, .tile = tile});
     return;
   }
@@ -258,7 +260,7 @@ std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile
   const TileMap& map = *match.map;
   const i64 x = map.x_of(tile), y = map.y_of(tile);
   const auto allied = [&](u16 a, u16 b) {
-    return std::any_of(match.alliances.begin(), match.alliances.end(),
+    return std::any_of(match.diplomacy->alliances.begin(), match.diplomacy->alliances.end(),
                        [&](const Alliance& al) { return (al.a == a && al.b == b) || (al.a == b && al.b == a); });
   };
   for (const Unit& u : match.units) {
@@ -271,7 +273,7 @@ std::optional<u32> hostile_fortress_near(const Match& match, u16 realm, u32 tile
     if (match.tick < std::max(f->stunned_until, f->blast_cold_until) || match.tick < f->ready_at || f->scuttle_at) {
       continue;
     }
-    const bool embargo = match.blocked_pairs.contains({realm, h}) || match.blocked_pairs.contains({h, realm});
+    const bool embargo = match.diplomacy->blocked_pairs.contains({realm, h}) || match.diplomacy->blocked_pairs.contains({h, realm});
     if (!embargo && !attack_between(match, realm, h)) continue;
     const Realm& a = match.players[realm];
     const Realm& b = match.players[h];

@@ -9,11 +9,13 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/landing.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/stronghold.h"
 
@@ -113,7 +115,7 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
   std::optional<Candidate> coast, port;
   std::optional<u32> bound;
   const u32 gen = fresh_search_generation(match);
-  SeaRouter& r = match.sea_router;
+  SeaRouter& r = match.navy->sea_router;
   std::deque<u32> queue{*wl};
   r.marks[*wl] = sea_mark(gen, 0);
   u32 taken = 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
@@ -48,17 +49,17 @@ void blockade_pass(Match& match) {
     if (by) now[port.tile] = *by;
   }
   for (const auto& [tile, realm] : now) {
-    const auto was = match.blockades.find(tile);
-    if (was == match.blockades.end() || was->second != realm) {
+    const auto was = match.navy->blockades.find(tile);
+    if (was == match.navy->blockades.end() || was->second != realm) {
       match.events.push_back(events::PortBlockaded{.owner = match.tile_owner[tile], .by = realm, .tile = tile});
     }
   }
-  for (const auto& [tile, realm] : match.blockades) {
+  for (const auto& [tile, realm] : match.navy->blockades) {
     if (!now.contains(tile)) {
       match.events.push_back(events::BlockadeLifted{.owner = match.tile_owner[tile], .by = realm, .tile = tile});
     }
   }
-  match.blockades = std::move(now);
+  match.navy->blockades = std::move(now);
 }
 
 struct Battery {
@@ -100,7 +101,7 @@ void note_volley(std::map<u32, Volley>& volleys, const Battery& b, u32 at, Coast
 
 void naval_phase(Match& match) {
   sync_map_tables(match);
-  std::erase_if(match.held_ships, [&match](u32 slot) { return slot >= match.units.size() || !match.units[slot].alive; });
+  std::erase_if(match.navy->held_ships, [&match](u32 slot) { return slot >= match.units.size() || !match.units[slot].alive; });
   timed(TickStage::Blockades, [&] { blockade_pass(match); });
   timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
   const std::vector<DockPort> ports = dock_ports(match);
@@ -184,10 +185,10 @@ void coast_batteries(Match& match) {
 void remap_naval_units(Match& match, std::span<const u32> remap) {
   const auto moved = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : GONE; };
   std::set<u32> held;
-  for (u32 slot : match.held_ships) {
+  for (u32 slot : match.navy->held_ships) {
     if (moved(slot) != GONE) held.insert(moved(slot));
   }
-  match.held_ships = std::move(held);
+  match.navy->held_ships = std::move(held);
   for (Unit& u : match.units) {
     if (auto* w = u.data.get_if<UnitData::Warship>()) {
       std::vector<u64> waits;

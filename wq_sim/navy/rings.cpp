@@ -1,5 +1,6 @@
 #include "wq_sim/navy/rings.h"
 
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy/common.h"
 
@@ -21,7 +22,7 @@ std::vector<ShipRing> warship_rings(const Match& match, u32 slot, RingStyle patr
     return std::pair{static_cast<f32>(map.x_of(tile)) + 0.5f, static_cast<f32>(map.y_of(tile)) + 0.5f};
   };
   const auto [sx, sz] = centre(u.tile);
-  if (match.held_ships.contains(slot)) return {ShipRing{sx, sz, reach.ship, lone.colour, lone.width, 1}};
+  if (match.navy->held_ships.contains(slot)) return {ShipRing{sx, sz, reach.ship, lone.colour, lone.width, 1}};
   const bool away = w->target.has_value() || tile_distance(map, u.tile, w->patrol_center) > reach.limit;
   const auto [px, pz] = centre(w->patrol_center);
   return {ShipRing{px, pz, reach.patrol, patrol.colour, away ? patrol.width * 0.6f : patrol.width, 0},

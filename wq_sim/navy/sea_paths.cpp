@@ -8,8 +8,10 @@
 #include <deque>
 
 #include "wq_base/panic.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/prof.h"
 
 namespace wq::sim {
@@ -131,7 +133,7 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
   const u32 start = component_of(match, from), goal = component_of(match, to);
   if (start == goal) return true;
   WaterRoutes& w = match.water_routes;
-  const std::vector<u32>& corridor = match.sea_router.corridor;
+  const std::vector<u32>& corridor = match.navy->sea_router.corridor;
   if (w.scratch_stamp == UINT32_MAX) {
     std::fill(w.node_scratch.begin(), w.node_scratch.end(), 0);
     w.scratch_stamp = 0;
@@ -187,7 +189,7 @@ std::optional<u32> take_open(SeaOpen& open, usize& now_at, usize& level_at, u32&
 // cost, tile).
 std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
   const TileMap& map = *match.map;
-  SeaRouter& r = match.sea_router;
+  SeaRouter& r = match.navy->sea_router;
   const u32 t = next_generation(r);
   const u32 shift = static_cast<u32>(std::countr_zero(map.water_blocks.block));
   SeaOpen& open = r.open;
@@ -249,7 +251,7 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
 
 std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
   const TileMap& map = *match.map;
-  SeaRouter& r = match.sea_router;
+  SeaRouter& r = match.navy->sea_router;
   const WaterBlocks& wb = map.water_blocks;
   // A route steps between four-neighbours over water, so both its ends lie in
   // one water body: between two bodies every search below ends without one
@@ -314,21 +316,21 @@ Result<SeaRouter> prepare_sea_router(const TileMap& map) {
 
 void sync_map_tables(Match& match) {
   const TileMap& map = *match.map;
-  if (match.sea_router.map == &map && match.sea_router.bodies.size() == map.tile_count()) return;
+  if (match.navy->sea_router.map == &map && match.navy->sea_router.bodies.size() == map.tile_count()) return;
   Result<SeaRouter> router = prepare_sea_router(map);
   WQ_ASSERT(router.has_value(), "the match's map was refused for the water routes");
-  match.sea_router = std::move(*router);
+  match.navy->sea_router = std::move(*router);
   match.water_routes = build_water_routes(map);
 }
 
 u32 fresh_search_generation(Match& match) {
-  size_search_state(match.sea_router, *match.map);
-  return next_generation(match.sea_router);
+  size_search_state(match.navy->sea_router, *match.map);
+  return next_generation(match.navy->sea_router);
 }
 
 u32 water_body(const Match& match, u32 tile) {
-  if (match.sea_router.map != match.map.get()) return 0;
-  const std::vector<u32>& bodies = match.sea_router.bodies;
+  if (match.navy->sea_router.map != match.map.get()) return 0;
+  const std::vector<u32>& bodies = match.navy->sea_router.bodies;
   return tile < bodies.size() ? bodies[tile] : 0;
 }
 
@@ -346,7 +348,7 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
     prof_scope_end(scope);
     return SeaRoute{from};
   }
-  SeaRouter& r = match.sea_router;
+  SeaRouter& r = match.navy->sea_router;
   const auto kept = r.memo.entries.find({from, to});
   if (kept != r.memo.entries.end()) {
     answer = kept->second;
@@ -363,7 +365,7 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
 }
 
 void open_route_budget(Match& match, u16 realm) {
-  RouteBudget& b = match.route_budget;
+  RouteBudget& b = match.navy->route_budget;
   if (b.budget_tick != match.tick) {
     b.groups.clear();
     b.window = false;
@@ -378,18 +380,18 @@ void open_route_budget(Match& match, u16 realm) {
 }
 
 void open_route_budget_for_order(Match& match, u16 realm) {
-  RouteBudget& b = match.route_budget;
+  RouteBudget& b = match.navy->route_budget;
   if (b.budget_tick != match.tick || !match.settings.cultures || !greek(match, realm)) return;
   if (group_of(b, realm) == nullptr) return;
   b.window = true;
   b.window_realm = realm;
 }
 
-void close_route_budget(Match& match) { match.route_budget.window = false; }
+void close_route_budget(Match& match) { match.navy->route_budget.window = false; }
 
 std::optional<SeaRoute> sea_route(Match& match, u32 from, u32 to) {
   sync_map_tables(match);
-  RouteBudget& b = match.route_budget;
+  RouteBudget& b = match.navy->route_budget;
   RouteGroup* group = b.window ? group_of(b, b.window_realm) : nullptr;
   if (group == nullptr) return find_sea_path(match, from, to);
   group->asks += 1;

@@ -7,9 +7,11 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/sea_router.h"
 
 namespace wq::sim {
 
@@ -122,10 +124,10 @@ Refusal move_warship(Match& match, u16 realm, u32 unit, u32 tile) {
 Refusal set_ship_stance(Match& match, u16 realm, u32 unit, bool hold) {
   if (const Refusal no = ship_refusal(match, realm, unit)) return no;
   if (!hold) {
-    match.held_ships.erase(unit);
+    match.navy->held_ships.erase(unit);
     return std::nullopt;
   }
-  match.held_ships.insert(unit);
+  match.navy->held_ships.insert(unit);
   Unit& u = match.units[unit];
   if (auto* w = u.data.get_if<UnitData::Warship>()) {
     w->patrol_center = u.tile;
@@ -145,7 +147,7 @@ std::vector<u32> stationed_points(const Match& match, u16 realm, std::span<const
     if (!u.alive || u.owner != realm) continue;
     const auto* w = u.data.get_if<UnitData::Warship>();
     if (w == nullptr || std::binary_search(fleet.begin(), fleet.end(), u.index)) continue;
-    if (w->manual_until != 0 || match.held_ships.contains(u.index)) points.insert(w->patrol_center);
+    if (w->manual_until != 0 || match.navy->held_ships.contains(u.index)) points.insert(w->patrol_center);
   }
   return {points.begin(), points.end()};
 }

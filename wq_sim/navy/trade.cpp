@@ -6,10 +6,13 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/navy/stage.h"
 
 namespace wq::sim {
@@ -59,7 +62,7 @@ struct TradePort {
 bool can_trade(const Match& match, u16 a, u16 b) {
   if (a == b || !present(match, a) || !present(match, b)) return false;
   if (match.players[a].outsider || match.players[b].outsider) return false;
-  if (match.blocked_pairs.contains({a, b}) || match.blocked_pairs.contains({b, a})) return false;
+  if (match.diplomacy->blocked_pairs.contains({a, b}) || match.diplomacy->blocked_pairs.contains({b, a})) return false;
   return !attack_joins(match, a, b);
 }
 
@@ -105,7 +108,7 @@ void merchants_out(Match& match) {
     ++n;
   }
   for (const TradePort& port : ports) {
-    if (match.blockades.contains(port.tile)) continue;
+    if (match.navy->blockades.contains(port.tile)) continue;
     const u32 level = port_level(match.units[port.unit]);
     if (at_sea[port.owner] >= merchant_cap(match, port.owner, port.tile, level)) continue;
     f64 p = sending_rate(level, f64(n));

@@ -6,9 +6,11 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
+#include "wq_sim/navy/sea_router.h"
 #include "wq_sim/navy/stage.h"
 
 namespace wq::sim {
@@ -440,7 +442,7 @@ bool free_to_chase(const Match& match, u32 ship) {
   if (ship >= match.units.size()) return false;
   const Unit& u = match.units[ship];
   const auto* w = u.data.get_if<UnitData::Warship>();
-  if (w == nullptr || match.held_ships.contains(ship) || match.tick < w->manual_until) return false;
+  if (w == nullptr || match.navy->held_ships.contains(ship) || match.tick < w->manual_until) return false;
   if (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center) return false;
   if (!std::holds_alternative<ShipMend::Patrol>(w->mend.value)) return false;
   return tile_distance(*match.map, u.tile, w->patrol_center) <= (rocketry(match, u.owner) ? 150.0 : 100.0);
@@ -726,7 +728,7 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
       if (full) match.events.push_back(events::WarshipRepaired{.owner = owner, .unit = slot, .tile = u.tile});
     }
   }
-  const bool held = match.held_ships.contains(slot);
+  const bool held = match.navy->held_ships.contains(slot);
   const bool manual =
       t < w->manual_until || (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center);
   if (!retreat && !held && !manual && w->health < RETREAT_BELOW) {

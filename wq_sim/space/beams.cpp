@@ -5,7 +5,9 @@
 #include <map>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/common.h"
 #include "wq_sim/space/stage.h"
@@ -44,7 +46,7 @@ std::vector<u8> beamable_realms(const Match& m, u16 owner) {
   const auto mark = [&at_war](u16 r) {
     if (r < at_war.size()) at_war[r] = 1;
   };
-  for (const auto& [pair, until] : m.blocked_pairs) {
+  for (const auto& [pair, until] : m.diplomacy->blocked_pairs) {
     if (pair.first == owner) mark(pair.second);
     if (pair.second == owner) mark(pair.first);
   }
@@ -120,11 +122,11 @@ std::pair<bool, u32> jam_immune_until(const Match& match, u16 realm) {
 std::pair<bool, u32> beam_cooldown_until(const Match& match, u16 realm) {
   bool any = false;
   u32 end = 0;
-  if (const auto it = match.realm_link_map_b.find(realm); it != match.realm_link_map_b.end()) {
+  if (const auto it = match.space->realm_link_map_b.find(realm); it != match.space->realm_link_map_b.end()) {
     any = true;
     end = it->second;
   }
-  for (const BeamWarning& b : match.beam_assignments) {
+  for (const BeamWarning& b : match.space->beam_assignments) {
     if (b.victim != realm) continue;
     any = true;
     end = std::max(end, b.due + BEAM_COOLDOWN);
@@ -189,7 +191,7 @@ std::vector<u32> front_geometry(const Match& match, u16 victim, f64 x, f64 y) {
 
 void fire_due_beams(Match& match) {
   std::vector<BeamWarning> due;
-  std::erase_if(match.beam_assignments, [&](const BeamWarning& b) {
+  std::erase_if(match.space->beam_assignments, [&](const BeamWarning& b) {
     if (b.due > match.tick) return false;
     due.push_back(b);
     return true;
@@ -199,7 +201,7 @@ void fire_due_beams(Match& match) {
     if (sat == nullptr || !placed_and_alive(match, b.victim) || b.owner == 0 || b.owner == b.victim) continue;
     if (!enemy_of(match, b.owner, b.victim)) continue;
     match.jam_ends[b.victim] = match.tick + JAM_TICKS;
-    match.realm_link_map_b[b.victim] = match.tick + BEAM_COOLDOWN;
+    match.space->realm_link_map_b[b.victim] = match.tick + BEAM_COOLDOWN;
     for (Unit& u : match.units) {
       auto* wing = u.data.get_if<UnitData::Fighter>();
       if (u.alive && u.kind == UnitKind::Fighter && u.owner == b.victim && wing != nullptr) wing->job = WingJob::Return{};
@@ -216,7 +218,7 @@ void schedule_beam(Match& match, u32 slot) {
   const Unit& unit = match.units[slot];
   const u16 owner = unit.owner;
   if (sat.next_act > match.tick + BEAM_LEAD) return;
-  if (std::any_of(match.beam_assignments.begin(), match.beam_assignments.end(),
+  if (std::any_of(match.space->beam_assignments.begin(), match.space->beam_assignments.end(),
                   [slot](const BeamWarning& b) { return b.satellite == slot; })) {
     return;
   }
@@ -242,7 +244,7 @@ void schedule_beam(Match& match, u32 slot) {
   }
   const u32 due = match.tick + BEAM_LEAD;
   match.events.push_back(events::BeamWarned{.owner = owner, .victim = victim, .unit = slot, .at = due});
-  match.beam_assignments.push_back(BeamWarning{
+  match.space->beam_assignments.push_back(BeamWarning{
       .satellite = slot, .due = due, .tile = here.value_or(unit.tile), .owner = owner, .victim = victim, .auto_ = realm == nullptr});
 }
 

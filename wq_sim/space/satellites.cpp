@@ -6,6 +6,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/common.h"
 #include "wq_sim/space/stage.h"
@@ -111,7 +112,7 @@ void order_upkeep(Match& m) {
 
 void launches_due(Match& m) {
   std::vector<LaunchEntry> due;
-  std::erase_if(m.satellite_launches, [&](const LaunchEntry& e) {
+  std::erase_if(m.space->satellite_launches, [&](const LaunchEntry& e) {
     if (e.due > m.tick) return false;
     due.push_back(e);
     return true;
@@ -177,7 +178,7 @@ u32 count_satellites_by_kind(const Match& match, u16 realm, SatKind kind) {
 u32 count_realm_satellites(const Match& match, u16 realm) {
   u32 n = 0;
   for (const Unit& u : match.units) n += live_of(u, realm, UnitKind::Satellite) ? 1 : 0;
-  for (const LaunchEntry& e : match.satellite_launches) n += e.owner == realm ? 1 : 0;
+  for (const LaunchEntry& e : match.space->satellite_launches) n += e.owner == realm ? 1 : 0;
   return n;
 }
 
@@ -196,8 +197,8 @@ u32 launch_pad_capacity(const Match& match, u16 realm) {
 }
 
 std::pair<bool, u32> realm_mark_until(const Match& match, u16 realm) {
-  const auto it = match.realm_marks.find(realm);
-  if (it == match.realm_marks.end()) return {false, 0};
+  const auto it = match.space->realm_marks.find(realm);
+  if (it == match.space->realm_marks.end()) return {false, 0};
   return {match.tick < it->second, it->second};
 }
 
@@ -213,7 +214,7 @@ Refusal check_launch_craft(const Match& match, u16 realm, SatKind kind) {
   const u32 capacity = launch_pad_capacity(match, realm);
   if (capacity == 0) return "needs a launch pad";
   if (kind == SatKind::Laser) {
-    const bool queued = std::any_of(match.satellite_launches.begin(), match.satellite_launches.end(),
+    const bool queued = std::any_of(match.space->satellite_launches.begin(), match.space->satellite_launches.end(),
                                     [realm](const LaunchEntry& e) { return e.owner == realm && e.kind == SatKind::Laser; });
     if (laser_satellite_of(match, realm) || queued) return "you already fly your laser";
   }
@@ -238,7 +239,7 @@ Refusal launch_craft(Match& match, u16 realm, SatKind kind, std::optional<u32> t
   }
   if (!pad) return "needs a launch pad";
   match.players[realm].gold -= LAUNCH_PRICE;
-  match.satellite_launches.push_back(
+  match.space->satellite_launches.push_back(
       LaunchEntry{.toward = toward, .pad = *pad, .due = match.tick + LAUNCH_TICKS, .owner = realm, .kind = kind});
   match.events.push_back(events::LaunchStarted{.owner = realm, .kind = kind, .tile = *pad});
   return std::nullopt;
@@ -333,7 +334,7 @@ tl::expected<Action, std::string_view> free_propaganda_craft(const Match& match,
       continue;
     }
     any = true;
-    const bool warned = std::any_of(match.beam_assignments.begin(), match.beam_assignments.end(),
+    const bool warned = std::any_of(match.space->beam_assignments.begin(), match.space->beam_assignments.end(),
                                     [&](const BeamWarning& b) { return b.satellite == u.index; });
     const u32 act = std::max(sat->next_act, match.tick);
     if (!best || (!warned && best_warned) || (warned == best_warned && act < best_act)) {
@@ -383,15 +384,15 @@ void space_stage(Match& match) {
   }
   expire(match.jam_ends, match.tick);
   expire(match.martial_law_ends, match.tick);
-  expire(match.realm_link_map_b, match.tick);
+  expire(match.space->realm_link_map_b, match.tick);
 }
 
 void remap_space_units(Match& match, std::span<const u32> remap) {
   constexpr u32 GONE = 0xFFFF'FFFFu;
   const auto to = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : GONE; };
-  std::erase_if(match.satellite_aims, [&](StrikeWarning& w) { return (w.satellite = to(w.satellite)) == GONE; });
-  std::erase_if(match.beam_assignments, [&](BeamWarning& b) { return (b.satellite = to(b.satellite)) == GONE; });
-  for (Sweep& s : match.orbital_strikes) {
+  std::erase_if(match.space->satellite_aims, [&](StrikeWarning& w) { return (w.satellite = to(w.satellite)) == GONE; });
+  std::erase_if(match.space->beam_assignments, [&](BeamWarning& b) { return (b.satellite = to(b.satellite)) == GONE; });
+  for (Sweep& s : match.space->orbital_strikes) {
     for (std::optional<u32>* link : {&s.satellite, &s.gun}) {
       if (*link && (**link = to(**link)) == GONE) link->reset();
     }

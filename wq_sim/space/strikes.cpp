@@ -6,6 +6,7 @@
 
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/common.h"
@@ -129,7 +130,7 @@ std::optional<AsatSam> find_interceptor(const Match& match, std::span<const Asat
 }
 
 void shoot_down_satellite(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile, u16 sam_owner) {
-  match.realm_marks[sam_owner] = match.tick + ASAT_COOLDOWN;
+  match.space->realm_marks[sam_owner] = match.tick + ASAT_COOLDOWN;
   UnitData::Satellite* sat = live_satellite(match, slot);
   if (sat == nullptr) return;
   match.units[slot].alive = false;
@@ -149,45 +150,45 @@ void shoot_down_satellite(Match& match, u32 slot, u16 satellite_owner, u32 sam_t
 }
 
 void drop_warnings(Match& match, u32 slot) {
-  std::erase_if(match.satellite_aims, [slot](const StrikeWarning& w) { return w.satellite == slot && !w.fired; });
-  std::erase_if(match.beam_assignments, [slot](const BeamWarning& b) { return b.satellite == slot; });
+  std::erase_if(match.space->satellite_aims, [slot](const StrikeWarning& w) { return w.satellite == slot && !w.fired; });
+  std::erase_if(match.space->beam_assignments, [slot](const BeamWarning& b) { return b.satellite == slot; });
 }
 
 void intercept_warnings(Match& match) {
-  if (match.satellite_aims.empty() && match.beam_assignments.empty()) return;
+  if (match.space->satellite_aims.empty() && match.space->beam_assignments.empty()) return;
   const std::vector<AsatSam> sams = asat_sams(match);
-  for (usize i = 0; i < match.satellite_aims.size();) {
-    const StrikeWarning w = match.satellite_aims[i];
+  for (usize i = 0; i < match.space->satellite_aims.size();) {
+    const StrikeWarning w = match.space->satellite_aims[i];
     const std::optional<AsatSam> sam = find_interceptor(match, sams, w.owner, w.path);
     if (!sam) {
       ++i;
       continue;
     }
-    match.satellite_aims.erase(match.satellite_aims.begin() + static_cast<std::ptrdiff_t>(i));
+    match.space->satellite_aims.erase(match.space->satellite_aims.begin() + static_cast<std::ptrdiff_t>(i));
     shoot_down_satellite(match, w.satellite, w.owner, sam->tile, sam->owner);
   }
-  for (usize i = 0; i < match.beam_assignments.size();) {
-    const BeamWarning b = match.beam_assignments[i];
+  for (usize i = 0; i < match.space->beam_assignments.size();) {
+    const BeamWarning b = match.space->beam_assignments[i];
     const u32 target[1] = {b.tile};
     const std::optional<AsatSam> sam = find_interceptor(match, sams, b.owner, target);
     if (!sam) {
       ++i;
       continue;
     }
-    match.beam_assignments.erase(match.beam_assignments.begin() + static_cast<std::ptrdiff_t>(i));
+    match.space->beam_assignments.erase(match.space->beam_assignments.begin() + static_cast<std::ptrdiff_t>(i));
     shoot_down_satellite(match, b.satellite, b.owner, sam->tile, sam->owner);
   }
 }
 
 void fire_due_strikes(Match& match) {
   const u32 tick = match.tick;
-  std::erase_if(match.satellite_aims, [&](const StrikeWarning& w) {
+  std::erase_if(match.space->satellite_aims, [&](const StrikeWarning& w) {
     if (live_satellite(match, w.satellite) == nullptr) return true;
     return w.fired ? tick >= w.due + FIRED_STAYS : w.due < tick;
   });
-  for (usize i = 0; i < match.satellite_aims.size(); ++i) {
-    if (match.satellite_aims[i].fired || match.satellite_aims[i].due != tick) continue;
-    const StrikeWarning w = match.satellite_aims[i];
+  for (usize i = 0; i < match.space->satellite_aims.size(); ++i) {
+    if (match.space->satellite_aims[i].fired || match.space->satellite_aims[i].due != tick) continue;
+    const StrikeWarning w = match.space->satellite_aims[i];
     const UnitData::Satellite* sat = live_satellite(match, w.satellite);
     if (sat == nullptr) continue;
     const StrikeTarget target{.kind = w.attack ? TARGET_FRONT : TARGET_TILE,
@@ -196,21 +197,21 @@ void fire_due_strikes(Match& match) {
                               .foe = w.victim,
                               .side = w.side};
     if (!fire_strike(match, w.owner, target, sat->x, sat->y, true, w.satellite, w.path)) continue;
-    match.satellite_aims[i].fired = true;
+    match.space->satellite_aims[i].fired = true;
     auto& live = *live_satellite(match, w.satellite);
     live.next_act = tick + STRIKE_REST;
     if (std::holds_alternative<SatOrder::Tile>(live.order.value) || std::holds_alternative<SatOrder::Front>(live.order.value)) {
       live.order = SatOrder::Hold{};
     }
   }
-  std::erase_if(match.satellite_aims, [tick](const StrikeWarning& w) { return !w.fired && w.due <= tick; });
+  std::erase_if(match.space->satellite_aims, [tick](const StrikeWarning& w) { return !w.fired && w.due <= tick; });
 }
 
 void schedule_strike(Match& match, u32 slot) {
   const UnitData::Satellite& sat = *live_satellite(match, slot);
   const u16 owner = match.units[slot].owner;
   if (std::holds_alternative<SatOrder::Hold>(sat.order.value) || sat.next_act > match.tick + STRIKE_LEAD) return;
-  const bool warned = std::any_of(match.satellite_aims.begin(), match.satellite_aims.end(),
+  const bool warned = std::any_of(match.space->satellite_aims.begin(), match.space->satellite_aims.end(),
                                   [slot](const StrikeWarning& w) { return w.satellite == slot; });
   if (warned || !near_aim(match, slot, sat)) return;
   StrikeTarget target;
@@ -233,7 +234,7 @@ void schedule_strike(Match& match, u32 slot) {
   const u32 due = match.tick + STRIKE_LEAD;
   match.events.push_back(
       events::StrikeWarned{.owner = owner, .victim = target.foe, .unit = slot, .path = path, .at = due});
-  match.satellite_aims.push_back(StrikeWarning{.satellite = slot,
+  match.space->satellite_aims.push_back(StrikeWarning{.satellite = slot,
                                                .due = due,
                                                .owner = owner,
                                                .victim = target.foe,

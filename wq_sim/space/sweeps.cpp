@@ -10,6 +10,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/space.h"
@@ -194,25 +195,25 @@ bool fire_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64
   if (front && target.side == 1) s.attack = target.attack;
   s.planned = *planned;
   s.path = std::move(path);
-  match.orbital_strikes.push_back(std::move(s));
+  match.space->orbital_strikes.push_back(std::move(s));
   return true;
 }
 
 void end_unit_sweeps(Match& match, u32 slot) {
   std::vector<Sweep> kept;
-  for (Sweep& s : match.orbital_strikes) {
+  for (Sweep& s : match.space->orbital_strikes) {
     if (s.satellite == slot || s.gun == slot) {
       match.events.push_back(strike_event(match, s));
     } else {
       kept.push_back(std::move(s));
     }
   }
-  match.orbital_strikes = std::move(kept);
+  match.space->orbital_strikes = std::move(kept);
 }
 
 void sweep_step(Match& match) {
-  std::vector<Sweep> sweeps = std::move(match.orbital_strikes);
-  match.orbital_strikes.clear();
+  std::vector<Sweep> sweeps = std::move(match.space->orbital_strikes);
+  match.space->orbital_strikes.clear();
   for (Sweep& s : sweeps) advance(match, s);
   std::vector<Sweep> running;
   for (Sweep& s : sweeps) {
@@ -223,8 +224,8 @@ void sweep_step(Match& match) {
     }
   }
   // Nothing in a step starts a sweep, so the list taken out comes back whole.
-  WQ_ASSERT(match.orbital_strikes.empty(), "a sweep started while the sweeps stepped");
-  match.orbital_strikes = std::move(running);
+  WQ_ASSERT(match.space->orbital_strikes.empty(), "a sweep started while the sweeps stepped");
+  match.space->orbital_strikes = std::move(running);
 }
 
 void burn_expiry(Match& match) {

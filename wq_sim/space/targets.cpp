@@ -9,6 +9,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/common.h"
 
@@ -333,11 +334,11 @@ std::optional<u32> flight_entry_of(const Match& match, u32 slot, const SatOrder&
   const auto* tile = std::get_if<SatOrder::Tile>(&order.value);
   const auto* front = std::get_if<SatOrder::Front>(&order.value);
   if (realm != nullptr) {
-    for (const BeamWarning& b : match.beam_assignments) {
+    for (const BeamWarning& b : match.space->beam_assignments) {
       if (b.satellite == slot && b.victim == realm->realm) return b.due;
     }
   }
-  for (const StrikeWarning& w : match.satellite_aims) {
+  for (const StrikeWarning& w : match.space->satellite_aims) {
     if (w.satellite != slot || w.fired) continue;
     const bool same = (tile != nullptr && !w.attack && w.tile == tile->tile) ||
                       (front != nullptr && w.attack == front->attack) ||
@@ -382,10 +383,10 @@ std::optional<u32> flight_entry_of(const Match& match, u32 slot, const SatOrder&
 std::optional<std::pair<u16, u32>> satellite_target_of(const Match& match, u32 slot) {
   const UnitData::Satellite* sat = live_satellite(match, slot);
   if (sat == nullptr) return std::nullopt;
-  for (const BeamWarning& b : match.beam_assignments) {
+  for (const BeamWarning& b : match.space->beam_assignments) {
     if (b.satellite == slot) return std::pair{b.victim, b.due};
   }
-  for (const StrikeWarning& w : match.satellite_aims) {
+  for (const StrikeWarning& w : match.space->satellite_aims) {
     if (w.satellite == slot) return std::pair{w.victim, w.due};
   }
   u16 realm = 0;

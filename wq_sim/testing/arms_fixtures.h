@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
@@ -20,9 +21,9 @@ inline Match arms_match(u32 width, u32 height, u16 realms, u64 seed = 7) {
 
 inline void grant(Match& m, u16 realm, TechId tech) { m.realm_rules[realm].research |= 1u << static_cast<u32>(tech); }
 
-inline void embargo(Match& m, u16 a, u16 b) { m.blocked_pairs[{a, b}] = 100'000; }
+inline void embargo(Match& m, u16 a, u16 b) { m.diplomacy->blocked_pairs[{a, b}] = 100'000; }
 
-inline void ally(Match& m, u16 a, u16 b) { m.alliances.push_back(Alliance{.since = 0, .until = 100'000, .a = a, .b = b}); }
+inline void ally(Match& m, u16 a, u16 b) { m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 100'000, .a = a, .b = b}); }
 
 // A finished structure of the kind and level on the tile.
 inline u32 put_structure(Match& m, u16 owner, UnitKind kind, u32 tile, u32 level = 1, u32 pending = 0) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -14,7 +15,7 @@ namespace wq::sim::testing {
 inline Match sea_match(const std::vector<std::string>& rows, u16 realms) {
   Match m = drawn_realms(rows, realms);
   m.water_routes = build_water_routes(*m.map);
-  m.sea_router = *prepare_sea_router(*m.map);
+  m.navy->sea_router = *prepare_sea_router(*m.map);
   return m;
 }
 

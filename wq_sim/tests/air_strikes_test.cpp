@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/air.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
@@ -55,7 +56,7 @@ struct Bombers : ::testing::Test {
     const u32 slot = put_structure(m, 1, UnitKind::Airport, at(m, 20, 20));
     airport = m.units[slot].tile;
     testing::fit(m, slot, PickKind::BomberWing);
-    m.airport_hangars[airport].stock = 15;
+    m.air->airport_hangars[airport].stock = 15;
     m.players[1].air_focus = 2;
     TileSet front;
     for (u32 y = 15; y < 25; ++y) front.insert(at(m, 49, y));
@@ -82,7 +83,7 @@ TEST_F(Bombers, ASortieStrikesAHundredTicksAfterTakeOffAndRests) {
   ASSERT_EQ(hit.size(), 1u);
   EXPECT_EQ(hit[0].troops, 50.0);
   EXPECT_EQ(m.attacks[0].troops, 950.0);
-  EXPECT_EQ(m.air_strikes.at(1).next_strike_at, 1700u);
+  EXPECT_EQ(m.air->air_strikes.at(1).next_strike_at, 1700u);
   m.tick = 1699;
   sortie_tick();
   EXPECT_TRUE(collect<events::BomberLaunched>(m).empty());
@@ -102,7 +103,7 @@ TEST_F(Bombers, ASamOfTheVictimsSideShootsTheBomberDown) {
   ASSERT_EQ(down.size(), 1u);
   EXPECT_EQ(down[0], (events::BomberDown{.owner = 1, .victim = 2, .from = airport, .tile = at(m, 49, 20),
                                          .sam = m.units[sam].tile, .lost = 5}));
-  EXPECT_EQ(m.airport_hangars.at(airport).stock, 10u);
+  EXPECT_EQ(m.air->airport_hangars.at(airport).stock, 10u);
   EXPECT_EQ(m.attacks[0].troops, 1'000.0);
 }
 
@@ -140,9 +141,9 @@ TEST_F(Bombers, WithoutARaidTheyStrikeABuildingNearTheirOwnStrongestFront) {
   EXPECT_EQ(hit[0].destroyed, 1u);
   // Without ten planes at the airport no bomber flies.
   m.tick = 1000;
-  m.air_strikes.clear();
+  m.air->air_strikes.clear();
   put_structure(m, 2, UnitKind::City, at(m, 56, 3));
-  m.airport_hangars[airport].stock = 9;
+  m.air->airport_hangars[airport].stock = 9;
   EXPECT_EQ(air_focus_strike(m, 1), std::nullopt);
 }
 

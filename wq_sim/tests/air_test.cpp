@@ -11,6 +11,7 @@
 
 #include "wq_sim/air/common.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
@@ -70,15 +71,15 @@ TEST_F(Air, ANewAirportLaunchesAWingThatSupportsItsRealmsAttack) {
   attack_across();
   m.tick = 9;  // the first airport's launch turn comes on tick 10
   tick();
-  ASSERT_EQ(m.airport_hangars.at(home1).stock, 5u);
-  EXPECT_EQ(m.airport_hangars.at(home2).stock, 15u);  // defends, but waits for its own turn
+  ASSERT_EQ(m.air->airport_hangars.at(home1).stock, 5u);
+  EXPECT_EQ(m.air->airport_hangars.at(home2).stock, 15u);  // defends, but waits for its own turn
   const std::vector<u32> wings = testing::live_units(m, UnitKind::Fighter);
   ASSERT_EQ(wings.size(), 1u);
   EXPECT_EQ(fighter(wings[0]).job, WingJob(WingJob::Support{1}));
   EXPECT_EQ(fighter(wings[0]).planes, 10u);
-  for (int i = 0; i < 12 && m.air_balance.empty(); ++i) tick();
-  ASSERT_TRUE(m.air_balance.contains(1));
-  EXPECT_GT(m.air_balance.at(1), 0.0);
+  for (int i = 0; i < 12 && m.air->air_balance.empty(); ++i) tick();
+  ASSERT_TRUE(m.air->air_balance.contains(1));
+  EXPECT_GT(m.air->air_balance.at(1), 0.0);
 }
 
 TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
@@ -99,9 +100,9 @@ TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
       m.settings.cultures = true;
       m.players[1].culture = Culture::Usa;
     }
-    m.airport_hangars[home1] = Hangar{.stock = 0};
+    m.air->airport_hangars[home1] = Hangar{.stock = 0};
     u32 ticks = 0;
-    while (m.airport_hangars.at(home1).stock == 0 && ticks < 100) {
+    while (m.air->airport_hangars.at(home1).stock == 0 && ticks < 100) {
       tick();
       ++ticks;
     }
@@ -113,9 +114,9 @@ TEST_F(Air, HangarsRebuildAPlaneByTheirInterval) {
   m.players[1].culture = Culture::Usa;
   m.units[0].data.get_if<UnitData::Structure>()->level = 3;
   wing(1, 10.5, 10.5, WING_PLANES, WingJob::Support{99});
-  m.airport_hangars[home1] = Hangar{.stock = 500};
+  m.air->airport_hangars[home1] = Hangar{.stock = 500};
   tick();
-  EXPECT_EQ(m.airport_hangars.at(home1).stock, 57u);
+  EXPECT_EQ(m.air->airport_hangars.at(home1).stock, 57u);
 }
 
 TEST_F(Air, AirStanceGroundsAndReleasesAnAirport) {
@@ -127,32 +128,32 @@ TEST_F(Air, AirStanceGroundsAndReleasesAnAirport) {
   for (const Refusal& r : {Refusal{1, at(m, 5, 5), "no airport there"}, Refusal{1, home2, "not your airport"}}) {
     EXPECT_EQ(apply_air_stance(m, r.realm, r.tile, true), std::optional<std::string_view>(r.text));
   }
-  EXPECT_TRUE(m.airport_hangars.empty());
+  EXPECT_TRUE(m.air->airport_hangars.empty());
   m.tick = 100;
   apply_intent(m, Intent{1, Action{Action::AirStance{.airport = home1, .stance = Stance::Grounded}}});
   EXPECT_TRUE(collect<events::Refused>(m).empty());
-  EXPECT_EQ(m.airport_hangars.at(home1), (Hangar{.stamp = 100, .grounded = 1}));
+  EXPECT_EQ(m.air->airport_hangars.at(home1), (Hangar{.stamp = 100, .grounded = 1}));
   attack_across();
-  m.airport_hangars.at(home1).stock = 20;
+  m.air->airport_hangars.at(home1).stock = 20;
   m.tick = 689;
   tick();  // tick 690, a launch turn: still grounded, so no wing goes up
-  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 1);
+  EXPECT_EQ(m.air->airport_hangars.at(home1).grounded, 1);
   EXPECT_TRUE(testing::live_units(m, UnitKind::Fighter).empty());
   m.tick = 699;
   tick();  // tick 700, 600 ticks after the order: released, and it launches
-  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 0);
+  EXPECT_EQ(m.air->airport_hangars.at(home1).grounded, 0);
   EXPECT_EQ(testing::live_units(m, UnitKind::Fighter).size(), 1u);
 }
 
 TEST_F(Air, SixPlanesLostWithin300TicksGroundTheAirport) {
   m.tick = 1000;
-  m.airport_hangars[home1] = Hangar{.stock = 5, .losses = {{800, 2}, {900, 2}}};
+  m.air->airport_hangars[home1] = Hangar{.stock = 5, .losses = {{800, 2}, {900, 2}}};
   tick();
-  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 0);
-  m.airport_hangars.at(home1).losses.emplace_back(1000, 2);
+  EXPECT_EQ(m.air->airport_hangars.at(home1).grounded, 0);
+  m.air->airport_hangars.at(home1).losses.emplace_back(1000, 2);
   tick();
-  EXPECT_EQ(m.airport_hangars.at(home1).grounded, 1);
-  EXPECT_EQ(m.airport_hangars.at(home1).stamp, 1002u);
+  EXPECT_EQ(m.air->airport_hangars.at(home1).grounded, 1);
+  EXPECT_EQ(m.air->airport_hangars.at(home1).stamp, 1002u);
 }
 
 TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
@@ -163,7 +164,7 @@ TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
   put_structure(m, 2, UnitKind::SamLauncher, at(m, 130, 30), 1, 5);  // still being built
   const u32 a = wing(1, 100.5, 30.5, 1);
   const u32 b = wing(1, 101.5, 30.5);
-  m.airport_hangars[home1] = Hangar{.stock = 5, .losses = {{m.tick, 2}}};
+  m.air->airport_hangars[home1] = Hangar{.stock = 5, .losses = {{m.tick, 2}}};
   m.tick = 400;
 
   // At peace no launcher fires and nothing is drawn.
@@ -183,8 +184,8 @@ TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
   EXPECT_EQ(std::pair(shots[1].tile, shots[1].x), std::pair(second, 101.5));
   EXPECT_FALSE(m.units[a].alive);
   // The old loss left the window; the hit counts the one plane the wing had.
-  EXPECT_EQ(m.airport_hangars.at(home1).losses.front(), (std::pair<u32, u32>{400, 1}));
-  EXPECT_EQ(m.sam_ready_at, (std::map<u32, u32>{{sam, 430}, {second, 430}}));
+  EXPECT_EQ(m.air->airport_hangars.at(home1).losses.front(), (std::pair<u32, u32>{400, 1}));
+  EXPECT_EQ(m.air->sam_ready_at, (std::map<u32, u32>{{sam, 430}, {second, 430}}));
 
   // Resting launchers hold their fire; the stage frees them when their tick comes.
   m.events.clear();
@@ -193,7 +194,7 @@ TEST_F(Air, SamsFireAtHostileWingsOnceAndRest) {
   m.units[b].alive = false;
   m.tick = 429;
   tick();
-  EXPECT_TRUE(m.sam_ready_at.empty());
+  EXPECT_TRUE(m.air->sam_ready_at.empty());
 }
 
 TEST_F(Air, HostileWingsWithinSixTilesFightAndAKilledWingDoesNotShootBack) {
@@ -269,18 +270,18 @@ TEST_F(Air, SupportBalanceIsClampedAndCountsDefendersAgainst) {
     f.ty = 15.0;
   }
   support_balance(m);
-  EXPECT_EQ(m.air_balance.at(4), 1.0);
+  EXPECT_EQ(m.air->air_balance.at(4), 1.0);
   m.players[1].air_focus = 2;
   support_balance(m);
-  EXPECT_EQ(m.air_balance.at(4), 1.5);
+  EXPECT_EQ(m.air->air_balance.at(4), 1.5);
   const u32 d = wing(2, 100.5, 14.5, 10, WingJob::Support{4});
   m.units[d].data.get_if<UnitData::Fighter>()->ty = 15.0;
   support_balance(m);
-  EXPECT_EQ(m.air_balance.at(4), 1.5);  // 4 - 2 = 2, clamped
+  EXPECT_EQ(m.air->air_balance.at(4), 1.5);  // 4 - 2 = 2, clamped
   m.players[1].air_focus.reset();
   m.units[2].alive = false;  // the first wing is gone
   support_balance(m);
-  EXPECT_EQ(m.air_balance.at(4), 0.0);
+  EXPECT_EQ(m.air->air_balance.at(4), 0.0);
 }
 
 TEST_F(Air, AStageRunSeesOneSetOfContestedAirports) {

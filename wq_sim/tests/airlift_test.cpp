@@ -11,6 +11,8 @@
 
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/nation_build.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
@@ -42,7 +44,7 @@ struct Airlift : ::testing::Test {
 
   // A flight of realm 1 in the air, arriving at `arrive`.
   void fly(u32 to, f64 troops, u32 leave, u32 arrive, bool reinforce = false) {
-    m.drop_records.push_back(AirliftFlight{.troops = troops,
+    m.air->drop_records.push_back(AirliftFlight{.troops = troops,
                                            .from = airport,
                                            .to = to,
                                            .launched = leave - 40,
@@ -100,20 +102,20 @@ TEST_F(Airlift, OrdersAreRefusedInTheirOrder) {
   // An ally, a contested airport, a reloading one, a drop in the air, the realm's wait.
   testing::ally(m, 1, 2);
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "break the alliance first");
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   testing::embargo(m, 1, 2);
   const u32 wing = testing::put_unit(m, 2, UnitKind::Fighter, at(m, 110, 30),
                                      UnitData::Fighter{.x = 110.5, .y = 30.5, .planes = 10});
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "enemy planes over the airport");
   m.units[wing].alive = false;
-  m.airport_reloads[airport] = m.tick + 1;
+  m.air->airport_reloads[airport] = m.tick + 1;
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "airport reloading");
-  m.airport_reloads.clear();
+  m.air->airport_reloads.clear();
   ASSERT_FALSE(apply_airlift(m, 1, at(m, 150, 40), 10'000.0));
   EXPECT_EQ(m.players[1].troops, 92'000.0);
-  m.airport_reloads.clear();
+  m.air->airport_reloads.clear();
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "a drop is already in the air");
-  m.drop_records.clear();
+  m.air->drop_records.clear();
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "your next drop is not ready");
 }
 
@@ -128,8 +130,8 @@ TEST_F(Airlift, TheFlightTakesHalfTheDistanceRoundedUpAfterForty) {
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], (events::AirliftLaunched{.owner = 1, .victim = 2, .from = airport, .to = at(m, c.x, c.y),
                                                     .troops = 8'000.0, .arrive = 1000 + 40 + c.ticks}));
-    EXPECT_EQ(m.airport_reloads.at(airport), 2200u);
-    EXPECT_EQ(m.realm_drop_ready.at(1), 1600u);
+    EXPECT_EQ(m.air->airport_reloads.at(airport), 2200u);
+    EXPECT_EQ(m.air->realm_drop_ready.at(1), 1600u);
     m = before;
   }
 }
@@ -150,14 +152,14 @@ TEST_F(Airlift, EachForeignLauncherInReachCutsTheFlightOnce) {
   ASSERT_FALSE(shots.empty());
   EXPECT_EQ(shots[0].aim, SamAim(SamAim::CargoPlane{}));
   EXPECT_TRUE(shots[0].hit);
-  EXPECT_EQ(m.sam_ready_at.at(first), 1030u);
+  EXPECT_EQ(m.air->sam_ready_at.at(first), 1030u);
 
   // Rested or not, a launcher never fires at the same flight again.
   m.tick = 1040;
-  const f64 left = m.drop_records.at(0).troops;
+  const f64 left = m.air->drop_records.at(0).troops;
   phase();
   EXPECT_TRUE(collect<events::AirliftCut>(m).empty());
-  EXPECT_EQ(m.drop_records.at(0).troops, left);
+  EXPECT_EQ(m.air->drop_records.at(0).troops, left);
 
   // An ally's launchers hold their fire.
   m = base;
@@ -176,8 +178,8 @@ TEST_F(Airlift, ADropFarFromHomeRaisesAHubThatLaterDropsReinforce) {
   ASSERT_EQ(landed.size(), 1u);
   EXPECT_EQ(landed[0], (events::AirliftLanded{.owner = 1, .victim = 2, .tile = target, .troops = 8'000.0,
                                               .posted_lost = 0.0}));
-  ASSERT_EQ(m.airheads.size(), 1u);
-  const Airhead hub = m.airheads[0];
+  ASSERT_EQ(m.air->airheads.size(), 1u);
+  const Airhead hub = m.air->airheads[0];
   EXPECT_EQ(hub.tile, target);
   EXPECT_EQ(m.units[m.tile_unit[target] - 1].kind, UnitKind::DefensePost);
   EXPECT_EQ(collect<events::AirheadRaised>(m).size(), 1u);
@@ -203,7 +205,7 @@ TEST_F(Airlift, ADropFarFromHomeRaisesAHubThatLaterDropsReinforce) {
   phase();
   EXPECT_EQ(collect<events::AirheadLost>(m), (std::vector{events::AirheadLost{
                                                  .owner = 1, .victim = 2, .tile = target, .cause = AirheadLossCause::Bombed}}));
-  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_TRUE(m.air->airheads.empty());
 }
 
 TEST_F(Airlift, LandingsByTheirPlace) {
@@ -226,7 +228,7 @@ TEST_F(Airlift, LandingsByTheirPlace) {
     ASSERT_EQ(landed.size(), 1u) << c.name;
     EXPECT_EQ(landed[0].troops, c.posted ? 4'000.0 : 8'000.0) << c.name;
     EXPECT_EQ(landed[0].posted_lost, c.posted ? 4'000.0 : 0.0) << c.name;
-    EXPECT_EQ(m.airheads.size(), c.hub ? 1u : 0u) << c.name;
+    EXPECT_EQ(m.air->airheads.size(), c.hub ? 1u : 0u) << c.name;
     EXPECT_EQ(m.tile_owner[target], 1) << c.name;
     m = base;
   }
@@ -251,21 +253,21 @@ TEST_F(Airlift, ADropThatCannotBeMadeComesHome) {
   phase();
   EXPECT_EQ(collect<events::AirliftHome>(m), (std::vector{events::AirliftHome{.owner = 1, .troops = 8'000.0}}));
   EXPECT_EQ(m.players[1].troops, troops + 8'000.0);
-  EXPECT_TRUE(m.drop_records.empty());
+  EXPECT_TRUE(m.air->drop_records.empty());
 
   // A realm that leaves the match loses its flight without a word.
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   fly(target, 8'000.0, 1000, 1050);
   m.players[1].surrendered_at = 999;
   phase();
-  EXPECT_TRUE(m.drop_records.empty());
+  EXPECT_TRUE(m.air->drop_records.empty());
   EXPECT_TRUE(m.events.empty());
 }
 
 TEST_F(Airlift, TheOrderGoesThroughTheIntentGate) {
   apply_intent(m, Intent{1, Action{Action::Airlift{.tile = at(m, 150, 40), .troops = 10'000.0}}});
   EXPECT_TRUE(collect<events::Refused>(m).empty());
-  EXPECT_EQ(m.drop_records.size(), 1u);
+  EXPECT_EQ(m.air->drop_records.size(), 1u);
   m.events.clear();
   apply_intent(m, Intent{1, Action{Action::Airlift{.tile = at(m, 150, 40), .troops = 10'000.0}}});
   const auto refused = collect<events::Refused>(m);
@@ -284,8 +286,8 @@ TEST_F(Airlift, AComputerRealmIsReadyWithEightPercentAndItsReadyAirports) {
       {"62,500 troops", 62'500.0, [](Match&, u32) {}, true},
       {"62,499 troops", 62'499.0, [](Match&, u32) {}, false},
       {"the path not in force yet", 100'000.0, [](Match& x, u32 a) { x.picks.at(a).active_at = x.tick + 1; }, false},
-      {"the airport reloading", 100'000.0, [](Match& x, u32 a) { x.airport_reloads[a] = x.tick + 1; }, false},
-      {"the realm waiting", 100'000.0, [](Match& x, u32) { x.realm_drop_ready[1] = x.tick + 1; }, false},
+      {"the airport reloading", 100'000.0, [](Match& x, u32 a) { x.air->airport_reloads[a] = x.tick + 1; }, false},
+      {"the realm waiting", 100'000.0, [](Match& x, u32) { x.air->realm_drop_ready[1] = x.tick + 1; }, false},
       {"no computer paths", 100'000.0, [](Match& x, u32) { x.settings.no_bot_picks = true; }, false},
       {"the computers' paths frozen", 100'000.0, [](Match& x, u32) { x.bot_flag = 1; }, false},
   };
@@ -315,9 +317,9 @@ TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
   EXPECT_EQ(collect<events::AirliftLaunched>(m).size(), 1u);
 
   // Hostile SAMs over every way there leave no tile; the target's ready Wanderburg keeps drops out of its reach.
-  m.drop_records.clear();
-  m.realm_drop_ready.clear();
-  m.airport_reloads.clear();
+  m.air->drop_records.clear();
+  m.air->realm_drop_ready.clear();
+  m.air->airport_reloads.clear();
   const Match base = m;
   put_structure(m, 2, UnitKind::SamLauncher, at(m, 104, 30));
   EXPECT_FALSE(airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports));
@@ -344,7 +346,7 @@ struct NationAirlift : Airlift {
   u32 hub(u32 x, u32 y) {
     const u32 tile = at(m, x, y);
     tile_owner_change(m, tile, 1);
-    m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = tile, .post = unit_id_of(m, testing::put_post(m, 1, tile))});
+    m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = tile, .post = unit_id_of(m, testing::put_post(m, 1, tile))});
     return tile;
   }
   // An attack of realm 2 on realm 1 whose one front tile is at (x, y).
@@ -369,7 +371,7 @@ TEST_F(NationAirlift, DropsBehindTheFrontOnlyWithAnUnfedAttackAsStrongAsTheDrop)
   for (const Case& c : cases) {
     Match base = m;
     m.attacks[0].troops = c.troops;
-    if (c.fed) m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 200, 5), .post = 999, .attacks = {7}});
+    if (c.fed) m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 200, 5), .post = 999, .attacks = {7}});
     for (u16 r : {1, 2}) {
       m.players[r].in_team = c.teammates;
       m.players[r].team = 1;
@@ -412,7 +414,7 @@ TEST_F(NationAirlift, AHubInReachButRefusedStopsTheDropBehindTheFront) {
   m.attacks[0].front.clear();
   for (u32 y = 25; y < 35; ++y) m.attacks[0].front.insert(at(m, 105, y));
   testing::fit(m, put_structure(m, 1, UnitKind::Airport, at(m, 0, 30)), PickKind::Airlift);
-  m.airport_reloads[airport] = m.tick + 50;
+  m.air->airport_reloads[airport] = m.tick + 50;
   EXPECT_EQ(check_airlift(m, 1, far, 8'000.0).refusal, "airport reloading");
   EXPECT_EQ(nation_airlift(m, 1), std::nullopt);
   // Without the threat the hub is passed over and the drop goes behind the front.

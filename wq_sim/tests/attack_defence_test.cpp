@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/defence.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/trench.h"
 
@@ -118,7 +119,7 @@ TEST(AttackDefence, AnOlderListFollowsTheWanderburgsOfNow) {
 TEST(AttackDefence, SupplyHubsAndReduit) {
   Field f;
   const u32 hub = put_post(f.m, 2, at(f.m, 45, 10));
-  f.m.airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 45, 10), .post = unit_id_of(f.m, hub)});
+  f.m.air->airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 45, 10), .post = unit_id_of(f.m, hub)});
   // A hub alone gives its own figures.
   EXPECT_EQ(f.defence(), (TileDefence{1, 3.0, 3.0}));
   // With a plain post the plain figures win.
@@ -196,7 +197,7 @@ TEST(AttackDefence, TheRealmsOwnEntriesAnswerAsTheWholeList) {
   const u32 bastion = put_post(f.m, 2, at(f.m, 45, 10));
   f.m.picks[at(f.m, 45, 10)] = PickEntry{.building = unit_id_of(f.m, bastion), .kind = PickKind::Bastion};
   const u32 hub = put_post(f.m, 2, at(f.m, 30, 5));
-  f.m.airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 30, 5), .post = unit_id_of(f.m, hub)});
+  f.m.air->airheads.push_back(Airhead{.owner = 2, .victim = 1, .tile = at(f.m, 30, 5), .post = unit_id_of(f.m, hub)});
   const u32 building = put_post(f.m, 2, at(f.m, 70, 15), 1, 1);
   f.m.units[put_post(f.m, 2, at(f.m, 60, 4))].alive = false;
   put_post(f.m, 1, at(f.m, 52, 12));

@@ -4,6 +4,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
@@ -210,10 +211,10 @@ TEST(AttackFronts, ReadyWanderburgsAndBreaches) {
   put_wanderburg(m, 3, at(m, 90, 5));
   m.units[w2].data.get_if<UnitData::Fortress>()->health = 8'000.0;  // a fifth: not ready to act
   m.units[2].data.get_if<UnitData::Fortress>()->ready_at = 1;       // on its yard
-  m.breaches.push_back(Breach{.unit = w1, .ends = 10, .realm = 1, .victim = 2, .tiles = {at(m, 60, 5)}});
-  m.breaches.push_back(Breach{.unit = w2, .ends = 10, .realm = 2, .victim = 1, .tiles = {at(m, 12, 5)}});
-  m.breaches.push_back(Breach{.unit = w1, .ends = 10, .realm = 1, .victim = 3, .tiles = {at(m, 61, 5)}});
-  m.breaches.push_back(Breach{.unit = 2, .ends = 10, .realm = 3, .victim = 1, .tiles = {at(m, 13, 5)}});
+  m.space->breaches.push_back(Breach{.unit = w1, .ends = 10, .realm = 1, .victim = 2, .tiles = {at(m, 60, 5)}});
+  m.space->breaches.push_back(Breach{.unit = w2, .ends = 10, .realm = 2, .victim = 1, .tiles = {at(m, 12, 5)}});
+  m.space->breaches.push_back(Breach{.unit = w1, .ends = 10, .realm = 1, .victim = 3, .tiles = {at(m, 61, 5)}});
+  m.space->breaches.push_back(Breach{.unit = 2, .ends = 10, .realm = 3, .victim = 1, .tiles = {at(m, 13, 5)}});
 
   ReadyList ready = fortresses_ready_by_realm(m);
   EXPECT_EQ(ready.tiles[1], at(m, 10, 5));
@@ -224,7 +225,7 @@ TEST(AttackFronts, ReadyWanderburgsAndBreaches) {
   const PairContext context = pair_context(ready, 1, 2);
   EXPECT_EQ(context, (PairContext{at(m, 10, 5), {0}}));
   EXPECT_TRUE(pair_context(ready, 1, 2, false).breaches.empty());
-  EXPECT_FALSE(fortress_command_ready(m, m.breaches[3]));
+  EXPECT_FALSE(fortress_command_ready(m, m.space->breaches[3]));
 
   // Breaches of R1 on R2 never speed R1's attacks on R3.
   EXPECT_EQ(fortress_speedup(m, context, at(m, 60, 5)), 60u);
@@ -232,15 +233,15 @@ TEST(AttackFronts, ReadyWanderburgsAndBreaches) {
   EXPECT_EQ(fortress_speedup(m, context, at(m, 40, 5)), 40u);  // 30 along the row
   EXPECT_EQ(fortress_speedup(m, context, at(m, 41, 5)), 0u);
   // In a breach and near the Wanderburg: 60, not 100.
-  m.breaches[0].tiles = {at(m, 15, 5)};
+  m.space->breaches[0].tiles = {at(m, 15, 5)};
   EXPECT_EQ(fortress_speedup(m, context, at(m, 15, 5)), 60u);
 
   // Past their end breaches drop out.
   m.tick = 11;
   EXPECT_TRUE(fortresses_ready_by_realm(m).breaches.empty());
-  EXPECT_FALSE(fortress_command_ready(m, m.breaches[0]));
+  EXPECT_FALSE(fortress_command_ready(m, m.space->breaches[0]));
   m.tick = 10;
-  EXPECT_TRUE(fortress_command_ready(m, m.breaches[0]));
+  EXPECT_TRUE(fortress_command_ready(m, m.space->breaches[0]));
 }
 
 TEST(AttackFronts, CostShiftAndEffects) {
@@ -258,8 +259,8 @@ TEST(AttackFronts, CostShiftAndEffects) {
 
   const u32 w1 = put_wanderburg(m, 1, a);
   put_wanderburg(m, 2, d);
-  m.breaches.push_back(Breach{.unit = w1, .ends = 20, .realm = 1, .victim = 2, .tiles = {at(m, 35, 5)}});
-  m.breaches.push_back(Breach{.unit = w1, .ends = 30, .realm = 1, .victim = 2, .tiles = {at(m, 35, 5)}});
+  m.space->breaches.push_back(Breach{.unit = w1, .ends = 20, .realm = 1, .victim = 2, .tiles = {at(m, 35, 5)}});
+  m.space->breaches.push_back(Breach{.unit = w1, .ends = 30, .realm = 1, .victim = 2, .tiles = {at(m, 35, 5)}});
   EXPECT_EQ(fortress_effects_at(m, at(m, 35, 5), 1, 2),
             (FortressEffects{.in_breach = true, .latest_end = 30, .cost_shift = 0.0, .speedup = 40}));
   EXPECT_EQ(fortress_effects_at(m, at(m, 35, 5), 1, 0),

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {
@@ -51,7 +53,7 @@ TEST(AttackOrders, AttackOpensWithOneDrawOfTheMatchStream) {
   EXPECT_EQ(collect<events::AttackStarted>(m)[0],
             (events::AttackStarted{.attacker = 1, .target = 2, .troops = 2'000.0, .spearhead = false}));
   // The target remembers.
-  EXPECT_EQ(m.opinion.at({2, 1}), -70.0);
+  EXPECT_EQ(m.diplomacy->opinion.at({2, 1}), -70.0);
   EXPECT_EQ(m.players[2].last_attacker, (LastAttacker{.attacker = 1, .tick = 40}));
 }
 
@@ -88,10 +90,10 @@ TEST(AttackOrders, RefusalsChangeNothing) {
          m.tick = 599;
        },
        12, 4, "nations and you are at peace"},
-      {"allied", [](Match& m) { m.alliances.push_back({.a = 2, .b = 1}); }, 12, 4, "break the alliance first"},
+      {"allied", [](Match& m) { m.diplomacy->alliances.push_back({.a = 2, .b = 1}); }, 12, 4, "break the alliance first"},
       {"allied teammates",
        [](Match& m) {
-         m.alliances.push_back({.a = 1, .b = 2});
+         m.diplomacy->alliances.push_back({.a = 1, .b = 2});
          for (u16 r : {1, 2}) {
            m.players[r].in_team = true;
            m.players[r].team = 4;
@@ -152,7 +154,7 @@ TEST(AttackOrders, StartAttackGivesTheTroopsBackWhenRefused) {
   const std::vector<Case> cases = {
       {"itself", [](Match&) {}, 1, "target is gone or friendly"},
       {"dead", [](Match& m) { m.players[2].alive = false; }, 2, "target is gone or friendly"},
-      {"allied", [](Match& m) { m.alliances.push_back({.a = 1, .b = 2}); }, 2, "target is gone or friendly"},
+      {"allied", [](Match& m) { m.diplomacy->alliances.push_back({.a = 1, .b = 2}); }, 2, "target is gone or friendly"},
       {"just arrived",
        [](Match& m) {
          m.settings.spawn_immunity_ticks = 50;
@@ -311,7 +313,7 @@ TEST(AttackOrders, AutoExpandClaimsFreeLand) {
   EXPECT_EQ(m.attacks[0].target, 0);
   EXPECT_EQ(m.attacks[0].troops, 2'000.0);
   EXPECT_EQ(m.attacks[0].front.size(), 8u);
-  EXPECT_EQ(m.opinion.size(), 0u);  // Nobody holds no grudge
+  EXPECT_EQ(m.diplomacy->opinion.size(), 0u);  // Nobody holds no grudge
 
   // Retreating a claim is free and pauses the next one for 100 ticks.
   m.tick = 10;
@@ -407,11 +409,11 @@ TEST(AttackOrders, Queries) {
 
   // The air pace: only while the attacker's focus is on the target.
   AttackState a{.id = 3, .attacker = 1, .target = 2};
-  m.air_balance[3] = 1.0;
+  m.air->air_balance[3] = 1.0;
   EXPECT_EQ(air_focus_factor(m, a), 1.0);
   m.players[1].air_focus = 2;
   EXPECT_DOUBLE_EQ(air_focus_factor(m, a), 1.15);
-  m.air_balance[3] = 9.0;
+  m.air->air_balance[3] = 9.0;
   EXPECT_EQ(air_focus_factor(m, a), 1.0 + 0.15 * 1.5);
   m.settings.part3_off.air_pace = true;
   EXPECT_EQ(air_focus_factor(m, a), 1.0);
@@ -484,7 +486,7 @@ TEST(AttackOrders, SpearheadRefusals) {
       {"on its yard",
        [](SpearheadField& f) { f.m.units[f.fortress].data.get_if<UnitData::Fortress>()->ready_at = 1; }, 12, 5,
        "it is still on its yard"},
-      {"allied", [](SpearheadField& f) { f.m.alliances.push_back({.a = 1, .b = 2}); }, 12, 5,
+      {"allied", [](SpearheadField& f) { f.m.diplomacy->alliances.push_back({.a = 1, .b = 2}); }, 12, 5,
        "break the alliance first"},
       {"jammed", [](SpearheadField& f) { f.m.jam_ends[1] = 3; }, 12, 5, "your country is jammed"},
       {"no troops", [](SpearheadField& f) { f.m.players[1].troops = 2.0; }, 12, 5, "no troops"},

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -172,7 +174,7 @@ TEST(AttackStep, WarThatNoLongerStandsEndsWithEveryTroop) {
     const char* name;
     void (*change)(Match&);
   };
-  for (const Case& c : {Case{"allied", [](Match& m) { m.alliances.push_back({.a = 2, .b = 1}); }},
+  for (const Case& c : {Case{"allied", [](Match& m) { m.diplomacy->alliances.push_back({.a = 2, .b = 1}); }},
                         Case{"teammates",
                              [](Match& m) {
                                for (u16 r : {1, 2}) {
@@ -195,7 +197,7 @@ TEST(AttackStep, WarThatNoLongerStandsEndsWithEveryTroop) {
   ASSERT_EQ(order_attack(m, 1, at(m, 15, 0)), std::nullopt);
   m.tick = 50;
   ASSERT_EQ(order_retreat(m, 1, 0), std::nullopt);
-  m.alliances.push_back({.a = 1, .b = 2});
+  m.diplomacy->alliances.push_back({.a = 1, .b = 2});
   stage(m);
   EXPECT_TRUE(m.events.empty());
   while (m.tick < 70) stage(m);
@@ -298,7 +300,7 @@ TEST(AttackStep, ReportOfATick) {
   Match m = war();
   m.players[1].troops = 1e5;
   ASSERT_EQ(order_attack(m, 1, at(m, 15, 0)), std::nullopt);
-  m.air_balance[0] = 0.5;
+  m.air->air_balance[0] = 0.5;
   m.players[1].air_focus = 2;
   stage(m);
   const auto reports = collect<events::AttackTick>(m);

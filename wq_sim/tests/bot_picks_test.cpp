@@ -5,6 +5,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
 #include "wq_sim/tests/tick_fixtures.h"
@@ -42,7 +43,7 @@ TEST(PickQueries, ForeignRealmsNearAndEnemies) {
   EXPECT_EQ(foreign_realms_near(m, 2, tile_at(m, 159, 0), 3), std::vector<u16>{})
       << "realm 2's own corner, clipped";
   EXPECT_EQ(foreign_realms_near(m, 2, tile_at(m, 159, 0), 100), std::vector<u16>{1});
-  m.alliances.push_back(Alliance{.until = 99'999, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.until = 99'999, .a = 1, .b = 2});
   EXPECT_TRUE(foreign_realms_near(m, 1, tile_at(m, 79, 5), 5).empty()) << "an ally is no foreigner";
   EXPECT_EQ(foreign_realms_near(m, 0, tile_at(m, 79, 5), 1), (std::vector<u16>{1, 2}));
 }
@@ -60,9 +61,9 @@ TEST(PickQueries, SiloPathsAndTheResearchFee) {
   EXPECT_EQ(silo_path_for(m, 2, tile_at(m, 100, 5)), PickKind::DeepMagazine);
   EXPECT_TRUE(nuclear_threat(m, 1)) << "realm 2 knows Enrichment";
   EXPECT_TRUE(nuclear_threat(m, 2)) << "realm 1 holds silos";
-  m.alliances.push_back(Alliance{.until = 99'999, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.until = 99'999, .a = 1, .b = 2});
   EXPECT_FALSE(nuclear_threat(m, 2)) << "an ally's silos threaten nobody";
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   // Realm 1 plans Aviation first: its fee is due before paths are bought.
   const f64 fee = research_project_info(TechId::Aviation).cost;
   EXPECT_FALSE(can_afford_with_research(m, 1, fee + 3 * 1000.0, 1000.0));

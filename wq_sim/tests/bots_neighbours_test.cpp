@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
@@ -97,7 +98,7 @@ TEST(RunningFront, MostTroopsEarliestOnTiesAndOnlyRealFronts) {
   Match m = drawn_match({"11..22",
                          "11..33"}, 4);
   const u32 west = tile_at(m, 1, 0), east = tile_at(m, 4, 0);
-  m.alliances.push_back(Alliance{.a = 4, .b = 1});
+  m.diplomacy->alliances.push_back(Alliance{.a = 4, .b = 1});
   m.attacks.push_back(attack_record(1, 1, 2, 50.0, {}));       // no front yet
   m.attacks.push_back(attack_record(2, 1, 2, 10.0, {east}));
   m.attacks.push_back(attack_record(3, 3, 1, 10.0, {west}));

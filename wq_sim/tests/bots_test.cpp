@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
@@ -122,7 +123,7 @@ TEST(TribeTurn, WeakestNeighbourFirstMetOnEqualTroops) {
   EXPECT_EQ(c.contact_tile, tile_at(m, 4, 0));
 
   // Friends are never picked.
-  m.alliances.push_back(Alliance{.a = 2, .b = 1});
+  m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 1});
   m.players[1].in_team = m.players[3].in_team = true;
   c = tribe_turn(m, 1);
   EXPECT_EQ(c.target, 4);

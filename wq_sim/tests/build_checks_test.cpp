@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -101,7 +102,7 @@ TEST(UpgradeRefusal, Sentences) {
   place(m, 1, UnitKind::City, tile_at(m, 40, 40), 0, 1);
   EXPECT_EQ(upgrade_refusal(m, 1, tile_at(m, 40, 40)), "still being built");
   const u32 hub = place(m, 1, UnitKind::DefensePost, tile_at(m, 60, 40));
-  m.airheads.push_back(Airhead{.owner = 1, .tile = tile_at(m, 60, 40), .post = unit_id_of(m, hub)});
+  m.air->airheads.push_back(Airhead{.owner = 1, .tile = tile_at(m, 60, 40), .post = unit_id_of(m, hub)});
   EXPECT_EQ(upgrade_refusal(m, 1, tile_at(m, 60, 40)), "a Supply Hub stays a level-1 post");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
@@ -102,7 +103,7 @@ TEST(Demolish, RefusalsAndEffect) {
   const u32 keep = create_unit(m, UnitKind::Stronghold, 1, tile_at(m, 60, 30), UnitData::Stronghold{});
   const u32 leader = create_unit(m, UnitKind::Leader, 1, tile_at(m, 35, 30), UnitData::Leader{});
   const u32 post = place(m, 1, UnitKind::DefensePost, tile_at(m, 50, 50));
-  m.airheads.push_back(Airhead{.owner = 1, .post = unit_id_of(m, post)});
+  m.air->airheads.push_back(Airhead{.owner = 1, .post = unit_id_of(m, post)});
   const u32 charged = place(m, 1, UnitKind::DefensePost, tile_at(m, 65, 50));
   m.lit_charges[tile_at(m, 65, 50)] = LitCharge{};
   struct Case {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
@@ -102,7 +103,7 @@ TEST(CloseTiles, TrimsFrontsHubsAndWanderburgPaths) {
   const u32 walker = put_unit(m, 1, UnitKind::Fortress, at(m, 1, 2), walk);
   const u32 standing = put_unit(m, 1, UnitKind::Fortress, at(m, 5, 2), UnitData::Fortress{});
   // A Supply Hub whose landing tile is closed; its post stands elsewhere.
-  m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 2, 1), .post = 99});
+  m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 2, 1), .post = 99});
 
   const std::vector<u32> tiles{at(m, 3, 2), at(m, 2, 1), at(m, 5, 2), at(m, 4, 1)};
   close_tiles(m, tiles);
@@ -123,7 +124,7 @@ TEST(CloseTiles, TrimsFrontsHubsAndWanderburgPaths) {
   EXPECT_EQ(m.units[walker].data.get_if<UnitData::Fortress>()->path,
             (std::vector<u32>{at(m, 0, 2), at(m, 1, 2), at(m, 2, 2)}));
   EXPECT_FALSE(m.units[standing].alive);
-  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_TRUE(m.air->airheads.empty());
   EXPECT_EQ(collect<events::AirheadLost>(m),
             (std::vector<events::AirheadLost>{
                 {.owner = 1, .victim = 2, .tile = at(m, 2, 1), .cause = AirheadLossCause::Closed}}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -109,7 +111,7 @@ TEST(TileOwnerChange, BuildingsAreCapturedDestroyedOrFelled) {
   place(UnitKind::Stronghold, at(m, 4, 1), UnitData::Stronghold{.keep = KeepKind::Pass, .siege = 30, .told = 2});
   place(UnitKind::Stronghold, at(m, 5, 1), UnitData::Stronghold{.keep = KeepKind::Gotthard});
   place(UnitKind::DefensePost, at(m, 6, 1), UnitData::Structure{});
-  m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 6, 1), .post = 5});
+  m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 6, 1), .post = 5});
 
   tile_owner_change(m, at(m, 1, 1), 2);
   EXPECT_EQ(m.units[0].owner, 2);
@@ -129,7 +131,7 @@ TEST(TileOwnerChange, BuildingsAreCapturedDestroyedOrFelled) {
   EXPECT_FALSE(m.units[4].alive);
   EXPECT_TRUE(m.events.back().is<events::StrongholdFell>());
   tile_owner_change(m, at(m, 6, 1), 2);
-  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_TRUE(m.air->airheads.empty());
   EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::DefensePost, .tile = at(m, 6, 1)}));
 }
 
@@ -180,17 +182,17 @@ TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
   u.data = UnitData::Fortress{};
   m.units.push_back(u);
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);  // no quarrel
-  m.blocked_pairs[{2, 1}] = 0;
+  m.diplomacy->blocked_pairs[{2, 1}] = 0;
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));  // 60 tiles: near enough
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 1)), std::nullopt);
   m.units[0].data.get_if<UnitData::Fortress>()->stunned_until = 5;
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
   m.tick = 5;
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));
-  m.alliances.push_back(Alliance{.a = 2, .b = 1});
+  m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 1});
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
-  m.alliances.clear();
-  m.blocked_pairs.clear();
+  m.diplomacy->alliances.clear();
+  m.diplomacy->blocked_pairs.clear();
   m.attacks.push_back(AttackState{.attacker = 1, .target = 2});
   EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));
   for (u16 id : {1, 2}) {
@@ -376,8 +378,8 @@ TEST(EliminateRealm, UnitsAlliancesAndEvents) {
   add(UnitKind::City, UnitData::Structure{});
   add(UnitKind::Fortress, UnitData::Fortress{});
   add(UnitKind::Stronghold, UnitData::Stronghold{.keep = KeepKind::Bunker});
-  m.alliances = {Alliance{.a = 1, .b = 2}, Alliance{.a = 1, .b = 3}};
-  m.alliance_requests = {AllianceRequest{.asking = 3, .asked = 2}};
+  m.diplomacy->alliances = {Alliance{.a = 1, .b = 2}, Alliance{.a = 1, .b = 3}};
+  m.diplomacy->alliance_requests = {AllianceRequest{.asking = 3, .asked = 2}};
   m.attacks = {AttackState{.attacker = 2, .target = 1}, AttackState{.attacker = 1, .target = 2}};
   m.players[2].troops = 50.0;
   eliminate_realm(m, 2);
@@ -387,8 +389,8 @@ TEST(EliminateRealm, UnitsAlliancesAndEvents) {
   EXPECT_EQ(m.tile_unit[2], 0u);
   EXPECT_FALSE(m.units[4].alive);
   EXPECT_EQ(m.tile_unit[4], 0u);
-  EXPECT_EQ(m.alliances.size(), 1u);
-  EXPECT_TRUE(m.alliance_requests.empty());
+  EXPECT_EQ(m.diplomacy->alliances.size(), 1u);
+  EXPECT_TRUE(m.diplomacy->alliance_requests.empty());
   EXPECT_TRUE(m.attacks[0].finished);
   EXPECT_FALSE(m.attacks[1].finished);
   EXPECT_EQ(m.players[2].troops, 0.0);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "wq_sim/bots.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -113,13 +114,13 @@ TEST(WarCouncil, WhatRaisesAndLowersAScore) {
     f64 delta;  // on realm 3's score
   };
   const std::array cases{
-      Case{"a grudge of -50", [](Match& m) { m.opinion[{1, 3}] = -50.0; }, 0.5},
-      Case{"a liking changes nothing", [](Match& m) { m.opinion[{1, 3}] = 30.0; }, 0.0},
+      Case{"a grudge of -50", [](Match& m) { m.diplomacy->opinion[{1, 3}] = -50.0; }, 0.5},
+      Case{"a liking changes nothing", [](Match& m) { m.diplomacy->opinion[{1, 3}] = 30.0; }, 0.0},
       Case{"one ally", [](Match& m) { ally(m, 3, 4); }, -0.25},
       Case{"three allies count as two", [](Match& m) {
              ally(m, 3, 4);
              ally(m, 3, 2);
-             m.alliances.push_back(Alliance{.since = 0, .until = 9, .a = 3, .b = 2});
+             m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 9, .a = 3, .b = 2});
            },
            -0.5},
       Case{"a war of its own on a realm", [](Match& m) { m.attacks.push_back(attack_record(1, 1, 4, 10.0)); }, -0.4},
@@ -223,7 +224,7 @@ TEST(AllianceRefusal, TheNationsReasons) {
   // Nation 3 is asked by realm 4, a small nation that is not its neighbour.
   const std::array cases{
       Case{"accepted", [](Match&) {}, std::nullopt},
-      Case{"a grudge", [](Match& m) { m.opinion[{3, 4}] = -10.5; }, "it bears you a grudge"},
+      Case{"a grudge", [](Match& m) { m.diplomacy->opinion[{3, 4}] = -10.5; }, "it bears you a grudge"},
       Case{"too big", [](Match& m) { m.players[4].tiles = 3 * m.players[3].tiles + 500; }, "you are too big for it"},
       Case{"at war", [](Match& m) { m.attacks.push_back(attack_record(1, 3, 4, 10.0)); }, "you are at war"},
       Case{"allies enough", [](Match& m) {

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <functional>
 
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/research_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/tests/tick_fixtures.h"
@@ -243,16 +245,16 @@ TEST(CultureClock, ChargesRefillToTheMaximumAndThePeopleAreCounted) {
 TEST(CultureClock, TheArmouryChargesPolandForTwelveCrates) {
   Match m = cultured(Culture::Poland, Culture::Egypt);
   item_charges(m.players[1]) = 1;
-  m.culture_counts[1] = 11;
-  m.culture_counts[2] = 20;
+  m.research->culture_counts[1] = 11;
+  m.research->culture_counts[2] = 20;
   armoury_step(m);
   EXPECT_TRUE(m.events.empty());
-  m.culture_counts[1] = 12;
+  m.research->culture_counts[1] = 12;
   armoury_step(m);
   ASSERT_EQ(events_of<events::ArmouryCharged>(m).size(), 1u);
   EXPECT_EQ(events_of<events::ArmouryCharged>(m)[0].charges, 2);
-  EXPECT_EQ(m.culture_counts.count(1), 0u);
-  EXPECT_EQ(m.culture_counts.count(2), 1u) << "only Poland's crates count";
+  EXPECT_EQ(m.research->culture_counts.count(1), 0u);
+  EXPECT_EQ(m.research->culture_counts.count(2), 1u) << "only Poland's crates count";
 }
 
 TEST(CultureEffects, GoldIncome) {
@@ -441,7 +443,7 @@ TEST(CultureOpeners, KeepsLeadersAndAirfieldsAtTheStart) {
   const std::optional<u32> field = unit_on(usa, UnitKind::Airport, 1);
   EXPECT_EQ(field, usa.players[1].start);
   ASSERT_EQ(events_of<events::AirfieldRaised>(usa).size(), 1u);
-  EXPECT_EQ(usa.airport_hangars.count(*field), 1u);
+  EXPECT_EQ(usa.air->airport_hangars.count(*field), 1u);
 
   Match grounded = opened(Culture::Usa, [](Settings& s) { s.disabled = {UnitKind::Airport}; });
   EXPECT_FALSE(unit_on(grounded, UnitKind::Airport, 1));

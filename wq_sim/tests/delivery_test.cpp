@@ -7,6 +7,7 @@
 
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
@@ -33,7 +34,7 @@ struct Delivery : ::testing::Test {
     claim_rect(m, 3, 180, 0, 199, 39);
     set_realm_culture(m, 1, Culture::Usa);
     airport = m.units[put_structure(m, 1, UnitKind::Airport, at(m, 20, 20))].tile;
-    m.airport_hangars[airport].stock = 15;
+    m.air->airport_hangars[airport].stock = 15;
     TileSet front;
     for (u32 y = 15; y < 25; ++y) front.insert(at(m, 49, y));
     m.attacks.push_back(testing::attack_record(0, 2, 1, 1'000.0, front));
@@ -73,7 +74,7 @@ TEST_F(Delivery, TheAimNeedsAnAttackableRealmAndAnAirportWithTenPlanesInReach) {
       {"another item", {}, ItemKind::TrojanHorse, 60, 20, "that is not what this item is aimed at"},
       {"151 tiles out", {}, ItemKind::FreedomDelivery, 171, 20,
        "no airport of yours with 10 fighters is within 150 tiles"},
-      {"nine planes", [](Match& x) { x.airport_hangars.begin()->second.stock = 9; }, ItemKind::FreedomDelivery, 60,
+      {"nine planes", [](Match& x) { x.air->airport_hangars.begin()->second.stock = 9; }, ItemKind::FreedomDelivery, 60,
        20, "no airport of yours with 10 fighters is within 150 tiles"},
       {"no airport",
        [](Match& x) {

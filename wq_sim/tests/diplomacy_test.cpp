@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/tests/bots_fixtures.h"
@@ -60,28 +61,28 @@ TEST(Alliances, ARequestAcceptedPullsTheAttacksBackAndLiftsTheEmbargoes) {
   m.attacks.push_back(attack_record(1, 1, 2, 100.0));
   m.attacks.push_back(attack_record(2, 2, 1, 100.0));
   m.attacks.push_back(attack_record(3, 1, 3, 100.0));
-  m.blocked_pairs[{1, 2}] = 4000;
-  m.blocked_pairs[{2, 1}] = 4000;
+  m.diplomacy->blocked_pairs[{1, 2}] = 4000;
+  m.diplomacy->blocked_pairs[{2, 1}] = 4000;
   m.players[2].air_focus = 1;
   EXPECT_EQ(order(m, 1, Action::RequestAlliance{2}), "");
   EXPECT_EQ(all_of<events::AllianceRequested>(m).size(), 1u);
   EXPECT_EQ(order(m, 2, Action::AcceptAlliance{1}), "");
   EXPECT_EQ(all_of<events::AllianceFormed>(m), (std::vector{events::AllianceFormed{.a = 1, .b = 2}}));
-  ASSERT_EQ(m.alliances.size(), 1u);
-  EXPECT_EQ(m.alliances[0], (Alliance{.since = 1000, .until = 4000, .a = 1, .b = 2}));
-  EXPECT_TRUE(m.alliance_requests.empty());
+  ASSERT_EQ(m.diplomacy->alliances.size(), 1u);
+  EXPECT_EQ(m.diplomacy->alliances[0], (Alliance{.since = 1000, .until = 4000, .a = 1, .b = 2}));
+  EXPECT_TRUE(m.diplomacy->alliance_requests.empty());
   EXPECT_TRUE(m.attacks[0].retreating && m.attacks[1].retreating);
   EXPECT_FALSE(m.attacks[2].retreating);
-  EXPECT_TRUE(m.blocked_pairs.empty());
+  EXPECT_TRUE(m.diplomacy->blocked_pairs.empty());
   EXPECT_FALSE(m.players[2].air_focus);
   EXPECT_EQ(all_of<events::AirFocused>(m).size(), 1u);
   EXPECT_EQ(feeling_of(m, 1, 2), 20.0);
   EXPECT_EQ(feeling_of(m, 2, 1), 20.0);
   // Accepting a request from an ally removes it and does nothing else.
-  m.alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 2, .asked = 1});
+  m.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 2, .asked = 1});
   EXPECT_EQ(order(m, 1, Action::AcceptAlliance{2}), "");
   EXPECT_TRUE(m.events.empty());
-  EXPECT_TRUE(m.alliance_requests.empty());
+  EXPECT_TRUE(m.diplomacy->alliance_requests.empty());
   // Two realms asking each other: the second request is the acceptance.
   EXPECT_EQ(order(m, 3, Action::RequestAlliance{2}), "");
   EXPECT_EQ(order(m, 2, Action::RequestAlliance{3}), "");
@@ -102,9 +103,9 @@ TEST(Alliances, RequestRefusals) {
       {"an outsider", [](Match& m) { m.players[2].outsider = true; }, 2, "the neighbours do not talk"},
       {"itself", [](Match&) {}, 1, "that is you"},
       {"gone", [](Match& m) { m.players[2].alive = false; }, 2, "player is gone"},
-      {"allied", [](Match& m) { m.alliances.push_back(Alliance{.since = 0, .until = 3000, .a = 2, .b = 1}); }, 2,
+      {"allied", [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 3000, .a = 2, .b = 1}); }, 2,
        "already allied"},
-      {"asked", [](Match& m) { m.alliance_requests.push_back(AllianceRequest{.tick = 990, .asking = 1, .asked = 2}); },
+      {"asked", [](Match& m) { m.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = 990, .asking = 1, .asked = 2}); },
        2, "request already sent"},
       {"a tribe", [](Match&) {}, 4, "tribes do not make alliances"},
       {"the other side",
@@ -119,14 +120,14 @@ TEST(Alliances, RequestRefusals) {
   for (const auto& c : cases) {
     Match m = four_realms();
     c.setup(m);
-    const usize before = m.alliance_requests.size();
+    const usize before = m.diplomacy->alliance_requests.size();
     EXPECT_EQ(order(m, 1, Action::RequestAlliance{c.to}), c.refusal) << c.what;
-    EXPECT_EQ(m.alliance_requests.size(), before) << c.what;
+    EXPECT_EQ(m.diplomacy->alliance_requests.size(), before) << c.what;
   }
   // A traitor may still accept what was asked of it.
   Match m = four_realms();
   m.players[1].traitor_until = 1300;
-  m.alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 2, .asked = 1});
+  m.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 2, .asked = 1});
   EXPECT_EQ(order(m, 1, Action::RequestAlliance{2}), "");
   EXPECT_TRUE(realms_allied(m, 1, 2));
 }
@@ -147,10 +148,10 @@ TEST(Alliances, RequestsLapseAfter300TicksAndAlliancesExpireAfter3000) {
   m.players[3].alive = false;
   upkeep_at(m, 4299);
   EXPECT_TRUE(m.events.empty());
-  EXPECT_EQ(m.alliances.size(), 1u);
+  EXPECT_EQ(m.diplomacy->alliances.size(), 1u);
   upkeep_at(m, 4300);
   EXPECT_EQ(all_of<events::AllianceExpired>(m), (std::vector{events::AllianceExpired{.a = 1, .b = 2}}));
-  EXPECT_TRUE(m.alliances.empty());
+  EXPECT_TRUE(m.diplomacy->alliances.empty());
 }
 
 TEST(Alliances, RenewalsAndDeclines) {
@@ -166,9 +167,9 @@ TEST(Alliances, RenewalsAndDeclines) {
   m.tick = t + 599;
   EXPECT_EQ(order(m, 2, Action::ExtendAlliance{1}), "");
   EXPECT_EQ(all_of<events::AllianceFormed>(m), (std::vector{events::AllianceFormed{.a = 2, .b = 1}}));
-  EXPECT_EQ(m.alliances[0].since, t + 599);
-  EXPECT_EQ(m.alliances[0].until, t + 3599);
-  EXPECT_TRUE(m.renewal_requests.empty());
+  EXPECT_EQ(m.diplomacy->alliances[0].since, t + 599);
+  EXPECT_EQ(m.diplomacy->alliances[0].until, t + 3599);
+  EXPECT_TRUE(m.diplomacy->renewal_requests.empty());
   // At 600 ticks the ask no longer counts: the other's extend is an ask of its own.
   m.tick = t + 1000;
   ASSERT_EQ(order(m, 1, Action::ExtendAlliance{2}), "");
@@ -177,7 +178,7 @@ TEST(Alliances, RenewalsAndDeclines) {
   EXPECT_EQ(order(m, 2, Action::ExtendAlliance{1}), "");
   EXPECT_EQ(all_of<events::RenewalProposed>(m), (std::vector{events::RenewalProposed{.from = 2, .to = 1}}));
   upkeep_at(m, t + 1600);
-  EXPECT_EQ(m.renewal_requests.size(), 1u);
+  EXPECT_EQ(m.diplomacy->renewal_requests.size(), 1u);
   // A decline blocks the asker for this alliance; the decliner may still ask.
   EXPECT_EQ(order(m, 1, Action::DeclineRenewal{2}), "");
   EXPECT_EQ(all_of<events::RenewalDeclined>(m), (std::vector{events::RenewalDeclined{.by = 1, .from = 2}}));
@@ -233,17 +234,17 @@ TEST(Alliances, FeelingsFallWithAttacksAndFadeEveryTenthTick) {
   for (const auto& c : cases) {
     Match m = four_realms();
     m.settings.difficulty = c.difficulty;
-    m.alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 2, .asked = 1});
-    m.alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 3, .asked = 2});
+    m.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 2, .asked = 1});
+    m.diplomacy->alliance_requests.push_back(AllianceRequest{.tick = 1000, .asking = 3, .asked = 2});
     note_attack(m, 1, 2);
     EXPECT_EQ(feeling_of(m, 2, 1), c.feeling);
     EXPECT_EQ(m.players[2].last_attacker, (LastAttacker{.attacker = 1, .tick = 1000}));
-    EXPECT_EQ(m.alliance_requests.size(), 1u);
+    EXPECT_EQ(m.diplomacy->alliance_requests.size(), 1u);
   }
   Match m = four_realms();
-  m.opinion[{1, 2}] = 1.2;
-  m.opinion[{2, 1}] = -12.0;
-  m.opinion[{3, 1}] = -0.3;
+  m.diplomacy->opinion[{1, 2}] = 1.2;
+  m.diplomacy->opinion[{2, 1}] = -12.0;
+  m.diplomacy->opinion[{3, 1}] = -0.3;
   upkeep_at(m, 1001);
   EXPECT_EQ(feeling_of(m, 1, 2), 1.2);
   upkeep_at(m, 1010);
@@ -259,23 +260,23 @@ TEST(Alliances, ThePeaceKeepsAlliancesToItsEnd) {
   Match m = four_realms();
   ally(m, 1, 2);  // ends at 4000
   ally(m, 2, 3);
-  m.alliances[1].until = 5000;  // as the peace made it
-  m.peace = Peace{.until = 5000, .ended = false, .pairs = {{2, 3}}};
+  m.diplomacy->alliances[1].until = 5000;  // as the peace made it
+  m.diplomacy->peace = Peace{.until = 5000, .ended = false, .pairs = {{2, 3}}};
   m.tick = 3500;
   ASSERT_EQ(order(m, 1, Action::ExtendAlliance{2}), "");
   EXPECT_EQ(order(m, 2, Action::BreakAlliance{1}), "not during the peace");
   EXPECT_EQ(order(m, 2, Action::ExtendAlliance{3}), "the peace cannot be renewed");
   upkeep_at(m, 4000);
   EXPECT_TRUE(all_of<events::AllianceExpired>(m).empty());
-  ASSERT_EQ(m.alliances.size(), 2u);
-  EXPECT_EQ(m.alliances[0], (Alliance{.since = 4000, .until = 5000, .a = 1, .b = 2}));
-  EXPECT_EQ(m.peace->pairs, (std::vector<std::pair<u16, u16>>{{2, 3}, {1, 2}}));
-  EXPECT_TRUE(m.renewal_requests.empty());
+  ASSERT_EQ(m.diplomacy->alliances.size(), 2u);
+  EXPECT_EQ(m.diplomacy->alliances[0], (Alliance{.since = 4000, .until = 5000, .a = 1, .b = 2}));
+  EXPECT_EQ(m.diplomacy->peace->pairs, (std::vector<std::pair<u16, u16>>{{2, 3}, {1, 2}}));
+  EXPECT_TRUE(m.diplomacy->renewal_requests.empty());
   upkeep_at(m, 5000);
-  EXPECT_TRUE(m.alliances.empty());
+  EXPECT_TRUE(m.diplomacy->alliances.empty());
   EXPECT_TRUE(all_of<events::AllianceExpired>(m).empty());
   EXPECT_EQ(all_of<events::PeaceEnded>(m).size(), 1u);
-  EXPECT_TRUE(m.peace->ended);
+  EXPECT_TRUE(m.diplomacy->peace->ended);
   upkeep_at(m, 5001);
   EXPECT_TRUE(m.events.empty());
 }
@@ -297,7 +298,7 @@ TEST(Donations, MoveWhatTheGiverHasToAlliesAndTeammates) {
   };
   for (const auto& c : cases) {
     Match m = four_realms();
-    m.alliances.push_back(Alliance{.since = 0, .until = 3000, .a = 1, .b = 2});
+    m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 3000, .a = 1, .b = 2});
     m.players[2].troops = 0.0;
     m.players[2].gold = 0.0;
     m.events.clear();
@@ -326,14 +327,14 @@ TEST(Embargoes, OneRealmOrAllForThreeThousandTicks) {
   m.tick = 1500;
   EXPECT_EQ(order(m, 1, Action::EmbargoAll{.on = true}), "");
   EXPECT_EQ(all_of<events::Embargo>(m), (std::vector{events::Embargo{.by = 1, .target = 0, .on = true}}));
-  EXPECT_EQ(m.blocked_pairs, (std::map<std::pair<u16, u16>, u32>{{{1, 2}, 4500}, {{1, 3}, 4500}, {{1, 4}, 4500}}));
+  EXPECT_EQ(m.diplomacy->blocked_pairs, (std::map<std::pair<u16, u16>, u32>{{{1, 2}, 4500}, {{1, 3}, 4500}, {{1, 4}, 4500}}));
   upkeep_at(m, 4499);
   EXPECT_TRUE(embargoed(m, 1, 3));
   upkeep_at(m, 4500);
-  EXPECT_TRUE(m.blocked_pairs.empty());
-  m.blocked_pairs[{1, 2}] = 9000;
+  EXPECT_TRUE(m.diplomacy->blocked_pairs.empty());
+  m.diplomacy->blocked_pairs[{1, 2}] = 9000;
   EXPECT_EQ(order(m, 1, Action::EmbargoAll{.on = false}), "");
-  EXPECT_TRUE(m.blocked_pairs.empty());
+  EXPECT_TRUE(m.diplomacy->blocked_pairs.empty());
 }
 
 TEST(Alliances, AskForAlliesAsksTheNeighboursAtPeace) {

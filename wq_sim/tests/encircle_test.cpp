@@ -8,8 +8,10 @@
 #include <span>
 
 #include "wq_sim/encircle_walks.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -343,7 +345,7 @@ void put_stronghold(Match& m, u16 owner, u32 tile) {
 
 void put_hub(Match& m, u16 owner, u32 tile) {
   const u32 post = testing::put_post(m, owner, tile);
-  m.airheads.push_back(Airhead{.owner = owner, .victim = 2, .tile = tile, .post = unit_id_of(m, post)});
+  m.air->airheads.push_back(Airhead{.owner = owner, .victim = 2, .tile = tile, .post = unit_id_of(m, post)});
 }
 
 AttackState running_attack(u16 attacker, u16 target, f64 troops, u32 id) {
@@ -430,7 +432,7 @@ TEST(Encirclement, Cases) {
        {}},
       {"a main land walled in by an ally stays",
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
-       [](Match& m) { m.alliances.push_back(Alliance{.a = 2, .b = 1}); },
+       [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 1}); },
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaabbbb", "bbbaaabbbb", "bbbbbbbbbb", "bbbbbbbbbb"},
        {}},
@@ -520,13 +522,13 @@ TEST(Encirclement, ASupplyHubJoinedToTheMainLandIsDissolved) {
   put_hub(m, 1, at(m, 6, 1));  // on the pocket: it holds it
   m.tick = 1;
   run_encirclement_stage(m);
-  EXPECT_EQ(m.airheads.size(), 1u);
+  EXPECT_EQ(m.air->airheads.size(), 1u);
   EXPECT_TRUE(collect<events::AirheadLinked>(m).empty());
   // The pocket reaches the main land.
   tile_owner_change(m, at(m, 5, 2), 1);
   m.tick = 2;
   run_encirclement_stage(m);
-  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_TRUE(m.air->airheads.empty());
   EXPECT_EQ(collect<events::AirheadLinked>(m), (std::vector<events::AirheadLinked>{{.owner = 1, .tile = at(m, 6, 1)}}));
   EXPECT_FALSE(m.units[0].alive);
   EXPECT_EQ(m.tile_unit[at(m, 6, 1)], 0u);
@@ -539,7 +541,7 @@ TEST(Encirclement, ASupplyHubOfARealmBesideNoOtherRealmIsDissolved) {
   put_hub(m, 1, at(m, 2, 2));
   m.tick = 1;
   run_encirclement_stage(m);
-  EXPECT_TRUE(m.airheads.empty());
+  EXPECT_TRUE(m.air->airheads.empty());
   EXPECT_EQ(collect<events::AirheadLinked>(m), (std::vector<events::AirheadLinked>{{.owner = 1, .tile = at(m, 2, 2)}}));
 }
 
@@ -569,7 +571,7 @@ TEST(Encirclement, KeptChainsServeTheNextLook) {
   run_encirclement_stage(m);
   EXPECT_EQ(owner_rows(m), POCKET);
   ASSERT_NE(kept_border_chains(m, 1), nullptr);
-  m.airheads.clear();
+  m.air->airheads.clear();
   m.tick = 2;
   run_encirclement_stage(m);
   EXPECT_EQ(collect<events::Encircled>(m), (std::vector<events::Encircled>{{.victim = 1, .by = 2, .tiles = 4, .at = 23}}));

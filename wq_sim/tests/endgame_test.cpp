@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/tiles.h"
@@ -187,8 +188,8 @@ TEST(Surrender, HeirGoldAndReleaseQueue) {
   m.attacks.push_back(AttackState{.troops = 40.0, .id = 4, .attacker = 1, .target = 3});
   m.attacks.push_back(AttackState{.troops = 30.0, .id = 5, .attacker = 2, .target = 3});
   for (u16 r = 1; r <= 4; ++r) m.players[r].troops = 1000.0;
-  m.alliances.push_back(Alliance{.a = 2, .b = 1});
-  m.alliances.push_back(Alliance{.a = 2, .b = 3});
+  m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 1});
+  m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 3});
   const u32 hull = create_unit(m, UnitKind::Fortress, 1, tile_at(m, 20, 20), UnitData::Fortress{});
   const u32 city = place(m, 1, UnitKind::City, tile_at(m, 30, 30));
   m.tick = 77;
@@ -216,7 +217,7 @@ TEST(Surrender, HeirGoldAndReleaseQueue) {
   EXPECT_DOUBLE_EQ(m.attacks[4].troops, 30.0);
   EXPECT_FALSE(m.units[hull].alive);
   EXPECT_TRUE(m.units[city].alive);
-  EXPECT_EQ(m.alliances.size(), 1u);
+  EXPECT_EQ(m.diplomacy->alliances.size(), 1u);
   EXPECT_EQ(m.players[1].surrendered_at, 77u);
   EXPECT_EQ(m.players[1].air_focus, std::nullopt);
   EXPECT_EQ(events_of<events::AirFocused>(m).back().was, 3);

@@ -14,7 +14,9 @@
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
@@ -57,7 +59,7 @@ struct World {
     }
     return seen;
   }
-  void war(u16 a, u16 b) { m.blocked_pairs[{a, b}] = 0; }
+  void war(u16 a, u16 b) { m.diplomacy->blocked_pairs[{a, b}] = 0; }
 };
 
 struct Burg : ::testing::Test, World {};
@@ -150,13 +152,13 @@ const std::vector<Script>& scripts() {
          EXPECT_EQ(m.tick, 32u);  // charged at 2, fired 30 ticks later
          EXPECT_EQ(breached[0].owner, 1);
          EXPECT_EQ(breached[0].victim, 2);
-         ASSERT_EQ(m.breaches.size(), 1u);
-         EXPECT_EQ(m.breaches[0].ends, 32u + 350);
+         ASSERT_EQ(m.space->breaches.size(), 1u);
+         EXPECT_EQ(m.space->breaches[0].ends, 32u + 350);
          EXPECT_EQ(b.hull(slot).next_shot, 32u + fortress_reload(1));
          // The attack's front tiles in the breach were queued again.
          const PairContext context = pair_context(fortresses_ready_by_realm(m), 1, 2);
-         EXPECT_TRUE(in_breaches(m.breaches, context.breaches, at(m, 80, 40)));
-         EXPECT_FALSE(in_breaches(m.breaches, context.breaches, at(m, 100, 40)));  // 20 tiles off the front
+         EXPECT_TRUE(in_breaches(m.space->breaches, context.breaches, at(m, 80, 40)));
+         EXPECT_FALSE(in_breaches(m.space->breaches, context.breaches, at(m, 100, 40)));  // 20 tiles off the front
          EXPECT_GT(m.attacks[0].queue.size(), m.attacks[0].front.size());
        }},
       {"it duels an enemy Wanderburg within 60 tiles",

@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -71,12 +74,12 @@ TEST(MatchStateHash, AllocatesNothing) {
   a.front = {1, 2};
   a.queue = {{1, 2}};
   m.attacks.push_back(a);
-  m.alliances.push_back({});
-  m.opinion[{1, 2}] = 0.5;
+  m.diplomacy->alliances.push_back({});
+  m.diplomacy->opinion[{1, 2}] = 0.5;
   m.picks[4] = PickEntry{.paid = 1.0};
-  m.airport_hangars[5] = Hangar{.losses = {{1, 2}}};
-  m.breaches.push_back(Breach{.tiles = {1}});
-  m.satellite_aims.push_back(StrikeWarning{.path = {1}});
+  m.air->airport_hangars[5] = Hangar{.losses = {{1, 2}}};
+  m.space->breaches.push_back(Breach{.tiles = {1}});
+  m.space->satellite_aims.push_back(StrikeWarning{.path = {1}});
   m.release_queues[2] = ReleaseQueue{.batch = 1, .tiles = {4, 5}};
   m.leaders.push_back({});
   m.scenario_state = ScenarioState{.seat_realms = {2}, .wild = {WildCircle{}}};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim {
@@ -68,18 +69,18 @@ TEST(MatchStateHash, SettingsSection) {
       {"humans against the AI",
        [](Match& m) {
          m.settings.vs_ai = true;
-         m.vs_ai_state.next_wave = 1200;
+         m.modes->vs_ai_state.next_wave = 1200;
        },
        {},
        {0x0000564149000000, 1200ull << 32}},
-      {"the waves without the setting", [](Match& m) { m.vs_ai_state.waves_sent = 4; }, {}, {}},
+      {"the waves without the setting", [](Match& m) { m.modes->vs_ai_state.waves_sent = 4; }, {}, {}},
       {"empty starts", [](Match& m) { m.settings.starts = Starts{}; }, {}, {0x5354415254000000}},
       {"the flag",
        [](Match& m) { m.flag = FlagState{.tile = 30, .holder = 2, .state = {}}; },
        {},
        {2 | 30ull << 16 | 0x9A55ull << 48, 0x401DC10C00000000}},
       {"tour stage winners",
-       [](Match& m) { m.stage_winners = {3, 0}; },
+       [](Match& m) { m.modes->stage_winners = {3, 0}; },
        {},
        {2 | 0x5455520000000000, 3, 0}},
       {"outsiders with an empty cast",
@@ -90,7 +91,7 @@ TEST(MatchStateHash, SettingsSection) {
        {},
        {9000 | tag(0x4F555453), 0x4F55545301000000, 2 | 0x4F55545741000000}},
       {"outsider records without the setting",
-       [](Match& m) { m.outsider_state.push_back(LiveOutsider{.realm = 1, .warned = true}); },
+       [](Match& m) { m.modes->outsider_state.push_back(LiveOutsider{.realm = 1, .warned = true}); },
        {},
        {}},
       {"an early grace", [](Match& m) { m.settings.early_grace_ticks = 50; }, {tag(0xE6)}, {50 | tag(0xE6)}},
@@ -181,9 +182,9 @@ TEST(MatchStateHash, OutsidersSection) {
   o.walls = {{{7, 8}}};
   o.wall_divisor = 2;
   m.settings.outsiders = o;
-  m.outsider_state.push_back(
+  m.modes->outsider_state.push_back(
       LiveOutsider{.realm = 1, .warned = true, .arrival_tick = 9000, .boats = {7}, .last_strike = 5});
-  m.outsider_state.push_back(LiveOutsider{.realm = 2,
+  m.modes->outsider_state.push_back(LiveOutsider{.realm = 2,
                                            .warned = true,
                                            .arrival_tick = 12000,
                                            .sites = {1},
@@ -196,7 +197,7 @@ TEST(MatchStateHash, OutsidersSection) {
                                            .wave = OutsiderWave{.value = 7, .wide = 8},
                                            .spared = {{1, 2}},
                                            .struck = {9}});
-  m.outsider_events.push_back(OutsiderEvent{.a = 1, .b = 2, .realm = 3});
+  m.modes->outsider_events.push_back(OutsiderEvent{.a = 1, .b = 2, .realm = 3});
   m.closed_mountains = {4, 5, 6};
 
   const Words want = {

@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "wq_base/fnv.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/research_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::sim {
@@ -338,24 +342,24 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
            {4, bits(50.0), 1 | 2ull << 16, 30, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x02E72EA7, 30, bits(25.0)}},
           {"an alliance and requests",
            [](Match& m) {
-             m.alliances.push_back({.since = 10, .until = 3010, .a = 1, .b = 2});
-             m.alliance_requests.push_back({.tick = 5, .asking = 3, .asked = 1});
-             m.renewal_requests.push_back({.asking = 2, .asked = 1, .tick = 7});
+             m.diplomacy->alliances.push_back({.since = 10, .until = 3010, .a = 1, .b = 2});
+             m.diplomacy->alliance_requests.push_back({.tick = 5, .asking = 3, .asked = 1});
+             m.diplomacy->renewal_requests.push_back({.asking = 2, .asked = 1, .tick = 7});
            },
            {},
            {10 | 2ull << 32 | 1ull << 48, 3010, 5 | 1ull << 32 | 3ull << 48, 7 | 1ull << 32 | 2ull << 48}},
           {"declined renewals",
-           [](Match& m) { m.declined_renewals.push_back({.declining = 2, .asking = 1, .tick = 10}); },
+           [](Match& m) { m.diplomacy->declined_renewals.push_back({.declining = 2, .asking = 1, .tick = 10}); },
            {},
            {0x52454E4557444543, 1, 10 | 1ull << 32 | 2ull << 48}},
           {"peace",
-           [](Match& m) { m.peace = Peace{.until = 1, .ended = true, .pairs = {{1, 3}}}; },
+           [](Match& m) { m.diplomacy->peace = Peace{.until = 1, .ended = true, .pairs = {{1, 3}}}; },
            {},
            {0x5045414345204F4E, 1 | 1ull << 32, 1, 3 | 1ull << 16}},
           {"realm pair maps",
            [](Match& m) {
-             m.blocked_pairs[{2, 1}] = 5;
-             m.opinion[{1, 3}] = -0.5;
+             m.diplomacy->blocked_pairs[{2, 1}] = 5;
+             m.diplomacy->opinion[{1, 3}] = -0.5;
              m.early_retreats[{3, 2}] = 600;
            },
            {},
@@ -368,11 +372,11 @@ TEST(MatchStateHash, SideTables) {
       change_base(),
       {
           {"an empty hangar",
-           [](Match& m) { m.airport_hangars[40] = Hangar{.progress = 2}; },
+           [](Match& m) { m.air->airport_hangars[40] = Hangar{.progress = 2}; },
            {},
            {2 | 40ull << 32}},
           {"a hangar with planes and steps",
-           [](Match& m) { m.airport_hangars[40] = Hangar{.progress = 2, .stock = 3, .grounded = 1, .losses = {{4, 5}}}; },
+           [](Match& m) { m.air->airport_hangars[40] = Hangar{.progress = 2, .stock = 3, .grounded = 1, .losses = {{4, 5}}}; },
            {},
            {2 | 40ull << 32, 0x57A4CE00, 3 | 1ull << 32, 0x5A310550, 5 | 4ull << 32}},
           {"changed silos", [](Match& m) { m.changed_silos = {4, 9}; }, {}, {2 | 0xCA97ull << 48, 4, 9}},
@@ -386,14 +390,14 @@ TEST(MatchStateHash, SideTables) {
            },
            {0, ABSENT, 0},
            {0b1001 | 7ull << 32, 0xC001000000000000 | 5ull << 32 | 16, 4, 2, 4, 9}},
-          {"culture counters", [](Match& m) { m.culture_counts[2] = 11; }, {}, {1 | 0xA2C0ull << 48, 2, 11}},
+          {"culture counters", [](Match& m) { m.research->culture_counts[2] = 11; }, {}, {1 | 0xA2C0ull << 48, 2, 11}},
           {"an air strike without a strike",
-           [](Match& m) { m.air_strikes[1] = AirStrikeState{.strike = std::nullopt, .next_strike_at = 50}; },
+           [](Match& m) { m.air->air_strikes[1] = AirStrikeState{.strike = std::nullopt, .next_strike_at = 50}; },
            {},
            {1 | 0xB02Bull << 48, 1, 50, 0}},
           {"an air strike on a structure",
            [](Match& m) {
-             m.air_strikes[1] = AirStrikeState{
+             m.air->air_strikes[1] = AirStrikeState{
                  .strike = Strike{.from = 3, .tile = 4, .at = 5, .aim = StrikeAim::Structure{8}, .victim = 2},
                  .next_strike_at = 50};
            },
@@ -401,14 +405,14 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xB02Bull << 48, 1, 50, 1, 3, 4, 5, 2, 2, 8}},
           {"beam assignments",
            [](Match& m) {
-             m.beam_assignments.push_back(
+             m.space->beam_assignments.push_back(
                  {.satellite = 3, .due = 4, .tile = 5, .owner = 1, .victim = 2, .auto_ = true});
            },
            {},
            {(3ull << 32 | 4) ^ 0xBEA3000000000000, 2 | 1ull << 32, 11}},
           {"a pending laser strike",
            [](Match& m) {
-             m.satellite_aims.push_back(StrikeWarning{.satellite = 1,
+             m.space->satellite_aims.push_back(StrikeWarning{.satellite = 1,
                                                       .due = 2,
                                                       .owner = 3,
                                                       .victim = 4,
@@ -432,13 +436,13 @@ TEST(MatchStateHash, SideTables) {
              o.attack = 4;
              o.path = {};
              o.flattened = 6;
-             m.orbital_strikes.push_back(o);
+             m.space->orbital_strikes.push_back(o);
            },
            {},
            {1, 2, 3, 0, 0, ABSENT, 1, 4 | 0xC4AF000000000000, 0, 0, 0, 6, 0}},
           {"breaches",
            [](Match& m) {
-             m.breaches.push_back({.unit = 7, .ends = 90, .realm = 1, .victim = 2, .tiles = {5}, .list = {}});
+             m.space->breaches.push_back({.unit = 7, .ends = 90, .realm = 1, .victim = 2, .tiles = {5}, .list = {}});
            },
            {},
            {1, 2 | 1ull << 32, 90 | 7ull << 32, 1, 5, 0}},
@@ -468,7 +472,7 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xF05Eull << 48, 1 | 12ull << 32, 1 | 3ull << 8 | 2ull << 32, 1 | 0xC4ACull << 48, 50 | 13ull << 32}},
           {"a drop record",
            [](Match& m) {
-             m.drop_records.push_back(AirliftFlight{.sams = {9},
+             m.air->drop_records.push_back(AirliftFlight{.sams = {9},
                                                     .troops = 8.0,
                                                     .from = 3,
                                                     .to = 4,
@@ -483,7 +487,7 @@ TEST(MatchStateHash, SideTables) {
            {1 | 0xA1D2ull << 48, 2 | 1ull << 32, 4 | 3ull << 32, bits(8.0), 6 | 5ull << 32, 1 | 7ull << 32, 9, 0x2E1F0ACE}},
           {"an airhead",
            [](Match& m) {
-             m.airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = 3, .post = 4, .attacks = {5, 6}});
+             m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = 3, .post = 4, .attacks = {5, 6}});
            },
            {},
            {1 | 0xA14EADull << 40, 2 | 1ull << 32, 4 | 3ull << 32, 2, 5, 6}},
@@ -520,7 +524,7 @@ TEST(MatchStateHash, SideTables) {
            },
            {},
            {1 | 0x2A11ull << 48, 3 | 1ull << 32, 2, 7, 8}},
-          {"a SAM at rest", [](Match& m) { m.sam_ready_at[40] = 90; }, {}, {1 | 0x5A3Dull << 48, 90 | 40ull << 32}},
+          {"a SAM at rest", [](Match& m) { m.air->sam_ready_at[40] = 90; }, {}, {1 | 0x5A3Dull << 48, 90 | 40ull << 32}},
       });
 }
 
@@ -528,8 +532,8 @@ TEST(MatchStateHash, SideTables) {
 // tile among the side tables; a hangar that never changed writes none.
 TEST(MatchStateHash, AHangarsStamp) {
   Match base = change_base();
-  base.airport_hangars[40] = Hangar{.progress = 2};
-  check_changes(base, {{"a stamp", [](Match& m) { m.airport_hangars[40].stamp = 7; }, {}, {7 | 40ull << 32}}});
+  base.air->airport_hangars[40] = Hangar{.progress = 2};
+  check_changes(base, {{"a stamp", [](Match& m) { m.air->airport_hangars[40].stamp = 7; }, {}, {7 | 40ull << 32}}});
 }
 
 TEST(MatchStateHash, PicksWriteTheirPaidValueOnlyAboveZero) {

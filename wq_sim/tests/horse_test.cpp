@@ -8,6 +8,7 @@
 
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
@@ -52,9 +53,9 @@ TEST_F(HorseCoasts, TheBeachMustBeAnEnemyCoastThatAPortReachesBySea) {
       EXPECT_EQ(aim.port, at(m, 7, 5)) << c.what;
     }
   }
-  m.alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
   EXPECT_EQ(check_trojan_horse(m, 1, beach).refusal, "not an enemy coast");
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   m.units.clear();
   m.tile_unit.assign(m.tile_unit.size(), 0);
   EXPECT_EQ(check_trojan_horse(m, 1, beach).target, 2);  // the beach alone asks for no port

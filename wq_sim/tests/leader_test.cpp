@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/stronghold.h"
@@ -187,7 +188,7 @@ TEST(Leader, WarningsOfAnApproachingFront) {
   }
   EXPECT_EQ(within, (std::vector<u32>{30, 20, 10}));
   // An ally's attack is no threat.
-  m.alliances.push_back(Alliance{.since = 0, .until = 9000, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 9000, .a = 1, .b = 2});
   EXPECT_FALSE(front_threat(m, 1, tile_at(m, 10, 10), 40.0));
 }
 

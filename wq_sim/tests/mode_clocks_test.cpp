@@ -5,6 +5,7 @@
 #include "wq_sim/closed.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 #include "wq_sim/tour.h"
 #include "wq_sim/whiteout.h"
@@ -220,7 +221,7 @@ TEST(Tour, StagesCloseEveryTwelveHundredTicksAndThreeWinTheTour) {
   EXPECT_EQ(m.end_reason, static_cast<u8>(WinReason::Stages));
   EXPECT_EQ(count_team_or_realm_members(m, Side{Side::Team{1}}), 3u);
   EXPECT_TRUE(step(9600).empty());  // the match is over
-  EXPECT_EQ(m.stage_winners, (std::vector<u16>{1, 2, 0, 1, 2, 0, 3}));
+  EXPECT_EQ(m.modes->stage_winners, (std::vector<u16>{1, 2, 0, 1, 2, 0, 3}));
 
   Match late = tour_match({"a"}, 1, {{"Bern", 0, 0, 1}});
   late.tick = 10800;
@@ -231,7 +232,7 @@ TEST(Tour, StagesCloseEveryTwelveHundredTicksAndThreeWinTheTour) {
 TEST(Tour, TheLeaderWeighsWinsBeforeLand) {
   Match m = tour_match({"abbbbbbbb"}, 2, {{"Bern", 0, 0, 1}});
   EXPECT_EQ(tour_leader(m), 2);
-  m.stage_winners = {1, 0};
+  m.modes->stage_winners = {1, 0};
   EXPECT_EQ(tour_leader(m), 1);
   EXPECT_EQ(match_leader(m), 1);
   m.players[1].alive = m.players[2].alive = false;

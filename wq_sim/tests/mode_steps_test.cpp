@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -58,11 +60,11 @@ TEST(ModeSteps, TheHegemonIsPressedAndRefusesEveryAlliance) {
   EXPECT_FALSE(plan.break_with);
   // The weight stops growing after 3000 ticks; an ally breaks with the hegemon.
   m.tick = 9000;
-  m.alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
   plan = plan_of(m, 2, hegemony_response);
   EXPECT_EQ(plan.break_with, 1);
   EXPECT_DOUBLE_EQ(weight_on(plan, 1), 0.0);  // an ally is a friend: no war weight
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   EXPECT_DOUBLE_EQ(weight_on(plan_of(m, 2, hegemony_response), 1), 5.0);
   // On easy, before 1200 ticks, only the hegemon and its attack ratio.
   m.settings.difficulty = Difficulty::Easy;
@@ -161,13 +163,13 @@ TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
   plan = plan_of(m, 2, flag_step);
   EXPECT_EQ(plan.strike, (PlanStrike{at(m, 10, 1), 1, 0.5}));
   // An ally breaks with a holder at 0.4 of the target, not below.
-  m.alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
   const u32 target = flag_hold_target(m);
   m.flag->state[1] = target * 2 / 5;
   EXPECT_EQ(plan_of(m, 2, flag_step).break_with, 1);
   m.flag->state[1] = target * 39 / 100;
   EXPECT_FALSE(plan_of(m, 2, flag_step).break_with);
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   // Road wars: 4 does not border the holder; 2 stands nearer the flag.
   plan = plan_of(m, 4, flag_step);
   EXPECT_DOUBLE_EQ(weight_on(plan, 2), 1.0);
@@ -201,7 +203,7 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   }
   std::sort(zone.begin(), zone.end());
   m.closed_on = static_cast<u32>(zone.size());
-  m.outsider_state = {LiveOutsider{.realm = 3, .arrival_tick = 3000, .home_tiles = zone}};
+  m.modes->outsider_state = {LiveOutsider{.realm = 3, .arrival_tick = 3000, .home_tiles = zone}};
   const std::vector<u32> door = {at(m, 7, 0), at(m, 7, 1), at(m, 7, 2)};
   struct Case {
     Difficulty diff;
@@ -245,10 +247,10 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   Outsider lander;
   lander.how = Entry::Landings{1, 1};
   m.settings.outsiders = Outsiders{.arrival_ticks = 3000, .strength = Strength::Scaled, .cast = {lander}, .walls = {}};
-  m.outsider_state[0].sites = {at(m, 2, 1)};
+  m.modes->outsider_state[0].sites = {at(m, 2, 1)};
   plan = plan_of(m, 1, neighbours_step);
   EXPECT_FALSE(plan.post_tiles);  // not warned yet
-  m.outsider_state[0].warned = true;
+  m.modes->outsider_state[0].warned = true;
   plan = plan_of(m, 1, neighbours_step);
   ASSERT_TRUE(plan.post_tiles);
   for (u32 t : *plan.post_tiles) {

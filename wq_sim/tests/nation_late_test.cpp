@@ -8,7 +8,9 @@
 
 #include <array>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/navy_fixtures.h"
@@ -90,7 +92,7 @@ TEST(LateGame, BeamSatellitesFollowTheStrikerOrFallBackToAuto) {
 TEST(LateGame, AnAnnouncedBeamKeepsItsOrder) {
   Match m = small_neighbours();
   const u32 sat = put_satellite(m, 1, SatKind::Beam, 5.0, 5.0, SatOrder::Hold{});
-  m.beam_assignments.push_back(BeamWarning{.satellite = sat, .due = 50, .owner = 1, .victim = 2});
+  m.space->beam_assignments.push_back(BeamWarning{.satellite = sat, .due = 50, .owner = 1, .victim = 2});
   EXPECT_TRUE(late_orders(m, turn_for(m)).empty());
 }
 
@@ -126,7 +128,7 @@ TEST(LateGame, TheAllianceRequestDrawsAmongTheFriendlyNeighbours) {
       ally(m, 5, 1);
     }
     if (c.variant == 3) m.settings.vs_ai = true;
-    if (c.variant == 4) m.opinion[{1, 2}] = -1.0;
+    if (c.variant == 4) m.diplomacy->opinion[{1, 2}] = -1.0;
     std::optional<u16> asked;
     for (const Action& a : late_orders(m, turn)) {
       if (const auto* r = a.get_if<Action::RequestAlliance>()) asked = r->to;
@@ -144,7 +146,7 @@ TEST(LateGame, TheLaserEmbargoIsRenewedWithTwoHundredTicksLeft) {
   for (const Case& c : std::array{Case{200, false, true}, Case{201, false, false}, Case{0, true, false}}) {
     Match m = small_neighbours();
     put_satellite(m, 1, SatKind::Laser, 5.0, 5.0, SatOrder::Auto{});
-    if (c.left != 0) m.blocked_pairs[{1, 2}] = m.tick + c.left;
+    if (c.left != 0) m.diplomacy->blocked_pairs[{1, 2}] = m.tick + c.left;
     if (c.allied) ally(m, 1, 2);
     const std::optional<Action> e = laser_embargo(m, 1, at(m, 22, 2));
     EXPECT_EQ(e.has_value(), c.given) << c.left;

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "wq_sim/bots.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
@@ -221,8 +222,8 @@ TEST(RealmRelations, StrangersAirFoesAndPeacePartners) {
   ally(m, 1, 3);
   EXPECT_FALSE(air_foe(m, 1, 3, 3));
   EXPECT_EQ(alliance_askers(m, 1), std::set<u16>{});
-  m.alliance_requests.push_back({.tick = 1, .asking = 2, .asked = 1});
-  m.alliance_requests.push_back({.tick = 2, .asking = 2, .asked = 1});
+  m.diplomacy->alliance_requests.push_back({.tick = 1, .asking = 2, .asked = 1});
+  m.diplomacy->alliance_requests.push_back({.tick = 2, .asking = 2, .asked = 1});
   EXPECT_EQ(alliance_askers(m, 1), std::set<u16>{2});
   EXPECT_EQ(air_front_tiles(m, 2, 3).size(), 10u);
   EXPECT_TRUE(air_front_tiles(m, 1, 3).empty());

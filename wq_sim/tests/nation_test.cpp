@@ -10,6 +10,7 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -449,7 +450,7 @@ TEST(NationTurn, AlliancesAreBrokenAnsweredAndRenewed) {
     Match m = three_realms();
     m.tick = 5000;
     testing::ally(m, 1, 3);
-    m.alliances.back().until = 90'000;
+    m.diplomacy->alliances.back().until = 90'000;
     change(m);
     std::vector<Action> out;
     for (const Action& a : turn_of(m, 1)) {
@@ -469,22 +470,22 @@ TEST(NationTurn, AlliancesAreBrokenAnsweredAndRenewed) {
       {"under the tribe's attack", [](Match& m) { m.attacks.push_back(attack_record(1, 2, 1, 50.0)); }, {}},
       {"the tribe that it fights asks", [](Match& m) {
          m.attacks.push_back(attack_record(1, 1, 2, 50.0));
-         m.alliance_requests.push_back({.tick = m.tick, .asking = 2, .asked = 1});
+         m.diplomacy->alliance_requests.push_back({.tick = m.tick, .asking = 2, .asked = 1});
        },
        {Action::BreakAlliance{3}, Action::RejectAlliance{2}}},
       {"600 ticks left", [](Match& m) {
          m.players[3].tiles = 20;
-         m.alliances.back().until = m.tick + 600;
+         m.diplomacy->alliances.back().until = m.tick + 600;
        },
        {Action::ExtendAlliance{3}}},
       {"601 ticks left", [](Match& m) {
          m.players[3].tiles = 20;
-         m.alliances.back().until = m.tick + 601;
+         m.diplomacy->alliances.back().until = m.tick + 601;
        },
        {}},
       {"the ally asks to renew", [](Match& m) {
          m.players[3].tiles = 20;
-         m.renewal_requests.push_back({.asking = 3, .asked = 1, .tick = m.tick - 599});
+         m.diplomacy->renewal_requests.push_back({.asking = 3, .asked = 1, .tick = m.tick - 599});
        },
        {Action::ExtendAlliance{3}}},
   };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
@@ -97,14 +99,14 @@ TEST_F(TwoCoasts, WarshipOrdersAndTheirRefusals) {
   EXPECT_EQ(m.units[w].tile, at(m, 13, 5));
   // Held, it keeps its post and forgets the order; released, it leaves the held set.
   ASSERT_EQ(set_ship_stance(m, 1, w, true), std::nullopt);
-  EXPECT_TRUE(m.held_ships.contains(w));
+  EXPECT_TRUE(m.navy->held_ships.contains(w));
   EXPECT_EQ(ship(w).patrol_center, at(m, 13, 5));
   EXPECT_EQ(ship(w).manual_until, 0u);
   naval_tick(m);
   EXPECT_EQ(m.units[w].tile, at(m, 13, 5));
   EXPECT_EQ(set_ship_stance(m, 2, w, false), "not your warship");
   ASSERT_EQ(set_ship_stance(m, 1, w, false), std::nullopt);
-  EXPECT_TRUE(m.held_ships.empty());
+  EXPECT_TRUE(m.navy->held_ships.empty());
 }
 
 TEST_F(TwoCoasts, OrdersThroughTheTickGate) {
@@ -150,14 +152,14 @@ TEST_F(TwoCoasts, AShipAtItsLastPlatingSinks) {
   declare_war(m, 1, 2);
   put_warship(m, 1, at(m, 20, 6));
   const u32 east = put_warship(m, 2, at(m, 40, 6), 250.0);
-  m.held_ships.insert(east);  // it must not run home
+  m.navy->held_ships.insert(east);  // it must not run home
   const auto sunk = run_until_event<events::UnitDestroyed>(30);
   ASSERT_EQ(sunk.size(), 1u);
   EXPECT_EQ(sunk[0], (events::UnitDestroyed{.owner = 2, .kind = UnitKind::Warship, .tile = at(m, 40, 6), .by = 1,
                                             .troops = 0.0}));
   EXPECT_FALSE(m.units[east].alive);
   naval_tick(m);
-  EXPECT_TRUE(m.held_ships.empty());  // forgotten once gone
+  EXPECT_TRUE(m.navy->held_ships.empty());  // forgotten once gone
 }
 
 TEST_F(TwoCoasts, DamageRules) {
@@ -191,11 +193,11 @@ TEST_F(TwoCoasts, DamageRules) {
 TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
   declare_war(m, 1, 2);
   const u32 w = put_warship(m, 1, at(m, 26, 5));  // 30 tiles along the row from (56, 5)
-  m.held_ships.insert(w);
+  m.navy->held_ships.insert(w);
   naval_tick(m);
   EXPECT_EQ(collect<events::PortBlockaded>(m),
             (std::vector<events::PortBlockaded>{{.owner = 2, .by = 1, .tile = at(m, 56, 5)}}));
-  EXPECT_EQ(m.blockades, (std::map<u32, u16>{{at(m, 56, 5), 1}}));
+  EXPECT_EQ(m.navy->blockades, (std::map<u32, u16>{{at(m, 56, 5), 1}}));
   naval_tick(m);
   EXPECT_TRUE(m.events.empty());
   m.attacks.front().finished = true;  // peace lifts it
@@ -205,7 +207,7 @@ TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
   m.attacks.front().finished = false;
   m.units[w].tile = at(m, 26, 6);  // about 30.02 tiles
   naval_tick(m);
-  EXPECT_TRUE(m.blockades.empty());
+  EXPECT_TRUE(m.navy->blockades.empty());
 }
 
 // A squared tile distance within a reach answers as the distance itself does.
@@ -365,9 +367,9 @@ TEST_F(TwoCoasts, BoatRefusals) {
   for (const Case c : {Case{at(m, 30, 5), "landing boats land on land"}, Case{at(m, 0, 5), "that is your own land"}}) {
     EXPECT_EQ(launch_landing_boat(m, 1, c.tile), c.want);
   }
-  m.alliances.push_back(Alliance{.until = 100'000, .a = 1, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.until = 100'000, .a = 1, .b = 2});
   EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), "break the alliance first");
-  m.alliances.clear();
+  m.diplomacy->alliances.clear();
   m.players[1].troops = 4.0;  // a fifth is below one troop
   EXPECT_EQ(launch_landing_boat(m, 1, at(m, 60, 5)), "no troops");
   EXPECT_EQ(m.players[1].troops, 4.0);

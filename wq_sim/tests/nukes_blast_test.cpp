@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
@@ -207,17 +208,17 @@ TEST(Fallout, ALaterEndWinsAndTheEarlierEntryExpiresQuietly) {
 
 TEST_F(Blast, VictimsTurnOnTheBomberAndAlliancesBreak) {
   testing::ally(m, 1, 2);
-  m.opinion[std::pair<u16, u16>{2, 1}] = 30.0;
+  m.diplomacy->opinion[std::pair<u16, u16>{2, 1}] = 30.0;
   boom(NukeKind::Atom);
-  EXPECT_TRUE(m.alliances.empty());
-  EXPECT_EQ(m.opinion.at({2, 1}), -100.0);
+  EXPECT_TRUE(m.diplomacy->alliances.empty());
+  EXPECT_EQ(m.diplomacy->opinion.at({2, 1}), -100.0);
   EXPECT_EQ(m.players[2].last_nuked_by, (LastAttacker{.attacker = 1, .tick = 1000}));
   EXPECT_EQ(collect<events::AllianceBroken>(m), (std::vector<events::AllianceBroken>{{.by = 1, .with = 2}}));
 
   // A realm that bombs itself bears itself no grudge.
   boom(NukeKind::Atom, at(m, 60, 60));
   nuke_blast(m, 2, NukeKind::Atom, at(m, 140, 140), blast_figures(m, NukeKind::Atom));
-  EXPECT_FALSE(m.opinion.contains({2, 2}));
+  EXPECT_FALSE(m.diplomacy->opinion.contains({2, 2}));
   EXPECT_EQ(m.players[2].last_nuked_by->attacker, 1);
 }
 

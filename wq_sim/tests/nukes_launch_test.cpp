@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
@@ -69,7 +70,7 @@ TEST_F(Launch, RefusalsInTheirOrder) {
       {"an ally during the peace",
        [](Match& x) {
          testing::ally(x, 1, 2);
-         x.peace = Peace{.until = 9000, .ended = false, .pairs = {{1, 2}}};
+         x.diplomacy->peace = Peace{.until = 9000, .ended = false, .pairs = {{1, 2}}};
        },
        NukeKind::Atom, 0, "not during the peace"},
       {"too little gold", [](Match& x) { x.players[1].gold = 499'999.0; }, NukeKind::Atom, 0, "not enough gold"},
@@ -220,7 +221,7 @@ TEST_F(Launch, ANationSaysALineAndAnAllyBombedOutsideThePeaceIsLost) {
   const u64 pick = splitmix_finalise((u64{100} | u64{1} << 32) + GOLDEN_GAMMA) % 4;
   const char* lines[] = {"Let this be a lesson.", "We did not want this.", "For our fallen.", "This ends the argument."};
   EXPECT_EQ(said[0].text, lines[pick]);
-  EXPECT_TRUE(m.alliances.empty());
+  EXPECT_TRUE(m.diplomacy->alliances.empty());
   EXPECT_EQ(collect<events::AllianceBroken>(m), (std::vector<events::AllianceBroken>{{.by = 1, .with = 2}}));
   EXPECT_EQ(m.players[1].traitor_until, 400u);
 }

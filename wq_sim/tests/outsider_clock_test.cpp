@@ -8,6 +8,7 @@
 
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"
@@ -138,16 +139,16 @@ TEST(OutsiderSetUp, RealmsRecordsAndClosedLand) {
   EXPECT_EQ(m.realm_rules.size(), 5u);
   EXPECT_EQ(m.culture_requests.size(), 5u);
 
-  ASSERT_EQ(m.outsider_state.size(), 2u);
-  const LiveOutsider& d = m.outsider_state[0];
+  ASSERT_EQ(m.modes->outsider_state.size(), 2u);
+  const LiveOutsider& d = m.modes->outsider_state[0];
   EXPECT_EQ(d.realm, 3);
   EXPECT_EQ(d.arrival_tick, 600u);
-  EXPECT_EQ(m.outsider_state[1].arrival_tick, 900u);
+  EXPECT_EQ(m.modes->outsider_state[1].arrival_tick, 900u);
   EXPECT_EQ(outsider_home_tiles(d), (std::vector<u32>{0, 1, 2, 12, 13, 14, 24, 25, 26, 36, 37, 38}));
   EXPECT_EQ(d.centre, at(m, 1, 1));
   EXPECT_EQ(outsider_sites(d), std::vector<u32>{at(m, 1, 1)});
-  EXPECT_TRUE(outsider_home_tiles(m.outsider_state[1]).empty());
-  EXPECT_EQ(m.outsider_state[1].centre, std::nullopt);
+  EXPECT_TRUE(outsider_home_tiles(m.modes->outsider_state[1]).empty());
+  EXPECT_EQ(m.modes->outsider_state[1].centre, std::nullopt);
 
   // The door's land and the wall are closed; only the wall for the whole match.
   EXPECT_EQ(m.closed_mountains, (std::vector<u32>{7, 19, 31, 43}));
@@ -159,7 +160,7 @@ TEST(OutsiderSetUp, RealmsRecordsAndClosedLand) {
   Match classic = drawn_realms(NEIGHBOURS_MAP, 2);
   classic.settings.outsiders = m.settings.outsiders;
   add_outsiders(classic);
-  EXPECT_TRUE(classic.outsider_state.empty());
+  EXPECT_TRUE(classic.modes->outsider_state.empty());
   EXPECT_EQ(classic.closed_on, 0u);
 }
 
@@ -270,7 +271,7 @@ TEST(OutsiderClock, TheZoneOpensAndIsClaimed) {
 // outsiders notes nothing.
 TEST(OutsiderClock, ARealmALandingTakesWholeFallsWithTheLandItHeld) {
   Match m = neighbours_match({Outsider{"Aliens", "al", 0, Entry::Landings{1, 3}, {}}});
-  LiveOutsider& rec = m.outsider_state[0];
+  LiveOutsider& rec = m.modes->outsider_state[0];
   rec.warned = true;
   rec.victims = {1};
   rec.sites = {at(m, 5, 2)};
@@ -409,11 +410,11 @@ TEST(OutsiderLanding, DiscsTakeWhatMayBeTakenAndTheLosersShrink) {
   m.settings.outsiders = Outsiders{.arrival_ticks = 600, .strength = Strength::Scaled,
                                    .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{5, 1}, {}}}};
   add_outsiders(m);
-  ASSERT_EQ(m.outsider_state.size(), 1u);
+  ASSERT_EQ(m.modes->outsider_state.size(), 1u);
   m.flag = FlagState{.tile = at(m, 7, 0)};
   m.closed_mask[at(m, 3, 1)] = 1;
   m.closed_on = 1;
-  LiveOutsider& rec = m.outsider_state[0];
+  LiveOutsider& rec = m.modes->outsider_state[0];
   rec.sites = {at(m, 1, 1), at(m, 2, 1), at(m, 8, 0), at(m, 2, 4), at(m, 5, 1)};
   rec.victims = {1, 2};
   m.tick = 600;
@@ -527,7 +528,7 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   for (const Case& c : cases) {
     Match m = drawn_realms({"aabb"}, 2);
     m.players[2].outsider = true;
-    m.outsider_state.push_back(LiveOutsider{.realm = 2});
+    m.modes->outsider_state.push_back(LiveOutsider{.realm = 2});
     set_outsider_log(m, true);
     m.players[2].troops = 0.0;
     if (c.running_attack > 0.0) {
@@ -540,9 +541,9 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
     m.tick = 1000;
     beaten_outsiders(m);
     if (c.running_attack > 0.0) {
-      EXPECT_EQ(m.outsider_state[0].beaten_since, std::nullopt) << c.name;
+      EXPECT_EQ(m.modes->outsider_state[0].beaten_since, std::nullopt) << c.name;
     } else {
-      EXPECT_EQ(m.outsider_state[0].beaten_since, 1000u) << c.name;
+      EXPECT_EQ(m.modes->outsider_state[0].beaten_since, 1000u) << c.name;
     }
     if (c.hit_back) m.players[2].last_attacker = LastAttacker{1, 1300 - *c.hit_back};
     m.tick = 1299;
@@ -562,18 +563,18 @@ TEST(BeatenOutsiders, AForceGoneForThirtySecondsLeavesTheMatch) {
   // Back to one troop before the wait ends clears the mark; a new fall waits anew.
   Match m = drawn_realms({"aabb"}, 2);
   m.players[2].outsider = true;
-  m.outsider_state.push_back(LiveOutsider{.realm = 2});
+  m.modes->outsider_state.push_back(LiveOutsider{.realm = 2});
   m.players[2].troops = 0.0;
   m.tick = 10;
   beaten_outsiders(m);
   m.players[2].troops = 1.0;
   m.tick = 309;
   beaten_outsiders(m);
-  EXPECT_EQ(m.outsider_state[0].beaten_since, std::nullopt);
+  EXPECT_EQ(m.modes->outsider_state[0].beaten_since, std::nullopt);
   m.players[2].troops = 0.5;
   m.tick = 400;
   beaten_outsiders(m);
-  EXPECT_EQ(m.outsider_state[0].beaten_since, 400u);
+  EXPECT_EQ(m.modes->outsider_state[0].beaten_since, 400u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -32,7 +33,7 @@ void arrive(Match& m, u16 outsider, Entry how, u32 arrival, Strength strength = 
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
     if (m.tile_owner[t] == outsider) o.home_tiles.push_back(t);
   }
-  m.outsider_state.push_back(o);
+  m.modes->outsider_state.push_back(o);
 }
 
 std::vector<std::string> rows_of(u32 width, u32 height, const std::function<char(u32, u32)>& at_xy) {
@@ -77,7 +78,7 @@ TEST(OutsiderKit, TheSizeFollowsTheArrivalItsEraAndTheStrength) {
   for (const Case& c : cases) {
     Match m = drawn_realms({"ab"}, 2);
     arrive(m, 2, c.how, c.arrival, c.strength);
-    m.outsider_state[0].sites.assign(c.sites, 0);
+    m.modes->outsider_state[0].sites.assign(c.sites, 0);
     EXPECT_EQ(kit_sizes(m, 0), c.want) << c.name;
     EXPECT_EQ(kit_sizes(m, 1), KitSizes{}) << c.name;
   }
@@ -238,7 +239,7 @@ TEST(OutsiderKit, ABrutalLandingGetsASiloItsWarheadAndGold) {
   Match m = drawn_realms(rows_of(21, 21, [](u32 x, u32 y) { return x >= 4 && x <= 16 && y >= 4 && y <= 16 ? 'b' : 'a'; }),
                          2);
   arrive(m, 2, Entry{Entry::Landings{1, 6}}, 3000, Strength::Brutal);
-  m.outsider_state[0].sites = {at(m, 10, 10)};
+  m.modes->outsider_state[0].sites = {at(m, 10, 10)};
   m.players[2].seated = true;
   m.players[2].alive = true;
   arrival_kits(m, std::vector<usize>{0});

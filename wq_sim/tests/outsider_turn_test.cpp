@@ -6,6 +6,8 @@
 
 #include <bit>
 
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/outsider_clock.h"
 #include "wq_sim/outsiders.h"
@@ -25,7 +27,7 @@ void make_outsider(Match& m, u16 outsider, f64 arrived_with = 0.0) {
   LiveOutsider o;
   o.realm = outsider;
   o.troops_at_arrival = arrived_with;
-  m.outsider_state.push_back(o);
+  m.modes->outsider_state.push_back(o);
 }
 
 TEST(OutsiderTargets, NeighboursCountEachBorderTileOnce) {
@@ -71,11 +73,11 @@ TEST(OutsiderTargets, TheChoiceFollowsHumansStrikesDistanceOrStrength) {
   for (const Case& c : cases) {
     m.players[4].kind = c.human_4 ? RealmKind::Player : RealmKind::Nation;
     m.settings.outsiders.reset();
-    m.outsider_state[0].struck.clear();
+    m.modes->outsider_state[0].struck.clear();
     if (c.landed_on_1) {
       m.settings.outsiders = Outsiders{.arrival_ticks = 0, .strength = Strength::Scaled,
                                        .cast = {Outsider{"Aliens", "al", 0, Entry::Landings{1, 1}, {}}}};
-      m.outsider_state[0].struck = {1};
+      m.modes->outsider_state[0].struck = {1};
     }
     const std::optional<TargetChoice> choice = choose_outsider_targets(m, 5, c.entries);
     ASSERT_EQ(choice.has_value(), c.order.has_value()) << c.name;
@@ -126,7 +128,7 @@ TEST(OutsiderTroops, SpareTopUpLandGainAndGrowth) {
 
   // Land won beyond the share at arrival, measured against the open land.
   const f64 share = 1.0 * 100.0 / 8.0;
-  m.outsider_state[0].land_share_at_arrival = share;
+  m.modes->outsider_state[0].land_share_at_arrival = share;
   EXPECT_EQ(outsider_land_gain(m, 0), std::nullopt);
   tile_owner_change(m, at(m, 3, 0), 2);
   const std::optional<LandGain> gain = outsider_land_gain(m, 0);
@@ -148,7 +150,7 @@ TEST(OutsiderTroops, SpareTopUpLandGainAndGrowth) {
   // without it the growth shows per minute, and so does the top-up.
   EXPECT_DOUBLE_EQ(outsider_land_bonus(m, 2), outsider_land_gain(m, 0)->bonus);
   EXPECT_EQ(outsider_growth_rate(m, 2), 0.0);
-  m.outsider_state[0].land_share_at_arrival = 100.0;
+  m.modes->outsider_state[0].land_share_at_arrival = 100.0;
   EXPECT_EQ(outsider_land_bonus(m, 2), 0.0);
   EXPECT_DOUBLE_EQ(outsider_growth_rate(m, 2), 12.0 * std::min(outsider_growth(m, 0), 3000.0 - 1100.0));
   EXPECT_EQ(outsider_topup_rate(m, 2), 0.0);
@@ -256,7 +258,7 @@ TEST(OutsiderTurns, EveryFiftyTicksAfterArrival) {
   EXPECT_EQ(log[1].kind, 6);
   EXPECT_EQ(log.back().kind, 17);
   // With 10000 spare it goes for the human with all it may spend.
-  EXPECT_EQ(m.outsider_state[0].target, 1);
+  EXPECT_EQ(m.modes->outsider_state[0].target, 1);
   EXPECT_EQ(m.attacks.size(), 1u);
   EXPECT_EQ(outsider_target_of(m, 2), 1);
 }
@@ -291,9 +293,9 @@ TEST(OutsiderTurns, ABrutalOutsiderStrikesTheFarthestCityFromItsLand) {
     }
     // The better city lies within 20 tiles of b's land: the other one is hit.
     EXPECT_EQ(targets, c.struck ? std::vector<u32>{at(m, 5, 1)} : std::vector<u32>{}) << c.name;
-    EXPECT_EQ(m.outsider_state[0].last_strike.has_value(), c.struck) << c.name;
+    EXPECT_EQ(m.modes->outsider_state[0].last_strike.has_value(), c.struck) << c.name;
     if (!c.struck) continue;
-    EXPECT_EQ(m.outsider_state[0].last_strike, c.tick);
+    EXPECT_EQ(m.modes->outsider_state[0].last_strike, c.tick);
     // Not again within 600 ticks.
     m.ready_rounds[at(m, 55, 1)] = 1;
     m.players[2].gold = 1'000'000.0;
@@ -319,7 +321,7 @@ TEST(OutsiderTurns, ACutOffDoorOutsiderHandsOverItsSpare) {
   outsiders_turns(m);
   EXPECT_EQ(m.players[2].troops, 4000.0);
   EXPECT_GE(m.players[1].troops, 1000.0);
-  EXPECT_EQ(m.outsider_state[0].target, std::nullopt);
+  EXPECT_EQ(m.modes->outsider_state[0].target, std::nullopt);
 }
 
 TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
@@ -346,16 +348,16 @@ TEST(OutsiderArrival, PeaceAlliesHumansAndNationsOnce) {
     m.tick = 600;
     const std::vector<usize> arrived{0};
     peace_on_arrival(m, arrived);
-    EXPECT_EQ(m.peace.has_value(), c.on) << c.name;
+    EXPECT_EQ(m.diplomacy->peace.has_value(), c.on) << c.name;
     if (!c.on) continue;
-    EXPECT_EQ(m.peace->pairs.size(), c.pairs) << c.name;
-    EXPECT_EQ(m.peace->until, 3600u);
-    EXPECT_EQ(m.alliances.size(), c.pairs) << c.name;
+    EXPECT_EQ(m.diplomacy->peace->pairs.size(), c.pairs) << c.name;
+    EXPECT_EQ(m.diplomacy->peace->until, 3600u);
+    EXPECT_EQ(m.diplomacy->alliances.size(), c.pairs) << c.name;
     // A second arrival leaves it as it is.
-    const Peace first = *m.peace;
+    const Peace first = *m.diplomacy->peace;
     m.tick = 900;
     peace_on_arrival(m, arrived);
-    EXPECT_EQ(*m.peace, first) << c.name;
+    EXPECT_EQ(*m.diplomacy->peace, first) << c.name;
   }
 }
 
@@ -376,20 +378,20 @@ TEST(OutsiderBoats, LostBoatsMarkTheirTargetFor1200Ticks) {
     u.data = t;
     m.units.push_back(u);
   }
-  for (u32 slot = 0; slot < 3; ++slot) m.outsider_state[0].boats.push_back(unit_id_of(m, slot));
+  for (u32 slot = 0; slot < 3; ++slot) m.modes->outsider_state[0].boats.push_back(unit_id_of(m, slot));
   m.units[0].alive = false;
   m.units[1].alive = false;
   m.tick = 100;
   outsider_boat_upkeep(m);
-  EXPECT_EQ(m.outsider_state[0].boats, std::vector<u32>{unit_id_of(m, 2)});
-  EXPECT_EQ(m.outsider_state[0].spared, (std::vector<std::pair<u16, u32>>{{1, 1300}}));
+  EXPECT_EQ(m.modes->outsider_state[0].boats, std::vector<u32>{unit_id_of(m, 2)});
+  EXPECT_EQ(m.modes->outsider_state[0].spared, (std::vector<std::pair<u16, u32>>{{1, 1300}}));
   m.units[2].alive = false;
   m.tick = 200;
   outsider_boat_upkeep(m);
-  EXPECT_EQ(m.outsider_state[0].spared, (std::vector<std::pair<u16, u32>>{{1, 1400}}));
+  EXPECT_EQ(m.modes->outsider_state[0].spared, (std::vector<std::pair<u16, u32>>{{1, 1400}}));
   m.tick = 1400;
   outsider_boat_upkeep(m);
-  EXPECT_TRUE(m.outsider_state[0].spared.empty());
+  EXPECT_TRUE(m.modes->outsider_state[0].spared.empty());
 }
 
 }  // namespace

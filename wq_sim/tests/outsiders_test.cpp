@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
@@ -94,10 +95,10 @@ TEST(OutsiderArrivals, TheScheduleNamesTheNextArrivalsAndTheLandWinTick) {
   Realm second = m.players[3];
   second.id = 4;
   m.players.push_back(second);
-  m.outsider_state = {LiveOutsider{.realm = 3, .arrival_tick = 6000},
+  m.modes->outsider_state = {LiveOutsider{.realm = 3, .arrival_tick = 6000},
                       LiveOutsider{.realm = 4, .arrival_tick = 9000},
                       LiveOutsider{.realm = 3, .arrival_tick = 9000}};
-  m.outsider_state[0].target = 2;
+  m.modes->outsider_state[0].target = 2;
   m.players[3].alive = false;
   m.players[4].alive = false;
   EXPECT_EQ(next_outsider_arrival(m), (std::pair<u32, std::vector<u16>>{6000, {3}}));

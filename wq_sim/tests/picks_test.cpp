@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
@@ -299,7 +301,7 @@ TEST(PickOrders, RefusalTable) {
       {"passes with its research",
        [](Match& m) { m.realm_rules[1].research = ENGINEERING; },
        PickKind::Bastion, post, ""},
-      {"a Supply Hub", [](Match& m) { m.airheads.push_back(Airhead{.owner = 1, .post = unit_id_of(m, 0)}); },
+      {"a Supply Hub", [](Match& m) { m.air->airheads.push_back(Airhead{.owner = 1, .post = unit_id_of(m, 0)}); },
        PickKind::Bastion, post, "a Supply Hub takes no path"},
       {"a camp on trial",
        [](Match& m) { m.beachhead_camps.push_back(BeachheadCamp{.unit = unit_id_of(m, 0), .realm = 1}); },
@@ -522,7 +524,7 @@ TEST(PickCharges, NoChargeUnderATarpFromAnUnseatedRealmOrBetweenFriends) {
   const std::vector<std::pair<const char*, std::function<void(ChargeField&)>>> cases{
       {"still being fitted", [](ChargeField& f) { f.m.picks.at(f.post).active_at = 1050; }},
       {"an unseated former owner", [](ChargeField& f) { f.m.players[1].seated = false; }},
-      {"an ally", [](ChargeField& f) { f.m.alliances.push_back(Alliance{.a = 1, .b = 2}); }},
+      {"an ally", [](ChargeField& f) { f.m.diplomacy->alliances.push_back(Alliance{.a = 1, .b = 2}); }},
   };
   for (const auto& [name, setup] : cases) {
     SCOPED_TRACE(name);

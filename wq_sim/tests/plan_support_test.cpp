@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
@@ -23,7 +24,7 @@ TEST(PlanSupport, WhomARealmMayAttack) {
       {"a neighbour", 2, [](Match&) {}, true},
       {"Nobody", 0, [](Match&) {}, false},
       {"itself", 1, [](Match&) {}, false},
-      {"an ally", 2, [](Match& m) { m.alliances.push_back(Alliance{.until = 100'000, .a = 2, .b = 1}); }, false},
+      {"an ally", 2, [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.until = 100'000, .a = 2, .b = 1}); }, false},
       {"a teammate", 2,
        [](Match& m) {
          for (u16 r : {1, 2}) {

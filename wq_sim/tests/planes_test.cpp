@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/trade_planes.h"
@@ -140,7 +141,7 @@ TEST(CargoPlanes, AnEmbargoingSamFiresAndRests) {
     ASSERT_EQ(shots.size(), 1u) << hit;
     EXPECT_EQ(shots[0], (events::SamFired{.tile = at(s.m, 120, 10), .owner = 3, .target_owner = 1, .x = 102.5,
                                           .y = 10.5, .hit = hit, .aim = SamAim::CargoPlane{}, .ticks = 0}));
-    EXPECT_EQ(s.m.sam_ready_at.at(at(s.m, 120, 10)), 70u);
+    EXPECT_EQ(s.m.air->sam_ready_at.at(at(s.m, 120, 10)), 70u);
     const auto lost = collect<events::UnitDestroyed>(s.m);
     EXPECT_EQ(lost.size(), hit ? 1u : 0u);
     if (hit) {

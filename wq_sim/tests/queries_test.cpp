@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
@@ -32,7 +33,7 @@ u32 place(Match& m, UnitKind kind, u16 owner, u32 tile, UnitData data = UnitData
 
 TEST(AttackQueries, TroopsAtARealmAndTheStrongestAttack) {
   Match m = open_match(4, 1, 4);
-  m.alliances.push_back(Alliance{.a = 2, .b = 1});
+  m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 1});
   m.attacks.push_back(attack_record(1, 2, 1, 10.0));  // an ally's attack counts
   m.attacks.push_back(attack_record(2, 3, 1, 5.0));
   m.attacks.push_back(attack_record(3, 4, 1, 100.0));
@@ -112,7 +113,7 @@ TEST(RaidSite, NearestStructureWithALaunchTileInReach) {
 TEST(AirHostile, WarEmbargoAndAirFocus) {
   Match m = open_match(2, 1, 4);
   EXPECT_FALSE(air_hostile(m, 1, 2));
-  m.blocked_pairs[{2, 1}] = 50;
+  m.diplomacy->blocked_pairs[{2, 1}] = 50;
   EXPECT_TRUE(air_hostile(m, 1, 2));
   m.attacks.push_back(attack_record(1, 3, 1, 10.0));
   testing::call_off(m.attacks.back());  // ending still counts

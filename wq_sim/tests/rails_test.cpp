@@ -11,6 +11,7 @@
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/research_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/picks.h"
@@ -267,7 +268,7 @@ TEST(Trains, TheTwelfthCrateChargesThePolishArmouryAtTheStop) {
     l.m.settings.cultures = true;
     set_realm_culture(l.m, 1, Culture::Poland);
     item_charges(l.m.players[1]) = c.charges;
-    l.m.culture_counts[1] = 11;
+    l.m.research->culture_counts[1] = 11;
     const u32 slot = put_train(l.m, 1, l.a, l.b);
     auto& train = *l.m.units[slot].data.get_if<UnitData::Train>();
     train.wing = Wing::Crate;
@@ -287,13 +288,13 @@ TEST(Trains, TheTwelfthCrateChargesThePolishArmouryAtTheStop) {
         << c.what;
     if (c.crates_left) {
       EXPECT_EQ(armoury.size(), 1u) << c.what;
-      EXPECT_EQ(l.m.culture_counts.at(1), 12) << c.what;
+      EXPECT_EQ(l.m.research->culture_counts.at(1), 12) << c.what;
     } else {
       ASSERT_EQ(armoury.size(), 2u) << c.what;
       ASSERT_NE(armoury[1].get_if<events::ArmouryCharged>(), nullptr) << c.what;
       EXPECT_EQ(*armoury[1].get_if<events::ArmouryCharged>(), (events::ArmouryCharged{.owner = 1, .charges = c.charges_after}))
           << c.what;
-      EXPECT_EQ(l.m.culture_counts.count(1), 0u) << c.what;
+      EXPECT_EQ(l.m.research->culture_counts.count(1), 0u) << c.what;
     }
     EXPECT_EQ(item_charges(l.m.players[1]), c.charges_after) << c.what;
   }

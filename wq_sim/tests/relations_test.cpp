@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {
@@ -39,7 +41,7 @@ UnitData wing(u32 home, f64 x, f64 y, u32 planes, u32 fuel, WingJob job) {
 
 TEST(RealmsAreFriends, SameRealmAlliesAndTeammates) {
   Match m = drawn_match({"-"}, 6);
-  m.alliances.push_back(Alliance{.a = 3, .b = 2});
+  m.diplomacy->alliances.push_back(Alliance{.a = 3, .b = 2});
   m.players[4].in_team = true;
   m.players[5].in_team = true;  // both in team 0
   m.players[6].team = 0;        // team number without a team
@@ -83,7 +85,7 @@ TEST(StandingsRealmIds, MoreTilesFirstThenLowerId) {
 
 TEST(AirFocus, RefusalsInOrderAndChangesWithTheirEvent) {
   Match m = drawn_match({"-"}, 4);
-  m.alliances.push_back(Alliance{.a = 1, .b = 3});
+  m.diplomacy->alliances.push_back(Alliance{.a = 1, .b = 3});
   m.players[4].seated = false;
   struct Case {
     u16 realm;
@@ -151,14 +153,14 @@ TEST(Airports, PlaneCapsHomedWingsAndParkedPlanes) {
   m.units[dead].alive = false;
   EXPECT_EQ(planes_homed_at(m, 1), 7u);
   airport_capacity_changed(m, 1, 11);  // past the top level: nothing
-  EXPECT_FALSE(m.airport_hangars.contains(1));
+  EXPECT_FALSE(m.air->airport_hangars.contains(1));
   airport_capacity_changed(m, 1, 1);
-  EXPECT_EQ(m.airport_hangars[1].stock, 8u);
+  EXPECT_EQ(m.air->airport_hangars[1].stock, 8u);
   EXPECT_EQ(airport_fighters(m, 2, 1), 11u);
   EXPECT_EQ(airport_fighters(m, 1, 4), 0u);
-  m.airport_hangars[1].stock = 1;
+  m.air->airport_hangars[1].stock = 1;
   airport_capacity_changed(m, 1, 1);
-  EXPECT_EQ(m.airport_hangars[1].stock, 8u);
+  EXPECT_EQ(m.air->airport_hangars[1].stock, 8u);
 }
 
 TEST(Airports, ReachAndSupportStrength) {

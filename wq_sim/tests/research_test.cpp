@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/research_record.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
@@ -304,14 +306,14 @@ TEST(Research, CapturesFeedASalvageYard) {
   capture(m, UnitKind::City, 5, 3);
   capture(m, UnitKind::Laboratory, 6, 1);
   captures_feed_research(m);
-  EXPECT_EQ(m.research_banks.at(1).bank, 225u);
+  EXPECT_EQ(m.research->research_banks.at(1).bank, 225u);
   EXPECT_TRUE(events_of<events::Salvaged>(m).empty());
   // A new project takes the bank at once, up to its feed cap.
   m.events.clear();
   ASSERT_EQ(order(m, 1, Action::Research{TechId::Thermonuclear}), "needs an earlier technology");
   ASSERT_EQ(order(m, 1, Action::Research{TechId::Aviation}), "");
   EXPECT_EQ(m.realm_rules[1].progress, 225u);
-  EXPECT_EQ(m.research_banks.at(1).bank, 0u);
+  EXPECT_EQ(m.research->research_banks.at(1).bank, 0u);
   // The window's cap (a quarter of 900) is spent: more captures add nothing.
   m.events.clear();
   capture(m, UnitKind::City, 7, 3);
@@ -331,7 +333,7 @@ TEST(Research, CapturesFeedASalvageYard) {
   Match n = lab_match(4);
   fit_pick(n, 0, PickKind::SalvageYard);
   n.realm_rules[1].current = static_cast<u8>(TechId::Aviation);
-  n.alliances.push_back(Alliance{.since = 0, .until = 9000, .a = 1, .b = 2});
+  n.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 9000, .a = 1, .b = 2});
   n.players[3].seated = false;
   capture(n, UnitKind::City, 5, 1);
   capture(n, UnitKind::City, 6, 1, 3);

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/scenario_seats.h"
@@ -207,7 +209,7 @@ TEST(ScenarioMatch, SeatStartsHandOutGoldTroopsAndBuildings) {
   }
   EXPECT_EQ(built, (std::vector<std::pair<UnitKind, u32>>{{UnitKind::City, 1}, {UnitKind::Airport, 3}}));
   EXPECT_EQ(mid.bought[static_cast<u8>(UnitKind::Airport)], 3u);
-  EXPECT_TRUE(m.airport_hangars.contains(tile_at(m, 62, 40)));
+  EXPECT_TRUE(m.air->airport_hangars.contains(tile_at(m, 62, 40)));
 }
 
 TEST(ScenarioMatch, PlacedStationsJoinTheRailNet) {
@@ -276,9 +278,9 @@ TEST(ScenarioMatch, Conditions) {
       {"never seated is not alive", C::Alive{seat(1)}, false, [](Match& m) { m.players[3].seated = false; }},
       {"at war with itself", C::AtWar{PLAYER, PLAYER}, false},
       {"allied in either order", C::Allied{seat(1), PLAYER}, true,
-       [](Match& m) { m.alliances.push_back(Alliance{.a = 1, .b = 3}); }},
+       [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.a = 1, .b = 3}); }},
       {"not allied", C::Allied{seat(0), PLAYER}, false,
-       [](Match& m) { m.alliances.push_back(Alliance{.a = 1, .b = 3}); }},
+       [](Match& m) { m.diplomacy->alliances.push_back(Alliance{.a = 1, .b = 3}); }},
       {"fired: no such beat", C::Fired{"nope"}, false},
       {"fired: the first of two with the id", C::Fired{"twin"}, false,
        [](Match& m) { m.scenario_state->beat_counts_a[1] = 1; }},

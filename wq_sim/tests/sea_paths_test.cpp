@@ -7,6 +7,8 @@
 
 #include "wq_sim/testing/navy_fixtures.h"
 
+#include "wq_sim/game/navy_record.h"
+
 namespace wq::sim {
 namespace {
 
@@ -55,15 +57,15 @@ TEST(SeaPaths, OpenSeaEndsLandAndOtherBodies) {
   EXPECT_EQ(route->size(), 30u + 17u + 1u);  // Manhattan distance + 1 over open sea
   EXPECT_EQ(find_sea_path(m, a, a), SeaRoute{a});
   // Land at either end: no route, nothing remembered.
-  const usize kept = m.sea_router.memo.entries.size();
+  const usize kept = m.navy->sea_router.memo.entries.size();
   EXPECT_FALSE(find_sea_path(m, at(m, 0, 0), b));
   EXPECT_FALSE(find_sea_path(m, a, at(m, 60, 0)));
-  EXPECT_EQ(m.sea_router.memo.entries.size(), kept);
+  EXPECT_EQ(m.navy->sea_router.memo.entries.size(), kept);
   // The lake is another body: no route, and the answer is remembered.
   const u32 lake = at(m, 3, 3);
   EXPECT_NE(water_body(m, lake), water_body(m, a));
   EXPECT_FALSE(find_sea_path(m, a, lake));
-  EXPECT_TRUE(m.sea_router.memo.entries.contains({a, lake}));
+  EXPECT_TRUE(m.navy->sea_router.memo.entries.contains({a, lake}));
   EXPECT_FALSE(find_sea_path(m, a, lake));
 }
 
@@ -138,9 +140,9 @@ TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
   Match m = sea_match(testing::two_coasts(), 2);
   const u32 from = at(m, 10, 0);
   for (u32 i = 0; i < SEA_MEMO_ENTRIES + 1; ++i) find_sea_path(m, from, at(m, 11 + i % 40, 1 + i / 40));
-  EXPECT_EQ(m.sea_router.memo.entries.size(), SEA_MEMO_ENTRIES);
-  EXPECT_FALSE(m.sea_router.memo.entries.contains({from, at(m, 11, 1)}));
-  EXPECT_TRUE(m.sea_router.memo.entries.contains({from, at(m, 12, 1)}));
+  EXPECT_EQ(m.navy->sea_router.memo.entries.size(), SEA_MEMO_ENTRIES);
+  EXPECT_FALSE(m.navy->sea_router.memo.entries.contains({from, at(m, 11, 1)}));
+  EXPECT_TRUE(m.navy->sea_router.memo.entries.contains({from, at(m, 12, 1)}));
 }
 
 TEST(SeaPaths, AMapTooLargeForTheSearchKeysIsRefused) {
@@ -162,7 +164,7 @@ TEST(SeaPaths, AGreekRealmSearchesThriceATickAndRemembersItsPairs) {
   for (u32 x : {20u, 21u, 22u}) EXPECT_TRUE(sea_route(m, from, at(m, x, 10)));
   EXPECT_FALSE(sea_route(m, from, at(m, 23, 10)));  // a fourth fresh search
   EXPECT_TRUE(sea_route(m, from, at(m, 20, 10)));   // a repeat
-  const RouteGroup& g = m.route_budget.groups.front();
+  const RouteGroup& g = m.navy->route_budget.groups.front();
   EXPECT_EQ(g.searches, 3u);
   EXPECT_EQ(g.asks, 5u);
   EXPECT_EQ(g.cache_hits, 1u);
@@ -177,7 +179,7 @@ TEST(SeaPaths, AGreekRealmSearchesThriceATickAndRemembersItsPairs) {
   EXPECT_TRUE(sea_route(m, from, at(m, 24, 10)));
   // Another culture, or cultures off: never rationed.
   open_route_budget(m, 2);
-  EXPECT_FALSE(m.route_budget.window);
+  EXPECT_FALSE(m.navy->route_budget.window);
 }
 
 TEST(SeaPaths, CoastalQueries) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy/rings.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
@@ -48,14 +49,14 @@ TEST(ShipRings, PatrolAndShipRingsByHowFarTheShipStrays) {
 TEST(ShipRings, AHeldShipHasItsLoneRingAndRocketryLengthensEveryReach) {
   Match m = open_sea();
   const u32 slot = put_warship(m, 1, at(m, 40, 2));
-  m.held_ships.insert(slot);
+  m.navy->held_ships.insert(slot);
   EXPECT_EQ(warship_rings(m, slot, PATROL, SHIP, LONE),
             (std::vector<ShipRing>{{40.5f, 2.5f, 80, LONE.colour, LONE.width, 1}}));
 
   m.realm_rules.resize(2);
   m.realm_rules[1].research = 1u << static_cast<u32>(TechId::Rocketry);
   EXPECT_EQ(warship_rings(m, slot, PATROL, SHIP, LONE)[0].radius, 120);
-  m.held_ships.clear();
+  m.navy->held_ships.clear();
   auto& w = *m.units[slot].data.get_if<UnitData::Warship>();
   w.patrol_center = at(m, 2, 2);  // 38 tiles away
   const std::vector<ShipRing> rings = warship_rings(m, slot, PATROL, SHIP, LONE);

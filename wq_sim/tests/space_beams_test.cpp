@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/stage.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -32,17 +34,17 @@ struct Beams : ::testing::Test {
 TEST_F(Beams, ABeamIsWarnedLandsJamsAndCoolsDown) {
   const u32 beam = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Realm{2});
   schedule_beam(m, beam);
-  ASSERT_EQ(m.beam_assignments.size(), 1u);
+  ASSERT_EQ(m.space->beam_assignments.size(), 1u);
   EXPECT_EQ(collect<events::BeamWarned>(m),
             (std::vector<events::BeamWarned>{{.owner = 1, .victim = 2, .unit = beam, .at = 1150}}));
-  EXPECT_EQ(m.beam_assignments[0].tile, at(m, 110, 50));
+  EXPECT_EQ(m.space->beam_assignments[0].tile, at(m, 110, 50));
   // The victim's cooldown already counts from the pending beam.
   EXPECT_EQ(beam_cooldown_until(m, 2), (std::pair{true, 1750u}));
   m.tick = 1150;
   m.events.clear();
   fire_due_beams(m);
   EXPECT_EQ(jammed_until(m, 2), (std::pair{true, 1250u}));
-  EXPECT_EQ(m.realm_link_map_b.at(2), 1750u);
+  EXPECT_EQ(m.space->realm_link_map_b.at(2), 1750u);
   EXPECT_EQ(satellite_of(m, beam).next_act, 2350u);
   const auto beamed = collect<events::Beamed>(m);
   ASSERT_EQ(beamed.size(), 1u);
@@ -52,33 +54,33 @@ TEST_F(Beams, ABeamIsWarnedLandsJamsAndCoolsDown) {
 }
 
 TEST_F(Beams, AVictimCannotBeWarnedAgainUntilItsCooldownEndsWithinTheLead) {
-  m.realm_link_map_b[2] = 1600;  // beamed at tick 1000
+  m.space->realm_link_map_b[2] = 1600;  // beamed at tick 1000
   const u32 beam = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Realm{2});
   m.tick = 1449;
   schedule_beam(m, beam);
-  EXPECT_TRUE(m.beam_assignments.empty());
+  EXPECT_TRUE(m.space->beam_assignments.empty());
   m.tick = 1450;
   schedule_beam(m, beam);
-  ASSERT_EQ(m.beam_assignments.size(), 1u);
-  EXPECT_EQ(m.beam_assignments[0].due, 1600u);
+  ASSERT_EQ(m.space->beam_assignments.size(), 1u);
+  EXPECT_EQ(m.space->beam_assignments[0].due, 1600u);
   // A second craft of the same realm finds the victim cooling from the first.
   const u32 other = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Realm{2});
   schedule_beam(m, other);
-  EXPECT_EQ(m.beam_assignments.size(), 1u);
+  EXPECT_EQ(m.space->beam_assignments.size(), 1u);
 }
 
 TEST_F(Beams, AutoPicksTheEnemyWithMostLandNearbyButNeverForAHuman) {
   const u32 human = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Auto{});
   schedule_beam(m, human);
-  EXPECT_TRUE(m.beam_assignments.empty());
+  EXPECT_TRUE(m.space->beam_assignments.empty());
   // Realm 2 (a nation) at war with 1 and 3; its craft over realm 3's edge finds
   // more of 3's land near it than of 1's.
   testing::embargo(m, 2, 3);
   const u32 bot = put_satellite(m, 2, SatKind::Beam, 200.5, 50.5, SatOrder::Auto{});
   schedule_beam(m, bot);
-  ASSERT_EQ(m.beam_assignments.size(), 1u);
-  EXPECT_EQ(m.beam_assignments[0].victim, 3);
-  EXPECT_TRUE(m.beam_assignments[0].auto_);
+  ASSERT_EQ(m.space->beam_assignments.size(), 1u);
+  EXPECT_EQ(m.space->beam_assignments[0].victim, 3);
+  EXPECT_TRUE(m.space->beam_assignments[0].auto_);
 }
 
 // The automatic victim counts the land of each realm on the disc of 120 tiles
@@ -116,28 +118,28 @@ TEST(AutoBeam, TheVictimIsWeighedOnExactlyTheDisc) {
     Match m = arms_match(300, 300, 6);
     m.players[2].kind = RealmKind::Nation;
     for (u16 foe : {1, 3, 4, 5}) testing::embargo(m, 2, foe);
-    m.realm_link_map_b[5] = 100'000;  // cooling down long after the beam would land
+    m.space->realm_link_map_b[5] = 100'000;  // cooling down long after the beam would land
     m.tick = 1000;
     for (const Claim& k : c.claims) claim_rect(m, k.realm, k.x0, k.y0, k.x1, k.y1);
     const u32 craft = put_satellite(m, 2, SatKind::Beam, c.x + 0.5, c.y + 0.5, SatOrder::Auto{});
     schedule_beam(m, craft);
     if (c.victim == 0) {
-      EXPECT_TRUE(m.beam_assignments.empty());
+      EXPECT_TRUE(m.space->beam_assignments.empty());
       continue;
     }
-    ASSERT_EQ(m.beam_assignments.size(), 1u);
-    EXPECT_EQ(m.beam_assignments[0].victim, c.victim);
+    ASSERT_EQ(m.space->beam_assignments.size(), 1u);
+    EXPECT_EQ(m.space->beam_assignments[0].victim, c.victim);
   }
 }
 
 TEST_F(Beams, ABeamOnARealmThatMadePeaceIsDropped) {
   const u32 beam = put_satellite(m, 1, SatKind::Beam, 110.5, 50.5, SatOrder::Realm{2});
   schedule_beam(m, beam);
-  m.blocked_pairs.clear();
+  m.diplomacy->blocked_pairs.clear();
   m.tick = 1150;
   m.events.clear();
   fire_due_beams(m);
-  EXPECT_TRUE(m.beam_assignments.empty());
+  EXPECT_TRUE(m.space->beam_assignments.empty());
   EXPECT_FALSE(jammed_until(m, 2).first);
   EXPECT_TRUE(m.events.empty());
   EXPECT_EQ(satellite_of(m, beam).next_act, 0u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/space.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -63,13 +65,13 @@ TEST_F(Satellites, LaunchRefusalsInTheirOrder) {
       {"a laser in orbit", [](Match& x) { put_satellite(x, 1, SatKind::Laser, 5.5, 5.5); }, SatKind::Laser,
        "you already fly your laser"},
       {"a laser on its way",
-       [](Match& x) { x.satellite_launches.push_back({.pad = at(x, 10, 10), .due = 400, .owner = 1}); },
+       [](Match& x) { x.space->satellite_launches.push_back({.pad = at(x, 10, 10), .due = 400, .owner = 1}); },
        SatKind::Laser, "you already fly your laser"},
       {"three up and one coming",
        [](Match& x) {
          put_structure(x, 1, UnitKind::LaunchPad, at(x, 20, 10), 3);
          for (int i = 0; i < 3; ++i) put_satellite(x, 1, SatKind::Beam, 5.5, 5.5);
-         x.satellite_launches.push_back({.pad = at(x, 10, 10), .due = 400, .owner = 1, .kind = SatKind::Beam});
+         x.space->satellite_launches.push_back({.pad = at(x, 10, 10), .due = 400, .owner = 1, .kind = SatKind::Beam});
        },
        SatKind::Beam, "you already have all the craft you may fly"},
       {"every pad busy", [](Match& x) { for (int i = 0; i < 2; ++i) put_satellite(x, 1, SatKind::Beam, 5.5, 5.5); },
@@ -113,15 +115,15 @@ TEST_F(Satellites, ALaunchComesUpThreeHundredTicksLater) {
   EXPECT_EQ(s.next_act, 700u);
   EXPECT_EQ(collect<events::SatelliteUp>(m),
             (std::vector<events::SatelliteUp>{{.owner = 1, .kind = SatKind::Beam, .tile = at(m, 10, 10)}}));
-  EXPECT_TRUE(m.satellite_launches.empty());
+  EXPECT_TRUE(m.space->satellite_launches.empty());
 }
 
 TEST_F(Satellites, ABotsPropagandaSatelliteStartsOnAutoALaserTowardAValidTile) {
-  m.satellite_launches.push_back({.pad = at(m, 150, 50), .due = 101, .owner = 2, .kind = SatKind::Beam});
+  m.space->satellite_launches.push_back({.pad = at(m, 150, 50), .due = 101, .owner = 2, .kind = SatKind::Beam});
   testing::embargo(m, 1, 2);
-  m.satellite_launches.push_back({.toward = at(m, 120, 50), .pad = at(m, 10, 10), .due = 101, .owner = 1});
-  m.satellite_launches.push_back({.toward = at(m, 20, 50), .pad = at(m, 10, 10), .due = 101, .owner = 1});
-  m.satellite_launches.push_back({.pad = at(m, 10, 10), .due = 101, .owner = 3});  // realm 3 is gone
+  m.space->satellite_launches.push_back({.toward = at(m, 120, 50), .pad = at(m, 10, 10), .due = 101, .owner = 1});
+  m.space->satellite_launches.push_back({.toward = at(m, 20, 50), .pad = at(m, 10, 10), .due = 101, .owner = 1});
+  m.space->satellite_launches.push_back({.pad = at(m, 10, 10), .due = 101, .owner = 3});  // realm 3 is gone
   m.players[3].alive = false;
   stage();
   const auto up = live_units(m, UnitKind::Satellite);
@@ -165,19 +167,19 @@ TEST_F(Satellites, OrderChecksInTheirOrder) {
   testing::ally(m, 1, 3);
   EXPECT_EQ(check_beam_order(m, 1, beam, SatOrder::Realm{3}), "they are on your side");
   // At war with neither side of a front, it has no foe there.
-  m.alliances.clear();
-  m.blocked_pairs.clear();
+  m.diplomacy->alliances.clear();
+  m.diplomacy->blocked_pairs.clear();
   EXPECT_EQ(check_beam_order(m, 1, laser, SatOrder::Front{7}), "no foe of yours on that front");
 }
 
 TEST_F(Satellites, AnOrderTheSatelliteAlreadyHasKeepsItsWarnings) {
   const u32 laser = put_satellite(m, 1, SatKind::Laser, 20.5, 20.5, SatOrder::Tile{at(m, 120, 50)});
   testing::embargo(m, 1, 2);
-  m.satellite_aims.push_back(StrikeWarning{.satellite = laser, .due = 300, .owner = 1, .victim = 2});
+  m.space->satellite_aims.push_back(StrikeWarning{.satellite = laser, .due = 300, .owner = 1, .victim = 2});
   EXPECT_EQ(order_satellite(m, 1, laser, SatOrder::Tile{at(m, 120, 50)}), std::nullopt);
-  EXPECT_EQ(m.satellite_aims.size(), 1u);
+  EXPECT_EQ(m.space->satellite_aims.size(), 1u);
   EXPECT_EQ(order_satellite(m, 1, laser, SatOrder::Tile{at(m, 121, 50)}), std::nullopt);
-  EXPECT_TRUE(m.satellite_aims.empty());
+  EXPECT_TRUE(m.space->satellite_aims.empty());
   // Holding fire puts it on Hold; lifting the hold frees it.
   EXPECT_EQ(hold_fire(m, 1, laser, true), std::nullopt);
   EXPECT_EQ(satellite_of(m, laser).order, SatOrder{SatOrder::Hold{}});
@@ -225,7 +227,7 @@ TEST_F(Satellites, OrdersLapseWhenTheirTargetNoLongerQualifies) {
   const u32 beam = put_satellite(m, 1, SatKind::Beam, 60.5, 50.5, SatOrder::Realm{2});
   stage();
   EXPECT_TRUE(collect<events::LaserHuntLapsed>(m).empty());
-  m.blocked_pairs.clear();  // the embargo ends and no attack runs
+  m.diplomacy->blocked_pairs.clear();  // the embargo ends and no attack runs
   stage();
   EXPECT_EQ(collect<events::LaserHuntLapsed>(m),
             (std::vector<events::LaserHuntLapsed>{{.owner = 1, .unit = hunter, .realm = 2}}));
@@ -264,24 +266,24 @@ TEST(SpaceCompaction, WarningsSweepsAndBombsFollowTheirUnits) {
   for (usize i = 5; i < m.units.size(); ++i) m.units[i].alive = false;
   m.units[gone].alive = false;
   m.units[gone_sam].alive = false;
-  m.satellite_aims.push_back(StrikeWarning{.satellite = gone});
-  m.satellite_aims.push_back(StrikeWarning{.satellite = kept});
-  m.beam_assignments.push_back(BeamWarning{.satellite = kept});
-  m.beam_assignments.push_back(BeamWarning{.satellite = gone});
+  m.space->satellite_aims.push_back(StrikeWarning{.satellite = gone});
+  m.space->satellite_aims.push_back(StrikeWarning{.satellite = kept});
+  m.space->beam_assignments.push_back(BeamWarning{.satellite = kept});
+  m.space->beam_assignments.push_back(BeamWarning{.satellite = gone});
   Sweep s;
   s.satellite = kept;
   s.gun = gone;
   s.fortresses_hit = {gone, sam};
   s.levelled = {gone_sam, sam};
-  m.orbital_strikes.push_back(s);
+  m.space->orbital_strikes.push_back(s);
   ASSERT_TRUE(compaction_due(m));
   compact_units(m);
   ASSERT_EQ(m.units.size(), 3u);
-  ASSERT_EQ(m.satellite_aims.size(), 1u);
-  EXPECT_EQ(m.satellite_aims[0].satellite, 0u);
-  ASSERT_EQ(m.beam_assignments.size(), 1u);
-  EXPECT_EQ(m.beam_assignments[0].satellite, 0u);
-  const Sweep& after = m.orbital_strikes[0];
+  ASSERT_EQ(m.space->satellite_aims.size(), 1u);
+  EXPECT_EQ(m.space->satellite_aims[0].satellite, 0u);
+  ASSERT_EQ(m.space->beam_assignments.size(), 1u);
+  EXPECT_EQ(m.space->beam_assignments[0].satellite, 0u);
+  const Sweep& after = m.space->orbital_strikes[0];
   EXPECT_EQ(after.satellite, 0u);
   EXPECT_EQ(after.gun, std::nullopt);
   EXPECT_EQ(after.fortresses_hit, std::vector<u32>{1});

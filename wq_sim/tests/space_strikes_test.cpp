@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/stage.h"
@@ -69,18 +71,18 @@ TEST_F(Strikes, ALaserWarnsWithin36TilesOfItsTargetAndOnlyOnce) {
     EXPECT_EQ(warned[0].at, 1120u);
     EXPECT_EQ(warned[0].path.front(), at(s, 100, 50));
     EXPECT_LE(warned[0].path.size(), 48u);
-    ASSERT_EQ(s.satellite_aims.size(), 1u);
-    EXPECT_EQ(s.satellite_aims[0].path, warned[0].path);
-    EXPECT_FALSE(s.satellite_aims[0].attack);
+    ASSERT_EQ(s.space->satellite_aims.size(), 1u);
+    EXPECT_EQ(s.space->satellite_aims[0].path, warned[0].path);
+    EXPECT_FALSE(s.space->satellite_aims[0].attack);
     // Not a second time while the first is pending.
     schedule_strike(s, laser);
-    EXPECT_EQ(s.satellite_aims.size(), 1u);
+    EXPECT_EQ(s.space->satellite_aims.size(), 1u);
   }
   // Too early: its next act lies more than 120 ticks ahead.
   Match s = m;
   const u32 laser = put_satellite(s, 1, SatKind::Laser, 120.5, 50.5, SatOrder::Tile{at(s, 100, 50)}, 1121);
   schedule_strike(s, laser);
-  EXPECT_TRUE(s.satellite_aims.empty());
+  EXPECT_TRUE(s.space->satellite_aims.empty());
 }
 
 TEST_F(Strikes, AntiSatelliteSamsShootDownWithin90Tiles) {
@@ -102,16 +104,16 @@ TEST_F(Strikes, AntiSatelliteSamsShootDownWithin90Tiles) {
     if (c.research) grant(s, 2, TechId::AntiSatellite);
     put_structure(s, 2, UnitKind::SamLauncher, at(s, c.sam_x, 50), c.level);
     const u32 laser = put_satellite(s, 1, SatKind::Laser, 100.5, 50.5);
-    s.satellite_aims.push_back(StrikeWarning{.satellite = laser, .due = 1100, .owner = 1, .victim = 2,
+    s.space->satellite_aims.push_back(StrikeWarning{.satellite = laser, .due = 1100, .owner = 1, .victim = 2,
                                              .path = {at(s, 100, 50)}});
     intercept_warnings(s);
     EXPECT_EQ(s.units[laser].alive, !c.downs);
-    EXPECT_EQ(s.satellite_aims.empty(), c.downs);
+    EXPECT_EQ(s.space->satellite_aims.empty(), c.downs);
     if (!c.downs) continue;
     EXPECT_EQ(collect<events::SatelliteDown>(s),
               (std::vector<events::SatelliteDown>{{.owner = 1, .by = 2, .kind = SatKind::Laser, .at = {100.5, 50.5}}}));
     EXPECT_EQ(collect<events::SatelliteShotAt>(s).size(), 1u);
-    EXPECT_EQ(s.realm_marks.at(2), 2500u);
+    EXPECT_EQ(s.space->realm_marks.at(2), 2500u);
     EXPECT_EQ(realm_mark_until(s, 2), (std::pair{true, 2500u}));
   }
 }
@@ -121,8 +123,8 @@ TEST_F(Strikes, TheNearerSamShootsTheEarlierOnEqualDistanceAndTheOthersRest) {
   const u32 second = asat(at(m, 150, 60));
   const u32 a = put_satellite(m, 1, SatKind::Laser, 100.5, 50.5);
   const u32 b = put_satellite(m, 1, SatKind::Beam, 100.5, 50.5);
-  m.satellite_aims.push_back(StrikeWarning{.satellite = a, .due = 1100, .owner = 1, .victim = 2, .path = {at(m, 120, 50)}});
-  m.beam_assignments.push_back(BeamWarning{.satellite = b, .due = 1100, .tile = at(m, 120, 50), .owner = 1, .victim = 2});
+  m.space->satellite_aims.push_back(StrikeWarning{.satellite = a, .due = 1100, .owner = 1, .victim = 2, .path = {at(m, 120, 50)}});
+  m.space->beam_assignments.push_back(BeamWarning{.satellite = b, .due = 1100, .tile = at(m, 120, 50), .owner = 1, .victim = 2});
   intercept_warnings(m);
   const auto shots = collect<events::SamFired>(m);
   ASSERT_EQ(shots.size(), 1u);
@@ -130,7 +132,7 @@ TEST_F(Strikes, TheNearerSamShootsTheEarlierOnEqualDistanceAndTheOthersRest) {
   EXPECT_FALSE(m.units[a].alive);
   // The cooldown keeps realm 2's other launcher quiet for 1500 ticks.
   EXPECT_TRUE(m.units[b].alive);
-  EXPECT_EQ(m.beam_assignments.size(), 1u);
+  EXPECT_EQ(m.space->beam_assignments.size(), 1u);
   m.tick = 2500;
   intercept_warnings(m);
   EXPECT_FALSE(m.units[b].alive);
@@ -140,39 +142,39 @@ TEST_F(Strikes, TheNearerSamShootsTheEarlierOnEqualDistanceAndTheOthersRest) {
 TEST_F(Strikes, ADueWarningFiresAndTheLaserHolds) {
   const u32 laser = put_satellite(m, 1, SatKind::Laser, 110.5, 50.5, SatOrder::Tile{at(m, 100, 50)}, 1000);
   schedule_strike(m, laser);
-  ASSERT_EQ(m.satellite_aims.size(), 1u);
+  ASSERT_EQ(m.space->satellite_aims.size(), 1u);
   m.tick = 1120;
   m.events.clear();
   fire_due_strikes(m);
-  ASSERT_EQ(m.orbital_strikes.size(), 1u);
-  EXPECT_TRUE(m.satellite_aims[0].fired);
+  ASSERT_EQ(m.space->orbital_strikes.size(), 1u);
+  EXPECT_TRUE(m.space->satellite_aims[0].fired);
   EXPECT_EQ(satellite_of(m, laser).next_act, 2320u);
   EXPECT_EQ(satellite_of(m, laser).order, SatOrder{SatOrder::Hold{}});
   const auto started = collect<events::SweepStarted>(m);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].total, 10'000.0 * 0.03);
   EXPECT_TRUE(started[0].from_high);
-  const Sweep& sweep = m.orbital_strikes[0];
+  const Sweep& sweep = m.space->orbital_strikes[0];
   EXPECT_EQ(sweep.satellite, laser);
   EXPECT_EQ(sweep.planned, 300.0);
-  EXPECT_EQ(sweep.path, m.satellite_aims[0].path);
+  EXPECT_EQ(sweep.path, m.space->satellite_aims[0].path);
   // The fired warning stays 60 ticks.
   m.tick = 1179;
   fire_due_strikes(m);
-  EXPECT_EQ(m.satellite_aims.size(), 1u);
+  EXPECT_EQ(m.space->satellite_aims.size(), 1u);
   m.tick = 1180;
   fire_due_strikes(m);
-  EXPECT_TRUE(m.satellite_aims.empty());
+  EXPECT_TRUE(m.space->satellite_aims.empty());
 }
 
 TEST_F(Strikes, AWarningWhoseTargetMadePeaceVanishesQuietly) {
   const u32 laser = put_satellite(m, 1, SatKind::Laser, 110.5, 50.5, SatOrder::Tile{at(m, 100, 50)}, 1000);
   schedule_strike(m, laser);
-  m.blocked_pairs.clear();
+  m.diplomacy->blocked_pairs.clear();
   m.tick = 1120;
   fire_due_strikes(m);
-  EXPECT_TRUE(m.satellite_aims.empty());
-  EXPECT_TRUE(m.orbital_strikes.empty());
+  EXPECT_TRUE(m.space->satellite_aims.empty());
+  EXPECT_TRUE(m.space->orbital_strikes.empty());
   EXPECT_EQ(satellite_of(m, laser).next_act, 1000u);
 }
 
@@ -218,7 +220,7 @@ TEST(Sweeps, StepsShareThePathOut) {
     Match m = arms_match(500, 10, 2);
     std::vector<u32> path;
     for (u32 i = 0; i < n; ++i) path.push_back(at(m, 2 + 4 * i, 5));
-    m.orbital_strikes.push_back(sweep_on(path, true));
+    m.space->orbital_strikes.push_back(sweep_on(path, true));
     std::vector<std::vector<u32>> burnt;  // per step, the path indices burnt
     for (u32 step = 1; step <= 60; ++step) {
       m.tick = step;
@@ -242,7 +244,7 @@ TEST(Sweeps, StepsShareThePathOut) {
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].tiles, n);
     EXPECT_EQ(done[0].tile, path.back());
-    EXPECT_TRUE(m.orbital_strikes.empty());
+    EXPECT_TRUE(m.space->orbital_strikes.empty());
   }
 }
 
@@ -262,7 +264,7 @@ TEST(Sweeps, BurntGroundLastsFromItsLastBurn) {
   EXPECT_EQ(m.scorched[at(m, 2, 1)], 0);
   EXPECT_FALSE(m.space_scorch_ticks.contains(at(m, 2, 1)));
   // A sweep burns no water.
-  m.orbital_strikes.push_back(sweep_on({at(m, 3, 1)}, true));
+  m.space->orbital_strikes.push_back(sweep_on({at(m, 3, 1)}, true));
   sweep_step(m);
   EXPECT_EQ(m.scorched[at(m, 3, 1)], 0);
   EXPECT_EQ(m.scorched[at(m, 4, 1)], 1);
@@ -277,7 +279,7 @@ TEST(Sweeps, ASatelliteFlattensWhatAGunOnlyLevels) {
   const u32 post = put_structure(m, 2, UnitKind::DefensePost, at(m, 30, 10), 1);
   const u32 far = put_structure(m, 2, UnitKind::City, at(m, 10, 14), 3);
   // The gun: a level-1 City stands, a level-3 City drops to 2 once, a post goes.
-  m.orbital_strikes.push_back(sweep_on({at(m, 11, 10), at(m, 30, 10)}, false));
+  m.space->orbital_strikes.push_back(sweep_on({at(m, 11, 10), at(m, 30, 10)}, false));
   for (u32 i = 0; i < 60; ++i) sweep_step(m);
   EXPECT_TRUE(m.units[small].alive);
   EXPECT_EQ(m.units[small].data.get_if<UnitData::Structure>()->level, 1u);
@@ -286,7 +288,7 @@ TEST(Sweeps, ASatelliteFlattensWhatAGunOnlyLevels) {
   EXPECT_TRUE(m.units[far].alive);
   // A satellite flattens every building in reach, whatever its level.
   m.events.clear();
-  m.orbital_strikes.push_back(sweep_on({at(m, 11, 10)}, true));
+  m.space->orbital_strikes.push_back(sweep_on({at(m, 11, 10)}, true));
   sweep_step(m);
   EXPECT_FALSE(m.units[small].alive);
   EXPECT_FALSE(m.units[big].alive);
@@ -300,7 +302,7 @@ TEST(Sweeps, TroopsComeOffTheVictimAndItsWorkersPayForANegativeBalance) {
   testing::embargo(m, 1, 2);
   m.players[2].troops = -5.0;
   m.players[2].workers = 100.0;
-  m.orbital_strikes.push_back(sweep_on({at(m, 11, 10)}, true, 600.0));
+  m.space->orbital_strikes.push_back(sweep_on({at(m, 11, 10)}, true, 600.0));
   sweep_step(m);
   EXPECT_EQ(m.players[2].troops, 0.0);
   EXPECT_EQ(m.players[2].workers, 95.0);
@@ -309,16 +311,16 @@ TEST(Sweeps, TroopsComeOffTheVictimAndItsWorkersPayForANegativeBalance) {
   sweep_step(m);
   EXPECT_EQ(m.players[2].troops, 0.0);
   EXPECT_EQ(m.players[2].workers, 95.0);
-  EXPECT_EQ(m.orbital_strikes[0].killed, 4.0);
+  EXPECT_EQ(m.space->orbital_strikes[0].killed, 4.0);
 }
 
 TEST_F(Strikes, ShootingTheSatelliteDownEndsItsSweep) {
   const u32 laser = put_satellite(m, 1, SatKind::Laser, 100.5, 50.5);
   Sweep s = sweep_on({at(m, 120, 50)}, true);
   s.satellite = laser;
-  m.orbital_strikes.push_back(s);
+  m.space->orbital_strikes.push_back(s);
   shoot_down_satellite(m, laser, 1, at(m, 150, 50), 2);
-  EXPECT_TRUE(m.orbital_strikes.empty());
+  EXPECT_TRUE(m.space->orbital_strikes.empty());
   const std::vector<std::string_view> names = testing::event_names(m);
   EXPECT_EQ(names, (std::vector<std::string_view>{"OrbitalStrike", "SamFired", "SatelliteShotAt", "SatelliteDown"}));
 }
@@ -357,7 +359,7 @@ TEST_F(Strikes, SidesOnAFront) {
   EXPECT_EQ(front_side(m, 1, a, false, 0), 2u | 2u << 16 | 1u << 24);
   EXPECT_EQ(front_side(m, 1, a, true, 3), none);
   // At war only with the target: it attacks; at war with both: against the attacker.
-  m.blocked_pairs.clear();
+  m.diplomacy->blocked_pairs.clear();
   testing::embargo(m, 1, 3);
   EXPECT_EQ(front_side(m, 1, a, false, 0), 3u | 2u << 16 | 0u << 24);
   testing::embargo(m, 1, 2);

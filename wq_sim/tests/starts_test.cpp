@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -277,7 +278,7 @@ TEST(OpenMatch, VersusAiClockAndNationTroops) {
   m.players[2].troop_ratio = 0.5;
   const std::vector<u8> opened{0, 0, 1};
   open_match(m, opened);
-  EXPECT_EQ(m.vs_ai_state.next_wave, 7u + 600);
+  EXPECT_EQ(m.modes->vs_ai_state.next_wave, 7u + 600);
   EXPECT_EQ(m.players[2].troops, 12'500.0);
   EXPECT_EQ(m.players[2].workers, 12'500.0);
   EXPECT_EQ(m.players[2].tiles, 0u);  // opened in place: no claim

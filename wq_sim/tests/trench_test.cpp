@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/defence.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
@@ -100,7 +101,7 @@ TEST(Trenches, APostTakesTwoAtMost) {
 TEST(Trenches, TeammatesShareAlliesDoNot) {
   for (const bool team : {true, false}) {
     Match m = field();
-    m.alliances.push_back(Alliance{.a = 1, .b = 2});
+    m.diplomacy->alliances.push_back(Alliance{.a = 1, .b = 2});
     if (team) {
       m.players[1].in_team = m.players[2].in_team = true;
       m.players[1].team = m.players[2].team = 4;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/drawn_realms.h"
@@ -51,12 +52,12 @@ TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
   Match m = versus_match(FRONT);
   m.tick = 100;
   reset_vs_ai_waves(m);
-  EXPECT_EQ(m.vs_ai_state.next_wave, 100u + 900);
+  EXPECT_EQ(m.modes->vs_ai_state.next_wave, 100u + 900);
   EXPECT_TRUE(step_at(m, 699).empty());
   EXPECT_TRUE(m.events.empty());
   EXPECT_TRUE(step_at(m, 700).empty());
   EXPECT_EQ(collect<events::WaveComing>(m), (std::vector<events::WaveComing>{{.at = 1000, .from = {3}, .to = {1}}}));
-  ASSERT_TRUE(m.vs_ai_state.plan);
+  ASSERT_TRUE(m.modes->vs_ai_state.plan);
   EXPECT_TRUE(step_at(m, 999).empty());
   // Two humans with equal troops: the lower id; then the nation's own ratio back.
   const std::vector<Intent> orders = step_at(m, 1000);
@@ -68,9 +69,9 @@ TEST(VersusAiWaves, TheClockAnnouncesThenLaunchesAndRestoresTheRatio) {
   ASSERT_NE(attack, nullptr);
   EXPECT_EQ(m.tile_owner[attack->tile], 1);
   EXPECT_EQ(orders[2], (Intent{3, Action(Action::SetAttackRatio{0.2})}));
-  EXPECT_EQ(m.vs_ai_state.waves_sent, 1u);
-  EXPECT_EQ(m.vs_ai_state.next_wave, 1900u);
-  EXPECT_FALSE(m.vs_ai_state.plan);
+  EXPECT_EQ(m.modes->vs_ai_state.waves_sent, 1u);
+  EXPECT_EQ(m.modes->vs_ai_state.next_wave, 1900u);
+  EXPECT_FALSE(m.modes->vs_ai_state.plan);
 
   // A weaker human neighbour is the target; one in its start grace is none.
   m.players[2].troops = 100.0;
@@ -93,7 +94,7 @@ TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
   const auto wave = [&](Difficulty d) {
     Match w = m;
     w.settings.difficulty = d;
-    w.vs_ai_state.next_wave = 900;
+    w.modes->vs_ai_state.next_wave = 900;
     step_at(w, 600);
     return step_at(w, 900);
   };
@@ -113,13 +114,13 @@ TEST(VersusAiWaves, OnImpossibleANationWithAnAirliftDropsBehindItsTarget) {
 
 TEST(VersusAiWaves, AWaveWithoutAReadyNationIsSkipped) {
   Match m = versus_match(FRONT);
-  m.vs_ai_state.next_wave = 900;
+  m.modes->vs_ai_state.next_wave = 900;
   // Troops at the readiness line do not qualify.
   m.players[3].troops = WAVE_READINESS * realm_troop_cap(m, 3);
   EXPECT_TRUE(step_at(m, 600).empty());
   EXPECT_TRUE(m.events.empty());
-  EXPECT_EQ(m.vs_ai_state.next_wave, 1800u);
-  EXPECT_EQ(m.vs_ai_state.waves_sent, 0u);
+  EXPECT_EQ(m.modes->vs_ai_state.next_wave, 1800u);
+  EXPECT_EQ(m.modes->vs_ai_state.waves_sent, 0u);
   EXPECT_EQ(wave_surplus_share(m, 3), 0.0);
   m.players[3].troops = 0.5;
   EXPECT_EQ(wave_surplus_share(m, 3), 0.0);
@@ -128,11 +129,11 @@ TEST(VersusAiWaves, AWaveWithoutAReadyNationIsSkipped) {
 TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
   // The nation (c) touches only the tribe (d); the humans stand beyond it.
   Match m = versus_match({"ccdddaa", "ccdddaa", "......."});
-  m.vs_ai_state.next_wave = 900;
+  m.modes->vs_ai_state.next_wave = 900;
   EXPECT_TRUE(step_at(m, 600).empty());
-  ASSERT_TRUE(m.vs_ai_state.plan);
-  ASSERT_EQ(m.vs_ai_state.plan->entries.size(), 1u);
-  const WaveEntry p = m.vs_ai_state.plan->entries.front();
+  ASSERT_TRUE(m.modes->vs_ai_state.plan);
+  ASSERT_EQ(m.modes->vs_ai_state.plan->entries.size(), 1u);
+  const WaveEntry p = m.modes->vs_ai_state.plan->entries.front();
   EXPECT_EQ(p.through, 1);
   EXPECT_EQ(p.via, 4);
   EXPECT_EQ(p.nation, 3);
@@ -144,10 +145,10 @@ TEST(VersusAiWaves, ANationBehindANeighbourGoesThroughIt) {
   // On Easy the lead answers nothing: no wave.
   Match easy = versus_match({"ccdddaa", "ccdddaa", "......."});
   easy.settings.difficulty = Difficulty::Easy;
-  easy.vs_ai_state.next_wave = 1200;
+  easy.modes->vs_ai_state.next_wave = 1200;
   EXPECT_TRUE(step_at(easy, 900).empty());
-  EXPECT_FALSE(easy.vs_ai_state.plan);
-  EXPECT_EQ(easy.vs_ai_state.next_wave, 2400u);
+  EXPECT_FALSE(easy.modes->vs_ai_state.plan);
+  EXPECT_EQ(easy.modes->vs_ai_state.next_wave, 2400u);
 }
 
 TEST(VersusAiWaves, ANationAcrossTheSeaLandsOnTheHumansCoast) {
@@ -163,9 +164,9 @@ TEST(VersusAiWaves, ANationAcrossTheSeaLandsOnTheHumansCoast) {
   EXPECT_FALSE(find_sea_landing(m, 1, u16{3}));
   EXPECT_EQ(nation_sea_push(m, 1, 2), at(m, 56, 0));
   // The wave goes by boat.
-  m.vs_ai_state.next_wave = 1000;
+  m.modes->vs_ai_state.next_wave = 1000;
   EXPECT_TRUE(step_at(m, 700).empty());
-  ASSERT_TRUE(m.vs_ai_state.plan);
+  ASSERT_TRUE(m.modes->vs_ai_state.plan);
   const std::vector<Intent> orders = step_at(m, 1000);
   ASSERT_EQ(orders.size(), 3u);
   EXPECT_EQ(orders[1], (Intent{1, Action(Action::Boat{at(m, 56, 0)})}));

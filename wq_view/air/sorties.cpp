@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/draw/marks.h"
@@ -104,7 +105,7 @@ bool airhead_tile(const sim::Match& m, u16 realm, u32 tile) {
 void note_sorties(std::vector<Sortie>& bombers, const sim::Match& m, std::span<const sim::Event> events) {
   const sim::TileMap& map = *m.map;
   // The bombers in the air, one a realm.
-  for (const auto& [realm, state] : m.air_strikes) {
+  for (const auto& [realm, state] : m.air->air_strikes) {
     if (!state.strike || state.strike->at <= m.tick) continue;
     const u32 at = state.strike->at;
     const bool known = std::any_of(bombers.begin(), bombers.end(),
@@ -225,7 +226,7 @@ std::vector<StrikeFlash> collect_strike_flashes(const BomberTrails& t, const sim
 
 std::vector<Sortie> airlift_sorties(const sim::Match& m) {
   std::vector<Sortie> out;
-  for (const sim::AirliftFlight& g : m.drop_records) {
+  for (const sim::AirliftFlight& g : m.air->drop_records) {
     out.push_back(sortie_between(*m.map, 2, g.from, g.to, lead_start(g.arrive), g.arrive, g.owner));
   }
   return out;

@@ -8,6 +8,7 @@
 
 #include "wq_render/meshes.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_view/fronts/steps.h"
 
 namespace wq::view {
@@ -115,10 +116,10 @@ std::optional<TruckPlace> truck_place(const FrontConvoy& c, u64 j, f32 now) {
 }
 
 void burn_squads_under_strikes(FrontLayer& layer, const sim::Match& m, f32 alpha) {
-  if (m.orbital_strikes.empty() || layer.squads.empty()) return;
+  if (m.space->orbital_strikes.empty() || layer.squads.empty()) return;
   const f32 c = std::clamp(alpha, 0.0f, 1.0f);
   const f32 now = static_cast<f32>(m.tick) - 1.0f + c;
-  for (const sim::Sweep& sweep : m.orbital_strikes) {
+  for (const sim::Sweep& sweep : m.space->orbital_strikes) {
     const usize n = sweep.path.size();
     if (n == 0) continue;
     f32 g = static_cast<f32>(n) * std::max(static_cast<f32>(sweep.step) - 1.0f + c, 0.0f) / 60.0f;

@@ -11,7 +11,9 @@
 
 #include "wq_sim/event.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/steps.h"
@@ -284,7 +286,7 @@ void bookkeeping(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
 // Step 6: drop the old burn marks, one new mark at every beam's head.
 void burn_marks(FrontLayer& layer, const sim::Match& m) {
   std::erase_if(layer.scorch, [&](const ScorchMark& mark) { return mark.expiry <= m.tick; });
-  for (const sim::Sweep& sweep : m.orbital_strikes) {
+  for (const sim::Sweep& sweep : m.space->orbital_strikes) {
     const usize n = sweep.path.size();
     if (n == 0) continue;
     f32 g = static_cast<f32>(n) * static_cast<f32>(sweep.step > 0 ? sweep.step - 1 : 0) / 60.0f;
@@ -549,7 +551,7 @@ std::vector<u32> strike_targets(const sim::Match& match, u16 realm) {
   if (!laser && !fort) return out;
   const auto blocked = [&](u16 other) {
     return realm != 0 && other != 0 && realm != other &&
-           (match.blocked_pairs.contains({realm, other}) || match.blocked_pairs.contains({other, realm}));
+           (match.diplomacy->blocked_pairs.contains({realm, other}) || match.diplomacy->blocked_pairs.contains({other, realm}));
   };
   using K = sim::UnitKind;
   static constexpr K STRUCTURES[] = {K::City,    K::Port,    K::DefensePost, K::MissileSilo, K::SamLauncher,

@@ -2,6 +2,7 @@
 
 #include "wq_view/orbit/orbit.h"
 
+#include "wq_sim/game/space_record.h"
 #include "wq_view/orbit/orbit_parts.h"
 
 #include <algorithm>
@@ -253,7 +254,7 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
   for (const sim::Event& e : events) take_event(o, m, time, e, colour);
   const u32 tick = m.tick;
   // The kills of the live strikes, shown every 8 ticks of their walk.
-  for (const sim::Sweep& s : m.orbital_strikes) {
+  for (const sim::Sweep& s : m.space->orbital_strikes) {
     if (s.path.empty() || s.step == 0 || s.step % 8 != 0) continue;
     const StrikeKey key = strike_key(s);
     f64& told = o.told[key];
@@ -262,11 +263,11 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
     if (d >= 1.0) o.casualties.push_back({d, strike_head(m, s, static_cast<f32>(s.step)).first, time, tick});
   }
   std::erase_if(o.told, [&](const auto& entry) {
-    return std::none_of(m.orbital_strikes.begin(), m.orbital_strikes.end(),
+    return std::none_of(m.space->orbital_strikes.begin(), m.space->orbital_strikes.end(),
                         [&](const sim::Sweep& s) { return strike_key(s) == entry.first; });
   });
   o.seen.clear();
-  for (const sim::Sweep& s : m.orbital_strikes)
+  for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.path.empty()) o.seen.insert_or_assign(strike_key(s), s);
 
   auto ticks = [&](u32 born) { return tick - born; };
@@ -436,7 +437,7 @@ void advance_orbit(OrbitState& o, const sim::Match& m, const OrbitGround& ground
 
 std::vector<StrikeToll> strike_toll_tags(const OrbitState& o, const sim::Match& m, f32 now, f32 alpha) {
   std::vector<StrikeToll> out;
-  for (const sim::Sweep& s : m.orbital_strikes) {
+  for (const sim::Sweep& s : m.space->orbital_strikes) {
     if (s.path.empty()) continue;
     const f32 e = std::max(static_cast<f32>(s.step) - 1.0f + std::clamp(alpha, 0.0f, 1.0f), 0.0f);
     const XY at = strike_head(m, s, e).first;

@@ -9,6 +9,7 @@
 #include "wq_render/meshes_high/shared_parts.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
 #include "wq_view/draw/marks.h"
@@ -190,7 +191,7 @@ void draw_jams(Draw& d, const OrbitColour& colour) {
 }
 
 void draw_announced_strikes(Draw& d) {
-  for (const sim::StrikeWarning& w : d.m.satellite_aims) {
+  for (const sim::StrikeWarning& w : d.m.space->satellite_aims) {
     if (w.fired || w.path.empty()) continue;
     draw_route_band(d.m, d.ground_at, d.s,
                     {.tiles = w.path, .structures = structures_near_tiles(d.m, w.victim, w.path, 3.0), .highlight = false},
@@ -376,10 +377,10 @@ SatPose satellite_pose(const OrbitState& o, const sim::Match& m, const OrbitGrou
   f32 z = shown != o.sats.end() ? shown->second.second : static_cast<f32>(sat->y);
   f32 y = ground(x, z) + 16.0f + 0.6f * std::sin(0.01f * x + 0.4f * t);
   // A satellite whose beam is running hangs toward the beam's head.
-  const auto strike = std::find_if(m.orbital_strikes.begin(), m.orbital_strikes.end(), [&](const sim::Sweep& s) {
+  const auto strike = std::find_if(m.space->orbital_strikes.begin(), m.space->orbital_strikes.end(), [&](const sim::Sweep& s) {
     return s.satellite && *s.satellite == slot && !s.path.empty();
   });
-  if (strike != m.orbital_strikes.end()) {
+  if (strike != m.space->orbital_strikes.end()) {
     const f32 e = static_cast<f32>(strike->step);
     const auto [head, tile] = strike_head(m, *strike, e);
     (void)tile;
@@ -597,7 +598,7 @@ void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGroun
   draw_sat_wrecks(d);
   draw_climbs(d);
   const f32 a = clamp01(alpha);
-  for (const sim::Sweep& s : m.orbital_strikes)
+  for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.path.empty())
       draw_strike(o, m, ground, s, std::max(static_cast<f32>(s.step) - 1.0f + a, 0.0f), t, alpha, unit_scale, instances, lines);
   for (const Afterglow& g : o.afterglows)

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/map.h"
@@ -55,7 +56,7 @@ void reach_band(const PathModelFrame& f, const Site& s, const sim::Match& m, f32
 
 // Whether a bomber of the wing at the tile is away on an airlift drop.
 bool bomber_away(const sim::Match& m, u32 tile) {
-  return std::any_of(m.drop_records.begin(), m.drop_records.end(),
+  return std::any_of(m.air->drop_records.begin(), m.air->drop_records.end(),
                      [&](const sim::AirliftFlight& d) { return d.from == tile; });
 }
 

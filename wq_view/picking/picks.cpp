@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
@@ -77,7 +78,7 @@ std::vector<PickedWarship> landing_threats(const sim::Match& match, u16 local, u
     if (sim::realms_are_friends(match, local, owner)) continue;
     const bool guards = holder != 0 && sim::realms_are_friends(match, holder, owner);
     if (!guards && !sim::attack_joins(match, local, owner)) continue;
-    if (match.held_ships.contains(slot) || manual(*w)) continue;
+    if (match.navy->held_ships.contains(slot) || manual(*w)) continue;
     const f64 d = sim::tile_distance(map, w->patrol_center, tile);
     if (d > THREAT_REACH) continue;
     out.push_back(PickedWarship{d, sim::unit_id_of(match, slot), w->patrol_center,
@@ -106,7 +107,7 @@ std::vector<MarkerRing> selection_rings(const sim::Match& match, const Selection
     // 2. Their patrol circles, the nearest to the camera's target first.
     std::vector<PickCandidate> order;
     for (const u32 slot : own) {
-      if (match.held_ships.contains(slot)) continue;
+      if (match.navy->held_ships.contains(slot)) continue;
       const auto [x, z] = centre_of_tile(map, match.units[slot].data.get_if<sim::UnitData::Warship>()->patrol_center);
       const f32 dx = x - view.camera_target.first, dz = z - view.camera_target.second;
       order.push_back(PickCandidate{dx * dx + dz * dz, sim::unit_id_of(match, slot)});
@@ -172,7 +173,7 @@ std::vector<WarshipSpan> own_warship_spans(const sim::Match& match, std::span<co
   std::vector<WarshipSpan> out;
   for (const u32 slot : own) {
     const auto* w = match.units[slot].data.get_if<sim::UnitData::Warship>();
-    if (w == nullptr || match.held_ships.contains(slot)) continue;
+    if (w == nullptr || match.navy->held_ships.contains(slot)) continue;
     const auto [x, z] = centre_of_tile(*match.map, w->patrol_target);
     const f32 dx = x - point.first, dz = z - point.second;
     out.push_back(WarshipSpan{dx * dx + dz * dz, slot});
@@ -190,7 +191,7 @@ std::vector<HostileWarship> hostile_warships(const sim::Match& match, u16 x, u16
     const bool side = viewer && sim::realms_are_friends(match, *viewer, u.owner);
     if (!side && !sim::attack_joins(match, y, u.owner)) continue;
     const auto* w = u.data.get_if<sim::UnitData::Warship>();
-    if (w == nullptr || manual(*w) || match.held_ships.contains(slot)) continue;
+    if (w == nullptr || manual(*w) || match.navy->held_ships.contains(slot)) continue;
     const f64 d = sim::tile_distance(*match.map, w->patrol_target, reference);
     if (d > THREAT_REACH) continue;
     out.push_back(HostileWarship{d, sim::unit_id_of(match, slot), w->patrol_target,

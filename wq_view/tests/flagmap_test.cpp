@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_sim/trench.h"
 
@@ -74,7 +76,7 @@ TEST(FlagMapWords, CaptureStampsAndUnlitArrivals) {
   // A Neighbours match's neighbours by a door or by landings arrive unlit; the rest light up.
   m.settings.mode = sim::Mode::Neighbours;
   m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Landings{}}, {.how = sim::entries::Drop{}}}};
-  m.outsider_state = {{.realm = 1, .arrival_tick = 30}, {.realm = 2, .arrival_tick = 40}};
+  m.modes->outsider_state = {{.realm = 1, .arrival_tick = 30}, {.realm = 2, .arrival_tick = 40}};
   EXPECT_EQ(new_flag_map(m).unlit_captures, (std::vector<std::pair<u16, u32>>{{1, 30}}));
 }
 
@@ -143,7 +145,7 @@ TEST(FlagMapWords, AnOpenBreachAsItsOwnerAndItsCutterSeeIt) {
   fortress.tile = 24 * 64 + 20;
   fortress.data.value = sim::UnitData::Fortress{};
   m.units = {fortress};
-  m.breaches = {sim::Breach{.unit = 0, .ends = 500, .realm = 1, .victim = 2, .tiles = {strip}, .list = {strip}}};
+  m.space->breaches = {sim::Breach{.unit = 0, .ends = 500, .realm = 1, .victim = 2, .tiles = {strip}, .list = {strip}}};
   FlagMap fm = new_flag_map(m);
 
   fm.viewer = 2;
@@ -160,11 +162,11 @@ TEST(FlagMapWords, AnOpenBreachAsItsOwnerAndItsCutterSeeIt) {
   EXPECT_NE(w & FLAG_YOU_CUT, 0u) << "the cutter sees its own cut";
 
   // The gun's sweep along the line has only just begun: nothing opens yet.
-  m.orbital_strikes = {sim::Sweep{.owner = 1, .victim = 2, .gun = 0u, .path = {strip}}};
+  m.space->orbital_strikes = {sim::Sweep{.owner = 1, .victim = 2, .gun = 0u, .path = {strip}}};
   update_breaches(fm, m);
   EXPECT_TRUE(fm.breach_tiles.empty());
   EXPECT_EQ(word_of(fm, m, strip) & FLAG_BREACH, 0u);
-  m.orbital_strikes.clear();
+  m.space->orbital_strikes.clear();
 
   fm.viewer.reset();
   update_breaches(fm, m);

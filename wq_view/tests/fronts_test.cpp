@@ -12,7 +12,9 @@
 #include <cstring>
 #include <limits>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/fronts/draw.h"
 #include "wq_view/fronts/roads.h"
@@ -304,11 +306,11 @@ TEST(FrontLayer, BurnMarksAndTheBeamsBurnSquads) {
   sweep.victim = 1;
   for (u32 x = 80; x < 100; ++x) sweep.path.push_back(80 * W + x);
   sweep.step = 0;
-  war.m.orbital_strikes = {sweep};
+  war.m.space->orbital_strikes = {sweep};
   run(layer, war, 1);
   ASSERT_EQ(layer.scorch.size(), 1u);
   EXPECT_EQ(layer.scorch[0].position, (Vec2{80.5f, 80.5f})) << "progress 0 marks the first tile";
-  war.m.orbital_strikes[0].step = 61;
+  war.m.space->orbital_strikes[0].step = 61;
   run(layer, war, 1);
   EXPECT_EQ(layer.scorch.back().position, (Vec2{99.5f, 80.5f}));
   // The head at the last tile burns the fighting attackers (not artillery) within 3 tiles.
@@ -322,7 +324,7 @@ TEST(FrontLayer, BurnMarksAndTheBeamsBurnSquads) {
   }
   EXPECT_EQ(front_burn_counts(layer).first, burnt);
   // A mark made at tick T is last seen in the step of tick T + 99.
-  war.m.orbital_strikes.clear();
+  war.m.space->orbital_strikes.clear();
   run(layer, war, 98);
   EXPECT_EQ(layer.scorch.size(), 2u);
   run(layer, war, 1);
@@ -550,7 +552,7 @@ TEST(StrikeTargets, ALaserReachesEveryTargetAWanderburgSixtyTiles) {
   put(sim::UnitKind::Airport, 41, 81, 1);       // its own
   EXPECT_TRUE(strike_targets(m, 1).empty()) << "neither a laser nor a Wanderburg";
 
-  m.blocked_pairs[{2, 1}] = 0;  // realm 2 embargoes realm 1: blocked either way
+  m.diplomacy->blocked_pairs[{2, 1}] = 0;  // realm 2 embargoes realm 1: blocked either way
   const u32 fort = put(sim::UnitKind::Fortress, 40, 80, 1, sim::UnitData::Fortress{.health = 40000});
   EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * W + 100}));
   EXPECT_TRUE(strike_targets(m, 3).empty());

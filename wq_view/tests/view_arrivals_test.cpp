@@ -8,6 +8,7 @@
 #include <bit>
 
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/tests/instance_lists.h"
@@ -33,7 +34,7 @@ class ArrivalsTest : public ::testing::Test {
                  {.how = entries::Landings{.count = 2, .r = 4}},
                  {.how = entries::Drop{.pods = 3, .r = 2, .ring = 6}},
                  {.how = entries::Island{.r = 5}}}};
-    m.outsider_state = {{.realm = 1, .warned = true, .arrival_tick = 100, .sites = {tile(2, 2)}},
+    m.modes->outsider_state = {{.realm = 1, .warned = true, .arrival_tick = 100, .sites = {tile(2, 2)}},
                         {.realm = 2, .warned = true, .arrival_tick = 100, .sites = {tile(5, 5), tile(10, 5)}},
                         {.realm = 3, .warned = true, .arrival_tick = 1000, .sites = {tile(20, 20), tile(25, 20), tile(20, 25)}},
                         {.realm = 4, .warned = true, .arrival_tick = 2000}};
@@ -68,7 +69,7 @@ TEST_F(ArrivalsTest, OnlyANeighboursMatchWithItsOutsidersDrawsAndADoorNever) {
 }
 
 TEST_F(ArrivalsTest, LandingCraftComeDownBeamTheirTroopsAndLeave) {
-  m.outsider_state[2].warned = m.outsider_state[3].warned = false;  // only the landings warn
+  m.modes->outsider_state[2].warned = m.modes->outsider_state[3].warned = false;  // only the landings warn
   EXPECT_EQ(rings(50), 2u) << "a warning ring at each landing site";
   EXPECT_EQ(of(50, Mesh::Saucer), 0u);
   struct Moment {
@@ -90,13 +91,13 @@ TEST_F(ArrivalsTest, LandingCraftComeDownBeamTheirTroopsAndLeave) {
   EXPECT_NEAR(craft[0].position.y, 2.0f * (3.2f + 0.25f * std::sin(0.15f)), 1e-5f) << "the ground under water counts as 0";
   EXPECT_NEAR(craft[1].yaw - craft[0].yaw, 1.7f, 1e-5f);
   // Unannounced: no warning, the craft still come.
-  m.outsider_state[1].warned = false;
+  m.modes->outsider_state[1].warned = false;
   EXPECT_EQ(rings(50), 0u);
   EXPECT_EQ(of(90, Mesh::Saucer), 2u);
 }
 
 TEST_F(ArrivalsTest, PodsFallLandAndShrinkAway) {
-  m.outsider_state[1].warned = m.outsider_state[3].warned = false;
+  m.modes->outsider_state[1].warned = m.modes->outsider_state[3].warned = false;
   frame(960);
   EXPECT_EQ(view::testing::count_of(out, Mesh::Ring), 2u) << "the warning round the first site and its outer ring";
   EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 1u);
@@ -128,7 +129,7 @@ TEST_F(ArrivalsTest, PodsFallLandAndShrinkAway) {
 }
 
 TEST_F(ArrivalsTest, TheIslandWarnsRisesAndMarksTheTilesItsRealmHolds) {
-  m.outsider_state[1].warned = m.outsider_state[2].warned = false;
+  m.modes->outsider_state[1].warned = m.modes->outsider_state[2].warned = false;
   EXPECT_EQ(rings(1500), 2u + 10u) << "two rings and ten sparkles";
   EXPECT_EQ(of(1500, Mesh::ReachBand), 1u);
   EXPECT_EQ(rings(1500, 1), 1u + 4u);
@@ -143,7 +144,7 @@ TEST_F(ArrivalsTest, TheIslandWarnsRisesAndMarksTheTilesItsRealmHolds) {
   frame(2060);
   EXPECT_EQ(testing::all_of(out, Mesh::Pillar)[0].position.y, -1.0f) << "marks stand on the ground itself";
 
-  m.outsider_state[3].warned = false;
+  m.modes->outsider_state[3].warned = false;
   EXPECT_EQ(rings(1500), 0u) << "no warning without an announcement";
   island->realm = 3;
   EXPECT_TRUE(frame(2010).empty()) << "the view's island is another realm's";

@@ -18,8 +18,12 @@
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/outsiders.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -716,8 +720,8 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   sim::Match m = hand_built_match(96, 64, 2);
   const u32 w = m.map->width;
   m.tick = 300;
-  m.air_strikes[1] = sim::AirStrikeState{.strike = sim::Strike{.from = 20 * w + 20, .tile = 20 * w + 70, .at = 350, .victim = 2}};
-  m.drop_records.push_back(
+  m.air->air_strikes[1] = sim::AirStrikeState{.strike = sim::Strike{.from = 20 * w + 20, .tile = 20 * w + 70, .at = 350, .victim = 2}};
+  m.air->drop_records.push_back(
       sim::AirliftFlight{.from = 45 * w + 20, .to = 45 * w + 70, .leave = 200, .arrive = 350, .owner = 2, .victim = 1});
   View v = view_of(m);
   v.detailed_models = false;
@@ -760,7 +764,7 @@ sim::Match orbit_match() {
   place(m, UnitKind::Fortress, walk[0], 2, sim::UnitData::Fortress{.health = 40000, .path = walk});
   sim::Sweep strike{.owner = 1, .victim = 2, .step = 20, .from_x = 30.5, .from_y = 20.5, .satellite = sat, .from_high = true};
   for (u32 x = 30; x < 50; ++x) strike.path.push_back(34 * w + x);
-  m.orbital_strikes.push_back(strike);
+  m.space->orbital_strikes.push_back(strike);
   // A Seilbahn cable between two posts of realm 1, 50 tiles long.
   sim::Trench cable{.a = 52 * w + 20, .b = 52 * w + 70, .cable = true};
   for (u32 x = 21; x < 70; ++x) cable.tiles.push_back(52 * w + x);
@@ -830,13 +834,13 @@ sim::Match arrivals_match() {
   const u32 w = m.map->width;
   sim::testing::claim_rect(m, 1, 0, 0, 47, 63);
   sim::testing::claim_rect(m, 2, 48, 0, 95, 63);
-  m.blocked_pairs[{1, 2}] = 0;
+  m.diplomacy->blocked_pairs[{1, 2}] = 0;
   m.tick = 300;
   place(m, UnitKind::Fortress, 30 * w + 30, 1, sim::UnitData::Fortress{.health = 40000});
   m.settings.mode = sim::Mode::Neighbours;
   m.settings.outsiders = sim::Outsiders{.cast = {{.how = sim::entries::Landings{.count = 2, .r = 4}},
                                                  {.how = sim::entries::Drop{.pods = 2, .r = 3, .ring = 5}}}};
-  m.outsider_state = {{.realm = 3, .warned = true, .arrival_tick = 310, .sites = {46 * w + 56, 46 * w + 70}},
+  m.modes->outsider_state = {{.realm = 3, .warned = true, .arrival_tick = 310, .sites = {46 * w + 56, 46 * w + 70}},
                       {.realm = 3, .warned = true, .arrival_tick = 298, .sites = {14 * w + 66, 18 * w + 78}}};
   return m;
 }
@@ -1053,7 +1057,7 @@ TEST_F(InstancesPictureTest, TheIslandIsSeaUntilItsOutsiderArrivesThenRisesInSix
   View v = view_of(m);
   ASSERT_TRUE(v.atlantis);
   const AtlantisRise& rise = *v.atlantis;
-  const sim::LiveOutsider& o = m.outsider_state[0];
+  const sim::LiveOutsider& o = m.modes->outsider_state[0];
   EXPECT_EQ(rise.realm, o.realm);
   EXPECT_EQ(rise.arrival_tick, 3000u);
   EXPECT_EQ(rise.step, 0);

@@ -14,6 +14,7 @@
 
 #include "wq_render/meshes.h"
 #include "wq_render/meshes_high/shared_parts.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -162,7 +163,7 @@ TEST(InterceptRecords, ColoursAndRelationsFollowTheViewer) {
   }
   Sky sky;
   sky.viewer = 3;
-  sky.m.alliances.push_back({.a = 2, .b = 3});
+  sky.m.diplomacy->alliances.push_back({.a = 2, .b = 3});
   sky.nuke(80.25);
   sky.advance({sky.fired(80.25, true)});
   EXPECT_EQ(sky.layer.shots[0].colour, BLUE) << "a friend of the SAM's owner";

@@ -10,6 +10,8 @@
 #include <random>
 
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/draw/marks.h"
 
@@ -227,7 +229,7 @@ TEST(ViewListHelpers, OnlyOutsidersByDoorOrLandingsArriveOnTheFlagMap) {
                                                  {.how = sim::entries::Landings{}},
                                                  {.how = sim::entries::Drop{}},
                                                  {.how = sim::entries::Landings{}}}};
-  m.outsider_state = {{.realm = 1, .arrival_tick = 10}, {.realm = 2, .arrival_tick = 20}, {.realm = 3, .arrival_tick = 30},
+  m.modes->outsider_state = {{.realm = 1, .arrival_tick = 10}, {.realm = 2, .arrival_tick = 20}, {.realm = 3, .arrival_tick = 30},
                       {.realm = 4, .arrival_tick = 40}};
   EXPECT_EQ(arriving_outsiders(m), (std::vector<std::pair<u16, u32>>{{1, 10}, {3, 30}})) << "the fifth has no record";
   m.settings.mode = sim::Mode::Classic;
@@ -243,7 +245,7 @@ TEST(ViewListHelpers, ABreachOpensAlongItsLineAsTheGunSweepsIt) {
   m.units = {fortress, fortress};
   std::vector<u32> line;
   for (u32 x = 10; x < 20; ++x) line.push_back(24 * 64 + x);
-  m.breaches = {sim::Breach{.unit = 0, .ends = 500, .realm = 1, .victim = 2, .tiles = line, .list = line}};
+  m.space->breaches = {sim::Breach{.unit = 0, .ends = 500, .realm = 1, .victim = 2, .tiles = line, .list = line}};
   struct Case {
     const char* what;
     std::optional<sim::Sweep> sweep;
@@ -267,12 +269,12 @@ TEST(ViewListHelpers, ABreachOpensAlongItsLineAsTheGunSweepsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    m.orbital_strikes.clear();
-    if (c.sweep) m.orbital_strikes.push_back(*c.sweep);
+    m.space->orbital_strikes.clear();
+    if (c.sweep) m.space->orbital_strikes.push_back(*c.sweep);
     for (u16 viewer : {1, 2}) {
       const std::vector<CommandReveal> r = fortress_command_reveal(m, viewer);
       ASSERT_EQ(r.size(), 1u);
-      EXPECT_EQ(r[0].command, &m.breaches[0]);
+      EXPECT_EQ(r[0].command, &m.space->breaches[0]);
       EXPECT_EQ(r[0].shown, c.shown);
     }
   }

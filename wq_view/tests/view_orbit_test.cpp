@@ -11,7 +11,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -158,7 +160,7 @@ TEST_F(OrbitTest, ASecondCaptureWithinFiftyOneTicksLeavesOneHandOverTheNewest) {
 }
 
 TEST_F(OrbitTest, AStrikeShowsItsKillsEveryEightTicksAndItsTollWhenItEnds) {
-  m.orbital_strikes = {strike(30, 8, 500)};
+  m.space->orbital_strikes = {strike(30, 8, 500)};
   note({}, 1.0f);
   ASSERT_EQ(o.casualties.size(), 1u);
   EXPECT_DOUBLE_EQ(o.casualties[0].amount, 500);
@@ -168,8 +170,8 @@ TEST_F(OrbitTest, AStrikeShowsItsKillsEveryEightTicksAndItsTollWhenItEnds) {
   EXPECT_EQ(o.seen.size(), 1u);
 
   // It ends: shown up to 500, so 600.5 more and the toll of the whole.
-  const sim::Sweep ended = m.orbital_strikes[0];
-  m.orbital_strikes.clear();
+  const sim::Sweep ended = m.space->orbital_strikes[0];
+  m.space->orbital_strikes.clear();
   m.tick = 1;
   note({ev::OrbitalStrike{.owner = 1, .victim = 2, .tile = tile(49, 30), .killed = 1100.5, .from_high = true, .tiles = 30,
                           .at = {49.5, 30.5}}},
@@ -189,16 +191,16 @@ TEST_F(OrbitTest, AStrikeShowsItsKillsEveryEightTicksAndItsTollWhenItEnds) {
 
   // An end with under one kill left shows a toll but no casualty.
   o = {};
-  m.orbital_strikes = {strike(30, 16, 200)};
+  m.space->orbital_strikes = {strike(30, 16, 200)};
   note({});
-  m.orbital_strikes.clear();
+  m.space->orbital_strikes.clear();
   note({ev::OrbitalStrike{.owner = 1, .victim = 2, .tile = tile(49, 30), .killed = 200.5, .from_high = true, .tiles = 30}});
   EXPECT_EQ(o.casualties.size(), 1u);
   EXPECT_EQ(o.tolls.size(), 1u);
 }
 
 TEST_F(OrbitTest, StrikeTollsStandAtTheHeadAndFadeWhereAStrikeEnded) {
-  m.orbital_strikes = {strike(30, 9, 250)};
+  m.space->orbital_strikes = {strike(30, 9, 250)};
   o.tolls.push_back({900, {5.5f, 6.5f}, 10.0f, 0, 2});
   struct Case {
     f32 now, opacity;
@@ -250,7 +252,7 @@ TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne)
   const u32 burg = wanderburg(tile(30, 40));
   sim::Sweep s = strike(10, 30, 0, false);  // row 30, columns 20-29: north-west of it
   s.gun = burg;
-  m.orbital_strikes.push_back(s);
+  m.space->orbital_strikes.push_back(s);
   m.tick = 100;
   advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
   ASSERT_EQ(o.turrets[burg], 0.0f) << "a new turret starts on the hull's heading";
@@ -276,7 +278,7 @@ TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne)
   EXPECT_NEAR(o.barrels[burg], std::min(std::max(pitch, -barrel_clearance(yaw)), 0.0f), 1e-4f);
 
   // The strike ends and nothing else is aimed at: the turret stays, the barrel rises.
-  m.orbital_strikes.clear();
+  m.space->orbital_strikes.clear();
   m.units[burg].data.get_if<sim::UnitData::Fortress>()->charge_from.reset();
   m.tick = 200;  // long past any afterglow
   const f32 turret = o.turrets[burg], barrel = o.barrels[burg];
@@ -463,8 +465,8 @@ TEST_F(OrbitFrameTest, ASatelliteIsDrawnWithItsGroundMarkAndOnlyTheViewersAimLin
 
 TEST_F(OrbitFrameTest, AStrikeWalksItsPathAndItsAfterglowCarriesOnWithoutAJump) {
   const u32 sat = satellite(20.5, 10.5);
-  m.orbital_strikes = {strike(30, 1, 0)};
-  m.orbital_strikes[0].satellite = sat;
+  m.space->orbital_strikes = {strike(30, 1, 0)};
+  m.space->orbital_strikes[0].satellite = sat;
   frame();
   // Age 0: no beam yet, the source's flash at full strength.
   const std::vector<Instance> blasts = view::testing::all_of(out, Mesh::Blast);
@@ -473,12 +475,12 @@ TEST_F(OrbitFrameTest, AStrikeWalksItsPathAndItsAfterglowCarriesOnWithoutAJump) 
   EXPECT_FALSE(lines.empty()) << "the path ahead";
 
   // The last frame of the walk and the first of its afterglow draw the head at the same place.
-  m.orbital_strikes[0].step = 60;
+  m.space->orbital_strikes[0].step = 60;
   m.tick = 100;
   frame(1.0f, 0.0f);
   std::vector<Instance> live = out;
-  o.afterglows.push_back({m.orbital_strikes[0], 100});
-  m.orbital_strikes.clear();
+  o.afterglows.push_back({m.space->orbital_strikes[0], 100});
+  m.space->orbital_strikes.clear();
   m.tick = 100;
   frame(1.0f, 0.0f);
   auto cores = [](const std::vector<Instance>& list) {
@@ -509,7 +511,7 @@ TEST_F(OrbitFrameTest, AStrikeWalksItsPathAndItsAfterglowCarriesOnWithoutAJump) 
 }
 
 TEST_F(OrbitFrameTest, SparksAreTheSameFromFrameToFrame) {
-  m.orbital_strikes = {strike(20, 30, 0, false)};
+  m.space->orbital_strikes = {strike(20, 30, 0, false)};
   frame(2.0f);
   const std::vector<Instance> first = out;
   frame(2.0f);
@@ -537,7 +539,7 @@ TEST_F(OrbitFrameTest, AWanderburgStandsWithItsRingItsPathAndItsReachToItsFoes) 
       << "the faint disc instead";
   // A viewer at war with its owner sees its reach.
   o.viewer = 2;
-  m.blocked_pairs[{1, 2}] = 0;
+  m.diplomacy->blocked_pairs[{1, 2}] = 0;
   frame();
   EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 3u);
 
@@ -639,7 +641,7 @@ TEST_F(OrbitFrameTest, TheViewersWanderburgShowsItsReachAndItsNextTarget) {
   wanderburg(tile(30, 30), 1);
   const u32 foe = wanderburg(tile(60, 30), 2);
   o.viewer = 1;
-  m.blocked_pairs[{1, 2}] = 0;
+  m.diplomacy->blocked_pairs[{1, 2}] = 0;
   const auto gold_rings = [&] {
     return std::count_if(out.begin(), out.end(), [](const Instance& i) {
       return i.mesh == render::mesh_number(Mesh::Marker) && i.position.x == 60.5f && i.colour[0] == 1.0f &&
@@ -668,8 +670,8 @@ TEST_F(OrbitFrameTest, TheViewersWanderburgShowsItsReachAndItsNextTarget) {
 TEST_F(OrbitFrameTest, AnAnnouncedStrikeShowsItsPathAndTheStructuresItThreatensUntilItFires) {
   sim::StrikeWarning w{.owner = 1, .victim = 2};
   for (u32 x = 40; x < 46; ++x) w.path.push_back(tile(x, 20));
-  m.satellite_aims.push_back(w);
-  m.satellite_aims.push_back(sim::StrikeWarning{.owner = 1, .victim = 2});  // no path: nothing
+  m.space->satellite_aims.push_back(w);
+  m.space->satellite_aims.push_back(sim::StrikeWarning{.owner = 1, .victim = 2});  // no path: nothing
   place(UnitKind::City, tile(44, 23), 2, sim::UnitData::Structure{.level = 1});  // 3 tiles off: threatened
   place(UnitKind::City, tile(44, 24), 2, sim::UnitData::Structure{.level = 1});  // 4 tiles off
   place(UnitKind::City, tile(41, 21), 1, sim::UnitData::Structure{.level = 1});  // the striker's own
@@ -685,7 +687,7 @@ TEST_F(OrbitFrameTest, AnAnnouncedStrikeShowsItsPathAndTheStructuresItThreatensU
   EXPECT_EQ(ring_at(44, 23), 3);
   EXPECT_EQ(ring_at(44, 24), 0);
   EXPECT_EQ(ring_at(41, 21), 0);
-  m.satellite_aims[0].fired = true;
+  m.space->satellite_aims[0].fired = true;
   frame();
   EXPECT_TRUE(lines.empty());
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -131,7 +132,7 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   ASSERT_EQ(view::testing::count_of(out, Mesh::Bomber), 1u);
   EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Bomber)[0].position.x, 10.5f + 2.2f * 2.0f);
   sim::AirliftFlight away{.from = 10 * W + 10, .to = 20 * W + 20, .arrive = 40, .owner = 1};
-  m.drop_records.push_back(away);
+  m.air->drop_records.push_back(away);
   draw();
   EXPECT_EQ(view::testing::count_of(out, Mesh::Bomber), 0u);
   EXPECT_EQ(view::testing::count_of(out, Mesh::BomberHangarDoor), 1u);

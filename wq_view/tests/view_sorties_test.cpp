@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -40,7 +41,7 @@ class SortiesTest : public ::testing::Test {
   u32 tile(u32 x, u32 z) const { return z * m.map->width + x; }
   // A bomber of realm 1 in the air from (10, 10) to (40, 20), striking at `at`.
   void bomber_in_the_air(u32 at) {
-    m.air_strikes[1] = sim::AirStrikeState{
+    m.air->air_strikes[1] = sim::AirStrikeState{
         .strike = sim::Strike{.from = tile(10, 10), .tile = tile(40, 20), .at = at, .victim = 2}};
   }
 };
@@ -57,7 +58,7 @@ TEST_F(SortiesTest, ABomberInTheAirIsNotedOnceAndItsEndTakesItsKind) {
 
   // Shot down at the strike's tick: the same sortie, now with its shooter.
   m.tick = 150;
-  m.air_strikes.clear();
+  m.air->air_strikes.clear();
   const std::vector<sim::Event> down = {ev::BomberDown{.owner = 1, .victim = 2, .from = tile(10, 10), .tile = tile(40, 20), .sam = tile(45, 22)}};
   note_sorties(bombers, m, down);
   ASSERT_EQ(bombers.size(), 1u);
@@ -288,7 +289,7 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
 TEST_F(SortiesTest, AnAirliftDropFliesItsLastHundredTicksAndIsGoneOnArrival) {
   const sim::AirliftFlight g{.from = tile(10, 10), .to = tile(60, 10), .launched = 0, .leave = 40, .arrive = 150,
                              .owner = 2, .victim = 1};
-  m.drop_records.push_back(g);
+  m.air->drop_records.push_back(g);
   const std::vector<Sortie> drops = airlift_sorties(m);
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0], (Sortie{.kind = 2, .launch_x = 10.5f, .launch_z = 10.5f, .target_x = 60.5f, .target_z = 10.5f,

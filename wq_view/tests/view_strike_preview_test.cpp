@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -26,7 +27,7 @@ class StrikePreviewTest : public ::testing::Test {
   StrikePreviewTest() {
     sim::testing::claim_rect(m, 1, 0, 0, 79, 79);
     sim::testing::claim_rect(m, 2, 80, 0, 159, 79);
-    m.blocked_pairs[{1, 2}] = 0;
+    m.diplomacy->blocked_pairs[{1, 2}] = 0;
   }
   u32 put(UnitKind kind, u16 owner, u32 x, u32 y, sim::UnitData data) {
     const u32 slot = sim::testing::put_unit(m, owner, kind, at(m, x, y), std::move(data));

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "wq_render/meshes.h"
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -329,7 +330,7 @@ TEST(WingDuels, PairTheNearestEnemiesAtWar) {
   war.m.attacks.clear();
   war.frame();
   EXPECT_TRUE(war.wings.duels.empty());
-  war.m.blocked_pairs[{2, 1}] = 0;
+  war.m.diplomacy->blocked_pairs[{2, 1}] = 0;
   war.frame();
   EXPECT_EQ(war.wings.duels.size(), 2u);
 }
