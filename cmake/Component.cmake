@@ -30,13 +30,15 @@ endfunction()
 # Precompiled headers. Nearly all of a source's compile time goes to parsing
 # and instantiating what it includes: the standard library, fmt and
 # tl::expected, and in everything above the simulation the match record with
-# the settings, orders and events it holds. Each target precompiles these once
-# (WQ_PCH) and its sources then skip them. Only headers that nearly every source
-# of a target reads anyway go in, so a change to one of them rebuilds no more
-# than it did before; the records of single subsystems stay out, so that a change
-# to one rebuilds only its readers. A source must still include what it uses
-# (an editor reading compile_flags.txt sees no precompiled header and shows
-# what is missing; -DWQ_PCH=OFF builds without them).
+# the settings, orders and events it holds. These are precompiled once per set
+# (WQ_PCH) and every target that reads the same set reuses that one file: a
+# precompiled header of the match record is a quarter of a gigabyte, so one per
+# target would fill the disk. Only headers that nearly every source of a target
+# reads anyway go in, so a change to one of them rebuilds no more than it did
+# before; the records of single subsystems stay out, so that a change to one
+# rebuilds only its readers. A source must still include what it uses (an
+# editor reading compile_flags.txt sees no precompiled header and shows what is
+# missing; -DWQ_PCH=OFF builds without them).
 option(WQ_PCH "Precompile the headers that every source reads" ON)
 set(WQ_PCH_STD
   <algorithm> <array> <bit> <chrono> <cmath> <deque> <filesystem> <functional> <limits> <map> <memory>
@@ -44,31 +46,83 @@ set(WQ_PCH_STD
   <fmt/format.h> <tl/expected.hpp>)
 # What the components above the simulation read through the match record.
 set(WQ_PCH_SIM wq_base/json_codec.h wq_sim/game/match.h wq_sim/orders.h wq_sim/scenario.h)
-# wq_pch(TARGET [TEST] [HEADERS h...]): TARGET's precompiled header: the
-# standard set, project headers HEADERS (include paths), and for test code
-# GoogleTest and GoogleMock.
-function(wq_pch target)
-  cmake_parse_arguments(ARG "TEST" "" "HEADERS" ${ARGN})
-  if(NOT WQ_PCH)
-    return()
-  endif()
-  set(headers ${WQ_PCH_STD})
-  if(ARG_TEST)
-    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
-  endif()
-  foreach(h IN LISTS ARG_HEADERS)
-    list(APPEND headers "\"${h}\"")
-  endforeach()
-  target_precompile_headers(${target} PRIVATE ${headers})
-  # g++ 12 loses the system-header mark of libstdc++'s inlined string copies
-  # when they come from a precompiled header, and then reports its own memcpy
-  # as reading or writing out of bounds (the same source without the
-  # precompiled header is clean). These warnings are off where they are on;
-  # -DWQ_PCH=OFF brings them back.
+
+# g++ 12 loses the system-header mark of libstdc++'s inlined string copies when
+# they come from a precompiled header, and then reports its own memcpy as
+# reading or writing out of bounds (the same source without the precompiled
+# header is clean). These warnings are off where a precompiled header is used;
+# -DWQ_PCH=OFF brings them back.
+function(wq_pch_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE
       "$<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-restrict>")
   endif()
+endfunction()
+
+# wq_pch(TARGET [TEST] [OWN] [HEADERS h...]): TARGET's precompiled header: the
+# standard set, project headers HEADERS (include paths), and for test code
+# GoogleTest and GoogleMock. The header is built once per set, by a target of
+# its own (wq_pch_<set>) that holds only it and compiles with the flags every
+# target shares, and reused from there; a target whose flags differ from the
+# shared ones (another optimisation level) says OWN and builds its own.
+function(wq_pch target)
+  cmake_parse_arguments(ARG "TEST;OWN" "" "HEADERS" ${ARGN})
+  if(NOT WQ_PCH)
+    return()
+  endif()
+  set(headers ${WQ_PCH_STD})
+  set(libs tl::expected fmt::fmt)
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+    list(APPEND libs GTest::gtest GTest::gmock)
+  endif()
+  foreach(h IN LISTS ARG_HEADERS)
+    list(APPEND headers "\"${h}\"")
+  endforeach()
+  wq_pch_warnings(${target})
+  if(ARG_OWN)
+    target_precompile_headers(${target} PRIVATE ${headers})
+    return()
+  endif()
+
+  if(NOT ARG_HEADERS)
+    set(set_name std)
+  elseif(ARG_HEADERS STREQUAL WQ_PCH_SIM)
+    set(set_name sim)
+  else()
+    string(SHA1 digest "${ARG_HEADERS}")
+    string(SUBSTRING "${digest}" 0 8 set_name)
+  endif()
+  if(ARG_TEST)
+    string(APPEND set_name _tests)
+  endif()
+  set(owner wq_pch_${set_name})
+  if(NOT TARGET ${owner})
+    # The owner compiles one empty source: the precompiled header is all it
+    # makes. It sees the folders of the components whose headers it holds and
+    # the outside libraries the set includes, with the shared flags and defines;
+    # what a user adds on top (its own defines, its include path) does not reach
+    # the headers of the set.
+    set(src "${CMAKE_BINARY_DIR}/pch/${owner}.cpp")
+    if(NOT EXISTS "${src}")
+      file(WRITE "${src}" "// The precompiled header is all this target makes.\n")
+    endif()
+    add_library(${owner} OBJECT "${src}")
+    target_link_libraries(${owner} PRIVATE ${libs})
+    set(folders wq_base)
+    foreach(h IN LISTS ARG_HEADERS)
+      string(REGEX MATCH "^[^/]+" folder "${h}")
+      list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    foreach(folder IN LISTS folders)
+      wq_link_folder(${owner} PRIVATE ${folder} "${PROJECT_SOURCE_DIR}/${folder}")
+    endforeach()
+    wq_compile_options(${owner})
+    wq_pch_warnings(${owner})
+    target_precompile_headers(${owner} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 function(wq_compile_options target)
