@@ -125,6 +125,20 @@ function(wq_pch target)
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
+# Unity builds. A component that says UNITY compiles its library's and its
+# tests' sources WQ_UNITY_BATCH at a time, each batch one translation unit:
+# the headers that the precompiled header leaves out are read once per batch
+# instead of once per source, and the precompiled header is loaded once. The
+# sources of such a component keep their file-local names (anonymous
+# namespaces, static functions) unique within their target, which
+# scripts/check_locals.py checks; otherwise a helper of one source would
+# overload or clash with another's. -DWQ_UNITY=OFF compiles source by source.
+function(wq_unity target wanted)
+  if(wanted AND WQ_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WQ_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(wq_compile_options target)
   # C++ and C only: the assembler sources that embed data take none of them.
   set(lang "$<COMPILE_LANGUAGE:CXX,C>")
@@ -157,7 +171,7 @@ endfunction()
 # the folder holds no source. PCH lists the project headers that the
 # component's precompiled header holds (see wq_pch).
 function(wq_component name)
-  cmake_parse_arguments(ARG "" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -176,6 +190,7 @@ function(wq_component name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wq_compile_options(${name})
   wq_pch(${name} HEADERS ${ARG_PCH})
+  wq_unity(${name} ${ARG_UNITY})
 
   if(NOT WQ_TESTS)
     return()
@@ -188,6 +203,7 @@ function(wq_component name)
     target_compile_definitions(${name}_testing PRIVATE WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
     wq_compile_options(${name}_testing)
     wq_pch(${name}_testing TEST HEADERS ${ARG_PCH})
+    wq_unity(${name}_testing ${ARG_UNITY})
     set(testing_lib ${name}_testing)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
@@ -201,6 +217,7 @@ function(wq_component name)
     WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
   wq_compile_options(${name}_tests)
   wq_pch(${name}_tests TEST HEADERS ${ARG_PCH})
+  wq_unity(${name}_tests ${ARG_UNITY})
   # Suites whose name ends in "Slow" wait out real time limits: they carry the
   # label slow, so that `ctest -LE slow` can leave them out of a quick run.
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Slow.*"

@@ -20,9 +20,9 @@ namespace ev = sim::events;
 
 namespace {
 
-constexpr u8 NATION = 2;
-constexpr u8 GREECE = 4;
-constexpr u8 USA = 5;
+constexpr u8 CULTURE_CENSUS_NATION = 2;
+constexpr u8 CULTURE_CENSUS_GREECE = 4;
+constexpr u8 CULTURE_CENSUS_USA = 5;
 
 u8 kind_byte(RealmKind kind) { return static_cast<u8>(kind); }
 u8 culture_byte(Culture c) { return static_cast<u8>(c); }
@@ -49,7 +49,7 @@ bool is_nation_now(const Match& m, u16 realm) {
 // The start culture of a realm that was a nation at set-up.
 std::optional<u8> start_nation_culture(const std::map<u16, StartRealm>& start, u16 realm) {
   const auto it = start.find(realm);
-  if (it == start.end() || it->second.kind != NATION) return std::nullopt;
+  if (it == start.end() || it->second.kind != CULTURE_CENSUS_NATION) return std::nullopt;
   return it->second.culture;
 }
 
@@ -242,7 +242,7 @@ void usa_tally_intake(UsaTally& usa, const std::map<u16, StartRealm>& start_real
     usa.cover_samples += 1;
     usa.cover_abs_sum += std::fabs(value);
   }
-  const auto american = [&](u16 realm) { return start_nation_culture(start_realms, realm) == USA; };
+  const auto american = [&](u16 realm) { return start_nation_culture(start_realms, realm) == CULTURE_CENSUS_USA; };
   for (const Event& e : events) {
     if (const auto* u = e.get_if<ev::ItemUsed>()) {
       if (u->item == sim::ItemKind::FreedomDelivery && american(u->player)) usa.uses += 1;
@@ -286,7 +286,7 @@ void census_intake(CultureCensus& c, const Match& m, std::span<const Event> even
     u32 warships = 0;
     for (const sim::Unit& u : m.units) {
       if (u.alive && u.kind == UnitKind::Warship && is_nation_now(m, u.owner) &&
-          culture_byte(m.players[u.owner].culture) == GREECE)
+          culture_byte(m.players[u.owner].culture) == CULTURE_CENSUS_GREECE)
         ++warships;
     }
     (t == 6000 ? c.greek_warships_10m : c.greek_warships_20m) = warships;

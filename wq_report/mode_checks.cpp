@@ -17,7 +17,7 @@ namespace ev = sim::events;
 
 namespace {
 
-std::string_view name_of(const Match& m, u16 realm) {
+std::string_view mode_checks_name_of(const Match& m, u16 realm) {
   return realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view("?");
 }
 
@@ -57,28 +57,28 @@ std::string pass_report_text(const PassLog& log, const Match& m) {
   const sim::FlagState& flag = *m.flag;
   const u16 holder = flag.tile < m.tile_owner.size() ? m.tile_owner[flag.tile] : 0;
   std::string out = fmt::format("pass: {} realms, {} wins; held by {} at {}\n", sim::contender_count(m),
-                                tick_clock_text(sim::flag_hold_target(m)), name_of(m, holder), tick_clock_text(m.tick));
+                                tick_clock_text(sim::flag_hold_target(m)), mode_checks_name_of(m, holder), tick_clock_text(m.tick));
   out += fmt::format("pass: changed hands {} times, {} sieges laid, {} broken\n", log.taken.size(), log.sieges.size(),
                      log.broken);
   const auto fall = std::find_if(log.taken.begin(), log.taken.end(),
                                  [&m](const PassLog::Taken& t) { return sim::is_wardens(m, t.from); });
   if (fall != log.taken.end()) {
-    out += fmt::format("pass: the Wardens fell at {} to {}\n", tick_clock_text(fall->tick), name_of(m, fall->to));
+    out += fmt::format("pass: the Wardens fell at {} to {}\n", tick_clock_text(fall->tick), mode_checks_name_of(m, fall->to));
   } else {
     out += "pass: the Wardens never fell\n";
   }
   std::vector<std::pair<u16, u32>> clocks(flag.state.begin(), flag.state.end());
   order_pass_clocks(clocks);
   std::vector<std::string> items;
-  for (const auto& [realm, ticks] : clocks) items.push_back(fmt::format("{} {}", name_of(m, realm), tick_clock_text(ticks)));
+  for (const auto& [realm, ticks] : clocks) items.push_back(fmt::format("{} {}", mode_checks_name_of(m, realm), tick_clock_text(ticks)));
   out += fmt::format("pass clocks: {}\n", items.empty() ? std::string("none ran") : fmt::format("{}", fmt::join(items, ", ")));
   for (const PassLog::Taken& t : log.taken) {
-    out += fmt::format("  {} (tick {}) {} took the Pass from {}\n", tick_clock_text(t.tick), t.tick, name_of(m, t.to),
-                       name_of(m, t.from));
+    out += fmt::format("  {} (tick {}) {} took the Pass from {}\n", tick_clock_text(t.tick), t.tick, mode_checks_name_of(m, t.to),
+                       mode_checks_name_of(m, t.from));
   }
   for (usize i = 0; i < std::min<usize>(log.sieges.size(), 8); ++i) {
     const PassLog::Siege& s = log.sieges[i];
-    out += fmt::format("  {} (tick {}) {} laid a siege\n", tick_clock_text(s.tick), s.tick, name_of(m, s.by));
+    out += fmt::format("  {} (tick {}) {} laid a siege\n", tick_clock_text(s.tick), s.tick, mode_checks_name_of(m, s.by));
   }
   return out;
 }
@@ -145,7 +145,7 @@ std::string snow_report_text(const SnowLog& log, const Match& m) {
   const auto realms = [&m](const std::vector<SnowLog::RealmOut>& list) {
     if (list.empty()) return std::string("none");
     std::vector<std::string> items;
-    for (const SnowLog::RealmOut& r : list) items.push_back(fmt::format("{} at {}", name_of(m, r.realm), tick_clock_text(r.tick)));
+    for (const SnowLog::RealmOut& r : list) items.push_back(fmt::format("{} at {}", mode_checks_name_of(m, r.realm), tick_clock_text(r.tick)));
     return fmt::format("{}", fmt::join(items, ", "));
   };
   std::vector<std::string> rings;
@@ -173,7 +173,7 @@ u32 side_key(const sim::Side& side) {
 }
 
 std::string side_text(const Match& m, u32 key) {
-  if ((key & 1) != 0) return std::string(name_of(m, static_cast<u16>(key / 65536)));
+  if ((key & 1) != 0) return std::string(mode_checks_name_of(m, static_cast<u16>(key / 65536)));
   constexpr std::array<std::string_view, 4> COLOURS{"Red", "Blue", "Green", "Purple"};
   return fmt::format("team {}", COLOURS[std::min<u32>(key / 256, 3)]);
 }

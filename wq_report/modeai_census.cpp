@@ -472,7 +472,7 @@ void mode_ai_census_tick(ModeAiCensus& c, const Match& m, std::span<const sim::E
 
 namespace {
 
-std::string name_of(const Match& m, u16 realm) { return known(m, realm) ? m.players[realm].name : std::string("?"); }
+std::string modeai_census_name_of(const Match& m, u16 realm) { return known(m, realm) ? m.players[realm].name : std::string("?"); }
 
 std::string percent(u32 part, u32 whole) { return whole == 0 ? std::string("-") : fmt::format("{}%", u64{part} * 100 / whole); }
 
@@ -528,7 +528,7 @@ std::string mode_ai_report_text(const ModeAiCensus& c, const Match& m) {
   std::string out;
   u32 nation_pushes = 0, on_humans = 0, on_invaders = 0, on_hegemon = 0;
   for (const WarPush& w : c.wars) {
-    out += fmt::format("wars: {} {} -> {} ({})\n", tick_clock_text(w.tick), name_of(m, w.attacker), name_of(m, w.target),
+    out += fmt::format("wars: {} {} -> {} ({})\n", tick_clock_text(w.tick), modeai_census_name_of(m, w.attacker), modeai_census_name_of(m, w.target),
                        fmt_fixed(w.share, 2));
     if (!census_nation(m, w.attacker)) continue;
     nation_pushes += 1;
@@ -540,8 +540,8 @@ std::string mode_ai_report_text(const ModeAiCensus& c, const Match& m) {
                      nation_pushes, on_humans, on_invaders, on_hegemon);
   u32 between = 0, across = 0, with_holder = 0;
   for (const PactRecord& p : c.pacts) {
-    out += fmt::format("pacts: {} {} ({}, {}) + {} ({}, {})\n", tick_clock_text(p.tick), name_of(m, p.a),
-                       kind_label(m, p.a), side_label(m, p.a), name_of(m, p.b), kind_label(m, p.b), side_label(m, p.b));
+    out += fmt::format("pacts: {} {} ({}, {}) + {} ({}, {})\n", tick_clock_text(p.tick), modeai_census_name_of(m, p.a),
+                       kind_label(m, p.a), side_label(m, p.a), modeai_census_name_of(m, p.b), kind_label(m, p.b), side_label(m, p.b));
     if (census_nation(m, p.a) && census_nation(m, p.b)) between += 1;
     if (p.across_sides) across += 1;
     if (p.with_pass_holder) with_holder += 1;

@@ -37,19 +37,19 @@ constexpr u8 SEND_RECEIPT = 16;
 constexpr u8 GROWTH_RECEIPT = 17;
 constexpr u32 TURN_PERIOD = 50;
 constexpr u32 FIRST_MINUTES = 1800;
-constexpr std::string_view SOURCE_EPOCH = "after_s18_rules_observer";
+constexpr std::string_view NEIGHBOURS_TALLY_SOURCE_EPOCH = "after_s18_rules_observer";
 
 std::string minutes(u32 tick) { return fmt_fixed(static_cast<f64>(tick) / 600.0, 2); }
 
-std::string underscored(std::string text) {
+std::string neighbours_tally_underscored(std::string text) {
   std::replace(text.begin(), text.end(), ' ', '_');
   return text;
 }
 
-std::string name_of(const Match& m, u16 realm) {
+std::string neighbours_tally_name_of(const Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : fmt::format("realm {}", realm);
 }
-std::string name_or_nobody(const Match& m, u16 realm) { return realm == 0 ? std::string("nobody") : name_of(m, realm); }
+std::string name_or_nobody(const Match& m, u16 realm) { return realm == 0 ? std::string("nobody") : neighbours_tally_name_of(m, realm); }
 
 // Troops as a whole count: fractions cut off, negatives 0, the largest count beyond range.
 std::string grouped(f64 amount) {
@@ -195,11 +195,11 @@ std::string strength_phrase(const Match& m, u16 who, f64 troops) {
 void warned_line(NeighboursTally& t, const Match& m, const ev::OutsidersWarned& w, std::string& out) {
   const std::string time = game_time(m.tick);
   const sim::Outsider* entry = cast_of_realm(m, w.who);
-  const std::string who = name_of(m, w.who);
+  const std::string who = neighbours_tally_name_of(m, w.who);
   if (const auto* landings = arrives_as<sim::Entry::Landings>(entry)) {
     std::vector<std::string> places;
     for (usize i = 0; i < std::min(w.victims.size(), w.sites.size()); ++i)
-      places.push_back(fmt::format("{} (seat {}) at {}", name_of(m, w.victims[i]), w.victims[i], xy(m, w.sites[i])));
+      places.push_back(fmt::format("{} (seat {}) at {}", neighbours_tally_name_of(m, w.victims[i]), w.victims[i], xy(m, w.sites[i])));
     out += fmt::format("{}: {} warned: they land at {} on {}{}\n", time, who, game_time(w.at),
                        places.empty() ? std::string("nobody") : fmt::format("{}", fmt::join(places, ", ")),
                        w.victims.size() < landings->count ? fmt::format(" (only {} realms stand)", w.victims.size()) : "");
@@ -211,7 +211,7 @@ void warned_line(NeighboursTally& t, const Match& m, const ev::OutsidersWarned& 
       for (usize i = 1; i < w.sites.size(); ++i) ring.push_back(xy(m, w.sites[i]));
       const u64 lost = drop->pods > w.sites.size() ? drop->pods - w.sites.size() : 0;
       out += fmt::format("{}: {} warned: it drops at {} on {} (seat {}), {} pods: the middle {}, round it {}{}\n", time, who,
-                         game_time(w.at), name_of(m, w.victims[0]), w.victims[0], w.sites.size(),
+                         game_time(w.at), neighbours_tally_name_of(m, w.victims[0]), w.victims[0], w.sites.size(),
                          w.sites.empty() ? std::string("-") : xy(m, w.sites[0]),
                          ring.empty() ? std::string("none") : fmt::format("{}", fmt::join(ring, " ")),
                          lost > 0 ? fmt::format(" ({} over the sea, lost)", lost) : "");
@@ -292,7 +292,7 @@ void landed_line(NeighboursTally& t, const Match& m, const ev::OutsidersLanded& 
   std::vector<std::string> from, kinds;
   u64 taken = 0;
   for (const auto& [victim, tiles] : l.from) {
-    from.push_back(fmt::format("{} {}", name_of(m, victim), tiles));
+    from.push_back(fmt::format("{} {}", neighbours_tally_name_of(m, victim), tiles));
     taken += tiles;
   }
   for (const auto& [kind, n] : lost) kinds.push_back(n == 1 ? std::string(kind) : fmt::format("{} x{}", kind, n));
@@ -300,7 +300,7 @@ void landed_line(NeighboursTally& t, const Match& m, const ev::OutsidersLanded& 
   out += fmt::format(
       "{}: {} lands at {}: {} tiles ({}{}); lost on them {}{}, {} troops aboard, {} troops with the land; water {}, "
       "closed {}, the Pass {}, not its {}\n",
-      game_time(m.tick), name_of(m, l.who), xy(m, l.site), group_thousands(l.tiles.size()),
+      game_time(m.tick), neighbours_tally_name_of(m, l.who), xy(m, l.site), group_thousands(l.tiles.size()),
       from.empty() ? std::string("nobody's") : fmt::format("{}", fmt::join(from, ", ")),
       !from.empty() && free != 0 ? fmt::format(", free {}", free) : "", l.units,
       kinds.empty() ? std::string() : fmt::format(" ({})", fmt::join(kinds, ", ")), grouped(l.killed), grouped(l.troops),
@@ -334,10 +334,10 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
   const std::string time = game_time(tick);
   const u16 by = realm < m.players.size() ? m.players[realm].conquered_by.value_or(0) : 0;
   if (const std::optional<usize> k = outsider_index(m, realm); k && is_outsider(m, realm)) {
-    out += fmt::format("{}: {} is out\n", time, name_of(m, realm));
+    out += fmt::format("{}: {} is out\n", time, neighbours_tally_name_of(m, realm));
     if (!t.ends[*k]) t.ends[*k] = tick;
     std::optional<std::string> killer;
-    if (by != 0) killer = underscored(name_of(m, by));
+    if (by != 0) killer = neighbours_tally_underscored(neighbours_tally_name_of(m, by));
     // An outsider whose force had melted away for 300 ticks was spent, not beaten.
     const std::optional<u32> since = m.modes->outsider_state[*k].beaten_since;
     const bool spent = since && u64{*since} + 300 <= tick;
@@ -351,16 +351,16 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
       t.records.put_out[*k] += 1;
       if (t.records.fights[*k].targets.contains(realm)) t.records.fights[*k].crushed += 1;
     }
-    cause = fmt::format("by {} (an outsider)", name_of(m, by));
+    cause = fmt::format("by {} (an outsider)", neighbours_tally_name_of(m, by));
   } else {
     t.put_out_by_others += 1;
-    cause = by != 0 ? fmt::format("by {}", name_of(m, by)) : std::string("with nobody to take it");
+    cause = by != 0 ? fmt::format("by {}", neighbours_tally_name_of(m, by)) : std::string("with nobody to take it");
   }
   if (is_human(m, realm) && !t.first_human_out) {
     t.first_human_out = tick;
     t.first_human_out_by = by;
   }
-  out += fmt::format("{}: {} is out, {}\n", time, name_of(m, realm), cause);
+  out += fmt::format("{}: {} is out, {}\n", time, neighbours_tally_name_of(m, realm), cause);
 }
 
 void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, std::string& out) {
@@ -371,7 +371,7 @@ void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event>
     } else if (const auto* d = e.get_if<ev::UnitDestroyed>()) {
       if (d->kind != sim::UnitKind::Transport || !is_outsider(m, d->owner)) continue;
       t.boats_sunk += 1;
-      out += fmt::format("{}: {}'s landing boat sunk at {} by {} with {} troops\n", time, name_of(m, d->owner),
+      out += fmt::format("{}: {}'s landing boat sunk at {} by {} with {} troops\n", time, neighbours_tally_name_of(m, d->owner),
                          xy(m, d->tile), name_or_nobody(m, d->by), grouped(d->troops));
     } else if (const auto* b = e.get_if<ev::BoatLaunched>()) {
       if (!is_outsider(m, b->owner)) continue;
@@ -387,7 +387,7 @@ void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event>
       }
       if (is_human(m, target)) t.boats_at_humans += 1;
       out += fmt::format("{}: {} sends a landing boat at {}{} {}: {} troops, {} s at sea, {} at sea now\n", time,
-                         name_of(m, b->owner), name_of(m, target), is_human(m, target) ? " (a human)" : "", xy(m, b->tile),
+                         neighbours_tally_name_of(m, b->owner), neighbours_tally_name_of(m, target), is_human(m, target) ? " (a human)" : "", xy(m, b->tile),
                          grouped(aboard), b->eta_ticks / 10, transports_of(m, b->owner));
     } else if (const auto* landed = e.get_if<ev::BoatLanded>()) {
       if (!is_outsider(m, landed->owner)) continue;
@@ -400,7 +400,7 @@ void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event>
         t.boats_at_sea.erase(at);
       }
       if (!t.first_landing) t.first_landing = FirstLanding{m.tick, tile, coast};
-      out += fmt::format("{}: {} lands at {} on {}'s coast with {} troops\n", time, name_of(m, landed->owner), xy(m, tile),
+      out += fmt::format("{}: {} lands at {} on {}'s coast with {} troops\n", time, neighbours_tally_name_of(m, landed->owner), xy(m, tile),
                          name_or_nobody(m, coast), grouped(landed->troops));
     } else if (const auto* n = e.get_if<ev::NukeLaunched>()) {
       if (!is_outsider(m, n->owner)) continue;
@@ -410,7 +410,7 @@ void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event>
                                      : fmt::format("a {}", json::EnumNames<sim::NukeKind>::names[static_cast<usize>(n->kind)]);
       const u32 link = n->target < m.tile_unit.size() ? m.tile_unit[n->target] : 0;
       const bool city = link != 0 && link - 1 < m.units.size() && m.units[link - 1].kind == sim::UnitKind::City;
-      out += fmt::format("{}: {} launches {} at {}{} {}, {} warheads left\n", time, name_of(m, n->owner), weapon,
+      out += fmt::format("{}: {} launches {} at {}{} {}, {} warheads left\n", time, neighbours_tally_name_of(m, n->owner), weapon,
                          name_or_nobody(m, n->target_owner), city ? "'s city at" : "'s land at", xy(m, n->target),
                          sim::ready_rounds_total(m, n->owner));
     } else if (const auto* w = e.get_if<ev::OutsidersWarned>()) {
@@ -421,14 +421,14 @@ void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event>
       if (a->who < m.realm_rules.size()) {
         for (u8 p : m.realm_rules[a->who].picks) paths += p != sim::NO_BYTE ? 1 : 0;
       }
-      out += fmt::format("{}: {} {}: {} tiles, {} troops ({}), {}, {}\n", time, name_of(m, a->who),
+      out += fmt::format("{}: {} {}: {} tiles, {} troops ({}), {}, {}\n", time, neighbours_tally_name_of(m, a->who),
                          arrives_as<sim::Entry::Island>(cast_of_realm(m, a->who)) ? "rose from the sea" : "arrived",
                          group_thousands(a->tiles), grouped(a->troops), strength_phrase(m, a->who, a->troops),
                          plural(projects, "project"), plural(paths, "path"));
     } else if (const auto* l = e.get_if<ev::OutsidersLanded>()) {
       landed_line(t, m, *l, events, out);
     } else if (const auto* kit = e.get_if<ev::OutsiderKit>()) {
-      out += fmt::format("{}: {}'s kit: {}\n", time, name_of(m, kit->who), kit_text(m, *kit));
+      out += fmt::format("{}: {}'s kit: {}\n", time, neighbours_tally_name_of(m, kit->who), kit_text(m, *kit));
     } else {
       peace_lines(m, e, out);
     }
@@ -606,7 +606,7 @@ void time_step(NeighboursTally& t, u32 tick) {
 std::string pod_invaders(const Match& m) {
   std::vector<std::string> names;
   for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
-    if (arrives_as<sim::Entry::Drop>(cast_entry(m, k))) names.push_back(name_of(m, m.modes->outsider_state[k].realm));
+    if (arrives_as<sim::Entry::Drop>(cast_entry(m, k))) names.push_back(neighbours_tally_name_of(m, m.modes->outsider_state[k].realm));
   }
   return names.empty() ? std::string("no invader") : fmt::format("{}", fmt::join(names, ", "));
 }
@@ -749,7 +749,7 @@ void due_turns(NeighboursTally& t, const Match& m, std::span<const sim::Event> e
       t.jammed += 1;
     } else {
       t.idle += 1;
-      out += fmt::format("{}: {} idle on its turn (a border and troops, nothing sent)\n", game_time(m.tick), name_of(m, realm));
+      out += fmt::format("{}: {} idle on its turn (a border and troops, nothing sent)\n", game_time(m.tick), neighbours_tally_name_of(m, realm));
     }
   }
   t.turns_due.clear();
@@ -766,7 +766,7 @@ void coast_skips(NeighboursTally& t, const Match& m, std::string& out) {
         continue;
       t.coasts_skipped += 1;
       out += fmt::format("{}: {} skips {}'s coast until {} (a boat sunk on the way there)\n", game_time(m.tick),
-                         name_of(m, o.realm), name_of(m, realm), game_time(until));
+                         neighbours_tally_name_of(m, o.realm), neighbours_tally_name_of(m, realm), game_time(until));
     }
     t.coast_skips[k] = o.spared;
   }
@@ -779,7 +779,7 @@ void minute_lines(NeighboursTally& t, const Match& m, std::string& out) {
     const sim::Realm* r = realm_of(m, realm);
     if (r == nullptr || !r->seated || !r->alive) continue;
     std::vector<std::string> borders;
-    for (const auto& [n, value] : sim::neighbours_list_for(m, realm)) borders.push_back(fmt::format("{} {}", name_of(m, n), value));
+    for (const auto& [n, value] : sim::neighbours_list_for(m, realm)) borders.push_back(fmt::format("{} {}", neighbours_tally_name_of(m, n), value));
     out += fmt::format("{}: {} {} troops, {} tiles ({}%), {} planes in the air, {} bombs launched, borders {}\n", time,
                        r->name, grouped(r->troops), group_thousands(r->tiles), fmt_fixed(land_share(m, r->tiles), 1),
                        planes_of(m, realm), t.records.fights[k].bombs,
@@ -806,7 +806,7 @@ std::vector<std::string> outsider_arrival_lines(const Match& m, bool leave_times
   std::vector<std::string> lines;
   for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     const sim::LiveOutsider& o = m.modes->outsider_state[k];
-    const std::string name = name_of(m, o.realm);
+    const std::string name = neighbours_tally_name_of(m, o.realm);
     const std::string time = leave_times_out ? std::string() : fmt::format(" at {}", game_time(o.arrival_tick));
     const sim::Outsider* entry = cast_entry(m, k);
     const std::vector<u32>& home = sim::outsider_home_tiles(o);
@@ -874,7 +874,7 @@ std::vector<std::string> outsider_target_fragments(const Match& m, std::span<con
   for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     const sim::Outsider* entry = cast_entry(m, k);
     if (!arrives_as<sim::Entry::Landings>(entry) && !arrives_as<sim::Entry::Drop>(entry)) continue;
-    const std::string name = underscored(name_of(m, m.modes->outsider_state[k].realm));
+    const std::string name = neighbours_tally_underscored(neighbours_tally_name_of(m, m.modes->outsider_state[k].realm));
     const std::vector<std::string> targets = realm_kind_items(m, m.modes->outsider_state[k].victims);
     out.push_back(fmt::format("{}_on={} {}_human={}", name,
                               targets.empty() ? std::string("-") : fmt::format("{}", fmt::join(targets, ",")), name,
@@ -891,7 +891,7 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
     const sim::Realm* r = realm_of(m, o.realm);
     const InvaderPeak peak = k < peaks.size() ? peaks[k] : InvaderPeak{};
     const std::optional<u32> end = k < ends.size() ? ends[k] : std::nullopt;
-    out.push_back(fmt::format("{}=came:{},peak:{}@{},out:{},put_out:{}", underscored(name_of(m, o.realm)),
+    out.push_back(fmt::format("{}=came:{},peak:{}@{},out:{},put_out:{}", neighbours_tally_underscored(neighbours_tally_name_of(m, o.realm)),
                               r != nullptr && r->seated ? minutes(o.arrival_tick) : std::string("-"),
                               fmt_fixed(land_share(m, peak.tiles), 2), minutes(peak.tick),
                               end ? minutes(*end) : std::string("-"), k < put_out.size() ? put_out[k] : 0));
@@ -949,7 +949,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
   t.pending_turns.clear();
   for (const PendingTurn& turn : pending) {
     if (const Result<void> done = analyse_turn(t, TurnCheck{m, receipts, events}, turn); !done)
-      return fail(fmt::format("{} at tick {}: {}", name_of(m, turn.realm), tick, done.error().message()));
+      return fail(fmt::format("{} at tick {}: {}", neighbours_tally_name_of(m, turn.realm), tick, done.error().message()));
   }
   // Every turn receipt of the step reads whole, also those of turns that sent nothing.
   if (receipts != nullptr) {
@@ -957,7 +957,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
       if (e.kind != TURN_RECEIPT || e.ints.size() < 5 || e.ints[4] != tick) continue;
       const u16 invader = static_cast<u16>(e.ints[3]);
       if (const auto turn = read_invader_turn(m, receipts, invader); !turn)
-        return fail(fmt::format("{} at tick {}: exact invader turn receipt required: {}", name_of(m, invader), tick,
+        return fail(fmt::format("{} at tick {}: exact invader turn receipt required: {}", neighbours_tally_name_of(m, invader), tick,
                                 turn.error().message()));
     }
   }
@@ -967,7 +967,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
   }
   for (usize k = 0; k < n; ++k) {
     if (const Result<void> landed = check_landings(t, m, events, k); !landed)
-      return fail(fmt::format("{} at tick {}: {}", name_of(m, m.modes->outsider_state[k].realm), tick, landed.error().message()));
+      return fail(fmt::format("{} at tick {}: {}", neighbours_tally_name_of(m, m.modes->outsider_state[k].realm), tick, landed.error().message()));
     follow_invader(t, m, receipts, events, k);
   }
   peaks(t, m);
@@ -1026,7 +1026,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
     const u32 tiles = r != nullptr ? r->tiles : 0;
     out += fmt::format(
         "neighbours: {} {}: {} tiles ({}% of the land; {} of its {}'s {}), {} troops; at its most {} tiles ({}%) at {}\n",
-        name_of(m, o.realm), r != nullptr && r->outsider && !r->seated ? "not come yet" : r != nullptr && r->alive ? "standing" : "out",
+        neighbours_tally_name_of(m, o.realm), r != nullptr && r->outsider && !r->seated ? "not come yet" : r != nullptr && r->alive ? "standing" : "out",
         group_thousands(tiles), fmt_fixed(land_share(m, tiles), 0), group_thousands(own),
         arrives_as<sim::Entry::Island>(entry) ? "island" : arrives_as<sim::Entry::Door>(entry) ? "door" : "ground",
         group_thousands(home.size()), grouped(r != nullptr ? r->troops : 0.0), group_thousands(peak.tiles),
@@ -1063,7 +1063,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
     end_word = "fell";
     std::string holder = "nobody";
     if (const std::optional<u16> last = sim::last_fallen_realm(m)) {
-      holder = name_of(m, *last);
+      holder = neighbours_tally_name_of(m, *last);
       const auto entry = std::find_if(m.fallen_realms.rbegin(), m.fallen_realms.rend(),
                                       [&](const sim::FallenRealm& f) { return f.realm == *last; });
       if (entry != m.fallen_realms.rend())
@@ -1073,7 +1073,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   } else {
     const std::string_view how = kind == 1 ? "at the bell" : kind == 3 ? "with no rival side left" : "by land";
     end_word = kind == 1 ? "bell" : kind == 3 ? "noneleft" : "land";
-    out += fmt::format("neighbours: the end at {}: {} won {} with {}% of the land{}\n", now, name_of(m, *m.winner), how,
+    out += fmt::format("neighbours: the end at {}: {} won {} with {}% of the land{}\n", now, neighbours_tally_name_of(m, *m.winner), how,
                        fmt_fixed(sim::realm_land_percent(m, *m.winner).percent, 1), note);
   }
   bool any_human = false, human_alive = false;
@@ -1088,7 +1088,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   const std::string closed = fmt::format("{}/{}/{}", t.aimed_at_waiting_land, t.fallout_peak, t.crater_peak);
   out += fmt::format("neighbours aim census: source_observed={} source_rows={} receipt_missing={} scope=creation_serial_closed_at_source closed_hits_exact={}/{}/{} source_epoch={}\n",
                      t.receipts ? 1 : 0, t.source_rows, t.receipt_missing, t.closed_hits, t.exact_fallout_peak,
-                     t.exact_crater_peak, SOURCE_EPOCH);
+                     t.exact_crater_peak, NEIGHBOURS_TALLY_SOURCE_EPOCH);
   bool bar_win = false;
   if (over) {
     const sim::Realm* w = realm_of(m, *m.winner);
@@ -1098,19 +1098,19 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   }
   std::vector<std::string> items;
   for (usize k = 0; k < n; ++k)
-    items.push_back(fmt::format("{}={}", name_of(m, m.modes->outsider_state[k].realm), fmt_fixed(land_share(m, t.records.peaks[k].tiles), 1)));
+    items.push_back(fmt::format("{}={}", neighbours_tally_name_of(m, m.modes->outsider_state[k].realm), fmt_fixed(land_share(m, t.records.peaks[k].tiles), 1)));
   u64 standing = 0;
   for (const sim::Realm& r : m.players) {
     standing += r.id != 0 && r.alive && r.seated && !r.surrendered_at && r.kind != sim::RealmKind::Tribe && !r.outsider ? 1 : 0;
   }
   out += fmt::format("neighbours census: end={} winner={} minute={} peak={} {} put_out={} standing={} turns={} jammed={} idle={} human={} closed_hits={} bar_win_before_wait={}\n",
-                     end_word, over ? underscored(name_of(m, *m.winner)) : std::string("-"), minutes(m.tick),
+                     end_word, over ? neighbours_tally_underscored(neighbours_tally_name_of(m, *m.winner)) : std::string("-"), minutes(m.tick),
                      fmt_fixed(land_share(m, t.together_peak.tiles), 1), fmt::join(items, " "), t.put_out_by_them, standing,
                      t.turns, t.jammed, t.idle, human, closed, bar_win ? 1 : 0);
   std::string human_at = human;
   if (human == "out" && t.first_human_out)
     human_at = fmt::format("out@{}-by-{}", minutes(*t.first_human_out),
-                           t.first_human_out_by == 0 ? std::string("nobody") : underscored(name_of(m, t.first_human_out_by)));
+                           t.first_human_out_by == 0 ? std::string("nobody") : neighbours_tally_underscored(neighbours_tally_name_of(m, t.first_human_out_by)));
   std::string fragments;
   for (const std::string& f : outsider_target_fragments(m, t.humans_at_warning)) fragments += " " + f;
   out += fmt::format("invasion census: {} busiest_ms={}@{} landings={} tiles={} water={} closed={} pass={} not_theirs={} human={} island_early={} mountains_owned={} closed_hits={} bar_win_before_wait={}{} boats={}/{}/{} boats_at_humans={} boats_most_at_sea={} coasts_skipped={}\n",

@@ -15,12 +15,12 @@ namespace {
 
 std::string counted(u32 n, std::string_view noun) { return fmt::format("{} {}{}", n, noun, n == 1 ? "" : "s"); }
 
-std::string realm_name(const sim::Match& m, u16 realm) {
+std::string neighbours_text_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : std::string("?");
 }
 
 // The map's land less the land the neighbours mode holds back, at least 1.
-f64 counted_land(const sim::Match& m) {
+f64 neighbours_text_counted_land(const sim::Match& m) {
   u64 land = m.map->land_tiles;
   if (m.settings.mode == sim::Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
   return static_cast<f64>(std::max<u64>(land, 1));
@@ -104,14 +104,14 @@ std::vector<std::string> seat_place_items(const sim::Match& m, const std::vector
   std::vector<std::string> items;
   const u32 w = m.map->width;
   for (const auto& [realm, tile] : seats)
-    items.push_back(fmt::format("{} (seat {}) at ({}, {})", realm_name(m, realm), realm, tile % w, tile / w));
+    items.push_back(fmt::format("{} (seat {}) at ({}, {})", neighbours_text_realm_name(m, realm), realm, tile % w, tile / w));
   return items;
 }
 
 std::vector<std::string> realm_kind_items(const sim::Match& m, const std::vector<u16>& realms) {
   std::vector<std::string> items;
   for (const u16 realm : realms) {
-    std::string name = realm_name(m, realm);
+    std::string name = neighbours_text_realm_name(m, realm);
     std::replace(name.begin(), name.end(), ' ', '_');
     const bool human = realm < m.players.size() && m.players[realm].kind == sim::RealmKind::Player;
     items.push_back(name + (human ? ":human" : ":nation"));
@@ -128,9 +128,9 @@ std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& m, const 
 
 std::vector<std::string> invader_share_items(const sim::Match& m, const std::vector<std::pair<u16, u64>>& tiles) {
   std::vector<std::string> items;
-  const f64 land = counted_land(m);
+  const f64 land = neighbours_text_counted_land(m);
   for (const auto& [realm, count] : tiles)
-    items.push_back(fmt::format("{}={}", realm_name(m, realm), fmt_fixed(static_cast<f64>(count) * 100.0 / land, 1)));
+    items.push_back(fmt::format("{}={}", neighbours_text_realm_name(m, realm), fmt_fixed(static_cast<f64>(count) * 100.0 / land, 1)));
   return items;
 }
 

@@ -23,7 +23,7 @@ namespace ev = sim::events;
 
 namespace {
 
-constexpr u8 NATION = static_cast<u8>(sim::RealmKind::Nation);
+constexpr u8 NK_CENSUS_NATION = static_cast<u8>(sim::RealmKind::Nation);
 constexpr u8 NORTH_KOREA = static_cast<u8>(sim::Culture::NorthKorea);
 constexpr f64 MIRV_BASE = 10'800'000.0;
 
@@ -39,7 +39,7 @@ void add_nations(NkCensus& c, const Match& m) {
 }
 
 bool nk_in(const CensusSnapshot& s, u16 realm) {
-  return realm < s.realms.size() && s.realms[realm].first == NATION && s.realms[realm].second == NORTH_KOREA;
+  return realm < s.realms.size() && s.realms[realm].first == NK_CENSUS_NATION && s.realms[realm].second == NORTH_KOREA;
 }
 
 std::string_view kind_key(NukeKind kind) {

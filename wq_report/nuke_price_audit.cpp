@@ -17,7 +17,7 @@ namespace ev = sim::events;
 namespace {
 
 constexpr f64 JUCHE_SHARE = 0.8;
-constexpr u8 NORTH_KOREA = static_cast<u8>(sim::Culture::NorthKorea);
+constexpr u8 NUKE_PRICE_AUDIT_NORTH_KOREA = static_cast<u8>(sim::Culture::NorthKorea);
 constexpr std::array<std::string_view, 3> KIND_KEYS{"atom", "hydrogen", "MIRV"};
 constexpr std::array<std::string_view, 4> KIND_NAMES{"Atom", "Hydrogen", "Mirv", "Warhead"};
 constexpr std::array<std::string_view, 3> PLAYER_KINDS{"Human", "Bot", "Nation"};
@@ -120,7 +120,7 @@ void nuke_price_audit_step(NukePriceAudit& a, const Match& m, std::span<const si
     } else {
       ++a.missing_owner_context;
     }
-    const bool juche = s.player_kind == static_cast<u8>(sim::RealmKind::Nation) && s.culture == NORTH_KOREA;
+    const bool juche = s.player_kind == static_cast<u8>(sim::RealmKind::Nation) && s.culture == NUKE_PRICE_AUDIT_NORTH_KOREA;
     s.price_class = price_class(s.baseline, s.paid, juche);
     s.seq = a.next_seq++;
     count(a.world, s);

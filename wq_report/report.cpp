@@ -27,11 +27,11 @@ using sim::UnitKind;
 namespace {
 
 constexpr usize TOP_ROWS = 8;
-constexpr std::array<std::string_view, 3> KIND_NAMES{"Human", "Bot", "Nation"};
+constexpr std::array<std::string_view, 3> REPORT_KIND_NAMES{"Human", "Bot", "Nation"};
 
 // Seated and living realms other than Nobody: the realms the research and lab
 // lines count.
-bool counted(const sim::Realm& r) { return r.id != 0 && r.alive && r.seated; }
+bool report_counted(const sim::Realm& r) { return r.id != 0 && r.alive && r.seated; }
 
 f64 land_percent(const Match& m, u16 realm) { return sim::realm_land_percent(m, realm).percent; }
 
@@ -68,14 +68,14 @@ std::vector<std::string> research_census_entries(const Match& m) {
       std::vector<std::string> heritage;
       for (const sim::Culture c : HERITAGE_ORDER) {
         u32 n = 0;
-        for (const sim::Realm& r : m.players) n += counted(r) && r.culture == c && knows_research(m, r.id, tech) ? 1 : 0;
+        for (const sim::Realm& r : m.players) n += report_counted(r) && r.culture == c && knows_research(m, r.id, tech) ? 1 : 0;
         heritage.push_back(fmt::format("{} {}", sim::culture_heritage(c)->name, n));
       }
       out.push_back(fmt::format("{}", fmt::join(heritage, ", ")));
       continue;
     }
     u32 n = 0;
-    for (const sim::Realm& r : m.players) n += counted(r) && knows_research(m, r.id, tech) ? 1 : 0;
+    for (const sim::Realm& r : m.players) n += report_counted(r) && knows_research(m, r.id, tech) ? 1 : 0;
     out.push_back(fmt::format("{} {}", sim::research_project_name(tech, sim::Culture::None), n));
   }
   return out;
@@ -131,7 +131,7 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
     out += fmt::format("  {} {} {}%  troops {}  gold {}  {}\n", pad(r.name, 28, true),
                        wanderburg_mark(f != fortresses.end() ? f->second : 0), pad(fmt_fixed(land_percent(m, r.id), 2), 6, false),
                        pad(fmt_fixed(r.troops, 0), 9, false), pad(fmt_fixed(r.gold, 0), 10, false),
-                       KIND_NAMES[static_cast<usize>(r.kind)]);
+                       REPORT_KIND_NAMES[static_cast<usize>(r.kind)]);
   }
   std::vector<std::string> held;
   for (const u16 id : standings) held.push_back(fmt::format("{} {}%", m.players[id].name, fmt_fixed(land_percent(m, id), 2)));
@@ -161,7 +161,7 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
   std::map<u32, u64> lab_power;
   u64 researching = 0, realms = 0;
   for (const sim::Realm& r : m.players) {
-    if (!counted(r)) continue;
+    if (!report_counted(r)) continue;
     realms += 1;
     for (const sim::TechId t : RESEARCH_TREE) known += knows_research(m, r.id, t) ? 1 : 0;
     gold.push_back(r.gold);

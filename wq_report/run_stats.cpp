@@ -22,7 +22,7 @@ namespace ev = sim::events;
 
 namespace {
 
-bool is_outsider(const Match& m, u16 realm) { return realm < m.players.size() && m.players[realm].outsider; }
+bool run_stats_is_outsider(const Match& m, u16 realm) { return realm < m.players.size() && m.players[realm].outsider; }
 
 f64 trade_share(const Match& m, u16 realm, f64 gold) { return sim::trade_income_factor(m, realm, gold).first; }
 
@@ -130,7 +130,7 @@ bool sam_flattened_by_blast(const Match& m, std::span<const Event> events, u32 t
 }
 
 // The airlift order's refusal texts.
-constexpr std::array<std::string_view, 11> AIRLIFT_REFUSALS{
+constexpr std::array<std::string_view, 11> RUN_STATS_AIRLIFT_REFUSALS{
     "out of reach", "a stronghold stands there", "too few troops for a drop", "you hold 3 Supply Hubs already",
     "no Airlift airport", "too deep to link up", "a drop is already in the air", "airport reloading",
     "too close to your own land", "your next drop is not ready", "enemy planes over the airport"};
@@ -248,7 +248,7 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
         s.earned[unit_captured->to].captured += sim::unit_cost(unit_captured->kind, 0);
       if (unit_captured->kind == UnitKind::TradeShip) s.merchants_taken += 1;
     } else if (const auto* unit_built = e.get_if<ev::UnitBuilt>()) {
-      const bool ignored = (spawn_end_placed && sim::is_building_kind(unit_built->kind)) || is_outsider(m, unit_built->owner);
+      const bool ignored = (spawn_end_placed && sim::is_building_kind(unit_built->kind)) || run_stats_is_outsider(m, unit_built->owner);
       if (!ignored) spend(s, m, held, unit_built->owner, unit_built->kind, true);
     } else if (const auto* unit_upgraded = e.get_if<ev::UnitUpgraded>()) {
       if (sim::is_building_kind(unit_upgraded->kind)) spend(s, m, held, unit_upgraded->owner, unit_upgraded->kind, false);
@@ -327,7 +327,7 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
       (airhead_lost->cause == sim::AirheadLossCause::Bombed ? s.airheads_bombed : s.airheads_lost) += 1;
       s.airheads.erase({airhead_lost->owner, airhead_lost->tile});
     } else if (const auto* refused = e.get_if<ev::Refused>()) {
-      if (std::find(AIRLIFT_REFUSALS.begin(), AIRLIFT_REFUSALS.end(), refused->reason) != AIRLIFT_REFUSALS.end())
+      if (std::find(RUN_STATS_AIRLIFT_REFUSALS.begin(), RUN_STATS_AIRLIFT_REFUSALS.end(), refused->reason) != RUN_STATS_AIRLIFT_REFUSALS.end())
         s.airlift_refused += 1;
     } else if (const auto* nuke_launched = e.get_if<ev::NukeLaunched>()) {
       const auto k = static_cast<usize>(nuke_launched->kind);

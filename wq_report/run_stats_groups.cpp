@@ -157,7 +157,7 @@ void nation_bomb_discs(RunStats& s, const Match& m, const ev::NukeLaunched& x) {
       f64 t = len2 > 0.0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
       t = std::clamp(t, 0.0, 1.0);
       const f64 cx = ax + t * dx - px, cy = ay + t * dy - py;
-      const f64 reach = sam_reach(m, sam);
+      const f64 reach = report::sam_reach(m, sam);
       if (cx * cx + cy * cy <= reach * reach) crossed += 1;
     }
     s.nation_bomb_discs[std::min<u32>(crossed, 2)] += 1;
@@ -431,7 +431,7 @@ void bomb_tick(RunStats& s, const Match& m, std::span<const Event> events) {
           const auto* st = sam.data.get_if<sim::UnitData::Structure>();
           if (st == nullptr || st->level == 0) return false;
           if (sam.owner != w.target_owner && !sim::realms_are_friends(m, sam.owner, w.target_owner)) return false;
-          return sam_reach(m, sam) >= tile_distance(m, sam.tile, w.target);
+          return report::sam_reach(m, sam) >= tile_distance(m, sam.tile, w.target);
         });
         if (covered) s.burst_unshot_covered += 1;
       }

@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 2> LASER_KINDS{"satellite", "wanderburg"}
 constexpr std::array<std::pair<u32, u32>, 7> RUN_TILES{
     {{1, 1}, {2, 4}, {5, 8}, {9, 16}, {17, 24}, {25, 47}, {48, std::numeric_limits<u32>::max()}}};
 
-std::string_view name_of(const Match& m, u16 id) {
+std::string_view wanderburg_report_name_of(const Match& m, u16 id) {
   return id < m.players.size() ? std::string_view(m.players[id].name) : std::string_view("?");
 }
 
@@ -44,7 +44,7 @@ std::string first_at(const Match& m, const WanderburgTally& t, TickOf tick_of) {
       first = &h;
     }
   }
-  return first == nullptr ? std::string("none yet") : fmt::format("first at t{} by {}", *best, name_of(m, first->builder));
+  return first == nullptr ? std::string("none yet") : fmt::format("first at t{} by {}", *best, wanderburg_report_name_of(m, first->builder));
 }
 
 std::string ratio_or_dash(f64 part, f64 whole, int decimals) {
@@ -112,8 +112,8 @@ std::string hull_line(const Match& m, usize position, const HullRecord& h) {
       "  hull {} {}'s ({}{}): {} ticks, stunned {}, cold from a bomb {}, on hold {}; struck {}; fired {} of {} "
       "possible, {} aimed; pressed {} (assault {}, erosion {}) wearing {}, mending {}, walking {}, at a front {}, "
       "leading {}, {} tiles from it, level {}; captured {}; {}\n",
-      position + 1, name_of(m, h.builder), bought ? fmt::format("built t{}", *bought) : std::string("first seen"),
-      h.owner != h.builder ? fmt::format(", now {}'s", name_of(m, h.owner)) : std::string(), h.ticks,
+      position + 1, wanderburg_report_name_of(m, h.builder), bought ? fmt::format("built t{}", *bought) : std::string("first seen"),
+      h.owner != h.builder ? fmt::format(", now {}'s", wanderburg_report_name_of(m, h.owner)) : std::string(), h.ticks,
       h.stunned_ticks, h.cold_ticks, h.hold_ticks, h.struck, h.shots, possible_shots(h), h.aimed_shots,
       h.pressed_ticks, h.assault_ticks, h.erosion_ticks, fmt_fixed(h.wear, 0), h.mending_ticks, h.walking_ticks,
       h.front_ticks, h.leading_ticks, ratio_or_dash(h.front_distance_sum, h.distance_samples, 1), h.level,

@@ -31,7 +31,7 @@ constexpr std::string_view NO_TROOPS = "no troops";
 
 // ---------------------------------------------------------------- relations
 
-bool jammed(const Match& m, u16 realm) {
+bool attack_jammed(const Match& m, u16 realm) {
   const auto it = m.jam_ends.find(realm);
   return it != m.jam_ends.end() && it->second > m.tick;
 }
@@ -216,7 +216,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
   f64 defender_share = 1.0;
   if (t != 0) {
     const Realm& target = m.players[t];
-    rec.defender_troops = target.troops * (jammed(m, t) ? 0.4 : 1.0);
+    rec.defender_troops = target.troops * (attack_jammed(m, t) ? 0.4 : 1.0);
     defender_share = outsider_defence_ratio(m, t, rec.defender_troops).ratio;
     defence = defence_at_tile(m, t, tile, data.posts, target_posts);
     rec.defender_tiles = target.tiles;
@@ -459,7 +459,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
   }
 
   // 6. A jammed attacker pays twice and counts for less.
-  const bool attacker_jammed = jammed(m, a);
+  const bool attacker_jammed = attack_jammed(m, a);
   const f64 loss_factor = attacker_jammed ? 2.0 : 1.0;
   const f64 troop_factor = attacker_jammed ? 0.4 : 1.0;
 
@@ -609,7 +609,7 @@ Refusal start_attack(Match& m, u16 a, u16 t, f64 troops, u32 flags, u32 origin, 
     if (just_arrived(m, a, t)) return refuse(JUST_ARRIVED);
     if (at_peace(m, a, t)) return refuse(AT_PEACE);
   }
-  if (jammed(m, a)) return refuse(JAMMED);
+  if (attack_jammed(m, a)) return refuse(JAMMED);
 
   AttackState q = new_attack(m, a, t, troops);
   q.flags = flags;
@@ -699,7 +699,7 @@ Refusal order_auto_expand(Match& m, u16 realm) {
   if (under_attack) return "under attack";
   Realm& r = m.players[realm];
   if (m.tick < r.claim_pause_until) return "a claim was just called off";
-  if (jammed(m, realm)) return JAMMED;
+  if (attack_jammed(m, realm)) return JAMMED;
 
   const TileMap& map = *m.map;
   bool free_land = false;
@@ -790,7 +790,7 @@ TileCost battle_rates(const Match& m, const AttackState& q, u32 tile) {
   const StageData data = stage_data(m);
   MatchRng rng{q.rng};
   const u64 r = rng.next_u64();
-  const FrontFacts front{.troop_factor = jammed(m, a) ? 0.4 : 1.0,
+  const FrontFacts front{.troop_factor = attack_jammed(m, a) ? 0.4 : 1.0,
                          .width = u64{q.front.size()} + r % 5,
                          .air = front_air(m, q),
                          .air_pace = air_focus_factor(m, q),
@@ -854,7 +854,7 @@ SpearheadCheck spearhead_refusal(const Match& m, u16 a, u32 unit, u32 tile, f64 
   if (at_peace(m, a, t)) return no(AT_PEACE);
   if (same_team(m, a, t)) return no(TEAMMATE);
   if (realms_allied(m, a, t)) return no(BREAK_ALLIANCE);
-  if (jammed(m, a)) return no(JAMMED);
+  if (attack_jammed(m, a)) return no(JAMMED);
   if (share * m.players[a].troops < 1.0) return no(NO_TROOPS);
   if (!wanderburg_moving(u) && ring_border_tiles(m, a, t, u.tile).empty()) {
     return no("none of your ground in its ring borders them");

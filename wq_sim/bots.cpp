@@ -33,7 +33,7 @@ bool in_start_grace(const Match& match, u16 realm) {
   return r.kind == RealmKind::Player && grace != 0 && u64{match.tick} < u64{r.entered_at} + grace;
 }
 
-bool jammed(const Match& match, u16 realm, u32* end = nullptr) {
+bool bots_jammed(const Match& match, u16 realm, u32* end = nullptr) {
   const auto it = match.jam_ends.find(realm);
   if (it == match.jam_ends.end() || it->second <= match.tick) return false;
   if (end != nullptr) *end = it->second;
@@ -234,7 +234,7 @@ std::vector<Intent> bot_stage(Match& match) {
     if (!takes_turns(realm) || is_wardens(match, r)) continue;  // the Wardens only guard the Pass
     if (const SeatFlags* seat = seat_flags_of(match, r); seat != nullptr && seat->asleep) continue;
     const usize first = orders.size();
-    if (u32 jam_end = 0; jammed(match, r, &jam_end)) {
+    if (u32 jam_end = 0; bots_jammed(match, r, &jam_end)) {
       if (realm.kind == RealmKind::Nation) jammed_nation(match, r, jam_end, orders);
       peaceful_order_filter(match, r, first, orders);
       continue;
@@ -289,7 +289,7 @@ std::vector<Action> bot_orders_for(Match& match, u16 realm) {
   if (realm == 0 || realm >= match.players.size()) return {};
   const Realm& r = match.players[realm];
   if (!r.seated || !r.alive || r.surrendered_at || match.spawn_phase || match.start_gate_state) return {};
-  if (jammed(match, realm)) return {};
+  if (bots_jammed(match, realm)) return {};
   const MatchRng rng = match.rng;
   const std::vector<LeaderRecord> leaders = match.leaders;
   const auto cries = war_cries(match);

@@ -28,7 +28,7 @@ bool cleared_away(UnitKind kind) {
   }
 }
 
-bool listed(std::span<const u32> tiles, u32 tile) { return std::binary_search(tiles.begin(), tiles.end(), tile); }
+bool closed_listed(std::span<const u32> tiles, u32 tile) { return std::binary_search(tiles.begin(), tiles.end(), tile); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ ClearedUnits clear_units_on_tiles(Match& match, std::span<const u32> tiles, u16 
   const usize count = match.units.size();
   for (usize slot = 0; slot < count; ++slot) {
     Unit& u = match.units[slot];
-    if (!u.alive || !listed(tiles, u.tile) || !cleared_away(u.kind)) continue;
+    if (!u.alive || !closed_listed(tiles, u.tile) || !cleared_away(u.kind)) continue;
     const auto* boat = u.data.get_if<UnitData::Transport>();
     const f64 troops = boat != nullptr ? boat->troops : 0.0;
     u.alive = false;
@@ -82,7 +82,7 @@ ClearedUnits clear_units_on_tiles(Match& match, std::span<const u32> tiles, u16 
   for (AttackState& a : match.attacks) drop_front_tiles(a, tiles);
   for (usize i = 0; i < match.air->airheads.size();) {
     const Airhead& hub = match.air->airheads[i];
-    if (!listed(tiles, hub.tile)) {
+    if (!closed_listed(tiles, hub.tile)) {
       ++i;
       continue;
     }
@@ -95,7 +95,7 @@ ClearedUnits clear_units_on_tiles(Match& match, std::span<const u32> tiles, u16 
     auto* f = u.data.get_if<UnitData::Fortress>();
     if (f == nullptr || f->step >= f->path.size()) continue;
     for (usize i = static_cast<usize>(f->step) + 1; i < f->path.size(); ++i) {
-      if (listed(tiles, f->path[i])) {
+      if (closed_listed(tiles, f->path[i])) {
         f->path.resize(i);
         break;
       }

@@ -42,14 +42,14 @@ bool under_construction(const Unit& u) {
 }
 
 // The realm's first live Wanderburg in unit order, as `defence_at_tile` finds it.
-const Unit* first_wanderburg(const Match& match, u16 realm) {
+const Unit* defence_first_wanderburg(const Match& match, u16 realm) {
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
   }
   return nullptr;
 }
 
-const Unit* first_wanderburg(const Match& match, const PostList& posts, u16 realm) {
+const Unit* defence_first_wanderburg(const Match& match, const PostList& posts, u16 realm) {
   for (u32 slot : posts.wanderburgs) {
     const Unit& u = match.units[slot];
     if (u.alive && u.owner == realm) return &u;
@@ -93,11 +93,11 @@ bool larger(const PostFigures& x, f64 harder, f64 slower) {
 }  // namespace
 
 bool wanderburg_covers(const Match& match, u16 realm, u32 tile) {
-  return covers_within_30(match, first_wanderburg(match, realm), tile);
+  return covers_within_30(match, defence_first_wanderburg(match, realm), tile);
 }
 
 bool wanderburg_covers(const Match& match, const PostList& posts, u16 realm, u32 tile) {
-  return covers_within_30(match, first_wanderburg(match, posts, realm), tile);
+  return covers_within_30(match, defence_first_wanderburg(match, posts, realm), tile);
 }
 
 PostFigures post_defence(const Match& match, u32 slot) {

@@ -32,7 +32,7 @@ bool& line_ended(LeaderRecord& e) { return e.flag_b; }
 bool& bunker_moved(LeaderRecord& e) { return e.flag_c; }
 u32& warned(LeaderRecord& e) { return e.shown; }
 
-bool owns(const Match& m, u16 realm, u32 tile) { return tile < m.tile_owner.size() && m.tile_owner[tile] == realm; }
+bool leader_owns(const Match& m, u16 realm, u32 tile) { return tile < m.tile_owner.size() && m.tile_owner[tile] == realm; }
 
 std::optional<usize> entry_index(const Match& m, u16 realm) {
   for (usize i = 0; i < m.leaders.size(); ++i) {
@@ -55,7 +55,7 @@ UnitData::Leader* leader_data(Match& m, u32 slot) { return m.units[slot].data.ge
 
 bool is_protected(const Match& m, const LeaderRecord& e) { return m.tick < protected_until(e); }
 
-u32 city_level(const Unit& u) {
+u32 leader_city_level(const Unit& u) {
   const auto* s = u.data.get_if<UnitData::Structure>();
   return s != nullptr ? s->level : 1;
 }
@@ -65,7 +65,7 @@ std::optional<u32> nearest_own_tile(const Match& m, u16 realm, u32 tile) {
   std::optional<u32> best;
   u64 best_d = 0;
   for_tiles_within(*m.map, tile, ESCAPE_RADIUS, [&](u32 t) {
-    if (!owns(m, realm, t)) return;
+    if (!leader_owns(m, realm, t)) return;
     const u64 d = sq_tile_distance(*m.map, tile, t);
     if (!best || d < best_d) {
       best = t;
@@ -101,7 +101,7 @@ std::optional<u32> bunker_spot_by(const Match& m, u16 realm, u32 city, bool with
   bool best_crowded = true;
   u64 best_d = 0;
   for_tiles_within(*m.map, city, 6, [&](u32 t) {
-    if (t == city || !owns(m, realm, t) || !m.map->is_land(t) || m.tile_unit[t] != 0) return;
+    if (t == city || !leader_owns(m, realm, t) || !m.map->is_land(t) || m.tile_unit[t] != 0) return;
     const bool c = with_crowding && crowded(m, t);
     const u64 d = sq_tile_distance(*m.map, city, t);
     if (!best || (!c && best_crowded) || (c == best_crowded && d < best_d)) {
@@ -126,7 +126,7 @@ std::optional<u32> sister_tile(const Match& m, u16 realm) {
   if (const auto c = best_city_of(m, realm)) return c;
   if (const auto b = leader_bunker_of(m, realm)) return b;
   const std::optional<u32> start = m.players[realm].start;
-  if (start && owns(m, realm, *start)) return start;
+  if (start && leader_owns(m, realm, *start)) return start;
   return first_border_tile(m, realm);
 }
 
@@ -136,7 +136,7 @@ void walk_step(Match& m, u16 realm, u32 slot) {
   if (l == nullptr || l->path.empty()) return;
   if (l->step + 1 < l->path.size()) {
     const u32 next = l->path[l->step + 1];
-    if (!owns(m, realm, next)) {
+    if (!leader_owns(m, realm, next)) {
       l->enter = false;
       l->path.clear();
       l->step = 0;
@@ -161,7 +161,7 @@ bool ground_step(Match& m, usize index, u32 slot) {
   LeaderRecord& e = m.leaders[index];
   const u16 realm = e.realm;
   const u32 tile = m.units[slot].tile;
-  if (owns(m, realm, tile)) return true;
+  if (leader_owns(m, realm, tile)) return true;
   const u16 owner = m.tile_owner[tile];
   if (owner == 0 || is_protected(m, e)) {
     const std::optional<u32> to = leader_escape_tile(m, realm, tile);
@@ -297,7 +297,7 @@ bool warhead_aimed_at(const Match& match, u16 realm) {
   return std::any_of(match.units.begin(), match.units.end(), [&match, realm](const Unit& u) {
     if (!u.alive || u.kind != UnitKind::Nuke || u.owner == realm) return false;
     const auto* n = u.data.get_if<UnitData::Nuke>();
-    return n != nullptr && (n->target_owner == realm || owns(match, realm, n->target));
+    return n != nullptr && (n->target_owner == realm || leader_owns(match, realm, n->target));
   });
 }
 
@@ -306,7 +306,7 @@ std::optional<u32> best_city_of(const Match& match, u16 realm) {
   u32 best_level = 0;
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
-    const u32 level = city_level(u);
+    const u32 level = leader_city_level(u);
     if (level > best_level) {
       best = u.tile;
       best_level = level;
@@ -321,7 +321,7 @@ std::optional<u32> farthest_city_from(const Match& match, u16 realm, u32 tile) {
   u32 best_level = 0;
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
-    const u32 level = city_level(u);
+    const u32 level = leader_city_level(u);
     if (level == 0) continue;
     const f64 d = tile_distance(*match.map, tile, u.tile);
     if (!best || d > best_d || (d == best_d && level > best_level)) {
@@ -347,7 +347,7 @@ bool room_by_city(const Match& match, u16 realm, u32 city) {
 std::optional<std::vector<u32>> leader_path(const Match& match, u16 realm, u32 from, u32 to) {
   const TileMap& map = *match.map;
   const usize count = map.tile_count();
-  if (from >= count || to >= count || !owns(match, realm, to)) return std::nullopt;
+  if (from >= count || to >= count || !leader_owns(match, realm, to)) return std::nullopt;
   // The walk's predecessors, by tile (count for "not reached").
   std::vector<u32> came_from(count, static_cast<u32>(count));
   std::deque<u32> queue{from};
@@ -362,7 +362,7 @@ std::optional<std::vector<u32>> leader_path(const Match& match, u16 realm, u32 f
         t >= w ? std::optional<u32>{t - w} : std::nullopt,
         u64{t} + w < count ? std::optional<u32>{t + w} : std::nullopt};
     for (const std::optional<u32>& n : next) {
-      if (!n || came_from[*n] != count || !owns(match, realm, *n)) continue;
+      if (!n || came_from[*n] != count || !leader_owns(match, realm, *n)) continue;
       came_from[*n] = t;
       queue.push_back(*n);
     }
@@ -453,7 +453,7 @@ std::optional<std::string_view> move_leader(Match& match, u16 realm, u32 tile) {
   const std::optional<u32> slot = leader_unit_of(match, realm);
   if (!slot) return NO_LEADER;
   if (tile >= match.map->tile_count()) return "bad target";
-  if (!owns(match, realm, tile)) return "he walks only on your own land";
+  if (!leader_owns(match, realm, tile)) return "he walks only on your own land";
   const Unit& u = match.units[*slot];
   if (u.tile == tile && !leader_inside(match, realm)) return "he is already there";
   std::optional<std::vector<u32>> path = leader_path(match, realm, u.tile, tile);
@@ -500,7 +500,7 @@ std::optional<std::string_view> move_bunker(Match& match, u16 realm, u32 tile) {
   if (tile >= match.map->tile_count()) return "bad target";
   const Unit* city = unit_on_tile(match, tile);
   if (city == nullptr || !city->alive || city->kind != UnitKind::City || city->owner != realm ||
-      city_level(*city) == 0) {
+      leader_city_level(*city) == 0) {
     return "that is not one of your Cities";
   }
   const std::optional<u32> spot = bunker_spot_by(match, realm, tile, true);

@@ -47,7 +47,7 @@ std::array<i64, 2> direction(u64 k) {
   }
 }
 
-i64 floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+i64 outsider_clock_floor_div(i64 n, i64 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
 constexpr std::array<f64, 3> TROOPS_PER_ZONE_TILE{30.0, 120.0, 480.0};
 constexpr std::array<f64, 4> ZONE_DIFFICULTY{0.75, 1.0, 1.25, 1.5};
@@ -97,7 +97,7 @@ u64 squared_distance(const TileMap& map, u32 a, u32 b) {
 
 // A landing site in the victim's largest piece of land, away from its border
 // where it can be, and away from the sites picked before.
-u32 landing_site(Match& m, u16 victim, i32 r, std::span<const u32> picked) {
+u32 outsider_clock_landing_site(Match& m, u16 victim, i32 r, std::span<const u32> picked) {
   const TileMap& map = *m.map;
   const std::vector<u32> group = largest_tile_group(m, victim);  // not empty: a victim holds land
   std::vector<u32> candidates;
@@ -150,7 +150,7 @@ LandingChoice choose_landings(Match& m, const Entry::Landings& l) {
     }
     out.victims.insert(out.victims.end(), nations.begin(), nations.begin() + static_cast<std::ptrdiff_t>(k));
   }
-  for (u16 v : out.victims) out.sites.push_back(landing_site(m, v, l.r, out.sites));
+  for (u16 v : out.victims) out.sites.push_back(outsider_clock_landing_site(m, v, l.r, out.sites));
   return out;
 }
 
@@ -176,7 +176,7 @@ LandingChoice choose_drop(Match& m, const Entry::Drop& d) {
   const i64 cx = m.map->x_of(*centre), cy = m.map->y_of(*centre);
   for (u64 i = 0; i + 2 <= d.pods; ++i) {
     const auto [c, s] = direction(a + i * 36 / (u64{d.pods} - 1));
-    const i64 x = cx + floor_div(i64{d.ring} * c + 512, 1024), y = cy + floor_div(i64{d.ring} * s + 512, 1024);
+    const i64 x = cx + outsider_clock_floor_div(i64{d.ring} * c + 512, 1024), y = cy + outsider_clock_floor_div(i64{d.ring} * s + 512, 1024);
     if (const std::optional<u32> t = nearest_free_land(m, x, y, d.r)) out.sites.push_back(*t);
   }
   return out;
@@ -218,7 +218,7 @@ bool takeable(const Match& m, u16 outsider, u32 t) {
 
 // The disc of radius r around the tile, row by row from the top.
 template <typename Visit>
-void for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visit) {
+void outsider_clock_for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visit) {
   const i64 cx = map.x_of(centre), cy = map.y_of(centre), rr = i64{r} * r;
   for (i64 dy = -i64{r}; dy <= r; ++dy) {
     for (i64 dx = -i64{r}; dx <= r; ++dx) {
@@ -234,7 +234,7 @@ void drop_audit(Match& m, const LiveOutsider& o, i32 r) {
   const u16 me = o.realm;
   std::vector<u16> reach;
   for (u32 site : o.sites) {
-    for_disc(map, site, r, [&](u32 t) {
+    outsider_clock_for_disc(map, site, r, [&](u32 t) {
       const u16 owner = m.tile_owner[t];
       if (owner == 0 || owner == me || (owner < m.players.size() && m.players[owner].outsider)) return;
       if (takeable(m, me, t)) reach.push_back(owner);
@@ -359,7 +359,7 @@ void land_outsider(Match& m, usize record) {
   std::vector<u32> taken_all;
   for (u32 site : sites) {
     std::vector<u32> taken;
-    for_disc(map, site, r, [&](u32 t) {
+    outsider_clock_for_disc(map, site, r, [&](u32 t) {
       if (takeable(m, me, t)) taken.push_back(t);
     });
     std::map<u16, std::pair<u32, u32>> losers;  // realm → (tiles before, tiles lost)

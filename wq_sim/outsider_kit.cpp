@@ -72,7 +72,7 @@ std::optional<u32> site_depth(const KitSites& sites, u32 tile) {
   return sites.depth[static_cast<usize>(it - sites.tiles.begin())];
 }
 
-const Outsider* cast_entry(const Match& m, usize index) {
+const Outsider* outsider_kit_cast_entry(const Match& m, usize index) {
   if (!m.settings.outsiders || index >= m.settings.outsiders->cast.size()) return nullptr;
   return &m.settings.outsiders->cast[index];
 }
@@ -396,7 +396,7 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
 u32 kit_city_level(u32 arrival_tick) { return KIT_ROWS[kit_row(arrival_tick)].city_level; }
 
 KitSizes kit_sizes(const Match& match, usize index) {
-  const Outsider* entry = cast_entry(match, index);
+  const Outsider* entry = outsider_kit_cast_entry(match, index);
   if (entry == nullptr || index >= match.modes->outsider_state.size()) return {};
   const bool hard = brutal(match);
   const usize row_index = kit_row(match.modes->outsider_state[index].arrival_tick);
@@ -553,7 +553,7 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
     if (i >= match.modes->outsider_state.size()) continue;
     const LiveOutsider& rec = match.modes->outsider_state[i];
     const u16 me = rec.realm;
-    const Outsider* entry = cast_entry(match, i);
+    const Outsider* entry = outsider_kit_cast_entry(match, i);
     if (entry == nullptr || me >= match.players.size()) continue;
     const Realm& r = match.players[me];
     if (!r.seated || !r.alive || r.tiles == 0) continue;

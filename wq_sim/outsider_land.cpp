@@ -15,8 +15,8 @@ using i128 = __int128;
 i64 effective_divisor(i32 d) { return d < 2 ? 1 : d; }
 
 // floor(n / d) and ceil(n / d) for d > 0.
-i128 floor_div(i128 n, i128 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-i128 ceil_div(i128 n, i128 d) { return -floor_div(-n, d); }
+i128 outsider_land_floor_div(i128 n, i128 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+i128 outsider_land_ceil_div(i128 n, i128 d) { return -outsider_land_floor_div(-n, d); }
 
 // Calls `edge(a, b)` for every edge of every ring of three or more vertices.
 template <typename Edge>
@@ -57,8 +57,8 @@ std::vector<u32> rasterise_rings(Rings rings, u32 width, u32 height, i32 divisor
         num = -num;
         den = -den;
       }
-      const i128 c = ceil_div(num, den);
-      const i128 column = ceil_div(c - 1, 2);
+      const i128 c = outsider_land_ceil_div(num, den);
+      const i128 column = outsider_land_ceil_div(c - 1, 2);
       crossings.push_back(static_cast<i64>(std::clamp<i128>(column, 0, width)));
     });
     std::sort(crossings.begin(), crossings.end());

@@ -32,18 +32,18 @@ constexpr f64 SPARE_FLOOR = 1000.0;
 constexpr usize MOST_BOATS = 2;
 constexpr u64 STRIKE_PAUSE = 600;
 constexpr std::array<f64, 3> TROOPS_PER_TILE{40.0, 150.0, 600.0};
-constexpr i64 STRIKE_RADIUS = 20;
+constexpr i64 OUTSIDER_TURN_STRIKE_RADIUS = 20;
 constexpr std::array<f64, 4> DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
 constexpr std::array<f64, 4> GROWTH_FACTOR{0.0, 0.5, 0.8, 1.2};
 
-const Outsider* cast_entry(const Match& m, usize record) {
+const Outsider* outsider_turn_cast_entry(const Match& m, usize record) {
   if (!m.settings.outsiders || record >= m.settings.outsiders->cast.size()) return nullptr;
   return &m.settings.outsiders->cast[record];
 }
 
 template <typename T>
 bool arrives_as(const Match& m, usize record) {
-  const Outsider* o = cast_entry(m, record);
+  const Outsider* o = outsider_turn_cast_entry(m, record);
   return o != nullptr && std::holds_alternative<T>(o->how.value);
 }
 
@@ -61,7 +61,7 @@ std::optional<usize> record_of(const Match& m, u16 realm) {
 bool in_play(const Realm& r) { return r.seated && r.alive; }
 
 // The map's land less the closed tiles, at least 1.
-f64 open_land(const Match& m, bool closed_land_only) {
+f64 outsider_turn_open_land(const Match& m, bool closed_land_only) {
   const u32 closed = closed_land_only ? m.closed_land_count : m.closed_on;
   const u32 land = m.settings.mode == Mode::Neighbours ? (m.map->land_tiles > closed ? m.map->land_tiles - closed : 0)
                                                        : m.map->land_tiles;
@@ -80,7 +80,7 @@ f64 outsider_troops_at_arrival(const LiveOutsider& o) { return o.troops_at_arriv
 f64 outsider_land_share_at_arrival(const LiveOutsider& o) { return o.land_share_at_arrival; }
 
 void note_arrivals(Match& m, std::span<const usize> arrived) {
-  const f64 land = open_land(m, false);
+  const f64 land = outsider_turn_open_land(m, false);
   for (usize i : arrived) {
     LiveOutsider& o = m.modes->outsider_state[i];
     const Realm& r = m.players[o.realm];
@@ -286,7 +286,7 @@ f64 outsider_topup(const Match& m, u16 realm) {
 
 std::optional<LandGain> outsider_land_gain(const Match& m, usize record) {
   const LiveOutsider& o = m.modes->outsider_state[record];
-  const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / open_land(m, true);
+  const f64 share = static_cast<f64>(m.players[o.realm].tiles) * 100.0 / outsider_turn_open_land(m, true);
   const f64 gain = share - outsider_land_share_at_arrival(o);
   if (!(gain > 0.0)) return std::nullopt;
   const bool brutal = m.settings.outsiders && m.settings.outsiders->strength == Strength::Brutal;
@@ -503,10 +503,10 @@ void island_boat(Match& m, usize i, f64 home) {
 bool clear_of_own_land(const Match& m, u16 me, u32 tile) {
   const TileMap& map = *m.map;
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);
-  for (i64 dy = -STRIKE_RADIUS; dy <= STRIKE_RADIUS; ++dy) {
-    for (i64 dx = -STRIKE_RADIUS; dx <= STRIKE_RADIUS; ++dx) {
+  for (i64 dy = -OUTSIDER_TURN_STRIKE_RADIUS; dy <= OUTSIDER_TURN_STRIKE_RADIUS; ++dy) {
+    for (i64 dx = -OUTSIDER_TURN_STRIKE_RADIUS; dx <= OUTSIDER_TURN_STRIKE_RADIUS; ++dx) {
       const i64 x = cx + dx, y = cy + dy;
-      if (dx * dx + dy * dy > STRIKE_RADIUS * STRIKE_RADIUS || x < 0 || y < 0 || x >= i64{map.width} ||
+      if (dx * dx + dy * dy > OUTSIDER_TURN_STRIKE_RADIUS * OUTSIDER_TURN_STRIKE_RADIUS || x < 0 || y < 0 || x >= i64{map.width} ||
           y >= i64{map.height}) {
         continue;
       }

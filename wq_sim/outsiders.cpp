@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<u32, 4> ERA_TICKS{3000, 6000, 9000, 12000};
 constexpr std::array<f64, 4> ERA_TROOP_FLOOR{1'400'000.0, 3'000'000.0, 3'600'000.0, 4'200'000.0};
 constexpr std::array<u8, 4> ERA_TIER{1, 2, 3, 3};
-constexpr std::array<f64, 4> DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
+constexpr std::array<f64, 4> OUTSIDERS_DIFFICULTY_FACTOR{0.75, 1.0, 1.25, 1.5};
 
 constexpr u32 bit(TechId t) { return u32{1} << static_cast<u32>(t); }
 
@@ -46,7 +46,7 @@ f64 outsider_arrival_troops(const Match& match, u32 tick) {
   if (!outsiders) return 0.0;
   const std::optional<u16> strongest = strongest_realm(match);
   const f64 base = strongest ? 2.5 * match.players[*strongest].troops : 0.0;
-  const f64 factor = DIFFICULTY_FACTOR[std::min<usize>(static_cast<usize>(match.settings.difficulty), 3)];
+  const f64 factor = OUTSIDERS_DIFFICULTY_FACTOR[std::min<usize>(static_cast<usize>(match.settings.difficulty), 3)];
   const f64 scaled = std::max(10000.0, base * factor);
   if (outsiders->strength == Strength::Scaled) return scaled;
   const f64 brutal = scaled * (outsiders->arrival_ticks == 3000 ? 2.0 : 1.5);

@@ -11,7 +11,7 @@ namespace wq::sim {
 
 namespace {
 
-constexpr u32 NO_COST = std::numeric_limits<u32>::max();
+constexpr u32 RAIL_NO_COST = std::numeric_limits<u32>::max();
 constexpr i64 ROUTE_MARGIN = 25;
 // The dearest land step of a rail: 3 and a twelfth of the terrain's height.
 constexpr u32 LAND_STEP_MAX = 3 + MAGNITUDE_MASK / 12u;
@@ -78,7 +78,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   }
   const SearchBox box = clamped(map, wide);
   const BoxIndex index = index_of(box);
-  std::vector<u32> cost(index.size(), NO_COST);
+  std::vector<u32> cost(index.size(), RAIL_NO_COST);
   std::vector<u32> parent(index.size(), 0);
   // Tiles are taken the cheaper first, then the lower tile. A step costs at
   // most `widest`, so every waiting tile costs between the current cost and
@@ -129,7 +129,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
       }
       const u32 next = c + step;
       u32& known = cost[index.of(nx, ny)];
-      if (known != NO_COST && next >= known) continue;
+      if (known != RAIL_NO_COST && next >= known) continue;
       known = next;
       parent[index.of(nx, ny)] = t;
       push(next, n);

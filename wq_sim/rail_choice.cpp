@@ -16,8 +16,8 @@ namespace wq::sim {
 namespace {
 
 constexpr u64 NEAREST_LINK_SQ = 15 * 15;
-constexpr u64 HUB_REACH_SQ = 160 * 160;
-constexpr i64 ROUTE_MARGIN = 25;
+constexpr u64 RAIL_CHOICE_HUB_REACH_SQ = 160 * 160;
+constexpr i64 RAIL_CHOICE_ROUTE_MARGIN = 25;
 
 bool linked(const Match& match, u32 a, u32 b) {
   return std::any_of(match.rails.begin(), match.rails.end(),
@@ -35,10 +35,10 @@ bool hub_opens_links(const Match& match, u16 realm, u32 factory) {
     if (s != nullptr && s->pending != 0) continue;
     if (u.owner != realm && !realms_allied(match, realm, u.owner)) continue;
     const u64 d = sq_tile_distance(map, tile, u.tile);
-    if (d < NEAREST_LINK_SQ || d > HUB_REACH_SQ || linked(match, factory, u.index)) continue;
+    if (d < NEAREST_LINK_SQ || d > RAIL_CHOICE_HUB_REACH_SQ || linked(match, factory, u.index)) continue;
     const i64 ax = map.x_of(tile), ay = map.y_of(tile), bx = map.x_of(u.tile), by = map.y_of(u.tile);
-    const SearchBox box{std::min(ax, bx) - ROUTE_MARGIN, std::max(ax, bx) + ROUTE_MARGIN,
-                        std::min(ay, by) - ROUTE_MARGIN, std::max(ay, by) + ROUTE_MARGIN};
+    const SearchBox box{std::min(ax, bx) - RAIL_CHOICE_ROUTE_MARGIN, std::max(ax, bx) + RAIL_CHOICE_ROUTE_MARGIN,
+                        std::min(ay, by) - RAIL_CHOICE_ROUTE_MARGIN, std::max(ay, by) + RAIL_CHOICE_ROUTE_MARGIN};
     if (!land_reachable(match, tile, u.tile, box)) continue;
     if (++found == 3) return true;
   }

@@ -30,7 +30,7 @@ bool finished(const Unit& u) {
   return s == nullptr || s->pending == 0;
 }
 
-u32 level_of(const Unit& u) {
+u32 reactors_level_of(const Unit& u) {
   const auto* s = u.data.get_if<UnitData::Structure>();
   return s == nullptr ? 1 : std::max(s->level, 1u);
 }
@@ -73,7 +73,7 @@ std::optional<std::vector<u32>> convoy_route(const Match& m, u32 from, u32 to) {
   return rail_route(m, from, to, true, CONVOY_WATER_COST);
 }
 
-bool seated_and_alive(const Match& m, u16 realm) {
+bool reactors_seated_and_alive(const Match& m, u16 realm) {
   return realm < m.players.size() && m.players[realm].seated && m.players[realm].alive;
 }
 
@@ -100,11 +100,11 @@ void breed(Match& m, const std::vector<Silo>& silos) {
   const usize count = m.units.size();
   for (usize i = 0; i < count; ++i) {
     const Unit& u = m.units[i];
-    if (!u.alive || u.kind != UnitKind::Reactor || !finished(u) || !seated_and_alive(m, u.owner)) continue;
+    if (!u.alive || u.kind != UnitKind::Reactor || !finished(u) || !reactors_seated_and_alive(m, u.owner)) continue;
     const u32 tile = u.tile;
     const u16 owner = u.owner;
     u32& clock = m.breeding[tile];
-    if (clock < reactor_breed_ticks(m, owner, level_of(u)).ticks) {
+    if (clock < reactor_breed_ticks(m, owner, reactors_level_of(u)).ticks) {
       clock += 1;
       continue;
     }
@@ -126,7 +126,7 @@ void drive(Match& m, const std::vector<Silo>& silos) {
     auto* c = u.data.get_if<UnitData::Convoy>();
     if (!u.alive || u.kind != UnitKind::Convoy || c == nullptr) continue;
     const u16 owner = u.owner;
-    if (!seated_and_alive(m, owner)) {
+    if (!reactors_seated_and_alive(m, owner)) {
       u.alive = false;
       continue;
     }
@@ -136,7 +136,7 @@ void drive(Match& m, const std::vector<Silo>& silos) {
       const u32 dest = c->dest;
       const Unit* there = unit_on_tile(m, dest);
       if (there != nullptr && there->alive && there->kind == UnitKind::MissileSilo && there->owner == owner &&
-          ready_rounds_at(m, dest) < silo_stock_cap(m, dest, level_of(*there))) {
+          ready_rounds_at(m, dest) < silo_stock_cap(m, dest, reactors_level_of(*there))) {
         const u32 stock = ready_rounds_at(m, dest) + 1;
         m.ready_rounds[dest] = stock;
         m.events.push_back(events::WarheadDelivered{.owner = owner, .tile = dest, .stock = stock});
@@ -182,7 +182,7 @@ void meltdowns(Match& m) {
 void reactors_stage(Match& match) {
   std::vector<Silo> silos;
   for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::MissileSilo && finished(u)) silos.push_back({u.tile, u.owner, level_of(u)});
+    if (u.alive && u.kind == UnitKind::MissileSilo && finished(u)) silos.push_back({u.tile, u.owner, reactors_level_of(u)});
   }
   std::vector<u32> silo_tiles;
   for (const Silo& s : silos) silo_tiles.push_back(s.tile);

@@ -103,7 +103,7 @@ constexpr std::array<HeritageProject, 6> HERITAGE_PROJECTS{{
      "needs Enrichment", PickKind::ParadeSquare, TechId::Enrichment, Culture::NorthKorea},
 }};
 
-u32 bit(TechId tech) { return 1u << static_cast<u32>(tech); }
+u32 research_bit(TechId tech) { return 1u << static_cast<u32>(tech); }
 
 RealmRules& rules_of(Match& m, u16 realm) {
   WQ_ASSERT(realm < m.realm_rules.size(), "a realm without a research record");
@@ -114,7 +114,7 @@ const RealmRules& rules_of(const Match& m, u16 realm) {
   return m.realm_rules[realm];
 }
 
-bool listed(const RealmRules& r, TechId tech) {
+bool research_listed(const RealmRules& r, TechId tech) {
   const auto t = static_cast<u8>(tech);
   return r.current == t || std::find(r.queue.begin(), r.queue.end(), t) != r.queue.end();
 }
@@ -131,7 +131,7 @@ u64 research_gain(u64 labs, ResearchRate rate, u64 t) {
   return labs * ((t + 1) * rate.n / rate.d - t * rate.n / rate.d);
 }
 
-u64 ceil_div(u64 a, u64 b) { return (a + b - 1) / b; }
+u64 research_ceil_div(u64 a, u64 b) { return (a + b - 1) / b; }
 
 u32 to_u32(u64 v) { return static_cast<u32>(std::min<u64>(v, UINT32_MAX)); }
 
@@ -146,7 +146,7 @@ bool finished_lab(const Unit& u) {
 void complete_current(Match& m, u16 realm) {
   RealmRules& r = rules_of(m, realm);
   const auto tech = static_cast<TechId>(r.current);
-  r.research |= bit(tech);
+  r.research |= research_bit(tech);
   r.progress = 0;
   if (r.queue.empty()) {
     r.current = NONE;
@@ -336,15 +336,15 @@ ObservatoryLinks enrichment_pick_scan(const Match& match) {
 namespace {
 
 // The research check; `labs` is the realm's `count_labs` when the caller knows it.
-std::optional<std::string_view> research_refusal(const Match& match, u16 realm, TechId tech, std::optional<u32> labs) {
+std::optional<std::string_view> research_research_refusal(const Match& match, u16 realm, TechId tech, std::optional<u32> labs) {
   const RealmRules& r = rules_of(match, realm);
-  if ((r.research & bit(tech)) != 0) return "already researched";
-  if (listed(r, tech)) return "already on the list";
+  if ((r.research & research_bit(tech)) != 0) return "already researched";
+  if (research_listed(r, tech)) return "already on the list";
   if (tech == TechId::Heritage) {
     if (const auto no = heritage_refusal(match, realm)) return no;
   }
   for (TechId need : research_project_info(tech).needs) {
-    if ((r.research & bit(need)) == 0 && !listed(r, need)) return "needs an earlier technology";
+    if ((r.research & research_bit(need)) == 0 && !research_listed(r, need)) return "needs an earlier technology";
   }
   if (match.settings.instant_research) return std::nullopt;
   if ((labs ? *labs : count_labs(match, realm)) == 0) return "needs a laboratory";
@@ -355,11 +355,11 @@ std::optional<std::string_view> research_refusal(const Match& match, u16 realm, 
 }  // namespace
 
 std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech) {
-  return research_refusal(match, realm, tech, std::nullopt);
+  return research_research_refusal(match, realm, tech, std::nullopt);
 }
 
 std::optional<std::string_view> check_research(const Match& match, u16 realm, TechId tech, u32 labs) {
-  return research_refusal(match, realm, tech, labs);
+  return research_research_refusal(match, realm, tech, labs);
 }
 
 std::optional<std::string_view> start_research(Match& match, u16 realm, TechId tech) {
@@ -381,15 +381,15 @@ std::optional<std::string_view> start_research(Match& match, u16 realm, TechId t
 std::vector<TechId> queued_dependents(const Match& match, u16 realm, TechId tech) {
   const RealmRules& r = rules_of(match, realm);
   std::vector<TechId> found;
-  if (!listed(r, tech)) return found;
-  u32 set = bit(tech);
+  if (!research_listed(r, tech)) return found;
+  u32 set = research_bit(tech);
   for (u8 entry : r.queue) {
     const auto e = static_cast<TechId>(entry);
     if (e == tech) continue;
     const auto& needs = research_project_info(e).needs;
-    if (std::any_of(needs.begin(), needs.end(), [set](TechId n) { return (set & bit(n)) != 0; })) {
+    if (std::any_of(needs.begin(), needs.end(), [set](TechId n) { return (set & research_bit(n)) != 0; })) {
       found.push_back(e);
-      set |= bit(e);
+      set |= research_bit(e);
     }
   }
   return found;
@@ -434,7 +434,7 @@ ResearchRate research_rate(const Match& match, u16 realm, TechId tech) {
 ResearchRate observed_rate(const Match& match, u16 realm, TechId tech, const ObservatorySets& sets) {
   ResearchRate rate = research_rate(match, realm, tech);
   const auto it = sets.find(realm);
-  if (it != sets.end() && (it->second & bit(tech)) != 0) rate = {rate.n * 4, rate.d * 3};
+  if (it != sets.end() && (it->second & research_bit(tech)) != 0) rate = {rate.n * 4, rate.d * 3};
   return rate;
 }
 
@@ -455,11 +455,11 @@ u32 research_ticks(const Match& match, u16 realm, TechId tech, u32 work, bool wi
     }
   }
   WQ_ASSERT(rate.n != 0 && rate.d != 0, "a research rate of zero");
-  if (rate == base) return to_u32(ceil_div(w * rate.d, rate.n * labs));
+  if (rate == base) return to_u32(research_ceil_div(w * rate.d, rate.n * labs));
   const u64 t = match.tick;
-  const u64 p = ceil_div(w, labs);
+  const u64 p = research_ceil_div(w, labs);
   const u64 a = (t + 1) * rate.n / rate.d;
-  const u64 end = ceil_div((a + p) * rate.d, rate.n);
+  const u64 end = research_ceil_div((a + p) * rate.d, rate.n);
   return end > t + 1 ? to_u32(end - (t + 1)) : 0;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr u64 KEY_X = 0xA24BAED4963EE407ULL;
 constexpr u64 KEY_Y = 0x9FB21C651E98DF25ULL;
-constexpr u64 GOLDEN = 0x9E3779B97F4A7C15ULL;
+constexpr u64 RISEN_ISLANDS_GOLDEN = 0x9E3779B97F4A7C15ULL;
 constexpr u64 KEY_LAYER = 0xD1B54A32D192ED03ULL;
 constexpr u64 KEY_FINE = 0xA36A9465A325DA06ULL;
 constexpr i32 WORK_MARGIN = 64;
@@ -29,7 +29,7 @@ i64 key_value(u64 k) {
 // An ease curve over 0..1024, in units of 1/1024.
 i64 ease(i64 t) { return ((3072 - 2 * t) * t * t) / (1 << 20); }
 
-i64 floor_div(i64 a, i64 b) {
+i64 risen_islands_floor_div(i64 a, i64 b) {
   const i64 q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
@@ -40,9 +40,9 @@ i64 reach(i64 dx, i64 dy, u64 seed) { return ring_noise(direction_index(dx, dy),
 }  // namespace
 
 i64 value_noise(i64 x, i64 y, i64 cell, u64 seed1, u64 seed2) {
-  const i64 cx = floor_div(x, cell), cy = floor_div(y, cell);
+  const i64 cx = risen_islands_floor_div(x, cell), cy = risen_islands_floor_div(y, cell);
   const i64 fx = ((x - cx * cell) * 1024) / cell, fy = ((y - cy * cell) * 1024) / cell;
-  const u64 base = seed1 * GOLDEN + seed2 * KEY_LAYER;
+  const u64 base = seed1 * RISEN_ISLANDS_GOLDEN + seed2 * KEY_LAYER;
   const u64 k = static_cast<u64>(cx) * KEY_X + base + static_cast<u64>(cy) * KEY_Y;
   const i64 c00 = key_value(k), c10 = key_value(k + KEY_X), c01 = key_value(k + KEY_Y),
             c11 = key_value(k + KEY_X + KEY_Y);
@@ -53,10 +53,10 @@ i64 value_noise(i64 x, i64 y, i64 cell, u64 seed1, u64 seed2) {
 
 i64 ring_noise(u32 direction, u64 seed) {
   const u64 a = direction;
-  const u64 k1 = seed * GOLDEN + KEY_LAYER;
+  const u64 k1 = seed * RISEN_ISLANDS_GOLDEN + KEY_LAYER;
   const i64 e0 = key_value((a / 16) * KEY_X + k1), e1 = key_value(((a / 16 + 1) % 8) * KEY_X + k1);
   const i64 w1 = e0 + ((e1 - e0) * ease(static_cast<i64>(a % 16) * 64)) / 1024;
-  const u64 k2 = seed * GOLDEN + KEY_FINE;
+  const u64 k2 = seed * RISEN_ISLANDS_GOLDEN + KEY_FINE;
   const i64 f0 = key_value((a / 4) * KEY_X + k2), f1 = key_value(((a / 4 + 1) % 32) * KEY_X + k2);
   const i64 w2 = f0 + ((f1 - f0) * ease(static_cast<i64>(a % 4) * 256)) / 1024;
   return static_cast<i16>((2 * w1 + w2) / 3);
@@ -75,8 +75,8 @@ u32 direction_index(i64 dx, i64 dy) {
 std::vector<std::pair<u32, u8>> atlantis_island(const entries::Island& island, u32 width, u32 height) {
   const i64 h = std::max<i64>(island.divisor, 1), f = std::max<i64>(island.r, 1);
   const i64 ax = island.at.x, ay = island.at.y;
-  const i64 x0 = floor_div(ax - f, h) - 2, x1 = floor_div(ax + f, h) + 2;
-  const i64 y0 = floor_div(ay - f, h) - 2, y1 = floor_div(ay + f, h) + 2;
+  const i64 x0 = risen_islands_floor_div(ax - f, h) - 2, x1 = risen_islands_floor_div(ax + f, h) + 2;
+  const i64 y0 = risen_islands_floor_div(ay - f, h) - 2, y1 = risen_islands_floor_div(ay + f, h) + 2;
   const i64 gw = x1 - x0 + 1, gh = y1 - y0 + 1;
   const auto at = [&](i64 gx, i64 gy) { return static_cast<usize>(gy * gw + gx); };
   const auto on_map = [&](i64 gx, i64 gy) {

@@ -33,11 +33,11 @@ namespace {
 using json::Value;
 
 template <class... Fs>
-struct Overloaded : Fs... {
+struct ScenarioOverloaded : Fs... {
   using Fs::operator()...;
 };
 template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
+ScenarioOverloaded(Fs...) -> ScenarioOverloaded<Fs...>;
 
 Value pair_value(const SeatRef& a, const SeatRef& b) {
   Value::Array arr;
@@ -58,7 +58,7 @@ Value cond_list(const std::vector<Cond>& conds) {
 json::Value serialize_cond(const Cond& c) {
   std::string_view name = c.name();
   return std::visit(
-      Overloaded{
+      ScenarioOverloaded{
           [&](const Cond::Tick& v) { return json::tagged(name, json::to_value(v.tick)); },
           [&](const Cond::Alive& v) { return json::tagged(name, json::to_value(v.seat)); },
           [&](const Cond::Dead& v) { return json::tagged(name, json::to_value(v.seat)); },
@@ -77,7 +77,7 @@ json::Value serialize_cond(const Cond& c) {
 
 json::Value serialize_effect(const Effect& e) {
   std::string_view name = e.name();
-  return std::visit(Overloaded{
+  return std::visit(ScenarioOverloaded{
                         [&](const Effect::AllyPair& v) { return json::tagged(name, pair_value(v.a, v.b)); },
                         [&](const Effect::Break& v) { return json::tagged(name, pair_value(v.a, v.b)); },
                         [&](const Effect::Wake& v) { return json::tagged(name, json::to_value(v.seat)); },

@@ -21,13 +21,13 @@ namespace {
 
 i64 distance2(const TileMap& map, u32 a, u32 b) { return seat_distance2(seat_point(map, a), seat_point(map, b)); }
 
-bool inside(const Circle& c, i64 x, i64 y) {
+bool starts_inside(const Circle& c, i64 x, i64 y) {
   const i64 dx = x - c.x, dy = y - c.y, r = c.r;
   return dx * dx + dy * dy <= r * r;
 }
 
 bool inside_any(std::span<const Circle> circles, i64 x, i64 y) {
-  return std::any_of(circles.begin(), circles.end(), [&](const Circle& c) { return inside(c, x, y); });
+  return std::any_of(circles.begin(), circles.end(), [&](const Circle& c) { return starts_inside(c, x, y); });
 }
 
 bool in_forbidden(const Match& m, u32 tile) {
@@ -396,7 +396,7 @@ std::optional<std::string_view> start_refusal(const Match& match, u16 realm, u32
   }
   if (s.starts) {
     if (const Zone* zone = realm_zone(*s.starts, r)) {
-      if (!inside(Circle{zone->x, zone->y, zone->r}, map.x_of(tile), map.y_of(tile))) {
+      if (!starts_inside(Circle{zone->x, zone->y, zone->r}, map.x_of(tile), map.y_of(tile))) {
         return zone->team ? "start inside your team's circle" : "start inside the home circle";
       }
     }

@@ -416,7 +416,7 @@ std::optional<u32> flag_pass_slot(const Match& m) {
   return link - 1;
 }
 
-bool open_land(const Match& m, u32 tile) {
+bool stronghold_open_land(const Match& m, u32 tile) {
   const TileMap& map = *m.map;
   if (!map.is_land(tile) || m.tile_owner[tile] != 0 || tile_closed(m, tile) || in_wild_circle(m, tile)) return false;
   return true;
@@ -426,7 +426,7 @@ bool open_land(const Match& m, u32 tile) {
 
 WardensPlaced place_flag_wardens(Match& match, u32 tile) {
   const TileMap& map = *match.map;
-  if (tile >= map.width * map.height || match.flag || !open_land(match, tile) || match.tile_unit[tile] != 0) return {};
+  if (tile >= map.width * map.height || match.flag || !stronghold_open_land(match, tile) || match.tile_unit[tile] != 0) return {};
   // 1. The guard realm.
   const u16 id = static_cast<u16>(match.players.size());
   u16 serial = 0;
@@ -454,7 +454,7 @@ WardensPlaced place_flag_wardens(Match& match, u32 tile) {
       const u32 n = static_cast<u32>(ny * i64{map.width} + nx);
       if (seen[n] != 0) continue;
       seen[n] = 1;
-      if ((nx - fx) * (nx - fx) + (ny - fy) * (ny - fy) > 36 || !open_land(match, n)) continue;
+      if ((nx - fx) * (nx - fx) + (ny - fy) * (ny - fy) > 36 || !stronghold_open_land(match, n)) continue;
       claimed.push_back(n);
     }
   }

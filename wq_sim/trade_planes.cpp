@@ -22,7 +22,7 @@ namespace wq::sim {
 namespace {
 
 constexpr f64 PLANE_SPEED = 2.0;
-constexpr u32 SAM_REST_TICKS = 30;
+constexpr u32 TRADE_PLANES_SAM_REST_TICKS = 30;
 
 struct Airfield {
   u32 slot = 0;
@@ -92,17 +92,17 @@ void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
 // A SAM Launcher in unit order with its reach. The flights move, land and down
 // cargo planes, pay for them and rest SAMs: no SAM's level or path changes
 // while they run, so each reach is taken once.
-struct Launcher {
+struct TradePlanesLauncher {
   u32 slot = 0;
   f64 reach = 0.0;
 };
 
 // The first hostile SAM in reach fires at the plane in the slot.
-void intercept(Match& match, const std::vector<Launcher>& sams, u32 slot) {
+void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>& sams, u32 slot) {
   const TileMap& map = *match.map;
   const Unit& plane = match.units[slot];
   const u16 p = plane.owner;
-  for (const Launcher& launcher : sams) {
+  for (const TradePlanesLauncher& launcher : sams) {
     const Unit& sam = match.units[launcher.slot];
     if (!sam.alive) continue;
     if (const auto* st = sam.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
@@ -112,7 +112,7 @@ void intercept(Match& match, const std::vector<Launcher>& sams, u32 slot) {
     const auto rest = match.air->sam_ready_at.find(sam.tile);
     if (rest != match.air->sam_ready_at.end() && rest->second > match.tick) continue;
     if (!realms_at_war(match, sam.owner, p)) continue;
-    match.air->sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
+    match.air->sam_ready_at[sam.tile] = match.tick + TRADE_PLANES_SAM_REST_TICKS;
     const bool hit = 0.5 > match.rng.uniform();
     const auto& at = *plane.data.get_if<UnitData::TradePlane>();
     match.events.push_back(events::SamFired{.tile = sam.tile, .owner = sam.owner, .target_owner = p, .x = at.x,
@@ -126,7 +126,7 @@ void intercept(Match& match, const std::vector<Launcher>& sams, u32 slot) {
   }
 }
 
-void flights(Match& match, const std::vector<Launcher>& sams) {
+void flights(Match& match, const std::vector<TradePlanesLauncher>& sams) {
   const TileMap& map = *match.map;
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
@@ -155,7 +155,7 @@ void flights(Match& match, const std::vector<Launcher>& sams) {
     if (x >= 0 && y >= 0 && static_cast<u32>(x) < map.width && static_cast<u32>(y) < map.height) {
       u.tile = static_cast<u32>(y) * map.width + static_cast<u32>(x);
     }
-    if (u.owner != 0) intercept(match, sams, static_cast<u32>(i));
+    if (u.owner != 0) trade_planes_intercept(match, sams, static_cast<u32>(i));
   }
 }
 
@@ -168,7 +168,7 @@ f64 cargo_plane_income(f64 route_len, bool aviation) {
 
 void trade_plane_phase(Match& match) {
   launches(match, airfields(match));
-  std::vector<Launcher> sams;
+  std::vector<TradePlanesLauncher> sams;
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back({u.index, sam_reach(match, u)});
   }

@@ -178,14 +178,14 @@ void deliver_crate(Match& match, u16 realm, u32 tile) {
   armoury_charge(match, realm);
 }
 
-void credit(Match& match, u16 realm, f64 pay) {
+void trains_credit(Match& match, u16 realm, f64 pay) {
   const f64 share = trade_income_factor(match, realm, pay).first;
   match.players[realm].gold += share;
   log_flow(match, realm, 2, share);
 }
 
 // The train in the slot has reached the end of its path; false when it is gone.
-void arrive(Match& match, u32 slot) {
+void trains_arrive(Match& match, u32 slot) {
   Unit& train = match.units[slot];
   auto& t = *train.data.get_if<UnitData::Train>();
   if (!live_station(match, t.dest)) {
@@ -218,9 +218,9 @@ void arrive(Match& match, u32 slot) {
     pay *= std::max(carried - given, 0.0) / carried;
   }
   if (pay > 0.0) {
-    if (!match.players[owner].outsider) credit(match, owner, pay);
+    if (!match.players[owner].outsider) trains_credit(match, owner, pay);
     const Realm& s = match.players[station_owner];
-    if (!own && s.seated && s.alive && !s.outsider) credit(match, station_owner, pay);
+    if (!own && s.seated && s.alive && !s.outsider) trains_credit(match, station_owner, pay);
     match.events.push_back(
         events::TrainArrived{.owner = owner, .station_owner = station_owner, .gold = pay, .tile = stop_tile});
   }
@@ -260,7 +260,7 @@ void ride(Match& match) {
       if (holder != 0 && !friendly(match, u.owner, holder)) u.alive = false;
       continue;
     }
-    arrive(match, static_cast<u32>(i));
+    trains_arrive(match, static_cast<u32>(i));
   }
 }
 

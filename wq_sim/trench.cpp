@@ -9,12 +9,12 @@ namespace wq::sim {
 
 namespace {
 
-i64 squared_distance(const TileMap& map, u32 a, u32 b) {
+i64 trench_squared_distance(const TileMap& map, u32 a, u32 b) {
   const i64 dx = i64{map.x_of(a)} - i64{map.x_of(b)}, dy = i64{map.y_of(a)} - i64{map.y_of(b)};
   return dx * dx + dy * dy;
 }
 
-bool teammates(const Match& m, u16 a, u16 b) {
+bool trench_teammates(const Match& m, u16 a, u16 b) {
   const Realm& x = m.players[a];
   const Realm& y = m.players[b];
   return x.in_team && y.in_team && x.team == y.team;
@@ -34,11 +34,11 @@ struct DuePost {
 };
 
 // A pair of posts of one group that a trench may join.
-struct Candidate {
+struct TrenchCandidate {
   i64 d2 = 0;
   u32 i = 0;
   u32 j = 0;
-  friend auto operator<=>(const Candidate&, const Candidate&) = default;
+  friend auto operator<=>(const TrenchCandidate&, const TrenchCandidate&) = default;
 };
 
 struct Collected {
@@ -50,16 +50,16 @@ struct Collected {
 // 45 tiles apart whose line crosses only land, at most two per post.
 void dig_group(const Match& m, std::span<const u32> posts, std::vector<Trench>& out, Collected& events) {
   const TileMap& map = *m.map;
-  std::vector<Candidate> pairs;
+  std::vector<TrenchCandidate> pairs;
   for (u32 i = 0; i < posts.size(); ++i) {
     for (u32 j = i + 1; j < posts.size(); ++j) {
-      const i64 d2 = squared_distance(map, posts[i], posts[j]);
+      const i64 d2 = trench_squared_distance(map, posts[i], posts[j]);
       if (d2 >= 324 && d2 <= 2025) pairs.push_back({d2, i, j});
     }
   }
   std::sort(pairs.begin(), pairs.end());
   std::vector<u8> degree(posts.size(), 0);
-  for (const Candidate& c : pairs) {
+  for (const TrenchCandidate& c : pairs) {
     if (degree[c.i] >= 2 || degree[c.j] >= 2) continue;
     std::optional<std::vector<u32>> line = trench_line(map, posts[c.i], posts[c.j], true);
     if (!line) continue;
@@ -290,8 +290,8 @@ Refusal cable_target_refusal(const Match& match, u16 realm, u32 post, u32 partne
   if (partner == post) return "choose another defence post";
   const std::optional<u16> p = post_pick_live(match, partner);
   if (!p) return "choose a post of yours with a live path";
-  if (*p != realm && !(realm != 0 && teammates(match, realm, *p))) return "choose your post or a teammate's";
-  const i64 d2 = squared_distance(*match.map, post, partner);
+  if (*p != realm && !(realm != 0 && trench_teammates(match, realm, *p))) return "choose your post or a teammate's";
+  const i64 d2 = trench_squared_distance(*match.map, post, partner);
   if (d2 < 324) return "posts are too close for a cable";
   if (d2 >= 8101) return "post is beyond the cable's reach";
   return std::nullopt;
@@ -319,7 +319,7 @@ Refusal aim_cable(Match& match, u16 realm, u32 post, u32 partner) {
 
 bool cable_holds(const Match& match, const Trench& link) {
   if (link.owner_a != link.owner_b &&
-      (link.owner_a == 0 || link.owner_b == 0 || !teammates(match, link.owner_a, link.owner_b))) {
+      (link.owner_a == 0 || link.owner_b == 0 || !trench_teammates(match, link.owner_a, link.owner_b))) {
     return false;
   }
   return cable_aimed(match, link.a, link.b) || cable_aimed(match, link.b, link.a);

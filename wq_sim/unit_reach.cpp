@@ -9,7 +9,7 @@ namespace wq::sim {
 
 namespace {
 
-constexpr u64 STRAIGHT_STEP = 1000, DIAGONAL_STEP = 1414, MARCH_PER_TICK = 500;
+constexpr u64 UNIT_REACH_STRAIGHT_STEP = 1000, UNIT_REACH_DIAGONAL_STEP = 1414, MARCH_PER_TICK = 500;
 
 }  // namespace
 
@@ -20,7 +20,7 @@ u32 unit_reach_to(const Match& match, u32 slot, u32 tile) {
   const u64 dx = map.x_of(from) > map.x_of(tile) ? map.x_of(from) - map.x_of(tile) : map.x_of(tile) - map.x_of(from);
   const u64 dy = map.y_of(from) > map.y_of(tile) ? map.y_of(from) - map.y_of(tile) : map.y_of(tile) - map.y_of(from);
   const u64 diagonal = std::min(dx, dy), straight = std::max(dx, dy) - diagonal;
-  const u64 march = (diagonal * DIAGONAL_STEP + straight * STRAIGHT_STEP + MARCH_PER_TICK - 1) / MARCH_PER_TICK;
+  const u64 march = (diagonal * UNIT_REACH_DIAGONAL_STEP + straight * UNIT_REACH_STRAIGHT_STEP + MARCH_PER_TICK - 1) / MARCH_PER_TICK;
   const u32 free_at = std::max(fortress_held_until(match, slot), fortress_reload_until(match, slot));
   const u64 wait = free_at > match.tick ? free_at - match.tick : 0;
   return static_cast<u32>(std::min<u64>(march + wait, UINT32_MAX));

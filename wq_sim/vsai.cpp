@@ -17,11 +17,11 @@ namespace wq::sim {
 
 namespace {
 
-bool in_play(const Realm& r) { return r.seated && r.alive && !r.surrendered_at; }
+bool vsai_in_play(const Realm& r) { return r.seated && r.alive && !r.surrendered_at; }
 
 bool is_human(const Realm& r) { return r.kind == RealmKind::Player; }
 
-bool jammed(const Match& match, u16 realm) { return jammed_until(match, realm).first; }
+bool vsai_jammed(const Match& match, u16 realm) { return jammed_until(match, realm).first; }
 
 // A human past its start grace may be a wave's target.
 bool past_grace(const Match& match, const Realm& r) {
@@ -31,7 +31,7 @@ bool past_grace(const Match& match, const Realm& r) {
 
 bool joins_wave(const Match& match, u16 id) {
   const Realm& r = match.players[id];
-  return r.kind == RealmKind::Nation && !r.outsider && in_play(r) && !jammed(match, id);
+  return r.kind == RealmKind::Nation && !r.outsider && vsai_in_play(r) && !vsai_jammed(match, id);
 }
 
 // Shore tiles of the realm's border, ascending, every k-th from the first with
@@ -163,7 +163,7 @@ void launch_wave(Match& match, std::vector<Intent>& orders) {
   waves.plan.reset();
   for (const WaveEntry& entry : plan) {
     const u16 nation = entry.nation;
-    if (nation >= match.players.size() || !in_play(match.players[nation]) || jammed(match, nation)) continue;
+    if (nation >= match.players.size() || !vsai_in_play(match.players[nation]) || vsai_jammed(match, nation)) continue;
     const f64 share = wave_surplus_share(match, nation);
     if (!(share > 0.0)) continue;
     const f64 kept = match.players[nation].attack_ratio;
@@ -187,7 +187,7 @@ std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, st
   std::optional<std::tuple<f64, u16, u32>> best;
   for (u16 g = 1; g < match.players.size(); ++g) {
     const Realm& r = match.players[g];
-    if (!is_human(r) || !in_play(r) || !past_grace(match, r) || (target && g != *target)) continue;
+    if (!is_human(r) || !vsai_in_play(r) || !past_grace(match, r) || (target && g != *target)) continue;
     for (const CoastTile& t : coast_of(match, g, 256)) {
       for (const CoastTile& s : own) {
         if (s.body == 0 || s.body != t.body) continue;
@@ -258,7 +258,7 @@ std::vector<NeighbourEntry> human_neighbours_by_troops(const Match& match, u16 n
   for (const NeighbourEntry& e : land_neighbours(match, nation)) {
     if (e.owner == 0 || e.owner >= match.players.size()) continue;
     const Realm& r = match.players[e.owner];
-    if (is_human(r) && in_play(r) && past_grace(match, r)) out.push_back(e);
+    if (is_human(r) && vsai_in_play(r) && past_grace(match, r)) out.push_back(e);
   }
   std::stable_sort(out.begin(), out.end(), [&match](const NeighbourEntry& a, const NeighbourEntry& b) {
     return value_then_id_before(IdValue{a.owner, match.players[a.owner].troops}, IdValue{b.owner, match.players[b.owner].troops});
@@ -284,7 +284,7 @@ std::vector<OpenHuman> open_humans(const Match& match) {
   std::vector<OpenHuman> out;
   for (u16 id = 1; id < match.players.size(); ++id) {
     const Realm& r = match.players[id];
-    if (!is_human(r) || !in_play(r) || r.tiles == 0) continue;
+    if (!is_human(r) || !vsai_in_play(r) || r.tiles == 0) continue;
     const BorderCentre c = border_region_centres(match, id);
     if (c.found) out.push_back(OpenHuman{c.x, id, c.y});
   }

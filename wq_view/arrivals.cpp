@@ -23,13 +23,13 @@ using render::Vec3;
 using Rgba = std::array<f32, 4>;
 namespace entries = sim::entries;
 
-constexpr f32 TAU = 2.0f * std::numbers::pi_v<f32>;
+constexpr f32 ARRIVALS_TAU = 2.0f * std::numbers::pi_v<f32>;
 constexpr Rgba WHITE_BLUE{0.95f, 0.97f, 1.0f, 1.0f};
 // The pods fall along this direction (and lie turned to match it).
 constexpr Vec3 FALL{0.2052f, 0.9397f, -0.2736f};
 constexpr f32 POD_YAW = 2.2142975f, POD_PITCH = 0.34906578f;
 
-f32 hash_angle(u32 x) { return static_cast<f32>(effect_hash16(x)) / 65535.0f * TAU; }
+f32 hash_angle(u32 x) { return static_cast<f32>(effect_hash16(x)) / 65535.0f * ARRIVALS_TAU; }
 Rgba alpha(Rgba c, f32 a) { return {c[0], c[1], c[2], a}; }
 
 Instance tilted(Instance i, f32 pitch, f32 roll) {

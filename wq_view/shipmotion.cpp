@@ -12,7 +12,7 @@
 namespace wq::view {
 namespace {
 
-std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
+std::pair<f32, f32> shipmotion_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
 }
 
@@ -40,13 +40,13 @@ bool open_water_at(const sim::TileMap& map, f32 x, f32 y) {
 
 std::pair<f32, f32> smoothed_path_point(std::span<const u32> path, const sim::TileMap& map, usize i) {
   const usize n = path.size();
-  const auto p = centre_of(map, path[i]);
+  const auto p = shipmotion_centre_of(map, path[i]);
   if (i == 0 || i + 1 >= n || !open_water_at(map, p.first, p.second)) return p;
   static constexpr std::array<f32, 7> WEIGHTS{1, 2, 3, 4, 3, 2, 1};
   f32 sx = 0, sy = 0;
   for (i64 k = -3; k <= 3; ++k) {
     const i64 at = std::clamp<i64>(static_cast<i64>(i) + k, 0, static_cast<i64>(n) - 1);
-    const auto c = centre_of(map, path[static_cast<usize>(at)]);
+    const auto c = shipmotion_centre_of(map, path[static_cast<usize>(at)]);
     sx += WEIGHTS[static_cast<usize>(k + 3)] * c.first;
     sy += WEIGHTS[static_cast<usize>(k + 3)] * c.second;
   }
@@ -57,7 +57,7 @@ std::pair<f32, f32> smoothed_path_point(std::span<const u32> path, const sim::Ti
 std::optional<ShipPose> ship_pose_on_path(const sim::TileMap& map, std::span<const u32> path, usize i) {
   const usize n = path.size();
   if (i >= n) return std::nullopt;
-  const auto c = centre_of(map, path[i]);
+  const auto c = shipmotion_centre_of(map, path[i]);
   const auto prev = smoothed_path_point(path, map, i == 0 ? 0 : i - 1);
   const auto next = smoothed_path_point(path, map, std::min(i + 1, n - 1));
   const auto at = open_water_at(map, c.first, c.second) ? smoothed_path_point(path, map, i) : c;

@@ -13,9 +13,9 @@ namespace {
 using render::Instance;
 using render::Mesh;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 WARHEADS_PI = std::numbers::pi_v<f32>;
 
-f32 smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
+f32 warheads_smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
 
 }  // namespace
 
@@ -39,7 +39,7 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
   };
   auto pitch_at = [&](f32 q, f32 distance) {
     f32 pitch = length > 0 ? std::atan((f.target_height - f.launch_height + arc_at(q).second) / length) : 0.0f;
-    if (w.kind != 3) pitch *= smooth(clamp01(distance / 15.0f));
+    if (w.kind != 3) pitch *= warheads_smooth(clamp01(distance / 15.0f));
     return pitch;
   };
   const f32 pitch = pitch_at(p, flown);
@@ -80,10 +80,10 @@ bool push_bomb_in_flight(View& view, std::vector<Instance>& out, const WarheadLo
     }
   }
   if (w.kind != 3) {
-    const f32 fade = w.held ? 1.0f : 1.0f - smooth(clamp01(flown / (5.0f * speed)));
+    const f32 fade = w.held ? 1.0f : 1.0f - warheads_smooth(clamp01(flown / (5.0f * speed)));
     if (fade > 0)
       out.push_back(world_mesh(Mesh::Marker, {f.launch_x, f.launch_height + 0.15f, f.launch_z}, 0,
-                            {1, 0.75f, 0.2f, (0.55f + 0.45f * std::sin(2 * PI * time)) * 0.9f * fade}, 3));
+                            {1, 0.75f, 0.2f, (0.55f + 0.45f * std::sin(2 * WARHEADS_PI * time)) * 0.9f * fade}, 3));
   }
   if (!w.ghost && !w.held) view.threats.push_back({w.unit, seconds / 10.0f, bx, bz});
 

@@ -39,14 +39,14 @@ using render::WorldLine;
 using Colour = std::array<f32, 4>;
 using sim::UnitKind;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
-constexpr Colour GREY{0.6f, 0.6f, 0.6f, 1.0f};
+constexpr f32 WORLD_INSTANCES_PI = std::numbers::pi_v<f32>;
+constexpr Colour WORLD_INSTANCES_GREY{0.6f, 0.6f, 0.6f, 1.0f};
 
-std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
+std::pair<f32, f32> world_instances_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
 }
 
-f32 smooth(f32 v) { return v * v * (3.0f - 2.0f * v); }
+f32 world_instances_smooth(f32 v) { return v * v * (3.0f - 2.0f * v); }
 
 f32 frac(f32 v) { return v - std::floor(v); }
 
@@ -84,11 +84,11 @@ void push_reach_bands(std::vector<Instance>& out, Vec3 at, f32 radius, f32 u, Co
 
 // The realm's live City nearest to the tile within the limit: its distance.
 std::optional<f64> nearest_city_within(const sim::Match& m, u16 realm, u32 tile, f64 limit) {
-  const auto [x, z] = centre_of(*m.map, tile);
+  const auto [x, z] = world_instances_centre_of(*m.map, tile);
   std::optional<f64> best;
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != UnitKind::City || u.owner != realm) continue;
-    const auto [cx, cz] = centre_of(*m.map, u.tile);
+    const auto [cx, cz] = world_instances_centre_of(*m.map, u.tile);
     const f64 d = std::hypot(f64{cx} - x, f64{cz} - z);
     if (d <= limit && (!best || d < *best)) best = d;
   }
@@ -115,7 +115,7 @@ struct Frame {
     return v.selected == id || std::binary_search(v.selected_group.begin(), v.selected_group.end(), id);
   }
   Colour colour_of(u16 realm) const {
-    if (realm == 0 || realm >= m.players.size()) return GREY;
+    if (realm == 0 || realm >= m.players.size()) return WORLD_INSTANCES_GREY;
     return ui::realm_colour(m.players[realm]);
   }
   // The effects' style: 2 the compact layout, 0 full detail, else 1.
@@ -251,12 +251,12 @@ bool is_trireme(const Frame& f, const sim::Unit& unit, const sim::UnitData::Tran
 f32 plane_altitude(const Frame& f, const sim::UnitData::TradePlane& p, f32 x, f32 z, f32 h0) {
   f32 d = 3.4028235e38f;
   if (const sim::UnitSlot dest = sim::unit_slot_index(f.m, p.dest_airport); dest.found) {
-    const auto [dx, dz] = centre_of(f.map, f.m.units[dest.slot].tile);
+    const auto [dx, dz] = world_instances_centre_of(f.map, f.m.units[dest.slot].tile);
     d = std::hypot(dx - x, dz - z);
   }
   const f32 t = static_cast<f32>(p.route_len) - d;
   const f32 g = std::clamp(std::min(t, d) / 20.0f, 0.0f, 1.0f);
-  return std::max(h0, 0.0f) + 0.3f + smooth(g) * (0.3f * std::sin(0.3f * x + 1.7f * f.now) + 4.7f);
+  return std::max(h0, 0.0f) + 0.3f + world_instances_smooth(g) * (0.3f * std::sin(0.3f * x + 1.7f * f.now) + 4.7f);
 }
 
 bool moved(const View& v, u32 id) {
@@ -330,7 +330,7 @@ void push_fortress_tag(Frame& f, const sim::Unit& unit, u32 id, const sim::UnitD
   if (const auto shown = f.v.orbit.burgs.find(id); shown != f.v.orbit.burgs.end())
     std::tie(tag.x, tag.z) = shown->second;
   else
-    std::tie(tag.x, tag.z) = centre_of(f.map, unit.tile);
+    std::tie(tag.x, tag.z) = world_instances_centre_of(f.map, unit.tile);
   tag.owner = unit.owner;
   tag.reloading = f.tick < std::max(w.stunned_until, w.blast_cold_until) ? 1 : 0;
   f.v.fortress_tags.push_back(tag);
@@ -353,8 +353,8 @@ void draw_shell_in_flight(Frame& f, const sim::UnitData::Shell& shell, u32 id, P
   draw_shot_trail([&](f32 t) { return arc_point(flight, ground, t); }, progress, u, f.hi, f.out, f.lines);
 }
 
-constexpr std::array<f32, 3> OWN{0.3686f, 0.8902f, 0.4353f}, FRIEND{0.3608f, 0.7686f, 1.0f},
-    OTHER{1.0f, 0.3608f, 0.3608f};
+constexpr std::array<f32, 3> WORLD_INSTANCES_OWN{0.3686f, 0.8902f, 0.4353f}, WORLD_INSTANCES_FRIEND{0.3608f, 0.7686f, 1.0f},
+    WORLD_INSTANCES_OTHER{1.0f, 0.3608f, 0.3608f};
 
 // A warhead in flight: its mark's colour, opacity and fade, then its drawing.
 void draw_warhead(Frame& f, const sim::Unit& unit, const sim::UnitData::Nuke& nuke, u32 id, Pose pose) {
@@ -364,11 +364,11 @@ void draw_warhead(Frame& f, const sim::Unit& unit, const sim::UnitData::Nuke& nu
   w.kind = static_cast<u8>(nuke.kind);
   w.held = f.tick < nuke.launch_at && nuke.kind != sim::NukeKind::Warhead;
   w.trail = f.trails && moved(f.v, id);
-  w.mark = OTHER;
+  w.mark = WORLD_INSTANCES_OTHER;
   if (f.v.viewer) {
     const u16 viewer = *f.v.viewer;
     const bool friend_owner = sim::realms_are_friends(f.m, viewer, unit.owner);
-    w.mark = unit.owner == viewer ? OWN : friend_owner ? FRIEND : OTHER;
+    w.mark = unit.owner == viewer ? WORLD_INSTANCES_OWN : friend_owner ? WORLD_INSTANCES_FRIEND : WORLD_INSTANCES_OTHER;
     const bool friend_target = nuke.target_owner != 0 && sim::realms_are_friends(f.m, viewer, nuke.target_owner);
     w.alpha_a = friend_owner || friend_target ? 1.0f : 0.55f;
     w.strong = nuke.target_owner == viewer;
@@ -539,7 +539,7 @@ void selection_markers(Frame& f, const sim::Unit& unit, u32 id, f32 x, f32 z) {
   if (w == nullptr || !f.selected(id)) return;
   f.out.push_back(world_mesh(Mesh::Marker, {x, 0.25f, z}, 0, {1, 0.85f, 0.35f, 0.95f}, 1.95f * f.u));
   if (f.v.selected != id) return;
-  const auto [px, pz] = centre_of(f.map, w->patrol_center);
+  const auto [px, pz] = world_instances_centre_of(f.map, w->patrol_center);
   if (std::abs(px - x) + std::abs(pz - z) <= 2.0f) return;
   f.lines.push_back({{x, 0.4f, z}, {px, 0.4f, pz}, {1, 0.85f, 0.35f, 0.8f}});
   f.out.push_back(world_mesh(Mesh::Marker, {px, 0.25f, pz}, 0, {1, 0.85f, 0.35f, 0.7f}, 1.6f * f.u));
@@ -612,7 +612,7 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
     case UnitKind::Stronghold: {
       const auto* keep = unit.data.get_if<sim::UnitData::Stronghold>();
       const bool bunker = keep != nullptr && keep->keep == sim::KeepKind::Bunker;
-      d = {bunker ? Mesh::Bunker : Mesh::Gotthard, bunker ? 1.7f : 2.8f, h0, PI / 2};
+      d = {bunker ? Mesh::Bunker : Mesh::Gotthard, bunker ? 1.7f : 2.8f, h0, WORLD_INSTANCES_PI / 2};
       break;
     }
     default:
@@ -657,7 +657,7 @@ void draw_unit(Frame& f, const sim::Unit& unit, u32 id) {
   }
   if (const auto* t = unit.data.get_if<sim::UnitData::Transport>()) {
     if (!t->path.empty()) {
-      const auto [ex, ez] = centre_of(f.map, t->path.back());
+      const auto [ex, ez] = world_instances_centre_of(f.map, t->path.back());
       f.lines.push_back({{x, 0.3f, z}, {ex, 0.3f, ez}, with_alpha(c, 0.7f)});
     }
     const bool watched = !f.v.viewer || *f.v.viewer == unit.owner || *f.v.viewer == t->target;
@@ -767,7 +767,7 @@ void draw_world_marks(Frame& f) {
     f.out.push_back(world_mesh(Mesh::Disc, at, 0, {1, 0.3608f, 0.3608f, 0.9f}, 1));
   }
   if (k.build_ghost && k.build_ghost->tile < f.map.tile_count()) {
-    const auto [x, z] = centre_of(f.map, k.build_ghost->tile);
+    const auto [x, z] = world_instances_centre_of(f.map, k.build_ghost->tile);
     f.out.push_back(world_mesh(ghost_mesh(k.build_ghost->kind), {x, f.ground(x, z), z}, 0, k.build_ghost->colour, f.u));
   }
   for (const WorldMarks::TileMark& t : k.tile_marks)
@@ -801,7 +801,7 @@ void draw_sam_reach_under_threat(Frame& f) {
   for (const sim::Unit& u : f.m.units) {
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
     if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner != viewer || st == nullptr || st->level == 0) continue;
-    const auto [x, z] = centre_of(f.map, u.tile);
+    const auto [x, z] = world_instances_centre_of(f.map, u.tile);
     // Brighter with an upgrade path bound to the launcher.
     const f32 a = sim::sam_pick(f.m, u) != sim::NO_PICK ? 0.22f : 0.1f;
     f.out.push_back(Instance::band({x, f.ground(x, z) + 0.2f, z}, {0.3686f, 0.8902f, 0.4353f, a},
@@ -816,7 +816,7 @@ void draw_start_markers(Frame& f) {
     if (!r.start || r.id == 0) continue;
     if (std::none_of(candidates.begin(), candidates.end(), [&](const sim::DealtPreview& c) { return c.realm == r.id; }))
       continue;
-    const auto [x, z] = centre_of(f.map, *r.start);
+    const auto [x, z] = world_instances_centre_of(f.map, *r.start);
     const f32 size = 0.5f * std::max(f.u, 2.0f) * (r.kind == sim::RealmKind::Player ? 6.0f : 3.0f);
     f.out.push_back(world_mesh(Mesh::Marker, {x, f.ground(x, z) + 0.1f, z}, 0, f.colour_of(r.id), size));
   }
@@ -894,12 +894,12 @@ Pose unit_pose(const View& view, const sim::Unit& unit, u32 id, const sim::TileM
       return {s.x, s.y, s.heading};
     }
     f32 d = b.heading - a.heading;
-    while (d > PI) d -= 2.0f * PI;
-    while (d <= -PI) d += 2.0f * PI;
+    while (d > WORLD_INSTANCES_PI) d -= 2.0f * WORLD_INSTANCES_PI;
+    while (d <= -WORLD_INSTANCES_PI) d += 2.0f * WORLD_INSTANCES_PI;
     return {a.x + t * (b.x - a.x), a.z + t * (b.z - a.z), a.heading + t * d};
   }
   if (const auto own = free_position(unit)) return {static_cast<f32>(own->first), static_cast<f32>(own->second), 0};
-  const auto [x, z] = centre_of(map, unit.tile);
+  const auto [x, z] = world_instances_centre_of(map, unit.tile);
   return {x, z, 0};
 }
 
@@ -1019,7 +1019,7 @@ std::vector<HubLabel> supply_hub_labels(std::span<const AirheadFlash> flashes, c
       label.text = viewer && *viewer == a.other ? "SUPPLY HUB TAKEN" : "SUPPLY HUB LOST";
     else
       label.text = "REINFORCED +" + game::format_compact_number(static_cast<f64>(a.value));
-    std::tie(label.x, label.z) = centre_of(*match.map, a.tile);
+    std::tie(label.x, label.z) = world_instances_centre_of(*match.map, a.tile);
     label.age = age;
     label.extra = {a.realm, a.other};
     label.hub = a.kind == 2 ? 1 : 0;
@@ -1065,8 +1065,8 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   f.pulse_rim = 1.2f * f.pulse;
   f.train_scale = f.hi ? 0.5f : 0.7f;
   f.smoke_puffs = f.hi ? 3 : 1;
-  f.sway = 0.22f * std::sin(2.0f * PI * now / 3.2f);
-  f.capture_pulse = 0.55f + 0.4f * (0.5f + 0.5f * std::sin(2.0f * PI * now / 0.8f));
+  f.sway = 0.22f * std::sin(2.0f * WORLD_INSTANCES_PI * now / 3.2f);
+  f.capture_pulse = 0.55f + 0.4f * (0.5f + 0.5f * std::sin(2.0f * WORLD_INSTANCES_PI * now / 0.8f));
 
   fly_wing_jets(f);
   view.structure_tags.clear();

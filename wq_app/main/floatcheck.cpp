@@ -19,7 +19,7 @@ namespace wq::app {
 
 namespace {
 
-constexpr std::string_view LOG_TARGET = "wq_app::platform";
+constexpr std::string_view FLOATCHECK_LOG_TARGET = "wq_app::platform";
 // A map file is a few MB at most; this only guards against a stray huge file.
 constexpr u64 MAP_FILE_MAX_BYTES = u64{1} << 30;
 
@@ -65,16 +65,16 @@ std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::pat
 void hash_map_files(const std::filesystem::path& maps) {
   const auto started = std::chrono::steady_clock::now();
   FileTally tally;
-  const bool info = log::enabled(log::Level::Info, LOG_TARGET);
+  const bool info = log::enabled(log::Level::Info, FLOATCHECK_LOG_TARGET);
   for (const std::filesystem::path& folder : list_folder_sorted(maps)) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) continue;
     const std::string items = folder_items(folder, tally);
-    if (info) log::info(LOG_TARGET, "map files: {}: {}", folder.filename().string(), items);
+    if (info) log::info(FLOATCHECK_LOG_TARGET, "map files: {}: {}", folder.filename().string(), items);
   }
   const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - started).count();
   if (info) {
-    log::info(LOG_TARGET, "map files: {} files, {} bytes, hashed in {:.2f} s, from {}", tally.files, tally.bytes, seconds,
+    log::info(FLOATCHECK_LOG_TARGET, "map files: {} files, {} bytes, hashed in {:.2f} s, from {}", tally.files, tally.bytes, seconds,
               maps.string());
   }
 }
@@ -82,7 +82,7 @@ void hash_map_files(const std::filesystem::path& maps) {
 void check_float_mode() {
   const bool kept = net::subnormals_kept();
   const u32 mxcsr = _mm_getcsr();
-  if (log::enabled(log::Level::Info, LOG_TARGET)) log::info(LOG_TARGET, "{}", float_unit_line(mxcsr, kept));
+  if (log::enabled(log::Level::Info, FLOATCHECK_LOG_TARGET)) log::info(FLOATCHECK_LOG_TARGET, "{}", float_unit_line(mxcsr, kept));
   std::thread([maps = game::assets_dir() / "maps"] {
     pthread_setname_np(pthread_self(), "map hashes");
     hash_map_files(maps);

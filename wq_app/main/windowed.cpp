@@ -22,7 +22,7 @@
 namespace wq::app {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "wq_app::windowed";
+constexpr std::string_view WINDOWED_LOG_TARGET = "wq_app::windowed";
 
 // The open log file; written only under the logger's lock.
 std::FILE* g_log_file = nullptr;
@@ -115,9 +115,9 @@ void prepare_process(const std::vector<std::string>& args) {
   }
   log::init_from_env();
   log::set_writer(log_writer);
-  log::info(LOG_TARGET, "{}", platform::version_text());
+  log::info(WINDOWED_LOG_TARGET, "{}", platform::version_text());
   if (auto watch = env("VELMORA_WATCH"))
-    log::info(LOG_TARGET, "first start of this version: Velmora.exe watches for {}", fs::path(*watch).string());
+    log::info(WINDOWED_LOG_TARGET, "first start of this version: Velmora.exe watches for {}", fs::path(*watch).string());
   platform::install_panic_report();
 }
 
@@ -179,7 +179,7 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
 
 void report_exit(const Error& error) {
   const std::string text = first_lines(error);
-  log::error(LOG_TARGET, "the game stopped: {}", text);
+  log::error(WINDOWED_LOG_TARGET, "the game stopped: {}", text);
   if (platform::watch_rule_applies()) {
     std::fflush(nullptr);
     std::_Exit(3);

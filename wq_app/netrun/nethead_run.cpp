@@ -86,7 +86,7 @@ struct HostedTestPlayers {
   std::optional<u64> last_change;
 };
 
-struct HeadlessRun {
+struct NetheadRunHeadlessRun {
   std::chrono::steady_clock::time_point started;
   const Options& options;
   net::OnlineClient client;
@@ -109,7 +109,7 @@ struct HeadlessRun {
   }
 };
 
-void print_new_pause_events(HeadlessRun& run) {
+void print_new_pause_events(NetheadRunHeadlessRun& run) {
   if (!run.client.lockstep) return;
   const std::vector<net::PauseEvent>& events = run.client.lockstep->pause.events;
   for (; run.pause_events_printed < events.size(); ++run.pause_events_printed)
@@ -118,7 +118,7 @@ void print_new_pause_events(HeadlessRun& run) {
 
 std::string names_joined(const std::vector<std::string>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
 
-void on_match_start(HeadlessRun& run, net::OnlineStart start) {
+void on_match_start(NetheadRunHeadlessRun& run, net::OnlineStart start) {
   if (!start.own_realm || !start.match) {
     run.failure = "This client has no realm in the match.";
     say(fmt::format("net: {}", *run.failure));
@@ -146,7 +146,7 @@ void on_match_start(HeadlessRun& run, net::OnlineStart start) {
 }
 
 // One session event: its line, and what it does to the run.
-void on_event(HeadlessRun& run, net::SessionEvent event) {
+void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
   namespace e = net::session_event;
   std::visit(
       [&run](auto& v) {
@@ -208,7 +208,7 @@ u64 queued_order_count(const net::OnlineClient& c) {
 }
 
 // The driver's orders for the turn just applied, queued for sending.
-void queue_script_orders(HeadlessRun& run, u64 now) {
+void queue_script_orders(NetheadRunHeadlessRun& run, u64 now) {
   net::OnlineClient& c = run.client;
   HeadlessMatch& g = *run.game;
   std::vector<net::ScriptPlay> plays;
@@ -236,7 +236,7 @@ void queue_script_orders(HeadlessRun& run, u64 now) {
 }
 
 // Up to 64 turns of a pass.
-Result<bool> play_turns(HeadlessRun& run, u64 now) {
+Result<bool> play_turns(NetheadRunHeadlessRun& run, u64 now) {
   bool worked = false;
   net::OnlineClient& c = run.client;
   for (int i = 0; i < 64 && run.game && !run.stop; ++i) {
@@ -262,7 +262,7 @@ Result<bool> play_turns(HeadlessRun& run, u64 now) {
   return worked;
 }
 
-std::string summary_line(const HeadlessRun& run) {
+std::string summary_line(const NetheadRunHeadlessRun& run) {
   const net::OnlineClient& c = run.client;
   const net::Lockstep* ls = c.lockstep ? &*c.lockstep : nullptr;
   const HeadlessMatch* g = run.game ? &*run.game : nullptr;
@@ -298,7 +298,7 @@ std::string summary_line(const HeadlessRun& run) {
       run.end_reason.value_or("none"), hash);
 }
 
-std::string pause_summary(const HeadlessRun& run) {
+std::string pause_summary(const NetheadRunHeadlessRun& run) {
   const net::Lockstep* ls = run.client.lockstep ? &*run.client.lockstep : nullptr;
   if (!ls) return "net: pause summary held=0 dropped=0 asks=none";
   std::vector<std::string> asks;
@@ -309,7 +309,7 @@ std::string pause_summary(const HeadlessRun& run) {
 
 // The host's test players: started once the lobby is ours, polled, and the
 // member ids of those in the lobby marked in its settings.
-void test_player_upkeep(HeadlessRun& run, u64 now) {
+void test_player_upkeep(NetheadRunHeadlessRun& run, u64 now) {
   net::OnlineClient& c = run.client;
   HostedTestPlayers& t = *run.test_players;
   if (!c.lobby || c.lockstep || c.lobby->you != c.lobby->host || c.lobby->status != net::LobbyStatus::Waiting) return;
@@ -344,7 +344,7 @@ void test_player_upkeep(HeadlessRun& run, u64 now) {
 }
 
 // The commands waiting on standard input; true when told to leave.
-bool take_net_input(HeadlessRun& run) {
+bool take_net_input(NetheadRunHeadlessRun& run) {
   for (;;) {
     auto taken = run.reader->commands.try_receive();
     if (!taken.item) return taken.why == ChannelEmpty::Disconnected && run.reader->leave_at_end;
@@ -368,7 +368,7 @@ bool take_net_input(HeadlessRun& run) {
 }
 
 // After a match's end a test player goes back to the lobby and plays on.
-bool back_to_lobby(HeadlessRun& run) {
+bool back_to_lobby(NetheadRunHeadlessRun& run) {
   net::OnlineClient& c = run.client;
   if (!run.options.netbot || !run.end_reason || c.state == net::ClientState::Closed || !c.target.back_to_lobby)
     return false;
@@ -402,7 +402,7 @@ Result<int> run_headless_client(const Options& o) {
   if (o.board_quick) say("net: board test: quick (no 3:00 minimum)");
   if (o.board_lie) say("net: board test: this client reports a false winner");
 
-  HeadlessRun run{std::chrono::steady_clock::now(), o, {}, {}, {}, {}, {}, {}, {}, 0, {}, {}, {}, 0, false};
+  NetheadRunHeadlessRun run{std::chrono::steady_clock::now(), o, {}, {}, {}, {}, {}, {}, {}, 0, {}, {}, {}, 0, false};
   say(fmt::format("net: connecting to {} as {}", target.server, target.name));
   const u8 lag = o.lag ? static_cast<u8>(*o.lag) : 0;
   if (o.netbot) {

@@ -13,7 +13,7 @@
 namespace wq::app {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "wq_app::lobbyprefs";
+constexpr std::string_view LOBBYPREFS_LOG_TARGET = "wq_app::lobbyprefs";
 
 constexpr std::string_view RES_WORDS[] = {"full", "4x", "16x"};
 constexpr std::string_view DIFFICULTY_WORDS[] = {"easy", "medium", "hard", "impossible"};
@@ -139,7 +139,7 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path) {
   if (!text) return first_game_prefs();
   auto root = json::parse_tree(*text);
   if (!root) {
-    log::warn(LOG_TARGET, "{} is not a lobby file this game wrote; starting from the First-game preset",
+    log::warn(LOBBYPREFS_LOG_TARGET, "{} is not a lobby file this game wrote; starting from the First-game preset",
               path.string());
     return first_game_prefs();
   }

@@ -31,7 +31,7 @@ using net::ServerKind;
 using net::StampedAction;
 using sim::Action;
 
-constexpr u16 P1 = 3, P2 = 7, STRANGER = 99;  // the relay's numbers: realms 1 and 2
+constexpr u16 LOCKSTEP_STREAM_P1 = 3, LOCKSTEP_STREAM_P2 = 7, STRANGER = 99;  // the relay's numbers: realms 1 and 2
 constexpr u32 MAX_TURNS = 1500;
 
 fs::path maps_folder() { return fs::path(WQ_TEST_DATA) / ".." / ".." / ".." / "assets" / "maps"; }
@@ -73,7 +73,7 @@ sim::Match new_match() {
   return std::move(*m);
 }
 
-net::StampedAction order(u16 player, const Action& a) { return {player, sim::serialize_action(a)}; }
+net::StampedAction lockstep_stream_order(u16 player, const Action& a) { return {player, sim::serialize_action(a)}; }
 
 // The first land tile at or after the point at fractions fx, fy of the map.
 u32 land_near(const sim::TileMap& map, f64 fx, f64 fy) {
@@ -108,34 +108,34 @@ struct Stream {
     const sim::TileMap& map = *m.map;
     std::vector<net::StampedAction> o;
     if (n == 3) {
-      o.push_back(order(P1, Action::Spawn{land_near(map, 0.45, 0.5)}));
-      o.push_back(order(P2, Action::Spawn{land_near(map, 0.6, 0.4)}));
+      o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::Spawn{land_near(map, 0.45, 0.5)}));
+      o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::Spawn{land_near(map, 0.6, 0.4)}));
     }
-    if (n == 5) o.push_back(order(STRANGER, Action::Emote{"hello from nowhere"}));
-    if (n == 6) o.push_back(order(P1, Action::MoveWarship{4000, land_near(map, 0.5, 0.5)}));
+    if (n == 5) o.push_back(lockstep_stream_order(STRANGER, Action::Emote{"hello from nowhere"}));
+    if (n == 6) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::MoveWarship{4000, land_near(map, 0.5, 0.5)}));
     if (n == 7) {
-      o.push_back({P2, json::Value(42u)});
+      o.push_back({LOCKSTEP_STREAM_P2, json::Value(42u)});
       json::Value nope = json::Value::object();
       nope.set("Nope", json::Value::object());
-      o.push_back({P2, std::move(nope)});
+      o.push_back({LOCKSTEP_STREAM_P2, std::move(nope)});
     }
-    if (n == 8) o.push_back(order(P1, Action::AutoExpand{}));
+    if (n == 8) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::AutoExpand{}));
     if (n == 9) {
-      o.push_back(order(P1, Action::SetTroopRatio{0.4}));
-      o.push_back(order(P2, Action::SetAttackRatio{0.3}));
+      o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::SetTroopRatio{0.4}));
+      o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::SetAttackRatio{0.3}));
     }
-    if (n == 40) o.push_back(order(P1, Action::AskPause{{}}));
-    if (n == 41) o.push_back(order(P2, Action::VotePause{true}));
-    if (n == 45) o.push_back(order(P2, Action::Emote{"held"}));
-    if (n == 50) o.push_back(order(P2, Action::ResumePlay{}));
+    if (n == 40) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::AskPause{{}}));
+    if (n == 41) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::VotePause{true}));
+    if (n == 45) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::Emote{"held"}));
+    if (n == 50) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::ResumePlay{}));
     if (n == 120) {
-      o.push_back(order(P2, Action::Surrender{}));
+      o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::Surrender{}));
       surrender_turn = n;
     }
     if (n > 24 && n % 3 == 0 && !(n >= 42 && n < 80)) {
-      if (const std::optional<u32> t = frontier(m, 1)) o.push_back(order(P1, Action::Attack{*t}));
+      if (const std::optional<u32> t = frontier(m, 1)) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::Attack{*t}));
       if (n < 120)
-        if (const std::optional<u32> t = frontier(m, 2)) o.push_back(order(P2, Action::Attack{*t}));
+        if (const std::optional<u32> t = frontier(m, 2)) o.push_back(lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::Attack{*t}));
     }
     return o;
   }
@@ -146,8 +146,8 @@ struct Stream {
       if (n == 90) {
         // Turns 90 to 99 as one range: only 93 and 97 listed, the rest empty.
         net::ServerTurnRange range{90, 99, {}, std::nullopt, false};
-        range.turns.push_back({93, {order(P1, Action::SetTroopRatio{0.45})}});
-        range.turns.push_back({97, {order(P2, Action::Emote{"in a range"})}});
+        range.turns.push_back({93, {lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::SetTroopRatio{0.45})}});
+        range.turns.push_back({97, {lockstep_stream_order(LOCKSTEP_STREAM_P2, Action::Emote{"in a range"})}});
         messages.push_back(net::make_server_msg<net::ServerKind::TurnRange>(std::move(range)));
       }
       return;
@@ -155,7 +155,7 @@ struct Stream {
     messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n, orders_of(n, m)}));
     if (n == 100) {
       // The same turn again (another copy, ignored) and one far ahead (refused).
-      messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n, {order(P1, Action::Surrender{})}}));
+      messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n, {lockstep_stream_order(LOCKSTEP_STREAM_P1, Action::Surrender{})}}));
       messages.push_back(net::make_server_msg<net::ServerKind::Turn>(net::Turn{n + 7000, {}}));
     }
   }
@@ -164,11 +164,11 @@ struct Stream {
 // Turn by turn: each frame takes one turn's messages and applies every ready turn.
 TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   const fs::path dir = work_folder();
-  const net::SeatList seats{{P1, P2}, {"Ann", "Bo"}};
+  const net::SeatList seats{{LOCKSTEP_STREAM_P1, LOCKSTEP_STREAM_P2}, {"Ann", "Bo"}};
   Stream stream;
 
   sim::Match a_match = new_match();
-  auto a = std::make_unique<net::Lockstep>(net::new_lockstep(seats, P1, 100));
+  auto a = std::make_unique<net::Lockstep>(net::new_lockstep(seats, LOCKSTEP_STREAM_P1, 100));
   a->hash_log.emplace();
   a->report_result = true;
   a->rated_min_ticks = 0;
@@ -222,13 +222,13 @@ TEST(LockstepStream, TwoClientsWriteTheSameHashLogAndTheReplayPlaysItBack) {
   EXPECT_TRUE(result.rated);
   EXPECT_EQ(tail[1], net::ControlItem(net::client::GameOver{*decided}));
   const u16 winner = *a_match.winner;
-  EXPECT_EQ(result.winners, winner == 1 ? std::vector<u16>{P1} : std::vector<u16>{});
+  EXPECT_EQ(result.winners, winner == 1 ? std::vector<u16>{LOCKSTEP_STREAM_P1} : std::vector<u16>{});
 
   // The second client: the same messages three at a time, turns as the pacer
   // lets them through (all but two once more than twenty wait).
   {
     sim::Match b_match = new_match();
-    net::Lockstep b = net::new_lockstep(seats, P2, 100);
+    net::Lockstep b = net::new_lockstep(seats, LOCKSTEP_STREAM_P2, 100);
     b.hash_log.emplace();
     auto b_log = net::create_hash_log(dir / "b.txt");
     ASSERT_TRUE(b_log);

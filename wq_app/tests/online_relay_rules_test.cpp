@@ -16,7 +16,7 @@ namespace {
 using Ms = std::chrono::milliseconds;
 
 // No land share wins: the long tests play hundreds of turns.
-const std::string_view TWO_PLAYERS = R"({"bots":2,"nations":0,"difficulty":"easy","win_percent":100})";
+const std::string_view ONLINE_RELAY_RULES_TWO_PLAYERS = R"({"bots":2,"nations":0,"difficulty":"easy","win_percent":100})";
 
 class OnlineRelayRules : public OnlineFixture {
  protected:
@@ -29,7 +29,7 @@ class OnlineRelayRules : public OnlineFixture {
   std::pair<Driven*, Driven*> two_playing(test_relay::RelayConfig config) {
     start_relay(std::move(config));
     open_gate_at = 1;
-    auto players = two_in_a_match(json::parse_tree(TWO_PLAYERS).value());
+    auto players = two_in_a_match(json::parse_tree(ONLINE_RELAY_RULES_TWO_PLAYERS).value());
     code_ = relay_->lobby_codes().at(0);
     return players;
   }
@@ -174,7 +174,7 @@ TEST_F(OnlineRelayRules, AWaitingLobbyLosesAnAwayMemberAfterTheGrace) {
   test_relay::RelayConfig config = rules();
   config.away_grace_ms = 500;
   start_relay(config);
-  net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", json::parse_tree(TWO_PLAYERS).value()}, 16, true};
+  net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", json::parse_tree(ONLINE_RELAY_RULES_TWO_PLAYERS).value()}, 16, true};
   Driven& alice = add_client(target("alice", net::plan::Create{lobby}));
   ASSERT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); }));
   add_client(target("bob", net::plan::Join{net::LobbyCode{relay_->lobby_codes().at(0)}, std::nullopt}));
@@ -214,7 +214,7 @@ TEST_F(OnlineRelayRules, AStoppedServerEndsForGoodOtherEndsGoBackToTheLobby) {
     clients_.clear();
     start_relay(rules());
     open_gate_at = 1;
-    net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", json::parse_tree(TWO_PLAYERS).value()}, 16,
+    net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", json::parse_tree(ONLINE_RELAY_RULES_TWO_PLAYERS).value()}, 16,
                         true};
     net::NetTarget host = target("alice", net::plan::Create{lobby});
     host.back_to_lobby = true;

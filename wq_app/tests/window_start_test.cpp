@@ -19,7 +19,7 @@ using ::testing::HasSubstr;
 using wq::test_support::LogCapture;
 namespace gpu = render::gpu;
 
-Options options_of(std::vector<std::string> args) {
+Options window_start_options_of(std::vector<std::string> args) {
   auto parsed = parse_arguments(args);
   EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().chained());
   return parsed ? std::get<Options>(*parsed) : Options{};
@@ -75,7 +75,7 @@ TEST(WindowStart, FullScreenOnlyWhenTheSettingsWantItAndNoOptionKeepsAWindow) {
       {{"--capture", "c.png"}, std::nullopt, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(opens_full_screen(options_of(c.args), c.settings), c.full) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(opens_full_screen(window_start_options_of(c.args), c.settings), c.full) << ::testing::PrintToString(c.args);
 }
 
 TEST(WindowStart, SurfaceFormatIsTheFirstSrgbOffered) {
@@ -115,7 +115,7 @@ TEST(WindowStart, FrameCapByTierSettingsAndOption) {
   EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, std::nullopt, Options{}), 30u);
   EXPECT_EQ(start_frame_cap(game::GpuTier::Laptop, std::nullopt, Options{}), 0u);
   EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, capped, Options{}), 45u);
-  EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, capped, options_of({"--fps", "20"})), 20u);
+  EXPECT_EQ(start_frame_cap(game::GpuTier::Budget, capped, window_start_options_of({"--fps", "20"})), 20u);
 }
 
 TEST(WindowStart, GraphicsPresetsSettingsAndRunOnlyOptions) {
@@ -147,7 +147,7 @@ TEST(WindowStart, GraphicsPresetsSettingsAndRunOnlyOptions) {
   GraphicsSettings s;
   s.models = false;
   s.render_scale = 1.0f;
-  StartGraphics high = start_graphics(game::GpuTier::Budget, s, options_of({"--quality", "high"}), 30);
+  StartGraphics high = start_graphics(game::GpuTier::Budget, s, window_start_options_of({"--quality", "high"}), 30);
   EXPECT_EQ(high.quality, game::QualityChoice::High);
   EXPECT_TRUE(high.choices.models && high.choices.shadows && high.choices.trails && high.choices.antialias);
   EXPECT_EQ(high.choices.render_scale, 0.5f);
@@ -163,10 +163,10 @@ TEST(WindowStart, GraphicsPresetsSettingsAndRunOnlyOptions) {
 
   // Run-only options win for this run.
   s.render_scale = 1.0f;
-  StartGraphics run = start_graphics(game::GpuTier::Pc, s, options_of({"--render-scale", "0.5", "--full-surface"}), 0);
+  StartGraphics run = start_graphics(game::GpuTier::Pc, s, window_start_options_of({"--render-scale", "0.5", "--full-surface"}), 0);
   EXPECT_EQ(run.choices.render_scale, 0.5f);
   EXPECT_FALSE(
-      start_graphics(game::GpuTier::Budget, std::nullopt, options_of({"--full-surface"}), 30).choices.reduced_surface);
+      start_graphics(game::GpuTier::Budget, std::nullopt, window_start_options_of({"--full-surface"}), 30).choices.reduced_surface);
 }
 
 TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
@@ -177,7 +177,7 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   again.cultures = true;
   again.deal3 = true;
   // --map europe --bots 10: the lobby state is ignored, the second read still gives cultures and deal.
-  Options chosen = options_of({"--map", "europe", "--bots", "10"});
+  Options chosen = window_start_options_of({"--map", "europe", "--bots", "10"});
   ASSERT_TRUE(chosen.setup_given);
   game::MatchChoices m = match_choices(chosen, std::nullopt, again);
   EXPECT_EQ(m.map, "europe");
@@ -187,7 +187,7 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   EXPECT_EQ(m.sides, game::Sides::FreeForAll);
   EXPECT_EQ(m.arrival, 15u);
 
-  game::MatchChoices l = match_choices(options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
+  game::MatchChoices l = match_choices(window_start_options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
   EXPECT_EQ(l.map, "world");
   EXPECT_EQ(l.bots, 100u);
   EXPECT_EQ(l.seed, 9u);
@@ -247,8 +247,8 @@ TEST(WindowStart, PollsAddress) {
     test_support::ScopedEnv no_polls("WQ_NO_POLLS", value);
     EXPECT_EQ(env_is_one("WQ_NO_POLLS"), off) << value;
   }
-  EXPECT_TRUE(automated_run(options_of({"--window-shot", "s.png"})));
-  EXPECT_FALSE(automated_run(options_of({"--windowed"})));
+  EXPECT_TRUE(automated_run(window_start_options_of({"--window-shot", "s.png"})));
+  EXPECT_FALSE(automated_run(window_start_options_of({"--windowed"})));
 }
 
 TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
@@ -272,7 +272,7 @@ TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
       {{"--perf-from", "0"}, ""},
   };
   for (const Case& c : cases) {
-    Result<void> r = refuse_later_options(options_of(c.args));
+    Result<void> r = refuse_later_options(window_start_options_of(c.args));
     if (c.refusal.empty())
       EXPECT_TRUE(r) << ::testing::PrintToString(c.args);
     else

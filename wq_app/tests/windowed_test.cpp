@@ -104,7 +104,7 @@ struct Recorder {
   }
 };
 
-Options options_of(std::vector<std::string> args) {
+Options windowed_options_of(std::vector<std::string> args) {
   auto line = parse_arguments(args);
   EXPECT_TRUE(line) << line.error().message();
   return std::get<Options>(*line);
@@ -154,23 +154,23 @@ TEST(Dispatch, OneRunModeInOrder) {
   };
   for (const auto& c : cases) {
     Recorder r;
-    EXPECT_TRUE(dispatch_run_mode(options_of(c.args), r.modes()));
+    EXPECT_TRUE(dispatch_run_mode(windowed_options_of(c.args), r.modes()));
     EXPECT_EQ(r.calls, c.calls) << ::testing::PrintToString(c.args);
   }
 }
 
 TEST(Dispatch, RunModeErrorsAndLittleCores) {
   RunModes m = builtin_run_modes();
-  auto r = dispatch_run_mode(options_of({"--showcase"}), m);
+  auto r = dispatch_run_mode(windowed_options_of({"--showcase"}), m);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "the showcase (--showcase) is not available in this build yet");
-  EXPECT_EQ(dispatch_run_mode(options_of({"--relay", "ws://h/"}), m).error().message(),
+  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--relay", "ws://h/"}), m).error().message(),
             "online play in the window (--relay, --net-form) is not available in this build yet");
 
   std::string logged;
   log::set_writer([&](std::string_view line) { logged += line; });
   Recorder rec;
-  EXPECT_TRUE(dispatch_run_mode(options_of({"--cpu-little", "--playtest"}), rec.modes()));
+  EXPECT_TRUE(dispatch_run_mode(windowed_options_of({"--cpu-little", "--playtest"}), rec.modes()));
   log::set_writer(nullptr);
   EXPECT_THAT(logged, HasSubstr("WARN  wq_app::cpupin] --cpu-little works on Android only; the threads stay where "
                                 "the system puts them"));
@@ -181,10 +181,10 @@ TEST(DispatchDeathTest, SoundBoardOutcomes) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   RunModes m = builtin_run_modes();
   m.sound_board_report = [](std::string) -> Result<bool> { return false; };
-  EXPECT_EXIT(dispatch_run_mode(options_of({"--sound-board", "out"}), m), ::testing::ExitedWithCode(2),
+  EXPECT_EXIT(dispatch_run_mode(windowed_options_of({"--sound-board", "out"}), m), ::testing::ExitedWithCode(2),
               ::testing::Not(HasSubstr("Error")));
   m.sound_board_report = [](std::string) -> Result<bool> { return fail("cannot write out/board.txt"); };
-  auto r = dispatch_run_mode(options_of({"--sound-board", "out"}), m);
+  auto r = dispatch_run_mode(windowed_options_of({"--sound-board", "out"}), m);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "cannot write out/board.txt");
 }
@@ -194,14 +194,14 @@ TEST(DispatchDeathTest, ProfDecidesTheSwitch) {
   auto statement = [] {
     ScopedEnv prof("JX_PROF", "0");
     Recorder r;
-    (void)dispatch_run_mode(options_of({"--prof", "--headless"}), r.modes());
+    (void)dispatch_run_mode(windowed_options_of({"--prof", "--headless"}), r.modes());
     std::exit(game::profiling_enabled() && sim::tick_profile_on() ? 0 : 1);
   };
   EXPECT_EXIT(statement(), ::testing::ExitedWithCode(0), "");
   auto without = [] {
     ScopedEnv prof("JX_PROF", "0");
     Recorder r;
-    (void)dispatch_run_mode(options_of({"--headless"}), r.modes());
+    (void)dispatch_run_mode(windowed_options_of({"--headless"}), r.modes());
     std::exit(!game::profiling_enabled() && !sim::tick_profile_on() ? 0 : 1);
   };
   EXPECT_EXIT(without(), ::testing::ExitedWithCode(0), "");

@@ -15,7 +15,7 @@
 namespace wq::app {
 namespace {
 
-constexpr std::string_view LOG_WINDOW = "wq_app::window";
+constexpr std::string_view START_LOG = "wq_app::window";
 
 // Rounds half away from zero and saturates into the u32 range (negative and
 // not-a-number give 0).
@@ -70,7 +70,7 @@ TierInForce tier_in_force(const TierChoice& detected, const std::optional<Graphi
   if (settings && settings->tier && phone_kind && !machine_given) {
     t.tier = *settings->tier;
     t.settings_tier = settings->tier;
-    log::info(LOG_WINDOW, "tier: {} (chosen in Settings; the phone itself says {})", tier_name(t.tier),
+    log::info(START_LOG, "tier: {} (chosen in Settings; the phone itself says {})", tier_name(t.tier),
               tier_name(detected.tier));
   }
   return t;

@@ -13,11 +13,11 @@
 namespace wq::app {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "wq_app::worldrenderer";
+constexpr std::string_view WORLDRENDERER_LOG_TARGET = "wq_app::worldrenderer";
 
 using Ms = std::chrono::duration<f64, std::milli>;
 
-std::optional<std::vector<u8>> read_whole_file(const std::filesystem::path& path) {
+std::optional<std::vector<u8>> worldrenderer_read_whole_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -25,7 +25,7 @@ std::optional<std::vector<u8>> read_whole_file(const std::filesystem::path& path
   return bytes;
 }
 
-u8 ground_level(game::GroundShading s) {
+u8 worldrenderer_ground_level(game::GroundShading s) {
   switch (s) {
     case game::GroundShading::Full:
       return render::Renderer::GROUND_FULL;
@@ -65,7 +65,7 @@ render::Renderer renderer_thread_main(const RendererThreadInput& in) {
   bool cache = false;
   u64 read_bytes = 0;
   if (in.pipeline_cache) {
-    std::optional<std::vector<u8>> stored = read_whole_file(*in.pipeline_cache);
+    std::optional<std::vector<u8>> stored = worldrenderer_read_whole_file(*in.pipeline_cache);
     if (stored) read_bytes = stored->size();
     cache = render::make_pipeline_cache(r.pipeline_cache, in.gpu.device,
                                         stored ? std::optional<std::span<const u8>>(*stored) : std::nullopt);
@@ -75,7 +75,7 @@ render::Renderer renderer_thread_main(const RendererThreadInput& in) {
   r.set_render_scale(s.render_scale);
   r.set_one_tap_blit(s.one_tap_blit);
   r.pixel_budget = s.pixel_cap ? REDUCED_SURFACE_PIXELS : 0;
-  r.set_ground_detail(ground_level(s.ground_shading));
+  r.set_ground_detail(worldrenderer_ground_level(s.ground_shading));
   r.prepare_pipelines();
   // Without high detail the renderer keeps the plain set that it was made with.
   if (s.high_models) r.load_meshes(true);
@@ -92,7 +92,7 @@ render::Renderer renderer_thread_main(const RendererThreadInput& in) {
     }
   }
   const f64 ms = Ms(std::chrono::steady_clock::now() - start).count();
-  log::info(LOG_TARGET, "renderer made on its own thread in {:.0f} ms: {} sample(s) a pixel, scale {:.2f}, {} models, "
+  log::info(WORLDRENDERER_LOG_TARGET, "renderer made on its own thread in {:.0f} ms: {} sample(s) a pixel, scale {:.2f}, {} models, "
             "depth {}; {}",
             ms, r.sample_count < 2 ? 1 : 4, r.render_scale, s.high_models ? "High" : "Low",
             render::transient_saves_memory(in.gpu.adapter) ? "kept on the chip" : "in memory, discarded", cache_line);
@@ -118,7 +118,7 @@ RendererSlot RendererSlot::start(RendererThreadInput input,
                                  Result<std::unique_ptr<render::gpu::GlContextProvider>> context) {
   RendererSlot slot;
   if (!context) {
-    log::warn(LOG_TARGET, "renderer: no thread to make it on ({}); the first match makes it", context.error().chained());
+    log::warn(WORLDRENDERER_LOG_TARGET, "renderer: no thread to make it on ({}); the first match makes it", context.error().chained());
     return slot;
   }
   std::promise<render::Renderer> promise;
@@ -140,7 +140,7 @@ RendererSlot RendererSlot::start(RendererThreadInput input,
     });
     slot.state_ = Pending{std::move(result), std::move(thread)};
   } catch (const std::system_error& e) {
-    log::warn(LOG_TARGET, "renderer: no thread to make it on ({}); the first match makes it", e.what());
+    log::warn(WORLDRENDERER_LOG_TARGET, "renderer: no thread to make it on ({}); the first match makes it", e.what());
   }
   return slot;
 }
@@ -152,7 +152,7 @@ render::Renderer* RendererSlot::poll() {
     try {
       state_ = std::make_unique<render::Renderer>(p->result.get());
     } catch (...) {
-      log::warn(LOG_TARGET, "renderer: its thread failed; the first match makes it");
+      log::warn(WORLDRENDERER_LOG_TARGET, "renderer: its thread failed; the first match makes it");
       state_ = Empty{};
       return nullptr;
     }
@@ -169,11 +169,11 @@ render::Renderer RendererSlot::take(const render::GpuHandles& gpu, render::gpu::
     p->thread.join();
     try {
       render::Renderer r = p->result.get();
-      log::info(LOG_TARGET, "renderer: the match waited {:.0f} ms for it",
+      log::info(WORLDRENDERER_LOG_TARGET, "renderer: the match waited {:.0f} ms for it",
                 Ms(std::chrono::steady_clock::now() - start).count());
       return r;
     } catch (...) {
-      log::warn(LOG_TARGET, "renderer: its thread failed; made here instead");
+      log::warn(WORLDRENDERER_LOG_TARGET, "renderer: its thread failed; made here instead");
     }
   }
   return render::create_renderer(gpu, surface_format);

@@ -21,7 +21,7 @@ namespace wq::net {
 
 namespace {
 
-constexpr std::string_view LOG = "wq_app::online";
+constexpr std::string_view ONLINE_LOG = "wq_app::online";
 
 using client_parts::queue;
 using client_parts::since;
@@ -118,7 +118,7 @@ std::string session_event_debug(const SessionEvent& event) {
 
 OnlineClient start_online_client(NetTarget target, net::LinkMaker link_maker, u64 now) {
   if (target.key.empty()) target.key = net::make_client_key();
-  log::info(LOG, "online: {} as {}, build {}, {}", target.server, target.name, target.build,
+  log::info(ONLINE_LOG, "online: {} as {}, build {}, {}", target.server, target.name, target.build,
             lobby_plan_debug(target.plan));
   OnlineClient c;
   c.target = std::move(target);
@@ -195,7 +195,7 @@ void lobby_upkeep(OnlineClient& c, u64 now) {
     } else {
       if (!c.auto_start_since) c.auto_start_since = now;
       if (since(now, *c.auto_start_since) >= rule.delay_ms) {
-        log::info(LOG, "online: {} players are in; starting the match", present);
+        log::info(ONLINE_LOG, "online: {} players are in; starting the match", present);
         std::vector<u16> ids;
         for (const net::LobbyMember& m : c.lobby->members) ids.push_back(m.id);
         request_start_match(c, std::move(ids));
@@ -247,7 +247,7 @@ void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now,
   c.link.reset();
   forget_link(c);
   if (!c.ever_connected) {
-    log::info(LOG, "could not join: {}", net::link_event_debug(closed));
+    log::info(ONLINE_LOG, "could not join: {}", net::link_event_debug(closed));
     std::string text;
     if (closed.opened) text = "The server closed the connection before letting you in.";
     else if (is_default_server(c.target.server))
@@ -255,7 +255,7 @@ void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now,
     else text = fmt::format("Could not reach the server at {}. Check the address, or try again later.", c.target.server);
     return fail_session(c, std::move(text), events);
   }
-  log::info(LOG, "connection lost: {}", net::link_event_debug(closed));
+  log::info(ONLINE_LOG, "connection lost: {}", net::link_event_debug(closed));
   u32 index = 0;
   if (c.reconnecting) {
     if (since(now, c.lost_since) > RECONNECT_GIVE_UP_MS)

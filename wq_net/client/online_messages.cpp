@@ -14,7 +14,7 @@ namespace wq::net {
 
 namespace {
 
-constexpr std::string_view LOG = "wq_app::online";
+constexpr std::string_view ONLINE_MESSAGES_LOG = "wq_app::online";
 
 using client_parts::since;
 
@@ -102,7 +102,7 @@ void on_lobbies(OnlineClient& c, net::ServerLobbies list, std::vector<SessionEve
   const auto older =
       std::ranges::find_if(c.lobby_list, [&](const net::LobbyInfo& l) { return joinable(l) && l.id < own.id; });
   if (older == c.lobby_list.end()) return;
-  log::info(LOG, "online: leaving lobby {} alone, for the older lobby {}", own.id, older->id);
+  log::info(ONLINE_MESSAGES_LOG, "online: leaving lobby {} alone, for the older lobby {}", own.id, older->id);
   c.leaving = true;
   c.entering = true;
   c.create_pending = false;
@@ -115,7 +115,7 @@ void on_lobby(OnlineClient& c, net::LobbyState lobby, std::vector<SessionEvent>&
   c.create_pending = false;
   if (lobby_side(c) && c.state != ClientState::Closed) c.state = ClientState::InLobby;
   if (!c.lobby || c.lobby->id != lobby.id) {
-    log::info(LOG, "online: in lobby {} ({}) as member {}", lobby.id, lobby.code, lobby.you);
+    log::info(ONLINE_MESSAGES_LOG, "online: in lobby {} ({}) as member {}", lobby.id, lobby.code, lobby.you);
     c.auto_start_since.reset();
     c.start_requested = false;
     std::optional<LobbyPreset> settings = std::exchange(c.remembered_settings, std::nullopt);
@@ -171,7 +171,7 @@ void on_desync(OnlineClient& c, const net::ServerMsg& msg, std::vector<SessionEv
   if (c.lockstep) {
     lockstep_on_server_message(*c.lockstep, msg, 0.0);
     if (c.lockstep->online_replay)
-      log::warn(LOG, "out of sync at turn {}: this client's replay is {}", d.turn, c.lockstep->online_replay->path().string());
+      log::warn(ONLINE_MESSAGES_LOG, "out of sync at turn {}: this client's replay is {}", d.turn, c.lockstep->online_replay->path().string());
   }
   events.push_back(session_event::DesyncReport{d.minority, d.turn, d.agreeing, d.voters});
 }
@@ -207,7 +207,7 @@ void on_pong(OnlineClient& c, u64 nonce, u64 now) {
 }
 
 void on_refused(OnlineClient& c, const net::ServerError& refusal, u64 now, std::vector<SessionEvent>& events) {
-  log::info(LOG, "online: the relay refused a request: {} ({})", refusal.code, refusal.message);
+  log::info(ONLINE_MESSAGES_LOG, "online: the relay refused a request: {} ({})", refusal.code, refusal.message);
   c.last_refusal = refusal.code;
   std::string text = net::relay_message_text(refusal, has_feature(c, "lobby_version"));
   const bool was_create = std::exchange(c.create_pending, false);
@@ -232,7 +232,7 @@ void on_refused(OnlineClient& c, const net::ServerError& refusal, u64 now, std::
 }
 
 void on_error(OnlineClient& c, const net::ServerError& error, std::vector<SessionEvent>& events) {
-  log::info(LOG, "the relay refused or removed this client: {} ({})", error.code, error.message);
+  log::info(ONLINE_MESSAGES_LOG, "the relay refused or removed this client: {} ({})", error.code, error.message);
   std::optional<std::string> text;
   if (error.code == "kick_reason.protocol_mismatch") {
     const u16 own = c.target.test_protocol.value_or(PROTOCOL);
@@ -303,7 +303,7 @@ std::vector<SessionEvent> poll_relay_events(OnlineClient& c, u64 now) {
       const f64 age = timed.arrival ? std::chrono::duration<f64>(instant - *timed.arrival).count() : 0.0;
       handle_server_message(c, std::move(m->msg), now, std::max(age, 0.0), events);
     } else if (const auto* u = std::get_if<net::Unreadable>(&timed.event)) {
-      log::warn(LOG, "unreadable message from the relay: {}", u->reason);
+      log::warn(ONLINE_MESSAGES_LOG, "unreadable message from the relay: {}", u->reason);
       fail_session(c, std::string(UNREADABLE_TEXT), events);
     } else if (const auto* closed = std::get_if<net::Closed>(&timed.event)) {
       handle_connection_lost(c, *closed, now, events);
@@ -315,7 +315,7 @@ std::vector<SessionEvent> poll_relay_events(OnlineClient& c, u64 now) {
     const u64 quiet = since(now, c.last_message);
     if (quiet > limit && c.link) {
       std::unique_ptr<net::RelayLink> link = std::move(c.link);
-      log::warn(LOG, "nothing from the relay for {} ms: dialling again", quiet);
+      log::warn(ONLINE_MESSAGES_LOG, "nothing from the relay for {} ms: dialling again", quiet);
       link->close(std::chrono::nanoseconds(0));
       handle_connection_lost(c, net::Closed{true, std::nullopt, "silent"}, now, events);
     }

@@ -16,7 +16,7 @@ namespace wq::net {
 
 namespace {
 
-constexpr std::string_view LOG = "wq_app::online";
+constexpr std::string_view ONLINE_SESSION_LOG = "wq_app::online";
 constexpr u32 CATCH_UP_READY = 20;
 constexpr u32 CATCH_UP_MIN_TURNS = 8;
 constexpr u32 NUDGE_SPACING = 20;
@@ -195,7 +195,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
         const std::vector<sim::Action> own = own_orders_in_next_turn(*c.lockstep);
         const TurnApplied result = apply_online_turn(*c.lockstep, *match);
         if (const auto* error = std::get_if<std::string>(&result)) {
-          log::error(LOG, "online: {}", *error);
+          log::error(ONLINE_SESSION_LOG, "online: {}", *error);
           leave_after_fault(s, *error + ". This game left the match.");
           break;
         }
@@ -454,7 +454,7 @@ void resume_online_session(OnlineSession& s, u64 now_ms) {
   } else {
     connect_relay(c);
   }
-  log::info(LOG, "online: back after {:.1f} s{}", static_cast<f64>(away_ms) / 1000.0, dropped ? "; dialling again" : "");
+  log::info(ONLINE_SESSION_LOG, "online: back after {:.1f} s{}", static_cast<f64>(away_ms) / 1000.0, dropped ? "; dialling again" : "");
 }
 
 SessionView session_view(const OnlineSession& s, u64 now_ms) {

@@ -30,7 +30,7 @@ namespace wq::net {
 
 namespace {
 
-constexpr std::string_view LOG = "wq_app::mplobby";
+constexpr std::string_view TESTPLAYERS_LOG = "wq_app::mplobby";
 constexpr std::string_view MEMBER_PREFIX = "netbot: member ";
 constexpr std::string_view REFUSED_PREFIX = "net: refused: ";
 constexpr usize READ_BUFFER = 8192;
@@ -325,7 +325,7 @@ void read_output(PipeEnd output, std::shared_ptr<Reported> reported, std::string
       if (note.member) reported->member = note.member;
       if (note.report) reported->report = note.report;
     }
-    log::info(LOG, "{}: {}", name, line);
+    log::info(TESTPLAYERS_LOG, "{}: {}", name, line);
   };
   for (;;) {
     const i64 got = read_some(output, buffer.data(), buffer.size());
@@ -429,7 +429,7 @@ Result<void> spawn_test_player(TestPlayers& group, std::string_view relay, std::
     PipeEnd unread = output;
     close_end(unread);
   }
-  log::info(LOG, "started test player {} ({}) for lobby {}", key, lag_description(lag), lobby_code);
+  log::info(TESTPLAYERS_LOG, "started test player {} ({}) for lobby {}", key, lag_description(lag), lobby_code);
   group.players.push_back(std::move(player));
   return {};
 }

@@ -49,7 +49,7 @@ namespace {
 
 constexpr usize MESSAGE_LIMIT = 4 * 1024 * 1024;  // per incoming message and frame
 constexpr usize WRITE_BUFFER = 128 * 1024;
-constexpr usize READ_BUFFER = 128 * 1024;
+constexpr usize RELAY_LINK_THREAD_READ_BUFFER = 128 * 1024;
 constexpr auto CONNECT_LIMIT = 5s;     // per address
 constexpr auto HANDSHAKE_LIMIT = 10s;  // TLS, then websocket
 constexpr auto STALL_LIMIT = 10s;
@@ -217,7 +217,7 @@ class LinkRun {
 
   template <class Ws>
   void rounds(Ws& ws) {
-    buffer_.reserve(READ_BUFFER);
+    buffer_.reserve(RELAY_LINK_THREAD_READ_BUFFER);
     bool did = true;  // the first round does not pause
     while (!ended_) {
       usize ran = 0;

@@ -47,7 +47,7 @@ void write(std::string& out, const T& v, JsonForm form) {
   }
 }
 
-json::Value tree(std::string_view text) { return json::parse_tree(text).value(); }
+json::Value net_fixture_tree(std::string_view text) { return json::parse_tree(text).value(); }
 
 }  // namespace
 
@@ -62,8 +62,8 @@ std::string server_msg_text(const ServerMsg& msg, JsonForm form) {
 std::vector<ServerMsg> sample_server_msgs() {
   using K = ServerKind;
   const ServerLimits limits{16, 24, 32, 64, 200, 70000};
-  const Turn turn{57, {{1, tree(R"({"Spawn":{"tile":4711}})")}, {2, tree(R"("AutoExpand")")}, {3, json::Value()}}};
-  const LobbySettings lobby_settings{"europe", tree(R"({"bots":12,"mode":"flag","team_of":[0,1]})")};
+  const Turn turn{57, {{1, net_fixture_tree(R"({"Spawn":{"tile":4711}})")}, {2, net_fixture_tree(R"("AutoExpand")")}, {3, json::Value()}}};
+  const LobbySettings lobby_settings{"europe", net_fixture_tree(R"({"bots":12,"mode":"flag","team_of":[0,1]})")};
   const std::vector<PlayerSlot> slots{{1, "Ada"}, {4, "Bo \"the\" bold"}};
   return {
       make_server_msg<K::Hello>(ServerHello{4, 100, limits, 7, {"board", "lobby_mode", "later"}, "1.0.9"}),
@@ -75,7 +75,7 @@ std::vector<ServerMsg> sample_server_msgs() {
                                            {{1, "Ada", false}, {2, "Bo", true}}, lobby_settings}),
       make_server_msg<K::Left>(ServerLeft{"lobby.left"}),
       make_server_msg<K::Chat>(ServerChat{2, "Bo", "gl hf\n;-]"}),
-      make_server_msg<K::Welcome>(ServerWelcome{4, {"europe", 18446744073709551615ull, 100, tree("null")}, slots, 0}),
+      make_server_msg<K::Welcome>(ServerWelcome{4, {"europe", 18446744073709551615ull, 100, net_fixture_tree("null")}, slots, 0}),
       make_server_msg<K::Start>(ServerStart{slots}),
       make_server_msg<K::Turn>(turn),
       make_server_msg<K::TurnRange>(

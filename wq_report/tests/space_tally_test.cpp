@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 using sim::SatKind;
 
-void feed(SpaceTally& t, Match& m, u32 tick, std::vector<Event> events) {
+void space_tally_feed(SpaceTally& t, Match& m, u32 tick, std::vector<Event> events) {
   m.tick = tick;
   tally_space_events(t, m, events);
 }
@@ -38,15 +38,15 @@ TEST(SpaceTally, FirstsStrikesAndTheirGround) {
   const u32 at = tile_xy(m, 10, 10);
   for (const u32 t : {at, at + 1, tile_xy(m, 10, 41)}) m.tile_owner[t] = 2;
   SpaceTally t;
-  feed(t, m, 600, {ev::UnitBuilt{.owner = 1, .kind = UnitKind::LaunchPad}, ev::UnitBuilt{.owner = 1, .kind = UnitKind::LaunchPad}});
-  feed(t, m, 1210, {ev::SatelliteUp{.owner = 1, .kind = SatKind::Laser}, ev::LaserAimed{.owner = 1, .tile = at}});
-  feed(t, m, 1300, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true, .at = at}});
+  space_tally_feed(t, m, 600, {ev::UnitBuilt{.owner = 1, .kind = UnitKind::LaunchPad}, ev::UnitBuilt{.owner = 1, .kind = UnitKind::LaunchPad}});
+  space_tally_feed(t, m, 1210, {ev::SatelliteUp{.owner = 1, .kind = SatKind::Laser}, ev::LaserAimed{.owner = 1, .tile = at}});
+  space_tally_feed(t, m, 1300, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true, .at = at}});
   EXPECT_EQ(t.ground_watch[0].tiles, (std::vector<u32>{at, at + 1})) << "the tile 31 rows down lies outside";
   m.tile_owner[at] = 1;
   m.tile_owner[at + 1] = 3;
-  feed(t, m, 1899, {});
+  space_tally_feed(t, m, 1899, {});
   EXPECT_EQ(t.ground_tiles, 0u) << "599 ticks after: not judged yet";
-  feed(t, m, 1900, {});
+  space_tally_feed(t, m, 1900, {});
   EXPECT_EQ(t.ground_tiles, 2u);
   const std::string text = space_summary_text(t);
   EXPECT_EQ(line_starting(text, "space firsts: "),
@@ -65,12 +65,12 @@ TEST(SpaceTally, ALaserDownBeforeItFiresLosesItsPendingWait) {
   Match m = small_match(3);
   SpaceTally t;
   const Event up = ev::SatelliteUp{.owner = 1, .kind = SatKind::Laser};
-  feed(t, m, 100, {up});
-  feed(t, m, 200, {up});
-  feed(t, m, 250, {ev::SatelliteDown{.owner = 1, .kind = SatKind::Laser}});
-  feed(t, m, 300, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
+  space_tally_feed(t, m, 100, {up});
+  space_tally_feed(t, m, 200, {up});
+  space_tally_feed(t, m, 250, {ev::SatelliteDown{.owner = 1, .kind = SatKind::Laser}});
+  space_tally_feed(t, m, 300, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
   EXPECT_EQ(t.first_waits.at(SatKind::Laser), (std::vector<u32>{200})) << "from the earlier pending tick";
-  feed(t, m, 400, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
+  space_tally_feed(t, m, 400, {ev::SweepStarted{.owner = 1, .victim = 2, .from_high = true}});
   EXPECT_EQ(t.next_waits.at(SatKind::Laser), (std::vector<u32>{100})) << "from the last strike";
 }
 
@@ -78,9 +78,9 @@ TEST(SpaceTally, JamsAndTheirJudgement) {
   Match m = small_match(4);
   m.players[2].tiles = 50;
   SpaceTally t;
-  feed(t, m, 100, {ev::Beamed{.owner = 1, .victim = 2}, ev::Beamed{.owner = 1, .victim = 3}, ev::MartialLawDeclared{.realm = 2}});
+  space_tally_feed(t, m, 100, {ev::Beamed{.owner = 1, .victim = 2}, ev::Beamed{.owner = 1, .victim = 3}, ev::MartialLawDeclared{.realm = 2}});
   m.players[2].tiles = 44;
-  feed(t, m, 3000, {ev::Beamed{.owner = 4, .victim = 3}});
+  space_tally_feed(t, m, 3000, {ev::Beamed{.owner = 4, .victim = 3}});
   EXPECT_EQ(t.jam_tiles_lost, 6);
   EXPECT_EQ(line_starting(space_summary_text(t), "space jams: "),
             "space jams: 3 landed, 0 on a realm fighting the sender, 1 martial law; tiles the victims lost in the jam 6 "
@@ -92,7 +92,7 @@ TEST(SpaceTally, JamsAndTheirJudgement) {
   // Realm 1 sent two jams, realm 4 one; realm 3 took two within five minutes.
   EXPECT_NE(space_realms_text(t, m).find("; busiest Aa "), std::string::npos);
   EXPECT_TRUE(space_realms_text(t, m).ends_with("most jams on one realm in 5 minutes 2 (Cc)\n"));
-  feed(t, m, 3099, {ev::Beamed{.owner = 4, .victim = 2}});
+  space_tally_feed(t, m, 3099, {ev::Beamed{.owner = 4, .victim = 2}});
   // Now 1 and 4 both have two shots: the lower id is busiest; 2 and 3 both took two: the higher id is named.
   EXPECT_NE(space_realms_text(t, m).find("; busiest Aa "), std::string::npos);
   EXPECT_TRUE(space_realms_text(t, m).ends_with("in 5 minutes 2 (Cc)\n"));

@@ -22,7 +22,7 @@ constexpr f64 INTERCEPT_CHANCE = 0.2;
 constexpr f64 BATTLE_RADIUS_SQ = 36.0;
 constexpr f64 KILL_FACTOR = 0.08;
 constexpr f64 SUPPORT_RADIUS_SQ = 196.0;
-constexpr u32 SAM_REST_TICKS = 30;
+constexpr u32 COMBAT_SAM_REST_TICKS = 30;
 
 // The cargo planes the realm's wings may hunt: hostile in the air, of the
 // focused realm while a focus holds, none at all under a focus with the
@@ -160,7 +160,7 @@ void sam_fire(Match& match) {
       }
     }
     if (!target) continue;
-    match.air->sam_ready_at[sam.tile] = match.tick + SAM_REST_TICKS;
+    match.air->sam_ready_at[sam.tile] = match.tick + COMBAT_SAM_REST_TICKS;
     const bool hit = sam.chance > rng_unit(match.rng);
     const Unit& w = match.units[*target];
     const auto& f = *w.data.get_if<UnitData::Fighter>();

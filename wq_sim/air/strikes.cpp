@@ -26,7 +26,7 @@ namespace {
 constexpr u32 STRIKE_DELAY = 100;
 constexpr u32 SORTIE_REST = 600;
 constexpr f64 BOMBER_REACH_SQ = BOMBER_REACH * BOMBER_REACH;
-constexpr u32 BOMBER_PLANES = 10;
+constexpr u32 STRIKES_BOMBER_PLANES = 10;
 constexpr u32 PLANES_LOST_WITH_A_BOMBER = 5;
 constexpr f64 BOMBER_TROOP_SHARE = 0.05;
 constexpr u8 FELL_TO_AIR_STRIKE = 6;
@@ -39,7 +39,7 @@ std::vector<u32> bomber_airports(const Match& match, u16 realm) {
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !u->alive || u->owner != realm || u->kind != UnitKind::Airport) continue;
     if (const auto* s = u->data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
-    if (is_contested(match, tile) || airport_fighters(match, realm, tile) < BOMBER_PLANES) continue;
+    if (is_contested(match, tile) || airport_fighters(match, realm, tile) < STRIKES_BOMBER_PLANES) continue;
     out.push_back(tile);
   }
   return out;

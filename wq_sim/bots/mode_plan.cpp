@@ -8,14 +8,14 @@ namespace wq::sim {
 
 namespace {
 
-bool listed(const std::vector<u16>& list, u16 realm) { return std::find(list.begin(), list.end(), realm) != list.end(); }
+bool mode_plan_listed(const std::vector<u16>& list, u16 realm) { return std::find(list.begin(), list.end(), realm) != list.end(); }
 
 }  // namespace
 
 void refuse_alliance_with(AlliancePolicy& policy, u16 realm) {
   if (std::holds_alternative<AllianceOpen>(policy)) {
     policy = AllianceRefuse{{realm}};
-  } else if (auto* list = std::get_if<AllianceRefuse>(&policy); list != nullptr && !listed(list->realms, realm)) {
+  } else if (auto* list = std::get_if<AllianceRefuse>(&policy); list != nullptr && !mode_plan_listed(list->realms, realm)) {
     list->realms.push_back(realm);
   }
 }
@@ -27,7 +27,7 @@ void refuse_realms(AlliancePolicy& policy, const std::vector<u16>& realms) {
   }
   if (auto* list = std::get_if<AllianceRefuse>(&policy)) {
     for (u16 r : realms) {
-      if (!listed(list->realms, r)) list->realms.push_back(r);
+      if (!mode_plan_listed(list->realms, r)) list->realms.push_back(r);
     }
   }
 }
@@ -35,7 +35,7 @@ void refuse_realms(AlliancePolicy& policy, const std::vector<u16>& realms) {
 bool policy_refuses(const AlliancePolicy& policy, u16 realm) {
   if (std::holds_alternative<AllianceRefuseAll>(policy)) return true;
   const auto* list = std::get_if<AllianceRefuse>(&policy);
-  return list != nullptr && listed(list->realms, realm);
+  return list != nullptr && mode_plan_listed(list->realms, realm);
 }
 
 void add_war_weight(ModePlan& plan, u16 realm, f64 weight) {
@@ -56,8 +56,8 @@ f64 plan_attack_ratio(const ModePlan& plan, u16 realm) {
 }
 
 bool plan_allows(const ModePlan& plan, u16 realm) {
-  if (plan.only_targets && !listed(*plan.only_targets, realm)) return false;
-  return !listed(plan.not_targets, realm);
+  if (plan.only_targets && !mode_plan_listed(*plan.only_targets, realm)) return false;
+  return !mode_plan_listed(plan.not_targets, realm);
 }
 
 f64 plan_need_factor(const ModePlan& plan, u16 realm) {

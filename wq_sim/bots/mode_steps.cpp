@@ -25,7 +25,7 @@ namespace {
 
 bool friends(const Match& match, u16 a, u16 b) { return a != 0 && b != 0 && realms_are_friends(match, a, b); }
 
-bool listed(const std::vector<NeighbourEntry>& neighbours, u16 realm) {
+bool mode_steps_listed(const std::vector<NeighbourEntry>& neighbours, u16 realm) {
   return std::any_of(neighbours.begin(), neighbours.end(), [realm](const NeighbourEntry& e) { return e.owner == realm; });
 }
 
@@ -208,7 +208,7 @@ void hegemony_response(const Match& match, u16 nation, const std::vector<Neighbo
     }
   }
   if (nation == h) {
-    if (runner_up && listed(neighbours, *runner_up) && !friends(match, nation, *runner_up)) {
+    if (runner_up && mode_steps_listed(neighbours, *runner_up) && !friends(match, nation, *runner_up)) {
       add_war_weight(plan, *runner_up, factor);
     }
     plan.alliance_policy = AllianceRefuseAll{};
@@ -221,7 +221,7 @@ void hegemony_response(const Match& match, u16 nation, const std::vector<Neighbo
   const f64 m = static_cast<f64>(std::min<u32>(elapsed, 3000));
   const bool easy = match.settings.difficulty == Difficulty::Easy;
   if (!easy || elapsed >= 1200) {
-    const bool near = listed(neighbours, h);
+    const bool near = mode_steps_listed(neighbours, h);
     if (near && !friends(match, nation, h)) {
       add_war_weight(plan, h, factor * (m / 3000.0 + 1.0) * 2.5);
       plan.need_factors.emplace_back(h, 0.5);
@@ -361,7 +361,7 @@ void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEn
   const f64 factor = diff_factor(match);
   if (!ranked.empty()) {
     const u16 leader = ranked.front();
-    if (leader != 0 && leader != nation && !friends(match, nation, leader) && listed(neighbours, leader)) {
+    if (leader != 0 && leader != nation && !friends(match, nation, leader) && mode_steps_listed(neighbours, leader)) {
       const f64 land = static_cast<f64>(std::max<u64>(plan_land_total(match), 1));
       const f64 gap = (static_cast<f64>(match.players[leader].tiles) * 100.0 / land -
                        static_cast<f64>(match.players[nation].tiles) * 100.0 / land) /
@@ -497,7 +497,7 @@ void flag_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
     refuse_alliance_with(plan.alliance_policy, h);
     if (progress >= 0.4 && realms_allied(match, nation, h)) plan.break_with = h;
   }
-  if (match.settings.difficulty == Difficulty::Easy || listed(neighbours, h) || !in_reach) return;
+  if (match.settings.difficulty == Difficulty::Easy || mode_steps_listed(neighbours, h) || !in_reach) return;
   const std::vector<u16> hostile = hostile_neighbours(match, nation, neighbours);
   if (hostile.empty()) return;
   const RoadMarks marks = road_marks(match, border_tiles(match, nation), hostile, fx, fy, false);
@@ -680,7 +680,7 @@ void tour_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>
   }
   const u16 lead = first.best;
   if (first.side == realm_side(match, nation) || friends(match, nation, lead)) return;
-  if (listed(neighbours, lead) && border_near_stage(match, nation, s)) {
+  if (mode_steps_listed(neighbours, lead) && border_near_stage(match, nation, s)) {
     add_war_weight(plan, lead, diff_factor(match) * 1.5);
     plan.need_factors.emplace_back(lead, 0.5);
     plan.odds_factors.emplace_back(lead, 0.5);

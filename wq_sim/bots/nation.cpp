@@ -41,7 +41,7 @@ inline constexpr u32 STORM_END_TICK = 5400;
 
 std::optional<WhiteoutStorm> storm_in_force(const Match& match) { return whiteout_storm_view(match); }
 
-i64 sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
+i64 nation_sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
 i64 sq_to_centre(const TileMap& map, u32 t, const WhiteoutStorm& storm) {
   const i64 dx = static_cast<i64>(map.x_of(t)) - storm.cx;
@@ -780,7 +780,7 @@ std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 ti
   if (!(troops <= bar)) {
     const bool near = std::any_of(match.units.begin(), match.units.end(), [&](const Unit& u) {
       return u.alive && u.owner == e && (u.kind == UnitKind::City || u.kind == UnitKind::DefensePost) &&
-             sq_dist(map, u.tile, wanderburg->tile) <= 900;
+             nation_sq_dist(map, u.tile, wanderburg->tile) <= 900;
     });
     if (!near) return std::nullopt;
   }
@@ -797,7 +797,7 @@ std::optional<Action> spearhead_order_for(const Match& match, u16 nation, u32 ti
       const auto held_land = [&](u32 n) { return match.tile_owner[n] == e && map.is_land(n); };
       if (std::none_of(neighbour_slice(around).begin(), neighbour_slice(around).end(), held_land)) continue;
       for (u32 n : neighbour_slice(around)) {
-        if (match.tile_owner[n] == e && sq_dist(map, n, launch) <= 900) {
+        if (match.tile_owner[n] == e && nation_sq_dist(map, n, launch) <= 900) {
           target = n;
           break;
         }

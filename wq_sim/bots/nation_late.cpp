@@ -32,7 +32,7 @@ namespace {
 
 using Orders = std::vector<Intent>;
 
-i64 sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
+i64 nation_late_sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
 bool seated_alive(const Match& m, u16 r) { return r < m.players.size() && m.players[r].seated && m.players[r].alive; }
 
@@ -315,7 +315,7 @@ const Unit* first_wanderburg(const Match& m, u16 n) {
   return nullptr;
 }
 
-i64 sq_centres(const TileMap& map, u32 a, u32 b) { return sq_dist(map, a, b); }
+i64 sq_centres(const TileMap& map, u32 a, u32 b) { return nation_late_sq_dist(map, a, b); }
 
 void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, Orders& orders) {
   const u16 n = turn.nation;
@@ -352,7 +352,7 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
         u.kind != UnitKind::Airport) {
       continue;
     }
-    const i64 d = sq_dist(map, u.tile, fort->tile);
+    const i64 d = nation_late_sq_dist(map, u.tile, fort->tile);
     if (d <= 3'600) targets.push_back({defence_reach_key(m, u.tile), d, u.tile});
   }
   std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {

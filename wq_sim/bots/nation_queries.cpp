@@ -23,7 +23,7 @@ namespace wq::sim {
 
 namespace {
 
-bool seated_alive(const Match& match, u16 realm) {
+bool nation_queries_seated_alive(const Match& match, u16 realm) {
   const Realm& r = match.players[realm];
   return r.seated && r.alive;
 }
@@ -89,7 +89,7 @@ std::optional<u16> recent_wrongdoer(const Match& match, u16 nation) {
   if (match.tick < at) return std::nullopt;
   const u32 age = match.tick - at;
   if (age < 31 || age > 599 || w >= match.players.size()) return std::nullopt;
-  if (!seated_alive(match, w) || !hostile_to(match, nation, w)) return std::nullopt;
+  if (!nation_queries_seated_alive(match, w) || !hostile_to(match, nation, w)) return std::nullopt;
   return w;
 }
 
@@ -106,14 +106,14 @@ std::optional<u16> war_target(const Match& match, u16 nation) {
     } else {
       continue;
     }
-    if (other == 0 || other == nation || !seated_alive(match, other) || air_peace_spares(match, nation, other)) continue;
+    if (other == 0 || other == nation || !nation_queries_seated_alive(match, other) || air_peace_spares(match, nation, other)) continue;
     if (!lowest || other < *lowest) lowest = other;
   }
   if (lowest) return lowest;
   std::optional<u16> biggest;
   for (const NeighbourEntry& e : land_neighbours(match, nation)) {
     const u16 o = e.owner;
-    if (o == 0 || !seated_alive(match, o) || !hostile_to(match, nation, o) || air_peace_spares(match, nation, o)) continue;
+    if (o == 0 || !nation_queries_seated_alive(match, o) || !hostile_to(match, nation, o) || air_peace_spares(match, nation, o)) continue;
     const u32 tiles = match.players[o].tiles;
     if (!biggest || tiles > match.players[*biggest].tiles || (tiles == match.players[*biggest].tiles && o < *biggest)) {
       biggest = o;
@@ -126,7 +126,7 @@ std::optional<WarheadTarget> strike_target(const Match& match, u16 nation) {
   std::optional<u16> leader;
   for (usize i = 1; i < match.players.size(); ++i) {
     const u16 r = static_cast<u16>(i);
-    if (!seated_alive(match, r)) continue;
+    if (!nation_queries_seated_alive(match, r)) continue;
     if (!leader || match.players[r].tiles > match.players[*leader].tiles) leader = r;
   }
   std::optional<u16> chosen;
@@ -167,7 +167,7 @@ bool project_unwanted(const Match& match, u16 nation, TechId project) {
   for (u32 t : border_tiles(match, nation)) regions.insert(labels[t]);
   for (usize i = 1; i < match.players.size(); ++i) {
     const u16 r = static_cast<u16>(i);
-    if (r == nation || !seated_alive(match, r) || !hostile_to(match, nation, r)) continue;
+    if (r == nation || !nation_queries_seated_alive(match, r) || !hostile_to(match, nation, r)) continue;
     for (u32 t : border_tiles(match, r)) {
       if (regions.count(labels[t]) != 0) return false;
     }

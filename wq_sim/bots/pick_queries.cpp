@@ -23,7 +23,7 @@ namespace wq::sim {
 
 namespace {
 
-bool seated_alive(const Match& match, u16 realm) {
+bool pick_queries_seated_alive(const Match& match, u16 realm) {
   return realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;
 }
 
@@ -78,7 +78,7 @@ std::vector<u16> enemies_of(const Match& match, u16 realm) {
   if (has_strategy(match, realm, Strategy::AirPeace)) {
     if (const std::optional<u16> partner = air_peace_partner(match, realm)) std::erase(out, *partner);
     const std::optional<u16> focus = realm < match.players.size() ? match.players[realm].air_focus : std::nullopt;
-    if (focus && seated_alive(match, *focus)) std::erase(out, *focus);
+    if (focus && pick_queries_seated_alive(match, *focus)) std::erase(out, *focus);
   }
   return out;
 }
@@ -89,7 +89,7 @@ bool nuclear_threat(const Match& match, u16 realm) {
     if (u.alive && u.kind == UnitKind::MissileSilo && u.owner < silo_owner.size()) silo_owner[u.owner] = true;
   }
   for (u16 id = 1; id < match.players.size(); ++id) {
-    if (!seated_alive(match, id) || (realm != 0 && !unfriendly_to(match, realm, id))) continue;
+    if (!pick_queries_seated_alive(match, id) || (realm != 0 && !unfriendly_to(match, realm, id))) continue;
     if (has_research(match, id, TechId::Enrichment) || silo_owner[id]) return true;
   }
   return false;
@@ -104,7 +104,7 @@ std::optional<PickKind> silo_path_for(const Match& match, u16 realm, u32 silo_ti
   std::vector<u32> targets;
   bool rivals = false;
   for (u16 id = 1; id < match.players.size(); ++id) {
-    if (!seated_alive(match, id) || !unfriendly_to(match, realm, id) || !has_research(match, id, TechId::Enrichment)) {
+    if (!pick_queries_seated_alive(match, id) || !unfriendly_to(match, realm, id) || !has_research(match, id, TechId::Enrichment)) {
       continue;
     }
     rivals = true;

@@ -30,7 +30,7 @@ bool wanderburg_within_30(const Match& match, u16 realm, u32 tile) {
   return false;
 }
 
-bool reduit_up(const Match& match, u16 realm) {
+bool effects_reduit_up(const Match& match, u16 realm) {
   const auto& item = match.players[realm].item_running;
   return item && item->kind == ItemKind::Reduit && match.tick < item->ends;
 }
@@ -82,7 +82,7 @@ AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender,
   }
   if (a == Culture::Poland && facts.hussar) g *= hussar_camp_speed(match, attacker);
   mods.pace = u * g;
-  if (reduit_up(match, attacker)) mods.pace *= 0.8;
+  if (effects_reduit_up(match, attacker)) mods.pace *= 0.8;
   return mods;
 }
 

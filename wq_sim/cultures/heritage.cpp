@@ -34,7 +34,7 @@ bool is_live_building(const Unit& u, u16 realm, UnitKind kind) {
   return s == nullptr || s->pending == 0;
 }
 
-bool seated_alive(const Match& match, u16 realm) {
+bool heritage_seated_alive(const Match& match, u16 realm) {
   return realm != 0 && realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;
 }
 
@@ -47,7 +47,7 @@ std::optional<u16> sam_rival(const Match& match, u16 realm) {
   }
   std::optional<u16> best;
   for (u16 id = 1; id < counts.size(); ++id) {
-    if (id == realm || !seated_alive(match, id) || realms_allied(match, realm, id) || same_team(match, realm, id)) continue;
+    if (id == realm || !heritage_seated_alive(match, id) || realms_allied(match, realm, id) || same_team(match, realm, id)) continue;
     if (!best || counts[id] > counts[*best]) best = id;
   }
   return best;
@@ -115,7 +115,7 @@ std::vector<Intent> heritage_pick_orders(const Match& match, u16 realm) {
 
   std::optional<u16> target;
   if (h == PickKind::TriremePens || h == PickKind::BomberWing) {
-    if (const auto choice = nation_attack_choice(match, realm); choice && seated_alive(match, choice->realm)) {
+    if (const auto choice = nation_attack_choice(match, realm); choice && heritage_seated_alive(match, choice->realm)) {
       target = choice->realm;
     }
   }

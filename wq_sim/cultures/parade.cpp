@@ -94,7 +94,7 @@ bool border_within_40(const Match& match, u16 realm, u32 tile) {
   return false;
 }
 
-struct Candidate {
+struct ParadeCandidate {
   u32 tile = 0;
   f64 weight = 0.0;
 };
@@ -112,7 +112,7 @@ std::optional<ItemTarget> parade_aim(const Match& match, u16 realm) {
   bool answer_square = false;
   f64 answer_score = 0.0;
   for (u16 enemy : running_enemies(match, realm)) {
-    std::vector<Candidate> candidates;
+    std::vector<ParadeCandidate> candidates;
     for (const Unit& u : match.units) {
       if (!u.alive || u.owner != enemy || u.kind != UnitKind::City) continue;
       const auto* s = u.data.get_if<UnitData::Structure>();
@@ -122,7 +122,7 @@ std::optional<ItemTarget> parade_aim(const Match& match, u16 realm) {
     if (centre.found && centre.x >= 0 && centre.y >= 0 && centre.x < i64{map.width} && centre.y < i64{map.height}) {
       candidates.push_back({static_cast<u32>(centre.y * map.width + centre.x), 1.0});
     }
-    for (const Candidate& c : candidates) {
+    for (const ParadeCandidate& c : candidates) {
       if (match.tile_owner[c.tile] != enemy || border_within_40(match, realm, c.tile)) continue;
       const std::optional<SiloChoice> silo = silo_for(match, realm, silos, c.tile);
       if (!silo) continue;

@@ -10,7 +10,7 @@ namespace wq::sim {
 namespace {
 
 constexpr u8 kind(UnitKind k) { return static_cast<u8>(k); }
-constexpr u8 tech(TechId t) { return static_cast<u8>(t); }
+constexpr u8 table_tech(TechId t) { return static_cast<u8>(t); }
 
 constexpr std::array<CultureCard, 6> CARDS{{
     {
@@ -60,7 +60,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .max_charges = 3,
         .colour = {196, 48, 74},
         .replaces_kind = kind(UnitKind::DefensePost),
-        .free_projects = {tech(TechId::Logistics), NO_FREE_PROJECT},
+        .free_projects = {table_tech(TechId::Logistics), NO_FREE_PROJECT},
         .id = 2,
         .item = ItemKind::GreatRaid,
         .aim = 1,
@@ -86,7 +86,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {110, 127, 144},
-        .free_projects = {tech(TechId::Engineering), NO_FREE_PROJECT},
+        .free_projects = {table_tech(TechId::Engineering), NO_FREE_PROJECT},
         .id = 3,
         .item = ItemKind::Reduit,
         .aim = 0,
@@ -114,7 +114,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {18, 110, 110},
-        .free_projects = {tech(TechId::Rocketry), tech(TechId::Engineering)},
+        .free_projects = {table_tech(TechId::Rocketry), table_tech(TechId::Engineering)},
         .id = 4,
         .item = ItemKind::TrojanHorse,
         .aim = 3,
@@ -140,7 +140,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 2,
         .max_charges = 3,
         .colour = {60, 92, 176},
-        .free_projects = {tech(TechId::Aviation), NO_FREE_PROJECT},
+        .free_projects = {table_tech(TechId::Aviation), NO_FREE_PROJECT},
         .id = 5,
         .item = ItemKind::FreedomDelivery,
         .aim = 3,
@@ -171,7 +171,7 @@ constexpr std::array<CultureCard, 6> CARDS{{
         .start_charges = 1,
         .max_charges = 1,
         .colour = {232, 116, 42},
-        .free_projects = {tech(TechId::Enrichment), tech(TechId::Engineering)},
+        .free_projects = {table_tech(TechId::Enrichment), table_tech(TechId::Engineering)},
         .id = 6,
         .item = ItemKind::Doomsday,
         .aim = 2,

@@ -13,7 +13,7 @@ namespace wq::sim {
 
 namespace {
 
-bool listed(const std::vector<UnitKind>& list, UnitKind kind) {
+bool checks_listed(const std::vector<UnitKind>& list, UnitKind kind) {
   return std::find(list.begin(), list.end(), kind) != list.end();
 }
 
@@ -33,7 +33,7 @@ Delta delta(const TileMap& map, u32 a, u32 b) {
           static_cast<i32>(a / map.width) - static_cast<i32>(b / map.width)};
 }
 
-f64 distance(Delta d) {
+f64 checks_distance(Delta d) {
   const f64 sq = static_cast<f64>(d.dx) * d.dx + static_cast<f64>(d.dy) * d.dy;
   return sq == 0.0 ? 0.0 : det_sqrt(sq);
 }
@@ -82,7 +82,7 @@ Refusal upgrade_check(const RealmUnits& units, u32 tile) {
 Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
   const Match& match = units.match;
   const u16 realm = units.realm;
-  if (listed(match.settings.disabled, kind)) return "disabled in this match";
+  if (checks_listed(match.settings.disabled, kind)) return "disabled in this match";
   if (locked(match, kind)) return "locked for now";
   const TileMap& map = *match.map;
   const Realm& r = match.players[realm];
@@ -99,7 +99,7 @@ Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
     if (kind == UnitKind::DefensePost) {
       for (const Unit& u : match.units) {
         if (!u.alive || u.owner != realm || u.kind != UnitKind::DefensePost) continue;
-        if (distance(delta(map, u.tile, tile)) < 18.0) {
+        if (checks_distance(delta(map, u.tile, tile)) < 18.0) {
           return r.culture == Culture::Poland ? "too close to another hussar camp"
                                                : "too close to another defence post";
         }
@@ -135,7 +135,7 @@ bool is_supply_hub(const Match& match, const Unit& unit) {
 }
 
 bool structure_disabled(const Match& match, UnitKind kind) {
-  return listed(match.settings.disabled, kind) || locked(match, kind);
+  return checks_listed(match.settings.disabled, kind) || locked(match, kind);
 }
 
 std::optional<u32> structure_on(const Match& match, u32 tile) {
@@ -149,7 +149,7 @@ bool too_close_to_structure(const Match& match, u32 tile) {
     if (!u.alive || !spacing_kind(u.kind)) continue;
     const Delta d = delta(map, u.tile, tile);
     if (d.dx < -4 || d.dx > 4 || d.dy < -4 || d.dy > 4) continue;
-    if (distance(d) < 4.0) return true;
+    if (checks_distance(d) < 4.0) return true;
   }
   return false;
 }

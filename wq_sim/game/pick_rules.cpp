@@ -44,7 +44,7 @@ u32 building_level(const Unit& u) {
   return 1;
 }
 
-u32 sq_dist(const TileMap& map, u32 a, u32 b) {
+u32 pick_rules_sq_dist(const TileMap& map, u32 a, u32 b) {
   return static_cast<u32>(std::min<u64>(sq_tile_distance(map, a, b), 0xFFFFFFFF));
 }
 
@@ -367,7 +367,7 @@ std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile) {
     } else {
       continue;
     }
-    const f64 d = det_sqrt(static_cast<f64>(sq_dist(map, u.tile, tile)));
+    const f64 d = det_sqrt(static_cast<f64>(pick_rules_sq_dist(map, u.tile, tile)));
     if (sam_reach(match, u) < d) continue;
     const u32 id = unit_id_of(match, u.index);
     if (!best || d < best_distance || (d == best_distance && id < *best)) {
@@ -424,7 +424,7 @@ bool trireme_pens_near(const Match& match, u16 realm, u32 tile) {
   for (const auto& [t, entry] : match.picks) {
     if (entry.kind != PickKind::TriremePens || !part3_pick_live(match, t, PickKind::TriremePens)) continue;
     const Unit* u = unit_on_tile(match, t);
-    if (u->owner == realm && sq_dist(map, t, tile) <= 3600) return true;
+    if (u->owner == realm && pick_rules_sq_dist(map, t, tile) <= 3600) return true;
   }
   return false;
 }

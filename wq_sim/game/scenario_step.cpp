@@ -56,12 +56,12 @@ u32 region_share(const Match& m, const RegionQuestion& q) {
   return realm_permille_in_disc(m, q.realm, q.tile, q.radius);
 }
 
-u32 structure_level(const Unit& u) {
+u32 scenario_step_structure_level(const Unit& u) {
   const auto* s = u.data.get_if<UnitData::Structure>();
   return s != nullptr ? s->level : 1;
 }
 
-bool allied(const Match& m, u16 a, u16 b) {
+bool scenario_step_allied(const Match& m, u16 a, u16 b) {
   return std::any_of(m.diplomacy->alliances.begin(), m.diplomacy->alliances.end(),
                      [a, b](const Alliance& al) { return (al.a == a && al.b == b) || (al.a == b && al.b == a); });
 }
@@ -218,7 +218,7 @@ bool cond_holds(const Cond& cond, const Match& m) {
             if (!r) return false;
             u64 n = 0;
             for (const Unit& u : m.units) {
-              if (u.alive && u.owner == *r && u.kind == c.kind && structure_level(u) >= c.min_level) ++n;
+              if (u.alive && u.owner == *r && u.kind == c.kind && scenario_step_structure_level(u) >= c.min_level) ++n;
             }
             return n >= c.count;
           },
@@ -250,7 +250,7 @@ bool cond_holds(const Cond& cond, const Match& m) {
           [&](const Cond::Allied& c) {
             const std::optional<u16> a = table ? seat_realm(m, c.a) : std::nullopt;
             const std::optional<u16> b = table ? seat_realm(m, c.b) : std::nullopt;
-            return a && b && allied(m, *a, *b);
+            return a && b && scenario_step_allied(m, *a, *b);
           },
           [&](const Cond::Fired& c) { return table && fired(m, c.id); },
       },

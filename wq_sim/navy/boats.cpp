@@ -166,7 +166,7 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
 }
 
 // The boat's troops come home, or land.
-void arrive(Match& match, u32 slot) {
+void boats_arrive(Match& match, u32 slot) {
   Unit& u = match.units[slot];
   u.alive = false;
   const u16 realm = u.owner;
@@ -314,7 +314,7 @@ void landing_boat_step(Match& match, u32 slot) {
     boat->step = (k + 1) * a1 / b1;
   }
   if (boat->step >= boat->path.size()) {
-    arrive(match, slot);
+    boats_arrive(match, slot);
     return;
   }
   u.tile = boat->path[boat->step];

@@ -19,7 +19,7 @@ namespace {
 constexpr f64 BLOCKADE_REACH = 30.0;
 constexpr u64 BATTERY_REACH_SQ = 6400;
 constexpr f64 BATTERY_DAMAGE = 20.0;
-constexpr u32 GONE = UINT32_MAX;
+constexpr u32 NAVAL_GONE = UINT32_MAX;
 
 void blockade_pass(Match& match) {
   struct Ship {
@@ -183,17 +183,17 @@ void coast_batteries(Match& match) {
 }
 
 void remap_naval_units(Match& match, std::span<const u32> remap) {
-  const auto moved = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : GONE; };
+  const auto moved = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : NAVAL_GONE; };
   std::set<u32> held;
   for (u32 slot : match.navy->held_ships) {
-    if (moved(slot) != GONE) held.insert(moved(slot));
+    if (moved(slot) != NAVAL_GONE) held.insert(moved(slot));
   }
   match.navy->held_ships = std::move(held);
   for (Unit& u : match.units) {
     if (auto* w = u.data.get_if<UnitData::Warship>()) {
       std::vector<u64> waits;
       for (u64 e : w->boat_waits) {
-        if (moved(boat_wait_slot(e)) != GONE) waits.push_back(boat_wait(moved(boat_wait_slot(e)), boat_wait_tick(e)));
+        if (moved(boat_wait_slot(e)) != NAVAL_GONE) waits.push_back(boat_wait(moved(boat_wait_slot(e)), boat_wait_tick(e)));
       }
       w->boat_waits = std::move(waits);
     } else if (auto* s = u.data.get_if<UnitData::Shell>()) {

@@ -300,7 +300,7 @@ RouteGroup* group_of(RouteBudget& b, u16 realm) {
   return nullptr;
 }
 
-bool greek(const Match& match, u16 realm) {
+bool sea_paths_greek(const Match& match, u16 realm) {
   return realm < match.players.size() && match.players[realm].culture == Culture::Greece;
 }
 
@@ -373,7 +373,7 @@ void open_route_budget(Match& match, u16 realm) {
   }
   b.window = false;
   if (!match.settings.cultures) return;
-  if (!greek(match, realm)) return;
+  if (!sea_paths_greek(match, realm)) return;
   if (group_of(b, realm) == nullptr) b.groups.push_back(RouteGroup{.realm = realm});
   b.window = true;
   b.window_realm = realm;
@@ -381,7 +381,7 @@ void open_route_budget(Match& match, u16 realm) {
 
 void open_route_budget_for_order(Match& match, u16 realm) {
   RouteBudget& b = match.navy->route_budget;
-  if (b.budget_tick != match.tick || !match.settings.cultures || !greek(match, realm)) return;
+  if (b.budget_tick != match.tick || !match.settings.cultures || !sea_paths_greek(match, realm)) return;
   if (group_of(b, realm) == nullptr) return;
   b.window = true;
   b.window_realm = realm;

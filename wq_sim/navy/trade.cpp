@@ -19,7 +19,7 @@ namespace wq::sim {
 
 namespace {
 
-bool present(const Match& match, u16 realm) {
+bool trade_present(const Match& match, u16 realm) {
   return realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;
 }
 
@@ -60,7 +60,7 @@ struct TradePort {
 }  // namespace
 
 bool can_trade(const Match& match, u16 a, u16 b) {
-  if (a == b || !present(match, a) || !present(match, b)) return false;
+  if (a == b || !trade_present(match, a) || !trade_present(match, b)) return false;
   if (match.players[a].outsider || match.players[b].outsider) return false;
   if (match.diplomacy->blocked_pairs.contains({a, b}) || match.diplomacy->blocked_pairs.contains({b, a})) return false;
   return !attack_joins(match, a, b);
@@ -95,7 +95,7 @@ f64 port_trade_income(const Match& match, u32 tile) {
 void merchants_out(Match& match) {
   std::vector<TradePort> ports;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::Port || !present(match, u.owner)) continue;
+    if (!u.alive || u.kind != UnitKind::Port || !trade_present(match, u.owner)) continue;
     const auto* s = u.data.get_if<UnitData::Structure>();
     if (s != nullptr && s->pending != 0) continue;
     ports.push_back(TradePort{u.index, u.owner, u.tile});
@@ -155,7 +155,7 @@ void trade_ship_step(Match& match, u32 slot) {
   const bool port_stands = port != nullptr && port->alive && port->kind == UnitKind::Port;
   const u16 partner = port_stands ? port->owner : ship->dest_owner;
   const u32 place = port_stands ? port->tile : u.tile;
-  if (!present(match, owner)) return;
+  if (!trade_present(match, owner)) return;
   f64 g = voyage_value(ship->route_len);
   if (port_stands && pick_in_force(match, place, PickKind::FreePort)) g *= 1.2;
   if (partner == owner) {

@@ -39,7 +39,7 @@ std::pair<f64, f64> position_of(const Match& match, u32 slot, const Positions* p
   return own_position(*match.map, match.units[slot]);
 }
 
-f64 sq(f64 v) { return v * v; }
+f64 warships_sq(f64 v) { return v * v; }
 
 bool docked(const UnitData& d) {
   const auto* w = d.get_if<UnitData::Warship>();
@@ -532,7 +532,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       return true;
     }
     const auto q = position_of(match, slot, positions);
-    bool candidate = d_sq <= reach.watch && sq(p.first - q.first) + sq(p.second - q.second) <= gun;
+    bool candidate = d_sq <= reach.watch && warships_sq(p.first - q.first) + warships_sq(p.second - q.second) <= gun;
     if (candidate && cls == 2) candidate = attack_joins(match, realm, u.owner);
     if (candidate && cls == 0) {
       candidate = std::find(aimed.begin(), aimed.end(), slot) == aimed.end() && !boat_wait_running(*ws, slot, match.tick);
@@ -608,7 +608,7 @@ void fire_shell(Match& match, u32 ship, u32 target, const Positions* positions) 
   const bool rk = rocketry(match, owner);
   const auto [cx, cy] = tile_centre(*match.map, tile);
   const auto [tx, ty] = position_of(match, target, positions);
-  if (sq(cx - tx) + sq(cy - ty) > (rk ? 14400.0 : 6400.0)) return;
+  if (warships_sq(cx - tx) + warships_sq(cy - ty) > (rk ? 14400.0 : 6400.0)) return;
   create_unit(match, UnitKind::Shell, owner, tile,
               UnitData::Shell{.target = target, .x = cx, .y = cy, .speed = SHELL_SPEED,
                               .expires = match.tick + (rk ? 30u : 20u), .from = ship, .warning = false});

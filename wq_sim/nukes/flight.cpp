@@ -26,7 +26,7 @@ constexpr f64 INTERCEPTOR_SPEED = 22.0;
 // How far short of its target a MIRV splits.
 constexpr f64 MIRV_SPLIT = 300.0;
 
-struct Candidate {
+struct FlightCandidate {
   u32 slot = 0;
   f64 x = 0.0;
   f64 y = 0.0;
@@ -98,7 +98,7 @@ bool already_engaged(const Match& m, const std::vector<u32>& nukes, u32 current,
 
 // What the interception needs of a launcher, read once a stage: it changes
 // only when the launcher fires.
-struct Launcher {
+struct FlightLauncher {
   u32 slot = 0;
   u32 tile = 0;
   u16 owner = 0;
@@ -107,14 +107,14 @@ struct Launcher {
 };
 
 // One launcher at most fires at the candidate.
-void roll_at(Match& m, const Candidate& c, std::vector<Launcher>& sams, const std::vector<u32>& nukes) {
+void roll_at(Match& m, const FlightCandidate& c, std::vector<FlightLauncher>& sams, const std::vector<u32>& nukes) {
   const TileMap& map = *m.map;
   const bool rolled_before = !m.units[c.slot].data.get_if<UnitData::Nuke>()->rolled.empty();
   const f64 zone = sam_blast_zone(c.kind);
-  Launcher* fire = nullptr;
-  Launcher* first = nullptr;
+  FlightLauncher* fire = nullptr;
+  FlightLauncher* first = nullptr;
   u32 fire_t = 0, first_t = 0;
-  for (Launcher& sam : sams) {
+  for (FlightLauncher& sam : sams) {
     if (!sam.ready || !hostile_to(m, sam.owner, c.owner)) continue;
     if (in_list(m.units[c.slot].data.get_if<UnitData::Nuke>()->rolled, sam.slot)) continue;
     const std::optional<f64> to_target = c.near_target ? distance_within(map, sam.tile, c.target, zone) : std::nullopt;
@@ -164,9 +164,9 @@ void roll_at(Match& m, const Candidate& c, std::vector<Launcher>& sams, const st
 }
 
 // The interception: candidates in their order, each offered to the launchers.
-void intercept(Match& m, std::vector<Candidate>& candidates) {
+void intercept(Match& m, std::vector<FlightCandidate>& candidates) {
   if (candidates.empty()) return;
-  std::vector<Launcher> sams;
+  std::vector<FlightLauncher> sams;
   std::vector<u32> nukes;
   for (const Unit& u : m.units) {
     if (!u.alive) continue;
@@ -174,17 +174,17 @@ void intercept(Match& m, std::vector<Candidate>& candidates) {
     if (u.kind == UnitKind::Nuke) nukes.push_back(u.index);
   }
   if (sams.empty()) return;
-  const auto rank = [&m](const Candidate& c) {
+  const auto rank = [&m](const FlightCandidate& c) {
     return !m.units[c.slot].data.get_if<UnitData::Nuke>()->rolled.empty();
   };
-  std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+  std::stable_sort(candidates.begin(), candidates.end(), [&](const FlightCandidate& a, const FlightCandidate& b) {
     const bool ra = rank(a), rb = rank(b);
     if (ra != rb) return !ra;
     if (a.kind != b.kind) return a.kind == NukeKind::Hydrogen;
     if (a.ticks != b.ticks) return a.ticks < b.ticks;
     return a.slot < b.slot;
   });
-  for (const Candidate& c : candidates) roll_at(m, c, sams, nukes);
+  for (const FlightCandidate& c : candidates) roll_at(m, c, sams, nukes);
 }
 
 // Moves a warhead `step` tiles toward the point (tx, ty), `d` away.
@@ -196,7 +196,7 @@ void move_toward(UnitData::Nuke& n, f64 tx, f64 ty, f64 step, f64 d) {
 }
 
 // One warhead's tick; a bomb that may be fired at is added to the candidates.
-void fly(Match& m, u32 slot, std::vector<Candidate>& candidates) {
+void fly(Match& m, u32 slot, std::vector<FlightCandidate>& candidates) {
   const TileMap& map = *m.map;
   Unit& u = m.units[slot];
   auto& n = *u.data.get_if<UnitData::Nuke>();
@@ -245,7 +245,7 @@ void fly(Match& m, u32 slot, std::vector<Candidate>& candidates) {
   move_toward(n, tx, ty, speed, d);
   u.tile = tile_at_point(map, n.x, n.y).value_or(n.target);
   if ((n.kind != NukeKind::Atom && n.kind != NukeKind::Hydrogen) || n.doomed_at != 0) return;
-  Candidate c{.slot = slot, .x = n.x, .y = n.y, .tile = u.tile, .target = n.target, .owner = owner, .kind = n.kind};
+  FlightCandidate c{.slot = slot, .x = n.x, .y = n.y, .tile = u.tile, .target = n.target, .owner = owner, .kind = n.kind};
   if (point_distance(n.x, n.y, tx, ty) <= SAM_WATCH) {
     c.near_target = true;
   } else if (point_distance(n.x, n.y, centre_x(map, n.from), centre_y(map, n.from)) > SAM_WATCH) {
@@ -271,7 +271,7 @@ f64 nuke_speed(NukeKind kind) { return kind == NukeKind::Warhead ? 20.0 : 10.0; 
 
 void nukes_stage(Match& match) {
   const usize count = match.units.size();
-  std::vector<Candidate> candidates;
+  std::vector<FlightCandidate> candidates;
   for (usize i = 0; i < count; ++i) {
     if (live_nuke(match.units[i])) fly(match, static_cast<u32>(i), candidates);
   }

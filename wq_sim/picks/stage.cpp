@@ -26,16 +26,16 @@ const Unit* finished_building(const Match& m, u32 tile) {
   return s != nullptr && s->pending == 0 ? u : nullptr;
 }
 
-u32 building_level(const Unit& u) {
+u32 stage_building_level(const Unit& u) {
   const auto* s = u.data.get_if<UnitData::Structure>();
   return s != nullptr ? s->level : 1;
 }
 
-f64 reach_of(const Match& m, const Unit& post) { return post_reach(m, post.owner, building_level(post)); }
+f64 reach_of(const Match& m, const Unit& post) { return post_reach(m, post.owner, stage_building_level(post)); }
 
 // An attack that hits the realm: aimed at it by someone else, running, with at
 // least one troop, and not between friends.
-bool hostile_to(const Match& m, const AttackState& a, u16 realm) {
+bool stage_hostile_to(const Match& m, const AttackState& a, u16 realm) {
   return a.attacker != realm && a.target == realm && !a.retreating && !a.finished && a.troops >= 1.0 &&
          !friendly_pair(m, a.attacker, realm);
 }
@@ -162,7 +162,7 @@ void fit_new_buildings(Match& m) {
     });
     if (granted) continue;
     const Unit* silo = unit_on_tile(m, t);
-    stock_ready_rounds(m, t, silo != nullptr ? building_level(*silo) : 0);
+    stock_ready_rounds(m, t, silo != nullptr ? stage_building_level(*silo) : 0);
   }
 }
 
@@ -310,7 +310,7 @@ void run_mine_belts(Match& m) {
     PickEntry& entry = m.picks.at(tile);
     if (!entry.mines_spent_at) {
       for (AttackState& a : m.attacks) {
-        if (!hostile_to(m, a, owner)) continue;
+        if (!stage_hostile_to(m, a, owner)) continue;
         const auto trips = std::find_if(a.front.begin(), a.front.end(), [&](u32 f) {
           const f64 d = tile_distance(map, tile, f);
           return reach - 2.0 <= d && d <= reach;
@@ -326,7 +326,7 @@ void run_mine_belts(Match& m) {
       continue;
     }
     const bool front_in_reach = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
-      return hostile_to(m, a, owner) &&
+      return stage_hostile_to(m, a, owner) &&
              std::any_of(a.front.begin(), a.front.end(), [&](u32 f) { return tile_distance(map, tile, f) <= reach; });
     });
     if (front_in_reach) {

@@ -18,7 +18,7 @@ namespace {
 
 constexpr u32 FIRED_STAYS = 60;
 constexpr u32 STRIKE_REST = 1200;
-constexpr f64 SCHEDULE_REACH_SQ = 1296.0;  // 36 tiles
+constexpr f64 STRIKES_SCHEDULE_REACH_SQ = 1296.0;  // 36 tiles
 constexpr f64 INTERCEPT_REACH = 90.0;
 constexpr u32 WANDERBURG_AIM_TICKS = 1500;
 
@@ -27,7 +27,7 @@ bool live_fortress(const Unit& u) { return u.alive && u.kind == UnitKind::Fortre
 // The satellite must be within 36 tiles of the point its order names, when it names one.
 bool near_aim(const Match& m, u32 slot, const UnitData::Satellite& sat) {
   const std::optional<std::pair<f64, f64>> aim = satellite_aim_point(m, slot);
-  return !aim || sq_point_distance_wrapped(*m.map, sat.x, sat.y, aim->first, aim->second) <= SCHEDULE_REACH_SQ;
+  return !aim || sq_point_distance_wrapped(*m.map, sat.x, sat.y, aim->first, aim->second) <= STRIKES_SCHEDULE_REACH_SQ;
 }
 
 }  // namespace

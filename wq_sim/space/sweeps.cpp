@@ -23,7 +23,7 @@ namespace {
 constexpr f64 STRUCTURE_REACH = 3.0;
 constexpr f64 FORTRESS_DAMAGE = 6000.0;
 
-bool hostile_pair(const Match& m, u16 a, u16 b) {
+bool sweeps_hostile_pair(const Match& m, u16 a, u16 b) {
   return a == 0 || b == 0 || (!realms_allied(m, a, b) && !same_team(m, a, b));
 }
 
@@ -56,7 +56,7 @@ void kill_troops(Match& m, Sweep& s, u32 hi_tile) {
       }
     }
     if (a == nullptr || a->retreating || a->attacker == s.owner) return;
-    if (s.owner != 0 && a->attacker != 0 && !hostile_pair(m, s.owner, a->attacker)) return;
+    if (s.owner != 0 && a->attacker != 0 && !sweeps_hostile_pair(m, s.owner, a->attacker)) return;
     const f64 troops = std::max(a->troops, 0.0);
     f64 k = 0.0;
     if (s.from_high) {
@@ -73,7 +73,7 @@ void kill_troops(Match& m, Sweep& s, u32 hi_tile) {
   const u16 holder = m.tile_owner[hi_tile];
   if (holder != s.victim && holder != s.owner) return;
   if (s.victim == 0 || s.victim == s.owner || !placed_and_alive(m, s.victim)) return;
-  if (s.owner != 0 && !hostile_pair(m, s.owner, s.victim)) return;
+  if (s.owner != 0 && !sweeps_hostile_pair(m, s.owner, s.victim)) return;
   Realm& v = m.players[s.victim];
   const f64 k = std::min(per_step, std::max(v.troops, 0.0));
   const f64 taken = std::max(k, 0.0);
@@ -127,7 +127,7 @@ void strike_tile(Match& m, Sweep& s, u32 c, const std::vector<u32>& buildings) {
     if (!u.alive || u.kind != UnitKind::Fortress || u.owner == s.owner) continue;
     const u32 slot = static_cast<u32>(i);
     if (std::find(s.fortresses_hit.begin(), s.fortresses_hit.end(), slot) != s.fortresses_hit.end()) continue;
-    if (s.owner != 0 && u.owner != 0 && !hostile_pair(m, s.owner, u.owner)) continue;
+    if (s.owner != 0 && u.owner != 0 && !sweeps_hostile_pair(m, s.owner, u.owner)) continue;
     if (u.owner != s.victim && !attack_between(m, s.owner, u.owner)) continue;
     if (tile_distance(map, u.tile, c) > STRUCTURE_REACH) continue;
     s.fortresses_hit.push_back(slot);
@@ -138,7 +138,7 @@ void strike_tile(Match& m, Sweep& s, u32 c, const std::vector<u32>& buildings) {
 // The victim's live buildings that a sweep may strike.
 std::vector<u32> struck_buildings(const Match& m, const Sweep& s) {
   std::vector<u32> out;
-  if (s.victim == s.owner || (s.owner != 0 && s.victim != 0 && !hostile_pair(m, s.owner, s.victim))) return out;
+  if (s.victim == s.owner || (s.owner != 0 && s.victim != 0 && !sweeps_hostile_pair(m, s.owner, s.victim))) return out;
   for (const Unit& u : m.units) {
     if (u.alive && u.owner == s.victim && is_building_kind(u.kind)) out.push_back(u.index);
   }

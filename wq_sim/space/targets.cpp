@@ -18,7 +18,7 @@ namespace wq::sim {
 namespace {
 
 // Squared distance from a point to a tile's centre, across the seam when `wrap`.
-f64 sq_to_centre(const TileMap& map, u32 tile, f64 x, f64 y, bool wrap) {
+f64 targets_sq_to_centre(const TileMap& map, u32 tile, f64 x, f64 y, bool wrap) {
   f64 dx = centre_x(map, tile) - x;
   const f64 dy = centre_y(map, tile) - y;
   if (wrap) dx = wrapped_dx(map, dx);
@@ -108,7 +108,7 @@ std::optional<u32> nearest_border_tile(const Match& match, u16 realm, f64 x, f64
   std::optional<u32> best;
   f64 best_d = 14'400.0;
   for (u32 t : border_tiles(match, realm)) {
-    const f64 d = sq_to_centre(map, t, x, y, false);
+    const f64 d = targets_sq_to_centre(map, t, x, y, false);
     if (d < best_d || (!best && d == best_d)) {
       best = t;
       best_d = d;
@@ -121,7 +121,7 @@ std::optional<u32> nearest_tile_in_set(const Match& match, std::span<const u32> 
   std::optional<u32> best;
   f64 best_d = 0.0;
   for (u32 t : tiles) {
-    const f64 d = sq_to_centre(*match.map, t, x, y, false);
+    const f64 d = targets_sq_to_centre(*match.map, t, x, y, false);
     if (!best || d < best_d) {
       best = t;
       best_d = d;
@@ -142,7 +142,7 @@ std::optional<u32> nearest_sampled_tile(const Match& match, std::span<const u32>
     const auto it = std::lower_bound(tiles.begin(), tiles.end(), key, [](u32 t, u64 k) { return t < k; });
     if (it == tiles.end() || previous == *it) continue;
     previous = *it;
-    const f64 d = sq_to_centre(*match.map, *it, x, y, true);
+    const f64 d = targets_sq_to_centre(*match.map, *it, x, y, true);
     if (!best || d < best_d) {
       best = *it;
       best_d = d;
@@ -200,7 +200,7 @@ std::optional<StrikeSpot> best_front_strike(const Match& match, u16 realm, f64 x
     usize k = 0;
     for (u32 t : a.front) {
       if (k++ % every != 0) continue;
-      const f64 d = sq_to_centre(map, t, x, y, false);
+      const f64 d = targets_sq_to_centre(map, t, x, y, false);
       if (d <= r2 && (!near || d < near_d)) {
         near = t;
         near_d = d;

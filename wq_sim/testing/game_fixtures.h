@@ -42,6 +42,9 @@ inline Match hand_built_match(u32 width, u32 height, u16 realms, u64 seed = 7) {
 }
 
 // Hands a tile to a realm, keeping the tile count.
+// The index of the tile at column x, row y.
+inline u32 tile_at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+
 inline void give_tile(Match& m, u32 tile, u16 realm) {
   m.tile_owner[tile] = realm;
   m.players[realm].tiles += 1;

@@ -35,8 +35,6 @@ inline Match drawn_match(std::vector<std::string_view> rows, u16 realms) {
   return m;
 }
 
-inline u32 tile_at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
-
 // A running attack with the given front.
 inline AttackState attack_record(u32 id, u16 attacker, u16 target, f64 troops, TileSet front = {}) {
   AttackState a;

@@ -34,7 +34,7 @@ struct Played {
   u32 owned = 0;  // tiles held at the end
 };
 
-Played play(u64 seed, u32 ticks) {
+Played bots_match_play(u64 seed, u32 ticks) {
   Match m = tribes_only(seed);
   Played run;
   for (const Realm& r : m.players) run.start_tiles.push_back(r.tiles);
@@ -57,7 +57,7 @@ Played play(u64 seed, u32 ticks) {
 // Eight tribes on 120 × 90 fill the land within about 650 ticks and then fight
 // over it; 1,200 ticks see both.
 TEST(TribesMatch, TribesExpandFightAndReplayTheSameHashes) {
-  const Played first = play(7, 1200);
+  const Played first = bots_match_play(7, 1200);
   EXPECT_GT(first.taken_from_realms, 0u) << "no tribe ever took land from another";
   EXPECT_EQ(first.owned, synthetic_map(120, 90).land_tiles) << "the tribes left free land";
   for (usize r = 1; r < first.start_tiles.size(); ++r) {
@@ -65,10 +65,10 @@ TEST(TribesMatch, TribesExpandFightAndReplayTheSameHashes) {
     if (first.start_tiles[r] == 0) continue;
     EXPECT_GT(first.end_tiles[r], first.start_tiles[r]) << "realm " << r << " never grew";
   }
-  const Played second = play(7, 1200);
+  const Played second = bots_match_play(7, 1200);
   EXPECT_EQ(first.hashes, second.hashes);
   // Another seed places the tribes elsewhere: the sequence follows the match.
-  const Played other = play(8, 50);
+  const Played other = bots_match_play(8, 50);
   EXPECT_NE(std::vector<u64>(first.hashes.begin(), first.hashes.begin() + 50), other.hashes);
 }
 

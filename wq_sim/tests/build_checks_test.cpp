@@ -21,7 +21,7 @@ using testing::place;
 using testing::tile_at;
 
 // A 100x80 island map; realm 1 holds the middle, realm 2 a strip beside it.
-Match island() {
+Match build_checks_island() {
   Match m = hand_built_match(100, 80, 2);
   give_rect(m, 1, 30, 25, 69, 54);
   give_rect(m, 2, 70, 25, 75, 54);
@@ -30,7 +30,7 @@ Match island() {
 }
 
 TEST(BuildRefusal, SentencesInTheirOrder) {
-  Match m = island();
+  Match m = build_checks_island();
   const u32 mine = tile_at(m, 50, 40);
   EXPECT_EQ(build_refusal(m, 1, UnitKind::City, mine), std::nullopt);
   EXPECT_EQ(build_refusal(m, 1, UnitKind::City, tile_at(m, 1, 1)), "must be on land");
@@ -56,7 +56,7 @@ TEST(BuildRefusal, SentencesInTheirOrder) {
 }
 
 TEST(BuildRefusal, OwnBuildingOfTheSameKindIsAnUpgrade) {
-  Match m = island();
+  Match m = build_checks_island();
   const u32 t = tile_at(m, 50, 40);
   place(m, 1, UnitKind::City, t);
   m.players[1].bought[0] = 1;
@@ -68,14 +68,14 @@ TEST(BuildRefusal, OwnBuildingOfTheSameKindIsAnUpgrade) {
 }
 
 TEST(BuildRefusal, SpacingOfPostsAndStructures) {
-  Match m = island();
+  Match m = build_checks_island();
   place(m, 1, UnitKind::DefensePost, tile_at(m, 31, 30));
   EXPECT_EQ(build_refusal(m, 1, UnitKind::DefensePost, tile_at(m, 49, 30)), std::nullopt);
   EXPECT_EQ(build_refusal(m, 1, UnitKind::DefensePost, tile_at(m, 48, 30)), "too close to another defence post");
   m.players[1].culture = Culture::Poland;
   EXPECT_EQ(build_refusal(m, 1, UnitKind::DefensePost, tile_at(m, 48, 30)), "too close to another hussar camp");
   // Another realm's post 5 tiles away does not count; one closer than 4 tiles blocks any structure.
-  Match n = island();
+  Match n = build_checks_island();
   place(n, 2, UnitKind::DefensePost, tile_at(n, 50, 40));
   EXPECT_EQ(build_refusal(n, 1, UnitKind::DefensePost, tile_at(n, 55, 40)), std::nullopt);
   EXPECT_EQ(build_refusal(n, 1, UnitKind::City, tile_at(n, 53, 43)), std::nullopt);  // 3,3: 4.24
@@ -85,7 +85,7 @@ TEST(BuildRefusal, SpacingOfPostsAndStructures) {
 }
 
 TEST(BuildRefusal, Wanderburg) {
-  Match m = island();
+  Match m = build_checks_island();
   EXPECT_EQ(build_refusal(m, 1, UnitKind::Fortress, tile_at(m, 1, 1)), "needs research");
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Wanderburg);
   EXPECT_EQ(build_refusal(m, 1, UnitKind::Fortress, tile_at(m, 1, 1)), "must be on land");
@@ -95,7 +95,7 @@ TEST(BuildRefusal, Wanderburg) {
 }
 
 TEST(UpgradeRefusal, Sentences) {
-  Match m = island();
+  Match m = build_checks_island();
   EXPECT_EQ(upgrade_refusal(m, 1, tile_at(m, 50, 40)), "nothing to upgrade");
   place(m, 2, UnitKind::City, tile_at(m, 72, 40));
   EXPECT_EQ(upgrade_refusal(m, 1, tile_at(m, 72, 40)), "not yours");
@@ -107,7 +107,7 @@ TEST(UpgradeRefusal, Sentences) {
 }
 
 TEST(LabCap, TheTwoSentences) {
-  Match m = island();
+  Match m = build_checks_island();
   m.players[1].gold = 1e9;
   for (u32 i = 0; i < 3; ++i) place(m, 1, UnitKind::Laboratory, tile_at(m, 32 + 6 * i, 30));
   place(m, 1, UnitKind::Laboratory, tile_at(m, 32, 40), 0, 1);
@@ -120,7 +120,7 @@ TEST(LabCap, TheTwoSentences) {
 }
 
 TEST(BuildRefusal, ATallyOfTheRealmsUnitsAnswersAsTheWalks) {
-  Match m = island();
+  Match m = build_checks_island();
   give_rect(m, 1, 11, 40, 29, 46);  // a strip down to the west shore
   // One own building of each kind, levels already bought, the Factory a Foundry.
   u32 i = 0;
@@ -174,7 +174,7 @@ TEST(DropSetsUpHub, ThirtyTilesRimIncluded) {
 }
 
 TEST(FindBuildSpot, NearestAllowedTileThenLowerIndex) {
-  Match m = island();
+  Match m = build_checks_island();
   place(m, 1, UnitKind::City, tile_at(m, 50, 40));
   const auto spot = find_build_spot(m, 1, UnitKind::DefensePost, tile_at(m, 50, 40), 6);
   ASSERT_TRUE(spot);

@@ -16,7 +16,7 @@ using testing::hand_built_match;
 using testing::place;
 using testing::tile_at;
 
-Match island() {
+Match builds_island() {
   Match m = hand_built_match(100, 80, 2);
   give_rect(m, 1, 30, 25, 69, 54);
   m.players[1].gold = 1e8;
@@ -26,7 +26,7 @@ Match island() {
 const UnitData::Structure& structure(const Match& m, u32 slot) { return *m.units[slot].data.get_if<UnitData::Structure>(); }
 
 TEST(ApplyBuild, NewBuildingChargesAndWaits) {
-  Match m = island();
+  Match m = builds_island();
   m.tick = 7;
   const u32 t = tile_at(m, 50, 40);
   EXPECT_EQ(apply_build(m, 1, UnitKind::City, t), std::nullopt);
@@ -44,7 +44,7 @@ TEST(ApplyBuild, NewBuildingChargesAndWaits) {
   EXPECT_EQ(apply_build(m, 1, UnitKind::City, tile_at(m, 51, 40)), "too close to another structure");
   EXPECT_EQ(m.units.size(), 1u);
 
-  Match n = island();
+  Match n = builds_island();
   n.settings.instant_build = true;
   n.tick = 7;
   ASSERT_EQ(apply_build(n, 1, UnitKind::Factory, tile_at(n, 50, 40)), std::nullopt);
@@ -54,7 +54,7 @@ TEST(ApplyBuild, NewBuildingChargesAndWaits) {
 }
 
 TEST(ApplyBuild, Upgrades) {
-  Match m = island();
+  Match m = builds_island();
   m.tick = 100;
   const u32 city = place(m, 1, UnitKind::City, tile_at(m, 40, 40));
   m.players[1].bought[0] = 1;
@@ -83,7 +83,7 @@ TEST(ApplyBuild, Upgrades) {
 }
 
 TEST(ApplyBuild, Wanderburg) {
-  Match m = island();
+  Match m = builds_island();
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Wanderburg);
   m.tick = 5;
   EXPECT_EQ(apply_build(m, 1, UnitKind::Fortress, tile_at(m, 50, 40)), std::nullopt);
@@ -96,7 +96,7 @@ TEST(ApplyBuild, Wanderburg) {
 }
 
 TEST(Demolish, RefusalsAndEffect) {
-  Match m = island();
+  Match m = builds_island();
   const u32 city = place(m, 1, UnitKind::City, tile_at(m, 40, 40));
   const u32 other = place(m, 2, UnitKind::City, tile_at(m, 70, 40));
   const u32 hull = create_unit(m, UnitKind::Fortress, 1, tile_at(m, 45, 45), UnitData::Fortress{});
@@ -128,7 +128,7 @@ TEST(Demolish, RefusalsAndEffect) {
 }
 
 TEST(PopulationGrowth, CapHoldsAndCultures) {
-  Match m = island();
+  Match m = builds_island();
   Realm& r = m.players[1];
   const f64 cap = realm_troop_cap(m, 1);
   r.troops = cap;
@@ -160,7 +160,7 @@ TEST(RearmStructure, FullMagazineCoolsDown) {
 }
 
 TEST(AffordableKind, DisabledOrTooDear) {
-  Match m = island();
+  Match m = builds_island();
   m.players[1].gold = 125'000.0;
   EXPECT_EQ(affordable_kind(m, 1, 0, m.players[1].gold), 0);
   EXPECT_EQ(affordable_kind(m, 1, 0, 124'999.0), NO_KIND);

@@ -20,7 +20,7 @@ Match land_match(u32 w, u32 h, u16 realms) {
   return m;
 }
 
-u32 at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+u32 conquest_at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
 
 std::vector<u32> border_of(const Match& m, u16 realm) {
   const std::span<const u32> tiles = border_tiles(m, realm);
@@ -31,10 +31,10 @@ TEST(TileOwnerChange, CountsBordersRowsAndTheFlowLog) {
   Match m = land_match(10, 10, 2);
   m.flow_log_on = true;
   m.tick = 5;
-  tile_owner_change(m, at(m, 0, 9), 1);
+  tile_owner_change(m, conquest_at(m, 0, 9), 1);
   EXPECT_EQ(m.players[1].tiles, 1u);
-  EXPECT_EQ(border_of(m, 1), (std::vector<u32>{at(m, 0, 9)}));
-  EXPECT_EQ(m.tile_owned_at[at(m, 0, 9)], 5u);
+  EXPECT_EQ(border_of(m, 1), (std::vector<u32>{conquest_at(m, 0, 9)}));
+  EXPECT_EQ(m.tile_owned_at[conquest_at(m, 0, 9)], 5u);
   EXPECT_TRUE(m.dirty_any);
   EXPECT_EQ(m.dirty_row_min, 9u);
   ASSERT_EQ(m.flow_log.size(), 1u);
@@ -43,51 +43,51 @@ TEST(TileOwnerChange, CountsBordersRowsAndTheFlowLog) {
 
   // The same owner again: nothing at all.
   m.tick = 9;
-  tile_owner_change(m, at(m, 0, 9), 1);
+  tile_owner_change(m, conquest_at(m, 0, 9), 1);
   EXPECT_EQ(m.flow_log.size(), 1u);
-  EXPECT_EQ(m.tile_owned_at[at(m, 0, 9)], 5u);
+  EXPECT_EQ(m.tile_owned_at[conquest_at(m, 0, 9)], 5u);
 
   // A 3 × 3 block: its middle is no border tile.
   for (u32 y = 3; y < 6; ++y) {
-    for (u32 x = 3; x < 6; ++x) tile_owner_change(m, at(m, x, y), 1);
+    for (u32 x = 3; x < 6; ++x) tile_owner_change(m, conquest_at(m, x, y), 1);
   }
-  EXPECT_FALSE(on_border(m, 1, at(m, 4, 4)));
-  EXPECT_TRUE(on_border(m, 1, at(m, 3, 4)));
-  tile_owner_change(m, at(m, 4, 4), 2);
-  EXPECT_TRUE(on_border(m, 1, at(m, 4, 3)));
-  EXPECT_EQ(border_of(m, 2), (std::vector<u32>{at(m, 4, 4)}));
+  EXPECT_FALSE(on_border(m, 1, conquest_at(m, 4, 4)));
+  EXPECT_TRUE(on_border(m, 1, conquest_at(m, 3, 4)));
+  tile_owner_change(m, conquest_at(m, 4, 4), 2);
+  EXPECT_TRUE(on_border(m, 1, conquest_at(m, 4, 3)));
+  EXPECT_EQ(border_of(m, 2), (std::vector<u32>{conquest_at(m, 4, 4)}));
   EXPECT_EQ(m.dirty_row_min, 3u);
   EXPECT_EQ(m.dirty_row_max, 9u);
 
   // A realm with no tiles stays at 0.
   m.players[2].tiles = 0;
-  tile_owner_change(m, at(m, 4, 4), 0);
+  tile_owner_change(m, conquest_at(m, 4, 4), 0);
   EXPECT_EQ(m.players[2].tiles, 0u);
 }
 
 TEST(TileOwnerChange, ClosedWildAndFlagTiles) {
   Match m = land_match(10, 10, 2);
   m.closed_on = 1;
-  m.closed_mask[at(m, 1, 1)] = 1;
-  m.tile_owner[at(m, 1, 1)] = 2;
-  tile_owner_change(m, at(m, 1, 1), 1);
-  EXPECT_EQ(m.tile_owner[at(m, 1, 1)], 2);
-  tile_owner_change(m, at(m, 1, 1), 0);
-  EXPECT_EQ(m.tile_owner[at(m, 1, 1)], 0);
+  m.closed_mask[conquest_at(m, 1, 1)] = 1;
+  m.tile_owner[conquest_at(m, 1, 1)] = 2;
+  tile_owner_change(m, conquest_at(m, 1, 1), 1);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 1, 1)], 2);
+  tile_owner_change(m, conquest_at(m, 1, 1), 0);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 1, 1)], 0);
 
   m.scenario_state = ScenarioState{};
   m.scenario_state->wild = {WildCircle{7, 7, 1}};
-  tile_owner_change(m, at(m, 8, 7), 1);
-  EXPECT_EQ(m.tile_owner[at(m, 8, 7)], 0);
-  tile_owner_change(m, at(m, 8, 8), 1);
-  EXPECT_EQ(m.tile_owner[at(m, 8, 8)], 1);
+  tile_owner_change(m, conquest_at(m, 8, 7), 1);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 8, 7)], 0);
+  tile_owner_change(m, conquest_at(m, 8, 8), 1);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 8, 8)], 1);
 
-  m.flag = FlagState{.tile = at(m, 5, 5)};
-  tile_owner_change(m, at(m, 5, 5), 1);
-  tile_owner_change(m, at(m, 5, 5), 0);
-  EXPECT_EQ(m.tile_owner[at(m, 5, 5)], 1);
-  tile_owner_change(m, at(m, 5, 5), 2);
-  EXPECT_EQ(m.tile_owner[at(m, 5, 5)], 2);
+  m.flag = FlagState{.tile = conquest_at(m, 5, 5)};
+  tile_owner_change(m, conquest_at(m, 5, 5), 1);
+  tile_owner_change(m, conquest_at(m, 5, 5), 0);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 5, 5)], 1);
+  tile_owner_change(m, conquest_at(m, 5, 5), 2);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 5, 5)], 2);
 }
 
 TEST(TileOwnerChange, BuildingsAreCapturedDestroyedOrFelled) {
@@ -105,34 +105,34 @@ TEST(TileOwnerChange, BuildingsAreCapturedDestroyedOrFelled) {
     m.tile_owner[tile] = 1;
     m.players[1].tiles += 1;
   };
-  place(UnitKind::City, at(m, 1, 1), UnitData::Structure{});
-  place(UnitKind::MissileSilo, at(m, 2, 1), UnitData::Structure{});
-  place(UnitKind::Port, at(m, 3, 1), UnitData::Structure{});
-  place(UnitKind::Stronghold, at(m, 4, 1), UnitData::Stronghold{.keep = KeepKind::Pass, .siege = 30, .told = 2});
-  place(UnitKind::Stronghold, at(m, 5, 1), UnitData::Stronghold{.keep = KeepKind::Gotthard});
-  place(UnitKind::DefensePost, at(m, 6, 1), UnitData::Structure{});
-  m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = at(m, 6, 1), .post = 5});
+  place(UnitKind::City, conquest_at(m, 1, 1), UnitData::Structure{});
+  place(UnitKind::MissileSilo, conquest_at(m, 2, 1), UnitData::Structure{});
+  place(UnitKind::Port, conquest_at(m, 3, 1), UnitData::Structure{});
+  place(UnitKind::Stronghold, conquest_at(m, 4, 1), UnitData::Stronghold{.keep = KeepKind::Pass, .siege = 30, .told = 2});
+  place(UnitKind::Stronghold, conquest_at(m, 5, 1), UnitData::Stronghold{.keep = KeepKind::Gotthard});
+  place(UnitKind::DefensePost, conquest_at(m, 6, 1), UnitData::Structure{});
+  m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = conquest_at(m, 6, 1), .post = 5});
 
-  tile_owner_change(m, at(m, 1, 1), 2);
+  tile_owner_change(m, conquest_at(m, 1, 1), 2);
   EXPECT_EQ(m.units[0].owner, 2);
   EXPECT_EQ(m.units[0].data.get_if<UnitData::Structure>()->cooldown_until, 130u);
-  EXPECT_EQ(m.events.back(), Event(events::UnitCaptured{.kind = UnitKind::City, .from = 1, .to = 2, .tile = at(m, 1, 1)}));
-  tile_owner_change(m, at(m, 2, 1), 2);
+  EXPECT_EQ(m.events.back(), Event(events::UnitCaptured{.kind = UnitKind::City, .from = 1, .to = 2, .tile = conquest_at(m, 1, 1)}));
+  tile_owner_change(m, conquest_at(m, 2, 1), 2);
   EXPECT_EQ(m.changed_silos, (std::vector<u32>{1}));
-  tile_owner_change(m, at(m, 3, 1), 0);
+  tile_owner_change(m, conquest_at(m, 3, 1), 0);
   EXPECT_FALSE(m.units[2].alive);
-  EXPECT_EQ(m.tile_unit[at(m, 3, 1)], 0u);
-  EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::Port, .tile = at(m, 3, 1)}));
-  tile_owner_change(m, at(m, 4, 1), 2);
+  EXPECT_EQ(m.tile_unit[conquest_at(m, 3, 1)], 0u);
+  EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::Port, .tile = conquest_at(m, 3, 1)}));
+  tile_owner_change(m, conquest_at(m, 4, 1), 2);
   EXPECT_EQ(m.units[3].owner, 2);
   EXPECT_EQ(m.units[3].data.get_if<UnitData::Stronghold>()->siege, 0u);
-  EXPECT_EQ(m.events.back(), Event(events::PassTaken{.keep = at(m, 4, 1), .from = 1, .to = 2}));
-  tile_owner_change(m, at(m, 5, 1), 2);
+  EXPECT_EQ(m.events.back(), Event(events::PassTaken{.keep = conquest_at(m, 4, 1), .from = 1, .to = 2}));
+  tile_owner_change(m, conquest_at(m, 5, 1), 2);
   EXPECT_FALSE(m.units[4].alive);
   EXPECT_TRUE(m.events.back().is<events::StrongholdFell>());
-  tile_owner_change(m, at(m, 6, 1), 2);
+  tile_owner_change(m, conquest_at(m, 6, 1), 2);
   EXPECT_TRUE(m.air->airheads.empty());
-  EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::DefensePost, .tile = at(m, 6, 1)}));
+  EXPECT_EQ(m.events.back(), Event(events::UnitDestroyed{.owner = 1, .kind = UnitKind::DefensePost, .tile = conquest_at(m, 6, 1)}));
 }
 
 TEST(AttackBetween, UnfinishedAttacksBetweenTwoRealms) {
@@ -162,15 +162,15 @@ TEST(StandingsRealmView, OrderAndWhoIsLeftOut) {
 
 TEST(FreeRegionNear, FreeLandWithinSixTilesInVisitOrder) {
   Match m = land_match(20, 20, 1);
-  std::vector<u32> region = free_region_near(m, at(m, 10, 10));
+  std::vector<u32> region = free_region_near(m, conquest_at(m, 10, 10));
   EXPECT_EQ(region.size(), 113u);  // the disc of radius 6
-  EXPECT_EQ(region[0], at(m, 10, 10));
-  EXPECT_EQ(region[1], at(m, 9, 10));  // left first
-  m.tile_owner[at(m, 11, 10)] = 1;
-  region = free_region_near(m, at(m, 10, 10));
-  EXPECT_EQ(std::count(region.begin(), region.end(), at(m, 11, 10)), 0);
+  EXPECT_EQ(region[0], conquest_at(m, 10, 10));
+  EXPECT_EQ(region[1], conquest_at(m, 9, 10));  // left first
+  m.tile_owner[conquest_at(m, 11, 10)] = 1;
+  region = free_region_near(m, conquest_at(m, 10, 10));
+  EXPECT_EQ(std::count(region.begin(), region.end(), conquest_at(m, 11, 10)), 0);
   EXPECT_EQ(region.size(), 112u);
-  EXPECT_TRUE(free_region_near(m, at(m, 11, 10)).empty());
+  EXPECT_TRUE(free_region_near(m, conquest_at(m, 11, 10)).empty());
 }
 
 TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
@@ -178,28 +178,28 @@ TEST(HostileFortressNear, ActiveWanderburgsOfHostileRealms) {
   Unit u;
   u.kind = UnitKind::Fortress;
   u.owner = 2;
-  u.tile = at(m, 60, 0);
+  u.tile = conquest_at(m, 60, 0);
   u.data = UnitData::Fortress{};
   m.units.push_back(u);
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);  // no quarrel
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), std::nullopt);  // no quarrel
   m.diplomacy->blocked_pairs[{2, 1}] = 0;
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));  // 60 tiles: near enough
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 1)), std::nullopt);
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), conquest_at(m, 60, 0));  // 60 tiles: near enough
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 1)), std::nullopt);
   m.units[0].data.get_if<UnitData::Fortress>()->stunned_until = 5;
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), std::nullopt);
   m.tick = 5;
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), conquest_at(m, 60, 0));
   m.diplomacy->alliances.push_back(Alliance{.a = 2, .b = 1});
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), std::nullopt);
   m.diplomacy->alliances.clear();
   m.diplomacy->blocked_pairs.clear();
   m.attacks.push_back(AttackState{.attacker = 1, .target = 2});
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), at(m, 60, 0));
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), conquest_at(m, 60, 0));
   for (u16 id : {1, 2}) {
     m.players[id].in_team = true;
     m.players[id].team = 1;
   }
-  EXPECT_EQ(hostile_fortress_near(m, 1, at(m, 0, 0)), std::nullopt);
+  EXPECT_EQ(hostile_fortress_near(m, 1, conquest_at(m, 0, 0)), std::nullopt);
 }
 
 TEST(ClosedLandRefusal, Texts) {
@@ -217,16 +217,16 @@ TEST(ClosedLandRefusal, Texts) {
   EXPECT_EQ(closed_land_refusal(m, 5), "closed mountains");
   m.scenario_state = ScenarioState{};
   m.scenario_state->wild = {WildCircle{8, 8, 1}};
-  EXPECT_EQ(closed_land_refusal(m, at(m, 8, 7)), "nobody may take that land");
-  EXPECT_EQ(closed_land_refusal(m, at(m, 6, 7)), std::nullopt);
+  EXPECT_EQ(closed_land_refusal(m, conquest_at(m, 8, 7)), "nobody may take that land");
+  EXPECT_EQ(closed_land_refusal(m, conquest_at(m, 6, 7)), std::nullopt);
 }
 
 TEST(ClaimStart, DiscOverLandWithinFourTiles) {
   Match m = land_match(20, 20, 1);
-  claim_start(m, 1, at(m, 10, 10));
-  EXPECT_EQ(m.tile_owner[at(m, 14, 10)], 1);  // 4 tiles in a line
-  EXPECT_EQ(m.tile_owner[at(m, 13, 13)], 0);  // (3, 3) is about 4.24 away
-  EXPECT_EQ(m.tile_owner[at(m, 13, 12)], 1);
+  claim_start(m, 1, conquest_at(m, 10, 10));
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 14, 10)], 1);  // 4 tiles in a line
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 13, 13)], 0);  // (3, 3) is about 4.24 away
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 13, 12)], 1);
   EXPECT_EQ(m.players[1].tiles, 49u);
   EXPECT_TRUE(m.players[1].alive);
   EXPECT_EQ(m.players[1].troops, 20'000.0);
@@ -238,28 +238,28 @@ TEST(ClaimStart, ALakeSplitsTheDiscOnlyWhereTheFloodCannotGoRound) {
   std::vector<u8> bytes(400, LAND_BIT | 2);
   for (u32 y = 0; y < 20; ++y) bytes[y * 20 + 12] = OCEAN_BIT;  // a channel at x = 12
   m.map = std::make_shared<const TileMap>(*build_tile_map("channel", 20, 20, std::move(bytes), {}));
-  claim_start(m, 1, at(m, 10, 10));
-  EXPECT_EQ(m.tile_owner[at(m, 13, 10)], 0);
-  EXPECT_EQ(m.tile_owner[at(m, 11, 10)], 1);
+  claim_start(m, 1, conquest_at(m, 10, 10));
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 13, 10)], 0);
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 11, 10)], 1);
 }
 
 TEST(ClaimStart, RelocatesOutOfClosedLandByteOne) {
   Match m = land_match(30, 30, 2);
   m.closed_on = 1;
   for (u32 x = 8; x <= 12; ++x) {
-    for (u32 y = 8; y <= 12; ++y) m.closed_mask[at(m, x, y)] = 1;
+    for (u32 y = 8; y <= 12; ++y) m.closed_mask[conquest_at(m, x, y)] = 1;
   }
-  m.closed_mask[at(m, 20, 20)] = 2;
-  m.players[1].start = at(m, 10, 10);
-  claim_start(m, 1, at(m, 10, 10));
+  m.closed_mask[conquest_at(m, 20, 20)] = 2;
+  m.players[1].start = conquest_at(m, 10, 10);
+  claim_start(m, 1, conquest_at(m, 10, 10));
   // Four free tiles at distance 3; the lowest index wins.
-  EXPECT_EQ(m.players[1].start, at(m, 10, 7));
-  EXPECT_EQ(m.tile_owner[at(m, 10, 7)], 1);
+  EXPECT_EQ(m.players[1].start, conquest_at(m, 10, 7));
+  EXPECT_EQ(m.tile_owner[conquest_at(m, 10, 7)], 1);
 
   // Byte 2 does not relocate; the closed start claims nothing but still spawns.
-  m.players[2].start = at(m, 20, 20);
-  claim_start(m, 2, at(m, 20, 20));
-  EXPECT_EQ(m.players[2].start, at(m, 20, 20));
+  m.players[2].start = conquest_at(m, 20, 20);
+  claim_start(m, 2, conquest_at(m, 20, 20));
+  EXPECT_EQ(m.players[2].start, conquest_at(m, 20, 20));
   EXPECT_EQ(m.players[2].tiles, 0u);
   EXPECT_TRUE(m.players[2].alive);
 }
@@ -328,9 +328,9 @@ TEST(ConquerRealm, GoldTilesAndElimination) {
 TEST(ConquerRealm, EveryPieceInTileOrder) {
   Match m = land_match(9, 7, 3);
   for (u32 y = 1; y < 6; ++y) {
-    for (u32 x = 1; x < 6; ++x) tile_owner_change(m, at(m, x, y), 1);
+    for (u32 x = 1; x < 6; ++x) tile_owner_change(m, conquest_at(m, x, y), 1);
   }
-  for (u32 t : {at(m, 3, 3), at(m, 7, 2), at(m, 7, 3), at(m, 8, 3), at(m, 0, 0), at(m, 8, 6)}) {
+  for (u32 t : {conquest_at(m, 3, 3), conquest_at(m, 7, 2), conquest_at(m, 7, 3), conquest_at(m, 8, 3), conquest_at(m, 0, 0), conquest_at(m, 8, 6)}) {
     tile_owner_change(m, t, 2);
   }
   m.flow_log_on = true;
@@ -339,7 +339,7 @@ TEST(ConquerRealm, EveryPieceInTileOrder) {
   for (const FlowRecord& r : m.flow_log) {
     if (r.kind == 1) moved.push_back(r.words[1]);  // owner changes
   }
-  EXPECT_EQ(moved, (std::vector<u32>{at(m, 0, 0), at(m, 7, 2), at(m, 3, 3), at(m, 7, 3), at(m, 8, 3), at(m, 8, 6)}));
+  EXPECT_EQ(moved, (std::vector<u32>{conquest_at(m, 0, 0), conquest_at(m, 7, 2), conquest_at(m, 3, 3), conquest_at(m, 7, 3), conquest_at(m, 8, 3), conquest_at(m, 8, 6)}));
   EXPECT_EQ(m.players[1].tiles, 30u);
   EXPECT_EQ(m.players[2].tiles, 0u);
   EXPECT_TRUE(border_of(m, 2).empty());

@@ -33,12 +33,12 @@ Match two_realms(Culture one, Culture two = Culture::None) {
   return m;
 }
 
-void war(Match& m, u16 attacker, u16 target) {
+void culture_parade_war(Match& m, u16 attacker, u16 target) {
   AttackState& a = m.attacks.emplace_back();
   std::tie(a.id, a.attacker, a.target, a.troops) = std::tuple(m.next_attack_id++, attacker, target, 100.0);
 }
 
-std::optional<std::string_view> play(Match& m, ItemTarget target) {
+std::optional<std::string_view> culture_parade_play(Match& m, ItemTarget target) {
   m.events.clear();
   apply_intent(m, Intent{1, Action::UseItem{.target = target}});
   const auto r = refusals(m);
@@ -107,11 +107,11 @@ TEST(MilitaryParade, ThePlayLaunchesItsBombsAtItsEnd) {
     const u32 target = tile_at(m, 100, 30);
     m.ready_rounds[m.units[silo].tile] = c.stock;
     const f64 gold = m.players[1].gold;
-    ASSERT_EQ(play(m, ItemTarget::SiloAt{silo, target}), std::nullopt) << c.what;
+    ASSERT_EQ(culture_parade_play(m, ItemTarget::SiloAt{silo, target}), std::nullopt) << c.what;
     const auto used = events_of<events::ItemUsed>(m);
     ASSERT_EQ(used.size(), 1u);
     EXPECT_EQ(used[0].ends_at, 350u);
-    EXPECT_EQ(play(m, ItemTarget::SiloAt{silo, target}), "it is already running") << c.what;
+    EXPECT_EQ(culture_parade_play(m, ItemTarget::SiloAt{silo, target}), "it is already running") << c.what;
     c.change(m, silo);
     set_flow_log(m, true);
     clock(m, 299);
@@ -169,7 +169,7 @@ TEST(MilitaryParade, ANationAimsAtTheBestCityOutOfItsSamsReach) {
     place(m, 2, UnitKind::City, tile_at(m, 60, 30), 5);   // too near our border
     place(m, 2, UnitKind::City, tile_at(m, 100, 30), 2);  // the best
     place(m, 2, UnitKind::City, tile_at(m, 150, 58), 1);  // at the map's corner
-    war(m, 2, 1);
+    culture_parade_war(m, 2, 1);
     c.change(m);
     const std::optional<ItemTarget> aim = parade_aim(m, 1);
     if (!c.aims) {
@@ -187,7 +187,7 @@ TEST(MilitaryParade, ANationAimsAtTheBestCityOutOfItsSamsReach) {
   place(m, 2, UnitKind::City, tile_at(m, 100, 30), 2);
   place(m, 2, UnitKind::SamLauncher, tile_at(m, 100, 50));
   place(m, 2, UnitKind::SamLauncher, tile_at(m, 110, 50));
-  war(m, 1, 2);
+  culture_parade_war(m, 1, 2);
   EXPECT_EQ(parade_aim(m, 1), (ItemTarget{ItemTarget::SiloAt{far, tile_at(m, 100, 30)}}));
 }
 

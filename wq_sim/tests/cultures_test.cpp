@@ -25,7 +25,7 @@ using testing::place;
 using testing::refusals;
 using testing::tile_at;
 
-u32 bit(TechId t) { return 1u << static_cast<u32>(t); }
+u32 cultures_bit(TechId t) { return 1u << static_cast<u32>(t); }
 
 // Two realms side by side on an 80 × 40 map in a cultures match: realm 1 on
 // columns 0..39, realm 2 on 40..79.
@@ -40,14 +40,14 @@ Match cultured(Culture one, Culture two = Culture::None) {
   return m;
 }
 
-std::string_view play(Match& m, ItemTarget target, u16 realm = 1) {
+std::string_view cultures_play(Match& m, ItemTarget target, u16 realm = 1) {
   m.events.clear();
   apply_intent(m, Intent{realm, Action::UseItem{.target = target}});
   const auto r = refusals(m);
   return r.empty() ? std::string_view{} : r.back();
 }
 
-void clock(Match& m, u32 ticks = 1) {
+void cultures_clock(Match& m, u32 ticks = 1) {
   for (u32 i = 0; i < ticks; ++i) {
     m.tick += 1;
     m.events.clear();
@@ -80,7 +80,7 @@ TEST(CultureTable, NamesMasksAndCards) {
   EXPECT_EQ(culture_name(0), "None");
   EXPECT_EQ(culture_name(7), "None");
   EXPECT_EQ(culture_name(5), "USA");
-  EXPECT_EQ(culture_unique_mask(6), bit(TechId::Enrichment) | bit(TechId::Engineering));
+  EXPECT_EQ(culture_unique_mask(6), cultures_bit(TechId::Enrichment) | cultures_bit(TechId::Engineering));
   EXPECT_EQ(culture_unique_mask(1), 0u);
   EXPECT_EQ(culture_unique_mask(9), 0u);
   for (u8 id = 1; id <= 6; ++id) {
@@ -96,12 +96,12 @@ TEST(CultureTable, NamesMasksAndCards) {
 TEST(CultureTable, ARealmTakesItsCultureWithItsProjects) {
   Match m = cultured(Culture::Greece);
   const Realm& r = m.players[1];
-  EXPECT_EQ(m.realm_rules[1].research, bit(TechId::Rocketry) | bit(TechId::Engineering));
+  EXPECT_EQ(m.realm_rules[1].research, cultures_bit(TechId::Rocketry) | cultures_bit(TechId::Engineering));
   EXPECT_EQ(item_charges(r), 2);
   EXPECT_EQ(next_charge_at(r), 50u + 6000u);
   set_realm_culture(m, 1, Culture::NorthKorea);
   EXPECT_EQ(m.realm_rules[1].research,
-            bit(TechId::Rocketry) | bit(TechId::Engineering) | bit(TechId::Enrichment));
+            cultures_bit(TechId::Rocketry) | cultures_bit(TechId::Engineering) | cultures_bit(TechId::Enrichment));
   EXPECT_EQ(item_charges(r), 1);
   set_realm_culture(m, 1, Culture::None);
   EXPECT_EQ(item_charges(r), 0);
@@ -150,7 +150,7 @@ TEST(CultureItems, RefusalsInTheirOrder) {
     Match m = cultured(c.culture);
     c.change(m);
     const u8 charges = item_charges(m.players[1]);
-    EXPECT_EQ(play(m, c.target), c.refusal) << c.what;
+    EXPECT_EQ(cultures_play(m, c.target), c.refusal) << c.what;
     EXPECT_EQ(item_charges(m.players[1]), charges) << c.what;
     EXPECT_FALSE(m.players[1].culture_since) << c.what;
   }
@@ -165,7 +165,7 @@ TEST(CultureItems, DatesAndMilkFillUpToTheCapAndRunNoItem) {
   r.troops = cap * 0.95 * 0.25;
   r.workers = cap * 0.95 - r.troops;
   const f64 missing = cap - (r.troops + r.workers);
-  EXPECT_EQ(play(m, ItemTarget::Nothing{}), "");
+  EXPECT_EQ(cultures_play(m, ItemTarget::Nothing{}), "");
   EXPECT_DOUBLE_EQ(r.troops + r.workers, cap);
   EXPECT_DOUBLE_EQ(r.troops, cap * 0.95 * 0.25 + missing * 0.25);
   EXPECT_FALSE(r.item_running);
@@ -175,26 +175,26 @@ TEST(CultureItems, DatesAndMilkFillUpToTheCapAndRunNoItem) {
   ASSERT_EQ(used.size(), 1u);
   EXPECT_EQ(used[0].ends_at, 50u);
   // At the cap a second play is refused and keeps its charge.
-  EXPECT_EQ(play(m, ItemTarget::Nothing{}), "your people are already at their maximum");
+  EXPECT_EQ(cultures_play(m, ItemTarget::Nothing{}), "your people are already at their maximum");
   EXPECT_EQ(item_charges(r), 1);
   // Below it, a play goes at once again: 12% of the cap.
   r.troops = 0.0;
   r.workers = 0.0;
-  EXPECT_EQ(play(m, ItemTarget::Nothing{}), "");
+  EXPECT_EQ(cultures_play(m, ItemTarget::Nothing{}), "");
   EXPECT_DOUBLE_EQ(r.troops + r.workers, cap * 0.12);
 }
 
 TEST(CultureItems, TimedItemsRunAndEnd) {
   // The Réduit runs 300 ticks, blocks a second play until then and ends once.
   Match m = cultured(Culture::Switzerland);
-  EXPECT_EQ(play(m, ItemTarget::Nothing{}), "");
+  EXPECT_EQ(cultures_play(m, ItemTarget::Nothing{}), "");
   ASSERT_TRUE(m.players[1].item_running);
   EXPECT_EQ(m.players[1].item_running->ends, 350u);
-  EXPECT_EQ(play(m, ItemTarget::Nothing{}), "it is already running");
+  EXPECT_EQ(cultures_play(m, ItemTarget::Nothing{}), "it is already running");
   u32 ended = 0;
   u32 ended_at = 0;
   for (u32 i = 0; i < 400; ++i) {
-    clock(m);
+    cultures_clock(m);
     if (!events_of<events::ItemEnded>(m).empty()) {
       ended += 1;
       ended_at = m.tick;
@@ -207,13 +207,13 @@ TEST(CultureItems, TimedItemsRunAndEnd) {
   // The Winged Hussars end with their attack, before their time.
   Match p = cultured(Culture::Poland);
   const u32 id = running_attack(p, 1, 2);
-  EXPECT_EQ(play(p, ItemTarget::Attack{id}), "");
+  EXPECT_EQ(cultures_play(p, ItemTarget::Attack{id}), "");
   EXPECT_TRUE(great_raid_on_attack(p, 1, id));
   EXPECT_FALSE(great_raid_on_attack(p, 1, id + 1));
-  clock(p, 10);
+  cultures_clock(p, 10);
   EXPECT_TRUE(p.players[1].item_running);
   p.attacks[0].finished = true;
-  clock(p);
+  cultures_clock(p);
   ASSERT_EQ(events_of<events::ItemEnded>(p).size(), 1u);
   EXPECT_EQ(events_of<events::ItemEnded>(p)[0].item, ItemKind::GreatRaid);
   EXPECT_FALSE(great_raid_on_attack(p, 1, id));
@@ -228,13 +228,13 @@ TEST(CultureClock, ChargesRefillToTheMaximumAndThePeopleAreCounted) {
   next_charge_at(m.players[2]) = 60;
   r.troops = 30.0;
   r.workers = 70.0;
-  clock(m, 10);  // tick 60
+  cultures_clock(m, 10);  // tick 60
   EXPECT_EQ(item_charges(r), 3);
   EXPECT_EQ(next_charge_at(r), 60u + 4200u);
   EXPECT_EQ(item_charges(m.players[2]), 0);
   EXPECT_EQ(next_charge_at(m.players[2]), 60u);
   EXPECT_EQ(pop_history_at(r, 5), 0.0) << "no tick of a hundred yet";
-  clock(m, 4200);  // tick 4260: the charge stops at the maximum, the clock moves on
+  cultures_clock(m, 4200);  // tick 4260: the charge stops at the maximum, the clock moves on
   EXPECT_EQ(item_charges(r), 3);
   EXPECT_EQ(next_charge_at(r), 60u + 8400u);
   EXPECT_EQ(pop_history_at(r, 5), 100.0);
@@ -298,7 +298,7 @@ TEST(CultureEffects, AttackFactors) {
       {"Polish plains", Culture::Poland, Culture::None, false, plain, none, {.pace = 1.15}},
       {"Polish hills", Culture::Poland, Culture::None, true, plain, none, {}},
       {"Polish camp with Fortification", Culture::Poland, Culture::None, false, {.hussar = true, .battery = true},
-       [](Match& m, u32) { m.realm_rules[1].research |= bit(TechId::Fortification); }, {.pace = 1.15 * (1.1 * 1.3)}},
+       [](Match& m, u32) { m.realm_rules[1].research |= cultures_bit(TechId::Fortification); }, {.pace = 1.15 * (1.1 * 1.3)}},
       {"Polish camp under its own Réduit", Culture::Poland, Culture::None, false, {.hussar = true},
        [](Match& m, u32) { m.players[1].item_running = CultureItem{.kind = ItemKind::Reduit, .ends = 51}; },
        {.pace = 1.15 * 1.2 * 0.8}},
@@ -357,7 +357,7 @@ TEST(CultureEffects, HussarCampsAndNames) {
   const u32 post = place(m, 1, UnitKind::DefensePost, tile_at(m, 10, 10), 2);
   EXPECT_TRUE(hussar_camp_reach(m, 1, tile_at(m, 48, 10)));  // 38 = 30 + 8
   EXPECT_FALSE(hussar_camp_reach(m, 1, tile_at(m, 49, 10)));
-  m.realm_rules[1].research |= bit(TechId::Fortification);
+  m.realm_rules[1].research |= cultures_bit(TechId::Fortification);
   EXPECT_TRUE(hussar_camp_reach(m, 1, tile_at(m, 60, 10)));
   EXPECT_DOUBLE_EQ(hussar_camp_speed(m, 1), 1.3);
   EXPECT_DOUBLE_EQ(hussar_camp_speed(m, 2), 1.0);

@@ -51,7 +51,7 @@ void upkeep_at(Match& m, u32 tick) {
   diplomacy_upkeep(m);
 }
 
-void ally(Match& m, u16 a, u16 b) {
+void diplomacy_ally(Match& m, u16 a, u16 b) {
   ASSERT_EQ(order(m, a, Action::RequestAlliance{b}), "");
   ASSERT_EQ(order(m, b, Action::AcceptAlliance{a}), "");
 }
@@ -156,7 +156,7 @@ TEST(Alliances, RequestsLapseAfter300TicksAndAlliancesExpireAfter3000) {
 
 TEST(Alliances, RenewalsAndDeclines) {
   Match m = four_realms();
-  ally(m, 1, 2);
+  diplomacy_ally(m, 1, 2);
   const u32 t = 2000;
   m.tick = t;
   EXPECT_EQ(order(m, 1, Action::ExtendAlliance{2}), "");
@@ -197,7 +197,7 @@ TEST(Alliances, BreaksMarkTheTraitorAndANationSaysItsPartingLine) {
   m.players[1].kind = RealmKind::Nation;
   m.settings.win_percent = 100.0;
   m.players[2].tiles = 1;  // far from winning
-  ally(m, 1, 2);
+  diplomacy_ally(m, 1, 2);
   EXPECT_EQ(order(m, 1, Action::BreakAlliance{2}), "");
   EXPECT_EQ(all_of<events::AllianceBroken>(m), (std::vector{events::AllianceBroken{.by = 1, .with = 2}}));
   EXPECT_EQ(m.players[1].traitor_until, 1300u);
@@ -213,9 +213,9 @@ TEST(Alliances, BreaksMarkTheTraitorAndANationSaysItsPartingLine) {
   EXPECT_EQ(order(m, 1, Action::BreakAlliance{2}), "not allied");
   // Feelings stop at -100.
   m.tick = 1300;
-  ally(m, 1, 2);
+  diplomacy_ally(m, 1, 2);
   EXPECT_EQ(order(m, 1, Action::BreakAlliance{2}), "");
-  ally(m, 2, 3);
+  diplomacy_ally(m, 2, 3);
   m.tick = 1700;
   EXPECT_EQ(order(m, 2, Action::BreakAlliance{3}), "");
   EXPECT_TRUE(all_of<events::Emote>(m).empty());  // a player says nothing
@@ -258,8 +258,8 @@ TEST(Alliances, FeelingsFallWithAttacksAndFadeEveryTenthTick) {
 
 TEST(Alliances, ThePeaceKeepsAlliancesToItsEnd) {
   Match m = four_realms();
-  ally(m, 1, 2);  // ends at 4000
-  ally(m, 2, 3);
+  diplomacy_ally(m, 1, 2);  // ends at 4000
+  diplomacy_ally(m, 2, 3);
   m.diplomacy->alliances[1].until = 5000;  // as the peace made it
   m.diplomacy->peace = Peace{.until = 5000, .ended = false, .pairs = {{2, 3}}};
   m.tick = 3500;

@@ -348,7 +348,7 @@ void put_hub(Match& m, u16 owner, u32 tile) {
   m.air->airheads.push_back(Airhead{.owner = owner, .victim = 2, .tile = tile, .post = unit_id_of(m, post)});
 }
 
-AttackState running_attack(u16 attacker, u16 target, f64 troops, u32 id) {
+AttackState encircle_running_attack(u16 attacker, u16 target, f64 troops, u32 id) {
   AttackState a;
   a.attacker = attacker;
   a.target = target;
@@ -445,15 +445,15 @@ TEST(Encirclement, Cases) {
       {"the strongest running attacker beats the realm with most contacts",
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaccccc", "bbbaaccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
        [](Match& m) {
-         m.attacks.push_back(running_attack(2, 1, 50.0, 1));
-         m.attacks.push_back(running_attack(3, 1, 80.0, 2));
+         m.attacks.push_back(encircle_running_attack(2, 1, 50.0, 1));
+         m.attacks.push_back(encircle_running_attack(3, 1, 80.0, 2));
        },
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbccccccc", "bbbccccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
        {{.victim = 1, .by = 3, .tiles = 4, .at = 23}}},
       {"without running attacks the realm with most contacts takes the pocket",
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbaaccccc", "bbbaaccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
-       [](Match& m) { m.attacks.push_back(running_attack(3, 1, 0.0, 1)); },
+       [](Match& m) { m.attacks.push_back(encircle_running_attack(3, 1, 0.0, 1)); },
        1,
        {"bbbbbbbbbb", "bbbbbbbbbb", "bbbbbccccc", "bbbbbccccc", "bbbbbbbbbb", "aaaaaaaaaa"},
        {{.victim = 1, .by = 2, .tiles = 4, .at = 23}}},

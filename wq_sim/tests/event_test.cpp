@@ -8,10 +8,10 @@
 namespace wq::sim {
 namespace {
 
-constexpr f64 NaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 EventNaN = std::numeric_limits<f64>::quiet_NaN();
 constexpr f64 INF = std::numeric_limits<f64>::infinity();
 
-struct Case {
+struct EventCase {
   u8 kind;
   Event event;
   const char* text;
@@ -19,7 +19,7 @@ struct Case {
 
 // One event of every kind, with field values that tell the fields apart.
 TEST(EventText, EveryKind) {
-  const Case cases[] = {
+  const EventCase cases[] = {
       {0, events::SpawnPhaseEnded{},
        "SpawnPhaseEnded"},
       {1, events::AttackStarted{.attacker = 2, .target = 3, .troops = 1.5e-5, .spearhead = true},
@@ -359,7 +359,7 @@ TEST(EventText, EveryKind) {
   };
   ASSERT_EQ(std::size(cases), EVENT_KIND_COUNT);
   for (usize i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
+    const EventCase& c = cases[i];
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.kind, i);
     EXPECT_EQ(c.event.kind(), c.kind);
@@ -485,7 +485,7 @@ TEST(EventText, ValueForms) {
       {troops(0.25), "LastStand { player: 1, troops: 0.25 }"},
       {troops(-0.0), "LastStand { player: 1, troops: -0.0 }"},
       {troops(-2.5e20), "LastStand { player: 1, troops: -2.5e20 }"},
-      {troops(NaN), "LastStand { player: 1, troops: NaN }"},
+      {troops(EventNaN), "LastStand { player: 1, troops: NaN }"},
       {troops(INF), "LastStand { player: 1, troops: inf }"},
       {troops(-INF), "LastStand { player: 1, troops: -inf }"},
       {events::NukeExploded{.radius = -3},

@@ -66,13 +66,13 @@ struct Burg : ::testing::Test, World {};
 
 // ---------------------------------------------------------------- scripts
 
-struct Script {
+struct FortressScript {
   const char* name;
   std::function<void(World&)> run;
 };
 
-const std::vector<Script>& scripts() {
-  static const std::vector<Script> table{
+const std::vector<FortressScript>& scripts() {
+  static const std::vector<FortressScript> table{
       {"a Wanderburg is built and rolls off its yard after 400 ticks",
        [](World& b) {
          Match& m = b.m;
@@ -264,7 +264,7 @@ const std::vector<Script>& scripts() {
 }
 
 TEST_F(Burg, Scripts) {
-  for (const Script& s : scripts()) {
+  for (const FortressScript& s : scripts()) {
     SCOPED_TRACE(s.name);
     World fresh;
     s.run(fresh);

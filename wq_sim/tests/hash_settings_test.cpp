@@ -23,7 +23,7 @@ using testing::words_of;
 using Words = std::vector<u64>;
 
 constexpr u64 ABSENT = ~u64{0};
-u64 bits(f64 v) { return std::bit_cast<u64>(v); }
+u64 hash_settings_bits(f64 v) { return std::bit_cast<u64>(v); }
 constexpr u64 tag(u32 t) { return u64{t} << 32; }
 
 Match base_match() {
@@ -65,7 +65,7 @@ TEST(MatchStateHash, SettingsSection) {
       {"a side win share",
        [](Match& m) { m.settings.side_win_percent = 60.0; },
        {},
-       {0x00007EA451000000, bits(60.0)}},
+       {0x00007EA451000000, hash_settings_bits(60.0)}},
       {"humans against the AI",
        [](Match& m) {
          m.settings.vs_ai = true;

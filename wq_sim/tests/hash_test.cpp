@@ -29,8 +29,8 @@ using testing::stream_change;
 using testing::words_of;
 using Words = std::vector<u64>;
 
-constexpr u64 ABSENT = ~u64{0};
-u64 bits(f64 v) { return std::bit_cast<u64>(v); }
+constexpr u64 HASH_ABSENT = ~u64{0};
+u64 hash_bits(f64 v) { return std::bit_cast<u64>(v); }
 
 // ---------------------------------------------------------------- the fold
 
@@ -58,9 +58,9 @@ TEST(MatchStateHash, IsTheFoldOfTheWordStream) {
 
 // The words of a realm with nothing set beyond the hand-built defaults.
 Words plain_realm_words(const Realm& r) {
-  return {bits(r.troops), bits(r.workers), bits(r.gold), bits(r.troop_ratio), bits(r.attack_ratio),
-          r.tiles,        1,               1,            ABSENT,              0,
-          0,              0,               ABSENT,       ABSENT,              ABSENT,
+  return {hash_bits(r.troops), hash_bits(r.workers), hash_bits(r.gold), hash_bits(r.troop_ratio), hash_bits(r.attack_ratio),
+          r.tiles,        1,               1,            HASH_ABSENT,              0,
+          0,              0,               HASH_ABSENT,       HASH_ABSENT,              HASH_ABSENT,
           0};
 }
 
@@ -73,7 +73,7 @@ TEST(MatchStateHash, FreshMatchWordByWord) {
   m.players[1].troops = 1000.0;
   m.players[1].gold = 2.5;
 
-  Words want = {0, 0, 0, ABSENT};  // tick, next attack id, spawn phase, no winner
+  Words want = {0, 0, 0, HASH_ABSENT};  // tick, next attack id, spawn phase, no winner
   for (u64 w : m.rng.s) want.push_back(w);
   for (u64 w : {1 | 0ull << 16, 1 | 63ull << 16, 1 | 64ull << 16, 1 | 130ull << 16, 2 | 142ull << 16})
     want.push_back(w);
@@ -82,7 +82,7 @@ TEST(MatchStateHash, FreshMatchWordByWord) {
     for (u64 w : plain_realm_words(m.players[r])) want.push_back(w);
   for (u16 r : {1, 2}) {
     (void)r;
-    for (u64 w : {u64{0}, ABSENT, u64{0}}) want.push_back(w);  // rules: research word, no byte, empty list
+    for (u64 w : {u64{0}, HASH_ABSENT, u64{0}}) want.push_back(w);  // rules: research word, no byte, empty list
   }
   want.push_back(255 | 0xE5ull << 32);  // not ended
   want.push_back(0xE6ull << 32);        // no early grace
@@ -91,16 +91,16 @@ TEST(MatchStateHash, FreshMatchWordByWord) {
 
 // ---------------------------------------------------------------- one change at a time
 
-struct ChangeCase {
+struct HashChangeCase {
   const char* name;
   std::function<void(Match&)> change;
   Words removed;
   Words added;
 };
 
-void check_changes(const Match& base, const std::vector<ChangeCase>& cases) {
+void hash_check_changes(const Match& base, const std::vector<HashChangeCase>& cases) {
   const Words before = words_of(base);
-  for (const ChangeCase& c : cases) {
+  for (const HashChangeCase& c : cases) {
     Match m = base;
     c.change(m);
     const auto diff = stream_change(before, words_of(m));
@@ -123,7 +123,7 @@ Match change_base() {
 }
 
 TEST(MatchStateHash, WhatIsNotHashed) {
-  check_changes(change_base(),
+  hash_check_changes(change_base(),
                 {
                     {"realm 0's fields",
                      [](Match& m) {
@@ -178,11 +178,11 @@ TEST(MatchStateHash, WhatIsNotHashed) {
 }
 
 TEST(MatchStateHash, HeaderAndRealmWords) {
-  check_changes(
+  hash_check_changes(
       change_base(),
       {
           {"start now", [](Match& m) { m.start_now = true; }, {}, {0x57474E4F}},
-          {"a winner", [](Match& m) { m.winner = 3; }, {ABSENT}, {3}},
+          {"a winner", [](Match& m) { m.winner = 3; }, {HASH_ABSENT}, {3}},
           {"playing on", [](Match& m) { m.playing_on = true; }, {}, {0x0000504C41594F4E}},
           {"whole world at tick 0", [](Match& m) { m.whole_world = 0; }, {}, {0x574F524C44000000}},
           {"whole world: the tick's top byte meets the constant's",
@@ -192,7 +192,7 @@ TEST(MatchStateHash, HeaderAndRealmWords) {
           {"minus zero gold differs from zero", [](Match& m) { m.players[2].gold = -0.0; }, {0}, {1ull << 63}},
           {"a start of 0xFFFFFFFF is not absent",
            [](Match& m) { m.players[1].start = 0xFFFF'FFFFu; },
-           {ABSENT},
+           {HASH_ABSENT},
            {0x00000000FFFFFFFF}},
           {"a claim pause", [](Match& m) { m.players[1].claim_pause_until = 9; }, {}, {0xC1A14401, 9}},
           {"an air focus", [](Match& m) { m.players[1].air_focus = 2; }, {}, {0xA1F0C005, 2}},
@@ -208,12 +208,12 @@ TEST(MatchStateHash, HeaderAndRealmWords) {
              m.players[1].in_team = true;
              m.players[1].team = 0;
            },
-           {ABSENT},
+           {HASH_ABSENT},
            {0}},
           {"a team number without membership", [](Match& m) { m.players[1].team = 3; }, {}, {}},
           {"the last attacker",
            [](Match& m) { m.players[1].last_attacker = LastAttacker{.attacker = 2, .tick = 77}; },
-           {ABSENT},
+           {HASH_ABSENT},
            {77 | 2ull << 32}},
           {"a border", [](Match& m) { rebuild_borders(m); }, {0}, {2, 7, 21}},
           {"the realm whose warhead took its land last",
@@ -227,18 +227,18 @@ TEST(MatchStateHash, HeaderAndRealmWords) {
           {"a surrender",
            [](Match& m) { m.players[2].surrendered_at = 40; },
            {},
-           {40 | 2ull << 32 | 0xE2ull << 48, bits(0.8)}},
+           {40 | 2ull << 32 | 0xE2ull << 48, hash_bits(0.8)}},
           {"a last stand without a saved ratio",
            [](Match& m) { m.players[1].last_stand_at = 41; },
            {},
-           {41 | 1ull << 32 | 0xE3ull << 48, bits(0.8), ABSENT}},
+           {41 | 1ull << 32 | 0xE3ull << 48, hash_bits(0.8), HASH_ABSENT}},
           {"a last stand with a saved ratio",
            [](Match& m) {
              m.players[1].last_stand_at = 41;
              m.players[1].saved_troop_ratio = 0.5;
            },
            {},
-           {41 | 1ull << 32 | 0xE3ull << 48, bits(0.8), bits(0.5)}},
+           {41 | 1ull << 32 | 0xE3ull << 48, hash_bits(0.8), hash_bits(0.5)}},
       });
 }
 
@@ -246,12 +246,12 @@ TEST(MatchStateHash, SavedRatioOfAllOnesHashesLikeAbsent) {
   Match a = change_base();
   a.players[1].last_stand_at = 3;
   Match b = a;
-  b.players[1].saved_troop_ratio = std::bit_cast<f64>(ABSENT);
+  b.players[1].saved_troop_ratio = std::bit_cast<f64>(HASH_ABSENT);
   EXPECT_EQ(words_of(a), words_of(b));
 }
 
 TEST(MatchStateHash, TileSectionsSkipEmptyBlocks) {
-  check_changes(
+  hash_check_changes(
       change_base(),
       {
           {"fallout on two tiles",
@@ -294,7 +294,7 @@ TEST(MatchStateHash, TileSectionsSkipEmptyBlocks) {
 }
 
 TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
-  check_changes(
+  hash_check_changes(
       change_base(),
       {
           {"a live unit",
@@ -322,7 +322,7 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
              m.attacks.push_back(a);
            },
            {},
-           {4, bits(50.0), 1 | 2ull << 16, ABSENT, 6, 2, 0, 0, 0, 1, 9, 0, 0, 0, 0}},
+           {4, hash_bits(50.0), 1 | 2ull << 16, HASH_ABSENT, 6, 2, 0, 0, 0, 1, 9, 0, 0, 0, 0}},
           {"a retreating attack",
            [](Match& m) {
              AttackState a;
@@ -339,7 +339,7 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
              m.attacks.push_back(a);
            },
            {},
-           {4, bits(50.0), 1 | 2ull << 16, 30, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x02E72EA7, 30, bits(25.0)}},
+           {4, hash_bits(50.0), 1 | 2ull << 16, 30, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0x02E72EA7, 30, hash_bits(25.0)}},
           {"an alliance and requests",
            [](Match& m) {
              m.diplomacy->alliances.push_back({.since = 10, .until = 3010, .a = 1, .b = 2});
@@ -363,12 +363,12 @@ TEST(MatchStateHash, UnitsAttacksAndDiplomacy) {
              m.early_retreats[{3, 2}] = 600;
            },
            {},
-           {5 | 1ull << 32 | 2ull << 48, 3 | 1ull << 16, bits(-0.5), 0xF2EECA4C, 600 | 2ull << 32 | 3ull << 48}},
+           {5 | 1ull << 32 | 2ull << 48, 3 | 1ull << 16, hash_bits(-0.5), 0xF2EECA4C, 600 | 2ull << 32 | 3ull << 48}},
       });
 }
 
 TEST(MatchStateHash, SideTables) {
-  check_changes(
+  hash_check_changes(
       change_base(),
       {
           {"an empty hangar",
@@ -388,7 +388,7 @@ TEST(MatchStateHash, SideTables) {
              m.realm_rules[2].current = 4;
              m.realm_rules[2].queue = {4, 9};
            },
-           {0, ABSENT, 0},
+           {0, HASH_ABSENT, 0},
            {0b1001 | 7ull << 32, 0xC001000000000000 | 5ull << 32 | 16, 4, 2, 4, 9}},
           {"culture counters", [](Match& m) { m.research->culture_counts[2] = 11; }, {}, {1 | 0xA2C0ull << 48, 2, 11}},
           {"an air strike without a strike",
@@ -424,7 +424,7 @@ TEST(MatchStateHash, SideTables) {
                                                       .path = {8}});
            },
            {},
-           {(1ull << 32 | 2) ^ 0x57A1000000000000, 4 | 3ull << 32, 5, 7 << 8 | 4, ABSENT, 13, 1, 8}},
+           {(1ull << 32 | 2) ^ 0x57A1000000000000, 4 | 3ull << 32, 5, 7 << 8 | 4, HASH_ABSENT, 13, 1, 8}},
           {"a satellite's sweep",
            [](Match& m) {
              Sweep o;
@@ -439,7 +439,7 @@ TEST(MatchStateHash, SideTables) {
              m.space->orbital_strikes.push_back(o);
            },
            {},
-           {1, 2, 3, 0, 0, ABSENT, 1, 4 | 0xC4AF000000000000, 0, 0, 0, 6, 0}},
+           {1, 2, 3, 0, 0, HASH_ABSENT, 1, 4 | 0xC4AF000000000000, 0, 0, 0, 6, 0}},
           {"breaches",
            [](Match& m) {
              m.space->breaches.push_back({.unit = 7, .ends = 90, .realm = 1, .victim = 2, .tiles = {5}, .list = {}});
@@ -484,7 +484,7 @@ TEST(MatchStateHash, SideTables) {
                                                     .reinforce = true});
            },
            {},
-           {1 | 0xA1D2ull << 48, 2 | 1ull << 32, 4 | 3ull << 32, bits(8.0), 6 | 5ull << 32, 1 | 7ull << 32, 9, 0x2E1F0ACE}},
+           {1 | 0xA1D2ull << 48, 2 | 1ull << 32, 4 | 3ull << 32, hash_bits(8.0), 6 | 5ull << 32, 1 | 7ull << 32, 9, 0x2E1F0ACE}},
           {"an airhead",
            [](Match& m) {
              m.air->airheads.push_back(Airhead{.owner = 1, .victim = 2, .tile = 3, .post = 4, .attacks = {5, 6}});
@@ -533,7 +533,7 @@ TEST(MatchStateHash, SideTables) {
 TEST(MatchStateHash, AHangarsStamp) {
   Match base = change_base();
   base.air->airport_hangars[40] = Hangar{.progress = 2};
-  check_changes(base, {{"a stamp", [](Match& m) { m.air->airport_hangars[40].stamp = 7; }, {}, {7 | 40ull << 32}}});
+  hash_check_changes(base, {{"a stamp", [](Match& m) { m.air->airport_hangars[40].stamp = 7; }, {}, {7 | 40ull << 32}}});
 }
 
 TEST(MatchStateHash, PicksWriteTheirPaidValueOnlyAboveZero) {
@@ -548,11 +548,11 @@ TEST(MatchStateHash, PicksWriteTheirPaidValueOnlyAboveZero) {
                               .kind = PickKind::Flak};
     };
   };
-  const Words entry = {1 | 0x91C5ull << 48, 9 | 30ull << 32, 1 | 4ull << 8 | 4ull << 32, ABSENT};
+  const Words entry = {1 | 0x91C5ull << 48, 9 | 30ull << 32, 1 | 4ull << 8 | 4ull << 32, HASH_ABSENT};
   Words with_paid = entry;
   with_paid.push_back(30 | 0x9A1Dull << 48);
-  with_paid.push_back(bits(2.5));
-  check_changes(change_base(), {
+  with_paid.push_back(hash_bits(2.5));
+  hash_check_changes(change_base(), {
                                    {"paid 0.0", pick(0.0), {}, entry},
                                    {"paid -0.0", pick(-0.0), {}, entry},
                                    {"paid NaN", pick(std::numeric_limits<f64>::quiet_NaN()), {}, entry},
@@ -610,7 +610,7 @@ TEST(HashUnitData, EveryKindFamily) {
   const Case cases[] = {
       {"structure", UnitData::Structure{.level = 2, .cooldown_until = 3, .ready_at = 4, .pending = 5, .reloads = {6}},
        {1, 2, 3, 4, 5, 1, 6}},
-      {"transport", boat, {2, 2, 1, 7, 8, bits(10.0), 2, 30, 1, 0x50ACE00000000000, 4 | 3ull << 32,
+      {"transport", boat, {2, 2, 1, 7, 8, hash_bits(10.0), 2, 30, 1, 0x50ACE00000000000, 4 | 3ull << 32,
                            0x475245454B484954, 2}},
       {"train without arms or wing", UnitData::Train{.path = {}, .step = 0, .dest = 9, .visited = 3}, {3, 0, 0, 9, 3}},
       {"train with arms and crates",
@@ -619,9 +619,9 @@ TEST(HashUnitData, EveryKindFamily) {
       {"satellite on a front", sat, {4, 1, 0, 0, 0, 0, 0, 5, 5}},
       {"satellite holding", holding, {4, 1, 0, 0, 0, 0, 0, 2}},
       {"fortress in its default later state", quiet_fortress,
-       {5, bits(100.0), 0, 0, 0, 0, 0, ABSENT, ABSENT, ABSENT, 0}},
+       {5, hash_bits(100.0), 0, 0, 0, 0, 0, HASH_ABSENT, HASH_ABSENT, HASH_ABSENT, 0}},
       {"fortress with every later field set", busy_fortress,
-       {5, bits(100.0), 0, 0, 0, 0, 5, 0, 1ull << 32 | 2, 6, ABSENT, 0,
+       {5, hash_bits(100.0), 0, 0, 0, 0, 5, 0, 1ull << 32 | 2, 6, HASH_ABSENT, 0,
         3 | 0xA1F0ull << 48, 0x57A0000000000001, 2 | 0x0D0Eull << 48, 2 | 0x1E7Eull << 48, 4 | 0x7A4Dull << 48,
         5 | 0x4EF1ull << 48, 6 | 0x6A17ull << 48, 0xC1A1ull << 48, 2ull << 32 | 0xD00Eull << 48,
         7 | 0x57C4ull << 48, 8 | 0x4A17ull << 48}},
@@ -631,13 +631,13 @@ TEST(HashUnitData, EveryKindFamily) {
       {"fighter supporting", UnitData::Fighter{.home = 1, .planes = 2, .fuel = 3, .job = WingJob::Support{7}},
        {7, 1, 0, 0, 2, 3, 7 << 8 | 2, 0, 0}},
       {"trade plane", UnitData::TradePlane{.x = 1.0, .dest_airport = 5, .dest_owner = 2, .route_len = 3.0},
-       {8, bits(1.0), 0, 5, 2, bits(3.0)}},
+       {8, hash_bits(1.0), 0, 5, 2, hash_bits(3.0)}},
       {"trade ship held", UnitData::TradeShip{.dest_owner = 1, .dest_port = 2, .safe_until = 3, .held_until = 4},
        {9, 0, 0, 1, 2, 0, 3, 0x48454C4400000000, 4}},
-      {"warship", ship, {10, bits(1.0), 0, 0, ABSENT, 0, 0, 0, 40 | 1ull << 32, 0, 0x52454C4F41440000, 1,
+      {"warship", ship, {10, hash_bits(1.0), 0, 0, HASH_ABSENT, 0, 0, 0, 40 | 1ull << 32, 0, 0x52454C4F41440000, 1,
                          0x0000000200000001}},
       {"nuke", UnitData::Nuke{.kind = NukeKind::Warhead, .target = 1, .rolled = {2}, .cost = 5.0},
-       {11, 3, 0, 0, 1, 0, 0, 0, 0, 0, 1, 2, bits(5.0)}},
+       {11, 3, 0, 0, 1, 0, 0, 0, 0, 0, 1, 2, hash_bits(5.0)}},
       {"shell with a warning", UnitData::Shell{.target = 1, .expires = 2, .from = 77, .warning = true},
        {12, 1, 0, 0, 0, 2, 0x5741524E00000000}},
   };
@@ -682,7 +682,7 @@ TEST(HashBlocks, AttackFront) {
   a.queue = {{-1, 5}};
   a.front = {5, 3};
   a.rng = {6, 7, 8, 9};
-  const Words head = {1, bits(2.5), 1, ~u64{0}, 5, 2, 3, 5, 6, 7, 8, 9};
+  const Words head = {1, hash_bits(2.5), 1, ~u64{0}, 5, 2, 3, 5, 6, 7, 8, 9};
   EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(a, s); }), head);
 
   a.lead = LEAD_RETAKE;
@@ -695,15 +695,15 @@ TEST(HashBlocks, AttackFront) {
   a.flags = ATTACK_LANDING;
   a.origin = 14;
   Words want = head;
-  want.insert(want.end(), {0x5EA44EAD, 10, 11, 0x2E7ACE00, 0x02E72EA7, 12, bits(25.0), 0xCA2240,
-                           bits(a.pace_carry), 0x1A4D1460, 14 | 1ull << 32});
+  want.insert(want.end(), {0x5EA44EAD, 10, 11, 0x2E7ACE00, 0x02E72EA7, 12, hash_bits(25.0), 0xCA2240,
+                           hash_bits(a.pace_carry), 0x1A4D1460, 14 | 1ull << 32});
   EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(a, s); }), want);
 
   a.lead = LEAD_OWN;    // present, not the retake
   a.pace_carry = -0.0;  // equal to 0.0: not written
   a.flags = 0;          // the landing part stays while the origin is set
   want = head;
-  want.insert(want.end(), {0x5EA44EAD, 10, 11, 0x02E72EA7, 12, bits(25.0), 0x1A4D1460, 14});
+  want.insert(want.end(), {0x5EA44EAD, 10, 11, 0x02E72EA7, 12, hash_bits(25.0), 0x1A4D1460, 14});
   EXPECT_EQ(block_words([&](WordLog& s) { hash_attack_front(a, s); }), want);
 }
 

@@ -34,7 +34,7 @@ Match korea() {
   return m;
 }
 
-std::string_view order(Match& m, Action a) {
+std::string_view refusal_of_order(Match& m, Action a) {
   m.events.clear();
   apply_intent(m, Intent{1, std::move(a)});
   const auto r = refusals(m);
@@ -54,26 +54,26 @@ u32 leader_tile(const Match& m) { return m.units[*leader_unit_of(m, 1)].tile; }
 TEST(Leader, WalksHisOwnLandAndShelters) {
   Match m = korea();
   EXPECT_EQ(leader_bunker_of(m, 1), tile_at(m, 10, 10));
-  EXPECT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+  EXPECT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "");
   EXPECT_TRUE(leader_inside(m, 1));
   EXPECT_EQ(events_of<events::LeaderSheltered>(m).size(), 1u);
-  EXPECT_EQ(order(m, Action::LeaderBunker{.enter = true}), "he is already in the bunker");
+  EXPECT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "he is already in the bunker");
   EXPECT_FALSE(leader_eye_covers(m, 1, tile_at(m, 12, 10)));
   // A walk to his own tile from inside brings him out.
-  EXPECT_EQ(order(m, Action::MoveLeader{.tile = tile_at(m, 10, 10)}), "");
+  EXPECT_EQ(refusal_of_order(m, Action::MoveLeader{.tile = tile_at(m, 10, 10)}), "");
   EXPECT_FALSE(leader_inside(m, 1));
   EXPECT_TRUE(leader_eye_covers(m, 1, tile_at(m, 50, 10)));
   EXPECT_FALSE(leader_eye_covers(m, 1, tile_at(m, 51, 10)));
-  EXPECT_EQ(order(m, Action::MoveLeader{.tile = tile_at(m, 13, 10)}), "");
+  EXPECT_EQ(refusal_of_order(m, Action::MoveLeader{.tile = tile_at(m, 13, 10)}), "");
   upkeep(m, 3);
   EXPECT_EQ(leader_tile(m), tile_at(m, 13, 10));
   // Back to the Bunker: he walks there and goes in on arrival.
-  EXPECT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+  EXPECT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "");
   upkeep(m, 2);
   EXPECT_FALSE(leader_inside(m, 1));
-  EXPECT_EQ(order(m, Action::LeaderBunker{.enter = false}), "");  // cancels the walk
-  EXPECT_EQ(order(m, Action::LeaderBunker{.enter = false}), "he is not in the bunker");
-  EXPECT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+  EXPECT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = false}), "");  // cancels the walk
+  EXPECT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = false}), "he is not in the bunker");
+  EXPECT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "");
   upkeep(m, 1);
   EXPECT_TRUE(leader_inside(m, 1));
   EXPECT_EQ(events_of<events::LeaderSheltered>(m),
@@ -109,17 +109,17 @@ TEST(Leader, OrderRefusals) {
   for (const auto& c : cases) {
     Match m = korea();
     c.setup(m);
-    EXPECT_EQ(order(m, c.action), c.refusal) << c.what;
+    EXPECT_EQ(refusal_of_order(m, c.action), c.refusal) << c.what;
   }
 }
 
 TEST(Leader, TheBunkerMovesOnceAndTakesTheLeaderAlong) {
   Match m = korea();
-  ASSERT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+  ASSERT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "");
   const u32 city = tile_at(m, 25, 25);
   place(m, 1, UnitKind::City, city, 2);
   // During mourning the Bunker may still move; here he is inside and walks after it.
-  EXPECT_EQ(order(m, Action::MoveBunker{.tile = city}), "");
+  EXPECT_EQ(refusal_of_order(m, Action::MoveBunker{.tile = city}), "");
   const auto moved = events_of<events::BunkerMoved>(m);
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(moved[0].from, tile_at(m, 10, 10));
@@ -129,7 +129,7 @@ TEST(Leader, TheBunkerMovesOnceAndTakesTheLeaderAlong) {
   upkeep(m, 60);
   EXPECT_TRUE(leader_inside(m, 1));
   EXPECT_EQ(leader_tile(m), moved[0].to);
-  EXPECT_EQ(order(m, Action::MoveBunker{.tile = city}), "the bunker moves only once");
+  EXPECT_EQ(refusal_of_order(m, Action::MoveBunker{.tile = city}), "the bunker moves only once");
 }
 
 TEST(Leader, ACaughtLeaderDiesAndHisSisterRisesAfterTheMourning) {
@@ -150,7 +150,7 @@ TEST(Leader, ACaughtLeaderDiesAndHisSisterRisesAfterTheMourning) {
   EXPECT_EQ(died[0].by, 2);
   EXPECT_FALSE(died[0].sister);
   EXPECT_EQ(m.leaders[0].mourning_until, 501u);
-  EXPECT_EQ(order(m, Action::Attack{.tile = tile_at(m, 50, 5)}),
+  EXPECT_EQ(refusal_of_order(m, Action::Attack{.tile = tile_at(m, 50, 5)}),
             "your realm mourns its Leader: no attacks until his Sister takes over");
   upkeep(m, 299);
   EXPECT_TRUE(events_of<events::LeaderRaised>(m).empty());
@@ -207,7 +207,7 @@ TEST(Leader, TheBunkersFall) {
   for (const auto& c : cases) {
     Match m = korea();
     place(m, 1, UnitKind::City, tile_at(m, 35, 35), 1);
-    ASSERT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+    ASSERT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "");
     m.tick = c.tick;
     m.events.clear();
     bunker_fell(m, 1, tile_at(m, 10, 10), c.cause, 2);
@@ -242,7 +242,7 @@ TEST(Leader, HisBunkerFallingSendsHimAwayOrKillsHim) {
     Match m = korea();
     const u32 bunker = m.tile_unit[tile_at(m, 10, 10)] - 1;
     place(m, 1, UnitKind::City, tile_at(m, 35, 35), 1);
-    ASSERT_EQ(order(m, Action::LeaderBunker{.enter = true}), "");
+    ASSERT_EQ(refusal_of_order(m, Action::LeaderBunker{.enter = true}), "");
     m.tick = 200;  // past his protection
     m.events.clear();
     c.fell(m, bunker);

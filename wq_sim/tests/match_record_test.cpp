@@ -22,14 +22,14 @@ namespace {
 
 using testing::hand_built_match;
 
-struct Case {
+struct MatchRecordCase {
   const char* name;
   std::function<void(Match&)> change;
   std::function<usize(const Match&)> size;  // of the list the change grows by one
 };
 
-const std::vector<Case>& cases() {
-  static const std::vector<Case> list = {
+const std::vector<MatchRecordCase>& cases() {
+  static const std::vector<MatchRecordCase> list = {
       {"navy", [](Match& m) { m.navy->blockades[9999] = 2; },
        [](const Match& m) { return m.navy->blockades.size(); }},
       {"air", [](Match& m) { m.air->airheads.push_back(Airhead{1, 2, 7, 9, {}}); },
@@ -48,7 +48,7 @@ const std::vector<Case>& cases() {
 
 TEST(MatchRecords, ACopyOwnsItsRecords) {
   const Match base = hand_built_match(13, 11, 2);
-  for (const Case& c : cases()) {
+  for (const MatchRecordCase& c : cases()) {
     const usize before = c.size(base);
     Match copy = base;
     c.change(copy);
@@ -64,7 +64,7 @@ TEST(MatchRecords, ACopyOwnsItsRecords) {
 }
 
 TEST(MatchRecords, AMovedMatchKeepsItsRecordsAndTheSourceStaysUsable) {
-  for (const Case& c : cases()) {
+  for (const MatchRecordCase& c : cases()) {
     Match m = hand_built_match(13, 11, 2);
     c.change(m);
     const u64 changed = match_state_hash(m);

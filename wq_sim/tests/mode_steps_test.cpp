@@ -18,7 +18,7 @@ using testing::drawn_realms;
 
 std::vector<NeighbourEntry> neighbours_of(const Match& m, u16 realm) { return land_neighbours(m, realm); }
 
-ModePlan plan_of(const Match& m, u16 realm, void (*step)(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&)) {
+ModePlan mode_steps_plan_of(const Match& m, u16 realm, void (*step)(const Match&, u16, const std::vector<NeighbourEntry>&, ModePlan&)) {
   ModePlan plan;
   step(m, realm, neighbours_of(m, realm), plan);
   return plan;
@@ -39,11 +39,11 @@ TEST(ModeSteps, TheHegemonIsPressedAndRefusesEveryAlliance) {
   m.hegemony_holder = 1;
   m.hegemony_since = 1000;
   m.tick = 2500;  // 1500 ticks of hegemony
-  ModePlan plan = plan_of(m, 1, hegemony_response);
+  ModePlan plan = mode_steps_plan_of(m, 1, hegemony_response);
   EXPECT_DOUBLE_EQ(weight_on(plan, 2), 1.0);
   EXPECT_TRUE(std::holds_alternative<AllianceRefuseAll>(plan.alliance_policy));
   // The runner-up: pressed on the hegemon, never barred from itself.
-  plan = plan_of(m, 2, hegemony_response);
+  plan = mode_steps_plan_of(m, 2, hegemony_response);
   EXPECT_EQ(plan.hegemon, 1);
   EXPECT_DOUBLE_EQ(weight_on(plan, 1), 1.0 * (1500.0 / 3000.0 + 1.0) * 2.5);
   EXPECT_EQ(plan.need_factors, (std::vector<RealmFigure>{{1, 0.5}}));
@@ -54,22 +54,22 @@ TEST(ModeSteps, TheHegemonIsPressedAndRefusesEveryAlliance) {
   EXPECT_EQ(plan.expand_reserve, 0.05);
   EXPECT_FALSE(plan.landing);
   // A third nation lands on a hegemon it does not border and spares the runner-up.
-  plan = plan_of(m, 3, hegemony_response);
+  plan = mode_steps_plan_of(m, 3, hegemony_response);
   EXPECT_EQ(plan.landing, (PlanLanding{1, 0.5}));
   EXPECT_EQ(plan.not_targets, std::vector<u16>{2});
   EXPECT_FALSE(plan.break_with);
   // The weight stops growing after 3000 ticks; an ally breaks with the hegemon.
   m.tick = 9000;
   m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
-  plan = plan_of(m, 2, hegemony_response);
+  plan = mode_steps_plan_of(m, 2, hegemony_response);
   EXPECT_EQ(plan.break_with, 1);
   EXPECT_DOUBLE_EQ(weight_on(plan, 1), 0.0);  // an ally is a friend: no war weight
   m.diplomacy->alliances.clear();
-  EXPECT_DOUBLE_EQ(weight_on(plan_of(m, 2, hegemony_response), 1), 5.0);
+  EXPECT_DOUBLE_EQ(weight_on(mode_steps_plan_of(m, 2, hegemony_response), 1), 5.0);
   // On easy, before 1200 ticks, only the hegemon and its attack ratio.
   m.settings.difficulty = Difficulty::Easy;
   m.tick = 2199;
-  plan = plan_of(m, 3, hegemony_response);
+  plan = mode_steps_plan_of(m, 3, hegemony_response);
   EXPECT_EQ(plan.hegemon, 1);
   EXPECT_EQ(plan.attack_ratios, (std::vector<RealmFigure>{{1, 0.5}}));
   EXPECT_TRUE(plan.war_weights.empty());
@@ -100,7 +100,7 @@ TEST(ModeSteps, TeamPlayBacksTeammatesAndGivesToTheWeak) {
   };
   for (const Case& c : {Case{Difficulty::Medium, 1.25 + 1.0}, Case{Difficulty::Easy, 1.25 * 0.5}}) {
     m.settings.difficulty = c.diff;
-    const ModePlan plan = plan_of(m, 2, team_step);
+    const ModePlan plan = mode_steps_plan_of(m, 2, team_step);
     EXPECT_DOUBLE_EQ(weight_on(plan, 3), c.weight_on_3);
     EXPECT_EQ(plan.support_targets, std::vector<u16>{3});
     EXPECT_EQ(plan.alliance_policy, (AlliancePolicy{AllianceRefuse{{3, 4}}}));
@@ -114,22 +114,22 @@ TEST(ModeSteps, TeamPlayBacksTeammatesAndGivesToTheWeak) {
   m.players[2].troops = 1e9;
   m.players[1].troops = 0.0;
   m.tick = 594;  // (2 × 3 + 594) mod 600 = 0
-  ModePlan plan = plan_of(m, 2, team_step);
+  ModePlan plan = mode_steps_plan_of(m, 2, team_step);
   EXPECT_EQ(plan.gift, (PlanGift{1, 1e8}));
   m.tick = 604;
-  EXPECT_FALSE(plan_of(m, 2, team_step).gift);
+  EXPECT_FALSE(mode_steps_plan_of(m, 2, team_step).gift);
   // On hard, the realm that hit a teammate within 600 ticks counts as the
   // teammates' target.
   m.attacks.clear();
   m.players[1].last_attacker = LastAttacker{.attacker = 3, .tick = 100};
   m.tick = 699;
   m.settings.difficulty = Difficulty::Hard;
-  EXPECT_EQ(plan_of(m, 2, team_step).support_targets, std::vector<u16>{3});
+  EXPECT_EQ(mode_steps_plan_of(m, 2, team_step).support_targets, std::vector<u16>{3});
   m.tick = 700;
-  EXPECT_TRUE(plan_of(m, 2, team_step).support_targets.empty());
+  EXPECT_TRUE(mode_steps_plan_of(m, 2, team_step).support_targets.empty());
   // In whiteout the step is skipped.
   m.settings.mode = Mode::Whiteout;
-  EXPECT_EQ(plan_of(m, 2, team_step), ModePlan{});
+  EXPECT_EQ(mode_steps_plan_of(m, 2, team_step), ModePlan{});
 }
 
 TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
@@ -141,7 +141,7 @@ TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
   const u32 flag = at(m, 8, 1);
   m.flag = FlagState{.tile = flag, .holder = 0, .state = {}};
   // The holder strikes the largest threat at its contact nearest the flag.
-  ModePlan plan = plan_of(m, 1, flag_step);
+  ModePlan plan = mode_steps_plan_of(m, 1, flag_step);
   EXPECT_EQ(plan.strike, (PlanStrike{at(m, 4, 1), 3, 0.35}));
   EXPECT_FALSE(plan.troop_ratio);
   EXPECT_TRUE(plan.post_tiles);
@@ -149,33 +149,33 @@ TEST(ModeSteps, TheFlagsHolderStrikesThreatsAndOthersStrikeTheHolder) {
   running.attacker = 1;
   running.target = 3;
   m.attacks = {running};
-  plan = plan_of(m, 1, flag_step);
+  plan = mode_steps_plan_of(m, 1, flag_step);
   EXPECT_EQ(plan.strike, (PlanStrike{at(m, 11, 1), 2, 0.35}));
   m.attacks.clear();
   m.flag->state[1] = flag_hold_target(m) / 2;
-  EXPECT_EQ(plan_of(m, 1, flag_step).troop_ratio, 0.8);
+  EXPECT_EQ(mode_steps_plan_of(m, 1, flag_step).troop_ratio, 0.8);
   // A taker strikes the holder only with the troops for it.
   m.flag->state[1] = 0;
-  plan = plan_of(m, 2, flag_step);
+  plan = mode_steps_plan_of(m, 2, flag_step);
   EXPECT_FALSE(plan.strike);
   EXPECT_TRUE(policy_refuses(plan.alliance_policy, 1));
   m.players[2].troops = 50'000.0;  // 25,000 sent against twice the 10,000 standing there
-  plan = plan_of(m, 2, flag_step);
+  plan = mode_steps_plan_of(m, 2, flag_step);
   EXPECT_EQ(plan.strike, (PlanStrike{at(m, 10, 1), 1, 0.5}));
   // An ally breaks with a holder at 0.4 of the target, not below.
   m.diplomacy->alliances.push_back(Alliance{.since = 0, .until = 99999, .a = 1, .b = 2});
   const u32 target = flag_hold_target(m);
   m.flag->state[1] = target * 2 / 5;
-  EXPECT_EQ(plan_of(m, 2, flag_step).break_with, 1);
+  EXPECT_EQ(mode_steps_plan_of(m, 2, flag_step).break_with, 1);
   m.flag->state[1] = target * 39 / 100;
-  EXPECT_FALSE(plan_of(m, 2, flag_step).break_with);
+  EXPECT_FALSE(mode_steps_plan_of(m, 2, flag_step).break_with);
   m.diplomacy->alliances.clear();
   // Road wars: 4 does not border the holder; 2 stands nearer the flag.
-  plan = plan_of(m, 4, flag_step);
+  plan = mode_steps_plan_of(m, 4, flag_step);
   EXPECT_DOUBLE_EQ(weight_on(plan, 2), 1.0);
   EXPECT_EQ(plan.need_factors, (std::vector<RealmFigure>{{2, 0.5}}));
   m.settings.difficulty = Difficulty::Easy;
-  EXPECT_TRUE(plan_of(m, 4, flag_step).war_weights.empty());
+  EXPECT_TRUE(mode_steps_plan_of(m, 4, flag_step).war_weights.empty());
   // A free flag tile clears an earlier strike and adds nothing.
   m.tile_owner[flag] = 0;
   plan = ModePlan{};
@@ -219,7 +219,7 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   for (const Case& c : cases) {
     m.settings.difficulty = c.diff;
     m.tick = c.tick;
-    const ModePlan plan = plan_of(m, 1, neighbours_step);
+    const ModePlan plan = mode_steps_plan_of(m, 1, neighbours_step);
     EXPECT_EQ(plan.alliance_policy, (AlliancePolicy{AllianceRefuse{{2}}}));
     EXPECT_EQ(plan.troop_ratio.has_value(), c.ready) << c.tick;
     EXPECT_EQ(plan.needs_sam, c.ready) << c.tick;
@@ -236,7 +236,7 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   EXPECT_FALSE(plan.needs_sam);
   // A post of the nation within 10 tiles of the closed door guards it.
   testing::put_unit(m, 1, UnitKind::DefensePost, at(m, 5, 1), UnitData::Structure{});
-  plan = plan_of(m, 1, neighbours_step);
+  plan = mode_steps_plan_of(m, 1, neighbours_step);
   EXPECT_EQ(plan.troop_ratio, 0.7);
   EXPECT_FALSE(plan.post_tiles);
   m.units.clear();
@@ -248,10 +248,10 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   lander.how = Entry::Landings{1, 1};
   m.settings.outsiders = Outsiders{.arrival_ticks = 3000, .strength = Strength::Scaled, .cast = {lander}, .walls = {}};
   m.modes->outsider_state[0].sites = {at(m, 2, 1)};
-  plan = plan_of(m, 1, neighbours_step);
+  plan = mode_steps_plan_of(m, 1, neighbours_step);
   EXPECT_FALSE(plan.post_tiles);  // not warned yet
   m.modes->outsider_state[0].warned = true;
-  plan = plan_of(m, 1, neighbours_step);
+  plan = mode_steps_plan_of(m, 1, neighbours_step);
   ASSERT_TRUE(plan.post_tiles);
   for (u32 t : *plan.post_tiles) {
     const i64 dx = i64{t % 12} - 2, dy = i64{t / 12} - 1;
@@ -266,10 +266,10 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   hit.target = 1;
   hit.troops = 2999.0;
   m.attacks = {hit};
-  EXPECT_FALSE(plan_of(m, 1, neighbours_step).only_targets);
+  EXPECT_FALSE(mode_steps_plan_of(m, 1, neighbours_step).only_targets);
   m.attacks[0].troops = 3000.0;
   m.attacks.push_back(m.attacks[0]);
-  plan = plan_of(m, 1, neighbours_step);
+  plan = mode_steps_plan_of(m, 1, neighbours_step);
   EXPECT_EQ(plan.troop_ratio, 0.7);
   EXPECT_EQ(plan.only_targets, std::vector<u16>{3});
 }
@@ -297,7 +297,7 @@ TEST(ModeSteps, DoomsdayPushesOnTheLeaderAndGangsUpLate) {
   };
   for (const Case& c : cases) {
     m.tick = c.tick;
-    const ModePlan plan = plan_of(m, c.realm, doomsday_step);
+    const ModePlan plan = mode_steps_plan_of(m, c.realm, doomsday_step);
     EXPECT_TRUE(plan.doomsday_plan);
     f64 w = 0.0;
     for (const auto& [r, v] : plan.war_weights) w += r == 1 ? v : 0.0;
@@ -308,7 +308,7 @@ TEST(ModeSteps, DoomsdayPushesOnTheLeaderAndGangsUpLate) {
   }
   m.tick = 5700;
   m.winner = 1;
-  EXPECT_FALSE(plan_of(m, 2, doomsday_step).doom_endgame);
+  EXPECT_FALSE(mode_steps_plan_of(m, 2, doomsday_step).doom_endgame);
 }
 
 TEST(ModeSteps, TheStormPushesANationInwardAndOntoTheEye) {
@@ -316,22 +316,22 @@ TEST(ModeSteps, TheStormPushesANationInwardAndOntoTheEye) {
   const std::vector<std::string> rows = {"aaabbb....", "aaabbb....", "aaabbb...."};
   Match m = drawn_realms(rows, 2);
   m.settings.mode = Mode::Whiteout;
-  EXPECT_FALSE(plan_of(m, 1, whiteout_step).whiteout_plan);  // no storm
+  EXPECT_FALSE(mode_steps_plan_of(m, 1, whiteout_step).whiteout_plan);  // no storm
   m.settings.starts = Starts{};
   m.settings.starts->objective = Position{9, 1};
   m.settings.starts->ring_r = 10;
   m.tick = 600;
-  ModePlan plan = plan_of(m, 1, whiteout_step);
+  ModePlan plan = mode_steps_plan_of(m, 1, whiteout_step);
   EXPECT_TRUE(plan.whiteout_plan);
   ASSERT_EQ(plan.war_weights.size(), 1u);
   EXPECT_EQ(plan.war_weights[0].first, 2);
   EXPECT_EQ(plan.odds_factors, (std::vector<RealmFigure>{{2, 0.7}}));
   // Realm 2 stands closer: no push for it against 1.
-  EXPECT_TRUE(plan_of(m, 2, whiteout_step).war_weights.empty());
+  EXPECT_TRUE(mode_steps_plan_of(m, 2, whiteout_step).war_weights.empty());
   // From tick 5400 the eye's holders are the targets.
   tile_owner_change(m, at(m, 9, 1), 2);
   m.tick = 5400;
-  plan = plan_of(m, 1, whiteout_step);
+  plan = mode_steps_plan_of(m, 1, whiteout_step);
   EXPECT_NE(std::find(plan.need_factors.begin(), plan.need_factors.end(), RealmFigure{2, 0.0}), plan.need_factors.end());
   EXPECT_FALSE(plan.only_targets);
 }
@@ -349,18 +349,18 @@ TEST(ModeSteps, TheTourRacesForTheZoneAndHoldsIt) {
   EXPECT_FALSE(plan.strike);
   // In it, the free tile nearest the zone beside the border.
   m.tick = 800;
-  plan = plan_of(m, 1, tour_step);
+  plan = mode_steps_plan_of(m, 1, tour_step);
   ASSERT_TRUE(plan.strike);
   EXPECT_EQ(plan.strike->tile, at(m, 2, 1));
   EXPECT_EQ(plan.strike->owner, 0);
   EXPECT_EQ(plan.strike->ratio, 0.35);
   // Holding the zone: posts offered around it.
   for (u32 x = 3; x <= 5; ++x) tile_owner_change(m, at(m, x, 1), 1);
-  plan = plan_of(m, 1, tour_step);
+  plan = mode_steps_plan_of(m, 1, tour_step);
   EXPECT_TRUE(plan.post_tiles.has_value());
   EXPECT_FALSE(plan.troop_ratio);
   m.winner = 2;
-  plan = plan_of(m, 1, tour_step);
+  plan = mode_steps_plan_of(m, 1, tour_step);
   EXPECT_FALSE(plan.post_tiles);
 }
 

@@ -32,7 +32,7 @@ using testing::turn_of;
 
 // North Korean nation 1 on columns 0..119 with its Bunker and Leader at
 // (10, 10); nation 2 beyond.
-Match korea() {
+Match nation_prologue_korea() {
   Match m = arms_match(160, 20, 2);
   m.settings.cultures = true;
   claim_rect(m, 1, 0, 0, 119, 19);
@@ -80,7 +80,7 @@ TEST(SupremeLeader, ShelteredWhileDangerLastsAndOut300TicksAfter) {
       Case{"inside, never alarmed", {}, false, true, {}, Action::LeaderBunker{.enter = false}},
   };
   for (const Case& c : cases) {
-    Match m = korea();
+    Match m = nation_prologue_korea();
     m.tick = 1007;
     if (c.front_x) front_at(m, *c.front_x);
     if (c.warhead) put_unit(m, 2, UnitKind::Nuke, at(m, 130, 5), UnitData::Nuke{.target = at(m, 30, 5), .target_owner = 1});
@@ -102,7 +102,7 @@ TEST(SupremeLeader, TheBunkerMovesOnceBesideTheBiggestCityAndTheLeaderGoesHome) 
     bool leader_away;
     std::optional<Action> order;
   };
-  Match probe = korea();
+  Match probe = nation_prologue_korea();
   const u32 bunker = at(probe, 10, 10), away = at(probe, 12, 10);
   const std::array cases{
       Case{"a City 7 tiles off", 17, false, false, Action::MoveBunker{.tile = at(probe, 17, 10)}},
@@ -111,7 +111,7 @@ TEST(SupremeLeader, TheBunkerMovesOnceBesideTheBiggestCityAndTheLeaderGoesHome) 
       Case{"the Bunker moved before", 17, true, true, Action::MoveLeader{.tile = bunker}},
   };
   for (const Case& c : cases) {
-    Match m = korea();
+    Match m = nation_prologue_korea();
     put_structure(m, 1, UnitKind::City, at(m, c.city_x, 10), 2);
     m.leaders[0].flag_c = c.moved_before;
     if (c.leader_away) m.units[*leader_unit_of(m, 1)].tile = away;
@@ -120,7 +120,7 @@ TEST(SupremeLeader, TheBunkerMovesOnceBesideTheBiggestCityAndTheLeaderGoesHome) 
 }
 
 TEST(SupremeLeader, WithoutABunkerOnlyAFrontSendsHimToAFarCity) {
-  Match m = korea();
+  Match m = nation_prologue_korea();
   // The keep is a Gotthard, not a Bunker.
   m.units[0].data.get_if<UnitData::Stronghold>()->keep = KeepKind::Gotthard;
   m.units[*leader_unit_of(m, 1)].tile = at(m, 40, 10);
@@ -131,7 +131,7 @@ TEST(SupremeLeader, WithoutABunkerOnlyAFrontSendsHimToAFarCity) {
   front_at(m, 70);
   EXPECT_EQ(leader_order(m), Action{Action::MoveLeader{.tile = at(m, 5, 10)}});
   // A City not 12 tiles farther from the front than he is keeps him where he is.
-  Match near = korea();
+  Match near = nation_prologue_korea();
   near.units[0].data.get_if<UnitData::Stronghold>()->keep = KeepKind::Gotthard;
   near.units[*leader_unit_of(near, 1)].tile = at(near, 40, 10);
   put_structure(near, 1, UnitKind::City, at(near, 28, 10));

@@ -152,7 +152,7 @@ Match two_nations() {
   return m;
 }
 
-NationTurn turn_for(const Match& m, u16 nation) {
+NationTurn nation_turn_for(const Match& m, u16 nation) {
   NationTurn t;
   t.nation = nation;
   t.troops = m.players[nation].troops;
@@ -171,7 +171,7 @@ TEST(WarStep, AWarCryAtMostOnceIn3000Ticks) {
     m.tick = s.tick;
     m.events.clear();
     std::vector<Intent> orders;
-    war_step_on_target(m, turn_for(m, 1), contact, orders);
+    war_step_on_target(m, nation_turn_for(m, 1), contact, orders);
     const std::vector<events::Emote> said = emotes(m);
     EXPECT_EQ(said.size(), s.speaks ? 1u : 0u) << s.tick;
     if (!said.empty()) {
@@ -185,7 +185,7 @@ TEST(WarStep, AWarCryAtMostOnceIn3000Ticks) {
   // Answering a strike takes the other lines.
   m.tick = 9200;
   m.events.clear();
-  NationTurn answering = turn_for(m, 1);
+  NationTurn answering = nation_turn_for(m, 1);
   answering.retaliation = true;
   answering.retaliation_target = 2;
   std::vector<Intent> orders;
@@ -203,7 +203,7 @@ TEST(WarStep, ArmedScorchedPostsAreProbedFirst) {
   const auto step = [&](u32 tick) {
     m.tick = tick;
     std::vector<Intent> orders;
-    war_step_on_target(m, turn_for(m, 1), contact, orders);
+    war_step_on_target(m, nation_turn_for(m, 1), contact, orders);
     std::vector<Action> out;
     for (const Intent& o : orders) out.push_back(o.action);
     return out;
@@ -229,7 +229,7 @@ TEST(WarStep, ArmedScorchedPostsAreProbedFirst) {
   fit(small, put_structure(small, 2, UnitKind::DefensePost, at(small, 11, 5)), PickKind::Scorched);
   small.tick = 50;
   std::vector<Intent> orders;
-  war_step_on_target(small, turn_for(small, 1), contact, orders);
+  war_step_on_target(small, nation_turn_for(small, 1), contact, orders);
   ASSERT_EQ(orders.size(), 3u);
   EXPECT_EQ(orders[0].action, Action{Action::SetAttackRatio{1.0}});
 }
@@ -240,7 +240,7 @@ TEST(WarStep, FreeLandIsTakenWithoutAWord) {
   m.players[1].kind = RealmKind::Nation;
   m.players[1].troops = 50'000.0;
   std::vector<Intent> orders;
-  war_step_on_target(m, turn_for(m, 1), at(m, 10, 0), orders);
+  war_step_on_target(m, nation_turn_for(m, 1), at(m, 10, 0), orders);
   EXPECT_EQ(orders.size(), 2u);
   EXPECT_TRUE(m.events.empty());
   EXPECT_TRUE(war_cries(m).empty());

@@ -41,7 +41,7 @@ void expect_read(const json::Result<T>& got, const char* error, const T& want, c
 }
 
 json::Result<Action> buffered(std::string_view text) { return deserialize_action(json::parse_buffered(text).value()); }
-json::Result<Action> tree(std::string_view text) { return read_action_value(json::parse_tree(text).value()); }
+json::Result<Action> orders_read_tree(std::string_view text) { return read_action_value(json::parse_tree(text).value()); }
 json::Result<Action> text_route(std::string_view text) { return json::from_text<Action>(text); }
 
 const char* const ACTION_LIST =
@@ -74,7 +74,7 @@ TEST(OrdersRead, EveryWrittenOrderReadsBack) {
     expect_read(buffered(text), nullptr, s.action, "text form, buffered");
     expect_read(buffered(value_text), nullptr, s.action, "value form, buffered");
     expect_read(read_action_value(Value(value)), nullptr, s.action, "value tree");
-    expect_read(tree(text), nullptr, s.action, "text form, parsed tree");
+    expect_read(orders_read_tree(text), nullptr, s.action, "text form, parsed tree");
   }
 }
 
@@ -293,7 +293,7 @@ TEST(OrdersRead, RulesOnEveryRoute) {
     SCOPED_TRACE(c.json);
     expect_read(buffered(c.json), c.buffered, c.want, "buffered");
     expect_read(text_route(c.json), c.text, c.want, "text");
-    expect_read(tree(c.json), c.tree, c.want, "tree");
+    expect_read(orders_read_tree(c.json), c.tree, c.want, "tree");
   }
 }
 

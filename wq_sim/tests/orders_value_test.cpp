@@ -12,7 +12,7 @@
 namespace wq::sim {
 namespace {
 
-json::Result<Action> tree(std::string_view text) { return read_action_value(json::parse_tree(text).value()); }
+json::Result<Action> orders_value_tree(std::string_view text) { return read_action_value(json::parse_tree(text).value()); }
 
 template <class T>
 void expect(const json::Result<T>& got, const T& want, std::string_view error) {
@@ -56,12 +56,12 @@ TEST(OrdersValue, StructVariantsFromValueTrees) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
     if (c.json == R"({"Research":{"tech":"rocketry"}})") {
-      const auto r = tree(c.json);
+      const auto r = orders_value_tree(c.json);
       ASSERT_FALSE(r);
       EXPECT_TRUE(r.error().to_string().starts_with("unknown variant `rocketry`")) << r.error().to_string();
       continue;
     }
-    expect(tree(c.json), c.want, c.error);
+    expect(orders_value_tree(c.json), c.want, c.error);
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using testing::drawn_realms;
 
-u32 bits(std::initializer_list<TechId> techs) {
+u32 outsiders_bits(std::initializer_list<TechId> techs) {
   u32 out = 0;
   for (TechId t : techs) out |= u32{1} << static_cast<u32>(t);
   return out;
@@ -52,8 +52,8 @@ TEST(OutsiderArrivals, ArrivalTroopsFollowTheStrongestRealmOrTheBrutalLadder) {
   m.players[2].surrendered_at.reset();
   EXPECT_EQ(strongest_realm(m), 1);  // a tribe neither
   m.realm_rules.resize(4);
-  m.realm_rules[1].research = bits({TechId::Rocketry, TechId::Heritage});
-  EXPECT_EQ(outsider_tech_bits(m, 6000), bits({TechId::Rocketry}));
+  m.realm_rules[1].research = outsiders_bits({TechId::Rocketry, TechId::Heritage});
+  EXPECT_EQ(outsider_tech_bits(m, 6000), outsiders_bits({TechId::Rocketry}));
 
   // Brutal: the scaled figure doubled at 3000, else × 1.5, against the era's floor.
   m.players[1].troops = 2'000'000.0;
@@ -80,11 +80,11 @@ TEST(OutsiderArrivals, ArrivalTroopsFollowTheStrongestRealmOrTheBrutalLadder) {
 
 TEST(OutsiderArrivals, BrutalResearchClimbsTheTiersByEra) {
   Match m = outsider_match(Strength::Brutal, 6000);
-  const u32 tier1 = bits({TechId::Enrichment, TechId::Rocketry, TechId::Aviation, TechId::Logistics, TechId::Engineering});
-  const u32 tier2 = bits({TechId::Thermonuclear, TechId::Satellites, TechId::AntiSatellite, TechId::JetAge, TechId::Fortification});
-  const u32 tier3 = bits({TechId::Mirv, TechId::LaserSatellite, TechId::Propaganda, TechId::Wanderburg});
+  const u32 tier1 = outsiders_bits({TechId::Enrichment, TechId::Rocketry, TechId::Aviation, TechId::Logistics, TechId::Engineering});
+  const u32 tier2 = outsiders_bits({TechId::Thermonuclear, TechId::Satellites, TechId::AntiSatellite, TechId::JetAge, TechId::Fortification});
+  const u32 tier3 = outsiders_bits({TechId::Mirv, TechId::LaserSatellite, TechId::Propaganda, TechId::Wanderburg});
   EXPECT_EQ(outsider_tech_bits(m, 4500), tier1);
-  EXPECT_EQ(outsider_tech_bits(m, 6000), tier1 | tier2 | bits({TechId::Mirv, TechId::LaserSatellite}));
+  EXPECT_EQ(outsider_tech_bits(m, 6000), tier1 | tier2 | outsiders_bits({TechId::Mirv, TechId::LaserSatellite}));
   EXPECT_EQ(outsider_tech_bits(m, 9000), tier1 | tier2 | tier3);
 }
 

@@ -43,13 +43,13 @@ u32 put_building(Match& m, u16 owner, UnitKind kind, u32 tile, u32 level = 1, u3
 }
 
 // A path fitted by hand, in force from `active_at`.
-void fit(Match& m, u32 tile, PickKind kind, u32 active_at = 0) {
+void picks_fit(Match& m, u32 tile, PickKind kind, u32 active_at = 0) {
   m.picks[tile] = PickEntry{.active_at = active_at, .building = unit_id_of(m, m.tile_unit[tile] - 1), .kind = kind};
 }
 
-void order(Match& m, u16 realm, Action action) { apply_intent(m, Intent{.player = realm, .action = std::move(action)}); }
+void picks_order(Match& m, u16 realm, Action action) { apply_intent(m, Intent{.player = realm, .action = std::move(action)}); }
 
-std::vector<std::string_view> refusals(const Match& m) {
+std::vector<std::string_view> picks_refusals(const Match& m) {
   std::vector<std::string_view> out;
   for (const auto& r : collect<events::Refused>(m)) out.push_back(r.reason);
   return out;
@@ -114,8 +114,8 @@ TEST(PickMap, PicksOfGoesByActiveAtThenTile) {
   const u32 low = at(m, 5, 5), high = at(m, 20, 5);
   put_building(m, 1, UnitKind::Factory, low, 3);
   put_building(m, 1, UnitKind::Factory, high, 3);
-  fit(m, low, PickKind::ArmsWorks, 300);
-  fit(m, high, PickKind::ArmsWorks, 100);
+  picks_fit(m, low, PickKind::ArmsWorks, 300);
+  picks_fit(m, high, PickKind::ArmsWorks, 100);
   EXPECT_EQ(picks_of(m, 1, PickKind::ArmsWorks), (std::vector<u32>{high, low}));
   EXPECT_EQ(arms_works_slots(m, 1), (std::vector<u32>{high, high, high, low}));
   EXPECT_EQ(picks_of(m, 1, PickKind::ArmsWorks, 1), (std::vector<u32>{high}));
@@ -128,8 +128,8 @@ TEST(PickMap, PicksOfGoesByActiveAtThenTile) {
   const u32 small = at(m, 3, 3), big = at(m, 25, 3);
   put_building(m, 1, UnitKind::City, small, 1);
   put_building(m, 1, UnitKind::City, big, 4);
-  fit(m, small, PickKind::Pyramid, 200);
-  fit(m, big, PickKind::Pyramid, 100);
+  picks_fit(m, small, PickKind::Pyramid, 200);
+  picks_fit(m, big, PickKind::Pyramid, 100);
   EXPECT_EQ(pyramid_bonus(m, 1), pyramid_bonuses(m)[1]);
   EXPECT_EQ(pyramid_bonus(m, 1), 4 * 250'000.0 * 0.5);
 }
@@ -138,7 +138,7 @@ TEST(PickMap, APathOnABuildingCapturedThisTickIsNotLive) {
   Match m = halves();
   const u32 post = at(m, 29, 5);
   put_building(m, 1, UnitKind::DefensePost, post);
-  fit(m, post, PickKind::Bastion);
+  picks_fit(m, post, PickKind::Bastion);
   EXPECT_TRUE(part3_pick_live(m, post, PickKind::Bastion));
   tile_owner_change(m, post, 2);
   EXPECT_FALSE(part3_pick_live(m, post, PickKind::Bastion));
@@ -243,12 +243,12 @@ TEST(PickOrders, APathBoughtComesIntoForceAfterItsFittingTicks) {
   const u32 post = at(m, 10, 10);
   put_building(m, 1, UnitKind::DefensePost, post);
   m.tick = 10;
-  order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
-  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"needs Engineering"}));
+  picks_order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
+  EXPECT_EQ(picks_refusals(m), (std::vector<std::string_view>{"needs Engineering"}));
   m.realm_rules[1].research = ENGINEERING;
   m.events.clear();
-  order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
-  EXPECT_TRUE(refusals(m).empty());
+  picks_order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
+  EXPECT_TRUE(picks_refusals(m).empty());
   EXPECT_EQ(m.players[1].gold, 925'000.0);
   const PickEntry entry = m.picks.at(post);
   EXPECT_EQ(entry.active_at, 90u);
@@ -269,10 +269,10 @@ TEST(PickOrders, APathBoughtComesIntoForceAfterItsFittingTicks) {
 
   // One change, then no more; the path it carries is refused as such.
   m.events.clear();
-  order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
-  order(m, 1, Action::PickUpgrade{post, PickKind::Battery});
-  order(m, 1, Action::PickUpgrade{post, PickKind::Scorched});
-  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"it already has that path",
+  picks_order(m, 1, Action::PickUpgrade{post, PickKind::Bastion});
+  picks_order(m, 1, Action::PickUpgrade{post, PickKind::Battery});
+  picks_order(m, 1, Action::PickUpgrade{post, PickKind::Scorched});
+  EXPECT_EQ(picks_refusals(m), (std::vector<std::string_view>{"it already has that path",
                                                         "this building has had its path and its one change"}));
   EXPECT_TRUE(m.picks.at(post).changed);
   EXPECT_EQ(m.picks.at(post).kind, PickKind::Battery);
@@ -386,8 +386,8 @@ TEST(PickOrders, ChooseUpgradeFitsTheKindFreeAndRefundsBoughtPaths) {
   ASSERT_EQ(apply_pick_upgrade(m, 1, a, PickKind::Bastion), std::nullopt);
   m.tick = 50;
   m.events.clear();
-  order(m, 1, Action::ChooseUpgrade{PickKind::Battery});
-  EXPECT_TRUE(refusals(m).empty());
+  picks_order(m, 1, Action::ChooseUpgrade{PickKind::Battery});
+  EXPECT_TRUE(picks_refusals(m).empty());
   EXPECT_EQ(m.realm_rules[1].picks[0], static_cast<u8>(PickKind::Battery));
   for (const u32 t : {a, b}) {
     EXPECT_EQ(m.picks.at(t).kind, PickKind::Battery);
@@ -398,11 +398,11 @@ TEST(PickOrders, ChooseUpgradeFitsTheKindFreeAndRefundsBoughtPaths) {
   EXPECT_EQ(collect<events::PickRefunded>(m), (std::vector<events::PickRefunded>{{.owner = 1, .tile = a, .gold = 75'000.0}}));
 
   m.events.clear();
-  order(m, 1, Action::PickUpgrade{a, PickKind::Bastion});
-  order(m, 1, Action::ChooseUpgrade{PickKind::Scorched});
-  order(m, 1, Action::ChooseUpgrade{PickKind::Seilbahn});
-  order(m, 1, Action::ChooseUpgrade{PickKind::Garrison});
-  EXPECT_EQ(refusals(m), (std::vector<std::string_view>{"your research choice applies automatically",
+  picks_order(m, 1, Action::PickUpgrade{a, PickKind::Bastion});
+  picks_order(m, 1, Action::ChooseUpgrade{PickKind::Scorched});
+  picks_order(m, 1, Action::ChooseUpgrade{PickKind::Seilbahn});
+  picks_order(m, 1, Action::ChooseUpgrade{PickKind::Garrison});
+  EXPECT_EQ(picks_refusals(m), (std::vector<std::string_view>{"your research choice applies automatically",
                                                         "a path is already chosen for this building",
                                                         "not in this version"}));
 }
@@ -446,7 +446,7 @@ struct ChargeField {
   ChargeField() {
     m.realm_rules[1].research = ENGINEERING;
     put_building(m, 1, UnitKind::DefensePost, post);
-    fit(m, post, PickKind::Scorched);
+    picks_fit(m, post, PickKind::Scorched);
     m.tick = 1000;
   }
   // The post changes hands and the stage runs in the same tick.
@@ -562,8 +562,8 @@ TEST(PickGuns, BatteriesFireEveryTenTicksAndShellsByTile) {
   ASSERT_EQ(nine % 10, 9u);
   put_building(m, 2, UnitKind::DefensePost, ten);
   put_building(m, 2, UnitKind::DefensePost, nine);
-  fit(m, ten, PickKind::Battery);
-  fit(m, nine, PickKind::Battery);
+  picks_fit(m, ten, PickKind::Battery);
+  picks_fit(m, nine, PickKind::Battery);
   // Each attack is hit by the gun nearest its front; one below a troop by none.
   m.attacks.push_back(attack_on_2(7, 10'000.0, {at(m, 35, 19)}));
   m.attacks.push_back(attack_on_2(8, 20'000.0, {at(m, 58, 0)}));
@@ -600,7 +600,7 @@ TEST(PickGuns, OneGunHitsTwoAttacksButReportsTheLargerKill) {
   m.realm_rules[2].research = FORTIFICATION;
   const u32 gun = at(m, 41, 10);
   put_building(m, 2, UnitKind::DefensePost, gun);
-  fit(m, gun, PickKind::Battery);
+  picks_fit(m, gun, PickKind::Battery);
   m.attacks.push_back(attack_on_2(1, 1'000.0, {at(m, 30, 10)}));
   m.attacks.push_back(attack_on_2(2, 4'000.0, {at(m, 30, 11)}));
   m.tick = 20;
@@ -616,7 +616,7 @@ TEST(PickMines, ABeltTripsOnceAndReArmsAfterQuietTicks) {
   Match m = halves();
   const u32 post = at(m, 50, 10);
   put_building(m, 2, UnitKind::DefensePost, post);
-  fit(m, post, PickKind::Bastion);
+  picks_fit(m, post, PickKind::Bastion);
   // Reach 30 + 12 with Fortification: a front at 41 tiles lies in the outer band.
   m.attacks.push_back(attack_on_2(3, 10'000.0, {at(m, 7, 10)}));
   m.tick = 5000;
@@ -660,8 +660,8 @@ TEST(PickStage, CracksMendAfter1800TicksOrGoWithTheirPath) {
   const u32 silo = at(m, 4, 4), city = at(m, 8, 8);
   put_building(m, 1, UnitKind::MissileSilo, silo);
   put_building(m, 1, UnitKind::City, city);
-  fit(m, silo, PickKind::HardenedSilo);
-  fit(m, city, PickKind::Garrison);
+  picks_fit(m, silo, PickKind::HardenedSilo);
+  picks_fit(m, city, PickKind::Garrison);
   m.blast_marks[silo] = 100;
   m.blast_marks[city] = 100;
   m.tick = 1899;

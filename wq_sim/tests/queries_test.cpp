@@ -19,7 +19,7 @@ Match open_match(u32 w, u32 h, u16 realms) {
   return drawn_match(std::vector<std::string_view>(rows.begin(), rows.end()), realms);
 }
 
-u32 place(Match& m, UnitKind kind, u16 owner, u32 tile, UnitData data = UnitData::Structure{}) {
+u32 queries_place(Match& m, UnitKind kind, u16 owner, u32 tile, UnitData data = UnitData::Structure{}) {
   Unit u;
   u.kind = kind;
   u.owner = owner;
@@ -53,13 +53,13 @@ TEST(AttackQueries, TroopsAtARealmAndTheStrongestAttack) {
 
 TEST(NearBuildings, StrictDistancesAndFinishedPosts) {
   Match m = open_match(40, 10, 2);
-  place(m, UnitKind::City, 1, tile_at(m, 30, 0));
+  queries_place(m, UnitKind::City, 1, tile_at(m, 30, 0));
   EXPECT_FALSE(city_near_fortress(m, 1, tile_at(m, 0, 0)));  // exactly 30
   EXPECT_TRUE(city_near_fortress(m, 1, tile_at(m, 1, 7)));   // 29.83
   EXPECT_FALSE(city_near_fortress(m, 2, tile_at(m, 30, 0)));
   EXPECT_TRUE(city_near_fortress(m, 1, tile_at(m, 30, 0)));  // on the tile
 
-  const u32 post = place(m, UnitKind::DefensePost, 2, tile_at(m, 0, 0), unit_data::Structure{.pending = 1});
+  const u32 post = queries_place(m, UnitKind::DefensePost, 2, tile_at(m, 0, 0), unit_data::Structure{.pending = 1});
   EXPECT_TRUE(post_within_18(m, 2, tile_at(m, 17, 0)));
   EXPECT_FALSE(post_within_18(m, 2, tile_at(m, 18, 0)));
   EXPECT_TRUE(post_within(m, 2, tile_at(m, 4, 0), 5.0));
@@ -94,10 +94,10 @@ TEST(NearestSetTile, SmallerYThenSmallerXOnTies) {
 
 TEST(RaidSite, NearestStructureWithALaunchTileInReach) {
   Match m = open_match(200, 3, 2);
-  place(m, UnitKind::City, 2, tile_at(m, 10, 1));
-  place(m, UnitKind::Stronghold, 2, tile_at(m, 5, 1), unit_data::Stronghold{.keep = KeepKind::Pass});
-  place(m, UnitKind::Factory, 2, tile_at(m, 30, 1));  // too far from the set
-  place(m, UnitKind::Warship, 2, tile_at(m, 6, 1), unit_data::Warship{});
+  queries_place(m, UnitKind::City, 2, tile_at(m, 10, 1));
+  queries_place(m, UnitKind::Stronghold, 2, tile_at(m, 5, 1), unit_data::Stronghold{.keep = KeepKind::Pass});
+  queries_place(m, UnitKind::Factory, 2, tile_at(m, 30, 1));  // too far from the set
+  queries_place(m, UnitKind::Warship, 2, tile_at(m, 6, 1), unit_data::Warship{});
   const std::set<u32> near{tile_at(m, 8, 0)};
   const std::array<u32, 2> launch{tile_at(m, 170, 1), tile_at(m, 150, 1)};
   const auto site = raid_site(m, 2, near, launch, 0.0, 1.5);

@@ -16,7 +16,7 @@ using testing::drawn_match;
 using testing::tile_at;
 
 // Puts a unit on a tile (linking the tile to it) and gives its slot.
-u32 place(Match& m, UnitKind kind, u16 owner, u32 tile, UnitData data = UnitData::Structure{}) {
+u32 relations_place(Match& m, UnitKind kind, u16 owner, u32 tile, UnitData data = UnitData::Structure{}) {
   Unit u;
   u.kind = kind;
   u.owner = owner;
@@ -138,18 +138,18 @@ TEST(AttackFrontCentre, FirstSixtyFourTilesOnly) {
 TEST(Airports, PlaneCapsHomedWingsAndParkedPlanes) {
   Match m = drawn_match({"-----"}, 2);
   EXPECT_EQ(airport_plane_cap(m, 0), 0u);
-  place(m, UnitKind::Airport, 1, 0, unit_data::Structure{.level = 12});
+  relations_place(m, UnitKind::Airport, 1, 0, unit_data::Structure{.level = 12});
   EXPECT_EQ(airport_plane_cap(m, 0), 150u);
   m.players[1].culture = Culture::Usa;
   EXPECT_EQ(airport_plane_cap(m, 0), 225u);
-  place(m, UnitKind::Airport, 2, 1, unit_data::Structure{.level = 0});
+  relations_place(m, UnitKind::Airport, 2, 1, unit_data::Structure{.level = 0});
   EXPECT_EQ(airport_plane_cap(m, 1), 15u);
-  place(m, UnitKind::Airport, 2, 2, UnitData::Leader{});
+  relations_place(m, UnitKind::Airport, 2, 2, UnitData::Leader{});
   EXPECT_EQ(airport_plane_cap(m, 2), 15u);  // an Airport outside the structure state
 
-  place(m, UnitKind::Fighter, 1, 0, wing(1, 0, 0, 4, 0, WingJob::Patrol{}));
-  place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 3, 0, WingJob::Patrol{}));
-  const u32 dead = place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 50, 0, WingJob::Patrol{}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(1, 0, 0, 4, 0, WingJob::Patrol{}));
+  relations_place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 3, 0, WingJob::Patrol{}));
+  const u32 dead = relations_place(m, UnitKind::Fighter, 2, 0, wing(1, 0, 0, 50, 0, WingJob::Patrol{}));
   m.units[dead].alive = false;
   EXPECT_EQ(planes_homed_at(m, 1), 7u);
   airport_capacity_changed(m, 1, 11);  // past the top level: nothing
@@ -165,7 +165,7 @@ TEST(Airports, PlaneCapsHomedWingsAndParkedPlanes) {
 
 TEST(Airports, ReachAndSupportStrength) {
   Match m = drawn_match({"----", "----", "----"}, 1);
-  const u32 slot = place(m, UnitKind::Airport, 1, 5);
+  const u32 slot = relations_place(m, UnitKind::Airport, 1, 5);
   EXPECT_EQ(structure_reach(m, 5), 150.0);
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Aviation);
   EXPECT_EQ(structure_reach(m, 5), 6.0);  // the diagonal 5, plus one
@@ -190,17 +190,17 @@ TEST(FighterWings, FuelHomeAndFoesByJob) {
   Match m = drawn_match({std::string(40, '-')}, 3);
   m.attacks.push_back(attack_record(7, 1, 2, 10.0));
   // 10 tiles out from the airport on tile 0 (centre 0.5): needs fuel above 2 at speed 5.
-  const u32 support = place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
-  place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 2, WingJob::Patrol{}));
-  place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 99, WingJob::Return{}));
+  const u32 support = relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 3, WingJob::Support{7}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 2, WingJob::Patrol{}));
+  relations_place(m, UnitKind::Fighter, 1, 0, wing(0, 10.5, 0.5, 1, 99, WingJob::Return{}));
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 1}}));
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::JetAge);
   EXPECT_EQ(wings_fuelled_home(m), (std::map<u32, u32>{{0, 2}}));
 
   EXPECT_EQ(wing_foe(m, support), std::optional<u16>(2));
-  const u32 sweep = place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Sweep{1}));
+  const u32 sweep = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Sweep{1}));
   EXPECT_EQ(wing_foe(m, sweep), std::optional<u16>(1));
-  const u32 intercept = place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Intercept{}));
+  const u32 intercept = relations_place(m, UnitKind::Fighter, 3, 0, wing(0, 0, 0, 1, 9, WingJob::Intercept{}));
   EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
   m.players[3].air_focus = 2;
   EXPECT_EQ(wing_foe(m, intercept), std::optional<u16>(2));
@@ -208,7 +208,7 @@ TEST(FighterWings, FuelHomeAndFoesByJob) {
   EXPECT_EQ(wing_foe(m, intercept), std::nullopt);
 
   // Engage: the nearest hostile wing within 35 tiles. Realm 2 is at war with 1.
-  const u32 engage = place(m, UnitKind::Fighter, 2, 0, wing(0, 40.0, 0.5, 1, 9, WingJob::Engage{}));
+  const u32 engage = relations_place(m, UnitKind::Fighter, 2, 0, wing(0, 40.0, 0.5, 1, 9, WingJob::Engage{}));
   EXPECT_EQ(wing_foe(m, engage), std::optional<u16>(1));
   m.units[engage].data.get_if<UnitData::Fighter>()->x = 46.0;  // 35.5 from the nearest
   EXPECT_EQ(wing_foe(m, engage), std::nullopt);

@@ -25,7 +25,7 @@ using testing::place;
 using testing::refusals;
 using testing::tile_at;
 
-u32 bit(TechId t) { return 1u << static_cast<u32>(t); }
+u32 research_bit(TechId t) { return 1u << static_cast<u32>(t); }
 
 // Two realms; realm 1 holds land with `labs` finished level-1 Laboratories.
 Match lab_match(u32 labs = 1) {
@@ -37,7 +37,7 @@ Match lab_match(u32 labs = 1) {
   return m;
 }
 
-std::string_view order(Match& m, u16 realm, Action a) {
+std::string_view research_order(Match& m, u16 realm, Action a) {
   m.events.clear();
   apply_intent(m, Intent{realm, std::move(a)});
   const auto r = refusals(m);
@@ -62,7 +62,7 @@ TEST(Research, AnOrderedProjectIsPaidAndFinishesAfterItsWork) {
   } cases[] = {{1, 900}, {2, 450}, {4, 225}, {5, 225}};
   for (const auto& c : cases) {
     Match m = lab_match(c.labs);
-    EXPECT_EQ(order(m, 1, Action::Research{TechId::Rocketry}), "");
+    EXPECT_EQ(research_order(m, 1, Action::Research{TechId::Rocketry}), "");
     const auto started = events_of<events::ResearchStarted>(m);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].fee, 100'000.0);
@@ -70,7 +70,7 @@ TEST(Research, AnOrderedProjectIsPaidAndFinishesAfterItsWork) {
     EXPECT_EQ(research_full_ticks(m, 1, TechId::Rocketry), c.ticks);
     EXPECT_EQ(ticks_to_finish(m), c.ticks) << c.labs;
     EXPECT_EQ(events_of<events::ResearchDone>(m)[0].tech, TechId::Rocketry);
-    EXPECT_NE(m.realm_rules[1].research & bit(TechId::Rocketry), 0u);
+    EXPECT_NE(m.realm_rules[1].research & research_bit(TechId::Rocketry), 0u);
     EXPECT_EQ(m.realm_rules[1].current, NO_BYTE);
   }
 }
@@ -82,7 +82,7 @@ TEST(Research, RefusalsComeInTheirOrder) {
     TechId tech;
     std::string_view refusal;
   } cases[] = {
-      {"researched", [](Match& m) { m.realm_rules[1].research = bit(TechId::Aviation); }, TechId::Aviation,
+      {"researched", [](Match& m) { m.realm_rules[1].research = research_bit(TechId::Aviation); }, TechId::Aviation,
        "already researched"},
       {"current", [](Match& m) { m.realm_rules[1].current = 2; }, TechId::Aviation, "already on the list"},
       {"queued", [](Match& m) { m.realm_rules[1].queue = {2}; }, TechId::Aviation, "already on the list"},
@@ -90,7 +90,7 @@ TEST(Research, RefusalsComeInTheirOrder) {
       {"heritage with the layer off",
        [](Match& m) {
          m.players[1].culture = Culture::Egypt;
-         m.realm_rules[1].research = bit(TechId::Engineering);
+         m.realm_rules[1].research = research_bit(TechId::Engineering);
          m.settings.part3_off.heritage = true;
        },
        TechId::Heritage, "needs a culture"},
@@ -99,11 +99,11 @@ TEST(Research, RefusalsComeInTheirOrder) {
       {"heritage with only the free projects",
        [](Match& m) {
          m.players[1].culture = Culture::Poland;
-         m.realm_rules[1].research = bit(TechId::Logistics);
+         m.realm_rules[1].research = research_bit(TechId::Logistics);
        },
        TechId::Heritage, "needs a project of your own"},
       {"a missing prerequisite", [](Match&) {}, TechId::Mirv, "needs an earlier technology"},
-      {"one of two prerequisites", [](Match& m) { m.realm_rules[1].research = bit(TechId::Logistics); },
+      {"one of two prerequisites", [](Match& m) { m.realm_rules[1].research = research_bit(TechId::Logistics); },
        TechId::Fortification, "needs an earlier technology"},
       {"no laboratory", [](Match& m) { m.units.clear(); m.tile_unit.assign(m.tile_unit.size(), 0); },
        TechId::Rocketry, "needs a laboratory"},
@@ -116,18 +116,18 @@ TEST(Research, RefusalsComeInTheirOrder) {
     Match m = lab_match();
     c.setup(m);
     const f64 gold = m.players[1].gold;
-    EXPECT_EQ(order(m, 1, Action::Research{c.tech}), c.refusal) << c.what;
+    EXPECT_EQ(research_order(m, 1, Action::Research{c.tech}), c.refusal) << c.what;
     EXPECT_EQ(m.players[1].gold, gold) << c.what;
   }
   // Accepted: equal gold suffices; an Egypt realm with Engineering may take its heritage.
   Match m = lab_match();
   m.players[1].gold = 100'000.0;
-  EXPECT_EQ(order(m, 1, Action::Research{TechId::Rocketry}), "");
+  EXPECT_EQ(research_order(m, 1, Action::Research{TechId::Rocketry}), "");
   EXPECT_EQ(m.players[1].gold, 0.0);
   m.players[1].culture = Culture::Egypt;
   m.players[1].gold = 250'000.0;
-  m.realm_rules[1].research = bit(TechId::Engineering);
-  EXPECT_EQ(order(m, 1, Action::Research{TechId::Heritage}), "");
+  m.realm_rules[1].research = research_bit(TechId::Engineering);
+  EXPECT_EQ(research_order(m, 1, Action::Research{TechId::Heritage}), "");
   EXPECT_EQ(research_project_name(TechId::Heritage, Culture::Egypt), "Pharaoh's Works");
   EXPECT_EQ(research_project_name(TechId::Heritage, Culture::None), "Heritage");
 }
@@ -135,38 +135,38 @@ TEST(Research, RefusalsComeInTheirOrder) {
 TEST(Research, ADependentFallsWithItsCancelledPrerequisite) {
   Match m = lab_match();
   for (TechId t : {TechId::Enrichment, TechId::Thermonuclear, TechId::Rocketry, TechId::Mirv, TechId::Satellites}) {
-    ASSERT_EQ(order(m, 1, Action::Research{t}), "") << static_cast<int>(t);
+    ASSERT_EQ(research_order(m, 1, Action::Research{t}), "") << static_cast<int>(t);
   }
   const f64 gold = m.players[1].gold;
   EXPECT_EQ(queued_dependents(m, 1, TechId::Enrichment), (std::vector{TechId::Thermonuclear, TechId::Mirv}));
   // A queued prerequisite takes its dependents along.
-  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Rocketry}), "");
+  EXPECT_EQ(research_order(m, 1, Action::CancelResearch{TechId::Rocketry}), "");
   EXPECT_EQ(m.realm_rules[1].queue, (std::vector<u8>{4, 9}));
   // The current one: the next independent project starts at 0; nothing is paid back.
   m.realm_rules[1].queue.push_back(static_cast<u8>(TechId::Aviation));
   m.realm_rules[1].progress = 300;
-  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Enrichment}), "");
+  EXPECT_EQ(research_order(m, 1, Action::CancelResearch{TechId::Enrichment}), "");
   EXPECT_EQ(m.realm_rules[1].current, static_cast<u8>(TechId::Aviation));
   EXPECT_TRUE(m.realm_rules[1].queue.empty());
   EXPECT_EQ(m.realm_rules[1].progress, 0u);
   EXPECT_EQ(m.players[1].gold, gold);
-  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Aviation}), "");
+  EXPECT_EQ(research_order(m, 1, Action::CancelResearch{TechId::Aviation}), "");
   EXPECT_EQ(m.realm_rules[1].current, NO_BYTE);
-  EXPECT_EQ(order(m, 1, Action::CancelResearch{TechId::Aviation}), "not on the list");
+  EXPECT_EQ(research_order(m, 1, Action::CancelResearch{TechId::Aviation}), "not on the list");
 }
 
 TEST(Research, CultureRatesAndFees) {
   // North Korea: half price and three ticks a lab for its own projects, only with cultures on.
   Match m = lab_match();
   m.players[1].culture = Culture::NorthKorea;
-  m.realm_rules[1].research = bit(TechId::Enrichment) | bit(TechId::Thermonuclear);
+  m.realm_rules[1].research = research_bit(TechId::Enrichment) | research_bit(TechId::Thermonuclear);
   EXPECT_EQ(research_fee(m, 1, TechId::Mirv), 500'000.0);
   m.settings.cultures = true;
   EXPECT_EQ(research_fee(m, 1, TechId::Thermonuclear), 125'000.0);
   EXPECT_EQ(research_fee(m, 1, TechId::Mirv), 250'000.0);
   EXPECT_EQ(research_rate(m, 1, TechId::Mirv), (ResearchRate{3, 1}));
   EXPECT_EQ(research_rate(m, 1, TechId::Rocketry), (ResearchRate{1, 1}));
-  EXPECT_EQ(order(m, 1, Action::Research{TechId::Mirv}), "");
+  EXPECT_EQ(research_order(m, 1, Action::Research{TechId::Mirv}), "");
   EXPECT_EQ(ticks_to_finish(m), 800u);
   // Greece: nine research ticks in every ten, the tick deciding which one gains none.
   Match g = lab_match();
@@ -189,7 +189,7 @@ TEST(Research, InstantResearchFinishesTheWholeListForNothing) {
   Match m = lab_match(0);
   m.settings.instant_research = true;
   for (TechId t : {TechId::Logistics, TechId::Engineering, TechId::Fortification}) {
-    EXPECT_EQ(order(m, 1, Action::Research{t}), "");
+    EXPECT_EQ(research_order(m, 1, Action::Research{t}), "");
   }
   EXPECT_EQ(m.players[1].gold, 1e7);
   EXPECT_EQ(research_full_ticks(m, 1, TechId::Rocketry), 0u);
@@ -213,8 +213,8 @@ TEST(Research, ANationFixesThePathsItsFinishedProjectsOpen) {
     m.settings.no_bot_picks = c.no_bot_picks;
     m.players[1].kind = c.kind;
     m.players[1].culture = Culture::Egypt;
-    EXPECT_EQ(order(m, 1, Action::Research{TechId::Engineering}), "");
-    EXPECT_EQ(order(m, 1, Action::Research{TechId::Logistics}), "");
+    EXPECT_EQ(research_order(m, 1, Action::Research{TechId::Engineering}), "");
+    EXPECT_EQ(research_order(m, 1, Action::Research{TechId::Logistics}), "");
     research_stage(m);
     const auto& picks = m.realm_rules[1].picks;
     const auto fixed = [&](UnitKind kind, PickKind pick) { return picks[*building_slot(kind)] == static_cast<u8>(pick); };
@@ -246,19 +246,19 @@ TEST(Research, AThinkTankPaysBackAQuarter) {
 TEST(Research, ObservatoriesLearnFromForeignLabsNearby) {
   Match m = lab_match();
   fit_pick(m, 0, PickKind::Observatory);
-  m.realm_rules[2].research = bit(TechId::Rocketry);
+  m.realm_rules[2].research = research_bit(TechId::Rocketry);
   const u32 far = place(m, 2, UnitKind::Laboratory, tile_at(m, 2 + 151, 2));
   EXPECT_TRUE(observatory_sets(m).empty());
   m.units[far].alive = false;
   place(m, 2, UnitKind::Laboratory, tile_at(m, 2 + 150, 2));
   const ObservatorySets sets = observatory_sets(m);
   ASSERT_TRUE(sets.contains(1));
-  EXPECT_EQ(sets.at(1), bit(TechId::Rocketry));
+  EXPECT_EQ(sets.at(1), research_bit(TechId::Rocketry));
   EXPECT_EQ(observed_rate(m, 1, TechId::Rocketry, sets), (ResearchRate{4, 3}));
   // A foreign lab in reach whose realm knows nothing still makes a link: an empty entry.
   m.realm_rules[2].research = 0;
   EXPECT_EQ(observatory_sets(m), (ObservatorySets{{1, 0u}}));
-  m.realm_rules[2].research = bit(TechId::Rocketry);
+  m.realm_rules[2].research = research_bit(TechId::Rocketry);
   // An Observatory taken in this tick sees nothing yet; switched-off lab paths see nothing.
   m.events.push_back(events::UnitCaptured{.kind = UnitKind::Laboratory, .from = 2, .to = 1, .tile = tile_at(m, 2, 2)});
   EXPECT_TRUE(observatory_sets(m).empty());
@@ -270,8 +270,8 @@ TEST(Research, ObservatoriesLearnFromForeignLabsNearby) {
 TEST(Research, ObservatoryLinksNameWhoTaughtWhat) {
   Match m = lab_match();
   fit_pick(m, 0, PickKind::Observatory);
-  m.realm_rules[2].research = bit(TechId::Rocketry) | bit(TechId::Aviation);
-  m.realm_rules[3].research = bit(TechId::Enrichment);
+  m.realm_rules[2].research = research_bit(TechId::Rocketry) | research_bit(TechId::Aviation);
+  m.realm_rules[3].research = research_bit(TechId::Enrichment);
   place(m, 2, UnitKind::Laboratory, tile_at(m, 2 + 150, 2));
   place(m, 3, UnitKind::Laboratory, tile_at(m, 50, 2));
   place(m, 3, UnitKind::Laboratory, tile_at(m, 60, 2), 1, 1);  // unfinished: teaches nothing
@@ -310,8 +310,8 @@ TEST(Research, CapturesFeedASalvageYard) {
   EXPECT_TRUE(events_of<events::Salvaged>(m).empty());
   // A new project takes the bank at once, up to its feed cap.
   m.events.clear();
-  ASSERT_EQ(order(m, 1, Action::Research{TechId::Thermonuclear}), "needs an earlier technology");
-  ASSERT_EQ(order(m, 1, Action::Research{TechId::Aviation}), "");
+  ASSERT_EQ(research_order(m, 1, Action::Research{TechId::Thermonuclear}), "needs an earlier technology");
+  ASSERT_EQ(research_order(m, 1, Action::Research{TechId::Aviation}), "");
   EXPECT_EQ(m.realm_rules[1].progress, 225u);
   EXPECT_EQ(m.research->research_banks.at(1).bank, 0u);
   // The window's cap (a quarter of 900) is spent: more captures add nothing.

@@ -47,7 +47,7 @@ Settings settings_of(Scenario sc, u64 bots = 0) {
   return s;
 }
 
-Match build(const Settings& s, u32 w = W, u32 h = H) {
+Match scenario_match_build(const Settings& s, u32 w = W, u32 h = H) {
   Result<Match> m = build_match(std::make_shared<const TileMap>(synthetic_map(w, h)), s);
   EXPECT_TRUE(m.has_value()) << (m ? "" : m.error().chained());
   return std::move(*m);
@@ -74,7 +74,7 @@ TEST(ScenarioMatch, RealmsComeFromTheHumanTheSeatsAndTheTribes) {
   for (const char* name : {"A", "B", "C"}) sc.seats.push_back(SeatSpec{.name = name, .at = {60, 40}});
   sc.seats[2].enter_when = Cond::Never{};
   sc.tribe_names = {"Named"};
-  const Match m = build(settings_of(sc, 2));
+  const Match m = scenario_match_build(settings_of(sc, 2));
   ASSERT_EQ(m.players.size(), 7u);
   EXPECT_EQ(m.players[0].name, "Nobody");
   EXPECT_EQ(m.players[1].name, "Me");
@@ -90,11 +90,11 @@ TEST(ScenarioMatch, RealmsComeFromTheHumanTheSeatsAndTheTribes) {
   Settings none = settings_of(sc, 0);
   none.nations = 5;
   none.humans = {"X", "Y"};
-  EXPECT_EQ(build(none).players.size(), 5u);
+  EXPECT_EQ(scenario_match_build(none).players.size(), 5u);
   // The seats count toward the realm ids; the settings' humans and nations do not.
   Settings crowded = settings_of(sc, MAX_REALMS - 5);
   crowded.humans = {"X", "Y"};
-  EXPECT_EQ(build(crowded).players.size(), MAX_REALMS);
+  EXPECT_EQ(scenario_match_build(crowded).players.size(), MAX_REALMS);
   crowded.bots += 1;
   auto refused = build_match(std::make_shared<const TileMap>(synthetic_map(W, H)), crowded);
   ASSERT_FALSE(refused);
@@ -107,7 +107,7 @@ TEST(ScenarioMatch, StartsOfTheHumanTheSeatsAndTheTribes) {
   Scenario sc = two_seats();
   sc.seats.push_back(SeatSpec{.name = "Late", .at = {20, 20}, .enter_when = Cond::Never{}});
   sc.wild = {Ring{{60, 20}, 6}};
-  const Match m = build(settings_of(sc, 3));
+  const Match m = scenario_match_build(settings_of(sc, 3));
   EXPECT_EQ(m.players[1].start, tile_at(m, 30, 40));
   EXPECT_EQ(m.players[2].start, tile_at(m, 60, 40));
   EXPECT_EQ(m.players[3].start, tile_at(m, 90, 40));
@@ -139,7 +139,7 @@ TEST(ScenarioMatch, ScaledPointsAndPointsOffTheMapOrFarFromLand) {
   sc.seats = {SeatSpec{.name = "Off", .at = {7, -3}},      // (3, -1): off the map
               SeatSpec{.name = "Sea", .at = {4, 4}},       // (2, 2): open sea, land farther than 40
               SeatSpec{.name = "Coast", .at = {40, 80}}};  // (20, 40): sea next to the coast
-  const Match m = build(settings_of(sc), 240, 160);
+  const Match m = scenario_match_build(settings_of(sc), 240, 160);
   EXPECT_FALSE(m.players[2].start);
   EXPECT_FALSE(m.players[3].start);
   const std::optional<u32> coast = m.players[4].start;
@@ -152,7 +152,7 @@ TEST(ScenarioMatch, ScaledPointsAndPointsOffTheMapOrFarFromLand) {
   EXPECT_NE(start_refusal(m, 1, tile_at(m, 60, 45)), "choose inside the ring");
   // A ring of any size is searched only as far as the map reaches.
   sc.human.spawn_ring = Ring{{4, 4}, 4294967295u};
-  EXPECT_EQ(build(settings_of(sc), 240, 160).players[1].start.has_value(), true);
+  EXPECT_EQ(scenario_match_build(settings_of(sc), 240, 160).players[1].start.has_value(), true);
 }
 
 TEST(ScenarioMatch, StartAreasGrowTogetherRingByRing) {
@@ -177,7 +177,7 @@ TEST(ScenarioMatch, StartAreasGrowTogetherRingByRing) {
   sc.human.start.reach = 3;  // 3 / 4 is still one ring
   sc.wild = {Ring{{124, 160}, 0}};
   sc.seats.clear();
-  const Match scaled = build(settings_of(sc));
+  const Match scaled = scenario_match_build(settings_of(sc));
   EXPECT_EQ(scaled.players[1].tiles, 4u);  // a diamond of one ring without its wild tile
   EXPECT_EQ(scaled.tile_owner[tile_at(scaled, 31, 40)], 0);
 }
@@ -194,7 +194,7 @@ TEST(ScenarioMatch, SeatStartsHandOutGoldTroopsAndBuildings) {
                                            {UnitKind::Port, {30, 40}, 1},  // the human's land
                                            {UnitKind::Factory, {60, 40}, 1},  // the City stands there
                                            {UnitKind::Factory, {-5, 40}, 1}}};
-  const Match m = build(settings_of(sc));
+  const Match m = scenario_match_build(settings_of(sc));
   const Realm& human = m.players[1];
   EXPECT_EQ(human.gold, 0.0);
   EXPECT_EQ(human.troops + human.workers, 25'000.0);  // the ordinary start
@@ -219,7 +219,7 @@ TEST(ScenarioMatch, PlacedStationsJoinTheRailNet) {
                             .structures = {{UnitKind::City, {52, 40}, 1},
                                            {UnitKind::DefensePost, {60, 46}, 1},
                                            {UnitKind::Factory, {68, 40}, 1}}};
-  const Match m = build(settings_of(sc));
+  const Match m = scenario_match_build(settings_of(sc));
   const u32 city = m.tile_unit[tile_at(m, 52, 40)] - 1, factory = m.tile_unit[tile_at(m, 68, 40)] - 1;
   ASSERT_EQ(m.rails.size(), 1u);
   EXPECT_EQ(m.rails[0].from, factory);
@@ -292,7 +292,7 @@ TEST(ScenarioMatch, Conditions) {
   };
   Scenario sc = two_seats();
   sc.beats = {Beat{"twin", C::Never{}}, Beat{"twin", C::Never{}}};
-  const Match base = build(settings_of(sc));
+  const Match base = scenario_match_build(settings_of(sc));
   for (const Case& c : cases) {
     Match m = base;
     if (c.change) c.change(m);
@@ -305,7 +305,7 @@ TEST(ScenarioMatch, ConditionsScalePositionsAndNeedASeatTable) {
   sc.res = Resolution::Sixteenth;
   sc.human.at = Position{0, 160};  // (0, 40): water on the left edge
   sc.seats.clear();
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   m.tile_owner[tile_at(m, 0, 40)] = 1;
   EXPECT_TRUE(cond_holds(Cond::Owns{PLAYER, {-3, 160}}, m));  // -3 / 4 is column 0
   m.scenario_state->scale = 1;
@@ -321,7 +321,7 @@ TEST(ScenarioMatch, RegionSharesAreKeptFromTicksOfTen) {
   Scenario sc = two_seats();
   const Cond region = Cond::RegionPermille{seat(0), {60, 40}, 0, 1000};
   sc.beats = {Beat{"held", Cond::Not{region}}, Beat{"again", region}};
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   step(m, 10);
   ASSERT_EQ(m.scenario_state->marks.size(), 1u);
   EXPECT_EQ(m.scenario_state->marks[0], (ScenarioMark{tile_at(m, 60, 40), 0, 1000, 2}));
@@ -422,7 +422,7 @@ TEST(ScenarioMatch, Effects) {
        [](const Match& m) { EXPECT_TRUE(m.events.empty()); }},
       {"tell", {E::Tell{}}, nothing, [](const Match& m) { EXPECT_TRUE(m.events.empty()); }},
   };
-  const Match base = build(settings_of(two_seats()));
+  const Match base = scenario_match_build(settings_of(two_seats()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Match m = base;
@@ -438,7 +438,7 @@ TEST(ScenarioMatch, GrantScalesWithoutLookingForLand) {
   sc.res = Resolution::Quarter;
   sc.human.at = Position{0, 80};
   sc.seats.clear();
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   m.tile_owner[tile_at(m, 0, 40)] = 1;
   apply_effect(m, Effect::Grant{PLAYER, UnitKind::City, {-2, 80}, 1});  // -2 / 2 is -1: off the map
   EXPECT_EQ(m.tile_unit[tile_at(m, 0, 40)], 0u);
@@ -449,7 +449,7 @@ TEST(ScenarioMatch, GrantScalesWithoutLookingForLand) {
 TEST(ScenarioMatch, DisabledComesBeforeLocked) {
   Settings s = settings_of(two_seats());
   s.disabled = {UnitKind::City};
-  Match m = build(s);
+  Match m = scenario_match_build(s);
   apply_effect(m, Effect::Lock{UnitKind::City});
   EXPECT_EQ(build_refusal(m, 1, UnitKind::City, tile_at(m, 30, 40)), "disabled in this match");
 }
@@ -460,7 +460,7 @@ TEST(ScenarioMatch, DisabledComesBeforeLocked) {
 std::vector<u32> firings(Beat beat, u32 ticks) {
   Scenario sc = two_seats();
   sc.beats = {std::move(beat)};
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   std::vector<u32> out;
   for (u32 i = 0; i < ticks; ++i) {
     step(m);
@@ -494,7 +494,7 @@ TEST(ScenarioMatch, ABeatSeesTheBeatsBeforeItInTheSameTick) {
   sc.beats = {Beat{"late", Cond::Fired{"first"}, std::nullopt, std::nullopt, {Effect::Gold{PLAYER, 1}}},
               Beat{"first", Cond::Tick{5}, std::nullopt, std::nullopt, {Effect::Gold{PLAYER, 10}}},
               Beat{"same", Cond::Fired{"first"}, std::nullopt, std::nullopt, {Effect::Gold{PLAYER, 100}}}};
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   step(m, 5);
   const auto beats = events_of<events::ScenarioBeat>(m);
   ASSERT_EQ(beats.size(), 2u);
@@ -516,7 +516,7 @@ TEST(ScenarioMatch, AnAsleepTribeWaitsAndAWaitingSeatEnters) {
                               .at = {60, 15},
                               .start = Start{.reach = 2, .gold = 700, .structures = {{UnitKind::City, {60, 15}, 2}}},
                               .enter_when = Cond::Tick{20}});
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   const u32 east_tiles = m.players[3].tiles;
   for (u32 t = 1; t < 50; ++t) {
     step(m);
@@ -542,7 +542,7 @@ TEST(ScenarioMatch, PeaceEndsWhenItsConditionHoldsAndCalmBringsItBack) {
   sc.seats[1].enter_when = Cond::Never{};
   sc.beats = {Beat{"calm", Cond::Tick{5}, std::nullopt, std::nullopt, {Effect::Calm{seat(0)}}},
               Beat{"in", Cond::Tick{6}, std::nullopt, std::nullopt, {Effect::Enter{seat(1)}, Effect::Enter{seat(1)}}}};
-  Match m = build(settings_of(sc));
+  Match m = scenario_match_build(settings_of(sc));
   EXPECT_FALSE(m.players[3].start);
   step(m, 2);
   EXPECT_TRUE(m.scenario_state->seat_flags[0].peaceful);
@@ -560,7 +560,7 @@ TEST(ScenarioMatch, ASeatFarFromLandNeverEnters) {
   Scenario sc = two_seats();
   sc.seats[1].at = {2, 2};  // more than 40 tiles of sea from the island
   sc.seats[1].enter_when = Cond::Tick{1};
-  Match m = build(settings_of(sc), 2 * W, 2 * H);
+  Match m = scenario_match_build(settings_of(sc), 2 * W, 2 * H);
   step(m, 3);
   EXPECT_FALSE(m.scenario_state->seat_flags[1].waiting);
   EXPECT_FALSE(m.players[3].start);
@@ -574,7 +574,7 @@ TEST(ScenarioMatch, TwoRunsGiveTheSameHashSequence) {
   sc.beats = {Beat{"gold", Cond::Tick{10}, 20, 3, {Effect::Gold{PLAYER, 5000}}}};
   const Settings s = settings_of(sc, 3);
   const auto run = [&s] {
-    Match m = build(s);
+    Match m = scenario_match_build(s);
     std::vector<u64> hashes;
     for (int i = 0; i < 120; ++i) {
       step(m);

@@ -12,7 +12,7 @@ std::shared_ptr<const TileMap> land(u32 w, u32 h) {
   return std::make_shared<const TileMap>(*build_tile_map("land", w, h, std::move(bytes), {}));
 }
 
-u32 at(const TileMap& m, u32 x, u32 y) { return y * m.width + x; }
+u32 seat_balance_at(const TileMap& m, u32 x, u32 y) { return y * m.width + x; }
 
 SeatBalanceParams params() {
   return SeatBalanceParams{
@@ -31,7 +31,7 @@ std::vector<u32> covers(const SeatBalance& b) {
 
 TEST(SeatBalance, CandidateGridAndCoverLimit) {
   const auto map = land(40, 20);
-  const std::vector<u32> anchors{at(*map, 2, 2)}, others{at(*map, 30, 10)}, seats{at(*map, 20, 10)};
+  const std::vector<u32> anchors{seat_balance_at(*map, 2, 2)}, others{seat_balance_at(*map, 30, 10)}, seats{seat_balance_at(*map, 20, 10)};
   SeatBalanceParams p = params();
   p.anchor_gap = 5.0;
   p.spacing = 8.0;
@@ -54,7 +54,7 @@ TEST(SeatBalance, CandidateGridAndCoverLimit) {
 
 TEST(SeatBalance, WithoutAnchorsOnlyTheSpreadPassMoves) {
   const auto map = land(200, 100);
-  const std::vector<u32> seats{at(*map, 50, 50), at(*map, 54, 50), at(*map, 150, 50)};
+  const std::vector<u32> seats{seat_balance_at(*map, 50, 50), seat_balance_at(*map, 54, 50), seat_balance_at(*map, 150, 50)};
   SeatBalance b = new_seat_balance(map, params(), {}, {}, seats, landmass_filter());
   balance_seats(b);
   EXPECT_EQ(b.tiles[0], seats[0]);
@@ -66,14 +66,14 @@ TEST(SeatBalance, WithoutAnchorsOnlyTheSpreadPassMoves) {
 
 TEST(SeatBalance, BalancedSeatsStayAndASeatWithoutCandidatesKeepsItsTile) {
   const auto map = land(400, 100);
-  const std::vector<u32> anchors{at(*map, 50, 50), at(*map, 250, 50)};
-  const std::vector<u32> seats{at(*map, 90, 50), at(*map, 290, 50)};
+  const std::vector<u32> anchors{seat_balance_at(*map, 50, 50), seat_balance_at(*map, 250, 50)};
+  const std::vector<u32> seats{seat_balance_at(*map, 90, 50), seat_balance_at(*map, 290, 50)};
   SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
   balance_seats(b);
   EXPECT_EQ(b.tiles, seats);
 
   // Too near an anchor, but nowhere to go.
-  const std::vector<u32> near{at(*map, 55, 50)};
+  const std::vector<u32> near{seat_balance_at(*map, 55, 50)};
   SeatBalance stuck =
       new_seat_balance(map, params(), anchors, {}, near, [](const TileMap&, u32, u32) { return false; });
   balance_seats(stuck);
@@ -82,8 +82,8 @@ TEST(SeatBalance, BalancedSeatsStayAndASeatWithoutCandidatesKeepsItsTile) {
 
 TEST(SeatBalance, AnUncoveredAnchorGrowsItsCover) {
   const auto map = land(400, 100);
-  const std::vector<u32> anchors{at(*map, 50, 50), at(*map, 200, 50), at(*map, 350, 50)};
-  const std::vector<u32> seats{at(*map, 80, 40), at(*map, 80, 60), at(*map, 320, 40), at(*map, 320, 60)};
+  const std::vector<u32> anchors{seat_balance_at(*map, 50, 50), seat_balance_at(*map, 200, 50), seat_balance_at(*map, 350, 50)};
+  const std::vector<u32> seats{seat_balance_at(*map, 80, 40), seat_balance_at(*map, 80, 60), seat_balance_at(*map, 320, 40), seat_balance_at(*map, 320, 60)};
   SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
   ASSERT_EQ(b.cover_limit, 2u);
   ASSERT_EQ(covers(b), (std::vector<u32>{2, 0, 2}));
@@ -98,8 +98,8 @@ TEST(SeatBalance, AnUncoveredAnchorGrowsItsCover) {
 
 TEST(SeatBalance, AnOverCoveredAnchorIsRelieved) {
   const auto map = land(400, 100);
-  const std::vector<u32> anchors{at(*map, 50, 50), at(*map, 250, 50)};
-  const std::vector<u32> seats{at(*map, 80, 50), at(*map, 80, 70), at(*map, 80, 30)};
+  const std::vector<u32> anchors{seat_balance_at(*map, 50, 50), seat_balance_at(*map, 250, 50)};
+  const std::vector<u32> seats{seat_balance_at(*map, 80, 50), seat_balance_at(*map, 80, 70), seat_balance_at(*map, 80, 30)};
   SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
   ASSERT_EQ(covers(b), (std::vector<u32>{3, 0}));
   balance_seats(b);
@@ -113,8 +113,8 @@ TEST(SeatBalance, TheCrowdingCountsFollowEveryMove) {
   // Forty nations on one point and two anchors: every step moves seats, and the
   // counts that judge the moves must match a count over all the seats.
   const auto map = land(300, 200);
-  const std::vector<u32> anchors{at(*map, 60, 100), at(*map, 240, 100)};
-  const std::vector<u32> seats(40, at(*map, 150, 100));
+  const std::vector<u32> anchors{seat_balance_at(*map, 60, 100), seat_balance_at(*map, 240, 100)};
+  const std::vector<u32> seats(40, seat_balance_at(*map, 150, 100));
   SeatBalance b = new_seat_balance(map, params(), anchors, {}, seats, landmass_filter());
   balance_seats(b);
   const f64 spacing2 = b.params.spacing * b.params.spacing, gap2 = b.params.anchor_gap * b.params.anchor_gap;
@@ -147,18 +147,18 @@ TEST(SeatBalance, LandmassFilter) {
   }
   const TileMap map = *build_tile_map("three", 30, 10, std::move(bytes), {});
   // Land masses of 100, 40 and 70 tiles.
-  EXPECT_TRUE(landmass_allows(map, at(map, 1, 1), at(map, 5, 5)));
-  EXPECT_FALSE(landmass_allows(map, at(map, 1, 1), at(map, 13, 5)));  // 2 × 40 < 100
-  EXPECT_TRUE(landmass_allows(map, at(map, 1, 1), at(map, 20, 5)));   // 2 × 70 ≥ 100
-  EXPECT_TRUE(landmass_allows(map, at(map, 11, 1), at(map, 13, 5)));  // the first tile is water
+  EXPECT_TRUE(landmass_allows(map, seat_balance_at(map, 1, 1), seat_balance_at(map, 5, 5)));
+  EXPECT_FALSE(landmass_allows(map, seat_balance_at(map, 1, 1), seat_balance_at(map, 13, 5)));  // 2 × 40 < 100
+  EXPECT_TRUE(landmass_allows(map, seat_balance_at(map, 1, 1), seat_balance_at(map, 20, 5)));   // 2 × 70 ≥ 100
+  EXPECT_TRUE(landmass_allows(map, seat_balance_at(map, 11, 1), seat_balance_at(map, 13, 5)));  // the first tile is water
   const SeatFilter circles = landmass_and_circles_filter({Circle{5, 5, 2}});
-  EXPECT_FALSE(circles(map, at(map, 1, 1), at(map, 7, 5)));  // on the rim
-  EXPECT_TRUE(circles(map, at(map, 1, 1), at(map, 8, 5)));
+  EXPECT_FALSE(circles(map, seat_balance_at(map, 1, 1), seat_balance_at(map, 7, 5)));  // on the rim
+  EXPECT_TRUE(circles(map, seat_balance_at(map, 1, 1), seat_balance_at(map, 8, 5)));
 }
 
 TEST(PickFarthestCandidate, LargestNearestDistanceFirstOnTies) {
   const auto map = land(20, 20);
-  const std::vector<u32> tiles{at(*map, 5, 0), at(*map, 0, 5), at(*map, 9, 9)};
+  const std::vector<u32> tiles{seat_balance_at(*map, 5, 0), seat_balance_at(*map, 0, 5), seat_balance_at(*map, 9, 9)};
   const std::vector<SeatPoint> points{{0, 0}};
   EXPECT_EQ(pick_farthest_candidate(std::span(tiles).first(2), points, *map), 0u);
   EXPECT_EQ(pick_farthest_candidate(tiles, points, *map), 2u);

@@ -10,8 +10,8 @@
 namespace wq::sim {
 namespace {
 
-constexpr f64 NaN = std::numeric_limits<f64>::quiet_NaN();
-constexpr f64 INF = std::numeric_limits<f64>::infinity();
+constexpr f64 SeatingNaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 SEATING_INF = std::numeric_limits<f64>::infinity();
 
 template <class T, class F>
 auto map_to(const std::vector<T>& v, F f) {
@@ -61,13 +61,13 @@ TEST(Orderings, U16KeysKeepInputOrderOnTies) {
 }
 
 TEST(Orderings, ValueThenIdInTotalOrder) {
-  std::vector<IdValue> v{{1, 0.0}, {2, -0.0}, {3, NaN}, {4, -NaN}, {5, -INF}, {6, 2.5}, {7, 2.5}, {0, 2.5}};
+  std::vector<IdValue> v{{1, 0.0}, {2, -0.0}, {3, SeatingNaN}, {4, -SeatingNaN}, {5, -SEATING_INF}, {6, 2.5}, {7, 2.5}, {0, 2.5}};
   sort_by_value_then_id(v);
   EXPECT_EQ(map_to(v, [](auto& x) { return x.id; }), (std::vector<u16>{4, 5, 2, 1, 0, 6, 7, 3}));
 }
 
 TEST(Orderings, BotRankingLargestFirstAndStable) {
-  std::vector<std::pair<f64, char>> v{{1.0, 'a'}, {3.0, 'b'}, {1.0, 'c'}, {NaN, 'd'}, {0.0, 'e'}, {-0.0, 'f'}, {3.0, 'g'}};
+  std::vector<std::pair<f64, char>> v{{1.0, 'a'}, {3.0, 'b'}, {1.0, 'c'}, {SeatingNaN, 'd'}, {0.0, 'e'}, {-0.0, 'f'}, {3.0, 'g'}};
   sort_by_value_descending(v, [](auto& p) { return p.first; });
   // equal values keep the order in which they were listed; +0 ranks above −0
   EXPECT_EQ(map_to(v, [](auto& p) { return p.second; }), (std::vector<char>{'d', 'b', 'g', 'a', 'c', 'e', 'f'}));

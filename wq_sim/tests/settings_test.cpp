@@ -56,14 +56,14 @@ std::string array(usize count, const std::string& extra = "") {
   return out + ']';
 }
 
-json::Result<Settings> read(const std::string& text) {
+json::Result<Settings> settings_read(const std::string& text) {
   auto v = json::parse_buffered(text);
   if (!v) return json::fail(v.error());
   return deserialize_settings(std::move(*v));
 }
 
-std::string error_of(const std::string& text) {
-  auto r = read(text);
+std::string settings_error_of(const std::string& text) {
+  auto r = settings_read(text);
   return r ? std::string("(read)") : r.error().to_string();
 }
 
@@ -183,7 +183,7 @@ TEST(Settings, KeysAtTheirAbsentValuesAreLeftOut) {
 }
 
 TEST(Settings, OnlyTheFirstSixteenKeysAreRequired) {
-  auto s = read(object());
+  auto s = settings_read(object());
   ASSERT_TRUE(s) << s.error().to_string();
   EXPECT_EQ(*s, default_settings());
   EXPECT_FALSE(s->cultures || s->no_bot_picks || s->vs_ai || s->peace_on_arrival);
@@ -195,7 +195,7 @@ TEST(Settings, OnlyTheFirstSixteenKeysAreRequired) {
 
   for (auto& [key, _] : REQUIRED) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(error_of(object("", key)), "missing field `" + key + "`");
+    EXPECT_EQ(settings_error_of(object("", key)), "missing field `" + key + "`");
   }
 }
 
@@ -247,24 +247,24 @@ TEST(Settings, ValueRules) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(error_of(c.text), c.error ? c.error : "(read)");
+    EXPECT_EQ(settings_error_of(c.text), c.error ? c.error : "(read)");
   }
 }
 
 TEST(Settings, ValuesAsRead) {
-  EXPECT_EQ(read(object("", "", {"win_percent", "80"}))->win_percent, 80.0);
-  EXPECT_EQ(read(object("", "", {"seed", "18446744073709551615"}))->seed, 18446744073709551615ull);
-  EXPECT_TRUE(read(object("", "", {"humans", "[]"}))->humans.empty());
+  EXPECT_EQ(settings_read(object("", "", {"win_percent", "80"}))->win_percent, 80.0);
+  EXPECT_EQ(settings_read(object("", "", {"seed", "18446744073709551615"}))->seed, 18446744073709551615ull);
+  EXPECT_TRUE(settings_read(object("", "", {"humans", "[]"}))->humans.empty());
   for (const char* mode : {R"({"Doomsday":null})", R"({"Doomsday":{}})", R"("Doomsday")"})
-    EXPECT_EQ(read(object(std::string(R"("mode":)") + mode))->mode, Mode::Doomsday) << mode;
-  EXPECT_EQ(read(object(R"("disabled":["Nuke","Nuke"])", "disabled"))->disabled,
+    EXPECT_EQ(settings_read(object(std::string(R"("mode":)") + mode))->mode, Mode::Doomsday) << mode;
+  EXPECT_EQ(settings_read(object(R"("disabled":["Nuke","Nuke"])", "disabled"))->disabled,
             (std::vector<UnitKind>{UnitKind::Nuke, UnitKind::Nuke}));
-  auto st = read(object(R"("strategy_for":[["a",{"Air":null}],["b","Shield"]])"));
+  auto st = settings_read(object(R"("strategy_for":[["a",{"Air":null}],["b","Shield"]])"));
   EXPECT_EQ(st->strategy_for, (std::vector<StrategyFor>{{"a", Strategy::Air}, {"b", Strategy::Shield}}));
 }
 
 TEST(Settings, CultureSecondNamesReadAndWriteBackAsFirstNames) {
-  auto s = read(object(R"("culture_for":[["*","None"],["You","HarvestKingdom"],["Bo",{"SteppeHorde":{}}]])"));
+  auto s = settings_read(object(R"("culture_for":[["*","None"],["You","HarvestKingdom"],["Bo",{"SteppeHorde":{}}]])"));
   ASSERT_TRUE(s) << s.error().to_string();
   EXPECT_EQ(s->culture_for, (std::vector<CultureFor>{{"*", Culture::None}, {"You", Culture::Egypt},
                                                      {"Bo", Culture::Poland}}));
@@ -272,23 +272,23 @@ TEST(Settings, CultureSecondNamesReadAndWriteBackAsFirstNames) {
 }
 
 TEST(Settings, ArrayForm) {
-  auto s16 = read(array(16));
+  auto s16 = settings_read(array(16));
   ASSERT_TRUE(s16) << s16.error().to_string();
   EXPECT_EQ(*s16, default_settings());
-  EXPECT_EQ(error_of(array(15)), "invalid length 15, expected struct Settings with 31 elements");
+  EXPECT_EQ(settings_error_of(array(15)), "invalid length 15, expected struct Settings with 31 elements");
   // Fields 16 to 30 in order; a null scenario, side share, starts, outsiders and gate are absent.
   const std::string tail =
       R"(true,[["*","Usa"]],null,true,[true],[["x","Sea"]],"Whiteout",[1],"Own",null,true,null,null,true,[1,2,3])";
-  auto s31 = read(array(16, tail));
+  auto s31 = settings_read(array(16, tail));
   ASSERT_TRUE(s31) << s31.error().to_string();
   EXPECT_TRUE(s31->cultures);
   EXPECT_TRUE(s31->part3_off.factory_lab);
   EXPECT_EQ(s31->mode, Mode::Whiteout);
   EXPECT_EQ(s31->ai_teams, AiTeams::Own);
   EXPECT_EQ(s31->start_gate, (GateRules{1, 2, 3}));
-  EXPECT_EQ(error_of(array(16, tail + ",0")), "invalid length 32, expected 31 elements in sequence");
+  EXPECT_EQ(settings_error_of(array(16, tail + ",0")), "invalid length 32, expected 31 elements in sequence");
   // A field with a default that is not last cannot be skipped.
-  EXPECT_EQ(error_of(array(16, "[]")), "invalid type: sequence, expected a boolean");
+  EXPECT_EQ(settings_error_of(array(16, "[]")), "invalid type: sequence, expected a boolean");
 }
 
 TEST(Settings, NonFiniteNumbersAreWrittenAsNull) {
@@ -318,8 +318,8 @@ TEST(Settings, ScenarioIsWrittenAndReadBack) {
             R"("enter_when":null,"kind":"Tribe","name":"Rome","start":{"gold":0,"reach":0,"structures":[],)"
             R"("troops":0}}],"tribe_names":[]})");
   EXPECT_EQ(deserialize_settings(v).value(), s);
-  EXPECT_EQ(error_of(array(16, "false,[],{}")), "missing field `seats`");
-  EXPECT_EQ(error_of(array(16, "false,[],null")), "(read)");
+  EXPECT_EQ(settings_error_of(array(16, "false,[],{}")), "missing field `seats`");
+  EXPECT_EQ(settings_error_of(array(16, "false,[],null")), "(read)");
 }
 
 // ---------------------------------------------------------------- rule switches and the start gate
@@ -448,7 +448,7 @@ TEST(Starts, Reading) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(read_as<Starts>(c.text).error().to_string(), c.error);
   }
-  EXPECT_FALSE(read(object(R"("starts":null)"))->starts);
+  EXPECT_FALSE(settings_read(object(R"("starts":null)"))->starts);
 }
 
 TEST(Starts, WritesOnlyWhatIsThere) {

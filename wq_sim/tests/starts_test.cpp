@@ -34,41 +34,41 @@ Match start_phase_match(u32 w, u32 h, usize humans, usize nations, u32 bots, u64
   return std::move(*m);
 }
 
-u32 tile_at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+u32 starts_tile_at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
 
 TEST(StartRefusal, SentencesInCheckOrder) {
   Match m = start_phase_match(60, 60, 2, 1, 1);
   // Realms: 1, 2 players, 3 the nation N0, 4 a tribe.
   m.players[4].start = std::nullopt;
-  m.players[3].start = tile_at(m, 30, 30);
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 0, 5)), "a start must be on land");
+  m.players[3].start = starts_tile_at(m, 30, 30);
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 0, 5)), "a start must be on land");
   EXPECT_EQ(start_refusal(m, 1, 60 * 60), "a start must be on land");
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 30, 39)), std::nullopt);  // 9 tiles: allowed
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 38, 34)), "too close to another start");  // 64 + 16 = 80
-  EXPECT_EQ(start_refusal(m, 3, tile_at(m, 30, 31)), std::nullopt);  // its own start does not count
-  m.players[1].start = tile_at(m, 10, 10);
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 12, 10)), std::nullopt);  // the asking realm's earlier start
-  EXPECT_EQ(start_refusal(m, 2, tile_at(m, 12, 10)), "too close to another start");
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 30, 39)), std::nullopt);  // 9 tiles: allowed
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 38, 34)), "too close to another start");  // 64 + 16 = 80
+  EXPECT_EQ(start_refusal(m, 3, starts_tile_at(m, 30, 31)), std::nullopt);  // its own start does not count
+  m.players[1].start = starts_tile_at(m, 10, 10);
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 12, 10)), std::nullopt);  // the asking realm's earlier start
+  EXPECT_EQ(start_refusal(m, 2, starts_tile_at(m, 12, 10)), "too close to another start");
 
   m.closed_on = 1;
-  m.closed_mask[tile_at(m, 50, 50)] = 2;
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 50, 50)), "under snow");
+  m.closed_mask[starts_tile_at(m, 50, 50)] = 2;
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 50, 50)), "under snow");
   m.closed_on = 0;
 
   m.settings.starts = Starts{};
   m.settings.starts->zones = {Zone{20, 20, 5, 1}, Zone{45, 45, 5, std::nullopt}};
   m.settings.starts->forbidden = {Circle{45, 45, 2}};
-  EXPECT_EQ(start_refusal(m, 2, tile_at(m, 20, 20)), "start inside the home circle");
-  EXPECT_EQ(start_refusal(m, 2, tile_at(m, 50, 45)), std::nullopt);  // on the rim
-  EXPECT_EQ(start_refusal(m, 2, tile_at(m, 47, 45)), "too near a stage's city");  // on the forbidden rim
+  EXPECT_EQ(start_refusal(m, 2, starts_tile_at(m, 20, 20)), "start inside the home circle");
+  EXPECT_EQ(start_refusal(m, 2, starts_tile_at(m, 50, 45)), std::nullopt);  // on the rim
+  EXPECT_EQ(start_refusal(m, 2, starts_tile_at(m, 47, 45)), "too near a stage's city");  // on the forbidden rim
   m.players[2].in_team = true;
   m.players[2].team = 1;
-  EXPECT_EQ(start_refusal(m, 2, tile_at(m, 45, 45)), "start inside your team's circle");
-  EXPECT_EQ(start_refusal(m, 2, tile_at(m, 25, 20)), std::nullopt);
+  EXPECT_EQ(start_refusal(m, 2, starts_tile_at(m, 45, 45)), "start inside your team's circle");
+  EXPECT_EQ(start_refusal(m, 2, starts_tile_at(m, 25, 20)), std::nullopt);
 
   m.settings.starts->points = {StartPoint{5, 5, "a"}};
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 0, 3)), "your start is dealt");  // even on water
-  EXPECT_EQ(start_refusal(m, 3, tile_at(m, 0, 3)), "a start must be on land");  // nations are not dealt that way
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 0, 3)), "your start is dealt");  // even on water
+  EXPECT_EQ(start_refusal(m, 3, starts_tile_at(m, 0, 3)), "a start must be on land");  // nations are not dealt that way
 }
 
 TEST(StartRefusal, ScenarioPlaceAndRing) {
@@ -79,18 +79,18 @@ TEST(StartRefusal, ScenarioPlaceAndRing) {
   m.scenario_state->spawn_ring_x = 20;
   m.scenario_state->spawn_ring_y = 20;
   m.scenario_state->spawn_ring_r = 4;
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 24, 20)), std::nullopt);
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 24, 21)), "choose inside the ring");
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 24, 20)), std::nullopt);
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 24, 21)), "choose inside the ring");
   m.scenario_state->wild = {WildCircle{40, 40, 3}};
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 41, 41)), "nobody may take that land");
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 41, 41)), "nobody may take that land");
   m.settings.scenario->human.at = Position{3, 3};
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 24, 20)), "your place is already set");
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 24, 20)), "your place is already set");
 }
 
 TEST(StartRefusal, SingleRealmSkipsTheSpacingRule) {
   Match m = start_phase_match(30, 30, 1, 0, 0);
-  m.players[1].start = tile_at(m, 10, 10);
-  EXPECT_EQ(start_refusal(m, 1, tile_at(m, 11, 10)), std::nullopt);
+  m.players[1].start = starts_tile_at(m, 10, 10);
+  EXPECT_EQ(start_refusal(m, 1, starts_tile_at(m, 11, 10)), std::nullopt);
 }
 
 TEST(UsableStartPoints, OpenIndicesAndUnusablePoints) {
@@ -100,11 +100,11 @@ TEST(UsableStartPoints, OpenIndicesAndUnusablePoints) {
                                StartPoint{20, 20, "d"}, StartPoint{0, 30, "shore"}};
   m.settings.starts->open = {3, 3, 1, 99};
   const std::vector<UsablePoint> usable = usable_start_points(m);
-  EXPECT_EQ(usable, (std::vector<UsablePoint>{{1, tile_at(m, 10, 10)}, {3, tile_at(m, 20, 20)}}));
+  EXPECT_EQ(usable, (std::vector<UsablePoint>{{1, starts_tile_at(m, 10, 10)}, {3, starts_tile_at(m, 20, 20)}}));
   m.settings.starts->open.clear();
   const std::vector<UsablePoint> all = usable_start_points(m);
   ASSERT_EQ(all.size(), 4u);  // the point off the map is not usable
-  EXPECT_EQ(all[3], (UsablePoint{4, tile_at(m, 1, 30)}));  // nearest land to a water point
+  EXPECT_EQ(all[3], (UsablePoint{4, starts_tile_at(m, 1, 30)}));  // nearest land to a water point
 }
 
 TEST(DealStartPoints, PlayersAtRandomNationsNearest) {
@@ -162,7 +162,7 @@ TEST(DealStartPoints, NoPointsDrawsNothingAndHomelessNationsGetNone) {
   m.players[3].home_tile.reset();
   m.players[3].start.reset();
   m.players[1].in_team = false;
-  const std::vector<UsablePoint> usable{{0, tile_at(m, 5, 5)}, {1, tile_at(m, 50, 50)}, {2, tile_at(m, 9, 9)}};
+  const std::vector<UsablePoint> usable{{0, starts_tile_at(m, 5, 5)}, {1, starts_tile_at(m, 50, 50)}, {2, starts_tile_at(m, 9, 9)}};
   const std::vector<DealEntry> deal = deal_start_points(m, rng, usable);
   for (const DealEntry& e : deal) EXPECT_NE(e.realm, 3);
 }
@@ -213,7 +213,7 @@ TEST(PlacePlayerStarts, TeamZoneSpacingAndFarthestFallback) {
   m.settings.starts->zones = {Zone{100, 100, 40, 2}};
   place_player_starts(m);
   const u32 a = *m.players[1].start, b = *m.players[2].start;
-  EXPECT_EQ(a, tile_at(m, 100, 100));  // nothing else placed: the nearest candidate
+  EXPECT_EQ(a, starts_tile_at(m, 100, 100));  // nothing else placed: the nearest candidate
   EXPECT_GE(tile_distance(*m.map, a, b), 30.0);
 
   // A zone too small for 30 tiles: the second takes the candidate farthest away.
@@ -256,9 +256,9 @@ TEST(StartExclusionCircles, ZonesFlagWhiteoutTour) {
 TEST(PushOutsideCircles, NearestLandOutsidePreferringItsLandmass) {
   Match m = start_phase_match(60, 60, 1, 0, 0);
   const std::vector<Circle> circles{{30, 30, 3}};
-  EXPECT_EQ(push_outside_circles(m, circles, tile_at(m, 10, 10)), tile_at(m, 10, 10));
+  EXPECT_EQ(push_outside_circles(m, circles, starts_tile_at(m, 10, 10)), starts_tile_at(m, 10, 10));
   // (−1, −3) is the first tile past the rim: squared distance 10, the lowest index.
-  EXPECT_EQ(push_outside_circles(m, circles, tile_at(m, 30, 30)), tile_at(m, 29, 27));
+  EXPECT_EQ(push_outside_circles(m, circles, starts_tile_at(m, 30, 30)), starts_tile_at(m, 29, 27));
 
   // Across a channel at x = 32 lies nearer land (33, 31), but the tile's own
   // landmass comes first.
@@ -266,7 +266,7 @@ TEST(PushOutsideCircles, NearestLandOutsidePreferringItsLandmass) {
   for (u32 y = 0; y < 60; ++y) bytes[y * 60 + 32] = OCEAN_BIT;
   Match split;
   split.map = std::make_shared<const TileMap>(*build_tile_map("split", 60, 60, std::move(bytes), {}));
-  EXPECT_EQ(push_outside_circles(split, circles, tile_at(split, 31, 30)), tile_at(split, 31, 27));
+  EXPECT_EQ(push_outside_circles(split, circles, starts_tile_at(split, 31, 30)), starts_tile_at(split, 31, 27));
 }
 
 TEST(OpenMatch, VersusAiClockAndNationTroops) {
@@ -274,7 +274,7 @@ TEST(OpenMatch, VersusAiClockAndNationTroops) {
   m.settings.vs_ai = true;
   m.settings.difficulty = Difficulty::Hard;
   m.tick = 7;
-  m.players[1].start = tile_at(m, 80, 80);
+  m.players[1].start = starts_tile_at(m, 80, 80);
   m.players[2].troop_ratio = 0.5;
   const std::vector<u8> opened{0, 0, 1};
   open_match(m, opened);
@@ -291,9 +291,9 @@ TEST(OpenMatch, DoomsdayArmsEveryRealmButTheTribes) {
   Match m = start_phase_match(100, 100, 1, 1, 1);
   m.settings.mode = Mode::Doomsday;
   // Realms: 1 a player, 2 the nation, 3 a tribe; each claims land at its start.
-  m.players[1].start = tile_at(m, 20, 20);
-  m.players[2].start = tile_at(m, 70, 70);
-  m.players[3].start = tile_at(m, 20, 70);
+  m.players[1].start = starts_tile_at(m, 20, 20);
+  m.players[2].start = starts_tile_at(m, 70, 70);
+  m.players[3].start = starts_tile_at(m, 20, 70);
   open_match(m, {});
   for (u16 r : {1, 2}) {
     SCOPED_TRACE(r);
@@ -310,7 +310,7 @@ TEST(OpenMatch, DoomsdayArmsEveryRealmButTheTribes) {
   }
   // The silo on the start tile itself, the SAM Launcher on the nearest tile far
   // enough from it.
-  EXPECT_EQ(m.units[0].tile, tile_at(m, 20, 20));
+  EXPECT_EQ(m.units[0].tile, starts_tile_at(m, 20, 20));
   EXPECT_EQ(m.players[3].gold, 0.0);
   for (const Unit& u : m.units) EXPECT_NE(u.owner, 3);
 }

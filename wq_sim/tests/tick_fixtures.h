@@ -11,8 +11,6 @@
 
 namespace wq::sim::testing {
 
-inline u32 tile_at(const Match& m, u32 x, u32 y) { return y * m.map->width + x; }
-
 // Gives the realm every tile of the rectangle (x0..x1, y0..y1), land or not.
 inline void give_rect(Match& m, u16 realm, u32 x0, u32 y0, u32 x1, u32 y1) {
   for (u32 y = y0; y <= y1; ++y)

@@ -14,7 +14,7 @@
 namespace wq::sim {
 namespace {
 
-void expect_same(const TileSet& got, const std::set<u32>& want) {
+void tile_set_expect_same(const TileSet& got, const std::set<u32>& want) {
   ASSERT_EQ(got.size(), want.size());
   EXPECT_EQ(got.empty(), want.empty());
   EXPECT_EQ(std::vector<u32>(got.begin(), got.end()), std::vector<u32>(want.begin(), want.end()));
@@ -42,14 +42,14 @@ TEST(TileSet, BehavesAsAnOrderedSet) {
       }
       const u32 probe = static_cast<u32>(rng.below(p.range));
       ASSERT_EQ(got.contains(probe), want.contains(probe)) << probe;
-      if (step % 97 == 0) expect_same(got, want);
+      if (step % 97 == 0) tile_set_expect_same(got, want);
     }
-    expect_same(got, want);
+    tile_set_expect_same(got, want);
   }
   // Erasing everything through the walk's own order.
   const std::vector<u32> all(got.begin(), got.end());
   for (u32 t : all) EXPECT_TRUE(got.erase(t));
-  expect_same(got, {});
+  tile_set_expect_same(got, {});
   EXPECT_EQ(got.begin(), got.end());
 }
 
@@ -91,7 +91,7 @@ TEST(TileSet, HeldChangesSettleAsIfMadeInOrder) {
       }
     }
     got.settle();
-    expect_same(got, want);
+    tile_set_expect_same(got, want);
     // Outside a batch, adds and removes change the set at once.
     for (u32 i = 0; i < 20; ++i) {
       const u32 tile = b.base + static_cast<u32>(rng.below(b.range));
@@ -104,7 +104,7 @@ TEST(TileSet, HeldChangesSettleAsIfMadeInOrder) {
       }
       ASSERT_EQ(got.contains(tile), want.contains(tile)) << tile;
     }
-    expect_same(got, want);
+    tile_set_expect_same(got, want);
   }
 }
 
@@ -118,31 +118,31 @@ TEST(TileSet, ReadingWhileChangesAreHeldStops) {
   EXPECT_DEATH((void)(a == TileSet{4, 5, 8}), "held");
   EXPECT_DEATH((void)a.insert(9), "held");
   a.settle();
-  expect_same(a, {4, 5, 8});
+  tile_set_expect_same(a, {4, 5, 8});
   // Clearing or assigning drops what was held.
   a.hold();
   a.add(1);
   a.clear();
-  expect_same(a, {});
+  tile_set_expect_same(a, {});
   a.hold();
   a.add(2);
   a = {3};
-  expect_same(a, {3});
+  tile_set_expect_same(a, {3});
 }
 
 TEST(TileSet, AssignClearAndEquality) {
   TileSet a = {9, 3, 3, 5};
-  expect_same(a, {3, 5, 9});
+  tile_set_expect_same(a, {3, 5, 9});
   TileSet b;
   for (u32 t : {5u, 9u, 3u, 4u}) b.insert(t);
   EXPECT_FALSE(a == b);
   b.erase(4);
   EXPECT_TRUE(a == b);  // the same tiles, however they were reached
   a = {7};
-  expect_same(a, {7});
+  tile_set_expect_same(a, {7});
   EXPECT_EQ(*a.begin(), 7u);
   a.clear();
-  expect_same(a, {});
+  tile_set_expect_same(a, {});
   EXPECT_FALSE(a.erase(7));
 }
 

@@ -22,12 +22,12 @@ using render::Mesh;
 using render::Vec3;
 using Colour = std::array<f32, 4>;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 INTERCEPTS_DRAW_PI = std::numbers::pi_v<f32>;
 
 f32 ease_out(f32 v) { return 1.0f - (1.0f - v) * (1.0f - v) * (1.0f - v); }
 Vec3 plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 times(Vec3 a, f32 k) { return {a.x * k, a.y * k, a.z * k}; }
+Vec3 intercepts_draw_minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 intercepts_draw_times(Vec3 a, f32 k) { return {a.x * k, a.y * k, a.z * k}; }
 
 Instance mesh(Mesh kind, Vec3 at, Colour colour, f32 scale, f32 yaw = 0, f32 pitch = 0, f32 roll = 0) {
   Instance i = world_mesh(kind, at, yaw, colour, scale);
@@ -103,7 +103,7 @@ void push_hit_burst(const InterceptShot& s, f32 tau, std::vector<Instance>& out,
     }
     if (tau >= F) continue;
     out.push_back(mesh(Mesh::Nuke, piece.at(tau), {f.colour[0] * 0.45f, f.colour[1] * 0.45f, f.colour[2] * 0.45f, 1},
-                       f.scale * 0.45f, f.yaw + static_cast<f32>(k) * PI, f.pitch + 7 * tau, 5 * tau));
+                       f.scale * 0.45f, f.yaw + static_cast<f32>(k) * INTERCEPTS_DRAW_PI, f.pitch + 7 * tau, 5 * tau));
     if (pass.effects != 1 || pass.trails == 0 || !(tau > 0.1f)) continue;
     for (u32 j = 1; 0.1f * static_cast<f32>(j) < tau; ++j) {
       const f32 at = 0.1f * static_cast<f32>(j), u = (tau - at) / 0.8f;
@@ -133,10 +133,10 @@ void push_miss_burst(const InterceptShot& s, f32 tau, std::vector<Instance>& out
   const f32 S = pass.figure_scale;
   const InterceptBurst& b = *s.burst;
   if (tau < 0.25f) {
-    out.push_back(mesh(Mesh::Blast, plus(b.point, times(b.velocity, tau)), {1, 0.92f, 0.7f, -1.6f}, 0.32f * S));
+    out.push_back(mesh(Mesh::Blast, plus(b.point, intercepts_draw_times(b.velocity, tau)), {1, 0.92f, 0.7f, -1.6f}, 0.32f * S));
     return;
   }
-  const Vec3 Q = plus(b.point, times(b.velocity, 0.25f));
+  const Vec3 Q = plus(b.point, intercepts_draw_times(b.velocity, 0.25f));
   if (tau - 0.25f < 0.1f) out.push_back(mesh(Mesh::Blast, Q, {1, 0.9f, 0.7f, -0.8f}, 0.6f * S));
   if (const f32 u = (tau - 0.25f) / 0.8f; u < 1)
     out.push_back(mesh(pass.effects == 1 ? Mesh::Soot : Mesh::Blast, Q, {0.55f, 0.55f, 0.57f, (1 - u) * 0.4f},
@@ -328,10 +328,10 @@ InterceptShot staged_intercept_shot(const StagedIntercept& st, f32 t, const Heig
   const std::optional<InterceptCurve> curve = intercept_curve(s, end);
   Vec3 velocity;
   if (s.hit == 0) {
-    velocity = times(minus(curve->p2, curve->p1), 2.7f / std::max(s.duration, 0.001f));
+    velocity = intercepts_draw_times(intercepts_draw_minus(curve->p2, curve->p1), 2.7f / std::max(s.duration, 0.001f));
   } else {
     const f32 l = std::min(std::max(st.progress_rate, 0.0f) * 0.05f + f.progress, 1.0f);
-    velocity = times(minus(flight_path_point(f, l), f.position), 1.0f / 0.05f);
+    velocity = intercepts_draw_times(intercepts_draw_minus(flight_path_point(f, l), f.position), 1.0f / 0.05f);
     s.settled = InterceptSettled{end, f.progress};
   }
   s.burst = InterceptBurst{.time = end, .point = curve->p2, .velocity = velocity, .ground = ground(curve->p2.x, curve->p2.z)};

@@ -15,8 +15,8 @@ namespace wq::view {
 
 namespace {
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
-constexpr f32 TAU = 2.0f * PI;
+constexpr f32 JETS_PI = std::numbers::pi_v<f32>;
+constexpr f32 TAU = 2.0f * JETS_PI;
 
 f32 bearing(Vec2 from, Vec2 to) { return std::atan2(to.z - from.z, to.x - from.x); }
 Vec2 along(Vec2 p, f32 heading, f32 distance) {
@@ -388,13 +388,13 @@ Vec2 racetrack_point(const WingLane& lane, f32 s) {
   f32 x = 0, y = 0;
   if (s < l) {
     x = s;
-  } else if (s < l + PI * r) {
-    const f32 phi = (s - l) / r - PI / 2;
+  } else if (s < l + JETS_PI * r) {
+    const f32 phi = (s - l) / r - JETS_PI / 2;
     x = l + r * std::cos(phi), y = r + r * std::sin(phi);
-  } else if (s < 2 * l + PI * r) {
-    x = l - (s - l - PI * r), y = 2 * r;
+  } else if (s < 2 * l + JETS_PI * r) {
+    x = l - (s - l - JETS_PI * r), y = 2 * r;
   } else {
-    const f32 phi = (s - 2 * l - PI * r) / r + PI / 2;
+    const f32 phi = (s - 2 * l - JETS_PI * r) / r + JETS_PI / 2;
     x = r * std::cos(phi), y = r + r * std::sin(phi);
   }
   return {lane.start.x + x * lane.heading.x + y * lane.side.x, lane.start.z + x * lane.heading.z + y * lane.side.z};
@@ -405,13 +405,13 @@ f32 racetrack_project(const WingLane& lane, Vec2 p) {
   const f32 dx = p.x - lane.start.x, dz = p.z - lane.start.z;
   const f32 u = dx * lane.heading.x + dz * lane.heading.z;
   const f32 v = dx * lane.side.x + dz * lane.side.z;
-  if (u > l) return (std::clamp(std::atan2(v - r, u - l), -PI / 2, PI / 2) + PI / 2) * r + l;
+  if (u > l) return (std::clamp(std::atan2(v - r, u - l), -JETS_PI / 2, JETS_PI / 2) + JETS_PI / 2) * r + l;
   if (u < 0) {
     f32 a = std::atan2(v - r, u);
     if (a < 0) a += TAU;
-    return (std::clamp(a, PI / 2, 3 * PI / 2) - PI / 2) * r + PI * r + 2 * l;
+    return (std::clamp(a, JETS_PI / 2, 3 * JETS_PI / 2) - JETS_PI / 2) * r + JETS_PI * r + 2 * l;
   }
-  return v < r ? u : l - u + PI * r + l;
+  return v < r ? u : l - u + JETS_PI * r + l;
 }
 
 std::pair<WingLane, f32> lane_slot(const WingAxis& axis, u32 wing_id, u16 realm, f32 now) {

@@ -22,7 +22,7 @@ using render::Mesh;
 using render::Vec3;
 using Colour = std::array<f32, 4>;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 SORTIES_PI = std::numbers::pi_v<f32>;
 constexpr f32 CRUISE = 8.5f;  // a craft's height over the ground at full climb
 constexpr u32 STRIKE_LEAD = 100;
 constexpr Colour BLUE{0.361f, 0.769f, 1.0f, 1.0f};
@@ -319,7 +319,7 @@ void push_sorties(std::span<const Sortie> sorties, bool airlift_style, u32 tick,
     }
     const f32 g = clamp01(a / 90.0f);
     const f32 x = s.target_x - dx * g, z = s.target_z - dz * g;
-    craft(x, z, std::min(std::max((1.0f - g) * 6.0f, 0.15f), 1.0f) * CRUISE + ground(x, z), heading + PI, c);
+    craft(x, z, std::min(std::max((1.0f - g) * 6.0f, 0.15f), 1.0f) * CRUISE + ground(x, z), heading + SORTIES_PI, c);
   }
   for (const Sortie& s : sorties) {
     if ((s.kind & 1) == 0) continue;

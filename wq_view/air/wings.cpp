@@ -16,7 +16,7 @@ namespace wq::view {
 
 namespace {
 
-constexpr f32 TAU = 2.0f * std::numbers::pi_v<f32>;
+constexpr f32 WINGS_TAU = 2.0f * std::numbers::pi_v<f32>;
 constexpr f32 MISSILE_LIFE = 1.3f;
 constexpr u32 MISSILE_TICKS = 20;
 constexpr f32 WRECK_LIFE = 6.2f;
@@ -222,7 +222,7 @@ void advance_wings(Wings& wings, const sim::Match& m, f32 now, std::span<const s
       heading = jet->heading;
     } else {
       missile.aim = point;
-      heading = unit_draw(missile.seed, 0x51) * TAU;
+      heading = unit_draw(missile.seed, 0x51) * WINGS_TAU;
     }
     missile.height = flight ? 7.5f : 5.0f;
     missile.born = now;
@@ -257,7 +257,7 @@ void advance_wings(Wings& wings, const sim::Match& m, f32 now, std::span<const s
       wreck.start = now;
     } else {
       wreck.at = point;
-      wreck.heading = unit_draw(wreck.seed, 0x51) * TAU;
+      wreck.heading = unit_draw(wreck.seed, 0x51) * WINGS_TAU;
       wreck.start = now;
     }
     if (jet != nullptr) jet->downed = 1;

@@ -20,12 +20,12 @@ using render::WorldLine;
 
 namespace {
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 WINGS_DRAW_PI = std::numbers::pi_v<f32>;
 constexpr f32 MISSILE_FLIGHT = 0.7f;
 constexpr f32 WRECK_FALL = 2.4f;
 
-f32 unit16(u32 v, u32 salt) { return static_cast<f32>(lowbias32(v ^ salt) & 0xFFFF) / 65535.0f; }
-f32 ground_at(const WingGround& ground, f32 x, f32 z) { return std::max(ground(x, z), 0.0f); }
+f32 wings_draw_unit16(u32 v, u32 salt) { return static_cast<f32>(lowbias32(v ^ salt) & 0xFFFF) / 65535.0f; }
+f32 wings_draw_ground_at(const WingGround& ground, f32 x, f32 z) { return std::max(ground(x, z), 0.0f); }
 
 Instance mesh_at(Mesh mesh, Vec3 at, f32 yaw, std::array<f32, 4> colour, f32 scale, f32 pitch = 0, f32 roll = 0) {
   Instance i = world_mesh(mesh, at, yaw, colour, scale);
@@ -35,7 +35,7 @@ Instance mesh_at(Mesh mesh, Vec3 at, f32 yaw, std::array<f32, 4> colour, f32 sca
 
 // The gun slot of a time: 14 a second, each jet at its own offset.
 u32 gun_slot(f32 t, u32 seed) {
-  const f64 n = std::floor(14.0 * t + 10.0 * unit16(seed, 0xBEEF));
+  const f64 n = std::floor(14.0 * t + 10.0 * wings_draw_unit16(seed, 0xBEEF));
   if (!(n > 0)) return 0;
   if (n >= static_cast<f64>(std::numeric_limits<u32>::max())) return std::numeric_limits<u32>::max();
   return static_cast<u32>(n);
@@ -44,16 +44,16 @@ u32 gun_slot(f32 t, u32 seed) {
 void push_missile(const WingMissile& m, const WingGround& ground, f32 t, f32 S, std::vector<Instance>& out,
                   std::vector<WorldLine>& lines) {
   const f32 p = (t - m.born) / MISSILE_FLIGHT;
-  const f32 h0 = ground_at(ground, m.from.x, m.from.z) + 0.8f;
+  const f32 h0 = wings_draw_ground_at(ground, m.from.x, m.from.z) + 0.8f;
   Vec2 end = m.aim;
-  f32 end_h = m.homing ? m.aim_height : ground_at(ground, m.aim.x, m.aim.z) + m.height;
+  f32 end_h = m.homing ? m.aim_height : wings_draw_ground_at(ground, m.aim.x, m.aim.z) + m.height;
   if (!m.hit) {
     const f32 d = 2.0f + 2.0f * static_cast<f32>(m.seed & 0xFFFF) / 65535.0f;
     end = {end.x + d, end.z - d / 2};
     end_h += 1.5f;
   }
   auto at = [&](f32 u) {
-    return Vec3{m.from.x + (end.x - m.from.x) * u, h0 + (end_h - h0) * u + 2.5f * std::sin(PI * u),
+    return Vec3{m.from.x + (end.x - m.from.x) * u, h0 + (end_h - h0) * u + 2.5f * std::sin(WINGS_DRAW_PI * u),
                 m.from.z + (end.z - m.from.z) * u};
   };
   if (p < 1) {
@@ -81,8 +81,8 @@ void push_wreck(const WingWreck& w, const WingGround& ground, f32 t, f32 S, std:
   const f32 c = std::cos(w.heading), s = std::sin(w.heading);
   const f32 r = static_cast<f32>(w.seed & 0xFFFF) / 65535.0f;
   const f32 cx = w.at.x + 7 * S * c, cz = w.at.z + 7 * S * s;
-  const f32 gc = ground_at(ground, cx, cz);
-  const f32 h0 = w.from_jet ? w.height : ground_at(ground, w.at.x, w.at.z) + 7.5f;
+  const f32 gc = wings_draw_ground_at(ground, cx, cz);
+  const f32 h0 = w.from_jet ? w.height : wings_draw_ground_at(ground, w.at.x, w.at.z) + 7.5f;
   if (tau < WRECK_FALL) {
     const f32 u = tau / WRECK_FALL;
     auto wobble = [&](f32 v) { return std::sin(9 * v + 6 * r) * (1 - v) * 1.2f; };
@@ -141,7 +141,7 @@ void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 S, std::
   for (u32 i = 0; i < count; ++i) {
     const Plane& p = planes[i];
     const f32 px = x + k * (-s * p.a + c * p.b), pz = z + k * (c * p.a + s * p.b);
-    const f32 h = parked ? ground_at(ground, px, pz) + 0.25f : jet.altitude - p.drop * k;
+    const f32 h = parked ? wings_draw_ground_at(ground, px, pz) + 0.25f : jet.altitude - p.drop * k;
     out.push_back(mesh_at(Mesh::Fighter, {px, h, pz}, jet.shown_heading, colour, p.scale * k, jet.pitch, jet.bank));
     muzzles[i] = {px + 0.9f * k * c, h - 0.1f, pz + 0.9f * k * s};
   }
@@ -164,14 +164,14 @@ void push_wing_jet(const Jet& jet, const WingGround& ground, f32 t, f32 S, std::
   const f32 spread = static_cast<f32>(h & 0xFFFE) / 65535.0f - 0.5f;
   const auto [tx, ty, tz] = jet.strike;
   if (jet.strike_kind == STRIKE_AIR) {
-    const Vec3 end{tx - 2 * spread * s, ty + unit16(n, 5) - 0.5f, tz + 2 * spread * c};
+    const Vec3 end{tx - 2 * spread * s, ty + wings_draw_unit16(n, 5) - 0.5f, tz + 2 * spread * c};
     lines.push_back({m, end, {1, 0.85f, 0.5f, 0.8f}});
     if ((lowbias32(seed ^ n ^ 0x42) & 1) == 0) out.push_back(mesh_at(Mesh::Flash, end, 0, {1, 0.8f, 0.5f, 0.8f}, 0.2f * S));
     return;
   }
-  const f32 gx = tx + 3 * spread * c + 1.6f * (unit16(n, 0x99) - 0.5f);
-  const f32 gz = tz + 3 * spread * s + 1.6f * (unit16(n, 0x77) - 0.5f);
-  const f32 g = ground_at(ground, gx, gz);
+  const f32 gx = tx + 3 * spread * c + 1.6f * (wings_draw_unit16(n, 0x99) - 0.5f);
+  const f32 gz = tz + 3 * spread * s + 1.6f * (wings_draw_unit16(n, 0x77) - 0.5f);
+  const f32 g = wings_draw_ground_at(ground, gx, gz);
   lines.push_back({m, {gx, g + 0.2f, gz}, {1, 0.9f, 0.55f, 0.85f}});
   out.push_back(mesh_at(Mesh::Flash, {gx, g + 0.25f, gz}, 0, {1, 0.8f, 0.45f, 0.9f}, 0.35f * S));
   out.push_back(mesh_at(Mesh::Smoke, {gx, g + 0.5f * S, gz}, 0, {0.6f, 0.55f, 0.45f, 0.35f}, 0.5f * S));

@@ -16,7 +16,7 @@ namespace {
 using render::Instance;
 using render::Mesh;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 MARKS_PI = std::numbers::pi_v<f32>;
 
 f32 smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
 
@@ -51,7 +51,7 @@ std::pair<f32, f32> push_mark_rings(std::vector<Instance>& out, const TargetMark
   const auto [ring, disc] = zone_of(k.kind);
   const f32 m = k.alpha_a * k.alpha_b;
   const render::Vec3 p{k.x, k.y + 0.15f, k.z};
-  const f32 s = k.pulse == 1 ? std::sin((k.closing ? 6.0f : 1.0f) * PI * time) : 0.0f;
+  const f32 s = k.pulse == 1 ? std::sin((k.closing ? 6.0f : 1.0f) * MARKS_PI * time) : 0.0f;
   if (disc > 0 && !k.band_only) {
     const f32 a = std::clamp((0.04f * s + (k.closing ? 0.08f : 0.0f) + (k.strong ? 0.22f : 0.18f)) * m, 0.0f, 0.95f);
     out.push_back(world_mesh(Mesh::Disc, p, 0, {k.rgb[0], k.rgb[1], k.rgb[2], a}, disc));
@@ -68,7 +68,7 @@ std::pair<f32, f32> push_mark_rings(std::vector<Instance>& out, const TargetMark
   if (k.halo) {
     f32 radius = ring, f = 0;
     if (k.hold_pulse) {
-      f = (0.55f + 0.45f * std::sin(2.0f * PI * time)) * 0.8f;
+      f = (0.55f + 0.45f * std::sin(2.0f * MARKS_PI * time)) * 0.8f;
     } else {
       radius = ring * (1.0f - clamp01(k.progress));
       f = 0.35f + 0.45f * k.progress;

@@ -15,8 +15,8 @@ namespace wq::view {
 
 namespace {
 
-constexpr f32 PI = 3.14159265f;
-constexpr f32 TAU = 6.2831853f;
+constexpr f32 DRAW_PI = 3.14159265f;
+constexpr f32 DRAW_TAU = 6.2831853f;
 
 f32 lerp(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
 Vec2 lerp(Vec2 a, Vec2 b, f32 t) { return {lerp(a.x, b.x, t), lerp(a.z, b.z, t)}; }
@@ -55,9 +55,9 @@ render::Instance instance(f32 x, f32 y, f32 z, f32 yaw, std::array<f32, 4> colou
 f32 front_frame_now(u32 tick, f32 alpha) { return static_cast<f32>(tick) - 1.0f + std::clamp(alpha, 0.0f, 1.0f); }
 
 f32 interpolated_yaw(f32 previous, f32 yaw, f32 alpha) {
-  f32 d = std::fmod(yaw - previous, TAU);
-  if (d < 0) d += TAU;
-  if (d > PI) d -= TAU;
+  f32 d = std::fmod(yaw - previous, DRAW_TAU);
+  if (d < 0) d += DRAW_TAU;
+  if (d > DRAW_PI) d -= DRAW_TAU;
   return previous + d * alpha;
 }
 
@@ -299,7 +299,7 @@ void live_squad(const FrontSquad& q, const SquadPose& pose, const GroundHeight& 
     const f32 sf = t - 0.06f;
     const f32 arc = 0.25f * std::hypot(T.x - M.x, T.z - M.z) + 2.0f * S;
     auto Q = [&](f32 r) {
-      return render::Vec3{M.x + r * (T.x - M.x), M.y + r * (g - M.y) + std::sin(PI * r) * arc, M.z + r * (T.z - M.z)};
+      return render::Vec3{M.x + r * (T.x - M.x), M.y + r * (g - M.y) + std::sin(DRAW_PI * r) * arc, M.z + r * (T.z - M.z)};
     };
     lines.push_back({Q(sf), Q(std::max(sf - 0.05f, 0.0f)), {1, 0.95f, 0.7f, 0.9f}});
     lines.push_back({Q(std::max(sf - 0.05f, 0.0f)), Q(std::max(sf - 0.1f, 0.0f)), {1, 0.8f, 0.4f, 0.35f}});

@@ -17,9 +17,9 @@ using render::Instance;
 using render::Mesh;
 using render::Vec3;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 SELECTION_PI = std::numbers::pi_v<f32>;
 // The relation colour of the viewer's own side.
-constexpr std::array<f32, 3> OWN{0.3686f, 0.8902f, 0.4353f};
+constexpr std::array<f32, 3> SELECTION_OWN{0.3686f, 0.8902f, 0.4353f};
 
 }  // namespace
 
@@ -35,8 +35,8 @@ void draw_front_selection(const std::optional<FrontSelection>& selection, const 
            std::binary_search(tiles.begin(), tiles.end(), tile);
   };
   const f32 time = static_cast<f32>(m.tick) + std::min(alpha, 1.0f);
-  const f32 pulse = 0.5f + 0.5f * std::sin(2.0f * PI * time / 10.0f);
-  const std::array<f32, 4> line{OWN[0], OWN[1], OWN[2], 0.55f + 0.35f * pulse};
+  const f32 pulse = 0.5f + 0.5f * std::sin(2.0f * SELECTION_PI * time / 10.0f);
+  const std::array<f32, 4> line{SELECTION_OWN[0], SELECTION_OWN[1], SELECTION_OWN[2], 0.55f + 0.35f * pulse};
   std::array<f32, 4> dot = colour(selection->realm);
   dot[3] = 0.85f;
   auto point = [&](u32 tile, f32 lift) {

@@ -24,7 +24,7 @@ namespace {
 
 using Pair = std::pair<u16, u16>;
 
-Pair unordered(u16 a, u16 b) { return {std::min(a, b), std::max(a, b)}; }
+Pair step_unordered(u16 a, u16 b) { return {std::min(a, b), std::max(a, b)}; }
 
 // f32 → i32, saturating, NaN 0.
 i32 sat_i32(f32 v) {
@@ -234,7 +234,7 @@ void bookkeeping(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
     live.insert(a.id);
     if (a.target != 0) {
       tracked[a.id] = {a.attacker, a.target};
-      w.fighting.insert(unordered(a.attacker, a.target));
+      w.fighting.insert(step_unordered(a.attacker, a.target));
     }
     AttackRate& r = layer.rates[a.id];
     const u32 gain = a.taken > r.last_taken ? a.taken - r.last_taken : 0;
@@ -251,7 +251,7 @@ void bookkeeping(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
   std::map<Pair, std::map<u16, bool>> ended;
   for (const auto& [id, pair] : layer.tracked) {
     const auto [attacker, target] = pair;
-    if (live.contains(id) || w.fighting.contains(unordered(attacker, target))) continue;
+    if (live.contains(id) || w.fighting.contains(step_unordered(attacker, target))) continue;
     bool any = false;
     bool won = false;
     for (const sim::Event& e : m.events) {
@@ -260,13 +260,13 @@ void bookkeeping(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
       any = true;
       won |= end->survivors > 0;
     }
-    ended[unordered(attacker, target)][attacker] = !any || won;
+    ended[step_unordered(attacker, target)][attacker] = !any || won;
   }
   layer.tracked = std::move(tracked);
   if (ended.empty()) return;
   for (FrontSquad& s : layer.squads) {
     if (s.state != SQUAD_FIGHTING || s.burnt) continue;
-    const auto it = ended.find(unordered(s.realm, s.enemy));
+    const auto it = ended.find(step_unordered(s.realm, s.enemy));
     if (it == ended.end()) continue;
     const auto won = it->second.find(s.realm);
     if (s.kind == SQUAD_INFANTRY && s.side == 1 && won != it->second.end() && won->second) {
@@ -360,7 +360,7 @@ void fill_window(FrontLayer& layer, const sim::Match& m, const std::map<u32, std
     }
     std::sort(buckets.begin(), buckets.end());
     va.buckets = static_cast<u64>(std::unique(buckets.begin(), buckets.end()) - buckets.begin());
-    w.visible_pairs.insert(unordered(va.attacker, va.target));
+    w.visible_pairs.insert(step_unordered(va.attacker, va.target));
   }
 }
 
@@ -393,7 +393,7 @@ void update_lines(FrontLayer& layer, const sim::Match& m, const StepScratch& w) 
       b.since = tick;
     }
   }
-  std::erase_if(layer.lines, [&](const auto& e) { return !w.fighting.contains(unordered(e.first.first, e.first.second)); });
+  std::erase_if(layer.lines, [&](const auto& e) { return !w.fighting.contains(step_unordered(e.first.first, e.first.second)); });
 }
 
 // Step 21: men fall from the front rows in proportion to the fighting.

@@ -29,8 +29,8 @@ using namespace orbit_parts;
 
 constexpr Rgba4 CHARRED{0.13f, 0.12f, 0.11f, 1.0f};
 
-f32 smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
-f32 unit16(u32 v) { return static_cast<f32>(v & 0xFFFFu) / 65535.0f; }
+f32 orbit_draw_smooth(f32 u) { return u * u * (3.0f - 2.0f * u); }
+f32 orbit_draw_unit16(u32 v) { return static_cast<f32>(v & 0xFFFFu) / 65535.0f; }
 
 // Two dark rings round the coloured one, all of `Mesh::Marker`.
 void push_marker_triple(std::vector<Instance>& out, Vec3 at, f32 r, const Rgba4& colour) {
@@ -50,7 +50,7 @@ void push_circle(std::vector<render::WorldLine>& lines, f32 x, f32 y, f32 z, f32
   }
 }
 
-struct Draw {
+struct OrbitDrawDraw {
   const OrbitState& o;
   const sim::Match& m;
   const OrbitGround& ground_at;
@@ -64,7 +64,7 @@ struct Draw {
 
 // The viewer's satellite: dashes to the point its order sends it to, the short
 // way round the map's seam, and a marker there.
-void satellite_aim(Draw& d, u32 slot, f32 x, f32 z, const Rgba4& c) {
+void satellite_aim(OrbitDrawDraw& d, u32 slot, f32 x, f32 z, const Rgba4& c) {
   const std::optional<std::pair<f64, f64>> aim = sim::satellite_aim_point(d.m, slot);
   if (!aim) return;
   const f32 w = static_cast<f32>(d.m.map->width);
@@ -86,7 +86,7 @@ void satellite_aim(Draw& d, u32 slot, f32 x, f32 z, const Rgba4& c) {
   d.out.push_back(world_mesh(Mesh::Marker, {mx, d.ground(mx, mz) + 0.25f, mz}, 0, with_alpha(c, 0.9f), 1.6f * d.s));
 }
 
-void draw_satellites(Draw& d, const OrbitColour& colour) {
+void draw_satellites(OrbitDrawDraw& d, const OrbitColour& colour) {
   for (usize slot = 0; slot < d.m.units.size(); ++slot) {
     const sim::Unit& u = d.m.units[slot];
     if (!u.alive || u.kind != UnitKind::Satellite) continue;
@@ -108,7 +108,7 @@ void draw_satellites(Draw& d, const OrbitColour& colour) {
 
 // The preview of the viewer's aim: the sweep as a band, rings at its start and
 // round the structures near it.
-void draw_aim_preview(Draw& d) {
+void draw_aim_preview(OrbitDrawDraw& d) {
   if (!d.o.attack_preview) return;
   const StrikePreview& p = d.o.attack_preview->preview;
   draw_route_band(d.m, d.ground_at, d.s, {.tiles = p.sweep, .structures = p.structures, .highlight = false}, d.out,
@@ -119,7 +119,7 @@ void draw_aim_preview(Draw& d) {
 // target lies within it, red when not, and rings at that target. The target is
 // the tile aimed at (grey when the aim is refused), else its next shot's; a
 // laser aim hides it all.
-void draw_own_reach(Draw& d) {
+void draw_own_reach(OrbitDrawDraw& d) {
   if (!d.o.viewer || (d.o.aim && d.o.aim->mode == 1)) return;
   const std::optional<u32> slot = sim::fortress_of(d.m, *d.o.viewer);
   if (!slot) return;
@@ -168,7 +168,7 @@ void draw_own_reach(Draw& d) {
 // ringed at its start and round the struck realm's structures within 3 tiles.
 // The propaganda jams still running: rings round up to three front tiles of
 // each jammed realm, shrinking over the jam's last 150 ticks.
-void draw_jams(Draw& d, const OrbitColour& colour) {
+void draw_jams(OrbitDrawDraw& d, const OrbitColour& colour) {
   const f32 pulse = 0.55f + 0.45f * std::abs(std::sin(4.0f * d.t));
   const Rgba4 violet{0.82f, 0.38f, 1.0f, 1.0f};
   for (const auto& [victim, end] : d.m.jam_ends) {
@@ -190,7 +190,7 @@ void draw_jams(Draw& d, const OrbitColour& colour) {
   }
 }
 
-void draw_announced_strikes(Draw& d) {
+void draw_announced_strikes(OrbitDrawDraw& d) {
   for (const sim::StrikeWarning& w : d.m.space->satellite_aims) {
     if (w.fired || w.path.empty()) continue;
     draw_route_band(d.m, d.ground_at, d.s,
@@ -199,18 +199,18 @@ void draw_announced_strikes(Draw& d) {
   }
 }
 
-void draw_wrecks(Draw& d) {
+void draw_wrecks(OrbitDrawDraw& d) {
   const f32 q = 1.7f * d.s;
   for (const Wreck& w : d.o.wrecks) {
     const auto [x, z] = w.at;
     const f32 a = d.age_seconds(w.tick);
     const f32 f = clamp01((a - 54.0f) / 6.0f);
     const f32 y0 = d.ground(x, z) - (1.6f * f + 0.12f) * q;
-    const f32 rho = (unit16(w.seed) - 0.5f) * 0.35f + 0.08f;
+    const f32 rho = (orbit_draw_unit16(w.seed) - 0.5f) * 0.35f + 0.08f;
     d.out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::Fortress, {x, y0, z}, w.hull, CHARRED, q), 0.06f, rho));
     d.out.push_back(
         view::orbit_parts::tilted(world_mesh(Mesh::FortressTreads, {x, y0, z}, w.hull, {0, 0, 0, 1}, q), 0.06f, rho));
-    const f32 tau = w.turret + 0.5f + unit16(lowbias32(w.seed ^ 1u));
+    const f32 tau = w.turret + 0.5f + orbit_draw_unit16(lowbias32(w.seed ^ 1u));
     const Vec3 turret{x - 0.35f * q * std::cos(w.hull), y0 + 1.85f * q, z - 0.35f * q * std::sin(w.hull)};
     d.out.push_back(view::orbit_parts::tilted(world_mesh(Mesh::FortressTurret, turret, tau, CHARRED, q), 0.0f, rho));
     d.out.push_back(view::orbit_parts::tilted(
@@ -265,12 +265,12 @@ Mesh ruin_mesh(UnitKind kind) {
   }
 }
 
-void draw_ruins(Draw& d) {
+void draw_ruins(OrbitDrawDraw& d) {
   const f32 s = d.s;
   for (const Ruin& r : d.o.ruins) {
     const auto [x, z] = r.at;
     const f32 a = d.age_seconds(r.tick), e = clamp01(1.0f - a / 35.0f), g = d.ground(x, z);
-    const f32 h = unit16(lowbias32(r.seed ^ 3u)), v = unit16(r.seed);
+    const f32 h = orbit_draw_unit16(lowbias32(r.seed ^ 3u)), v = orbit_draw_unit16(r.seed);
     d.out.push_back(view::orbit_parts::tilted(world_mesh(ruin_mesh(r.kind), {x, g - 0.12f * s, z}, TAU * v, CHARRED, s),
                                               (h - 0.5f) * 0.25f + 0.14f, 0.2f - (h - 0.5f) * 0.25f));
     if (a < 0.5f) {
@@ -293,7 +293,7 @@ void draw_ruins(Draw& d) {
   }
 }
 
-void draw_salvos(Draw& d) {
+void draw_salvos(OrbitDrawDraw& d) {
   const f32 m = std::max(d.s, 1.0f);
   for (const Salvo& v : d.o.salvos) {
     const f32 k = std::min(d.age_seconds(v.tick), 1.0f);
@@ -309,20 +309,20 @@ void draw_salvos(Draw& d) {
   }
 }
 
-void draw_sat_wrecks(Draw& d) {
+void draw_sat_wrecks(OrbitDrawDraw& d) {
   for (const SatWreck& w : d.o.sat_wrecks) {
     const f32 q = std::min((static_cast<f32>(d.m.tick - w.tick) + clamp01(d.alpha)) / 30.0f, 1.0f);
     const auto [x, z] = w.at;
     const f32 y = d.ground(x, z) + 16.0f * (1.0f - q * q);
     d.out.push_back(view::orbit_parts::tilted(
-        world_mesh(Mesh::SatLaser, {x, y, z}, TAU * unit16(w.seed) + 9.0f * q, w.colour, 1.4f * d.s),
-        0.6f * std::sin(TAU * unit16(lowbias32(w.seed ^ 7u)) + 6.0f * q), 0.0f));
+        world_mesh(Mesh::SatLaser, {x, y, z}, TAU * orbit_draw_unit16(w.seed) + 9.0f * q, w.colour, 1.4f * d.s),
+        0.6f * std::sin(TAU * orbit_draw_unit16(lowbias32(w.seed ^ 7u)) + 6.0f * q), 0.0f));
     d.out.push_back(world_mesh(Mesh::Smoke, {x, y + 0.6f, z}, 0, {0.5f, 0.5f, 0.52f, 0.6f * (1.0f - q)},
                                (1.0f + 1.5f * q) * std::max(d.s, 1.0f)));
   }
 }
 
-void draw_climbs(Draw& d) {
+void draw_climbs(OrbitDrawDraw& d) {
   const f32 flicker = 0.7f + 0.2f * std::sin(30.0f * d.t);
   for (const Climb& c : d.o.climbs) {
     const auto [x, z] = c.at;
@@ -340,7 +340,7 @@ void draw_climbs(Draw& d) {
   }
 }
 
-void draw_beams(Draw& d) {
+void draw_beams(OrbitDrawDraw& d) {
   for (const Beam& b : d.o.beams) {
     const f32 life = clamp01((d.t - b.time) / 10.0f);
     const f32 e = life < 0.06f ? life / 0.06f : life > 0.88f ? (1.0f - life) / 0.12f : 1.0f;
@@ -433,7 +433,7 @@ void push_laser_beam(std::vector<Instance>& out, std::span<const Vec3> points, f
       f32 u;
       if (taper) {
         const f32 v = clamp01(t / 0.15f);
-        u = (0.12f + 0.88f * smooth(v)) * h;
+        u = (0.12f + 0.88f * orbit_draw_smooth(v)) * h;
       } else {
         u = (1.0f - 0.45f * clamp01(t)) * h;
       }
@@ -457,7 +457,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
   const f32 gh = ground(h.first, h.second);
   const f32 after = std::max((age - 60.0f) / 10.0f, 0.0f);
   const f32 fade_trail = clamp01(1.0f - after / 3.0f), fade_beam = clamp01(1.0f - after / 0.3f);
-  const f32 big_g = age / 10.0f, rise = smooth(clamp01(4.0f * big_g));
+  const f32 big_g = age / 10.0f, rise = orbit_draw_smooth(clamp01(4.0f * big_g));
   const f32 flicker = 0.12f * std::sin(22.0f * t + h.first) + 0.88f;
   const f32 fx = static_cast<f32>(strike.from_x), fz = static_cast<f32>(strike.from_y);
 
@@ -585,7 +585,7 @@ void draw_strike(const OrbitState& o, const sim::Match& m, const OrbitGround& gr
 void draw_orbit_frame(const OrbitState& o, const sim::Match& m, const OrbitGround& ground, f32 t, f32 alpha,
                       f32 unit_scale, const OrbitColour& colour, std::vector<Instance>& instances,
                       std::vector<render::WorldLine>& lines) {
-  Draw d{.o = o, .m = m, .ground_at = ground, .t = t, .alpha = alpha, .s = unit_scale, .out = instances, .lines = lines};
+  OrbitDrawDraw d{.o = o, .m = m, .ground_at = ground, .t = t, .alpha = alpha, .s = unit_scale, .out = instances, .lines = lines};
   draw_satellites(d, colour);
   draw_wanderburgs(o, m, ground, t, alpha, unit_scale, colour, instances, lines);
   draw_aim_preview(d);

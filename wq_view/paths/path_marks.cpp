@@ -30,21 +30,21 @@ using sim::PickKind;
 using sim::UnitKind;
 using Rgba = std::array<f32, 4>;
 
-constexpr f32 PI = std::numbers::pi_v<f32>;
+constexpr f32 PATH_MARKS_PI = std::numbers::pi_v<f32>;
 constexpr Rgba TARP{0.52f, 0.52f, 0.5f, 1.0f};
 
-std::pair<f32, f32> centre_of(const sim::TileMap& map, u32 tile) {
+std::pair<f32, f32> path_marks_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
 }
 
 f32 yaw_between(const sim::TileMap& map, u32 from, u32 to) {
-  const auto [fx, fz] = centre_of(map, from);
-  const auto [tx, tz] = centre_of(map, to);
+  const auto [fx, fz] = path_marks_centre_of(map, from);
+  const auto [tx, tz] = path_marks_centre_of(map, to);
   return std::atan2(tz - fz, tx - fx);
 }
 
 // The multiply-xor finaliser of the flak puffs and bursts.
-u32 mix(u32 v) {
+u32 path_marks_mix(u32 v) {
   v = (v * 0x9E3779B9u) ^ 0x85EBCA6Bu;
   v ^= v >> 15;
   v *= 0x2C1B3C6Du;
@@ -52,7 +52,7 @@ u32 mix(u32 v) {
   return v;
 }
 
-u32 level_of(const sim::Unit& u) {
+u32 path_marks_level_of(const sim::Unit& u) {
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
   return s != nullptr ? s->level : 1u;
 }
@@ -164,13 +164,13 @@ void aim_batteries(EventMarks& marks, const sim::Match& m, f32 turn) {
     auto it = marks.aims.find(tile);
     if (it == marks.aims.end() || m.tick - it->second.tick >= 10) {
       ++marks.aim_refreshes;
-      const std::optional<u32> target = battery_target(m, tile, post->owner, level_of(*post));
+      const std::optional<u32> target = battery_target(m, tile, post->owner, path_marks_level_of(*post));
       it = marks.aims.try_emplace(tile, GunAim{0, 0, m.tick}).first;
       it->second.tick = m.tick;
       if (target) it->second.target = yaw_between(*m.map, tile, *target);
     }
     GunAim& aim = it->second;
-    f32 d = std::remainder(aim.target - aim.shown, 2.0f * PI);
+    f32 d = std::remainder(aim.target - aim.shown, 2.0f * PATH_MARKS_PI);
     aim.shown += std::clamp(d, -turn, turn);
   }
 }
@@ -212,10 +212,10 @@ void draw_post_paths(Pass& p) {
   for (const auto& [tile, pick] : p.m.picks) {
     const sim::Unit* post = live_unit_on(p.m, tile, UnitKind::DefensePost);
     if (post == nullptr) continue;
-    const u32 level = level_of(*post);
+    const u32 level = path_marks_level_of(*post);
     const PostFigures fig = post_figures(f.detailed, level);
     const f32 s = defence_size(f, level);
-    const auto [x, z] = centre_of(p.map, tile);
+    const auto [x, z] = path_marks_centre_of(p.map, tile);
     const f32 g = p.ground(x, z);
     const bool in_force = p.m.tick >= pick.active_at;
     Rgba body = path_owner_colour(p.m, post->owner);
@@ -274,12 +274,12 @@ void draw_reach_bands(Pass& p) {
   for (const sim::Unit& u : p.m.units) {
     if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::SamLauncher)) continue;
     const bool post = u.kind == UnitKind::DefensePost;
-    const u32 level = level_of(u);
+    const u32 level = path_marks_level_of(u);
     const f32 s = defence_size(f, level);
     const f32 footprint = post ? post_figures(f.detailed, level).k * s : 1.2f * s;
     if (!(p.fresh(u.tile) || f.show_all_reach || p.selected(u) || p.hovered_within(u.tile, footprint + 0.5f))) continue;
     const f32 radius = static_cast<f32>(post ? sim::post_reach(p.m, u.owner, level) : sim::sam_reach(p.m, u));
-    const auto [x, z] = centre_of(p.map, u.tile);
+    const auto [x, z] = path_marks_centre_of(p.map, u.tile);
     p.out.push_back(Instance::band({x, p.ground(x, z) + 0.2f, z}, with_alpha(path_owner_colour(p.m, u.owner), 0.85f), radius,
                                    std::max(1.5f * f.stroke, post ? 0.35f : 0.4f)));
   }
@@ -305,12 +305,12 @@ void draw_kind_flashes(Pass& p) {
     if (a < 0.0f) continue;
     if (std::find(drawn.begin(), drawn.end(), std::pair{k.realm, k.kind}) != drawn.end()) continue;
     drawn.emplace_back(k.realm, k.kind);
-    const f32 v = std::sin(PI * std::clamp(a / 0.4f, 0.0f, 1.0f));
+    const f32 v = std::sin(PATH_MARKS_PI * std::clamp(a / 0.4f, 0.0f, 1.0f));
     const f32 S = f.unit_scale;
     for (const sim::Unit& u : p.m.units) {
       if (!u.alive || u.owner != k.realm || u.kind != k.kind) continue;
       marks.flashed_tiles.push_back(u.tile);
-      const auto [x, z] = centre_of(p.map, u.tile);
+      const auto [x, z] = path_marks_centre_of(p.map, u.tile);
       const f32 g = p.ground(x, z);
       p.out.push_back(
           Instance::ring({x, g + 0.2f, z}, {1, 1, 1, 0.95f * v}, 1.6f * S, std::max(1.8f * f.stroke, 0.35f)));
@@ -378,7 +378,7 @@ void draw_post_shells(Pass& p) {
   for (const PostShell& s : p.marks.post_shells) {
     const f32 life = s.shell ? 1.9f : 0.5f, a = p.age(s.born, s.tick);
     if (a < 0.0f || a >= life) continue;
-    const auto [x, z] = centre_of(p.map, s.post);
+    const auto [x, z] = path_marks_centre_of(p.map, s.post);
     const Rgba colour = s.shell ? Rgba{1.0f, 0.6f, 0.2f, 0.9f} : Rgba{1.0f, 0.9f, 0.5f, 0.8f};
     push_streak(p.lines, {x, p.ground(x, z) + 1.0f, z}, {s.x, p.ground(s.x, s.z) + 0.3f, s.z}, a / life, colour);
   }
@@ -389,8 +389,8 @@ void draw_coast_shots(Pass& p) {
   for (const CoastShot& s : p.marks.coast_shots) {
     const f32 a = p.age(s.born, s.tick);
     if (a < 0.0f || a >= 0.7f) continue;
-    const auto [fx, fz] = centre_of(p.map, s.from);
-    const auto [tx, tz] = centre_of(p.map, s.to);
+    const auto [fx, fz] = path_marks_centre_of(p.map, s.from);
+    const auto [tx, tz] = path_marks_centre_of(p.map, s.to);
     push_streak(p.lines, {fx, std::max(p.ground(fx, fz), 0.0f) + 1.0f, fz},
                 {tx, std::max(p.ground(tx, tz), 0.0f) + 0.3f, tz}, a / 0.7f, {1.0f, 0.75f, 0.35f, 0.9f});
   }
@@ -415,11 +415,11 @@ void draw_sam_paths(Pass& p) {
     if (sim::pick_building(pick.kind) != UnitKind::SamLauncher) continue;
     const sim::Unit* sam = live_unit_on(p.m, tile, UnitKind::SamLauncher);
     if (sam == nullptr) continue;
-    const u32 level = level_of(*sam);
+    const u32 level = path_marks_level_of(*sam);
     const f32 s = defence_size(f, level);
     const SamFigures fig = sam_figures(f, level, s);
     const f32 at_scale = f.detailed ? s : f.unit_scale;  // what the offsets multiply
-    const auto [x, z] = centre_of(p.map, tile);
+    const auto [x, z] = path_marks_centre_of(p.map, tile);
     const f32 g = p.ground(x, z);
     const bool in_force = p.m.tick >= pick.active_at;
     Rgba body = path_owner_colour(p.m, sam->owner);
@@ -460,7 +460,7 @@ void draw_sam_paths(Pass& p) {
     p.marks.path_tags.push_back({.tile = tile, .x = x, .z = z, .owner = sam->owner, .kind = pick.kind});
   }
   for (const auto& [tile, colour] : linked) {
-    const auto [x, z] = centre_of(p.map, tile);
+    const auto [x, z] = path_marks_centre_of(p.map, tile);
     p.out.push_back(Instance::band({x, p.ground(x, z) + 0.25f, z}, with_alpha(colour, 0.38f * p.opacity),
                                    2.4f * f.unit_scale, std::max(1.5f * f.stroke, 0.3f)));
   }
@@ -475,7 +475,7 @@ void draw_flak_bursts(Pass& p) {
     for (u32 i = 0; i < 5; ++i) {
       const f32 share = std::max(a / 1.8f - 0.08f * static_cast<f32>(i), 0.0f);
       if (share == 0.0f) continue;
-      const u32 h = mix((i * 0x51EDu) ^ b.seed);
+      const u32 h = path_marks_mix((i * 0x51EDu) ^ b.seed);
       const f32 u = static_cast<f32>(h & 0xFFFF) / 65535.0f, v = static_cast<f32>((h >> 8) & 0xFFFF) / 65535.0f,
                 w = static_cast<f32>(h >> 16) / 65535.0f;
       p.out.push_back(world_mesh(
@@ -487,7 +487,7 @@ void draw_flak_bursts(Pass& p) {
 
 // ---- the intake
 
-u8 relation_of(std::optional<u16> viewer, u16 own, u16 other) {
+u8 path_marks_relation_of(std::optional<u16> viewer, u16 own, u16 other) {
   if (!viewer) return 2;
   if (*viewer == own) return 0;
   return *viewer == other ? 1 : 2;
@@ -497,7 +497,7 @@ u8 relation_of(std::optional<u16> viewer, u16 own, u16 other) {
 // post's reach less one (29 without a post), or that far east of the tile.
 std::pair<f32, f32> blast_point(const sim::Match& m, const ev::MinesTripped& e) {
   const sim::Unit* u = sim::unit_on_tile(m, e.tile);
-  const f64 r = u != nullptr ? sim::post_reach(m, u->owner, level_of(*u)) - 1.0 : 29.0;
+  const f64 r = u != nullptr ? sim::post_reach(m, u->owner, path_marks_level_of(*u)) - 1.0 : 29.0;
   std::optional<u32> best;
   f64 best_d = 0;
   for (const sim::AttackState& a : m.attacks) {
@@ -511,8 +511,8 @@ std::pair<f32, f32> blast_point(const sim::Match& m, const ev::MinesTripped& e) 
     }
     break;
   }
-  if (best) return centre_of(*m.map, *best);
-  const auto [x, z] = centre_of(*m.map, e.tile);
+  if (best) return path_marks_centre_of(*m.map, *best);
+  const auto [x, z] = path_marks_centre_of(*m.map, e.tile);
   return {x + static_cast<f32>(r), z};
 }
 
@@ -523,7 +523,7 @@ void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const si
   const sim::TileMap& map = *m.map;
   const u32 tick = m.tick;
   const auto label = [&](u32 kind, u32 tile, u8 relation, u32 detail = 0, f64 value = 0) {
-    const auto [x, z] = centre_of(map, tile);
+    const auto [x, z] = path_marks_centre_of(map, tile);
     marks.labels.push_back({kind, detail, value, x, z, now, tick, relation});
   };
   const auto is_viewer = [&](u16 realm) { return viewer && *viewer == realm; };
@@ -541,7 +541,7 @@ void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const si
       const f32 yaw = yaw_between(map, f->tile, f->at);
       const auto [it, added] = marks.aims.try_emplace(f->tile, GunAim{yaw, yaw, tick});
       it->second.target = yaw;
-      const auto [tx, tz] = centre_of(map, f->at);
+      const auto [tx, tz] = path_marks_centre_of(map, f->at);
       marks.post_shells.push_back({.post = f->tile,
                                    .x = tx,
                                    .z = tz,
@@ -553,12 +553,12 @@ void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const si
         label(0, f->at, is_viewer(f->owner) ? 0 : 1, 0, f->killed);
     } else if (const auto* t = e.get_if<ev::MinesTripped>()) {
       const auto [x, z] = blast_point(m, *t);
-      marks.mine_blasts.push_back({x, z, t->lost, now, tick, relation_of(viewer, t->owner, t->attacker)});
+      marks.mine_blasts.push_back({x, z, t->lost, now, tick, path_marks_relation_of(viewer, t->owner, t->attacker)});
     } else if (const auto* o = e.get_if<ev::FuseOut>()) {
-      const auto [x, z] = centre_of(map, o->tile);
+      const auto [x, z] = path_marks_centre_of(map, o->tile);
       marks.fuse_marks.push_back({x, z, now, tick});
     } else if (const auto* cut = e.get_if<ev::CableCut>()) {
-      marks.cuts.push_back({{centre_of(map, cut->at)}, now, tick});
+      marks.cuts.push_back({{path_marks_centre_of(map, cut->at)}, now, tick});
     } else if (const auto* tc = e.get_if<ev::TrenchCut>()) {
       std::vector<u32> walk{tc->a};
       if (const auto between = sim::trench_line(map, tc->a, tc->b, false))
@@ -568,7 +568,7 @@ void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const si
       const auto first = tc->at == tc->b ? walk.end() - static_cast<std::ptrdiff_t>(n) : walk.begin();
       CutMark mark{{}, now, tick};
       for (auto it = first; it != first + static_cast<std::ptrdiff_t>(n); ++it)
-        mark.points.push_back(centre_of(map, *it));
+        mark.points.push_back(path_marks_centre_of(map, *it));
       marks.cuts.push_back(std::move(mark));
     } else if (const auto* k = e.get_if<ev::Cracked>()) {
       label(4, k->tile, is_viewer(k->owner) ? 1 : 2);
@@ -592,7 +592,7 @@ void note_mark_events(EventMarks& marks, const sim::Match& m, std::span<const si
       if (sam == nullptr || sim::sam_pick(m, *sam) != static_cast<u8>(PickKind::Flak)) continue;
       const u32 x = static_cast<u32>(std::clamp(s->x, 0.0, 4.0e9));
       marks.flak_bursts.push_back(
-          {static_cast<f32>(s->x), static_cast<f32>(s->y), now, tick, mix(s->tile ^ std::rotl(tick, 13) ^ (31u * x))});
+          {static_cast<f32>(s->x), static_cast<f32>(s->y), now, tick, path_marks_mix(s->tile ^ std::rotl(tick, 13) ^ (31u * x))});
     }
   }
   for (const sim::Event& e : events)
@@ -633,7 +633,7 @@ std::optional<u32> next_path_building(const sim::Match& m, u16 realm, UnitKind k
       return !sim::check_pick(m, realm, u.tile, p, sim::pick_def_in_match(m, p), false);
     });
     if (!takes) continue;
-    const u32 level = level_of(u);
+    const u32 level = path_marks_level_of(u);
     if (!best || level > best_level || (level == best_level && u.tile < *best)) {
       best = u.tile;
       best_level = level;
@@ -654,7 +654,7 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
   if (f.viewer && sim::pick_research_met(m, *f.viewer, UnitKind::DefensePost)) {
     if (const std::optional<u32> post = next_path_building(m, *f.viewer, UnitKind::DefensePost)) {
       const sim::Unit* u = sim::unit_on_tile(m, *post);
-      const u32 level = u != nullptr ? level_of(*u) : 1;
+      const u32 level = u != nullptr ? path_marks_level_of(*u) : 1;
       p.hint_ring(*post, 1.9f * post_figures(f.detailed, level).k * defence_size(f, level));
     }
   }
@@ -681,7 +681,7 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
       if (!u.alive || u.owner != *f.viewer || u.kind != UnitKind::SamLauncher || being_built(u) ||
           m.picks.contains(u.tile))
         continue;
-      p.hint_ring(u.tile, 1.6f * defence_size(f, level_of(u)));
+      p.hint_ring(u.tile, 1.6f * defence_size(f, path_marks_level_of(u)));
     }
   }
   if (f.detailed) draw_flak_bursts(p);

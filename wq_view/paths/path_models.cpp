@@ -24,7 +24,7 @@ using sim::PickKind;
 using sim::UnitKind;
 using Rgba = std::array<f32, 4>;
 
-constexpr Rgba TARP{0.52f, 0.52f, 0.5f, 1.0f};
+constexpr Rgba PATH_MODELS_TARP{0.52f, 0.52f, 0.5f, 1.0f};
 
 struct Site {
   const sim::Unit& unit;
@@ -222,7 +222,7 @@ void draw_building_path_marks(EventMarks& marks, const sim::Match& m, const Path
     const f32 x = cx + s * ox, z = cz + s * oz;
     const bool in_force = m.tick >= pick.active_at;
     const bool cracked = m.blast_marks.contains(tile);
-    Rgba c = !in_force && pick.tarp ? TARP : row->tint ? *row->tint : path_owner_colour(m, on->owner);
+    Rgba c = !in_force && pick.tarp ? PATH_MODELS_TARP : row->tint ? *row->tint : path_owner_colour(m, on->owner);
     if (cracked)
       for (usize i = 0; i < 3; ++i) c[i] *= 0.45f;
     c[3] = opacity;
@@ -271,7 +271,7 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
                 st != nullptr ? st->level : 1u, sim::part3_pick_live(m, tile, pick.kind)};
   };
   const auto body = [&](const Site& s, const Rgba& own) {
-    Rgba c = !s.in_force && s.pick.tarp ? TARP : own;
+    Rgba c = !s.in_force && s.pick.tarp ? PATH_MODELS_TARP : own;
     c[3] = opacity;
     return c;
   };

@@ -60,7 +60,7 @@ std::optional<u32> nearest_slot(const sim::Match& match, u32 near, Pass pass) {
   return best;
 }
 
-std::optional<u32> id_of(const sim::Match& match, std::optional<u32> slot) {
+std::optional<u32> pointer_id_of(const sim::Match& match, std::optional<u32> slot) {
   if (!slot) return std::nullopt;
   return sim::unit_id_of(match, *slot);
 }
@@ -104,14 +104,14 @@ std::optional<u32> unit_near_pointer(const sim::Match& match, bool others_only, 
   const std::optional<u32> first = nearest_slot(match, tile, [&](const sim::Unit& u) {
     return owned(u) && one_of(PICKED_FIRST, u.kind) && within(u, u.kind == UnitKind::Warship ? 4.0 : 2.5);
   });
-  if (first) return id_of(match, first);
-  return id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
+  if (first) return pointer_id_of(match, first);
+  return pointer_id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
                  return owned(u) && u.kind == UnitKind::TradeShip && within(u, 4.0);
                }));
 }
 
 std::optional<u32> own_warship_near(const sim::Match& match, u16 realm, u32 tile) {
-  return id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
+  return pointer_id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
                  return u.owner == realm && u.kind == UnitKind::Warship &&
                         sim::tile_distance(*match.map, u.tile, tile) <= 4.0;
                }));

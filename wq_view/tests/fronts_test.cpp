@@ -25,14 +25,14 @@ namespace {
 
 using sim::testing::hand_built_match;
 
-constexpr u32 W = 200;
-constexpr u32 H = 160;
+constexpr u32 FRONTS_W = 200;
+constexpr u32 FRONTS_H = 160;
 constexpr u32 ATTACK = 7;
 
 // Realm 1 holds the land west of column `line`, realm 2 the rest; realm 1 attacks
 // realm 2 along the column, rows 40 to 120.
 struct War {
-  sim::Match m = hand_built_match(W, H, 2);
+  sim::Match m = hand_built_match(FRONTS_W, FRONTS_H, 2);
   u32 line = 100;
   std::map<u32, std::pair<f32, f32>> centres;
 
@@ -45,13 +45,13 @@ struct War {
     a.troops = 1000;
     m.attacks.push_back(a);
     front();
-    m.units.push_back({.tile = 80 * W + 40, .owner = 1, .alive = true});
-    m.units.push_back({.tile = 80 * W + 160, .owner = 2, .alive = true});
+    m.units.push_back({.tile = 80 * FRONTS_W + 40, .owner = 1, .alive = true});
+    m.units.push_back({.tile = 80 * FRONTS_W + 160, .owner = 2, .alive = true});
   }
   void split() {
-    for (u32 t = 0; t < W * H; ++t) {
+    for (u32 t = 0; t < FRONTS_W * FRONTS_H; ++t) {
       if (!m.map->is_land(t)) continue;
-      const u16 owner = t % W < line ? 1 : 2;
+      const u16 owner = t % FRONTS_W < line ? 1 : 2;
       if (m.tile_owner[t] != owner) {
         if (m.tile_owner[t] != 0) m.players[m.tile_owner[t]].tiles -= 1;
         sim::testing::give_tile(m, t, owner);
@@ -61,7 +61,7 @@ struct War {
   void front() {
     sim::AttackState& a = m.attacks.front();
     a.front.clear();
-    for (u32 z = 40; z <= 120; ++z) a.front.insert(z * W + line);
+    for (u32 z = 40; z <= 120; ++z) a.front.insert(z * FRONTS_W + line);
     centres[ATTACK] = {static_cast<f32>(line) + 0.5f, 80.5f};
   }
   // Moves the line east by `by` columns (the attacker takes them).
@@ -134,7 +134,7 @@ TEST(FrontLayer, TheFrontsLengthAndTheDensitySetHowManySquadsStand) {
   EXPECT_EQ(census(layer, 2).back, 3u);
   for (const FrontSquad& q : layer.squads) {
     // Every squad stands on its own land facing the enemy's.
-    const u32 tile = static_cast<u32>(q.position.z) * W + static_cast<u32>(q.position.x);
+    const u32 tile = static_cast<u32>(q.position.z) * FRONTS_W + static_cast<u32>(q.position.x);
     EXPECT_EQ(war.m.tile_owner[tile], q.realm) << q.id;
     EXPECT_NEAR(q.front_normal.x, q.realm == 1 ? -1.0f : 1.0f, 0.1f);
   }
@@ -274,10 +274,10 @@ TEST(FrontLayer, HelpersOfTheSteps) {
   EXPECT_EQ(place_behind_front(war.m, 1, {100, 80}, {-1, 0}, 4), (Vec2{96, 80}));
   EXPECT_EQ(place_behind_front(war.m, 1, {100, 80}, {1, 0}, 4), (Vec2{100.5f, 80}));
   // The square rings round a point, row by row.
-  EXPECT_EQ(find_own_tile_near(war.m, 2, {99.5f, 80.5f}, 3), std::optional<u32>{79 * W + 100});
+  EXPECT_EQ(find_own_tile_near(war.m, 2, {99.5f, 80.5f}, 3), std::optional<u32>{79 * FRONTS_W + 100});
   EXPECT_EQ(find_own_tile_near(war.m, 2, {10.5f, 80.5f}, 3), std::nullopt);
   // Roads go round foreign land and are straightened on the realm's own.
-  const auto road = find_city_road(war.m, 1, 80 * W + 90);
+  const auto road = find_city_road(war.m, 1, 80 * FRONTS_W + 90);
   ASSERT_TRUE(road);
   EXPECT_EQ(road->size(), 51u);
   const auto straight = straighten_road(war.m, 1, *road);
@@ -285,7 +285,7 @@ TEST(FrontLayer, HelpersOfTheSteps) {
   EXPECT_EQ(straight.back(), road->back());
   EXPECT_EQ(road_lengths(straight).back(), 50.0f);
   EXPECT_EQ(polyline_point_at(straight, road_lengths(straight), 100), road->back());
-  EXPECT_EQ(find_city_road(war.m, 2, 80 * W + 90), std::nullopt) << "the start is not its land";
+  EXPECT_EQ(find_city_road(war.m, 2, 80 * FRONTS_W + 90), std::nullopt) << "the start is not its land";
   // Angles wrap into (−π, π].
   EXPECT_NEAR(wrap_angle(3.5f), 3.5f - 6.2831853f, 1e-5f);
   EXPECT_NEAR(wrap_angle(-3.5f), 6.2831853f - 3.5f, 1e-5f);
@@ -304,7 +304,7 @@ TEST(FrontLayer, BurnMarksAndTheBeamsBurnSquads) {
   run(layer, war, 20);
   sim::Sweep sweep;
   sweep.victim = 1;
-  for (u32 x = 80; x < 100; ++x) sweep.path.push_back(80 * W + x);
+  for (u32 x = 80; x < 100; ++x) sweep.path.push_back(80 * FRONTS_W + x);
   sweep.step = 0;
   war.m.space->orbital_strikes = {sweep};
   run(layer, war, 1);
@@ -335,7 +335,7 @@ TEST(FrontLayer, BurnMarksAndTheBeamsBurnSquads) {
 
 // ---- the frame: poses, trucks and figures
 
-FrontSquad squad(u8 kind, u32 state = SQUAD_FIGHTING) {
+FrontSquad fronts_squad(u8 kind, u32 state = SQUAD_FIGHTING) {
   FrontSquad q;
   q.kind = kind;
   q.state = state;
@@ -348,7 +348,7 @@ FrontSquad squad(u8 kind, u32 state = SQUAD_FIGHTING) {
 }
 
 TEST(FrontFrame, PosesFadeInAndOut) {
-  FrontSquad q = squad(SQUAD_INFANTRY);
+  FrontSquad q = fronts_squad(SQUAD_INFANTRY);
   q.birth_time = 10;
   EXPECT_FALSE(squad_pose(q, 10, 0, 1, 3));
   EXPECT_FLOAT_EQ(squad_pose(q, 18, 0, 1, 3)->opacity, 1.0f);
@@ -410,7 +410,7 @@ TEST(FrontFrame, GunfireFollowsEachSquadsRhythm) {
   war.m.tick = 100;
   FrontLayer layer;
   // Infantry fires only above an opacity of 0.6 (now = 100): the fade-in left f³ = 0.4.
-  FrontSquad inf = squad(SQUAD_INFANTRY);
+  FrontSquad inf = fronts_squad(SQUAD_INFANTRY);
   auto born_for = [](f32 f) { return 100.0f - (1.0f - f) / 0.125f; };
   inf.birth_time = born_for(0.7369f);
   layer.squads = {inf};
@@ -424,7 +424,7 @@ TEST(FrontFrame, GunfireFollowsEachSquadsRhythm) {
   EXPECT_EQ(fired.lines.size(), 1u);
   EXPECT_EQ(fired.of(render::Mesh::Infantry), 1u);
   // The artillery's shell lands at 1.06 s into its cycle.
-  FrontSquad gun = squad(SQUAD_ARTILLERY);
+  FrontSquad gun = fronts_squad(SQUAD_ARTILLERY);
   layer.squads = {gun};
   const f32 gun_period = 4.5f + 2.0f * unit_draw(gun.seed, 0xC3);
   const f32 start = gun_period * 3 - unit_draw(gun.seed, 0x51F1) * gun_period;
@@ -444,7 +444,7 @@ TEST(FrontFrame, FallenMenBurntSquadsAndTrucksOnWater) {
   ASSERT_EQ(men.of(render::Mesh::Soldier), 1u);
   EXPECT_FLOAT_EQ(men.instances[0].colour[3], 1.0f);
   // A burnt tank: the hull, its paint gone after 4 ticks, smoke until age 32.
-  FrontSquad tank = squad(SQUAD_TANKS);
+  FrontSquad tank = fronts_squad(SQUAD_TANKS);
   tank.burnt = 1;
   tank.burn_time = 96;
   layer = {};
@@ -534,9 +534,9 @@ TEST(FrontFrame, TheTraceWatchesTheWarsFigures) {
 // What realm 1 could strike: structures of realms it is embargoed against, by
 // laser anywhere, by its Wanderburg within 60 tiles; nothing without either.
 TEST(StrikeTargets, ALaserReachesEveryTargetAWanderburgSixtyTiles) {
-  sim::Match m = hand_built_match(W, H, 3);
+  sim::Match m = hand_built_match(FRONTS_W, FRONTS_H, 3);
   const auto put = [&](sim::UnitKind kind, u32 x, u32 z, u16 owner, sim::UnitData data = sim::UnitData::Structure{}) {
-    sim::Unit u{.tile = z * W + x, .owner = owner, .alive = true, .kind = kind};
+    sim::Unit u{.tile = z * FRONTS_W + x, .owner = owner, .alive = true, .kind = kind};
     u.index = static_cast<u32>(m.units.size());
     u.data = std::move(data);
     m.units.push_back(std::move(u));
@@ -554,12 +554,12 @@ TEST(StrikeTargets, ALaserReachesEveryTargetAWanderburgSixtyTiles) {
 
   m.diplomacy->blocked_pairs[{2, 1}] = 0;  // realm 2 embargoes realm 1: blocked either way
   const u32 fort = put(sim::UnitKind::Fortress, 40, 80, 1, sim::UnitData::Fortress{.health = 40000});
-  EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * W + 100}));
+  EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * FRONTS_W + 100}));
   EXPECT_TRUE(strike_targets(m, 3).empty());
 
   m.units[fort].alive = false;
   put(sim::UnitKind::Satellite, 0, 0, 1, sim::UnitData::Satellite{.kind = sim::SatKind::Laser, .x = 5, .y = 5});
-  EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * W + 100, 80 * W + 101, 150 * W + 190}));
+  EXPECT_EQ(strike_targets(m, 1), (std::vector<u32>{80 * FRONTS_W + 100, 80 * FRONTS_W + 101, 150 * FRONTS_W + 190}));
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(KindUnitNear, CloserThanFourAndBuilt) {
   EXPECT_EQ(kind_unit_near(m, UnitKind::City, tile, tile), std::nullopt);
 }
 
-sim::AttackState attack(u32 id, u16 a, u16 b, f64 troops, bool retreating = false, bool finished = false) {
+sim::AttackState pointer_attack(u32 id, u16 a, u16 b, f64 troops, bool retreating = false, bool finished = false) {
   sim::AttackState s;
   s.id = id;
   s.attacker = a;
@@ -127,8 +127,8 @@ sim::AttackState attack(u32 id, u16 a, u16 b, f64 troops, bool retreating = fals
 // Nobody) and R2's attack 14 (on R1).
 sim::Match match_with_attacks() {
   sim::Match m = open_match();
-  m.attacks = {attack(10, 1, 2, 100), attack(11, 1, 2, 50, false, true), attack(12, 1, 2, 200, true),
-               attack(13, 1, 0, 70), attack(14, 2, 1, 400)};
+  m.attacks = {pointer_attack(10, 1, 2, 100), pointer_attack(11, 1, 2, 50, false, true), pointer_attack(12, 1, 2, 200, true),
+               pointer_attack(13, 1, 0, 70), pointer_attack(14, 2, 1, 400)};
   return m;
 }
 
@@ -142,7 +142,7 @@ TEST(AttackQueries, RunningAttacksAndTheirTroops) {
 
 TEST(AttackByFrontLabel, TheNearestHitLabelOfTheRealmNamesItsAttack) {
   sim::Match m = match_with_attacks();
-  m.attacks.push_back(attack(15, 1, 3, 10));
+  m.attacks.push_back(pointer_attack(15, 1, 3, 10));
   const AttackLabel labels[] = {
       {130, 100, 2, 1},  // another realm's
       {100, 100, 1, 0},  // on Nobody

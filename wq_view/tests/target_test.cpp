@@ -108,7 +108,7 @@ sim::Match builder() {
   return m;
 }
 
-u32 put_structure(sim::Match& m, u16 owner, UnitKind kind, u32 tile, u32 level) {
+u32 target_put_structure(sim::Match& m, u16 owner, UnitKind kind, u32 tile, u32 level) {
   sim::UnitData::Structure st;
   st.level = level;
   return put_unit(m, owner, kind, tile, st);
@@ -143,7 +143,7 @@ TEST(BuildRefusalHint, TheTargetABuildClickStandsFor) {
   };
   for (const Case& c : cases) {
     sim::Match m = builder();
-    if (c.city) put_structure(m, c.city->owner, UnitKind::City, at(m, 8, 5), c.city->level);
+    if (c.city) target_put_structure(m, c.city->owner, UnitKind::City, at(m, 8, 5), c.city->level);
     BuildTarget want = c.want;
     if (want.kind == K::Upgrade) want.unit = sim::unit_id_of(m, 0);
     EXPECT_EQ(build_refusal_hint(m, 1, c.kind, at(m, c.x, c.y)), want) << c.what;
@@ -166,7 +166,7 @@ TEST(BuildClick, BuildsAtTheTargetOrSaysWhyNot) {
   EXPECT_EQ(build_click(m, 1, UnitKind::LaunchPad, at(m, 10, 5)), (BuildClick{std::nullopt, "needs research"}));
   // A City everywhere within reach: nothing to build, though the tile itself is not refused for itself.
   for (u32 y = 0; y < 12; y += 3)
-    for (u32 x = 4; x < 18; x += 4) put_structure(m, 2, UnitKind::City, at(m, x, y), 1);
+    for (u32 x = 4; x < 18; x += 4) target_put_structure(m, 2, UnitKind::City, at(m, x, y), 1);
   EXPECT_EQ(build_click(m, 1, UnitKind::City, at(m, 6, 1)),
             (BuildClick{std::nullopt, "too close to another structure"}));
   // A Wanderburg stands exactly where clicked or nowhere.

@@ -9,13 +9,13 @@
 namespace wq::view {
 namespace {
 
-constexpr u32 W = 800, H = 600;
+constexpr u32 VIEW_ANCHORS_W = 800, VIEW_ANCHORS_H = 600;
 
 render::Camera camera() { return {.target = {50, 0, 50}, .distance = 60}; }
 
 // The point of the plane y = 0 seen at a pixel.
 std::pair<f32, f32> ground_at_pixel(f32 px, f32 py) {
-  const render::Ray r = render::screen_ray(camera(), W, H, px, py);
+  const render::Ray r = render::screen_ray(camera(), VIEW_ANCHORS_W, VIEW_ANCHORS_H, px, py);
   const f32 t = -r.origin.y / r.direction.y;
   return {r.origin.x + t * r.direction.x, r.origin.z + t * r.direction.z};
 }
@@ -28,9 +28,9 @@ TEST(Anchors, TagsAndCuesWithinTheMarginKeepTheirOrderAndFields) {
     bool kept;
   };
   const Case cases[] = {
-      {400, 300, true},      {-95.5f, 300, true},   {-96.5f, 300, false}, {W + 95.5f, 300, true},
-      {W + 96.5f, 300, false}, {400, -95.5f, true}, {400, -96.5f, false}, {400, H + 95.5f, true},
-      {400, H + 96.5f, false},
+      {400, 300, true},      {-95.5f, 300, true},   {-96.5f, 300, false}, {VIEW_ANCHORS_W + 95.5f, 300, true},
+      {VIEW_ANCHORS_W + 96.5f, 300, false}, {400, -95.5f, true}, {400, -96.5f, false}, {400, VIEW_ANCHORS_H + 95.5f, true},
+      {400, VIEW_ANCHORS_H + 96.5f, false},
   };
   std::vector<MarkCue> cues;
   for (usize i = 0; i < std::size(cases); ++i) {
@@ -44,7 +44,7 @@ TEST(Anchors, TagsAndCuesWithinTheMarginKeepTheirOrderAndFields) {
   ScreenAnchors out;
   out.tags.push_back({});
   out.cues.push_back({});
-  pick_screen_anchors({}, cues, camera(), W, H, 2.0f, FLAT, out);
+  pick_screen_anchors({}, cues, camera(), VIEW_ANCHORS_W, VIEW_ANCHORS_H, 2.0f, FLAT, out);
   EXPECT_TRUE(out.tags.empty()) << "the lists are emptied first";
   std::vector<u32> kept;
   for (const CueAnchor& a : out.cues) kept.push_back(a.mark.detail);
@@ -78,15 +78,15 @@ TEST(Anchors, TagsStandAboveTheGroundAndGroundBelowZeroCountsAsZero) {
   };
   for (const Case c : {Case{0.0f, 0.0f}, Case{2.0f, 2.0f}, Case{-3.0f, 0.0f}}) {
     ScreenAnchors out;
-    pick_screen_anchors(tags, cues, camera(), W, H, 1.5f, [&](f32, f32) { return c.ground; }, out);
+    pick_screen_anchors(tags, cues, camera(), VIEW_ANCHORS_W, VIEW_ANCHORS_H, 1.5f, [&](f32, f32) { return c.ground; }, out);
     ASSERT_EQ(out.tags.size(), 2u) << c.ground;
-    const auto lifted = render::project_to_screen(camera(), W, H, {50, c.base + 2.4f, 50});
+    const auto lifted = render::project_to_screen(camera(), VIEW_ANCHORS_W, VIEW_ANCHORS_H, {50, c.base + 2.4f, 50});
     EXPECT_NEAR(out.tags[0].sx, lifted->x, 1e-3f);
     EXPECT_NEAR(out.tags[0].sy, lifted->y, 1e-3f) << "lifted by 1.6 times the scale";
     EXPECT_EQ(out.tags[0].mark, tags[0]) << "the tag's fields come along";
     EXPECT_EQ(out.tags[1].mark.tile, 8u);
     ASSERT_EQ(out.cues.size(), 1u);
-    const auto ground = render::project_to_screen(camera(), W, H, {52, c.base, 49});
+    const auto ground = render::project_to_screen(camera(), VIEW_ANCHORS_W, VIEW_ANCHORS_H, {52, c.base, 49});
     EXPECT_NEAR(out.cues[0].sy, ground->y, 1e-3f) << "a cue is not lifted";
   }
 }

@@ -18,18 +18,18 @@ using render::Mesh;
 using testing::all_of;
 using testing::count_of;
 
-constexpr u32 W = 200;
+constexpr u32 VIEW_CABLES_W = 200;
 
 class CableTest : public ::testing::Test {
  protected:
-  sim::Match m = sim::testing::hand_built_match(W, 100, 2);
+  sim::Match m = sim::testing::hand_built_match(VIEW_CABLES_W, 100, 2);
   std::vector<Instance> out;
   std::vector<render::WorldLine> lines;
 
   // A cable along row 50 from column `from` to column `to`, its route the tiles between.
   sim::Trench link(u32 from, u32 to) {
-    sim::Trench t{.a = 50 * W + from, .b = 50 * W + to, .cable = true};
-    for (u32 x = from + 1; x < to; ++x) t.tiles.push_back(50 * W + x);
+    sim::Trench t{.a = 50 * VIEW_CABLES_W + from, .b = 50 * VIEW_CABLES_W + to, .cable = true};
+    for (u32 x = from + 1; x < to; ++x) t.tiles.push_back(50 * VIEW_CABLES_W + x);
     return t;
   }
   void draw(const std::function<f32(f32, f32)>& ground, bool detailed = false) {
@@ -47,13 +47,13 @@ TEST_F(CableTest, PylonsStandThirtyAndSixtyTilesAlongLongLinks) {
   for (const Case& c : {Case{29, {10, 29}}, Case{40, {10, 40}}, Case{41, {10, 40, 41}}, Case{70, {10, 40, 70}},
                         Case{90, {10, 40, 70, 90}}}) {
     std::vector<u32> want;
-    for (u32 x : c.stops) want.push_back(50 * W + x);
+    for (u32 x : c.stops) want.push_back(50 * VIEW_CABLES_W + x);
     EXPECT_EQ(cable_stops(m, link(10, c.to)), want) << "to column " << c.to;
   }
   // The route's best tile for 30 and for 60 is the same one: a single pylon between.
   sim::Trench bent = link(10, 90);
-  bent.tiles = {50 * W + 55};
-  EXPECT_EQ(cable_stops(m, bent), (std::vector<u32>{50 * W + 10, 50 * W + 55, 50 * W + 90}));
+  bent.tiles = {50 * VIEW_CABLES_W + 55};
+  EXPECT_EQ(cable_stops(m, bent), (std::vector<u32>{50 * VIEW_CABLES_W + 10, 50 * VIEW_CABLES_W + 55, 50 * VIEW_CABLES_W + 90}));
 }
 
 TEST_F(CableTest, TheCableSagsInFivePiecesAndKeepsClearOfTheGround) {
@@ -100,7 +100,7 @@ TEST_F(CableTest, TheCableSagsInFivePiecesAndKeepsClearOfTheGround) {
 }
 
 TEST_F(CableTest, ACableFromAPostToItselfCollapsesToItsStation) {
-  m.trenches.push_back({.a = 50 * W + 10, .b = 50 * W + 10, .cable = true});
+  m.trenches.push_back({.a = 50 * VIEW_CABLES_W + 10, .b = 50 * VIEW_CABLES_W + 10, .cable = true});
   draw([](f32, f32) { return 0.0f; });
   ASSERT_EQ(lines.size(), 5u);
   for (const render::WorldLine& l : lines) {

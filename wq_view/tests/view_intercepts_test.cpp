@@ -24,20 +24,20 @@ namespace {
 using render::Vec3;
 using sim::testing::hand_built_match;
 
-constexpr u32 W = 200;
-constexpr u32 H = 160;
-constexpr u32 SAM_TILE = 60 * W + 50;
-constexpr u32 TARGET_TILE = 60 * W + 20;
+constexpr u32 VIEW_INTERCEPTS_W = 200;
+constexpr u32 VIEW_INTERCEPTS_H = 160;
+constexpr u32 SAM_TILE = 60 * VIEW_INTERCEPTS_W + 50;
+constexpr u32 TARGET_TILE = 60 * VIEW_INTERCEPTS_W + 20;
 constexpr f32 FRAME = 0.1f;
 constexpr f32 GROUND = 2;
 
-const HeightSampler flat = [](f32, f32) { return GROUND; };
+const HeightSampler view_intercepts_flat = [](f32, f32) { return GROUND; };
 
 std::array<f32, 3> bytes(f32 r, f32 g, f32 b) { return {r / 255, g / 255, b / 255}; }
-const std::array<f32, 3> RED = bytes(255, 92, 92), GREEN = bytes(94, 227, 111), BLUE = bytes(92, 196, 255);
+const std::array<f32, 3> VIEW_INTERCEPTS_RED = bytes(255, 92, 92), GREEN = bytes(94, 227, 111), VIEW_INTERCEPTS_BLUE = bytes(92, 196, 255);
 
 struct Sky {
-  sim::Match m = hand_built_match(W, H, 3);
+  sim::Match m = hand_built_match(VIEW_INTERCEPTS_W, VIEW_INTERCEPTS_H, 3);
   InterceptLayer layer;
   std::optional<u16> viewer;
   std::vector<SplitPoint> splits;
@@ -62,9 +62,9 @@ struct Sky {
     u.kind = sim::UnitKind::Nuke;
     u.owner = 1;
     u.index = static_cast<u32>(m.units.size());
-    u.tile = 60 * W + static_cast<u32>(x);
+    u.tile = 60 * VIEW_INTERCEPTS_W + static_cast<u32>(x);
     u.data = sim::UnitData::Nuke{.kind = kind, .x = x, .y = 60.5, .target = TARGET_TILE, .target_owner = 2,
-                                 .from = 60 * W + 190, .rolled = std::move(rolled)};
+                                 .from = 60 * VIEW_INTERCEPTS_W + 190, .rolled = std::move(rolled)};
     m.units.push_back(u);
     return sim::unit_id_of(m, u.index);
   }
@@ -75,7 +75,7 @@ struct Sky {
   }
   void advance(std::vector<sim::Event> events) {
     advance_intercepts(layer, m, events,
-                       {.t = t, .tick_length = 0.1f, .viewer = viewer, .splits = splits, .poses = poses, .ground = flat});
+                       {.t = t, .tick_length = 0.1f, .viewer = viewer, .splits = splits, .poses = poses, .ground = view_intercepts_flat});
   }
   // The nuke's drawn flight at a progress along its path from (190.5, 60.5) to the target.
   static NukeFlight flight_at(f32 progress) {
@@ -90,7 +90,7 @@ struct Sky {
     t += FRAME;
     ++m.tick;
     if (drawn_progress && wants_nuke_flight(layer, 1)) feed_nuke_flight(layer, 1, flight_at(*drawn_progress), t, 0.1f);
-    update_intercepts(layer, t, flat);
+    update_intercepts(layer, t, view_intercepts_flat);
   }
 };
 
@@ -137,7 +137,7 @@ TEST(InterceptRecords, SamShotsAtNukesMakeTheirRecords) {
   sky.m.tile_unit[SAM_TILE] = 0;
   sky.advance({sky.fired(80.25, true)});
   EXPECT_TRUE(sky.layer.shots.empty()) << "no launcher on the tile";
-  EXPECT_DEATH(sky.advance({sim::events::SamFired{.tile = W * H, .aim = sim::SamAim::Nuke{}}}), "beyond the map");
+  EXPECT_DEATH(sky.advance({sim::events::SamFired{.tile = VIEW_INTERCEPTS_W * VIEW_INTERCEPTS_H, .aim = sim::SamAim::Nuke{}}}), "beyond the map");
 }
 
 TEST(InterceptRecords, ColoursAndRelationsFollowTheViewer) {
@@ -147,10 +147,10 @@ TEST(InterceptRecords, ColoursAndRelationsFollowTheViewer) {
     u8 relation;
   };
   const Case cases[] = {
-      {std::nullopt, RED, 2},
+      {std::nullopt, VIEW_INTERCEPTS_RED, 2},
       {2, GREEN, 0},  // the SAM's owner and the nuke's target
-      {1, RED, 1},    // the nuke's owner
-      {3, RED, 2},
+      {1, VIEW_INTERCEPTS_RED, 1},    // the nuke's owner
+      {3, VIEW_INTERCEPTS_RED, 2},
   };
   for (const Case& c : cases) {
     Sky sky;
@@ -166,7 +166,7 @@ TEST(InterceptRecords, ColoursAndRelationsFollowTheViewer) {
   sky.m.diplomacy->alliances.push_back({.a = 2, .b = 3});
   sky.nuke(80.25);
   sky.advance({sky.fired(80.25, true)});
-  EXPECT_EQ(sky.layer.shots[0].colour, BLUE) << "a friend of the SAM's owner";
+  EXPECT_EQ(sky.layer.shots[0].colour, VIEW_INTERCEPTS_BLUE) << "a friend of the SAM's owner";
   EXPECT_EQ(sky.layer.shots[0].relation, 0);
 }
 
@@ -179,13 +179,13 @@ TEST(InterceptRecords, VolleysAtWarheadsAimAtTheNearestSplit) {
   EXPECT_EQ(w.launch, (Vec3{50.5f, GROUND + 1, 60.5f}));
   EXPECT_FLOAT_EQ(w.burst_height, 40) << "no split: max(40, ground + 8)";
   EXPECT_EQ(w.seed, intercept_seed(100, SAM_TILE, 2));
-  EXPECT_EQ(w.colour, RED);
+  EXPECT_EQ(w.colour, VIEW_INTERCEPTS_RED);
 
   // Two splits at the same distance: the first is taken; a low one is lifted to ground + 8.
-  sky.splits = {{60 * W + 40, 30}, {60 * W + 60, 90}, {0, 200}};
+  sky.splits = {{60 * VIEW_INTERCEPTS_W + 40, 30}, {60 * VIEW_INTERCEPTS_W + 60, 90}, {0, 200}};
   sky.advance({sky.fired(50.5, true, sim::NukeKind::Warhead, 0)});
   EXPECT_FLOAT_EQ(sky.layer.warhead_shots[1].burst_height, 21);
-  sky.splits = {{60 * W + 52, 5}};
+  sky.splits = {{60 * VIEW_INTERCEPTS_W + 52, 5}};
   sky.advance({sky.fired(50.5, true, sim::NukeKind::Warhead, 0)});
   EXPECT_FLOAT_EQ(sky.layer.warhead_shots[2].burst_height, GROUND + 8);
 }
@@ -389,7 +389,7 @@ TEST(InterceptRecords, TheSameStoryTwiceGivesTheSameRecords) {
 constexpr u32 BLAST = 9, NUKE = 8, SMOKE = 17, SOOT = 37, RING = 61, DISC = 60, FLASH = 35;
 
 InterceptPass pass_at(f32 t, u8 effects = 0, u8 trails = 0) {
-  return {.ground = flat, .t = t, .figure_scale = 2, .ring_unit = 0, .effects = effects, .trails = trails};
+  return {.ground = view_intercepts_flat, .t = t, .figure_scale = 2, .ring_unit = 0, .effects = effects, .trails = trails};
 }
 std::vector<render::Instance> drawn(const InterceptShot& s, const InterceptPass& pass) {
   std::vector<render::Instance> out;
@@ -403,7 +403,7 @@ f32 radius(const render::Instance& ring) { return ring.scale; }
 
 // A hit record of realm 1's bomb, burst at (80, 30, 60) at view time 20.
 InterceptShot burst_hit(u8 kind = 0) {
-  InterceptShot s{.nuke = 1, .launch = {50.5f, 3, 60.5f}, .reach = 90, .colour = RED, .seed = 1234, .start = 18.8f,
+  InterceptShot s{.nuke = 1, .launch = {50.5f, 3, 60.5f}, .reach = 90, .colour = VIEW_INTERCEPTS_RED, .seed = 1234, .start = 18.8f,
                   .duration = 1.2f, .progress_rate = 0.06f, .hit = 1, .confirmed = 1, .nuke_kind = kind};
   s.flight = Sky::flight_at(0.65f);
   s.flight->kind = kind;
@@ -567,7 +567,7 @@ TEST(InterceptDrawing, AMissFliesOnAndDestroysItself) {
 }
 
 TEST(InterceptDrawing, VolleysAtWarheadsFireThreeFragmentsThatBurstSmall) {
-  const WarheadShot w{.launch = {50.5f, 3, 60.5f}, .colour = RED, .seed = 777, .start = 10, .burst_height = 40};
+  const WarheadShot w{.launch = {50.5f, 3, 60.5f}, .colour = VIEW_INTERCEPTS_RED, .seed = 777, .start = 10, .burst_height = 40};
   auto at = [&](f32 t) {
     std::vector<render::Instance> out;
     push_warhead_shot(w, out, pass_at(t));
@@ -598,17 +598,17 @@ TEST(InterceptDrawing, VolleysAtWarheadsFireThreeFragmentsThatBurstSmall) {
 TEST(InterceptDrawing, AStagedInterceptionPlaysWithoutAMatch) {
   StagedIntercept st{.launch = {50.5f, 3, 60.5f}, .reach = 90, .colour = GREEN, .seed = 5, .start = 10,
                      .duration = 1, .hit = true, .flight = Sky::flight_at(0.6f), .progress_rate = 0.05f};
-  const InterceptShot before = staged_intercept_shot(st, 10.5f, flat);
+  const InterceptShot before = staged_intercept_shot(st, 10.5f, view_intercepts_flat);
   EXPECT_FALSE(before.burst || before.settled);
   EXPECT_NEAR(before.flight->progress, 0.575f, 1e-6f);
   EXPECT_EQ(before.flight->position, flight_path_point(*before.flight, before.flight->progress));
-  const InterceptShot after = staged_intercept_shot(st, 11.5f, flat);
+  const InterceptShot after = staged_intercept_shot(st, 11.5f, view_intercepts_flat);
   ASSERT_TRUE(after.burst && after.settled);
   EXPECT_EQ(after.burst->time, 11);
   EXPECT_EQ(after.settled->progress, 0.6f);
   EXPECT_EQ(after.burst->point, st.flight.position);
   st.hit = false;
-  EXPECT_FALSE(staged_intercept_shot(st, 11.5f, flat).settled);
+  EXPECT_FALSE(staged_intercept_shot(st, 11.5f, view_intercepts_flat).settled);
   std::vector<render::Instance> a, b;
   push_staged_intercept(st, 11.5f, a, pass_at(11.5f, 1, 1));
   push_staged_intercept(st, 11.5f, b, pass_at(11.5f, 1, 1));

@@ -28,12 +28,12 @@ using sim::UnitKind;
 using sim::testing::hand_built_match;
 namespace ev = sim::events;
 
-constexpr Rgba4 RED{1, 0, 0, 1};
+constexpr Rgba4 VIEW_ORBIT_RED{1, 0, 0, 1};
 
 using testing::all_of;
 using testing::count_of;
-f32 flat(f32, f32) { return 0.0f; }
-Rgba4 red(u16) { return RED; }
+f32 view_orbit_flat(f32, f32) { return 0.0f; }
+Rgba4 red(u16) { return VIEW_ORBIT_RED; }
 
 class OrbitTest : public ::testing::Test {
  protected:
@@ -129,8 +129,8 @@ TEST_F(OrbitTest, WrecksAndRuinsKeepTheNewestSixteenAndSixtyFour) {
 
 TEST_F(OrbitTest, AWreckLiesWhereItsWanderburgWasShown) {
   const u32 burg = wanderburg(tile(30, 30), 1, {tile(31, 30), tile(40, 30)});
-  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
-  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.1f, 1.0f, 1.0f);
   ASSERT_TRUE(o.burgs.contains(burg));
   ASSERT_TRUE(o.hulls.contains(burg));
   o.burgs[burg] = {30.2f, 30.4f};
@@ -218,28 +218,28 @@ TEST_F(OrbitTest, StrikeTollsStandAtTheHeadAndFadeWhereAStrikeEnded) {
 TEST_F(OrbitTest, SatellitesEaseAcrossTheSeamAndWanderburgsJumpFarMoves) {
   const f32 w = static_cast<f32>(m.map->width);
   const u32 sat = satellite(w - 1.0, 20.0);
-  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.0f, 1.0f, 1.0f);
   ASSERT_EQ(o.sats[sat], (XY{w - 1.0f, 20.0f}));
   m.units[sat].data.get_if<sim::UnitData::Satellite>()->x = 1.0;
-  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.1f, 1.0f, 1.0f);
   const f32 a = 1.0f - std::exp(-0.6f);
   EXPECT_NEAR(o.sats[sat].first, w - 1.0f + 2.0f * a, 1e-4f) << "eased the short way over the seam, back within the map";
   EXPECT_GE(o.sats[sat].first, 0.0f);
   EXPECT_LT(o.sats[sat].first, w);
 
   const u32 burg = wanderburg(tile(10, 10));
-  advance_orbit(o, m, flat, 0.2f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.2f, 1.0f, 1.0f);
   m.units[burg].tile = tile(12, 10);
-  advance_orbit(o, m, flat, 0.3f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.3f, 1.0f, 1.0f);
   EXPECT_NEAR(o.burgs[burg].first, 10.5f + 2.0f * (1.0f - std::exp(-0.7f)), 1e-4f);
   m.units[burg].tile = tile(40, 10);
-  advance_orbit(o, m, flat, 0.4f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.4f, 1.0f, 1.0f);
   EXPECT_EQ(o.burgs[burg], (XY{40.5f, 10.5f})) << "more than 24 tiles: at once";
 
   // Gone units leave the maps; a long pause moves at most 0.2 s.
   m.units[sat].alive = false;
   m.units[burg].alive = false;
-  advance_orbit(o, m, flat, 100.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 100.0f, 1.0f, 1.0f);
   EXPECT_TRUE(o.sats.empty());
   EXPECT_TRUE(o.burgs.empty());
   EXPECT_TRUE(o.hulls.empty());
@@ -254,7 +254,7 @@ TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne)
   s.gun = burg;
   m.space->orbital_strikes.push_back(s);
   m.tick = 100;
-  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.0f, 1.0f, 1.0f);
   ASSERT_EQ(o.turrets[burg], 0.0f) << "a new turret starts on the hull's heading";
   ASSERT_EQ(o.barrels[burg], 0.0f);
   const f32 q = 1.7f;
@@ -264,13 +264,13 @@ TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne)
   const f32 yaw = std::atan2(aim->at.second - 40.5f, aim->at.first - (30.5f - 0.35f * q));
   EXPECT_NEAR(o.lays[burg], yaw, 1e-5f);
 
-  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.1f, 1.0f, 1.0f);
   EXPECT_NEAR(o.turrets[burg], -0.3f, 1e-5f) << "3 rad/s for 0.1 s toward the north-west";
   EXPECT_NEAR(o.barrels[burg], -0.15f, 1e-5f) << "dipping at 1.5 rad/s";
   m.units[burg].data.get_if<sim::UnitData::Fortress>()->charge_from = 95;
-  advance_orbit(o, m, flat, 0.2f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.2f, 1.0f, 1.0f);
   EXPECT_NEAR(o.turrets[burg], -0.9f, 1e-5f) << "6 rad/s while charging";
-  for (int i = 3; i <= 20; ++i) advance_orbit(o, m, flat, 0.1f * static_cast<f32>(i), 1.0f, 1.0f);
+  for (int i = 3; i <= 20; ++i) advance_orbit(o, m, view_orbit_flat, 0.1f * static_cast<f32>(i), 1.0f, 1.0f);
   EXPECT_NEAR(o.turrets[burg], yaw, 1e-4f);
   // Laid down to the ground at the head from the muzzle, no deeper than the hull lets it.
   const f32 mx = 30.5f - 0.35f * q + 0.1f * q * std::cos(yaw), mz = 40.5f + 0.1f * q * std::sin(yaw);
@@ -282,19 +282,19 @@ TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne)
   m.units[burg].data.get_if<sim::UnitData::Fortress>()->charge_from.reset();
   m.tick = 200;  // long past any afterglow
   const f32 turret = o.turrets[burg], barrel = o.barrels[burg];
-  advance_orbit(o, m, flat, o.last_time + 0.1f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, o.last_time + 0.1f, 1.0f, 1.0f);
   EXPECT_EQ(o.turrets[burg], turret);
   EXPECT_NEAR(o.barrels[burg], std::min(barrel + 0.15f, 0.0f), 1e-5f);
 
   // Stunned without a strike: nothing is laid, the barrel only kept clear of the hull.
   o.barrels[burg] = -0.44f;
   m.units[burg].data.get_if<sim::UnitData::Fortress>()->stunned_until = 300;
-  advance_orbit(o, m, flat, o.last_time + 0.1f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, o.last_time + 0.1f, 1.0f, 1.0f);
   EXPECT_EQ(o.turrets[burg], turret);
   EXPECT_NEAR(o.barrels[burg], std::max(-0.44f, -barrel_clearance(turret)), 1e-6f);
 
   m.units[burg].alive = false;
-  advance_orbit(o, m, flat, 2.3f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 2.3f, 1.0f, 1.0f);
   EXPECT_TRUE(o.turrets.empty() && o.barrels.empty() && o.lays.empty() && o.walks.empty());
 }
 
@@ -322,10 +322,10 @@ TEST_F(OrbitTest, AWalkLeavesDustRollsItsTreadsAndEasesOutWhenItStops) {
   EXPECT_EQ(w.dust.back().side, -1.0f) << "tick 20";
   EXPECT_EQ(w.dust[w.dust.size() - 2].side, 1.0f) << "tick 19";
 
-  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.0f, 1.0f, 1.0f);
   EXPECT_EQ(w.treads, (std::array<f32, 2>{0, 0})) << "the first step only takes the pose";
   m.units[burg].tile = tile(31, 40);
-  advance_orbit(o, m, flat, 0.1f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.1f, 1.0f, 1.0f);
   const f32 moved = (1.0f - std::exp(-0.7f)) / 1.7f;
   EXPECT_NEAR(w.treads[0], std::fmod(moved, 0.5f), 1e-5f);
   EXPECT_EQ(w.treads[0], w.treads[1]) << "no turn";
@@ -365,14 +365,14 @@ TEST_F(OrbitTest, TheCensusNamesEveryListAndTheDiagnosticsReadTheWanderburgs) {
   std::vector<u32> path;
   for (u32 x = 30; x < 40; ++x) path.push_back(tile(x, 40));
   const u32 burg = wanderburg(tile(30, 40), 1, path);
-  EXPECT_TRUE(wanderburg_walk_lines(o, m, flat, 1.0f, 0.0f).empty()) << "it never walked";
+  EXPECT_TRUE(wanderburg_walk_lines(o, m, view_orbit_flat, 1.0f, 0.0f).empty()) << "it never walked";
   const std::vector<std::string> fresh = wanderburg_aim_lines(o, m, 0.0f);
   ASSERT_EQ(fresh.size(), 1u);
   EXPECT_EQ(fresh[0].rfind("Wanderburg 0 of Avalon at (30,40): hull nan, turret nan, barrel 0.00 rad", 0), 0u) << fresh[0];
 
   m.tick = 12;
   note({});
-  advance_orbit(o, m, flat, 0.0f, 1.0f, 1.0f);
+  advance_orbit(o, m, view_orbit_flat, 0.0f, 1.0f, 1.0f);
   const std::vector<std::string> aim = wanderburg_aim_lines(o, m, 0.0f);
   ASSERT_EQ(aim.size(), 1u);
   EXPECT_NE(aim[0].find(fmt::format(": hull 0, turret 0, barrel 0.00 rad (no deeper than {:.2f} there), lens heat 1.00",
@@ -380,7 +380,7 @@ TEST_F(OrbitTest, TheCensusNamesEveryListAndTheDiagnosticsReadTheWanderburgs) {
             std::string::npos)
       << aim[0];
   EXPECT_NE(aim[0].find("; nothing to face"), std::string::npos) << aim[0];
-  const std::vector<std::string> walk = wanderburg_walk_lines(o, m, flat, 1.0f, 0.0f);
+  const std::vector<std::string> walk = wanderburg_walk_lines(o, m, view_orbit_flat, 1.0f, 0.0f);
   ASSERT_EQ(walk.size(), 1u);
   EXPECT_EQ(walk[0], "Wanderburg " + std::to_string(burg) +
                          " of Avalon at (30,40): under way, 9 steps to go; stir 1.00, treads 0.000 port 0.000 starboard, "
@@ -426,7 +426,7 @@ class OrbitFrameTest : public OrbitTest {
   void frame(f32 t = 0.0f, f32 alpha = 0.0f) {
     out.clear();
     lines.clear();
-    draw_orbit_frame(o, m, flat, t, alpha, 2.0f, red, out, lines);
+    draw_orbit_frame(o, m, view_orbit_flat, t, alpha, 2.0f, red, out, lines);
   }
 };
 
@@ -732,13 +732,13 @@ TEST_F(OrbitFrameTest, APropagandaJamRingsTheJammedFrontsAndShrinksToItsEnd) {
 }
 
 TEST_F(OrbitFrameTest, EffectListsAreDrawnAtTheirAges) {
-  o.climbs.push_back({RED, {10.5f, 10.5f}, 0.0f, 0});
-  o.sat_wrecks.push_back({RED, {20.5f, 10.5f}, 7, 0});
-  o.salvos.push_back({RED, {30.5f, 10.5f}, {40.5f, 10.5f}, 0});
+  o.climbs.push_back({VIEW_ORBIT_RED, {10.5f, 10.5f}, 0.0f, 0});
+  o.sat_wrecks.push_back({VIEW_ORBIT_RED, {20.5f, 10.5f}, 7, 0});
+  o.salvos.push_back({VIEW_ORBIT_RED, {30.5f, 10.5f}, {40.5f, 10.5f}, 0});
   o.ruins.push_back({{50.5f, 10.5f}, 9, 0, 1, UnitKind::City});
   o.ruins.push_back({{52.5f, 10.5f}, 9, 0, 1, UnitKind::Warship});
   o.wrecks.push_back({{60.5f, 10.5f}, 0.5f, 0.5f, 11, 0});
-  o.beams.push_back({RED, {70.5f, 20.5f}, {70.5f, 10.5f}, 0.0f, 0});
+  o.beams.push_back({VIEW_ORBIT_RED, {70.5f, 20.5f}, {70.5f, 10.5f}, 0.0f, 0});
   m.tick = 15;
   frame(1.5f);
   const std::vector<Instance> rockets = view::testing::all_of(out, Mesh::Rocket);

@@ -15,7 +15,7 @@
 namespace wq::view {
 namespace {
 
-constexpr f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+constexpr f32 ViewOverlayOrderNaN = std::numeric_limits<f32>::quiet_NaN();
 constexpr f32 INF = std::numeric_limits<f32>::infinity();
 
 // Every order of the list gives the same result (a few shuffles).
@@ -49,7 +49,7 @@ TEST(OverlayOrder, AreaPointsRunRoundTheTileNearerFirstAtOneAngle) {
 
 TEST(OverlayOrder, FrontEntriesNearestFirstThenByIdAndByRealmThenX) {
   const std::vector<FrontEntry> entries{{.at = {3, 4}, .id = 7, .owner = 2},   {.at = {0, 5}, .id = 2, .owner = 1},
-                                        {.at = {1, 1}, .id = 9, .owner = 2},   {.at = {NaN, 0}, .id = 1, .owner = 1},
+                                        {.at = {1, 1}, .id = 9, .owner = 2},   {.at = {ViewOverlayOrderNaN, 0}, .id = 1, .owner = 1},
                                         {.at = {-4, -3}, .id = 5, .owner = 1}, {.at = {1, 1}, .id = 3, .owner = 3}};
   expect_order<u64>({5, 2, 1, 4, 0, 3}, [&](std::vector<u64>& i) { front_nearest_order(entries, i, {0, 0}); });
   // A realm's entries by x (NaN last); equal x keeps the input order.
@@ -122,7 +122,7 @@ TEST(OverlayHelpers, NearestAnchorOnTheSameSide) {
                                   {.anchor = {3, 4}, .side = 2},
                                   {.anchor = {1, 0}, .side = 1},
                                   {.anchor = {0, 2}, .side = 0},
-                                  {.anchor = {NaN, 0}, .side = 2}};
+                                  {.anchor = {ViewOverlayOrderNaN, 0}, .side = 2}};
   const std::vector<u64> all{0, 1, 2, 3, 4};
   EXPECT_EQ(nearest_same_side_distance(e, 0, all, false, 0), 25.0f) << "side 0 is not side 2 without the mode";
   EXPECT_EQ(nearest_same_side_distance(e, 0, all, true, 2), 4.0f);
@@ -138,7 +138,7 @@ TEST(OverlayHelpers, PointsAlongAPolyline) {
     f32 d;
     Point2 want;
   };
-  for (const Case& c : {Case{-3, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {12.5f, {10, 2.5f}}, {99, {10, 5}}, {NaN, {0, 0}}}) {
+  for (const Case& c : {Case{-3, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {12.5f, {10, 2.5f}}, {99, {10, 5}}, {ViewOverlayOrderNaN, {0, 0}}}) {
     const Point2 got = point_along_polyline(p, len, c.d);
     EXPECT_FLOAT_EQ(got.first, c.want.first) << c.d;
     EXPECT_FLOAT_EQ(got.second, c.want.second) << c.d;

@@ -22,14 +22,14 @@ using sim::UnitKind;
 using testing::all_of;
 using testing::count_of;
 
-constexpr u32 W = 64;
+constexpr u32 VIEW_PATH_MARKS_W = 64;
 constexpr f32 PI = std::numbers::pi_v<f32>;
 
-u32 at(u32 x, u32 z) { return z * W + x; }
+u32 view_path_marks_at(u32 x, u32 z) { return z * VIEW_PATH_MARKS_W + x; }
 
 class PathMarksTest : public ::testing::Test {
  protected:
-  sim::Match m = sim::testing::hand_built_match(W, 48, 2);
+  sim::Match m = sim::testing::hand_built_match(VIEW_PATH_MARKS_W, 48, 2);
   EventMarks marks;
   PathMarkFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f, .thin_stroke = 0.2f};
   std::vector<Instance> out;
@@ -67,48 +67,48 @@ class PathMarksTest : public ::testing::Test {
 
 TEST_F(PathMarksTest, TheBatteryAimsAtTheNearestFrontTileAndTurnsAtItsRate) {
   m.tick = 100;
-  build(UnitKind::DefensePost, at(20, 20), PickKind::Battery);
+  build(UnitKind::DefensePost, view_path_marks_at(20, 20), PickKind::Battery);
   draw();
   ASSERT_EQ(marks.aims.size(), 1u);
-  EXPECT_EQ(marks.aims[at(20, 20)].target, 0.0f) << "a new Battery with nothing in reach points at yaw 0";
+  EXPECT_EQ(marks.aims[view_path_marks_at(20, 20)].target, 0.0f) << "a new Battery with nothing in reach points at yaw 0";
   ASSERT_EQ(view::testing::count_of(out, Mesh::GunTurret), 1u);
 
   // Two tiles at the same distance (north and west): the lower index, north, wins.
-  attack({at(20, 10), at(10, 20), at(20, 47)});
+  attack({view_path_marks_at(20, 10), view_path_marks_at(10, 20), view_path_marks_at(20, 47)});
   m.tick = 110;  // ten ticks on: the aim is looked at again
   frame.now = 1.0f;
   draw();
-  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].target, -PI / 2.0f);
-  EXPECT_EQ(marks.aims[at(20, 20)].tick, 110u);
-  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].shown, -1.25f) << "one second turns 2.5 × 0.5 at most";
+  EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(20, 20)].target, -PI / 2.0f);
+  EXPECT_EQ(marks.aims[view_path_marks_at(20, 20)].tick, 110u);
+  EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(20, 20)].shown, -1.25f) << "one second turns 2.5 × 0.5 at most";
   const u32 refreshes = marks.aim_refreshes;
   m.tick = 115;
   draw();
   EXPECT_EQ(marks.aim_refreshes, refreshes) << "kept within ten ticks";
-  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].shown, -PI / 2.0f) << "turned the rest of the way";
+  EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(20, 20)].shown, -PI / 2.0f) << "turned the rest of the way";
 
   // Out of reach, the last target stays; a tick that went backwards turns as 50 ticks.
   m.attacks.clear();
-  marks.aims[at(20, 20)].shown = 0.0f;
+  marks.aims[view_path_marks_at(20, 20)].shown = 0.0f;
   m.tick = 90;
   frame.now = 1.0f;
   draw();
-  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].target, -PI / 2.0f);
-  EXPECT_FLOAT_EQ(marks.aims[at(20, 20)].shown, -1.25f) << "2.5 × min(5 s, 0.5)";
+  EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(20, 20)].target, -PI / 2.0f);
+  EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(20, 20)].shown, -1.25f) << "2.5 × min(5 s, 0.5)";
 
   // Without its Battery path the aim goes.
-  m.picks[at(20, 20)].kind = PickKind::Bastion;
+  m.picks[view_path_marks_at(20, 20)].kind = PickKind::Bastion;
   draw();
   EXPECT_TRUE(marks.aims.empty());
 }
 
 TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
   m.tick = 100;
-  build(UnitKind::DefensePost, at(10, 10), PickKind::Scorched, 1, 50);
-  build(UnitKind::DefensePost, at(30, 10), PickKind::Bastion, 1, 200);        // works
-  build(UnitKind::DefensePost, at(50, 10), PickKind::Battery, 1, 200, true);  // under its tarp
-  build(UnitKind::DefensePost, at(10, 30), PickKind::Seilbahn, 1, 0);
-  m.lit_charges[at(10, 30)] = sim::LitCharge{.at = 145, .mark2 = false};
+  build(UnitKind::DefensePost, view_path_marks_at(10, 10), PickKind::Scorched, 1, 50);
+  build(UnitKind::DefensePost, view_path_marks_at(30, 10), PickKind::Bastion, 1, 200);        // works
+  build(UnitKind::DefensePost, view_path_marks_at(50, 10), PickKind::Battery, 1, 200, true);  // under its tarp
+  build(UnitKind::DefensePost, view_path_marks_at(10, 30), PickKind::Seilbahn, 1, 0);
+  m.lit_charges[view_path_marks_at(10, 30)] = sim::LitCharge{.at = 145, .mark2 = false};
   draw();
   const std::vector<Instance> drum = view::testing::all_of(out, Mesh::ChargeDrum);
   ASSERT_EQ(drum.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
   // The Seilbahn draws no body, but its lamp and tag with 45 ticks left: 5 s, 45 % of 100.
   ASSERT_EQ(marks.path_tags.size(), 4u);
   const PathTag& lamp = marks.path_tags[3];
-  EXPECT_EQ(lamp.tile, at(10, 30));
+  EXPECT_EQ(lamp.tile, view_path_marks_at(10, 30));
   EXPECT_TRUE(lamp.timer);
   EXPECT_EQ(lamp.countdown, 5u);
   EXPECT_FLOAT_EQ(lamp.share, 0.45f);
@@ -145,8 +145,8 @@ TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
 
 TEST_F(PathMarksTest, ReachShowsForNewSelectedOrHoveredDefences) {
   m.tick = 100;
-  const u32 post = build(UnitKind::DefensePost, at(10, 10));
-  build(UnitKind::SamLauncher, at(40, 10));
+  const u32 post = build(UnitKind::DefensePost, view_path_marks_at(10, 10));
+  build(UnitKind::SamLauncher, view_path_marks_at(40, 10));
   draw();
   EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 0u);
   struct Case {
@@ -157,16 +157,16 @@ TEST_F(PathMarksTest, ReachShowsForNewSelectedOrHoveredDefences) {
   const Case cases[] = {
       {"every reach", [&] { frame.show_all_reach = true; }, 2},
       {"selected", [&] { frame.selected = sim::unit_id_of(m, post); }, 1},
-      {"hovered within the footprint", [&] { marks.hover = at(11, 10); }, 1},
-      {"hovered too far", [&] { marks.hover = at(13, 10); }, 0},
+      {"hovered within the footprint", [&] { marks.hover = view_path_marks_at(11, 10); }, 1},
+      {"hovered too far", [&] { marks.hover = view_path_marks_at(13, 10); }, 0},
       {"new",
        [&] {
-         marks.fresh_defences[at(40, 10)] = {0.0f, 71};
+         marks.fresh_defences[view_path_marks_at(40, 10)] = {0.0f, 71};
        },
        1},
       {"new no longer",
        [&] {
-         marks.fresh_defences[at(40, 10)] = {0.0f, 70};
+         marks.fresh_defences[view_path_marks_at(40, 10)] = {0.0f, 70};
        },
        0},
   };
@@ -183,27 +183,27 @@ TEST_F(PathMarksTest, ReachShowsForNewSelectedOrHoveredDefences) {
 
 TEST_F(PathMarksTest, AKindFlashWaitsForItsDelayAndDrawsOncePerRealmAndKind) {
   m.tick = 100;
-  build(UnitKind::City, at(10, 10));
-  build(UnitKind::City, at(20, 10));
-  build(UnitKind::City, at(30, 10), std::nullopt, 1, 0, false, 2);
+  build(UnitKind::City, view_path_marks_at(10, 10));
+  build(UnitKind::City, view_path_marks_at(20, 10));
+  build(UnitKind::City, view_path_marks_at(30, 10), std::nullopt, 1, 0, false, 2);
   queue_kind_flash(marks, 1, UnitKind::City, 0.0f);
   queue_kind_flash(marks, 1, UnitKind::City, 0.0f);
   queue_kind_flash(marks, 2, UnitKind::City, 0.5f);
   draw();
-  EXPECT_EQ(marks.flashed_tiles, (std::vector<u32>{at(10, 10), at(20, 10)})) << "realm 2's flash is still ahead";
+  EXPECT_EQ(marks.flashed_tiles, (std::vector<u32>{view_path_marks_at(10, 10), view_path_marks_at(20, 10)})) << "realm 2's flash is still ahead";
   m.tick = 103;
   draw();
   EXPECT_EQ(marks.kind_flashes.size(), 3u);
   m.tick = 105;
   draw();
-  EXPECT_EQ(marks.flashed_tiles, (std::vector<u32>{at(30, 10)})) << "the first two are 0.5 s old and gone";
+  EXPECT_EQ(marks.flashed_tiles, (std::vector<u32>{view_path_marks_at(30, 10)})) << "the first two are 0.5 s old and gone";
   EXPECT_EQ(marks.kind_flashes.size(), 1u);
 }
 
 TEST_F(PathMarksTest, EventMarksAgeByTicksOrByTheClock) {
   m.tick = 200;
-  take({ev::MinesTripped{.tile = at(5, 5), .owner = 1, .attacker = 2, .attack = 9, .lost = 40},
-        ev::CableCut{.a = at(1, 1), .b = at(9, 1), .at = at(9, 1)}});
+  take({ev::MinesTripped{.tile = view_path_marks_at(5, 5), .owner = 1, .attacker = 2, .attack = 9, .lost = 40},
+        ev::CableCut{.a = view_path_marks_at(1, 1), .b = view_path_marks_at(9, 1), .at = view_path_marks_at(9, 1)}});
   ASSERT_EQ(marks.mine_blasts.size(), 1u);
   EXPECT_FLOAT_EQ(marks.mine_blasts[0].x, 5.5f + 29.0f) << "no post, no attack: 29 tiles east";
   EXPECT_EQ(marks.mine_blasts[0].relation, 0);
@@ -226,25 +226,25 @@ TEST_F(PathMarksTest, EventMarksAgeByTicksOrByTheClock) {
 
 TEST_F(PathMarksTest, TheTicksEventsBecomeMarksLabelsAndAims) {
   m.tick = 50;
-  build(UnitKind::DefensePost, at(10, 10), PickKind::Battery);
-  attack({at(10, 2), at(40, 10)}, 9);
-  take({ev::UnitBuilt{.owner = 1, .kind = UnitKind::SamLauncher, .tile = at(3, 3)},
-        ev::UnitBuilt{.owner = 2, .kind = UnitKind::DefensePost, .tile = at(4, 3)},
-        ev::PostFired{.tile = at(10, 10),
+  build(UnitKind::DefensePost, view_path_marks_at(10, 10), PickKind::Battery);
+  attack({view_path_marks_at(10, 2), view_path_marks_at(40, 10)}, 9);
+  take({ev::UnitBuilt{.owner = 1, .kind = UnitKind::SamLauncher, .tile = view_path_marks_at(3, 3)},
+        ev::UnitBuilt{.owner = 2, .kind = UnitKind::DefensePost, .tile = view_path_marks_at(4, 3)},
+        ev::PostFired{.tile = view_path_marks_at(10, 10),
                       .owner = 1,
                       .attacker = 2,
                       .attack = 9,
-                      .at = at(10, 2),
+                      .at = view_path_marks_at(10, 2),
                       .shot = sim::PostShot::Shell,
                       .killed = 12},
-        ev::MinesTripped{.tile = at(10, 10), .owner = 1, .attacker = 2, .attack = 9, .lost = 3},
-        ev::TrenchCut{.a = at(2, 20), .b = at(6, 20), .at = at(6, 20)},
-        ev::AirliftCut{.owner = 2, .sam = at(8, 8), .sam_owner = 1, .lost = 1, .left = 2},
-        ev::CoastFired{.tile = at(0, 0), .owner = 2, .at = at(1, 0), .target_kind = sim::CoastTarget::Warship},
-        ev::Salvaged{.owner = 2, .ticks = 40, .tile = at(1, 1)}});
+        ev::MinesTripped{.tile = view_path_marks_at(10, 10), .owner = 1, .attacker = 2, .attack = 9, .lost = 3},
+        ev::TrenchCut{.a = view_path_marks_at(2, 20), .b = view_path_marks_at(6, 20), .at = view_path_marks_at(6, 20)},
+        ev::AirliftCut{.owner = 2, .sam = view_path_marks_at(8, 8), .sam_owner = 1, .lost = 1, .left = 2},
+        ev::CoastFired{.tile = view_path_marks_at(0, 0), .owner = 2, .at = view_path_marks_at(1, 0), .target_kind = sim::CoastTarget::Warship},
+        ev::Salvaged{.owner = 2, .ticks = 40, .tile = view_path_marks_at(1, 1)}});
   EXPECT_EQ(marks.fresh_defences.size(), 1u) << "only the viewer's";
-  ASSERT_EQ(marks.aims.count(at(10, 10)), 1u);
-  EXPECT_FLOAT_EQ(marks.aims[at(10, 10)].shown, -PI / 2.0f) << "a new aim is turned to its shot";
+  ASSERT_EQ(marks.aims.count(view_path_marks_at(10, 10)), 1u);
+  EXPECT_FLOAT_EQ(marks.aims[view_path_marks_at(10, 10)].shown, -PI / 2.0f) << "a new aim is turned to its shot";
   ASSERT_EQ(marks.post_shells.size(), 1u);
   EXPECT_TRUE(marks.post_shells[0].shell);
   // The post's reach is 30: the blast stands on the front tile nearest 29 tiles away.
@@ -267,8 +267,8 @@ TEST_F(PathMarksTest, TheTicksEventsBecomeMarksLabelsAndAims) {
   EventMarks none;
   note_mark_events(
       none, m,
-      std::vector<sim::Event>{ev::UnitBuilt{.owner = 1, .kind = UnitKind::DefensePost, .tile = at(3, 3)},
-                              ev::PostFired{.tile = at(10, 10), .owner = 1, .at = at(10, 2), .killed = 12}},
+      std::vector<sim::Event>{ev::UnitBuilt{.owner = 1, .kind = UnitKind::DefensePost, .tile = view_path_marks_at(3, 3)},
+                              ev::PostFired{.tile = view_path_marks_at(10, 10), .owner = 1, .at = view_path_marks_at(10, 2), .killed = 12}},
       0.0f, std::nullopt);
   EXPECT_TRUE(none.fresh_defences.empty());
   EXPECT_TRUE(none.labels.empty());
@@ -281,12 +281,12 @@ TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
   take(shots);
   ASSERT_EQ(marks.coast_shots.size(), MARK_SHOTS_KEPT);
   EXPECT_EQ(marks.coast_shots.front().from, 4u);
-  const sim::Event flak = ev::SamFired{.tile = at(20, 20), .x = 25, .y = 22, .aim = sim::SamAim::Flight{}};
+  const sim::Event flak = ev::SamFired{.tile = view_path_marks_at(20, 20), .x = 25, .y = 22, .aim = sim::SamAim::Flight{}};
   m.tick = 10;
-  const u32 sam = build(UnitKind::SamLauncher, at(20, 20));
+  const u32 sam = build(UnitKind::SamLauncher, view_path_marks_at(20, 20));
   take({flak});
   EXPECT_TRUE(marks.flak_bursts.empty()) << "no paths in the match";
-  m.picks[at(20, 20)] = sim::PickEntry{.active_at = 0, .building = sam, .kind = PickKind::Flak};
+  m.picks[view_path_marks_at(20, 20)] = sim::PickEntry{.active_at = 0, .building = sam, .kind = PickKind::Flak};
   take({flak});
   EXPECT_EQ(marks.flak_bursts.size(), 1u);
 }

@@ -28,18 +28,18 @@ using sim::UnitKind;
 using testing::all_of;
 using testing::count_of;
 
-constexpr u32 W = 64;
+constexpr u32 VIEW_PATH_MODELS_W = 64;
 
 class PathModelTest : public ::testing::Test {
  protected:
-  sim::Match m = sim::testing::hand_built_match(W, 48, 2);
+  sim::Match m = sim::testing::hand_built_match(VIEW_PATH_MODELS_W, 48, 2);
   PathModelFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f};
   std::vector<Instance> out;
   std::vector<PathTag> tags;
 
   // A building of the kind at (x, z) with the path, in force from tick `from`.
   u32 build(UnitKind kind, u32 x, u32 z, PickKind pick, u32 level = 1, u32 from = 0, bool tarp = false) {
-    const u32 tile = z * W + x;
+    const u32 tile = z * VIEW_PATH_MODELS_W + x;
     sim::Unit u{.tile = tile, .owner = 1, .alive = true, .kind = kind};
     u.index = static_cast<u32>(m.units.size());
     u.data = sim::UnitData::Structure{.level = level};
@@ -131,7 +131,7 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   draw();
   ASSERT_EQ(view::testing::count_of(out, Mesh::Bomber), 1u);
   EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Bomber)[0].position.x, 10.5f + 2.2f * 2.0f);
-  sim::AirliftFlight away{.from = 10 * W + 10, .to = 20 * W + 20, .arrive = 40, .owner = 1};
+  sim::AirliftFlight away{.from = 10 * VIEW_PATH_MODELS_W + 10, .to = 20 * VIEW_PATH_MODELS_W + 20, .arrive = 40, .owner = 1};
   m.air->drop_records.push_back(away);
   draw();
   EXPECT_EQ(view::testing::count_of(out, Mesh::Bomber), 0u);
@@ -151,10 +151,10 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
   EXPECT_EQ(bands[0].colour[3], 1.0f) << "the owner's colour";
   // The pointer within the Laboratory's footprint (1.2 × 2 + 0.5 tiles) shows its reach too.
   frame.selected.reset();
-  frame.hover = 32 * W + 40;  // the Laboratory stands at (40, 30)
+  frame.hover = 32 * VIEW_PATH_MODELS_W + 40;  // the Laboratory stands at (40, 30)
   draw();
   EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 1u);
-  frame.hover = 33 * W + 40;
+  frame.hover = 33 * VIEW_PATH_MODELS_W + 40;
   draw();
   EXPECT_EQ(view::testing::count_of(out, Mesh::ReachBand), 0u);
 }
@@ -223,7 +223,7 @@ TEST_F(BuildingPathTest, CityPortAirportAndSiloPathsStandBesideTheirBuildings) {
     EXPECT_EQ(model.colour, c.tint.value_or(own(1))) << i;
     const PathTag& tag = marks.path_tags[i];
     EXPECT_EQ(tag.kind, c.pick);
-    EXPECT_EQ(tag.tile, 20 * W + 4 + 5 * static_cast<u32>(i));
+    EXPECT_EQ(tag.tile, 20 * VIEW_PATH_MODELS_W + 4 + 5 * static_cast<u32>(i));
     EXPECT_FLOAT_EQ(tag.x, model.position.x) << "the tag stands at the model";
     EXPECT_FLOAT_EQ(tag.z, model.position.z);
   }
@@ -258,7 +258,7 @@ TEST_F(BuildingPathTest, BuildingPathsByStateCrackedTheirReachAndTheFarCamera) {
   build(UnitKind::Airport, 30, 10, PickKind::ForwardStrip, 1, 50);      // works
   build(UnitKind::MissileSilo, 50, 10, PickKind::HardenedSilo, 1, 50, true);  // under its tarp
   build(UnitKind::MissileSilo, 10, 30, PickKind::DeepMagazine);         // cracked by a blast
-  m.blast_marks[30 * W + 10] = 5;
+  m.blast_marks[30 * VIEW_PATH_MODELS_W + 10] = 5;
   build(UnitKind::City, 30, 30, PickKind::Garrison);
   m.units.back().kind = UnitKind::Factory;  // replaced by another kind: nothing for its path
   draw_paths();
@@ -304,11 +304,11 @@ TEST_F(BuildingPathTest, TheHarbourBatteryFacesItsNearestWaterAndShowsItsReachIn
     std::vector<u32> water;
     f32 yaw;
   };
-  const Case cases[] = {{{20 * W + 25, 24 * W + 20}, std::atan2(4.0f, 0.0f)},
-                        {{20 * W + 25}, 0.0f},
-                        {{17 * W + 17, 23 * W + 23}, std::atan2(-3.0f, -3.0f)},  // equals: the first in row order
-                        {{20 * W + 29}, 0.0f},                                     // 9 tiles off: none in reach
-                        {{12 * W + 20}, std::atan2(-8.0f, 0.0f)}};
+  const Case cases[] = {{{20 * VIEW_PATH_MODELS_W + 25, 24 * VIEW_PATH_MODELS_W + 20}, std::atan2(4.0f, 0.0f)},
+                        {{20 * VIEW_PATH_MODELS_W + 25}, 0.0f},
+                        {{17 * VIEW_PATH_MODELS_W + 17, 23 * VIEW_PATH_MODELS_W + 23}, std::atan2(-3.0f, -3.0f)},  // equals: the first in row order
+                        {{20 * VIEW_PATH_MODELS_W + 29}, 0.0f},                                     // 9 tiles off: none in reach
+                        {{12 * VIEW_PATH_MODELS_W + 20}, std::atan2(-8.0f, 0.0f)}};
   build(UnitKind::Port, 20, 20, PickKind::HarbourBattery, 1, 30);
   for (const Case& c : cases) {
     sim::TileMap wet = map;

@@ -15,7 +15,7 @@ using sim::UnitKind;
 using sim::testing::hand_built_match;
 using testing::count_of;
 
-f32 flat(f32, f32) { return 0.0f; }
+f32 view_route_band_flat(f32, f32) { return 0.0f; }
 
 class RouteBandTest : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ TEST_F(RouteBandTest, ThirteenLinesAStepNoneAcrossAJumpAndRingsAtTheStartAndTheS
     SCOPED_TRACE(c.name);
     std::vector<render::Instance> out;
     std::vector<render::WorldLine> lines;
-    draw_route_band(m, flat, 2.0f, {.tiles = c.tiles}, out, lines);
+    draw_route_band(m, view_route_band_flat, 2.0f, {.tiles = c.tiles}, out, lines);
     EXPECT_EQ(lines.size(), c.lines);
     EXPECT_EQ(out.size(), 3u) << "only the first tile is ringed";
     EXPECT_FLOAT_EQ(out[2].scale, 1.5f);
@@ -57,7 +57,7 @@ TEST_F(RouteBandTest, ThirteenLinesAStepNoneAcrossAJumpAndRingsAtTheStartAndTheS
   // The band is 0.6 of the width scale across, its middle line on the step, 0.8 over the ground.
   std::vector<render::Instance> out;
   std::vector<render::WorldLine> lines;
-  draw_route_band(m, flat, 2.0f,
+  draw_route_band(m, view_route_band_flat, 2.0f,
                   {.tiles = {tile(5, 5), tile(9, 5)}, .structures = {{tile(7, 7), true}, {tile(8, 3), false}}, .highlight = true},
                   out, lines);
   ASSERT_EQ(lines.size(), 13u);

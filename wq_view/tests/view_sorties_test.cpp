@@ -26,13 +26,13 @@ using render::Mesh;
 using sim::testing::hand_built_match;
 namespace ev = sim::events;
 
-constexpr std::array<f32, 4> RED{1, 0, 0, 1};
+constexpr std::array<f32, 4> VIEW_SORTIES_RED{1, 0, 0, 1};
 
 using testing::all_of;
 using testing::count_of;
-f32 flat(f32, f32) { return 0.0f; }
-RealmColour red() {
-  return [](u16) { return RED; };
+f32 view_sorties_flat(f32, f32) { return 0.0f; }
+RealmColour view_sorties_red() {
+  return [](u16) { return VIEW_SORTIES_RED; };
 }
 
 class SortiesTest : public ::testing::Test {
@@ -220,7 +220,7 @@ TEST_F(SortiesTest, ABomberClimbsOutStrikesInTenBurstsAndFliesHome) {
   std::vector<Instance> out;
   std::vector<render::WorldLine> lines;
   // Half way out, at cruise height, three fighters heading east.
-  push_sorties(std::span(&s, 1), false, 150, 0.0f, false, 2.0f, red(), flat, out, lines);
+  push_sorties(std::span(&s, 1), false, 150, 0.0f, false, 2.0f, view_sorties_red(), view_sorties_flat, out, lines);
   std::vector<Instance> craft = view::testing::all_of(out, Mesh::Fighter);
   ASSERT_EQ(craft.size(), 3u);
   EXPECT_FLOAT_EQ(craft[0].position.x, 25.0f);
@@ -232,7 +232,7 @@ TEST_F(SortiesTest, ABomberClimbsOutStrikesInTenBurstsAndFliesHome) {
   // Five ticks after arrival: bursts 0..4 (a fire glow each), and the craft
   // turned for home (an exhaust glow each).
   out.clear();
-  push_sorties(std::span(&s, 1), false, 205, 0.0f, false, 1.0f, red(), flat, out, lines);
+  push_sorties(std::span(&s, 1), false, 205, 0.0f, false, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
   EXPECT_EQ(view::testing::count_of(out, Mesh::Flash), 5u + 3u);
   EXPECT_EQ(view::testing::count_of(out, Mesh::Blast), 5u);
   EXPECT_EQ(view::testing::count_of(out, Mesh::Soot), 5u);
@@ -247,7 +247,7 @@ TEST_F(SortiesTest, ABomberClimbsOutStrikesInTenBurstsAndFliesHome) {
 
   // The same sortie twice gives the same bursts.
   std::vector<Instance> again;
-  push_sorties(std::span(&s, 1), false, 205, 0.0f, false, 1.0f, red(), flat, again, lines);
+  push_sorties(std::span(&s, 1), false, 205, 0.0f, false, 1.0f, view_sorties_red(), view_sorties_flat, again, lines);
   EXPECT_EQ(std::memcmp(out.data(), again.data(), out.size() * sizeof(Instance)), 0);
 
 }
@@ -266,7 +266,7 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
     SCOPED_TRACE(::testing::Message() << (c.airlift ? "airlift" : "bomber") << " at " << c.tick);
     std::vector<Instance> out;
     std::vector<render::WorldLine> lines;
-    push_sorties(std::span(&s, 1), c.airlift, c.tick, 0.0f, false, 1.0f, red(), flat, out, lines);
+    push_sorties(std::span(&s, 1), c.airlift, c.tick, 0.0f, false, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
     EXPECT_EQ(lines.size(), c.tracer ? 1u : 0u);
     const Mesh piece = c.airlift ? Mesh::Plane : Mesh::Fighter;
     if (c.pieces == 0) continue;
@@ -279,7 +279,7 @@ TEST_F(SortiesTest, ACraftShotDownFallsInPiecesUnderATracer) {
   // The tracer's head reaches the craft at its arrival.
   std::vector<Instance> out;
   std::vector<render::WorldLine> lines;
-  push_sorties(std::span(&s, 1), false, 200, 0.0f, false, 1.0f, red(), flat, out, lines);
+  push_sorties(std::span(&s, 1), false, 200, 0.0f, false, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_FLOAT_EQ(lines[0].to.x, 40.0f);
   EXPECT_FLOAT_EQ(lines[0].to.y, 8.5f);
@@ -297,21 +297,21 @@ TEST_F(SortiesTest, AnAirliftDropFliesItsLastHundredTicksAndIsGoneOnArrival) {
   for (const bool detailed : {false, true}) {
     std::vector<Instance> out;
     std::vector<render::WorldLine> lines;
-    push_sorties(drops, true, 100, 0.0f, detailed, 1.0f, red(), flat, out, lines);
+    push_sorties(drops, true, 100, 0.0f, detailed, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
     const std::vector<Instance> craft = view::testing::all_of(out, detailed ? Mesh::Bomber : Mesh::Plane);
     ASSERT_EQ(craft.size(), 1u);
     EXPECT_FLOAT_EQ(craft[0].position.x, 35.5f);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FLOAT_EQ(lines[0].colour[3], 0.5f);
     out.clear();
-    push_sorties(drops, true, 151, 0.0f, detailed, 1.0f, red(), flat, out, lines);
+    push_sorties(drops, true, 151, 0.0f, detailed, 1.0f, view_sorties_red(), view_sorties_flat, out, lines);
     EXPECT_TRUE(out.empty());
   }
 }
 
 TEST(PropGroup, ThreeCraftInAColumnEachWithItsGlowAndPuffs) {
   std::vector<Instance> out;
-  push_prop_group(10, 20, 5, 0, 2, RED, out);
+  push_prop_group(10, 20, 5, 0, 2, VIEW_SORTIES_RED, out);
   ASSERT_EQ(out.size(), 12u);
   const std::vector<Instance> craft = view::testing::all_of(out, Mesh::Fighter);
   ASSERT_EQ(craft.size(), 3u);
@@ -333,7 +333,7 @@ TEST_F(SortiesTest, AirheadMarksRingTheReachAndShowWhereADropCouldLand) {
   AirheadMarks marks;
   marks.reach = {{20.5f, 20.5f, true}, {50.5f, 30.5f, false}};
   std::vector<Instance> out;
-  push_airhead_marks(marks, m, flat, 1.0f, out);
+  push_airhead_marks(marks, m, view_sorties_flat, 1.0f, out);
   ASSERT_EQ(out.size(), 4u);
   EXPECT_FLOAT_EQ(out[1].scale, 200.0f);
   EXPECT_FLOAT_EQ(out[1].colour[3], 0.95f);
@@ -348,7 +348,7 @@ TEST_F(SortiesTest, AirheadMarksRingTheReachAndShowWhereADropCouldLand) {
   marks.reach.clear();
   marks.target = AirheadMarks::Target{.x = cx + 0.5f, .z = cz + 0.5f, .realm = 1, .valid = false};
   out.clear();
-  push_airhead_marks(marks, m, flat, 1.0f, out);
+  push_airhead_marks(marks, m, view_sorties_flat, 1.0f, out);
   const std::vector<Instance> discs = view::testing::all_of(out, Mesh::Disc);
   EXPECT_EQ(discs.size(), 18u) << "the disc of radius 3 holds 29 tiles, 11 of them realm 1's";
   for (const Instance& d : discs) EXPECT_GE(d.position.x, static_cast<f32>(cx));
@@ -360,7 +360,7 @@ TEST_F(SortiesTest, AirheadMarksRingTheReachAndShowWhereADropCouldLand) {
   marks.target->valid = true;
   marks.target->wide = true;
   out.clear();
-  push_airhead_marks(marks, m, flat, 1.0f, out);
+  push_airhead_marks(marks, m, view_sorties_flat, 1.0f, out);
   EXPECT_EQ(view::testing::count_of(out, Mesh::Disc), 0u);
   EXPECT_FLOAT_EQ(view::testing::all_of(out, Mesh::Ring)[1].colour[1], 0.89f);
   const std::vector<Instance> bands = view::testing::all_of(out, Mesh::ReachBand);

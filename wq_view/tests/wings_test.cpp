@@ -21,26 +21,26 @@ namespace {
 
 using sim::testing::hand_built_match;
 
-constexpr u32 W = 200;
-constexpr u32 H = 160;
-constexpr u32 ATTACK = 7;
-constexpr f32 PI = std::numbers::pi_v<f32>;
-constexpr f32 FRAME = 0.1f;
+constexpr u32 WINGS_W = 200;
+constexpr u32 WINGS_H = 160;
+constexpr u32 WINGS_ATTACK = 7;
+constexpr f32 WINGS_PI = std::numbers::pi_v<f32>;
+constexpr f32 WINGS_FRAME = 0.1f;
 
-const WingGround flat = [](f32, f32) { return 0.0f; };
+const WingGround wings_flat = [](f32, f32) { return 0.0f; };
 
 struct AirWar {
-  sim::Match m = hand_built_match(W, H, 2);
+  sim::Match m = hand_built_match(WINGS_W, WINGS_H, 2);
   Wings wings;
   f32 now = 0;
 
   AirWar() {
-    for (u32 t = 0; t < W * H; ++t) m.tile_owner[t] = t % W < 100 ? 1 : 2;
+    for (u32 t = 0; t < WINGS_W * WINGS_H; ++t) m.tile_owner[t] = t % WINGS_W < 100 ? 1 : 2;
     sim::AttackState a;
-    a.id = ATTACK;
+    a.id = WINGS_ATTACK;
     a.attacker = 1;
     a.target = 2;
-    for (u32 z = 40; z <= 120; ++z) a.front.insert(z * W + 100);
+    for (u32 z = 40; z <= 120; ++z) a.front.insert(z * WINGS_W + 100);
     m.attacks.push_back(a);
   }
   // A wing at `at` with its target and home tile; its unit id.
@@ -59,13 +59,13 @@ struct AirWar {
   }
   // One frame: the events (when given) with a tick, then the jets.
   void frame(std::vector<sim::Event> events = {}, bool tick = true) {
-    now += FRAME;
+    now += WINGS_FRAME;
     if (tick) ++m.tick;
     advance_wings(wings, m, now, events);
-    fly_jets(wings, flat, m, {}, now);
+    fly_jets(wings, wings_flat, m, {}, now);
   }
   void run(f32 seconds) {
-    for (f32 t = 0; t < seconds - 1e-4f; t += FRAME) frame();
+    for (f32 t = 0; t < seconds - 1e-4f; t += WINGS_FRAME) frame();
   }
   const Jet& jet(u32 id) const { return wings.jets.at(id); }
 };
@@ -84,7 +84,7 @@ TEST(WingSteering, EdgeCases) {
   {
     // No time: nothing moves, but the jet is lifted clear of the ground.
     Jet j{.position = {5, 5}, .altitude = 0.2f, .heading = 0.5f, .speed = 12, .bank = 0.3f, .pitch = 0.1f};
-    steer_wing_jet(j, {50, 50}, 30, 2, 7, 1.5f, 0, flat);
+    steer_wing_jet(j, {50, 50}, 30, 2, 7, 1.5f, 0, wings_flat);
     EXPECT_EQ(j.position, (Vec2{5, 5}));
     EXPECT_EQ(j.speed, 12);
     EXPECT_EQ(j.heading, 0.5f);
@@ -95,7 +95,7 @@ TEST(WingSteering, EdgeCases) {
   {
     // A target straight behind turns by rate × dt, to the positive side.
     Jet j{.position = {10, 10}, .altitude = 8, .heading = 0, .speed = 10};
-    steer_wing_jet(j, {0, 10}, 10, 2, 8, 1, 0.1f, flat);
+    steer_wing_jet(j, {0, 10}, 10, 2, 8, 1, 0.1f, wings_flat);
     EXPECT_FLOAT_EQ(j.heading, 0.2f);
     EXPECT_FLOAT_EQ(j.shown_heading, j.heading);
     EXPECT_GT(j.bank, 0);
@@ -109,26 +109,26 @@ TEST(WingSteering, EdgeCases) {
   {
     // The ease is capped at one: a whole second reaches the wanted speed.
     Jet j{.position = {10, 10}, .altitude = 8, .speed = 10};
-    steer_wing_jet(j, {20, 10}, 11, 2, 8, 1, 1, flat);
+    steer_wing_jet(j, {20, 10}, 11, 2, 8, 1, 1, wings_flat);
     EXPECT_FLOAT_EQ(j.speed, 11);
     EXPECT_FLOAT_EQ(j.position.x, 21);
     EXPECT_EQ(j.shown_position, j.position);
   }
   Jet j;
-  EXPECT_DEATH(steer_wing_jet(j, {1, 1}, 10, -1, 8, 1, 0.1f, flat), "negative turn rate");
+  EXPECT_DEATH(steer_wing_jet(j, {1, 1}, 10, -1, 8, 1, 0.1f, wings_flat), "negative turn rate");
 }
 
 TEST(WingLanes, RacetrackPointsProjectBackOntoTheirDistance) {
   const WingLane lane{.start = {30, 40}, .heading = {0.6f, 0.8f}, .side = {-0.8f, 0.6f}, .length = 40, .radius = 12};
   const f32 p = racetrack_perimeter(lane);
-  EXPECT_FLOAT_EQ(p, 80 + 24 * PI);
+  EXPECT_FLOAT_EQ(p, 80 + 24 * WINGS_PI);
   // Points on both straights and both turns.
-  for (const f32 s : {0.0f, 10.0f, 39.0f, 45.0f, 40 + 12 * PI - 1, 70.0f, 80 + 12 * PI + 5, p - 1}) {
+  for (const f32 s : {0.0f, 10.0f, 39.0f, 45.0f, 40 + 12 * WINGS_PI - 1, 70.0f, 80 + 12 * WINGS_PI + 5, p - 1}) {
     EXPECT_NEAR(racetrack_project(lane, racetrack_point(lane, s)), s, 1e-3f) << s;
   }
   // The far end of the first straight, the middle of the first turn and a lap later.
   EXPECT_NEAR(racetrack_point(lane, 40).x, 30 + 0.6f * 40, 1e-4f);
-  const Vec2 turn = racetrack_point(lane, 40 + 6 * PI);
+  const Vec2 turn = racetrack_point(lane, 40 + 6 * WINGS_PI);
   EXPECT_NEAR(turn.x, 30 + 0.6f * 52 - 0.8f * 12, 1e-3f);
   EXPECT_NEAR(turn.z, 40 + 0.8f * 52 + 0.6f * 12, 1e-3f);
   EXPECT_NEAR(distance(racetrack_point(lane, 10 + p), racetrack_point(lane, 10)), 0, 1e-3f);
@@ -154,7 +154,7 @@ TEST(WingLanes, WingsOfALaneSpreadEvenlyAlongIt) {
 
 TEST(WingMissiles, FromSamFireAtFlightsAndSatellites) {
   AirWar war;
-  const u32 tile = 80 * W + 150;
+  const u32 tile = 80 * WINGS_W + 150;
   war.frame({sam_at(tile, {120, 80}, false, sim::SamAim::Flight{}), sam_at(tile, {130, 70}, true, sim::SamAim::Satellite{}),
              sam_at(tile, {110, 60}, true, sim::SamAim::Nuke{})});
   ASSERT_EQ(war.wings.missiles.size(), 2u);
@@ -184,7 +184,7 @@ TEST(WingMissiles, AHomingMissileLeadsTheJetNearTheShot) {
   const u32 id = war.wing(1, sim::WingJob::Intercept{}, {120, 80}, {180, 80});
   war.frame();
   const Jet before = war.jet(id);
-  war.frame({sam_at(80 * W + 150, {121, 80}, true, sim::SamAim::Flight{}), downed_at({121, 80})}, true);
+  war.frame({sam_at(80 * WINGS_W + 150, {121, 80}, true, sim::SamAim::Flight{}), downed_at({121, 80})}, true);
   ASSERT_EQ(war.wings.missiles.size(), 1u);
   const WingMissile& missile = war.wings.missiles[0];
   EXPECT_EQ(missile.homing, 1u);
@@ -211,7 +211,7 @@ TEST(WingWrecks, StartTheirFallByTheShotAndAgeOnBothClocks) {
   for (const Case& c : {Case{"shot by a missile of the step", true, 0.7f}, Case{"no missile", false, 0.0f}}) {
     AirWar war;
     std::vector<sim::Event> events;
-    if (c.with_missile) events.push_back(sam_at(80 * W + 150, {140.2f, 60}, true, sim::SamAim::Flight{}));
+    if (c.with_missile) events.push_back(sam_at(80 * WINGS_W + 150, {140.2f, 60}, true, sim::SamAim::Flight{}));
     events.push_back(downed_at({140, 60.3f}));
     war.frame(events);
     ASSERT_EQ(war.wings.wrecks.size(), 1u) << c.what;
@@ -219,7 +219,7 @@ TEST(WingWrecks, StartTheirFallByTheShotAndAgeOnBothClocks) {
     EXPECT_EQ(w.from_jet, 0u) << c.what;
     EXPECT_FLOAT_EQ(w.start, war.now + c.delay) << c.what;
     EXPECT_GE(w.heading, 0) << c.what;
-    EXPECT_LT(w.heading, 2 * PI) << c.what;
+    EXPECT_LT(w.heading, 2 * WINGS_PI) << c.what;
     if (c.with_missile) {
       // No jet near: the heading drawn for the missile's hit.
       EXPECT_EQ(w.at, (Vec2{140.2f, 60}));
@@ -254,12 +254,12 @@ TEST(WingAxes, SupportingWingsFlyLanesAcrossTheFront) {
   std::vector<u32> ids;
   auto support = [&](u32 n) {
     for (u32 i = 0; i < n; ++i)
-      ids.push_back(war.wing(1, sim::WingJob::Support{ATTACK}, {60, 80}, {100.5f, 80.5f}));
+      ids.push_back(war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {60, 80}, {100.5f, 80.5f}));
   };
   support(2);
   war.frame();
   ASSERT_EQ(war.wings.axes.size(), 1u);
-  const WingAxis& axis = war.wings.axes.at({ATTACK, 1});
+  const WingAxis& axis = war.wings.axes.at({WINGS_ATTACK, 1});
   EXPECT_EQ(axis.enemy, 2);
   EXPECT_EQ(axis.lanes.size(), 1u);  // ceil(2 / 4)
   EXPECT_EQ(axis.revision, 1u);
@@ -279,15 +279,15 @@ TEST(WingAxes, SupportingWingsFlyLanesAcrossTheFront) {
   // A third and a fourth wing keep the lanes (ceil stays 1); a fifth rebuilds them.
   support(2);
   war.frame();
-  EXPECT_EQ(war.wings.axes.at({ATTACK, 1}).revision, 1u);
+  EXPECT_EQ(war.wings.axes.at({WINGS_ATTACK, 1}).revision, 1u);
   support(1);
   war.frame();
-  EXPECT_EQ(war.wings.axes.at({ATTACK, 1}).revision, 2u);
+  EXPECT_EQ(war.wings.axes.at({WINGS_ATTACK, 1}).revision, 2u);
   // Nine wings give at most three lanes (and the 81-tile front no more than three).
   support(4);
   war.frame();
-  EXPECT_LE(war.wings.axes.at({ATTACK, 1}).lanes.size(), 3u);
-  EXPECT_EQ(war.wings.axes.at({ATTACK, 1}).wing_ids, ids);
+  EXPECT_LE(war.wings.axes.at({WINGS_ATTACK, 1}).lanes.size(), 3u);
+  EXPECT_EQ(war.wings.axes.at({WINGS_ATTACK, 1}).wing_ids, ids);
 
   std::vector<std::pair<std::string, u64>> census;
   wing_census(war.wings, census);
@@ -303,14 +303,14 @@ TEST(WingAxes, SupportingWingsFlyLanesAcrossTheFront) {
 
 TEST(WingAxes, FrontPointsNearTheAnchorAreKept) {
   AirWar war;
-  war.wing(1, sim::WingJob::Support{ATTACK}, {60, 80}, {100.5f, 80.5f});
+  war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {60, 80}, {100.5f, 80.5f});
   war.frame();
   gather_axis_fronts(war.wings, [](u16 enemy, u16 realm, std::vector<Vec2>& points) {
     EXPECT_EQ(enemy, 2);
     EXPECT_EQ(realm, 1);
     for (u32 i = 0; i < 80; ++i) points.push_back({100.5f, static_cast<f32>(i) * 2});
   });
-  const std::vector<Vec2>& kept = war.wings.axes.at({ATTACK, 1}).front_points;
+  const std::vector<Vec2>& kept = war.wings.axes.at({WINGS_ATTACK, 1}).front_points;
   ASSERT_EQ(kept.size(), 48u);  // (18 + 40) tiles reach 58 points; the first 48 stay
   for (const Vec2 p : kept) EXPECT_LT(std::abs(p.z - 80.5f), 58);
 }
@@ -362,8 +362,8 @@ TEST(JetFlight, ModesByJobAndDistance) {
     u32 state;
   };
   const Case cases[] = {
-      {"support 17 tiles off with an axis", sim::WingJob::Support{ATTACK}, {83.5f, 80.5f}, JET_LANE},
-      {"support 18 tiles off", sim::WingJob::Support{ATTACK}, {82.5f, 80.5f}, JET_FOLLOW},
+      {"support 17 tiles off with an axis", sim::WingJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, JET_LANE},
+      {"support 18 tiles off", sim::WingJob::Support{WINGS_ATTACK}, {82.5f, 80.5f}, JET_FOLLOW},
       {"support of an attack without an axis", sim::WingJob::Support{99}, {95, 80}, JET_FOLLOW},
       {"intercept near", sim::WingJob::Intercept{}, {95, 80.5f}, JET_INTERCEPT},
       {"sweep near", sim::WingJob::Sweep{2}, {95, 80.5f}, JET_CIRCLE},
@@ -372,7 +372,7 @@ TEST(JetFlight, ModesByJobAndDistance) {
   };
   for (const Case& c : cases) {
     AirWar war;
-    const u32 id = war.wing(1, c.job, c.at, {100.5f, 80.5f}, 80 * W + 10);
+    const u32 id = war.wing(1, c.job, c.at, {100.5f, 80.5f}, 80 * WINGS_W + 10);
     war.frame();
     EXPECT_EQ(war.jet(id).state, c.state) << c.what;
   }
@@ -380,12 +380,12 @@ TEST(JetFlight, ModesByJobAndDistance) {
 
 TEST(JetFlight, ALaneJetStartsAtItsSlotLowOnTheFirstStraight) {
   AirWar war;
-  const u32 id = war.wing(1, sim::WingJob::Support{ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
+  const u32 id = war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
   // The first pass, with no time gone: the jet is placed and does not move yet.
   advance_wings(war.wings, war.m, war.now, {});
-  const WingAxis& axis = war.wings.axes.at({ATTACK, 1});
+  const WingAxis& axis = war.wings.axes.at({WINGS_ATTACK, 1});
   const auto [lane, s] = lane_slot(axis, id, 1, war.now);
-  fly_jets(war.wings, flat, war.m, {}, war.now);
+  fly_jets(war.wings, wings_flat, war.m, {}, war.now);
   const Jet& jet = war.jet(id);
   EXPECT_EQ(jet.position, racetrack_point(lane, s));
   EXPECT_EQ(jet.track, s);
@@ -434,7 +434,7 @@ TEST(JetFlight, AJetFarFromItsWingJumpsOntoIt) {
 
 TEST(JetFlight, LandingRollsOutAndOutlivesItsWingBriefly) {
   AirWar war;
-  const u32 home = 80 * W + 10;
+  const u32 home = 80 * WINGS_W + 10;
   const u32 id = war.wing(1, sim::WingJob::Return{}, {40, 80.5f}, {10.5f, 80.5f}, home);
   f32 touched = -1;
   for (u32 i = 0; i < 120 && touched < 0; ++i) {
@@ -463,14 +463,14 @@ TEST(JetFlight, LandingRollsOutAndOutlivesItsWingBriefly) {
 TEST(JetFlight, TheSameSkyTwice) {
   auto fly = [] {
     AirWar war;
-    war.wing(1, sim::WingJob::Support{ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
-    war.wing(1, sim::WingJob::Support{ATTACK}, {84.5f, 70.5f}, {100.5f, 80.5f});
+    war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {83.5f, 80.5f}, {100.5f, 80.5f});
+    war.wing(1, sim::WingJob::Support{WINGS_ATTACK}, {84.5f, 70.5f}, {100.5f, 80.5f});
     war.wing(1, sim::WingJob::Engage{}, {100, 100}, {100, 100});
     war.wing(2, sim::WingJob::Engage{}, {108, 100}, {100, 100});
-    war.wing(2, sim::WingJob::Return{}, {150, 60}, {170.5f, 60.5f}, 60 * W + 170);
+    war.wing(2, sim::WingJob::Return{}, {150, 60}, {170.5f, 60.5f}, 60 * WINGS_W + 170);
     for (u32 i = 0; i < 100; ++i) {
       std::vector<sim::Event> events;
-      if (i == 40) events = {sam_at(60 * W + 160, {100, 100}, true, sim::SamAim::Flight{}), downed_at({100, 100})};
+      if (i == 40) events = {sam_at(60 * WINGS_W + 160, {100, 100}, true, sim::SamAim::Flight{}), downed_at({100, 100})};
       war.frame(events);
     }
     return war.wings;
@@ -489,7 +489,7 @@ u32 count_mesh(const std::vector<render::Instance>& out, render::Mesh mesh) {
   }));
 }
 
-constexpr std::array<f32, 4> RED{0.8f, 0.1f, 0.1f, 1};
+constexpr std::array<f32, 4> WINGS_RED{0.8f, 0.1f, 0.1f, 1};
 
 TEST(WingDrawing, JetFormationsTrailsAndGunfire) {
   struct Case {
@@ -500,7 +500,7 @@ TEST(WingDrawing, JetFormationsTrailsAndGunfire) {
     Jet jet{.id = 5, .planes = c.planes, .altitude = 8, .shown_position = {50, 50}};
     std::vector<render::Instance> out;
     std::vector<render::WorldLine> lines;
-    push_wing_jet(jet, flat, 1.0f, 2.0f, RED, true, out, lines);
+    push_wing_jet(jet, wings_flat, 1.0f, 2.0f, WINGS_RED, true, out, lines);
     EXPECT_EQ(count_mesh(out, render::Mesh::Fighter), c.drawn) << c.planes;
     EXPECT_EQ(count_mesh(out, render::Mesh::Contrail), 2u) << c.planes;
     EXPECT_TRUE(lines.empty()) << "no target, no gunfire";
@@ -514,10 +514,10 @@ TEST(WingDrawing, JetFormationsTrailsAndGunfire) {
   for (f32 t = 0; t < 1; t += 1.0f / 14) {
     std::vector<render::Instance> out;
     std::vector<render::WorldLine> lines;
-    push_wing_jet(jet, flat, t, 2.0f, RED, true, out, lines);
+    push_wing_jet(jet, wings_flat, t, 2.0f, WINGS_RED, true, out, lines);
     (lines.empty() ? quiet : fired) += 1;
     out.clear(), lines.clear();
-    push_wing_jet(jet, flat, t, 2.0f, RED, false, out, lines);
+    push_wing_jet(jet, wings_flat, t, 2.0f, WINGS_RED, false, out, lines);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(count_mesh(out, render::Mesh::Flash), 0u);
   }
@@ -529,7 +529,7 @@ TEST(WingDrawing, AParkedWingStandsInFileThenShrinksAway) {
   Jet jet{.state = JET_ROLLOUT, .blend = 1.1f, .id = 5, .planes = 8, .altitude = 3, .shown_position = {50, 50}};
   std::vector<render::Instance> out;
   std::vector<render::WorldLine> lines;
-  push_wing_jet(jet, flat, 1.0f, 2.0f, RED, true, out, lines);
+  push_wing_jet(jet, wings_flat, 1.0f, 2.0f, WINGS_RED, true, out, lines);
   ASSERT_EQ(out.size(), 3u);  // no exhaust or contrails on the ground
   for (u32 i = 0; i < 3; ++i) {
     EXPECT_NEAR(out[i].position.x, 50 - 2.0f * 3.3f * static_cast<f32>(i), 1e-4f);
@@ -537,20 +537,20 @@ TEST(WingDrawing, AParkedWingStandsInFileThenShrinksAway) {
   }
   jet.blend = 1.35f;
   out.clear();
-  push_wing_jet(jet, flat, 1.0f, 2.0f, RED, true, out, lines);
+  push_wing_jet(jet, wings_flat, 1.0f, 2.0f, WINGS_RED, true, out, lines);
   EXPECT_NEAR(out[0].scale, 1.0f, 1e-4f);  // half the size halfway through
   jet.blend = 1.6f;
   out.clear();
-  push_wing_jet(jet, flat, 1.0f, 2.0f, RED, true, out, lines);
+  push_wing_jet(jet, wings_flat, 1.0f, 2.0f, WINGS_RED, true, out, lines);
   EXPECT_TRUE(out.empty());
 }
 
 TEST(WingDrawing, MissilesAndWrecksByAge) {
-  const auto colour = [](u16) { return RED; };
+  const auto colour = [](u16) { return WINGS_RED; };
   auto draw = [&](const Wings& w, f32 t) {
     std::vector<render::Instance> out;
     std::vector<render::WorldLine> lines;
-    wing_effect_instances(w, flat, t, 2.0f, colour, out, lines);
+    wing_effect_instances(w, wings_flat, t, 2.0f, colour, out, lines);
     return std::pair{out, lines};
   };
   struct Case {

@@ -10,7 +10,7 @@
 namespace wq::app {
 namespace {
 
-constexpr std::string_view LOG_WINDOW = "wq_app::window";
+constexpr std::string_view TIER_LOG = "wq_app::window";
 
 bool holds_any(std::string_view lower_name, std::initializer_list<std::string_view> words) {
   for (std::string_view w : words)
@@ -119,7 +119,7 @@ std::string tier_text(game::GpuTier tier, const std::vector<std::string>& reason
 
 TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTier> machine) {
   if (machine) {
-    log::info(LOG_WINDOW, "tier: {} (--machine)", tier_name(*machine));
+    log::info(TIER_LOG, "tier: {} (--machine)", tier_name(*machine));
     return {*machine, "set with --machine"};
   }
   const std::string n = ascii_lower(adapter_name);
@@ -129,7 +129,7 @@ TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTi
   }
   PhoneGpuClass phone = classify_phone_gpu(adapter_name, std::nullopt);
   if (phone.reasons.empty()) return {phone.tier, ""};
-  log::info(LOG_WINDOW, "{}", tier_text(phone.tier, phone.reasons));
+  log::info(TIER_LOG, "{}", tier_text(phone.tier, phone.reasons));
   return {phone.tier, join(phone.reasons, "; ")};
 }
 

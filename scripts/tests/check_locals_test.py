@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Tests of scripts/check_locals.py on small trees written for each case."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import check_locals  # noqa: E402
+
+
+def tree(files, unity=True):
+    """A tree with one component, wq_x, holding `files` (path: text)."""
+    root = tempfile.mkdtemp()
+    os.makedirs(os.path.join(root, "wq_x"))
+    with open(os.path.join(root, "wq_x", "CMakeLists.txt"), "w") as f:
+        f.write("wq_component(wq_x UNITY DEPS wq_base)\n" if unity else "wq_component(wq_x DEPS wq_base)\n")
+    for path, text in files.items():
+        full = os.path.join(root, "wq_x", path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w") as f:
+            f.write(text)
+    return root
+
+
+def anon(body):
+    return "namespace wq::x {\nnamespace {\n" + body + "\n}  // namespace\n}  // namespace wq::x\n"
+
+
+class CheckLocals(unittest.TestCase):
+    def test_cases(self):
+        cases = [
+            ("one helper name in two sources of the library",
+             {"a.cpp": anon("int step(int v) { return v + 1; }"), "b.cpp": anon("long step(long v) { return v; }")},
+             True, ["'step' is file-local in wq_x/a.cpp, wq_x/b.cpp"]),
+            ("the same name in the library and in its tests: two targets",
+             {"a.cpp": anon("int step(int v) { return v; }"), "tests/a_test.cpp": anon("int step(int v) { return v; }")},
+             True, []),
+            ("static functions at namespace level",
+             {"a.cpp": "namespace wq::x {\nstatic int twice(int v) { return 2 * v; }\n}\n",
+              "b.cpp": "namespace wq::x {\nstatic int twice(int v) { return v + v; }\n}\n"},
+             True, ["'twice' is file-local in wq_x/a.cpp, wq_x/b.cpp"]),
+            ("a constant that a declaration of several names declares second",
+             {"a.cpp": anon("constexpr int W = 4, H = 3;"), "b.cpp": anon("constexpr int H = 9;")},
+             True, ["'H' is file-local in wq_x/a.cpp, wq_x/b.cpp"]),
+            ("types and constants",
+             {"a.cpp": anon("struct Case { int v; };\nconstexpr int LIMIT = 3;"),
+              "b.cpp": anon("struct Case { long v; };\nconstexpr long LIMIT = 4;")},
+             True, ["'Case' is file-local", "'LIMIT' is file-local"]),
+            ("a helper that another source brings in with a using-declaration",
+             {"a.cpp": anon("int at(int v) { return v; }"), "b.cpp": "namespace wq::x {\nusing testing::at;\n}\n"},
+             True, ["'at' is file-local in wq_x/a.cpp and brought in by wq_x/b.cpp"]),
+            ("the same using-declaration in two sources",
+             {"a.cpp": "using testing::at;\n", "b.cpp": "using testing::at;\n"},
+             True, []),
+            ("names in comments, strings, members and function bodies",
+             {"a.cpp": anon("int step(int v) { return v; }"),
+              "b.cpp": "// step(1) is a helper of a.cpp\nnamespace wq::x {\n"
+                       "const char* TEXT = \"int step(int v);\";\n"
+                       "struct S { int step(int v); };\n"
+                       "int f() { auto step = [](int v) { return v; }; return step(1); }\n}\n"},
+             True, []),
+            ("digit separators and character literals do not hide what follows",
+             {"a.cpp": "namespace wq::x {\nconst unsigned MASK = 0xFF'FF;\nconst char Q = '\"';\n"
+                       "namespace {\nint step(int v) { return v; }\n}\n}\n",
+              "b.cpp": anon("int step(int v) { return v; }")},
+             True, ["'step' is file-local in wq_x/a.cpp, wq_x/b.cpp"]),
+            ("a component that is not built in batches",
+             {"a.cpp": anon("int step(int v) { return v; }"), "b.cpp": anon("int step(int v) { return v; }")},
+             False, []),
+        ]
+        for what, files, unity, expected in cases:
+            with self.subTest(what):
+                root = tree(files, unity)
+                self.addCleanup(shutil.rmtree, root)
+                found = check_locals.offences(root)
+                self.assertEqual(len(found), len(expected), found)
+                for line, part in zip(sorted(found), sorted(expected)):
+                    self.assertIn(part, line)
+
+
+if __name__ == "__main__":
+    unittest.main()
