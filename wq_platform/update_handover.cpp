@@ -18,7 +18,7 @@
 namespace wq::platform {
 namespace {
 
-constexpr std::string_view LOG_TARGET = "wq_app::update::handover";
+constexpr std::string_view UPDATE_HANDOVER_LOG_TARGET = "wq_app::update::handover";
 
 // Writes the whole text into the file, replacing it; the system's sentence on failure.
 std::optional<std::string> write_note(const char* path, const std::string& text) {
@@ -40,9 +40,9 @@ void tell_launcher_started() {
   const char* path = std::getenv("VELMORA_WATCH");
   if (path == nullptr || *path == 0) return;
   if (auto error = write_note(path, started_note()))
-    log::warn(LOG_TARGET, "started: could not write {} ({})", path, *error);
+    log::warn(UPDATE_HANDOVER_LOG_TARGET, "started: could not write {} ({})", path, *error);
   else
-    log::info(LOG_TARGET, "started: told Velmora.exe ({})", path);
+    log::info(UPDATE_HANDOVER_LOG_TARGET, "started: told Velmora.exe ({})", path);
 }
 
 }  // namespace wq::platform

@@ -21,7 +21,7 @@ std::span<const u8> bytes_of(std::span<const T> v) {
 }
 
 // Clamps into [lo, hi]; not-a-number gives lo.
-f32 clamp_f(f32 v, f32 lo, f32 hi) {
+f32 renderer_clamp_f(f32 v, f32 lo, f32 hi) {
   if (!(v >= lo)) return lo;
   return v > hi ? hi : v;
 }
@@ -106,8 +106,8 @@ void Renderer::rebind_terrain() {
 }
 
 void Renderer::set_latitudes(f32 top, f32 bottom) {
-  latitude_top = clamp_f(top, -90.0f, 90.0f);
-  latitude_bottom = clamp_f(bottom, -90.0f, 90.0f);
+  latitude_top = renderer_clamp_f(top, -90.0f, 90.0f);
+  latitude_bottom = renderer_clamp_f(bottom, -90.0f, 90.0f);
 }
 
 void Renderer::set_closed_dark(bool on) { closed_dark = on; }

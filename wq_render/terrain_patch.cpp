@@ -12,7 +12,7 @@ namespace wq::render {
 
 namespace {
 
-bool is_land(u8 b) { return (b & TERRAIN_LAND_BIT) != 0; }
+bool terrain_patch_is_land(u8 b) { return (b & TERRAIN_LAND_BIT) != 0; }
 
 // A bounding box grown tile by tile; empty until the first tile.
 struct Bounds {
@@ -58,7 +58,7 @@ u32 patch_heights(Renderer& renderer, MapState& m, TileRect changed) {
   const std::vector<u8> bytes = cut(m, ctx);
   std::vector<f32> raw(bytes.size());
   for (usize i = 0; i < bytes.size(); ++i)
-    raw[i] = is_land(bytes[i]) ? static_cast<f32>(bytes[i] & TERRAIN_MAGNITUDE_MASK) * HEIGHT_SCALE : 0.0f;
+    raw[i] = terrain_patch_is_land(bytes[i]) ? static_cast<f32>(bytes[i] & TERRAIN_MAGNITUDE_MASK) * HEIGHT_SCALE : 0.0f;
   const std::vector<f32> smooth = smooth_heights(cw, rect_height(ctx), bytes, raw);
 
   Heightfield& field = m.heightfield;
@@ -119,7 +119,7 @@ TerrainPatch apply_terrain_patch(Renderer& renderer, std::span<const u8> bytes, 
       if (was == now) continue;
       any.add(x, y);
       const u8 diff = was ^ now;
-      if ((diff & TERRAIN_LAND_BIT) != 0 || (is_land(now) && (diff & TERRAIN_MAGNITUDE_MASK) != 0)) heights.add(x, y);
+      if ((diff & TERRAIN_LAND_BIT) != 0 || (terrain_patch_is_land(now) && (diff & TERRAIN_MAGNITUDE_MASK) != 0)) heights.add(x, y);
       if ((diff & (TERRAIN_LAND_BIT | TERRAIN_OCEAN_BIT)) != 0) coast.add(x, y);
     }
   }

@@ -26,7 +26,7 @@ gpu::Texture map_texture(const gpu::Device& device, const char* label, u32 w, u3
 }
 
 template <class T>
-std::span<const u8> bytes_of(std::span<const T> v) {
+std::span<const u8> upload_bytes_of(std::span<const T> v) {
   return {reinterpret_cast<const u8*>(v.data()), v.size_bytes()};
 }
 
@@ -51,7 +51,7 @@ void write_rows(const gpu::Queue& queue, const MapState& m, const gpu::Texture& 
   const u32 end = rows ? std::min(rows->second, m.height) : m.height;
   if (first >= end) return;
   const usize row = usize{m.width} * sizeof(T);
-  queue.write_texture({.texture = texture, .origin = {0, first, 0}}, bytes_of(data).subspan(first * row),
+  queue.write_texture({.texture = texture, .origin = {0, first, 0}}, upload_bytes_of(data).subspan(first * row),
                       {.bytes_per_row = static_cast<u32>(row)}, {m.width, end - first, 1});
 }
 
@@ -62,7 +62,7 @@ void write_rect(const gpu::Queue& queue, const MapState& m, const gpu::Texture& 
   const u32 x1 = std::min(r.x1, m.width);
   const u32 y1 = std::min(r.y1, m.height);
   if (r.x0 >= x1 || r.y0 >= y1) return;
-  queue.write_texture({.texture = texture, .origin = {r.x0, r.y0, 0}}, bytes_of(data),
+  queue.write_texture({.texture = texture, .origin = {r.x0, r.y0, 0}}, upload_bytes_of(data),
                       {.offset = (r.x0 + u64{m.width} * r.y0) * sizeof(T),
                        .bytes_per_row = static_cast<u32>(m.width * sizeof(T))},
                       {x1 - r.x0, y1 - r.y0, 1});
@@ -143,7 +143,7 @@ void Renderer::upload_map(u32 width, u32 height, std::span<const u8> bytes) {
   for (usize i = 0; i < tiles; ++i) lifted[i] = static_cast<f32>(heights[i]) * HEIGHT_TEXEL_STEP;
   m.chunks = build_chunks(width, height, lifted);
   m.chunk_indices = device.create_buffer_init("terrain chunk indices", gpu::BufferUsage::Index,
-                                              bytes_of(std::span<const u32>(m.chunks.indices)));
+                                              upload_bytes_of(std::span<const u32>(m.chunks.indices)));
   map = std::move(m);
 }
 

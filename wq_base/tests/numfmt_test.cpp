@@ -11,10 +11,10 @@
 namespace wq {
 namespace {
 
-constexpr f64 NaN = std::numeric_limits<f64>::quiet_NaN();
-constexpr f64 INF = std::numeric_limits<f64>::infinity();
+constexpr f64 NumfmtNaN = std::numeric_limits<f64>::quiet_NaN();
+constexpr f64 NUMFMT_INF = std::numeric_limits<f64>::infinity();
 
-struct Case {
+struct NumfmtCase {
   f64 v;
   const char* json;
   const char* debug;
@@ -22,7 +22,7 @@ struct Case {
 };
 
 TEST(NumberPrinting, Table) {
-  const Case cases[] = {
+  const NumfmtCase cases[] = {
       {0.0, "0.0", "0.0", "0"},
       {-0.0, "-0.0", "-0.0", "-0"},
       {3.0, "3.0", "3.0", "3"},
@@ -43,9 +43,9 @@ TEST(NumberPrinting, Table) {
       {123456.789, "123456.789", "123456.789", "123456.789"},
       {5e-324, "5e-324", "5e-324", nullptr},
       {1.7976931348623157e308, "1.7976931348623157e308", "1.7976931348623157e308", nullptr},
-      {NaN, "null", "NaN", "NaN"},
-      {INF, "null", "inf", "inf"},
-      {-INF, "null", "-inf", "-inf"},
+      {NumfmtNaN, "null", "NaN", "NaN"},
+      {NUMFMT_INF, "null", "inf", "inf"},
+      {-NUMFMT_INF, "null", "-inf", "-inf"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.json);
@@ -66,7 +66,7 @@ TEST(NumberPrinting, FixedRoundsExactValueTiesToEven) {
   const F cases[] = {
       {0.25, 1, "0.2"},  {0.75, 1, "0.8"},   {0.35, 1, "0.3"},      {2.5, 0, "2"},
       {3.5, 0, "4"},     {-0.04, 1, "-0.0"}, {12.345, 2, "12.35"},  {1.0, 3, "1.000"},
-      {NaN, 1, "NaN"},   {-INF, 1, "-inf"},  {1e21, 1, "1000000000000000000000.0"},
+      {NumfmtNaN, 1, "NaN"},   {-NUMFMT_INF, 1, "-inf"},  {1e21, 1, "1000000000000000000000.0"},
   };
   for (auto& c : cases) EXPECT_EQ(fmt_fixed(c.v, c.d), c.out) << c.v;
 }

@@ -14,7 +14,7 @@ namespace wq::hud {
 namespace {
 
 constexpr std::array<u8, 3> TARGET_YOU{0xff, 0x5c, 0x5c};
-constexpr std::array<u8, 3> PLAIN{0xf2, 0xf4, 0xf8};
+constexpr std::array<u8, 3> CARD_PLAIN{0xf2, 0xf4, 0xf8};
 constexpr usize PHONE_LINE = 24;
 
 std::string projects_part(u32 projects) { return fmt::format("{} {}", projects, projects == 1 ? "project" : "projects"); }
@@ -75,7 +75,7 @@ std::vector<CardLine> outsider_lines(const sim::Match& m, std::optional<u16> loc
   const sim::Realm& r = m.players[outsider];
   if (!r.outsider || !r.seated || !r.alive) return {};
   std::optional<std::string> target;
-  std::array<u8, 3> colour = PLAIN;
+  std::array<u8, 3> colour = CARD_PLAIN;
   if (const std::optional<u16> t = sim::outsider_target_of(m, outsider)) {
     if (local && *t == *local) {
       target = "you";

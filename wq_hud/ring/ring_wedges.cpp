@@ -38,7 +38,7 @@ constexpr f64 AIR_REACH_TILES = sim::BOMBER_REACH;
 constexpr f64 UPGRADE_NEAR = 4;
 constexpr u32 EMBARGO_SECONDS = sim::EMBARGO_TICKS / sim::TICKS_A_SECOND;
 constexpr u32 JAM_WARNING_SECONDS = sim::BEAM_LEAD / sim::TICKS_A_SECOND;
-constexpr u32 JAM_SECONDS = sim::JAM_TICKS / sim::TICKS_A_SECOND;
+constexpr u32 RING_WEDGES_JAM_SECONDS = sim::JAM_TICKS / sim::TICKS_A_SECOND;
 constexpr i64 COAST_RINGS = 60;
 
 struct BuildEntry {
@@ -81,7 +81,7 @@ constexpr std::array<Warhead, 3> WARHEADS{{
      "launches adds 60% of the first one's price to the next."},
 }};
 
-ui::IconKind icon_of(UnitKind kind) {
+ui::IconKind ring_wedges_icon_of(UnitKind kind) {
   for (const BuildEntry& e : BUILD_LIST)
     if (e.kind == kind) return e.icon;
   return ui::IconKind::City;
@@ -224,7 +224,7 @@ void own_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& 
          .first_order = act::Build{u.kind, u.tile},
          .colour = colour::AMBER,
          .enabled = !refusal,
-         .icon = icon_of(u.kind)});
+         .icon = ring_wedges_icon_of(u.kind)});
     return;
   }
   if (another_realms_unit_on(m, p, t)) return;
@@ -296,7 +296,7 @@ void realm_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out
                   .icon = ui::IconKind::Broadcast};
     if (craft) {
       jam.detail = fmt::format("Flies to their ground, told to all {} s before it lands; jams them {} s",
-                               JAM_WARNING_SECONDS, JAM_SECONDS);
+                               JAM_WARNING_SECONDS, RING_WEDGES_JAM_SECONDS);
       jam.first_order = *craft;
       jam.enabled = true;
     } else {

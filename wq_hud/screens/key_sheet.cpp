@@ -15,11 +15,11 @@ namespace wq::hud {
 namespace {
 
 // Clicks stop here without taking the keyboard's focus (Esc must reach the window).
-constexpr ui::Sense CATCH_CLICKS{.clicks = true};
+constexpr ui::Sense KEY_SHEET_CATCH_CLICKS{.clicks = true};
 
 constexpr u8 KEY_SHEET_PANEL = 4;
 constexpr ui::Color32 SHEET_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr f32 MARGIN = 18, GAP = 16, BADGE = 46, ROW_GAP = 4;
+constexpr f32 KEY_SHEET_MARGIN = 18, GAP = 16, BADGE = 46, ROW_GAP = 4;
 
 // The three columns, by group: the building keys over the panels, the orders,
 // the view and game keys.
@@ -63,10 +63,10 @@ void key_sheet_panel(ui::Context& ctx, Hud& hud) {
   const ui::Rect panel{{screen.center().x - width / 2, top}, {screen.center().x + width / 2, screen.max.y - 12}};
   ui::Ui ui(ctx, layer, layer.id, panel);
   // The sheet is the interface's: a click on it is not a click on the world.
-  ui.interact(panel, layer.id.with("panel"), CATCH_CLICKS);
+  ui.interact(panel, layer.id.with("panel"), KEY_SHEET_CATCH_CLICKS);
   ui::Painter& p = ui.painter();
   p.rect(panel, ui::CornerRadius::same(12), SHEET_FILL, {1, ui::RIM});
-  p.text({panel.min.x + MARGIN, panel.min.y + 14}, ui::Align2::left_top(), std::string(KEY_SHEET_TITLE),
+  p.text({panel.min.x + KEY_SHEET_MARGIN, panel.min.y + 14}, ui::Align2::left_top(), std::string(KEY_SHEET_TITLE),
          ui::display_font(20), ui::LIGHT_TEXT);
 
   ui::Ui corner = ui.child_ui(ui::Rect{{panel.min.x, panel.min.y + 10}, {panel.max.x - 14, panel.min.y + 44}},
@@ -81,9 +81,9 @@ void key_sheet_panel(ui::Context& ctx, Hud& hud) {
     ctx.surrender_focus(r.id());
   }
 
-  const f32 column = (width - 2 * MARGIN - 2 * GAP) / 3;
+  const f32 column = (width - 2 * KEY_SHEET_MARGIN - 2 * GAP) / 3;
   for (usize c = 0; c < COLUMNS.size(); ++c) {
-    ui::Pos2 at{panel.min.x + MARGIN + static_cast<f32>(c) * (column + GAP), panel.min.y + 56};
+    ui::Pos2 at{panel.min.x + KEY_SHEET_MARGIN + static_cast<f32>(c) * (column + GAP), panel.min.y + 56};
     for (const u8 section : COLUMNS[c]) {
       if (section == 255) continue;
       at.y += sheet_group(p, section, at, column) + 10;

@@ -16,7 +16,7 @@ namespace wq::hud {
 namespace {
 
 // Clicks stop here without taking the keyboard's focus (Esc must reach the window).
-constexpr ui::Sense CATCH_CLICKS{.clicks = true};
+constexpr ui::Sense PAUSE_MENU_CATCH_CLICKS{.clicks = true};
 
 constexpr ui::Color32 DIM = ui::Color32::from_rgba_premultiplied(8, 10, 18, 205);
 constexpr ui::Color32 MENU_FILL = ui::Color32::from_rgb(16, 20, 32);
@@ -24,7 +24,7 @@ constexpr ui::Vec2 BUTTON_SIZE{240, 32};
 constexpr f32 MENU_WIDTH = 288;
 constexpr f32 ROW_HEIGHT = 46;  // a button and the space under it
 constexpr f32 NOTICE_SECONDS = 5.0f;
-constexpr u8 KEY_SHEET_PANEL = 4;
+constexpr u8 PAUSE_MENU_KEY_SHEET_PANEL = 4;
 
 constexpr std::string_view PLAY_ON_HOVER = "Play on past the win. The result stands; the war does not stop.";
 constexpr std::string_view SURRENDER_HOVER =
@@ -114,7 +114,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   // The world dims behind the menu and takes no pointer while it is open.
   const ui::LayerId dim{ui::Order::Middle, ui::Id::make("pause_dim")};
   ui::Ui shade(ctx, dim, dim.id, screen);
-  shade.interact(screen, dim.id.with("shade"), CATCH_CLICKS);
+  shade.interact(screen, dim.id.with("shade"), PAUSE_MENU_CATCH_CLICKS);
   shade.painter().rect_filled(screen, ui::CornerRadius::same(0), DIM);
 
   const std::vector<PauseEntry> entries = pause_menu_entries(facts);
@@ -151,7 +151,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
         close_menu(hud, speed, actions);
         break;
       case PauseEntry::HowToPlay:
-        hud.open_panel = KEY_SHEET_PANEL;
+        hud.open_panel = PAUSE_MENU_KEY_SHEET_PANEL;
         close_menu(hud, speed, actions);
         break;
       case PauseEntry::ModeRules: refuse(hud, "How this mode works", now); break;

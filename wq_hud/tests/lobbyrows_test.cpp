@@ -14,7 +14,7 @@ namespace wq::hud {
 namespace {
 
 using ::testing::HasSubstr;
-using test_support::LogCapture;
+using wq::test_support::LogCapture;
 
 template <class V>
 std::vector<std::optional<std::string>> refusals(const std::vector<RowOption<V>>& options) {

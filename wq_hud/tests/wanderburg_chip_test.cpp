@@ -12,7 +12,7 @@ namespace {
 
 using sim::testing::at;
 
-constexpr std::array<u8, 3> RED{255, 92, 92}, LIME{190, 255, 90};
+constexpr std::array<u8, 3> WANDERBURG_CHIP_RED{255, 92, 92}, LIME{190, 255, 90};
 const std::string ESC = "  \u00b7  Esc cancels";
 
 // The three realms in a row (1 and 2 at war); realm 1's Wanderburg stands at (95, 50).
@@ -49,13 +49,13 @@ TEST_F(WanderburgChip, RefusalsAndTheGroundByReach) {
     ChipLine want;
   };
   const Case cases[] = {
-      {3, 110, 50, 95, {"You have no Wanderburg" + ESC, RED}},
-      {1, 150, 50, 95, {"Aim the Wanderburg: none of their border within 30 tiles" + ESC, RED}},
-      {1, 250, 50, 95, {peace, RED}},
-      {1, 50, 50, 95, {"Aim the Wanderburg: that is your own land" + ESC, RED}},
+      {3, 110, 50, 95, {"You have no Wanderburg" + ESC, WANDERBURG_CHIP_RED}},
+      {1, 150, 50, 95, {"Aim the Wanderburg: none of their border within 30 tiles" + ESC, WANDERBURG_CHIP_RED}},
+      {1, 250, 50, 95, {peace, WANDERBURG_CHIP_RED}},
+      {1, 50, 50, 95, {"Aim the Wanderburg: that is your own land" + ESC, WANDERBURG_CHIP_RED}},
       {1, 110, 50, 95, {ground + " \u00b7 15 tiles" + ESC, LIME}},
       {1, 110, 50, 50, {ground + " \u00b7 60 tiles" + ESC, LIME}},  // exactly the reach
-      {1, 110, 50, 20, {ground + " \u00b7 out of reach \u00b7 90 tiles, it reaches 60" + ESC, RED}},
+      {1, 110, 50, 20, {ground + " \u00b7 out of reach \u00b7 90 tiles, it reaches 60" + ESC, WANDERBURG_CHIP_RED}},
   };
   for (const Case& c : cases) {
     m_.units[hull_].tile = at(m_, c.hull_x, 50);

@@ -10,9 +10,9 @@ namespace wq::render {
 
 namespace {
 
-constexpr Rgb HULL{0.88f, 0.87f, 0.83f};
+constexpr Rgb AIRLIFT_HULL{0.88f, 0.87f, 0.83f};
 constexpr Rgb OWNER_WHITE{0.95f, 0.95f, 0.93f};
-constexpr FaceStyle H{HULL, 1};
+constexpr FaceStyle H{AIRLIFT_HULL, 1};
 
 // The tail fin of both airlift planes, swept back, without top or bottom faces.
 constexpr std::array<Point3, 8> FIN{{{-1.5f, 0.7f, -0.045f},
@@ -144,7 +144,7 @@ void build_canopy_low_mesh(MeshBuilder& b) {
     const f32 a = static_cast<f32>(k % 6) / 6.0f * TAU;
     return Point3{0.55f * std::cos(a), 0.98f, 0.55f * std::sin(a)};
   };
-  for (u32 k = 0; k < 6; ++k) add_triangle(b, apex, rim(k), rim(k + 1), {0, 1.03f, 0}, HULL, 1);
+  for (u32 k = 0; k < 6; ++k) add_triangle(b, apex, rim(k), rim(k + 1), {0, 1.03f, 0}, AIRLIFT_HULL, 1);
   add_shroud_lines(b);
   const FaceStyle load{{0.4f, 0.44f, 0.3f}, 0};
   const std::optional<FaceStyle> none;

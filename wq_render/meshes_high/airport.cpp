@@ -12,10 +12,10 @@ namespace wq::render {
 
 namespace {
 
-constexpr f32 DEG = 6.2831855f / 360;
+constexpr f32 AIRPORT_DEG = 6.2831855f / 360;
 
-constexpr Rgb STEEL{0.62f, 0.64f, 0.68f};
-constexpr Rgb DARK{0.2f, 0.2f, 0.22f};
+constexpr Rgb AIRPORT_STEEL{0.62f, 0.64f, 0.68f};
+constexpr Rgb AIRPORT_DARK{0.2f, 0.2f, 0.22f};
 constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
 constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
 constexpr Rgb CONCRETE{0.6f, 0.6f, 0.58f};
@@ -74,13 +74,13 @@ void build_airport_large_mesh(MeshBuilder& b) {
   for (const f32 x : {-0.65f, 0.05f}) {
     add_box_at(b, {x, 0.12f, -0.53f}, {0.08f, 0.09f, 0.24f}, PLASTER, 0.05f, FaceStyle{TERMINAL_ROOF, 0.55f});
     face_panel(b, {x, 0.13f, -0.29f}, {0, 0, 1}, 0.14f, 0.08f, SKY_GLASS);
-    add_box_at(b, {x + 0.14f, 0.15f, -0.37f}, {0.07f, 0.025f, 0.03f}, STEEL, 0);
+    add_box_at(b, {x + 0.14f, 0.15f, -0.37f}, {0.07f, 0.025f, 0.03f}, AIRPORT_STEEL, 0);
   }
   // The control tower.
   add_frustum(b, Transform::translation({0.7f, 0.03f, -0.95f}), 0.08f, 0.06f, 0.75f, 8, PLASTER, 0.05f);
   add_cylinder(b, Transform::translation({0.7f, 0.78f, -0.95f}), 0.13f, 0.04f, 8, CONCRETE, 0, CONCRETE, 0);
   add_cylinder(b, Transform::translation({0.7f, 0.82f, -0.95f}), 0.12f, 0.13f, 8, SKY_GLASS, 0, ROOF_GREY, 0.4f);
-  add_box_at(b, {0.7f, 1.04f, -0.95f}, {0.0075f, 0.09f, 0.0075f}, DARK, 0);
+  add_box_at(b, {0.7f, 1.04f, -0.95f}, {0.0075f, 0.09f, 0.0075f}, AIRPORT_DARK, 0);
   add_box_at(b, {0.7f, 1.14f, -0.95f}, {0.025f, 0.01f, 0.01f}, RED, 0);
   // Three hangars, their vaults running front to back.
   struct Hangar {
@@ -92,12 +92,12 @@ void build_airport_large_mesh(MeshBuilder& b) {
                                 {1.4f, {0.6047f, 0.6242f, 0.6632f}}};
   for (const Hangar& h : hangars) {
     add_box_at(b, {h.x, 0.14f, -0.95f}, {0.16f, 0.11f, 0.2f}, h.colour, 0.05f);
-    add_vault_roof(b, Transform::yaw(-90 * DEG).moved_to({h.x, 0.03f, -0.95f}), 0.2f, 0.16f, 0.22f, 0.09f, 4,
+    add_vault_roof(b, Transform::yaw(-90 * AIRPORT_DEG).moved_to({h.x, 0.03f, -0.95f}), 0.2f, 0.16f, 0.22f, 0.09f, 4,
                    {0.36f, 0.37f, 0.42f}, h.colour);
-    face_panel(b, {h.x, 0.13f, -0.75f}, {0, 0, 1}, 0.26f, 0.18f, DARK * 1.6f);
+    face_panel(b, {h.x, 0.13f, -0.75f}, {0, 0, 1}, 0.26f, 0.18f, AIRPORT_DARK * 1.6f);
   }
   // Two airliners at the piers, noses toward the terminal, and a small plane on the apron.
-  for (const f32 x : {-0.75f, 0.15f}) add_parked_jet(b, Transform::yaw(-90 * DEG).moved_to({x, 0.03f, -0.35f}));
+  for (const f32 x : {-0.75f, 0.15f}) add_parked_jet(b, Transform::yaw(-90 * AIRPORT_DEG).moved_to({x, 0.03f, -0.35f}));
   const Transform small = Transform::yaw(0.6f).moved_to({1, 0, -0.45f});
   add_cylinder(b, small * Transform::axis_x({-0.16f, 0.11f, 0}), 0.035f, 0.32f, 6, WHITE, 0, WHITE, 0);
   add_cone(b, small * Transform::axis_x({0.16f, 0.11f, 0}), 0.035f, 0.06f, 6, WHITE, 0);
@@ -105,13 +105,13 @@ void build_airport_large_mesh(MeshBuilder& b) {
   add_box(b, small * Transform::translation({-0.15f, 0.15f, 0}), {0.03f, 0.05f, 0.006f}, RED, 0.6f);
   add_box(b, small * Transform::translation({-0.15f, 0.11f, 0}), {0.03f, 0.006f, 0.08f}, WHITE, 0.3f);
   // The windsock, blowing toward +x.
-  add_box_at(b, {1.45f, 0.14f, 0.1f}, {0.006f, 0.11f, 0.006f}, STEEL, 0);
-  add_cone(b, Transform::rotation_z(-70 * DEG).moved_to({1.45f, 0.25f, 0.1f}), 0.025f, 0.1f, 5, RED * 1.1f, 0);
+  add_box_at(b, {1.45f, 0.14f, 0.1f}, {0.006f, 0.11f, 0.006f}, AIRPORT_STEEL, 0);
+  add_cone(b, Transform::rotation_z(-70 * AIRPORT_DEG).moved_to({1.45f, 0.25f, 0.1f}), 0.025f, 0.1f, 5, RED * 1.1f, 0);
   // Two fuel tanks with red bands and vents.
   for (const f32 z : {-0.35f, -0.55f}) {
     add_cylinder(b, Transform::translation({-1.3f, 0.03f, z}), 0.08f, 0.12f, 10, WHITE, 0, WHITE * 0.9f, 0);
     add_cylinder(b, Transform::translation({-1.3f, 0.09f, z}), 0.088f, 0.02f, 10, RED * 0.9f, 0.35f, RED * 0.9f, 0.35f);
-    add_box_at(b, {-1.244f, 0.175f, z}, {0.01f, 0.025f, 0.01f}, STEEL, 0);
+    add_box_at(b, {-1.244f, 0.175f, z}, {0.01f, 0.025f, 0.01f}, AIRPORT_STEEL, 0);
   }
   add_flat_quad(b, -1.5f, -1.25f, -0.6f, -1.18f, TAXI_Y, TAXIWAY, 0);
 }

@@ -12,11 +12,11 @@ namespace wq::render {
 
 namespace {
 
-constexpr Rgb STEEL{0.62f, 0.64f, 0.68f};
-constexpr Rgb DARK{0.2f, 0.2f, 0.22f};
-constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
-constexpr Rgb LAMP{1, 0.9f, 0.55f};
-constexpr Rgb CONCRETE{0.6f, 0.6f, 0.58f};
+constexpr Rgb BUILDING_PARTS_STEEL{0.62f, 0.64f, 0.68f};
+constexpr Rgb BUILDING_PARTS_DARK{0.2f, 0.2f, 0.22f};
+constexpr Rgb BUILDING_PARTS_GLASS{0.2f, 0.24f, 0.3f};
+constexpr Rgb BUILDING_PARTS_LAMP{1, 0.9f, 0.55f};
+constexpr Rgb BUILDING_PARTS_CONCRETE{0.6f, 0.6f, 0.58f};
 
 // A count of `length / step` rounded half away from zero, at least 1.
 u32 spans_of(f32 length, f32 step) {
@@ -30,20 +30,20 @@ void add_fence(MeshBuilder& b, f32 x0, f32 z0, f32 x1, f32 z1, f32 height, f32 s
   const u32 n = spans_of(x1 - x0, spacing);
   for (u32 i = 0; i <= n; ++i) {
     const f32 x = x0 + static_cast<f32>(i) * (x1 - x0) / static_cast<f32>(n);
-    add_box_at(b, {x, height / 2, z0}, post, STEEL, 0);
-    add_box_at(b, {x, height / 2, z1}, post, STEEL, 0);
+    add_box_at(b, {x, height / 2, z0}, post, BUILDING_PARTS_STEEL, 0);
+    add_box_at(b, {x, height / 2, z1}, post, BUILDING_PARTS_STEEL, 0);
   }
   const u32 m = spans_of(z1 - z0, spacing);
   for (u32 j = 1; j < m; ++j) {
     const f32 z = z0 + static_cast<f32>(j) * (z1 - z0) / static_cast<f32>(m);
-    add_box_at(b, {x0, height / 2, z}, post, STEEL, 0);
-    add_box_at(b, {x1, height / 2, z}, post, STEEL, 0);
+    add_box_at(b, {x0, height / 2, z}, post, BUILDING_PARTS_STEEL, 0);
+    add_box_at(b, {x1, height / 2, z}, post, BUILDING_PARTS_STEEL, 0);
   }
   const f32 y = 0.8f * height + 0.0075f;
-  add_box_at(b, {(x0 + x1) / 2, y, z0}, {(x1 - x0) / 2, 0.0075f, 0.006f}, STEEL, 0);
-  add_box_at(b, {(x0 + x1) / 2, y, z1}, {(x1 - x0) / 2, 0.0075f, 0.006f}, STEEL, 0);
-  add_box_at(b, {x0, y, (z0 + z1) / 2}, {0.006f, 0.0075f, (z1 - z0) / 2}, STEEL, 0);
-  add_box_at(b, {x1, y, (z0 + z1) / 2}, {0.006f, 0.0075f, (z1 - z0) / 2}, STEEL, 0);
+  add_box_at(b, {(x0 + x1) / 2, y, z0}, {(x1 - x0) / 2, 0.0075f, 0.006f}, BUILDING_PARTS_STEEL, 0);
+  add_box_at(b, {(x0 + x1) / 2, y, z1}, {(x1 - x0) / 2, 0.0075f, 0.006f}, BUILDING_PARTS_STEEL, 0);
+  add_box_at(b, {x0, y, (z0 + z1) / 2}, {0.006f, 0.0075f, (z1 - z0) / 2}, BUILDING_PARTS_STEEL, 0);
+  add_box_at(b, {x1, y, (z0 + z1) / 2}, {0.006f, 0.0075f, (z1 - z0) / 2}, BUILDING_PARTS_STEEL, 0);
 }
 
 void add_house(MeshBuilder& b, u32& state, f32 x, f32 z, f32 yaw, f32 length, f32 depth, f32 wall_height,
@@ -69,11 +69,11 @@ void add_house(MeshBuilder& b, u32& state, f32 x, f32 z, f32 yaw, f32 length, f3
     if (draw_unit(layout_draw(state)) < 0.45f) {
       const f32 cx = -0.3f * l + draw_unit(layout_draw(state)) * 0.6f * l;
       add_box(b, t * Transform::translation({cx, w + 0.55f * r, 0.18f * d}), {0.025f, 0.55f * r, 0.025f}, BRICK, 0,
-              FaceStyle{DARK, 0});
+              FaceStyle{BUILDING_PARTS_DARK, 0});
     }
   }
   const f32 door_x = -0.25f * l + draw_unit(layout_draw(state)) * 0.5f * l;
-  add_panel(b, t, {door_x, 0.3f * w, d / 2}, {0, 0, 1}, 0.05f, 0.6f * w, 0.006f, GLASS, 0);
+  add_panel(b, t, {door_x, 0.3f * w, d / 2}, {0, 0, 1}, 0.05f, 0.6f * w, 0.006f, BUILDING_PARTS_GLASS, 0);
 }
 
 void add_tower_block(MeshBuilder& b, u32& state, f32 x, f32 z, f32 width, f32 depth, f32 height, bool glass) {
@@ -98,7 +98,7 @@ void add_tower_block(MeshBuilder& b, u32& state, f32 x, f32 z, f32 width, f32 de
   } else {
     for (const Point3 n : FACES) {
       const Point3 origin{n.x * width / 2, 0, n.z * depth / 2};
-      add_panel(b, body, origin, n, 0.03f, 0.94f * h_total, 0.006f, GLASS, 0);
+      add_panel(b, body, origin, n, 0.03f, 0.94f * h_total, 0.006f, BUILDING_PARTS_GLASS, 0);
     }
     const u32 storeys = std::max(4u, static_cast<u32>(std::round(h_total / 0.16f)));
     const f32 storey = h_total / static_cast<f32>(storeys);
@@ -109,15 +109,15 @@ void add_tower_block(MeshBuilder& b, u32& state, f32 x, f32 z, f32 width, f32 de
       const bool x_face = n.x != 0;
       const Point3 origin = x_face ? Point3{n.x * width / 2, y, 0} : Point3{0, y, n.z * depth / 2};
       const f32 across = 1.5f * (x_face ? depth / 2 : width / 2);
-      add_panel(b, body, origin, n, across, 0.06f, 0.012f, LAMP, 0);
+      add_panel(b, body, origin, n, across, 0.06f, 0.012f, BUILDING_PARTS_LAMP, 0);
     }
   }
 
-  add_box_at(b, {x, h_total + 0.06f, z}, {0.36f * width, 0.06f, 0.36f * depth}, CONCRETE, 0.1f, roof);
-  add_box_at(b, {x, h_total + 0.16f, z}, {0.216f * width, 0.04f, 0.216f * depth}, CONCRETE, 0.1f, roof);
+  add_box_at(b, {x, h_total + 0.06f, z}, {0.36f * width, 0.06f, 0.36f * depth}, BUILDING_PARTS_CONCRETE, 0.1f, roof);
+  add_box_at(b, {x, h_total + 0.16f, z}, {0.216f * width, 0.04f, 0.216f * depth}, BUILDING_PARTS_CONCRETE, 0.1f, roof);
   if (draw_unit(layout_draw(state)) < 0.7f) {
     const f32 a = std::clamp(2.48f - (h_total + 0.2f), 0.08f, 0.28f);
-    add_box_at(b, {x + 0.108f * width, h_total + 0.2f + a / 2, z}, {0.01f, a / 2, 0.01f}, DARK, 0);
+    add_box_at(b, {x + 0.108f * width, h_total + 0.2f + a / 2, z}, {0.01f, a / 2, 0.01f}, BUILDING_PARTS_DARK, 0);
   }
 }
 
@@ -167,10 +167,10 @@ void add_window_rows(MeshBuilder& b, u32& state, const Transform& frame, Point3 
   for (u32 i = 0; i < floors; ++i) {
     const f32 y = (static_cast<f32>(i) + 0.5f) * floor - half.y;
     const f32 band = 0.42f * floor;
-    add_panel(b, frame, {half.x, y, 0}, {1, 0, 0}, 1.6f * half.z, band, 0.006f, GLASS, 0);
-    add_panel(b, frame, {-half.x, y, 0}, {-1, 0, 0}, 1.6f * half.z, band, 0.006f, GLASS, 0);
-    add_panel(b, frame, {0, y, half.z}, {0, 0, 1}, 1.6f * half.x, band, 0.006f, GLASS, 0);
-    add_panel(b, frame, {0, y, -half.z}, {0, 0, -1}, 1.6f * half.x, band, 0.006f, GLASS, 0);
+    add_panel(b, frame, {half.x, y, 0}, {1, 0, 0}, 1.6f * half.z, band, 0.006f, BUILDING_PARTS_GLASS, 0);
+    add_panel(b, frame, {-half.x, y, 0}, {-1, 0, 0}, 1.6f * half.z, band, 0.006f, BUILDING_PARTS_GLASS, 0);
+    add_panel(b, frame, {0, y, half.z}, {0, 0, 1}, 1.6f * half.x, band, 0.006f, BUILDING_PARTS_GLASS, 0);
+    add_panel(b, frame, {0, y, -half.z}, {0, 0, -1}, 1.6f * half.x, band, 0.006f, BUILDING_PARTS_GLASS, 0);
   }
   static constexpr std::array<Point3, 4> FACES{{{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}}};
   for (u32 w = 0; w < lit; ++w) {
@@ -184,7 +184,7 @@ void add_window_rows(MeshBuilder& b, u32& state, const Transform& frame, Point3 
     const Point3 tangent{-n.z, 0, n.x};
     const Point3 centre = n * distance + tangent * t + Point3{0, (static_cast<f32>(k) + 0.5f) * floor - half.y, 0};
     const f32 side = std::min(0.38f * floor, 0.5f * reach);
-    add_panel(b, frame, centre, n, side, side, 0.012f, LAMP, 0);
+    add_panel(b, frame, centre, n, side, side, 0.012f, BUILDING_PARTS_LAMP, 0);
   }
 }
 
@@ -196,7 +196,7 @@ void add_round_tower(MeshBuilder& b, f32 x, f32 z, f32 y0, f32 radius, f32 heigh
     add_box(b, Transform::translation(at) * Transform::yaw(a), {0.03f, 0.03f, 0.03f}, stone, 0.1f);
   }
   add_panel(b, Transform::identity(), {x, y0 + 0.55f * height, z + radius}, {0, 0, 1}, 0.03f, 0.16f * height, 0.006f,
-            GLASS, 0);
+            BUILDING_PARTS_GLASS, 0);
 }
 
 void add_container_yard(MeshBuilder& b, u32& state, f32 x0, f32 z0, u32 columns) {
@@ -269,13 +269,13 @@ void add_silo_hatch(MeshBuilder& b, f32 x, f32 z, bool open) {
   }
   if (open) add_flat_quad(b, x - 0.17f, z - 0.17f, x + 0.17f, z + 0.17f, 0.082f, GUNMETAL, 0);
   const Point3 leaf{0.18f, 0.015f, 0.085f};
-  add_box_at(b, {x, 0.095f, z - 0.09f}, leaf, STEEL, 0.4f);
+  add_box_at(b, {x, 0.095f, z - 0.09f}, leaf, BUILDING_PARTS_STEEL, 0.4f);
   if (open) {
     add_box(b, Transform::from_axes({1, 0, 0}, {0, 0.34202f, -0.939693f}, {0, 0.939693f, 0.34202f},
                                     {x, 0.00525643f, z + 0.136833f}),
-            leaf, STEEL, 0.4f);
+            leaf, BUILDING_PARTS_STEEL, 0.4f);
   } else {
-    add_box_at(b, {x, 0.095f, z + 0.09f}, leaf, STEEL, 0.4f);
+    add_box_at(b, {x, 0.095f, z + 0.09f}, leaf, BUILDING_PARTS_STEEL, 0.4f);
   }
   add_box(b, Transform::from_axes({0.819152f, -0.573576f, 0}, {0.573576f, 0.819152f, 0}, {0, 0, 1},
                                   {x + 0.388679f, 0.0809576f, z}),
@@ -305,8 +305,8 @@ void add_perimeter_fence(MeshBuilder& b, f32 x0, f32 z0, f32 x1, f32 z1, f32 hei
   const u32 n = std::max(1u, spans);
   for (u32 i = 0; i <= n; ++i) {
     const f32 x = x0 + static_cast<f32>(i) * (x1 - x0) / static_cast<f32>(n);
-    add_box_at(b, {x, 0.03f + h, z0}, {0.013f, h, 0.013f}, STEEL, 0);
-    add_box_at(b, {x, 0.03f + h, z1}, {0.013f, h, 0.013f}, STEEL, 0);
+    add_box_at(b, {x, 0.03f + h, z0}, {0.013f, h, 0.013f}, BUILDING_PARTS_STEEL, 0);
+    add_box_at(b, {x, 0.03f + h, z1}, {0.013f, h, 0.013f}, BUILDING_PARTS_STEEL, 0);
   }
 }
 

@@ -10,7 +10,7 @@ namespace wq::render {
 
 namespace {
 
-constexpr f32 TAU = 6.2831855f;
+constexpr f32 DEFENCE_PICKS_TAU = 6.2831855f;
 
 // The point at radius r, height y and angle a around the y axis.
 Point3 at_angle(f32 r, f32 y, f32 a) { return {r * std::cos(a), y, r * std::sin(a)}; }
@@ -26,9 +26,9 @@ void build_rampart_mesh(MeshBuilder& b) {
   for (u32 i = 0; i < 12; ++i) {
     const f32 n = 12;
     const f32 fi = static_cast<f32>(i);
-    const f32 t0 = fi / n * TAU;
-    const f32 t1 = static_cast<f32>((i + 1) % 12) / n * TAU;
-    const f32 mid = (fi + 0.5f) / n * TAU;
+    const f32 t0 = fi / n * DEFENCE_PICKS_TAU;
+    const f32 t1 = static_cast<f32>((i + 1) % 12) / n * DEFENCE_PICKS_TAU;
+    const f32 mid = (fi + 0.5f) / n * DEFENCE_PICKS_TAU;
     const Point3 ref = at_angle(1.2f, 0.1f, mid);
     add_quad(b, at_angle(1, 0, t0), at_angle(1, 0, t1), at_angle(1, 0.25f, t1), at_angle(1, 0.25f, t0), ref, inner, 0);
     add_quad(b, at_angle(1, 0.25f, t0), at_angle(1.27f, 0.25f, t0), at_angle(1.27f, 0.25f, t1), at_angle(1, 0.25f, t1),
@@ -36,8 +36,8 @@ void build_rampart_mesh(MeshBuilder& b) {
     add_quad(b, at_angle(1.27f, 0.25f, t0), at_angle(1.4f, 0, t0), at_angle(1.4f, 0, t1), at_angle(1.27f, 0.25f, t1),
              ref, slope, 0);
     // The sandbags on the wall's top.
-    const f32 s0 = (fi + 0.08f) / n * TAU;
-    const f32 s1 = (fi + 0.92f) / n * TAU;
+    const f32 s0 = (fi + 0.08f) / n * DEFENCE_PICKS_TAU;
+    const f32 s1 = (fi + 0.92f) / n * DEFENCE_PICKS_TAU;
     const Point3 bag = at_angle(1.1f, 0.285f, mid);
     add_quad(b, at_angle(1.03f, 0.32f, s0), at_angle(1.17f, 0.32f, s0), at_angle(1.17f, 0.32f, s1),
              at_angle(1.03f, 0.32f, s1), bag, bag_top, 0.7f);
@@ -66,8 +66,8 @@ void build_charge_drum_mesh(MeshBuilder& b) {
   constexpr Rgb white{0.95f, 0.95f, 0.93f};
   const Point3 ref{0, 0.2f, 0};
   for (u32 k = 0; k < 8; ++k) {
-    const f32 a0 = static_cast<f32>(k) / 8 * TAU;
-    const f32 a1 = static_cast<f32>((k + 1) % 8) / 8 * TAU;
+    const f32 a0 = static_cast<f32>(k) / 8 * DEFENCE_PICKS_TAU;
+    const f32 a1 = static_cast<f32>((k + 1) % 8) / 8 * DEFENCE_PICKS_TAU;
     const f32 levels[] = {0, 0.14f, 0.26f, 0.4f};
     const Rgb bands[] = {red, white, red};
     for (u32 band = 0; band < 3; ++band) {

@@ -13,18 +13,18 @@ namespace wq::render {
 
 namespace {
 
-constexpr f32 TAU = 6.2831855f;
+constexpr f32 FORTRESS_TAU = 6.2831855f;
 
-constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
+constexpr Rgb FORTRESS_WHITE{0.95f, 0.95f, 0.93f};
 constexpr Rgb GUNMETAL{0.2f, 0.2f, 0.22f};
-constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
-constexpr Rgb LAMP{1, 0.9f, 0.55f};
+constexpr Rgb FORTRESS_GLASS{0.2f, 0.24f, 0.3f};
+constexpr Rgb FORTRESS_LAMP{1, 0.9f, 0.55f};
 constexpr Rgb RIB{0.4464f, 0.4608f, 0.4896f};
 
 // The point at angle step k of n on a circle of radius r around `centre` in the plane y = centre.y,
 // from +x towards +z.
 Point3 level_point(Point3 centre, f32 r, u32 k, u32 n) {
-  const f32 a = static_cast<f32>(k % n) / static_cast<f32>(n) * TAU;
+  const f32 a = static_cast<f32>(k % n) / static_cast<f32>(n) * FORTRESS_TAU;
   return {centre.x + r * std::cos(a), centre.y, centre.z + r * std::sin(a)};
 }
 
@@ -42,7 +42,7 @@ void wheel(MeshBuilder& b, f32 x, f32 r, f32 side) {
   auto ring = [&](f32 z, f32 radius, u32 n) {
     std::array<Point3, 8> corners{};
     for (u32 k = 0; k < n; ++k) {
-      const f32 a = static_cast<f32>(k) / static_cast<f32>(n) * TAU;
+      const f32 a = static_cast<f32>(k) / static_cast<f32>(n) * FORTRESS_TAU;
       // The starboard wheels turn the other way round, towards −y first.
       corners[k] = {x + radius * std::cos(a), 0.26f - side * radius * std::sin(a), z};
     }
@@ -66,11 +66,11 @@ void build_fortress_mesh(MeshBuilder& b) {
     for (const f32 x : {-1.48f, 1.38f}) wheel(b, x, 0.235f, side);
     for (const f32 x : {-0.86f, -0.28f, 0.3f, 0.86f}) wheel(b, x, 0.15f, side);
   }
-  add_box_at(b, {-0.1f, 0.795f, 0}, {1.6f, 0.555f, 0.72f}, WHITE, 1, FaceStyle{{0.912f, 0.912f, 0.8928f}, 1});
+  add_box_at(b, {-0.1f, 0.795f, 0}, {1.6f, 0.555f, 0.72f}, FORTRESS_WHITE, 1, FaceStyle{{0.912f, 0.912f, 0.8928f}, 1});
   // The bow wedge from the body's front at x 1.5 to the nose at x 1.8.
   const Point3 bow_inside{1.2f, 0.9f, 0};
   add_quad(b, {1.8f, 0.64f, -0.66f}, {1.8f, 0.64f, 0.66f}, {1.5f, 1.35f, 0.72f}, {1.5f, 1.35f, -0.72f}, bow_inside,
-           WHITE, 1);
+           FORTRESS_WHITE, 1);
   add_quad(b, {1.8f, 0.24f, -0.66f}, {1.8f, 0.24f, 0.66f}, {1.8f, 0.64f, 0.66f}, {1.8f, 0.64f, -0.66f}, bow_inside,
            {0.855f, 0.855f, 0.837f}, 1);
   for (const f32 side : {-1.0f, 1.0f}) {
@@ -89,12 +89,12 @@ void build_fortress_mesh(MeshBuilder& b) {
     }
   }
   for (const f32 x : {-1.0f, -0.1f, 0.8f}) add_flat_quad(b, x, -0.71f, x + 0.03f, 0.71f, 1.352f, RIB, 0);
-  add_box_at(b, {-0.28f, 1.6f, 0}, {0.73f, 0.25f, 0.63f}, WHITE, 1, FaceStyle{{0.8835f, 0.8835f, 0.8649f}, 1});
+  add_box_at(b, {-0.28f, 1.6f, 0}, {0.73f, 0.25f, 0.63f}, FORTRESS_WHITE, 1, FaceStyle{{0.8835f, 0.8835f, 0.8649f}, 1});
   for (const f32 side : {-1.0f, 1.0f}) {
-    add_panel(b, Transform::translation({-0.28f, 1.66f, 0.63f * side}), {}, {0, 0, side}, 1.22f, 0.14f, 0.006f, GLASS,
+    add_panel(b, Transform::translation({-0.28f, 1.66f, 0.63f * side}), {}, {0, 0, side}, 1.22f, 0.14f, 0.006f, FORTRESS_GLASS,
               0);
   }
-  add_box_at(b, {0.26f, 2.01f, 0}, {0.21f, 0.16f, 0.51f}, WHITE, 1, FaceStyle{{0.3f, 0.29f, 0.3f}, 0.35f});
+  add_box_at(b, {0.26f, 2.01f, 0}, {0.21f, 0.16f, 0.51f}, FORTRESS_WHITE, 1, FaceStyle{{0.3f, 0.29f, 0.3f}, 0.35f});
   constexpr Rgb bridge_glass{0.5f, 0.65f, 0.8f};
   add_panel(b, Transform::identity(), {0.47f, 2.03f, 0}, {1, 0, 0}, 0.9f, 0.17f, 0.006f, bridge_glass, 0);
   add_panel(b, Transform::identity(), {0.26f, 2.03f, -0.51f}, {0, 0, -1}, 0.36f, 0.17f, 0.006f, bridge_glass, 0);
@@ -150,7 +150,7 @@ void build_fortress_mesh(MeshBuilder& b) {
   for (const auto& [x, z] : {std::array{1.36f, -0.62f}, {1.36f, 0.62f}, {-1.62f, -0.64f}, {-1.62f, 0.64f}}) {
     add_box_at(b, {x, 1.44f, z}, {0.05f, 0.09f, 0.05f}, {0.527f, 0.544f, 0.578f}, 0);
     add_box_at(b, {x, 1.595f, z}, {0.09f, 0.065f, 0.09f}, {0.26f, 0.26f, 0.286f}, 0);
-    add_panel(b, Transform::translation({x + 0.09f, 1.595f, z}), {}, {1, 0, 0}, 0.15f, 0.1f, 0.006f, LAMP, 0);
+    add_panel(b, Transform::translation({x + 0.09f, 1.595f, z}), {}, {1, 0, 0}, 0.15f, 0.1f, 0.006f, FORTRESS_LAMP, 0);
   }
   // The rear grille and its five slats.
   add_panel(b, Transform::translation({-1.7f, 0.8f, 0}), {}, {-1, 0, 0}, 1.2f, 0.64f, 0.006f, {0.27f, 0.27f, 0.297f},
@@ -184,8 +184,8 @@ void build_fortress_treads_mesh(MeshBuilder& b) {
 }
 
 void build_fortress_turret_mesh(MeshBuilder& b) {
-  add_cylinder(b, Transform::identity(), 0.38f, 0.3f, 8, WHITE, 1, {0.9025f, 0.9025f, 0.8835f}, 1);
-  add_dome(b, {0, 0.3f, 0}, 0.34f, 2, 8, WHITE, 1);
+  add_cylinder(b, Transform::identity(), 0.38f, 0.3f, 8, FORTRESS_WHITE, 1, {0.9025f, 0.9025f, 0.8835f}, 1);
+  add_dome(b, {0, 0.3f, 0}, 0.34f, 2, 8, FORTRESS_WHITE, 1);
   // The gun cheeks, with the barrel between them.
   constexpr Rgb steel{0.62f, 0.64f, 0.68f};
   for (const f32 z : {-0.19f, 0.19f}) {
@@ -201,7 +201,7 @@ void build_fortress_barrel_mesh(MeshBuilder& b) {
     const f32 x = 0.4f + 0.36f * static_cast<f32>(d);
     const f32 r = 0.098f - 0.008f * static_cast<f32>(d);
     auto corner = [&](u32 k, f32 at_x) {
-      const f32 a = static_cast<f32>(k % 6) / 6.0f * TAU;
+      const f32 a = static_cast<f32>(k % 6) / 6.0f * FORTRESS_TAU;
       return Point3{at_x, r * std::sin(a), r * std::cos(a)};
     };
     for (u32 k = 0; k < 6; ++k) {

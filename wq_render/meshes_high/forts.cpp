@@ -13,8 +13,8 @@ namespace wq::render {
 
 namespace {
 
-constexpr Rgb DARK{0.2f, 0.2f, 0.22f};
-constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
+constexpr Rgb FORTS_DARK{0.2f, 0.2f, 0.22f};
+constexpr Rgb FORTS_GLASS{0.2f, 0.24f, 0.3f};
 constexpr Rgb GATE{0.28f, 0.28f, 0.308f};
 constexpr Rgb TIMBER{0.62f, 0.55f, 0.44f};
 constexpr Rgb WOOD{0.56f, 0.42f, 0.27f};
@@ -23,7 +23,7 @@ constexpr Rgb TILE_RED{0.62f, 0.28f, 0.22f};
 constexpr Rgb OWNER{0.95f, 0.95f, 0.93f};
 constexpr Rgb PLATE_WALLS{0.608f, 0.513f, 0.38f};
 constexpr Rgb ROAD{0.704f, 0.594f, 0.44f};
-constexpr f32 DEGREE = 0.017453292f;
+constexpr f32 FORTS_DEGREE = 0.017453292f;
 
 Transform at_yaw(Point3 p, f32 yaw) { return Transform::translation(p) * Transform::yaw(yaw); }
 
@@ -71,15 +71,15 @@ void build_fort_mesh(MeshBuilder& b) {
   static constexpr std::array<Point3, 4> FACES{{{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}}};
   for (const Point3 n : FACES) {
     for (const f32 y : {0.2f, 0.42f}) {
-      add_panel(b, Transform::translation({0, y, 0}), n * 0.3f, n, 0.05f, 0.09f, 0.006f, GLASS, 0);
+      add_panel(b, Transform::translation({0, y, 0}), n * 0.3f, n, 0.05f, 0.09f, 0.006f, FORTS_GLASS, 0);
     }
   }
   add_box_at(b, {0, 0.57f, 0}, {0.33f, 0.02f, 0.33f}, SLAB, 0.1f);
   add_hip_roof(b, Transform::identity(), 0.33f, 0.33f, 0.59f, 0.32f, SLATE, 0.55f);
-  add_box_at(b, {0, 1.1f, 0}, {0.01f, 0.2f, 0.01f}, DARK, 0);
+  add_box_at(b, {0, 1.1f, 0}, {0.01f, 0.2f, 0.01f}, FORTS_DARK, 0);
   add_box_at(b, {0.1f, 1.24f, 0}, {0.1f, 0.06f, 0.006f}, OWNER, 1);
   add_box_at(b, {-0.45f, 0.14f, 0.3f}, {0.1f, 0.07f, 0.2f}, S, 0.05f);
-  add_tent(b, at_yaw({-0.45f, 0.07f, 0.3f}, -90 * DEGREE), 0.21f, 0.11f, 0.14f, 0.07f, TILE_RED, 0.55f, S, 0.05f);
+  add_tent(b, at_yaw({-0.45f, 0.07f, 0.3f}, -90 * FORTS_DEGREE), 0.21f, 0.11f, 0.14f, 0.07f, TILE_RED, 0.55f, S, 0.05f);
   add_well(b, 0.07f, 0.2f, -0.5f);
 }
 
@@ -112,11 +112,11 @@ void build_camp_mesh(MeshBuilder& b) {
     const f32 h = draw_unit(layout_draw(stakes)) * 0.06f + 0.16f;
     add_box_at(b, {0.88f * std::cos(theta), h / 2, 0.88f * std::sin(theta)}, {0.02f, h / 2, 0.02f}, WOOD, 0);
   }
-  add_cylinder(b, Transform::translation({0.35f, 0.015f, 0.3f}), 0.1f, 0.03f, 6, DARK, 0, DARK, 0);
+  add_cylinder(b, Transform::translation({0.35f, 0.015f, 0.3f}), 0.1f, 0.03f, 6, FORTS_DARK, 0, FORTS_DARK, 0);
   add_cone(b, Transform::translation({0.35f, 0.045f, 0.3f}), 0.07f, 0.14f, 5, {1, 0.55f, 0.15f}, 0);
   add_box_at(b, {-0.62f, 0.075f, 0.2f}, {0.07f, 0.06f, 0.07f}, WOOD, 0, FaceStyle{TIMBER, 0});
   add_box_at(b, {-0.6f, 0.18f, 0.22f}, {0.05f, 0.045f, 0.05f}, {0.504f, 0.378f, 0.243f}, 0, FaceStyle{TIMBER, 0});
-  add_box_at(b, {-0.1f, 0.465f, -0.05f}, {0.0125f, 0.45f, 0.0125f}, DARK, 0);
+  add_box_at(b, {-0.1f, 0.465f, -0.05f}, {0.0125f, 0.45f, 0.0125f}, FORTS_DARK, 0);
   add_box_at(b, {0.05f, 0.805f, -0.05f}, {0.15f, 0.085f, 0.006f}, OWNER, 1);
 }
 
@@ -126,11 +126,11 @@ void build_citadel_mesh(MeshBuilder& b) {
   const Rgb keep_tower = S * 1.08f;
   add_prism(b, regular_polygon(10, 1.55f, 18), 0, 0.03f, PLATE_WALLS, 0.2f, {0.374f, 0.51f, 0.255f}, 0.15f);
   auto radial = [](f32 r, f32 angle, f32 y) { return Point3{r * std::cos(angle), y, r * std::sin(angle)}; };
-  constexpr f32 FLANK = 17 * DEGREE;
-  constexpr f32 QUARTER = 90 * DEGREE;
+  constexpr f32 FLANK = 17 * FORTS_DEGREE;
+  constexpr f32 QUARTER = 90 * FORTS_DEGREE;
   std::array<f32, 5> dirs{};
   for (u32 k = 0; k < 5; ++k) {
-    const f32 g = 72.0f * static_cast<f32>(k) * DEGREE;
+    const f32 g = 72.0f * static_cast<f32>(k) * FORTS_DEGREE;
     dirs[k] = g;
     const Point3 tip = radial(1.45f, g, 0);
     const Point3 left = radial(1.15f, g + FLANK, 0);
@@ -153,8 +153,8 @@ void build_citadel_mesh(MeshBuilder& b) {
       add_cylinder(b, Transform::from_axes(out, axis, cross(out, axis), at), 0.035f, 0.015f, 6,
                    {0.448f, 0.336f, 0.216f}, 0, {0.448f, 0.336f, 0.216f}, 0);
     }
-    add_frustum(b, at_yaw(radial(1.14f, g, 0.37f), g) * Transform::rotation_z(-80 * DEGREE), 0.025f, 0.018f, 0.2f, 6,
-                DARK, 0);
+    add_frustum(b, at_yaw(radial(1.14f, g, 0.37f), g) * Transform::rotation_z(-80 * FORTS_DEGREE), 0.025f, 0.018f, 0.2f, 6,
+                FORTS_DARK, 0);
   }
   for (u32 k = 0; k < 5; ++k) {
     const Point3 from = radial(1.15f, dirs[k] + FLANK, 0);
@@ -174,7 +174,7 @@ void build_citadel_mesh(MeshBuilder& b) {
   for (const f32 side : {1.0f, -1.0f}) {
     for (const f32 x : {-0.2f, 0.0f, 0.2f}) {
       add_panel(b, Transform::translation({x, 0.32f, 0}), {0, 0, 0.25f * side}, {0, 0, side}, 0.05f, 0.1f, 0.006f,
-                GLASS, 0);
+                FORTS_GLASS, 0);
     }
   }
   add_tent(b, Transform::identity(), 0.33f, 0.27f, 0.5f, 0.2f, SLATE, 0.55f, keep, 0.1f);
@@ -182,7 +182,7 @@ void build_citadel_mesh(MeshBuilder& b) {
   static constexpr std::array<std::array<f32, 2>, 4> MERLONS{{{-0.24f, -0.12f}, {0, -0.12f}, {-0.24f, 0.12f}, {0, 0.12f}}};
   for (const auto& [x, z] : MERLONS) add_box_at(b, {x, 0.98f, z}, {0.03f, 0.03f, 0.03f}, S, 0.1f);
   add_hip_roof(b, Transform::translation({-0.12f, 0, 0}), 0.15f, 0.15f, 1, 0.22f, SLATE, 0.55f);
-  add_box_at(b, {-0.12f, 1.375f, 0}, {0.01f, 0.175f, 0.01f}, DARK, 0);
+  add_box_at(b, {-0.12f, 1.375f, 0}, {0.01f, 0.175f, 0.01f}, FORTS_DARK, 0);
   add_box_at(b, {-0.02f, 1.49f, 0}, {0.1f, 0.06f, 0.006f}, OWNER, 1);
   for (const f32 z : {-0.42f, 0.42f}) {
     add_box_at(b, {0, 0.1f, z}, {0.2f, 0.07f, 0.07f}, S, 0.05f);

@@ -12,18 +12,18 @@ namespace wq::render {
 
 namespace {
 
-constexpr f32 TAU = 6.2831855f;
+constexpr f32 INVADERS_TAU = 6.2831855f;
 constexpr f32 PI = 3.1415927f;
 
 constexpr LatheStyle SCORCH{{0.2f, 0.17f, 0.16f}, 0};
-constexpr LatheStyle OWNER{{1, 1, 1}, 1};
+constexpr LatheStyle INVADERS_OWNER{{1, 1, 1}, 1};
 constexpr LatheStyle VIOLET{{0.52f, 0.34f, 0.78f}, 0};
-constexpr LatheStyle STEEL{{0.62f, 0.64f, 0.68f}, 0};
+constexpr LatheStyle INVADERS_STEEL{{0.62f, 0.64f, 0.68f}, 0};
 constexpr Rgb POD_VIOLET{0.52f, 0.34f, 0.78f};
 constexpr Rgb LEG_VIOLET{0.28f, 0.17f, 0.43f};
 constexpr Rgb STEEL_GREY{0.62f, 0.64f, 0.68f};
-constexpr Rgb DARK{0.2f, 0.2f, 0.22f};
-constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
+constexpr Rgb INVADERS_DARK{0.2f, 0.2f, 0.22f};
+constexpr Rgb INVADERS_WHITE{0.95f, 0.95f, 0.93f};
 constexpr Rgb ROD_GREY{0.434f, 0.448f, 0.476f};
 constexpr Rgb MARBLE{0.93f, 0.92f, 0.88f};
 
@@ -31,7 +31,7 @@ constexpr Rgb MARBLE{0.93f, 0.92f, 0.88f};
 // at `heading` (from +x towards +z).
 Transform leaning(f32 heading, f32 lean) { return Transform::yaw(heading) * Transform::rotation_z(-lean); }
 
-f32 lathe_angle(u32 i, u32 n) { return i == n ? 0.0f : static_cast<f32>(i) / static_cast<f32>(n) * TAU; }
+f32 lathe_angle(u32 i, u32 n) { return i == n ? 0.0f : static_cast<f32>(i) / static_cast<f32>(n) * INVADERS_TAU; }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ DropPodProfile drop_pod_profile(bool detailed) {
                 {0.22f, 1.0f},
                 {0.099f, 1.16f},
                 {0, 1.16f}};
-    p.styles = {SCORCH, SCORCH, SCORCH, OWNER, VIOLET, VIOLET, OWNER, STEEL, STEEL};
+    p.styles = {SCORCH, SCORCH, SCORCH, INVADERS_OWNER, VIOLET, VIOLET, INVADERS_OWNER, INVADERS_STEEL, INVADERS_STEEL};
   } else {
     p.points = {{0, 0},
                 {0.3612f, 0},
@@ -61,7 +61,7 @@ DropPodProfile drop_pod_profile(bool detailed) {
                 {0.22f, 1.0f},
                 {0.099f, 1.16f},
                 {0, 1.16f}};
-    p.styles = {SCORCH, SCORCH, OWNER, VIOLET, OWNER, STEEL, STEEL};
+    p.styles = {SCORCH, SCORCH, INVADERS_OWNER, VIOLET, INVADERS_OWNER, INVADERS_STEEL, INVADERS_STEEL};
   }
   return p;
 }
@@ -84,7 +84,7 @@ void add_lathe(MeshBuilder& b, std::span<const std::array<f32, 2>> points, std::
     for (u32 i = 0; i < segments; ++i) {
       const f32 t0 = lathe_angle(i, segments);
       const f32 t1 = lathe_angle(i + 1, segments);
-      const f32 mid = (static_cast<f32>(i) + 0.5f) / static_cast<f32>(segments) * TAU;
+      const f32 mid = (static_cast<f32>(i) + 0.5f) / static_cast<f32>(segments) * INVADERS_TAU;
       const Point3 a0{ra * std::cos(t0), ya, ra * std::sin(t0)};
       const Point3 a1{ra * std::cos(t1), ya, ra * std::sin(t1)};
       const Point3 b0{rb * std::cos(t0), yb, rb * std::sin(t0)};
@@ -121,7 +121,7 @@ void add_drop_pod_legs(MeshBuilder& b) {
   constexpr f32 h = 0.022f;
   static constexpr std::array<std::array<f32, 2>, 4> SQUARE{{{-h, -h}, {h, -h}, {h, h}, {-h, h}}};
   for (u32 i = 0; i < 3; ++i) {
-    const f32 a = static_cast<f32>(i) * TAU / 3;
+    const f32 a = static_cast<f32>(i) * INVADERS_TAU / 3;
     const f32 c = std::cos(a);
     const f32 s = std::sin(a);
     // A square corner (u, v) turned by the leg's angle around a centre at radius r, height y.
@@ -147,21 +147,21 @@ void build_radar_dish_mesh(MeshBuilder& b) {
   const Transform first_leg =
       Transform::from_axes({0.992809f, 0.119712f, 0}, {-0.119712f, 0.992809f, 0}, {0, 0, 1}, {0.12518f, 0.620505f, 0});
   for (u32 i = 0; i < 3; ++i) {
-    const Transform leg = Transform::yaw(static_cast<f32>(i) * TAU / 3) * first_leg;
+    const Transform leg = Transform::yaw(static_cast<f32>(i) * INVADERS_TAU / 3) * first_leg;
     add_box(b, leg, {0.025f, 0.625f, 0.025f}, STEEL_GREY, 0);
   }
   add_box_turned(b, Transform::yaw(-0.5f), {0, 0.55f, 0}, {0.19f, 0.015f, 0.015f}, {0.527f, 0.544f, 0.578f}, 0);
-  add_cylinder(b, Transform::translation({0, 1.25f, 0}), 0.13f, 0.06f, 6, DARK, 0, STEEL_GREY, 0.6f);
+  add_cylinder(b, Transform::translation({0, 1.25f, 0}), 0.13f, 0.06f, 6, INVADERS_DARK, 0, STEEL_GREY, 0.6f);
   // The dish faces +x raised 25 degrees; its feed bar lies across its face and the feed along its axis.
   const Transform dish = Transform::from_axes({0.422618f, -0.906308f, 0}, {0.906308f, 0.422618f, 0}, {0, 0, 1}, {});
-  add_frustum(b, dish.moved_to({0.02f, 1.43f, 0}), 0.05f, 0.36f, 0.14f, 9, WHITE, 0);
+  add_frustum(b, dish.moved_to({0.02f, 1.43f, 0}), 0.05f, 0.36f, 0.14f, 9, INVADERS_WHITE, 0);
   add_box_turned(b, dish, {0.146883f, 1.48917f, 0}, {0.36f, 0.012f, 0.012f}, ROD_GREY, 0);
-  add_box_turned(b, dish, {0.310019f, 1.56524f, 0}, {0.025f, 0.18f, 0.025f}, DARK, 0);
+  add_box_turned(b, dish, {0.310019f, 1.56524f, 0}, {0.025f, 0.18f, 0.025f}, INVADERS_DARK, 0);
 }
 
 void build_flak_quad_mesh(MeshBuilder& b) {
   add_tube(b, 0.3f, 0.42f, 0, 0.14f, 6, {0.7f, 0.62f, 0.44f}, 0);
-  add_cylinder(b, Transform::identity(), 0.18f, 0.16f, 5, DARK, 0, STEEL_GREY, 0.7f);
+  add_cylinder(b, Transform::identity(), 0.18f, 0.16f, 5, INVADERS_DARK, 0, STEEL_GREY, 0.7f);
   // Four barrels leaning 30 degrees out along the diagonals (+x −z), (−x −z), (−x +z), (+x +z).
   for (const auto& [sx, sz] : {std::array{1.0f, -1.0f}, {-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
     const f32 heading = std::atan2(sz, sx);
@@ -180,7 +180,7 @@ void build_sam_rack_mesh(MeshBuilder& b) {
   }
   add_box_turned(b, raised, {-0.104679f, 0.172856f, 0}, {0.025f, 0.03f, 0.2f}, ROD_GREY, 0);
   for (const f32 z : {-0.12f, 0.0f, 0.12f}) {
-    add_cylinder(b, raised.moved_to({-0.164995f, 0.213623f, z}), 0.06f, 0.58f, 5, WHITE, 1, WHITE, 1);
+    add_cylinder(b, raised.moved_to({-0.164995f, 0.213623f, z}), 0.06f, 0.58f, 5, INVADERS_WHITE, 1, INVADERS_WHITE, 1);
   }
 }
 
@@ -193,12 +193,12 @@ void build_saucer_mesh(MeshBuilder& b) {
   add_dome(b, {0, 0.44f, 0}, 0.34f, 3, 16, {0.52f, 0.84f, 0.78f}, 0);
   // Ten lamps round the rim, each turned to lie along its radius.
   for (u32 i = 0; i < 10; ++i) {
-    const f32 phi = (static_cast<f32>(i) + 0.5f) / 10 * TAU;
+    const f32 phi = (static_cast<f32>(i) + 0.5f) / 10 * INVADERS_TAU;
     add_box(b, Transform::yaw(phi).moved_to({0.98f * std::cos(phi), 0.26f, 0.98f * std::sin(phi)}),
             {0.1f, 0.03f, 0.06f}, lamp, 0);
   }
   // The under-hatch and the engine light, whose undersides show.
-  add_cylinder(b, Transform::identity(), 0.252f, 0.012f, 8, DARK, 0, DARK, 0);
+  add_cylinder(b, Transform::identity(), 0.252f, 0.012f, 8, INVADERS_DARK, 0, INVADERS_DARK, 0);
   add_cylinder(b, Transform::identity(), 0.162f, 0.02f, 8, lamp, 0, lamp, 0);
 }
 

@@ -12,26 +12,26 @@ namespace wq::render {
 
 namespace {
 
-constexpr Rgb DARK{0.2f, 0.2f, 0.22f};
-constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
-constexpr Rgb TIMBER{0.62f, 0.55f, 0.44f};
-constexpr Rgb WOOD{0.56f, 0.42f, 0.27f};
-constexpr Rgb SLATE{0.36f, 0.37f, 0.42f};
-constexpr Rgb TILE_RED{0.62f, 0.28f, 0.22f};
-constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
+constexpr Rgb PORTS_DARK{0.2f, 0.2f, 0.22f};
+constexpr Rgb PORTS_GLASS{0.2f, 0.24f, 0.3f};
+constexpr Rgb PORTS_TIMBER{0.62f, 0.55f, 0.44f};
+constexpr Rgb PORTS_WOOD{0.56f, 0.42f, 0.27f};
+constexpr Rgb PORTS_SLATE{0.36f, 0.37f, 0.42f};
+constexpr Rgb PORTS_TILE_RED{0.62f, 0.28f, 0.22f};
+constexpr Rgb PORTS_WHITE{0.95f, 0.95f, 0.93f};
 constexpr Rgb SIGNAL_RED{0.86f, 0.16f, 0.13f};
 constexpr Rgb CONTAINER_RED{0.8f, 0.22f, 0.18f};
 constexpr Rgb ORANGE{0.88f, 0.52f, 0.16f};
-constexpr Rgb BLUE{0.2f, 0.42f, 0.75f};
+constexpr Rgb PORTS_BLUE{0.2f, 0.42f, 0.75f};
 constexpr Rgb GREEN{0.25f, 0.55f, 0.3f};
 constexpr Rgb LIGHT_GREY{0.75f, 0.75f, 0.72f};
 constexpr Rgb CREAM{0.9f, 0.87f, 0.8f};
-constexpr Rgb CONCRETE{0.6f, 0.6f, 0.58f};
+constexpr Rgb PORTS_CONCRETE{0.6f, 0.6f, 0.58f};
 constexpr Rgb QUAY_TOP{0.529f, 0.5405f, 0.575f};
 constexpr Rgb QUAY_FACE{0.28f, 0.28f, 0.308f};
-constexpr Rgb STEEL{0.62f, 0.64f, 0.68f};
+constexpr Rgb PORTS_STEEL{0.62f, 0.64f, 0.68f};
 constexpr Rgb LANTERN{0.64f, 0.76f, 0.88f};
-constexpr f32 DEGREE = 0.017453292f;
+constexpr f32 PORTS_DEGREE = 0.017453292f;
 
 }  // namespace
 
@@ -39,26 +39,26 @@ void build_port_mesh(MeshBuilder& b) {
   add_box_at(b, {-0.42f, 0.07f, 0}, {0.68f, 0.07f, 0.9f}, {0.6f, 0.6f, 0.58f}, 0.15f,
              FaceStyle{{0.529f, 0.5405f, 0.575f}, 0.2f});
   add_panel(b, Transform::identity(), {0.26f, 0.07f, 0}, {1, 0, 0}, 1.8f, 0.14f, 0.006f, {0.28f, 0.28f, 0.308f}, 0);
-  for (const f32 z : {-0.7f, -0.25f, 0.25f, 0.7f}) add_box_at(b, {0.2f, 0.165f, z}, {0.02f, 0.025f, 0.02f}, DARK, 0);
+  for (const f32 z : {-0.7f, -0.25f, 0.25f, 0.7f}) add_box_at(b, {0.2f, 0.165f, z}, {0.02f, 0.025f, 0.02f}, PORTS_DARK, 0);
   for (const f32 z : {-0.5f, 0.5f}) {
-    add_box_at(b, {0.7f, 0.08f, z}, {0.45f, 0.03f, 0.12f}, TIMBER, 0);
+    add_box_at(b, {0.7f, 0.08f, z}, {0.45f, 0.03f, 0.12f}, PORTS_TIMBER, 0);
     for (const f32 x : {0.4f, 0.7f, 1.0f, 1.14f}) {
-      add_box_at(b, {x, 0.01f, z - 0.1f}, {0.0175f, 0.07f, 0.0175f}, WOOD, 0);
-      add_box_at(b, {x, 0.01f, z + 0.1f}, {0.0175f, 0.07f, 0.0175f}, WOOD, 0);
+      add_box_at(b, {x, 0.01f, z - 0.1f}, {0.0175f, 0.07f, 0.0175f}, PORTS_WOOD, 0);
+      add_box_at(b, {x, 0.01f, z + 0.1f}, {0.0175f, 0.07f, 0.0175f}, PORTS_WOOD, 0);
     }
   }
   struct Warehouse {
     f32 z;
     Rgb wall, roof;
   };
-  static constexpr std::array<Warehouse, 3> WAREHOUSES{{{-0.6f, {0.884985f, 0.855485f, 0.786653f}, SLATE},
-                                                        {0, {0.917148f, 0.886576f, 0.815243f}, TILE_RED},
-                                                        {0.6f, {0.903882f, 0.873752f, 0.803451f}, SLATE}}};
+  static constexpr std::array<Warehouse, 3> WAREHOUSES{{{-0.6f, {0.884985f, 0.855485f, 0.786653f}, PORTS_SLATE},
+                                                        {0, {0.917148f, 0.886576f, 0.815243f}, PORTS_TILE_RED},
+                                                        {0.6f, {0.903882f, 0.873752f, 0.803451f}, PORTS_SLATE}}};
   for (const Warehouse& w : WAREHOUSES) {
     add_box_at(b, {-0.78f, 0.28f, w.z}, {0.24f, 0.14f, 0.22f}, w.wall, 0.05f);
     const Transform at = Transform::translation({-0.78f, 0.14f, w.z});
     add_tent(b, at, 0.26f, 0.24f, 0.28f, 0.12f, w.roof, 0.55f, w.wall, 0.05f);
-    add_panel(b, at, {0.24f, 0.1f, 0}, {1, 0, 0}, 0.18f, 0.18f, 0.006f, GLASS, 0);
+    add_panel(b, at, {0.24f, 0.1f, 0}, {1, 0, 0}, 0.18f, 0.18f, 0.006f, PORTS_GLASS, 0);
   }
   struct Crane {
     f32 z;
@@ -73,7 +73,7 @@ void build_port_mesh(MeshBuilder& b) {
     add_box_at(b, {0.28f, 0.825f, c.z}, {0.5f, 0.025f, 0.03f}, c.steel, 0.7f);
     add_box_at(b, {-0.06f, 0.87f, c.z}, {0.07f, 0.05f, 0.06f}, {0.9f, 0.87f, 0.8f}, 0.1f,
                FaceStyle{{0.3f, 0.29f, 0.3f}, 0.3f});
-    add_box_at(b, {0.62f, 0.65f, c.z}, {0.006f, 0.15f, 0.006f}, DARK, 0);
+    add_box_at(b, {0.62f, 0.65f, c.z}, {0.006f, 0.15f, 0.006f}, PORTS_DARK, 0);
     add_box_at(b, {0.62f, 0.45f, c.z}, {0.07f, 0.05f, 0.05f}, c.load, 0.2f);
   }
   struct Container {
@@ -82,15 +82,15 @@ void build_port_mesh(MeshBuilder& b) {
   };
   static constexpr std::array<Container, 9> CONTAINERS{{{{-0.3f, 0.185f, -0.15f}, CONTAINER_RED},
                                                         {{-0.3f, 0.275f, -0.15f}, ORANGE},
-                                                        {{-0.3f, 0.185f, 0}, BLUE},
+                                                        {{-0.3f, 0.185f, 0}, PORTS_BLUE},
                                                         {{-0.3f, 0.185f, 0.15f}, GREEN},
                                                         {{-0.3f, 0.275f, 0.15f}, CONTAINER_RED},
                                                         {{-0.12f, 0.185f, -0.15f}, ORANGE},
                                                         {{-0.12f, 0.185f, 0}, LIGHT_GREY},
-                                                        {{-0.12f, 0.275f, 0}, BLUE},
+                                                        {{-0.12f, 0.275f, 0}, PORTS_BLUE},
                                                         {{-0.12f, 0.185f, 0.15f}, CONTAINER_RED}}};
   for (const Container& c : CONTAINERS) add_box_at(b, c.at, {0.08f, 0.045f, 0.065f}, c.colour, 0.25f);
-  add_cylinder(b, Transform::translation({0.12f, 0.14f, -0.86f}), 0.07f, 0.5f, 8, WHITE, 0, WHITE, 0);
+  add_cylinder(b, Transform::translation({0.12f, 0.14f, -0.86f}), 0.07f, 0.5f, 8, PORTS_WHITE, 0, PORTS_WHITE, 0);
   add_cylinder(b, Transform::translation({0.12f, 0.34f, -0.86f}), 0.075f, 0.1f, 8, SIGNAL_RED, 0.3f, SIGNAL_RED, 0.3f);
   add_cylinder(b, Transform::translation({0.12f, 0.64f, -0.86f}), 0.08f, 0.1f, 8, {0.64f, 0.76f, 0.88f}, 0,
                {0.64f, 0.76f, 0.88f}, 0);
@@ -108,16 +108,16 @@ void add_gantry_crane(MeshBuilder& b, f32 x, f32 z, f32 spread, f32 leg_height, 
   add_box_at(b, {x + (reach - 0.2f) / 2, 0.14f + h + 0.085f, z}, {(reach + 0.2f) / 2, 0.025f, 0.035f}, steel, 0.7f);
   add_box_at(b, {x - 0.02f, 0.14f + h + 0.16f, z + spread / 4}, {0.07f, 0.05f, 0.06f}, CREAM, 0.1f,
              FaceStyle{{0.3f, 0.29f, 0.3f}, 0.3f});
-  add_box_at(b, {x + 0.6f * reach, 0.14f + h, z}, {0.006f, 0.45f * h, 0.006f}, DARK, 0);
-  add_box_at(b, {x + 0.6f * reach, 0.18f + 0.35f * h, z}, {0.08f, 0.04f, 0.055f}, BLUE, 0.2f);
+  add_box_at(b, {x + 0.6f * reach, 0.14f + h, z}, {0.006f, 0.45f * h, 0.006f}, PORTS_DARK, 0);
+  add_box_at(b, {x + 0.6f * reach, 0.18f + 0.35f * h, z}, {0.08f, 0.04f, 0.055f}, PORTS_BLUE, 0.2f);
 }
 
 void build_port_large_mesh(MeshBuilder& b) {
   u32 state = 0x2E2DDFCBu;
-  add_box_at(b, {-0.5f, 0.07f, 0}, {0.75f, 0.07f, 1.15f}, CONCRETE, 0.15f, FaceStyle{QUAY_TOP, 0.2f});
+  add_box_at(b, {-0.5f, 0.07f, 0}, {0.75f, 0.07f, 1.15f}, PORTS_CONCRETE, 0.15f, FaceStyle{QUAY_TOP, 0.2f});
   add_panel(b, Transform::identity(), {0.25f, 0.07f, 0}, {1, 0, 0}, 2.3f, 0.14f, 0.006f, QUAY_FACE, 0);
   for (const f32 z : {-1.0f, -0.6f, -0.2f, 0.2f, 0.6f, 1.0f}) {
-    add_box_at(b, {0.18f, 0.165f, z}, {0.02f, 0.025f, 0.02f}, DARK, 0);
+    add_box_at(b, {0.18f, 0.165f, z}, {0.02f, 0.025f, 0.02f}, PORTS_DARK, 0);
   }
   for (const f32 z : {-0.75f, 0.0f, 0.75f}) add_jetty(b, 1.25f, z, 0.24f);
   static constexpr std::array<std::array<f32, 2>, 6> BARGE{
@@ -134,20 +134,20 @@ void build_port_large_mesh(MeshBuilder& b) {
     const Rgb wall = CREAM * (0.95f + 0.1f * draw_next_unit(state));
     add_box_at(b, {-0.95f, 0.29f, z}, {0.26f, 0.15f, 0.24f}, wall, 0.05f);
     const Transform at = Transform::translation({-0.95f, 0.14f, z});
-    add_tent(b, at, 0.28f, 0.26f, 0.3f, 0.12f, i % 2 == 0 ? SLATE : TILE_RED, 0.55f, wall, 0.05f);
-    add_panel(b, at, {0.26f, 0.1f, 0}, {1, 0, 0}, 0.2f, 0.18f, 0.006f, GLASS, 0);
+    add_tent(b, at, 0.28f, 0.26f, 0.3f, 0.12f, i % 2 == 0 ? PORTS_SLATE : PORTS_TILE_RED, 0.55f, wall, 0.05f);
+    add_panel(b, at, {0.26f, 0.1f, 0}, {1, 0, 0}, 0.2f, 0.18f, 0.006f, PORTS_GLASS, 0);
   }
   add_container_yard(b, state, -0.55f, -0.9f, 5);
   add_container_yard(b, state, -0.55f, 0.35f, 4);
-  add_box_at(b, {0, 0.146f, 0}, {0.01f, 0.006f, 1.1f}, DARK, 0);
-  add_box_at(b, {-0.12f, 0.146f, 0}, {0.01f, 0.006f, 1.1f}, DARK, 0);
+  add_box_at(b, {0, 0.146f, 0}, {0.01f, 0.006f, 1.1f}, PORTS_DARK, 0);
+  add_box_at(b, {-0.12f, 0.146f, 0}, {0.01f, 0.006f, 1.1f}, PORTS_DARK, 0);
   for (const f32 z : {-0.42f, 0.5f}) {
     const f32 o = 0.95f + 0.1f * draw_next_unit(state);
-    add_gantry_crane(b, -0.06f, z, 0.3f, 0.7f, 0.95f, STEEL * o);
+    add_gantry_crane(b, -0.06f, z, 0.3f, 0.7f, 0.95f, PORTS_STEEL * o);
   }
   add_box_at(b, {-0.4f, 0.24f, -1}, {0.15f, 0.1f, 0.1f}, CREAM, 0.05f, FaceStyle{{0.46f, 0.44f, 0.42f}, 0.55f});
-  add_box_at(b, {-0.4f, 0.44f, -1}, {0.006f, 0.1f, 0.006f}, DARK, 0);
-  add_frustum(b, Transform::translation({0.06f, 0.14f, -1.05f}), 0.085f, 0.065f, 0.5f, 8, WHITE, 0);
+  add_box_at(b, {-0.4f, 0.44f, -1}, {0.006f, 0.1f, 0.006f}, PORTS_DARK, 0);
+  add_frustum(b, Transform::translation({0.06f, 0.14f, -1.05f}), 0.085f, 0.065f, 0.5f, 8, PORTS_WHITE, 0);
   add_cylinder(b, Transform::translation({0.06f, 0.34f, -1.05f}), 0.08f, 0.08f, 8, SIGNAL_RED, 0.3f, SIGNAL_RED, 0.3f);
   add_cylinder(b, Transform::translation({0.06f, 0.64f, -1.05f}), 0.075f, 0.1f, 8, LANTERN, 0, LANTERN, 0);
   add_cone(b, Transform::translation({0.06f, 0.74f, -1.05f}), 0.09f, 0.09f, 8, SIGNAL_RED, 0.3f);
@@ -155,49 +155,49 @@ void build_port_large_mesh(MeshBuilder& b) {
 
 void build_harbour_mesh(MeshBuilder& b) {
   u32 state = 0x0582C8FAu;
-  add_box_at(b, {-0.55f, 0.07f, 0}, {0.8f, 0.07f, 1.3f}, CONCRETE, 0.15f, FaceStyle{QUAY_TOP, 0.2f});
+  add_box_at(b, {-0.55f, 0.07f, 0}, {0.8f, 0.07f, 1.3f}, PORTS_CONCRETE, 0.15f, FaceStyle{QUAY_TOP, 0.2f});
   add_panel(b, Transform::identity(), {0.25f, 0.07f, 0}, {1, 0, 0}, 2.6f, 0.14f, 0.006f, QUAY_FACE, 0);
   for (u32 i = 0; i < 7; ++i) {
-    add_box_at(b, {0.18f, 0.165f, -1.2f + 0.4f * static_cast<f32>(i)}, {0.02f, 0.025f, 0.02f}, DARK, 0);
+    add_box_at(b, {0.18f, 0.165f, -1.2f + 0.4f * static_cast<f32>(i)}, {0.02f, 0.025f, 0.02f}, PORTS_DARK, 0);
   }
   for (u32 i = 0; i < 13; ++i) {
-    const f32 a = (static_cast<f32>(i) * 108 / 12 - 58) * DEGREE;
+    const f32 a = (static_cast<f32>(i) * 108 / 12 - 58) * PORTS_DEGREE;
     const Point3 at{-0.35f + 1.55f * std::cos(a), 0.04f, -0.1f + 1.55f * std::sin(a)};
-    add_box(b, Transform::translation(at) * Transform::yaw(a + 90 * DEGREE), {0.08f, 0.06f, 0.1f},
+    add_box(b, Transform::translation(at) * Transform::yaw(a + 90 * PORTS_DEGREE), {0.08f, 0.06f, 0.1f},
             {0.666f, 0.648f, 0.612f}, 0, FaceStyle{{0.74f, 0.72f, 0.68f}, 0});
   }
   constexpr f32 LX = 0.471375f;
   constexpr f32 LZ = -1.41447f;
-  add_frustum(b, Transform::translation({LX, 0.1f, LZ}), 0.085f, 0.065f, 0.55f, 8, WHITE, 0);
+  add_frustum(b, Transform::translation({LX, 0.1f, LZ}), 0.085f, 0.065f, 0.55f, 8, PORTS_WHITE, 0);
   add_cylinder(b, Transform::translation({LX, 0.32f, LZ}), 0.08f, 0.088f, 8, SIGNAL_RED, 0.3f, SIGNAL_RED, 0.3f);
   add_cylinder(b, Transform::translation({LX, 0.65f, LZ}), 0.075f, 0.1f, 8, LANTERN, 0, LANTERN, 0);
   add_cone(b, Transform::translation({LX, 0.75f, LZ}), 0.09f, 0.09f, 8, SIGNAL_RED, 0.3f);
   for (const f32 z : {-0.95f, -0.32f, 0.32f, 0.95f}) add_jetty(b, 1.15f, z, 0.22f);
   for (const f32 z : {-0.6f, 0.6f}) {
     const f32 f = 0.95f + 0.099999964f * draw_next_unit(state);
-    add_gantry_crane(b, -0.08f, z, 0.38f, 0.95f, 1.05f, STEEL * f);
+    add_gantry_crane(b, -0.08f, z, 0.38f, 0.95f, 1.05f, PORTS_STEEL * f);
   }
   add_box_at(b, {-0.7f, 0.3f, 0}, {0.3f, 0.16f, 0.45f}, CREAM, 0.05f, FaceStyle{{0.46f, 0.44f, 0.42f}, 0.55f});
   const Transform office = Transform::translation({-0.7f, 0.14f, 0});
   add_panel(b, office, {0.3f, 0.16f, 0}, {1, 0, 0}, 0.84f, 0.16f, 0.006f, {0.5f, 0.65f, 0.8f}, 0);
-  add_panel(b, office, {0, 0.16f, 0.45f}, {0, 0, 1}, 0.5f, 0.06f, 0.006f, GLASS, 0);
-  add_panel(b, office, {0, 0.16f, -0.45f}, {0, 0, -1}, 0.5f, 0.06f, 0.006f, GLASS, 0);
+  add_panel(b, office, {0, 0.16f, 0.45f}, {0, 0, 1}, 0.5f, 0.06f, 0.006f, PORTS_GLASS, 0);
+  add_panel(b, office, {0, 0.16f, -0.45f}, {0, 0, -1}, 0.5f, 0.06f, 0.006f, PORTS_GLASS, 0);
   add_box_at(b, {-0.85f, 0.64f, 0}, {0.08f, 0.18f, 0.08f}, CREAM, 0.05f, FaceStyle{{0.3f, 0.29f, 0.3f}, 0.5f});
-  add_panel(b, office, {-0.07f, 0.6f, 0}, {1, 0, 0}, 0.08f, 0.08f, 0.006f, WHITE, 0);
+  add_panel(b, office, {-0.07f, 0.6f, 0}, {1, 0, 0}, 0.08f, 0.08f, 0.006f, PORTS_WHITE, 0);
   static constexpr std::array<std::array<f32, 2>, 4> TANKS{{{-0.75f, -1}, {-0.45f, -1}, {-0.75f, -0.72f}, {-0.45f, -0.72f}}};
   for (const auto& [x, z] : TANKS) {
     add_cylinder(b, Transform::translation({x, 0.14f, z}), 0.12f, 0.2f, 10, {0.682f, 0.704f, 0.748f}, 0,
                  {0.6138f, 0.6336f, 0.6732f}, 0);
     add_cylinder(b, Transform::translation({x, 0.24f, z}), 0.128f, 0.02f, 10, {0.774f, 0.144f, 0.117f}, 0.35f,
                  {0.774f, 0.144f, 0.117f}, 0.35f);
-    add_box_at(b, {x + 0.084f, 0.365f, z}, {0.01f, 0.025f, 0.01f}, STEEL, 0);
+    add_box_at(b, {x + 0.084f, 0.365f, z}, {0.01f, 0.025f, 0.01f}, PORTS_STEEL, 0);
   }
   add_box_at(b, {-0.6f, 0.15f, -0.86f}, {0.25f, 0.01f, 0.25f}, {0.51f, 0.51f, 0.493f}, 0);
   add_container_yard(b, state, -1, 0.55f, 5);
   for (const f32 z : {0.6f, 1.05f}) {
     const Rgb wall = CREAM * (0.95f + 0.099999964f * draw_next_unit(state));
     add_box_at(b, {-0.35f, 0.28f, z}, {0.22f, 0.14f, 0.18f}, wall, 0.05f);
-    add_tent(b, Transform::translation({-0.35f, 0.14f, z}), 0.24f, 0.2f, 0.28f, 0.1f, SLATE, 0.55f, wall, 0.05f);
+    add_tent(b, Transform::translation({-0.35f, 0.14f, z}), 0.24f, 0.2f, 0.28f, 0.1f, PORTS_SLATE, 0.55f, wall, 0.05f);
   }
   static constexpr std::array<std::array<f32, 2>, 6> BOAT{
       {{0.9f, -1.16f}, {0.8f, -1.06f}, {0.5f, -1.06f}, {0.45f, -1.16f}, {0.5f, -1.26f}, {0.8f, -1.26f}}};

@@ -11,10 +11,10 @@ namespace wq::render {
 
 namespace {
 
-constexpr f32 DEG = 6.2831855f / 360;
+constexpr f32 SATELLITES_DEG = 6.2831855f / 360;
 
-constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
-constexpr Rgb STEEL{0.62f, 0.64f, 0.68f};
+constexpr Rgb SATELLITES_WHITE{0.95f, 0.95f, 0.93f};
+constexpr Rgb SATELLITES_STEEL{0.62f, 0.64f, 0.68f};
 constexpr Rgb FITTING{0.24f, 0.25f, 0.28f};
 
 // Half a turn about x: a primitive's local y runs down from `anchor`, and its top cap is its lowest
@@ -24,13 +24,13 @@ Transform hanging(Point3 anchor) {
 }
 
 // The point at radius r and height y, at angle `degrees` from +x toward −z.
-Point3 under_ring(f32 r, f32 y, f32 degrees) { return {r * std::cos(degrees * DEG), y, -r * std::sin(degrees * DEG)}; }
+Point3 under_ring(f32 r, f32 y, f32 degrees) { return {r * std::cos(degrees * SATELLITES_DEG), y, -r * std::sin(degrees * SATELLITES_DEG)}; }
 
 // A horn antenna at z: its fitting, the horn widening downward and its feed strip.
 void add_horn(MeshBuilder& b, f32 z, f32 mouth, f32 depth, Point3 strip_from, Point3 strip_to) {
   add_box_at(b, {-0.05f, -0.27f, z}, {0.03f, 0.03f, 0.03f}, FITTING, 0);
-  add_frustum(b, hanging({-0.05f, -0.3f, z}), 0.05f, mouth, depth, 6, WHITE, 0);
-  add_ribbon(b, strip_from, strip_to, {1, 0, 0}, 0.02f, STEEL);
+  add_frustum(b, hanging({-0.05f, -0.3f, z}), 0.05f, mouth, depth, 6, SATELLITES_WHITE, 0);
+  add_ribbon(b, strip_from, strip_to, {1, 0, 0}, 0.02f, SATELLITES_STEEL);
 }
 
 // The body, which keeps its undersides as the kind's `skip_bottoms` says, and then the equipment
@@ -61,7 +61,7 @@ void build_sat_laser_mesh(MeshBuilder& b) {
     add_cylinder(b, hanging({0, -0.25f, 0}), 0.13f, 0.12f, 8, mount, 0.3f, mount, 0.3f);
     constexpr Rgb barrel{0.25f, 0.25f, 0.275f};
     add_cylinder(b, hanging({0, -0.36f, 0}), 0.085f, 0.5f, 8, barrel, 0, barrel, 0);
-    for (const f32 y : {-0.47f, -0.63f}) add_cylinder(b, hanging({0, y, 0}), 0.115f, 0.04f, 6, STEEL, 0, STEEL, 0);
+    for (const f32 y : {-0.47f, -0.63f}) add_cylinder(b, hanging({0, y, 0}), 0.115f, 0.04f, 6, SATELLITES_STEEL, 0, SATELLITES_STEEL, 0);
     constexpr Rgb red{0.92f, 0.13f, 0.1f};
     add_cylinder(b, hanging({0, -0.82f, 0}), 0.105f, 0.05f, 6, red, 0, red, 0);
     // The glowing tip face, brighter than the tip itself.

@@ -12,16 +12,16 @@ namespace wq::render {
 
 namespace {
 
-constexpr f32 DEG = 6.2831855f / 360;
+constexpr f32 SCIENCE_SITES_DEG = 6.2831855f / 360;
 
-constexpr Rgb OWNER{0.95f, 0.95f, 0.93f};
-constexpr Rgb STEEL{0.62f, 0.64f, 0.68f};
+constexpr Rgb SCIENCE_SITES_OWNER{0.95f, 0.95f, 0.93f};
+constexpr Rgb SCIENCE_SITES_STEEL{0.62f, 0.64f, 0.68f};
 constexpr Rgb MAST_GREY{0.558f, 0.576f, 0.612f};
-constexpr Rgb DOOR{0.3f, 0.3f, 0.33f};
-constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
+constexpr Rgb SCIENCE_SITES_DOOR{0.3f, 0.3f, 0.33f};
+constexpr Rgb SCIENCE_SITES_GLASS{0.2f, 0.24f, 0.3f};
 
 // A panel on a face of the unturned mesh.
-void face_panel(MeshBuilder& b, Point3 centre, Point3 normal, f32 width, f32 height, Rgb colour) {
+void science_sites_face_panel(MeshBuilder& b, Point3 centre, Point3 normal, f32 width, f32 height, Rgb colour) {
   add_panel(b, Transform::identity(), centre, normal, width, height, 0.006f, colour, 0);
 }
 
@@ -29,14 +29,14 @@ void face_panel(MeshBuilder& b, Point3 centre, Point3 normal, f32 width, f32 hei
 void add_car(MeshBuilder& b, f32 z, Rgb body, Rgb body_top, Rgb cabin) {
   add_box_at(b, {0.22f, 0.08f, z}, {0.15f, 0.05f, 0.07f}, body, 0, FaceStyle{body_top, 0.25f});
   add_box_at(b, {0.33f, 0.1575f, z}, {0.04f, 0.0275f, 0.065f}, cabin, 0, FaceStyle{{0.32f, 0.32f, 0.352f}, 0});
-  face_panel(b, {0.37f, 0.155f, z}, {1, 0, 0}, 0.11f, 0.045f, DOOR);
+  science_sites_face_panel(b, {0.37f, 0.155f, z}, {1, 0, 0}, 0.11f, 0.045f, SCIENCE_SITES_DOOR);
 }
 
 // A signal mast at (x, z): pole, two arms and a red tip.
 void add_signal_mast(MeshBuilder& b, f32 x, f32 z, f32 pole_y, f32 pole_half, f32 arm_low, f32 arm_high, f32 tip_y) {
   add_box_at(b, {x, pole_y, z}, {0.0175f, pole_half, 0.0175f}, MAST_GREY, 0);
-  add_box_at(b, {x, arm_low, z}, {0.0125f, 0.014f, 0.16f}, STEEL, 0);
-  add_box_at(b, {x, arm_high, z}, {0.0125f, 0.014f, 0.11f}, STEEL, 0);
+  add_box_at(b, {x, arm_low, z}, {0.0125f, 0.014f, 0.16f}, SCIENCE_SITES_STEEL, 0);
+  add_box_at(b, {x, arm_high, z}, {0.0125f, 0.014f, 0.11f}, SCIENCE_SITES_STEEL, 0);
   add_box_at(b, {x, tip_y, z}, {0.025f, 0.0225f, 0.025f}, {0.86f, 0.16f, 0.13f}, 0);
 }
 
@@ -54,25 +54,25 @@ void build_laboratory_mesh(MeshBuilder& b) {
   // The main building with its owner-coloured roof panel, window bands and entrance.
   add_box_at(b, {-0.5f, 0.18f, 0.02f}, {0.42f, 0.15f, 0.68f}, {0.7947f, 0.7947f, 0.7682f}, 0.04f,
              FaceStyle{roof_grey, 0});
-  add_flat_quad(b, -0.69f, -0.62f, -0.31f, 0.66f, 0.333f, OWNER, 1);
-  face_panel(b, {-0.08f, 0.198f, 0.02f}, {1, 0, 0}, 1.2512f, 0.102f, GLASS);
-  face_panel(b, {-0.5f, 0.198f, -0.66f}, {0, 0, -1}, 0.6384f, 0.078f, GLASS);
-  face_panel(b, {-0.5f, 0.198f, 0.7f}, {0, 0, 1}, 0.6384f, 0.078f, GLASS);
+  add_flat_quad(b, -0.69f, -0.62f, -0.31f, 0.66f, 0.333f, SCIENCE_SITES_OWNER, 1);
+  science_sites_face_panel(b, {-0.08f, 0.198f, 0.02f}, {1, 0, 0}, 1.2512f, 0.102f, SCIENCE_SITES_GLASS);
+  science_sites_face_panel(b, {-0.5f, 0.198f, -0.66f}, {0, 0, -1}, 0.6384f, 0.078f, SCIENCE_SITES_GLASS);
+  science_sites_face_panel(b, {-0.5f, 0.198f, 0.7f}, {0, 0, 1}, 0.6384f, 0.078f, SCIENCE_SITES_GLASS);
   add_box_at(b, {0, 0.115f, -0.02f}, {0.08f, 0.085f, 0.15f}, {0.8316f, 0.8316f, 0.8039f}, 0.04f,
              FaceStyle{roof_grey, 1});
-  face_panel(b, {0.08f, 0.1f, -0.02f}, {1, 0, 0}, 0.18f, 0.12f, DOOR);
+  science_sites_face_panel(b, {0.08f, 0.1f, -0.02f}, {1, 0, 0}, 0.18f, 0.12f, SCIENCE_SITES_DOOR);
   add_box_at(b, {-0.78f, 0.39f, 0.46f}, {0.1f, 0.06f, 0.13f}, drum_white, 0.04f, FaceStyle{{0.3f, 0.29f, 0.3f}, 0});
   add_box_at(b, {-0.22f, 0.365f, -0.4f}, {0.08f, 0.035f, 0.11f}, steel_dark, 0);
   // The observatory: an open drum of eight facets, the dome with its slit down the +x side, a door.
   auto rim = [](u32 k, f32 y) {
-    const f32 a = static_cast<f32>(k % 8) * 45 * DEG;
+    const f32 a = static_cast<f32>(k % 8) * 45 * SCIENCE_SITES_DEG;
     return Point3{0.3f + 0.209f * std::cos(a), y, -0.5f + 0.209f * std::sin(a)};
   };
   for (u32 k = 0; k < 8; ++k) {
     add_quad(b, rim(k, 0.03f), rim(k + 1, 0.03f), rim(k + 1, 0.24f), rim(k, 0.24f), {0.3f, 0.135f, -0.5f}, drum_white,
              0.05f);
   }
-  add_dome(b, {0.3f, 0.24f, -0.5f}, 0.22f, 2, 8, OWNER, 1);
+  add_dome(b, {0.3f, 0.24f, -0.5f}, 0.22f, 2, 8, SCIENCE_SITES_OWNER, 1);
   static constexpr std::array<std::array<Point3, 3>, 6> SLIT{{
       {{{0.3f, 0.4613f, -0.5f}, {0.3f, 0.4613f, -0.5f}, {0.4082f, 0.4317f, -0.4769f}}},
       {{{0.3f, 0.4613f, -0.5f}, {0.4082f, 0.4317f, -0.4769f}, {0.4082f, 0.4317f, -0.5231f}}},
@@ -82,12 +82,12 @@ void build_laboratory_mesh(MeshBuilder& b) {
       {{{0.4875f, 0.3507f, -0.54f}, {0.5165f, 0.24f, -0.4539f}, {0.5165f, 0.24f, -0.5461f}}},
   }};
   for (const auto& t : SLIT) add_triangle(b, t[0], t[1], t[2], {0.3f, 0.24f, -0.5f}, {0.2f, 0.2f, 0.22f}, 0);
-  face_panel(b, {0.509f, 0.1f, -0.5f}, {1, 0, 0}, 0.1f, 0.12f, DOOR);
+  science_sites_face_panel(b, {0.509f, 0.1f, -0.5f}, {1, 0, 0}, 0.1f, 0.12f, SCIENCE_SITES_DOOR);
   // The radio dish on its mast, facing +x raised 35 degrees, with its three feed struts and feed.
   add_box_at(b, {0.6f, 0.0475f, 0.34f}, {0.12f, 0.0175f, 0.12f}, {0.63f, 0.63f, 0.609f}, 0.05f);
   add_box_at(b, {0.6f, 0.215f, 0.34f}, {0.0275f, 0.15f, 0.0275f}, steel_dark, 0);
   const Transform dish = Transform::from_axes({0.5736f, -0.8192f, 0}, {0.8192f, 0.5736f, 0}, {0, 0, 1}, {});
-  add_frustum(b, dish.moved_to({0.6f, 0.365f, 0.34f}), 0.05f, 0.23f, 0.09f, 10, OWNER, 1);
+  add_frustum(b, dish.moved_to({0.6f, 0.365f, 0.34f}), 0.05f, 0.23f, 0.09f, 10, SCIENCE_SITES_OWNER, 1);
   const Point3 feed{0.8294f, 0.5256f, 0.34f};
   struct Strut {
     Point3 base0, base1, away0, away1;
@@ -98,8 +98,8 @@ void build_laboratory_mesh(MeshBuilder& b) {
       {{0.6625f, 0.4327f, 0.1309f}, {0.6793f, 0.4086f, 0.1302f}, {0.7287f, 0.4593f, 0.1948f}, {0.7187f, 0.452f, 0.206f}},
   }};
   for (const Strut& s : STRUTS) {
-    add_triangle(b, s.base0, s.base1, feed, s.away0, STEEL, 0);
-    add_triangle(b, s.base0, s.base1, feed, s.away1, STEEL, 0);
+    add_triangle(b, s.base0, s.base1, feed, s.away0, SCIENCE_SITES_STEEL, 0);
+    add_triangle(b, s.base0, s.base1, feed, s.away1, SCIENCE_SITES_STEEL, 0);
   }
   add_box(b, dish.moved_to(feed), {0.045f, 0.05f, 0.045f}, {0.28f, 0.28f, 0.308f}, 0);
   add_signal_mast(b, 0.84f, -0.74f, 0.34f, 0.31f, 0.3664f, 0.5276f, 0.6725f);
@@ -137,13 +137,13 @@ void build_launch_pad_mesh(MeshBuilder& b) {
   const Point3 hole{0.32f, 0.183f, 0};
   for (u32 k = 0; k < 8; ++k) {
     auto rim = [&](u32 j) {
-      const f32 a = static_cast<f32>(j % 8) * 45 * DEG;
+      const f32 a = static_cast<f32>(j % 8) * 45 * SCIENCE_SITES_DEG;
       return Point3{0.32f + 0.13f * std::cos(a), 0.183f, 0.13f * std::sin(a)};
     };
     add_triangle(b, hole, rim(k), rim(k + 1), {0.32f, -0.817f, 0}, dark, 0);
   }
   for (const f32 degrees : {45.0f, 135.0f, 225.0f, 315.0f}) {
-    const f32 phi = degrees * DEG;
+    const f32 phi = degrees * SCIENCE_SITES_DEG;
     const Point3 foot{0.32f + 0.21f * std::cos(phi), 0.18f, 0.21f * std::sin(phi)};
     add_ribbon(b, foot, foot + Point3{0, 0.13f, 0}, {-std::sin(phi), 0, std::cos(phi)}, 0.09f, {0.36f, 0.375f, 0.42f});
   }
@@ -171,7 +171,7 @@ void build_launch_pad_mesh(MeshBuilder& b) {
       if (c < 2) two_sided(at(p, yt - 0.025f), at(p, yt + 0.025f), at(q, yt + 0.025f), at(q, yt - 0.025f), yt, tower_grey);
     }
   }
-  add_box_at(b, {-0.25f, 1.51f, 0}, {0.29f, 0.03f, 0.29f}, OWNER, 1);
+  add_box_at(b, {-0.25f, 1.51f, 0}, {0.29f, 0.03f, 0.29f}, SCIENCE_SITES_OWNER, 1);
   static constexpr std::array<std::array<f32, 2>, 4> RAIL{{{-0.54f, -0.29f}, {0.04f, -0.29f}, {0.04f, 0.29f}, {-0.54f, 0.29f}}};
   for (u32 k = 0; k < 4; ++k) {
     const auto& p = RAIL[k];
@@ -180,9 +180,9 @@ void build_launch_pad_mesh(MeshBuilder& b) {
   }
   for (const f32 y : {0.625f, 1.145f}) add_box_at(b, {0.1f, y, 0}, {0.15f, 0.025f, 0.055f}, {0.312f, 0.325f, 0.364f}, 0);
   // The service building.
-  add_box_at(b, {0.58f, 0.17f, -0.62f}, {0.24f, 0.13f, 0.18f}, {0.7393f, 0.7393f, 0.7147f}, 0.06f, FaceStyle{OWNER, 1});
-  face_panel(b, {0.82f, 0.13f, -0.62f}, {1, 0, 0}, 0.15f, 0.17f, DOOR);
-  face_panel(b, {0.58f, 0.23f, -0.44f}, {0, 0, 1}, 0.32f, 0.06f, GLASS);
+  add_box_at(b, {0.58f, 0.17f, -0.62f}, {0.24f, 0.13f, 0.18f}, {0.7393f, 0.7393f, 0.7147f}, 0.06f, FaceStyle{SCIENCE_SITES_OWNER, 1});
+  science_sites_face_panel(b, {0.82f, 0.13f, -0.62f}, {1, 0, 0}, 0.15f, 0.17f, SCIENCE_SITES_DOOR);
+  science_sites_face_panel(b, {0.58f, 0.23f, -0.44f}, {0, 0, 1}, 0.32f, 0.06f, SCIENCE_SITES_GLASS);
   // Three propellant tanks with owner-coloured bands.
   struct Tank {
     f32 x, z, radius, height;
@@ -193,8 +193,8 @@ void build_launch_pad_mesh(MeshBuilder& b) {
                             {-0.36f, 0.62f, 0.14f, 0.33f, {0.8737f, 0.8737f, 0.8553f}, 0.205f},
                             {-0.66f, 0.2f, 0.11f, 0.26f, {0.8366f, 0.8366f, 0.819f}, 0.17f}};
   for (const Tank& t : tanks) {
-    add_cylinder(b, Transform::translation({t.x, 0.04f, t.z}), t.radius, t.height, 6, t.side, 0, STEEL, 0);
-    add_cylinder(b, Transform::translation({t.x, t.band_y, t.z}), t.radius + 0.012f, 0.09f, 6, OWNER, 1, OWNER, 1);
+    add_cylinder(b, Transform::translation({t.x, 0.04f, t.z}), t.radius, t.height, 6, t.side, 0, SCIENCE_SITES_STEEL, 0);
+    add_cylinder(b, Transform::translation({t.x, t.band_y, t.z}), t.radius + 0.012f, 0.09f, 6, SCIENCE_SITES_OWNER, 1, SCIENCE_SITES_OWNER, 1);
   }
   add_box_at(b, {-0.52f, 0.135f, 0.4f}, {0.29f, 0.025f, 0.025f}, MAST_GREY, 0);
   add_box_at(b, {0.86f, 0.3f, -0.72f}, {0.02f, 0.26f, 0.02f}, MAST_GREY, 0);

@@ -13,13 +13,13 @@ namespace wq::render {
 
 namespace {
 
-constexpr Rgb GLASS{0.2f, 0.24f, 0.3f};
-constexpr Rgb WOOD{0.56f, 0.42f, 0.27f};
-constexpr Rgb SLATE{0.36f, 0.37f, 0.42f};
+constexpr Rgb SETTLEMENTS_GLASS{0.2f, 0.24f, 0.3f};
+constexpr Rgb SETTLEMENTS_WOOD{0.56f, 0.42f, 0.27f};
+constexpr Rgb SETTLEMENTS_SLATE{0.36f, 0.37f, 0.42f};
 constexpr Rgb STONE{0.74f, 0.72f, 0.68f};
 constexpr Rgb WATER{0.36f, 0.56f, 0.76f};
-constexpr Rgb WHITE{0.95f, 0.95f, 0.93f};
-constexpr Rgb CONCRETE{0.6f, 0.6f, 0.58f};
+constexpr Rgb SETTLEMENTS_WHITE{0.95f, 0.95f, 0.93f};
+constexpr Rgb SETTLEMENTS_CONCRETE{0.6f, 0.6f, 0.58f};
 constexpr Rgb UNIT_TOP{0.3f, 0.29f, 0.3f};
 constexpr Rgb LINE_PAINT{0.9f, 0.9f, 0.84f};
 constexpr Rgb TRUNK{0.42f, 0.3f, 0.2f};
@@ -30,7 +30,7 @@ constexpr std::array<Rgb, 4> FLAT_WALLS{
 constexpr std::array<Rgb, 4> HOUSE_ROOFS{
     {{0.62f, 0.28f, 0.22f}, {0.74f, 0.42f, 0.28f}, {0.36f, 0.37f, 0.42f}, {0.62f, 0.28f, 0.22f}}};
 constexpr Rgb FLAT_ROOF{0.46f, 0.44f, 0.42f};
-constexpr f32 DEGREE = 0.017453292f;
+constexpr f32 SETTLEMENTS_DEGREE = 0.017453292f;
 constexpr f32 HALF_PI = 1.5707964f;
 
 // The rounded count of `cell`-sized cells in `length`, at least 1.
@@ -43,9 +43,9 @@ u32 cells_in(f32 length, f32 cell) {
 
 void add_well(MeshBuilder& b, f32 g, f32 cx, f32 cz) {
   add_cylinder(b, Transform::translation({cx, g, cz}), 0.06f, 0.07f, 6, STONE, 0, STONE, 0);
-  add_box_at(b, {cx - 0.05f, g + 0.13f, cz}, {0.01f, 0.065f, 0.01f}, WOOD, 0);
-  add_box_at(b, {cx + 0.05f, g + 0.13f, cz}, {0.01f, 0.065f, 0.01f}, WOOD, 0);
-  add_tent(b, Transform::translation({cx, 0, cz}), 0.09f, 0.07f, g + 0.195f, 0.05f, SLATE, 0.55f, WOOD, 0);
+  add_box_at(b, {cx - 0.05f, g + 0.13f, cz}, {0.01f, 0.065f, 0.01f}, SETTLEMENTS_WOOD, 0);
+  add_box_at(b, {cx + 0.05f, g + 0.13f, cz}, {0.01f, 0.065f, 0.01f}, SETTLEMENTS_WOOD, 0);
+  add_tent(b, Transform::translation({cx, 0, cz}), 0.09f, 0.07f, g + 0.195f, 0.05f, SETTLEMENTS_SLATE, 0.55f, SETTLEMENTS_WOOD, 0);
 }
 
 void add_flats(MeshBuilder& b, u32& state, f32 x, f32 z, f32 sx, f32 sz, u32 storeys, f32 height) {
@@ -57,7 +57,7 @@ void add_flats(MeshBuilder& b, u32& state, f32 x, f32 z, f32 sx, f32 sz, u32 sto
   add_box(b, body, half, wall, 0.05f, FaceStyle{roof, 0.55f});
   add_window_rows(b, state, body, half, storeys, 2);
   if (draw_next_unit(state) < 0.5f) {
-    add_box_at(b, {x + 0.2f * sx, height + 0.035f, z - 0.2f * sz}, {0.14f * sx, 0.035f, 0.18f * sz}, CONCRETE, 0,
+    add_box_at(b, {x + 0.2f * sx, height + 0.035f, z - 0.2f * sz}, {0.14f * sx, 0.035f, 0.18f * sz}, SETTLEMENTS_CONCRETE, 0,
                FaceStyle{UNIT_TOP, 0});
   }
 }
@@ -150,11 +150,11 @@ void build_city_mesh(MeshBuilder& b) {
   std::vector<Slot> slots;
   for (u32 j = 0; j < 8; ++j) {
     const f32 deg = static_cast<f32>(j) * 45 + (16 * draw_next_unit(state) - 8);
-    slots.push_back({0.56f, deg * DEGREE});
+    slots.push_back({0.56f, deg * SETTLEMENTS_DEGREE});
   }
   for (u32 k = 0; k < 6; ++k) {
     const f32 deg = static_cast<f32>(k) * 60 + 30 + (20 * draw_next_unit(state) - 10);
-    slots.push_back({0.86f, deg * DEGREE});
+    slots.push_back({0.86f, deg * SETTLEMENTS_DEGREE});
   }
   u32 houses = 0;
   for (const Slot& s : slots) {
@@ -172,7 +172,7 @@ void build_city_mesh(MeshBuilder& b) {
     ++houses;
   }
   for (u32 k = 0; k < 7; ++k) {
-    const f32 angle = (51 * static_cast<f32>(k) + 12) * DEGREE;
+    const f32 angle = (51 * static_cast<f32>(k) + 12) * SETTLEMENTS_DEGREE;
     const f32 r = 0.92f + 0.07999998f * draw_next_unit(state);
     const f32 x = r * std::cos(angle);
     const f32 z = r * std::sin(angle);
@@ -213,21 +213,21 @@ void build_town_mesh(MeshBuilder& b) {
   add_flat_quad(b, -0.34f, -0.34f, 0.34f, 0.34f, 0.055f, {0.742f, 0.7102f, 0.636f}, 0.15f);
   add_box_at(b, {0.02f, 0.13f, 0}, {0.2f, 0.13f, 0.11f}, CHURCH, 0.05f);
   const Transform nave = Transform::translation({0.02f, 0, 0});
-  add_tent(b, nave, 0.21f, 0.13f, 0.26f, 0.15f, SLATE, 0.55f, CHURCH, 0.05f);
+  add_tent(b, nave, 0.21f, 0.13f, 0.26f, 0.15f, SETTLEMENTS_SLATE, 0.55f, CHURCH, 0.05f);
   for (const f32 x : {-0.08f, 0.04f, 0.14f}) {
     for (const f32 side : {1.0f, -1.0f}) {
-      add_panel(b, nave, {x, 0.15f, 0.11f * side}, {0, 0, side}, 0.035f, 0.1f, 0.006f, GLASS, 0);
+      add_panel(b, nave, {x, 0.15f, 0.11f * side}, {0, 0, side}, 0.035f, 0.1f, 0.006f, SETTLEMENTS_GLASS, 0);
     }
   }
   add_box_at(b, {-0.26f, 0.25f, 0}, {0.07f, 0.25f, 0.07f}, CHURCH * 0.97f, 0.05f);
   const Transform belfry = Transform::translation({-0.26f, 0.4f, 0});
-  add_panel(b, belfry, {0, 0, 0.07f}, {0, 0, 1}, 0.04f, 0.07f, 0.006f, GLASS, 0);
-  add_panel(b, belfry, {-0.07f, 0, 0}, {-1, 0, 0}, 0.04f, 0.07f, 0.006f, GLASS, 0);
-  add_hip_roof(b, Transform::translation({-0.26f, 0, 0}), 0.085f, 0.085f, 0.5f, 0.3f, SLATE, 0.55f);
+  add_panel(b, belfry, {0, 0, 0.07f}, {0, 0, 1}, 0.04f, 0.07f, 0.006f, SETTLEMENTS_GLASS, 0);
+  add_panel(b, belfry, {-0.07f, 0, 0}, {-1, 0, 0}, 0.04f, 0.07f, 0.006f, SETTLEMENTS_GLASS, 0);
+  add_hip_roof(b, Transform::translation({-0.26f, 0, 0}), 0.085f, 0.085f, 0.5f, 0.3f, SETTLEMENTS_SLATE, 0.55f);
   add_tree(b, state, 0.24f, 0.24f, 1.1f);
   add_tree(b, state, 0.24f, -0.24f, 1.0f);
   for (u32 i = 0; i < 10; ++i) {
-    const f32 angle = (36 * static_cast<f32>(i) + 8) * DEGREE;
+    const f32 angle = (36 * static_cast<f32>(i) + 8) * SETTLEMENTS_DEGREE;
     const f32 x = 1.13f * std::cos(angle);
     const f32 z = 1.13f * std::sin(angle);
     if (std::abs(std::abs(x) - 0.42f) < 0.1f || std::abs(std::abs(z) - 0.42f) < 0.1f) continue;
@@ -296,8 +296,8 @@ void build_town_large_mesh(MeshBuilder& b) {
   add_box_at(b, {0, 0.13f, 0}, {0.01f, 0.045f, 0.01f}, STONE, 0);
   static constexpr std::array<std::array<f32, 2>, 4> STALLS{{{-0.12f, -0.12f}, {0.12f, -0.12f}, {-0.12f, 0.12f}, {0.12f, 0.12f}}};
   for (const auto& [x, z] : STALLS) {
-    add_box_at(b, {x, 0.08f, z}, {0.035f, 0.025f, 0.025f}, WOOD, 0);
-    add_box_at(b, {x, 0.1125f, z}, {0.045f, 0.0075f, 0.035f}, WHITE, 0.8f);
+    add_box_at(b, {x, 0.08f, z}, {0.035f, 0.025f, 0.025f}, SETTLEMENTS_WOOD, 0);
+    add_box_at(b, {x, 0.1125f, z}, {0.045f, 0.0075f, 0.035f}, SETTLEMENTS_WHITE, 0.8f);
   }
   auto deck_y = [](f32 x) { return 0.067f + 0.13f * std::max(0.0f, 1 - (x / 0.8f) * (x / 0.8f)); };
   for (u32 i = 0; i < 6; ++i) {
@@ -314,7 +314,7 @@ void build_town_large_mesh(MeshBuilder& b) {
       const f32 inner = edge - 0.012f * side;
       const f32 ta = ya + 0.022f;
       const f32 tb = yb + 0.022f;
-      add_quad(b, {xa, ya - 0.03f, edge}, {xb, yb - 0.03f, edge}, {xb, yb, edge}, {xa, ya, edge}, inside, CONCRETE, 0);
+      add_quad(b, {xa, ya - 0.03f, edge}, {xb, yb - 0.03f, edge}, {xb, yb, edge}, {xa, ya, edge}, inside, SETTLEMENTS_CONCRETE, 0);
       add_quad(b, {xa, ya, inner}, {xb, yb, inner}, {xb, tb, inner}, {xa, ta, inner}, inside, LINE_PAINT, 0);
       const Point3 under{(xa + xb) / 2, (ta + tb) / 2 - 1, (edge + inner) / 2};
       add_quad(b, {xa, ta, inner}, {xb, tb, inner}, {xb, tb, edge}, {xa, ta, edge}, under, LINE_PAINT, 0);
@@ -325,7 +325,7 @@ void build_town_large_mesh(MeshBuilder& b) {
     add_box_at(b, {x, (0.055f + top) / 2, -0.22f}, {0.025f, (top - 0.055f) / 2, 0.04f}, PIER, 0);
   }
   for (u32 j = 0; j < 9; ++j) {
-    const f32 angle = (40 * static_cast<f32>(j) + 6) * DEGREE;
+    const f32 angle = (40 * static_cast<f32>(j) + 6) * SETTLEMENTS_DEGREE;
     const f32 x = 1.2f * std::cos(angle);
     const f32 z = 1.2f * std::sin(angle);
     if (near_street(x) || near_street(z)) continue;
@@ -339,7 +339,7 @@ void build_metropolis_mesh(MeshBuilder& b) {
   add_prism(b, regular_polygon(16, 1.35f, 11.25f), 0, 0.05f, {0.456f, 0.456f, 0.475f}, 0.2f, PAVEMENT, 0.2f);
   add_ground_ring(b, 1.1f, 1.24f, 0.055f, 20, ASPHALT, 0);
   for (u32 i = 0; i < 14; ++i) {
-    const f32 a = static_cast<f32>(i) / 14 * 360 * DEGREE;
+    const f32 a = static_cast<f32>(i) / 14 * 360 * SETTLEMENTS_DEGREE;
     const Point3 c{1.17f * std::cos(a), 0.057f, 1.17f * std::sin(a)};
     const Point3 along{-std::sin(a) * 0.05f, 0, std::cos(a) * 0.05f};
     const Point3 out{std::cos(a) * 0.006f, 0, std::sin(a) * 0.006f};
@@ -352,7 +352,7 @@ void build_metropolis_mesh(MeshBuilder& b) {
   }
   add_flat_quad(b, -0.18f, -0.18f, 0.18f, 0.18f, 0.056f, {0.44f, 0.6f, 0.3f}, 0.1f);
   add_flat_fan(b, {0.04f, 0.058f, -0.04f}, 0.07f, 8, WATER, 0);
-  add_box_at(b, {-0.08f, 0.15f, 0.08f}, {0.015f, 0.15f, 0.015f}, WHITE, 0);
+  add_box_at(b, {-0.08f, 0.15f, 0.08f}, {0.015f, 0.15f, 0.015f}, SETTLEMENTS_WHITE, 0);
   u32 park = 0xEE2CBF81u;
   static constexpr std::array<std::array<f32, 2>, 4> PARK_TREES{{{-0.12f, -0.11f}, {0.12f, 0.11f}, {0.13f, -0.12f}, {-0.1f, 0.13f}}};
   for (const auto& [x, z] : PARK_TREES) add_tree(b, park, x, z, 0.9f);
@@ -399,7 +399,7 @@ void build_metropolis_mesh(MeshBuilder& b) {
     }
   }
   for (u32 t = 0; t < 10; ++t) {
-    const f32 a = (36 * static_cast<f32>(t) + 18) * DEGREE;
+    const f32 a = (36 * static_cast<f32>(t) + 18) * SETTLEMENTS_DEGREE;
     const f32 scale = 0.8f + 0.3f * draw_next_unit(state);
     add_tree(b, state, 1.29f * std::cos(a), 1.29f * std::sin(a), scale);
   }
@@ -438,14 +438,14 @@ void build_megacity_mesh(MeshBuilder& b) {
   static constexpr std::array<std::array<f32, 2>, 4> PARK_TREES{{{-0.15f, -0.14f}, {0.15f, 0.14f}, {0.15f, -0.15f}, {-0.16f, 0}}};
   for (const auto& [x, z] : PARK_TREES) add_tree(b, state, x, z, 0.85f);
 
-  add_box_at(b, {0.02f, 0.08f, -0.02f}, {0.12f, 0.025f, 0.12f}, CONCRETE, 0.1f, FaceStyle{ROOF_GREY, 0.4f});
+  add_box_at(b, {0.02f, 0.08f, -0.02f}, {0.12f, 0.025f, 0.12f}, SETTLEMENTS_CONCRETE, 0.1f, FaceStyle{ROOF_GREY, 0.4f});
   add_frustum(b, Transform::translation({0.02f, 0.105f, -0.02f}), 0.1f, 0.045f, 1.55f, 8, {0.64f, 0.76f, 0.88f}, 0);
   const Transform shaft = Transform::translation({0.02f, 0.055f, -0.02f});
-  add_panel(b, shaft, {0, 0.8f, 0.085f}, {0, 0, 1}, 0.02f, 1.4f, 0.006f, GLASS, 0);
-  add_panel(b, shaft, {0.085f, 0.8f, 0}, {1, 0, 0}, 0.02f, 1.4f, 0.006f, GLASS, 0);
+  add_panel(b, shaft, {0, 0.8f, 0.085f}, {0, 0, 1}, 0.02f, 1.4f, 0.006f, SETTLEMENTS_GLASS, 0);
+  add_panel(b, shaft, {0.085f, 0.8f, 0}, {1, 0, 0}, 0.02f, 1.4f, 0.006f, SETTLEMENTS_GLASS, 0);
   add_cylinder(b, Transform::translation({0.02f, 1.655f, -0.02f}), 0.11f, 0.09f, 8, {0.5f, 0.65f, 0.8f}, 0, ROOF_GREY,
                0.5f);
-  add_cylinder(b, Transform::translation({0.02f, 1.745f, -0.02f}), 0.04f, 0.08f, 6, CONCRETE, 0, CONCRETE, 0);
+  add_cylinder(b, Transform::translation({0.02f, 1.745f, -0.02f}), 0.04f, 0.08f, 6, SETTLEMENTS_CONCRETE, 0, SETTLEMENTS_CONCRETE, 0);
   add_cone(b, Transform::translation({0.02f, 1.825f, -0.02f}), 0.03f, 0.6f, 6, STEEL, 0);
   add_box_at(b, {0.02f, 2.455f, -0.02f}, {0.006f, 0.03f, 0.006f}, {0.86f, 0.16f, 0.13f}, 0);
 
@@ -512,7 +512,7 @@ void build_megacity_mesh(MeshBuilder& b) {
     }
   }
   for (u32 k = 0; k < 10; ++k) {
-    const f32 angle = (36 * static_cast<f32>(k) + 5) * DEGREE;
+    const f32 angle = (36 * static_cast<f32>(k) + 5) * SETTLEMENTS_DEGREE;
     const f32 x = 1.45f * std::cos(angle);
     const f32 z = 1.45f * std::sin(angle);
     if (z > 0.95f && std::abs(x) < 0.45f) continue;

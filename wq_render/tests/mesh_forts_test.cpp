@@ -20,7 +20,7 @@ using testing::high_kind;
 using testing::middle;
 using testing::nrm;
 
-void expect_near(Point3 got, Point3 want, f32 tolerance) {
+void mesh_forts_expect_near(Point3 got, Point3 want, f32 tolerance) {
   EXPECT_NEAR(got.x, want.x, tolerance);
   EXPECT_NEAR(got.y, want.y, tolerance);
   EXPECT_NEAR(got.z, want.z, tolerance);
@@ -49,8 +49,8 @@ TEST(MeshForts, CountsAndExtents) {
     EXPECT_EQ(testing::non_unit_normals(vs), 0u) << mesh_name(c.kind);
     EXPECT_EQ(testing::downward_faces(vs), c.downward) << mesh_name(c.kind);
     const auto bb = bounds(vs);
-    expect_near(bb.min, c.min, 0.011f);
-    expect_near(bb.max, c.max, 0.011f);
+    mesh_forts_expect_near(bb.min, c.min, 0.011f);
+    mesh_forts_expect_near(bb.max, c.max, 0.011f);
   }
 }
 

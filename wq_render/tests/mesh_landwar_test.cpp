@@ -21,7 +21,7 @@ using testing::non_unit_normals;
 using testing::nrm;
 using testing::pos;
 
-void expect_near(Point3 a, Point3 b, f32 eps, std::string_view what) {
+void mesh_landwar_expect_near(Point3 a, Point3 b, f32 eps, std::string_view what) {
   EXPECT_NEAR(a.x, b.x, eps) << what;
   EXPECT_NEAR(a.y, b.y, eps) << what;
   EXPECT_NEAR(a.z, b.z, eps) << what;
@@ -58,8 +58,8 @@ TEST(MeshLandWar, CountsFlagsAndExtents) {
     EXPECT_EQ(skip, c.skip_bottoms) << name;
     EXPECT_EQ(non_unit_normals(vs), 0u) << name;
     const auto bb = bounds(vs);
-    expect_near(bb.min, c.min, 5e-3f, name);  // the extents are given to two or three places
-    expect_near(bb.max, c.max, 5e-3f, name);
+    mesh_landwar_expect_near(bb.min, c.min, 5e-3f, name);  // the extents are given to two or three places
+    mesh_landwar_expect_near(bb.max, c.max, 5e-3f, name);
   }
 }
 
@@ -146,7 +146,7 @@ TEST(MeshLandWar, SoldierFollowsItsTransform) {
   ASSERT_EQ(turned.vertices.size(), plain.vertices.size());
   for (usize i = 0; i < plain.vertices.size(); ++i) {
     const Point3 want = yaw.apply(pos(plain.vertices[i]));
-    expect_near(pos(turned.vertices[i]), want, 1e-5f, "soldier");
+    mesh_landwar_expect_near(pos(turned.vertices[i]), want, 1e-5f, "soldier");
   }
   // The rifle (last triangle) points ahead: its muzzle has the largest x.
   const Point3 muzzle = pos(plain.vertices[plain.vertices.size() - 1]);

@@ -17,7 +17,7 @@ using testing::built;
 using testing::nrm;
 using testing::pos;
 
-constexpr Rgb GREY{0.5f, 0.5f, 0.5f};
+constexpr Rgb MESH_PRIMITIVES_GREY{0.5f, 0.5f, 0.5f};
 
 TEST(MeshTriangle, DropsFacesWithoutArea) {
   struct Case {
@@ -34,7 +34,7 @@ TEST(MeshTriangle, DropsFacesWithoutArea) {
   };
   for (const Case& c : cases) {
     MeshBuilder b;
-    add_triangle(b, c.a, c.b, c.c, {0, 0, -1}, GREY, 0);
+    add_triangle(b, c.a, c.b, c.c, {0, 0, -1}, MESH_PRIMITIVES_GREY, 0);
     EXPECT_EQ(b.vertices.size(), c.kept ? 3u : 0u) << c.name;
     EXPECT_EQ(b.indices.size(), c.kept ? 3u : 0u) << c.name;
   }
@@ -68,7 +68,7 @@ TEST(MeshTriangle, TurnsAwayFromTheCentre) {
 
 TEST(MeshTriangle, NormalIsUnitAndFollowsTheEmittedWinding) {
   MeshBuilder b;
-  add_triangle(b, {0, 0, 0}, {3, 0, 0}, {0, 4, 2}, {-5, 5, -5}, GREY, 0);
+  add_triangle(b, {0, 0, 0}, {3, 0, 0}, {0, 4, 2}, {-5, 5, -5}, MESH_PRIMITIVES_GREY, 0);
   ASSERT_EQ(b.vertices.size(), 3u);
   const Point3 n = nrm(b.vertices[0]);
   EXPECT_NEAR(dot(n, n), 1.0f, 1e-6f);
@@ -78,14 +78,14 @@ TEST(MeshTriangle, NormalIsUnitAndFollowsTheEmittedWinding) {
 
 TEST(MeshBuilderTest, IndicesRestartAtEachMesh) {
   MeshBuilder b;
-  add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, GREY, 0);
-  add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, GREY, 0);
+  add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, MESH_PRIMITIVES_GREY, 0);
+  add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, MESH_PRIMITIVES_GREY, 0);
   b.skip_bottoms = true;
   b.begin_mesh();
   EXPECT_EQ(b.base_vertex, 6u);
   EXPECT_EQ(b.first_index, 6u);
   EXPECT_FALSE(b.skip_bottoms);
-  add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, GREY, 0);
+  add_triangle(b, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, MESH_PRIMITIVES_GREY, 0);
   EXPECT_EQ(b.indices, (std::vector<u32>{0, 1, 2, 3, 4, 5, 0, 1, 2}));
 }
 
@@ -100,20 +100,20 @@ TEST(MeshPrimitives, TriangleCounts) {
     usize without_bottoms;
   };
   const std::vector<Case> cases = {
-      {"box", [&](MeshBuilder& b) { add_box(b, id, {1, 2, 3}, GREY, 0); }, 12, 10},
-      {"cylinder n7", [&](MeshBuilder& b) { add_cylinder(b, id, 1, 2, 7, GREY, 0, GREY, 0); }, 28, 21},
-      {"cylinder n0", [&](MeshBuilder& b) { add_cylinder(b, id, 1, 2, 0, GREY, 0, GREY, 0); }, 0, 0},
-      {"cone n9", [&](MeshBuilder& b) { add_cone(b, id, 1, 2, 9, GREY, 0); }, 18, 9},
-      {"frustum n6", [&](MeshBuilder& b) { add_frustum(b, id, 1, 0.5f, 2, 6, GREY, 0); }, 24, 18},
-      {"frustum with top radius 0", [&](MeshBuilder& b) { add_frustum(b, id, 1, 0, 2, 6, GREY, 0); }, 12, 6},
-      {"prism of 5 points", [&](MeshBuilder& b) { add_prism(b, pentagon, 0, 1, GREY, 0, GREY, 0); }, 20, 15},
-      {"tube n5", [&](MeshBuilder& b) { add_tube(b, 1, 2, 0, 1, 5, GREY, 0); }, 40, 40},
-      {"ground ring n12", [&](MeshBuilder& b) { add_ground_ring(b, 0.5f, 1, 0, 12, GREY, 0); }, 24, 24},
-      {"sphere 8 x 16", [&](MeshBuilder& b) { add_sphere(b, {0, 0, 0}, 1, 8, 16, GREY, 0); }, 224, 224},
-      {"sphere 3 x 10", [&](MeshBuilder& b) { add_sphere(b, {0, 0, 0}, 1, 3, 10, GREY, 0); }, 40, 40},
-      {"panel", [&](MeshBuilder& b) { add_panel(b, id, {0, 0, 0}, {0, 0, 1}, 1, 1, 0.01f, GREY, 0); }, 2, 2},
-      {"tent", [&](MeshBuilder& b) { add_tent(b, id, 1, 0.5f, 0, 1, GREY, 0, GREY, 0); }, 6, 6},
-      {"hip roof", [&](MeshBuilder& b) { add_hip_roof(b, id, 1, 0.5f, 0, 1, GREY, 0); }, 4, 4},
+      {"box", [&](MeshBuilder& b) { add_box(b, id, {1, 2, 3}, MESH_PRIMITIVES_GREY, 0); }, 12, 10},
+      {"cylinder n7", [&](MeshBuilder& b) { add_cylinder(b, id, 1, 2, 7, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); }, 28, 21},
+      {"cylinder n0", [&](MeshBuilder& b) { add_cylinder(b, id, 1, 2, 0, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); }, 0, 0},
+      {"cone n9", [&](MeshBuilder& b) { add_cone(b, id, 1, 2, 9, MESH_PRIMITIVES_GREY, 0); }, 18, 9},
+      {"frustum n6", [&](MeshBuilder& b) { add_frustum(b, id, 1, 0.5f, 2, 6, MESH_PRIMITIVES_GREY, 0); }, 24, 18},
+      {"frustum with top radius 0", [&](MeshBuilder& b) { add_frustum(b, id, 1, 0, 2, 6, MESH_PRIMITIVES_GREY, 0); }, 12, 6},
+      {"prism of 5 points", [&](MeshBuilder& b) { add_prism(b, pentagon, 0, 1, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); }, 20, 15},
+      {"tube n5", [&](MeshBuilder& b) { add_tube(b, 1, 2, 0, 1, 5, MESH_PRIMITIVES_GREY, 0); }, 40, 40},
+      {"ground ring n12", [&](MeshBuilder& b) { add_ground_ring(b, 0.5f, 1, 0, 12, MESH_PRIMITIVES_GREY, 0); }, 24, 24},
+      {"sphere 8 x 16", [&](MeshBuilder& b) { add_sphere(b, {0, 0, 0}, 1, 8, 16, MESH_PRIMITIVES_GREY, 0); }, 224, 224},
+      {"sphere 3 x 10", [&](MeshBuilder& b) { add_sphere(b, {0, 0, 0}, 1, 3, 10, MESH_PRIMITIVES_GREY, 0); }, 40, 40},
+      {"panel", [&](MeshBuilder& b) { add_panel(b, id, {0, 0, 0}, {0, 0, 1}, 1, 1, 0.01f, MESH_PRIMITIVES_GREY, 0); }, 2, 2},
+      {"tent", [&](MeshBuilder& b) { add_tent(b, id, 1, 0.5f, 0, 1, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); }, 6, 6},
+      {"hip roof", [&](MeshBuilder& b) { add_hip_roof(b, id, 1, 0.5f, 0, 1, MESH_PRIMITIVES_GREY, 0); }, 4, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(built(c.build, false).size(), 3 * c.with_bottoms) << c.name;
@@ -124,7 +124,7 @@ TEST(MeshPrimitives, TriangleCounts) {
 TEST(MeshPrimitives, BoxFaceOrderAndTopColour) {
   const Rgb top{0.9f, 0.1f, 0.1f};
   const auto vs = built([&](MeshBuilder& b) {
-    add_box(b, Transform::translation({1, 2, 3}), {0.5f, 0.25f, 1}, GREY, 0.3f, FaceStyle{top, 0.7f});
+    add_box(b, Transform::translation({1, 2, 3}), {0.5f, 0.25f, 1}, MESH_PRIMITIVES_GREY, 0.3f, FaceStyle{top, 0.7f});
   });
   ASSERT_EQ(vs.size(), 36u);
   const std::array<Point3, 6> normals{{{0, 1, 0}, {0, -1, 0}, {0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}}};
@@ -150,15 +150,15 @@ TEST(MeshPrimitives, SolidsFaceOutward) {
   };
   const std::array<std::array<f32, 2>, 4> square{{{1, 1}, {-1, 1}, {-1, -1}, {1, -1}}};
   const Case cases[] = {
-      {"box turned", [&](MeshBuilder& b) { add_box(b, Transform::yaw(0.7f).moved_to({2, 1, 0}), {1, 1, 1}, GREY, 0); },
+      {"box turned", [&](MeshBuilder& b) { add_box(b, Transform::yaw(0.7f).moved_to({2, 1, 0}), {1, 1, 1}, MESH_PRIMITIVES_GREY, 0); },
        {2, 1, 0}},
-      {"cylinder laid along +x", [&](MeshBuilder& b) { add_cylinder(b, laid, 0.5f, 2, 8, GREY, 0, GREY, 0); },
+      {"cylinder laid along +x", [&](MeshBuilder& b) { add_cylinder(b, laid, 0.5f, 2, 8, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); },
        {1.5f, 1, 0}},
-      {"cone", [&](MeshBuilder& b) { add_cone(b, Transform::identity(), 1, 2, 8, GREY, 0); }, {0, 0.5f, 0}},
-      {"frustum", [&](MeshBuilder& b) { add_frustum(b, Transform::identity(), 1, 0.4f, 1, 8, GREY, 0); },
+      {"cone", [&](MeshBuilder& b) { add_cone(b, Transform::identity(), 1, 2, 8, MESH_PRIMITIVES_GREY, 0); }, {0, 0.5f, 0}},
+      {"frustum", [&](MeshBuilder& b) { add_frustum(b, Transform::identity(), 1, 0.4f, 1, 8, MESH_PRIMITIVES_GREY, 0); },
        {0, 0.5f, 0}},
-      {"prism", [&](MeshBuilder& b) { add_prism(b, square, 0, 1, GREY, 0, GREY, 0); }, {0, 0.5f, 0}},
-      {"sphere", [&](MeshBuilder& b) { add_sphere(b, {1, 2, 3}, 1, 6, 10, GREY, 0); }, {1, 2, 3}},
+      {"prism", [&](MeshBuilder& b) { add_prism(b, square, 0, 1, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); }, {0, 0.5f, 0}},
+      {"sphere", [&](MeshBuilder& b) { add_sphere(b, {1, 2, 3}, 1, 6, 10, MESH_PRIMITIVES_GREY, 0); }, {1, 2, 3}},
   };
   for (const Case& c : cases) {
     const auto vs = built(c.build);
@@ -171,7 +171,7 @@ TEST(MeshPrimitives, SolidsFaceOutward) {
 }
 
 TEST(MeshPrimitives, CylinderLaidOnItsSideLosesTheCapAtItsStart) {
-  const auto vs = built([](MeshBuilder& b) { add_cylinder(b, Transform::axis_z({0, 0.5f, 0}), 0.5f, 0.2f, 6, GREY, 0, GREY, 0); },
+  const auto vs = built([](MeshBuilder& b) { add_cylinder(b, Transform::axis_z({0, 0.5f, 0}), 0.5f, 0.2f, 6, MESH_PRIMITIVES_GREY, 0, MESH_PRIMITIVES_GREY, 0); },
                         true);
   ASSERT_EQ(vs.size(), 3u * 18);
   usize cap_plus_z = 0;
@@ -184,7 +184,7 @@ TEST(MeshPrimitives, CylinderLaidOnItsSideLosesTheCapAtItsStart) {
 
 TEST(MeshPrimitives, TubeWalls) {
   // 12 segments for radii 0.75 to 0.95: the outer wall faces outward, the inner wall the axis.
-  const auto vs = built([](MeshBuilder& b) { add_tube(b, 0.75f, 0.95f, 0, 0.3f, 12, GREY, 0); });
+  const auto vs = built([](MeshBuilder& b) { add_tube(b, 0.75f, 0.95f, 0, 0.3f, 12, MESH_PRIMITIVES_GREY, 0); });
   ASSERT_EQ(vs.size(), 3u * 96);
   for (usize seg = 0; seg < 12; ++seg) {
     const usize t = seg * 8;
@@ -202,7 +202,7 @@ TEST(MeshPrimitives, TubeWalls) {
 }
 
 TEST(MeshPrimitives, GroundRingFacesUpAtItsHeight) {
-  const auto vs = built([](MeshBuilder& b) { add_ground_ring(b, 0.25f, 0.5f, 0.15f, 24, GREY, 1); });
+  const auto vs = built([](MeshBuilder& b) { add_ground_ring(b, 0.25f, 0.5f, 0.15f, 24, MESH_PRIMITIVES_GREY, 1); });
   ASSERT_EQ(vs.size(), 3u * 48);
   for (const MeshVertex& v : vs) {
     EXPECT_EQ(nrm(v), (Point3{0, 1, 0}));
@@ -225,7 +225,7 @@ TEST(MeshPrimitives, PanelLiesAlongItsNormal) {
   };
   for (const Case& c : cases) {
     const auto vs = built([&](MeshBuilder& b) {
-      add_panel(b, Transform::identity(), {0, 0, 0}, c.normal, 2, 1, 0.5f, GREY, 0);
+      add_panel(b, Transform::identity(), {0, 0, 0}, c.normal, 2, 1, 0.5f, MESH_PRIMITIVES_GREY, 0);
     });
     ASSERT_EQ(vs.size(), 6u) << c.name;
     const auto bb = testing::bounds(vs);
@@ -237,7 +237,7 @@ TEST(MeshPrimitives, PanelLiesAlongItsNormal) {
 
 TEST(MeshPrimitives, PrismCapSwapsWhenBottomIsAboveTop) {
   const std::array<std::array<f32, 2>, 3> tri{{{1, 0}, {-0.5f, 0.8f}, {-0.5f, -0.8f}}};
-  const auto vs = built([&](MeshBuilder& b) { add_prism(b, tri, 1, 0, GREY, 0, {0.9f, 0, 0}, 0); });
+  const auto vs = built([&](MeshBuilder& b) { add_prism(b, tri, 1, 0, MESH_PRIMITIVES_GREY, 0, {0.9f, 0, 0}, 0); });
   ASSERT_EQ(vs.size(), 3u * 12);
   for (usize edge = 0; edge < 3; ++edge) {
     const MeshVertex& cap = vs[3 * (edge * 4 + 2)];  // the cap in the top colour, at y 0
@@ -256,7 +256,7 @@ TEST(MeshPrimitives, RoofsHaveNoFloor) {
   for (usize v = 0; v < 12; ++v) EXPECT_EQ(tent[v].color[0], 0.8f) << "the slopes come first";
   for (usize v = 12; v < 18; ++v) EXPECT_EQ(tent[v].color[1], 0.8f) << "then the gable ends";
   EXPECT_EQ(testing::bounds(tent).max.y, 0.4f);
-  const auto hip = built([](MeshBuilder& b) { add_hip_roof(b, Transform::identity(), 1, 1, 0.5f, 1, GREY, 0); });
+  const auto hip = built([](MeshBuilder& b) { add_hip_roof(b, Transform::identity(), 1, 1, 0.5f, 1, MESH_PRIMITIVES_GREY, 0); });
   EXPECT_EQ(testing::downward_faces(hip), 0u);
   EXPECT_EQ(testing::bounds(hip).max.y, 1.5f);
 }

@@ -25,20 +25,20 @@ using testing::non_unit_normals;
 using testing::nrm;
 using testing::pos;
 
-void expect_near(Point3 a, Point3 b, f32 eps, const char* what) {
+void mesh_units_expect_near(Point3 a, Point3 b, f32 eps, const char* what) {
   EXPECT_NEAR(a.x, b.x, eps) << what;
   EXPECT_NEAR(a.y, b.y, eps) << what;
   EXPECT_NEAR(a.z, b.z, eps) << what;
 }
 
-struct Case {
+struct MeshUnitsCase {
   Mesh kind;
   usize triangles;
   Point3 min, max;  // the extents; a negative max.y skips the check
 };
 
 TEST(MeshUnits, CountsNormalsAndExtents) {
-  const Case cases[] = {
+  const MeshUnitsCase cases[] = {
       {Mesh::Warship, 414, {-1.38f, 0, -0.346f}, {1.4f, 1.39f, 0.346f}},
       {Mesh::Contrail, 3, {-2.5f, 0, -0.06f}, {0, 0, 0.06f}},
       // drum 16 + 8, dome 8 + 16, two cheeks of 10
@@ -73,7 +73,7 @@ TEST(MeshUnits, CountsNormalsAndExtents) {
       {Mesh::FlakQuad, 0, {-0.42f, 0, -0.3637f}, {0.42f, 0.4348f, 0.3637f}},
       {Mesh::SamRack, 0, {-0.45f, 0, -0.3f}, {0.45f, 0.6236f, 0.3f}},
   };
-  for (const Case& c : cases) {
+  for (const MeshUnitsCase& c : cases) {
     const auto vs = high_kind(c.kind);
     if (c.triangles != 0) {
       EXPECT_EQ(vs.size(), 3 * c.triangles) << mesh_name(c.kind);
@@ -81,8 +81,8 @@ TEST(MeshUnits, CountsNormalsAndExtents) {
     EXPECT_EQ(non_unit_normals(vs), 0u) << mesh_name(c.kind);
     if (c.max.y < 0) continue;
     const auto bb = bounds(vs);
-    expect_near(bb.min, c.min, 2e-3f, mesh_name(c.kind).data());
-    expect_near(bb.max, c.max, 2e-3f, mesh_name(c.kind).data());
+    mesh_units_expect_near(bb.min, c.min, 2e-3f, mesh_name(c.kind).data());
+    mesh_units_expect_near(bb.max, c.max, 2e-3f, mesh_name(c.kind).data());
   }
 }
 
@@ -485,13 +485,13 @@ TEST(MeshAddOns, PlacesAndTints) {
     const auto bb = bounds(std::span(runway).subspan(box * 30, 30));
     return (bb.min + bb.max) * 0.5f;
   };
-  expect_near(box_middle(1), {-0.6529f, 0.07f, 0.1691f}, 2e-4f, "first light");
-  expect_near(box_middle(10), {0.6529f, 0.07f, -0.1691f}, 2e-4f, "last light");
+  mesh_units_expect_near(box_middle(1), {-0.6529f, 0.07f, 0.1691f}, 2e-4f, "first light");
+  mesh_units_expect_near(box_middle(10), {0.6529f, 0.07f, -0.1691f}, 2e-4f, "last light");
   // The exchange dome's column at 45 degrees stands on the plinth's rim: after the plinth's 36 and
   // the dome's 84 triangles, the columns are boxes of 10.
   const auto dome = high_kind(Mesh::ExchangeDome);
   const auto column = bounds(std::span(dome).subspan(3 * (36 + 84 + 10), 30));
-  expect_near((column.min + column.max) * 0.5f, {0.4384f, 0.18f, 0.4384f}, 1e-4f, "column at 45 degrees");
+  mesh_units_expect_near((column.min + column.max) * 0.5f, {0.4384f, 0.18f, 0.4384f}, 1e-4f, "column at 45 degrees");
   // The cargo plane's fuselage ends at x −0.625, inside the tailplane's −0.63 … −0.33.
   const auto plane = high_kind(Mesh::CargoPlane);
   EXPECT_NEAR(bounds(std::span(plane).subspan(0, 3 * 30)).min.x, -0.625f, 1e-5f);

@@ -20,7 +20,7 @@
 namespace wq::render {
 namespace {
 
-constexpr f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+constexpr f32 RendererSettingsNaN = std::numeric_limits<f32>::quiet_NaN();
 constexpr f32 INF = std::numeric_limits<f32>::infinity();
 
 FrameView a_view() {
@@ -130,7 +130,7 @@ TEST(Globals, EdgeValuesAreAbsorbed) {
   EXPECT_FLOAT_EQ(g.climate[2], 3.0f);
 
   // A sun of no usable length gives a zero direction.
-  for (Vec3 sun : {Vec3{0, 0, 0}, Vec3{NaN, 1, 0}, Vec3{INF, 0, 0}, Vec3{1e-30f, 0, 0}}) {
+  for (Vec3 sun : {Vec3{0, 0, 0}, Vec3{RendererSettingsNaN, 1, 0}, Vec3{INF, 0, 0}, Vec3{1e-30f, 0, 0}}) {
     v.sun = sun;
     g = r.globals_for(v, m);
     EXPECT_THAT(g.sun_dir, ::testing::ElementsAre(0.0f, 0.0f, 0.0f, 0.0f)) << sun.x;
@@ -154,7 +154,7 @@ TEST(RendererSettings, RenderScaleIsStoredAsOneOrBetweenPointFourAndJustBelowOne
     f32 asked, stored;
   };
   const Case cases[] = {{0.996f, 1.0f}, {0.995f, 1.0f}, {0.994f, 0.994f}, {0.3f, 0.4f}, {0.7f, 0.7f},
-                        {NaN, 1.0f},    {INF, 1.0f},    {-INF, 1.0f},     {-2.0f, 0.4f}, {2.0f, 1.0f}};
+                        {RendererSettingsNaN, 1.0f},    {INF, 1.0f},    {-INF, 1.0f},     {-2.0f, 0.4f}, {2.0f, 1.0f}};
   for (const Case& c : cases) {
     Renderer r;
     EXPECT_EQ(r.set_render_scale(c.asked), c.stored) << c.asked;

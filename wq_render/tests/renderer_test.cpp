@@ -138,7 +138,7 @@ class RendererTest : public test::GpuTest {
   }
 };
 
-FrameView looking_at(Vec3 target, f32 distance, f32 pitch, f32 yaw = 0.0f) {
+FrameView renderer_looking_at(Vec3 target, f32 distance, f32 pitch, f32 yaw = 0.0f) {
   FrameView v;
   v.camera.target = target;
   v.camera.distance = distance;
@@ -264,9 +264,9 @@ TEST_F(RendererTest, SkyColoursFollowTheViewRayOnBothKindsOfTarget) {
     FrameView view;
   };
   const View views[] = {
-      {"low", looking_at({0, 0, 0}, 100, 0.25f)},     // the horizon band across the middle
-      {"down", looking_at({0, 0, 0}, 100, 1.5f)},     // steeply down: zenith colour
-      {"up", looking_at({0, 0, 0}, 100, -0.9f, 1.0f)},  // from below the target: up into the zenith
+      {"low", renderer_looking_at({0, 0, 0}, 100, 0.25f)},     // the horizon band across the middle
+      {"down", renderer_looking_at({0, 0, 0}, 100, 1.5f)},     // steeply down: zenith colour
+      {"up", renderer_looking_at({0, 0, 0}, 100, -0.9f, 1.0f)},  // from below the target: up into the zenith
   };
   for (TextureFormat format : {TextureFormat::Rgba8UnormSrgb, TextureFormat::Rgba8Unorm}) {
     Renderer r = make(format);
@@ -306,7 +306,7 @@ TEST_F(RendererTest, SkyColoursFollowTheViewRayOnBothKindsOfTarget) {
 TEST_F(RendererTest, ALinesOnlyFrameDrawsEachSegmentWhereItProjects) {
   const u32 w = 240, h = 160;
   Renderer r = make();
-  const FrameView view = looking_at({0, 0, 0}, 20, 0.9f);
+  const FrameView view = renderer_looking_at({0, 0, 0}, 20, 0.9f);
   const std::vector<WorldLine> lines = {
       {{-6, 0, -3}, {6, 0, -3}, {1, 0, 0, 1}},
       {{4, 0, -1}, {4, 0, 5}, {0, 1, 0, 1}},
@@ -415,7 +415,7 @@ std::vector<WorldLine> line_grid() {
 
 TEST_F(RendererTest, AtHalfScaleTheWorldIsDrawnSmallAndFilteredUpByTheBlit) {
   const u32 w = 1001, h = 601;
-  const FrameView view = looking_at({0, 0, 0}, 24, 0.7f, 0.4f);
+  const FrameView view = renderer_looking_at({0, 0, 0}, 24, 0.7f, 0.4f);
   for (bool one_tap : {false, true}) {
     Renderer r = make();
     EXPECT_EQ(r.set_render_scale(0.5f), 0.5f);
@@ -459,7 +459,7 @@ TEST_F(RendererTest, AtHalfScaleTheWorldIsDrawnSmallAndFilteredUpByTheBlit) {
 
 TEST_F(RendererTest, RenderSceneFinishesAScaledFrameAndABlitAfterAFullFrameDrawsNothing) {
   const u32 w = 120, h = 80;
-  const FrameView view = looking_at({0, 0, 0}, 20, 0.7f);
+  const FrameView view = renderer_looking_at({0, 0, 0}, 20, 0.7f);
   Renderer r = make();
   r.set_lines(line_grid());
   const Picture full = frame(r, w, h, view);
@@ -489,7 +489,7 @@ TEST_F(RendererTest, RenderSceneFinishesAScaledFrameAndABlitAfterAFullFrameDraws
 // into the scene target (scaled); edges of lines get partly covered pixels.
 TEST_F(RendererTest, MultisampledFramesResolveWithSoftEdges) {
   const u32 w = 200, h = 120;
-  const FrameView view = looking_at({0, 0, 0}, 20, 0.7f, 0.4f);
+  const FrameView view = renderer_looking_at({0, 0, 0}, 20, 0.7f, 0.4f);
   auto intermediate = [&](const Picture& pic) {
     u32 n = 0;
     for (u32 y = 0; y < h; ++y)
@@ -572,7 +572,7 @@ Rgb64 tinted(const std::pair<Rgb64, f64>& face, const Rgb64& instance_colour, f6
 
 TEST_F(RendererTest, WithoutAMapNoInstanceIsDrawn) {
   Renderer r = make();
-  const FrameView view = looking_at({8, 0, 8}, 12, 1.5f);
+  const FrameView view = renderer_looking_at({8, 0, 8}, 12, 1.5f);
   const Picture sky = frame(r, 64, 48, view);
   r.set_instances(std::vector<Instance>{instance(Mesh::Slab, {8, 0, 8}, {1, 0, 0, 1}, 2)});
   EXPECT_EQ(frame(r, 64, 48, view).bytes, sky.bytes);
@@ -580,7 +580,7 @@ TEST_F(RendererTest, WithoutAMapNoInstanceIsDrawn) {
 
 TEST_F(RendererTest, OpaqueMeshesAreLitAndGlowAddsLight) {
   const u32 w = 160, h = 120;
-  const FrameView view = looking_at({8, 0, 8}, 12, 1.5f);
+  const FrameView view = renderer_looking_at({8, 0, 8}, 12, 1.5f);
   for (TextureFormat format : {TextureFormat::Rgba8UnormSrgb, TextureFormat::Rgba8Unorm}) {
     const char* kind = gpu::is_srgb(format) ? "srgb" : "plain";
     Renderer r = make(format);
@@ -617,7 +617,7 @@ TEST_F(RendererTest, OpaqueMeshesAreLitAndGlowAddsLight) {
 
 TEST_F(RendererTest, OpaqueInstancesCastBlobShadowsOnTheGroundWhenShadowsAreOn) {
   const u32 w = 160, h = 120;
-  const FrameView view = looking_at({8, 0, 8}, 14, 0.8f);
+  const FrameView view = renderer_looking_at({8, 0, 8}, 14, 0.8f);
   Renderer r = make();
   install_map(r, 16, 16, [](u32, u32) { return 8; });  // flat at 0.28
   const std::vector<Instance> flying = {instance(Mesh::Slab, {8, 5, 8}, {1, 1, 1, 1}, 2)};
@@ -640,7 +640,7 @@ TEST_F(RendererTest, OpaqueInstancesCastBlobShadowsOnTheGroundWhenShadowsAreOn) 
 
 TEST_F(RendererTest, RingsTakeTheirWidthFromTheInstance) {
   const u32 w = 160, h = 160;
-  const FrameView view = looking_at({8, 0, 8}, 20, 1.5f);
+  const FrameView view = renderer_looking_at({8, 0, 8}, 20, 1.5f);
   Renderer r = make();
   install_map(r, 16, 16, [](u32, u32) { return 0; });
   auto colour_at = [&](const Picture& pic, f32 radius) {
@@ -668,7 +668,7 @@ TEST_F(RendererTest, RingsTakeTheirWidthFromTheInstance) {
 // not reach.
 TEST_F(RendererTest, GroundMarksAreDrapedOverTheHeights) {
   const u32 w = 200, h = 150;
-  const FrameView view = looking_at({8, 2, 8}, 15, 0.6f);
+  const FrameView view = renderer_looking_at({8, 2, 8}, 15, 0.6f);
   Renderer r = make();
   install_map(r, 16, 16, [](u32 x, u32) { return static_cast<u8>(8 * x); });  // 0.28 a tile
   auto ground = [](f32 x) { return (x - 0.5f) * 0.28f; };
@@ -686,7 +686,7 @@ TEST_F(RendererTest, GroundMarksAreDrapedOverTheHeights) {
 // mesh drawn over it blends over it whatever their order in the list.
 TEST_F(RendererTest, TranslucentMeshesBlendOverGroundPaint) {
   const u32 w = 120, h = 120;
-  const FrameView view = looking_at({8, 0, 8}, 12, 1.5f);
+  const FrameView view = renderer_looking_at({8, 0, 8}, 12, 1.5f);
   Renderer r = make();
   install_map(r, 16, 16, [](u32, u32) { return 0; });
   r.set_instances(std::vector<Instance>{instance(Mesh::Slab, {8, 0, 8}, {1, 1, 1, 0.5f}, 2),

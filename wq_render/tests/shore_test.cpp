@@ -14,10 +14,10 @@ constexpr u8 OCEAN = 0x20;
 constexpr u8 INLAND_WATER = 0x00;  // river or lake: no ocean bit
 constexpr u8 LAND = 0x83;
 
-struct Grid {
+struct ShoreGrid {
   u32 w, h;
   std::vector<u8> bytes;
-  Grid(u32 w_, u32 h_, u8 fill) : w(w_), h(h_), bytes(usize{w_} * h_, fill) {}
+  ShoreGrid(u32 w_, u32 h_, u8 fill) : w(w_), h(h_), bytes(usize{w_} * h_, fill) {}
   void fill(u32 c0, u32 r0, u32 c1, u32 r1, u8 b) {
     for (u32 r = r0; r < r1; ++r)
       for (u32 c = c0; c < c1; ++c) bytes[usize{r} * w + c] = b;
@@ -26,7 +26,7 @@ struct Grid {
 };
 
 TEST(ShoreDistances, CoastDistancesInHalfTiles) {
-  Grid g(9, 9, LAND);
+  ShoreGrid g(9, 9, LAND);
   g.fill(4, 4, 5, 5, OCEAN);  // one water tile in the middle
   const ShoreDistances d = shore_distances(g.w, g.h, g.bytes);
   EXPECT_EQ(d.coast[g.at(4, 4)], 2);  // water: one tile to land
@@ -40,7 +40,7 @@ TEST(ShoreDistances, CoastDistancesInHalfTiles) {
 
 TEST(ShoreDistances, MapsWithoutWaterOrLandOrOpenOceanGiveTheMostDistance) {
   for (u8 fill : {LAND, OCEAN}) {
-    Grid g(6, 5, fill);
+    ShoreGrid g(6, 5, fill);
     const ShoreDistances d = shore_distances(g.w, g.h, g.bytes);
     for (usize i = 0; i < d.coast.size(); ++i) {
       EXPECT_EQ(d.coast[i], 255);
@@ -48,14 +48,14 @@ TEST(ShoreDistances, MapsWithoutWaterOrLandOrOpenOceanGiveTheMostDistance) {
     }
   }
   // A strait of ocean three tiles wide between two coasts has no open ocean anywhere.
-  Grid strait(20, 7, LAND);
+  ShoreGrid strait(20, 7, LAND);
   strait.fill(0, 2, 20, 5, OCEAN);
   for (u8 s : shore_distances(strait.w, strait.h, strait.bytes).sea) EXPECT_EQ(s, 255);
 }
 
 TEST(ShoreDistances, LakesFarFromTheOpenOceanAreNotSea) {
   // Open ocean on the left, land on the right with a lake in it and a river mouth.
-  Grid g(60, 30, LAND);
+  ShoreGrid g(60, 30, LAND);
   g.fill(0, 0, 20, 30, OCEAN);
   g.fill(40, 10, 50, 20, INLAND_WATER);  // lake, far inland
   g.fill(20, 14, 23, 16, INLAND_WATER);  // river mouth on the coast

@@ -16,9 +16,9 @@
 namespace wq::render {
 namespace {
 
-constexpr u8 OCEAN = 0x20;
+constexpr u8 TERRAIN_PATCH_OCEAN = 0x20;
 constexpr u8 MARK = 0xAB;
-u8 land(u8 magnitude) { return static_cast<u8>(0x80 | magnitude); }
+u8 terrain_patch_land(u8 magnitude) { return static_cast<u8>(0x80 | magnitude); }
 
 std::vector<u8> texels(const gpu::Texture& t, GLenum format, u32 components) {
   std::vector<u8> out(usize{t.width()} * t.height() * components);
@@ -40,9 +40,9 @@ void mark(const gpu::Texture& t, u32 components) {
 
 // Ocean with a block of low land in the middle.
 std::vector<u8> sea_with_land(u32 w, u32 h) {
-  std::vector<u8> b(usize{w} * h, OCEAN);
+  std::vector<u8> b(usize{w} * h, TERRAIN_PATCH_OCEAN);
   for (u32 y = h / 2 - 8; y < h / 2 + 8; ++y)
-    for (u32 x = w / 2 - 8; x < w / 2 + 8; ++x) b[usize{y} * w + x] = land(6);
+    for (u32 x = w / 2 - 8; x < w / 2 + 8; ++x) b[usize{y} * w + x] = terrain_patch_land(6);
   return b;
 }
 
@@ -86,12 +86,12 @@ TEST_F(TerrainPatchTest, EachKindOfChangeRewritesOnlyWhatItReaches) {
   };
   const u32 cx = w / 2, cy = h / 2;
   const Case cases[] = {
-      {"the same byte", cx, cy, land(6), false, false, {}, {}},
-      {"only the shoreline bit", cx, cy, static_cast<u8>(land(6) | 0x40), false, false, {}, {}},
-      {"still water, another magnitude", 20, 30, static_cast<u8>(OCEAN | 3), false, false, {}, {}},
-      {"land, another height", cx, cy, land(9), true, false, {cx - 5, cy - 5, cx + 6, cy + 6}, {}},
-      {"water turned land", 100, 40, land(2), true, true, {95, 35, 106, 46}, {0, 0, 237, 177}},
-      {"water turned land at the corner", w - 1, h - 1, land(1), true, true, {w - 6, h - 6, w, h},
+      {"the same byte", cx, cy, terrain_patch_land(6), false, false, {}, {}},
+      {"only the shoreline bit", cx, cy, static_cast<u8>(terrain_patch_land(6) | 0x40), false, false, {}, {}},
+      {"still water, another magnitude", 20, 30, static_cast<u8>(TERRAIN_PATCH_OCEAN | 3), false, false, {}, {}},
+      {"land, another height", cx, cy, terrain_patch_land(9), true, false, {cx - 5, cy - 5, cx + 6, cy + 6}, {}},
+      {"water turned land", 100, 40, terrain_patch_land(2), true, true, {95, 35, 106, 46}, {0, 0, 237, 177}},
+      {"water turned land at the corner", w - 1, h - 1, terrain_patch_land(1), true, true, {w - 6, h - 6, w, h},
        {w - 137, h - 137, w, h}},
   };
   for (const Case& c : cases) {
@@ -144,24 +144,24 @@ TEST_F(TerrainPatchTest, TheRowRangeIsCutAtTheMapAndBoundsTheComparison) {
   Renderer r = make();
   std::vector<u8> bytes = sea_with_land(w, h);
   r.upload_map(w, h, bytes);
-  bytes[5 * w + 3] = land(4);
-  bytes[29 * w + 3] = land(4);
+  bytes[5 * w + 3] = terrain_patch_land(4);
+  bytes[29 * w + 3] = terrain_patch_land(4);
   // Row 5 lies before the range: only row 29 is seen; the range's end is cut at 30.
   TerrainPatch p = apply_terrain_patch(r, bytes, 20, 500);
   EXPECT_TRUE(p.coast_changed);
   EXPECT_EQ(p.shore, (TileRect{3, 29, 4, 30}));
   EXPECT_EQ(p.heights, (TileRect{3, 29, 4, 30}));
   // A range starting past the map compares nothing.
-  bytes[29 * w + 4] = land(4);
+  bytes[29 * w + 4] = terrain_patch_land(4);
   EXPECT_EQ(apply_terrain_patch(r, bytes, 31, 40), TerrainPatch{});
 }
 
 TEST_F(TerrainPatchTest, WithoutAMapNothingHappensAndShortBytesStopTheProgram) {
   Renderer none = make();
-  EXPECT_EQ(apply_terrain_patch(none, std::vector<u8>(3, land(1)), 0, 10), TerrainPatch{});
+  EXPECT_EQ(apply_terrain_patch(none, std::vector<u8>(3, terrain_patch_land(1)), 0, 10), TerrainPatch{});
   Renderer r = make();
-  r.upload_map(4, 4, std::vector<u8>(16, land(1)));
-  EXPECT_DEATH(apply_terrain_patch(r, std::vector<u8>(15, land(2)), 0, 4), "terrain has 15 bytes, need 16");
+  r.upload_map(4, 4, std::vector<u8>(16, terrain_patch_land(1)));
+  EXPECT_DEATH(apply_terrain_patch(r, std::vector<u8>(15, terrain_patch_land(2)), 0, 4), "terrain has 15 bytes, need 16");
 }
 
 // An island rising out of the sea in six steps (a shallow disc first, then higher, a
@@ -175,8 +175,8 @@ TEST_F(TerrainPatchTest, ARisingIslandPatchedStepByStepEqualsFullUploads) {
       for (u32 x = 0; x < w; ++x) {
         const i64 dx = i64{x} - 60, dy = i64{y} - 60;
         const i64 d2 = dx * dx + dy * dy;
-        if (d2 <= 100) b[usize{y} * w + x] = land(static_cast<u8>(std::min<u32>(step * 2, 10)));
-        else if (step == 6 && d2 <= 196) b[usize{y} * w + x] = land(1);
+        if (d2 <= 100) b[usize{y} * w + x] = terrain_patch_land(static_cast<u8>(std::min<u32>(step * 2, 10)));
+        else if (step == 6 && d2 <= 196) b[usize{y} * w + x] = terrain_patch_land(1);
       }
     }
     return b;

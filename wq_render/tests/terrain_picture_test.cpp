@@ -114,7 +114,7 @@ class TerrainPictureTest : public test::GpuTest {
   void every_mesh_on_flat_map(bool high, const char* file);
 };
 
-FrameView view_of(const Camera& cam) {
+FrameView terrain_picture_view_of(const Camera& cam) {
   FrameView v;
   v.camera = cam;
   v.sun = {-0.4f, 0.8f, -0.45f};
@@ -295,7 +295,7 @@ TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject
     ASSERT_EQ(r.map->shore_budget, ground == Renderer::GROUND_BUDGET);
     const u32 w = 960, h = 540;
     const Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
-    const FrameView view = view_of(cam);
+    const FrameView view = terrain_picture_view_of(cam);
     const Picture plain = frame(r, w, h, view);
     save(plain, fmt::format("switzerland_fitted_unowned_{}.png", name).c_str());
     r.upload_owner_rows(m.owners);
@@ -315,7 +315,7 @@ TEST_F(TerrainPictureTest, TheGroundFollowsItsRealColoursAndClimateAsTheyAreBoun
     SCOPED_TRACE(name);
     Renderer r = real_map_renderer(gpu_, m, ground);
     const u32 w = 320, h = 180;
-    const FrameView view = view_of(fit_camera(static_cast<f32>(m.map.width), static_cast<f32>(m.map.height)));
+    const FrameView view = terrain_picture_view_of(fit_camera(static_cast<f32>(m.map.width), static_cast<f32>(m.map.height)));
     const MapClimate climate{m.climate_w, m.climate_h, m.climate};
     r.set_realistic_look(false);
     r.set_climate(std::nullopt);
@@ -377,7 +377,7 @@ TEST_F(TerrainPictureTest, TheBudgetGroundInTwoStepsIsTheOneStepPicture) {
     for (const Case& c : cases) {
       SCOPED_TRACE(fmt::format("{} real colours {}", c.name, real));
       r.set_render_scale(c.scale);
-      FrameView view = view_of(c.camera);
+      FrameView view = terrain_picture_view_of(c.camera);
       view.tick = 6;
       r.ground_in_one_pass = true;
       const Picture one = frame(r, w, h, view);
@@ -420,7 +420,7 @@ TEST_F(TerrainPictureTest, CloseUpBorderInkAndTheHoveredTile) {
   cam.target.y = ground_height(r.map->heightfield, cam.target.x, cam.target.z);
   cam.distance = 24;
   cam.pitch = 1.1f;
-  const FrameView view = view_of(cam);
+  const FrameView view = terrain_picture_view_of(cam);
   const u32 w = 960, h = 540;
   const Picture border = frame(r, w, h, view);
   save(border, "close_border.png");
@@ -501,7 +501,7 @@ void TerrainPictureTest::every_mesh_on_flat_map(bool high, const char* file) {
 
   Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
   cam.distance = 0.9f * static_cast<f32>(mw);  // farther than the fitted view, so no column is cut
-  const FrameView view = view_of(cam);
+  const FrameView view = terrain_picture_view_of(cam);
   const u32 w = 1600, h = 900;
   const Picture ground = frame(r, w, h, view);
   r.set_instances(list);
@@ -557,7 +557,7 @@ TEST_F(TerrainPictureTest, AFixtureTownInDetailedModels) {
   }
   Camera cam = fit_camera(static_cast<f32>(mw), static_cast<f32>(mh));
   cam.distance = 0.85f * static_cast<f32>(mw);  // farther than the fitted view, so no column is cut
-  const FrameView view = view_of(cam);
+  const FrameView view = terrain_picture_view_of(cam);
   const u32 w = 1280, h = 800;
   const Picture ground = frame(r, w, h, view);
   r.set_instances(list);

@@ -19,12 +19,12 @@
 namespace wq::render {
 namespace {
 
-constexpr u8 OCEAN = 0x20;
+constexpr u8 TERRAIN_UPLOAD_OCEAN = 0x20;
 constexpr u8 LAKE = 0x00;
-u8 land(u8 magnitude) { return static_cast<u8>(0x80 | magnitude); }
+u8 terrain_upload_land(u8 magnitude) { return static_cast<u8>(0x80 | magnitude); }
 
 template <class T>
-std::vector<T> texels(const gpu::Texture& t, GLenum format, GLenum type, u32 components = 1, u32 level = 0) {
+std::vector<T> terrain_upload_texels(const gpu::Texture& t, GLenum format, GLenum type, u32 components = 1, u32 level = 0) {
   const u32 w = std::max(t.width() >> level, 1u);
   const u32 h = std::max(t.height() >> level, 1u);
   std::vector<T> out(usize{w} * h * components);
@@ -34,16 +34,16 @@ std::vector<T> texels(const gpu::Texture& t, GLenum format, GLenum type, u32 com
   return out;
 }
 
-std::vector<u8> bytes8(const gpu::Texture& t) { return texels<u8>(t, GL_RED_INTEGER, GL_UNSIGNED_BYTE); }
-std::vector<u16> owners_of(const Renderer& r) { return texels<u16>(r.map->textures.owners, GL_RED_INTEGER, GL_UNSIGNED_SHORT); }
-std::vector<u32> flags_of(const Renderer& r) { return texels<u32>(r.map->textures.flags, GL_RED_INTEGER, GL_UNSIGNED_INT); }
-std::vector<u8> shore_of(const Renderer& r) { return texels<u8>(r.map->textures.shore, GL_RG_INTEGER, GL_UNSIGNED_BYTE, 2); }
+std::vector<u8> bytes8(const gpu::Texture& t) { return terrain_upload_texels<u8>(t, GL_RED_INTEGER, GL_UNSIGNED_BYTE); }
+std::vector<u16> owners_of(const Renderer& r) { return terrain_upload_texels<u16>(r.map->textures.owners, GL_RED_INTEGER, GL_UNSIGNED_SHORT); }
+std::vector<u32> flags_of(const Renderer& r) { return terrain_upload_texels<u32>(r.map->textures.flags, GL_RED_INTEGER, GL_UNSIGNED_INT); }
+std::vector<u8> terrain_upload_shore_of(const Renderer& r) { return terrain_upload_texels<u8>(r.map->textures.shore, GL_RG_INTEGER, GL_UNSIGNED_BYTE, 2); }
 
 // A map with ocean on the left third and land of magnitude 3 elsewhere.
 std::vector<u8> coast_map(u32 w, u32 h) {
-  std::vector<u8> b(usize{w} * h, land(3));
+  std::vector<u8> b(usize{w} * h, terrain_upload_land(3));
   for (u32 y = 0; y < h; ++y)
-    for (u32 x = 0; x < w / 3; ++x) b[usize{y} * w + x] = OCEAN;
+    for (u32 x = 0; x < w / 3; ++x) b[usize{y} * w + x] = TERRAIN_UPLOAD_OCEAN;
   return b;
 }
 
@@ -65,7 +65,7 @@ class TerrainUploadTest : public test::GpuTest {
 
 TEST_F(TerrainUploadTest, ATwoByTwoMapUploadsAsOneChunk) {
   Renderer r = make();
-  const std::vector<u8> bytes = {land(5), land(6), OCEAN, land(7), 0xff};  // the byte past the map is ignored
+  const std::vector<u8> bytes = {terrain_upload_land(5), terrain_upload_land(6), TERRAIN_UPLOAD_OCEAN, terrain_upload_land(7), 0xff};  // the byte past the map is ignored
   r.upload_map(2, 2, bytes);
   ASSERT_TRUE(r.map);
   const MapState& m = *r.map;
@@ -83,10 +83,10 @@ TEST_F(TerrainUploadTest, ATwoByTwoMapUploadsAsOneChunk) {
   EXPECT_EQ(flags_of(r), std::vector<u32>(4, 0));
   // Placeholders: no climate of its own, no colour map.
   EXPECT_EQ(t.climate.width(), 1u);
-  EXPECT_EQ(texels<u8>(t.climate, GL_RED, GL_UNSIGNED_BYTE), std::vector<u8>{0});
+  EXPECT_EQ(terrain_upload_texels<u8>(t.climate, GL_RED, GL_UNSIGNED_BYTE), std::vector<u8>{0});
   EXPECT_FALSE(m.own_climate);
   EXPECT_EQ(t.colour.width(), 1u);
-  EXPECT_EQ(texels<u8>(t.colour, GL_RGBA, GL_UNSIGNED_BYTE, 4), (std::vector<u8>{128, 128, 128, 255}));
+  EXPECT_EQ(terrain_upload_texels<u8>(t.colour, GL_RGBA, GL_UNSIGNED_BYTE, 4), (std::vector<u8>{128, 128, 128, 255}));
   EXPECT_EQ(r.globals_for({}, {}).sun_dir[3], 0.0f);
   EXPECT_FALSE(m.colour_map);
   EXPECT_FALSE(m.shore_budget);
@@ -96,17 +96,17 @@ TEST_F(TerrainUploadTest, ATwoByTwoMapUploadsAsOneChunk) {
 
 TEST_F(TerrainUploadTest, MapsTooSmallOrShortOfBytesStopTheProgram) {
   Renderer r = make();
-  const std::vector<u8> bytes(8, land(1));
+  const std::vector<u8> bytes(8, terrain_upload_land(1));
   EXPECT_DEATH(r.upload_map(1, 4, bytes), "map must be at least 2x2");
   EXPECT_DEATH(r.upload_map(4, 1, bytes), "map must be at least 2x2");
-  EXPECT_DEATH(r.upload_map(2, 2, std::vector<u8>(3, land(1))), "terrain has 3 bytes, need 4");
+  EXPECT_DEATH(r.upload_map(2, 2, std::vector<u8>(3, terrain_upload_land(1))), "terrain has 3 bytes, need 4");
 }
 
 TEST_F(TerrainUploadTest, HeightBytesAreEighthsOfAStep) {
   Renderer r = make();
   // High land without a coast keeps 31 steps: 31 × 8 = 248. Water stays at 0.
-  std::vector<u8> bytes(16 * 12, land(31));
-  for (u32 x = 0; x < 16; ++x) bytes[11 * 16 + x] = OCEAN;
+  std::vector<u8> bytes(16 * 12, terrain_upload_land(31));
+  for (u32 x = 0; x < 16; ++x) bytes[11 * 16 + x] = TERRAIN_UPLOAD_OCEAN;
   r.upload_map(16, 12, bytes);
   const std::vector<u8> h = bytes8(r.map->textures.heights);
   EXPECT_EQ(h[2 * 16 + 8], 248);
@@ -127,7 +127,7 @@ TEST_F(TerrainUploadTest, ShoreTexelsFollowTheGroundLevelsCoding) {
   EXPECT_EQ(b.set_ground_detail(2), 2);
   b.upload_map(w, h, bytes);
   EXPECT_TRUE(b.map->shore_budget);
-  const std::vector<u8> coded = shore_of(b);
+  const std::vector<u8> coded = terrain_upload_shore_of(b);
   EXPECT_EQ(coded, budget);
   EXPECT_EQ(coded[2 * (2 * w + 4)], 130);  // land beside the ocean: one tile
   EXPECT_EQ(coded[2 * (2 * w + 3)], 126);  // ocean beside the land
@@ -136,20 +136,20 @@ TEST_F(TerrainUploadTest, ShoreTexelsFollowTheGroundLevelsCoding) {
   // Full at upload, then across the levels.
   Renderer r = make();
   r.upload_map(w, h, bytes);
-  EXPECT_EQ(shore_of(r), full);
+  EXPECT_EQ(terrain_upload_shore_of(r), full);
   r.prepare_pipelines();
   EXPECT_EQ(r.set_ground_detail(1), 1);  // Mobile: new pipelines, same coding
   EXPECT_FALSE(r.pipelines);
-  EXPECT_EQ(shore_of(r), full);
+  EXPECT_EQ(terrain_upload_shore_of(r), full);
   r.prepare_pipelines();
   EXPECT_EQ(r.set_ground_detail(7), 2);  // 7 acts as Budget: recoded
   EXPECT_FALSE(r.pipelines);
-  EXPECT_EQ(shore_of(r), budget);
+  EXPECT_EQ(terrain_upload_shore_of(r), budget);
   r.prepare_pipelines();
   EXPECT_EQ(r.set_ground_detail(2), 2);  // the level in force: nothing happens
   EXPECT_TRUE(r.pipelines);
   EXPECT_EQ(r.set_ground_detail(0), 0);
-  EXPECT_EQ(shore_of(r), full);
+  EXPECT_EQ(terrain_upload_shore_of(r), full);
   EXPECT_FALSE(r.map->shore_budget);
 
   // Without a map only the level is stored.
@@ -167,7 +167,7 @@ TEST_F(TerrainUploadTest, RowsAndRectanglesAreCutAtTheMapsEdge) {
   std::vector<u16> owners(w * h);
   std::iota(owners.begin(), owners.end(), u16{1});
   r.upload_owner_rows(owners);  // nothing before a map
-  r.upload_map(w, h, std::vector<u8>(w * h, land(2)));
+  r.upload_map(w, h, std::vector<u8>(w * h, terrain_upload_land(2)));
 
   auto expect_rows = [&](std::vector<u16> got, u32 first, u32 end) {
     for (u32 y = 0; y < h; ++y)
@@ -246,7 +246,7 @@ TEST_F(TerrainUploadTest, TheStagingBufferGrowsByHalfPastTheNeed) {
 
   const u32 w = 64, h = 500;
   Renderer r = make();
-  r.upload_map(w, h, std::vector<u8>(w * h, land(1)));
+  r.upload_map(w, h, std::vector<u8>(w * h, terrain_upload_land(1)));
   const std::vector<u16> owners(w * h, 3);
   const std::vector<u32> flags(w * h, 5);
   r.upload_map_blocks(owners, flags, std::vector<TileRect>{{0, 0, 2, 2}}, {});
@@ -268,7 +268,7 @@ TEST_F(TerrainUploadTest, TheStagingBufferGrowsByHalfPastTheNeed) {
 TEST_F(TerrainUploadTest, ADirectWriteAfterAStagedBatchWins) {
   const u32 w = 10, h = 10;
   Renderer r = make();
-  r.upload_map(w, h, std::vector<u8>(w * h, land(1)));
+  r.upload_map(w, h, std::vector<u8>(w * h, terrain_upload_land(1)));
   const std::vector<u32> flags(w * h, 0);
   r.upload_map_blocks(std::vector<u16>(w * h, 4), flags, std::vector<TileRect>{{2, 2, 5, 5}}, {});
   r.upload_owner_rect(std::vector<u16>(w * h, 9), {3, 3, 4, 4});
@@ -281,7 +281,7 @@ TEST_F(TerrainUploadTest, ADirectWriteAfterAStagedBatchWins) {
 TEST_F(TerrainUploadTest, ANewMapForgetsWhatWasDrawnAndStagedForTheOldOne) {
   const u32 w = 10, h = 10;
   Renderer r = make();
-  r.upload_map(w, h, std::vector<u8>(w * h, land(1)));
+  r.upload_map(w, h, std::vector<u8>(w * h, terrain_upload_land(1)));
   Instance slab;
   slab.mesh = mesh_number(Mesh::Slab);
   slab.colour = {1, 1, 1, 1};
@@ -289,7 +289,7 @@ TEST_F(TerrainUploadTest, ANewMapForgetsWhatWasDrawnAndStagedForTheOldOne) {
   r.set_lines(std::vector<WorldLine>{WorldLine{}});
   r.upload_map_blocks(std::vector<u16>(w * h, 4), std::vector<u32>(w * h), std::vector<TileRect>{{0, 0, 5, 5}}, {});
   ASSERT_EQ(r.tile_uploader.copies.size(), 1u);
-  r.upload_map(w, h, std::vector<u8>(w * h, land(2)));
+  r.upload_map(w, h, std::vector<u8>(w * h, terrain_upload_land(2)));
   EXPECT_EQ(r.instance_draws.total, 0u);
   EXPECT_TRUE(r.instance_draws.empty(InstancePass::Opaque));
   EXPECT_EQ(r.line_vertex_count, 0u);
@@ -302,12 +302,12 @@ TEST_F(TerrainUploadTest, TheClimateGridReplacesThePlaceholderUntilRefused) {
   Renderer r = make();
   const std::vector<u8> grid = {0, 64, 128, 255, 10, 20};
   r.set_climate(MapClimate{3, 2, grid});  // nothing without a map
-  r.upload_map(12, 8, std::vector<u8>(96, land(1)));
+  r.upload_map(12, 8, std::vector<u8>(96, terrain_upload_land(1)));
   r.set_climate(MapClimate{3, 2, grid});
   EXPECT_TRUE(r.map->own_climate);
   EXPECT_EQ(r.map->textures.climate.width(), 3u);
   EXPECT_EQ(r.map->textures.climate.format(), gpu::TextureFormat::R8Unorm);
-  EXPECT_EQ(texels<u8>(r.map->textures.climate, GL_RED, GL_UNSIGNED_BYTE), grid);
+  EXPECT_EQ(terrain_upload_texels<u8>(r.map->textures.climate, GL_RED, GL_UNSIGNED_BYTE), grid);
   EXPECT_EQ(r.globals_for({}, {}).sun_dir[3], 1.0f);
 
   r.set_climate(MapClimate{3, 2, std::span(grid).first(5)});  // one byte short
@@ -326,14 +326,14 @@ TEST_F(TerrainUploadTest, TheColourMapIsBoundWhileTheRealisticLookIsOn) {
   std::vector<u8> rgba(8 * 4 * 4);
   for (usize i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<u8>(i * 7);
   r.set_colour_map(MapPicture{8, 4, rgba}, 2.0f);  // nothing without a map
-  r.upload_map(4, 2, std::vector<u8>(8, land(1)));
+  r.upload_map(4, 2, std::vector<u8>(8, terrain_upload_land(1)));
 
   r.set_colour_map(MapPicture{8, 4, rgba}, 2.0f);
   ASSERT_TRUE(r.map->colour_map);
   EXPECT_EQ(r.map->textures.colour, *r.map->colour_map);
   EXPECT_EQ(r.map->colour_phone, ColourPhone::Desktop);
   EXPECT_EQ(r.map->colour_map->mip_level_count(), 4u);  // 8 × 4 down to 1 × 1
-  EXPECT_EQ(texels<u8>(*r.map->colour_map, GL_RGBA, GL_UNSIGNED_BYTE, 4), rgba);
+  EXPECT_EQ(terrain_upload_texels<u8>(*r.map->colour_map, GL_RGBA, GL_UNSIGNED_BYTE, 4), rgba);
 
   r.set_realistic_look(false);
   EXPECT_EQ(r.map->textures.colour.width(), 1u);

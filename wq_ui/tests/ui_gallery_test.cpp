@@ -44,13 +44,13 @@ TEST_P(Gallery, Primitives) {
   ASSERT_TRUE(write_png(img, name));
 
   auto at = [&](f32 x, f32 y) { return img.at(static_cast<int>(x * ppp), static_cast<int>(y * ppp)); };
-  EXPECT_TRUE(near(at(22, 22), GOLD));                       // square corner
+  EXPECT_TRUE(near(at(22, 22), testing::GOLD));                       // square corner
   EXPECT_TRUE(near(at(178, 108), GALLERY_BG));               // rounded away
-  EXPECT_TRUE(near(at(100, 60), GOLD));
+  EXPECT_TRUE(near(at(100, 60), testing::GOLD));
   EXPECT_TRUE(near(at(290, 80), BLUE));                      // star over the notch
   EXPECT_TRUE(near(at(230, 80), RED));                       // the L's stem
   EXPECT_TRUE(near(at(345, 100), GALLERY_BG));               // outside both
-  EXPECT_TRUE(near(at(450, 18), GOLD, 30));                  // gradient: gold on top
+  EXPECT_TRUE(near(at(450, 18), testing::GOLD, 30));                  // gradient: gold on top
   EXPECT_TRUE(near(at(450, 112), RED, 30));                  // red at the bottom
   EXPECT_TRUE(near(at(26, 140), BLUE));                      // dash
   EXPECT_TRUE(near(at(33, 140), GALLERY_BG));                // gap

@@ -17,7 +17,7 @@ namespace {
 namespace gpu = render::gpu;
 using namespace testing;
 
-bool near(Color32 a, Color32 b, int tol) {
+bool ui_gpu_renderer_near(Color32 a, Color32 b, int tol) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
@@ -60,7 +60,7 @@ TEST_P(GuiRendererTargets, StoreDisplayValuesBlendedPremultipliedInScreenOrder) 
 
   // Nothing painted: the target keeps its clear colour.
   canvas.draw(r.run([](Context&) {}), menu);
-  EXPECT_TRUE(near(canvas.picture().at(30, 20), menu, 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(canvas.picture().at(30, 20), menu, 1));
 
   const Color32 back = Color32::from_rgb(40, 80, 160);
   const Color32 orange = Color32::from_rgb(230, 120, 20);
@@ -73,11 +73,11 @@ TEST_P(GuiRendererTargets, StoreDisplayValuesBlendedPremultipliedInScreenOrder) 
   }), menu);
   const Image img = canvas.picture();
   ASSERT_TRUE(write_png(img, png(std::string("ui_gpu_targets_") + GetParam().name)));
-  EXPECT_TRUE(near(img.at(4, 4), orange, 1));   // top-left on screen, top-left in the picture
-  EXPECT_TRUE(near(img.at(4, 28), back, 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(4, 4), orange, 1));   // top-left on screen, top-left in the picture
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(4, 28), back, 1));
   auto over = [](u8 src, u8 dst) { return static_cast<u8>(std::lround(src + dst * (1 - 128 / 255.0))); };
-  EXPECT_TRUE(near(img.at(40, 8), Color32::from_rgb(over(128, 40), over(128, 80), over(128, 160)), 1));
-  EXPECT_TRUE(near(img.at(56, 8), Color32::from_rgb(over(128, 10), over(128, 13), over(128, 22)), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(40, 8), Color32::from_rgb(over(128, 40), over(128, 80), over(128, 160)), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 8), Color32::from_rgb(over(128, 10), over(128, 13), over(128, 22)), 1));
 
   // The same draws again without an upload (a skipped GUI pass) give the same picture.
   canvas.redraw(menu);
@@ -156,13 +156,13 @@ TEST(GuiRendererGpu, DrawsLayersPastTheSixteenBitIndexRangeAndClipsEachDraw) {
     const int x = i % GRID * 4 + 1;
     const int y = i / GRID * 4 + 2;
     if (clip.expand(1).contains({static_cast<f32>(x), static_cast<f32>(y)})) continue;
-    EXPECT_TRUE(near(img.at(x, y), colour(i), 0)) << "cell " << i;
+    EXPECT_TRUE(ui_gpu_renderer_near(img.at(x, y), colour(i), 0)) << "cell " << i;
   }
   // The clip widened to whole pixels: 100 to 150 across, 100 to 130 down.
-  EXPECT_TRUE(near(img.at(100, 100), WHITE, 0));
-  EXPECT_TRUE(near(img.at(149, 129), WHITE, 0));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(100, 100), WHITE, 0));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(149, 129), WHITE, 0));
   for (auto [x, y] : {std::pair{99, 110}, {150, 110}, {120, 99}, {120, 130}})
-    EXPECT_FALSE(near(img.at(x, y), WHITE, 20)) << x << "," << y;
+    EXPECT_FALSE(ui_gpu_renderer_near(img.at(x, y), WHITE, 20)) << x << "," << y;
   EXPECT_EQ(difference(img, rasterize(out.meshes(), &r.ctx().fonts().image(), img.width, img.height, BLACK)).most, 0);
 }
 
@@ -201,18 +201,18 @@ TEST(GuiRendererGpu, DrawsTheProgramsTexturesByIdAndLeavesOutUnknownOnes) {
   canvas.draw(r.run(frame));
   Image img = canvas.picture();
   ASSERT_TRUE(write_png(img, png("ui_gpu_program_texture")));
-  EXPECT_TRUE(near(img.at(8, 8), Color32::from_rgb(255, 0, 0), 1));
-  EXPECT_TRUE(near(img.at(56, 8), Color32::from_rgb(0, 255, 0), 1));
-  EXPECT_TRUE(near(img.at(8, 56), Color32::from_rgb(0, 0, 255), 1));
-  EXPECT_TRUE(near(img.at(56, 56), WHITE, 1));
-  EXPECT_TRUE(near(img.at(70, 8), grey, 0));
-  EXPECT_TRUE(near(img.at(104, 32), WHITE, 0));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), Color32::from_rgb(255, 0, 0), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 8), Color32::from_rgb(0, 255, 0), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 56), Color32::from_rgb(0, 0, 255), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 56), WHITE, 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(70, 8), grey, 0));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(104, 32), WHITE, 0));
 
   canvas.renderer().remove_texture(picture);
   canvas.draw(r.run(frame));
   img = canvas.picture();
-  EXPECT_TRUE(near(img.at(8, 8), grey, 0));
-  EXPECT_TRUE(near(img.at(104, 32), WHITE, 0));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), grey, 0));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(104, 32), WHITE, 0));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::vector<std::size_t> forms(const IconShapes& shapes) {
   return out;
 }
 
-bool near(Pos2 a, Pos2 b, f32 tol = 1e-3f) { return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol; }
+bool ui_icons_near(Pos2 a, Pos2 b, f32 tol = 1e-3f) { return std::abs(a.x - b.x) <= tol && std::abs(a.y - b.y) <= tol; }
 
 TEST(IconFrame, StrokeWidthAndCornerRadii) {
   const std::pair<f32, f32> widths[] = {{12, 1}, {12.4f, 1}, {12.5f, 1.5f}, {16, 1.5f}, {20, 2}, {24, 2.5f}, {100, 10}, {0, 1}};
@@ -76,12 +76,12 @@ TEST(IconKinds, WarshipAtSize100) {
   const auto& hull = std::get<ui::PathShape>(s[0]);
   ASSERT_EQ(hull.points.size(), 4u);
   const Pos2 expected[] = {{2, 60}, {98, 60}, {86, 84}, {8, 84}};
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(hull.points[i], expected[i])) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(ui_icons_near(hull.points[i], expected[i])) << i;
   EXPECT_TRUE(hull.closed);
   EXPECT_EQ(hull.fill, ui::WHITE);
   const auto& mast = std::get<ui::LineSegmentShape>(s[2]);
-  EXPECT_TRUE(near(mast.points[0], {52, 30}));
-  EXPECT_TRUE(near(mast.points[1], {52, 6}));
+  EXPECT_TRUE(ui_icons_near(mast.points[0], {52, 30}));
+  EXPECT_TRUE(ui_icons_near(mast.points[1], {52, 6}));
   EXPECT_EQ(mast.stroke.width, 10);
   EXPECT_EQ(std::get<ui::LineSegmentShape>(s[3]).stroke.width, 10);
   EXPECT_EQ(std::get<ui::RectShape>(s[1]).corner_radius, ui::CornerRadius::same(7));
@@ -125,12 +125,12 @@ TEST(IconKinds, TrefoilBlades) {
   auto blade = [&](IconKind k) { return std::get<ui::PathShape>(paint_icon(r, k, ui::WHITE)[0]).points; };
   const auto small = blade(IconKind::Trefoil);
   ASSERT_EQ(small.size(), 8u);
-  EXPECT_TRUE(near(small[0], {0, 0}));
-  EXPECT_TRUE(near(small[1], {30.69f, 18.82f}, 0.01f));
-  EXPECT_TRUE(near(small[7], {-0.95f, 35.99f}, 0.01f));
+  EXPECT_TRUE(ui_icons_near(small[0], {0, 0}));
+  EXPECT_TRUE(ui_icons_near(small[1], {30.69f, 18.82f}, 0.01f));
+  EXPECT_TRUE(ui_icons_near(small[7], {-0.95f, 35.99f}, 0.01f));
   const auto big = blade(IconKind::TrefoilRing);
-  EXPECT_TRUE(near(big[1], {37.51f, 23.0f}, 0.01f));
-  EXPECT_TRUE(near(big[7], {-1.16f, 43.98f}, 0.01f));
+  EXPECT_TRUE(ui_icons_near(big[1], {37.51f, 23.0f}, 0.01f));
+  EXPECT_TRUE(ui_icons_near(big[7], {-1.16f, 43.98f}, 0.01f));
   EXPECT_EQ(paint_icon(r, IconKind::Trefoil, ui::WHITE).size() + 1, paint_icon(r, IconKind::TrefoilRing, ui::WHITE).size());
 }
 
@@ -139,18 +139,18 @@ TEST(IconKinds, StarRetreatAndOpenPolylines) {
   const IconShapes star = paint_icon(r, IconKind::Star, ui::WHITE);
   ASSERT_EQ(star.size(), 6u);
   EXPECT_EQ(std::get<ui::PathShape>(star[0]).points.size(), 5u);
-  EXPECT_TRUE(near(std::get<ui::PathShape>(star[0]).points[0], {11.23f, -15.45f}, 0.01f));
-  EXPECT_TRUE(near(std::get<ui::PathShape>(star[1]).points[1], {0, -50}));
+  EXPECT_TRUE(ui_icons_near(std::get<ui::PathShape>(star[0]).points[0], {11.23f, -15.45f}, 0.01f));
+  EXPECT_TRUE(ui_icons_near(std::get<ui::PathShape>(star[1]).points[1], {0, -50}));
   for (int i = 1; i < 6; ++i) EXPECT_EQ(std::get<ui::PathShape>(star[i]).points.size(), 3u);
 
   const IconShapes retreat = paint_icon(r, IconKind::Retreat, ui::WHITE);
   const auto& path = std::get<ui::PathShape>(retreat[0]).points;
   ASSERT_EQ(path.size(), 11u);
-  EXPECT_TRUE(near(path[0], {40, -24}));
-  EXPECT_TRUE(near(path[1], {-6, -24}));
-  EXPECT_TRUE(near(path[5], {-30, 0}));
-  EXPECT_TRUE(near(path[9], {-6, 24}));
-  EXPECT_TRUE(near(path[10], {36, 24}));
+  EXPECT_TRUE(ui_icons_near(path[0], {40, -24}));
+  EXPECT_TRUE(ui_icons_near(path[1], {-6, -24}));
+  EXPECT_TRUE(ui_icons_near(path[5], {-30, 0}));
+  EXPECT_TRUE(ui_icons_near(path[9], {-6, 24}));
+  EXPECT_TRUE(ui_icons_near(path[10], {36, 24}));
 
   for (IconKind k : {IconKind::ChevronRight, IconKind::ChevronDown, IconKind::ChevronLeft, IconKind::Check}) {
     const IconShapes icon = paint_icon(r, k, ui::WHITE);
@@ -175,18 +175,18 @@ TEST(IconArcs, RangesAndAngles) {
   EXPECT_TRUE(icon_arc_points_c(IconRange{0, 5, true}, 0, 0, 1, o).empty());
   const auto circle = icon_arc_points_c(IconRange{0, 24}, 0.1f, 0.2f, 0.3f, o);
   ASSERT_EQ(circle.size(), 25u);
-  EXPECT_TRUE(near(circle.front(), circle.back(), 1e-3f));
-  EXPECT_TRUE(near(circle.front(), {10 + 100 * 0.4f, 20 + 100 * 0.2f}, 1e-3f));
+  EXPECT_TRUE(ui_icons_near(circle.front(), circle.back(), 1e-3f));
+  EXPECT_TRUE(ui_icons_near(circle.front(), {10 + 100 * 0.4f, 20 + 100 * 0.2f}, 1e-3f));
   // a starts at 45 degrees; b at -80 degrees around the feed; d at -45 degrees, 0.02 to the left.
   const f32 h = 0.70710677f;
-  EXPECT_TRUE(near(icon_arc_points_a(IconRange{0, 0}, 0, 0, 1, {0, 0, 1})[0], {h, h}));
-  EXPECT_TRUE(near(icon_arc_points_a(IconRange{12, 12}, 0, 0, 1, {0, 0, 1})[0], {-h, -h}));
+  EXPECT_TRUE(ui_icons_near(icon_arc_points_a(IconRange{0, 0}, 0, 0, 1, {0, 0, 1})[0], {h, h}));
+  EXPECT_TRUE(ui_icons_near(icon_arc_points_a(IconRange{12, 12}, 0, 0, 1, {0, 0, 1})[0], {-h, -h}));
   const Pos2 b0 = icon_arc_points_b(IconRange{0, 0}, 0, 0, 1, h, {0, 0, 1})[0];
-  EXPECT_TRUE(near(b0, {0.24f * h + std::cos(-80 * 0.017453292f), -0.24f * h + std::sin(-80 * 0.017453292f)}));
+  EXPECT_TRUE(ui_icons_near(b0, {0.24f * h + std::cos(-80 * 0.017453292f), -0.24f * h + std::sin(-80 * 0.017453292f)}));
   const Pos2 b6 = icon_arc_points_b(IconRange{6, 6}, 0, 0, 1, h, {0, 0, 1})[0];
-  EXPECT_TRUE(near(b6, {0.24f * h + std::cos(-10 * 0.017453292f), -0.24f * h + std::sin(-10 * 0.017453292f)}));
-  EXPECT_TRUE(near(icon_arc_points_d(IconRange{0, 0}, 1, {0, 0, 1})[0], {h - 0.02f, -h}));
-  EXPECT_TRUE(near(icon_arc_points_d(IconRange{8, 8}, 1, {0, 0, 1})[0], {h - 0.02f, h}));
+  EXPECT_TRUE(ui_icons_near(b6, {0.24f * h + std::cos(-10 * 0.017453292f), -0.24f * h + std::sin(-10 * 0.017453292f)}));
+  EXPECT_TRUE(ui_icons_near(icon_arc_points_d(IconRange{0, 0}, 1, {0, 0, 1})[0], {h - 0.02f, -h}));
+  EXPECT_TRUE(ui_icons_near(icon_arc_points_d(IconRange{8, 8}, 1, {0, 0, 1})[0], {h - 0.02f, h}));
 }
 
 }  // namespace

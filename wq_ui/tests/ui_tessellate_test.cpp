@@ -21,24 +21,24 @@ Image paint(HeadlessRunner& r, const std::function<void(Painter&)>& draw, Color3
   return testing::rasterize(out.meshes(), &r.ctx().fonts().image(), static_cast<int>(px.x), static_cast<int>(px.y), bg);
 }
 
-bool near(Color32 a, Color32 b, int tol = 3) {
+bool ui_tessellate_near(Color32 a, Color32 b, int tol = 3) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol && std::abs(a.a - b.a) <= tol;
 }
 
 TEST(Tessellate, RectangleCornersHaveTheirOwnRadii) {
   HeadlessRunner r({100, 100});
   Image img = paint(r, [](Painter& p) { p.rect_filled(Rect{{10, 10}, {90, 90}}, CornerRadius{0, 10, 30, 20}, WHITE); });
-  EXPECT_TRUE(near(img.at(10, 10), WHITE));   // nw square
-  EXPECT_TRUE(near(img.at(88, 11), BLACK));   // ne radius 10: the corner pixel is outside
-  EXPECT_TRUE(near(img.at(86, 14), WHITE));   // just inside its arc
-  EXPECT_TRUE(near(img.at(13, 86), BLACK));   // sw radius 30
-  EXPECT_TRUE(near(img.at(22, 75), WHITE));
-  EXPECT_TRUE(near(img.at(85, 85), BLACK));   // se radius 20
-  EXPECT_TRUE(near(img.at(50, 50), WHITE));
+  EXPECT_TRUE(ui_tessellate_near(img.at(10, 10), WHITE));   // nw square
+  EXPECT_TRUE(ui_tessellate_near(img.at(88, 11), BLACK));   // ne radius 10: the corner pixel is outside
+  EXPECT_TRUE(ui_tessellate_near(img.at(86, 14), WHITE));   // just inside its arc
+  EXPECT_TRUE(ui_tessellate_near(img.at(13, 86), BLACK));   // sw radius 30
+  EXPECT_TRUE(ui_tessellate_near(img.at(22, 75), WHITE));
+  EXPECT_TRUE(ui_tessellate_near(img.at(85, 85), BLACK));   // se radius 20
+  EXPECT_TRUE(ui_tessellate_near(img.at(50, 50), WHITE));
   // Radii larger than the rectangle are limited to half its side.
   Image pill = paint(r, [](Painter& p) { p.rect_filled(Rect{{10, 40}, {90, 60}}, CornerRadius::same(255), WHITE); });
-  EXPECT_TRUE(near(pill.at(50, 50), WHITE));
-  EXPECT_TRUE(near(pill.at(11, 41), BLACK));
+  EXPECT_TRUE(ui_tessellate_near(pill.at(50, 50), WHITE));
+  EXPECT_TRUE(ui_tessellate_near(pill.at(11, 41), BLACK));
 }
 
 TEST(Tessellate, ConcaveFillsLeaveTheNotchEmpty) {
@@ -49,9 +49,9 @@ TEST(Tessellate, ConcaveFillsLeaveTheNotchEmpty) {
     std::vector<Pos2> pts = l;
     if (reversed) std::reverse(pts.begin(), pts.end());
     Image img = paint(r, [&](Painter& p) { p.polygon(pts, WHITE, Stroke{}); });
-    EXPECT_TRUE(near(img.at(60, 60), BLACK)) << reversed;
-    EXPECT_TRUE(near(img.at(60, 20), WHITE)) << reversed;
-    EXPECT_TRUE(near(img.at(20, 60), WHITE)) << reversed;
+    EXPECT_TRUE(ui_tessellate_near(img.at(60, 60), BLACK)) << reversed;
+    EXPECT_TRUE(ui_tessellate_near(img.at(60, 20), WHITE)) << reversed;
+    EXPECT_TRUE(ui_tessellate_near(img.at(20, 60), WHITE)) << reversed;
     // Anti-aliased: the column cut by the edge is half covered.
     const Color32 edge = img.at(90, 20);
     EXPECT_GT(edge.r, 40) << reversed;
@@ -106,9 +106,9 @@ TEST(Tessellate, DashesRunOnAcrossCorners) {
 TEST(Tessellate, DashedPixelsAlternate) {
   HeadlessRunner r({100, 20});
   Image img = paint(r, [](Painter& p) { p.dashed_line(std::vector<Pos2>{{0, 10}, {100, 10}}, Stroke{4, WHITE}, 10, 10); });
-  EXPECT_TRUE(near(img.at(5, 10), WHITE));
-  EXPECT_TRUE(near(img.at(15, 10), BLACK));
-  EXPECT_TRUE(near(img.at(25, 9), WHITE));
+  EXPECT_TRUE(ui_tessellate_near(img.at(5, 10), WHITE));
+  EXPECT_TRUE(ui_tessellate_near(img.at(15, 10), BLACK));
+  EXPECT_TRUE(ui_tessellate_near(img.at(25, 9), WHITE));
 }
 
 TEST(Tessellate, FringesArePremultipliedTransparent) {
@@ -135,8 +135,8 @@ TEST(Tessellate, ClipRectsAndHairlines) {
     p.with_clip_rect(Rect{{0, 0}, {50, 100}}).rect_filled(Rect{{10, 10}, {90, 90}}, {}, WHITE);
     p.line_segment({10, 95.5f}, {90, 95.5f}, Stroke{0.5f, WHITE});
   });
-  EXPECT_TRUE(near(img.at(40, 50), WHITE));
-  EXPECT_TRUE(near(img.at(60, 50), BLACK));
+  EXPECT_TRUE(ui_tessellate_near(img.at(40, 50), WHITE));
+  EXPECT_TRUE(ui_tessellate_near(img.at(60, 50), BLACK));
   // A half-point line is one pixel at half strength.
   EXPECT_NEAR(img.at(50, 95).r, 128, 20);
 }
@@ -147,7 +147,7 @@ TEST(Tessellate, MeshesOnTheFontTextureAreWhiteAtTheOrigin) {
   m.vertices = {{{0, 0}, {0, 0}, Color32::from_rgb(255, 0, 0)}, {{40, 0}, {0, 0}, Color32::from_rgb(255, 0, 0)}, {{0, 40}, {0, 0}, Color32::from_rgb(255, 0, 0)}};
   m.indices = {0, 1, 2};
   Image img = paint(r, [&](Painter& p) { p.add(mesh(m)); });
-  EXPECT_TRUE(near(img.at(5, 5), Color32::from_rgb(255, 0, 0)));
+  EXPECT_TRUE(ui_tessellate_near(img.at(5, 5), Color32::from_rgb(255, 0, 0)));
 }
 
 }  // namespace

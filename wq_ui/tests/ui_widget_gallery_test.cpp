@@ -28,7 +28,7 @@ using ui::testing::Image;
 
 const Color32 PANEL = Color32::from_rgb(16, 20, 32);
 
-bool near(Color32 a, Color32 b, int tol = 6) {
+bool ui_widget_gallery_near(Color32 a, Color32 b, int tol = 6) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
 }
 
@@ -93,13 +93,13 @@ TEST_P(Galleries, IconSet) {
     EXPECT_EQ(outside, 0) << icon_kind_name(static_cast<IconKind>(k));
   }
   auto centre = [&](IconKind k) { return at(img, icon_rect(static_cast<int>(k), ICON_SIZE).center(), ppp); };
-  EXPECT_TRUE(near(centre(IconKind::Close), LIGHT_TEXT, 20));  // the cross's crossing
-  EXPECT_TRUE(near(centre(IconKind::Alliance), PANEL, 10));     // between the rings
-  EXPECT_TRUE(near(centre(IconKind::Play), LIGHT_TEXT, 10));
+  EXPECT_TRUE(ui_widget_gallery_near(centre(IconKind::Close), LIGHT_TEXT, 20));  // the cross's crossing
+  EXPECT_TRUE(ui_widget_gallery_near(centre(IconKind::Alliance), PANEL, 10));     // between the rings
+  EXPECT_TRUE(ui_widget_gallery_near(centre(IconKind::Play), LIGHT_TEXT, 10));
   // The castle's gate is a dark cut-out in the light wall.
   const Rect castle = icon_rect(static_cast<int>(IconKind::Castle), ICON_SIZE);
   EXPECT_LT(at(img, castle.center() + Vec2{0, 0.3f * ICON_SIZE}, ppp).g, 100);
-  EXPECT_TRUE(near(at(img, castle.center() + Vec2{-0.3f * ICON_SIZE, 0.3f * ICON_SIZE}, ppp), LIGHT_TEXT, 10));
+  EXPECT_TRUE(ui_widget_gallery_near(at(img, castle.center() + Vec2{-0.3f * ICON_SIZE, 0.3f * ICON_SIZE}, ppp), LIGHT_TEXT, 10));
 }
 
 // ---- buttons
@@ -221,26 +221,26 @@ TEST_P(Galleries, Buttons) {
     const Rect rr = scene.rects.at(name);
     return at(img, {rr.min.x + 0.5f, rr.center().y}, ppp);
   };
-  EXPECT_TRUE(near(fill("Plain standard"), CONTROL_FILL));
-  EXPECT_TRUE(near(fill("Primary standard"), DEEP_BLUE));
-  EXPECT_TRUE(near(fill("Muted standard"), DARK_FILL));
-  EXPECT_TRUE(near(fill("hovered"), CONTROL_HOVER_FILL));
-  EXPECT_TRUE(near(fill("disabled"), CONTROL_FILL));
-  EXPECT_TRUE(near(edge("Plain compact"), CONTROL_FILL, 10));  // no outline at rest
-  EXPECT_TRUE(near(edge("Danger compact"), WARNING_RED, 40));
-  EXPECT_TRUE(near(edge("Gold compact"), GOLD, 40));
-  EXPECT_TRUE(near(edge("hovered"), SOFT_OUTLINE, 40));  // Plain shows its outline while hovered
+  EXPECT_TRUE(ui_widget_gallery_near(fill("Plain standard"), CONTROL_FILL));
+  EXPECT_TRUE(ui_widget_gallery_near(fill("Primary standard"), DEEP_BLUE));
+  EXPECT_TRUE(ui_widget_gallery_near(fill("Muted standard"), DARK_FILL));
+  EXPECT_TRUE(ui_widget_gallery_near(fill("hovered"), CONTROL_HOVER_FILL));
+  EXPECT_TRUE(ui_widget_gallery_near(fill("disabled"), CONTROL_FILL));
+  EXPECT_TRUE(ui_widget_gallery_near(edge("Plain compact"), CONTROL_FILL, 10));  // no outline at rest
+  EXPECT_TRUE(ui_widget_gallery_near(edge("Danger compact"), WARNING_RED, 40));
+  EXPECT_TRUE(ui_widget_gallery_near(edge("Gold compact"), GOLD, 40));
+  EXPECT_TRUE(ui_widget_gallery_near(edge("hovered"), SOFT_OUTLINE, 40));  // Plain shows its outline while hovered
   // The focus ring lies 2 to 4 points outside the focused (first) button.
   const Rect first = scene.rects.at("Plain natural");
-  EXPECT_TRUE(near(at(img, {first.min.x - 3, first.center().y}, ppp), LIGHT_TEXT, 40));
-  EXPECT_TRUE(near(at(img, {scene.rects.at("Plain standard").min.x - 3, first.center().y}, ppp), PANEL, 10));
+  EXPECT_TRUE(ui_widget_gallery_near(at(img, {first.min.x - 3, first.center().y}, ppp), LIGHT_TEXT, 40));
+  EXPECT_TRUE(ui_widget_gallery_near(at(img, {scene.rects.at("Plain standard").min.x - 3, first.center().y}, ppp), PANEL, 10));
   // Sizes: desktop natural plain is 32 high; touch buttons claim 48 x 1.5; the hotkey badge is amber.
   EXPECT_EQ(scene.rects.at("Plain natural").height(), 32);
   EXPECT_EQ(scene.rects.at("touch Plain").height(), 72);
   EXPECT_EQ(scene.rects.at("touch compact").height(), 20);
   const Rect badge_row = scene.rects.at("Primary natural");
   bool amber = false;
-  for (f32 x = badge_row.min.x; x < badge_row.max.x; x += 1) amber = amber || near(at(img, {x, badge_row.center().y}, ppp), AMBER, 12);
+  for (f32 x = badge_row.min.x; x < badge_row.max.x; x += 1) amber = amber || ui_widget_gallery_near(at(img, {x, badge_row.center().y}, ppp), AMBER, 12);
   EXPECT_TRUE(amber);
 }
 

@@ -10,7 +10,7 @@ namespace wq::ui {
 
 namespace {
 
-constexpr f32 INF = std::numeric_limits<f32>::infinity();
+constexpr f32 LABELS_INF = std::numeric_limits<f32>::infinity();
 
 // The galley's top-left placed so that the galley's own frame starts at `pos`.
 void paint_galley_at(ui::Painter& p, ui::Pos2 pos, const std::shared_ptr<const ui::Galley>& g, ui::Color32 colour) {
@@ -24,7 +24,7 @@ ui::LayoutJob dim_caption_job(std::string_view text, bool touch, f32 scale) {
   ui::TextFormat f = ui::TextFormat::simple(body_font(touch ? 12 * scale : 11), DIM_TEXT);
   f.extra_letter_spacing = touch ? scale : 1;
   job.append(text, 0, std::move(f));
-  job.wrap.max_width = INF;
+  job.wrap.max_width = LABELS_INF;
   return job;
 }
 
@@ -54,7 +54,7 @@ ui::Response section_heading(ui::Ui& ui, std::string_view text, ui::Color32 tone
 }
 
 ui::Response ladder_label(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
-  return ui::Label(ui::LayoutJob::simple(std::string(text), body_font(13), colour, INF)).ui(ui);
+  return ui::Label(ui::LayoutJob::simple(std::string(text), body_font(13), colour, LABELS_INF)).ui(ui);
 }
 
 ui::Response round_glyph_button(ui::Ui& ui, std::string_view glyph, bool active, f32 size) {
