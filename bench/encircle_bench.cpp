@@ -42,10 +42,10 @@ using namespace wq;
 using namespace wq::sim;
 
 constexpr u16 REALMS = 100;
-constexpr u32 PER_ROW = 10;
+constexpr u32 ENCIRCLE_BENCH_PER_ROW = 10;
 constexpr u32 ROUND = 20;  // ticks in which every realm comes to its slot once
 
-TileMap plain(u32 width, u32 height) {
+TileMap encircle_bench_plain(u32 width, u32 height) {
   std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
   auto built = build_tile_map("plain", width, height, std::move(bytes), {});
   return std::move(*built);
@@ -67,7 +67,7 @@ void put_post(Match& m, u16 owner, u32 tile) {
 // along its block's rows. Touching blocks hold a pocket each.
 Match grid(u32 width, u32 height, u32 side, u32 posts, u32 gap = 0) {
   Match m;
-  m.map = std::make_shared<const TileMap>(plain(width, height));
+  m.map = std::make_shared<const TileMap>(encircle_bench_plain(width, height));
   size_tile_state(m);
   m.rng = MatchRng::seeded(77);
   m.players.resize(REALMS + 1);
@@ -79,7 +79,7 @@ Match grid(u32 width, u32 height, u32 side, u32 posts, u32 gap = 0) {
     realm.troops = 1e5;
   }
   for (u16 r = 1; r <= REALMS; ++r) {
-    const u32 x0 = ((r - 1) % PER_ROW) * (side + gap), y0 = ((r - 1) / PER_ROW) * (side + gap);
+    const u32 x0 = ((r - 1) % ENCIRCLE_BENCH_PER_ROW) * (side + gap), y0 = ((r - 1) / ENCIRCLE_BENCH_PER_ROW) * (side + gap);
     for (u32 y = y0; y < y0 + side; ++y) {
       for (u32 x = x0; x < x0 + side; ++x) tile_owner_change(m, y * width + x, r);
     }
@@ -109,8 +109,8 @@ void run_round(Match& m, void (*stage)(Match&)) {
 
 void BM_Encirclement(benchmark::State& state) {
   const auto side = static_cast<u32>(state.range(1));
-  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
-  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : ENCIRCLE_BENCH_PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / ENCIRCLE_BENCH_PER_ROW) * side;
   const Match start = grid(width, height, side, 0);
   Match m = start;
   for (auto _ : state) {
@@ -130,8 +130,8 @@ BENCHMARK(BM_Encirclement)
 
 void BM_EncirclementSettled(benchmark::State& state) {
   const auto side = static_cast<u32>(state.range(1));
-  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
-  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : ENCIRCLE_BENCH_PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / ENCIRCLE_BENCH_PER_ROW) * side;
   Match m = grid(width, height, side, 0);
   run_round(m, run_encirclement_stage);  // the pockets pass; the chains are kept
   for (auto _ : state) run_round(m, run_encirclement_stage);
@@ -158,7 +158,7 @@ void BM_EncirclementApart(benchmark::State& state) {
       // the next block.
       next_owner = next_owner == 0 ? 1 : 0;
       for (u16 r = 1; r <= REALMS; ++r) {
-        const u32 x = ((r - 1) % PER_ROW) * (side + GAP) + side, y = ((r - 1) / PER_ROW) * (side + GAP);
+        const u32 x = ((r - 1) % ENCIRCLE_BENCH_PER_ROW) * (side + GAP) + side, y = ((r - 1) / ENCIRCLE_BENCH_PER_ROW) * (side + GAP);
         tile_owner_change(m, y * 4000 + x, next_owner == 0 ? 0 : r);
       }
       state.ResumeTiming();
@@ -176,8 +176,8 @@ BENCHMARK(BM_EncirclementApart)
 
 void BM_BorderChains(benchmark::State& state) {
   const auto side = static_cast<u32>(state.range(1));
-  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
-  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : ENCIRCLE_BENCH_PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / ENCIRCLE_BENCH_PER_ROW) * side;
   Match m = grid(width, height, side, 0);
   usize traced = 0;
   for (auto _ : state) {
@@ -200,8 +200,8 @@ BENCHMARK(BM_BorderChains)
 void BM_Trenches(benchmark::State& state) {
   const auto posts = static_cast<u32>(state.range(1));
   const u32 side = 190;
-  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : PER_ROW * side;
-  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / PER_ROW) * side;
+  const u32 width = state.range(0) != 0 ? static_cast<u32>(state.range(0)) : ENCIRCLE_BENCH_PER_ROW * side;
+  const u32 height = state.range(0) != 0 ? 2000 : (REALMS / ENCIRCLE_BENCH_PER_ROW) * side;
   Match m = grid(width, height, side, posts);
   run_round(m, run_trenches_stage);  // the first round digs; later ones find the net unchanged
   for (auto _ : state) run_round(m, run_trenches_stage);

@@ -23,7 +23,7 @@ namespace {
 using namespace wq;
 using namespace wq::sim;
 
-TileMap plain(u32 width, u32 height, u32 lake_x = 0, u32 lake_rows = 0) {
+TileMap fortress_bench_plain(u32 width, u32 height, u32 lake_x = 0, u32 lake_rows = 0) {
   std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
   for (u32 y = height / 2 - lake_rows / 2; lake_rows != 0 && y < height / 2 + lake_rows / 2; ++y) {
     for (u32 x = lake_x; x < lake_x + 3; ++x) bytes[usize{y} * width + x] = 3;
@@ -50,7 +50,7 @@ Match empty_match(TileMap map, u16 realms) {
 
 void FortressPath(benchmark::State& state) {
   const u32 width = static_cast<u32>(state.range(0)), span = static_cast<u32>(state.range(1));
-  const Match m = empty_match(plain(width, width / 2), 1);
+  const Match m = empty_match(fortress_bench_plain(width, width / 2), 1);
   const u32 row = width / 4;
   const u32 from = row * width + 10, to = row * width + 10 + span;
   for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
@@ -60,7 +60,7 @@ BENCHMARK(FortressPath)->Args({500, 200})->Args({4000, 200})->Args({4000, 800})-
 void FortressPathAroundLake(benchmark::State& state) {
   const u32 span = static_cast<u32>(state.range(0));
   const u32 width = 4000;
-  const Match m = empty_match(plain(width, width / 2, 10 + span / 2, 160), 1);
+  const Match m = empty_match(fortress_bench_plain(width, width / 2, 10 + span / 2, 160), 1);
   const u32 row = width / 4;
   const u32 from = row * width + 10, to = row * width + 10 + span;
   for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
@@ -70,7 +70,7 @@ BENCHMARK(FortressPathAroundLake)->Arg(100)->Arg(400);
 void FortressStage(benchmark::State& state) {
   const u32 width = static_cast<u32>(state.range(0));
   const u16 burgs = static_cast<u16>(state.range(1));
-  Match m = empty_match(plain(width, width / 2), burgs);
+  Match m = empty_match(fortress_bench_plain(width, width / 2), burgs);
   // Each realm holds a 40 × 40 block in rows of ten; its Wanderburg stands in the middle.
   for (u16 r = 1; r <= burgs; ++r) {
     const u32 x0 = ((r - 1u) % 10u) * 40, y0 = ((r - 1u) / 10u) * 40;

@@ -27,7 +27,7 @@ using namespace wq;
 using namespace wq::sim;
 
 constexpr u32 W = 4000, H = 2000;
-constexpr u16 REALMS = 100;
+constexpr u16 HASH_BENCH_REALMS = 100;
 constexpr u32 UNITS = 10'000;
 
 Match big_match(bool owned) {
@@ -37,9 +37,9 @@ Match big_match(bool owned) {
   const TileMap& map = *m.map;
   const usize n = map.tile_count();
   m.rng = MatchRng::seeded(99);
-  m.players.resize(REALMS + 1);
-  m.realm_rules.resize(REALMS + 1);
-  for (u16 r = 1; r <= REALMS; ++r) {
+  m.players.resize(HASH_BENCH_REALMS + 1);
+  m.realm_rules.resize(HASH_BENCH_REALMS + 1);
+  for (u16 r = 1; r <= HASH_BENCH_REALMS; ++r) {
     Realm& realm = m.players[r];
     realm.id = r;
     realm.seated = realm.alive = true;
@@ -56,7 +56,7 @@ Match big_match(bool owned) {
     land.push_back(t);
     if (!owned) continue;
     const u32 x = map.x_of(t);
-    const u16 r = static_cast<u16>(1 + (x / 40) % REALMS);
+    const u16 r = static_cast<u16>(1 + (x / 40) % HASH_BENCH_REALMS);
     m.tile_owner[t] = r;
     m.players[r].tiles += 1;
   }
@@ -67,7 +67,7 @@ Match big_match(bool owned) {
     u.index = i;
     const u64 pick = rng.below(land.size());
     u.tile = land[pick];
-    u.owner = static_cast<u16>(1 + i % REALMS);
+    u.owner = static_cast<u16>(1 + i % HASH_BENCH_REALMS);
     if (i % 10 == 9) {
       u.kind = UnitKind::Warship;
       UnitData::Warship ship;

@@ -27,10 +27,10 @@ namespace {
 using namespace wq;
 using namespace wq::sim;
 
-constexpr u32 RESET_EVERY = 40;
+constexpr u32 NUKES_BENCH_RESET_EVERY = 40;
 constexpr u32 WEST = 400;  // realm 1 holds x 0..399
 
-TileMap plain(u32 width, u32 height) {
+TileMap nukes_bench_plain(u32 width, u32 height) {
   std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
   auto built = build_tile_map("plain", width, height, std::move(bytes), {});
   return std::move(*built);
@@ -38,7 +38,7 @@ TileMap plain(u32 width, u32 height) {
 
 Match armed(u32 width, u32 height, u32 warheads, u32 sams, u32 lasers) {
   Match m;
-  m.map = std::make_shared<const TileMap>(plain(width, height));
+  m.map = std::make_shared<const TileMap>(nukes_bench_plain(width, height));
   size_tile_state(m);
   m.rng = MatchRng::seeded(26);
   m.players.resize(3);
@@ -100,7 +100,7 @@ void BM_NukesAndSpace(benchmark::State& state) {
   u32 since_reset = 0;
   u64 shots = 0;
   for (auto _ : state) {
-    if (since_reset == RESET_EVERY) {
+    if (since_reset == NUKES_BENCH_RESET_EVERY) {
       state.PauseTiming();
       m = start;
       since_reset = 0;

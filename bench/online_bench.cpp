@@ -117,7 +117,7 @@ std::shared_ptr<const sim::TileMap> switzerland() {
   return map;
 }
 
-sim::Match tribes_match() {
+sim::Match online_bench_tribes_match() {
   sim::Settings s = sim::default_settings();
   s.seed = 7;
   s.bots = 20;
@@ -140,7 +140,7 @@ std::vector<net::StampedAction> turn_orders() {
 }
 
 void BM_StepMatch(benchmark::State& state) {
-  sim::Match m = tribes_match();
+  sim::Match m = online_bench_tribes_match();
   const std::vector<sim::Intent> intents = {{1, Action::Attack{1000}}, {2, Action::SetAttackRatio{0.4}},
                                             {2, Action::Emote{"go"}}};
   for (auto _ : state) benchmark::DoNotOptimize(sim::step_match(m, intents).size());
@@ -150,7 +150,7 @@ void BM_StepMatch(benchmark::State& state) {
 // turns from hashing); 1: with the hash report of every tenth turn; 2: with a
 // hash log, which hashes every turn.
 void BM_ApplyOnlineTurn(benchmark::State& state) {
-  sim::Match m = tribes_match();
+  sim::Match m = online_bench_tribes_match();
   wq::net::Lockstep ls = wq::net::new_lockstep(wq::net::SeatList{{1, 2}, {"Ann", "Bo"}}, u16{1}, 100);
   ls.next_turn = m.tick + m.gate_turns;
   if (state.range(0) == 0) wq::net::store_turn(ls, ls.next_turn + wq::net::TURN_WINDOW, {});

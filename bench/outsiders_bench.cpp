@@ -33,10 +33,10 @@ using namespace wq::sim;
 using bench::thread_seconds;
 
 constexpr u32 ARRIVAL = 700;  // the first invader comes at this tick
-constexpr u32 GAP = 100;      // and each later one this many ticks after the one before
+constexpr u32 OUTSIDERS_BENCH_GAP = 100;      // and each later one this many ticks after the one before
 constexpr u32 CYCLE = 50;     // ticks timed: one turn of every invader
 
-std::shared_ptr<const TileMap> world_at(Resolution r) {
+std::shared_ptr<const TileMap> outsiders_bench_world_at(Resolution r) {
   Result<TileMap> loaded = load_map_grid(std::filesystem::path(WQ_MAPS_DIR) / "world", r);
   if (!loaded) wq::panic(loaded.error().chained());
   return std::make_shared<const TileMap>(std::move(*loaded));
@@ -50,7 +50,7 @@ Outsiders world_invaders(Resolution r) {
   if (!data.neighbours) wq::panic("the world map has no neighbours section");
   std::optional<Outsiders> plan = modes::outsiders_plan(*data.neighbours, ARRIVAL, false, static_cast<u32>(r));
   if (!plan) wq::panic("the world map's neighbours section gives no invaders");
-  for (Outsider& o : plan->cast) o.after_ticks = o.after_ticks / 3000 * GAP;
+  for (Outsider& o : plan->cast) o.after_ticks = o.after_ticks / 3000 * OUTSIDERS_BENCH_GAP;
   return *plan;
 }
 
@@ -60,7 +60,7 @@ Match landed_match(Resolution r) {
   s.outsiders = world_invaders(r);
   u32 last = 0;
   for (const Outsider& o : s.outsiders->cast) last = std::max(last, ARRIVAL + o.after_ticks);
-  Result<Match> built = build_match(world_at(r), std::move(s));
+  Result<Match> built = build_match(outsiders_bench_world_at(r), std::move(s));
   if (!built) wq::panic(built.error().chained());
   Match m = std::move(*built);
   bench::step_to(m, last + 1);

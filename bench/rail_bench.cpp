@@ -34,9 +34,9 @@ using namespace wq::sim;
 constexpr u32 GRID_W = 40;
 constexpr u32 GRID_H = 25;
 constexpr u32 SPACING = 20;
-constexpr u32 ROUND = 20;
+constexpr u32 RAIL_BENCH_ROUND = 20;
 
-TileMap plain(u32 width, u32 height) {
+TileMap rail_bench_plain(u32 width, u32 height) {
   std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
   auto built = build_tile_map("plain", width, height, std::move(bytes), {});
   return std::move(*built);
@@ -46,7 +46,7 @@ u32 width_of(const benchmark::State& state) { return static_cast<u32>(state.rang
 
 Match open_match(u32 width, u16 realms) {
   Match m;
-  m.map = std::make_shared<const TileMap>(plain(width, width / 2));
+  m.map = std::make_shared<const TileMap>(rail_bench_plain(width, width / 2));
   size_tile_state(m);
   m.rng = MatchRng::seeded(33);
   m.players.resize(usize{realms} + 1);
@@ -116,7 +116,7 @@ void run_rounds(benchmark::State& state, Match& m, Phase&& phase) {
   const MatchRng rng = m.rng;
   const u32 tick = m.tick;
   for (auto _ : state) {
-    for (u32 i = 0; i < ROUND; ++i) {
+    for (u32 i = 0; i < RAIL_BENCH_ROUND; ++i) {
       m.events.clear();
       phase(m);
       m.tick += 1;

@@ -50,8 +50,8 @@ namespace {
 using namespace wq;
 using namespace wq::sim;
 
-constexpr u16 REALMS = 100;
-constexpr u32 UNITS = 10'000;
+constexpr u16 REPORT_BENCH_REALMS = 100;
+constexpr u32 REPORT_BENCH_UNITS = 10'000;
 
 struct Fixture {
   Match match;
@@ -77,9 +77,9 @@ Fixture banded_match(u32 width) {
   m.map = std::make_shared<const TileMap>(synthetic_map(width, height));
   size_tile_state(m);
   m.rng = MatchRng::seeded(11);
-  m.players.resize(REALMS + 1);
-  m.realm_rules.resize(REALMS + 1);
-  for (u16 r = 1; r <= REALMS; ++r) {
+  m.players.resize(REPORT_BENCH_REALMS + 1);
+  m.realm_rules.resize(REPORT_BENCH_REALMS + 1);
+  for (u16 r = 1; r <= REPORT_BENCH_REALMS; ++r) {
     Realm& realm = m.players[r];
     realm.id = r;
     realm.name = "Realm " + std::to_string(r);
@@ -91,11 +91,11 @@ Fixture banded_match(u32 width) {
     realm.troop_ratio = 0.5;
     realm.attack_ratio = 0.2;
   }
-  const u32 band = width / REALMS;
-  std::vector<std::vector<u32>> land(REALMS + 1);
+  const u32 band = width / REPORT_BENCH_REALMS;
+  std::vector<std::vector<u32>> land(REPORT_BENCH_REALMS + 1);
   for (u32 t = 0; t < m.map->tile_count(); ++t) {
     if (!m.map->is_land(t)) continue;
-    const u16 r = static_cast<u16>(1 + std::min<u32>((t % width) / band, REALMS - 1));
+    const u16 r = static_cast<u16>(1 + std::min<u32>((t % width) / band, REPORT_BENCH_REALMS - 1));
     m.tile_owner[t] = r;
     m.players[r].tiles += 1;
     land[r].push_back(t);
@@ -104,9 +104,9 @@ Fixture banded_match(u32 width) {
   constexpr UnitKind KINDS[] = {UnitKind::City, UnitKind::DefensePost, UnitKind::SamLauncher, UnitKind::Airport};
   // The units, shared among the realms that hold land.
   u32 holders = 0;
-  for (u16 r = 1; r <= REALMS; ++r) holders += land[r].empty() ? 0 : 1;
-  const u32 per_realm = (UNITS + holders - 1) / holders;
-  for (u16 r = 1; r <= REALMS; ++r) {
+  for (u16 r = 1; r <= REPORT_BENCH_REALMS; ++r) holders += land[r].empty() ? 0 : 1;
+  const u32 per_realm = (REPORT_BENCH_UNITS + holders - 1) / holders;
+  for (u16 r = 1; r <= REPORT_BENCH_REALMS; ++r) {
     const std::vector<u32>& tiles = land[r];
     if (tiles.empty()) continue;
     const usize step = tiles.size() / (per_realm + 1);
@@ -136,7 +136,7 @@ Fixture banded_match(u32 width) {
     }
   }
   // Every realm attacks its neighbour to the east.
-  for (u16 r = 1; r < REALMS; ++r) {
+  for (u16 r = 1; r < REPORT_BENCH_REALMS; ++r) {
     if (!land[r].empty() && !land[r + 1].empty()) f.fronts.emplace_back(r, static_cast<u16>(r + 1));
   }
   keep_fronts_busy(f);
@@ -146,13 +146,13 @@ Fixture banded_match(u32 width) {
     f.extra.push_back(events::AttackTick{.attacker = a.attacker, .target = a.target, .width = 40.0, .swing_capped = 2,
                                          .air_pace = 1.2, .air_focused = a.attacker % 2 == 0});
   }
-  for (u16 r = 1; r <= REALMS; ++r) {
-    f.extra.push_back(events::SamFired{.owner = r, .target_owner = static_cast<u16>(r % REALMS + 1), .hit = true,
+  for (u16 r = 1; r <= REPORT_BENCH_REALMS; ++r) {
+    f.extra.push_back(events::SamFired{.owner = r, .target_owner = static_cast<u16>(r % REPORT_BENCH_REALMS + 1), .hit = true,
                                        .aim = SamAim::Flight{}});
-    f.extra.push_back(events::FlightHit{.owner = static_cast<u16>(r % REALMS + 1), .lost = 1, .by = r});
+    f.extra.push_back(events::FlightHit{.owner = static_cast<u16>(r % REPORT_BENCH_REALMS + 1), .lost = 1, .by = r});
     if (!land[r].empty())
       f.extra.push_back(events::UnitBuilt{.owner = r, .kind = UnitKind::DefensePost, .tile = land[r].front()});
-    f.extra.push_back(events::Beamed{.owner = r, .victim = static_cast<u16>(r % REALMS + 1)});
+    f.extra.push_back(events::Beamed{.owner = r, .victim = static_cast<u16>(r % REPORT_BENCH_REALMS + 1)});
   }
   f.extra.push_back(events::NukeExploded{.owner = 1, .kind = NukeKind::Atom, .tile = land[2].empty() ? 0 : land[2].front(), .radius = 30,
                                          .killed = 1000, .troops_before = 5000,

@@ -20,20 +20,20 @@ namespace {
 using namespace wq;
 using namespace wq::sim;
 
-constexpr u32 W = 4000, H = 2000;
-constexpr u16 REALMS = 100;
+constexpr u32 TICK_BENCH_W = 4000, TICK_BENCH_H = 2000;
+constexpr u16 TICK_BENCH_REALMS = 100;
 constexpr u32 CITIES = 20;
 
 Match idle_match() {
   Match m;
-  m.map = std::make_shared<const TileMap>(synthetic_map(W, H));
+  m.map = std::make_shared<const TileMap>(synthetic_map(TICK_BENCH_W, TICK_BENCH_H));
   size_tile_state(m);
   const TileMap& map = *m.map;
   const usize n = map.tile_count();
   m.rng = MatchRng::seeded(99);
-  m.players.resize(REALMS + 1);
-  m.realm_rules.resize(REALMS + 1);
-  for (u16 r = 1; r <= REALMS; ++r) {
+  m.players.resize(TICK_BENCH_REALMS + 1);
+  m.realm_rules.resize(TICK_BENCH_REALMS + 1);
+  for (u16 r = 1; r <= TICK_BENCH_REALMS; ++r) {
     Realm& realm = m.players[r];
     realm.id = r;
     realm.kind = r == 1 ? RealmKind::Player : (r % 2 == 0 ? RealmKind::Tribe : RealmKind::Nation);
@@ -46,17 +46,17 @@ Match idle_match() {
   // Vertical bands of land, 32 columns to a realm (wider than the 100 bands
   // need, so every realm holds land); the band's edge columns and its shores
   // are its border.
-  std::vector<std::vector<u32>> land(REALMS + 1);
+  std::vector<std::vector<u32>> land(TICK_BENCH_REALMS + 1);
   for (u32 t = 0; t < n; ++t) {
     if (!map.is_land(t)) continue;
-    const u32 x = t % W;
-    const u16 r = static_cast<u16>(1 + (x / 32) % REALMS);
+    const u32 x = t % TICK_BENCH_W;
+    const u16 r = static_cast<u16>(1 + (x / 32) % TICK_BENCH_REALMS);
     m.tile_owner[t] = r;
     m.players[r].tiles += 1;
     land[r].push_back(t);
   }
   rebuild_borders(m);
-  for (u16 r = 1; r <= REALMS; ++r) {
+  for (u16 r = 1; r <= TICK_BENCH_REALMS; ++r) {
     const std::vector<u32>& tiles = land[r];
     for (u32 c = 0; c < CITIES && !tiles.empty(); ++c) {
       const u32 tile = tiles[(tiles.size() / CITIES) * c];

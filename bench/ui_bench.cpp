@@ -27,7 +27,7 @@ void paint_items(ui::Context& ctx, int salt) {
   }
 }
 
-void run(benchmark::State& state, bool changing) {
+void ui_bench_run(benchmark::State& state, bool changing) {
   ui::HeadlessRunner r({1280, 960}, 1);
   ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   r.run_until_settled([](ui::Context& ctx) { paint_items(ctx, 0); });
@@ -42,8 +42,8 @@ void run(benchmark::State& state, bool changing) {
   state.counters["vertices"] = static_cast<double>(vertices);
 }
 
-void BM_Frame2000TextsSteady(benchmark::State& state) { run(state, false); }
-void BM_Frame2000TextsChanging(benchmark::State& state) { run(state, true); }
+void BM_Frame2000TextsSteady(benchmark::State& state) { ui_bench_run(state, false); }
+void BM_Frame2000TextsChanging(benchmark::State& state) { ui_bench_run(state, true); }
 
 BENCHMARK(BM_Frame2000TextsSteady)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000TextsChanging)->Unit(benchmark::kMillisecond);

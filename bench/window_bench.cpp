@@ -72,7 +72,7 @@ u64 stage_nanos(wq::game::FrameStage stage) {
 u64 frame_cpu_nanos() { return stage_nanos(wq::game::FrameStage::FrameCpu); }
 
 // The CPU time of every thread of the process (llvmpipe's rasterisers included).
-f64 process_cpu_seconds() { return static_cast<f64>(std::clock()) / CLOCKS_PER_SEC; }
+f64 window_bench_process_cpu_seconds() { return static_cast<f64>(std::clock()) / CLOCKS_PER_SEC; }
 
 // The frame stages reported beside the frame time.
 struct ShownStage {
@@ -171,7 +171,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     std::vector<f64> ms;
     const u32 first_tick = w.session->match.tick;
     const auto start = std::chrono::steady_clock::now();
-    const f64 cpu_start = process_cpu_seconds();
+    const f64 cpu_start = window_bench_process_cpu_seconds();
     // The per-minute play line empties the profile's rows: a frame that saw it
     // counts from zero.
     auto grown = [](u64 before, u64 after) { return static_cast<f64>(after >= before ? after - before : after); };
@@ -191,7 +191,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
         stage_totals[k] += grown(stages_before[k], stage_nanos(SHOWN_STAGES[k].stage));
     }
     w.gpu.device.time_passes(false);
-    const f64 cpu_seconds = process_cpu_seconds() - cpu_start;
+    const f64 cpu_seconds = window_bench_process_cpu_seconds() - cpu_start;
     const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - start).count();
     const u32 ticks = w.session->match.tick - first_tick;
     std::sort(ms.begin(), ms.end());

@@ -131,8 +131,8 @@ def locals_of(path):
 def declared(head, anonymous, names):
     """Adds what the declaration `head` (up to its ; or {) declares."""
     h = " ".join(head.split())
-    if not h:
-        return
+    if not h or not (h[0].isalpha() or h[0] in "_:[~"):
+        return  # the rest of an expression that a brace interrupted: ")->Args("
     if h.startswith("template"):  # drop the template's parameter list
         depth = 0
         k = h.find("<")
@@ -229,26 +229,40 @@ def targets(root, comp):
     return out
 
 
-def offences(root):
-    found = []
+def unity_targets(root):
+    """(folder, target kind, sources) of every target built in batches."""
     for comp in sorted(unity_components(root)):
         for kind, files in sorted(targets(root, comp).items()):
-            defined = collections.defaultdict(list)
-            brought = collections.defaultdict(list)
-            for path in files:
-                for what, name in sorted(locals_of(os.path.join(root, path))):
-                    if what in ("func", "var", "type"):
-                        defined[name].append(path)
-                    elif what == "using":
-                        brought[name].append(path)
-            for name, paths in sorted(defined.items()):
-                paths = sorted(set(paths))
-                users = sorted(set(brought.get(name, [])) - set(paths))
-                if len(paths) > 1:
-                    found.append(f"{comp} ({kind}): '{name}' is file-local in " + ", ".join(paths))
-                elif users:
-                    found.append(f"{comp} ({kind}): '{name}' is file-local in {paths[0]} and brought in by "
-                                 + ", ".join(users))
+            yield comp, kind, files
+    # The benchmarks' sources, compiled together into bench_check.
+    bench = os.path.join(root, "bench")
+    cm = os.path.join(bench, "CMakeLists.txt")
+    if os.path.isfile(cm):
+        with open(cm, encoding="utf-8") as f:
+            if "UNITY_BUILD ON" in f.read():
+                yield "bench", "bench_check", sorted(
+                    os.path.join("bench", f) for f in os.listdir(bench) if f.endswith(".cpp"))
+
+
+def offences(root):
+    found = []
+    for comp, kind, files in unity_targets(root):
+        defined = collections.defaultdict(list)
+        brought = collections.defaultdict(list)
+        for path in files:
+            for what, name in sorted(locals_of(os.path.join(root, path))):
+                if what in ("func", "var", "type"):
+                    defined[name].append(path)
+                elif what == "using":
+                    brought[name].append(path)
+        for name, paths in sorted(defined.items()):
+            paths = sorted(set(paths))
+            users = sorted(set(brought.get(name, [])) - set(paths))
+            if len(paths) > 1:
+                found.append(f"{comp} ({kind}): '{name}' is file-local in " + ", ".join(paths))
+            elif users:
+                found.append(f"{comp} ({kind}): '{name}' is file-local in {paths[0]} and brought in by "
+                             + ", ".join(users))
     return found
 
 
