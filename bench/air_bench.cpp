@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "bench/bench_main.h"
 #include "bench/realm_seats.h"
 #include "wq_sim/air.h"
 #include "wq_sim/detmath.h"
@@ -120,4 +121,4 @@ BENCHMARK(BM_sweep_search)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)
 }  // namespace
 }  // namespace wq::bench
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

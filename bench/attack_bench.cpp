@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/match.h"
@@ -117,4 +118,4 @@ BENCHMARK(BM_AttacksStage)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_sim/game/border.h"
 
@@ -189,4 +190,4 @@ BENCHMARK_TEMPLATE(BM_Walk, TreeBorders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Walk, ListBorders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Contains, TreeBorders)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Contains, ListBorders)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
@@ -52,4 +53,4 @@ BENCHMARK(BM_HundredTribes2000x1000)->Iterations(3000)->Unit(benchmark::kMicrose
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "bench/bench_main.h"
 #include "wq_app/main/bundle.h"
 #include "wq_app/testing/bundle_fixture.h"
 
@@ -85,4 +86,4 @@ BENCHMARK(BM_LaterStartFindsItCurrent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

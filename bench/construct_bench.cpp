@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_main.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/map.h"
 
@@ -48,4 +49,4 @@ BENCHMARK(BM_BuildMatchEuropeFull)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

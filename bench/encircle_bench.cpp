@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/encircle.h"
 #include "wq_sim/encircle_walks.h"
 #include "wq_sim/game/match.h"
@@ -216,4 +217,4 @@ BENCHMARK(BM_Trenches)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

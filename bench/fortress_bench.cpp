@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/tiles.h"
@@ -107,4 +108,4 @@ BENCHMARK(FortressStage)->Args({1000, 25})->Args({4000, 25})->Args({4000, 100});
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

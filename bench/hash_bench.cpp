@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
@@ -132,4 +133,4 @@ BENCHMARK(BM_hash_owned_world)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash_unowned_world)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash_world_match)->Arg(3000)->Arg(12000)->ArgName("tick")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_hash_tribes_match)->Arg(3000)->Arg(12000)->ArgName("tick")->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

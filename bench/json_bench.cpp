@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "bench/bench_main.h"
 #include "wq_base/json.h"
 
 namespace {
@@ -98,4 +99,4 @@ BENCHMARK(BM_ours_tree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ours_buffered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_nlohmann)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ours_write)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/map.h"
 
@@ -93,4 +94,4 @@ BENCHMARK(BM_build_map)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_label_land)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_water_blocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_water_routes)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_render/meshes.h"
 
 namespace {
@@ -25,4 +26,4 @@ BENCHMARK(BM_build_high_set)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

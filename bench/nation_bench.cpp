@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_base/panic.h"
 #include "wq_sim/bots.h"
@@ -110,4 +111,4 @@ void BM_NationTurnQuarter(benchmark::State& state) { nation_turn_cost(state, Res
 BENCHMARK(BM_NationsWorldTicks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NationTurnFull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NationTurnQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

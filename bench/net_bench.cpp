@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "bench/bench_main.h"
 #include "tools/relay/test_relay.h"
 #include "wq_net/link/relay_link.h"
 #include "wq_net/wire/client_msg.h"
@@ -97,4 +98,4 @@ BENCHMARK(BM_LinkTurnsOf100Orders)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

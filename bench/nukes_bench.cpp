@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -129,4 +130,4 @@ BENCHMARK(BM_NukesAndSpace)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

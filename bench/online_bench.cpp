@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_base/panic.h"
 #include "wq_net/latency/send.h"
 #include "wq_net/latency/uplink.h"
@@ -253,4 +254,4 @@ BENCHMARK(BM_ApplyOnlineTurn)->Arg(0)->Arg(1)->Arg(2)->Iterations(600)->Unit(ben
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/orders.h"
 
 namespace {
@@ -201,4 +202,4 @@ BENCHMARK(BM_read_replay_lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_value_trees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_value_trees_decode_only)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_read_text_form)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
@@ -102,4 +103,4 @@ void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resol
 
 BENCHMARK(BM_OutsidersClockFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_OutsidersClockQuarter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

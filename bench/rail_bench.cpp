@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -185,4 +186,4 @@ BENCHMARK(BM_ConnectRails)->ArgNames({"width"})->Arg(1000)->Arg(4000)->Unit(benc
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_base/panic.h"
 #include "wq_game/replay.h"
 #include "wq_sim/game/construct.h"
@@ -106,4 +107,4 @@ BENCHMARK(BM_HeadlessStepRecording)->Iterations(1500)->Unit(benchmark::kMicrosec
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -32,6 +32,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_report/modeai_census.h"
 #include "wq_report/neighbours_tally.h"
@@ -303,4 +304,4 @@ BENCHMARK(NeighboursTally)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

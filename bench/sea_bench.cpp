@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "bench/realm_seats.h"
 #include "bench/world_match.h"
 #include "wq_sim/detmath.h"
@@ -111,4 +112,4 @@ BENCHMARK(BM_naval_tick)->Args({1000, 100})->Args({4000, 100})->Args({1000, 1000
 }  // namespace
 }  // namespace wq::bench
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

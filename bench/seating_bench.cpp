@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
@@ -70,4 +71,4 @@ BENCHMARK(BM_SeatNationsOfOnePoint)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchm
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

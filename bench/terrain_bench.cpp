@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "wq_render/capture.h"
 #include "wq_render/renderer.h"
 #include "wq_sim/map.h"
@@ -165,4 +166,4 @@ BENCHMARK(BM_upload_map)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/bench_main.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
@@ -50,4 +51,4 @@ BENCHMARK(BM_Frame2000TextsChanging)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
 #include "bench/world_match.h"
 
 namespace {
@@ -87,4 +88,4 @@ BENCHMARK(BM_WorldStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kS
 BENCHMARK(BM_TribesExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TribesWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TribesStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+WQ_BENCH_MAIN();
