@@ -92,8 +92,7 @@ def strip(text):
 def locals_of(path):
     """The (kind, name) pairs that the source declares at namespace level:
     kind is func, var or type for what an anonymous namespace (or `static`)
-    declares, alias for an anonymous namespace's type alias, and using for a
-    using-declaration anywhere at namespace level."""
+    declares, and using for a using-declaration anywhere at namespace level."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip(f.read())
     names = set()
@@ -157,13 +156,8 @@ def declared(head, anonymous, names):
     if m and anonymous:
         names.add(("type", m.group(1)))
         return
-    m = re.match(r"using\s+(\w+)\s*=", h)
-    if m:
-        if anonymous:
-            names.add(("alias", m.group(1)))
-        return
     if h.startswith("using"):
-        return
+        return  # a type alias: two aliases of one name meet as an error, not an overload
     # A function: a name right before the first parenthesis, ahead of any "=".
     eq, par = h.find("="), h.find("(")
     if par >= 0 and (eq < 0 or par < eq):
