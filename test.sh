@@ -14,13 +14,29 @@ preset=release
 [ "${1:-}" = "--asan" ] && preset=asan
 
 cmake --preset "$preset" >/dev/null
+det_pid=
+if [ "$preset" = release ]; then
+  # The determinism check's g++ -O0 and clang++ builds compile beside the
+  # release build and its tests, with half the jobs (at least one): their long
+  # batches then fill the cores instead of waiting at the end. Their own
+  # process group, stopped when this script ends early.
+  mkdir -p build
+  WQ_JOBS=$(( WQ_JOBS > 1 ? WQ_JOBS / 2 : 1 )) \
+    setsid bash scripts/determinism.sh --build > build/determinism-build.log 2>&1 &
+  det_pid=$!
+  trap 'kill -- -"$det_pid" 2>/dev/null || true' EXIT
+fi
 cmake --build --preset "$preset"
 # One rerun of a failed test: a few end-to-end tests over real sockets and
 # wall-clock turns can miss under a heavily loaded machine.
 ctest --preset "$preset" -j "$WQ_JOBS" --repeat until-pass:2
 
 if [ "$preset" = release ]; then
-  bash scripts/determinism.sh
+  if ! wait "$det_pid"; then
+    cat build/determinism-build.log >&2
+    exit 1
+  fi
+  bash scripts/determinism.sh --check
 fi
 
 if [ "${1:-}" = "--bench" ]; then

@@ -61,12 +61,16 @@ endfunction()
 
 # wq_pch(TARGET [TEST] [OWN] [HEADERS h...]): TARGET's precompiled header: the
 # standard set, project headers HEADERS (include paths), and for test code
-# GoogleTest and GoogleMock. The header is built once per set, by a target of
-# its own (wq_pch_<set>) that holds only it and compiles with the flags every
+# GoogleTest and GoogleMock (TEST, which also gives TARGET the flags of test
+# code, see wq_test_code). The header is built once per set, by a target of its
+# own (wq_pch_<set>) that holds only it and compiles with the flags every
 # target shares, and reused from there; a target whose flags differ from the
 # shared ones (another optimisation level) says OWN and builds its own.
 function(wq_pch target)
   cmake_parse_arguments(ARG "TEST;OWN" "" "HEADERS" ${ARGN})
+  if(ARG_TEST)
+    wq_test_code(${target})
+  endif()
   if(NOT WQ_PCH)
     return()
   endif()
@@ -120,22 +124,42 @@ function(wq_pch target)
     endforeach()
     wq_compile_options(${owner})
     wq_pch_warnings(${owner})
+    if(ARG_TEST)
+      wq_test_code(${owner})
+    endif()
     target_precompile_headers(${owner} PRIVATE ${headers})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
-# Unity builds. A component that says UNITY compiles its library's and its
-# tests' sources WQ_UNITY_BATCH at a time, each batch one translation unit:
-# the headers that the precompiled header leaves out are read once per batch
-# instead of once per source, and the precompiled header is loaded once. The
-# sources of such a component keep their file-local names (anonymous
-# namespaces, static functions) unique within their target, which
-# scripts/check_locals.py checks; otherwise a helper of one source would
-# overload or clash with another's. -DWQ_UNITY=OFF compiles source by source.
+# Unity builds. A component that says UNITY compiles its library's sources
+# WQ_UNITY_BATCH at a time and its tests' WQ_UNITY_BATCH_TESTS at a time, each
+# batch one translation unit: the headers that the precompiled header leaves
+# out are read, and the templates every source uses instantiated, once per
+# batch instead of once per source. Optimised library code gains little from
+# larger batches (its cost is the optimiser's, per function), test code and
+# unoptimised builds much. The sources of such a component keep their
+# file-local names (anonymous namespaces, static functions) unique within their
+# target, which scripts/check_locals.py checks; otherwise a helper of one source
+# would overload or clash with another's. -DWQ_UNITY=OFF compiles source by
+# source. wq_unity(TARGET WANTED [TESTS]).
 function(wq_unity target wanted)
+  set(batch ${WQ_UNITY_BATCH})
+  if("TESTS" IN_LIST ARGN)
+    set(batch ${WQ_UNITY_BATCH_TESTS})
+  endif()
   if(wanted AND WQ_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WQ_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()
+
+# wq_test_code(TARGET): TARGET is test code, compiled with WQ_TEST_OPT. wq_pch
+# calls it for every target and precompiled header of a TEST set, so that a
+# test target and the header it reuses are compiled alike.
+function(wq_test_code target)
+  if(WQ_TEST_OPT)
+    separate_arguments(flags UNIX_COMMAND "${WQ_TEST_OPT}")
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX,C>:${flags}>")
   endif()
 endfunction()
 
@@ -169,9 +193,11 @@ endfunction()
 # named NAME (a tool's library: "tools/relay"); EXCLUDE lists sources of the
 # folder that belong to other targets (a tool's main). Nothing is created while
 # the folder holds no source. PCH lists the project headers that the
-# component's precompiled header holds (see wq_pch).
+# component's precompiled header holds (see wq_pch). TEST_CODE: the library
+# serves only tests (the test relay) and is compiled as test code when the
+# tests are built.
 function(wq_component name)
-  cmake_parse_arguments(ARG "UNITY" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;TEST_CODE" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -189,7 +215,13 @@ function(wq_component name)
   wq_link_folder(${name} PUBLIC "${prefix}" "${dir}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   wq_compile_options(${name})
-  wq_pch(${name} HEADERS ${ARG_PCH})
+  if(ARG_TEST_CODE AND WQ_TESTS)
+    # The tests' precompiled header carries GoogleTest's settings with it.
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+    wq_pch(${name} TEST HEADERS ${ARG_PCH})
+  else()
+    wq_pch(${name} HEADERS ${ARG_PCH})
+  endif()
   wq_unity(${name} ${ARG_UNITY})
 
   if(NOT WQ_TESTS)
@@ -203,7 +235,7 @@ function(wq_component name)
     target_compile_definitions(${name}_testing PRIVATE WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
     wq_compile_options(${name}_testing)
     wq_pch(${name}_testing TEST HEADERS ${ARG_PCH})
-    wq_unity(${name}_testing ${ARG_UNITY})
+    wq_unity(${name}_testing ${ARG_UNITY} TESTS)
     set(testing_lib ${name}_testing)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
@@ -217,11 +249,13 @@ function(wq_component name)
     WQ_BUILD_DIR="${CMAKE_BINARY_DIR}")
   wq_compile_options(${name}_tests)
   wq_pch(${name}_tests TEST HEADERS ${ARG_PCH})
-  wq_unity(${name}_tests ${ARG_UNITY})
+  wq_unity(${name}_tests ${ARG_UNITY} TESTS)
   # Suites whose name ends in "Slow" wait out real time limits: they carry the
-  # label slow, so that `ctest -LE slow` can leave them out of a quick run.
+  # label slow, so that `ctest -LE slow` can leave them out of a quick run, and
+  # a cost that starts them first in a parallel run (a run without the costs
+  # of an earlier one would start them last, in the order of the binaries).
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Slow.*"
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*Slow.*"
-    PROPERTIES LABELS slow ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    PROPERTIES LABELS slow COST 100 ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

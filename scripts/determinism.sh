@@ -20,11 +20,24 @@ quiet() {
   local log
   log=$("$@" 2>&1) || { echo "$log" >&2; echo "determinism: failed: $*" >&2; exit 1; }
 }
+# --build only builds the two other builds (test.sh runs it beside the release
+# build), --check only runs and compares; no argument does both. The clang++
+# build compiles each library as one batch and the -O0 build in batches of 16:
+# nothing of them is rebuilt by hand, and a batch reads its headers once.
+mode=${1:-all}
+case "$mode" in
+  all|--build|--check) ;;
+  *) echo "usage: scripts/determinism.sh [--build|--check]" >&2; exit 2 ;;
+esac
+if [ "$mode" != --check ]; then
+  # The clang++ build first: its one batch of the simulation is the longest compile.
+  for p in det-clang-O2 det-gcc-O0; do
+    quiet cmake --preset "$p"
+    quiet cmake --build --preset "$p"
+  done
+fi
+[ "$mode" = --build ] && exit 0
 quiet cmake --build --preset release --target detcheck velmora fuzz_targets
-for p in det-gcc-O0 det-clang-O2; do
-  quiet cmake --preset "$p"
-  quiet cmake --build --preset "$p"
-done
 
 out=build/determinism
 mkdir -p "$out"

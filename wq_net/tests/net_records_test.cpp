@@ -13,12 +13,12 @@ namespace {
 using namespace wq;
 using namespace wq::net;
 
-struct Case {
+struct RecordCase {
   std::string text;
   std::string want;  // the debug form, or "error: " and the reader's text
 };
 
-void check(std::span<const Case> cases) {
+void check(std::span<const RecordCase> cases) {
   for (const auto& c : cases) {
     wq::net::TurnCursor cursor;
     auto r = wq::net::decode_server_text(cursor, c.text);
@@ -40,7 +40,7 @@ std::string hello_debug(std::string_view lobby, std::string_view features, std::
 }
 
 TEST(ServerRecords, Enumerations) {
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {R"(["net",[[1,0,"poor"]]])", "Net(ServerNet { links: [(1, 0, Poor)] })"},
       {R"(["net",[[1,0,{"poor":null}]]])", "Net(ServerNet { links: [(1, 0, Poor)] })"},
       {R"(["net",[[1,0,{"poor":{}}]]])", "Net(ServerNet { links: [(1, 0, Poor)] })"},
@@ -59,7 +59,7 @@ TEST(ServerRecords, Enumerations) {
 }
 
 TEST(ServerRecords, HelloLimitsErrorPingAndNet) {
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {hello(""), hello_debug("None", "[]", "\"\"")},
       {hello(R"(,"lobby":null)"), hello_debug("None", "[]", "\"\"")},
       {hello(R"(,"lobby":7,"features":["board"],"relay":"1.0.9")"), hello_debug("Some(7)", "[\"board\"]", "\"1.0.9\"")},
@@ -103,7 +103,7 @@ TEST(ServerRecords, KnownFeaturesInTheClientsOrder) {
 }
 
 TEST(ServerRecords, TurnStream) {
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {R"({"type":"turn","number":5,"actions":[]})", "Turn(Turn { number: 5, actions: [] })"},
       {R"({"type":"turn","number":5})", "error: missing field `actions`"},
       // An action of any JSON value reads; whether it is an order is found when it is applied.
@@ -149,7 +149,7 @@ TEST(ServerRecords, Lobbies) {
   auto info = [&](std::string_view more) { return R"({"type":"lobbies","lobbies":[{)" + nine + std::string(more) + "}]}"; };
   auto info_debug = [&](std::string_view tail) { return "Lobbies(ServerLobbies { lobbies: [" + nine_debug + std::string(tail) + "] })"; };
   const std::string array9 = R"(3,"Friday","Ada",2,8,"europe","waiting",false,true)";
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {info(""), info_debug(defaults)},
       {R"(["lobbies",[[)" + array9 + "]]]", info_debug(defaults)},
       {R"(["lobbies",[[)" + array9 + R"(,"1.0.14","flag"]]])", info_debug(R"(version: "1.0.14", mode: "flag", teams: 0, vs_ai: false })")},
@@ -177,7 +177,7 @@ TEST(ServerRecords, LobbyLeftAndChat) {
   const std::string head = R"("type":"lobby","id":9,"code":"QX7P","name":"Fri","public":false,"locked":true,"max_players":4,"status":"waiting","host":1,"you":1)";
   const std::string head_debug =
       R"(Lobby(LobbyState { id: 9, code: "QX7P", name: "Fri", public: false, locked: true, max_players: 4, status: Waiting, host: 1, you: 1, )";
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {"{" + head + R"(,"members":[],"settings":{"map":"world","extra":null}})",
        head_debug + R"(members: [], settings: LobbySettings { map: "world", extra: null } }))"},
       // The extra object is held with its keys in byte order; any value is read.
@@ -207,7 +207,7 @@ TEST(ServerRecords, WelcomeAndStart) {
     return fmt::format(R"({{"type":"welcome","player":1,"settings":{},"players":{},"turn":57}})", settings, players);
   };
   const std::string tail = R"(players: [PlayerSlot { player: 1, name: "Ada" }], turn: 57 }))";
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {welcome(R"({"map":"world","seed":18446744073709551615,"turn_ms":100,"extra":null})"),
        R"(Welcome(ServerWelcome { player: 1, settings: MatchSettings { map: "world", seed: 18446744073709551615, turn_ms: 100, extra: null }, )" + tail},
       {welcome(R"(["world",5,50,{"z":1,"a":2}])"),
@@ -230,7 +230,7 @@ TEST(ServerRecords, WelcomeAndStart) {
 }
 
 TEST(ServerRecords, Board) {
-  const Case cases[] = {
+  const RecordCase cases[] = {
       {R"({"type":"board","rows":[],"names":0})", "Board(ServerBoard { rows: [], you: None, names: 0 })"},
       {R"({"type":"board","rows":[{"rank":1,"name":"Ada","wins":3,"games":5}],"you":null,"names":7})",
        R"(Board(ServerBoard { rows: [BoardRow { rank: 1, name: "Ada", wins: 3, games: 5 }], you: None, names: 7 }))"},

@@ -50,7 +50,7 @@ bool has_own_pick(const Match& match, const Unit& u) {
   return e != nullptr && pick_matches_building(match, u.tile, *e);
 }
 
-struct Candidate {
+struct PickCandidate {
   i64 d2 = 0;
   u32 tile = 0;
   PickKind pick{};
@@ -414,7 +414,7 @@ std::optional<BotPick> choose_bot_pick(const Match& match, u16 realm, f64 gold) 
   c.foundry = foundry_site(c);
 
   const bool shield = c.strategy == static_cast<u8>(Strategy::Shield);
-  std::vector<Candidate> candidates;
+  std::vector<PickCandidate> candidates;
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || pending(u)) continue;
     const std::optional<u8> slot = building_slot(u.kind);
@@ -435,7 +435,7 @@ std::optional<BotPick> choose_bot_pick(const Match& match, u16 realm, f64 gold) 
     candidates.push_back({d2, u.tile, *pick, kind_rank(u.kind, shield), c.price(*pick)});
   }
   if (candidates.empty()) return fallback(c);
-  const auto best = std::min_element(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+  const auto best = std::min_element(candidates.begin(), candidates.end(), [](const PickCandidate& a, const PickCandidate& b) {
     return std::tie(a.d2, a.rank, a.tile) < std::tie(b.d2, b.rank, b.tile);
   });
   return BotPick{.order = {realm, Action::PickUpgrade{.tile = best->tile, .pick = best->pick}},

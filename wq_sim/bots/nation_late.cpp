@@ -34,7 +34,7 @@ using Orders = std::vector<Intent>;
 
 i64 nation_late_sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
-bool seated_alive(const Match& m, u16 r) { return r < m.players.size() && m.players[r].seated && m.players[r].alive; }
+bool nation_late_seated_alive(const Match& m, u16 r) { return r < m.players.size() && m.players[r].seated && m.players[r].alive; }
 
 bool opposed(const Match& m, u16 a, u16 b) {
   return std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& at) {
@@ -145,15 +145,15 @@ void laser_order(const Match& m, u16 n, const LaserAim& aim, Orders& orders) {
 
 // ---------------------------------------------------------------- fleet
 
-struct Ship {
+struct LateShip {
   u32 slot = 0;
   u32 tile = 0;
 };
 
 bool mending(const UnitData::Warship& w) { return w.mend.value.index() != 0; }
 
-std::vector<Ship> fit_warships(const Match& m, u16 n) {
-  std::vector<Ship> out;
+std::vector<LateShip> fit_warships(const Match& m, u16 n) {
+  std::vector<LateShip> out;
   for (const Unit& u : m.units) {
     const auto* w = u.data.get_if<UnitData::Warship>();
     if (u.alive && u.owner == n && w != nullptr && !mending(*w) && w->health >= 750.0) out.push_back({u.index, u.tile});
@@ -166,7 +166,7 @@ std::vector<u16> air_peace_spared(const Match& m, u16 n) {
   if (!has_strategy(m, n, Strategy::AirPeace)) return out;
   if (const std::optional<u16> p = air_peace_partner(m, n)) out.push_back(*p);
   const std::optional<u16> focus = m.players[n].air_focus;
-  if (focus && seated_alive(m, *focus)) out.push_back(*focus);
+  if (focus && nation_late_seated_alive(m, *focus)) out.push_back(*focus);
   return out;
 }
 
@@ -182,7 +182,7 @@ void landing_defence(const Match& m, u16 n, Orders& orders) {
   const bool rocketry = has_research(m, n, TechId::Rocketry);
   const f64 guard = rocketry ? 120.0 : 80.0;
   const f64 patrol = rocketry ? 225.0 : 150.0;
-  const std::vector<Ship> fit = fit_warships(m, n);
+  const std::vector<LateShip> fit = fit_warships(m, n);
   std::vector<u32> patrols;
   for (const Unit& u : m.units) {
     const auto* w = u.data.get_if<UnitData::Warship>();
@@ -195,15 +195,15 @@ void landing_defence(const Match& m, u16 n, Orders& orders) {
     if (spared(spare, u.owner)) continue;
     const u32 landing = boat->path.back();
     const bool guarded =
-        std::any_of(fit.begin(), fit.end(), [&](const Ship& s) { return tile_distance(map, s.tile, landing) <= guard; }) ||
+        std::any_of(fit.begin(), fit.end(), [&](const LateShip& s) { return tile_distance(map, s.tile, landing) <= guard; }) ||
         std::any_of(patrols.begin(), patrols.end(), [&](u32 p) {
           return tile_distance(map, p, landing) <= patrol && share_sea(m, p, landing);
         });
     if (guarded) continue;
     const f64 d0 = tile_distance(map, u.tile, landing);
-    std::optional<Ship> best;
+    std::optional<LateShip> best;
     f64 best_d = 0.0;
-    for (const Ship& s : fit) {
+    for (const LateShip& s : fit) {
       const f64 d = tile_distance(map, s.tile, landing);
       if (!share_sea(m, s.tile, landing) || !(d < d0)) continue;
       if (!best || d < best_d) {
@@ -498,7 +498,7 @@ std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> ne
   } else if (const std::vector<u16> runs = open_run_realms(m, laser->index); !runs.empty()) {
     t = runs.front();
   }
-  if (!t || *t == 0 || *t == n || realms_are_friends(m, n, *t) || !seated_alive(m, *t)) return std::nullopt;
+  if (!t || *t == 0 || *t == n || realms_are_friends(m, n, *t) || !nation_late_seated_alive(m, *t)) return std::nullopt;
   const auto it = m.diplomacy->blocked_pairs.find({n, *t});
   if (it != m.diplomacy->blocked_pairs.end() && it->second > m.tick + 200) return std::nullopt;
   return Action::Embargo{*t, true};

@@ -44,7 +44,7 @@ bool blocks_play(const Match& match, const Realm& r, ItemKind own) {
   return item.kind == own && item.ends > match.tick;
 }
 
-const AttackState* running_attack(const Match& match, u32 id) {
+const AttackState* items_running_attack(const Match& match, u32 id) {
   for (const AttackState& a : match.attacks) {
     if (a.id == id) return a.finished || a.retreating ? nullptr : &a;
   }
@@ -151,7 +151,7 @@ void act_at_end(Match& match, u16 realm, const CultureItem& item) {
 }
 
 bool item_time_up(const Match& match, const CultureItem& item) {
-  if (item.kind == ItemKind::GreatRaid && item.aim.variant == 1 && running_attack(match, item.aim.a) == nullptr) {
+  if (item.kind == ItemKind::GreatRaid && item.aim.variant == 1 && items_running_attack(match, item.aim.a) == nullptr) {
     return true;  // the Winged Hussars end with their attack
   }
   return match.tick >= item.ends;
@@ -175,7 +175,7 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
       if (const Refusal no = dates_and_milk(match, realm)) return no;
       break;
     case ItemKind::GreatRaid: {
-      const AttackState* a = running_attack(match, std::get<ItemTarget::Attack>(target.value).attack);
+      const AttackState* a = items_running_attack(match, std::get<ItemTarget::Attack>(target.value).attack);
       if (a == nullptr || a->attacker != realm || a->target == 0) {
         return "the Winged Hussars need one of your attacks on a realm";
       }

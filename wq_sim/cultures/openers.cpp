@@ -19,27 +19,27 @@ namespace {
 
 constexpr u8 tech(TechId t) { return static_cast<u8>(t); }
 
-using T = TechId;
-const std::vector<u8> EGYPT_PLAN{tech(T::Engineering), tech(T::Logistics), tech(T::Fortification),
-                                 tech(T::Wanderburg),  tech(T::Rocketry),  tech(T::Aviation)};
-const std::vector<u8> LAND_PLAN{tech(T::Logistics),  tech(T::Engineering), tech(T::Fortification),
-                                tech(T::Wanderburg), tech(T::Rocketry),    tech(T::Aviation)};
-const std::vector<u8> GREECE_PLAN{tech(T::Rocketry), tech(T::WarningShots), tech(T::Engineering),
-                                  tech(T::Aviation), tech(T::Logistics),    tech(T::Fortification)};
-const std::vector<u8> USA_PLAN{tech(T::Aviation),    tech(T::JetAge),        tech(T::Rocketry),
-                               tech(T::Engineering), tech(T::AntiSatellite), tech(T::Enrichment)};
-const std::vector<u8> KOREA_PLAN{tech(T::Enrichment),  tech(T::Thermonuclear), tech(T::Mirv),
-                                 tech(T::Engineering), tech(T::Rocketry),      tech(T::Satellites)};
-const std::vector<u8> ECONOMY_PLAN{tech(T::Logistics), tech(T::Engineering),   tech(T::Aviation),
-                                   tech(T::Rocketry),  tech(T::Fortification), tech(T::Wanderburg)};
-const std::vector<u8> SEA_PLAN{tech(T::Rocketry),      tech(T::Logistics),  tech(T::Engineering),
-                               tech(T::Fortification), tech(T::Wanderburg), tech(T::Aviation)};
-const std::vector<u8> SATELLITE_PLAN{tech(T::Rocketry),    tech(T::Satellites), tech(T::LaserSatellite),
-                                     tech(T::Engineering), tech(T::Propaganda), tech(T::AntiSatellite)};
+using Tech = TechId;
+const std::vector<u8> EGYPT_PLAN{tech(Tech::Engineering), tech(Tech::Logistics), tech(Tech::Fortification),
+                                 tech(Tech::Wanderburg),  tech(Tech::Rocketry),  tech(Tech::Aviation)};
+const std::vector<u8> LAND_PLAN{tech(Tech::Logistics),  tech(Tech::Engineering), tech(Tech::Fortification),
+                                tech(Tech::Wanderburg), tech(Tech::Rocketry),    tech(Tech::Aviation)};
+const std::vector<u8> GREECE_PLAN{tech(Tech::Rocketry), tech(Tech::WarningShots), tech(Tech::Engineering),
+                                  tech(Tech::Aviation), tech(Tech::Logistics),    tech(Tech::Fortification)};
+const std::vector<u8> USA_PLAN{tech(Tech::Aviation),    tech(Tech::JetAge),        tech(Tech::Rocketry),
+                               tech(Tech::Engineering), tech(Tech::AntiSatellite), tech(Tech::Enrichment)};
+const std::vector<u8> KOREA_PLAN{tech(Tech::Enrichment),  tech(Tech::Thermonuclear), tech(Tech::Mirv),
+                                 tech(Tech::Engineering), tech(Tech::Rocketry),      tech(Tech::Satellites)};
+const std::vector<u8> ECONOMY_PLAN{tech(Tech::Logistics), tech(Tech::Engineering),   tech(Tech::Aviation),
+                                   tech(Tech::Rocketry),  tech(Tech::Fortification), tech(Tech::Wanderburg)};
+const std::vector<u8> SEA_PLAN{tech(Tech::Rocketry),      tech(Tech::Logistics),  tech(Tech::Engineering),
+                               tech(Tech::Fortification), tech(Tech::Wanderburg), tech(Tech::Aviation)};
+const std::vector<u8> SATELLITE_PLAN{tech(Tech::Rocketry),    tech(Tech::Satellites), tech(Tech::LaserSatellite),
+                                     tech(Tech::Engineering), tech(Tech::Propaganda), tech(Tech::AntiSatellite)};
 
 // The research project that opens each culture's heritage building, by culture 1 to 6.
-constexpr std::array<TechId, 6> OPENERS{T::Engineering, T::Logistics, T::Engineering,
-                                        T::Rocketry,    T::Aviation,  T::Enrichment};
+constexpr std::array<TechId, 6> OPENERS{Tech::Engineering, Tech::Logistics, Tech::Engineering,
+                                        Tech::Rocketry,    Tech::Aviation,  Tech::Enrichment};
 
 // The Gotthard, or a Bunker with its Leader, on the start tile.
 void keep_openers(Match& match, u16 realm) {
@@ -134,7 +134,7 @@ std::vector<u8> culture_plan(const Match& match, u16 realm) {
 
 std::vector<u8> adapt_plan(std::vector<u8> plan, u8 culture) {
   if (culture < 1 || culture > 6) return plan;
-  const u8 heritage = tech(T::Heritage);
+  const u8 heritage = tech(Tech::Heritage);
   std::erase(plan, heritage);
   const u8 opener = tech(OPENERS[culture - 1]);
   const auto at = std::find(plan.begin(), plan.end(), opener);
@@ -181,8 +181,8 @@ void auto_picks(Match& match, u16 realm) {
   const bool outsider = realm < match.players.size() && match.players[realm].outsider;
   PickKind post = PickKind::Bastion;
   const u8 first = culture_plan(match, realm).front();
-  if (first == tech(T::Enrichment)) post = PickKind::Scorched;
-  if (first == tech(T::Rocketry) || first == tech(T::Aviation)) post = PickKind::Battery;
+  if (first == tech(Tech::Enrichment)) post = PickKind::Scorched;
+  if (first == tech(Tech::Rocketry) || first == tech(Tech::Aviation)) post = PickKind::Battery;
   if (c == Culture::Poland) {
     post = PickKind::Battery;
   } else if (c == Culture::Switzerland || outsider) {

@@ -38,8 +38,8 @@ struct FlightCandidate {
   u32 ticks = 0;  // to arrival
 };
 
-f64 centre_x(const TileMap& map, u32 tile) { return static_cast<f64>(map.x_of(tile)) + 0.5; }
-f64 centre_y(const TileMap& map, u32 tile) { return static_cast<f64>(map.y_of(tile)) + 0.5; }
+f64 flight_centre_x(const TileMap& map, u32 tile) { return static_cast<f64>(map.x_of(tile)) + 0.5; }
+f64 flight_centre_y(const TileMap& map, u32 tile) { return static_cast<f64>(map.y_of(tile)) + 0.5; }
 
 f64 point_distance(f64 ax, f64 ay, f64 bx, f64 by) {
   const f64 dx = bx - ax;
@@ -48,7 +48,7 @@ f64 point_distance(f64 ax, f64 ay, f64 bx, f64 by) {
 }
 
 // Neither the same realm nor, when both are realms, allies or teammates.
-bool hostile_to(const Match& m, u16 a, u16 b) {
+bool flight_hostile_to(const Match& m, u16 a, u16 b) {
   if (a == b) return false;
   if (a == 0 || b == 0) return true;
   return !realms_allied(m, a, b) && !same_team(m, a, b);
@@ -77,7 +77,7 @@ bool holds_last_shot(const Match& m, const Unit& sam, const std::vector<u32>& nu
     if (!live_nuke(u)) continue;
     const auto& n = *u.data.get_if<UnitData::Nuke>();
     if (n.kind != NukeKind::Atom && n.kind != NukeKind::Hydrogen) continue;
-    if (n.doomed_at != 0 || !n.rolled.empty() || !hostile_to(m, sam.owner, u.owner)) continue;
+    if (n.doomed_at != 0 || !n.rolled.empty() || !flight_hostile_to(m, sam.owner, u.owner)) continue;
     if (n.target == sam.tile) return true;
     if (tile_distance(*m.map, sam.tile, n.target) <= std::max(reach, sam_blast_zone(n.kind))) return true;
   }
@@ -115,7 +115,7 @@ void roll_at(Match& m, const FlightCandidate& c, std::vector<FlightLauncher>& sa
   FlightLauncher* first = nullptr;
   u32 fire_t = 0, first_t = 0;
   for (FlightLauncher& sam : sams) {
-    if (!sam.ready || !hostile_to(m, sam.owner, c.owner)) continue;
+    if (!sam.ready || !flight_hostile_to(m, sam.owner, c.owner)) continue;
     if (in_list(m.units[c.slot].data.get_if<UnitData::Nuke>()->rolled, sam.slot)) continue;
     const std::optional<f64> to_target = c.near_target ? distance_within(map, sam.tile, c.target, zone) : std::nullopt;
     const bool in_zone = to_target && *to_target <= zone;
@@ -213,8 +213,8 @@ void fly(Match& m, u32 slot, std::vector<FlightCandidate>& candidates) {
     m.events.push_back(events::UnitDestroyed{.owner = u.owner, .kind = UnitKind::Nuke, .tile = n.from});
     return;
   }
-  const f64 tx = centre_x(map, n.target);
-  const f64 ty = centre_y(map, n.target);
+  const f64 tx = flight_centre_x(map, n.target);
+  const f64 ty = flight_centre_y(map, n.target);
   const f64 d = point_distance(n.x, n.y, tx, ty);
   const u16 owner = u.owner;
   if (n.kind == NukeKind::Mirv && d - MIRV_SPLIT <= 10.0) {
@@ -248,7 +248,7 @@ void fly(Match& m, u32 slot, std::vector<FlightCandidate>& candidates) {
   FlightCandidate c{.slot = slot, .x = n.x, .y = n.y, .tile = u.tile, .target = n.target, .owner = owner, .kind = n.kind};
   if (point_distance(n.x, n.y, tx, ty) <= SAM_WATCH) {
     c.near_target = true;
-  } else if (point_distance(n.x, n.y, centre_x(map, n.from), centre_y(map, n.from)) > SAM_WATCH) {
+  } else if (point_distance(n.x, n.y, flight_centre_x(map, n.from), flight_centre_y(map, n.from)) > SAM_WATCH) {
     return;
   }
   c.ticks = std::max(sat_cast<u32>(std::ceil((d - 10.0) / 10.0)), 1u);
@@ -304,7 +304,7 @@ void mirv_split(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_
   const usize count = match.units.size();
   for (usize i = 0; i < count && !points.empty(); ++i) {
     const Unit& sam = match.units[i];
-    if (!sam.alive || sam.kind != UnitKind::SamLauncher || !hostile_to(match, sam.owner, owner)) continue;
+    if (!sam.alive || sam.kind != UnitKind::SamLauncher || !flight_hostile_to(match, sam.owner, owner)) continue;
     if (!sam_can_fire(match, sam)) continue;
     const f64 reach = sam_pick(match, sam) == static_cast<u8>(PickKind::Radar) ? 70.0 : 50.0;
     const usize before = points.size();
@@ -316,8 +316,8 @@ void mirv_split(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_
     match.events.push_back(events::SamFired{.tile = tile,
                                             .owner = sam_owner,
                                             .target_owner = owner,
-                                            .x = centre_x(map, tile),
-                                            .y = centre_y(map, tile),
+                                            .x = flight_centre_x(map, tile),
+                                            .y = flight_centre_y(map, tile),
                                             .hit = true,
                                             .aim = SamAim::Nuke{NukeKind::Warhead},
                                             .ticks = 0});

@@ -388,15 +388,15 @@ void space_stage(Match& match) {
 }
 
 void remap_space_units(Match& match, std::span<const u32> remap) {
-  constexpr u32 GONE = 0xFFFF'FFFFu;
-  const auto to = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : GONE; };
-  std::erase_if(match.space->satellite_aims, [&](StrikeWarning& w) { return (w.satellite = to(w.satellite)) == GONE; });
-  std::erase_if(match.space->beam_assignments, [&](BeamWarning& b) { return (b.satellite = to(b.satellite)) == GONE; });
+  constexpr u32 SLOT_GONE = 0xFFFF'FFFFu;
+  const auto to = [&remap](u32 slot) { return slot < remap.size() ? remap[slot] : SLOT_GONE; };
+  std::erase_if(match.space->satellite_aims, [&](StrikeWarning& w) { return (w.satellite = to(w.satellite)) == SLOT_GONE; });
+  std::erase_if(match.space->beam_assignments, [&](BeamWarning& b) { return (b.satellite = to(b.satellite)) == SLOT_GONE; });
   for (Sweep& s : match.space->orbital_strikes) {
     for (std::optional<u32>* link : {&s.satellite, &s.gun}) {
-      if (*link && (**link = to(**link)) == GONE) link->reset();
+      if (*link && (**link = to(**link)) == SLOT_GONE) link->reset();
     }
-    std::erase_if(s.fortresses_hit, [&](u32& slot) { return (slot = to(slot)) == GONE; });
+    std::erase_if(s.fortresses_hit, [&](u32& slot) { return (slot = to(slot)) == SLOT_GONE; });
     for (u32& slot : s.levelled) slot = to(slot);
   }
 }

@@ -35,7 +35,7 @@ SeatRef seat(u16 i) { return SeatRef::Seat{i}; }
 
 // An island of 120 × 80 tiles: land inside the ellipse around (60, 40) with
 // half-axes 48 and 32; open sea elsewhere.
-constexpr u32 W = 120, H = 80;
+constexpr u32 SCENARIO_W = 120, SCENARIO_H = 80;
 
 Settings settings_of(Scenario sc, u64 bots = 0) {
   Settings s;
@@ -47,7 +47,7 @@ Settings settings_of(Scenario sc, u64 bots = 0) {
   return s;
 }
 
-Match scenario_match_build(const Settings& s, u32 w = W, u32 h = H) {
+Match scenario_match_build(const Settings& s, u32 w = SCENARIO_W, u32 h = SCENARIO_H) {
   Result<Match> m = build_match(std::make_shared<const TileMap>(synthetic_map(w, h)), s);
   EXPECT_TRUE(m.has_value()) << (m ? "" : m.error().chained());
   return std::move(*m);
@@ -96,7 +96,7 @@ TEST(ScenarioMatch, RealmsComeFromTheHumanTheSeatsAndTheTribes) {
   crowded.humans = {"X", "Y"};
   EXPECT_EQ(scenario_match_build(crowded).players.size(), MAX_REALMS);
   crowded.bots += 1;
-  auto refused = build_match(std::make_shared<const TileMap>(synthetic_map(W, H)), crowded);
+  auto refused = build_match(std::make_shared<const TileMap>(synthetic_map(SCENARIO_W, SCENARIO_H)), crowded);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), fmt::format("{} bots do not fit in one match: with the scenario's 3 seats this "
                                                    "map takes at most {} bots",
@@ -158,7 +158,7 @@ TEST(ScenarioMatch, ScaledPointsAndPointsOffTheMapOrFarFromLand) {
 TEST(ScenarioMatch, StartAreasGrowTogetherRingByRing) {
   // Two realms on fresh land: the same seed tile goes to the lower realm, and
   // each grows its own number of rings.
-  Match m = testing::hand_built_match(W, H, 3);
+  Match m = testing::hand_built_match(SCENARIO_W, SCENARIO_H, 3);
   const u32 centre = tile_at(m, 60, 20);
   const StartSeed seeds[] = {{centre, 3}, {centre, 2}, {tile_at(m, 70, 20), 3}};
   std::vector<u32> budgets(m.players.size(), 0);
@@ -560,7 +560,7 @@ TEST(ScenarioMatch, ASeatFarFromLandNeverEnters) {
   Scenario sc = two_seats();
   sc.seats[1].at = {2, 2};  // more than 40 tiles of sea from the island
   sc.seats[1].enter_when = Cond::Tick{1};
-  Match m = scenario_match_build(settings_of(sc), 2 * W, 2 * H);
+  Match m = scenario_match_build(settings_of(sc), 2 * SCENARIO_W, 2 * SCENARIO_H);
   step(m, 3);
   EXPECT_FALSE(m.scenario_state->seat_flags[1].waiting);
   EXPECT_FALSE(m.players[3].start);

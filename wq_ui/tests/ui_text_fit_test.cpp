@@ -194,7 +194,7 @@ TEST_F(SmallLabels, CaptionJobsAndLadderLabels) {
   ui::FontId font;
   h.settle([&](ui::Ui& ui) {
     CellScope scope(ui_text_scale(), 1.5f);
-    ladder_label(ui, "Troops", GOLD);
+    ladder_label(ui, "Troops", ui::GOLD);
     for (const ui::ClippedShape& c : shapes())
       if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) font = font_of(*t->galley);
   });

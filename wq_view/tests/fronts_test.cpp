@@ -387,7 +387,7 @@ TEST(FrontFrame, TrucksStopOrDriveOffAtTheEndOfTheirRoad) {
   EXPECT_FALSE(truck_place(c, 0, 2)) << "its road is 0 long";
 }
 
-struct Drawn {
+struct FrontDrawn {
   std::vector<render::Instance> instances;
   std::vector<render::WorldLine> lines;
   usize of(render::Mesh kind) const {
@@ -397,8 +397,8 @@ struct Drawn {
   }
 };
 
-Drawn draw(const FrontLayer& layer, const sim::Match& m, f32 clock, f32 alpha = 1) {
-  Drawn d;
+FrontDrawn draw(const FrontLayer& layer, const sim::Match& m, f32 clock, f32 alpha = 1) {
+  FrontDrawn d;
   front_instances(
       layer, m, [](f32, f32) { return 0.0f; }, clock, alpha, 2.0f,
       [](u16) { return std::array<f32, 4>{0.2f, 0.4f, 0.8f, 1}; }, d.instances, d.lines);
@@ -420,7 +420,7 @@ TEST(FrontFrame, GunfireFollowsEachSquadsRhythm) {
   const f32 shot = period * 3 - phase * period + 0.05f;
   EXPECT_TRUE(draw(layer, war.m, shot).lines.empty()) << "opacity 0.5998 does not fire";
   layer.squads[0].birth_time = born_for(0.736f);
-  const Drawn fired = draw(layer, war.m, shot);
+  const FrontDrawn fired = draw(layer, war.m, shot);
   EXPECT_EQ(fired.lines.size(), 1u);
   EXPECT_EQ(fired.of(render::Mesh::Infantry), 1u);
   // The artillery's shell lands at 1.06 s into its cycle.
@@ -429,7 +429,7 @@ TEST(FrontFrame, GunfireFollowsEachSquadsRhythm) {
   const f32 gun_period = 4.5f + 2.0f * unit_draw(gun.seed, 0xC3);
   const f32 start = gun_period * 3 - unit_draw(gun.seed, 0x51F1) * gun_period;
   EXPECT_EQ(draw(layer, war.m, start + 1.05f).lines.size(), 2u) << "the shell in flight";
-  const Drawn landed = draw(layer, war.m, start + 1.07f);
+  const FrontDrawn landed = draw(layer, war.m, start + 1.07f);
   EXPECT_TRUE(landed.lines.empty());
   EXPECT_EQ(landed.of(render::Mesh::Flash), 1u) << "the impact flash";
 }
@@ -440,7 +440,7 @@ TEST(FrontFrame, FallenMenBurntSquadsAndTrucksOnWater) {
   FrontLayer layer;
   layer.fallen = {{{50.5f, 80.5f}, 0, 60, 1}, {{51.5f, 80.5f}, 0, 70, 1}};
   // now = 100: the first lies 40 ticks (gone), the second 30 (fully opaque).
-  const Drawn men = draw(layer, war.m, 0);
+  const FrontDrawn men = draw(layer, war.m, 0);
   ASSERT_EQ(men.of(render::Mesh::Soldier), 1u);
   EXPECT_FLOAT_EQ(men.instances[0].colour[3], 1.0f);
   // A burnt tank: the hull, its paint gone after 4 ticks, smoke until age 32.
@@ -449,7 +449,7 @@ TEST(FrontFrame, FallenMenBurntSquadsAndTrucksOnWater) {
   tank.burn_time = 96;
   layer = {};
   layer.squads = {tank};
-  const Drawn wreck = draw(layer, war.m, 0);
+  const FrontDrawn wreck = draw(layer, war.m, 0);
   EXPECT_EQ(wreck.of(render::Mesh::TankHulk), 1u);
   EXPECT_EQ(wreck.of(render::Mesh::Tank), 0u);
   // A truck on the sea (the map's corner) is not drawn.
@@ -480,8 +480,8 @@ TEST(FrontFrame, TheSameWarDrawsTheSameFiguresTickByTick) {
     }
     run(first, a, 1);
     run(second, b, 1);
-    const Drawn da = draw(first, a.m, static_cast<f32>(t) * 0.1f, 0.5f);
-    const Drawn db = draw(second, b.m, static_cast<f32>(t) * 0.1f, 0.5f);
+    const FrontDrawn da = draw(first, a.m, static_cast<f32>(t) * 0.1f, 0.5f);
+    const FrontDrawn db = draw(second, b.m, static_cast<f32>(t) * 0.1f, 0.5f);
     ASSERT_EQ(da.instances.size(), db.instances.size()) << t;
     ASSERT_EQ(std::memcmp(da.instances.data(), db.instances.data(), da.instances.size() * sizeof(render::Instance)), 0)
         << t;
