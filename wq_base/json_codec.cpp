@@ -1,5 +1,8 @@
 #include "wq_base/json_codec.h"
 
+#include <array>
+#include <memory>
+
 namespace wq::json {
 
 Error invalid_type_here(Reader& r, std::string_view expected) {
@@ -70,5 +73,138 @@ Result<void> unit_content_text(Reader& r, const TextTag& tag) {
   if (r.peek() == 'n') return r.literal("null");
   return fail(invalid_type_here(r, "unit variant"));
 }
+
+// ---------------------------------------------------------------- records
+
+namespace detail {
+
+namespace {
+
+// Which fields a record read has met: on the stack for records of up to 64 fields.
+class SeenFields {
+ public:
+  explicit SeenFields(usize n) {
+    if (n > small_.size()) large_ = std::make_unique<bool[]>(n);
+  }
+  bool& operator[](usize i) { return large_ ? large_[i] : small_[i]; }
+
+ private:
+  std::array<bool, 64> small_{};
+  std::unique_ptr<bool[]> large_;
+};
+
+// The first field named `key`, or none.
+const FieldOps* find_field(const RecordOps& rec, std::string_view key, usize& index) {
+  for (usize i = 0; i < rec.fields.size(); ++i) {
+    if (rec.fields[i].name == key) {
+      index = i;
+      return &rec.fields[i];
+    }
+  }
+  return nullptr;
+}
+
+std::string length_expectation(const RecordOps& rec) {
+  return fmt::format("{} with {}", rec.name, elements(rec.fields.size()));
+}
+
+}  // namespace
+
+Result<void> record_from_object(void* self, const RecordOps& rec, Value::Object&& obj, Route route) {
+  SeenFields seen(rec.fields.size());
+  for (auto& entry : obj) {
+    usize i = 0;
+    const FieldOps* fd = find_field(rec, entry.first, i);
+    if (fd == nullptr) continue;
+    if (seen[i]) return fail(duplicate_field(fd->name));
+    seen[i] = true;
+    WQ_CHECK(fd->read(self, std::move(entry.second), route));
+  }
+  for (usize i = 0; i < rec.fields.size(); ++i) {
+    if (!seen[i] && !rec.fields[i].absent_ok_in_object) return fail(missing_field(rec.fields[i].name));
+  }
+  return {};
+}
+
+Result<void> record_from_array(void* self, const RecordOps& rec, Value::Array&& arr, Route route) {
+  for (usize i = 0; i < rec.fields.size(); ++i) {
+    const FieldOps& fd = rec.fields[i];
+    if (i >= arr.size()) {
+      if (!fd.absent_ok_in_array) return fail(invalid_length(arr.size(), length_expectation(rec)));
+      continue;
+    }
+    WQ_CHECK(fd.read(self, std::move(arr[i]), route));
+  }
+  if (arr.size() > rec.fields.size())
+    return fail(invalid_length(arr.size(), elements(rec.fields.size()) + " in sequence"));
+  return {};
+}
+
+Result<void> record_from_text(void* self, const RecordOps& rec, Reader& r) {
+  int c = r.peek();
+  if (c == '{') {
+    WQ_CHECK(r.begin_object());
+    SeenFields seen(rec.fields.size());
+    std::string key;
+    while (WQ_TRY(r.next_key(key))) {
+      usize i = 0;
+      const FieldOps* fd = find_field(rec, key, i);
+      if (fd == nullptr) {
+        WQ_CHECK(r.skip_value());
+        continue;
+      }
+      if (seen[i]) return fail(r.at_position(duplicate_field(fd->name)));
+      seen[i] = true;
+      WQ_CHECK(fd->read_text(self, r));
+    }
+    for (usize i = 0; i < rec.fields.size(); ++i) {
+      if (!seen[i] && !rec.fields[i].absent_ok_in_object) return fail(r.at_position(missing_field(rec.fields[i].name)));
+    }
+    return {};
+  }
+  if (c == '[') {
+    WQ_CHECK(r.begin_array());
+    bool ended = false;
+    usize count = 0;
+    for (const FieldOps& fd : rec.fields) {
+      if (!ended) ended = !WQ_TRY(r.next_element());
+      // Past the end of the array every remaining field must be one that may be left off.
+      if (ended) {
+        if (!fd.absent_ok_in_array) return fail(r.at_position(invalid_length(count, length_expectation(rec))));
+        continue;
+      }
+      WQ_CHECK(fd.read_text(self, r));
+      ++count;
+    }
+    if (!ended && WQ_TRY(r.next_element())) return fail(r.peek_error(ErrorKind::Syntax, "trailing characters"));
+    return {};
+  }
+  return fail(invalid_type_here(r, rec.name));
+}
+
+Value record_to_value(const void* self, const RecordOps& rec) {
+  Value obj = Value::object();
+  for (const FieldOps& fd : rec.fields) {
+    if (fd.omitted(self)) continue;
+    obj.set(std::string(fd.name), fd.to_value(self));
+  }
+  return obj;
+}
+
+void write_record(std::string& out, const void* self, const RecordOps& rec) {
+  out += '{';
+  bool first = true;
+  for (const FieldOps& fd : rec.fields) {
+    if (fd.omitted(self)) continue;
+    if (!first) out += ',';
+    first = false;
+    write_string(out, fd.name);
+    out += ':';
+    fd.write(out, self);
+  }
+  out += '}';
+}
+
+}  // namespace detail
 
 }  // namespace wq::json

@@ -47,6 +47,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -526,135 +527,122 @@ constexpr void for_each_field(F&& f) {
   }, Record<T>::fields);
 }
 
-// Calls f(field, index) for the field named `key`; returns false when none matches.
-template <class T, class F>
-bool with_field(std::string_view key, F&& f) {
-  bool found = false;
-  for_each_field<T>([&](auto& fd, usize i) {
-    if (!found && fd.name == key) {
-      found = true;
-      f(fd, i);
-    }
-  });
-  return found;
+// One field of a record as the record readers and writers see it, whatever its
+// type: its name, whether it may be left out, and the functions that read it
+// into, and write it from, the record at `self` (those of one use, see
+// field_ops_at). The readers and writers
+// themselves are compiled once (json_codec.cpp); a record adds only these
+// small functions per field.
+struct FieldOps {
+  std::string_view name;
+  bool absent_ok_in_object;
+  bool absent_ok_in_array;
+  Result<void> (*read)(void* self, Value&& v, Route route);
+  Result<void> (*read_text)(void* self, Reader& r);
+  bool (*omitted)(const void* self);
+  Value (*to_value)(const void* self);
+  void (*write)(std::string& out, const void* self);
+};
+
+// A record's name (the expectation text) and its fields in declaration order.
+struct RecordOps {
+  std::string_view name;
+  std::span<const FieldOps> fields;
+};
+
+template <class T, usize I>
+using field_member_t = std::remove_cvref_t<decltype(std::declval<T&>().*(std::get<I>(Record<T>::fields).member))>;
+
+template <class T, usize I>
+Result<void> read_field(void* self, Value&& v, Route route) {
+  auto r = Codec<field_member_t<T, I>>::read(std::move(v), route);
+  if (!r) return fail(std::move(r).error());
+  static_cast<T*>(self)->*(std::get<I>(Record<T>::fields).member) = std::move(*r);
+  return {};
 }
 
-template <class T>
-std::string length_expectation() {
-  return fmt::format("{} with {}", Record<T>::name, elements(field_count<T>));
+template <class T, usize I>
+Result<void> read_field_text(void* self, Reader& r) {
+  auto v = Codec<field_member_t<T, I>>::read_text(r);
+  if (!v) return fail(std::move(v).error());
+  static_cast<T*>(self)->*(std::get<I>(Record<T>::fields).member) = std::move(*v);
+  return {};
 }
+
+template <class T, usize I>
+bool field_omitted(const void* self) {
+  return std::get<I>(Record<T>::fields).omitted_in(*static_cast<const T*>(self));
+}
+
+template <class T, usize I>
+Value field_to_value(const void* self) {
+  return Codec<field_member_t<T, I>>::to_value(static_cast<const T*>(self)->*(std::get<I>(Record<T>::fields).member));
+}
+
+template <class T, usize I>
+void write_field(std::string& out, const void* self) {
+  Codec<field_member_t<T, I>>::write(out, static_cast<const T*>(self)->*(std::get<I>(Record<T>::fields).member));
+}
+
+enum class FieldUse : u8 { ReadValue, ReadText, WriteValue, WriteText };
+
+// The field's functions for one use; the others are null. A record's table for
+// a use is made only where the record is read or written so, as a codec may
+// not read text, or write.
+template <class T, usize I, FieldUse use>
+constexpr FieldOps field_ops_at() {
+  constexpr auto& fd = std::get<I>(Record<T>::fields);
+  FieldOps ops{fd.name, fd.absent_ok_in_object(), fd.absent_ok_in_array(), nullptr, nullptr, nullptr, nullptr, nullptr};
+  if constexpr (use == FieldUse::ReadValue) ops.read = &read_field<T, I>;
+  if constexpr (use == FieldUse::ReadText) ops.read_text = &read_field_text<T, I>;
+  if constexpr (use == FieldUse::WriteValue || use == FieldUse::WriteText) ops.omitted = &field_omitted<T, I>;
+  if constexpr (use == FieldUse::WriteValue) ops.to_value = &field_to_value<T, I>;
+  if constexpr (use == FieldUse::WriteText) ops.write = &write_field<T, I>;
+  return ops;
+}
+
+template <class T, FieldUse use, usize... I>
+constexpr std::array<FieldOps, sizeof...(I)> make_field_ops(std::index_sequence<I...>) {
+  return {field_ops_at<T, I, use>()...};
+}
+
+template <class T, FieldUse use>
+inline constexpr std::array<FieldOps, field_count<T>> field_ops =
+    make_field_ops<T, use>(std::make_index_sequence<field_count<T>>{});
+
+template <class T, FieldUse use>
+constexpr RecordOps record_ops() {
+  return {Record<T>::name, field_ops<T, use>};
+}
+
+// The readers fill the default-constructed record at `self`; the errors are
+// those of the record's fields, "missing field", "duplicate field" and the
+// length errors of the array form.
+Result<void> record_from_object(void* self, const RecordOps& rec, Value::Object&& obj, Route route);
+Result<void> record_from_array(void* self, const RecordOps& rec, Value::Array&& arr, Route route);
+Result<void> record_from_text(void* self, const RecordOps& rec, Reader& r);
+Value record_to_value(const void* self, const RecordOps& rec);
+void write_record(std::string& out, const void* self, const RecordOps& rec);
 
 template <class T>
 Result<T> record_from_object(Value::Object&& obj, Route route) {
   T out{};
-  std::array<bool, field_count<T>> seen{};
-  for (auto& entry : obj) {
-    Value& val = entry.second;
-    Result<void> step;
-    with_field<T>(entry.first, [&](auto& fd, usize i) {
-      if (seen[i]) {
-        step = fail(duplicate_field(fd.name));
-        return;
-      }
-      seen[i] = true;
-      using M = std::remove_cvref_t<decltype(out.*(fd.member))>;
-      auto r = Codec<M>::read(std::move(val), route);
-      if (!r) step = fail(std::move(r).error());
-      else out.*(fd.member) = std::move(*r);
-    });
-    if (!step) return fail(std::move(step).error());
-  }
-  Result<void> missing;
-  for_each_field<T>([&](auto& fd, usize i) {
-    if (missing && !seen[i] && !fd.absent_ok_in_object()) missing = fail(missing_field(fd.name));
-  });
-  if (!missing) return fail(std::move(missing).error());
+  WQ_CHECK(record_from_object(&out, record_ops<T, FieldUse::ReadValue>(), std::move(obj), route));
   return out;
 }
 
 template <class T>
 Result<T> record_from_array(Value::Array&& arr, Route route) {
   T out{};
-  Result<void> step;
-  for_each_field<T>([&](auto& fd, usize i) {
-    if (!step) return;
-    if (i >= arr.size()) {
-      if (!fd.absent_ok_in_array()) step = fail(invalid_length(arr.size(), length_expectation<T>()));
-      return;
-    }
-    using M = std::remove_cvref_t<decltype(out.*(fd.member))>;
-    auto r = Codec<M>::read(std::move(arr[i]), route);
-    if (!r) step = fail(std::move(r).error());
-    else out.*(fd.member) = std::move(*r);
-  });
-  if (!step) return fail(std::move(step).error());
-  if (arr.size() > field_count<T>)
-    return fail(invalid_length(arr.size(), elements(field_count<T>) + " in sequence"));
+  WQ_CHECK(record_from_array(&out, record_ops<T, FieldUse::ReadValue>(), std::move(arr), route));
   return out;
 }
 
 template <class T>
 Result<T> record_from_text(Reader& r) {
   T out{};
-  int c = r.peek();
-  if (c == '{') {
-    WQ_CHECK(r.begin_object());
-    std::array<bool, field_count<T>> seen{};
-    std::string key;
-    while (WQ_TRY(r.next_key(key))) {
-      Result<void> step;
-      bool known = with_field<T>(key, [&](auto& fd, usize i) {
-        if (seen[i]) {
-          step = fail(r.at_position(duplicate_field(fd.name)));
-          return;
-        }
-        seen[i] = true;
-        using M = std::remove_cvref_t<decltype(out.*(fd.member))>;
-        auto v = Codec<M>::read_text(r);
-        if (!v) step = fail(std::move(v).error());
-        else out.*(fd.member) = std::move(*v);
-      });
-      if (!step) return fail(std::move(step).error());
-      if (!known) WQ_CHECK(r.skip_value());
-    }
-    Result<void> missing;
-    for_each_field<T>([&](auto& fd, usize i) {
-      if (missing && !seen[i] && !fd.absent_ok_in_object()) missing = fail(r.at_position(missing_field(fd.name)));
-    });
-    if (!missing) return fail(std::move(missing).error());
-    return out;
-  }
-  if (c == '[') {
-    WQ_CHECK(r.begin_array());
-    Result<void> step;
-    bool ended = false;
-    usize count = 0;
-    for_each_field<T>([&](auto& fd, usize) {
-      if (!step) return;
-      if (!ended) {
-        auto more = r.next_element();
-        if (!more) {
-          step = fail(std::move(more).error());
-          return;
-        }
-        ended = !*more;
-      }
-      // Past the end of the array every remaining field must be one that may be left off.
-      if (ended) {
-        if (!fd.absent_ok_in_array()) step = fail(r.at_position(invalid_length(count, length_expectation<T>())));
-        return;
-      }
-      using M = std::remove_cvref_t<decltype(out.*(fd.member))>;
-      auto v = Codec<M>::read_text(r);
-      if (!v) step = fail(std::move(v).error());
-      else out.*(fd.member) = std::move(*v);
-      ++count;
-    });
-    if (!step) return fail(std::move(step).error());
-    if (!ended && WQ_TRY(r.next_element())) return fail(r.peek_error(ErrorKind::Syntax, "trailing characters"));
-    return out;
-  }
-  return fail(invalid_type_here(r, Record<T>::name));
+  WQ_CHECK(record_from_text(&out, record_ops<T, FieldUse::ReadText>(), r));
+  return out;
 }
 
 }  // namespace detail
@@ -675,27 +663,10 @@ struct RecordCodec {
   static Result<T> read(Value&& v, Route route) { return read_record<T>(std::move(v), route); }
   static Result<T> read_text(Reader& r) { return detail::record_from_text<T>(r); }
   static Value to_value(const T& v) {
-    Value obj = Value::object();
-    detail::for_each_field<T>([&](auto& fd, usize) {
-      if (fd.omitted_in(v)) return;
-      using M = std::remove_cvref_t<decltype(v.*(fd.member))>;
-      obj.set(std::string(fd.name), Codec<M>::to_value(v.*(fd.member)));
-    });
-    return obj;
+    return detail::record_to_value(&v, detail::record_ops<T, detail::FieldUse::WriteValue>());
   }
   static void write(std::string& out, const T& v) {
-    out += '{';
-    bool first = true;
-    detail::for_each_field<T>([&](auto& fd, usize) {
-      if (fd.omitted_in(v)) return;
-      if (!first) out += ',';
-      first = false;
-      write_string(out, fd.name);
-      out += ':';
-      using M = std::remove_cvref_t<decltype(v.*(fd.member))>;
-      Codec<M>::write(out, v.*(fd.member));
-    });
-    out += '}';
+    detail::write_record(out, &v, detail::record_ops<T, detail::FieldUse::WriteText>());
   }
 };
 
