@@ -233,7 +233,7 @@ def unity_targets(root):
     cm = os.path.join(bench, "CMakeLists.txt")
     if os.path.isfile(cm):
         with open(cm, encoding="utf-8") as f:
-            if "UNITY_BUILD ON" in f.read():
+            if re.search(r"wq_unity\(\s*bench_check\s+ON\b", f.read()):
                 yield "bench", "bench_check", sorted(
                     os.path.join("bench", f) for f in os.listdir(bench) if f.endswith(".cpp"))
 

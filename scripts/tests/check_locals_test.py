@@ -84,6 +84,23 @@ class CheckLocals(unittest.TestCase):
                 for line, part in zip(sorted(found), sorted(expected)):
                     self.assertIn(part, line)
 
+    def test_benchmarks(self):
+        """The benchmarks are one target when bench/CMakeLists.txt builds bench_check in batches."""
+        step = anon("int step(int v) { return v; }")
+        for what, cmake, expected in [
+            ("built in batches", "wq_unity(bench_check ON TESTS)\n",
+             ["bench (bench_check): 'step' is file-local in bench/a_bench.cpp, bench/b_bench.cpp"]),
+            ("not built in batches", "add_library(bench_check OBJECT)\n", []),
+        ]:
+            with self.subTest(what):
+                root = tree({})
+                self.addCleanup(shutil.rmtree, root)
+                os.makedirs(os.path.join(root, "bench"))
+                for path, text in [("CMakeLists.txt", cmake), ("a_bench.cpp", step), ("b_bench.cpp", step)]:
+                    with open(os.path.join(root, "bench", path), "w") as f:
+                        f.write(text)
+                self.assertEqual(check_locals.offences(root), expected)
+
 
 if __name__ == "__main__":
     unittest.main()
