@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace wq::json {
 
@@ -93,13 +94,18 @@ class SeenFields {
   std::unique_ptr<bool[]> large_;
 };
 
-// The first field named `key`, or none.
-const FieldOps* find_field(const RecordOps& rec, std::string_view key, usize& index) {
+// The index of the first field named `key`, or none.
+std::optional<usize> find_field(const RecordOps& rec, std::string_view key) {
   for (usize i = 0; i < rec.fields.size(); ++i) {
-    if (rec.fields[i].name == key) {
-      index = i;
-      return &rec.fields[i];
-    }
+    if (rec.fields[i].name == key) return i;
+  }
+  return std::nullopt;
+}
+
+// The first field that must be present and was not met, or none.
+const FieldOps* first_missing(const RecordOps& rec, SeenFields& seen) {
+  for (usize i = 0; i < rec.fields.size(); ++i) {
+    if (!seen[i] && !rec.fields[i].absent_ok_in_object) return &rec.fields[i];
   }
   return nullptr;
 }
@@ -113,16 +119,14 @@ std::string length_expectation(const RecordOps& rec) {
 Result<void> record_from_object(void* self, const RecordOps& rec, Value::Object&& obj, Route route) {
   SeenFields seen(rec.fields.size());
   for (auto& entry : obj) {
-    usize i = 0;
-    const FieldOps* fd = find_field(rec, entry.first, i);
-    if (fd == nullptr) continue;
-    if (seen[i]) return fail(duplicate_field(fd->name));
-    seen[i] = true;
-    WQ_CHECK(fd->read(self, std::move(entry.second), route));
+    const std::optional<usize> i = find_field(rec, entry.first);
+    if (!i) continue;
+    const FieldOps& fd = rec.fields[*i];
+    if (seen[*i]) return fail(duplicate_field(fd.name));
+    seen[*i] = true;
+    WQ_CHECK(fd.read(self, std::move(entry.second), route));
   }
-  for (usize i = 0; i < rec.fields.size(); ++i) {
-    if (!seen[i] && !rec.fields[i].absent_ok_in_object) return fail(missing_field(rec.fields[i].name));
-  }
+  if (const FieldOps* fd = first_missing(rec, seen)) return fail(missing_field(fd->name));
   return {};
 }
 
@@ -147,19 +151,17 @@ Result<void> record_from_text(void* self, const RecordOps& rec, Reader& r) {
     SeenFields seen(rec.fields.size());
     std::string key;
     while (WQ_TRY(r.next_key(key))) {
-      usize i = 0;
-      const FieldOps* fd = find_field(rec, key, i);
-      if (fd == nullptr) {
+      const std::optional<usize> i = find_field(rec, key);
+      if (!i) {
         WQ_CHECK(r.skip_value());
         continue;
       }
-      if (seen[i]) return fail(r.at_position(duplicate_field(fd->name)));
-      seen[i] = true;
-      WQ_CHECK(fd->read_text(self, r));
+      const FieldOps& fd = rec.fields[*i];
+      if (seen[*i]) return fail(r.at_position(duplicate_field(fd.name)));
+      seen[*i] = true;
+      WQ_CHECK(fd.read_text(self, r));
     }
-    for (usize i = 0; i < rec.fields.size(); ++i) {
-      if (!seen[i] && !rec.fields[i].absent_ok_in_object) return fail(r.at_position(missing_field(rec.fields[i].name)));
-    }
+    if (const FieldOps* fd = first_missing(rec, seen)) return fail(r.at_position(missing_field(fd->name)));
     return {};
   }
   if (c == '[') {

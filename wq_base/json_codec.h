@@ -530,9 +530,8 @@ constexpr void for_each_field(F&& f) {
 // One field of a record as the record readers and writers see it, whatever its
 // type: its name, whether it may be left out, and the functions that read it
 // into, and write it from, the record at `self` (those of one use, see
-// field_ops_at). The readers and writers
-// themselves are compiled once (json_codec.cpp); a record adds only these
-// small functions per field.
+// field_ops_at). The readers and writers themselves are compiled once
+// (json_codec.cpp); a record adds only these small functions per field.
 struct FieldOps {
   std::string_view name;
   bool absent_ok_in_object;
