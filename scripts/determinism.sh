@@ -21,9 +21,9 @@ quiet() {
   log=$("$@" 2>&1) || { echo "$log" >&2; echo "determinism: failed: $*" >&2; exit 1; }
 }
 # --build only builds the two other builds (test.sh runs it beside the release
-# build), --check only runs and compares; no argument does both. The clang++
-# build compiles each library as one batch and the -O0 build in batches of 16:
-# nothing of them is rebuilt by hand, and a batch reads its headers once.
+# build), --check only runs and compares; no argument does both. Their presets
+# set their batches: clang++ one per library, -O0 sixteen sources (one batch
+# would need 3.5 GB in one compiler).
 mode=${1:-all}
 case "$mode" in
   all|--build|--check) ;;
