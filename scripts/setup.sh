@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  cmake ninja-build ccache g++ clang pkg-config
+  cmake ninja-build ccache g++ clang lld pkg-config
   # libraries
   libexpected-dev libfmt-dev nlohmann-json3-dev libsdl2-dev libepoxy-dev
   glslang-tools libimgui-dev libssl-dev ca-certificates libboost-dev

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
+
+struct Strike;  // game/air_record.h
 
 // How far from an airport a bomber reaches, in tiles.
 inline constexpr f64 BOMBER_REACH = 150.0;

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
+
+struct Airhead;  // game/air_record.h
 
 // What an accepted `Airlift` order will do.
 struct AirliftPlan {

@@ -17,10 +17,11 @@
 #include <optional>
 
 #include "wq_base/types.h"
-#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
+
+struct Airhead;  // game/air_record.h
 
 // The stage body.
 void run_encirclement_stage(Match& match);

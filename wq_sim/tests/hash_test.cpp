@@ -46,6 +46,26 @@ TEST(FnvFold, EightBytesLowestFirst) {
   EXPECT_EQ(folded, fnv1a64(std::span<const u8>(bytes)));
 }
 
+// The fold shortens the zero bytes above a word's highest set byte: every
+// count of them, and set bits at the edges of each byte, fold as the eight
+// bytes would, from a state that is not the basis.
+TEST(FnvFold, ShortWordsFoldAsTheirEightBytes) {
+  std::vector<u64> values = {0, 1, 0x80, 0xFF, 0x100, 0x8000, 0xFFFF, ~u64{0}, u64{1} << 63};
+  for (int k = 1; k < 8; ++k) {
+    values.push_back(u64{1} << (8 * k));
+    values.push_back((u64{1} << (8 * k)) - 1);
+    values.push_back(u64{0x80} << (8 * (k - 1)));
+  }
+  for (const u64 v : values) {
+    Fnv1a64 bytewise;
+    bytewise.update("state");
+    u64 folded = bytewise.value();
+    fnv_fold_u64(folded, v);
+    bytewise.update_u64_le(v);
+    EXPECT_EQ(folded, bytewise.value()) << std::hex << v;
+  }
+}
+
 TEST(MatchStateHash, IsTheFoldOfTheWordStream) {
   Match m = hand_built_match(13, 11, 2);
   give_tile(m, 5, 1);
