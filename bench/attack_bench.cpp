@@ -25,8 +25,8 @@ using namespace wq::sim;
 
 constexpr u16 PAIRS = 50;
 constexpr u32 PER_ROW = 10;
-constexpr u32 ATTACKER_W = 20, TARGET_W = 100, GAP = 20;
-constexpr u32 BLOCK_W = ATTACKER_W + TARGET_W + GAP;
+constexpr u32 ATTACKER_W = 20, TARGET_W = 100, ATTACK_BENCH_GAP = 20;
+constexpr u32 BLOCK_W = ATTACKER_W + TARGET_W + ATTACK_BENCH_GAP;
 constexpr u32 RESET_EVERY = 40;
 
 TileMap plain(u32 width, u32 height) {

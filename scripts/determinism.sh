@@ -22,7 +22,7 @@ quiet() {
 }
 # --build only builds the two other builds (test.sh runs it beside the release
 # build), --check only runs and compares; no argument does both. Their presets
-# set their batches: clang++ one per library, -O0 sixteen sources (one batch
+# set their batches: clang++ one per library, -O0 thirty-two sources (one batch
 # would need 3.5 GB in one compiler).
 mode=${1:-all}
 case "$mode" in

@@ -34,16 +34,16 @@ void outline_edge_order(std::vector<OutlineEdge>& edges) {
   });
 }
 
-void outline_point_order(std::vector<Point2>& points, u32 column, u32 row) {
+void outline_point_order(std::vector<OrderPoint>& points, u32 column, u32 row) {
   const f32 cx = static_cast<f32>(column) + 0.5f, cz = static_cast<f32>(row) + 0.5f;
-  const auto angle = [&](const Point2& p) { return std::atan2(p.second - cz, p.first - cx); };
-  const auto reach = [&](const Point2& p) { return std::abs(p.first - cx) + std::abs(p.second - cz); };
-  std::stable_sort(points.begin(), points.end(), [&](const Point2& a, const Point2& b) {
+  const auto angle = [&](const OrderPoint& p) { return std::atan2(p.second - cz, p.first - cx); };
+  const auto reach = [&](const OrderPoint& p) { return std::abs(p.first - cx) + std::abs(p.second - cz); };
+  std::stable_sort(points.begin(), points.end(), [&](const OrderPoint& a, const OrderPoint& b) {
     return before(total_cmp(angle(a), angle(b)), total_cmp(reach(a), reach(b)));
   });
 }
 
-void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& indices, Point2 point) {
+void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& indices, OrderPoint point) {
   const auto d2 = [&](u64 i) {
     const f32 dx = entries[i].at.first - point.first, dz = entries[i].at.second - point.second;
     return dx * dx + dz * dz;
@@ -117,7 +117,7 @@ f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject,
   return best;
 }
 
-Point2 point_along_polyline(std::span<const Point2> points, std::span<const f32> lengths, f32 distance) {
+OrderPoint point_along_polyline(std::span<const OrderPoint> points, std::span<const f32> lengths, f32 distance) {
   if (points.empty()) return {0.0f, 0.0f};
   if (points.size() == 1) return points[0];
   const f32 d = lengths.empty() || std::isnan(distance) ? 0.0f : std::clamp(distance, 0.0f, lengths.back());
@@ -138,9 +138,9 @@ bool push_dash_segment(const DashPath& path, std::array<f32, 3> colour, f32 alph
   budget -= 1;
   const auto at = [&](f32 share) {
     const f32 k = std::min(share, 1.0f);
-    return Point2{path.a.first + (path.b.first - path.a.first) * k, path.a.second + (path.b.second - path.a.second) * k};
+    return OrderPoint{path.a.first + (path.b.first - path.a.first) * k, path.a.second + (path.b.second - path.a.second) * k};
   };
-  const Point2 p = at(from / path.length), q = at(to / path.length);
+  const OrderPoint p = at(from / path.length), q = at(to / path.length);
   const f32 y = std::max({path.height(p.first, p.second), 0.0f, path.height(q.first, q.second)}) + 0.3f;
   const auto lift = [](f32 c) { return c + (1.0f - c) * 0.35f; };
   lines.push_back({{p.first, y, p.second}, {q.first, y, q.second}, {lift(colour[0]), lift(colour[1]), lift(colour[2]), alpha}});

@@ -28,7 +28,7 @@ struct Renderer;
 
 namespace wq::view {
 
-using Point2 = std::pair<f32, f32>;
+using OrderPoint = std::pair<f32, f32>;
 
 // One unit edge between a tile of a set and a land tile outside it.
 struct OutlineEdge {
@@ -43,18 +43,18 @@ struct OutlineEdge {
 void outline_edge_order(std::vector<OutlineEdge>& edges);
 // Points round the centre of the tile (column, row) by their angle from −π up,
 // the nearer (|dx| + |dz|) first at one angle. Stable.
-void outline_point_order(std::vector<Point2>& points, u32 column, u32 row);
+void outline_point_order(std::vector<OrderPoint>& points, u32 column, u32 row);
 
 // An entry of the world fronts' list, as the orders read it.
 struct FrontEntry {
-  Point2 at{};      // its current point
-  Point2 anchor{};
+  OrderPoint at{};      // its current point
+  OrderPoint anchor{};
   u32 id = 0;
   u16 owner = 0;
   u8 side = 0;  // 0, 1 or 2
 };
 // Entry indices by squared distance from the point, then by id. Stable.
-void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& indices, Point2 point);
+void front_nearest_order(std::span<const FrontEntry> entries, std::vector<u64>& indices, OrderPoint point);
 // Entry indices by owner, then by x. Stable.
 void front_realm_order(std::span<const FrontEntry> entries, std::vector<u64>& indices);
 // Grid cells (column, row) by column, then row; the caller drops adjacent repeats.
@@ -78,7 +78,7 @@ void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles);
 std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> tiles);
 
 struct NeighbourLabel {
-  Point2 anchor{};
+  OrderPoint anchor{};
   u32 priority = 0;
   u16 id = 0;
   bool movable = false;
@@ -96,11 +96,11 @@ f32 nearest_same_side_distance(std::span<const FrontEntry> entries, u64 subject,
                                bool flag, u8 mode);
 // The point at a distance along a polyline with its cumulative lengths, the
 // distance clamped to the line; a zero-length piece counts as 0.001 long.
-Point2 point_along_polyline(std::span<const Point2> points, std::span<const f32> lengths, f32 distance);
+OrderPoint point_along_polyline(std::span<const OrderPoint> points, std::span<const f32> lengths, f32 distance);
 
 // A straight path from `a` to `b`, `length` long, over the sampled ground.
 struct DashPath {
-  Point2 a{}, b{};
+  OrderPoint a{}, b{};
   f32 length = 0;
   GroundHeight height;
 };

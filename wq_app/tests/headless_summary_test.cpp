@@ -18,7 +18,7 @@ namespace wq::app::testing {
 namespace {
 
 using ::testing::MatchesRegex;
-namespace ev = sim::events;
+namespace sim_ev = sim::events;
 
 // Two human seats, North (realm 1) and South (realm 2), on a small island.
 sim::Match two_seats() {
@@ -42,21 +42,21 @@ TEST(HeadlessNarration, OneStampedLinePerEndingEvent) {
     std::string line;  // "" when the kind is not narrated
   };
   const std::vector<Case> cases = {
-      {ev::Surrendered{.player = 1, .gold_to = 2, .gold = 1234.4}, "20:34 North surrendered; 1234 gold to South"},
-      {ev::LastStand{.player = 2, .troops = 99.4}, "20:34 South made its Last Stand with 99"},
-      {ev::BellWarning{.ticks_left = 1199, .leader = 1}, "20:34 the bell in 1 min; North leads"},
-      {ev::HegemonyLost{.player = 2}, "20:34 South lost the hegemony"},
-      {ev::LeaderDied{.owner = 1, .tile = 5, .sister = true, .by = 2, .why = sim::LeaderDeathCause::Taken{}},
+      {sim_ev::Surrendered{.player = 1, .gold_to = 2, .gold = 1234.4}, "20:34 North surrendered; 1234 gold to South"},
+      {sim_ev::LastStand{.player = 2, .troops = 99.4}, "20:34 South made its Last Stand with 99"},
+      {sim_ev::BellWarning{.ticks_left = 1199, .leader = 1}, "20:34 the bell in 1 min; North leads"},
+      {sim_ev::HegemonyLost{.player = 2}, "20:34 South lost the hegemony"},
+      {sim_ev::LeaderDied{.owner = 1, .tile = 5, .sister = true, .by = 2, .why = sim::LeaderDeathCause::Taken{}},
        "20:34 North's Sister died (Taken) by South"},
-      {ev::LeaderDied{.owner = 2, .tile = 5, .sister = false, .by = 1, .why = sim::LeaderDeathCause::Taken{}},
+      {sim_ev::LeaderDied{.owner = 2, .tile = 5, .sister = false, .by = 1, .why = sim::LeaderDeathCause::Taken{}},
        "20:34 South's Supreme Leader died (Taken) by North"},
-      {ev::LineEnded{.owner = 1, .gold_to = 2, .gold = 50}, "20:34 North's line ended; 50 gold to South"},
-      {ev::WaveComing{.at = 36000, .from = {1}, .to = {2, 1}}, "20:34 wave announced: leaves 60:00, from North at South, North"},
+      {sim_ev::LineEnded{.owner = 1, .gold_to = 2, .gold = 50}, "20:34 North's line ended; 50 gold to South"},
+      {sim_ev::WaveComing{.at = 36000, .from = {1}, .to = {2, 1}}, "20:34 wave announced: leaves 60:00, from North at South, North"},
       // No fixed start points in the settings: the point has no name.
-      {ev::StartDealt{.player = 1, .point = 4}, "20:34 start dealt: North on ? (point 4)"},
-      {ev::AttackEnded{.attacker = 1, .target = 2}, ""},
+      {sim_ev::StartDealt{.player = 1, .point = 4}, "20:34 start dealt: North on ? (point 4)"},
+      {sim_ev::AttackEnded{.attacker = 1, .target = 2}, ""},
       // A realm past the list is named "?".
-      {ev::HegemonyLost{.player = 40}, "20:34 ? lost the hegemony"},
+      {sim_ev::HegemonyLost{.player = 40}, "20:34 ? lost the hegemony"},
   };
   RunNarration all;
   for (const Case& c : cases) {

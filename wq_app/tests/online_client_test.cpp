@@ -16,6 +16,7 @@ namespace wq::app::testing {
 namespace {
 
 using wq::test_support::LogCapture;
+namespace ev = net::session_event;
 
 json::Value extra_of(std::string_view text) { return json::parse_tree(text).value(); }
 

@@ -17,13 +17,7 @@
 #include "wq_render/meshes.h"
 #include "wq_render/tests/mesh_test_util.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace wq::render {
 namespace {
@@ -31,10 +25,10 @@ namespace {
 using testing::nrm;
 using testing::pos;
 
-constexpr int CELL = 112;
-constexpr int COLUMNS = 11;
-constexpr int BIG_CELL = 224;
-constexpr int BIG_COLUMNS = 6;
+constexpr int GALLERY_CELL = 112;
+constexpr int GALLERY_COLUMNS = 11;
+constexpr int GALLERY_BIG_CELL = 224;
+constexpr int GALLERY_BIG_COLUMNS = 6;
 constexpr Point3 OWNER{0.22f, 0.45f, 0.9f};
 constexpr std::array<u8, 3> BACKGROUND{40, 42, 48};
 
@@ -47,20 +41,20 @@ struct Sheet {
 };
 
 // Where the viewer stands: the direction towards the viewer and the picture's right.
-struct View {
+struct GalleryView {
   Point3 eye;
   Point3 right;
 };
 // From the front right and above.
-const View THREE_QUARTER{normalised({0.75f, 0.6f, 0.55f}), normalised(cross({0, 1, 0}, {0.75f, 0.6f, 0.55f}))};
+const GalleryView THREE_QUARTER{normalised({0.75f, 0.6f, 0.55f}), normalised(cross({0, 1, 0}, {0.75f, 0.6f, 0.55f}))};
 // From the front (+x), a little above: the mesh's left (−z) shows on the picture's right.
-const View FRONT{normalised({1, 0.3f, 0}), {0, 0, -1}};
+const GalleryView FRONT{normalised({1, 0.3f, 0}), {0, 0, -1}};
 // From straight above, the mesh's front at the top of the picture.
-const View TOP{{0, 1, 0}, {0, 0, 1}};
+const GalleryView TOP{{0, 1, 0}, {0, 0, 1}};
 
 // Draws one range into its cell; answers the pixels drawn.
-usize draw_cell(Sheet& sheet, const std::vector<MeshVertex>& vs, int cell_x, int cell_y, const View& view = THREE_QUARTER,
-                int size = CELL) {
+usize draw_cell(Sheet& sheet, const std::vector<MeshVertex>& vs, int cell_x, int cell_y, const GalleryView& view = THREE_QUARTER,
+                int size = GALLERY_CELL) {
   if (vs.empty()) return 0;
   const Point3 eye = view.eye;  // towards the viewer
   const Point3 right = view.right;
@@ -136,11 +130,11 @@ void write_sheet(const Sheet& sheet, const std::string& file) {
 }
 
 void draw_set(const MeshSet& set, const std::string& file) {
-  const int rows = (MESH_KIND_COUNT + 1 + COLUMNS - 1) / COLUMNS;
-  Sheet sheet = blank_sheet(COLUMNS * CELL, rows * CELL);
+  const int rows = (MESH_KIND_COUNT + 1 + GALLERY_COLUMNS - 1) / GALLERY_COLUMNS;
+  Sheet sheet = blank_sheet(GALLERY_COLUMNS * GALLERY_CELL, rows * GALLERY_CELL);
   for (u32 k = 0; k <= MESH_KIND_COUNT; ++k) {
     const auto vs = testing::range_vertices(set, set.ranges[k]);
-    const usize drawn = draw_cell(sheet, vs, static_cast<int>(k % COLUMNS), static_cast<int>(k / COLUMNS));
+    const usize drawn = draw_cell(sheet, vs, static_cast<int>(k % GALLERY_COLUMNS), static_cast<int>(k / GALLERY_COLUMNS));
     if (!vs.empty()) {
       // Every mesh shows a good part of its cell from the front: no mesh is all back faces.
       EXPECT_GT(drawn, 64u) << "kind " << k;
@@ -150,14 +144,14 @@ void draw_set(const MeshSet& set, const std::string& file) {
 }
 
 // The detailed structures, settlements and landmarks, each in a large cell.
-void draw_kinds(const MeshSet& set, std::span<const Mesh> kinds, const View& view, const std::string& file) {
-  const int rows = static_cast<int>((kinds.size() + BIG_COLUMNS - 1) / BIG_COLUMNS);
-  Sheet sheet = blank_sheet(BIG_COLUMNS * BIG_CELL, rows * BIG_CELL);
+void draw_kinds(const MeshSet& set, std::span<const Mesh> kinds, const GalleryView& view, const std::string& file) {
+  const int rows = static_cast<int>((kinds.size() + GALLERY_BIG_COLUMNS - 1) / GALLERY_BIG_COLUMNS);
+  Sheet sheet = blank_sheet(GALLERY_BIG_COLUMNS * GALLERY_BIG_CELL, rows * GALLERY_BIG_CELL);
   for (usize i = 0; i < kinds.size(); ++i) {
     const auto vs = testing::kind_vertices(set, kinds[i]);
     ASSERT_FALSE(vs.empty()) << mesh_name(kinds[i]);
-    const usize drawn = draw_cell(sheet, vs, static_cast<int>(i % BIG_COLUMNS), static_cast<int>(i / BIG_COLUMNS),
-                                  view, BIG_CELL);
+    const usize drawn = draw_cell(sheet, vs, static_cast<int>(i % GALLERY_BIG_COLUMNS), static_cast<int>(i / GALLERY_BIG_COLUMNS),
+                                  view, GALLERY_BIG_CELL);
     EXPECT_GT(drawn, 256u) << mesh_name(kinds[i]);
   }
   write_sheet(sheet, file);

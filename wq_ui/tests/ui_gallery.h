@@ -14,10 +14,10 @@ namespace wq::ui::testing {
 
 inline constexpr Vec2 GALLERY_SIZE{640, 420};
 inline const Color32 GALLERY_BG = Color32::from_rgb(16, 20, 32);
-inline const Color32 GOLD = Color32::from_rgb(255, 205, 82);
-inline const Color32 BLUE = Color32::from_rgb(92, 196, 255);
-inline const Color32 RED = Color32::from_rgb(255, 92, 92);
-inline const Color32 TEXT = Color32::from_rgb(242, 244, 248);
+inline const Color32 GALLERY_GOLD = Color32::from_rgb(255, 205, 82);
+inline const Color32 GALLERY_BLUE = Color32::from_rgb(92, 196, 255);
+inline const Color32 GALLERY_RED = Color32::from_rgb(255, 92, 92);
+inline const Color32 GALLERY_TEXT = Color32::from_rgb(242, 244, 248);
 
 // The rectangles of the text lines, in points (filled in by the painter).
 struct GalleyRects {
@@ -30,10 +30,10 @@ inline GalleyRects paint_gallery(Context& ctx) {
   p.rect_filled(ctx.screen_rect(), {}, GALLERY_BG);
 
   // Per-corner radii: square top-left, growing clockwise.
-  p.rect(Rect{{20, 20}, {180, 110}}, CornerRadius{0, 12, 40, 24}, GOLD, Stroke{2, Color32::from_rgb(196, 204, 222)});
+  p.rect(Rect{{20, 20}, {180, 110}}, CornerRadius{0, 12, 40, 24}, GALLERY_GOLD, Stroke{2, Color32::from_rgb(196, 204, 222)});
 
   // A concave fill: an L with a notch, outlined.
-  p.polygon({{210, 20}, {330, 20}, {330, 50}, {250, 50}, {250, 110}, {210, 110}}, RED, Stroke{1, TEXT});
+  p.polygon({{210, 20}, {330, 20}, {330, 50}, {250, 50}, {250, 110}, {210, 110}}, GALLERY_RED, Stroke{1, GALLERY_TEXT});
   // A concave star outline, filled.
   std::vector<Pos2> star;
   for (int i = 0; i < 10; ++i) {
@@ -41,7 +41,7 @@ inline GalleyRects paint_gallery(Context& ctx) {
     const f32 r = i % 2 == 0 ? 45.0f : 18.0f;
     star.push_back({300 + r * std::cos(a), 80 + r * std::sin(a)});
   }
-  p.polygon(star, BLUE, Stroke{});
+  p.polygon(star, GALLERY_BLUE, Stroke{});
 
   // A gradient fan (a hexagon, gold at the top to red at the bottom).
   std::vector<Pos2> hex;
@@ -49,17 +49,17 @@ inline GalleyRects paint_gallery(Context& ctx) {
     const f32 a = 0.5235988f + 1.0471976f * static_cast<f32>(i);
     hex.push_back({450 + 55 * std::cos(a), 65 + 55 * std::sin(a)});
   }
-  p.add(ui::gradient_polygon_mesh(hex, 10, 120, GOLD, RED));
+  p.add(ui::gradient_polygon_mesh(hex, 10, 120, GALLERY_GOLD, GALLERY_RED));
   // The five-pointed star of the icon painter.
-  for (const auto& piece : ui::star_polygons(575, 65, 40)) p.polygon(piece, GOLD, Stroke{});
+  for (const auto& piece : ui::star_polygons(575, 65, 40)) p.polygon(piece, GALLERY_GOLD, Stroke{});
 
   // A dashed line, a dashed corner and a dotted line.
   const std::vector<Pos2> dash_line = {{20, 140}, {320, 140}};
-  p.dashed_line(dash_line, Stroke{3, BLUE}, 12, 6);
+  p.dashed_line(dash_line, Stroke{3, GALLERY_BLUE}, 12, 6);
   const std::vector<Pos2> dash_corner = {{340, 130}, {420, 130}, {420, 170}, {620, 170}};
-  p.dashed_line(dash_corner, Stroke{2, GOLD}, 10, 5);
+  p.dashed_line(dash_corner, Stroke{2, GALLERY_GOLD}, 10, 5);
   const std::vector<Pos2> dots = {{20, 160}, {320, 160}};
-  p.dotted_line(dots, TEXT, 10, 2);
+  p.dotted_line(dots, GALLERY_TEXT, 10, 2);
 
   // Text at the five sizes.
   f32 y = 185;
@@ -68,16 +68,16 @@ inline GalleyRects paint_gallery(Context& ctx) {
     const FontId f = display ? ui::display_font(size) : ui::body_font(size);
     const std::string label = std::to_string(static_cast<int>(size)) + (size < 20 ? " pt  Realms spread over the Black Sea, 1,250 tiles \u2192 \u2605"
                                                                                   : " pt  The Black Sea \u2192 1,250 tiles \u2605");
-    const Rect r = p.text({20, y}, Align2::left_top(), label, f, TEXT);
+    const Rect r = p.text({20, y}, Align2::left_top(), label, f, GALLERY_TEXT);
     out.text.push_back({size, r});
     y = r.max.y + 8;
   }
   // Rotated text.
-  auto g = p.layout_no_wrap("rotated 15\u00B0", ui::body_font(15), GOLD);
+  auto g = p.layout_no_wrap("rotated 15\u00B0", ui::body_font(15), GALLERY_GOLD);
   TextShape t;
   t.pos = {470, 300};
   t.galley = g;
-  t.fallback_color = GOLD;
+  t.fallback_color = GALLERY_GOLD;
   t.angle = 0.2617994f;
   p.add(t);
   return out;

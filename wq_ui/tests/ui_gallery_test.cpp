@@ -23,7 +23,7 @@ f32 max_coverage(const Image& img, Rect r, f32 ppp) {
   f32 best = 0;
   for (int y = static_cast<int>(r.min.y * ppp); y < static_cast<int>(r.max.y * ppp); ++y)
     for (int x = static_cast<int>(r.min.x * ppp); x < static_cast<int>(r.max.x * ppp); ++x)
-      best = std::max(best, (img.at(x, y).g - GALLERY_BG.g) / static_cast<f32>(TEXT.g - GALLERY_BG.g));
+      best = std::max(best, (img.at(x, y).g - GALLERY_BG.g) / static_cast<f32>(GALLERY_TEXT.g - GALLERY_BG.g));
   return best;
 }
 
@@ -44,15 +44,15 @@ TEST_P(Gallery, Primitives) {
   ASSERT_TRUE(write_png(img, name));
 
   auto at = [&](f32 x, f32 y) { return img.at(static_cast<int>(x * ppp), static_cast<int>(y * ppp)); };
-  EXPECT_TRUE(near(at(22, 22), testing::GOLD));                       // square corner
+  EXPECT_TRUE(near(at(22, 22), testing::GALLERY_GOLD));                       // square corner
   EXPECT_TRUE(near(at(178, 108), GALLERY_BG));               // rounded away
-  EXPECT_TRUE(near(at(100, 60), testing::GOLD));
-  EXPECT_TRUE(near(at(290, 80), BLUE));                      // star over the notch
-  EXPECT_TRUE(near(at(230, 80), RED));                       // the L's stem
+  EXPECT_TRUE(near(at(100, 60), testing::GALLERY_GOLD));
+  EXPECT_TRUE(near(at(290, 80), GALLERY_BLUE));                      // star over the notch
+  EXPECT_TRUE(near(at(230, 80), GALLERY_RED));                       // the L's stem
   EXPECT_TRUE(near(at(345, 100), GALLERY_BG));               // outside both
-  EXPECT_TRUE(near(at(450, 18), testing::GOLD, 30));                  // gradient: gold on top
-  EXPECT_TRUE(near(at(450, 112), RED, 30));                  // red at the bottom
-  EXPECT_TRUE(near(at(26, 140), BLUE));                      // dash
+  EXPECT_TRUE(near(at(450, 18), testing::GALLERY_GOLD, 30));                  // gradient: gold on top
+  EXPECT_TRUE(near(at(450, 112), GALLERY_RED, 30));                  // red at the bottom
+  EXPECT_TRUE(near(at(26, 140), GALLERY_BLUE));                      // dash
   EXPECT_TRUE(near(at(33, 140), GALLERY_BG));                // gap
   for (const auto& [size, rect] : rects.text) {
     // Crisp: some pixel of every size is fully covered by a stem.

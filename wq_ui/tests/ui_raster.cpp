@@ -1,7 +1,5 @@
 #include "wq_ui/tests/ui_raster.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 namespace wq::ui::testing {

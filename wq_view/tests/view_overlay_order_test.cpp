@@ -42,9 +42,9 @@ TEST(OverlayOrder, OutlineEdgesContinuingOneAnotherSitSideBySide) {
 
 TEST(OverlayOrder, AreaPointsRunRoundTheTileNearerFirstAtOneAngle) {
   // Round the centre (10.5, 20.5): from −π (west) up through north, east, south.
-  expect_order<Point2>({{9.5f, 20.5f - 1e-4f}, {10.5f, 18.5f}, {12.5f, 19.5f}, {11.5f, 20.5f}, {13.5f, 20.5f},
+  expect_order<OrderPoint>({{9.5f, 20.5f - 1e-4f}, {10.5f, 18.5f}, {12.5f, 19.5f}, {11.5f, 20.5f}, {13.5f, 20.5f},
                         {10.5f, 22.5f}, {9.5f, 21.5f}},
-                       [](std::vector<Point2>& p) { outline_point_order(p, 10, 20); });
+                       [](std::vector<OrderPoint>& p) { outline_point_order(p, 10, 20); });
 }
 
 TEST(OverlayOrder, FrontEntriesNearestFirstThenByIdAndByRealmThenX) {
@@ -132,20 +132,20 @@ TEST(OverlayHelpers, NearestAnchorOnTheSameSide) {
 }
 
 TEST(OverlayHelpers, PointsAlongAPolyline) {
-  const std::vector<Point2> p{{0, 0}, {10, 0}, {10, 0}, {10, 5}};
+  const std::vector<OrderPoint> p{{0, 0}, {10, 0}, {10, 0}, {10, 5}};
   const std::vector<f32> len{0, 10, 10, 15};
   struct Case {
     f32 d;
-    Point2 want;
+    OrderPoint want;
   };
   for (const Case& c : {Case{-3, {0, 0}}, {4, {4, 0}}, {10, {10, 0}}, {12.5f, {10, 2.5f}}, {99, {10, 5}}, {ViewOverlayOrderNaN, {0, 0}}}) {
-    const Point2 got = point_along_polyline(p, len, c.d);
+    const OrderPoint got = point_along_polyline(p, len, c.d);
     EXPECT_FLOAT_EQ(got.first, c.want.first) << c.d;
     EXPECT_FLOAT_EQ(got.second, c.want.second) << c.d;
   }
-  EXPECT_EQ(point_along_polyline({}, {}, 3), (Point2{0, 0}));
-  const std::vector<Point2> one{{2, 3}};
-  EXPECT_EQ(point_along_polyline(one, len, 3), (Point2{2, 3}));
+  EXPECT_EQ(point_along_polyline({}, {}, 3), (OrderPoint{0, 0}));
+  const std::vector<OrderPoint> one{{2, 3}};
+  EXPECT_EQ(point_along_polyline(one, len, 3), (OrderPoint{2, 3}));
 }
 
 TEST(OverlayHelpers, DashesSpendTheirBudgetAndStopAtTheEnd) {
