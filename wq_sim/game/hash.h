@@ -15,8 +15,6 @@
 // each read as a big-endian number (a last chunk of k bytes fills the low k bytes
 // of its word).
 
-#include <array>
-#include <bit>
 #include <map>
 #include <span>
 #include <string_view>
@@ -30,28 +28,6 @@
 #include "wq_sim/game/space_record.h"
 
 namespace wq::sim {
-
-// FNV64_PRIME to the powers 0 to 8.
-inline constexpr std::array<u64, 9> FNV64_PRIME_POWERS = [] {
-  std::array<u64, 9> p{};
-  p[0] = 1;
-  for (usize i = 1; i < p.size(); ++i) p[i] = p[i - 1] * FNV64_PRIME;
-  return p;
-}();
-
-// Folds the value's eight bytes, lowest first, into a running FNV-1a state.
-// A zero byte only multiplies the state by the prime, so the zero bytes above
-// the highest set one are folded as one multiplication by the prime's power:
-// most words are small (ticks, tiles, realms), and the fold is a chain of
-// dependent multiplications that this shortens.
-constexpr void fnv_fold_u64(u64& state, u64 value) {
-  const int bytes = (71 - std::countl_zero(value)) / 8;  // up to the highest set byte; 0 for 0
-  for (int i = 0; i < bytes; ++i) {
-    state ^= (value >> (8 * i)) & 0xFF;
-    state *= FNV64_PRIME;
-  }
-  state *= FNV64_PRIME_POWERS[static_cast<usize>(8 - bytes)];
-}
 
 // The running hash: the sink that `match_state_hash` writes to.
 struct HashState {

@@ -32,40 +32,6 @@ using Words = std::vector<u64>;
 constexpr u64 HASH_ABSENT = ~u64{0};
 u64 hash_bits(f64 v) { return std::bit_cast<u64>(v); }
 
-// ---------------------------------------------------------------- the fold
-
-TEST(FnvFold, EightBytesLowestFirst) {
-  u64 state = FNV64_OFFSET_BASIS;
-  fnv_fold_u64(state, 0);
-  const u8 zeros[8] = {};
-  EXPECT_EQ(state, fnv1a64(std::span<const u8>(zeros)));
-
-  u64 folded = FNV64_OFFSET_BASIS;
-  fnv_fold_u64(folded, 0x0102030405060708);
-  const u8 bytes[8] = {8, 7, 6, 5, 4, 3, 2, 1};
-  EXPECT_EQ(folded, fnv1a64(std::span<const u8>(bytes)));
-}
-
-// The fold shortens the zero bytes above a word's highest set byte: every
-// count of them, and set bits at the edges of each byte, fold as the eight
-// bytes would, from a state that is not the basis.
-TEST(FnvFold, ShortWordsFoldAsTheirEightBytes) {
-  std::vector<u64> values = {0, 1, 0x80, 0xFF, 0x100, 0x8000, 0xFFFF, ~u64{0}, u64{1} << 63};
-  for (int k = 1; k < 8; ++k) {
-    values.push_back(u64{1} << (8 * k));
-    values.push_back((u64{1} << (8 * k)) - 1);
-    values.push_back(u64{0x80} << (8 * (k - 1)));
-  }
-  for (const u64 v : values) {
-    Fnv1a64 bytewise;
-    bytewise.update("state");
-    u64 folded = bytewise.value();
-    fnv_fold_u64(folded, v);
-    bytewise.update_u64_le(v);
-    EXPECT_EQ(folded, bytewise.value()) << std::hex << v;
-  }
-}
-
 TEST(MatchStateHash, IsTheFoldOfTheWordStream) {
   Match m = hand_built_match(13, 11, 2);
   give_tile(m, 5, 1);
