@@ -16,8 +16,6 @@ WQ_VARIANT_RECORD(Entry, Drop, F(pods), F(r), F(ring))
 
 namespace wq::sim {
 
-Settings default_settings() { return Settings{}; }
-
 json::Result<Settings> deserialize_settings(json::Value&& v) { return json::from_value<Settings>(std::move(v)); }
 
 json::Result<Settings> deserialize_settings(const json::Value& v) { return json::from_value<Settings>(v); }

@@ -278,7 +278,7 @@ struct Settings {
 // The default record: seed 1, 30 bots, 999 nations, Medium, a spawn phase of 100
 // ticks, 50 ticks of immunity, one human "You", 80 percent to win, Classic, Join;
 // every switch off, every other list empty, every optional block absent.
-Settings default_settings();
+inline Settings default_settings() { return Settings{}; }
 
 // Reads settings from a parsed JSON value (an object, or an array of the 31
 // fields in declaration order), all or nothing.

@@ -699,43 +699,58 @@ void scripted_doomsday() {
       });
 }
 
-// A match built from a scenario, read from its JSON as a replay header carries
-// it: a human with a start area and buildings, a nation asleep until its region
-// is half lost, a tribe that enters at tick 200, a wild circle, three bot tribes
-// with drawn names, and beats that repeat, grant, lock and unlock; the human
-// expands twice. 1,500 ticks;
-// the digest of the hash sequence, the beats' fire counts and each realm's land.
+// A match built from a scenario: a human with a start area and buildings, a
+// nation asleep until its region is half lost, a tribe that enters at tick 200,
+// a wild circle, three bot tribes with drawn names, and beats that repeat,
+// grant, lock and unlock; the human expands twice. 1,500 ticks; the digest of
+// the hash sequence, the beats' fire counts and each realm's land. The scenario
+// is built here rather than read from its JSON: the other builds leave the JSON
+// forms out (their reading is the tests' concern, not a compiler's).
+wq::sim::Scenario checked_scenario() {
+  using namespace wq::sim;
+  const SeatRef player = SeatRef::Player{};
+  const SeatRef mid = SeatRef::Seat{0};
+  const SeatRef late = SeatRef::Seat{1};
+  Scenario sc;
+  sc.res = Resolution::Quarter;
+  sc.tribe_names = {"Named"};
+  sc.wild = {Ring{{240, 80}, 12}};
+  sc.human.name = "Me";
+  sc.human.at = Position{120, 80};
+  sc.human.start = Start{.reach = 6,
+                         .gold = 50000,
+                         .structures = {{UnitKind::City, {120, 80}, 2}, {UnitKind::Port, {110, 80}, 1}}};
+  SeatSpec nation{.name = "Mid", .kind = SeatKind::Nation, .at = {170, 80}, .start = {.reach = 8}};
+  nation.ai.asleep_until = Cond(conds::Not{Box<Cond>(Cond(conds::RegionPermille{mid, {170, 80}, 10, 500}))});
+  SeatSpec tribe{.name = "Late", .kind = SeatKind::Tribe, .at = {200, 40}, .start = {.reach = 4, .troops = 20000}};
+  tribe.enter_when = Cond(conds::Any{{Cond(conds::Tick{200}), Cond(conds::Dead{mid})}});
+  sc.seats = {nation, tribe};
+  sc.beats = {
+      Beat{.id = "pay",
+           .when = Cond(conds::Alive{player}),
+           .repeat_every = 100,
+           .max_fires = 5,
+           .then = {Effect(effects::Gold{player, 10000}), Effect(effects::Troops{late, 500})}},
+      Beat{.id = "lock",
+           .when = Cond(conds::Tick{50}),
+           .then = {Effect(effects::Lock{UnitKind::City}),
+                    Effect(effects::Grant{player, UnitKind::Factory, {126, 80}, 0})}},
+      Beat{.id = "free",
+           .when = Cond(conds::All{{Cond(conds::Fired{"lock"}), Cond(conds::Tick{400})}}),
+           .then = {Effect(effects::Unlock{UnitKind::City}), Effect(effects::Tell{})}},
+  };
+  return sc;
+}
+
 void scenario_match() {
   using namespace wq::sim;
   using wq::u32;
-  constexpr std::string_view SCENARIO = R"({
-    "res": "Quarter", "tribe_names": ["Named"], "wild": [[[240, 80], 12]],
-    "human": {"name": "Me", "at": [120, 80], "start": {"reach": 6, "gold": 50000,
-              "structures": [["City", [120, 80], 2], ["Port", [110, 80], 1]]}},
-    "seats": [
-      {"name": "Mid", "kind": "Nation", "at": [170, 80], "start": {"reach": 8},
-       "ai": {"asleep_until": {"Not": {"RegionPermille": {"seat": {"Seat": 0}, "at": [170, 80], "radius": 10, "pm": 500}}}}},
-      {"name": "Late", "kind": "Tribe", "at": [200, 40], "start": {"reach": 4, "troops": 20000},
-       "enter_when": {"Any": [{"Tick": 200}, {"Dead": {"Seat": 0}}]}}
-    ],
-    "beats": [
-      {"id": "pay", "when": {"Alive": "Player"}, "repeat_every": 100, "max_fires": 5,
-       "then": [{"Gold": {"seat": "Player", "amount": 10000}}, {"Troops": {"seat": {"Seat": 1}, "amount": 500}}]},
-      {"id": "lock", "when": {"Tick": 50}, "then": [{"Lock": "City"}, {"Grant": ["Player", "Factory", [126, 80], 0]}]},
-      {"id": "free", "when": {"All": [{"Fired": "lock"}, {"Tick": 400}]}, "then": [{"Unlock": "City"}, "Tell"]}
-    ]})";
   Settings s;
   s.seed = 0x5CE7;
   s.bots = 3;
   s.nations = 0;
   s.spawn_phase_ticks = 0;
-  const auto scenario = wq::json::parse_buffered(SCENARIO);
-  auto read = scenario ? read_scenario(wq::json::Value(*scenario)) : wq::json::Result<Scenario>();
-  if (!read) {
-    std::printf("scenario unread: %s\n", read.error().to_string().c_str());
-    return;
-  }
-  s.scenario = std::move(*read);
+  s.scenario = checked_scenario();
   wq::Result<Match> built = build_match(std::make_shared<const TileMap>(synthetic_map(160, 100)), s);
   if (!built) {
     std::printf("scenario match refused: %s\n", built.error().chained().c_str());
