@@ -28,8 +28,11 @@ if [ "$preset" = release ]; then
 fi
 cmake --build --preset "$preset"
 # One rerun of a failed test: a few end-to-end tests over real sockets and
-# wall-clock turns can miss under a heavily loaded machine.
-ctest --preset "$preset" -j "$WQ_JOBS" --repeat until-pass:2
+# wall-clock turns can miss under a heavily loaded machine. Two tests more than
+# cores run at once: the tests that wait out real time (a silent server, a
+# time-out, a lagging peer) leave their core idle, and on two cores that was
+# an eighth of the run.
+ctest --preset "$preset" -j "$((WQ_JOBS + 2))" --repeat until-pass:2
 
 if [ "$preset" = release ]; then
   if ! wait "$det_pid"; then
