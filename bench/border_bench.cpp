@@ -18,6 +18,7 @@
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/flow_record.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "bench/bench_main.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 

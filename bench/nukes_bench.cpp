@@ -17,6 +17,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"

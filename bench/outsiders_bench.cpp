@@ -22,6 +22,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/modes_data.h"
 #include "wq_sim/outsider_clock.h"

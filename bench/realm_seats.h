@@ -3,6 +3,7 @@
 // seat of unowned land, realms 1..count are seated and alive.
 
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 
 namespace wq::bench {
 

@@ -42,7 +42,9 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
 

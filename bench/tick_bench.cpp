@@ -13,6 +13,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
 

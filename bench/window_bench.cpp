@@ -30,6 +30,7 @@
 #include "wq_app/window/loop.h"
 #include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/fronts/front_trace.h"
 

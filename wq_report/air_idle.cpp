@@ -10,6 +10,7 @@
 #include "wq_report/run_stats.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 

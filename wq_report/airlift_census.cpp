@@ -7,6 +7,8 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks.h"
 

@@ -9,6 +9,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/culture_census.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
 namespace wq::report {

@@ -7,7 +7,9 @@
 #include <fmt/format.h>
 
 #include "wq_report/report_text.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/outsider_turn.h"
 
 namespace wq::report {

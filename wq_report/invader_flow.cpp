@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_report/report_text.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/outsider_turn.h"
 

@@ -10,7 +10,6 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/game/modes_record.h"
-#include "wq_sim/game/tables.h"
 
 namespace wq::report {
 

@@ -8,6 +8,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/stronghold.h"

@@ -15,6 +15,7 @@
 #include "wq_base/types.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/tile_set.h"
 
 namespace wq::report {
 

@@ -7,9 +7,11 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
-#include "wq_sim/game/relations.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 
 namespace wq::report {

@@ -8,6 +8,7 @@
 #include "wq_report/run_stats.h"
 #include "wq_sim/air.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"

@@ -8,6 +8,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tick.h"

@@ -16,6 +16,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/attack_cost.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {

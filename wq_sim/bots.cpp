@@ -9,6 +9,8 @@
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/strategy.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"

@@ -5,6 +5,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {

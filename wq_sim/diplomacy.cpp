@@ -6,9 +6,10 @@
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/map_helpers.h"
-#include "wq_sim/game/tiles.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
 

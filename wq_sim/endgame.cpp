@@ -8,6 +8,8 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"

@@ -5,6 +5,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_base/quote.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::sim {
 

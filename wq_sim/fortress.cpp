@@ -5,6 +5,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"

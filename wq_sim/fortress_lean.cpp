@@ -8,6 +8,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 

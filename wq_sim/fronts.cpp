@@ -4,6 +4,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_base/panic.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 

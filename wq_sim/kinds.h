@@ -25,6 +25,9 @@ struct EnumNames;
 
 namespace wq::sim {
 
+// The value that marks "none" in a byte field of the match record.
+inline constexpr u8 NO_BYTE = 255;
+
 namespace detail {
 // Whether T is one of the alternatives of the std::variant V.
 template <class T, class V>

@@ -7,6 +7,8 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"

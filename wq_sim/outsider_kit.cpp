@@ -13,6 +13,7 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"

@@ -6,11 +6,12 @@
 #include <deque>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/attack.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/diplomacy.h"
-#include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"

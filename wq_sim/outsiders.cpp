@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/research.h"
 
 namespace wq::sim {

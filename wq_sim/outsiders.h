@@ -7,7 +7,7 @@
 // them only read the match.
 //
 // The live outsider records are the match's `outsider_state`, one per cast
-// member in cast order (their fields are described in game/tables.h).
+// member in cast order (their fields are described in game/outsider_log_record.h).
 
 #include <optional>
 #include <utility>

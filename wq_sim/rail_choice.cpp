@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"

@@ -6,6 +6,7 @@
 
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/rail.h"

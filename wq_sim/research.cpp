@@ -6,7 +6,9 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_record.h"

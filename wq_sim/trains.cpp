@@ -9,6 +9,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <tuple>
 
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 
 namespace wq::sim {
 

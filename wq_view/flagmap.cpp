@@ -8,6 +8,9 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/lists.h"
 

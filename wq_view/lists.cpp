@@ -10,6 +10,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/queries.h"

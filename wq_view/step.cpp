@@ -8,6 +8,8 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/fronts/draw.h"

@@ -14,6 +14,7 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"

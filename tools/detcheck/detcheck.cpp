@@ -50,13 +50,16 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/diplomacy_record.h"
-#include "wq_sim/game/relations.h"
-#include "wq_sim/settings.h"
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
 #include "wq_sim/scenario.h"
+#include "wq_sim/settings.h"
 #endif
 
 namespace {

@@ -1,4 +1,5 @@
 #include "wq_app/captures/capture_helpers.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::app {
 

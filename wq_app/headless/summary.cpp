@@ -12,6 +12,7 @@
 #include "wq_report/neighbours_text.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::app {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wq_app/captures/capture_helpers.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::app {
 namespace {

@@ -12,6 +12,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/map.h"
 
 namespace wq::app::testing {

@@ -11,6 +11,7 @@
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
 namespace wq::app {

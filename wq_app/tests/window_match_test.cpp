@@ -19,6 +19,7 @@
 #include "wq_app/window/world.h"
 #include "wq_game/replay.h"
 #include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_view/draw/realm_colour.h"

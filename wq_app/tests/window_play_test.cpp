@@ -19,6 +19,7 @@
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_view/flagmap.h"

@@ -15,6 +15,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"

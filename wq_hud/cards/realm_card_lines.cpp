@@ -7,6 +7,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/outsider_turn.h"
 #include "wq_sim/outsiders.h"
 

@@ -8,6 +8,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"

@@ -15,6 +15,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"

@@ -10,6 +10,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tick.h"
 
 namespace wq::hud {

@@ -6,6 +6,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::hud {
 namespace {

@@ -10,6 +10,8 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/gate.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/research.h"

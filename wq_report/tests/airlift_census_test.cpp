@@ -5,6 +5,7 @@
 #include "wq_report/airlift_census.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::report {
 namespace {

@@ -5,6 +5,10 @@
 #include "wq_report/culture_census.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/picks_record.h"
 
 namespace wq::report {
 namespace {

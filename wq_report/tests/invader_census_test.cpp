@@ -6,7 +6,9 @@
 #include "wq_base/numfmt.h"
 #include "wq_report/invader_census.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/picks_record.h"
 
 namespace wq::report {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "wq_report/invader_flow.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/modes_record.h"
 
 namespace wq::report {

@@ -11,6 +11,7 @@
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 
 namespace wq::report {

@@ -8,6 +8,7 @@
 
 #include "wq_report/run_stats.h"
 #include "wq_sim/event.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
 

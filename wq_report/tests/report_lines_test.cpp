@@ -8,7 +8,10 @@
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::report {

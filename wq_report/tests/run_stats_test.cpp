@@ -8,6 +8,8 @@
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 
 namespace wq::report {

@@ -7,6 +7,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"

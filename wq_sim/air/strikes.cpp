@@ -8,10 +8,12 @@
 
 #include "wq_base/numeric.h"
 #include "wq_sim/air.h"
-#include "wq_sim/air_contest.h"
 #include "wq_sim/air/common.h"
+#include "wq_sim/air_contest.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/bots/neighbours.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"

@@ -13,6 +13,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"

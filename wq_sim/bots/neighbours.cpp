@@ -5,6 +5,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"

@@ -4,6 +4,7 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"

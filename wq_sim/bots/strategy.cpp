@@ -11,6 +11,7 @@
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"

@@ -14,6 +14,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 

@@ -6,6 +6,7 @@
 #include "wq_sim/bots/council.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"

@@ -6,6 +6,8 @@
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"

@@ -6,6 +6,8 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/picks.h"

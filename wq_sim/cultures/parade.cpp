@@ -5,6 +5,7 @@
 
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 
 namespace wq::sim {

@@ -4,6 +4,7 @@
 
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 
 namespace wq::sim {
 

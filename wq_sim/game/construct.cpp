@@ -10,6 +10,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_clock.h"

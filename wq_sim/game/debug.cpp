@@ -10,6 +10,7 @@
 
 #include "wq_base/numfmt.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {

@@ -4,8 +4,14 @@
 
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/outsider_log_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/game/space_record.h"
 

@@ -28,7 +28,6 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/pair_queue.h"
-#include "wq_sim/game/tables.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
@@ -175,9 +174,37 @@ struct FallenRealm {
   friend bool operator==(const FallenRealm&, const FallenRealm&) = default;
 };
 
+// The flag of the flag mode.
+struct FlagState {
+  u32 tile = 0;
+  u16 holder = 0;
+  std::map<u16, u32> state;  // realm → its held ticks
+  friend bool operator==(const FlagState&, const FlagState&) = default;
+};
+
+// The start gate's running state.
+struct StartGateState {
+  u8 phase = 0;
+  u32 elapsed = 0;  // ticks of the current phase
+  std::set<u16> loaded;
+  std::vector<std::pair<u16, u8>> dealt;
+  friend bool operator==(const StartGateState&, const StartGateState&) = default;
+};
+
 // The parts of the match kept in records of their own (game/*_record.h): a
 // module that reads one includes its header, and a change to one rebuilds only
 // its readers.
+struct AttackState;       // land_war_record.h
+struct ReleaseQueue;      // land_war_record.h
+struct Trench;            // fortifications_record.h
+struct LitCharge;         // fortifications_record.h
+struct Rail;              // fortifications_record.h
+struct LeaderRecord;      // leaders_record.h
+struct BeachheadCamp;     // leaders_record.h
+struct PickEntry;         // picks_record.h
+struct RealmRules;        // picks_record.h
+struct OutsiderLogEntry;  // outsider_log_record.h
+struct FlowRecord;        // flow_record.h
 struct NavyRecord;
 struct AirRecord;
 struct SpaceRecord;

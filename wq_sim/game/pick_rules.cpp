@@ -7,6 +7,8 @@
 
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 

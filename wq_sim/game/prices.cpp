@@ -6,6 +6,7 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks_index.h"
 

@@ -3,6 +3,7 @@
 #include "wq_base/numeric.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::sim {
 

@@ -12,6 +12,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/tile_set.h"
 
 namespace wq::sim {
 

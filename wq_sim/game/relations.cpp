@@ -7,6 +7,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/tiles.h"

@@ -6,6 +6,7 @@
 
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/game/tiles.h"

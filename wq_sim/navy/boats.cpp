@@ -9,6 +9,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tiles.h"

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <map>
 
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/stage.h"

@@ -7,6 +7,8 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/navy.h"

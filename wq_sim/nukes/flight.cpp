@@ -10,6 +10,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"

@@ -6,7 +6,10 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
 namespace wq::sim {

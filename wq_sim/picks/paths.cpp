@@ -5,6 +5,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
 namespace wq::sim {

@@ -9,6 +9,7 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"

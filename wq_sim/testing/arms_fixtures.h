@@ -8,6 +8,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim::testing {

@@ -9,6 +9,7 @@
 
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/map.h"
 
 namespace wq::sim::testing {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/testing/drawn_realms.h"

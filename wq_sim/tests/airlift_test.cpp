@@ -14,6 +14,8 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
 

@@ -2,6 +2,8 @@
 
 #include "wq_sim/defence.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/trench.h"
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/testing/attack_fixtures.h"
 

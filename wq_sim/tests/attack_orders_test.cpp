@@ -5,6 +5,8 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::sim {

@@ -8,7 +8,9 @@
 #include "wq_sim/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/testing/attack_fixtures.h"
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/tests/bots_fixtures.h"
 
 namespace wq::sim {

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/tests/bots_fixtures.h"
 

@@ -8,6 +8,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/tests/tick_fixtures.h"
 

@@ -4,6 +4,8 @@
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/tests/tick_fixtures.h"
 

@@ -6,6 +6,7 @@
 
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

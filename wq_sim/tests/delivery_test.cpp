@@ -9,6 +9,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/tests/bots_fixtures.h"
 

@@ -4,6 +4,8 @@
 
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/economy.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/tests/tick_fixtures.h"

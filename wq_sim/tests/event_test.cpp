@@ -1,4 +1,5 @@
 #include "wq_sim/event.h"
+#include "wq_sim/game/land_war_record.h"
 
 #include <limits>
 #include <type_traits>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/hash.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 

@@ -9,6 +9,7 @@
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/testing/navy_fixtures.h"
 

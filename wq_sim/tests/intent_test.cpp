@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {

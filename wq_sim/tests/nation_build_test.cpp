@@ -12,6 +12,8 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/nukes.h"

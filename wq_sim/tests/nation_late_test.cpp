@@ -9,6 +9,7 @@
 #include <array>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/arms_fixtures.h"

@@ -9,6 +9,9 @@
 
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/leader.h"

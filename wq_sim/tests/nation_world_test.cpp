@@ -11,6 +11,7 @@
 
 #include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"

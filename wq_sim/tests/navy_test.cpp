@@ -7,7 +7,9 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/testing/navy_fixtures.h"
 

@@ -8,7 +8,10 @@
 
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/outsider_log_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"

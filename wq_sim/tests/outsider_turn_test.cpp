@@ -7,7 +7,9 @@
 #include <bit>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/scenario_seats.h"
 #include "wq_sim/outsider_clock.h"
 #include "wq_sim/outsiders.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

@@ -8,8 +8,12 @@
 
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks_index.h"
 #include "wq_sim/testing/drawn_realms.h"

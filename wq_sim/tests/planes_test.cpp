@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/trade_planes.h"

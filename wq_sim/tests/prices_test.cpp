@@ -5,6 +5,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/research.h"
 #include "wq_sim/tests/tick_fixtures.h"
 

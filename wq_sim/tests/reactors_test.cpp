@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/rail.h"
 #include "wq_sim/reactors.h"
 #include "wq_sim/testing/arms_fixtures.h"

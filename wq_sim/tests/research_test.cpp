@@ -10,6 +10,7 @@
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/tests/tick_fixtures.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wq_base/json.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/scenario.h"
 #include "wq_sim/settings.h"
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/settings.h"
 
 namespace wq::sim {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/navy/rings.h"
 #include "wq_sim/testing/navy_fixtures.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/space.h"

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"

@@ -4,6 +4,8 @@
 
 #include "wq_sim/defence.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {

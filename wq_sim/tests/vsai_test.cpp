@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/drawn_realms.h"

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <optional>
 
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 

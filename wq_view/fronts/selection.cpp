@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "wq_render/meshes.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"

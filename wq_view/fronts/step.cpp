@@ -12,6 +12,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"

@@ -25,7 +25,6 @@
 #include "wq_sim/event.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/space_record.h"
-#include "wq_sim/game/tables.h"
 #include "wq_view/orbit/strike_preview.h"
 
 namespace wq::sim {

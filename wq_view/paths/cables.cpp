@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_view/draw/marks.h"

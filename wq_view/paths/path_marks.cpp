@@ -9,8 +9,11 @@
 #include <numbers>
 
 #include "wq_sim/defence.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trench.h"

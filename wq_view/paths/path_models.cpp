@@ -11,6 +11,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/map.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/realm_colour.h"

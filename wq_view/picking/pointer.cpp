@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "wq_sim/defence.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/map.h"
 #include "wq_view/view.h"

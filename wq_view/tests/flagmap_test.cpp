@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"

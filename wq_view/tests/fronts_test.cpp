@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"

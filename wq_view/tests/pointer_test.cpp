@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/view.h"
 

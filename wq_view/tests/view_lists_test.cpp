@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/space_record.h"

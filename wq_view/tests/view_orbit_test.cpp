@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"

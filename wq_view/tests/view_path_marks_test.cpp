@@ -6,7 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/tests/instance_lists.h"

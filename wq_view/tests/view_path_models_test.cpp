@@ -13,6 +13,7 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/map.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/draw/realm_colour.h"

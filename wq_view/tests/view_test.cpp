@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "wq_render/testing/gl_test_context.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/arrivals.h"
