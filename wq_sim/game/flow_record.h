@@ -1,10 +1,9 @@
 #pragma once
 // One record of the flow log, kept in the match while the log is on.
 //
-// Where a concern has not yet named a field, the field carries a neutral name
-// (`a`, `b`, `flag_a`) in the order and width in which the state hash reads it;
-// the concern renames it when it builds its rules. Widths and order change only
-// together with the hash writer and its tests.
+// The log is an output, not part of the state: the state hash does not read it.
+// Fields that each kind fills in its own way carry neutral names (`a`, `b`,
+// `words`, `amounts`).
 //
 // The match (game/match.h) declares it and holds it in its lists: a module that
 // reads or writes it includes this header, and a change to it rebuilds only
