@@ -41,8 +41,7 @@ std::string names(const Match& m, const std::vector<u16>& realms) {
 
 // "tiles/share of the land/share of its own ground".
 std::string land_text(const Match& m, u32 tiles, usize own) {
-  u64 land = m.map->land_tiles;
-  if (m.settings.mode == sim::Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
+  const u64 land = m.map->land_tiles;  // the whole land: the neighbours' own is theirs to hold
   const f64 t = static_cast<f64>(tiles);
   return fmt::format("{}/{}%/{}%", tiles, fmt_fixed(t * 100.0 / static_cast<f64>(land == 0 ? 1 : land), 1),
                      fmt_fixed(t * 100.0 / static_cast<f64>(own == 0 ? 1 : own), 0));

@@ -72,13 +72,19 @@ std::string pass_report_text(const PassLog& log, const Match& m) {
   std::vector<std::string> items;
   for (const auto& [realm, ticks] : clocks) items.push_back(fmt::format("{} {}", mode_checks_name_of(m, realm), tick_clock_text(ticks)));
   out += fmt::format("pass clocks: {}\n", items.empty() ? std::string("none ran") : fmt::format("{}", fmt::join(items, ", ")));
-  for (const PassLog::Taken& t : log.taken) {
-    out += fmt::format("  {} (tick {}) {} took the Pass from {}\n", tick_clock_text(t.tick), t.tick, mode_checks_name_of(m, t.to),
-                       mode_checks_name_of(m, t.from));
-  }
-  for (usize i = 0; i < std::min<usize>(log.sieges.size(), 8); ++i) {
-    const PassLog::Siege& s = log.sieges[i];
-    out += fmt::format("  {} (tick {}) {} laid a siege\n", tick_clock_text(s.tick), s.tick, mode_checks_name_of(m, s.by));
+  // The hand-overs and the first eight sieges, in the order they came; within
+  // one tick a hand-over comes first.
+  const usize sieges = std::min<usize>(log.sieges.size(), 8);
+  usize ti = 0, si = 0;
+  while (ti < log.taken.size() || si < sieges) {
+    if (si == sieges || (ti < log.taken.size() && log.taken[ti].tick <= log.sieges[si].tick)) {
+      const PassLog::Taken& t = log.taken[ti++];
+      out += fmt::format("  {} (tick {}) {} took the Pass from {}\n", tick_clock_text(t.tick), t.tick,
+                         mode_checks_name_of(m, t.to), mode_checks_name_of(m, t.from));
+    } else {
+      const PassLog::Siege& s = log.sieges[si++];
+      out += fmt::format("  {} (tick {}) {} laid a siege\n", tick_clock_text(s.tick), s.tick, mode_checks_name_of(m, s.by));
+    }
   }
   return out;
 }

@@ -65,12 +65,9 @@ std::string xy(const Match& m, u32 tile) {
   return fmt::format("({}, {})", static_cast<i32>(tile % w), static_cast<i32>(tile / w));
 }
 
-// The land shares are measured against: the map's land less the neighbours' own.
-f64 counted_land(const Match& m) {
-  u64 land = m.map->land_tiles;
-  if (m.settings.mode == sim::Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
-  return static_cast<f64>(land == 0 ? 1 : land);
-}
+// The land shares are measured against: the map's whole land, the neighbours'
+// own included (the invaders hold it once they come).
+f64 counted_land(const Match& m) { return static_cast<f64>(m.map->land_tiles == 0 ? 1 : m.map->land_tiles); }
 f64 land_share(const Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / counted_land(m); }
 
 const sim::Realm* realm_of(const Match& m, u16 realm) { return realm < m.players.size() ? &m.players[realm] : nullptr; }
@@ -1075,8 +1072,8 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   } else {
     const std::string_view how = kind == 1 ? "at the bell" : kind == 3 ? "with no rival side left" : "by land";
     end_word = kind == 1 ? "bell" : kind == 3 ? "noneleft" : "land";
-    out += fmt::format("neighbours: the end at {}: {} won {} with {}% of the land{}\n", now, neighbours_tally_name_of(m, *m.winner), how,
-                       fmt_fixed(sim::realm_land_percent(m, *m.winner).percent, 1), note);
+    out += fmt::format("neighbours: the end at {}: {} won {} with {}{}\n", now, neighbours_tally_name_of(m, *m.winner), how,
+                       winning_land_text(m), note);
   }
   bool any_human = false, human_alive = false;
   for (const sim::Realm& r : m.players) {

@@ -19,12 +19,10 @@ std::string neighbours_text_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : std::string("?");
 }
 
-// The map's land less the land the neighbours mode holds back, at least 1.
-f64 neighbours_text_counted_land(const sim::Match& m) {
-  u64 land = m.map->land_tiles;
-  if (m.settings.mode == sim::Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
-  return static_cast<f64>(std::max<u64>(land, 1));
-}
+// The map's whole land, at least 1. The neighbours' own land is counted: the
+// invaders hold it once they come, so their shares of anything less would add
+// up to more than the map.
+f64 neighbours_text_counted_land(const sim::Match& m) { return static_cast<f64>(std::max<u64>(m.map->land_tiles, 1)); }
 
 }  // namespace
 
@@ -124,6 +122,30 @@ std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& m, const 
   for (const auto& [realm, value] : values)
     out.emplace_back(value, realm, realm < m.players.size() ? m.players[realm].troops : 0.0);
   return out;
+}
+
+WinShare winning_land_share(const sim::Match& m) {
+  WinShare out;
+  if (!m.winner || *m.winner >= m.players.size()) return out;
+  const sim::Realm& w = m.players[*m.winner];
+  const f64 land = neighbours_text_counted_land(m);
+  u64 tiles = w.tiles;
+  if (w.in_team && !w.outsider && (m.settings.vs_ai || m.settings.teams > 0)) {
+    tiles = 0;
+    for (const sim::Realm& r : m.players) {
+      if (r.id != 0 && r.in_team && r.team == w.team && !r.outsider) tiles += r.tiles;
+    }
+    out.team = w.team;
+  }
+  out.percent = static_cast<f64>(tiles) * 100.0 / land;
+  return out;
+}
+
+std::string winning_land_text(const sim::Match& m) {
+  const WinShare share = winning_land_share(m);
+  std::string text = fmt::format("{}% of the land", fmt_fixed(share.percent, 1));
+  if (share.team) text += fmt::format(" (team {})", *share.team);
+  return text;
 }
 
 std::vector<std::string> invader_share_items(const sim::Match& m, const std::vector<std::pair<u16, u64>>& tiles) {

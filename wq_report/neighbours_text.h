@@ -40,7 +40,18 @@ std::vector<std::string> seat_place_items(const sim::Match& match, const std::ve
 std::vector<std::string> realm_kind_items(const sim::Match& match, const std::vector<u16>& realms);
 // (value, realm, the realm's troops) per (realm, value), in order.
 std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& match, const std::vector<std::pair<u16, u32>>& values);
-// "{name}={:.1}": each realm's tiles as a percentage of the counted land.
+// The share of the map's land that won the match: the winner's own, or, in a
+// match of teams (or of the humans against the AI), its team's, whose land
+// decided the win. 0 and no team before a winner.
+struct WinShare {
+  f64 percent = 0.0;
+  std::optional<u8> team;
+};
+WinShare winning_land_share(const sim::Match& match);
+// "{:.1}% of the land", with " (team {})" when it is the team's.
+std::string winning_land_text(const sim::Match& match);
+
+// "{name}={:.1}": each realm's tiles as a percentage of the map's land.
 std::vector<std::string> invader_share_items(const sim::Match& match, const std::vector<std::pair<u16, u64>>& tiles);
 
 }  // namespace wq::report

@@ -458,7 +458,7 @@ void outsiders_clock(Match& m) {
     const u16 realm = m.modes->outsider_state[i].realm;
     WQ_ASSERT(realm < m.players.size(), "an outsider's realm outside the realm list");
     // Placed once: a beaten outsider is not seated again.
-    if (m.players[realm].alive || m.players[realm].seated) continue;
+    if (m.modes->outsider_state[i].arrived || m.players[realm].alive || m.players[realm].seated) continue;
     const Outsider* entry = cast_entry(m, i);
     if (u64{m.modes->outsider_state[i].arrival_tick} <= u64{now} + 600 && !m.modes->outsider_state[i].warned) {
       LiveOutsider& rec = m.modes->outsider_state[i];
@@ -476,6 +476,7 @@ void outsiders_clock(Match& m) {
     } else {
       claim_outsider_zone(m, i);
     }
+    m.modes->outsider_state[i].arrived = true;
     arrived.push_back(i);
   }
   note_arrivals(m, arrived);

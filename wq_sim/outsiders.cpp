@@ -74,7 +74,7 @@ u32 outsider_tech_bits(const Match& match, u32 tick) {
 std::optional<std::pair<u32, std::vector<u16>>> next_outsider_arrival(const Match& match) {
   std::optional<u32> next;
   for (const LiveOutsider& o : match.modes->outsider_state) {
-    if (o.realm < match.players.size() && match.players[o.realm].alive) continue;
+    if (o.arrived || (o.realm < match.players.size() && match.players[o.realm].alive)) continue;
     if (!next || o.arrival_tick < *next) next = o.arrival_tick;
   }
   if (!next) return std::nullopt;

@@ -29,13 +29,14 @@ constexpr std::array<TechId, 1> NEEDS_SATELLITES{TechId::Satellites};
 constexpr std::array<TechId, 1> NEEDS_FORTIFICATION{TechId::Fortification};
 
 constexpr std::string_view WANDERBURG_TEXT =
-    "A tracked fortress the size of a town. Build it at a factory and it rolls where you send it, slowly and "
+    "A tracked fortress the size of a town. Build it on your own land and it rolls where you send it, slowly and "
     "through your own land or the land you are taking. Its guns fire at enemy attacks within their reach and "
     "wear them down, and its great gun shells a place you aim it at, with a long reload between shots. It "
     "can lead an attack from the front: the attack then takes land around the fortress and follows it. It can "
     "hold its fire, follow an attack, go home or stand where it is. Warheads, air strikes and sieges wear its "
-    "armour; a fortress without armour stops until it is refitted at a factory, and one that is taken or "
-    "destroyed is lost with everything aboard. You may have one at a time.";
+    "armour, which mends on your own ground once nothing presses it; while it mends it can be refitted to a "
+    "higher level for gold. One that is taken or destroyed is lost with everything aboard. You may have one at "
+    "a time.";
 
 // In project order.
 constexpr std::array<ResearchProjectInfo, TECH_COUNT> PROJECTS{{

@@ -198,7 +198,7 @@ void tour_clock(Match& match) {
   if (const auto* team = std::get_if<Side::Team>(&side.value)) {
     const auto member = most_tiles_member(match, [&](u16 id) {
       const Realm& r = match.players[id];
-      return r.seated && !r.surrendered_at && realm_in_side(match, id, Side{Side::Team{team->team}});
+      return r.alive && !r.surrendered_at && contender(match, id) && realm_in_side(match, id, Side{Side::Team{team->team}});
     });
     winner = member.value_or(taker);
   }

@@ -206,6 +206,16 @@ void culture_notes(const HeadlessRun& run, const sim::Match& match) {
   }
 }
 
+// A --strategy entry whose name no realm of the match bears is named: it would
+// set nothing.
+void strategy_notes(const HeadlessRun& run, const sim::Match& match) {
+  for (const sim::StrategyFor& entry : run.options.strategy) {
+    const bool found = std::any_of(match.players.begin() + 1, match.players.end(),
+                                   [&entry](const sim::Realm& r) { return ascii_iequals(r.name, entry.first); });
+    if (!found) run.print(fmt::format("--strategy: no realm called {} in this match\n", entry.first));
+  }
+}
+
 // Set-up up to the built match; prints the map line and the set-up notes.
 Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
@@ -254,7 +264,10 @@ Result<void> set_up(HeadlessRun& run) {
   }
   neighbours_setup_text(run.env.print, match);
 
-  if (!run.replay) culture_notes(run, match);
+  if (!run.replay) {
+    culture_notes(run, match);
+    strategy_notes(run, match);
+  }
   run.whiteout = report::new_snow_log(match);
   if (match.settings.cultures) run.census = report::new_culture_census(match);
   if (run.census || match.settings.mode == sim::Mode::Neighbours) sim::set_flow_log(match, true);

@@ -234,9 +234,9 @@ std::string summary_part_three(const sim::Match& match, std::span<const sim::Cul
   if (match.winner) {
     const u16 winner = *match.winner;
     const std::optional<std::string> note = report::land_win_text(match, final_tick);
-    out += fmt::format("winner: {} ({}) at tick {} ({}) with {}% of the land{}\n", realm_name(match, winner),
-                       win_way_text(match.end_reason), final_tick, game_time(final_tick),
-                       fmt_fixed(sim::realm_land_percent(match, winner).percent, 1), note ? "; " + *note : std::string());
+    out += fmt::format("winner: {} ({}) at tick {} ({}) with {}{}\n", realm_name(match, winner),
+                       win_way_text(match.end_reason), final_tick, game_time(final_tick), report::winning_land_text(match),
+                       note ? "; " + *note : std::string());
   }
   out += fmt::format("hash {:016x}\n", sim::match_state_hash(match));
   return out;

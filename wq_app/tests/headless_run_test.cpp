@@ -101,6 +101,12 @@ TEST_F(HeadlessRun, SetUpNotes) {
       {{"--culture-for", "orlan=egypt", "--culture-for", "*=poland", "--culture-for", "Atlantis=greece"},
        {off, "--culture-for: no nation called Atlantis in this match\n"},
        {"called orlan", "called *"}},
+      // A strategy for a name that no realm of the match bears is named.
+      {{"--strategy", "Nowhere=air,orlan=land", "--strategy", "Bastia=sea"},
+       {"--strategy: no realm called Nowhere in this match\n"},
+       {"called orlan", "called Bastia"}},
+      // The flag mode on a map without a flag plays without one.
+      {{"--mode", "flag"}, {"\nmode Capture the flag: the bell at "}, {}},
       // With cultures on the nations fix the building paths their projects open.
       {{"--cultures", "on", "--culture-for", "orlan=poland", "--culture-for", "bastia=usa"},
        {"\nrealm choices: Airport: Forward Strip 1; Factory: Arms Works 1\n",
@@ -139,7 +145,12 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--starts-file", path("none.json")}, "--starts-file " + path("none.json") + ": No such file or directory (os error 2)", "", 0},
       {{"--record-replay", root().string()}, "creating replay " + root().string() + ": Is a directory", map_line, 0},
       // The match refuses what its rules cannot run yet; the run says so.
-      {{"--mode", "flag"}, "the Capture the flag mode without a flag point is not available yet", map_line, 0},
+      // A mode without its data on the map is refused, not played as a classic match.
+      {{"--mode", "whiteout"}, "the Whiteout mode cannot play on Isle: its mode data has no storm (a centre and a radius)",
+       map_line, 0},
+      {{"--mode", "tour"}, "the Tour de Suisse mode cannot play on Isle: its mode data has no stages", map_line, 0},
+      {{"--mode", "neighbours", "--arrival-secs", "30"},
+       "the Outside Threat mode cannot play on Isle: its mode data has no neighbours to arrive", map_line, 0},
       {{"--bots", "65600"},
        "65600 bots do not fit in one match: with 0 humans and 2 named nations this map takes at most 65532 bots",
        map_line, 0},
@@ -181,9 +192,9 @@ TEST_F(HeadlessRun, ARunThatFailsLeavesNoNewHashLogAndKeepsAnOldOne) {
   const std::string fresh = path("fresh.txt"), old = path("old.txt");
   std::ofstream(old) << "an older log\n";
   for (const std::string& log : {fresh, old}) {
-    auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log, "--mode", "flag"});
+    auto r = run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "5", "--hash-log", log, "--mode", "tour"});
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), "the Capture the flag mode without a flag point is not available yet");
+    EXPECT_EQ(r.error().message(), "the Tour de Suisse mode cannot play on Isle: its mode data has no stages");
   }
   EXPECT_FALSE(fs::exists(fresh));
   EXPECT_EQ(read_file_text(old), "an older log\n");

@@ -9,6 +9,7 @@
 
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
+#include "wq_base/numfmt.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
@@ -165,6 +166,19 @@ TEST(HeadlessSummary, PartThreeWinnerAndHash) {
     EXPECT_THAT(summary_part_three(m, {}, none, 1234),
                 MatchesRegex("winner: South \\(" + std::string(c.way) +
                              "\\) at tick 1234 \\(02:03\\) with [0-9]+\\.[0-9]% of the land\nhash [0-9a-f]{16}\n"));
+  }
+  // A team's win: its land decided it, so the line gives the team's share.
+  {
+    sim::Match team = m;
+    team.settings.teams = 2;
+    team.players[1].in_team = team.players[2].in_team = true;
+    team.players[1].team = team.players[2].team = 1;
+    team.players[1].tiles = 30;
+    team.players[2].tiles = 10;
+    team.end_reason = 0;
+    const f64 land = static_cast<f64>(team.map->land_tiles);
+    EXPECT_THAT(summary_part_three(team, {}, none, 1234),
+                ::testing::HasSubstr(fmt::format(" with {}% of the land (team 1)\n", fmt_fixed(40.0 * 100.0 / land, 1))));
   }
   // Named realms: any letter case; "*" and names of no realm print nothing.
   const std::vector<sim::CultureFor> named{{"*", sim::Culture::Egypt}, {"nORTH", sim::Culture::Egypt},

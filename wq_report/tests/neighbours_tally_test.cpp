@@ -323,6 +323,8 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
   m.players[4].alive = true;
   m.players[4].tiles = 100;
   m.tick = 3000;
+  // Half the land is the neighbours' own: the shares stay shares of the whole map.
+  m.land_reserve = 5'000;
   NeighboursTally t;
   // Every whole minute: the outsiders' lines and the standing of the rest.
   EXPECT_EQ(observe(t, m, {}),

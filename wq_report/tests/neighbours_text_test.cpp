@@ -2,6 +2,7 @@
 // per-realm items.
 #include <gtest/gtest.h>
 
+#include "wq_base/numfmt.h"
 #include "wq_report/neighbours_text.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/modes_record.h"
@@ -56,9 +57,34 @@ TEST(NeighboursText, RealmItemsAndCheckpoints) {
   EXPECT_EQ(attach_troops(m, {{1, 40}}), (std::vector<std::tuple<u32, u16, f64>>{{40, 1, 12.5}}));
   const f64 land = m.map->land_tiles;
   EXPECT_EQ(invader_share_items(m, {{1, static_cast<u64>(land / 4)}}).front().substr(0, 12), "Great Lakes=");
+  // The neighbours' held-back land is still land: their shares are of the whole
+  // map, so that the invaders' shares never add up to more than it.
   m.settings.mode = sim::Mode::Neighbours;
-  m.land_reserve = m.map->land_tiles + 5;  // more held back than there is: shares divide by 1
-  EXPECT_EQ(invader_share_items(m, {{1, 3}}), std::vector<std::string>{"Great Lakes=300.0"});
+  m.land_reserve = m.map->land_tiles / 2;
+  const u64 half = m.map->land_tiles / 2;
+  const std::string want = "Great Lakes=" + fmt_fixed(static_cast<f64>(half) * 100.0 / land, 1);
+  EXPECT_EQ(invader_share_items(m, {{1, half}}), std::vector<std::string>{want});
+}
+
+TEST(NeighboursText, TheWinningShareIsTheTeamsWhenATeamWon) {
+  Match m = small_match(3);
+  const f64 land = m.map->land_tiles;
+  const auto share = [land](u64 tiles) { return fmt_fixed(static_cast<f64>(tiles) * 100.0 / land, 1); };
+  m.players[1].tiles = 10;
+  m.players[2].tiles = 50;
+  m.players[3].tiles = 7;
+  EXPECT_EQ(winning_land_share(m).percent, 0.0) << "no winner yet";
+  m.winner = 1;
+  EXPECT_EQ(winning_land_text(m), share(10) + "% of the land");
+  m.settings.teams = 2;
+  m.players[1].in_team = m.players[2].in_team = m.players[3].in_team = true;
+  m.players[3].team = 1;
+  EXPECT_EQ(winning_land_text(m), share(60) + "% of the land (team 0)");
+  EXPECT_EQ(winning_land_share(m).team, std::optional<u8>(0));
+  // In Outside Threat the neighbours' land counts too.
+  m.settings.mode = sim::Mode::Neighbours;
+  m.land_reserve = m.map->land_tiles / 2;
+  EXPECT_EQ(winning_land_text(m), share(60) + "% of the land (team 0)");
 }
 
 TEST(NeighboursText, LandWinsOpenThreeMinutesAfterTheLastArrival) {

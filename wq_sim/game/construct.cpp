@@ -36,20 +36,29 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 // The sentence for settings that need rules the simulation does not have yet;
 // none when the match can be built.
-std::optional<std::string_view> unsupported_settings(const Settings& s) {
+// A mode whose data the match lacks cannot play: refused with the map and what
+// is missing, rather than played as a classic match under the mode's clock. The
+// flag mode plays without its flag when the map gives none (no Wardens, no Pass).
+std::optional<std::string> mode_data_refusal(const Settings& s, std::string_view map) {
   switch (s.mode) {
     case Mode::Classic:
     case Mode::Doomsday:
-    case Mode::Whiteout:
-      break;
     case Mode::CaptureTheFlag:
-      if (!s.starts || !s.starts->objective) {
-        return "the Capture the flag mode without a flag point is not available yet";
+      break;
+    case Mode::Whiteout:
+      if (!s.starts || !s.starts->objective || !s.starts->ring_r || *s.starts->ring_r <= 0) {
+        return fmt::format("the Whiteout mode cannot play on {}: its mode data has no storm (a centre and a radius)", map);
       }
       break;
     case Mode::TourDeSuisse:
+      if (!s.starts || s.starts->stages.empty()) {
+        return fmt::format("the Tour de Suisse mode cannot play on {}: its mode data has no stages", map);
+      }
       break;
     case Mode::Neighbours:
+      if (!s.outsiders || s.outsiders->cast.empty()) {
+        return fmt::format("the Outside Threat mode cannot play on {}: its mode data has no neighbours to arrive", map);
+      }
       break;
   }
   return std::nullopt;
@@ -425,7 +434,7 @@ void place_map(Match& m, std::shared_ptr<const TileMap> map) {
 Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings) {
   WQ_ASSERT(map != nullptr, "a match needs a map");
   settings = settings_for_mode(std::move(settings), map->name);
-  if (const auto refusal = unsupported_settings(settings)) return fail(std::string(*refusal));
+  if (auto refusal = mode_data_refusal(settings, map->name)) return fail(std::move(*refusal));
   if (auto refusal = roster_refusal(settings, *map)) return fail(std::move(*refusal));
   WQ_CHECK(check_water_route_limits(map->width, map->height));
 

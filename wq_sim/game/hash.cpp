@@ -520,6 +520,9 @@ void settings_words(const Match& m, Sink& s) {
       s.word(realm | u64{0x4F55544E} << 32);
       s.word(*o.last_strike);
     }
+    // An outsider that came and is gone again: its record stays closed to the
+    // clock, which its realm alone no longer shows.
+    if (o.arrived && !realm_alive(m, o.realm)) s.word(realm | u64{0x4F555447} << 32);
   }
   if (!m.closed_mountains.empty()) s.word(m.closed_mountains.size() | u64{0x4F55545741000000});
 }

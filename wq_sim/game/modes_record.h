@@ -38,6 +38,7 @@ struct LiveOutsider {
   std::vector<std::pair<u16, u32>> spared;  // (realm, until) its sea-landing search passes over
   std::vector<u16> struck;          // the realms that lost tiles at its landing
   std::optional<u32> last_strike;   // the tick of its last warhead launch
+  bool arrived = false;             // it has been placed; a beaten outsider never comes back
   friend bool operator==(const LiveOutsider&, const LiveOutsider&) = default;
 };
 

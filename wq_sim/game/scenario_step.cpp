@@ -240,8 +240,13 @@ bool cond_holds(const Cond& cond, const Match& m) {
             return r && m.players[*r].seated && m.players[*r].alive;
           },
           [&](const Cond::Dead& c) {
+            // Dead: it had its place on the map and is out of the match now (a
+            // fall clears its seat). A realm that never got its place, or still
+            // waits for the spawn, is neither alive nor dead.
             const std::optional<u16> r = table ? listed_realm(m, c.seat) : std::nullopt;
-            return r && m.players[*r].seated && !m.players[*r].alive;
+            if (!r) return false;
+            const Realm& realm = m.players[*r];
+            return realm.start.has_value() && !m.spawn_phase && !(realm.seated && realm.alive);
           },
           [&](const Cond::AtWar& c) {
             const std::optional<u16> a = table ? seat_realm(m, c.a) : std::nullopt;

@@ -203,8 +203,24 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     void (*change)(Settings&);
     std::string_view sentence;
   } cases[] = {
-      {"flag without a flag point", [](Settings& s) { s.mode = Mode::CaptureTheFlag; },
-       "the Capture the flag mode without a flag point is not available yet"},
+      {"whiteout without a storm", [](Settings& s) { s.mode = Mode::Whiteout; },
+       "the Whiteout mode cannot play on synthetic: its mode data has no storm (a centre and a radius)"},
+      {"whiteout with a storm of radius 0",
+       [](Settings& s) {
+         s.mode = Mode::Whiteout;
+         s.starts = Starts{};
+         s.starts->objective = Position{30, 20};
+         s.starts->ring_r = 0;
+       },
+       "the Whiteout mode cannot play on synthetic: its mode data has no storm (a centre and a radius)"},
+      {"tour without stages",
+       [](Settings& s) {
+         s.mode = Mode::TourDeSuisse;
+         s.starts = Starts{};
+       },
+       "the Tour de Suisse mode cannot play on synthetic: its mode data has no stages"},
+      {"neighbours without neighbours", [](Settings& s) { s.mode = Mode::Neighbours; },
+       "the Outside Threat mode cannot play on synthetic: its mode data has no neighbours to arrive"},
   };
   for (const auto& c : cases) {
     Settings s = base_settings(1);
@@ -213,6 +229,12 @@ TEST(BuildMatch, RefusesWhatIsNotAvailableYet) {
     ASSERT_FALSE(m.has_value()) << c.what;
     EXPECT_EQ(m.error().message(), c.sentence) << c.what;
   }
+  // The flag mode on a map without a flag point plays without a flag state.
+  Settings flagless = base_settings(1);
+  flagless.mode = Mode::CaptureTheFlag;
+  const Result<Match> no_flag = build_match(map, flagless);
+  ASSERT_TRUE(no_flag.has_value()) << no_flag.error().message();
+  EXPECT_FALSE(no_flag->flag.has_value());
   // Outsiders outside the Outside Threat are dropped by the mode's rules.
   Settings fine = base_settings(1);
   fine.outsiders = Outsiders{};

@@ -224,6 +224,25 @@ TEST(MatchStateHash, OutsidersSection) {
   EXPECT_EQ(diff.added, want);
 }
 
+// A record whose outsider came and is gone again adds one word: its realm,
+// no longer alive, cannot show that the clock is done with it.
+TEST(MatchStateHash, AnOutsiderGoneAfterItsArrivalAddsOneWord) {
+  Match m = base_match();
+  m.settings.outsiders = Outsiders{.arrival_ticks = 9000};
+  m.modes->outsider_state.push_back(LiveOutsider{.realm = 1, .arrival_tick = 9000});
+  ASSERT_TRUE(m.players[1].alive);
+  const Words waiting = words_of(m);
+  m.modes->outsider_state[0].arrived = true;
+  EXPECT_EQ(words_of(m), waiting);  // standing: its realm shows that it came
+  m.players[1].alive = false;
+  m.modes->outsider_state[0].arrived = false;
+  const Words never_came = words_of(m);
+  m.modes->outsider_state[0].arrived = true;
+  const auto diff = stream_change(never_came, words_of(m));
+  EXPECT_EQ(diff.removed, Words{});
+  EXPECT_EQ(diff.added, Words{1 | tag(0x4F555447)});
+}
+
 TEST(HashBlocks, Starts) {
   Starts st;
   st.points = {StartPoint{.x = 10, .y = 20, .name = "Bern"}};

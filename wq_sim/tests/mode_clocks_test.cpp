@@ -229,6 +229,32 @@ TEST(Tour, StagesCloseEveryTwelveHundredTicksAndThreeWinTheTour) {
   EXPECT_TRUE(late.events.empty());
 }
 
+// A team's tour goes to its member with the most land among those still alive
+// and in the running; a member that is out, or a tribe, is passed over.
+TEST(Tour, TheTeamWinIsNamedForALiveContender) {
+  const struct {
+    const char* what;
+    void (*change)(Match&);
+    u16 winner;
+  } cases[] = {
+      {"both stand: the larger", [](Match&) {}, 3},
+      {"the larger is dead", [](Match& m) { m.players[3].alive = false; }, 1},
+      {"the larger is a tribe", [](Match& m) { m.players[3].kind = RealmKind::Tribe; }, 1},
+  };
+  for (const auto& c : cases) {
+    // Realm 1 takes every stage; its teammate 3 holds more land away from it.
+    Match m = tour_match({"aa.b", "....", "cccc"}, 3, {{"Bern", 0, 0, 1}});
+    m.players[1].in_team = m.players[3].in_team = true;
+    m.players[1].team = m.players[3].team = 1;
+    c.change(m);
+    for (u32 t = 1200; t <= 3600; t += 1200) {
+      m.tick = t;
+      tour_clock(m);
+    }
+    EXPECT_EQ(m.winner, c.winner) << c.what;
+  }
+}
+
 TEST(Tour, TheLeaderWeighsWinsBeforeLand) {
   Match m = tour_match({"abbbbbbbb"}, 2, {{"Bern", 0, 0, 1}});
   EXPECT_EQ(tour_leader(m), 2);

@@ -8,6 +8,7 @@
 
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/outsider_log_record.h"
@@ -198,6 +199,46 @@ TEST(OutsiderClock, WarnsAMinuteAheadAndPlacesOnTheTick) {
     m.events.clear();
     outsiders_clock(m);
     EXPECT_TRUE(of<events::OutsidersArrived>(m.events).empty());
+  }
+}
+
+// An outsider that has come and was beaten (taken by a realm, or its land set
+// free) stays gone: the clock never places it a second time.
+TEST(OutsiderClock, ABeatenOutsiderDoesNotComeBack) {
+  struct Case {
+    const char* name;
+    Entry how;
+    bool conquered;  // else its land is set free and it leaves
+  };
+  const Case cases[] = {
+      {"a door outsider taken by a realm", door_outsider().how, true},
+      {"a door outsider whose land was set free", door_outsider().how, false},
+      {"a landing outsider taken by a realm", Entry::Landings{1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    Match m = neighbours_match({Outsider{"Nordland", "no", 0, c.how, {}}}, 0);
+    outsiders_clock(m);
+    const u16 me = m.modes->outsider_state[0].realm;
+    ASSERT_TRUE(m.players[me].alive) << c.name;
+    if (c.conquered) {
+      conquer_realm(m, me, 1);
+    } else {
+      for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+        if (m.tile_owner[t] == me) tile_owner_change(m, t, 0);
+      }
+      eliminate_realm(m, me);
+    }
+    m.players[me].alive = false;
+    const std::vector<u16> owners = m.tile_owner;
+    for (u32 t = 1; t <= 3; ++t) {
+      m.tick = t;
+      m.events.clear();
+      outsiders_clock(m);
+      EXPECT_TRUE(of<events::OutsidersArrived>(m.events).empty()) << c.name << " at " << t;
+      EXPECT_TRUE(of<events::OutsidersWarned>(m.events).empty()) << c.name << " at " << t;
+    }
+    EXPECT_FALSE(m.players[me].alive || m.players[me].seated) << c.name;
+    EXPECT_EQ(m.tile_owner, owners) << c.name;
   }
 }
 

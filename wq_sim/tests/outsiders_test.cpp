@@ -108,6 +108,11 @@ TEST(OutsiderArrivals, TheScheduleNamesTheNextArrivalsAndTheLandWinTick) {
   EXPECT_EQ(next_outsider_arrival(m), (std::pair<u32, std::vector<u16>>{9000, {4, 3}}));
   m.players[4].alive = true;
   EXPECT_FALSE(next_outsider_arrival(m));
+  // One that came and was beaten is not due again.
+  m.players[4].alive = false;
+  m.modes->outsider_state[1].arrived = true;
+  EXPECT_FALSE(next_outsider_arrival(m));
+  m.players[4].alive = true;
   EXPECT_EQ(land_win_tick(m), 10'800u);
   EXPECT_EQ(outsider_target_of(m, 3), 2);
   EXPECT_FALSE(outsider_target_of(m, 4));

@@ -76,6 +76,15 @@ TEST(Research, AnOrderedProjectIsPaidAndFinishesAfterItsWork) {
   }
 }
 
+// The Wanderburg's text asks for nothing its rules do not: it is built and
+// refitted on the realm's own ground, with no factory.
+TEST(Research, TheWanderburgTextTellsItsOwnRules) {
+  const std::string_view text = research_project_info(TechId::Wanderburg).text;
+  EXPECT_TRUE(text.starts_with("A tracked fortress the size of a town. Build it on your own land ")) << text;
+  EXPECT_EQ(text.find("factory"), std::string_view::npos) << text;
+  EXPECT_NE(text.find("refitted"), std::string_view::npos) << text;
+}
+
 TEST(Research, RefusalsComeInTheirOrder) {
   const struct {
     const char* what;

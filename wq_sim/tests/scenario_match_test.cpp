@@ -12,6 +12,7 @@
 
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/conquest.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -275,8 +276,23 @@ TEST(ScenarioMatch, Conditions) {
        [](Match& m) { m.realm_rules[1].research = 1u << 9; }},
       {"alive", C::Alive{seat(1)}, true},
       {"dead", C::Dead{seat(1)}, true, [](Match& m) { m.players[3].alive = false; }},
+      {"dead after its conquest", C::Dead{seat(1)}, true,
+       [](Match& m) {
+         conquer_realm(m, 3, 1);
+         m.players[3].alive = false;
+       }},
+      {"dead after its fall", C::Dead{seat(1)}, true, [](Match& m) { eliminate_realm(m, 3); }},
+      {"conquered is not alive", C::Alive{seat(1)}, false, [](Match& m) { conquer_realm(m, 3, 1); }},
       {"never seated is not dead", C::Dead{seat(1)}, false,
-       [](Match& m) { m.players[3].alive = m.players[3].seated = false; }},
+       [](Match& m) {
+         m.players[3].alive = m.players[3].seated = false;
+         m.players[3].start.reset();
+       }},
+      {"waiting for the spawn is not dead", C::Dead{seat(1)}, false,
+       [](Match& m) {
+         m.spawn_phase = true;
+         m.players[3].alive = false;
+       }},
       {"never seated is not alive", C::Alive{seat(1)}, false, [](Match& m) { m.players[3].seated = false; }},
       {"at war with itself", C::AtWar{PLAYER, PLAYER}, false},
       {"allied in either order", C::Allied{seat(1), PLAYER}, true,
@@ -317,6 +333,20 @@ TEST(ScenarioMatch, ConditionsScalePositionsAndNeedASeatTable) {
   EXPECT_FALSE(cond_holds(Cond::Gold{PLAYER, 0}, plain));
   EXPECT_TRUE(cond_holds(Cond::Not{Cond::Gold{PLAYER, 0}}, plain));
   EXPECT_TRUE(cond_holds(Cond::Tick{0}, plain));
+}
+
+// A beat that waits for a seat's death fires once the seat has been conquered.
+TEST(ScenarioMatch, ABeatOnADeadSeatFiresAfterItsConquest) {
+  Scenario sc = two_seats();
+  sc.beats = {Beat{"mid gone", Cond::Dead{seat(0)}}};
+  Match m = scenario_match_build(settings_of(sc));
+  step(m);
+  ASSERT_TRUE(m.players[2].alive);
+  EXPECT_EQ(m.scenario_state->beat_counts_a[0], 0u);
+  conquer_realm(m, 2, 1);
+  m.players[2].alive = false;
+  step(m);
+  EXPECT_EQ(m.scenario_state->beat_counts_a[0], 1u);
 }
 
 TEST(ScenarioMatch, RegionSharesAreKeptFromTicksOfTen) {

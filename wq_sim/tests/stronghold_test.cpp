@@ -462,6 +462,31 @@ TEST_F(Flag, HeldTicksCountWithoutASiegeAndThreeThousandWin) {
   EXPECT_EQ(match_leader(m), 1);
 }
 
+// The holder gains flag time while it is seated in the match, whatever its
+// alive mark says; a holder that has left the match gains none.
+TEST_F(Flag, HeldTimeGoesToASeatedHolder) {
+  tile_owner_change(m, flag_tile(), 1);
+  const Match held = m;
+  const struct {
+    const char* what;
+    bool seated;
+    bool alive;
+    u32 ticks;
+  } cases[] = {
+      {"seated and alive", true, true, 1},
+      {"seated, its alive mark cleared", true, false, 1},
+      {"out of the match", false, true, 0},
+  };
+  for (const auto& c : cases) {
+    Match x = held;
+    x.players[1].seated = c.seated;
+    x.players[1].alive = c.alive;
+    x.tick += 1;
+    pass_clock(x);
+    EXPECT_EQ(flag_held_ticks(x, 1), c.ticks) << c.what;
+  }
+}
+
 TEST_F(Flag, LeaderAndHoldLevel) {
   // Nobody has held the flag: the realm with the most land leads.
   claim_rect(m, 2, 50, 0, 52, 0);
