@@ -8,8 +8,9 @@
 //                 [--away-grace MS] [--forfeit-turns N] [--inactivity-turns N]
 //
 // With --tls it serves wss with a certificate made at start and writes the root
-// authority that signed it to CA-FILE. With --fast-turns the matches get a turn
-// every MS milliseconds (their welcome still says 100 ms turns). The other
+// authority that signed it to CA-FILE. The matches get a turn every 100 ms, the
+// pace their welcome gives; with --fast-turns every MS milliseconds instead
+// (their welcome still says 100 ms turns). The other
 // options switch on the relay's rate limits, away grace, seat forfeit and end
 // for inactivity (see test_relay.h).
 //
@@ -60,6 +61,8 @@ bool read_u32(std::string_view s, wq::u32& out) {
 
 int main(int argc, char** argv) {
   wq::test_relay::RelayConfig config;
+  // A person who starts it can play: turns come at the pace the welcome gives.
+  config.clock = wq::test_relay::TurnClock::Real;
   std::string ca_file;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];

@@ -42,6 +42,32 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// A message to a client stays within what a client reads in one message. A
+// client's own text, once stamped into a turn or a range, gains at most this
+// many bytes of framing: a text longer than the limit less the framing could
+// not reach the others and is refused.
+constexpr usize TURN_FRAMING = 512;
+constexpr usize CLIENT_TEXT_LIMIT = CLIENT_MESSAGE_LIMIT - TURN_FRAMING;
+// What one stamped order adds to a turn's text beyond its own JSON (the player,
+// the keys, the braces and a comma), and the turn's own text around its orders.
+constexpr usize STAMPED_FRAMING = 32;
+constexpr usize TURN_HEAD = 64;
+// What a range may hold of turns: the limit less its own text around them.
+constexpr usize RANGE_BUDGET = CLIENT_MESSAGE_LIMIT - 256;
+// The longest chat line, as the hello says; a longer one is cut on receipt.
+constexpr usize CHAT_CHARS = 200;
+
+// The first `chars` Unicode scalar values of UTF-8 text.
+std::string first_chars(const std::string& text, usize chars) {
+  usize seen = 0;
+  for (usize i = 0; i < text.size(); ++i) {
+    if ((static_cast<u8>(text[i]) & 0xC0) == 0x80) continue;
+    if (seen == chars) return text.substr(0, i);
+    ++seen;
+  }
+  return text;
+}
+
 // What the relay records of one connection; read by the test thread.
 struct Record {
   bool open = false;
@@ -108,6 +134,7 @@ struct TestRelay::Impl {
     std::vector<std::vector<Stamped>> turns;
     std::vector<Stamped> pending;
     std::map<u32, std::map<u16, u64>> hashes;  // turn → player → hash
+    std::set<u32> judged;                      // the turns already reported out of sync
     std::set<u16> game_over;                   // the players that reported the end of the match
     std::set<u16> gone;                        // seats given up: left, forfeited, away past the grace
     std::set<u16> acted;                       // the players that gave an action
@@ -156,9 +183,18 @@ struct TestRelay::Impl {
   std::string welcome_text(const PlayLobby& l, u16 player) const;
   void emit_turn(PlayLobby& l);
   std::string turn_text(usize conn, u32 number, const std::vector<Stamped>& actions);
-  // A "turn_range" of the turns from `from` to the last one emitted.
-  std::string range_text(usize conn, const PlayLobby& l, u32 from);
+  // "turn_range" messages of the turns from `from` to the last one emitted, each
+  // within the client's message limit: as many as that takes.
+  std::vector<std::string> range_texts(usize conn, const PlayLobby& l, u32 from);
+  // Once every seat still there has reported a turn's hash, differing hashes
+  // give everyone a "desync".
   void judge(PlayLobby& l, u32 turn);
+  // Judges again every turn that waited for the reports of a seat that is gone.
+  void judge_waiting(PlayLobby& l);
+  // Whether the player's seat is kept and its connection is up.
+  bool seat_present(const PlayLobby& l, const Member& p) const {
+    return !l.gone.contains(p.id) && p.conn < play.size() && !play[p.conn].ended;
+  }
   void end_match(PlayLobby& l, std::string_view reason);
   // Takes the connection's member out of the lobby; a waiting lobby that is left
   // empty closes.
@@ -224,8 +260,14 @@ class Conn : public std::enable_shared_from_this<Conn> {
     after_faults_changed();
   }
 
+  // A text taken as this client's own.
+  void receive(std::string text) {
+    if (!ended_once()) on_text(std::move(text));
+  }
+
  protected:
   virtual void after_faults_changed() {}
+  virtual bool ended_once() const = 0;
 
   // A client text: recorded, then the relay's own answers.
   void on_text(std::string text) {
@@ -237,6 +279,9 @@ class Conn : public std::enable_shared_from_this<Conn> {
     const std::string kind = type && type->as_string() ? *type->as_string() : std::string();
     if (first && faults_.close_before_hello) return queue({Out::Kind::Close, "", 1000});
     if (faults_.silent) return;
+    // What the others could not read is not taken in.
+    if (text.size() > CLIENT_TEXT_LIMIT)
+      return kick("kick_reason.too_much_data", "a message longer than a client can read");
     if (first && relay_.config.check_hello) {
       if (kind != "hello") return kick("auth.required", "say hello first");
       const json::Value* protocol = v->find("protocol");
@@ -344,6 +389,8 @@ class ConnOf final : public Conn {
 
  private:
   static constexpr bool is_tls = !std::is_same_v<Ws, websocket::stream<beast::tcp_stream>>;
+
+  bool ended_once() const override { return ended_; }
 
   std::shared_ptr<ConnOf> shared() { return std::static_pointer_cast<ConnOf>(shared_from_this()); }
 
@@ -512,9 +559,9 @@ void TestRelay::Impl::accept_next() {
 std::string TestRelay::Impl::hello_text() const {
   std::string t = fmt::format(
       "{{\"type\":\"hello\",\"protocol\":{},\"turn_ms\":{},\"limits\":{{\"max_members\":16,\"name_chars\":24,"
-      "\"lobby_name_chars\":32,\"password_bytes\":64,\"chat_chars\":200,\"settings_bytes\":65536}},\"lobby\":null,"
+      "\"lobby_name_chars\":32,\"password_bytes\":64,\"chat_chars\":{},\"settings_bytes\":65536}},\"lobby\":null,"
       "\"features\":[",
-      config.protocol, config.turn_ms);
+      config.protocol, config.turn_ms, CHAT_CHARS);
   for (usize i = 0; i < config.features.size(); ++i) {
     if (i) t += ',';
     json::write_string(t, config.features[i]);
@@ -663,6 +710,7 @@ void TestRelay::Impl::start_match(PlayLobby& l) {
   l.turns.clear();
   l.pending.clear();
   l.hashes.clear();
+  l.judged.clear();
   l.gone.clear();
   l.acted.clear();
   l.quiet_turns = 0;
@@ -704,7 +752,17 @@ std::string TestRelay::Impl::turn_text(usize conn, u32 number, const std::vector
 
 void TestRelay::Impl::emit_turn(PlayLobby& l) {
   const u32 number = static_cast<u32>(l.turns.size());
-  l.turns.push_back(std::exchange(l.pending, {}));
+  // The orders that fit one turn's message go; the others wait for the next turn.
+  usize bytes = TURN_HEAD;
+  usize take = 0;
+  while (take < l.pending.size()) {
+    const usize entry = l.pending[take].action.size() + STAMPED_FRAMING;
+    if (take > 0 && bytes + entry > CLIENT_TEXT_LIMIT) break;
+    bytes += entry;
+    ++take;
+  }
+  l.turns.emplace_back(std::make_move_iterator(l.pending.begin()), std::make_move_iterator(l.pending.begin() + static_cast<std::ptrdiff_t>(take)));
+  l.pending.erase(l.pending.begin(), l.pending.begin() + static_cast<std::ptrdiff_t>(take));
   for (const Member& m : l.players) {
     const ConnPlay& cp = conn_play(m.conn);
     if (cp.ended || cp.withheld || l.gone.contains(m.id)) continue;
@@ -725,6 +783,7 @@ void TestRelay::Impl::forfeit_idle_seats(PlayLobby& l) {
 
 void TestRelay::Impl::give_up_seat(PlayLobby& l, u16 player, usize conn) {
   l.gone.insert(player);
+  judge_waiting(l);
   if (std::any_of(l.members.begin(), l.members.end(), [&](const Member& m) { return m.conn == conn; }))
     remove_member(l, conn);
   end_if_empty(l);
@@ -762,8 +821,14 @@ bool TestRelay::Impl::control_allowed(usize conn, usize bytes) {
 }
 
 void TestRelay::Impl::judge(PlayLobby& l, u32 turn) {
+  if (l.judged.contains(turn)) return;
   const std::map<u16, u64>& reports = l.hashes[turn];
-  if (reports.size() < seats_kept(l)) return;
+  // A seat whose connection has ended reports nothing more: the turn is judged
+  // with the seats that are there (and the reports of those that went).
+  bool waiting = false;
+  for (const Member& p : l.players)
+    if (seat_present(l, p) && !reports.contains(p.id)) waiting = true;
+  if (waiting || reports.empty()) return;
   std::map<u64, std::vector<u16>> groups;
   for (const auto& [player, hash] : reports) groups[hash].push_back(player);
   if (groups.size() < 2) return;
@@ -792,25 +857,51 @@ void TestRelay::Impl::judge(PlayLobby& l, u32 turn) {
   v.set("agreeing", static_cast<u32>(largest));
   v.set("voters", static_cast<u32>(reports.size()));
   const std::string text = v.dump();
+  l.judged.insert(turn);
   for (const Member& m : l.players) send_to(m.conn, text);
 }
 
-std::string TestRelay::Impl::range_text(usize conn, const PlayLobby& l, u32 from) {
+void TestRelay::Impl::judge_waiting(PlayLobby& l) {
+  if (!l.playing) return;
+  std::vector<u32> turns;
+  for (const auto& [turn, reports] : l.hashes) turns.push_back(turn);
+  for (u32 turn : turns) judge(l, turn);
+}
+
+std::vector<std::string> TestRelay::Impl::range_texts(usize conn, const PlayLobby& l, u32 from) {
   const u64 end = l.turns.size();
-  std::string t = fmt::format("{{\"type\":\"turn_range\",\"first\":{},\"last\":{},\"turns\":[", from, end - 1);
-  bool first = true;
+  std::vector<std::string> out;
+  if (from >= end) return out;
   const ConnPlay kept = conn_play(conn);
+  u64 first = from;
+  std::string listed;
+  const auto close_part = [&](u64 last) {
+    out.push_back(fmt::format("{{\"type\":\"turn_range\",\"first\":{},\"last\":{},\"turns\":[{}],\"snapshot\":null,"
+                              "\"snapshot_wanted\":false}}",
+                              first, last, listed));
+    listed.clear();
+  };
+  const auto has_extra = [&](u32 n) {
+    return extra_actions.contains({conn, n}) || extra_actions.contains({SIZE_MAX, n});
+  };
   for (u64 n = from; n < end; ++n) {
-    if (l.turns[n].empty()) continue;
+    // A turn that the hooks gave orders is listed too, as it went live.
+    if (l.turns[n].empty() && !has_extra(static_cast<u32>(n))) continue;
     const std::string turn = turn_text(conn, static_cast<u32>(n), l.turns[n]);
-    if (!first) t += ',';
-    first = false;
     // The range lists its turns without their "type".
-    t += "{" + turn.substr(std::string_view("{\"type\":\"turn\",").size());
+    const std::string entry = "{" + turn.substr(std::string_view("{\"type\":\"turn\",").size());
+    // A turn that does not fit what the part holds begins the next part.
+    if (!listed.empty() && listed.size() + 1 + entry.size() > RANGE_BUDGET) {
+      close_part(n - 1);
+      first = n;
+    }
+    if (!listed.empty()) listed += ',';
+    listed += entry;
   }
+  close_part(end - 1);
   // A range leaves the client's turn cursor where it was.
   conn_play(conn) = kept;
-  return t + "],\"snapshot\":null,\"snapshot_wanted\":false}";
+  return out;
 }
 
 void TestRelay::Impl::remove_member(PlayLobby& l, usize conn) {
@@ -855,7 +946,7 @@ std::vector<std::string> TestRelay::Impl::on_hello(usize conn, const json::Value
       std::vector<std::string> texts{answer, welcome_text(l, p.id)};
       // The turns the client asked for in its hello follow.
       if (const auto from = number_of(hello.find("resume_from")); from && *from < l.turns.size())
-        texts.push_back(range_text(conn, l, static_cast<u32>(*from)));
+        for (std::string& part : range_texts(conn, l, static_cast<u32>(*from))) texts.push_back(std::move(part));
       return texts;
     }
   }
@@ -952,7 +1043,7 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
     line.set("type", "chat");
     line.set("from", cp.member);
     line.set("name", cp.name);
-    line.set("text", text_of(v.find("text")).value_or(""));
+    line.set("text", first_chars(text_of(v.find("text")).value_or(""), CHAT_CHARS));
     const std::string text = line.dump();
     for (const Member& m : in->members) send_to(m.conn, text);
     return true;
@@ -985,7 +1076,8 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
   }
   if (kind == "resume") {
     const u64 from = number_of(v.find("from_turn")).value_or(0);
-    if (from < in->turns.size()) send_to(conn, range_text(conn, *in, static_cast<u32>(from)));
+    if (from < in->turns.size())
+      for (std::string& part : range_texts(conn, *in, static_cast<u32>(from))) send_to(conn, std::move(part));
     return true;
   }
   return false;
@@ -1012,7 +1104,9 @@ void TestRelay::Impl::on_conn_end(usize conn) {
   auto it = play_lobbies.find(*cp.lobby);
   if (it == play_lobbies.end()) return;
   // A player of a running match keeps the seat for a return; in a lobby the
-  // member leaves. With an away grace both wait that long, shown away.
+  // member leaves. With an away grace both wait that long, shown away. The
+  // turns that waited for this seat's hash are judged without it.
+  judge_waiting(it->second);
   if (config.away_grace_ms == 0) {
     if (!it->second.playing) remove_member(it->second, conn);
     return;
@@ -1278,6 +1372,10 @@ void TestRelay::send_close(usize conn, u16 code, std::string reason) {
 
 void TestRelay::kick(usize conn, std::string code, std::string message) {
   impl_->with_conn(conn, [code = std::move(code), message = std::move(message)](Conn& c) { c.kick(code, message); });
+}
+
+void TestRelay::receive_as(usize conn, std::string text) {
+  impl_->with_conn(conn, [t = std::move(text)](Conn& c) mutable { c.receive(std::move(t)); });
 }
 
 void TestRelay::drop_tcp(usize conn) {

@@ -31,10 +31,17 @@
 //  - the clock: `Manual` (the test emits turns), `Real` (every turn_ms) or
 //    `Fast` (every fast_turn_ms); with `turn_on_action` an action closes its
 //    turn at once;
-//  - the hash judge: once every player has reported a turn's hash, differing
-//    hashes give everyone a "desync" (the largest group agrees; on a tie there
-//    is no majority hash);
-//  - "resume" is answered by a "turn_range" of the turns from there on;
+//  - the hash judge: once every seat still there (kept, its connection up) has
+//    reported a turn's hash, differing hashes give everyone a "desync" (the
+//    largest group agrees; on a tie there is no majority hash); a seat whose
+//    connection ends no longer holds the judgement up;
+//  - "resume" is answered by "turn_range" messages of the turns from there on,
+//    as many as keep each within a client's message limit;
+//  - what a client cannot read never goes out: a text longer than a client's
+//    message limit less a turn's framing is kicked with
+//    "kick_reason.too_much_data", a turn takes the orders that fit and leaves
+//    the others for the next, and a chat line is cut to the hello's 200
+//    characters;
 //  - "game_over" from every seat ends the match with "end.game_over";
 //  - a hello whose token is a seated player's in a running match names the
 //    lobby and is followed by a welcome for that match at its current turn.
@@ -88,6 +95,9 @@
 #include "tools/relay/test_certs.h"
 
 namespace wq::test_relay {
+
+// The longest message a client reads (its websocket limit).
+inline constexpr usize CLIENT_MESSAGE_LIMIT = 4 * 1024 * 1024;
 
 struct Faults {
   bool never_answer = false;        // accept the TCP connection, never answer the handshake
@@ -187,6 +197,9 @@ class TestRelay {
   void send_close(usize conn, u16 code, std::string reason);
   // An "error" message with the code and message, then a close (1000).
   void kick(usize conn, std::string code, std::string message);
+  // Takes `text` as if connection `conn` had sent it: recorded, then handled as
+  // that client's text by the relay's own rules (a hostile client's words).
+  void receive_as(usize conn, std::string text);
   // Closes the TCP connection without a close message.
   void drop_tcp(usize conn);
 

@@ -143,6 +143,24 @@ Outcome Running::wait() {
   return *done_;
 }
 
+Outcome Running::wait(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  if (input_ >= 0) ::close(std::exchange(input_, -1));
+  // Its end is seen without reaping it: wait() below collects it.
+  while (!done_ && pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+    siginfo_t info{};
+    info.si_pid = 0;
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!done_ && pid_ > 0 && std::chrono::steady_clock::now() >= deadline) kill();
+  return wait();
+}
+
+void Running::kill() {
+  if (!done_ && pid_ > 0) ::kill(pid_, SIGKILL);
+}
+
 Outcome velmora(const std::vector<std::string>& args, const Env& env, const fs::path& dir) {
   return Running(VELMORA_EXE, args, env, dir).wait();
 }

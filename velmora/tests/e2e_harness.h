@@ -63,6 +63,11 @@ class Running {
   bool wait_for_out(const std::string& text, std::chrono::milliseconds timeout) const;
   // Closes its standard input and waits for its end.
   Outcome wait();
+  // The same, but a program still running after `limit` is killed (its exit
+  // code then reads 128 + 9).
+  Outcome wait(std::chrono::milliseconds limit);
+  // Kills it at once, as a crash or a closed laptop would end it.
+  void kill();
 
  private:
   fs::path out_;

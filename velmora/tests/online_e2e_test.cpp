@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <thread>
@@ -48,6 +49,9 @@ struct PairPlay {
   std::vector<std::string> alice_extra;
   std::vector<std::string> bob_extra;
   std::function<void(Running& alice, Running& bob)> during;
+  Env env;  // for both, beside their data folder
+  // A client still running after this long is killed (a hang fails the test).
+  std::chrono::milliseconds limit = std::chrono::minutes(5);
 };
 
 // Alice opens a lobby on Switzerland at the relay's address and starts once Bob
@@ -60,7 +64,8 @@ Pair play_pair(const std::string& address, const std::function<std::optional<std
   p.a_log = dir.path() / "a.log";
   p.b_log = dir.path() / "b.log";
   p.replay = dir.path() / "a.replay";
-  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  Env env = play.env;
+  env["VELMORA_ROOT"] = dir.path().string();
   const std::string t = std::to_string(play.ticks);
   std::vector<std::string> a_args{"--headless", "--relay", address, "--name", "alice", "--create-lobby", "Test",
                                   "--lobby-map", "switzerland", "--lobby-extra",
@@ -82,8 +87,8 @@ Pair play_pair(const std::string& address, const std::function<std::optional<std
   b_args.insert(b_args.end(), play.bob_extra.begin(), play.bob_extra.end());
   Running bob(VELMORA_EXE, b_args, env, dir.path() / "b");
   if (play.during) play.during(alice, bob);
-  p.alice = alice.wait();
-  p.bob = bob.wait();
+  p.alice = alice.wait(play.limit);
+  p.bob = bob.wait(play.limit);
   return p;
 }
 
@@ -242,6 +247,204 @@ TEST(OnlineE2E, RefusedBeforeAnyMatch) {
       velmora({"--headless", "--relay", address, "--name", std::string(25, 'a')}, env, dir.path());
   EXPECT_EQ(long_name.exit_code, 3);
   EXPECT_EQ(long_name.out, "net: Your name must be 1 to 24 letters.\n");
+}
+
+// Over wss:// to a relay whose certificate a private authority signed: the
+// game trusts the roots that SSL_CERT_FILE names, as OpenSSL's own programs do;
+// without them the relay cannot be reached.
+TEST(OnlineE2E, TwoClientsPlayOverWssTrustingTheRootsOfSslCertFile) {
+  Folder dir;
+  auto certs = relay::make_test_certificates();
+  ASSERT_TRUE(certs) << certs.error().message();
+  const fs::path ca = dir.path() / "private-ca.pem";
+  std::ofstream(ca) << certs->ca_pem;
+  relay::RelayConfig config;
+  config.tls = true;
+  config.certs = *certs;
+  config.clock = relay::TurnClock::Fast;
+  config.fast_turn_ms = 2;
+  auto r = relay::TestRelay::start(std::move(config));
+  ASSERT_TRUE(r) << r.error().message();
+
+  const Outcome unknown = velmora({"--headless", "--relay", (*r)->address(), "--name", "alice"},
+                                  {{"VELMORA_ROOT", dir.path().string()}, {"SSL_CERT_FILE", std::nullopt},
+                                   {"SSL_CERT_DIR", std::nullopt}},
+                                  dir.path());
+  EXPECT_EQ(unknown.exit_code, 3) << unknown.out << unknown.err;
+  EXPECT_THAT(unknown.out, HasSubstr(fmt::format("net: Could not reach the server at {}.", (*r)->address())));
+
+  const Pair p = play_pair(**r, dir, {.ticks = 300, .env = {{"SSL_CERT_FILE", ca.string()}, {"SSL_CERT_DIR", std::nullopt}}});
+  ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
+  ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
+  EXPECT_THAT(p.alice.out, HasSubstr(fmt::format("net: connecting to {} as alice\n", (*r)->address())));
+  for (const Outcome* o : {&p.alice, &p.bob}) EXPECT_THAT(o->out, HasSubstr("net: done at tick 300; "));
+  EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
+}
+
+// Alice, Bob and a third player in one match on the relay: Alice opens the
+// lobby and starts once all three are in; each joins after the one before.
+struct Trio {
+  std::unique_ptr<Running> alice, bob, third;
+  fs::path a_log, b_log;
+  std::string code;
+  Trio() = default;
+  Trio(Trio&&) = default;
+  // A test that stops early leaves no client behind.
+  ~Trio() {
+    for (Running* r : {alice.get(), bob.get(), third.get()})
+      if (r) r->kill();
+  }
+};
+
+Trio start_trio(relay::TestRelay& r, const Folder& dir, unsigned ticks, const std::string& third) {
+  Trio t;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  for (const char* who : {"a", "b", "c"}) fs::create_directories(dir.path() / who);
+  t.a_log = dir.path() / "a.log";
+  t.b_log = dir.path() / "b.log";
+  const std::string n = std::to_string(ticks);
+  t.alice = std::make_unique<Running>(
+      VELMORA_EXE,
+      std::vector<std::string>{"--headless", "--relay", r.address(), "--name", "alice", "--create-lobby", "Test",
+                               "--lobby-map", "switzerland", "--lobby-extra",
+                               R"({"res":"16x","bots":10,"win_percent":100})", "--start-at", "3", "--ticks", n,
+                               "--hash-log", t.a_log.string()},
+      env, dir.path() / "a");
+  const auto members = [&](size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto codes = r.lobby_codes();
+      if (!codes.empty() && r.member_ids(codes[0]).size() >= count) {
+        t.code = codes[0];
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  if (!members(1)) return t;
+  t.bob = std::make_unique<Running>(VELMORA_EXE,
+                                    std::vector<std::string>{"--headless", "--relay", r.address(), "--name", "bob",
+                                                             "--join-lobby", t.code, "--ticks", n, "--hash-log",
+                                                             t.b_log.string()},
+                                    env, dir.path() / "b");
+  if (!members(2)) return t;
+  t.third = std::make_unique<Running>(
+      VELMORA_EXE,
+      std::vector<std::string>{"--headless", "--relay", r.address(), "--name", third, "--join-lobby", t.code,
+                               "--ticks", n},
+      env, dir.path() / "c");
+  return t;
+}
+
+// Waits until the match of the lobby has emitted `turn` turns.
+bool reach_turn(relay::TestRelay& r, const std::string& code, wq::u32 turn) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const auto next = r.next_turn(code); next && *next >= turn) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// A hostile third client's order nested deeper than any reader takes is
+// relayed: both others drop it alike and play on in step. Its order of 5 MiB,
+// more than a client reads, is refused by the relay, which removes it.
+TEST(OnlineE2E, AHostileClientsDeepAndOverlongOrdersLeaveTheOthersInStep) {
+  Folder dir;
+  auto r = fast_relay(5);
+  Trio t = start_trio(*r, dir, 600, "mallory");
+  ASSERT_TRUE(t.third) << "the lobby did not fill";
+  // Mallory joined last: her connection is the third.
+  ASSERT_TRUE(reach_turn(*r, t.code, 50));
+  r->receive_as(2, R"({"type":"action","action":)" + std::string(126, '[') + std::string(126, ']') + "}");
+  ASSERT_TRUE(reach_turn(*r, t.code, 120));
+  r->receive_as(2, R"({"type":"action","action":{"Emote":{"text":")" + std::string(5 << 20, 'x') + "\"}}}");
+  const Outcome alice = t.alice->wait(std::chrono::minutes(3));
+  const Outcome bob = t.bob->wait(std::chrono::minutes(1));
+  const Outcome mallory = t.third->wait(std::chrono::minutes(1));
+  ASSERT_EQ(alice.exit_code, 0) << alice.out << alice.err;
+  ASSERT_EQ(bob.exit_code, 0) << bob.out << bob.err;
+  EXPECT_EQ(mallory.exit_code, 3) << mallory.out;
+  for (const Outcome* o : {&alice, &bob}) {
+    EXPECT_THAT(o->out, HasSubstr("net: done at tick 600; "));
+    EXPECT_THAT(o->out, HasSubstr("; desync none; end none; hash "));
+  }
+  EXPECT_EQ(read_text(t.a_log), read_text(t.b_log));
+}
+
+// A client killed early holds no judgement up: Bob's copy of turn 51 gets an
+// order the others lack, and the relay reports the desync at turn 60 with the
+// two seats that are left.
+TEST(OnlineE2E, ADesyncIsReportedAfterOneClientIsKilled) {
+  Folder dir;
+  auto r = fast_relay(40);
+  r->add_action(1, 51, 1, R"({"SetTroopRatio":{"ratio":0.77}})");  // Bob is the second connection
+  Trio t = start_trio(*r, dir, 1500, "carol");
+  ASSERT_TRUE(t.third) << "the lobby did not fill";
+  ASSERT_TRUE(t.third->wait_for_out("net: the match has started: ", std::chrono::seconds(60))) << t.third->out();
+  t.third->kill();
+  const Outcome alice = t.alice->wait(std::chrono::minutes(2));
+  const Outcome bob = t.bob->wait(std::chrono::minutes(1));
+  EXPECT_EQ(alice.exit_code, 2) << alice.out << alice.err;
+  EXPECT_EQ(bob.exit_code, 2) << bob.out << bob.err;
+  const std::string line = "net: Out of sync at turn 60: 1 of 2 players agree. This match can no longer be trusted.\n";
+  EXPECT_THAT(alice.out, HasSubstr(line));
+  EXPECT_THAT(bob.out, HasSubstr(line));
+}
+
+// A client that is away while the match carries more than 5 MiB of orders
+// (each one the game could send: fleets of 160 unit ids, under 1900 bytes)
+// comes back and catches up in ranges that each fit what it reads, then plays
+// on in step.
+TEST(OnlineE2E, AReturningClientCatchesUpPastFiveMiBOfOrders) {
+  Folder dir;
+  auto r = fast_relay(5);
+  std::string fleet = R"({"SendFleet":{"units":[)";
+  for (int i = 0; i < 160; ++i) fleet += fmt::format("{}{}", i ? "," : "", 4000000000u + static_cast<unsigned>(i));
+  fleet += R"(],"tile":0}})";
+  ASSERT_LT(fleet.size(), 1900u);
+  size_t carried = 0;
+  for (wq::u32 turn = 100; turn < 160; ++turn)
+    for (int k = 0; k < 50; ++k, carried += fleet.size()) r->add_action(std::nullopt, turn, 1, fleet);
+  ASSERT_GT(carried, size_t{5} << 20);
+  const Pair p = play_pair(*r, dir, {.ticks = 400, .during = [&r](Running&, Running&) {
+    const auto turn_reached = [&](wq::u32 turn) {
+      const auto codes = r->lobby_codes();
+      return !codes.empty() && reach_turn(*r, codes[0], turn);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (r->lobby_codes().empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Bob (the second connection) hears nothing from turn 90 to past the
+    // orders, then loses his connection.
+    if (!turn_reached(90)) return ADD_FAILURE() << "the match never reached turn 90";
+    r->withhold_turns(1, true);
+    if (!turn_reached(170)) return ADD_FAILURE() << "the match never reached turn 170";
+    r->drop_tcp(1);
+  }, .limit = std::chrono::minutes(2)});
+  ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
+  ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
+  EXPECT_THAT(p.bob.out, HasSubstr("net: done at tick 400; "));
+  EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
+}
+
+// The relay program started with no option paces its matches by itself, at
+// the 100 ms turns its welcome gives, so that a person can start it and play.
+TEST(OnlineE2E, TheRelayProgramGivesTurnsWithoutAnyOption) {
+  Folder dir;
+  fs::create_directories(dir.path() / "relay");
+  Running relay(WQ_TEST_RELAY_EXE, {"--port", "0"}, {}, dir.path() / "relay");
+  ASSERT_TRUE(relay.wait_for_out("wq-test-relay: listening on ", std::chrono::seconds(20))) << relay.out();
+  const std::string address = rest_of_line(relay.out(), "wq-test-relay: listening on ").value_or("");
+  const Pair p = play_pair(address, [&] { return rest_of_line(relay.out(), "wq-test-relay: lobby "); }, dir,
+                           {.ticks = 30, .limit = std::chrono::seconds(60)});
+  relay.say("shutdown");
+  EXPECT_EQ(relay.wait(std::chrono::seconds(20)).exit_code, 0);
+  ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
+  ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
+  for (const Outcome* o : {&p.alice, &p.bob}) EXPECT_THAT(o->out, HasSubstr("net: done at tick 30; "));
+  EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
 }
 
 }  // namespace

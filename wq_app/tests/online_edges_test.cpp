@@ -169,6 +169,27 @@ TEST_F(OnlineEdges, TheHelloAnswerFollowsThePlan) {
   EXPECT_EQ(create.remembered_password, std::optional<std::string>("pw"));
 }
 
+// A chat line longer than the relay's own limit is cut to it (in characters),
+// and to 200 characters while the relay gave none.
+TEST_F(OnlineEdges, AChatLineIsCutToTheRelaysLimitOnReceipt) {
+  std::string line;
+  for (int i = 0; i < 5000; ++i) line += "\xc3\xa9";  // é
+  struct Case {
+    u16 chat_chars;
+    usize bytes;
+  };
+  for (const Case& c : {Case{120, 240}, Case{0, 400}}) {
+    net::OnlineClient client = this->client();
+    net::ServerHello h = hello_record();
+    h.limits.chat_chars = c.chat_chars;
+    net::handle_server_message(client, msg<K::Hello>(h), 0, 0, events);
+    events.clear();
+    net::handle_server_message(client, msg<K::Chat>(net::ServerChat{2, "bob", line}), 0, 0, events);
+    ASSERT_NE(last<ev::ChatLine>(), nullptr) << debug();
+    EXPECT_EQ(last<ev::ChatLine>()->chat.text, line.substr(0, c.bytes)) << c.chat_chars;
+  }
+}
+
 TEST_F(OnlineEdges, ClosingKeepsOnlyHashesGameOverAndResult) {
   net::OnlineClient c = greeted();
   for (net::ControlItem item :

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_base/utf8.h"
 #include "wq_net/client/client_parts.h"
 #include "wq_net/client/online.h"
 #include "wq_net/wire/display_text.h"
@@ -19,6 +20,18 @@ constexpr std::string_view ONLINE_MESSAGES_LOG = "wq_app::online";
 using client_parts::since;
 
 using client_parts::queue;
+
+// The longest chat line before the relay's hello has given its limits.
+constexpr usize DEFAULT_CHAT_CHARS = 200;
+
+// A chat line cut to the relay's own limit: a relay that passes on a longer
+// line does not make this client show it. A limit of 0 reads as none given.
+void cut_chat_line(const OnlineClient& c, std::string& text) {
+  const usize most = c.hello && c.hello->limits.chat_chars > 0 ? c.hello->limits.chat_chars : DEFAULT_CHAT_CHARS;
+  usize at = 0;
+  for (usize seen = 0; at < text.size() && seen < most; ++seen) next_code_point(text, at);
+  if (at < text.size()) text.resize(at);
+}
 
 bool has_feature(const OnlineClient& c, std::string_view name) {
   return c.hello && std::any_of(c.hello->features.begin(), c.hello->features.end(),
@@ -260,9 +273,12 @@ void handle_server_message(OnlineClient& c, net::ServerMsg msg, u64 now, f64 age
       return on_lobby(c, std::get<net::LobbyState>(std::move(msg)), events);
     case K::Left:
       return on_left(c, std::get<net::ServerLeft>(msg), events);
-    case K::Chat:
-      events.push_back(session_event::ChatLine{std::get<net::ServerChat>(std::move(msg))});
+    case K::Chat: {
+      net::ServerChat chat = std::get<net::ServerChat>(std::move(msg));
+      cut_chat_line(c, chat.text);
+      events.push_back(session_event::ChatLine{std::move(chat)});
       return;
+    }
     case K::Welcome:
       return handle_welcome(c, std::get<net::ServerWelcome>(std::move(msg)), now, events);
     case K::Start:

@@ -34,8 +34,12 @@
 // from the owner may wait (the background of a suspended game).
 //
 // TLS: server certificates are checked against the root authorities of the
-// `ca-certificates` bundle built into the program, and the client shows none. The
-// configuration is made once per process, at the first wss link, and shared.
+// `ca-certificates` bundle built into the program and against those that the
+// machine names the way OpenSSL does (the file SSL_CERT_FILE and the folders of
+// SSL_CERT_DIR, when set: a relay with a private authority's certificate), and
+// the client shows none. A file or folder there that cannot be used is logged
+// and left out. The configuration is made once per process, at the first wss
+// link, and shared.
 
 #include <chrono>
 #include <functional>

@@ -15,7 +15,9 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -30,6 +32,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <fmt/format.h>
 
+#include "wq_base/log.h"
 #include "wq_net/link/url.h"
 
 // The `ca-certificates` bundle, embedded by the assembler (ca_roots.s).
@@ -73,6 +76,45 @@ TlsConfig& tls_config() {
   return *config;
 }
 
+constexpr std::string_view TLS_LOG = "wq_net::link";
+
+// Roots that the machine names the way OpenSSL does: the certificates of the
+// file SSL_CERT_FILE, and the hashed folders of SSL_CERT_DIR (separated by ':').
+// A relay whose certificate comes from a private authority can be reached so.
+// A file or folder that cannot be used is logged and left out.
+void add_machine_roots(ssl::context& ctx) {
+  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) {
+    boost::system::error_code ec;
+    ctx.load_verify_file(file, ec);
+    if (ec)
+      log::warn(TLS_LOG, "the root certificates of SSL_CERT_FILE ({}) could not be read ({}): they are not trusted", file,
+                ec.message());
+    else
+      log::info(TLS_LOG, "trusting the root certificates of SSL_CERT_FILE ({}) too", file);
+  }
+  if (const char* dirs = std::getenv("SSL_CERT_DIR"); dirs && *dirs) {
+    std::string_view rest = dirs;
+    while (!rest.empty()) {
+      const usize colon = rest.find(':');
+      const std::string dir(rest.substr(0, colon));
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      if (dir.empty()) continue;
+      std::error_code fs_error;
+      boost::system::error_code ec;
+      if (!std::filesystem::is_directory(dir, fs_error)) {
+        log::warn(TLS_LOG, "SSL_CERT_DIR names {}, which is no folder: its certificates are not trusted", dir);
+        continue;
+      }
+      ctx.add_verify_path(dir, ec);
+      if (ec)
+        log::warn(TLS_LOG, "the root certificates in {} (SSL_CERT_DIR) could not be used ({}): they are not trusted",
+                  dir, ec.message());
+      else
+        log::info(TLS_LOG, "trusting the root certificates in {} (SSL_CERT_DIR) too", dir);
+    }
+  }
+}
+
 // The process's TLS client configuration, made at the first call; the error of
 // making it is remembered and given to every later caller.
 std::shared_ptr<ssl::context> tls_context(std::string& error) {
@@ -89,6 +131,7 @@ std::shared_ptr<ssl::context> tls_context(std::string& error) {
       if (ec) break;
       ctx->add_certificate_authority(asio::buffer(pem), ec);
     }
+    if (!ec) add_machine_roots(*ctx);
     if (ec)
       c.error = "the TLS configuration could not be made: " + ec.message();
     else

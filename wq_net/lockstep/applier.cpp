@@ -169,6 +169,9 @@ TurnApplied apply_online_turn(Lockstep& ls, sim::Match& match) {
   std::vector<PauseOrder> pause_orders;
   std::vector<std::pair<u16, std::optional<Action>>> rest;  // (player, the order when it decoded)
   for (net::StampedAction& a : actions) {
+    if (net::is_unreadable_order(a.action))
+      log::warn("wq_app::lockstep", "turn {}: an order of player {} was nested too deep to read; every client drops it", n,
+                a.player);
     std::optional<Action> decoded = decode(a);
     if (!decoded || !is_pause_order(*decoded)) {
       rest.emplace_back(a.player, std::move(decoded));

@@ -85,9 +85,61 @@ TEST(ServerEnvelope, NestingBudgetIs127Levels) {
   wq::net::TurnCursor cursor;
   auto ok = wq::net::decode_server_text(cursor, turn_with_depth(127));
   ASSERT_TRUE(ok) << ok.error().message();
+  // A deeper message is refused where it goes past the limit...
+  const std::string deep_extra = R"({"type":"lobby","settings":{"map":"world","extra":)" + std::string(126, '[') +
+                                 std::string(126, ']') + "}}";
+  EXPECT_EQ(decoded(deep_extra), "error: recursion limit exceeded at line 1 column 176");
+  // ...but an order past it in a turn does not stop the match: the turn is
+  // read, the order in it is marked unreadable.
   auto deep = wq::net::decode_server_text(cursor, turn_with_depth(128));
-  ASSERT_FALSE(deep);
-  EXPECT_EQ(deep.error().message(), "recursion limit exceeded at line 1 column 183");
+  ASSERT_TRUE(deep) << deep.error().message();
+  EXPECT_EQ(server_msg_debug(*deep), R"(Turn(Turn { number: 1, actions: [StampedAction { player: 1, action: "<an order nested too deep to read>" }] }))");
+}
+
+// One player's order nested past the reader's limit: the turn or range that
+// carries it is read, with that order (and only it) marked unreadable, in both
+// forms and however deep the order goes; the cursor moves as for any turn.
+TEST(ServerEnvelope, AnOrderNestedTooDeepIsMarkedAndTheTurnIsRead) {
+  const auto nest = [](usize levels, std::string_view inside = "") {
+    return std::string(levels, '[') + std::string(inside) + std::string(levels, ']');
+  };
+  const std::string ok = R"({"SetTroopRatio":{"ratio":0.5}})";
+  const std::string marker = R"("<an order nested too deep to read>")";
+  struct Case {
+    std::string text;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      // Past the limit by one level and by thousands; brackets in strings do not count.
+      {R"({"type":"turn","number":4,"actions":[{"player":1,"action":)" + ok + R"(},{"player":2,"action":)" +
+           nest(125, R"("]]]")") + "}]}",
+       "Turn(Turn { number: 4, actions: [StampedAction { player: 1, action: " + ok +
+           " }, StampedAction { player: 2, action: " + marker + " }] })"},
+      {R"({"type":"turn","number":4,"actions":[{"player":2,"action":{"Build":)" + nest(5000) + "}}]}",
+       "Turn(Turn { number: 4, actions: [StampedAction { player: 2, action: " + marker + " }] })"},
+      // The array form, and a range whose listed turn carries the order.
+      {R"(["turn",9,[[3,)" + nest(126) + "]]]",
+       "Turn(Turn { number: 9, actions: [StampedAction { player: 3, action: " + marker + " }] })"},
+      {R"({"type":"turn_range","first":2,"last":3,"turns":[{"number":3,"actions":[{"player":1,"action":)" +
+           nest(123) + R"(}]}],"snapshot":null,"snapshot_wanted":false})",
+       "TurnRange(ServerTurnRange { first: 2, last: 3, turns: [Turn { number: 3, actions: [StampedAction { player: 1, "
+       "action: " + marker + " }] }], snapshot: None, snapshot_wanted: false })"},
+      // Still refused: a deep value outside an order, a broken turn, a text that
+      // ends inside the deep part.
+      {R"({"type":"chat","from":1,"name":"x","text":"a","later":)" + nest(127) + "}",
+       "error: recursion limit exceeded at line 1 column 181"},
+      {R"({"type":"turn","number":"4","actions":[{"player":2,"action":)" + nest(126) + "}]}",
+       "error: recursion limit exceeded at line 1 column 185"},
+      {R"({"type":"turn","number":4,"actions":[{"player":2,"action":)" + std::string(200, '['),
+       "error: recursion limit exceeded at line 1 column 183"},
+  };
+  for (const Case& c : cases) {
+    wq::net::TurnCursor cursor;
+    EXPECT_EQ(decoded(cursor, c.text), c.want) << c.text.substr(0, 120);
+  }
+  wq::net::TurnCursor cursor;
+  ASSERT_EQ(decoded(cursor, cases[0].text).substr(0, 4), "Turn");
+  EXPECT_EQ(cursor, (wq::net::TurnCursor{true, 5}));
 }
 
 TEST(ServerEnvelope, AnyValueFieldsBecomeTrees) {

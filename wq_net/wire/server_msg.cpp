@@ -1,5 +1,7 @@
 #include "wq_net/wire/server_msg.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "wq_net/wire/server_codec.h"
@@ -98,9 +100,80 @@ json::Result<ServerMsg> read_record(ServerKind kind, json::Value&& content) {
   return json::fail(json::custom("unknown message kind"));
 }
 
-}  // namespace
+// The text with every array or object that would open a level past the
+// nesting limit replaced by the unreadable order's marker (as a JSON string);
+// none when the text ends inside one of them. Strings are passed over whole.
+std::optional<std::string> prune_too_deep(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  u32 depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (usize i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      out += c;
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+      continue;
+    }
+    if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (depth + 1 < json::NESTING_LIMIT) {
+        ++depth;
+      } else {
+        // Past the limit: the whole array or object is passed over.
+        u64 open = 0;
+        bool str = false;
+        bool esc = false;
+        usize j = i;
+        for (; j < text.size(); ++j) {
+          const char d = text[j];
+          if (str) {
+            if (esc) esc = false;
+            else if (d == '\\') esc = true;
+            else if (d == '"') str = false;
+          } else if (d == '"') {
+            str = true;
+          } else if (d == '[' || d == '{') {
+            ++open;
+          } else if ((d == ']' || d == '}') && --open == 0) {
+            break;
+          }
+        }
+        if (j == text.size()) return std::nullopt;
+        out += '"';
+        out += UNREADABLE_ORDER;
+        out += '"';
+        i = j;
+        continue;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+    out += c;
+  }
+  return out;
+}
 
-json::Result<ServerMsg> read_server_json(std::string_view text) {
+bool holds_marker(const json::Value& v) {
+  if (const std::string* s = v.as_string()) return *s == UNREADABLE_ORDER;
+  if (const json::Value::Array* a = v.as_array())
+    return std::any_of(a->begin(), a->end(), [](const json::Value& e) { return holds_marker(e); });
+  if (const json::Value::Object* o = v.as_object())
+    return std::any_of(o->begin(), o->end(), [](const auto& kv) { return holds_marker(kv.second); });
+  return false;
+}
+
+// An order that held a part past the limit is unreadable as a whole.
+void mark_unreadable(std::vector<StampedAction>& actions) {
+  for (StampedAction& a : actions)
+    if (holds_marker(a.action)) a.action = json::Value(std::string(UNREADABLE_ORDER));
+}
+
+json::Result<ServerMsg> read_envelope(std::string_view text) {
   json::Reader r(text);
   ServerKind kind{};
   json::Value content;
@@ -138,6 +211,35 @@ json::Result<ServerMsg> read_server_json(std::string_view text) {
   // read before what follows it.
   ServerMsg msg = WQ_TRY(read_record(kind, std::move(content)));
   WQ_CHECK(r.end());
+  return msg;
+}
+
+}  // namespace
+
+bool is_unreadable_order(const json::Value& action) {
+  const std::string* s = action.as_string();
+  return s && *s == UNREADABLE_ORDER;
+}
+
+json::Result<ServerMsg> read_server_json(std::string_view text) {
+  auto msg = read_envelope(text);
+  if (msg || msg.error().message != "recursion limit exceeded") return msg;
+  // One player's order nested past the limit must not stop everyone's match:
+  // a turn (or range) is read with each such order marked unreadable, the same
+  // on every client, and the orders are dropped when the turn is applied. Any
+  // other message that deep stays refused.
+  const std::optional<std::string> pruned = prune_too_deep(text);
+  if (!pruned) return msg;
+  auto again = read_envelope(*pruned);
+  if (!again) return msg;
+  if (auto* turn = std::get_if<Turn>(&*again)) {
+    mark_unreadable(turn->actions);
+    return again;
+  }
+  if (auto* range = std::get_if<ServerTurnRange>(&*again)) {
+    for (Turn& t : range->turns) mark_unreadable(t.actions);
+    return again;
+  }
   return msg;
 }
 

@@ -301,8 +301,17 @@ inline constexpr std::string_view COMPACT_TURNS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabc
 Result<ServerMsg> decode_server_text(TurnCursor& cursor, std::string_view text);
 
 // The JSON step alone (no cursor, no compact frames); the error keeps its kind
-// and position.
+// and position. Arrays and objects nest at most 127 levels; a deeper text is
+// refused, except a turn or a turn range whose orders go past the limit: it is
+// read with each such order replaced by the unreadable order below, so that
+// one player's order cannot stop the others' match.
 json::Result<ServerMsg> read_server_json(std::string_view text);
+
+// What stands in a turn for an order that was nested too deep to read. Every
+// client reads the same turn the same way and drops the order when it applies
+// the turn.
+inline constexpr std::string_view UNREADABLE_ORDER = "<an order nested too deep to read>";
+bool is_unreadable_order(const json::Value& action);
 
 // The one-line debug form of logs and the net probe: "Ping(Ping { nonce: 7 })".
 // Fields that hold any JSON value print as their compact JSON text.
