@@ -227,6 +227,8 @@ bool display_reachable() {
 
 bool may_open_windows() { return !windowless_run() && display_reachable(); }
 
+bool error_box_turned_off() { return env(NO_ERROR_BOX_VARIABLE).has_value(); }
+
 std::optional<fs::path> log_path() {
   std::lock_guard lock(state().mutex);
   return state().log_path;
@@ -267,7 +269,7 @@ void show_error_box(std::string_view text) {
   }
   // A run that opens no window, or finds no display, starts no video system for
   // a box; the log already holds the text.
-  if (!may_open_windows()) return;
+  if (!may_open_windows() || error_box_turned_off()) return;
   std::string owned(text);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Velmora", owned.c_str(), nullptr);
 }

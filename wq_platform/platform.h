@@ -122,8 +122,14 @@ void install_panic_report();
 
 // A modal message box with the caption "Velmora", the error icon and one OK
 // button; returns when the player closes it (at once when no box can be shown,
-// and without trying when `may_open_windows` says no).
+// and without trying when `may_open_windows` says no or the box is turned off).
 void show_error_box(std::string_view text);
+
+// Runs that nobody watches (tests, scripts) turn the box off by setting this
+// variable to any value: an error then ends the run at once, with its text on
+// standard error and in the log as always. A player never meets it.
+inline constexpr const char* NO_ERROR_BOX_VARIABLE = "VELMORA_NO_ERROR_BOX";
+bool error_box_turned_off();
 
 // Tests replace the system box with their own receiver; an empty function puts
 // the system box back.

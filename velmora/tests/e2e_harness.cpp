@@ -53,8 +53,12 @@ std::vector<std::string> environment(const Env& env) {
   vars.erase("VELMORA_WATCH");
   vars.erase("VELMORA_LOG");
   vars.erase("JX_PROF");
-  // No message box may wait for a click: SDL's dummy driver shows none.
+  // No run may wait for a click on the error box. The dummy video driver alone
+  // does not stop it: SDL opens its own X11 box wherever DISPLAY is set (the
+  // window tests set it), and whether that box can be drawn depends on the X
+  // core fonts the machine has. The game's own switch turns it off everywhere.
   vars["SDL_VIDEODRIVER"] = "dummy";
+  vars["VELMORA_NO_ERROR_BOX"] = "1";
   for (const auto& [k, v] : env) {
     if (v)
       vars[k] = *v;

@@ -136,6 +136,32 @@ TEST_F(WindowBar, FitAndCentreMoveTheCamera) {
   EXPECT_EQ(w().camera.target.z, fitted.target.z);
 }
 
+// A clicked button keeps no hold on the keyboard: the game's keys go on working,
+// and Space is the pause key, never a second press of the button clicked last.
+TEST_F(WindowBar, AClickedButtonLeavesTheKeysToTheGame) {
+  auto tap = [&](SDL_Scancode key, int frames) {
+    push_key(key, true);
+    steps(frames);
+    push_key(key, false);
+    steps(1);
+  };
+  click(hud::bar_button::PAUSE);
+  ASSERT_TRUE(w().paused);
+  EXPECT_FALSE(w().input.gui_wants_keys);
+  const render::Vec3 before = w().camera.target;
+  tap(SDL_SCANCODE_W, 10);
+  EXPECT_GT(std::hypot(w().camera.target.x - before.x, w().camera.target.z - before.z), 0.5f)
+      << "W pans the camera after a click on Pause";
+
+  tap(SDL_SCANCODE_SPACE, 1);
+  EXPECT_FALSE(w().paused) << "Space lifts the pause once";
+  click(hud::bar_button::CENTRE);
+  tap(SDL_SCANCODE_SPACE, 1);
+  EXPECT_TRUE(w().paused) << "Space after a click on Centre pauses";
+  tap(SDL_SCANCODE_SPACE, 1);
+  EXPECT_FALSE(w().paused);
+}
+
 TEST_F(WindowBar, QuitEndsTheRun) {
   click(hud::bar_button::QUIT);
   EXPECT_TRUE(run_->finished());

@@ -328,6 +328,26 @@ TEST(WindowE2E, AContextBelowOpenGL45IsRefused) {
   EXPECT_THAT(r.err, HasSubstr("Error: creating surface"));
 }
 
+// Runs refused on a display, their output going to files (no console), end at
+// once with the error on standard error: the tests turn the error box off, so
+// that none of them waits for a click, whatever X fonts the machine has.
+TEST(WindowE2E, RefusedRunsOnADisplayDoNotWaitForTheErrorBox) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--bots", "abc"}, "Error: invalid digit found in string\n"},
+      {{"--capture", (dir.path() / "shot.png").string()}, "Error: the capture run (--capture) is not available in this build yet\n"},
+      {{"--relay", "ws://127.0.0.1:9"},
+       "Error: online play in the window (--relay, --net-form) is not available in this build yet\n"},
+  };
+  for (const auto& [args, error] : cases) {
+    Outcome r = velmora(args, on_display(x, dir), dir.path());
+    EXPECT_EQ(r.exit_code, 1) << args[0];
+    EXPECT_THAT(r.err, HasSubstr(error));
+  }
+}
+
 TEST(WindowE2E, NoDisplayCannotCreateTheWindow) {
   Folder dir;
   Outcome r = velmora({"--windowed", "--exit-after-frames", "3"},

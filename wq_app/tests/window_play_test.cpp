@@ -10,6 +10,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/touch_aim.h"
+#include "wq_app/window/world.h"
 #include "wq_app/window/world_input.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_hud/marks/tour_marks.h"
@@ -770,6 +771,57 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(marks.size(), (n + every - 1) / every);
   EXPECT_EQ(marks[0].realm, me());
   EXPECT_EQ(marks[0].kind, 7u);
+}
+
+// Free land that the realm's border faces is claimed from the border wherever
+// the click falls on it, two tiles off the border as well as beside it: the
+// simulation's border rule decides, not whether the tile has an owner.
+TEST_F(WindowPlay, AClickOnFreeLandOffTheBorderExpandsTheRealm) {
+  spawn();
+  const sim::TileMap& map = *m().map;
+  const u32 width = map.width;
+  auto mine = [&](u32 t) { return m().tile_owner[t] == me(); };
+  auto free_land = [&](u32 t) { return map.is_land(t) && m().tile_owner[t] == 0; };
+  std::optional<u32> off;
+  for (u32 t = width; t + width < map.tile_count() && !off; ++t) {
+    const u32 x = t % width;
+    if (x == 0 || x + 2 >= width || !free_land(t) || !free_land(t + 1) || !mine(t + 2)) continue;
+    if (!mine(t - 1) && !mine(t - width) && !mine(t + width)) off = t;
+  }
+  ASSERT_TRUE(off) << "no free land two tiles off the border";
+  s().pending.clear();
+  click_on_tile(w(), *off, std::nullopt, std::nullopt);
+  EXPECT_EQ(last_order(), (sim::Action{act::Attack{*off}}));
+  const u32 before = m().players[me()].tiles;
+  for (int i = 0; i < 300 && m().players[me()].tiles <= before; ++i) steps(1);
+  EXPECT_GT(m().players[me()].tiles, before) << "the realm grows into the free land";
+}
+
+// Centre and C bring the realm to the middle of the screen wherever the pointer
+// rests: the zoom that follows eases around the screen's centre.
+TEST_F(WindowPlay, CentreBringsTheRealmToTheMiddleWhereverThePointerRests) {
+  spawn();
+  w().paused = true;
+  const auto [width, height] = logical_window_size(w());
+  for (const ui::Pos2 corner : {ui::Pos2{4, static_cast<f32>(height) - 4}, ui::Pos2{static_cast<f32>(width) - 4, 60}}) {
+    const sim::TileMap& map = *m().map;
+    w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+    push_pointer(SDL_MOUSEMOTION, corner);
+    steps(1);
+    press(SDL_SCANCODE_C);
+    for (int i = 0; i < 3000 && w().camera_motion.zoom_target; ++i) steps(1);
+    ASSERT_FALSE(w().camera_motion.zoom_target);
+    // The realm's name label, or its start before it has one.
+    const u32 start = *m().players[me()].start;
+    render::GroundPoint centre{static_cast<f32>(start % map.width) + 0.5f, static_cast<f32>(start / map.width) + 0.5f};
+    for (const view::RealmCentroid& c : s().view.realm_centroids)
+      if (c.realm == me()) centre = {c.x, c.z};
+    const u32 px_w = w().surface_config.width, px_h = w().surface_config.height;
+    const auto at = render::project_to_screen(w().camera, px_w, px_h, view::ground_height_at(s().view, centre.x, centre.z));
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->x, px_w / 2.0f, px_w * 0.05f) << "pointer at " << corner.x << ", " << corner.y;
+    EXPECT_NEAR(at->y, px_h / 2.0f, px_h * 0.05f) << "pointer at " << corner.x << ", " << corner.y;
+  }
 }
 
 // The window shot shows what a click would press and the orders on their way.

@@ -83,6 +83,32 @@ TEST_F(WindowWatch, AReplayOnTheCommandLinePlaysItsOrdersAsTheReplayerDoes) {
   EXPECT_EQ(sim::match_state_hash(session().match), replayed_hash(path, 40));
 }
 
+// The watch ends with the recording: no tick runs past its last step, and the
+// HUD says so once.
+TEST_F(WindowWatch, AWatchedReplayStopsAtItsLastStepAndSaysSo) {
+  const fs::path path = record(40);
+  open({"--replay", path.string()});
+  steps(1);
+  ASSERT_TRUE(session().replay_playback);
+  w().paused = true;
+  session().spread = false;
+  session().tick_clock = 0;
+  for (int i = 0; i < 60; ++i) advance_match(session(), 0.1f, 0.0f, 0.0f, {&w().hud, &w().audio});
+  EXPECT_EQ(tick_number(session().match), 40u);
+  EXPECT_EQ(sim::match_state_hash(session().match), replayed_hash(path, 40));
+  const std::string end = "The replay ends here: tick 40 was its last";
+  ASSERT_FALSE(w().hud.feed.empty());
+  EXPECT_EQ(w().hud.feed.back().text, end);
+  // The frames go on at any speed; the match stays at the end.
+  w().paused = false;
+  w().game_speed = 8.0f;
+  steps(20);
+  EXPECT_EQ(tick_number(session().match), 40u);
+  EXPECT_EQ(std::ranges::count_if(w().hud.feed, [&](const hud::FeedMessage& f) { return f.text == end && f.count == 1; }),
+            1)
+      << "said once";
+}
+
 TEST_F(WindowWatch, AReplayThatCannotBeReadEndsTheStart) {
   const Result<std::unique_ptr<WindowedRun>> run =
       WindowedRun::start(options_of({"--windowed", "--size", "960x540", "--replay", (dir_ / "none.replay").string()}));

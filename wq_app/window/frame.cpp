@@ -148,13 +148,18 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   farewell_sounds(w, Clock::now());
   w.gui_pass.widgets = out.platform_output.widgets;
 
-  // Who owns the pointer and the keys now. Without a match any keyboard focus
-  // keeps the keys for the interface.
+  // Who owns the pointer and the keys now. In play only a text field keeps the
+  // keys for the interface; without a match (or behind the menus) any keyboard
+  // focus does.
   InputState& in = w.input;
   const ui::PointerInteraction& p = w.gui->pointer_interaction();
   in.gui_has_pointer = out.platform_output.wants_pointer_input || p.dragged.has_value();
   in.gui_blocks_right_press = in.gui_has_pointer;
-  in.gui_wants_keys = w.gui->focused_id().has_value();
+  const bool in_play = w.session && !w.frame.menu;
+  in.gui_wants_keys = in_play ? w.gui->text_edit_focused() : w.gui->focused_id().has_value();
+  // A button clicked in play keeps no keyboard focus: Space and Enter are the
+  // game's keys there, not a second press of the last button clicked.
+  if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
   w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
   w.gui_pass.repaint_after = out.repaint_after;
   w.gui_pass.snapshot =

@@ -13,6 +13,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/touch_aim.h"
+#include "wq_app/window/world.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
 #include "wq_render/camera.h"
@@ -126,10 +127,10 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           // The front end has one page yet: home and the page left from are the same.
           leave_to_front_end(w);
         } else if constexpr (std::is_same_v<A, ha::LookAt>) {
-          if (session) {
+          if (session && w.camera.distance > LOOK_AT_FAR)
+            focus_camera_on(w, a.x, a.z, LOOK_AT_ZOOM);
+          else if (session)
             w.camera.target = view::ground_height_at(session->view, a.x, a.z);
-            if (w.camera.distance > LOOK_AT_FAR) w.camera_motion.zoom_target = LOOK_AT_ZOOM;
-          }
         } else if constexpr (std::is_same_v<A, ha::PingMark>) {
           if (session) view::push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
         } else if constexpr (std::is_same_v<A, ha::StartMatch>) {

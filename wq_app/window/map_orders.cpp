@@ -271,7 +271,9 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
       highlight(w, owner);
       return;
     }
-    if (touches_realm(m, tile, realm) || (owner != 0 && sim::shares_border(m, realm, owner)))
+    // The simulation's own border rule decides, free land included: a realm
+    // that borders open land may claim any of it from its border.
+    if (touches_realm(m, tile, realm) || sim::shares_border(m, realm, owner))
       place(w, act::Attack{tile});
     else
       place(w, act::Boat{tile});

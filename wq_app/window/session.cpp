@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
@@ -67,6 +70,15 @@ void hud_digest(MatchSession& s, const AdvanceServices& services, std::span<cons
   if (services.hud) hud::hud_event_feed(*services.hud, s.local_realm, events, hud_time);
 }
 
+// The watched recording has no step left: the clock stands still.
+void stop_at_replay_end(MatchSession& s, const AdvanceServices& services, f32 hud_time) {
+  s.tick_clock = 0;
+  if (std::exchange(s.replay_ended, true)) return;
+  const std::string text = fmt::format(fmt::runtime(REPLAY_END_TEXT), s.replay_last_step.value_or(0));
+  log::info(LOG_WINDOW, "{}", text);
+  if (services.hud) hud::push_feed_message(*services.hud, text, {242, 245, 248}, 2, hud_time);
+}
+
 }  // namespace
 
 void tick_view_and_sound(MatchSession& s, std::span<const sim::Event> events, f32 view_time) {
@@ -101,6 +113,10 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
 
   u32 ran = 0;
   while (s.tick_clock >= TICK_SECONDS && ran < TICKS_A_FRAME) {
+    if (s.replay_playback && s.replay_last_step && tick_number(s.match) >= *s.replay_last_step) {
+      stop_at_replay_end(s, services, hud_time);
+      break;
+    }
     while (s.deferred) run_deferred_tick_work(s, services);
     s.tick_clock -= TICK_SECONDS;
     const u32 next = tick_number(s.match) + 1;

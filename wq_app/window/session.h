@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "wq_app/seams/audio.h"
@@ -30,6 +31,8 @@ namespace wq::app {
 
 inline constexpr f32 TICK_SECONDS = 0.1f;
 inline constexpr u32 TICKS_A_FRAME = 8;
+// What the HUD is told when a watched replay reaches its last step.
+inline constexpr std::string_view REPLAY_END_TEXT = "The replay ends here: tick {} was its last";
 
 // One tick's follow-up put off to later frames.
 struct DeferredTickWork {
@@ -136,6 +139,10 @@ struct MatchSession {
   sim::Match match;
   view::View view;
   std::optional<std::map<u32, std::vector<sim::Intent>>> replay_playback;  // by tick number
+  // The last step the watched recording holds (none: not known); the watch
+  // stops there, and says so once.
+  std::optional<u32> replay_last_step;
+  bool replay_ended = false;
   std::vector<sim::Intent> pending;
   std::vector<sim::Intent> slider_orders;
   std::optional<DeferredTickWork> deferred;
@@ -183,7 +190,9 @@ struct AdvanceServices {
 // Adds `time` seconds to the tick clock and runs a tick for every 0.1 s it
 // holds, at most 8 a call: the tick's orders (the slider orders, then the
 // pending ones; a replay's own when one plays back) go to the replay file and
-// to `step_match`; each tick's follow-up is deferred or run at once.
+// to `step_match`; each tick's follow-up is deferred or run at once. A watched
+// replay runs no tick past its last step: there the HUD is told
+// `REPLAY_END_TEXT` once.
 void advance_match(MatchSession& session, f32 time, f32 view_time, f32 hud_time, const AdvanceServices& services);
 
 // One half of the deferred tick work, if any: first the view and sound stage,

@@ -45,6 +45,15 @@ std::pair<u32, u32> logical_window_size(const WindowState& w) {
   return {side(w.surface_config.width), side(w.surface_config.height)};
 }
 
+void focus_camera_on(WindowState& w, f32 x, f32 z, f32 distance) {
+  if (!w.session) return;
+  w.camera.target = view::ground_height_at(w.session->view, x, z);
+  w.camera_motion.zoom_target = distance;
+  const f32 ppp = gui_scale(w);
+  w.camera_motion.zoom_anchor =
+      ui::Pos2{static_cast<f32>(w.surface_config.width) / ppp * 0.5f, static_cast<f32>(w.surface_config.height) / ppp * 0.5f};
+}
+
 void update_sound_pace(WindowState& w, f32 dt) {
   CameraMotion& m = w.camera_motion;
   AudioControl& c = w.audio.control;
@@ -257,11 +266,7 @@ void world_upkeep(WindowState& w, f32 dt) {
   w.camera_motion.pan_offset = {};
   ease_zoom(w, dt);
   feed_view(w);
-  if (w.camera_motion.focus) {
-    const render::GroundPoint f = *w.camera_motion.focus;
-    w.camera.target = view::ground_height_at(w.session->view, f.x, f.z);
-    w.camera_motion.zoom_target = 300.0f;
-  }
+  if (w.camera_motion.focus) focus_camera_on(w, w.camera_motion.focus->x, w.camera_motion.focus->z, 300.0f);
   w.camera_motion.focus.reset();
   world_labels(w);
 }

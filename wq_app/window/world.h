@@ -40,4 +40,9 @@ f32 camera_shake(const WindowState& w);
 // The surface's size in interface points, each side at least 1.
 std::pair<u32, u32> logical_window_size(const WindowState& w);
 
+// Brings the camera to a ground point and eases its distance towards
+// `distance`, the zoom anchored at the screen's centre: wherever the pointer
+// rests, the point ends up in the middle of the screen.
+void focus_camera_on(WindowState& w, f32 x, f32 z, f32 distance);
+
 }  // namespace wq::app

@@ -47,8 +47,7 @@ void centre_on_realm(WindowState& w, bool face_north) {
                                static_cast<f32>(tile / s.match.map->width) + 0.5f};
     }
     if (at) {
-      w.camera.target = view::ground_height_at(s.view, at->x, at->z);
-      w.camera_motion.zoom_target = CENTRED_DISTANCE;
+      focus_camera_on(w, at->x, at->z, CENTRED_DISTANCE);
       return;
     }
   }
