@@ -78,4 +78,10 @@ char32_t upper_code_point(char32_t c) {
   return c;
 }
 
+std::string first_code_points(std::string_view text, usize n) {
+  usize i = 0;
+  for (usize k = 0; k < n && i < text.size(); ++k) next_code_point(text, i);
+  return std::string(text.substr(0, i));
+}
+
 }  // namespace wq

@@ -15,6 +15,8 @@ namespace wq {
 char32_t next_code_point(std::string_view s, usize& i);
 std::u32string decode_utf8(std::string_view s);
 void append_utf8(std::string& out, char32_t c);
+// The first `n` code points of a text (an invalid byte counts as one).
+std::string first_code_points(std::string_view text, usize n);
 
 // The capital of a small letter of the Latin, Greek and Cyrillic alphabets;
 // every other character as it is.

@@ -30,6 +30,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/json.h"
+#include "wq_base/utf8.h"
 
 namespace wq::test_relay {
 
@@ -56,17 +57,6 @@ constexpr usize TURN_HEAD = 64;
 constexpr usize RANGE_BUDGET = CLIENT_MESSAGE_LIMIT - 256;
 // The longest chat line, as the hello says; a longer one is cut on receipt.
 constexpr usize CHAT_CHARS = 200;
-
-// The first `chars` Unicode scalar values of UTF-8 text.
-std::string first_chars(const std::string& text, usize chars) {
-  usize seen = 0;
-  for (usize i = 0; i < text.size(); ++i) {
-    if ((static_cast<u8>(text[i]) & 0xC0) == 0x80) continue;
-    if (seen == chars) return text.substr(0, i);
-    ++seen;
-  }
-  return text;
-}
 
 // What the relay records of one connection; read by the test thread.
 struct Record {
@@ -1043,7 +1033,7 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
     line.set("type", "chat");
     line.set("from", cp.member);
     line.set("name", cp.name);
-    line.set("text", first_chars(text_of(v.find("text")).value_or(""), CHAT_CHARS));
+    line.set("text", first_code_points(text_of(v.find("text")).value_or(""), CHAT_CHARS));
     const std::string text = line.dump();
     for (const Member& m : in->members) send_to(m.conn, text);
     return true;

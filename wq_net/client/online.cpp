@@ -43,13 +43,6 @@ std::optional<u32> resume_point(const OnlineClient& c) {
   return static_cast<u32>(std::min<u64>(first, UINT32_MAX));
 }
 
-// The first `n` characters of a text.
-std::string first_chars(std::string_view text, usize n) {
-  usize i = 0;
-  for (usize k = 0; k < n && i < text.size(); ++k) next_code_point(text, i);
-  return std::string(text.substr(0, i));
-}
-
 u16 hello_protocol(const OnlineClient& c) { return c.target.test_protocol.value_or(PROTOCOL); }
 
 // Where a link that is gone leaves the client: no link, no hello answered on
@@ -293,7 +286,7 @@ void request_create_lobby(OnlineClient& c, NewLobby lobby) {
 
 NewLobby default_lobby_request(const OnlineClient& c) {
   NewLobby l;
-  l.name = first_chars(fmt::format("{}'s game", c.target.name), 32);
+  l.name = first_code_points(fmt::format("{}'s game", c.target.name), 32);
   l.max_players = 16;
   l.is_public = true;
   return l;

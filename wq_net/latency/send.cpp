@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wq_base/utf8.h"
+
 namespace wq::net {
 
 namespace {
@@ -17,17 +19,6 @@ u8 slider_kind_of(const Action& order) {
   if (order.is<Action::SetTroopRatio>()) return 0;
   if (order.is<Action::SetAttackRatio>()) return 1;
   return 2;
-}
-
-// The first `chars` Unicode scalar values of UTF-8 text.
-std::string send_first_chars(const std::string& text, usize chars) {
-  usize seen = 0;
-  for (usize i = 0; i < text.size(); ++i) {
-    if ((static_cast<u8>(text[i]) & 0xC0) == 0x80) continue;
-    if (seen == chars) return text.substr(0, i);
-    ++seen;
-  }
-  return text;
 }
 
 // Puts a new order in place of a waiting batch's first one, within the budget.
@@ -59,7 +50,7 @@ tl::expected<EncodedOrder, OrderRefusal> encode_order(const Action& order) {
   if (order.is<Action::AutoExpand>()) return tl::unexpected(OrderRefusal::GameOnly);
   EncodedOrder out;
   out.order = order;
-  if (auto* emote = out.order.get_if<Action::Emote>()) emote->text = send_first_chars(emote->text, EMOTE_CHARS);
+  if (auto* emote = out.order.get_if<Action::Emote>()) emote->text = first_code_points(emote->text, EMOTE_CHARS);
   json::Value tree = sim::serialize_action(out.order);
   const std::string own = tree.dump();
   const auto back = sim::read_action_value(std::move(tree));
