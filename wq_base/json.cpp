@@ -325,7 +325,7 @@ int Reader::peek() {
 Result<void> Reader::enter() {
   if (--budget_ == 0) {
     ++budget_;
-    return fail(peek_error(ErrorKind::Syntax, "recursion limit exceeded"));
+    return fail(peek_error(ErrorKind::Syntax, std::string(NESTING_ERROR)));
   }
   return {};
 }

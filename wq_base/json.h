@@ -169,6 +169,7 @@ enum class Objects : u8 { Sorted, InTextOrder };
 // Arrays and objects nest at most 127 levels deep: opening a 128th level fails
 // with "recursion limit exceeded".
 inline constexpr u32 NESTING_LIMIT = 128;
+inline constexpr std::string_view NESTING_ERROR = "recursion limit exceeded";
 
 // A one-pass reader over JSON text. Every error carries the line and column
 // where it was found. Whitespace is space, tab, line feed and carriage return.

@@ -28,9 +28,7 @@ constexpr usize DEFAULT_CHAT_CHARS = 200;
 // line does not make this client show it. A limit of 0 reads as none given.
 void cut_chat_line(const OnlineClient& c, std::string& text) {
   const usize most = c.hello && c.hello->limits.chat_chars > 0 ? c.hello->limits.chat_chars : DEFAULT_CHAT_CHARS;
-  usize at = 0;
-  for (usize seen = 0; at < text.size() && seen < most; ++seen) next_code_point(text, at);
-  if (at < text.size()) text.resize(at);
+  text = first_code_points(text, most);
 }
 
 bool has_feature(const OnlineClient& c, std::string_view name) {

@@ -107,59 +107,42 @@ std::optional<std::string> prune_too_deep(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   u32 depth = 0;
+  // While a part past the limit is passed over: the depth it opened at.
+  bool skipping = false;
+  u32 skip_depth = 0;
   bool in_string = false;
   bool escaped = false;
-  for (usize i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  for (const char c : text) {
     if (in_string) {
-      out += c;
       if (escaped) escaped = false;
       else if (c == '\\') escaped = true;
       else if (c == '"') in_string = false;
-      continue;
-    }
-    if (c == '"') {
+    } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
-      if (depth + 1 < json::NESTING_LIMIT) {
-        ++depth;
-      } else {
-        // Past the limit: the whole array or object is passed over.
-        u64 open = 0;
-        bool str = false;
-        bool esc = false;
-        usize j = i;
-        for (; j < text.size(); ++j) {
-          const char d = text[j];
-          if (str) {
-            if (esc) esc = false;
-            else if (d == '\\') esc = true;
-            else if (d == '"') str = false;
-          } else if (d == '"') {
-            str = true;
-          } else if (d == '[' || d == '{') {
-            ++open;
-          } else if ((d == ']' || d == '}') && --open == 0) {
-            break;
-          }
-        }
-        if (j == text.size()) return std::nullopt;
+      if (!skipping && depth + 1 >= json::NESTING_LIMIT) {
+        skipping = true;
+        skip_depth = depth;
         out += '"';
         out += UNREADABLE_ORDER;
         out += '"';
-        i = j;
-        continue;
       }
+      ++depth;
     } else if ((c == ']' || c == '}') && depth > 0) {
       --depth;
+      if (skipping && depth == skip_depth) {
+        skipping = false;
+        continue;
+      }
     }
-    out += c;
+    if (!skipping) out += c;
   }
+  if (skipping) return std::nullopt;
   return out;
 }
 
 bool holds_marker(const json::Value& v) {
-  if (const std::string* s = v.as_string()) return *s == UNREADABLE_ORDER;
+  if (v.as_string()) return is_unreadable_order(v);
   if (const json::Value::Array* a = v.as_array())
     return std::any_of(a->begin(), a->end(), [](const json::Value& e) { return holds_marker(e); });
   if (const json::Value::Object* o = v.as_object())
@@ -223,7 +206,7 @@ bool is_unreadable_order(const json::Value& action) {
 
 json::Result<ServerMsg> read_server_json(std::string_view text) {
   auto msg = read_envelope(text);
-  if (msg || msg.error().message != "recursion limit exceeded") return msg;
+  if (msg || msg.error().message != json::NESTING_ERROR) return msg;
   // One player's order nested past the limit must not stop everyone's match:
   // a turn (or range) is read with each such order marked unreadable, the same
   // on every client, and the orders are dropped when the turn is applied. Any
