@@ -65,10 +65,7 @@ std::string xy(const Match& m, u32 tile) {
   return fmt::format("({}, {})", static_cast<i32>(tile % w), static_cast<i32>(tile / w));
 }
 
-// The land shares are measured against: the map's whole land, the neighbours'
-// own included (the invaders hold it once they come).
-f64 counted_land(const Match& m) { return static_cast<f64>(m.map->land_tiles == 0 ? 1 : m.map->land_tiles); }
-f64 land_share(const Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / counted_land(m); }
+f64 land_share(const Match& m, u64 tiles) { return static_cast<f64>(tiles) * 100.0 / report_land(m); }
 
 const sim::Realm* realm_of(const Match& m, u16 realm) { return realm < m.players.size() ? &m.players[realm] : nullptr; }
 bool is_outsider(const Match& m, u16 realm) { return realm < m.players.size() && m.players[realm].outsider; }

@@ -19,11 +19,6 @@ std::string neighbours_text_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : std::string("?");
 }
 
-// The map's whole land, at least 1. The neighbours' own land is counted: the
-// invaders hold it once they come, so their shares of anything less would add
-// up to more than the map.
-f64 neighbours_text_counted_land(const sim::Match& m) { return static_cast<f64>(std::max<u64>(m.map->land_tiles, 1)); }
-
 }  // namespace
 
 std::optional<u32> land_win_opens_at(const sim::Match& m) {
@@ -124,11 +119,13 @@ std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& m, const 
   return out;
 }
 
+f64 report_land(const sim::Match& m) { return static_cast<f64>(std::max<u64>(m.map->land_tiles, 1)); }
+
 WinShare winning_land_share(const sim::Match& m) {
   WinShare out;
   if (!m.winner || *m.winner >= m.players.size()) return out;
   const sim::Realm& w = m.players[*m.winner];
-  const f64 land = neighbours_text_counted_land(m);
+  const f64 land = report_land(m);
   u64 tiles = w.tiles;
   if (w.in_team && !w.outsider && (m.settings.vs_ai || m.settings.teams > 0)) {
     tiles = 0;
@@ -150,7 +147,7 @@ std::string winning_land_text(const sim::Match& m) {
 
 std::vector<std::string> invader_share_items(const sim::Match& m, const std::vector<std::pair<u16, u64>>& tiles) {
   std::vector<std::string> items;
-  const f64 land = neighbours_text_counted_land(m);
+  const f64 land = report_land(m);
   for (const auto& [realm, count] : tiles)
     items.push_back(fmt::format("{}={}", neighbours_text_realm_name(m, realm), fmt_fixed(static_cast<f64>(count) * 100.0 / land, 1)));
   return items;

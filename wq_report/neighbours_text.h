@@ -40,6 +40,11 @@ std::vector<std::string> seat_place_items(const sim::Match& match, const std::ve
 std::vector<std::string> realm_kind_items(const sim::Match& match, const std::vector<u16>& realms);
 // (value, realm, the realm's troops) per (realm, value), in order.
 std::vector<std::tuple<u32, u16, f64>> attach_troops(const sim::Match& match, const std::vector<std::pair<u16, u32>>& values);
+// The land the reports' shares are of: the map's whole land, at least 1. The
+// neighbours' own land is counted: the invaders hold it once they come, so
+// their shares of anything less would add up to more than the map.
+f64 report_land(const sim::Match& match);
+
 // The share of the map's land that won the match: the winner's own, or, in a
 // match of teams (or of the humans against the AI), its team's, whose land
 // decided the win. 0 and no team before a winner.
