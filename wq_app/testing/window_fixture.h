@@ -65,6 +65,21 @@ class WindowFixture : public ::testing::Test {
   void steps(int n) {
     for (int i = 0; i < n && !run_->finished(); ++i) run_->step(false);
   }
+  // Frames that each run at least one tick: the match ticks by wall time, so
+  // fast frames would otherwise pass few ticks.
+  void tick_steps(int n) {
+    for (int i = 0; i < n && !run_->finished(); ++i) {
+      MatchSession& s = *w().session;
+      s.tick_clock = std::max(s.tick_clock, TICK_SECONDS);
+      run_->step(false);
+    }
+  }
+  // Runs the match past its spawn phase a tick a frame, instead of drawing the
+  // frames of the phase's seconds at the wall clock's pace. A held match stays
+  // held.
+  void run_past_spawn(int frames = 3000) {
+    for (int i = 0; i < frames && w().session->match.spawn_phase && !run_->finished(); ++i) tick_steps(1);
+  }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void push_window_event(u8 what) {
     SDL_Event e{};

@@ -469,7 +469,7 @@ class WindowBuild : public WindowMatch {
 // shows in the window shot.
 TEST_F(WindowBuild, ACityBuiltByAQueuedOrderGrowsInAndShowsInTheWindowShot) {
   MatchSession& s = session();
-  for (int i = 0; i < 2000 && s.match.spawn_phase; ++i) steps(1);
+  run_past_spawn(2000);
   ASSERT_FALSE(s.match.spawn_phase);
   // The seat's realm, or the first realm holding land.
   std::optional<u16> realm = s.local_realm;
@@ -558,7 +558,7 @@ class WindowFronts : public WindowBuild, public ::testing::WithParamInterface<Fr
 
 TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
   MatchSession& s = session();
-  for (int i = 0; i < 2000 && s.match.spawn_phase; ++i) steps(1);
+  run_past_spawn(2000);
   ASSERT_FALSE(s.match.spawn_phase);
   // Two neighbouring realms go to war: the first realm that borders another attacks it
   // with plenty of troops.
@@ -572,10 +572,9 @@ TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
       if (b != 0 && b != a && map.is_land(t + 1)) order = {a, t + 1};
     }
   };
-  // The match ticks by wall time, so fast frames pass few ticks: the waits are
-  // long enough for a quiet machine and end as soon as their state is reached.
+  // The waits end as soon as their state is reached.
   for (int i = 0; i < 4000 && !order; ++i) {
-    steps(25);
+    tick_steps(25);
     find_border();
   }
   ASSERT_TRUE(order) << "two realms share a border";
@@ -592,7 +591,7 @@ TEST_P(WindowFronts, SquadsOfBothRealmsStandAlongAFrontInTheWindowShot) {
       s.match.players[order->first].troops = 1e6;
       s.pending.push_back({order->first, sim::actions::Attack{order->second}});
     }
-    steps(1);
+    tick_steps(1);
   }
   const sim::AttackState* attack = war();
   ASSERT_NE(attack, nullptr) << "the attack runs";

@@ -103,7 +103,7 @@ class WindowPlay : public WindowFixture {
   u32 spawn() {
     const u32 start = open_land();
     click_tile(start);
-    for (int i = 0; i < 3000 && m().spawn_phase; ++i) steps(1);
+    run_past_spawn();
     EXPECT_FALSE(m().spawn_phase);
     return start;
   }

@@ -175,7 +175,7 @@ TEST_F(WindowWatch, AMatchPlayedWithClicksReplaysToItsHash) {
   for (u32 t = m.map->tile_count() / 2; t < m.map->tile_count() && start_tile == 0; ++t)
     if (m.map->is_land(t) && m.tile_owner[t] == 0) start_tile = t;
   click_on_tile(w(), start_tile, std::nullopt, std::nullopt);
-  for (int i = 0; i < 3000 && m.spawn_phase; ++i) steps(1);
+  run_past_spawn();
   ASSERT_FALSE(m.spawn_phase);
   ASSERT_EQ(m.tile_owner[start_tile], me);
   // A Ctrl-click on free land beside it: an attack with every troop.
