@@ -22,8 +22,8 @@ quiet() {
 }
 # --build only builds the two other builds (test.sh runs it beside the release
 # build), --check only runs and compares; no argument does both. Their presets
-# set their batches: clang++ one per library, -O0 thirty-two sources (one batch
-# would need 3.5 GB in one compiler).
+# set their batches: clang++ one per library, -O0 sixty-four sources (2 GB in
+# one compiler; one batch would need 3.5 GB).
 mode=${1:-all}
 case "$mode" in
   all|--build|--check) ;;

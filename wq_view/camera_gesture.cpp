@@ -88,9 +88,9 @@ bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<con
       camera.zoom(a / b);
       const f32 alpha = std::atan2((*old_hits)[1].z - (*old_hits)[0].z, (*old_hits)[1].x - (*old_hits)[0].x);
       const f32 beta = std::atan2((*new_hits)[1].z - (*new_hits)[0].z, (*new_hits)[1].x - (*new_hits)[0].x);
-      constexpr f32 TAU = 2.0f * std::numbers::pi_v<f32>;
-      f32 yaw = std::fmod(camera.yaw - (alpha - beta), TAU);
-      if (yaw < 0.0f) yaw += TAU;
+      constexpr f32 GESTURE_TAU = 2.0f * std::numbers::pi_v<f32>;
+      f32 yaw = std::fmod(camera.yaw - (alpha - beta), GESTURE_TAU);
+      if (yaw < 0.0f) yaw += GESTURE_TAU;
       camera.yaw = yaw;
     }
   }

@@ -16,7 +16,7 @@ namespace wq::view {
 namespace {
 
 constexpr f32 JETS_PI = std::numbers::pi_v<f32>;
-constexpr f32 TAU = 2.0f * JETS_PI;
+constexpr f32 JETS_TAU = 2.0f * JETS_PI;
 
 f32 bearing(Vec2 from, Vec2 to) { return std::atan2(to.z - from.z, to.x - from.x); }
 Vec2 along(Vec2 p, f32 heading, f32 distance) {
@@ -379,7 +379,7 @@ void steer_wing_jet(Jet& jet, Vec2 target, f32 speed, f32 turn_rate, f32 cruise,
   jet.shown_heading = jet.heading;
 }
 
-f32 racetrack_perimeter(const WingLane& lane) { return 2 * lane.length + TAU * lane.radius; }
+f32 racetrack_perimeter(const WingLane& lane) { return 2 * lane.length + JETS_TAU * lane.radius; }
 
 Vec2 racetrack_point(const WingLane& lane, f32 s) {
   const f32 l = lane.length, r = lane.radius, p = racetrack_perimeter(lane);
@@ -408,7 +408,7 @@ f32 racetrack_project(const WingLane& lane, Vec2 p) {
   if (u > l) return (std::clamp(std::atan2(v - r, u - l), -JETS_PI / 2, JETS_PI / 2) + JETS_PI / 2) * r + l;
   if (u < 0) {
     f32 a = std::atan2(v - r, u);
-    if (a < 0) a += TAU;
+    if (a < 0) a += JETS_TAU;
     return (std::clamp(a, JETS_PI / 2, 3 * JETS_PI / 2) - JETS_PI / 2) * r + JETS_PI * r + 2 * l;
   }
   return v < r ? u : l - u + JETS_PI * r + l;

@@ -33,7 +33,7 @@ u32 scaled(F v, F factor) {
   return static_cast<u32>(s);
 }
 
-f32 unit_draw(u32 seed, u32 salt) { return static_cast<f32>(lowbias32(seed ^ salt) & 0xFFFF) / 65535.0f; }
+f32 wing_draw(u32 seed, u32 salt) { return static_cast<f32>(lowbias32(seed ^ salt) & 0xFFFF) / 65535.0f; }
 
 // The nearest jet (neither orphaned nor downed, of `owner` when given) whose wing
 // was last seen less than 2.5 tiles from p; the first in id order among equals.
@@ -223,7 +223,7 @@ void advance_wings(Wings& wings, const sim::Match& m, f32 now, std::span<const s
       heading = jet->heading;
     } else {
       missile.aim = point;
-      heading = unit_draw(missile.seed, 0x51) * WINGS_TAU;
+      heading = wing_draw(missile.seed, 0x51) * WINGS_TAU;
     }
     missile.height = flight ? 7.5f : 5.0f;
     missile.born = now;
@@ -258,7 +258,7 @@ void advance_wings(Wings& wings, const sim::Match& m, f32 now, std::span<const s
       wreck.start = now;
     } else {
       wreck.at = point;
-      wreck.heading = unit_draw(wreck.seed, 0x51) * WINGS_TAU;
+      wreck.heading = wing_draw(wreck.seed, 0x51) * WINGS_TAU;
       wreck.start = now;
     }
     if (jet != nullptr) jet->downed = 1;

@@ -41,10 +41,10 @@ bool crowded(const TraceFigure& f, const std::vector<TraceFigure>& all) {
 
 // The turn between two facings, the short way round: 0..π.
 f32 turn_between(f32 from, f32 to) {
-  constexpr f32 TAU = 2.0f * std::numbers::pi_v<f32>;
-  f32 u = std::fmod(to - from, TAU);
-  if (u < 0.0f) u += TAU;
-  return u > std::numbers::pi_v<f32> ? TAU - u : u;
+  constexpr f32 TRACE_TAU = 2.0f * std::numbers::pi_v<f32>;
+  f32 u = std::fmod(to - from, TRACE_TAU);
+  if (u < 0.0f) u += TRACE_TAU;
+  return u > std::numbers::pi_v<f32> ? TRACE_TAU - u : u;
 }
 
 }  // namespace

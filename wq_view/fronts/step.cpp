@@ -83,10 +83,10 @@ Vec2 tile_centre(const sim::Match& m, u32 t) {
 
 f32 wrap_angle(f32 a) {
   constexpr f32 PI = 3.14159265f;
-  constexpr f32 TAU = 6.2831853f;
-  f32 r = std::fmod(a, TAU);
-  if (r < 0) r += TAU;
-  if (r > PI) r -= TAU;
+  constexpr f32 STEP_TAU = 6.2831853f;
+  f32 r = std::fmod(a, STEP_TAU);
+  if (r < 0) r += STEP_TAU;
+  if (r > PI) r -= STEP_TAU;
   return r;
 }
 
