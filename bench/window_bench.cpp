@@ -5,8 +5,11 @@
 // "frame cpu" stage (the frame's own work, so that neither a frame cap nor the wait
 // for the surface hides it), and the match's ticks are counted against the wall clock. A last run adds
 // 500 structures of every kind to the default match's realms after the warm-up. Two
-// front-heavy runs put the camera at distance 200 over the busiest front of the
-// default match (the attack with the most front tiles), with the default (low)
+// front-heavy runs stage a war in the default match (a tribe attacks a neighbour
+// with three times its troops, and again every 50 frames) and put the camera at
+// distance 200 over its front (else over the attack with the most front tiles),
+// refusing to measure when no front squads come; the counter front_frames is the
+// share of measured frames that had squads to draw. With the default (low)
 // meshes and with `--quality high`, where the front's figures are drawn; with
 // JX_FRONT_TRACE set they print the front trace's line on stderr at the end.
 
@@ -28,10 +31,12 @@
 #include "velmora/window_tests/virtual_display.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/window/loop.h"
+#include "wq_app/window/session.h"
 #include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/orders.h"
 #include "wq_view/fronts/front_trace.h"
 
 namespace {
@@ -86,22 +91,92 @@ constexpr ShownStage SHOWN_STAGES[] = {
     {wq::game::FrameStage::Present, "present_ms"},     {wq::game::FrameStage::SurfaceWait, "surface_wait_ms"},
 };
 
-// The camera at distance 200 over the centre of the attack with the most front
-// tiles; whether there was one.
-bool aim_at_busiest_front(WindowState& w) {
+// The camera at distance 200 over the centre of the staged war's front (its
+// latest attack) while it runs, else of the attack with the most front tiles;
+// whether there was one.
+bool aim_at_front(WindowState& w, std::optional<std::pair<u16, u16>> staged) {
   const sim::Match& m = w.session->match;
-  const sim::AttackState* busiest = nullptr;
-  for (const sim::AttackState& a : m.attacks) {
-    if (!a.finished && a.target != 0 && (busiest == nullptr || a.front.size() > busiest->front.size())) busiest = &a;
+  const auto& fronts = w.session->view.attack_fronts;
+  auto centre = fronts.end();
+  if (staged)
+    for (const sim::AttackState& a : m.attacks)
+      if (!a.finished && a.attacker == staged->first && a.target == staged->second && fronts.contains(a.id))
+        centre = fronts.find(a.id);
+  if (centre == fronts.end()) {
+    const sim::AttackState* busiest = nullptr;
+    for (const sim::AttackState& a : m.attacks) {
+      if (!a.finished && a.target != 0 && (busiest == nullptr || a.front.size() > busiest->front.size())) busiest = &a;
+    }
+    if (busiest == nullptr) return false;
+    centre = fronts.find(busiest->id);
+    if (centre == fronts.end()) return false;
   }
-  if (busiest == nullptr) return false;
-  const auto centre = w.session->view.attack_fronts.find(busiest->id);
-  if (centre == w.session->view.attack_fronts.end()) return false;
   w.camera.target.x = centre->second.first;
   w.camera.target.z = centre->second.second;
   w.camera.distance = 200.0f;
   w.camera_motion.zoom_target.reset();
   return true;
+}
+
+// A frame that runs at least one tick (the match ticks by wall time, so fast
+// frames would pass few).
+void tick_frame(WindowedRun& r, WindowState& w) {
+  w.session->tick_clock = std::max(w.session->tick_clock, TICK_SECONDS);
+  r.step(false);
+}
+
+// The staged war's attacker gets three times its target's troops (a war that
+// lasts, not a rout) and attacks again.
+void feed_war(WindowState& w, std::pair<u16, u32> order) {
+  sim::Match& m = w.session->match;
+  const u16 target = m.tile_owner[order.second];
+  sim::Realm& attacker = m.players[order.first];
+  if (target != 0) attacker.troops = std::max(attacker.troops, 3 * m.players[target].troops);
+  w.session->pending.push_back({order.first, sim::actions::Attack{order.second}});
+}
+
+// The war of the front runs: past the spawn phase, a tribe (at war with anyone
+// from the start) attacks the realm with the most land that a tribe borders
+// until the attack has a front of four tiles or more that the view follows. The
+// war's attacker, a tile and the realm it attacks, when it came.
+struct StagedWar {
+  std::pair<u16, u32> order;
+  u16 target = 0;
+  std::pair<u16, u16> sides() const { return {order.first, target}; }
+};
+std::optional<StagedWar> stage_front(WindowedRun& r, WindowState& w) {
+  sim::Match& m = w.session->match;
+  for (u32 i = 0; i < 3000 && m.spawn_phase && !r.finished(); ++i) tick_frame(r, w);
+  const sim::TileMap& map = *m.map;
+  std::optional<std::pair<u16, u32>> order;
+  for (u32 i = 0; i < 4000 && !order && !r.finished(); ++i) {
+    tick_frame(r, w);
+    // Of the realms a tribe borders, the one with the most land: a war on it
+    // lasts the run.
+    for (u32 t = 0; t + 1 < map.tile_count(); ++t) {
+      const u16 a = m.tile_owner[t], b = m.tile_owner[t + 1];
+      if (a == 0 || b == 0 || a == b || t % map.width + 1 >= map.width || !map.is_land(t) || !map.is_land(t + 1))
+        continue;
+      std::optional<std::pair<u16, u32>> pair;
+      if (m.players[a].kind == sim::RealmKind::Tribe) pair = {a, t + 1};
+      else if (m.players[b].kind == sim::RealmKind::Tribe) pair = {b, t};
+      if (pair && (!order || m.players[m.tile_owner[pair->second]].tiles > m.players[m.tile_owner[order->second]].tiles))
+        order = pair;
+    }
+  }
+  if (!order) return std::nullopt;
+  auto war = [&]() -> std::optional<StagedWar> {
+    for (const sim::AttackState& a : m.attacks)
+      if (!a.finished && a.attacker == order->first && a.target != 0 && a.front.size() >= 4 &&
+          w.session->view.attack_fronts.contains(a.id))
+        return StagedWar{*order, a.target};
+    return std::nullopt;
+  };
+  for (u32 i = 0; i < 3000 && !war() && !r.finished(); ++i) {
+    if (i % 50 == 0) feed_war(w, *order);
+    tick_frame(r, w);
+  }
+  return war();
 }
 
 // WQ_BENCH_VIDEO=offscreen draws through SDL's offscreen driver instead of a
@@ -161,12 +236,27 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
       w.camera_motion.zoom_target.reset();
       for (u32 i = 0; i < WARM_UP; ++i) r.step(false);
     }
+    std::optional<StagedWar> staged;
     if (on_front) {
-      // Wait for the bots' first wars, then follow the busiest front while warming up.
-      for (u32 i = 0; i < 20 * WARM_UP && !aim_at_busiest_front(w); ++i) r.step(false);
+      // A war of its own, then the busiest front followed while warming up: a
+      // front run that shows no front squads measures the wrong scene.
+      staged = stage_front(r, w);
+      if (!staged || !aim_at_front(w, staged->sides())) {
+        state.SkipWithError("no front came to measure");
+        return;
+      }
       for (u32 i = 0; i < WARM_UP; ++i) {
-        aim_at_busiest_front(w);
+        aim_at_front(w, staged->sides());
         r.step(false);
+      }
+      // The squads come to a front as the view walks them in.
+      for (u32 i = 0; i < 20 * WARM_UP && w.session->view.fronts.squads.empty() && !r.finished(); ++i) {
+        aim_at_front(w, staged->sides());
+        r.step(false);
+      }
+      if (w.session->view.fronts.squads.empty()) {
+        state.SkipWithError("the front run's camera shows no front squads");
+        return;
       }
     }
     std::vector<f64> ms;
@@ -180,8 +270,14 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     std::array<f64, std::size(SHOWN_STAGES)> stage_totals{};
     (void)w.gpu.device.take_pass_times();
     w.gpu.device.time_passes(true);
+    u32 front_frames = 0;
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
-      if (on_front) aim_at_busiest_front(w);
+      if (staged) {
+        // The war goes on: its attacker gets troops and attacks again now and then.
+        if (i % 50 == 49) feed_war(w, staged->order);
+        aim_at_front(w, staged->sides());
+      }
+      if (!w.session->view.fronts.squads.empty()) ++front_frames;
       const u64 before = frame_cpu_nanos(), builder_before = stage_nanos(wq::game::FrameStage::Instances);
       std::array<u64, std::size(SHOWN_STAGES)> stages_before{};
       for (usize k = 0; k < std::size(SHOWN_STAGES); ++k) stages_before[k] = stage_nanos(SHOWN_STAGES[k].stage);
@@ -209,6 +305,8 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     state.counters["builder_ms"] = builder_nanos / 1e6 / frames;
     state.counters["process_cpu_ms"] = cpu_seconds * 1e3 / frames;
     state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
+    // The share of the measured frames that had front squads to draw.
+    state.counters["front_frames"] = static_cast<f64>(front_frames) / frames;
     if (on_front && w.session->view.fronts.trace)
       std::fprintf(stderr, "front trace: %s\n", wq::view::front_trace_summary(*w.session->view.fronts.trace).c_str());
     // Where a frame's time goes: its stages, and each pass's replay into GL (cpu)
