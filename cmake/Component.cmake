@@ -40,6 +40,13 @@ endfunction()
 # editor reading compile_flags.txt sees no precompiled header and shows what is
 # missing; -DWQ_PCH=OFF builds without them).
 option(WQ_PCH "Precompile the headers that every source reads" ON)
+# The fuzz build compiles the libraries it instruments with sanitizer flags that
+# a shared precompiled header is not made with (clang++ refuses such a header):
+# it builds without them.
+if(WQ_FUZZ AND WQ_PCH)
+  message(STATUS "The fuzz build compiles without precompiled headers")
+  set(WQ_PCH OFF)
+endif()
 set(WQ_PCH_STD
   <algorithm> <array> <bit> <chrono> <cmath> <deque> <filesystem> <functional> <limits> <map> <memory>
   <numbers> <optional> <set> <span> <string> <string_view> <tuple> <utility> <variant> <vector>
