@@ -146,8 +146,8 @@ endfunction()
 # batch instead of once per source, and the inline functions they share are
 # optimised once per batch: a clean release build costs an eighth less CPU with
 # the libraries in batches of 32 than of 8, and its tests another 5 % with
-# batches of 64 than of 32 (the largest batch then needs about 2.9 GB). The sources of such a component keep their
-# file-local names (anonymous namespaces, static functions) unique within their
+# batches of 64 than of 32 (the largest batch then needs about 2.9 GB). The
+# sources of such a component keep their file-local names (anonymous namespaces, static functions) unique within their
 # target, which scripts/check_locals.py checks; otherwise a helper of one source
 # would overload or clash with another's. -DWQ_UNITY=OFF compiles source by
 # source. wq_unity(TARGET WANTED [TESTS]).
