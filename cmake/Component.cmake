@@ -147,9 +147,11 @@ endfunction()
 # optimised once per batch: a clean release build costs an eighth less CPU with
 # the libraries in batches of 32 than of 8, and its tests another 5 % with
 # batches of 64 than of 32 (the largest batch then needs about 2.9 GB). The
-# sources of such a component keep their file-local names (anonymous namespaces, static functions) unique within their
-# target, which scripts/check_locals.py checks; otherwise a helper of one source
-# would overload or clash with another's. -DWQ_UNITY=OFF compiles source by
+# sources of such a component keep their file-local names (anonymous
+# namespaces, static functions) unique within their target, which
+# scripts/check_locals.py checks, and apart from the inline names of the
+# target's own headers; otherwise a helper of one source would overload or
+# clash with another's. -DWQ_UNITY=OFF compiles source by
 # source. wq_unity(TARGET WANTED [TESTS]).
 function(wq_unity target wanted)
   set(batch ${WQ_UNITY_BATCH})
