@@ -238,8 +238,8 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     }
     std::optional<StagedWar> staged;
     if (on_front) {
-      // A war of its own, then the busiest front followed while warming up: a
-      // front run that shows no front squads measures the wrong scene.
+      // A war of its own, its front followed while warming up: a front run
+      // that shows no front squads measures the wrong scene.
       staged = stage_front(r, w);
       if (!staged || !aim_at_front(w, staged->sides())) {
         state.SkipWithError("no front came to measure");
