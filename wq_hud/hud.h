@@ -138,6 +138,11 @@ struct Hud {
   // When the player chose Quit on the front page (seconds since the window
   // opened): the farewell runs, then the window closes.
   std::optional<f32> farewell;
+  // The player's chosen culture (a culture number 1 to 6, 255 none), sent to the
+  // match again while its spawn phase runs until the realm holds it; the tick of
+  // the last send.
+  u8 culture_choice = 255;
+  std::optional<u32> culture_sent_tick;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

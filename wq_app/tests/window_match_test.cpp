@@ -237,13 +237,46 @@ TEST_F(WindowMatch, AMapThatCannotBeLoadedLeavesTheMatchWhereItWas) {
   EXPECT_TRUE(w().session->view.renderer);
 }
 
-TEST_F(WindowMatch, AMatchWithCulturesStarts) {
+TEST_F(WindowMatch, AMatchWithCulturesStartsAndThePlayersCultureReachesTheRealm) {
   steps(1);
   game::MatchSetup setup = quick_setup(w());
   setup.choices.cultures = true;
+  setup.choices.culture = static_cast<u8>(sim::Culture::Greece);
   const Result<void> r = start_match(w(), setup);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_TRUE(session().match.settings.cultures);
+  EXPECT_EQ(w().hud.culture_choice, static_cast<u8>(sim::Culture::Greece));
+  tick_steps(3);
+  const u16 realm = *session().local_realm;
+  EXPECT_EQ(session().match.players[realm].culture, sim::Culture::Greece);
+  EXPECT_EQ(w().hud.culture_choice, 255);
+}
+
+TEST_F(WindowMatch, WithCulturesOffThePlayerHasNoCultureToSend) {
+  steps(1);
+  game::MatchSetup setup = quick_setup(w());
+  setup.choices.cultures = false;
+  setup.choices.culture = static_cast<u8>(sim::Culture::Greece);
+  ASSERT_TRUE(start_match(w(), setup));
+  EXPECT_EQ(w().hud.culture_choice, 255);
+  tick_steps(3);
+  EXPECT_TRUE(std::ranges::none_of(session().pending, [](const sim::Intent& i) {
+    return i.action.get_if<sim::Action::ChooseCulture>() != nullptr;
+  }));
+}
+
+TEST(PlayerCulture, TheChoiceOrOneOfTheSixDrawnFromTheClock) {
+  struct Case {
+    u8 choice;
+    u64 nanos;
+    bool before_epoch;
+  };
+  for (const Case c : {Case{1, 0, false}, Case{6, 5, false}, Case{254, 0, false}, Case{255, 0, false},
+                       Case{255, 1'766'000'000'123'456'789ull, false}, Case{254, 0, true}, Case{7, 99, false}}) {
+    const u8 got = player_culture_for(c.choice, c.nanos, c.before_epoch);
+    if (c.choice >= 1 && c.choice <= 6) EXPECT_EQ(got, c.choice);
+    else EXPECT_TRUE(got >= 1 && got <= 6) << int{c.choice} << " gave " << int{got};
+  }
 }
 
 class WindowReplay : public WindowMatch {
@@ -460,8 +493,9 @@ class WindowBuild : public WindowMatch {
  protected:
   // The surface can be read back only when a shot is asked for from the start.
   void SetUp() override {
-    open({"--no-replay", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
-          "1000000"});
+    // Without cultures, whose buildings can stand in for the City.
+    open({"--no-replay", "--spawn-seconds", "1", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
+          "--window-shot-frame", "1000000"});
   }
 };
 

@@ -828,8 +828,10 @@ TEST_F(WindowPlay, CentreBringsTheRealmToTheMiddleWhereverThePointerRests) {
 class WindowPlayShot : public WindowPlay {
  protected:
   void SetUp() override {
+    // Without cultures: the ring's wedges are the buildings everybody has.
     start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
-           "4", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+           "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
+           "1000000"});
     steps(1);
     ASSERT_TRUE(w().session);
     ASSERT_TRUE(s().local_realm);

@@ -205,7 +205,9 @@ TEST_F(WindowWatch, AMatchPlayedWithClicksReplaysToItsHash) {
   for (const auto& [at, intents] : file->ticks)
     for (const sim::Intent& i : intents)
       if (i.player == me) mine.push_back(i.action.name());
-  EXPECT_THAT(mine, ::testing::ElementsAre("Spawn", "SetAttackRatio", "Attack", "SetAttackRatio"));
+  // With no culture chosen the window draws one and sends it in the spawn phase.
+  EXPECT_THAT(mine, ::testing::ElementsAre("ChooseCulture", "Spawn", "SetAttackRatio", "Attack", "SetAttackRatio"));
+  EXPECT_NE(m.players[me].culture, sim::Culture::None);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/ui_cues.h"
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
@@ -197,7 +198,7 @@ void advance_or_drain(WindowState& w, f32 dt) {
   s.camera_snapshot = CameraSnapshot{w.camera, w.surface_config.width, w.surface_config.height};
   s.view_input_fresh = true;
   s.spread = !w.options.no_spread;
-  // Cultures are off in every match of this build, so no culture choice is sent again.
+  resend_culture_choice(w.hud, s);
   advance_match(s, w.game_speed * std::min(dt, 0.1f), w.frame.seconds, w.frame.seconds, services);
 }
 

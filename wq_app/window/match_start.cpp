@@ -139,7 +139,13 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
     if (path) start_replay_recording(*session, *path, setup.map, setup.res);
   }
   install_match_session(w, std::move(session), setup.map, setup.graphics);
-  // The HUD's sliders and the player's culture follow the seat with the HUD.
+  if (setup.choices.cultures) {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    const bool before_epoch = since.count() < 0;
+    const u64 nanos =
+        before_epoch ? 0 : static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+    w.hud.culture_choice = player_culture_for(setup.choices.culture, nanos, before_epoch);
+  }
   return {};
 }
 
@@ -175,7 +181,36 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   w.hud.front_end_shown = false;
   w.frame.menu = false;
   w.paused = false;
+  w.hud.culture_choice = 255;  // until the start sets it
+  w.hud.culture_sent_tick.reset();
   hud::push_feed_message(w.hud, "Choose your start", {242, 245, 248}, 2, w.frame.seconds);
+}
+
+namespace {
+constexpr u8 PLAYABLE_CULTURES = 6;  // Egypt, Poland, Switzerland, Greece, USA, North Korea
+}  // namespace
+
+u8 player_culture_for(u8 choice, u64 nanos, bool before_epoch) {
+  if (choice >= 1 && choice <= PLAYABLE_CULTURES) return choice;
+  const u64 x = sim::splitmix_finalise(nanos + (before_epoch ? 0x9E3779B97F4A7C16ull : 0x9E3779B97F4A7C15ull));
+  return static_cast<u8>(1 + x % PLAYABLE_CULTURES);
+}
+
+void resend_culture_choice(hud::Hud& hud, MatchSession& session) {
+  const sim::Match& m = session.match;
+  if (!session.local_realm || *session.local_realm >= m.players.size()) return;
+  if (hud.culture_choice < 1 || hud.culture_choice > PLAYABLE_CULTURES || !m.settings.cultures || !m.spawn_phase) return;
+  if (m.players[*session.local_realm].culture != sim::Culture::None) {
+    hud.culture_choice = 255;
+    hud.culture_sent_tick.reset();
+    return;
+  }
+  if (m.start_gate_state && m.start_gate_state->phase < 3) return;
+  if (hud.culture_sent_tick && m.tick < *hud.culture_sent_tick + 20) return;
+  session.pending.push_back(sim::Intent{
+      .player = *session.local_realm,
+      .action = sim::Action::ChooseCulture{.culture = static_cast<sim::Culture>(hud.culture_choice)}});
+  hud.culture_sent_tick = m.tick;
 }
 
 void close_match(WindowState& w) {

@@ -39,6 +39,17 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
 // (which finishes its replay file).
 void close_match(WindowState& w);
 
+// The player's culture for a match with cultures: the set-up's choice (1 to 6),
+// or for none (254) and random (255) one of the six drawn from the wall clock's
+// nanoseconds since the epoch (`before_epoch` when the clock is before it).
+u8 player_culture_for(u8 choice, u64 nanos, bool before_epoch);
+
+// Sends the player's chosen culture to the match again while its spawn phase
+// runs: cleared once the realm holds a culture; otherwise, with the start gate
+// idle, a `ChooseCulture` order joins the pending orders at most once every 20
+// ticks.
+void resend_culture_choice(hud::Hud& hud, MatchSession& session);
+
 // The graphics choices as the view applies them.
 view::ViewGraphics view_graphics(const game::GraphicsChoices& choices);
 
