@@ -6,10 +6,12 @@
 // for the surface hides it), and the match's ticks are counted against the wall clock. A last run adds
 // 500 structures of every kind to the default match's realms after the warm-up. Two
 // front-heavy runs stage a war in the default match (a tribe attacks a neighbour
-// with three times its troops, and again every 50 frames) and put the camera at
+// with three times its troops, again whenever its attack ends and every 10 ticks,
+// on a tile of the border as it stands then) and put the camera at
 // distance 200 over its front (else over the attack with the most front tiles),
 // refusing to measure when no front squads come; the counter front_frames is the
-// share of measured frames that had squads to draw. With the default (low)
+// share of measured frames that had squads to draw, and a run where the front
+// left the camera for most of them is refused. With the default (low)
 // meshes and with `--quality high`, where the front's figures are drawn; with
 // JX_FRONT_TRACE set they print the front trace's line on stderr at the end.
 
@@ -34,6 +36,7 @@
 #include "wq_app/window/session.h"
 #include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
@@ -127,12 +130,25 @@ void tick_frame(WindowedRun& r, WindowState& w) {
 
 // The staged war's attacker gets three times its target's troops (a war that
 // lasts, not a rout) and attacks again.
-void feed_war(WindowState& w, std::pair<u16, u32> order) {
+// A land tile of `target` beside the attacker's border as it stands now (the
+// tile of the first order may have changed hands), when the two still touch.
+std::optional<u32> front_tile(const sim::Match& m, u16 attacker, u16 target) {
+  for (const u32 t : sim::border_tiles(m, attacker)) {
+    const sim::NeighbourList around = sim::neighbour_list(*m.map, t);
+    for (const u32 n : sim::neighbour_slice(around))
+      if (m.tile_owner[n] == target && m.map->is_land(n)) return n;
+  }
+  return std::nullopt;
+}
+
+void feed_war(WindowState& w, std::pair<u16, u32> order, u16 target) {
   sim::Match& m = w.session->match;
-  const u16 target = m.tile_owner[order.second];
+  if (target == 0) target = m.tile_owner[order.second];
+  const std::optional<u32> tile = target != 0 ? front_tile(m, order.first, target) : std::nullopt;
+  if (!tile) return;
   sim::Realm& attacker = m.players[order.first];
-  if (target != 0) attacker.troops = std::max(attacker.troops, 3 * m.players[target].troops);
-  w.session->pending.push_back({order.first, sim::actions::Attack{order.second}});
+  attacker.troops = std::max(attacker.troops, 3 * m.players[target].troops);
+  w.session->pending.push_back({order.first, sim::actions::Attack{*tile}});
 }
 
 // The war of the front runs: past the spawn phase, a tribe (at war with anyone
@@ -173,10 +189,17 @@ std::optional<StagedWar> stage_front(WindowedRun& r, WindowState& w) {
     return std::nullopt;
   };
   for (u32 i = 0; i < 3000 && !war() && !r.finished(); ++i) {
-    if (i % 50 == 0) feed_war(w, *order);
+    if (i % 50 == 0) feed_war(w, *order, 0);
     tick_frame(r, w);
   }
   return war();
+}
+
+// Whether the staged war's attacker still has an attack running on its target.
+bool war_runs(const sim::Match& m, const StagedWar& war) {
+  return std::ranges::any_of(m.attacks, [&](const sim::AttackState& a) {
+    return !a.finished && a.attacker == war.order.first && a.target == war.target;
+  });
 }
 
 // WQ_BENCH_VIDEO=offscreen draws through SDL's offscreen driver instead of a
@@ -271,10 +294,16 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     (void)w.gpu.device.take_pass_times();
     w.gpu.device.time_passes(true);
     u32 front_frames = 0;
+    u32 fed_at = w.session->match.tick;
     for (u32 i = 0; i < MEASURED && !r.finished(); ++i) {
       if (staged) {
-        // The war goes on: its attacker gets troops and attacks again now and then.
-        if (i % 50 == 49) feed_war(w, staged->order);
+        // The war goes on: its attacker gets troops and attacks again whenever
+        // its attack has ended, and every 10 ticks (a slow frame passes a tick,
+        // and one push lasts a few dozen).
+        if (!war_runs(w.session->match, *staged) || w.session->match.tick >= fed_at + 10) {
+          feed_war(w, staged->order, staged->target);
+          fed_at = w.session->match.tick;
+        }
         aim_at_front(w, staged->sides());
       }
       if (!w.session->view.fronts.squads.empty()) ++front_frames;
@@ -305,8 +334,11 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
     state.counters["builder_ms"] = builder_nanos / 1e6 / frames;
     state.counters["process_cpu_ms"] = cpu_seconds * 1e3 / frames;
     state.counters["front_squads"] = static_cast<f64>(w.session->view.fronts.squads.size());
-    // The share of the measured frames that had front squads to draw.
+    // The share of the measured frames that had front squads to draw: a front
+    // run that lost its front for most of the time measured another scene.
     state.counters["front_frames"] = static_cast<f64>(front_frames) / frames;
+    if (on_front && 2 * front_frames < ms.size())
+      state.SkipWithError("the front left the camera in most measured frames");
     if (on_front && w.session->view.fronts.trace)
       std::fprintf(stderr, "front trace: %s\n", wq::view::front_trace_summary(*w.session->view.fronts.trace).c_str());
     // Where a frame's time goes: its stages, and each pass's replay into GL (cpu)
