@@ -1,0 +1,1 @@
+wq_bench(audio_bench wq_audio)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Remakes assets/sounds/excuse_me.wav, the one recording the game carries: a
+# spoken "excuse me" from espeak-ng, shaped with sox. Neither tool is needed to
+# build or play the game (the file is committed); install them by hand to remake
+# it: apt-get install espeak-ng sox.
+#
+# The result: RIFF PCM, mono, 16-bit, 48,000 Hz, exactly 112,320 frames (2.34 s,
+# 224,684 bytes with its header), compressed and normalised to a peak near -4 dBFS.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+out=assets/sounds/excuse_me.wav
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+espeak-ng -v en-gb -s 120 -p 45 -w "$tmp/spoken.wav" "excuse me"
+# Lead-in, a gentle compander, the rate and format of the file, the level, then
+# padded with silence and cut to the exact length.
+sox "$tmp/spoken.wav" -r 48000 -c 1 -b 16 -e signed-integer "$tmp/shaped.wav" \
+  rate 48000 pad 0.25 0 compand 0.01,0.25 -70,-70,-40,-25,-20,-12,0,-6 -5 gain -n -4 pad 0 3 trim 0 112320s
+mkdir -p "$(dirname "$out")"
+cp "$tmp/shaped.wav" "$out"
+echo "wrote $out: $(stat -c %s "$out") bytes"
