@@ -1,0 +1,381 @@
+#include "wq_audio/voices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include <sndfile.h>
+
+namespace wq::audio {
+
+namespace {
+
+constexpr f32 VOICE_TAU = 2 * std::numbers::pi_v<f32>;
+constexpr f32 QUARTER_TURN_PER_UNIT = 0.7853982f;
+
+// Equal-power panning of `s` at the bus's level, or silence when muted.
+void pan_out(f32 s, f32 pan, bool muted, const BusRecord& buses, Bus bus, f32& left, f32& right) {
+  if (muted) {
+    left = right = 0;
+    return;
+  }
+  const f32 p = std::clamp(pan, -1.0f, 1.0f);
+  const f32 angle = (p + 1) * QUARTER_TURN_PER_UNIT;
+  const f32 m = buses.master.load(RELAXED) * buses.level(bus);
+  left = std::cos(angle) * s * m;
+  right = std::sin(angle) * s * m;
+}
+
+f32 charge_tone(f32 phase) {
+  return 0.75f * std::sin(phase) + 0.2f * std::sin(2 * phase) + 0.05f * std::sin(3 * phase);
+}
+
+class SndDecoder final : public SampleDecoder {
+ public:
+  SndDecoder(SNDFILE* file, const SF_INFO& info)
+      : file_(file), rate_(static_cast<u32>(std::max(info.samplerate, 1))),
+        channels_(static_cast<u16>(std::max(info.channels, 1))), buffer_(4096) {}
+  ~SndDecoder() override { sf_close(file_); }
+  SndDecoder(const SndDecoder&) = delete;
+  SndDecoder& operator=(const SndDecoder&) = delete;
+  bool read(f32& sample) override {
+    if (at_ == held_) {
+      // Whole frames only; the buffer was made before playing.
+      const sf_count_t frames = static_cast<sf_count_t>(buffer_.size() / channels_);
+      const sf_count_t got = sf_readf_float(file_, buffer_.data(), frames);
+      held_ = got > 0 ? static_cast<usize>(got) * channels_ : 0;
+      at_ = 0;
+      if (held_ == 0) return false;
+    }
+    sample = buffer_[at_++];
+    return true;
+  }
+  u32 rate() const override { return rate_; }
+  u16 channels() const override { return channels_; }
+
+ private:
+  SNDFILE* file_;
+  u32 rate_;
+  u16 channels_;
+  std::vector<f32> buffer_;
+  usize at_ = 0, held_ = 0;
+};
+
+}  // namespace
+
+ClipVoiceSettings clip_voice_settings(SoundClip clip) {
+  using C = SoundClip;
+  switch (clip) {
+    case C::Tracks: return {Bus::Ambience, 1.0f, 35'280, false, true};
+    case C::CardPlay:
+    case C::ResearchStart:
+    case C::ResearchDone:
+    case C::Built:
+    case C::Coins: return {Bus::Ambience, 0, 1'323, false, false};
+    case C::NukeWhine: return {Bus::Weapons, 0.4f, 13'230, false, true};
+    case C::ExcuseMe:
+    case C::KlaxonTaken:
+    case C::KlaxonLost:
+    case C::Alarm75:
+    case C::Alarm50:
+    case C::Alarm25:
+    case C::NukeKlaxon: return {Bus::Alarm, 0, 1'323, false, false};
+    case C::Slide:
+    case C::Tick:
+    case C::Tap:
+    case C::ToggleOn:
+    case C::ToggleOff:
+    case C::Select:
+    case C::Confirm:
+    case C::Refuse:
+    case C::Deal:
+    case C::SheetOpen:
+    case C::SheetClose:
+    case C::HoldRamp:
+    case C::Stamp: return {Bus::Interface, 0, 1'323, true, false};
+    default: return {Bus::Weapons, 0, 1'323, false, false};
+  }
+}
+
+f64 start_position(f32 from, usize take_length) {
+  const f32 raw = from * 44100.0f;
+  f64 at = 0;
+  if (!(raw > 0)) at = 0;
+  else if (raw >= static_cast<f32>(std::numeric_limits<u64>::max())) at = static_cast<f64>(std::numeric_limits<u64>::max());
+  else at = static_cast<f64>(static_cast<u64>(raw));
+  const f64 last = take_length == 0 ? 0.0 : static_cast<f64>(take_length - 1);
+  return std::min(at, last);
+}
+
+f64 play_rate(f32 rate) { return std::isfinite(rate) && rate > 0 ? rate : 1.0; }
+
+// ---------------------------------------------------------------- Voice
+
+Voice::Voice(Take take, SoundClip clip, SharedBuses buses, SharedControl control, f64 position, f64 step)
+    : buses_(std::move(buses)), control_(std::move(control)), clip_samples_(std::move(take)), position_(position),
+      step_(step) {
+  const ClipVoiceSettings s = clip_voice_settings(clip);
+  gain_now_ = gain_to_ = control_->gain.load(RELAXED);
+  pan_now_ = pan_to_ = control_->pan.load(RELAXED);
+  muffled_ = control_->muffled.load(RELAXED) != 0;
+  fade_in_ = s.attack > 0 ? 0.0f : 1.0f;
+  fade_in_step_ = 1.0f / std::max(s.attack * 44100.0f, 1.0f);
+  fade_out_step_ = 1.0f / static_cast<f32>(s.release);
+  interface_mark_ = s.interface;
+  bus_ = s.bus;
+  looping_ = s.loops;
+}
+
+bool Voice::next(f32& sample) {
+  if (pending_) {
+    pending_ = false;
+    sample = pending_right_;
+    return true;
+  }
+  if (frames_ % 32 == 0) {
+    hushed_ = buses_->hush.load(RELAXED) != 0;
+    muted_ = buses_->mute.load(RELAXED) != 0;
+    gain_to_ = control_->gain.load(RELAXED);
+    pan_to_ = control_->pan.load(RELAXED);
+    muffled_ = control_->muffled.load(RELAXED) != 0;
+    if (control_->stop.load(RELAXED) != 0) stopping_ = true;
+  }
+  ++frames_;
+  f32 s = 0;
+  if (hushed_ && !interface_mark_) {
+    if (stopping_) return false;
+  } else {
+    if (stopping_) {
+      fade_out_ -= fade_out_step_;
+      if (fade_out_ <= 0) return false;
+    }
+    const std::vector<f32>* clip = clip_samples_.get();
+    const usize n = clip == nullptr ? 0 : clip->size();
+    if (n == 0) return false;
+    const usize i = position_ >= 1.8e19 ? std::numeric_limits<usize>::max() : static_cast<usize>(position_);
+    f32 a, b;
+    if (looping_) {
+      a = (*clip)[i % n];
+      b = (*clip)[(i + 1) % n];
+    } else {
+      if (position_ >= static_cast<f64>(n)) return false;
+      a = (*clip)[i];
+      b = i + 1 < n ? (*clip)[i + 1] : 0.0f;
+    }
+    const f64 fraction = position_ - static_cast<f64>(i);
+    position_ += step_;
+    s = fraction == 0 ? a : a + (b - a) * static_cast<f32>(fraction);
+    if (muffled_) {
+      lowpass_ += (s - lowpass_) * 0.08193356f;
+      s = lowpass_;
+    }
+    gain_now_ += (gain_to_ - gain_now_) * 0.004f;
+    pan_now_ += (pan_to_ - pan_now_) * 0.01f;
+    const f32 amplitude = gain_now_ * fade_in_ * (stopping_ ? fade_out_ : 1.0f);
+    if (fade_in_ < 1) fade_in_ = std::min(fade_in_ + fade_in_step_, 1.0f);
+    s *= amplitude;
+  }
+  f32 left, right;
+  pan_out(s, pan_now_, muted_, *buses_, bus_, left, right);
+  pending_right_ = right;
+  pending_ = true;
+  sample = left;
+  return true;
+}
+
+// ---------------------------------------------------------------- ChargeVoice
+
+ChargeVoice::ChargeVoice(SharedBuses buses, SharedControl control, f32 from)
+    : buses_(std::move(buses)), control_(std::move(control)) {
+  gain_now_ = gain_to_ = control_->gain.load(RELAXED);
+  pan_now_ = pan_to_ = control_->pan.load(RELAXED);
+  stopping_ = control_->stop.load(RELAXED) != 0;
+  muffled_ = control_->muffled.load(RELAXED) != 0;
+  hushed_ = buses_->hush.load(RELAXED) != 0;
+  muted_ = buses_->mute.load(RELAXED) != 0;
+  charge_ = std::isnan(from) ? 0.0f : std::clamp(from, 0.0f, 3.0f);
+}
+
+bool ChargeVoice::next(f32& sample) {
+  if (pending_) {
+    pending_ = false;
+    sample = pending_right_;
+    return true;
+  }
+  if (frames_ % 32 == 0) {
+    hushed_ = buses_->hush.load(RELAXED) != 0;
+    muted_ = buses_->mute.load(RELAXED) != 0;
+    gain_to_ = control_->gain.load(RELAXED);
+    pan_to_ = control_->pan.load(RELAXED);
+    muffled_ = control_->muffled.load(RELAXED) != 0;
+    if (control_->stop.load(RELAXED) != 0) stopping_ = true;
+  }
+  ++frames_;
+  f32 s = 0;
+  if (hushed_) {
+    if (stopping_) return false;
+  } else {
+    if (fired_ == 0 && control_->power_down.load(RELAXED) != 0) {
+      const f32 c = std::clamp(charge_ / 3, 0.0f, 1.0f);
+      fire_freq_ = 200 * std::pow(4.5f, c);
+      fire_amp_ = 0.35f + 0.65f * std::pow(c, 1.5f);
+      fire_time_ = 0;
+      fired_ = 1;
+      stopping_ = true;
+      fade_out_ = 1;
+      fade_out_step_ = 1.0f / 44100;
+    }
+    if (stopping_) {
+      fade_out_ -= fade_out_step_;
+      if (fade_out_ <= 0) return false;
+    }
+    gain_now_ += (gain_to_ - gain_now_) * 0.004f;
+    pan_now_ += (pan_to_ - pan_now_) * 0.01f;
+    const f32 k = buses_->time_scale.load(RELAXED);
+    if (fired_ != 0) {
+      fire_time_ += 1.0f / 44100;
+      const f32 f = std::min(4 * fire_time_, 1.0f);
+      phase_ = std::fmod(phase_ + (1 - 0.6666667f * f) * fire_freq_ * VOICE_TAU / 44100, VOICE_TAU);
+      const f32 depth = 0.3f - 0.15f * f;
+      wobble_ = std::fmod(wobble_ + 0.00056990347f, VOICE_TAU);
+      s = gain_now_ * (1 - (0.5f * std::sin(wobble_) + 0.5f) * depth) * charge_tone(phase_) * fire_amp_ * 0.2f *
+          fade_out_;
+    } else {
+      if (charge_ >= 3.0f) return false;
+      charge_ += k / 44100;
+      const f32 c = std::min(charge_ / 3, 1.0f);
+      const f32 attack = std::min(charge_ / 0.02f, 1.0f);
+      const f32 tail = std::max((3 - charge_) / 0.03f, 0.0f);
+      const f32 envelope = std::min(attack, tail);
+      phase_ = std::fmod(phase_ + 200 * std::pow(4.5f, c) * VOICE_TAU * k / 44100, VOICE_TAU);
+      wobble_ = std::fmod(wobble_ + (6 * c + 2) * VOICE_TAU * k / 44100, VOICE_TAU);
+      s = gain_now_ * (stopping_ ? fade_out_ : 1.0f) * envelope * 0.2f * (1 - 0.3f * (0.5f * std::sin(wobble_) + 0.5f)) *
+          charge_tone(phase_) * (0.35f + 0.65f * std::pow(c, 1.5f));
+    }
+  }
+  f32 left, right;
+  pan_out(s, pan_now_, muted_, *buses_, Bus::Weapons, left, right);
+  pending_right_ = right;
+  pending_ = true;
+  sample = left;
+  return true;
+}
+
+// ---------------------------------------------------------------- music
+
+MusicVoice::MusicVoice(SharedPcm pcm, SharedCursor cursor, SharedBuses buses, u64 position, u32 fade_in_frames)
+    : pcm_(std::move(pcm)), cursor_(std::move(cursor)), buses_(std::move(buses)), position_(position) {
+  generation_ = cursor_->generation.load(RELAXED);
+  fade_in_ = fade_in_frames > 0 ? 0.0f : 1.0f;
+  fade_in_step_ = fade_in_frames > 0 ? 1.0f / static_cast<f32>(fade_in_frames) : 1.0f;
+  volume_now_ = volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f
+                                                            : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
+}
+
+bool MusicVoice::next(f32& sample) {
+  if (pending_) {
+    pending_ = false;
+    sample = pending_right_;
+    return true;
+  }
+  if (frames_ % 32 == 0) {
+    if (cursor_->generation.load(RELAXED) != generation_) return false;
+    const u32 fade = cursor_->fade_out_frames.load(RELAXED);
+    if (fade != 0 && fade_out_step_ == 0) fade_out_step_ = 1.0f / static_cast<f32>(fade);
+    volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
+    cursor_->position.store(position_, RELAXED);
+  }
+  ++frames_;
+  if (fade_out_step_ > 0) {
+    fade_out_ -= fade_out_step_;
+    if (fade_out_ <= 0) return false;
+  }
+  if (2 * position_ + 1 >= pcm_->size()) {
+    cursor_->position.store(position_, RELAXED);
+    cursor_->finished.store(1, RELAXED);
+    return false;
+  }
+  volume_now_ += (volume_to_ - volume_now_) * 0.002f;
+  const f32 amplitude = volume_now_ * fade_in_ * fade_out_ / 32767;
+  if (fade_in_ < 1) fade_in_ = std::min(fade_in_ + fade_in_step_, 1.0f);
+  sample = static_cast<f32>((*pcm_)[2 * position_]) * amplitude;
+  pending_right_ = static_cast<f32>((*pcm_)[2 * position_ + 1]) * amplitude;
+  pending_ = true;
+  ++position_;
+  return true;
+}
+
+Result<std::unique_ptr<SampleDecoder>> open_sample_decoder(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return fail(sf_strerror(nullptr));
+  return std::unique_ptr<SampleDecoder>(std::make_unique<SndDecoder>(file, info));
+}
+
+StreamVoice::StreamVoice(std::unique_ptr<SampleDecoder> decoder, SharedCursor cursor, SharedBuses buses,
+                         u32 fade_in_frames)
+    : decoder_(std::move(decoder)), cursor_(std::move(cursor)), buses_(std::move(buses)) {
+  generation_ = cursor_->generation.load(RELAXED);
+  fade_in_ = fade_in_frames > 0 ? 0.0f : 1.0f;
+  fade_in_step_ = fade_in_frames > 0 ? 1.0f / static_cast<f32>(fade_in_frames) : 1.0f;
+  volume_now_ = volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f
+                                                            : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
+  source_rate_ = std::max<u32>(decoder_->rate(), 1);
+  channels_ = decoder_->channels() >= 2 ? 2 : 1;
+}
+
+bool StreamVoice::next(f32& sample) {
+  if (pending_) {
+    pending_ = false;
+    sample = pending_right_;
+    return true;
+  }
+  const u64 published = played_ * SAMPLE_RATE / source_rate_;
+  if (frames_ % 32 == 0) {
+    if (cursor_->generation.load(RELAXED) != generation_) return false;
+    const u32 fade = cursor_->fade_out_frames.load(RELAXED);
+    if (fade != 0 && fade_out_step_ == 0) fade_out_step_ = 1.0f / static_cast<f32>(fade);
+    volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
+    cursor_->position.store(published, RELAXED);
+  }
+  ++frames_;
+  if (fade_out_step_ > 0) {
+    fade_out_ -= fade_out_step_;
+    if (fade_out_ <= 0) return false;
+  }
+  f32 left = 0, right = 0;
+  if (!decoder_->read(left)) {
+    cursor_->position.store(published, RELAXED);
+    cursor_->finished.store(1, RELAXED);
+    return false;
+  }
+  right = left;
+  if (channels_ == 2 && !decoder_->read(right)) right = left;
+  volume_now_ += (volume_to_ - volume_now_) * 0.002f;
+  const f32 amplitude = volume_now_ * fade_in_ * fade_out_;
+  if (fade_in_ < 1) fade_in_ = std::min(fade_in_ + fade_in_step_, 1.0f);
+  ++played_;
+  sample = left * amplitude;
+  pending_right_ = right * amplitude;
+  pending_ = true;
+  return true;
+}
+
+// ---------------------------------------------------------------- offline
+
+std::vector<f32> render_voice_offline(Take samples, SoundClip clip, const OfflineVoiceSettings& settings) {
+  auto buses = std::make_shared<BusRecord>(false);
+  buses->master.store(settings.master, RELAXED);
+  for (usize i = 0; i < BUS_COUNT; ++i) buses->levels[i].store(settings.levels[i], RELAXED);
+  auto control = std::make_shared<VoiceControl>();
+  control->gain.store(settings.gain, RELAXED);
+  control->pan.store(settings.pan, RELAXED);
+  Voice voice(std::move(samples), clip, buses, control, 0.0, settings.rate);
+  std::vector<f32> out;
+  f32 s;
+  while ((!settings.frames || out.size() < 2 * *settings.frames) && voice.next(s)) out.push_back(s);
+  return out;
+}
+
+}  // namespace wq::audio
