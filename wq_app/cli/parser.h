@@ -23,7 +23,8 @@ namespace wq::app {
 
 // `--help` and `--version` print a text and end the process with exit code 0.
 struct PrintAndExit {
-  std::string text;  // with its final line break
+  std::string text;               // with its final line break
+  std::string_view what = "help";  // what the text is, for the refusal when it cannot be written
 };
 using CommandLine = std::variant<Options, PrintAndExit>;
 
@@ -32,9 +33,10 @@ using CommandLine = std::variant<Options, PrintAndExit>;
 Result<CommandLine> parse_arguments(const std::vector<std::string>& args);
 
 // The same, acting on `--help` and `--version` itself: prints their text to
-// standard output and ends the process with exit code 0. Then it refuses every
-// option whose run is not built yet (`check_available_options`), so that none
-// is accepted and left unread.
+// standard output and ends the process with exit code 0 (a text that cannot be
+// written is refused instead). Then it refuses every option whose run is not
+// built yet (`check_available_options`), so that none is accepted and left
+// unread.
 Result<Options> parse_command_line(const std::vector<std::string>& args);
 
 // The process's argument list with the program's own path first: drops that
@@ -64,6 +66,9 @@ struct NotBuilt {
 };
 // Nothing for an option whose run is built.
 std::optional<NotBuilt> not_built(std::string_view option);
+
+// The line after the refusal of an unknown option.
+inline constexpr std::string_view UNKNOWN_OPTION_HINT = "Run with --help to see every option.";
 
 // The refusal that every option of the story campaign gets: this build has none.
 inline constexpr std::string_view NO_CAMPAIGN =
