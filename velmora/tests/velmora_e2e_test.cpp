@@ -52,6 +52,10 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
       {{"--headless", "--ticks", "1000000000000"},
        "Error: --ticks takes a whole number from 0 to 4294967295, not 1000000000000\n"},
       {{"--bots", ""}, "Error: --bots takes a whole number from 0 to 4294967295, not an empty value\n"},
+      {{"--headless", "--replay", dir.path().string()},
+       "Error: --replay " + dir.path().string() + ": is a folder, not a replay file\n"},
+      {{"--headless", "--capture", "c.png"}, "Error: --capture draws the window's game offscreen; drop --headless\n"},
+      {{"--start-at", "3"}, "Error: --join-lobby, --create-lobby and --start-at go with --relay\n"},
       {{"--bots"}, "Error: --bots needs a value\n"},
       {{"--res", "4X"}, "Error: unknown resolution 4X\n"},
       {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},
@@ -81,6 +85,44 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
   EXPECT_EQ(count(unknown.err, "\n  --hash-log FILE "), 0u);
   EXPECT_EQ(count(unknown.err, "unknown option --bots=5"), 1u);
   EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr(stopped + "unknown option --bots=5\n"));
+}
+
+// Two options that name one file: refused before the run starts, so the
+// recording is still whole.
+TEST(VelmoraE2E, OneFileUnderTwoOptionsIsRefusedAndKept) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const fs::path recording = dir.path() / "r.jsonl";
+  const std::vector<std::string> play{"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "20"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), play.begin(), play.end());
+    return more;
+  };
+  ASSERT_EQ(velmora(with({"--record-replay", recording.string()}), env, dir.path()).exit_code, 0);
+  const std::string recorded = read_text(recording);
+  ASSERT_FALSE(recorded.empty());
+  fs::create_symlink(recording, dir.path() / "link.jsonl");
+  const fs::path log = dir.path() / "h.log";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--replay", recording.string(), "--hash-log", (dir.path() / "link.jsonl").string()},
+       "--replay " + recording.string() + " and --hash-log " + (dir.path() / "link.jsonl").string()},
+      {{"--record-replay", log.string(), "--hash-log", log.string()},
+       "--record-replay " + log.string() + " and --hash-log " + log.string()},
+      {{"--sweep-log", log.string(), "--hash-log", log.string()},
+       "--sweep-log " + log.string() + " and --hash-log " + log.string()},
+  };
+  for (const auto& c : cases) {
+    Outcome r = velmora(with(c.args), env, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
+    EXPECT_THAT(r.err, HasSubstr("Error: " + c.error + " are one file, and the run writes it: give each its own file\n"));
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(read_text(recording), recorded);
+  EXPECT_FALSE(fs::exists(log));
 }
 
 // Output that cannot be written (a full disk) fails the run, on standard error.

@@ -17,6 +17,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 
 namespace wq::app {
@@ -946,6 +947,7 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.net_words && !(o.headless && o.relay))
     return fail("--net-words goes with --headless --relay: a headless online player reads its words");
   WQ_CHECK(check_online_options(o));
+  WQ_CHECK(check_unread_options(o));
   return ok();
 }
 
@@ -1000,6 +1002,7 @@ Result<Options> parse_command_line(const std::vector<std::string>& args) {
     std::exit(0);
   }
   WQ_CHECK(check_available_options(std::get<Options>(line)));
+  WQ_CHECK(check_run_files(std::get<Options>(line), platform::log_path()));
   return std::get<Options>(std::move(line));
 }
 

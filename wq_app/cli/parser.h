@@ -36,7 +36,7 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args);
 // standard output and ends the process with exit code 0 (a text that cannot be
 // written is refused instead). Then it refuses every option whose run is not
 // built yet (`check_available_options`), so that none is accepted and left
-// unread.
+// unread, and two options that name one file (`check_run_files`).
 Result<Options> parse_command_line(const std::vector<std::string>& args);
 
 // The process's argument list with the program's own path first: drops that
@@ -52,6 +52,17 @@ std::string help_text();
 // The cross-checks of the end checks; each gives its first refusal.
 Result<void> check_board_options(const Options& o);
 Result<void> check_online_options(const Options& o);
+
+// Options that the chosen run would leave unread: each is refused with what it
+// needs (run by the end checks, after the online cross-check).
+Result<void> check_unread_options(const Options& o);
+
+// The files the run reads and writes, by the options that name them: two that
+// are one file (the same device and inode for files that exist, the same
+// resolved path for files still to be made) are refused, naming both options,
+// when the run writes to either. `--replay` naming a folder is refused too.
+// `log_file` is the game's own log, which no option may name for writing.
+Result<void> check_run_files(const Options& o, const std::optional<fs::path>& log_file);
 
 // The first given option that the program reads but cannot run yet, refused
 // with "OPTION is not available yet". An option counts as given when the

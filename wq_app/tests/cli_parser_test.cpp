@@ -398,10 +398,15 @@ TEST(CliOptions, AcceptedValues) {
 
 TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
   // A value tree: sorted keys, the last of a repeated key counting.
-  const Options o = ok({"--lobby-extra", R"({"teams":1,"bots":10,"teams":2,"vs_ai":false})"});
+  const Args host{"--relay", "ws://h/", "--create-lobby", "T"};
+  const auto hosting = [&](Args args) {
+    args.insert(args.begin(), host.begin(), host.end());
+    return args;
+  };
+  const Options o = ok(hosting({"--lobby-extra", R"({"teams":1,"bots":10,"teams":2,"vs_ai":false})"}));
   ASSERT_TRUE(o.lobby_extra);
   EXPECT_EQ(o.lobby_extra->dump(), R"({"bots":10,"teams":2,"vs_ai":false})");
-  EXPECT_TRUE(ok({"--lobby-extra", "null"}).lobby_extra->is_null());
+  EXPECT_TRUE(ok(hosting({"--lobby-extra", "null"})).lobby_extra->is_null());
   EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}),
             "--lobby-extra: The server's match setting \"teams\" is not one this game can use.");
   EXPECT_EQ(refusal({"--lobby-extra", R"({"map":"europe"})"}),
@@ -467,7 +472,10 @@ TEST(CliCrossChecks, OnlineOptions) {
   };
   const Case cases[] = {
       {{"--relay", "ws://h/", "--net-probe", "ws://h/"}, "--relay and --net-probe are two different things; give one"},
-      {{"--join-lobby", "ABCD"}, "<accepted>"},
+      {{"--join-lobby", "ABCD"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--create-lobby", "T"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--start-at", "3"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--relay", "ws://h/", "--start-at", "3"}, "<accepted>"},
       {{"--join-lobby", "ABCD", "--net-probe", "ws://h/"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
       {{"--relay", "ws://h/", "--join-lobby", "A", "--create-lobby", "B"},
        "--join-lobby and --create-lobby are two different things; give one"},
@@ -501,6 +509,43 @@ TEST(CliCrossChecks, OnlineOptions) {
        "--relay draws its own page before the start; --lobby, --capture-lobby and --capture-front do not go with it"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--headless"},
        "--relay with --capture is the window's play offscreen; drop --headless"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
+// Options that the chosen run would leave unread are refused with what they need.
+TEST(CliCrossChecks, OptionsTheRunWouldNotReadAreRefused) {
+  const std::string spawn = "--spawn-seconds is for a match in the window: a headless run's spawn phase is its own "
+                            "(3 ticks offline, the lobby's online)";
+  const std::string shot = "--window-shot saves a frame of the window; a headless run has none";
+  const std::string size = "--size is the size of the window or a capture; a headless run draws nothing";
+  const std::string name = "--name names the player of the window's match (or online, with --relay); a headless "
+                           "match has no player of that name";
+  const std::string lobby = "--lobby-map and --lobby-extra go with --create-lobby: they set the match of the lobby "
+                            "it opens";
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      // The default value counts as given: 0, 10 and the largest all left the match as it was.
+      {{"--headless", "--spawn-seconds", "10"}, spawn},
+      {{"--headless", "--spawn-seconds", "4294967295"}, spawn},
+      {{"--headless", "--relay", "ws://h/", "--spawn-seconds", "0"}, spawn},
+      {{"--spawn-seconds", "4"}, "<accepted>"},
+      {{"--headless", "--capture", "c.png"}, "--capture draws the window's game offscreen; drop --headless"},
+      {{"--headless", "--window-shot", "s.png"}, shot},
+      {{"--netbot", "--relay", "ws://h/", "--window-shot", "s.png"}, shot},
+      {{"--window-shot", "s.png"}, "<accepted>"},
+      {{"--headless", "--size", "800x600"}, size},
+      {{"--size", "800x600"}, "<accepted>"},
+      {{"--headless", "--name", "Ada"}, name},
+      {{"--headless", "--relay", "ws://h/", "--name", "Ada"}, "<accepted>"},
+      {{"--name", "Ada"}, "<accepted>"},
+      {{"--lobby-extra", "{}"}, lobby},
+      {{"--relay", "ws://h/", "--lobby-map", "europe"}, lobby},
+      {{"--relay", "ws://h/", "--join-lobby", "A", "--lobby-extra", "{}"}, lobby},
+      {{"--relay", "ws://h/", "--create-lobby", "T", "--lobby-map", "europe", "--lobby-extra", "{}"}, "<accepted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
 }
@@ -632,6 +677,63 @@ TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
     EXPECT_TRUE(names.contains((*it)[1].str())) << "the help names an unknown option: " << (*it)[1].str();
 }
 
+
+// Two options that name one file the run writes: the recording would be lost
+// under the hash log, or one log under the other.
+TEST(CliRunFiles, OneFileUnderTwoOptionsIsRefused) {
+  const fs::path dir = fs::path(WQ_BUILD_DIR) / "cli_run_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "r.jsonl") << "{}\n";
+  std::ofstream(dir / "other.log") << "";
+  fs::create_hard_link(dir / "r.jsonl", dir / "hard.jsonl");
+  fs::create_symlink(dir / "r.jsonl", dir / "link.jsonl");
+  fs::create_symlink("new.log", dir / "ahead.log");  // to a file still to be made
+  const auto at = [&](const char* name) { return (dir / name).string(); };
+  const fs::path log = dir / "Velmora.log";
+  std::ofstream(log) << "";
+  const auto check = [&](const Args& args) -> std::string {
+    auto line = parse_arguments(args);
+    if (!line) return "parse: " + line.error().message();
+    auto r = check_run_files(std::get<Options>(*line), log);
+    return r ? "<accepted>" : r.error().message();
+  };
+  const auto same = [](std::string a, std::string pa, std::string b, std::string pb) {
+    return fmt::format("{} {} and {} {} are one file, and the run writes it: give each its own file", a, pa, b, pb);
+  };
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--replay", at("r.jsonl"), "--hash-log", at("r.jsonl")},
+       same("--replay", at("r.jsonl"), "--hash-log", at("r.jsonl"))},
+      // By identity, not by name: a hard link, a symbolic link, another spelling.
+      {{"--replay", at("r.jsonl"), "--hash-log", at("hard.jsonl")},
+       same("--replay", at("r.jsonl"), "--hash-log", at("hard.jsonl"))},
+      {{"--replay", at("link.jsonl"), "--record-replay", at("r.jsonl")},
+       same("--replay", at("link.jsonl"), "--record-replay", at("r.jsonl"))},
+      {{"--replay", at("r.jsonl"), "--sweep-log", at("sub/../r.jsonl")},
+       same("--replay", at("r.jsonl"), "--sweep-log", at("sub/../r.jsonl"))},
+      // Files still to be made: their resolved paths, through links.
+      {{"--record-replay", at("x.replay"), "--hash-log", at("x.replay")},
+       same("--record-replay", at("x.replay"), "--hash-log", at("x.replay"))},
+      {{"--sweep-log", at("sub/../y.log"), "--hash-log", at("y.log")},
+       same("--sweep-log", at("sub/../y.log"), "--hash-log", at("y.log"))},
+      {{"--record-replay", at("new.log"), "--hash-log", at("ahead.log")},
+       same("--record-replay", at("new.log"), "--hash-log", at("ahead.log"))},
+      {{"--capture", at("c.png"), "--window-shot", at("c.png")},
+       same("--capture", at("c.png"), "--window-shot", at("c.png"))},
+      {{"--hash-log", log.string()}, "--hash-log " + log.string() + " is the game's own log file: give it a file of its own"},
+      {{"--replay", at("sub")}, "--replay " + at("sub") + ": is a folder, not a replay file"},
+      // Read twice is harmless; different files pass.
+      {{"--replay", at("r.jsonl"), "--starts-file", at("hard.jsonl")}, "<accepted>"},
+      {{"--replay", at("r.jsonl"), "--hash-log", at("other.log"), "--record-replay", at("z.replay")}, "<accepted>"},
+      {{"--hash-log", at("sub/h.log"), "--sweep-log", at("h.log")}, "<accepted>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  fs::remove_all(dir);
+}
 
 // A help or version text that did not reach standard output is a failure.
 TEST(CliFrameDeathTest, ATextThatCannotBeWrittenIsRefused) {
