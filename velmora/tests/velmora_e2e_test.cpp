@@ -81,7 +81,8 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
   // The error and one line on the help, not the help itself.
   Outcome unknown = velmora({"--bots=5"}, env, dir.path());
   EXPECT_EQ(unknown.exit_code, 1);
-  EXPECT_THAT(unknown.err, ::testing::EndsWith("Error: unknown option --bots=5\nRun with --help to see every option.\n"));
+  EXPECT_THAT(unknown.err,
+              ::testing::EndsWith("Error: unknown option --bots=5\nRun with --help to see every option.\n"));
   EXPECT_EQ(count(unknown.err, "\n  --hash-log FILE "), 0u);
   EXPECT_EQ(count(unknown.err, "unknown option --bots=5"), 1u);
   EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr(stopped + "unknown option --bots=5\n"));
@@ -118,7 +119,8 @@ TEST(VelmoraE2E, OneFileUnderTwoOptionsIsRefusedAndKept) {
   for (const auto& c : cases) {
     Outcome r = velmora(with(c.args), env, dir.path());
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
-    EXPECT_THAT(r.err, HasSubstr("Error: " + c.error + " are one file, and the run writes it: give each its own file\n"));
+    EXPECT_THAT(r.err,
+                HasSubstr("Error: " + c.error + " are one file, and the run writes it: give each its own file\n"));
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(read_text(recording), recorded);
@@ -147,7 +149,8 @@ TEST(VelmoraE2E, AFailedWriteOfTheOutputFailsTheRun) {
     EXPECT_THAT(r.err, ::testing::EndsWith(c.error)) << ::testing::PrintToString(c.args);
   }
   // The same run into a file that takes it succeeds.
-  EXPECT_EQ(velmora({"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"}, env, dir.path()).exit_code, 0);
+  const Outcome kept = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"}, env, dir.path());
+  EXPECT_EQ(kept.exit_code, 0);
 }
 
 TEST(VelmoraE2E, LogFileAndItsRotation) {

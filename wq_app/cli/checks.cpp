@@ -248,7 +248,8 @@ Result<void> check_unread_options(const Options& o) {
                 "offline, the lobby's online)");
   if (headless_match && o.capture) return fail("--capture draws the window's game offscreen; drop --headless");
   if (no_window && o.window_shot) return fail("--window-shot saves a frame of the window; a headless run has none");
-  if (no_window && o.size_given) return fail("--size is the size of the window or a capture; a headless run draws nothing");
+  if (no_window && o.size_given)
+    return fail("--size is the size of the window or a capture; a headless run draws nothing");
   if (headless_match && o.name_given)
     return fail("--name names the player of the window's match (or online, with --relay); a headless match has "
                 "no player of that name");

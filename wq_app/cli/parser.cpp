@@ -94,7 +94,8 @@ std::string shown_value(std::string_view v) {
 }
 
 tl::unexpected<Error> number_refusal(std::string_view wanted, std::string_view v) {
-  return tl::unexpected(Error(fmt::format("takes {}, not {}", wanted, shown_value(v))).context(std::string(NUMBER_REFUSED)));
+  Error reason(fmt::format("takes {}, not {}", wanted, shown_value(v)));
+  return tl::unexpected(std::move(reason).context(std::string(NUMBER_REFUSED)));
 }
 
 template <class T>
