@@ -47,32 +47,110 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--bots", "-5"}, "Error: invalid digit found in string\n"},
+      {{"--bots", "-5"}, "Error: --bots takes a whole number from 0 to 4294967295, not -5\n"},
+      {{"--seed", "1.5"}, "Error: --seed takes a whole number from 0 to 18446744073709551615, not 1.5\n"},
+      {{"--headless", "--ticks", "1000000000000"},
+       "Error: --ticks takes a whole number from 0 to 4294967295, not 1000000000000\n"},
+      {{"--bots", ""}, "Error: --bots takes a whole number from 0 to 4294967295, not an empty value\n"},
+      {{"--headless", "--replay", dir.path().string()},
+       "Error: --replay " + dir.path().string() + ": is a folder, not a replay file\n"},
+      {{"--headless", "--capture", "c.png"}, "Error: --capture draws the window's game offscreen; drop --headless\n"},
+      {{"--start-at", "3"}, "Error: --join-lobby, --create-lobby and --start-at go with --relay\n"},
       {{"--bots"}, "Error: --bots needs a value\n"},
       {{"--res", "4X"}, "Error: unknown resolution 4X\n"},
       {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},
       {{"--campaign", "ch1"}, "Error: --campaign: this build has no campaign"},
       {{"--showcase"}, "Error: the showcase (--showcase) is not available in this build yet\n"},
   };
+  const auto count = [](const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+  };
+  const std::string stopped = "ERROR wq_app::windowed] the game stopped: ";
   for (const auto& c : cases) {
     Outcome r = velmora(c.args, env, dir.path());
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
     EXPECT_THAT(r.err, HasSubstr(c.error));
-    EXPECT_THAT(r.err, HasSubstr("ERROR wq_app::windowed] the game stopped: "));
+    // Standard error shows the error once; the log file keeps its line.
+    EXPECT_EQ(count(r.err, "Error: "), 1u) << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr(stopped)));
+    EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr(stopped));
     EXPECT_EQ(r.out, "");
   }
-  // The error, then the help once.
+  // The error and one line on the help, not the help itself.
   Outcome unknown = velmora({"--bots=5"}, env, dir.path());
   EXPECT_EQ(unknown.exit_code, 1);
-  EXPECT_THAT(unknown.err, HasSubstr("ERROR wq_app::windowed] the game stopped: unknown option --bots=5\n"));
-  EXPECT_THAT(unknown.err, HasSubstr("Error: unknown option --bots=5\nwq_app \xE2\x80\x94 "));
-  const auto count = [&](const std::string& piece) {
-    std::size_t n = 0;
-    for (std::size_t at = unknown.err.find(piece); at != std::string::npos; at = unknown.err.find(piece, at + 1)) ++n;
-    return n;
+  EXPECT_THAT(unknown.err,
+              ::testing::EndsWith("Error: unknown option --bots=5\nRun with --help to see every option.\n"));
+  EXPECT_EQ(count(unknown.err, "\n  --hash-log FILE "), 0u);
+  EXPECT_EQ(count(unknown.err, "unknown option --bots=5"), 1u);
+  EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr(stopped + "unknown option --bots=5\n"));
+}
+
+// Two options that name one file: refused before the run starts, so the
+// recording is still whole.
+TEST(VelmoraE2E, OneFileUnderTwoOptionsIsRefusedAndKept) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const fs::path recording = dir.path() / "r.jsonl";
+  const std::vector<std::string> play{"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "20"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), play.begin(), play.end());
+    return more;
   };
-  EXPECT_EQ(count("\n  --hash-log FILE "), 1u);
-  EXPECT_EQ(count("unknown option --bots=5"), 2u);
+  ASSERT_EQ(velmora(with({"--record-replay", recording.string()}), env, dir.path()).exit_code, 0);
+  const std::string recorded = read_text(recording);
+  ASSERT_FALSE(recorded.empty());
+  fs::create_symlink(recording, dir.path() / "link.jsonl");
+  const fs::path log = dir.path() / "h.log";
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--replay", recording.string(), "--hash-log", (dir.path() / "link.jsonl").string()},
+       "--replay " + recording.string() + " and --hash-log " + (dir.path() / "link.jsonl").string()},
+      {{"--record-replay", log.string(), "--hash-log", log.string()},
+       "--record-replay " + log.string() + " and --hash-log " + log.string()},
+      {{"--sweep-log", log.string(), "--hash-log", log.string()},
+       "--sweep-log " + log.string() + " and --hash-log " + log.string()},
+  };
+  for (const auto& c : cases) {
+    Outcome r = velmora(with(c.args), env, dir.path());
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
+    EXPECT_THAT(r.err,
+                HasSubstr("Error: " + c.error + " are one file, and the run writes it: give each its own file\n"));
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(read_text(recording), recorded);
+  EXPECT_FALSE(fs::exists(log));
+}
+
+// Output that cannot be written (a full disk) fails the run, on standard error.
+TEST(VelmoraE2E, AFailedWriteOfTheOutputFailsTheRun) {
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--help"}, "Error: could not write the help to standard output: No space left on device\n"},
+      {{"--version"}, "Error: could not write the version to standard output: No space left on device\n"},
+      {{"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"},
+       "Error: the run's output could not be written to standard output\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"-c", "exec \"$0\" \"$@\" > /dev/full", VELMORA_EXE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Outcome r = Running("/bin/sh", args, env, dir.path()).wait();
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
+    EXPECT_THAT(r.err, ::testing::EndsWith(c.error)) << ::testing::PrintToString(c.args);
+  }
+  // The same run into a file that takes it succeeds.
+  const Outcome kept = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"}, env, dir.path());
+  EXPECT_EQ(kept.exit_code, 0);
 }
 
 TEST(VelmoraE2E, LogFileAndItsRotation) {
@@ -90,10 +168,17 @@ TEST(VelmoraE2E, LogFileAndItsRotation) {
   std::string log = read_text(logs / "Velmora.log");
   EXPECT_THAT(log, ::testing::ContainsRegex("^\\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z INFO  "
                                             "wq_app::windowed\\] Velmora [0-9.]+ \\([0-9a-f]{7}\\)\n"));
-  EXPECT_THAT(log, HasSubstr("ERROR wq_app::windowed] the game stopped: invalid digit found in string\n"));
-  // The file holds what standard error showed of the log.
+  EXPECT_THAT(log, HasSubstr("ERROR wq_app::windowed] the game stopped: --bots takes a whole number from 0 to "
+                             "4294967295, not x\n"));
+  // The file holds what standard error showed of the log; its last line, the
+  // end-of-run report, is the "Error:" line there.
   Outcome last = velmora({"--bots", "y"}, env, dir.path());
-  EXPECT_THAT(last.err, HasSubstr(read_text(logs / "Velmora.log")));
+  log = read_text(logs / "Velmora.log");
+  const std::size_t last_line = log.rfind('\n', log.size() - 2);
+  ASSERT_NE(last_line, std::string::npos);
+  EXPECT_THAT(log.substr(last_line + 1), HasSubstr("ERROR wq_app::windowed] the game stopped: --bots takes"));
+  EXPECT_THAT(last.err, StartsWith(log.substr(0, last_line + 1)));
+  EXPECT_THAT(last.err, ::testing::EndsWith("Error: --bots takes a whole number from 0 to 4294967295, not y\n"));
 }
 
 TEST(VelmoraE2E, NetbotLeavesTheLogUntouched) {
@@ -106,7 +191,7 @@ TEST(VelmoraE2E, NetbotLeavesTheLogUntouched) {
   // Even where the parser refuses it as a value, "--netbot" keeps the log closed.
   Outcome r = velmora({"--bots", "--netbot"}, env, dir.path());
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_THAT(r.err, HasSubstr("Error: invalid digit found in string"));
+  EXPECT_THAT(r.err, HasSubstr("Error: --bots takes a whole number from 0 to 4294967295, not --netbot"));
   EXPECT_EQ(read_text(logs / "Velmora.log"), before);
   EXPECT_EQ(read_text(logs / "Velmora.1.log"), before1);
   EXPECT_FALSE(fs::exists(logs / "Velmora.2.log"));

@@ -336,7 +336,7 @@ TEST(WindowE2E, RefusedRunsOnADisplayDoNotWaitForTheErrorBox) {
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--bots", "abc"}, "Error: invalid digit found in string\n"},
+      {{"--bots", "abc"}, "Error: --bots takes a whole number from 0 to 4294967295, not abc\n"},
       {{"--capture", (dir.path() / "shot.png").string()}, "Error: the capture run (--capture) is not available in this build yet\n"},
       {{"--relay", "ws://127.0.0.1:9"},
        "Error: online play in the window (--relay, --net-form) is not available in this build yet\n"},

@@ -206,6 +206,9 @@ Result<void> check_online_options(const Options& o) {
       return fail("--token, --token-file and --test-desync-at go with --relay or --net-probe");
     if (o.net_script || o.net_guard) return fail("--net-script and --net-guard go with --relay");
     if (o.test_protocol) return fail("--test-protocol goes with --relay, --net-form or --net-probe");
+    // Without a relay no lobby is joined or opened: these would be left unread.
+    if (o.join_lobby || o.create_lobby || o.start_at)
+      return fail("--join-lobby, --create-lobby and --start-at go with --relay");
     return {};
   } else {
     if (o.relay && o.net_probe) return fail("--relay and --net-probe are two different things; give one");
@@ -233,6 +236,25 @@ Result<void> check_online_options(const Options& o) {
   if (const OptionRow* changer = first_given(o, CHANGES_WORLD))
     return fail(changer->called() + " changes the world directly; online the world is ticked by the relay's turns alone");
   if (o.test_desync_at && (!o.relay || !o.headless)) return fail("--test-desync-at goes with --headless --relay");
+  return {};
+}
+
+Result<void> check_unread_options(const Options& o) {
+  // The headless match offline; online, --headless (or --netbot) plays a seat of a relay's match.
+  const bool headless_match = o.headless && !o.relay;
+  const bool no_window = o.headless || o.netbot;
+  if (no_window && o.was_named("--spawn-seconds"))
+    return fail("--spawn-seconds is for a match in the window: a headless run's spawn phase is its own (3 ticks "
+                "offline, the lobby's online)");
+  if (headless_match && o.capture) return fail("--capture draws the window's game offscreen; drop --headless");
+  if (no_window && o.window_shot) return fail("--window-shot saves a frame of the window; a headless run has none");
+  if (no_window && o.size_given)
+    return fail("--size is the size of the window or a capture; a headless run draws nothing");
+  if (headless_match && o.name_given)
+    return fail("--name names the player of the window's match (or online, with --relay); a headless match has "
+                "no player of that name");
+  if ((o.lobby_map || o.lobby_extra) && !o.create_lobby)
+    return fail("--lobby-map and --lobby-extra go with --create-lobby: they set the match of the lobby it opens");
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cerrno>
 #include <iterator>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -16,6 +17,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 
 namespace wq::app {
@@ -74,17 +76,63 @@ Result<void> append_text(Options& o, ParseState&, std::string_view v) {
   return ok();
 }
 
+// ---- numbers
+//
+// A value that does not read as the number its option takes is refused with a
+// sentence that names the option, what it takes and the value given. The
+// readers below do not know the option: their refusal is marked with
+// `NUMBER_REFUSED` and the loop over the arguments puts the option's name in
+// front of it.
+constexpr std::string_view NUMBER_REFUSED = "a value is not the number its option takes";
+
+// The value as a refusal shows it: quoted when it is empty or holds blanks or
+// control characters, which would not show otherwise.
+std::string shown_value(std::string_view v) {
+  if (v.empty()) return "an empty value";
+  const bool plain = std::none_of(v.begin(), v.end(), [](char c) { return static_cast<u8>(c) <= ' ' || c == 0x7f; });
+  return plain ? std::string(v) : fmt::format("\"{}\"", v);
+}
+
+tl::unexpected<Error> number_refusal(std::string_view wanted, std::string_view v) {
+  Error reason(fmt::format("takes {}, not {}", wanted, shown_value(v)));
+  return tl::unexpected(std::move(reason).context(std::string(NUMBER_REFUSED)));
+}
+
+template <class T>
+std::string number_wanted() {
+  if constexpr (std::is_floating_point_v<T>)
+    return "a number";
+  else
+    return fmt::format("a whole number from {} to {}", std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+}
+
 // The value as the number of the field's type.
 template <class T>
 Result<T> read_number(std::string_view v) {
-  if constexpr (std::is_same_v<T, f32>)
-    return read_f32(v);
-  else if constexpr (std::is_same_v<T, f64>)
-    return read_f64(v);
-  else if constexpr (std::is_unsigned_v<T>)
-    return read_unsigned<T>(v);
-  else
-    return read_signed<T>(v);
+  Result<T> r = [&]() -> Result<T> {
+    if constexpr (std::is_same_v<T, f32>)
+      return read_f32(v);
+    else if constexpr (std::is_same_v<T, f64>)
+      return read_f64(v);
+    else if constexpr (std::is_unsigned_v<T>)
+      return read_unsigned<T>(v);
+    else
+      return read_signed<T>(v);
+  }();
+  if (!r) return number_refusal(number_wanted<T>(), v);
+  return r;
+}
+
+// Comma lists of numbers (the pairs and the camera's numbers).
+Result<std::vector<f32>> read_numbers(std::string_view v) {
+  auto r = read_float_list(v);
+  if (!r) return number_refusal("a comma list of numbers", v);
+  return r;
+}
+Result<std::vector<i32>> read_whole_numbers(std::string_view v) {
+  auto r = read_int_list(v);
+  if (!r) return number_refusal("a comma list of whole numbers", v);
+  return r;
 }
 
 template <auto M>
@@ -102,7 +150,7 @@ Result<void> lowered(Options& o, ParseState&, std::string_view v) {
 
 // A pair of numbers X,Y into a tile, refused with `form` when the count is not two.
 Result<TileXY> read_tile_pair(std::string_view v, std::string_view form) {
-  auto list = WQ_TRY(read_int_list(v));
+  auto list = WQ_TRY(read_whole_numbers(v));
   if (list.size() != 2) return fail(std::string(form));
   return TileXY{list[0], list[1]};
 }
@@ -292,7 +340,7 @@ Result<void> set_demo_nuked(Options& o, ParseState&, std::string_view v) {
 }
 
 Result<void> set_focus(Options& o, ParseState&, std::string_view v) {
-  auto list = WQ_TRY(read_float_list(v));
+  auto list = WQ_TRY(read_numbers(v));
   if (list.size() < 3 || list.size() > 5) return fail("--focus X,Y,DIST[,PITCH[,YAW]]");
   o.focus = FocusRequest{list[0], list[1], list[2]};
   o.focus_pitch = list.size() > 3 ? std::optional<f32>(list[3]) : std::nullopt;
@@ -352,7 +400,7 @@ Result<void> set_away_demo(Options& o, ParseState&, std::string_view v) {
   for (usize start = 0;;) {
     usize comma = v.find(',', start);
     std::string_view piece = trim(v.substr(start, comma == std::string_view::npos ? comma : comma - start));
-    if (!piece.empty()) o.away_demo.push_back(WQ_TRY(read_f32(piece)));
+    if (!piece.empty()) o.away_demo.push_back(WQ_TRY(read_number<f32>(piece)));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
@@ -410,8 +458,8 @@ const std::vector<OptionDef>& option_table() {
          o.setup_given = true;
          return ok();
        }},
-      {"--bots", true, +[](O& o, S&, V v) -> Result<void> { o.bots = WQ_TRY(read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
-      {"--nations", true, +[](O& o, S&, V v) -> Result<void> { o.nations = WQ_TRY(read_unsigned<u32>(v)); o.setup_given = true; return ok(); }},
+      {"--bots", true, +[](O& o, S&, V v) -> Result<void> { o.bots = WQ_TRY(read_number<u32>(v)); o.setup_given = true; return ok(); }},
+      {"--nations", true, +[](O& o, S&, V v) -> Result<void> { o.nations = WQ_TRY(read_number<u32>(v)); o.setup_given = true; return ok(); }},
       {"--no-nations", false, +[](O& o, S&, V) { o.nations = 0; o.setup_given = true; return ok(); }},
       {"--seed", true, number<&O::seed>},
       {"--difficulty", true, +[](O& o, S&, V v) -> Result<void> {
@@ -507,8 +555,8 @@ const std::vector<OptionDef>& option_table() {
       {"--size", true, +[](O& o, S&, V v) -> Result<void> {
          usize x = v.find('x');
          if (x == std::string_view::npos) return fail("--size WxH");
-         u32 w = WQ_TRY(read_unsigned<u32>(v.substr(0, x)));
-         u32 h = WQ_TRY(read_unsigned<u32>(v.substr(x + 1)));
+         u32 w = WQ_TRY(read_number<u32>(v.substr(0, x)));
+         u32 h = WQ_TRY(read_number<u32>(v.substr(x + 1)));
          o.size = {w, h};
          o.size_given = true;
          return ok();
@@ -527,7 +575,7 @@ const std::vector<OptionDef>& option_table() {
       {"--real-colours", true, +[](O& o, S&, V v) -> Result<void> { o.real_colours = WQ_TRY(on_off("--real-colours", v)); return ok(); }},
       {"--real-look", true, +[](O& o, S&, V v) -> Result<void> { o.real_look = WQ_TRY(on_off("--real-look", v)); return ok(); }},
       {"--render-scale", true, +[](O& o, S&, V v) -> Result<void> {
-         f32 s = WQ_TRY(read_f32(v));
+         f32 s = WQ_TRY(read_number<f32>(v));
          if (!(s >= 0.4f && s <= 1.0f)) return fail(fmt::format("--render-scale takes 0.4 to 1, not {}", fmt_display_f32(s)));
          o.render_scale = s;
          return ok();
@@ -562,7 +610,7 @@ const std::vector<OptionDef>& option_table() {
          o.thermal_script = std::move(*script);
          return ok();
        }},
-      {"--fps", true, +[](O& o, S&, V v) -> Result<void> { o.fps = WQ_TRY(read_unsigned<u32>(v)); o.fps_given = true; return ok(); }},
+      {"--fps", true, +[](O& o, S&, V v) -> Result<void> { o.fps = WQ_TRY(read_number<u32>(v)); o.fps_given = true; return ok(); }},
       {"--blit", true, +[](O& o, S&, V v) -> Result<void> {
          std::string w = lower(v);
          if (w == "catmull-rom" || w == "bicubic") o.blit = game::BlitFilter::CatmullRom;
@@ -587,24 +635,24 @@ const std::vector<OptionDef>& option_table() {
       {"--headless", false, flag<&O::headless>},
       {"--playtest", false, +[](O& o, S&, V) { o.playtest = true; o.headless = true; return ok(); }},
       {"--showcase", false, flag<&O::showcase>},
-      {"--ticks", true, +[](O& o, S& s, V v) -> Result<void> { o.ticks = WQ_TRY(read_unsigned<u32>(v)); s.ticks_given = true; return ok(); }},
+      {"--ticks", true, +[](O& o, S& s, V v) -> Result<void> { o.ticks = WQ_TRY(read_number<u32>(v)); s.ticks_given = true; return ok(); }},
       {"--report-every", true, number<&O::report_every>},
       {"--perf-report", false, +[](O& o, S&, V) { perf_report_on(o); return ok(); }},
-      {"--perf-every", true, +[](O& o, S&, V v) -> Result<void> { o.perf_every = std::max<u32>(WQ_TRY(read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--perf-every", true, +[](O& o, S&, V v) -> Result<void> { o.perf_every = std::max<u32>(WQ_TRY(read_number<u32>(v)), 1); return ok(); }},
       {"--perf-play", false, +[](O& o, S&, V) { o.perf_play = true; perf_report_on(o); return ok(); }},
       {"--perf-from", true, number<&O::perf_from>},
       {"--leave-out", true, set_leave_out},
       {"--gpu-burst", true, number<&O::gpu_burst>},
       {"--perf-limit-ms", true, +[](O& o, S&, V v) -> Result<void> {
-         const f64 ms = WQ_TRY(read_f64(v));
+         const f64 ms = WQ_TRY(read_number<f64>(v));
          // A limit that no time can break (nan, inf, 0 or less) would check nothing.
          if (!(std::isfinite(ms) && ms > 0)) return fail(fmt::format("--perf-limit-ms takes milliseconds above 0, not {}", v));
          o.perf_limit_ms = ms;
          perf_report_on(o);
          return ok();
        }},
-      {"--perf-limit-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_mb = WQ_TRY(read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
-      {"--perf-limit-growth-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_growth_mb = WQ_TRY(read_unsigned<u64>(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_mb = WQ_TRY(read_number<u64>(v)); perf_report_on(o); return ok(); }},
+      {"--perf-limit-growth-mb", true, +[](O& o, S&, V v) -> Result<void> { o.perf_limit_growth_mb = WQ_TRY(read_number<u64>(v)); perf_report_on(o); return ok(); }},
       {"--sweep-log", true, path<&O::sweep_log>},
       {"--hash-log", true, path<&O::hash_log>},
       {"--hud-log", true, path<&O::hud_log>},
@@ -636,7 +684,7 @@ const std::vector<OptionDef>& option_table() {
        }},
       {"--farewell", true, number<&O::farewell>},
       {"--hover", true, +[](O& o, S&, V v) -> Result<void> {
-         auto list = WQ_TRY(read_float_list(v));
+         auto list = WQ_TRY(read_numbers(v));
          if (list.size() != 2) return fail("--hover X,Y");
          o.hover = PointXY{list[0], list[1]};
          return ok();
@@ -665,14 +713,14 @@ const std::vector<OptionDef>& option_table() {
          static constexpr std::string_view words[] = {"part", "going-up", "full"};
          return exact_word<&O::demo_labs>(o, v, words, "--demo-labs part|going-up|full");
        }},
-      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> { o.demo_tribes = std::clamp<u32>(WQ_TRY(read_unsigned<u32>(v)), 1, 12); return ok(); }},
+      {"--demo-tribes", true, +[](O& o, S&, V v) -> Result<void> { o.demo_tribes = std::clamp<u32>(WQ_TRY(read_number<u32>(v)), 1, 12); return ok(); }},
       {"--demo-orbit-front", true, lowered<&O::demo_orbit_front>},
       {"--demo-research-done", true, text<&O::demo_research_done>},
       {"--route", true, +[](O& o, S&, V v) -> Result<void> { o.route = WQ_TRY(read_tile_pair(v, "--route X,Y")); return ok(); }},
       {"--route-lead", true, number<&O::route_lead>},
-      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(read_unsigned<u32>(v)), 2); return ok(); }},
-      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(read_unsigned<u32>(v)), 1, 3); return ok(); }},
-      {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(read_unsigned<u32>(v)); o.scuttle = true; return ok(); }},
+      {"--bombs", true, +[](O& o, S&, V v) -> Result<void> { o.bombs = std::min<u32>(WQ_TRY(read_number<u32>(v)), 2); return ok(); }},
+      {"--hull-level", true, +[](O& o, S&, V v) -> Result<void> { o.hull_level = std::clamp<u32>(WQ_TRY(read_number<u32>(v)), 1, 3); return ok(); }},
+      {"--scuttle-mid-shot", true, +[](O& o, S&, V v) -> Result<void> { o.scuttle_mid_shot = WQ_TRY(read_number<u32>(v)); o.scuttle = true; return ok(); }},
       {"--demo-crash", false, flag<&O::demo_crash>},
       {"--demo-sam-plane", false, flag<&O::demo_sam_plane>},
       {"--demo-dogfight", false, flag<&O::demo_dogfight>},
@@ -759,7 +807,7 @@ const std::vector<OptionDef>& option_table() {
       {"--seat", true, +[](O& o, S&, V v) -> Result<void> { o.seats.push_back(WQ_TRY(read_tile_pair(v, "--seat X,Y"))); return ok(); }},
       {"--focus-city", true, number<&O::focus_city>},
       {"--gauges", true, +[](O& o, S&, V v) -> Result<void> {
-         auto list = WQ_TRY(read_float_list(v));
+         auto list = WQ_TRY(read_numbers(v));
          if (list.size() != 2) return fail("--gauges TROOPS,ATTACK");
          o.gauges = PointXY{std::clamp(list[0] / 100.0f, 0.05f, 1.0f), std::clamp(list[1] / 100.0f, 0.01f, 1.0f)};
          return ok();
@@ -767,8 +815,8 @@ const std::vector<OptionDef>& option_table() {
       {"--focus-kind", true, text<&O::focus_kind>},
       {"--anim", true, number<&O::anim>},
       {"--anim-step", true, number<&O::anim_step>},
-      {"--anim-ticks", true, +[](O& o, S&, V v) -> Result<void> { o.anim_ticks = std::max<u32>(WQ_TRY(read_unsigned<u32>(v)), 1); return ok(); }},
-      {"--anim-split", true, +[](O& o, S&, V v) -> Result<void> { o.anim_split = std::max<u32>(WQ_TRY(read_unsigned<u32>(v)), 1); return ok(); }},
+      {"--anim-ticks", true, +[](O& o, S&, V v) -> Result<void> { o.anim_ticks = std::max<u32>(WQ_TRY(read_number<u32>(v)), 1); return ok(); }},
+      {"--anim-split", true, +[](O& o, S&, V v) -> Result<void> { o.anim_split = std::max<u32>(WQ_TRY(read_number<u32>(v)), 1); return ok(); }},
       {"--hud", false, flag<&O::hud>},
       {"--hud-as-player", false, +[](O& o, S&, V) { o.hud_as_player = true; o.hud = true; return ok(); }},
       {"--research", false, flag<&O::research>},
@@ -819,7 +867,7 @@ const std::vector<OptionDef>& option_table() {
       {"--test-desync-at", true, number<&O::test_desync_at>},
       {"--test-protocol", true, number<&O::test_protocol>},
       {"--test-loaded-delay", true, +[](O& o, S&, V v) -> Result<void> {
-         u32 secs = WQ_TRY(read_unsigned<u32>(v));
+         u32 secs = WQ_TRY(read_number<u32>(v));
          if (secs > 60) return fail("--test-loaded-delay takes 0 to 60 seconds");
          o.test_loaded_delay = secs;
          return ok();
@@ -900,6 +948,7 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.net_words && !(o.headless && o.relay))
     return fail("--net-words goes with --headless --relay: a headless online player reads its words");
   WQ_CHECK(check_online_options(o));
+  WQ_CHECK(check_unread_options(o));
   return ok();
 }
 
@@ -917,9 +966,9 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
   for (usize i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") return CommandLine{PrintAndExit{help_text() + "\n"}};
-    if (arg == "--version" || arg == "-V") return CommandLine{PrintAndExit{platform::version_text() + "\n"}};
+    if (arg == "--version" || arg == "-V") return CommandLine{PrintAndExit{platform::version_text() + "\n", "version"}};
     const OptionDef* def = find_option(arg);
-    if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, help_text()));
+    if (def == nullptr) return fail(fmt::format("unknown option {}\n{}", arg, UNKNOWN_OPTION_HINT));
     if (def->set == refuse_campaign) return fail(fmt::format("{}: {}", arg, NO_CAMPAIGN));
     if (!o.was_named(def->name)) o.named.push_back(def->name);
     std::string_view value;
@@ -927,7 +976,12 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
       if (i + 1 >= args.size()) return fail(fmt::format("{} needs a value", arg));
       value = args[++i];
     }
-    WQ_CHECK(def->set(o, st, value));
+    if (auto set = def->set(o, st, value); !set) {
+      const Error& refusal = set.error();
+      if (refusal.message() == NUMBER_REFUSED && refusal.causes().size() == 1)
+        return fail(fmt::format("{} {}", arg, refusal.causes().front()));
+      return tl::unexpected(std::move(set).error());
+    }
   }
   WQ_CHECK(end_checks(o, st));
   return CommandLine{std::move(o)};
@@ -936,11 +990,20 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
 Result<Options> parse_command_line(const std::vector<std::string>& args) {
   auto line = WQ_TRY(parse_arguments(args));
   if (auto* print = std::get_if<PrintAndExit>(&line)) {
-    std::fwrite(print->text.data(), 1, print->text.size(), stdout);
-    std::fflush(stdout);
+    // A text that did not reach standard output (a full disk, a closed pipe)
+    // is the run's failure, not a success.
+    errno = 0;
+    const bool written = std::fwrite(print->text.data(), 1, print->text.size(), stdout) == print->text.size();
+    if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+      const int err = errno;
+      return fail(fmt::format("could not write the {} to standard output: {}",
+                              print->what,
+                              err != 0 ? std::error_code(err, std::generic_category()).message() : "the write failed"));
+    }
     std::exit(0);
   }
   WQ_CHECK(check_available_options(std::get<Options>(line)));
+  WQ_CHECK(check_run_files(std::get<Options>(line), platform::log_path()));
   return std::get<Options>(std::move(line));
 }
 

@@ -23,7 +23,8 @@ namespace wq::app {
 
 // `--help` and `--version` print a text and end the process with exit code 0.
 struct PrintAndExit {
-  std::string text;  // with its final line break
+  std::string text;               // with its final line break
+  std::string_view what = "help";  // what the text is, for the refusal when it cannot be written
 };
 using CommandLine = std::variant<Options, PrintAndExit>;
 
@@ -32,9 +33,10 @@ using CommandLine = std::variant<Options, PrintAndExit>;
 Result<CommandLine> parse_arguments(const std::vector<std::string>& args);
 
 // The same, acting on `--help` and `--version` itself: prints their text to
-// standard output and ends the process with exit code 0. Then it refuses every
-// option whose run is not built yet (`check_available_options`), so that none
-// is accepted and left unread.
+// standard output and ends the process with exit code 0 (a text that cannot be
+// written is refused instead). Then it refuses every option whose run is not
+// built yet (`check_available_options`), so that none is accepted and left
+// unread, and two options that name one file (`check_run_files`).
 Result<Options> parse_command_line(const std::vector<std::string>& args);
 
 // The process's argument list with the program's own path first: drops that
@@ -51,6 +53,17 @@ std::string help_text();
 Result<void> check_board_options(const Options& o);
 Result<void> check_online_options(const Options& o);
 
+// Options that the chosen run would leave unread: each is refused with what it
+// needs (run by the end checks, after the online cross-check).
+Result<void> check_unread_options(const Options& o);
+
+// The files the run reads and writes, by the options that name them: two that
+// are one file (the same device and inode for files that exist, the same
+// resolved path for files still to be made) are refused, naming both options,
+// when the run writes to either. `--replay` naming a folder is refused too.
+// `log_file` is the game's own log, which no option may name for writing.
+Result<void> check_run_files(const Options& o, const std::optional<fs::path>& log_file);
+
 // The first given option that the program reads but cannot run yet, refused
 // with "OPTION is not available yet". An option counts as given when the
 // command line names it, even at its default value.
@@ -64,6 +77,9 @@ struct NotBuilt {
 };
 // Nothing for an option whose run is built.
 std::optional<NotBuilt> not_built(std::string_view option);
+
+// The line after the refusal of an unknown option.
+inline constexpr std::string_view UNKNOWN_OPTION_HINT = "Run with --help to see every option.";
 
 // The refusal that every option of the story campaign gets: this build has none.
 inline constexpr std::string_view NO_CAMPAIGN =

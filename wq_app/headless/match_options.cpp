@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/files.h"
+#include "wq_base/log.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 
@@ -19,6 +20,10 @@ u32 ticks_of(u32 count, u32 ticks_each) {
 }
 
 u32 grid_of(const Options& o) { return static_cast<u32>(o.res); }
+
+constexpr std::string_view MATCH_OPTIONS_LOG_TARGET = "wq_app::headless";
+// `--nations` at this count means every nation of the map.
+constexpr u32 ALL_NATIONS = 999;
 
 Result<sim::modes::ModesData> read_starts_file(const Options& o) {
   const std::filesystem::path& path = *o.starts_file;
@@ -68,7 +73,23 @@ std::optional<sim::Outsiders> outsiders_from_options(const Options& o, const sim
   return plan;
 }
 
+namespace {
+
+// More nations asked for than the map has: the match seats them all, and says
+// so. Headless only: in the window the player may still change the map and the
+// field before the match, and the lobby shows what it seats.
+void note_nations_seated(const Options& o) {
+  if (!(o.headless || o.playtest) || o.nations == ALL_NATIONS || !o.was_named("--nations")) return;
+  const u32 on_map = game::map_nations(o.map);
+  if (on_map == 0 || o.nations <= on_map) return;
+  log::warn(MATCH_OPTIONS_LOG_TARGET, "--nations {}: the map {} has {} nations; all {} are seated", o.nations,
+            game::map_display_name(o.map), on_map, on_map);
+}
+
+}  // namespace
+
 sim::Settings settings_from_options(const Options& o) {
+  note_nations_seated(o);
   const bool headless = o.headless || o.playtest;
   sim::Settings s = sim::default_settings();
   s.seed = o.seed;

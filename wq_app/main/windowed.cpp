@@ -26,6 +26,10 @@ constexpr std::string_view WINDOWED_LOG_TARGET = "wq_app::windowed";
 
 // The open log file; written only under the logger's lock.
 std::FILE* g_log_file = nullptr;
+// Set on the thread of the end-of-run report while it logs its line, which then
+// goes to the log file alone: the "Error:" line of the process's end shows the
+// error on standard error, once.
+thread_local bool t_log_file_only = false;
 
 std::optional<std::string> env(const char* name) {
   const char* v = std::getenv(name);
@@ -94,7 +98,7 @@ std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates) {
 }
 
 void log_writer(std::string_view bytes) {
-  write_all(stderr, bytes);
+  if (!t_log_file_only) write_all(stderr, bytes);
   if (g_log_file != nullptr) write_all(g_log_file, bytes);
 }
 
@@ -179,8 +183,12 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
 
 void report_exit(const Error& error) {
   const std::string text = first_lines(error);
+  // Under the watch rule no "Error:" line follows: standard error shows the log line instead.
+  const bool watched = platform::watch_rule_applies();
+  t_log_file_only = !watched;
   log::error(WINDOWED_LOG_TARGET, "the game stopped: {}", text);
-  if (platform::watch_rule_applies()) {
+  t_log_file_only = false;
+  if (watched) {
     std::fflush(nullptr);
     std::_Exit(3);
   }

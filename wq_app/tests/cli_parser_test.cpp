@@ -1,10 +1,13 @@
 #include "wq_app/cli/parser.h"
 
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/main/windowed.h"
@@ -52,15 +55,10 @@ TEST(CliFrame, DefaultsWithoutArguments) {
 }
 
 TEST(CliFrame, ReadingArguments) {
-  const std::string help = help_text();
-  EXPECT_EQ(refusal({"--bots=5"}), "unknown option --bots=5\n" + help);
-  EXPECT_EQ(refusal({"--Version"}), "unknown option --Version\n" + help);
-  EXPECT_EQ(refusal({"-v"}), "unknown option -v\n" + help);
-  EXPECT_EQ(refusal({"europe"}), "unknown option europe\n" + help);
+  // An unknown option: the refusal and one line on the help, never the whole help.
+  for (const char* unknown : {"--bots=5", "--Version", "-v", "europe"})
+    EXPECT_EQ(refusal({unknown}), fmt::format("unknown option {}\nRun with --help to see every option.", unknown));
   EXPECT_EQ(refusal({"--bots"}), "--bots needs a value");
-  EXPECT_EQ(refusal({"--bots", "-5"}), "invalid digit found in string");
-  EXPECT_EQ(refusal({"--bots", "4294967296"}), "number too large to fit in target type");
-  EXPECT_EQ(refusal({"--bots", ""}), "cannot parse integer from empty string");
   EXPECT_EQ(ok({"--bots", "+7"}).bots, 7u);
 
   Options named = ok({"--name", "--quick"});
@@ -75,6 +73,34 @@ TEST(CliFrame, ReadingArguments) {
   EXPECT_TRUE(ok({"--quick", "--quick"}).quick);
 }
 
+// A number that does not read names the option, what it takes and the value.
+TEST(CliFrame, NumberRefusalsNameTheOptionAndTheValue) {
+  const std::string u32s = "a whole number from 0 to 4294967295";
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--bots", "-5"}, "--bots takes " + u32s + ", not -5"},
+      {{"--bots", "-1"}, "--bots takes " + u32s + ", not -1"},
+      {{"--bots", "4294967296"}, "--bots takes " + u32s + ", not 4294967296"},
+      {{"--bots", ""}, "--bots takes " + u32s + ", not an empty value"},
+      {{"--bots", " 5"}, "--bots takes " + u32s + ", not \" 5\""},
+      {{"--ticks", "1000000000000"}, "--ticks takes " + u32s + ", not 1000000000000"},
+      {{"--seed", "1.5"}, "--seed takes a whole number from 0 to 18446744073709551615, not 1.5"},
+      {{"--test-protocol", "70000"}, "--test-protocol takes a whole number from 0 to 65535, not 70000"},
+      {{"--hud-seat", "65536"}, "--hud-seat takes a whole number from 0 to 65535, not 65536"},
+      {{"--size", " 1280x720"}, "--size takes " + u32s + ", not \" 1280\""},
+      {{"--size", "1280x"}, "--size takes " + u32s + ", not an empty value"},
+      {{"--render-scale", "big"}, "--render-scale takes a number, not big"},
+      {{"--perf-limit-ms", "fast"}, "--perf-limit-ms takes a number, not fast"},
+      {{"--hover", "10,x"}, "--hover takes a comma list of numbers, not 10,x"},
+      {{"--away-demo", "5,x"}, "--away-demo takes a number, not x"},
+      {{"--aim", "1,x"}, "--aim takes a comma list of whole numbers, not 1,x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
 TEST(CliFrame, HelpAndVersion) {
   auto line = parse_arguments({"--bots", "1", "-h", "--bots", "x"});
   ASSERT_TRUE(line);
@@ -85,7 +111,7 @@ TEST(CliFrame, HelpAndVersion) {
     EXPECT_EQ(std::get<PrintAndExit>(*l).text, platform::version_text() + "\n");
   }
   // An earlier refusal wins over --help.
-  EXPECT_EQ(refusal({"--bots", "x", "--help"}), "invalid digit found in string");
+  EXPECT_EQ(refusal({"--bots", "x", "--help"}), "--bots takes a whole number from 0 to 4294967295, not x");
 }
 
 TEST(CliFrame, CampaignOptionsAreRefusedBeforeTheirValue) {
@@ -237,14 +263,12 @@ TEST(CliOptions, ValueRefusals) {
       // window, graphics and device
       {{"--size", "1280X720"}, "--size WxH"},
       {{"--size", "1280*720"}, "--size WxH"},
-      {{"--size", " 1280x720"}, "invalid digit found in string"},
       {{"--quality", "ULTRA"}, "unknown quality ultra"},
       {{"--aa", "Maybe"}, "--aa on|off, not maybe"},
       {{"--real-colours", "x"}, "--real-colours on|off, not x"},
       {{"--real-look", "x"}, "--real-look on|off, not x"},
       {{"--render-scale", "0.39"}, "--render-scale takes 0.4 to 1, not 0.39"},
       {{"--render-scale", "1e9"}, "--render-scale takes 0.4 to 1, not 1000000000"},
-      {{"--render-scale", "big"}, "invalid float literal"},
       {{"--ground-detail", "Ultra"}, "--ground-detail full|high|medium|low|coarse, not Ultra"},
       {{"--ground-shading", " mobile"}, "--ground-shading full|mobile|budget, not  mobile"},
       {{"--machine", " pc"}, "--machine pc|laptop|mobile|budget, not  pc"},
@@ -254,12 +278,9 @@ TEST(CliOptions, ValueRefusals) {
       // online
       {{"--lag", "mars"}, "--lag germany|us|egypt, not mars"},
       {{"--test-players", "us,mars"}, "--test-players: germany, us or egypt, not mars"},
-      {{"--test-protocol", "70000"}, "number too large to fit in target type"},
       // headless
       {{"--leave-out", "shadows"}, "--leave-out takes sky, ground, lines, models, blit, hud, flags; not shadows"},
       {{"--leave-out", "Sky,SHADOWS"}, "--leave-out takes sky, ground, lines, models, blit, hud, flags; not shadows"},
-      {{"--hud-seat", "65536"}, "number too large to fit in target type"},
-      {{"--perf-limit-ms", "fast"}, "invalid float literal"},
       {{"--perf-limit-ms", "nan"}, "--perf-limit-ms takes milliseconds above 0, not nan"},
       {{"--perf-limit-ms", "inf"}, "--perf-limit-ms takes milliseconds above 0, not inf"},
       {{"--perf-limit-ms", "0"}, "--perf-limit-ms takes milliseconds above 0, not 0"},
@@ -267,7 +288,6 @@ TEST(CliOptions, ValueRefusals) {
       // captures
       {{"--page-scroll", "many"}, "--page-scroll wants a number of points"},
       {{"--hover", "10,20,30"}, "--hover X,Y"},
-      {{"--hover", "10,x"}, "invalid float literal"},
       {{"--hover-tile", "3"}, "--hover-tile X,Y"},
       {{"--keys", "home"}, "--keys: no key \"home\" (tab, shift+tab, left, right, up, down, enter, space, esc)"},
       {{"--keys", "tab,, enter"}, "--keys: no key \"\" (tab, shift+tab, left, right, up, down, enter, space, esc)"},
@@ -292,13 +312,11 @@ TEST(CliOptions, ValueRefusals) {
       {{"--backdrop-shot", "zoom"}, "--backdrop-shot establishing|push|column|wide, not zoom"},
       {{"--update-state", "Done"},
        "--update-state takes downloading, checking, opening, ask, failed-net, failed-hash, not done"},
-      {{"--away-demo", "5,x"}, "invalid float literal"},
       // capture camera
       {{"--focus", "100,200"}, "--focus X,Y,DIST[,PITCH[,YAW]]"},
       {{"--focus", "1,2,3,4,5,6"}, "--focus X,Y,DIST[,PITCH[,YAW]]"},
       {{"--gauges", "50"}, "--gauges TROOPS,ATTACK"},
       {{"--seat", "1"}, "--seat X,Y"},
-      {{"--aim", "1,x"}, "invalid digit found in string"},
       {{"--ghost", "12"}, "--ghost takes a tile as X,Y, not 12"},
       {{"--ghost", "12,x"}, "--ghost takes a tile as X,Y, not 12,x"},
   };
@@ -380,10 +398,15 @@ TEST(CliOptions, AcceptedValues) {
 
 TEST(CliOptions, LobbyExtraIsReadAsEveryClientReadsIt) {
   // A value tree: sorted keys, the last of a repeated key counting.
-  const Options o = ok({"--lobby-extra", R"({"teams":1,"bots":10,"teams":2,"vs_ai":false})"});
+  const Args host{"--relay", "ws://h/", "--create-lobby", "T"};
+  const auto hosting = [&](Args args) {
+    args.insert(args.begin(), host.begin(), host.end());
+    return args;
+  };
+  const Options o = ok(hosting({"--lobby-extra", R"({"teams":1,"bots":10,"teams":2,"vs_ai":false})"}));
   ASSERT_TRUE(o.lobby_extra);
   EXPECT_EQ(o.lobby_extra->dump(), R"({"bots":10,"teams":2,"vs_ai":false})");
-  EXPECT_TRUE(ok({"--lobby-extra", "null"}).lobby_extra->is_null());
+  EXPECT_TRUE(ok(hosting({"--lobby-extra", "null"})).lobby_extra->is_null());
   EXPECT_EQ(refusal({"--lobby-extra", R"({"teams":1})"}),
             "--lobby-extra: The server's match setting \"teams\" is not one this game can use.");
   EXPECT_EQ(refusal({"--lobby-extra", R"({"map":"europe"})"}),
@@ -449,7 +472,10 @@ TEST(CliCrossChecks, OnlineOptions) {
   };
   const Case cases[] = {
       {{"--relay", "ws://h/", "--net-probe", "ws://h/"}, "--relay and --net-probe are two different things; give one"},
-      {{"--join-lobby", "ABCD"}, "<accepted>"},
+      {{"--join-lobby", "ABCD"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--create-lobby", "T"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--start-at", "3"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
+      {{"--relay", "ws://h/", "--start-at", "3"}, "<accepted>"},
       {{"--join-lobby", "ABCD", "--net-probe", "ws://h/"}, "--join-lobby, --create-lobby and --start-at go with --relay"},
       {{"--relay", "ws://h/", "--join-lobby", "A", "--create-lobby", "B"},
        "--join-lobby and --create-lobby are two different things; give one"},
@@ -483,6 +509,43 @@ TEST(CliCrossChecks, OnlineOptions) {
        "--relay draws its own page before the start; --lobby, --capture-lobby and --capture-front do not go with it"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--headless"},
        "--relay with --capture is the window's play offscreen; drop --headless"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+}
+
+// Options that the chosen run would leave unread are refused with what they need.
+TEST(CliCrossChecks, OptionsTheRunWouldNotReadAreRefused) {
+  const std::string spawn = "--spawn-seconds is for a match in the window: a headless run's spawn phase is its own "
+                            "(3 ticks offline, the lobby's online)";
+  const std::string shot = "--window-shot saves a frame of the window; a headless run has none";
+  const std::string size = "--size is the size of the window or a capture; a headless run draws nothing";
+  const std::string name = "--name names the player of the window's match (or online, with --relay); a headless "
+                           "match has no player of that name";
+  const std::string lobby = "--lobby-map and --lobby-extra go with --create-lobby: they set the match of the lobby "
+                            "it opens";
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      // The default value counts as given: 0, 10 and the largest all left the match as it was.
+      {{"--headless", "--spawn-seconds", "10"}, spawn},
+      {{"--headless", "--spawn-seconds", "4294967295"}, spawn},
+      {{"--headless", "--relay", "ws://h/", "--spawn-seconds", "0"}, spawn},
+      {{"--spawn-seconds", "4"}, "<accepted>"},
+      {{"--headless", "--capture", "c.png"}, "--capture draws the window's game offscreen; drop --headless"},
+      {{"--headless", "--window-shot", "s.png"}, shot},
+      {{"--netbot", "--relay", "ws://h/", "--window-shot", "s.png"}, shot},
+      {{"--window-shot", "s.png"}, "<accepted>"},
+      {{"--headless", "--size", "800x600"}, size},
+      {{"--size", "800x600"}, "<accepted>"},
+      {{"--headless", "--name", "Ada"}, name},
+      {{"--headless", "--relay", "ws://h/", "--name", "Ada"}, "<accepted>"},
+      {{"--name", "Ada"}, "<accepted>"},
+      {{"--lobby-extra", "{}"}, lobby},
+      {{"--relay", "ws://h/", "--lobby-map", "europe"}, lobby},
+      {{"--relay", "ws://h/", "--join-lobby", "A", "--lobby-extra", "{}"}, lobby},
+      {{"--relay", "ws://h/", "--create-lobby", "T", "--lobby-map", "europe", "--lobby-extra", "{}"}, "<accepted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
 }
@@ -612,6 +675,81 @@ TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
   std::regex entry("\\n  (--[a-z0-9-]+)");
   for (auto it = std::sregex_iterator(help.begin(), help.end(), entry); it != std::sregex_iterator(); ++it)
     EXPECT_TRUE(names.contains((*it)[1].str())) << "the help names an unknown option: " << (*it)[1].str();
+}
+
+
+// Two options that name one file the run writes: the recording would be lost
+// under the hash log, or one log under the other.
+TEST(CliRunFiles, OneFileUnderTwoOptionsIsRefused) {
+  const fs::path dir = fs::path(WQ_BUILD_DIR) / "cli_run_files";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  std::ofstream(dir / "r.jsonl") << "{}\n";
+  std::ofstream(dir / "other.log") << "";
+  fs::create_hard_link(dir / "r.jsonl", dir / "hard.jsonl");
+  fs::create_symlink(dir / "r.jsonl", dir / "link.jsonl");
+  fs::create_symlink("new.log", dir / "ahead.log");  // to a file still to be made
+  const auto at = [&](const char* name) { return (dir / name).string(); };
+  const fs::path log = dir / "Velmora.log";
+  std::ofstream(log) << "";
+  const auto check = [&](const Args& args) -> std::string {
+    auto line = parse_arguments(args);
+    if (!line) return "parse: " + line.error().message();
+    auto r = check_run_files(std::get<Options>(*line), log);
+    return r ? "<accepted>" : r.error().message();
+  };
+  const auto same = [](std::string a, std::string pa, std::string b, std::string pb) {
+    return fmt::format("{} {} and {} {} are one file, and the run writes it: give each its own file", a, pa, b, pb);
+  };
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--replay", at("r.jsonl"), "--hash-log", at("r.jsonl")},
+       same("--replay", at("r.jsonl"), "--hash-log", at("r.jsonl"))},
+      // By identity, not by name: a hard link, a symbolic link, another spelling.
+      {{"--replay", at("r.jsonl"), "--hash-log", at("hard.jsonl")},
+       same("--replay", at("r.jsonl"), "--hash-log", at("hard.jsonl"))},
+      {{"--replay", at("link.jsonl"), "--record-replay", at("r.jsonl")},
+       same("--replay", at("link.jsonl"), "--record-replay", at("r.jsonl"))},
+      {{"--replay", at("r.jsonl"), "--sweep-log", at("sub/../r.jsonl")},
+       same("--replay", at("r.jsonl"), "--sweep-log", at("sub/../r.jsonl"))},
+      // Files still to be made: their resolved paths, through links.
+      {{"--record-replay", at("x.replay"), "--hash-log", at("x.replay")},
+       same("--record-replay", at("x.replay"), "--hash-log", at("x.replay"))},
+      {{"--sweep-log", at("sub/../y.log"), "--hash-log", at("y.log")},
+       same("--sweep-log", at("sub/../y.log"), "--hash-log", at("y.log"))},
+      {{"--record-replay", at("new.log"), "--hash-log", at("ahead.log")},
+       same("--record-replay", at("new.log"), "--hash-log", at("ahead.log"))},
+      {{"--capture", at("c.png"), "--window-shot", at("c.png")},
+       same("--capture", at("c.png"), "--window-shot", at("c.png"))},
+      {{"--hash-log", log.string()}, "--hash-log " + log.string() + " is the game's own log file: give it a file of its own"},
+      {{"--replay", at("sub")}, "--replay " + at("sub") + ": is a folder, not a replay file"},
+      // Read twice is harmless; different files pass.
+      {{"--replay", at("r.jsonl"), "--starts-file", at("hard.jsonl")}, "<accepted>"},
+      {{"--replay", at("r.jsonl"), "--hash-log", at("other.log"), "--record-replay", at("z.replay")}, "<accepted>"},
+      {{"--hash-log", at("sub/h.log"), "--sweep-log", at("h.log")}, "<accepted>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.args), c.refusal) << ::testing::PrintToString(c.args);
+  fs::remove_all(dir);
+}
+
+// A help or version text that did not reach standard output is a failure.
+TEST(CliFrameDeathTest, ATextThatCannotBeWrittenIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& [option, what] : {std::pair{"--help", "help"}, std::pair{"--version", "version"}}) {
+    auto statement = [option = option] {
+      if (std::freopen("/dev/full", "w", stdout) == nullptr) std::exit(2);
+      auto r = parse_command_line({option});
+      if (r) std::exit(3);
+      std::fprintf(stderr, "%s\n", r.error().message().c_str());
+      std::exit(1);
+    };
+    EXPECT_EXIT(statement(), ::testing::ExitedWithCode(1),
+                ::testing::HasSubstr(fmt::format("could not write the {} to standard output: No space left on device",
+                                                 what)));
+  }
 }
 
 }  // namespace

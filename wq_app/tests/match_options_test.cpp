@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
+#include "wq_base/log.h"
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/tests/fake_maps.h"
 #include "wq_app/window/match_start.h"
@@ -58,6 +59,33 @@ TEST(SettingsFromOptions, MatchClock) {
   for (const auto& c : cases) EXPECT_EQ(settings_of(c.args).match_ticks, c.ticks) << ::testing::PrintToString(c.args);
   maps.add("world", 71);
   EXPECT_EQ(settings_of({}).match_ticks, 0u);
+}
+
+// More nations asked for than the map has: every one is seated, and the log says how many.
+TEST(SettingsFromOptions, SaysHowManyNationsWereSeatedWhenFewerThanAsked) {
+  FakeMaps maps;
+  std::string logged;
+  log::set_writer([&](std::string_view line) { logged += line; });
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--headless", "--nations", "4000"}, "--nations 4000: the map world has 72 nations; all 72 are seated\n"},
+      {{"--headless", "--map", "europe", "--nations", "91"}, "--nations 91: the map europe has 90 nations; all 90 are seated\n"},
+      {{"--headless", "--nations", "72"}, ""},
+      {{"--headless", "--nations", "999"}, ""},  // every nation of the map, by its meaning
+      {{"--headless"}, ""},
+      {{"--headless", "--map", "nowhere", "--nations", "5"}, ""},  // no manifest: nothing known to say
+      {{"--nations", "4000"}, ""},  // the window's lobby shows what it seats
+  };
+  for (const auto& c : cases) {
+    logged.clear();
+    settings_of(c.args);
+    const usize at = logged.find("] ");
+    EXPECT_EQ(at == std::string::npos ? logged : logged.substr(at + 2), c.line) << ::testing::PrintToString(c.args);
+  }
+  log::set_writer(nullptr);
 }
 
 TEST(SettingsFromOptions, HumansAndSpawnPhase) {

@@ -148,7 +148,6 @@ TEST(Dispatch, OneRunModeInOrder) {
       {{"--net-form", "--capture", "a.png", "--net-config", "n.json"}, {"check_float_mode", "netcap_run a.png"}},
       {{"--showcase", "--headless"}, {"run_showcase"}},
       {{"--playtest"}, {"playtest_experiments"}},
-      {{"--headless", "--capture", "a.png"}, {"headless_match"}},
       {{"--capture", "a.png"}, {"capture_run a.png"}},
       {{"--cpu-little", "--headless"}, {"headless_match"}},
   };
@@ -157,6 +156,12 @@ TEST(Dispatch, OneRunModeInOrder) {
     EXPECT_TRUE(dispatch_run_mode(windowed_options_of(c.args), r.modes()));
     EXPECT_EQ(r.calls, c.calls) << ::testing::PrintToString(c.args);
   }
+  // The command line refuses --headless with --capture; a record that holds both runs the headless match.
+  Options both = windowed_options_of({"--headless"});
+  both.capture = fs::path("a.png");
+  Recorder r;
+  EXPECT_TRUE(dispatch_run_mode(both, r.modes()));
+  EXPECT_EQ(r.calls, std::vector<std::string>{"headless_match"});
 }
 
 TEST(Dispatch, RunModeErrorsAndLittleCores) {
