@@ -18,6 +18,7 @@
 #include "wq_base/json_codec.h"
 #include "wq_base/log.h"
 #include "wq_base/text.h"
+#include "wq_game/setup/settings_check.h"
 #include "wq_platform/platform.h"
 
 // The fields of each kind of line, in declaration order (also the order of the
@@ -52,6 +53,7 @@ using json::Value;
 
 constexpr usize BUFFER_BYTES = 8192;
 constexpr std::array<std::string_view, 3> KINDS{"header", "tick", "end"};
+constexpr const char* NOT_UTF8 = "stream did not contain valid UTF-8";
 
 
 // ---------------------------------------------------------------- the walk of the floats
@@ -175,10 +177,33 @@ Value line_tree(const ReplayLine& line) {
   return tree;
 }
 
+json::Result<ReplayLine> decode_line(std::string_view text) {
+  Value v = WQ_TRY(json::parse_buffered(text));
+  WQ_CHECK(restore_floats(v));
+  if (auto* obj = v.as_object()) return line_from_object(std::move(*obj));
+  if (auto* arr = v.as_array()) return line_from_array(std::move(*arr));
+  return json::fail(json::invalid_type(json::describe(v), "a tagged line"));
+}
+
+// A line's error as the file's reader tells it: the line of the file is named
+// beside the file, so only the column is the JSON's own.
+std::string in_line_text(const json::Error& e) {
+  return e.line == 0 ? e.message : fmt::format("{} at column {}", e.message, e.column);
+}
+
 // ---------------------------------------------------------------- reading a file line by line
 
+// One line of a file: its text without the line end, and whether the "\n" was
+// there (the last line of a file cut off partway through a write has none).
+struct FileLine {
+  std::string text;
+  bool ended = false;
+};
+
 // Reads a file through a buffer of 8192 bytes, one line at a time; a "\r" before
-// the "\n" is dropped and the last line may lack its "\n".
+// the "\n" is dropped and the last line may lack its "\n". A line longer than
+// REPLAY_LINE_BYTES, or a file that grows past REPLAY_FILE_BYTES while it is
+// read, ends the read: nothing from outside is read without bound.
 class LineReader {
  public:
   explicit LineReader(std::FILE* f) : file_(f) {}
@@ -187,8 +212,8 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line; none at the end of the file.
-  Result<std::optional<std::string>> next() {
-    std::string line;
+  Result<std::optional<FileLine>> next() {
+    FileLine line;
     bool any = false;
     for (;;) {
       if (pos_ == len_) {
@@ -198,34 +223,38 @@ class LineReader {
           if (std::ferror(file_) != 0) return fail(system_sentence(EIO));
           break;
         }
+        total_ += len_;
+        if (total_ > REPLAY_FILE_BYTES)
+          return fail(fmt::format("the file grew past {} bytes while it was read", REPLAY_FILE_BYTES));
       }
       any = true;
       const char* start = buffer_.data() + pos_;
       const char* end = buffer_.data() + len_;
       const char* nl = std::find(start, end, '\n');
-      line.append(start, nl);
+      if (line.text.size() + static_cast<usize>(nl - start) > REPLAY_LINE_BYTES)
+        return fail(fmt::format("a line of more than {} bytes", REPLAY_LINE_BYTES));
+      line.text.append(start, nl);
       pos_ = static_cast<usize>(nl - buffer_.data());
       if (nl != end) {
         ++pos_;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return check(std::move(line));
+        if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+        line.ended = true;
+        return std::optional<FileLine>(std::move(line));
       }
     }
-    if (!any) return std::optional<std::string>();
-    return check(std::move(line));
+    if (!any) return std::optional<FileLine>();
+    return std::optional<FileLine>(std::move(line));
   }
 
  private:
-  static Result<std::optional<std::string>> check(std::string line) {
-    if (!is_utf8(line)) return fail("stream did not contain valid UTF-8");
-    return std::optional<std::string>(std::move(line));
-  }
-
   std::FILE* file_;
   std::array<char, BUFFER_BYTES> buffer_{};
   usize pos_ = 0;
   usize len_ = 0;
+  u64 total_ = 0;
 };
+
+std::string writing_replay_text(const fs::path& path) { return "writing replay " + path.string(); }
 
 bool blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
@@ -265,6 +294,17 @@ void ReplayWriter::close() {
   std::fclose(std::exchange(file_, nullptr));
 }
 
+Result<void> ReplayWriter::close_checked() {
+  std::FILE* f = std::exchange(file_, nullptr);
+  const bool flushed = buffer_.empty() || std::fwrite(buffer_.data(), 1, buffer_.size(), f) == buffer_.size();
+  const int code = flushed ? 0 : errno;
+  buffer_.clear();
+  if (std::fclose(f) != 0 || !flushed) {
+    return tl::unexpected(Error(system_sentence(flushed ? errno : code)).context(writing_replay_text(path_)));
+  }
+  return {};
+}
+
 // Writes the line and its "\n" into the buffer and hands the buffer to the file.
 Result<void> write_replay_line(ReplayWriter& w, const std::string& line) {
   w.buffer_ += line;
@@ -274,7 +314,7 @@ Result<void> write_replay_line(ReplayWriter& w, const std::string& line) {
     if (std::fwrite(w.buffer_.data() + done, 1, n, w.file_) != n || std::fflush(w.file_) != 0) {
       const int code = errno;
       w.buffer_.erase(0, done);
-      return fail(system_sentence(code));
+      return tl::unexpected(Error(system_sentence(code)).context(writing_replay_text(w.path_)));
     }
     done += n;
   }
@@ -312,7 +352,10 @@ Result<void> write_replay_end(ReplayWriter& writer, u32 tick) {
   return write_replay_line(writer, *text);
 }
 
-Result<void> finish_replay(ReplayWriter writer, u32 tick) { return write_replay_end(writer, tick); }
+Result<void> finish_replay(ReplayWriter writer, u32 tick) {
+  WQ_CHECK(write_replay_end(writer, tick));
+  return writer.close_checked();
+}
 
 // ---------------------------------------------------------------- lines
 
@@ -323,14 +366,7 @@ Result<std::string> encode_replay_line(const ReplayLine& line) {
 }
 
 Result<ReplayLine> decode_replay_line(std::string_view text) {
-  const auto read = [text]() -> json::Result<ReplayLine> {
-    Value v = WQ_TRY(json::parse_buffered(text));
-    WQ_CHECK(restore_floats(v));
-    if (auto* obj = v.as_object()) return line_from_object(std::move(*obj));
-    if (auto* arr = v.as_array()) return line_from_array(std::move(*arr));
-    return json::fail(json::invalid_type(json::describe(v), "a tagged line"));
-  };
-  auto line = read();
+  auto line = decode_line(text);
   if (!line) return fail(line.error().to_string());
   return std::move(*line);
 }
@@ -338,15 +374,42 @@ Result<ReplayLine> decode_replay_line(std::string_view text) {
 // ---------------------------------------------------------------- reading
 
 Result<ReplayFile> read_replay_file(const fs::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (f == nullptr) return opening_replay_context(Result<ReplayFile>(tl::unexpected(Error(system_sentence(errno)))), path);
-  LineReader lines(f);
   const std::string where = path.string();
+  // Only a regular file of a bounded size is opened: a pipe would block the
+  // open, a device such as /dev/zero would never end.
+  {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) return opening_replay_context(Result<ReplayFile>(fail(system_sentence(ec.value()))), path);
+    if (!fs::is_regular_file(status)) return opening_replay_context(Result<ReplayFile>(fail("not a regular file")), path);
+    const u64 size = fs::file_size(path, ec);
+    if (ec) return opening_replay_context(Result<ReplayFile>(fail(system_sentence(ec.value()))), path);
+    if (size > REPLAY_FILE_BYTES) {
+      return opening_replay_context(
+          Result<ReplayFile>(fail(fmt::format("{} bytes, more than the {} expected", size, REPLAY_FILE_BYTES))), path);
+    }
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rbe");
+  if (f == nullptr) return opening_replay_context(Result<ReplayFile>(fail(system_sentence(errno))), path);
+  LineReader lines(f);
 
-  const std::optional<std::string> first = WQ_TRY(lines.next());
+  u32 number = 0;  // of the line last read, from 1
+  const auto at_line = [&where, &number](Error e) {
+    return tl::unexpected(std::move(e).context(fmt::format("{} line {}", where, number)));
+  };
+  const auto next = [&]() -> Result<std::optional<FileLine>> {
+    ++number;
+    auto line = lines.next();
+    if (!line) return at_line(std::move(line).error());
+    return line;
+  };
+
+  const std::optional<FileLine> first = WQ_TRY(next());
   if (!first) return fail(fmt::format("{}: empty replay file", where));
-  const ReplayLine head = WQ_TRY(with_context(decode_replay_line(*first), "reading the replay header"));
-  const auto* header = std::get_if<ReplayHeader>(&head);
+  if (!is_utf8(first->text)) return at_line(Error(NOT_UTF8));
+  auto head = decode_line(first->text);
+  if (!head) return at_line(Error(in_line_text(head.error())).context("reading the replay header"));
+  const auto* header = std::get_if<ReplayHeader>(&*head);
   if (header == nullptr) return fail(fmt::format("{}: does not start with a replay header", where));
   if (header->version != REPLAY_VERSION) {
     return fail(fmt::format("{}: recorded in replay format {} (this build reads {}); a build change since it was "
@@ -354,17 +417,42 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
                             where, header->version, REPLAY_VERSION));
   }
 
+  if (auto checked = check_match_settings(header->settings); !checked)
+    return tl::unexpected(std::move(checked).error().context(fmt::format("{}: the recorded settings are refused", where)));
+
   ReplayFile file;
   file.header = *header;
   for (;;) {
-    const std::optional<std::string> text = WQ_TRY(lines.next());
+    const std::optional<FileLine> text = WQ_TRY(next());
     if (!text) break;
-    if (blank(*text)) continue;
-    ReplayLine line = WQ_TRY(with_context(decode_replay_line(*text), "reading a replay line"));
-    if (auto* tick = std::get_if<TickLine>(&line)) {
-      file.ticks.insert_or_assign(tick->tick, std::move(tick->intents));
+    if (blank(text->text)) continue;
+    // The last line of a recording whose writing stopped partway (a full disk,
+    // a crash inside a write) has no line end and ends inside its JSON: the
+    // recording plays up to the line before it.
+    const bool unended = !text->ended;
+    if (!is_utf8(text->text)) {
+      if (unended) {
+        file.cut_line = number;
+        break;
+      }
+      return at_line(Error(NOT_UTF8));
+    }
+    auto line = decode_line(text->text);
+    if (!line) {
+      if (unended && line.error().kind == json::ErrorKind::Eof) {
+        file.cut_line = number;
+        break;
+      }
+      return at_line(Error(in_line_text(line.error())).context("reading a replay line"));
+    }
+    if (auto* tick = std::get_if<TickLine>(&*line)) {
+      // Two lines for one step are both applied, in the order of the file: no
+      // recorded order is dropped.
+      std::vector<sim::Intent>& orders = file.ticks[tick->tick];
+      orders.insert(orders.end(), std::make_move_iterator(tick->intents.begin()),
+                    std::make_move_iterator(tick->intents.end()));
       file.last_tick = std::max(file.last_tick, tick->tick);
-    } else if (const auto* end = std::get_if<EndLine>(&line)) {
+    } else if (const auto* end = std::get_if<EndLine>(&*line)) {
       file.last_tick = std::max(file.last_tick, end->tick);
     } else {
       return fail(fmt::format("{}: a second header partway through", where));
@@ -373,26 +461,46 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
   return file;
 }
 
+usize orders_of_missing_realms(const ReplayFile& file, usize realm_count) {
+  usize lost = 0;
+  for (const auto& [tick, intents] : file.ticks)
+    for (const sim::Intent& intent : intents) lost += intent.player == 0 || intent.player >= realm_count ? 1 : 0;
+  return lost;
+}
+
 Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder) {
   const std::string context = fmt::format("loading map {} for a replay", header.map);
   if (!one_folder_name(header.map)) return tl::unexpected(Error("not the name of a map folder").context(context));
-  return with_context(sim::load_map_grid(maps_folder / header.map, header.res), context);
+  sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
+  WQ_CHECK(with_context(check_settings_on_map(header.settings, map),
+                        fmt::format("the recorded settings do not fit the map {}", header.map)));
+  return map;
 }
 
 // ---------------------------------------------------------------- the replay folder
 
+namespace {
+
+// A number as the game writes one into a name: decimal digits without a sign or
+// a leading zero, at most 2^64 − 1.
+std::optional<u64> written_number(std::string_view text) {
+  if (text.empty() || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  u64 value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 std::optional<u64> replay_stamp(std::string_view name) {
   constexpr std::string_view SUFFIX = ".replay";
-  if (!name.ends_with(SUFFIX) || !is_utf8(name)) return std::nullopt;
-  std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
-  if (const usize hyphen = stem.rfind('-'); hyphen != std::string_view::npos) stem = stem.substr(hyphen + 1);
-  if (stem.starts_with('+')) stem.remove_prefix(1);
-  if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  u64 value = 0;
-  const auto [end, ec] = std::from_chars(stem.data(), stem.data() + stem.size(), value);
-  if (ec != std::errc() || end != stem.data() + stem.size()) return std::nullopt;
-  return value;
+  if (!name.ends_with(SUFFIX)) return std::nullopt;
+  const std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
+  const usize hyphen = stem.find('-');
+  if (hyphen == std::string_view::npos || !written_number(stem.substr(0, hyphen))) return std::nullopt;
+  return written_number(stem.substr(hyphen + 1));
 }
 
 void prune_replays(const fs::path& folder) {
@@ -406,6 +514,10 @@ void prune_replays(const fs::path& folder) {
   std::vector<Entry> counted;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
+    // Only the game's own recordings: regular files (not a link, not a folder)
+    // under a name that the game makes.
+    std::error_code kind;
+    if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
     const std::string name = it->path().filename().string();
     if (const std::optional<u64> stamp = replay_stamp(name)) counted.push_back({*stamp, it->path()});
   }

@@ -11,7 +11,10 @@
 // depth-first walk (object members in key order), so that every bit comes back.
 //
 // A recording is written line by line, each line handed to the operating system
-// when its call returns; a reader takes a whole file or nothing. Used by the
+// when its call returns; a failure to write names the file. A reader takes a whole file or nothing, except for a
+// last line cut off partway through its writing: the recording then plays up
+// to the line before it, and says so. Two lines for one step are both played,
+// in the order of the file. Used by the
 // headless match and, later, by the windowed game and the capture run, always
 // on the thread that steps the match.
 
@@ -39,6 +42,11 @@ namespace fs = std::filesystem;
 inline constexpr u32 REPLAY_VERSION = 1;
 // The folder keeps this many recordings, the new one included.
 inline constexpr usize REPLAYS_KEPT = 50;
+// The reader's bounds: a longer line, or a larger file, is refused. A tick line
+// holds one step's orders and a header the settings with their scenario; a
+// recording of hours of play stays far below both.
+inline constexpr usize REPLAY_LINE_BYTES = usize{8} << 20;
+inline constexpr u64 REPLAY_FILE_BYTES = u64{256} << 20;
 
 struct ReplayHeader {
   u32 version = 0;  // 0 when a read header has none
@@ -69,6 +77,10 @@ struct ReplayFile {
   ReplayHeader header;
   std::map<u32, std::vector<sim::Intent>> ticks;  // by step number
   u32 last_tick = 0;  // the highest tick of any tick or end line; 0 without one
+  // The line (from 1) at which a recording cut off partway through a write
+  // stops: its last line, without a line end and ending inside its JSON. The
+  // lines before it are read; none when every line is whole.
+  std::optional<u32> cut_line;
 };
 
 // An open recording: a file behind a write buffer of 8192 bytes.
@@ -86,8 +98,11 @@ class ReplayWriter {
  private:
   friend Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header);
   friend Result<void> write_replay_line(ReplayWriter& writer, const std::string& line);
+  friend Result<void> finish_replay(ReplayWriter writer, u32 tick);
   ReplayWriter(std::FILE* file, fs::path path);
   void close();
+  // Closes the file; a failure to hand over the last bytes or to close names it.
+  Result<void> close_checked();
 
   std::FILE* file_ = nullptr;
   fs::path path_;
@@ -115,7 +130,13 @@ Result<void> finish_replay(ReplayWriter writer, u32 tick);
 
 // ---------------------------------------------------------------- reading
 
+// Only a regular file of at most REPLAY_FILE_BYTES is read; a failure of a line
+// names the file and the line.
 Result<ReplayFile> read_replay_file(const fs::path& path);
+
+// The recorded orders given for realms that a match of `realm_count` realms
+// (Nobody included) does not have, or for Nobody: the match never plays them.
+usize orders_of_missing_realms(const ReplayFile& file, usize realm_count);
 
 // The grid of the header's map at its resolution, from the maps folder of the
 // unpacked map bundle. The map's name must be one folder name.
@@ -129,13 +150,15 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 std::optional<fs::path> replay_path(std::string_view name);
 // `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
-// The stamp of a recording's file name: the unsigned decimal (an optional "+",
-// at most 2^64 − 1) between the last hyphen, or the start, and ".replay"; none
-// for a name that is not a recording's or not UTF-8.
+// The stamp of a recording that the game named itself, "SEED-SECONDS.replay":
+// the seconds (decimal digits without a sign or a leading zero, at most
+// 2^64 − 1); none for any other name, so that a player's own copy such as
+// "my best match-5.replay" is never taken for one.
 std::optional<u64> replay_stamp(std::string_view name);
-// Deletes the oldest recordings of the folder (by the number after the last
-// hyphen of "….replay" names) until fewer than REPLAYS_KEPT remain. A folder
-// that cannot be listed is left alone; a deletion that fails is logged.
+// Deletes the oldest of the game's own recordings in the folder (regular files
+// named as `replay_stamp` reads them, oldest by that stamp) until fewer than
+// REPLAYS_KEPT remain. A folder that cannot be listed is left alone; a deletion
+// that fails is logged.
 void prune_replays(const fs::path& folder);
 
 // ---------------------------------------------------------------- file contexts

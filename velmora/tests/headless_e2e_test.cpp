@@ -1,6 +1,11 @@
 // The headless match through the real executable: a bot match on a bundled
-// map, its printed lines, its hash log, and how it ends on bad input.
+// map, its printed lines, its hash log, and how it ends on bad input; replay
+// files that are not what a recording should be.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -437,4 +442,58 @@ TEST(VelmoraHeadless, ANeighboursRunChecksTheInvadersReceiptsAndNarratesTheInvas
     EXPECT_THAT(lines[i + 1], ::testing::HasSubstr(" source_observed=true "));
   }
   EXPECT_THAT(invaders, ::testing::UnorderedElementsAre("Germany", "France", "Italy", "Austria", "Liechtenstein")) << r.out;
+}
+
+// ---------------------------------------------------------------- replay files from outside
+
+// What is not a regular file is refused at once with a sentence: a pipe would
+// block the read for ever, /dev/zero would fill the memory. A run that hangs is
+// killed at the limit, so a fault shows as a failure, not as a stuck test.
+TEST(VelmoraReplayFiles, WhatIsNotARegularFileIsRefusedAtOnce) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const fs::path fifo = dir.path() / "pipe.replay";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+    Outcome r = Running(VELMORA_EXE, {"--headless", "--replay", path}, env, dir.path()).wait(std::chrono::seconds(20));
+    EXPECT_EQ(r.exit_code, 1) << path << "\n" << r.err;
+    EXPECT_THAT(r.err, HasSubstr("Error: opening replay " + path + "\n\nCaused by:\n    not a regular file\n")) << path;
+    EXPECT_EQ(r.out, "") << path;
+  }
+}
+
+// A recording whose writing stopped partway (a full disk): it plays up to its
+// last whole line and says where it stopped; a write that fails names its file.
+TEST(VelmoraReplayFiles, ARecordingCutShortPlaysAndAFailedWriteNamesItsFile) {
+  Folder dir;
+  const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
+  const std::string replay = (dir.path() / "r.replay").string(), hashes = (dir.path() / "h.txt").string();
+  Outcome r = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--advised-human", "--ticks", "200",
+                       "--record-replay", replay},
+                      env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // Cut inside the last tick line, as a full disk leaves it: no end line, no line end.
+  std::string text = read_text(replay);
+  const std::size_t end_line = text.rfind("{\"kind\":\"end\"");
+  ASSERT_NE(end_line, std::string::npos);
+  text.resize(end_line - 1);
+  const std::size_t last = text.rfind('\n') + 1;
+  const std::size_t line_number = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  text.resize(last + (text.size() - last) / 2);
+  {
+    std::ofstream out(replay, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  r = velmora({"--headless", "--replay", replay, "--hash-log", hashes}, env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, ContainsRegex(fmt::format("\n{} line {} was cut off partway through its writing: the replay "
+                                               "plays up to the line before it, [0-9]+ ticks\n",
+                                               replay, line_number)));
+  EXPECT_GT(lines_of(read_text(hashes)).size(), 100u);
+
+  r = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--advised-human", "--ticks", "50",
+               "--record-replay", "/dev/full"},
+              env, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, HasSubstr("Error: writing replay /dev/full\n\nCaused by:\n    No space left on device\n"));
 }

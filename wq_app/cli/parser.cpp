@@ -15,6 +15,7 @@
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/setup/settings_check.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
@@ -185,13 +186,7 @@ Result<void> set_disable(Options& o, ParseState&, std::string_view v) {
     if (word == reduce(game::unit_kind_display_name(k)) || word == reduce(sim::name_of(k))) kind = k;
   }
   if (!kind) return fail(fmt::format("--disable: no kind called {}", v));
-  if (std::find(cli::disable_kinds.begin(), cli::disable_kinds.end(), *kind) == cli::disable_kinds.end()) {
-    std::vector<sim::UnitKind> can(cli::disable_kinds.begin(), cli::disable_kinds.end());
-    return fail(fmt::format("--disable: nothing switches off the {}{}; these can be: {}",
-                            game::unit_kind_display_name(*kind),
-                            *kind == sim::UnitKind::Nuke ? " (switch off the Missile Silo to stop bombs)" : "",
-                            fmt::join(cli::kind_display_names(can), ", ")));
-  }
+  if (auto refusal = game::disable_refusal(*kind)) return fail(*refusal);
   if (std::find(o.disable.begin(), o.disable.end(), *kind) == o.disable.end()) o.disable.push_back(*kind);
   return ok();
 }
@@ -505,7 +500,7 @@ const std::vector<OptionDef>& option_table() {
       {"--peace-on-arrival", false, flag<&O::peace_on_arrival>},
       {"--teams", true, +[](O& o, S&, V v) -> Result<void> {
          auto n = read_unsigned<u32>(v);
-         if (!n || (*n != 0 && *n != 2 && *n != 3 && *n != 4)) return fail(fmt::format("--teams takes 0, 2, 3 or 4, not {}", v));
+         if (!n || !game::team_count_allowed(*n)) return fail(fmt::format("--teams takes {}, not {}", game::TEAM_COUNTS_TEXT, v));
          o.teams = static_cast<u8>(*n);
          return ok();
        }},
@@ -912,24 +907,13 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   }
   if (o.capture_front && ascii_iequals(*o.capture_front, "campaign"))
     return fail(fmt::format("--capture-front campaign: {}", NO_CAMPAIGN));
-  if (o.teams == 0 && (!o.team_of.empty() || o.ai_teams == sim::AiTeams::Own))
-    return fail("--team-of and --ai-teams go with --teams");
-  for (u8 team : o.team_of)
-    if (team >= o.teams) return fail(fmt::format("--team-of: team {} with --teams {} (0 is the first)", team, o.teams));
-  if (o.vs_ai && o.teams != 0) return fail("--vs-ai and --teams are one choice, never two");
   if (o.mode != sim::Mode::Neighbours) {
     if (o.arrival || o.arrival_secs || o.strength)
       return fail("--arrival, --arrival-secs and --strength are for --mode neighbours only");
     if (o.invasion_gap_secs) return fail("--invasion-gap-secs is for --mode neighbours only");
   }
-  if (o.peace_on_arrival && (o.mode != sim::Mode::Neighbours || o.vs_ai))
-    return fail("--peace-on-arrival is for --mode neighbours only, never with --vs-ai (its sides never ally)");
-  {
-    game::Sides sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
-    if (auto refusal = cli::mode_sides_rule(o.mode, sides, o.teams))
-      return fail(fmt::format("{} in {}: {}", o.vs_ai ? std::string("--vs-ai") : fmt::format("--teams {}", o.teams),
-                              cli::mode_display_name(o.mode), *refusal));
-  }
+  // The sides' rules are the match settings' own: a recording's header passes the same.
+  WQ_CHECK(game::check_sides({o.teams, o.team_of, o.ai_teams, o.vs_ai, o.mode, o.peace_on_arrival}));
   if (o.backdrop_shot && (!o.capture_front || o.headless))
     return fail("--backdrop-shot goes with --capture-front, never with --headless");
   WQ_CHECK(check_board_options(o));

@@ -14,6 +14,7 @@
 #include "wq_base/text.h"
 #include "wq_base/types.h"
 #include "wq_game/setup/graphics_choices.h"
+#include "wq_game/setup/settings_check.h"
 #include "wq_game/setup/sides.h"
 #include "wq_net/netem/netem.h"
 #include "wq_sim/kinds.h"
@@ -72,11 +73,8 @@ std::optional<NetProfile> net_profile_by_name(std::string_view text);
 
 // ---- fixed lists and texts
 
-// The kinds that `--disable` can switch off, in kind order.
-inline constexpr std::array<sim::UnitKind, 12> disable_kinds{
-    sim::UnitKind::City,       sim::UnitKind::Port,       sim::UnitKind::DefensePost, sim::UnitKind::MissileSilo,
-    sim::UnitKind::SamLauncher, sim::UnitKind::Factory,   sim::UnitKind::Airport,     sim::UnitKind::Warship,
-    sim::UnitKind::Reactor,    sim::UnitKind::Laboratory, sim::UnitKind::LaunchPad,   sim::UnitKind::Fortress};
+// The kinds that `--disable` can switch off, in kind order: those a match can.
+inline constexpr const auto& disable_kinds = game::SWITCHABLE_KINDS;
 // The display names of `kinds`, in order.
 std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds);
 

@@ -1,6 +1,7 @@
 #include "wq_app/headless/run.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -216,6 +217,20 @@ void strategy_notes(const HeadlessRun& run, const sim::Match& match) {
   }
 }
 
+// A replay plays on the map and grid it was recorded on: a --map or --res that
+// names another is refused, naming both.
+Result<void> replay_matches_options(const Options& o, const game::ReplayHeader& header) {
+  if (o.was_named("--map") && o.map != header.map) {
+    return fail(fmt::format("--map {}: the replay {} was recorded on the map {}", o.map, o.replay->string(), header.map));
+  }
+  if (o.was_named("--res") && o.res != header.res) {
+    constexpr std::array<std::string_view, 3> WORDS{"full", "4x", "16x"};
+    return fail(fmt::format("--res {}: the replay {} was recorded at --res {}", WORDS[static_cast<usize>(o.res)],
+                            o.replay->string(), WORDS[static_cast<usize>(header.res)]));
+  }
+  return {};
+}
+
 // Set-up up to the built match; prints the map line and the set-up notes.
 Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
@@ -227,6 +242,7 @@ Result<void> set_up(HeadlessRun& run) {
   sim::TileMap map;
   sim::Settings settings;
   if (run.replay) {
+    WQ_CHECK(replay_matches_options(o, run.replay->header));
     map = WQ_TRY(game::load_replay_map(run.replay->header, run.env.maps_folder()));
     settings = run.replay->header.settings;
   } else {
@@ -241,6 +257,11 @@ Result<void> set_up(HeadlessRun& run) {
                         map.nations.size()));
   if (run.replay) {
     run.print(fmt::format("replaying {} (seed {})\n", o.replay->string(), settings.seed));
+    if (run.replay->cut_line) {
+      run.print(fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line "
+                            "before it, {} ticks\n",
+                            o.replay->string(), *run.replay->cut_line, run.replay->last_tick));
+    }
   } else if (!o.disable.empty()) {
     run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
   }
@@ -267,6 +288,10 @@ Result<void> set_up(HeadlessRun& run) {
   if (!run.replay) {
     culture_notes(run, match);
     strategy_notes(run, match);
+  } else if (const usize lost = game::orders_of_missing_realms(*run.replay, match.players.size()); lost != 0) {
+    run.print(fmt::format("{} recorded order{} of realms that this match does not have (it has realms 1 to {}) {} "
+                          "not played\n",
+                          lost, lost == 1 ? "" : "s", match.players.size() - 1, lost == 1 ? "is" : "are"));
   }
   run.whiteout = report::new_snow_log(match);
   if (match.settings.cultures) run.census = report::new_culture_census(match);

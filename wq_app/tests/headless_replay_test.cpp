@@ -142,10 +142,11 @@ TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
   };
   const Case cases[] = {
       {"empty", "", p + ": empty replay file"},
-      {"a blank first line", "\n", "reading the replay header: EOF while parsing a value at line 1 column 0"},
-      {"a line cut short", good + "\n{\"kind\":\"tick\",\"ti", "reading a replay line: EOF while parsing a string at line 1 column 18"},
+      {"a blank first line", "\n", p + " line 1: reading the replay header: EOF while parsing a value at column 0"},
+      {"a line cut short with a line after it", good + "\n{\"kind\":\"tick\",\"ti\n" + R"(["end",3])",
+       p + " line 2: reading a replay line: EOF while parsing a string at column 18"},
       {"floats that do not match", good + "\n" + R"({"floats":[],"intents":[[1,{"SetTroopRatio":[0.5]}]],"kind":"tick","tick":1})",
-       "reading a replay line: a line with 1 floats but 0 recorded"},
+       p + " line 2: reading a replay line: a line with 1 floats but 0 recorded"},
       {"version 2", v2, p + ": recorded in replay format 2 (this build reads 1); a build change since it was recorded "
                             "may have reshaped its settings or orders, so it is refused rather than guessed at"},
       {"a second header", good + "\n" + good, p + ": a second header partway through"},
@@ -162,6 +163,91 @@ TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
     EXPECT_EQ(built, 0) << c.what;
     EXPECT_FALSE(fs::exists(path("h.txt"))) << c.what;
   }
+}
+
+// A recording's settings keep the rules that the command line keeps, with its
+// sentences, and its scenario fits the map it is played on; a --map other than
+// the recorded one is refused. Each variant is the recorded scenario with one
+// value changed.
+TEST_F(HeadlessReplay, RecordedSettingsAreCheckedAsTheCommandLinesAre) {
+  const std::string recorded = read_file_text(fixture("scenario.replay"));
+  const std::string p = path("changed.replay");
+  const std::string settings_refused = p + ": the recorded settings are refused: ";
+  const std::string off_map = "the recorded settings do not fit the map isle: ";
+  struct Case {
+    const char* from;
+    const char* to;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"("teams":0)", R"("teams":7)", settings_refused + "--teams takes 0, 2, 3 or 4, not 7"},
+      {R"("win_percent":80.0)", R"("win_percent":-5)", settings_refused + "win_percent takes 1 to 100, not -5"},
+      {R"("win_percent":80.0)", R"("win_percent":0)", settings_refused + "win_percent takes 1 to 100, not 0"},
+      {R"("disabled":[])", R"("disabled":["Nuke"])",
+       settings_refused + "--disable: nothing switches off the Nuke (switch off the Missile Silo to stop bombs); these "
+                          "can be: City, Port, Defense Post, Missile Silo, SAM Launcher, Factory, Airport, Warship, "
+                          "Reactor, Laboratory, Launch Pad, Wanderburg"},
+      {R"("teams":0)", R"("teams":0,"team_of":[1])", settings_refused + "--team-of and --ai-teams go with --teams"},
+      {R"("id":"told")", R"("id":"pay")", settings_refused + "the scenario has two beats called \"pay\""},
+      {R"({"Fired":"grant"})", R"({"Fired":"granted"})",
+       settings_refused + "the scenario waits for the beat \"granted\", which it does not have"},
+      {R"("at":[120,50])", R"("at":[900,50])", off_map + "the seat Sleeper at [900, 50] lies off the 160x100 map"},
+      {R"(["DefensePost",[82,20],1])", R"(["DefensePost",[82,-1],1])",
+       off_map + "the seat Latecomer's Defense Post at [82, -1] lies off the 160x100 map"},
+      {R"("reach":4,)", R"("reach":4294967295,)",
+       off_map + "the seat Latecomer's reach of 4294967295 is more than the 160x100 map holds"},
+  };
+  for (const Case& c : cases) {
+    std::string text = recorded;
+    ASSERT_NE(text.find(c.from), std::string::npos) << c.from;
+    text.replace(text.find(c.from), std::string_view(c.from).size(), c.to);
+    std::ofstream(p, std::ios::binary) << text;
+    auto r = run({"--headless", "--replay", p});
+    ASSERT_FALSE(r) << c.to;
+    EXPECT_EQ(r.error().chained(), c.error) << c.to;
+    EXPECT_EQ(built, 0) << c.to;
+  }
+  auto r = run({"--headless", "--replay", fixture("scenario.replay"), "--map", "europe"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), "--map europe: the replay " + fixture("scenario.replay") + " was recorded on the map isle");
+  EXPECT_TRUE(run({"--headless", "--replay", fixture("scenario.replay"), "--map", "isle"}));
+}
+
+// What a recording holds beyond a clean run of the game: a last line cut off
+// by a full disk, two lines for one step, orders of realms the match lacks.
+// It plays, and the run says what became of each.
+TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
+  const std::string recorded = read_file_text(fixture("scenario.replay"));
+  const std::string p = path("cut.replay"), whole = path("whole.replay");
+  const std::string h1 = path("h1.txt"), h2 = path("h2.txt");
+  // The end line cut partway: the recording plays to its last tick line.
+  std::string cut = recorded.substr(0, recorded.rfind("{\"kind\":\"end\"")) + "{\"kind\":\"en";
+  std::ofstream(p, std::ios::binary) << cut;
+  auto r = run({"--headless", "--replay", p, "--hash-log", h1});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, HasSubstr("\n" + p + " line 5 was cut off partway through its writing: the replay plays up to the "
+                             "line before it, 25 ticks\n"));
+  EXPECT_THAT(out, HasSubstr("\n25 ticks in "));
+  // The same lines with the end line whole, played to tick 25: the same hashes.
+  std::ofstream(whole, std::ios::binary) << recorded.substr(0, recorded.rfind("{\"kind\":\"end\"")) << R"(["end",25])";
+  ASSERT_TRUE(run({"--headless", "--replay", whole, "--hash-log", h2}));
+  EXPECT_THAT(out, Not(HasSubstr("cut off")));
+  EXPECT_EQ(read_file_text(h1), read_file_text(h2));
+
+  // Two lines for one step are both played, in file order; orders of realms
+  // that do not exist are counted.
+  std::ofstream(p, std::ios::binary) << recorded.substr(0, recorded.rfind("{\"kind\":\"end\""))
+                                     << R"(["tick",25,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"]]])" "\n"
+                                     << R"(["end",30])" "\n";
+  const auto file = game::read_replay_file(p);
+  ASSERT_TRUE(file) << file.error().chained();
+  ASSERT_EQ(file->ticks.at(25).size(), 4u);
+  EXPECT_EQ(file->ticks.at(25)[0].action, sim::Action(sim::Action::Build{sim::UnitKind::City, 8038}));
+  EXPECT_EQ(file->ticks.at(25)[1].action, sim::Action(sim::Action::AutoExpand{}));
+  r = run({"--headless", "--replay", p});
+  ASSERT_TRUE(r) << r.error().chained();
+  EXPECT_THAT(out, HasSubstr("\n2 recorded orders of realms that this match does not have (it has realms 1 to 5) are "
+                             "not played\n"));
 }
 
 TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -176,22 +177,28 @@ TEST_F(ReplayFiles, ReadingGoodFiles) {
     std::string text;
     std::map<u32, std::vector<sim::Intent>> ticks;
     u32 last_tick;
+    std::optional<u32> cut_line = std::nullopt;
   };
   const Case cases[] = {
       {"only a header", h, {}, 0},
       {"only a header and its line break", h + "\n", {}, 0},
       {"no end line", h + "\n" + t3 + "\n", {{3, {{1, sim::Action::AutoExpand{}}}}}, 3},
       {"line breaks of two bytes and blank lines", h + "\r\n\r\n  \t\n" + t3 + "\r\n\n", {{3, {{1, sim::Action::AutoExpand{}}}}}, 3},
-      {"the later of two lines of a tick wins, out of order", h + "\n" + t3 + "\n" + t1 + "\n" + t3b,
-       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{2, sim::Action::AutoExpand{}}}}}, 3},
+      {"two lines of one tick are both played, in the order of the file", h + "\n" + t3 + "\n" + t1 + "\n" + t3b,
+       {{1, {{1, sim::Action::StartNow{}}}}, {3, {{1, sim::Action::AutoExpand{}}, {2, sim::Action::AutoExpand{}}}}}, 3},
       {"a tick line after an end line, and an end line lower than a tick",
        h + "\n" + R"(["end",9])" + "\n" + t3 + "\n" + R"(["end",2])", {{3, {{1, sim::Action::AutoExpand{}}}}}, 9},
+      // A full disk or a crash inside a write: the recording plays up to its
+      // last whole line and tells where it stopped.
+      {"a last line cut short", h + "\n" + t1 + "\n" + R"({"intents":[[1,"AutoExp)", {{1, {{1, sim::Action::StartNow{}}}}}, 1, 3},
+      {"a last line cut inside a character", h + "\n" + t1 + "\n" + R"(["tick",2,[[1,{"Emote":[")" "\xc3", {{1, {{1, sim::Action::StartNow{}}}}}, 1, 3},
   };
   for (const Case& c : cases) {
     const auto back = game::read_replay_file(file("r.replay", c.text));
     ASSERT_TRUE(back) << c.what << ": " << back.error().chained();
     EXPECT_EQ(back->ticks, c.ticks) << c.what;
     EXPECT_EQ(back->last_tick, c.last_tick) << c.what;
+    EXPECT_EQ(back->cut_line, c.cut_line) << c.what;
   }
 }
 
@@ -205,6 +212,7 @@ TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
   const std::string refused_format =
       " (this build reads 1); a build change since it was recorded may have reshaped its settings or orders, so it is "
       "refused rather than guessed at";
+  const std::string t1 = R"(["tick",1,[[1,"StartNow"]]])";
   struct Case {
     const char* what;
     std::string text;
@@ -212,26 +220,63 @@ TEST_F(ReplayFiles, DamagedFilesAreRefusedWhole) {
   };
   const Case cases[] = {
       {"empty", "", p + ": empty replay file"},
-      {"a blank first line", "\n" + h, "reading the replay header: EOF while parsing a value at line 1 column 0"},
+      {"a blank first line", "\n" + h, p + " line 1: reading the replay header: EOF while parsing a value at column 0"},
+      {"a header cut short", h.substr(0, 40), p + " line 1: reading the replay header: EOF while parsing a string at column 40"},
       {"a first line that is not a header", R"(["end",3])" "\n" + h, p + ": does not start with a replay header"},
-      {"a line cut short", h + "\n" + R"({"intents":[[1,"AutoExp)",
-       "reading a replay line: EOF while parsing a string at line 1 column 23"},
-      {"floats that do not match", h + "\n" + R"({"floats":[1,2],"intents":[[1,{"SetTroopRatio":[0.5]}]],"kind":"tick","tick":1})",
-       "reading a replay line: a line with 1 floats but 2 recorded"},
+      {"a line cut short with lines after it", h + "\n" + R"({"intents":[[1,"AutoExp)" + "\n" + t1,
+       p + " line 2: reading a replay line: EOF while parsing a string at column 23"},
+      {"a whole last line without its line end that is wrong", h + "\n" + t1 + "\n" + R"(["tick",2,[[1,"Fly"]]])",
+       p + " line 3: reading a replay line: unknown variant `Fly`"},
+      {"floats that do not match", h + "\n\n" + R"({"floats":[1,2],"intents":[[1,{"SetTroopRatio":[0.5]}]],"kind":"tick","tick":1})",
+       p + " line 3: reading a replay line: a line with 1 floats but 2 recorded"},
       {"version 2", v2, p + ": recorded in replay format 2" + refused_format},
       {"no version", v0, p + ": recorded in replay format 0" + refused_format},
       {"a second header", h + "\n" + h, p + ": a second header partway through"},
-      {"bytes that are not UTF-8", h + "\n\xff\xfe\n", "stream did not contain valid UTF-8"},
+      {"bytes that are not UTF-8", h + "\n\xff\xfe\n", p + " line 2: stream did not contain valid UTF-8"},
+      {"a line without bound", h + "\n" + std::string(game::REPLAY_LINE_BYTES + 1, ' '),
+       fmt::format("{} line 2: a line of more than {} bytes", p, game::REPLAY_LINE_BYTES)},
   };
   for (const Case& c : cases) {
     const auto back = game::read_replay_file(file("r.replay", c.text));
     ASSERT_FALSE(back) << c.what;
-    EXPECT_EQ(back.error().chained(), c.error) << c.what;
+    EXPECT_THAT(back.error().chained(), StartsWith(c.error)) << c.what;
   }
   const auto missing = game::read_replay_file(root() / "none.replay");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "opening replay " + (root() / "none.replay").string());
   EXPECT_EQ(missing.error().causes(), std::vector<std::string>{"No such file or directory"});
+}
+
+// Nothing but a regular file of a bounded size is opened: a pipe would block
+// the read for ever, a device or a huge file would fill the memory.
+TEST_F(ReplayFiles, OnlyRegularFilesOfABoundedSizeAreOpened) {
+  const fs::path fifo = root() / "pipe.replay";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path huge = file("huge.replay", header_line() + "\n");
+  fs::resize_file(huge, game::REPLAY_FILE_BYTES + 1);  // sparse: no disk is used
+  struct Case {
+    fs::path path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {fifo, "opening replay " + fifo.string() + ": not a regular file"},
+      {root(), "opening replay " + root().string() + ": not a regular file"},
+      {"/dev/zero", "opening replay /dev/zero: not a regular file"},
+      {huge, fmt::format("opening replay {}: {} bytes, more than the {} expected", huge.string(),
+                         game::REPLAY_FILE_BYTES + 1, game::REPLAY_FILE_BYTES)},
+  };
+  for (const Case& c : cases) {
+    const auto back = game::read_replay_file(c.path);
+    ASSERT_FALSE(back) << c.path;
+    EXPECT_EQ(back.error().chained(), c.error);
+  }
+}
+
+// A write that fails names the file it was for.
+TEST_F(ReplayFiles, WriteFailuresNameTheFile) {
+  auto full = game::write_replay_file("/dev/full", header_of());
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().chained(), "writing replay /dev/full: No space left on device");
 }
 
 TEST_F(ReplayFiles, FilesThatCannotBeCreated) {
@@ -262,27 +307,32 @@ TEST_F(ReplayFiles, TheHeadersMap) {
 
 TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
   const fs::path folder = root() / "replays";
+  // Names the game never makes, and a folder under a name it makes: none of
+  // them is counted or deleted, whatever number it carries.
+  const char* others[] = {"notes.txt", "7-x.replay", "old.replay.bak", "99.replay", "3-+5.replay", "my best match-5.replay",
+                          "a-b-42.replay", "+7-3.replay"};
   const auto fill = [&](u32 count) {
     fs::remove_all(folder);
-    fs::create_directories(folder);
+    fs::create_directories(folder / "1-1.replay");
     for (u32 i = 0; i < count; ++i) std::ofstream(folder / fmt::format("{}-{}.replay", 1000 - i, 100 + i)) << "x";
-    for (const char* other : {"notes.txt", "7-x.replay", "old.replay.bak", "99.replay", "3-+5.replay"})
-      std::ofstream(folder / other) << "x";
+    for (const char* other : others) std::ofstream(folder / other) << "x";
   };
   const auto remaining = [&] {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
     return names;
   };
-  fill(47);  // with "99.replay" and "3-+5.replay", 49 recordings: nothing goes
+  const usize not_counted = std::size(others) + 1;
+  fill(49);
   game::prune_replays(folder);
-  EXPECT_EQ(remaining().size(), 47u + 5u);
-  fill(55);  // with "99.replay" and "3-+5.replay", 57 recordings are counted
+  EXPECT_EQ(remaining().size(), 49u + not_counted);
+  fill(55);
   game::prune_replays(folder);
   const std::set<std::string> left = remaining();
-  EXPECT_EQ(left.size(), 49u + 3u);
-  for (const char* gone : {"3-+5.replay", "99.replay", "1000-100.replay", "995-105.replay"}) EXPECT_FALSE(left.contains(gone)) << gone;
-  for (const char* kept : {"994-106.replay", "notes.txt", "7-x.replay", "old.replay.bak"}) EXPECT_TRUE(left.contains(kept)) << kept;
+  EXPECT_EQ(left.size(), 49u + not_counted);
+  for (const char* gone : {"1000-100.replay", "995-105.replay"}) EXPECT_FALSE(left.contains(gone)) << gone;
+  for (const char* kept : {"994-106.replay", "1-1.replay"}) EXPECT_TRUE(left.contains(kept)) << kept;
+  for (const char* kept : others) EXPECT_TRUE(left.contains(kept)) << kept;
   game::prune_replays(root() / "no such folder");  // nothing to list, nothing to do
   // 50 recordings: the oldest goes; 53: the four oldest.
   for (const u32 count : {50u, 53u}) {
@@ -296,6 +346,7 @@ TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
   }
 }
 
+// The game names its recordings "SEED-SECONDS.replay"; only such a name has a stamp.
 TEST(ReplayStamp, WhichNamesAreRecordings) {
   struct Case {
     std::string name;
@@ -303,20 +354,25 @@ TEST(ReplayStamp, WhichNamesAreRecordings) {
   };
   const Case cases[] = {
       {"7-1700000000.replay", 1700000000u},
-      {"1700000000.replay", 1700000000u},
-      {"a-b-42.replay", 42u},
-      {"a-+42.replay", 42u},
-      {"x-18446744073709551615.replay", 18446744073709551615u},
+      {"0-0.replay", 0u},
+      {"18446744073709551615-18446744073709551615.replay", 18446744073709551615u},
       {"x-18446744073709551616.replay", std::nullopt},
+      {"7-18446744073709551616.replay", std::nullopt},
+      {"1700000000.replay", std::nullopt},
+      {"a-b-42.replay", std::nullopt},
+      {"7-8-42.replay", std::nullopt},
+      {"a-+42.replay", std::nullopt},
+      {"7-+42.replay", std::nullopt},
+      {"7-042.replay", std::nullopt},
+      {"my best match-5.replay", std::nullopt},
+      {"-5.replay", std::nullopt},
       {"x-.replay", std::nullopt},
       {".replay", std::nullopt},
-      {"x-+.replay", std::nullopt},
-      {"x-++4.replay", std::nullopt},
-      {"x-4a.replay", std::nullopt},
-      {"x- 4.replay", std::nullopt},
-      {"x-42.Replay", std::nullopt},
-      {"x-42.replay.tmp", std::nullopt},
-      {"x-42.replay\xff", std::nullopt},
+      {"7-4a.replay", std::nullopt},
+      {"7- 4.replay", std::nullopt},
+      {"7-42.Replay", std::nullopt},
+      {"7-42.replay.tmp", std::nullopt},
+      {"7-42.replay\xff", std::nullopt},
       {"\xff-42.replay", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(game::replay_stamp(c.name), c.stamp) << c.name;
