@@ -194,21 +194,32 @@ TEST(VelmoraHeadlessFiles, AHashLogThatIsNotARegularFileIsRefusedAtOnce) {
   const fs::path fifo = dir.path() / "fifo", folder = dir.path() / "folder";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   fs::create_directory(folder);
+  const std::vector<std::string> match{"--headless", "--map", "switzerland", "--res", "16x", "--bots", "5", "--ticks", "5"};
+  // The online client takes the same path before its match (the relay here
+  // answers nobody: the refusal comes first).
+  const std::vector<std::string> online{"--headless", "--relay", "ws://127.0.0.1:9"};
   const struct {
+    std::vector<std::string> run;
     std::string path;
     const char* kind;
-  } cases[] = {{fifo.string(), "a FIFO"}, {folder.string(), "a folder"}, {"/dev/null", "a device"}};
+  } cases[] = {{match, fifo.string(), "a FIFO"}, {match, folder.string(), "a folder"}, {online, fifo.string(), "a FIFO"}};
   for (const auto& c : cases) {
-    Running run(VELMORA_EXE,
-                {"--headless", "--map", "switzerland", "--res", "16x", "--bots", "5", "--ticks", "5", "--hash-log", c.path},
-                {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+    std::vector<std::string> args = c.run;
+    args.insert(args.end(), {"--hash-log", c.path});
+    Running run(VELMORA_EXE, args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
     const Outcome r = run.wait(std::chrono::seconds(20));
-    EXPECT_EQ(r.exit_code, 1) << c.path;
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(args);
     EXPECT_THAT(r.err, HasSubstr(fmt::format("Error: --hash-log needs a regular file (or a path where one can be made), "
                                              "and {} is {}\n",
                                              c.path, c.kind)));
     EXPECT_THAT(r.out, Not(HasSubstr("ticks in ")));
   }
+  // A character device never waits for a reader: it takes the lines.
+  std::vector<std::string> args = match;
+  args.insert(args.end(), {"--hash-log", "/dev/null"});
+  const Outcome r = velmora(args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nwrote 5 tick hashes to /dev/null\n"));
 }
 
 TEST(VelmoraHeadlessFiles, TheDefaultOutputIsThePlayersSummaryAndTheTalliesComeOnRequest) {

@@ -14,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -30,6 +28,7 @@
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update_handover.h"
 #include "wq_sim/bots.h"
@@ -100,50 +99,20 @@ class BufferedFile {
   std::string buffer_;
 };
 
-// What a path that is not a regular file is, for the sentence that refuses it.
-std::string_view file_kind(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
-tl::unexpected<Error> not_regular(const fs::path& path, mode_t mode) {
-  return fail(fmt::format("--hash-log needs a regular file (or a path where one can be made), and {} is {}",
-                          path.string(), file_kind(mode)));
-}
-
 // The hash log, written as the match runs. Its lines gather in a buffer that
 // goes to the file in one write every second of play (ten lines) and at the
 // end, so the file always ends on a whole line, and a run that is killed
 // leaves on disk every line up to its last whole second. The file is opened at
-// set-up: only a regular file (or a new one) is taken, since a FIFO would
-// block the run for ever and a device would swallow the log. It is emptied
-// only when the match is about to run, so a set-up that fails keeps an old log
-// and removes a log it made.
+// set-up (`open_hash_log_file`: a regular file, a new one or a device such as
+// /dev/null, never a FIFO) and emptied only when the match is about to run, so
+// a set-up that fails keeps an old log and removes a log it made.
 class HashLogFile {
  public:
   static constexpr u32 LINES_A_WRITE = 10;
 
   static Result<std::unique_ptr<HashLogFile>> open(const fs::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return not_regular(path, st.st_mode);
-    const bool existed = ::lstat(path.c_str(), &st) == 0;
-    // Not blocking: a FIFO put in the path's place after the look above fails
-    // here (with no reader) or is refused below, never waits.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      const int code = errno;
-      if (code == ENXIO) return not_regular(path, S_IFIFO);
-      return tl::unexpected(Error(system_sentence(code)).context(fmt::format("creating the hash log {}", path.string())));
-    }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      return not_regular(path, st.st_mode);
-    }
-    ::fcntl(fd, F_SETFL, O_APPEND);
-    return std::unique_ptr<HashLogFile>(new HashLogFile(fd, path, !existed));
+    const net::HashLogFileOpen opened = WQ_TRY(net::open_hash_log_file(path));
+    return std::unique_ptr<HashLogFile>(new HashLogFile(opened.fd, path, opened.created, opened.regular));
   }
   ~HashLogFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -155,7 +124,7 @@ class HashLogFile {
 
   // The match is about to run: the old contents go.
   Result<void> start() {
-    if (::ftruncate(fd_, 0) != 0) return failure(errno);
+    if (regular_ && ::ftruncate(fd_, 0) != 0) return failure(errno);
     started_ = true;
     return {};
   }
@@ -194,7 +163,8 @@ class HashLogFile {
   }
 
  private:
-  HashLogFile(int fd, fs::path path, bool created) : fd_(fd), path_(std::move(path)), created_(created) {}
+  HashLogFile(int fd, fs::path path, bool created, bool regular)
+      : fd_(fd), path_(std::move(path)), created_(created), regular_(regular) {}
   tl::unexpected<Error> failure(int code) const {
     return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the hash log {}", path_.string())));
   }
@@ -202,6 +172,7 @@ class HashLogFile {
   int fd_;
   fs::path path_;
   bool created_;
+  bool regular_;  // else a character device, which cannot be emptied
   bool started_ = false;
   std::string buffer_;
   u32 waiting_ = 0;
@@ -219,7 +190,7 @@ class SetUpProgress {
   SetUpProgress(Say say, std::chrono::milliseconds first, std::chrono::milliseconds every)
       : say_(std::move(say)), first_(first), every_(std::max(every, std::chrono::milliseconds(1))),
         thread_([this](std::stop_token stop) { tell(stop); }) {}
-  ~SetUpProgress() { done(); }
+  ~SetUpProgress() { stop(); }
   SetUpProgress(const SetUpProgress&) = delete;
   SetUpProgress& operator=(const SetUpProgress&) = delete;
 
@@ -227,15 +198,19 @@ class SetUpProgress {
     const std::lock_guard lock(mutex_);
     stage_ = std::move(what);
   }
-  // Stops the lines; the last one, when any was said, gives the whole time.
+  // The set-up is done: the last line, when any was said, gives the whole time.
   void done() {
-    if (!thread_.joinable()) return;
-    thread_.request_stop();
-    thread_.join();
-    if (said_) say_(fmt::format("the match is set up after {:.0f} s", seconds()));
+    if (stop() && said_) say_(fmt::format("the match is set up after {:.0f} s", seconds()));
   }
 
  private:
+  // Ends the lines; false when they had ended already.
+  bool stop() {
+    if (!thread_.joinable()) return false;
+    thread_.request_stop();
+    thread_.join();
+    return true;
+  }
   f64 seconds() const { return std::chrono::duration<f64>(Clock::now() - start_).count(); }
   void tell(std::stop_token stop) {
     pthread_setname_np(pthread_self(), "set-up progress");
