@@ -110,7 +110,7 @@ std::string saving_goals_line(const Match& m, usize candidates, std::span<const 
 
 // ---------------------------------------------------------------- section 1
 
-void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
+void append_standings_lines(std::string& out, const Match& m) {
   const std::vector<u16> standings = sim::standings_realm_ids(m);
   u64 alive = 0, tiles = 0, live = 0;
   for (const sim::Realm& r : m.players) {
@@ -118,11 +118,9 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
     tiles += r.tiles;
   }
   std::map<u16, u32> fortresses;
-  std::map<std::string_view, u64> by_kind;
   for (const sim::Unit& u : m.units) {
     if (!u.alive) continue;
     live += 1;
-    by_kind[sim::unit_kind_display_name(u.kind)] += 1;
     if (u.kind == UnitKind::Fortress) fortresses[u.owner] += 1;
   }
   out += fmt::format("players {}, alive {}, land owned {}%, units {}, attacks {}, fallout {}\n", m.players.size() - 1,
@@ -135,6 +133,15 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
                        wanderburg_mark(f != fortresses.end() ? f->second : 0), pad(fmt_fixed(land_percent(m, r.id), 2), 6, false),
                        pad(fmt_fixed(r.troops, 0), 9, false), pad(fmt_fixed(r.gold, 0), 10, false),
                        REPORT_KIND_NAMES[static_cast<usize>(r.kind)]);
+  }
+}
+
+void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
+  append_standings_lines(out, m);
+  const std::vector<u16> standings = sim::standings_realm_ids(m);
+  std::map<std::string_view, u64> by_kind;
+  for (const sim::Unit& u : m.units) {
+    if (u.alive) by_kind[sim::unit_kind_display_name(u.kind)] += 1;
   }
   std::vector<std::string> held;
   for (const u16 id : standings) held.push_back(fmt::format("{} {}%", m.players[id].name, fmt_fixed(land_percent(m, id), 2)));

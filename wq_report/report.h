@@ -22,6 +22,11 @@ namespace wq::report {
 // Sections 1 to 8 of the block, appended to `out`, every line ending in "\n".
 void append_report_block(std::string& out, const sim::Match& match, const RunStats& stats);
 
+// The first lines of the world section: the realms, the units and the
+// attacks, then the leading realms one a line. The summary a player reads, and
+// all of the report that a run prints without its development tallies.
+void append_standings_lines(std::string& out, const sim::Match& match);
+
 // The sections one by one, in block order.
 void append_world_lines(std::string& out, const sim::Match& match, const RunStats& stats);
 void append_air_lines(std::string& out, const sim::Match& match, const RunStats& stats);

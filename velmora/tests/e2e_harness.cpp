@@ -165,6 +165,10 @@ void Running::kill() {
   if (!done_ && pid_ > 0) ::kill(pid_, SIGKILL);
 }
 
+void Running::signal(int number) {
+  if (!done_ && pid_ > 0) ::kill(pid_, number);
+}
+
 Outcome velmora(const std::vector<std::string>& args, const Env& env, const fs::path& dir) {
   return Running(VELMORA_EXE, args, env, dir).wait();
 }

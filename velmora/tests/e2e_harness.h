@@ -68,6 +68,9 @@ class Running {
   Outcome wait(std::chrono::milliseconds limit);
   // Kills it at once, as a crash or a closed laptop would end it.
   void kill();
+  // Sends it the signal, as a terminal's Ctrl+C (SIGINT) or a service manager
+  // (SIGTERM) would.
+  void signal(int number);
 
  private:
   fs::path out_;

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -69,7 +73,7 @@ TEST(VelmoraHeadless, ABotMatchPrintsItsSummaryAndWritesTheSameHashLogTwice) {
   for (int run = 0; run < 2; ++run) {
     const std::string log = (dir.path() / fmt::format("h{}.txt", run)).string();
     Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--seed", "7", "--ticks", ticks,
-                         "--report-every", "100", "--hash-log", log},
+                         "--report-every", "100", "--hash-log", log, "--dev-report"},
                         env, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const auto [lines, blocks] = without_report_blocks(lines_of(r.out));
@@ -122,6 +126,136 @@ TEST(VelmoraHeadless, FailuresExitWithOne) {
     EXPECT_THAT(r.err, HasSubstr(c.error));
     EXPECT_THAT(r.out, ::testing::Not(HasSubstr("wrote ")));
   }
+}
+
+// ---------------------------------------------------------------- files and output of a run
+
+// A match on a small grid that goes on until it is stopped, writing its hash log
+// and its recording into the folder; its report every ten ticks shows how far
+// it got.
+std::vector<std::string> run_until_stopped(const Folder& dir) {
+  return {"--headless",      "--map",         "switzerland", "--res",      "16x",
+          "--bots",          "10",            "--seed",      "3",          "--ticks",
+          "1000000",         "--report-every", "10",         "--hash-log", (dir.path() / "h.txt").string(),
+          "--record-replay", (dir.path() / "r.jsonl").string()};
+}
+
+// The hash log's lines, each checked whole ("step hash", the steps counted
+// from 1); how many there are.
+std::size_t whole_hash_lines(const std::string& text) {
+  if (!text.empty()) {
+    EXPECT_EQ(text.back(), '\n') << "the hash log ends inside a line";
+  }
+  const std::vector<std::string> lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_THAT(lines[i], MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", i + 1)));
+  return lines.size();
+}
+
+TEST(VelmoraHeadlessFiles, AStopSignalFinishesTheFilesAndEndsWith128PlusTheSignal) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder dir;
+    const Env env{{"VELMORA_ROOT", dir.path().string()}};
+    Running run(VELMORA_EXE, run_until_stopped(dir), env, dir.path());
+    ASSERT_TRUE(run.wait_for_out("=== report at tick 50 (", std::chrono::seconds(60))) << run.out();
+    run.signal(c.signal);
+    const Outcome r = run.wait(std::chrono::seconds(30));
+    EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(r.out, stop, std::regex(fmt::format("\nstopped by {} at tick ([0-9]+) \\(", c.name))))
+        << r.out;
+    const std::string tick = stop[1];
+    const fs::path log = dir.path() / "h.txt", replay = dir.path() / "r.jsonl";
+    EXPECT_THAT(r.out, HasSubstr(fmt::format("\nwrote {} tick hashes to {}\nwrote a {}-tick replay to {}\n", tick,
+                                             log.string(), tick, replay.string())));
+    EXPECT_EQ(whole_hash_lines(read_text(log)), std::stoul(tick));
+    EXPECT_THAT(read_text(replay), ::testing::EndsWith(fmt::format("{{\"kind\":\"end\",\"tick\":{}}}\n", tick)));
+    // What was recorded plays back to the same hashes.
+    const fs::path again = dir.path() / "again.txt";
+    const Outcome back = velmora({"--headless", "--replay", replay.string(), "--hash-log", again.string()}, env, dir.path());
+    EXPECT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(read_text(again), read_text(log));
+  }
+}
+
+TEST(VelmoraHeadlessFiles, AKilledRunLeavesEveryWholeLineOfItsHashLogOnDisk) {
+  Folder dir;
+  Running run(VELMORA_EXE, run_until_stopped(dir), {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+  ASSERT_TRUE(run.wait_for_out("=== report at tick 50 (", std::chrono::seconds(60))) << run.out();
+  run.kill();
+  EXPECT_EQ(run.wait().exit_code, 128 + SIGKILL);
+  // Every step up to the report is on disk, and no line is cut.
+  EXPECT_GE(whole_hash_lines(read_text(dir.path() / "h.txt")), 50u);
+}
+
+TEST(VelmoraHeadlessFiles, AHashLogThatIsNotARegularFileIsRefusedAtOnce) {
+  Folder dir;
+  const fs::path fifo = dir.path() / "fifo", folder = dir.path() / "folder";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  const std::vector<std::string> match{"--headless", "--map", "switzerland", "--res", "16x", "--bots", "5", "--ticks", "5"};
+  // The online client takes the same path before its match (the relay here
+  // answers nobody: the refusal comes first).
+  const std::vector<std::string> online{"--headless", "--relay", "ws://127.0.0.1:9"};
+  const struct {
+    std::vector<std::string> run;
+    std::string path;
+    const char* kind;
+  } cases[] = {{match, fifo.string(), "a FIFO"}, {match, folder.string(), "a folder"}, {online, fifo.string(), "a FIFO"}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.run;
+    args.insert(args.end(), {"--hash-log", c.path});
+    Running run(VELMORA_EXE, args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+    const Outcome r = run.wait(std::chrono::seconds(20));
+    EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(args);
+    EXPECT_THAT(r.err, HasSubstr(fmt::format("Error: --hash-log needs a regular file (or a path where one can be made), "
+                                             "and {} is {}\n",
+                                             c.path, c.kind)));
+    EXPECT_THAT(r.out, Not(HasSubstr("ticks in ")));
+  }
+  // A character device never waits for a reader: it takes the lines.
+  std::vector<std::string> args = match;
+  args.insert(args.end(), {"--hash-log", "/dev/null"});
+  const Outcome r = velmora(args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("\nwrote 5 tick hashes to /dev/null\n"));
+}
+
+TEST(VelmoraHeadlessFiles, TheDefaultOutputIsThePlayersSummaryAndTheTalliesComeOnRequest) {
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  const fs::path log = dir.path() / "h.txt", dev_log = dir.path() / "dev.txt";
+  const std::vector<std::string> args{"--headless", "--map",   "switzerland",    "--res", "16x", "--bots",
+                                      "10",         "--seed",  "7",              "--ticks", "200",
+                                      "--report-every", "100"};
+  std::vector<std::string> plain = args, dev = args;
+  plain.insert(plain.end(), {"--hash-log", log.string()});
+  dev.insert(dev.end(), {"--hash-log", dev_log.string(), "--dev-report"});
+  const Outcome r = velmora(plain, env, dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  // The set-up, each report's standings and hash, the closing timing,
+  // standings, choices, hash and the file: nothing else.
+  const std::regex summary(
+      "map .*|=== (final )?report at tick .*|players .*|  .*|hash [0-9a-f]{16}|[0-9]+ ticks in .*|phase (max|mean) ms: "
+      ".*|realm choices: .*|wrote 200 tick hashes to .*");
+  const std::vector<std::string> lines = lines_of(r.out);
+  for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, summary)) << l;
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("players "); }), 2);
+
+  // The development tallies and audits on request; the match is the same.
+  const Outcome d = velmora(dev, env, dir.path());
+  ASSERT_EQ(d.exit_code, 0) << d.err;
+  for (const char* tally : {"\nRAWNKPRICE report_tick=100 ", "\nair: ", "\nwanderburg: ", "\nspace firsts: ", "\npacts: "})
+    EXPECT_THAT(d.out, HasSubstr(tally));
+  EXPECT_EQ(read_text(dev_log), read_text(log));
+  const std::size_t last_hash = r.out.rfind("\nhash ");
+  ASSERT_NE(last_hash, std::string::npos);
+  EXPECT_THAT(d.out, HasSubstr(r.out.substr(last_hash, 23)));
 }
 
 // A run records its replay; a second run plays it back and writes the same hash
@@ -342,7 +476,7 @@ TEST(VelmoraHeadless, ReportBlocksComeInOrderAndAreTheSameTwice) {
   std::vector<std::string> texts;
   for (int run = 0; run < 2; ++run) {
     Outcome r = velmora({"--headless", "--map", "switzerland", "--bots", "20", "--nations", "10", "--seed", "7",
-                         "--ticks", "3000", "--report-every", "600", "--cultures", "on"},
+                         "--ticks", "3000", "--report-every", "600", "--cultures", "on", "--dev-report"},
                         env, dir.path());
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The cultures' set-up lines come before the first report.
@@ -354,7 +488,7 @@ TEST(VelmoraHeadless, ReportBlocksComeInOrderAndAreTheSameTwice) {
   EXPECT_EQ(texts[0], texts[1]);
 
   Outcome europe = velmora({"--headless", "--map", "europe", "--cultures", "on", "--seed", "7", "--ticks", "1200",
-                            "--report-every", "600"},
+                            "--report-every", "600", "--dev-report"},
                            env, dir.path());
   ASSERT_EQ(europe.exit_code, 0) << europe.err;
   // The cultures' set-up lines come before the first report.
@@ -388,7 +522,7 @@ TEST(VelmoraHeadless, EachModePrintsItsChecksAndItsModeAiRow) {
       {{"--teams", "2"}, {"wars: ", "pacts: ", "mode ai: teams: "}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> args{"--headless", "--nations", "8", "--seed", "7", "--ticks", "1300"};
+    std::vector<std::string> args{"--headless", "--nations", "8", "--seed", "7", "--ticks", "1300", "--dev-report"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     Outcome r = velmora(args, env, dir.path());
     ASSERT_EQ(r.exit_code, 0) << fmt::format("{}", fmt::join(c.args, " ")) << r.err;
@@ -414,7 +548,7 @@ TEST(VelmoraHeadless, ANeighboursRunChecksTheInvadersReceiptsAndNarratesTheInvas
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};
   Outcome r = velmora({"--headless", "--mode", "neighbours", "--map", "switzerlandneighbours", "--res", "16x",
-                       "--arrival-secs", "30", "--seed", "7", "--ticks", "1300"},
+                       "--arrival-secs", "30", "--seed", "7", "--ticks", "1300", "--dev-report"},
                       env, dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = lines_of(r.out);

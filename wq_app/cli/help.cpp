@@ -174,6 +174,9 @@ constexpr Entry MAIN[] = {
     {"--ticks N", "ticks to simulate for the headless run or before a capture (default 3000; without it a headless "
                  "match with a bell plays to the bell)"},
     {"--report-every N", "with --headless: also print the report every N ticks"},
+    {"--dev-report", "with --headless: print the development tallies and audits too (air, economy, nuclear, navy, "
+                     "conduct, Wanderburgs and lasers in every report; the census, the modes' checks, the space and "
+                     "airlift tallies, every push and pact of the nations and the warhead price lines)"},
     {"--perf-report", "print milliseconds a tick and the process's memory every 5 minutes of game (3000 ticks) and the "
                       "peaks at the end: with --headless for the rules, with --capture for its pre-roll"},
     {"--perf-every N", "the same report, a line every N ticks"},

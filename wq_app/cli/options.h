@@ -177,6 +177,7 @@ struct Options {
   bool cautious = false;
   u32 ticks = 3000;
   u32 report_every = 0;
+  bool dev_report = false;  // the development tallies and audits too, not only the summary
   std::optional<u32> perf_every;  // set: the perf report is on
   u32 perf_from = 0;
   u32 gpu_burst = 0;

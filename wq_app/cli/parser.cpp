@@ -632,6 +632,7 @@ const std::vector<OptionDef>& option_table() {
       {"--showcase", false, flag<&O::showcase>},
       {"--ticks", true, +[](O& o, S& s, V v) -> Result<void> { o.ticks = WQ_TRY(read_number<u32>(v)); s.ticks_given = true; return ok(); }},
       {"--report-every", true, number<&O::report_every>},
+      {"--dev-report", false, flag<&O::dev_report>},
       {"--perf-report", false, +[](O& o, S&, V) { perf_report_on(o); return ok(); }},
       {"--perf-every", true, +[](O& o, S&, V v) -> Result<void> { o.perf_every = std::max<u32>(WQ_TRY(read_number<u32>(v)), 1); return ok(); }},
       {"--perf-play", false, +[](O& o, S&, V) { o.perf_play = true; perf_report_on(o); return ok(); }},

@@ -60,6 +60,11 @@ void research_narration(const Print& print, const sim::Match& match, const RunSt
   print(block);
   wanderburg_report(print, tally, match);
 }
+void standings_report(const Print& print, const sim::Match& match) {
+  std::string lines;
+  report::append_standings_lines(lines, match);
+  print(lines);
+}
 void wanderburg_report(const Print& print, const WanderburgTally& tally, const sim::Match& match) {
   std::string lines;
   report::append_wanderburg_report(lines, match, tally);

@@ -109,6 +109,9 @@ void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents event
 // the Wanderburg and laser section.
 void research_narration(const Print& print, const sim::Match& match, const RunStats& stats,
                         const WanderburgTally& tally);
+// The report of a run without its development tallies: the realms and the
+// leading realms, the first lines of the report block.
+void standings_report(const Print& print, const sim::Match& match);
 // The report block's last section: the Wanderburgs and lasers.
 void wanderburg_report(const Print& print, const WanderburgTally& tally, const sim::Match& match);
 void census_report_lines(const Print& print, const CultureCensus& census, const sim::Match& match);

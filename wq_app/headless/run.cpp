@@ -4,11 +4,19 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -17,9 +25,11 @@
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
 #include "wq_base/files.h"
+#include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update_handover.h"
 #include "wq_sim/bots.h"
@@ -90,25 +100,142 @@ class BufferedFile {
   std::string buffer_;
 };
 
-// Makes sure that a file can be written later, creating it when it is missing
-// and leaving an existing one as it is; gives whether it was created.
-Result<bool> check_writable(const fs::path& path, std::string_view what) {
-  std::error_code ec;
-  const bool existed = fs::exists(fs::symlink_status(path, ec));
-  std::FILE* f = std::fopen(path.c_str(), "abe");
-  if (f == nullptr) {
-    return tl::unexpected(Error(system_sentence(errno)).context(fmt::format("creating the {} {}", what, path.string())));
-  }
-  std::fclose(f);
-  return !existed;
-}
+// The hash log, written as the match runs. Its lines gather in a buffer that
+// goes to the file in one write every second of play (ten lines) and at the
+// end, so the file always ends on a whole line, and a run that is killed
+// leaves on disk every line up to its last whole second. The file is opened at
+// set-up (`open_hash_log_file`: a regular file, a new one or a device such as
+// /dev/null, never a FIFO) and emptied only when the match is about to run, so
+// a set-up that fails keeps an old log and removes a log it made.
+class HashLogFile {
+ public:
+  static constexpr u32 LINES_A_WRITE = 10;
 
-// Writes a whole file at once, replacing an old one.
-Result<void> write_whole_file(const fs::path& path, std::string_view bytes, std::string_view what) {
-  auto file = WQ_TRY(BufferedFile::create(path, what));
-  WQ_CHECK(file->write(bytes));
-  return file->finish();
-}
+  static Result<std::unique_ptr<HashLogFile>> open(const fs::path& path) {
+    const net::HashLogFileOpen opened = WQ_TRY(net::open_hash_log_file(path));
+    return std::unique_ptr<HashLogFile>(new HashLogFile(opened.fd, path, opened.created, opened.regular));
+  }
+  ~HashLogFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HashLogFile(const HashLogFile&) = delete;
+  HashLogFile& operator=(const HashLogFile&) = delete;
+
+  u64 lines() const { return lines_; }
+
+  // The match is about to run: the old contents go.
+  Result<void> start() {
+    if (regular_ && ::ftruncate(fd_, 0) != 0) return failure(errno);
+    started_ = true;
+    return {};
+  }
+  Result<void> add(u32 step, u64 hash) {
+    fmt::format_to(std::back_inserter(buffer_), "{} {:016x}\n", step, hash);
+    ++lines_;
+    if (++waiting_ >= LINES_A_WRITE) return flush();
+    return {};
+  }
+  Result<void> flush() {
+    std::string_view rest = buffer_;
+    while (!rest.empty()) {
+      const ssize_t n = ::write(fd_, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return failure(n < 0 ? errno : EIO);
+      rest.remove_prefix(static_cast<usize>(n));
+    }
+    buffer_.clear();
+    waiting_ = 0;
+    return {};
+  }
+  Result<void> finish() {
+    WQ_CHECK(flush());
+    if (::close(std::exchange(fd_, -1)) != 0) return failure(errno);
+    return {};
+  }
+  // The run failed: a log the set-up made goes, and a log the match wrote to
+  // keeps every line it had.
+  void abandon() {
+    if (started_) {
+      (void)flush();
+    } else if (created_) {
+      std::error_code ec;
+      fs::remove(path_, ec);
+    }
+  }
+
+ private:
+  HashLogFile(int fd, fs::path path, bool created, bool regular)
+      : fd_(fd), path_(std::move(path)), created_(created), regular_(regular) {}
+  tl::unexpected<Error> failure(int code) const {
+    return tl::unexpected(Error(system_sentence(code)).context(fmt::format("writing the hash log {}", path_.string())));
+  }
+
+  int fd_;
+  fs::path path_;
+  bool created_;
+  bool regular_;  // else a character device, which cannot be emptied
+  bool started_ = false;
+  std::string buffer_;
+  u32 waiting_ = 0;
+  u64 lines_ = 0;
+};
+
+// Lines on a set-up that runs long: nothing for one shorter than `first`,
+// then a line every `every` naming the stage and the time so far, and a last
+// one when it is done. A thread of its own says them, since a stage runs long
+// with no pause of its own (building a match of 65,000 bots on the world map
+// takes most of a minute); it reads only the clock and the stage's name.
+class SetUpProgress {
+ public:
+  using Say = std::function<void(std::string_view line)>;
+  SetUpProgress(Say say, std::chrono::milliseconds first, std::chrono::milliseconds every)
+      : say_(std::move(say)), first_(first), every_(std::max(every, std::chrono::milliseconds(1))),
+        thread_([this](std::stop_token stop) { tell(stop); }) {}
+  ~SetUpProgress() { stop(); }
+  SetUpProgress(const SetUpProgress&) = delete;
+  SetUpProgress& operator=(const SetUpProgress&) = delete;
+
+  void stage(std::string what) {
+    const std::lock_guard lock(mutex_);
+    stage_ = std::move(what);
+  }
+  // The set-up is done: the last line, when any was said, gives the whole time.
+  void done() {
+    if (stop() && said_) say_(fmt::format("the match is set up after {:.0f} s", seconds()));
+  }
+
+ private:
+  // Ends the lines; false when they had ended already.
+  bool stop() {
+    if (!thread_.joinable()) return false;
+    thread_.request_stop();
+    thread_.join();
+    return true;
+  }
+  f64 seconds() const { return std::chrono::duration<f64>(Clock::now() - start_).count(); }
+  void tell(std::stop_token stop) {
+    pthread_setname_np(pthread_self(), "set-up progress");
+    std::unique_lock lock(mutex_);
+    Clock::time_point next = start_ + first_;
+    while (!wake_.wait_until(lock, stop, next, [] { return false; }) && !stop.stop_requested()) {
+      const std::string line = fmt::format("setting up the match: {}, {:.0f} s so far", stage_, seconds());
+      said_ = true;
+      lock.unlock();
+      say_(line);
+      lock.lock();
+      next += every_;
+    }
+  }
+
+  Say say_;
+  std::chrono::milliseconds first_, every_;
+  Clock::time_point start_ = Clock::now();
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::string stage_ = "starting";
+  bool said_ = false;  // under the mutex until the thread is joined
+  std::jthread thread_;  // last: it starts once the rest is there
+};
 
 // The grid of the chosen map; a name that names no map is refused with the
 // names that do.
@@ -157,9 +284,7 @@ struct HeadlessRun {
   u32 report_below = 0;  // periodic reports come at ticks below this one
   std::optional<game::ReplayFile> replay;      // the recording played back, when --replay names one
   std::optional<game::ReplayWriter> recorder;  // the recording made, when --record-replay names a file
-  std::optional<std::vector<std::string>> hash_lines;
-  bool hash_log_created = false;  // by the set-up's check: a run that fails before it writes the log removes it
-  bool hash_log_written = false;
+  std::unique_ptr<HashLogFile> hash_log;
   std::unique_ptr<BufferedFile> sweep_log;
   PerfMonitor perf;
   TickTiming tick_timing;
@@ -178,10 +303,17 @@ struct HeadlessRun {
   ModeAiCheck modeai;
   NeighboursCheck neighbours;
   Clock::time_point started;
+  int stopped_by = 0;  // the signal that stopped the match, 0 while none did
+  Print silent = [](std::string_view) {};
 
   void print(std::string_view text) const {
     if (!text.empty()) env.print(text);
   }
+  // The development tallies and audits are printed on request only; without
+  // it the run prints the player's summary.
+  bool dev() const { return options.dev_report; }
+  const Print& dev_print() const { return dev() ? env.print : silent; }
+  int stop_signal() const { return env.stop_signal ? env.stop_signal() : 0; }
   std::optional<MemorySnapshot> memory() const { return env.memory ? env.memory() : std::nullopt; }
 };
 
@@ -234,18 +366,27 @@ Result<void> replay_matches_options(const Options& o, const game::ReplayHeader& 
 // Set-up up to the built match; prints the map line and the set-up notes.
 Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
-  if (o.replay) run.replay = WQ_TRY(game::read_replay_file(*o.replay));
-  // The hash log is written at the end; a path that cannot take it fails now,
-  // before the match runs.
-  if (o.hash_log) run.hash_log_created = WQ_TRY(check_writable(*o.hash_log, "hash log"));
+  std::optional<SetUpProgress> progress;
+  if (run.env.progress) progress.emplace(run.env.progress, run.env.progress_first, run.env.progress_every);
+  const auto stage = [&progress](std::string what) {
+    if (progress) progress->stage(std::move(what));
+  };
+  if (o.replay) {
+    stage(fmt::format("reading the replay {}", o.replay->string()));
+    run.replay = WQ_TRY(game::read_replay_file(*o.replay));
+  }
+  // A path that cannot take the hash log fails now, before the match runs.
+  if (o.hash_log) run.hash_log = WQ_TRY(HashLogFile::open(*o.hash_log));
 
   sim::TileMap map;
   sim::Settings settings;
   if (run.replay) {
     WQ_CHECK(replay_matches_options(o, run.replay->header));
+    stage(fmt::format("loading the map {}", run.replay->header.map));
     map = WQ_TRY(game::load_replay_map(run.replay->header, run.env.maps_folder()));
     settings = run.replay->header.settings;
   } else {
+    stage(fmt::format("loading the map {}", o.map));
     map = WQ_TRY(load_map(run.env, o));
     settings = settings_from_options(o);
     settings.strategy_for = o.strategy;
@@ -271,8 +412,10 @@ Result<void> set_up(HeadlessRun& run) {
     run.recorder = WQ_TRY(game::write_replay_file(*o.record_replay, header));
   }
 
+  stage(fmt::format("building the match on {} with {} bots", map.name, settings.bots));
   run.match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
   if (run.env.match_built) run.env.match_built();
+  if (progress) progress->done();
   sim::Match& match = *run.match;
   // A fresh match with a bell plays to it unless --ticks says how long to run.
   const u32 bell = match.settings.match_ticks;
@@ -298,7 +441,7 @@ Result<void> set_up(HeadlessRun& run) {
   if (run.census || match.settings.mode == sim::Mode::Neighbours) sim::set_flow_log(match, true);
   if (o.sweep_log) run.sweep_log = WQ_TRY(BufferedFile::create(*o.sweep_log, "sweep log"));
   if (o.hud_log) return fail("the HUD log (--hud-log) is not available in this build yet");
-  if (o.hash_log) run.hash_lines.emplace();
+  if (run.hash_log) WQ_CHECK(run.hash_log->start());
   run.perf = perf_monitor(o);
   run.neighbours.perf_arrivals = o.perf_every == 1u;
   run.started = Clock::now();
@@ -367,9 +510,13 @@ Result<bool> step(HeadlessRun& run) {
       run.print(game::frame_profile_text(fmt::format("lanes to tick {}", match.tick)));
     }
   }
-  if (run.hash_lines) {
-    game::ScopeTimer timer(game::FrameStage::StateHash);
-    run.hash_lines->push_back(fmt::format("{} {:016x}", step_number(match), sim::match_state_hash(match)));
+  if (run.hash_log) {
+    u64 hash = 0;
+    {
+      game::ScopeTimer timer(game::FrameStage::StateHash);
+      hash = sim::match_state_hash(match);
+    }
+    WQ_CHECK(run.hash_log->add(step_number(match), hash));
   }
 
   run_stats_update(run.stats, match, events);
@@ -377,7 +524,7 @@ Result<bool> step(HeadlessRun& run) {
   airlift_tally_tick(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
   whiteout_tick(run.whiteout, match, events);
-  WQ_CHECK(neighbours_headless_run(run.env.print, run.neighbours, match, events));
+  WQ_CHECK(neighbours_headless_run(run.dev_print(), run.neighbours, match, events));
   tour_tick(run.tour, match, events);
   doomsday_tick(run.doomsday, match, events);
   modeai_tick(run.modeai, match, events);
@@ -404,18 +551,41 @@ Result<bool> step(HeadlessRun& run) {
 
   if (o.report_every != 0 && match.tick < run.report_below && match.tick % o.report_every == 0) {
     run.print(fmt::format("=== report at tick {} ({}) ===\n", match.tick, game_time(match.tick)));
-    research_narration(run.env.print, match, run.stats, run.wanderburgs);
-    if (run.census) census_report_lines(run.env.print, *run.census, match);
-    print_nuke_lines(run, false);
+    if (run.dev()) {
+      research_narration(run.env.print, match, run.stats, run.wanderburgs);
+      if (run.census) census_report_lines(run.env.print, *run.census, match);
+      print_nuke_lines(run, false);
+    } else {
+      standings_report(run.env.print, match);
+    }
     run.print(fmt::format("hash {:016x}\n", sim::match_state_hash(match)));
   }
   return false;
 }
 
+// The files of the run finished, each named by a line: the sweep log, the
+// hash log, the replay being recorded.
+Result<void> finish_files(HeadlessRun& run) {
+  const Options& o = run.options;
+  const sim::Match& match = *run.match;
+  if (run.sweep_log) WQ_CHECK(run.sweep_log->finish());
+  if (run.hash_log) {
+    WQ_CHECK(run.hash_log->finish());
+    run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_log->lines(), o.hash_log->string()));
+  }
+  if (run.recorder) {
+    game::ReplayWriter recorder = std::move(*run.recorder);
+    run.recorder.reset();
+    WQ_CHECK(game::finish_replay(std::move(recorder), step_number(match)));
+    run.print(fmt::format("wrote a {}-tick replay to {}\n", match.tick, o.record_replay->string()));
+  }
+  return {};
+}
+
 Result<void> finish(HeadlessRun& run) {
   const Options& o = run.options;
   const sim::Match& match = *run.match;
-  const Print& print = run.env.print;
+  const Print& print = run.dev_print();
   const u32 final_tick = match.tick;
   const f64 elapsed = std::chrono::duration<f64>(Clock::now() - run.started).count();
 
@@ -425,7 +595,10 @@ Result<void> finish(HeadlessRun& run) {
   }
   if (o.prof) run.print(game::frame_profile_text(fmt::format("lanes to tick {}", final_tick)));
   run.print(summary_part_one(final_tick, elapsed, run.tick_timing, run.phase_timing, o.report_every));
-  research_narration(print, match, run.stats, run.wanderburgs);
+  if (run.dev())
+    research_narration(print, match, run.stats, run.wanderburgs);
+  else
+    standings_report(run.env.print, match);
   const u32 planned = run.replay ? final_tick : run.tick_limit;
   if (run.census) census_final_report(print, *run.census, match, planned);
   run.print(summary_part_two(match));
@@ -445,23 +618,10 @@ Result<void> finish(HeadlessRun& run) {
     census_report_lines(print, *run.census, match);
     census_closing(print, *run.census, match, planned);
   }
-  print_nuke_lines(run, true);
+  if (run.dev()) print_nuke_lines(run, true);
   run.print(summary_part_three(match, o.culture_for, run.narration, final_tick));
 
-  if (run.sweep_log) WQ_CHECK(run.sweep_log->finish());
-  if (run.hash_lines) {
-    std::string text;
-    for (const std::string& line : *run.hash_lines) text += line + "\n";
-    WQ_CHECK(write_whole_file(*o.hash_log, text, "hash log"));
-    run.hash_log_written = true;
-    run.print(fmt::format("wrote {} tick hashes to {}\n", run.hash_lines->size(), o.hash_log->string()));
-  }
-  if (run.recorder) {
-    game::ReplayWriter recorder = std::move(*run.recorder);
-    run.recorder.reset();
-    WQ_CHECK(game::finish_replay(std::move(recorder), step_number(match)));
-    run.print(fmt::format("wrote a {}-tick replay to {}\n", final_tick, o.record_replay->string()));
-  }
+  WQ_CHECK(finish_files(run));
   if (run.perf.enabled) {
     LimitsReport limits = perf_limits_report(run.perf.report, run.perf.limits);
     run.print(limits.text);
@@ -470,16 +630,69 @@ Result<void> finish(HeadlessRun& run) {
   return {};
 }
 
+std::string signal_name(int signal) {
+  if (signal == SIGINT) return "SIGINT";
+  if (signal == SIGTERM) return "SIGTERM";
+  return fmt::format("signal {}", signal);
+}
+
+// The end of a run that a signal stopped: no reports, only the files finished
+// and named, so that the steps played so far are kept whole.
+Result<void> finish_stopped(HeadlessRun& run) {
+  const sim::Match& match = *run.match;
+  run.print(fmt::format("stopped by {} at tick {} ({})\n", signal_name(run.stopped_by), match.tick,
+                        game_time(match.tick)));
+  return finish_files(run);
+}
+
 Result<void> whole_run(HeadlessRun& run) {
   WQ_CHECK(set_up(run));
   u32 steps = 0;
   while (steps < run.tick_limit) {
+    // A stop asked for by a signal is seen between two steps.
+    run.stopped_by = run.stop_signal();
+    if (run.stopped_by != 0) return finish_stopped(run);
     const bool over = WQ_TRY(step(run));
     ++steps;
     if (over) break;
   }
   return finish(run);
 }
+
+// The signal that asked the run to stop; written by the handler alone.
+volatile std::sig_atomic_t caught_stop_signal = 0;
+
+void catch_stop_signal(int signal) { caught_stop_signal = signal; }
+
+// SIGINT and SIGTERM, for the length of a run, only note that the run is to
+// stop: the step loop reads the note between two steps, finishes the files and
+// the process then ends with 128 + the signal. A second signal ends it at once,
+// as it would have without the run. A signal that was ignored stays ignored.
+class StopSignals {
+ public:
+  StopSignals() {
+    caught_stop_signal = 0;
+    struct sigaction on {};
+    on.sa_handler = catch_stop_signal;
+    sigemptyset(&on.sa_mask);
+    on.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int signal : SIGNALS) {
+      struct sigaction& old = old_[signal == SIGINT ? 0 : 1];
+      ::sigaction(signal, nullptr, &old);
+      if (old.sa_handler != SIG_IGN) ::sigaction(signal, &on, nullptr);
+    }
+  }
+  ~StopSignals() {
+    for (const int signal : SIGNALS) ::sigaction(signal, &old_[signal == SIGINT ? 0 : 1], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  static int caught() { return caught_stop_signal; }
+
+ private:
+  static constexpr int SIGNALS[] = {SIGINT, SIGTERM};
+  struct sigaction old_[2] {};
+};
 
 }  // namespace
 
@@ -506,18 +719,28 @@ HeadlessEnv standard_headless_env() {
   env.unpack_failure = [] { return platform::unpack_failure(); };
   env.match_built = [] { platform::tell_launcher_started(); };
   env.memory = [] { return process_memory(); };
+  env.progress = [](std::string_view line) { log::info("wq_app::headless", "{}", line); };
   return env;
 }
 
-Result<void> headless_match(const Options& options) { return headless_match(options, standard_headless_env()); }
+Result<void> headless_match(const Options& options) {
+  const StopSignals signals;
+  HeadlessEnv env = standard_headless_env();
+  env.stop_signal = [] { return StopSignals::caught(); };
+  Result<void> result = headless_match(options, env);
+  if (const int signal = StopSignals::caught(); signal != 0 && result) {
+    log::info("wq_app::headless", "stopped by {}: the files are finished", signal_name(signal));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(128 + signal);
+  }
+  return result;
+}
 
 Result<void> headless_match(const Options& options, const HeadlessEnv& env) {
   HeadlessRun run{.options = options, .env = env};
   Result<void> result = whole_run(run);
-  if (!result && run.hash_log_created && !run.hash_log_written) {
-    std::error_code ec;
-    fs::remove(*options.hash_log, ec);
-  }
+  if (!result && run.hash_log) run.hash_log->abandon();
   return result;
 }
 

@@ -8,12 +8,23 @@
 // log and perf reports. Around every step it calls the hooks of the other
 // subsystems (hooks.h) in one fixed order.
 //
-// Every line goes to standard output. The first error ends the run with that
-// error and nothing more is printed; a replay being recorded then has no end
-// line. The hash log is written at the end, but
-// its path is tried at set-up, so that a path that cannot take it fails before
-// the match runs; a run that fails leaves no new hash log and keeps an old one.
+// Every line goes to standard output. Without `--dev-report` the run prints the
+// player's summary: its set-up, the standings of each report, the closing
+// timing, choices, sides, ending and winner, the hash and the files written;
+// with it, every tally and audit of the hooks too.
+//
+// The first error ends the run with that error and nothing more is printed; a
+// replay being recorded then has no end line. The hash log is written as the
+// match runs, a second of play at a time. Its path is opened at set-up (only a
+// regular file, or a new one), so that a path that cannot take it fails before
+// the match runs; a set-up that fails leaves no new hash log and keeps an old
+// one, and a run that fails later keeps the lines it wrote.
+//
+// A stop asked for from outside (SIGINT, SIGTERM) ends the match between two
+// steps: the files are finished and named, and the process ends with 130 or
+// 143. A set-up that runs long says so on standard error every few seconds.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -42,14 +53,23 @@ struct HeadlessEnv {
   std::function<std::optional<std::string>()> unpack_failure;
   std::function<void()> match_built;
   std::function<std::optional<MemorySnapshot>()> memory;
+  // The signal that asks the run to stop, 0 while none did; read between steps.
+  std::function<int()> stop_signal;
+  // Where the lines on a long set-up go (none without it): the first after
+  // `progress_first`, then one every `progress_every`.
+  std::function<void(std::string_view line)> progress;
+  std::chrono::milliseconds progress_first{3000};
+  std::chrono::milliseconds progress_every{5000};
 };
 
 // Standard output, the maps of the assets folder and the unpack's outcome, the
-// launcher's watch file and the system's memory counters.
+// launcher's watch file, the system's memory counters and the log for the set-up's
+// progress.
 HeadlessEnv standard_headless_env();
 
 // The run mode of `--headless`: the whole run with the options; success, or
-// the first error.
+// the first error. The first form also stops the run on SIGINT and SIGTERM
+// and then ends the process with 128 + the signal.
 Result<void> headless_match(const Options& options);
 Result<void> headless_match(const Options& options, const HeadlessEnv& env);
 

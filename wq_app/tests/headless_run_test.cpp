@@ -25,7 +25,7 @@ class HeadlessRun : public HeadlessFixture {
 TEST_F(HeadlessRun, PrintsItsSetUpReportsAndClosingSummary) {
   const std::string log = path("h.txt");
   ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "6", "--seed", "7", "--ticks", "40", "--report-every",
-                   "20", "--hash-log", log}));
+                   "20", "--hash-log", log, "--dev-report"}));
   const ReportFrame frame = without_report_blocks(lines_of(out));
   const std::vector<std::string>& lines = frame.lines;
   const std::vector<std::string> hashes = lines_of(read_file_text(log));

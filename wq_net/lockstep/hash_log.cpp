@@ -1,7 +1,12 @@
 #include "wq_net/lockstep/hash_log.h"
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -15,6 +20,20 @@ namespace {
 
 
 u32 step_count_of(const Lockstep& ls) { return ls.next_turn > ls.paused_turns ? ls.next_turn - ls.paused_turns : 0; }
+
+// What a path that is not a regular file is, for the sentence that refuses it.
+std::string_view file_kind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+tl::unexpected<Error> not_regular(const std::filesystem::path& path, mode_t mode) {
+  return fail(fmt::format("--hash-log needs a regular file (or a path where one can be made), and {} is {}",
+                          path.string(), file_kind(mode)));
+}
 
 }  // namespace
 
@@ -40,9 +59,35 @@ HashLogWriter::~HashLogWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path) {
+  const auto taken = [](mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !taken(st.st_mode)) return not_regular(path, st.st_mode);
+  const bool existed = ::lstat(path.c_str(), &st) == 0;
+  // Not blocking: a FIFO put in the path's place after the look above fails
+  // here (with no reader) or is refused below, never waits.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int code = errno;
+    if (code == ENXIO) return not_regular(path, S_IFIFO);
+    return tl::unexpected(Error(system_sentence(code)).context("creating the hash log " + path.string()));
+  }
+  if (::fstat(fd, &st) != 0 || !taken(st.st_mode)) {
+    ::close(fd);
+    return not_regular(path, st.st_mode);
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  return HashLogFileOpen{fd, !existed, S_ISREG(st.st_mode)};
+}
+
 Result<HashLogWriter> create_hash_log(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
-  if (f == nullptr) return tl::unexpected(Error(system_sentence(errno)).context("creating the hash log " + path.string()));
+  const HashLogFileOpen opened = WQ_TRY(open_hash_log_file(path));
+  std::FILE* f = !opened.regular || ::ftruncate(opened.fd, 0) == 0 ? ::fdopen(opened.fd, "ab") : nullptr;
+  if (f == nullptr) {
+    const int code = errno;
+    ::close(opened.fd);
+    return tl::unexpected(Error(system_sentence(code)).context("creating the hash log " + path.string()));
+  }
   std::setvbuf(f, nullptr, _IOFBF, 8192);
   return HashLogWriter(f);
 }

@@ -50,7 +50,21 @@ class HashLogWriter {
   u64 written_ = 0;
 };
 
-// Creates (or empties) the file; "creating the hash log PATH" on failure.
+// A hash log file opened for writing at its end, made when it is missing.
+struct HashLogFileOpen {
+  int fd = -1;
+  bool created = false;  // the path named nothing before
+  bool regular = true;   // a regular file, which can be emptied; else a character device
+};
+// A regular file (or a path where one can be made) or a character device such
+// as /dev/null, whose writes never wait for a reader, is taken. What would
+// block the run or cannot hold a log (a FIFO, a socket, a folder, a block
+// device) is refused at once, with a sentence naming the option and the path:
+// a FIFO is never waited on. "creating the hash log PATH" on another failure.
+Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path);
+
+// Creates (or empties) the file, as `open_hash_log_file` takes it;
+// "creating the hash log PATH" on failure.
 Result<HashLogWriter> create_hash_log(const std::filesystem::path& path);
 // Writes the pairs not written yet and flushes; an I/O error leaves the count
 // where it was.

@@ -1,0 +1,93 @@
+// The headless run's files while the match runs: the hash log reaches the disk
+// a second of play at a time, a stop asked for between two steps finishes the
+// files, and a set-up that runs long says how it goes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+#include "wq_app/tests/headless_fixture.h"
+
+namespace wq::app::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class HeadlessStream : public HeadlessFixture {
+ protected:
+  HeadlessStream() { write_map("isle", 160, 100, {{"Orlan", {60, 50}}, {"Bastia", {100, 50}}}); }
+  std::string path(const char* name) const { return (root() / name).string(); }
+};
+
+TEST_F(HeadlessStream, TheHashLogIsOnDiskUpToTheLastWholeSecondOfPlay) {
+  const std::string log = path("h.txt");
+  std::ofstream(log) << "an older log\n";
+  // What the file holds when each report is printed: the report at tick 20
+  // comes after the step that filled the second second.
+  std::vector<usize> on_disk;
+  HeadlessEnv e = env();
+  e.print = [&](std::string_view text) {
+    if (text.starts_with("=== report at tick ")) on_disk.push_back(lines_of(read_file_text(log)).size());
+  };
+  ASSERT_TRUE(headless_match(options_of({"--headless", "--map", "isle", "--bots", "3", "--ticks", "35", "--report-every",
+                                         "10", "--hash-log", log}),
+                             e));
+  EXPECT_EQ(on_disk, (std::vector<usize>{10, 20, 30}));
+  EXPECT_EQ(lines_of(read_file_text(log)).size(), 35u);
+}
+
+TEST_F(HeadlessStream, AStopBetweenStepsFinishesTheFilesWithoutTheReports) {
+  const struct {
+    int signal;
+    u32 steps;  // played before the stop is seen
+    const char* line;
+  } cases[] = {{SIGTERM, 0, "stopped by SIGTERM at tick 0 (00:00)"}, {SIGINT, 7, "stopped by SIGINT at tick 7 (00:00)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string log = path("h.txt"), replay = path("r.jsonl");
+    HeadlessEnv e = env();
+    u32 asked = 0;
+    e.stop_signal = [&] { return asked++ == c.steps ? c.signal : 0; };
+    out.clear();
+    ASSERT_TRUE(headless_match(options_of({"--headless", "--map", "isle", "--bots", "3", "--ticks", "30", "--hash-log",
+                                           log, "--record-replay", replay}),
+                               e));
+    EXPECT_EQ(out, fmt::format("map Isle 160x100 land {} nations 2\n{}\nwrote {} tick hashes to {}\nwrote a {}-tick "
+                               "replay to {}\n",
+                               sim::synthetic_map(160, 100).land_tiles, c.line, c.steps, log, c.steps, replay));
+    EXPECT_EQ(lines_of(read_file_text(log)).size(), c.steps);
+    EXPECT_THAT(read_file_text(replay), ::testing::EndsWith(fmt::format("{{\"kind\":\"end\",\"tick\":{}}}\n", c.steps)));
+  }
+}
+
+TEST_F(HeadlessStream, ALongSetUpSaysHowItGoes) {
+  std::mutex mutex;
+  std::vector<std::string> said;
+  HeadlessEnv e = env();
+  e.progress = [&](std::string_view line) {
+    const std::lock_guard lock(mutex);
+    said.emplace_back(line);
+  };
+  const std::vector<std::string> args{"--headless", "--map", "isle", "--bots", "3", "--ticks", "2"};
+  // A quick set-up says nothing.
+  ASSERT_TRUE(headless_match(options_of(args), e));
+  EXPECT_THAT(said, ::testing::IsEmpty());
+
+  // One that takes longer than the first line's wait: a line every so often,
+  // then the whole time.
+  e.progress_first = e.progress_every = std::chrono::milliseconds(20);
+  e.match_built = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+  ASSERT_TRUE(headless_match(options_of(args), e));
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_THAT(said.front(), ::testing::MatchesRegex("setting up the match: building the match on Isle with 3 bots, "
+                                                    "[0-9]+ s so far"));
+  EXPECT_THAT(said.back(), ::testing::MatchesRegex("the match is set up after [0-9]+ s"));
+  EXPECT_THAT(out, Not(HasSubstr("setting up")));
+}
+
+}  // namespace
+}  // namespace wq::app::testing
