@@ -39,8 +39,11 @@ std::string read_file_text(const fs::path& path) {
 class WindowMatch : public WindowFixture {
  protected:
   void SetUp() override { open({"--no-replay"}); }
+  // Without cultures unless a test asks (a drawn culture would change the
+  // player's buildings from run to run).
   void open(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x"};
+    std::vector<std::string> args{"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x",
+                                  "--cultures", "off"};
     args.insert(args.end(), extra.begin(), extra.end());
     start(std::move(args));
   }
@@ -493,9 +496,8 @@ class WindowBuild : public WindowMatch {
  protected:
   // The surface can be read back only when a shot is asked for from the start.
   void SetUp() override {
-    // Without cultures, whose buildings can stand in for the City.
-    open({"--no-replay", "--spawn-seconds", "1", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
-          "--window-shot-frame", "1000000"});
+    open({"--no-replay", "--spawn-seconds", "1", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
+          "1000000"});
   }
 };
 

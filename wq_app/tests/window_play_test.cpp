@@ -34,9 +34,11 @@ namespace act = sim::actions;
 
 class WindowPlay : public WindowFixture {
  protected:
+  // Without cultures: the player's ring, buildings and numbers are those every
+  // realm has, not those of a culture drawn at the start.
   void SetUp() override {
     start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
-           "4"});
+           "4", "--cultures", "off"});
     steps(1);
     ASSERT_TRUE(w().session);
     ASSERT_TRUE(s().local_realm);
