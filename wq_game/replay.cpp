@@ -18,6 +18,7 @@
 #include "wq_base/json_codec.h"
 #include "wq_base/log.h"
 #include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_platform/platform.h"
 
 // The fields of each kind of line, in declaration order (also the order of the
@@ -231,12 +232,6 @@ bool blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-// A map name names one folder of the maps folder: no separator, not "." or "..".
-bool one_folder_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the writer
@@ -375,7 +370,7 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
 
 Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder) {
   const std::string context = fmt::format("loading map {} for a replay", header.map);
-  if (!one_folder_name(header.map)) return tl::unexpected(Error("not the name of a map folder").context(context));
+  if (!game::is_map_folder_name(header.map)) return tl::unexpected(Error("not the name of a map folder").context(context));
   return with_context(sim::load_map_grid(maps_folder / header.map, header.res), context);
 }
 
