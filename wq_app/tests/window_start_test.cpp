@@ -3,6 +3,8 @@
 // addresses, and the options this build refuses.
 #include "wq_app/window/start.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -302,6 +304,20 @@ TEST_F(WindowStartFiles, ALobbyFileWithAMapThatIsGoneIsSaidOnceAndTheStartGoesOn
   EXPECT_EQ(w().hud.match_choices.bots, first_game_prefs().bots);
   EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
                   " cannot be used: there is no map called \"atlantis\"; starting from the First-game preset\n"),
+            1u)
+      << log_.text();
+}
+
+TEST_F(WindowStartFiles, ASettingsFileThatIsAPipeIsKeptAndTheSavesWriteAFileOfTheirOwn) {
+  const fs::path settings = roaming() / "settings.json";
+  fs::create_directories(roaming());
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
+  start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+  steps(1);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings.string() + ".bad")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));
+  EXPECT_EQ(count("WARN  wq_app::settings] " + settings.string() + " is a named pipe, not a file: it is kept as " +
+                  settings.string() + ".bad and the settings start at their defaults\n"),
             1u)
       << log_.text();
 }

@@ -46,7 +46,11 @@ namespace {
 Result<void> open_window(WindowState& w, const Options& o) {
   const auto [width, height] = window_size(o, primary_monitor_size());
   if (auto roaming = platform::roaming_dir()) w.settings_path = *roaming / "settings.json";
-  if (w.settings_path) w.graphics_settings = read_graphics_settings(*w.settings_path);
+  if (w.settings_path) {
+    // A damaged file is kept beside it and said once, before any group reads it.
+    check_settings_file(*w.settings_path);
+    w.graphics_settings = read_graphics_settings(*w.settings_path);
+  }
   const bool full = opens_full_screen(o, w.graphics_settings);
   if (full) log::info(LOG_WINDOW, "window: full screen (Settings' Fullscreen; F11 or --windowed for a window)");
 
