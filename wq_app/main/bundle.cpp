@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -166,7 +166,6 @@ bool is_hex8(std::string_view s) {
          });
 }
 
-
 // ---- the record of checked files
 //
 // Hashing every unpacked file at every start would cost a tenth of a second
@@ -282,6 +281,7 @@ std::string named_files(const std::vector<std::string>& paths) {
   if (paths.size() > 5) names += ", \u2026";
   return fmt::format("{} files ({})", paths.size(), names);
 }
+
 }  // namespace
 
 MapBundle embedded_bundle() {
@@ -496,7 +496,9 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
 
   UnpackReport report{target, true, 0, 0, 0};
   const auto write_all = [&]() -> Result<void> {
-    std::string checked;  // every file is whole as written
+    // Every file is whole as written, and no other program knows it yet: each is
+    // recorded at once, however recent its change time.
+    std::string checked;
     for (const auto& entry : bundle) {
       auto bytes = inflate_entry(entry);
       if (!bytes) return fail(fmt::format("the program's copy of {} is damaged", entry.path));
