@@ -1,10 +1,13 @@
 // The map unpack at start: the whole embedded bundle, a synthetic bundle the
-// size of the full ten-map bundle (81 files, about 58 MB unpacked), and the
-// check that a later start makes when the folder is current.
+// size of the full ten-map bundle (81 files, about 58 MB unpacked), the check
+// that a later start makes when the folder is current, and the check of the
+// unpacked files against the bundle's hashes.
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -83,6 +86,38 @@ void BM_LaterStartFindsItCurrent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LaterStartFindsItCurrent)->Unit(benchmark::kMicrosecond);
+
+// The check of the unpacked files against the bundle's hashes, on the embedded
+// bundle: with its record of checked files (a later start), and without it, so
+// that every file is hashed (the first start after the folder was copied or
+// touched), for the whole bundle and for the world map's eight files.
+void check_bench(benchmark::State& state, bool with_record, std::string_view only) {
+  TempDir dir;
+  MapBundle all = embedded_bundle();
+  auto r = unpack_into(dir.path(), "bench", all);
+  if (!r) return state.SkipWithError("the unpack failed");
+  std::vector<MapBundleEntry> chosen;
+  for (const auto& e : all)
+    if (e.path.starts_with(only)) chosen.push_back(e);
+  wq::u64 bytes = 0;
+  for (const auto& e : chosen) bytes += e.size;
+  for (auto _ : state) {
+    if (!with_record) {
+      state.PauseTiming();
+      std::filesystem::remove(r->folder / "checked.txt");
+      state.ResumeTiming();
+    }
+    if (!damaged_files(r->folder, chosen).empty()) state.SkipWithError("a file differs");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["files"] = static_cast<double>(chosen.size());
+}
+void BM_CheckUnpackedWithRecord(benchmark::State& state) { check_bench(state, true, "maps/"); }
+BENCHMARK(BM_CheckUnpackedWithRecord)->Unit(benchmark::kMicrosecond);
+void BM_CheckUnpackedHashingAll(benchmark::State& state) { check_bench(state, false, "maps/"); }
+BENCHMARK(BM_CheckUnpackedHashingAll)->Unit(benchmark::kMillisecond);
+void BM_CheckUnpackedHashingWorld(benchmark::State& state) { check_bench(state, false, "maps/world/"); }
+BENCHMARK(BM_CheckUnpackedHashingWorld)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

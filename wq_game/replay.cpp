@@ -18,6 +18,7 @@
 #include "wq_base/json_codec.h"
 #include "wq_base/log.h"
 #include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/settings_check.h"
 #include "wq_platform/platform.h"
 
@@ -260,12 +261,6 @@ bool blank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
 
-// A map name names one folder of the maps folder: no separator, not "." or "..".
-bool one_folder_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the writer
@@ -470,7 +465,8 @@ usize orders_of_missing_realms(const ReplayFile& file, usize realm_count) {
 
 Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder) {
   const std::string context = fmt::format("loading map {} for a replay", header.map);
-  if (!one_folder_name(header.map)) return tl::unexpected(Error("not the name of a map folder").context(context));
+  if (!game::is_map_folder_name(header.map))
+    return tl::unexpected(Error("not the name of a map folder").context(context));
   sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
   WQ_CHECK(with_context(check_settings_on_map(header.settings, map),
                         fmt::format("the recorded settings do not fit the map {}", header.map)));

@@ -1,5 +1,6 @@
 // The real executable, started as a player or a script starts it.
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -219,6 +220,48 @@ TEST(VelmoraE2E, WatchRule) {
                              "/watch.txt\n"));
   Outcome empty = velmora({"--bots", "x"}, {{"VELMORA_ROOT", root}, {"VELMORA_WATCH", ""}}, dir.path());
   EXPECT_EQ(empty.exit_code, 1);
+}
+
+// ---- no display
+
+// Without a display the window's runs end at once with the reason, where SDL
+// would fall back on its offscreen driver and play a match nobody sees.
+TEST(VelmoraNoDisplay, WindowRunsEndWithTheReason) {
+  Folder dir;
+  const std::string none = "Error: creating window\n\nCaused by:\n    no display: neither DISPLAY nor WAYLAND_DISPLAY is "
+                           "set\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> display, wayland;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, std::nullopt, std::nullopt, none},
+      {{"--quick"}, std::nullopt, std::nullopt, none},
+      {{"--spectate"}, std::nullopt, std::nullopt, none},
+      {{"--windowed"}, "", "", none},
+      // A display that is named but does not answer.
+      {{"--quick"}, ":97", std::nullopt,
+       "Error: creating window\n\nCaused by:\n    no display: DISPLAY=:97 cannot be reached\n"},
+      {{"--quick"}, std::nullopt, "wayland-97",
+       "Error: creating window\n\nCaused by:\n    no display: WAYLAND_DISPLAY=wayland-97 cannot be reached\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = ::testing::PrintToString(c.args) + " DISPLAY=" + c.display.value_or("(unset)") +
+                             " WAYLAND_DISPLAY=" + c.wayland.value_or("(unset)");
+    Running run(VELMORA_EXE, c.args,
+                {{"VELMORA_ROOT", dir.path().string()},
+                 {"DISPLAY", c.display},
+                 {"WAYLAND_DISPLAY", c.wayland},
+                 {"SDL_VIDEODRIVER", std::nullopt},
+                 {"XDG_RUNTIME_DIR", dir.path().string()}},
+                dir.path());
+    // A run that plays unseen is stopped here (and reads as killed).
+    Outcome r = run.wait(std::chrono::seconds(15));
+    EXPECT_EQ(r.exit_code, 1) << what;
+    EXPECT_THAT(r.err, HasSubstr(c.error)) << what;
+    EXPECT_THAT(r.err, Not(HasSubstr("wq_app::window] window:"))) << what;
+  }
 }
 
 }  // namespace

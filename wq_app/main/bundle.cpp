@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <system_error>
 #include <thread>
 
@@ -25,6 +27,7 @@
 #pragma GCC diagnostic pop
 
 #include "version.h"
+#include "wq_base/files.h"
 #include "wq_base/fnv.h"
 #include "wq_base/log.h"
 #include "wq_base/numfmt.h"
@@ -53,8 +56,9 @@ std::string os_message(int err) { return std::error_code(err, std::generic_categ
 
 std::string hex(u64 v, int digits) { return fmt::format("{:0{}x}", v, digits); }
 
-// Writes `bytes` to `path`, creating or truncating it.
-Result<void> write_file(const fs::path& path, std::span<const u8> bytes) {
+// Writes `bytes` to `path`, creating or truncating it; `written`, when given,
+// receives the file's status once its last byte is written.
+Result<void> write_file(const fs::path& path, std::span<const u8> bytes, struct stat* written = nullptr) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fail(fmt::format("cannot write {}: {}", path.string(), os_message(errno)));
   usize done = 0;
@@ -68,6 +72,7 @@ Result<void> write_file(const fs::path& path, std::span<const u8> bytes) {
     }
     done += static_cast<usize>(n);
   }
+  if (written != nullptr && ::fstat(fd, written) != 0) *written = {};
   if (::close(fd) != 0) return fail(fmt::format("cannot write {}: {}", path.string(), os_message(errno)));
   return {};
 }
@@ -161,6 +166,122 @@ bool is_hex8(std::string_view s) {
          });
 }
 
+// ---- the record of checked files
+//
+// Hashing every unpacked file at every start would cost a tenth of a second
+// and more. A file is hashed when it may have changed since it was last found
+// whole: checked.txt in the unpack folder keeps, for every file found whole,
+// its device, inode, size, modification and change times. The change time is
+// set by the system on every write and cannot be set back by a program, so a
+// file written in place after its check never matches its line again.
+
+constexpr std::string_view CHECKED_FILE = "checked.txt";
+// A file changed this recently may still change within the same tick of the
+// file system's clock without a new change time: it is hashed again next time.
+constexpr auto SETTLED = std::chrono::seconds(2);
+
+struct FileIdentity {
+  u64 device = 0;
+  u64 inode = 0;
+  u64 size = 0;
+  i64 modified_ns = 0;
+  i64 changed_ns = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+i64 nanoseconds(const timespec& t) { return static_cast<i64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+FileIdentity identity_of(const struct stat& st) {
+  return FileIdentity{static_cast<u64>(st.st_dev), static_cast<u64>(st.st_ino), static_cast<u64>(st.st_size),
+                      nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+// One line: the entry's hash in hexadecimal, the identity's five numbers, the path.
+std::string checked_line(const MapBundleEntry& e, const FileIdentity& id) {
+  return fmt::format("{:016x} {} {} {} {} {} {}\n", e.hash, id.device, id.inode, id.size, id.modified_ns, id.changed_ns,
+                     e.path);
+}
+
+// The lines of checked.txt by path; a line that cannot be read is left out.
+std::map<std::string, std::pair<u64, FileIdentity>, std::less<>> read_checked(const fs::path& folder) {
+  std::map<std::string, std::pair<u64, FileIdentity>, std::less<>> out;
+  auto bytes = read_regular_file(folder / CHECKED_FILE, u64{1} << 20);
+  if (!bytes) return out;
+  std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  while (!text.empty()) {
+    const usize end = text.find('\n');
+    if (end == std::string_view::npos) break;  // a last line without its end is not whole
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    u64 hash = 0;
+    FileIdentity id;
+    const char* p = line.data();
+    const char* const last = line.data() + line.size();
+    bool good = true;
+    auto number = [&](auto& value, int base) {
+      auto [next, ec] = std::from_chars(p, last, value, base);
+      if (ec != std::errc() || next == last || *next != ' ') good = false;
+      else p = next + 1;
+    };
+    number(hash, 16);
+    if (good) number(id.device, 10);
+    if (good) number(id.inode, 10);
+    if (good) number(id.size, 10);
+    if (good) number(id.modified_ns, 10);
+    if (good) number(id.changed_ns, 10);
+    if (good && p < last) out[std::string(p, last)] = {hash, id};
+  }
+  return out;
+}
+
+// Replaces checked.txt; a failure only costs a hash at the next start.
+void write_checked(const fs::path& folder, const std::string& text) {
+  const fs::path file = folder / CHECKED_FILE;
+  const fs::path temporary = folder / fmt::format("{}.{}.tmp", CHECKED_FILE, ::getpid());
+  if (write_file(temporary, std::span<const u8>(reinterpret_cast<const u8*>(text.data()), text.size())))
+    ::rename(temporary.c_str(), file.c_str());
+  ::unlink(temporary.c_str());
+}
+
+// The FNV-1a hash of a regular file (never through a link) and its identity
+// before the read; none when it cannot be read or changed while it was read.
+std::optional<std::pair<u64, FileIdentity>> hash_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat before {}, after {};
+  if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  static constexpr usize CHUNK = 1 << 20;
+  std::vector<u8> buffer(CHUNK);
+  Fnv1a64 h;
+  u64 total = 0;
+  bool failed = false;
+  while (true) {
+    const ssize_t n = ::read(fd, buffer.data(), CHUNK);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    h.update(std::span<const u8>(buffer.data(), static_cast<usize>(n)));
+    total += static_cast<u64>(n);
+  }
+  failed = failed || ::fstat(fd, &after) != 0;
+  ::close(fd);
+  const FileIdentity id = identity_of(before);
+  if (failed || identity_of(after) != id || total != id.size) return std::nullopt;
+  return std::pair{h.value(), id};
+}
+
+// "maps/a" or "2 files (maps/a, maps/b)", at most five named.
+std::string named_files(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) return paths.front();
+  std::string names;
+  for (usize i = 0; i < paths.size() && i < 5; ++i) names += (i ? ", " : "") + paths[i];
+  if (paths.size() > 5) names += ", \u2026";
+  return fmt::format("{} files ({})", paths.size(), names);
+}
+
 }  // namespace
 
 MapBundle embedded_bundle() {
@@ -229,6 +350,40 @@ bool stamp_is_current(const fs::path& folder, std::string_view commit, MapBundle
   return true;
 }
 
+std::vector<std::string> damaged_files(const fs::path& folder, MapBundle bundle) {
+  const auto record = read_checked(folder);
+  const auto settled_before = std::chrono::system_clock::now() - SETTLED;
+  std::vector<std::string> damaged;
+  std::string lines;
+  bool learned = false;  // a file was found whole that the record did not hold
+  for (const auto& e : bundle) {
+    const fs::path p = folder / fs::path(e.path);
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      damaged.emplace_back(e.path);
+      continue;
+    }
+    const FileIdentity id = identity_of(st);
+    if (auto it = record.find(e.path); it != record.end() && it->second == std::pair{e.hash, id}) {
+      lines += checked_line(e, id);
+      continue;
+    }
+    auto hashed = hash_file(p);
+    if (!hashed || hashed->first != e.hash || hashed->second.size != e.size) {
+      damaged.emplace_back(e.path);
+      continue;
+    }
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(hashed->second.changed_ns)));
+    if (changed < settled_before) {
+      lines += checked_line(e, hashed->second);
+      learned = true;
+    }
+  }
+  if (damaged.empty() && learned) write_checked(folder, lines);
+  return damaged;
+}
+
 bool is_old_unpack_folder(const fs::path& entry, std::string_view tag) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(entry, ec)) || ec) return false;
@@ -270,7 +425,21 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
   const std::string tag = bundle_tag(commit, bundle);
   const fs::path assets = data_folder / "assets";
   const fs::path target = assets / tag;
-  if (stamp_is_current(target, commit, bundle)) {
+  // The folder holds the bundle when its stamp is current and no file differs
+  // from the program's copy; a difference is said once.
+  bool told_damage = false;
+  const auto holds_bundle = [&] {
+    if (!stamp_is_current(target, commit, bundle)) return false;
+    const std::vector<std::string> damaged = damaged_files(target, bundle);
+    if (damaged.empty()) return true;
+    if (!told_damage) {
+      told_damage = true;
+      log::warn(LOG_TARGET, "maps: {} in {} {} from the program's copy; unpacking the maps again", named_files(damaged),
+                target.string(), damaged.size() == 1 ? "differs" : "differ");
+    }
+    return false;
+  };
+  if (holds_bundle()) {
     touch_used(target);
     return current_report(target);
   }
@@ -291,7 +460,7 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
     if (err == EINTR) continue;
     if (err != EEXIST)
       return fail(fmt::format("cannot create {}: {}", lock_path.string(), os_message(err)));
-    if (stamp_is_current(target, commit, bundle)) {  // another process finished meanwhile
+    if (holds_bundle()) {  // another process finished meanwhile
       touch_used(target);
       return current_report(target);
     }
@@ -312,7 +481,7 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
   std::optional<LockFile> lock;
   lock.emplace(fd, lock_path);
 
-  if (stamp_is_current(target, commit, bundle)) {
+  if (holds_bundle()) {
     touch_used(target);
     return current_report(target);
   }
@@ -327,17 +496,23 @@ Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view c
 
   UnpackReport report{target, true, 0, 0, 0};
   const auto write_all = [&]() -> Result<void> {
+    // Every file is whole as written, and no other program knows it yet: each is
+    // recorded at once, however recent its change time.
+    std::string checked;
     for (const auto& entry : bundle) {
       auto bytes = inflate_entry(entry);
       if (!bytes) return fail(fmt::format("the program's copy of {} is damaged", entry.path));
       const fs::path file = target / fs::path(entry.path);
       fs::create_directories(file.parent_path(), ec);
       if (ec) return fail(fmt::format("cannot create {}: {}", file.parent_path().string(), ec.message()));
-      WQ_CHECK(write_file(file, *bytes));
+      struct stat written {};
+      WQ_CHECK(write_file(file, *bytes, &written));
+      checked += checked_line(entry, identity_of(written));
       lock->touch();
       report.files += 1;
       report.bytes += bytes->size();
     }
+    write_checked(target, checked);
     const std::string stamp = stamp_text(commit, bundle);
     return write_file(target / "stamp.txt", std::span<const u8>(reinterpret_cast<const u8*>(stamp.data()), stamp.size()));
   };

@@ -83,15 +83,24 @@ tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path
                                                       std::string_view commit, MapBundle bundle,
                                                       const LockTimings& timings = {});
 
-// Makes sure `data_folder`/assets/TAG holds the bundle. A wait for another
-// process's lock is said once in the log; an unpack that fails part-way leaves
-// no partial folder behind.
+// Makes sure `data_folder`/assets/TAG holds the bundle: its stamp is current
+// and no file differs from the program's copy (`damaged_files`). A damaged file
+// is said once in the log and the bundle is unpacked again; a wait for another
+// process's lock is said once; an unpack that fails part-way leaves no partial
+// folder behind.
 Result<UnpackReport> unpack_into(const fs::path& data_folder, std::string_view commit, MapBundle bundle,
                                  const LockTimings& timings = {});
 
 // True when the folder's stamp.txt is exactly the expected text and every
 // bundle file is there as a regular file of its size (contents are not hashed).
 bool stamp_is_current(const fs::path& folder, std::string_view commit, MapBundle bundle);
+
+// The paths of the bundle files whose unpacked copy in `folder` is missing, not
+// a regular file or not the bundle's bytes (by size and hash), in table order.
+// A file is hashed only when it may have changed since it was last found whole:
+// the folder's checked.txt keeps the device, inode, size and times of every
+// file found whole, written by the unpack and renewed by this check.
+std::vector<std::string> damaged_files(const fs::path& folder, MapBundle bundle);
 
 // Deletes the old unpack folders of the assets folder but the most recently
 // used one; returns the folders deleted.

@@ -1,11 +1,17 @@
 #include "wq_app/settings/lobbyprefs.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+
+#include <fmt/format.h>
 
 #include "wq_base/json.h"
 #include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_base/utf8.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
@@ -51,13 +57,28 @@ std::optional<u64> whole_number(const json::Value* v) {
   return n->u;
 }
 
-LobbyPrefs prefs_from_json(const json::Value& root) {
+// A count of 32 bits; a larger one is no count this game wrote.
+Result<std::optional<u32>> count(const json::Value& root, std::string_view key) {
+  const auto n = whole_number(root.find(key));
+  if (!n) return std::optional<u32>{};
+  if (*n > UINT32_MAX) return fail(fmt::format("\"{}\" is {}, more than {}", key, *n, UINT32_MAX));
+  return std::optional<u32>{static_cast<u32>(*n)};
+}
+
+// The preferences, or why the file cannot be used: a map that is not the name
+// of one map folder (or not one of `maps`, when given), a count past 32 bits.
+Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::span<const std::string>> maps) {
   LobbyPrefs p;
-  if (const json::Value* v = root.find("map"); v && v->as_string() && !trim(*v->as_string()).empty())
-    p.map = *v->as_string();
+  if (const json::Value* v = root.find("map"); v && v->as_string() && !trim(*v->as_string()).empty()) {
+    const std::string& map = *v->as_string();
+    if (!game::is_map_folder_name(map)) return fail(fmt::format("the map \"{}\" is not the name of a map folder", map));
+    if (maps && std::ranges::find(*maps, map) == maps->end())
+      return fail(fmt::format("there is no map called \"{}\"", map));
+    p.map = map;
+  }
   if (auto res = word_index(RES_WORDS, root.find("res")); res && *res != 1) p.res = static_cast<sim::Resolution>(*res);
-  if (auto n = whole_number(root.find("nations"))) p.nations = static_cast<u32>(*n);
-  if (auto n = whole_number(root.find("bots"))) p.bots = static_cast<u32>(*n);
+  if (auto n = WQ_TRY(count(root, "nations"))) p.nations = *n;
+  if (auto n = WQ_TRY(count(root, "bots"))) p.bots = *n;
   if (auto d = word_index(DIFFICULTY_WORDS, root.find("difficulty"))) p.difficulty = static_cast<sim::Difficulty>(*d);
   json::read_bool(root, "early_grace", p.early_grace);
   json::read_bool(root, "cultures", p.cultures);
@@ -134,7 +155,7 @@ std::optional<std::filesystem::path> lobby_prefs_path() {
   return *roaming / "lobby.json";
 }
 
-LobbyPrefs load_lobby_prefs(const std::filesystem::path& path) {
+LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std::span<const std::string>> maps) {
   auto text = platform::read_state_file(path, LOBBY_FILE_LIMIT);
   if (!text) return first_game_prefs();
   auto root = json::parse_tree(*text);
@@ -143,7 +164,13 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path) {
               path.string());
     return first_game_prefs();
   }
-  return prefs_from_json(*root);
+  auto prefs = prefs_from_json(*root, maps);
+  if (!prefs) {
+    log::warn(LOBBYPREFS_LOG_TARGET, "{} cannot be used: {}; starting from the First-game preset", path.string(),
+              prefs.error().chained());
+    return first_game_prefs();
+  }
+  return std::move(*prefs);
 }
 
 Result<void> save_lobby_prefs(const LobbyPrefs& prefs, const std::filesystem::path& path) {

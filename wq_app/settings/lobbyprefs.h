@@ -5,13 +5,16 @@
 // beside `settings.json`.
 //
 // Reading never fails: a missing, oversized (over 4096 bytes) or unreadable file
-// gives the First-game preset, as does one that is not JSON (with a warning);
-// in a JSON file every entry that is missing or wrong falls back on its own.
+// gives the First-game preset, as does a damaged one, with one warning that
+// names the file and the damage: not JSON, a map that is not the name of one
+// map folder (or not one of the maps the caller offers), a count past 32 bits.
+// In a JSON file every other entry that is missing or wrong falls back on its own.
 // The file is written whole, pretty with two blanks, keys in byte order, through
 // a temporary file.
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,7 +56,10 @@ LobbyPrefs first_game_prefs();
 // "lobby.json" in the roaming data folder; none without one.
 std::optional<std::filesystem::path> lobby_prefs_path();
 
-LobbyPrefs load_lobby_prefs(const std::filesystem::path& path);
+// With `maps`, the file's map must be one of them (the window's start passes the
+// playable maps, so that a map that is gone never blocks the start).
+LobbyPrefs load_lobby_prefs(const std::filesystem::path& path,
+                            std::optional<std::span<const std::string>> maps = std::nullopt);
 Result<void> save_lobby_prefs(const LobbyPrefs& prefs, const std::filesystem::path& path);
 // Loads the file, replaces the own culture and saves it.
 Result<void> save_lobby_culture(const std::filesystem::path& path, u8 culture);

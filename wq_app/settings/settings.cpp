@@ -1,7 +1,16 @@
 #include "wq_app/settings/settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "wq_base/log.h"
 #include "wq_platform/platform.h"
@@ -71,9 +80,147 @@ void read_level(const json::Value& root, std::string_view key, f32& out) {
   if (!std::isnan(x)) out = static_cast<f32>(std::clamp(x, 0.0, 1.0));
 }
 
+// The form every key this game writes has; keys it does not know may hold anything.
+enum class Form : u8 { Switch, Level, Count, Count32, Word, Table };
+struct KeyForm {
+  std::string_view key;
+  Form form;
+};
+constexpr KeyForm KEY_FORMS[] = {
+    {"alarm", Form::Level},          {"ambience", Form::Level},
+    {"backdrop", Form::Word},        {"button_clicks", Form::Switch},
+    {"devlog_presented_version", Form::Word},
+    {"game_keyboard", Form::Switch}, {"gfx_antialias", Form::Switch},
+    {"gfx_battle", Form::Word},      {"gfx_fps_cap", Form::Count32},
+    {"gfx_fullscreen", Form::Switch}, {"gfx_ground_detail", Form::Word},
+    {"gfx_ground_shading", Form::Word}, {"gfx_models", Form::Switch},
+    {"gfx_quality", Form::Count},    {"gfx_real_colours", Form::Switch},
+    {"gfx_real_look", Form::Table},  {"gfx_render_scale", Form::Level},
+    {"gfx_shadows", Form::Switch},   {"gfx_show_fps", Form::Switch},
+    {"gfx_tier", Form::Word},        {"gfx_trails", Form::Switch},
+    {"interface", Form::Level},      {"music", Form::Level},
+    {"muted", Form::Switch},         {"quick_attack", Form::Switch},
+    {"sam_sounds", Form::Switch},    {"ui_size", Form::Word},
+    {"update_check", Form::Switch},  {"updates_seen", Form::Word},
+    {"volume", Form::Level},         {"weapons", Form::Level},
+};
+
+bool has_form(const json::Value& v, Form form) {
+  const json::Number* n = v.as_number();
+  switch (form) {
+    case Form::Switch: return v.as_bool() != nullptr;
+    case Form::Level: return n != nullptr;
+    case Form::Count: return n != nullptr && n->kind == json::Number::Kind::PosInt;
+    case Form::Count32: return n != nullptr && n->kind == json::Number::Kind::PosInt && n->u <= UINT32_MAX;
+    case Form::Word: return v.as_string() != nullptr;
+    case Form::Table: return v.as_object() != nullptr;
+  }
+  return false;
+}
+
+std::string_view form_name(Form form) {
+  switch (form) {
+    case Form::Switch: return "true or false";
+    case Form::Level: return "a number";
+    case Form::Count: return "a whole number";
+    case Form::Count32: return "a whole number of at most 4294967295";
+    case Form::Word: return "a text";
+    case Form::Table: return "an object";
+  }
+  return "";
+}
+
+// A value's text as a warning shows it: at most 40 bytes, cut at a whole code point.
+std::string shortened(std::string text) {
+  if (text.size() <= 40) return text;
+  usize cut = 37;
+  while (cut > 0 && (static_cast<u8>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "\u2026";
+}
+
+// What a file that is not a regular one is, in words.
+std::string_view entry_kind(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no file";
+}
+
+// Why the file at `path` is not one this game wrote, and whether its only
+// fault is values of the wrong kind; none for a good file or no file.
+std::optional<std::pair<std::string, bool>> settings_damage(const std::filesystem::path& path, std::string& text) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    return std::pair{ec ? std::string("is a link") : fmt::format("is a link (to {})", target.string()), false};
+  }
+  // A folder loses nothing: it stays, and every save says that it failed.
+  if (S_ISDIR(st.st_mode)) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) return std::pair{fmt::format("is {}, not a file", entry_kind(st.st_mode)), false};
+  if (static_cast<u64>(st.st_size) > SETTINGS_GROUP_LIMIT)
+    return std::pair{fmt::format("is {} bytes, more than the {} a settings file holds", st.st_size, SETTINGS_GROUP_LIMIT),
+                     false};
+  auto read = platform::read_state_file(path, SETTINGS_GROUP_LIMIT);
+  if (!read) return std::nullopt;  // gone or unreadable: nothing to keep
+  text = std::move(*read);
+  auto parsed = json::parse_tree(text);
+  if (!parsed) return std::pair{fmt::format("is not JSON ({})", parsed.error().to_string()), false};
+  if (!parsed->is_object()) return std::pair{std::string("does not hold a JSON object"), false};
+  std::vector<std::string> wrong;
+  for (const KeyForm& k : KEY_FORMS)
+    if (const json::Value* v = parsed->find(k.key); v != nullptr && !has_form(*v, k.form))
+      wrong.push_back(fmt::format("\"{}\" is {}, not {}", k.key, shortened(v->dump()), form_name(k.form)));
+  if (wrong.empty()) return std::nullopt;
+  return std::pair{fmt::format("holds values of the wrong kind ({})", fmt::join(wrong, "; ")), true};
+}
+
 }  // namespace
 
+SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
+  std::string text;
+  auto damage = settings_damage(path, text);
+  if (!damage) return {};
+  const auto& [why, values_only] = *damage;
+  std::filesystem::path bad = path;
+  bad += ".bad";
+  SettingsFileCheck check{why, std::nullopt};
+  if (values_only) {
+    // The file stays: its good keys are read; the copy keeps the values the
+    // next save replaces.
+    if (auto copied = platform::write_state_file(bad, text); !copied) {
+      log::warn(LOG_SETTINGS, "{} {}: no copy could be kept ({}); those settings start at their defaults",
+                path.string(), why, copied.error().chained());
+      return check;
+    }
+    check.kept = bad;
+    log::warn(LOG_SETTINGS, "{} {}: a copy is kept as {}; those settings start at their defaults", path.string(), why,
+              bad.string());
+    return check;
+  }
+  // Moved as it is: a link keeps pointing where it did.
+  if (::rename(path.c_str(), bad.c_str()) != 0) {
+    const int err = errno;
+    log::warn(LOG_SETTINGS, "{} {}: it could not be kept as {} ({}); the settings start at their defaults",
+              path.string(), why, bad.string(), std::generic_category().message(err));
+    return check;
+  }
+  check.kept = bad;
+  log::warn(LOG_SETTINGS, "{} {}: it is kept as {} and the settings start at their defaults", path.string(), why,
+            bad.string());
+  return check;
+}
+
 Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys) {
+  // A folder in the file's place stays too: the rename below fails on it.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    return fail(fmt::format("{} is not a regular file: the settings are not written over it", path.string()));
+  // The temporary file is made afresh: a link left in its place is not followed.
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  if (::lstat(temporary.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
   json::Value merged = settings_object(path, SETTINGS_GROUP_LIMIT).value_or(json::Value::object());
   if (const json::Value::Object* members = keys.as_object())
     for (const auto& [key, value] : *members) merged.set(key, value);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "wq_app/settings/graphics.h"
 #include "wq_base/error.h"
@@ -28,8 +29,29 @@ inline constexpr u64 SETTINGS_KEY_LIMIT = 65536;
 // object (otherwise the new file holds only these keys), members of the same name
 // are replaced, and the whole file is written again (two-space indents, keys in
 // byte order, one line end) through a temporary file renamed over it. The error
-// of the step that failed; the old file is then unchanged.
+// of the step that failed; the old file is then unchanged. Nothing is written in
+// place of a link or anything but a regular file, nor through a link left where
+// the temporary file goes.
 Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys);
+
+// ---- the file at the window's start
+
+// What the start found of the settings file.
+struct SettingsFileCheck {
+  std::optional<std::string> damage;           // none for a file this game wrote, or no file
+  std::optional<std::filesystem::path> kept;   // where the damaged file was kept
+};
+
+// Looks at the settings file once, before its groups are read. A link, anything
+// but a regular file or a folder, a file over 4096 bytes, one that is not a JSON
+// object and one whose known keys hold values of another kind are damaged (a
+// folder loses nothing: it stays, and every save says it failed): the file is
+// kept beside it as "settings.json.bad" (an older one is replaced) and one
+// warning names the file, the damage and the copy. It is moved there, so that
+// every setting starts at its default and the next save writes a file of its
+// own; a file whose only fault is values of the wrong kind is copied there and
+// stays, its other keys read as they are.
+SettingsFileCheck check_settings_file(const std::filesystem::path& path);
 
 // ---- graphics
 

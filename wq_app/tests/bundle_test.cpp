@@ -80,6 +80,25 @@ std::chrono::system_clock::time_point mtime(const fs::path& p) {
                                                std::chrono::nanoseconds(st.st_mtim.tv_nsec));
 }
 
+// Flips every bit of up to 250 bytes (2,000 bits) in the file's middle, then
+// sets its modification time back, as a tool that edits in place may.
+void flip_bits_in_place(const fs::path& p) {
+  struct stat st {};
+  ASSERT_EQ(::stat(p.c_str(), &st), 0) << p;
+  std::fstream io(p, std::ios::in | std::ios::out | std::ios::binary);
+  const std::streamoff n = std::min<std::streamoff>(st.st_size, 250);
+  const std::streamoff at = (st.st_size - n) / 2;
+  std::string bytes(static_cast<usize>(n), '\0');
+  io.seekg(at);
+  io.read(bytes.data(), n);
+  for (char& c : bytes) c = static_cast<char>(~c);
+  io.seekp(at);
+  io.write(bytes.data(), n);
+  io.close();
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
 std::map<std::string, std::vector<u8>> small_maps() {
   return {
       {"maps/LICENSE.txt", bytes_of("free to use\n")},
@@ -196,8 +215,17 @@ TEST(BundleUnpack, DamageOrAStaleStampUnpacksAgain) {
          io.seekp(10);
          io.put('\x7f');
        },
-       false},
+       true},
+      {"bits flipped, size and modification time kept", [](const fs::path& f) { flip_bits_in_place(f / "maps/isle/map.bin"); },
+       true},
+      {"a file replaced by another of its size",
+       [](const fs::path& f) { write_text(f / "maps/LICENSE.txt", "FREE TO USE\n"); }, true},
       {"used.txt missing", [](const fs::path& f) { fs::remove(f / "used.txt"); }, false},
+      {"the record of checked files missing", [](const fs::path& f) { fs::remove(f / "checked.txt"); }, false},
+      {"the record of checked files garbled", [](const fs::path& f) { write_text(f / "checked.txt", "12 x\n\n zz"); },
+       false},
+      {"a file touched, its bytes kept",
+       [](const fs::path& f) { set_mtime_ago(f / "maps/isle/map.bin", std::chrono::seconds(30)); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -216,6 +244,39 @@ TEST(BundleUnpack, DamageOrAStaleStampUnpacksAgain) {
       EXPECT_EQ(read_text(folder / "stamp.txt"), stamp_text("c0ffee1", b.bundle()));
     }
     EXPECT_TRUE(fs::exists(folder / "used.txt"));
+  }
+}
+
+TEST(BundleUnpack, FilesDamagedInPlaceAreSaidOnceAndUnpackedAgain) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  ASSERT_TRUE(unpack_into(dir.path(), "c0ffee1", b.bundle()));
+  const fs::path folder = dir / "assets" / bundle_tag("c0ffee1", b.bundle());
+  const struct {
+    std::vector<std::string> damaged;
+    std::string said;
+  } cases[] = {
+      {{"maps/isle/map.bin"}, "maps/isle/map.bin in " + folder.string() + " differs"},
+      {{"maps/LICENSE.txt", "maps/isle/map.bin"},
+       "2 files (maps/LICENSE.txt, maps/isle/map.bin) in " + folder.string() + " differ"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    for (const auto& path : c.damaged) flip_bits_in_place(folder / path);
+    Capture capture;
+    auto again = unpack_into(dir.path(), "c0ffee1", b.bundle());
+    ASSERT_TRUE(again) << again.error().chained();
+    EXPECT_TRUE(again->unpacked);
+    expect_unpacked(folder, b);
+    EXPECT_THAT(capture.log(), ::testing::StartsWith("["));
+    EXPECT_THAT(capture.log(), HasSubstr(" WARN  wq_app::bundle] maps: " + c.said +
+                                         " from the program's copy; unpacking the maps again\n"));
+    // The next start finds the fresh copy whole and says nothing.
+    Capture next;
+    auto current = unpack_into(dir.path(), "c0ffee1", b.bundle());
+    ASSERT_TRUE(current);
+    EXPECT_FALSE(current->unpacked);
+    EXPECT_EQ(next.log(), "");
   }
 }
 

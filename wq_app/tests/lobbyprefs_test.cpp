@@ -84,7 +84,7 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
       {R"({"arrival":12})", [](const LobbyPrefs& p) { return p.arrival == 15; }},
       {R"({"arrival":20})", [](const LobbyPrefs& p) { return p.arrival == 20; }},
       {R"({"nations":-3})", [](const LobbyPrefs& p) { return p.nations == 12; }},
-      {R"({"nations":4294967298})", [](const LobbyPrefs& p) { return p.nations == 2; }},
+      {R"({"nations":4294967295})", [](const LobbyPrefs& p) { return p.nations == 4294967295u; }},
       {R"({"bots":2.0})", [](const LobbyPrefs& p) { return p.bots == 100; }},
       {R"({"map":"   "})", [](const LobbyPrefs& p) { return p.map == "europe"; }},
       {R"({"map":" world "})", [](const LobbyPrefs& p) { return p.map == " world "; }},
@@ -102,6 +102,40 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
       {R"({"early_grace":0})", [](const LobbyPrefs& p) { return p.early_grace; }},
   };
   for (const auto& c : cases) EXPECT_TRUE(c.holds(load(c.text))) << c.text;
+}
+
+TEST_F(LobbyPrefsFile, ADamagedFileIsSaidOnceAndGivesTheFirstGamePreset) {
+  const struct {
+    const char* text;
+    std::string said;
+  } cases[] = {
+      {R"({"map":"../../../../etc","bots":7})", "the map \"../../../../etc\" is not the name of a map folder"},
+      {R"({"map":".."})", "the map \"..\" is not the name of a map folder"},
+      {R"({"map":"maps/world"})", "the map \"maps/world\" is not the name of a map folder"},
+      {R"({"map":"a\\b"})", "the map \"a\\b\" is not the name of a map folder"},
+      {R"({"bots":4294967301})", "\"bots\" is 4294967301, more than 4294967295"},
+      {R"({"nations":4294967298,"bots":3})", "\"nations\" is 4294967298, more than 4294967295"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LogCapture log;
+    EXPECT_EQ(load(c.text), first_game_prefs());
+    // One line, naming the file and the damage.
+    const std::string said = log.text();
+    EXPECT_THAT(said, ::testing::EndsWith("WARN  wq_app::lobbyprefs] " + file().string() + " cannot be used: " + c.said +
+                                          "; starting from the First-game preset\n"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+  }
+  // The window's start offers its maps: one that is not among them is damage too.
+  const std::vector<std::string> maps{"europe", "isle"};
+  write_text(file(), R"({"map":"atlantis","bots":7})");
+  LogCapture log;
+  EXPECT_EQ(load_lobby_prefs(file(), maps), first_game_prefs());
+  EXPECT_THAT(log.text(), HasSubstr("] " + file().string() + " cannot be used: there is no map called \"atlantis\"; "
+                                    "starting from the First-game preset\n"));
+  write_text(file(), R"({"map":"isle","bots":7})");
+  EXPECT_EQ(load_lobby_prefs(file(), maps).map, "isle");
+  EXPECT_EQ(load_lobby_prefs(file()).bots, 7u);
 }
 
 TEST_F(LobbyPrefsFile, SavedAsPrettyJsonAndReadBack) {

@@ -1,5 +1,9 @@
 // settings.json: the writers merge their group into the file, the readers give
 // the absent values of anything unusable, and the file's size rules.
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -131,6 +135,116 @@ TEST_F(SettingsFile, AFailedReplaceLeavesTheOldFileAndTheTemporaryOne) {
   fs::path tmp = path();
   tmp += ".tmp";
   EXPECT_EQ(read_text(tmp), "{\n  \"quick_attack\": true\n}\n");
+}
+
+TEST_F(SettingsFile, NothingIsWrittenThroughALinkOrInPlaceOfAPipe) {
+  fs::create_directories(path().parent_path());
+  const fs::path target = dir_ / "config" / "target.json";
+  write_text(target, "{}");
+  fs::create_symlink(target, path());
+  Result<void> r = save_quick_attack(path(), true);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().chained(), path().string() + " is not a regular file: the settings are not written over it");
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_EQ(read_text(target), "{}");
+
+  fs::remove(path());
+  ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
+  EXPECT_FALSE(save_quick_attack(path(), true));
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path())));
+
+  // A link where the temporary file goes is not written through.
+  fs::remove(path());
+  fs::path tmp = path();
+  tmp += ".tmp";
+  fs::create_symlink(target, tmp);
+  ASSERT_TRUE(save_quick_attack(path(), true));
+  EXPECT_EQ(read_text(target), "{}");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path())));
+  EXPECT_EQ(text(), "{\n  \"quick_attack\": true\n}\n");
+}
+
+TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
+  fs::path bad = path();
+  bad += ".bad";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string damage;
+    bool moved;  // else copied, the file staying
+  };
+  const Case cases[] = {
+      {"over 4 KiB", [&](const fs::path&) { put(padded(R"("quick_attack": true)", 5000)); },
+       "is 5000 bytes, more than the 4096 a settings file holds", true},
+      {"not JSON", [&](const fs::path&) { put("volume=0.5"); }, "is not JSON (", true},
+      {"no object", [&](const fs::path&) { put("[1, 2]"); }, "does not hold a JSON object", true},
+      {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a named pipe, not a file",
+       true},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a link (to /dev/zero)",
+       true},
+      {"values of the wrong kind",
+       [&](const fs::path&) {
+         put(R"({"volume": "loud", "gfx_fps_cap": 4294967296, "quick_attack": true, "gfx_real_look": [1], "own": 3})");
+       },
+       "holds values of the wrong kind (\"gfx_fps_cap\" is 4294967296, not a whole number of at most 4294967295; "
+       "\"gfx_real_look\" is [1], not an object; \"volume\" is \"loud\", not a number)",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(path());
+    fs::remove_all(bad);
+    fs::create_directories(path().parent_path());
+    c.make(path());
+    struct stat before {};
+    ASSERT_EQ(::lstat(path().c_str(), &before), 0);
+    const std::string bytes = fs::is_regular_file(fs::symlink_status(path())) ? text() : "";
+
+    LogCapture log;
+    const SettingsFileCheck check = check_settings_file(path());
+    EXPECT_THAT(check.damage.value_or(""), ::testing::StartsWith(c.damage));
+    EXPECT_EQ(check.kept, bad);
+    const std::string said = log.text();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_THAT(said, HasSubstr("WARN  wq_app::settings] " + path().string() + " " + c.damage));
+    EXPECT_THAT(said, HasSubstr(c.moved ? ": it is kept as " + bad.string() + " and the settings start at their defaults\n"
+                                        : ": a copy is kept as " + bad.string() + "; those settings start at their defaults\n"));
+    // The damaged file is kept as it was: its kind, its bytes, its link.
+    struct stat kept {};
+    ASSERT_EQ(::lstat(bad.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
+    if (!bytes.empty()) {
+      EXPECT_EQ(read_text(bad), bytes);
+    }
+    if (fs::is_symlink(bad)) {
+      EXPECT_EQ(fs::read_symlink(bad), "/dev/zero");
+    }
+    EXPECT_EQ(fs::exists(fs::symlink_status(path())), !c.moved);
+    if (!c.moved) {
+      EXPECT_TRUE(read_quick_attack(path())) << "the good keys are read";
+    }
+
+    // The next save writes a regular file of its own; the kept file stays.
+    ASSERT_TRUE(save_quick_attack(path(), false));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path())));
+    ASSERT_EQ(::lstat(bad.c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
+  }
+  // A file the game wrote, with keys of other versions of any kind, no file, or
+  // a folder (whose saves fail and say so): nothing said, nothing kept.
+  fs::remove_all(bad);
+  for (const std::string& text : {std::string(R"({"own": [1], "volume": 0.5, "gfx_quality": 7, "ui_size": "LARGE"})"),
+                                  std::string(), std::string("/")}) {
+    fs::remove_all(path());
+    if (text == "/")
+      fs::create_directories(path() / "inside");
+    else if (!text.empty())
+      put(text);
+    LogCapture log;
+    EXPECT_EQ(check_settings_file(path()).damage, std::nullopt);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(bad)));
+  }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 // addresses, and the options this build refuses.
 #include "wq_app/window/start.h"
 
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
 #include "wq_app/settings/config.h"
 #include "wq_app/testing/bundle_fixture.h"
+#include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/create.h"
 #include "wq_base/testing/log_capture.h"
 
@@ -278,6 +281,45 @@ TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
     else
       EXPECT_EQ(r ? std::string() : r.error().message(), c.refusal);
   }
+}
+
+// ---- the player's files at the start
+
+class WindowStartFiles : public test_support::WindowFixture {
+ protected:
+  fs::path roaming() const { return dir_ / "config" / "Velmora"; }
+  usize count(std::string_view piece) {
+    const std::string text = log_.text();
+    usize n = 0;
+    for (usize at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(WindowStartFiles, ALobbyFileWithAMapThatIsGoneIsSaidOnceAndTheStartGoesOn) {
+  const fs::path lobby = roaming() / "lobby.json";
+  test_support::write_text(lobby, R"({"map":"atlantis","res":"16x","bots":3})");
+  start({"--windowed", "--size", "960x540", "--no-replay"});
+  EXPECT_EQ(w().hud.match_choices.map, first_game_prefs().map);
+  EXPECT_EQ(w().hud.match_choices.bots, first_game_prefs().bots);
+  EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
+                  " cannot be used: there is no map called \"atlantis\"; starting from the First-game preset\n"),
+            1u)
+      << log_.text();
+}
+
+TEST_F(WindowStartFiles, ASettingsFileThatIsAPipeIsKeptAndTheSavesWriteAFileOfTheirOwn) {
+  const fs::path settings = roaming() / "settings.json";
+  fs::create_directories(roaming());
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
+  start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+  steps(1);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings.string() + ".bad")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));
+  EXPECT_EQ(count("WARN  wq_app::settings] " + settings.string() + " is a named pipe, not a file: it is kept as " +
+                  settings.string() + ".bad and the settings start at their defaults\n"),
+            1u)
+      << log_.text();
 }
 
 }  // namespace

@@ -46,7 +46,11 @@ namespace {
 Result<void> open_window(WindowState& w, const Options& o) {
   const auto [width, height] = window_size(o, primary_monitor_size());
   if (auto roaming = platform::roaming_dir()) w.settings_path = *roaming / "settings.json";
-  if (w.settings_path) w.graphics_settings = read_graphics_settings(*w.settings_path);
+  if (w.settings_path) {
+    // A damaged file is kept beside it and said once, before any group reads it.
+    check_settings_file(*w.settings_path);
+    w.graphics_settings = read_graphics_settings(*w.settings_path);
+  }
   const bool full = opens_full_screen(o, w.graphics_settings);
   if (full) log::info(LOG_WINDOW, "window: full screen (Settings' Fullscreen; F11 or --windowed for a window)");
 
@@ -94,9 +98,11 @@ Result<void> open_window(WindowState& w, const Options& o) {
 void start_state(WindowState& w, const Options& o) {
   const std::optional<std::filesystem::path> lobby_file =
       w.settings_path ? std::optional(w.settings_path->parent_path() / "lobby.json") : std::nullopt;
-  auto read_lobby = [&] { return lobby_file ? load_lobby_prefs(*lobby_file) : first_game_prefs(); };
+  // Read once, so that a damaged file is said once; its map must be one that can be played.
+  std::vector<std::string> maps = game::list_map_folders();
+  const LobbyPrefs lobby_read = lobby_file ? load_lobby_prefs(*lobby_file, maps) : first_game_prefs();
   std::optional<LobbyPrefs> lobby;
-  if (!o.setup_given) lobby = read_lobby();
+  if (!o.setup_given) lobby = lobby_read;
 
   const std::string adapter = render::adapter_name(w.gpu.adapter);
   w.tier = tier_in_force(machine_tier(adapter, o.machine), w.graphics_settings, o.machine.has_value());
@@ -111,8 +117,8 @@ void start_state(WindowState& w, const Options& o) {
 
   // No front end exists yet: the window starts the quick match.
   const bool front_end_shown = false;
-  game::MatchChoices choices = match_choices(o, lobby, read_lobby());
-  w.hud = hud::new_hud(game::list_map_folders(), std::move(choices), front_end_shown);
+  game::MatchChoices choices = match_choices(o, lobby, lobby_read);
+  w.hud = hud::new_hud(std::move(maps), std::move(choices), front_end_shown);
   hud::Hud& hud = w.hud;
   hud.graphics = g.choices;
   hud.quality = g.quality;

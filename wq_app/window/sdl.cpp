@@ -3,9 +3,38 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include <fmt/format.h>
 
 namespace wq::app {
 namespace {
+
+// An environment variable that is set and not empty.
+const char* env_value(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? v : nullptr;
+}
+
+// SDL falls back on drivers that draw into memory when no window system
+// answers: a window there is one nobody sees. They serve only a run that names
+// its driver (the tests' SDL_VIDEODRIVER=offscreen or dummy).
+bool draws_into_memory(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// Why no window can be seen, or none when a display was reached or a driver was asked for.
+std::optional<std::string> missing_display() {
+  if (env_value("SDL_VIDEODRIVER") != nullptr) return std::nullopt;
+  const char* x11 = env_value("DISPLAY");
+  const char* wayland = env_value("WAYLAND_DISPLAY");
+  if (x11 == nullptr && wayland == nullptr) return std::string("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || !draws_into_memory(driver)) return std::nullopt;
+  std::string named;
+  if (x11 != nullptr) named = fmt::format("DISPLAY={}", x11);
+  if (wayland != nullptr) named += fmt::format("{}WAYLAND_DISPLAY={}", named.empty() ? "" : ", ", wayland);
+  return fmt::format("no display: {} cannot be reached", named);
+}
 
 // What every window of the game asks of OpenGL; set before a window is made, as
 // the window system picks the window's pixel format from it.
@@ -30,7 +59,14 @@ Result<std::shared_ptr<SdlWindow>> hidden_window() {
 // ---- video
 
 Result<std::unique_ptr<SdlVideo>> SdlVideo::start() {
+  // Without a display SDL would not fail: it would start a driver that draws into memory.
+  if (env_value("SDL_VIDEODRIVER") == nullptr && env_value("DISPLAY") == nullptr && env_value("WAYLAND_DISPLAY") == nullptr)
+    return fail(*missing_display());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  if (auto missing = missing_display()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(std::move(*missing));
+  }
   return std::unique_ptr<SdlVideo>(new SdlVideo());
 }
 

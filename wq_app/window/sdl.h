@@ -30,7 +30,9 @@ struct WindowAttributes {
 // The video system, started for the life of the value.
 class SdlVideo {
  public:
-  // Fails with SDL's text when no window system can be reached.
+  // Fails with SDL's text when no window system can be reached, and with "no
+  // display: …" when SDL would fall back on a driver that draws into memory
+  // (offscreen, dummy) without SDL_VIDEODRIVER asking for it.
   static Result<std::unique_ptr<SdlVideo>> start();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;

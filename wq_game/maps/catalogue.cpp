@@ -103,6 +103,11 @@ fs::path assets_dir() {
   return "assets";
 }
 
+bool is_map_folder_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 fs::path map_path(std::string_view map) { return assets_dir() / "maps" / fs::path(map); }
 
 std::vector<std::string> list_map_folders() {

@@ -22,6 +22,11 @@ namespace wq::game {
 // an entry named `maps` exists; the relative path `assets` when none has one.
 std::filesystem::path assets_dir();
 
+// Whether a map name names one folder of the maps folder: not empty, not "."
+// or "..", no "/", "\\" or zero byte. Every map name read from outside (the
+// command line, a replay, lobby.json) passes it before it becomes a path.
+bool is_map_folder_name(std::string_view name);
+
 // assets_dir()/maps/MAP, whether or not it exists.
 std::filesystem::path map_path(std::string_view map);
 
