@@ -60,6 +60,16 @@ const Recipe* recipe_of(SoundClip clip) {
   return nullptr;
 }
 
+// White noise high-passed twice at `cutoff`, under an attack-decay envelope, normalised.
+Buffer crisp_noise(usize len, u32 state, f64 cutoff, f64 attack, f64 decay) {
+  Buffer x = white_noise(len, state);
+  high_pass(x, cutoff);
+  high_pass(x, cutoff);
+  for (usize n = 0; n < len; ++n) x[n] *= attack_decay(time_of(n), attack, decay);
+  normalize_peak(x);
+  return x;
+}
+
 void check_voice_index(u64 index) {
   if (index >= 4) panic(fmt::format("an inner voice index is 0 to 3, not {}", index));
 }
@@ -366,11 +376,7 @@ Buffer render_tap(u64 index) {
     phase += (380 + (F0[index] - 380) * std::exp(-t / 0.015)) * 2 * PI / RATE;
   }
   normalize_peak(drop);
-  Buffer noise = white_noise(LEN, noise_seed(index, 0xCF331C83));
-  high_pass(noise, 5000);
-  high_pass(noise, 5000);
-  for (usize n = 0; n < LEN; ++n) noise[n] *= attack_decay(time_of(n), 0.0003, 0.002);
-  normalize_peak(noise);
+  const Buffer noise = crisp_noise(LEN, noise_seed(index, 0xCF331C83), 5000, 0.0003, 0.002);
   Buffer tap(LEN);
   for (usize n = 0; n < LEN; ++n) tap[n] = click[n] + 0.35 * drop[n] + 0.12 * noise[n];
   return tap;
@@ -413,11 +419,7 @@ Buffer render_slide(u64 index) {
   normalize_peak(flutter);
   for (usize n = 0; n < LEN; ++n) swish[n] *= (1 + 0.35 * flutter[n]) * attack_decay(time_of(n), 0.009, TAU[index]);
   normalize_peak(swish);
-  Buffer grain = white_noise(LEN, noise_seed(index, 0x439CFE34));
-  high_pass(grain, 3500);
-  high_pass(grain, 3500);
-  for (usize n = 0; n < LEN; ++n) grain[n] *= attack_decay(time_of(n), 0.0006, 0.004);
-  normalize_peak(grain);
+  const Buffer grain = crisp_noise(LEN, noise_seed(index, 0x439CFE34), 3500, 0.0006, 0.004);
   constexpr f64 TONE[] = {660, 622, 698, 660};
   const f64 f = TONE[index];
   Buffer tone(LEN);

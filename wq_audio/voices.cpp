@@ -110,15 +110,78 @@ f64 start_position(f32 from, usize take_length) {
 
 f64 play_rate(f32 rate) { return std::isfinite(rate) && rate > 0 ? rate : 1.0; }
 
+// ---------------------------------------------------------------- steering
+
+Steering::Steering(SharedBuses b, SharedControl c) : buses(std::move(b)), control(std::move(c)) {
+  gain_now = gain_to = control->gain.load(RELAXED);
+  pan_now = pan_to = control->pan.load(RELAXED);
+  muffled = control->muffled.load(RELAXED) != 0;
+  hushed = buses->hush.load(RELAXED) != 0;
+  muted = buses->mute.load(RELAXED) != 0;
+}
+
+void Steering::refresh() {
+  if (frames % 32 == 0) {
+    hushed = buses->hush.load(RELAXED) != 0;
+    muted = buses->mute.load(RELAXED) != 0;
+    gain_to = control->gain.load(RELAXED);
+    pan_to = control->pan.load(RELAXED);
+    muffled = control->muffled.load(RELAXED) != 0;
+    if (control->stop.load(RELAXED) != 0) stopping = true;
+  }
+  ++frames;
+}
+
+void Steering::glide() {
+  gain_now += (gain_to - gain_now) * 0.004f;
+  pan_now += (pan_to - pan_now) * 0.01f;
+}
+
+namespace {
+
+// The music bus's level, or silence when muted.
+f32 music_volume(const BusRecord& buses) {
+  return buses.mute.load(RELAXED) != 0 ? 0.0f : buses.master.load(RELAXED) * buses.level(Bus::Music);
+}
+
+}  // namespace
+
+MusicSteering::MusicSteering(SharedCursor c, SharedBuses b, u32 fade_in_frames)
+    : cursor(std::move(c)), buses(std::move(b)) {
+  generation = cursor->generation.load(RELAXED);
+  fade_in = fade_in_frames > 0 ? 0.0f : 1.0f;
+  fade_in_step = fade_in_frames > 0 ? 1.0f / static_cast<f32>(fade_in_frames) : 1.0f;
+  volume_now = volume_to = music_volume(*buses);
+}
+
+bool MusicSteering::refresh(u64 position) {
+  if (frames % 32 == 0) {
+    if (cursor->generation.load(RELAXED) != generation) return false;
+    const u32 fade = cursor->fade_out_frames.load(RELAXED);
+    if (fade != 0 && fade_out_step == 0) fade_out_step = 1.0f / static_cast<f32>(fade);
+    volume_to = music_volume(*buses);
+    cursor->position.store(position, RELAXED);
+  }
+  ++frames;
+  if (fade_out_step > 0) {
+    fade_out -= fade_out_step;
+    if (fade_out <= 0) return false;
+  }
+  return true;
+}
+
+f32 MusicSteering::amplitude() {
+  volume_now += (volume_to - volume_now) * 0.002f;
+  const f32 a = volume_now * fade_in * fade_out;
+  if (fade_in < 1) fade_in = std::min(fade_in + fade_in_step, 1.0f);
+  return a;
+}
+
 // ---------------------------------------------------------------- Voice
 
 Voice::Voice(Take take, SoundClip clip, SharedBuses buses, SharedControl control, f64 position, f64 step)
-    : buses_(std::move(buses)), control_(std::move(control)), clip_samples_(std::move(take)), position_(position),
-      step_(step) {
+    : steer_(std::move(buses), std::move(control)), clip_samples_(std::move(take)), position_(position), step_(step) {
   const ClipVoiceSettings s = clip_voice_settings(clip);
-  gain_now_ = gain_to_ = control_->gain.load(RELAXED);
-  pan_now_ = pan_to_ = control_->pan.load(RELAXED);
-  muffled_ = control_->muffled.load(RELAXED) != 0;
   fade_in_ = s.attack > 0 ? 0.0f : 1.0f;
   fade_in_step_ = 1.0f / std::max(s.attack * 44100.0f, 1.0f);
   fade_out_step_ = 1.0f / static_cast<f32>(s.release);
@@ -128,25 +191,13 @@ Voice::Voice(Take take, SoundClip clip, SharedBuses buses, SharedControl control
 }
 
 bool Voice::next(f32& sample) {
-  if (pending_) {
-    pending_ = false;
-    sample = pending_right_;
-    return true;
-  }
-  if (frames_ % 32 == 0) {
-    hushed_ = buses_->hush.load(RELAXED) != 0;
-    muted_ = buses_->mute.load(RELAXED) != 0;
-    gain_to_ = control_->gain.load(RELAXED);
-    pan_to_ = control_->pan.load(RELAXED);
-    muffled_ = control_->muffled.load(RELAXED) != 0;
-    if (control_->stop.load(RELAXED) != 0) stopping_ = true;
-  }
-  ++frames_;
+  if (out_.take(sample)) return true;
+  steer_.refresh();
   f32 s = 0;
-  if (hushed_ && !interface_mark_) {
-    if (stopping_) return false;
+  if (steer_.hushed && !interface_mark_) {
+    if (steer_.stopping) return false;
   } else {
-    if (stopping_) {
+    if (steer_.stopping) {
       fade_out_ -= fade_out_step_;
       if (fade_out_ <= 0) return false;
     }
@@ -166,81 +217,60 @@ bool Voice::next(f32& sample) {
     const f64 fraction = position_ - static_cast<f64>(i);
     position_ += step_;
     s = fraction == 0 ? a : a + (b - a) * static_cast<f32>(fraction);
-    if (muffled_) {
+    if (steer_.muffled) {
       lowpass_ += (s - lowpass_) * 0.08193356f;
       s = lowpass_;
     }
-    gain_now_ += (gain_to_ - gain_now_) * 0.004f;
-    pan_now_ += (pan_to_ - pan_now_) * 0.01f;
-    const f32 amplitude = gain_now_ * fade_in_ * (stopping_ ? fade_out_ : 1.0f);
+    steer_.glide();
+    const f32 amplitude = steer_.gain_now * fade_in_ * (steer_.stopping ? fade_out_ : 1.0f);
     if (fade_in_ < 1) fade_in_ = std::min(fade_in_ + fade_in_step_, 1.0f);
     s *= amplitude;
   }
   f32 left, right;
-  pan_out(s, pan_now_, muted_, *buses_, bus_, left, right);
-  pending_right_ = right;
-  pending_ = true;
-  sample = left;
+  pan_out(s, steer_.pan_now, steer_.muted, *steer_.buses, bus_, left, right);
+  out_.put(left, right, sample);
   return true;
 }
 
 // ---------------------------------------------------------------- ChargeVoice
 
 ChargeVoice::ChargeVoice(SharedBuses buses, SharedControl control, f32 from)
-    : buses_(std::move(buses)), control_(std::move(control)) {
-  gain_now_ = gain_to_ = control_->gain.load(RELAXED);
-  pan_now_ = pan_to_ = control_->pan.load(RELAXED);
-  stopping_ = control_->stop.load(RELAXED) != 0;
-  muffled_ = control_->muffled.load(RELAXED) != 0;
-  hushed_ = buses_->hush.load(RELAXED) != 0;
-  muted_ = buses_->mute.load(RELAXED) != 0;
+    : steer_(std::move(buses), std::move(control)) {
+  steer_.stopping = steer_.control->stop.load(RELAXED) != 0;
   charge_ = std::isnan(from) ? 0.0f : std::clamp(from, 0.0f, 3.0f);
 }
 
 bool ChargeVoice::next(f32& sample) {
-  if (pending_) {
-    pending_ = false;
-    sample = pending_right_;
-    return true;
-  }
-  if (frames_ % 32 == 0) {
-    hushed_ = buses_->hush.load(RELAXED) != 0;
-    muted_ = buses_->mute.load(RELAXED) != 0;
-    gain_to_ = control_->gain.load(RELAXED);
-    pan_to_ = control_->pan.load(RELAXED);
-    muffled_ = control_->muffled.load(RELAXED) != 0;
-    if (control_->stop.load(RELAXED) != 0) stopping_ = true;
-  }
-  ++frames_;
+  if (out_.take(sample)) return true;
+  steer_.refresh();
   f32 s = 0;
-  if (hushed_) {
-    if (stopping_) return false;
+  if (steer_.hushed) {
+    if (steer_.stopping) return false;
   } else {
-    if (fired_ == 0 && control_->power_down.load(RELAXED) != 0) {
+    if (fired_ == 0 && steer_.control->power_down.load(RELAXED) != 0) {
       const f32 c = std::clamp(charge_ / 3, 0.0f, 1.0f);
       fire_freq_ = 200 * std::pow(4.5f, c);
       fire_amp_ = 0.35f + 0.65f * std::pow(c, 1.5f);
       fire_time_ = 0;
       fired_ = 1;
-      stopping_ = true;
+      steer_.stopping = true;
       fade_out_ = 1;
       fade_out_step_ = 1.0f / 44100;
     }
-    if (stopping_) {
+    if (steer_.stopping) {
       fade_out_ -= fade_out_step_;
       if (fade_out_ <= 0) return false;
     }
-    gain_now_ += (gain_to_ - gain_now_) * 0.004f;
-    pan_now_ += (pan_to_ - pan_now_) * 0.01f;
-    const f32 k = buses_->time_scale.load(RELAXED);
+    steer_.glide();
+    const f32 k = steer_.buses->time_scale.load(RELAXED);
+    const f32 gain = steer_.gain_now;
     if (fired_ != 0) {
       fire_time_ += 1.0f / 44100;
       const f32 f = std::min(4 * fire_time_, 1.0f);
       phase_ = std::fmod(phase_ + (1 - 0.6666667f * f) * fire_freq_ * VOICE_TAU / 44100, VOICE_TAU);
       const f32 depth = 0.3f - 0.15f * f;
       wobble_ = std::fmod(wobble_ + 0.00056990347f, VOICE_TAU);
-      s = gain_now_ * (1 - (0.5f * std::sin(wobble_) + 0.5f) * depth) * charge_tone(phase_) * fire_amp_ * 0.2f *
-          fade_out_;
+      s = gain * (1 - (0.5f * std::sin(wobble_) + 0.5f) * depth) * charge_tone(phase_) * fire_amp_ * 0.2f * fade_out_;
     } else {
       if (charge_ >= 3.0f) return false;
       charge_ += k / 44100;
@@ -250,59 +280,34 @@ bool ChargeVoice::next(f32& sample) {
       const f32 envelope = std::min(attack, tail);
       phase_ = std::fmod(phase_ + 200 * std::pow(4.5f, c) * VOICE_TAU * k / 44100, VOICE_TAU);
       wobble_ = std::fmod(wobble_ + (6 * c + 2) * VOICE_TAU * k / 44100, VOICE_TAU);
-      s = gain_now_ * (stopping_ ? fade_out_ : 1.0f) * envelope * 0.2f * (1 - 0.3f * (0.5f * std::sin(wobble_) + 0.5f)) *
-          charge_tone(phase_) * (0.35f + 0.65f * std::pow(c, 1.5f));
+      s = gain * (steer_.stopping ? fade_out_ : 1.0f) * envelope * 0.2f *
+          (1 - 0.3f * (0.5f * std::sin(wobble_) + 0.5f)) * charge_tone(phase_) * (0.35f + 0.65f * std::pow(c, 1.5f));
     }
   }
   f32 left, right;
-  pan_out(s, pan_now_, muted_, *buses_, Bus::Weapons, left, right);
-  pending_right_ = right;
-  pending_ = true;
-  sample = left;
+  pan_out(s, steer_.pan_now, steer_.muted, *steer_.buses, Bus::Weapons, left, right);
+  out_.put(left, right, sample);
   return true;
 }
 
 // ---------------------------------------------------------------- music
 
 MusicVoice::MusicVoice(SharedPcm pcm, SharedCursor cursor, SharedBuses buses, u64 position, u32 fade_in_frames)
-    : pcm_(std::move(pcm)), cursor_(std::move(cursor)), buses_(std::move(buses)), position_(position) {
-  generation_ = cursor_->generation.load(RELAXED);
-  fade_in_ = fade_in_frames > 0 ? 0.0f : 1.0f;
-  fade_in_step_ = fade_in_frames > 0 ? 1.0f / static_cast<f32>(fade_in_frames) : 1.0f;
-  volume_now_ = volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f
-                                                            : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
-}
+    : pcm_(std::move(pcm)), steer_(std::move(cursor), std::move(buses), fade_in_frames), position_(position) {}
 
 bool MusicVoice::next(f32& sample) {
-  if (pending_) {
-    pending_ = false;
-    sample = pending_right_;
-    return true;
-  }
-  if (frames_ % 32 == 0) {
-    if (cursor_->generation.load(RELAXED) != generation_) return false;
-    const u32 fade = cursor_->fade_out_frames.load(RELAXED);
-    if (fade != 0 && fade_out_step_ == 0) fade_out_step_ = 1.0f / static_cast<f32>(fade);
-    volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
-    cursor_->position.store(position_, RELAXED);
-  }
-  ++frames_;
-  if (fade_out_step_ > 0) {
-    fade_out_ -= fade_out_step_;
-    if (fade_out_ <= 0) return false;
-  }
+  if (out_.take(sample)) return true;
+  if (!steer_.refresh(position_)) return false;
   if (2 * position_ + 1 >= pcm_->size()) {
-    cursor_->position.store(position_, RELAXED);
-    cursor_->finished.store(1, RELAXED);
+    steer_.cursor->position.store(position_, RELAXED);
+    steer_.cursor->finished.store(1, RELAXED);
     return false;
   }
-  volume_now_ += (volume_to_ - volume_now_) * 0.002f;
-  const f32 amplitude = volume_now_ * fade_in_ * fade_out_ / 32767;
-  if (fade_in_ < 1) fade_in_ = std::min(fade_in_ + fade_in_step_, 1.0f);
-  sample = static_cast<f32>((*pcm_)[2 * position_]) * amplitude;
-  pending_right_ = static_cast<f32>((*pcm_)[2 * position_ + 1]) * amplitude;
-  pending_ = true;
+  const f32 amplitude = steer_.amplitude() / 32767;
+  const f32 left = static_cast<f32>((*pcm_)[2 * position_]) * amplitude;
+  const f32 right = static_cast<f32>((*pcm_)[2 * position_ + 1]) * amplitude;
   ++position_;
+  out_.put(left, right, sample);
   return true;
 }
 
@@ -315,50 +320,26 @@ Result<std::unique_ptr<SampleDecoder>> open_sample_decoder(const std::string& pa
 
 StreamVoice::StreamVoice(std::unique_ptr<SampleDecoder> decoder, SharedCursor cursor, SharedBuses buses,
                          u32 fade_in_frames)
-    : decoder_(std::move(decoder)), cursor_(std::move(cursor)), buses_(std::move(buses)) {
-  generation_ = cursor_->generation.load(RELAXED);
-  fade_in_ = fade_in_frames > 0 ? 0.0f : 1.0f;
-  fade_in_step_ = fade_in_frames > 0 ? 1.0f / static_cast<f32>(fade_in_frames) : 1.0f;
-  volume_now_ = volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f
-                                                            : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
+    : decoder_(std::move(decoder)), steer_(std::move(cursor), std::move(buses), fade_in_frames) {
   source_rate_ = std::max<u32>(decoder_->rate(), 1);
   channels_ = decoder_->channels() >= 2 ? 2 : 1;
 }
 
 bool StreamVoice::next(f32& sample) {
-  if (pending_) {
-    pending_ = false;
-    sample = pending_right_;
-    return true;
-  }
+  if (out_.take(sample)) return true;
   const u64 published = played_ * SAMPLE_RATE / source_rate_;
-  if (frames_ % 32 == 0) {
-    if (cursor_->generation.load(RELAXED) != generation_) return false;
-    const u32 fade = cursor_->fade_out_frames.load(RELAXED);
-    if (fade != 0 && fade_out_step_ == 0) fade_out_step_ = 1.0f / static_cast<f32>(fade);
-    volume_to_ = buses_->mute.load(RELAXED) != 0 ? 0.0f : buses_->master.load(RELAXED) * buses_->level(Bus::Music);
-    cursor_->position.store(published, RELAXED);
-  }
-  ++frames_;
-  if (fade_out_step_ > 0) {
-    fade_out_ -= fade_out_step_;
-    if (fade_out_ <= 0) return false;
-  }
+  if (!steer_.refresh(published)) return false;
   f32 left = 0, right = 0;
   if (!decoder_->read(left)) {
-    cursor_->position.store(published, RELAXED);
-    cursor_->finished.store(1, RELAXED);
+    steer_.cursor->position.store(published, RELAXED);
+    steer_.cursor->finished.store(1, RELAXED);
     return false;
   }
   right = left;
   if (channels_ == 2 && !decoder_->read(right)) right = left;
-  volume_now_ += (volume_to_ - volume_now_) * 0.002f;
-  const f32 amplitude = volume_now_ * fade_in_ * fade_out_;
-  if (fade_in_ < 1) fade_in_ = std::min(fade_in_ + fade_in_step_, 1.0f);
+  const f32 amplitude = steer_.amplitude();
   ++played_;
-  sample = left * amplitude;
-  pending_right_ = right * amplitude;
-  pending_ = true;
+  out_.put(left * amplitude, right * amplitude, sample);
   return true;
 }
 

@@ -41,6 +41,56 @@ ClipVoiceSettings clip_voice_settings(SoundClip clip);
 
 using SharedBuses = std::shared_ptr<const BusRecord>;
 using SharedControl = std::shared_ptr<VoiceControl>;
+using SharedCursor = std::shared_ptr<MusicCursor>;
+
+// A voice's output, one sample a call: the right sample of a frame waits for
+// the call after its left one.
+struct StereoOut {
+  bool pending = false;
+  f32 pending_right = 0;
+  // The waiting right sample, when there is one.
+  bool take(f32& sample) {
+    if (!pending) return false;
+    pending = false;
+    sample = pending_right;
+    return true;
+  }
+  void put(f32 left, f32 right, f32& sample) {
+    pending_right = right;
+    pending = true;
+    sample = left;
+  }
+};
+
+// What a take's or a charge's voice reads of its shared records: re-read every
+// 32 frames; gain and pan glide towards what the control wants.
+struct Steering {
+  SharedBuses buses;
+  SharedControl control;
+  f32 gain_now, gain_to, pan_now, pan_to;
+  u32 frames = 0;
+  bool stopping = false, muffled, hushed, muted;
+  Steering(SharedBuses b, SharedControl c);
+  // The frame's refresh, then the frame count.
+  void refresh();
+  void glide();
+};
+
+// What a music voice reads of its slot's cursor and the buses.
+struct MusicSteering {
+  SharedCursor cursor;
+  SharedBuses buses;
+  u32 generation;
+  f32 fade_in, fade_in_step, fade_out = 1, fade_out_step = 0;
+  f32 volume_now, volume_to;
+  u32 frames = 0;
+  MusicSteering(SharedCursor c, SharedBuses b, u32 fade_in_frames);
+  // The frame's refresh (publishing `position`) and fade-out; false once the
+  // voice is to end.
+  bool refresh(u64 position);
+  // The frame's amplitude, the fade-in taking its step after.
+  f32 amplitude();
+};
 
 class Voice final : public Source {
  public:
@@ -49,15 +99,11 @@ class Voice final : public Source {
   bool next(f32& sample) override;
 
  private:
-  bool pending_ = false;
-  f32 pending_right_ = 0;
-  SharedBuses buses_;
-  SharedControl control_;
-  f32 gain_now_, gain_to_, pan_now_, pan_to_;
+  StereoOut out_;
+  Steering steer_;
   f32 fade_in_, fade_in_step_, fade_out_ = 1, fade_out_step_;
   f32 lowpass_ = 0;
-  u32 frames_ = 0;
-  bool stopping_ = false, muffled_ = false, hushed_ = false, interface_mark_, muted_ = false;
+  bool interface_mark_;
   Bus bus_;
   Take clip_samples_;
   f64 position_, step_;
@@ -73,21 +119,15 @@ class ChargeVoice final : public Source {
  private:
   u32 fired_ = 0;
   f32 fire_freq_ = 0, fire_amp_ = 0, fire_time_ = 0;
-  bool pending_ = false;
-  f32 pending_right_ = 0;
-  SharedBuses buses_;
-  SharedControl control_;
-  f32 gain_now_, gain_to_, pan_now_, pan_to_;
+  StereoOut out_;
+  Steering steer_;
   f32 fade_out_ = 1, fade_out_step_ = 1.0f / 1323;
-  u32 frames_ = 0;
-  bool stopping_, muffled_, hushed_, muted_;
   f32 charge_;
   f32 phase_ = 0, wobble_ = 0;
 };
 
 // A rendered piece: 16-bit stereo at 44,100 Hz.
 using SharedPcm = std::shared_ptr<const std::vector<i16>>;
-using SharedCursor = std::shared_ptr<MusicCursor>;
 
 class MusicVoice final : public Source {
  public:
@@ -96,15 +136,9 @@ class MusicVoice final : public Source {
   bool next(f32& sample) override;
 
  private:
-  bool pending_ = false;
-  f32 pending_right_ = 0;
+  StereoOut out_;
   SharedPcm pcm_;
-  SharedCursor cursor_;
-  SharedBuses buses_;
-  u32 generation_;
-  f32 fade_in_, fade_in_step_, fade_out_ = 1, fade_out_step_ = 0;
-  f32 volume_now_, volume_to_;
-  u32 frames_ = 0;
+  MusicSteering steer_;
   u64 position_;
 };
 
@@ -126,15 +160,9 @@ class StreamVoice final : public Source {
   u32 rate() const override { return source_rate_; }
 
  private:
-  bool pending_ = false;
-  f32 pending_right_ = 0;
+  StereoOut out_;
   std::unique_ptr<SampleDecoder> decoder_;
-  SharedCursor cursor_;
-  SharedBuses buses_;
-  u32 generation_;
-  f32 fade_in_, fade_in_step_, fade_out_ = 1, fade_out_step_ = 0;
-  f32 volume_now_, volume_to_;
-  u32 frames_ = 0;
+  MusicSteering steer_;
   u64 played_ = 0;
   u32 source_rate_;
   u16 channels_;
