@@ -19,6 +19,7 @@
 // cannot be read fails the run.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A sanitizer that reports a fault ends the process itself; in a build with one
+// (./test.sh --asan) it calls this back first.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 namespace {
 
@@ -83,10 +87,17 @@ void save_in_flight() {
   write_all(2, in_flight.note, in_flight.note_size);
 }
 
+// The handlers found at the start (a sanitizer's, or the default), put back
+// once the input is saved: a fault of the processor then happens again as the
+// handler returns, and reaches them with its own address and stack.
+constexpr int FAULT_SIGNALS[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction earlier[std::size(FAULT_SIGNALS)];
+
 void on_fault(int sig) {
   save_in_flight();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  for (std::size_t i = 0; i < std::size(FAULT_SIGNALS); ++i)
+    if (FAULT_SIGNALS[i] == sig) ::sigaction(sig, &earlier[i], nullptr);
+  if (sig == SIGABRT) std::raise(sig);
 }
 
 void on_timeout(int) {
@@ -101,9 +112,15 @@ void on_timeout(int) {
 void save_on_exit() { save_in_flight(); }
 
 void install_handlers() {
-  for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, on_fault);
+  for (std::size_t i = 0; i < std::size(FAULT_SIGNALS); ++i) {
+    struct sigaction action {};
+    action.sa_handler = on_fault;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(FAULT_SIGNALS[i], &action, &earlier[i]);
+  }
   std::signal(SIGALRM, on_timeout);
   std::atexit(save_on_exit);
+  if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(save_on_exit);
 }
 
 void run_input(const Bytes& input, bool mutation, std::uint64_t index, unsigned timeout) {

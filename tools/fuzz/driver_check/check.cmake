@@ -2,7 +2,7 @@
 # kind of fault. Each run must fail, and save the failing input where its
 # message says, with the byte that set the fault off.
 #   cmake -DTARGET=<faulty_target> -DCORPUS=<folder> -DWORK=<empty folder> -P check.cmake
-foreach(fault abort exit hang)
+foreach(fault abort exit segv hang)
   set(work "${WORK}/${fault}")
   file(REMOVE_RECURSE "${work}")
   file(MAKE_DIRECTORY "${work}")

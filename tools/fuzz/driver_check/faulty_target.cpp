@@ -1,6 +1,6 @@
 // A target with a fault that only mutated inputs reach (the corpus of the check
-// is plain text): a byte at or above 0x80 aborts, hangs or exits, as
-// FAULTY_TARGET_FAULT says. The driver must fail the run on it, save the input
+// is plain text): a byte at or above 0x80 aborts, exits, writes through a null
+// pointer or hangs, as FAULTY_TARGET_FAULT says. The driver must fail the run on it, save the input
 // and name the file.
 
 #include <unistd.h>
@@ -17,5 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* fault = std::getenv("FAULTY_TARGET_FAULT");
   if (fault == nullptr || std::strcmp(fault, "abort") == 0) std::abort();
   if (std::strcmp(fault, "exit") == 0) std::exit(101);
+  if (std::strcmp(fault, "segv") == 0) {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  }
   for (;;) ::pause();
 }
