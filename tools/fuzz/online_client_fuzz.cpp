@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -37,10 +38,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A small map "isle" in a folder of the process's own, made once.
+// A small map "isle" in a folder of the process's own, made once and removed at exit.
+fs::path maps_root;
 void make_maps() {
   static const bool made = [] {
-    const fs::path root = fs::temp_directory_path() / ("online_client_fuzz-" + std::to_string(::getpid()));
+    maps_root = fs::temp_directory_path() / ("online_client_fuzz-" + std::to_string(::getpid()));
+    const fs::path& root = maps_root;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(maps_root, ec);
+    });
     const fs::path folder = root / "maps" / "isle";
     fs::create_directories(folder);
     std::ofstream(folder / "manifest.json")

@@ -43,7 +43,10 @@ bool same_settings(const net::ServerWelcome& w, std::string_view map, const json
 // Checks a welcome's settings and loads its map; the text of the first refusal.
 Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelcome& w) {
   const net::MatchSettings& m = w.settings;
-  PreparedMatch p{m.map, m.extra, m.seed, m.turn_ms, WQ_TRY(read_lobby_extra(m.extra)), nullptr};
+  // Read before the record is built: a refusal returning from inside its braces
+  // would leave the members already copied unfreed.
+  LobbyExtra settings = WQ_TRY(read_lobby_extra(m.extra));
+  PreparedMatch p{m.map, m.extra, m.seed, m.turn_ms, std::move(settings), nullptr};
   const bool turn_ok = m.turn_ms == 100 || (c.target.any_turn_length && m.turn_ms >= 1 && m.turn_ms <= 1000);
   if (!turn_ok) return fail(fmt::format("The server plays {} ms turns, and this game only plays {} ms turns.", m.turn_ms, 100));
   const u8 mode = p.settings.mode;
