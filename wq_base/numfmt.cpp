@@ -79,13 +79,13 @@ void append_exponent_form(std::string& out, const Digits& g) {
 void append_int(std::string& out, u64 v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 void append_int(std::string& out, i64 v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 void append_display(std::string& out, f64 v) {
@@ -137,7 +137,7 @@ void append_fixed(std::string& out, f64 v, int decimals) {
   if (decimals > 60) decimals = 60;
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-  out.append(buf, r.ptr);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 void append_display_f32(std::string& out, f32 v) {
