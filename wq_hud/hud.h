@@ -195,6 +195,15 @@ struct Hud {
   std::optional<PhonePanelLayout> phone_layout;
   std::array<std::pair<f32, f32>, 4> view_footprint{};
   std::optional<std::pair<f32, f32>> touch_aim;
+  // The touch layout's chip of what a tap would do, shown by the touch bar;
+  // cleared at the start of every frame and set by that frame's prompts.
+  struct TouchChip {
+    std::string text;
+    std::optional<std::string> detail;
+    std::array<u8, 4> colour{};
+    u8 kind = 0;
+  };
+  std::optional<TouchChip> touch_chip;
   std::optional<ui::Rect> target_tag_rect;
   u8 aim_mode = 0;
   std::optional<u32> hovered_tile;

@@ -6,7 +6,7 @@ namespace wq::hud {
 
 void copy_frame_state(Hud& hud, const HudInput& input) {
   hud.view_footprint = input.view_footprint;
-  hud.cursor_chip.reset();
+  hud.touch_chip.reset();
 }
 
 void build_jam_list(std::vector<JamEntry>& /*out*/, const sim::Match& /*match*/, u16 /*local*/, const Hud& /*hud*/) {}

@@ -10,7 +10,7 @@
 
 namespace wq::hud {
 
-// Step 4: the view footprint copied, the cursor chip dropped (this frame's prompts set it again).
+// Step 4: the view footprint copied, the touch chip dropped (this frame's prompts set it again).
 void copy_frame_state(Hud& hud, const HudInput& input);
 // Step 5: the tracked satellites purged of slots that lost their unit, and the
 // jam list rebuilt; emptied when the local realm is unknown or past the realm list.
