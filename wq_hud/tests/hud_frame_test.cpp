@@ -10,6 +10,7 @@
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/frame/texts.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
@@ -350,6 +351,38 @@ TEST(ShareMeter, PressesAtTheEndsAndBeside) {
   EXPECT_FALSE(ui::ratio_moved(0.5f, 0.504f));
   EXPECT_TRUE(ui::ratio_moved(0.5f, 0.5045f));
   EXPECT_TRUE(ui::ratio_moved(NaN, 0.5f));
+}
+
+// ---- the text and geometry helpers
+
+TEST(HudTextHelpers, NamesWeaponsTilesClocksAndShortening) {
+  const std::vector<std::string> all = {"Ada", "Bo", "Cy", "Di", "Ed"};
+  const std::pair<usize, std::string> lists[] = {
+      {0, ""}, {1, "Ada"}, {2, "Ada and Bo"}, {4, "Ada, Bo, Cy and Di"}, {5, "Ada, Bo, Cy, Di and 1 more"}};
+  for (const auto& [n, want] : lists) EXPECT_EQ(join_names({all.begin(), all.begin() + n}), want) << n;
+
+  struct Weapon {
+    u8 kind;
+    u64 count;
+    std::string want;
+  };
+  const Weapon weapons[] = {
+      {4, 1, "Your own warships"},  {0, 2, "Your own 2 atom bombs"}, {0, 1, "Your own atom bomb"},
+      {3, 3, "Your own 3 MIRV warheads"}, {4, 5, "Your own 5 warships"}, {6, 2, "Your own 2 Wanderburgs"},
+  };
+  for (const Weapon& w : weapons) EXPECT_EQ(owned_weapon_phrase(w.kind, "Your own", w.count), w.want);
+  EXPECT_EQ(owned_weapon_phrase(5, "Ada's", 0), "Ada's laser satellite");
+
+  EXPECT_EQ(tile_centre(77, 0), (std::pair{0.5f, 0.5f}));
+  EXPECT_EQ(tile_centre(100, 399), (std::pair{99.5f, 3.5f}));
+
+  const std::pair<u32, std::string> clocks[] = {{0, "0:00"}, {1, "0:01"}, {95, "0:10"}, {600, "1:00"}, {601, "1:01"}, {36000, "60:00"}};
+  for (const auto& [ticks, want] : clocks) EXPECT_EQ(format_clock(ticks), want) << ticks;
+
+  const std::tuple<std::string, usize, std::string> cut[] = {
+      {"Switzerland", 20, "Switzerland"}, {"Switzerland", 11, "Switzerland"}, {"Switzerland", 6, "Switz\u2026"},
+      {"Zürichsee", 4, "Zür\u2026"}, {"Bern", 1, "\u2026"}, {"Bern", 0, "\u2026"}};
+  for (const auto& [text, max, want] : cut) EXPECT_EQ(ellipsize(text, max), want) << text << " " << max;
 }
 
 }  // namespace

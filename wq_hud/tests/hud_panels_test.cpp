@@ -8,6 +8,7 @@
 
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/frame/texts.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"
@@ -277,6 +278,18 @@ TEST_F(HudPanels, TheMenuOnlyDrawsTheFrontPageAtZoomOne) {
     EXPECT_EQ(widget(WidgetType::Button, PAUSE_LABEL) != nullptr, c.clock);
     EXPECT_EQ(widget(WidgetType::Button, "Start match") != nullptr, c.menu);
   }
+}
+
+TEST_F(HudPanels, WordsWrapWholeToTheWidth) {
+  h_.frame_ctx([](ui::Context& ctx) {
+    const ui::FontId font = ui::body_font(13);
+    const f32 two = ctx.layout_no_wrap("a b", font, ui::WHITE)->size().x;
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(wrap_words(ctx, "a b c", font, two), (Lines{"a b", "c"}));
+    EXPECT_EQ(wrap_words(ctx, "  a\u00a0b\n\tc  ", font, two), (Lines{"a b", "c"})) << "any white space breaks";
+    EXPECT_EQ(wrap_words(ctx, "Unterwaldnerland", font, two), (Lines{"Unterwaldnerland"})) << "a long word stands alone";
+    EXPECT_TRUE(wrap_words(ctx, " ", font, two).empty());
+  });
 }
 
 }  // namespace
