@@ -127,6 +127,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   w.hud.paused = w.paused;
   w.hud.game_speed = w.game_speed;
   w.hud.fps = w.frame.fps;
+  // The layout class as the window chose it; the touch layout's scale comes with touch input.
+  w.hud.layout_class = static_cast<u8>(w.layout.layout_class);
   const std::vector<hud::PendingMark> marks = window_pending_marks(w);
   const std::vector<hud::TourStageMarker> tour = window_tour_markers(w);
   std::vector<u32> ships;
@@ -146,6 +148,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
     env.selected_ships = ships;
     env.replay_playing = s.replay_playback.has_value();
+    if (s.view.minimap_width > 0)
+      env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
   }
   clear_own_sound(*w.gui);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });

@@ -58,6 +58,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.selected_unit = env.selected_unit;
   in.selected_ships = env.selected_ships;
   in.tour_markers = env.tour_markers;
+  in.minimap = env.minimap;
   in.drag_box = drag_box_of(env.drag_from, env.drag_to);
   in.local_realm = env.local_realm;
   in.anim_time = env.seconds;

@@ -32,6 +32,7 @@ struct HudPassEnv {
   std::span<const u32> selected_ships;
   std::span<const PendingMark> pending_marks;
   std::span<const TourStageMarker> tour_markers;
+  std::optional<MinimapPicture> minimap;  // the view's picture, when it has one
   bool replay_playing = false;
 };
 
