@@ -13,6 +13,7 @@
 
 namespace wq::ui {
 class Context;
+class Painter;
 }
 
 namespace wq::hud {
@@ -30,5 +31,11 @@ std::pair<f32, f32> tile_centre(u32 width, u32 tile);
 std::string format_clock(u32 ticks);
 // The text, or its first max - 1 characters and "…".
 std::string ellipsize(std::string_view text, usize max_chars);
+
+// The strength of an interception caption of that age: full to 1.2 s, gone at 1.6 s.
+f32 caption_fade(f32 age);
+// "INTERCEPTED" (or "INTERCEPTED ×{}" for several) rising above the point and
+// fading out; the outline green (tone 0), red (1) or pale.
+void fading_caption(ui::Painter& painter, f32 x, f32 y, u64 count, f32 age, u8 tone);
 
 }  // namespace wq::hud

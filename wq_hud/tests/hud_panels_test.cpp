@@ -292,5 +292,39 @@ TEST_F(HudPanels, WordsWrapWholeToTheWidth) {
   });
 }
 
+TEST_F(HudPanels, TheInterceptionCaptionRisesAndFades) {
+  struct Case {
+    f32 age;
+    u64 count;
+    u8 tone;
+    usize shapes;
+    u8 fill_alpha;
+    ui::Color32 outline;
+    std::string text;
+    f32 centre_y;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 2, 190, ui::Color32::from_rgb(94, 227, 111), "INTERCEPTED", 100 - 18},
+      {1.2f, 3, 1, 2, 190, ui::Color32::from_rgb(255, 92, 92), "INTERCEPTED \u00d73", 100 - 18 - 6},
+      {1.4f, 1, 7, 2, 95, ui::Color32::from_rgba_unmultiplied(196, 204, 222, 128), "INTERCEPTED", 100 - 18 - 7},
+      {1.6f, 1, 0, 0, 0, {}, "", 0},
+  };
+  for (const Case& c : cases) {
+    h_.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("captions")};
+      ui::Painter p = ctx.layer_painter(layer);
+      fading_caption(p, 200, 100, c.count, c.age, c.tone);
+      const ui::PaintList& shapes = ctx.graphics().list(layer);
+      ASSERT_EQ(shapes.size(), c.shapes) << c.age;
+      if (shapes.empty()) return;
+      const auto& box = std::get<ui::RectShape>(shapes[0].shape);
+      EXPECT_EQ(box.fill.a, c.fill_alpha) << c.age;
+      EXPECT_EQ(box.stroke.color, c.outline) << c.age;
+      EXPECT_NEAR(box.rect.center().y, c.centre_y, 1e-3) << c.age;
+      EXPECT_EQ(std::get<ui::TextShape>(shapes[1].shape).galley->text(), c.text);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud
