@@ -1,8 +1,8 @@
 #pragma once
-// The HUD as the window sees it, until the game draws its HUD and menus: the HUD
-// record with the fields the window sets at its start, and the interface pass,
-// which draws a stand-in front page (the title, a line saying what comes next,
-// and Quit).
+// The HUD's own record: everything the match HUD and the front end remember from
+// one frame to the next, and nothing of the match itself. The window owns one for
+// the life of the window and writes a few of its fields (the layout, the clock,
+// the effects of the HUD's actions); the HUD frame and its panels write the rest.
 
 #include <array>
 #include <map>
