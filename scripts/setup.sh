@@ -12,8 +12,9 @@ PACKAGES=(
   libstb-dev zlib1g-dev libsndfile1-dev libfreetype-dev
   # fonts copied into the game's assets at build time
   fonts-inter fonts-lato fonts-dejavu-core fonts-noto-core
-  # tests and benchmarks (python3 runs the layering check)
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3
+  # tests and benchmarks (python3 runs the layering check, xdotool drives the
+  # game's window under Xvfb)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool python3
 )
 
 missing=()

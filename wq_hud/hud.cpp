@@ -43,6 +43,13 @@ void reset_hud_match_state(Hud& hud) {
   hud.click_prompt.reset();
   hud.pause_open = false;
   hud.surrender_armed = false;
+  hud.slider_moved = false;
+  hud.jam_list.clear();
+  hud.tracked_satellites.clear();
+  hud.troop_share_realm.reset();
+  hud.dock_rect.reset();
+  hud.clock_report.reset();
+  hud.dock_report.reset();
 }
 
 void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now) {
@@ -51,7 +58,5 @@ void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const si
     if (const auto* r = e.get_if<sim::events::Refused>(); r && local_realm == r->player)
       hud.notice = HudNotice{std::string(r->reason), now, true};
 }
-
-std::vector<sim::Action> sync_hud_sliders(Hud& /*hud*/, const sim::Match& /*match*/, u16 /*local_realm*/) { return {}; }
 
 }  // namespace wq::hud

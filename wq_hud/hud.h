@@ -1,8 +1,8 @@
 #pragma once
-// The HUD as the window sees it, until the game draws its HUD and menus: the HUD
-// record with the fields the window sets at its start, and the interface pass,
-// which draws a stand-in front page (the title, a line saying what comes next,
-// and Quit).
+// The HUD's own record: everything the match HUD and the front end remember from
+// one frame to the next, and nothing of the match itself. The window owns one for
+// the life of the window and writes a few of its fields (the layout, the clock,
+// the effects of the HUD's actions); the HUD frame and its panels write the rest.
 
 #include <array>
 #include <map>
@@ -17,6 +17,7 @@
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/gui/geometry.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::sim {
@@ -74,8 +75,76 @@ struct ClickPrompt {
   friend bool operator==(const ClickPrompt&, const ClickPrompt&) = default;
 };
 
+// Records of subsystems still to come: declared here so that the HUD's record
+// has its place for them; their owners fill them in.
+struct CampaignObjective {
+  std::string text;
+  std::optional<std::string> detail;
+  u32 done = 0;
+  u32 goal = 0;
+  u8 flags = 0;
+  friend bool operator==(const CampaignObjective&, const CampaignObjective&) = default;
+};
+// The running campaign mission: its objectives and the lesson's control gate
+// (the dock's controls 0 troops, 1 attack, 2 keep expanding).
+struct CampaignRun {
+  std::vector<CampaignObjective> objectives;
+  u8 lesson_gate = 0;  // 1: the lesson holds the controls it lists
+  std::vector<u8> held_controls;
+  std::vector<u8> released_controls;
+};
+struct Cutscene {
+  bool ended = false;
+};
+struct OnlineStartWait {};
+struct UpdateSection {
+  bool empty() const { return true; }
+};
+struct PanelStates {};
+// The online play summary the clock reads: the peers' ping times (a flag that
+// the time is measured, and the time), and the session's own time.
+struct OnlineStatus {
+  struct Peer {
+    bool measured = false;
+    u32 ping_ms = 0;
+  };
+  std::vector<Peer> peers;
+  std::vector<std::string> lines;
+  std::optional<u32> own_ping_ms;
+};
+
+// Per target realm: the ticks until the local realm's jam of it starts (flag
+// clear) or ends (flag set).
+struct JamEntry {
+  bool jammed = false;
+  u32 ticks = 0;
+  u16 realm = 0;
+  friend bool operator==(const JamEntry&, const JamEntry&) = default;
+};
+
+// A screen rectangle of a tappable control of this frame's touch layout.
+struct TouchZone {
+  u64 kind = 0;
+  ui::Rect rect;
+};
+
+// Where the dock and the cards go this frame (written by the columns' placement).
+struct ColumnPlacement {
+  std::optional<f32> card_left;
+  f32 column_top = 0, card_baseline = 0, right_left = 0, right_top = 0, dispatch_room = 0, right_bottom = 0,
+      realm_card_room = 0, card_room = 0, war_board_room = 0;
+};
+
+// The phone layout's panel rectangles of this frame (the phone layout fills the rest).
+struct PhonePanelLayout {
+  f32 top = 0;  // the top edge of its panels
+};
+
 struct Hud {
+  // ---- front end and screens
+  // The menu flag: while set the frame draws the front end instead of the match HUD.
   bool front_end_shown = true;
+  u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 after a campaign scene
   std::vector<FeedMessage> feed;
   std::vector<std::string> map_folders;
   game::MatchChoices match_choices;
@@ -91,15 +160,83 @@ struct Hud {
   game::GpuTier detected_tier = game::GpuTier::Pc;
   std::string tier_reason;
   std::optional<game::GpuTier> settings_tier;
-  bool show_fps = false;
+  // The offline match clock as the window runs it (mirrored by the window each
+  // frame; `TogglePause` and `SetSpeed` change the window's own).
+  bool paused = false;
+  f32 game_speed = 1.0f;
+  std::optional<CampaignRun> campaign_run;
+  std::optional<Cutscene> cutscene;
+  std::optional<OnlineStartWait> online_start;
+  UpdateSection update_section;
+  bool update_close_request = false;
+  PanelStates panels;
   // Full screen as the player chose it and as it was last applied to the window
-  // (the settings file keeps the applied one).
+  // (the settings file keeps the applied one); a request of the settings panel.
   bool full_screen_chosen = true;
   bool full_screen_applied = false;
+  std::optional<bool> fullscreen_request;
   std::map<std::string, bool> real_look;
+
+  // ---- layout and metrics
+  u8 layout_class = 0;  // 0 desktop; 1 wide touch, 2 phone, 3 narrow touch
+  std::optional<f32> touch_scale;  // present while the touch layout is on
+  f32 hud_scale = 1.0f;
+  f32 dock_fit = 1.0f;      // the dock's own shrink factor, 0.55 to 1
+  f32 dock_height = 232;    // measured last frame
+  f32 realm_panel_bottom = 0;
+  f32 realm_card_height = 0, structure_card_height = 0, war_board_height = 0;
+  ui::Rect top_right_stack{{0, 12}, {0, 260}};
+  std::optional<ui::Rect> dock_rect;
+  std::optional<ui::Rect> clock_report, dock_report;
+  ColumnPlacement columns;
+  std::optional<ui::Rect> war_board_rect;
+  std::optional<ui::Rect> message_bar_rect, research_chip_rect;
+  std::optional<ui::Rect> phone_sheet;
+  std::optional<PhonePanelLayout> phone_layout;
+  std::array<std::pair<f32, f32>, 4> view_footprint{};
+  std::optional<std::pair<f32, f32>> touch_aim;
+  // The touch layout's chip of what a tap would do, shown by the touch bar;
+  // cleared at the start of every frame and set by that frame's prompts.
+  struct TouchChip {
+    std::string text;
+    std::optional<std::string> detail;
+    std::array<u8, 4> colour{};
+    u8 kind = 0;
+  };
+  std::optional<TouchChip> touch_chip;
+  std::optional<ui::Rect> target_tag_rect;
+  u8 aim_mode = 0;
+  std::optional<u32> hovered_tile;
+  std::optional<u16> hovered_realm;
+  u8 armed_item = 2;  // 2: none
+  std::vector<TouchZone> touch_zones;
+  std::vector<TouchZone> touch_tile_zones;
+  std::string chat_entry;
+
+  // ---- messages
   std::optional<HudHint> hint;
   std::optional<HudNotice> notice;
-  u8 open_panel = 0;  // 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help
+
+  // ---- selection, orders and sliders
+  std::vector<JamEntry> jam_list;
+  std::map<u32, u32> tracked_satellites;  // unit slot to unit id
+  f32 troop_share = 0.8f;
+  f32 attack_share = 0.2f;
+  // A slider pushed a value since the last pointer release: the frame of the
+  // release asks the online session to send its held orders.
+  bool slider_moved = false;
+
+  // ---- frame readouts and one-shot requests
+  bool show_fps = false;
+  bool fps_hidden = false;  // the frame-rate line's second flag
+  f32 fps = 0;
+  f32 catching_up = 0;  // seconds an online match lags behind
+  u64 minimap_generation = ~u64{0};
+  // The realm whose troop ratio the troop share was last loaded from.
+  std::optional<u16> troop_share_realm;
+  std::optional<OnlineStatus> online_status;
+
+  u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help
   std::string help_topic;  // where the help opens
   // The path chooser, open on a building kind; whether the realm had fixed a path for it.
   struct PathChooser {
@@ -147,9 +284,6 @@ struct Hud {
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);
 
-// The match bar along the top of the screen: its height in points.
-inline constexpr f32 MATCH_BAR_HEIGHT = 44;
-
 // A mark over the target tile of an order still waiting for its tick, in
 // interface points: the built kind's icon, or a reticle.
 struct PendingMark {
@@ -187,7 +321,10 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 void reset_hud_match_state(Hud& hud);
 // A tick's events turned into the local player's messages and toasts.
 void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now);
-// The orders of the HUD's sliders that differ from the realm's values.
-std::vector<sim::Action> sync_hud_sliders(Hud& hud, const sim::Match& match, u16 local_realm);
+// The sliders and the realm's shares in step: with `pull` the sliders take the
+// realm's values; otherwise the orders of the sliders that differ from them (the
+// troop share's first), a slider that a lesson holds snapping back instead. A
+// realm past the list changes nothing.
+std::vector<sim::Action> sync_hud_sliders(Hud& hud, const sim::Match& match, u16 local_realm, bool pull);
 
 }  // namespace wq::hud

@@ -1,6 +1,7 @@
-// The match bar's buttons clicked in a real window on a virtual X server: the
-// windowed game runs in this process and the clicks are pushed as the window
-// system's events at the buttons the interface laid out.
+// The clock panel's buttons, the keys and the pause menu's entries that run the
+// match, pressed in a real window on a virtual X server: the windowed game runs
+// in this process and the clicks and keys are pushed as the window system's
+// events at the buttons the interface laid out.
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +13,8 @@
 #include "wq_app/window/session.h"
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/clock.h"
+#include "wq_hud/screens/pause_menu.h"
 
 namespace wq::app {
 namespace {
@@ -41,6 +44,18 @@ class WindowBar : public WindowFixture {
     push_pointer(SDL_MOUSEBUTTONUP, rect->center());
     steps(2);
   }
+  // A key pressed and let go, and a frame after it.
+  void tap(SDL_Scancode key, int frames = 1) {
+    push_key(key, true);
+    steps(frames);
+    push_key(key, false);
+    steps(1);
+  }
+  bool lit(std::string_view label) {
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label) return r.info.selected == true;
+    return false;
+  }
   u32 tick() { return tick_number(w().session->match); }
   // Runs frames until `n` ticks of game time have been offered at the current
   // speed; the ticks run and the ticks the frames' time asked for.
@@ -65,32 +80,34 @@ class WindowBar : public WindowFixture {
 };
 
 TEST_F(WindowBar, PauseStopsTheTicksAndTwiceTheSpeedDoublesThem) {
-  click(hud::bar_button::PAUSE);
+  click(hud::PAUSE_LABEL);
   EXPECT_TRUE(w().paused);
   const u32 held = tick();
   steps(20);
   EXPECT_EQ(tick(), held);
-  ASSERT_TRUE(widget(hud::bar_button::RESUME));
+  EXPECT_TRUE(lit(hud::PAUSE_LABEL));
 
   // Each speed button lifts the pause; the ticks follow the frames' time times
   // the speed (the tick clock keeps less than one tick back).
-  for (usize i : {usize{1}, usize{2}}) {
-    click(hud::bar_button::SPEED_LABELS[i]);
+  for (f32 speed : {hud::CLOCK_SPEEDS[0], hud::CLOCK_SPEEDS[1]}) {
+    const std::string label = hud::speed_label(speed);
+    click(label);
     EXPECT_FALSE(w().paused);
-    EXPECT_EQ(w().game_speed, hud::bar_button::SPEEDS[i]);
+    EXPECT_EQ(w().game_speed, speed);
     const auto [ran, asked] = run_ticks(30);
-    EXPECT_NEAR(ran, asked, 1.5) << hud::bar_button::SPEED_LABELS[i];
+    EXPECT_NEAR(ran, asked, 1.5) << label;
+    EXPECT_TRUE(lit(label));
   }
 }
 
 TEST_F(WindowBar, FullScreenSwitchesTheWindowAndIsSaved) {
   ASSERT_FALSE(w().window->full_screen());
   for (bool on : {true, false}) {
-    click(on ? hud::bar_button::FULL_SCREEN : hud::bar_button::WINDOWED);
+    tap(SDL_SCANCODE_F11);
     EXPECT_EQ(w().window->full_screen(), on);
     EXPECT_EQ(w().hud.full_screen_applied, on);
     // The X server resizes the window when it gets to it: the frames wait for the
-    // screen's size to reach the surface, so that the bar is laid out for it.
+    // screen's size to reach the surface, so that the panels are laid out for it.
     auto surface = [&] { return std::pair{w().surface_config.width, w().surface_config.height}; };
     const std::pair<u32, u32> screen{1280, 1024};
     for (int i = 0; i < 300 && on && (w().window->inner_size() != screen || surface() != screen); ++i) steps(1);
@@ -105,7 +122,9 @@ TEST_F(WindowBar, FullScreenSwitchesTheWindowAndIsSaved) {
 }
 
 TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
-  click(hud::bar_button::LEAVE);
+  // Esc opens the pause menu; its Leave goes back to the front page.
+  tap(SDL_SCANCODE_ESCAPE);
+  click(hud::pause_entry_label(hud::PauseEntry::Leave, false));
   EXPECT_FALSE(w().session);
   EXPECT_TRUE(w().hud.front_end_shown);
   steps(1);
@@ -126,10 +145,10 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
 TEST_F(WindowBar, FitAndCentreMoveTheCamera) {
   const render::Camera fitted = w().camera;
   w().camera.distance = 50;
-  click(hud::bar_button::FIT);
+  tap(SDL_SCANCODE_HOME);
   EXPECT_EQ(w().camera.distance, fitted.distance);
   w().camera.target.x += 20;
-  click(hud::bar_button::CENTRE);
+  tap(SDL_SCANCODE_C);
   // Before the player has chosen a start the realm has nothing to centre on:
   // the whole map is framed.
   EXPECT_EQ(w().camera.target.x, fitted.target.x);
@@ -139,13 +158,7 @@ TEST_F(WindowBar, FitAndCentreMoveTheCamera) {
 // A clicked button keeps no hold on the keyboard: the game's keys go on working,
 // and Space is the pause key, never a second press of the button clicked last.
 TEST_F(WindowBar, AClickedButtonLeavesTheKeysToTheGame) {
-  auto tap = [&](SDL_Scancode key, int frames) {
-    push_key(key, true);
-    steps(frames);
-    push_key(key, false);
-    steps(1);
-  };
-  click(hud::bar_button::PAUSE);
+  click(hud::PAUSE_LABEL);
   ASSERT_TRUE(w().paused);
   EXPECT_FALSE(w().input.gui_wants_keys);
   const render::Vec3 before = w().camera.target;
@@ -155,15 +168,18 @@ TEST_F(WindowBar, AClickedButtonLeavesTheKeysToTheGame) {
 
   tap(SDL_SCANCODE_SPACE, 1);
   EXPECT_FALSE(w().paused) << "Space lifts the pause once";
-  click(hud::bar_button::CENTRE);
+  click(hud::speed_label(hud::CLOCK_SPEEDS[1]));
   tap(SDL_SCANCODE_SPACE, 1);
-  EXPECT_TRUE(w().paused) << "Space after a click on Centre pauses";
+  EXPECT_TRUE(w().paused) << "Space after a click on a speed pauses";
   tap(SDL_SCANCODE_SPACE, 1);
   EXPECT_FALSE(w().paused);
 }
 
-TEST_F(WindowBar, QuitEndsTheRun) {
-  click(hud::bar_button::QUIT);
+TEST_F(WindowBar, ClosingTheWindowEndsTheRun) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  steps(1);
   EXPECT_TRUE(run_->finished());
   EXPECT_TRUE(run_->result());
 }

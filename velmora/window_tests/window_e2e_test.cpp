@@ -1,5 +1,6 @@
 // The real executable with a real window, on a virtual X server.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -94,8 +95,15 @@ std::optional<Replayed> replay_of(const fs::path& file) {
   return r;
 }
 
-// The rows at the top of the window that the HUD draws over.
+// The rows at the top of the window that the HUD draws over (the clock panel,
+// the hint and the feed lines), and the dock's room at the bottom centre.
 constexpr f32 HUD_TOP = 120;
+constexpr f32 DOCK_HALF_WIDTH = 170;
+constexpr f32 DOCK_HEIGHT = 160;
+
+bool under_the_dock(f32 x, f32 y, int width, int height) {
+  return std::abs(x - width / 2.0f) < DOCK_HALF_WIDTH && y > height - DOCK_HEIGHT;
+}
 
 // The pixel of a tile's centre as the window's fitted camera sees it.
 struct Projector {
@@ -104,8 +112,9 @@ struct Projector {
   std::optional<std::array<int, 3>> at(const Png& png, f32 x, f32 z) const {
     const auto s = render::project_to_screen(camera, png.width, png.height,
                                              {x, render::ground_height(*heights, x, z), z});
-    // The match bar and the feed lines under it cover the top of the window.
+    // The HUD's panels cover the top of the window and the bottom's centre.
     if (!s || s->x < 2 || s->y < HUD_TOP || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
+    if (under_the_dock(s->x, s->y, png.width, png.height)) return std::nullopt;
     return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
   }
 };

@@ -124,23 +124,34 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
 
   hud::HudActions actions;
-  hud::MatchBarState bar{.speed = w.game_speed, .paused = w.paused, .fps = w.frame.fps};
-  if (w.session) {
-    bar.tick = tick_number(w.session->match);
-    bar.local_realm = w.session->local_realm;
-  }
+  // The HUD reads the offline clock and the frame rate from its record.
+  w.hud.paused = w.paused;
+  w.hud.game_speed = w.game_speed;
+  w.hud.fps = w.frame.fps;
+  // The layout class as the window chose it; the touch layout's scale comes with touch input.
+  w.hud.layout_class = static_cast<u8>(w.layout.layout_class);
   const std::vector<hud::PendingMark> marks = window_pending_marks(w);
   const std::vector<hud::TourStageMarker> tour = window_tour_markers(w);
-  const hud::HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
-                            .bar = bar,
-                            .camera = w.camera,
-                            .surface_width = w.surface_config.width,
-                            .surface_height = w.surface_config.height,
-                            .seconds = w.frame.seconds,
-                            .actions = &actions,
-                            .hud = &w.hud,
-                            .pending_marks = marks,
-                            .tour_markers = tour};
+  std::vector<u32> ships;
+  hud::HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
+                      .camera = w.camera,
+                      .surface_width = w.surface_config.width,
+                      .surface_height = w.surface_config.height,
+                      .seconds = w.frame.seconds,
+                      .actions = &actions,
+                      .hud = &w.hud,
+                      .pending_marks = marks,
+                      .tour_markers = tour};
+  if (w.session) {
+    const MatchSession& s = *w.session;
+    env.local_realm = s.local_realm;
+    if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
+    ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
+    env.selected_ships = ships;
+    env.replay_playing = s.replay_playback.has_value();
+    if (s.view.minimap_width > 0)
+      env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
+  }
   clear_own_sound(*w.gui);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);

@@ -108,8 +108,12 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
       [&](const auto& a) -> Result<bool> {
         using A = std::decay_t<decltype(a)>;
         if constexpr (std::is_same_v<A, ha::Order>) {
-          if (session && session->local_realm)
+          if (session && session->local_realm) {
+            // The dock's attack share is the one the next click on the map sends.
+            if (const auto* share = a.action.template get_if<sim::actions::SetAttackRatio>())
+              session->controls.attack_share = static_cast<f32>(share->ratio);
             session->pending.push_back(sim::Intent{.player = *session->local_realm, .action = a.action});
+          }
         } else if constexpr (std::is_same_v<A, ha::FlushOrders>) {
           // Only an online session keeps a queue of sent orders; the window runs offline.
         } else if constexpr (std::is_same_v<A, ha::HighlightRealm>) {

@@ -453,6 +453,7 @@ void step_attack_ratio(WindowState& w, f32 step) {
   const std::optional<f32> next = view::next_attack_ratio(attack_share(w), step);
   if (!next) return;
   w.session->controls.attack_share = *next;
+  w.hud.attack_share = *next;
   queue_order(w, act::SetAttackRatio{static_cast<f64>(*next)});
 }
 

@@ -176,6 +176,8 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   w.camera_motion = CameraMotion{};
   cancel_fast_forward(w);
   session->view.viewer = session->local_realm;
+  // The HUD's share sliders start from the realm's shares.
+  session->slider_request = SliderRequest::Pull;
   w.session = std::move(session);
   w.run_label = map_name;
   w.hud.front_end_shown = false;

@@ -103,9 +103,9 @@ void run_deferred_tick_work(MatchSession& s, const AdvanceServices& services) {
 }
 
 void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const AdvanceServices& services) {
-  const SliderInput sliders = std::exchange(s.slider_input, SliderInput::None);
-  if (sliders != SliderInput::None && s.local_realm && !s.replay_playback && services.hud) {
-    for (sim::Action& a : hud::sync_hud_sliders(*services.hud, s.match, *s.local_realm))
+  const SliderRequest sliders = std::exchange(s.slider_request, SliderRequest::None);
+  if (sliders != SliderRequest::None && s.local_realm && !s.replay_playback && services.hud) {
+    for (sim::Action& a : hud::sync_hud_sliders(*services.hud, s.match, *s.local_realm, sliders == SliderRequest::Pull))
       s.slider_orders.push_back({*s.local_realm, std::move(a)});
   }
   s.tick_clock += time;

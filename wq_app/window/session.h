@@ -49,8 +49,10 @@ struct CameraSnapshot {
   u32 height = 0;
 };
 
-// What the HUD's slider actions did since the last advance.
-enum class SliderInput : u8 { None, Moved, Released };
+// A one-shot request to bring the HUD's share sliders and the local realm's
+// shares in step at the next advance: push the sliders' values as orders, or
+// pull the realm's values into the sliders.
+enum class SliderRequest : u8 { None, Push, Pull };
 
 // ---- the screen lists that the HUD draws from (rebuilt every frame)
 
@@ -155,7 +157,7 @@ struct MatchSession {
   f32 tick_clock = 0;
   f32 backlog = 0;
   bool spread = false;
-  SliderInput slider_input = SliderInput::None;
+  SliderRequest slider_request = SliderRequest::None;
   FleetSelection fleet;  // the warships selected together (beside `controls.selected_unit`)
   PlayControls controls;
   ScreenLists screen;

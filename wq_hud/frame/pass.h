@@ -1,14 +1,14 @@
 #pragma once
-// The HUD's interface pass: what the window gives it each frame, and the pass
-// that draws the match bar, the hint and the feed over a match, or the front
-// page without one.
+// The HUD's draw pass, the one road from the window into the HUD: what the
+// window gives it each frame, turned into the frame's `HudInput`; the match HUD
+// (or the menu frame without a match), then the marks of the orders still
+// waiting for their tick.
 
-#include <array>
 #include <optional>
 #include <span>
-#include <string_view>
 
-#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/frame/menu.h"
 #include "wq_render/camera.h"
 
 namespace wq::ui {
@@ -17,52 +17,28 @@ class Context;
 
 namespace wq::hud {
 
-// What the match bar shows of the window.
-struct MatchBarState {
-  u32 tick = 0;  // the step number of the last tick
-  f32 speed = 1.0f;
-  bool paused = false;
-  f32 fps = 0;
-  std::optional<u16> local_realm;
-};
-
-// What one interface pass is given by the window.
+// What one pass is given by the window.
 struct HudPassEnv {
-  const sim::Match* match = nullptr;  // none: the front end
-  MatchBarState bar;
+  const sim::Match* match = nullptr;  // none: the menu frame
   render::Camera camera;
+  std::optional<ui::Pos2> drag_from, drag_to;  // the pointer points of a drag box
   u32 surface_width = 1;
   u32 surface_height = 1;
   f32 seconds = 0;  // since the window opened
   HudActions* actions = nullptr;  // replaced by this pass's list
   Hud* hud = nullptr;
+  std::optional<u16> local_realm;
+  std::optional<u32> selected_unit;
+  std::span<const u32> selected_ships;
   std::span<const PendingMark> pending_marks;
   std::span<const TourStageMarker> tour_markers;
+  std::optional<MinimapPicture> minimap;  // the view's picture, when it has one
+  bool replay_playing = false;
 };
 
-// The stand-in front page's texts.
-inline constexpr std::string_view FRONT_PAGE_TITLE = "Velmora";
-inline constexpr std::string_view FRONT_PAGE_LINE = "A quick match against the bots";
-inline constexpr std::string_view FRONT_PAGE_START = "Start match";
-inline constexpr std::string_view FRONT_PAGE_QUIT = "Quit";
+// The HudInput of a pass over a match.
+HudInput hud_input_of(const HudPassEnv& env);
 
-// The match bar's buttons' labels (its height is the HUD's, MATCH_BAR_HEIGHT).
-namespace bar_button {
-inline constexpr std::string_view PAUSE = "Pause";
-inline constexpr std::string_view RESUME = "Resume";
-inline constexpr std::array<std::string_view, 5> SPEED_LABELS = {"\u00bd\u00d7", "1\u00d7", "2\u00d7", "4\u00d7", "8\u00d7"};
-inline constexpr std::array<f32, 5> SPEEDS = {0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
-inline constexpr std::string_view FIT = "Fit";
-inline constexpr std::string_view CENTRE = "Centre";
-inline constexpr std::string_view FULL_SCREEN = "Full screen";
-inline constexpr std::string_view WINDOWED = "Window";
-inline constexpr std::string_view LEAVE = "Leave";
-inline constexpr std::string_view QUIT = "Quit";
-}  // namespace bar_button
-
-// The interface pass: the match bar, the hint and the feed over a match, or the
-// front page without one (or while the front end is shown). Every button reports
-// itself to the GUI's widget log under its label.
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
 
 }  // namespace wq::hud

@@ -59,7 +59,7 @@ void key_sheet_panel(ui::Context& ctx, Hud& hud) {
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("key_sheet")};
   const ui::Rect screen = ctx.screen_rect();
   const f32 width = std::min(screen.width() - 24, 980.0f);
-  const f32 top = screen.min.y + std::min(MATCH_BAR_HEIGHT + 8, screen.height() * 0.08f);
+  const f32 top = screen.min.y + std::min(52.0f, screen.height() * 0.08f);
   const ui::Rect panel{{screen.center().x - width / 2, top}, {screen.center().x + width / 2, screen.max.y - 12}};
   ui::Ui ui(ctx, layer, layer.id, panel);
   // The sheet is the interface's: a click on it is not a click on the world.

@@ -6,9 +6,14 @@ namespace wq::ui {
 
 f32 AnimationManager::animate_bool(Id id, bool on, f32 duration, f64 now, bool& animating) {
   const f32 target = on ? 1.0f : 0.0f;
-  auto [it, inserted] = bools_.try_emplace(id, BoolAnim{target, now});
+  // A flag seen for the first time starts from off, so that a light that is on
+  // at once still fades in.
+  auto [it, inserted] = bools_.try_emplace(id, BoolAnim{0.0f, now});
   BoolAnim& a = it->second;
-  if (inserted) return target;
+  if (inserted) {
+    if (target != 0.0f) animating = true;
+    return 0.0f;
+  }
   const f64 elapsed = std::max(0.0, now - a.last_time);
   a.last_time = now;
   if (!(duration > 0)) {

@@ -1,8 +1,8 @@
 #pragma once
 // Per-id animated values. A bool animates linearly between 0 and 1 at a fixed
 // rate (the whole way in `duration` seconds); a value moves from where it stands
-// to a new target over `duration` seconds. The first call for an id answers the
-// target itself.
+// to a new target over `duration` seconds. A flag first seen starts from off; a
+// value first seen answers its target.
 
 #include <unordered_map>
 

@@ -35,6 +35,12 @@ class IdTypeMap {
   }
 
   // The stored value, inserted first as `make()` when absent.
+  template <class T>
+  T* find_mut(Id id) {
+    auto it = map_.find(key<T>(id));
+    if (it == map_.end() || it->second.tag != type_tag<T>()) return nullptr;
+    return std::any_cast<T>(&it->second.value);
+  }
   template <class T, class Make>
   T& get_temp_mut_or_insert_with(Id id, Make make) {
     Slot& s = map_[key<T>(id)];

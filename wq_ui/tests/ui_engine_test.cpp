@@ -78,6 +78,25 @@ TEST(Animation, BoolMovesLinearlyAndAsksForFrames) {
   EXPECT_NEAR(values[2], 0.75f, 1e-4);
 }
 
+// A light that is on when first seen still rises from off (a button drawn under
+// the pointer fades in like one that the pointer enters).
+TEST(Animation, ABoolFirstSeenOnRisesFromOff) {
+  HeadlessRunner r;
+  r.set_time_step(0.02);
+  const Id id = Id::make("new_button").with("button_lit");
+  std::vector<f32> values;
+  std::vector<bool> repaint;
+  for (int i = 0; i < 6; ++i) {
+    FullOutput out = r.run([&](Context& ctx) { values.push_back(ctx.animate_bool_with_time(id, true, 0.08f)); });
+    repaint.push_back(out.repaint_after == 0.0);
+  }
+  const std::vector<f32> expected = {0, 0.25f, 0.5f, 0.75f, 1, 1};
+  ASSERT_EQ(values.size(), expected.size());
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], expected[i], 1e-4) << i;
+  EXPECT_TRUE(repaint[0]) << "the first frame asks for the next";
+  EXPECT_FALSE(repaint[5]);
+}
+
 TEST(Animation, ValueRetargetsFromWhereItStands) {
   HeadlessRunner r;
   r.set_time_step(0.1);

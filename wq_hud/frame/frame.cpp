@@ -1,0 +1,425 @@
+#include "wq_hud/frame/frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_base/log.h"
+#include "wq_base/panic.h"
+#include "wq_hud/frame/corners.h"
+#include "wq_hud/frame/menu.h"
+#include "wq_hud/frame/opening.h"
+#include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/clock.h"
+#include "wq_hud/panels/dock.h"
+#include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/screens/key_sheet.h"
+#include "wq_hud/screens/pause_menu.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 WHITE = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 TEAM_GREEN = ui::Color32::from_rgb(94, 227, 111);
+constexpr ui::Color32 TEAM_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr f32 HINT_SECONDS = 5.0f;
+constexpr usize FEED_LINES = 4;
+
+// What the frame carries from step to step.
+struct Frame {
+  ui::Context& ctx;
+  Hud& hud;
+  const HudInput& in;
+  HudActions& actions;
+  const sim::Match& match;
+  std::optional<u16> local;
+  bool alive = false;
+  f32 zoom = 1;
+  ui::PanelRects anchors;
+  std::optional<ui::Pos2> pointer;
+  ui::Color32 anchor_colour = WHITE;
+
+  bool touch() const { return hud.touch_scale.has_value(); }
+  bool phone() const { return hud.layout_class == 2; }
+  // The local realm's record: a realm id outside the match's list is a broken invariant.
+  const sim::Realm& realm() const {
+    if (!local || *local >= match.players.size()) panic("the HUD's local realm is not a realm of the match");
+    return match.players[*local];
+  }
+};
+
+void mark(const Frame& f, std::string_view step) {
+  if (f.in.step_log) f.in.step_log->push_back(step);
+}
+
+// The steps still to come, listed once a second at trace level.
+constexpr std::string_view UNBUILT_STEPS =
+    "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, touch reticle, spawn "
+    "strip, drag box, realm panel, minimap, objectives, columns and war board, toasts, net banner, message bar, pause "
+    "vote, culture hand, touch bar, click prompts, realm and structure cards, jam static, attack preview, sheets, "
+    "replay bar, end card, lesson";
+void note_unbuilt_steps(f32 now) {
+  thread_local i64 last_second = -1;
+  const i64 second = static_cast<i64>(std::floor(now));
+  if (second == last_second) return;
+  last_second = second;
+  log::trace(LOG_HUD, "steps not built yet: {}", UNBUILT_STEPS);
+}
+
+// ---- early exits
+
+bool menu_frame(Frame& f) {
+  mark(f, "1");
+  if (!f.hud.front_end_shown) return false;
+  run_menu_frame(f.ctx, f.hud, f.in.anim_time, f.actions);
+  return true;
+}
+
+bool cutscene(Frame& f) {
+  mark(f, "2");
+  if (!f.hud.cutscene) return false;
+  // The scene itself is drawn by the campaign's scenes.
+  if (f.hud.cutscene->ended) f.actions.push_back(hud_action::CampaignScene{2, {}});
+  return true;
+}
+
+// The start gate's screen replaces the match HUD while the local realm takes
+// part in an open gate (the gate comes with the start gate's screens).
+bool start_gate_screen(Frame& f) {
+  mark(f, "3");
+  return false;
+}
+
+// ---- the opening
+
+void per_frame_copies(Frame& f) {
+  mark(f, "4");
+  copy_frame_state(f.hud, f.in);
+}
+
+void jam_list(Frame& f) {
+  mark(f, "5");
+  rebuild_jam_list(f.hud, f.match, f.local);
+}
+
+void anchor_rectangles(Frame& f) {
+  mark(f, "6");
+  f.anchors = zoomed_rects(ui::take_hud_lists(f.ctx), f.zoom);
+}
+
+void pointer(Frame& f) {
+  mark(f, "7");
+  f.pointer = pointer_point(f.hud, f.ctx.input().pointer.hover_pos, f.zoom);
+}
+
+void shades(Frame& f) {
+  mark(f, "8");
+  if (!f.touch()) return;
+  for (ui::NamedRect& r : zoomed_rects(shade_rects(f.hud, f.ctx.screen_rect()), f.zoom)) f.anchors.push_back(std::move(r));
+}
+
+// ---- marks over the map
+
+void wave_routes(Frame& f) { mark(f, "9"); }
+void neighbour_arrows(Frame& f) { mark(f, "10"); }
+
+// The tour's stages: a ring on the ground and the label at the centre, gold for
+// the running leg's stage, blue for those still to come.
+void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
+  if (markers.empty()) return;
+  constexpr ui::Color32 PLAIN = ui::Color32::from_rgb(200, 204, 214);
+  constexpr ui::Color32 COMING = ui::Color32::from_rgb(92, 196, 255);
+  constexpr ui::Color32 SHADOW = ui::Color32::from_rgb(18, 20, 28);
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("tour_stages"), ui::Order::Background);
+  for (const TourStageMarker& m : markers) {
+    const ui::Color32 colour = m.current ? ui::GOLD : m.upcoming ? COMING : PLAIN;
+    // A whole circle closes; one cut by the screen's edge stays open.
+    const usize n = m.circle.size();
+    const usize segments = n == TOUR_CIRCLE_POINTS ? n : n - std::min<usize>(n, 1);
+    for (usize i = 0; i < segments; ++i) {
+      const auto& [ax, ay] = m.circle[i];
+      const auto& [bx, by] = m.circle[(i + 1) % n];
+      p.line_segment({ax, ay}, {bx, by}, {m.current ? 2.5f : 1.5f, colour});
+    }
+    const ui::Pos2 c{m.centre.first, m.centre.second};
+    p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), SHADOW);
+    p.text(c, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), colour);
+  }
+}
+
+void start_marks_and_selection(Frame& f) {
+  mark(f, "11");
+  tour_stages(f.ctx, f.in.tour_markers);
+}
+
+void neighbour_labels(Frame& f) { mark(f, "12"); }
+void map_tags(Frame& f) { mark(f, "13"); }
+
+// ---- touch, spawn phase, start gate
+
+void touch_steps(Frame& f) {
+  mark(f, "14");
+  // The phone's panel layout is none outside the phone layout (the phone layout fills it).
+  if (!f.phone()) f.hud.phone_layout.reset();
+}
+void spawn_phase(Frame& f) { mark(f, "15"); }
+void start_gate_panel_and_drag_box(Frame& f) { mark(f, "16"); }
+
+// ---- corner panels
+
+// The realm panel and the minimap picture's upload come with the realm panel.
+void realm_panel(Frame& /*f*/) {}
+void minimap_upload(Frame& f) {
+  const std::optional<MinimapPicture>& pic = f.in.minimap;
+  if (!pic || pic->generation == f.hud.minimap_generation) return;
+  if (!minimap_picture_fits(*pic)) {
+    // Not uploaded; said once per generation.
+    log::warn(LOG_HUD, "the minimap picture of {}x{} has {} bytes, not {}: not uploaded", pic->width, pic->height,
+              pic->pixels.size(), pic->width * pic->height * 4);
+  }
+  f.hud.minimap_generation = pic->generation;
+}
+void objectives_box(Frame& /*f*/) {}
+void touch_target_row(Frame& /*f*/) {}
+
+// Culture powers and their hand come with the culture screens: no realm has one yet.
+bool culture_power_available(const Frame& /*f*/) { return false; }
+
+void readouts(Frame& f, ui::Rect clock) {
+  const std::vector<ReadoutLine> lines = readout_lines(f.hud);
+  if (lines.empty()) return;
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("corner_figures"), ui::Order::Middle);
+  f32 right = clock.min.x - 10;
+  const f32 centre_y = clock.min.y + 6;
+  for (const ReadoutLine& line : lines) {
+    auto galley = f.ctx.layout_no_wrap(line.text, ui::body_font(12), line.colour);
+    const ui::Vec2 size = galley->size();
+    const ui::Pos2 at{right - size.x, centre_y - size.y / 2};
+    p.rect_filled(ui::Rect{{at.x - 3, at.y}, {at.x + size.x + 3, at.y + size.y}}, ui::CornerRadius::same(4),
+                  ui::Color32::from_rgba_premultiplied(0, 0, 0, 120));
+    p.galley(at, galley, line.colour);
+    right = at.x - 10;
+  }
+}
+
+void corner_panels(Frame& f) {
+  mark(f, "17");
+  if (f.phone()) return;
+  Hud& hud = f.hud;
+  realm_panel(f);
+  minimap_upload(f);
+
+  const bool desktop = !f.touch() && !f.phone();
+  const ClockInputs clock{.match = f.match,
+                          .mouse = desktop,
+                          .hud = hud,
+                          .actions = f.actions,
+                          .offline = !hud.online_status.has_value(),
+                          .clock_rect_out = &hud.clock_report,
+                          .input = f.in,
+                          .width = desktop ? 212.0f : 236.0f};
+  const ui::Rect clock_rect = ui::anchored_panel_with(f.ctx, "clock", ui::Align2::right_top(), {-12, 12}, ui::Order::Middle,
+                                                      AMBER, [&](ui::Ui& ui) { clock_panel_body(clock, ui); });
+  readouts(f, clock_rect);
+  hud.top_right_stack = clock_rect;
+  if (hud.campaign_run && !hud.campaign_run->objectives.empty()) objectives_box(f);
+
+  if (f.alive && hud.troop_share_realm != f.local) {
+    hud.troop_share_realm = f.local;
+    hud.troop_share = static_cast<f32>(f.realm().troop_ratio);
+  }
+
+  hud.dock_rect.reset();
+  const ui::Rect content = ui::hud_screen_rect(f.ctx);
+  f32 hand_room = 0;
+  if (f.alive && culture_power_available(f)) hand_room = card_hand_layout(content, 0).hand.width() + 12;
+  if (f.local) {
+    const sim::Realm& realm = f.realm();
+    const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
+    const DockInputs dock{.hud = hud,
+                          .tiles = wide_touch,
+                          .phone_scale = wide_touch ? hud.touch_scale : std::nullopt,
+                          .match = f.match,
+                          .realm = realm,
+                          .input = f.in,
+                          .actions = f.actions,
+                          .chat_rect_out = &hud.dock_report};
+    const ui::Rect dock_rect =
+        ui::anchored_panel_with(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
+                                ui::Order::Middle, AMBER, [&](ui::Ui& ui) { dock_body(dock, ui); });
+    hud.dock_rect = dock_rect;
+    hud.dock_height = dock_rect.height();
+    hud.dock_fit = next_dock_fit(hud.dock_fit, dock_rect.width(), content.width() - 24 - hand_room);
+  }
+  if (f.touch()) touch_target_row(f);
+}
+
+// ---- columns and the phone strip
+
+// The stand-in lines until the event feed: the hint, the notice, the newest
+// feed lines and the highlighted realm's card lines, down the left side.
+void hint_and_feed(Frame& f) {
+  const Hud& hud = f.hud;
+  const f32 now = f.in.anim_time;
+  const ui::LayerId layer{ui::Order::Background, ui::Id::make("feed")};
+  ui::note_hud_layer(f.ctx, layer);
+  const ui::Rect screen = ui::hud_screen_rect(f.ctx);
+  const ui::Rect area{{screen.min.x + 12, screen.min.y + hud.realm_panel_bottom + 12}, {screen.min.x + 312, screen.max.y}};
+  ui::Ui column(f.ctx, layer, layer.id, area);
+  if (hud.hint && now - hud.hint->time < HINT_SECONDS)
+    ui::Label(ui::LayoutJob::simple(hud.hint->text, ui::body_font(14), ui::GOLD, 300)).ui(column);
+  if (hud.notice && now - hud.notice->time < HINT_SECONDS)
+    ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(14), ui::LIGHT_TEXT, 300)).ui(column);
+  const usize first = hud.feed.size() > FEED_LINES ? hud.feed.size() - FEED_LINES : 0;
+  for (usize i = first; i < hud.feed.size(); ++i) {
+    const FeedMessage& m = hud.feed[i];
+    const f32 fade = feed_line_fade(m.time, now);
+    if (fade <= 0) continue;
+    auto channel = [&](u8 v) { return static_cast<u8>(std::clamp(v * fade + 0.5f, 0.0f, 255.0f)); };
+    const ui::Color32 colour = ui::Color32::from_rgba_premultiplied(channel(m.colour[0]), channel(m.colour[1]),
+                                                                   channel(m.colour[2]), channel(255));
+    const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
+    ui::Label(ui::LayoutJob::simple(feed_line_text(m), ui::body_font(13), colour, wrap)).ui(column);
+  }
+  for (const CardLine& line : hud.card_lines) {
+    const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
+    ui::Label(ui::LayoutJob::simple(line.text, ui::body_font(13), colour, 300)).ui(column);
+  }
+}
+
+void columns(Frame& f) {
+  mark(f, "18");
+  if (f.phone()) return;
+  hint_and_feed(f);
+}
+void phone_strip(Frame& f) {
+  mark(f, "18b");
+}
+
+// ---- the rest of the match HUD
+
+void toasts(Frame& f) { mark(f, "19"); }
+void net_banner_and_message_bar(Frame& f) { mark(f, "20"); }
+void pause_vote_requests_hand(Frame& f) { mark(f, "21"); }
+
+// The chip beside the pointer: its text on a dark rounded plate.
+void cursor_chip(ui::Context& ctx, const CursorChip& chip) {
+  constexpr ui::Color32 PLATE = ui::Color32::from_rgba_premultiplied(12, 15, 24, 220);
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
+  const ui::Color32 ink = chip.colour ? ui::Color32::from_rgb((*chip.colour)[0], (*chip.colour)[1], (*chip.colour)[2]) : ui::LIGHT_TEXT;
+  const auto galley = p.layout_no_wrap(chip.text, ui::body_font(13), ink);
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const ui::Vec2 size{galley->size().x + 16, galley->size().y + 8};
+  // Below right of the pointer, kept on the screen.
+  const f32 x = std::clamp(chip.x + 18, screen.min.x, std::max(screen.min.x, screen.max.x - size.x));
+  const f32 y = std::clamp(chip.y + 20, screen.min.y, std::max(screen.min.y, screen.max.y - size.y));
+  const ui::Rect plate{{x, y}, {x + size.x, y + size.y}};
+  p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, ui::RIM});
+  p.galley({x + 8, y + 4}, galley, ink);
+}
+
+// The touch bar and the click prompts come later; the window's chip of what a
+// click would do stands in for the prompts' chip.
+void touch_bar_and_prompts(Frame& f) {
+  mark(f, "22");
+  if (!f.touch() && !f.hud.click_prompt && f.hud.cursor_chip) cursor_chip(f.ctx, *f.hud.cursor_chip);
+}
+
+void realm_card(Frame& f) { mark(f, "23"); }
+
+void structure_card(Frame& f) {
+  mark(f, "24");
+  if (f.in.selected_unit && *f.in.selected_unit >= f.match.units.size())
+    panic("the HUD's selected unit is not a unit of the match");
+}
+
+void jam_static(Frame& f) { mark(f, "25"); }
+
+// Whether the pause menu ends the frame here.
+bool pause(Frame& f) {
+  mark(f, "26");
+  const bool open = pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
+  return open && !f.phone();
+}
+
+void aim_preview(Frame& f) { mark(f, "27"); }
+
+void radial(Frame& f) {
+  mark(f, "28");
+  radial_menu(f.ctx, f.hud, f.match, f.local, f.actions);
+}
+
+void sheets(Frame& f) {
+  mark(f, "29");
+  key_sheet_panel(f.ctx, f.hud);
+}
+
+void replay_bar_and_end_card(Frame& f) { mark(f, "30"); }
+void lesson(Frame& f) { mark(f, "31"); }
+
+ui::Color32 anchor_colour_of(const sim::Match& match, std::optional<u16> local) {
+  if (!local || *local >= match.players.size()) return WHITE;
+  const sim::Realm& r = match.players[*local];
+  // A team match (its human realms seated on teams) colours the local realm's anchor by its team.
+  if (!r.in_team || match.settings.team_of.empty()) return WHITE;
+  return r.team != 0 ? TEAM_GREEN : TEAM_RED;
+}
+
+}  // namespace
+
+void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& input) {
+  WQ_ASSERT(input.match != nullptr, "the HUD frame runs over a match");
+  Frame f{ctx, hud, input, actions, *input.match, input.local_realm};
+  if (menu_frame(f) || cutscene(f) || start_gate_screen(f)) return;
+  note_unbuilt_steps(input.anim_time);
+  if (f.local && *f.local < f.match.players.size()) {
+    const sim::Realm& r = f.match.players[*f.local];
+    f.alive = r.seated && r.alive;
+  }
+  f.zoom = ui::hud_zoom(ctx);
+  f.anchor_colour = anchor_colour_of(f.match, f.local);
+
+  per_frame_copies(f);
+  jam_list(f);
+  anchor_rectangles(f);
+  pointer(f);
+  shades(f);
+  wave_routes(f);
+  neighbour_arrows(f);
+  start_marks_and_selection(f);
+  neighbour_labels(f);
+  map_tags(f);
+  touch_steps(f);
+  spawn_phase(f);
+  start_gate_panel_and_drag_box(f);
+  if (!f.phone()) {
+    corner_panels(f);
+    columns(f);
+  } else {
+    phone_strip(f);
+  }
+  toasts(f);
+  net_banner_and_message_bar(f);
+  if (f.alive) pause_vote_requests_hand(f);
+  touch_bar_and_prompts(f);
+  if (f.local) realm_card(f);
+  if (input.selected_unit) structure_card(f);
+  jam_static(f);
+  if (pause(f)) return;
+  aim_preview(f);
+  radial(f);
+  sheets(f);
+  replay_bar_and_end_card(f);
+  lesson(f);
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,56 @@
+#include "wq_hud/frame/opening.h"
+
+#include "wq_sim/game/match.h"
+
+namespace wq::hud {
+
+void copy_frame_state(Hud& hud, const HudInput& input) {
+  hud.view_footprint = input.view_footprint;
+  hud.touch_chip.reset();
+}
+
+void build_jam_list(std::vector<JamEntry>& /*out*/, const sim::Match& /*match*/, u16 /*local*/, const Hud& /*hud*/) {}
+
+void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local) {
+  hud.jam_list.clear();
+  if (!local || *local >= match.players.size()) return;
+  for (auto it = hud.tracked_satellites.begin(); it != hud.tracked_satellites.end();) {
+    const u32 slot = it->first;
+    const bool kept = slot < match.units.size() && match.units[slot].alive && sim::unit_id_of(match, slot) == it->second;
+    it = kept ? std::next(it) : hud.tracked_satellites.erase(it);
+  }
+  build_jam_list(hud.jam_list, match, *local, hud);
+}
+
+ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom) {
+  if (zoom == 1.0f) return rects;
+  for (ui::NamedRect& r : rects)
+    r.rect = ui::Rect{{r.rect.min.x * zoom, r.rect.min.y * zoom}, {r.rect.max.x * zoom, r.rect.max.y * zoom}};
+  return rects;
+}
+
+std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gui_pointer, f32 zoom) {
+  std::optional<ui::Pos2> p;
+  if (!hud.touch_scale) p = gui_pointer;
+  else if (hud.touch_aim) p = ui::Pos2{hud.touch_aim->first, hud.touch_aim->second};
+  if (p) *p = ui::Pos2{p->x * zoom, p->y * zoom};
+  return p;
+}
+
+ui::PanelRects shade_rects(const Hud& hud, ui::Rect content) {
+  ui::PanelRects out;
+  if (!hud.touch_scale) return out;
+  // The ring's shade needs the radial menu's clamped centre, which comes with
+  // the touch layout's radial menu.
+  if (hud.layout_class == 2 && hud.phone_layout) {
+    const f32 top = hud.phone_layout->top;
+    out.push_back({"shade:top", {{content.min.x, content.min.y}, {content.max.x, top}}});
+    out.push_back({"shade:left", {{content.min.x, content.min.y}, {content.min.x + 2, content.max.y}}});
+    out.push_back({"shade:right", {{content.max.x - 2, content.min.y}, {content.max.x, content.max.y}}});
+    out.push_back({"shade:foot", {{content.min.x, content.max.y - 2}, {content.max.x, content.max.y}}});
+    if (hud.target_tag_rect) out.push_back({"shade:target_tag", *hud.target_tag_rect});
+  }
+  return out;
+}
+
+}  // namespace wq::hud

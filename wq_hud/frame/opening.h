@@ -1,0 +1,27 @@
+#pragma once
+// The opening of the match HUD's frame: the per-frame copies into the `Hud`, the
+// jam list, the panels' rectangles of the last frame scaled by the HUD zoom, the
+// pointer point and the touch layout's shade rectangles.
+
+#include <optional>
+
+#include "wq_hud/input.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+
+// Step 4: the view footprint copied, the touch chip dropped (this frame's prompts set it again).
+void copy_frame_state(Hud& hud, const HudInput& input);
+// Step 5: the tracked satellites purged of slots that lost their unit, and the
+// jam list rebuilt; emptied when the local realm is unknown or past the realm list.
+void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local);
+// The local realm's jam timers per target realm (they come with the war board's timers).
+void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, const Hud& hud);
+// Step 6 and 8's scaling: every rectangle times the zoom (unchanged at exactly 1).
+ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom);
+// Step 7: the GUI's pointer (touch layout off) or the touch aim point, times the zoom.
+std::optional<ui::Pos2> pointer_point(const Hud& hud, std::optional<ui::Pos2> gui_pointer, f32 zoom);
+// Step 8: the touch layout's shade rectangles, in HUD points before the zoom.
+ui::PanelRects shade_rects(const Hud& hud, ui::Rect content);
+
+}  // namespace wq::hud

@@ -1,0 +1,79 @@
+#include "wq_hud/frame/run.h"
+
+#include <algorithm>
+
+#include "wq_hud/frame/frame.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/orders.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/hud_zoom.h"
+
+namespace wq::hud {
+
+namespace {
+
+bool pointer_released(const ui::Context& ctx) {
+  return std::ranges::any_of(ctx.input().pointer.released, [](bool r) { return r; });
+}
+
+// The window shell's touch style and floating touch controls come with the touch layout.
+void set_touch_style(Hud& /*hud*/, bool /*on*/) {}
+void touch_float_upkeep(Hud& /*hud*/) {}
+// The self-update banner's step comes with the updater's screens.
+void update_section_upkeep(UpdateSection& /*section*/, bool /*menu_open*/) {}
+
+}  // namespace
+
+ui::UiMetrics hud_ui_metrics(const Hud& hud) {
+  if (hud.touch_scale && (hud.layout_class == 1 || hud.layout_class == 2)) return ui::UiMetrics::touch(*hud.touch_scale);
+  return ui::UiMetrics::desktop();
+}
+
+HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
+  ui::set_hud_zoom(ctx, hud.front_end_shown ? 1.0f : hud.hud_scale);
+  ui::touch_layout_flag() = hud.touch_scale.has_value();
+  ui::set_ui_metrics(ctx, hud_ui_metrics(hud));
+  if (hud.touch_scale) {
+    set_touch_style(hud, true);
+    hud.touch_zones.clear();
+    hud.touch_tile_zones.clear();
+  }
+  HudActions actions;
+  hud_frame(actions, ctx, hud, input);
+  if (hud.slider_moved && pointer_released(ctx)) {
+    hud.slider_moved = false;
+    actions.push_back(hud_action::FlushOrders{});
+  }
+  if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
+    actions.push_back(hud_action::SetFullScreen{*full});
+  if (!hud.update_section.empty()) update_section_upkeep(hud.update_section, hud.front_end_shown);
+  if (std::exchange(hud.update_close_request, false)) actions.push_back(hud_action::Quit{});
+  touch_float_upkeep(hud);
+  ui::hud_zoom_apply(ctx);
+  return actions;
+}
+
+std::vector<sim::Action> sync_hud_sliders(Hud& hud, const sim::Match& match, u16 local_realm, bool pull) {
+  if (local_realm >= match.players.size()) return {};
+  const sim::Realm& realm = match.players[local_realm];
+  const f32 troops = static_cast<f32>(realm.troop_ratio);
+  const f32 attack = static_cast<f32>(realm.attack_ratio);
+  if (pull) {
+    hud.troop_share = troops;
+    hud.attack_share = attack;
+    return {};
+  }
+  auto held = [&](u8 control) {
+    const std::optional<CampaignRun>& run = hud.campaign_run;
+    return run && run->lesson_gate == 1 && std::ranges::find(run->held_controls, control) != run->held_controls.end() &&
+           std::ranges::find(run->released_controls, control) == run->released_controls.end();
+  };
+  std::vector<sim::Action> orders;
+  if (held(0)) hud.troop_share = troops;
+  else if (!(hud.troop_share == troops)) orders.push_back(sim::Action{sim::actions::SetTroopRatio{static_cast<f64>(hud.troop_share)}});
+  if (held(1)) hud.attack_share = attack;
+  else if (!(hud.attack_share == attack)) orders.push_back(sim::Action{sim::actions::SetAttackRatio{static_cast<f64>(hud.attack_share)}});
+  return orders;
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,117 @@
+#include "wq_hud/frame/texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/utf8.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+// Unicode's White_Space characters.
+bool white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::vector<std::string> words_of(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (usize i = 0; i < text.size();) {
+    const usize start = i;
+    const char32_t c = next_code_point(text, i);
+    if (white_space(c)) {
+      if (!word.empty()) words.push_back(std::exchange(word, {}));
+    } else {
+      word.append(text.substr(start, i - start));
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+}  // namespace
+
+std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui::FontId font, f32 max_width) {
+  std::vector<std::string> lines;
+  for (std::string& word : words_of(text)) {
+    if (!lines.empty()) {
+      std::string joined = fmt::format("{} {}", lines.back(), word);
+      if (ctx.layout_no_wrap(joined, font, ui::WHITE)->size().x <= max_width) {
+        lines.back() = std::move(joined);
+        continue;
+      }
+    }
+    lines.push_back(std::move(word));
+  }
+  return lines;
+}
+
+std::string join_names(const std::vector<std::string>& names) {
+  const usize n = names.size();
+  if (n == 0) return {};
+  if (n == 1) return names[0];
+  const usize listed = n <= 4 ? n - 1 : 4;
+  std::string head = names[0];
+  for (usize i = 1; i < listed; ++i) head += ", " + names[i];
+  if (n <= 4) return fmt::format("{} and {}", head, names[n - 1]);
+  return fmt::format("{} and {} more", head, n - 4);
+}
+
+std::string owned_weapon_phrase(u8 kind, std::string_view owner, u64 count) {
+  std::string_view word;
+  switch (kind) {
+    case 0: word = "atom bomb"; break;
+    case 1: word = "hydrogen bomb"; break;
+    case 2:
+    case 3: word = "MIRV warhead"; break;
+    case 4: word = "warships"; break;
+    case 5: word = "laser satellite"; break;
+    default: word = "Wanderburg"; break;
+  }
+  if (count < 2) return fmt::format("{} {}", owner, word);
+  if (word.ends_with('s')) return fmt::format("{} {} {}", owner, count, word);
+  return fmt::format("{} {} {}s", owner, count, word);
+}
+
+std::pair<f32, f32> tile_centre(u32 width, u32 tile) {
+  return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};
+}
+
+std::string format_clock(u32 ticks) {
+  const u32 seconds = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
+  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+}
+
+std::string ellipsize(std::string_view text, usize max_chars) {
+  const std::u32string chars = decode_utf8(text);
+  if (chars.size() <= max_chars) return std::string(text);
+  return first_code_points(text, max_chars == 0 ? 0 : max_chars - 1) + "\u2026";
+}
+
+f32 caption_fade(f32 age) { return std::clamp((1.6f - age) / 0.4f, 0.0f, 1.0f); }
+
+void fading_caption(ui::Painter& painter, f32 x, f32 y, u64 count, f32 age, u8 tone) {
+  const f32 fade = caption_fade(age);
+  if (fade <= 0) return;
+  auto alpha = [&](f32 full) { return static_cast<u8>(std::lround(full * fade)); };
+  const std::string text = count < 2 ? std::string("INTERCEPTED") : fmt::format("INTERCEPTED \u00d7{}", count);
+  const ui::Color32 ink = ui::Color32::from_rgba_unmultiplied(242, 244, 248, alpha(255));
+  const auto galley = painter.layout_no_wrap(text, ui::display_font(11), ink);
+  const ui::Pos2 centre{x, y - 18 - 8 * std::clamp(age / 1.6f, 0.0f, 1.0f)};
+  const ui::Rect box = ui::Rect::from_center_size(centre, {galley->size().x + 10, galley->size().y + 4});
+  const u8 edge = alpha(255);
+  const ui::Color32 outline = tone == 0   ? ui::Color32::from_rgba_unmultiplied(94, 227, 111, edge)
+                              : tone == 1 ? ui::Color32::from_rgba_unmultiplied(255, 92, 92, edge)
+                                          : ui::Color32::from_rgba_unmultiplied(196, 204, 222, edge);
+  painter.rect(box, ui::CornerRadius::same(4), ui::Color32::from_rgba_unmultiplied(18, 20, 28, alpha(190)), {1, outline});
+  if (!galley->rows.empty()) painter.galley({box.min.x + 5, box.min.y + 2}, galley, ink);
+}
+
+}  // namespace wq::hud

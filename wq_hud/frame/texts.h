@@ -1,0 +1,41 @@
+#pragma once
+// Small text and geometry helpers that the HUD frame, the feed and the screens
+// share: words wrapped to a width, names joined into an English list, a realm's
+// weapons named with their count, a tile's centre; the countdown clock and the
+// shortening of long names.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_ui/gui/text.h"
+
+namespace wq::ui {
+class Context;
+class Painter;
+}
+
+namespace wq::hud {
+
+// Lines of whole words that fit the width in the font (a word wider than the
+// width stands alone); white space of any kind breaks words.
+std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui::FontId font, f32 max_width);
+// "", "a", "a and b", "a, b and c", ... "a, b, c, d and 3 more".
+std::string join_names(const std::vector<std::string>& names);
+// "Your own atom bomb", "Ada's 2 atom bombs", "Ada's 3 warships" (kind 0 atom
+// bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5 laser satellite, 6 Wanderburg).
+std::string owned_weapon_phrase(u8 kind, std::string_view owner, u64 count);
+std::pair<f32, f32> tile_centre(u32 width, u32 tile);
+// "m:ss" of a countdown in ticks, a partial second counting as a whole one.
+std::string format_clock(u32 ticks);
+// The text, or its first max - 1 characters and "…".
+std::string ellipsize(std::string_view text, usize max_chars);
+
+// The strength of an interception caption of that age: full to 1.2 s, gone at 1.6 s.
+f32 caption_fade(f32 age);
+// "INTERCEPTED" (or "INTERCEPTED ×{}" for several) rising above the point and
+// fading out; the outline green (tone 0), red (1) or pale.
+void fading_caption(ui::Painter& painter, f32 x, f32 y, u64 count, f32 age, u8 tone);
+
+}  // namespace wq::hud

@@ -1,0 +1,52 @@
+#pragma once
+// What the HUD frame may read of this frame, built by the draw pass on the
+// stack: the match, the selection, the view's lists and the camera's footprint.
+// The frame and every panel read it and never change it; its lists are borrowed.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_hud/hud.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// The minimap's RGBA picture and its generation.
+struct MinimapPicture {
+  std::span<const u8> pixels;
+  u64 width = 0;
+  u64 height = 0;
+  u64 generation = 0;
+};
+
+struct HudInput {
+  std::optional<u32> selected_unit;  // slot of the selected unit or structure
+  const sim::Match* match = nullptr;
+  std::span<const u32> selected_ships;  // unit ids of the selected warships
+  std::span<const TourStageMarker> tour_markers;
+  std::optional<MinimapPicture> minimap;
+  std::pair<f32, f32> camera_offset{0, 0};
+  std::optional<ui::Rect> drag_box;
+  std::array<std::pair<f32, f32>, 4> view_footprint{};
+  std::optional<std::pair<f32, f32>> local_anchor;
+  std::optional<u16> local_realm;
+  f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
+  f32 camera_distance = 0;
+  bool replay_playing = false;
+  // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
+  std::vector<std::string_view>* step_log = nullptr;
+};
+
+// The drag box of two pointer points: each coordinate the lesser or greater of
+// the two (a NaN coordinate takes the second point's); none without both points.
+std::optional<ui::Rect> drag_box_of(std::optional<ui::Pos2> a, std::optional<ui::Pos2> b);
+
+}  // namespace wq::hud

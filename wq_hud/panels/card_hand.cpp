@@ -1,0 +1,32 @@
+#include "wq_hud/panels/card_hand.h"
+
+#include <algorithm>
+
+namespace wq::hud {
+
+HandLayout card_hand_layout(ui::Rect screen, u8 cards) {
+  HandLayout l;
+  l.scale = std::clamp((screen.max.y - screen.min.y) / 1080.0f, 0.85f, 1.3f);
+  const f32 w = 66 * l.scale, h = 94 * l.scale;
+  l.card_size = {w, h};
+  const f32 m = cards < 2 ? 1.0f : static_cast<f32>(cards);
+  const f32 spread = (m - 1) * 0.5f + 1.3f;
+  const ui::Pos2 bottom_right{screen.max.x - 14, screen.max.y - 14};
+  l.hand = ui::Rect{{bottom_right.x - (w * spread + 6 * l.scale), bottom_right.y - (20 * l.scale + h)}, bottom_right};
+  l.screen = screen;
+  return l;
+}
+
+std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& l, u64 index, u64 cards) {
+  if (l.gathered) return {l.hand.center(), 0.0f};
+  const u64 m = std::max<u64>(cards, 1);
+  const u64 i = std::min(index, m - 1);
+  const f32 e = static_cast<f32>(i) - static_cast<f32>(m - 1) / 2;
+  const f32 right = static_cast<f32>(m - 1 - i);
+  const f32 w = l.card_size.x, h = l.card_size.y;
+  const f32 x = l.hand.max.x - 0.62f * w - 0.5f * w * right;
+  const f32 y = l.hand.max.y - h / 2 - 10 * l.scale + 3 * l.scale * e * e;
+  return {{x, y}, 0.11f * e};
+}
+
+}  // namespace wq::hud

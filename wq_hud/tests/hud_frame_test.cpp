@@ -1,0 +1,389 @@
+// The HUD frame's entry, its opening and its corner arithmetic: the actions that
+// follow the frame's body, the metrics handed to the toolkit, the sliders kept in
+// step with the realm, the panels' rectangles under the zoom, the readout lines,
+// the dock's fit and the card hand's geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "wq_hud/frame/corners.h"
+#include "wq_hud/frame/opening.h"
+#include "wq_hud/frame/run.h"
+#include "wq_hud/frame/texts.h"
+#include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/clock.h"
+#include "wq_hud/panels/dock.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/toggles.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ha = hud_action;
+const f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+
+Hud fresh() { return new_hud({}, {}, false); }
+
+TEST(HudRecord, AFreshHudHoldsItsDefaults) {
+  const Hud h = fresh();
+  EXPECT_EQ(h.troop_share, 0.8f);
+  EXPECT_EQ(h.attack_share, 0.2f);
+  EXPECT_EQ(h.hud_scale, 1.0f);
+  EXPECT_EQ(h.game_speed, 1.0f);
+  EXPECT_EQ(h.dock_height, 232);
+  EXPECT_EQ(h.dock_fit, 1.0f);
+  EXPECT_FALSE(h.touch_scale);
+  EXPECT_EQ(h.minimap_generation, ~u64{0});
+  EXPECT_EQ(h.top_right_stack, (ui::Rect{{0, 12}, {0, 260}}));
+}
+
+// ---- run_hud: the one-shot requests after the body's actions
+
+std::vector<usize> kinds(const HudActions& actions) {
+  std::vector<usize> out;
+  for (const HudAction& a : actions) out.push_back(a.index());
+  return out;
+}
+
+TEST(RunHud, RequestsFollowTheBodysActionsInTheirOrder) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  HudInput in{.match = &m, .local_realm = u16{1}};
+  constexpr usize SCENE = 4, FLUSH = 1, FULL = 28, QUIT = 9;
+  struct Case {
+    const char* what;
+    bool release;
+    std::vector<usize> want;
+    bool moved_after;
+  };
+  const Case cases[] = {
+      {"a release", true, {SCENE, FLUSH, FULL, QUIT}, false},
+      {"no release", false, {SCENE, FULL, QUIT}, true},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h;
+    Hud hud = fresh();
+    // A finished cutscene gives the body one action and ends it.
+    hud.cutscene = Cutscene{.ended = true};
+    hud.slider_moved = true;
+    hud.fullscreen_request = true;
+    hud.update_close_request = true;
+    h.press({10, 10});
+    h.frame_ctx([](ui::Context&) {});
+    if (c.release) h.release({10, 10});
+    HudActions actions;
+    h.frame_ctx([&](ui::Context& ctx) { actions = run_hud(ctx, hud, in); });
+    EXPECT_EQ(kinds(actions), c.want) << c.what;
+    EXPECT_EQ(std::get<ha::SetFullScreen>(actions[actions.size() - 2]).full_screen, true);
+    EXPECT_EQ(std::get<ha::CampaignScene>(actions[0]).step, 2);
+    EXPECT_EQ(hud.slider_moved, c.moved_after) << c.what;
+    EXPECT_FALSE(hud.fullscreen_request);
+    EXPECT_FALSE(hud.update_close_request);
+  }
+}
+
+// ---- the metrics handed to the toolkit
+
+TEST(RunHud, MetricsByLayoutAndTouchScale) {
+  const ui::UiMetrics desktop{40, 28, 12, 6, 8, 6, 5, 30, 13, 9, 24, 12, 7, 30, 28, 13, 12, 20, 0, 12, 10, false};
+  const ui::UiMetrics touch1{44, 44, 14, 10, 8, 8, 12, 44, 15, 14, 36, 13, 10, 36, 34, 15, 13, 20, 12, 14, 12, true};
+  struct Case {
+    std::optional<f32> touch;
+    u8 layout;
+    ui::UiMetrics want;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, desktop},
+      {std::nullopt, 1, desktop},
+      {1.0f, 1, touch1},
+      {1.0f, 2, touch1},
+      {1.0f, 3, desktop},  // narrow touch takes the desktop metrics
+      {1.0f, 0, desktop},
+  };
+  for (const Case& c : cases) {
+    Hud hud = fresh();
+    hud.touch_scale = c.touch;
+    hud.layout_class = c.layout;
+    EXPECT_EQ(hud_ui_metrics(hud), c.want) << int(c.layout);
+  }
+  // The touch scale is clamped to 0.5..3.
+  const std::tuple<f32, f32, i8> scales[] = {{0.2f, 22, 7}, {5, 132, 42}};
+  for (const auto& [scale, width, margin] : scales) {
+    Hud hud = fresh();
+    hud.touch_scale = scale;
+    hud.layout_class = 2;
+    const ui::UiMetrics m = hud_ui_metrics(hud);
+    EXPECT_EQ(m.interact_width, width) << scale;
+    EXPECT_EQ(m.panel_margin, margin) << scale;
+  }
+}
+
+// ---- the sliders kept in step with the realm
+
+TEST(SyncHudSliders, OrdersPullsAndLessonHolds) {
+  using sim::Action;
+  namespace act = sim::actions;
+  struct Case {
+    const char* what;
+    u16 realm;
+    bool pull;
+    f32 troops, attack;  // the sliders
+    bool lesson_holds_attack;
+    std::vector<Action> want;
+    f32 troops_after, attack_after;
+  };
+  const Case cases[] = {
+      {"equal after narrowing", 1, false, 0.8f, 0.2f, false, {}, 0.8f, 0.2f},
+      {"both moved", 1, false, 0.5f, 0.6f, false, {Action{act::SetTroopRatio{0.5}}, Action{act::SetAttackRatio{f64(0.6f)}}}, 0.5f, 0.6f},
+      {"a NaN slider differs", 1, false, NaN, 0.2f, false, {Action{act::SetTroopRatio{f64(NaN)}}}, NaN, 0.2f},
+      {"pulled", 1, true, 0.5f, 0.6f, false, {}, 0.8f, 0.2f},
+      {"a realm past the list", 9, false, 0.5f, 0.6f, false, {}, 0.5f, 0.6f},
+      {"a realm past the list, pulled", 9, true, 0.5f, 0.6f, false, {}, 0.5f, 0.6f},
+      {"the lesson holds the attack", 1, false, 0.5f, 0.6f, true, {Action{act::SetTroopRatio{0.5}}}, 0.5f, 0.2f},
+  };
+  const sim::Match m = test_support::three_realms_in_a_row();
+  for (const Case& c : cases) {
+    Hud hud = fresh();
+    hud.troop_share = c.troops;
+    hud.attack_share = c.attack;
+    if (c.lesson_holds_attack) hud.campaign_run = CampaignRun{.lesson_gate = 1, .held_controls = {1, 2}, .released_controls = {2}};
+    const std::vector<Action> got = sync_hud_sliders(hud, m, c.realm, c.pull);
+    ASSERT_EQ(got.size(), c.want.size()) << c.what;
+    for (usize i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name(), c.want[i].name()) << c.what;
+      if (const auto* t = got[i].get_if<act::SetTroopRatio>(); t && !std::isnan(c.troops)) {
+        EXPECT_EQ(t->ratio, c.want[i].get_if<act::SetTroopRatio>()->ratio) << c.what;
+      }
+      if (const auto* a = got[i].get_if<act::SetAttackRatio>()) {
+        EXPECT_EQ(a->ratio, c.want[i].get_if<act::SetAttackRatio>()->ratio);
+      }
+    }
+    auto same = [](f32 a, f32 b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    EXPECT_TRUE(same(hud.troop_share, c.troops_after)) << c.what;
+    EXPECT_TRUE(same(hud.attack_share, c.attack_after)) << c.what;
+  }
+}
+
+// ---- the opening: rectangles under the zoom, the pointer, the shades
+
+TEST(HudOpening, RectanglesAndThePointerTakeTheZoom) {
+  const ui::PanelRects rects{{"clock", {{1000, 12}, {1268, 60}}}, {"dock", {{400, 600}, {880, 708}}}};
+  EXPECT_EQ(zoomed_rects(rects, 1.0f), rects);
+  const ui::PanelRects doubled = zoomed_rects(rects, 2.0f);
+  EXPECT_EQ(doubled[0].rect, (ui::Rect{{2000, 24}, {2536, 120}}));
+  EXPECT_EQ(doubled[1].name, "dock");
+
+  Hud desk = fresh();
+  EXPECT_EQ(pointer_point(desk, std::nullopt, 2), std::nullopt) << "the pointer outside the window";
+  EXPECT_EQ(pointer_point(desk, ui::Pos2{10, 20}, 2), (ui::Pos2{20, 40}));
+  Hud touch = fresh();
+  touch.touch_scale = 1;
+  EXPECT_EQ(pointer_point(touch, ui::Pos2{10, 20}, 1), std::nullopt) << "no aim point yet";
+  touch.touch_aim = std::pair{5.0f, 6.0f};
+  EXPECT_EQ(pointer_point(touch, ui::Pos2{10, 20}, 1), (ui::Pos2{5, 6}));
+}
+
+TEST(HudOpening, ShadesByLayout) {
+  const ui::Rect content{{0, 0}, {400, 800}};
+  struct Case {
+    const char* what;
+    std::optional<f32> touch;
+    u8 layout;
+    bool phone_layout, target_tag;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"desktop", std::nullopt, 0, true, true, {}},
+      {"tablet", 1.0f, 1, true, false, {}},
+      {"phone without its panel layout", 1.0f, 2, false, true, {}},
+      {"phone", 1.0f, 2, true, false, {"shade:top", "shade:left", "shade:right", "shade:foot"}},
+      {"phone with a target tag", 1.0f, 2, true, true, {"shade:top", "shade:left", "shade:right", "shade:foot", "shade:target_tag"}},
+  };
+  for (const Case& c : cases) {
+    Hud hud = fresh();
+    hud.touch_scale = c.touch;
+    hud.layout_class = c.layout;
+    if (c.phone_layout) hud.phone_layout = PhonePanelLayout{.top = 120};
+    if (c.target_tag) hud.target_tag_rect = ui::Rect{{50, 50}, {90, 70}};
+    std::vector<std::string> names;
+    const ui::PanelRects shades = shade_rects(hud, content);
+    for (const ui::NamedRect& r : shades) names.push_back(r.name);
+    EXPECT_EQ(names, c.want) << c.what;
+    if (!shades.empty()) {
+      EXPECT_EQ(shades[0].rect, (ui::Rect{{0, 0}, {400, 120}}));
+      EXPECT_EQ(shades[3].rect, (ui::Rect{{0, 798}, {400, 800}}));
+    }
+  }
+}
+
+TEST(HudOpening, ADestroyedSatelliteIsNoLongerTracked) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  const u32 slot = sim::testing::put_structure(m, 1, sim::UnitKind::City, sim::testing::at(m, 5, 5));
+  Hud hud = fresh();
+  hud.tracked_satellites = {{slot, sim::unit_id_of(m, slot)}, {slot + 7, 99}};
+  hud.jam_list = {JamEntry{}};
+  rebuild_jam_list(hud, m, u16{1});
+  EXPECT_EQ(hud.tracked_satellites.size(), 1u);
+  m.units[slot].alive = false;
+  rebuild_jam_list(hud, m, u16{1});
+  EXPECT_TRUE(hud.tracked_satellites.empty());
+  hud.jam_list = {JamEntry{}};
+  rebuild_jam_list(hud, m, u16{200});
+  EXPECT_TRUE(hud.jam_list.empty()) << "a local realm past the realm count";
+}
+
+// ---- the corners
+
+TEST(HudCorners, ReadoutLinesLeftOfTheClock) {
+  const ui::Color32 amber = ui::Color32::from_rgb(235, 150, 60), red = ui::Color32::from_rgb(255, 92, 92),
+                    grey = ui::Color32::from_rgb(132, 142, 166);
+  struct Case {
+    bool fps, hidden;
+    f32 lag;
+    std::vector<ReadoutLine> want;
+  };
+  const Case cases[] = {
+      {false, false, 0.5f, {}},
+      {false, false, 0.6f, {{"catching up 1s", amber}}},
+      {false, false, 2.5f, {{"catching up 2s", red}}},
+      {true, false, 0, {{"58 fps", grey}}},
+      {true, true, 0, {}},
+      {true, false, 3, {{"58 fps", grey}, {"catching up 3s", red}}},
+  };
+  for (const Case& c : cases) {
+    Hud hud = fresh();
+    hud.show_fps = c.fps;
+    hud.fps_hidden = c.hidden;
+    hud.fps = 57.6f;
+    hud.catching_up = c.lag;
+    EXPECT_EQ(readout_lines(hud), c.want) << c.lag;
+  }
+}
+
+TEST(HudCorners, TheDockFitsTheRoom) {
+  struct Case {
+    f32 fit, width, room, want;
+  };
+  const Case cases[] = {
+      {1, 1000, 800, 0.8f}, {0.8f, 700, 800, 0.84f}, {1, 5000, 800, 0.55f},
+      {0.8f, 760, 800, 0.8f},  // at least 0.92 of the room: kept
+      {1, 300, 800, 1},        {0.99f, 300, 800, 1},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(next_dock_fit(c.fit, c.width, c.room), c.want, 1e-6) << c.width << " " << c.fit;
+}
+
+TEST(HudCorners, AMinimapPictureOfTheWrongSizeIsNotUploaded) {
+  const std::vector<u8> bytes(2 * 3 * 4);
+  EXPECT_TRUE(minimap_picture_fits({bytes, 2, 3, 1}));
+  EXPECT_FALSE(minimap_picture_fits({std::span(bytes).first(23), 2, 3, 1}));
+  EXPECT_FALSE(minimap_picture_fits({{}, 0, 0, 1}));
+  EXPECT_FALSE(minimap_picture_fits({bytes, ~u64{0}, 2, 1}));
+}
+
+TEST(HudCorners, CardHand) {
+  struct Case {
+    f32 height;
+    u8 cards;
+    f32 scale, width;
+  };
+  // Scale 1 gives 66 x 94 cards; one card or none spread 1.3, four 2.8.
+  const Case cases[] = {{1080, 1, 1, 66 * 1.3f + 6}, {1080, 0, 1, 66 * 1.3f + 6}, {1080, 4, 1, 66 * 2.8f + 6},
+                        {720, 1, 0.85f, 0.85f * (66 * 1.3f + 6)}, {2160, 1, 1.3f, 1.3f * (66 * 1.3f + 6)}};
+  for (const Case& c : cases) {
+    const HandLayout l = card_hand_layout(ui::Rect{{0, 0}, {1920, c.height}}, c.cards);
+    EXPECT_FLOAT_EQ(l.scale, c.scale) << c.height;
+    EXPECT_NEAR(l.hand.width(), c.width, 1e-3) << int(c.cards);
+    EXPECT_EQ(l.hand.max, (ui::Pos2{1906, c.height - 14}));
+  }
+  const HandLayout l = card_hand_layout(ui::Rect{{0, 0}, {1920, 1080}}, 3);
+  const auto [middle, turn] = card_hand_slot(l, 1, 3);
+  const auto [left, left_turn] = card_hand_slot(l, 0, 3);
+  const auto [right, right_turn] = card_hand_slot(l, 2, 3);
+  EXPECT_EQ(turn, 0);
+  EXPECT_FLOAT_EQ(left_turn, -0.11f);
+  EXPECT_FLOAT_EQ(right_turn, 0.11f);
+  EXPECT_FLOAT_EQ(left.y - middle.y, 3);
+  EXPECT_FLOAT_EQ(right.x, l.hand.max.x - 0.62f * 66);
+  EXPECT_EQ(card_hand_slot(l, 9, 3).first, right) << "an index past the hand";
+}
+
+// ---- the clock's and the dock's texts
+
+TEST(HudTexts, ClockMarchAndFleet) {
+  const std::pair<u32, std::string> clocks[] = {{0, "00:00"}, {4250, "07:05"}, {36000, "60:00"}, {9, "00:00"}};
+  for (const auto& [tick, want] : clocks) EXPECT_EQ(clock_text(tick), want) << tick;
+  EXPECT_EQ(march_text(0.5f, 12345), "6.2K march");
+  EXPECT_EQ(march_text(0.2f, 100), "20 march");
+  EXPECT_EQ(fleet_caption(2, 1), "Fleet \u00b7 2 ships \u00b7 1 holding");
+  EXPECT_EQ(fleet_caption(3, 0), "Fleet \u00b7 3 ships");
+  OnlineStatus s;
+  EXPECT_EQ(online_text(s), "online");
+  s.own_ping_ms = 80;
+  EXPECT_EQ(online_text(s), "online \u00b7 80 ms");
+  s.peers = {{false, 30}, {true, 0}, {true, 45}, {true, 50}};
+  EXPECT_EQ(online_text(s), "online \u00b7 45 ms") << "the first measured peer with a time";
+}
+
+// ---- the share meter under the pointer
+
+TEST(ShareMeter, PressesAtTheEndsAndBeside) {
+  const ui::Rect meter{{100, 200}, {310, 222}};
+  struct Case {
+    std::optional<ui::Pos2> at;
+    bool down;
+    f32 minimum;
+    std::optional<f32> want;
+  };
+  const Case cases[] = {
+      {ui::Pos2{100, 210}, true, 0.05f, 0.05f},  // the left end: the troops' least
+      {ui::Pos2{100, 210}, true, 0.01f, 0.01f},  // the attack's least
+      {ui::Pos2{310, 210}, true, 0.05f, 1.0f},
+      {ui::Pos2{205, 226}, true, 0.01f, 0.5f},   // 4 below: still on it
+      {ui::Pos2{205, 227}, true, 0.01f, std::nullopt},
+      {ui::Pos2{205, 195}, true, 0.01f, std::nullopt},
+      {ui::Pos2{99, 210}, true, 0.01f, std::nullopt},
+      {ui::Pos2{311, 210}, true, 0.01f, std::nullopt},
+      {ui::Pos2{205, 210}, false, 0.01f, std::nullopt},  // the pointer up
+      {std::nullopt, true, 0.01f, std::nullopt},         // no pointer, no touch
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::ratio_at(meter, c.at, c.down, c.minimum), c.want);
+  EXPECT_FALSE(ui::ratio_moved(0.5f, 0.504f));
+  EXPECT_TRUE(ui::ratio_moved(0.5f, 0.5045f));
+  EXPECT_TRUE(ui::ratio_moved(NaN, 0.5f));
+}
+
+// ---- the text and geometry helpers
+
+TEST(HudTextHelpers, NamesWeaponsTilesClocksAndShortening) {
+  const std::vector<std::string> all = {"Ada", "Bo", "Cy", "Di", "Ed"};
+  const std::pair<usize, std::string> lists[] = {
+      {0, ""}, {1, "Ada"}, {2, "Ada and Bo"}, {4, "Ada, Bo, Cy and Di"}, {5, "Ada, Bo, Cy, Di and 1 more"}};
+  for (const auto& [n, want] : lists) EXPECT_EQ(join_names({all.begin(), all.begin() + n}), want) << n;
+
+  struct Weapon {
+    u8 kind;
+    u64 count;
+    std::string want;
+  };
+  const Weapon weapons[] = {
+      {4, 1, "Your own warships"},  {0, 2, "Your own 2 atom bombs"}, {0, 1, "Your own atom bomb"},
+      {3, 3, "Your own 3 MIRV warheads"}, {4, 5, "Your own 5 warships"}, {6, 2, "Your own 2 Wanderburgs"},
+  };
+  for (const Weapon& w : weapons) EXPECT_EQ(owned_weapon_phrase(w.kind, "Your own", w.count), w.want);
+  EXPECT_EQ(owned_weapon_phrase(5, "Ada's", 0), "Ada's laser satellite");
+
+  EXPECT_EQ(tile_centre(77, 0), (std::pair{0.5f, 0.5f}));
+  EXPECT_EQ(tile_centre(100, 399), (std::pair{99.5f, 3.5f}));
+
+  const std::pair<u32, std::string> clocks[] = {{0, "0:00"}, {1, "0:01"}, {95, "0:10"}, {600, "1:00"}, {601, "1:01"}, {36000, "60:00"}};
+  for (const auto& [ticks, want] : clocks) EXPECT_EQ(format_clock(ticks), want) << ticks;
+
+  const std::tuple<std::string, usize, std::string> cut[] = {
+      {"Switzerland", 20, "Switzerland"}, {"Switzerland", 11, "Switzerland"}, {"Switzerland", 6, "Switz\u2026"},
+      {"Zürichsee", 4, "Zür\u2026"}, {"Bern", 1, "\u2026"}, {"Bern", 0, "\u2026"}};
+  for (const auto& [text, max, want] : cut) EXPECT_EQ(ellipsize(text, max), want) << text << " " << max;
+}
+
+}  // namespace
+}  // namespace wq::hud
