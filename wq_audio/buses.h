@@ -46,6 +46,9 @@ struct SoundSettings {
 // volume, each level clamped to 0..1 (1 when not a finite number), the mute; while
 // the match is held the hush, and the match speed (0.1..16) as the charge's time scale.
 void write_bus_record(BusRecord& buses, const SoundSettings& settings, bool held, f32 speed);
+// Its two halves: the levels and mute from the settings, and the pace of the frame.
+void write_bus_levels(BusRecord& buses, const SoundSettings& settings);
+void write_bus_pace(BusRecord& buses, bool held, f32 speed);
 
 // How one playing voice is steered.
 struct VoiceControl {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "wq_app/cli/options.h"
-#include "wq_app/seams/audio.h"
+#include "wq_app/window/sound.h"
 #include "wq_app/seams/backdrop.h"
 #include "wq_app/seams/update.h"
 #include "wq_app/settings/config.h"
@@ -196,7 +196,7 @@ struct WindowState {
   game::QualityChoice quality = game::QualityChoice::Auto;
   hud::Hud hud;
   view::Advisor advisor;  // emptied for every new match
-  AudioEngine audio;
+  WindowAudio audio;
   SoundSettings sound;
   Backdrop backdrop;
   std::optional<FrameTimer> frame_timer;

@@ -68,13 +68,7 @@ f32 seconds_between(Instant from, Instant to) { return std::chrono::duration<f32
 void sound_upkeep(WindowState& w) {
   if (!w.session || w.frame.menu) stop_match_voices(w.audio);
   audio_device_upkeep(w.audio);
-  AudioControl& c = w.audio.control;
-  auto level = [](f32 v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; };
-  c.muted = w.sound.muted;
-  const f32 master = level(w.sound.volume);
-  c.master = master * master;
-  c.buses = {level(w.sound.alarm), level(w.sound.weapons), level(w.sound.ambience), level(w.sound.interface_level),
-             level(w.sound.music)};
+  write_sound_levels(w.audio, w.sound);
 }
 
 // The surface texture of this frame, or none when the frame ends here.

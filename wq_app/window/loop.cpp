@@ -15,6 +15,7 @@
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/world_input.h"
+#include "wq_audio/engine.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 
@@ -82,6 +83,7 @@ void on_resumed(App& app, EventLoop& loop) {
   w.surface = std::move(surface);
   w.gui_pass.has_cached_output = false;
   w.input.idle_seconds = 0;
+  audio::resume_audio(w.audio.engine);
   if (!net::subnormals_kept())
     log::warn(LOG_WINDOW, "float unit: subnormal numbers flushed to zero after the resume: no online play");
   const Instant now = Clock::now();
@@ -109,7 +111,7 @@ void on_suspended(App& app, EventLoop& loop) {
     w.paused = true;
     w.paused_by_window = true;
   }
-  // No sound device to let go.
+  audio::release_device(w.audio.engine);
   save_settings(w);
   if (w.session && w.session->replay_writer) {
     if (auto wrote = game::write_replay_end(*w.session->replay_writer, tick_number(w.session->match)); !wrote) {
@@ -339,6 +341,11 @@ void handle_sdl_event(App& app, EventLoop& loop, const SDL_Event& e) {
     case SDL_QUIT: on_window_event(app, loop, window_event::CloseRequested{}); break;
     case SDL_APP_WILLENTERBACKGROUND: on_suspended(app, loop); break;
     case SDL_APP_DIDENTERFOREGROUND: on_resumed(app, loop); break;
+    case SDL_AUDIODEVICEREMOVED:
+      // SDL's word that an output device went away: the engine's own stream
+      // counts as failed and is opened again at the next frame's upkeep.
+      if (e.adevice.iscapture == 0 && app.window_state) audio::device_removed(app.window_state->audio.engine, e.adevice.which);
+      break;
     case SDL_WINDOWEVENT: {
       if (!ours(e.window.windowID)) break;
       switch (e.window.event) {

@@ -52,7 +52,7 @@ void upgrade_selected(WindowState& w) {
 
 void sound_key(WindowState& w) {
   w.sound.muted = !w.sound.muted;
-  const std::string_view text = !w.audio.has_device ? "No sound this run (started with --mute, or no output device)"
+  const std::string_view text = !w.audio.has_device() ? "No sound this run (started with --mute, or no output device)"
                                 : w.sound.muted    ? "Sound off \u00b7 L turns it back on"
                                                    : "Sound on \u00b7 L turns it off";
   hud::push_feed_message(w.hud, std::string(text), KEY_MESSAGE_COLOUR, 2, w.frame.seconds);

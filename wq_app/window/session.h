@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "wq_app/seams/audio.h"
+#include "wq_app/window/sound.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/screen_marks.h"
 #include "wq_base/types.h"
@@ -148,7 +148,7 @@ struct MatchSession {
   std::vector<sim::Intent> pending;
   std::vector<sim::Intent> slider_orders;
   std::optional<DeferredTickWork> deferred;
-  std::vector<SoundCommand> sound_commands;
+  std::vector<audio::SoundCommand> sound_commands;
   SoundEffectState sound_state;
   std::optional<game::ReplayWriter> replay_writer;
   std::optional<std::filesystem::path> replay_path;
@@ -186,7 +186,7 @@ void finish_replay_recording(MatchSession& session);
 // Whatever the sound and HUD stages need that the session does not hold.
 struct AdvanceServices {
   hud::Hud* hud = nullptr;
-  AudioEngine* audio = nullptr;
+  WindowAudio* audio = nullptr;
 };
 
 // Adds `time` seconds to the tick clock and runs a tick for every 0.1 s it

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "wq_app/seams/audio.h"
+#include "wq_app/window/sound.h"
 #include "wq_base/types.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/gui/id.h"

@@ -56,7 +56,7 @@ void focus_camera_on(WindowState& w, f32 x, f32 z, f32 distance) {
 
 void update_sound_pace(WindowState& w, f32 dt) {
   CameraMotion& m = w.camera_motion;
-  AudioControl& c = w.audio.control;
+  bool held = false;
   f64 factor = w.game_speed;
   if (!match_held(w)) {
     const MatchSession& s = *w.session;
@@ -68,14 +68,13 @@ void update_sound_pace(WindowState& w, f32 dt) {
       m.pace_rate = 1.0;
     }
     m.previous_game_time = g;
-    c.idle = false;
     factor = m.pace_rate * w.game_speed;
   } else {
     m.previous_game_time.reset();
     m.pace_rate = 1.0;
-    c.idle = true;
+    held = true;
   }
-  c.speed = std::isfinite(factor) ? std::clamp(static_cast<f32>(factor), 0.1f, 16.0f) : 1.0f;
+  write_sound_pace(w.audio, held, std::isfinite(factor) ? std::clamp(static_cast<f32>(factor), 0.1f, 16.0f) : 1.0f);
 }
 
 void keep_camera_on_map(WindowState& w) {

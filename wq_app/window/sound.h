@@ -1,0 +1,76 @@
+#pragma once
+// The window's sound: the audio engine on the system's default output device
+// (SDL2's), with what the window hands it every frame. The interface cues and
+// the Quit farewell's steps are kept as they come, until the interface sounds
+// turn them into commands.
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "wq_audio/commands.h"
+#include "wq_audio/engine.h"
+#include "wq_base/error.h"
+#include "wq_base/types.h"
+
+namespace wq::app {
+
+struct SoundSettings;
+
+// An interface cue queued for the interface synthesiser: its pan (-0.4 left to
+// 0.4 right), its kind and argument, and its origin (0 the HUD's own, 1 the
+// interface state's, 2 the pointer's).
+struct QueuedCue {
+  f32 pan = 0;
+  u8 kind = 0;
+  u8 argument = 0;
+  u8 origin = 0;
+  friend bool operator==(const QueuedCue&, const QueuedCue&) = default;
+};
+inline constexpr u8 CUE_CONFIRM = 7;
+
+struct WindowAudio {
+  std::unique_ptr<audio::OutputService> service;
+  audio::AudioEngine engine;
+  // The newest interface cues handed over, in order (no sound plays them yet).
+  std::vector<QueuedCue> interface_cues;
+  // The steps of the Quit farewell handed over, in order (0 to 3).
+  std::vector<u8> farewell_steps;
+  bool has_device() const { return engine.output != nullptr; }
+};
+
+// The engine on SDL2's default output device; none opened with `mute`.
+WindowAudio start_audio(bool mute);
+// Stops every keyed voice of the match.
+void stop_match_voices(WindowAudio& audio);
+// The frame's device upkeep; whether a device is open.
+bool audio_device_upkeep(WindowAudio& audio);
+// The sound settings into the bus record: the square of the volume, the five
+// levels in bus order, the mute.
+void write_sound_levels(WindowAudio& audio, const SoundSettings& sound);
+// Whether the match is held (the voices other than the interface's stand still)
+// and the time scale of a gun's charge.
+void write_sound_pace(WindowAudio& audio, bool held, f32 time_scale);
+// The audio trace of `--sound-log`: created with its header; the system's
+// error when it cannot be.
+Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem::path& path);
+
+// The sound-effect stage's own state, one per match.
+struct SoundEffectState {};
+
+// Where a map point sounds: how far off the screen's centre it lies in
+// half-screens, and its stereo pan (-1..1); none when it does not project.
+struct SoundPlace {
+  f32 off_centre = 0;
+  f32 pan = 0;
+};
+
+// Hands the frame's interface cues over (kept, not played yet).
+void play_interface_cues(WindowAudio& audio, std::vector<QueuedCue> cues);
+// Hands the Quit farewell's steps over (kept; no clip is named for them).
+void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps);
+// Plays the commands.
+void apply_sound_commands(WindowAudio& audio, const std::vector<audio::SoundCommand>& commands);
+
+}  // namespace wq::app
