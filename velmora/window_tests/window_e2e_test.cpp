@@ -366,6 +366,46 @@ TEST(WindowE2E, NoDisplayCannotCreateTheWindow) {
   EXPECT_THAT(r.err, HasSubstr("Error: creating window\n\nCaused by:\n    "));
 }
 
+// The sound engine on SDL's own drivers: the dummy device opens and pulls, the
+// trace gets its header; --mute opens nothing; a driver that does not exist
+// leaves the run silent but running; a trace that cannot be made ends the start.
+TEST(WindowE2E, TheSoundEngineOpensItsDeviceOrSaysWhy) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const fs::path trace = dir.path() / "t.txt";
+  struct Case {
+    std::string driver;
+    std::vector<std::string> extra;
+    int exit_code;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"dummy", {"--sound-log", trace.string()}, 0, "audio: opened default output device, "},
+      {"dummy", {"--mute"}, 0, ""},
+      {"nosuchdriver", {}, 0, "audio: no output device, sounds will be dropped ("},
+      {"dummy", {"--sound-log", (dir.path() / "missing" / "t.txt").string()}, 1, (dir.path() / "missing" / "t.txt").string()},
+  };
+  for (const Case& c : cases) {
+    Env env = on_display(x, dir);
+    env["SDL_AUDIODRIVER"] = c.driver;
+    std::vector<std::string> args{"--windowed", "--size", "640x360", "--exit-after-frames", "20"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    Outcome r = velmora(args, env, dir.path());
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.driver << " " << r.err;
+    if (!c.said.empty()) {
+      EXPECT_THAT(r.err, HasSubstr(c.said)) << c.driver;
+    }
+    if (c.extra == std::vector<std::string>{"--mute"}) {
+      EXPECT_THAT(r.err, ::testing::Not(HasSubstr("audio: opened")));
+    }
+  }
+  std::ifstream in(trace);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "# tick verb clip gain [voice] [note]");
+}
+
 TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
