@@ -292,7 +292,8 @@ std::optional<u32> nearest_build_tile(const Match& m, u16 realm, UnitKind kind, 
       spaced.push_back(u.tile);
     }
   }
-  for (const auto& [d, t] : near) {
+  for (const auto& entry : near) {
+    const u32 t = entry.second;
     if (is_building_kind(kind) && !structure_on(m, t) &&
         (bare_too_dear || std::any_of(spaced.begin(), spaced.end(), [&](u32 s) { return too_close_to_tile(map, s, t); }))) {
       continue;
