@@ -17,6 +17,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 #include "wq_sim/stronghold.h"
 
@@ -279,10 +280,13 @@ std::optional<u32> nearest_build_tile(const Match& m, u16 realm, UnitKind kind, 
   // are gathered once. A building on a bare tile that close is refused whatever
   // else holds, so such a tile is passed over without the full check.
   const RealmUnitTally tally = tally_realm_units(m, realm);
-  // Nor can a bare tile be built on when even the Foundry's price is past the
-  // realm's gold; only the realm's own structures of the kind (an upgrade) are
-  // then worth the check.
-  const bool bare_too_dear = is_building_kind(kind) && build_price(m, tally, kind) * 17.0 / 20.0 > m.players[realm].gold;
+  // Nor can a bare tile be built on when its price (even the Foundry's) is past
+  // the realm's gold; only the realm's own structures of the kind (an upgrade)
+  // are then worth the check.
+  const f64 gold = m.players[realm].gold;
+  const f64 full_price = build_price(m, tally, kind);
+  const bool bare_too_dear = is_building_kind(kind) && full_price * 17.0 / 20.0 > gold;
+  FoundryDiscount discount(m, realm);
   std::vector<u32> spaced;
   if (is_building_kind(kind) && !bare_too_dear) {
     for (const Unit& u : m.units) {
@@ -294,9 +298,12 @@ std::optional<u32> nearest_build_tile(const Match& m, u16 realm, UnitKind kind, 
   }
   for (const auto& entry : near) {
     const u32 t = entry.second;
-    if (is_building_kind(kind) && !structure_on(m, t) &&
-        (bare_too_dear || std::any_of(spaced.begin(), spaced.end(), [&](u32 s) { return too_close_to_tile(map, s, t); }))) {
-      continue;
+    if (is_building_kind(kind) && !structure_on(m, t)) {
+      if (bare_too_dear || std::any_of(spaced.begin(), spaced.end(), [&](u32 s) { return too_close_to_tile(map, s, t); })) {
+        continue;
+      }
+      // The tile's own price, as the check reckons it, past the gold.
+      if ((discount(kind, t, false) ? full_price * 17.0 / 20.0 : full_price) > gold) continue;
     }
     if (!build_refusal(m, tally, kind, t)) return t;
   }

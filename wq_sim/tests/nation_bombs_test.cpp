@@ -14,6 +14,7 @@
 
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -245,6 +246,12 @@ TEST(NationBombs, TheSamSiteIsTheNearestTileTheChecksAllow) {
     const UnitKind kind = i % 3 == 0 ? UnitKind::SamLauncher : i % 3 == 1 ? UnitKind::City : UnitKind::Factory;
     put_structure(m, static_cast<u16>(1 + roll(2)), kind, at(m, roll(120), roll(80)), 1 + roll(3));
   }
+  // Two Foundries of the realm: a SAM within 40 tiles of one costs less.
+  for (const u32 x : {10u, 50u}) {
+    testing::fit_pick(m, put_structure(m, 1, UnitKind::Factory, at(m, x, 40)), PickKind::Foundry);
+  }
+  const f64 price = build_price(m, 1, UnitKind::SamLauncher);
+  ASSERT_GT(price, 0.0);
   const auto plain = [&](u32 tile) -> std::optional<u32> {
     const TileMap& map = *m.map;
     std::vector<std::pair<i64, u32>> near;
@@ -263,7 +270,8 @@ TEST(NationBombs, TheSamSiteIsTheNearestTileTheChecksAllow) {
     return std::nullopt;
   };
   u32 found = 0;
-  for (const f64 gold : {0.0, 1e3, 1e5, 3e5, 1e6, 1e8}) {
+  // Gold short of every price, between the Foundry's price and the full one, and past both.
+  for (const f64 gold : {0.0, price * 0.5, price * 0.9, price * 1.01, price * 100.0}) {
     m.players[1].gold = gold;
     for (u32 i = 0; i < 40; ++i) {
       const u32 centre = at(m, roll(120), roll(80));
