@@ -277,38 +277,98 @@ u32 trench_post_figure(const Match& match, u32 tile) {
   return sat_cast<u32>(10.0 * post_defence(match, link - 1).harder);
 }
 
-u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to) {
+namespace {
+
+// The flight from `from` to `to` as the SAM cover reads it.
+struct CoveredFlight {
+  f64 ax = 0.0, ay = 0.0, dx = 0.0, dy = 0.0, h = 0.0, ends = 0.0, blast = 0.0;
+};
+
+CoveredFlight covered_flight(const TileMap& map, NukeKind kind, u32 from, u32 to) {
+  CoveredFlight f;
+  f.ax = static_cast<f64>(map.x_of(from));
+  f.ay = static_cast<f64>(map.y_of(from));
+  f.dx = static_cast<f64>(map.x_of(to)) - f.ax;
+  f.dy = static_cast<f64>(map.y_of(to)) - f.ay;
+  f.h = f.dx * f.dx + f.dy * f.dy;
+  const f64 length = f.h > 0.0 ? det_sqrt(f.h) : 0.0;
+  f.ends = length > 0.0 ? 150.0 / length : 1.0;  // the share of the flight within 150 tiles of an end
+  f.blast = sam_blast_zone(kind);
+  return f;
+}
+
+// No SAM reaches farther than this (170 tiles and a radar's 25 at most), and
+// a tile more beyond it than its blast zone and a tile's margin cannot cover a
+// flight, whatever its level and picks.
+constexpr f64 SAM_REACH_BOUND = 196.0;
+
+// The SAM stands too far from the flight's bounding box, in a row or a column,
+// to reach any point of it or to lie within the blast at its target.
+bool out_of_any_cover(const TileMap& map, const Unit& u, const CoveredFlight& f) {
+  const f64 sx = static_cast<f64>(map.x_of(u.tile)), sy = static_cast<f64>(map.y_of(u.tile));
+  const f64 margin = SAM_REACH_BOUND + f.blast + 1.0;
+  const f64 bx = f.ax + f.dx, by = f.ay + f.dy;
+  return sx < std::min(f.ax, bx) - margin || sx > std::max(f.ax, bx) + margin || sy < std::min(f.ay, by) - margin ||
+         sy > std::max(f.ay, by) + margin;
+}
+
+// The flight's line passes farther from the SAM than any reach (the test below
+// with the bound for the reach, which leaves a wide margin): neither the reach
+// nor the blast at the target, which lies on that line, can cover it.
+bool line_beyond_any_reach(const TileMap& map, const Unit& u, const CoveredFlight& f) {
+  if (f.h == 0.0) return false;
+  const f64 p = f.ax - static_cast<f64>(map.x_of(u.tile)), q = f.ay - static_cast<f64>(map.y_of(u.tile));
+  const f64 c = p * p + q * q - SAM_REACH_BOUND * SAM_REACH_BOUND;
+  const f64 b = 2.0 * (p * f.dx + q * f.dy);
+  return b * b - 4.0 * f.h * c < 0.0;
+}
+
+// Whether the unit is a SAM Launcher that can fire on the flight. The bounds
+// come first: every check they save is a pure reading of the match.
+bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f, u32 to) {
   const TileMap& map = *match.map;
-  const f64 ax = static_cast<f64>(map.x_of(from)), ay = static_cast<f64>(map.y_of(from));
-  const f64 dx = static_cast<f64>(map.x_of(to)) - ax, dy = static_cast<f64>(map.y_of(to)) - ay;
-  const f64 h = dx * dx + dy * dy;
-  const f64 length = h > 0.0 ? det_sqrt(h) : 0.0;
-  const f64 ends = length > 0.0 ? 150.0 / length : 1.0;  // the share of the flight within 150 tiles of an end
-  const f64 blast = sam_blast_zone(kind);
+  if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
+  if (out_of_any_cover(map, u, f) || line_beyond_any_reach(map, u, f)) return false;
+  if (post_level(u) < 1 || sam_shots_ready(match, u) == 0) return false;
+  if (realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner)) return false;
+  const u64 e = sq_tile_distance(map, u.tile, to);
+  // Past the blast and a tile more, the root is past the blast too.
+  const f64 near_blast = f.blast + 1.0;
+  if (e == 0 || (static_cast<f64>(e) <= near_blast * near_blast && det_sqrt(static_cast<f64>(e)) <= f.blast)) return true;
+  const f64 reach = sam_reach(match, u);
+  const f64 p = f.ax - static_cast<f64>(map.x_of(u.tile)), q = f.ay - static_cast<f64>(map.y_of(u.tile));
+  const f64 c = p * p + q * q - reach * reach;
+  if (f.h == 0.0) return c <= 0.0;
+  const f64 b = 2.0 * (p * f.dx + q * f.dy);
+  const f64 d = b * b - 4.0 * f.h * c;
+  if (d < 0.0) return false;
+  const f64 j = d == 0.0 ? 0.0 : det_sqrt(d);
+  const f64 t1 = (-b - j) / (2.0 * f.h), t2 = (j - b) / (2.0 * f.h);
+  return t2 >= 0.0 && t1 <= 1.0 && (std::max(t1, 0.0) < f.ends || std::min(t2, 1.0) > 1.0 - f.ends);
+}
+
+}  // namespace
+
+u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to) {
+  const CoveredFlight f = covered_flight(*match.map, kind, from, to);
   u32 count = 0;
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) continue;
-    if (post_level(u) < 1 || sam_shots_ready(match, u) == 0) continue;
-    if (realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner)) continue;
-    const u64 e = sq_tile_distance(map, u.tile, to);
-    if (e == 0 || det_sqrt(static_cast<f64>(e)) <= blast) {
-      ++count;
-      continue;
-    }
-    const f64 reach = sam_reach(match, u);
-    const f64 p = ax - static_cast<f64>(map.x_of(u.tile)), q = ay - static_cast<f64>(map.y_of(u.tile));
-    const f64 c = p * p + q * q - reach * reach;
-    if (h == 0.0) {
-      count += c <= 0.0 ? 1 : 0;
-      continue;
-    }
-    const f64 b = 2.0 * (p * dx + q * dy);
-    const f64 d = b * b - 4.0 * h * c;
-    if (d < 0.0) continue;
-    const f64 j = d == 0.0 ? 0.0 : det_sqrt(d);
-    const f64 t1 = (-b - j) / (2.0 * h), t2 = (j - b) / (2.0 * h);
-    if (t2 >= 0.0 && t1 <= 1.0 && (std::max(t1, 0.0) < ends || std::min(t2, 1.0) > 1.0 - ends)) ++count;
+  for (const Unit& u : match.units) count += sam_covers(match, u, realm, f, to) ? 1 : 0;
+  return count;
+}
+
+std::vector<u32> sam_launcher_slots(const Match& match) {
+  std::vector<u32> slots;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    const Unit& u = match.units[i];
+    if (u.alive && u.kind == UnitKind::SamLauncher) slots.push_back(static_cast<u32>(i));
   }
+  return slots;
+}
+
+u32 sams_covering_flight(const Match& match, std::span<const u32> sams, u16 realm, NukeKind kind, u32 from, u32 to) {
+  const CoveredFlight f = covered_flight(*match.map, kind, from, to);
+  u32 count = 0;
+  for (const u32 slot : sams) count += sam_covers(match, match.units[slot], realm, f, to) ? 1 : 0;
   return count;
 }
 

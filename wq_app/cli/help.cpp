@@ -188,7 +188,7 @@ constexpr Entry MAIN[] = {
                         "models, blit, hud, flags"},
     {"--gpu-burst N", "with --perf-play: at the end, the scene drawn N times back to back with nothing read back"},
     {"--perf-limit-ms X", "with a perf report: end with a non-zero exit status if any stretch's mean milliseconds a "
-                          "tick is over X"},
+                          "tick is over X, or any single tick over a tick's 100 ms (X when larger)"},
     {"--perf-limit-mb N", "with a perf report: end with a non-zero exit status if committed memory is over N MB at any "
                           "stretch"},
     {"--perf-limit-growth-mb N", "with a perf report: end with a non-zero exit status if committed memory grows by "

@@ -80,6 +80,17 @@ struct PerfLimits {
 
 // The budget of a frame, 1000/60 ms.
 inline constexpr f64 FRAME_BUDGET_MS = 1000.0 / 60.0;
+// The real time of one tick at speed 1 (ten ticks a second): a tick that takes
+// longer freezes the window past its next tick and stalls a lockstep match.
+inline constexpr f64 TICK_BUDGET_MS = 100.0;
+
+// The slowest tick of all the stretches kept, and the end of its stretch (the
+// earlier stretch of equal ones); none before a stretch with ticks.
+struct WorstTick {
+  f64 ms = 0.0;
+  u32 stretch_end = 0;
+};
+std::optional<WorstTick> worst_tick(const PerfReport& report);
 
 // "MM:SS (tick N)".
 std::string perf_time(u32 tick);
@@ -90,7 +101,9 @@ std::string perf_time(u32 tick);
 std::string frame_budget_report(PerfReport& report, u32 end_tick, std::string_view holding,
                                 std::optional<MemorySnapshot> memory);
 // At the end of the run: ends a current stretch that holds ticks (with
-// `memory`), then the peaks, the verdict and the memory growth.
+// `memory`), then the peaks, the verdict and the memory growth. Speed 1 holds
+// when no stretch asks more than a second of each second and no tick takes more
+// than a tick's real time; the worst tick is printed beside the verdict.
 std::string budget_verdict(PerfReport& report, u32 end_tick, std::string_view holding,
                            std::optional<MemorySnapshot> memory);
 
@@ -99,7 +112,9 @@ struct LimitsReport {
   std::optional<std::string> error;  // when a limit was broken
 };
 // Checks every stretch against the limits: nothing with no limit set, else a
-// line per broken limit and the error, or "perf limits held".
+// line per broken limit and the error, or "perf limits held". The limit of
+// milliseconds a tick holds each stretch's mean to it and each single tick to
+// a tick's real time (or to the limit, when that is larger).
 LimitsReport perf_limits_report(const PerfReport& report, const PerfLimits& limits);
 
 }  // namespace wq::app

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_app/headless/perf.h"
@@ -55,6 +56,53 @@ TEST(PerfLimits, EachLimitAgainstEveryStretch) {
   PerfReport one;
   one.summaries = {stretch(10, 1.0, 0, 500)};
   EXPECT_EQ(perf_limits_report(one, {.growth_mb = 1}).text, "perf limits held\n");
+}
+
+// A stretch of cheap ticks with one slow tick among them.
+PerfStretch with_slow_tick(u32 tick, f64 slow_ms) {
+  PerfStretch s = stretch(tick, 1.0, 0, 100);
+  s.ticks.add(slow_ms);
+  return s;
+}
+
+TEST(PerfLimits, TheWorstTickIsHeldToATicksRealTime) {
+  PerfReport report;
+  report.summaries = {stretch(10, 1.0, 0, 100), with_slow_tick(20, 900.0)};
+  struct Case {
+    PerfLimits limits;
+    std::string text;
+  };
+  // The means (1 ms and about 83 ms) stay below every limit; the 900 ms tick does not.
+  const Case cases[] = {
+      {{.ms_a_tick = 90.0},
+       "perf limit broken: the worst tick of the stretch to 00:02 (tick 20) ran 900.0 ms, past 100.00\n"},
+      // A limit above a tick's real time bounds the single tick too.
+      {{.ms_a_tick = 500.0},
+       "perf limit broken: the worst tick of the stretch to 00:02 (tick 20) ran 900.0 ms, past 500.00\n"},
+      {{.ms_a_tick = 900.0}, "perf limits held\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(perf_limits_report(report, c.limits).text, c.text) << *c.limits.ms_a_tick;
+}
+
+TEST(PerfVerdict, ASlowTickFallsBehindThoughEveryStretchKeepsUp) {
+  struct Case {
+    f64 slow_ms;
+    std::string_view tail;
+  };
+  const Case cases[] = {
+      {99.5, "so speed 1 holds; the worst tick took 99.5 ms (in the stretch to 00:02 (tick 20)), within a tick's 100 ms\n"},
+      {1836.0,
+       "so speed 1 falls behind; the worst tick took 1836.0 ms (in the stretch to 00:02 (tick 20)), past a tick's 100 "
+       "ms\n"},
+  };
+  for (const Case& c : cases) {
+    PerfReport report;
+    report.summaries = {stretch(10, 2.0, 0, 100), with_slow_tick(20, c.slow_ms)};
+    const std::string text = budget_verdict(report, 20, "", std::nullopt);
+    // Even with the slow tick, no stretch asks more than a second of each second.
+    EXPECT_NE(text.find("of each second (10 ticks), "), std::string::npos) << text;
+    EXPECT_TRUE(text.find(c.tail) != std::string::npos) << text;
+  }
 }
 
 }  // namespace

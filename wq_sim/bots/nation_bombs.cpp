@@ -17,6 +17,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 #include "wq_sim/stronghold.h"
 
@@ -25,6 +26,10 @@ namespace wq::sim {
 namespace {
 
 inline constexpr f64 BASE_ATOM_PRICE = 500'000.0;
+
+// `warhead_aim_tile` with the target's border centre already found.
+std::optional<u32> aim_with_centre(Match& m, u16 nation, u16 target, NukeKind kind, bool exclude, u32 excluded_silo,
+                                   const BorderCentre& centre);
 
 bool friend_of(const Match& m, u16 nation, u16 other) { return realms_are_friends(m, nation, other); }
 
@@ -106,8 +111,10 @@ std::optional<Action> doomsday_strike(Match& m, const BombsTurn& turn) {
     const u32 tiles = m.players[r].tiles;
     if (r == n || friend_of(m, n, r) || tiles < 1'500) continue;
     if (i != 0 && 2 * u64{tiles} < m.players[n].tiles) continue;
+    // The attempts only draw from the stream: the realm's border stays as it is.
+    const BorderCentre centre = border_region_centres(m, r);
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::optional<u32> tile = warhead_aim_tile(m, n, r, NukeKind::Atom);
+      const std::optional<u32> tile = aim_with_centre(m, n, r, NukeKind::Atom, false, 0, centre);
       if (!tile) break;
       if (own_tile_within_30(m, n, *tile)) continue;
       const LaunchCheck launch = check_nuke_launch(m, n, NukeKind::Atom, *tile);
@@ -197,6 +204,13 @@ i64 warhead_sample_radius(NukeKind kind) {
 }
 
 std::optional<u32> warhead_aim_tile(Match& m, u16 nation, u16 target, NukeKind kind, bool exclude, u32 excluded_silo) {
+  return aim_with_centre(m, nation, target, kind, exclude, excluded_silo, border_region_centres(m, target));
+}
+
+namespace {
+
+std::optional<u32> aim_with_centre(Match& m, u16 nation, u16 target, NukeKind kind, bool exclude, u32 excluded_silo,
+                                   const BorderCentre& centre) {
   const TileMap& map = *m.map;
   const f64 keep_clear = warhead_keep_clear(kind);
   const std::vector<u32> friendly = friendly_fortress_tiles(m, nation);
@@ -207,14 +221,15 @@ std::optional<u32> warhead_aim_tile(Match& m, u16 nation, u16 target, NukeKind k
     cities.emplace_back(u.tile, city_level(u));
     top = cities.size() == 1 ? cities.back().second : std::max(top, cities.back().second);
   }
-  const BorderCentre centre = border_region_centres(m, target);
   if (centre.found && centre.x >= 0 && centre.y >= 0 && centre.x < map.width && centre.y < map.height) {
     const u32 t = static_cast<u32>(centre.y * map.width + centre.x);
     if (m.tile_owner[t] == target) cities.emplace_back(t, top);
   }
+  // No unit changes while the candidates are weighed: the SAMs are gathered once.
+  const std::vector<u32> sams = sam_launcher_slots(m);
   const auto silo_passes = [&](const LaunchPlan& plan, u32 tile) {
     if (exclude && plan.silo_tile == excluded_silo) return std::optional<u32>{};
-    const u32 cover = sams_covering_flight(m, nation, kind, plan.silo_tile, tile);
+    const u32 cover = sams_covering_flight(m, sams, nation, kind, plan.silo_tile, tile);
     return cover >= 2 ? std::optional<u32>{} : std::optional<u32>{cover};
   };
   std::vector<std::pair<u32, f64>> candidates;
@@ -246,6 +261,8 @@ std::optional<u32> warhead_aim_tile(Match& m, u16 nation, u16 target, NukeKind k
   return t;
 }
 
+}  // namespace
+
 std::optional<u32> nearest_build_tile(const Match& m, u16 realm, UnitKind kind, u32 tile, i64 radius) {
   const TileMap& map = *m.map;
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);
@@ -258,8 +275,37 @@ std::optional<u32> nearest_build_tile(const Match& m, u16 realm, UnitKind kind, 
     }
   }
   std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [d, t] : near) {
-    if (!build_refusal(m, realm, kind, t)) return t;
+  // Nothing changes while the tiles are tried: the realm's prices come from one
+  // tally, and the structures that could stand too close to a tile of the disc
+  // are gathered once. A building on a bare tile that close is refused whatever
+  // else holds, so such a tile is passed over without the full check.
+  const RealmUnitTally tally = tally_realm_units(m, realm);
+  // Nor can a bare tile be built on when its price (even the Foundry's) is past
+  // the realm's gold; only the realm's own structures of the kind (an upgrade)
+  // are then worth the check.
+  const f64 gold = m.players[realm].gold;
+  const f64 full_price = build_price(m, tally, kind);
+  const bool bare_too_dear = is_building_kind(kind) && full_price * 17.0 / 20.0 > gold;
+  FoundryDiscount discount(m, realm);
+  std::vector<u32> spaced;
+  if (is_building_kind(kind) && !bare_too_dear) {
+    for (const Unit& u : m.units) {
+      if (!u.alive || !spacing_kind(u.kind)) continue;
+      const i64 ux = map.x_of(u.tile), uy = map.y_of(u.tile);
+      if (ux < cx - radius - 4 || ux > cx + radius + 4 || uy < cy - radius - 4 || uy > cy + radius + 4) continue;
+      spaced.push_back(u.tile);
+    }
+  }
+  for (const auto& entry : near) {
+    const u32 t = entry.second;
+    if (is_building_kind(kind) && !structure_on(m, t)) {
+      if (bare_too_dear || std::any_of(spaced.begin(), spaced.end(), [&](u32 s) { return too_close_to_tile(map, s, t); })) {
+        continue;
+      }
+      // The tile's own price, as the check reckons it, past the gold.
+      if ((discount(kind, t, false) ? full_price * 17.0 / 20.0 : full_price) > gold) continue;
+    }
+    if (!build_refusal(m, tally, kind, t)) return t;
   }
   return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #include "wq_sim/bots/neighbours.h"
 
-#include <map>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "wq_base/panic.h"
@@ -87,13 +89,24 @@ BorderCentre border_region_centres(const Match& match, u16 realm) {
     i64 sx = 0;
     i64 sy = 0;
   };
-  std::map<u32, Acc> regions;
+  // A border lies in few land masses, most of it often in one: a short list
+  // with the last mass at hand, put in ascending ids afterwards (the sums are
+  // whole numbers, so their order does not matter).
+  std::vector<std::pair<u32, Acc>> regions;
+  usize last = 0;
   for (u32 t : border_tiles(match, realm)) {
-    Acc& acc = regions[map.land_labels[t]];
+    const u32 label = map.land_labels[t];
+    if (regions.empty() || regions[last].first != label) {
+      last = 0;
+      while (last < regions.size() && regions[last].first != label) ++last;
+      if (last == regions.size()) regions.push_back({label, Acc{}});
+    }
+    Acc& acc = regions[last].second;
     acc.count += 1;
     acc.sx += map.x_of(t);
     acc.sy += map.y_of(t);
   }
+  std::sort(regions.begin(), regions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   BorderCentre out;
   u32 best_count = 0;
   for (const auto& [region, acc] : regions) {  // ascending ids: the lower id keeps a tie

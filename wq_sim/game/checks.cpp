@@ -40,8 +40,6 @@ f64 checks_distance(Delta d) {
 
 bool on_grid(const TileMap& map, u32 tile) { return tile < u64{map.width} * map.height; }
 
-bool spacing_kind(UnitKind kind) { return is_building_kind(kind) || kind == UnitKind::Stronghold; }
-
 bool scorched(const Match& m, u32 tile) { return tile < m.scorched.size() && m.scorched[tile] != 0; }
 
 // The realm's unit figures the checks ask for: from its tally when there is
@@ -129,6 +127,8 @@ Refusal build_check(const RealmUnits& units, UnitKind kind, u32 tile) {
 
 }  // namespace
 
+bool spacing_kind(UnitKind kind) { return is_building_kind(kind) || kind == UnitKind::Stronghold; }
+
 bool is_supply_hub(const Match& match, const Unit& unit) {
   const u32 id = unit_id_of(match, unit.index);
   return std::any_of(match.air->airheads.begin(), match.air->airheads.end(), [id](const Airhead& a) { return a.post == id; });
@@ -143,13 +143,17 @@ std::optional<u32> structure_on(const Match& match, u32 tile) {
   return match.tile_unit[tile] - 1;
 }
 
+bool too_close_to_tile(const TileMap& map, u32 structure, u32 tile) {
+  const Delta d = delta(map, structure, tile);
+  if (d.dx < -4 || d.dx > 4 || d.dy < -4 || d.dy > 4) return false;
+  return checks_distance(d) < 4.0;
+}
+
 bool too_close_to_structure(const Match& match, u32 tile) {
   const TileMap& map = *match.map;
   for (const Unit& u : match.units) {
     if (!u.alive || !spacing_kind(u.kind)) continue;
-    const Delta d = delta(map, u.tile, tile);
-    if (d.dx < -4 || d.dx > 4 || d.dy < -4 || d.dy > 4) continue;
-    if (checks_distance(d) < 4.0) return true;
+    if (too_close_to_tile(map, u.tile, tile)) return true;
   }
   return false;
 }

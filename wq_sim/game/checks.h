@@ -31,6 +31,10 @@ Refusal upgrade_refusal(const Match& match, const RealmUnitTally& tally, u32 til
 bool structure_disabled(const Match& match, UnitKind kind);
 // A live building or stronghold of any owner lies closer than 4 tiles.
 bool too_close_to_structure(const Match& match, u32 tile);
+// The kinds that keep others 4 tiles off: every building and the stronghold.
+bool spacing_kind(UnitKind kind);
+// A structure on `structure` stands too close to `tile` in the sense above.
+bool too_close_to_tile(const TileMap& map, u32 structure, u32 tile);
 // One of the two sentences of the laboratory cap.
 std::string_view lab_cap_refusal(const Match& match, u16 realm);
 // The slot of the unit linked from the tile, when there is one.

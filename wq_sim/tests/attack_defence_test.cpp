@@ -1,6 +1,13 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "wq_sim/defence.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -273,6 +280,65 @@ TEST(SamCover, LaunchersThatCanFireOnAFlight) {
   m.units[busy].data.get_if<UnitData::Structure>()->cooldown_until = 0;
   EXPECT_EQ(sams_covering_flight(m, 1, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 1u);
   EXPECT_EQ(sams_covering_flight(m, 0, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 3u) << "Nobody has no friends";
+}
+
+// The cover as the rule reads, launcher by launcher with nothing passed over.
+u32 cover_by_the_rule(const Match& m, u16 realm, NukeKind kind, u32 from, u32 to) {
+  const TileMap& map = *m.map;
+  const f64 ax = map.x_of(from), ay = map.y_of(from), dx = static_cast<f64>(map.x_of(to)) - ax,
+            dy = static_cast<f64>(map.y_of(to)) - ay;
+  const f64 h = dx * dx + dy * dy, length = h > 0.0 ? det_sqrt(h) : 0.0, ends = length > 0.0 ? 150.0 / length : 1.0;
+  u32 count = 0;
+  for (const Unit& u : m.units) {
+    if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) continue;
+    const auto* s = u.data.get_if<UnitData::Structure>();
+    if ((s != nullptr ? s->level : 1) < 1 || sam_shots_ready(m, u) == 0) continue;
+    if (realm != 0 && u.owner != 0 && realms_are_friends(m, realm, u.owner)) continue;
+    const u64 e = sq_tile_distance(map, u.tile, to);
+    if (e == 0 || det_sqrt(static_cast<f64>(e)) <= sam_blast_zone(kind)) {
+      ++count;
+      continue;
+    }
+    const f64 reach = sam_reach(m, u), p = ax - map.x_of(u.tile), q = ay - map.y_of(u.tile);
+    const f64 c = p * p + q * q - reach * reach;
+    if (h == 0.0) {
+      count += c <= 0.0 ? 1 : 0;
+      continue;
+    }
+    const f64 b = 2.0 * (p * dx + q * dy), d = b * b - 4.0 * h * c;
+    if (d < 0.0) continue;
+    const f64 j = d == 0.0 ? 0.0 : det_sqrt(d), t1 = (-b - j) / (2.0 * h), t2 = (j - b) / (2.0 * h);
+    if (t2 >= 0.0 && t1 <= 1.0 && (std::max(t1, 0.0) < ends || std::min(t2, 1.0) > 1.0 - ends)) ++count;
+  }
+  return count;
+}
+
+// Launchers of every level strewn over a large plain, flights of every kind
+// and length (the bounds that pass over far launchers must not change a count),
+// over all the launchers and over the gathered list alike.
+TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
+  Match m = arms_match(1200, 900, 3);
+  u64 seed = 12345;
+  const auto roll = [&seed](u32 below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>((seed >> 33) % below);
+  };
+  for (u32 i = 0; i < 150; ++i) {
+    put_structure(m, static_cast<u16>(1 + roll(3)), UnitKind::SamLauncher, at(m, roll(1200), roll(900)), roll(12));
+  }
+  ally(m, 1, 3);
+  const std::vector<u32> sams = sam_launcher_slots(m);
+  ASSERT_EQ(sams.size(), 150u);
+  for (u32 f = 0; f < 300; ++f) {
+    const u32 from = at(m, roll(1200), roll(900));
+    const u32 to = f % 10 == 0 ? from : f % 3 == 0 ? at(m, roll(1200), roll(900)) : at(m, roll(40) + 580, roll(40) + 430);
+    const u16 realm = static_cast<u16>(roll(4));
+    for (NukeKind kind : {NukeKind::Atom, NukeKind::Hydrogen, NukeKind::Warhead, NukeKind::Mirv}) {
+      const u32 want = cover_by_the_rule(m, realm, kind, from, to);
+      EXPECT_EQ(sams_covering_flight(m, realm, kind, from, to), want) << f;
+      EXPECT_EQ(sams_covering_flight(m, sams, realm, kind, from, to), want) << f;
+    }
+  }
 }
 
 TEST(SamCover, ASecondMarkOnFortifiedPosts) {

@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "wq_sim/game/checks.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -221,6 +227,60 @@ TEST(Bombs, TheWeakerEnemyWanderburgOnTheFrontIsStruckUnlessAFriendStandsNear) {
     EXPECT_EQ(nuke->kind, NukeKind::Atom);
     EXPECT_EQ(nuke->tile, tiles[*c.struck]) << c.health_a << " " << c.friend_near_b;
   }
+}
+
+// The SAM site against a warhead: the nearest own tile the checks allow, tile
+// by tile as they refuse it, on ground strewn with structures of both realms,
+// for gold from none to plenty (the search passes over bare tiles too close to
+// a structure or too dear to build on, and upgrades stay open).
+TEST(NationBombs, TheSamSiteIsTheNearestTileTheChecksAllow) {
+  u64 seed = 99;
+  const auto roll = [&seed](u32 below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>((seed >> 33) % below);
+  };
+  Match m = arms_match(120, 80, 2);
+  claim_rect(m, 1, 0, 0, 69, 79);
+  claim_rect(m, 2, 70, 0, 119, 79);
+  for (u32 i = 0; i < 90; ++i) {
+    const UnitKind kind = i % 3 == 0 ? UnitKind::SamLauncher : i % 3 == 1 ? UnitKind::City : UnitKind::Factory;
+    put_structure(m, static_cast<u16>(1 + roll(2)), kind, at(m, roll(120), roll(80)), 1 + roll(3));
+  }
+  // Two Foundries of the realm: a SAM within 40 tiles of one costs less.
+  for (const u32 x : {10u, 50u}) {
+    testing::fit_pick(m, put_structure(m, 1, UnitKind::Factory, at(m, x, 40)), PickKind::Foundry);
+  }
+  const f64 price = build_price(m, 1, UnitKind::SamLauncher);
+  ASSERT_GT(price, 0.0);
+  const auto plain = [&](u32 tile) -> std::optional<u32> {
+    const TileMap& map = *m.map;
+    std::vector<std::pair<i64, u32>> near;
+    const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+    for (i64 y = std::max<i64>(cy - 20, 0); y <= std::min<i64>(cy + 20, map.height - 1); ++y) {
+      for (i64 x = std::max<i64>(cx - 20, 0); x <= std::min<i64>(cx + 20, map.width - 1); ++x) {
+        const u32 t = static_cast<u32>(y * map.width + x);
+        const i64 d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (d <= 400 && m.tile_owner[t] == 1) near.emplace_back(d, t);
+      }
+    }
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, t] : near) {
+      if (!build_refusal(m, 1, UnitKind::SamLauncher, t)) return t;
+    }
+    return std::nullopt;
+  };
+  u32 found = 0;
+  // Gold short of every price, between the Foundry's price and the full one, and past both.
+  for (const f64 gold : {0.0, price * 0.5, price * 0.9, price * 1.01, price * 100.0}) {
+    m.players[1].gold = gold;
+    for (u32 i = 0; i < 40; ++i) {
+      const u32 centre = at(m, roll(120), roll(80));
+      const std::optional<u32> want = plain(centre);
+      found += want ? 1 : 0;
+      EXPECT_EQ(nearest_build_tile(m, 1, UnitKind::SamLauncher, centre, 20), want) << gold << " " << centre;
+    }
+  }
+  EXPECT_GT(found, 0u);
 }
 
 }  // namespace

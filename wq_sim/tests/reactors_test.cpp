@@ -1,3 +1,11 @@
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "wq_sim/game/pick_rules.h"
@@ -251,6 +259,85 @@ TEST(RailRoute, AmongRoutesOfOneCostTheLowerTilesLeadTheWay) {
   const auto path = rail_route(m, at(m, 0, 0), at(m, 2, 2), false, 0);
   ASSERT_TRUE(path);
   EXPECT_EQ(*path, (std::vector<u32>{at(m, 0, 0), at(m, 1, 0), at(m, 2, 0), at(m, 2, 1), at(m, 2, 2)}));
+}
+
+// The cheapest route as a plain Dijkstra over (cost, tile) would find it: the
+// cheaper tile first, then the lower; a tile's way in is fixed by the first
+// strictly cheaper offer; land only or with water steps of `water_cost`.
+std::optional<std::vector<u32>> plain_route(const Match& m, u32 from, u32 to, bool water, u32 water_cost) {
+  const TileMap& map = *m.map;
+  if (!water && (!map.is_land(from) || !map.is_land(to))) return std::nullopt;
+  const i64 x0 = std::max<i64>(std::min(map.x_of(from), map.x_of(to)) - i64{25}, 0);
+  const i64 x1 = std::min<i64>(std::max(map.x_of(from), map.x_of(to)) + i64{25}, map.width - 1);
+  const i64 y0 = std::max<i64>(std::min(map.y_of(from), map.y_of(to)) - i64{25}, 0);
+  const i64 y1 = std::min<i64>(std::max(map.y_of(from), map.y_of(to)) + i64{25}, map.height - 1);
+  std::map<u32, u32> cost{{from, 0}};
+  std::map<u32, u32> parent;
+  std::set<std::pair<u32, u32>> open{{0, from}};
+  while (!open.empty()) {
+    const auto [c, t] = *open.begin();
+    open.erase(open.begin());
+    if (t == to) {
+      std::vector<u32> path{to};
+      for (u32 at_tile = to; at_tile != from;) path.push_back(at_tile = parent.at(at_tile));
+      std::reverse(path.begin(), path.end());
+      return path;
+    }
+    const i64 x = map.x_of(t), y = map.y_of(t);
+    for (const auto& [nx, ny] : {std::pair{x - 1, y}, std::pair{x + 1, y}, std::pair{x, y - 1}, std::pair{x, y + 1}}) {
+      if (nx < x0 || nx > x1 || ny < y0 || ny > y1) continue;
+      const u32 n = static_cast<u32>(ny * map.width + nx);
+      u32 step = water_cost;
+      if (map.is_land(n)) {
+        step = m.rail_count[n] != 0 ? 1 : 3 + (map.terrain[n] & MAGNITUDE_MASK) / 12;
+      } else if (!water) {
+        continue;
+      }
+      const auto known = cost.find(n);
+      if (known != cost.end() && c + step >= known->second) continue;
+      if (known != cost.end()) open.erase({known->second, n});
+      cost[n] = c + step;
+      parent[n] = t;
+      open.insert({c + step, n});
+    }
+  }
+  return std::nullopt;
+}
+
+// Drawn maps of lakes, hills and rails: every route agrees with the plain
+// search, land only (when the flood proves the goal reachable) and with water.
+TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
+  u64 seed = 0x9e3779b97f4a7c15ull;
+  const auto roll = [&seed](u32 below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>((seed >> 33) % below);
+  };
+  for (u32 round = 0; round < 6; ++round) {
+    const u32 w = 40 + roll(60), h = 20 + roll(40);
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    for (std::string& row : rows) {
+      for (char& c : row) c = ".^M~~"[roll(round % 2 == 0 ? 3 : 5)];
+    }
+    Match m = testing::war_match(testing::map_from_rows(rows), 1);
+    m.rail_count.assign(m.map->tile_count(), 0);
+    for (u32 t = 0; t < m.map->tile_count(); ++t) m.rail_count[t] = roll(4) == 0 ? 1 : 0;
+    const u32 tiles = static_cast<u32>(m.map->tile_count());
+    for (u32 pair = 0; pair < 40; ++pair) {
+      const u32 from = roll(tiles), to = pair == 0 ? from : roll(tiles);
+      for (const auto& [water, cost] : {std::pair{false, 0u}, std::pair{true, 9u}, std::pair{true, 0u}}) {
+        const auto fast = rail_route(m, from, to, water, cost);
+        const TileMap& map = *m.map;
+        const SearchBox box{i64{std::min(map.x_of(from), map.x_of(to))} - 25, i64{std::max(map.x_of(from), map.x_of(to))} + 25,
+                            i64{std::min(map.y_of(from), map.y_of(to))} - 25, i64{std::max(map.y_of(from), map.y_of(to))} + 25};
+        const bool reachable = !water && map.is_land(from) && land_reachable(m, from, to, box);
+        if (!water && !reachable) {
+          EXPECT_FALSE(fast) << round << " " << from << " " << to;
+          continue;
+        }
+        EXPECT_EQ(fast, plain_route(m, from, to, water, cost)) << round << " " << from << " " << to << " " << water << cost;
+      }
+    }
+  }
 }
 
 }  // namespace
