@@ -67,7 +67,7 @@ Result<f32> parse_length(std::string_view text) {
 
 // The tempo change per beat of a bar whose tempo moves from s to e; whether it
 // moves at all.
-bool ramps(f64 s, f64 e) { return std::abs(e - s) >= 0.000001; }
+bool tempo_moves(f64 s, f64 e) { return std::abs(e - s) >= 0.000001; }
 
 }  // namespace
 
@@ -218,7 +218,7 @@ std::vector<f64> bar_start_times(const Score& score) {
   out.push_back(t);
   for (const auto& [start, end] : score.tempo) {
     const f64 s = start, e = end;
-    if (!ramps(s, e)) {
+    if (!tempo_moves(s, e)) {
       t += 240 / s;
     } else {
       const f64 k = (e - s) / 4;
