@@ -1,0 +1,100 @@
+#include "wq_audio/music_slot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "wq_audio/engine.h"
+#include "wq_audio/music_pieces.h"
+#include "wq_audio/music_render.h"
+#include "wq_base/log.h"
+
+namespace wq::audio {
+
+namespace {
+
+constexpr std::string_view LOG_SLOT = "wq_app::audio";
+constexpr u32 SWITCH_FADE_FRAMES = 22050;
+
+SharedPcm finished_render(const AudioEngine& engine, std::string_view name) {
+  const auto found = engine.music_renders.find(name);
+  return found == engine.music_renders.end() ? nullptr : found->second->get();
+}
+
+u64 frames_of(f64 seconds) {
+  const f64 f = std::round(std::max(0.0, seconds) * 44100);
+  if (!(f > 0)) return 0;
+  return f >= 1.8e19 ? std::numeric_limits<u64>::max() : static_cast<u64>(f);
+}
+
+}  // namespace
+
+bool play_music(AudioEngine& engine, std::string_view name, f32 fade_in_seconds,
+                std::chrono::steady_clock::time_point now) {
+  SharedPcm pcm = finished_render(engine, name);
+  const std::optional<Score> score = score_by_name(name);
+  if (!score) {
+    log::warn(LOG_SLOT, "music: no piece called {}", name);
+    return false;
+  }
+  const u64 length = pcm ? pcm->size() / 2 : frames_of(score_length(*score));
+  if (engine.mixer && !pcm) {
+    log::info(LOG_SLOT, "music: {} is not rendered yet; nothing plays", name);
+    return false;
+  }
+  const bool replaced = engine.music != nullptr;
+  if (replaced) engine.music->cursor->fade_out_frames.store(SWITCH_FADE_FRAMES, std::memory_order_relaxed);
+  engine.music.reset();
+  if (engine.plays_started < std::numeric_limits<u32>::max()) ++engine.plays_started;
+  auto slot = std::make_shared<MusicSlot>();
+  slot->name = std::string(name);
+  slot->pcm = std::move(pcm);
+  slot->length = length;
+  engine.music = std::move(slot);
+  start_music_voice(engine, replaced ? std::max(fade_in_seconds, 0.5f) : fade_in_seconds, now);
+  return true;
+}
+
+void stop_music(AudioEngine& engine, f32 fade_out_seconds) {
+  if (!engine.music) return;
+  const f64 frames = std::round(static_cast<f64>(std::max(fade_out_seconds, 0.0f)) * 44100);
+  const u32 fade = static_cast<u32>(std::clamp(frames, 1.0, 4294967295.0));
+  engine.music->cursor->fade_out_frames.store(fade, std::memory_order_relaxed);
+  engine.music.reset();
+}
+
+void start_music_voice(AudioEngine& engine, f32 fade_in_seconds, std::chrono::steady_clock::time_point now) {
+  MusicSlot* slot = engine.music.get();
+  if (slot == nullptr || slot->cursor->finished.load(std::memory_order_relaxed) != 0) return;
+  SharedPcm pcm = slot->pcm ? slot->pcm : finished_render(engine, slot->name);
+  if (engine.mixer && pcm) {
+    const f64 frames = static_cast<f64>(fade_in_seconds) * 44100;
+    const u32 fade_frames = fade_in_seconds > 0 ? static_cast<u32>(std::clamp(std::round(frames), 1.0, 4294967295.0)) : 0;
+    slot->cursor->generation.fetch_add(1, std::memory_order_relaxed);
+    const u64 position = slot->cursor->position.load(std::memory_order_relaxed);
+    slot->paused_at.reset();
+    engine.mixer->add(std::make_unique<MusicVoice>(std::move(pcm), slot->cursor, engine.buses, position, fade_frames));
+    return;
+  }
+  if (engine.let_go || slot->paused_at) return;
+  slot->paused_at = now;
+  slot->paused_position = slot->cursor->position.load(std::memory_order_relaxed);
+}
+
+void settle_music(AudioEngine& engine, std::chrono::steady_clock::time_point now) {
+  MusicSlot* slot = engine.music.get();
+  if (slot == nullptr) return;
+  u64 settled = 0;
+  if (slot->paused_at) {
+    const f64 seconds = std::chrono::duration<f64>(now - *slot->paused_at).count();
+    const u64 kept = static_cast<u64>(std::floor(std::max(0.0, seconds) * 44100));
+    settled = std::min(slot->paused_position + kept, slot->length);
+  } else {
+    settled = std::min(slot->cursor->position.load(std::memory_order_relaxed), slot->length);
+  }
+  slot->paused_at.reset();
+  slot->cursor->position.store(settled, std::memory_order_relaxed);
+  slot->cursor->generation.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace wq::audio
