@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "wq_audio/engine.h"
+#include "wq_audio/music_file.h"
 #include "wq_audio/music_pieces.h"
 #include "wq_audio/music_render.h"
 #include "wq_base/log.h"
@@ -13,6 +16,7 @@ namespace wq::audio {
 
 namespace {
 
+namespace fs = std::filesystem;
 constexpr std::string_view LOG_SLOT = "wq_app::audio";
 constexpr u32 SWITCH_FADE_FRAMES = 22050;
 
@@ -27,29 +31,75 @@ u64 frames_of(f64 seconds) {
   return f >= 1.8e19 ? std::numeric_limits<u64>::max() : static_cast<u64>(f);
 }
 
+// The player's own file from the cursor's place: seeked there when the file
+// can seek, else read up to it.
+void start_file_voice(AudioEngine& engine, MusicSlot& slot, u32 fade_frames) {
+  const std::string& path = *slot.path;
+  const auto stopped = [&](std::string_view why) {
+    log::warn(LOG_SLOT, "music: {} stopped ({})", path, why);
+    slot.cursor->finished.store(1, std::memory_order_relaxed);
+  };
+  auto probed = probe_music_file(path);
+  if (!probed) return stopped(probed.error().message());
+  auto decoder = open_music_decoder(path);
+  if (!decoder) return stopped(decoder.error().message());
+  if ((*decoder)->channels() > 2) return stopped(fmt::format("{} channels", (*decoder)->channels()));
+  const u64 p = slot.cursor->position.load(std::memory_order_relaxed);
+  const u64 rate = (*decoder)->rate();
+  u64 played = 0;
+  if (p > 0) {
+    const u64 frame = static_cast<u64>(std::llround(static_cast<f64>(p) / 44100 * static_cast<f64>(rate)));
+    if ((*decoder)->seek(frame)) {
+      played = frame;
+    } else {
+      played = rate * p / 44100;
+      if (rate * p >= 44100) {
+        f32 dropped = 0;
+        for (u64 n = played * (*decoder)->channels(); n > 0 && (*decoder)->read(dropped); --n) {
+        }
+      }
+    }
+  }
+  slot.cursor->generation.fetch_add(1, std::memory_order_relaxed);
+  slot.cursor->position.store(p, std::memory_order_relaxed);
+  slot.paused_at.reset();
+  engine.mixer->add(std::make_unique<StreamVoice>(std::move(*decoder), slot.cursor, engine.buses, fade_frames, played));
+}
+
 }  // namespace
 
-bool play_music(AudioEngine& engine, std::string_view name, f32 fade_in_seconds,
+bool play_music(AudioEngine& engine, const MusicRequest& request, f32 fade_in_seconds,
                 std::chrono::steady_clock::time_point now) {
-  SharedPcm pcm = finished_render(engine, name);
-  const std::optional<Score> score = score_by_name(name);
-  if (!score) {
-    log::warn(LOG_SLOT, "music: no piece called {}", name);
-    return false;
-  }
-  const u64 length = pcm ? pcm->size() / 2 : frames_of(score_length(*score));
-  if (engine.mixer && !pcm) {
-    log::info(LOG_SLOT, "music: {} is not rendered yet; nothing plays", name);
-    return false;
+  auto slot = std::make_shared<MusicSlot>();
+  if (request.kind == MusicRequest::Kind::Piece) {
+    const std::string_view name = request.text;
+    SharedPcm pcm = finished_render(engine, name);
+    const std::optional<Score> score = score_by_name(name);
+    if (!score) {
+      log::warn(LOG_SLOT, "music: no piece called {}", name);
+      return false;
+    }
+    slot->length = pcm ? pcm->size() / 2 : frames_of(score_length(*score));
+    if (engine.mixer && !pcm) {
+      log::info(LOG_SLOT, "music: {} is not rendered yet; nothing plays", name);
+      return false;
+    }
+    slot->name = request.text;
+    slot->pcm = std::move(pcm);
+  } else {
+    auto probed = probe_music_file(request.text);
+    if (!probed) {
+      log::warn(LOG_SLOT, "music: {} cannot be played ({})", request.text, probed.error().message());
+      return false;
+    }
+    slot->length = probed->has_length ? frames_of(probed->length) : std::numeric_limits<u64>::max();
+    slot->name = fs::path(request.text).string();
+    slot->path = request.text;
   }
   const bool replaced = engine.music != nullptr;
   if (replaced) engine.music->cursor->fade_out_frames.store(SWITCH_FADE_FRAMES, std::memory_order_relaxed);
   engine.music.reset();
   if (engine.plays_started < std::numeric_limits<u32>::max()) ++engine.plays_started;
-  auto slot = std::make_shared<MusicSlot>();
-  slot->name = std::string(name);
-  slot->pcm = std::move(pcm);
-  slot->length = length;
   engine.music = std::move(slot);
   start_music_voice(engine, replaced ? std::max(fade_in_seconds, 0.5f) : fade_in_seconds, now);
   return true;
@@ -66,10 +116,14 @@ void stop_music(AudioEngine& engine, f32 fade_out_seconds) {
 void start_music_voice(AudioEngine& engine, f32 fade_in_seconds, std::chrono::steady_clock::time_point now) {
   MusicSlot* slot = engine.music.get();
   if (slot == nullptr || slot->cursor->finished.load(std::memory_order_relaxed) != 0) return;
+  const f64 frames = static_cast<f64>(fade_in_seconds) * 44100;
+  const u32 fade_frames = fade_in_seconds > 0 ? static_cast<u32>(std::clamp(std::round(frames), 1.0, 4294967295.0)) : 0;
+  if (slot->path && engine.mixer) {
+    start_file_voice(engine, *slot, fade_frames);
+    return;
+  }
   SharedPcm pcm = slot->pcm ? slot->pcm : finished_render(engine, slot->name);
   if (engine.mixer && pcm) {
-    const f64 frames = static_cast<f64>(fade_in_seconds) * 44100;
-    const u32 fade_frames = fade_in_seconds > 0 ? static_cast<u32>(std::clamp(std::round(frames), 1.0, 4294967295.0)) : 0;
     slot->cursor->generation.fetch_add(1, std::memory_order_relaxed);
     const u64 position = slot->cursor->position.load(std::memory_order_relaxed);
     slot->paused_at.reset();

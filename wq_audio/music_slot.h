@@ -18,7 +18,8 @@ namespace wq::audio {
 struct AudioEngine;
 
 struct MusicSlot {
-  std::string name;
+  std::string name;                 // the piece's, or the file's path as shown
+  std::optional<std::string> path;  // the player's own file
   SharedCursor cursor = std::make_shared<MusicCursor>();
   SharedPcm pcm;  // the finished render when it was there at the request
   u64 length = 0;  // frames at 44,100 Hz
@@ -26,11 +27,25 @@ struct MusicSlot {
   u64 paused_position = 0;
 };
 
-// Plays a piece by name in place of the music that plays (which fades out over
+// A piece by name, or the player's own file by its path.
+struct MusicRequest {
+  enum class Kind : u8 { Piece, File };
+  Kind kind = Kind::Piece;
+  std::string text;
+  static MusicRequest piece(std::string_view name) { return {Kind::Piece, std::string(name)}; }
+  static MusicRequest file(std::string_view path) { return {Kind::File, std::string(path)}; }
+};
+
+// Plays a piece or a file in place of the music that plays (which fades out over
 // half a second); whether a new slot went in. With a device open the piece must
 // be rendered already; without one it is taken and keeps time.
-bool play_music(AudioEngine& engine, std::string_view name, f32 fade_in_seconds,
+// A file must pass its check.
+bool play_music(AudioEngine& engine, const MusicRequest& request, f32 fade_in_seconds,
                 std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+inline bool play_music(AudioEngine& engine, std::string_view name, f32 fade_in_seconds,
+                       std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) {
+  return play_music(engine, MusicRequest::piece(name), fade_in_seconds, now);
+}
 // Fades the music out over the given seconds (at least one frame); nothing restarts it.
 void stop_music(AudioEngine& engine, f32 fade_out_seconds);
 // Starts the slot's voice at the cursor's place, or notes the time when it

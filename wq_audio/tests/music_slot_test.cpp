@@ -4,7 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
+#include <sndfile.h>
 
 #include "wq_audio/engine.h"
 #include "wq_audio/music_render.h"
@@ -66,6 +69,8 @@ f32 loudest_of(const std::vector<f32>& x) {
   for (f32 v : x) p = std::max(p, std::abs(v));
   return p;
 }
+
+f32 ramp_at(usize i, usize frames) { return 0.5f * static_cast<f32>(i) / static_cast<f32>(frames); }
 
 TEST(MusicSlot, PlaysARenderedPieceThenSilence) {
   MusicTestService service;
@@ -174,6 +179,55 @@ TEST(MusicSlot, SuspendAndResumeKeepThePlace) {
   service.stream->pull(32);
   EXPECT_EQ(engine.mixer->playing(), 1u);
   EXPECT_EQ(engine.music->cursor->position.load(), before);  // published at its first check
+}
+
+// A stereo WAV at 44,100 Hz whose samples rise from 0 to 0.5 over its length.
+std::filesystem::path ramp_wav(const std::string& name, usize frames) {
+  const auto path = std::filesystem::path(WQ_BUILD_DIR) / "test-out" / name;
+  std::filesystem::create_directories(path.parent_path());
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+  EXPECT_NE(f, nullptr);
+  std::vector<f32> samples(2 * frames);
+  for (usize i = 0; i < frames; ++i) samples[2 * i] = samples[2 * i + 1] = ramp_at(i, frames);
+  sf_writef_float(f, samples.data(), static_cast<sf_count_t>(frames));
+  sf_close(f);
+  return path;
+}
+
+TEST(MusicSlot, PlaysThePlayersOwnFile) {
+  test_support::LogCapture log;
+  MusicTestService service;
+  AudioEngine engine = engine_with(service, {});
+  constexpr usize FRAMES = 88200;
+  const auto path = ramp_wav("music_slot_ramp.wav", FRAMES);
+  ASSERT_TRUE(play_music(engine, MusicRequest::file(path.string()), 0));
+  EXPECT_EQ(engine.music->length, FRAMES);
+  auto heard = service.stream->pull(1000);
+  EXPECT_NEAR(heard[2 * 999], ramp_at(999, FRAMES), 1e-4);
+  // Across the background the file picks up where it was.
+  service.stream->pull(9000);
+  release_device(engine);
+  const u64 place = engine.music->cursor->position.load();
+  EXPECT_GE(place, 9900u);
+  resume_audio(engine, START + 1s);
+  heard = service.stream->pull(4000);
+  EXPECT_NEAR(heard[2 * 3999], ramp_at(place + 3999, FRAMES), 1e-4);
+  // Then to its end, and silence.
+  for (int i = 0; i < 20; ++i) service.stream->pull(4410);
+  EXPECT_EQ(engine.music->cursor->finished.load(), 1);
+
+  // A file gone by the time its voice starts again stops the slot.
+  ASSERT_TRUE(play_music(engine, MusicRequest::file(path.string()), 0));
+  std::filesystem::remove(path);
+  reopen_output_device(engine, START + 2s);
+  EXPECT_THAT(log.text(), HasSubstr("music: " + path.string() + " stopped (No such file or directory)"));
+  EXPECT_EQ(engine.music->cursor->finished.load(), 1);
+  EXPECT_FALSE(play_music(engine, MusicRequest::file(path.string()), 0));
+  EXPECT_THAT(log.text(), HasSubstr("music: " + path.string() + " cannot be played (No such file or directory)"));
 }
 
 }  // namespace
