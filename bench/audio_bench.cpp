@@ -1,12 +1,15 @@
 // Building the whole sound catalogue, as the engine does once when a sound
 // device opens: the thirteen interface recipes with their takes, the 27
-// generated clips and the decoded recording; and one pull of the mixer.
+// generated clips and the decoded recording; one pull of the mixer; and the
+// score player's render of each built-in piece.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
 #include "wq_audio/audio.h"
 #include "wq_audio/mixer.h"
+#include "wq_audio/music_pieces.h"
+#include "wq_audio/music_player.h"
 #include "wq_audio/voices.h"
 
 namespace {
@@ -39,6 +42,22 @@ void BM_mixer_pull(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_mixer_pull)->Unit(benchmark::kMicrosecond);
+
+// A whole piece, as a music thread renders it: the band demo, and each
+// instrument's demo by its place in the demo order.
+void BM_play_score_band(benchmark::State& state) {
+  const wq::audio::Score score = wq::audio::demo_band();
+  for (auto _ : state) benchmark::DoNotOptimize(wq::audio::play_score(score));
+}
+BENCHMARK(BM_play_score_band)->Unit(benchmark::kMillisecond);
+
+void BM_play_score_demo(benchmark::State& state) {
+  const auto instrument = wq::audio::demo_instrument_order()[static_cast<std::size_t>(state.range(0))];
+  const wq::audio::Score score = wq::audio::demo_piece(instrument);
+  state.SetLabel(score.name);
+  for (auto _ : state) benchmark::DoNotOptimize(wq::audio::play_score(score));
+}
+BENCHMARK(BM_play_score_demo)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
 
 namespace wq::audio {
@@ -101,6 +102,7 @@ void stop_keyed_voices(AudioEngine& engine) {
 
 void reopen_output_device(AudioEngine& engine, Instant now) {
   stop_keyed_voices(engine);
+  settle_music(engine, now);
   close_output(engine);
   engine.device_failed->store(0, RELAXED);
   engine.last_open_attempt = now;
@@ -114,11 +116,13 @@ void reopen_output_device(AudioEngine& engine, Instant now) {
   } else if (catalogue_empty(engine.clip_banks)) {
     engine.clip_banks = build_interface_takes(true);
   }
+  start_music_voice(engine, 0.03f, now);
 }
 
 void release_device(AudioEngine& engine) {
   if (engine.hard_muted || engine.let_go) return;
   stop_keyed_voices(engine);
+  settle_music(engine);
   close_output(engine);
   engine.let_go = true;
   log::info(LOG_ENGINE, "audio: device let go of (in the background)");

@@ -81,7 +81,11 @@ struct VoiceKey {
   friend auto operator<=>(const VoiceKey&, const VoiceKey&) = default;
 };
 
+class RenderSlot;  // music_render.h
+struct MusicSlot;  // music_slot.h
+
 // The audio trace: a text file of one line per command, behind an 8 KiB buffer.
+
 class AudioTrace {
  public:
   explicit AudioTrace(std::FILE* file) : file_(file) {}
@@ -111,6 +115,10 @@ struct AudioEngine {
   std::map<u32, Take> tracks_cache;
   std::map<VoiceKey, SharedControl> keyed_voices;
   std::unique_ptr<AudioTrace> trace;
+  // Each piece asked for, from its request on: an empty slot while it renders.
+  std::map<std::string, std::shared_ptr<RenderSlot>, std::less<>> music_renders;
+  // The music meant to be playing; none when no music is wanted.
+  std::shared_ptr<MusicSlot> music;
   u32 reports = 0;
   u32 plays_started = 0;
   bool open_failed = false;

@@ -319,8 +319,8 @@ Result<std::unique_ptr<SampleDecoder>> open_sample_decoder(const std::string& pa
 }
 
 StreamVoice::StreamVoice(std::unique_ptr<SampleDecoder> decoder, SharedCursor cursor, SharedBuses buses,
-                         u32 fade_in_frames)
-    : decoder_(std::move(decoder)), steer_(std::move(cursor), std::move(buses), fade_in_frames) {
+                         u32 fade_in_frames, u64 played)
+    : decoder_(std::move(decoder)), steer_(std::move(cursor), std::move(buses), fade_in_frames), played_(played) {
   source_rate_ = std::max<u32>(decoder_->rate(), 1);
   channels_ = decoder_->channels() >= 2 ? 2 : 1;
 }

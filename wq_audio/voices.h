@@ -155,7 +155,10 @@ Result<std::unique_ptr<SampleDecoder>> open_sample_decoder(const std::string& pa
 
 class StreamVoice final : public Source {
  public:
-  StreamVoice(std::unique_ptr<SampleDecoder> decoder, SharedCursor cursor, SharedBuses buses, u32 fade_in_frames);
+  // `played`: the file's frames already behind the decoder (a voice started
+  // again part-way through).
+  StreamVoice(std::unique_ptr<SampleDecoder> decoder, SharedCursor cursor, SharedBuses buses, u32 fade_in_frames,
+              u64 played = 0);
   bool next(f32& sample) override;
   u32 rate() const override { return source_rate_; }
 
