@@ -1,0 +1,258 @@
+#include "wq_hud/panels/realm_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/utf8.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/space.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+// A hegemony runs this long from its start; the bell turns gold this close.
+constexpr u32 HEGEMONY_TICKS = 3000;
+constexpr u32 BELL_GOLD_TICKS = 3000;
+// The Last Stand's tag and its used line last this long from its start.
+constexpr u32 LAST_STAND_TICKS = 600;
+// The Last Stand's hold and price, in seconds; martial law's growth stop.
+constexpr u32 LAST_STAND_SECONDS = 60;
+constexpr u32 MARTIAL_LAW_SECONDS = 30;
+
+std::string upper(std::string_view text) {
+  std::string out;
+  for (char32_t c : decode_utf8(text)) append_utf8(out, upper_code_point(c));
+  return out;
+}
+
+const sim::Realm& realm_of(const sim::Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the realm panel's realm is not a realm of the match");
+  return match.players[realm];
+}
+
+bool last_stand_running(const sim::Match& match, const sim::Realm& r) {
+  return r.last_stand_at && match.tick < *r.last_stand_at + LAST_STAND_TICKS;
+}
+
+ui::Response text_label(ui::Ui& ui, std::string_view text, ui::FontId font, ui::Color32 colour) {
+  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), font, colour)).ui(ui);
+}
+
+void draw_clock_line(ui::Ui& ui, const std::optional<ClockLine>& line) {
+  if (!line) return;
+  const ui::FontId font = line->display ? ui::display_font(11) : ui::body_font(13);
+  ui::hover_text(text_label(ui, line->text, font, line->colour), line->hover);
+}
+
+void status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool phone) {
+  const sim::Realm& r = realm_of(match, id);
+  ui.horizontal([&](ui::Ui& row) {
+    if (!phone) {
+      const ui::Rgba c = ui::realm_colour(r);
+      auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+      const ui::Color32 colour = ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
+      const ui::Vec2 swatch = desktop ? ui::Vec2{12, 16} : ui::Vec2{14, 20};
+      const auto [rect, resp] = row.allocate_exact_size(swatch, ui::Sense::hover());
+      row.painter().rect_filled(rect, ui::CornerRadius::same(4), colour);
+      text_label(row, r.name, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
+    }
+    for (const StatusTag& tag : status_tags(match, id)) ui::section_heading(row, tag.text, tag.colour);
+  });
+}
+
+// The ARMY card: heading and value on one line, the bar under them, one hover.
+void army_card(ui::Ui& ui, f32 width, f64 troops, f64 out, f64 cap) {
+  const ui::Rect top = ui.available_rect_before_wrap();
+  const ui::Rect card = ui::Rect::from_min_size(top.min, {width, 40});
+  ui::Ui inner = ui.child_ui(card, ui::Layout::top_down(ui::Align::Min));
+  inner.horizontal([&](ui::Ui& row) {
+    text_label(row, realm_text::ARMY, ui::display_font(11), ui::DIM_TEXT);
+    text_label(row, army_value(troops, out), ui::body_font(13), ui::LIGHT_TEXT);
+  });
+  const auto [bar, bar_resp] = inner.allocate_exact_size({width, 22}, ui::Sense::hover());
+  ui::Painter& p = inner.painter();
+  p.rect_filled(bar, ui::CornerRadius::same(4), ui::DARK_FILL);
+  const f32 fill = army_fill(troops, cap);
+  if (fill > 0)
+    p.rect_filled(ui::Rect{bar.min, {bar.min.x + bar.width() * fill, bar.max.y}}, ui::CornerRadius::same(4), ARMY_BLUE);
+  const ui::Response card_resp = ui.allocate_rect(inner.min_rect().union_with(card), ui::Sense::hover());
+  ui::hover_text_owned(card_resp, army_hover(troops, cap));
+}
+
+void crisis_row(ui::Ui& ui, HudActions& actions, bool allowed, bool taken) {
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Response ask = ui::lit_button(row, {.label = std::string(realm_text::ASK_FOR_ALLIES)});
+    ui::hover_text(ask, realm_text::ASK_HOVER);
+    ui::register_anchor_rect(row.ctx(), "realm.askallies", ask.rect());
+    if (ask.clicked()) actions.push_back(hud_action::Order{sim::actions::AskForAllies{}});
+    if (allowed) {
+      const ui::Response stand = ui::lit_button(
+          row, {.label = std::string(realm_text::LAST_STAND), .kind = ui::ButtonKind::Danger});
+      ui::hover_text_owned(stand, last_stand_hover());
+      ui::register_anchor_rect(row.ctx(), "realm.laststand", stand.rect());
+      if (stand.clicked()) actions.push_back(hud_action::Order{sim::actions::LastStand{}});
+    }
+  });
+  // The used Last Stand's own line comes with the growth-stop chips.
+  (void)taken;
+}
+
+}  // namespace
+
+std::string remainder_clock(u32 ticks) { return fmt::format("{}:{:02}", ticks / 600, ticks / 10 % 60); }
+
+std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
+  if (match.winner || match.settings.mode != sim::Mode::Classic) return std::nullopt;
+  const u32 bell = match.settings.match_ticks;
+  const std::optional<u32> b = bell != 0 && bell > match.tick ? std::optional<u32>(bell - match.tick) : std::nullopt;
+  std::optional<u32> h;
+  if (match.hegemony_held) {
+    const u32 end = match.hegemony_since + HEGEMONY_TICKS;
+    h = end > match.tick ? end - match.tick : 0;
+  }
+  if (b && (!h || *h > *b)) {
+    std::string leader;
+    if (const std::optional<u16> l = sim::match_leader(match); l && *l < match.players.size())
+      leader = fmt::format(" \u00b7 {} leads", match.players[*l].name);
+    const ui::Color32 colour = *b <= BELL_GOLD_TICKS ? PANEL_GOLD : PANEL_PALE;
+    return ClockLine{fmt::format("BELL {}{}", remainder_clock(*b), leader), colour, realm_text::BELL_HOVER, false};
+  }
+  if (!h) return std::nullopt;
+  const std::string_view holder =
+      match.hegemony_holder < match.players.size() ? std::string_view(match.players[match.hegemony_holder].name) : "";
+  const f32 v = std::clamp(0.5f + 0.5f * std::sin(4.0f * time), 0.0f, 1.0f);
+  auto channel = [](f32 c) { return static_cast<u8>(std::clamp(c, 0.0f, 255.0f)); };
+  const ui::Color32 colour =
+      ui::Color32::from_rgb(channel(255 - 13 * v), channel(92 + 152 * v), channel(92 + 156 * v));
+  return ClockLine{fmt::format("{} HEGEMON {}", upper(holder), remainder_clock(*h)), colour, realm_text::HEGEMONY_HOVER,
+                   true};
+}
+
+std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time) {
+  if (match.settings.mode == sim::Mode::Classic) return match_clock_line(match, time);
+  const u32 bell = match.settings.match_ticks;
+  if (match.winner || bell == 0 || bell <= match.tick) return std::nullopt;
+  return ClockLine{fmt::format("BELL {}", remainder_clock(bell - match.tick)), PANEL_PALE, realm_text::MODE_BELL_HOVER,
+                   false};
+}
+
+std::string army_value(f64 troops, f64 out) {
+  if (out > 0)
+    return fmt::format("{} ready \u00b7 {} out", game::format_compact_number(troops), game::format_compact_number(out));
+  return game::format_compact_number(troops);
+}
+
+std::string army_hover(f64 troops, f64 cap) {
+  return fmt::format("Troops {} of a cap of {}. Cities raise the cap.", game::format_compact_number(troops),
+                     game::format_compact_number(cap));
+}
+
+f32 army_fill(f64 troops, f64 cap) {
+  return static_cast<f32>(std::clamp(troops / std::max(cap, 1.0), 0.0, 1.0));
+}
+
+std::string under_attack_text(f64 enemy) {
+  return fmt::format("UNDER ATTACK \u00b7 {} enemy troops", game::format_compact_number(enemy));
+}
+
+std::string last_stand_hover() {
+  return fmt::format(
+      "Once a match. Every worker takes up arms now and your troop slider goes to 100%; attackers kill half as many "
+      "on your ground for {} s, and for {} s you neither grow nor earn gold. Then the slider goes back.",
+      LAST_STAND_SECONDS, LAST_STAND_SECONDS);
+}
+
+std::string martial_law_hover() {
+  return fmt::format("Ends the jam now. Your realm does not grow for {}s. Everyone is told.", MARTIAL_LAW_SECONDS);
+}
+
+f64 troops_out(const sim::Match& match, u16 realm) {
+  f64 sum = 0;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.attacker == realm) sum += a.troops;
+  return sum;
+}
+
+f64 troops_against(const sim::Match& match, u16 realm) {
+  f64 sum = 0;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.target == realm) sum += a.troops;
+  return sum;
+}
+
+std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  std::vector<StatusTag> tags;
+  if (match.tick < r.traitor_until) tags.push_back({"TRAITOR", PANEL_RED});
+  if (match.playing_on) tags.push_back({"PLAYING ON", PANEL_GREEN});
+  if (!r.alive)
+    tags.push_back({"ELIMINATED", PANEL_RED});
+  else if (r.surrendered_at)
+    tags.push_back({"SURRENDERED", PANEL_RED});
+  if (last_stand_running(match, r)) tags.push_back({"LAST STAND", PANEL_RED});
+  return tags;
+}
+
+CrisisBlock crisis_block(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  const bool crisis = sim::attack_troops_total(match, realm) > r.troops;
+  if (r.last_stand_at) {
+    if (crisis) return CrisisBlock::CrisisAfterLastStand;
+    return match.tick + 1 < *r.last_stand_at + LAST_STAND_TICKS ? CrisisBlock::LastStandUsed : CrisisBlock::None;
+  }
+  return crisis ? CrisisBlock::Crisis : CrisisBlock::None;
+}
+
+void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {
+  WQ_ASSERT(input.match != nullptr, "the realm panel reads a match");
+  const sim::Match& match = *input.match;
+  const bool phone = hud.layout_class == 2;
+  const bool desktop = !hud.touch_scale && !phone && !hud.phone_layout;
+  if (!input.local_realm) {
+    text_label(ui, realm_text::SPECTATING, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
+    text_label(ui, realm_text::SPECTATOR_HINT, ui::body_font(12), ui::DIM_TEXT);
+    draw_clock_line(ui, spectator_clock_line(match, input.anim_time));
+    return;
+  }
+  const u16 id = *input.local_realm;
+  const sim::Realm& r = realm_of(match, id);
+
+  status_row(ui, match, id, desktop, phone);
+  draw_clock_line(ui, match_clock_line(match, input.anim_time));
+  if (!sim::check_martial_law(match, id)) {
+    const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});
+    ui::hover_text_owned(law, martial_law_hover());
+    if (law.clicked()) actions.push_back(hud_action::Order{sim::actions::MartialLaw{}});
+  }
+
+  const bool playing = r.seated && !r.surrendered_at;
+  const f64 out = troops_out(match, id);
+  const f64 enemy = troops_against(match, id);
+  const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
+  army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
+
+  if (enemy > 0) text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
+
+  if (playing && r.alive && !match.winner) {
+    const CrisisBlock block = crisis_block(match, id);
+    if (block == CrisisBlock::Crisis || block == CrisisBlock::CrisisAfterLastStand)
+      crisis_row(ui, actions, !sim::last_stand_refusal(match, id), block == CrisisBlock::CrisisAfterLastStand);
+  }
+}
+
+}  // namespace wq::hud

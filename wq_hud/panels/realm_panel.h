@@ -1,0 +1,95 @@
+#pragma once
+// The local realm's panel in the top-left corner: its status row (swatch, name,
+// tags), the match clock line, the martial-law button while jammed, the ARMY
+// card, the alarm line under attack and the crisis row of "Ask for allies" and
+// "Last Stand". A viewer without a realm reads "SPECTATING".
+//
+// The texts and decisions are plain functions so that they can be checked
+// without drawing; `realm_panel` lays them out.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/input.h"
+#include "wq_ui/gui/color.h"
+
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+namespace realm_text {
+inline constexpr std::string_view SPECTATING = "SPECTATING";
+inline constexpr std::string_view SPECTATOR_HINT = "Right-click a country to inspect it, R for the list";
+inline constexpr std::string_view ARMY = "ARMY";
+inline constexpr std::string_view MARTIAL_LAW = "Declare martial law";
+inline constexpr std::string_view ASK_FOR_ALLIES = "Ask for allies";
+inline constexpr std::string_view ASK_HOVER =
+    "Ask every neighbour at peace with you for an alliance at once. Nations answer as their rules say: the realm "
+    "card tells you which would.";
+inline constexpr std::string_view LAST_STAND = "Last Stand";
+inline constexpr std::string_view BELL_HOVER = "The match clock: at the bell the realm with the most land wins.";
+inline constexpr std::string_view MODE_BELL_HOVER = "The mode's own clock: when it rings the match is decided.";
+inline constexpr std::string_view HEGEMONY_HOVER =
+    "It holds a quarter of the bar and twice the next realm's land. If it still does when this runs out, it wins.";
+}  // namespace realm_text
+
+// The panel's colours.
+inline constexpr ui::Color32 PANEL_PALE = ui::Color32::from_rgb(196, 204, 222);
+inline constexpr ui::Color32 PANEL_GOLD = ui::Color32::from_rgb(255, 205, 82);
+inline constexpr ui::Color32 PANEL_RED = ui::Color32::from_rgb(255, 92, 92);
+inline constexpr ui::Color32 PANEL_GREEN = ui::Color32::from_rgb(94, 227, 111);
+inline constexpr ui::Color32 ARMY_BLUE = ui::Color32::from_rgb(50, 110, 220);
+
+// One label of the clock line: its text, colour, hover, and whether it is set in
+// the display font (the hegemony's) rather than the body font.
+struct ClockLine {
+  std::string text;
+  ui::Color32 colour;
+  std::string_view hover;
+  bool display = false;
+  friend bool operator==(const ClockLine&, const ClockLine&) = default;
+};
+
+// "{m}:{ss}" of a remainder of ticks, both rounded down.
+std::string remainder_clock(u32 ticks);
+// The match clock of a Classic match: the bell's countdown with the leader, or a
+// running hegemony's countdown (pulsing with `time`, seconds of the HUD clock);
+// none outside Classic or once the match is decided.
+std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time);
+// A spectator's clock: the Classic line, or in another mode the bell of that mode.
+std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time);
+
+// The ARMY card's value: "{} ready · {} out" while troops are out, else the troops alone.
+std::string army_value(f64 troops, f64 out);
+std::string army_hover(f64 troops, f64 cap);
+// The bar's fill: troops over the cap, a cap below 1 taken as 1, within 0..1.
+f32 army_fill(f64 troops, f64 cap);
+// "UNDER ATTACK · {} enemy troops".
+std::string under_attack_text(f64 enemy);
+std::string last_stand_hover();
+std::string martial_law_hover();
+
+// The troops of the realm's running attacks (out) and of those aimed at it (enemy).
+f64 troops_out(const sim::Match& match, u16 realm);
+f64 troops_against(const sim::Match& match, u16 realm);
+
+// The status row's tags, left to right.
+struct StatusTag {
+  std::string text;
+  ui::Color32 colour;
+  friend bool operator==(const StatusTag&, const StatusTag&) = default;
+};
+std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm);
+
+// What the crisis block shows for a playing realm.
+enum class CrisisBlock : u8 { None, Crisis, CrisisAfterLastStand, LastStandUsed };
+CrisisBlock crisis_block(const sim::Match& match, u16 realm);
+
+void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
+
+}  // namespace wq::hud

@@ -1,0 +1,293 @@
+// The realm panel: its clock line, ARMY card, tags and crisis block as plain
+// values, then drawn over a staged match in a headless GUI and read through the
+// widget-info log.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_hud/frame/run.h"
+#include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ha = hud_action;
+using ui::WidgetType;
+
+sim::Match staged() {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].name = "Bern";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  return m;
+}
+
+sim::AttackState attack(u16 attacker, u16 target, f64 troops) {
+  sim::AttackState a;
+  a.attacker = attacker;
+  a.target = target;
+  a.troops = troops;
+  return a;
+}
+
+TEST(RealmPanelClock, TheBellAndTheHegemony) {
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    u32 bell_in;          // 0: no bell
+    std::optional<u32> hegemony_left;  // ticks the hegemony still runs
+    bool decided;
+    std::optional<std::string> text;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {"6001 ticks", sim::Mode::Classic, 6001, {}, false, "BELL 10:00", PANEL_PALE},
+      {"3001 ticks", sim::Mode::Classic, 3001, {}, false, "BELL 5:00", PANEL_PALE},
+      {"3000 ticks", sim::Mode::Classic, 3000, {}, false, "BELL 5:00", PANEL_GOLD},
+      {"one tick", sim::Mode::Classic, 1, {}, false, "BELL 0:00", PANEL_GOLD},
+      {"no bell", sim::Mode::Classic, 0, {}, false, std::nullopt, {}},
+      {"hegemony sooner", sim::Mode::Classic, 3000, 1200, false, "ZUG HEGEMON 2:00", {}},
+      {"hegemony over an equal bell", sim::Mode::Classic, 2000, 2000, false, "ZUG HEGEMON 3:20", {}},
+      {"bell sooner", sim::Mode::Classic, 1200, 2000, false, "BELL 2:00", PANEL_GOLD},
+      {"hegemony run out", sim::Mode::Classic, 0, 0, false, "ZUG HEGEMON 0:00", {}},
+      {"decided", sim::Mode::Classic, 3000, {}, true, std::nullopt, {}},
+      {"doomsday", sim::Mode::Doomsday, 3000, {}, false, std::nullopt, {}},
+      {"tour", sim::Mode::TourDeSuisse, 3000, 1200, false, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 5000;
+    m.settings.mode = c.mode;
+    m.settings.match_ticks = c.bell_in == 0 ? 0 : m.tick + c.bell_in;
+    if (c.hegemony_left) {
+      m.hegemony_held = true;
+      m.hegemony_holder = 2;
+      m.hegemony_since = m.tick + *c.hegemony_left - 3000;
+    }
+    if (c.decided) m.winner = 1;
+    const std::optional<ClockLine> line = match_clock_line(m, 0);
+    ASSERT_EQ(line.has_value(), c.text.has_value()) << c.name;
+    if (!line) continue;
+    // The bell names the leader after its time.
+    EXPECT_TRUE(line->text.starts_with(*c.text)) << c.name << ": " << line->text;
+    if (c.text->starts_with("BELL")) {
+      EXPECT_EQ(line->colour, c.colour) << c.name;
+      EXPECT_EQ(line->hover, realm_text::BELL_HOVER);
+      EXPECT_FALSE(line->display);
+    } else {
+      EXPECT_EQ(line->text, *c.text) << c.name;
+      EXPECT_EQ(line->hover, realm_text::HEGEMONY_HOVER);
+      EXPECT_TRUE(line->display);
+    }
+  }
+}
+
+TEST(RealmPanelClock, TheBellNamesTheLeaderAndTheHegemonPulses) {
+  sim::Match m = staged();
+  m.settings.match_ticks = 6000;
+  sim::testing::claim_rect(m, 2, 0, 0, 49, 99);  // Zug now holds the most land
+  EXPECT_EQ(match_clock_line(m, 0)->text, "BELL 10:00 \u00b7 Zug leads");
+
+  m.hegemony_held = true;
+  m.hegemony_holder = 2;
+  m.players[2].name = "\u00e9cosse";
+  // sin(4t) = -1 at t = 3pi/8 gives red; sin(4t) = 1 at t = pi/8 gives the light end.
+  EXPECT_EQ(match_clock_line(m, 1.1780972f)->colour, ui::Color32::from_rgb(255, 92, 92));
+  EXPECT_EQ(match_clock_line(m, 0.3926991f)->colour, ui::Color32::from_rgb(242, 244, 248));
+  EXPECT_EQ(match_clock_line(m, 0)->text, "\u00c9COSSE HEGEMON 5:00");
+}
+
+TEST(RealmPanelClock, ASpectatorReadsTheModesOwnBell) {
+  sim::Match m = staged();
+  m.settings.mode = sim::Mode::Whiteout;
+  m.settings.match_ticks = 601;
+  m.tick = 0;
+  const std::optional<ClockLine> line = spectator_clock_line(m, 0);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "BELL 1:00");
+  EXPECT_EQ(line->hover, realm_text::MODE_BELL_HOVER);
+  m.tick = 601;
+  EXPECT_FALSE(spectator_clock_line(m, 0));
+}
+
+TEST(RealmPanelArmy, TheCardsValueFillAndHover) {
+  struct Case {
+    f64 troops, out, cap;
+    std::string_view value;
+    f32 fill;
+  };
+  const Case cases[] = {
+      {12300, 4000, 20000, "12K ready \u00b7 4.0K out", 0.615f},
+      {1230, 400, 20000, "1.2K ready \u00b7 400 out", 0.0615f},
+      {12300, 0, 20000, "12K", 0.615f},  // troops alone without attacks
+      {0.6, 0, 0.5, "1", 0.6f},         // a cap below 1 taken as 1
+      {500, 0, 0, "500", 1.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(army_value(c.troops, c.out), c.value);
+    EXPECT_NEAR(army_fill(c.troops, c.cap), c.fill, 1e-5) << c.value;
+  }
+  EXPECT_EQ(army_hover(12300, 20000), "Troops 12K of a cap of 20K. Cities raise the cap.");
+  EXPECT_EQ(under_attack_text(4200), "UNDER ATTACK \u00b7 4.2K enemy troops");
+  EXPECT_EQ(last_stand_hover(),
+            "Once a match. Every worker takes up arms now and your troop slider goes to 100%; attackers kill half as "
+            "many on your ground for 60 s, and for 60 s you neither grow nor earn gold. Then the slider goes back.");
+}
+
+TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
+  struct Case {
+    std::string_view name;
+    std::function<void(sim::Match&)> stage;
+    std::vector<std::string_view> tags;
+  };
+  const Case cases[] = {
+      {"none", [](sim::Match&) {}, {}},
+      {"traitor", [](sim::Match& m) { m.players[1].traitor_until = m.tick + 1; }, {"TRAITOR"}},
+      {"traitor ends on its tick", [](sim::Match& m) { m.players[1].traitor_until = m.tick; }, {}},
+      {"playing on", [](sim::Match& m) { m.playing_on = true; }, {"PLAYING ON"}},
+      {"surrendered", [](sim::Match& m) { m.players[1].surrendered_at = 10; }, {"SURRENDERED"}},
+      {"eliminated over surrendered",
+       [](sim::Match& m) {
+         m.players[1].surrendered_at = 10;
+         m.players[1].alive = false;
+       },
+       {"ELIMINATED"}},
+      {"last stand's last tick", [](sim::Match& m) { m.players[1].last_stand_at = m.tick - 599; }, {"LAST STAND"}},
+      {"last stand over", [](sim::Match& m) { m.players[1].last_stand_at = m.tick - 600; }, {}},
+      {"several",
+       [](sim::Match& m) {
+         m.players[1].traitor_until = m.tick + 50;
+         m.players[1].last_stand_at = m.tick;
+       },
+       {"TRAITOR", "LAST STAND"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 1000;
+    c.stage(m);
+    std::vector<std::string> texts;
+    for (const StatusTag& t : status_tags(m, 1)) texts.push_back(t.text);
+    EXPECT_EQ(std::vector<std::string>(c.tags.begin(), c.tags.end()), texts) << c.name;
+  }
+}
+
+TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
+  struct Case {
+    std::string_view name;
+    f64 incoming;
+    std::optional<i64> stand_ago;  // ticks since the Last Stand
+    CrisisBlock block;
+  };
+  const Case cases[] = {
+      {"fewer than ready", 9000, {}, CrisisBlock::None},
+      {"more than ready", 11000, {}, CrisisBlock::Crisis},
+      {"after the Last Stand", 11000, 100, CrisisBlock::CrisisAfterLastStand},
+      {"used, calm", 0, 598, CrisisBlock::LastStandUsed},
+      {"used, calm, last tick", 0, 599, CrisisBlock::None},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 2000;
+    m.players[1].troops = 10000;
+    if (c.incoming > 0) m.attacks.push_back(attack(2, 1, c.incoming));
+    if (c.stand_ago) m.players[1].last_stand_at = static_cast<u32>(m.tick - *c.stand_ago);
+    EXPECT_EQ(crisis_block(m, 1), c.block) << c.name;
+  }
+}
+
+// ---- drawn
+
+class RealmPanelDrawn : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = local_;
+      h_.frame_ctx([&](ui::Context& ctx) { actions_ = run_hud(ctx, hud_, in); });
+    }
+  }
+  const ui::WidgetReport* widget(WidgetType type, std::string_view label) const { return h_.report(type, label); }
+  bool shows_hover(WidgetType type, std::string_view label, std::string_view text) {
+    const ui::WidgetReport* w = widget(type, label);
+    if (!w) return false;
+    h_.move(w->rect.center());
+    for (int i = 0; i < 90; ++i) {
+      frames();
+      if (widget(WidgetType::Label, text)) return true;
+    }
+    return false;
+  }
+  void click(WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = widget(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames();
+    h_.press(at);
+    frames();
+    h_.release(at);
+    frames();
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = staged();
+  Hud hud_ = new_hud({}, {}, false);
+  std::optional<u16> local_ = 1;
+  HudActions actions_;
+};
+
+TEST_F(RealmPanelDrawn, TheRealmsNameClockAndArmy) {
+  m_.players[1].troops = 12300;
+  m_.attacks.push_back(attack(1, 2, 4000));
+  m_.settings.match_ticks = 6000;
+  sim::testing::claim_rect(m_, 1, 100, 0, 149, 99);
+  frames(3);
+  for (std::string_view label : {"Bern", "BELL 10:00 \u00b7 Bern leads", "ARMY", "12K ready \u00b7 4.0K out"})
+    EXPECT_TRUE(widget(WidgetType::Label, label)) << label;
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  EXPECT_FALSE(widget(WidgetType::Label, under_attack_text(0)));
+  const std::string hover = army_hover(12300, sim::realm_troop_cap(m_, 1));
+  EXPECT_TRUE(shows_hover(WidgetType::Label, "12K ready \u00b7 4.0K out", hover)) << hover;
+  EXPECT_GT(hud_.realm_panel_bottom, 12.0f);
+}
+
+TEST_F(RealmPanelDrawn, AnAttackLargerThanTheArmyOffersAlliesAndTheLastStand) {
+  m_.players[1].troops = 3000;
+  m_.attacks.push_back(attack(2, 1, 7500));
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "UNDER ATTACK \u00b7 7.5K enemy troops"));
+  EXPECT_TRUE(widget(WidgetType::Button, realm_text::LAST_STAND));
+  click(WidgetType::Button, realm_text::ASK_FOR_ALLIES);
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* order = std::get_if<ha::Order>(&actions_[0]);
+  ASSERT_TRUE(order);
+  EXPECT_TRUE(order->action.get_if<sim::actions::AskForAllies>());
+  click(WidgetType::Button, realm_text::LAST_STAND);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::get<ha::Order>(actions_[0]).action.get_if<sim::actions::LastStand>());
+
+  // A surrendered realm keeps only the alarm line.
+  m_.players[1].surrendered_at = m_.tick;
+  frames(2);
+  EXPECT_TRUE(widget(WidgetType::Label, "UNDER ATTACK \u00b7 7.5K enemy troops"));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::LAST_STAND));
+}
+
+TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
+  local_.reset();
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATING));
+  EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATOR_HINT));
+  EXPECT_FALSE(widget(WidgetType::Label, realm_text::ARMY));
+}
+
+}  // namespace
+}  // namespace wq::hud
