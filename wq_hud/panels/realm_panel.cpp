@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/endgame.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
@@ -94,7 +97,9 @@ void army_card(ui::Ui& ui, f32 width, f64 troops, f64 out, f64 cap) {
   ui::hover_text_owned(card_resp, army_hover(troops, cap));
 }
 
-void crisis_row(ui::Ui& ui, HudActions& actions, bool allowed, bool taken) {
+void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm);
+
+void crisis_row(ui::Ui& ui, HudActions& actions, bool allowed, bool taken, const sim::Match& match, u16 realm) {
   ui.horizontal([&](ui::Ui& row) {
     const ui::Response ask = ui::lit_button(row, {.label = std::string(realm_text::ASK_FOR_ALLIES)});
     ui::hover_text(ask, realm_text::ASK_HOVER);
@@ -108,8 +113,41 @@ void crisis_row(ui::Ui& ui, HudActions& actions, bool allowed, bool taken) {
       if (stand.clicked()) actions.push_back(hud_action::Order{sim::actions::LastStand{}});
     }
   });
-  // The used Last Stand's own line comes with the growth-stop chips.
-  (void)taken;
+  if (taken) used_last_stand(ui, match, realm);
+}
+
+void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm) {
+  const ui::Response used = ui::lit_button(ui, {.label = std::string(LAST_STAND_USED), .kind = ui::ButtonKind::Muted});
+  ui::hover_text(used, LAST_STAND_USED_HOVER);
+  if (const std::optional<std::string> line = last_stand_price_line(match, realm))
+    ui::hover_text(text_label(ui, *line, ui::body_font(12), NOTE_ORANGE), LAST_STAND_PRICE_HOVER);
+}
+
+void set_item_spacing_x(ui::Ui& ui, f32 x) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.item_spacing.x = x;
+  ui.set_style(std::move(style));
+}
+
+void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
+  const f32 icon = desktop ? 28.0f : 30.0f;
+  const f32 margin = desktop ? 8.0f : 11.0f;
+  ui.horizontal([&](ui::Ui& row) {
+    set_item_spacing_x(row, desktop ? 5 : 6);
+    for (const EconomyChip& chip : economy_chips(match, realm)) {
+      const ui::Response r = row
+                                 .horizontal([&](ui::Ui& c) {
+                                   set_item_spacing_x(c, 2);
+                                   const auto [rect, resp] =
+                                       c.allocate_exact_size({icon - margin, icon - margin}, ui::Sense::hover());
+                                   ui::draw_icon(c.painter(), rect, chip.icon, chip.ink);
+                                   text_label(c, chip.value, ui::body_font(13), ui::LIGHT_TEXT);
+                                   if (chip.note) text_label(c, *chip.note, ui::body_font(11), chip.note_colour);
+                                 })
+                                 .response;
+      ui::hover_text_owned(r, chip.hover);
+    }
+  });
 }
 
 }  // namespace
@@ -218,6 +256,87 @@ CrisisBlock crisis_block(const sim::Match& match, u16 realm) {
   return crisis ? CrisisBlock::Crisis : CrisisBlock::None;
 }
 
+std::string gold_hover(bool in_play, f64 rate) {
+  if (!in_play) return "Gold. Workers, trade ships and trains earn it.";
+  return fmt::format("Gold. Workers, trade ships and trains earn it: about +{}/s now.", game::format_compact_number(rate));
+}
+
+std::string population_hover(f64 ready, f64 workers, f64 out, f64 cap) {
+  using game::format_compact_number;
+  const f64 army = ready + out;
+  return fmt::format("Population {}: {} workers, {} army ({} ready, {} out). Max {}.",
+                     format_compact_number(army + workers), format_compact_number(workers), format_compact_number(army),
+                     format_compact_number(ready), format_compact_number(out), format_compact_number(cap));
+}
+
+std::pair<std::string_view, bool> growth_sentence(f64 ready, f64 workers, f64 cap) {
+  const f64 fill = (ready + workers) / std::max(cap, 1.0);
+  if (1 - fill > 0.25) return {"Population is growing freely.", true};
+  return {"Still growing, but the cap is slowing it. Build cities.", false};
+}
+
+std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building) {
+  std::string text = fmt::format("City levels: {} in {} {}. Each level raises your population cap by {}.", levels,
+                                 cities, cities == 1 ? "city" : "cities", game::format_compact_number(per_level));
+  if (building > 0) text += fmt::format(" {} more building.", building);
+  return text;
+}
+
+f64 gold_rate(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  if (last_stand_running(match, r)) return 0;
+  return sim::gold_income(match, realm).first * 10;
+}
+
+std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
+  using game::format_compact_number;
+  const sim::Realm& r = realm_of(match, realm);
+  const bool in_play = r.alive && !r.surrendered_at;
+  std::vector<EconomyChip> chips;
+  chips.push_back({ui::IconKind::Coin, PANEL_GOLD, format_compact_number(r.gold), std::nullopt, {},
+                   gold_hover(in_play, gold_rate(match, realm))});
+
+  const f64 out = troops_out(match, realm);
+  const f64 cap = sim::realm_troop_cap(match, realm);
+  EconomyChip people{ui::IconKind::Person, POPULATION_BLUE, format_compact_number(r.troops + out + r.workers),
+                     std::nullopt, {}, population_hover(r.troops, r.workers, out, cap)};
+  const f64 rate = sim::population_growth(match, realm) * 10;
+  if (rate > 0 && in_play) {
+    const auto [sentence, free] = growth_sentence(r.troops, r.workers, cap);
+    people.note = fmt::format("+{}/s", format_compact_number(rate));
+    people.note_colour = free ? PANEL_GREEN : NOTE_ORANGE;
+    people.hover += fmt::format("\n{}", sentence);
+  }
+  chips.push_back(std::move(people));
+
+  u32 cities = 0, levels = 0;
+  for (const sim::Unit& u : match.units)
+    if (u.alive && u.owner == realm && u.kind == sim::UnitKind::City) {
+      ++cities;
+      levels += sim::city_cap_levels(u);
+    }
+  const u32 all_levels = sim::city_levels_total(match, realm);
+  const u32 building = all_levels > levels ? all_levels - levels : 0;
+  const f64 per_level = r.culture == sim::Culture::Egypt ? 275000.0 : 250000.0;
+  chips.push_back({ui::IconKind::City, ui::LIGHT_TEXT, fmt::format("{}", levels), std::nullopt, {},
+                   city_hover(levels, cities, per_level, building)});
+  chips.push_back({ui::IconKind::Warship, ui::LIGHT_TEXT,
+                   fmt::format("{}", sim::count_realm_units(match, realm, sim::UnitKind::Warship)), std::nullopt, {},
+                   "Warships"});
+  return chips;
+}
+
+std::string seconds_clock(u32 ticks) {
+  const u32 secs = (ticks + 9) / 10;
+  return fmt::format("{}:{:02}", secs / 60, secs % 60);
+}
+
+std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  if (!r.last_stand_at || match.tick + 1 >= *r.last_stand_at + LAST_STAND_TICKS) return std::nullopt;
+  return fmt::format("no growth or gold {}", seconds_clock(*r.last_stand_at + LAST_STAND_TICKS - match.tick));
+}
+
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {
   WQ_ASSERT(input.match != nullptr, "the realm panel reads a match");
   const sim::Match& match = *input.match;
@@ -243,6 +362,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const bool playing = r.seated && !r.surrendered_at;
   const f64 out = troops_out(match, id);
   const f64 enemy = troops_against(match, id);
+  economy_row(ui, match, id, desktop);
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
 
@@ -251,7 +371,10 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   if (playing && r.alive && !match.winner) {
     const CrisisBlock block = crisis_block(match, id);
     if (block == CrisisBlock::Crisis || block == CrisisBlock::CrisisAfterLastStand)
-      crisis_row(ui, actions, !sim::last_stand_refusal(match, id), block == CrisisBlock::CrisisAfterLastStand);
+      crisis_row(ui, actions, !sim::last_stand_refusal(match, id), block == CrisisBlock::CrisisAfterLastStand, match,
+                 id);
+    else if (block == CrisisBlock::LastStandUsed)
+      used_last_stand(ui, match, id);
   }
 }
 

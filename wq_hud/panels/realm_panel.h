@@ -8,6 +8,7 @@
 // without drawing; `realm_panel` lays them out.
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
 #include "wq_ui/gui/color.h"
+#include "wq_ui/widgets/icons.h"
 
 namespace wq::ui {
 class Ui;
@@ -89,6 +91,45 @@ std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm);
 // What the crisis block shows for a playing realm.
 enum class CrisisBlock : u8 { None, Crisis, CrisisAfterLastStand, LastStandUsed };
 CrisisBlock crisis_block(const sim::Match& match, u16 realm);
+
+// ---- the economy row
+
+inline constexpr ui::Color32 POPULATION_BLUE = ui::Color32::from_rgb(120, 200, 255);
+inline constexpr ui::Color32 NOTE_ORANGE = ui::Color32::from_rgb(235, 150, 60);
+
+// One chip of the economy row: its icon and ink, the value, an optional note and
+// the hover.
+struct EconomyChip {
+  ui::IconKind icon = ui::IconKind::Coin;
+  ui::Color32 ink;
+  std::string value;
+  std::optional<std::string> note;
+  ui::Color32 note_colour;
+  std::string hover;
+  friend bool operator==(const EconomyChip&, const EconomyChip&) = default;
+};
+
+std::string gold_hover(bool in_play, f64 rate);
+std::string population_hover(f64 ready, f64 workers, f64 out, f64 cap);
+// The growth note's sentence and whether it is the free one (more than a
+// quarter of the cap still open).
+std::pair<std::string_view, bool> growth_sentence(f64 ready, f64 workers, f64 cap);
+std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building);
+// The realm's gold per second from its workers: none while its Last Stand's price runs.
+f64 gold_rate(const sim::Match& match, u16 realm);
+// Gold, population, city levels and warships, left to right.
+std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm);
+
+// ---- the used Last Stand
+
+inline constexpr std::string_view LAST_STAND_USED = "Last Stand \u00b7 used";
+inline constexpr std::string_view LAST_STAND_USED_HOVER = "Once a match, and yours is used. Pressing it again does nothing.";
+inline constexpr std::string_view LAST_STAND_PRICE_HOVER =
+    "Your Last Stand's price. When it ends you grow and earn again, and your troop slider goes back.";
+// "{m}:{ss}" of a count of ticks as the seconds they last, rounded up.
+std::string seconds_clock(u32 ticks);
+// "no growth or gold {}" while the price of the realm's Last Stand runs.
+std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm);
 
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
 

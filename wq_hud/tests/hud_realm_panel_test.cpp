@@ -200,6 +200,79 @@ TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
   }
 }
 
+TEST(RealmPanelEconomy, TheChipsValuesAndHovers) {
+  sim::Match m = staged();
+  sim::Realm& r = m.players[1];
+  r.gold = 15300;
+  r.troops = 3000;
+  r.workers = 7000;
+  const f64 cap = sim::realm_troop_cap(m, 1);
+  const std::vector<EconomyChip> chips = economy_chips(m, 1);
+  ASSERT_EQ(chips.size(), 4u);
+  EXPECT_EQ(chips[0].value, "15K");
+  EXPECT_EQ(chips[0].icon, ui::IconKind::Coin);
+  EXPECT_TRUE(chips[0].hover.starts_with("Gold. Workers, trade ships and trains earn it: about +")) << chips[0].hover;
+  EXPECT_EQ(chips[1].value, "10K");
+  EXPECT_TRUE(chips[1].hover.starts_with(population_hover(3000, 7000, 0, cap))) << chips[1].hover;
+  EXPECT_EQ(chips[2].value, "0");
+  EXPECT_EQ(chips[2].hover, "City levels: 0 in 0 cities. Each level raises your population cap by 250K.");
+  EXPECT_EQ(chips[3].value, "0");
+  EXPECT_EQ(chips[3].hover, "Warships");
+
+  // A surrendered realm keeps its chips, without the rate and the growth note.
+  r.surrendered_at = m.tick;
+  const std::vector<EconomyChip> after = economy_chips(m, 1);
+  EXPECT_EQ(after[0].hover, "Gold. Workers, trade ships and trains earn it.");
+  EXPECT_FALSE(after[1].note);
+}
+
+TEST(RealmPanelEconomy, TheTextsOfTheHovers) {
+  EXPECT_EQ(population_hover(3000, 7000, 1500, 20000),
+            "Population 12K: 7.0K workers, 4.5K army (3.0K ready, 1.5K out). Max 20K.");
+  struct Growth {
+    f64 ready, workers, cap;
+    bool free;
+  };
+  const Growth growth[] = {{100, 400, 1000, true}, {250, 500, 1000, false}, {0.5, 0, 0, true}, {1, 0, 0, false}};
+  for (const Growth& g : growth) EXPECT_EQ(growth_sentence(g.ready, g.workers, g.cap).second, g.free) << g.ready + g.workers;
+  EXPECT_EQ(growth_sentence(1, 0, 0).first, "Still growing, but the cap is slowing it. Build cities.");
+  EXPECT_EQ(growth_sentence(0, 0, 10).first, "Population is growing freely.");
+  EXPECT_EQ(city_hover(3, 1, 250000, 0), "City levels: 3 in 1 city. Each level raises your population cap by 250K.");
+  EXPECT_EQ(city_hover(4, 2, 275000, 1),
+            "City levels: 4 in 2 cities. Each level raises your population cap by 275K. 1 more building.");
+}
+
+TEST(RealmPanelEconomy, TheLastStandsPriceStopsTheWorkersGold) {
+  sim::Match m = staged();
+  m.tick = 1000;
+  m.players[1].workers = 50000;
+  const f64 earning = gold_rate(m, 1);
+  EXPECT_GT(earning, 0);
+  m.players[1].last_stand_at = 401;
+  EXPECT_EQ(gold_rate(m, 1), 0);
+  m.players[1].last_stand_at = 400;
+  EXPECT_EQ(gold_rate(m, 1), earning);
+}
+
+TEST(RealmPanelLastStand, ThePricesCountdown) {
+  EXPECT_EQ(seconds_clock(1), "0:01");
+  EXPECT_EQ(seconds_clock(600), "1:00");
+  EXPECT_EQ(seconds_clock(601), "1:01");
+  struct Case {
+    u32 ago;
+    std::optional<std::string> line;
+  };
+  const Case cases[] = {{0, "no growth or gold 1:00"}, {598, "no growth or gold 0:01"}, {599, std::nullopt}};
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 5000;
+    m.players[1].last_stand_at = m.tick - c.ago;
+    EXPECT_EQ(last_stand_price_line(m, 1), c.line) << c.ago;
+  }
+  sim::Match m = staged();
+  EXPECT_FALSE(last_stand_price_line(m, 1));
+}
+
 // ---- drawn
 
 class RealmPanelDrawn : public ::testing::Test {
@@ -279,6 +352,32 @@ TEST_F(RealmPanelDrawn, AnAttackLargerThanTheArmyOffersAlliesAndTheLastStand) {
   EXPECT_TRUE(widget(WidgetType::Label, "UNDER ATTACK \u00b7 7.5K enemy troops"));
   EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
   EXPECT_FALSE(widget(WidgetType::Button, realm_text::LAST_STAND));
+}
+
+TEST_F(RealmPanelDrawn, AUsedLastStandShowsItsDeadButtonAndPrice) {
+  m_.tick = 3000;
+  m_.players[1].last_stand_at = 2900;
+  m_.players[1].troops = 3000;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Button, LAST_STAND_USED));
+  EXPECT_TRUE(widget(WidgetType::Label, "no growth or gold 0:50"));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  // Under a larger attack the crisis row comes back, without the Last Stand.
+  m_.attacks.push_back(attack(2, 1, 7500));
+  frames(2);
+  EXPECT_TRUE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::LAST_STAND));
+  EXPECT_TRUE(widget(WidgetType::Button, LAST_STAND_USED));
+}
+
+TEST_F(RealmPanelDrawn, TheEconomyChipsAndTheirHovers) {
+  m_.players[1].gold = 15300;
+  frames(3);
+  const std::vector<EconomyChip> chips = economy_chips(m_, 1);
+  for (const EconomyChip& c : {chips[0], chips[1], chips[2]}) {
+    ASSERT_TRUE(widget(WidgetType::Label, c.value)) << c.value;
+    EXPECT_TRUE(shows_hover(WidgetType::Label, c.value, c.hover)) << c.hover;
+  }
 }
 
 TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
