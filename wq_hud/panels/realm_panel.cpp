@@ -12,6 +12,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/space.h"
@@ -127,6 +128,39 @@ void set_item_spacing_x(ui::Ui& ui, f32 x) {
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing.x = x;
   ui.set_style(std::move(style));
+}
+
+// A clickable group of the forces row: the icon, the count and the word.
+bool force_button(ui::Ui& ui, ui::IconKind icon, const ForceChip& chip, std::string_view hover, std::string_view name) {
+  const ui::Response group = ui.horizontal([&](ui::Ui& c) {
+                                 const auto [rect, resp] = c.allocate_exact_size({18, 18}, ui::Sense::hover());
+                                 ui::draw_icon(c.painter(), rect, icon, ui::LIGHT_TEXT);
+                                 text_label(c, fmt::format("{}", chip.count), ui::body_font(13), ui::LIGHT_TEXT);
+                                 text_label(c, chip.label, ui::display_font(11), chip.colour);
+                               }).response;
+  const ui::Response r = ui.interact(group.rect(), ui.id().with(name), ui::Sense::click());
+  ui::hover_text(r, hover);
+  return r.clicked();
+}
+
+void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudActions& actions) {
+  const std::optional<ForceChip> sats = satellite_chip(match, realm);
+  const std::optional<ForceChip> ships = warship_chip(match, realm);
+  if (!sats && !ships) return;
+  ui.horizontal([&](ui::Ui& row) {
+    set_item_spacing_x(row, 5);
+    if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER, "realm.satellites"))
+      hud.open_panel = 3;
+    if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER, "realm.warships")) {
+      for (usize i = 0; i < match.units.size(); ++i) {
+        const sim::Unit& u = match.units[i];
+        if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship) {
+          actions.push_back(hud_action::Select{sim::unit_id_of(match, static_cast<u32>(i))});
+          break;
+        }
+      }
+    }
+  });
 }
 
 void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
@@ -326,6 +360,38 @@ std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
   return chips;
 }
 
+std::optional<ForceChip> satellite_chip(const sim::Match& match, u16 realm) {
+  u32 count = 0, aimed = 0, held = 0;
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Satellite) continue;
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (!sat) continue;
+    ++count;
+    const usize mode = sat->order.value.index();
+    if (mode > 1) ++aimed;
+    if (mode == 1) ++held;
+  }
+  if (count == 0) return std::nullopt;
+  if (aimed > 0) return ForceChip{count, fmt::format("{} AIMED", aimed), ui::AMBER};
+  if (held == count) return ForceChip{count, "HELD", ui::DIM_TEXT};
+  if (held > 0) return ForceChip{count, fmt::format("{} HELD", held), ui::DIM_TEXT};
+  return ForceChip{count, "AUTO", ui::DIM_TEXT};
+}
+
+std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm) {
+  u32 count = 0, held = 0;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    const sim::Unit& u = match.units[i];
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Warship) continue;
+    ++count;
+    if (match.navy->held_ships.contains(static_cast<u32>(i))) ++held;
+  }
+  if (count == 0) return std::nullopt;
+  if (held == count) return ForceChip{count, "HELD", ui::DIM_TEXT};
+  if (held > 0) return ForceChip{count, fmt::format("{} HELD", held), ui::DIM_TEXT};
+  return ForceChip{count, "PATROL", PANEL_GREEN};
+}
+
 std::string seconds_clock(u32 ticks) {
   const u32 secs = (ticks + 9) / 10;
   return fmt::format("{}:{:02}", secs / 60, secs % 60);
@@ -366,6 +432,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
 
+  if (playing && r.alive) forces_row(ui, hud, match, id, actions);
   if (enemy > 0) text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
 
   if (playing && r.alive && !match.winner) {

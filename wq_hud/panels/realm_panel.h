@@ -120,6 +120,26 @@ f64 gold_rate(const sim::Match& match, u16 realm);
 // Gold, population, city levels and warships, left to right.
 std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm);
 
+// ---- the forces row
+
+inline constexpr std::string_view SATELLITES_HOVER =
+    "Satellites go where they are sent: aimed at a place, over a fight, at a realm, or on Auto over your main front. "
+    "Click to open them.";
+inline constexpr std::string_view WARSHIPS_HOVER =
+    "Warships patrol and fight on their own unless held. Click to open one and change it.";
+
+// A button of the forces row: how many, the word and its colour.
+struct ForceChip {
+  u32 count = 0;
+  std::string label;
+  ui::Color32 colour;
+  friend bool operator==(const ForceChip&, const ForceChip&) = default;
+};
+// The realm's satellites: "{} AIMED", "HELD", "{} HELD" or "AUTO"; none without one.
+std::optional<ForceChip> satellite_chip(const sim::Match& match, u16 realm);
+// The realm's warships: "HELD", "{} HELD" or "PATROL"; none without one.
+std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm);
+
 // ---- the used Last Stand
 
 inline constexpr std::string_view LAST_STAND_USED = "Last Stand \u00b7 used";

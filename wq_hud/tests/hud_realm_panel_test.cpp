@@ -8,10 +8,13 @@
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 namespace {
@@ -254,6 +257,62 @@ TEST(RealmPanelEconomy, TheLastStandsPriceStopsTheWorkersGold) {
   EXPECT_EQ(gold_rate(m, 1), earning);
 }
 
+// Puts `n` units of the kind on realm 1's land and returns their slots.
+std::vector<u32> add_units(sim::Match& m, sim::UnitKind kind, u32 n, sim::UnitData data = {}) {
+  std::vector<u32> slots;
+  for (u32 i = 0; i < n; ++i) {
+    slots.push_back(static_cast<u32>(m.units.size()));
+    sim::create_unit(m, kind, 1, 10 + 5 * i + 300 * 10, data);
+  }
+  return slots;
+}
+
+TEST(RealmPanelForces, TheSatellitesAndWarshipsWords) {
+  using Order = sim::SatOrder;
+  struct Case {
+    std::vector<Order> sats;
+    std::optional<std::string_view> label;
+    ui::Color32 colour;
+  };
+  const Case sat_cases[] = {
+      {{}, std::nullopt, {}},
+      {{Order{Order::Auto{}}}, "AUTO", ui::DIM_TEXT},
+      {{Order{Order::Hold{}}, Order{Order::Hold{}}, Order{Order::Auto{}}}, "2 HELD", ui::DIM_TEXT},
+      {{Order{Order::Hold{}}, Order{Order::Hold{}}, Order{Order::Hold{}}}, "HELD", ui::DIM_TEXT},
+      {{Order{Order::Hold{}}, Order{Order::Tile{5}}, Order{Order::Realm{2}}}, "2 AIMED", ui::AMBER},
+  };
+  for (const Case& c : sat_cases) {
+    sim::Match m = staged();
+    for (const Order& o : c.sats) {
+      sim::UnitData data;
+      data.value = sim::UnitData::Satellite{.order = o};
+      add_units(m, sim::UnitKind::Satellite, 1, data);
+    }
+    const std::optional<ForceChip> chip = satellite_chip(m, 1);
+    ASSERT_EQ(chip.has_value(), c.label.has_value()) << c.sats.size();
+    if (!chip) continue;
+    EXPECT_EQ(chip->count, c.sats.size());
+    EXPECT_EQ(chip->label, *c.label);
+    EXPECT_EQ(chip->colour, c.colour) << chip->label;
+  }
+
+  struct Ships {
+    u32 ships, held;
+    std::optional<std::string_view> label;
+  };
+  const Ships ship_cases[] = {{0, 0, std::nullopt}, {3, 0, "PATROL"}, {3, 1, "1 HELD"}, {2, 2, "HELD"}};
+  for (const Ships& c : ship_cases) {
+    sim::Match m = staged();
+    const std::vector<u32> slots = add_units(m, sim::UnitKind::Warship, c.ships);
+    for (u32 i = 0; i < c.held; ++i) m.navy->held_ships.insert(slots[i]);
+    const std::optional<ForceChip> chip = warship_chip(m, 1);
+    ASSERT_EQ(chip.has_value(), c.label.has_value()) << c.ships;
+    if (chip) {
+      EXPECT_EQ(chip->label, *c.label);
+    }
+  }
+}
+
 TEST(RealmPanelLastStand, ThePricesCountdown) {
   EXPECT_EQ(seconds_clock(1), "0:01");
   EXPECT_EQ(seconds_clock(600), "1:00");
@@ -378,6 +437,17 @@ TEST_F(RealmPanelDrawn, TheEconomyChipsAndTheirHovers) {
     ASSERT_TRUE(widget(WidgetType::Label, c.value)) << c.value;
     EXPECT_TRUE(shows_hover(WidgetType::Label, c.value, c.hover)) << c.hover;
   }
+}
+
+TEST_F(RealmPanelDrawn, TheWarshipsButtonSelectsTheFirstWarship) {
+  add_units(m_, sim::UnitKind::City, 1);
+  const std::vector<u32> ships = add_units(m_, sim::UnitKind::Warship, 2);
+  frames(3);
+  ASSERT_TRUE(widget(WidgetType::Label, "PATROL"));
+  EXPECT_TRUE(shows_hover(WidgetType::Label, "PATROL", WARSHIPS_HOVER));
+  click(WidgetType::Label, "PATROL");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<ha::Select>(actions_[0]).unit, sim::unit_id_of(m_, ships[0]));
 }
 
 TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
