@@ -29,14 +29,12 @@ namespace wq::hud {
 
 namespace {
 
-// A hegemony runs this long from its start; the bell turns gold this close.
-constexpr u32 HEGEMONY_TICKS = 3000;
+// The bell's countdown turns gold this close.
 constexpr u32 BELL_GOLD_TICKS = 3000;
 // The Last Stand's tag and its used line last this long from its start.
 constexpr u32 LAST_STAND_TICKS = 600;
 // The Last Stand's hold and price, in seconds; martial law's growth stop.
 constexpr u32 LAST_STAND_SECONDS = 60;
-constexpr u32 MARTIAL_LAW_SECONDS = 30;
 
 std::string upper(std::string_view text) {
   std::string out;
@@ -194,7 +192,7 @@ std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
   const std::optional<u32> b = bell != 0 && bell > match.tick ? std::optional<u32>(bell - match.tick) : std::nullopt;
   std::optional<u32> h;
   if (match.hegemony_held) {
-    const u32 end = match.hegemony_since + HEGEMONY_TICKS;
+    const u32 end = match.hegemony_since + sim::HEGEMONY_TICKS;
     h = end > match.tick ? end - match.tick : 0;
   }
   if (b && (!h || *h > *b)) {
@@ -250,7 +248,8 @@ std::string last_stand_hover() {
 }
 
 std::string martial_law_hover() {
-  return fmt::format("Ends the jam now. Your realm does not grow for {}s. Everyone is told.", MARTIAL_LAW_SECONDS);
+  return fmt::format("Ends the jam now. Your realm does not grow for {}s. Everyone is told.",
+                     sim::MARTIAL_LAW_TICKS / 10);
 }
 
 f64 troops_out(const sim::Match& match, u16 realm) {

@@ -450,6 +450,29 @@ TEST_F(RealmPanelDrawn, TheWarshipsButtonSelectsTheFirstWarship) {
   EXPECT_EQ(std::get<ha::Select>(actions_[0]).unit, sim::unit_id_of(m_, ships[0]));
 }
 
+TEST_F(RealmPanelDrawn, MartialLawIsOfferedWhileJammed) {
+  frames(3);
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::MARTIAL_LAW));
+  m_.jam_ends[1] = m_.tick + 100;
+  frames(2);
+  EXPECT_TRUE(shows_hover(WidgetType::Button, realm_text::MARTIAL_LAW,
+                          "Ends the jam now. Your realm does not grow for 30s. Everyone is told."));
+  click(WidgetType::Button, realm_text::MARTIAL_LAW);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::get<ha::Order>(actions_[0]).action.get_if<sim::actions::MartialLaw>());
+}
+
+TEST_F(RealmPanelDrawn, TheSatellitesButtonOpensTheOrbitSheet) {
+  sim::UnitData data;
+  data.value = sim::UnitData::Satellite{};
+  add_units(m_, sim::UnitKind::Satellite, 1, data);
+  frames(3);
+  EXPECT_TRUE(shows_hover(WidgetType::Label, "AUTO", SATELLITES_HOVER));
+  click(WidgetType::Label, "AUTO");
+  EXPECT_EQ(hud_.open_panel, 3);
+  EXPECT_TRUE(actions_.empty());
+}
+
 TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
   local_.reset();
   frames(3);
