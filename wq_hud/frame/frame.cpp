@@ -11,6 +11,7 @@
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
@@ -64,7 +65,7 @@ void mark(const Frame& f, std::string_view step) {
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
     "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, touch reticle, spawn "
-    "strip, drag box, realm panel, minimap, objectives, columns and war board, toasts, net banner, message bar, pause "
+    "strip, drag box, minimap, objectives, columns and war board, toasts, net banner, message bar, pause "
     "vote, culture hand, touch bar, click prompts, realm and structure cards, jam static, attack preview, sheets, "
     "replay bar, end card, lesson";
 void note_unbuilt_steps(f32 now) {
@@ -176,8 +177,18 @@ void start_gate_panel_and_drag_box(Frame& f) { mark(f, "16"); }
 
 // ---- corner panels
 
-// The realm panel and the minimap picture's upload come with the realm panel.
-void realm_panel(Frame& /*f*/) {}
+// The local realm's panel in the top-left corner; its bottom edge places the
+// columns under it.
+void realm_panel(Frame& f) {
+  const bool wide = f.hud.phone_layout.has_value() || f.phone();
+  const f32 width = wide ? 380.0f : 340.0f;
+  const ui::Rect rect = ui::anchored_panel_with(f.ctx, "realm", ui::Align2::left_top(), {12, 12}, ui::Order::Middle,
+                                                AMBER, [&](ui::Ui& ui) {
+                                                  ui.allocate_exact_size({width - 24, 0}, ui::Sense::hover());
+                                                  hud::realm_panel(ui, f.hud, f.in, f.actions);
+                                                });
+  f.hud.realm_panel_bottom = rect.max.y - ui::hud_screen_rect(f.ctx).min.y;
+}
 void minimap_upload(Frame& f) {
   const std::optional<MinimapPicture>& pic = f.in.minimap;
   if (!pic || pic->generation == f.hud.minimap_generation) return;

@@ -1,0 +1,447 @@
+#include "wq_hud/panels/realm_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "wq_base/utf8.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/space.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+// The bell's countdown turns gold this close.
+constexpr u32 BELL_GOLD_TICKS = 3000;
+// The Last Stand's tag and its used line last this long from its start.
+constexpr u32 LAST_STAND_TICKS = 600;
+// The Last Stand's hold and price, in seconds; martial law's growth stop.
+constexpr u32 LAST_STAND_SECONDS = 60;
+
+std::string upper(std::string_view text) {
+  std::string out;
+  for (char32_t c : decode_utf8(text)) append_utf8(out, upper_code_point(c));
+  return out;
+}
+
+const sim::Realm& realm_of(const sim::Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the realm panel's realm is not a realm of the match");
+  return match.players[realm];
+}
+
+bool last_stand_running(const sim::Match& match, const sim::Realm& r) {
+  return r.last_stand_at && match.tick < *r.last_stand_at + LAST_STAND_TICKS;
+}
+
+ui::Response text_label(ui::Ui& ui, std::string_view text, ui::FontId font, ui::Color32 colour) {
+  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), font, colour)).ui(ui);
+}
+
+void draw_clock_line(ui::Ui& ui, const std::optional<ClockLine>& line) {
+  if (!line) return;
+  const ui::FontId font = line->display ? ui::display_font(11) : ui::body_font(13);
+  ui::hover_text(text_label(ui, line->text, font, line->colour), line->hover);
+}
+
+void status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool phone) {
+  const sim::Realm& r = realm_of(match, id);
+  ui.horizontal([&](ui::Ui& row) {
+    if (!phone) {
+      const ui::Rgba c = ui::realm_colour(r);
+      auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+      const ui::Color32 colour = ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
+      const ui::Vec2 swatch = desktop ? ui::Vec2{12, 16} : ui::Vec2{14, 20};
+      const auto [rect, resp] = row.allocate_exact_size(swatch, ui::Sense::hover());
+      row.painter().rect_filled(rect, ui::CornerRadius::same(4), colour);
+      text_label(row, r.name, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
+    }
+    for (const StatusTag& tag : status_tags(match, id)) ui::section_heading(row, tag.text, tag.colour);
+  });
+}
+
+// The ARMY card: heading and value on one line, the bar under them, one hover.
+void army_card(ui::Ui& ui, f32 width, f64 troops, f64 out, f64 cap) {
+  const ui::Rect top = ui.available_rect_before_wrap();
+  const ui::Rect card = ui::Rect::from_min_size(top.min, {width, 40});
+  ui::Ui inner = ui.child_ui(card, ui::Layout::top_down(ui::Align::Min));
+  inner.horizontal([&](ui::Ui& row) {
+    text_label(row, realm_text::ARMY, ui::display_font(11), ui::DIM_TEXT);
+    text_label(row, army_value(troops, out), ui::body_font(13), ui::LIGHT_TEXT);
+  });
+  const auto [bar, bar_resp] = inner.allocate_exact_size({width, 22}, ui::Sense::hover());
+  ui::Painter& p = inner.painter();
+  p.rect_filled(bar, ui::CornerRadius::same(4), ui::DARK_FILL);
+  const f32 fill = army_fill(troops, cap);
+  if (fill > 0)
+    p.rect_filled(ui::Rect{bar.min, {bar.min.x + bar.width() * fill, bar.max.y}}, ui::CornerRadius::same(4), ARMY_BLUE);
+  const ui::Response card_resp = ui.allocate_rect(inner.min_rect().union_with(card), ui::Sense::hover());
+  ui::hover_text_owned(card_resp, army_hover(troops, cap));
+}
+
+void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm);
+
+void crisis_row(ui::Ui& ui, HudActions& actions, bool allowed, bool taken, const sim::Match& match, u16 realm) {
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Response ask = ui::lit_button(row, {.label = std::string(realm_text::ASK_FOR_ALLIES)});
+    ui::hover_text(ask, realm_text::ASK_HOVER);
+    ui::register_anchor_rect(row.ctx(), "realm.askallies", ask.rect());
+    if (ask.clicked()) actions.push_back(hud_action::Order{sim::actions::AskForAllies{}});
+    if (allowed) {
+      const ui::Response stand = ui::lit_button(
+          row, {.label = std::string(realm_text::LAST_STAND), .kind = ui::ButtonKind::Danger});
+      ui::hover_text_owned(stand, last_stand_hover());
+      ui::register_anchor_rect(row.ctx(), "realm.laststand", stand.rect());
+      if (stand.clicked()) actions.push_back(hud_action::Order{sim::actions::LastStand{}});
+    }
+  });
+  if (taken) used_last_stand(ui, match, realm);
+}
+
+void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm) {
+  const ui::Response used = ui::lit_button(ui, {.label = std::string(LAST_STAND_USED), .kind = ui::ButtonKind::Muted});
+  ui::hover_text(used, LAST_STAND_USED_HOVER);
+  if (const std::optional<std::string> line = last_stand_price_line(match, realm))
+    ui::hover_text(text_label(ui, *line, ui::body_font(12), NOTE_ORANGE), LAST_STAND_PRICE_HOVER);
+}
+
+void set_item_spacing_x(ui::Ui& ui, f32 x) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.item_spacing.x = x;
+  ui.set_style(std::move(style));
+}
+
+// A clickable group of the forces row: the icon, the count and the word.
+bool force_button(ui::Ui& ui, ui::IconKind icon, const ForceChip& chip, std::string_view hover, std::string_view name) {
+  const ui::Response group = ui.horizontal([&](ui::Ui& c) {
+                                 const auto [rect, resp] = c.allocate_exact_size({18, 18}, ui::Sense::hover());
+                                 ui::draw_icon(c.painter(), rect, icon, ui::LIGHT_TEXT);
+                                 text_label(c, fmt::format("{}", chip.count), ui::body_font(13), ui::LIGHT_TEXT);
+                                 text_label(c, chip.label, ui::display_font(11), chip.colour);
+                               }).response;
+  const ui::Response r = ui.interact(group.rect(), ui.id().with(name), ui::Sense::click());
+  ui::hover_text(r, hover);
+  return r.clicked();
+}
+
+void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudActions& actions) {
+  const std::optional<ForceChip> sats = satellite_chip(match, realm);
+  const std::optional<ForceChip> ships = warship_chip(match, realm);
+  if (!sats && !ships) return;
+  ui.horizontal([&](ui::Ui& row) {
+    set_item_spacing_x(row, 5);
+    if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER, "realm.satellites"))
+      hud.open_panel = 3;
+    if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER, "realm.warships")) {
+      for (usize i = 0; i < match.units.size(); ++i) {
+        const sim::Unit& u = match.units[i];
+        if (u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship) {
+          actions.push_back(hud_action::Select{sim::unit_id_of(match, static_cast<u32>(i))});
+          break;
+        }
+      }
+    }
+  });
+}
+
+void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
+  const f32 icon = desktop ? 28.0f : 30.0f;
+  const f32 margin = desktop ? 8.0f : 11.0f;
+  ui.horizontal([&](ui::Ui& row) {
+    set_item_spacing_x(row, desktop ? 5 : 6);
+    for (const EconomyChip& chip : economy_chips(match, realm)) {
+      const ui::Response r = row
+                                 .horizontal([&](ui::Ui& c) {
+                                   set_item_spacing_x(c, 2);
+                                   const auto [rect, resp] =
+                                       c.allocate_exact_size({icon - margin, icon - margin}, ui::Sense::hover());
+                                   ui::draw_icon(c.painter(), rect, chip.icon, chip.ink);
+                                   text_label(c, chip.value, ui::body_font(13), ui::LIGHT_TEXT);
+                                   if (chip.note) text_label(c, *chip.note, ui::body_font(11), chip.note_colour);
+                                 })
+                                 .response;
+      ui::hover_text_owned(r, chip.hover);
+    }
+  });
+}
+
+}  // namespace
+
+std::string remainder_clock(u32 ticks) { return fmt::format("{}:{:02}", ticks / 600, ticks / 10 % 60); }
+
+std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
+  if (match.winner || match.settings.mode != sim::Mode::Classic) return std::nullopt;
+  const u32 bell = match.settings.match_ticks;
+  const std::optional<u32> b = bell != 0 && bell > match.tick ? std::optional<u32>(bell - match.tick) : std::nullopt;
+  std::optional<u32> h;
+  if (match.hegemony_held) {
+    const u32 end = match.hegemony_since + sim::HEGEMONY_TICKS;
+    h = end > match.tick ? end - match.tick : 0;
+  }
+  if (b && (!h || *h > *b)) {
+    std::string leader;
+    if (const std::optional<u16> l = sim::match_leader(match); l && *l < match.players.size())
+      leader = fmt::format(" \u00b7 {} leads", match.players[*l].name);
+    const ui::Color32 colour = *b <= BELL_GOLD_TICKS ? PANEL_GOLD : PANEL_PALE;
+    return ClockLine{fmt::format("BELL {}{}", remainder_clock(*b), leader), colour, realm_text::BELL_HOVER, false};
+  }
+  if (!h) return std::nullopt;
+  const std::string_view holder =
+      match.hegemony_holder < match.players.size() ? std::string_view(match.players[match.hegemony_holder].name) : "";
+  const f32 v = std::clamp(0.5f + 0.5f * std::sin(4.0f * time), 0.0f, 1.0f);
+  auto channel = [](f32 c) { return static_cast<u8>(std::clamp(c, 0.0f, 255.0f)); };
+  const ui::Color32 colour =
+      ui::Color32::from_rgb(channel(255 - 13 * v), channel(92 + 152 * v), channel(92 + 156 * v));
+  return ClockLine{fmt::format("{} HEGEMON {}", upper(holder), remainder_clock(*h)), colour, realm_text::HEGEMONY_HOVER,
+                   true};
+}
+
+std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time) {
+  if (match.settings.mode == sim::Mode::Classic) return match_clock_line(match, time);
+  const u32 bell = match.settings.match_ticks;
+  if (match.winner || bell == 0 || bell <= match.tick) return std::nullopt;
+  return ClockLine{fmt::format("BELL {}", remainder_clock(bell - match.tick)), PANEL_PALE, realm_text::MODE_BELL_HOVER,
+                   false};
+}
+
+std::string army_value(f64 troops, f64 out) {
+  if (out > 0)
+    return fmt::format("{} ready \u00b7 {} out", game::format_compact_number(troops), game::format_compact_number(out));
+  return game::format_compact_number(troops);
+}
+
+std::string army_hover(f64 troops, f64 cap) {
+  return fmt::format("Troops {} of a cap of {}. Cities raise the cap.", game::format_compact_number(troops),
+                     game::format_compact_number(cap));
+}
+
+f32 army_fill(f64 troops, f64 cap) {
+  return static_cast<f32>(std::clamp(troops / std::max(cap, 1.0), 0.0, 1.0));
+}
+
+std::string under_attack_text(f64 enemy) {
+  return fmt::format("UNDER ATTACK \u00b7 {} enemy troops", game::format_compact_number(enemy));
+}
+
+std::string last_stand_hover() {
+  return fmt::format(
+      "Once a match. Every worker takes up arms now and your troop slider goes to 100%; attackers kill half as many "
+      "on your ground for {} s, and for {} s you neither grow nor earn gold. Then the slider goes back.",
+      LAST_STAND_SECONDS, LAST_STAND_SECONDS);
+}
+
+std::string martial_law_hover() {
+  return fmt::format("Ends the jam now. Your realm does not grow for {}s. Everyone is told.",
+                     sim::MARTIAL_LAW_TICKS / 10);
+}
+
+f64 troops_out(const sim::Match& match, u16 realm) {
+  f64 sum = 0;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.attacker == realm) sum += a.troops;
+  return sum;
+}
+
+f64 troops_against(const sim::Match& match, u16 realm) {
+  f64 sum = 0;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.target == realm) sum += a.troops;
+  return sum;
+}
+
+std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  std::vector<StatusTag> tags;
+  if (match.tick < r.traitor_until) tags.push_back({"TRAITOR", PANEL_RED});
+  if (match.playing_on) tags.push_back({"PLAYING ON", PANEL_GREEN});
+  if (!r.alive)
+    tags.push_back({"ELIMINATED", PANEL_RED});
+  else if (r.surrendered_at)
+    tags.push_back({"SURRENDERED", PANEL_RED});
+  if (last_stand_running(match, r)) tags.push_back({"LAST STAND", PANEL_RED});
+  return tags;
+}
+
+CrisisBlock crisis_block(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  const bool crisis = sim::attack_troops_total(match, realm) > r.troops;
+  if (r.last_stand_at) {
+    if (crisis) return CrisisBlock::CrisisAfterLastStand;
+    return match.tick + 1 < *r.last_stand_at + LAST_STAND_TICKS ? CrisisBlock::LastStandUsed : CrisisBlock::None;
+  }
+  return crisis ? CrisisBlock::Crisis : CrisisBlock::None;
+}
+
+std::string gold_hover(bool in_play, f64 rate) {
+  if (!in_play) return "Gold. Workers, trade ships and trains earn it.";
+  return fmt::format("Gold. Workers, trade ships and trains earn it: about +{}/s now.", game::format_compact_number(rate));
+}
+
+std::string population_hover(f64 ready, f64 workers, f64 out, f64 cap) {
+  using game::format_compact_number;
+  const f64 army = ready + out;
+  return fmt::format("Population {}: {} workers, {} army ({} ready, {} out). Max {}.",
+                     format_compact_number(army + workers), format_compact_number(workers), format_compact_number(army),
+                     format_compact_number(ready), format_compact_number(out), format_compact_number(cap));
+}
+
+std::pair<std::string_view, bool> growth_sentence(f64 ready, f64 workers, f64 cap) {
+  const f64 fill = (ready + workers) / std::max(cap, 1.0);
+  if (1 - fill > 0.25) return {"Population is growing freely.", true};
+  return {"Still growing, but the cap is slowing it. Build cities.", false};
+}
+
+std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building) {
+  std::string text = fmt::format("City levels: {} in {} {}. Each level raises your population cap by {}.", levels,
+                                 cities, cities == 1 ? "city" : "cities", game::format_compact_number(per_level));
+  if (building > 0) text += fmt::format(" {} more building.", building);
+  return text;
+}
+
+f64 gold_rate(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  if (last_stand_running(match, r)) return 0;
+  return sim::gold_income(match, realm).first * 10;
+}
+
+std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
+  using game::format_compact_number;
+  const sim::Realm& r = realm_of(match, realm);
+  const bool in_play = r.alive && !r.surrendered_at;
+  std::vector<EconomyChip> chips;
+  chips.push_back({ui::IconKind::Coin, PANEL_GOLD, format_compact_number(r.gold), std::nullopt, {},
+                   gold_hover(in_play, gold_rate(match, realm))});
+
+  const f64 out = troops_out(match, realm);
+  const f64 cap = sim::realm_troop_cap(match, realm);
+  EconomyChip people{ui::IconKind::Person, POPULATION_BLUE, format_compact_number(r.troops + out + r.workers),
+                     std::nullopt, {}, population_hover(r.troops, r.workers, out, cap)};
+  const f64 rate = sim::population_growth(match, realm) * 10;
+  if (rate > 0 && in_play) {
+    const auto [sentence, free] = growth_sentence(r.troops, r.workers, cap);
+    people.note = fmt::format("+{}/s", format_compact_number(rate));
+    people.note_colour = free ? PANEL_GREEN : NOTE_ORANGE;
+    people.hover += fmt::format("\n{}", sentence);
+  }
+  chips.push_back(std::move(people));
+
+  u32 cities = 0, levels = 0;
+  for (const sim::Unit& u : match.units)
+    if (u.alive && u.owner == realm && u.kind == sim::UnitKind::City) {
+      ++cities;
+      levels += sim::city_cap_levels(u);
+    }
+  const u32 all_levels = sim::city_levels_total(match, realm);
+  const u32 building = all_levels > levels ? all_levels - levels : 0;
+  const f64 per_level = r.culture == sim::Culture::Egypt ? 275000.0 : 250000.0;
+  chips.push_back({ui::IconKind::City, ui::LIGHT_TEXT, fmt::format("{}", levels), std::nullopt, {},
+                   city_hover(levels, cities, per_level, building)});
+  chips.push_back({ui::IconKind::Warship, ui::LIGHT_TEXT,
+                   fmt::format("{}", sim::count_realm_units(match, realm, sim::UnitKind::Warship)), std::nullopt, {},
+                   "Warships"});
+  return chips;
+}
+
+std::optional<ForceChip> satellite_chip(const sim::Match& match, u16 realm) {
+  u32 count = 0, aimed = 0, held = 0;
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Satellite) continue;
+    const auto* sat = u.data.get_if<sim::UnitData::Satellite>();
+    if (!sat) continue;
+    ++count;
+    const usize mode = sat->order.value.index();
+    if (mode > 1) ++aimed;
+    if (mode == 1) ++held;
+  }
+  if (count == 0) return std::nullopt;
+  if (aimed > 0) return ForceChip{count, fmt::format("{} AIMED", aimed), ui::AMBER};
+  if (held == count) return ForceChip{count, "HELD", ui::DIM_TEXT};
+  if (held > 0) return ForceChip{count, fmt::format("{} HELD", held), ui::DIM_TEXT};
+  return ForceChip{count, "AUTO", ui::DIM_TEXT};
+}
+
+std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm) {
+  u32 count = 0, held = 0;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    const sim::Unit& u = match.units[i];
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Warship) continue;
+    ++count;
+    if (match.navy->held_ships.contains(static_cast<u32>(i))) ++held;
+  }
+  if (count == 0) return std::nullopt;
+  if (held == count) return ForceChip{count, "HELD", ui::DIM_TEXT};
+  if (held > 0) return ForceChip{count, fmt::format("{} HELD", held), ui::DIM_TEXT};
+  return ForceChip{count, "PATROL", PANEL_GREEN};
+}
+
+std::string seconds_clock(u32 ticks) {
+  const u32 secs = (ticks + 9) / 10;
+  return fmt::format("{}:{:02}", secs / 60, secs % 60);
+}
+
+std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = realm_of(match, realm);
+  if (!r.last_stand_at || match.tick + 1 >= *r.last_stand_at + LAST_STAND_TICKS) return std::nullopt;
+  return fmt::format("no growth or gold {}", seconds_clock(*r.last_stand_at + LAST_STAND_TICKS - match.tick));
+}
+
+void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {
+  WQ_ASSERT(input.match != nullptr, "the realm panel reads a match");
+  const sim::Match& match = *input.match;
+  const bool phone = hud.layout_class == 2;
+  const bool desktop = !hud.touch_scale && !phone && !hud.phone_layout;
+  if (!input.local_realm) {
+    text_label(ui, realm_text::SPECTATING, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
+    text_label(ui, realm_text::SPECTATOR_HINT, ui::body_font(12), ui::DIM_TEXT);
+    draw_clock_line(ui, spectator_clock_line(match, input.anim_time));
+    return;
+  }
+  const u16 id = *input.local_realm;
+  const sim::Realm& r = realm_of(match, id);
+
+  status_row(ui, match, id, desktop, phone);
+  draw_clock_line(ui, match_clock_line(match, input.anim_time));
+  if (!sim::check_martial_law(match, id)) {
+    const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});
+    ui::hover_text_owned(law, martial_law_hover());
+    if (law.clicked()) actions.push_back(hud_action::Order{sim::actions::MartialLaw{}});
+  }
+
+  const bool playing = r.seated && !r.surrendered_at;
+  const f64 out = troops_out(match, id);
+  const f64 enemy = troops_against(match, id);
+  economy_row(ui, match, id, desktop);
+  const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
+  army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
+
+  if (playing && r.alive) forces_row(ui, hud, match, id, actions);
+  if (enemy > 0) text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
+
+  if (playing && r.alive && !match.winner) {
+    const CrisisBlock block = crisis_block(match, id);
+    if (block == CrisisBlock::Crisis || block == CrisisBlock::CrisisAfterLastStand)
+      crisis_row(ui, actions, !sim::last_stand_refusal(match, id), block == CrisisBlock::CrisisAfterLastStand, match,
+                 id);
+    else if (block == CrisisBlock::LastStandUsed)
+      used_last_stand(ui, match, id);
+  }
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,156 @@
+#pragma once
+// The local realm's panel in the top-left corner: its status row (swatch, name,
+// tags), the match clock line, the martial-law button while jammed, the ARMY
+// card, the alarm line under attack and the crisis row of "Ask for allies" and
+// "Last Stand". A viewer without a realm reads "SPECTATING".
+//
+// The texts and decisions are plain functions so that they can be checked
+// without drawing; `realm_panel` lays them out.
+
+#include <optional>
+#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/input.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/widgets/icons.h"
+
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+namespace realm_text {
+inline constexpr std::string_view SPECTATING = "SPECTATING";
+inline constexpr std::string_view SPECTATOR_HINT = "Right-click a country to inspect it, R for the list";
+inline constexpr std::string_view ARMY = "ARMY";
+inline constexpr std::string_view MARTIAL_LAW = "Declare martial law";
+inline constexpr std::string_view ASK_FOR_ALLIES = "Ask for allies";
+inline constexpr std::string_view ASK_HOVER =
+    "Ask every neighbour at peace with you for an alliance at once. Nations answer as their rules say: the realm "
+    "card tells you which would.";
+inline constexpr std::string_view LAST_STAND = "Last Stand";
+inline constexpr std::string_view BELL_HOVER = "The match clock: at the bell the realm with the most land wins.";
+inline constexpr std::string_view MODE_BELL_HOVER = "The mode's own clock: when it rings the match is decided.";
+inline constexpr std::string_view HEGEMONY_HOVER =
+    "It holds a quarter of the bar and twice the next realm's land. If it still does when this runs out, it wins.";
+}  // namespace realm_text
+
+// The panel's colours.
+inline constexpr ui::Color32 PANEL_PALE = ui::Color32::from_rgb(196, 204, 222);
+inline constexpr ui::Color32 PANEL_GOLD = ui::Color32::from_rgb(255, 205, 82);
+inline constexpr ui::Color32 PANEL_RED = ui::Color32::from_rgb(255, 92, 92);
+inline constexpr ui::Color32 PANEL_GREEN = ui::Color32::from_rgb(94, 227, 111);
+inline constexpr ui::Color32 ARMY_BLUE = ui::Color32::from_rgb(50, 110, 220);
+
+// One label of the clock line: its text, colour, hover, and whether it is set in
+// the display font (the hegemony's) rather than the body font.
+struct ClockLine {
+  std::string text;
+  ui::Color32 colour;
+  std::string_view hover;
+  bool display = false;
+  friend bool operator==(const ClockLine&, const ClockLine&) = default;
+};
+
+// "{m}:{ss}" of a remainder of ticks, both rounded down.
+std::string remainder_clock(u32 ticks);
+// The match clock of a Classic match: the bell's countdown with the leader, or a
+// running hegemony's countdown (pulsing with `time`, seconds of the HUD clock);
+// none outside Classic or once the match is decided.
+std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time);
+// A spectator's clock: the Classic line, or in another mode the bell of that mode.
+std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time);
+
+// The ARMY card's value: "{} ready · {} out" while troops are out, else the troops alone.
+std::string army_value(f64 troops, f64 out);
+std::string army_hover(f64 troops, f64 cap);
+// The bar's fill: troops over the cap, a cap below 1 taken as 1, within 0..1.
+f32 army_fill(f64 troops, f64 cap);
+// "UNDER ATTACK · {} enemy troops".
+std::string under_attack_text(f64 enemy);
+std::string last_stand_hover();
+std::string martial_law_hover();
+
+// The troops of the realm's running attacks (out) and of those aimed at it (enemy).
+f64 troops_out(const sim::Match& match, u16 realm);
+f64 troops_against(const sim::Match& match, u16 realm);
+
+// The status row's tags, left to right.
+struct StatusTag {
+  std::string text;
+  ui::Color32 colour;
+  friend bool operator==(const StatusTag&, const StatusTag&) = default;
+};
+std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm);
+
+// What the crisis block shows for a playing realm.
+enum class CrisisBlock : u8 { None, Crisis, CrisisAfterLastStand, LastStandUsed };
+CrisisBlock crisis_block(const sim::Match& match, u16 realm);
+
+// ---- the economy row
+
+inline constexpr ui::Color32 POPULATION_BLUE = ui::Color32::from_rgb(120, 200, 255);
+inline constexpr ui::Color32 NOTE_ORANGE = ui::Color32::from_rgb(235, 150, 60);
+
+// One chip of the economy row: its icon and ink, the value, an optional note and
+// the hover.
+struct EconomyChip {
+  ui::IconKind icon = ui::IconKind::Coin;
+  ui::Color32 ink;
+  std::string value;
+  std::optional<std::string> note;
+  ui::Color32 note_colour;
+  std::string hover;
+  friend bool operator==(const EconomyChip&, const EconomyChip&) = default;
+};
+
+std::string gold_hover(bool in_play, f64 rate);
+std::string population_hover(f64 ready, f64 workers, f64 out, f64 cap);
+// The growth note's sentence and whether it is the free one (more than a
+// quarter of the cap still open).
+std::pair<std::string_view, bool> growth_sentence(f64 ready, f64 workers, f64 cap);
+std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building);
+// The realm's gold per second from its workers: none while its Last Stand's price runs.
+f64 gold_rate(const sim::Match& match, u16 realm);
+// Gold, population, city levels and warships, left to right.
+std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm);
+
+// ---- the forces row
+
+inline constexpr std::string_view SATELLITES_HOVER =
+    "Satellites go where they are sent: aimed at a place, over a fight, at a realm, or on Auto over your main front. "
+    "Click to open them.";
+inline constexpr std::string_view WARSHIPS_HOVER =
+    "Warships patrol and fight on their own unless held. Click to open one and change it.";
+
+// A button of the forces row: how many, the word and its colour.
+struct ForceChip {
+  u32 count = 0;
+  std::string label;
+  ui::Color32 colour;
+  friend bool operator==(const ForceChip&, const ForceChip&) = default;
+};
+// The realm's satellites: "{} AIMED", "HELD", "{} HELD" or "AUTO"; none without one.
+std::optional<ForceChip> satellite_chip(const sim::Match& match, u16 realm);
+// The realm's warships: "HELD", "{} HELD" or "PATROL"; none without one.
+std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm);
+
+// ---- the used Last Stand
+
+inline constexpr std::string_view LAST_STAND_USED = "Last Stand \u00b7 used";
+inline constexpr std::string_view LAST_STAND_USED_HOVER = "Once a match, and yours is used. Pressing it again does nothing.";
+inline constexpr std::string_view LAST_STAND_PRICE_HOVER =
+    "Your Last Stand's price. When it ends you grow and earn again, and your troop slider goes back.";
+// "{m}:{ss}" of a count of ticks as the seconds they last, rounded up.
+std::string seconds_clock(u32 ticks);
+// "no growth or gold {}" while the price of the realm's Last Stand runs.
+std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm);
+
+void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
+
+}  // namespace wq::hud

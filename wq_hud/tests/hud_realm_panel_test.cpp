@@ -1,0 +1,485 @@
+// The realm panel: its clock line, ARMY card, tags and crisis block as plain
+// values, then drawn over a staged match in a headless GUI and read through the
+// widget-info log.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_hud/frame/run.h"
+#include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/prices.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ha = hud_action;
+using ui::WidgetType;
+
+sim::Match staged() {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].name = "Bern";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  return m;
+}
+
+sim::AttackState attack(u16 attacker, u16 target, f64 troops) {
+  sim::AttackState a;
+  a.attacker = attacker;
+  a.target = target;
+  a.troops = troops;
+  return a;
+}
+
+TEST(RealmPanelClock, TheBellAndTheHegemony) {
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    u32 bell_in;          // 0: no bell
+    std::optional<u32> hegemony_left;  // ticks the hegemony still runs
+    bool decided;
+    std::optional<std::string> text;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {"6001 ticks", sim::Mode::Classic, 6001, {}, false, "BELL 10:00", PANEL_PALE},
+      {"3001 ticks", sim::Mode::Classic, 3001, {}, false, "BELL 5:00", PANEL_PALE},
+      {"3000 ticks", sim::Mode::Classic, 3000, {}, false, "BELL 5:00", PANEL_GOLD},
+      {"one tick", sim::Mode::Classic, 1, {}, false, "BELL 0:00", PANEL_GOLD},
+      {"no bell", sim::Mode::Classic, 0, {}, false, std::nullopt, {}},
+      {"hegemony sooner", sim::Mode::Classic, 3000, 1200, false, "ZUG HEGEMON 2:00", {}},
+      {"hegemony over an equal bell", sim::Mode::Classic, 2000, 2000, false, "ZUG HEGEMON 3:20", {}},
+      {"bell sooner", sim::Mode::Classic, 1200, 2000, false, "BELL 2:00", PANEL_GOLD},
+      {"hegemony run out", sim::Mode::Classic, 0, 0, false, "ZUG HEGEMON 0:00", {}},
+      {"decided", sim::Mode::Classic, 3000, {}, true, std::nullopt, {}},
+      {"doomsday", sim::Mode::Doomsday, 3000, {}, false, std::nullopt, {}},
+      {"tour", sim::Mode::TourDeSuisse, 3000, 1200, false, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 5000;
+    m.settings.mode = c.mode;
+    m.settings.match_ticks = c.bell_in == 0 ? 0 : m.tick + c.bell_in;
+    if (c.hegemony_left) {
+      m.hegemony_held = true;
+      m.hegemony_holder = 2;
+      m.hegemony_since = m.tick + *c.hegemony_left - 3000;
+    }
+    if (c.decided) m.winner = 1;
+    const std::optional<ClockLine> line = match_clock_line(m, 0);
+    ASSERT_EQ(line.has_value(), c.text.has_value()) << c.name;
+    if (!line) continue;
+    // The bell names the leader after its time.
+    EXPECT_TRUE(line->text.starts_with(*c.text)) << c.name << ": " << line->text;
+    if (c.text->starts_with("BELL")) {
+      EXPECT_EQ(line->colour, c.colour) << c.name;
+      EXPECT_EQ(line->hover, realm_text::BELL_HOVER);
+      EXPECT_FALSE(line->display);
+    } else {
+      EXPECT_EQ(line->text, *c.text) << c.name;
+      EXPECT_EQ(line->hover, realm_text::HEGEMONY_HOVER);
+      EXPECT_TRUE(line->display);
+    }
+  }
+}
+
+TEST(RealmPanelClock, TheBellNamesTheLeaderAndTheHegemonPulses) {
+  sim::Match m = staged();
+  m.settings.match_ticks = 6000;
+  sim::testing::claim_rect(m, 2, 0, 0, 49, 99);  // Zug now holds the most land
+  EXPECT_EQ(match_clock_line(m, 0)->text, "BELL 10:00 \u00b7 Zug leads");
+
+  m.hegemony_held = true;
+  m.hegemony_holder = 2;
+  m.players[2].name = "\u00e9cosse";
+  // sin(4t) = -1 at t = 3pi/8 gives red; sin(4t) = 1 at t = pi/8 gives the light end.
+  EXPECT_EQ(match_clock_line(m, 1.1780972f)->colour, ui::Color32::from_rgb(255, 92, 92));
+  EXPECT_EQ(match_clock_line(m, 0.3926991f)->colour, ui::Color32::from_rgb(242, 244, 248));
+  EXPECT_EQ(match_clock_line(m, 0)->text, "\u00c9COSSE HEGEMON 5:00");
+}
+
+TEST(RealmPanelClock, ASpectatorReadsTheModesOwnBell) {
+  sim::Match m = staged();
+  m.settings.mode = sim::Mode::Whiteout;
+  m.settings.match_ticks = 601;
+  m.tick = 0;
+  const std::optional<ClockLine> line = spectator_clock_line(m, 0);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "BELL 1:00");
+  EXPECT_EQ(line->hover, realm_text::MODE_BELL_HOVER);
+  m.tick = 601;
+  EXPECT_FALSE(spectator_clock_line(m, 0));
+}
+
+TEST(RealmPanelArmy, TheCardsValueFillAndHover) {
+  struct Case {
+    f64 troops, out, cap;
+    std::string_view value;
+    f32 fill;
+  };
+  const Case cases[] = {
+      {12300, 4000, 20000, "12K ready \u00b7 4.0K out", 0.615f},
+      {1230, 400, 20000, "1.2K ready \u00b7 400 out", 0.0615f},
+      {12300, 0, 20000, "12K", 0.615f},  // troops alone without attacks
+      {0.6, 0, 0.5, "1", 0.6f},         // a cap below 1 taken as 1
+      {500, 0, 0, "500", 1.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(army_value(c.troops, c.out), c.value);
+    EXPECT_NEAR(army_fill(c.troops, c.cap), c.fill, 1e-5) << c.value;
+  }
+  EXPECT_EQ(army_hover(12300, 20000), "Troops 12K of a cap of 20K. Cities raise the cap.");
+  EXPECT_EQ(under_attack_text(4200), "UNDER ATTACK \u00b7 4.2K enemy troops");
+  EXPECT_EQ(last_stand_hover(),
+            "Once a match. Every worker takes up arms now and your troop slider goes to 100%; attackers kill half as "
+            "many on your ground for 60 s, and for 60 s you neither grow nor earn gold. Then the slider goes back.");
+}
+
+TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
+  struct Case {
+    std::string_view name;
+    std::function<void(sim::Match&)> stage;
+    std::vector<std::string_view> tags;
+  };
+  const Case cases[] = {
+      {"none", [](sim::Match&) {}, {}},
+      {"traitor", [](sim::Match& m) { m.players[1].traitor_until = m.tick + 1; }, {"TRAITOR"}},
+      {"traitor ends on its tick", [](sim::Match& m) { m.players[1].traitor_until = m.tick; }, {}},
+      {"playing on", [](sim::Match& m) { m.playing_on = true; }, {"PLAYING ON"}},
+      {"surrendered", [](sim::Match& m) { m.players[1].surrendered_at = 10; }, {"SURRENDERED"}},
+      {"eliminated over surrendered",
+       [](sim::Match& m) {
+         m.players[1].surrendered_at = 10;
+         m.players[1].alive = false;
+       },
+       {"ELIMINATED"}},
+      {"last stand's last tick", [](sim::Match& m) { m.players[1].last_stand_at = m.tick - 599; }, {"LAST STAND"}},
+      {"last stand over", [](sim::Match& m) { m.players[1].last_stand_at = m.tick - 600; }, {}},
+      {"several",
+       [](sim::Match& m) {
+         m.players[1].traitor_until = m.tick + 50;
+         m.players[1].last_stand_at = m.tick;
+       },
+       {"TRAITOR", "LAST STAND"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 1000;
+    c.stage(m);
+    std::vector<std::string> texts;
+    for (const StatusTag& t : status_tags(m, 1)) texts.push_back(t.text);
+    EXPECT_EQ(std::vector<std::string>(c.tags.begin(), c.tags.end()), texts) << c.name;
+  }
+}
+
+TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
+  struct Case {
+    std::string_view name;
+    f64 incoming;
+    std::optional<i64> stand_ago;  // ticks since the Last Stand
+    CrisisBlock block;
+  };
+  const Case cases[] = {
+      {"fewer than ready", 9000, {}, CrisisBlock::None},
+      {"more than ready", 11000, {}, CrisisBlock::Crisis},
+      {"after the Last Stand", 11000, 100, CrisisBlock::CrisisAfterLastStand},
+      {"used, calm", 0, 598, CrisisBlock::LastStandUsed},
+      {"used, calm, last tick", 0, 599, CrisisBlock::None},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 2000;
+    m.players[1].troops = 10000;
+    if (c.incoming > 0) m.attacks.push_back(attack(2, 1, c.incoming));
+    if (c.stand_ago) m.players[1].last_stand_at = static_cast<u32>(m.tick - *c.stand_ago);
+    EXPECT_EQ(crisis_block(m, 1), c.block) << c.name;
+  }
+}
+
+TEST(RealmPanelEconomy, TheChipsValuesAndHovers) {
+  sim::Match m = staged();
+  sim::Realm& r = m.players[1];
+  r.gold = 15300;
+  r.troops = 3000;
+  r.workers = 7000;
+  const f64 cap = sim::realm_troop_cap(m, 1);
+  const std::vector<EconomyChip> chips = economy_chips(m, 1);
+  ASSERT_EQ(chips.size(), 4u);
+  EXPECT_EQ(chips[0].value, "15K");
+  EXPECT_EQ(chips[0].icon, ui::IconKind::Coin);
+  EXPECT_TRUE(chips[0].hover.starts_with("Gold. Workers, trade ships and trains earn it: about +")) << chips[0].hover;
+  EXPECT_EQ(chips[1].value, "10K");
+  EXPECT_TRUE(chips[1].hover.starts_with(population_hover(3000, 7000, 0, cap))) << chips[1].hover;
+  EXPECT_EQ(chips[2].value, "0");
+  EXPECT_EQ(chips[2].hover, "City levels: 0 in 0 cities. Each level raises your population cap by 250K.");
+  EXPECT_EQ(chips[3].value, "0");
+  EXPECT_EQ(chips[3].hover, "Warships");
+
+  // A surrendered realm keeps its chips, without the rate and the growth note.
+  r.surrendered_at = m.tick;
+  const std::vector<EconomyChip> after = economy_chips(m, 1);
+  EXPECT_EQ(after[0].hover, "Gold. Workers, trade ships and trains earn it.");
+  EXPECT_FALSE(after[1].note);
+}
+
+TEST(RealmPanelEconomy, TheTextsOfTheHovers) {
+  EXPECT_EQ(population_hover(3000, 7000, 1500, 20000),
+            "Population 12K: 7.0K workers, 4.5K army (3.0K ready, 1.5K out). Max 20K.");
+  struct Growth {
+    f64 ready, workers, cap;
+    bool free;
+  };
+  const Growth growth[] = {{100, 400, 1000, true}, {250, 500, 1000, false}, {0.5, 0, 0, true}, {1, 0, 0, false}};
+  for (const Growth& g : growth) EXPECT_EQ(growth_sentence(g.ready, g.workers, g.cap).second, g.free) << g.ready + g.workers;
+  EXPECT_EQ(growth_sentence(1, 0, 0).first, "Still growing, but the cap is slowing it. Build cities.");
+  EXPECT_EQ(growth_sentence(0, 0, 10).first, "Population is growing freely.");
+  EXPECT_EQ(city_hover(3, 1, 250000, 0), "City levels: 3 in 1 city. Each level raises your population cap by 250K.");
+  EXPECT_EQ(city_hover(4, 2, 275000, 1),
+            "City levels: 4 in 2 cities. Each level raises your population cap by 275K. 1 more building.");
+}
+
+TEST(RealmPanelEconomy, TheLastStandsPriceStopsTheWorkersGold) {
+  sim::Match m = staged();
+  m.tick = 1000;
+  m.players[1].workers = 50000;
+  const f64 earning = gold_rate(m, 1);
+  EXPECT_GT(earning, 0);
+  m.players[1].last_stand_at = 401;
+  EXPECT_EQ(gold_rate(m, 1), 0);
+  m.players[1].last_stand_at = 400;
+  EXPECT_EQ(gold_rate(m, 1), earning);
+}
+
+// Puts `n` units of the kind on realm 1's land and returns their slots.
+std::vector<u32> add_units(sim::Match& m, sim::UnitKind kind, u32 n, sim::UnitData data = {}) {
+  std::vector<u32> slots;
+  for (u32 i = 0; i < n; ++i) {
+    slots.push_back(static_cast<u32>(m.units.size()));
+    sim::create_unit(m, kind, 1, 10 + 5 * i + 300 * 10, data);
+  }
+  return slots;
+}
+
+TEST(RealmPanelForces, TheSatellitesAndWarshipsWords) {
+  using Order = sim::SatOrder;
+  struct Case {
+    std::vector<Order> sats;
+    std::optional<std::string_view> label;
+    ui::Color32 colour;
+  };
+  const Case sat_cases[] = {
+      {{}, std::nullopt, {}},
+      {{Order{Order::Auto{}}}, "AUTO", ui::DIM_TEXT},
+      {{Order{Order::Hold{}}, Order{Order::Hold{}}, Order{Order::Auto{}}}, "2 HELD", ui::DIM_TEXT},
+      {{Order{Order::Hold{}}, Order{Order::Hold{}}, Order{Order::Hold{}}}, "HELD", ui::DIM_TEXT},
+      {{Order{Order::Hold{}}, Order{Order::Tile{5}}, Order{Order::Realm{2}}}, "2 AIMED", ui::AMBER},
+  };
+  for (const Case& c : sat_cases) {
+    sim::Match m = staged();
+    for (const Order& o : c.sats) {
+      sim::UnitData data;
+      data.value = sim::UnitData::Satellite{.order = o};
+      add_units(m, sim::UnitKind::Satellite, 1, data);
+    }
+    const std::optional<ForceChip> chip = satellite_chip(m, 1);
+    ASSERT_EQ(chip.has_value(), c.label.has_value()) << c.sats.size();
+    if (!chip) continue;
+    EXPECT_EQ(chip->count, c.sats.size());
+    EXPECT_EQ(chip->label, *c.label);
+    EXPECT_EQ(chip->colour, c.colour) << chip->label;
+  }
+
+  struct Ships {
+    u32 ships, held;
+    std::optional<std::string_view> label;
+  };
+  const Ships ship_cases[] = {{0, 0, std::nullopt}, {3, 0, "PATROL"}, {3, 1, "1 HELD"}, {2, 2, "HELD"}};
+  for (const Ships& c : ship_cases) {
+    sim::Match m = staged();
+    const std::vector<u32> slots = add_units(m, sim::UnitKind::Warship, c.ships);
+    for (u32 i = 0; i < c.held; ++i) m.navy->held_ships.insert(slots[i]);
+    const std::optional<ForceChip> chip = warship_chip(m, 1);
+    ASSERT_EQ(chip.has_value(), c.label.has_value()) << c.ships;
+    if (chip) {
+      EXPECT_EQ(chip->label, *c.label);
+    }
+  }
+}
+
+TEST(RealmPanelLastStand, ThePricesCountdown) {
+  EXPECT_EQ(seconds_clock(1), "0:01");
+  EXPECT_EQ(seconds_clock(600), "1:00");
+  EXPECT_EQ(seconds_clock(601), "1:01");
+  struct Case {
+    u32 ago;
+    std::optional<std::string> line;
+  };
+  const Case cases[] = {{0, "no growth or gold 1:00"}, {598, "no growth or gold 0:01"}, {599, std::nullopt}};
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 5000;
+    m.players[1].last_stand_at = m.tick - c.ago;
+    EXPECT_EQ(last_stand_price_line(m, 1), c.line) << c.ago;
+  }
+  sim::Match m = staged();
+  EXPECT_FALSE(last_stand_price_line(m, 1));
+}
+
+// ---- drawn
+
+class RealmPanelDrawn : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = local_;
+      h_.frame_ctx([&](ui::Context& ctx) { actions_ = run_hud(ctx, hud_, in); });
+    }
+  }
+  const ui::WidgetReport* widget(WidgetType type, std::string_view label) const { return h_.report(type, label); }
+  bool shows_hover(WidgetType type, std::string_view label, std::string_view text) {
+    const ui::WidgetReport* w = widget(type, label);
+    if (!w) return false;
+    h_.move(w->rect.center());
+    for (int i = 0; i < 90; ++i) {
+      frames();
+      if (widget(WidgetType::Label, text)) return true;
+    }
+    return false;
+  }
+  void click(WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = widget(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames();
+    h_.press(at);
+    frames();
+    h_.release(at);
+    frames();
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = staged();
+  Hud hud_ = new_hud({}, {}, false);
+  std::optional<u16> local_ = 1;
+  HudActions actions_;
+};
+
+TEST_F(RealmPanelDrawn, TheRealmsNameClockAndArmy) {
+  m_.players[1].troops = 12300;
+  m_.attacks.push_back(attack(1, 2, 4000));
+  m_.settings.match_ticks = 6000;
+  sim::testing::claim_rect(m_, 1, 100, 0, 149, 99);
+  frames(3);
+  for (std::string_view label : {"Bern", "BELL 10:00 \u00b7 Bern leads", "ARMY", "12K ready \u00b7 4.0K out"})
+    EXPECT_TRUE(widget(WidgetType::Label, label)) << label;
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  EXPECT_FALSE(widget(WidgetType::Label, under_attack_text(0)));
+  const std::string hover = army_hover(12300, sim::realm_troop_cap(m_, 1));
+  EXPECT_TRUE(shows_hover(WidgetType::Label, "12K ready \u00b7 4.0K out", hover)) << hover;
+  EXPECT_GT(hud_.realm_panel_bottom, 12.0f);
+}
+
+TEST_F(RealmPanelDrawn, AnAttackLargerThanTheArmyOffersAlliesAndTheLastStand) {
+  m_.players[1].troops = 3000;
+  m_.attacks.push_back(attack(2, 1, 7500));
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "UNDER ATTACK \u00b7 7.5K enemy troops"));
+  EXPECT_TRUE(widget(WidgetType::Button, realm_text::LAST_STAND));
+  click(WidgetType::Button, realm_text::ASK_FOR_ALLIES);
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* order = std::get_if<ha::Order>(&actions_[0]);
+  ASSERT_TRUE(order);
+  EXPECT_TRUE(order->action.get_if<sim::actions::AskForAllies>());
+  click(WidgetType::Button, realm_text::LAST_STAND);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::get<ha::Order>(actions_[0]).action.get_if<sim::actions::LastStand>());
+
+  // A surrendered realm keeps only the alarm line.
+  m_.players[1].surrendered_at = m_.tick;
+  frames(2);
+  EXPECT_TRUE(widget(WidgetType::Label, "UNDER ATTACK \u00b7 7.5K enemy troops"));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::LAST_STAND));
+}
+
+TEST_F(RealmPanelDrawn, AUsedLastStandShowsItsDeadButtonAndPrice) {
+  m_.tick = 3000;
+  m_.players[1].last_stand_at = 2900;
+  m_.players[1].troops = 3000;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Button, LAST_STAND_USED));
+  EXPECT_TRUE(widget(WidgetType::Label, "no growth or gold 0:50"));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  // Under a larger attack the crisis row comes back, without the Last Stand.
+  m_.attacks.push_back(attack(2, 1, 7500));
+  frames(2);
+  EXPECT_TRUE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::LAST_STAND));
+  EXPECT_TRUE(widget(WidgetType::Button, LAST_STAND_USED));
+}
+
+TEST_F(RealmPanelDrawn, TheEconomyChipsAndTheirHovers) {
+  m_.players[1].gold = 15300;
+  frames(3);
+  const std::vector<EconomyChip> chips = economy_chips(m_, 1);
+  for (const EconomyChip& c : {chips[0], chips[1], chips[2]}) {
+    ASSERT_TRUE(widget(WidgetType::Label, c.value)) << c.value;
+    EXPECT_TRUE(shows_hover(WidgetType::Label, c.value, c.hover)) << c.hover;
+  }
+}
+
+TEST_F(RealmPanelDrawn, TheWarshipsButtonSelectsTheFirstWarship) {
+  add_units(m_, sim::UnitKind::City, 1);
+  const std::vector<u32> ships = add_units(m_, sim::UnitKind::Warship, 2);
+  frames(3);
+  ASSERT_TRUE(widget(WidgetType::Label, "PATROL"));
+  EXPECT_TRUE(shows_hover(WidgetType::Label, "PATROL", WARSHIPS_HOVER));
+  click(WidgetType::Label, "PATROL");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<ha::Select>(actions_[0]).unit, sim::unit_id_of(m_, ships[0]));
+}
+
+TEST_F(RealmPanelDrawn, MartialLawIsOfferedWhileJammed) {
+  frames(3);
+  EXPECT_FALSE(widget(WidgetType::Button, realm_text::MARTIAL_LAW));
+  m_.jam_ends[1] = m_.tick + 100;
+  frames(2);
+  EXPECT_TRUE(shows_hover(WidgetType::Button, realm_text::MARTIAL_LAW,
+                          "Ends the jam now. Your realm does not grow for 30s. Everyone is told."));
+  click(WidgetType::Button, realm_text::MARTIAL_LAW);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::get<ha::Order>(actions_[0]).action.get_if<sim::actions::MartialLaw>());
+}
+
+TEST_F(RealmPanelDrawn, TheSatellitesButtonOpensTheOrbitSheet) {
+  sim::UnitData data;
+  data.value = sim::UnitData::Satellite{};
+  add_units(m_, sim::UnitKind::Satellite, 1, data);
+  frames(3);
+  EXPECT_TRUE(shows_hover(WidgetType::Label, "AUTO", SATELLITES_HOVER));
+  click(WidgetType::Label, "AUTO");
+  EXPECT_EQ(hud_.open_panel, 3);
+  EXPECT_TRUE(actions_.empty());
+}
+
+TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
+  local_.reset();
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATING));
+  EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATOR_HINT));
+  EXPECT_FALSE(widget(WidgetType::Label, realm_text::ARMY));
+}
+
+}  // namespace
+}  // namespace wq::hud
