@@ -1,0 +1,233 @@
+// The box beside the pointer before an attack: the prompt's lines from a
+// preview record, the strength words, and the box as the frame paints it over a
+// staged match.
+#include <gtest/gtest.h>
+
+#include "wq_hud/frame/run.h"
+#include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+TargetPreview attack(f64 sent, f64 defenders) {
+  TargetPreview p;
+  p.target_name = "Bern";
+  p.sent = sent;
+  p.defenders = defenders;
+  p.front_tiles = 37;
+  return p;
+}
+
+std::vector<std::string> texts(const std::vector<PromptLine>& lines) {
+  std::vector<std::string> out;
+  for (const PromptLine& l : lines) out.push_back(l.text);
+  return out;
+}
+
+TEST(TargetPrompt, TheOddsWordAndItsColour) {
+  struct Case {
+    TargetPreview p;
+    std::string odds_line;
+    Rgba colour;
+  };
+  TargetPreview mourning = attack(750, 1000);
+  mourning.defence_factor = 0.75;
+  TargetPreview spent = attack(0, 1);
+  spent.kind = PreviewKind::Counter;
+  spent.cancelled = 500;
+  TargetPreview boat = attack(100, 10);
+  boat.kind = PreviewKind::LandingBoat;
+  TargetPreview posts = attack(100, 1000);
+  posts.posts = true;
+  TargetPreview air_one = attack(100, 100), air_more = attack(100, 100);
+  air_one.air_factor = 1.0;
+  air_more.air_factor = 1.25;
+  const Case cases[] = {
+      {attack(100, 0), "OVERWHELMING \u00b7 presses all 37 tiles", PROMPT_GREEN},
+      {[] { auto p = attack(100, 10); p.defence_factor = 0; return p; }(),
+       "OVERWHELMING \u00b7 presses all 37 tiles \u00b7 their defence x0 (mourning) \u00b7 odds estimated", PROMPT_GREEN},
+      {attack(300, 100), "OVERWHELMING \u00b7 presses all 37 tiles", PROMPT_GREEN},
+      {attack(299, 100), "FAVOURABLE \u00b7 presses all 37 tiles", PROMPT_AMBER},
+      {attack(120, 100), "FAVOURABLE \u00b7 presses all 37 tiles", PROMPT_AMBER},
+      {attack(70, 100), "EVEN \u00b7 presses all 37 tiles", BRIGHT_TEXT},
+      {attack(69, 100), "OUTNUMBERED \u00b7 presses all 37 tiles", PROMPT_RED},
+      {spent, "CANCELS ONLY \u00b7 presses all 37 tiles", PROMPT_SLATE},
+      {boat, "OVERWHELMING", PROMPT_GREEN},
+      {posts, "OUTNUMBERED \u00b7 presses all 37 tiles \u00b7 their posts \u00b7 losses x5 \u00b7 x3 time", PROMPT_RED},
+      {mourning, "EVEN \u00b7 presses all 37 tiles \u00b7 their defence x0.75 (mourning) \u00b7 odds estimated",
+       BRIGHT_TEXT},
+      {air_one, "EVEN \u00b7 presses all 37 tiles", BRIGHT_TEXT},
+      {air_more, "EVEN \u00b7 AIR +25% \u00b7 presses all 37 tiles", BRIGHT_TEXT},
+  };
+  for (const Case& c : cases) {
+    const PromptLines out = target_prompt_lines(c.p);
+    ASSERT_GE(out.lines.size(), 3u);
+    EXPECT_EQ(out.lines[2].text, c.odds_line);
+    EXPECT_EQ(out.lines[2].colour, c.colour) << c.odds_line;
+    EXPECT_EQ(out.odds_colour, c.colour) << c.odds_line;
+  }
+  EXPECT_DOUBLE_EQ(odds_ratio(attack(5, 0)), 9.99);
+}
+
+TEST(TargetPrompt, HeaderAndForcesOfEveryKind) {
+  struct Case {
+    PreviewKind kind;
+    f64 sent, there, cancelled;
+    std::string header, forces;
+  };
+  const Case cases[] = {
+      {PreviewKind::Attack, 2400, 0, 0, "ATTACK \u00b7 \u00c9CLAIR\u00c9E", "2.4K against 1.1K"},
+      {PreviewKind::Reinforce, 500, 1500, 0, "REINFORCE \u00b7 \u00c9CLAIR\u00c9E", "1.5K there + 500 = 2.0K against 1.1K"},
+      {PreviewKind::Counter, 300, 0, 200, "COUNTER \u00b7 \u00c9CLAIR\u00c9E",
+       "200 cancels their inbound \u00b7 300 reaches their land vs 1.1K"},
+      {PreviewKind::Counter, 0, 0, 200, "COUNTER \u00b7 \u00c9CLAIR\u00c9E",
+       "200 cancels 200 of their inbound \u00b7 nothing reaches their land"},
+      {PreviewKind::LandingBoat, 900, 0, 0, "LANDING BOAT \u00b7 \u00c9CLAIR\u00c9E", "900 by sea \u00b7 no shared border"},
+  };
+  for (const Case& c : cases) {
+    TargetPreview p = attack(c.sent, 1100);
+    p.target_name = "\u00e9clair\u00e9e";
+    p.kind = c.kind;
+    p.there = c.there;
+    p.cancelled = c.cancelled;
+    const PromptLines out = target_prompt_lines(p);
+    ASSERT_EQ(out.lines.size(), 3u);
+    EXPECT_EQ(out.lines[0], (PromptLine{true, 16, c.header, BRIGHT_TEXT}));
+    EXPECT_EQ(out.lines[1], (PromptLine{false, 12, c.forces, BRIGHT_TEXT}));
+  }
+}
+
+TEST(TargetPrompt, ThreatAndAirLinesFollowTheOdds) {
+  TargetPreview p = attack(100, 100);
+  p.their_sams = {{101.4, 2, 0}, {80, 1, 15}, {80, 1, 10}};
+  p.their_silos = {{3, 0}, {1, 21}};
+  p.air_detail = AirDetail{0.5, -12, 4, 3};
+  const PromptLines out = target_prompt_lines(p);
+  const std::vector<std::string> all = texts(out.lines);
+  const std::vector<std::string> tail(all.begin() + 3, all.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "their SAM Lv2 \u00b7 reach 101 \u00b7 ready",
+                      "their SAM Lv1 \u00b7 reach 80 \u00b7 reloading 2s",
+                      "their SAM Lv1 \u00b7 reach 80 \u00b7 reloading 1s",
+                      "their Silo \u00b7 3 loaded",
+                      "their Silo \u00b7 1 loaded \u00b7 reloading 3s",
+                      "air +0.50 -> losses -12% \u00b7 hull +4% \u00b7 capped +3%",
+                  }));
+  for (usize i = 3; i < 8; ++i) EXPECT_EQ(out.lines[i].colour, PROMPT_RED) << i;
+  EXPECT_EQ(out.lines[8].colour, PROMPT_RED) << "a capped figure above 0";
+
+  struct Air {
+    AirDetail detail;
+    usize lines;
+    Rgba colour;
+  };
+  const Air airs[] = {{{0.5, 0, 0, 7}, 3, {}}, {{-0.25, 5, 0, 0}, 4, PROMPT_GREEN}, {{0, 0, -3, 1}, 4, PROMPT_RED}};
+  for (const Air& a : airs) {
+    TargetPreview q = attack(100, 100);
+    q.air_detail = a.detail;
+    const PromptLines o = target_prompt_lines(q);
+    ASSERT_EQ(o.lines.size(), a.lines);
+    if (a.lines == 4) {
+      EXPECT_EQ(o.lines[3].colour, a.colour);
+    }
+  }
+}
+
+TEST(StrengthWords, TheirTroopsAgainstYours) {
+  struct Case {
+    f64 theirs, yours;
+    std::optional<Comparison> words;
+  };
+  const Rgba hostile{255, 92, 92, 255}, warning{255, 179, 71, 255}, light{242, 244, 248, 255},
+      calm{94, 227, 111, 255};
+  const Case cases[] = {
+      {100, 0.5, std::nullopt},
+      {175, 100, Comparison{"twice yours", hostile}},
+      {249, 100, Comparison{"twice yours", hostile}},
+      {250, 100, Comparison{"3x yours", hostile}},
+      {115, 100, Comparison{"more than yours", warning}},
+      {100, 100, Comparison{"about yours", light}},
+      {87, 100, Comparison{"fewer than yours", calm}},
+      {60, 100, Comparison{"half yours", calm}},
+      {30, 100, Comparison{"a third of yours", calm}},
+      {20, 100, Comparison{"a quarter of yours", calm}},
+      {-50, 100, Comparison{"under a fifth of yours", calm}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compare_to_yours(c.theirs, c.yours), c.words) << c.theirs;
+
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].troops = 1000;
+  m.players[2].troops = 330;
+  EXPECT_EQ(their_troops_line(m, 1, 2), (Comparison{"Their troops: a third of yours", calm}));
+  EXPECT_EQ(their_troops_line(m, 1, 1), (Comparison{"Their troops: about yours", light}));
+  EXPECT_FALSE(their_troops_line(m, std::nullopt, 2));
+  m.players[1].alive = false;
+  EXPECT_FALSE(their_troops_line(m, 1, 2)) << "a fallen realm compares with nobody";
+}
+
+TEST(PreviewBox, TheStrengthLineFollowsTheOddsAndTheLinkComesLast) {
+  const Comparison strength{"Their troops: half yours", {94, 227, 111, 255}};
+  const PromptLines full = target_prompt_lines(attack(100, 10));
+  EXPECT_EQ(texts(preview_box_lines(full, strength, std::string("link"))),
+            (std::vector<std::string>{"ATTACK \u00b7 BERN", "100 against 10",
+                                      "OVERWHELMING \u00b7 presses all 37 tiles", strength.words, "link"}));
+  const PromptLines one{{PromptLine{false, 12, "EVEN", BRIGHT_TEXT}}, BRIGHT_TEXT};
+  EXPECT_EQ(texts(preview_box_lines(one, strength, std::nullopt)), (std::vector<std::string>{"EVEN", strength.words}));
+}
+
+// The frame over a staged match: the box's painted texts, and when it stays away.
+class AimBox : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.players[1].troops = 1000;
+    m_.players[2].troops = 330;
+    m_.players[2].name = "z\u00fcrich";
+    TargetPreview p = attack(240, 110);
+    p.target_name = m_.players[2].name;
+    hud_.target_preview = p;
+    hud_.hovered_realm = 2;
+    hud_.cursor_chip = CursorChip{"a chip", 400, 300};
+    h_.move({400, 300});
+  }
+  // The texts painted on the preview's layer this frame.
+  std::vector<std::string> box_texts() {
+    std::vector<std::string> out;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = 1;
+      run_hud(ctx, hud_, in);
+      for (const char* layer : {"atk_preview", "cursor_chip"})
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make(layer)}))
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.push_back(t->galley->text());
+    });
+    return out;
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+TEST_F(AimBox, TheBoxHoldsThePromptAndTheStrengthLine) {
+  box_texts();
+  EXPECT_EQ(box_texts(), (std::vector<std::string>{"ATTACK \u00b7 Z\u00dcRICH", "240 against 110",
+                                                   "FAVOURABLE \u00b7 presses all 37 tiles",
+                                                   "Their troops: a third of yours"}))
+      << "and no cursor chip beside it";
+}
+
+TEST_F(AimBox, NoBoxWithASheetOrTheRingOpen) {
+  hud_.open_panel = 1;
+  EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "a sheet owns the pointer";
+  hud_.open_panel = 0;
+  hud_.click_prompt = ClickPrompt{};
+  EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "the ring owns the pointer";
+}
+
+}  // namespace
+}  // namespace wq::hud
