@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -227,6 +230,91 @@ TEST_F(AimBox, NoBoxWithASheetOrTheRingOpen) {
   hud_.open_panel = 0;
   hud_.click_prompt = ClickPrompt{};
   EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "the ring owns the pointer";
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// Realm 1 (x 0-99) points at realm 2's land (x 100-199) on a 300 x 100 map.
+class TargetPreviewOfATile : public ::testing::Test {
+ public:
+  void SetUp() override {
+    m_.players[1].troops = 1000;
+    m_.players[2].troops = 400;
+  }
+  u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
+  sim::AttackState& attack_of(u16 attacker, u16 target, f64 troops) {
+    sim::AttackState a;
+    a.attacker = attacker;
+    a.target = target;
+    a.troops = troops;
+    a.id = static_cast<u32>(m_.attacks.size() + 1);
+    return m_.attacks.emplace_back(std::move(a));
+  }
+  sim::Match m_ = test_support::three_realms_in_a_row();
+};
+
+TEST_F(TargetPreviewOfATile, TheKindFollowsTheRunningAttacks) {
+  struct Case {
+    const char* what;
+    std::optional<std::pair<u16, f64>> running;  // the attacker and troops of a running attack
+    bool by_sea;
+    PreviewKind kind;
+    f64 sent, there, cancelled;
+  };
+  const Case cases[] = {
+      {"a plain attack", std::nullopt, false, PreviewKind::Attack, 250, 0, 0},
+      {"ours running", std::pair<u16, f64>{1, 600}, false, PreviewKind::Reinforce, 250, 600, 0},
+      {"theirs inbound", std::pair<u16, f64>{2, 100}, false, PreviewKind::Counter, 150, 0, 100},
+      {"theirs outweighs", std::pair<u16, f64>{2, 900}, false, PreviewKind::Counter, 0, 0, 250},
+      {"by sea", std::pair<u16, f64>{1, 600}, true, PreviewKind::LandingBoat, 250, 0, 0},
+  };
+  for (const Case& c : cases) {
+    m_.attacks.clear();
+    if (c.running) attack_of(c.running->first, c.running->first == 1 ? 2 : 1, c.running->second);
+    const auto p = build_target_preview(m_, 1, tile(150, 50), 0.25, c.by_sea);
+    ASSERT_TRUE(p) << c.what;
+    EXPECT_EQ(p->kind, c.kind) << c.what;
+    EXPECT_DOUBLE_EQ(p->sent, c.sent) << c.what;
+    EXPECT_DOUBLE_EQ(p->there, c.there) << c.what;
+    EXPECT_DOUBLE_EQ(p->cancelled, c.cancelled) << c.what;
+    EXPECT_EQ(p->target_name, m_.players[2].name) << c.what;
+    EXPECT_DOUBLE_EQ(p->defenders, 400) << c.what;
+  }
+}
+
+TEST_F(TargetPreviewOfATile, MourningPostsAndSams) {
+  auto p = build_target_preview(m_, 1, tile(150, 50), 0.5, false);
+  ASSERT_TRUE(p);
+  EXPECT_DOUBLE_EQ(p->defence_factor, 1);
+  EXPECT_FALSE(p->posts);
+  EXPECT_TRUE(p->their_sams.empty());
+  EXPECT_EQ(p->front_tiles, 100u) << "their column along our border";
+
+  sim::LeaderRecord leader;
+  leader.realm = 2;
+  leader.mourning_until = m_.tick + 50;
+  m_.leaders.push_back(leader);
+  sim::testing::put_structure(m_, 2, sim::UnitKind::DefensePost, tile(152, 50));
+  sim::testing::put_structure(m_, 2, sim::UnitKind::SamLauncher, tile(155, 50), 2);
+  sim::testing::put_structure(m_, 2, sim::UnitKind::SamLauncher, tile(199, 0), 1, 5);  // unfinished
+  p = build_target_preview(m_, 1, tile(150, 50), 0.5, false);
+  ASSERT_TRUE(p);
+  EXPECT_DOUBLE_EQ(p->defence_factor, 0.75);
+  EXPECT_TRUE(p->posts);
+  ASSERT_EQ(p->their_sams.size(), 1u);
+  EXPECT_EQ(p->their_sams[0].level, 2u);
+  EXPECT_EQ(p->their_sams[0].reload_ticks, 0u);
+}
+
+TEST_F(TargetPreviewOfATile, NoPreviewOverOurOwnOrUnheldLand) {
+  EXPECT_FALSE(build_target_preview(m_, 1, tile(50, 50), 0.5, false));
+  sim::testing::claim_rect(m_, 0, 150, 50, 150, 50);
+  EXPECT_FALSE(build_target_preview(m_, 1, tile(150, 50), 0.5, true));
+  EXPECT_FALSE(build_target_preview(m_, 1, 1'000'000, 0.5, false));
 }
 
 }  // namespace
