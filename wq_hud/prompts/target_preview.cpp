@@ -41,7 +41,8 @@ u32 sam_wait(const sim::Match& m, const sim::Unit& sam, const sim::UnitData::Str
 std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local, u32 tile, f64 share, bool by_sea) {
   if (local >= m.players.size() || tile >= m.tile_owner.size()) return std::nullopt;
   const u16 owner = m.tile_owner[tile];
-  if (owner == 0 || owner == local || owner >= m.players.size()) return std::nullopt;
+  // Unheld land is a target only for a landing boat.
+  if ((owner == 0 && !by_sea) || owner == local || owner >= m.players.size()) return std::nullopt;
   const sim::Realm& them = m.players[owner];
   TargetPreview p;
   p.target_name = them.name;
@@ -59,8 +60,10 @@ std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local
     p.cancelled = std::min(p.sent, theirs->troops);
     p.sent -= p.cancelled;
   }
-  p.front_tiles = ours && !by_sea ? static_cast<u32>(ours->front.size())
-                                  : static_cast<u32>(sim::border_tiles_facing(m, local, owner, m.tile_owner.size()).size());
+  // A landing boat presses no front.
+  if (by_sea) p.front_tiles = 0;
+  else if (ours) p.front_tiles = static_cast<u32>(ours->front.size());
+  else p.front_tiles = static_cast<u32>(sim::border_tiles_facing(m, local, owner, m.tile_owner.size()).size());
   for (usize slot = 0; slot < m.units.size(); ++slot) {
     const sim::Unit& u = m.units[slot];
     if (!u.alive || u.owner != owner) continue;

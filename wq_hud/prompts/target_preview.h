@@ -14,7 +14,7 @@ namespace wq::hud {
 
 // What a click of the local realm at the tile would send and meet, with the
 // share of its troops that an attack carries; `by_sea` for a landing boat.
-// None when another realm does not hold the tile.
+// None over our own land, and over unheld land unless by sea.
 //
 // The rules the record's fields are filled by:
 // - with a running attack of ours on that realm the click reinforces it

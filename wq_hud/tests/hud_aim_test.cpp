@@ -310,10 +310,14 @@ TEST_F(TargetPreviewOfATile, MourningPostsAndSams) {
   EXPECT_EQ(p->their_sams[0].reload_ticks, 0u);
 }
 
-TEST_F(TargetPreviewOfATile, NoPreviewOverOurOwnOrUnheldLand) {
+TEST_F(TargetPreviewOfATile, UnheldLandOnlyBySeaAndNeverOurOwn) {
   EXPECT_FALSE(build_target_preview(m_, 1, tile(50, 50), 0.5, false));
   sim::testing::claim_rect(m_, 0, 150, 50, 150, 50);
-  EXPECT_FALSE(build_target_preview(m_, 1, tile(150, 50), 0.5, true));
+  EXPECT_FALSE(build_target_preview(m_, 1, tile(150, 50), 0.5, false));
+  const auto boat = build_target_preview(m_, 1, tile(150, 50), 0.5, true);
+  ASSERT_TRUE(boat) << "a landing boat may take unheld land";
+  EXPECT_EQ(boat->kind, PreviewKind::LandingBoat);
+  EXPECT_EQ(boat->target_name, m_.players[0].name);
   EXPECT_FALSE(build_target_preview(m_, 1, 1'000'000, 0.5, false));
 }
 
