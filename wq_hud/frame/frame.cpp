@@ -11,6 +11,7 @@
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
@@ -312,29 +313,17 @@ void toasts(Frame& f) { mark(f, "19"); }
 void net_banner_and_message_bar(Frame& f) { mark(f, "20"); }
 void pause_vote_requests_hand(Frame& f) { mark(f, "21"); }
 
-// The chip beside the pointer: its text on a dark rounded plate.
-void cursor_chip(ui::Context& ctx, const CursorChip& chip) {
-  constexpr ui::Color32 PLATE = ui::Color32::from_rgba_premultiplied(12, 15, 24, 220);
-  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
-  const ui::Color32 ink = chip.colour ? ui::Color32::from_rgb((*chip.colour)[0], (*chip.colour)[1], (*chip.colour)[2]) : ui::LIGHT_TEXT;
-  const auto galley = p.layout_no_wrap(chip.text, ui::body_font(13), ink);
-  const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const ui::Vec2 size{galley->size().x + 16, galley->size().y + 8};
-  // Below right of the pointer, kept on the screen.
-  const f32 x = std::clamp(chip.x + 18, screen.min.x, std::max(screen.min.x, screen.max.x - size.x));
-  const f32 y = std::clamp(chip.y + 20, screen.min.y, std::max(screen.min.y, screen.max.y - size.y));
-  const ui::Rect plate{{x, y}, {x + size.x, y + size.y}};
-  p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, ui::RIM});
-  p.galley({x + 8, y + 4}, galley, ink);
-}
-
 // The touch bar and the click prompts come later; the window's chip of what a
 // click would do stands in for the prompts' chip.
 void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
   // While an attack preview exists its box owns the pointer.
-  if (!f.touch() && !f.hud.click_prompt && !f.hud.target_preview && f.hud.cursor_chip)
-    cursor_chip(f.ctx, *f.hud.cursor_chip);
+  if (!f.hud.click_prompt && !f.hud.target_preview && f.hud.cursor_chip) {
+    const CursorChip& chip = *f.hud.cursor_chip;
+    const std::array<u8, 3> rgb = chip.colour.value_or(std::array<u8, 3>{242, 244, 248});
+    const std::string text = chip.text;  // the touch path writes the HUD record
+    cursor_chip(f.ctx, f.hud, text, {rgb[0], rgb[1], rgb[2], 255});
+  }
 }
 
 void realm_card(Frame& f) { mark(f, "23"); }

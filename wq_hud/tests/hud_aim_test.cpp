@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
@@ -11,6 +12,7 @@
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
+#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -319,6 +321,79 @@ TEST_F(TargetPreviewOfATile, UnheldLandOnlyBySeaAndNeverOurOwn) {
   EXPECT_EQ(boat->kind, PreviewKind::LandingBoat);
   EXPECT_EQ(boat->target_name, m_.players[0].name);
   EXPECT_FALSE(build_target_preview(m_, 1, 1'000'000, 0.5, false));
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(CursorChipBox, StaysInsideTheRightEdgeAndFlipsAboveThePointer) {
+  const ui::Rect screen{{0, 0}, {1280, 720}};
+  const ui::Vec2 text{100, 16};  // the box is 124 x 32
+  struct Case {
+    const char* what;
+    ui::Pos2 pointer;
+    ui::Rect box;
+  };
+  const Case cases[] = {
+      {"in the open", {400, 300}, {{418, 320}, {542, 352}}},
+      {"near the right edge", {1200, 300}, {{1148, 320}, {1272, 352}}},
+      {"near the bottom", {400, 690}, {{418, 644}, {542, 676}}},
+      {"at the bottom-right corner", {1250, 700}, {{1148, 654}, {1272, 686}}},
+      {"exactly fitting", {1130, 660}, {{1148, 680}, {1272, 712}}},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect box = cursor_chip_rect(c.pointer, text, screen);
+    EXPECT_EQ(box.min, c.box.min) << c.what;
+    EXPECT_EQ(box.max, c.box.max) << c.what;
+  }
+  EXPECT_FLOAT_EQ(cursor_chip_rect({690 - 18 - 124 + 8, 690}, text, screen).max.y, 690 - 14)
+      << "a flipped box ends 14 above the pointer";
+}
+
+class CursorChipDrawn : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  // The chip's shapes on its layer after one call at the pointer.
+  ui::PaintList draw(std::string_view text, f32 zoom = 1) {
+    ui::PaintList out;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::set_hud_zoom(ctx, zoom);
+      cursor_chip(ctx, hud_, text, {255, 179, 71, 255});
+      out = ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")});
+    });
+    return out;
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
+  h_.move({1250, 300});
+  draw("Build City");
+  const ui::PaintList shapes = draw("Build City");
+  ASSERT_EQ(shapes.size(), 3u);
+  const auto& fill = std::get<ui::RectShape>(shapes[0].shape);
+  EXPECT_EQ(fill.fill, ui::Color32::from_rgb(16, 20, 32));
+  EXPECT_FLOAT_EQ(fill.rect.max.x, 1280 - 8) << "8 inside the right edge";
+  EXPECT_FLOAT_EQ(fill.rect.min.y, 320);
+  EXPECT_EQ(std::get<ui::RectShape>(shapes[1].shape).stroke, (ui::Stroke{1.5f, ui::Color32::from_rgb(255, 179, 71)}));
+  EXPECT_EQ(std::get<ui::TextShape>(shapes[2].shape).galley->text(), "Build City");
+  EXPECT_EQ(draw("").size(), 2u) << "an empty text draws the box alone";
+  EXPECT_FALSE(hud_.touch_chip);
+}
+
+TEST_F(CursorChipDrawn, TheTouchLayoutHandsTheWordsToTheTouchBar) {
+  hud_.touch_scale = 1.0f;
+  h_.move({400, 300});
+  EXPECT_TRUE(draw("Ctrl-click for all").empty());
+  ASSERT_TRUE(hud_.touch_chip);
+  EXPECT_EQ(hud_.touch_chip->text, "ALL in the attack row for all");
+  EXPECT_EQ(hud_.touch_chip->kind, 2);
+  EXPECT_EQ(hud_.touch_chip->colour, (std::array<u8, 4>{255, 179, 71, 255}));
+  EXPECT_FALSE(hud_.touch_chip->detail);
 }
 
 }  // namespace
