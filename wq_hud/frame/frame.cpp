@@ -321,8 +321,10 @@ void touch_bar_and_prompts(Frame& f) {
   if (!f.hud.click_prompt && !f.hud.target_preview && f.hud.cursor_chip) {
     const CursorChip& chip = *f.hud.cursor_chip;
     const std::array<u8, 3> rgb = chip.colour.value_or(std::array<u8, 3>{242, 244, 248});
-    const std::string text = chip.text;  // the touch path writes the HUD record
-    cursor_chip(f.ctx, f.hud, text, {rgb[0], rgb[1], rgb[2], 255});
+    const std::array<u8, 4> colour{rgb[0], rgb[1], rgb[2], 255};
+    // In the touch layout the touch bar shows the words (its chip kind 2).
+    if (auto words = cursor_chip(f.ctx, f.touch(), chip.text, colour))
+      f.hud.touch_chip = Hud::TouchChip{std::move(*words), std::nullopt, colour, 2};
   }
 }
 

@@ -1,6 +1,5 @@
 #include "wq_hud/prompts/cursor_chip.h"
 
-#include "wq_hud/hud.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -14,7 +13,6 @@ constexpr f32 EDGE_MARGIN = 8;
 constexpr f32 FLIP = 34;
 constexpr ui::Vec2 OFFSET{18, 20};
 constexpr ui::Vec2 PADDING{12, 8};
-constexpr u8 TOUCH_BAR_CHIP = 2;
 }  // namespace
 
 ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen) {
@@ -27,14 +25,11 @@ ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen) {
   return {a, {a.x + size.x, a.y + size.y}};
 }
 
-void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u8, 4> colour) {
-  if (hud.touch_scale) {
-    hud.touch_chip = Hud::TouchChip{std::string(ui::touch_wording(true, text).text()), std::nullopt, colour,
-                                    TOUCH_BAR_CHIP};
-    return;
-  }
+std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
+                                       std::array<u8, 4> colour) {
+  if (touch) return std::string(ui::touch_wording(true, text).text());
   const auto pointer = ctx.input().pointer.hover_pos;
-  if (!pointer) return;
+  if (!pointer) return std::nullopt;
   const f32 z = ui::hud_zoom(ctx);
   const ui::Color32 ink = ui::Color32::from_rgba_unmultiplied(colour[0], colour[1], colour[2], colour[3]);
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
@@ -43,6 +38,7 @@ void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u
   p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {0, ink});
   p.rect_stroke(box.shrink(0.75f), ui::CornerRadius::same(10), {1.5f, ink});
   if (!text.empty()) p.galley({box.min.x + PADDING.x, box.min.y + PADDING.y}, galley, ink);
+  return std::nullopt;
 }
 
 }  // namespace wq::hud

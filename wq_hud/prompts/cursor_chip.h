@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "wq_base/types.h"
@@ -17,14 +18,13 @@ class Context;
 
 namespace wq::hud {
 
-struct Hud;
-
 // The chip's box for a galley of `text` size beside the pointer; the pointer
 // and the screen are in the chip layer's (zoomed) coordinates.
 ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
 
-// Draws the chip at the GUI's pointer (nothing without one), or in the touch
-// layout hands the touch wording of the text to the touch bar's chip.
-void cursor_chip(ui::Context& ctx, Hud& hud, std::string_view text, std::array<u8, 4> colour);
+// Draws the chip at the GUI's pointer (nothing without one); in the touch layout
+// draws nothing and gives the touch wording of the text for the touch bar.
+std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
+                                       std::array<u8, 4> colour);
 
 }  // namespace wq::hud

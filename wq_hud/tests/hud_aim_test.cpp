@@ -361,13 +361,14 @@ class CursorChipDrawn : public ::testing::Test {
     ui::PaintList out;
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::set_hud_zoom(ctx, zoom);
-      cursor_chip(ctx, hud_, text, {255, 179, 71, 255});
+      touch_words_ = cursor_chip(ctx, touch_, text, {255, 179, 71, 255});
       out = ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")});
     });
     return out;
   }
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
-  Hud hud_ = new_hud({}, {}, false);
+  bool touch_ = false;
+  std::optional<std::string> touch_words_;
 };
 
 TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
@@ -382,18 +383,24 @@ TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
   EXPECT_EQ(std::get<ui::RectShape>(shapes[1].shape).stroke, (ui::Stroke{1.5f, ui::Color32::from_rgb(255, 179, 71)}));
   EXPECT_EQ(std::get<ui::TextShape>(shapes[2].shape).galley->text(), "Build City");
   EXPECT_EQ(draw("").size(), 2u) << "an empty text draws the box alone";
-  EXPECT_FALSE(hud_.touch_chip);
+  EXPECT_FALSE(touch_words_);
 }
 
-TEST_F(CursorChipDrawn, TheTouchLayoutHandsTheWordsToTheTouchBar) {
-  hud_.touch_scale = 1.0f;
+TEST_F(CursorChipDrawn, TheTouchLayoutGivesTheTouchWordingAndDrawsNothing) {
+  touch_ = true;
   h_.move({400, 300});
   EXPECT_TRUE(draw("Ctrl-click for all").empty());
+  EXPECT_EQ(touch_words_, "ALL in the attack row for all");
+}
+
+TEST_F(AimBox, InTheTouchLayoutTheChipGoesToTheTouchBar) {
+  hud_.target_preview.reset();
+  hud_.touch_scale = 1.0f;
+  EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "neither box nor chip is painted";
   ASSERT_TRUE(hud_.touch_chip);
-  EXPECT_EQ(hud_.touch_chip->text, "ALL in the attack row for all");
+  EXPECT_EQ(hud_.touch_chip->text, "a chip");
   EXPECT_EQ(hud_.touch_chip->kind, 2);
-  EXPECT_EQ(hud_.touch_chip->colour, (std::array<u8, 4>{255, 179, 71, 255}));
-  EXPECT_FALSE(hud_.touch_chip->detail);
+  EXPECT_EQ(hud_.touch_chip->colour, (std::array<u8, 4>{242, 244, 248, 255}));
 }
 
 }  // namespace
