@@ -127,11 +127,12 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (!local_realm || *local_realm >= match.players.size()) return;
-  const std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
+  std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
   if (wedges.empty()) {
     hud.click_prompt.reset();
     return;
   }
+  if (auto inspect = inspect_wedge(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
   const ui::Rect screen = ctx.screen_rect();
   const ui::Pos2 c = clamp_centre({hud.click_prompt->x, hud.click_prompt->y}, screen);
   const usize n = wedges.size();

@@ -27,6 +27,7 @@
 #include "wq_sim/rules.h"
 #include "wq_sim/space.h"
 #include "wq_sim/unit_reach.h"
+#include "wq_view/picking/pointer.h"
 
 namespace wq::hud {
 namespace {
@@ -434,6 +435,23 @@ std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
     }
   if (best) return best->second;
   return std::nullopt;
+}
+
+std::optional<RingWedge> inspect_wedge(const sim::Match& m, u16 p, const ClickPrompt& target) {
+  if (target.kind == PromptKind::Attack || target.tile >= m.tile_owner.size()) return std::nullopt;
+  const auto id = view::unit_near_pointer(m, true, p, target.tile);
+  if (!id) return std::nullopt;
+  const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
+  if (!slot.found) return std::nullopt;
+  const sim::Unit& u = m.units[slot.slot];
+  const std::string_view kind = sim::unit_kind_name_for(m, u.owner, u.kind);
+  return RingWedge{.label = fmt::format("Inspect {}", kind),
+                   .detail = fmt::format("Open {}'s {} card: what it is and what it does. Nothing is sent.",
+                                         realm_name(m, u.owner), kind),
+                   .inspect_unit = slot.slot,
+                   .colour = {242, 244, 248},
+                   .enabled = true,
+                   .icon = ui::IconKind::Target};
 }
 
 std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const ClickPrompt& target) {

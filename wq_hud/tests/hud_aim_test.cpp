@@ -3,8 +3,11 @@
 // staged match.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "wq_hud/frame/run.h"
 #include "wq_hud/prompts/cursor_chip.h"
+#include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
@@ -401,6 +404,88 @@ TEST_F(AimBox, InTheTouchLayoutTheChipGoesToTheTouchBar) {
   EXPECT_EQ(hud_.touch_chip->text, "a chip");
   EXPECT_EQ(hud_.touch_chip->kind, 2);
   EXPECT_EQ(hud_.touch_chip->colour, (std::array<u8, 4>{242, 244, 248, 255}));
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// Realm 2's City at (150, 50); realm 1 opens the ring there.
+class InspectWedge : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    city_ = sim::testing::put_structure(m_, 2, sim::UnitKind::City, tile(150, 50));
+    sim::testing::put_structure(m_, 1, sim::UnitKind::Port, tile(50, 50));
+  }
+  u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
+  ClickPrompt at(u32 t) const { return ClickPrompt{.kind = PromptKind::Tile, .x = 640, .y = 360, .tile = t}; }
+  void frame() {
+    h_.frame_ctx([&](ui::Context& ctx) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = 1;
+      actions_ = run_hud(ctx, hud_, in);
+    });
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+  HudActions actions_;
+  u32 city_ = 0;
+};
+
+TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
+  struct Case {
+    const char* what;
+    u32 tile;
+    std::optional<std::string> label;
+  };
+  const Case cases[] = {
+      {"on their City", tile(150, 50), "Inspect City"},
+      {"two tiles off it", tile(152, 50), "Inspect City"},
+      {"three tiles off it", tile(153, 50), std::nullopt},
+      {"our own Port", tile(50, 50), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto w = inspect_wedge(m_, 1, at(c.tile));
+    EXPECT_EQ(w ? std::optional<std::string>(w->label) : std::nullopt, c.label) << c.what;
+    if (w) {
+      EXPECT_EQ(w->inspect_unit, city_) << c.what;
+      EXPECT_FALSE(w->first_order) << "nothing is sent";
+      EXPECT_EQ(w->detail,
+                fmt::format("Open {}'s City card: what it is and what it does. Nothing is sent.", m_.players[2].name));
+    }
+  }
+  ClickPrompt front = at(tile(150, 50));
+  front.kind = PromptKind::Attack;
+  EXPECT_FALSE(inspect_wedge(m_, 1, front)) << "a front has no unit to inspect";
+}
+
+TEST_F(InspectWedge, TheRingEndsWithItAndItsChoiceSelectsTheUnit) {
+  hud_.click_prompt = at(tile(150, 50));
+  frame();
+  frame();
+  const auto& widgets = h_.last().platform_output.widgets;
+  const ui::WidgetReport* last = nullptr;
+  for (const ui::WidgetReport& w : widgets)
+    if (w.info.typ == ui::WidgetType::Button && w.rect.center().distance({640, 360}) < 130) last = &w;
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->info.label, "Inspect City");
+  const ui::Pos2 c = last->rect.center();
+  h_.move(c);
+  frame();
+  h_.press(c);
+  frame();
+  h_.release(c);
+  frame();
+  bool selected = false;
+  for (const HudAction& a : actions_)
+    if (const auto* s = std::get_if<hud_action::Select>(&a)) selected = s->unit == city_;
+  EXPECT_TRUE(selected);
+  EXPECT_FALSE(hud_.click_prompt) << "the choice closes the ring";
 }
 
 }  // namespace
