@@ -260,7 +260,8 @@ void push_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out)
   const u16 r = m.tile_owner[t];
   const sim::Realm& me = m.players[p];
   const f64 share = me.troops * me.attack_ratio;
-  const bool border = touches_realm(m, p, t);
+  // Over land: a tile beside ours, or any tile of a realm whose land borders ours.
+  const bool border = touches_realm(m, p, t) || sim::shares_border(m, p, r);
   out.push_back({.label = "Attack",
                  .detail = border ? fmt::format("{} at your {:.0f}% share", game::format_compact_number(share),
                                                 me.attack_ratio * 100)

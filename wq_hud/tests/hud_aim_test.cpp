@@ -490,3 +490,35 @@ TEST_F(InspectWedge, TheRingEndsWithItAndItsChoiceSelectsTheUnit) {
 
 }  // namespace
 }  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(RingOnForeignLand, AttackNeedsATouchingTileOrASharedBorder) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].troops = 1000;
+  m.players[1].attack_ratio = 0.2;
+  struct Case {
+    const char* what;
+    u32 x;
+    bool enabled;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"touching our land", 100, true, "200 at your 20% share"},
+      {"deep in a neighbour's land", 150, true, "200 at your 20% share"},
+      {"a realm beyond the neighbour", 250, false, "No shared border \u00b7 try Landing"},
+  };
+  for (const Case& c : cases) {
+    const u32 t = 50 * m.map->width + c.x;
+    const std::vector<RingWedge> wedges = ring_wedges(m, 1, ClickPrompt{.kind = PromptKind::Tile, .tile = t});
+    const auto attack = std::ranges::find(wedges, std::string("Attack"), &RingWedge::label);
+    ASSERT_NE(attack, wedges.end()) << c.what;
+    EXPECT_EQ(attack->enabled, c.enabled) << c.what;
+    EXPECT_EQ(attack->detail, c.detail) << c.what;
+    EXPECT_EQ(attack->first_order.has_value(), c.enabled) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
