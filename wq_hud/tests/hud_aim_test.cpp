@@ -7,6 +7,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/prompts/cursor_chip.h"
+#include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/prompts/target_prompt.h"
@@ -518,6 +519,78 @@ TEST(RingOnForeignLand, AttackNeedsATouchingTileOrASharedBorder) {
     EXPECT_EQ(attack->detail, c.detail) << c.what;
     EXPECT_EQ(attack->first_order.has_value(), c.enabled) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(RingGeometry, WedgesUnderThePointer) {
+  struct Case {
+    ui::Vec2 d;
+    usize n;
+    std::optional<usize> wedge;
+  };
+  const Case cases[] = {
+      {{0, -RING_INNER}, 4, 0},          // exactly on the inner radius
+      {{0, -(RING_INNER - 0.5f)}, 4, std::nullopt},
+      {{RING_OUTER, 0}, 4, 1},           // exactly on the outer radius
+      {{0, RING_OUTER + 0.5f}, 4, std::nullopt},
+      {{-60, 0}, 4, 3},
+      {{-60, 10}, 1, 0},                 // one wedge is the whole ring
+      {{40, 40}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ring_wedge_at(c.d, c.n), c.wedge) << c.d.x << "," << c.d.y << " of " << c.n;
+}
+
+TEST(RingGeometry, TheCentreStaysOnTheScreenAndOffTheExcludedRectangle) {
+  const ui::Rect screen{{0, 0}, {1280, 720}};
+  const f32 m = RING_OUTER + 5;
+  const RingGeometry touch{30, 104, 1.5f, true};
+  const f32 side = 104 + 127 * 1.5f;
+  struct Case {
+    const char* what;
+    RingGeometry ring;
+    ui::Rect screen, excluded;
+    ui::Pos2 centre, clamped;
+  };
+  const Case cases[] = {
+      {"in the open", {}, screen, ui::Rect::nothing(), {640, 360}, {640, 360}},
+      {"top-left corner", {}, screen, ui::Rect::nothing(), {3, 2}, {m, m}},
+      {"bottom-right corner", {}, screen, ui::Rect::nothing(), {1279, 719}, {1280 - m, 720 - m}},
+      {"touch labels beside it", touch, screen, ui::Rect::nothing(), {1270, 400}, {1280 - side, 400}},
+      {"a screen too small", {}, {{0, 0}, {200, 200}}, ui::Rect::nothing(), {10, 190}, {100, 100}},
+      {"off the excluded corner", {}, screen, {{1000, 0}, {1280, 200}}, {900, 320}, {900, 200 + m}},
+  };
+  for (const Case& c : cases) {
+    const ui::Pos2 got = radial_centre_clamp(c.ring, c.screen, c.excluded, c.centre);
+    EXPECT_FLOAT_EQ(got.x, c.clamped.x) << c.what;
+    EXPECT_FLOAT_EQ(got.y, c.clamped.y) << c.what;
+  }
+}
+
+TEST(RingGeometry, TheCardStandsBesideTheRingMirroredOnTheRight) {
+  const ui::Rect screen{{0, 0}, {1280, 720}};
+  struct Case {
+    const char* what;
+    ui::Pos2 centre;
+    f32 left, top;
+  };
+  const Case cases[] = {
+      {"left half: to the right", {300, 360}, 300 + RING_OUTER + 14, 360 - 40},
+      {"right half: mirrored", {1100, 360}, 1100 - RING_OUTER - 14 - 200, 360 - 40},
+      {"near the top", {300, 10}, 300 + RING_OUTER + 14, 4},
+      {"near the bottom", {300, 715}, 300 + RING_OUTER + 14, 720 - 120},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect card = ring_card_rect(c.centre, 80, screen);
+    EXPECT_FLOAT_EQ(card.min.x, c.left) << c.what;
+    EXPECT_FLOAT_EQ(card.min.y, c.top) << c.what;
+    EXPECT_FLOAT_EQ(card.width(), 200) << c.what;
+  }
+  EXPECT_FLOAT_EQ(ring_card_rect({300, 300}, 80, {{0, 0}, {400, 600}}).width(), 160) << "0.4 of a narrow screen";
 }
 
 }  // namespace
