@@ -15,6 +15,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/cards/realm_card_lines.h"
+#include "wq_hud/prompts/target_prompt.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"
@@ -259,6 +260,8 @@ struct Hud {
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
   std::optional<view::AttackPreview> attack_preview;
+  // What an attack at the pointer would meet, for the box beside the pointer.
+  std::optional<TargetPreview> target_preview;
   // The card's lines of the highlighted realm (an outsider's aim and growth).
   std::vector<CardLine> card_lines;
   // Where the selected Wanderburg would march, or why it cannot.

@@ -106,10 +106,5 @@ TEST_F(Fleet, HostileLaunchersAboveTheFirstLevelAreRinged) {
   EXPECT_TRUE(hostile_sam_rings(m_, 1).empty());
 }
 
-TEST(AttackChip, NamesTheTargetTheTroopsAndTheSea) {
-  EXPECT_EQ(attack_chip({"Bern", 12'000, 0, false}), "Bern: 12K troops");
-  EXPECT_EQ(attack_chip({std::nullopt, 300, 0, true}), "free land: 300 troops by sea");
-}
-
 }  // namespace
 }  // namespace wq::app

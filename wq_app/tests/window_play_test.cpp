@@ -745,7 +745,8 @@ TEST_F(WindowPlay, ABoxSelectsTheRealmsWarshipsAndARightClickSendsThem) {
 }
 
 // What the pointer rests on: free land beside the realm with Shift is a landing
-// whose troops the chip names; the realm's border marks over the whole map.
+// whose preview box owns the pointer (no chip); the realm's border marks over
+// the whole map.
 TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScreen) {
   spawn();
   w().paused = true;
@@ -756,11 +757,14 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   ASSERT_TRUE(w().hud.attack_preview);
   EXPECT_FALSE(w().hud.attack_preview->target);
   EXPECT_TRUE(w().hud.attack_preview->by_sea);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("free land: ")) << w().hud.cursor_chip->text;
+  ASSERT_TRUE(w().hud.target_preview);
+  EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
+  EXPECT_DOUBLE_EQ(w().hud.target_preview->sent, w().hud.attack_preview->troops);
+  EXPECT_FALSE(w().hud.cursor_chip) << "the preview box owns the pointer";
   w().input.shift_held = false;
   steps(1);
   EXPECT_FALSE(w().hud.attack_preview) << "free land without Shift is no attack";
+  EXPECT_FALSE(w().hud.target_preview);
 
   const sim::TileMap& map = *m().map;
   w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));

@@ -11,6 +11,7 @@
 #include "wq_app/window/world.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/prompts/target_preview.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
@@ -515,11 +516,6 @@ std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile)
 
 }  // namespace
 
-std::string attack_chip(const view::AttackPreview& p) {
-  return fmt::format("{}: {} troops{}", p.target.value_or("free land"), game::format_compact_number(p.troops),
-                     p.by_sea ? " by sea" : "");
-}
-
 std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local) {
   constexpr f32 SAM_RING = 90.0f;
   std::vector<view::WorldMarks::RangeRing> out;
@@ -577,6 +573,8 @@ void hover_upkeep(WindowState& w, u32 tile) {
   const bool by_sea = tool == TOOL_LANDING_BOAT || w.input.shift_held;
   if (owner == 0 && !by_sea) return;
   w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
+  w.hud.target_preview = hud::build_target_preview(m, realm, tile, attack_share(w), by_sea);
+  if (w.hud.target_preview) w.hud.hovered_realm = owner;
 }
 
 }  // namespace
@@ -585,6 +583,8 @@ void pointer_chips_upkeep(WindowState& w) {
   w.hud.cursor_chip.reset();
   w.hud.hover_target.reset();
   w.hud.attack_preview.reset();
+  w.hud.target_preview.reset();
+  w.hud.hovered_realm.reset();
   w.hud.hover_hint.reset();
   w.hud.card_lines.clear();
   if (!w.session) return;
@@ -613,8 +613,6 @@ void pointer_chips_upkeep(WindowState& w) {
     if (!view::match_waiting(m) && m.map->is_land(*tile)) chip = view::start_chip(m, *s.local_realm, *tile);
   } else if (s.controls.tool.kind == TOOL_BUILD) {
     chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
-  } else if (const auto& p = w.hud.attack_preview) {
-    chip = attack_chip(*p);
   }
   if (chip) w.hud.cursor_chip = hud::CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
 }

@@ -90,9 +90,6 @@ void hover_front_upkeep(WindowState& w);
 // (or the orbit panel open) the rings of hostile SAM launchers. The HUD's use
 // counters follow the armed tool and the selected Wanderburg.
 void pointer_chips_upkeep(WindowState& w);
-// The pointer chip of an attack preview: "{realm}: {troops} troops", free land
-// by name, " by sea" for a landing.
-std::string attack_chip(const view::AttackPreview& preview);
 // The rings of the SAM launchers above level 1 of the realms hostile to the
 // local realm: 90 tiles round each, a red band with a brighter rim.
 std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);

@@ -12,6 +12,8 @@
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/prompts/cursor_chip.h"
+#include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
@@ -322,27 +324,19 @@ void toasts(Frame& f) { mark(f, "19"); }
 void net_banner_and_message_bar(Frame& f) { mark(f, "20"); }
 void pause_vote_requests_hand(Frame& f) { mark(f, "21"); }
 
-// The chip beside the pointer: its text on a dark rounded plate.
-void cursor_chip(ui::Context& ctx, const CursorChip& chip) {
-  constexpr ui::Color32 PLATE = ui::Color32::from_rgba_premultiplied(12, 15, 24, 220);
-  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
-  const ui::Color32 ink = chip.colour ? ui::Color32::from_rgb((*chip.colour)[0], (*chip.colour)[1], (*chip.colour)[2]) : ui::LIGHT_TEXT;
-  const auto galley = p.layout_no_wrap(chip.text, ui::body_font(13), ink);
-  const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const ui::Vec2 size{galley->size().x + 16, galley->size().y + 8};
-  // Below right of the pointer, kept on the screen.
-  const f32 x = std::clamp(chip.x + 18, screen.min.x, std::max(screen.min.x, screen.max.x - size.x));
-  const f32 y = std::clamp(chip.y + 20, screen.min.y, std::max(screen.min.y, screen.max.y - size.y));
-  const ui::Rect plate{{x, y}, {x + size.x, y + size.y}};
-  p.rect(plate, ui::CornerRadius::same(6), PLATE, {1, ui::RIM});
-  p.galley({x + 8, y + 4}, galley, ink);
-}
-
 // The touch bar and the click prompts come later; the window's chip of what a
 // click would do stands in for the prompts' chip.
 void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
-  if (!f.touch() && !f.hud.click_prompt && f.hud.cursor_chip) cursor_chip(f.ctx, *f.hud.cursor_chip);
+  // While an attack preview exists its box owns the pointer.
+  if (!f.hud.click_prompt && !f.hud.target_preview && f.hud.cursor_chip) {
+    const CursorChip& chip = *f.hud.cursor_chip;
+    const std::array<u8, 3> rgb = chip.colour.value_or(std::array<u8, 3>{242, 244, 248});
+    const std::array<u8, 4> colour{rgb[0], rgb[1], rgb[2], 255};
+    // In the touch layout the touch bar shows the words (its chip kind 2).
+    if (auto words = cursor_chip(f.ctx, f.touch(), chip.text, colour))
+      f.hud.touch_chip = Hud::TouchChip{std::move(*words), std::nullopt, colour, 2};
+  }
 }
 
 void realm_card(Frame& f) { mark(f, "23"); }
@@ -362,7 +356,38 @@ bool pause(Frame& f) {
   return open && !f.phone();
 }
 
-void aim_preview(Frame& f) { mark(f, "27"); }
+ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
+
+// The box that follows the pointer with what an attack there would meet.
+void aim_preview(Frame& f) {
+  mark(f, "27");
+  if (f.touch()) return;  // the touch reticle stands in for the box there
+  const bool ring_open = f.hud.click_prompt.has_value();
+  if (!f.hud.target_preview || f.hud.open_panel != 0 || ring_open || !f.pointer) return;
+  std::optional<Comparison> strength;
+  if (f.hud.hovered_realm) strength = their_troops_line(f.match, f.local, *f.hud.hovered_realm);
+  const PromptLines prompt = target_prompt_lines(*f.hud.target_preview);
+  // The link line comes with the link captions.
+  const std::vector<PromptLine> lines = preview_box_lines(prompt, strength, std::nullopt);
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("atk_preview"), ui::Order::Foreground);
+  std::vector<std::shared_ptr<const ui::Galley>> galleys;
+  f32 width = 0, height = 0;
+  for (const PromptLine& line : lines) {
+    const ui::FontId font = line.display ? ui::display_font(line.size) : ui::body_font(line.size);
+    auto g = p.layout_no_wrap(line.text, font, rgba(line.colour.value_or(BRIGHT_TEXT)));
+    width = std::max(width, g->size().x);
+    height += g->size().y + (galleys.empty() ? 0.0f : 2.0f);
+    galleys.push_back(std::move(g));
+  }
+  const ui::Pos2 top_left{f.pointer->x + 18, f.pointer->y + 14};
+  const ui::Rect box{top_left, {top_left.x + width + 24, top_left.y + height + 16}};
+  p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {1.5f, rgba(prompt.odds_colour)});
+  ui::Pos2 at{box.min.x + 12, box.min.y + 8};
+  for (usize i = 0; i < galleys.size(); ++i) {
+    p.galley(at, galleys[i], rgba(lines[i].colour.value_or(BRIGHT_TEXT)));
+    at.y += galleys[i]->size().y + 2.0f;
+  }
+}
 
 void radial(Frame& f) {
   mark(f, "28");

@@ -36,13 +36,6 @@ std::string short_label(const std::string& name) {
   return cut == std::string::npos ? name : name.substr(0, cut);
 }
 
-// The wedges' centre kept on the screen with its labels.
-ui::Pos2 clamp_centre(ui::Pos2 c, ui::Rect screen) {
-  const f32 margin = RING_OUTER + 8;
-  const auto keep = [](f32 v, f32 lo, f32 hi) { return lo > hi ? (lo + hi) / 2 : std::clamp(v, lo, hi); };
-  return {keep(c.x, screen.min.x + margin, screen.max.x - margin),
-          keep(c.y, screen.min.y + margin, screen.max.y - margin - 40)};
-}
 
 void wedge_shape(ui::Painter& p, ui::Pos2 c, usize i, usize n, ui::Color32 fill, ui::Stroke stroke) {
   const f32 span = TAU / static_cast<f32>(n);
@@ -66,11 +59,8 @@ void ring_card(ui::Painter& p, ui::Rect screen, ui::Pos2 c, const RingWedge& wed
   const auto detail =
       p.layout(wedge.detail, ui::body_font(12), wedge.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT, width - 20);
   const f32 height = title->size().y + detail->size().y + (wedge.hotkey.empty() ? 0 : 18) + 22;
-  const bool right = c.x < screen.center().x;
-  f32 x = right ? c.x + RING_OUTER + 14 : c.x - RING_OUTER - 14 - width;
-  x = std::clamp(x, screen.min.x + 4, std::max(screen.min.x + 4, screen.max.x - 4 - width));
-  const f32 y = std::clamp(c.y - height / 2, screen.min.y + 4, std::max(screen.min.y + 4, screen.max.y - 120));
-  const ui::Rect card{{x, y}, {x + width, y + height}};
+  const ui::Rect card = ring_card_rect(c, height, screen);
+  const f32 x = card.min.x, y = card.min.y;
   p.rect(card, ui::CornerRadius::same(8), CARD_FILL, {1, ui::RIM});
   p.galley({x + 10, y + 8}, title, rgb(wedge.colour));
   p.galley({x + 10, y + 12 + title->size().y}, detail, ui::LIGHT_TEXT);
@@ -80,6 +70,42 @@ void ring_card(ui::Painter& p, ui::Rect screen, ui::Pos2 c, const RingWedge& wed
 }
 
 }  // namespace
+
+ui::Pos2 radial_centre_clamp(const RingGeometry& ring, ui::Rect screen, ui::Rect excluded, ui::Pos2 c) {
+  const f32 side = ring.touch ? ring.outer + (7 + 120) * ring.scale : ring.outer + 5;
+  const f32 up = ring.outer + 5;
+  const auto keep = [](f32 v, f32 lo, f32 hi) { return lo > hi ? (lo + hi) / 2 : std::clamp(v, lo, hi); };
+  c = {keep(c.x, screen.min.x + side, screen.max.x - side), keep(c.y, screen.min.y + up, screen.max.y - up)};
+  // Off the excluded rectangle: the shortest way out that stays on the screen.
+  const ui::Rect reach{{c.x - side, c.y - up}, {c.x + side, c.y + up}};
+  const bool overlaps = reach.min.x < excluded.max.x && excluded.min.x < reach.max.x &&
+                        reach.min.y < excluded.max.y && excluded.min.y < reach.max.y;
+  if (!excluded.is_positive() || !overlaps) return c;
+  struct Way {
+    f32 cost;
+    ui::Pos2 to;
+  };
+  const Way ways[] = {{reach.max.x - excluded.min.x, {excluded.min.x - side, c.y}},
+                      {excluded.max.x - reach.min.x, {excluded.max.x + side, c.y}},
+                      {reach.max.y - excluded.min.y, {c.x, excluded.min.y - up}},
+                      {excluded.max.y - reach.min.y, {c.x, excluded.max.y + up}}};
+  const Way* best = nullptr;
+  for (const Way& w : ways) {
+    const bool fits = w.to.x - side >= screen.min.x && w.to.x + side <= screen.max.x &&
+                      w.to.y - up >= screen.min.y && w.to.y + up <= screen.max.y;
+    if (fits && (!best || w.cost < best->cost)) best = &w;
+  }
+  return best ? best->to : c;
+}
+
+ui::Rect ring_card_rect(ui::Pos2 c, f32 height, ui::Rect screen) {
+  const f32 width = std::min(CARD_WIDTH, 0.4f * screen.width());
+  const bool right = c.x < screen.center().x;
+  f32 x = right ? c.x + RING_OUTER + 14 : c.x - RING_OUTER - 14 - width;
+  x = std::clamp(x, screen.min.x + 4, std::max(screen.min.x + 4, screen.max.x - 4 - width));
+  const f32 y = std::clamp(c.y - height / 2, screen.min.y + 4, std::max(screen.min.y + 4, screen.max.y - 120));
+  return {{x, y}, {x + width, y + height}};
+}
 
 std::optional<usize> ring_wedge_at(ui::Vec2 d, usize n, f32 inner, f32 outer) {
   if (n == 0) return std::nullopt;
@@ -127,13 +153,14 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (!local_realm || *local_realm >= match.players.size()) return;
-  const std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
+  std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
   if (wedges.empty()) {
     hud.click_prompt.reset();
     return;
   }
+  if (auto inspect = inspect_wedge(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
   const ui::Rect screen = ctx.screen_rect();
-  const ui::Pos2 c = clamp_centre({hud.click_prompt->x, hud.click_prompt->y}, screen);
+  const ui::Pos2 c = radial_centre_clamp({}, screen, ui::Rect::nothing(), {hud.click_prompt->x, hud.click_prompt->y});
   const usize n = wedges.size();
   const ui::PointerState& pointer = ctx.input().pointer;
   std::optional<usize> hovered;

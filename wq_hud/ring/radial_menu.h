@@ -34,6 +34,27 @@ inline constexpr f32 RING_OUTER = 124;
 // in the hub or outside the ring (both radii count as inside).
 std::optional<usize> ring_wedge_at(ui::Vec2 offset, usize count, f32 inner = RING_INNER, f32 outer = RING_OUTER);
 
+// The ring's size for the centre's clamp: its radii, the touch scale and
+// whether the touch layouts' label room beside the ring counts.
+struct RingGeometry {
+  f32 inner = RING_INNER;
+  f32 outer = RING_OUTER;
+  f32 scale = 1;
+  bool touch = false;
+};
+
+// The ring's centre moved so that the ring and its labels (outer + 5 on desktop,
+// outer + 127 s sideways in the touch layouts) stay inside the screen and off
+// the excluded rectangle (an empty one excludes nothing); a screen too small
+// for the ring centres it.
+ui::Pos2 radial_centre_clamp(const RingGeometry& ring, ui::Rect screen, ui::Rect excluded, ui::Pos2 centre);
+
+// Where the ring card of a given height stands beside a ring centred at `centre`
+// (desktop): right of the ring when the centre is left of the screen's middle,
+// else mirrored to its left; kept 4 inside the screen's sides, its top between
+// 4 below the screen's top and 120 above its bottom.
+ui::Rect ring_card_rect(ui::Pos2 centre, f32 height, ui::Rect screen);
+
 // A wedge's fill: its colour blended from a dark base, premultiplied.
 ui::Color32 ring_wedge_fill(const RingWedge& wedge, bool hovered);
 

@@ -27,6 +27,7 @@
 #include "wq_sim/rules.h"
 #include "wq_sim/space.h"
 #include "wq_sim/unit_reach.h"
+#include "wq_view/picking/pointer.h"
 
 namespace wq::hud {
 namespace {
@@ -259,7 +260,8 @@ void push_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out)
   const u16 r = m.tile_owner[t];
   const sim::Realm& me = m.players[p];
   const f64 share = me.troops * me.attack_ratio;
-  const bool border = touches_realm(m, p, t);
+  // Over land: a tile beside ours, or any tile of a realm whose land borders ours.
+  const bool border = touches_realm(m, p, t) || sim::shares_border(m, p, r);
   out.push_back({.label = "Attack",
                  .detail = border ? fmt::format("{} at your {:.0f}% share", game::format_compact_number(share),
                                                 me.attack_ratio * 100)
@@ -434,6 +436,23 @@ std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
     }
   if (best) return best->second;
   return std::nullopt;
+}
+
+std::optional<RingWedge> inspect_wedge(const sim::Match& m, u16 p, const ClickPrompt& target) {
+  if (target.kind == PromptKind::Attack || target.tile >= m.tile_owner.size()) return std::nullopt;
+  const auto id = view::unit_near_pointer(m, true, p, target.tile);
+  if (!id) return std::nullopt;
+  const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
+  if (!slot.found) return std::nullopt;
+  const sim::Unit& u = m.units[slot.slot];
+  const std::string_view kind = sim::unit_kind_name_for(m, u.owner, u.kind);
+  return RingWedge{.label = fmt::format("Inspect {}", kind),
+                   .detail = fmt::format("Open {}'s {} card: what it is and what it does. Nothing is sent.",
+                                         realm_name(m, u.owner), kind),
+                   .inspect_unit = slot.slot,
+                   .colour = {242, 244, 248},
+                   .enabled = true,
+                   .icon = ui::IconKind::Target};
 }
 
 std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const ClickPrompt& target) {

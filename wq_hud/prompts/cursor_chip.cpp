@@ -1,0 +1,44 @@
+#include "wq_hud/prompts/cursor_chip.h"
+
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+
+namespace {
+constexpr f32 EDGE_MARGIN = 8;
+constexpr f32 FLIP = 34;
+constexpr ui::Vec2 OFFSET{18, 20};
+constexpr ui::Vec2 PADDING{12, 8};
+}  // namespace
+
+ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen) {
+  const ui::Vec2 size{text.x + 2 * PADDING.x, text.y + 2 * PADDING.y};
+  ui::Pos2 a{pointer.x + OFFSET.x, pointer.y + OFFSET.y};
+  // Kept 8 inside the right edge; nothing holds it inside the left one.
+  if (a.x + size.x > screen.max.x - EDGE_MARGIN) a.x -= a.x + size.x - (screen.max.x - EDGE_MARGIN);
+  // Past the bottom it flips above the pointer, its bottom 14 above it.
+  if (a.y + size.y > screen.max.y - EDGE_MARGIN) a.y -= size.y + FLIP;
+  return {a, {a.x + size.x, a.y + size.y}};
+}
+
+std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
+                                       std::array<u8, 4> colour) {
+  if (touch) return std::string(ui::touch_wording(true, text).text());
+  const auto pointer = ctx.input().pointer.hover_pos;
+  if (!pointer) return std::nullopt;
+  const f32 z = ui::hud_zoom(ctx);
+  const ui::Color32 ink = ui::Color32::from_rgba_unmultiplied(colour[0], colour[1], colour[2], colour[3]);
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("cursor_chip"), ui::Order::Foreground);
+  const auto galley = p.layout_no_wrap(std::string(text), ui::body_font(13), ink);
+  const ui::Rect box = cursor_chip_rect({pointer->x * z, pointer->y * z}, galley->size(), ui::hud_screen_rect(ctx));
+  p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {0, ink});
+  p.rect_stroke(box.shrink(0.75f), ui::CornerRadius::same(10), {1.5f, ink});
+  if (!text.empty()) p.galley({box.min.x + PADDING.x, box.min.y + PADDING.y}, galley, ink);
+  return std::nullopt;
+}
+
+}  // namespace wq::hud

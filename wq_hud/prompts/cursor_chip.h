@@ -1,0 +1,30 @@
+#pragma once
+// The chip beside the mouse pointer that tells what a click would do there: a
+// dark rounded box with a border in the words' colour, kept inside the right
+// edge and flipped above the pointer at the bottom. The touch layout has no
+// pointer to follow: there the words go to the touch bar's chip instead.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+// The chip's box for a galley of `text` size beside the pointer; the pointer
+// and the screen are in the chip layer's (zoomed) coordinates.
+ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
+
+// Draws the chip at the GUI's pointer (nothing without one); in the touch layout
+// draws nothing and gives the touch wording of the text for the touch bar.
+std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
+                                       std::array<u8, 4> colour);
+
+}  // namespace wq::hud

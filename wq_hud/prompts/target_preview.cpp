@@ -1,0 +1,80 @@
+#include "wq_hud/prompts/target_preview.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "wq_sim/attack.h"
+#include "wq_sim/defence.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/map.h"
+
+namespace wq::hud {
+
+namespace {
+
+const sim::AttackState* running_attack(const sim::Match& m, u16 attacker, u16 target) {
+  for (const sim::AttackState& a : m.attacks)
+    if (!a.finished && !a.retreating && a.attacker == attacker && a.target == target) return &a;
+  return nullptr;
+}
+
+bool mourning(const sim::Match& m, u16 realm) {
+  return std::ranges::any_of(m.leaders,
+                             [&](const sim::LeaderRecord& l) { return l.realm == realm && l.mourning_until > m.tick; });
+}
+
+// Ticks until the launcher has a shot again; 0 while one is ready.
+u32 sam_wait(const sim::Match& m, const sim::Unit& sam, const sim::UnitData::Structure& st) {
+  if (sim::sam_shots_ready(m, sam) > 0) return 0;
+  u32 ready = st.cooldown_until > m.tick ? st.cooldown_until : std::numeric_limits<u32>::max();
+  if (st.cooldown_until <= m.tick)
+    for (u32 r : st.reloads)
+      if (r > m.tick) ready = std::min(ready, r);
+  return ready == std::numeric_limits<u32>::max() ? 0 : ready - m.tick;
+}
+
+}  // namespace
+
+std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local, u32 tile, f64 share, bool by_sea) {
+  if (local >= m.players.size() || tile >= m.tile_owner.size()) return std::nullopt;
+  const u16 owner = m.tile_owner[tile];
+  // Unheld land is a target only for a landing boat.
+  if ((owner == 0 && !by_sea) || owner == local || owner >= m.players.size()) return std::nullopt;
+  const sim::Realm& them = m.players[owner];
+  TargetPreview p;
+  p.target_name = them.name;
+  p.sent = m.players[local].troops * share;
+  p.defenders = them.troops;
+  p.defence_factor = mourning(m, owner) ? 0.75 : 1.0;
+  const sim::AttackState* ours = running_attack(m, local, owner);
+  if (by_sea) {
+    p.kind = PreviewKind::LandingBoat;
+  } else if (ours) {
+    p.kind = PreviewKind::Reinforce;
+    p.there = ours->troops;
+  } else if (const sim::AttackState* theirs = running_attack(m, owner, local)) {
+    p.kind = PreviewKind::Counter;
+    p.cancelled = std::min(p.sent, theirs->troops);
+    p.sent -= p.cancelled;
+  }
+  // A landing boat presses no front.
+  if (by_sea) p.front_tiles = 0;
+  else if (ours) p.front_tiles = static_cast<u32>(ours->front.size());
+  else p.front_tiles = static_cast<u32>(sim::border_tiles_facing(m, local, owner, m.tile_owner.size()).size());
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    if (!u.alive || u.owner != owner) continue;
+    if (u.kind == sim::UnitKind::DefensePost && sim::post_covers(m, static_cast<u32>(slot), owner, tile)) p.posts = true;
+    const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    if (u.kind != sim::UnitKind::SamLauncher || st == nullptr || st->pending != 0) continue;
+    const f64 reach = sim::sam_reach(m, u);
+    if (sim::tile_distance(*m.map, u.tile, tile) > reach) continue;
+    p.their_sams.push_back({reach, st->level, sam_wait(m, u, *st)});
+  }
+  return p;
+}
+
+}  // namespace wq::hud

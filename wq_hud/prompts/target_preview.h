@@ -1,0 +1,34 @@
+#pragma once
+// Fills the attack preview of the hovered tile from the match, each frame.
+
+#include <optional>
+
+#include "wq_base/types.h"
+#include "wq_hud/prompts/target_prompt.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// What a click of the local realm at the tile would send and meet, with the
+// share of its troops that an attack carries; `by_sea` for a landing boat.
+// None over our own land, and over unheld land unless by sea.
+//
+// The rules the record's fields are filled by:
+// - with a running attack of ours on that realm the click reinforces it
+//   (`Reinforce`, "there" its troops); else with one of theirs on us it
+//   counters it (`Counter`): the sent troops first cancel the inbound ones, the
+//   rest reaches their land; `by_sea` is always a landing boat;
+// - the defenders are the holder's troops, its defence factor 0.75 while it
+//   mourns its Leader;
+// - the front is the running attack's front when reinforcing, else their tiles
+//   along our border;
+// - their SAMs are their finished launchers whose reach covers the tile, with
+//   the ticks until their next shot is ready;
+// - the posts flag: one of their Defense Posts covers the tile.
+std::optional<TargetPreview> build_target_preview(const sim::Match& match, u16 local, u32 tile, f64 share,
+                                                  bool by_sea);
+
+}  // namespace wq::hud
