@@ -285,9 +285,10 @@ void hint_and_feed(Frame& f) {
     const f32 fade = feed_line_fade(m.time, now);
     if (fade <= 0) continue;
     auto channel = [&](u8 v) { return static_cast<u8>(std::clamp(v * fade + 0.5f, 0.0f, 255.0f)); };
-    const ui::Color32 colour = ui::Color32::from_rgba_premultiplied(channel(m.colour[0]), channel(m.colour[1]),
-                                                                   channel(m.colour[2]), channel(255));
-    const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
+    const ui::Color32 colour = ui::Color32::from_rgba_premultiplied(
+        channel(colour_byte(m.colour, 0)), channel(colour_byte(m.colour, 1)), channel(colour_byte(m.colour, 2)),
+        channel(colour_byte(m.colour, 3)));
+    const f32 wrap = m.badge == NO_BADGE ? 284.0f : 262.0f;
     ui::Label(ui::LayoutJob::simple(feed_line_text(m), ui::body_font(13), colour, wrap)).ui(column);
   }
   for (const CardLine& line : hud.card_lines) {

@@ -1,0 +1,413 @@
+// The event feed over staged events: the message list's one writer (repeats,
+// eviction, transcript), the land war's lines with their colour, priority and
+// place, the incoming-attack notices, the grudge line and the world news that
+// is let through one line at a time.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/event.h"
+
+namespace wq::hud::feed_test {
+namespace {
+
+namespace ev = sim::events;
+using P = FeedPriority;
+
+constexpr u32 WHITE = feed_rgba(242, 244, 248);
+constexpr u32 GREEN = feed_rgba(94, 227, 111);
+constexpr u32 RED = feed_rgba(255, 92, 92);
+constexpr u32 LIME = feed_rgba(190, 255, 90);
+constexpr u32 GREY = feed_rgba(132, 142, 166);
+constexpr u32 GOLD = feed_rgba(255, 205, 82);
+
+// What a test compares of a listed message.
+struct Line {
+  std::string text;
+  u32 colour = 0;
+  P priority = P::Yours;
+  std::optional<MapPoint> place;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+void PrintTo(const Line& l, std::ostream* os) {
+  *os << '"' << l.text << "\" #" << std::hex << l.colour << std::dec << " p" << int(l.priority)
+      << (l.place ? " with place" : "");
+}
+
+// Zug (1, the local realm, 10K troops) beside the nation Bern (2) and the tribe Uri (3).
+class Feed : public ::testing::Test {
+ public:
+  Feed() {
+    m_.players[1].name = "Zug";
+    m_.players[2].name = "Bern";
+    m_.players[3].name = "Uri";
+    m_.players[1].troops = 10'000;
+    m_.players[2].kind = sim::RealmKind::Nation;
+    m_.players[3].kind = sim::RealmKind::Tribe;
+  }
+  void feed(std::vector<sim::Event> events, f32 now, std::optional<u16> local = 1) {
+    hud_event_feed(hud_, m_, local, events, now);
+  }
+  std::vector<Line> lines() const {
+    std::vector<Line> out;
+    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place});
+    return out;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const FeedMessage& f : hud_.feed) out.push_back(f.text);
+    return out;
+  }
+
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+// ---- the message list's one writer
+
+TEST_F(Feed, ARepeatCountsOnceMoreAndKeepsItsPlaceInTheList) {
+  hud_.feed_state.message_log.emplace();
+  push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm, MapPoint{1.5f, 2.5f}, "first");
+  push_feed_message(hud_, "Quiet day", WHITE, 2, P::Chatter);
+  push_feed_message(hud_, "Bern burns", GOLD, 7, P::World, std::nullopt, std::nullopt);
+  push_feed_message(hud_, "Bern burns", GOLD, 9, P::World, MapPoint{4.5f, 0.5f}, "second");
+  ASSERT_EQ(hud_.feed.size(), 2u);
+  const FeedMessage& m = hud_.feed[0];
+  EXPECT_EQ(m.text, "Bern burns");
+  EXPECT_EQ(m.count, 3u);
+  EXPECT_EQ(m.time, 9);
+  EXPECT_EQ(m.colour, RED);           // the first push's
+  EXPECT_EQ(m.priority, P::Alarm);    // the first push's
+  EXPECT_EQ(m.place, (MapPoint{4.5f, 0.5f}));
+  EXPECT_EQ(m.target, "second");
+  EXPECT_EQ(feed_line_text(m), "Bern burns  x3");
+  const std::vector<FeedLogLine> log{{"Bern burns", true, P::Alarm, true},
+                                     {"Quiet day", false, P::Chatter, true},
+                                     {"Bern burns", false, P::World, false},
+                                     {"Bern burns", true, P::World, false}};
+  EXPECT_EQ(*hud_.feed_state.message_log, log);
+}
+
+TEST_F(Feed, ARepeatWithoutPlaceOrTargetKeepsTheOldOnes) {
+  push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm, MapPoint{1.5f, 2.5f}, "first");
+  push_feed_message(hud_, "Bern burns", RED, 2, P::Alarm);
+  EXPECT_EQ(hud_.feed[0].place, (MapPoint{1.5f, 2.5f}));
+  EXPECT_EQ(hud_.feed[0].target, "first");
+}
+
+TEST_F(Feed, ANewTextTakesTheBadgeNamedForIt) {
+  hud_.feed_state.message_badges = {{"Other", 4}, {"Bern burns", 7}, {"Bern burns", 9}};
+  push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm);
+  push_feed_message(hud_, "Plain", RED, 1, P::Alarm);
+  EXPECT_EQ(hud_.feed[0].badge, 7);
+  EXPECT_EQ(hud_.feed[1].badge, NO_BADGE);
+}
+
+// A full list of eight sheds its lowest priority, the oldest of it first; the
+// new message is a candidate too.
+TEST_F(Feed, AFullListShedsItsLowestPriorityOldestFirst) {
+  struct Case {
+    const char* name;
+    std::vector<P> listed;  // texts "0".."7"
+    P pushed;               // text "new"
+    std::vector<std::string> left;
+  };
+  const std::vector<Case> cases{
+      {"a new one lower than all is dropped at once",
+       {P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::Yours},
+       P::Chatter,
+       {"0", "1", "2", "3", "4", "5", "6", "7"}},
+      {"a tie pushes out the oldest of that priority",
+       {P::Alarm, P::Yours, P::Alarm, P::Yours, P::Alarm, P::Alarm, P::Alarm, P::Alarm},
+       P::Yours,
+       {"0", "2", "3", "4", "5", "6", "7", "new"}},
+      {"the lowest leaves even when newer",
+       {P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::World, P::Chatter, P::Yours},
+       P::Alarm,
+       {"0", "1", "2", "3", "4", "6", "7", "new"}},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    for (usize i = 0; i < c.listed.size(); ++i) push_feed_message(hud, std::to_string(i), WHITE, 0, c.listed[i]);
+    push_feed_message(hud, "new", WHITE, 1, c.pushed);
+    std::vector<std::string> left;
+    for (const FeedMessage& f : hud.feed) left.push_back(f.text);
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+TEST_F(Feed, ARepeatNeverEvicts) {
+  for (int i = 0; i < 8; ++i) push_feed_message(hud_, std::to_string(i), WHITE, 0, P::World);
+  push_feed_message(hud_, "0", WHITE, 1, P::Alarm);
+  EXPECT_EQ(hud_.feed.size(), 8u);
+  EXPECT_EQ(hud_.feed[0].count, 2u);
+}
+
+// ---- the land war's lines, one case per line
+
+TEST_F(Feed, LandWarLines) {
+  m_.players[2].troops = 50'000;
+  struct Case {
+    const char* name;
+    std::vector<sim::Event> events;
+    std::optional<u16> local;
+    std::vector<Line> listed;
+  };
+  const std::vector<Case> cases{
+      {"spawn phase ends", {ev::SpawnPhaseEnded{}}, 1, {{"The land is claimed. Fight!", WHITE, P::Yours, {}}}},
+      {"spawn phase ends, no local realm",
+       {ev::SpawnPhaseEnded{}},
+       std::nullopt,
+       {{"The land is claimed. Fight!", WHITE, P::Yours, {}}}},
+      {"your claim called off",
+       {ev::AttackEnded{.attacker = 1, .target = 0, .survivors = 1200, .retreating = true}},
+       1,
+       {{"Claim called off · 1.2K home", GREY, P::Yours, {}}}},
+      {"your claim ends without a retreat", {ev::AttackEnded{.attacker = 1, .target = 0, .survivors = 1200}}, 1, {}},
+      {"pulling back with losses",
+       {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 900, .retreating = true, .lost = 300}},
+       1,
+       {{"Pulling back from Bern: 300 lost on the way", GREY, P::Yours, {}}}},
+      {"pulling back free",
+       {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 1200, .retreating = true}},
+       1,
+       {{"Pulling back from Bern: 1.2K home", GREY, P::Yours, {}}}},
+      {"another realm pulls back", {ev::AttackEnded{.attacker = 2, .target = 3, .retreating = true}}, 1, {}},
+      {"you are conquered",
+       {ev::PlayerConquered{.victim = 1, .by = 2, .gold = 10}},
+       1,
+       {{"Bern conquered Zug", GOLD, P::Yours, {}}}},
+      {"you are eliminated", {ev::PlayerDied{.player = 1}}, 1, {{"You have been eliminated.", RED, P::Alarm, {}}}},
+      {"another realm dies", {ev::PlayerDied{.player = 2}}, 1, {}},
+      {"your tiles are encircled",
+       {ev::Encircled{.victim = 1, .by = 2, .tiles = 12, .at = 2 * 300 + 7}},
+       1,
+       {{"Bern encircled 12 of your tiles and took them", RED, P::Alarm, MapPoint{7.5f, 2.5f}}}},
+      {"you encircle",
+       {ev::Encircled{.victim = 2, .by = 1, .tiles = 12, .at = 5}},
+       1,
+       {{"Encircled 12 tiles of Bern", GOLD, P::Yours, {}}}},
+      {"encirclement without a local realm", {ev::Encircled{.victim = 2, .by = 1, .tiles = 12}}, std::nullopt, {}},
+      {"your first attack on a nation",
+       {ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}},
+       1,
+       {{"Bern: grudge 60s · it strikes back first", LIME, P::Yours, {}}}},
+      {"your attack on a tribe", {ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}}, 1, {}},
+      {"your claim of free land", {ev::AttackStarted{.attacker = 1, .target = 0, .troops = 500}}, 1, {}},
+      {"your spearhead into a tribe",
+       {ev::AttackStarted{.attacker = 1, .target = 3, .troops = 1500, .spearhead = true}},
+       1,
+       {{"Zug sends a Spearhead into Uri with 1.5K, held to its Wanderburg's ring", GREEN, P::Chatter, {}}}},
+      {"others at war", {ev::AttackStarted{.attacker = 2, .target = 3, .troops = 1500}}, 1, {}},
+      {"an attack on you, first of its attacker (a notice)",
+       {ev::AttackStarted{.attacker = 2, .target = 1, .troops = 500}},
+       1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    feed(c.events, 3, c.local);
+    EXPECT_EQ(lines(), c.listed) << c.name;
+  }
+}
+
+TEST_F(Feed, TalliesOfTheLandWar) {
+  feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}, ev::AttackCollided{.attacker = 1, .target = 3},
+        ev::AttackReinforced{.attacker = 1, .target = 3}, ev::AttackReinforced{.attacker = 1, .target = 0},
+        ev::AttackCollided{.attacker = 2, .target = 1, .cancelled = 40},
+        ev::AttackCollided{.attacker = 2, .target = 1, .cancelled = 60},
+        ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 0},
+        ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 70}, ev::PlayerDied{.player = 3}},
+       4);
+  const FeedState& s = hud_.feed_state;
+  ASSERT_TRUE(s.minute_tally);
+  EXPECT_EQ(s.minute_tally->start, 4);
+  EXPECT_EQ(s.minute_tally->pushes, 1u);
+  EXPECT_EQ(s.minute_tally->push_troops, 500);
+  EXPECT_EQ(s.minute_tally->met, 1u);
+  EXPECT_EQ(s.minute_tally->reinforced, 1u);
+  ASSERT_TRUE(s.against_you_batched.contains(2));
+  EXPECT_EQ(s.against_you_batched.at(2).met, 2u);
+  EXPECT_EQ(s.against_you_batched.at(2).cancelled_troops, 100);
+  EXPECT_EQ(s.against_you_start, 4);
+  ASSERT_TRUE(s.attack_ends_batched.contains(2));
+  const EndedPushes& e = s.attack_ends_batched.at(2);
+  EXPECT_EQ(e.target, "Bern");
+  EXPECT_EQ(e.wiped_out, 1u);
+  EXPECT_EQ(e.finished, 1u);
+  EXPECT_EQ(e.survivors, 70);
+  ASSERT_EQ(s.world_deaths.size(), 1u);
+  EXPECT_EQ(s.world_deaths[0].victim, "Uri");
+  EXPECT_EQ(s.world_deaths[0].eliminator, "the world");
+  EXPECT_TRUE(hud_.feed.empty());
+}
+
+TEST_F(Feed, WithoutALocalRealmOnlyTheClaimAndTheDeathsCount) {
+  feed({ev::SpawnPhaseEnded{}, ev::AttackStarted{.attacker = 2, .target = 1, .troops = 9000},
+        ev::PlayerConquered{.victim = 3, .by = 1}, ev::AttackCollided{.attacker = 2, .target = 1},
+        ev::PlayerDied{.player = 3}},
+       1, std::nullopt);
+  EXPECT_EQ(texts(), std::vector<std::string>{"The land is claimed. Fight!"});
+  EXPECT_EQ(hud_.feed_state.world_deaths.size(), 1u);
+  EXPECT_FALSE(hud_.feed_state.minute_tally);
+  EXPECT_TRUE(hud_.feed_state.msgbar.waiting.empty());
+}
+
+// ---- incoming attacks: a notice, or a red line while the war is still told
+
+TEST_F(Feed, AnAttackOnYouRaisesTheNoticeOnlyWhenNewsOrLarge) {
+  struct Step {
+    f32 at;
+    f64 troops;
+    bool notice;  // else a red line of priority Yours
+  };
+  // The time kept is that of the latest attack, not of the latest notice.
+  const std::vector<Step> steps{{0, 500, true},    {100, 500, false}, {399, 2000, false},
+                                {699, 500, true},  {700, 2001, true}, {701, 2000, false}};
+  usize notices = 0;
+  for (const Step& s : steps) {
+    hud_.feed.clear();
+    feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = s.troops}}, s.at);
+    const bool noticed = hud_.feed_state.msgbar.waiting.size() > notices;
+    notices = hud_.feed_state.msgbar.waiting.size();
+    EXPECT_EQ(noticed, s.notice) << "at " << s.at;
+    if (s.notice) {
+      EXPECT_TRUE(hud_.feed.empty()) << "at " << s.at;
+      const MsgBarEntry& n = hud_.feed_state.msgbar.waiting.back();
+      EXPECT_EQ(n.variant, 4);
+      EXPECT_EQ(n.realm, 2);
+      EXPECT_EQ(n.figure, s.troops);
+      EXPECT_EQ(n.life, 6.0f);
+      EXPECT_EQ(n.rank, 2);
+      EXPECT_EQ(n.urgency, P::Alarm);
+    } else {
+      const std::vector<Line> red{
+          {fmt::format("Bern attacks you with {}", s.troops == 500 ? "500" : "2.0K"), RED, P::Yours, {}}};
+      EXPECT_EQ(lines(), red) << "at " << s.at;
+    }
+  }
+  EXPECT_EQ(hud_.feed_state.wars_told.at(2), 701);
+}
+
+TEST_F(Feed, AnIncomingSpearheadRaisesItsOwnNotice) {
+  feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = 800, .spearhead = true}}, 0);
+  ASSERT_EQ(hud_.feed_state.msgbar.waiting.size(), 1u);
+  const MsgBarEntry& n = hud_.feed_state.msgbar.waiting[0];
+  EXPECT_EQ(n.variant, 6);
+  EXPECT_EQ(n.texts, (std::vector<std::string>{"Bern", "Bern sends a Spearhead into you with 800, held to its Wanderburg's ring"}));
+}
+
+TEST_F(Feed, ConquestsByYouRaiseNoticesByVictimKind) {
+  feed({ev::PlayerConquered{.victim = 3, .by = 1, .gold = 50}, ev::PlayerConquered{.victim = 2, .by = 1, .gold = 70}},
+       0);
+  const auto& w = hud_.feed_state.msgbar.waiting;
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].variant, 9);
+  EXPECT_EQ(w[0].life, 5.0f);
+  EXPECT_EQ(w[0].texts, std::vector<std::string>{"Uri"});
+  EXPECT_EQ(w[0].figure, 50);
+  EXPECT_EQ(w[1].variant, 10);
+  EXPECT_EQ(w[1].life, 6.0f);
+  EXPECT_EQ(w[1].realm, 2);
+  for (const MsgBarEntry& n : w) {
+    EXPECT_EQ(n.rank, 1);
+    EXPECT_EQ(n.urgency, P::Yours);
+  }
+  EXPECT_TRUE(hud_.feed.empty());
+}
+
+TEST_F(Feed, TheGrudgeLineComesOncePerNation) {
+  feed({ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}}, 0);
+  feed({ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}}, 400);
+  m_.players[3].kind = sim::RealmKind::Nation;
+  m_.players[3].outsider = true;
+  feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}}, 500);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Bern: grudge 60s · it strikes back first"});
+  EXPECT_EQ(hud_.feed[0].count, 1u);
+}
+
+TEST_F(Feed, ARefusedOrderStillShowsItsSentence) {
+  feed({ev::Refused{.player = 1, .reason = "Not enough gold"}}, 5);
+  ASSERT_TRUE(hud_.notice);
+  EXPECT_EQ(hud_.notice->text, "Not enough gold");
+}
+
+TEST_F(Feed, FeedRemembersTheTick) {
+  m_.tick = 345;
+  feed({}, 0);
+  EXPECT_EQ(hud_.feed_state.last_feed_tick, 345u);
+}
+
+// ---- routing and the world news
+
+TEST_F(Feed, RoutingByPriority) {
+  post_feed_message(hud_, 3, "alarm", RED, 0, MapPoint{1.5f, 1.5f});
+  post_feed_message(hud_, 2, "yours", RED, 0, MapPoint{2.5f, 1.5f});
+  post_feed_message(hud_, 1, "chatter", RED, 0, MapPoint{3.5f, 1.5f});
+  post_feed_message(hud_, 9, "odd", RED, 0, MapPoint{3.5f, 1.5f});
+  const std::vector<Line> want{{"alarm", RED, P::Alarm, MapPoint{1.5f, 1.5f}},
+                               {"yours", RED, P::Yours, MapPoint{2.5f, 1.5f}},
+                               {"chatter", RED, P::Chatter, {}},
+                               {"odd", RED, P::Chatter, {}}};
+  EXPECT_EQ(lines(), want);
+  EXPECT_EQ(realm_name_or_unclaimed(m_, 0), "unclaimed land");
+  EXPECT_EQ(realm_name_or_unclaimed(m_, 2), "Bern");
+}
+
+TEST_F(Feed, WorldNewsComesOneLineEveryTwentySeconds) {
+  post_feed_message(hud_, 0, "one", GREY, 0, MapPoint{0.5f, 0.5f});
+  post_feed_message(hud_, 0, "two", GREY, 0.5f);
+  post_feed_message(hud_, 0, "three", GREY, 1);
+  EXPECT_EQ(texts(), std::vector<std::string>{"one"});
+  EXPECT_EQ(hud_.feed[0].priority, P::World);
+  EXPECT_EQ(hud_.feed[0].place, (MapPoint{0.5f, 0.5f}));
+  release_world_news(hud_, 19.9f);
+  EXPECT_EQ(hud_.feed.size(), 1u);
+  release_world_news(hud_, 20);
+  release_world_news(hud_, 39);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two"}));
+  release_world_news(hud_, 40);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two", "three"}));
+  // A line parked for 60 s without its turn goes stale unseen.
+  post_feed_message(hud_, 0, "four", GREY, 41);
+  release_world_news(hud_, 101);
+  EXPECT_EQ(hud_.feed.size(), 3u);
+  EXPECT_TRUE(hud_.feed_state.world_news.empty());
+}
+
+TEST_F(Feed, UrgentNewsGoesFirstAndNeverGoesStale) {
+  post_feed_message(hud_, 0, "first", GREY, 0);
+  FeedState& s = hud_.feed_state;
+  s.world_news.push_back({"plain", std::nullopt, GREY, 1, 0, false});
+  s.world_news.push_back({"urgent", std::nullopt, GREY, 1, 0, true});
+  release_world_news(hud_, 70);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "urgent"}));
+  EXPECT_TRUE(s.world_news.empty());  // "plain" went stale
+}
+
+TEST_F(Feed, OnTheMatchClockAStillClockCountsTicks) {
+  FeedState& s = hud_.feed_state;
+  s.match_clock = true;
+  s.last_feed_tick = 1000;
+  post_feed_message(hud_, 0, "first", GREY, 5);
+  post_feed_message(hud_, 0, "second", GREY, 5);
+  s.last_feed_tick = 1199;
+  release_world_news(hud_, 5);
+  EXPECT_EQ(hud_.feed.size(), 1u);
+  s.last_feed_tick = 1200;
+  release_world_news(hud_, 5);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(Feed, ThePassesReleaseParkedNewsAfterTheLoop) {
+  post_feed_message(hud_, 0, "first", GREY, 0);
+  post_feed_message(hud_, 0, "second", GREY, 1);
+  feed({}, 21);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
+}  // namespace wq::hud::feed_test
