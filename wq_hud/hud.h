@@ -15,7 +15,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/cards/realm_card_lines.h"
-#include "wq_hud/feed/feed_record.h"
+#include "wq_hud/feed_record.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"

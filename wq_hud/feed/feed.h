@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "wq_hud/feed/feed_record.h"
+#include "wq_hud/feed_record.h"
 
 namespace wq::sim {
 struct Match;
