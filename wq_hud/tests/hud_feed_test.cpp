@@ -7,9 +7,14 @@
 #include <vector>
 
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/strip.h"
+#include "wq_hud/feed/why_not.h"
+#include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud::feed_test {
 namespace {
@@ -407,6 +412,215 @@ TEST_F(Feed, ThePassesReleaseParkedNewsAfterTheLoop) {
   post_feed_message(hud_, 0, "second", GREY, 1);
   feed({}, 21);
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+
+// ---- the why-not key of a refusal
+
+TEST(WhyNotKey, EveryRowIsFoundByItsOwnKey) {
+  for (std::string_view key : why_not_keys) {
+    const auto found = click_refusal_text(key);
+    ASSERT_TRUE(found) << key;
+    // The first row of that text; the table has each key once.
+    EXPECT_EQ(*found, key);
+    EXPECT_EQ(found->data(), std::ranges::find(why_not_keys, key)->data()) << key;
+  }
+}
+
+TEST(WhyNotKey, DecoratedAndFoldedForms) {
+  const std::vector<std::pair<std::string_view, std::optional<std::string_view>>> cases{
+      {"Wanderburg: none of their border within 30 tiles", "none of their border within 30 tiles"},
+      {"Airlift: out of reach", "out of reach"},
+      {"Wanderburg: Airlift: too few troops for a drop", "too few troops for a drop"},
+      {"out of reach by 40 tiles", "out of reach"},
+      {"too close to your own land (12 tiles)", "too close to your own land"},
+      {"not enough gold · right-click to see why", "not enough gold"},
+      {"they are in their start grace for 30 s", "nations and you are at peace"},
+      {"nations and you are at peace for 2:00", "nations and you are at peace"},
+      {"your country is jammed for 12 s", "your country is jammed"},
+      {"the invaders' land", "the neighbours' land"},
+      {"the invaders' land is closed", "the neighbours' land"},
+      {"the invaders do not talk", "the neighbours do not talk"},
+      {"Airlift: stronghold blocks the drop", std::nullopt},
+      {"Airlift:out of reach", std::nullopt},
+      {"", std::nullopt},
+      {"The land is claimed. Fight!", std::nullopt},
+      {"not enough gold to build", std::nullopt},
+  };
+  for (const auto& [text, key] : cases) EXPECT_EQ(click_refusal_text(text), key) << text;
+}
+
+// The sentences the simulation refuses orders with at its intent gate each
+// find their own row.
+TEST(WhyNotKey, TheIntentGateSentencesFindTheirRows) {
+  const std::vector<std::string_view> refusals{
+      "attack land", "choose one of the cultures", "choose your start first", "cultures are off in this match",
+      "needs the Satellites project", "no laser in orbit and no Wanderburg", "no such attack", "no such bomb",
+      "no such unit", "only in a game with one player", "pausing is the lockstep's own",
+      "the horse comes from the sea now", "the match has started", "the neighbours do not talk",
+      "there is no jam to end", "tribes have no culture", "wait for the match to start", "you have no start yet",
+      "you have surrendered", "your Réduit is up: no attacks until it ends", "your country is jammed",
+      "your culture is already chosen", "your realm mourns its Leader: no attacks until his Sister takes over"};
+  for (std::string_view r : refusals) EXPECT_EQ(click_refusal_text(r), r) << r;
+}
+
+// ---- the message feed strip
+
+TEST(FeedStripFade, TheBoxLastsLongerThanTheText) {
+  struct Case {
+    f32 left;  // seconds to expiry
+    f32 fill, text;
+  };
+  const std::vector<Case> cases{{12, 1, 1}, {2.5f, 1, 1}, {1, 1, 0.25f}, {0.5f, 1, 0}, {0.25f, 0.5f, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    const FeedRowFade f = feed_row_fade(100, 100 + FEED_LIFE_SECONDS - c.left);
+    EXPECT_FLOAT_EQ(f.fill, c.fill) << c.left;
+    EXPECT_FLOAT_EQ(f.text, c.text) << c.left;
+  }
+}
+
+TEST(FeedStripRows, TheMostImportantAndNewestFitTheRoom) {
+  struct Case {
+    const char* name;
+    std::vector<FeedRowSize> rows;
+    f32 room;
+    bool touch;
+    std::vector<bool> shown;
+  };
+  const std::vector<Case> cases{
+      {"room for two of five",
+       {{20, P::World}, {20, P::World}, {20, P::Alarm}, {20, P::World}, {20, P::World}},
+       40,
+       false,
+       {false, false, true, false, true}},
+      {"the first always shows",
+       {{20, P::World}, {90, P::Alarm}},
+       40,
+       false,
+       {false, true}},
+      {"a tall one is skipped, a smaller later one taken",
+       {{20, P::World}, {30, P::Yours}, {20, P::Alarm}},
+       40,
+       false,
+       {true, false, true}},
+      {"all fit", {{20, P::World}, {20, P::Yours}}, 40, false, {true, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(choose_feed_rows(c.rows, c.room, 3, c.touch), c.shown) << c.name;
+}
+
+class FeedStrip : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  // One frame; the floating area places itself once it has measured itself.
+  void frame() {
+    out_ = h_.frame_ctx([&](ui::Context& ctx) {
+      message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
+    });
+  }
+  std::vector<std::string> labels(ui::WidgetType type) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : out_.platform_output.widgets)
+      if (w.info.typ == type) out.push_back(w.info.label);
+    return out;
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) frame();
+    actions_.clear();
+  }
+  void click(const ui::WidgetReport* w) {
+    ASSERT_TRUE(w);
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  std::vector<FeedMessage> messages_;
+  HudActions actions_;
+  ui::FullOutput out_;
+  f32 now_ = 10;
+  f32 room_ = 600;
+};
+
+TEST_F(FeedStrip, RowsShowTheirTextWithTheRepeatCount) {
+  Hud hud = new_hud({}, {}, false);
+  for (int i = 0; i < 3; ++i) push_feed_message(hud, "Encircled 12 tiles of Bern", GOLD, 9, P::Yours);
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 9, P::Yours);
+  messages_ = hud.feed;
+  settle();
+  EXPECT_EQ(labels(ui::WidgetType::Label),
+            (std::vector<std::string>{"Encircled 12 tiles of Bern  x3", "The land is claimed. Fight!"}));
+  EXPECT_TRUE(labels(ui::WidgetType::Button).empty());
+}
+
+TEST_F(FeedStrip, WithRoomForTwoTheAlarmAndTheNewestShow) {
+  for (int i = 0; i < 4; ++i) messages_.push_back({.text = fmt::format("world {}", i), .time = 9, .priority = P::World});
+  messages_.insert(messages_.begin() + 1, FeedMessage{.text = "alarm", .time = 9, .priority = P::Alarm});
+  settle();
+  const ui::WidgetReport* one = h_.report(ui::WidgetType::Label, "alarm");
+  ASSERT_TRUE(one);
+  room_ = 2 * one->rect.height() + 16;  // two rows with their spacing, not three
+  settle();
+  EXPECT_EQ(labels(ui::WidgetType::Label), (std::vector<std::string>{"alarm", "world 3"}));
+}
+
+TEST_F(FeedStrip, GoLooksThereAndMarksTheRealmItNames) {
+  messages_.push_back({.text = "plain", .place = MapPoint{7.5f, 2.5f}, .time = 9});
+  messages_.push_back({.text = "named", .place = MapPoint{3.5f, 4.5f}, .realm = u16{2}, .time = 9});
+  settle();
+  std::vector<const ui::WidgetReport*> go;
+  for (const ui::WidgetReport& w : out_.platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::Button && w.info.label == "Go") go.push_back(&w);
+  ASSERT_EQ(go.size(), 2u);
+  const ui::WidgetReport second = *go[1];
+  click(go[0]);
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* look = std::get_if<hud_action::LookAt>(&actions_[0]);
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->x, 7.5f);
+  EXPECT_EQ(look->z, 2.5f);
+  actions_.clear();
+  click(&second);
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::LookAt>(actions_[0]));
+  const auto* ping = std::get_if<hud_action::PingMark>(&actions_[1]);
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->realm, 2);
+  EXPECT_EQ(ping->x, 3.5f);
+}
+
+TEST_F(FeedStrip, TheHelpMarkOnlyBesideARefusal) {
+  messages_.push_back({.text = "Claim called off · 1.2K home", .time = 9});
+  messages_.push_back({.text = "Wanderburg: not enough gold", .time = 9});
+  settle();
+  EXPECT_EQ(labels(ui::WidgetType::Button), std::vector<std::string>{"?"});
+  click(h_.report(ui::WidgetType::Button, "?"));
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* open = std::get_if<hud_action::OpenGlossary>(&actions_[0]);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->entry, "not enough gold");
+}
+
+// The frame shows the list under the clock and lets go of messages 12 s after their time.
+TEST_F(FeedStrip, TheFrameShowsTheDispatchesAndExpiresOldMessages) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  Hud hud = new_hud({}, {}, false);
+  push_feed_message(hud, "old", WHITE, 0, P::Yours);
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 1, P::Yours);
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  in.anim_time = 12.5f;
+  for (int i = 0; i < 3; ++i) out_ = h_.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud, in); });
+  ASSERT_EQ(hud.feed.size(), 1u);
+  const ui::WidgetReport* row = h_.report(ui::WidgetType::Label, "The land is claimed. Fight!");
+  ASSERT_TRUE(row);
+  EXPECT_GT(row->rect.min.y, hud.top_right_stack.max.y);
+  EXPECT_NEAR(row->rect.max.x, 1280 - 12, 120);
 }
 
 }  // namespace
