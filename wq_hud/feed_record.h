@@ -117,6 +117,15 @@ struct EndedPushes {
   f64 survivors = 0;
 };
 
+// What the alliance lines saw at the feed's previous call: the local realm's
+// allies and the open asks that name it, in the match's order.
+struct AllianceWatch {
+  std::vector<u16> allies;
+  std::vector<std::pair<u16, u16>> asks;  // (asking, asked)
+  std::optional<u16> realm;
+  u32 last_tick = 0;
+};
+
 // What the feed keeps from one call to the next.
 struct FeedState {
   std::optional<std::vector<FeedLogLine>> message_log;  // on for a transcript
@@ -136,6 +145,7 @@ struct FeedState {
   std::vector<WorldDeath> world_deaths;
   std::optional<f32> world_deaths_start;
   std::map<u16, EndedPushes> attack_ends_batched;
+  AllianceWatch alliance_watch;
 };
 
 }  // namespace wq::hud

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
@@ -59,6 +60,12 @@ void event_loop(Pass& p) {
   }
 }
 
+// What happened between the local realm and the others in diplomacy.
+void alliance_lines(Pass& p) {
+  for (AllianceNewsLine& line : alliance_news(p.hud.feed_state.alliance_watch, p.match, p.turn.local, p.events))
+    push_feed_message(p.hud, std::move(line.text), line.colour, p.turn.now, line.priority);
+}
+
 // ---- after the loop: the roll-ups and digests come with their own lines.
 void chronicle_moments(Pass& /*p*/) {}
 void fallen_realms(Pass& /*p*/) {}
@@ -85,6 +92,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   map_message_pass(p);
   start_gate_lines(p);
   event_loop(p);
+  alliance_lines(p);
   chronicle_moments(p);
   fallen_realms(p);
   ended_pushes(p);

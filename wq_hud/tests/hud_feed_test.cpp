@@ -4,8 +4,10 @@
 // is let through one line at a time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/feed/why_not.h"
@@ -13,6 +15,8 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -414,6 +418,117 @@ TEST_F(Feed, ThePassesReleaseParkedNewsAfterTheLoop) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
 }
 
+
+// ---- alliance lines
+
+constexpr u32 INK_AMBER = feed_rgba(255, 179, 71);
+
+TEST_F(Feed, AllianceLinesFromTheTicksEvents) {
+  m_.tick = 1000;
+  struct Case {
+    const char* name;
+    std::vector<sim::Event> events;
+    std::vector<AllianceNewsLine> lines;
+  };
+  const std::vector<Case> cases{
+      {"formed", {ev::AllianceFormed{.a = 2, .b = 1}}, {{"Allied with Bern for 5:00", P::Yours, GREEN}}},
+      {"others ally", {ev::AllianceFormed{.a = 2, .b = 3}}, {}},
+      {"you break", {ev::AllianceBroken{.by = 1, .with = 2}},
+       {{"You broke your alliance with Bern: a traitor for 30:00", P::Yours, RED}}},
+      {"they break", {ev::AllianceBroken{.by = 2, .with = 1}}, {{"Bern broke your alliance", P::Alarm, RED}}},
+      {"ran out", {ev::AllianceExpired{.a = 1, .b = 3}}, {{"Your alliance with Uri ran out", P::Yours, INK_AMBER}}},
+      {"they refuse", {ev::AllianceRejected{.from = 1, .by = 2}}, {{"Bern declined your alliance", P::Chatter, GREY}}},
+      {"you refuse", {ev::AllianceRejected{.from = 2, .by = 1}}, {{"You declined Bern's alliance", P::Chatter, GREY}}},
+      {"troops sent", {ev::Donation{.from = 1, .to = 2, .troops = 1500, .gold = 0.5}},
+       {{"You sent 1.5K troops to Bern", P::Yours, GREEN}}},
+      {"both received", {ev::Donation{.from = 2, .to = 1, .troops = 10, .gold = 20}},
+       {{"Bern sent you 10 troops and 20 gold", P::Yours, GREEN}}},
+      {"less than one of both reads as gold", {ev::Donation{.from = 2, .to = 1, .troops = 0.5, .gold = 0.5}},
+       {{"Bern sent you 0 gold", P::Yours, GREEN}}},
+      {"you decline a renewal of no alliance", {ev::RenewalDeclined{.by = 1, .from = 2}},
+       {{"You declined Bern's renewal", P::Chatter, GREY}}},
+      {"they decline a renewal of no alliance", {ev::RenewalDeclined{.by = 2, .from = 1}},
+       {{"Bern declined to renew", P::Yours, INK_AMBER}}},
+  };
+  for (const Case& c : cases) {
+    AllianceWatch watch;
+    EXPECT_EQ(alliance_news(watch, m_, 1, c.events), c.lines) << c.name;
+  }
+}
+
+TEST_F(Feed, ADeclinedRenewalTellsTheTimeLeft) {
+  m_.tick = 1000;
+  m_.diplomacy->alliances.push_back({.since = 0, .until = 2234, .a = 2, .b = 1});
+  m_.diplomacy->alliances.push_back({.since = 0, .until = 900, .a = 1, .b = 3});
+  AllianceWatch watch;
+  const std::vector<AllianceNewsLine> want{
+      {"Bern declined to renew: the alliance ends in 2:04", P::Yours, INK_AMBER},
+      {"You declined Uri's renewal: the alliance ends in 0:00", P::Chatter, GREY}};
+  EXPECT_EQ(alliance_news(watch, m_, 1,
+                          std::vector<sim::Event>{ev::RenewalDeclined{.by = 2, .from = 1},
+                                                  ev::RenewalDeclined{.by = 1, .from = 3}}),
+            want);
+}
+
+TEST_F(Feed, RenewedAndAcceptedAlliancesNeedTheWatch) {
+  AllianceWatch watch;
+  m_.diplomacy->alliances.push_back({.since = 0, .until = 3000, .a = 1, .b = 3});
+  m_.diplomacy->alliance_requests.push_back({.tick = 0, .asking = 1, .asked = 2});
+  EXPECT_TRUE(alliance_news(watch, m_, 1, {}).empty());
+  m_.tick = 10;
+  m_.diplomacy->alliance_requests.clear();
+  m_.diplomacy->alliances.push_back({.since = 10, .until = 3010, .a = 1, .b = 2});
+  const std::vector<AllianceNewsLine> want{{"Bern accepted your alliance: allied for 5:00", P::Yours, GREEN},
+                                           {"Alliance with Uri renewed: 5:00 more", P::Yours, GREEN}};
+  EXPECT_EQ(alliance_news(watch, m_, 1,
+                          std::vector<sim::Event>{ev::AllianceFormed{.a = 2, .b = 1}, ev::AllianceFormed{.a = 1, .b = 3}}),
+            want);
+  // Without a local realm the watch forgets what it saw.
+  EXPECT_TRUE(alliance_news(watch, m_, std::nullopt, {}).empty());
+  EXPECT_TRUE(watch.allies.empty());
+}
+
+TEST_F(Feed, AnAskThatVanishesUnanswered) {
+  struct Case {
+    const char* name;
+    sim::AllianceRequest ask;
+    std::function<void(sim::Match&)> then;
+    std::vector<sim::Event> events;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"yours", {.asking = 1, .asked = 2}, [](sim::Match&) {}, {}, {"Bern did not answer your alliance ask"}},
+      {"theirs", {.asking = 2, .asked = 1}, [](sim::Match&) {}, {}, {"Bern's alliance ask ran out"}},
+      {"at war", {.asking = 1, .asked = 2},
+       [](sim::Match& m) {
+         sim::AttackState a;
+         a.attacker = 2;
+         a.target = 1;
+         m.attacks.push_back(std::move(a));
+       }, {},
+       {"The alliance ask between you and Bern ended: you are at war"}},
+      {"the other fell", {.asking = 1, .asked = 2}, [](sim::Match& m) { m.players[2].alive = false; }, {}, {}},
+      {"refused this tick", {.asking = 1, .asked = 2}, [](sim::Match&) {},
+       {ev::AllianceRejected{.from = 1, .by = 2}}, {"Bern declined your alliance"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = m_;
+    m.diplomacy->alliance_requests = {c.ask};
+    AllianceWatch watch;
+    alliance_news(watch, m, 1, {});
+    m.diplomacy->alliance_requests.clear();
+    c.then(m);
+    m.tick = 5;
+    std::vector<std::string> texts;
+    for (const AllianceNewsLine& l : alliance_news(watch, m, 1, c.events)) texts.push_back(l.text);
+    EXPECT_EQ(texts, c.lines) << c.name;
+  }
+}
+
+TEST_F(Feed, TheFeedListsTheAllianceLines) {
+  feed({ev::AllianceFormed{.a = 1, .b = 2}}, 3);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"Allied with Bern for 5:00", GREEN, P::Yours, {}}}));
+}
 
 // ---- the why-not key of a refusal
 
