@@ -25,16 +25,6 @@ std::string feed_line_text(const FeedMessage& m) {
 
 void show_hud_hint(Hud& hud, std::string text, f32 now) { hud.hint = HudHint{std::move(text), now}; }
 
-void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 kind, f32 now) {
-  for (FeedMessage& m : hud.feed)
-    if (m.text == text) {
-      ++m.count;
-      m.time = now;
-      return;
-    }
-  hud.feed.push_back({std::move(text), colour, kind, now, 1});
-}
-
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   hud.hint.reset();
@@ -50,13 +40,6 @@ void reset_hud_match_state(Hud& hud) {
   hud.dock_rect.reset();
   hud.clock_report.reset();
   hud.dock_report.reset();
-}
-
-void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now) {
-  // An order of the local realm that the match refused: its sentence as the notice.
-  for (const sim::Event& e : events)
-    if (const auto* r = e.get_if<sim::events::Refused>(); r && local_realm == r->player)
-      hud.notice = HudNotice{std::string(r->reason), now, true};
 }
 
 }  // namespace wq::hud

@@ -15,6 +15,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/cards/realm_card_lines.h"
+#include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
@@ -32,16 +33,6 @@ class Context;
 }
 
 namespace wq::hud {
-
-// One message of the HUD's feed; a repeated text raises its count.
-struct FeedMessage {
-  std::string text;
-  std::array<u8, 3> colour{};
-  u8 kind = 0;
-  f32 time = 0;
-  u32 count = 1;
-  u8 marker = 255;  // a known message's marker; 255 unset
-};
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -146,7 +137,8 @@ struct Hud {
   // The menu flag: while set the frame draws the front end instead of the match HUD.
   bool front_end_shown = true;
   u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 after a campaign scene
-  std::vector<FeedMessage> feed;
+  std::vector<FeedMessage> feed;  // the message list, oldest first; at most 8 after a push
+  FeedState feed_state;
   std::vector<std::string> map_folders;
   game::MatchChoices match_choices;
   // The graphics section: a copy of the choices, the quality choice, whether
@@ -318,12 +310,21 @@ void show_hud_hint(Hud& hud, std::string text, f32 now);
 
 // ---- the HUD's share of a match (the event feed and the sliders come with the HUD)
 
-// Puts a message into the feed, or raises the count of the same text already there.
-void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 kind, f32 now);
+// The one writer of the message list: a new text is appended (the list then
+// sheds its lowest priority, oldest first, down to 8 entries); a text already
+// listed counts once more and takes the new time, and the place and target
+// when given.
+inline constexpr usize FEED_MESSAGES_KEPT = 8;
+void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,
+                       std::optional<MapPoint> place = std::nullopt, std::optional<std::string> target = std::nullopt);
+// The window's own lines: an opaque colour and a priority byte (above 3 is Alarm).
+void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 priority, f32 now);
 // Clears the HUD's per-match lists and tweens.
 void reset_hud_match_state(Hud& hud);
-// A tick's events turned into the local player's messages and toasts.
-void hud_event_feed(Hud& hud, std::optional<u16> local_realm, std::span<const sim::Event> events, f32 now);
+// A tick's events turned into what the local player reads: the message list,
+// the message bar's notices and the feed's own tallies. Never changes the match.
+void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
+                    std::span<const sim::Event> events, f32 now);
 // The sliders and the realm's shares in step: with `pull` the sliders take the
 // realm's values; otherwise the orders of the sliders that differ from them (the
 // troop share's first), a slider that a lesson holds snapping back instead. A

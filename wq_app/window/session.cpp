@@ -67,7 +67,7 @@ DrainedRows drain_rows(sim::Match& m) { return {sim::take_owner_row_spans(m), si
 
 void hud_digest(MatchSession& s, const AdvanceServices& services, std::span<const sim::Event> events, f32 hud_time) {
   game::ScopeTimer stage(game::FrameStage::HudDigest);
-  if (services.hud) hud::hud_event_feed(*services.hud, s.local_realm, events, hud_time);
+  if (services.hud) hud::hud_event_feed(*services.hud, s.match, s.local_realm, events, hud_time);
 }
 
 // The watched recording has no step left: the clock stands still.

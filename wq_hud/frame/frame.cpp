@@ -5,6 +5,7 @@
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_hud/feed/strip.h"
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
@@ -35,7 +36,6 @@ constexpr ui::Color32 WHITE = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 TEAM_GREEN = ui::Color32::from_rgb(94, 227, 111);
 constexpr ui::Color32 TEAM_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr f32 HINT_SECONDS = 5.0f;
-constexpr usize FEED_LINES = 4;
 
 // What the frame carries from step to step.
 struct Frame {
@@ -278,8 +278,8 @@ void corner_panels(Frame& f) {
 
 // ---- columns and the phone strip
 
-// The stand-in lines until the event feed: the hint, the notice, the newest
-// feed lines and the highlighted realm's card lines, down the left side.
+// The stand-in lines until their own panels: the hint, the notice and the
+// highlighted realm's card lines, down the left side.
 void hint_and_feed(Frame& f) {
   const Hud& hud = f.hud;
   const f32 now = f.in.anim_time;
@@ -292,27 +292,44 @@ void hint_and_feed(Frame& f) {
     ui::Label(ui::LayoutJob::simple(hud.hint->text, ui::body_font(14), ui::GOLD, 300)).ui(column);
   if (hud.notice && now - hud.notice->time < HINT_SECONDS)
     ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(14), ui::LIGHT_TEXT, 300)).ui(column);
-  const usize first = hud.feed.size() > FEED_LINES ? hud.feed.size() - FEED_LINES : 0;
-  for (usize i = first; i < hud.feed.size(); ++i) {
-    const FeedMessage& m = hud.feed[i];
-    const f32 fade = feed_line_fade(m.time, now);
-    if (fade <= 0) continue;
-    auto channel = [&](u8 v) { return static_cast<u8>(std::clamp(v * fade + 0.5f, 0.0f, 255.0f)); };
-    const ui::Color32 colour = ui::Color32::from_rgba_premultiplied(channel(m.colour[0]), channel(m.colour[1]),
-                                                                   channel(m.colour[2]), channel(255));
-    const f32 wrap = m.marker == 255 ? 284.0f : 262.0f;
-    ui::Label(ui::LayoutJob::simple(feed_line_text(m), ui::body_font(13), colour, wrap)).ui(column);
-  }
   for (const CardLine& line : hud.card_lines) {
     const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
     ui::Label(ui::LayoutJob::simple(line.text, ui::body_font(13), colour, 300)).ui(column);
   }
 }
 
+// Messages leave the list a fixed time after their latest push.
+void expire_messages(Frame& f) {
+  std::erase_if(f.hud.feed, [&](const FeedMessage& m) { return m.time <= f.in.anim_time - FEED_LIFE_SECONDS; });
+}
+
+// The dispatches under the top-right stack (or the war board when it reaches lower).
+void dispatches(Frame& f) {
+  Hud& hud = f.hud;
+  if (hud.feed.empty()) return;
+  const ui::Rect screen = ui::hud_screen_rect(f.ctx);
+  f32 top = hud.top_right_stack.max.y;
+  if (hud.war_board_rect) top = std::max(top, hud.war_board_rect->max.y);
+  const f32 bottom = hud.columns.right_bottom > top ? hud.columns.right_bottom : screen.max.y - 12;
+  const f32 gap = bottom - (top + 12) < 30 ? 6.0f : 12.0f;
+  const f32 strip_top = top + gap;
+  std::optional<f32> touch_size;
+  if (f.touch() && hud.layout_class == 1) touch_size = 44 * *hud.touch_scale;
+  const FeedStripInputs in{.messages = hud.feed,
+                           .now = f.in.anim_time,
+                           .touch_size = touch_size,
+                           .room = std::max(0.0f, bottom - strip_top),
+                           .top = strip_top - screen.min.y,
+                           .actions = &f.actions};
+  message_feed_strip(f.ctx, in);
+}
+
 void columns(Frame& f) {
   mark(f, "18");
   if (f.phone()) return;
   hint_and_feed(f);
+  expire_messages(f);
+  dispatches(f);
 }
 void phone_strip(Frame& f) {
   mark(f, "18b");

@@ -1,0 +1,144 @@
+#include "wq_hud/feed/passes.h"
+
+#include <algorithm>
+
+#include "wq_hud/feed/alliances.h"
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::hud {
+
+namespace {
+
+// Event kinds past this one have no arm of the feed.
+constexpr u8 LAST_FED_KIND = 166;
+
+struct Pass {
+  Hud& hud;
+  const sim::Match& match;
+  std::span<const sim::Event> events;
+  FeedTurn turn;
+};
+
+// ---- the passes before the event loop; those still empty come with the
+// cable aims, air focus, culture hands, campaigns, watch lists, Wanderburg
+// alarms and the pre-passes of their own.
+// The message bar's ageing and queue come with the message bar.
+void message_bar_upkeep(Pass& /*p*/) {}
+void cable_refusal_check(Pass& /*p*/) {}
+void air_focus_notices(Pass& /*p*/) {}
+void clock_and_message_bar(Pass& p) {
+  p.hud.feed_state.last_feed_tick = p.match.tick;
+  message_bar_upkeep(p);
+}
+void culture_hand_upkeep(Pass& /*p*/) {}
+void campaign_step(Pass& /*p*/) {}
+void watch_lists(Pass& /*p*/) {}
+void wanderburg_alarms(Pass& /*p*/) {}
+void foreign_wanderburgs(Pass& /*p*/) {}
+void event_pre_passes(Pass& /*p*/) {}
+void map_message_pass(Pass& /*p*/) {}
+void start_gate_lines(Pass& /*p*/) {}
+
+// An order of the local realm that the match refused: its sentence as the HUD's notice.
+void refused_arm(Pass& p, const sim::Event& e) {
+  if (const auto* r = e.get_if<sim::events::Refused>(); r && p.turn.local == r->player)
+    p.hud.notice = HudNotice{std::string(r->reason), p.turn.now, true};
+}
+
+// Each event gets its priority, then the arm of its kind; a kind without an
+// arm ends its turn.
+void event_loop(Pass& p) {
+  for (const sim::Event& e : p.events) {
+    if (e.kind() > LAST_FED_KIND) continue;
+    const std::optional<u8> priority = land_war_priority(p.match, p.turn.local, e);
+    if (!priority) continue;
+    if (land_war_arm(p.hud, p.match, p.turn, e, *priority)) continue;
+    refused_arm(p, e);
+  }
+}
+
+// What happened between the local realm and the others in diplomacy.
+void alliance_lines(Pass& p) {
+  for (AllianceNewsLine& line : alliance_news(p.hud.feed_state.alliance_watch, p.match, p.turn.local, p.events))
+    push_feed_message(p.hud, std::move(line.text), line.colour, p.turn.now, line.priority);
+}
+
+// ---- after the loop: the roll-ups and digests come with their own lines.
+void chronicle_moments(Pass& /*p*/) {}
+void fallen_realms(Pass& /*p*/) {}
+void ended_pushes(Pass& /*p*/) {}
+void minute_digests(Pass& /*p*/) {}
+void level_ups(Pass& /*p*/) {}
+
+}  // namespace
+
+void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
+                    f32 now) {
+  Pass p{hud, match, events, FeedTurn{local, now, false}};
+  if (local) {
+    cable_refusal_check(p);
+    air_focus_notices(p);
+  }
+  clock_and_message_bar(p);
+  culture_hand_upkeep(p);
+  campaign_step(p);
+  if (local) watch_lists(p);
+  wanderburg_alarms(p);
+  foreign_wanderburgs(p);
+  event_pre_passes(p);
+  map_message_pass(p);
+  start_gate_lines(p);
+  event_loop(p);
+  alliance_lines(p);
+  chronicle_moments(p);
+  fallen_realms(p);
+  ended_pushes(p);
+  minute_digests(p);
+  level_ups(p);
+  release_world_news(hud, now);
+}
+
+void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,
+                       std::optional<MapPoint> place, std::optional<std::string> target) {
+  std::vector<FeedMessage>& list = hud.feed;
+  auto& log = hud.feed_state.message_log;
+  const auto same = std::ranges::find(list.rbegin(), list.rend(), text, &FeedMessage::text);
+  if (same != list.rend()) {
+    ++same->count;
+    same->time = time;
+    if (place) same->place = place;
+    if (target) same->target = std::move(target);
+    if (log) log->push_back({std::move(text), place.has_value(), priority, false});
+    return;
+  }
+  if (log) log->push_back({text, place.has_value(), priority, true});
+  u8 badge = NO_BADGE;
+  for (const auto& [badged, kind] : hud.feed_state.message_badges)
+    if (badged == text) {
+      badge = kind;
+      break;
+    }
+  list.push_back({std::move(text), std::move(target), place, std::nullopt, colour, time, 1, priority, badge});
+  while (list.size() > FEED_MESSAGES_KEPT) {
+    // The lowest priority leaves, the oldest of it first; the new one may be it.
+    auto out = list.begin();
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if (it->priority < out->priority) out = it;
+    list.erase(out);
+  }
+}
+
+void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 priority, f32 now) {
+  push_feed_message(hud, std::move(text), feed_rgba(colour[0], colour[1], colour[2]), now,
+                    static_cast<FeedPriority>(std::min<u8>(priority, 3)));
+}
+
+void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
+                    std::span<const sim::Event> events, f32 now) {
+  run_event_feed(hud, match, local_realm, events, now);
+}
+
+}  // namespace wq::hud

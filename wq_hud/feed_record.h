@@ -1,0 +1,151 @@
+#pragma once
+// The records of the HUD's event feed: the message list's entries, the
+// transcript lines, the parked world news, the message bar's notices and the
+// running tallies that the feed's arms add to.
+
+#include <deque>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::hud {
+
+// How much a message matters; also its eviction rank (a lower one leaves first).
+enum class FeedPriority : u8 { World = 0, Chatter = 1, Yours = 2, Alarm = 3 };
+inline constexpr u8 NO_PRIORITY = 255;
+inline constexpr u8 NO_BADGE = 255;
+
+// A UI colour packed with the bytes r, g, b, a in that order from the lowest.
+constexpr u32 feed_rgba(u8 r, u8 g, u8 b, u8 a = 255) {
+  return u32{r} | (u32{g} << 8) | (u32{b} << 16) | (u32{a} << 24);
+}
+constexpr u8 colour_byte(u32 colour, unsigned i) { return static_cast<u8>((colour >> (8 * i)) & 0xFF); }
+
+using MapPoint = std::pair<f32, f32>;  // tile units
+
+// One entry of the message list; a repeated text raises its count.
+struct FeedMessage {
+  std::string text;
+  std::optional<std::string> target;
+  std::optional<MapPoint> place;
+  std::optional<u16> realm;
+  u32 colour = feed_rgba(255, 255, 255);
+  f32 time = 0;
+  u32 count = 1;
+  FeedPriority priority = FeedPriority::Yours;
+  u8 badge = NO_BADGE;
+  friend bool operator==(const FeedMessage&, const FeedMessage&) = default;
+};
+
+// One line of the feed's transcript.
+struct FeedLogLine {
+  std::string text;
+  bool has_place = false;
+  FeedPriority priority = FeedPriority::Yours;
+  bool fresh = false;  // the push made a new entry
+  friend bool operator==(const FeedLogLine&, const FeedLogLine&) = default;
+};
+
+// A line of news about the rest of the world, parked until its turn.
+struct WorldNews {
+  std::string text;
+  std::optional<MapPoint> place;
+  u32 colour = 0;
+  f32 queued_at = 0;
+  u32 queued_tick = 0;
+  bool urgent = false;
+  friend bool operator==(const WorldNews&, const WorldNews&) = default;
+};
+
+// One notice for the message bar (the bar itself draws, merges and words them).
+struct MsgBarEntry {
+  u8 variant = 0;  // 4 incoming attack, 6 incoming spearhead, 9 tribe taken, 10 realm conquered
+  u16 realm = 0;
+  std::vector<std::string> texts;
+  f64 figure = 0;
+  bool plural = false;
+  std::optional<MapPoint> place;
+  std::optional<u32> expiry_tick;
+  f32 life = 0;
+  u8 rank = 0;
+  FeedPriority urgency = FeedPriority::Yours;
+  f32 queued_at = 0;
+  friend bool operator==(const MsgBarEntry&, const MsgBarEntry&) = default;
+};
+struct MsgBarQueue {
+  std::vector<MsgBarEntry> shown;
+  std::vector<MsgBarEntry> waiting;
+  bool held = false;
+  std::optional<f32> updated_at;
+  u32 tick = 0;
+};
+
+// The counters of the minute's digest, opened by the first event that counts.
+struct MinuteTally {
+  f32 start = 0;
+  u32 pushes = 0;
+  f64 push_troops = 0;
+  u32 reinforced = 0;
+  u32 taken = 0;
+  u32 met = 0;
+  u32 landing_boats = 0;
+  f64 landed_troops = 0;
+  u32 trades = 0;
+  f64 trade_gold = 0;
+};
+struct AgainstYou {
+  u32 met = 0;
+  u32 taken = 0;
+  f64 cancelled_troops = 0;
+};
+struct WorldDeath {
+  std::string victim;
+  std::string eliminator;
+  std::optional<u16> by;
+};
+struct EndedPushes {
+  std::string target;
+  f32 opened = 0;
+  u32 wiped_out = 0;
+  u32 finished = 0;
+  f64 survivors = 0;
+};
+
+// What the alliance lines saw at the feed's previous call: the local realm's
+// allies and the open asks that name it, in the match's order.
+struct AllianceWatch {
+  std::vector<u16> allies;
+  std::vector<std::pair<u16, u16>> asks;  // (asking, asked)
+  std::optional<u16> realm;
+  u32 last_tick = 0;
+};
+
+// What the feed keeps from one call to the next.
+struct FeedState {
+  std::optional<std::vector<FeedLogLine>> message_log;  // on for a transcript
+  std::vector<std::pair<std::string, u8>> message_badges;
+  u32 last_feed_tick = 0;
+  bool match_clock = false;  // time counts from the match tick instead of the caller's clock
+  std::deque<WorldNews> world_news;
+  f32 news_released_at = -std::numeric_limits<f32>::infinity();
+  u32 news_released_tick = 0;
+  MsgBarQueue msgbar;
+  // The land war's tallies, emptied by the roll-ups after the event loop.
+  std::optional<MinuteTally> minute_tally;
+  std::map<u16, f32> wars_told;
+  std::set<u16> grudge_warned;
+  std::map<u16, AgainstYou> against_you_batched;
+  std::optional<f32> against_you_start;
+  std::vector<WorldDeath> world_deaths;
+  std::optional<f32> world_deaths_start;
+  std::map<u16, EndedPushes> attack_ends_batched;
+  AllianceWatch alliance_watch;
+};
+
+}  // namespace wq::hud

@@ -1,0 +1,742 @@
+// The event feed over staged events: the message list's one writer (repeats,
+// eviction, transcript), the land war's lines with their colour, priority and
+// place, the incoming-attack notices, the grudge line and the world news that
+// is let through one line at a time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "wq_hud/feed/alliances.h"
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/strip.h"
+#include "wq_hud/feed/why_not.h"
+#include "wq_hud/frame/run.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud::feed_test {
+namespace {
+
+namespace ev = sim::events;
+using P = FeedPriority;
+
+constexpr u32 WHITE = feed_rgba(242, 244, 248);
+constexpr u32 GREEN = feed_rgba(94, 227, 111);
+constexpr u32 RED = feed_rgba(255, 92, 92);
+constexpr u32 LIME = feed_rgba(190, 255, 90);
+constexpr u32 GREY = feed_rgba(132, 142, 166);
+constexpr u32 GOLD = feed_rgba(255, 205, 82);
+
+// What a test compares of a listed message.
+struct Line {
+  std::string text;
+  u32 colour = 0;
+  P priority = P::Yours;
+  std::optional<MapPoint> place;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+void PrintTo(const Line& l, std::ostream* os) {
+  *os << '"' << l.text << "\" #" << std::hex << l.colour << std::dec << " p" << int(l.priority)
+      << (l.place ? " with place" : "");
+}
+
+// Zug (1, the local realm, 10K troops) beside the nation Bern (2) and the tribe Uri (3).
+class Feed : public ::testing::Test {
+ public:
+  Feed() {
+    m_.players[1].name = "Zug";
+    m_.players[2].name = "Bern";
+    m_.players[3].name = "Uri";
+    m_.players[1].troops = 10'000;
+    m_.players[2].kind = sim::RealmKind::Nation;
+    m_.players[3].kind = sim::RealmKind::Tribe;
+  }
+  void feed(std::vector<sim::Event> events, f32 now, std::optional<u16> local = 1) {
+    hud_event_feed(hud_, m_, local, events, now);
+  }
+  std::vector<Line> lines() const {
+    std::vector<Line> out;
+    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place});
+    return out;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const FeedMessage& f : hud_.feed) out.push_back(f.text);
+    return out;
+  }
+
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+// ---- the message list's one writer
+
+TEST_F(Feed, ARepeatCountsOnceMoreAndKeepsItsPlaceInTheList) {
+  hud_.feed_state.message_log.emplace();
+  push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm, MapPoint{1.5f, 2.5f}, "first");
+  push_feed_message(hud_, "Quiet day", WHITE, 2, P::Chatter);
+  push_feed_message(hud_, "Bern burns", GOLD, 7, P::World, std::nullopt, std::nullopt);
+  push_feed_message(hud_, "Bern burns", GOLD, 9, P::World, MapPoint{4.5f, 0.5f}, "second");
+  ASSERT_EQ(hud_.feed.size(), 2u);
+  const FeedMessage& m = hud_.feed[0];
+  EXPECT_EQ(m.text, "Bern burns");
+  EXPECT_EQ(m.count, 3u);
+  EXPECT_EQ(m.time, 9);
+  EXPECT_EQ(m.colour, RED);           // the first push's
+  EXPECT_EQ(m.priority, P::Alarm);    // the first push's
+  EXPECT_EQ(m.place, (MapPoint{4.5f, 0.5f}));
+  EXPECT_EQ(m.target, "second");
+  EXPECT_EQ(feed_line_text(m), "Bern burns  x3");
+  const std::vector<FeedLogLine> log{{"Bern burns", true, P::Alarm, true},
+                                     {"Quiet day", false, P::Chatter, true},
+                                     {"Bern burns", false, P::World, false},
+                                     {"Bern burns", true, P::World, false}};
+  EXPECT_EQ(*hud_.feed_state.message_log, log);
+}
+
+TEST_F(Feed, ARepeatWithoutPlaceOrTargetKeepsTheOldOnes) {
+  push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm, MapPoint{1.5f, 2.5f}, "first");
+  push_feed_message(hud_, "Bern burns", RED, 2, P::Alarm);
+  EXPECT_EQ(hud_.feed[0].place, (MapPoint{1.5f, 2.5f}));
+  EXPECT_EQ(hud_.feed[0].target, "first");
+}
+
+TEST_F(Feed, ANewTextTakesTheBadgeNamedForIt) {
+  hud_.feed_state.message_badges = {{"Other", 4}, {"Bern burns", 7}, {"Bern burns", 9}};
+  push_feed_message(hud_, "Bern burns", RED, 1, P::Alarm);
+  push_feed_message(hud_, "Plain", RED, 1, P::Alarm);
+  EXPECT_EQ(hud_.feed[0].badge, 7);
+  EXPECT_EQ(hud_.feed[1].badge, NO_BADGE);
+}
+
+// A full list of eight sheds its lowest priority, the oldest of it first; the
+// new message is a candidate too.
+TEST_F(Feed, AFullListShedsItsLowestPriorityOldestFirst) {
+  struct Case {
+    const char* name;
+    std::vector<P> listed;  // texts "0".."7"
+    P pushed;               // text "new"
+    std::vector<std::string> left;
+  };
+  const std::vector<Case> cases{
+      {"a new one lower than all is dropped at once",
+       {P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::Yours},
+       P::Chatter,
+       {"0", "1", "2", "3", "4", "5", "6", "7"}},
+      {"a tie pushes out the oldest of that priority",
+       {P::Alarm, P::Yours, P::Alarm, P::Yours, P::Alarm, P::Alarm, P::Alarm, P::Alarm},
+       P::Yours,
+       {"0", "2", "3", "4", "5", "6", "7", "new"}},
+      {"the lowest leaves even when newer",
+       {P::Yours, P::Yours, P::Yours, P::Yours, P::Yours, P::World, P::Chatter, P::Yours},
+       P::Alarm,
+       {"0", "1", "2", "3", "4", "6", "7", "new"}},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    for (usize i = 0; i < c.listed.size(); ++i) push_feed_message(hud, std::to_string(i), WHITE, 0, c.listed[i]);
+    push_feed_message(hud, "new", WHITE, 1, c.pushed);
+    std::vector<std::string> left;
+    for (const FeedMessage& f : hud.feed) left.push_back(f.text);
+    EXPECT_EQ(left, c.left) << c.name;
+  }
+}
+
+TEST_F(Feed, ARepeatNeverEvicts) {
+  for (int i = 0; i < 8; ++i) push_feed_message(hud_, std::to_string(i), WHITE, 0, P::World);
+  push_feed_message(hud_, "0", WHITE, 1, P::Alarm);
+  EXPECT_EQ(hud_.feed.size(), 8u);
+  EXPECT_EQ(hud_.feed[0].count, 2u);
+}
+
+// ---- the land war's lines, one case per line
+
+TEST_F(Feed, LandWarLines) {
+  m_.players[2].troops = 50'000;
+  struct Case {
+    const char* name;
+    std::vector<sim::Event> events;
+    std::optional<u16> local;
+    std::vector<Line> listed;
+  };
+  const std::vector<Case> cases{
+      {"spawn phase ends", {ev::SpawnPhaseEnded{}}, 1, {{"The land is claimed. Fight!", WHITE, P::Yours, {}}}},
+      {"spawn phase ends, no local realm",
+       {ev::SpawnPhaseEnded{}},
+       std::nullopt,
+       {{"The land is claimed. Fight!", WHITE, P::Yours, {}}}},
+      {"your claim called off",
+       {ev::AttackEnded{.attacker = 1, .target = 0, .survivors = 1200, .retreating = true}},
+       1,
+       {{"Claim called off · 1.2K home", GREY, P::Yours, {}}}},
+      {"your claim ends without a retreat", {ev::AttackEnded{.attacker = 1, .target = 0, .survivors = 1200}}, 1, {}},
+      {"pulling back with losses",
+       {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 900, .retreating = true, .lost = 300}},
+       1,
+       {{"Pulling back from Bern: 300 lost on the way", GREY, P::Yours, {}}}},
+      {"pulling back free",
+       {ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 1200, .retreating = true}},
+       1,
+       {{"Pulling back from Bern: 1.2K home", GREY, P::Yours, {}}}},
+      {"another realm pulls back", {ev::AttackEnded{.attacker = 2, .target = 3, .retreating = true}}, 1, {}},
+      {"you are conquered",
+       {ev::PlayerConquered{.victim = 1, .by = 2, .gold = 10}},
+       1,
+       {{"Bern conquered Zug", GOLD, P::Yours, {}}}},
+      {"you are eliminated", {ev::PlayerDied{.player = 1}}, 1, {{"You have been eliminated.", RED, P::Alarm, {}}}},
+      {"another realm dies", {ev::PlayerDied{.player = 2}}, 1, {}},
+      {"your tiles are encircled",
+       {ev::Encircled{.victim = 1, .by = 2, .tiles = 12, .at = 2 * 300 + 7}},
+       1,
+       {{"Bern encircled 12 of your tiles and took them", RED, P::Alarm, MapPoint{7.5f, 2.5f}}}},
+      {"you encircle",
+       {ev::Encircled{.victim = 2, .by = 1, .tiles = 12, .at = 5}},
+       1,
+       {{"Encircled 12 tiles of Bern", GOLD, P::Yours, {}}}},
+      {"encirclement without a local realm", {ev::Encircled{.victim = 2, .by = 1, .tiles = 12}}, std::nullopt, {}},
+      {"your first attack on a nation",
+       {ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}},
+       1,
+       {{"Bern: grudge 60s · it strikes back first", LIME, P::Yours, {}}}},
+      {"your attack on a tribe", {ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}}, 1, {}},
+      {"your claim of free land", {ev::AttackStarted{.attacker = 1, .target = 0, .troops = 500}}, 1, {}},
+      {"your spearhead into a tribe",
+       {ev::AttackStarted{.attacker = 1, .target = 3, .troops = 1500, .spearhead = true}},
+       1,
+       {{"Zug sends a Spearhead into Uri with 1.5K, held to its Wanderburg's ring", GREEN, P::Chatter, {}}}},
+      {"others at war", {ev::AttackStarted{.attacker = 2, .target = 3, .troops = 1500}}, 1, {}},
+      {"an attack on you, first of its attacker (a notice)",
+       {ev::AttackStarted{.attacker = 2, .target = 1, .troops = 500}},
+       1,
+       {}},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    feed(c.events, 3, c.local);
+    EXPECT_EQ(lines(), c.listed) << c.name;
+  }
+}
+
+TEST_F(Feed, TalliesOfTheLandWar) {
+  feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}, ev::AttackCollided{.attacker = 1, .target = 3},
+        ev::AttackReinforced{.attacker = 1, .target = 3}, ev::AttackReinforced{.attacker = 1, .target = 0},
+        ev::AttackCollided{.attacker = 2, .target = 1, .cancelled = 40},
+        ev::AttackCollided{.attacker = 2, .target = 1, .cancelled = 60},
+        ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 0},
+        ev::AttackEnded{.attacker = 1, .target = 2, .survivors = 70}, ev::PlayerDied{.player = 3}},
+       4);
+  const FeedState& s = hud_.feed_state;
+  ASSERT_TRUE(s.minute_tally);
+  EXPECT_EQ(s.minute_tally->start, 4);
+  EXPECT_EQ(s.minute_tally->pushes, 1u);
+  EXPECT_EQ(s.minute_tally->push_troops, 500);
+  EXPECT_EQ(s.minute_tally->met, 1u);
+  EXPECT_EQ(s.minute_tally->reinforced, 1u);
+  ASSERT_TRUE(s.against_you_batched.contains(2));
+  EXPECT_EQ(s.against_you_batched.at(2).met, 2u);
+  EXPECT_EQ(s.against_you_batched.at(2).cancelled_troops, 100);
+  EXPECT_EQ(s.against_you_start, 4);
+  ASSERT_TRUE(s.attack_ends_batched.contains(2));
+  const EndedPushes& e = s.attack_ends_batched.at(2);
+  EXPECT_EQ(e.target, "Bern");
+  EXPECT_EQ(e.wiped_out, 1u);
+  EXPECT_EQ(e.finished, 1u);
+  EXPECT_EQ(e.survivors, 70);
+  ASSERT_EQ(s.world_deaths.size(), 1u);
+  EXPECT_EQ(s.world_deaths[0].victim, "Uri");
+  EXPECT_EQ(s.world_deaths[0].eliminator, "the world");
+  EXPECT_TRUE(hud_.feed.empty());
+}
+
+TEST_F(Feed, WithoutALocalRealmOnlyTheClaimAndTheDeathsCount) {
+  feed({ev::SpawnPhaseEnded{}, ev::AttackStarted{.attacker = 2, .target = 1, .troops = 9000},
+        ev::PlayerConquered{.victim = 3, .by = 1}, ev::AttackCollided{.attacker = 2, .target = 1},
+        ev::PlayerDied{.player = 3}},
+       1, std::nullopt);
+  EXPECT_EQ(texts(), std::vector<std::string>{"The land is claimed. Fight!"});
+  EXPECT_EQ(hud_.feed_state.world_deaths.size(), 1u);
+  EXPECT_FALSE(hud_.feed_state.minute_tally);
+  EXPECT_TRUE(hud_.feed_state.msgbar.waiting.empty());
+}
+
+// ---- incoming attacks: a notice, or a red line while the war is still told
+
+TEST_F(Feed, AnAttackOnYouRaisesTheNoticeOnlyWhenNewsOrLarge) {
+  struct Step {
+    f32 at;
+    f64 troops;
+    bool notice;  // else a red line of priority Yours
+  };
+  // The time kept is that of the latest attack, not of the latest notice.
+  const std::vector<Step> steps{{0, 500, true},    {100, 500, false}, {399, 2000, false},
+                                {699, 500, true},  {700, 2001, true}, {701, 2000, false}};
+  usize notices = 0;
+  for (const Step& s : steps) {
+    hud_.feed.clear();
+    feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = s.troops}}, s.at);
+    const bool noticed = hud_.feed_state.msgbar.waiting.size() > notices;
+    notices = hud_.feed_state.msgbar.waiting.size();
+    EXPECT_EQ(noticed, s.notice) << "at " << s.at;
+    if (s.notice) {
+      EXPECT_TRUE(hud_.feed.empty()) << "at " << s.at;
+      const MsgBarEntry& n = hud_.feed_state.msgbar.waiting.back();
+      EXPECT_EQ(n.variant, 4);
+      EXPECT_EQ(n.realm, 2);
+      EXPECT_EQ(n.figure, s.troops);
+      EXPECT_EQ(n.life, 6.0f);
+      EXPECT_EQ(n.rank, 2);
+      EXPECT_EQ(n.urgency, P::Alarm);
+    } else {
+      const std::vector<Line> red{
+          {fmt::format("Bern attacks you with {}", s.troops == 500 ? "500" : "2.0K"), RED, P::Yours, {}}};
+      EXPECT_EQ(lines(), red) << "at " << s.at;
+    }
+  }
+  EXPECT_EQ(hud_.feed_state.wars_told.at(2), 701);
+}
+
+TEST_F(Feed, AnIncomingSpearheadRaisesItsOwnNotice) {
+  feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = 800, .spearhead = true}}, 0);
+  ASSERT_EQ(hud_.feed_state.msgbar.waiting.size(), 1u);
+  const MsgBarEntry& n = hud_.feed_state.msgbar.waiting[0];
+  EXPECT_EQ(n.variant, 6);
+  EXPECT_EQ(n.texts, (std::vector<std::string>{"Bern", "Bern sends a Spearhead into you with 800, held to its Wanderburg's ring"}));
+}
+
+TEST_F(Feed, ConquestsByYouRaiseNoticesByVictimKind) {
+  feed({ev::PlayerConquered{.victim = 3, .by = 1, .gold = 50}, ev::PlayerConquered{.victim = 2, .by = 1, .gold = 70}},
+       0);
+  const auto& w = hud_.feed_state.msgbar.waiting;
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(w[0].variant, 9);
+  EXPECT_EQ(w[0].life, 5.0f);
+  EXPECT_EQ(w[0].texts, std::vector<std::string>{"Uri"});
+  EXPECT_EQ(w[0].figure, 50);
+  EXPECT_EQ(w[1].variant, 10);
+  EXPECT_EQ(w[1].life, 6.0f);
+  EXPECT_EQ(w[1].realm, 2);
+  for (const MsgBarEntry& n : w) {
+    EXPECT_EQ(n.rank, 1);
+    EXPECT_EQ(n.urgency, P::Yours);
+  }
+  EXPECT_TRUE(hud_.feed.empty());
+}
+
+TEST_F(Feed, TheGrudgeLineComesOncePerNation) {
+  feed({ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}}, 0);
+  feed({ev::AttackStarted{.attacker = 1, .target = 2, .troops = 500}}, 400);
+  m_.players[3].kind = sim::RealmKind::Nation;
+  m_.players[3].outsider = true;
+  feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}}, 500);
+  EXPECT_EQ(texts(), std::vector<std::string>{"Bern: grudge 60s · it strikes back first"});
+  EXPECT_EQ(hud_.feed[0].count, 1u);
+}
+
+TEST_F(Feed, ARefusedOrderStillShowsItsSentence) {
+  feed({ev::Refused{.player = 1, .reason = "Not enough gold"}}, 5);
+  ASSERT_TRUE(hud_.notice);
+  EXPECT_EQ(hud_.notice->text, "Not enough gold");
+}
+
+TEST_F(Feed, FeedRemembersTheTick) {
+  m_.tick = 345;
+  feed({}, 0);
+  EXPECT_EQ(hud_.feed_state.last_feed_tick, 345u);
+}
+
+// ---- routing and the world news
+
+TEST_F(Feed, RoutingByPriority) {
+  post_feed_message(hud_, 3, "alarm", RED, 0, MapPoint{1.5f, 1.5f});
+  post_feed_message(hud_, 2, "yours", RED, 0, MapPoint{2.5f, 1.5f});
+  post_feed_message(hud_, 1, "chatter", RED, 0, MapPoint{3.5f, 1.5f});
+  post_feed_message(hud_, 9, "odd", RED, 0, MapPoint{3.5f, 1.5f});
+  const std::vector<Line> want{{"alarm", RED, P::Alarm, MapPoint{1.5f, 1.5f}},
+                               {"yours", RED, P::Yours, MapPoint{2.5f, 1.5f}},
+                               {"chatter", RED, P::Chatter, {}},
+                               {"odd", RED, P::Chatter, {}}};
+  EXPECT_EQ(lines(), want);
+  EXPECT_EQ(realm_name_or_unclaimed(m_, 0), "unclaimed land");
+  EXPECT_EQ(realm_name_or_unclaimed(m_, 2), "Bern");
+}
+
+TEST_F(Feed, WorldNewsComesOneLineEveryTwentySeconds) {
+  post_feed_message(hud_, 0, "one", GREY, 0, MapPoint{0.5f, 0.5f});
+  post_feed_message(hud_, 0, "two", GREY, 0.5f);
+  post_feed_message(hud_, 0, "three", GREY, 1);
+  EXPECT_EQ(texts(), std::vector<std::string>{"one"});
+  EXPECT_EQ(hud_.feed[0].priority, P::World);
+  EXPECT_EQ(hud_.feed[0].place, (MapPoint{0.5f, 0.5f}));
+  release_world_news(hud_, 19.9f);
+  EXPECT_EQ(hud_.feed.size(), 1u);
+  release_world_news(hud_, 20);
+  release_world_news(hud_, 39);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two"}));
+  release_world_news(hud_, 40);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"one", "two", "three"}));
+  // A line parked for 60 s without its turn goes stale unseen.
+  post_feed_message(hud_, 0, "four", GREY, 41);
+  release_world_news(hud_, 101);
+  EXPECT_EQ(hud_.feed.size(), 3u);
+  EXPECT_TRUE(hud_.feed_state.world_news.empty());
+}
+
+TEST_F(Feed, UrgentNewsGoesFirstAndNeverGoesStale) {
+  post_feed_message(hud_, 0, "first", GREY, 0);
+  FeedState& s = hud_.feed_state;
+  s.world_news.push_back({"plain", std::nullopt, GREY, 1, 0, false});
+  s.world_news.push_back({"urgent", std::nullopt, GREY, 1, 0, true});
+  release_world_news(hud_, 70);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "urgent"}));
+  EXPECT_TRUE(s.world_news.empty());  // "plain" went stale
+}
+
+TEST_F(Feed, OnTheMatchClockAStillClockCountsTicks) {
+  FeedState& s = hud_.feed_state;
+  s.match_clock = true;
+  s.last_feed_tick = 1000;
+  post_feed_message(hud_, 0, "first", GREY, 5);
+  post_feed_message(hud_, 0, "second", GREY, 5);
+  s.last_feed_tick = 1199;
+  release_world_news(hud_, 5);
+  EXPECT_EQ(hud_.feed.size(), 1u);
+  s.last_feed_tick = 1200;
+  release_world_news(hud_, 5);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(Feed, ThePassesReleaseParkedNewsAfterTheLoop) {
+  post_feed_message(hud_, 0, "first", GREY, 0);
+  post_feed_message(hud_, 0, "second", GREY, 1);
+  feed({}, 21);
+  EXPECT_EQ(texts(), (std::vector<std::string>{"first", "second"}));
+}
+
+
+// ---- alliance lines
+
+constexpr u32 INK_AMBER = feed_rgba(255, 179, 71);
+
+TEST_F(Feed, AllianceLinesFromTheTicksEvents) {
+  m_.tick = 1000;
+  struct Case {
+    const char* name;
+    std::vector<sim::Event> events;
+    std::vector<AllianceNewsLine> lines;
+  };
+  const std::vector<Case> cases{
+      {"formed", {ev::AllianceFormed{.a = 2, .b = 1}}, {{"Allied with Bern for 5:00", P::Yours, GREEN}}},
+      {"others ally", {ev::AllianceFormed{.a = 2, .b = 3}}, {}},
+      {"you break", {ev::AllianceBroken{.by = 1, .with = 2}},
+       {{"You broke your alliance with Bern: a traitor for 30:00", P::Yours, RED}}},
+      {"they break", {ev::AllianceBroken{.by = 2, .with = 1}}, {{"Bern broke your alliance", P::Alarm, RED}}},
+      {"ran out", {ev::AllianceExpired{.a = 1, .b = 3}}, {{"Your alliance with Uri ran out", P::Yours, INK_AMBER}}},
+      {"they refuse", {ev::AllianceRejected{.from = 1, .by = 2}}, {{"Bern declined your alliance", P::Chatter, GREY}}},
+      {"you refuse", {ev::AllianceRejected{.from = 2, .by = 1}}, {{"You declined Bern's alliance", P::Chatter, GREY}}},
+      {"troops sent", {ev::Donation{.from = 1, .to = 2, .troops = 1500, .gold = 0.5}},
+       {{"You sent 1.5K troops to Bern", P::Yours, GREEN}}},
+      {"both received", {ev::Donation{.from = 2, .to = 1, .troops = 10, .gold = 20}},
+       {{"Bern sent you 10 troops and 20 gold", P::Yours, GREEN}}},
+      {"less than one of both reads as gold", {ev::Donation{.from = 2, .to = 1, .troops = 0.5, .gold = 0.5}},
+       {{"Bern sent you 0 gold", P::Yours, GREEN}}},
+      {"you decline a renewal of no alliance", {ev::RenewalDeclined{.by = 1, .from = 2}},
+       {{"You declined Bern's renewal", P::Chatter, GREY}}},
+      {"they decline a renewal of no alliance", {ev::RenewalDeclined{.by = 2, .from = 1}},
+       {{"Bern declined to renew", P::Yours, INK_AMBER}}},
+  };
+  for (const Case& c : cases) {
+    AllianceWatch watch;
+    EXPECT_EQ(alliance_news(watch, m_, 1, c.events), c.lines) << c.name;
+  }
+}
+
+TEST_F(Feed, ADeclinedRenewalTellsTheTimeLeft) {
+  m_.tick = 1000;
+  m_.diplomacy->alliances.push_back({.since = 0, .until = 2234, .a = 2, .b = 1});
+  m_.diplomacy->alliances.push_back({.since = 0, .until = 900, .a = 1, .b = 3});
+  AllianceWatch watch;
+  const std::vector<AllianceNewsLine> want{
+      {"Bern declined to renew: the alliance ends in 2:04", P::Yours, INK_AMBER},
+      {"You declined Uri's renewal: the alliance ends in 0:00", P::Chatter, GREY}};
+  EXPECT_EQ(alliance_news(watch, m_, 1,
+                          std::vector<sim::Event>{ev::RenewalDeclined{.by = 2, .from = 1},
+                                                  ev::RenewalDeclined{.by = 1, .from = 3}}),
+            want);
+}
+
+TEST_F(Feed, RenewedAndAcceptedAlliancesNeedTheWatch) {
+  AllianceWatch watch;
+  m_.diplomacy->alliances.push_back({.since = 0, .until = 3000, .a = 1, .b = 3});
+  m_.diplomacy->alliance_requests.push_back({.tick = 0, .asking = 1, .asked = 2});
+  EXPECT_TRUE(alliance_news(watch, m_, 1, {}).empty());
+  m_.tick = 10;
+  m_.diplomacy->alliance_requests.clear();
+  m_.diplomacy->alliances.push_back({.since = 10, .until = 3010, .a = 1, .b = 2});
+  const std::vector<AllianceNewsLine> want{{"Bern accepted your alliance: allied for 5:00", P::Yours, GREEN},
+                                           {"Alliance with Uri renewed: 5:00 more", P::Yours, GREEN}};
+  EXPECT_EQ(alliance_news(watch, m_, 1,
+                          std::vector<sim::Event>{ev::AllianceFormed{.a = 2, .b = 1}, ev::AllianceFormed{.a = 1, .b = 3}}),
+            want);
+  // Without a local realm the watch forgets what it saw.
+  EXPECT_TRUE(alliance_news(watch, m_, std::nullopt, {}).empty());
+  EXPECT_TRUE(watch.allies.empty());
+}
+
+TEST_F(Feed, AnAskThatVanishesUnanswered) {
+  struct Case {
+    const char* name;
+    sim::AllianceRequest ask;
+    std::function<void(sim::Match&)> then;
+    std::vector<sim::Event> events;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases{
+      {"yours", {.asking = 1, .asked = 2}, [](sim::Match&) {}, {}, {"Bern did not answer your alliance ask"}},
+      {"theirs", {.asking = 2, .asked = 1}, [](sim::Match&) {}, {}, {"Bern's alliance ask ran out"}},
+      {"at war", {.asking = 1, .asked = 2},
+       [](sim::Match& m) {
+         sim::AttackState a;
+         a.attacker = 2;
+         a.target = 1;
+         m.attacks.push_back(std::move(a));
+       }, {},
+       {"The alliance ask between you and Bern ended: you are at war"}},
+      {"the other fell", {.asking = 1, .asked = 2}, [](sim::Match& m) { m.players[2].alive = false; }, {}, {}},
+      {"refused this tick", {.asking = 1, .asked = 2}, [](sim::Match&) {},
+       {ev::AllianceRejected{.from = 1, .by = 2}}, {"Bern declined your alliance"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = m_;
+    m.diplomacy->alliance_requests = {c.ask};
+    AllianceWatch watch;
+    alliance_news(watch, m, 1, {});
+    m.diplomacy->alliance_requests.clear();
+    c.then(m);
+    m.tick = 5;
+    std::vector<std::string> texts;
+    for (const AllianceNewsLine& l : alliance_news(watch, m, 1, c.events)) texts.push_back(l.text);
+    EXPECT_EQ(texts, c.lines) << c.name;
+  }
+}
+
+TEST_F(Feed, TheFeedListsTheAllianceLines) {
+  feed({ev::AllianceFormed{.a = 1, .b = 2}}, 3);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"Allied with Bern for 5:00", GREEN, P::Yours, {}}}));
+}
+
+// ---- the why-not key of a refusal
+
+TEST(WhyNotKey, EveryRowIsFoundByItsOwnKey) {
+  for (std::string_view key : why_not_keys) {
+    const auto found = click_refusal_text(key);
+    ASSERT_TRUE(found) << key;
+    // The first row of that text; the table has each key once.
+    EXPECT_EQ(*found, key);
+    EXPECT_EQ(found->data(), std::ranges::find(why_not_keys, key)->data()) << key;
+  }
+}
+
+TEST(WhyNotKey, DecoratedAndFoldedForms) {
+  const std::vector<std::pair<std::string_view, std::optional<std::string_view>>> cases{
+      {"Wanderburg: none of their border within 30 tiles", "none of their border within 30 tiles"},
+      {"Airlift: out of reach", "out of reach"},
+      {"Wanderburg: Airlift: too few troops for a drop", "too few troops for a drop"},
+      {"out of reach by 40 tiles", "out of reach"},
+      {"too close to your own land (12 tiles)", "too close to your own land"},
+      {"not enough gold · right-click to see why", "not enough gold"},
+      {"they are in their start grace for 30 s", "nations and you are at peace"},
+      {"nations and you are at peace for 2:00", "nations and you are at peace"},
+      {"your country is jammed for 12 s", "your country is jammed"},
+      {"the invaders' land", "the neighbours' land"},
+      {"the invaders' land is closed", "the neighbours' land"},
+      {"the invaders do not talk", "the neighbours do not talk"},
+      {"Airlift: stronghold blocks the drop", std::nullopt},
+      {"Airlift:out of reach", std::nullopt},
+      {"", std::nullopt},
+      {"The land is claimed. Fight!", std::nullopt},
+      {"not enough gold to build", std::nullopt},
+  };
+  for (const auto& [text, key] : cases) EXPECT_EQ(click_refusal_text(text), key) << text;
+}
+
+// The sentences the simulation refuses orders with at its intent gate each
+// find their own row.
+TEST(WhyNotKey, TheIntentGateSentencesFindTheirRows) {
+  const std::vector<std::string_view> refusals{
+      "attack land", "choose one of the cultures", "choose your start first", "cultures are off in this match",
+      "needs the Satellites project", "no laser in orbit and no Wanderburg", "no such attack", "no such bomb",
+      "no such unit", "only in a game with one player", "pausing is the lockstep's own",
+      "the horse comes from the sea now", "the match has started", "the neighbours do not talk",
+      "there is no jam to end", "tribes have no culture", "wait for the match to start", "you have no start yet",
+      "you have surrendered", "your Réduit is up: no attacks until it ends", "your country is jammed",
+      "your culture is already chosen", "your realm mourns its Leader: no attacks until his Sister takes over"};
+  for (std::string_view r : refusals) EXPECT_EQ(click_refusal_text(r), r) << r;
+}
+
+// ---- the message feed strip
+
+TEST(FeedStripFade, TheBoxLastsLongerThanTheText) {
+  struct Case {
+    f32 left;  // seconds to expiry
+    f32 fill, text;
+  };
+  const std::vector<Case> cases{{12, 1, 1}, {2.5f, 1, 1}, {1, 1, 0.25f}, {0.5f, 1, 0}, {0.25f, 0.5f, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    const FeedRowFade f = feed_row_fade(100, 100 + FEED_LIFE_SECONDS - c.left);
+    EXPECT_FLOAT_EQ(f.fill, c.fill) << c.left;
+    EXPECT_FLOAT_EQ(f.text, c.text) << c.left;
+  }
+}
+
+TEST(FeedStripRows, TheMostImportantAndNewestFitTheRoom) {
+  struct Case {
+    const char* name;
+    std::vector<FeedRowSize> rows;
+    f32 room;
+    bool touch;
+    std::vector<bool> shown;
+  };
+  const std::vector<Case> cases{
+      {"room for two of five",
+       {{20, P::World}, {20, P::World}, {20, P::Alarm}, {20, P::World}, {20, P::World}},
+       40,
+       false,
+       {false, false, true, false, true}},
+      {"the first always shows",
+       {{20, P::World}, {90, P::Alarm}},
+       40,
+       false,
+       {false, true}},
+      {"a tall one is skipped, a smaller later one taken",
+       {{20, P::World}, {30, P::Yours}, {20, P::Alarm}},
+       40,
+       false,
+       {true, false, true}},
+      {"all fit", {{20, P::World}, {20, P::Yours}}, 40, false, {true, true}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(choose_feed_rows(c.rows, c.room, 3, c.touch), c.shown) << c.name;
+}
+
+class FeedStrip : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  // One frame; the floating area places itself once it has measured itself.
+  void frame() {
+    out_ = h_.frame_ctx([&](ui::Context& ctx) {
+      message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
+    });
+  }
+  std::vector<std::string> labels(ui::WidgetType type) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : out_.platform_output.widgets)
+      if (w.info.typ == type) out.push_back(w.info.label);
+    return out;
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) frame();
+    actions_.clear();
+  }
+  void click(const ui::WidgetReport* w) {
+    ASSERT_TRUE(w);
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  std::vector<FeedMessage> messages_;
+  HudActions actions_;
+  ui::FullOutput out_;
+  f32 now_ = 10;
+  f32 room_ = 600;
+};
+
+TEST_F(FeedStrip, RowsShowTheirTextWithTheRepeatCount) {
+  Hud hud = new_hud({}, {}, false);
+  for (int i = 0; i < 3; ++i) push_feed_message(hud, "Encircled 12 tiles of Bern", GOLD, 9, P::Yours);
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 9, P::Yours);
+  messages_ = hud.feed;
+  settle();
+  EXPECT_EQ(labels(ui::WidgetType::Label),
+            (std::vector<std::string>{"Encircled 12 tiles of Bern  x3", "The land is claimed. Fight!"}));
+  EXPECT_TRUE(labels(ui::WidgetType::Button).empty());
+}
+
+TEST_F(FeedStrip, WithRoomForTwoTheAlarmAndTheNewestShow) {
+  for (int i = 0; i < 4; ++i) messages_.push_back({.text = fmt::format("world {}", i), .time = 9, .priority = P::World});
+  messages_.insert(messages_.begin() + 1, FeedMessage{.text = "alarm", .time = 9, .priority = P::Alarm});
+  settle();
+  const ui::WidgetReport* one = h_.report(ui::WidgetType::Label, "alarm");
+  ASSERT_TRUE(one);
+  room_ = 2 * one->rect.height() + 16;  // two rows with their spacing, not three
+  settle();
+  EXPECT_EQ(labels(ui::WidgetType::Label), (std::vector<std::string>{"alarm", "world 3"}));
+}
+
+TEST_F(FeedStrip, GoLooksThereAndMarksTheRealmItNames) {
+  messages_.push_back({.text = "plain", .place = MapPoint{7.5f, 2.5f}, .time = 9});
+  messages_.push_back({.text = "named", .place = MapPoint{3.5f, 4.5f}, .realm = u16{2}, .time = 9});
+  settle();
+  std::vector<const ui::WidgetReport*> go;
+  for (const ui::WidgetReport& w : out_.platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::Button && w.info.label == "Go") go.push_back(&w);
+  ASSERT_EQ(go.size(), 2u);
+  const ui::WidgetReport second = *go[1];
+  click(go[0]);
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* look = std::get_if<hud_action::LookAt>(&actions_[0]);
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->x, 7.5f);
+  EXPECT_EQ(look->z, 2.5f);
+  actions_.clear();
+  click(&second);
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::LookAt>(actions_[0]));
+  const auto* ping = std::get_if<hud_action::PingMark>(&actions_[1]);
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->realm, 2);
+  EXPECT_EQ(ping->x, 3.5f);
+}
+
+TEST_F(FeedStrip, TheHelpMarkOnlyBesideARefusal) {
+  messages_.push_back({.text = "Claim called off · 1.2K home", .time = 9});
+  messages_.push_back({.text = "Wanderburg: not enough gold", .time = 9});
+  settle();
+  EXPECT_EQ(labels(ui::WidgetType::Button), std::vector<std::string>{"?"});
+  click(h_.report(ui::WidgetType::Button, "?"));
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* open = std::get_if<hud_action::OpenGlossary>(&actions_[0]);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->entry, "not enough gold");
+}
+
+// The frame shows the list under the clock and lets go of messages 12 s after their time.
+TEST_F(FeedStrip, TheFrameShowsTheDispatchesAndExpiresOldMessages) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  Hud hud = new_hud({}, {}, false);
+  push_feed_message(hud, "old", WHITE, 0, P::Yours);
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 1, P::Yours);
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  in.anim_time = 12.5f;
+  for (int i = 0; i < 3; ++i) out_ = h_.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud, in); });
+  ASSERT_EQ(hud.feed.size(), 1u);
+  const ui::WidgetReport* row = h_.report(ui::WidgetType::Label, "The land is claimed. Fight!");
+  ASSERT_TRUE(row);
+  EXPECT_GT(row->rect.min.y, hud.top_right_stack.max.y);
+  EXPECT_NEAR(row->rect.max.x, 1280 - 12, 120);
+}
+
+}  // namespace
+}  // namespace wq::hud::feed_test
