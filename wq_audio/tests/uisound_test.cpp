@@ -26,12 +26,12 @@ std::vector<std::string> notes(const std::vector<SoundCommand>& cs) {
   return out;
 }
 
-const sound::Play& play(const SoundCommand& c) { return std::get<sound::Play>(c.verb); }
+const sound::Play& play_of(const SoundCommand& c) { return std::get<sound::Play>(c.verb); }
 
 // The semitones a Play was pitched by, its detune taken out (the detune is
 // within the recipe's cents, so rounding to whole semitones recovers the offset).
 f32 offset_of(const SoundCommand& c, UiSoundKind kind) {
-  const f32 semis = 12.0f * std::log2(play(c).rate) - ui_sound_recipe(kind).semitones;
+  const f32 semis = 12.0f * std::log2(play_of(c).rate) - ui_sound_recipe(kind).semitones;
   return std::round(semis);
 }
 
@@ -187,8 +187,8 @@ TEST(UiSound, HoldRampAndStop) {
   Board b;
   const auto out = b.frame({req(K::HoldRamp, 150), req(K::HoldStop)}, 1.0);
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_FLOAT_EQ(play(out[0]).from, 0.495f);
-  EXPECT_EQ(play(out[0]).key, VoiceKey::of_clip(SoundClip::HoldRamp, 0));
+  EXPECT_FLOAT_EQ(play_of(out[0]).from, 0.495f);
+  EXPECT_EQ(play_of(out[0]).key, VoiceKey::of_clip(SoundClip::HoldRamp, 0));
   const auto& stop = std::get<sound::Stop>(out[1].verb);
   EXPECT_EQ(stop.key, VoiceKey::of_clip(SoundClip::HoldRamp, 0));
   EXPECT_EQ(out[1].note, "ui hold stop site");
@@ -223,12 +223,12 @@ TEST(UiSound, NeverTheSameTakeTwiceInARow) {
       const auto out = b.frame({req(kind)}, now);
       ASSERT_EQ(out.size(), 1u);
       if (last) {
-        EXPECT_NE(play(out[0]).take, *last) << ui_sound_kind_name({kind, 0});
+        EXPECT_NE(play_of(out[0]).take, *last) << ui_sound_kind_name({kind, 0});
       }
-      last = play(out[0]).take;
-      const auto synth = ui_synth_recipe(play(out[0]).clip);
+      last = play_of(out[0]).take;
+      const auto synth = ui_synth_recipe(play_of(out[0]).clip);
       ASSERT_TRUE(synth);
-      EXPECT_LT(play(out[0]).take, synth->takes);
+      EXPECT_LT(play_of(out[0]).take, synth->takes);
     }
   }
 }
