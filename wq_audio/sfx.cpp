@@ -42,9 +42,124 @@ const std::string* role_of(const Roles& roles, const std::optional<u16>& player)
   return nullptr;
 }
 
-// The sounds of the tick's events. None of the match's events makes a cue yet:
-// the event table, the plating alarms and the standing sounds are still to come.
-void event_sounds(SoundMixer&, const sim::Match&, std::span<const sim::Event>, const Listener&, bool) {}
+// A tile's centre in map units.
+std::pair<f32, f32> centre_of(const sim::Match& match, u32 tile) {
+  const u32 w = match.map ? std::max<u32>(match.map->width, 1) : 1;
+  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
+}
+
+struct EventSounds {
+  SoundMixer& mixer;
+  const sim::Match& match;
+  const Listener& listener;
+  u32 tick;
+  bool player_died;
+
+  bool is_player(u16 realm) const { return listener.player && *listener.player == realm; }
+  void yours(SoundClip clip) { plain_cue(mixer, tick, clip, 1, "yours"); }
+  void place(SoundClip clip, u32 tile, const Roles& roles, f32 factor = 1) {
+    const usize before = mixer.cues.size();
+    const auto [x, z] = centre_of(match, tile);
+    place_cue(mixer, tick, clip, x, z, roles, listener, true);
+    for (usize i = before; i < mixer.cues.size(); ++i) mixer.cues[i].gain *= factor;
+  }
+  void klaxon(u16 taker, u16 loser) {
+    if (!listener.player) return;
+    if (is_player(taker)) queue_klaxon(mixer, tick, true);
+    else if (is_player(loser) && !player_died) queue_klaxon(mixer, tick, false);
+  }
+  void alarm(std::string note, SoundClip clip, f32 gain) {
+    mixer.alarm_queue.push_back(one_shot(std::move(note), clip, tick, gain, 0, false, 7));
+  }
+
+  void operator()(const sim::events::PlayerConquered& e) { if (is_player(e.by) && e.gold >= 1) yours(SoundClip::Coins); }
+  void operator()(const sim::events::UnitBuilt& e) {
+    using K = sim::UnitKind;
+    switch (e.kind) {
+      case K::City: case K::Port: case K::DefensePost: case K::MissileSilo: case K::SamLauncher: case K::Factory:
+      case K::Airport: case K::Reactor: case K::Laboratory: case K::LaunchPad:
+        if (is_player(e.owner)) yours(SoundClip::Built);
+        break;
+      default: break;
+    }
+  }
+  void operator()(const sim::events::UnitCaptured& e) { if (e.kind == sim::UnitKind::Fortress) klaxon(e.to, e.from); }
+  void operator()(const sim::events::FortressChargeDropped& e) { mixer.charges_dropped.insert(e.unit); }
+  void operator()(const sim::events::FortressArrived& e) {
+    if (!is_player(e.owner)) return;
+    const auto [x, z] = centre_of(match, e.tile);
+    place_cue(mixer, tick, SoundClip::Horn, x, z, {{e.owner, "owner"}}, listener, false);
+  }
+  void operator()(const sim::events::FortressScrapped& e) { klaxon(e.by, e.owner); }
+  void operator()(const sim::events::FortressWrecked& e) { klaxon(e.by, e.from); }
+  void operator()(const sim::events::FortressDoomed& e) { klaxon(e.by, e.owner); }
+  void operator()(const sim::events::FortressDestroyed& e) { klaxon(e.by, e.owner); }
+  void operator()(const sim::events::ResearchStarted& e) { if (is_player(e.owner)) yours(SoundClip::ResearchStart); }
+  void operator()(const sim::events::ResearchDone& e) { if (is_player(e.owner)) yours(SoundClip::ResearchDone); }
+  void operator()(const sim::events::ShipHit& e) { place(SoundClip::Thud, e.tile, {{e.owner, "owner"}, {e.by, "shooter"}}); }
+  void operator()(const sim::events::SamFired& e) {
+    if (std::holds_alternative<sim::SamAim::Nuke>(e.aim.value) && mixer.sam_sounds)
+      place(SoundClip::SamLaunch, e.tile, {{e.owner, "shooter"}, {e.target_owner, "launcher"}});
+  }
+  void operator()(const sim::events::UnitDestroyed& e) {
+    if (e.kind != sim::UnitKind::Warship) return;
+    const Roles roles = {{e.owner, "owner"}, {e.by, "sinker"}};
+    place(SoundClip::Groan, e.tile, roles);
+    place(SoundClip::Splash, e.tile, roles);
+  }
+  void operator()(const sim::events::CoastFired& e) { place(SoundClip::PostShell, e.tile, {{e.owner, "battery"}}, 0.55f); }
+  void operator()(const sim::events::NukeLaunched& e) {
+    if (!is_player(e.target_owner) || is_player(e.owner)) return;
+    if (const auto it = mixer.klaxon_senders.find(e.owner);
+        it != mixer.klaxon_senders.end() && tick >= it->second && tick - it->second < 150)
+      return;
+    mixer.klaxon_senders[e.owner] = tick;
+    alarm("target", SoundClip::NukeKlaxon, match.settings.mode == sim::Mode::Doomsday ? 0.6f : 1.0f);
+  }
+  void operator()(const sim::events::NukeExploded& e) { place(SoundClip::NukeThump, e.tile, {{e.owner, "owner"}}); }
+  void operator()(const sim::events::ItemUsed& e) { if (is_player(e.player)) yours(SoundClip::CardPlay); }
+  void operator()(const sim::events::StrongholdFired& e) {
+    if (e.gun != sim::GunKind{}) place(SoundClip::Boom, e.at, {{e.owner, "owner"}, {e.attacker, "target"}});
+  }
+  void operator()(const sim::events::DeliveryStruck& e) {
+    place(SoundClip::Boom, e.tile, {{e.player, "owner"}, {e.victim, "target"}});
+  }
+  void operator()(const sim::events::PostFired& e) {
+    if (e.shot != sim::PostShot{}) place(SoundClip::PostShell, e.tile, {{e.owner, "owner"}, {e.attacker, "target"}});
+  }
+  void operator()(const sim::events::HorseLanded& e) {
+    place(SoundClip::Boom, e.tile, {{e.player, "owner"}, {e.victim, "target"}});
+  }
+  void operator()(const sim::events::WarningShot& e) {
+    const u16 target = e.merchant < match.units.size() ? match.units[e.merchant].owner : 0;
+    place(SoundClip::PostShell, e.tile, {{e.owner, "shooter"}, {target, "target"}});
+  }
+  void operator()(const sim::events::MerchantHeld& e) {
+    place(SoundClip::Splash, e.tile, {{e.by, "shooter"}, {e.owner, "target"}}, 0.55f);
+  }
+  template <class T>
+  void operator()(const T&) {}
+};
+
+// The sounds of the tick's events, in their order. A sweep, a beam, a hit on a
+// Fortress's plating, an interception and a launch's whoosh make no sound yet.
+void event_sounds(SoundMixer& mixer, const sim::Match& match, std::span<const sim::Event> events,
+                  const Listener& listener, bool player_died) {
+  EventSounds sounds{mixer, match, listener, match.tick, player_died};
+  for (const sim::Event& e : events) {
+    if (const auto* blown = e.get_if<sim::events::ChargeBlown>()) {
+      const bool nuked = std::ranges::any_of(events, [blown](const sim::Event& other) {
+        const auto* n = other.get_if<sim::events::NukeExploded>();
+        return n && n->tile == blown->tile;
+      });
+      if (!nuked) sounds.place(SoundClip::NukeThump, blown->tile, {{blown->captor, "captor"}, {blown->old, "old owner"}}, 0.55f);
+      continue;
+    }
+    e.visit(sounds);
+  }
+}
+
+// The plating alarms, the standing sounds and the cap on tracks are still to come.
 void plating_and_standing_sounds(SoundMixer&, const sim::Match&, const Listener&) {}
 void ambience_cap(SoundMixer&, u32) {}
 

@@ -234,5 +234,113 @@ TEST(SoundMixer, AFrameOfAnEmptyMatchAndTheCounters) {
   EXPECT_EQ(stats[1].second, 1u) << "the klaxon still sounds";
 }
 
+namespace ev = sim::events;
+
+// A small match on a ten-tile-wide map at tick 100, heard by `player` looking
+// straight at every point.
+struct Staged {
+  sim::Match match;
+  SoundMixer mixer;
+  Listener listener;
+  explicit Staged(std::optional<u16> player, sim::Mode mode = sim::Mode::Classic) {
+    auto map = std::make_shared<sim::TileMap>();
+    map->width = 10;
+    map->height = 10;
+    match.map = map;
+    match.tick = 100;
+    match.settings.mode = mode;
+    listener = screen_at(0, 0, 100, player);
+  }
+  std::vector<SoundCommand> tick(std::vector<sim::Event> events) {
+    sound_mixer_frame(mixer, match, events, listener);
+    return take_sound_commands(mixer);
+  }
+};
+
+TEST(EventSounds, EachEventsSound) {
+  using K = sim::UnitKind;
+  struct Row {
+    const char* what;
+    std::vector<sim::Event> events;
+    std::vector<std::string> heard;
+    f32 gain = 1;
+    bool sam_sounds = false;
+    std::optional<u16> player = 1;
+  };
+  sim::SamAim at_nuke{sim::SamAim::Nuke{}}, at_flight{sim::SamAim::Flight{}};
+  const std::vector<Row> rows = {
+      {"coins", {ev::PlayerConquered{.victim = 2, .by = 1, .gold = 5}}, {"play Coins yours"}},
+      {"no gold", {ev::PlayerConquered{.victim = 2, .by = 1, .gold = 0.5}}, {}},
+      {"a city", {ev::UnitBuilt{.owner = 1, .kind = K::City, .tile = 3, .unit = 7}}, {"play Built yours"}},
+      {"another's city", {ev::UnitBuilt{.owner = 2, .kind = K::City, .tile = 3, .unit = 7}}, {}},
+      {"a warship is no build", {ev::UnitBuilt{.owner = 1, .kind = K::Warship, .tile = 3, .unit = 7}}, {}},
+      {"research", {ev::ResearchStarted{.owner = 1}}, {"play ResearchStart yours"}},
+      {"research done", {ev::ResearchDone{.owner = 1}}, {"play ResearchDone yours"}},
+      {"a card", {ev::ItemUsed{.player = 1}}, {"play CardPlay yours"}},
+      {"a ship hit", {ev::ShipHit{.owner = 2, .unit = 4, .by = 1, .tile = 12}}, {"play Thud shooter"}},
+      {"sam launch off", {ev::SamFired{.tile = 5, .owner = 1, .target_owner = 2, .aim = at_nuke}}, {}},
+      {"sam launch on", {ev::SamFired{.tile = 5, .owner = 1, .target_owner = 2, .aim = at_nuke}},
+       {"play SamLaunch shooter"}, 1, true},
+      {"sam at a flight", {ev::SamFired{.tile = 5, .owner = 1, .target_owner = 2, .aim = at_flight}}, {}, 1, true},
+      {"a warship sinks", {ev::UnitDestroyed{.owner = 1, .kind = K::Warship, .tile = 9, .by = 2}},
+       {"play Groan owner", "play Splash owner"}},
+      {"a city falls silent", {ev::UnitDestroyed{.owner = 1, .kind = K::City, .tile = 9, .by = 2}}, {}},
+      {"a battery", {ev::CoastFired{.tile = 4, .owner = 1}}, {"play PostShell battery"}, 0.55f},
+      {"a nuke lands", {ev::NukeExploded{.owner = 3, .tile = 40}}, {"play NukeThump onlooker"}},
+      {"machine guns", {ev::StrongholdFired{.owner = 1, .gun = sim::GunKind::MachineGun, .at = 2}}, {}},
+      {"artillery", {ev::StrongholdFired{.owner = 1, .gun = sim::GunKind::Artillery, .at = 2}}, {"play Boom owner"}},
+      {"post rounds", {ev::PostFired{.tile = 2, .owner = 2, .attacker = 1, .shot = sim::PostShot::Mg}}, {}},
+      {"post shell", {ev::PostFired{.tile = 2, .owner = 2, .attacker = 1, .shot = sim::PostShot::Shell}},
+       {"play PostShell target"}},
+      {"a delivery", {ev::DeliveryStruck{.player = 2, .victim = 1, .tile = 6}}, {"play Boom target"}},
+      {"a horse", {ev::HorseLanded{.player = 1, .victim = 2, .tile = 6}}, {"play Boom owner"}},
+      {"a warning shot beyond the units", {ev::WarningShot{.owner = 2, .ship = 1, .merchant = 99, .tile = 3}},
+       {"play PostShell target"}, 1, false, 0},
+      {"a merchant held", {ev::MerchantHeld{.merchant = 1, .owner = 2, .by = 1, .tile = 3}}, {"play Splash shooter"}, 0.55f},
+      {"a charge blown", {ev::ChargeBlown{.tile = 8, .old = 2, .captor = 1}}, {"play NukeThump captor"}, 0.55f},
+      {"a charge blown under a nuke", {ev::NukeExploded{.owner = 3, .tile = 8}, ev::ChargeBlown{.tile = 8, .old = 2, .captor = 1}},
+       {"play NukeThump onlooker"}},
+      {"a fortress taken", {ev::UnitCaptured{.kind = K::Fortress, .from = 2, .to = 1}}, {"play KlaxonTaken taker"}},
+      {"a fortress lost", {ev::FortressWrecked{.from = 1, .by = 2}}, {"play KlaxonLost loser"}},
+      {"lost as the player dies", {ev::FortressDestroyed{.owner = 1, .by = 2}, ev::PlayerDied{.player = 1}}, {}},
+      {"others' fortresses", {ev::FortressScrapped{.owner = 3, .by = 2}}, {}},
+      {"a fortress arrives", {ev::FortressArrived{.owner = 1, .unit = 3, .tile = 5}}, {"play Horn owner"}},
+      {"a nuke at the player", {ev::NukeLaunched{.owner = 2, .target = 4, .target_owner = 1}}, {"play NukeKlaxon target"}},
+      {"a nuke at oneself", {ev::NukeLaunched{.owner = 1, .target = 4, .target_owner = 1}}, {}},
+  };
+  for (const Row& r : rows) {
+    Staged st(r.player);
+    st.mixer.sam_sounds = r.sam_sounds;
+    const auto out = st.tick(r.events);
+    EXPECT_EQ(lines(out), r.heard) << r.what;
+    if (!out.empty()) {
+      EXPECT_NEAR(std::get<sound::Play>(out[0].verb).gain, r.gain, 1e-6) << r.what;
+    }
+  }
+}
+
+TEST(EventSounds, TheNukeKlaxonOnceIn150Ticks) {
+  struct Row {
+    u32 apart;
+    usize klaxons;
+  };
+  for (const Row& r : {Row{100, 1}, Row{150, 2}}) {
+    Staged st(1);
+    usize klaxons = 0;
+    for (u32 t = 100; t <= 100 + r.apart + 30; ++t) {
+      st.match.tick = t;
+      std::vector<sim::Event> events;
+      if (t == 100 || t == 100 + r.apart) events.push_back(ev::NukeLaunched{.owner = 2, .target = 4, .target_owner = 1});
+      for (const SoundCommand& c : st.tick(events))
+        if (std::holds_alternative<sound::Play>(c.verb)) ++klaxons;
+    }
+    EXPECT_EQ(klaxons, r.klaxons) << r.apart;
+  }
+  Staged doomsday(1, sim::Mode::Doomsday);
+  const auto out = doomsday.tick({ev::NukeLaunched{.owner = 2, .target = 4, .target_owner = 1}});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FLOAT_EQ(std::get<sound::Play>(out[0].verb).gain, 0.6f);
+}
+
 }  // namespace
 }  // namespace wq::audio
