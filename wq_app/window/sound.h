@@ -59,16 +59,6 @@ void write_sound_pace(WindowAudio& audio, bool held, f32 time_scale);
 // error when it cannot be.
 Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem::path& path);
 
-// The sound-effect stage's own state, one per match.
-struct SoundEffectState {};
-
-// Where a map point sounds: how far off the screen's centre it lies in
-// half-screens, and its stereo pan (-1..1); none when it does not project.
-struct SoundPlace {
-  f32 off_centre = 0;
-  f32 pan = 0;
-};
-
 // The frame's cues as interface sound requests (a cue of no known kind, or with
 // an argument out of its range, is dropped; the touch layout halves the pan and
 // hears no hover), paced into commands at `now`, seconds on the window's clock.
