@@ -21,6 +21,7 @@ namespace {
 
 using namespace test_support;
 using ::testing::Contains;
+using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -135,7 +136,7 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));
   EXPECT_THAT(log_.text(), Not(HasSubstr("the match waited")));
   // The start's confirmation, beside the interface's own cue of the front page closing.
-  EXPECT_THAT(w().audio.interface_cues, Contains(QueuedCue{.kind = CUE_CONFIRM}));
+  EXPECT_THAT(w().audio.interface_heard, Contains(Field(&audio::SoundCommand::note, "ui confirm site")));
   // The second match runs.
   const u32 at = tick();
   run_ticks(3);

@@ -135,10 +135,13 @@ TEST_F(HudActions_, StartMatchConfirmsKeepsTheSetUpAndStartsFromItsChoices) {
   ASSERT_TRUE(w().last_setup);
   EXPECT_EQ(w().last_setup->choices.seed, 4242u);
   EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.pan = 0, .kind = CUE_CONFIRM, .argument = 0, .origin = 0}));
-  // The frame hands the cues to the audio engine.
+  // The frame hands the cues to the audio engine, where the confirm outranks every other click.
+  w().audio.interface_pacing.last_click.reset();
+  w().audio.interface_pacing.family_last.clear();
   steps(1);
   EXPECT_TRUE(w().ui_cues.empty());
-  EXPECT_EQ(w().audio.interface_cues.back().kind, CUE_CONFIRM);
+  ASSERT_FALSE(w().audio.interface_heard.empty());
+  EXPECT_EQ(w().audio.interface_heard.back().note, "ui confirm site");
 
   // A map that cannot be loaded ends the list with the start's error; the match stays.
   const sim::Match* before = &session().match;
@@ -281,17 +284,23 @@ TEST_F(HudActions_, SelectingAUnitAndEveryWarship) {
 // The frame's own cues reach the audio engine beside the HUD's: arming a tool
 // sounds "select", putting it away "back".
 TEST_F(HudActions_, TheInterfacesStateCuesReachTheAudioEngine) {
-  auto handed = [&](u8 kind) {
-    const std::vector<QueuedCue>& cues = w().audio.interface_cues;
-    return std::any_of(cues.begin(), cues.end(), [kind](const QueuedCue& c) { return c.kind == kind && c.origin == 1; });
+  // Frames here may come faster than the gap between two clicks: each check
+  // starts with the pacing's clicks forgotten.
+  auto handed = [&](const char* note) {
+    const std::vector<audio::SoundCommand>& heard = w().audio.interface_heard;
+    return std::any_of(heard.begin(), heard.end(), [note](const audio::SoundCommand& c) { return c.note == note; });
   };
+  w().audio.interface_pacing.last_click.reset();
+  w().audio.interface_heard.clear();
   session().controls.tool = ArmedTool{TOOL_LASERS, 0};
   steps(1);
-  EXPECT_TRUE(handed(ui_cue::SELECT));
+  EXPECT_TRUE(handed("ui select watch"));
+  w().audio.interface_pacing.last_click.reset();
+  w().audio.interface_heard.clear();
   session().pending.clear();
   session().controls.tool = ArmedTool{};
   steps(1);
-  EXPECT_TRUE(handed(ui_cue::BACK));
+  EXPECT_TRUE(handed("ui back watch"));
 }
 
 TEST_F(HudActions_, BackIsTheEscapeKey) {

@@ -196,6 +196,7 @@ void advance_or_drain(WindowState& w, f32 dt) {
   if (!w.session) return;
   MatchSession& s = *w.session;
   const AdvanceServices services{&w.hud, &w.audio};
+  s.sound_mixer.sam_sounds = w.sound.sam_sounds;
   if (match_held(w)) {
     while (s.deferred) run_deferred_tick_work(s, services);
     return;
@@ -267,13 +268,11 @@ UiSoundState ui_sound_state(const WindowState& w) {
   return s;
 }
 
-// The frame's interface cues to the audio engine; the touch layout halves their pan.
-void hand_over_interface_cues(WindowState& w) {
+// The frame's interface cues become the interface's sounds, paced on the window's clock.
+void hand_over_interface_sounds(WindowState& w) {
   for (const QueuedCue& cue : ui_state_cues(w.ui_sound, ui_sound_state(w), true)) w.ui_cues.push_back(cue);
-  if (w.ui_cues.empty()) return;
-  if (w.layout.touch_layouts)
-    for (QueuedCue& cue : w.ui_cues) cue.pan *= 0.5f;
-  play_interface_cues(w.audio, std::exchange(w.ui_cues, {}));
+  const f64 now = std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count();
+  play_interface_sounds(w.audio, std::exchange(w.ui_cues, {}), now, w.layout.touch_layouts, w.sound.button_clicks);
 }
 
 }  // namespace
@@ -412,7 +411,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   track_idle(w, Clock::now());
 
   const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
-  hand_over_interface_cues(w);
+  hand_over_interface_sounds(w);
   return FrameOutcome{.close_requested = close};
 }
 

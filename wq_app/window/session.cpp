@@ -1,12 +1,15 @@
 #include "wq_app/window/session.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "wq_app/window/app.h"
+#include "wq_app/window/projections.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_sim/game/step.h"
@@ -81,12 +84,28 @@ void stop_at_replay_end(MatchSession& s, const AdvanceServices& services, f32 hu
 
 }  // namespace
 
+audio::Listener sound_listener(const MatchSession& s) {
+  audio::Listener l{.screen_place = {}, .camera_distance = std::numeric_limits<f32>::infinity(), .player = s.local_realm};
+  if (!s.camera_snapshot || s.camera_snapshot->width == 0 || s.camera_snapshot->height == 0) return l;
+  const CameraSnapshot& snap = *s.camera_snapshot;
+  l.camera_distance = snap.camera.distance;
+  const CameraView camera = camera_view(snap.camera, snap.width, snap.height);
+  l.screen_place = [&view = s.view, camera](f32 x, f32 z) -> std::optional<std::pair<f32, f32>> {
+    const std::optional<render::ScreenPoint> p = ground_to_screen(view, camera, x, z);
+    if (!p) return std::nullopt;
+    const f32 hw = static_cast<f32>(camera.width) / 2, hh = static_cast<f32>(camera.height) / 2;
+    const f32 edge = std::max(std::abs(p->x - hw) / hw, std::abs(p->y - hh) / hh);
+    return std::pair{edge, std::clamp((p->x - hw) / hw, -1.0f, 1.0f)};
+  };
+  return l;
+}
+
 void tick_view_and_sound(MatchSession& s, std::span<const sim::Event> events, f32 view_time) {
   const DrainedRows rows = drain_rows(s.match);
   view::advance_view(s.view, s.match, view_time, events, false, rows.owners, rows.features);
-  // The sound stage: the tick's sounds placed by the camera snapshot (the sound
-  // effects come with the audio engine).
+  // The sound stage: the tick's sounds placed by the camera snapshot.
   game::ScopeTimer stage(game::FrameStage::Sound);
+  audio::sound_mixer_frame(s.sound_mixer, s.match, events, sound_listener(s));
 }
 
 void run_deferred_tick_work(MatchSession& s, const AdvanceServices& services) {
@@ -151,6 +170,7 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     }
     ++ran;
   }
+  for (audio::SoundCommand& c : audio::take_sound_commands(s.sound_mixer)) s.sound_commands.push_back(std::move(c));
   if (services.audio) apply_sound_commands(*services.audio, std::exchange(s.sound_commands, {}));
   s.backlog = std::max(s.tick_clock - TICK_SECONDS, 0.0f);
 }

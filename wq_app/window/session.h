@@ -17,6 +17,7 @@
 #include "wq_app/window/sound.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/screen_marks.h"
+#include "wq_audio/sfx.h"
 #include "wq_base/types.h"
 #include "wq_game/replay.h"
 #include "wq_hud/hud.h"
@@ -149,7 +150,7 @@ struct MatchSession {
   std::vector<sim::Intent> slider_orders;
   std::optional<DeferredTickWork> deferred;
   std::vector<audio::SoundCommand> sound_commands;
-  SoundEffectState sound_state;
+  audio::SoundMixer sound_mixer;  // the match's sound effects
   std::optional<game::ReplayWriter> replay_writer;
   std::optional<std::filesystem::path> replay_path;
   std::optional<CameraSnapshot> camera_snapshot;
@@ -188,6 +189,11 @@ struct AdvanceServices {
   hud::Hud* hud = nullptr;
   WindowAudio* audio = nullptr;
 };
+
+// Who hears the match's sounds and where: the local realm, and a ground point
+// placed by the camera of the last drawn frame over the terrain's height
+// (`edge` 1 on the screen's border); without a drawn frame nothing is placed.
+audio::Listener sound_listener(const MatchSession& session);
 
 // Adds `time` seconds to the tick clock and runs a tick for every 0.1 s it
 // holds, at most 8 a call: the tick's orders (the slider orders, then the

@@ -8,6 +8,7 @@ namespace wq::app {
 WindowAudio start_audio(bool mute) {
   WindowAudio a;
   a.service = audio::sdl_output_service();
+  a.interface_pacing = audio::UiSoundPacing(audio::clock_seed());
   a.engine = audio::start_audio(*a.service, mute);
   return a;
 }
@@ -40,13 +41,42 @@ Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem:
   return audio::write_audio_trace_header(audio.engine, path);
 }
 
-void play_interface_cues(WindowAudio& audio, std::vector<QueuedCue> cues) {
-  // Only the newest cues are kept.
-  constexpr usize KEPT = 256;
-  audio.interface_cues.insert(audio.interface_cues.end(), cues.begin(), cues.end());
-  if (audio.interface_cues.size() > KEPT)
-    audio.interface_cues.erase(audio.interface_cues.begin(),
-                               audio.interface_cues.end() - static_cast<std::ptrdiff_t>(KEPT));
+namespace {
+
+std::optional<audio::UiSoundRequest> request_of(const QueuedCue& cue, bool touch) {
+  using audio::UiSound;
+  if (cue.kind >= audio::UI_SOUND_KIND_COUNT || cue.origin > 2) return std::nullopt;
+  const auto kind = static_cast<UiSound>(cue.kind);
+  if (kind == UiSound::Hover && cue.argument > 4) return std::nullopt;
+  if (kind == UiSound::Tap && cue.argument > 2) return std::nullopt;
+  return audio::UiSoundRequest{.pan = touch ? cue.pan * 0.5f : cue.pan,
+                               .kind = {kind, cue.argument},
+                               .source = static_cast<audio::UiSoundSource>(cue.origin)};
+}
+
+}  // namespace
+
+std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundPacing& pacing, std::span<const QueuedCue> cues,
+                                                          f64 now, bool touch, bool button_clicks) {
+  pacing.no_hover = touch;
+  pacing.button_clicks = button_clicks;
+  std::vector<audio::UiSoundRequest> requests;
+  requests.reserve(cues.size());
+  for (const QueuedCue& cue : cues)
+    if (const auto r = request_of(cue, touch)) requests.push_back(*r);
+  return audio::ui_sound_frame(pacing, requests, now);
+}
+
+void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 now, bool touch, bool button_clicks) {
+  std::vector<audio::SoundCommand> commands = interface_sound_commands(audio.interface_pacing, cues, now, touch, button_clicks);
+  if (commands.empty()) return;
+  audio::apply_sound_commands(audio.engine, commands);
+  constexpr usize KEPT = 64;
+  audio.interface_heard.insert(audio.interface_heard.end(), std::make_move_iterator(commands.begin()),
+                               std::make_move_iterator(commands.end()));
+  if (audio.interface_heard.size() > KEPT)
+    audio.interface_heard.erase(audio.interface_heard.begin(),
+                                audio.interface_heard.end() - static_cast<std::ptrdiff_t>(KEPT));
 }
 
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps) {

@@ -1,8 +1,8 @@
 #pragma once
 // The window's sound: the audio engine on the system's default output device
-// (SDL2's), with what the window hands it every frame. The interface cues and
-// the Quit farewell's steps are kept as they come, until the interface sounds
-// turn them into commands.
+// (SDL2's), with what the window hands it every frame: the interface's cues,
+// paced into clip plays, and the match's sounds. The Quit farewell's steps are
+// kept as they come; no clip sounds them.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +11,7 @@
 
 #include "wq_audio/commands.h"
 #include "wq_audio/engine.h"
+#include "wq_audio/uisound.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
@@ -33,8 +34,10 @@ inline constexpr u8 CUE_CONFIRM = 7;
 struct WindowAudio {
   std::unique_ptr<audio::OutputService> service;
   audio::AudioEngine engine;
-  // The newest interface cues handed over, in order (no sound plays them yet).
-  std::vector<QueuedCue> interface_cues;
+  // The pacing of the interface's sounds, for the window's life; seeded from the clock.
+  audio::UiSoundPacing interface_pacing;
+  // The newest interface commands that went to the engine, oldest first.
+  std::vector<audio::SoundCommand> interface_heard;
   // The steps of the Quit farewell handed over, in order (0 to 3).
   std::vector<u8> farewell_steps;
   bool has_device() const { return engine.output != nullptr; }
@@ -56,18 +59,13 @@ void write_sound_pace(WindowAudio& audio, bool held, f32 time_scale);
 // error when it cannot be.
 Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem::path& path);
 
-// The sound-effect stage's own state, one per match.
-struct SoundEffectState {};
-
-// Where a map point sounds: how far off the screen's centre it lies in
-// half-screens, and its stereo pan (-1..1); none when it does not project.
-struct SoundPlace {
-  f32 off_centre = 0;
-  f32 pan = 0;
-};
-
-// Hands the frame's interface cues over (kept, not played yet).
-void play_interface_cues(WindowAudio& audio, std::vector<QueuedCue> cues);
+// The frame's cues as interface sound requests (a cue of no known kind, or with
+// an argument out of its range, is dropped; the touch layout halves the pan and
+// hears no hover), paced into commands at `now`, seconds on the window's clock.
+std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundPacing& pacing, std::span<const QueuedCue> cues,
+                                                          f64 now, bool touch, bool button_clicks);
+// The same, played.
+void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 now, bool touch, bool button_clicks);
 // Hands the Quit farewell's steps over (kept; no clip is named for them).
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps);
 // Plays the commands.

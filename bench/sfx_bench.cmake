@@ -1,0 +1,1 @@
+wq_bench(sfx_bench wq_audio)
