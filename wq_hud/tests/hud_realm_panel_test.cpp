@@ -30,7 +30,7 @@ sim::Match staged() {
   return m;
 }
 
-sim::AttackState attack(u16 attacker, u16 target, f64 troops) {
+sim::AttackState staged_attack(u16 attacker, u16 target, f64 troops) {
   sim::AttackState a;
   a.attacker = attacker;
   a.target = target;
@@ -197,7 +197,7 @@ TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
     sim::Match m = staged();
     m.tick = 2000;
     m.players[1].troops = 10000;
-    if (c.incoming > 0) m.attacks.push_back(attack(2, 1, c.incoming));
+    if (c.incoming > 0) m.attacks.push_back(staged_attack(2, 1, c.incoming));
     if (c.stand_ago) m.players[1].last_stand_at = static_cast<u32>(m.tick - *c.stand_ago);
     EXPECT_EQ(crisis_block(m, 1), c.block) << c.name;
   }
@@ -377,7 +377,7 @@ class RealmPanelDrawn : public ::testing::Test {
 
 TEST_F(RealmPanelDrawn, TheRealmsNameClockAndArmy) {
   m_.players[1].troops = 12300;
-  m_.attacks.push_back(attack(1, 2, 4000));
+  m_.attacks.push_back(staged_attack(1, 2, 4000));
   m_.settings.match_ticks = 6000;
   sim::testing::claim_rect(m_, 1, 100, 0, 149, 99);
   frames(3);
@@ -392,7 +392,7 @@ TEST_F(RealmPanelDrawn, TheRealmsNameClockAndArmy) {
 
 TEST_F(RealmPanelDrawn, AnAttackLargerThanTheArmyOffersAlliesAndTheLastStand) {
   m_.players[1].troops = 3000;
-  m_.attacks.push_back(attack(2, 1, 7500));
+  m_.attacks.push_back(staged_attack(2, 1, 7500));
   frames(3);
   EXPECT_TRUE(widget(WidgetType::Label, "UNDER ATTACK \u00b7 7.5K enemy troops"));
   EXPECT_TRUE(widget(WidgetType::Button, realm_text::LAST_STAND));
@@ -422,7 +422,7 @@ TEST_F(RealmPanelDrawn, AUsedLastStandShowsItsDeadButtonAndPrice) {
   EXPECT_TRUE(widget(WidgetType::Label, "no growth or gold 0:50"));
   EXPECT_FALSE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
   // Under a larger attack the crisis row comes back, without the Last Stand.
-  m_.attacks.push_back(attack(2, 1, 7500));
+  m_.attacks.push_back(staged_attack(2, 1, 7500));
   frames(2);
   EXPECT_TRUE(widget(WidgetType::Button, realm_text::ASK_FOR_ALLIES));
   EXPECT_FALSE(widget(WidgetType::Button, realm_text::LAST_STAND));
