@@ -272,10 +272,20 @@ namespace {
 template <typename Seen>
 void for_each_observatory_link(const Match& match, Seen&& seen) {
   if (match.settings.part3_off.factory_lab) return;
+  // The entry in hand is the one the tile's lookup would find, so its own
+  // fitting time and building say whether it is in force.
   const bool any = std::any_of(match.picks.begin(), match.picks.end(), [&match](const auto& entry) {
-    return entry.second.kind == PickKind::Observatory && pick_in_force(match, entry.first, PickKind::Observatory);
+    const PickEntry& e = entry.second;
+    return e.kind == PickKind::Observatory && match.tick >= e.active_at && pick_matches_building(match, entry.first, e);
   });
   if (!any) return;
+  // The tiles of this tick's captures, read once rather than once per lab.
+  std::vector<u32> captured;
+  for (const Event& e : match.events) {
+    if (const auto* c = e.get_if<events::UnitCaptured>()) captured.push_back(c->tile);
+  }
+  std::sort(captured.begin(), captured.end());
+  const auto captured_here = [&captured](u32 tile) { return std::binary_search(captured.begin(), captured.end(), tile); };
   // Each lab with its owner and place, read once rather than once per pair.
   struct Lab {
     const Unit* unit;
@@ -289,7 +299,7 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
     if (finished_lab(u)) labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
   }
   for (const Lab& g : labs) {
-    if (!pick_in_force(match, g.unit->tile, PickKind::Observatory) || captured_this_tick(match, g.unit->tile)) continue;
+    if (!pick_in_force(match, g.unit->tile, PickKind::Observatory) || captured_here(g.unit->tile)) continue;
     for (const Lab& q : labs) {
       if (q.owner == g.owner) continue;
       const i64 dx = q.x - g.x;

@@ -296,6 +296,17 @@ void fire_batteries(Match& m) {
   }
 }
 
+// False only when the two tiles are surely more than `reach` apart: the squared
+// distance, figured as `tile_distance` figures it, is past (reach + 1)², so its
+// root is too (the root is good to far better than one tile). Spares the root
+// for most of a long front.
+bool maybe_within(const TileMap& map, u32 a, u32 b, f64 reach) {
+  const i32 dx = static_cast<i32>(a % map.width) - static_cast<i32>(b % map.width);
+  const i32 dy = static_cast<i32>(a / map.width) - static_cast<i32>(b / map.width);
+  const f64 fx = dx, fy = dy;
+  return fx * fx + fy * fy <= (reach + 1.0) * (reach + 1.0);
+}
+
 void run_mine_belts(Match& m) {
   const TileMap& map = *m.map;
   std::vector<u32> belts;
@@ -315,6 +326,7 @@ void run_mine_belts(Match& m) {
       for (AttackState& a : m.attacks) {
         if (!stage_hostile_to(m, a, owner)) continue;
         const auto trips = std::find_if(a.front.begin(), a.front.end(), [&](u32 f) {
+          if (!maybe_within(map, tile, f, reach)) return false;
           const f64 d = tile_distance(map, tile, f);
           return reach - 2.0 <= d && d <= reach;
         });
@@ -330,7 +342,8 @@ void run_mine_belts(Match& m) {
     }
     const bool front_in_reach = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
       return stage_hostile_to(m, a, owner) &&
-             std::any_of(a.front.begin(), a.front.end(), [&](u32 f) { return tile_distance(map, tile, f) <= reach; });
+             std::any_of(a.front.begin(), a.front.end(),
+                         [&](u32 f) { return maybe_within(map, tile, f, reach) && tile_distance(map, tile, f) <= reach; });
     });
     if (front_in_reach) {
       entry.mines_spent_at = m.tick;
