@@ -17,7 +17,6 @@ namespace wq::audio {
 
 namespace {
 
-constexpr std::string_view LOG_AUDIO = "wq_app::audio";
 
 // All generator arithmetic is single precision.
 constexpr f32 DT = 1.0f / 44100.0f;
@@ -30,9 +29,7 @@ f32 time_at(usize n) { return static_cast<f32>(n) * DT; }
 struct Noise {
   u32 x;
   f32 step() {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
+    x = xorshift32(x);
     return static_cast<f32>(x) * 2.3283064365386963e-10f * 2.0f - 1.0f;
   }
 };

@@ -28,6 +28,18 @@ inline constexpr usize CLIP_COUNT = 42;
 std::string_view clip_name(SoundClip clip);
 std::string_view clip_file_name(SoundClip clip);
 
+// One step of the 32-bit xorshift (shifts 13, 17, 5) behind every seeded noise
+// and random choice of the sounds.
+constexpr u32 xorshift32(u32 x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
+}
+
+// The log target of the sound engine and its clips.
+inline constexpr std::string_view LOG_AUDIO = "wq_app::audio";
+
 // An immutable block of samples; the reference count is atomic, so voices on
 // the audio thread can share it with the catalogue.
 using Take = std::shared_ptr<const std::vector<f32>>;

@@ -125,10 +125,7 @@ std::string sound_command_text(const SoundCommand& c) {
 }
 
 f32 hull_detune(u32 hull) {
-  u32 x = (hull * 0x9E3779B9u) ^ 0xC2B2AE35u;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
+  const u32 x = xorshift32((hull * 0x9E3779B9u) ^ 0xC2B2AE35u);
   return static_cast<f32>(x) * 2.3283064365386963e-10f * 0.06f - 0.03f;
 }
 

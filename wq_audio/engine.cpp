@@ -1,5 +1,6 @@
 #include "wq_audio/engine.h"
 
+#include <algorithm>
 #include <bit>
 
 #include <fmt/format.h>
@@ -10,8 +11,6 @@
 namespace wq::audio {
 
 namespace {
-
-constexpr std::string_view LOG_ENGINE = "wq_app::audio";
 
 f64 seconds_between(Instant from, Instant to) { return std::chrono::duration<f64>(to - from).count(); }
 
@@ -30,7 +29,7 @@ void close_output(AudioEngine& engine) {
 AudioEngine::~AudioEngine() { close_output(*this); }
 
 void output_failed(std::atomic<u8>& failed, std::string_view error) {
-  log::warn(LOG_ENGINE, "audio: the output device failed ({})", error);
+  log::warn(LOG_AUDIO, "audio: the output device failed ({})", error);
   failed.store(1, RELAXED);
 }
 
@@ -43,18 +42,18 @@ std::unique_ptr<OutputStream> open_output_device(OutputService& service, std::sh
                                                  bool quiet) {
   Result<std::unique_ptr<OutputStream>> stream = service.open_default(std::move(failed));
   if (!stream) {
-    log::info(LOG_ENGINE,
+    log::info(LOG_AUDIO,
               "audio: the default device would not open as asked ({}); trying the output service's own default way",
               stream.error().message());
     stream = service.open_fallback();
   }
   if (!stream) {
-    if (quiet) log::debug(LOG_ENGINE, "audio: still no output device ({})", stream.error().message());
-    else log::warn(LOG_ENGINE, "audio: no output device, sounds will be dropped ({})", stream.error().message());
+    if (quiet) log::debug(LOG_AUDIO, "audio: still no output device ({})", stream.error().message());
+    else log::warn(LOG_AUDIO, "audio: no output device, sounds will be dropped ({})", stream.error().message());
     return nullptr;
   }
   const OutputGrant& g = (*stream)->grant();
-  log::info(LOG_ENGINE, "audio: opened default output device, {} Hz, {} channels, {} samples, buffer {}", g.rate,
+  log::info(LOG_AUDIO, "audio: opened default output device, {} Hz, {} channels, {} samples, buffer {}", g.rate,
             g.channels, g.format, g.buffer);
   return std::move(*stream);
 }
@@ -76,7 +75,7 @@ ClipCatalogue build_interface_takes(bool device_open) {
       sounds += list.empty() ? 0 : 1;
       takes += list.size();
     }
-    log::info(LOG_ENGINE, "audio: {} sounds in {} takes made in {:.0f} ms", sounds, takes,
+    log::info(LOG_AUDIO, "audio: {} sounds in {} takes made in {:.0f} ms", sounds, takes,
               seconds_between(started, std::chrono::steady_clock::now()) * 1000);
   }
   return catalogue;
@@ -125,7 +124,7 @@ void release_device(AudioEngine& engine) {
   settle_music(engine);
   close_output(engine);
   engine.let_go = true;
-  log::info(LOG_ENGINE, "audio: device let go of (in the background)");
+  log::info(LOG_AUDIO, "audio: device let go of (in the background)");
 }
 
 void resume_audio(AudioEngine& engine, Instant now) {
@@ -138,7 +137,7 @@ bool check_output_device(AudioEngine& engine, Instant now) {
   if (engine.device_failed->load(RELAXED) != 0 && !engine.hard_muted && !engine.let_go) {
     const bool too_soon = engine.last_open_attempt && seconds_between(*engine.last_open_attempt, now) < 1.0;
     if (!too_soon) {
-      if (!engine.open_failed) log::info(LOG_ENGINE, "audio: the output device failed; opening it again");
+      if (!engine.open_failed) log::info(LOG_AUDIO, "audio: the output device failed; opening it again");
       reopen_output_device(engine, now);
     }
   }
@@ -161,10 +160,10 @@ bool check_output_device(AudioEngine& engine, Instant now) {
   const u32 plays = std::exchange(engine.plays_started, 0);
   const OutputGrant& g = engine.output->grant();
   if (samples == 0) {
-    log::warn(LOG_ENGINE, "audio: the device took nothing in {:.1f} s: its callback is not running", elapsed);
+    log::warn(LOG_AUDIO, "audio: the device took nothing in {:.1f} s: its callback is not running", elapsed);
   } else {
     const f64 frames_a_second = static_cast<f64>(samples) / std::max<f64>(g.channels, 1) / elapsed;
-    log::debug(LOG_ENGINE,
+    log::debug(LOG_AUDIO,
                "audio: the device took {} samples in {:.1f} s ({:.0f} frames a second of its {} Hz, the callback "
                "running), loudest {:.3f}{}; {} sounds started, volume {:.2f}{}",
                samples, elapsed, frames_a_second, g.rate, peak, peak == 0 ? " (silence)" : "", plays,

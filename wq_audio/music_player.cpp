@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "wq_audio/clip.h"
 #include "wq_audio/music_voices.h"
 #include "wq_base/log.h"
 
@@ -124,10 +125,7 @@ void play_part(std::vector<f32>& out, const Score& score, const std::vector<f64>
       for (usize i = 0; i < event.pitches.size(); ++i) {
         f32 scatter = 0;
         if (part.detune_cents > 0) {
-          u32 h = mix(static_cast<u32>(i), event_seed);
-          h ^= h << 13;
-          h ^= h >> 17;
-          h ^= h << 5;
+          const u32 h = xorshift32(mix(static_cast<u32>(i), event_seed));
           const f32 u = static_cast<f32>(h) * 0x1p-32f;
           scatter = (2 * u - 1) * part.detune_cents;
         }

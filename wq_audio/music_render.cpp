@@ -15,7 +15,6 @@
 namespace wq::audio {
 
 namespace {
-constexpr std::string_view LOG_RENDER = "wq_app::audio";
 }  // namespace
 
 bool RenderSlot::fill(SharedPcm pcm) {
@@ -47,9 +46,9 @@ void music_render_thread(Score score, std::shared_ptr<RenderSlot> slot) {
     const std::vector<f32> samples = play_score(score);
     pcm = samples_to_pcm16(samples);
   }
-  if (log::enabled(log::Level::Info, LOG_RENDER)) {
+  if (log::enabled(log::Level::Info, LOG_AUDIO)) {
     const f64 ms = std::chrono::duration<f64, std::milli>(std::chrono::steady_clock::now() - began).count();
-    log::info(LOG_RENDER, "music: {} rendered, {:.1f} s in {:.0f} ms", score.name,
+    log::info(LOG_AUDIO, "music: {} rendered, {:.1f} s in {:.0f} ms", score.name,
               static_cast<f64>(pcm->size()) / 2 / 44100, ms);
   }
   slot->fill(std::move(pcm));
@@ -58,7 +57,7 @@ void music_render_thread(Score score, std::shared_ptr<RenderSlot> slot) {
 bool start_music_render(AudioEngine& engine, std::string_view name) {
   std::optional<Score> score = score_by_name(name);
   if (!score) {
-    log::warn(LOG_RENDER, "music: no piece called {}", name);
+    log::warn(LOG_AUDIO, "music: no piece called {}", name);
     return false;
   }
   if (engine.hard_muted) return true;
@@ -73,7 +72,7 @@ bool start_music_render(AudioEngine& engine, std::string_view name) {
       music_render_thread(std::move(score), std::move(slot));
     }).detach();
   } catch (const std::system_error& e) {
-    log::warn(LOG_RENDER, "music: no thread to render {} on ({})", name, e.code().message());
+    log::warn(LOG_AUDIO, "music: no thread to render {} on ({})", name, e.code().message());
     engine.music_renders.erase(entry);
   }
   return true;

@@ -17,7 +17,6 @@ namespace wq::audio {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::string_view LOG_SLOT = "wq_app::audio";
 constexpr u32 SWITCH_FADE_FRAMES = 22050;
 
 SharedPcm finished_render(const AudioEngine& engine, std::string_view name) {
@@ -36,7 +35,7 @@ u64 frames_of(f64 seconds) {
 void start_file_voice(AudioEngine& engine, MusicSlot& slot, u32 fade_frames) {
   const std::string& path = *slot.path;
   const auto stopped = [&](std::string_view why) {
-    log::warn(LOG_SLOT, "music: {} stopped ({})", path, why);
+    log::warn(LOG_AUDIO, "music: {} stopped ({})", path, why);
     slot.cursor->finished.store(1, std::memory_order_relaxed);
   };
   auto probed = probe_music_file(path);
@@ -76,12 +75,12 @@ bool play_music(AudioEngine& engine, const MusicRequest& request, f32 fade_in_se
     SharedPcm pcm = finished_render(engine, name);
     const std::optional<Score> score = score_by_name(name);
     if (!score) {
-      log::warn(LOG_SLOT, "music: no piece called {}", name);
+      log::warn(LOG_AUDIO, "music: no piece called {}", name);
       return false;
     }
     slot->length = pcm ? pcm->size() / 2 : frames_of(score_length(*score));
     if (engine.mixer && !pcm) {
-      log::info(LOG_SLOT, "music: {} is not rendered yet; nothing plays", name);
+      log::info(LOG_AUDIO, "music: {} is not rendered yet; nothing plays", name);
       return false;
     }
     slot->name = request.text;
@@ -89,7 +88,7 @@ bool play_music(AudioEngine& engine, const MusicRequest& request, f32 fade_in_se
   } else {
     auto probed = probe_music_file(request.text);
     if (!probed) {
-      log::warn(LOG_SLOT, "music: {} cannot be played ({})", request.text, probed.error().message());
+      log::warn(LOG_AUDIO, "music: {} cannot be played ({})", request.text, probed.error().message());
       return false;
     }
     slot->length = probed->has_length ? frames_of(probed->length) : std::numeric_limits<u64>::max();

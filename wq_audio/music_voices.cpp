@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "wq_audio/clip.h"
+
 namespace wq::audio {
 
 namespace {
@@ -39,9 +41,7 @@ struct OscPhase {
 struct VoiceNoise {
   u32 s;
   u32 step() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
+    s = xorshift32(s);
     return s;
   }
   f32 bipolar() { return 2.0f * (static_cast<f32>(step()) * 0x1p-32f) - 1.0f; }

@@ -238,12 +238,8 @@ u32 noise_seed(u64 index, u32 stream) {
 }
 
 f64 noise_draw(u32& state) {
-  u32 x = state;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  state = x;
-  return 2.0 * (static_cast<f64>(x) / 4294967295.0) - 1.0;
+  state = xorshift32(state);
+  return 2.0 * (static_cast<f64>(state) / 4294967295.0) - 1.0;
 }
 
 Buffer white_noise(usize len, u32 state) {
