@@ -20,7 +20,8 @@ f32 glide_coefficient(f32 seconds, u32 rate) {
 // ---------------------------------------------------------------- limiter
 
 Limiter::Limiter(u32 rate, u16 /*channels*/, f32 threshold_db, f32 knee_db, f32 attack, f32 release)
-    : threshold_db_(threshold_db), knee_db_(knee_db), attack_coef_(glide_coefficient(attack, rate)),
+    : threshold_db_(threshold_db), knee_db_(knee_db),
+      knee_start_(std::pow(10.0f, (threshold_db - knee_db / 2) / 20)), attack_coef_(glide_coefficient(attack, rate)),
       release_coef_(glide_coefficient(release, rate)) {}
 
 void Limiter::process(std::span<f32> frame) {
@@ -29,15 +30,16 @@ void Limiter::process(std::span<f32> frame) {
   // The level the gain answers: the frame's peak at once, falling back at the
   // release's pace, so that a tone's troughs do not let the gain up.
   envelope_ = std::max(peak, envelope_ - envelope_ * release_coef_);
-  // The gain reduction that level asks for, with the knee's soft bend.
+  // The gain reduction that level asks for, with the knee's soft bend; below the
+  // knee nothing is taken off, and quiet frames take no logarithm or power.
   f32 reduction = 0;
-  if (envelope_ > 0) {
+  if (envelope_ > knee_start_) {
     const f32 over = 20 * std::log10(envelope_) - threshold_db_;
     const f32 half = knee_db_ / 2;
     if (over >= half) reduction = over;
     else if (over > -half) reduction = (over + half) * (over + half) / (2 * knee_db_);
   }
-  const f32 target = std::pow(10.0f, -reduction / 20);
+  const f32 target = reduction > 0 ? std::pow(10.0f, -reduction / 20) : 1.0f;
   // Down at the attack's pace, back up at the release's.
   gain_ += (target - gain_) * (target < gain_ ? attack_coef_ : release_coef_);
   for (f32& v : frame) v *= gain_;

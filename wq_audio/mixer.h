@@ -28,6 +28,7 @@ class Limiter {
 
  private:
   f32 threshold_db_, knee_db_;
+  f32 knee_start_;  // the level where the knee begins
   f32 attack_coef_, release_coef_;
   f32 gain_ = 1.0f;
   f32 envelope_ = 0.0f;
