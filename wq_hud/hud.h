@@ -130,6 +130,8 @@ struct ColumnPlacement {
 // The phone layout's panel rectangles of this frame (the phone layout fills the rest).
 struct PhonePanelLayout {
   f32 top = 0;  // the top edge of its panels
+  f32 scale = 1;
+  f32 cards_top = 0, cards_bottom = 0;  // the room it gives the cards
 };
 
 struct Hud {

@@ -6,12 +6,14 @@
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_hud/feed/strip.h"
+#include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/panel_window.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/target_prompt.h"
@@ -67,7 +69,7 @@ void mark(const Frame& f, std::string_view step) {
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
     "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, touch reticle, spawn "
-    "strip, drag box, minimap, objectives, columns and war board, toasts, net banner, message bar, pause "
+    "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, message bar, pause "
     "vote, culture hand, touch bar, click prompts, realm and structure cards, jam static, attack preview, sheets, "
     "replay bar, end card, lesson";
 void note_unbuilt_steps(f32 now) {
@@ -328,11 +330,14 @@ void columns(Frame& f) {
   mark(f, "18");
   if (f.phone()) return;
   hint_and_feed(f);
+  const bool hand = f.alive && culture_power_available(f);
+  hud_columns(f.ctx, f.hud, f.in, f.actions, hand ? std::optional<u8>{0} : std::nullopt);
   expire_messages(f);
   dispatches(f);
 }
 void phone_strip(Frame& f) {
   mark(f, "18b");
+  hud_phone_columns(f.ctx, f.hud, f.in, f.actions);
 }
 
 // ---- the rest of the match HUD
@@ -414,6 +419,8 @@ void radial(Frame& f) {
 void sheets(Frame& f) {
   mark(f, "29");
   key_sheet_panel(f.ctx, f.hud);
+  // A panel window of the phone sheet asked to close it.
+  if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }
 
 void replay_bar_and_end_card(Frame& f) { mark(f, "30"); }

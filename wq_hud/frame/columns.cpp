@@ -1,0 +1,229 @@
+#include "wq_hud/frame/columns.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "wq_hud/panels/card_hand.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+
+namespace {
+
+// The right column keeps this much room under the stack for the dispatches'
+// first lines: less once the war board stands there.
+constexpr f32 DISPATCH_RESERVE = 84;
+constexpr f32 DISPATCH_RESERVE_UNDER_BOARD = 30;
+constexpr f32 SIDE_BY_SIDE_LEFT = 384;
+constexpr f32 SIDE_BY_SIDE_ROOM = 744;
+constexpr f32 SIDE_BY_SIDE_SWAY = 6;
+constexpr f32 STRUCTURE_CARD_WIDTH = 360;
+
+// The strikes, lasers, jams and landing boats aimed at the realm: the war
+// board's threat list, which comes with the board itself; none until then.
+bool threats_against(const sim::Match& /*match*/, u16 /*realm*/) { return false; }
+
+// Whether the phone sheet shows the war board's page. The sheet's pages come
+// with the phone HUD; until then no page is open on it.
+bool sheet_on_war_board(const Hud& /*hud*/) { return false; }
+
+bool realm_alive(const sim::Match& match, std::optional<u16> realm) {
+  if (!realm || *realm >= match.players.size()) return false;
+  const sim::Realm& r = match.players[*realm];
+  return r.seated && r.alive;
+}
+
+bool structure_selected(const sim::Match& match, std::optional<u32> slot) {
+  return slot && *slot < match.units.size() && match.units[*slot].alive;
+}
+
+}  // namespace
+
+std::vector<f32> allocate_column_heights(std::span<const ColumnBox> boxes, f32 total) {
+  std::vector<f32> out(boxes.size(), 0.0f);
+  std::vector<usize> order;
+  for (usize i = 0; i < boxes.size(); ++i)
+    if (boxes[i].present) order.push_back(i);
+  if (order.empty()) return out;
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return boxes[a].wanted < boxes[b].wanted; });
+  f32 available = std::max(0.0f, total - COLUMN_BOX_GAP * static_cast<f32>(order.size() - 1));
+  usize placed = 0;
+  for (; placed < order.size(); ++placed) {
+    const f32 wanted = boxes[order[placed]].wanted;
+    const f32 share = available / static_cast<f32>(order.size() - placed);
+    if (!(wanted <= share)) break;
+    out[order[placed]] = wanted;
+    available -= wanted;
+  }
+  if (placed < order.size()) {
+    const f32 share = std::max(available / static_cast<f32>(order.size() - placed), COLUMN_SHARE_FLOOR);
+    for (usize i = placed; i < order.size(); ++i) out[order[i]] = share;
+  }
+  return out;
+}
+
+ColumnBox column_box(bool present, f32 stored_height) {
+  return {present, stored_height > 0 ? stored_height : UNMEASURED_BOX_HEIGHT};
+}
+
+bool jam_panel_for_realm(const sim::Match& match, u16 realm) {
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && (a.attacker == realm || a.target == realm)) return true;
+  for (const sim::Unit& u : match.units)
+    if (u.alive && u.owner == realm && (u.kind == sim::UnitKind::Warship || u.kind == sim::UnitKind::Transport)) return true;
+  return threats_against(match, realm);
+}
+
+f32 column_bottom(ui::Rect content, f32 dock_height, bool alive) {
+  return alive ? content.max.y - dock_height - 16 : content.max.y - 12;
+}
+
+ColumnPlacement place_columns(const Hud& hud, const ColumnFrame& frame) {
+  const ui::Rect& content = frame.content;
+  const ui::Rect& stack = hud.top_right_stack;
+  const f32 s = hud.touch_scale.value_or(1.0f);
+  const f32 bottom = frame.column_bottom;
+  ColumnPlacement out;
+  out.right_left = std::min(stack.min.x, content.max.x - 374);
+  out.right_top = stack.max.y + 12;
+
+  // Limits: the right column stops above the dock when it reaches over it, above
+  // the culture hand and above the touch dock's controls.
+  f32 right_bottom = content.max.y - 12;
+  if (frame.dock && out.right_left - 12 < frame.dock->max.x) right_bottom = std::min(right_bottom, bottom);
+  const auto cap = [&](std::optional<f32> limit) {
+    if (limit && !std::isnan(*limit)) right_bottom = std::min(right_bottom, *limit);
+  };
+  cap(frame.hand_limit);
+  if (frame.touch && frame.dock) cap(frame.dock->min.y - 47 * s - 21.5f);
+  out.right_bottom = right_bottom;
+  const f32 dispatch_minimum = frame.touch && hud.layout_class == 1 ? 108 * s + 53 : 95;
+
+  const f32 top = content.min.y + hud.realm_panel_bottom + 12;
+  const f32 column = bottom - top;
+  out.column_top = top;
+  out.card_baseline = bottom;
+
+  const f32 reserve = hud.war_board_rect ? DISPATCH_RESERVE_UNDER_BOARD : DISPATCH_RESERVE;
+  out.dispatch_room = std::max(right_bottom - out.right_top - 12 - reserve, dispatch_minimum);
+
+  const std::array cards{frame.realm_card, frame.structure_card};
+  const std::vector<f32> shares = allocate_column_heights(cards, column);
+  out.realm_card_room = shares[0];
+  out.card_room = shares[1];
+
+  out.war_board_room = frame.war_board.present ? std::min(frame.war_board.wanted, out.dispatch_room) : 0;
+
+  // Side by side: the structure card beside the realm card, when the screen is
+  // wide enough and the room there beats the stacked share (by 6 points, or by
+  // -6 while they stood side by side last frame, so that they do not flicker).
+  if (frame.realm_card.present && frame.structure_card.present && out.right_left - 12 >= SIDE_BY_SIDE_ROOM) {
+    f32 beside_top = top;
+    if (stack.min.x - 12 < SIDE_BY_SIDE_ROOM) beside_top = std::max(top, stack.max.y + 12);
+    const f32 beside = bottom - beside_top;
+    const f32 sway = hud.columns.card_left ? -SIDE_BY_SIDE_SWAY : SIDE_BY_SIDE_SWAY;
+    if (beside > out.card_room + sway) {
+      out.realm_card_room = allocate_column_heights(std::span(&frame.realm_card, 1), column)[0];
+      out.card_room = beside;
+      out.card_left = SIDE_BY_SIDE_LEFT;
+    }
+  }
+
+  // Without a realm card, a tall structure card may stand right of the realm panel.
+  if (!frame.realm_card.present && hud.layout_class == 0 && frame.structure_card.present &&
+      frame.structure_card.wanted > out.card_room && frame.realm_panel) {
+    const f32 margin = frame.realm_panel->max.x + 12;
+    if (margin + STRUCTURE_CARD_WIDTH <= out.right_left - 12) {
+      const f32 card_top = stack.min.x - 12 < margin + STRUCTURE_CARD_WIDTH ? stack.max.y + 12 : content.min.y + 12;
+      const f32 height = bottom - card_top;
+      if (height > out.card_room) {
+        out.card_left = margin;
+        out.card_room = height;
+      }
+    }
+  }
+  return out;
+}
+
+PhoneColumns phone_columns(const PhonePanelLayout& layout, ui::Rect content, std::optional<ui::Rect> sheet) {
+  const f32 rx = content.max.x - 24 * layout.scale;
+  const f32 by = content.min.y + 8 * layout.scale;
+  ColumnPlacement c;
+  c.column_top = layout.cards_top;
+  c.card_baseline = layout.cards_bottom;
+  c.right_left = sheet ? sheet->min.x : rx;
+  c.right_top = layout.cards_top;
+  c.dispatch_room = layout.cards_bottom - layout.cards_top;
+  c.right_bottom = layout.cards_bottom;
+  return {c, ui::Rect{{c.right_left, by}, {rx, layout.cards_top - 12}}};
+}
+
+ui::Rect war_board_slot(const ColumnPlacement& columns, ui::Rect content) {
+  return {{columns.right_left, columns.right_top}, {content.max.x - 12, columns.right_top + columns.war_board_room}};
+}
+
+void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions, std::optional<u8> hand_cards) {
+  const sim::Match& match = *input.match;
+  const std::optional<u16> local = input.local_realm;
+  const bool alive = realm_alive(match, local);
+  ColumnFrame frame;
+  frame.content = ui::hud_screen_rect(ctx);
+  frame.column_bottom = column_bottom(frame.content, hud.dock_height, alive);
+  frame.touch = hud.touch_scale.has_value() && alive;
+  frame.dock = hud.dock_rect;
+  if (alive && hand_cards) {
+    const HandLayout hand = card_hand_layout(frame.content, *hand_cards);
+    frame.hand_limit = hand.hand.min.y - 29 * hand.scale - 15;
+  }
+  frame.realm_panel = ui::find_named_rect(ui::anchor_rects(ctx), "realm");
+
+  const bool board = alive && jam_panel_for_realm(match, *local);
+  if (!board) hud.war_board_rect.reset();
+  frame.realm_card = column_box(local.has_value(), hud.realm_card_height);
+  frame.structure_card = column_box(structure_selected(match, input.selected_unit), hud.structure_card_height);
+  frame.war_board = column_box(board, hud.war_board_height);
+  if (!frame.realm_card.present) hud.realm_card_height = 0;
+  if (!frame.structure_card.present) hud.structure_card_height = 0;
+  if (!frame.war_board.present) hud.war_board_height = 0;
+
+  hud.columns = place_columns(hud, frame);
+
+  hud.war_board_rect.reset();
+  if (alive) war_board_window(ctx, hud, input, *local, actions);
+}
+
+void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+  const sim::Match& match = *input.match;
+  const std::optional<u16> local = input.local_realm;
+  const bool alive = realm_alive(match, local);
+  phone_strip(ctx, hud, input, alive, local, actions);
+  if (!hud.phone_layout) return;
+  const ui::Rect content = ui::hud_screen_rect(ctx);
+  const PhoneColumns placed = phone_columns(*hud.phone_layout, content, hud.phone_sheet);
+  hud.columns = placed.columns;
+  hud.realm_card_height = hud.structure_card_height = hud.war_board_height = 0;
+  hud.realm_panel_bottom = hud.phone_layout->cards_top - 12 - content.min.y;
+  hud.top_right_stack = placed.top_right_stack;
+  const bool board = alive && jam_panel_for_realm(match, *local) && sheet_on_war_board(hud);
+  hud.war_board_rect.reset();
+  if (board) war_board_window(ctx, hud, input, *local, actions);
+}
+
+// The board's own drawing comes with its panel; until then the columns keep its
+// place: its rectangle is recorded as "warboard" for the panels that keep clear
+// of the right column.
+void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& /*input*/, u16 /*realm*/, HudActions& /*actions*/) {
+  if (hud.columns.war_board_room <= 0) return;
+  ui::register_anchor_rect(ctx, "warboard", war_board_slot(hud.columns, ui::hud_screen_rect(ctx)));
+}
+
+// The phone strip comes with the phone HUD.
+void phone_strip(ui::Context& /*ctx*/, Hud& /*hud*/, const HudInput& /*input*/, bool /*alive*/,
+                 std::optional<u16> /*realm*/, HudActions& /*actions*/) {}
+
+}  // namespace wq::hud

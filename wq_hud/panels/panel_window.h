@@ -1,0 +1,58 @@
+#pragma once
+// The phone layout's sheet window: the box in which a panel (a card, the realm
+// card, the realms list, the war board, the help, the settings, the pause menu)
+// opens at the bottom of the screen. It stands on the bottom edge of the room it
+// is given, as tall as its content needed last frame, with a grip row that a
+// swipe to the right or downward closes, and, when titled, a title row with a
+// close button. It never closes anything itself: it raises the panel close flag,
+// which the HUD frame takes once a frame.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "wq_ui/gui/response.h"
+
+namespace wq::ui {
+class Context;
+class Ui;
+class Painter;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+struct PanelWindowOutput {
+  std::optional<ui::Rect> close_rect;  // present exactly when the title row was drawn
+  ui::Rect frame_rect;                 // the box as laid out this frame
+};
+
+// One frame of the window `id` in `rect` at the layout scale `scale`. A scrolled
+// body is drawn in a vertical scroll area; an unscrolled one may report its own
+// height with `report_body_need`. `compact_rows` lowers the body's smallest
+// widget height to 26 x scale. The body is called exactly once.
+PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id, ui::Rect rect, std::optional<std::string_view> title,
+                                   f32 scale, bool scroll, bool compact_rows, const std::function<void(ui::Ui&)>& body);
+
+// What an unscrolled body of the window `id` measured for itself this frame.
+void report_body_need(ui::Context& ctx, std::string_view id, f32 height);
+// Takes the panel close flag: whether a panel window asked to close its sheet
+// since the flag was last taken.
+bool take_panel_close(ui::Context& ctx);
+
+// The title row of a panel window or sheet: the title in the display font cut to
+// one line, and, with `show_close`, a round close button at the row's right end
+// ("Close", hover "Close (Esc)"). Sizes follow `scale` when `scaled`. Returns the
+// close button's response when it is drawn.
+std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui::Id id, std::string_view title,
+                                               bool show_close, bool scaled, f32 scale);
+
+// The round close button's face in its square: a disc, lighter when highlighted,
+// a thin ring and a white cross.
+void paint_close_disc(ui::Painter& painter, ui::Rect square, bool highlighted);
+
+// The vertical offset that every scrolled window body takes while it is above 0
+// (a capture aid; 0 leaves the bodies to the player's scrolling).
+void set_panel_page_scroll(f32 points);
+f32 panel_page_scroll();
+
+}  // namespace wq::hud
