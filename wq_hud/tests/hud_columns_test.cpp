@@ -367,11 +367,26 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
     hud_.touch_scale = 1;
     hud_.layout_class = c.layout;
     hud_.phone_sheet = ui::Rect{{0, 400}, {1280, 720}};
-    h_.frame_ctx([&](ui::Context& ctx) {
-      take_panel_close(ctx);
-      // A window swiped away before the frame.
-      if (c.flag) ctx.data().insert_temp(ui::Id::make("wq_hud::panel_close"), true);
-    });
+    h_.frame_ctx([&](ui::Context& ctx) { take_panel_close(ctx); });
+    if (c.flag) {
+      // The sheet's window closed by its button, in frames of its own before the HUD's.
+      auto sheet = [&] {
+        ui::Pos2 close{};
+        h_.frame_ctx([&](ui::Context& ctx) {
+          close = hud_panel_window(ctx, "help", *hud_.phone_sheet, "How to play", 1, true, false, [](ui::Ui&) {})
+                      .close_rect->center();
+        });
+        return close;
+      };
+      sheet();  // the first frame fills the sheet; the second stands at the height the body needed
+      const ui::Pos2 at = sheet();
+      h_.move(at);
+      sheet();
+      h_.press(at);
+      sheet();
+      h_.release(at);
+      sheet();
+    }
     frames(1);
     EXPECT_EQ(hud_.phone_sheet.has_value(), c.sheet_after) << c.what;
     bool left = false;
