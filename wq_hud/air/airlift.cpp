@@ -240,22 +240,42 @@ void airlift_aim(Hud& hud, view::AirliftOverlay& overlay, const sim::Match& m, s
                             .owner = r,
                             .victim = owner,
                             .reinforce = joins_hub};
-  std::vector<const sim::Unit*> sams = working_sam_launchers(m);
-  std::stable_sort(sams.begin(), sams.end(), [](const sim::Unit* a, const sim::Unit* b) { return a->tile < b->tile; });
+  // Each SAM's owner, reach, rest and path are the same at every tick: they are
+  // read once, and a SAM that cannot reach the box round the way is left out.
+  struct Shooter {
+    u32 tile = 0;
+    f64 reach = 0, cut = 0;
+    std::optional<u32> ready;
+  };
+  const i64 x0 = std::min(map.x_of(airport), map.x_of(target)), x1 = std::max(map.x_of(airport), map.x_of(target));
+  const i64 y0 = std::min(map.y_of(airport), map.y_of(target)), y1 = std::max(map.y_of(airport), map.y_of(target));
+  std::vector<Shooter> shooters;
+  for (const sim::Unit* sam : working_sam_launchers(m)) {
+    if (sam->owner == r || sim::realms_are_friends(m, r, sam->owner)) continue;
+    const f64 reach = sim::sam_reach(m, *sam);
+    const i64 sx = map.x_of(sam->tile), sy = map.y_of(sam->tile);
+    const i64 dx = std::max<i64>({x0 - sx, sx - x1, 0}), dy = std::max<i64>({y0 - sy, sy - y1, 0});
+    if (static_cast<f64>(dx * dx + dy * dy) > (reach + 1.0) * (reach + 1.0)) continue;
+    Shooter s{.tile = sam->tile, .reach = reach, .cut = sim::pick_in_force(m, sam->tile, sim::PickKind::Flak) ? 0.6 : 0.4};
+    if (const auto it = m.air->sam_ready_at.find(sam->tile); it != m.air->sam_ready_at.end()) s.ready = it->second;
+    shooters.push_back(s);
+  }
+  std::stable_sort(shooters.begin(), shooters.end(), [](const Shooter& a, const Shooter& b) { return a.tile < b.tile; });
   f64 left = sent;
-  for (u32 tick = flight.leave; tick < flight.arrive; ++tick) {
+  for (u32 tick = flight.leave; tick < flight.arrive && !shooters.empty(); ++tick) {
     const auto [x, y] = flight_position(flight, map, tick);
     if (x < 0 || y < 0 || static_cast<u32>(x) >= map.width || static_cast<u32>(y) >= map.height) continue;
     const u32 p = static_cast<u32>(y) * map.width + static_cast<u32>(x);
-    for (const sim::Unit* sam : sams) {
-      if (sam->owner == r || sim::realms_are_friends(m, r, sam->owner)) continue;
-      if (const auto it = m.air->sam_ready_at.find(sam->tile); it != m.air->sam_ready_at.end() && it->second > tick) continue;
-      if (std::find(flight.sams.begin(), flight.sams.end(), sam->tile) != flight.sams.end()) continue;
-      if (sim::tile_distance(map, sam->tile, p) > sim::sam_reach(m, *sam)) continue;
-      const f64 cut = sim::pick_in_force(m, sam->tile, sim::PickKind::Flak) ? 0.6 : 0.4;
-      flight.sams.push_back(sam->tile);
-      preview.cuts.push_back({.tile = sam->tile, .cut = cut});
-      left -= left * cut;
+    for (auto it = shooters.begin(); it != shooters.end();) {
+      if ((it->ready && *it->ready > tick) || sim::tile_distance(map, it->tile, p) > it->reach) {
+        ++it;
+        continue;
+      }
+      // It fires once a flight.
+      flight.sams.push_back(it->tile);
+      preview.cuts.push_back({.tile = it->tile, .cut = it->cut});
+      left -= left * it->cut;
+      it = shooters.erase(it);
     }
   }
 
