@@ -14,7 +14,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
-#include "wq_hud/air/airlift_preview.h"
+#include "wq_hud/airlift_preview.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/target_prompt.h"

@@ -13,12 +13,18 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
-#include "wq_view/tests/instance_lists.h"
 
 namespace wq::app {
 namespace {
 
 using namespace test_support;
+
+std::vector<render::Instance> airlift_meshes(const std::vector<render::Instance>& list, render::Mesh mesh) {
+  std::vector<render::Instance> out;
+  for (const render::Instance& i : list)
+    if (i.mesh == render::mesh_number(mesh)) out.push_back(i);
+  return out;
+}
 
 class WindowAirlift : public WindowFixture {
  protected:
@@ -125,7 +131,7 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
   EXPECT_TRUE(s().pending.empty());
 
   // Over the enemy: the flight's prompt in blue and the airport chosen.
-  point_at(*target_);
+  point_at(*target_, 150.0f);
   ASSERT_TRUE(w().hud.airlift_preview);
   EXPECT_TRUE(w().hud.airlift_preview->valid) << w().hud.airlift_preview->refusal.value_or("");
   EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("Airlift ")) << w().hud.cursor_chip->text;
@@ -133,6 +139,7 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
   EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{92, 196, 255}));
   ASSERT_EQ(overlay.airports.size(), 1u);
   EXPECT_TRUE(overlay.airports[0].chosen);
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_airlift_aim.png").rgba.empty());
 
   // The click sends the whole share and lets the tool go.
   // (The match may already have taken the order in by the time the frame ends.)
@@ -165,9 +172,9 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
   point_at(static_cast<u32>(pz) * map.width + static_cast<u32>(px), 120.0f);
   const fs::path picture = render::test::picture_dir("window") / "window_airlift_in_flight.png";
   const Shot drawn = shot(picture);
-  const std::vector<render::Instance> planes = view::testing::all_of(s().view.instances, render::Mesh::Airlifter);
+  const std::vector<render::Instance> planes = airlift_meshes(s().view.instances, render::Mesh::Airlifter);
   ASSERT_EQ(planes.size(), 1u);
-  EXPECT_GT(view::testing::count_of(s().view.instances, render::Mesh::Disc), 0u) << "the drop zone's tiles";
+  EXPECT_FALSE(airlift_meshes(s().view.instances, render::Mesh::Disc).empty()) << "the drop zone's tiles";
   const auto p = render::project_to_screen(w().camera, w().surface_config.width, w().surface_config.height,
                                            planes[0].position);
   ASSERT_TRUE(p);

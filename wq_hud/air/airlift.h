@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_hud/air/airlift_preview.h"
+#include "wq_hud/airlift_preview.h"
 #include "wq_sim/orders.h"
 #include "wq_view/air/airlift_flights.h"
 
