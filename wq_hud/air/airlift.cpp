@@ -272,7 +272,6 @@ void airlift_aim(Hud& hud, view::AirliftOverlay& overlay, const sim::Match& m, s
         continue;
       }
       // It fires once a flight.
-      flight.sams.push_back(it->tile);
       preview.cuts.push_back({.tile = it->tile, .cut = it->cut});
       left -= left * it->cut;
       it = shooters.erase(it);

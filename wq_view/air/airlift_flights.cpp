@@ -81,6 +81,15 @@ u32 airlift_rounded_percent(f64 v) {
 
 bool airlift_same_flight(const AirliftPlan& p, u16 realm, u32 id) { return p.realm == realm && p.id == id; }
 
+// Whether the tick's events hold one of the kind for the realm.
+template <typename E>
+bool airlift_event_of(std::span<const sim::Event> events, u16 realm) {
+  return std::any_of(events.begin(), events.end(), [&](const sim::Event& e) {
+    const auto* x = e.get_if<E>();
+    return x != nullptr && x->owner == realm;
+  });
+}
+
 // The budgets of one flight's drawing.
 struct AirliftBudget {
   u32 instances = 0, lines = 0;
@@ -230,18 +239,12 @@ void advance_airlift_view(AirliftView& v, const sim::Match& m, std::span<const s
     }
   }
 
-  const auto any_of_realm = [&]<typename E>(u16 realm) {
-    return std::any_of(events.begin(), events.end(), [&](const sim::Event& e) {
-      const auto* x = e.get_if<E>();
-      return x != nullptr && x->owner == realm;
-    });
-  };
   for (AirliftPlan& p : old) {
     if (p.drop_tick > m.tick) continue;  // ended before its drop: nothing more to show
-    if (any_of_realm.template operator()<ev::AirliftHome>(p.realm)) {
+    if (airlift_event_of<ev::AirliftHome>(events, p.realm)) {
       p.no_target = true;
-    } else if (any_of_realm.template operator()<ev::AirliftLanded>(p.realm) ||
-               any_of_realm.template operator()<ev::AirheadReinforced>(p.realm)) {
+    } else if (airlift_event_of<ev::AirliftLanded>(events, p.realm) ||
+               airlift_event_of<ev::AirheadReinforced>(events, p.realm)) {
       p.no_target = false;
     }
     v.finished.push_back(std::move(p));
@@ -298,7 +301,7 @@ std::pair<u64, u64> draw_airlift_flight(const sim::Match& m, const AirliftDrawCo
   const f32 t = static_cast<f32>(m.tick) + std::min(0.95f, std::max(0.0f, ctx.fraction));
   std::vector<const AirliftCutMark*> cuts;
   for (const AirliftCutMark& c : cut_marks)
-    if (airlift_same_flight(f, c.realm, c.flight_id) || (c.realm == f.realm && c.flight_id == f.id)) cuts.push_back(&c);
+    if (airlift_same_flight(f, c.realm, c.flight_id)) cuts.push_back(&c);
   const bool struck = std::any_of(cuts.begin(), cuts.end(), [&](const AirliftCutMark* c) { return static_cast<f32>(c->tick) <= t; });
   const std::optional<PlanePose> pose = airlift_plane_pose(path, t, lv >= 1 && struck ? 2.0f : 1.0f);
   const std::array<f32, 4> colour = airlift_flying_colour(ctx, f.realm);
