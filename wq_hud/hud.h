@@ -14,6 +14,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
+#include "wq_hud/airlift_preview.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/target_prompt.h"
@@ -201,6 +202,10 @@ struct Hud {
   std::optional<TouchChip> touch_chip;
   std::optional<ui::Rect> target_tag_rect;
   u8 aim_mode = 0;
+  // The airlift tool: the airport it was armed from, and what a click at the
+  // pointer would do (rebuilt every frame of the tool).
+  std::optional<u32> chosen_airport;
+  std::optional<AirliftPreview> airlift_preview;
   std::optional<u32> hovered_tile;
   std::optional<u16> hovered_realm;
   u8 armed_item = 2;  // 2: none

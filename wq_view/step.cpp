@@ -614,6 +614,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     note_sorties(v.bombers, m, events);
     update_bomber_trails(v.bomber_marks, m, events);
     update_delivery_marks(v.delivery_marks, m, events);
+    advance_airlift_view(v.airlift, m, events);
     std::erase_if(v.blasts, [&](const Blast& b) { return !(now - b.born < 20.0f) || ticks_since(m, b.tick) >= 200; });
     age_rule_b(v.camera_impulses, v, m, now, [](const CameraImpulse&) { return 0.8f; });
     age_rule_b(v.floaters, v, m, now, [](const Floater&) { return 2.6f; });

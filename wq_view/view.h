@@ -26,6 +26,7 @@
 #include "wq_render/renderer.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_view/air/airlift_flights.h"
 #include "wq_view/air/intercepts.h"
 #include "wq_view/air/sorties.h"
 #include "wq_view/air/wings.h"
@@ -272,6 +273,7 @@ struct WorldMarks {
   std::vector<OrderPath> order_paths;
   std::optional<Stretch> stretch;
   AirheadMarks airhead;  // the airlift tool's reach circles and aim
+  AirliftOverlay airlift;  // the airlift tool's airports, flight line, SAM rings and markers
   std::optional<OrbitAim> beam_aim;  // the tile a beam is being aimed at, and whose beam
   bool show_reach = false;           // the viewer's free satellites show their reach
 };
@@ -377,6 +379,7 @@ struct View {
   std::vector<Sortie> bombers;  // the bomber runs and deliveries in the air and just ended
   std::vector<DeliveryMark> delivery_marks;
   BomberTrails bomber_marks;    // the bomber runs that hit or were shot down
+  AirliftView airlift;          // the airlift flights' plans, the flights just ended and their cuts
 
   // Per-frame caches.
   std::map<u32, Pose> poses, previous_poses;

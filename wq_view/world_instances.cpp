@@ -1118,7 +1118,13 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_gunfire(f);
   auto colour = [&](u16 realm) { return f.colour_of(realm); };
   push_sorties(view.bombers, false, match.tick, alpha, f.hi, f.u, colour, ground, instances, lines);
-  push_sorties(airlift_sorties(match), true, match.tick, alpha, f.hi, f.u, colour, ground, instances, lines);
+  {
+    const AirliftDrawContext airlift{.ground = ground, .colour = colour, .figure_scale = f.u, .ring_width = f.stroke,
+                                     .fraction = alpha, .detail = static_cast<u8>(f.hi ? 1 : 0), .local = view.viewer};
+    view.airlift.effects_level = airlift_effects_level(view.budget, f.hi, false);
+    draw_airlift_flights(match, airlift, view.airlift, instances, lines);
+    draw_airlift_overlay(view.marks.airlift, airlift, instances, lines);
+  }
   draw_blasts(f);
   draw_world_marks(f);
   push_airhead_marks(view.marks.airhead, match, ground, f.stroke, instances);

@@ -10,6 +10,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/world.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/air/airlift.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_sim/attack.h"
@@ -209,8 +210,17 @@ bool tool_click(WindowState& w, u32 tile) {
         show_notice(w, "Bunker: click one of your Cities");
       return false;
     }
+    case TOOL_AIRLIFT: {
+      auto click = hud::airlift_click(w.hud, s.match, realm, tile);
+      if (const auto* order = std::get_if<sim::Action>(&click)) {
+        queue_order(w, *order);
+        return false;
+      }
+      show_notice(w, fmt::format("Airlift: {}", hud::airlift_refusal_wording(std::get<std::string>(click))));
+      return true;
+    }
     default:
-      // The culture items, airlifts and cables come with their own rules.
+      // The culture items and cables come with their own rules.
       show_notice(w, "this tool is not available yet");
       return false;
   }
@@ -615,6 +625,32 @@ void pointer_chips_upkeep(WindowState& w) {
     chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
   }
   if (chip) w.hud.cursor_chip = hud::CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
+}
+
+void airlift_tool_upkeep(WindowState& w) {
+  if (!w.session) return;
+  MatchSession& s = *w.session;
+  view::AirliftOverlay& overlay = s.view.marks.airlift;
+  if (s.controls.tool.kind != TOOL_AIRLIFT) {
+    if (w.hud.aim_mode == hud::AIRLIFT_MODE) {
+      w.hud.aim_mode = 0;
+      w.hud.chosen_airport.reset();
+    }
+    w.hud.airlift_preview.reset();
+    overlay.active = false;
+    return;
+  }
+  w.hud.aim_mode = hud::AIRLIFT_MODE;
+  const bool over_map = w.input.pointer_pos && !w.input.gui_has_pointer;
+  const std::optional<u32> tile = over_map ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  hud::airlift_aim(w.hud, overlay, s.match, s.local_realm, tile);
+  // The prompt beside the pointer, until the click prompts show it themselves.
+  if (over_map) {
+    const hud::AirliftLine line = hud::airlift_prompt(w.hud, s.match, s.local_realm);
+    const ui::Color32 c = ui::Color32::from_packed(line.colour);
+    w.hud.cursor_chip = hud::CursorChip{line.text, w.input.pointer_pos->x, w.input.pointer_pos->y,
+                                        std::array<u8, 3>{c.r, c.g, c.b}};
+  }
 }
 
 bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b) {

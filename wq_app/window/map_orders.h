@@ -90,6 +90,9 @@ void hover_front_upkeep(WindowState& w);
 // (or the orbit panel open) the rings of hostile SAM launchers. The HUD's use
 // counters follow the armed tool and the selected Wanderburg.
 void pointer_chips_upkeep(WindowState& w);
+// Each frame: with the airlift armed, what a click at the pointer would do (the
+// HUD's preview and prompt, the view's overlay); else the overlay is put away.
+void airlift_tool_upkeep(WindowState& w);
 // The rings of the SAM launchers above level 1 of the realms hostile to the
 // local realm: 90 tiles round each, a red band with a brighter rim.
 std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);

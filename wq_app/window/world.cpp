@@ -199,6 +199,7 @@ void feed_view(WindowState& w) {
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
   hover_front_upkeep(w);
   pointer_chips_upkeep(w);
+  airlift_tool_upkeep(w);
   // The attack an open prompt is about shows its marks along its front.
   const std::optional<hud::ClickPrompt>& prompt = w.hud.click_prompt;
   v.marked_attack = prompt && prompt->kind == hud::PromptKind::Attack ? std::optional(prompt->attack) : std::nullopt;

@@ -745,9 +745,10 @@ TEST_F(InstancesPictureTest, BomberRunsAndAnAirliftDropAreSeenInTheAir) {
   EXPECT_FLOAT_EQ(fighters[0].position.x, 20.5f + 50.0f * 0.5f);
   EXPECT_GT(seen(fighters[0], 8), 4u) << "the run out";
   EXPECT_GT(seen(fighters[3], 8), 4u) << "the run home";
-  const std::vector<Instance> planes = view::testing::all_of(v.instances, Mesh::Plane);
+  // The airlift's transport, two thirds of its way from take-off at 200 to the drop at 350.
+  const std::vector<Instance> planes = view::testing::all_of(v.instances, Mesh::Airlifter);
   ASSERT_EQ(planes.size(), 1u);
-  EXPECT_FLOAT_EQ(planes[0].position.x, 20.5f + 50.0f * 0.5f);
+  EXPECT_NEAR(planes[0].position.x, 20.5f + 50.0f * 100.0f / 150.0f, 50.0f / 150.0f);
   EXPECT_GT(seen(planes[0], 8), 4u) << "the airlift drop";
   EXPECT_GT(view::testing::count_of(v.instances, Mesh::Soot), 0u) << "the strike's bursts";
   const std::vector<Instance> rings = view::testing::all_of(v.instances, Mesh::Ring);

@@ -1,0 +1,1 @@
+wq_bench(airlift_bench wq_hud)

@@ -1,0 +1,201 @@
+// The airlift in the window: armed from one of the player's airports (staged
+// here through the session until an airport's card offers it), the pointer's
+// prompt and the tool's overlay, a refused click, the order sent, and the
+// transport in flight over the map with its drop zone.
+#include <gtest/gtest.h>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
+#include "wq_hud/air/airlift.h"
+#include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/testing/arms_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+
+std::vector<render::Instance> airlift_meshes(const std::vector<render::Instance>& list, render::Mesh mesh) {
+  std::vector<render::Instance> out;
+  for (const render::Instance& i : list)
+    if (i.mesh == render::mesh_number(mesh)) out.push_back(i);
+  return out;
+}
+
+class WindowAirlift : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+           "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
+           "1000000"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+  }
+  MatchSession& s() { return *w().session; }
+  sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+
+  // The player's start and the match past its spawn phase.
+  void spawn() {
+    const sim::TileMap& map = *m().map;
+    for (u32 z = map.height / 3; z < map.height - 2 && !start_; ++z)
+      for (u32 x = map.width / 3; x < map.width - 2 && !start_; ++x) {
+        bool free = true;
+        for (u32 dz = 0; dz < 5 && free; ++dz)
+          for (u32 dx = 0; dx < 5 && free; ++dx) {
+            const u32 t = (z + dz - 2) * map.width + (x + dx - 2);
+            free = map.is_land(t) && m().tile_owner[t] == 0;
+          }
+        if (free) start_ = z * map.width + x;
+      }
+    ASSERT_TRUE(start_) << "no open land";
+    click(*start_);
+    run_past_spawn();
+    ASSERT_FALSE(m().spawn_phase);
+  }
+  ui::Pos2 point_at(u32 tile, f32 distance = 40.0f) {
+    const sim::TileMap& map = *m().map;
+    w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
+    w().camera.distance = distance;
+    w().camera_motion.zoom_target.reset();
+    steps(1);
+    const auto px = tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    if (!px) {
+      ADD_FAILURE() << "the tile is not on the screen";
+      return {};
+    }
+    const f32 ppp = w().gui->pixels_per_point();
+    const ui::Pos2 at{px->x / ppp, px->y / ppp};
+    push_pointer(SDL_MOUSEMOTION, at);
+    steps(2);
+    return at;
+  }
+  void click(u32 tile) {
+    const ui::Pos2 at = point_at(tile);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+  }
+  // An Airport with the Airlift path on a free tile of the player's land, and
+  // the first enemy tile 30 to 120 tiles away that a drop from it may aim at.
+  void stage_airport_and_target() {
+    const sim::TileMap& map = *m().map;
+    m().players[me()].troops = 400'000.0;
+    m().settings.spawn_immunity_ticks = 0;
+    for (u32 t = 0; t < map.tile_count() && !airport_; ++t)
+      if (m().tile_owner[t] == me() && m().tile_unit[t] == 0 && map.is_land(t)) airport_ = t;
+    ASSERT_TRUE(airport_);
+    sim::testing::fit(m(), sim::testing::put_structure(m(), me(), sim::UnitKind::Airport, *airport_),
+                      sim::PickKind::Airlift);
+    for (u32 t = 0; t < map.tile_count() && !target_; ++t) {
+      const u16 owner = m().tile_owner[t];
+      if (owner == 0 || owner == me() || !map.is_land(t)) continue;
+      const f64 d = sim::tile_distance(map, *airport_, t);
+      if (d < 30.0 || d > 120.0) continue;
+      if (!sim::check_airlift(m(), me(), t, 200'000.0).refusal) target_ = t;
+    }
+    ASSERT_TRUE(target_) << "no enemy land in reach";
+  }
+
+  std::optional<u32> start_, airport_, target_;
+};
+
+TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
+  spawn();
+  stage_airport_and_target();
+  s().controls.tool = ArmedTool{TOOL_AIRLIFT, 0};
+  w().hud.chosen_airport = *airport_;
+
+  // Over the player's own land: the refusal in red, the line in red.
+  point_at(*start_);
+  ASSERT_TRUE(w().hud.airlift_preview);
+  EXPECT_EQ(w().hud.airlift_preview->refusal, "that is your own land");
+  ASSERT_TRUE(w().hud.cursor_chip);
+  EXPECT_EQ(w().hud.cursor_chip->text, "Airlift: that is your own land  ·  Esc cancels");
+  EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{255, 92, 92}));
+  const view::AirliftOverlay& overlay = s().view.marks.airlift;
+  EXPECT_TRUE(overlay.active);
+  ASSERT_EQ(overlay.flight_line.size(), 1u);
+  EXPECT_EQ(overlay.flight_line[0].colour[0], 1.0f);
+
+  // A click there keeps the tool and says why.
+  click(*start_);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_AIRLIFT);
+  ASSERT_TRUE(w().hud.notice);
+  EXPECT_EQ(w().hud.notice->text, "Airlift: that is your own land");
+  EXPECT_TRUE(s().pending.empty());
+
+  // Over the enemy: the flight's prompt in blue and the airport chosen.
+  point_at(*target_, 150.0f);
+  ASSERT_TRUE(w().hud.airlift_preview);
+  EXPECT_TRUE(w().hud.airlift_preview->valid) << w().hud.airlift_preview->refusal.value_or("");
+  EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("Airlift ")) << w().hud.cursor_chip->text;
+  EXPECT_TRUE(w().hud.cursor_chip->text.ends_with("  ·  Esc cancels")) << w().hud.cursor_chip->text;
+  EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{92, 196, 255}));
+  ASSERT_EQ(overlay.airports.size(), 1u);
+  EXPECT_TRUE(overlay.airports[0].chosen);
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_airlift_aim.png").rgba.empty());
+
+  // The click sends the whole share and lets the tool go.
+  // (The match may already have taken the order in by the time the frame ends.)
+  click(*target_);
+  if (!s().pending.empty()) {
+    const auto* order = s().pending.back().action.get_if<sim::Action::Airlift>();
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->tile, *target_);
+  } else {
+    ASSERT_EQ(m().air->drop_records.size(), 1u);
+    EXPECT_EQ(m().air->drop_records[0].to, *target_);
+  }
+  EXPECT_EQ(s().controls.tool, ArmedTool{});
+  steps(1);
+  EXPECT_FALSE(s().view.marks.airlift.active);
+  EXPECT_FALSE(w().hud.airlift_preview);
+
+  // The match runs the order; the transport takes off 40 ticks later.
+  for (int i = 0; i < 80 && (m().air->drop_records.empty() || m().tick < m().air->drop_records[0].leave + 24); ++i)
+    tick_steps(1);
+  ASSERT_EQ(m().air->drop_records.size(), 1u);
+  w().paused = true;
+  const sim::AirliftFlight flight = m().air->drop_records[0];
+  ASSERT_GT(flight.arrive, m().tick) << "still in the air";
+  ASSERT_EQ(s().view.airlift.plans.size(), 1u) << "the view keeps its landing plan";
+
+  // Seen from above the plane: the transport over the ground, its route ahead to the drop zone.
+  const sim::TileMap& map = *m().map;
+  const auto [px, pz] = hud::flight_position(flight, map, m().tick);
+  point_at(static_cast<u32>(pz) * map.width + static_cast<u32>(px), 120.0f);
+  const fs::path picture = render::test::picture_dir("window") / "window_airlift_in_flight.png";
+  const Shot drawn = shot(picture);
+  const std::vector<render::Instance> planes = airlift_meshes(s().view.instances, render::Mesh::Airlifter);
+  ASSERT_EQ(planes.size(), 1u);
+  EXPECT_FALSE(airlift_meshes(s().view.instances, render::Mesh::Disc).empty()) << "the drop zone's tiles";
+  const auto p = render::project_to_screen(w().camera, w().surface_config.width, w().surface_config.height,
+                                           planes[0].position);
+  ASSERT_TRUE(p);
+  // Without the flight the same frame has nothing there.
+  m().air->drop_records.clear();
+  const Shot bare = shot(render::test::picture_dir("window") / "window_airlift_gone.png");
+  ASSERT_EQ(bare.width, drawn.width);
+  const int cx = static_cast<int>(p->x * drawn.width / static_cast<f32>(w().surface_config.width));
+  const int cy = static_cast<int>(p->y * drawn.height / static_cast<f32>(w().surface_config.height));
+  int changed = 0;
+  for (int y = std::max(cy - 12, 0); y < std::min(cy + 12, drawn.height); ++y)
+    for (int x = std::max(cx - 12, 0); x < std::min(cx + 12, drawn.width); ++x) {
+      const auto a = drawn.at(x, y), b = bare.at(x, y);
+      changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+    }
+  EXPECT_GT(changed, 20) << "the transport is seen where it flies: " << planes[0].position.x << "," << planes[0].position.y
+                         << "," << planes[0].position.z << " scale " << planes[0].scale << " at " << p->x << "," << p->y
+                         << " of " << w().surface_config.width << "x" << w().surface_config.height << " shot "
+                         << drawn.width << "x" << drawn.height << " colour " << planes[0].colour[0] << ","
+                         << planes[0].colour[3];
+}
+
+}  // namespace
+}  // namespace wq::app
