@@ -32,7 +32,6 @@ void set_refusal_caption(Hud& hud, std::string_view text, f32 now) {
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   hud.hint.reset();
-  hud.cursor_chip.reset();
   hud.refusal_caption.reset();
   hud.refusal_anchor.reset();
   hud.bomb_confirm = 255;

@@ -42,19 +42,12 @@ struct HudHint {
   f32 time = 0;
 };
 
-// The one-line notice of a refused or held command, with the time it was set
-// and whether it is still to be shown.
+// The pause menu's one-line notice (an item not available yet), with the time
+// it was set and whether it is still to be shown.
 struct HudNotice {
   std::string text;
   f32 time = 0;
   bool fresh = false;
-};
-
-struct CursorChip {
-  std::string text;
-  f32 x = 0, y = 0;
-  std::optional<std::array<u8, 3>> colour;  // the text's, when not the plain light one
-  friend bool operator==(const CursorChip&, const CursorChip&) = default;
 };
 
 // The right-click menu over the world while it is open: on one of the local
@@ -240,10 +233,6 @@ struct Hud {
     friend bool operator==(const PathChooser&, const PathChooser&) = default;
   };
   std::optional<PathChooser> path_chooser;
-  // What a click at the pointer would do, beside the pointer (interface points):
-  // the start's surroundings in the spawn phase, the armed building's price or
-  // why it cannot stand there.
-  std::optional<CursorChip> cursor_chip;
   std::optional<ClickPrompt> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;

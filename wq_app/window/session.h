@@ -26,6 +26,7 @@
 #include "wq_sim/orders.h"
 #include "wq_view/anchors.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/start_view.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -92,6 +93,7 @@ struct InvaderSegment {
 struct StartViewOverlay {
   u8 result = 2;  // 2: none
   f32 strength = 0;
+  view::StartView layout;  // the start places and circles on the screen, faded by `strength`
 };
 
 struct ScreenLists {

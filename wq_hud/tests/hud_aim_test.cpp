@@ -200,7 +200,7 @@ class AimBox : public ::testing::Test {
     p.target_name = m_.players[2].name;
     hud_.target_preview = p;
     hud_.hovered_realm = 2;
-    hud_.cursor_chip = CursorChip{"a chip", 400, 300};
+    hud_.aim_mode = static_cast<u8>(AimMode::Landing);  // a prompt of its own, but for the box
     h_.move({400, 300});
   }
   // The texts painted on the preview's layer this frame.
