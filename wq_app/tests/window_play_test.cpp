@@ -1061,7 +1061,9 @@ TEST_F(WindowPlayShot, AJamAimIsToldWhichRealmItWouldDazeAndRefusedOffItsGround)
   ASSERT_TRUE(w().hud.aim_line);
   EXPECT_EQ(w().hud.aim_line->text, name + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels");
   EXPECT_EQ(w().hud.aim_line->colour, hud::LINE_RED);
-  EXPECT_EQ(prompt().line, w().hud.aim_line) << "the aim's line replaces the plain prompt";
+  EXPECT_TRUE(prompt().refusal) << "the last refusal's chip stands for its 2.6 s";
+  w().hud.refusal_caption.reset();
+  EXPECT_EQ(prompt().line, w().hud.aim_line) << "then the aim's line replaces the plain prompt";
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_jam_chip.png").rgba.empty());
   click_tile(theirs);
   EXPECT_EQ(w().hud.refusal_caption->text, "Propaganda: you are not at war with them");

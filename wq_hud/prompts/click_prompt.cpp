@@ -163,9 +163,9 @@ void draw_refusal_chip(ui::Context& ctx, Hud& hud, const RefusalShown& shown, f3
                                          ui::hud_screen_rect(ctx));
   p.rect(box, ui::CornerRadius::same(10), chip_ink({16, 20, 32, 255}, 230 * f), {1.5f, ink});
   p.galley({box.min.x + REFUSAL_PADDING.x / 2, box.min.y + REFUSAL_PADDING.y / 2}, galley, ink);
-  report_text(ctx, p, box, ui::Id::make("refusal_text"), shown.text);
-  if (!mark) return;
   const ui::Rect column{{box.max.x - REFUSAL_MARK_WIDTH - 6, box.min.y}, {box.max.x, box.max.y}};
+  report_text(ctx, p, mark ? ui::Rect{box.min, {column.min.x, box.max.y}} : box, ui::Id::make("refusal_text"), shown.text);
+  if (!mark) return;
   const ui::Response r = ctx.interact(p.layer_id(), p.clip_rect(), column, ui::Id::make("refusal_mark"), ui::Sense::click(), true);
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "?"));
   p.text(column.center(), ui::Align2::center_center(), "?", ui::body_font(REFUSAL_FONT), chip_ink(LINE_BRIGHT, 255 * f));
