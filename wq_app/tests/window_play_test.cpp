@@ -17,7 +17,7 @@
 #include "wq_hud/marks/tour_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/input.h"
-#include "wq_hud/prompts/click_prompt.h"
+#include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/key_sheet.h"

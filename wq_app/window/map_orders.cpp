@@ -12,7 +12,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
-#include "wq_hud/prompts/cable_mode.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"

@@ -14,7 +14,7 @@
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/realm_panel.h"
-#include "wq_hud/prompts/click_prompt.h"
+#include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"

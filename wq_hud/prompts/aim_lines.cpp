@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/fortress.h"

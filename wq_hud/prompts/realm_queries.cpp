@@ -5,8 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/marks/aim_marks.h"
-#include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/air_record.h"
@@ -17,7 +15,6 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
-#include "wq_sim/fortress.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/metrics.h"
@@ -27,7 +24,12 @@ namespace wq::hud {
 namespace {
 
 constexpr u32 LAST_STAND_PRICE_TICKS = 600;
-constexpr u64 WANDERBURG_RING_SQ = 901;  // squared tiles: the ring reaches 30 tiles
+
+// A tick count as a clock of whole seconds, rounded up.
+std::string wait_clock(u32 ticks) {
+  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
+  return fmt::format("{}:{:02}", s / 60, s % 60);
+}
 
 bool standing(const sim::Match& match, u16 realm) {
   return realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;
@@ -65,7 +67,7 @@ std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::Un
   const auto* ship = state.get_if<sim::UnitData::TradeShip>();
   if (ship == nullptr) return lines;
   if (match.tick < ship->held_until)
-    lines.push_back(fmt::format("Stopped by a warning shot \u00b7 {}", tick_clock(ship->held_until - match.tick)));
+    lines.push_back(fmt::format("Stopped by a warning shot \u00b7 {}", wait_clock(ship->held_until - match.tick)));
   if (ship->dest_owner != 0 && ship->dest_owner < match.players.size())
     lines.push_back(fmt::format("Bound for {}", match.players[ship->dest_owner].name));
   return lines;
@@ -117,33 +119,6 @@ std::vector<u32> air_strength_by_realm(const sim::Match& match) {
     planes[u.owner] += wing->planes;
   }
   return planes;
-}
-
-WanderburgClick wanderburg_click_order(const sim::Match& match, u16 realm, std::optional<u32>& picked, u32 tile) {
-  if (!picked) return std::monostate{};
-  const u32 slot = *picked;
-  const bool held = sim::fortress_held_until(match, slot) > match.tick;
-  if (!held && slot < match.units.size() && tile < match.tile_owner.size()) {
-    const sim::Unit& u = match.units[slot];
-    const u16 owner = match.tile_owner[tile];
-    const bool in_ring = u.alive && u.kind == sim::UnitKind::Fortress && u.owner == realm && owner != 0 &&
-                         owner != realm && match.map->is_land(tile) && !sim::realms_are_friends(match, realm, owner) &&
-                         !sim::same_team(match, realm, owner) && sim::sq_tile_distance(*match.map, u.tile, tile) < WANDERBURG_RING_SQ;
-    if (in_ring) {
-      const sim::SpearheadCheck check = sim::spearhead_refusal_for(match, realm, slot, tile);
-      if (check.refusal) return std::string(*check.refusal);
-      picked.reset();
-      return sim::Action{sim::actions::Spearhead{slot, tile}};
-    }
-  }
-  WanderburgOrder o = wanderburg_order(match, realm, slot, tile);
-  if (o.order) {
-    picked.reset();
-    return std::move(*o.order);
-  }
-  if (o.refusal == "it is already there" || o.refusal == "it cannot cross the sea") return o.refusal;
-  picked.reset();
-  return std::monostate{};
 }
 
 }  // namespace wq::hud

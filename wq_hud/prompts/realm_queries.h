@@ -2,18 +2,15 @@
 // Small read-only questions that several HUD cards, the event feed and the
 // window ask about the match, and the short lines that cards append: how long
 // until a price is affordable, a trade ship's lines, how far a tile lies from a
-// realm's border, the coalition against the leader, the planes per realm and
-// the order a click with a picked Wanderburg gives.
+// realm's border, the coalition against the leader and the planes per realm.
 
 #include <limits>
 #include <optional>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_sim/orders.h"
 
 namespace wq::sim {
 struct Match;
@@ -56,11 +53,5 @@ std::optional<Coalition> hegemon_coalition(const sim::Match& match, u16 a, u16 b
 // The planes of each realm (by realm id): those in its airports' hangars and
 // on its fighter wings.
 std::vector<u32> air_strength_by_realm(const sim::Match& match);
-
-// A click on the tile while a Wanderburg is picked: a spearhead on enemy land in
-// its ring, else a march; or the refusal. The picked Wanderburg is let go when
-// an order comes out (or nothing at all).
-using WanderburgClick = std::variant<std::monostate, sim::Action, std::string>;
-WanderburgClick wanderburg_click_order(const sim::Match& match, u16 realm, std::optional<u32>& picked, u32 tile);
 
 }  // namespace wq::hud

@@ -10,14 +10,15 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/clicks/click_prompt.h"
+#include "wq_hud/clicks/wanderburg_click.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/marks/start_zones.h"
 #include "wq_hud/prompts/aim_lines.h"
-#include "wq_hud/prompts/cable_mode.h"
-#include "wq_hud/prompts/click_prompt.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
@@ -448,6 +449,29 @@ TEST_F(PointerPrompt, TradeShipsBordersCoalitionsAndPlanes) {
   m_.air->airport_hangars[m_.units[port].tile].stock = 7;
   put_unit(m_, 2, UnitKind::Fighter, tile(150, 12), sim::UnitData::Fighter{.planes = 5});
   EXPECT_EQ(air_strength_by_realm(m_)[2], 12u);
+}
+
+TEST_F(PointerPrompt, AClickWithAPickedWanderburgMarchesOrIsRefused) {
+  const u32 burg = put_unit(m_, 1, UnitKind::Fortress, tile(90, 50), sim::UnitData::Fortress{.health = 40'000});
+  std::optional<u32> picked;
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(wanderburg_click_order(m_, 1, picked, tile(20, 50))));
+  picked = burg;
+  EXPECT_EQ(std::get<std::string>(wanderburg_click_order(m_, 1, picked, tile(90, 50))), "it is already there");
+  EXPECT_EQ(picked, burg) << "a refusal keeps it picked";
+  EXPECT_EQ(std::get<sim::Action>(wanderburg_click_order(m_, 1, picked, tile(20, 50))),
+            (sim::Action{sim::actions::MoveFortress{burg, tile(20, 50)}}));
+  EXPECT_FALSE(picked) << "an order lets it go";
+  // Enemy land in its ring is a spearhead (or the spearhead's refusal); it is
+  // never a march there.
+  picked = burg;
+  const WanderburgClick at_enemy = wanderburg_click_order(m_, 1, picked, tile(105, 50));
+  if (const auto* order = std::get_if<sim::Action>(&at_enemy)) {
+    EXPECT_EQ(*order, (sim::Action{sim::actions::Spearhead{burg, tile(105, 50)}}));
+    EXPECT_FALSE(picked);
+  } else {
+    ASSERT_TRUE(std::holds_alternative<std::string>(at_enemy));
+    EXPECT_EQ(picked, burg);
+  }
 }
 
 // ---- the culture item

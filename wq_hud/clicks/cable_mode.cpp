@@ -1,4 +1,4 @@
-#include "wq_hud/prompts/cable_mode.h"
+#include "wq_hud/clicks/cable_mode.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "wq_hud/prompts/click_prompt.h"
+#include "wq_hud/clicks/click_prompt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/aim_lines.h"
-#include "wq_hud/prompts/cable_mode.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
 #include "wq_hud/prompts/cursor_chip.h"
 #include "wq_sim/cultures.h"
