@@ -630,6 +630,34 @@ TEST_F(CableTool, TheModeEndsWhenTheAnchorPostGoesAndWaitsForAMissingPath) {
   EXPECT_FALSE(marks_.cable_ring);
 }
 
+TEST_F(CableTool, TheAimCableButtonArmsThePostAndWaitsOutTheTarp) {
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  std::optional<u32> selected = anchor_;
+  auto draw = [&] { h.frame([&](ui::Ui& ui) { cable_button(ui, hud_, m_, selected); }); };
+  draw();
+  draw();
+  const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Aim cable");
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(button->info.enabled);
+  const ui::Pos2 at = button->rect.center();
+  h.move(at);
+  draw();
+  h.press(at);
+  draw();
+  h.release(at);
+  draw();
+  EXPECT_EQ(hud_.aim_mode, mode(AimMode::Cable));
+  EXPECT_EQ(hud_.cable_anchor, anchor_tile());
+  m_.picks[anchor_tile()].active_at = m_.tick + 50;  // bought this tick: under its tarp
+  draw();
+  ASSERT_TRUE(h.report(ui::WidgetType::Button, "Aim cable"));
+  EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")->info.enabled);
+  selected = put_structure(m_, 1, UnitKind::DefensePost, tile(70, 70));
+  draw();
+  EXPECT_FALSE(h.report(ui::WidgetType::Button, "Aim cable")) << "a post without the Seilbahn has no button";
+}
+
 // ---- the start circles
 
 class StartCircles : public ::testing::Test {
