@@ -17,6 +17,7 @@
 #include "wq_hud/marks/tour_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/input.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
@@ -25,6 +26,7 @@
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_view/flagmap.h"
@@ -626,6 +628,39 @@ TEST_F(WindowPlay, AToolWithoutItsMeansIsRefusedWithItsSentence) {
   ASSERT_TRUE(w().hud.refusal_caption);
   EXPECT_EQ(w().hud.refusal_caption->text, "No propaganda satellite in orbit");
   EXPECT_TRUE(s().pending.empty());
+}
+
+// The cable tool armed on a Seilbahn post: the reach ring round the post each
+// frame, a refused partner keeps the tool, Esc lets it go with its ring.
+TEST_F(WindowPlay, TheCableToolShowsItsReachAndARefusedPartnerKeepsIt) {
+  const u32 start = spawn();
+  w().paused = false;
+  // An own tile with nothing on it, and another one three tiles on.
+  auto free_own = [&](u32 from) {
+    for (u32 t = from; t < m().tile_owner.size(); ++t)
+      if (m().tile_owner[t] == me() && !sim::unit_on_tile(m(), t) && m().tile_owner[t + 3] == me()) return t;
+    ADD_FAILURE() << "no free tile of the realm";
+    return from;
+  };
+  const u32 at = free_own(start - std::min(start, 8 * m().map->width));
+  const u32 post = sim::testing::put_structure(s().match, me(), sim::UnitKind::DefensePost, at);
+  sim::testing::fit(s().match, post, sim::PickKind::Seilbahn);
+  s().controls.tool = ArmedTool{TOOL_CABLE, 0};
+  hud::toggle_cable_anchor(w().hud, m(), at);
+  steps(2);
+  ASSERT_TRUE(s().view.marks.cable_ring);
+  EXPECT_EQ(s().view.marks.cable_ring->radius, hud::CABLE_REACH);
+  EXPECT_EQ(w().hud.aim_mode, TOOL_CABLE);
+  const u32 partner = at + 3;  // the realm's own land, no post there
+  click_tile(partner);
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, "choose a post of yours with a live path");
+  EXPECT_EQ(s().controls.tool.kind, TOOL_CABLE) << "a refused partner keeps the tool";
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  EXPECT_NE(s().controls.tool.kind, TOOL_CABLE);
+  EXPECT_FALSE(w().hud.cable_anchor);
+  EXPECT_FALSE(s().view.marks.cable_ring) << "the ring goes with the tool";
 }
 
 // A touch aim held beside the realm: each button sends the attack there with its
