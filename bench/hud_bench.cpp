@@ -35,8 +35,41 @@ void BM_HudFrameWorld100Bots(benchmark::State& state) {
   }
 }
 
+// The same frame with the City armed over a site of the local realm and the
+// pointer on the map: the click prompt builds and draws the build line.
+void BM_HudFrameWorld100BotsCityArmed(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.aim_mode = static_cast<u8>(hud::AimMode::Build);
+  hud.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  u32 site = 0;
+  for (u32 t = 0; t < match.tile_owner.size(); ++t)
+    if (match.tile_owner[t] == 1) {
+      site = t;
+      break;
+    }
+  hud.build_site = hud::BuildSite{site, std::nullopt, true, 0, 0};
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  r.push_event(ui::event::PointerMoved{{640, 360}});
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    input.anim_time += 1.0f / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+    benchmark::DoNotOptimize(actions.size());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

@@ -25,10 +25,20 @@ std::string feed_line_text(const FeedMessage& m) {
 
 void show_hud_hint(Hud& hud, std::string text, f32 now) { hud.hint = HudHint{std::move(text), now}; }
 
+void set_refusal_caption(Hud& hud, std::string_view text, f32 now) {
+  hud.refusal_caption = RefusalCaption{std::string(text), now, true};
+}
+
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   hud.hint.reset();
-  hud.cursor_chip.reset();
+  hud.refusal_caption.reset();
+  hud.refusal_anchor.reset();
+  hud.bomb_confirm = 255;
+  hud.cable_anchor.reset();
+  hud.cable_anchor_unit.reset();
+  hud.cable_needs_pick = false;
+  hud.cable_preview = CablePreview{};
   hud.card_lines.clear();
   hud.click_prompt.reset();
   hud.pause_open = false;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_game/setup/graphics_choices.h"
@@ -17,6 +18,7 @@
 #include "wq_hud/airlift_preview.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
@@ -41,19 +43,12 @@ struct HudHint {
   f32 time = 0;
 };
 
-// The one-line notice of a refused or held command, with the time it was set
-// and whether it is still to be shown.
+// The pause menu's one-line notice (an item not available yet), with the time
+// it was set and whether it is still to be shown.
 struct HudNotice {
   std::string text;
   f32 time = 0;
   bool fresh = false;
-};
-
-struct CursorChip {
-  std::string text;
-  f32 x = 0, y = 0;
-  std::optional<std::array<u8, 3>> colour;  // the text's, when not the plain light one
-  friend bool operator==(const CursorChip&, const CursorChip&) = default;
 };
 
 // The right-click menu over the world while it is open: on one of the local
@@ -245,10 +240,6 @@ struct Hud {
     friend bool operator==(const PathChooser&, const PathChooser&) = default;
   };
   std::optional<PathChooser> path_chooser;
-  // What a click at the pointer would do, beside the pointer (interface points):
-  // the start's surroundings in the spawn phase, the armed building's price or
-  // why it cannot stand there.
-  std::optional<CursorChip> cursor_chip;
   std::optional<ClickPrompt> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;
@@ -282,6 +273,31 @@ struct Hud {
   // the last send.
   u8 culture_choice = 255;
   std::optional<u32> culture_sent_tick;
+
+  // ---- the pointer's prompt: the click prompt reads these; the window's
+  // pointer upkeep and map clicks write most of them every frame
+  u8 aim_kind = 0;  // the armed structure kind, or the armed bomb's index
+  std::optional<RefusalCaption> refusal_caption;  // written through `set_refusal_caption`
+  std::optional<RefusalAnchor> refusal_anchor;
+  std::optional<std::string> aim_refusal;  // why the armed attack cannot go to the hovered tile
+  std::optional<std::string> start_hint;   // about the start click at the hovered tile
+  bool start_hint_refused = false;
+  std::optional<u32> followed_wanderburg;  // unit slot of the Wanderburg whose state line shows
+  std::optional<PointerLine> march_line;
+  std::optional<std::string> wanderburg_site_text;
+  std::optional<PointerLine> aim_line;  // replaces the jam, laser and Wanderburg aims' own prompt
+  std::optional<BombAimState> bomb_aim;
+  u8 bomb_confirm = 255;  // the bomb whose first click waits for the second; 255 none
+  std::optional<std::string> bomb_aim_note;
+  std::optional<BuildSite> build_site;
+  std::optional<std::string> build_price_top;  // written by the click prompt
+  // The cable tool: the anchor post's tile and unit slot, whether the anchor
+  // still lacks its pick, the last check, and the phone layout's kept unit.
+  std::optional<u32> cable_anchor;
+  std::optional<u32> cable_anchor_unit;
+  bool cable_needs_pick = false;
+  CablePreview cable_preview;
+  std::optional<u32> phone_selected_unit;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);
@@ -314,6 +330,9 @@ std::string feed_line_text(const FeedMessage& message);
 
 // Sets the HUD's hint.
 void show_hud_hint(Hud& hud, std::string text, f32 now);
+// The one writer of the refusal chip's sentence: a copy of the text, said at
+// `now` and still to be shown.
+void set_refusal_caption(Hud& hud, std::string_view text, f32 now);
 
 // ---- the HUD's share of a match (the event feed and the sliders come with the HUD)
 

@@ -16,6 +16,9 @@
 namespace wq::sim {
 struct Match;
 }
+namespace wq::view {
+struct StartView;
+}
 
 namespace wq::hud {
 
@@ -41,6 +44,7 @@ struct HudInput {
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
   f32 camera_distance = 0;
   bool replay_playing = false;
+  const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -785,6 +785,9 @@ void draw_range_rings_and_paths(Frame& f) {
       push_ring_bands(f, {r.x, f.ground(r.x, r.z) + 0.12f, r.z}, r.radius, r.colour);
   }
   for (const WorldMarks::OrderPath& p : f.v.marks.order_paths) draw_order_path(f, p);
+  if (const auto& r = f.v.marks.cable_ring)
+    f.out.push_back(Instance::ring({r->x, f.ground(r->x, r->z) + 0.15f, r->z}, r->colour, r->radius, std::max(f.stroke, 0.5f)));
+  for (const WorldMarks::OrderPath& p : f.v.marks.cable_lines) draw_order_path(f, p);
 }
 
 // The viewer's SAM reach while an enemy warhead flies at its side.

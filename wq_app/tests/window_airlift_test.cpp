@@ -9,6 +9,8 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/air/airlift.h"
+#include "wq_hud/clicks/click_prompt.h"
+#include "wq_hud/input.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
@@ -102,6 +104,14 @@ class WindowAirlift : public WindowFixture {
     ASSERT_TRUE(target_) << "no enemy land in reach";
   }
 
+  // The line the click prompt shows beside the pointer this frame.
+  std::optional<hud::PointerLine> prompt_line() {
+    hud::HudInput in;
+    in.match = &m();
+    in.local_realm = s().local_realm;
+    in.anim_time = w().frame.seconds;
+    return hud::choose_click_prompt(w().hud, in).line;
+  }
   std::optional<u32> start_, airport_, target_;
 };
 
@@ -115,9 +125,10 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
   point_at(*start_);
   ASSERT_TRUE(w().hud.airlift_preview);
   EXPECT_EQ(w().hud.airlift_preview->refusal, "that is your own land");
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, "Airlift: that is your own land  ·  Esc cancels");
-  EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{255, 92, 92}));
+  std::optional<hud::PointerLine> line = prompt_line();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "Airlift: that is your own land  ·  Esc cancels");
+  EXPECT_EQ(line->colour, (std::array<u8, 4>{255, 92, 92, 255}));
   const view::AirliftOverlay& overlay = s().view.marks.airlift;
   EXPECT_TRUE(overlay.active);
   ASSERT_EQ(overlay.flight_line.size(), 1u);
@@ -126,17 +137,20 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
   // A click there keeps the tool and says why.
   click(*start_);
   EXPECT_EQ(s().controls.tool.kind, TOOL_AIRLIFT);
-  ASSERT_TRUE(w().hud.notice);
-  EXPECT_EQ(w().hud.notice->text, "Airlift: that is your own land");
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, "Airlift: that is your own land");
+  w().hud.refusal_caption.reset();
   EXPECT_TRUE(s().pending.empty());
 
   // Over the enemy: the flight's prompt in blue and the airport chosen.
   point_at(*target_, 150.0f);
   ASSERT_TRUE(w().hud.airlift_preview);
   EXPECT_TRUE(w().hud.airlift_preview->valid) << w().hud.airlift_preview->refusal.value_or("");
-  EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("Airlift ")) << w().hud.cursor_chip->text;
-  EXPECT_TRUE(w().hud.cursor_chip->text.ends_with("  ·  Esc cancels")) << w().hud.cursor_chip->text;
-  EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{92, 196, 255}));
+  line = prompt_line();
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->text.starts_with("Airlift ")) << line->text;
+  EXPECT_TRUE(line->text.ends_with("  ·  Esc cancels")) << line->text;
+  EXPECT_EQ(line->colour, (std::array<u8, 4>{92, 196, 255, 255}));
   ASSERT_EQ(overlay.airports.size(), 1u);
   EXPECT_TRUE(overlay.airports[0].chosen);
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_airlift_aim.png").rgba.empty());

@@ -1,5 +1,6 @@
 // Playing with mouse and keys in the window: SDL's key and button events are
 // pushed, and the match shows what they ordered.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/testing/window_fixture.h"
@@ -14,6 +15,10 @@
 #include "wq_app/window/world_input.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_hud/marks/tour_marks.h"
+#include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/input.h"
+#include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/screens/key_sheet.h"
@@ -21,6 +26,7 @@
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_view/flagmap.h"
@@ -122,6 +128,15 @@ class WindowPlay : public WindowFixture {
     if (s().pending.empty()) return std::nullopt;
     return s().pending.back().action;
   }
+  // What the click prompt shows with the window's HUD record this frame.
+  hud::PromptChoice prompt() {
+    hud::HudInput in;
+    in.match = &m();
+    in.local_realm = s().local_realm;
+    in.selected_unit = s().controls.selected_unit;
+    in.anim_time = w().frame.seconds;
+    return hud::choose_click_prompt(w().hud, in);
+  }
   // A click on the widget, pressed and let go within a frame, and a frame more.
   void click_widget(std::string_view label) {
     const std::optional<ui::Rect> rect = widget(label);
@@ -169,8 +184,8 @@ TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
   const usize pending = s().pending.size();
   click_tile(start);
   EXPECT_EQ(s().pending.size(), pending);
-  ASSERT_TRUE(w().hud.notice);
-  EXPECT_EQ(w().hud.notice->text, PAUSED_NOTICE);
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, PAUSED_NOTICE);
   EXPECT_EQ(s().controls.tool.kind, TOOL_BUILD);
   w().paused = false;
 
@@ -268,10 +283,10 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
 
   // X and G while paused only say so.
   const usize pending = s().pending.size();
-  w().hud.notice.reset();
+  w().hud.refusal_caption.reset();
   press(SDL_SCANCODE_X);
-  ASSERT_TRUE(w().hud.notice);
-  EXPECT_EQ(w().hud.notice->text, PAUSED_NOTICE);
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, PAUSED_NOTICE);
   EXPECT_EQ(s().pending.size(), pending);
 
   // Out of play the sheet still opens; the realms panel does not.
@@ -295,13 +310,13 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
                                   hud::PauseEntry::Leave, hud::PauseEntry::Surrender, hud::PauseEntry::Quit})
     EXPECT_TRUE(widget(hud::pause_entry_label(e, false))) << hud::pause_entry_label(e, false);
   // A click on the dimmed world is no map click.
-  w().hud.notice.reset();
+  w().hud.refusal_caption.reset();
   push_pointer(SDL_MOUSEMOTION, {40, 300});
   steps(1);
   push_pointer(SDL_MOUSEBUTTONDOWN, {40, 300});
   push_pointer(SDL_MOUSEBUTTONUP, {40, 300});
   steps(2);
-  EXPECT_FALSE(w().hud.notice) << "a map click while paused would have said so";
+  EXPECT_FALSE(w().hud.refusal_caption) << "a map click while paused would have said so";
   // Esc again: back into the running match.
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_FALSE(w().hud.pause_open);
@@ -610,9 +625,42 @@ TEST_F(WindowPlay, AToolWithoutItsMeansIsRefusedWithItsSentence) {
   // The jam tool needs a propaganda satellite.
   press(SDL_SCANCODE_P);
   EXPECT_EQ(s().controls.tool, ArmedTool{});
-  ASSERT_TRUE(w().hud.notice);
-  EXPECT_EQ(w().hud.notice->text, "No propaganda satellite in orbit");
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, "No propaganda satellite in orbit");
   EXPECT_TRUE(s().pending.empty());
+}
+
+// The cable tool armed on a Seilbahn post: the reach ring round the post each
+// frame, a refused partner keeps the tool, Esc lets it go with its ring.
+TEST_F(WindowPlay, TheCableToolShowsItsReachAndARefusedPartnerKeepsIt) {
+  const u32 start = spawn();
+  w().paused = false;
+  // An own tile with nothing on it, and another one three tiles on.
+  auto free_own = [&](u32 from) {
+    for (u32 t = from; t < m().tile_owner.size(); ++t)
+      if (m().tile_owner[t] == me() && !sim::unit_on_tile(m(), t) && m().tile_owner[t + 3] == me()) return t;
+    ADD_FAILURE() << "no free tile of the realm";
+    return from;
+  };
+  const u32 at = free_own(start - std::min(start, 8 * m().map->width));
+  const u32 post = sim::testing::put_structure(s().match, me(), sim::UnitKind::DefensePost, at);
+  sim::testing::fit(s().match, post, sim::PickKind::Seilbahn);
+  s().controls.tool = ArmedTool{TOOL_CABLE, 0};
+  hud::toggle_cable_anchor(w().hud, m(), at);
+  steps(2);
+  ASSERT_TRUE(s().view.marks.cable_ring);
+  EXPECT_EQ(s().view.marks.cable_ring->radius, hud::CABLE_REACH);
+  EXPECT_EQ(w().hud.aim_mode, TOOL_CABLE);
+  const u32 partner = at + 3;  // the realm's own land, no post there
+  click_tile(partner);
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, "choose a post of yours with a live path");
+  EXPECT_EQ(s().controls.tool.kind, TOOL_CABLE) << "a refused partner keeps the tool";
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  EXPECT_NE(s().controls.tool.kind, TOOL_CABLE);
+  EXPECT_FALSE(w().hud.cable_anchor);
+  EXPECT_FALSE(s().view.marks.cable_ring) << "the ring goes with the tool";
 }
 
 // A touch aim held beside the realm: each button sends the attack there with its
@@ -760,7 +808,7 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   ASSERT_TRUE(w().hud.target_preview);
   EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
   EXPECT_DOUBLE_EQ(w().hud.target_preview->sent, w().hud.attack_preview->troops);
-  EXPECT_FALSE(w().hud.cursor_chip) << "the preview box owns the pointer";
+  EXPECT_FALSE(prompt().line) << "the preview box owns the pointer";
   w().input.shift_held = false;
   steps(1);
   EXPECT_FALSE(w().hud.attack_preview) << "free land without Shift is no attack";
@@ -899,15 +947,20 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
 
 
 TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
-  // Before the start: what lies around the start under the pointer.
+  // Before the start: what lies around the start under the pointer, and the seconds left.
   const u32 land = open_land();
   point_at(land);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, view::start_chip(m(), me(), land));
+  ASSERT_TRUE(w().hud.start_hint);
+  EXPECT_EQ(*w().hud.start_hint, view::start_chip(m(), me(), land));
+  const std::string spawn_line = fmt::format("Click land to start your realm  \u00b7  {}  \u00b7  {:.0f}s",
+                                             *w().hud.start_hint, hud::start_phase_seconds_left(m()));
+  ASSERT_TRUE(prompt().line);
+  EXPECT_EQ(prompt().line->text, spawn_line);
+  EXPECT_TRUE(widget(spawn_line)) << "the frame draws the line beside the pointer";
   const u32 start = spawn();
   w().paused = true;
   point_at(start);
-  EXPECT_FALSE(w().hud.cursor_chip) << "no chip without a tool after the start";
+  EXPECT_FALSE(prompt().line) << "no prompt without a tool after the start";
   EXPECT_FALSE(s().view.marks.build_ring);
 
   // The City armed: its ghost where a click would build it, its price beside the pointer.
@@ -919,24 +972,54 @@ TEST_F(WindowPlayShot, TheChipAndThePreviewSayWhatAClickWouldDo) {
   ASSERT_TRUE(s().view.marks.build_ghost);
   EXPECT_EQ(s().view.marks.build_ghost->tile, target.tile);
   ASSERT_TRUE(s().view.marks.build_ring);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_TRUE(w().hud.cursor_chip->text.starts_with("City: ")) << w().hud.cursor_chip->text;
+  ASSERT_TRUE(w().hud.build_site);
+  EXPECT_TRUE(w().hud.build_site->placeable);
+  ASSERT_TRUE(prompt().line);
+  EXPECT_TRUE(prompt().line->text.starts_with("City \u00b7 ")) << prompt().line->text;
+  EXPECT_EQ(prompt().line->colour, hud::LINE_AMBER);
+  EXPECT_TRUE(widget(prompt().line->text));
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_build_preview.png").rgba.empty());
 
-  // Too poor: the chip says so, the ghost turns red.
+  // Too poor: the line turns red and offers no more, the ghost turns red.
   s().match.players[me()].gold = 0;
   steps(1);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, "not enough gold");
+  ASSERT_TRUE(prompt().line);
+  EXPECT_EQ(prompt().line->colour, hud::LINE_RED);
+  EXPECT_EQ(prompt().line->text.find("Shift places more"), std::string::npos) << prompt().line->text;
   ASSERT_TRUE(s().view.marks.build_ghost);
   EXPECT_EQ(s().view.marks.build_ghost->colour[1], 0.35f);
   // Esc lets the tool go, and the preview with it.
   press(SDL_SCANCODE_ESCAPE);
   steps(1);
   EXPECT_FALSE(s().view.marks.build_ghost);
-  EXPECT_FALSE(w().hud.cursor_chip);
+  EXPECT_FALSE(prompt().line);
 }
 
+// A refused click keeps the tool armed and shows its sentence in the red chip
+// beside the pointer; its "?" opens the help at the refusal.
+TEST_F(WindowPlayShot, ARefusedBuildClickShowsItsSentenceInTheChip) {
+  spawn();
+  w().paused = false;
+  s().match.players[me()].gold = 1e9;
+  u32 water = 0;
+  for (u32 t = 0; t < m().tile_owner.size() && water == 0; ++t)
+    if (!m().map->is_land(t) && tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, t))
+      water = t;
+  ASSERT_NE(water, 0u) << "no water on the map";
+  press(SDL_SCANCODE_1);
+  point_at(water);
+  ASSERT_TRUE(prompt().line);
+  EXPECT_EQ(prompt().line->text, "Place a City  \u00b7  Esc cancels") << "no site over the water";
+  click_tile(water);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_BUILD) << "a refused click keeps the tool";
+  ASSERT_TRUE(w().hud.refusal_caption);
+  const std::string said = w().hud.refusal_caption->text;
+  ASSERT_TRUE(prompt().refusal);
+  EXPECT_EQ(prompt().refusal->text, said);
+  steps(1);
+  EXPECT_TRUE(widget(said)) << "the chip reports its sentence";
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_refusal_chip.png").rgba.empty());
+}
 
 // With an aim armed the hostile SAM launchers show their reach; the selected
 // fleet is marked and its patrol circles drawn.
@@ -1001,21 +1084,24 @@ TEST_F(WindowPlayShot, AJamAimIsToldWhichRealmItWouldDazeAndRefusedOffItsGround)
   ASSERT_EQ(s().controls.tool.kind, TOOL_JAM);
   const u32 open = open_land();
   point_at(open);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, "Choose a realm to jam  \u00b7  Esc cancels");
+  ASSERT_TRUE(prompt().line);
+  EXPECT_EQ(prompt().line->text, "Choose a realm to jam  \u00b7  Esc cancels");
   click_tile(open);
-  ASSERT_TRUE(w().hud.notice);
-  EXPECT_EQ(w().hud.notice->text, "Propaganda: choose a realm's ground, not the sea or open land");
+  ASSERT_TRUE(w().hud.refusal_caption);
+  EXPECT_EQ(w().hud.refusal_caption->text, "Propaganda: choose a realm's ground, not the sea or open land");
   EXPECT_EQ(s().controls.tool, ArmedTool{}) << "one click disarms the aim";
 
   press(SDL_SCANCODE_P);
   point_at(theirs);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, name + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels");
-  EXPECT_EQ(w().hud.cursor_chip->colour, (std::array<u8, 3>{255, 92, 92}));
+  ASSERT_TRUE(w().hud.aim_line);
+  EXPECT_EQ(w().hud.aim_line->text, name + "  \u00b7  not at war: attack or embargo them first  \u00b7  Esc cancels");
+  EXPECT_EQ(w().hud.aim_line->colour, hud::LINE_RED);
+  EXPECT_TRUE(prompt().refusal) << "the last refusal's chip stands for its 2.6 s";
+  w().hud.refusal_caption.reset();
+  EXPECT_EQ(prompt().line, w().hud.aim_line) << "then the aim's line replaces the plain prompt";
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_jam_chip.png").rgba.empty());
   click_tile(theirs);
-  EXPECT_EQ(w().hud.notice->text, "Propaganda: you are not at war with them");
+  EXPECT_EQ(w().hud.refusal_caption->text, "Propaganda: you are not at war with them");
   EXPECT_TRUE(s().pending.empty());
 }
 
@@ -1027,12 +1113,12 @@ TEST_F(WindowPlayShot, AWanderburgAimIsToldWhatItsGunWouldStrike) {
   for (u32 t = 0; t < m().tile_owner.size() && theirs == 0; ++t)
     if (m().tile_owner[t] != 0 && m().tile_owner[t] != me() && m().map->is_land(t)) theirs = t;
   ASSERT_NE(theirs, 0u) << "no other realm's land";
-  const std::array<u8, 3> red{255, 92, 92};
+  const std::array<u8, 4> red = hud::LINE_RED;
 
   point_at(start);
-  ASSERT_TRUE(w().hud.cursor_chip);
-  EXPECT_EQ(w().hud.cursor_chip->text, "You have no Wanderburg  \u00b7  Esc cancels");
-  EXPECT_EQ(w().hud.cursor_chip->colour, red);
+  ASSERT_TRUE(w().hud.aim_line);
+  EXPECT_EQ(w().hud.aim_line->text, "You have no Wanderburg  \u00b7  Esc cancels");
+  EXPECT_EQ(w().hud.aim_line->colour, red);
 
   sim::Unit hull;
   hull.kind = sim::UnitKind::Fortress;
@@ -1042,12 +1128,12 @@ TEST_F(WindowPlayShot, AWanderburgAimIsToldWhatItsGunWouldStrike) {
   hull.data = sim::UnitData::Fortress{.health = 40'000.0};
   s().match.units.push_back(std::move(hull));
   point_at(start);
-  EXPECT_EQ(w().hud.cursor_chip->text, "Aim the Wanderburg: that is your own land  \u00b7  Esc cancels");
+  EXPECT_EQ(w().hud.aim_line->text, "Aim the Wanderburg: that is your own land  \u00b7  Esc cancels");
   point_at(theirs);
-  EXPECT_EQ(w().hud.cursor_chip->text,
+  EXPECT_EQ(w().hud.aim_line->text,
             "Aim the Wanderburg: you are at peace with them \u00b7 right-click their land: Embargo and burn  \u00b7  Esc "
             "cancels");
-  EXPECT_EQ(w().hud.cursor_chip->colour, red);
+  EXPECT_EQ(w().hud.aim_line->colour, red);
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_wanderburg_chip.png").rgba.empty());
 }
 

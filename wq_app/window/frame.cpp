@@ -143,6 +143,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
     env.selected_ships = ships;
     env.replay_playing = s.replay_playback.has_value();
+    if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
     if (s.view.minimap_width > 0)
       env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
   }
@@ -251,7 +252,7 @@ UiSoundState ui_sound_state(const WindowState& w) {
     s.page = w.hud.open_panel;
   }
   s.paused = w.paused;
-  s.refusal = w.hud.notice && w.hud.notice->fresh && w.hud.notice->time == w.frame.seconds;
+  s.refusal = w.hud.refusal_caption && w.hud.refusal_caption->time == w.frame.seconds;
   if (!w.session) return s;
   const MatchSession& session = *w.session;
   s.in_match = !w.hud.front_end_shown;
@@ -411,6 +412,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   track_idle(w, Clock::now());
 
   const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
+  cable_tool_upkeep(w);
   hand_over_interface_sounds(w);
   return FrameOutcome{.close_requested = close};
 }

@@ -92,10 +92,7 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
                                                             {1.0f, 0.3608f, 0.3608f, 0.9f}});
     }
   }
-  if (!tile || !w.input.pointer_pos) return;
-  const ui::Pos2 at = *w.input.pointer_pos;
-  if (tool.kind == TOOL_BOMB && !m.spawn_phase)
-    w.hud.cursor_chip = hud::CursorChip{hud::nuke_chip(m, realm, *tile), at.x, at.y};
+  if (!tile || !w.input.pointer_pos || m.spawn_phase) return;
   hud::ChipLine chip;
   if (tool.kind == TOOL_JAM)
     chip = hud::jam_aim_chip(m, realm, tile);
@@ -105,7 +102,8 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
     chip = hud::wanderburg_aim_chip(m, realm, *tile);
   else
     return;
-  w.hud.cursor_chip = hud::CursorChip{std::move(chip.text), at.x, at.y, chip.colour};
+  // The aim's own line replaces the tool's plain prompt.
+  w.hud.aim_line = hud::PointerLine{std::move(chip.text), {chip.colour[0], chip.colour[1], chip.colour[2], 255}};
 }
 
 std::vector<hud::PendingMark> window_pending_marks(const WindowState& w) {

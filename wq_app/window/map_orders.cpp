@@ -12,6 +12,8 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"
@@ -22,6 +24,8 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
+#include "wq_sim/nukes.h"
+#include "wq_sim/starts.h"
 #include "wq_sim/space.h"
 #include "wq_view/flagmap.h"
 #include "wq_view/picking/pointer.h"
@@ -182,8 +186,7 @@ bool tool_click(WindowState& w, u32 tile) {
       const f64 now = w.frame.seconds;
       if (breaks_alliance && !view::repeat_click(s.match, c.bomb_aim, bomb, tile, now)) {
         c.bomb_aim = view::BombAim{tile, bomb, now};
-        show_notice(w, "The strike breaks an alliance: click again to launch");
-        return false;
+        return true;
       }
       c.bomb_aim.reset();
       place(w, act::Nuke{static_cast<sim::NukeKind>(bomb), tile});
@@ -219,8 +222,17 @@ bool tool_click(WindowState& w, u32 tile) {
       show_notice(w, fmt::format("Airlift: {}", hud::airlift_refusal_wording(std::get<std::string>(click))));
       return true;
     }
+    case TOOL_CABLE: {
+      hud::CableClick click = hud::cable_partner_order(w.hud, s.match, realm, tile);
+      if (auto* refusal = std::get_if<std::string>(&click)) {
+        show_notice(w, *refusal);
+        return w.hud.aim_mode == static_cast<u8>(hud::AimMode::Cable);
+      }
+      place(w, std::get<sim::Action>(click));
+      return false;
+    }
     default:
-      // The culture items and cables come with their own rules.
+      // The culture items come with their own rules.
       show_notice(w, "this tool is not available yet");
       return false;
   }
@@ -318,9 +330,7 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at) {
   return tile_at_ground(*s.match.map, s.match.risen_tiles, g->x, g->z);
 }
 
-void show_notice(WindowState& w, std::string text) {
-  w.hud.notice = hud::HudNotice{std::move(text), w.frame.seconds, true};
-}
+void show_notice(WindowState& w, std::string text) { hud::set_refusal_caption(w.hud, text, w.frame.seconds); }
 
 bool refusal_notice(WindowState& w) {
   if (!w.session) return false;
@@ -500,16 +510,15 @@ void hover_front_upkeep(WindowState& w) {
 
 namespace {
 
-// The build tool's chip and preview for the tile under the pointer.
-std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile) {
+// The build tool's site and preview for the tile under the pointer.
+void build_site_upkeep(MatchSession& s, hud::Hud& hud, u16 realm, sim::UnitKind kind, u32 tile) {
   const sim::Match& m = s.match;
-  const std::string_view name = sim::unit_kind_display_name(kind);
-  auto price = [&](std::string_view what, f64 gold) {
-    return fmt::format("{}{}: {} gold", what, name, game::format_compact_number(gold));
-  };
   if (kind == sim::UnitKind::Fortress) {
     const sim::Refusal r = sim::build_refusal(m, realm, kind, tile);
-    return r ? std::string(*r) : price("", sim::discounted_build_price(m, realm, kind, tile, false));
+    hud.wanderburg_site_text =
+        r ? std::string(*r)
+          : fmt::format("{} gold", game::format_compact_number(sim::discounted_build_price(m, realm, kind, tile, false)));
+    return;
   }
   const view::BuildTarget target = view::build_refusal_hint(m, realm, kind, tile);
   const sim::UnitSlot slot =
@@ -518,10 +527,37 @@ std::string build_chip(MatchSession& s, u16 realm, sim::UnitKind kind, u32 tile)
   if (target.kind == view::BuildTargetKind::Build) placement = view::NewBuilding{target.tile, target.affordable};
   if (slot.found) placement = view::BuildUpgrade{slot.slot, target.affordable};
   view::set_build_preview(s.view, m, kind, tile, placement);
-  const view::BuildClick click = view::build_click(m, realm, kind, tile);
-  if (!click.tile) return click.refusal;
-  if (slot.found) return price("Upgrade ", sim::upgrade_price(m, realm, slot.slot));
-  return price("", sim::discounted_build_price(m, realm, kind, target.tile, false));
+  if (target.kind == view::BuildTargetKind::None) return;
+  const bool placeable = view::build_click(m, realm, kind, tile).tile.has_value();
+  const f64 price = slot.found ? sim::upgrade_price(m, realm, slot.slot)
+                               : sim::discounted_build_price(m, realm, kind, target.tile, false);
+  hud.build_site = hud::BuildSite{target.tile, slot.found ? std::optional<u32>(slot.slot) : std::nullopt, placeable, price,
+                                  price};
+}
+
+// The armed bomb's aim over the tile: the launch check's refusal, or what the
+// launch would cost, how far it flies and whose alliance it breaks; the ready
+// SAM launchers that guard the target as its note.
+void bomb_aim_upkeep(WindowState& w, u16 realm, u8 bomb, u32 tile) {
+  const MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  const auto kind = static_cast<sim::NukeKind>(bomb);
+  const sim::LaunchCheck check = sim::check_nuke_target(m, realm, kind, tile);
+  hud::BombAimState aim;
+  if (!check) {
+    aim.state = hud::BombAimState::State::Refused;
+    aim.refusal = std::string(check.error());
+  } else {
+    aim.state = hud::BombAimState::State::Ready;
+    aim.figure = check->price;
+    aim.flight_tiles = check->distance;
+    aim.warheads = check->warheads > 1 ? check->warheads : 0;
+    if (check->allied && check->target_owner < m.players.size()) aim.ally = m.players[check->target_owner].name;
+    w.hud.bomb_aim_note = hud::nuke_chip(m, realm, tile);
+  }
+  w.hud.bomb_aim = std::move(aim);
+  if (s.controls.bomb_aim && view::repeat_click(m, s.controls.bomb_aim, bomb, tile, w.frame.seconds))
+    w.hud.bomb_confirm = bomb;
 }
 
 }  // namespace
@@ -590,24 +626,40 @@ void hover_upkeep(WindowState& w, u32 tile) {
 }  // namespace
 
 void pointer_chips_upkeep(WindowState& w) {
-  w.hud.cursor_chip.reset();
-  w.hud.hover_target.reset();
-  w.hud.attack_preview.reset();
-  w.hud.target_preview.reset();
-  w.hud.hovered_realm.reset();
-  w.hud.hover_hint.reset();
-  w.hud.card_lines.clear();
+  hud::Hud& hud = w.hud;
+  hud.hover_target.reset();
+  hud.attack_preview.reset();
+  hud.target_preview.reset();
+  hud.hovered_realm.reset();
+  hud.hover_hint.reset();
+  hud.card_lines.clear();
+  hud.start_hint.reset();
+  hud.start_hint_refused = false;
+  hud.march_line.reset();
+  hud.wanderburg_site_text.reset();
+  hud.aim_line.reset();
+  hud.aim_refusal.reset();
+  hud.bomb_aim.reset();
+  hud.bomb_confirm = 255;
+  hud.bomb_aim_note.reset();
+  hud.build_site.reset();
   if (!w.session) return;
   MatchSession& s = *w.session;
+  // The HUD's aim byte is the window's tool; a cable tool the window let go
+  // (Esc, another tool) lets the HUD's anchor go too.
+  const ArmedTool& armed = s.controls.tool;
+  if (armed.kind != TOOL_CABLE) hud::leave_cable_mode(hud);
+  hud.aim_mode = armed.kind;
+  hud.aim_kind = armed.argument;
   if (s.view.highlight)
-    w.hud.card_lines =
+    hud.card_lines =
         hud::outsider_lines(s.match, s.local_realm, *s.view.highlight, w.layout.layout_class == LayoutClass::Phone);
   s.view.marks.build_ghost.reset();
   s.view.marks.build_ring.reset();
   s.view.marks.range_rings.clear();
   count_uses(w);
   const u8 tool = s.controls.tool.kind;
-  if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || w.hud.open_panel == 3))
+  if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_panel == 3))
     s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
   const std::optional<u32> tile = w.input.pointer_pos && !w.input.gui_has_pointer
                                       ? tile_under_point(w, *w.input.pointer_pos)
@@ -615,16 +667,32 @@ void pointer_chips_upkeep(WindowState& w) {
   aim_marks_upkeep(w, tile);
   if (!s.local_realm || !tile) return;
   const sim::Match& m = s.match;
+  const u16 realm = *s.local_realm;
   hover_upkeep(w, *tile);
-  std::optional<std::string> chip;
-  if (w.hud.hover_hint) {
-    chip = *w.hud.hover_hint;
-  } else if (m.spawn_phase) {
-    if (!view::match_waiting(m) && m.map->is_land(*tile)) chip = view::start_chip(m, *s.local_realm, *tile);
-  } else if (s.controls.tool.kind == TOOL_BUILD) {
-    chip = build_chip(s, *s.local_realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
+  if (hud.hover_hint) hud.march_line = hud::PointerLine{*hud.hover_hint, hud::LINE_AMBER};
+  if (m.spawn_phase) {
+    if (!view::match_waiting(m) && m.map->is_land(*tile)) {
+      hud.start_hint = view::start_chip(m, realm, *tile);
+      hud.start_hint_refused = sim::start_refusal(m, realm, *tile).has_value();
+    }
+    return;
   }
-  if (chip) w.hud.cursor_chip = hud::CursorChip{std::move(*chip), w.input.pointer_pos->x, w.input.pointer_pos->y};
+  if (tool == TOOL_BUILD) build_site_upkeep(s, hud, realm, static_cast<sim::UnitKind>(s.controls.tool.argument), *tile);
+  if (tool == TOOL_BOMB) bomb_aim_upkeep(w, realm, s.controls.tool.argument, *tile);
+}
+
+void cable_tool_upkeep(WindowState& w) {
+  if (!w.session) return;
+  MatchSession& s = *w.session;
+  const std::optional<u32> tile = w.input.pointer_pos && !w.input.gui_has_pointer
+                                      ? tile_under_point(w, *w.input.pointer_pos)
+                                      : std::nullopt;
+  // The card's button arms the tool in the HUD; the window's tool follows it.
+  const bool hud_armed = w.hud.aim_mode == static_cast<u8>(hud::AimMode::Cable);
+  if (hud_armed && s.controls.tool.kind != TOOL_CABLE) s.controls.tool = ArmedTool{TOOL_CABLE, 0};
+  hud::cable_mode_upkeep(s.view.marks, w.hud, s.match, s.local_realm, tile);
+  if (s.controls.tool.kind == TOOL_CABLE && w.hud.aim_mode != static_cast<u8>(hud::AimMode::Cable))
+    s.controls.tool = ArmedTool{};
 }
 
 void airlift_tool_upkeep(WindowState& w) {
@@ -644,13 +712,6 @@ void airlift_tool_upkeep(WindowState& w) {
   const bool over_map = w.input.pointer_pos && !w.input.gui_has_pointer;
   const std::optional<u32> tile = over_map ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   hud::airlift_aim(w.hud, overlay, s.match, s.local_realm, tile);
-  // The prompt beside the pointer, until the click prompts show it themselves.
-  if (over_map) {
-    const hud::AirliftLine line = hud::airlift_prompt(w.hud, s.match, s.local_realm);
-    const ui::Color32 c = ui::Color32::from_packed(line.colour);
-    w.hud.cursor_chip = hud::CursorChip{line.text, w.input.pointer_pos->x, w.input.pointer_pos->y,
-                                        std::array<u8, 3>{c.r, c.g, c.b}};
-  }
 }
 
 bool box_select_warships(WindowState& w, ui::Pos2 a, ui::Pos2 b) {

@@ -83,16 +83,21 @@ f32 attack_share(const WindowState& w);
 // Free land counts only with Shift or the landing boat.
 void hover_front_upkeep(WindowState& w);
 
-// What a click at the pointer would do, refilled every frame: the other realm's
-// unit under the pointer, the attack a click would send; with the build tool
-// armed the view's build preview and the chip with the price or the refusal; in
-// the spawn phase the chip about the start under the pointer; with an aim armed
-// (or the orbit panel open) the rings of hostile SAM launchers. The HUD's use
-// counters follow the armed tool and the selected Wanderburg.
+// What a click at the pointer would do, refilled every frame for the click
+// prompt: the other realm's unit under the pointer, the attack a click would
+// send; the HUD's aim byte from the armed tool; with the build tool armed the
+// view's build preview and the hovered site; with a bomb armed its aim; with a
+// jam, laser or Wanderburg aim its line; in the spawn phase the hint about the
+// start under the pointer; with an aim armed (or the orbit panel open) the
+// rings of hostile SAM launchers. The HUD's use counters follow the armed tool
+// and the selected Wanderburg.
 void pointer_chips_upkeep(WindowState& w);
 // Each frame: with the airlift armed, what a click at the pointer would do (the
 // HUD's preview and prompt, the view's overlay); else the overlay is put away.
 void airlift_tool_upkeep(WindowState& w);
+// The cable tool each frame, after the HUD ran: the window's tool follows the
+// HUD's arming, the preview and the reach ring follow the pointer.
+void cable_tool_upkeep(WindowState& w);
 // The rings of the SAM launchers above level 1 of the realms hostile to the
 // local realm: 90 tiles round each, a red band with a brighter rim.
 std::vector<view::WorldMarks::RangeRing> hostile_sam_rings(const sim::Match& match, u16 local);

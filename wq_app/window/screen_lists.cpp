@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "wq_base/panic.h"
+#include "wq_view/picking/target.h"
 
 namespace wq::app {
 
@@ -31,7 +32,8 @@ void project_invader_marks(MatchSession& s, const render::Camera&, u32, u32) {
   s.screen.invader_segments.clear();
 }
 
-void update_start_view(MatchSession& s, const render::Camera&, f32 now) {
+void update_start_view(MatchSession& s, const render::Camera& camera, f32 now, u32 width, u32 height,
+                       std::optional<u32> pointer_tile) {
   ScreenLists& l = s.screen;
   f32 strength = 0.0f;
   if (s.match.spawn_phase) {
@@ -41,13 +43,23 @@ void update_start_view(MatchSession& s, const render::Camera&, f32 now) {
     strength = 1.0f - (now - *l.spawn_seen_at) * 0.5f;
     if (strength <= 0.0f) l.spawn_seen_at.reset();
   }
-  if (strength > 0.0f) {
-    // The start view's overlay is built here by its own builder (the spawn
-    // phase's view, with the HUD); until then only its strength is kept.
-    l.start_view.strength = strength;
-  } else {
+  if (strength <= 0.0f) {
     l.start_view = StartViewOverlay{};
+    return;
   }
+  l.start_view.strength = strength;
+  if (width == 0 || height == 0) return;
+  const CameraView c = camera_view(camera, width, height);
+  const view::StartProjection project = [&](f32 x, f32 z) -> std::optional<view::ScreenPoint> {
+    const auto p = ground_to_screen(s.view, c, x, z);
+    if (!p || p->x < 0 || p->y < 0 || p->x > static_cast<f32>(width) || p->y > static_cast<f32>(height))
+      return std::nullopt;
+    return view::ScreenPoint{p->x, p->y};
+  };
+  const bool check = s.match.spawn_phase && !view::match_waiting(s.match) && pointer_tile.has_value();
+  l.start_view.layout = view::build_start_view(s.match, s.local_realm.has_value(), s.local_realm, project, check, pointer_tile);
+  l.start_view.layout.fade = strength;
+  l.start_view.result = l.start_view.layout.pointer_state;
 }
 
 std::pair<f64, f64> unit_map_position(const sim::Unit& unit, u32 map_width) {

@@ -17,8 +17,11 @@ void project_floaters(MatchSession& session, const render::Camera& camera, u32 w
 void collect_world_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
 // The outsiders' points inside the viewport and route segments of 24 pixels or more.
 void project_invader_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
-// The start view's strength: 1 in the spawn phase, fading to 0 over the 2 s after it.
-void update_start_view(MatchSession& session, const render::Camera& camera, f32 now);
+// The start view: its strength (1 in the spawn phase, fading to 0 over the 2 s
+// after it) and, on a screen of the given size, its places, circles and the
+// pointer tile's start check.
+void update_start_view(MatchSession& session, const render::Camera& camera, f32 now, u32 width = 0, u32 height = 0,
+                       std::optional<u32> pointer_tile = std::nullopt);
 
 // A unit's position on the map (x along the columns, y along the rows): its own
 // free position for the kinds that keep one, else its tile's centre.

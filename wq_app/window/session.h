@@ -26,6 +26,7 @@
 #include "wq_sim/orders.h"
 #include "wq_view/anchors.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/start_view.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -92,6 +93,7 @@ struct InvaderSegment {
 struct StartViewOverlay {
   u8 result = 2;  // 2: none
   f32 strength = 0;
+  view::StartView layout;  // the start places and circles on the screen, faded by `strength`
 };
 
 struct ScreenLists {
@@ -110,10 +112,17 @@ struct ScreenLists {
 };
 
 // The armed tool that the next map click uses: its kind and argument (the
-// structure kind of the build tool, the bomb kind of the bomb tool).
-inline constexpr u8 TOOL_NONE = 0, TOOL_BUILD = 1, TOOL_BOMB = 2, TOOL_WARSHIP = 3, TOOL_JAM = 4, TOOL_LASERS = 5,
-                    TOOL_WANDERBURG_AIM = 6, TOOL_LANDING_BOAT = 7, TOOL_CULTURE_ITEM = 8, TOOL_AIRLIFT = 9,
-                    TOOL_CABLE = 10, TOOL_BUNKER = 11;
+// structure kind of the build tool, the bomb kind of the bomb tool). The kinds
+// are the HUD's aim bytes.
+constexpr u8 tool_byte(hud::AimMode m) { return static_cast<u8>(m); }
+inline constexpr u8 TOOL_NONE = tool_byte(hud::AimMode::NoAim), TOOL_BUILD = tool_byte(hud::AimMode::Build),
+                    TOOL_BOMB = tool_byte(hud::AimMode::Bomb), TOOL_WARSHIP = tool_byte(hud::AimMode::BuyWarship),
+                    TOOL_JAM = tool_byte(hud::AimMode::Jam), TOOL_LASERS = tool_byte(hud::AimMode::Laser),
+                    TOOL_WANDERBURG_AIM = tool_byte(hud::AimMode::AimWanderburg),
+                    TOOL_LANDING_BOAT = tool_byte(hud::AimMode::Landing),
+                    TOOL_CULTURE_ITEM = tool_byte(hud::AimMode::CultureItem),
+                    TOOL_AIRLIFT = tool_byte(hud::AimMode::Airlift), TOOL_CABLE = tool_byte(hud::AimMode::Cable),
+                    TOOL_BUNKER = tool_byte(hud::AimMode::MoveBunker);
 struct ArmedTool {
   u8 kind = TOOL_NONE;
   u8 argument = 0;

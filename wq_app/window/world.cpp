@@ -222,7 +222,9 @@ void world_labels(WindowState& w) {
     if (own || (p->x >= -360 && p->x <= W + 360 && p->y >= -360 && p->y <= H + 360))
       s.screen.realm_names.push_back({p->x, p->y, r.realm});
   }
-  update_start_view(s, w.camera, w.frame.seconds);
+  const std::optional<u32> pointer_tile =
+      w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);
   // The building paths' tags and cues, where the HUD writes their labels.
   view::pick_screen_anchors(
       s.view.event_marks.path_tags, s.view.event_marks.cues, w.camera, pw, ph, s.view.unit_scale,

@@ -9,6 +9,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/game/air_record.h"
@@ -27,8 +28,8 @@ namespace {
 constexpr std::string_view NO_AIRPORT = "no Airlift airport";
 constexpr f64 DROP_SHARE = 0.08;
 constexpr u32 TAKE_OFF = 40;
-constexpr std::array<f32, 4> LINE_BLUE{0.3608f, 0.7686f, 1.0f, 0.65f};
-constexpr std::array<f32, 4> LINE_RED{1.0f, 0.3608f, 0.3608f, 0.65f};
+constexpr std::array<f32, 4> FLIGHT_LINE_BLUE{0.3608f, 0.7686f, 1.0f, 0.65f};
+constexpr std::array<f32, 4> FLIGHT_LINE_RED{1.0f, 0.3608f, 0.3608f, 0.65f};
 constexpr std::array<f32, 4> RING_RED{1.0f, 0.3608f, 0.3608f, 0.28f};
 
 std::pair<f32, f32> airlift_centre(const sim::TileMap& map, u32 tile) {
@@ -73,14 +74,6 @@ std::string upper_first(std::string s) {
 
 std::string airlift_refusal_wording(std::string_view text) {
   if (text == "a stronghold stands there") return "stronghold blocks the drop";
-  return std::string(text);
-}
-
-std::string invader_wording(bool invaders, std::string_view text) {
-  if (invaders) {
-    if (text == "the neighbours' land") return "the invaders' land";
-    if (text == "the neighbours do not talk") return "the invaders do not talk";
-  }
   return std::string(text);
 }
 
@@ -209,7 +202,7 @@ void airlift_aim(Hud& hud, view::AirliftOverlay& overlay, const sim::Match& m, s
   // 9. The flight line.
   const auto [ax, az] = airlift_centre(map, airport);
   const auto [gx, gz] = airlift_centre(map, target);
-  overlay.flight_line = {{.from_x = ax, .from_z = az, .to_x = gx, .to_z = gz, .colour = refusal ? LINE_RED : LINE_BLUE}};
+  overlay.flight_line = {{.from_x = ax, .from_z = az, .to_x = gx, .to_z = gz, .colour = refusal ? FLIGHT_LINE_RED : FLIGHT_LINE_BLUE}};
   overlay.line_age = 0;
 
   AirliftPreview preview{.airport = airport, .target = target};

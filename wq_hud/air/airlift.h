@@ -72,7 +72,5 @@ std::pair<i32, i32> flight_position(const sim::AirliftFlight& flight, const sim:
 
 // The drop's refusal as the HUD words it ("stronghold blocks the drop").
 std::string airlift_refusal_wording(std::string_view text);
-// The neighbours' refusals worded for the invaders when `invaders` is set.
-std::string invader_wording(bool invaders, std::string_view text);
 
 }  // namespace wq::hud

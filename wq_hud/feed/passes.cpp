@@ -42,10 +42,10 @@ void event_pre_passes(Pass& /*p*/) {}
 void map_message_pass(Pass& /*p*/) {}
 void start_gate_lines(Pass& /*p*/) {}
 
-// An order of the local realm that the match refused: its sentence as the HUD's notice.
+// An order of the local realm that the match refused: its sentence in the refusal chip.
 void refused_arm(Pass& p, const sim::Event& e) {
   if (const auto* r = e.get_if<sim::events::Refused>(); r && p.turn.local == r->player)
-    p.hud.notice = HudNotice{std::string(r->reason), p.turn.now, true};
+    set_refusal_caption(p.hud, r->reason, p.turn.now);
 }
 
 // Each event gets its priority, then the arm of its kind; a kind without an

@@ -10,12 +10,13 @@
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/marks/start_zones.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/panel_window.h"
 #include "wq_hud/panels/realm_panel.h"
-#include "wq_hud/prompts/cursor_chip.h"
+#include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
@@ -70,7 +71,7 @@ void mark(const Frame& f, std::string_view step) {
 constexpr std::string_view UNBUILT_STEPS =
     "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, touch reticle, spawn "
     "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, message bar, pause "
-    "vote, culture hand, touch bar, click prompts, realm and structure cards, jam static, attack preview, sheets, "
+    "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
     "replay bar, end card, lesson";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
@@ -164,6 +165,10 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
 void start_marks_and_selection(Frame& f) {
   mark(f, "11");
   tour_stages(f.ctx, f.in.tour_markers);
+  if (f.in.start_view) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("start_zones"), ui::Order::Background);
+    draw_start_zones(p, *f.in.start_view, 1.0f);
+  }
 }
 
 void neighbour_labels(Frame& f) { mark(f, "12"); }
@@ -280,8 +285,8 @@ void corner_panels(Frame& f) {
 
 // ---- columns and the phone strip
 
-// The stand-in lines until their own panels: the hint, the notice and the
-// highlighted realm's card lines, down the left side.
+// The stand-in lines until their own panels: the hint and the highlighted
+// realm's card lines, down the left side.
 void hint_and_feed(Frame& f) {
   const Hud& hud = f.hud;
   const f32 now = f.in.anim_time;
@@ -292,8 +297,6 @@ void hint_and_feed(Frame& f) {
   ui::Ui column(f.ctx, layer, layer.id, area);
   if (hud.hint && now - hud.hint->time < HINT_SECONDS)
     ui::Label(ui::LayoutJob::simple(hud.hint->text, ui::body_font(14), ui::GOLD, 300)).ui(column);
-  if (hud.notice && now - hud.notice->time < HINT_SECONDS)
-    ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(14), ui::LIGHT_TEXT, 300)).ui(column);
   for (const CardLine& line : hud.card_lines) {
     const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
     ui::Label(ui::LayoutJob::simple(line.text, ui::body_font(13), colour, 300)).ui(column);
@@ -346,19 +349,11 @@ void toasts(Frame& f) { mark(f, "19"); }
 void net_banner_and_message_bar(Frame& f) { mark(f, "20"); }
 void pause_vote_requests_hand(Frame& f) { mark(f, "21"); }
 
-// The touch bar and the click prompts come later; the window's chip of what a
-// click would do stands in for the prompts' chip.
+// The touch bar comes later; the click prompt says what the next click does.
 void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
-  // While an attack preview exists its box owns the pointer.
-  if (!f.hud.click_prompt && !f.hud.target_preview && f.hud.cursor_chip) {
-    const CursorChip& chip = *f.hud.cursor_chip;
-    const std::array<u8, 3> rgb = chip.colour.value_or(std::array<u8, 3>{242, 244, 248});
-    const std::array<u8, 4> colour{rgb[0], rgb[1], rgb[2], 255};
-    // In the touch layout the touch bar shows the words (its chip kind 2).
-    if (auto words = cursor_chip(f.ctx, f.touch(), chip.text, colour))
-      f.hud.touch_chip = Hud::TouchChip{std::move(*words), std::nullopt, colour, 2};
-  }
+  // The right-click menu over the world owns the pointer while it is open.
+  if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
 }
 
 void realm_card(Frame& f) { mark(f, "23"); }

@@ -64,6 +64,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
   in.replay_playing = env.replay_playing;
+  in.start_view = env.start_view;
   return in;
 }
 

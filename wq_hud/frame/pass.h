@@ -34,6 +34,7 @@ struct HudPassEnv {
   std::span<const TourStageMarker> tour_markers;
   std::optional<MinimapPicture> minimap;  // the view's picture, when it has one
   bool replay_playing = false;
+  const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
 };
 
 // The HudInput of a pass over a match.

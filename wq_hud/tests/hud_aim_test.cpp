@@ -200,7 +200,7 @@ class AimBox : public ::testing::Test {
     p.target_name = m_.players[2].name;
     hud_.target_preview = p;
     hud_.hovered_realm = 2;
-    hud_.cursor_chip = CursorChip{"a chip", 400, 300};
+    hud_.aim_mode = static_cast<u8>(AimMode::Landing);  // a prompt of its own, but for the box
     h_.move({400, 300});
   }
   // The texts painted on the preview's layer this frame.
@@ -402,9 +402,9 @@ TEST_F(AimBox, InTheTouchLayoutTheChipGoesToTheTouchBar) {
   hud_.touch_scale = 1.0f;
   EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "neither box nor chip is painted";
   ASSERT_TRUE(hud_.touch_chip);
-  EXPECT_EQ(hud_.touch_chip->text, "a chip");
+  EXPECT_EQ(hud_.touch_chip->text, "Landing: tap a coast, again for another  \u00b7  X stops") << "in touch wording";
   EXPECT_EQ(hud_.touch_chip->kind, 2);
-  EXPECT_EQ(hud_.touch_chip->colour, (std::array<u8, 4>{242, 244, 248, 255}));
+  EXPECT_EQ(hud_.touch_chip->colour, PROMPT_AMBER);
 }
 
 }  // namespace

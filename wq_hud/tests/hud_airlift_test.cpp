@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/air/health_bars.h"
+#include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"

@@ -340,8 +340,8 @@ TEST_F(Feed, TheGrudgeLineComesOncePerNation) {
 
 TEST_F(Feed, ARefusedOrderStillShowsItsSentence) {
   feed({ev::Refused{.player = 1, .reason = "Not enough gold"}}, 5);
-  ASSERT_TRUE(hud_.notice);
-  EXPECT_EQ(hud_.notice->text, "Not enough gold");
+  ASSERT_TRUE(hud_.refusal_caption);
+  EXPECT_EQ(hud_.refusal_caption->text, "Not enough gold");
 }
 
 TEST_F(Feed, FeedRemembersTheTick) {

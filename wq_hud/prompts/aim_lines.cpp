@@ -1,0 +1,172 @@
+#include "wq_hud/prompts/aim_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/prompts/realm_queries.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/game/unit.h"
+
+namespace wq::hud {
+
+namespace {
+
+std::string_view bomb_weapon_name(sim::NukeKind kind) {
+  switch (kind) {
+    case sim::NukeKind::Atom: return "Atom Bomb";
+    case sim::NukeKind::Hydrogen: return "Hydrogen Bomb";
+    default: return "MIRV";
+  }
+}
+
+// A tick count as a clock of whole seconds, rounded up.
+std::string clock_of(u64 ticks) {
+  const u64 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
+  return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+u32 ticks_until(u32 now, u32 at) { return at > now ? at - now : 0; }
+
+// The gun of the Wanderburg in the slot: firing, its fuse, its aimed shot,
+// cold, reloading or ready.
+std::string gun_state(const sim::Match& match, u32 slot, const sim::Unit& u, const sim::UnitData::Fortress& f) {
+  const u32 id = sim::unit_id_of(match, slot);
+  for (const sim::Sweep& s : match.space->orbital_strikes) {
+    if (s.from_high || !s.gun || *s.gun >= match.units.size()) continue;
+    const sim::Unit& from = match.units[*s.gun];
+    if (from.alive && from.kind == sim::UnitKind::Fortress && from.owner == s.owner &&
+        sim::unit_id_of(match, *s.gun) == id)
+      return "firing";
+  }
+  const u32 now = match.tick;
+  if (f.scuttle_at) return fmt::format("scuttled, goes up in {}", clock_of(ticks_until(now, *f.scuttle_at)));
+  if (f.aim) {
+    const u32 fires = std::max(f.aim->second + 30, f.next_shot);
+    return fmt::format("fires in {}", clock_of(ticks_until(now, fires)));
+  }
+  if (const u32 cold = sim::fortress_reload_until(match, slot); now < cold)
+    return fmt::format("guns cold {}", clock_of(cold - now));
+  if (now < f.next_shot) return fmt::format("reloading {}", clock_of(f.next_shot - now));
+  (void)u;
+  return "gun ready";
+}
+
+}  // namespace
+
+std::string cut_hint_tail(std::string text, std::string_view tail, u32 uses) {
+  if (uses < HINT_USES_KEPT) return text;
+  if (const usize at = text.find(tail); at != std::string::npos) text.resize(at);
+  return text;
+}
+
+std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 realm) {
+  const sim::Unit* soonest = nullptr;
+  u32 left = 0;
+  for (const sim::Unit& u : match.units) {
+    const auto* n = u.data.get_if<sim::UnitData::Nuke>();
+    if (!u.alive || u.kind != sim::UnitKind::Nuke || n == nullptr || u.owner != realm) continue;
+    if (n->kind == sim::NukeKind::Warhead || n->launch_at <= match.tick) continue;
+    const u32 ticks = n->launch_at - match.tick;
+    if (soonest == nullptr || ticks < left) {
+      soonest = &u;
+      left = ticks;
+    }
+  }
+  if (soonest == nullptr) return std::nullopt;
+  const f32 seconds = static_cast<f32>(left) / 10.0f;
+  return PointerLine{fmt::format("{} on its silo \u00b7 flies in {:.1f} s \u00b7 Esc aborts",
+                                 bomb_weapon_name(soonest->data.get_if<sim::UnitData::Nuke>()->kind), seconds),
+                     LINE_RED};
+}
+
+std::optional<PointerLine> wanderburg_status_line(const sim::Match& match, bool has_realm, u16 realm, u32 slot) {
+  if (slot >= match.units.size()) return std::nullopt;
+  const sim::Unit& u = match.units[slot];
+  const auto* f = u.data.get_if<sim::UnitData::Fortress>();
+  if (!u.alive || u.kind != sim::UnitKind::Fortress || f == nullptr) return std::nullopt;
+  const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(match, slot);
+  if (!st) return std::nullopt;
+  const std::string owner = has_realm || u.owner >= match.players.size()
+                                ? std::string("their")
+                                : fmt::format("{}'s", match.players[u.owner].name);
+  const f64 p = st->full > 0 ? std::clamp(st->health / st->full * 100.0, 0.0, 100.0) : 0.0;
+  std::string suffix;
+  switch (st->code) {
+    case 3: suffix = fmt::format(" \u00b7 pressing at {:.2f}", st->lean); break;
+    case 4:
+      if (st->rate > 0) {
+        constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());
+        const f64 t = std::clamp(std::ceil((st->full - st->health) / st->rate), 1.0, MOST);
+        suffix = fmt::format(" \u00b7 mending, full in {}", clock_of(static_cast<u64>(t)));
+      }
+      break;
+    case 7: break;
+    default: suffix = " \u00b7 nothing presses it"; break;
+  }
+  const std::string text =
+      fmt::format("{} Wanderburg {:.0f}%{} \u00b7 {}", owner, p, suffix, gun_state(match, slot, u, *f));
+  const bool pressing = has_realm && sim::disc_attacker(*st, realm).has_value();
+  return PointerLine{text, pressing ? LINE_GREEN : LINE_AMBER};
+}
+
+PointerLine wanderburg_march_prompt() {
+  return {"March here \u00b7 5 tiles/s \u00b7 stays on its landmass  \u00b7  Esc lets go", LINE_AMBER};
+}
+PointerLine leader_walk_prompt() {
+  return {"Walk him: click your land  \u00b7  click the bunker to go in  \u00b7  Esc lets go", LINE_AMBER};
+}
+PointerLine jam_aim_prompt() { return {"Choose a realm to jam  \u00b7  Esc cancels", LINE_LIME}; }
+PointerLine laser_aim_prompt() { return {"Aim the laser here  \u00b7  Esc cancels", LINE_LIME}; }
+PointerLine wanderburg_aim_prompt() { return {"Aim the Wanderburg  \u00b7  Esc cancels", LINE_LIME}; }
+
+PointerLine build_prompt_line(const sim::Match& match, std::optional<u16> realm, sim::UnitKind kind,
+                              const Placing& placing) {
+  if (!realm) return {fmt::format("Place a {}  \u00b7  Esc cancels", sim::unit_kind_display_name(kind)), LINE_AMBER};
+  const bool instant = match.settings.instant_build;
+  const std::string_view name = sim::unit_kind_name_for(match, *realm, kind);
+  std::string text;
+  if (placing.upgrade_slot && *placing.upgrade_slot < match.units.size()) {
+    const sim::Unit& there = match.units[*placing.upgrade_slot];
+    const f64 price = sim::upgrade_price(match, *realm, *placing.upgrade_slot);
+    const auto* st = there.data.get_if<sim::UnitData::Structure>();
+    const u32 level = st != nullptr ? st->level + st->pending + 1 : 2;
+    text = fmt::format("Upgrade {} to level {} \u00b7 {}", name, level, game::format_compact_number(price));
+    const bool timed = kind == sim::UnitKind::Reactor || kind == sim::UnitKind::Laboratory || kind == sim::UnitKind::LaunchPad;
+    if (timed && !instant) text += fmt::format(" \u00b7 {}s", sim::build_ticks(kind) / 10);
+    afford_wait_suffix(match, *realm, price, text);
+  } else {
+    const f64 price = sim::discounted_build_price(match, *realm, kind, placing.tile, false);
+    text = fmt::format("{} \u00b7 {}", name, game::format_compact_number(price));
+    if (!instant) text += fmt::format(" \u00b7 {}s", sim::build_ticks(kind) / 10);
+    afford_wait_suffix(match, *realm, price, text);
+    if (placing.ok) text += SHIFT_PLACES_MORE;
+  }
+  return {std::move(text), placing.ok ? LINE_AMBER : LINE_RED};
+}
+
+std::string conqueror_name_text(const sim::Match& match, u16 realm) {
+  return realm < match.players.size() ? match.players[realm].name : std::string("?");
+}
+std::string conqueror_world_text() { return "the world"; }
+
+std::string invader_wording(bool invaders, std::string_view text) {
+  std::string out(text);
+  if (!invaders) return out;
+  auto replace = [&](std::string_view from, std::string_view to) {
+    for (usize at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size())) out.replace(at, from.size(), to);
+  };
+  replace("the neighbours' land", "the invaders' land");
+  replace("the neighbours do not talk", "the invaders do not talk");
+  return out;
+}
+
+}  // namespace wq::hud
