@@ -18,6 +18,7 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
+#include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -324,11 +325,30 @@ void dispatches(Frame& f) {
   message_feed_strip(f.ctx, in);
 }
 
+// The war board under the clock panel, down the right column.
+void war_board(Frame& f) {
+  Hud& hud = f.hud;
+  if (!f.local || !f.alive) {
+    hud.war_board_shown = false;
+    hud.war_board_rect.reset();
+    return;
+  }
+  const ui::Rect screen = ui::hud_screen_rect(f.ctx);
+  const ColumnPlacement& c = hud.columns;
+  BoardPlace place;
+  place.top = c.right_top > 0 ? c.right_top : hud.top_right_stack.max.y + 12;
+  const f32 bottom = c.right_bottom > place.top ? c.right_bottom : screen.max.y - 12;
+  place.height = std::max(0.0f, bottom - place.top);
+  place.allowance = c.war_board_room > 0 ? c.war_board_room : place.height;
+  war_board_panel(f.ctx, hud, f.in, *f.local, f.actions, place);
+}
+
 void columns(Frame& f) {
   mark(f, "18");
   if (f.phone()) return;
   hint_and_feed(f);
   expire_messages(f);
+  war_board(f);
   dispatches(f);
 }
 void phone_strip(Frame& f) {

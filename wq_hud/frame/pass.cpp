@@ -64,6 +64,8 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
   in.replay_playing = env.replay_playing;
+  in.front_points = env.front_points;
+  in.attack_pace_words = env.attack_pace_words;
   return in;
 }
 

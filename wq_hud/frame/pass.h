@@ -34,6 +34,8 @@ struct HudPassEnv {
   std::span<const TourStageMarker> tour_markers;
   std::optional<MinimapPicture> minimap;  // the view's picture, when it has one
   bool replay_playing = false;
+  std::span<const FrontPoint> front_points;
+  std::span<const PaceWord> attack_pace_words;
 };
 
 // The HudInput of a pass over a match.
