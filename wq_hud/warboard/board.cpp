@@ -50,7 +50,10 @@ std::vector<u32> collect_realm_units(const sim::Match& m, u16 realm, sim::UnitKi
   out.reserve(4);
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
     const sim::Unit& u = m.units[slot];
-    if (u.alive && u.owner == realm && u.kind == kind) out.push_back(slot);
+    // A unit of the kind always carries its kind's state; one that does not is left out.
+    const bool state = kind == sim::UnitKind::Transport ? u.data.get_if<sim::UnitData::Transport>() != nullptr
+                                                        : u.data.get_if<sim::UnitData::Warship>() != nullptr;
+    if (u.alive && u.owner == realm && u.kind == kind && state) out.push_back(slot);
   }
   return out;
 }
@@ -432,11 +435,11 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
                                                 ui::Order::Middle, accent, [&](ui::Ui& ui) {
                                                   ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
                                                   const ui::Pos2 at = ui.available_rect_before_wrap().min;
-                                                  ui.allocate_ui_at_rect(ui::Rect::from_min_size(at, {BOARD_WIDTH, 4000}),
-                                                                         [&](ui::Ui& body) {
-                                                                           if (b.touch) war_board(body, b);
-                                                                           war_board_rows(body, b);
-                                                                         });
+                                                  ui::Ui body = ui.child_ui(ui::Rect::from_min_size(at, {BOARD_WIDTH, place.height}),
+                                                                            ui::Layout::top_down());
+                                                  if (b.touch) war_board(body, b);
+                                                  war_board_rows(body, b);
+                                                  ui.advance_cursor_after_rect(body.min_rect());
                                                 });
   if (std::abs(rect.height() - hud.war_board_height) > 4) hud.war_board_height = rect.height();
   hud.war_board_shown = true;

@@ -11,7 +11,6 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/map.h"
 
@@ -99,22 +98,16 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
   AirFocusSummary out;
   const std::optional<u16> target = live_air_focus(match, realm);
   if (!target) return out;
-  const std::vector<u32> front = sim::air_front_tiles(match, realm, *target);
-  const sim::TileMap& map = *match.map;
+  for (const u32 tile : sim::airports_in_reach(match, realm, *target)) {
+    ++out.airports;
+    if (const auto h = match.air->airport_hangars.find(tile); h != match.air->airport_hangars.end())
+      out.planes_at_airports += h->second.stock;
+  }
   for (const sim::Unit& u : match.units) {
-    if (!u.alive || u.owner != realm) continue;
-    if (u.kind == sim::UnitKind::Airport) {
-      const f64 reach = sim::structure_reach(match, u.tile);
-      const bool in_reach = std::any_of(front.begin(), front.end(),
-                                        [&](u32 t) { return sim::tile_distance(map, u.tile, t) <= reach; });
-      if (!in_reach) continue;
-      ++out.airports;
-      if (const auto h = match.air->airport_hangars.find(u.tile); h != match.air->airport_hangars.end())
-        out.planes_at_airports += h->second.stock;
-    } else if (const auto* f = u.data.get_if<sim::UnitData::Fighter>()) {
-      const auto* sweep = std::get_if<sim::WingJob::Sweep>(&f->job.value);
-      if (sweep && sweep->target == *target) out.planes_of_wings += f->planes;
-    }
+    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
+    if (!u.alive || u.owner != realm || !f) continue;
+    const auto* sweep = std::get_if<sim::WingJob::Sweep>(&f->job.value);
+    if (sweep && sweep->target == *target) out.planes_of_wings += f->planes;
   }
   return out;
 }
