@@ -326,7 +326,7 @@ void dispatches(Frame& f) {
 }
 
 // The war board under the clock panel, down the right column.
-void war_board(Frame& f) {
+void war_board_column(Frame& f) {
   Hud& hud = f.hud;
   if (!f.local || !f.alive) {
     hud.war_board_shown = false;
@@ -348,7 +348,7 @@ void columns(Frame& f) {
   if (f.phone()) return;
   hint_and_feed(f);
   expire_messages(f);
-  war_board(f);
+  war_board_column(f);
   dispatches(f);
 }
 void phone_strip(Frame& f) {

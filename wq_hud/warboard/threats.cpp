@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::string_view BOMB_NAMES[] = {"Atom Bomb", "Hydrogen Bomb", "MIRV", "Warhead"};
 
-std::string_view realm_name(const sim::Match& m, u16 realm) {
+std::string_view threat_source(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view{};
 }
 
@@ -63,28 +63,28 @@ std::vector<ThreatEntry> jam_panel(const sim::Match& match, u16 realm) {
     }
     const u32 s = seconds_rounded_up(ticks);
     out.push_back(at_tile(match, fmt::format("{} from {} · lands in {}s", BOMB_NAMES[static_cast<u8>(n->kind)],
-                                             realm_name(match, u.owner), s),
+                                             threat_source(match, u.owner), s),
                           n->target, ticks));
   }
   for (const auto& [owner, h] : warheads) {
     const u32 s = seconds_rounded_up(h.ticks);
-    std::string text = h.count == 1 ? fmt::format("Warhead from {} · lands in {}s", realm_name(match, owner), s)
+    std::string text = h.count == 1 ? fmt::format("Warhead from {} · lands in {}s", threat_source(match, owner), s)
                                     : fmt::format("{} Warheads from {} · first lands in {}s", h.count,
-                                                  realm_name(match, owner), s);
+                                                  threat_source(match, owner), s);
     out.push_back(at_tile(match, std::move(text), h.tile, h.ticks));
   }
   for (const sim::StrikeWarning& s : match.space->satellite_aims) {
     if (s.fired || s.victim != realm || s.owner == realm) continue;
     const u32 ticks = s.due > match.tick ? s.due - match.tick : 0;
     out.push_back(at_tile(match,
-                          fmt::format("Laser from {} · fires in {}s", realm_name(match, s.owner), seconds_rounded_up(ticks)),
+                          fmt::format("Laser from {} · fires in {}s", threat_source(match, s.owner), seconds_rounded_up(ticks)),
                           s.tile, ticks));
   }
   for (const sim::BeamWarning& b : match.space->beam_assignments) {
     if (b.victim != realm || b.owner == realm) continue;
     const u32 ticks = b.due > match.tick ? b.due - match.tick : 0;
     out.push_back(at_tile(match,
-                          fmt::format("Jam from {} · lands in {}s", realm_name(match, b.owner), seconds_rounded_up(ticks)),
+                          fmt::format("Jam from {} · lands in {}s", threat_source(match, b.owner), seconds_rounded_up(ticks)),
                           b.tile, ticks));
   }
   sort_by_seconds(out);
@@ -95,7 +95,7 @@ std::vector<ThreatEntry> jam_panel(const sim::Match& match, u16 realm) {
     if (!u.alive || !t || t->returning || t->target != realm || u.owner == realm) continue;
     const u32 ticks = steps_to_finish(match, u).value_or(0);
     boats.push_back(at_tile(match,
-                            fmt::format("Landing boat from {} · {} · lands in {}s", realm_name(match, u.owner),
+                            fmt::format("Landing boat from {} · {} · lands in {}s", threat_source(match, u.owner),
                                         game::format_compact_number(t->troops), seconds_rounded_up(ticks)),
                             u.tile, ticks));
   }
