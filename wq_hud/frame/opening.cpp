@@ -1,6 +1,6 @@
 #include "wq_hud/frame/opening.h"
 
-#include "wq_hud/frame/jam_timers.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/space.h"
 

@@ -3,7 +3,7 @@
 // in a headless GUI and read through the widget-info log.
 #include <gtest/gtest.h>
 
-#include "wq_hud/frame/jam_timers.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/tests/three_realms.h"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/frame/jam_timers.h"
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_sim/fronts.h"

@@ -1,4 +1,4 @@
-#include "wq_hud/frame/jam_timers.h"
+#include "wq_hud/warboard/jam_timers.h"
 
 #include <algorithm>
 #include <fmt/format.h>
