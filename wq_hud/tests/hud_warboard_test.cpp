@@ -630,6 +630,35 @@ TEST_F(WarBoardDrawn, MoreRowsAndFewer) {
   EXPECT_FALSE(shows("Turn back"));
 }
 
+TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
+  stage();
+  hud_.columns.right_top = 300;
+  hud_.columns.right_bottom = 340;
+  frames(3);
+  EXPECT_TRUE(shows("Retaliate 2.0K"));
+  EXPECT_FALSE(h_.report(WidgetType::Button, "+2 more"));
+  click(WidgetType::Label, "+2 more");
+  EXPECT_TRUE(hud_.show_every_row);
+}
+
+TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {
+  stage();
+  board_attack(m_, 1, 2, 400);
+  board_attack(m_, 1, 0, 300).retreating = true;
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
+  frames(3);
+  click(WidgetType::Button, "Call off all");
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(act::Retreat{push_}));
+  EXPECT_EQ(std::get<ha::Order>(actions_[1]).action, sim::Action(act::Retreat{push_ + 1}));
+  // Never on the desktop.
+  hud_.touch_scale.reset();
+  hud_.layout_class = 0;
+  frames(2);
+  EXPECT_FALSE(shows("Call off all"));
+}
+
 TEST_F(WarBoardDrawn, ANoBorderAttackIsAnsweredDim) {
   board_attack(m_, 3, 1, 900);
   frames(3);
