@@ -449,6 +449,19 @@ TEST(WarBoardJams, TheTimerLists) {
   EXPECT_EQ(hud.other_jam_list, (std::vector<JamEntry>{{false, 0, 2}}));
 }
 
+TEST(WarBoardJams, ANewMatchForgetsTheLastOnesJams) {
+  Hud hud = new_hud({}, {}, false);
+  hud.own_jams = {{3, 1200}};
+  hud.jam_start_cache[7] = {3, 100, 140};
+  hud.show_every_row = true;
+  hud.ships_lost = 2;
+  reset_hud_match_state(hud);
+  EXPECT_TRUE(hud.own_jams.empty());
+  EXPECT_TRUE(hud.jam_start_cache.empty());
+  EXPECT_FALSE(hud.show_every_row);
+  EXPECT_EQ(hud.ships_lost, 0u);
+}
+
 TEST(WarBoardJams, TheVeil) {
   struct Case {
     u32 left;
