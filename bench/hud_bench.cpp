@@ -6,6 +6,7 @@
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_hud/frame/run.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -13,9 +14,37 @@ namespace {
 
 using namespace wq;
 
-void BM_HudFrameWorld100Bots(benchmark::State& state) {
+// The local realm's war board full: attacks on it and of its own (more than
+// fit, so the fitting runs every frame), a landing boat and a warship.
+void stage_war_board(sim::Match& match) {
+  const u16 realms = static_cast<u16>(match.players.size());
+  for (u16 r = 2; r < std::min<u16>(realms, 10); ++r) {
+    sim::AttackState a;
+    a.id = match.next_attack_id++;
+    a.attacker = r % 2 == 0 ? r : 1;
+    a.target = r % 2 == 0 ? 1 : r;
+    a.troops = 1000.0 * r;
+    match.attacks.push_back(std::move(a));
+  }
+  u32 tile = 0;
+  for (u32 t = 0; t < match.tile_owner.size(); ++t)
+    if (match.tile_owner[t] == 1) {
+      tile = t;
+      break;
+    }
+  sim::UnitData::Transport boat;
+  boat.path.assign(40, tile);
+  boat.troops = 2500;
+  match.units.push_back(sim::Unit{boat, static_cast<u32>(match.units.size()), tile, 1, true, sim::UnitKind::Transport});
+  sim::UnitData::Warship ship;
+  ship.health = 800;
+  match.units.push_back(sim::Unit{ship, static_cast<u32>(match.units.size()), tile, 1, true, sim::UnitKind::Warship});
+}
+
+void hud_frame_world(benchmark::State& state, bool war_board) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  if (war_board) stage_war_board(match);
   hud::Hud hud = hud::new_hud({}, {}, false);
   hud.show_fps = true;
   hud.fps = 60;
@@ -66,10 +95,13 @@ void BM_HudFrameWorld100BotsCityArmed(benchmark::State& state) {
     benchmark::DoNotOptimize(actions.size());
   }
 }
+void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
+void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

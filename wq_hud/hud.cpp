@@ -45,6 +45,14 @@ void reset_hud_match_state(Hud& hud) {
   hud.surrender_armed = false;
   hud.slider_moved = false;
   hud.jam_list.clear();
+  hud.other_jam_list.clear();
+  hud.own_jams.clear();
+  hud.jam_start_cache.clear();
+  hud.war_board_shown = false;
+  hud.war_board_rect.reset();
+  hud.show_every_row = false;
+  hud.ships_lost = 0;
+  hud.card_flourish = {};
   hud.tracked_satellites.clear();
   hud.troop_share_realm.reset();
   hud.dock_rect.reset();

@@ -180,7 +180,18 @@ struct Hud {
   std::optional<ui::Rect> dock_rect;
   std::optional<ui::Rect> clock_report, dock_report;
   ColumnPlacement columns;
-  std::optional<ui::Rect> war_board_rect;
+  std::optional<ui::Rect> war_board_rect;  // set while the war board is drawn
+  bool war_board_shown = false;
+  bool show_every_row = false;  // the war board shows every row until "fewer"
+  u32 ships_lost = 0;
+  // The flourish of a played culture card: from a point, from a time.
+  struct CardFlourish {
+    bool active = false;
+    ui::Pos2 from;
+    f32 time = 0;
+    sim::Culture culture = sim::Culture::None;
+  };
+  CardFlourish card_flourish;
   std::optional<ui::Rect> message_bar_rect, research_chip_rect;
   std::optional<ui::Rect> phone_sheet;
   std::optional<PhonePanelLayout> phone_layout;
@@ -213,7 +224,19 @@ struct Hud {
   std::optional<HudNotice> notice;
 
   // ---- selection, orders and sliders
-  std::vector<JamEntry> jam_list;
+  std::vector<JamEntry> jam_list;  // the local realm's own jams, by target realm
+  std::vector<JamEntry> other_jam_list;  // everybody else's, the own targets left out
+  // The jams that the local realm's orders began: target realm to end tick.
+  std::map<u16, u32> own_jams;
+  // When each propaganda craft's flight to a realm was last reckoned: craft id to
+  // (realm, tick reckoned, tick the jam begins).
+  struct JamStart {
+    u16 realm = 0;
+    u32 made = 0;
+    u32 start = 0;
+    friend bool operator==(const JamStart&, const JamStart&) = default;
+  };
+  std::map<u32, JamStart> jam_start_cache;
   std::map<u32, u32> tracked_satellites;  // unit slot to unit id
   f32 troop_share = 0.8f;
   f32 attack_share = 0.2f;

@@ -30,6 +30,19 @@ struct MinimapPicture {
   u64 generation = 0;
 };
 
+// A map point on the front between an attacker and its target.
+struct FrontPoint {
+  u16 attacker = 0;
+  u16 target = 0;
+  f32 x = 0, y = 0;
+  friend bool operator==(const FrontPoint&, const FrontPoint&) = default;
+};
+// How an attack is going: "STALLED", "STEADY" or "FAST".
+struct PaceWord {
+  u32 attack = 0;
+  std::string_view word;
+};
+
 struct HudInput {
   std::optional<u32> selected_unit;  // slot of the selected unit or structure
   const sim::Match* match = nullptr;
@@ -45,6 +58,8 @@ struct HudInput {
   f32 camera_distance = 0;
   bool replay_playing = false;
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
+  std::span<const FrontPoint> front_points;
+  std::span<const PaceWord> attack_pace_words;
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -23,6 +23,8 @@
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_hud/marks/tour_marks.h"
 #include "wq_platform/update_handover.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_view/fronts/layer.h"
 
 namespace wq::app {
 
@@ -107,6 +109,23 @@ f32 native_pixels_per_point(const WindowState& w) {
 
 // The interface pass: the HUD's draw pass over the GUI's raw input, its outputs
 // taken back, its triangles and textures handed to the GUI's painter.
+// The front mark of each running attack by its pair of realms (the first
+// attack of a pair), and each attack's pace word, for the war board.
+void window_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& points, std::vector<hud::PaceWord>& words) {
+  static constexpr std::string_view PACE[] = {"STALLED", "STEADY", "FAST"};
+  for (const sim::AttackState& a : s.match.attacks) {
+    if (a.finished) continue;
+    if (const auto mark = s.view.attack_fronts.find(a.id); mark != s.view.attack_fronts.end()) {
+      const bool listed = std::any_of(points.begin(), points.end(), [&](const hud::FrontPoint& p) {
+        return p.attacker == a.attacker && p.target == a.target;
+      });
+      if (!listed) points.push_back({a.attacker, a.target, mark->second.first, mark->second.second});
+    }
+    if (const auto rate = s.view.fronts.rates.find(a.id); rate != s.view.fronts.rates.end())
+      words.push_back({a.id, PACE[std::min<u8>(view::rate_class(rate->second), 2)]});
+  }
+}
+
 ui::PlatformOutput run_gui_pass(WindowState& w) {
   game::ScopeTimer stage(game::FrameStage::HudFrame);
   ui::RawInput raw;
@@ -127,6 +146,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   const std::vector<hud::PendingMark> marks = window_pending_marks(w);
   const std::vector<hud::TourStageMarker> tour = window_tour_markers(w);
   std::vector<u32> ships;
+  std::vector<hud::FrontPoint> front_points;
+  std::vector<hud::PaceWord> pace_words;
   hud::HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
                       .camera = w.camera,
                       .surface_width = w.surface_config.width,
@@ -144,6 +165,9 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     env.selected_ships = ships;
     env.replay_playing = s.replay_playback.has_value();
     if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
+    window_front_points(s, front_points, pace_words);
+    env.front_points = front_points;
+    env.attack_pace_words = pace_words;
     if (s.view.minimap_width > 0)
       env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
   }

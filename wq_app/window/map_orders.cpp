@@ -15,6 +15,7 @@
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/prompts/target_preview.h"
+#include "wq_hud/warboard/counter.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
@@ -420,25 +421,7 @@ const sim::AttackState* attack_to_answer(const sim::Match& match, const FrontMar
 
 std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 own, u16 other, f64 amount,
                                                       f32 share) {
-  if (amount < 1.0 || own >= match.players.size()) return std::nullopt;
-  const sim::TileMap& map = *match.map;
-  std::optional<u32> at;
-  for (u32 t = 0; t < match.tile_owner.size() && !at; ++t) {
-    if (match.tile_owner[t] != own) continue;
-    const u32 x = t % map.width, z = t / map.width;
-    const std::pair<bool, u32> around[] = {
-        {x > 0, t - 1}, {x + 1 < map.width, t + 1}, {z > 0, t - map.width}, {z + 1 < map.height, t + map.width}};
-    for (const auto& [inside, n] : around)
-      if (inside && match.tile_owner[n] == other) {
-        at = n;
-        break;
-      }
-  }
-  if (!at) return std::nullopt;
-  const f64 troops = match.players[own].troops;
-  const f64 sent = std::max(0.0, std::min(static_cast<f64>(share) * troops, amount));
-  return std::vector<sim::Action>{act::SetAttackRatio{troops > 0 ? sent / troops : 0.0}, act::Attack{*at},
-                                  act::SetAttackRatio{static_cast<f64>(share)}};
+  return hud::counter_attack_orders(match, own, other, amount, static_cast<f64>(share));
 }
 
 void call_off_push(WindowState& w) {

@@ -29,7 +29,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> BOMB_NAMES{"Atom Bomb", "Hydrogen Bomb", "MIRV", "Warhead"};
 constexpr f32 REFUSAL_FONT = 13;
 constexpr ui::Vec2 REFUSAL_OFFSET{18, 20};
 constexpr ui::Vec2 REFUSAL_PADDING{24, 16};
@@ -178,7 +177,7 @@ void draw_refusal_chip(ui::Context& ctx, Hud& hud, const RefusalShown& shown, f3
 
 }  // namespace
 
-std::string_view bomb_name(u8 index) { return index < BOMB_NAMES.size() ? BOMB_NAMES[index] : BOMB_NAMES[0]; }
+std::string_view bomb_name(u8 index) { return bomb_kind_name(index); }
 
 std::optional<f32> refusal_fade(f32 age) {
   if (!(age >= 0) || !(age < REFUSAL_SECONDS)) return std::nullopt;

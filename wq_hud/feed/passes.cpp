@@ -139,6 +139,15 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
                     std::span<const sim::Event> events, f32 now) {
   run_event_feed(hud, match, local_realm, events, now);
+  // The jams that the local realm's own beams began, with the end the match
+  // holds for them (the war board counts them down).
+  if (!local_realm) return;
+  for (const sim::Event& e : events) {
+    const auto* beamed = e.get_if<sim::events::Beamed>();
+    if (!beamed || beamed->owner != *local_realm || beamed->victim == *local_realm) continue;
+    const auto end = match.jam_ends.find(beamed->victim);
+    hud.own_jams[beamed->victim] = end != match.jam_ends.end() ? end->second : match.tick;
+  }
 }
 
 }  // namespace wq::hud

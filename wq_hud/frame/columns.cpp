@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/warboard/board.h"
+#include "wq_hud/warboard/threats.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -26,7 +28,7 @@ constexpr f32 STRUCTURE_CARD_WIDTH = 360;
 
 // The strikes, lasers, jams and landing boats aimed at the realm: the war
 // board's threat list, which comes with the board itself; none until then.
-bool threats_against(const sim::Match& /*match*/, u16 /*realm*/) { return false; }
+bool threats_against(const sim::Match& match, u16 realm) { return !jam_panel(match, realm).empty(); }
 
 // Whether the phone sheet shows the war board's page. The sheet's pages come
 // with the phone HUD; until then no page is open on it.
@@ -214,12 +216,17 @@ void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
   if (board) war_board_window(ctx, hud, input, *local, actions);
 }
 
-// The board's own drawing comes with its panel; until then the columns keep its
-// place: its rectangle is recorded as "warboard" for the panels that keep clear
-// of the right column.
-void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& /*input*/, u16 /*realm*/, HudActions& /*actions*/) {
-  if (hud.columns.war_board_room <= 0) return;
-  ui::register_anchor_rect(ctx, "warboard", war_board_slot(hud.columns, ui::hud_screen_rect(ctx)));
+// The war board in the right column, under the clock panel: its floating area
+// is named "warboard" for the panels that keep clear of it.
+void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 realm, HudActions& actions) {
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const ColumnPlacement& c = hud.columns;
+  BoardPlace place;
+  place.top = c.right_top > 0 ? c.right_top : hud.top_right_stack.max.y + 12;
+  const f32 bottom = c.right_bottom > place.top ? c.right_bottom : screen.max.y - 12;
+  place.height = std::max(0.0f, bottom - place.top);
+  place.allowance = c.war_board_room > 0 ? c.war_board_room : place.height;
+  war_board_panel(ctx, hud, input, realm, actions, place);
 }
 
 // The phone strip comes with the phone HUD.

@@ -21,6 +21,7 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
+#include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -334,6 +335,11 @@ void columns(Frame& f) {
   if (f.phone()) return;
   hint_and_feed(f);
   const bool hand = f.alive && culture_power_available(f);
+  // Without a living realm the columns draw no board.
+  if (!f.local || !f.alive) {
+    f.hud.war_board_shown = false;
+    f.hud.war_board_rect.reset();
+  }
   hud_columns(f.ctx, f.hud, f.in, f.actions, hand ? std::optional<u8>{0} : std::nullopt);
   expire_messages(f);
   dispatches(f);

@@ -1,6 +1,8 @@
 #include "wq_hud/frame/opening.h"
 
+#include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/space.h"
 
 namespace wq::hud {
 
@@ -9,10 +11,19 @@ void copy_frame_state(Hud& hud, const HudInput& input) {
   hud.touch_chip.reset();
 }
 
-void build_jam_list(std::vector<JamEntry>& /*out*/, const sim::Match& /*match*/, u16 /*local*/, const Hud& /*hud*/) {}
+void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, Hud& hud) {
+  // A jam of the realm's own that the match no longer holds with the same end
+  // (it ran out, or another realm's jam replaced it) is dropped.
+  std::erase_if(hud.own_jams, [&](const auto& entry) {
+    const auto [jammed, until] = sim::jammed_until(match, entry.first);
+    return !jammed || until != entry.second;
+  });
+  out = own_jam_timers(match, local, hud.jam_start_cache, hud.own_jams);
+}
 
 void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local) {
   hud.jam_list.clear();
+  hud.other_jam_list.clear();
   if (!local || *local >= match.players.size()) return;
   for (auto it = hud.tracked_satellites.begin(); it != hud.tracked_satellites.end();) {
     const u32 slot = it->first;
@@ -20,6 +31,7 @@ void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> loca
     it = kept ? std::next(it) : hud.tracked_satellites.erase(it);
   }
   build_jam_list(hud.jam_list, match, *local, hud);
+  hud.other_jam_list = other_jam_timers(match, hud.jam_list);
 }
 
 ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom) {

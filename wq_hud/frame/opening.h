@@ -13,10 +13,11 @@ namespace wq::hud {
 // Step 4: the view footprint copied, the touch chip dropped (this frame's prompts set it again).
 void copy_frame_state(Hud& hud, const HudInput& input);
 // Step 5: the tracked satellites purged of slots that lost their unit, and the
-// jam list rebuilt; emptied when the local realm is unknown or past the realm list.
+// jam lists rebuilt (the own list, then everybody else's without the own targets); emptied when the local realm is unknown or past the realm list.
 void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> local);
-// The local realm's jam timers per target realm (they come with the war board's timers).
-void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, const Hud& hud);
+// The local realm's jam timers per target realm, after its own jams that the
+// match no longer confirms are dropped (the war board's chips read them).
+void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, Hud& hud);
 // Step 6 and 8's scaling: every rectangle times the zoom (unchanged at exactly 1).
 ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom);
 // Step 7: the GUI's pointer (touch layout off) or the touch aim point, times the zoom.

@@ -65,6 +65,8 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.camera_distance = env.camera.distance;
   in.replay_playing = env.replay_playing;
   in.start_view = env.start_view;
+  in.front_points = env.front_points;
+  in.attack_pace_words = env.attack_pace_words;
   return in;
 }
 

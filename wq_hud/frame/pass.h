@@ -35,6 +35,8 @@ struct HudPassEnv {
   std::optional<MinimapPicture> minimap;  // the view's picture, when it has one
   bool replay_playing = false;
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
+  std::span<const FrontPoint> front_points;
+  std::span<const PaceWord> attack_pace_words;
 };
 
 // The HudInput of a pass over a match.

@@ -1,6 +1,7 @@
 #include "wq_hud/prompts/aim_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -157,6 +158,11 @@ std::string conqueror_name_text(const sim::Match& match, u16 realm) {
   return realm < match.players.size() ? match.players[realm].name : std::string("?");
 }
 std::string conqueror_world_text() { return "the world"; }
+
+std::string_view bomb_kind_name(u8 kind) {
+  constexpr std::array<std::string_view, 4> names{"Atom Bomb", "Hydrogen Bomb", "MIRV", "Warhead"};
+  return kind < names.size() ? names[kind] : names[0];
+}
 
 std::string invader_wording(bool invaders, std::string_view text) {
   std::string out(text);

@@ -64,6 +64,10 @@ PointerLine build_prompt_line(const sim::Match& match, std::optional<u16> realm,
 std::string conqueror_name_text(const sim::Match& match, u16 realm);
 std::string conqueror_world_text();
 
+// The name of a bomb by its kind byte: "Atom Bomb", "Hydrogen Bomb", "MIRV",
+// "Warhead"; an unknown byte reads as the Atom Bomb.
+std::string_view bomb_kind_name(u8 kind);
+
 // A refusal of the neighbours mode as it is worded once the invaders came.
 std::string invader_wording(bool invaders, std::string_view text);
 

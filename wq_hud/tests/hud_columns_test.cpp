@@ -316,13 +316,16 @@ TEST_F(HudColumns, TheWarBoardsPlaceIsUnderTheClock) {
   EXPECT_EQ(p.right_left, std::min(hud_.top_right_stack.min.x, 1280.0f - 374));
   EXPECT_EQ(p.right_top, hud_.top_right_stack.max.y + 12);
   EXPECT_EQ(p.card_baseline, 720 - hud_.dock_height - 16);
-  EXPECT_EQ(p.war_board_room, std::min(200.0f, p.dispatch_room));
+  // Once drawn, the board wants the height it measured.
+  ASSERT_GT(hud_.war_board_height, 0);
+  EXPECT_EQ(p.war_board_room, std::min(hud_.war_board_height, p.dispatch_room));
   EXPECT_EQ(hud_.structure_card_height, 0);
   const std::optional<ui::Rect> board = recorded("warboard");
   ASSERT_TRUE(board);
-  EXPECT_EQ(board->min, (ui::Pos2{p.right_left, p.right_top}));
+  EXPECT_EQ(board->min.y, p.right_top);
+  EXPECT_GE(board->min.x, p.right_left);
   EXPECT_EQ(board->max.x, 1268);
-  EXPECT_EQ(board->height(), p.war_board_room);
+  EXPECT_EQ(hud_.war_board_rect, board);
 }
 
 TEST_F(HudColumns, NothingForTheBoardLeavesNoPlace) {

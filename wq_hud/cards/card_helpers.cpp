@@ -1,0 +1,155 @@
+#include "wq_hud/cards/card_helpers.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/hold_repeat.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 CARD_LIGHT = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 CARD_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 CARD_BORDER = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 GOLDEN = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 TOAST_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr ui::Color32 HEADLINE = ui::Color32::from_rgb(255, 179, 71);
+constexpr f32 GAUGE_RADIUS = 6;
+// The eight outline offsets of a gauge's texts, in their drawing order.
+constexpr std::array<std::pair<f32, f32>, 8> OUTLINE{
+    {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+
+}  // namespace
+
+f32 info_card_marker_x(ui::Rect bar, f32 fraction) {
+  const f32 f = std::clamp(fraction, 0.0f, 1.0f);
+  return std::clamp(bar.min.x + f * bar.width(), bar.min.x + 6, bar.max.x - 6);
+}
+
+ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Color32 fill, std::string_view left,
+                       std::string_view right, bool marker) {
+  const auto [bar, response] = ui.allocate_exact_size({width, height}, ui::Sense::hover());
+  const f32 f = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+  ui::Painter& p = ui.painter();
+  const ui::CornerRadius round = ui::CornerRadius::same(GAUGE_RADIUS);
+  p.rect_filled(bar, round, ui::Color32::from_rgb(8, 10, 18));
+  if (f > 0) p.rect_filled({bar.min, {bar.min.x + std::max(f * width, 6.0f), bar.max.y}}, round, fill);
+  for (int i = 1; i <= 9; ++i) {
+    const f32 x = bar.min.x + i * width / 10;
+    p.line_segment({x, bar.min.y + 1}, {x, bar.max.y - 1}, {1.0f, ui::Color32::from_rgba_premultiplied(7, 9, 14, 170)});
+  }
+  p.rect_stroke_inside(bar, round, {1.0f, CARD_BORDER});
+  const f32 cy = bar.center().y;
+  if (marker) {
+    const ui::Pos2 at{info_card_marker_x(bar, f), cy};
+    p.circle_filled(at, 6, GOLDEN);
+    p.circle_stroke(at, 6, {1.0f, ui::Color32::from_rgb(18, 20, 28)});
+  }
+  const ui::FontId left_font = ui::body_font(height > 30 ? 15 : 12);
+  const ui::FontId right_font = ui::display_font(16);
+  const ui::Color32 shade = ui::Color32::from_rgba_premultiplied(0, 0, 0, 210);
+  for (const auto& [dx, dy] : OUTLINE) {
+    p.text({bar.min.x + 8 + dx, cy + 1 + dy}, ui::Align2::left_center(), std::string(left), left_font, shade);
+    p.text({bar.max.x - 8 + dx, cy + dy}, ui::Align2::right_center(), std::string(right), right_font, shade);
+  }
+  p.text({bar.min.x + 8, cy + 1}, ui::Align2::left_center(), std::string(left), left_font, CARD_BRIGHT);
+  p.text({bar.max.x - 8, cy}, ui::Align2::right_center(), std::string(right), right_font, CARD_BRIGHT);
+  return response;
+}
+
+ui::Rect status_label_rect(ui::Rect anchor, ui::Vec2 size, ui::Rect screen, f32 scale) {
+  f32 left = anchor.center().x - size.x / 2;
+  f32 top = anchor.min.y - 6 * scale - size.y;
+  if (left < screen.min.x) left = screen.min.x;
+  if (left + size.x > screen.max.x) left = screen.max.x - size.x;
+  if (top < screen.min.y) top = screen.min.y;
+  return ui::Rect::from_min_size({left, top}, size);
+}
+
+ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::string_view text, bool light, bool touch,
+                      f32 scale) {
+  const f32 s = touch ? scale : 1.0f;
+  ui::Painter p = ctx.layer_painter(ui::LayerId{ui::Order::Tooltip, layer});
+  auto galley = p.layout(std::string(text), ui::body_font(touch ? 13 * scale : 12), light ? CARD_LIGHT : TOAST_RED,
+                         std::numeric_limits<f32>::infinity());
+  const ui::Vec2 margin{12 * s, 8 * s};
+  const ui::Rect bubble = status_label_rect(anchor, galley->size() + margin * 2, ctx.screen_rect(), s);
+  const ui::CornerRadius round = ui::CornerRadius::same(std::clamp(std::round(10 * s), 0.0f, 255.0f));
+  p.rect_filled(bubble, round, ui::Color32::from_rgb(16, 20, 32));
+  p.rect_stroke_inside(bubble, round, {1.0f, CARD_BORDER});
+  p.galley(bubble.min + margin, galley, light ? CARD_LIGHT : TOAST_RED);
+  return bubble;
+}
+
+ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
+  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(touch ? 24 * scale : 34), HEADLINE))
+      .ui(ui);
+}
+
+ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
+  return ui
+      .horizontal([&](ui::Ui& row) {
+        ui::Style style = row.style();
+        style.spacing.item_spacing.x = 0;
+        row.set_style(std::make_shared<const ui::Style>(std::move(style)));
+        const f32 h = ui::body_font(13).size;
+        const auto [square, resp] = row.allocate_exact_size({h, h}, ui::Sense::hover());
+        ui::draw_icon(row.painter(), square.translate({0, 0.12f * h}), static_cast<ui::IconKind>(35), GOLDEN);
+        ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), CARD_LIGHT)).ui(row);
+      })
+      .response;
+}
+
+void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool enabled, bool hovered) {
+  const ui::Color32 fill = !enabled ? ui::Color32::from_rgb(20, 24, 34)
+                           : hovered ? ui::Color32::from_rgb(46, 56, 80)
+                                     : ui::Color32::from_rgb(30, 37, 54);
+  const ui::CornerRadius round = ui::CornerRadius::same(6);
+  painter.rect_filled(rect, round, fill);
+  painter.rect_stroke_inside(rect, round, {1.0f, hovered ? CARD_LIGHT : CARD_BORDER});
+  const f32 a = std::round(0.2f * rect.height());
+  const ui::Pos2 c = rect.center();
+  const ui::Stroke glyph{1.5f, enabled ? CARD_BRIGHT : CARD_DIM};
+  painter.line_segment({c.x - a, c.y}, {c.x + a, c.y}, glyph);
+  if (!minus) painter.line_segment({c.x, c.y - a}, {c.x, c.y + a}, glyph);
+}
+
+bool stepper_button(ui::Ui& ui, f32 width, f32 height, bool minus, bool enabled) {
+  const auto [rect, response] = ui.allocate_exact_size({width, height}, enabled ? ui::Sense::click() : ui::Sense::hover());
+  const bool fired = ui::held_repeat(ui, response, enabled);
+  paint_stepper_face(ui.painter(), rect, minus, enabled, response.hovered() && enabled);
+  const std::string_view label = minus ? "-" : "+";
+  ui::button_widget_info(response, enabled, label);
+  ui::paint_focus_ring(ui, response, rect, 6, false, 1, label, false);
+  return fired;
+}
+
+void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
+  const ui::Rect room = ui.available_rect_before_wrap();
+  const f32 gap = touch ? 8 * scale : 8;
+  const ui::Rect used = ui.min_rect();
+  const bool row_has_height = used.is_positive() && used.height() > 0;
+  const f32 top = row_has_height ? used.min.y : room.min.y;
+  const f32 bottom = row_has_height ? used.max.y : room.max.y;
+  const ui::Rect box{{room.min.x + gap, top}, {room.max.x - gap, bottom}};
+  if (box.width() < 24) return;
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(touch ? 13 * scale : 12), CARD_LIGHT, box.width());
+  job.wrap.max_rows = 2;
+  auto galley = ui.ctx().layout(std::move(job));
+  const ui::Pos2 at{box.center().x - galley->size().x / 2, box.center().y - galley->size().y / 2};
+  ui.painter().galley(at, galley, CARD_LIGHT);
+}
+
+}  // namespace wq::hud

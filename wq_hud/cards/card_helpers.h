@@ -1,0 +1,46 @@
+#pragma once
+// Small drawing helpers that the HUD's cards, the menus and the phone pages
+// share, so that their gauges, toasts, headlines, steppers and notes look the
+// same everywhere. Each draws for the current frame and keeps nothing, but the
+// stepper's hold record (kept by `held_repeat`).
+
+#include <string_view>
+
+#include "wq_ui/gui/ui.h"
+
+namespace wq::ui {
+class Painter;
+}
+
+namespace wq::hud {
+
+// A labelled gauge bar of `width` x `height`: a fill of `fraction` (at least 6
+// wide when above 0), ten ticks, an optional gold marker kept 6 from either end,
+// the left and right texts outlined in black.
+ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Color32 fill, std::string_view left,
+                       std::string_view right, bool marker);
+// Where a gauge's marker sits: kept 6 from either end.
+f32 info_card_marker_x(ui::Rect bar, f32 fraction);
+
+// A toast bubble over `anchor` on its own tooltip layer, kept inside the screen
+// (moved right, left or down, never up); its rectangle. `light` false: warning red.
+ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::string_view text, bool light, bool touch,
+                      f32 scale);
+// The bubble's place for its size over the anchor, kept inside `screen`.
+ui::Rect status_label_rect(ui::Rect anchor, ui::Vec2 size, ui::Rect screen, f32 scale);
+
+// An amber screen headline.
+ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale);
+// A note row led by a gold mark.
+ui::Response icon_note_row(ui::Ui& ui, std::string_view text);
+
+// A plus or minus stepper: true on the frames on which it fires (at the press,
+// then every 0.08 s from 0.4 s on while held); a disabled one never fires.
+bool stepper_button(ui::Ui& ui, f32 width, f32 height, bool minus, bool enabled);
+void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool enabled, bool hovered);
+
+// A short note in the rest of the current row, at most two rows cut with "…";
+// nothing with under 24 points of room. The cursor does not move.
+void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale);
+
+}  // namespace wq::hud

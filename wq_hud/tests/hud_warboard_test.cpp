@@ -1,0 +1,708 @@
+// The war board: its fitting rules, lists, rows and labels as plain values, the
+// jam timers and the boats' arrival, then the board drawn over a staged match
+// in a headless GUI and read through the widget-info log.
+#include <gtest/gtest.h>
+
+#include "wq_hud/warboard/jam_timers.h"
+#include "wq_hud/frame/opening.h"
+#include "wq_hud/frame/run.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_hud/warboard/arrival.h"
+#include "wq_hud/warboard/board.h"
+#include "wq_hud/warboard/counter.h"
+#include "wq_hud/warboard/fit.h"
+#include "wq_hud/warboard/rows.h"
+#include "wq_sim/air.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ha = hud_action;
+namespace act = sim::actions;
+using ui::WidgetType;
+
+sim::Match board_match() {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].name = "Bern";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  return m;
+}
+
+sim::AttackState& board_attack(sim::Match& m, u16 attacker, u16 target, f64 troops) {
+  sim::AttackState a;
+  a.id = m.next_attack_id++;
+  a.attacker = attacker;
+  a.target = target;
+  a.troops = troops;
+  a.started_at = m.tick;
+  m.attacks.push_back(a);
+  return m.attacks.back();
+}
+
+u32 board_boat(sim::Match& m, u16 owner, u32 tile, usize path, f64 troops, bool returning = false) {
+  sim::UnitData::Transport t;
+  t.path.assign(path, tile);
+  t.troops = troops;
+  t.returning = returning;
+  return sim::testing::put_unit(m, owner, sim::UnitKind::Transport, tile, t);
+}
+
+u32 board_warship(sim::Match& m, u16 owner, u32 tile, f64 health = 1000) {
+  sim::UnitData::Warship w;
+  w.health = health;
+  return sim::testing::put_unit(m, owner, sim::UnitKind::Warship, tile, w);
+}
+
+// ---- fitting
+
+TEST(WarBoardFit, RowsThatFit) {
+  // Each row below the 18-point lead takes its height and a 7-point gap.
+  struct Case {
+    std::string_view name;
+    std::vector<f32> heights;
+    f32 available;
+    bool show_all;
+    RowFit fit;
+  };
+  const std::vector<f32> ten(10, 24.0f);
+  const Case cases[] = {
+      {"every row when asked", ten, 50, true, {10, false}},
+      {"one row always", {500}, 10, false, {1, false}},
+      {"four rows and the footer", ten, 18 + 4 * 31 + 31, false, {4, false}},
+      {"three that fit exactly", {24, 24, 24}, 18 + 3 * 31, false, {3, false}},
+      {"the footer takes a row's place", {24, 24, 24}, 110, false, {1, false}},
+      {"six at most", std::vector<f32>(7, 24.0f), 1000, false, {6, false}},
+      {"a tall first row leaves no room for the footer", {500, 24}, 300, false, {1, true}},
+      {"no rows", {}, 100, false, {0, false}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rows_that_fit(c.heights, c.available, c.show_all, 24), c.fit) << c.name;
+}
+
+TEST(WarBoardFit, ColumnsThatFit) {
+  struct Case {
+    std::string_view name;
+    std::vector<f32> widths;
+    f32 width;
+    bool expanded;
+    f32 trailing;
+    ColumnFit fit;
+  };
+  const Case cases[] = {
+      {"expanded", {100, 100, 100}, 10, true, 50, {3, false}},
+      {"none", {}, 10, false, 50, {0, false}},
+      {"one", {100}, 10, false, 50, {1, false}},
+      {"two that fit whatever the trailing", {100, 100}, 232, false, 500, {2, false}},
+      {"the trailing after two", {100, 100, 100}, 300, false, 50, {2, false}},
+      {"a column dropped for the trailing", {100, 100, 100}, 260, false, 50, {1, false}},
+      {"never none", {100, 100, 100}, 150, false, 500, {1, true}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(war_board_column_fit(c.widths, c.widths.size(), c.width, c.expanded, c.trailing), c.fit) << c.name;
+}
+
+TEST(WarBoardFit, MessagesByPriority) {
+  // The highest is kept even over the budget; equal priorities are taken later first.
+  EXPECT_EQ(fit_by_priority(std::vector<u8>{1, 3}, std::vector<f32>{5, 50}, 20), (std::vector<u8>{0, 1}));
+  EXPECT_EQ(fit_by_priority(std::vector<u8>{2, 2, 2}, std::vector<f32>{10, 10, 10}, 20), (std::vector<u8>{0, 1, 1}));
+  // A smaller later record still fits after a larger one did not.
+  EXPECT_EQ(fit_by_priority(std::vector<u8>{3, 2, 1}, std::vector<f32>{10, 30, 5}, 20), (std::vector<u8>{1, 0, 1}));
+  EXPECT_TRUE(fit_by_priority({}, {}, 20).empty());
+}
+
+TEST(WarBoardFit, WhoHasRows) {
+  sim::Match m = board_match();
+  EXPECT_FALSE(war_board_has_rows(m, 1));
+  board_boat(m, 1, 5, 10, 100);
+  EXPECT_TRUE(war_board_has_rows(m, 1));
+  sim::Match finished = board_match();
+  board_attack(finished, 1, 2, 100).finished = true;
+  EXPECT_FALSE(war_board_has_rows(finished, 1));
+}
+
+// ---- the lists and the header
+
+TEST(WarBoardLists, AccentCountsAndOrder) {
+  sim::Match m = board_match();
+  board_warship(m, 1, 5);
+  WarBoardLists l = war_board_lists(m, 1);
+  EXPECT_EQ(war_board_accent(l), BOARD_AMBER);
+  EXPECT_EQ(war_board_counts(l), (std::pair<std::string, std::string>{"0 on you", " · 1 yours"}));
+
+  sim::Match t = board_match();
+  t.space->beam_assignments.push_back({.satellite = 0, .due = 45, .tile = 150, .owner = 2, .victim = 1});
+  l = war_board_lists(t, 1);
+  ASSERT_EQ(l.threats.size(), 1u);
+  EXPECT_EQ(l.threats[0].text, "Jam from Zug · lands in 5s");
+  EXPECT_EQ(war_board_accent(l), BOARD_ALARM);
+
+  sim::Match o = board_match();
+  const u32 first = board_attack(o, 1, 2, 500).id;
+  const u32 second = board_attack(o, 1, 3, 500).id;
+  const u32 larger = board_attack(o, 1, 0, 900).id;
+  board_attack(o, 2, 3, 5000);  // nobody's of ours
+  l = war_board_lists(o, 1);
+  ASSERT_EQ(l.mine.size(), 3u);
+  EXPECT_EQ(l.mine[0]->id, larger);
+  EXPECT_EQ(l.mine[1]->id, first);
+  EXPECT_EQ(l.mine[2]->id, second);
+  EXPECT_EQ(war_board_row_heights(l, 44, 30), (std::vector<f32>{66, 66, 66}));
+}
+
+TEST(WarBoardLists, Threats) {
+  sim::Match m = board_match();
+  m.tick = 100;
+  m.space->satellite_aims.push_back({.satellite = 0, .due = 131, .owner = 3, .victim = 1, .tile = 310});
+  m.space->beam_assignments.push_back({.satellite = 0, .due = 120, .tile = 150, .owner = 2, .victim = 1});
+  const u32 bound = board_boat(m, 2, 150, 30, 2500);
+  std::get<sim::UnitData::Transport>(m.units[bound].data.value).target = 1;
+  board_boat(m, 2, 151, 30, 2500, true);  // going home: no threat
+  const std::vector<ThreatEntry> t = jam_panel(m, 1);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].text, "Jam from Zug · lands in 2s");
+  EXPECT_EQ(t[1].text, "Laser from Uri · fires in 4s");
+  EXPECT_EQ(t[2].text, "Landing boat from Zug · 2.5K · lands in 3s");
+  EXPECT_EQ(t[1].x, 10.5f);
+  EXPECT_EQ(t[1].y, 1.5f);
+}
+
+// ---- the rows' labels and the counter
+
+TEST(WarBoardControls, RetreatBoatAndRetaliateLabels) {
+  EXPECT_EQ(retreat_label(0), (std::pair<std::string, std::string>{"Call off (free)", "Bring them home. Nobody is lost."}));
+  EXPECT_EQ(retreat_label(25),
+            (std::pair<std::string, std::string>{"Retreat (-25%)", "Bring them home. 25% are lost on the way."}));
+  EXPECT_EQ(boat_label(false, 14), "landing boat, lands in 14s");
+  EXPECT_EQ(boat_label(true, 14), "landing boat, home in 14s");
+  EXPECT_EQ(retaliate_label(false, 2100), "Retaliate");
+}
+
+TEST(WarBoardCounter, OrdersAndLine) {
+  struct Case {
+    f64 own_troops, inbound, share;
+    std::string label;
+    f64 ratio;
+  };
+  const Case cases[] = {
+      {10000, 3000, 0.5, "Retaliate 3.0K", 0.3},
+      {4000, 3000, 0.5, "Retaliate 2.0K", 0.5},
+      {0, 3000, 0.5, "Retaliate 0", 0.0},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = board_match();
+    m.players[1].troops = c.own_troops;
+    const auto orders = counter_attack_orders(m, 1, 2, c.inbound, c.share);
+    ASSERT_TRUE(orders) << c.label;
+    EXPECT_EQ(retaliate_label(true, counter_troops(m, 1, c.inbound, c.share)), c.label);
+    ASSERT_EQ(orders->size(), 3u);
+    EXPECT_EQ((*orders)[0], sim::Action(act::SetAttackRatio{c.ratio})) << c.label;
+    // The first border tile of Bern is (99, 0); Zug's (100, 0) beside it.
+    EXPECT_EQ((*orders)[1], sim::Action(act::Attack{100})) << c.label;
+    EXPECT_EQ((*orders)[2], sim::Action(act::SetAttackRatio{c.share})) << c.label;
+  }
+  sim::Match m = board_match();
+  EXPECT_FALSE(counter_attack_orders(m, 1, 2, 0.5, 0.5));
+  EXPECT_FALSE(counter_attack_orders(m, 1, 3, 3000, 0.5));  // Uri touches Bern nowhere
+
+  m.players[1].troops = 10000;
+  EXPECT_EQ(counter_line(m, 1, 2, 3000, 0.5), "COUNTER · Zug · 3.0K cancels all 3.0K of their inbound");
+  EXPECT_EQ(counter_line(m, 1, 2, 3000, 0.1), "COUNTER · Zug · 1.0K cancels 1.0K of their 3.0K inbound");
+}
+
+TEST(WarBoardCounter, AirFocusButtonAndLine) {
+  sim::Match m = board_match();
+  AirFocusButton b = air_focus_button(m, 1, 2);
+  EXPECT_EQ(b.label, "Focus air force");
+  EXPECT_FALSE(b.enabled);
+  EXPECT_FALSE(b.order);
+  EXPECT_EQ(b.explanation, *sim::check_air_focus(m, 1, 2));
+
+  m.players[1].air_focus = 2;
+  b = air_focus_button(m, 1, 2);
+  EXPECT_EQ(b.label, "Release air force");
+  EXPECT_TRUE(b.enabled);
+  EXPECT_EQ(b.order, sim::Action(act::AirFocus{std::nullopt}));
+  const std::optional<AirFocusLine> line = air_focus_line(m, 1);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "Air focus: Zug · no airport in reach");
+  EXPECT_EQ(line->colour, (std::array<u8, 4>{255, 92, 92, 255}));
+
+  sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 98);
+  EXPECT_EQ(air_focus_line(m, 1)->text, "Air focus: Zug · 1 airport · 0 planes · other fronts: no air");
+
+  // A focus on a fallen realm counts as none.
+  m.players[2].alive = false;
+  EXPECT_EQ(air_focus_button(m, 1, 2).label, "Focus air force");
+  EXPECT_FALSE(air_focus_line(m, 1));
+}
+
+// ---- the rows
+
+TEST(WarBoardRows, AnAttackOnTheRealm) {
+  sim::Match m = board_match();
+  m.tick = 1000;
+  sim::AttackState& a = board_attack(m, 2, 1, 2100);
+  a.front.insert(99);
+  a.front.insert(199);
+  WarRow row = incoming_war_row(m, a, {});
+  EXPECT_EQ(row.figure, "2.1K");
+  EXPECT_EQ(row.name, "Zug");
+  EXPECT_EQ(row.detail, "Zug is pressing you across 2 tiles of your border");
+  EXPECT_TRUE(row.chips.empty());
+  EXPECT_FALSE(row.note);
+  EXPECT_EQ(row.marker, marker_colour(m, 2));
+
+  // Led by the attacker's hussars and about to be jammed by the realm's beam.
+  m.players[2].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::GreatRaid, .ends = 1300,
+                                               .aim = {.variant = 1, .a = a.id}};
+  const std::vector<JamEntry> jams{{false, 45, 2}};
+  row = incoming_war_row(m, a, jams);
+  ASSERT_EQ(row.chips.size(), 2u);
+  EXPECT_EQ(row.chips[0], (RowChip{"HUSSARS", board_colour::RED}));
+  EXPECT_EQ(row.chips[1], (RowChip{"JAM IN 0:05", board_colour::GREEN}));
+  EXPECT_EQ(row.note, "Winged Hussars: your defence posts do not count against it, JAM IN 0:05");
+}
+
+TEST(WarBoardRows, ThePlayersOwnPush) {
+  struct Case {
+    std::string_view name;
+    u16 target;
+    u8 lead;
+    bool retreating;
+    std::string_view pace;
+    std::vector<std::string> chips;
+    std::optional<std::string> note;
+  };
+  const Case cases[] = {
+      {"open land", 0, sim::LEAD_PLAIN, false, "", {}, std::nullopt},
+      {"a spearhead going fast", 3, sim::LEAD_OWN, false, "FAST", {"SPEARHEAD", "FAST"}, "SPEARHEAD, FAST"},
+      {"a retake retreating", 3, sim::LEAD_RETAKE, true, "FAST", {"RETAKE", "RETREATING"}, "RETAKE, RETREATING"},
+      {"stalled", 3, sim::LEAD_PLAIN, false, "STALLED", {"STALLED"}, "STALLED"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = board_match();
+    m.tick = 700;
+    sim::AttackState& a = board_attack(m, 1, c.target, 800);
+    a.started_at = 41;  // 659 ticks ago
+    a.lead = c.lead;
+    a.retreating = c.retreating;
+    const WarRow row = own_war_row(m, 1, a, {}, c.pace, 0);
+    std::vector<std::string> chips;
+    for (const RowChip& chip : row.chips) chips.push_back(chip.text);
+    EXPECT_EQ(chips, c.chips) << c.name;
+    EXPECT_EQ(row.note, c.note) << c.name;
+    EXPECT_EQ(row.detail, "Sent 1:05 ago") << c.name;
+    EXPECT_EQ(row.figure_colour, board_colour::WHITE) << c.name;
+  }
+  sim::Match m = board_match();
+  const WarRow open = own_war_row(m, 1, board_attack(m, 1, 0, 800), {}, "", 0);
+  EXPECT_EQ(open.name, "open land");
+  EXPECT_EQ(open.name_colour, board_colour::GREY);
+  EXPECT_EQ(open.marker, board_colour::OPEN_LAND);
+  const WarRow steady = own_war_row(m, 1, board_attack(m, 1, 3, 800), {}, "STEADY", 0);
+  EXPECT_EQ(steady.chips.at(0).colour, board_colour::GREY);
+  EXPECT_FALSE(steady.chips.at(0).display);
+}
+
+TEST(WarBoardRows, UnderTheBeamTheFigurePulses) {
+  sim::Match m = board_match();
+  sim::AttackState& a = board_attack(m, 1, 3, 800);
+  m.space->satellite_aims.push_back({.satellite = 0, .due = 50, .owner = 3, .victim = 1, .attack = a.id});
+  // sin(4t) = -1 at t = 3pi/8 gives alarm red; sin(4t) = 1 at t = pi/8 near white.
+  WarRow row = own_war_row(m, 1, a, {}, "", 1.1780972f);
+  EXPECT_EQ(row.figure_colour, ui::Color32::from_rgb(255, 92, 92));
+  EXPECT_EQ(row.chips.at(0), (RowChip{"UNDER THE BEAM", board_colour::RED}));
+  row = own_war_row(m, 1, a, {}, "", 0.3926991f);
+  EXPECT_EQ(row.figure_colour, ui::Color32::from_rgb(242, 244, 248));
+  // An ally's laser on the same front is no beam against the push.
+  sim::testing::ally(m, 1, 3);
+  EXPECT_FALSE(wing_supports_attack(m, a.id, 1));
+}
+
+TEST(WarBoardRows, Warships) {
+  struct Case {
+    std::string_view name;
+    f64 health;
+    sim::ShipMend mend;
+    bool held, hunting, shelled;
+    std::string state;
+    f64 hull;
+  };
+  const Case cases[] = {
+      {"patrol", 1200, sim::ShipMend::Patrol{}, false, false, false, "PATROL", 100},
+      {"hunting", 500, sim::ShipMend::Patrol{}, false, true, false, "HUNTING", 50},
+      {"held", 500, sim::ShipMend::Patrol{}, true, true, false, "HOLD", 50},
+      {"home to mend", 200, sim::ShipMend::Retreat{310}, true, false, false, "HOME TO MEND", 20},
+      {"docked", 200, sim::ShipMend::Docked{310}, false, false, false, "DOCKED, MENDING", 20},
+      {"docked under fire", 200, sim::ShipMend::Docked{310}, false, false, true, "UNDER FIRE from Zug", 20},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = board_match();
+    const u32 slot = board_warship(m, 1, 5, c.health);
+    auto& ship = std::get<sim::UnitData::Warship>(m.units[slot].data.value);
+    ship.mend = c.mend;
+    if (c.hunting) ship.target = 99;
+    if (c.held) m.navy->held_ships.insert(slot);
+    if (c.shelled)
+      sim::testing::put_unit(m, 2, sim::UnitKind::Shell, 6, sim::UnitData::Shell{.target = sim::unit_id_of(m, slot)});
+    const WarshipLine line = warship_line(m, slot, 0);
+    EXPECT_EQ(line.state, c.state) << c.name;
+    EXPECT_EQ(line.hull, c.hull) << c.name;
+    const bool in_port = !std::holds_alternative<sim::ShipMend::Patrol>(c.mend.value);
+    const std::pair<f32, f32> port{10.5f, 1.5f}, own{5.5f, 0.5f};
+    EXPECT_EQ(line.point, in_port ? port : own) << c.name;
+  }
+}
+
+// ---- arrival and jams
+
+TEST(WarBoardArrival, StepsToFinish) {
+  struct Case {
+    std::string_view name;
+    sim::Culture culture;
+    usize path;
+    u64 step;
+    std::optional<std::pair<u32, u32>> pace;
+    bool heritage_off;
+    u32 ticks;
+  };
+  const Case cases[] = {
+      {"plain, 10 steps", sim::Culture::None, 10, 0, {}, false, 10},
+      {"arrived", sim::Culture::None, 10, 10, {}, false, 0},
+      {"Greek from the start", sim::Culture::Greece, 10, 0, {}, false, 7},
+      {"Greek from step 2", sim::Culture::Greece, 10, 2, {}, false, 5},
+      {"its own pace", sim::Culture::None, 10, 0, std::pair<u32, u32>{5, 1}, false, 2},
+      {"its own pace, 11 steps", sim::Culture::None, 11, 0, std::pair<u32, u32>{5, 1}, false, 3},
+      {"slower than a step a tick", sim::Culture::None, 10, 0, std::pair<u32, u32>{2, 3}, false, 10},
+      {"a third of a step", sim::Culture::None, 10, 0, std::pair<u32, u32>{1, 3}, false, 10},
+      {"no pace at all", sim::Culture::None, 10, 0, std::pair<u32, u32>{0, 0}, false, 10},
+      {"its pace out of play", sim::Culture::None, 10, 0, std::pair<u32, u32>{5, 1}, true, 10},
+      {"the cap, whole steps", sim::Culture::None, 250000, 0, {}, false, 100000},
+      {"the cap, tick by tick", sim::Culture::None, 250000, 0, std::pair<u32, u32>{2, 3}, false, 100000},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = board_match();
+    m.players[1].culture = c.culture;
+    m.settings.part3_off.heritage = c.heritage_off;
+    const u32 slot = board_boat(m, 1, 5, c.path, 100);
+    auto& boat = std::get<sim::UnitData::Transport>(m.units[slot].data.value);
+    boat.step = c.step;
+    boat.pace = c.pace;
+    EXPECT_EQ(steps_to_finish(m, m.units[slot]), c.ticks) << c.name;
+  }
+  sim::Match m = board_match();
+  EXPECT_FALSE(steps_to_finish(m, m.units[board_warship(m, 1, 5)]));
+  EXPECT_EQ(seconds_rounded_up(0), 0u);
+  EXPECT_EQ(seconds_rounded_up(1), 1u);
+  EXPECT_EQ(seconds_rounded_up(140), 14u);
+  EXPECT_EQ(seconds_rounded_up(141), 15u);
+}
+
+TEST(WarBoardJams, Labels) {
+  struct Case {
+    u32 ticks;
+    std::string clock;
+  };
+  const Case cases[] = {{0, "0:00"}, {1, "0:01"}, {600, "1:00"}, {601, "1:01"}, {6000, "10:00"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(jam_label({false, c.ticks, 2}), "JAM IN " + c.clock);
+    EXPECT_EQ(jam_label({true, c.ticks, 2}), "JAMMED " + c.clock);
+    EXPECT_EQ(realm_jam_label({false, c.ticks, 2}, "Zug"), "Zug jammed in " + c.clock);
+    EXPECT_EQ(realm_jam_label({true, c.ticks, 2}, "Zug"), "Zug jammed · " + c.clock);
+  }
+  EXPECT_EQ(dazed_text(90), "DAZED \u221260% 0:09");
+}
+
+TEST(WarBoardJams, TheTimerLists) {
+  sim::Match m = board_match();
+  m.tick = 1000;
+  // Two crafts on their way to Uri: one entry, the nearer start.
+  m.space->beam_assignments.push_back({.satellite = 0, .due = 1090, .owner = 2, .victim = 3});
+  m.space->beam_assignments.push_back({.satellite = 1, .due = 1040, .owner = 1, .victim = 3});
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 40, 3}}));
+  // A landing whose tick has passed while the jam is not yet in force.
+  m.space->beam_assignments.push_back({.satellite = 2, .due = 990, .owner = 3, .victim = 2});
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {false, 40, 3}}));
+  // Jammed wins over a craft on its way.
+  m.jam_ends[3] = 1100;
+  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {true, 100, 3}}));
+
+  // Bern's own: its landing on Uri, and its jam of Uri while the match holds the same end.
+  std::map<u32, Hud::JamStart> cache;
+  EXPECT_EQ(own_jam_timers(m, 1, cache, {{3, 1100}}), (std::vector<JamEntry>{{true, 100, 3}}));
+  const std::vector<JamEntry> own = own_jam_timers(m, 1, cache, {{3, 1200}});
+  EXPECT_EQ(own, (std::vector<JamEntry>{{false, 40, 3}}));
+  // Its targets stand only in its own list.
+  EXPECT_EQ(other_jam_timers(m, own), (std::vector<JamEntry>{{false, 0, 2}}));
+
+  // The frame drops an own jam that the match no longer confirms.
+  Hud hud = new_hud({}, {}, false);
+  hud.own_jams = {{3, 1200}, {2, 1500}};
+  rebuild_jam_list(hud, m, u16{1});
+  EXPECT_TRUE(hud.own_jams.empty());
+  EXPECT_EQ(hud.jam_list, (std::vector<JamEntry>{{false, 40, 3}}));
+  EXPECT_EQ(hud.other_jam_list, (std::vector<JamEntry>{{false, 0, 2}}));
+}
+
+TEST(WarBoardJams, ANewMatchForgetsTheLastOnesJams) {
+  Hud hud = new_hud({}, {}, false);
+  hud.own_jams = {{3, 1200}};
+  hud.jam_start_cache[7] = {3, 100, 140};
+  hud.show_every_row = true;
+  hud.ships_lost = 2;
+  reset_hud_match_state(hud);
+  EXPECT_TRUE(hud.own_jams.empty());
+  EXPECT_TRUE(hud.jam_start_cache.empty());
+  EXPECT_FALSE(hud.show_every_row);
+  EXPECT_EQ(hud.ships_lost, 0u);
+}
+
+TEST(WarBoardJams, TheVeil) {
+  struct Case {
+    u32 left;
+    f32 fraction;
+  };
+  const Case cases[] = {{250, 0.0f}, {100, 0.0f}, {40, 0.6f}, {1, 0.99f}};
+  for (const Case& c : cases) {
+    sim::Match m = board_match();
+    m.tick = 500;
+    m.jam_ends[2] = 500 + c.left;
+    const std::optional<JamVeil> veil = jam_veil_state(m, 2);
+    ASSERT_TRUE(veil) << c.left;
+    EXPECT_NEAR(veil->fraction, c.fraction, 1e-6) << c.left;
+    EXPECT_EQ(veil->name, "Zug");
+    EXPECT_FALSE(veil->greek);
+  }
+  sim::Match m = board_match();
+  m.players[2].culture = sim::Culture::Greece;
+  m.jam_ends[2] = 10;
+  EXPECT_TRUE(jam_veil_state(m, 2)->greek);
+  m.tick = 10;
+  EXPECT_FALSE(jam_veil_state(m, 2));
+  EXPECT_FALSE(jam_veil_state(m, 200));
+}
+
+// ---- drawn
+
+class WarBoardDrawn : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.players[1].troops = 10000;
+    m_.tick = 700;
+  }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = u16{1};
+      in.front_points = fronts_;
+      h_.frame_ctx([&](ui::Context& ctx) { actions_ = run_hud(ctx, hud_, in); });
+    }
+  }
+  // Frames of the board alone in a given column, as the HUD's columns give it.
+  void board_frames(BoardPlace place, int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = u16{1};
+      in.front_points = fronts_;
+      h_.frame_ctx([&](ui::Context& ctx) {
+        actions_.clear();
+        war_board_panel(ctx, hud_, in, 1, actions_, place);
+      });
+    }
+  }
+  void board_click(BoardPlace place, WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = h_.report(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    board_frames(place);
+    h_.press(at);
+    board_frames(place);
+    h_.release(at);
+    board_frames(place);
+  }
+  bool shows(std::string_view label) const {
+    return h_.report(WidgetType::Label, label) || h_.report(WidgetType::Button, label);
+  }
+  void click(WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = h_.report(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames();
+    h_.press(at);
+    frames();
+    h_.release(at);
+    frames();
+  }
+  // An attack of Zug on Bern, Bern's push into Uri, and Bern's landing boat.
+  void stage() {
+    board_attack(m_, 2, 1, 2100).front.insert(99);
+    push_ = board_attack(m_, 1, 3, 800).id;
+    m_.attacks.back().started_at = 41;
+    boat_ = board_boat(m_, 1, 5, 10, 500);
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = board_match();
+  Hud hud_ = new_hud({}, {}, false);
+  std::vector<FrontPoint> fronts_{{2, 1, 99.5f, 0.5f}};
+  HudActions actions_;
+  u32 push_ = 0;
+  u32 boat_ = 0;
+};
+
+TEST_F(WarBoardDrawn, NothingToShow) {
+  frames(2);
+  EXPECT_FALSE(shows("War board"));
+  EXPECT_FALSE(hud_.war_board_shown);
+  EXPECT_FALSE(hud_.war_board_rect);
+}
+
+TEST_F(WarBoardDrawn, TheRowsTexts) {
+  stage();
+  frames(3);
+  for (std::string_view label :
+       {"War board", "1 on you", " · 2 yours", "2.1K", "Zug", "Zug is pressing you across 1 tiles of your border",
+        "Retaliate 2.0K", "800", "Uri", "Sent 1:05 ago", "Retreat (-25%)", "500", "landing boat, lands in 1s",
+        "Turn back", "Go"})
+    EXPECT_TRUE(shows(label)) << label;
+  EXPECT_TRUE(hud_.war_board_shown);
+  ASSERT_TRUE(hud_.war_board_rect);
+  // Under the clock panel at the right edge.
+  EXPECT_GE(hud_.war_board_rect->min.y, hud_.top_right_stack.max.y);
+  EXPECT_NEAR(hud_.war_board_rect->max.x, 1280 - 12, 1.0f);
+  // The push into Uri has no front point: its "Go" is dim; the attack's is live.
+  int live = 0, dim = 0;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    if (w.info.typ == WidgetType::Button && w.info.label == "Go") (w.info.enabled ? live : dim) += 1;
+  EXPECT_EQ(live, 1);
+  EXPECT_EQ(dim, 1);
+}
+
+TEST_F(WarBoardDrawn, TheAnswersPushTheirOrders) {
+  stage();
+  frames(3);
+  click(WidgetType::Button, "Retaliate 2.0K");
+  ASSERT_EQ(actions_.size(), 3u);
+  // A fifth of Bern's 10K is below Zug's 2.1K: the counter sends the share.
+  const auto* first = std::get<ha::Order>(actions_[0]).action.get_if<act::SetAttackRatio>();
+  ASSERT_TRUE(first);
+  EXPECT_NEAR(first->ratio, 0.2, 1e-6);
+  EXPECT_EQ(std::get<ha::Order>(actions_[1]).action, sim::Action(act::Attack{100}));
+  EXPECT_EQ(std::get<ha::Order>(actions_[2]).action, sim::Action(act::SetAttackRatio{static_cast<f64>(0.2f)}));
+
+  click(WidgetType::Button, "Retreat (-25%)");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(act::Retreat{push_}));
+
+  click(WidgetType::Button, "Turn back");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(act::RetreatBoat{sim::unit_id_of(m_, boat_)}));
+
+  // The attack's "Go" looks at its front.
+  const ui::WidgetReport* go = nullptr;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    if (w.info.typ == WidgetType::Button && w.info.label == "Go" && w.info.enabled) go = &w;
+  ASSERT_TRUE(go);
+  const ui::Pos2 at = go->rect.center();
+  h_.move(at);
+  frames();
+  h_.press(at);
+  frames();
+  h_.release(at);
+  frames();
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* look = std::get_if<ha::LookAt>(&actions_[0]);
+  ASSERT_TRUE(look);
+  EXPECT_EQ(look->x, 99.5f);
+  EXPECT_EQ(look->z, 0.5f);
+}
+
+TEST_F(WarBoardDrawn, RetreatingAndReturning) {
+  stage();
+  m_.attacks.back().retreating = true;
+  std::get<sim::UnitData::Transport>(m_.units[boat_].data.value).returning = true;
+  frames(3);
+  EXPECT_TRUE(shows("RETREATING"));
+  EXPECT_TRUE(shows("landing boat, home in 1s"));
+  EXPECT_FALSE(shows("Retreat (-25%)"));
+  EXPECT_FALSE(shows("Turn back"));
+}
+
+TEST_F(WarBoardDrawn, APushIntoOpenLandComesHomeFree) {
+  const u32 claim = board_attack(m_, 1, 0, 300).id;
+  frames(3);
+  EXPECT_TRUE(shows("open land"));
+  EXPECT_TRUE(shows(" · 1 yours"));
+  click(WidgetType::Button, "Call off (free)");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(act::Retreat{claim}));
+}
+
+TEST_F(WarBoardDrawn, MoreRowsAndFewer) {
+  stage();
+  // A column with room for one row and the footer.
+  const BoardPlace place{.top = 300, .height = 140, .allowance = 140};
+  board_frames(place, 3);
+  EXPECT_TRUE(shows("Retaliate 2.0K"));
+  EXPECT_FALSE(shows("Turn back"));
+  board_click(place, WidgetType::Button, "+2 more");
+  EXPECT_TRUE(hud_.show_every_row);
+  board_frames(place);
+  EXPECT_TRUE(shows("Turn back"));
+  EXPECT_FALSE(shows("+2 more"));
+  board_click(place, WidgetType::Label, "fewer");
+  EXPECT_FALSE(hud_.show_every_row);
+  board_frames(place);
+  EXPECT_FALSE(shows("Turn back"));
+}
+
+TEST_F(WarBoardDrawn, WithoutRoomForTheFooterTheHeaderOffersTheRest) {
+  stage();
+  const BoardPlace place{.top = 300, .height = 40, .allowance = 40};
+  board_frames(place, 3);
+  EXPECT_TRUE(shows("Retaliate 2.0K"));
+  EXPECT_FALSE(h_.report(WidgetType::Button, "+2 more"));
+  board_click(place, WidgetType::Label, "+2 more");
+  EXPECT_TRUE(hud_.show_every_row);
+}
+
+TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {
+  stage();
+  board_attack(m_, 1, 2, 400);
+  board_attack(m_, 1, 0, 300).retreating = true;
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
+  frames(3);
+  click(WidgetType::Button, "Call off all");
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(act::Retreat{push_}));
+  EXPECT_EQ(std::get<ha::Order>(actions_[1]).action, sim::Action(act::Retreat{push_ + 1}));
+  // Never on the desktop.
+  hud_.touch_scale.reset();
+  hud_.layout_class = 0;
+  frames(2);
+  EXPECT_FALSE(shows("Call off all"));
+}
+
+TEST_F(WarBoardDrawn, ANoBorderAttackIsAnsweredDim) {
+  board_attack(m_, 3, 1, 900);
+  frames(3);
+  const ui::WidgetReport* r = h_.report(WidgetType::Button, "Retaliate");
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->info.enabled);
+  click(WidgetType::Button, "Retaliate");
+  EXPECT_TRUE(actions_.empty());
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,47 @@
+#include "wq_hud/warboard/arrival.h"
+
+#include <algorithm>
+
+#include "wq_sim/game/match.h"
+#include "wq_sim/picks.h"
+
+namespace wq::hud {
+
+namespace {
+constexpr u32 MOST_TICKS = 100000;
+}
+
+u64 pace_next_step(u64 e, u64 b, u64 c) {
+  if (b == 0) b = 1;
+  if (c == 0) c = 1;
+  const u64 k = (e * c + b - 1) / b;
+  return b * (k + 1) / c;
+}
+
+std::optional<u32> steps_to_finish(const sim::Match& match, const sim::Unit& unit) {
+  const auto* boat = unit.data.get_if<sim::UnitData::Transport>();
+  if (!boat) return std::nullopt;
+  std::pair<u32, u32> pace = sim::realm_culture(match, unit.owner) == sim::Culture::Greece ? std::pair<u32, u32>{3, 2}
+                                                                                             : std::pair<u32, u32>{1, 1};
+  // The boat's own pace counts only while its pick is in play.
+  if (boat->pace && sim::pick_def_in_match(match, sim::PickKind::TriremePens).research != sim::NOT_IN_VERSION)
+    pace = *boat->pace;
+  const u64 total = boat->path.size();
+  const u64 done = boat->step;
+  if (done >= total) return 0;
+  const auto [b, c] = pace;
+  if (c == 1) {
+    const u64 per_tick = b == 0 ? 1 : b;
+    const u64 after_first = total > done + per_tick ? total - (done + per_tick) : 0;
+    return static_cast<u32>(1 + std::min<u64>(MOST_TICKS - 1, (after_first + per_tick - 1) / per_tick));
+  }
+  u64 e = done;
+  u32 count = 0;
+  while (e < total && count < MOST_TICKS) {
+    e = std::max(e + 1, pace_next_step(e, b, c));
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace wq::hud

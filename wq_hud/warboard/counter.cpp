@@ -1,0 +1,126 @@
+#include "wq_hud/warboard/counter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/warboard/arrival.h"
+#include "wq_sim/air.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
+
+namespace wq::hud {
+
+namespace act = sim::actions;
+
+f64 counter_troops(const sim::Match& match, u16 own, f64 inbound, f64 share) {
+  const f64 troops = own < match.players.size() ? match.players[own].troops : 0.0;
+  f64 t = share * troops;
+  if (!std::isnan(inbound)) t = std::min(t, inbound);
+  return std::max(t, 0.0);
+}
+
+std::string counter_line(const sim::Match& match, u16 own, u16 attacker, f64 inbound, f64 share) {
+  const f64 t = counter_troops(match, own, inbound, share);
+  const std::string_view name = attacker < match.players.size() ? std::string_view(match.players[attacker].name) : "";
+  const std::string sent = game::format_compact_number(t), theirs = game::format_compact_number(inbound);
+  if (t >= inbound) return fmt::format("COUNTER · {} · {} cancels all {} of their inbound", name, sent, theirs);
+  return fmt::format("COUNTER · {} · {} cancels {} of their {} inbound", name, sent, sent, theirs);
+}
+
+std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& match, u16 own, u16 attacker,
+                                                              f64 inbound, f64 share) {
+  if (!(inbound >= 1.0) || own >= match.players.size()) return std::nullopt;
+  const sim::TileMap& map = *match.map;
+  std::optional<u32> at;
+  for (const u32 h : sim::border_tiles(match, own)) {
+    const u32 x = h % map.width, y = h / map.width;
+    const std::pair<bool, u32> around[] = {
+        {x > 0, h - 1}, {x + 1 < map.width, h + 1}, {y > 0, h - map.width}, {y + 1 < map.height, h + map.width}};
+    for (const auto& [inside, n] : around)
+      if (inside && match.tile_owner[n] == attacker) {
+        at = n;
+        break;
+      }
+    if (at) break;
+  }
+  if (!at) return std::nullopt;
+  const f64 troops = match.players[own].troops;
+  const f64 ratio = troops <= 0 ? 0.0 : counter_troops(match, own, inbound, share) / troops;
+  return std::vector<sim::Action>{act::SetAttackRatio{ratio}, act::Attack{*at}, act::SetAttackRatio{share}};
+}
+
+std::string dazed_text(u32 ticks_left) {
+  return fmt::format("DAZED \u221260% {}", game::format_mm_ss(seconds_rounded_up(ticks_left)));
+}
+
+std::optional<std::string> dazed_label(const sim::Match& /*match*/, u16 /*realm*/) { return std::nullopt; }
+
+u32 fighters_over_front(const sim::Match& match, u16 a, u16 b) {
+  u32 total = 0;
+  for (const sim::Unit& u : match.units) {
+    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
+    if (!u.alive || u.owner != a || !f) continue;
+    const auto* support = std::get_if<sim::WingJob::Support>(&f->job.value);
+    if (!support) continue;
+    const f64 dx = f->x - f->tx, dy = f->y - f->ty;
+    if (dx * dx + dy * dy > 196.0) continue;
+    const bool between = std::any_of(match.attacks.begin(), match.attacks.end(), [&](const sim::AttackState& q) {
+      return q.id == support->attack && !q.finished &&
+             ((q.attacker == a && q.target == b) || (q.attacker == b && q.target == a));
+    });
+    if (between) total += f->planes;
+  }
+  return total;
+}
+
+std::optional<u16> live_air_focus(const sim::Match& match, u16 realm) {
+  if (realm >= match.players.size()) return std::nullopt;
+  const std::optional<u16> t = match.players[realm].air_focus;
+  if (!t || *t >= match.players.size() || !match.players[*t].seated || !match.players[*t].alive) return std::nullopt;
+  return t;
+}
+
+AirFocusButton air_focus_button(const sim::Match& match, u16 local, u16 r) {
+  if (live_air_focus(match, local) == r)
+    return {"Release air force", std::string(AIR_FOCUS_EXPLANATION), act::AirFocus{std::nullopt}, true};
+  if (const std::optional<std::string_view> refusal = sim::check_air_focus(match, local, r))
+    return {"Focus air force", std::string(*refusal), std::nullopt, false};
+  return {"Focus air force", std::string(AIR_FOCUS_EXPLANATION), act::AirFocus{r}, true};
+}
+
+AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm) {
+  AirFocusSummary out;
+  const std::optional<u16> target = live_air_focus(match, realm);
+  if (!target) return out;
+  for (const u32 tile : sim::airports_in_reach(match, realm, *target)) {
+    ++out.airports;
+    if (const auto h = match.air->airport_hangars.find(tile); h != match.air->airport_hangars.end())
+      out.planes_at_airports += h->second.stock;
+  }
+  for (const sim::Unit& u : match.units) {
+    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
+    if (!u.alive || u.owner != realm || !f) continue;
+    const auto* sweep = std::get_if<sim::WingJob::Sweep>(&f->job.value);
+    if (sweep && sweep->target == *target) out.planes_of_wings += f->planes;
+  }
+  return out;
+}
+
+std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm) {
+  const std::optional<u16> target = live_air_focus(match, realm);
+  if (!target) return std::nullopt;
+  const AirFocusSummary s = air_focus_summary(match, realm);
+  const std::string& name = match.players[*target].name;
+  if (s.airports == 0) return AirFocusLine{fmt::format("Air focus: {} · no airport in reach", name), {255, 92, 92, 255}};
+  return AirFocusLine{fmt::format("Air focus: {} · {} {} · {} planes · other fronts: no air", name, s.airports,
+                                  s.airports == 1 ? "airport" : "airports", s.planes_at_airports + s.planes_of_wings),
+                      {255, 205, 82, 255}};
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,78 @@
+#pragma once
+// The war board's answers to a realm that fights the player, as values: the
+// counter-attack's three orders and the line that says what it would cancel,
+// the daze chip, the air over a front, and the air focus button and line.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/orders.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// The troops a counter at share `share` sends against `inbound`: the share of
+// the realm's troops, never more than the attack brought (a NaN bound leaves
+// the share), never below 0.
+f64 counter_troops(const sim::Match& match, u16 own, f64 inbound, f64 share);
+// "COUNTER · Bern · 2.1K cancels all 2.1K of their inbound", or "... cancels
+// 1.0K of their 2.1K inbound" when the counter falls short.
+std::string counter_line(const sim::Match& match, u16 own, u16 attacker, f64 inbound, f64 share);
+// The three orders of a counter: the share set for it, the attack on the first
+// tile of the attacker beside the realm's border (its tiles ascending, each
+// tried left, right, up, down), the share put back. None under 1 troop or
+// where the two touch nowhere.
+std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& match, u16 own, u16 attacker,
+                                                              f64 inbound, f64 share);
+
+// The daze chip, "DAZED −60% 0:09", of a realm that the match holds dazed; none
+// otherwise. The match keeps no daze yet, so no realm shows one.
+std::string dazed_text(u32 ticks_left);
+std::optional<std::string> dazed_label(const sim::Match& match, u16 realm);
+
+// The planes of realm a's wings on station over its fronts against b: fighters
+// supporting a running attack between the two, within 14 tiles of their point.
+u32 fighters_over_front(const sim::Match& match, u16 a, u16 b);
+
+// The air focus button toward realm r: the release while the focus is on r and
+// r is seated and alive, else the focus (disabled, with the refusal, when the
+// match refuses it).
+struct AirFocusButton {
+  std::string label;
+  std::string explanation;
+  std::optional<sim::Action> order;
+  bool enabled = false;
+};
+inline constexpr std::string_view AIR_FOCUS_EXPLANATION =
+    "Your wings sweep their land and fight their planes. Other fronts: no air";
+AirFocusButton air_focus_button(const sim::Match& match, u16 local, u16 r);
+// The realm's live focus: its target while that realm is seated and alive.
+std::optional<u16> live_air_focus(const sim::Match& match, u16 realm);
+
+// The figures of a live focus: the realm's airports within reach of its front
+// with the target, the planes in their hangars, the planes of its wings
+// sweeping the target. All 0 without a live focus.
+struct AirFocusSummary {
+  u64 airports = 0;
+  u32 planes_at_airports = 0;
+  u32 planes_of_wings = 0;
+  friend bool operator==(const AirFocusSummary&, const AirFocusSummary&) = default;
+};
+AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm);
+// The reminder of a running focus: "Air focus: Bern · 2 airports · 14 planes ·
+// other fronts: no air" in yellow, or "Air focus: Bern · no airport in reach" in
+// red; none without a live focus.
+struct AirFocusLine {
+  std::string text;
+  std::array<u8, 4> colour{};
+  friend bool operator==(const AirFocusLine&, const AirFocusLine&) = default;
+};
+std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm);
+
+}  // namespace wq::hud

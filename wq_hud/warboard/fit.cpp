@@ -1,0 +1,83 @@
+#include "wq_hud/warboard/fit.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "wq_hud/warboard/threats.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::hud {
+
+namespace {
+constexpr f32 FIT_LEAD = 18;
+constexpr f32 FIT_GAP = 7;
+constexpr usize FIT_MEASURED = 6;
+}  // namespace
+
+RowFit rows_that_fit(std::span<const f32> heights, f32 available, bool show_all, f32 footer) {
+  const usize n = heights.size();
+  if (show_all || n <= 1) return {n, false};
+  // The running bottom after each counted row.
+  f32 bottom = FIT_LEAD + heights[0] + FIT_GAP;
+  std::vector<f32> bottoms{bottom};
+  for (usize i = 1; i < n && i < FIT_MEASURED; ++i) {
+    const f32 next = bottom + heights[i] + FIT_GAP;
+    if (next > available) break;
+    bottom = next;
+    bottoms.push_back(bottom);
+  }
+  usize k = bottoms.size();
+  if (k == n) return {n, false};
+  // Rows are left over: the footer must fit under the shown ones.
+  while (k > 1 && bottoms[k - 1] + footer + FIT_GAP > available) --k;
+  return {k, bottoms[k - 1] + footer + FIT_GAP > available};
+}
+
+ColumnFit war_board_column_fit(std::span<const f32> widths, u64 count, f32 width, bool expanded, f32 trailing) {
+  if (expanded) return {count, false};
+  if (count <= 1) return {count, false};
+  std::vector<f32> edges{widths[0] + 25};  // the running right edge after each shown column
+  u64 shown = 1;
+  for (u64 k = 1; k < 6 && k < count; ++k) {
+    const f32 c = edges.back();
+    if (width < c + 7 + widths[k]) break;
+    if (k + 1 == count) return {count, false};
+    edges.push_back(c + widths[k] + 7);
+    shown = k + 1;
+  }
+  if (shown == count) return {count, false};
+  while (shown > 1 && width < edges[shown - 1] + trailing + 7) --shown;
+  return {shown, width < edges[shown - 1] + trailing + 7};
+}
+
+std::vector<u8> fit_by_priority(std::span<const u8> priorities, std::span<const f32> sizes, f32 budget) {
+  std::vector<usize> order(priorities.size());
+  std::iota(order.begin(), order.end(), usize{0});
+  // A stable sort of the indices in reverse reads equal priorities later first.
+  std::reverse(order.begin(), order.end());
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return priorities[a] > priorities[b]; });
+  std::vector<u8> keep(priorities.size(), 0);
+  f32 sum = 0;
+  for (usize i = 0; i < order.size(); ++i) {
+    const usize r = order[i];
+    if (i == 0 || budget >= sum + sizes[r]) {
+      keep[r] = 1;
+      sum += sizes[r];
+    }
+  }
+  return keep;
+}
+
+bool war_board_has_rows(const sim::Match& match, u16 realm) {
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.target == realm) return true;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.attacker == realm) return true;
+  for (const sim::Unit& u : match.units)
+    if (u.alive && u.owner == realm && (u.kind == sim::UnitKind::Warship || u.kind == sim::UnitKind::Transport))
+      return true;
+  return !jam_panel(match, realm).empty();
+}
+
+}  // namespace wq::hud

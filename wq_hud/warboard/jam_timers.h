@@ -1,0 +1,52 @@
+#pragma once
+// The jams that the HUD counts down: the local realm's own (begun by its orders
+// or on their way from its crafts) and everybody else's, one entry per target
+// realm in ascending realm order; their countdown texts; and the veil over a
+// jammed realm's own screen in the last ten seconds of its jam.
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "wq_hud/hud.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// "JAMMED 0:09" while the realm is jammed, else "JAM IN 0:05".
+std::string jam_label(const JamEntry& timer);
+// "Bern jammed · 0:09", else "Bern jammed in 0:05".
+std::string realm_jam_label(const JamEntry& timer, std::string_view realm_name);
+
+// The tick at which the craft (a unit id) begins its jam of the realm: its
+// announced landing, else an estimate of its flight made less than 20 ticks
+// ago, else a fresh one (kept in the cache). None when it cannot reach it.
+std::optional<u32> jam_start_estimate(std::map<u32, Hud::JamStart>& cache, const sim::Match& match, u32 craft,
+                                      u16 realm);
+
+// The local realm's jams: its crafts aimed at a realm (by their estimated
+// start), its announced landings, and the jams its own orders began that the
+// match still holds with the same end.
+std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::map<u32, Hud::JamStart>& cache,
+                                     const std::map<u16, u32>& own_jams);
+// Every announced landing and every running jam, less the realms listed in
+// `exclude`.
+std::vector<JamEntry> other_jam_timers(const sim::Match& match, std::span<const JamEntry> exclude);
+
+// What the screen of a jammed realm shows: its name, how far the veil has come
+// (0 until the last 100 ticks of the jam, then evenly up to 1 at its end), and
+// whether the realm is Greek. None when the realm is not jammed.
+struct JamVeil {
+  std::string name;
+  f32 fraction = 0;
+  bool greek = false;
+  friend bool operator==(const JamVeil&, const JamVeil&) = default;
+};
+std::optional<JamVeil> jam_veil_state(const sim::Match& match, u16 realm);
+
+}  // namespace wq::hud
