@@ -16,6 +16,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
@@ -198,7 +199,11 @@ struct Hud {
   };
   std::optional<TouchChip> touch_chip;
   std::optional<ui::Rect> target_tag_rect;
-  u8 aim_mode = 0;
+  // The culture item while it is armed: the silo chosen for the parade and the
+  // marks of the pointer's tile (the prompt beside the pointer reads them).
+  AimMode aim_mode = AimMode::NoAim;
+  std::optional<u32> chosen_silo;
+  std::optional<ItemAimMarks> item_aim;
   std::optional<u32> hovered_tile;
   std::optional<u16> hovered_realm;
   u8 armed_item = 2;  // 2: none

@@ -1,0 +1,337 @@
+// The culture item as the HUD sees it: its state, arming it (the card or I),
+// and what a click names while it is armed, over a staged three-realm match.
+#include <gtest/gtest.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::hud {
+namespace {
+
+using sim::Culture;
+using sim::ItemTarget;
+
+// A tile of the 300-wide staged map.
+constexpr u32 at(u32 x, u32 y) { return y * 300 + x; }
+// Realm 1's land and realm 2's (at war with it).
+constexpr u32 OWN = at(50, 50);
+constexpr u32 ENEMY = at(150, 50);
+
+class CultureItem : public ::testing::Test {
+ protected:
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+
+  void SetUp() override {
+    m_.settings.cultures = true;
+    m_.tick = 1000;
+  }
+  void give(Culture c, u8 charges = 2) {
+    sim::set_realm_culture(m_, 1, c);
+    sim::item_charges(m_.players[1]) = charges;
+  }
+  u32 silo(u32 tile, u32 bombs = 2, u32 pending = 0) {
+    const u32 slot = sim::testing::put_structure(m_, 1, sim::UnitKind::MissileSilo, tile, 1, pending);
+    if (bombs > 0) m_.ready_rounds[tile] = bombs;
+    return slot;
+  }
+  u32 attack_on(u16 target, u32 id) {
+    sim::AttackState a;
+    a.attacker = 1;
+    a.target = target;
+    a.troops = 100;
+    a.id = id;
+    m_.attacks.push_back(a);
+    return id;
+  }
+};
+
+std::optional<std::string> refusal(const ItemClick& c) {
+  if (const auto* r = std::get_if<ItemClick::Refused>(&c.value)) return r->text;
+  return std::nullopt;
+}
+std::optional<ItemTarget> target_of(const ItemClick& c) {
+  if (const auto* t = std::get_if<ItemClick::Target>(&c.value)) return t->target;
+  return std::nullopt;
+}
+std::optional<ItemTarget> order_target(const std::optional<HudAction>& a) {
+  if (!a) return std::nullopt;
+  const auto* o = std::get_if<hud_action::Order>(&*a);
+  if (!o) return std::nullopt;
+  const auto* use = std::get_if<sim::actions::UseItem>(&o->action.value);
+  if (!use) return std::nullopt;
+  return use->target;
+}
+
+TEST_F(CultureItem, TheStateOfTheItem) {
+  struct Case {
+    std::string_view name;
+    u8 charges;
+    std::optional<u32> running_left;  // ticks the running item still runs
+    bool spawn_phase;
+    ItemPhase phase;
+    u32 seconds_left;
+  };
+  const Case cases[] = {
+      {"ready", 2, {}, false, ItemPhase::Ready, 0},
+      {"no charge", 0, {}, false, ItemPhase::NoCharge, 0},
+      {"running without a charge", 0, 1, false, ItemPhase::Running, 1},
+      {"ten ticks left", 1, 10, false, ItemPhase::Running, 1},
+      {"eleven ticks left", 1, 11, false, ItemPhase::Running, 2},
+      {"run out this tick", 1, 0, false, ItemPhase::Ready, 0},
+      {"start phase with charges", 3, {}, true, ItemPhase::WaitForLand, 0},
+  };
+  for (const Case& c : cases) {
+    give(Culture::Switzerland, c.charges);
+    m_.spawn_phase = c.spawn_phase;
+    if (c.running_left)
+      m_.players[1].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::Reduit,
+                                                    .ends = m_.tick + *c.running_left};
+    const std::optional<CulturePowerState> s = culture_power_state(m_, 1);
+    ASSERT_TRUE(s) << c.name;
+    EXPECT_EQ(s->phase, c.phase) << c.name;
+    EXPECT_EQ(s->seconds_left, c.seconds_left) << c.name;
+    EXPECT_EQ(s->charges, c.charges) << c.name;
+    EXPECT_EQ(s->max_charges, 3) << c.name;
+    if (c.phase == ItemPhase::Running)
+      EXPECT_FLOAT_EQ(s->running_left, static_cast<f32>(*c.running_left) / static_cast<f32>(m_.tick + *c.running_left - 900))
+          << c.name;
+    else
+      EXPECT_EQ(s->running_left, 0) << c.name;
+  }
+}
+
+TEST_F(CultureItem, NoStateWithoutAnItem) {
+  give(Culture::Egypt);
+  EXPECT_FALSE(culture_power_state(m_, 99)) << "a realm past the list";
+  EXPECT_FALSE(culture_power_state(m_, 2)) << "a realm without a culture";
+  m_.settings.cultures = false;
+  EXPECT_FALSE(culture_power_state(m_, 1)) << "cultures off";
+}
+
+TEST_F(CultureItem, TheRecharge) {
+  give(Culture::Switzerland, 1);  // charges every 6000 ticks
+  struct Case {
+    u32 next;  // the next charge's tick
+    std::optional<ItemRecharge> recharge;
+  };
+  const Case cases[] = {
+      {0, std::nullopt},
+      {1000 + 3000, ItemRecharge{300, 0.5f}},
+      {1000 + 1, ItemRecharge{1, 1.0f - 1.0f / 6000.0f}},
+      {999, ItemRecharge{0, 1.0f}},  // come but not yet added
+  };
+  for (const Case& c : cases) {
+    sim::next_charge_at(m_.players[1]) = c.next;
+    EXPECT_EQ(culture_power_state(m_, 1)->recharge, c.recharge) << c.next;
+  }
+  sim::item_charges(m_.players[1]) = 3;
+  sim::next_charge_at(m_.players[1]) = 4000;
+  EXPECT_FALSE(culture_power_state(m_, 1)->recharge) << "full hand";
+}
+
+TEST_F(CultureItem, ArmingRefusesWithItsSentence) {
+  struct Case {
+    std::string_view name;
+    Culture culture;
+    u8 charges;
+    bool running, spawn_phase;
+    std::string_view caption;
+  };
+  const Case cases[] = {
+      {"running", Culture::Egypt, 2, true, false, "it is already running"},
+      {"no charge", Culture::Egypt, 0, false, false, "no charge left"},
+      {"start phase", Culture::Egypt, 2, false, true, "wait until the land is claimed"},
+      {"hussars without an attack", Culture::Poland, 2, false, false,
+       "the Winged Hussars need one of your attacks on a realm"},
+      {"parade without a silo", Culture::NorthKorea, 1, false, false, "that is not one of your silos"},
+      {"delivery without an airport", Culture::Usa, 2, false, false, "you have no airport for the bombers"},
+  };
+  for (const Case& c : cases) {
+    give(c.culture, c.charges);
+    hud_ = new_hud({}, {}, false);
+    m_.spawn_phase = c.spawn_phase;
+    if (c.running) m_.players[1].item_running = sim::CultureItem{.started = 900, .ends = 2000};
+    EXPECT_FALSE(arm_culture_item(hud_, m_, 1, 4.5f)) << c.name;
+    EXPECT_EQ(hud_.aim_mode, AimMode::NoAim) << c.name;
+    ASSERT_TRUE(hud_.notice) << c.name;
+    EXPECT_EQ(hud_.notice->text, c.caption) << c.name;
+    EXPECT_EQ(hud_.notice->time, 4.5f) << c.name;
+  }
+}
+
+TEST_F(CultureItem, ASecondPressPlaysAnUntargetedItemOrOnlyDisarms) {
+  struct Case {
+    Culture culture;
+    bool plays;
+  };
+  for (const Case c : {Case{Culture::Egypt, true}, Case{Culture::Switzerland, true}, Case{Culture::Greece, false}}) {
+    give(c.culture);
+    hud_ = new_hud({}, {}, false);
+    EXPECT_FALSE(arm_culture_item(hud_, m_, 1, 0));
+    EXPECT_EQ(hud_.aim_mode, AimMode::CultureItem);
+    const std::optional<HudAction> second = arm_culture_item(hud_, m_, 1, 0);
+    EXPECT_EQ(hud_.aim_mode, AimMode::NoAim);
+    EXPECT_EQ(order_target(second), c.plays ? std::optional<ItemTarget>(ItemTarget::Nothing{}) : std::nullopt)
+        << static_cast<int>(c.culture);
+    EXPECT_FALSE(hud_.notice);
+  }
+}
+
+TEST_F(CultureItem, ThePressWithoutACultureDoesNothing) {
+  EXPECT_FALSE(arm_culture_item(hud_, m_, 1, 0));
+  EXPECT_EQ(hud_.aim_mode, AimMode::NoAim);
+  EXPECT_FALSE(hud_.notice);
+}
+
+TEST_F(CultureItem, TheParadePreChoosesItsOnlySilo) {
+  give(Culture::NorthKorea, 1);
+  const u32 first = silo(at(10, 10));
+  ASSERT_FALSE(arm_culture_item(hud_, m_, 1, 0));
+  EXPECT_EQ(hud_.chosen_silo, first);
+  disarm_culture_item(hud_);
+  EXPECT_FALSE(hud_.chosen_silo);
+  silo(at(90, 90));
+  arm_culture_item(hud_, m_, 1, 0);
+  EXPECT_EQ(hud_.aim_mode, AimMode::CultureItem);
+  EXPECT_FALSE(hud_.chosen_silo);
+}
+
+TEST_F(CultureItem, ClicksOfTheUntargetedAndAttackItems) {
+  struct Case {
+    std::string_view name;
+    Culture culture;
+    u32 tile;
+    std::optional<u32> attack;
+    std::optional<ItemTarget> target;
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"own land", Culture::Egypt, OWN, {}, ItemTarget::Nothing{}, {}},
+      {"enemy land", Culture::Switzerland, ENEMY, {}, {}, "play it on your own land"},
+      {"own attack", Culture::Poland, ENEMY, 7, ItemTarget::Attack{7}, {}},
+      {"no attack under the pointer", Culture::Poland, ENEMY, {}, {},
+       "the Winged Hussars need one of your attacks on a realm"},
+      {"a claim of free land", Culture::Poland, ENEMY, 8, {}, "the Winged Hussars need one of your attacks on a realm"},
+      {"a finished attack", Culture::Poland, ENEMY, 9, {}, "the Winged Hussars need one of your attacks on a realm"},
+  };
+  attack_on(2, 7);
+  attack_on(0, 8);
+  attack_on(2, 9);
+  m_.attacks.back().finished = true;
+  for (const Case& c : cases) {
+    give(c.culture);
+    const ItemClick click = item_target_at(m_, 1, std::nullopt, c.tile, c.attack, false);
+    EXPECT_EQ(target_of(click), c.target) << c.name;
+    EXPECT_EQ(refusal(click), c.refusal) << c.name;
+  }
+}
+
+TEST_F(CultureItem, ClicksRefusedByThePhase) {
+  give(Culture::Egypt, 0);
+  EXPECT_EQ(refusal(item_target_at(m_, 1, std::nullopt, OWN, std::nullopt, false)), "no charge left");
+  m_.settings.cultures = false;
+  EXPECT_EQ(refusal(item_target_at(m_, 1, std::nullopt, OWN, std::nullopt, false)), "you have no culture");
+}
+
+TEST_F(CultureItem, TheParadeSilo) {
+  struct Case {
+    std::string_view name;
+    std::optional<u32> chosen;  // index into the silos below
+    u32 tile;
+    bool no_silo_pick;
+    bool doomsday;
+    std::optional<usize> choose;  // the silo picked instead of firing
+    std::optional<usize> fires;   // the silo that fires at the tile
+    std::optional<std::string> refusal;
+  };
+  // Silos: 0 at (10,10) with 2 bombs, 1 at (14,10) with 2, 2 at (99,50)
+  // unfinished, 3 at (95,50) with 1 bomb, 4 at (12,13) with 2.
+  const Case cases[] = {
+      {"a click near a silo chooses it", {}, at(11, 10), false, false, 0, {}, {}},
+      {"even over the chosen one", 1, at(11, 10), false, false, 0, {}, {}},
+      {"equal distances: the earlier", {}, at(12, 10), false, false, 0, {}, {}},
+      {"the chosen silo fires", 1, ENEMY, false, false, {}, 1, {}},
+      {"no pick from the HUD's click", {}, at(11, 10), true, false, {}, {}, "that is your own land"},
+      {"the nearest with 2 bombs", {}, at(150, 12), false, false, {}, 1, {}},
+      {"any stock in Doomsday", {}, at(150, 50), false, true, {}, 3, {}},
+      {"the unfinished one never", {}, at(102, 50), true, true, {}, 3, {}},
+  };
+  give(Culture::NorthKorea, 1);
+  const std::vector<u32> silos{silo(at(10, 10)), silo(at(14, 10)), silo(at(99, 50), 2, 50), silo(at(95, 50), 1),
+                               silo(at(12, 13))};
+  for (const Case& c : cases) {
+    m_.settings.mode = c.doomsday ? sim::Mode::Doomsday : sim::Mode::Classic;
+    const std::optional<u32> chosen = c.chosen ? std::optional<u32>(silos[*c.chosen]) : std::nullopt;
+    const ItemClick click = item_target_at(m_, 1, chosen, c.tile, std::nullopt, c.no_silo_pick);
+    if (c.choose) {
+      EXPECT_EQ(click, (ItemClick{ItemClick::ChooseSilo{silos[*c.choose]}})) << c.name;
+    } else if (c.fires) {
+      EXPECT_EQ(target_of(click), ItemTarget(ItemTarget::SiloAt{silos[*c.fires], c.tile})) << c.name;
+    } else {
+      EXPECT_EQ(refusal(click), c.refusal) << c.name;
+    }
+  }
+}
+
+TEST_F(CultureItem, NoSiloToFireFrom) {
+  give(Culture::NorthKorea, 1);
+  silo(at(10, 10), 1);
+  EXPECT_EQ(refusal(item_target_at(m_, 1, std::nullopt, ENEMY, std::nullopt, false)), "that is not one of your silos");
+  EXPECT_EQ(parade_silo_for(m_, 1, ENEMY), std::nullopt);
+}
+
+TEST_F(CultureItem, TheWindowsClickEndsKeepsOrRefuses) {
+  give(Culture::NorthKorea, 1);
+  silo(at(10, 10));
+  const u32 b = silo(at(60, 60));
+  arm_culture_item(hud_, m_, 1, 0);
+  ASSERT_EQ(hud_.aim_mode, AimMode::CultureItem);
+  // A click beside a silo chooses it and keeps the item armed.
+  EXPECT_FALSE(culture_item_click(hud_, m_, 1, at(60, 61), std::nullopt, false, 1));
+  EXPECT_EQ(hud_.chosen_silo, b);
+  EXPECT_EQ(hud_.aim_mode, AimMode::CultureItem);
+  // A refused click keeps it armed and says why.
+  EXPECT_FALSE(culture_item_click(hud_, m_, 1, OWN, std::nullopt, false, 2));
+  EXPECT_EQ(hud_.notice->text, "that is your own land");
+  EXPECT_EQ(hud_.aim_mode, AimMode::CultureItem);
+  // A target sends the order and ends the aiming.
+  EXPECT_EQ(order_target(culture_item_click(hud_, m_, 1, ENEMY, std::nullopt, false, 3)),
+            ItemTarget(ItemTarget::SiloAt{b, ENEMY}));
+  EXPECT_EQ(hud_.aim_mode, AimMode::NoAim);
+  EXPECT_FALSE(hud_.chosen_silo);
+  // A realm whose item is gone is disarmed.
+  hud_.aim_mode = AimMode::CultureItem;
+  sim::set_realm_culture(m_, 1, Culture::None);
+  EXPECT_FALSE(culture_item_click(hud_, m_, 1, ENEMY, std::nullopt, false, 4));
+  EXPECT_EQ(hud_.aim_mode, AimMode::NoAim);
+}
+
+TEST_F(CultureItem, TheAimMarks) {
+  give(Culture::NorthKorea, 1);
+  const u32 s = silo(at(10, 10), 1);
+  // Near the silo: it is marked with the hint, short of bombs.
+  ItemAimMarks near = item_aim_marks(m_, 1, std::nullopt, at(11, 10), std::nullopt, false);
+  EXPECT_EQ(near.silo, s);
+  EXPECT_EQ(near.hint, "a click chooses this silo");
+  EXPECT_FALSE(near.valid);
+  EXPECT_FLOAT_EQ(near.x, 11.5f);
+  EXPECT_FLOAT_EQ(near.y, 10.5f);
+  // Chosen and aimed at the enemy: valid, the silo marked as short.
+  const ItemAimMarks aimed = item_aim_marks(m_, 1, s, ENEMY, std::nullopt, false);
+  EXPECT_TRUE(aimed.valid);
+  EXPECT_EQ(aimed.silo, s);
+  EXPECT_TRUE(aimed.bombs_short);
+  // Refused on its own land: the refusal is the hint, the chosen silo still marked.
+  const ItemAimMarks own = item_aim_marks(m_, 1, s, OWN, std::nullopt, false);
+  EXPECT_FALSE(own.valid);
+  EXPECT_EQ(own.hint, "that is your own land");
+  EXPECT_EQ(own.silo, s);
+}
+
+}  // namespace
+}  // namespace wq::hud
