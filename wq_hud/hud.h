@@ -230,6 +230,15 @@ struct Hud {
   f32 fps = 0;
   f32 catching_up = 0;  // seconds an online match lags behind
   u64 minimap_generation = ~u64{0};
+  // The minimap's pings by key: until when (HUD clock seconds) and where (map
+  // tiles); and the touch input's long-press latch, set while a long press that
+  // fired is still held.
+  struct MinimapPing {
+    f32 expiry = 0;
+    f32 x = 0, y = 0;
+  };
+  std::map<u32, MinimapPing> minimap_pings;
+  bool long_press_latched = false;
   // The realm whose troop ratio the troop share was last loaded from.
   std::optional<u16> troop_share_realm;
   std::optional<OnlineStatus> online_status;
