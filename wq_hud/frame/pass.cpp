@@ -5,6 +5,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_sim/game/match.h"
+#include "wq_view/camera_gesture.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
@@ -14,6 +15,23 @@
 namespace wq::hud {
 
 namespace {
+
+// Where the screen's corners meet the ground (tiles), for the minimap; a
+// corner whose ray misses the ground is taken where it meets a ring of the map's
+// size round the map's middle. All zero without a match.
+std::array<std::pair<f32, f32>, 4> view_footprint(const HudPassEnv& env) {
+  std::array<std::pair<f32, f32>, 4> corners{};
+  if (!env.match) return corners;
+  const f32 w = static_cast<f32>(env.surface_width), h = static_cast<f32>(env.surface_height);
+  const f32 mw = static_cast<f32>(env.match->map->width), mh = static_cast<f32>(env.match->map->height);
+  const view::ScreenXY at[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  for (usize i = 0; i < 4; ++i) {
+    const render::GroundPoint g = view::ground_hit_within(env.camera, env.surface_width, env.surface_height, at[i],
+                                                          {mw / 2, mh / 2}, std::max(mw, mh));
+    corners[i] = {g.x, g.z};
+  }
+  return corners;
+}
 
 // The marks of the orders waiting for their tick, over the world: an icon or a
 // reticle, and "Pending" under it, each over its shadow.
@@ -63,6 +81,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.local_realm = env.local_realm;
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
+  in.view_footprint = view_footprint(env);
   in.replay_playing = env.replay_playing;
   return in;
 }
