@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_sim/game/air_record.h"
@@ -539,6 +540,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const sim::Realm& r = realm_of(match, id);
 
   status_row(ui, match, id, desktop, phone);
+  realm_culture_chip(ui, match, id);
   draw_clock_line(ui, match_clock_line(match, input.anim_time));
   if (!sim::check_martial_law(match, id)) {
     const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});

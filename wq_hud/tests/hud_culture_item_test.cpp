@@ -1,13 +1,19 @@
 // The culture item as the HUD sees it: its state, arming it (the card or I),
-// and what a click names while it is armed, over a staged three-realm match.
+// and what a click names while it is armed, over a staged three-realm match;
+// then the culture chips, pips, arc and world marks.
 #include <gtest/gtest.h>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
 
 namespace wq::hud {
 namespace {
@@ -331,6 +337,157 @@ TEST_F(CultureItem, TheAimMarks) {
   EXPECT_FALSE(own.valid);
   EXPECT_EQ(own.hint, "that is your own land");
   EXPECT_EQ(own.silo, s);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(CultureChips, ThePipsAreElevenPointsApart) {
+  ui::testing::Harness h;
+  h.settle([](ui::Ui& ui) { paint_charge_pips(ui, 1, 3, ui::Color32::from_rgb(110, 127, 144)); });
+  std::vector<ui::ClippedMesh> meshes = h.last().meshes();
+  const ui::testing::Image img =
+      ui::testing::rasterize(meshes, &h.ctx().fonts().image(), 400, 300, ui::BLACK, &h.ctx().textures());
+  // Centres at x 6, 17 and 28 of the strip, on its middle (y 8): the first
+  // filled, the others outlined (dark at their centres, slate on the ring).
+  EXPECT_EQ(img.at(6, 8), ui::Color32::from_rgb(110, 127, 144));
+  EXPECT_EQ(img.at(17, 8), ui::BLACK);
+  EXPECT_EQ(img.at(28, 8), ui::BLACK);
+  EXPECT_GT(img.at(17, 5).b, 100);  // the ring 3 points above the centre
+  EXPECT_GT(img.at(31, 8).b, 40);  // half of the ring's width on the pixel
+}
+
+TEST(CultureChips, TheArcRunsClockwiseFromTheTop) {
+  struct Case {
+    f32 t;
+    usize points;
+    ui::Pos2 last;
+  };
+  for (const Case c : {Case{0, 3, {10, 0}}, Case{-1, 3, {10, 0}}, Case{0.25f, 13, {20, 10}}, Case{1, 49, {10, 0}}}) {
+    const std::vector<ui::Pos2> pts = progress_arc_points({10, 10}, 10, c.t);
+    ASSERT_EQ(pts.size(), c.points) << c.t;
+    EXPECT_NEAR(pts.front().x, 10, 1e-4);
+    EXPECT_NEAR(pts.front().y, 0, 1e-4);
+    EXPECT_NEAR(pts.back().x, c.last.x, 1e-4) << c.t;
+    EXPECT_NEAR(pts.back().y, c.last.y, 1e-4) << c.t;
+  }
+}
+
+TEST(CultureChips, MarkLabels) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  struct Case {
+    u8 item;
+    f32 seconds;
+    std::string_view text;
+  };
+  for (const Case c : {Case{3, 61.2f, "HORSE \u00b7 1:02"}, Case{3, -4, "HORSE \u00b7 0:00"},
+                       Case{5, 30, "Military Parade: 2 bombs \u00b7 0:30"}}) {
+    EXPECT_EQ(culture_mark_label(m, CultureMark{.seconds = c.seconds, .realm = 1, .item = c.item}), c.text);
+  }
+  EXPECT_EQ(minutes_seconds(30), "0:30");
+}
+
+TEST(CultureChips, ALabelMovesClearOfOthersAtMostFourTimes) {
+  // The box lies in the first label; its shortest way out (up, 15) runs into a
+  // second label, whose shortest way out is to the left (5).
+  const ui::Rect first = ui::Rect::from_min_max({0, 0}, {100, 20});
+  const ui::Rect second = ui::Rect::from_min_max({58, -37}, {197, -4});
+  const ui::Rect box = ui::Rect::from_min_max({40, 2}, {60, 12});
+  EXPECT_EQ(clear_of(box, {first, second}), ui::Rect::from_min_max({35, -13}, {55, -3}));
+  EXPECT_EQ(clear_of(box, {}), box);
+  // Two labels that send it back and forth: four moves, then it stays.
+  const ui::Rect above = ui::Rect::from_min_max({0, -30}, {100, -10});
+  EXPECT_EQ(clear_of(box, {first, above}), box.translate({0, -15 + 6 - 6 + 6}));
+}
+
+class CultureMarks : public ::testing::Test {
+ protected:
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  // Tiles project to their own coordinates, one point a tile.
+  TileProjector project_ = [](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
+    return std::pair(ui::Pos2{static_cast<f32>(tile % 300), static_cast<f32>(tile / 300)}, 1.0f);
+  };
+  void SetUp() override {
+    m_.settings.cultures = true;
+    m_.tick = 1000;
+  }
+};
+
+TEST_F(CultureMarks, RunningItemsAndTheirEnd) {
+  sim::set_realm_culture(m_, 2, sim::Culture::Greece);
+  sim::Realm& greek = m_.players[2];
+  greek.item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::TrojanHorse, .ends = 1100,
+                                        .aim = {.variant = 3, .a = 300 * 5 + 7}};
+  std::vector<CultureMark> marks = culture_marks(m_, project_, {}, std::nullopt);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].kind, 3);
+  EXPECT_EQ(marks[0].item, 3);
+  EXPECT_EQ(marks[0].at, (ui::Pos2{7, 5}));
+  EXPECT_FLOAT_EQ(marks[0].seconds, 10);
+  greek.item_running->ends = 1000;
+  EXPECT_TRUE(culture_marks(m_, project_, {}, std::nullopt).empty()) << "its end tick has passed";
+  m_.settings.cultures = false;
+  greek.item_running->ends = 1100;
+  EXPECT_TRUE(culture_marks(m_, project_, {}, std::nullopt).empty()) << "cultures off";
+}
+
+TEST_F(CultureMarks, AParadeWithAMissingSiloMarksOnlyItsTarget) {
+  sim::set_realm_culture(m_, 1, sim::Culture::NorthKorea);
+  m_.players[1].item_running = sim::CultureItem{.started = 900, .kind = sim::ItemKind::Doomsday, .ends = 1100,
+                                                .aim = {.variant = 2, .a = 9999, .b = 300 * 50 + 150}};
+  std::vector<CultureMark> marks = culture_marks(m_, project_, {}, std::nullopt);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].kind, 3);
+  EXPECT_EQ(marks[0].item, 5);
+}
+
+TEST_F(CultureMarks, StrikesAndTheAimedHighlight) {
+  const std::vector<ItemStrike> strikes{{300 * 2 + 3, 980, 2, 1}, {300 * 2 + 4, 1020, 3, 0}};
+  std::vector<CultureMark> marks = culture_marks(m_, project_, strikes, std::nullopt);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].kind, 5);
+  EXPECT_FLOAT_EQ(marks[0].progress, 0.5f);
+  EXPECT_EQ(marks[0].item, 4);
+  EXPECT_FLOAT_EQ(marks[1].progress, 0) << "a strike still to begin";
+  EXPECT_EQ(marks[1].item, 3);
+  // The aimed silo, and the own land of an item dropped there (kind 0 or 2).
+  const u32 silo = sim::testing::put_structure(m_, 1, sim::UnitKind::MissileSilo, 300 * 10 + 10);
+  marks = culture_marks(m_, project_, {}, ItemHighlight{silo, 1, 2});
+  ASSERT_FALSE(marks.empty());
+  EXPECT_EQ(marks[0].kind, 4);
+  EXPECT_EQ(marks[0].at, (ui::Pos2{10, 10}));
+  const usize border = sim::border_tiles(m_, 1).size();
+  EXPECT_EQ(marks.size(), 1 + border);
+  EXPECT_EQ(culture_marks(m_, project_, {}, ItemHighlight{std::nullopt, 1, 3}).size(), 0u) << "an aimed item";
+}
+
+TEST_F(CultureMarks, TheHighlightFollowsTheArmedItem) {
+  Hud hud = new_hud({}, {}, false);
+  sim::set_realm_culture(m_, 1, sim::Culture::NorthKorea);
+  EXPECT_FALSE(item_aim_highlight(hud, m_, 1)) << "not armed";
+  hud.aim_mode = AimMode::CultureItem;
+  hud.chosen_silo = 4;
+  EXPECT_EQ(item_aim_highlight(hud, m_, 1)->silo, 4u);
+  hud.item_aim = ItemAimMarks{.silo = 6};
+  EXPECT_EQ(item_aim_highlight(hud, m_, 1)->silo, 6u);
+  EXPECT_EQ(item_aim_highlight(hud, m_, 1)->item_kind, static_cast<u8>(sim::ItemKind::Doomsday));
+  EXPECT_FALSE(item_aim_highlight(hud, m_, std::nullopt)) << "a spectator";
+}
+
+TEST(CultureChips, TheNationsOfEachCulture) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  EXPECT_TRUE(culture_nation_lists(m).empty());
+  m.settings.cultures = true;
+  sim::set_realm_culture(m, 1, sim::Culture::Egypt);
+  sim::set_realm_culture(m, 3, sim::Culture::Egypt);
+  const auto lists = culture_nation_lists(m);
+  ASSERT_EQ(lists.size(), 6u);
+  EXPECT_EQ(lists[0].first, 1);
+  EXPECT_EQ(lists[0].second, (std::vector<std::string>{m.players[1].name, m.players[3].name}));
+  EXPECT_TRUE(lists[1].second.empty());
 }
 
 }  // namespace
