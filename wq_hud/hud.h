@@ -133,6 +133,22 @@ struct PhonePanelLayout {
   f32 top = 0;  // the top edge of its panels
 };
 
+// A hostile Wanderburg that threatens the local realm, as the HUD frame lists
+// it: its map point (tiles), the troops its next shot would hit, the ticks
+// until it fires, its owner and its gun's state.
+struct WanderburgThreat {
+  f32 x = 0, y = 0;
+  f64 troops = 0;
+  u32 ticks = 0;
+  u16 owner = 0;
+  bool burning = false;
+  bool gun_ready = false;
+  bool firing = false;
+  bool at_your_wanderburg = false;
+  u8 beam_retreat = 0;  // 1: a retreat can escape its beam
+  friend bool operator==(const WanderburgThreat&, const WanderburgThreat&) = default;
+};
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
@@ -216,7 +232,8 @@ struct Hud {
   std::optional<HudNotice> notice;
 
   // ---- selection, orders and sliders
-  std::vector<JamEntry> jam_list;
+  std::vector<JamEntry> jam_list;  // the local realm's propaganda beams, landed or on their way
+  std::vector<WanderburgThreat> wanderburg_threats;
   std::map<u32, u32> tracked_satellites;  // unit slot to unit id
   f32 troop_share = 0.8f;
   f32 attack_share = 0.2f;

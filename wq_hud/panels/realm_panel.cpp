@@ -192,6 +192,25 @@ void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm) {
     ui::hover_text(text_label(ui, *line, ui::body_font(12), NOTE_ORANGE), LAST_STAND_PRICE_HOVER);
 }
 
+// A hostile Wanderburg's row: its line and "Go", which looks at it.
+void threat_go_row(ui::Ui& ui, const std::string& label, ui::Color32 colour, HudActions& actions,
+                   const WanderburgThreat& threat) {
+  ui.horizontal([&](ui::Ui& row) {
+    text_label(row, label, ui::body_font(12), colour);
+    if (ui::lit_button(row, {.label = "Go"}).clicked()) actions.push_back(hud_action::LookAt{threat.x, threat.y});
+  });
+}
+
+void beam_line(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match& match) {
+  ui.horizontal([&](ui::Ui& row) {
+    for (const JamEntry& beam : beams) {
+      const std::string_view name = beam.realm < match.players.size() ? std::string_view(match.players[beam.realm].name) : "?";
+      ui::hover_text(ui::section_heading(row, propaganda_beam_label(beam, name), beam.jammed ? PANEL_GREEN : ui::AMBER),
+                     beam.jammed ? BEAM_LANDED_HOVER : BEAM_COMING_HOVER);
+    }
+  });
+}
+
 void set_item_spacing_x(ui::Ui& ui, f32 x) {
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing.x = x;
@@ -387,6 +406,48 @@ std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 real
   return std::nullopt;
 }
 
+std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& match, const WanderburgThreat& t) {
+  std::string name = t.owner < match.players.size() ? match.players[t.owner].name : "?";
+  if (const std::u32string cps = decode_utf8(name); cps.size() > 16) {
+    name.clear();
+    for (usize i = 0; i < 15; ++i) append_utf8(name, cps[i]);
+    name += "\u2026";
+  }
+  const std::string clock = seconds_clock(t.ticks);
+  if (t.burning) {
+    std::string text = fmt::format("{}'s Wanderburg is burning you", name);
+    if (t.ticks > 0) text += fmt::format(" \u00b7 next shot in {}", clock);
+    return {text, PANEL_RED};
+  }
+  const std::string target =
+      t.at_your_wanderburg ? "at your Wanderburg" : fmt::format("about {} troops", game::format_compact_number(t.troops));
+  if (t.firing) return {fmt::format("{}'s Wanderburg \u00b7 fires in {} \u00b7 {}", name, clock, target), PANEL_RED};
+  if (t.gun_ready) return {fmt::format("{}'s Wanderburg \u00b7 gun ready \u00b7 {}", name, target), PANEL_RED};
+  return {fmt::format("{}'s Wanderburg \u00b7 fires in {} \u00b7 {}", name, clock, target),
+          t.ticks < 151 ? PANEL_RED : PANEL_LIME};
+}
+
+std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& match,
+                                                             const std::vector<WanderburgThreat>& threats, f32 clock) {
+  std::vector<std::pair<std::string, ui::Color32>> rows;
+  for (usize i = 0; i < std::min<usize>(threats.size(), 2); ++i) {
+    auto [text, colour] = wanderburg_threat_line(match, threats[i]);
+    if (threats[i].burning || threats[i].gun_ready || threats[i].firing) {
+      const f32 p = std::clamp(std::sin(4 * clock) * 0.5f + 0.5f, 0.0f, 1.0f);
+      auto pull = [p](u8 c, u8 light) { return static_cast<u8>(std::clamp(c + (light - c) * p, 0.0f, 255.0f)); };
+      colour = ui::Color32::from_rgb(pull(colour.r, ui::LIGHT_TEXT.r), pull(colour.g, ui::LIGHT_TEXT.g),
+                                     pull(colour.b, ui::LIGHT_TEXT.b));
+    }
+    rows.emplace_back(std::move(text), colour);
+  }
+  return rows;
+}
+
+std::string propaganda_beam_label(const JamEntry& beam, std::string_view realm) {
+  if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, seconds_clock(beam.ticks));
+  return fmt::format("{} jammed in {}", realm, seconds_clock(beam.ticks));
+}
+
 std::string fighters_hover(u32 ready, u32 airborne, u32 covered, u32 fronts) {
   const u32 total = ready + airborne;
   if (fronts > 0)
@@ -555,6 +616,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
 
+  if (!hud.jam_list.empty()) beam_line(ui, hud.jam_list, match);
   if (playing && r.alive) forces_row(ui, hud, match, id, actions);
   if (enemy > 0) text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
 
@@ -565,6 +627,15 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
                  id);
     else if (block == CrisisBlock::LastStandUsed)
       used_last_stand(ui, match, id);
+  }
+  const std::vector<std::pair<std::string, ui::Color32>> threats =
+      threat_rows(match, hud.wanderburg_threats, input.anim_time);
+  for (usize i = 0; i < threats.size(); ++i) {
+    threat_go_row(ui, threats[i].first, threats[i].second, actions, hud.wanderburg_threats[i]);
+    const WanderburgThreat& t = hud.wanderburg_threats[i];
+    if (t.beam_retreat == 1 && !t.burning && (t.gun_ready || t.firing))
+      text_label(ui, "a retreat before its beam loses 25% after a push's first 3 s, under it nothing", ui::body_font(12),
+                 ui::DIM_TEXT);
   }
 }
 

@@ -175,6 +175,21 @@ std::string seconds_clock(u32 ticks);
 // "no growth or gold {}" while the price of the realm's Last Stand runs.
 std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm);
 
+// ---- the threat rows and the beam line
+
+inline constexpr ui::Color32 PANEL_LIME = ui::Color32::from_rgb(190, 255, 90);
+inline constexpr std::string_view BEAM_LANDED_HOVER = "Your beam has landed: their country is jammed for these seconds.";
+inline constexpr std::string_view BEAM_COMING_HOVER =
+    "Your propaganda beam lands then, told to everyone 15 s before: time your attacks to it.";
+// The line of a hostile Wanderburg and its colour.
+std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& match, const WanderburgThreat& threat);
+// The rows' threats: the first two of the list, an urgent one's colour pulled
+// towards light with the HUD clock.
+std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& match,
+                                                             const std::vector<WanderburgThreat>& threats, f32 clock);
+// "{realm} jammed · {time}" for a landed beam, "{realm} jammed in {time}" for one on its way.
+std::string propaganda_beam_label(const JamEntry& beam, std::string_view realm);
+
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numbers>
 
 #include <fmt/format.h>
 
@@ -618,6 +619,65 @@ TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
   EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATING));
   EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATOR_HINT));
   EXPECT_FALSE(widget(WidgetType::Label, realm_text::ARMY));
+}
+
+TEST_F(RealmPanelDrawn, TheFirstTwoThreatsGetARowWhoseGoLooksThere) {
+  WanderburgThreat t{.x = 150.5f, .y = 40.5f, .troops = 3000, .ticks = 400, .owner = 2};
+  hud_.wanderburg_threats = {t, t, t};
+  hud_.wanderburg_threats[1].owner = 3;
+  hud_.wanderburg_threats[2].owner = 1;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Zug's Wanderburg \u00b7 fires in 0:40 \u00b7 about 3.0K troops"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Uri's Wanderburg \u00b7 fires in 0:40 \u00b7 about 3.0K troops"));
+  EXPECT_FALSE(widget(WidgetType::Label, "Bern's Wanderburg \u00b7 fires in 0:40 \u00b7 about 3.0K troops"))
+      << "a third threat gets no row";
+  click(WidgetType::Button, "Go");
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* look = std::get_if<ha::LookAt>(&actions_[0]);
+  ASSERT_TRUE(look);
+  EXPECT_EQ(std::pair(look->x, look->z), std::pair(150.5f, 40.5f));
+}
+
+TEST(RealmPanelThreats, TheWanderburgLine) {
+  sim::Match m = staged();
+  m.players[2].name = "Appenzell Innerrhoden";
+  struct Case {
+    std::string_view name;
+    WanderburgThreat threat;
+    std::string_view text;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {"150 ticks", {.troops = 1200, .ticks = 150, .owner = 3}, "Uri's Wanderburg \u00b7 fires in 0:15 \u00b7 about 1.2K troops",
+       PANEL_RED},
+      {"151 ticks", {.troops = 1200, .ticks = 151, .owner = 3}, "Uri's Wanderburg \u00b7 fires in 0:16 \u00b7 about 1.2K troops",
+       PANEL_LIME},
+      {"burning, no shot", {.ticks = 0, .owner = 3, .burning = true}, "Uri's Wanderburg is burning you", PANEL_RED},
+      {"burning", {.ticks = 601, .owner = 3, .burning = true}, "Uri's Wanderburg is burning you \u00b7 next shot in 1:01",
+       PANEL_RED},
+      {"gun ready at your Wanderburg", {.ticks = 900, .owner = 3, .gun_ready = true, .at_your_wanderburg = true},
+       "Uri's Wanderburg \u00b7 gun ready \u00b7 at your Wanderburg", PANEL_RED},
+      {"firing", {.troops = 50, .ticks = 900, .owner = 3, .firing = true},
+       "Uri's Wanderburg \u00b7 fires in 1:30 \u00b7 about 50 troops", PANEL_RED},
+      {"a long name", {.troops = 50, .ticks = 900, .owner = 2},
+       "Appenzell Inner\u2026's Wanderburg \u00b7 fires in 1:30 \u00b7 about 50 troops", PANEL_LIME},
+  };
+  for (const Case& c : cases) {
+    const auto [text, colour] = wanderburg_threat_line(m, c.threat);
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(colour, c.colour) << c.name;
+  }
+  // An urgent one pulses towards light; a calm one keeps its colour.
+  const std::vector<WanderburgThreat> two{{.ticks = 900, .owner = 3, .gun_ready = true}, {.ticks = 900, .owner = 3}};
+  const auto rows = threat_rows(m, two, std::numbers::pi_v<f32> / 8);  // sin(4 t) = 1: all the way
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].second, ui::LIGHT_TEXT);
+  EXPECT_EQ(rows[1].second, PANEL_LIME);
+}
+
+TEST(RealmPanelBeams, TheBeamLabels) {
+  EXPECT_EQ(propaganda_beam_label({.jammed = true, .ticks = 5, .realm = 2}, "Zug"), "Zug jammed \u00b7 0:01");
+  EXPECT_EQ(propaganda_beam_label({.jammed = false, .ticks = 600, .realm = 2}, "Zug"), "Zug jammed in 1:00");
 }
 
 }  // namespace
