@@ -16,7 +16,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
-#include "wq_hud/panels/culture_item.h"
+#include "wq_hud/item_aim.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"

@@ -14,6 +14,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/item_aim.h"
 #include "wq_sim/kinds.h"
 
 namespace wq::sim {
@@ -25,8 +26,6 @@ namespace wq::hud {
 
 struct Hud;
 
-// Whether the culture item is armed: the next map click aims it.
-enum class AimMode : u8 { NoAim, CultureItem };
 
 enum class ItemPhase : u8 { Ready, Running, NoCharge, WaitForLand };
 
@@ -62,18 +61,6 @@ struct ItemClick {
   };
   std::variant<Target, ChooseSilo, Refused> value;
   friend bool operator==(const ItemClick&, const ItemClick&) = default;
-};
-
-// The marks the view draws while the item is aimed, for the pointer's tile.
-struct ItemAimMarks {
-  std::optional<u32> attack;   // the attack marked
-  std::optional<u32> silo;     // the silo marked (unit slot)
-  std::optional<u32> airport;  // the airport the bombers would fly from (unit slot)
-  std::optional<std::string> hint;
-  f32 x = 0, y = 0;  // the pointer tile's centre, in tiles
-  bool valid = false;        // the click would give a target
-  bool bombs_short = false;  // the marked silo holds fewer than 2 bombs outside Doomsday
-  friend bool operator==(const ItemAimMarks&, const ItemAimMarks&) = default;
 };
 
 // The realm's culture item; none when cultures are off, the realm is not in the

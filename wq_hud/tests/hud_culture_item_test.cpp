@@ -22,10 +22,10 @@ using sim::Culture;
 using sim::ItemTarget;
 
 // A tile of the 300-wide staged map.
-constexpr u32 at(u32 x, u32 y) { return y * 300 + x; }
+constexpr u32 tile_at(u32 x, u32 y) { return y * 300 + x; }
 // Realm 1's land and realm 2's (at war with it).
-constexpr u32 OWN = at(50, 50);
-constexpr u32 ENEMY = at(150, 50);
+constexpr u32 OWN = tile_at(50, 50);
+constexpr u32 ENEMY = tile_at(150, 50);
 
 class CultureItem : public ::testing::Test {
  protected:
@@ -196,12 +196,12 @@ TEST_F(CultureItem, ThePressWithoutACultureDoesNothing) {
 
 TEST_F(CultureItem, TheParadePreChoosesItsOnlySilo) {
   give(Culture::NorthKorea, 1);
-  const u32 first = silo(at(10, 10));
+  const u32 first = silo(tile_at(10, 10));
   ASSERT_FALSE(arm_culture_item(hud_, m_, 1, 0));
   EXPECT_EQ(hud_.chosen_silo, first);
   disarm_culture_item(hud_);
   EXPECT_FALSE(hud_.chosen_silo);
-  silo(at(90, 90));
+  silo(tile_at(90, 90));
   arm_culture_item(hud_, m_, 1, 0);
   EXPECT_EQ(hud_.aim_mode, AimMode::CultureItem);
   EXPECT_FALSE(hud_.chosen_silo);
@@ -258,18 +258,18 @@ TEST_F(CultureItem, TheParadeSilo) {
   // Silos: 0 at (10,10) with 2 bombs, 1 at (14,10) with 2, 2 at (99,50)
   // unfinished, 3 at (95,50) with 1 bomb, 4 at (12,13) with 2.
   const Case cases[] = {
-      {"a click near a silo chooses it", {}, at(11, 10), false, false, 0, {}, {}},
-      {"even over the chosen one", 1, at(11, 10), false, false, 0, {}, {}},
-      {"equal distances: the earlier", {}, at(12, 10), false, false, 0, {}, {}},
+      {"a click near a silo chooses it", {}, tile_at(11, 10), false, false, 0, {}, {}},
+      {"even over the chosen one", 1, tile_at(11, 10), false, false, 0, {}, {}},
+      {"equal distances: the earlier", {}, tile_at(12, 10), false, false, 0, {}, {}},
       {"the chosen silo fires", 1, ENEMY, false, false, {}, 1, {}},
-      {"no pick from the HUD's click", {}, at(11, 10), true, false, {}, {}, "that is your own land"},
-      {"the nearest with 2 bombs", {}, at(150, 12), false, false, {}, 1, {}},
-      {"any stock in Doomsday", {}, at(150, 50), false, true, {}, 3, {}},
-      {"the unfinished one never", {}, at(102, 50), true, true, {}, 3, {}},
+      {"no pick from the HUD's click", {}, tile_at(11, 10), true, false, {}, {}, "that is your own land"},
+      {"the nearest with 2 bombs", {}, tile_at(150, 12), false, false, {}, 1, {}},
+      {"any stock in Doomsday", {}, tile_at(150, 50), false, true, {}, 3, {}},
+      {"the unfinished one never", {}, tile_at(102, 50), true, true, {}, 3, {}},
   };
   give(Culture::NorthKorea, 1);
-  const std::vector<u32> silos{silo(at(10, 10)), silo(at(14, 10)), silo(at(99, 50), 2, 50), silo(at(95, 50), 1),
-                               silo(at(12, 13))};
+  const std::vector<u32> silos{silo(tile_at(10, 10)), silo(tile_at(14, 10)), silo(tile_at(99, 50), 2, 50), silo(tile_at(95, 50), 1),
+                               silo(tile_at(12, 13))};
   for (const Case& c : cases) {
     m_.settings.mode = c.doomsday ? sim::Mode::Doomsday : sim::Mode::Classic;
     const std::optional<u32> chosen = c.chosen ? std::optional<u32>(silos[*c.chosen]) : std::nullopt;
@@ -286,19 +286,19 @@ TEST_F(CultureItem, TheParadeSilo) {
 
 TEST_F(CultureItem, NoSiloToFireFrom) {
   give(Culture::NorthKorea, 1);
-  silo(at(10, 10), 1);
+  silo(tile_at(10, 10), 1);
   EXPECT_EQ(refusal(item_target_at(m_, 1, std::nullopt, ENEMY, std::nullopt, false)), "that is not one of your silos");
   EXPECT_EQ(parade_silo_for(m_, 1, ENEMY), std::nullopt);
 }
 
 TEST_F(CultureItem, TheWindowsClickEndsKeepsOrRefuses) {
   give(Culture::NorthKorea, 1);
-  silo(at(10, 10));
-  const u32 b = silo(at(60, 60));
+  silo(tile_at(10, 10));
+  const u32 b = silo(tile_at(60, 60));
   arm_culture_item(hud_, m_, 1, 0);
   ASSERT_EQ(hud_.aim_mode, AimMode::CultureItem);
   // A click beside a silo chooses it and keeps the item armed.
-  EXPECT_FALSE(culture_item_click(hud_, m_, 1, at(60, 61), std::nullopt, false, 1));
+  EXPECT_FALSE(culture_item_click(hud_, m_, 1, tile_at(60, 61), std::nullopt, false, 1));
   EXPECT_EQ(hud_.chosen_silo, b);
   EXPECT_EQ(hud_.aim_mode, AimMode::CultureItem);
   // A refused click keeps it armed and says why.
@@ -319,9 +319,9 @@ TEST_F(CultureItem, TheWindowsClickEndsKeepsOrRefuses) {
 
 TEST_F(CultureItem, TheAimMarks) {
   give(Culture::NorthKorea, 1);
-  const u32 s = silo(at(10, 10), 1);
+  const u32 s = silo(tile_at(10, 10), 1);
   // Near the silo: it is marked with the hint, short of bombs.
-  ItemAimMarks near = item_aim_marks(m_, 1, std::nullopt, at(11, 10), std::nullopt, false);
+  ItemAimMarks near = item_aim_marks(m_, 1, std::nullopt, tile_at(11, 10), std::nullopt, false);
   EXPECT_EQ(near.silo, s);
   EXPECT_EQ(near.hint, "a click chooses this silo");
   EXPECT_FALSE(near.valid);
@@ -353,11 +353,11 @@ TEST(CultureChips, ThePipsAreElevenPointsApart) {
       ui::testing::rasterize(meshes, &h.ctx().fonts().image(), 400, 300, ui::BLACK, &h.ctx().textures());
   // Centres at x 6, 17 and 28 of the strip, on its middle (y 8): the first
   // filled, the others outlined (dark at their centres, slate on the ring).
-  EXPECT_EQ(img.at(6, 8), ui::Color32::from_rgb(110, 127, 144));
-  EXPECT_EQ(img.at(17, 8), ui::BLACK);
-  EXPECT_EQ(img.at(28, 8), ui::BLACK);
-  EXPECT_GT(img.at(17, 5).b, 100);  // the ring 3 points above the centre
-  EXPECT_GT(img.at(31, 8).b, 40);  // half of the ring's width on the pixel
+  EXPECT_EQ(img.tile_at(6, 8), ui::Color32::from_rgb(110, 127, 144));
+  EXPECT_EQ(img.tile_at(17, 8), ui::BLACK);
+  EXPECT_EQ(img.tile_at(28, 8), ui::BLACK);
+  EXPECT_GT(img.tile_at(17, 5).b, 100);  // the ring 3 points above the centre
+  EXPECT_GT(img.tile_at(31, 8).b, 40);  // half of the ring's width on the pixel
 }
 
 TEST(CultureChips, TheArcRunsClockwiseFromTheTop) {
