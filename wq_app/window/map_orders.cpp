@@ -11,6 +11,7 @@
 #include "wq_app/window/world.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"

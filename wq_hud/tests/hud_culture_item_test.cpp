@@ -353,11 +353,11 @@ TEST(CultureChips, ThePipsAreElevenPointsApart) {
       ui::testing::rasterize(meshes, &h.ctx().fonts().image(), 400, 300, ui::BLACK, &h.ctx().textures());
   // Centres at x 6, 17 and 28 of the strip, on its middle (y 8): the first
   // filled, the others outlined (dark at their centres, slate on the ring).
-  EXPECT_EQ(img.tile_at(6, 8), ui::Color32::from_rgb(110, 127, 144));
-  EXPECT_EQ(img.tile_at(17, 8), ui::BLACK);
-  EXPECT_EQ(img.tile_at(28, 8), ui::BLACK);
-  EXPECT_GT(img.tile_at(17, 5).b, 100);  // the ring 3 points above the centre
-  EXPECT_GT(img.tile_at(31, 8).b, 40);  // half of the ring's width on the pixel
+  EXPECT_EQ(img.at(6, 8), ui::Color32::from_rgb(110, 127, 144));
+  EXPECT_EQ(img.at(17, 8), ui::BLACK);
+  EXPECT_EQ(img.at(28, 8), ui::BLACK);
+  EXPECT_GT(img.at(17, 5).b, 100);  // the ring 3 points above the centre
+  EXPECT_GT(img.at(31, 8).b, 40);  // half of the ring's width on the pixel
 }
 
 TEST(CultureChips, TheArcRunsClockwiseFromTheTop) {
