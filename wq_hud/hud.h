@@ -19,6 +19,7 @@
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_hud/item_aim.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
@@ -130,6 +131,22 @@ struct PhonePanelLayout {
   f32 cards_top = 0, cards_bottom = 0;  // the room it gives the cards
 };
 
+// A hostile Wanderburg that threatens the local realm, as the HUD frame lists
+// it: its map point (tiles), the troops its next shot would hit, the ticks
+// until it fires, its owner and its gun's state.
+struct WanderburgThreat {
+  f32 x = 0, y = 0;
+  f64 troops = 0;
+  u32 ticks = 0;
+  u16 owner = 0;
+  bool burning = false;
+  bool gun_ready = false;
+  bool firing = false;
+  bool at_your_wanderburg = false;
+  u8 beam_retreat = 0;  // 1: a retreat can escape its beam
+  friend bool operator==(const WanderburgThreat&, const WanderburgThreat&) = default;
+};
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
@@ -212,6 +229,10 @@ struct Hud {
   // pointer would do (rebuilt every frame of the tool).
   std::optional<u32> chosen_airport;
   std::optional<AirliftPreview> airlift_preview;
+  // The culture item while it is armed: the silo chosen for the parade and the
+  // marks of the pointer's tile (the prompt beside the pointer reads them).
+  std::optional<u32> chosen_silo;
+  std::optional<ItemAimMarks> item_aim;
   std::optional<u32> hovered_tile;
   std::optional<u16> hovered_realm;
   u8 armed_item = 2;  // 2: none
@@ -237,6 +258,7 @@ struct Hud {
     friend bool operator==(const JamStart&, const JamStart&) = default;
   };
   std::map<u32, JamStart> jam_start_cache;
+  std::vector<WanderburgThreat> wanderburg_threats;
   std::map<u32, u32> tracked_satellites;  // unit slot to unit id
   f32 troop_share = 0.8f;
   f32 attack_share = 0.2f;
@@ -250,6 +272,15 @@ struct Hud {
   f32 fps = 0;
   f32 catching_up = 0;  // seconds an online match lags behind
   u64 minimap_generation = ~u64{0};
+  // The minimap's pings by key: until when (HUD clock seconds) and where (map
+  // tiles); and the touch input's long-press latch, set while a long press that
+  // fired is still held.
+  struct MinimapPing {
+    f32 expiry = 0;
+    f32 x = 0, y = 0;
+  };
+  std::map<u32, MinimapPing> minimap_pings;
+  bool long_press_latched = false;
   // The realm whose troop ratio the troop share was last loaded from.
   std::optional<u16> troop_share_realm;
   std::optional<OnlineStatus> online_status;

@@ -51,7 +51,8 @@ struct HudInput {
   std::optional<MinimapPicture> minimap;
   std::pair<f32, f32> camera_offset{0, 0};
   std::optional<ui::Rect> drag_box;
-  std::array<std::pair<f32, f32>, 4> view_footprint{};
+  std::array<std::pair<f32, f32>, 4> view_footprint{};  // all zero: none
+  std::optional<std::pair<f32, f32>> marked_point;     // a point marked on the minimap, in tiles
   std::optional<std::pair<f32, f32>> local_anchor;
   std::optional<u16> local_realm;
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)

@@ -105,6 +105,12 @@ bool under_the_dock(f32 x, f32 y, int width, int height) {
   return std::abs(x - width / 2.0f) < DOCK_HALF_WIDTH && y > height - DOCK_HEIGHT;
 }
 
+// The clock panel in the top-right corner holds the minimap, a picture of the
+// whole map, and the messages stack under it down the right column, each up to
+// 300 points wide.
+constexpr f32 RIGHT_COLUMN_WIDTH = 312;
+bool in_the_right_column(f32 x, int width) { return x > width - RIGHT_COLUMN_WIDTH; }
+
 // The pixel of a tile's centre as the window's fitted camera sees it.
 struct Projector {
   render::Camera camera;
@@ -114,7 +120,7 @@ struct Projector {
                                              {x, render::ground_height(*heights, x, z), z});
     // The HUD's panels cover the top of the window and the bottom's centre.
     if (!s || s->x < 2 || s->y < HUD_TOP || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
-    if (under_the_dock(s->x, s->y, png.width, png.height)) return std::nullopt;
+    if (under_the_dock(s->x, s->y, png.width, png.height) || in_the_right_column(s->x, png.width)) return std::nullopt;
     return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
   }
 };

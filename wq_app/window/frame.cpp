@@ -171,6 +171,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     if (s.view.minimap_width > 0)
       env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
   }
+  culture_aim_upkeep(w);
   clear_own_sound(*w.gui);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);

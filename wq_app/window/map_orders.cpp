@@ -14,6 +14,7 @@
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_sim/attack.h"
@@ -232,8 +233,16 @@ bool tool_click(WindowState& w, u32 tile) {
       place(w, std::get<sim::Action>(click));
       return false;
     }
+    case TOOL_CULTURE_ITEM: {
+      const std::optional<u32> attack = own_attack_near(s.match, s.view.attack_fronts, realm, tile);
+      const std::optional<hud::HudAction> order =
+          hud::culture_item_click(w.hud, s.match, realm, tile, attack, false, w.frame.seconds);
+      if (order)
+        if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) queue_order(w, o->action);
+      return w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
+    }
     default:
-      // The culture items come with their own rules.
+      // Every armed tool has its rules above.
       show_notice(w, "this tool is not available yet");
       return false;
   }
@@ -767,6 +776,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
   }
   if (!prompt_open && (c.tool.kind == TOOL_JAM || c.tool.kind == TOOL_CULTURE_ITEM)) {
     c.tool = ArmedTool{};
+    hud::disarm_culture_item(w.hud);
     return;
   }
   if (prompt_open) {
@@ -840,6 +850,30 @@ void click_on_tile(WindowState& w, u32 tile, std::optional<u32> unit_slot, std::
     return;
   }
   if (!tool_click(w, tile)) c.tool = ArmedTool{};
+}
+
+}  // namespace wq::app
+
+namespace wq::app {
+
+void culture_aim_upkeep(WindowState& w) {
+  if (!w.session) {
+    hud::disarm_culture_item(w.hud);
+    return;
+  }
+  MatchSession& s = *w.session;
+  ArmedTool& tool = s.controls.tool;
+  const bool armed = w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
+  if (tool.kind == TOOL_CULTURE_ITEM && !armed) tool = ArmedTool{};
+  if (tool.kind != TOOL_CULTURE_ITEM && tool.kind != TOOL_NONE && armed) hud::disarm_culture_item(w.hud);
+  if (tool.kind == TOOL_NONE && w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem)) tool = ArmedTool{TOOL_CULTURE_ITEM, 0};
+  w.hud.item_aim.reset();
+  if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem) || !s.local_realm || !w.input.pointer_pos) return;
+  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
+  if (!tile) return;
+  const u16 realm = *s.local_realm;
+  w.hud.item_aim = hud::item_aim_marks(s.match, realm, w.hud.chosen_silo, *tile,
+                                       own_attack_near(s.match, s.view.attack_fronts, realm, *tile), false);
 }
 
 }  // namespace wq::app

@@ -33,6 +33,11 @@ std::optional<u32> tile_at_ground(const sim::TileMap& map, std::span<const sim::
 // The tile under a screen point (interface points); none without a match.
 std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at);
 
+// The armed culture item and the window's tool kept in step (Esc and another
+// tool put the item back; the HUD's arming arms the tool), and the marks of the
+// pointer's tile while it is armed.
+void culture_aim_upkeep(WindowState& w);
+
 // Shows a notice in the HUD (replacing the last one) at the window's time.
 void show_notice(WindowState& w, std::string text);
 // Shows "The match is paused." or "Wait for the start." when one holds, and

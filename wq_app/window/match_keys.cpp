@@ -8,6 +8,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/game/checks.h"
@@ -84,6 +85,19 @@ void realm_card_key(WindowState& w) {
   view::set_flag_highlight(s.view, s.match, !off, owner);
 }
 
+// I: the culture item armed, or disarmed (a second press plays an untargeted
+// ready item at once).
+void culture_item_key(WindowState& w) {
+  MatchSession& s = *w.session;
+  if (!s.local_realm) return;
+  const std::optional<hud::HudAction> order = hud::arm_culture_item(w.hud, s.match, *s.local_realm, w.frame.seconds);
+  const bool armed = w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
+  s.controls.tool = armed ? ArmedTool{TOOL_CULTURE_ITEM, 0} : ArmedTool{};
+  log::info(LOG_WINDOW, "culture item: aim mode {}", armed ? "CultureItem" : "NoAim");
+  if (order)
+    if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) queue_order(w, o->action);
+}
+
 void run_command(WindowState& w, hud::KeyCommand c) {
   const bool online = false;  // the window plays offline matches only
   switch (c) {
@@ -125,7 +139,7 @@ void run_command(WindowState& w, hud::KeyCommand c) {
       if (in_play(w)) retaliate_nearest(w);
       break;
     case hud::KeyCommand::CultureItem:
-      if (in_play(w)) show_notice(w, "culture items are not available yet");
+      if (in_play(w)) culture_item_key(w);
       break;
     case hud::KeyCommand::RealmCard:
       if (in_play(w)) realm_card_key(w);
@@ -246,6 +260,7 @@ bool on_escape(WindowState& w, bool match_view) {
   MatchSession& s = *w.session;
   if (s.controls.tool.kind != TOOL_NONE) {
     s.controls.tool = ArmedTool{};
+    hud::disarm_culture_item(w.hud);
     return false;
   }
   if (s.view.highlight) view::set_flag_highlight(s.view, s.match, false, 0);

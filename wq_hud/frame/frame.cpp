@@ -15,6 +15,7 @@
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/panel_window.h"
+#include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
@@ -206,6 +207,11 @@ void minimap_upload(Frame& f) {
     // Not uploaded; said once per generation.
     log::warn(LOG_HUD, "the minimap picture of {}x{} has {} bytes, not {}: not uploaded", pic->width, pic->height,
               pic->pixels.size(), pic->width * pic->height * 4);
+  } else if (const Result<ui::TextureId> id =
+                 f.ctx.textures().load(MINIMAP_TEXTURE, static_cast<u32>(pic->width), static_cast<u32>(pic->height),
+                                       pic->pixels, pic->generation);
+             !id) {
+    log::warn(LOG_HUD, "{}: not uploaded", id.error().chained());
   }
   f.hud.minimap_generation = pic->generation;
 }
@@ -236,8 +242,8 @@ void corner_panels(Frame& f) {
   mark(f, "17");
   if (f.phone()) return;
   Hud& hud = f.hud;
-  realm_panel(f);
   minimap_upload(f);
+  realm_panel(f);
 
   const bool desktop = !f.touch() && !f.phone();
   const ClockInputs clock{.match = f.match,

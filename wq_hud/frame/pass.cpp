@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_sim/game/match.h"
+#include "wq_view/camera_gesture.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
@@ -14,6 +16,23 @@
 namespace wq::hud {
 
 namespace {
+
+// Where the screen's corners meet the ground (tiles), for the minimap; a
+// corner whose ray misses the ground is taken where it meets a ring of the map's
+// size round the map's middle. All zero without a match.
+std::array<std::pair<f32, f32>, 4> view_footprint(const HudPassEnv& env) {
+  std::array<std::pair<f32, f32>, 4> corners{};
+  if (!env.match) return corners;
+  const f32 w = static_cast<f32>(env.surface_width), h = static_cast<f32>(env.surface_height);
+  const f32 mw = static_cast<f32>(env.match->map->width), mh = static_cast<f32>(env.match->map->height);
+  const view::ScreenXY at[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  for (usize i = 0; i < 4; ++i) {
+    const render::GroundPoint g = view::ground_hit_within(env.camera, env.surface_width, env.surface_height, at[i],
+                                                          {mw / 2, mh / 2}, std::max(mw, mh));
+    corners[i] = {g.x, g.z};
+  }
+  return corners;
+}
 
 // The marks of the orders waiting for their tick, over the world: an icon or a
 // reticle, and "Pending" under it, each over its shadow.
@@ -42,6 +61,51 @@ void draw_pending_order_marks(ui::Context& ctx, std::span<const PendingMark> mar
   }
 }
 
+// The culture marks over the world: rings at the targets and silos, spreading
+// strikes, dots along the borders of the realms the items cover, and the
+// running targets' labels.
+void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
+  const sim::Match& m = *env.match;
+  if (!m.settings.cultures) return;
+  const f32 ppp = std::max(ctx.pixels_per_point(), 0.1f);
+  const u32 w = env.surface_width, h = env.surface_height;
+  const u32 width = std::max<u32>(m.map->width, 1);
+  const auto screen = [&](f32 x, f32 z) -> std::optional<ui::Pos2> {
+    const auto p = render::project_to_screen(env.camera, w, h, {x, 0, z});
+    if (!p) return std::nullopt;
+    return ui::Pos2{p->x / ppp, p->y / ppp};
+  };
+  const TileProjector project = [&](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
+    const f32 x = static_cast<f32>(tile % width) + 0.5f, z = static_cast<f32>(tile / width) + 0.5f;
+    const std::optional<ui::Pos2> a = screen(x, z), b = screen(x + 1, z);
+    if (!a || !b) return std::nullopt;
+    return std::pair(*a, (*b - *a).length());
+  };
+  const std::vector<CultureMark> marks =
+      culture_marks(m, project, {}, item_aim_highlight(*env.hud, m, env.local_realm));
+  if (marks.empty()) return;
+  constexpr ui::Color32 RED = ui::Color32::from_rgb(255, 92, 92);
+  constexpr ui::Color32 GOLD = ui::Color32::from_rgb(255, 205, 82);
+  ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("culture_marks")});
+  std::vector<ui::Rect> labels;
+  for (const CultureMark& mark : marks) {
+    const f32 s = std::max(mark.tile_scale, 0.5f);
+    switch (mark.kind) {
+      case 0:
+      case 3:
+        p.circle_stroke(mark.at, 4 * s + 6, {2, RED});
+        if (mark.kind == 3) labels.push_back(place_mark_label(p, labels, {mark.at.x, mark.at.y - 4 * s - 18},
+                                                              culture_mark_label(m, mark), RED));
+        break;
+      case 1:
+      case 2:
+      case 4: p.circle_stroke(mark.at, 2 * s + 5, {1.5f, GOLD}); break;
+      case 5: p.circle_stroke(mark.at, 15 * s * std::min(mark.progress, 1.0f) + 2, {2, RED}); break;
+      default: p.circle_filled(mark.at, std::clamp(s * 0.4f, 1.0f, 3.0f), GOLD); break;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<ui::Rect> drag_box_of(std::optional<ui::Pos2> a, std::optional<ui::Pos2> b) {
@@ -63,6 +127,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.local_realm = env.local_realm;
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
+  in.view_footprint = view_footprint(env);
   in.replay_playing = env.replay_playing;
   in.start_view = env.start_view;
   in.front_points = env.front_points;
@@ -81,6 +146,7 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   }
   *env.actions = run_hud(ctx, hud, hud_input_of(env));
   draw_pending_order_marks(ctx, env.pending_marks);
+  draw_culture_marks(ctx, env);
 }
 
 }  // namespace wq::hud

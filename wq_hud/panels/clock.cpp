@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numeric.h"
+#include "wq_hud/panels/minimap.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
@@ -22,12 +23,31 @@ namespace {
 // Touch regions of the clock's buttons.
 constexpr u64 PAUSE_BUTTON_TAG = 19;
 constexpr u64 SPEED_BUTTON_TAG = 20;
+constexpr u64 MINIMAP_TAG = 21;
 
-// The online status panel, the clock buttons, the minimap and the standings
-// come with the online screens and the realm panel.
+// The online status panel, the clock buttons and the standings come with the
+// online screens and the realm panel.
 void online_status_panel(const ClockInputs& /*in*/, ui::Ui& /*ui*/) {}
 f32 clock_buttons_body(const ClockInputs& /*in*/, ui::Ui& /*ui*/) { return 0; }
-void minimap_body(const ClockInputs& /*in*/, ui::Ui& /*ui*/) {}
+// The minimap under the clock, as wide as the panel and at least 40 points tall.
+void minimap_body(const ClockInputs& in, ui::Ui& ui) {
+  const std::optional<ui::TextureId> texture = ui.ctx().textures().id_of(MINIMAP_TEXTURE);
+  if (!texture || !in.input.match) return;
+  const sim::TileMap& map = *in.match.map;
+  const bool touch = in.hud.touch_scale.has_value();
+  const f32 pad = touch ? *in.hud.touch_scale * 8 : 0;
+  const f32 height =
+      std::max(static_cast<f32>(map.height) * in.width / std::max(static_cast<f32>(map.width), 1.0f), 40.0f);
+  auto [outer, response] = ui.allocate_exact_size({in.width + 2 * pad, height + 2 * pad},
+                                                  touch ? ui::Sense::hover() : ui::Sense::click_and_drag());
+  const ui::Rect inner = outer.shrink(pad);
+  if (touch) {
+    response = ui.interact(outer, ui.id().with("minimap_touch"), ui::Sense::click_and_drag());
+    in.hud.touch_zones.push_back({MINIMAP_TAG, inner});
+  }
+  ui::register_guide_target(ui.ctx(), "clock.minimap", inner);
+  draw_minimap(ui, in.hud, in.input, *texture, inner, response, in.actions);
+}
 void standings_panel(const ClockInputs& /*in*/, ui::Ui& /*ui*/, bool /*compact*/, f32 /*width*/) {}
 
 }  // namespace

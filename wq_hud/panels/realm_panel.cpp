@@ -7,7 +7,14 @@
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_game/texts/teamsides.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/conquest.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/research.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
@@ -19,6 +26,7 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -35,6 +43,17 @@ constexpr u32 BELL_GOLD_TICKS = 3000;
 constexpr u32 LAST_STAND_TICKS = 600;
 // The Last Stand's hold and price, in seconds; martial law's growth stop.
 constexpr u32 LAST_STAND_SECONDS = 60;
+// The defence factor while a realm mourns its Supreme Leader.
+constexpr f64 MOURNING_DEFENCE = 0.75;
+
+// The slot of the live Airport on the tile.
+std::optional<u32> airport_slot_at(const sim::Match& match, u32 tile) {
+  for (u32 i = 0; i < match.units.size(); ++i) {
+    const sim::Unit& u = match.units[i];
+    if (u.alive && u.tile == tile && u.kind == sim::UnitKind::Airport) return i;
+  }
+  return std::nullopt;
+}
 
 std::string upper(std::string_view text) {
   std::string out;
@@ -51,6 +70,40 @@ bool last_stand_running(const sim::Match& match, const sim::Realm& r) {
   return r.last_stand_at && match.tick < *r.last_stand_at + LAST_STAND_TICKS;
 }
 
+// The fighters chip: the planes ready at the realm's airports and in the air,
+// the fronts its wings cover and the fronts it fights on.
+EconomyChip fighters_chip(const sim::Match& match, u16 realm) {
+  u32 ready = 0, airborne = 0;
+  for (const auto& [tile, hangar] : match.air->airport_hangars) {
+    const std::optional<u32> slot = airport_slot_at(match, tile);
+    if (slot && match.units[*slot].owner == realm) ready += hangar.stock;
+  }
+  const auto running = [&](const sim::AttackState& a) { return !a.finished && a.troops >= 1 && a.target != 0; };
+  std::vector<u16> covered, fronts;
+  const auto add = [](std::vector<u16>& v, u16 realm_id) {
+    if (std::ranges::find(v, realm_id) == v.end()) v.push_back(realm_id);
+  };
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Fighter) continue;
+    const auto* wing = u.data.get_if<sim::UnitData::Fighter>();
+    if (!wing) continue;
+    airborne += wing->planes;
+    const auto* support = std::get_if<sim::WingJob::Support>(&wing->job.value);
+    if (!support) continue;
+    for (const sim::AttackState& a : match.attacks)
+      if (a.id == support->attack && running(a)) add(covered, a.attacker != realm ? a.attacker : a.target);
+  }
+  for (const sim::AttackState& a : match.attacks)
+    if (running(a) && (a.attacker == realm || a.target == realm)) add(fronts, a.attacker == realm ? a.target : a.attacker);
+  EconomyChip chip{ui::IconKind::Airport, ui::LIGHT_TEXT, fmt::format("{}", ready + airborne), std::nullopt, {},
+                   fighters_hover(ready, airborne, static_cast<u32>(covered.size()), static_cast<u32>(fronts.size()))};
+  if (airborne > 0) {
+    chip.note = fmt::format("\u25b2{}", airborne);
+    chip.note_colour = PANEL_GREEN;
+  }
+  return chip;
+}
+
 ui::Response text_label(ui::Ui& ui, std::string_view text, ui::FontId font, ui::Color32 colour) {
   return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), font, colour)).ui(ui);
 }
@@ -59,6 +112,15 @@ void draw_clock_line(ui::Ui& ui, const std::optional<ClockLine>& line) {
   if (!line) return;
   const ui::FontId font = line->display ? ui::display_font(11) : ui::body_font(13);
   ui::hover_text(text_label(ui, line->text, font, line->colour), line->hover);
+}
+
+// A team's label as a chip in its colour.
+void team_chip(ui::Ui& ui, std::string_view name, ui::Color32 colour) {
+  const auto galley = ui.painter().layout_no_wrap(std::string(name), ui::display_font(11), colour);
+  const auto [rect, resp] = ui.allocate_exact_size(galley->size() + ui::Vec2{16, 6}, ui::Sense::hover());
+  ui.painter().rect_stroke(rect, ui::CornerRadius::same(6), {1, colour});
+  ui.painter().galley({rect.min.x + 8, rect.center().y - galley->size().y / 2}, galley, colour);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(name)));
 }
 
 void status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool phone) {
@@ -73,7 +135,15 @@ void status_row(ui::Ui& ui, const sim::Match& match, u16 id, bool desktop, bool 
       row.painter().rect_filled(rect, ui::CornerRadius::same(4), colour);
       text_label(row, r.name, ui::display_font(desktop ? 16 : 20), ui::LIGHT_TEXT);
     }
-    for (const StatusTag& tag : status_tags(match, id)) ui::section_heading(row, tag.text, tag.colour);
+    for (const StatusTag& tag : status_tags(match, id)) {
+      switch (tag.look) {
+        case TagLook::Heading: ui::section_heading(row, tag.text, tag.colour); break;
+        case TagLook::TeamChip: team_chip(row, tag.text, tag.colour); break;
+        case TagLook::Chip:
+          ui::hover_text(ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = tag.text}), tag.hover);
+          break;
+      }
+    }
   });
 }
 
@@ -122,6 +192,25 @@ void used_last_stand(ui::Ui& ui, const sim::Match& match, u16 realm) {
     ui::hover_text(text_label(ui, *line, ui::body_font(12), NOTE_ORANGE), LAST_STAND_PRICE_HOVER);
 }
 
+// A hostile Wanderburg's row: its line and "Go", which looks at it.
+void threat_go_row(ui::Ui& ui, const std::string& label, ui::Color32 colour, HudActions& actions,
+                   const WanderburgThreat& threat) {
+  ui.horizontal([&](ui::Ui& row) {
+    text_label(row, label, ui::body_font(12), colour);
+    if (ui::lit_button(row, {.label = "Go"}).clicked()) actions.push_back(hud_action::LookAt{threat.x, threat.y});
+  });
+}
+
+void beam_line(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match& match) {
+  ui.horizontal([&](ui::Ui& row) {
+    for (const JamEntry& beam : beams) {
+      const std::string_view name = beam.realm < match.players.size() ? std::string_view(match.players[beam.realm].name) : "?";
+      ui::hover_text(ui::section_heading(row, propaganda_beam_label(beam, name), beam.jammed ? PANEL_GREEN : ui::AMBER),
+                     beam.jammed ? BEAM_LANDED_HOVER : BEAM_COMING_HOVER);
+    }
+  });
+}
+
 void set_item_spacing_x(ui::Ui& ui, f32 x) {
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing.x = x;
@@ -167,16 +256,10 @@ void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
   ui.horizontal([&](ui::Ui& row) {
     set_item_spacing_x(row, desktop ? 5 : 6);
     for (const EconomyChip& chip : economy_chips(match, realm)) {
-      const ui::Response r = row
-                                 .horizontal([&](ui::Ui& c) {
-                                   set_item_spacing_x(c, 2);
-                                   const auto [rect, resp] =
-                                       c.allocate_exact_size({icon - margin, icon - margin}, ui::Sense::hover());
-                                   ui::draw_icon(c.painter(), rect, chip.icon, chip.ink);
-                                   text_label(c, chip.value, ui::body_font(13), ui::LIGHT_TEXT);
-                                   if (chip.note) text_label(c, *chip.note, ui::body_font(11), chip.note_colour);
-                                 })
-                                 .response;
+      std::optional<ui::StatChange> change;
+      if (chip.note) change = ui::StatChange{*chip.note, chip.note_colour};
+      const ui::Response r =
+          ui::stat_chip(row, icon, margin, chip.icon, chip.ink, chip.value, ui::LIGHT_TEXT, change);
       ui::hover_text_owned(r, chip.hover);
     }
   });
@@ -266,11 +349,22 @@ f64 troops_against(const sim::Match& match, u16 realm) {
   return sum;
 }
 
-std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm) {
+std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_state) {
   const sim::Realm& r = realm_of(match, realm);
   std::vector<StatusTag> tags;
+  if (r.in_team)
+    tags.push_back({game::team_name(match, r.team), game::team_name_colour(match, r.team), TagLook::TeamChip});
   if (match.tick < r.traitor_until) tags.push_back({"TRAITOR", PANEL_RED});
-  if (match.playing_on) tags.push_back({"PLAYING ON", PANEL_GREEN});
+  if (const auto [asat, end] = sim::realm_mark_until(match, realm); asat && end > match.tick)
+    tags.push_back({fmt::format("ASAT {}", seconds_clock(end - match.tick)), PANEL_RED});
+  if (const auto [jammed, end] = sim::jammed_until(match, realm); jammed && end > match.tick)
+    tags.push_back({fmt::format("JAMMED {}", seconds_clock(end - match.tick)), PANEL_RED});
+  if (const auto [law, end] = sim::jam_immune_until(match, realm); law && end > match.tick)
+    tags.push_back({fmt::format("MARTIAL LAW {}", seconds_clock(end - match.tick)), PANEL_AMBER});
+  if (match.playing_on)
+    tags.push_back({"PLAYING ON", PANEL_GREEN});
+  else if (r.alive && end_state == 2 && match.winner && !r.surrendered_at)
+    tags.push_back({"CAN CONTINUE", ui::LIGHT_TEXT, TagLook::Chip, CAN_CONTINUE_HOVER});
   if (!r.alive)
     tags.push_back({"ELIMINATED", PANEL_RED});
   else if (r.surrendered_at)
@@ -287,6 +381,78 @@ CrisisBlock crisis_block(const sim::Match& match, u16 realm) {
     return match.tick + 1 < *r.last_stand_at + LAST_STAND_TICKS ? CrisisBlock::LastStandUsed : CrisisBlock::None;
   }
   return crisis ? CrisisBlock::Crisis : CrisisBlock::None;
+}
+
+std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 realm) {
+  const std::optional<sim::RealmHold> hold = sim::realm_hold_next_tick(match, realm);
+  if (!hold || hold->until <= match.tick + 1) return std::nullopt;
+  const std::string t = seconds_clock(hold->until - match.tick);
+  switch (hold->kind) {
+    case sim::HoldKind::LastStand:
+      return GrowthStopChip{fmt::format("LAST STAND \u00b7 no growth {}", t),
+                            fmt::format("Not growing: your Last Stand's price is no growth and no gold for {} more. "
+                                        "Then it grows again and your troop slider goes back.",
+                                        t)};
+    case sim::HoldKind::MartialLaw:
+      return GrowthStopChip{
+          fmt::format("MARTIAL LAW \u00b7 no growth {}", t),
+          fmt::format("Not growing: martial law holds your realm still for {} more. Then it grows again.", t)};
+    case sim::HoldKind::Mourning:
+      return GrowthStopChip{fmt::format("MOURNING \u00b7 no growth {}", t),
+                            fmt::format("Not growing: your realm mourns its Supreme Leader for {} more, starts no "
+                                        "attack and defends at x{}. Then his Sister takes over.",
+                                        t, MOURNING_DEFENCE)};
+  }
+  return std::nullopt;
+}
+
+std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& match, const WanderburgThreat& t) {
+  std::string name = t.owner < match.players.size() ? match.players[t.owner].name : "?";
+  if (const std::u32string cps = decode_utf8(name); cps.size() > 16) {
+    name.clear();
+    for (usize i = 0; i < 15; ++i) append_utf8(name, cps[i]);
+    name += "\u2026";
+  }
+  const std::string clock = seconds_clock(t.ticks);
+  if (t.burning) {
+    std::string text = fmt::format("{}'s Wanderburg is burning you", name);
+    if (t.ticks > 0) text += fmt::format(" \u00b7 next shot in {}", clock);
+    return {text, PANEL_RED};
+  }
+  const std::string target =
+      t.at_your_wanderburg ? "at your Wanderburg" : fmt::format("about {} troops", game::format_compact_number(t.troops));
+  if (t.firing) return {fmt::format("{}'s Wanderburg \u00b7 fires in {} \u00b7 {}", name, clock, target), PANEL_RED};
+  if (t.gun_ready) return {fmt::format("{}'s Wanderburg \u00b7 gun ready \u00b7 {}", name, target), PANEL_RED};
+  return {fmt::format("{}'s Wanderburg \u00b7 fires in {} \u00b7 {}", name, clock, target),
+          t.ticks < 151 ? PANEL_RED : PANEL_LIME};
+}
+
+std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& match,
+                                                             const std::vector<WanderburgThreat>& threats, f32 clock) {
+  std::vector<std::pair<std::string, ui::Color32>> rows;
+  for (usize i = 0; i < std::min<usize>(threats.size(), 2); ++i) {
+    auto [text, colour] = wanderburg_threat_line(match, threats[i]);
+    if (threats[i].burning || threats[i].gun_ready || threats[i].firing) {
+      const f32 p = std::clamp(std::sin(4 * clock) * 0.5f + 0.5f, 0.0f, 1.0f);
+      auto pull = [p](u8 c, u8 light) { return static_cast<u8>(std::clamp(c + (light - c) * p, 0.0f, 255.0f)); };
+      colour = ui::Color32::from_rgb(pull(colour.r, ui::LIGHT_TEXT.r), pull(colour.g, ui::LIGHT_TEXT.g),
+                                     pull(colour.b, ui::LIGHT_TEXT.b));
+    }
+    rows.emplace_back(std::move(text), colour);
+  }
+  return rows;
+}
+
+std::string propaganda_beam_label(const JamEntry& beam, std::string_view realm) {
+  if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, seconds_clock(beam.ticks));
+  return fmt::format("{} jammed in {}", realm, seconds_clock(beam.ticks));
+}
+
+std::string fighters_hover(u32 ready, u32 airborne, u32 covered, u32 fronts) {
+  const u32 total = ready + airborne;
+  if (fronts > 0)
+    return fmt::format("{} fighters: {} over {} of {} fronts, {} ready.", total, airborne, covered, fronts, ready);
+  return fmt::format("{} fighters, {} ready.", total, ready);
 }
 
 std::string gold_hover(bool in_play, f64 rate) {
@@ -334,7 +500,11 @@ std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
   EconomyChip people{ui::IconKind::Person, POPULATION_BLUE, format_compact_number(r.troops + out + r.workers),
                      std::nullopt, {}, population_hover(r.troops, r.workers, out, cap)};
   const f64 rate = sim::population_growth(match, realm) * 10;
-  if (rate > 0 && in_play) {
+  if (const std::optional<GrowthStopChip> stop = growth_stop_chip(match, realm); stop && in_play) {
+    people.note = stop->label;
+    people.note_colour = NOTE_ORANGE;
+    people.hover += fmt::format("\n{}", stop->hover);
+  } else if (rate > 0 && in_play) {
     const auto [sentence, free] = growth_sentence(r.troops, r.workers, cap);
     people.note = fmt::format("+{}/s", format_compact_number(rate));
     people.note_colour = free ? PANEL_GREEN : NOTE_ORANGE;
@@ -356,6 +526,20 @@ std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm) {
   chips.push_back({ui::IconKind::Warship, ui::LIGHT_TEXT,
                    fmt::format("{}", sim::count_realm_units(match, realm, sim::UnitKind::Warship)), std::nullopt, {},
                    "Warships"});
+  if (sim::count_realm_units(match, realm, sim::UnitKind::Airport) > 0) chips.push_back(fighters_chip(match, realm));
+  if (in_play && realm < match.realm_rules.size() && match.realm_rules[realm].current != sim::NO_BYTE) {
+    const auto tech = static_cast<sim::TechId>(match.realm_rules[realm].current);
+    const f32 duration = static_cast<f32>(std::max<u32>(sim::research_project_info(tech).ticks, 1));
+    const f32 pct = static_cast<f32>(match.realm_rules[realm].progress) / duration * 100.0f;
+    const f32 secs = static_cast<f32>(sim::research_time_for(match, realm, tech)) / 10.0f;
+    chips.push_back({ui::IconKind::Laboratory, ui::LIGHT_TEXT, fmt::format("{:.0f}%", pct), std::nullopt, {},
+                     fmt::format("{}: {:.0f} s left at your labs. Press T.",
+                                 sim::research_project_name(tech, r.culture), secs)});
+  }
+  const u32 warheads = sim::ready_rounds_total(match, realm);
+  if (in_play && (warheads > 0 || sim::count_realm_units(match, realm, sim::UnitKind::Reactor) > 0))
+    chips.push_back({ui::IconKind::Reactor, WARHEAD_LIME, fmt::format("{}", warheads), std::nullopt, {},
+                     std::string(WARHEADS_HOVER)});
   return chips;
 }
 
@@ -417,6 +601,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const sim::Realm& r = realm_of(match, id);
 
   status_row(ui, match, id, desktop, phone);
+  realm_culture_chip(ui, match, id);
   draw_clock_line(ui, match_clock_line(match, input.anim_time));
   if (!sim::check_martial_law(match, id)) {
     const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});
@@ -431,6 +616,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
 
+  if (!hud.jam_list.empty()) beam_line(ui, hud.jam_list, match);
   if (playing && r.alive) forces_row(ui, hud, match, id, actions);
   if (enemy > 0) text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
 
@@ -441,6 +627,15 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
                  id);
     else if (block == CrisisBlock::LastStandUsed)
       used_last_stand(ui, match, id);
+  }
+  const std::vector<std::pair<std::string, ui::Color32>> threats =
+      threat_rows(match, hud.wanderburg_threats, input.anim_time);
+  for (usize i = 0; i < threats.size(); ++i) {
+    threat_go_row(ui, threats[i].first, threats[i].second, actions, hud.wanderburg_threats[i]);
+    const WanderburgThreat& t = hud.wanderburg_threats[i];
+    if (t.beam_retreat == 1 && !t.burning && (t.gun_ready || t.firing))
+      text_label(ui, "a retreat before its beam loses 25% after a push's first 3 s, under it nothing", ui::body_font(12),
+                 ui::DIM_TEXT);
   }
 }
 

@@ -80,13 +80,31 @@ std::string martial_law_hover();
 f64 troops_out(const sim::Match& match, u16 realm);
 f64 troops_against(const sim::Match& match, u16 realm);
 
-// The status row's tags, left to right.
+// The status row's tags, left to right: headings, the team's chip and the
+// "CAN CONTINUE" chip with its hover.
+enum class TagLook : u8 { Heading, TeamChip, Chip };
 struct StatusTag {
   std::string text;
   ui::Color32 colour;
+  TagLook look = TagLook::Heading;
+  std::string_view hover = {};
   friend bool operator==(const StatusTag&, const StatusTag&) = default;
 };
-std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm);
+inline constexpr ui::Color32 PANEL_AMBER = ui::Color32::from_rgb(255, 179, 71);
+inline constexpr std::string_view CAN_CONTINUE_HOVER =
+    "The match is decided, but you can keep playing. Continue playing waits in the pause menu (Esc).";
+// `end_state` is the tag of the HUD's end-of-match record, 2 while it holds none.
+std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_state = 2);
+
+// ---- the growth stop
+
+// The short chip of what stops the realm growing, and its hover; none while it grows.
+struct GrowthStopChip {
+  std::string label;
+  std::string hover;
+  friend bool operator==(const GrowthStopChip&, const GrowthStopChip&) = default;
+};
+std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 realm);
 
 // What the crisis block shows for a playing realm.
 enum class CrisisBlock : u8 { None, Crisis, CrisisAfterLastStand, LastStandUsed };
@@ -117,7 +135,13 @@ std::pair<std::string_view, bool> growth_sentence(f64 ready, f64 workers, f64 ca
 std::string city_hover(u32 levels, u32 cities, f64 per_level, u32 building);
 // The realm's gold per second from its workers: none while its Last Stand's price runs.
 f64 gold_rate(const sim::Match& match, u16 realm);
-// Gold, population, city levels and warships, left to right.
+inline constexpr ui::Color32 WARHEAD_LIME = ui::Color32::from_rgb(190, 255, 90);
+inline constexpr std::string_view WARHEADS_HOVER =
+    "Warheads in your silos. Reactors breed them and convoys deliver them.";
+// The fighters chip's hover.
+std::string fighters_hover(u32 ready, u32 airborne, u32 covered, u32 fronts);
+// Gold, population, city levels, warships, then the fighters (with an airport),
+// research (a project running) and warheads (stocked, or a reactor), left to right.
 std::vector<EconomyChip> economy_chips(const sim::Match& match, u16 realm);
 
 // ---- the forces row
@@ -150,6 +174,21 @@ inline constexpr std::string_view LAST_STAND_PRICE_HOVER =
 std::string seconds_clock(u32 ticks);
 // "no growth or gold {}" while the price of the realm's Last Stand runs.
 std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm);
+
+// ---- the threat rows and the beam line
+
+inline constexpr ui::Color32 PANEL_LIME = ui::Color32::from_rgb(190, 255, 90);
+inline constexpr std::string_view BEAM_LANDED_HOVER = "Your beam has landed: their country is jammed for these seconds.";
+inline constexpr std::string_view BEAM_COMING_HOVER =
+    "Your propaganda beam lands then, told to everyone 15 s before: time your attacks to it.";
+// The line of a hostile Wanderburg and its colour.
+std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& match, const WanderburgThreat& threat);
+// The rows' threats: the first two of the list, an urgent one's colour pulled
+// towards light with the HUD clock.
+std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& match,
+                                                             const std::vector<WanderburgThreat>& threats, f32 clock);
+// "{realm} jammed · {time}" for a landed beam, "{realm} jammed in {time}" for one on its way.
+std::string propaganda_beam_label(const JamEntry& beam, std::string_view realm);
 
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
 

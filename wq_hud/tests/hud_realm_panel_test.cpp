@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <numbers>
+
+#include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/research.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
@@ -168,6 +176,42 @@ TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
          m.players[1].last_stand_at = m.tick;
        },
        {"TRAITOR", "LAST STAND"}},
+      {"team",
+       [](sim::Match& m) {
+         m.players[1].in_team = true;
+         m.players[1].team = 1;
+       },
+       {"Blue"}},
+      {"ASAT one tick", [](sim::Match& m) { m.space->realm_marks[1] = m.tick + 1; }, {"ASAT 0:01"}},
+      {"ASAT 600 ticks", [](sim::Match& m) { m.space->realm_marks[1] = m.tick + 600; }, {"ASAT 1:00"}},
+      {"ASAT 601 ticks", [](sim::Match& m) { m.space->realm_marks[1] = m.tick + 601; }, {"ASAT 1:01"}},
+      {"ASAT over", [](sim::Match& m) { m.space->realm_marks[1] = m.tick; }, {}},
+      {"jammed", [](sim::Match& m) { m.jam_ends[1] = m.tick + 150; }, {"JAMMED 0:15"}},
+      {"martial law", [](sim::Match& m) { m.martial_law_ends[1] = m.tick + 300; }, {"MARTIAL LAW 0:30"}},
+      {"decided: can continue", [](sim::Match& m) { m.winner = 2; }, {"CAN CONTINUE"}},
+      {"playing on replaces can continue",
+       [](sim::Match& m) {
+         m.winner = 2;
+         m.playing_on = true;
+       },
+       {"PLAYING ON"}},
+      {"surrendered never continues",
+       [](sim::Match& m) {
+         m.winner = 2;
+         m.players[1].surrendered_at = 10;
+       },
+       {"SURRENDERED"}},
+      {"in order",
+       [](sim::Match& m) {
+         m.players[1].in_team = true;
+         m.players[1].traitor_until = m.tick + 50;
+         m.space->realm_marks[1] = m.tick + 10;
+         m.jam_ends[1] = m.tick + 10;
+         m.martial_law_ends[1] = m.tick + 10;
+         m.winner = 2;
+         m.players[1].last_stand_at = m.tick;
+       },
+       {"Red", "TRAITOR", "ASAT 0:01", "JAMMED 0:01", "MARTIAL LAW 0:01", "CAN CONTINUE", "LAST STAND"}},
   };
   for (const Case& c : cases) {
     sim::Match m = staged();
@@ -177,6 +221,102 @@ TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
     for (const StatusTag& t : status_tags(m, 1)) texts.push_back(t.text);
     EXPECT_EQ(std::vector<std::string>(c.tags.begin(), c.tags.end()), texts) << c.name;
   }
+}
+
+TEST(RealmPanelTags, AnEndRecordHidesCanContinue) {
+  sim::Match m = staged();
+  m.winner = 2;
+  const std::vector<StatusTag> tags = status_tags(m, 1, 0);
+  EXPECT_TRUE(tags.empty());
+  const std::vector<StatusTag> shown = status_tags(m, 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].look, TagLook::Chip);
+  EXPECT_EQ(shown[0].hover, CAN_CONTINUE_HOVER);
+}
+
+TEST(RealmPanelGrowthStop, TheChipAndItsClock) {
+  struct Case {
+    std::string_view name;
+    std::function<void(sim::Match&)> stage;
+    std::optional<GrowthStopChip> chip;
+  };
+  const Case cases[] = {
+      {"growing", [](sim::Match&) {}, std::nullopt},
+      {"last stand, 600 ticks", [](sim::Match& m) { m.players[1].last_stand_at = m.tick; },
+       GrowthStopChip{"LAST STAND \u00b7 no growth 1:00",
+                      "Not growing: your Last Stand's price is no growth and no gold for 1:00 more. Then it grows "
+                      "again and your troop slider goes back."}},
+      {"martial law, 601 ticks", [](sim::Match& m) { m.martial_law_ends[1] = m.tick + 601; },
+       GrowthStopChip{"MARTIAL LAW \u00b7 no growth 1:01",
+                      "Not growing: martial law holds your realm still for 1:01 more. Then it grows again."}},
+      {"mourning, 2 ticks",
+       [](sim::Match& m) { m.leaders.push_back(sim::LeaderRecord{.mourning_until = m.tick + 2, .realm = 1}); },
+       GrowthStopChip{"MOURNING \u00b7 no growth 0:01",
+                      "Not growing: your realm mourns its Supreme Leader for 0:01 more, starts no attack and defends "
+                      "at x0.75. Then his Sister takes over."}},
+      {"ends on the next tick: never 0:00", [](sim::Match& m) { m.martial_law_ends[1] = m.tick + 1; }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = staged();
+    m.tick = 1000;
+    c.stage(m);
+    EXPECT_EQ(growth_stop_chip(m, 1), c.chip) << c.name;
+  }
+}
+
+TEST(RealmPanelEconomy, FightersResearchAndWarheads) {
+  sim::Match m = staged();
+  m.tick = 1000;
+  auto chip = [&](ui::IconKind icon) -> std::optional<EconomyChip> {
+    for (EconomyChip& c : economy_chips(m, 1))
+      if (c.icon == icon) return c;
+    return std::nullopt;
+  };
+  // Wings without an airport give no fighters chip.
+  sim::UnitData wing;
+  wing.value = sim::UnitData::Fighter{.planes = 4};
+  sim::create_unit(m, sim::UnitKind::Fighter, 1, 300 * 20 + 20, wing);
+  EXPECT_FALSE(chip(ui::IconKind::Airport));
+  const u32 airport = sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 300 * 30 + 30);
+  m.air->airport_hangars[m.units[airport].tile].stock = 6;
+  std::optional<EconomyChip> fighters = chip(ui::IconKind::Airport);
+  ASSERT_TRUE(fighters);
+  EXPECT_EQ(fighters->value, "10");
+  EXPECT_EQ(fighters->note, "\u25b24");
+  EXPECT_EQ(fighters->hover, "10 fighters, 6 ready.");
+  // On a front: the wing covers one of the two.
+  m.attacks.push_back(staged_attack(1, 2, 500));
+  m.attacks.back().id = 5;
+  m.attacks.push_back(staged_attack(3, 1, 500));
+  m.attacks.back().id = 6;
+  for (sim::Unit& u : m.units)
+    if (auto* f = u.data.get_if<sim::UnitData::Fighter>()) f->job.value = sim::WingJob::Support{5};
+  EXPECT_EQ(chip(ui::IconKind::Airport)->hover, "10 fighters: 4 over 1 of 2 fronts, 6 ready.");
+  EXPECT_EQ(fighters_hover(0, 0, 0, 0), "0 fighters, 0 ready.");
+
+  // Research: a project just started shows 0 and a percent sign.
+  EXPECT_FALSE(chip(ui::IconKind::Laboratory));
+  m.realm_rules[1].current = 0;
+  m.realm_rules[1].progress = 0;
+  std::optional<EconomyChip> research = chip(ui::IconKind::Laboratory);
+  ASSERT_TRUE(research);
+  EXPECT_EQ(research->value, "0%");
+  const auto tech = static_cast<sim::TechId>(0);
+  EXPECT_EQ(research->hover, fmt::format("{}: {:.0f} s left at your labs. Press T.",
+                                         sim::research_project_name(tech, m.players[1].culture),
+                                         sim::research_time_for(m, 1, tech) / 10.0));
+  m.realm_rules[1].progress = sim::research_project_info(tech).ticks / 2;
+  EXPECT_EQ(chip(ui::IconKind::Laboratory)->value, "50%");
+
+  // Warheads: with a reactor even at 0; gone for a surrendered realm.
+  EXPECT_FALSE(chip(ui::IconKind::Reactor));
+  sim::testing::put_structure(m, 1, sim::UnitKind::Reactor, 300 * 40 + 40);
+  ASSERT_TRUE(chip(ui::IconKind::Reactor));
+  EXPECT_EQ(chip(ui::IconKind::Reactor)->value, "0");
+  EXPECT_EQ(chip(ui::IconKind::Reactor)->hover, WARHEADS_HOVER);
+  m.players[1].surrendered_at = 10;
+  EXPECT_FALSE(chip(ui::IconKind::Reactor));
+  EXPECT_FALSE(chip(ui::IconKind::Laboratory));
 }
 
 TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
@@ -479,6 +619,65 @@ TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
   EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATING));
   EXPECT_TRUE(widget(WidgetType::Label, realm_text::SPECTATOR_HINT));
   EXPECT_FALSE(widget(WidgetType::Label, realm_text::ARMY));
+}
+
+TEST_F(RealmPanelDrawn, TheFirstTwoThreatsGetARowWhoseGoLooksThere) {
+  WanderburgThreat t{.x = 150.5f, .y = 40.5f, .troops = 3000, .ticks = 400, .owner = 2};
+  hud_.wanderburg_threats = {t, t, t};
+  hud_.wanderburg_threats[1].owner = 3;
+  hud_.wanderburg_threats[2].owner = 1;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Zug's Wanderburg \u00b7 fires in 0:40 \u00b7 about 3.0K troops"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Uri's Wanderburg \u00b7 fires in 0:40 \u00b7 about 3.0K troops"));
+  EXPECT_FALSE(widget(WidgetType::Label, "Bern's Wanderburg \u00b7 fires in 0:40 \u00b7 about 3.0K troops"))
+      << "a third threat gets no row";
+  click(WidgetType::Button, "Go");
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* look = std::get_if<ha::LookAt>(&actions_[0]);
+  ASSERT_TRUE(look);
+  EXPECT_EQ(std::pair(look->x, look->z), std::pair(150.5f, 40.5f));
+}
+
+TEST(RealmPanelThreats, TheWanderburgLine) {
+  sim::Match m = staged();
+  m.players[2].name = "Appenzell Innerrhoden";
+  struct Case {
+    std::string_view name;
+    WanderburgThreat threat;
+    std::string_view text;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {"150 ticks", {.troops = 1200, .ticks = 150, .owner = 3}, "Uri's Wanderburg \u00b7 fires in 0:15 \u00b7 about 1.2K troops",
+       PANEL_RED},
+      {"151 ticks", {.troops = 1200, .ticks = 151, .owner = 3}, "Uri's Wanderburg \u00b7 fires in 0:16 \u00b7 about 1.2K troops",
+       PANEL_LIME},
+      {"burning, no shot", {.ticks = 0, .owner = 3, .burning = true}, "Uri's Wanderburg is burning you", PANEL_RED},
+      {"burning", {.ticks = 601, .owner = 3, .burning = true}, "Uri's Wanderburg is burning you \u00b7 next shot in 1:01",
+       PANEL_RED},
+      {"gun ready at your Wanderburg", {.ticks = 900, .owner = 3, .gun_ready = true, .at_your_wanderburg = true},
+       "Uri's Wanderburg \u00b7 gun ready \u00b7 at your Wanderburg", PANEL_RED},
+      {"firing", {.troops = 50, .ticks = 900, .owner = 3, .firing = true},
+       "Uri's Wanderburg \u00b7 fires in 1:30 \u00b7 about 50 troops", PANEL_RED},
+      {"a long name", {.troops = 50, .ticks = 900, .owner = 2},
+       "Appenzell Inner\u2026's Wanderburg \u00b7 fires in 1:30 \u00b7 about 50 troops", PANEL_LIME},
+  };
+  for (const Case& c : cases) {
+    const auto [text, colour] = wanderburg_threat_line(m, c.threat);
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(colour, c.colour) << c.name;
+  }
+  // An urgent one pulses towards light; a calm one keeps its colour.
+  const std::vector<WanderburgThreat> two{{.ticks = 900, .owner = 3, .gun_ready = true}, {.ticks = 900, .owner = 3}};
+  const auto rows = threat_rows(m, two, std::numbers::pi_v<f32> / 8);  // sin(4 t) = 1: all the way
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].second, ui::LIGHT_TEXT);
+  EXPECT_EQ(rows[1].second, PANEL_LIME);
+}
+
+TEST(RealmPanelBeams, TheBeamLabels) {
+  EXPECT_EQ(propaganda_beam_label({.jammed = true, .ticks = 5, .realm = 2}, "Zug"), "Zug jammed \u00b7 0:01");
+  EXPECT_EQ(propaganda_beam_label({.jammed = false, .ticks = 600, .realm = 2}, "Zug"), "Zug jammed in 1:00");
 }
 
 }  // namespace

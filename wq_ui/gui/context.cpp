@@ -58,6 +58,7 @@ FullOutput Context::end_frame() {
     out.font_image = &fonts_->image();
     handed_font_version_ = fonts_->texture_version();
   }
+  out.texture_uploads = textures_.take_uploads();
   out.tessellated = &tessellator_;
   return out;
 }

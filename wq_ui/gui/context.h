@@ -20,6 +20,7 @@
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/tessellator.h"
 #include "wq_ui/gui/text.h"
+#include "wq_ui/gui/textures.h"
 
 namespace wq::ui {
 
@@ -49,6 +50,8 @@ struct FullOutput {
   // The font texture when it changed since the last frame that was handed out.
   const FontImage* font_image = nullptr;
   u64 font_texture_version = 0;
+  // The program's pictures loaded or changed since the last frame's output.
+  std::vector<TextureUpload> texture_uploads;
   // The triangles, valid until the context's next frame ends.
   const Tessellator* tessellated = nullptr;
   std::vector<ClippedMesh> meshes() const { return tessellated ? tessellated->meshes() : std::vector<ClippedMesh>{}; }
@@ -90,6 +93,9 @@ class Context {
 
   // ---- fonts and text
   Fonts& fonts() { return *fonts_; }
+  // The program's pictures for meshes (the minimap's); see textures.h.
+  TextureStore& textures() { return textures_; }
+  const TextureStore& textures() const { return textures_; }
   void set_fonts(FontDefinitions definitions);
   std::shared_ptr<const Galley> layout(LayoutJob job);
   std::shared_ptr<const Galley> layout_no_wrap(std::string text, FontId font, Color32 color);
@@ -173,6 +179,7 @@ class Context {
   IdTypeMap data_;
   AnimationManager animations_;
   std::unique_ptr<Fonts> fonts_;
+  TextureStore textures_;
   GalleyCache galleys_;
   std::shared_ptr<const Style> dark_style_;
   std::shared_ptr<const Style> light_style_;

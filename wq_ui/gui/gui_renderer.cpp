@@ -152,6 +152,18 @@ gpu::BindGroup GuiRenderer::bind_texture(const gpu::TextureView& view) const {
 }
 
 void GuiRenderer::update_textures(const gpu::Queue& queue, const FullOutput& output) {
+  for (const TextureUpload& up : output.texture_uploads) {
+    const TexturePicture& pic = *up.picture;
+    gpu::Texture& tex = pictures_[up.id.value];
+    if (!tex || tex.width() != pic.width || tex.height() != pic.height) {
+      tex = device_.create_texture({.label = "gui picture",
+                                    .size = {pic.width, pic.height, 1},
+                                    .format = gpu::TextureFormat::Rgba8Unorm,
+                                    .usage = gpu::TextureUsage::TextureBinding | gpu::TextureUsage::CopyDst});
+      textures_[up.id.value] = bind_texture(tex.create_view());
+    }
+    queue.write_texture({.texture = tex}, pic.rgba, {.bytes_per_row = pic.width * 4}, {pic.width, pic.height, 1});
+  }
   const FontImage* image = output.font_image;
   if (!image || image->width == 0 || image->height == 0) return;
   WQ_ASSERT(image->rgba.size() == usize{image->width} * image->height * 4, "font image has the wrong size");
@@ -212,7 +224,9 @@ void GuiRenderer::set_texture(TextureId id, const gpu::TextureView& view) {
 }
 
 void GuiRenderer::remove_texture(TextureId id) {
-  if (id != TextureId::font()) textures_.erase(id.value);
+  if (id == TextureId::font()) return;
+  textures_.erase(id.value);
+  pictures_.erase(id.value);
 }
 
 }  // namespace wq::ui

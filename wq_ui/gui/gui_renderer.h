@@ -66,8 +66,9 @@ class GuiRenderer {
   // (Rgba8Unorm or Rgba8UnormSrgb), one sample and no depth.
   GuiRenderer(const render::gpu::Device& device, render::gpu::TextureFormat target_format);
 
-  // Uploads the font texture when the output carries it: written in place
-  // when its size is unchanged, made anew otherwise.
+  // Uploads the font texture when the output carries it, and the program's
+  // pictures it carries: each written in place when its size is unchanged,
+  // made anew otherwise.
   void update_textures(const render::gpu::Queue& queue, const FullOutput& output);
   // Writes the frame's vertices, indices and size into the renderer's buffers
   // (grown when too small) and keeps its draws for `render`.
@@ -102,6 +103,7 @@ class GuiRenderer {
   render::gpu::Texture font_texture_;
   u64 font_version_ = 0;
   std::map<u64, render::gpu::BindGroup> textures_;  // by texture id; the font's is 0
+  std::map<u64, render::gpu::Texture> pictures_;    // the store's pictures, by texture id
   std::vector<GuiDraw> draws_;
   std::vector<u16> index_scratch_;  // indices padded to four bytes
 };

@@ -16,7 +16,7 @@
 #include "wq_render/gpu.h"
 #include "wq_ui/gui/gui_renderer.h"
 #include "wq_ui/gui/headless.h"
-#include "wq_ui/tests/ui_raster.h"
+#include "wq_ui/testing/ui_raster.h"
 
 namespace wq::ui::testing {
 

@@ -7,7 +7,7 @@
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/tests/ui_gpu_harness.h"
-#include "wq_ui/tests/ui_raster.h"
+#include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -213,6 +213,55 @@ TEST(GuiRendererGpu, DrawsTheProgramsTexturesByIdAndLeavesOutUnknownOnes) {
   img = canvas.picture();
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), grey, 0));
   EXPECT_TRUE(ui_gpu_renderer_near(img.at(104, 32), WHITE, 0));
+}
+
+// A picture handed to the context's store reaches the renderer with the frame's
+// output, once per version; a new version replaces it in place.
+TEST(GuiRendererGpu, DrawsTheStoresPicturesAndTheirNewVersions) {
+  GpuCanvas canvas;
+  ASSERT_TRUE(canvas.ok());
+  HeadlessRunner r({64, 64}, 1);
+  std::vector<u8> texels = {255, 0, 0, 255, 0, 255, 0, 255,  // top row: red, green
+                            0, 0, 255, 255, 255, 255, 255, 255};
+  u64 version = 1;
+  auto frame = [&](Context& ctx) {
+    const Result<TextureId> id = ctx.textures().load("minimap", 2, 2, texels, version);
+    ASSERT_TRUE(id.has_value());
+    Mesh m;
+    m.texture = *id;
+    m.vertices = {{{0, 0}, {0, 0}, WHITE}, {{64, 0}, {1, 0}, WHITE}, {{64, 64}, {1, 1}, WHITE}, {{0, 64}, {0, 1}, WHITE}};
+    m.indices = {0, 1, 2, 0, 2, 3};
+    ctx.layer_painter(LayerId::background()).add(mesh(std::move(m)));
+  };
+  FullOutput out = r.run(frame);
+  EXPECT_EQ(out.texture_uploads.size(), 1u);
+  canvas.draw(out);
+  Image img = canvas.picture();
+  ASSERT_TRUE(write_png(img, png("ui_gpu_store_picture")));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), Color32::from_rgb(255, 0, 0), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 8), Color32::from_rgb(0, 255, 0), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 56), Color32::from_rgb(0, 0, 255), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 56), WHITE, 1));
+  EXPECT_LE(difference(img, rasterize(out.meshes(), &r.ctx().fonts().image(), img.width, img.height, BLACK,
+                                      &r.ctx().textures()))
+                .most,
+            2);
+
+  // The same version again is not handed over, and the renderer keeps the picture.
+  out = r.run(frame);
+  EXPECT_TRUE(out.texture_uploads.empty());
+  canvas.draw(out);
+  EXPECT_TRUE(ui_gpu_renderer_near(canvas.picture().at(8, 8), Color32::from_rgb(255, 0, 0), 1));
+
+  texels[0] = 0;
+  texels[2] = 255;  // the top left texel turns blue
+  version = 2;
+  out = r.run(frame);
+  EXPECT_EQ(out.texture_uploads.size(), 1u);
+  canvas.draw(out);
+  img = canvas.picture();
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(8, 8), Color32::from_rgb(0, 0, 255), 1));
+  EXPECT_TRUE(ui_gpu_renderer_near(img.at(56, 8), Color32::from_rgb(0, 255, 0), 1));
 }
 
 }  // namespace

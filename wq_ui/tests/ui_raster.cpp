@@ -1,4 +1,4 @@
-#include "wq_ui/tests/ui_raster.h"
+#include "wq_ui/testing/ui_raster.h"
 
 #include <stb/stb_image_write.h>
 

@@ -6,7 +6,7 @@
 
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/tests/ui_gpu_harness.h"
-#include "wq_ui/tests/ui_raster.h"
+#include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/icons.h"

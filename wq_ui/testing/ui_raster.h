@@ -1,7 +1,8 @@
 #pragma once
 // A small software rasteriser of the GUI's triangles, for tests: it draws the
-// tessellated meshes (premultiplied alpha, bilinear font texture) into an RGBA
-// image so tests can read pixels and write PNGs for a person to look at.
+// tessellated meshes (premultiplied alpha, bilinear font texture and the
+// texture store's pictures) into an RGBA image so tests can read pixels and
+// write PNGs for a person to look at.
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,8 @@ struct Image {
   }
 };
 
-inline void sample(const FontImage* tex, float u, float v, float out[4]) {
+template <class Picture>
+inline void sample(const Picture* tex, float u, float v, float out[4]) {
   if (!tex || tex->width == 0) {
     out[0] = out[1] = out[2] = out[3] = 1;
     return;
@@ -46,8 +48,10 @@ inline void sample(const FontImage* tex, float u, float v, float out[4]) {
   }
 }
 
-// Draws the meshes over `background` (opaque).
-inline Image rasterize(const std::vector<ClippedMesh>& meshes, const FontImage* font, int width, int height, Color32 background) {
+// Draws the meshes over `background` (opaque); meshes of a picture read it from
+// `pictures` when given (white without).
+inline Image rasterize(const std::vector<ClippedMesh>& meshes, const FontImage* font, int width, int height,
+                       Color32 background, const TextureStore* pictures = nullptr) {
   Image img;
   img.width = width;
   img.height = height;
@@ -59,7 +63,9 @@ inline Image rasterize(const std::vector<ClippedMesh>& meshes, const FontImage* 
     img.rgba[i + 3] = background.a / 255.0f;
   }
   for (const ClippedMesh& m : meshes) {
-    const FontImage* tex = m.texture == TextureId::font() ? font : nullptr;
+    const bool font_mesh = m.texture == TextureId::font();
+    const FontImage* tex = font_mesh ? font : nullptr;
+    const TexturePicture* pic = !font_mesh && pictures ? pictures->picture(m.texture) : nullptr;
     const int cx0 = std::max(0, static_cast<int>(std::floor(m.clip_rect.min.x)));
     const int cy0 = std::max(0, static_cast<int>(std::floor(m.clip_rect.min.y)));
     const int cx1 = std::min(width, static_cast<int>(std::ceil(m.clip_rect.max.x)));
@@ -98,7 +104,12 @@ inline Image rasterize(const std::vector<ClippedMesh>& meshes, const FontImage* 
           const float b1 = w1 / area;
           const float b2 = w2 / area;
           float tc[4];
-          sample(tex, v[0]->uv.x * b0 + v[1]->uv.x * b1 + v[2]->uv.x * b2, v[0]->uv.y * b0 + v[1]->uv.y * b1 + v[2]->uv.y * b2, tc);
+          const float tu = v[0]->uv.x * b0 + v[1]->uv.x * b1 + v[2]->uv.x * b2;
+          const float tv = v[0]->uv.y * b0 + v[1]->uv.y * b1 + v[2]->uv.y * b2;
+          if (pic)
+            sample(pic, tu, tv, tc);
+          else
+            sample(tex, tu, tv, tc);
           const u8 Color32::*ch[4] = {&Color32::r, &Color32::g, &Color32::b, &Color32::a};
           float src[4];
           for (int c = 0; c < 4; ++c)

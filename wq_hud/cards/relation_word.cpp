@@ -1,0 +1,41 @@
+#include "wq_hud/cards/relation_word.h"
+
+#include <fmt/format.h>
+
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 RELATION_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr ui::Color32 RELATION_GREEN = ui::Color32::from_rgb(94, 227, 111);
+constexpr ui::Color32 RELATION_BLUE = ui::Color32::from_rgb(92, 196, 255);
+
+}  // namespace
+
+std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, std::optional<u16> viewer, u16 realm) {
+  if (!viewer) return {"not allied", RELATION_RED};
+  if (realm == *viewer) return {"yours", RELATION_GREEN};
+  if (sim::realms_allied(match, realm, *viewer)) return {"your ally", RELATION_BLUE};
+  if (sim::realms_are_friends(match, realm, *viewer)) return {"your team", RELATION_BLUE};
+  if (sim::attack_between(match, realm, *viewer)) return {"at war with you", RELATION_RED};
+  return {"not allied", RELATION_RED};
+}
+
+void relation_word(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, u16 realm) {
+  const auto [word, tone] = relation_of(match, viewer, realm);
+  const std::string_view name = realm < match.players.size() ? std::string_view(match.players[realm].name) : "?";
+  ui.horizontal([&](ui::Ui& row) {
+    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}'s", name), ui::body_font(12), ui::DIM_TEXT)).ui(row);
+    ui::section_heading(row, word, tone);
+  });
+}
+
+}  // namespace wq::hud

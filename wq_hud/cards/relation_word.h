@@ -1,0 +1,28 @@
+#pragma once
+// The row a card shows for another realm's thing: "{realm}'s" and how that
+// realm stands to the viewer ("yours", "your ally", "your team", "at war with
+// you", "not allied") in its tone.
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/color.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+// The word and its tone for the realm as the viewer (none: a spectator) sees it.
+std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, std::optional<u16> viewer, u16 realm);
+// The row: the realm's name with "'s" in the dim tone, then the word as a tag.
+void relation_word(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, u16 realm);
+
+}  // namespace wq::hud

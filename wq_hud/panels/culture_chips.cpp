@@ -1,0 +1,273 @@
+#include "wq_hud/panels/culture_chips.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 LABEL_TEXT = ui::Color32::from_rgb(242, 244, 248);
+// The label fill, 16, 18, 25 at alpha 225, premultiplied.
+constexpr ui::Color32 LABEL_FILL = ui::Color32::from_rgba_premultiplied(14, 16, 22, 225);
+// A Dates and Milk pulse lasts this many ticks; a strike's progress counts over this many.
+constexpr u32 PULSE_TICKS = 30;
+constexpr f32 STRIKE_TICKS = 40;
+// Border sets above this many tiles are thinned to about 1800 marks.
+constexpr usize BORDER_MARKS_ALL = 3599;
+constexpr usize BORDER_MARKS_THIN = 1800;
+
+ui::Color32 card_colour(const sim::CultureCard& card) {
+  return ui::Color32::from_rgb(card.colour[0], card.colour[1], card.colour[2]);
+}
+
+// The item's name: its text up to the colon.
+std::string_view item_name(const sim::CultureCard& card) {
+  const std::string_view t = card.item_text;
+  return t.substr(0, t.find(':'));
+}
+
+std::string_view phase_words(ItemPhase phase) {
+  switch (phase) {
+    case ItemPhase::Ready: return "ready";
+    case ItemPhase::Running: return "running";
+    case ItemPhase::NoCharge: return "no charge left";
+    case ItemPhase::WaitForLand: return "wait until the land is claimed";
+  }
+  return "";
+}
+
+void push_at(std::vector<CultureMark>& out, const TileProjector& project, CultureMark mark, u32 tile) {
+  const std::optional<std::pair<ui::Pos2, f32>> p = project(tile);
+  if (!p) return;
+  mark.at = p->first;
+  mark.tile_scale = p->second;
+  out.push_back(mark);
+}
+
+void push_border(std::vector<CultureMark>& out, const sim::Match& match, const TileProjector& project, u16 realm,
+                 CultureMark mark) {
+  const std::span<const u32> border = sim::border_tiles(match, realm);
+  const usize step = border.size() > BORDER_MARKS_ALL ? border.size() / BORDER_MARKS_THIN : 1;
+  for (usize i = 0; i < border.size(); i += step) push_at(out, project, mark, border[i]);
+}
+
+}  // namespace
+
+std::optional<ui::Response> realm_culture_chip(ui::Ui& ui, const sim::Match& match, u16 realm) {
+  if (realm >= match.players.size()) return std::nullopt;
+  const sim::CultureCard* card = sim::culture_card(sim::realm_culture(match, realm));
+  if (card == nullptr) return std::nullopt;
+  std::optional<ui::Response> response;
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Response chip = ui::lit_chip(
+        row, {.dot = true, .dot_colour = card_colour(*card), .style = ui::ChipStyle::Inert, .label = card->name});
+    std::string hover = fmt::format("{}: {}", card->name, card->item_text);
+    if (const std::optional<CulturePowerState> s = culture_power_state(match, realm)) {
+      hover += fmt::format("\n{}: {}, {} of {} charges", item_name(*card), phase_words(s->phase), s->charges,
+                           s->max_charges);
+      paint_charge_pips(row, s->charges, s->max_charges, card_colour(*card));
+      if (s->recharge) {
+        const auto [rect, resp] = row.allocate_exact_size({16, 16}, ui::Sense::hover());
+        paint_progress_arc(row.painter(), rect.center(), 6, s->recharge->progress, {1.5f, card_colour(*card)});
+      }
+    }
+    response = ui::hover_text_owned(chip, std::move(hover));
+  });
+  return response;
+}
+
+void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour) {
+  const auto [rect, resp] =
+      ui.allocate_exact_size({static_cast<f32>(count) * 11 + 2, 16}, ui::Sense::hover());
+  if (!ui.is_visible() || ui.painter().opacity() <= 0) return;
+  ui::Painter& p = ui.painter();
+  for (u32 i = 0; i < count; ++i) {
+    const ui::Pos2 c{rect.min.x + 6 + 11 * static_cast<f32>(i), rect.center().y};
+    if (i < filled)
+      p.circle_filled(c, 3.6f, colour);
+    else
+      p.circle_stroke(c, 3, {1, CULTURE_SLATE});
+  }
+}
+
+std::vector<ui::Pos2> progress_arc_points(ui::Pos2 centre, f32 radius, f32 t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  const u32 n = std::max<u32>(static_cast<u32>(std::ceil(48 * t)), 2);
+  std::vector<ui::Pos2> pts;
+  for (u32 i = 0; i <= n; ++i) {
+    const f32 a = 2 * std::numbers::pi_v<f32> * t * static_cast<f32>(i) / static_cast<f32>(n) -
+                  std::numbers::pi_v<f32> / 2;
+    pts.push_back({centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)});
+  }
+  return pts;
+}
+
+void paint_progress_arc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 t, ui::Stroke stroke) {
+  if (!(stroke.width > 0) || stroke.color == ui::TRANSPARENT) stroke = {};
+  painter.add(ui::line(progress_arc_points(centre, radius, t), stroke));
+}
+
+std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjector& project,
+                                       const std::vector<ItemStrike>& strikes,
+                                       const std::optional<ItemHighlight>& highlight) {
+  std::vector<CultureMark> out;
+  if (!match.settings.cultures) return out;
+  const u32 now = match.tick;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    const sim::Realm& r = match.players[id];
+    const sim::CultureCard* card = sim::culture_card(r.culture);
+    if (card != nullptr && card->item == sim::ItemKind::Rations && r.culture_since && now >= *r.culture_since &&
+        now - *r.culture_since < PULSE_TICKS)
+      push_border(out, match, project, id,
+                  {.kind = 7, .progress = static_cast<f32>(now - *r.culture_since) / PULSE_TICKS, .realm = id});
+    if (!r.item_running || r.item_running->ends <= now) continue;
+    const sim::CultureItem& run = *r.item_running;
+    const f32 seconds = static_cast<f32>(run.ends - now) / 10.0f;
+    const CultureMark base{.seconds = seconds, .realm = id};
+    switch (run.kind) {
+      case sim::ItemKind::Reduit: {
+        CultureMark m = base;
+        m.kind = 6;
+        m.aux = 2;
+        push_border(out, match, project, id, m);
+        break;
+      }
+      case sim::ItemKind::TrojanHorse:
+        if (run.aim.variant == 3) {
+          CultureMark m = base;
+          m.kind = 3;
+          m.item = 3;
+          push_at(out, project, m, run.aim.a);
+        }
+        break;
+      case sim::ItemKind::FreedomDelivery:
+        if (run.aim.variant == 3) {
+          CultureMark m = base;
+          m.item = 4;
+          m.kind = 1;
+          if (run.aim.c < match.units.size()) push_at(out, project, m, match.units[run.aim.c].tile);
+          m.kind = 0;
+          push_at(out, project, m, run.aim.a);
+        }
+        break;
+      case sim::ItemKind::Doomsday:
+        if (run.aim.variant == 2) {
+          CultureMark m = base;
+          m.item = 5;
+          m.kind = 2;
+          if (run.aim.a < match.units.size()) push_at(out, project, m, match.units[run.aim.a].tile);
+          m.kind = 3;
+          push_at(out, project, m, run.aim.b);
+        }
+        break;
+      default: break;
+    }
+  }
+  for (const ItemStrike& s : strikes) {
+    const f32 progress = static_cast<f32>(now > s.start ? now - s.start : 0) / STRIKE_TICKS;
+    push_at(out, project,
+            {.kind = 5, .aux = s.flag, .progress = progress, .realm = s.realm, .item = static_cast<u8>(s.flag ? 4 : 3)},
+            s.tile);
+  }
+  if (highlight) {
+    if (highlight->silo && *highlight->silo < match.units.size()) {
+      const sim::Unit& u = match.units[*highlight->silo];
+      if (u.alive && u.data.get_if<sim::UnitData::Structure>() != nullptr)
+        push_at(out, project, {.kind = 4, .realm = u.owner, .item = 5}, u.tile);
+    }
+    if (highlight->realm < match.players.size() && (highlight->item_kind == 0 || highlight->item_kind == 2))
+      push_border(out, match, project, highlight->realm,
+                  {.kind = 8, .aux = highlight->item_kind, .realm = highlight->realm});
+  }
+  return out;
+}
+
+std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
+  if (!local || hud.aim_mode != static_cast<u8>(AimMode::CultureItem) || *local >= match.players.size()) return std::nullopt;
+  const sim::CultureCard* card = sim::culture_card(match.players[*local].culture);
+  if (card == nullptr) return std::nullopt;
+  const std::optional<u32> silo = hud.item_aim && hud.item_aim->silo ? hud.item_aim->silo : hud.chosen_silo;
+  return ItemHighlight{silo, *local, static_cast<u8>(card->item)};
+}
+
+std::string minutes_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+std::string culture_mark_label(const sim::Match& match, const CultureMark& mark) {
+  const u32 s = static_cast<u32>(std::max(std::ceil(mark.seconds), 0.0f));
+  const std::string time = minutes_seconds(s);
+  if (mark.item == 3) return fmt::format("HORSE \u00b7 {}", time);
+  u32 bombs = 2;
+  if (mark.realm < match.players.size()) {
+    const sim::Realm& r = match.players[mark.realm];
+    if (r.item_running && r.item_running->aim.variant == 2)
+      bombs = sim::silo_parade_count(match, mark.realm, r.item_running->aim.a);
+  }
+  return fmt::format("Military Parade: {} bombs \u00b7 {}", bombs, time);
+}
+
+ui::Rect clear_of(ui::Rect box, const std::vector<ui::Rect>& placed) {
+  for (int round = 0; round < 4; ++round) {
+    const auto overlaps = [&](const ui::Rect& r) {
+      const ui::Rect o = r.expand(3);
+      return box.min.x < o.max.x && o.min.x < box.max.x && box.min.y < o.max.y && o.min.y < box.max.y;
+    };
+    const auto hit = std::ranges::find_if(placed, overlaps);
+    if (hit == placed.end()) break;
+    const ui::Rect o = hit->expand(3);
+    const f32 left = box.max.x - o.min.x, right = o.max.x - box.min.x, up = box.max.y - o.min.y,
+              down = o.max.y - box.min.y;
+    const f32 least = std::min({left, right, up, down});
+    ui::Vec2 move{0, 0};
+    if (least == left)
+      move.x = -left;
+    else if (least == right)
+      move.x = right;
+    else if (least == up)
+      move.y = -up;
+    else
+      move.y = down;
+    box = box.translate(move);
+  }
+  return box;
+}
+
+ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,
+                          std::string_view text, ui::Color32 colour) {
+  const auto galley = painter.layout_no_wrap(std::string(text), ui::display_font(11), LABEL_TEXT);
+  const ui::Rect box = clear_of(ui::Rect::from_center_size(anchor, galley->size() + ui::Vec2{12, 5}), placed);
+  painter.rect_filled(box, ui::CornerRadius::same(4), LABEL_FILL);
+  painter.rect_stroke(box, ui::CornerRadius::same(4), {1.5f, colour});
+  painter.galley({box.min.x + 6, box.min.y + 2.5f}, galley, LABEL_TEXT);
+  return box;
+}
+
+std::vector<std::pair<u8, std::vector<std::string>>> culture_nation_lists(const sim::Match& match) {
+  std::vector<std::pair<u8, std::vector<std::string>>> out;
+  if (!match.settings.cultures) return out;
+  for (u8 c = 1; c <= 6; ++c) {
+    if (sim::culture_card(c) == nullptr) continue;
+    std::vector<std::string> names;
+    for (u16 id = 1; id < match.players.size(); ++id)
+      if (static_cast<u8>(match.players[id].culture) == c) names.push_back(match.players[id].name);
+    out.emplace_back(c, std::move(names));
+  }
+  return out;
+}
+
+}  // namespace wq::hud

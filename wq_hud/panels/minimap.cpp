@@ -1,0 +1,186 @@
+#include "wq_hud/panels/minimap.h"
+
+#include <algorithm>
+
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/response.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+// The long press: this long, within this many points (times the touch scale).
+constexpr f64 LONG_PRESS_SECONDS = 0.5;
+constexpr f32 LONG_PRESS_SLACK = 10;
+// A hostile Wanderburg's gun reach, in tiles.
+constexpr f32 WANDERBURG_REACH_TILES = 60;
+
+const ui::Color32 BRIGHT = ui::Color32::from_rgb(242, 244, 248);
+
+ui::Color32 shadow(u8 alpha) { return ui::Color32::from_rgba_premultiplied(0, 0, 0, alpha); }
+
+bool blocked_either_way(const sim::Match& m, u16 a, u16 b) {
+  if (a == 0 || b == 0 || a == b) return false;
+  return m.diplomacy->blocked_pairs.contains({a, b}) || m.diplomacy->blocked_pairs.contains({b, a});
+}
+
+ui::Pos2 tile_point(ui::Rect rect, const sim::Match& m, u32 tile) {
+  const sim::TileMap& map = *m.map;
+  const u32 w = std::max<u32>(map.width, 1);
+  return minimap_screen_point(rect, static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f,
+                              static_cast<f32>(map.width), static_cast<f32>(map.height));
+}
+
+ui::Rect square(ui::Pos2 c, f32 side) { return ui::Rect::from_center_size(c, {side, side}); }
+
+// One edge of the clip: the points on the kept side, with the crossings added.
+template <class Inside, class Cross>
+std::vector<std::pair<f32, f32>> clip_edge(const std::vector<std::pair<f32, f32>>& in, Inside inside, Cross cross) {
+  std::vector<std::pair<f32, f32>> out;
+  for (usize i = 0; i < in.size(); ++i) {
+    const auto& a = in[i];
+    const auto& b = in[(i + 1) % in.size()];
+    const bool ia = inside(a), ib = inside(b);
+    if (ia) out.push_back(a);
+    if (ia != ib) out.push_back(cross(a, b));
+  }
+  return out;
+}
+
+}  // namespace
+
+ui::Pos2 minimap_screen_point(ui::Rect rect, f32 x, f32 y, f32 map_width, f32 map_height) {
+  const f32 u = std::clamp(x / std::max(map_width, 1.0f), 0.0f, 1.0f);
+  const f32 v = std::clamp(y / std::max(map_height, 1.0f), 0.0f, 1.0f);
+  return {rect.min.x + u * rect.width(), rect.min.y + v * rect.height()};
+}
+
+std::pair<f32, f32> minimap_map_point(ui::Rect rect, ui::Pos2 at, f32 map_width, f32 map_height) {
+  const f32 u = std::clamp((at.x - rect.min.x) / std::max(rect.width(), 1e-6f), 0.0f, 1.0f);
+  const f32 v = std::clamp((at.y - rect.min.y) / std::max(rect.height(), 1e-6f), 0.0f, 1.0f);
+  return {u * map_width, v * map_height};
+}
+
+std::vector<std::pair<f32, f32>> clip_polygon_to_map(const std::vector<std::pair<f32, f32>>& points, f32 width,
+                                                      f32 height) {
+  using P = std::pair<f32, f32>;
+  std::vector<P> poly = points;
+  const auto at_x = [](f32 x) {
+    return [x](const P& a, const P& b) { return P{x, a.second + (b.second - a.second) * (x - a.first) / (b.first - a.first)}; };
+  };
+  const auto at_y = [](f32 y) {
+    return [y](const P& a, const P& b) { return P{a.first + (b.first - a.first) * (y - a.second) / (b.second - a.second), y}; };
+  };
+  if (!poly.empty()) poly = clip_edge(poly, [](const P& p) { return p.first >= 0; }, at_x(0));
+  if (!poly.empty()) poly = clip_edge(poly, [&](const P& p) { return p.first <= width; }, at_x(width));
+  if (!poly.empty()) poly = clip_edge(poly, [](const P& p) { return p.second >= 0; }, at_y(0));
+  if (!poly.empty()) poly = clip_edge(poly, [&](const P& p) { return p.second <= height; }, at_y(height));
+  return poly;
+}
+
+bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Response& response) {
+  const ui::PointerState& p = ctx.input().pointer;
+  if (!response.is_pointer_button_down_on() || !p.press_origin || !p.hover_pos) return false;
+  if (!response.rect().contains(*p.press_origin)) return false;
+  const f32 slack = LONG_PRESS_SLACK * hud.touch_scale.value_or(1.0f);
+  if ((*p.hover_pos - *p.press_origin).length() > slack) return false;
+  return ctx.input().time - p.last_press_time[0] >= LONG_PRESS_SECONDS;
+}
+
+void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect) {
+  if (!local) return;
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.owner != *local || u.kind != sim::UnitKind::Warship) continue;
+    const ui::Pos2 c = tile_point(rect, match, u.tile);
+    painter.rect_filled(square(c, 4), {}, shadow(210));
+    painter.rect_filled(square(c, 2), {}, BRIGHT);
+  }
+}
+
+void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId texture, ui::Rect rect,
+                  const ui::Response& response, HudActions& actions) {
+  WQ_ASSERT(input.match != nullptr, "the minimap reads a match");
+  const sim::Match& m = *input.match;
+  const f32 mw = static_cast<f32>(m.map->width), mh = static_cast<f32>(m.map->height);
+  ui::Painter& p = ui.painter();
+
+  ui::Mesh picture;
+  picture.texture = texture;
+  picture.vertices = {{rect.left_top(), {0, 0}, ui::WHITE},
+                      {rect.right_top(), {1, 0}, ui::WHITE},
+                      {rect.right_bottom(), {1, 1}, ui::WHITE},
+                      {rect.left_bottom(), {0, 1}, ui::WHITE}};
+  picture.indices = {0, 1, 2, 0, 2, 3};
+  p.add(ui::mesh(std::move(picture)));
+  p.rect_stroke(rect, ui::CornerRadius::same(4), {1, MINIMAP_BORDER});
+
+  const auto& corners = input.view_footprint;
+  const bool footprint = std::ranges::any_of(corners, [](const auto& c) { return c.first != 0 || c.second != 0; });
+  if (footprint) {
+    const std::vector<std::pair<f32, f32>> clipped =
+        clip_polygon_to_map({corners.begin(), corners.end()}, mw, mh);
+    if (clipped.size() >= 3) {
+      std::vector<ui::Pos2> pts;
+      for (const auto& [x, y] : clipped) pts.push_back(minimap_screen_point(rect, x, y, mw, mh));
+      p.add(ui::closed_line(std::move(pts), {1, MINIMAP_FOOTPRINT}));
+    }
+  }
+  if (input.marked_point) {
+    const ui::Pos2 c = minimap_screen_point(rect, input.marked_point->first, input.marked_point->second, mw, mh);
+    p.circle_stroke(c, 4, {1.5f, BRIGHT});
+    p.circle_stroke(c, 5.5f, {1, shadow(160)});
+  }
+
+  const f32 reach = std::max(WANDERBURG_REACH_TILES * rect.width() / std::max(mw, 1.0f), 5.0f);
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
+    const ui::Pos2 c = tile_point(rect, m, u.tile);
+    if (input.local_realm && blocked_either_way(m, *input.local_realm, u.owner)) {
+      p.circle_stroke(c, reach, {3, shadow(140)});
+      p.circle_stroke(c, reach, {1, MINIMAP_RED});
+    }
+    p.rect_filled(square(c, 6), {}, shadow(210));
+    ui::Color32 colour = ui::WHITE;
+    if (u.owner < m.players.size()) {
+      const ui::Rgba rgb = ui::realm_colour(m.players[u.owner]);
+      auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+      colour = ui::Color32::from_rgb(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
+    }
+    p.rect_filled(square(c, 4), {}, colour);
+  }
+
+  navy_minimap_marks(p, m, input.local_realm, rect);
+
+  for (const auto& [key, ping] : hud.minimap_pings) {
+    if (!(ping.expiry > input.anim_time)) continue;
+    const f32 r = 8 + 8 * std::min(ping.expiry - input.anim_time, 1.0f);
+    p.circle_stroke(minimap_screen_point(rect, ping.x, ping.y, mw, mh), r, {2, MINIMAP_RED});
+  }
+
+  const bool touch = hud.touch_scale.has_value();
+  const ui::PointerState& pointer = ui.ctx().input().pointer;
+  // The latch holds from a long press to the next press, so the release that
+  // ends a long press is no click.
+  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+  if (touch && long_press_in_rect(ui.ctx(), hud, response)) {
+    if (!hud.long_press_latched) actions.push_back(hud_action::FitCamera{});
+    hud.long_press_latched = true;
+    return;
+  }
+  bool moved = true;
+  if (touch) {
+    const f32 slack = LONG_PRESS_SLACK * *hud.touch_scale;
+    moved = pointer.hover_pos && pointer.press_origin && (*pointer.hover_pos - *pointer.press_origin).length() > slack;
+  }
+  const std::optional<ui::Pos2> at = pointer.interact_pos ? pointer.interact_pos : pointer.hover_pos;
+  const bool jump = response.clicked() || (response.dragged() && moved);
+  if (!jump || (touch && hud.long_press_latched) || !at) return;
+  const auto [x, y] = minimap_map_point(rect, *at, mw, mh);
+  actions.push_back(hud_action::LookAt{x, y});
+}
+
+}  // namespace wq::hud

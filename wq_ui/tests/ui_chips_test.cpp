@@ -1,0 +1,136 @@
+// The toolkit's chips and the stat chip: sizes, looks and what they report.
+#include <gtest/gtest.h>
+
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/labels.h"
+
+namespace wq::ui {
+namespace {
+
+using testing::Harness;
+
+// The rectangle a body's first response covers, after the fonts settle.
+Rect drawn(Harness& h, const std::function<Response(Ui&)>& body) {
+  Rect r;
+  h.settle([&](Ui& ui) { r = body(ui).rect(); });
+  return r;
+}
+
+TEST(StatChip, ItsWidthFollowsTheDigitCountNotTheDigits) {
+  Harness h;
+  auto width = [&](std::string_view value, std::optional<StatChange> change = std::nullopt) {
+    return drawn(h, [&](Ui& ui) { return stat_chip(ui, 28, 8, IconKind::Coin, LIGHT_TEXT, value, LIGHT_TEXT, change); })
+        .width();
+  };
+  EXPECT_EQ(width("7"), width("9"));
+  EXPECT_EQ(width("1.2K"), width("8.8K"));
+  EXPECT_GT(width("10"), width("9"));
+  // A change takes 6 and its width, 12 more with the up mark (drawn as a triangle).
+  const f32 plain = width("7");
+  const f32 five = width("7", StatChange{"5", LIGHT_TEXT});
+  const f32 marked = width("7", StatChange{"\u25b2\u25b25", LIGHT_TEXT});
+  EXPECT_GT(five, plain + 6);
+  EXPECT_FLOAT_EQ(marked, five + 12);
+  // Without touch metrics it is 30 tall; with them, their height.
+  EXPECT_EQ(drawn(h, [](Ui& ui) { return stat_chip(ui, 28, 8, IconKind::Coin, LIGHT_TEXT, "7", LIGHT_TEXT); }).height(),
+            30);
+  EXPECT_EQ(
+      drawn(h, [](Ui& ui) { return stat_chip(ui, 28, 8, IconKind::Coin, LIGHT_TEXT, "7", LIGHT_TEXT, {}, 44); })
+          .height(),
+      44);
+}
+
+TEST(StatChip, UpMarksAndDigits) {
+  struct Case {
+    std::string_view text;
+    bool up;
+    std::string_view rest;
+  };
+  for (const Case c : {Case{"\u25b2\u25b25", true, "5"}, Case{"+5/s", false, "+5/s"}, Case{"\u25b2", true, ""},
+                       Case{"5\u25b2", false, "5\u25b2"}}) {
+    EXPECT_EQ(strip_up_marks(c.text), std::pair(c.up, c.rest)) << c.text;
+  }
+  EXPECT_EQ(zero_digits("12.3K +9"), "00.0K +0");
+}
+
+TEST(Chips, TheirSizes) {
+  Harness h;
+  struct Case {
+    std::string_view name;
+    ChipSpec spec;
+    std::optional<Vec2> size;  // exact, when the case fixes it
+    f32 height;
+  };
+  const Case cases[] = {
+      {"fixed", {.label = "x", .fixed_size = std::pair(50.0f, 20.0f)}, Vec2{50, 20}, 20},
+      {"chip", {.label = "Classic"}, std::nullopt, 30},
+      {"touch chip", {.scale = 1.5f, .label = "i"}, std::nullopt, 66},
+  };
+  for (const Case& c : cases) {
+    Vec2 size;
+    h.settle([&](Ui& ui) { size = measure_themed_button(ui.painter(), c.spec); });
+    if (c.size) {
+      EXPECT_EQ(size, *c.size) << c.name;
+    }
+    EXPECT_EQ(size.y, c.height) << c.name;
+  }
+  // A touch chip is at least 44 x scale wide; a lock or a dot widens a chip.
+  Vec2 narrow, locked, dotted, plain;
+  h.settle([&](Ui& ui) {
+    narrow = measure_themed_button(ui.painter(), {.scale = 1.5f, .label = "i"});
+    plain = measure_themed_button(ui.painter(), {.label = "Classic"});
+    locked = measure_themed_button(ui.painter(), {.lock = ChipLock{}, .label = "Classic"});
+    dotted = measure_themed_button(ui.painter(), {.dot = true, .label = "Classic"});
+  });
+  EXPECT_EQ(narrow.x, 66);
+  EXPECT_EQ(locked.x, plain.x + 12 + 8);
+  EXPECT_EQ(dotted.x, plain.x + 12 + 8);
+}
+
+TEST(Chips, TheirLooks) {
+  const Color32 gold = Color32::from_rgb(255, 205, 82);
+  struct Case {
+    std::string_view name;
+    ChipSpec spec;
+    bool hovered;
+    ChipPaint paint;
+  };
+  const Case cases[] = {
+      {"locked", {.lock = ChipLock{}, .label = "a"}, true, {std::nullopt, std::nullopt, DIM_TEXT, 8}},
+      {"idle", {.label = "a"}, false, {Color32::from_rgb(30, 37, 54), std::nullopt, LIGHT_TEXT, 8}},
+      {"hovered", {.label = "a"}, true,
+       {Color32::from_rgb(30, 37, 54), Stroke{1, Color32::from_rgb(196, 204, 222)}, LIGHT_TEXT, 8}},
+      {"selected", {.selected = 1, .label = "a"}, false, {Color32::from_rgb(30, 37, 54), Stroke{1.5f, gold}, gold, 8}},
+      {"selected on touch", {.scale = 2, .selected = 1, .label = "a"}, false,
+       {Color32::from_rgb(30, 37, 54), Stroke{2, gold}, gold, 16}},
+      {"tag 3", {.style = ChipStyle::Tag, .selected = 3, .label = "a"}, false,
+       {std::nullopt, Stroke{1, Color32::from_rgb(255, 92, 92)}, Color32::from_rgb(255, 92, 92), 6}},
+      {"inert", {.style = ChipStyle::Inert, .label = "a"}, true, {DARK_FILL, Stroke{1, RIM}, DIM_TEXT, 6}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chip_paint(c.spec, c.hovered, false, 0), c.paint) << c.name;
+}
+
+TEST(Chips, OnlyTheChipStyleTakesClicksAndTagsAreUpperCase) {
+  Harness h;
+  bool clicked = false;
+  auto body = [&](Ui& ui) {
+    clicked |= lit_chip(ui, {.label = "Classic"}).clicked();
+    lit_chip(ui, {.style = ChipStyle::Tag, .label = "can continue"});
+  };
+  h.settle(body);
+  const WidgetReport* chip = h.report(WidgetType::SelectableLabel, "Classic");
+  ASSERT_TRUE(chip);
+  ASSERT_TRUE(h.report(WidgetType::Label, "CAN CONTINUE"));
+  const Pos2 at = chip->rect.center();
+  h.move(at);
+  h.frame(body);
+  h.press(at);
+  h.frame(body);
+  h.release(at);
+  h.frame(body);
+  EXPECT_TRUE(clicked);
+}
+
+}  // namespace
+}  // namespace wq::ui
