@@ -27,6 +27,8 @@ void show_hud_hint(Hud& hud, std::string text, f32 now) { hud.hint = HudHint{std
 
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
+  msgbar_reset(hud.feed_state.msgbar);
+  hud.chip_items.reset();
   hud.hint.reset();
   hud.cursor_chip.reset();
   hud.card_lines.clear();

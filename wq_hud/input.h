@@ -41,6 +41,13 @@ struct HudInput {
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
   f32 camera_distance = 0;
   bool replay_playing = false;
+  // Where two realms meet, for an ordered pair (a realm, the local realm): a world point (x, z).
+  struct RealmPairPoint {
+    u16 realm = 0;
+    u16 local = 0;
+    std::pair<f32, f32> point{0, 0};
+  };
+  std::span<const RealmPairPoint> realm_pair_points;
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };
