@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/msgbar/frame.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -76,7 +77,10 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
     *env.actions = std::move(actions);
     return;
   }
-  *env.actions = run_hud(ctx, hud, hud_input_of(env));
+  HudInput in = hud_input_of(env);
+  const std::vector<HudInput::RealmPairPoint> meeting = realm_meeting_points(*env.match, env.local_realm);
+  in.realm_pair_points = meeting;
+  *env.actions = run_hud(ctx, hud, in);
   draw_pending_order_marks(ctx, env.pending_marks);
 }
 

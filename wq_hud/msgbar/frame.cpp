@@ -1,6 +1,7 @@
 #include "wq_hud/msgbar/frame.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "wq_hud/hud.h"
@@ -10,6 +11,7 @@
 #include "wq_hud/msgbar/chip.h"
 #include "wq_hud/msgbar/placement.h"
 #include "wq_hud/msgbar/queue.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/picks.h"
 #include "wq_ui/gui/area.h"
@@ -43,6 +45,38 @@ ui::Rect union_of(std::optional<ui::Rect> a, std::optional<ui::Rect> b) {
 }
 
 }  // namespace
+
+std::vector<HudInput::RealmPairPoint> realm_meeting_points(const sim::Match& m, std::optional<u16> local) {
+  std::vector<HudInput::RealmPairPoint> out;
+  if (!local) return out;
+  const u32 w = std::max<u32>(m.map->width, 1);
+  for (const sim::AttackState& a : m.attacks) {
+    if (a.finished || a.front.empty()) continue;
+    const bool theirs = a.target == *local && a.attacker != *local;
+    const bool ours = a.attacker == *local && a.target != 0 && a.target != *local;
+    if (!theirs && !ours) continue;
+    const u16 other = theirs ? a.attacker : a.target;
+    if (std::ranges::any_of(out, [&](const HudInput::RealmPairPoint& p) { return p.realm == other; })) continue;
+    f64 sx = 0, sz = 0;
+    for (const u32 t : a.front) {
+      sx += t % w;
+      sz += t / w;
+    }
+    const f64 n = static_cast<f64>(a.front.size());
+    const f64 cx = sx / n, cz = sz / n;
+    u32 best = *a.front.begin();
+    f64 best_d = std::numeric_limits<f64>::infinity();
+    for (const u32 t : a.front) {
+      const f64 dx = static_cast<f64>(t % w) - cx, dz = static_cast<f64>(t / w) - cz;
+      if (dx * dx + dz * dz < best_d) {
+        best_d = dx * dx + dz * dz;
+        best = t;
+      }
+    }
+    out.push_back({other, *local, {static_cast<f32>(best % w) + 0.5f, static_cast<f32>(best / w) + 0.5f}});
+  }
+  return out;
+}
 
 void msgbar_frame(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   hud.msgbar_rect.reset();

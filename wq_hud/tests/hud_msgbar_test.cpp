@@ -23,6 +23,7 @@
 #include "wq_hud/msgbar/texts.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -32,7 +33,7 @@ namespace wq::hud::msgbar_test {
 namespace {
 
 using Tag = SubjectTag;
-const f32 NaN = std::numeric_limits<f32>::quiet_NaN();
+const f32 NOT_A_NUMBER = std::numeric_limits<f32>::quiet_NaN();
 
 // ---- messages as the producers fill them
 
@@ -44,7 +45,7 @@ MsgBarEntry launch(u16 realm, std::string name, f32 life = 6) {
           .lifetime = life,
           .priority = 3};
 }
-MsgBarEntry attack(u16 realm, std::string name, f64 troops) { return attack_entry(realm, std::move(name), troops, false); }
+MsgBarEntry attack_on_you(u16 realm, std::string name, f64 troops) { return attack_entry(realm, std::move(name), troops, false); }
 MsgBarEntry defeat(u16 realm, std::string name, f64 gold) {
   return {.body = msg::Defeated{std::move(name), gold}, .subject = {Tag::Defeat, realm}, .lifetime = 6, .priority = 1};
 }
@@ -71,11 +72,11 @@ std::vector<std::string> texts_of(const std::deque<MsgBarEntry>& list) {
 TEST(MsgBarQueue, AMessageAboutTheSameSubjectMergesIntoOneLine) {
   MsgBarQueue q;
   msgbar_advance(q, 0, 0);
-  EXPECT_EQ(msgbar_push(q, attack(2, "Bern", 1000), 0), (std::pair<std::string, bool>{"Bern attacks you with 1.0K troops", true}));
+  EXPECT_EQ(msgbar_push(q, attack_on_you(2, "Bern", 1000), 0), (std::pair<std::string, bool>{"Bern attacks you with 1.0K troops", true}));
   msgbar_advance(q, 3, 30);
   ASSERT_EQ(q.lines.size(), 1u);
   EXPECT_EQ(q.lines[0].age, 3);
-  EXPECT_EQ(msgbar_push(q, attack(2, "Bern", 500), 3), (std::pair<std::string, bool>{"Bern attacks you with 1.5K troops", false}));
+  EXPECT_EQ(msgbar_push(q, attack_on_you(2, "Bern", 500), 3), (std::pair<std::string, bool>{"Bern attacks you with 1.5K troops", false}));
   ASSERT_EQ(q.lines.size(), 1u);
   EXPECT_TRUE(q.waiting.empty());
   EXPECT_EQ(q.lines[0].age, 0) << "a merge restarts the age";
@@ -124,8 +125,8 @@ TEST(MsgBarQueue, LaunchesOfSeveralRealmsBecomeOneEntry) {
 
 TEST(MsgBarQueue, ASecondAttackerMakesASeveralAttackersEntry) {
   MsgBarQueue q;
-  msgbar_push(q, attack(2, "Bern", 1000), 0);
-  EXPECT_FALSE(msgbar_push(q, attack(3, "Uri", 200), 3).second);
+  msgbar_push(q, attack_on_you(2, "Bern", 1000), 0);
+  EXPECT_FALSE(msgbar_push(q, attack_on_you(3, "Uri", 200), 3).second);
   ASSERT_EQ(q.lines.size(), 1u);
   EXPECT_EQ(q.lines[0].subject, (MsgSubject{Tag::Attackers, 0}));
   EXPECT_EQ(texts_of(q.lines), std::vector<std::string>{"Bern and Uri attack you with 1.2K troops"});
@@ -139,7 +140,7 @@ TEST(MsgBarQueue, ASecondAttackerMakesASeveralAttackersEntry) {
       {"a listed attacker long after", 2, 100, true},
       {"an unlisted one 4 s after the last touch", 4, 104, false},
   };
-  for (const Step& s : steps) EXPECT_EQ(msgbar_push(q, attack(s.realm, "Glarus", 10), s.at).second, !s.joins) << s.what;
+  for (const Step& s : steps) EXPECT_EQ(msgbar_push(q, attack_on_you(s.realm, "Glarus", 10), s.at).second, !s.joins) << s.what;
 }
 
 TEST(MsgBarQueue, MergesByBodyKind) {
@@ -227,7 +228,7 @@ TEST(MsgBarQueue, AShownLineIsProtectedForTwoAndAHalfSeconds) {
 
 TEST(MsgBarQueue, AnEqualPriorityNeverDisplacesAShownLine) {
   MsgBarQueue q;
-  msgbar_push(q, attack(2, "Bern", 10), 0);
+  msgbar_push(q, attack_on_you(2, "Bern", 10), 0);
   msgbar_advance(q, 10, 100);
   msgbar_push(q, laser(5, 1000), 10);
   EXPECT_EQ(q.lines[0].subject.tag, Tag::Attack);
@@ -240,7 +241,7 @@ TEST(MsgBarQueue, TheWaitingListKeepsFourByPriority) {
   msgbar_push(q, launch(2, "Bern", 60), 0);
   msgbar_push(q, {.body = msg::HitByNuke{"Uri", 0, 3, 0}, .subject = {Tag::Hit, 3}, .lifetime = 60, .priority = 3}, 0);
   for (u16 i = 0; i < 6; ++i) msgbar_push(q, defeat(10 + i, fmt::format("R{}", i), 0), 1 + i);
-  msgbar_push(q, attack(9, "Glarus", 10), 7);
+  msgbar_push(q, attack_on_you(9, "Glarus", 10), 7);
   EXPECT_EQ(q.lines.size(), 2u);
   // The newest first among equal priorities; the oldest ones were dropped.
   EXPECT_EQ(texts_of(q.waiting), (std::vector<std::string>{"Glarus attacks you with 10 troops", "You defeated R5",
@@ -251,7 +252,7 @@ TEST(MsgBarQueue, FewerLinesSendTheWeakerBackToTheFrontOfTheWaitingList) {
   MsgBarQueue q;
   q.max_lines = 2;
   msgbar_push(q, defeat(3, "Uri", 0), 0);
-  msgbar_push(q, attack(2, "Bern", 10), 0);
+  msgbar_push(q, attack_on_you(2, "Bern", 10), 0);
   msgbar_push(q, defeat(4, "Glarus", 0), 0);
   msgbar_advance(q, 1, 10);
   ASSERT_EQ(q.waiting.size(), 1u);
@@ -288,7 +289,7 @@ TEST(MsgBarQueue, AgeingByTheBarClock) {
   for (const Case& c : cases) {
     MsgBarQueue q;
     msgbar_advance(q, 0, 0);
-    msgbar_push(q, c.tick == 300 ? laser(1, 300) : attack(2, "Bern", 1), 0);
+    msgbar_push(q, c.tick == 300 ? laser(1, 300) : attack_on_you(2, "Bern", 1), 0);
     q.hovered = c.hovered;
     msgbar_advance(q, c.later, c.tick);
     EXPECT_EQ(q.lines.size(), c.lines_left) << c.what;
@@ -318,7 +319,7 @@ TEST(MsgBarQueue, TheCaptureStagesALaunchAndADefeat) {
   m.players[3].kind = sim::RealmKind::Nation;
   m.players[3].gold = 2000;
   Hud hud = new_hud({}, {}, false);
-  msgbar_push(hud.feed_state.msgbar, attack(2, "Bern", 5), 0);
+  msgbar_push(hud.feed_state.msgbar, attack_on_you(2, "Bern", 5), 0);
   msgbar_stage_capture(hud, m, u16{1});
   const MsgBarQueue& q = hud.feed_state.msgbar;
   EXPECT_EQ(q.max_lines, 2u);
@@ -603,9 +604,9 @@ TEST(MsgBarPlacement, TheNarrowBarMovesPastCards) {
   const std::vector<ui::Rect> deep{{{0, 190}, {700, 620}}};
   EXPECT_EQ(place_bar(band, limits, 2, {}, deep), (BarPlacement{490, 12, 300, false}));
   EXPECT_EQ(place_bar(band, limits, 1, {}, deep), (BarPlacement{140, 626, 720, true}));
-  // NaN edges sort without failing.
-  EXPECT_NO_FATAL_FAILURE(place_bar(band, limits, 2, std::vector<ui::Rect>{{{NaN, NaN}, {NaN, NaN}}},
-                                    std::vector<ui::Rect>{{{NaN, 0}, {1, 1}}, {{0, 190}, {10, 200}}}));
+  // NOT_A_NUMBER edges sort without failing.
+  EXPECT_NO_FATAL_FAILURE(place_bar(band, limits, 2, std::vector<ui::Rect>{{{NOT_A_NUMBER, NOT_A_NUMBER}, {NOT_A_NUMBER, NOT_A_NUMBER}}},
+                                    std::vector<ui::Rect>{{{NOT_A_NUMBER, 0}, {1, 1}}, {{0, 190}, {10, 200}}}));
 }
 
 // ---- the research chip
@@ -705,6 +706,35 @@ TEST(ChipItemsWithout, NoLabsAndNoOpenPathGiveNoChip) {
   Hud hud = new_hud({}, {}, false);
   ASSERT_EQ(paths_open_count(hud, m, 1), 0u);
   EXPECT_FALSE(build_chip_items(hud, m, 1, 0));
+}
+
+// ---- where the local realm meets the realms it fights
+
+sim::AttackState front_between(u16 attacker, u16 target, std::vector<u32> tiles, bool finished = false) {
+  sim::AttackState a;
+  a.attacker = attacker;
+  a.target = target;
+  a.finished = finished;
+  for (const u32 t : tiles) a.front.insert(t);
+  return a;
+}
+
+TEST(MeetingPoints, TheFrontTileNearestTheMiddleOfEachFight) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  constexpr u32 W = 300;
+  // Bern's front on Zug runs down x = 99 over rows 10 to 14; Zug's own attack on
+  // Uri is a claim of free land; a finished fight and a second front on Bern are skipped.
+  m.attacks.push_back(front_between(1, 0, {5}));
+  m.attacks.push_back(front_between(3, 1, {7 * W + 99}, true));
+  m.attacks.push_back(front_between(2, 1, {10 * W + 99, 11 * W + 99, 12 * W + 99, 13 * W + 99, 14 * W + 99}));
+  m.attacks.push_back(front_between(1, 2, {50 * W + 100}));
+  m.attacks.push_back(front_between(1, 3, {20 * W + 199, 21 * W + 199}));
+  m.attacks.push_back(front_between(2, 3, {30 * W + 199}));
+  const std::vector<HudInput::RealmPairPoint> points = realm_meeting_points(m, u16{1});
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ((std::tuple{points[0].realm, points[0].local, points[0].point}), (std::tuple{u16{2}, u16{1}, std::pair{99.5f, 12.5f}}));
+  EXPECT_EQ((std::tuple{points[1].realm, points[1].point}), (std::tuple{u16{3}, std::pair{199.5f, 20.5f}}));
+  EXPECT_TRUE(realm_meeting_points(m, std::nullopt).empty());
 }
 
 // ---- the bar over a staged match: Zug (1, local) attacked by Bern (2)
