@@ -758,6 +758,8 @@ class MsgBarHarness : public ::testing::Test {
   // One frame of the bar; the texts painted into its area are kept.
   void frame() {
     out_ = h_.frame_ctx([&](ui::Context& ctx) {
+      (void)ui::take_hud_lists(ctx);
+      for (const ui::NamedRect& r : recorded_) ui::register_anchor_rect(ctx, r.name, r.rect);
       msgbar_frame(ctx, hud_, in_, actions_);
       galleys_.clear();
       for (const ui::ClippedShape& s : ctx.graphics().list(ui::LayerId{ui::Order::Middle, ui::Id::make("msgbar")}))
@@ -796,6 +798,7 @@ class MsgBarHarness : public ::testing::Test {
   HudActions actions_;
   ui::FullOutput out_;
   std::vector<std::string> galleys_;
+  ui::PanelRects recorded_;  // what the HUD parts before the bar record in each frame
 };
 
 TEST_F(MsgBarHarness, AnAttackOnYouComesIntoTheBar) {
@@ -809,6 +812,48 @@ TEST_F(MsgBarHarness, AnAttackOnYouComesIntoTheBar) {
   EXPECT_FALSE(hud_.research_chip_rect) << "no labs and no open path: no chip";
   // Without the realm panel and the clock the band is the whole top: a 720 bar, centred.
   EXPECT_EQ(hud_.msgbar_rect->min, (ui::Pos2{280, 12}));
+}
+
+// The bar between the realm panel and the clock when they are there, the whole
+// top when not, and under a toast in its way.
+TEST_F(MsgBarHarness, PlacedByWhatTheHudRecordedBefore) {
+  const ui::NamedRect realm{"realm", {{12, 12}, {352, 180}}};
+  const ui::NamedRect clock{"clock", {{1056, 12}, {1268, 90}}};
+  const ui::NamedRect narrow_clock{"clock", {{600, 12}, {1268, 90}}};
+  const ui::NamedRect toast{"wave_toast", {{500, 20}, {800, 70}}};
+  struct Case {
+    const char* what;
+    ui::PanelRects recorded;
+    ui::Rect lines;
+  };
+  const Case cases[] = {
+      // The lines end 13 points before the chip's place (150 wide even without a chip).
+      {"neither", {}, {{280, 12}, {837, 58}}},
+      {"both", {realm, clock}, {{364, 12}, {881, 58}}},
+      {"the clock alone", {clock}, {{168, 12}, {725, 58}}},
+      {"a toast in the way", {realm, clock, toast}, {{364, 76}, {881, 122}}},
+      {"a band below 340: under the realm panel", {realm, narrow_clock}, {{280, 188}, {837, 234}}},
+  };
+  hud_.realm_panel_bottom = 180;
+  attacked(3200);
+  for (const Case& c : cases) {
+    recorded_ = c.recorded;
+    frame();
+    ASSERT_TRUE(hud_.msgbar_rect) << c.what;
+    EXPECT_EQ(*hud_.msgbar_rect, c.lines) << c.what;
+  }
+}
+
+TEST(MsgBarWindow, OneLineBelow800PointsTwoFrom800) {
+  for (const auto& [height, lines] : {std::pair{799.0f, 1u}, std::pair{800.0f, 2u}}) {
+    ui::testing::Harness h{ui::Vec2{1280, height}};
+    sim::Match m = test_support::three_realms_in_a_row();
+    Hud hud = new_hud({}, {}, false);
+    HudInput in{.match = &m, .local_realm = u16{1}};
+    HudActions actions;
+    h.frame_ctx([&](ui::Context& ctx) { msgbar_frame(ctx, hud, in, actions); });
+    EXPECT_EQ(hud.feed_state.msgbar.max_lines, lines) << height;
+  }
 }
 
 TEST_F(MsgBarHarness, TwoMoreWaitingShowTheirCount) {
@@ -896,13 +941,16 @@ TEST_F(MsgBarHarness, NothingWithoutALivingLocalRealmOrInThePhoneLayout) {
     u8 layout;
     bool alive;
     std::optional<u16> local;
+    bool start_phase = false;
   };
   const Case cases[] = {
       {"the phone layout", 2, true, u16{1}},
       {"an eliminated realm", 0, false, u16{1}},
       {"a realm outside the match", 0, true, u16{9}},
+      {"the start phase", 0, true, u16{1}, true},
   };
   for (const Case& c : cases) {
+    m_.spawn_phase = c.start_phase;
     hud_.layout_class = c.layout;
     m_.players[1].alive = c.alive;
     in_.local_realm = c.local;
