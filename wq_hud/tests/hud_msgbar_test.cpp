@@ -701,6 +701,26 @@ TEST_F(ChipItems, WhatTheChipShows) {
   EXPECT_FALSE(hud_.feed_state.msgbar.labs_idle);
 }
 
+// With every project held the realm may choose paths; a running project joins the badge.
+TEST_F(ChipItems, OpenPathsAndARunningProjectMakeTheWideChip) {
+  for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(m_, 1, static_cast<sim::TechId>(t));
+  m_.tick += 1;  // the count is kept for one tick
+  const u32 n = paths_open_count(hud_, m_, 1);
+  ASSERT_GT(n, 0u);
+  sim::RealmRules& rules = m_.realm_rules[1];
+  rules.current = static_cast<u8>(sim::TechId::Heritage);
+  const std::optional<ChipList> chip = build(0);
+  ASSERT_TRUE(chip);
+  EXPECT_EQ(chip->width, CHIP_WIDE);
+  ASSERT_EQ(chip->items.size(), 2u);
+  EXPECT_EQ(chip->items[0], ChipItem(chip::Paths{n, true}));
+  EXPECT_EQ(std::get<chip::Research>(chip->items[1]).short_name, "Heritage");
+  EXPECT_EQ(chip->label, paths_waiting_text(n));
+  EXPECT_EQ(first_open_path_kind(m_, 1), static_cast<u8>(sim::UnitKind::City));
+  rules.current = sim::NO_BYTE;
+  EXPECT_EQ(build(0)->items, (std::vector<ChipItem>{chip::Paths{n, false}}));
+}
+
 TEST(ChipItemsWithout, NoLabsAndNoOpenPathGiveNoChip) {
   sim::Match m = test_support::three_realms_in_a_row();
   Hud hud = new_hud({}, {}, false);
@@ -931,6 +951,20 @@ TEST_F(MsgBarHarness, ClickingTheChipOpensAndClosesTheResearchSheet) {
   EXPECT_TRUE(actions_.empty());
   click(at);
   EXPECT_EQ(hud_.open_panel, 0);
+}
+
+TEST_F(MsgBarHarness, WithPathsOpenTheChipPointsTheSheetAtTheFirstKind) {
+  for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(m_, 1, static_cast<sim::TechId>(t));
+  settle();
+  ASSERT_TRUE(hud_.research_chip_rect);
+  const ui::Pos2 at = hud_.research_chip_rect->center();
+  for (int i = 0; i < 2; ++i) {  // a second click keeps the sheet open on its kind
+    click(at);
+    EXPECT_EQ(hud_.open_panel, 2);
+    ASSERT_TRUE(hud_.path_chooser);
+    EXPECT_EQ(hud_.path_chooser->kind, static_cast<u8>(sim::UnitKind::City));
+    EXPECT_FALSE(hud_.path_chooser->fixed);
+  }
 }
 
 TEST_F(MsgBarHarness, NothingWithoutALivingLocalRealmOrInThePhoneLayout) {
