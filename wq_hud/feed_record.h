@@ -1,7 +1,7 @@
 #pragma once
 // The records of the HUD's event feed: the message list's entries, the
-// transcript lines, the parked world news, the message bar's notices and the
-// running tallies that the feed's arms add to.
+// transcript lines, the parked world news and the running tallies that the
+// feed's arms add to; the message bar's queue (msgbar_record.h) lives here too.
 
 #include <deque>
 #include <limits>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/msgbar_record.h"
 
 namespace wq::hud {
 
@@ -61,29 +62,6 @@ struct WorldNews {
   u32 queued_tick = 0;
   bool urgent = false;
   friend bool operator==(const WorldNews&, const WorldNews&) = default;
-};
-
-// One notice for the message bar (the bar itself draws, merges and words them).
-struct MsgBarEntry {
-  u8 variant = 0;  // 4 incoming attack, 6 incoming spearhead, 9 tribe taken, 10 realm conquered
-  u16 realm = 0;
-  std::vector<std::string> texts;
-  f64 figure = 0;
-  bool plural = false;
-  std::optional<MapPoint> place;
-  std::optional<u32> expiry_tick;
-  f32 life = 0;
-  u8 rank = 0;
-  FeedPriority urgency = FeedPriority::Yours;
-  f32 queued_at = 0;
-  friend bool operator==(const MsgBarEntry&, const MsgBarEntry&) = default;
-};
-struct MsgBarQueue {
-  std::vector<MsgBarEntry> shown;
-  std::vector<MsgBarEntry> waiting;
-  bool held = false;
-  std::optional<f32> updated_at;
-  u32 tick = 0;
 };
 
 // The counters of the minute's digest, opened by the first event that counts.

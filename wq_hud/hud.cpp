@@ -31,6 +31,8 @@ void set_refusal_caption(Hud& hud, std::string_view text, f32 now) {
 
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
+  msgbar_reset(hud.feed_state.msgbar);
+  hud.chip_items.reset();
   hud.hint.reset();
   hud.refusal_caption.reset();
   hud.refusal_anchor.reset();

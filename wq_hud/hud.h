@@ -209,7 +209,12 @@ struct Hud {
     sim::Culture culture = sim::Culture::None;
   };
   CardFlourish card_flourish;
-  std::optional<ui::Rect> message_bar_rect, research_chip_rect;
+  // The message bar's lines and research chip as recorded this frame; the chip's
+  // items of the last frame; the projects done since the research sheet was open.
+  std::optional<ui::Rect> msgbar_rect, research_chip_rect;
+  std::optional<std::vector<ChipItem>> chip_items;
+  u32 projects_done_bits = 0;
+  std::optional<PathsOpenCache> paths_open_cache;
   std::optional<ui::Rect> phone_sheet;
   std::optional<PhonePanelLayout> phone_layout;
   std::array<std::pair<f32, f32>, 4> view_footprint{};

@@ -61,6 +61,13 @@ struct HudInput {
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
   std::span<const FrontPoint> front_points;
   std::span<const PaceWord> attack_pace_words;
+  // Where two realms meet, for an ordered pair (a realm, the local realm): a world point (x, z).
+  struct RealmPairPoint {
+    u16 realm = 0;
+    u16 local = 0;
+    std::pair<f32, f32> point{0, 0};
+  };
+  std::span<const RealmPairPoint> realm_pair_points;
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -111,6 +111,14 @@ bool under_the_dock(f32 x, f32 y, int width, int height) {
 constexpr f32 RIGHT_COLUMN_WIDTH = 312;
 bool in_the_right_column(f32 x, int width) { return x > width - RIGHT_COLUMN_WIDTH; }
 
+// The message bar and its research chip at the top centre: in a window this
+// narrow they sit under the realm panel's bottom.
+constexpr f32 MESSAGE_BAR_HALF_WIDTH = 190;
+constexpr f32 MESSAGE_BAR_BOTTOM = 260;
+bool in_the_message_bar(f32 x, f32 y, int width) {
+  return std::abs(x - width / 2.0f) < MESSAGE_BAR_HALF_WIDTH && y < MESSAGE_BAR_BOTTOM;
+}
+
 // The pixel of a tile's centre as the window's fitted camera sees it.
 struct Projector {
   render::Camera camera;
@@ -120,7 +128,9 @@ struct Projector {
                                              {x, render::ground_height(*heights, x, z), z});
     // The HUD's panels cover the top of the window and the bottom's centre.
     if (!s || s->x < 2 || s->y < HUD_TOP || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
-    if (under_the_dock(s->x, s->y, png.width, png.height) || in_the_right_column(s->x, png.width)) return std::nullopt;
+    if (under_the_dock(s->x, s->y, png.width, png.height) || in_the_right_column(s->x, png.width) ||
+        in_the_message_bar(s->x, s->y, png.width))
+      return std::nullopt;
     return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
   }
 };

@@ -4,6 +4,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -43,12 +44,12 @@ f32 bar_clock(const Hud& hud, const sim::Match& m, f32 now) {
   return hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : now;
 }
 
-void push_msgbar_notice(Hud& hud, MsgBarEntry notice, FeedPriority urgency, f32 clock) {
-  notice.urgency = urgency;
-  notice.queued_at = clock;
-  if (auto& log = hud.feed_state.message_log)
-    log->push_back({notice.texts.empty() ? std::string() : notice.texts.front(), notice.place.has_value(), urgency, true});
-  hud.feed_state.msgbar.waiting.push_back(std::move(notice));
+// Hands a message to the bar and, while the transcript is on, logs its text
+// (the merged one when it joined an older message) with the urgency given.
+void push_to_bar(Hud& hud, MsgBarEntry entry, FeedPriority urgency, f32 clock) {
+  const bool has_place = entry.place.has_value();
+  auto [text, fresh] = msgbar_push(hud.feed_state.msgbar, std::move(entry), clock);
+  if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), has_place, urgency, fresh});
 }
 
 MinuteTally& minute_tally(Hud& hud, f32 now) {
@@ -105,10 +106,14 @@ void attack_started(Hud& hud, const sim::Match& m, const FeedTurn& turn, const e
       noticed = before == told.end() || turn.now - before->second >= WAR_TOLD_AGAIN_SECONDS || priority == FEED_P_ALARM;
       told[e.attacker] = turn.now;
       if (noticed) {
-        MsgBarEntry n{.variant = static_cast<u8>(e.spearhead ? 6 : 4), .realm = e.attacker, .figure = e.troops,
-                      .plural = plural, .life = 6.0f, .rank = 2};
-        n.texts = e.spearhead ? std::vector<std::string>{attacker.name, text} : std::vector<std::string>{attacker.name};
-        push_msgbar_notice(hud, std::move(n), FeedPriority::Alarm, bar_clock(hud, m, turn.now));
+        // A spearhead is told in the feed's own words, as a note about the attacker.
+        MsgBarEntry n = e.spearhead ? MsgBarEntry{.body = msg::Note{attacker.name, text, e.troops},
+                                                  .subject = {SubjectTag::RealmNote, e.attacker},
+                                                  .about_realm = e.attacker,
+                                                  .lifetime = 6,
+                                                  .priority = 2}
+                                    : attack_entry(e.attacker, attacker.name, e.troops, plural);
+        push_to_bar(hud, std::move(n), FeedPriority::Alarm, bar_clock(hud, m, turn.now));
       }
     }
     if (!noticed && priority != NO_PRIORITY) post_feed_message(hud, priority, std::move(text), colour, turn.now);
@@ -165,10 +170,16 @@ void player_conquered(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
   if (e.by == you) {
     const sim::Realm& victim = event_realm(m, e.victim);
     const bool tribe = victim.kind == sim::RealmKind::Tribe;
-    MsgBarEntry n{.variant = static_cast<u8>(tribe ? 9 : 10), .realm = tribe ? u16{0} : e.victim,
-                  .texts = {victim.name}, .figure = e.gold, .life = tribe ? 5.0f : 6.0f, .rank = 1};
+    MsgBarEntry n = tribe ? MsgBarEntry{.body = msg::TookTribes{{victim.name}, e.gold},
+                                        .subject = {SubjectTag::Tribes, 0},
+                                        .lifetime = 5,
+                                        .priority = 1}
+                          : MsgBarEntry{.body = msg::Defeated{victim.name, e.gold},
+                                        .subject = {SubjectTag::Defeat, e.victim},
+                                        .lifetime = 6,
+                                        .priority = 1};
     const u8 p = priority == NO_PRIORITY ? FEED_P_YOURS : priority;
-    push_msgbar_notice(hud, std::move(n), static_cast<FeedPriority>(p), bar_clock(hud, m, turn.now));
+    push_to_bar(hud, std::move(n), static_cast<FeedPriority>(p), bar_clock(hud, m, turn.now));
   } else if (e.victim == you) {
     push_feed_message(hud, fmt::format("{} conquered {}", realm_name_or_unclaimed(m, e.by), event_realm(m, you).name),
                       INK_GOLD, turn.now, FeedPriority::Yours);

@@ -5,6 +5,7 @@
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 
@@ -25,8 +26,11 @@ struct Pass {
 // ---- the passes before the event loop; those still empty come with the
 // cable aims, air focus, culture hands, campaigns, watch lists, Wanderburg
 // alarms and the pre-passes of their own.
-// The message bar's ageing and queue come with the message bar.
-void message_bar_upkeep(Pass& /*p*/) {}
+// The message bar ages on the bar's clock: the match's when the feed runs on it.
+void message_bar_upkeep(Pass& p) {
+  const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(p.match.tick) / 10.0) : p.turn.now;
+  msgbar_advance(p.hud.feed_state.msgbar, now, p.match.tick);
+}
 void cable_refusal_check(Pass& /*p*/) {}
 void air_focus_notices(Pass& /*p*/) {}
 void clock_and_message_bar(Pass& p) {

@@ -11,6 +11,7 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/marks/start_zones.h"
+#include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
@@ -72,7 +73,7 @@ void mark(const Frame& f, std::string_view step) {
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
     "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, touch reticle, spawn "
-    "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, message bar, pause "
+    "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, pause "
     "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
     "replay bar, end card, lesson";
 void note_unbuilt_steps(f32 now) {
@@ -358,7 +359,11 @@ void phone_strip(Frame& f) {
 // ---- the rest of the match HUD
 
 void toasts(Frame& f) { mark(f, "19"); }
-void net_banner_and_message_bar(Frame& f) { mark(f, "20"); }
+// The net banner comes with the online screens.
+void net_banner_and_message_bar(Frame& f) {
+  mark(f, "20");
+  msgbar_frame(f.ctx, f.hud, f.in, f.actions);
+}
 void pause_vote_requests_hand(Frame& f) { mark(f, "21"); }
 
 // The touch bar comes later; the click prompt says what the next click does.

@@ -5,6 +5,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/culture_chips.h"
+#include "wq_hud/msgbar/frame.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_ui/gui/context.h"
@@ -144,7 +145,10 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
     *env.actions = std::move(actions);
     return;
   }
-  *env.actions = run_hud(ctx, hud, hud_input_of(env));
+  HudInput in = hud_input_of(env);
+  const std::vector<HudInput::RealmPairPoint> meeting = realm_meeting_points(*env.match, env.local_realm);
+  in.realm_pair_points = meeting;
+  *env.actions = run_hud(ctx, hud, in);
   draw_pending_order_marks(ctx, env.pending_marks);
   draw_culture_marks(ctx, env);
 }

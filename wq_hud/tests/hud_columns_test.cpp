@@ -21,7 +21,7 @@ namespace wq::hud {
 namespace {
 
 using ui::WidgetType;
-const f32 NOT_A_NUMBER = std::numeric_limits<f32>::quiet_NaN();
+const f32 NOT_A_NUMBER_NEED = std::numeric_limits<f32>::quiet_NaN();
 
 // ---- the share rule
 
@@ -48,7 +48,7 @@ TEST(ColumnShares, EqualSharesForTheBoxesThatWantMore) {
 }
 
 TEST(ColumnShares, AnUnmeasuredBoxWants200) {
-  const std::pair<f32, f32> stored[] = {{0, 200}, {-3, 200}, {NOT_A_NUMBER, 200}, {150, 150}};
+  const std::pair<f32, f32> stored[] = {{0, 200}, {-3, 200}, {NOT_A_NUMBER_NEED, 200}, {150, 150}};
   for (const auto& [height, want] : stored) EXPECT_EQ(column_box(true, height).wanted, want) << height;
   EXPECT_FALSE(column_box(false, 150).present);
 }
@@ -132,7 +132,7 @@ TEST(ColumnPlacement, TheRightColumnAndItsLimits) {
       {"a dock left of the column does not",
        [](ColumnStage& t) { t.frame.dock = ui::Rect{{300, 488}, {890, 708}}; }, 906, 708, 540, 0},
       {"the culture hand's limit", [](ColumnStage& t) { t.frame.hand_limit = 500; }, 906, 500, 332, 0},
-      {"a hand limit that is not a number is ignored", [](ColumnStage& t) { t.frame.hand_limit = NOT_A_NUMBER; }, 906, 708, 540, 0},
+      {"a hand limit that is not a number is ignored", [](ColumnStage& t) { t.frame.hand_limit = NOT_A_NUMBER_NEED; }, 906, 708, 540, 0},
       // 600 - 47 x 2 - 21.5 = 484.5
       {"the touch dock's controls",
        [](ColumnStage& t) {
@@ -479,7 +479,7 @@ TEST_F(PanelWindow, ABodyThatStopsReportingFillsTheRoomAgain) {
   EXPECT_EQ(frame("warboard", "War board", false, 30, 120).frame_rect.min.y, 700 - 178);
   EXPECT_EQ(frame("warboard", "War board", false, 30).frame_rect.min.y, 700 - 178) << "placed from the last report";
   EXPECT_EQ(frame("warboard", "War board", false, 30).frame_rect, sheet_);
-  h_.ctx().data().insert_temp(ui::Id::make("warboard").with("need"), NOT_A_NUMBER);
+  h_.ctx().data().insert_temp(ui::Id::make("warboard").with("need"), NOT_A_NUMBER_NEED);
   EXPECT_EQ(frame("warboard", "War board", false, 30).frame_rect, sheet_) << "a need that is not a number";
 }
 

@@ -4,7 +4,9 @@
 // is let through one line at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "wq_hud/feed/alliances.h"
@@ -263,6 +265,7 @@ TEST_F(Feed, WithoutALocalRealmOnlyTheClaimAndTheDeathsCount) {
   EXPECT_EQ(hud_.feed_state.world_deaths.size(), 1u);
   EXPECT_FALSE(hud_.feed_state.minute_tally);
   EXPECT_TRUE(hud_.feed_state.msgbar.waiting.empty());
+  EXPECT_TRUE(hud_.feed_state.msgbar.lines.empty());
 }
 
 // ---- incoming attacks: a notice, or a red line while the war is still told
@@ -272,26 +275,40 @@ TEST_F(Feed, AnAttackOnYouRaisesTheNoticeOnlyWhenNewsOrLarge) {
     f32 at;
     f64 troops;
     bool notice;  // else a red line of priority Yours
+    const char* bar = "";  // the bar's text after the notice
   };
-  // The time kept is that of the latest attack, not of the latest notice.
-  const std::vector<Step> steps{{0, 500, true},    {100, 500, false}, {399, 2000, false},
-                                {699, 500, true},  {700, 2001, true}, {701, 2000, false}};
-  usize notices = 0;
+  // The time kept is that of the latest attack, not of the latest notice. The
+  // notice at 700 joins the one of 699 still on show, troops and all.
+  const std::vector<Step> steps{{0, 500, true, "Bern attacks you with 500 troops"},
+                                {100, 500, false},
+                                {399, 2000, false},
+                                {699, 500, true, "Bern attacks you with 500 troops"},
+                                {700, 2001, true, "Bern attacks you with 2.5K troops"},
+                                {701, 2000, false}};
+  hud_.feed_state.message_log.emplace();
   for (const Step& s : steps) {
     hud_.feed.clear();
+    hud_.feed_state.message_log->clear();
     feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = s.troops}}, s.at);
-    const bool noticed = hud_.feed_state.msgbar.waiting.size() > notices;
-    notices = hud_.feed_state.msgbar.waiting.size();
-    EXPECT_EQ(noticed, s.notice) << "at " << s.at;
+    // The bar's pushes are logged as alarms, the feed's red lines as Yours.
+    std::vector<FeedLogLine> alarms;
+    std::ranges::copy_if(*hud_.feed_state.message_log, std::back_inserter(alarms),
+                         [](const FeedLogLine& l) { return l.priority == P::Alarm; });
+    EXPECT_EQ(alarms.size(), s.notice ? 1u : 0u) << "at " << s.at;
     if (s.notice) {
       EXPECT_TRUE(hud_.feed.empty()) << "at " << s.at;
-      const MsgBarEntry& n = hud_.feed_state.msgbar.waiting.back();
-      EXPECT_EQ(n.variant, 4);
-      EXPECT_EQ(n.realm, 2);
-      EXPECT_EQ(n.figure, s.troops);
-      EXPECT_EQ(n.life, 6.0f);
-      EXPECT_EQ(n.rank, 2);
-      EXPECT_EQ(n.urgency, P::Alarm);
+      const FeedLogLine& logged = alarms.front();
+      EXPECT_FALSE(logged.has_place);
+      // The bar holds one message about Bern's attacks: a new one each time the
+      // old one has gone, else merged into it.
+      const auto& q = hud_.feed_state.msgbar;
+      ASSERT_EQ(q.lines.size() + q.waiting.size(), 1u) << "at " << s.at;
+      const MsgBarEntry& n = q.lines.empty() ? q.waiting.front() : q.lines.front();
+      EXPECT_EQ(n.subject, (MsgSubject{SubjectTag::Attack, 2}));
+      EXPECT_EQ(n.about_realm, u16{2});
+      EXPECT_EQ(n.lifetime, 6.0f);
+      EXPECT_EQ(n.priority, 2);
+      EXPECT_EQ(logged.text, s.bar) << "at " << s.at;
     } else {
       const std::vector<Line> red{
           {fmt::format("Bern attacks you with {}", s.troops == 500 ? "500" : "2.0K"), RED, P::Yours, {}}};
@@ -301,30 +318,39 @@ TEST_F(Feed, AnAttackOnYouRaisesTheNoticeOnlyWhenNewsOrLarge) {
   EXPECT_EQ(hud_.feed_state.wars_told.at(2), 701);
 }
 
+// Every message the feed hands to the bar, shown or waiting, in the bar's order.
+std::vector<const MsgBarEntry*> bar_entries(const MsgBarQueue& q) {
+  std::vector<const MsgBarEntry*> out;
+  for (const MsgBarEntry& e : q.lines) out.push_back(&e);
+  for (const MsgBarEntry& e : q.waiting) out.push_back(&e);
+  return out;
+}
+
 TEST_F(Feed, AnIncomingSpearheadRaisesItsOwnNotice) {
   feed({ev::AttackStarted{.attacker = 2, .target = 1, .troops = 800, .spearhead = true}}, 0);
-  ASSERT_EQ(hud_.feed_state.msgbar.waiting.size(), 1u);
-  const MsgBarEntry& n = hud_.feed_state.msgbar.waiting[0];
-  EXPECT_EQ(n.variant, 6);
-  EXPECT_EQ(n.texts, (std::vector<std::string>{"Bern", "Bern sends a Spearhead into you with 800, held to its Wanderburg's ring"}));
+  const auto bar = bar_entries(hud_.feed_state.msgbar);
+  ASSERT_EQ(bar.size(), 1u);
+  EXPECT_EQ(bar[0]->subject, (MsgSubject{SubjectTag::RealmNote, 2}));
+  EXPECT_EQ(bar[0]->about_realm, u16{2});
+  EXPECT_EQ(bar[0]->body, MsgBody(msg::Note{"Bern", "Bern sends a Spearhead into you with 800, held to its Wanderburg's ring", 800}));
 }
 
 TEST_F(Feed, ConquestsByYouRaiseNoticesByVictimKind) {
+  hud_.feed_state.message_log.emplace();
   feed({ev::PlayerConquered{.victim = 3, .by = 1, .gold = 50}, ev::PlayerConquered{.victim = 2, .by = 1, .gold = 70}},
        0);
-  const auto& w = hud_.feed_state.msgbar.waiting;
-  ASSERT_EQ(w.size(), 2u);
-  EXPECT_EQ(w[0].variant, 9);
-  EXPECT_EQ(w[0].life, 5.0f);
-  EXPECT_EQ(w[0].texts, std::vector<std::string>{"Uri"});
-  EXPECT_EQ(w[0].figure, 50);
-  EXPECT_EQ(w[1].variant, 10);
-  EXPECT_EQ(w[1].life, 6.0f);
-  EXPECT_EQ(w[1].realm, 2);
-  for (const MsgBarEntry& n : w) {
-    EXPECT_EQ(n.rank, 1);
-    EXPECT_EQ(n.urgency, P::Yours);
-  }
+  const auto bar = bar_entries(hud_.feed_state.msgbar);
+  ASSERT_EQ(bar.size(), 2u);
+  EXPECT_EQ(bar[0]->body, MsgBody(msg::TookTribes{{"Uri"}, 50}));
+  EXPECT_EQ(bar[0]->subject, (MsgSubject{SubjectTag::Tribes, 0}));
+  EXPECT_EQ(bar[0]->lifetime, 5.0f);
+  EXPECT_EQ(bar[1]->body, MsgBody(msg::Defeated{"Bern", 70}));
+  EXPECT_EQ(bar[1]->subject, (MsgSubject{SubjectTag::Defeat, 2}));
+  EXPECT_EQ(bar[1]->lifetime, 6.0f);
+  for (const MsgBarEntry* n : bar) EXPECT_EQ(n->priority, 1);
+  const std::vector<FeedLogLine> logged{{"You took Uri: +50 gold", false, P::Yours, true},
+                                        {"You defeated Bern: +70 gold", false, P::Yours, true}};
+  EXPECT_EQ(*hud_.feed_state.message_log, logged);
   EXPECT_TRUE(hud_.feed.empty());
 }
 
