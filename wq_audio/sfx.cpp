@@ -5,8 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_audio/standing.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 
 namespace wq::audio {
 
@@ -17,23 +19,12 @@ constexpr f32 GAIN_STEP = 0.05f;
 constexpr f32 UNPLACED_GAIN = 0.5f;
 constexpr f32 AUDIBLE = 0.0001f;
 
-// A float's place in the IEEE total order, as a signed integer.
-i32 total_order_key(f32 v) {
-  i32 i = std::bit_cast<i32>(v);
-  i ^= static_cast<i32>(static_cast<u32>(i >> 31) >> 1);
-  return i;
-}
 
 Cue one_shot(std::string note, SoundClip clip, u32 tick, f32 gain, f32 pan, bool muffled, u8 priority) {
   return Cue{.note = std::move(note), .seconds = clip_seconds(clip), .key = VoiceKey::of_clip(clip, tick), .gain = gain,
              .pan = pan, .from = 0, .rate = 1, .muffled = muffled, .priority = priority, .clip = clip};
 }
 
-void write_drop(SoundMixer& mixer, u32 tick, std::string note, SoundClip clip, f32 gain, std::string reason) {
-  mixer.commands.push_back(
-      SoundCommand{.note = std::move(note), .verb = sound::Drop{.clip = clip, .gain = gain, .reason = std::move(reason)},
-                   .tick = tick});
-}
 
 const std::string* role_of(const Roles& roles, const std::optional<u16>& player) {
   if (!player) return nullptr;
@@ -42,11 +33,6 @@ const std::string* role_of(const Roles& roles, const std::optional<u16>& player)
   return nullptr;
 }
 
-// A tile's centre in map units.
-std::pair<f32, f32> centre_of(const sim::Match& match, u32 tile) {
-  const u32 w = match.map ? std::max<u32>(match.map->width, 1) : 1;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
 
 struct EventSounds {
   SoundMixer& mixer;
@@ -59,7 +45,7 @@ struct EventSounds {
   void yours(SoundClip clip) { plain_cue(mixer, tick, clip, 1, "yours"); }
   void place(SoundClip clip, u32 tile, const Roles& roles, f32 factor = 1) {
     const usize before = mixer.cues.size();
-    const auto [x, z] = centre_of(match, tile);
+    const auto [x, z] = tile_point(match, tile);
     place_cue(mixer, tick, clip, x, z, roles, listener, true);
     for (usize i = before; i < mixer.cues.size(); ++i) mixer.cues[i].gain *= factor;
   }
@@ -84,10 +70,43 @@ struct EventSounds {
     }
   }
   void operator()(const sim::events::UnitCaptured& e) { if (e.kind == sim::UnitKind::Fortress) klaxon(e.to, e.from); }
-  void operator()(const sim::events::FortressChargeDropped& e) { mixer.charges_dropped.insert(e.unit); }
+  void operator()(const sim::events::FortressChargeDropped& e) {
+    if (e.unit < match.units.size()) mixer.charges_dropped.insert(sim::unit_id_of(match, e.unit));
+  }
+  void operator()(const sim::events::FortressHit& e) {
+    if (is_player(e.owner)) hit_plating_alarm(mixer, match, e.unit, e.damage, e.left);
+  }
+  void operator()(const sim::events::SweepStarted& e) {
+    const auto [x, z] = sweep_point(e);
+    place_cue(mixer, tick, SoundClip::Crack, x, z, {{e.owner, "owner"}, {e.victim, "victim"}}, listener, true);
+  }
+  void operator()(const sim::events::Beamed& e) {
+    if (sim::realm_culture(match, e.victim) != sim::Culture::Greece) {
+      if (is_player(e.victim)) plain_cue(mixer, tick, SoundClip::Static, 1, "victim");
+      else if (is_player(e.owner)) plain_cue(mixer, tick, SoundClip::Static, 0.6f, "owner");
+      return;
+    }
+    if (is_player(e.victim)) return alarm("victim", SoundClip::ExcuseMe, 1);
+    if (is_player(e.owner)) return alarm("owner", SoundClip::ExcuseMe, 0.6f);
+    onlooker_beam(e);
+  }
+  void operator()(const sim::events::NukeIntercepted& e) {
+    if (!mixer.sam_sounds) return;
+    Roles roles = {{e.by, "shooter"}, {e.owner, "launcher"}};
+    for (const sim::Unit& u : match.units) {
+      const auto* n = u.kind == sim::UnitKind::Nuke && u.owner == e.owner ? u.data.get_if<sim::UnitData::Nuke>() : nullptr;
+      // The intercepted warhead leaves the map in the tick of its interception.
+      if (n != nullptr && !u.alive && u.tile == e.tile && n->doomed_at != 0 && n->doomed_at <= tick &&
+          n->doomed_by == e.by) {
+        roles.emplace_back(n->target_owner, "target");
+        break;
+      }
+    }
+    place(SoundClip::SamBurst, e.tile, roles);
+  }
   void operator()(const sim::events::FortressArrived& e) {
     if (!is_player(e.owner)) return;
-    const auto [x, z] = centre_of(match, e.tile);
+    const auto [x, z] = tile_point(match, e.tile);
     place_cue(mixer, tick, SoundClip::Horn, x, z, {{e.owner, "owner"}}, listener, false);
   }
   void operator()(const sim::events::FortressScrapped& e) { klaxon(e.by, e.owner); }
@@ -109,6 +128,14 @@ struct EventSounds {
   }
   void operator()(const sim::events::CoastFired& e) { place(SoundClip::PostShell, e.tile, {{e.owner, "battery"}}, 0.55f); }
   void operator()(const sim::events::NukeLaunched& e) {
+    for (const sim::Unit& u : match.units) {
+      const auto* n = u.alive && u.kind == sim::UnitKind::Nuke && u.owner == e.owner ? u.data.get_if<sim::UnitData::Nuke>()
+                                                                                  : nullptr;
+      if (n != nullptr && n->target == e.target) {
+        place(SoundClip::NukeWhoosh, u.tile, {{e.owner, "launcher"}});
+        break;
+      }
+    }
     if (!is_player(e.target_owner) || is_player(e.owner)) return;
     if (const auto it = mixer.klaxon_senders.find(e.owner);
         it != mixer.klaxon_senders.end() && tick >= it->second && tick - it->second < 150)
@@ -139,10 +166,41 @@ struct EventSounds {
   }
   template <class T>
   void operator()(const T&) {}
+
+  // Where a sweep sounds: at the Wanderburg whose gun fired it, else at the
+  // point its beam comes from; at its first tile without a record of it.
+  std::pair<f32, f32> sweep_point(const sim::events::SweepStarted& e) const {
+    for (const sim::Sweep& s : match.space->orbital_strikes) {
+      if (s.owner != e.owner || s.path.empty() || s.path.front() != e.at) continue;
+      const std::optional<u32> unit = s.gun ? s.gun : s.satellite;
+      if (unit && *unit < match.units.size()) {
+        const sim::Unit& u = match.units[*unit];
+        if (u.alive && u.kind == sim::UnitKind::Fortress && u.owner == e.owner) return tile_point(match, u.tile);
+      }
+      return {static_cast<f32>(s.from_x), static_cast<f32>(s.from_y)};
+    }
+    return tile_point(match, e.at);
+  }
+  // A Greek realm beamed while the player looks on: its answer at the spot
+  // nearest the screen's centre, by the zoom alone.
+  void onlooker_beam(const sim::events::Beamed& e) {
+    std::vector<std::pair<f32, f32>> points;
+    if (e.spots.empty()) points.emplace_back(static_cast<f32>(e.from.first), static_cast<f32>(e.from.second));
+    else tile_centres(e.spots, match.map ? match.map->width : 1, points);
+    if (!listener.screen_place) return;
+    std::optional<std::pair<f32, f32>> best;
+    for (const auto& [x, z] : points) {
+      const auto place = listener.screen_place(x, z);
+      if (!place || !(place->first <= 1.0f)) continue;
+      if (!best || gain_rank(place->first) < gain_rank(best->first)) best = place;
+    }
+    const f32 zoom = zoom_gain(listener.camera_distance);
+    if (!best || !(zoom > AUDIBLE) || !(listener.camera_distance <= 1400.0f)) return;
+    mixer.cues.push_back(one_shot("onlooker", SoundClip::ExcuseMe, tick, zoom, best->second * 0.6f, false, 4));
+  }
 };
 
-// The sounds of the tick's events, in their order. A sweep, a beam, a hit on a
-// Fortress's plating, an interception and a launch's whoosh make no sound yet.
+// The sounds of the tick's events, in their order.
 void event_sounds(SoundMixer& mixer, const sim::Match& match, std::span<const sim::Event> events,
                   const Listener& listener, bool player_died) {
   EventSounds sounds{mixer, match, listener, match.tick, player_died};
@@ -159,11 +217,42 @@ void event_sounds(SoundMixer& mixer, const sim::Match& match, std::span<const si
   }
 }
 
-// The plating alarms, the standing sounds and the cap on tracks are still to come.
-void plating_and_standing_sounds(SoundMixer&, const sim::Match&, const Listener&) {}
-void ambience_cap(SoundMixer&, u32) {}
 
 }  // namespace
+
+void write_drop(SoundMixer& mixer, u32 tick, std::string note, SoundClip clip, f32 gain, std::string reason) {
+  mixer.commands.push_back(
+      SoundCommand{.note = std::move(note), .verb = sound::Drop{.clip = clip, .gain = gain, .reason = std::move(reason)},
+                   .tick = tick});
+}
+
+i32 gain_rank(f32 v) {
+  i32 i = std::bit_cast<i32>(v);
+  i ^= static_cast<i32>(static_cast<u32>(i >> 31) >> 1);
+  return i;
+}
+
+std::optional<std::pair<f32, f32>> heard_at(const Listener& listener, f32 x, f32 z) {
+  if (!listener.screen_place) return std::nullopt;
+  const auto place = listener.screen_place(x, z);
+  if (!place) return std::nullopt;
+  const f32 g = edge_gain(place->first) * zoom_gain(listener.camera_distance);
+  if (!(g > AUDIBLE)) return std::nullopt;
+  return std::pair{g, place->second * 0.6f};
+}
+
+std::pair<f32, f32> tile_centre(u32 width, u32 tile) {
+  const u32 w = std::max<u32>(width, 1);
+  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
+}
+
+void tile_centres(std::span<const u32> tiles, u32 width, std::vector<std::pair<f32, f32>>& points) {
+  for (const u32 t : tiles) points.push_back(tile_centre(width, t));
+}
+
+std::pair<f32, f32> tile_point(const sim::Match& match, u32 tile) {
+  return tile_centre(match.map ? match.map->width : 1, tile);
+}
 
 f32 clip_seconds(SoundClip clip) {
   static constexpr std::array<f32, CLIP_COUNT> SECONDS = {
@@ -275,7 +364,7 @@ void mix_cues(SoundMixer& mixer, u32 tick) {
   }
   std::ranges::stable_sort(mixer.cues, [](const Cue& a, const Cue& b) {
     if (a.priority != b.priority) return a.priority > b.priority;
-    const i32 ga = total_order_key(a.gain), gb = total_order_key(b.gain);
+    const i32 ga = gain_rank(a.gain), gb = gain_rank(b.gain);
     if (ga != gb) return ga > gb;
     return a.key < b.key;
   });
@@ -354,7 +443,7 @@ void sound_mixer_frame(SoundMixer& mixer, const sim::Match& match, std::span<con
       if (const auto* died = e.get_if<sim::events::PlayerDied>(); died && died->player == *listener.player)
         player_died = true;
   event_sounds(mixer, match, events, listener, player_died);
-  plating_and_standing_sounds(mixer, match, listener);
+  standing_sounds(mixer, match, events, listener);
   ambience_cap(mixer, tick);
   mix_cues(mixer, tick);
 }

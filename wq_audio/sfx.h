@@ -106,6 +106,20 @@ void place_cue(SoundMixer& mixer, u32 tick, SoundClip clip, f32 x, f32 z, const 
 void queue_klaxon(SoundMixer& mixer, u32 tick, bool taken);
 bool start_voice(SoundMixer& mixer, u32 tick, SoundClip clip, f32 gain, f32 pan, bool muffled,
                  std::optional<VoiceKey> key, f32 from, f32 rate, const std::string& note);
+// Writes the `Drop` of a sound left out, with its reason.
+void write_drop(SoundMixer& mixer, u32 tick, std::string note, SoundClip clip, f32 gain, std::string reason);
+// A ground point as heard: its gain by edge and zoom and its pan (the screen
+// pan times 0.6); none when it is not placed or too faint to hear.
+std::optional<std::pair<f32, f32>> heard_at(const Listener& listener, f32 x, f32 z);
+// A tile's centre (column + 0.5, row + 0.5) on a map `width` tiles wide, and
+// the centres of a list of tiles appended in its order.
+std::pair<f32, f32> tile_centre(u32 width, u32 tile);
+void tile_centres(std::span<const u32> tiles, u32 width, std::vector<std::pair<f32, f32>>& points);
+// A tile's centre in map units on the match's map.
+std::pair<f32, f32> tile_point(const sim::Match& match, u32 tile);
+// A gain's place in the IEEE total order (a NaN with its sign clear above every number).
+i32 gain_rank(f32 gain);
+
 // The tick's cues, once gathered: the alarm let out, ranked, stopped, granted
 // voices or dropped.
 void mix_cues(SoundMixer& mixer, u32 tick);

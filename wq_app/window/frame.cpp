@@ -439,6 +439,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
   cable_tool_upkeep(w);
   hand_over_interface_sounds(w);
+  music_request_upkeep(w.audio, Clock::now());
   return FrameOutcome{.close_requested = close};
 }
 

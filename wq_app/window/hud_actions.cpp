@@ -41,6 +41,7 @@ constexpr f32 LOOK_AT_ZOOM = 200.0f;
 // Offline leave: the match closed and the front end shown.
 void leave_to_front_end(WindowState& w) {
   close_match(w);
+  leave_match_music(w.audio);
   cancel_fast_forward(w);
   w.hud.front_end_shown = true;
   w.frame.menu = true;

@@ -2,6 +2,7 @@
 
 #include "wq_app/settings/settings.h"
 #include "wq_audio/buses.h"
+#include "wq_base/log.h"
 
 namespace wq::app {
 
@@ -43,6 +44,8 @@ Result<void> write_audio_trace_header(WindowAudio& audio, const std::filesystem:
 
 namespace {
 
+constexpr std::string_view LOG_MUSIC_REQUESTS = "wq_app::music";
+
 std::optional<audio::UiSoundRequest> request_of(const QueuedCue& cue, bool touch) {
   using audio::UiSound;
   if (cue.kind >= audio::UI_SOUND_KIND_COUNT || cue.origin > 2) return std::nullopt;
@@ -82,6 +85,23 @@ void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps) {
   audio.farewell_steps.insert(audio.farewell_steps.end(), steps.begin(), steps.end());
 }
+
+void music_request_upkeep(WindowAudio& audio, std::chrono::steady_clock::time_point now) {
+  if (!audio.music_asked.empty()) {
+    audio.music_pending = PendingMusic{.wish = std::move(audio.music_asked.back()), .asked_at = now};
+    audio.music_asked.clear();
+  }
+  if (!audio.music_pending) return;
+  const PendingMusic& p = *audio.music_pending;
+  if (audio::play_music(audio.engine, p.wish.what, p.wish.fade_in, now)) {
+    audio.music_pending.reset();
+  } else if (now - p.asked_at > MUSIC_PATIENCE) {
+    log::info(LOG_MUSIC_REQUESTS, "music: {} was not ready in {} s; let go", p.wish.what.text, MUSIC_PATIENCE.count());
+    audio.music_pending.reset();
+  }
+}
+
+void leave_match_music(WindowAudio& audio) { audio::stop_music(audio.engine, LEAVE_MATCH_FADE); }
 
 void apply_sound_commands(WindowAudio& audio, const std::vector<audio::SoundCommand>& commands) {
   audio::apply_sound_commands(audio.engine, commands);

@@ -4,13 +4,16 @@
 // paced into clip plays, and the match's sounds. The Quit farewell's steps are
 // kept as they come; no clip sounds them.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "wq_audio/commands.h"
 #include "wq_audio/engine.h"
+#include "wq_audio/music_slot.h"
 #include "wq_audio/uisound.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
@@ -31,6 +34,21 @@ struct QueuedCue {
 };
 inline constexpr u8 CUE_CONFIRM = 7;
 
+// A piece or the player's own file that the window is asked to play, with its
+// fade-in; when it was asked for once it waits.
+struct MusicWish {
+  audio::MusicRequest what;
+  f32 fade_in = 0;
+};
+struct PendingMusic {
+  MusicWish wish;
+  std::chrono::steady_clock::time_point asked_at;
+};
+// How long a music request waits for its piece or file before it is let go.
+inline constexpr std::chrono::seconds MUSIC_PATIENCE{4};
+// The fade-out of the music when the window leaves a match.
+inline constexpr f32 LEAVE_MATCH_FADE = 2.0f;
+
 struct WindowAudio {
   std::unique_ptr<audio::OutputService> service;
   audio::AudioEngine engine;
@@ -40,6 +58,10 @@ struct WindowAudio {
   std::vector<audio::SoundCommand> interface_heard;
   // The steps of the Quit farewell handed over, in order (0 to 3).
   std::vector<u8> farewell_steps;
+  // The music asked for this frame, oldest first (the newest wins), and the
+  // request still waiting to play.
+  std::vector<MusicWish> music_asked;
+  std::optional<PendingMusic> music_pending;
   bool has_device() const { return engine.output != nullptr; }
 };
 
@@ -68,6 +90,11 @@ std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundPacing& 
 void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 now, bool touch, bool button_clicks);
 // Hands the Quit farewell's steps over (kept; no clip is named for them).
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps);
+// The frame's last step: the newest music asked for replaces the one waiting;
+// the one waiting is tried, and let go when it has not started within 4 s.
+void music_request_upkeep(WindowAudio& audio, std::chrono::steady_clock::time_point now);
+// The window leaves its match: the music fades out over 2 s.
+void leave_match_music(WindowAudio& audio);
 // Plays the commands.
 void apply_sound_commands(WindowAudio& audio, const std::vector<audio::SoundCommand>& commands);
 
