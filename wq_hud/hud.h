@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/story/state.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"
@@ -33,6 +35,10 @@ class Context;
 }
 
 namespace wq::hud {
+
+namespace campaign {
+struct CampaignRun;
+}
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -158,6 +164,11 @@ struct Hud {
   bool paused = false;
   f32 game_speed = 1.0f;
   std::optional<CampaignRun> campaign_run;
+  // The story of a campaign mission (its queue, its side remarks, its music
+  // cues); the window's advisor lines are its remarks in every match.
+  story::StoryState story;
+  // The campaign chapter being played, while there is one (wq_hud/campaign/run.h).
+  std::shared_ptr<campaign::CampaignRun> mission_run;
   std::optional<Cutscene> cutscene;
   std::optional<OnlineStartWait> online_start;
   UpdateSection update_section;
