@@ -453,42 +453,42 @@ TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce)
   MatchSession& s = session();
   ASSERT_TRUE(s.local_realm);
   s.match.settings.disabled = {sim::UnitKind::City, sim::UnitKind::MissileSilo, sim::UnitKind::Warship};
-  view::Advisor& advisor = w().advisor;
-  ASSERT_TRUE(view::advisor_idle(advisor));
+  hud::story::StoryState& advisor = w().hud.story;
+  ASSERT_TRUE(hud::story::remarks_idle(advisor));
 
   // Key 1 builds a City.
   push_key(SDL_SCANCODE_1, true);
   push_key(SDL_SCANCODE_1, false);
   steps(1);
   EXPECT_EQ(s.controls.tool, ArmedTool{});
-  ASSERT_EQ(advisor.queue.size(), 1u);
-  EXPECT_EQ(advisor.queue[0].text, "Not yet, Excellency.");
+  ASSERT_EQ(advisor.remarks.size(), 1u);
+  EXPECT_EQ(std::get<hud::story::Line>(advisor.remarks[0]).text, "Not yet, Excellency.");
 
   struct Key {
     u8 tool, argument;
   };
   for (const Key k : {Key{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)}, Key{TOOL_BOMB, 1}, Key{TOOL_WARSHIP, 0}}) {
-    view::reset_advisor(advisor);
+    advisor = {};
     on_tool_key(w(), k.tool, k.argument);
     on_tool_key(w(), k.tool, k.argument);
     EXPECT_EQ(s.controls.tool, ArmedTool{}) << int{k.tool};
-    EXPECT_EQ(advisor.queue.size(), 1u) << "said once while the line waits";
-    advisor.current = advisor.queue.front();
-    advisor.queue.clear();
+    EXPECT_EQ(advisor.remarks.size(), 1u) << "said once while the line waits";
+    advisor.remark = advisor.remarks.front();
+    advisor.remarks.clear();
     on_tool_key(w(), k.tool, k.argument);
-    EXPECT_TRUE(advisor.queue.empty()) << "nor while it is on screen";
+    EXPECT_TRUE(advisor.remarks.empty()) << "nor while it is on screen";
   }
 
   // A kind the match allows is armed without a word.
-  view::reset_advisor(advisor);
+  advisor = {};
   on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port));
   EXPECT_EQ(s.controls.tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port)}));
-  EXPECT_TRUE(view::advisor_idle(advisor));
+  EXPECT_TRUE(hud::story::remarks_idle(advisor));
   // A player without a seat is refused before anything is said.
   s.controls.tool = ArmedTool{};
   s.match.players[*s.local_realm].seated = false;
   on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::City));
-  EXPECT_TRUE(view::advisor_idle(advisor));
+  EXPECT_TRUE(hud::story::remarks_idle(advisor));
 }
 
 

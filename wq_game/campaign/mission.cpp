@@ -317,6 +317,14 @@ Got<TriggerWhen> trigger_when_of(const Value& v) {
   if (n == "Reminder") return bare(when::Reminder{});
   if (n == "AttackStalled") return bare(when::AttackStalled{});
   if (n == "ArmyFull") return bare(when::ArmyFull{});
+  static constexpr std::array<std::string_view, 9> with_value{"Cond",       "Event",   "AtSecs",  "LandBelowBeat", "Refused",
+                                                              "AnyEvent",   "AttackWeak", "AtLeast", "HeldFor"};
+  if (std::find(with_value.begin(), with_value.end(), n) == with_value.end()) {
+    Got<void> u = unknown_tag(*t, "`Cond`, `Event`, `AtSecs`, `LandBelowBeat`, `LastStandOpen`, `Refused`, "
+                                  "`Reminder`, `AnyEvent`, `AttackStalled`, `AttackWeak`, `AtLeast`, `HeldFor`, "
+                                  "`ArmyFull`");
+    return tl::unexpected(std::move(u.error()));
+  }
   Got<const Value*> c = content(*t);
   if (!c) return tl::unexpected(std::move(c.error()));
   const Value& x = **c;
@@ -358,10 +366,14 @@ Got<TriggerWhen> trigger_when_of(const Value& v) {
 Got<GoalWhen> goal_when_of(const Value& v) {
   Got<Tag> t = tag_of(v);
   if (!t) return tl::unexpected(std::move(t.error()));
+  const std::string& n = t->name;
+  if (n != "Cond" && n != "Event" && n != "AnyEvent" && n != "AtLeast") {
+    Got<void> u = unknown_tag(*t, "`Cond`, `Event`, `AnyEvent`, `AtLeast`");
+    return tl::unexpected(std::move(u.error()));
+  }
   Got<const Value*> c = content(*t);
   if (!c) return tl::unexpected(std::move(c.error()));
   const Value& x = **c;
-  const std::string& n = t->name;
   Got<GoalWhen> out = [&]() -> Got<GoalWhen> {
     if (n == "Cond") return wrap<GoalWhen>(cond_of(x));
     if (n == "Event") return wrap<GoalWhen>(pattern_of(x));
@@ -447,6 +459,10 @@ Got<LessonDone> lesson_done_of(const Value& v) {
   if (n == "Spawned" || n == "SpawnOver") {
     if (Got<void> c = no_content(*t); !c) return tl::unexpected(std::move(c.error()));
     return n == "Spawned" ? LessonDone{done::Spawned{}} : LessonDone{done::SpawnOver{}};
+  }
+  if (n != "Cond" && n != "Event" && n != "Ui" && n != "Wait") {
+    Got<void> u = unknown_tag(*t, "`Cond`, `Event`, `Ui`, `Spawned`, `SpawnOver`, `Wait`");
+    return tl::unexpected(std::move(u.error()));
   }
   Got<const Value*> c = content(*t);
   if (!c) return tl::unexpected(std::move(c.error()));
