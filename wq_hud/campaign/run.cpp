@@ -61,7 +61,7 @@ void check_lists(const CampaignRun& run) {
     panic("the campaign run's lists do not match its mission's");
 }
 
-std::string upper(std::string_view text) {
+std::string shout(std::string_view text) {
   std::string out;
   for (char32_t c : decode_utf8(text)) append_utf8(out, upper_code_point(c));
   return out;
@@ -252,7 +252,7 @@ void closing_story(CampaignRun& run, bool won, u32 held_ticks, StoryState& story
   if (!won || m.last_stand) return;
   if (!stories_hold(m, [](const game::CardContent& c) { return std::holds_alternative<game::cards::Paper>(c); }))
     story::story_push_item(story,
-                           game::cards::Paper{"THE DAILY TRUTH", upper(fmt::format("{} AWARDED {}", m.marshal_title, m.medal)),
+                           game::cards::Paper{"THE DAILY TRUTH", shout(fmt::format("{} AWARDED {}", m.marshal_title, m.medal)),
                                               std::string(PAPER_DECK), std::nullopt},
                            true, std::nullopt);
   if (!stories_hold(m, [](const game::CardContent& c) { return std::holds_alternative<game::cards::Poster>(c); }))

@@ -22,7 +22,7 @@ namespace {
 namespace ev = sim::events;
 namespace fs = std::filesystem;
 using game::Mission;
-using story::Line;
+using SpokenLine = story::Line;
 using story::StoryState;
 
 game::StorySpec say(std::string text, bool now = false) {
@@ -44,7 +44,7 @@ sim::Match staged_match() {
 std::vector<std::string> remark_texts(const StoryState& s) {
   std::vector<std::string> out;
   for (const story::StoryItem& i : s.remarks)
-    if (const Line* l = std::get_if<Line>(&i)) out.push_back(l->text);
+    if (const SpokenLine* l = std::get_if<SpokenLine>(&i)) out.push_back(l->text);
   return out;
 }
 
@@ -150,7 +150,7 @@ TEST_F(Run, LandBelowABeatFiresUnderItsShare) {
   tick(1, {ev::ScenarioBeat{0}, ev::ScenarioBeat{7}});
   EXPECT_EQ(run_.beat_land.at("border"), 1000u);
   ASSERT_EQ(story_.entries.size(), 1u) << "the beat's line with its now flag goes onto the queue";
-  EXPECT_EQ(std::get<Line>(story_.entries[0].item).text, "The border!");
+  EXPECT_EQ(std::get<SpokenLine>(story_.entries[0].item).text, "The border!");
   match_.players[1].tiles = 800;
   tick(2);
   EXPECT_TRUE(take_remarks().empty()) << "800 000 is not below 800 000";
@@ -251,11 +251,11 @@ TEST_F(Run, ADoneGoalIsAnnouncedUnlessALessonSpeaksForIt) {
   start(m);
   tick(2);
   ASSERT_EQ(story_.remarks.size(), 2u);
-  const Line& medal = std::get<Line>(story_.remarks[0]);
+  const SpokenLine& medal = std::get<SpokenLine>(story_.remarks[0]);
   EXPECT_EQ(medal.text, "(Medal earned: Star of Patience.)");
   EXPECT_EQ(medal.label, "Deputy Nod, Minister of Agreement");
   EXPECT_TRUE(medal.aside);
-  EXPECT_EQ(std::get<Line>(story_.remarks[1]).text, "(Done: Stand)");
+  EXPECT_EQ(std::get<SpokenLine>(story_.remarks[1]).text, "(Done: Stand)");
   EXPECT_EQ(run_.goals[0].done, 2u) << "marked even when not announced";
 }
 
@@ -542,7 +542,7 @@ TEST_F(Outcome, ALastStandLostIsRecordedWithTheDaysItHeld) {
     ASSERT_EQ(all.size(), 4u) << c.held;
     EXPECT_EQ(std::get<game::cards::Intertitle>(*all[0]).text, c.title);
     EXPECT_EQ(std::get<game::cards::Medal>(*all[1]).line, "Pinned on Marshal Bogdan by Marshal Bogdan.");
-    EXPECT_EQ(std::get<Line>(*all[3]).text, "We held.");
+    EXPECT_EQ(std::get<SpokenLine>(*all[3]).text, "We held.");
     EXPECT_FALSE(end_card()) << "a hold-out gets no end card";
     EXPECT_TRUE(run_.choices.empty());
     EXPECT_EQ(story_.cues, std::vector<std::string>{"sting_lost"});
@@ -560,7 +560,7 @@ TEST_F(Outcome, ALostChapterWritesTheFileBackUnchanged) {
   m.lost_closing = {say("Tea.")};
   start(m, false, file());
   match_.winner = 3;
-  story_.remarks.push_back(Line{"vogt", "Vogt", "a tip first", true, false, 255});
+  story_.remarks.push_back(SpokenLine{"vogt", "Vogt", "a tip first", true, false, 255});
   tick(50);
   EXPECT_EQ(run_.outcome, 1);
   EXPECT_TRUE(run_.medals.empty());
@@ -568,10 +568,10 @@ TEST_F(Outcome, ALostChapterWritesTheFileBackUnchanged) {
   EXPECT_EQ(story_.cues, std::vector<std::string>{"sting_lost"});
   const auto all = items();
   ASSERT_EQ(all.size(), 4u);
-  EXPECT_EQ(std::get<Line>(*all[0]).text, "a tip first") << "waiting remarks are read first";
-  EXPECT_EQ(std::get<Line>(*all[1]).text, "Alas.");
-  EXPECT_EQ(std::get<Line>(*all[1]).pose, 3) << "the lost story's mood";
-  EXPECT_EQ(std::get<Line>(*all[2]).text, "Tea.");
+  EXPECT_EQ(std::get<SpokenLine>(*all[0]).text, "a tip first") << "waiting remarks are read first";
+  EXPECT_EQ(std::get<SpokenLine>(*all[1]).text, "Alas.");
+  EXPECT_EQ(std::get<SpokenLine>(*all[1]).pose, 3) << "the lost story's mood";
+  EXPECT_EQ(std::get<SpokenLine>(*all[2]).text, "Tea.");
   const story::EndCard& card = std::get<story::EndCard>(*all[3]);
   EXPECT_EQ(card.title, "STRATEGIC PAUSE");
   EXPECT_EQ(card.body.size(), 64u);
@@ -652,7 +652,7 @@ TEST(RunStart, TheIntroStoryOpensTheChapter) {
     EXPECT_EQ(story.cues.size(), c.skip ? 0u : 1u) << c.what;
     if (c.queued) {
       EXPECT_TRUE(story.entries[0].blocking);
-      EXPECT_EQ(std::get<Line>(story.entries[0].item).pose, 255) << "the intro keeps no mood";
+      EXPECT_EQ(std::get<SpokenLine>(story.entries[0].item).pose, 255) << "the intro keeps no mood";
     }
   }
 }
@@ -760,7 +760,7 @@ TEST(LessonFilters, DropHeldBackResearchAndWhatTheStepDoesNotTeach) {
   EXPECT_EQ(run.lesson.nag, 5u);
 
   // No line while a remark waits, and the counter stays.
-  story.remarks.push_back(Line{});
+  story.remarks.push_back(SpokenLine{});
   apply_lesson_filters({order(sim::Action::Build{})}, run, match, story);
   EXPECT_EQ(story.remarks.size(), 1u);
   EXPECT_EQ(run.lesson.nag, 5u);
