@@ -70,7 +70,7 @@ void BM_CampaignRunTick(benchmark::State& state) {
   for (auto _ : state) {
     hud::campaign::campaign_run_tick(run, match, events, story);
     story.remarks.clear();
-    benchmark::DoNotOptimize(run.trigger_was_true);
+    benchmark::DoNotOptimize(run.was_true);
   }
   state.SetItemsProcessed(state.iterations() * static_cast<i64>(events.size()));
 }

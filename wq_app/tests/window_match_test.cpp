@@ -785,7 +785,7 @@ TEST_F(WindowCampaign, AHoldOutLostAfter137TicksRecordsItsThirteenSeconds) {
   EXPECT_TRUE(p.missions.at("stand").done);
   for (const hud::story::StoryEntry& e : w().hud.story.entries)
     EXPECT_FALSE(std::holds_alternative<hud::story::EndCard>(e.item)) << "no end card";
-  EXPECT_TRUE(run.choices.empty());
+  EXPECT_TRUE(run.end_choices.empty());
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ bool lesson_step_current(const CampaignRun& run) {
 
 void check_lists(const CampaignRun& run) {
   const usize n = run.mission.triggers.size();
-  if (run.trigger_fired.size() != n || run.trigger_was_true.size() != n || run.trigger_hold.size() != n ||
+  if (run.fired.size() != n || run.was_true.size() != n || run.held_since.size() != n ||
       run.goals.size() != run.mission.goals.size())
     panic("the campaign run's lists do not match its mission's");
 }
@@ -132,7 +132,7 @@ TriggerTest test_trigger(CampaignRun& run, usize i, const sim::Match& m, std::sp
         } else if constexpr (std::is_same_v<T, game::CondCount>) {
           return {at_least(w, m), false};
         } else if constexpr (std::is_same_v<T, game::when::HeldFor>) {
-          std::optional<u32>& since = run.trigger_hold[i];
+          std::optional<u32>& since = run.held_since[i];
           if (!sim::cond_holds(w.cond, m)) {
             since.reset();
             return {false, false};
@@ -264,16 +264,16 @@ void end_card(CampaignRun& run, bool won, u32 t, StoryState& story) {
   if (run.mission.last_stand) return;
   story::EndCard card;
   if (won) {
-    run.choices = {{EndChoice::Go, run.mission.next}, {EndChoice::KeepPlaying, {}}, {EndChoice::Leave, {}}};
+    run.end_choices = {{EndChoice::Go, run.mission.next}, {EndChoice::KeepPlaying, {}}, {EndChoice::Leave, {}}};
     card.title = fmt::format("Chapter {} won", run.mission.number);
     const std::string medals = run.medals.size() == 1 ? "1 medal" : fmt::format("{} medals", run.medals.size());
     card.body = fmt::format("{}, in {}. {}.", run.mission.title, end_card_time(t), medals);
   } else {
-    run.choices = {{EndChoice::Retry, {}}, {EndChoice::Leave, {}}};
+    run.end_choices = {{EndChoice::Retry, {}}, {EndChoice::Leave, {}}};
     card.title = "STRATEGIC PAUSE";
     card.body = std::string(PAUSE_BODY);
   }
-  card.options = run.choices;
+  card.options = run.end_choices;
   story::story_push_item(story, std::move(card), true, std::nullopt);
 }
 
@@ -281,7 +281,7 @@ void carry_out(CampaignRun& run, bool won, u32 t, StoryState& story) {
   const u32 held = t > run.mission.hold_from ? t - run.mission.hold_from : 0;
   collect_medals(run, won);
   record_progress(run, won, t, held / 10);
-  if (!run.skip_story) closing_story(run, won, held, story);
+  if (!run.story_skipped) closing_story(run, won, held, story);
   end_card(run, won, t, story);
 }
 
@@ -347,22 +347,22 @@ CampaignRun start_campaign_run(game::Mission mission, bool touch_words, bool ski
                                std::optional<std::filesystem::path> progress_path) {
   CampaignRun run;
   run.goals = collect_run_goals(mission.goals);
-  run.trigger_fired.assign(mission.triggers.size(), false);
-  run.trigger_was_true.assign(mission.triggers.size(), false);
-  run.trigger_hold.assign(mission.triggers.size(), std::nullopt);
-  run.medals_elsewhere = progress_path ? count_medals_elsewhere(game::read_campaign_progress(*progress_path), mission.id)
+  run.fired.assign(mission.triggers.size(), false);
+  run.was_true.assign(mission.triggers.size(), false);
+  run.held_since.assign(mission.triggers.size(), std::nullopt);
+  run.medals_before = progress_path ? count_medals_elsewhere(game::read_campaign_progress(*progress_path), mission.id)
                          : mission.number > 0 ? mission.number - 1u
                                               : 0u;
   run.mission = std::move(mission);
   run.lesson.enabled = !skip_story;
   run.progress_path = std::move(progress_path);
-  run.touch_words = touch_words;
-  run.skip_story = skip_story;
+  run.touch = touch_words ? 1 : 0;
+  run.story_skipped = skip_story;
   return run;
 }
 
 void begin_campaign_story(CampaignRun& run, StoryState& story) {
-  if (run.skip_story) {
+  if (run.story_skipped) {
     run.phase = 3;
     return;
   }
@@ -389,9 +389,9 @@ std::optional<CampaignAction> campaign_outcome_step(CampaignRun& run, StoryState
   }
   if (!story.answer) return std::nullopt;
   const u32 picked = *std::exchange(story.answer, std::nullopt);
-  if (picked >= run.choices.size()) return std::nullopt;
-  switch (run.choices[picked].kind) {
-    case EndChoice::Go: return action::GoToChapter{run.choices[picked].next};
+  if (picked >= run.end_choices.size()) return std::nullopt;
+  switch (run.end_choices[picked].kind) {
+    case EndChoice::Go: return action::GoToChapter{run.end_choices[picked].next};
     case EndChoice::KeepPlaying: run.phase = 6; return std::nullopt;
     case EndChoice::Retry: return action::Retry{run.mission.id};
     case EndChoice::Leave: return action::OpenCampaign{};
@@ -405,7 +405,7 @@ usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpe
   usize queued = 0;
   for (const game::StorySpec& spec : specs) {
     if (const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value)) {
-      std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch_words);
+      std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch != 0);
       if (!item) continue;
       story::Line& l = std::get<story::Line>(*item);
       if (l.pose == game::NO_MOOD && mood != game::NO_MOOD) l.pose = mood;
@@ -419,11 +419,11 @@ usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpe
 }
 
 void play_trigger_story(const CampaignRun& run, std::span<const game::StorySpec> lines, StoryState& story) {
-  if (run.skip_story) return;
+  if (run.story_skipped) return;
   for (const game::StorySpec& spec : lines) {
     const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value);
     if (!line) continue;
-    std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch_words);
+    std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch != 0);
     if (!item) continue;
     if (line->now) story::story_push_item(story, std::move(*item), true, line->sound);
     else story::story_hold_remark(story, std::move(*item), line->sound);
@@ -458,13 +458,13 @@ void campaign_run_tick(CampaignRun& run, const sim::Match& match, std::span<cons
       if (!on_step) test.passed = false;
     }
     if (!test.passed) {
-      run.trigger_was_true[i] = false;
+      run.was_true[i] = false;
       continue;
     }
-    if (!test.instant && run.trigger_was_true[i]) continue;
-    run.trigger_was_true[i] = true;
-    if (trigger.once && run.trigger_fired[i]) continue;
-    run.trigger_fired[i] = true;
+    if (!test.instant && run.was_true[i]) continue;
+    run.was_true[i] = true;
+    if (trigger.once && run.fired[i]) continue;
+    run.fired[i] = true;
     play_trigger_story(run, trigger.then, story);
   }
 
@@ -483,7 +483,7 @@ void campaign_run_tick(CampaignRun& run, const sim::Match& match, std::span<cons
       return;
     }
   }
-  if (run.skip_story) return;
+  if (run.story_skipped) return;
   for (usize g : newly_done)
     if (!lesson_speaks_for(run, run.mission.goals[g])) announce(run, run.goals[g], story);
 }
@@ -519,7 +519,7 @@ u8 campaign_lesson_step(CampaignRun& run, StoryState& story) {
   for (const game::StorySpec& spec : step.story) {
     const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value);
     if (!line) continue;
-    if (std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch_words))
+    if (std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch != 0))
       story::story_push_item(story, std::move(*item), step.modal != 0, line->sound);
   }
   return l.phase = story.entries.empty() ? 2 : 1;

@@ -96,20 +96,20 @@ struct LessonState {
 
 struct CampaignRun {
   game::Mission mission;
-  std::vector<bool> trigger_fired;
-  std::vector<bool> trigger_was_true;
-  std::vector<std::optional<u32>> trigger_hold;
+  std::vector<bool> fired;
+  std::vector<bool> was_true;
+  std::vector<std::optional<u32>> held_since;
   std::vector<GoalState> goals;
   std::vector<std::string> medals;
-  std::vector<EndChoice> choices;
+  std::vector<EndChoice> end_choices;
   LessonState lesson;
   std::optional<std::filesystem::path> progress_path;
   std::optional<u32> spawn_ended;
   std::optional<u32> decided;
   std::map<std::string, u32> beat_land;
-  u64 medals_elsewhere = 0;
-  bool touch_words = false;
-  bool skip_story = false;
+  u64 medals_before = 0;  // medals of the other chapters, for the bunker's count
+  u8 touch = 0;           // 1: the story is worded for touch layouts
+  bool story_skipped = false;
   u8 outcome = 2;  // 2 undecided, 0 won, 1 lost
   u8 phase = 3;    // 2 intro, 3 running, 0 won, 1 lost, 5 left after the finale, 6 playing on after a win
 };

@@ -13,6 +13,7 @@
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/campaign/run.h"
 #include "wq_sim/event.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -135,7 +136,7 @@ TEST_F(Run, ALessonGatedTriggerWaitsForItsStep) {
   tick(1);
   tick(5);
   EXPECT_TRUE(take_remarks().empty()) << "not while y is current";
-  EXPECT_FALSE(run_.trigger_was_true[0]);
+  EXPECT_FALSE(run_.was_true[0]);
   tick(11);  // y's wait passes and x begins
   EXPECT_EQ(run_.lesson.index, 1u);
   EXPECT_EQ(take_remarks(), std::vector<std::string>{"on x"}) << "fires on x's first tick";
@@ -169,7 +170,7 @@ TEST_F(Run, HeldForCountsFromTheFirstTickItHolds) {
   tick(30);
   EXPECT_EQ(take_remarks(), std::vector<std::string>{"held"});
   tick(5);
-  EXPECT_EQ(run_.trigger_hold[0], std::nullopt) << "cleared when the condition fails";
+  EXPECT_EQ(run_.held_since[0], std::nullopt) << "cleared when the condition fails";
 }
 
 TEST_F(Run, AttackTriggersReadThePlayersAttacks) {
@@ -463,7 +464,7 @@ TEST_F(Outcome, AWonChaptersEndCardReadsItsTimeRoundedUp) {
     EXPECT_EQ(card->title, "Chapter 1 won");
     EXPECT_EQ(card->body, fmt::format("The First Decree, in {}. 1 medal.", time));
     EXPECT_EQ(card->options, (std::vector<EndChoice>{{EndChoice::Go, "ch2"}, {EndChoice::KeepPlaying, {}}, {EndChoice::Leave, {}}}));
-    EXPECT_EQ(run_.choices, card->options);
+    EXPECT_EQ(run_.end_choices, card->options);
     fs::remove(file());
   }
 }
@@ -544,7 +545,7 @@ TEST_F(Outcome, ALastStandLostIsRecordedWithTheDaysItHeld) {
     EXPECT_EQ(std::get<game::cards::Medal>(*all[1]).line, "Pinned on Marshal Bogdan by Marshal Bogdan.");
     EXPECT_EQ(std::get<SpokenLine>(*all[3]).text, "We held.");
     EXPECT_FALSE(end_card()) << "a hold-out gets no end card";
-    EXPECT_TRUE(run_.choices.empty());
+    EXPECT_TRUE(run_.end_choices.empty());
     EXPECT_EQ(story_.cues, std::vector<std::string>{"sting_lost"});
     fs::remove(file());
   }
@@ -597,6 +598,60 @@ TEST_F(Outcome, AFailedSaveIsOnlyLogged) {
   EXPECT_NE(text.find("could not save " + file().string() + ": "), std::string::npos) << text;
 }
 
+TEST_F(Outcome, TheFinaleSeenIsSavedOverWhatTheFileHolds) {
+  game::CampaignProgress before;
+  before.missions["ch1"].tries = 3;
+  ASSERT_TRUE(game::save_campaign_progress(before, file()));
+  start(won_chapter(10), false, file());
+  mark_finale_seen(run_);
+  game::CampaignProgress after = game::read_campaign_progress(file());
+  EXPECT_TRUE(after.seen_finale);
+  after.seen_finale = false;
+  EXPECT_EQ(after, before);
+  fs::remove(file());
+  start(won_chapter(10), false, std::nullopt);
+  mark_finale_seen(run_);
+  EXPECT_FALSE(fs::exists(file())) << "nothing is written without a progress path";
+}
+
+TEST_F(Run, GoalsMarkedNowAreTheLevelOnes) {
+  Mission m;
+  m.goals = {{.text = "cond", .when = sim::Cond(sim::Cond::Tick{5})},
+             {.text = "event", .when = game::EventPattern{.kind = game::EventKind::SpawnPhaseEnded}},
+             {.text = "two of three", .when = game::CondCount{{sim::Cond::Tick{1}, sim::Cond::Never{}, sim::Cond::Tick{2}}, 2}},
+             {.text = "not yet", .when = sim::Cond(sim::Cond::Tick{50})}};
+  start(m, true);
+  match_.tick = 7;
+  mark_goals_now(run_, match_);
+  EXPECT_EQ(run_.goals[0].done, 7u);
+  EXPECT_EQ(run_.goals[1].done, std::nullopt) << "event goals are left alone";
+  EXPECT_EQ(run_.goals[2].done, 7u);
+  EXPECT_EQ(run_.goals[3].done, std::nullopt);
+}
+
+TEST_F(Run, AWeakAttackIsOneThatLostMostOfWhatWasSent) {
+  Mission m;
+  m.triggers = {trigger("weak", game::when::AttackWeak{300})};
+  start(m);
+  sim::AttackState attack;
+  attack.attacker = 1;
+  attack.target = 2;
+  attack.committed = 1000;
+  attack.troops = 300;
+  match_.attacks.push_back(attack);
+  tick(1);
+  EXPECT_TRUE(take_remarks().empty()) << "300 of 1000 is not below 30 %";
+  match_.attacks[0].troops = 299;
+  tick(2);
+  EXPECT_EQ(take_remarks(), std::vector<std::string>{"weak"});
+  match_.attacks[0].finished = true;
+  tick(3);
+  match_.attacks[0].finished = false;
+  match_.players[2].alive = false;
+  tick(4);
+  EXPECT_TRUE(take_remarks().empty()) << "a finished attack, a fallen target";
+}
+
 // ---- start and the end card's step
 
 TEST(RunStart, BuildsTheRecordFromTheMission) {
@@ -604,18 +659,18 @@ TEST(RunStart, BuildsTheRecordFromTheMission) {
   m.number = 3;
   m.triggers = {trigger("a", game::when::Reminder{}), trigger("b", game::when::ArmyFull{})};
   const CampaignRun run = start_campaign_run(m, true, false, std::nullopt);
-  EXPECT_EQ(run.trigger_fired, (std::vector<bool>{false, false}));
-  EXPECT_EQ(run.trigger_hold.size(), 2u);
+  EXPECT_EQ(run.fired, (std::vector<bool>{false, false}));
+  EXPECT_EQ(run.held_since.size(), 2u);
   ASSERT_EQ(run.goals.size(), 2u);
   EXPECT_EQ(run.goals[1], (GoalState{"Shine", "Star", std::nullopt, false}));
-  EXPECT_EQ(run.medals_elsewhere, 2u) << "the chapter's number minus one without a progress file";
+  EXPECT_EQ(run.medals_before, 2u) << "the chapter's number minus one without a progress file";
   EXPECT_TRUE(run.lesson.enabled);
   EXPECT_EQ(run.phase, 3);
   EXPECT_EQ(run.outcome, 2);
-  EXPECT_TRUE(run.touch_words);
+  EXPECT_EQ(run.touch, 1);
   EXPECT_FALSE(start_campaign_run(m, false, true, std::nullopt).lesson.enabled) << "no lessons without the story";
   m.number = 0;
-  EXPECT_EQ(start_campaign_run(m, false, false, std::nullopt).medals_elsewhere, 0u);
+  EXPECT_EQ(start_campaign_run(m, false, false, std::nullopt).medals_before, 0u);
 }
 
 TEST(RunStart, CountsTheMedalsOfOtherChapters) {
