@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
 #include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/story/state.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"
@@ -37,6 +39,10 @@ class Context;
 }
 
 namespace wq::hud {
+
+namespace campaign {
+struct CampaignRun;
+}
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -173,6 +179,11 @@ struct Hud {
   bool paused = false;
   f32 game_speed = 1.0f;
   std::optional<CampaignRun> campaign_run;
+  // The story of a campaign mission (its queue, its side remarks, its music
+  // cues); the window's advisor lines are its remarks in every match.
+  story::StoryState story;
+  // The campaign chapter being played, while there is one (wq_hud/campaign/run.h).
+  std::shared_ptr<campaign::CampaignRun> mission_run;
   std::optional<Cutscene> cutscene;
   std::optional<OnlineStartWait> online_start;
   UpdateSection update_section;

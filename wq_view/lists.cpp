@@ -187,27 +187,6 @@ Result<void> saving_context(Result<void> written, const std::string& path) {
   return with_context(std::move(written), "saving " + path);
 }
 
-// ---- the advisor's lines
-
-void push_advisor_line(Advisor& advisor, AdvisorLine line) {
-  if (line.kind != AdvisorLine::Kind::Spoken) return;
-  advisor.queue.push_back(std::move(line));
-  while (advisor.queue.size() > Advisor::MOST_QUEUED) {
-    advisor.queue.pop_front();
-    ++advisor.pushed_out;
-  }
-}
-
-void reset_advisor(Advisor& advisor) { advisor = Advisor{}; }
-
-bool advisor_idle(const Advisor& advisor) { return !advisor.current && advisor.queue.empty(); }
-
-bool advisor_not_yet(Advisor& advisor) {
-  if (!advisor_idle(advisor)) return false;
-  push_advisor_line(advisor, {.speaker = "vogt", .name = "Minister Vogt", .text = "Not yet, Excellency."});
-  return true;
-}
-
 // ---- small lists of the flag map, the start view and the aim
 
 std::vector<CommandReveal> fortress_command_reveal(const sim::Match& match, u16 viewer) {

@@ -139,42 +139,6 @@ constexpr u32 landing_figure(u32 figure, bool flag) { return flag ? std::max<u32
 // A failed picture write names its file.
 Result<void> saving_context(Result<void> written, const std::string& path);
 
-// ---- the advisor's lines
-
-// A line of the advisor: a spoken line (its speaker's four-letter key and shown
-// name, and the text), or a mark where dismissing the lines with Escape stops.
-struct AdvisorLine {
-  enum class Kind : u8 { Spoken, Stop };
-  Kind kind = Kind::Spoken;
-  std::string speaker;  // the four-letter key
-  std::string name;
-  std::string text;
-  friend bool operator==(const AdvisorLine&, const AdvisorLine&) = default;
-};
-// The advisor the window keeps: the lines waiting for the screen (at most six),
-// the line on screen, and how many lines the full queue pushed out.
-struct Advisor {
-  static constexpr usize MOST_QUEUED = 6;
-  std::vector<std::string> pending;  // items still to be turned into lines
-  std::deque<AdvisorLine> queue;
-  std::vector<std::string> texts;
-  std::optional<AdvisorLine> current;
-  u32 pushed_out = 0;
-  u32 counter = 0;
-  u8 state = 2;
-  friend bool operator==(const Advisor&, const Advisor&) = default;
-};
-// Queues a spoken line (any other kind is dropped), dropping the oldest lines
-// while more than six wait.
-void push_advisor_line(Advisor& advisor, AdvisorLine line);
-// Empties the advisor for a new match.
-void reset_advisor(Advisor& advisor);
-// No line on screen and none waiting.
-bool advisor_idle(const Advisor& advisor);
-// The advisor's answer to a tool the match switches off: "Not yet, Excellency.",
-// queued only while the advisor is idle. True when it was queued.
-bool advisor_not_yet(Advisor& advisor);
-
 // ---- small lists of the flag map, the start view and the aim
 
 // A Wanderburg's breach order that the viewer takes part in (its owner or its

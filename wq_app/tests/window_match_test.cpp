@@ -17,7 +17,9 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/world.h"
+#include "wq_game/campaign/mission.h"
 #include "wq_game/replay.h"
+#include "wq_hud/campaign/run.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -453,42 +455,42 @@ TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce)
   MatchSession& s = session();
   ASSERT_TRUE(s.local_realm);
   s.match.settings.disabled = {sim::UnitKind::City, sim::UnitKind::MissileSilo, sim::UnitKind::Warship};
-  view::Advisor& advisor = w().advisor;
-  ASSERT_TRUE(view::advisor_idle(advisor));
+  hud::story::StoryState& advisor = w().hud.story;
+  ASSERT_TRUE(hud::story::remarks_idle(advisor));
 
   // Key 1 builds a City.
   push_key(SDL_SCANCODE_1, true);
   push_key(SDL_SCANCODE_1, false);
   steps(1);
   EXPECT_EQ(s.controls.tool, ArmedTool{});
-  ASSERT_EQ(advisor.queue.size(), 1u);
-  EXPECT_EQ(advisor.queue[0].text, "Not yet, Excellency.");
+  ASSERT_EQ(advisor.remarks.size(), 1u);
+  EXPECT_EQ(std::get<hud::story::Line>(advisor.remarks[0]).text, "Not yet, Excellency.");
 
   struct Key {
     u8 tool, argument;
   };
   for (const Key k : {Key{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)}, Key{TOOL_BOMB, 1}, Key{TOOL_WARSHIP, 0}}) {
-    view::reset_advisor(advisor);
+    advisor = {};
     on_tool_key(w(), k.tool, k.argument);
     on_tool_key(w(), k.tool, k.argument);
     EXPECT_EQ(s.controls.tool, ArmedTool{}) << int{k.tool};
-    EXPECT_EQ(advisor.queue.size(), 1u) << "said once while the line waits";
-    advisor.current = advisor.queue.front();
-    advisor.queue.clear();
+    EXPECT_EQ(advisor.remarks.size(), 1u) << "said once while the line waits";
+    advisor.remark = advisor.remarks.front();
+    advisor.remarks.clear();
     on_tool_key(w(), k.tool, k.argument);
-    EXPECT_TRUE(advisor.queue.empty()) << "nor while it is on screen";
+    EXPECT_TRUE(advisor.remarks.empty()) << "nor while it is on screen";
   }
 
   // A kind the match allows is armed without a word.
-  view::reset_advisor(advisor);
+  advisor = {};
   on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port));
   EXPECT_EQ(s.controls.tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Port)}));
-  EXPECT_TRUE(view::advisor_idle(advisor));
+  EXPECT_TRUE(hud::story::remarks_idle(advisor));
   // A player without a seat is refused before anything is said.
   s.controls.tool = ArmedTool{};
   s.match.players[*s.local_realm].seated = false;
   on_tool_key(w(), TOOL_BUILD, static_cast<u8>(sim::UnitKind::City));
-  EXPECT_TRUE(view::advisor_idle(advisor));
+  EXPECT_TRUE(hud::story::remarks_idle(advisor));
 }
 
 
@@ -669,6 +671,122 @@ INSTANTIATE_TEST_SUITE_P(MeshSets, WindowFronts,
                          ::testing::Values(FrontShot{"High", {"--quality", "high"}, true, "window_fronts_high.png"},
                                            FrontShot{"Default", {}, false, "window_fronts_low.png"}),
                          [](const ::testing::TestParamInfo<FrontShot>& i) { return std::string(i.param.name); });
+
+// A campaign chapter on a real match, attached as the campaign driver attaches
+// it, with a spawn phase of one second so that the chapter's ticks come after it.
+class WindowCampaign : public WindowMatch {
+ protected:
+  void SetUp() override { open({"--no-replay", "--spawn-seconds", "1"}); }
+  hud::campaign::CampaignRun& attach(const char* fixture) {
+    std::ifstream in(std::string(WQ_TEST_DATA) + "/campaign/" + fixture, std::ios::binary);
+    const Result<game::Mission> mission = game::read_mission(std::string{std::istreambuf_iterator<char>(in), {}});
+    EXPECT_TRUE(mission) << mission.error().message();
+    progress_ = *platform::roaming_dir() / "campaign.json";
+    w().hud.mission_run = std::make_shared<hud::campaign::CampaignRun>(
+        hud::campaign::start_campaign_run(mission.value_or(game::Mission{}), false, false, progress_));
+    hud::campaign::begin_campaign_story(*w().hud.mission_run, w().hud.story);
+    return *w().hud.mission_run;
+  }
+  // The window's match advance, one tick at a time, until the match's tick.
+  void advance_to(u32 tick) {
+    MatchSession& s = session();
+    while (s.match.tick < tick) {
+      s.tick_clock = 0;
+      advance_match(s, TICK_SECONDS, 0, 0, AdvanceServices{&w().hud, nullptr});
+    }
+  }
+  std::vector<std::string> remarks() {
+    std::vector<std::string> out;
+    for (const hud::story::StoryItem& i : w().hud.story.remarks) out.push_back(std::get<hud::story::Line>(i).text);
+    return out;
+  }
+  std::string progress_text() {
+    std::ifstream in(progress_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  fs::path progress_;
+};
+
+TEST_F(WindowCampaign, AChapterHoldsBackOrdersSpeaksAndIsDecided) {
+  run_past_spawn(200);
+  MatchSession& s = session();
+  ASSERT_FALSE(s.match.spawn_phase);
+  ASSERT_LT(s.match.tick, 48u) << "the chapter's ticks come after the spawn phase";
+  ASSERT_TRUE(s.local_realm);
+  hud::campaign::CampaignRun& run = attach("attack_lesson.json");
+  advance_to(s.match.tick + 1);  // the first lesson step begins
+  ASSERT_EQ(run.lesson.phase, 2);
+
+  // A Build on the player's own land is removed before the tick sees it.
+  const u16 me = *s.local_realm;
+  std::optional<u32> tile;
+  for (u32 t = 0; t < s.match.map->tile_count() && !tile; ++t)
+    if (s.match.tile_owner[t] == me && s.match.map->is_land(t) && s.match.tile_unit[t] == 0) tile = t;
+  ASSERT_TRUE(tile);
+  s.match.players[me].gold = 1e9;
+  s.pending.push_back({me, sim::actions::Build{sim::UnitKind::City, *tile}});
+  advance_to(s.match.tick + 1);
+  EXPECT_TRUE(s.pending.empty());
+  EXPECT_EQ(s.match.tile_unit[*tile], 0u) << "no City was built";
+  EXPECT_EQ(remarks(), std::vector<std::string>{std::string(hud::campaign::REFUSAL_LINES[0])});
+  EXPECT_EQ(run.lesson.nag, 1u);
+
+  // The trigger speaks at its second.
+  advance_to(49);
+  EXPECT_EQ(remarks().size(), 1u);
+  advance_to(50);
+  EXPECT_EQ(remarks().back(), "Five glorious seconds.");
+
+  // The chapter is decided at its tick and recorded.
+  advance_to(119);
+  EXPECT_EQ(run.outcome, 2);
+  advance_to(120);
+  ASSERT_EQ(run.outcome, 0);
+  EXPECT_EQ(run.decided, 120u);
+  EXPECT_EQ(progress_text(),
+            "{\n"
+            "  \"version\": 1,\n"
+            "  \"missions\": {\n"
+            "    \"ch1\": {\n"
+            "      \"done\": true,\n"
+            "      \"medals\": [\n"
+            "        \"Order of the First Decree\"\n"
+            "      ],\n"
+            "      \"best_ticks\": 120,\n"
+            "      \"tries\": 0\n"
+            "    }\n"
+            "  },\n"
+            "  \"seen_finale\": false,\n"
+            "  \"skip_tutorials\": false,\n"
+            "  \"story_speed\": \"normal\"\n"
+            "}\n");
+  ASSERT_FALSE(w().hud.story.entries.empty());
+  const auto* card = std::get_if<hud::story::EndCard>(&w().hud.story.entries.back().item);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->title, "Chapter 1 won");
+  EXPECT_EQ(card->body, "The First Decree, in 0:12. 1 medal.");
+  ASSERT_EQ(card->options.size(), 3u);
+  EXPECT_EQ(hud::story::end_choice_label(card->options[1]), "Keep playing");
+  w().hud.story.answer = 1;
+  EXPECT_EQ(hud::campaign::campaign_outcome_step(run, w().hud.story), std::nullopt);
+  EXPECT_EQ(run.phase, 6);
+  advance_to(125);
+  EXPECT_EQ(run.decided, 120u) << "the run does nothing more";
+}
+
+TEST_F(WindowCampaign, AHoldOutLostAfter137TicksRecordsItsThirteenSeconds) {
+  run_past_spawn(200);
+  hud::campaign::CampaignRun& run = attach("last_stand.json");
+  advance_to(137);
+  ASSERT_EQ(run.outcome, 1);
+  const game::CampaignProgress p = game::read_campaign_progress(progress_);
+  ASSERT_TRUE(p.missions.contains("stand"));
+  EXPECT_EQ(p.missions.at("stand").held_secs, 13u);
+  EXPECT_TRUE(p.missions.at("stand").done);
+  for (const hud::story::StoryEntry& e : w().hud.story.entries)
+    EXPECT_FALSE(std::holds_alternative<hud::story::EndCard>(e.item)) << "no end card";
+  EXPECT_TRUE(run.end_choices.empty());
+}
 
 }  // namespace
 }  // namespace wq::app

@@ -195,7 +195,6 @@ struct WindowState {
   game::GraphicsChoices graphics;  // the live choices
   game::QualityChoice quality = game::QualityChoice::Auto;
   hud::Hud hud;
-  view::Advisor advisor;  // emptied for every new match
   WindowAudio audio;
   SoundSettings sound;
   Backdrop backdrop;

@@ -285,7 +285,7 @@ void on_tool_key(WindowState& w, u8 tool, u8 argument) {
                        (tool == TOOL_WARSHIP && sim::structure_disabled(s.match, UnitKind::Warship));
   if (s.local_realm && *s.local_realm < s.match.players.size() && !s.match.players[*s.local_realm].seated) return;
   if (blocked) {
-    view::advisor_not_yet(w.advisor);
+    hud::story::advisor_not_yet(w.hud.story);
     return;
   }
   if (tool == TOOL_JAM && s.local_realm &&

@@ -151,7 +151,7 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
 
 void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,
                            const game::GraphicsChoices& graphics) {
-  view::reset_advisor(w.advisor);
+  w.hud.story = {};  // the advisor starts every match silent
   u8 look = 2;
   if (auto it = w.hud.real_look.find(map_name); it != w.hud.real_look.end()) look = it->second ? 1 : 0;
   view::View& view = session->view;

@@ -12,6 +12,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
+#include "wq_hud/campaign/run.h"
 #include "wq_sim/game/step.h"
 
 namespace wq::app {
@@ -141,9 +142,13 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     const u32 next = tick_number(s.match) + 1;
     std::vector<sim::Intent> orders;
     if (!s.replay_playback) {
-      // A campaign lesson's filters of the pending orders come with the campaign.
       orders = std::exchange(s.slider_orders, {});
-      for (sim::Intent& i : std::exchange(s.pending, {})) orders.push_back(std::move(i));
+      std::vector<sim::Intent> pending = std::exchange(s.pending, {});
+      // A running campaign lesson holds back what it does not teach yet.
+      if (services.hud && services.hud->mission_run && !pending.empty())
+        pending = hud::campaign::apply_lesson_filters(std::move(pending), *services.hud->mission_run, s.match,
+                                                      services.hud->story);
+      for (sim::Intent& i : pending) orders.push_back(std::move(i));
     } else {
       s.pending.clear();
       if (auto it = s.replay_playback->find(next); it != s.replay_playback->end()) orders = it->second;
@@ -161,7 +166,8 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     if (!had_winner && s.match.winner && s.replay_writer)
       if (auto wrote = game::write_replay_end(*s.replay_writer, tick_number(s.match)); !wrote)
         replay_failed(s, wrote.error());
-    // The window's per-tick hook does nothing.
+    if (services.hud && services.hud->mission_run)
+      hud::campaign::campaign_run_tick(*services.hud->mission_run, s.match, events, services.hud->story);
     if (s.spread) {
       s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};
     } else {

@@ -287,40 +287,6 @@ TEST(ViewListHelpers, ABreachOpensAlongItsLineAsTheGunSweepsIt) {
   EXPECT_TRUE(fortress_command_reveal(m, 1).empty()) << "its Wanderburg fell";
 }
 
-TEST(ViewListHelpers, TheAdvisorKeepsTheLastSixSpokenLines) {
-  Advisor a;
-  for (int i = 0; i < 7; ++i) push_advisor_line(a, {.speaker = "vogt", .name = "Vogt", .text = std::to_string(i)});
-  push_advisor_line(a, {.kind = AdvisorLine::Kind::Stop});
-  ASSERT_EQ(a.queue.size(), 6u) << "a stop mark is not queued";
-  EXPECT_EQ(a.queue.front().text, "1");
-  EXPECT_EQ(a.queue.back().text, "6");
-  EXPECT_EQ(a.pushed_out, 1u);
-  EXPECT_FALSE(advisor_idle(a));
-  a.current = a.queue.front();
-  a.queue.clear();
-  EXPECT_FALSE(advisor_idle(a)) << "a line on screen";
-  a.texts = {"x"};
-  a.state = 0;
-  reset_advisor(a);
-  EXPECT_EQ(a, Advisor{});
-  EXPECT_EQ(a.state, 2u);
-  EXPECT_TRUE(advisor_idle(a));
-
-  // "Not yet" is said only to an idle advisor.
-  EXPECT_TRUE(advisor_not_yet(a));
-  ASSERT_EQ(a.queue.size(), 1u);
-  EXPECT_EQ(a.queue.front().text, "Not yet, Excellency.");
-  EXPECT_EQ(a.queue.front().kind, AdvisorLine::Kind::Spoken);
-  EXPECT_FALSE(advisor_not_yet(a)) << "a line is waiting";
-  a.current = a.queue.front();
-  a.queue.clear();
-  EXPECT_FALSE(advisor_not_yet(a)) << "a line is on screen";
-  EXPECT_TRUE(a.queue.empty());
-  a.current.reset();
-  EXPECT_TRUE(advisor_not_yet(a));
-  EXPECT_EQ(a.queue.size(), 1u);
-}
-
 TEST(ViewListHelpers, GroupPlacementsCountEveryGroupAndKeepWhatTheRulePlaces) {
   const std::vector<std::vector<u32>> groups = {{4, 5}, {}, {9}, {1, 2, 3}};
   // The rule places groups that have tiles, at their first tile, and sees each

@@ -1,0 +1,1 @@
+wq_bench(campaign_bench wq_hud)

@@ -1,0 +1,89 @@
+#include "wq_game/campaign/progress.h"
+
+#include "wq_base/json_codec.h"
+#include "wq_platform/platform.h"
+
+namespace wq::json {
+template <>
+struct EnumNames<game::StorySpeed> {
+  static constexpr std::array<std::string_view, 3> names{"slow", "normal", "fast"};
+};
+template <>
+struct Record<game::MissionRecord> {
+  static constexpr std::string_view name = "struct MissionRecord";
+  static constexpr auto fields = std::tuple{
+      field_or_default("done", &game::MissionRecord::done), field_or_default("medals", &game::MissionRecord::medals),
+      field_or_default("best_ticks", &game::MissionRecord::best_ticks),
+      field_or_default("held_secs", &game::MissionRecord::held_secs),
+      field_or_default("tries", &game::MissionRecord::tries)};
+};
+template <>
+struct Record<game::CampaignProgress> {
+  static constexpr std::string_view name = "struct CampaignProgress";
+  static constexpr auto fields = std::tuple{field_or_default("version", &game::CampaignProgress::version),
+                                            field_or_default("missions", &game::CampaignProgress::missions),
+                                            field_or_default("seen_finale", &game::CampaignProgress::seen_finale),
+                                            field_or_default("skip_tutorials", &game::CampaignProgress::skip_tutorials),
+                                            field_or_default("story_speed", &game::CampaignProgress::story_speed)};
+};
+}  // namespace wq::json
+
+namespace wq::game {
+
+json::Result<CampaignProgress> read_campaign_progress_json(std::string_view text) {
+  return json::from_text<CampaignProgress>(text);
+}
+
+json::Result<std::map<std::string, MissionRecord>> read_missions_map(json::Reader& r) {
+  return json::Codec<std::map<std::string, MissionRecord>>::read_text(r);
+}
+
+json::Result<MissionRecord> read_mission_record(json::Reader& r) { return json::Codec<MissionRecord>::read_text(r); }
+
+json::Result<u8> read_story_speed(json::Reader& r) {
+  StorySpeed s = WQ_TRY(json::Codec<StorySpeed>::read_text(r));
+  return static_cast<u8>(s);
+}
+
+CampaignProgress read_campaign_progress(const std::filesystem::path& path) {
+  const std::optional<std::string> text = platform::read_state_file(path, CAMPAIGN_FILE_LIMIT);
+  if (!text) return {};
+  json::Result<CampaignProgress> read = read_campaign_progress_json(*text);
+  if (!read || read->version != 1) return {};
+  return std::move(*read);
+}
+
+CampaignProgress load_campaign_progress() {
+  const std::optional<std::filesystem::path> dir = platform::roaming_dir();
+  if (!dir) return {};
+  return read_campaign_progress(*dir / "campaign.json");
+}
+
+std::string campaign_progress_text(const CampaignProgress& progress) {
+  // Buffered objects print their entries in the order pushed.
+  json::Value missions = json::Value::object();
+  for (const auto& [id, m] : progress.missions) {
+    json::Value rec = json::Value::object();
+    rec.push_entry("done", m.done);
+    json::Value medals = json::Value::array();
+    for (const std::string& medal : m.medals) medals.push_back(medal);
+    rec.push_entry("medals", std::move(medals));
+    rec.push_entry("best_ticks", m.best_ticks ? json::Value(*m.best_ticks) : json::Value(nullptr));
+    if (m.held_secs) rec.push_entry("held_secs", *m.held_secs);
+    rec.push_entry("tries", m.tries);
+    missions.push_entry(id, std::move(rec));
+  }
+  json::Value out = json::Value::object();
+  out.push_entry("version", progress.version);
+  out.push_entry("missions", std::move(missions));
+  out.push_entry("seen_finale", progress.seen_finale);
+  out.push_entry("skip_tutorials", progress.skip_tutorials);
+  out.push_entry("story_speed", json::enum_name(progress.story_speed));
+  return out.dump_pretty() + "\n";
+}
+
+Result<void> save_campaign_progress(const CampaignProgress& progress, const std::filesystem::path& path) {
+  return platform::write_state_file(path, campaign_progress_text(progress));
+}
+
+}  // namespace wq::game
