@@ -126,8 +126,12 @@ std::optional<PointerLine> mode_line(const Hud& hud, const HudInput& in, bool to
     case AimMode::Laser: return hud.aim_line ? *hud.aim_line : laser_aim_prompt();
     case AimMode::AimWanderburg: return hud.aim_line ? *hud.aim_line : wanderburg_aim_prompt();
     case AimMode::Landing: return PointerLine{"Landing: click a coast, again for another  \u00b7  Esc stops", LINE_AMBER};
-    case AimMode::CultureItem:
-      return culture_item_prompt({armed_culture_item(match, local, true), std::nullopt, hud.layout_class == 2});
+    case AimMode::CultureItem: {
+      // The item's aim at the pointer's tile, as the realm panel's item state reckoned it.
+      std::optional<ItemAimView> aim;
+      if (hud.item_aim) aim = ItemAimView{hud.item_aim->hint, hud.item_aim->valid, hud.item_aim->bombs_short};
+      return culture_item_prompt({armed_culture_item(match, local, true), aim, hud.layout_class == 2});
+    }
     case AimMode::Airlift: return airlift_prompt_line(hud, match, local);
     case AimMode::Cable: return cable_prompt_line(hud, touch);
     case AimMode::MoveBunker:

@@ -769,6 +769,11 @@ TEST_F(PromptHarness, TheLineFollowsThePointerForEachArmedTool) {
     frame();
     EXPECT_TRUE(shows(c.text)) << c.text;
   }
+  // The item state's check of the pointer's tile reaches the line.
+  m_.players[1].culture = sim::Culture::Egypt;
+  hud_.item_aim = ItemAimMarks{.hint = "play it on your own land", .valid = false};
+  frame();
+  EXPECT_TRUE(shows("Dates and Milk: not here, play it on your own land  \u00b7  Esc puts it back"));
 }
 
 TEST_F(PromptHarness, ARefusedClicksChipOpensTheHelpAtItsQuestionMark) {
