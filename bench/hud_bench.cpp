@@ -3,6 +3,8 @@
 // tessellates it (the frame's budget is 2 ms of CPU).
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_hud/frame/run.h"
@@ -42,6 +44,27 @@ void stage_war_board(sim::Match& match) {
   match.units.push_back(sim::Unit{ship, static_cast<u32>(match.units.size()), tile, 1, true, sim::UnitKind::Warship});
 }
 
+// Times one HUD frame a pass, after the runner settled: `each` changes the
+// input before a frame (the frame counted from 1).
+void time_hud_frames(benchmark::State& state, hud::Hud& hud, hud::HudInput& input, ui::Vec2 screen,
+                     const std::function<void(ui::HeadlessRunner&)>& before = {},
+                     const std::function<void(u64)>& each = {}) {
+  ui::HeadlessRunner r(screen, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  if (before) before(r);
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
+  r.run_until_settled(frame);
+  u64 frames = 0;
+  for (auto _ : state) {
+    input.anim_time += 1.0f / 60;
+    if (each) each(++frames);
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+    benchmark::DoNotOptimize(actions.size());
+  }
+}
+
 void hud_frame_world(benchmark::State& state, bool war_board) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
@@ -52,17 +75,7 @@ void hud_frame_world(benchmark::State& state, bool war_board) {
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
-  ui::HeadlessRunner r({1280, 720}, 1);
-  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  hud::HudActions actions;
-  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
-  r.run_until_settled(frame);
-  for (auto _ : state) {
-    input.anim_time += 1.0f / 60;
-    ui::FullOutput out = r.run(frame);
-    benchmark::DoNotOptimize(out.tessellated);
-    benchmark::DoNotOptimize(actions.size());
-  }
+  time_hud_frames(state, hud, input, {1280, 720});
 }
 
 // The same frame with the City armed over a site of the local realm and the
@@ -83,18 +96,8 @@ void BM_HudFrameWorld100BotsCityArmed(benchmark::State& state) {
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
-  ui::HeadlessRunner r({1280, 720}, 1);
-  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  r.push_event(ui::event::PointerMoved{{640, 360}});
-  hud::HudActions actions;
-  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
-  r.run_until_settled(frame);
-  for (auto _ : state) {
-    input.anim_time += 1.0f / 60;
-    ui::FullOutput out = r.run(frame);
-    benchmark::DoNotOptimize(out.tessellated);
-    benchmark::DoNotOptimize(actions.size());
-  }
+  time_hud_frames(state, hud, input, {1280, 720},
+                  [](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{{640, 360}}); });
 }
 
 // The same frame with the minimap drawn under the clock: the view's picture
@@ -111,19 +114,9 @@ void BM_HudFrameWorld100BotsMinimap(benchmark::State& state) {
   input.minimap = hud::MinimapPicture{picture, w, h, 1};
   const f32 mw = static_cast<f32>(match.map->width), mh = static_cast<f32>(match.map->height);
   input.view_footprint = {{{mw * 0.2f, mh * 0.2f}, {mw * 0.6f, mh * 0.2f}, {mw * 0.7f, mh * 0.7f}, {mw * 0.1f, mh * 0.7f}}};
-  ui::HeadlessRunner r({1280, 720}, 1);
-  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  hud::HudActions actions;
-  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
-  r.run_until_settled(frame);
-  u64 frames = 0;
-  for (auto _ : state) {
-    input.anim_time += 1.0f / 60;
-    if (++frames % 30 == 0) input.minimap->generation += 1;
-    ui::FullOutput out = r.run(frame);
-    benchmark::DoNotOptimize(out.tessellated);
-    benchmark::DoNotOptimize(actions.size());
-  }
+  time_hud_frames(state, hud, input, {1280, 720}, {}, [&](u64 frames) {
+    if (frames % 30 == 0) input.minimap->generation += 1;
+  });
 }
 // The same frame with the message bar busy: an attack and a launch on show (the
 // launch at its "Go"), two more waiting; none of them ages out during the run.
@@ -150,17 +143,7 @@ void BM_HudFrameWorldMessageBar(benchmark::State& state) {
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
-  ui::HeadlessRunner r({1280, 900}, 1);
-  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  hud::HudActions actions;
-  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
-  r.run_until_settled(frame);
-  for (auto _ : state) {
-    input.anim_time += 1.0f / 60;
-    ui::FullOutput out = r.run(frame);
-    benchmark::DoNotOptimize(out.tessellated);
-    benchmark::DoNotOptimize(actions.size());
-  }
+  time_hud_frames(state, hud, input, {1280, 900});
   if (q.lines.size() != 2) state.SkipWithError("the bar did not keep its two lines");
 }
 

@@ -215,17 +215,9 @@ Got<StorySpec> story_of(const Value& v) {
   const Value* card = v.find("card");
   if (!card) {
     StoryLineSpec l;
-    auto opt_text = [](std::optional<std::string>& out) {
-      return [&out](const Value& t) -> Got<bool> {
-        Got<std::string> s = text_of(t);
-        if (!s) return tl::unexpected(std::move(s.error()));
-        out = std::move(*s);
-        return true;
-      };
-    };
     Fields f;
     f.put("speaker", l.speaker, text_of).put("text", l.text, text_of);
-    f.on("touch_text", opt_text(l.touch_text)).on("sound", opt_text(l.sound));
+    f.put("touch_text", l.touch_text, text_of).put("sound", l.sound, text_of);
     f.put("tip", l.tip, flag_of).put("call", l.call, flag_of).put("mood", l.mood, whole_of<u8>);
     f.put("now", l.now, flag_of);
     f.on("layout", [&](const Value& b) -> Got<bool> {
@@ -242,14 +234,6 @@ Got<StorySpec> story_of(const Value& v) {
   Got<std::string> kind = within("card", text_of(*card));
   if (!kind) return tl::unexpected(std::move(kind.error()));
   std::string ignored;
-  auto opt_text = [](std::optional<std::string>& out) {
-    return [&out](const Value& t) -> Got<bool> {
-      Got<std::string> s = text_of(t);
-      if (!s) return tl::unexpected(std::move(s.error()));
-      out = std::move(*s);
-      return true;
-    };
-  };
   Fields f;
   f.put("card", ignored, text_of);
   CardContent c;
@@ -267,7 +251,7 @@ Got<StorySpec> story_of(const Value& v) {
   } else if (*kind == "paper") {
     cards::Paper p;
     f.put("masthead", p.masthead, text_of).put("headline", p.headline, text_of).put("deck", p.deck, text_of);
-    f.on("cue", opt_text(p.cue));
+    f.put("cue", p.cue, text_of);
     if (Got<void> r = f.run(v); !r) return tl::unexpected(std::move(r.error()));
     c = p;
   } else if (*kind == "election") {
@@ -280,13 +264,13 @@ Got<StorySpec> story_of(const Value& v) {
         return std::pair{*(*a)[0].as_string(), *(*a)[1].as_string()};
       });
     });
-    f.on("cue", opt_text(e.cue));
+    f.put("cue", e.cue, text_of);
     if (Got<void> r = f.run(v); !r) return tl::unexpected(std::move(r.error()));
     c = e;
   } else if (*kind == "still") {
     cards::Still s;
     f.put("key", s.key, text_of).put("caption", s.caption, text_of);
-    f.on("cue", opt_text(s.cue));
+    f.put("cue", s.cue, text_of);
     if (Got<void> r = f.run(v); !r) return tl::unexpected(std::move(r.error()));
     c = s;
   } else {
@@ -556,14 +540,6 @@ Got<CastEntry> cast_of(const Value& v) {
 
 Got<Mission> mission_of(const Value& v) {
   Mission m;
-  auto opt_cond = [](std::optional<sim::Cond>& out) {
-    return [&out](const Value& c) -> Got<bool> {
-      Got<sim::Cond> got = cond_of(c);
-      if (!got) return tl::unexpected(std::move(got.error()));
-      out = std::move(*got);
-      return true;
-    };
-  };
   Fields f;
   f.put("id", m.id, text_of).put("title", m.title, text_of).put("number", m.number, whole_of<u8>);
   f.put("last_stand", m.last_stand, flag_of).put("next", m.next, text_of);
@@ -576,7 +552,7 @@ Got<Mission> mission_of(const Value& v) {
   f.put("medal", m.medal, text_of).put("extra_medals", m.extra_medals, texts_of);
   f.put("won_story", m.won_story, stories_of).put("won_closing", m.won_closing, stories_of);
   f.put("lost_story", m.lost_story, stories_of).put("lost_closing", m.lost_closing, stories_of);
-  f.on("win_when", opt_cond(m.win_when)).on("lose_when", opt_cond(m.lose_when));
+  f.put("win_when", m.win_when, cond_of).put("lose_when", m.lose_when, cond_of);
   f.put("start_music", m.start_music, text_of).put("won_music", m.won_music, text_of);
   f.on("lost_music", [&](const Value& s) -> Got<bool> {
     Got<std::string> t = text_of(s);
