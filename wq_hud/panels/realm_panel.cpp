@@ -365,7 +365,9 @@ std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_s
     tags.push_back({"PLAYING ON", PANEL_GREEN});
   else if (r.alive && end_state == 2 && match.winner && !r.surrendered_at)
     tags.push_back({"CAN CONTINUE", ui::LIGHT_TEXT, TagLook::Chip, CAN_CONTINUE_HOVER});
-  if (!r.alive)
+  // In the spawn phase a realm without land has not started yet: nobody is out
+  // before the land is claimed.
+  if (!r.alive && !match.spawn_phase)
     tags.push_back({"ELIMINATED", PANEL_RED});
   else if (r.surrendered_at)
     tags.push_back({"SURRENDERED", PANEL_RED});

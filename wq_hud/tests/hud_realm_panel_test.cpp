@@ -168,6 +168,12 @@ TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
          m.players[1].alive = false;
        },
        {"ELIMINATED"}},
+      {"not yet started in the spawn phase",
+       [](sim::Match& m) {
+         m.spawn_phase = true;
+         m.players[1].alive = false;
+       },
+       {}},
       {"last stand's last tick", [](sim::Match& m) { m.players[1].last_stand_at = m.tick - 599; }, {"LAST STAND"}},
       {"last stand over", [](sim::Match& m) { m.players[1].last_stand_at = m.tick - 600; }, {}},
       {"several",
