@@ -89,6 +89,20 @@ std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 real
                      LINE_RED};
 }
 
+std::string wanderburg_state_suffix(const sim::WanderburgStatus& st) {
+  switch (st.code) {
+    case 3: return fmt::format(" \u00b7 pressing at {:.2f}", st.lean);
+    case 4: {
+      if (!(st.rate > 0)) return {};
+      constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());
+      const f64 t = std::clamp(std::ceil((st.full - st.health) / st.rate), 1.0, MOST);
+      return fmt::format(" \u00b7 mending, full in {}", clock_of(static_cast<u64>(t)));
+    }
+    case 7: return {};
+    default: return " \u00b7 nothing presses it";
+  }
+}
+
 std::optional<PointerLine> wanderburg_status_line(const sim::Match& match, bool has_realm, u16 realm, u32 slot) {
   if (slot >= match.units.size()) return std::nullopt;
   const sim::Unit& u = match.units[slot];
@@ -100,21 +114,8 @@ std::optional<PointerLine> wanderburg_status_line(const sim::Match& match, bool 
                                 ? std::string("their")
                                 : fmt::format("{}'s", match.players[u.owner].name);
   const f64 p = st->full > 0 ? std::clamp(st->health / st->full * 100.0, 0.0, 100.0) : 0.0;
-  std::string suffix;
-  switch (st->code) {
-    case 3: suffix = fmt::format(" \u00b7 pressing at {:.2f}", st->lean); break;
-    case 4:
-      if (st->rate > 0) {
-        constexpr f64 MOST = static_cast<f64>(std::numeric_limits<u32>::max());
-        const f64 t = std::clamp(std::ceil((st->full - st->health) / st->rate), 1.0, MOST);
-        suffix = fmt::format(" \u00b7 mending, full in {}", clock_of(static_cast<u64>(t)));
-      }
-      break;
-    case 7: break;
-    default: suffix = " \u00b7 nothing presses it"; break;
-  }
-  const std::string text =
-      fmt::format("{} Wanderburg {:.0f}%{} \u00b7 {}", owner, p, suffix, gun_state(match, slot, u, *f));
+  const std::string text = fmt::format("{} Wanderburg {:.0f}%{} \u00b7 {}", owner, p, wanderburg_state_suffix(*st),
+                                       gun_state(match, slot, u, *f));
   const bool pressing = has_realm && sim::disc_attacker(*st, realm).has_value();
   return PointerLine{text, pressing ? LINE_GREEN : LINE_AMBER};
 }

@@ -15,6 +15,7 @@
 
 namespace wq::sim {
 struct Match;
+struct WanderburgStatus;
 }
 
 namespace wq::hud {
@@ -40,6 +41,9 @@ std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 real
 
 // The state of the Wanderburg in the unit slot: its plating, what presses or
 // mends it and its gun; none unless the slot holds a live Wanderburg.
+// The status line's middle part by the Wanderburg's state code: the pressure,
+// the time until mended (none at a rate of 0), or that nothing presses it.
+std::string wanderburg_state_suffix(const sim::WanderburgStatus& status);
 std::optional<PointerLine> wanderburg_status_line(const sim::Match& match, bool has_realm, u16 realm, u32 slot);
 
 PointerLine wanderburg_march_prompt();

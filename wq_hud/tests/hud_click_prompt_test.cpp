@@ -23,6 +23,7 @@
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/prices.h"
@@ -354,6 +355,32 @@ TEST_F(PointerPrompt, TheWanderburgsStateLineByViewerAndGun) {
     EXPECT_TRUE(l->text.ends_with(" \u00b7 " + c.end)) << c.what << ": " << l->text;
   }
   EXPECT_FALSE(wanderburg_status_line(m_, true, 1, slot + 1)) << "no Wanderburg in the slot";
+}
+
+TEST(WanderburgStateSuffix, PressureMendingAndQuiet) {
+  struct Case {
+    const char* what;
+    i32 code;
+    f64 health, full, rate, lean;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {"pressed", 3, 500, 1000, 0, 0.375, " \u00b7 pressing at 0.38"},
+      {"mending at rate 0: no suffix", 4, 500, 1000, 0, 0, ""},
+      {"mending 500 at 5 a tick", 4, 500, 1000, 5, 0, " \u00b7 mending, full in 0:10"},
+      {"a mend of 0.04 ticks shows a tick at least", 4, 999.96, 1000, 1, 0, " \u00b7 mending, full in 0:01"},
+      {"set on fire or not yet started", 7, 500, 1000, 0, 0, ""},
+      {"quiet", 0, 1000, 1000, 0, 0, " \u00b7 nothing presses it"},
+  };
+  for (const Case& c : cases) {
+    sim::WanderburgStatus st;
+    st.code = c.code;
+    st.health = c.health;
+    st.full = c.full;
+    st.rate = c.rate;
+    st.lean = c.lean;
+    EXPECT_EQ(wanderburg_state_suffix(st), c.suffix) << c.what;
+  }
 }
 
 TEST_F(PointerPrompt, TheBuildLineByRealmSiteAndRules) {
