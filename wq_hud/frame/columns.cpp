@@ -6,7 +6,7 @@
 
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/warboard/board.h"
-#include "wq_hud/warboard/threats.h"
+#include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -25,10 +25,6 @@ constexpr f32 SIDE_BY_SIDE_LEFT = 384;
 constexpr f32 SIDE_BY_SIDE_ROOM = 744;
 constexpr f32 SIDE_BY_SIDE_SWAY = 6;
 constexpr f32 STRUCTURE_CARD_WIDTH = 360;
-
-// The strikes, lasers, jams and landing boats aimed at the realm: the war
-// board's threat list, which comes with the board itself; none until then.
-bool threats_against(const sim::Match& match, u16 realm) { return !jam_panel(match, realm).empty(); }
 
 // Whether the phone sheet shows the war board's page. The sheet's pages come
 // with the phone HUD; until then no page is open on it.
@@ -73,13 +69,6 @@ ColumnBox column_box(bool present, f32 stored_height) {
   return {present, stored_height > 0 ? stored_height : UNMEASURED_BOX_HEIGHT};
 }
 
-bool jam_panel_for_realm(const sim::Match& match, u16 realm) {
-  for (const sim::AttackState& a : match.attacks)
-    if (!a.finished && (a.attacker == realm || a.target == realm)) return true;
-  for (const sim::Unit& u : match.units)
-    if (u.alive && u.owner == realm && (u.kind == sim::UnitKind::Warship || u.kind == sim::UnitKind::Transport)) return true;
-  return threats_against(match, realm);
-}
 
 f32 column_bottom(ui::Rect content, f32 dock_height, bool alive) {
   return alive ? content.max.y - dock_height - 16 : content.max.y - 12;
@@ -184,7 +173,7 @@ void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& 
   }
   frame.realm_panel = ui::find_named_rect(ui::anchor_rects(ctx), "realm");
 
-  const bool board = alive && jam_panel_for_realm(match, *local);
+  const bool board = alive && war_board_has_rows(match, *local);
   if (!board) hud.war_board_rect.reset();
   frame.realm_card = column_box(local.has_value(), hud.realm_card_height);
   frame.structure_card = column_box(structure_selected(match, input.selected_unit), hud.structure_card_height);
@@ -211,7 +200,7 @@ void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
   hud.realm_card_height = hud.structure_card_height = hud.war_board_height = 0;
   hud.realm_panel_bottom = hud.phone_layout->cards_top - 12 - content.min.y;
   hud.top_right_stack = placed.top_right_stack;
-  const bool board = alive && jam_panel_for_realm(match, *local) && sheet_on_war_board(hud);
+  const bool board = alive && war_board_has_rows(match, *local) && sheet_on_war_board(hud);
   hud.war_board_rect.reset();
   if (board) war_board_window(ctx, hud, input, *local, actions);
 }

@@ -47,10 +47,6 @@ std::vector<f32> allocate_column_heights(std::span<const ColumnBox> boxes, f32 t
 // while that is not above 0.
 ColumnBox column_box(bool present, f32 stored_height);
 
-// Whether the realm has anything for the war board: an unfinished attack by or
-// against it, a warship or landing boat of its own, or a threat against it.
-bool jam_panel_for_realm(const sim::Match& match, u16 realm);
-
 // What the desktop and tablet columns read of this frame beside the `Hud`.
 struct ColumnFrame {
   ui::Rect content;          // the HUD's content area

@@ -11,6 +11,7 @@
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/panel_window.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
@@ -88,7 +89,7 @@ TEST(WarBoardPresence, AttacksAndOwnShipsCount) {
   for (const Case& c : cases) {
     sim::Match m = test_support::three_realms_in_a_row();
     c.stage(m);
-    EXPECT_EQ(jam_panel_for_realm(m, 1), c.want) << c.what;
+    EXPECT_EQ(war_board_has_rows(m, 1), c.want) << c.what;
   }
 }
 

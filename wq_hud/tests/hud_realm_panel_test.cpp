@@ -30,14 +30,6 @@ namespace {
 namespace ha = hud_action;
 using ui::WidgetType;
 
-sim::Match staged() {
-  sim::Match m = test_support::three_realms_in_a_row();
-  m.players[1].name = "Bern";
-  m.players[2].name = "Zug";
-  m.players[3].name = "Uri";
-  return m;
-}
-
 sim::AttackState staged_attack(u16 attacker, u16 target, f64 troops) {
   sim::AttackState a;
   a.attacker = attacker;
@@ -71,7 +63,7 @@ TEST(RealmPanelClock, TheBellAndTheHegemony) {
       {"tour", sim::Mode::TourDeSuisse, 3000, 1200, false, std::nullopt, {}},
   };
   for (const Case& c : cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 5000;
     m.settings.mode = c.mode;
     m.settings.match_ticks = c.bell_in == 0 ? 0 : m.tick + c.bell_in;
@@ -99,7 +91,7 @@ TEST(RealmPanelClock, TheBellAndTheHegemony) {
 }
 
 TEST(RealmPanelClock, TheBellNamesTheLeaderAndTheHegemonPulses) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   m.settings.match_ticks = 6000;
   sim::testing::claim_rect(m, 2, 0, 0, 49, 99);  // Zug now holds the most land
   EXPECT_EQ(match_clock_line(m, 0)->text, "BELL 10:00 \u00b7 Zug leads");
@@ -114,7 +106,7 @@ TEST(RealmPanelClock, TheBellNamesTheLeaderAndTheHegemonPulses) {
 }
 
 TEST(RealmPanelClock, ASpectatorReadsTheModesOwnBell) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   m.settings.mode = sim::Mode::Whiteout;
   m.settings.match_ticks = 601;
   m.tick = 0;
@@ -220,7 +212,7 @@ TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
        {"Red", "TRAITOR", "ASAT 0:01", "JAMMED 0:01", "MARTIAL LAW 0:01", "CAN CONTINUE", "LAST STAND"}},
   };
   for (const Case& c : cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 1000;
     c.stage(m);
     std::vector<std::string> texts;
@@ -230,7 +222,7 @@ TEST(RealmPanelTags, TheStatusRowsTagsInOrder) {
 }
 
 TEST(RealmPanelTags, AnEndRecordHidesCanContinue) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   m.winner = 2;
   const std::vector<StatusTag> tags = status_tags(m, 1, 0);
   EXPECT_TRUE(tags.empty());
@@ -263,7 +255,7 @@ TEST(RealmPanelGrowthStop, TheChipAndItsClock) {
       {"ends on the next tick: never 0:00", [](sim::Match& m) { m.martial_law_ends[1] = m.tick + 1; }, std::nullopt},
   };
   for (const Case& c : cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 1000;
     c.stage(m);
     EXPECT_EQ(growth_stop_chip(m, 1), c.chip) << c.name;
@@ -271,7 +263,7 @@ TEST(RealmPanelGrowthStop, TheChipAndItsClock) {
 }
 
 TEST(RealmPanelEconomy, FightersResearchAndWarheads) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   m.tick = 1000;
   auto chip = [&](ui::IconKind icon) -> std::optional<EconomyChip> {
     for (EconomyChip& c : economy_chips(m, 1))
@@ -340,7 +332,7 @@ TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
       {"used, calm, last tick", 0, 599, CrisisBlock::None},
   };
   for (const Case& c : cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 2000;
     m.players[1].troops = 10000;
     if (c.incoming > 0) m.attacks.push_back(staged_attack(2, 1, c.incoming));
@@ -350,7 +342,7 @@ TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
 }
 
 TEST(RealmPanelEconomy, TheChipsValuesAndHovers) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   sim::Realm& r = m.players[1];
   r.gold = 15300;
   r.troops = 3000;
@@ -392,7 +384,7 @@ TEST(RealmPanelEconomy, TheTextsOfTheHovers) {
 }
 
 TEST(RealmPanelEconomy, TheLastStandsPriceStopsTheWorkersGold) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   m.tick = 1000;
   m.players[1].workers = 50000;
   const f64 earning = gold_rate(m, 1);
@@ -428,7 +420,7 @@ TEST(RealmPanelForces, TheSatellitesAndWarshipsWords) {
       {{Order{Order::Hold{}}, Order{Order::Tile{5}}, Order{Order::Realm{2}}}, "2 AIMED", ui::AMBER},
   };
   for (const Case& c : sat_cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     for (const Order& o : c.sats) {
       sim::UnitData data;
       data.value = sim::UnitData::Satellite{.order = o};
@@ -448,7 +440,7 @@ TEST(RealmPanelForces, TheSatellitesAndWarshipsWords) {
   };
   const Ships ship_cases[] = {{0, 0, std::nullopt}, {3, 0, "PATROL"}, {3, 1, "1 HELD"}, {2, 2, "HELD"}};
   for (const Ships& c : ship_cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     const std::vector<u32> slots = add_units(m, sim::UnitKind::Warship, c.ships);
     for (u32 i = 0; i < c.held; ++i) m.navy->held_ships.insert(slots[i]);
     const std::optional<ForceChip> chip = warship_chip(m, 1);
@@ -469,12 +461,12 @@ TEST(RealmPanelLastStand, ThePricesCountdown) {
   };
   const Case cases[] = {{0, "no growth or gold 1:00"}, {598, "no growth or gold 0:01"}, {599, std::nullopt}};
   for (const Case& c : cases) {
-    sim::Match m = staged();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 5000;
     m.players[1].last_stand_at = m.tick - c.ago;
     EXPECT_EQ(last_stand_price_line(m, 1), c.line) << c.ago;
   }
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   EXPECT_FALSE(last_stand_price_line(m, 1));
 }
 
@@ -515,7 +507,7 @@ class RealmPanelDrawn : public ::testing::Test {
   }
 
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
-  sim::Match m_ = staged();
+  sim::Match m_ = test_support::three_named_realms();
   Hud hud_ = new_hud({}, {}, false);
   std::optional<u16> local_ = 1;
   HudActions actions_;
@@ -660,7 +652,7 @@ TEST_F(RealmPanelDrawn, TheFirstTwoThreatsGetARowWhoseGoLooksThere) {
 }
 
 TEST(RealmPanelThreats, TheWanderburgLine) {
-  sim::Match m = staged();
+  sim::Match m = test_support::three_named_realms();
   m.players[2].name = "Appenzell Innerrhoden";
   struct Case {
     std::string_view name;

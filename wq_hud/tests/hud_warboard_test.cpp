@@ -26,14 +26,6 @@ namespace ha = hud_action;
 namespace act = sim::actions;
 using ui::WidgetType;
 
-sim::Match board_match() {
-  sim::Match m = test_support::three_realms_in_a_row();
-  m.players[1].name = "Bern";
-  m.players[2].name = "Zug";
-  m.players[3].name = "Uri";
-  return m;
-}
-
 sim::AttackState& board_attack(sim::Match& m, u16 attacker, u16 target, f64 troops) {
   sim::AttackState a;
   a.id = m.next_attack_id++;
@@ -116,11 +108,11 @@ TEST(WarBoardFit, MessagesByPriority) {
 }
 
 TEST(WarBoardFit, WhoHasRows) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   EXPECT_FALSE(war_board_has_rows(m, 1));
   board_boat(m, 1, 5, 10, 100);
   EXPECT_TRUE(war_board_has_rows(m, 1));
-  sim::Match finished = board_match();
+  sim::Match finished = test_support::three_named_realms();
   board_attack(finished, 1, 2, 100).finished = true;
   EXPECT_FALSE(war_board_has_rows(finished, 1));
 }
@@ -128,20 +120,20 @@ TEST(WarBoardFit, WhoHasRows) {
 // ---- the lists and the header
 
 TEST(WarBoardLists, AccentCountsAndOrder) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   board_warship(m, 1, 5);
   WarBoardLists l = war_board_lists(m, 1);
   EXPECT_EQ(war_board_accent(l), BOARD_AMBER);
   EXPECT_EQ(war_board_counts(l), (std::pair<std::string, std::string>{"0 on you", " · 1 yours"}));
 
-  sim::Match t = board_match();
+  sim::Match t = test_support::three_named_realms();
   t.space->beam_assignments.push_back({.satellite = 0, .due = 45, .tile = 150, .owner = 2, .victim = 1});
   l = war_board_lists(t, 1);
   ASSERT_EQ(l.threats.size(), 1u);
   EXPECT_EQ(l.threats[0].text, "Jam from Zug · lands in 5s");
   EXPECT_EQ(war_board_accent(l), BOARD_ALARM);
 
-  sim::Match o = board_match();
+  sim::Match o = test_support::three_named_realms();
   const u32 first = board_attack(o, 1, 2, 500).id;
   const u32 second = board_attack(o, 1, 3, 500).id;
   const u32 larger = board_attack(o, 1, 0, 900).id;
@@ -155,7 +147,7 @@ TEST(WarBoardLists, AccentCountsAndOrder) {
 }
 
 TEST(WarBoardLists, Threats) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   m.tick = 100;
   m.space->satellite_aims.push_back({.satellite = 0, .due = 131, .owner = 3, .victim = 1, .tile = 310});
   m.space->beam_assignments.push_back({.satellite = 0, .due = 120, .tile = 150, .owner = 2, .victim = 1});
@@ -194,7 +186,7 @@ TEST(WarBoardCounter, OrdersAndLine) {
       {0, 3000, 0.5, "Retaliate 0", 0.0},
   };
   for (const Case& c : cases) {
-    sim::Match m = board_match();
+    sim::Match m = test_support::three_named_realms();
     m.players[1].troops = c.own_troops;
     const auto orders = counter_attack_orders(m, 1, 2, c.inbound, c.share);
     ASSERT_TRUE(orders) << c.label;
@@ -205,7 +197,7 @@ TEST(WarBoardCounter, OrdersAndLine) {
     EXPECT_EQ((*orders)[1], sim::Action(act::Attack{100})) << c.label;
     EXPECT_EQ((*orders)[2], sim::Action(act::SetAttackRatio{c.share})) << c.label;
   }
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   EXPECT_FALSE(counter_attack_orders(m, 1, 2, 0.5, 0.5));
   EXPECT_FALSE(counter_attack_orders(m, 1, 3, 3000, 0.5));  // Uri touches Bern nowhere
 
@@ -215,7 +207,7 @@ TEST(WarBoardCounter, OrdersAndLine) {
 }
 
 TEST(WarBoardCounter, AirFocusButtonAndLine) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   AirFocusButton b = air_focus_button(m, 1, 2);
   EXPECT_EQ(b.label, "Focus air force");
   EXPECT_FALSE(b.enabled);
@@ -244,7 +236,7 @@ TEST(WarBoardCounter, AirFocusButtonAndLine) {
 // ---- the rows
 
 TEST(WarBoardRows, AnAttackOnTheRealm) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   m.tick = 1000;
   sim::AttackState& a = board_attack(m, 2, 1, 2100);
   a.front.insert(99);
@@ -285,7 +277,7 @@ TEST(WarBoardRows, ThePlayersOwnPush) {
       {"stalled", 3, sim::LEAD_PLAIN, false, "STALLED", {"STALLED"}, "STALLED"},
   };
   for (const Case& c : cases) {
-    sim::Match m = board_match();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 700;
     sim::AttackState& a = board_attack(m, 1, c.target, 800);
     a.started_at = 41;  // 659 ticks ago
@@ -299,7 +291,7 @@ TEST(WarBoardRows, ThePlayersOwnPush) {
     EXPECT_EQ(row.detail, "Sent 1:05 ago") << c.name;
     EXPECT_EQ(row.figure_colour, board_colour::WHITE) << c.name;
   }
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   const WarRow open = own_war_row(m, 1, board_attack(m, 1, 0, 800), {}, "", 0);
   EXPECT_EQ(open.name, "open land");
   EXPECT_EQ(open.name_colour, board_colour::GREY);
@@ -310,7 +302,7 @@ TEST(WarBoardRows, ThePlayersOwnPush) {
 }
 
 TEST(WarBoardRows, UnderTheBeamTheFigurePulses) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   sim::AttackState& a = board_attack(m, 1, 3, 800);
   m.space->satellite_aims.push_back({.satellite = 0, .due = 50, .owner = 3, .victim = 1, .attack = a.id});
   // sin(4t) = -1 at t = 3pi/8 gives alarm red; sin(4t) = 1 at t = pi/8 near white.
@@ -342,7 +334,7 @@ TEST(WarBoardRows, Warships) {
       {"docked under fire", 200, sim::ShipMend::Docked{310}, false, false, true, "UNDER FIRE from Zug", 20},
   };
   for (const Case& c : cases) {
-    sim::Match m = board_match();
+    sim::Match m = test_support::three_named_realms();
     const u32 slot = board_warship(m, 1, 5, c.health);
     auto& ship = std::get<sim::UnitData::Warship>(m.units[slot].data.value);
     ship.mend = c.mend;
@@ -386,7 +378,7 @@ TEST(WarBoardArrival, StepsToFinish) {
       {"the cap, tick by tick", sim::Culture::None, 250000, 0, std::pair<u32, u32>{2, 3}, false, 100000},
   };
   for (const Case& c : cases) {
-    sim::Match m = board_match();
+    sim::Match m = test_support::three_named_realms();
     m.players[1].culture = c.culture;
     m.settings.part3_off.heritage = c.heritage_off;
     const u32 slot = board_boat(m, 1, 5, c.path, 100);
@@ -395,7 +387,7 @@ TEST(WarBoardArrival, StepsToFinish) {
     boat.pace = c.pace;
     EXPECT_EQ(steps_to_finish(m, m.units[slot]), c.ticks) << c.name;
   }
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   EXPECT_FALSE(steps_to_finish(m, m.units[board_warship(m, 1, 5)]));
   EXPECT_EQ(seconds_rounded_up(0), 0u);
   EXPECT_EQ(seconds_rounded_up(1), 1u);
@@ -419,7 +411,7 @@ TEST(WarBoardJams, Labels) {
 }
 
 TEST(WarBoardJams, TheTimerLists) {
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   m.tick = 1000;
   // Two crafts on their way to Uri: one entry, the nearer start.
   m.space->beam_assignments.push_back({.satellite = 0, .due = 1090, .owner = 2, .victim = 3});
@@ -469,7 +461,7 @@ TEST(WarBoardJams, TheVeil) {
   };
   const Case cases[] = {{250, 0.0f}, {100, 0.0f}, {40, 0.6f}, {1, 0.99f}};
   for (const Case& c : cases) {
-    sim::Match m = board_match();
+    sim::Match m = test_support::three_named_realms();
     m.tick = 500;
     m.jam_ends[2] = 500 + c.left;
     const std::optional<JamVeil> veil = jam_veil_state(m, 2);
@@ -478,7 +470,7 @@ TEST(WarBoardJams, TheVeil) {
     EXPECT_EQ(veil->name, "Zug");
     EXPECT_FALSE(veil->greek);
   }
-  sim::Match m = board_match();
+  sim::Match m = test_support::three_named_realms();
   m.players[2].culture = sim::Culture::Greece;
   m.jam_ends[2] = 10;
   EXPECT_TRUE(jam_veil_state(m, 2)->greek);
@@ -552,7 +544,7 @@ class WarBoardDrawn : public ::testing::Test {
   }
 
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
-  sim::Match m_ = board_match();
+  sim::Match m_ = test_support::three_named_realms();
   Hud hud_ = new_hud({}, {}, false);
   std::vector<FrontPoint> fronts_{{2, 1, 99.5f, 0.5f}};
   HudActions actions_;

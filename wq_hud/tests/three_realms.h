@@ -15,4 +15,13 @@ inline sim::Match three_realms_in_a_row() {
   return m;
 }
 
+// The same match with its realms named Bern, Zug and Uri.
+inline sim::Match three_named_realms() {
+  sim::Match m = three_realms_in_a_row();
+  m.players[1].name = "Bern";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  return m;
+}
+
 }  // namespace wq::hud::test_support
