@@ -250,34 +250,31 @@ ui::Response close_chip(ui::Ui& ui, std::string_view text, ui::Color32 colour, s
 
 // The local realm's running air focus as a chip that releases it: the chip
 // where the row has room for it, else a wrapping label ending in " ×".
-void air_focus_chip(ui::Ui& row, const sim::Match& match, u16 realm, HudActions& actions) {
-  const std::optional<AirFocusLine> line = air_focus_line(match, realm);
-  if (!line) return;
+void air_focus_chip(ui::Ui& row, const AirFocusLine& line, HudActions& actions) {
   const ui::Color32 colour =
-      ui::Color32::from_rgba_unmultiplied(line->colour[0], line->colour[1], line->colour[2], line->colour[3]);
-  const bool reach = air_focus_summary(match, realm).airports > 0;
-  const f32 width = row.painter().layout(line->text, ui::display_font(11), colour, 1e6f)->size().x;
+      ui::Color32::from_rgba_unmultiplied(line.colour[0], line.colour[1], line.colour[2], line.colour[3]);
+  const f32 width = row.painter().layout(line.text, ui::display_font(11), colour, 1e6f)->size().x;
   ui::Response r;
   if (row.available_width() >= width + 24) {
-    r = close_chip(row, line->text, colour, " \u00d7", colour);
+    r = close_chip(row, line.text, colour, " \u00d7", colour);
   } else {
-    r = ui::Label(ui::LayoutJob::simple(fmt::format("{} \u00d7", line->text), ui::body_font(13), colour,
+    r = ui::Label(ui::LayoutJob::simple(fmt::format("{} \u00d7", line.text), ui::body_font(13), colour,
                                         row.available_width()))
             .sense(ui::Sense::click())
             .ui(row);
   }
-  ui::hover_text(r, reach ? AIR_FOCUS_EXPLANATION : AIR_FOCUS_NO_REACH_HOVER);
+  ui::hover_text(r, line.reach ? AIR_FOCUS_EXPLANATION : AIR_FOCUS_NO_REACH_HOVER);
   if (r.clicked()) actions.push_back(hud_action::Order{sim::Action(sim::actions::AirFocus{std::nullopt})});
 }
 
 void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudActions& actions) {
   const std::optional<ForceChip> sats = satellite_chip(match, realm);
   const std::optional<ForceChip> ships = warship_chip(match, realm);
-  const bool focus = live_air_focus(match, realm).has_value();
+  const std::optional<AirFocusLine> focus = air_focus_line(match, realm);
   if (!sats && !ships && !focus) return;
   ui.horizontal([&](ui::Ui& row) {
     set_item_spacing_x(row, 5);
-    if (focus) air_focus_chip(row, match, realm, actions);
+    if (focus) air_focus_chip(row, *focus, actions);
     if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER, "realm.satellites"))
       hud.open_panel = 3;
     if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER, "realm.warships")) {

@@ -223,9 +223,11 @@ TEST(WarBoardCounter, AirFocusButtonAndLine) {
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "Air focus: Zug · no airport in reach");
   EXPECT_EQ(line->colour, (std::array<u8, 4>{255, 92, 92, 255}));
+  EXPECT_FALSE(line->reach);
 
   sim::testing::put_structure(m, 1, sim::UnitKind::Airport, 98);
   EXPECT_EQ(air_focus_line(m, 1)->text, "Air focus: Zug · 1 airport · 0 planes · other fronts: no air");
+  EXPECT_TRUE(air_focus_line(m, 1)->reach);
 
   // A focus on a fallen realm counts as none.
   m.players[2].alive = false;

@@ -117,10 +117,12 @@ std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm) {
   if (!target) return std::nullopt;
   const AirFocusSummary s = air_focus_summary(match, realm);
   const std::string& name = match.players[*target].name;
-  if (s.airports == 0) return AirFocusLine{fmt::format("Air focus: {} · no airport in reach", name), {255, 92, 92, 255}};
+  if (s.airports == 0)
+    return AirFocusLine{fmt::format("Air focus: {} · no airport in reach", name), {255, 92, 92, 255}, false};
   return AirFocusLine{fmt::format("Air focus: {} · {} {} · {} planes · other fronts: no air", name, s.airports,
                                   s.airports == 1 ? "airport" : "airports", s.planes_at_airports + s.planes_of_wings),
-                      {255, 205, 82, 255}};
+                      {255, 205, 82, 255},
+                      true};
 }
 
 }  // namespace wq::hud

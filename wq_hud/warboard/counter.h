@@ -71,6 +71,7 @@ AirFocusSummary air_focus_summary(const sim::Match& match, u16 realm);
 struct AirFocusLine {
   std::string text;
   std::array<u8, 4> colour{};
+  bool reach = false;  // an airport of the realm reaches the target
   friend bool operator==(const AirFocusLine&, const AirFocusLine&) = default;
 };
 std::optional<AirFocusLine> air_focus_line(const sim::Match& match, u16 realm);
