@@ -41,10 +41,11 @@ std::string_view key_name(const VoiceKey& key) {
 
 // Takes the key's control out of the map and raises its flag.
 void release_key(AudioEngine& engine, const VoiceKey& key, bool power_down) {
-  const auto it = engine.keyed_voices.find(key);
-  if (it == engine.keyed_voices.end()) return;
+  const auto voices = engine.keyed_voices.write();
+  const auto it = voices->find(key);
+  if (it == voices->end()) return;
   (power_down ? it->second->power_down : it->second->stop).store(1, RELAXED);
-  engine.keyed_voices.erase(it);
+  voices->erase(it);
 }
 
 std::unique_ptr<Source> make_voice(AudioEngine& engine, const sound::Play& play, const SharedControl& control) {
@@ -52,7 +53,8 @@ std::unique_ptr<Source> make_voice(AudioEngine& engine, const sound::Play& play,
   Take take;
   f64 step = play_rate(play.rate);
   if (play.clip == SoundClip::Tracks && play.key && play.key->kind == VoiceKey::Kind::Tracks) {
-    Take& cached = engine.tracks_cache[play.key->id];
+    const auto cache = engine.tracks_cache.write();
+    Take& cached = (*cache)[play.key->id];
     if (!cached) cached = std::make_shared<const std::vector<f32>>(build_tracks_loop(hull_detune(play.key->id)));
     take = cached;
     step = 1.0;
@@ -77,7 +79,7 @@ void apply_play(AudioEngine& engine, const sound::Play& play) {
   if (!voice) return;
   // A mixer that is full loses the sound.
   (void)engine.mixer->add(std::move(voice));
-  if (play.key) engine.keyed_voices[*play.key] = std::move(control);
+  if (play.key) (*engine.keyed_voices.write())[*play.key] = std::move(control);
 }
 
 }  // namespace
@@ -149,7 +151,8 @@ void apply_sound_commands(AudioEngine& engine, const std::vector<SoundCommand>& 
     if (const auto* play = std::get_if<sound::Play>(&c.verb)) {
       apply_play(engine, *play);
     } else if (const auto* g = std::get_if<sound::Gain>(&c.verb)) {
-      if (const auto it = engine.keyed_voices.find(g->key); it != engine.keyed_voices.end()) {
+      const auto voices = engine.keyed_voices.read();
+      if (const auto it = voices->find(g->key); it != voices->end()) {
         it->second->gain.store(g->gain, RELAXED);
         it->second->pan.store(g->pan, RELAXED);
         it->second->muffled.store(g->muffled ? 1 : 0, RELAXED);

@@ -94,8 +94,8 @@ AudioEngine start_audio(OutputService& service, bool hard_muted, Instant now) {
 }
 
 void stop_keyed_voices(AudioEngine& engine) {
-  std::map<VoiceKey, SharedControl> voices = std::move(engine.keyed_voices);
-  engine.keyed_voices.clear();
+  std::map<VoiceKey, SharedControl> voices;
+  std::swap(voices, *engine.keyed_voices.write());
   for (auto& [key, control] : voices) control->stop.store(1, RELAXED);
 }
 

@@ -22,6 +22,7 @@
 #include "wq_audio/buses.h"
 #include "wq_audio/mixer.h"
 #include "wq_audio/voices.h"
+#include "wq_base/borrow.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
@@ -112,11 +113,12 @@ struct AudioEngine {
   std::shared_ptr<std::atomic<u8>> device_failed = std::make_shared<std::atomic<u8>>(0);
   std::shared_ptr<BusRecord> buses = std::make_shared<BusRecord>();
   std::shared_ptr<MeterShared> meter = std::make_shared<MeterShared>();
-  std::map<u32, Take> tracks_cache;
-  std::map<VoiceKey, SharedControl> keyed_voices;
+  // Main-thread maps, lent out in scopes (an overlapping borrow ends the run).
+  Guarded<std::map<u32, Take>> tracks_cache{"the tracks cache"};
+  Guarded<std::map<VoiceKey, SharedControl>> keyed_voices{"the keyed voices"};
   std::unique_ptr<AudioTrace> trace;
   // Each piece asked for, from its request on: an empty slot while it renders.
-  std::map<std::string, std::shared_ptr<RenderSlot>, std::less<>> music_renders;
+  Guarded<std::map<std::string, std::shared_ptr<RenderSlot>, std::less<>>> music_renders{"the music renders"};
   // The music meant to be playing; none when no music is wanted.
   std::shared_ptr<MusicSlot> music;
   u32 reports = 0;

@@ -188,6 +188,12 @@ void ensure_music_folder(const fs::path& folder) {
   if (!out) log::warn(LOG_FILE, "music: could not write {} ({})", readme.string(), std::strerror(errno));
 }
 
+void open_music_folder(const fs::path& folder, std::string_view browser) {
+  ensure_music_folder(folder);
+  if (auto started = platform::start_program(std::string(browser), {folder.string()}); !started)
+    log::warn(LOG_FILE, "music: could not open {} ({})", folder.string(), started.error().message());
+}
+
 Result<std::unique_ptr<MusicDecoder>> open_music_decoder(const fs::path& path) {
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) return fail(std::error_code(errno, std::system_category()).message());

@@ -14,6 +14,7 @@
 #include "wq_audio/voices.h"
 #include "wq_base/error.h"
 #include "wq_base/types.h"
+#include "wq_platform/platform.h"
 
 namespace wq::audio {
 
@@ -26,6 +27,9 @@ std::string music_file_override();
 
 // The folder and its README.txt (never rewritten once there); failures are logged.
 void ensure_music_folder(const std::filesystem::path& folder);
+// `ensure_music_folder`, then the folder in the system's file browser (the
+// program `browser`), not waited for; a failure to start it is logged.
+void open_music_folder(const std::filesystem::path& folder, std::string_view browser = platform::FILE_BROWSER);
 // The README's text, line ends CR LF, lines of at most 78 characters.
 std::string music_readme_text();
 

@@ -131,6 +131,8 @@ void play_part(std::vector<f32>& out, const Score& score, const std::vector<f64>
         }
         const f32 base = 440 * std::exp2((event.pitches[i] + part.transpose - 69) / 12);
         const f32 freq = std::exp2((part.drift_cents * bar_number + scatter) / 1200) * base;
+        // An octave the parser takes but no float holds sounds nothing.
+        if (!(std::isfinite(freq) && freq > 0)) continue;
         const f32 strum = part.strum_ms / 1000 * static_cast<f32>(i);
         const usize start_sample = frame_at(start_f32 + strum);
         const f32 duration = event_length - strum;

@@ -61,9 +61,10 @@ bool start_music_render(AudioEngine& engine, std::string_view name) {
     return false;
   }
   if (engine.hard_muted) return true;
-  if (engine.music_renders.find(name) != engine.music_renders.end()) return true;
+  const auto renders = engine.music_renders.write();
+  if (renders->find(name) != renders->end()) return true;
   auto slot = std::make_shared<RenderSlot>();
-  const auto entry = engine.music_renders.emplace(std::string(name), slot).first;
+  const auto entry = renders->emplace(std::string(name), slot).first;
   // Detached on purpose: nobody waits for a render, and one that outlives the
   // engine fills a slot nobody reads any more.
   try {
@@ -73,7 +74,7 @@ bool start_music_render(AudioEngine& engine, std::string_view name) {
     }).detach();
   } catch (const std::system_error& e) {
     log::warn(LOG_AUDIO, "music: no thread to render {} on ({})", name, e.code().message());
-    engine.music_renders.erase(entry);
+    renders->erase(entry);
   }
   return true;
 }

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 constexpr u32 SWITCH_FADE_FRAMES = 22050;
 
 SharedPcm finished_render(const AudioEngine& engine, std::string_view name) {
-  const auto found = engine.music_renders.find(name);
-  return found == engine.music_renders.end() ? nullptr : found->second->get();
+  const auto renders = engine.music_renders.read();
+  const auto found = renders->find(name);
+  return found == renders->end() ? nullptr : found->second->get();
 }
 
 u64 frames_of(f64 seconds) {

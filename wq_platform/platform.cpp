@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -108,6 +111,31 @@ std::optional<fs::path> music_folder() {
   auto roaming = roaming_dir();
   if (!roaming) return std::nullopt;
   return *roaming / "music";
+}
+
+Result<void> start_program(const std::string& program, const std::vector<std::string>& args) {
+#ifdef _WIN32
+  (void)program;
+  (void)args;
+  return fail("starting programs is not built for this system");
+#else
+  std::vector<std::string> words;
+  words.reserve(args.size() + 1);
+  words.push_back(program);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) return fail(std::error_code(rc, std::system_category()).message());
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return {};
+#endif
 }
 
 std::optional<fs::path> unpacked_assets_root() {

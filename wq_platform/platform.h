@@ -74,6 +74,16 @@ std::optional<std::string> read_state_file(const fs::path& path, u64 limit);
 // file stays as it was unless the last step happened.
 Result<void> write_state_file(const fs::path& path, std::string_view text);
 
+// ---- other programs ----
+
+// Starts `program` (looked up on PATH when it names no folder) with `args` as
+// its arguments, no shell between them, and does not wait for it: a thread of
+// its own reaps it when it ends. The system's sentence when it cannot start.
+Result<void> start_program(const std::string& program, const std::vector<std::string>& args);
+
+// The program that opens a folder in the system's file browser.
+inline constexpr std::string_view FILE_BROWSER = "xdg-open";
+
 // ---- process-wide start-up state ----
 
 // True when neither standard output nor standard error is a terminal.

@@ -121,7 +121,7 @@ TEST(AudioDevice, AStreamErrorReopensAfterASecondAndNoDeviceRetriesQuietly) {
   check_output_device(engine, T0);
   const VoiceKey key = VoiceKey::of_clip(SoundClip::Boom, 1);
   apply_sound_commands(engine, {{.note = "", .verb = sound::Play{.clip = SoundClip::Boom, .key = key}, .tick = 0}});
-  const SharedControl keyed = engine.keyed_voices.at(key);
+  const SharedControl keyed = engine.keyed_voices.read()->at(key);
   service.error();
   EXPECT_THAT(log.text(), HasSubstr("audio: the output device failed (stream broke)"));
   log.clear();

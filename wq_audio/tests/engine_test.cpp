@@ -305,16 +305,16 @@ TEST(SoundCommands, KeysTakesAndWhatIsHeard) {
 
   // Without an output a keyed play still stops its key's old voice, but the new one is not kept.
   auto old = std::make_shared<VoiceControl>();
-  engine.keyed_voices[key] = old;
+  (*engine.keyed_voices.write())[key] = old;
   apply_sound_commands(engine, {play(SoundClip::Boom, key)});
   EXPECT_EQ(old->stop.load(), 1);
-  EXPECT_FALSE(engine.keyed_voices.contains(key));
+  EXPECT_FALSE(engine.keyed_voices.read()->contains(key));
   EXPECT_EQ(engine.plays_started, 0u);
 
   engine.mixer = std::make_unique<Mixer>(44'100, 2, engine.meter);
   apply_sound_commands(engine, {play(SoundClip::Boom, key), play(SoundClip::Boom, key)});
-  ASSERT_TRUE(engine.keyed_voices.contains(key));
-  const SharedControl second = engine.keyed_voices[key];
+  ASSERT_TRUE(engine.keyed_voices.read()->contains(key));
+  const SharedControl second = engine.keyed_voices.read()->at(key);
   EXPECT_EQ(second->stop.load(), 0) << "the key names the second play";
   EXPECT_EQ(engine.plays_started, 2u);
   // Gain passes its values unchanged; a Stop of style 1 on a key not held does nothing.
@@ -324,7 +324,7 @@ TEST(SoundCommands, KeysTakesAndWhatIsHeard) {
   EXPECT_EQ(second->pan.load(), -1.0f);
   apply_sound_commands(engine, {{.note = "", .verb = sound::Stop{.style = 0, .key = key}, .tick = 0}});
   EXPECT_EQ(second->stop.load(), 1);
-  EXPECT_FALSE(engine.keyed_voices.contains(key));
+  EXPECT_FALSE(engine.keyed_voices.read()->contains(key));
 
   // Take 5 of 3 is take 2: the longest of the three, at its own level.
   Mixer& mixer = *engine.mixer;

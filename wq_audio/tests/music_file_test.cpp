@@ -185,6 +185,25 @@ TEST_F(MusicFolder, TheReadme) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "mine");
 }
 
+TEST_F(MusicFolder, OpensTheFolderInTheBrowser) {
+  const fs::path folder = dir_ / "roaming" / "music";
+  // A stand-in browser that writes down the one argument it was given.
+  const fs::path seen = dir_ / "seen.txt";
+  const fs::path browser = bytes("browser.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" " +
+                                                   seen.string() + "\n");
+  fs::permissions(browser, fs::perms::owner_all);
+  open_music_folder(folder, browser.string());
+  EXPECT_TRUE(fs::exists(folder / "README.txt"));
+  // Not waited for: the test waits for what it wrote.
+  for (int i = 0; i < 500 && !fs::exists(seen); ++i) ::usleep(10000);
+  std::ifstream in(seen, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), folder.string());
+
+  test_support::LogCapture log;
+  open_music_folder(folder, (dir_ / "no-such-browser").string());
+  EXPECT_THAT(log.text(), HasSubstr("music: could not open " + folder.string() + " (No such file or directory)"));
+}
+
 // The override is process-wide and set once: checked in a child process.
 TEST_F(MusicFolder, TheOverrideWinsAndKeepsItsFirstValue) {
   sound("bunker.wav", 2);

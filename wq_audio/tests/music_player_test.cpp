@@ -266,6 +266,18 @@ TEST(ScorePlayer, VelocitiesAndEvents) {
   EXPECT_NEAR(rms(q, at(1), at(1.3)) / rms(q, at(2), at(2.3)), 4, 0.2);
 }
 
+TEST(ScorePlayer, PitchesNoFloatHoldsSoundNothing) {
+  // The parser takes any 32-bit octave; C255 is far past what an f32 frequency
+  // holds, and C-999 is none at all. They are silent; the notes beside them play.
+  for (const Instrument instrument : {Instrument::Epiano, Instrument::Bass, Instrument::HumOo, Instrument::Glock}) {
+    SCOPED_TRACE(std::string(instrument_name(instrument)));
+    const auto out = play_score(one_part("C255:1 C-999:1 [C255 C4]:2", instrument));
+    for (const f32 sample : out) ASSERT_TRUE(std::isfinite(sample));
+    EXPECT_EQ(rms(out, 0, at(1.9)), 0);
+    EXPECT_GT(rms(out, at(2.1), at(3)), 0.001);
+  }
+}
+
 TEST(ScorePlayer, UnisonVoicesSpreadInPitchAndPan) {
   Score s = one_part("A4:4", Instrument::Bass);
   s.parts[0].unison = 2;

@@ -40,17 +40,17 @@ TEST(MusicRender, OneRenderPerPiece) {
   AudioEngine engine;
   EXPECT_TRUE(start_music_render(engine, "demo_hihat"));
   EXPECT_TRUE(start_music_render(engine, "demo_hihat"));
-  ASSERT_EQ(engine.music_renders.size(), 1u);
-  const auto pcm = wait_for(*engine.music_renders.at("demo_hihat"));
+  ASSERT_EQ(engine.music_renders.read()->size(), 1u);
+  const auto pcm = wait_for(*engine.music_renders.read()->at("demo_hihat"));
   ASSERT_TRUE(pcm);
   EXPECT_EQ(pcm->size(), 2u * 507150);
   EXPECT_EQ(count_of(log.text(), "music: demo_hihat rendered, 11.5 s in "), 1u);
   EXPECT_TRUE(start_music_render(engine, "demo_hihat"));
-  EXPECT_EQ(engine.music_renders.size(), 1u);
+  EXPECT_EQ(engine.music_renders.read()->size(), 1u);
 
   EXPECT_FALSE(start_music_render(engine, "demo"));
   EXPECT_THAT(log.text(), HasSubstr("music: no piece called demo"));
-  EXPECT_EQ(engine.music_renders.size(), 1u);
+  EXPECT_EQ(engine.music_renders.read()->size(), 1u);
 }
 
 TEST(MusicRender, TheBandDemo) {
@@ -58,7 +58,7 @@ TEST(MusicRender, TheBandDemo) {
   log::set_filter(log::Filter::parse("info"));
   AudioEngine engine;
   EXPECT_TRUE(start_music_render(engine, "demo_band"));
-  const auto pcm = wait_for(*engine.music_renders.at("demo_band"));
+  const auto pcm = wait_for(*engine.music_renders.read()->at("demo_band"));
   ASSERT_TRUE(pcm);
   EXPECT_EQ(pcm->size(), 2u * 565058);
   EXPECT_THAT(log.text(), HasSubstr("music: demo_band rendered, 12.8 s in "));
@@ -74,7 +74,7 @@ TEST(MusicRender, HardMutedRendersNothing) {
   AudioEngine engine;
   engine.hard_muted = true;
   EXPECT_TRUE(start_music_render(engine, "demo_band"));
-  EXPECT_TRUE(engine.music_renders.empty());
+  EXPECT_TRUE(engine.music_renders.read()->empty());
   EXPECT_FALSE(start_music_render(engine, "Demo_band"));
   EXPECT_THAT(log.text(), HasSubstr("music: no piece called Demo_band"));
   EXPECT_THAT(log.text(), Not(HasSubstr("rendered")));
