@@ -155,9 +155,9 @@ TEST(TeamSides, RuleRowsAndClippedTexts) {
   EXPECT_EQ(sides_rule_rows(sim::Mode::Classic, 2, false)->heading, "SIDES");
   EXPECT_EQ(sides_rule_rows(sim::Mode::Classic, 2, false)->rows[1], "You vs all AI nations together: 60% wins");
 
-  EXPECT_EQ(clip_text("exactly twenty-four char"), "exactly twenty-four char");
-  EXPECT_EQ(clip_text("twenty-five characters!!!"), "twenty-five characters!…");
-  EXPECT_EQ(clip_text("ééééééééééééééééééééééééé"), "ééééééééééééééééééééééé…");
+  EXPECT_EQ(clip24("exactly twenty-four char"), "exactly twenty-four char");
+  EXPECT_EQ(clip24("twenty-five characters!!!"), "twenty-five characters!…");
+  EXPECT_EQ(clip24("ééééééééééééééééééééééééé"), "ééééééééééééééééééééééé…");
 }
 
 // A tour over a 5 x 3 picture whose stages' circles hold all 15 land tiles:

@@ -170,7 +170,7 @@ std::optional<GoalCard> team_goal_card(const sim::Match& match, u16 realm) {
     card.main_line = player_realm_count(match) == 1
                          ? fmt::format("YOU {}% · AI {}% · {:.0f}% wins", floored(h), floored(a), w)
                          : fmt::format("HUMANS · {}% together · AI {}% · {:.0f}% wins", floored(h), floored(a), w);
-    card.short_line = clip_text(fmt::format("SIDE {}%", floored(h)));
+    card.short_line = clip24(fmt::format("SIDE {}%", floored(h)));
     card.label = "SIDE";
     card.progress = h / w;
     return card;
@@ -185,7 +185,7 @@ std::optional<GoalCard> team_goal_card(const sim::Match& match, u16 realm) {
   }
   card.title = fmt::format("{}% of {:.0f}%", floored(s), w);
   card.main_line = team_goal_line(team, s, rival, w);
-  card.short_line = clip_text(fmt::format("TEAM {}%", floored(s)));
+  card.short_line = clip24(fmt::format("TEAM {}%", floored(s)));
   card.label = "TEAM";
   card.progress = s / w;
   return card;
@@ -246,7 +246,7 @@ std::optional<StageCard> tour_stage_card(const sim::Match& match, u16 realm) {
   }
   const std::string standing = count_pair_line(leader, wins);
   card.heading = "STAGE";
-  card.lines = {clip_text(standing), clip_text("STAGES · " + standing), clip_text(fmt::format("STAGES · you {}", wins))};
+  card.lines = {clip24(standing), clip24("STAGES · " + standing), clip24(fmt::format("STAGES · you {}", wins))};
   card.progress = std::min(1.0, wins / 3.0);
   return card;
 }
@@ -287,7 +287,7 @@ std::optional<SidesRules> sides_rule_rows(sim::Mode mode, u8 sides_kind, bool se
   return std::nullopt;
 }
 
-std::string clip_text(std::string_view text) { return cut_with_ellipsis(text, 24); }
+std::string clip24(std::string_view text) { return cut_with_ellipsis(text, 24); }
 
 std::string cut_with_ellipsis(std::string_view text, usize max_chars) {
   const std::u32string chars = decode_utf8(text);

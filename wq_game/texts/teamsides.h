@@ -103,7 +103,7 @@ struct SidesRules {
 std::optional<SidesRules> sides_rule_rows(sim::Mode mode, u8 sides_kind, bool several_humans);
 
 // A text of more than 24 characters: its first 23 and "…".
-std::string clip_text(std::string_view text);
+std::string clip24(std::string_view text);
 // The text when it has at most `max_chars` characters, else its first
 // `max_chars` - 1 and "…".
 std::string cut_with_ellipsis(std::string_view text, usize max_chars);

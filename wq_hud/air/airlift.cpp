@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/aim_lines.h"
@@ -312,7 +313,7 @@ AirliftLine airlift_prompt(const Hud& hud, const sim::Match& m, std::optional<u1
   }
   const AirliftPreview& p = *hud.airlift_preview;
   if (p.refusal) {
-    const std::string why = invader_wording(invaders_in_match(m), *p.refusal);
+    const std::string why = game::invader_wording(invaders_in_match(m), *p.refusal);
     if (phone) {
       struct Chip {
         std::string_view refusal, chip;

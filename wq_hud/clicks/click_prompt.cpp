@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/feed/why_not.h"
@@ -265,7 +266,7 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
   if (c.line && hud.aim_mode == static_cast<u8>(AimMode::Bomb) && hud.bomb_aim &&
       hud.bomb_aim->state == BombAimState::State::Refused)
     c.line->text = fmt::format("{}: {}", bomb_name(hud.aim_kind),
-                               invader_wording(match.settings.outsiders.has_value(), hud.bomb_aim->refusal));
+                               game::invader_wording(match.settings.outsiders.has_value(), hud.bomb_aim->refusal));
   return c;
 }
 

@@ -165,15 +165,4 @@ std::string_view bomb_kind_name(u8 kind) {
   return kind < names.size() ? names[kind] : names[0];
 }
 
-std::string invader_wording(bool invaders, std::string_view text) {
-  std::string out(text);
-  if (!invaders) return out;
-  auto replace = [&](std::string_view from, std::string_view to) {
-    for (usize at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size())) out.replace(at, from.size(), to);
-  };
-  replace("the neighbours' land", "the invaders' land");
-  replace("the neighbours do not talk", "the invaders do not talk");
-  return out;
-}
-
 }  // namespace wq::hud

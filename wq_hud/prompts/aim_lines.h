@@ -72,7 +72,4 @@ std::string conqueror_world_text();
 // "Warhead"; an unknown byte reads as the Atom Bomb.
 std::string_view bomb_kind_name(u8 kind);
 
-// A refusal of the neighbours mode as it is worded once the invaders came.
-std::string invader_wording(bool invaders, std::string_view text);
-
 }  // namespace wq::hud

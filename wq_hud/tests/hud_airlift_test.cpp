@@ -247,12 +247,6 @@ TEST(AirliftPrompt, CutsTextNamesUpToThreeThenTheTotal) {
   EXPECT_EQ(sam_cut_label(0.6), "SAM -60%");
 }
 
-TEST(AirliftPrompt, TheNeighboursRefusalNamesTheInvaders) {
-  EXPECT_EQ(invader_wording(true, "the neighbours' land"), "the invaders' land");
-  EXPECT_EQ(invader_wording(true, "the neighbours do not talk"), "the invaders do not talk");
-  EXPECT_EQ(invader_wording(false, "the neighbours' land"), "the neighbours' land");
-}
-
 TEST(AirliftFlight, TicksAndPositionsAlongTheWay) {
   const sim::Match m = sim::testing::arms_match(300, 60, 2);
   const sim::TileMap& map = *m.map;
