@@ -104,6 +104,15 @@ struct AllianceWatch {
   u32 last_tick = 0;
 };
 
+// A moment of the match for the end card's chronicle.
+struct ChronicleMoment {
+  std::string text;
+  f64 score = 0;
+  u32 tick = 0;
+  u16 realm = 0;
+  friend bool operator==(const ChronicleMoment&, const ChronicleMoment&) = default;
+};
+
 // What the feed keeps from one call to the next.
 struct FeedState {
   std::optional<std::vector<FeedLogLine>> message_log;  // on for a transcript
@@ -124,6 +133,8 @@ struct FeedState {
   std::optional<f32> world_deaths_start;
   std::map<u16, EndedPushes> attack_ends_batched;
   AllianceWatch alliance_watch;
+  // The match's moments, in the order they were recorded (bounded by pruning).
+  std::vector<ChronicleMoment> chronicle;
 };
 
 }  // namespace wq::hud

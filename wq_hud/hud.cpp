@@ -29,8 +29,24 @@ void set_refusal_caption(Hud& hud, std::string_view text, f32 now) {
   hud.refusal_caption = RefusalCaption{std::string(text), now, true};
 }
 
+void clear_hud_match_lists(Hud& hud) {
+  FeedState& f = hud.feed_state;
+  f.attack_ends_batched.clear();
+  f.against_you_batched.clear();
+  f.against_you_start.reset();
+  f.world_deaths.clear();
+  f.world_deaths_start.reset();
+  f.wars_told.clear();
+  f.grudge_warned.clear();
+  f.minute_tally.reset();
+  f.msgbar.lines.clear();
+  f.msgbar.waiting.clear();
+}
+
 void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
+  clear_hud_match_lists(hud);
+  hud.feed_state.chronicle.clear();
   msgbar_reset(hud.feed_state.msgbar);
   hud.chip_items.reset();
   hud.hint.reset();

@@ -415,7 +415,10 @@ void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPri
                        std::optional<MapPoint> place = std::nullopt, std::optional<std::string> target = std::nullopt);
 // The window's own lines: an opaque colour and a priority byte (above 3 is Alarm).
 void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 priority, f32 now);
-// Clears the HUD's per-match lists and tweens.
+// Empties the per-match batches and tables; the message list, the world news
+// and the chronicle stay.
+void clear_hud_match_lists(Hud& hud);
+// Clears the HUD's per-match lists and tweens, the message list and the chronicle too.
 void reset_hud_match_state(Hud& hud);
 // A tick's events turned into what the local player reads: the message list,
 // the message bar's notices and the feed's own tallies. Never changes the match.

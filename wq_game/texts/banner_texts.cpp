@@ -28,7 +28,7 @@ std::string biggest_at_bell_line(std::string_view name) { return fmt::format("{}
 
 bool first_is_you(std::span<const std::string> targets) { return !targets.empty() && targets[0] == "you"; }
 
-std::string joined(std::span<const std::string> items) {
+std::string comma_joined(std::span<const std::string> items) {
   std::string out;
   for (usize i = 0; i < items.size(); ++i) out += (i == 0 ? "" : ", ") + items[i];
   return out;
@@ -132,7 +132,7 @@ std::string everyone_allied_line() { return fmt::format("Everyone allied for {}"
 std::optional<std::string> kit_line_full(std::string_view label, u32 projects, const BuildingCounts& kit) {
   const std::vector<std::string> items = kit_items(projects, kit);
   if (items.empty()) return std::nullopt;
-  return fmt::format("{}: {}", label, joined(items));
+  return fmt::format("{}: {}", label, comma_joined(items));
 }
 
 std::optional<std::string> kit_line_long(std::string_view label, u32 projects, const BuildingCounts& kit) {

@@ -1,0 +1,112 @@
+#include "wq_hud/feed/chronicle.h"
+
+#include <algorithm>
+#include <compare>
+#include <numeric>
+#include <set>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "wq_hud/hud.h"
+
+namespace wq::hud {
+namespace {
+
+constexpr usize CHRONICLE_CAP = 256;
+constexpr usize CHRONICLE_SHOWN = 5;
+
+// Best first: the higher score (a total order of the floats), then the earlier tick.
+bool better(const ChronicleMoment& a, const ChronicleMoment& b) {
+  const std::strong_ordering by_score = std::strong_order(b.score, a.score);
+  if (by_score != 0) return by_score < 0;
+  return a.tick < b.tick;
+}
+
+std::vector<usize> ranked(std::span<const ChronicleMoment> chronicle) {
+  std::vector<usize> order(chronicle.size());
+  std::iota(order.begin(), order.end(), usize{0});
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return better(chronicle[a], chronicle[b]); });
+  return order;
+}
+
+}  // namespace
+
+void record_chronicle_moment(std::vector<ChronicleMoment>& chronicle, u32 tick, std::string text, f64 score,
+                             u16 realm) {
+  const usize before = chronicle.size();
+  chronicle.push_back({std::move(text), score, tick, realm});
+  if (before < CHRONICLE_CAP) return;
+  std::vector<bool> keep(chronicle.size(), false);
+  std::set<u16> realms_seen;
+  const std::vector<usize> order = ranked(chronicle);
+  for (usize place = 0; place < order.size(); ++place) {
+    const usize i = order[place];
+    if (place < CHRONICLE_SHOWN) keep[i] = true;
+    if (realms_seen.insert(chronicle[i].realm).second) keep[i] = true;
+  }
+  usize at = 0;
+  std::erase_if(chronicle, [&](const ChronicleMoment&) { return !keep[at++]; });
+}
+
+std::vector<ChronicleMoment> chronicle_entries(std::span<const ChronicleMoment> chronicle) {
+  std::vector<const ChronicleMoment*> refs;
+  refs.reserve(chronicle.size());
+  for (const ChronicleMoment& m : chronicle) refs.push_back(&m);
+  const usize shown = std::min(CHRONICLE_SHOWN, refs.size());
+  const auto by_rank = [](const ChronicleMoment* a, const ChronicleMoment* b) { return better(*a, *b); };
+  // Ties are settled by the tick and the recorded order alike, so the partial
+  // sort of a long list gives the same five as the full sort of a short one.
+  if (refs.size() > 20) {
+    std::partial_sort(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(shown), refs.end(), by_rank);
+  } else {
+    std::stable_sort(refs.begin(), refs.end(), by_rank);
+  }
+  std::vector<ChronicleMoment> out;
+  for (usize i = 0; i < shown; ++i) out.push_back(*refs[i]);
+  return out;
+}
+
+std::vector<CensusEntry> hud_census(const Hud& hud) {
+  const FeedState& f = hud.feed_state;
+  // The lists of the feed's later arms and the HUD's later panels count 0 until they are kept.
+  return {{"feed", hud.feed.size()},
+          {"world queue", f.world_news.size()},
+          {"world deaths", f.world_deaths.size()},
+          {"world allied", 0},
+          {"income events", 0},
+          {"chronicle samples", 0},
+          {"chronicle moments", f.chronicle.size()},
+          {"hull forecasts", 0},
+          {"hulls told", 0},
+          {"hull shelling", 0},
+          {"hull press", 0},
+          {"plating flashes", 0},
+          {"last shots", 0},
+          {"overhead", 0},
+          {"threats", hud.wanderburg_threats.size()},
+          {"postures", 0},
+          {"coalitions told", 0},
+          {"ship hits told", 0},
+          {"piracy seizures", 0},
+          {"launches told", 0},
+          {"message bar", f.msgbar.lines.size() + f.msgbar.waiting.size()},
+          {"blockades told", 0},
+          {"wars told", f.wars_told.size()},
+          {"attack ends batched", f.attack_ends_batched.size()},
+          {"milestones", 0},
+          {"against you batched", f.against_you_batched.size()},
+          {"levels batched", 0}};
+}
+
+std::string census_text(std::span<const CensusEntry> census) {
+  std::string out;
+  for (const CensusEntry& e : census) {
+    if (e.count == 0) continue;
+    if (!out.empty()) out += ", ";
+    out += fmt::format("{} {}", e.name, e.count);
+  }
+  return out;
+}
+
+}  // namespace wq::hud
