@@ -120,6 +120,7 @@ TEST(ModeWords, GoalClocks) {
       {flag_clocks_line(LeaderClock{"Appenzell Innerrhoden", 200}, 65, 300, false, 0),
        "Appenzell I… 3:20 · you 1:05 · 5:00 wins"},
       {flag_clocks_line(std::nullopt, 65, 300, true, 1800), "you 1:05 · BELL 30:00"},
+      {pass_clocks_summary(std::nullopt, 65, 300, false, 0), "THE PASS · you 1:05 · 5:00 wins"},
       {stage_caption(3), "STAGE 3"},
       {start_caption("Appenzell Innerrhoden"), "START Appenzell I…"},
   };

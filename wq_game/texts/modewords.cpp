@@ -233,6 +233,11 @@ std::string flag_clocks_line(const std::optional<LeaderClock>& leader, u32 own_h
   return out + fmt::format(" · {} wins", clock_of_seconds(target_seconds));
 }
 
+std::string pass_clocks_summary(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
+                                u32 bell_seconds) {
+  return fmt::format("THE PASS · {}", flag_clocks_line(leader, own_held, target_seconds, late, bell_seconds));
+}
+
 std::string stage_caption(u32 stage) { return fmt::format("{} {}", "STAGE", stage); }
 
 std::string start_caption(std::string_view name) { return clip24(fmt::format("START {}", clip12(name))); }

@@ -109,6 +109,9 @@ struct LeaderClock {
 // "{leader} {held} · you {held}", then " · BELL {bell}" when late, else " · {target} wins".
 std::string flag_clocks_line(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                              u32 bell_seconds);
+// "THE PASS · " and the flag clocks.
+std::string pass_clocks_summary(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
+                                u32 bell_seconds);
 // "STAGE {n}".
 std::string stage_caption(u32 stage);
 // "START {name}", at most 24 characters.
