@@ -29,7 +29,9 @@ Response label_value_chip(Ui& ui, std::string_view label, Color32 label_colour, 
   const Rect box = touch ? Rect::from_center_size(claimed.center(), wanted) : claimed;
 
   Painter& p = ui.painter();
-  p.rect_filled(box, CornerRadius::same(6), rgba_premultiplied(label_colour, response.hovered() ? 70 : 40));
+  // A label colour at alpha 0 hides the whole box: its tint too, not only the outline.
+  const Color32 tint = label_colour.a == 0 ? TRANSPARENT : rgba_premultiplied(label_colour, response.hovered() ? 70 : 40);
+  p.rect_filled(box, CornerRadius::same(6), tint);
   p.rect_stroke_inside(box, CornerRadius::same(6), Stroke{1, label_colour});
   if (!label_text->rows.empty() && label_text->glyph_count() > 0) p.galley(box.min + Vec2{6, 3}, label_text, label_colour);
   p.galley({box.min.x + 6 + l.x, box.min.y + 3}, value_text, value_colour);
