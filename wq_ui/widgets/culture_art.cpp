@@ -64,10 +64,13 @@ std::optional<CulturePicture> pick_culture_picture(std::span<const CulturePictur
 
 std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const CulturePicture> table, u8 culture, bool sigil,
                                              u32 wanted_width) {
-  (void)ctx;
   // No picture can be had until the pictures and their decoder are built in:
   // the callers draw their vector art.
-  if (!pick_culture_picture(table, culture, sigil, wanted_width)) return std::nullopt;
+  (void)ctx;
+  (void)table;
+  (void)culture;
+  (void)sigil;
+  (void)wanted_width;
   return std::nullopt;
 }
 
