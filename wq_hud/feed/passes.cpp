@@ -4,6 +4,7 @@
 
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/map_messages.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
@@ -43,7 +44,8 @@ void watch_lists(Pass& /*p*/) {}
 void wanderburg_alarms(Pass& /*p*/) {}
 void foreign_wanderburgs(Pass& /*p*/) {}
 void event_pre_passes(Pass& /*p*/) {}
-void map_message_pass(Pass& /*p*/) {}
+// The short messages of forts, paths, cables, salvage, the armoury and the bombers.
+void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 void start_gate_lines(Pass& /*p*/) {}
 
 // An order of the local realm that the match refused: its sentence in the refusal chip.
@@ -93,7 +95,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   wanderburg_alarms(p);
   foreign_wanderburgs(p);
   event_pre_passes(p);
-  map_message_pass(p);
+  map_messages_step(p);
   start_gate_lines(p);
   event_loop(p);
   alliance_lines(p);

@@ -1,0 +1,49 @@
+#pragma once
+// The feed's map-message pass: the events of research, forts and fuses, paths,
+// cables, salvage, the armoury and the bombers turned into short messages,
+// most of them tied to a point on the map, then routed by their priority.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/feed_record.h"
+
+namespace wq::sim {
+struct Match;
+class Event;
+}
+
+namespace wq::hud {
+
+struct Hud;
+
+struct MapMessage {
+  std::string text;
+  std::optional<MapPoint> place;
+  u32 colour = 0;
+  FeedPriority priority = FeedPriority::Chatter;
+  friend bool operator==(const MapMessage&, const MapMessage&) = default;
+};
+
+// The pass's records, in event order. `view` is the camera's view on the
+// ground (the blasts of others are told only inside it); none without a view.
+std::vector<MapMessage> map_messages(const sim::Match& match, std::optional<u16> local,
+                                     std::span<const sim::Event> events,
+                                     const std::optional<std::array<MapPoint, 4>>& view);
+// The pass: the records routed into the message list.
+void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
+                      f32 now);
+
+// "{name}'s fort blew up under {captor} · {detail}".
+std::string blast_line(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared);
+// What another realm's research opens for it (projects 4, 7, 8 and 13), else none.
+std::optional<std::string> rival_research_line(std::string_view name, u8 project);
+// What a culture's Heritage opens, by the culture byte (0 for none).
+std::string_view heritage_line(u8 culture);
+
+}  // namespace wq::hud
