@@ -21,7 +21,7 @@
 namespace wq::hud {
 namespace {
 
-u32 tile_at(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+u32 aim_tile(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
 
 TargetPreview odds_of(f64 sent, f64 defenders, PreviewKind kind = PreviewKind::Attack) {
   TargetPreview p;
@@ -89,8 +89,8 @@ class AimArmed : public ::testing::Test {
 };
 
 TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
-  const u32 own_slot = sim::testing::put_structure(m_, 1, sim::UnitKind::City, tile_at(m_, 10, 10));
-  const u32 their_slot = sim::testing::put_structure(m_, 2, sim::UnitKind::City, tile_at(m_, 150, 10));
+  const u32 own_slot = sim::testing::put_structure(m_, 1, sim::UnitKind::City, aim_tile(m_, 10, 10));
+  const u32 their_slot = sim::testing::put_structure(m_, 2, sim::UnitKind::City, aim_tile(m_, 150, 10));
   const u32 ship = 7;
   struct Case {
     const char* what;
@@ -132,9 +132,9 @@ TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
 
 TEST(OwnRealmUnitSelected, LiveUnitsAndStructuresOfTheLocalRealmOnly) {
   sim::Match m = test_support::three_named_realms();
-  const u32 city = sim::testing::put_structure(m, 1, sim::UnitKind::City, tile_at(m, 10, 10));
-  const u32 theirs = sim::testing::put_structure(m, 2, sim::UnitKind::City, tile_at(m, 150, 10));
-  const u32 gone = sim::testing::put_structure(m, 1, sim::UnitKind::Port, tile_at(m, 12, 10));
+  const u32 city = sim::testing::put_structure(m, 1, sim::UnitKind::City, aim_tile(m, 10, 10));
+  const u32 theirs = sim::testing::put_structure(m, 2, sim::UnitKind::City, aim_tile(m, 150, 10));
+  const u32 gone = sim::testing::put_structure(m, 1, sim::UnitKind::Port, aim_tile(m, 12, 10));
   m.units[gone].alive = false;
   const u32 count = static_cast<u32>(m.units.size());
   struct Case {
@@ -163,9 +163,9 @@ TEST(AirTagTap, TheStripFocusesReleasesOrRefuses) {
   TargetState base;
   base.targets.push_back({HudTargetKind::Tag, std::nullopt, std::nullopt, {{100, 100}, {200, 200}}});
   base.targets.push_back({HudTargetKind::AirFocus, std::nullopt, std::nullopt, strip});
-  base.hovered_tile = tile_at(m, 150, 50);
+  base.hovered_tile = aim_tile(m, 150, 50);
   sim::Match with_airport = m;
-  sim::testing::put_structure(with_airport, 1, sim::UnitKind::Airport, tile_at(with_airport, 95, 50));
+  sim::testing::put_structure(with_airport, 1, sim::UnitKind::Airport, aim_tile(with_airport, 95, 50));
   sim::Match focused = with_airport;
   focused.players[1].air_focus = u16{2};
   struct Case {
@@ -493,7 +493,7 @@ class TouchAim : public ::testing::Test {
   void aim_at(f32 px, f32 py, u32 x) {
     TargetState& t = hud_.target;
     t.pointer = ui::Pos2{px, py};
-    t.hovered_tile = tile_at(m_, x, 50);
+    t.hovered_tile = aim_tile(m_, x, 50);
     const u16 owner = m_.tile_owner[*t.hovered_tile];
     t.foreign = owner != 1;
     t.rival = owner == 2;
