@@ -73,6 +73,34 @@ TEST(OddsClass, TheBoxAndTheCounterCardShareTheThresholds) {
   EXPECT_DOUBLE_EQ(odds_ratio(odds_of(5, 0)), 9.99);
 }
 
+// ---- the strength line of the realm tag
+
+TEST(RealmStrengthNote, TheFigureAndTheComparison) {
+  sim::Match m = test_support::three_named_realms();
+  m.players[1].troops = 1000;
+  m.players[2].troops = 2400;
+  const Rgba light{242, 244, 248, 255};
+  struct Case {
+    const char* what;
+    std::optional<u16> local;
+    f64 yours;
+    std::string words;
+    Rgba colour;
+  };
+  const Case cases[] = {
+      {"against yours", 1, 1000, "2.4K troops \u00b7 twice yours", {255, 92, 92, 255}},
+      {"no local realm", std::nullopt, 1000, "2.4K troops", light},
+      {"under one troop of yours", 1, 0.5, "2.4K troops", light},
+  };
+  for (const Case& c : cases) {
+    m.players[1].troops = c.yours;
+    EXPECT_EQ(realm_strength_note(m, c.local, 2), (Comparison{c.words, c.colour})) << c.what;
+  }
+  m.players[1].troops = 1000;
+  m.players[1].alive = false;
+  EXPECT_EQ(realm_strength_note(m, 1, 2).words, "2.4K troops") << "a dead realm compares nothing";
+}
+
 // ---- aim_armed
 
 class AimArmed : public ::testing::Test {
