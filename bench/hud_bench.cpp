@@ -9,6 +9,8 @@
 #include "bench/world_match.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/msgbar/queue.h"
+#include "wq_hud/prompts/target_preview.h"
+#include "wq_hud/touchaim/share_chip.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/theme.h"
@@ -147,6 +149,52 @@ void BM_HudFrameWorldMessageBar(benchmark::State& state) {
   if (q.lines.size() != 2) state.SkipWithError("the bar did not keep its two lines");
 }
 
+// The same frame in the touch layout at scale 1.5 with the reticle over realm
+// 2's land: the target tag with its counter card and AIR strip, the reticle's
+// marks, and the ATTACK chip with its share panel open.
+void BM_HudFrameWorldTouchAim(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.touch_scale = 1.5f;
+  hud.layout_class = 1;
+  u32 target = 0;
+  for (u32 t = 0; t < match.tile_owner.size(); ++t)
+    if (match.tile_owner[t] == 2 && match.map->is_land(t)) {
+      target = t;
+      break;
+    }
+  hud::TargetState& t = hud.target;
+  t.pointer = ui::Pos2{760, 420};
+  t.hovered_tile = target;
+  t.foreign = t.rival = t.confirm = t.land_reach = true;
+  t.share_panel_open = true;
+  hud.target_preview = hud::build_target_preview(match, 1, target, hud.attack_share, false);
+  if (!hud.target_preview) state.SkipWithError("no odds at realm 2's land");
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) {
+    actions = hud::run_hud(ctx, hud, input);
+    // Until the touch bar gives the chip its anchor the frame closes the panel;
+    // here the chip stands where the bar will put it, its panel open.
+    hud.chip_anchor = ui::Pos2{400, 700};
+    t.share_panel_open = true;
+    hud::draw_share_chip(ctx, hud, input, actions, input.anim_time);
+  };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    input.anim_time += 1.0f / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+    benchmark::DoNotOptimize(actions.size());
+  }
+  if (!t.odds_card_shown) state.SkipWithError("no counter card at the reticle");
+}
+
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
@@ -156,6 +204,7 @@ BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

@@ -23,6 +23,7 @@
 #include "wq_hud/item_aim.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/story/state.h"
+#include "wq_hud/target_state.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"
@@ -368,6 +369,17 @@ struct Hud {
   bool cable_needs_pick = false;
   CablePreview cable_preview;
   std::optional<u32> phone_selected_unit;
+
+  // ---- the touch layout's aim: the target tag and the share chip read these
+  TargetState target;  // the window's pointer upkeep fills its pointer and verdict each frame
+  u32 pointer_mode = 0;  // aiming is off while it is 2
+  u8 overlay = 0;        // aiming is off while it is not 0
+  bool quick_attack = false;  // the player's setting, copied by the window each frame
+  u32 second_tap_hints = 0;   // the second-tap hint shows while below 4
+  // The second message slot: the message that followed a send, and its time.
+  std::optional<HudHint> send_message;
+  bool message_flag = false;
+  std::optional<ui::Pos2> chip_anchor;  // where the ATTACK chip stands; set by the frame
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

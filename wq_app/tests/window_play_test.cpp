@@ -792,6 +792,31 @@ TEST_F(WindowPlay, ABoxSelectsTheRealmsWarshipsAndARightClickSendsThem) {
   EXPECT_FALSE(w().hud.click_prompt);
 }
 
+// The touch aim's record follows the pointer: its tile and what a tap there
+// would mean; the route and the attack row let go off another realm's ground.
+TEST_F(WindowPlay, ThePointersTileAndItsVerdictFillTheTouchAimsRecord) {
+  const u32 start = spawn();
+  w().paused = true;
+  hud::TargetState& t = w().hud.target;
+  t.attack_row_open = true;
+  t.by_sea = true;
+  point_at(start);
+  EXPECT_EQ(t.hovered_tile, start);
+  EXPECT_TRUE(t.pointer);
+  EXPECT_FALSE(t.foreign) << "our own land";
+  EXPECT_FALSE(t.attack_row_open) << "closed off foreign ground";
+  EXPECT_FALSE(t.by_sea) << "cleared without a route by land";
+  const u32 beside = beside_realm();
+  point_at(beside);
+  EXPECT_EQ(t.hovered_tile, beside);
+  EXPECT_TRUE(t.foreign);
+  EXPECT_TRUE(t.open_land);
+  EXPECT_TRUE(t.land_reach);
+  EXPECT_FALSE(t.rival);
+  EXPECT_FALSE(t.confirm) << "unowned land sends at once";
+  EXPECT_EQ(w().hud.quick_attack, w().quick_attack);
+}
+
 // What the pointer rests on: free land beside the realm with Shift is a landing
 // whose preview box owns the pointer (no chip); the realm's border marks over
 // the whole map.

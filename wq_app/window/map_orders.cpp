@@ -615,6 +615,36 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if (w.hud.target_preview) w.hud.hovered_realm = owner;
 }
 
+// The touch aim's record: the pointer, its tile and what a tap there would mean.
+void target_state_upkeep(WindowState& w, std::optional<u32> tile) {
+  const MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  hud::Hud& hud = w.hud;
+  hud::TargetState& t = hud.target;
+  hud.quick_attack = w.quick_attack;
+  // In the touch layout the HUD's pointer is the held aim (the reticle).
+  t.pointer = w.input.pointer_pos;
+  if (hud.touch_scale)
+    t.pointer = hud.touch_aim ? std::optional(ui::Pos2{hud.touch_aim->first, hud.touch_aim->second}) : std::nullopt;
+  t.hovered_tile = tile;
+  // A unit or structure under the pointer that is not the local realm's.
+  bool over_foreign_unit = false;
+  if (tile)
+    if (const auto id = view::unit_near_pointer(m, false, s.local_realm.value_or(0), *tile)) {
+      const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
+      over_foreign_unit = slot.found && (!s.local_realm || m.units[slot.slot].owner != *s.local_realm);
+    }
+  const view::AimMode mode{static_cast<view::AimKind>(hud.aim_mode), hud.aim_kind};
+  const view::AimVerdict v = view::aim_verdict(m, s.local_realm, mode, tile, over_foreign_unit, w.quick_attack);
+  t.confirm = v.confirm && t.pointer.has_value();
+  t.foreign = v.foreign;
+  t.land_reach = v.land_reach;
+  t.open_land = v.open_land;
+  t.rival = v.rival;
+  if (!t.land_reach) t.by_sea = false;
+  if (!t.foreign) t.attack_row_open = false;
+}
+
 }  // namespace
 
 void pointer_chips_upkeep(WindowState& w) {
@@ -657,6 +687,7 @@ void pointer_chips_upkeep(WindowState& w) {
                                       ? tile_under_point(w, *w.input.pointer_pos)
                                       : std::nullopt;
   aim_marks_upkeep(w, tile);
+  target_state_upkeep(w, tile);
   if (!s.local_realm || !tile) return;
   const sim::Match& m = s.match;
   const u16 realm = *s.local_realm;

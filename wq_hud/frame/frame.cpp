@@ -23,6 +23,8 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
+#include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -72,7 +74,7 @@ void mark(const Frame& f, std::string_view step) {
 
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
-    "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, touch reticle, spawn "
+    "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, spawn "
     "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, pause "
     "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
     "replay bar, end card, lesson";
@@ -113,6 +115,7 @@ bool start_gate_screen(Frame& f) {
 void per_frame_copies(Frame& f) {
   mark(f, "4");
   copy_frame_state(f.hud, f.in);
+  f.hud.target.hover_note.reset();  // posted again by this frame's code
 }
 
 void jam_list(Frame& f) {
@@ -371,6 +374,9 @@ void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
+  // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
+  f.hud.chip_anchor.reset();
+  draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 
 void realm_card(Frame& f) { mark(f, "23"); }
@@ -395,7 +401,13 @@ ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0
 // The box that follows the pointer with what an attack there would meet.
 void aim_preview(Frame& f) {
   mark(f, "27");
-  if (f.touch()) return;  // the touch reticle stands in for the box there
+  if (f.touch()) {
+    // The target tag at the reticle stands in for the box there.
+    std::vector<ui::Rect> panels;
+    for (const ui::NamedRect& r : f.anchors) panels.push_back(r.rect);
+    draw_target_tag(f.ctx, f.hud, f.in, f.in.anim_time, panels);
+    return;
+  }
   const bool ring_open = f.hud.click_prompt.has_value();
   if (!f.hud.target_preview || f.hud.open_panel != 0 || ring_open || !f.pointer) return;
   std::optional<Comparison> strength;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/panic.h"
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
@@ -23,19 +24,6 @@ std::string troops(f64 n) { return game::format_compact_number(n); }
 u32 reload_seconds(u32 ticks) { return (ticks + 9) / 10; }
 
 bool cancels_only(const TargetPreview& p) { return p.kind == PreviewKind::Counter && p.sent <= 0; }
-
-struct Odds {
-  const char* word;
-  Rgba colour;
-};
-Odds odds_word(const TargetPreview& p) {
-  if (cancels_only(p)) return {"CANCELS ONLY", PROMPT_SLATE};
-  const f64 ratio = odds_ratio(p);
-  if (ratio >= 3.0) return {"OVERWHELMING", PROMPT_GREEN};
-  if (ratio >= 1.2) return {"FAVOURABLE", PROMPT_AMBER};
-  if (ratio >= 0.7) return {"EVEN", BRIGHT_TEXT};
-  return {"OUTNUMBERED", PROMPT_RED};
-}
 
 std::string header(const TargetPreview& p) {
   const std::string name = game::upper_case_text(p.target_name);
@@ -78,6 +66,15 @@ PromptLine body(std::string text, std::optional<Rgba> colour) { return {false, 1
 
 }  // namespace
 
+OddsClass odds_class(const TargetPreview& p) {
+  if (cancels_only(p)) return {"CANCELS ONLY", PROMPT_SLATE};
+  const f64 ratio = odds_ratio(p);
+  if (ratio >= 3.0) return {"OVERWHELMING", PROMPT_GREEN};
+  if (ratio >= 1.2) return {"FAVOURABLE", PROMPT_AMBER};
+  if (ratio >= 0.7) return {"EVEN", BRIGHT_TEXT};
+  return {"OUTNUMBERED", PROMPT_RED};
+}
+
 f64 odds_ratio(const TargetPreview& p) {
   const f64 mine = p.sent + p.there;
   const f64 theirs = p.defenders * p.defence_factor;
@@ -97,7 +94,7 @@ std::string silo_threat_line(const SiloThreat& silo) {
 }
 
 PromptLines target_prompt_lines(const TargetPreview& p) {
-  const Odds odds = odds_word(p);
+  const OddsClass odds = odds_class(p);
   PromptLines out;
   out.odds_colour = odds.colour;
   out.lines.push_back({true, 16, header(p), BRIGHT_TEXT});
@@ -141,6 +138,18 @@ std::optional<Comparison> their_troops_line(const sim::Match& match, std::option
   if (!c) return std::nullopt;
   c->words = "Their troops: " + c->words;
   return c;
+}
+
+Comparison realm_strength_note(const sim::Match& match, std::optional<u16> local, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "a strength line of a realm outside the match");
+  const f64 theirs = match.players[realm].troops;
+  const std::string figure = troops(theirs);
+  if (local && *local < match.players.size()) {
+    const sim::Realm& me = match.players[*local];
+    if (me.seated && me.alive)
+      if (auto c = compare_to_yours(theirs, me.troops)) return {fmt::format("{} troops \u00b7 {}", figure, c->words), c->colour};
+  }
+  return {figure + " troops", LIGHT};
 }
 
 std::vector<PromptLine> preview_box_lines(const PromptLines& prompt, const std::optional<Comparison>& strength,

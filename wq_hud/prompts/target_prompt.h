@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -54,6 +55,11 @@ struct TargetPreview {
   f64 defence_factor = 1;  // 0.75 while the defender mourns its leader
   u32 front_tiles = 0;
   bool posts = false;
+  // Filled once the match keeps them: a shield over the target (negative while
+  // shielded), a Wanderburg Breach on the way, a landing under a trireme pick.
+  f64 shield = 0;
+  bool breach = false;
+  bool trireme = false;
   PreviewKind kind = PreviewKind::Attack;
   friend bool operator==(const TargetPreview&, const TargetPreview&) = default;
 };
@@ -79,6 +85,14 @@ inline constexpr Rgba PROMPT_SLATE{132, 142, 166, 255};
 
 // Our troops against theirs; 9.99 when they hold nothing here.
 f64 odds_ratio(const TargetPreview& preview);
+// The one-word verdict on the odds and its colour: the box beside the pointer
+// and the touch layout's counter card share it.
+struct OddsClass {
+  std::string_view word;
+  Rgba colour{};
+  friend bool operator==(const OddsClass&, const OddsClass&) = default;
+};
+OddsClass odds_class(const TargetPreview& preview);
 // The prompt's lines in drawing order and the colour of its odds word.
 PromptLines target_prompt_lines(const TargetPreview& preview);
 std::string sam_threat_line(const SamThreat& sam);
@@ -94,6 +108,12 @@ std::optional<Comparison> compare_to_yours(f64 theirs, f64 yours);
 // "Their troops: ..." for a realm, seen from the local realm; none when the
 // local realm is unknown, not seated or dead.
 std::optional<Comparison> their_troops_line(const sim::Match& match, std::optional<u16> local, u16 realm);
+
+// The strength line of a realm's cards: "2.4K troops · twice yours" in the
+// comparison's colour, or the figure and " troops" in light when the local
+// realm is unknown, out of play or has under one troop. The realm must be one
+// of the match's.
+Comparison realm_strength_note(const sim::Match& match, std::optional<u16> local, u16 realm);
 
 // The box's lines: the prompt's, the strength line after the odds word's line
 // (after all of them when there are fewer), the link line last.

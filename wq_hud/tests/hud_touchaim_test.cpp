@@ -1,0 +1,766 @@
+// The touch layout's aim: whether the attack aim is armed, the AIR strip's tap,
+// the own-unit test, the attack row's cells, the counter card and the tag
+// cards with their sizes, the card's placement round the reticle, and the
+// target tag and the ATTACK chip drawn headless over a staged match.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "wq_hud/frame/run.h"
+#include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_hud/touchaim/aim.h"
+#include "wq_hud/touchaim/cards.h"
+#include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/tag.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+u32 aim_tile(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+
+TargetPreview odds_of(f64 sent, f64 defenders, PreviewKind kind = PreviewKind::Attack) {
+  TargetPreview p;
+  p.target_name = "Zug";
+  p.sent = sent;
+  p.defenders = defenders;
+  p.kind = kind;
+  return p;
+}
+
+// ---- the odds classes: one table for the box beside the pointer and the card
+
+TEST(OddsClass, TheBoxAndTheCounterCardShareTheThresholds) {
+  ui::testing::Harness h;
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    TargetPreview p;
+    std::string_view word;
+    u32 colour;  // packed, red lowest
+  };
+  TargetPreview cancels = odds_of(0, 100, PreviewKind::Counter);
+  cancels.cancelled = 40;
+  TargetPreview mourning = odds_of(70, 100);
+  mourning.defence_factor = 0.75;
+  const Case cases[] = {
+      {odds_of(5, 0), "OVERWHELMING", 0xff6fe35e},  // no defender: 9.99
+      {odds_of(300, 100), "OVERWHELMING", 0xff6fe35e},
+      {odds_of(299, 100), "FAVOURABLE", 0xff47b3ff},
+      {odds_of(120, 100), "FAVOURABLE", 0xff47b3ff},
+      {odds_of(119, 100), "EVEN", 0xfff8f4f2},
+      {odds_of(70, 100), "EVEN", 0xfff8f4f2},
+      {odds_of(69, 100), "OUTNUMBERED", 0xff5c5cff},
+      {mourning, "EVEN", 0xfff8f4f2},
+      {cancels, "CANCELS ONLY", 0xffa68e84},
+  };
+  for (const Case& c : cases) {
+    const OddsClass k = odds_class(c.p);
+    EXPECT_EQ(k.word, c.word);
+    const Rgba want{static_cast<u8>(c.colour), static_cast<u8>(c.colour >> 8), static_cast<u8>(c.colour >> 16), 255};
+    EXPECT_EQ(k.colour, want) << c.word;
+    EXPECT_TRUE(target_prompt_lines(c.p).lines[2].text.starts_with(c.word)) << c.word;
+    h.frame_ctx([&](ui::Context& ctx) {
+      Hud hud = new_hud({}, {}, false);
+      const TagCard card = counter_card(ctx, c.p, std::nullopt, hud, 1);
+      EXPECT_NE(card.rows[0]->text().find(c.word), std::string::npos) << card.rows[0]->text();
+      EXPECT_EQ(card.colour, ui::Color32::from_packed(c.colour)) << c.word;
+    });
+  }
+  EXPECT_DOUBLE_EQ(odds_ratio(odds_of(5, 0)), 9.99);
+}
+
+// ---- the strength line of the realm tag
+
+TEST(RealmStrengthNote, TheFigureAndTheComparison) {
+  sim::Match m = test_support::three_named_realms();
+  m.players[1].troops = 1000;
+  m.players[2].troops = 2400;
+  const Rgba light{242, 244, 248, 255};
+  struct Case {
+    const char* what;
+    std::optional<u16> local;
+    f64 yours;
+    std::string words;
+    Rgba colour;
+  };
+  const Case cases[] = {
+      {"against yours", 1, 1000, "2.4K troops \u00b7 twice yours", {255, 92, 92, 255}},
+      {"no local realm", std::nullopt, 1000, "2.4K troops", light},
+      {"under one troop of yours", 1, 0.5, "2.4K troops", light},
+  };
+  for (const Case& c : cases) {
+    m.players[1].troops = c.yours;
+    EXPECT_EQ(realm_strength_note(m, c.local, 2), (Comparison{c.words, c.colour})) << c.what;
+  }
+  m.players[1].troops = 1000;
+  m.players[1].alive = false;
+  EXPECT_EQ(realm_strength_note(m, 1, 2).words, "2.4K troops") << "a dead realm compares nothing";
+}
+
+// ---- aim_armed
+
+class AimArmed : public ::testing::Test {
+ public:
+  void SetUp() override {
+    hud_.target.pointer = ui::Pos2{400, 300};
+    hud_.target.foreign = true;
+    in_.match = &m_;
+    in_.local_realm = u16{1};
+  }
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+};
+
+TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
+  const u32 own_slot = sim::testing::put_structure(m_, 1, sim::UnitKind::City, aim_tile(m_, 10, 10));
+  const u32 their_slot = sim::testing::put_structure(m_, 2, sim::UnitKind::City, aim_tile(m_, 150, 10));
+  const u32 ship = 7;
+  struct Case {
+    const char* what;
+    std::function<void(Hud&, HudInput&, sim::Match&)> change;
+    bool armed;
+  };
+  const Case cases[] = {
+      {"the plain attack aim", [](Hud&, HudInput&, sim::Match&) {}, true},
+      {"the landing boat", [](Hud& h, HudInput&, sim::Match&) { h.aim_mode = static_cast<u8>(AimMode::Landing); }, true},
+      {"another realm's unit selected", [&](Hud&, HudInput& i, sim::Match&) { i.selected_unit = their_slot; }, true},
+      {"no local realm", [](Hud&, HudInput& i, sim::Match&) { i.local_realm.reset(); }, false},
+      {"the local realm dead", [](Hud&, HudInput&, sim::Match& m) { m.players[1].alive = false; }, false},
+      {"the local realm unseated", [](Hud&, HudInput&, sim::Match& m) { m.players[1].seated = false; }, false},
+      {"the match waits for its start",
+       [](Hud&, HudInput&, sim::Match& m) { m.start_gate_state = sim::StartGateState{}; }, false},
+      {"no pointer", [](Hud& h, HudInput&, sim::Match&) { h.target.pointer.reset(); }, false},
+      {"not foreign", [](Hud& h, HudInput&, sim::Match&) { h.target.foreign = false; }, false},
+      {"the build tool", [](Hud& h, HudInput&, sim::Match&) { h.aim_mode = static_cast<u8>(AimMode::Build); }, false},
+      {"an own structure selected", [&](Hud&, HudInput& i, sim::Match&) { i.selected_unit = own_slot; }, false},
+      {"warships selected", [&](Hud&, HudInput& i, sim::Match&) { i.selected_ships = std::span(&ship, 1); }, false},
+      {"pointer mode 2", [](Hud& h, HudInput&, sim::Match&) { h.pointer_mode = 2; }, false},
+      {"an overlay", [](Hud& h, HudInput&, sim::Match&) { h.overlay = 1; }, false},
+      {"a phone sheet", [](Hud& h, HudInput&, sim::Match&) {
+         h.layout_class = 2;
+         h.phone_sheet = ui::Rect{{0, 0}, {10, 10}};
+       }, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = m_;
+    Hud hud = hud_;
+    HudInput in = in_;
+    in.match = &m;
+    c.change(hud, in, m);
+    EXPECT_EQ(aim_armed(hud, in), c.armed) << c.what;
+  }
+}
+
+// ---- own_realm_unit_selected
+
+TEST(OwnRealmUnitSelected, LiveUnitsAndStructuresOfTheLocalRealmOnly) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 city = sim::testing::put_structure(m, 1, sim::UnitKind::City, aim_tile(m, 10, 10));
+  const u32 theirs = sim::testing::put_structure(m, 2, sim::UnitKind::City, aim_tile(m, 150, 10));
+  const u32 gone = sim::testing::put_structure(m, 1, sim::UnitKind::Port, aim_tile(m, 12, 10));
+  m.units[gone].alive = false;
+  const u32 count = static_cast<u32>(m.units.size());
+  struct Case {
+    const char* what;
+    std::optional<u32> slot;
+    std::optional<u16> local;
+    bool want;
+  };
+  const Case cases[] = {
+      {"a structure of ours", city, 1, true},
+      {"another realm's", theirs, 1, false},
+      {"a slot no longer live", gone, 1, false},
+      {"a slot at the unit count", count, 1, false},
+      {"a slot beyond it", count + 5, 1, false},
+      {"no local realm", city, std::nullopt, false},
+      {"nothing selected", std::nullopt, 1, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(own_realm_unit_selected(c.slot, m, c.local), c.want) << c.what;
+}
+
+// ---- air_tag_tap
+
+TEST(AirTagTap, TheStripFocusesReleasesOrRefuses) {
+  sim::Match m = test_support::three_named_realms();
+  const ui::Rect strip{{100, 200}, {200, 264}};
+  TargetState base;
+  base.targets.push_back({HudTargetKind::Tag, std::nullopt, std::nullopt, {{100, 100}, {200, 200}}});
+  base.targets.push_back({HudTargetKind::AirFocus, std::nullopt, std::nullopt, strip});
+  base.hovered_tile = aim_tile(m, 150, 50);
+  sim::Match with_airport = m;
+  sim::testing::put_structure(with_airport, 1, sim::UnitKind::Airport, aim_tile(with_airport, 95, 50));
+  sim::Match focused = with_airport;
+  focused.players[1].air_focus = u16{2};
+  struct Case {
+    const char* what;
+    const sim::Match* match;
+    bool enabled;
+    ui::Pos2 at;
+    std::optional<u32> tile;
+    usize kind;  // the variant's index: no hit, nothing, refused, order
+    std::optional<u16> target;
+  };
+  const Case cases[] = {
+      {"off outside the touch layout", &with_airport, false, {150, 230}, base.hovered_tile, 0, {}},
+      {"outside the strip", &with_airport, true, {150, 150}, base.hovered_tile, 0, {}},
+      {"on its edge", &with_airport, true, {200, 264}, base.hovered_tile, 3, u16{2}},
+      {"no hovered tile", &with_airport, true, {150, 230}, std::nullopt, 1, {}},
+      {"unowned ground", &with_airport, true, {150, 230}, u32{0}, 1, {}},
+      {"no airport", &m, true, {150, 230}, base.hovered_tile, 2, {}},
+      {"the focus already there", &focused, true, {150, 230}, base.hovered_tile, 3, std::nullopt},
+  };
+  sim::Match unowned = with_airport;
+  unowned.tile_owner[0] = 0;
+  for (const Case& c : cases) {
+    TargetState t = base;
+    t.hovered_tile = c.tile;
+    const sim::Match& match = c.tile == u32{0} ? unowned : *c.match;
+    const AirTagTap tap = air_tag_tap(t, c.enabled, c.at.x, c.at.y, match, 1);
+    ASSERT_EQ(tap.index(), c.kind) << c.what;
+    if (const auto* o = std::get_if<air_tap::Order>(&tap)) {
+      EXPECT_EQ(o->focus.target, c.target) << c.what;
+    }
+    if (const auto* r = std::get_if<air_tap::Refused>(&tap)) {
+      EXPECT_EQ(r->text, "you have no airport") << c.what;
+    }
+  }
+  TargetState none = base;
+  none.targets.pop_back();
+  EXPECT_EQ(air_tag_tap(none, true, 150, 230, with_airport, 1).index(), 0u) << "no strip this frame";
+}
+
+// ---- attack_row_layout
+
+TEST(AttackRowLayout, CellsRouteModeAndSqueeze) {
+  const f32 s = 1;
+  const auto row = [](f32 width) { return ui::Rect{{0, 100}, {width, 160}}; };
+  // The buttons right of the information cell, unsqueezed: share 64 + SEND 88
+  // + gap 8 + ALL 56 + gap 8 + 1% 52 = 276, the pair adds 8 + 64 + 64.
+  struct Case {
+    const char* what;
+    f32 width;
+    bool land_reach;
+    RouteMode route;
+    bool squeezed;
+    bool info;
+    f32 info_width;
+  };
+  const Case cases[] = {
+      {"no route by land", 600, false, RouteMode::None, false, true, 600 - 48 - 8 - 8 - 276},
+      {"room for the pair", 700, true, RouteMode::Pair, false, true, 700 - 48 - 16 - 276 - 136},
+      {"the pair too wide: the toggle", 600, true, RouteMode::Toggle, false, true, 600 - 48 - 16 - 276 - 72},
+      {"the toggle narrower than wanted: squeezed", 560, true, RouteMode::Toggle, true, true, 560 - 48 - 16 - 276 - 72},
+      {"100 points of information: squeezed but shown", 48 + 16 + 276 + 100, false, RouteMode::None, true, true, 100},
+      {"80 points: squeezed and hidden", 48 + 16 + 276 + 80, false, RouteMode::None, true, false, 80},
+  };
+  for (const Case& c : cases) {
+    const AttackRowLayout l = attack_row_layout(row(c.width), s, c.land_reach, 150 * s, PHONE_ROW_WIDTHS);
+    EXPECT_EQ(l.route, c.route) << c.what;
+    EXPECT_EQ(l.squeezed, c.squeezed) << c.what;
+    EXPECT_EQ(l.info_visible, c.info) << c.what;
+    EXPECT_FLOAT_EQ(l.info.width(), c.info_width) << c.what;
+    EXPECT_EQ(l.share.max.x, c.width) << c.what;
+    EXPECT_EQ(l.cancel, (ui::Rect{{0, 100}, {48, 160}})) << c.what;
+    EXPECT_EQ(l.send.height(), 60) << c.what;
+  }
+  const AttackRowLayout none = attack_row_layout(row(600), s, false, 150, PHONE_ROW_WIDTHS);
+  EXPECT_FALSE(none.land || none.sea || none.toggle);
+  EXPECT_FLOAT_EQ(none.info.max.x, none.probe.min.x - 8) << "the information cell reaches to the 1% cell";
+
+  // So narrow that even 44-point buttons overlap the cancel cell.
+  const AttackRowLayout tight = attack_row_layout(row(200), 1.5f, true, 225, PHONE_ROW_WIDTHS);
+  EXPECT_TRUE(tight.squeezed);
+  EXPECT_FALSE(tight.info_visible);
+  EXPECT_EQ(tight.route, RouteMode::Toggle);
+  for (const ui::Rect& r : {tight.share, tight.send, tight.all, tight.probe, *tight.toggle})
+    EXPECT_FLOAT_EQ(r.width(), 44 * 1.5f) << "m reached 1";
+  EXPECT_FLOAT_EQ(tight.cancel.width(), 48 * 1.5f) << "the cancel cell is never squeezed";
+}
+
+// ---- the counter card and the tag cards
+
+class Cards : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  std::vector<std::string> rows(const TagCard& card) const {
+    std::vector<std::string> out;
+    for (const auto& r : card.rows) out.push_back(r->text());
+    return out;
+  }
+  template <class F>
+  void in_frame(F&& body) {
+    h_.frame_ctx([&](ui::Context& ctx) { body(ctx); });
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+TEST_F(Cards, TheCounterCardsRows) {
+  TargetPreview counter_short = odds_of(0, 800, PreviewKind::Counter);
+  counter_short.cancelled = 450;
+  TargetPreview counter_lands = odds_of(300, 800, PreviewKind::Counter);
+  counter_lands.cancelled = 450;
+  TargetPreview reinforce = odds_of(200, 1000, PreviewKind::Reinforce);
+  reinforce.there = 1300;
+  TargetPreview boat = odds_of(900, 100, PreviewKind::LandingBoat);
+  boat.trireme = true;
+  TargetPreview air = odds_of(100, 100);
+  air.air_factor = 1.25;
+  TargetPreview dangers = odds_of(100, 1000);
+  dangers.posts = true;
+  dangers.shield = -1;
+  dangers.breach = true;
+  const Comparison twice{"Their troops: twice yours", {255, 92, 92, 255}};
+  struct Case {
+    const char* what;
+    TargetPreview odds;
+    bool land_reach, by_sea, confirm, quick;
+    std::optional<Comparison> troops;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"a counter that only cancels", counter_short, false, false, false, false, std::nullopt,
+       {"COUNTER \u00b7 CANCELS ONLY", "cancels 450 \u00b7 Zug"}},
+      // The long titles have no room for the LAND chip at 217 points.
+      {"a counter that lands", counter_lands, true, false, false, false, std::nullopt,
+       {"COUNTER \u00b7 OUTNUMBERED", "cancels 450 \u00b7 300 lands \u00b7 Zug"}},
+      {"a reinforcement", reinforce, true, false, false, false, std::nullopt,
+       {"REINFORCE \u00b7 FAVOURABLE", "1.5K vs 1.0K \u00b7 Zug"}},
+      {"an attack by land", odds_of(100, 100), true, false, false, false, std::nullopt,
+       {"EVEN \u00b7 LAND", "100 vs 100 \u00b7 Zug"}},
+      {"a trireme landing", boat, false, false, false, false, std::nullopt,
+       {"OVERWHELMING \u00b7 TRIREME", "900 vs 100 \u00b7 Zug",
+        "trireme \u00b7 20 tiles a second \u00b7 Battery fire: 3%"}},
+      {"by sea beside land", odds_of(100, 100), true, true, false, false, std::nullopt,
+       {"EVEN \u00b7 SEA", "100 vs 100 \u00b7 Zug"}},
+      {"air and the comparison", air, false, false, false, false, twice,
+       {"EVEN", "100 vs 100 \u00b7 Zug", "AIR +25%", "Their troops: twice yours"}},
+      {"every danger, the last chips dropped", dangers, true, false, false, false, std::nullopt,
+       {"OUTNUMBERED \u00b7 LAND \u00b7 POSTS", "100 vs 1.0K \u00b7 Zug"}},
+      {"the dangers without a route", dangers, false, false, false, false, std::nullopt,
+       {"OUTNUMBERED \u00b7 POSTS", "100 vs 1.0K \u00b7 Zug"}},
+      {"a second tap pending", odds_of(100, 100), false, false, true, false, std::nullopt,
+       {"EVEN", "100 vs 100 \u00b7 Zug", "Tap the target again to send"}},
+      {"Quick attack on: no hint", odds_of(100, 100), false, false, true, true, std::nullopt,
+       {"EVEN", "100 vs 100 \u00b7 Zug"}},
+  };
+  for (const Case& c : cases) {
+    Hud hud = hud_;
+    hud.target.land_reach = c.land_reach;
+    hud.target.by_sea = c.by_sea;
+    hud.target.confirm = c.confirm;
+    hud.quick_attack = c.quick;
+    in_frame([&](ui::Context& ctx) {
+      const TagCard card = counter_card(ctx, c.odds, c.troops, hud, 1);
+      EXPECT_EQ(rows(card), c.want) << c.what;
+      EXPECT_FALSE(card.accent) << c.what;
+    });
+  }
+  Hud shown = hud_;
+  shown.target.confirm = true;
+  shown.second_tap_hints = 4;
+  in_frame([&](ui::Context& ctx) {
+    EXPECT_EQ(rows(counter_card(ctx, odds_of(100, 100), std::nullopt, shown, 1)).size(), 2u)
+        << "the hint shows only the first four times";
+  });
+}
+
+TEST_F(Cards, ChipsDropFromTheEndOnANarrowCard) {
+  TargetPreview dangers = odds_of(100, 1000);
+  dangers.posts = true;
+  dangers.shield = -1;
+  dangers.breach = true;
+  Hud hud = hud_;
+  hud.target.land_reach = true;
+  const std::vector<std::string> order{"LAND", "POSTS", "SHIELDED", "BREACH"};
+  for (const f32 s : {0.6f, 1.0f, 1.5f}) {
+    in_frame([&](ui::Context& ctx) {
+      const TagCard card = counter_card(ctx, dangers, std::nullopt, hud, s);
+      const std::string title = card.rows[0]->text();
+      ASSERT_TRUE(title.starts_with("OUTNUMBERED")) << title;
+      std::string want = "OUTNUMBERED";
+      usize kept = 0;
+      while (kept < order.size() && title.size() > want.size()) want += " \u00b7 " + order[kept++];
+      EXPECT_EQ(title, want) << "the chips kept are the first ones, at scale " << s;
+      if (kept > 0) {
+        EXPECT_LE(card.rows[0]->size().x, CARD_ROW_WIDTH * s) << title;
+      }
+      if (s == 0.6f) {
+        EXPECT_LT(kept, order.size()) << "a narrow one drops some";
+      }
+    });
+  }
+}
+
+TEST_F(Cards, TheGeneralTagCards) {
+  view::AttackPreview to_zug{"Zug", 2400, 0, false}, by_sea{std::nullopt, 900, 0, true}, open{std::nullopt, 50, 0, false};
+  const Comparison strength{"2.4K troops \u00b7 twice yours", {255, 92, 92, 255}};
+  struct Case {
+    const char* what;
+    TargetTag tag;
+    std::vector<std::string> want;
+    u32 colour;
+    bool accent;
+  };
+  const Case cases[] = {
+      {"a refusal", tag::Refusal{"not enough troops"}, {"CAN'T SEND", "not enough troops"}, 0xff5c5cff, false},
+      {"a failed send", tag::SendFailed{"no route"}, {"NOT SENT", "no route"}, 0xff5c5cff, false},
+      {"sent to a realm", tag::Sent{to_zug}, {"SENT 2.4K", "\u2192 Zug"}, 0xff6fe35e, false},
+      {"sent by sea", tag::Sent{by_sea}, {"SENT 900", "by sea"}, 0xff6fe35e, false},
+      {"sent on open land", tag::Sent{open}, {"SENT 50", "open land"}, 0xff6fe35e, false},
+      {"a note", tag::Note{{"Closed all match.", "closed mountains", 0xffdad2ce, 2}}, {"Closed all match."}, 0xffdad2ce,
+       false},
+      {"a realm", tag::RealmTag{"Zug", strength, std::string("your post"), ui::Color32::from_rgb(10, 200, 30), 2},
+       {"Zug", strength.words, "your post", "Tap here: their card"}, 0xff1ec80a, true},
+      {"odds: the counter card is built instead", tag::Odds{}, {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    in_frame([&](ui::Context& ctx) {
+      const TagCard card = tag_card(ctx, c.tag, 1);
+      EXPECT_EQ(rows(card), c.want) << c.what;
+      EXPECT_EQ(card.colour, ui::Color32::from_packed(c.colour)) << c.what;
+      EXPECT_EQ(card.accent, c.accent) << c.what;
+    });
+  }
+  in_frame([&](ui::Context& ctx) {
+    const std::string long_text(600, 'x');
+    const TagCard cut = tag_card(ctx, tag::Refusal{fmt::format("{}", fmt::join(std::vector<std::string>(60, "word"), " "))}, 1);
+    EXPECT_TRUE(cut.rows[1]->text().ends_with("\u2026")) << "two lines at most";
+    EXPECT_EQ(cut.rows[1]->rows.size(), 2u);
+  });
+}
+
+TEST_F(Cards, SizesOfACard) {
+  const f32 s = 1.5f;
+  in_frame([&](ui::Context& ctx) {
+    const TagCard one = tag_card(ctx, tag::Note{{"ok", "", 0xffffffff, 0}}, s);
+    EXPECT_EQ(card_size(one, s), (ui::Vec2{96 * s, 44 * s})) << "one short row";
+    EXPECT_EQ(card_size(TagCard{}, s), (ui::Vec2{96 * s, 44 * s})) << "no rows";
+    const Comparison long_line{std::string(90, 'W'), {255, 255, 255, 255}};
+    const TagCard wide = tag_card(ctx, tag::RealmTag{"Zug", long_line, std::nullopt, ui::Color32::from_rgb(1, 2, 3), 2}, s);
+    EXPECT_EQ(card_size(wide, s).x, 240 * s) << "never wider than 240 s, the accent's room included";
+    const TagCard two = tag_card(ctx, tag::Sent{{std::nullopt, 5, 0, true}}, s);
+    const f32 rows_h = two.rows[0]->size().y + two.rows[1]->size().y;
+    EXPECT_EQ(card_size(two, s).y, std::max(12 * s + rows_h + 2 * s, 48 * s));
+    TagCard accented = one;
+    accented.accent = true;
+    EXPECT_EQ(card_size(accented, s).x, std::clamp(23 * s + one.rows[0]->size().x + 12 * s, 96 * s, 240 * s));
+  });
+}
+
+// ---- the placement round the reticle
+
+TEST(TagPlacement, SidesInTheirOrderAndTheFixedSlot) {
+  const ui::Rect view{{12, 12}, {1268, 708}};
+  const ui::Vec2 size{200, 80};
+  struct Case {
+    const char* what;
+    ui::Pos2 reticle;
+    u8 last;
+    std::vector<ui::Rect> keep_out;
+    u8 side;
+  };
+  const std::vector<ui::Rect> band{{{0, 0}, {1280, 300}}};  // nothing fits above
+  const Case cases[] = {
+      {"above by default", {640, 400}, CARD_NONE, {}, CARD_ABOVE},
+      {"near the right edge, above blocked: left", {1200, 420}, CARD_NONE, band, CARD_LEFT},
+      {"near the left edge, above blocked: right", {80, 420}, CARD_NONE, band, CARD_RIGHT},
+      {"last frame's side first", {640, 400}, CARD_BELOW, {}, CARD_BELOW},
+      {"left stays left across the centre", {700, 420}, CARD_LEFT, band, CARD_LEFT},
+      {"right stays right within 20 points of it", {650, 420}, CARD_RIGHT, band, CARD_RIGHT},
+      {"near the top edge: below when the sides are blocked", {640, 30}, CARD_NONE,
+       {{{0, 0}, {500, 200}}, {{780, 0}, {1280, 200}}}, CARD_BELOW},
+  };
+  for (const Case& c : cases) {
+    const auto p = place_tag_card({size, c.reticle, view, c.keep_out, c.last, false, std::nullopt, 1});
+    ASSERT_TRUE(p) << c.what;
+    EXPECT_EQ(p->side, c.side) << c.what;
+    EXPECT_GE(p->rect.min.x, view.min.x - 0.01f) << c.what;
+    EXPECT_LE(p->rect.max.x, view.max.x + 0.01f) << c.what;
+  }
+  // Above, the card sits centred on the reticle unless a panel pushes it aside.
+  const auto centred = place_tag_card({size, ui::Pos2{640, 400}, view, {}, CARD_NONE, false, std::nullopt, 1});
+  EXPECT_EQ(centred->rect, (ui::Rect{{540, 272}, {740, 352}}));
+  const std::vector<ui::Rect> panel{{{500, 250}, {620, 360}}};
+  const auto aside = place_tag_card({size, ui::Pos2{640, 400}, view, panel, CARD_NONE, false, std::nullopt, 1});
+  EXPECT_EQ(aside->rect.min.x, 620) << "flush against the panel's right side, the nearest that fits";
+
+  // Nowhere fits: a note goes to the fixed slot, any other tag is not shown.
+  const std::vector<ui::Rect> all{{{0, 0}, {1280, 100}}, {{0, 200}, {1280, 720}}};
+  const auto note = place_tag_card({size, ui::Pos2{640, 150}, view, all, CARD_NONE, true, ui::Pos2{384, 100}, 1});
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(note->fixed);
+  EXPECT_EQ(note->rect.min, (ui::Pos2{384, 100}));
+  EXPECT_FALSE(place_tag_card({size, ui::Pos2{640, 150}, view, all, CARD_NONE, false, ui::Pos2{384, 100}, 1}));
+  EXPECT_TRUE(place_tag_card({size, std::nullopt, view, {}, CARD_NONE, true, ui::Pos2{12, 12}, 1}))
+      << "without a reticle only the slot";
+}
+
+// ---- the target tag and the ATTACK chip over a staged match, touch layout at scale 1.5
+
+constexpr f32 S = 1.5f;
+
+class TouchAim : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.players[1].troops = 1000;
+    m_.players[2].troops = 400;
+    m_.players[3].kind = sim::RealmKind::Tribe;
+    hud_.touch_scale = S;
+    hud_.layout_class = 1;
+    hud_.attack_share = 0.2f;
+    aim_at(900, 420, 150);
+  }
+  // The pointer (the reticle) over the tile at column x of row 50.
+  void aim_at(f32 px, f32 py, u32 x) {
+    TargetState& t = hud_.target;
+    t.pointer = ui::Pos2{px, py};
+    t.hovered_tile = aim_tile(m_, x, 50);
+    const u16 owner = m_.tile_owner[*t.hovered_tile];
+    t.foreign = owner != 1;
+    t.rival = owner == 2;
+    t.confirm = owner == 2;
+    t.land_reach = true;
+    hud_.target_preview.reset();
+    if (owner == 2) hud_.target_preview = build_target_preview_stand_in();
+  }
+  TargetPreview build_target_preview_stand_in() const {
+    TargetPreview p = odds_of(200, 400);
+    p.target_name = "Zug";
+    return p;
+  }
+  struct Painted {
+    std::vector<std::string> texts;
+    usize reticle_shapes = 0;
+    std::vector<ui::Color32> reticle_colours;
+    std::vector<ui::Color32> card_fills;
+  };
+  Painted frame(f32 now = 10) {
+    Painted out;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = 1;
+      in.anim_time = now;
+      actions_ = run_hud(ctx, hud_, in);
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("target_tag")})) {
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.texts.push_back(t->galley->text());
+        if (const auto* r = std::get_if<ui::RectShape>(&s.shape)) out.card_fills.push_back(r->fill);
+      }
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("reticle")})) {
+        ++out.reticle_shapes;
+        if (const auto* l = std::get_if<ui::LineSegmentShape>(&s.shape)) out.reticle_colours.push_back(l->stroke.color);
+      }
+    });
+    return out;
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudActions actions_;
+};
+
+TEST_F(TouchAim, TheCounterCardAtARivalsLand) {
+  frame();
+  const Painted p = frame();
+  EXPECT_EQ(p.texts, (std::vector<std::string>{"OUTNUMBERED \u00b7 LAND", "200 vs 400 \u00b7 Zug",
+                                               "Their troops: half yours",
+                                               "Tap the target again to send", "AIR \u00b7 you have no airport"}));
+  EXPECT_TRUE(hud_.target.odds_card_shown);
+  EXPECT_TRUE(hud_.target.tag_takes_taps);
+  EXPECT_EQ(hud_.target.air_tag_realm, u16{2});
+  EXPECT_GT(p.reticle_shapes, 16u) << "the leader line and the dashed ring";
+}
+
+TEST_F(TouchAim, NothingOverAPanel) {
+  aim_at(40, 40, 150);  // over the realm panel in the top-left corner
+  frame();
+  const Painted p = frame();
+  EXPECT_TRUE(p.texts.empty());
+  EXPECT_EQ(p.reticle_shapes, 0u) << "no ring, no leader line";
+  EXPECT_FALSE(hud_.target.card_rect);
+}
+
+TEST_F(TouchAim, ATribesLandShowsItsRealmTagWithoutAnAirStrip) {
+  aim_at(900, 420, 250);
+  hud_.target_preview = build_target_preview_stand_in();  // odds exist, yet a tribe is no rival
+  frame();
+  const Painted p = frame();
+  ASSERT_FALSE(p.texts.empty());
+  EXPECT_EQ(p.texts.front(), "Uri");
+  EXPECT_EQ(p.texts.back(), "Tap here: their card");
+  EXPECT_FALSE(hud_.target.odds_card_shown);
+  EXPECT_FALSE(hud_.target.air_tag_realm);
+  EXPECT_EQ(hud_.target.tag_realm, u16{3});
+}
+
+TEST_F(TouchAim, ARefusalShowsItsCardAndTheSlash) {
+  hud_.target_preview.reset();
+  hud_.aim_refusal = "not enough troops";
+  frame();
+  const Painted p = frame();
+  ASSERT_GE(p.texts.size(), 2u);
+  EXPECT_EQ(p.texts[0], "CAN'T SEND");
+  EXPECT_EQ(p.texts[1], "not enough troops");
+  EXPECT_NE(std::ranges::count(p.reticle_colours, ui::Color32::from_packed(0xff5c5cff)), 0) << "the red slash";
+}
+
+TEST_F(TouchAim, TheSentCardKeepsTheCounterCardsSizeRisesAndFades) {
+  frame();
+  frame();
+  const ui::Rect counter = *hud_.target.card_rect;
+  hud_.target.last_send = view::AttackPreview{"Zug", 200, 10.0f, false};
+  frame(10.45f);
+  const Painted half = frame(10.45f);
+  EXPECT_EQ(half.texts.front(), "SENT 200");
+  const ui::Rect sent = *hud_.target.card_rect;
+  EXPECT_FLOAT_EQ(sent.width(), counter.width());
+  EXPECT_FLOAT_EQ(sent.height(), counter.height());
+  EXPECT_FLOAT_EQ(counter.min.y - sent.min.y, 8 * S * 0.5f) << "halfway up its rise";
+  EXPECT_EQ(half.card_fills.front().a, 0xe1) << "not fading yet";
+  const Painted fading = frame(10.75f);
+  EXPECT_EQ(fading.card_fills.front().a, std::lround(0xe1 * 0.5)) << "half gone 0.15 s before its end";
+  frame(11.0f);
+  EXPECT_TRUE(hud_.target.odds_card_shown) << "after 0.9 s the counter card is back";
+}
+
+TEST_F(TouchAim, NearTheRightEdgeTheCardGoesLeftAndStaysThere) {
+  frame();
+  frame();
+  const f32 h = hud_.target.card_rect->height() + 64 * S;  // with its AIR strip
+  // Just under the clock in the top-right corner: a card above meets the clock.
+  const f32 y = hud_.top_right_stack.max.y + 8 * S + 12 * S + h / 2 + 1;
+  aim_at(1200, y, 150);
+  frame();
+  EXPECT_EQ(hud_.target.card_side, CARD_LEFT);
+  // Left of the centre, right would be nearer, but left still fits (below the
+  // realm panel in the top-left corner, left of the dock).
+  aim_at(500, hud_.realm_panel_bottom + 12 * S + 12 * S + h / 2 + 1, 150);
+  frame();
+  EXPECT_EQ(hud_.target.card_side, CARD_LEFT);
+  EXPECT_LT(hud_.target.card_rect->max.x, 500);
+}
+
+// ---- the ATTACK chip
+
+class ShareChip : public TouchAim {
+ public:
+  void SetUp() override {
+    TouchAim::SetUp();
+    hud_.chip_anchor = ui::Pos2{400, 700};
+  }
+  // One frame of the chip alone, its painted texts, its actions.
+  std::vector<std::string> chip_frame() {
+    std::vector<std::string> out;
+    actions_.clear();
+    h_.frame_ctx([&](ui::Context& ctx) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = 1;
+      in.anim_time = static_cast<f32>(h_.runner().time());
+      draw_share_chip(ctx, hud_, in, actions_, h_.runner().time());
+      for (const char* layer : {"share_chip", "share_panel"})
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make(layer)}))
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.push_back(t->galley->text());
+    });
+    return out;
+  }
+  ui::Pos2 chip_centre() { return share_chip_rect(h_.ctx(), *hud_.chip_anchor, S).center(); }
+  void tap(ui::Pos2 at) {
+    h_.move(at);
+    h_.press(at);
+    chip_frame();
+    h_.release(at);
+    chip_frame();
+  }
+  const ui::WidgetReport* widget(ui::WidgetType type, std::string_view label) { return h_.report(type, label); }
+};
+
+TEST_F(ShareChip, ItShowsTheShareAndOpensThePanel) {
+  EXPECT_EQ(chip_frame(), (std::vector<std::string>{"ATTACK", "20%"}));
+  tap(chip_centre());
+  EXPECT_TRUE(hud_.target.share_panel_open);
+  EXPECT_EQ(chip_frame(), (std::vector<std::string>{"ATTACK", "20%", "Share of your troops sent with each attack",
+                                                    "10%", "25%", "50%", "100%", "-10", "+10"}));
+  struct Case {
+    f32 share;
+    bool selected;
+  };
+  for (const Case c : {Case{0.2f, false}, Case{0.246f, true}, Case{0.254f, true}, Case{0.256f, false}}) {
+    hud_.attack_share = c.share;
+    chip_frame();
+    const ui::WidgetReport* preset = widget(ui::WidgetType::Button, "25%");
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->info.selected, c.selected) << c.share;
+  }
+  const usize targets = std::ranges::count_if(hud_.target.targets, [](const HudTarget& t) {
+    return t.kind == HudTargetKind::Preset;
+  });
+  EXPECT_EQ(targets, 4u);
+  tap(chip_centre());
+  EXPECT_FALSE(hud_.target.share_panel_open) << "a tap on the chip closes it again";
+}
+
+TEST_F(ShareChip, ChangesOfTheShare) {
+  struct Case {
+    f32 share, picked;
+    std::optional<f32> want;
+  };
+  const Case cases[] = {
+      {0.2f, 0.204f, std::nullopt},  // a slider step under 0.005
+      {0.2f, 0.206f, 0.21f},
+      {0.05f, -0.05f, 0.01f},  // "-10" from 0.05
+      {0.95f, 1.05f, 1.0f},
+      {0.3f, 0.3f, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(share_change(c.share, c.picked), c.want) << c.share << " to " << c.picked;
+
+  hud_.attack_share = 0.05f;
+  hud_.target.share_panel_open = true;
+  chip_frame();
+  const ui::WidgetReport* less = widget(ui::WidgetType::Button, "-10");
+  ASSERT_NE(less, nullptr);
+  tap(less->rect.center());
+  ASSERT_EQ(actions_.size(), 1u) << "one order, with the release's frame";
+  const auto* order = std::get_if<hud_action::Order>(&actions_[0]);
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->action, sim::Action{sim::actions::SetAttackRatio{0.01f}});
+  EXPECT_EQ(hud_.attack_share, 0.01f) << "not below 0.01";
+}
+
+TEST_F(ShareChip, AHoldWithNothingAimedSaysTapATargetFirst) {
+  hud_.target = TargetState{};
+  hud_.target.send_attempted = true;
+  chip_frame();
+  const ui::Pos2 at = chip_centre();
+  h_.move(at);
+  h_.press(at);
+  for (int i = 0; i < 40; ++i) chip_frame();
+  ASSERT_TRUE(hud_.send_message);
+  EXPECT_EQ(hud_.send_message->text, "Tap a target first");
+  EXPECT_TRUE(hud_.message_flag);
+  EXPECT_FALSE(hud_.target.send_attempted);
+  EXPECT_FALSE(hud_.target.attack_row_open);
+  EXPECT_TRUE(actions_.empty()) << "it sends nothing";
+  h_.release(at);
+  chip_frame();
+  EXPECT_FALSE(hud_.target.share_panel_open) << "the release after a hold is no tap";
+}
+
+TEST_F(ShareChip, ATapWhileTheCounterCardWaitsOpensTheAttackRow) {
+  hud_.target.odds_card_shown = true;
+  chip_frame();
+  tap(chip_centre());
+  EXPECT_TRUE(hud_.target.attack_row_open);
+  EXPECT_FALSE(hud_.target.share_panel_open);
+  EXPECT_TRUE(hud_.target.row_opened_at);
+}
+
+}  // namespace
+}  // namespace wq::hud

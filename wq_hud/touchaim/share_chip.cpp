@@ -1,0 +1,221 @@
+#include "wq_hud/touchaim/share_chip.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/log.h"
+#include "wq_hud/panels/minimap.h"
+#include "wq_hud/touchaim/aim.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr std::string_view LOG_AIM_TARGET = "wq_app::target";
+constexpr ui::Color32 WHITE_TEXT = ui::Color32::from_packed(0xfff8f4f2);
+constexpr ui::Color32 GREY_TEXT = ui::Color32::from_packed(0xffa68e84);
+constexpr ui::Color32 DIM_TEXT = ui::Color32::from_packed(0xffdeccc4);
+constexpr ui::Color32 CHIP_RED = ui::Color32::from_packed(0xff5c5cff);
+constexpr ui::Color32 OPEN_BLUE = ui::Color32::from_packed(0xff52cdff);
+constexpr ui::Color32 RIM = ui::Color32::from_packed(0xff5c443a);
+constexpr ui::Color32 FILL = ui::Color32::from_packed(0xff201410);
+constexpr ui::Color32 FILL_OPEN = ui::Color32::from_packed(0xff36251e);
+constexpr ui::Color32 SELECTED_FILL = ui::Color32::from_packed(0xff50382e);
+constexpr std::array<f32, 4> PRESETS{0.1f, 0.25f, 0.5f, 1.0f};
+
+std::string percent(f32 share) { return fmt::format("{:.0f}%", static_cast<f64>(share) * 100); }
+
+void paint_chip(ui::Painter& p, ui::Rect rect, const Hud& hud, bool counter_ready, bool open, f32 s) {
+  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(8 * s));
+  p.rect_filled(rect, radius, open ? FILL_OPEN : FILL);
+  p.rect_stroke(rect, radius, {1.5f, counter_ready ? CHIP_RED : open ? OPEN_BLUE : RIM});
+  const f32 cy = rect.center().y;
+  p.text({rect.min.x + 12, cy}, ui::Align2::left_center(), "ATTACK", ui::body_font(12 * s), GREY_TEXT);
+  p.text({rect.max.x - 26, cy}, ui::Align2::right_center(), percent(hud.attack_share), ui::display_font(16 * s),
+         WHITE_TEXT);
+  const ui::Pos2 c{rect.max.x - 14, cy};
+  if (counter_ready) {
+    p.circle_stroke(c, 4.5f * s, {1.5f * s, CHIP_RED});
+    for (const ui::Vec2 d : {ui::Vec2{1, 0}, ui::Vec2{-1, 0}, ui::Vec2{0, 1}, ui::Vec2{0, -1}})
+      p.line_segment(c + d * (2.5f * s), c + d * (7 * s), {1.5f * s, CHIP_RED});
+  } else {
+    const f32 d = open ? 1.0f : -1.0f;
+    p.polygon({{c.x - 5, c.y - 3 * d}, {c.x + 5, c.y - 3 * d}, {c.x, c.y + 4 * d}}, WHITE_TEXT, {});
+  }
+}
+
+// A plain button of the panel: its text centred in the rectangle.
+ui::Response panel_button(ui::Ui& ui, ui::Rect rect, std::string_view id, const std::string& text, bool selected,
+                          f32 s) {
+  const ui::Response r = ui.interact(rect, ui.id().with(id), ui::Sense::click());
+  ui::Painter& p = ui.painter();
+  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(6 * s));
+  p.rect(rect, radius, selected ? SELECTED_FILL : FILL_OPEN, {selected ? 1.5f : 1.0f, selected ? OPEN_BLUE : RIM});
+  p.text(rect.center(), ui::Align2::center_center(), text, ui::body_font(13 * s), WHITE_TEXT);
+  r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::Button, true, selected, text));
+  return r;
+}
+
+struct Panel {
+  ui::Rect rect;
+  std::optional<f32> picked;
+  std::vector<HudTarget> targets;
+};
+
+// The share panel: the caption, the presets, and the steps of ten round a slider.
+Panel share_panel(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
+  constexpr f32 MARGIN_X = 12, MARGIN_Y = 8;
+  const f32 gap = 6 * s, button_h = 32 * s, slider_w = 160 * s;
+  ui::Painter measure = ui::Painter(ctx, {ui::Order::Foreground, ui::Id::make("share_panel")}, ctx.screen_rect());
+  auto caption = measure.layout_no_wrap("Share of your troops sent with each attack", ui::body_font(13 * s), DIM_TEXT);
+  std::array<f32, 4> preset_w{};
+  f32 presets_width = 0;
+  for (usize i = 0; i < PRESETS.size(); ++i) {
+    preset_w[i] = measure.layout_no_wrap(percent(PRESETS[i]), ui::body_font(13 * s), WHITE_TEXT)->size().x + 24 * s;
+    presets_width += preset_w[i] + (i ? gap : 0);
+  }
+  const f32 step_w = 44 * s;
+  const f32 steps_width = step_w * 2 + slider_w + gap * 2;
+  const f32 inner_w = std::max({caption->size().x, presets_width, steps_width});
+  const f32 inner_h = caption->size().y + gap + button_h + gap + button_h;
+  const ui::Vec2 size{inner_w + 2 * MARGIN_X, inner_h + 2 * MARGIN_Y};
+  const ui::Pos2 bottom_left{chip.min.x, chip.min.y - 8};
+  Panel out;
+  out.rect = ui::Rect{{bottom_left.x, bottom_left.y - size.y}, {bottom_left.x + size.x, bottom_left.y}};
+
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_panel")};
+  ui::Ui ui(ctx, layer, layer.id, out.rect);
+  ui::BoxStyle style;
+  style.stroke = {1, RIM};
+  style.fill = FILL;
+  style.corner_radius = 10;
+  style.margin = {MARGIN_X, MARGIN_Y};
+  style.sheen_colour = ui::Color32::from_packed(0xff47b3ff);
+  style.kind = 4;
+  style.sheen = true;
+  ui::paint_panel_box(style, ui.painter(), out.rect);
+  f32 y = out.rect.min.y + MARGIN_Y;
+  const f32 left = out.rect.min.x + MARGIN_X;
+  ui.painter().galley({left, y}, caption, DIM_TEXT);
+  y += caption->size().y + gap;
+
+  f32 x = left;
+  for (usize i = 0; i < PRESETS.size(); ++i) {
+    const ui::Rect r{{x, y}, {x + preset_w[i], y + button_h}};
+    const bool selected = std::abs(share - PRESETS[i]) <= 0.005f;
+    if (panel_button(ui, r, fmt::format("preset{}", i), percent(PRESETS[i]), selected, s).clicked()) out.picked = PRESETS[i];
+    out.targets.push_back({HudTargetKind::Preset, std::nullopt, PRESETS[i], r});
+    x = r.max.x + gap;
+  }
+  y += button_h + gap;
+
+  const ui::Rect less{{left, y}, {left + step_w, y + button_h}};
+  if (panel_button(ui, less, "less", "-10", false, s).clicked()) out.picked = share - 0.1f;
+  out.targets.push_back({HudTargetKind::Less, std::nullopt, std::nullopt, less});
+  const ui::Rect track{{less.max.x + gap, y}, {less.max.x + gap + slider_w, y + button_h}};
+  const ui::Response slider = ui.interact(track, ui.id().with("slider"), ui::Sense::click_and_drag());
+  const ui::PointerState& pointer = ctx.input().pointer;
+  if ((slider.is_pointer_button_down_on() || slider.clicked()) && pointer.interact_pos)
+    out.picked = std::clamp((pointer.interact_pos->x - track.min.x) / track.width(), 0.0f, 1.0f);
+  slider.widget_info(ui::WidgetInfo::slider(true, share, "Attack share"));
+  const f32 mid = track.center().y;
+  ui.painter().line_segment({track.min.x, mid}, {track.max.x, mid}, {3 * s, RIM});
+  const f32 knob = track.min.x + track.width() * std::clamp(share, 0.0f, 1.0f);
+  ui.painter().line_segment({track.min.x, mid}, {knob, mid}, {3 * s, OPEN_BLUE});
+  ui.painter().circle_filled({knob, mid}, 7 * s, WHITE_TEXT);
+  out.targets.push_back({HudTargetKind::Slider, std::nullopt, std::nullopt, track});
+  const ui::Rect more{{track.max.x + gap, y}, {track.max.x + gap + step_w, y + button_h}};
+  if (panel_button(ui, more, "more", "+10", false, s).clicked()) out.picked = share + 0.1f;
+  out.targets.push_back({HudTargetKind::More, std::nullopt, std::nullopt, more});
+  return out;
+}
+
+}  // namespace
+
+ui::Rect share_chip_rect(ui::Context& ctx, ui::Pos2 anchor, f32 s) {
+  ui::Painter measure(ctx, {ui::Order::Foreground, ui::Id::make("share_chip")}, ctx.screen_rect());
+  const f32 words = measure.layout_no_wrap("ATTACK", ui::body_font(12 * s), GREY_TEXT)->size().x +
+                    measure.layout_no_wrap("100%", ui::display_font(16 * s), WHITE_TEXT)->size().x + 46;
+  const f32 w = std::max(2.6f * 48 * s, words), h = 44 * s;
+  const f32 bottom = anchor.y - 8;
+  return ui::Rect{{anchor.x, bottom - h}, {anchor.x + w, bottom}};
+}
+
+std::optional<f32> share_change(f32 share, f32 picked) {
+  const f32 v = std::clamp(std::round(picked * 100) / 100, 0.01f, 1.0f);
+  if (std::abs(v - share) > 0.004f) return v;
+  return std::nullopt;
+}
+
+void draw_share_chip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions, f64 now) {
+  TargetState& t = hud.target;
+  remove_targets(t, {HudTargetKind::ShareChip, HudTargetKind::Preset, HudTargetKind::Slider, HudTargetKind::Less,
+                     HudTargetKind::More});
+  if (!hud.chip_anchor) {
+    t.share_panel_open = false;
+    return;
+  }
+  const f32 s = hud.touch_scale.value_or(1.0f);
+  const ui::Rect chip = share_chip_rect(ctx, *hud.chip_anchor, s);
+  const bool armed = aim_armed(hud, input);
+  const bool counter_ready = armed && t.rival && t.odds_card_shown && !t.attack_row_open;
+
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_chip")};
+  ui::Ui ui(ctx, layer, layer.id, chip);
+  const ui::Response response = ui.interact(chip, layer.id.with("chip"), ui::Sense::click());
+  paint_chip(ui.painter(), chip, hud, counter_ready, t.share_panel_open, s);
+  response.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::Button, true, t.share_panel_open, "ATTACK"));
+  t.targets.push_back({HudTargetKind::ShareChip, std::nullopt, std::nullopt, chip});
+
+  const ui::PointerState& pointer = ctx.input().pointer;
+  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+  const bool held = long_press_in_rect(ctx, hud, response) && !hud.long_press_latched;
+  if (response.clicked() && !hud.long_press_latched) {
+    if (counter_ready) {
+      t.attack_row_open = true;
+      t.row_opened_at = now;
+    } else {
+      t.share_panel_open = !t.share_panel_open;
+    }
+  }
+  if (held && input.match && !view::match_waiting(*input.match)) {
+    hud.long_press_latched = true;
+    if (armed) {
+      t.row_opened_at = now;
+      t.share_panel_open = false;
+      t.attack_row_open = true;
+      log::info(LOG_AIM_TARGET, "touch: ATTACK held: the attack row open");
+    } else {
+      hud.send_message = HudHint{"Tap a target first", input.anim_time};
+      hud.message_flag = true;
+      t.send_attempted = false;
+      log::info(LOG_AIM_TARGET, "touch: ATTACK held with nothing to attack");
+    }
+  }
+
+  if (!t.share_panel_open) return;
+  Panel panel = share_panel(ctx, chip, hud.attack_share, s);
+  for (HudTarget& target : panel.targets) t.targets.push_back(std::move(target));
+  if (panel.picked)
+    if (const auto v = share_change(hud.attack_share, *panel.picked)) {
+      hud.attack_share = *v;
+      actions.push_back(hud_action::Order{sim::actions::SetAttackRatio{static_cast<f64>(*v)}});
+    }
+  if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.interact_pos) {
+    const ui::Pos2 at = *pointer.interact_pos;
+    bool inside = panel.rect.contains(at) || chip.contains(at);
+    if (t.attack_row_open)
+      for (const HudTarget& target : t.targets)
+        inside = inside || (target.kind == HudTargetKind::ShareOpen && target.rect.contains(at));
+    if (!inside) t.share_panel_open = false;
+  }
+}
+
+}  // namespace wq::hud
