@@ -165,6 +165,11 @@ class Context {
   void set_transform_layer(LayerId layer, TSTransform transform);
   TSTransform layer_transform(LayerId layer) const;
 
+  // ---- lifetime
+  // Expires when the context is destroyed: lets a module that remembers a
+  // context (the culture pictures' current one) tell that it is gone.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
+
  private:
   void begin_interaction();
   void end_interaction();
@@ -201,6 +206,7 @@ class Context {
   std::vector<Id> tooltips_this_frame_;
   std::vector<Id> tooltips_last_frame_;
   std::optional<ScrollRequest> scroll_request_;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 }  // namespace wq::ui
