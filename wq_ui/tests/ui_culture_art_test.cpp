@@ -214,6 +214,11 @@ TEST(ArtImage, DecodingAndScaling) {
   EXPECT_FALSE(decode_art_image({}, 10, 10));
   static const u8 junk[] = {1, 2, 3};
   EXPECT_FALSE(decode_art_image(junk, 10, 10));
+  // A header claiming 40000 x 40000 pixels is refused before it is decoded.
+  std::vector<u8> huge(culture_pictures()[4].bytes.begin(), culture_pictures()[4].bytes.end());
+  huge[16] = 0, huge[17] = 0, huge[18] = 0x9C, huge[19] = 0x40;
+  huge[20] = 0, huge[21] = 0, huge[22] = 0x9C, huge[23] = 0x40;
+  EXPECT_FALSE(decode_art_image(huge, 10, 10));
   const CulturePicture& sigil = culture_pictures()[4];  // 64 x 64 RGBA
   const auto own = decode_art_image(sigil.bytes, 64, 64);
   ASSERT_TRUE(own);

@@ -65,6 +65,8 @@ const std::array<CulturePicture, 15> CULTURE_PICTURES{{
 #undef WQ_PICTURE_BYTES
 
 constexpr std::string_view ART_LOG = "wq_app::cultureart";
+// The largest side a picture may have (the largest carried is 1200 pixels).
+constexpr int MAX_ART_SIDE = 4096;
 
 struct CultureArtSlot {
   Context* context = nullptr;
@@ -217,6 +219,10 @@ std::optional<TexturePicture> decode_art_image(std::span<const u8> png, u32 widt
   int w = 0;
   int h = 0;
   int n = 0;
+  // A header that claims a picture far larger than any the program carries is
+  // refused before anything is allocated for it.
+  if (stbi_info_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n) == 0) return std::nullopt;
+  if (w <= 0 || h <= 0 || w > MAX_ART_SIDE || h > MAX_ART_SIDE) return std::nullopt;
   stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &n, 4);
   if (pixels == nullptr) return std::nullopt;
   TexturePicture decoded{static_cast<u32>(w), static_cast<u32>(h),

@@ -65,7 +65,8 @@ u32 card_texture_step(u32 needed_px);
 
 // The PNG decoded to premultiplied RGBA at exactly `width` x `height`: scaled
 // with the Lanczos3 filter (and near-transparent pixels cleared) when the
-// picture's own size differs; none when the bytes do not decode.
+// picture's own size differs; none when the bytes do not decode or claim a
+// side over 4096 pixels.
 std::optional<TexturePicture> decode_art_image(std::span<const u8> png, u32 width, u32 height);
 // A premultiplied RGBA picture resampled to `width` x `height` with the
 // Lanczos3 filter (a = 3), channel values rounded and clamped.
