@@ -143,7 +143,7 @@ ui::Pos2 tilt_point(ui::Pos2 p, const CardTilt& t) {
   return {t.pivot.x + t.offset.x + u * cr - v * sr, t.pivot.y + t.offset.y + u * sr + v * cr};
 }
 
-ui::Color32 fade_colour(ui::Color32 c, f32 opacity) {
+ui::Color32 tilt_fade(ui::Color32 c, f32 opacity) {
   if (opacity >= 0.999F) return c;
   const f32 o = std::max(opacity, 0.0F);
   auto fade = [o](u8 ch) { return static_cast<u8>(std::min(std::max(static_cast<f32>(ch) * o + 0.5F, 0.0F), 255.0F)); };
@@ -155,7 +155,7 @@ namespace {
 ui::Shape tilted_outline(std::vector<ui::Pos2> points, const CardTilt& tilt, ui::Color32 fill, ui::Stroke stroke,
                          f32 opacity) {
   for (ui::Pos2& p : points) p = tilt_point(p, tilt);
-  return ui::PathShape{std::move(points), true, fade_colour(fill, opacity), {stroke.width, fade_colour(stroke.color, opacity)}};
+  return ui::PathShape{std::move(points), true, tilt_fade(fill, opacity), {stroke.width, tilt_fade(stroke.color, opacity)}};
 }
 
 }  // namespace
@@ -175,12 +175,12 @@ void tilt_shape(ui::Shape shape, const CardTilt& tilt, f32 opacity, std::vector<
           out.push_back(tilted_outline(std::move(points), tilt, s.fill, s.stroke, opacity));
         } else if constexpr (std::is_same_v<S, ui::LineSegmentShape>) {
           s.points = {tilt_point(s.points[0], tilt), tilt_point(s.points[1], tilt)};
-          s.stroke.color = fade_colour(s.stroke.color, opacity);
+          s.stroke.color = tilt_fade(s.stroke.color, opacity);
           out.emplace_back(std::move(s));
         } else if constexpr (std::is_same_v<S, ui::PathShape>) {
           for (ui::Pos2& p : s.points) p = tilt_point(p, tilt);
-          s.fill = fade_colour(s.fill, opacity);
-          s.stroke.color = fade_colour(s.stroke.color, opacity);
+          s.fill = tilt_fade(s.fill, opacity);
+          s.stroke.color = tilt_fade(s.stroke.color, opacity);
           out.emplace_back(std::move(s));
         } else if constexpr (std::is_same_v<S, ui::RectShape>) {
           ui::Rect r = s.rect;
@@ -203,7 +203,7 @@ void tilt_shape(ui::Shape shape, const CardTilt& tilt, f32 opacity, std::vector<
           auto mesh = std::make_shared<ui::Mesh>(*s.mesh);
           for (ui::Vertex& v : mesh->vertices) {
             v.pos = tilt_point(v.pos, tilt);
-            v.color = fade_colour(v.color, opacity);
+            v.color = tilt_fade(v.color, opacity);
           }
           out.push_back(ui::MeshShape{std::move(mesh)});
         } else {

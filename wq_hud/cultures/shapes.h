@@ -48,7 +48,7 @@ struct CardTilt {
 
 ui::Pos2 tilt_point(ui::Pos2 p, const CardTilt& tilt);
 // A colour at the opacity: unchanged at 0.999 or more.
-ui::Color32 fade_colour(ui::Color32 c, f32 opacity);
+ui::Color32 tilt_fade(ui::Color32 c, f32 opacity);
 // One shape as it looks on the leaning card, appended to `out`.
 void tilt_shape(ui::Shape shape, const CardTilt& tilt, f32 opacity, std::vector<ui::Shape>& out);
 // Every shape of the list as it looks on the leaning card.

@@ -13,7 +13,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
-#include "wq_ui/tests/ui_gpu_harness.h"
+#include "wq_ui/testing/ui_gpu_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/culture_art.h"
 
@@ -66,7 +66,7 @@ bool differs(ui::Color32 a, ui::Color32 b, int tol = 12) {
   return std::abs(a.r - b.r) > tol || std::abs(a.g - b.g) > tol || std::abs(a.b - b.b) > tol;
 }
 
-ui::Color32 at(const Image& img, ui::Pos2 p) { return img.at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+ui::Color32 pixel_at(const Image& img, ui::Pos2 p) { return img.at(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
 TEST(CultureGallery, ArtPanels) {
   struct Size {
@@ -85,9 +85,9 @@ TEST(CultureGallery, ArtPanels) {
       // Painted inside, the rounded top-left corner left to the ground (but
       // Poland's sun rays, which reach the corners and are not rounded off).
       const ui::Pos2 high{r.center().x, r.min.y + 0.12F * r.height()};
-      EXPECT_TRUE(differs(at(drawn.img, high), GROUND)) << s.name << " culture " << int{culture};
+      EXPECT_TRUE(differs(pixel_at(drawn.img, high), GROUND)) << s.name << " culture " << int{culture};
       if (culture != 2) {
-        EXPECT_FALSE(differs(at(drawn.img, r.min + ui::Vec2{0.5F, 0.5F}), GROUND, 4)) << s.name << " " << int{culture};
+        EXPECT_FALSE(differs(pixel_at(drawn.img, r.min + ui::Vec2{0.5F, 0.5F}), GROUND, 4)) << s.name << " " << int{culture};
       }
       // A picture replaces the scene (the same landscape, painted); the others are the same drawing.
       f64 diff = 0;
@@ -107,7 +107,7 @@ TEST(CultureGallery, ArtPanels) {
     }
     // Greece's scene: sky blue above, sea below; North Korea's dusk sky is warmer low down.
     const ui::Rect greece = drawn.panels[4];
-    const ui::Color32 sky = at(drawn.img, {greece.min.x + 0.5F * greece.width(), greece.min.y + 0.1F * greece.height()});
+    const ui::Color32 sky = pixel_at(drawn.img, {greece.min.x + 0.5F * greece.width(), greece.min.y + 0.1F * greece.height()});
     EXPECT_GT(sky.b, sky.r + 60);
   }
 }
@@ -122,8 +122,8 @@ TEST(CultureGallery, ALeaningCard) {
   // Every panel leans: the right half drawn smaller, so the right edge of the
   // Swiss panel's middle row now shows the ground (or the next panel's edge moved in).
   const ui::Pos2 right_edge{r.max.x - 2, r.center().y};
-  EXPECT_TRUE(differs(at(flat.img, right_edge), at(leaning.img, right_edge), 8));
-  EXPECT_TRUE(differs(at(leaning.img, r.center()), GROUND)) << "the pivot stays painted";
+  EXPECT_TRUE(differs(pixel_at(flat.img, right_edge), pixel_at(leaning.img, right_edge), 8));
+  EXPECT_TRUE(differs(pixel_at(leaning.img, r.center()), GROUND)) << "the pivot stays painted";
 }
 
 }  // namespace

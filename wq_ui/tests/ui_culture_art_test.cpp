@@ -14,7 +14,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
-#include "wq_ui/tests/ui_gpu_harness.h"
+#include "wq_ui/testing/ui_gpu_harness.h"
 #include "wq_ui/widgets/culture_art.h"
 
 namespace wq::ui {
