@@ -65,6 +65,9 @@ struct CultureCard {
 // The record of culture 1 to 6; none for any other id.
 const CultureCard* culture_by_id(u8 id);
 inline const CultureCard* culture_by_id(Culture c) { return culture_by_id(static_cast<u8>(c)); }
+// The lookup's former name, for callers on branches that still use it.
+inline const CultureCard* culture_card(u8 id) { return culture_by_id(id); }
+inline const CultureCard* culture_card(Culture c) { return culture_by_id(c); }
 // "Egypt" ... "North Korea"; "None" for any other id.
 std::string_view culture_name(u8 id);
 // The two free-project bytes of a record, as stored.
