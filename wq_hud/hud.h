@@ -17,6 +17,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/airlift_preview.h"
+#include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -344,6 +345,8 @@ struct Hud {
   // the last send.
   u8 culture_choice = 255;
   std::optional<u32> culture_sent_tick;
+  // The open culture choice screen's state (none while it is closed).
+  std::optional<CultureScreenState> culture_screen;
 
   // ---- the pointer's prompt: the click prompt reads these; the window's
   // pointer upkeep and map clicks write most of them every frame

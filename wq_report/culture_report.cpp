@@ -130,7 +130,7 @@ std::string stronghold_lines(const CultureCensus& c, const Match& m) {
 std::string use_lines(const CultureCensus& c) {
   std::string out;
   for (u8 culture = 1; culture <= 6; ++culture) {
-    const u16 item = static_cast<u16>(sim::culture_card(culture)->item);
+    const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item_kind);
     std::vector<std::string> times;
     for (const ItemUse& u : c.item_uses) {
       if (u.item == item) times.push_back(tick_clock_text(u.tick));
@@ -144,7 +144,7 @@ std::string land_effect_lines(const CultureCensus& c) {
   std::string out;
   for (u8 culture = 1; culture <= 6; ++culture) {
     if (TIMING[culture - 1] == 0) continue;
-    const u16 item = static_cast<u16>(sim::culture_card(culture)->item);
+    const u16 item = static_cast<u16>(sim::culture_by_id(culture)->item_kind);
     u32 uses = 0, counted = 0, cut = 0;
     f64 after_sum = 0.0, before_sum = 0.0;
     for (const ItemUse& u : c.item_uses) {
@@ -184,7 +184,7 @@ std::string culture_report_text(const CultureCensus& c, const Match& m) {
   std::string out = fmt::format("cultures: on, {} realms with one\n", with_culture);
   std::vector<std::string_view> unbuilt;
   for (u8 culture = 1; culture <= 6; ++culture) {
-    if (sim::culture_card(culture)->in_game == 0) unbuilt.push_back(sim::culture_name(culture));
+    if (sim::culture_by_id(culture)->in_game == 0) unbuilt.push_back(sim::culture_name(culture));
   }
   if (!unbuilt.empty()) {
     out += fmt::format("  not built yet, so dealt but changing nothing: {}\n", fmt::join(unbuilt, ", "));

@@ -171,7 +171,7 @@ void departures(Match& match) {
 void deliver_crate(Match& match, u16 realm, u32 tile) {
   const Realm& r = match.players[realm];
   if (match.settings.part3_off.heritage || r.culture != Culture::Poland) return;
-  const CultureCard* card = culture_card(r.culture);
+  const CultureCard* card = culture_by_id(r.culture);
   u8& held = match.research->culture_counts[realm];
   if (held >= CRATES_HELD_MAX && (card == nullptr || item_charges(r) >= card->max_charges)) return;
   held = static_cast<u8>(std::min<u32>(u32{held} + 1, CRATES_HELD_MAX));

@@ -71,7 +71,7 @@ void push_border(std::vector<CultureMark>& out, const sim::Match& match, const T
 
 std::optional<ui::Response> realm_culture_chip(ui::Ui& ui, const sim::Match& match, u16 realm) {
   if (realm >= match.players.size()) return std::nullopt;
-  const sim::CultureCard* card = sim::culture_card(sim::realm_culture(match, realm));
+  const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(match, realm));
   if (card == nullptr) return std::nullopt;
   std::optional<ui::Response> response;
   ui.horizontal([&](ui::Ui& row) {
@@ -131,8 +131,8 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
   const u32 now = match.tick;
   for (u16 id = 1; id < match.players.size(); ++id) {
     const sim::Realm& r = match.players[id];
-    const sim::CultureCard* card = sim::culture_card(r.culture);
-    if (card != nullptr && card->item == sim::ItemKind::Rations && r.culture_since && now >= *r.culture_since &&
+    const sim::CultureCard* card = sim::culture_by_id(r.culture);
+    if (card != nullptr && card->item_kind == sim::ItemKind::Rations && r.culture_since && now >= *r.culture_since &&
         now - *r.culture_since < PULSE_TICKS)
       push_border(out, match, project, id,
                   {.kind = 7, .progress = static_cast<f32>(now - *r.culture_since) / PULSE_TICKS, .realm = id});
@@ -200,10 +200,10 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
 
 std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
   if (!local || hud.aim_mode != static_cast<u8>(AimMode::CultureItem) || *local >= match.players.size()) return std::nullopt;
-  const sim::CultureCard* card = sim::culture_card(match.players[*local].culture);
+  const sim::CultureCard* card = sim::culture_by_id(match.players[*local].culture);
   if (card == nullptr) return std::nullopt;
   const std::optional<u32> silo = hud.item_aim && hud.item_aim->silo ? hud.item_aim->silo : hud.chosen_silo;
-  return ItemHighlight{silo, *local, static_cast<u8>(card->item)};
+  return ItemHighlight{silo, *local, static_cast<u8>(card->item_kind)};
 }
 
 std::string minutes_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
@@ -261,7 +261,7 @@ std::vector<std::pair<u8, std::vector<std::string>>> culture_nation_lists(const 
   std::vector<std::pair<u8, std::vector<std::string>>> out;
   if (!match.settings.cultures) return out;
   for (u8 c = 1; c <= 6; ++c) {
-    if (sim::culture_card(c) == nullptr) continue;
+    if (sim::culture_by_id(c) == nullptr) continue;
     std::vector<std::string> names;
     for (u16 id = 1; id < match.players.size(); ++id)
       if (static_cast<u8>(match.players[id].culture) == c) names.push_back(match.players[id].name);

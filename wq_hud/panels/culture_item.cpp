@@ -77,7 +77,7 @@ void set_caption(Hud& hud, std::string_view text, f32 now) { hud.notice = HudNot
 std::optional<CulturePowerState> culture_power_state(const sim::Match& match, u16 realm) {
   if (!match.settings.cultures || realm >= match.players.size()) return std::nullopt;
   const sim::Realm& r = match.players[realm];
-  const sim::CultureCard* card = sim::culture_card(r.culture);
+  const sim::CultureCard* card = sim::culture_by_id(r.culture);
   if (card == nullptr) return std::nullopt;
   CulturePowerState s;
   s.card = card;
@@ -119,7 +119,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
   if (!state) return std::nullopt;
   if (hud.aim_mode == static_cast<u8>(AimMode::CultureItem)) {
     disarm_culture_item(hud);
-    if (state->card->aim == 0 && state->phase == ItemPhase::Ready)
+    if (state->card->item_aim == 0 && state->phase == ItemPhase::Ready)
       return HudAction{hud_action::Order{sim::actions::UseItem{sim::ItemTarget::Nothing{}}}};
     return std::nullopt;
   }
@@ -127,7 +127,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
     set_caption(hud, *no, now);
     return std::nullopt;
   }
-  switch (state->card->aim) {
+  switch (state->card->item_aim) {
     case 1:
       if (realm_attack_ids(match, realm).empty()) {
         set_caption(hud, NEED_ATTACK, now);
@@ -144,7 +144,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
       break;
     }
     case 3:
-      if (state->card->item == sim::ItemKind::FreedomDelivery && !owns_kind(match, realm, sim::UnitKind::Airport)) {
+      if (state->card->item_kind == sim::ItemKind::FreedomDelivery && !owns_kind(match, realm, sim::UnitKind::Airport)) {
         set_caption(hud, NO_BOMBER_AIRPORT, now);
         return std::nullopt;
       }
@@ -188,7 +188,7 @@ ItemClick item_target_at(const sim::Match& match, u16 realm, std::optional<u32> 
   if (const std::optional<std::string_view> no = phase_refusal(state->phase)) return refused(*no);
   const sim::TileMap& map = *match.map;
   const bool own_land = tile < map.tile_count() && map.is_land(tile) && match.tile_owner[tile] == realm;
-  switch (state->card->aim) {
+  switch (state->card->item_aim) {
     case 0:
       return own_land ? target(sim::ItemTarget::Nothing{}) : refused(OWN_LAND);
     case 1: {
@@ -214,9 +214,9 @@ ItemClick item_target_at(const sim::Match& match, u16 realm, std::optional<u32> 
       // The horse's sea route is the simulation's to search when the order
       // runs; the HUD checks the beach itself.
       const std::optional<std::string_view> no =
-          state->card->item == sim::ItemKind::TrojanHorse
+          state->card->item_kind == sim::ItemKind::TrojanHorse
               ? sim::check_trojan_horse(match, realm, tile).refusal
-              : sim::check_item_aim(match, realm, state->card->item, tile).refusal;
+              : sim::check_item_aim(match, realm, state->card->item_kind, tile).refusal;
       if (no) return refused(*no);
       return target(sim::ItemTarget::Tile{tile});
     }
@@ -243,14 +243,14 @@ ItemAimMarks item_aim_marks(const sim::Match& match, u16 realm, std::optional<u3
       marks.bombs_short = bombs_short(match, s->silo);
     }
     if (std::holds_alternative<sim::ItemTarget::Tile>(t->target.value)) {
-      const sim::CultureCard* card = sim::culture_card(match.players[realm].culture);
-      if (card != nullptr && card->item == sim::ItemKind::FreedomDelivery)
+      const sim::CultureCard* card = sim::culture_by_id(match.players[realm].culture);
+      if (card != nullptr && card->item_kind == sim::ItemKind::FreedomDelivery)
         marks.airport = sim::nearest_ready_airport(match, realm, tile);
     }
   } else {
     marks.hint = std::get<ItemClick::Refused>(click.value).text;
     const std::optional<CulturePowerState> state = culture_power_state(match, realm);
-    if (state && state->card->aim == 2) {
+    if (state && state->card->item_aim == 2) {
       marks.silo = chosen_silo ? chosen_silo : parade_silo_for(match, realm, tile);
       marks.bombs_short = bombs_short(match, marks.silo);
     }

@@ -31,9 +31,9 @@ std::string_view culture_item_name(u8 item_kind) { return item_kind < ITEM_NAMES
 
 std::optional<ArmedItem> armed_culture_item(const sim::Match& match, std::optional<u16> realm, bool armed) {
   if (!realm || !armed) return std::nullopt;
-  const sim::CultureCard* card = sim::culture_card(sim::realm_culture(match, *realm));
+  const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(match, *realm));
   if (card == nullptr) return std::nullopt;
-  return ArmedItem{static_cast<u8>(card->item), card->aim, card->colour};
+  return ArmedItem{static_cast<u8>(card->item_kind), card->item_aim, card->colour};
 }
 
 PointerLine culture_item_prompt(const CultureItemInputs& in) {

@@ -126,14 +126,14 @@ std::optional<Action> hussars_choice(const Match& match, u16 n) {
 std::optional<Action> culture_item_choice(Match& match, const NationTurn& turn) {
   const u16 n = turn.nation;
   const Realm& r = match.players[n];
-  const CultureCard* card = culture_card(r.culture);
+  const CultureCard* card = culture_by_id(r.culture);
   if (!match.settings.cultures || card == nullptr || item_charges(r) == 0) return std::nullopt;
   if (r.item_running) {
     const ItemKind k = r.item_running->kind;
     if (k == ItemKind::TrojanHorse || k == ItemKind::FreedomDelivery || k == ItemKind::Doomsday) return std::nullopt;
-    if (k == card->item && r.item_running->ends > match.tick) return std::nullopt;
+    if (k == card->item_kind && r.item_running->ends > match.tick) return std::nullopt;
   }
-  switch (card->item) {
+  switch (card->item_kind) {
     case ItemKind::Rations:
       if (rations_due(match, r, turn.troop_cap)) return Action::UseItem{.target = ItemTarget::Nothing{}};
       return std::nullopt;

@@ -164,15 +164,15 @@ bool item_time_up(const Match& match, const CultureItem& item) {
 std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarget& target) {
   if (!match.settings.cultures) return "cultures are off in this match";
   Realm& r = match.players[realm];
-  const CultureCard* card = culture_card(r.culture);
+  const CultureCard* card = culture_by_id(r.culture);
   if (card == nullptr) return "you have no culture";
   if (card->in_game != 1) return "this item is not in the game yet";
-  if (!aim_fits(card->aim, target)) return "that is not what this item is aimed at";
-  if (blocks_play(match, r, card->item)) return "it is already running";
+  if (!aim_fits(card->item_aim, target)) return "that is not what this item is aimed at";
+  if (blocks_play(match, r, card->item_kind)) return "it is already running";
   if (item_charges(r) == 0) return "no charge left";
   HorseAim horse;
   DeliveryAim delivery;
-  switch (card->item) {
+  switch (card->item_kind) {
     case ItemKind::Rations:
       if (const Refusal no = dates_and_milk(match, realm)) return no;
       break;
@@ -197,26 +197,26 @@ std::optional<std::string_view> use_item(Match& match, u16 realm, const ItemTarg
       break;
     }
     case ItemKind::FreedomDelivery: {
-      delivery = check_item_aim(match, realm, card->item, std::get<ItemTarget::Tile>(target.value).tile);
+      delivery = check_item_aim(match, realm, card->item_kind, std::get<ItemTarget::Tile>(target.value).tile);
       if (delivery.refusal) return delivery.refusal;
       break;
     }
   }
   item_charges(r) -= 1;
   item_played_at(r) = match.tick;
-  const u32 ends = match.tick + card->item_delay;
-  if (card->item_delay != 0) {
-    r.item_running = CultureItem{.started = match.tick, .kind = card->item, .ends = ends, .aim = aim_of(target)};
-    if (card->item == ItemKind::TrojanHorse) {
+  const u32 ends = match.tick + card->item_ticks;
+  if (card->item_ticks != 0) {
+    r.item_running = CultureItem{.started = match.tick, .kind = card->item_kind, .ends = ends, .aim = aim_of(target)};
+    if (card->item_kind == ItemKind::TrojanHorse) {
       r.item_running->aim.c = horse.port;
       r.item_running->aim.d = horse.target;
     }
-    if (card->item == ItemKind::FreedomDelivery) {
+    if (card->item_kind == ItemKind::FreedomDelivery) {
       r.item_running->aim.c = delivery.airport;
       r.item_running->aim.d = delivery.victim;
     }
   }
-  match.events.push_back(events::ItemUsed{.player = realm, .item = card->item, .target = target, .ends_at = ends});
+  match.events.push_back(events::ItemUsed{.player = realm, .item = card->item_kind, .target = target, .ends_at = ends});
   return std::nullopt;
 }
 
@@ -234,8 +234,8 @@ std::optional<std::string_view> check_parade_launch(const Match& match, u16 real
 }
 
 bool silo_has_parade_square(const Match& match, u16 realm, u32 silo) {
-  const CultureCard* card = culture_card(realm_culture(match, realm));
-  return card != nullptr && card->item == ItemKind::Doomsday && silo_of(match, realm, silo) &&
+  const CultureCard* card = culture_by_id(realm_culture(match, realm));
+  return card != nullptr && card->item_kind == ItemKind::Doomsday && silo_of(match, realm, silo) &&
          part3_pick_live(match, match.units[silo].tile, PickKind::ParadeSquare);
 }
 
@@ -251,7 +251,7 @@ void culture_items_step(Match& match) {
   for (usize id = 1; id < count; ++id) {
     const u16 realm = static_cast<u16>(id);
     Realm& r = match.players[id];
-    const CultureCard* card = culture_card(r.culture);
+    const CultureCard* card = culture_by_id(r.culture);
     if (card == nullptr) continue;
     if (r.item_running && item_time_up(match, *r.item_running)) end_item(match, realm, acting);
     if (!r.alive || !r.seated) continue;
@@ -268,7 +268,7 @@ void culture_items_step(Match& match) {
 void armoury_charge(Match& match, u16 realm) {
   if (realm >= match.players.size() || match.settings.part3_off.heritage) return;
   Realm& r = match.players[realm];
-  const CultureCard* card = culture_card(r.culture);
+  const CultureCard* card = culture_by_id(r.culture);
   if (r.culture != Culture::Poland || card == nullptr) return;
   const auto held = match.research->culture_counts.find(realm);
   if (held == match.research->culture_counts.end() || held->second <= 11 || item_charges(r) >= card->max_charges) return;

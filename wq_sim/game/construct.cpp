@@ -380,7 +380,7 @@ void assign_teams(Match& match) {
   }
 }
 
-void deal_cultures(Match& match) {
+void assign_realm_cultures(Match& match) {
   if (!match.settings.cultures) return;
   MatchRng stream = MatchRng::seeded(match.settings.seed ^ CULTURE_STREAM_KEY);
   std::array<u8, 6> bag{};
@@ -462,7 +462,7 @@ Result<Match> build_match(std::shared_ptr<const TileMap> map, Settings settings)
   size_state(m);
   m.rng = main;
 
-  deal_cultures(m);
+  assign_realm_cultures(m);
 
   place_flag(m);
   add_outsiders(m);

@@ -69,9 +69,9 @@ void place_flag(Match& match);
 // the teams stream, fill the smallest teams.
 void assign_teams(Match& match);
 
-// Deals the nations their cultures from shuffled bags of the six, then applies
+// Hands the nations their cultures from shuffled bags of the six, then applies
 // the settings' `culture_for` to every realm that is not a tribe.
-void deal_cultures(Match& match);
+void assign_realm_cultures(Match& match);
 
 // Builds the match. Refused, with a sentence, for settings that need rules the
 // simulation does not have yet (Capture the flag without a flag point), for a

@@ -136,7 +136,7 @@ TEST(BuildMatch, SevenNationsTakeTheLastPlaceOfAFreshBag) {
   s.spawn_phase_ticks = 100;
   Match m = build(map_with_nations(60, 40, list), s);
   m.settings.cultures = true;
-  deal_cultures(m);
+  assign_realm_cultures(m);
 
   MatchRng stream = MatchRng::seeded(77 ^ CULTURE_STREAM_KEY);
   std::array<u8, 6> bag{1, 2, 3, 4, 5, 6};
@@ -166,7 +166,7 @@ TEST(BuildMatch, CultureForEntriesApplyInOrderToAllButTribes) {
   m.settings.cultures = true;
   m.settings.culture_for = {{"ANN", Culture::Egypt}, {"*", Culture::Greece}, {"bob", Culture::Usa},
                             {tribe, Culture::Poland}, {"Nobody", Culture::Poland}};
-  deal_cultures(m);
+  assign_realm_cultures(m);
   EXPECT_EQ(m.players[0].culture, Culture::None);
   EXPECT_EQ(m.players[1].culture, Culture::Greece);  // "*" after the name overrides it
   EXPECT_EQ(m.players[2].culture, Culture::Usa);     // a name after "*" overrides it

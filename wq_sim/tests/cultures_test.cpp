@@ -87,13 +87,13 @@ TEST(CultureTable, NamesMasksAndCards) {
   EXPECT_EQ(culture_unique_mask(1), 0u);
   EXPECT_EQ(culture_unique_mask(9), 0u);
   for (u8 id = 1; id <= 6; ++id) {
-    const CultureCard* c = culture_card(id);
+    const CultureCard* c = culture_by_id(id);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->id, id);
-    EXPECT_EQ(static_cast<u8>(c->item), id - 1) << "the items follow the cultures";
+    EXPECT_EQ(static_cast<u8>(c->item_kind), id - 1) << "the items follow the cultures";
   }
-  EXPECT_EQ(culture_card(u8{0}), nullptr);
-  EXPECT_EQ(culture_card(u8{7}), nullptr);
+  EXPECT_EQ(culture_by_id(u8{0}), nullptr);
+  EXPECT_EQ(culture_by_id(u8{7}), nullptr);
 }
 
 TEST(CultureTable, ARealmTakesItsCultureWithItsProjects) {

@@ -146,7 +146,7 @@ TEST(CultureSigil, AZeroWideRectangleDrawsHarmlessShapes) {
   }
 }
 
-TEST(CultureSigil, TheVectorSigilRunsWhileNoPictureIsBuiltIn) {
+TEST(CultureSigil, EveryPicturedCultureDrawsItsSigilWithAContext) {
   HeadlessRunner r;
   culture_art_context(r.ctx());
   for (u8 culture : {1, 2, 4}) EXPECT_FALSE(sigil(culture, sigil_square(96), SIGIL_TEST_COLOUR).empty()) << int(culture);
@@ -185,7 +185,7 @@ TEST(CultureArt, PickingAPicture) {
     const auto picked = pick_culture_picture(ART_TEST_TABLE, c.culture, c.sigil, c.wanted);
     EXPECT_EQ(picked ? picked->path : std::string_view{}, c.path) << int(c.culture) << " " << c.wanted;
   }
-  EXPECT_TRUE(culture_pictures().empty());
+  EXPECT_EQ(culture_pictures().size(), 15u);
 }
 
 TEST(CultureArt, ThePainterDeclinesAndAppendsNothing) {
@@ -201,7 +201,6 @@ TEST(CultureArt, ThePainterDeclinesAndAppendsNothing) {
     EXPECT_FALSE(paint_sigil_picture(out, ART_TEST_TABLE, 1, square, WHITE));   // no sigil of Egypt in the table
     EXPECT_FALSE(paint_sigil_picture(out, ART_TEST_TABLE, 2, Rect::from_center_size({5, 5}, {0.5f, 40}), WHITE));
     EXPECT_FALSE(paint_sigil_picture(out, ART_TEST_TABLE, 2, square, WHITE));   // the picture cannot be had
-    EXPECT_FALSE(paint_sigil_picture(out, culture_pictures(), 2, square, WHITE));
   }
   // The context is gone: it is no longer the current one.
   EXPECT_EQ(culture_art_current_context(), nullptr);

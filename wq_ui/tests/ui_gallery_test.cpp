@@ -5,7 +5,7 @@
 
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/tests/ui_gallery.h"
-#include "wq_ui/tests/ui_gpu_harness.h"
+#include "wq_ui/testing/ui_gpu_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/theme.h"
 

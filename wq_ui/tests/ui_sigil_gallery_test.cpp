@@ -4,7 +4,7 @@
 // the drawings apart are checked.
 #include <gtest/gtest.h>
 
-#include "wq_ui/tests/ui_gpu_harness.h"
+#include "wq_ui/testing/ui_gpu_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/paint.h"

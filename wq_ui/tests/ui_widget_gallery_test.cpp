@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_ui/testing/ui_harness.h"
-#include "wq_ui/tests/ui_gpu_harness.h"
+#include "wq_ui/testing/ui_gpu_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/focus_keys.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/textures.h"
 
 namespace wq::ui {
 
@@ -57,5 +58,34 @@ std::optional<TextureId> culture_art_texture(Context& ctx, std::span<const Cultu
 // cannot be had.
 bool paint_sigil_picture(std::vector<Shape>& shapes, std::span<const CulturePicture> table, u8 culture, Rect rect,
                          Color32 tint);
+
+// The texture width for a card picture needing `needed_px` pixels: the first of
+// 150, 225, 300, 450, 600, 900, 1200 not below it (1200 for anything larger).
+u32 card_texture_step(u32 needed_px);
+
+// The PNG decoded to premultiplied RGBA at exactly `width` x `height`: scaled
+// with the Lanczos3 filter (and near-transparent pixels cleared) when the
+// picture's own size differs; none when the bytes do not decode or claim a
+// side over 4096 pixels.
+std::optional<TexturePicture> decode_art_image(std::span<const u8> png, u32 width, u32 height);
+// A premultiplied RGBA picture resampled to `width` x `height` with the
+// Lanczos3 filter (a = 3), channel values rounded and clamped.
+TexturePicture scale_lanczos3(const TexturePicture& picture, u32 width, u32 height);
+
+// One mesh on the texture: a fan from the rectangle's centre over the points
+// (star-shaped around that centre), each vertex's texture coordinate found by
+// its place in the rectangle mapped onto `uv`, every vertex in `colour`.
+Shape textured_fan_mesh(TextureId texture, Rect rect, const std::vector<Pos2>& points, Rect uv, Color32 colour);
+
+// The part of a card picture shown in a rectangle of another aspect: a centred
+// band of the width, or of the height (Poland's band starting at the top).
+Rect card_picture_crop(const CulturePicture& picture, Rect rect);
+
+// Paints the culture's card picture over the outline (points in screen
+// coordinates inside `rect`): appends one textured mesh and answers true; answers
+// false and appends nothing for a culture without a card picture, a rectangle
+// under 1 point wide or high, no current context, or a picture that cannot be had.
+bool paint_culture_picture(std::vector<Shape>& shapes, std::span<const CulturePicture> table, Rect rect,
+                           const std::vector<Pos2>& outline, u8 culture);
 
 }  // namespace wq::ui

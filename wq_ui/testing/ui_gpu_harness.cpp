@@ -1,4 +1,4 @@
-#include "wq_ui/tests/ui_gpu_harness.h"
+#include "wq_ui/testing/ui_gpu_harness.h"
 
 #include <cmath>
 

@@ -1,0 +1,1 @@
+wq_bench(culture_art_bench wq_hud)

@@ -1,0 +1,39 @@
+#include "wq_hud/cultures/cards.h"
+
+#include <array>
+#include <vector>
+
+#include "wq_sim/research.h"
+
+namespace wq::hud {
+
+u8 culture_in_game(u8 culture) {
+  const CultureCard* card = culture_by_id(culture);
+  return card != nullptr ? card->in_game : 0;
+}
+
+std::optional<std::string> culture_uniques_text(u8 culture) {
+  const CultureCard* card = culture_by_id(culture);
+  if (card == nullptr) return std::nullopt;
+  std::vector<std::string_view> names;
+  for (u8 project : sim::culture_unique_kinds(*card)) {
+    if (project <= 253) names.push_back(sim::research_project_info(static_cast<sim::TechId>(project)).name);
+  }
+  if (names.empty()) return std::nullopt;
+  std::string text;
+  for (usize i = 0; i + 1 < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += names[i];
+  }
+  if (names.size() > 1) text += " and ";
+  text += names.back();
+  return text;
+}
+
+std::string_view item_kind_name(sim::ItemKind kind) {
+  static constexpr std::array<std::string_view, sim::ITEM_KIND_COUNT> NAMES{
+      "Dates and Milk", "Winged Hussars", "Réduit", "Trojan Horse", "Freedom Delivery", "Military Parade"};
+  return NAMES[static_cast<usize>(kind)];
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,31 @@
+#pragma once
+// What the culture cards read of the six culture records: the lookup by
+// culture number (the simulation's own table), whether a culture is in play,
+// the research a culture knows from the start as one text, and the names of
+// the item kinds that the cards show as the item's title.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_sim/cultures.h"
+
+namespace wq::hud {
+
+// Card values on the culture screens: 1 to 6 a culture, these two besides.
+inline constexpr u8 RANDOM_CARD = 255;
+inline constexpr u8 NO_CARD = 254;
+
+using sim::CultureCard;
+using sim::culture_by_id;
+
+// The record's `in_game` byte; 0 for a number outside 1 to 6.
+u8 culture_in_game(u8 culture);
+// The names of the research projects the culture knows from the start, joined
+// as a list ("Rocketry and Engineering"); none without a record or a project.
+std::optional<std::string> culture_uniques_text(u8 culture);
+// The item's title on the cards, by the record's item kind.
+std::string_view item_kind_name(sim::ItemKind kind);
+
+}  // namespace wq::hud
