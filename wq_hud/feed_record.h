@@ -133,6 +133,16 @@ struct FeedState {
   std::optional<f32> world_deaths_start;
   std::map<u16, EndedPushes> attack_ends_batched;
   AllianceWatch alliance_watch;
+  // The Wanderburg a card follows (a unit id), and per realm owning a
+  // Wanderburg its latest ground strike: troops killed, tick, victim.
+  std::optional<u32> watched_fortress;
+  struct GroundStrike {
+    f64 killed = 0;
+    u32 tick = 0;
+    u16 victim = 0;
+    friend bool operator==(const GroundStrike&, const GroundStrike&) = default;
+  };
+  std::map<u16, GroundStrike> fortress_last_strike;
   // The match's moments, in the order they were recorded (bounded by pruning).
   std::vector<ChronicleMoment> chronicle;
 };

@@ -41,6 +41,8 @@ void clear_hud_match_lists(Hud& hud) {
   f.minute_tally.reset();
   f.msgbar.lines.clear();
   f.msgbar.waiting.clear();
+  f.watched_fortress.reset();
+  f.fortress_last_strike.clear();
 }
 
 void reset_hud_match_state(Hud& hud) {

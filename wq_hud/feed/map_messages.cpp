@@ -29,11 +29,6 @@ const sim::Realm& named_realm(const sim::Match& m, u16 id) {
   return m.players[id];
 }
 
-MapPoint tile_centre(const sim::Match& m, u32 tile) {
-  const u32 w = m.map ? std::max<u32>(m.map->width, 1) : 1;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
-}
-
 u32 seconds_until(const sim::Match& m, u32 at) { return ((at > m.tick ? at - m.tick : 0) + 9) / 10; }
 
 // Inside the bounding box of the four corners, edges included.
@@ -50,6 +45,11 @@ bool in_view(const std::optional<std::array<MapPoint, 4>>& view, MapPoint p) {
 }
 
 }  // namespace
+
+MapPoint tile_centre_point(const sim::Match& m, u32 tile) {
+  const u32 w = m.map ? std::max<u32>(m.map->width, 1) : 1;
+  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
+}
 
 std::string blast_line(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared) {
   std::string detail = "nothing left to blow";
@@ -91,7 +91,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
   const auto you = [&](u16 realm) { return local && *local == realm; };
   const auto add = [&](std::string text, u32 colour, FeedPriority priority, std::optional<u32> tile) {
     std::optional<MapPoint> place;
-    if (tile) place = tile_centre(m, *tile);
+    if (tile) place = tile_centre_point(m, *tile);
     out.push_back({std::move(text), place, colour, priority});
   };
   for (const sim::Event& event : events) {
@@ -102,7 +102,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
         add(line, MAP_RED, FeedPriority::Alarm, e->tile);
       } else if (you(e->old)) {
         add(line, MAP_AMBER, FeedPriority::Yours, e->tile);
-      } else if (in_view(view, tile_centre(m, e->tile))) {
+      } else if (in_view(view, tile_centre_point(m, e->tile))) {
         add(line, MAP_AMBER, FeedPriority::Chatter, e->tile);
       }
       continue;

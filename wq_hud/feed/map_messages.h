@@ -39,6 +39,8 @@ std::vector<MapMessage> map_messages(const sim::Match& match, std::optional<u16>
 void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
                       f32 now);
 
+// The centre of a tile in tile units (column + 0.5, row + 0.5).
+MapPoint tile_centre_point(const sim::Match& match, u32 tile);
 // "{name}'s fort blew up under {captor} · {detail}".
 std::string blast_line(std::string_view old_name, std::string_view captor_name, f64 lost, u32 cleared);
 // What another realm's research opens for it (projects 4, 7, 8 and 13), else none.

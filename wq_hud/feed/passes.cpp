@@ -5,6 +5,7 @@
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/map_messages.h"
+#include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
@@ -22,6 +23,7 @@ struct Pass {
   const sim::Match& match;
   std::span<const sim::Event> events;
   FeedTurn turn;
+  PrePassFacts facts;  // what the pre-passes found for the loop's arms
 };
 
 // ---- the passes before the event loop; those still empty come with the
@@ -43,7 +45,7 @@ void campaign_step(Pass& /*p*/) {}
 void watch_lists(Pass& /*p*/) {}
 void wanderburg_alarms(Pass& /*p*/) {}
 void foreign_wanderburgs(Pass& /*p*/) {}
-void event_pre_passes(Pass& /*p*/) {}
+void pre_passes(Pass& p) { p.facts = event_pre_passes(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 // The short messages of forts, paths, cables, salvage, the armoury and the bombers.
 void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 void start_gate_lines(Pass& /*p*/) {}
@@ -83,7 +85,7 @@ void level_ups(Pass& /*p*/) {}
 
 void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
                     f32 now) {
-  Pass p{hud, match, events, FeedTurn{local, now, false}};
+  Pass p{hud, match, events, FeedTurn{local, now, false}, {}};
   if (local) {
     cable_refusal_check(p);
     air_focus_notices(p);
@@ -94,7 +96,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   if (local) watch_lists(p);
   wanderburg_alarms(p);
   foreign_wanderburgs(p);
-  event_pre_passes(p);
+  pre_passes(p);
   map_messages_step(p);
   start_gate_lines(p);
   event_loop(p);
