@@ -12,6 +12,7 @@
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/step.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -195,6 +196,29 @@ void BM_HudFrameWorldTouchAim(benchmark::State& state) {
   if (!t.odds_card_shown) state.SkipWithError("no counter card at the reticle");
 }
 
+// The event feed over the busiest of the first 300 ticks of the world match
+// with 100 bots (the tick with the most events), for the local realm 1.
+void BM_HudEventFeedBusiestTick(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  std::optional<sim::Match> busiest;
+  std::vector<sim::Event> events;
+  for (int i = 0; i < 300; ++i) {
+    const std::vector<sim::Event>& tick = sim::step_match(match, {});
+    if (tick.size() > events.size()) {
+      events = tick;
+      busiest = match;
+    }
+  }
+  state.counters["events"] = static_cast<double>(events.size());
+  f32 now = 0;
+  for (auto _ : state) {
+    hud::Hud hud = hud::new_hud({}, {}, false);
+    now += 0.1f;
+    hud::hud_event_feed(hud, *busiest, u16{1}, events, now);
+    benchmark::DoNotOptimize(hud.feed.size());
+  }
+}
+
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
@@ -205,6 +229,7 @@ BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repe
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();
