@@ -6,6 +6,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
+#include "wq_hud/feed/priority.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
@@ -61,7 +62,9 @@ void refused_arm(Pass& p, const sim::Event& e) {
 void event_loop(Pass& p) {
   for (const sim::Event& e : p.events) {
     if (e.kind() > LAST_FED_KIND) continue;
-    const std::optional<u8> priority = land_war_priority(p.match, p.turn.local, e);
+    const u8 map_priority = feed_map_priority(p.match, p.turn.local, e);
+    const std::optional<u8> priority =
+        map_priority != NO_PRIORITY ? map_priority : event_priority(p.match, p.turn.local, e, p.facts.local_realm_died);
     if (!priority) continue;
     if (land_war_arm(p.hud, p.match, p.turn, e, *priority)) continue;
     refused_arm(p, e);
