@@ -147,6 +147,9 @@ void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_
   // holds for them (the war board counts them down).
   if (!local_realm) return;
   for (const sim::Event& e : events) {
+    if (const auto* done = e.get_if<sim::events::ResearchDone>(); done && done->owner == *local_realm) {
+      research::note_research_done(hud.research, done->tech);
+    }
     const auto* beamed = e.get_if<sim::events::Beamed>();
     if (!beamed || beamed->owner != *local_realm || beamed->victim == *local_realm) continue;
     const auto end = match.jam_ends.find(beamed->victim);
