@@ -19,7 +19,7 @@ constexpr ui::Color32 CARD_SHADOW = ui::Color32::from_rgba_premultiplied(0, 0, 0
 constexpr ui::Color32 CARD_ACTIVE = ui::Color32::from_rgb(46, 56, 80);
 constexpr ui::Color32 CARD_BODY = ui::Color32::from_rgb(30, 37, 54);
 constexpr ui::Color32 CARD_BLUE = ui::Color32::from_rgb(92, 196, 255);
-constexpr ui::Color32 CARD_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 COLUMN_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 RING_DISC = ui::Color32::from_rgb(14, 18, 32);
 constexpr ui::Color32 RING_ARC = ui::Color32::from_rgb(242, 244, 248);
 // The icon numbers that have a picture in the toolkit's set.
@@ -27,7 +27,7 @@ constexpr u8 ICON_COUNT = 49;
 
 u8 radius_of(f32 r) { return static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f)); }
 
-void icon_at(ui::Painter& painter, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 ink) {
+void column_icon(ui::Painter& painter, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 ink) {
   if (icon >= ICON_COUNT) return;
   ui::draw_icon(painter, ui::Rect::from_center_size(centre, {side, side}), static_cast<ui::IconKind>(icon), ink);
 }
@@ -57,7 +57,7 @@ void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view 
   f32 x = rect.min.x + 16 * s;
   const f32 y = rect.min.y + (size > 10 ? 20 : 18) * s;
   if (icon) {
-    icon_at(painter, {x + font_size / 2, y}, font_size, 32, colour);
+    column_icon(painter, {x + font_size / 2, y}, font_size, 32, colour);
     x += font_size + 2 * s;
   }
   spaced_label(painter, {x, y}, title, ui::display_font(font_size), s, colour);
@@ -80,14 +80,14 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
   const ui::Pos2 art{rect.min.x + 20 * s * k, rect.center().y};
   const f32 side = 16 * s * k;
   switch (row.art) {
-    case CardArt::Icon: icon_at(painter, art, side, row.art_index, CARD_BLUE); break;
-    case CardArt::EmblemOrIcon: icon_at(painter, art, side, row.art_index, row.colour); break;
+    case CardArt::Icon: column_icon(painter, art, side, row.art_index, CARD_BLUE); break;
+    case CardArt::EmblemOrIcon: column_icon(painter, art, side, row.art_index, row.colour); break;
     case CardArt::ProgressRing: {
       painter.circle(art, 11 * s * k, RING_DISC, {2 * s, BAND_LINE});
       const f64 p = std::clamp(static_cast<f64>(row.progress), 0.0, 1.0);
       const auto segments = std::max<u32>(2, static_cast<u32>(std::ceil(p * 48)));
       painter.line(collect_index_range(p, segments, art, 11 * s * k), {2 * s, RING_ARC});
-      icon_at(painter, art, 12 * s * k, row.art_index, row.colour);
+      column_icon(painter, art, 12 * s * k, row.art_index, row.colour);
       break;
     }
     case CardArt::Flag:
@@ -95,7 +95,7 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
       painter.rect(ui::Rect::from_center_size(art, {8 * s * k * 1.25f, 8 * s * k}), ui::CornerRadius::same(1),
                    ui::Color32::from_rgb(22, 48, 74), {1, CARD_BLUE});
       break;
-    case CardArt::PlainIcon: icon_at(painter, art, side, 9, row.colour); break;
+    case CardArt::PlainIcon: column_icon(painter, art, side, 9, row.colour); break;
   }
 
   const f32 text_x = rect.min.x + 38 * s * std::min(k, 1.16f);
@@ -113,18 +113,18 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
     f32 x = text_x;
     const f32 then_size = std::max(11 * s, small);
     if (row.follow_up->then) {
-      const ui::Rect then = painter.text({x, line}, ui::Align2::left_center(), "then", ui::body_font(then_size), CARD_DIM);
+      const ui::Rect then = painter.text({x, line}, ui::Align2::left_center(), "then", ui::body_font(then_size), COLUMN_DIM);
       x = then.max.x + 5 * s;
       const f32 art_side = (phone ? 8 : 6) * s * 1.25f;
-      icon_at(painter, {x + art_side / 2, line}, std::max(art_side, 9.0f), row.follow_up->art, CARD_DIM);
+      column_icon(painter, {x + art_side / 2, line}, std::max(art_side, 9.0f), row.follow_up->art, COLUMN_DIM);
       x += (phone ? 21 : 15) * s;
     }
     auto name = ui::fit_text_to_width(ctx, row.follow_up->text, then_size, smallest, smallest,
-                                      std::max(text_end - x, 20.0f), false, CARD_DIM);
-    painter.galley({x, line - name->size().y / 2}, name, CARD_DIM);
+                                      std::max(text_end - x, 20.0f), false, COLUMN_DIM);
+    painter.galley({x, line - name->size().y / 2}, name, COLUMN_DIM);
   }
   if (row.marked) {
-    icon_at(painter, {rect.max.x - 14 * s, rect.center().y}, 1.6f * 7 * s, 26, CARD_BLUE);
+    column_icon(painter, {rect.max.x - 14 * s, rect.center().y}, 1.6f * 7 * s, 26, CARD_BLUE);
   }
 }
 

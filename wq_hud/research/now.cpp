@@ -39,7 +39,7 @@ constexpr std::array<u8, 16> OFFER_ROAD{0, 1, 2, 3, 0, 1, 1, 2, 3, 0, 1, 1, 3, 3
 constexpr std::array<u8, 16> OFFER_LANE{1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 3, 1, 1, 1};
 constexpr std::array<u8, 16> OFFER_SLOT{0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1, 2, 1, 0, 1};
 
-const sim::RealmRules& rules_of(const sim::Match& match, u16 realm) {
+const sim::RealmRules& now_record(const sim::Match& match, u16 realm) {
   WQ_ASSERT(realm < match.realm_rules.size(), "a realm without a research record");
   return match.realm_rules[realm];
 }
@@ -87,7 +87,7 @@ std::string_view kind_word(u8 kind) {
 }  // namespace
 
 ProjectState project_state(const sim::Match& match, u16 realm, u8 project) {
-  const sim::RealmRules& r = rules_of(match, realm);
+  const sim::RealmRules& r = now_record(match, realm);
   const auto tech = static_cast<sim::TechId>(project);
   if (((r.research >> project) & 1u) != 0) return ProjectState::Known;
   if (r.current == project) return ProjectState::Running;
@@ -102,7 +102,7 @@ ProjectState project_state(const sim::Match& match, u16 realm, u8 project) {
 }
 
 NowList now_entries(const sim::Match& match, u16 realm) {
-  const sim::RealmRules& r = rules_of(match, realm);
+  const sim::RealmRules& r = now_record(match, realm);
   std::vector<NowEntry> all;
   for (sim::UnitKind kind : NOW_PATH_KINDS) {
     const std::array<u8, 3> paths = sim::kind_picks_in_match(match, kind);
@@ -203,7 +203,7 @@ NowRow now_row(const sim::Match& match, u16 realm, const NowEntry& entry) {
       row.title = fmt::format("{} \u00b7 {} left", project_name(match, realm, entry.project),
                               clock_text(sim::research_time_for(match, realm, tech)));
       const u32 base = std::max(sim::research_project_info(tech).ticks, 1u);
-      row.progress = static_cast<f32>(static_cast<f64>(rules_of(match, realm).progress) / static_cast<f64>(base));
+      row.progress = static_cast<f32>(static_cast<f64>(now_record(match, realm).progress) / static_cast<f64>(base));
       if (entry.next != 255) row.next_name = project_name(match, realm, entry.next);
       row.badge = NowBadge::RunningProject;
       row.badge_value = entry.project;
