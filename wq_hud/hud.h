@@ -22,7 +22,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
 #include "wq_hud/prompts/target_prompt.h"
-#include "wq_hud/research/state.h"
+#include "wq_hud/research_record.h"
 #include "wq_hud/story/state.h"
 #include "wq_render/camera.h"
 #include "wq_ui/widgets/icons.h"

@@ -6,6 +6,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
+#include "wq_hud/research/state.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 

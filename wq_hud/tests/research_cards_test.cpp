@@ -22,7 +22,7 @@ const ui::PaintList& painted(ui::testing::Harness& h, const std::function<void(u
   return h.ctx().graphics().list(layer);
 }
 
-std::vector<const ui::TextShape*> texts_of(const ui::PaintList& list) {
+std::vector<const ui::TextShape*> card_texts(const ui::PaintList& list) {
   std::vector<const ui::TextShape*> out;
   for (const auto& c : list) {
     if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) out.push_back(t);
@@ -58,7 +58,7 @@ TEST(ResearchCards, TheBand) {
     EXPECT_EQ(fill.corner_radius, ui::CornerRadius::same(c.radius)) << c.name;
     const auto& outline = std::get<ui::RectShape>(list[1].shape);
     EXPECT_EQ(outline.stroke, (ui::Stroke{1, ui::Color32::from_rgb(58, 68, 92)})) << c.name;
-    const std::vector<const ui::TextShape*> letters = texts_of(list);
+    const std::vector<const ui::TextShape*> letters = card_texts(list);
     ASSERT_EQ(letters.size(), 3u) << c.name << ": letter by letter";
     EXPECT_EQ(letters[0]->galley->text(), "N");
     EXPECT_EQ(letters[2]->galley->text(), "W");
@@ -115,7 +115,7 @@ TEST(ResearchCards, TheProjectCard) {
     EXPECT_EQ(std::get<ui::RectShape>(list[1].shape).fill, c.body) << c.name;
     EXPECT_EQ(std::get<ui::RectShape>(list[2].shape).stroke, (ui::Stroke{1, accent})) << c.name;
     std::vector<std::string> texts;
-    for (const ui::TextShape* t : texts_of(list)) texts.push_back(t->galley->text());
+    for (const ui::TextShape* t : card_texts(list)) texts.push_back(t->galley->text());
     EXPECT_EQ(texts, c.texts) << c.name;
     usize arc = 0;
     for (const auto& s : list) {
@@ -154,7 +154,7 @@ TEST(ResearchCards, TheRoadStepBadge) {
     EXPECT_EQ(disc.fill, ui::Color32::from_rgb(14, 18, 32)) << c.name;
     EXPECT_EQ(disc.stroke.color, culture_colour_light(1)) << c.name;
     std::vector<std::string> texts;
-    for (const ui::TextShape* t : texts_of(list)) texts.push_back(t->galley->text());
+    for (const ui::TextShape* t : card_texts(list)) texts.push_back(t->galley->text());
     EXPECT_EQ(texts, c.texts) << c.name;
     EXPECT_EQ(list.size() > 1, true) << c.name << ": a number or a check on the disc";
   }
