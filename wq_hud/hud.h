@@ -23,6 +23,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
 #include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/research_record.h"
 #include "wq_hud/story/state.h"
 #include "wq_hud/target_state.h"
 #include "wq_render/camera.h"
@@ -304,6 +305,8 @@ struct Hud {
   std::optional<OnlineStatus> online_status;
 
   u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help
+  // The research screens' own record (selection, pending orders, flashes, new projects).
+  research::ResearchScreenState research;
   std::string help_topic;  // where the help opens
   // The path chooser, open on a building kind; whether the realm had fixed a path for it.
   struct PathChooser {

@@ -9,6 +9,7 @@
 #include "wq_hud/feed/priority.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
+#include "wq_hud/research/state.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 
@@ -154,6 +155,9 @@ void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_
   // holds for them (the war board counts them down).
   if (!local_realm) return;
   for (const sim::Event& e : events) {
+    if (const auto* done = e.get_if<sim::events::ResearchDone>(); done && done->owner == *local_realm) {
+      research::note_research_done(hud.research, done->tech);
+    }
     const auto* beamed = e.get_if<sim::events::Beamed>();
     if (!beamed || beamed->owner != *local_realm || beamed->victim == *local_realm) continue;
     const auto end = match.jam_ends.find(beamed->victim);

@@ -261,20 +261,26 @@ void stock_ready_rounds(Match& match, u32 tile, u32 amount) {
   match.events.push_back(events::ReadyRounds{.owner = u->owner, .tile = tile, .warheads = added});
 }
 
+u32 base_breed_ticks(u32 level) { return 600 / std::max(level, 1u); }
+
+u32 warhead_breed_ticks(const Match& match, u32 level, u32 halvings, bool reduced) {
+  u32 t = base_breed_ticks(level);
+  t = halvings >= 32 ? 0 : t >> halvings;
+  if (match.settings.mode == Mode::Doomsday) t >>= 1;
+  // About 0.8, in the integer steps the reactors have always counted with
+  // (equal to t x 4 / 5 for every time below 16384).
+  if (reduced) t = (((t % 16'384) * 26'215) & 0x1FFF'FFFF) >> 15;
+  return t;
+}
+
 BreedTicks reactor_breed_ticks(const Match& match, u16 realm, u32 level) {
   const u32 l = std::max(level, 1u);
-  u32 t = 600 / l;
-  if (realm < match.realm_rules.size()) {
-    const RealmRules& rules = match.realm_rules[realm];
-    if ((rules.research >> static_cast<u32>(TechId::Enrichment)) & 1) t >>= 1;
-    if (match.settings.mode == Mode::Doomsday) t >>= 1;
-    // The Missile Silo slot holds the realm's chosen silo path; about 0.8, in
-    // the integer steps the reactors have always counted with.
-    if (rules.picks[5] == static_cast<u8>(PickKind::FastReload)) t = (((t % 16'384) * 26'215) & 0x1FFF'FFFF) >> 15;
-  } else if (match.settings.mode == Mode::Doomsday) {
-    t >>= 1;
-  }
-  return {t, 600 % l};
+  if (realm >= match.realm_rules.size()) return {warhead_breed_ticks(match, l, 0, false), 600 % l};
+  const RealmRules& rules = match.realm_rules[realm];
+  const bool enriched = ((rules.research >> static_cast<u32>(TechId::Enrichment)) & 1) != 0;
+  // The Missile Silo slot holds the realm's chosen silo path.
+  const bool ready_rounds = rules.picks[5] == static_cast<u8>(PickKind::FastReload);
+  return {warhead_breed_ticks(match, l, enriched ? 1 : 0, ready_rounds), 600 % l};
 }
 
 f64 reactor_progress(const Match& match, u32 tile) {

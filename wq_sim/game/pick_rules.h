@@ -84,6 +84,13 @@ struct BreedTicks {
 };
 // Ticks between two warheads bred by a reactor of the level.
 BreedTicks reactor_breed_ticks(const Match& match, u16 realm, u32 level);
+// The breeding time before any rule: 600 ticks divided by the level (a level
+// of 0 counts as 1).
+u32 base_breed_ticks(u32 level);
+// The breeding time of a reactor of the level under the match's rules: halved
+// `halvings` times (once for Enrichment), once more in a Doomsday match, and
+// with `reduced` (the Ready Rounds path) about four fifths of that.
+u32 warhead_breed_ticks(const Match& match, u32 level, u32 halvings, bool reduced);
 // How far the reactor on the tile is toward its next warhead, 0 to 1.
 f64 reactor_progress(const Match& match, u32 tile);
 

@@ -200,6 +200,34 @@ TEST(PickRules, GarrisonLevelsCountLiveCitiesUpToEight) {
   EXPECT_EQ(garrison_levels(n, 1), 8u);
 }
 
+TEST(PickRules, WarheadBreedTicksFollowTheLevelTheHalvingsTheModeAndTheReduction) {
+  struct Case {
+    const char* name;
+    Mode mode;
+    u32 level;
+    u32 halvings;
+    bool reduced;
+    u32 ticks;
+  };
+  const Case cases[] = {
+      {"level 1", Mode::Classic, 1, 0, false, 600},
+      {"level 0 counts as 1", Mode::Classic, 0, 0, false, 600},
+      {"level 7, integer division", Mode::Classic, 7, 0, false, 85},
+      {"halved once", Mode::Classic, 1, 1, false, 300},
+      {"doomsday halves once more", Mode::Doomsday, 1, 1, false, 150},
+      {"doomsday alone", Mode::Doomsday, 1, 0, false, 300},
+      {"reduced to four fifths", Mode::Classic, 1, 1, true, 240},
+      {"reduced, rounded down", Mode::Classic, 7, 0, true, 68},
+  };
+  for (const Case& c : cases) {
+    Match m = hand_built_match(40, 20, 1);
+    m.settings.mode = c.mode;
+    EXPECT_EQ(warhead_breed_ticks(m, c.level, c.halvings, c.reduced), c.ticks) << c.name;
+  }
+  EXPECT_EQ(base_breed_ticks(0), 600u);
+  EXPECT_EQ(base_breed_ticks(7), 85u);
+}
+
 TEST(PickRules, SilosReactorsAndSams) {
   Match m = hand_built_match(120, 60, 1);
   const u32 silo = place(m, 1, UnitKind::MissileSilo, tile_at(m, 5, 5), 2);

@@ -1,0 +1,1 @@
+wq_bench(research_bench wq_hud)

@@ -1,0 +1,551 @@
+#include "wq_hud/research/texts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "wq_base/panic.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/research.h"
+#include "wq_ui/widgets/text_fit.h"
+
+namespace wq::hud::research {
+
+namespace {
+
+using game::format_compact_number;
+using ui::format_trimmed_number;
+
+constexpr std::array<std::string_view, 11> NUMBER_WORDS{"no",   "one", "two",   "three", "four", "five",
+                                                        "six",  "seven", "eight", "nine",  "ten"};
+
+// A whole number of a text: no decimals.
+std::string whole(f64 v) { return fmt::format("{:.0f}", v); }
+std::string seconds_word(f64 v) { return fmt::format("{} s", v); }
+std::string dur(u32 ticks) { return research_duration_text(ticks); }
+std::string money(f64 gold) { return format_compact_number(gold); }
+
+// The Wanderburg's plating at level 1 (40,000 at levels 0 and 1).
+constexpr f64 WANDERBURG_PLATING_LEVEL_1 = 40'000.0;
+
+struct HeritageNames {
+  std::string_view building;
+  std::string_view short_name;
+  std::string_view long_name;
+};
+constexpr std::array<HeritageNames, 7> HERITAGE_NAMES{{
+    {"", "Heritage", "Heritage"},
+    {"The Pyramid", "Pharaoh's Works", "Pharaoh's Works"},
+    {"Winged Armoury", "Hussar Tradition", "Hussar Tradition"},
+    {"Seilbahn", "Alpine Engineering", "Alpine Engineering"},
+    {"Trireme Pens", "Shipwrights", "Shipwrights of Salamis"},
+    {"Bomber Wing", "Strategic Air Command", "Strategic Air Command"},
+    {"Parade Square", "Juche Rocketry", "Juche Rocketry"},
+}};
+
+const HeritageNames& names_of(u8 culture) { return HERITAGE_NAMES[culture < HERITAGE_NAMES.size() ? culture : 0]; }
+
+std::string lower_first(std::string_view text) {
+  if (text.empty()) return {};
+  usize len = 1;
+  while (len < text.size() && (static_cast<u8>(text[len]) & 0xC0) == 0x80) ++len;
+  std::string first(text.substr(0, len));
+  // The texts begin with an ASCII capital; other first letters stay as they are.
+  if (len == 1 && first[0] >= 'A' && first[0] <= 'Z') first[0] = static_cast<char>(first[0] - 'A' + 'a');
+  return first + std::string(text.substr(len));
+}
+
+usize char_count(std::string_view text) {
+  usize n = 0;
+  for (char c : text) n += (static_cast<u8>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- times
+
+std::string research_duration_text(u32 ticks) {
+  if (ticks >= 1200 && ticks % 300 == 0) {
+    if (ticks % 600 == 0) return fmt::format("{} min", ticks / 600);
+    return fmt::format("{:.1f} min", static_cast<f64>(ticks) / 600.0);
+  }
+  if (ticks % 10 == 0) return fmt::format("{} s", ticks / 10);
+  return fmt::format("{:.1f} s", static_cast<f64>(ticks) / 10.0);
+}
+
+std::string clock_text(u32 ticks) {
+  const u32 seconds = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
+  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+}
+
+std::optional<std::string> culture_research_speed_text(const sim::Match& match, u16 realm) {
+  if (!match.settings.cultures || match.settings.instant_research) return std::nullopt;
+  const sim::Culture culture = sim::realm_culture(match, realm);
+  const std::string_view name = sim::culture_name(static_cast<u8>(culture));
+  if (culture == sim::Culture::NorthKorea) return fmt::format("{} \u00b7 ATOM lab\u00d7{}", name, 3);
+  const sim::ResearchRate rate = sim::research_rate(match, realm, sim::TechId::Rocketry);
+  if (rate.n == rate.d) return std::nullopt;
+  const f64 x = std::round((static_cast<f64>(rate.n) / static_cast<f64>(rate.d) - 1.0) * 1000.0) / 10.0;
+  const f64 size = std::abs(x);
+  const std::string figure =
+      std::abs(size - std::round(size)) < 1e-9 ? fmt::format("{:.0f}", size) : fmt::format("{:.1f}", size);
+  return fmt::format("{} \u00b7 {}% {}", name, figure, x > 0 ? "faster" : "slower");
+}
+
+std::string ordinal_text(u64 n) {
+  const u64 tens = n % 100;
+  const u64 ones = n % 10;
+  std::string_view suffix = "th";
+  if (tens < 11 || tens > 13) {
+    if (ones == 1) suffix = "st";
+    if (ones == 2) suffix = "nd";
+    if (ones == 3) suffix = "rd";
+  }
+  return fmt::format("{}{}", n, suffix);
+}
+
+// ---------------------------------------------------------------- queue, stop and landing lines
+
+std::string queue_button_text(std::string_view name, u64 further, f64 price, bool free) {
+  const std::string price_text = free ? std::string("free") : money(price);
+  if (further == 1) return fmt::format("Queue {} and {} project \u00b7 {}", name, further, price_text);
+  return fmt::format("Queue {} and its {} projects \u00b7 {}", name, further, price_text);
+}
+
+std::string queued_names_text(const std::vector<std::string>& names) {
+  switch (names.size()) {
+    case 0: return {};
+    case 1: return names[0];
+    case 2: return fmt::format("{} and {}", names[0], names[1]);
+    default: return fmt::format("{}, {} and {} more", names[0], names[1], names.size() - 2);
+  }
+}
+
+std::string stop_warning_text(bool lose, f64 price, const std::vector<std::string>& names) {
+  if (lose) return fmt::format("Stop and lose {}, and {} queued after it.", money(price), queued_names_text(names));
+  return fmt::format("Stop it, and {} queued after it.", queued_names_text(names));
+}
+
+std::string short_for_all_text(f64 missing, u64 count) {
+  if (count == 2) return fmt::format("{} short for both", money(missing));
+  const std::string n = count < NUMBER_WORDS.size() ? std::string(NUMBER_WORDS[count]) : fmt::format("{}", count);
+  return fmt::format("{} short for all {}", money(missing), n);
+}
+
+std::string landing_line(u32 ticks, f64 gold) { return fmt::format("LANDS {} \u00b7 {}", clock_text(ticks), money(gold)); }
+
+// ---------------------------------------------------------------- project texts
+
+u32 reactor_breed_period(u32 level) { return sim::base_breed_ticks(level); }
+
+std::string project_short_line(u8 project) {
+  switch (project) {
+    case 0: return "Warheads bred twice as fast";
+    case 1: return "Warships shoot farther, faster";
+    case 2: return "Fighters reach the whole map";
+    case 3: return "Trains pay more, move faster";
+    case 4: return "The hydrogen bomb";
+    case 5: return "The launch pad";
+    case 6: return "SAMs shoot down satellites";
+    case 7: return fmt::format("Fighters {}% faster", 50);
+    case 8: return fmt::format("Posts reach {} tiles farther", 12);
+    case 9: return "Many warheads in one shot";
+    case 10: return "A beam that burns fights";
+    case 11: return "Jams one enemy realm";
+    case 12: return "A fortress that moves";
+    case 13: return "Opens Post and City paths";
+    case 14: return "Opens your Heritage building";
+    case 15: return "Warships stop trade ships";
+    default: wq::panic("no such research project");
+  }
+}
+
+std::string mark_two_line() {
+  return fmt::format(
+      "Your Post path turns Mark II at once: Bastion gets a mine belt, Battery gets heavier guns, and Scorched "
+      "Earth a {} fuse, not {}.",
+      seconds_word(6), seconds_word(10));
+}
+
+ProjectSummary warning_shots_text() {
+  return {fmt::format("A warship hunting an enemy trade ship fires a warning shot from up to {} tiles; a hit stops "
+                      "the ship for {} seconds, even close to a coast.",
+                      60, 6),
+          "Then the warship comes alongside and takes it as a prize. One warning shot a voyage; it costs the gun "
+          "one reload."};
+}
+
+std::vector<std::string> heritage_research_text() {
+  return {"Your culture's own project: it strengthens one kind of your buildings and opens your culture's Heritage "
+          "building.",
+          "It needs that building's opening project and one project you researched yourself.",
+          fmt::format("{} at one lab, for {} gold.", dur(1800), money(250'000.0))};
+}
+
+std::vector<std::string> engineering_description() {
+  return {"Choose one Post path (Bastion, Battery or Scorched Earth) and one City path (Garrison, Exchange or "
+          "Shelter) for the whole realm; they fit at once and cost no extra gold.",
+          trench_link_text(),
+          fmt::format("Bastion, the wall: x{} harder and x{} slower to take, was x{} and x{}.", 7, 4, whole(5),
+                      whole(3)),
+          fmt::format("Battery, the guns: {:.2f}% of an attack in reach a second; your pushes from under it go {}% "
+                      "faster.",
+                      0.55, whole(10)),
+          fmt::format("Scorched Earth: {} after an enemy takes it, an atom blast clears {} tiles round the post, up "
+                      "to {} at its edge.",
+                      seconds_word(10), 8, 20)};
+}
+
+namespace {
+
+std::string reactor_line() {
+  const u32 period = reactor_breed_period(1);
+  return fmt::format("A reactor breeds a warhead in {} instead of {} at level {}.", dur(period / 2), dur(period), 1);
+}
+std::string airlift_paragraph() {
+  return fmt::format("Airlift drops troops anywhere on enemy land within {} tiles of its airport, with a Supply Hub "
+                     "that holds the landing.",
+                     200);
+}
+std::string wanderburg_first_line() {
+  return fmt::format("A tracked fortress, {} plating at level {}, rolling {} tiles a second over its own landmass, "
+                     "never the sea.",
+                     money(WANDERBURG_PLATING_LEVEL_1), 1, 5);
+}
+
+}  // namespace
+
+std::vector<std::string> project_description(u8 project) {
+  switch (project) {
+    case 0:
+      return {"Choose Ready Rounds, Hardened Silo or Deep Magazine (after Thermonuclear) for every silo.",
+              reactor_line(), "Every bomb spends warheads as well as gold."};
+    case 1:
+      return {"Choose one SAM path and one Port path for the whole realm; every SAM and port of yours gets it.",
+              fmt::format("Warships guard {} tiles instead of {}, their shells fly {} instead of {}, and they spot "
+                          "trade ships {} tiles away.",
+                          225, 150, 120, 80, 225),
+              fmt::format("They fire every {} instead of {}, and a SAM salvo takes {} planes instead of {}.", dur(12),
+                          dur(20), 4, 2)};
+    case 2:
+      return {fmt::format("Your fighters reach the whole map, and your Air focus works on any realm. Without "
+                          "Aviation, fighters guard and support only within {0} tiles of their airports, and an Air "
+                          "focus reaches only realms within {0} tiles of one.",
+                          150),
+              "Choose Hardened Hangars, Forward Strip or Airlift (after Jet Age) for every airport.",
+              fmt::format("An airport makes a fighter every {} per level, was every {}.", dur(30), dur(60)),
+              fmt::format("Your cargo planes pay {}% more, to you and to the airport they fly to.", 50)};
+    case 3:
+      return {"Choose Freight Hub, Arms Works or Foundry for every factory.",
+              fmt::format("Your trains pay {}% more at every stop: {} at your own stations, was {}. The station's "
+                          "owner gets the same.",
+                          50, money(15'000.0), money(10'000.0)),
+              fmt::format("Trains go {} tiles a second, was {}.", 40, 20),
+              fmt::format("Warhead convoys go {} tiles a second, was {}.", 20, 10)};
+    case 4:
+      return {fmt::format("Thermonuclear: the hydrogen bomb; the Deep Magazine path, {} warheads stored a level.", 8),
+              fmt::format("Opens the hydrogen bomb: it clears {} tiles, {} with falloff.", 80, 100),
+              fmt::format("Each costs {} gold and {} warheads, and leaves fallout.", money(3'000'000.0), 3)};
+    case 5:
+      return {"Opens the launch pad, which puts craft over the map: one per level, and one more.",
+              "The laser and propaganda craft launch from it, or from the Arsenal's tiles, once you know them.",
+              fmt::format("A launch takes {} on the pad, and a craft needs {} in orbit before it first acts.",
+                          dur(300), dur(300))};
+    case 6:
+      return {fmt::format("A SAM launcher of level {} or more shoots down a laser or propaganda craft within {} tiles "
+                          "of where it is about to act, for certain.",
+                          2, 90),
+              fmt::format("Then all your launchers need {} before they can do it again.", dur(1500))};
+    case 7:
+      return {fmt::format("Jet Age: fighters fly {}% faster; Airlift becomes an Airport path.", 50),
+              fmt::format("Fighters fly {}% faster: {} tiles a second, was {}.", 50, 75, 50),
+              fmt::format("Their cover over a front counts {}% more.", 50), airlift_paragraph()};
+    case 8:
+      return {fmt::format("Fortification: your Post path turns Mark II; posts reach {} tiles farther.", 12),
+              fmt::format("Every defence post reaches {} tiles further, about twice the ground: {} at level {}, was {}.",
+                          12, 42, 1, 30),
+              mark_two_line(), "The last step before the Wanderburg."};
+    case 9: {
+      const ProjectSummary s = project_summary(9, 0);
+      return {s.first, s.second};
+    }
+    case 10:
+      return {fmt::format("One craft that flies {} tiles a second to where you send it: over a fight from the war "
+                          "board, or to a place with J.",
+                          30),
+              fmt::format("It burns a run of {} tiles there: {}% of an attack on you, or the ground ahead of your "
+                          "push, and every structure in its path.",
+                          48, 20),
+              fmt::format("Everyone sees the run {} before it fires.", dur(120)),
+              fmt::format("It reloads in {}, and fires only on a realm at war with you or under an embargo.",
+                          dur(1200))};
+    case 11:
+      return {fmt::format("Beams nonsense into one enemy realm for {}: every order but talk, surrender and recall is "
+                          "refused, and their fighting is {}% weaker.",
+                          dur(100), 60),
+              fmt::format("The craft flies to their ground, and everyone is told {} before it lands. A realm can end "
+                          "it early by declaring martial law, which stops its growth for {}.",
+                          dur(150), dur(300)),
+              fmt::format("It reloads in {}. No realm is jammed more than once {}, whoever sends it.", dur(1200),
+                          "a minute")};
+    case 12:
+      return {wanderburg_first_line(), fmt::format("Its {}-tile ring shields your ground like a defence post.", 30),
+              fmt::format("Its gun reaches {} tiles and fires every {} at the front worth most, or where you aim.", 60,
+                          dur(sim::fortress_reload(1))),
+              fmt::format("Refit to level {} for more plating and a faster gun. Worn down, it changes hands, cold for "
+                          "{}.",
+                          3, dur(200))};
+    case 13: return engineering_description();
+    case 14: return heritage_research_text();
+    case 15: {
+      const ProjectSummary s = warning_shots_text();
+      return {s.first, s.second};
+    }
+    default: wq::panic("no such research project");
+  }
+}
+
+ProjectSummary project_summary(u8 project, u8 culture) {
+  switch (project) {
+    case 0:
+      return {reactor_line(), "Opens the Silo paths: Ready Rounds, Hardened Silo, and Deep Magazine after "
+                              "Thermonuclear."};
+    case 1:
+      return {fmt::format("Warships guard {} tiles instead of {} and fire every {} instead of {}.", 225, 150, dur(12),
+                          dur(20)),
+              fmt::format("A SAM salvo takes {} planes instead of {}; opens the SAM and Port paths.", 4, 2)};
+    case 2:
+      return {fmt::format("Your fighters reach the whole map and your Air focus works on any realm; without it they "
+                          "reach {} tiles from their airports.",
+                          150),
+              fmt::format("Airports rebuild fighters twice as fast, cargo planes pay {}% more, and the Airport paths "
+                          "open.",
+                          50)};
+    case 3:
+      return {fmt::format("Your trains pay {}% more at every stop and go {} tiles a second, was {}.", 50, 40, 20),
+              fmt::format("Warhead convoys go {} tiles a second, was {}; opens the Factory paths.", 20, 10)};
+    case 4:
+      return {fmt::format("The hydrogen bomb clears {} tiles, {} with falloff, for {} gold and {} warheads, and leaves "
+                          "fallout.",
+                          80, 100, money(3'000'000.0), 3),
+              fmt::format("Opens the Deep Magazine path: {} warheads a silo level.", 8)};
+    case 5:
+      return {"Opens the launch pad, which puts laser and propaganda craft over the map.",
+              fmt::format("A launch takes {} on the pad, and a craft needs {} in orbit before it first acts.",
+                          dur(300), dur(300))};
+    case 6:
+      return {fmt::format("A SAM of level {} or more shoots down a craft within {} tiles of where it is about to act, "
+                          "for certain.",
+                          2, 90),
+              fmt::format("Then all your SAMs need {} before they can do it again.", dur(1500))};
+    case 7:
+      return {fmt::format("Fighters fly {}% faster, {} tiles a second, and their cover over a front counts {}% more.",
+                          50, 75, 50),
+              fmt::format("Opens Airlift. {}", airlift_paragraph())};
+    case 8:
+      return {fmt::format("Every post reaches {} tiles farther: {} at level {}, was {}.", 12, 42, 1, 30),
+              mark_two_line()};
+    case 9:
+      return {fmt::format("One missile that splits {} tiles short of its aim into {} warheads over land within {} "
+                          "tiles of it.",
+                          300, 150, 300),
+              fmt::format("It costs {} gold and {} warheads, and {}% more for every MIRV anyone has launched.",
+                          money(10'800'000.0), 8, 60)};
+    case 10:
+      return {fmt::format("One craft that flies {} tiles a second to a fight or a place you choose and burns a run of "
+                          "{} tiles there: {}% of an attack on you, or the ground ahead of your push.",
+                          30, 48, 20),
+              fmt::format("Everyone sees the run {} before it fires; it reloads in {} and fires only on a realm at war "
+                          "with you or under an embargo.",
+                          dur(120), dur(1200))};
+    case 11:
+      return {fmt::format("Beams nonsense into one enemy realm for {}: every order but talk, surrender and recall is "
+                          "refused, and their fighting is {}% weaker.",
+                          dur(100), 60),
+              fmt::format("Everyone is told {} before it lands; it reloads in {}, and no realm is jammed more than "
+                          "once {}.",
+                          dur(150), dur(1200), "a minute")};
+    case 12:
+      return {wanderburg_first_line(),
+              fmt::format("Its {}-tile ring shields your ground like a post, and its gun reaches {} tiles.", 30, 60)};
+    case 13:
+      return {trench_link_text(), "Opens the Post paths (Bastion, Battery, Scorched Earth) and the City paths "
+                                  "(Garrison, Exchange, Shelter)."};
+    case 14: {
+      if (culture < 1 || culture > 6) {
+        return {"Opens your culture's Heritage building.", "It strengthens one kind of your buildings."};
+      }
+      const std::string text = heritage_description(culture);
+      const usize cut = text.find(" Opens ");
+      return {fmt::format("Opens your culture's Heritage building, {}.", heritage_building_name(culture)),
+              cut == std::string::npos ? text : text.substr(0, cut)};
+    }
+    case 15: return warning_shots_text();
+    default: wq::panic("no such research project");
+  }
+}
+
+// ---------------------------------------------------------------- Heritage, culture and path texts
+
+std::string_view heritage_building_name(u8 culture) { return names_of(culture).building; }
+
+std::string_view heritage_project_name(u8 culture, bool long_form) {
+  const HeritageNames& n = names_of(culture);
+  return long_form ? n.long_name : n.short_name;
+}
+
+std::string heritage_description(u8 culture) {
+  switch (culture) {
+    case 1:
+      return fmt::format("Every city level adds {}% more population capacity automatically. Opens the Pyramid, "
+                         "improving up to {} city levels further.",
+                         10, 6);
+    case 2:
+      return fmt::format("Factory trains pay {}% more and Arms Works trains bring {} troops a stop, not {}, "
+                         "automatically. Opens Winged Armoury.",
+                         format_trimmed_number(19.999999999999996), format_trimmed_number(14) + "K",
+                         format_trimmed_number(10) + "K");
+    case 3:
+      return fmt::format("Every defence post reaches {} tiles farther automatically. Opens Seilbahn: up to {} cables "
+                         "across water.",
+                         10.0, 3);
+    case 4:
+      return fmt::format("Every port builds warships at {} of the price; with Naval Yard, {}. Your {}. Opens Trireme "
+                         "Pens.",
+                         "x" + format_trimmed_number(0.75), "x" + format_trimmed_number(0.5625), greek_landing_text());
+    case 5:
+      return fmt::format("Every airport's close air support is {} stronger automatically. Opens Bomber Wing.",
+                         "\u00d7" + format_trimmed_number(1.5));
+    case 6: return fmt::format("Every bomb from your silos costs {}% less. Opens Parade Square.", whole(20));
+    default: return "Your culture's project opens its Heritage building.";
+  }
+}
+
+std::string heritage_opens_line(u8 culture) {
+  if (culture < 1 || culture > 6) return "Opens your Heritage building";
+  std::string_view name = heritage_building_name(culture);
+  if (name.starts_with("The ")) name.remove_prefix(4);
+  return fmt::format("Opens the {}", name);
+}
+
+std::string heritage_summary_line(u8 culture) {
+  return fmt::format("{} \u00b7 {} \u00b7 {}", heritage_project_name(culture, true), heritage_effect_brief(culture),
+                     lower_first(heritage_opens_line(culture)));
+}
+
+std::string heritage_effect_line(u8 culture) {
+  switch (culture) {
+    case 1: return fmt::format("every city level +{}%", 10);
+    case 2:
+      return fmt::format("trains +{}%, Arms Works {} troops", format_trimmed_number(19.999999999999996),
+                         whole(14.0) + "K");
+    case 3: return fmt::format("every post +{} reach", whole(10.0));
+    case 4: return fmt::format("warship price {}; {}", "x" + format_trimmed_number(0.75), greek_landing_text());
+    case 5: return fmt::format("air support {}", "x" + format_trimmed_number(1.5));
+    case 6: return fmt::format("bombs cost {}% less", whole(20.0));
+    default: return {};
+  }
+}
+
+std::string heritage_effect_brief(u8 culture) {
+  if (culture == 4) {
+    return fmt::format("warships {}; landings {}; reload {} ({})", "x" + format_trimmed_number(0.75), "halved",
+                       seconds_word(2), seconds_word(1.2));
+  }
+  return heritage_effect_line(culture);
+}
+
+std::vector<std::string_view> culture_unique_names(u8 first, u8 second) {
+  std::vector<std::string_view> names;
+  for (u8 b : {first, second}) {
+    if (b <= 253 && b < sim::TECH_COUNT) names.push_back(sim::research_project_info(static_cast<sim::TechId>(b)).name);
+  }
+  return names;
+}
+
+std::optional<std::string> culture_uniques_text(u8 culture) {
+  const sim::CultureCard* card = sim::culture_card(culture);
+  if (card == nullptr) return std::nullopt;
+  const std::array<u8, 2> kinds = sim::culture_unique_kinds(*card);
+  const std::vector<std::string_view> names = culture_unique_names(kinds[0], kinds[1]);
+  if (names.empty()) return std::nullopt;
+  if (names.size() == 1) return std::string(names[0]);
+  std::string head;
+  for (usize i = 0; i + 1 < names.size(); ++i) {
+    if (i > 0) head += ", ";
+    head += names[i];
+  }
+  return fmt::format("{} and {}", head, names.back());
+}
+
+std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars) {
+  std::optional<std::string> text = culture_uniques_text(culture);
+  if (!text) return std::nullopt;
+  if (char_count(*text) <= max_chars) return text;
+  const sim::CultureCard* card = sim::culture_card(culture);
+  if (card == nullptr) return std::nullopt;
+  const std::array<u8, 2> kinds = sim::culture_unique_kinds(*card);
+  std::string joined;
+  for (std::string_view name : culture_unique_names(kinds[0], kinds[1])) {
+    if (!joined.empty()) joined += ", ";
+    joined += name;
+  }
+  return joined;
+}
+
+std::string culture_research_line(u8 culture) {
+  if (sim::culture_heritage(static_cast<sim::Culture>(culture)) == nullptr) return "Research: its culture's own project";
+  const std::string head =
+      fmt::format("{} \u00b7 {}", heritage_project_name(culture, false), heritage_effect_line(culture));
+  const std::optional<std::string> known = culture_uniques_text(culture);
+  if (!known) return fmt::format("Research: {}", head);
+  return fmt::format("Research: {} \u00b7 {}", fmt::format("{} known from the start", *known), head);
+}
+
+std::string warship_reload_text() {
+  return fmt::format("{}, {} with Rocketry", fmt::format("{} s", whole(2)),
+                     fmt::format("{} s", format_trimmed_number(1.2)));
+}
+
+std::string greek_landing_text() {
+  return fmt::format("landing boats lose {} their troops to a warship hit; hit {} sinks them, but that warship reloads "
+                     "first ({})",
+                     "half", 2, warship_reload_text());
+}
+
+std::string trench_link_text() {
+  return fmt::format("Posts {} to {} tiles apart dig trench links: {} defence each, up to +{}.", 18, 45,
+                     fmt::format("+{}", 1), 2);
+}
+
+std::string culture_unique_text(u8 culture, std::string_view stored) {
+  if (culture != 5) return std::string(stored);
+  return fmt::format("Freedom Delivery: {} later, bombers from an airport with {} fighters hit a {}-tile ring within "
+                     "{} tiles; attacks lose {}%, structures drop a level; a charge back every {} minutes",
+                     seconds_word(10), 10, whole(15), whole(150), whole(25), 7);
+}
+
+std::string culture_building_text(u8 culture, std::string_view stored) {
+  if (culture != 5) return std::string(stored);
+  return fmt::format("The Pentagon: a free airfield on your start tile; hangars hold {}% more", 50);
+}
+
+std::string culture_flaw_text(u8 culture, std::string_view stored) {
+  if (culture != 5) return std::string(stored);
+  return fmt::format("Pentagon Budget: defence posts and their paths cost {}% more", 50);
+}
+
+std::string post_path_hint(u8 pick) {
+  if (pick == 255) return "A plain post. Tap to put your last path on it again.";
+  return fmt::format("The post goes down with a {} on it. Tap for a plain post.",
+                     sim::pick_display_name(static_cast<sim::PickKind>(pick)));
+}
+
+}  // namespace wq::hud::research
