@@ -32,9 +32,10 @@ constexpr std::string_view POWER_NAMES[] = {"Dates and Milk",   "Winged Hussars"
 
 std::string chip_clock(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
-// The seconds of the leader's protection still to run, rounded up, 0 once past.
+// The seconds of the leader's protection still to run, rounded up, 0 once past
+// (the record's tick is the end of his protection).
 std::string protection_clock(const sim::Match& m, const sim::LeaderRecord& e) {
-  const u32 ticks = e.mourning_until > m.tick ? e.mourning_until - m.tick : 0;
+  const u32 ticks = e.tick > m.tick ? e.tick - m.tick : 0;
   return chip_clock(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
 }
 

@@ -52,6 +52,13 @@ constexpr std::string_view SEP = " \u00b7 ";
 constexpr u32 LURE_RING = 1, LURE_WEAK = 2, LURE_GUN = 4;
 constexpr int WEAK_PERCENT = 50;
 
+// A heading that the widget-info log reports by its text.
+ui::Response rc_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
+  const ui::Response r = ui::section_heading(ui, text, colour);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+  return r;
+}
+
 u8 level_of(u8 level) { return std::min<u8>(level, 3); }
 
 std::string clock_of_ticks(u32 ticks) {
@@ -97,7 +104,7 @@ void title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
 }
 
 void heading_row(ui::Ui& ui, const CardRow& row) {
-  const ui::Response r = ui::section_heading(ui, row.text, row.colour);
+  const ui::Response r = rc_heading(ui, row.text, row.colour);
   if (!row.hover.empty()) ui::hover_text_owned(r, row.hover);
 }
 
@@ -172,8 +179,7 @@ std::string war_lure_text(u32 lures) {
 std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
   if (t.grace_ticks > 0)
     return {{"THREAT: NONE", RC_DIM}, {fmt::format("start grace {}", clock_of_ticks(t.grace_ticks)), RC_DIM}};
-  std::string_view lures = war_lure_text(t.lures);
-  std::string kept(lures);
+  std::string kept = war_lure_text(t.lures);
   while (kept.starts_with(SEP)) kept.erase(0, SEP.size());
   if (kept.empty()) kept = NO_LURES;
   const u8 level = level_of(t.level);
@@ -237,8 +243,8 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
     // Where the realm stands to the viewer, and its strength against theirs.
     const RelationTag tag = relation_tag(realm_relation(m, *in.local_realm, realm));
     ui.horizontal([&](ui::Ui& row) {
-      ui::section_heading(row, realm_kind_word(m, realm), RC_DIM);
-      ui::section_heading(row, tag.text, tag.colour);
+      rc_heading(row, realm_kind_word(m, realm), RC_DIM);
+      rc_heading(row, tag.text, tag.colour);
     });
     if (const std::optional<Comparison> strength = their_troops_line(m, in.local_realm, realm))
       body_label(ui, strength->words, colour_of(strength->colour));

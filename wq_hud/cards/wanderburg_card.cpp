@@ -42,6 +42,13 @@ constexpr u8 AIM_MODE_WANDERBURG = 6;
 constexpr u32 CHARGE_TICKS = 30;
 constexpr std::string_view HOLDING_FIRE = "HOLDING FIRE";
 
+// A heading that the widget-info log reports by its text.
+ui::Response burg_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
+  const ui::Response r = ui::section_heading(ui, text, colour);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+  return r;
+}
+
 u32 seconds_of(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 u32 ticks_until(u32 now, u32 end) { return end > now ? end - now : 0; }
 std::string clock_of(u32 ticks) {
@@ -64,8 +71,11 @@ u32 cooldown_end_tick(const sim::UnitData::Fortress& f) {
 // A stat row of the card's grid: label, value and hover.
 void stat_row(ui::Ui& ui, std::string_view label, const std::string& value, ui::Color32 colour, std::string hover,
               std::string_view secondary = {}) {
+  // The cell's hover text shows over its caption and its value alike.
   ui.horizontal([&](ui::Ui& row) {
-    ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(11), BURG_DIM)).ui(row);
+    const ui::Response caption =
+        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(11), BURG_DIM)).ui(row);
+    ui::hover_text_string(caption, hover);
     const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(value, ui::body_font(14), colour)).ui(row);
     if (!secondary.empty())
       ui::Label(ui::LayoutJob::simple_singleline(std::string(secondary), ui::body_font(11), BURG_DIM)).ui(row);
@@ -78,7 +88,11 @@ bool button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hove
   const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
     return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey), .kind = enabled ? kind : ui::ButtonKind::Muted});
   }).inner;
-  ui::hover_text_owned(r, std::move(hover));
+  // A greyed button says why in its hover.
+  if (enabled)
+    ui::hover_text_owned(r, std::move(hover));
+  else
+    r.on_disabled_hover_text(hover);
   return enabled && r.clicked();
 }
 
@@ -212,9 +226,9 @@ void header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wanderbur
     const ui::Response title =
         ui::Label(ui::LayoutJob::simple_singleline("Wanderburg", ui::display_font(16), BURG_WHITE)).ui(row);
     ui::hover_text_owned(title, std::move(tag));
-    const ui::Response level = ui::section_heading(row, fmt::format("LV {}", f.level), BURG_DIM);
+    const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), BURG_DIM);
     if (f.level >= 3) ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
-    for (const HeaderChip& chip : chips) ui::section_heading(row, chip.text, chip.colour);
+    for (const HeaderChip& chip : chips) burg_heading(row, chip.text, chip.colour);
     const ui::Response h = ui::round_glyph_button(row, "?", false, 22);
     h.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Help"));
     help = h.clicked();
