@@ -46,6 +46,7 @@ void reset_hud_match_state(Hud& hud) {
   hud.break_confirm = {};
   hud.realm_intents.clear();
   hud.realm_postures.clear();
+  hud.readings_tick.reset();
   hud.scuttle_confirm.reset();
   hud.last_shots.clear();
   hud.click_prompt.reset();

@@ -421,6 +421,7 @@ struct Hud {
   f32 give_share = 0.25f;  // the share one gift sends
   std::vector<RealmIntent> realm_intents;
   std::vector<RealmPosture> realm_postures;
+  std::optional<u32> readings_tick;  // when the two lists were last read from the bots' assessment
 
   // ---- the Wanderburg card
   std::optional<u32> scuttle_confirm;  // the unit id whose scuttling waits for its second click

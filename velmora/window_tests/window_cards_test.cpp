@@ -12,6 +12,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
@@ -26,7 +27,8 @@ class WindowCards : public WindowFixture {
   void SetUp() override {
     ASSERT_FALSE(x_.display().empty()) << x_.error();
     start({"--windowed", "--size", "1280x720", "--map", "switzerland", "--nations", "6", "--bots", "0", "--seed", "7",
-           "--no-replay", "--spawn-seconds", "4", "--cultures", "off"});
+           "--no-replay", "--spawn-seconds", "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
+           "--window-shot-frame", "1000000"});
     steps(2);
     ASSERT_TRUE(w().session);
     ASSERT_TRUE(s().local_realm);
@@ -49,6 +51,7 @@ class WindowCards : public WindowFixture {
     }
     const f32 ppp = w().gui->pixels_per_point();
     const ui::Pos2 at{px->x / ppp, px->y / ppp};
+    EXPECT_EQ(tile_under_point(w(), at), tile);
     push_pointer(SDL_MOUSEMOTION, at);
     steps(1);
     return at;
@@ -109,8 +112,14 @@ class WindowCards : public WindowFixture {
       const sim::Realm& n = m().players[r];
       if (n.kind != sim::RealmKind::Nation || n.outsider || !n.alive || r == me()) continue;
       if (sim::alliance_refusal(m(), r, me())) continue;
-      for (u32 t = 0; t < m().tile_owner.size(); ++t)
-        if (m().tile_owner[t] == r) return std::pair{r, t};
+      // A tile inside its land, its neighbours its own too.
+      const u32 width = m().map->width;
+      for (u32 t = 2 * width + 2; t + 2 * width + 2 < m().tile_owner.size(); ++t) {
+        bool inside = true;
+        for (i64 dz = -2; dz <= 2 && inside; ++dz)
+          for (i64 dx = -2; dx <= 2 && inside; ++dx) inside = m().tile_owner[t + dz * width + dx] == r;
+        if (inside) return std::pair{r, t};
+      }
     }
     return std::nullopt;
   }
@@ -126,13 +135,15 @@ TEST_F(WindowCards, ANationsCardAsksForAnAllianceAndBreaksIt) {
   ASSERT_TRUE(found) << "no nation would take an alliance";
   const auto [nation, tile] = *found;
   const std::string name = m().players[nation].name;
-  w().paused = true;
 
   const ui::Pos2 at = point_at(tile);
   push_pointer(SDL_MOUSEBUTTONDOWN, at, SDL_BUTTON_RIGHT);
   push_pointer(SDL_MOUSEBUTTONUP, at, SDL_BUTTON_RIGHT);
   steps(2);
-  ASSERT_TRUE(w().hud.click_prompt);
+  ASSERT_TRUE(w().hud.click_prompt) << "start " << m().players[me()].start.has_value() << " alive "
+                                    << m().players[me()].alive << " tiles " << m().players[me()].tiles << " gui "
+                                    << w().input.gui_has_pointer << " owner " << m().tile_owner[tile] << " nation " << nation;
+  w().paused = true;
   click_widget(name);
   ASSERT_EQ(s().view.highlight, nation);
   steps(2);
@@ -145,13 +156,26 @@ TEST_F(WindowCards, ANationsCardAsksForAnAllianceAndBreaksIt) {
     return r && r->to == nation;
   };
   EXPECT_EQ(count_orders(is_request), 1u);
-  shot(WQ_BUILD_DIR "/window_cards_realm.png");
+  const Shot card = shot(WQ_BUILD_DIR "/window_cards_realm.png");
+  ASSERT_FALSE(card.rgba.empty());
+  // The card stands in the left column: dark panel fill under its name.
+  const ui::WidgetReport* title = report(name);
+  ASSERT_TRUE(title);
+  const f32 ppp = w().gui->pixels_per_point();
+  const std::array<u8, 3> fill =
+      card.at(static_cast<int>((title->rect.min.x - 4) * ppp), static_cast<int>((title->rect.max.y + 2) * ppp));
+  EXPECT_LT(fill[0] + fill[1] + fill[2], 120) << int(fill[0]) << " " << int(fill[1]) << " " << int(fill[2]);
+  EXPECT_LT(title->rect.min.x, 60.0f);
 
   // After the tick the button waits for the answer.
   w().paused = false;
-  for (int i = 0; i < 200 && !report("Requested"); ++i) tick_steps(1);
+  const u32 asked_at = m().tick;
+  for (int i = 0; i < 200 && !sim::alliance_requested(m(), me(), nation) && !sim::realms_allied(m(), me(), nation); ++i)
+    tick_steps(1);
   w().paused = true;
-  steps(1);
+  steps(2);
+  ASSERT_TRUE(sim::alliance_requested(m(), me(), nation))
+      << "allied " << sim::realms_allied(m(), me(), nation) << " after " << m().tick - asked_at << " ticks";
   ASSERT_TRUE(report("Requested"));
   EXPECT_FALSE(report("Requested")->info.enabled);
   EXPECT_TRUE(label_starts("Waiting for their answer, "));
@@ -183,7 +207,17 @@ TEST_F(WindowCards, AnOwnWanderburgsCard) {
   EXPECT_FALSE(report("Halt")->info.enabled);
   EXPECT_TRUE(report("GUN READY") || label_starts("RELOADING"));
   const Shot card = shot(WQ_BUILD_DIR "/window_cards_wanderburg.png");
-  EXPECT_FALSE(card.rgba.empty());
+  ASSERT_FALSE(card.rgba.empty());
+  // The plating meter of a whole Wanderburg is filled green from end to end.
+  const ui::WidgetReport* meter = report("LEVEL 1 PLATING");
+  ASSERT_TRUE(meter);
+  const f32 ppp = w().gui->pixels_per_point();
+  for (const f32 x : {meter->rect.min.x + 2, meter->rect.max.x - 3}) {
+    const std::array<u8, 3> px = card.at(static_cast<int>(x * ppp), static_cast<int>((meter->rect.min.y + 3) * ppp));
+    EXPECT_LT(std::abs(px[0] - 94), 12) << x;
+    EXPECT_GT(px[1], 200) << x;
+    EXPECT_LT(std::abs(px[2] - 111), 12) << x;
+  }
   s().pending.clear();
   click_widget("Follow");
   const u32 id = sim::unit_id_of(m(), slot);

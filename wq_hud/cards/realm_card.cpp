@@ -16,8 +16,10 @@
 #include "wq_hud/panels/panel_window.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/prompts/target_prompt.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/space.h"
@@ -227,6 +229,41 @@ std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u
   return fmt::format("Allied with {}", list);
 }
 
+void refresh_realm_readings(Hud& hud, const sim::Match& m, u16 local) {
+  if (hud.readings_tick && m.tick >= *hud.readings_tick && m.tick - *hud.readings_tick < READINGS_TICKS) return;
+  hud.readings_tick = m.tick;
+  hud.realm_intents.clear();
+  hud.realm_postures.clear();
+  const f64 mine = std::max(m.players[local].troops, 1.0);
+  for (const sim::BotPosture& p : sim::bot_postures(m, local)) {
+    if (p.realm >= m.players.size() || m.players[p.realm].kind != sim::RealmKind::Nation) continue;
+    const auto grudge = m.diplomacy->opinion.find({p.realm, local});
+    hud.realm_intents.push_back({.decide_seconds = p.next_turn / 10 + (p.next_turn % 10 != 0 ? 1 : 0),
+                                 .grace_ticks = p.grace_left,
+                                 .grudge = p.struck != 0 || (grudge != m.diplomacy->opinion.end() && grudge->second < -10),
+                                 .no_appetite = p.ready == 0,
+                                 .busy = p.busy != 0,
+                                 .first_choice = p.eye != 0,
+                                 .lures = (p.marks[2] != 0 ? 1u : 0u) | (p.marks[1] != 0 ? 2u : 0u) | (p.marks[0] != 0 ? 4u : 0u),
+                                 .level = p.posture,
+                                 .realm = p.realm});
+    // The other realms it fights, each once.
+    std::vector<u16> foes;
+    for (const sim::AttackState& a : m.attacks) {
+      if (a.finished || (a.attacker != p.realm && a.target != p.realm)) continue;
+      const u16 foe = a.attacker == p.realm ? a.target : a.attacker;
+      if (foe != local && foe != 0 && std::find(foes.begin(), foes.end(), foe) == foes.end()) foes.push_back(foe);
+    }
+    const u32 wars = static_cast<u32>(foes.size());
+    hud.realm_postures.push_back({.army_ratio = m.players[p.realm].troops / mine,
+                                  .other_wars = wars,
+                                  .level = p.posture,
+                                  .ring_on_your_land = p.marks[2] != 0,
+                                  .embargoes_you = sim::embargoed(m, p.realm, local),
+                                  .realm = p.realm});
+  }
+}
+
 void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions) {
   const sim::Match& m = *in.match;
   if (realm >= m.players.size()) panic("the realm card names a realm outside the match");
@@ -292,6 +329,7 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
 void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   if (!in.highlighted_realm || !in.match) return;
   const u16 realm = *in.highlighted_realm;
+  if (living_viewer(*in.match, in.local_realm, realm)) refresh_realm_readings(hud, *in.match, *in.local_realm);
   const f32 top = hud.columns.column_top > 0 ? hud.columns.column_top : hud.realm_panel_bottom + 12;
   const ui::Rect rect = ui::anchored_panel_with(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle,
                                                 RC_BLUE, [&](ui::Ui& ui) { realm_card(ui, hud, in, realm, actions); });

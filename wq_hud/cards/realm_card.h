@@ -58,6 +58,11 @@ std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& posture)
 // "Allied with {}"; none without allies.
 std::optional<std::string> allied_with_line(const sim::Match& match, std::optional<u16> viewer, u16 realm);
 
+// The named nations' readings of the local realm, as the bots' assessment of
+// it gives them, read again once a second of match time.
+inline constexpr u32 READINGS_TICKS = 10;
+void refresh_realm_readings(Hud& hud, const sim::Match& match, u16 local);
+
 // The card's body; `realm` must name a realm of the match.
 void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions);
 // The card in its window in the left column while a realm is highlighted.

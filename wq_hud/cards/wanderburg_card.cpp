@@ -253,7 +253,8 @@ void plating_meter(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitDat
   const std::string label = fmt::format("LEVEL {} PLATING", f.level);
   const std::string value = fmt::format("{}% of {}", percent_whole(fig.health_fraction),
                                         game::format_compact_number(sim::fortress_full_health(m, slot)));
-  auto [rect, unused] = ui.allocate_exact_size({296, 22}, ui::Sense::hover());
+  auto [rect, meter] = ui.allocate_exact_size({296, 22}, ui::Sense::hover());
+  meter.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::ProgressIndicator, true, label));
   ui::Painter& p = ui.painter();
   p.rect(rect, ui::CornerRadius::same(4), BURG_TRACK, {0, {}});
   ui::Rect fill = rect;
@@ -263,7 +264,6 @@ void plating_meter(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitDat
   auto v = p.layout_no_wrap(value, ui::body_font(11), BURG_WHITE);
   p.galley({rect.min.x + 6, rect.center().y - l->size().y / 2}, l, BURG_WHITE);
   p.galley({rect.max.x - 6 - v->size().x, rect.center().y - v->size().y / 2}, v, BURG_WHITE);
-  ui::Label(ui::LayoutJob::simple_singleline(label, ui::body_font(1), ui::Color32{})).ui(ui);
 }
 
 void plating_row(ui::Ui& ui, const sim::Match& m, u32 slot, const WanderburgFigures& fig) {
@@ -446,7 +446,7 @@ void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActi
 
 void wanderburg_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   if (!in.match || slot >= in.match->units.size() || !in.match->units[slot].data.get_if<sim::UnitData::Fortress>()) return;
-  ui::anchored_panel_with(ctx, "structure", {ui::Align::Max, ui::Align::Max}, {-12, -260}, ui::Order::Middle,
+  ui::anchored_panel_with(ctx, "structure", {ui::Align::Max, ui::Align::Max}, {-12, -12}, ui::Order::Middle,
                           BURG_AMBER, [&](ui::Ui& ui) { wanderburg_card(ui, hud, in, slot, actions); });
 }
 
