@@ -22,7 +22,7 @@ namespace wq::hud {
 namespace {
 
 constexpr ui::Color32 CHIP_GREEN = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 CHIP_LIGHT = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 CULTURE_LINE_LIGHT = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 CHIP_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr ui::Color32 CHIP_AMBER = ui::Color32::from_rgb(255, 179, 71);
 constexpr ui::Color32 CHIP_GOLD = ui::Color32::from_rgb(255, 205, 82);
@@ -71,7 +71,7 @@ std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
         fmt::format("{}'s Supreme Leader is dead. It mourns: no new attacks, defence x{}, no growth. His Sister takes "
                     "over in {}.",
                     name, 0.75, t),
-        CHIP_LIGHT};
+        CULTURE_LINE_LIGHT};
   }
   if (sister_leads(*e) && sim::leader_unit_of(m, realm))
     return LeaderStateTag{"LED BY THE SISTER", "SISTER", "SISTER",
@@ -105,8 +105,8 @@ std::optional<PowerLine> culture_power_line(const sim::Match& m, u16 realm) {
       return PowerLine{fmt::format("{} {}", name, chip_clock(state->seconds_left)), chip, name};
     case ItemPhase::NoCharge:
       return PowerLine{fmt::format("{} next {}", name, state->recharge ? chip_clock(state->recharge->seconds) : ""),
-                       CHIP_LIGHT, name};
-    case ItemPhase::WaitForLand: return PowerLine{name, CHIP_LIGHT, name};
+                       CULTURE_LINE_LIGHT, name};
+    case ItemPhase::WaitForLand: return PowerLine{name, CULTURE_LINE_LIGHT, name};
   }
   return std::nullopt;
 }

@@ -10,7 +10,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/cards/culture_chip.h"
 #include "wq_hud/cards/realm_card_lines.h"
-#include "wq_hud/cards/realm_relation.h"
+#include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/diplomacy.h"
 #include "wq_hud/panels/panel_window.h"

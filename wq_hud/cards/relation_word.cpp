@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/cards/realm_relation.h"
+#include "wq_hud/realm_relation.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"

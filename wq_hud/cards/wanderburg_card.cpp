@@ -50,8 +50,8 @@ ui::Response burg_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour)
 }
 
 u32 seconds_of(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
-u32 ticks_until(u32 now, u32 end) { return end > now ? end - now : 0; }
-std::string clock_of(u32 ticks) {
+u32 burg_ticks_until(u32 now, u32 end) { return end > now ? end - now : 0; }
+std::string burg_clock(u32 ticks) {
   const u32 s = seconds_of(ticks);
   return fmt::format("{}:{:02}", s / 60, s % 60);
 }
@@ -202,11 +202,11 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
 // task, the forecast's aim, the siege); none of them is reported yet.
 std::vector<std::string> gun_lines(const WanderburgFigures& fig) {
   std::vector<std::string> lines;
-  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", clock_of(fig.cold_until)));
+  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", burg_clock(fig.cold_until)));
   return lines;
 }
 
-void header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
+void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const std::vector<HeaderChip> chips = wanderburg_header_chips(m, slot, fig, std::nullopt);
   std::string tag;
@@ -286,13 +286,13 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) {
     const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
     stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), BURG_WHITE,
-             fmt::format("of {}, {} ago", victim, clock_of(ticks_until(shot->second.tick, m.tick))));
+             fmt::format("of {}, {} ago", victim, burg_clock(burg_ticks_until(shot->second.tick, m.tick))));
   } else {
     stat_row(ui, "LAST SHOT", "-", BURG_WHITE, "It has not fired yet.");
   }
   if (fig.marching) {
     const std::string where = f.order == sim::FortressOrder::Home ? "home" : "where it is headed";
-    stat_row(ui, "ARRIVES", clock_of(sim::fortress_arrival_ticks(m, slot)), BURG_AMBER, fmt::format("When it reaches {}.", where));
+    stat_row(ui, "ARRIVES", burg_clock(sim::fortress_arrival_ticks(m, slot)), BURG_AMBER, fmt::format("When it reaches {}.", where));
   } else {
     const bool defend = f.stance == sim::GunStance::Defend;
     stat_row(ui, "STANCE", defend ? "DEFEND" : "SUPPORT", BURG_WHITE,
@@ -343,9 +343,9 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
   stat_row(ui, "TO ANSWER IT", "-", BURG_DIM,
            viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
   if (fig.cold) {
-    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", clock_of(ticks_until(m.tick, fig.cold_until))), BURG_GREEN);
+    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", burg_clock(burg_ticks_until(m.tick, fig.cold_until))), BURG_GREEN);
   } else if (f.charge_from) {
-    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(ticks_until(m.tick, cooldown_end_tick(f)))), BURG_RED);
+    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))), BURG_RED);
   }
   relation_word(ui, m, viewer, u.owner);
 }
@@ -379,16 +379,16 @@ std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, c
                      BURG_RED});
   } else if (f.scuttle_at) {
     chips.push_back({fmt::format("{} \u00b7 {}s", f.claim.doomed_by != 0 ? "ON FIRE" : "SCUTTLED",
-                                 seconds_of(ticks_until(now, *f.scuttle_at))),
+                                 seconds_of(burg_ticks_until(now, *f.scuttle_at))),
                      BURG_RED});
   } else if (now < f.ready_at) {
-    chips.push_back({fmt::format("ASSEMBLING {}", clock_of(ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
+    chips.push_back({fmt::format("ASSEMBLING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
   } else if (now < f.refit_until) {
-    chips.push_back({fmt::format("REFITTING {}", clock_of(ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
+    chips.push_back({fmt::format("REFITTING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
   } else if (f.charge_from) {
-    chips.push_back({fmt::format("CHARGING {}s", seconds_of(ticks_until(now, cooldown_end_tick(f)))), BURG_RED});
+    chips.push_back({fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), BURG_RED});
   } else if (fig.cold) {
-    chips.push_back({fmt::format("GUNS COLD {}s", seconds_of(ticks_until(now, fig.cold_until))), BURG_RED});
+    chips.push_back({fmt::format("GUNS COLD {}s", seconds_of(burg_ticks_until(now, fig.cold_until))), BURG_RED});
   } else if (now < f.next_shot) {
     const f64 left = static_cast<f64>(f.next_shot - now) / 10.0;
     if (fig.holding)
@@ -414,10 +414,10 @@ std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& m, u32 slo
   const u32 now = m.tick;
   if (firing) return {"FIRING", BURG_RED};
   if (f.scuttle_at) return {"OFF", BURG_RED};
-  if (now < f.ready_at || now < f.refit_until) return {clock_of(ticks_until(now, sim::fortress_held_until(m, slot))), BURG_AMBER};
-  if (f.charge_from) return {clock_of(ticks_until(now, cooldown_end_tick(f))), BURG_RED};
-  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {clock_of(cold - now), BURG_RED};
-  if (now < f.next_shot) return {clock_of(f.next_shot - now), f.hold ? BURG_RED : BURG_DIM};
+  if (now < f.ready_at || now < f.refit_until) return {burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot))), BURG_AMBER};
+  if (f.charge_from) return {burg_clock(burg_ticks_until(now, cooldown_end_tick(f))), BURG_RED};
+  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {burg_clock(cold - now), BURG_RED};
+  if (now < f.next_shot) return {burg_clock(f.next_shot - now), f.hold ? BURG_RED : BURG_DIM};
   if (f.hold) return {"HELD", BURG_RED};
   return {"READY", BURG_GREEN};
 }
@@ -427,7 +427,7 @@ std::string falls_in_value(f64 health, f64 rate) {
   const f64 ticks = std::max(1.0, std::ceil(health / -rate));
   const u32 t = ticks >= static_cast<f64>(std::numeric_limits<u32>::max()) ? std::numeric_limits<u32>::max()
                                                                            : static_cast<u32>(ticks);
-  return seconds_of(t) < 601 ? clock_of(t) : "-";
+  return seconds_of(t) < 601 ? burg_clock(t) : "-";
 }
 
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
@@ -437,7 +437,7 @@ void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActi
   const WanderburgFigures fig = wanderburg_card_figures(m, in.local_realm, slot);
   // The scuttle question belongs to this own, unscuttled Wanderburg only.
   if (hud.scuttle_confirm && (*hud.scuttle_confirm != id || f.scuttle_at || !fig.yours)) hud.scuttle_confirm.reset();
-  header(ui, hud, m, slot, fig, actions);
+  burg_header(ui, hud, m, slot, fig, actions);
   if (fig.yours)
     own_layout(ui, hud, m, slot, fig, actions);
   else

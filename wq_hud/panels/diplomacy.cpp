@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/cards/realm_relation.h"
+#include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/hud_rects.h"
 #include "wq_hud/panels/realm_panel.h"
@@ -42,7 +42,7 @@ DiploButton made(std::string label, std::string hint, std::optional<sim::Action>
 
 bool touch_layout(const Hud& hud) { return hud.layout_class == 1 || hud.layout_class == 2; }
 
-void push_order(HudActions& actions, const DiploButton& b) {
+void push_diplo_order(HudActions& actions, const DiploButton& b) {
   if (b.action) actions.push_back(hud_action::Order{*b.action});
 }
 
@@ -188,11 +188,11 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
   const std::vector<DiploButton> alliance = alliance_buttons(r, other, outsider, check);
   if (alliance.size() == 1) {
     const DiploButton& b = alliance.front();
-    if (diplo_button_row(ui, hud, b, false, b.enabled ? DIPLO_DIM : DIPLO_LIGHT)) push_order(actions, b);
+    if (diplo_button_row(ui, hud, b, false, b.enabled ? DIPLO_DIM : DIPLO_LIGHT)) push_diplo_order(actions, b);
   } else if (alliance.size() == 2) {
     ui.horizontal([&](ui::Ui& row) {
       for (const DiploButton& b : alliance)
-        if (diplo_button(row, hud, b, false)) push_order(actions, b);
+        if (diplo_button(row, hud, b, false)) push_diplo_order(actions, b);
     });
     ui::touch_hint_text(ui, alliance.front().hint);
   }
@@ -210,12 +210,12 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
     });
     ui.horizontal([&](ui::Ui& row) {
       for (const DiploButton& b : gift_buttons(m, viewer, other, hud.give_share))
-        if (diplo_button(row, hud, b, false)) push_order(actions, b);
+        if (diplo_button(row, hud, b, false)) push_diplo_order(actions, b);
     });
   }
 
   const DiploButton embargo = embargo_button(r, other);
-  if (diplo_button_row(ui, hud, embargo, false, DIPLO_DIM)) push_order(actions, embargo);
+  if (diplo_button_row(ui, hud, embargo, false, DIPLO_DIM)) push_diplo_order(actions, embargo);
 
   if (!allied && !r.same_team) {
     if (diplo_button_row(ui, hud, target_button(hud, other), false, DIPLO_DIM)) toggle_target_mark(hud, other);
@@ -223,7 +223,7 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
 
   const AirFocusButton air = air_focus_button(m, viewer, other);
   const DiploButton air_button{air.label, air.explanation, air.order, air.enabled, false};
-  if (diplo_button_row(ui, hud, air_button, false, DIPLO_DIM)) push_order(actions, air_button);
+  if (diplo_button_row(ui, hud, air_button, false, DIPLO_DIM)) push_diplo_order(actions, air_button);
 
   if (allied && !r.same_team) {
     const bool confirming = break_confirming(hud, other, time);
@@ -231,7 +231,7 @@ void diplomacy_panel(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 viewer, u16 
     ui.add_space(2);
     if (diplo_button_row(ui, hud, b, confirming, confirming ? DIPLO_RED : DIPLO_LIGHT)) {
       if (b.action) {
-        push_order(actions, b);
+        push_diplo_order(actions, b);
         hud.break_confirm = {};
       } else {
         hud.break_confirm = {.armed = true, .realm = other, .time = time};

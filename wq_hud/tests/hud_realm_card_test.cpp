@@ -7,7 +7,7 @@
 
 #include "wq_hud/cards/culture_chip.h"
 #include "wq_hud/cards/realm_card.h"
-#include "wq_hud/cards/realm_relation.h"
+#include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/diplomacy.h"
 #include "wq_hud/tests/three_realms.h"
@@ -31,7 +31,7 @@ sim::Match quiet_match() {
   return m;
 }
 
-void attack(sim::Match& m, u16 a, u16 b) {
+void stage_attack(sim::Match& m, u16 a, u16 b) {
   sim::AttackState at;
   at.attacker = a;
   at.target = b;
@@ -124,7 +124,7 @@ TEST(RealmRelation, EveryFieldOfAStagedPair) {
          m.diplomacy->peace = sim::Peace{.until = 20'000, .ended = false, .pairs = {{1, 3}}};
        },
        [](const RealmRelation& r) { return r.peace_holds && !r.peace_blocks_renewal; }},
-      {"at war", [](sim::Match& m) { attack(m, 2, 1); }, [](const RealmRelation& r) { return r.at_war; }},
+      {"at war", [](sim::Match& m) { stage_attack(m, 2, 1); }, [](const RealmRelation& r) { return r.at_war; }},
       {"a tribe", [](sim::Match& m) { m.players[2].kind = sim::RealmKind::Tribe; },
        [](const RealmRelation& r) { return r.they_are_tribe; }},
   };
@@ -136,7 +136,7 @@ TEST(RealmRelation, EveryFieldOfAStagedPair) {
   // A realm to itself: no team, no war.
   sim::Match m = quiet_match();
   team(m, 1, 2);
-  attack(m, 1, 1);
+  stage_attack(m, 1, 1);
   const RealmRelation self = realm_relation(m, 1, 1);
   EXPECT_FALSE(self.same_team);
   EXPECT_FALSE(self.at_war);
