@@ -219,6 +219,25 @@ void BM_HudEventFeedBusiestTick(benchmark::State& state) {
   }
 }
 
+// The same frame with another realm's card open in the left column: its
+// relation, figures, mood and the diplomacy panel (the nation's answer asked once a tick).
+void BM_HudFrameWorldRealmCard(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  u16 shown = 2;
+  for (u16 r = 2; r < match.players.size(); ++r)
+    if (match.players[r].kind == sim::RealmKind::Nation && match.players[r].alive) {
+      shown = r;
+      break;
+    }
+  input.highlighted_realm = shown;
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
@@ -230,6 +249,7 @@ BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repet
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

@@ -59,7 +59,14 @@ void reset_hud_match_state(Hud& hud) {
   hud.cable_anchor_unit.reset();
   hud.cable_needs_pick = false;
   hud.cable_preview = CablePreview{};
-  hud.card_lines.clear();
+  hud.refusal_cache = {};
+  hud.marked_realms.clear();
+  hud.break_confirm = {};
+  hud.realm_intents.clear();
+  hud.realm_postures.clear();
+  hud.readings_tick.reset();
+  hud.scuttle_confirm.reset();
+  hud.last_shots.clear();
   hud.click_prompt.reset();
   hud.pause_open = false;
   hud.surrender_armed = false;

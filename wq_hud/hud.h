@@ -18,7 +18,6 @@
 #include "wq_hud/action.h"
 #include "wq_hud/airlift_preview.h"
 #include "wq_hud/cultures/screen_state.h"
-#include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
@@ -154,6 +153,39 @@ struct WanderburgThreat {
   bool at_your_wanderburg = false;
   u8 beam_retreat = 0;  // 1: a retreat can escape its beam
   friend bool operator==(const WanderburgThreat&, const WanderburgThreat&) = default;
+};
+
+// A named nation's reading of the local realm as the bots' assessment gives it:
+// how close it is to war with the viewer (the intent) and how it stands armed
+// toward it (the posture). The realm card reads the first record of a realm.
+struct RealmIntent {
+  u32 decide_seconds = 0;
+  u32 grace_ticks = 0;  // start grace left; 0 once over
+  bool grudge = false;
+  bool no_appetite = false;
+  bool busy = false;
+  bool first_choice = false;
+  u32 lures = 0;   // the packed lures toward war with the viewer (24 bits)
+  u8 level = 0;    // 0 low, 1 medium, 2 high, 3 war
+  u16 realm = 0;
+  friend bool operator==(const RealmIntent&, const RealmIntent&) = default;
+};
+struct RealmPosture {
+  f64 army_ratio = 0;
+  u32 other_wars = 0;
+  u8 level = 0;  // 0 low to 3 war
+  bool ring_on_your_land = false;
+  bool embargoes_you = false;
+  u16 realm = 0;
+  friend bool operator==(const RealmPosture&, const RealmPosture&) = default;
+};
+
+// The last shot of a realm's Wanderburg, as the feed saw it.
+struct LastShot {
+  f64 troops = 0;
+  u32 tick = 0;
+  u16 victim = 0;
+  friend bool operator==(const LastShot&, const LastShot&) = default;
 };
 
 struct Hud {
@@ -327,8 +359,6 @@ struct Hud {
   std::optional<view::AttackPreview> attack_preview;
   // What an attack at the pointer would meet, for the box beside the pointer.
   std::optional<TargetPreview> target_preview;
-  // The card's lines of the highlighted realm (an outsider's aim and growth).
-  std::vector<CardLine> card_lines;
   // Where the selected Wanderburg would march, or why it cannot.
   std::optional<std::string> hover_hint;
   // What the heat governor holds down, for the settings.
@@ -386,6 +416,34 @@ struct Hud {
   std::optional<HudHint> send_message;
   bool message_flag = false;
   std::optional<ui::Pos2> chip_anchor;  // where the ATTACK chip stands; set by the frame
+
+  // ---- diplomacy and the realm card
+  // A named nation's answer to the local realm's alliance request, asked at
+  // most once a tick for a pair.
+  struct RefusalCache {
+    bool set = false;
+    u32 tick = 0;
+    u16 other = 0;
+    u16 viewer = 0;
+    std::optional<std::string> refusal;
+  };
+  RefusalCache refusal_cache;
+  std::vector<u16> marked_realms;  // the player's target marks, in the order set
+  // The first click on "Break alliance": for which realm and when (HUD clock).
+  struct BreakConfirm {
+    bool armed = false;
+    u16 realm = 0;
+    f32 time = 0;
+  };
+  BreakConfirm break_confirm;
+  f32 give_share = 0.25f;  // the share one gift sends
+  std::vector<RealmIntent> realm_intents;
+  std::vector<RealmPosture> realm_postures;
+  std::optional<u32> readings_tick;  // when the two lists were last read from the bots' assessment
+
+  // ---- the Wanderburg card
+  std::optional<u32> scuttle_confirm;  // the unit id whose scuttling waits for its second click
+  std::map<u16, LastShot> last_shots;  // by shooting realm
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

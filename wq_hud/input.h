@@ -55,6 +55,7 @@ struct HudInput {
   std::optional<std::pair<f32, f32>> marked_point;     // a point marked on the minimap, in tiles
   std::optional<std::pair<f32, f32>> local_anchor;
   std::optional<u16> local_realm;
+  std::optional<u16> highlighted_realm;  // the realm whose card is open
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
   f32 camera_distance = 0;
   bool replay_playing = false;

@@ -160,6 +160,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   if (w.session) {
     const MatchSession& s = *w.session;
     env.local_realm = s.local_realm;
+    if (s.view.highlight && *s.view.highlight < s.match.players.size()) env.highlighted_realm = s.view.highlight;
     if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
     ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
     env.selected_ships = ships;

@@ -654,7 +654,6 @@ void pointer_chips_upkeep(WindowState& w) {
   hud.target_preview.reset();
   hud.hovered_realm.reset();
   hud.hover_hint.reset();
-  hud.card_lines.clear();
   hud.start_hint.reset();
   hud.start_hint_refused = false;
   hud.march_line.reset();
@@ -673,9 +672,6 @@ void pointer_chips_upkeep(WindowState& w) {
   if (armed.kind != TOOL_CABLE) hud::leave_cable_mode(hud);
   hud.aim_mode = armed.kind;
   hud.aim_kind = armed.argument;
-  if (s.view.highlight)
-    hud.card_lines =
-        hud::outsider_lines(s.match, s.local_realm, *s.view.highlight, w.layout.layout_class == LayoutClass::Phone);
   s.view.marks.build_ghost.reset();
   s.view.marks.build_ring.reset();
   s.view.marks.range_rings.clear();

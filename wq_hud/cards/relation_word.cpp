@@ -2,9 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/realm_relation.h"
 #include "wq_sim/game/match.h"
-#include "wq_sim/game/relations.h"
-#include "wq_sim/game/tiles.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"
@@ -23,9 +22,10 @@ constexpr ui::Color32 RELATION_BLUE = ui::Color32::from_rgb(92, 196, 255);
 std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, std::optional<u16> viewer, u16 realm) {
   if (!viewer) return {"not allied", RELATION_RED};
   if (realm == *viewer) return {"yours", RELATION_GREEN};
-  if (sim::realms_allied(match, realm, *viewer)) return {"your ally", RELATION_BLUE};
-  if (sim::realms_are_friends(match, realm, *viewer)) return {"your team", RELATION_BLUE};
-  if (sim::attack_between(match, realm, *viewer)) return {"at war with you", RELATION_RED};
+  const RealmRelation r = realm_relation(match, *viewer, realm);
+  if (r.alliance_left) return {"your ally", RELATION_BLUE};
+  if (r.same_team) return {"your team", RELATION_BLUE};
+  if (r.at_war) return {"at war with you", RELATION_RED};
   return {"not allied", RELATION_RED};
 }
 

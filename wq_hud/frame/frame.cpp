@@ -5,6 +5,8 @@
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_hud/cards/realm_card.h"
+#include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/corners.h"
@@ -296,8 +298,7 @@ void corner_panels(Frame& f) {
 
 // ---- columns and the phone strip
 
-// The stand-in lines until their own panels: the hint and the highlighted
-// realm's card lines, down the left side.
+// The hint, down the left side.
 void hint_and_feed(Frame& f) {
   const Hud& hud = f.hud;
   const f32 now = f.in.anim_time;
@@ -308,10 +309,6 @@ void hint_and_feed(Frame& f) {
   ui::Ui column(f.ctx, layer, layer.id, area);
   if (hud.hint && now - hud.hint->time < HINT_SECONDS)
     ui::Label(ui::LayoutJob::simple(hud.hint->text, ui::body_font(14), ui::GOLD, 300)).ui(column);
-  for (const CardLine& line : hud.card_lines) {
-    const ui::Color32 colour = ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]);
-    ui::Label(ui::LayoutJob::simple(line.text, ui::body_font(13), colour, 300)).ui(column);
-  }
 }
 
 // Messages leave the list a fixed time after their latest push.
@@ -379,12 +376,17 @@ void touch_bar_and_prompts(Frame& f) {
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 
-void realm_card(Frame& f) { mark(f, "23"); }
+void realm_card(Frame& f) {
+  mark(f, "23");
+  if (!f.phone()) realm_card_window(f.ctx, f.hud, f.in, f.actions);
+}
 
 void structure_card(Frame& f) {
   mark(f, "24");
   if (f.in.selected_unit && *f.in.selected_unit >= f.match.units.size())
     panic("the HUD's selected unit is not a unit of the match");
+  if (f.in.selected_unit && f.match.units[*f.in.selected_unit].kind == sim::UnitKind::Fortress)
+    wanderburg_card_window(f.ctx, f.hud, f.in, *f.in.selected_unit, f.actions);
 }
 
 void jam_static(Frame& f) { mark(f, "25"); }

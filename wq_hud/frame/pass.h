@@ -29,6 +29,7 @@ struct HudPassEnv {
   Hud* hud = nullptr;
   std::optional<u16> local_realm;
   std::optional<u32> selected_unit;
+  std::optional<u16> highlighted_realm;
   std::span<const u32> selected_ships;
   std::span<const PendingMark> pending_marks;
   std::span<const TourStageMarker> tour_markers;

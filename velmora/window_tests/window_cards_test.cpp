@@ -1,0 +1,236 @@
+// The realm card and the Wanderburg card in a real window on a virtual X
+// server: a right-click on a nation's land, the ring's card wedge and the
+// diplomacy panel's buttons, pressed as the window system's events at the
+// buttons the interface laid out; and the card of a staged own Wanderburg.
+#include <gtest/gtest.h>
+
+#include "velmora/window_tests/virtual_display.h"
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
+#include "wq_app/window/world_input.h"
+#include "wq_sim/diplomacy.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/testing/attack_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+namespace act = sim::actions;
+
+class WindowCards : public WindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(x_.display().empty()) << x_.error();
+    start({"--windowed", "--size", "1280x720", "--map", "switzerland", "--nations", "6", "--bots", "0", "--seed", "7",
+           "--no-replay", "--spawn-seconds", "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
+           "--window-shot-frame", "1000000"});
+    steps(2);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+  }
+  MatchSession& s() { return *w().session; }
+  sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+
+  // The camera over the tile, and the pointer on its centre.
+  ui::Pos2 point_at(u32 tile) {
+    const sim::TileMap& map = *m().map;
+    w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
+    w().camera.distance = 40.0f;
+    w().camera_motion.zoom_target.reset();
+    steps(1);
+    const auto px = tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    if (!px) {
+      ADD_FAILURE() << "the tile is not on the screen";
+      return {};
+    }
+    const f32 ppp = w().gui->pixels_per_point();
+    const ui::Pos2 at{px->x / ppp, px->y / ppp};
+    EXPECT_EQ(tile_under_point(w(), at), tile);
+    push_pointer(SDL_MOUSEMOTION, at);
+    steps(1);
+    return at;
+  }
+  // A land tile in the middle of five by five tiles of free land.
+  u32 open_land() {
+    const sim::TileMap& map = *m().map;
+    for (u32 z = map.height / 3; z < map.height - 2; ++z)
+      for (u32 x = map.width / 3; x < map.width - 2; ++x) {
+        bool free = true;
+        for (u32 dz = 0; dz < 5 && free; ++dz)
+          for (u32 dx = 0; dx < 5 && free; ++dx) {
+            const u32 t = (z + dz - 2) * map.width + (x + dx - 2);
+            free = map.is_land(t) && m().tile_owner[t] == 0;
+          }
+        if (free) return z * map.width + x;
+      }
+    ADD_FAILURE() << "no open land";
+    return 0;
+  }
+  u32 spawn() {
+    const u32 start = open_land();
+    const ui::Pos2 at = point_at(start);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+    run_past_spawn();
+    EXPECT_FALSE(m().spawn_phase);
+    return start;
+  }
+  void click_widget(std::string_view label) {
+    const std::optional<ui::Rect> rect = widget(label);
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(2);
+  }
+  const ui::WidgetReport* report(std::string_view label) {
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label) return &r;
+    return nullptr;
+  }
+  bool label_starts(std::string_view prefix) {
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label.starts_with(prefix)) return true;
+    return false;
+  }
+  usize count_orders(auto pred) {
+    usize n = 0;
+    for (const auto& p : s().pending) n += pred(p.action);
+    return n;
+  }
+  // A named nation that would take the player's request, and a tile of its land.
+  std::optional<std::pair<u16, u32>> willing_nation() {
+    for (u16 r = 1; r < m().players.size(); ++r) {
+      const sim::Realm& n = m().players[r];
+      if (n.kind != sim::RealmKind::Nation || n.outsider || !n.alive || r == me()) continue;
+      if (sim::alliance_refusal(m(), r, me())) continue;
+      // A tile inside its land, its neighbours its own too.
+      const u32 width = m().map->width;
+      for (u32 t = 2 * width + 2; t + 2 * width + 2 < m().tile_owner.size(); ++t) {
+        bool inside = true;
+        for (i64 dz = -2; dz <= 2 && inside; ++dz)
+          for (i64 dx = -2; dx <= 2 && inside; ++dx) inside = m().tile_owner[t + dz * width + dx] == r;
+        if (inside) return std::pair{r, t};
+      }
+    }
+    return std::nullopt;
+  }
+
+  velmora_e2e::VirtualDisplay x_;
+  ScopedEnv display_{"DISPLAY", x_.display()};
+  ScopedEnv driver_{"SDL_VIDEODRIVER", "x11"};
+};
+
+TEST_F(WindowCards, ANationsCardAsksForAnAllianceAndBreaksIt) {
+  spawn();
+  const std::optional<std::pair<u16, u32>> found = willing_nation();
+  ASSERT_TRUE(found) << "no nation would take an alliance";
+  const auto [nation, tile] = *found;
+  const std::string name = m().players[nation].name;
+
+  const ui::Pos2 at = point_at(tile);
+  push_pointer(SDL_MOUSEBUTTONDOWN, at, SDL_BUTTON_RIGHT);
+  push_pointer(SDL_MOUSEBUTTONUP, at, SDL_BUTTON_RIGHT);
+  steps(2);
+  ASSERT_TRUE(w().hud.click_prompt) << "start " << m().players[me()].start.has_value() << " alive "
+                                    << m().players[me()].alive << " tiles " << m().players[me()].tiles << " gui "
+                                    << w().input.gui_has_pointer << " owner " << m().tile_owner[tile] << " nation " << nation;
+  w().paused = true;
+  click_widget(name);
+  ASSERT_EQ(s().view.highlight, nation);
+  steps(2);
+  ASSERT_TRUE(report("Request alliance"));
+  EXPECT_TRUE(report("They would accept: allied for 5:00"));
+  s().pending.clear();
+  click_widget("Request alliance");
+  const auto is_request = [&](const sim::Action& a) {
+    const auto* r = a.get_if<act::RequestAlliance>();
+    return r && r->to == nation;
+  };
+  EXPECT_EQ(count_orders(is_request), 1u);
+  const Shot card = shot(WQ_BUILD_DIR "/window_cards_realm.png");
+  ASSERT_FALSE(card.rgba.empty());
+  // The card stands in the left column: dark panel fill under its name.
+  const ui::WidgetReport* title = report(name);
+  ASSERT_TRUE(title);
+  const f32 ppp = w().gui->pixels_per_point();
+  const std::array<u8, 3> fill =
+      card.at(static_cast<int>((title->rect.min.x - 4) * ppp), static_cast<int>((title->rect.max.y + 2) * ppp));
+  EXPECT_LT(fill[0] + fill[1] + fill[2], 120) << int(fill[0]) << " " << int(fill[1]) << " " << int(fill[2]);
+  EXPECT_LT(title->rect.min.x, 60.0f);
+
+  // After the tick the button waits for the answer.
+  w().paused = false;
+  const u32 asked_at = m().tick;
+  for (int i = 0; i < 200 && !sim::alliance_requested(m(), me(), nation) && !sim::realms_allied(m(), me(), nation); ++i)
+    tick_steps(1);
+  w().paused = true;
+  steps(2);
+  // A nation whose turn falls on the tick the request arrives answers at once;
+  // otherwise the button waits for the answer, and the nation is made to take it.
+  const bool answered = sim::realms_allied(m(), me(), nation);
+  ASSERT_TRUE(answered || sim::alliance_requested(m(), me(), nation)) << "after " << m().tick - asked_at << " ticks";
+  if (!answered) {
+    ASSERT_TRUE(report("Requested"));
+    EXPECT_FALSE(report("Requested")->info.enabled);
+    EXPECT_TRUE(label_starts("Waiting for their answer, "));
+    ASSERT_FALSE(sim::accept_alliance(m(), nation, me()));
+  }
+
+  // The tag reads the alliance's clock.
+  steps(2);
+  EXPECT_TRUE(label_starts("ALLY \u00b7 ") && label_starts("ALLY \u00b7 5:00 LEFT"));
+  s().pending.clear();
+  click_widget("Break alliance");
+  EXPECT_TRUE(s().pending.empty());
+  ASSERT_TRUE(report("Confirm: break"));
+  click_widget("Confirm: break");
+  EXPECT_EQ(count_orders([&](const sim::Action& a) {
+              const auto* b = a.get_if<act::BreakAlliance>();
+              return b && b->with == nation;
+            }),
+            1u);
+}
+
+TEST_F(WindowCards, AnOwnWanderburgsCard) {
+  const u32 start = spawn();
+  w().paused = true;
+  const u32 slot = sim::testing::put_wanderburg(m(), me(), start);
+  s().controls.selected_unit = slot;
+  point_at(start);
+  steps(2);
+  ASSERT_TRUE(report("Halt"));
+  EXPECT_FALSE(report("Halt")->info.enabled);
+  EXPECT_TRUE(report("GUN READY") || label_starts("RELOADING"));
+  const Shot card = shot(WQ_BUILD_DIR "/window_cards_wanderburg.png");
+  ASSERT_FALSE(card.rgba.empty());
+  // The plating meter of a whole Wanderburg is filled green from end to end.
+  const ui::WidgetReport* meter = report("LEVEL 1 PLATING");
+  ASSERT_TRUE(meter);
+  const f32 ppp = w().gui->pixels_per_point();
+  for (const f32 x : {meter->rect.min.x + 2, meter->rect.max.x - 3}) {
+    const std::array<u8, 3> px = card.at(static_cast<int>(x * ppp), static_cast<int>((meter->rect.min.y + 3) * ppp));
+    EXPECT_LT(std::abs(px[0] - 94), 12) << x;
+    EXPECT_GT(px[1], 200) << x;
+    EXPECT_LT(std::abs(px[2] - 111), 12) << x;
+  }
+  s().pending.clear();
+  click_widget("Follow");
+  const u32 id = sim::unit_id_of(m(), slot);
+  EXPECT_EQ(count_orders([&](const sim::Action& a) {
+              const auto* f = a.get_if<act::FortressFollow>();
+              return f && f->unit == id && f->on;
+            }),
+            1u);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,163 @@
+#include "wq_hud/cards/culture_chip.h"
+
+#include <fmt/format.h>
+
+#include "wq_hud/panels/culture_chips.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/leader.h"
+#include "wq_sim/stronghold.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 CHIP_GREEN = ui::Color32::from_rgb(94, 227, 111);
+constexpr ui::Color32 CULTURE_LINE_LIGHT = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 CULTURE_CHIP_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr ui::Color32 CHIP_AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 CHIP_GOLD = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
+constexpr std::string_view POWER_NAMES[] = {"Dates and Milk",   "Winged Hussars",  "R\u00e9duit",
+                                            "Trojan Horse",     "Freedom Delivery", "Military Parade"};
+
+std::string chip_clock(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+// The seconds of the leader's protection still to run, rounded up, 0 once past
+// (the record's tick is the end of his protection).
+std::string protection_clock(const sim::Match& m, const sim::LeaderRecord& e) {
+  const u32 ticks = e.tick > m.tick ? e.tick - m.tick : 0;
+  return chip_clock(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
+}
+
+bool sister_leads(const sim::LeaderRecord& e) { return e.flag_a; }
+bool line_has_ended(const sim::LeaderRecord& e) { return e.flag_b; }
+
+std::string_view power_name(const sim::CultureCard& card) {
+  const u8 index = static_cast<u8>(card.item_kind);
+  return index < std::size(POWER_NAMES) ? POWER_NAMES[index] : std::string_view{};
+}
+
+ui::Color32 culture_colour(const sim::CultureCard* card) {
+  if (!card) return CHIP_AMBER;
+  return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
+}
+
+std::string chip_hover(const sim::CultureCard& card) {
+  return fmt::format("{}\n{}\n\nPassive: {}\nItem: {}\nUnique: {}\nWeakness: {}\nClick for its page in How to play.",
+                     card.tagline, card.motto, card.passive_line, card.item_line, card.unique_line, card.weakness_line);
+}
+
+}  // namespace
+
+std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size()) return std::nullopt;
+  const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
+  if (!e) return std::nullopt;
+  const std::string& name = m.players[realm].name;
+  if (sim::leader_protected(m, realm)) {
+    const std::string t = protection_clock(m, *e);
+    return LeaderStateTag{
+        fmt::format("MOURNING \u00b7 SISTER IN {}", t), fmt::format("MOURNING {}", t), t,
+        fmt::format("{}'s Supreme Leader is dead. It mourns: no new attacks, defence x{}, no growth. His Sister takes "
+                    "over in {}.",
+                    name, 0.75, t),
+        CULTURE_LINE_LIGHT};
+  }
+  if (sister_leads(*e) && sim::leader_unit_of(m, realm))
+    return LeaderStateTag{"LED BY THE SISTER", "SISTER", "SISTER",
+                          fmt::format("{0}'s Supreme Leader is dead and his Sister leads it. If she dies, {0} falls.", name),
+                          CHIP_GOLD};
+  return std::nullopt;
+}
+
+std::optional<LeaderLine> leader_line(const sim::Match& m, u16 realm) {
+  const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
+  if (!e) return std::nullopt;
+  if (line_has_ended(*e)) return LeaderLine{"LINE ENDED", "The Sister died: the realm collapsed.", CULTURE_CHIP_RED};
+  if (sim::leader_protected(m, realm)) {
+    const std::optional<LeaderStateTag> tag = leader_state_tag(m, realm);
+    if (tag) return LeaderLine{tag->long_label, tag->hover, CULTURE_CHIP_RED};
+  }
+  if (!sim::leader_bunker_of(m, realm))
+    return LeaderLine{"Bunker lost", "The Bunker has fallen, and it is never rebuilt.", CULTURE_CHIP_RED};
+  if (sister_leads(*e)) return LeaderLine{"Led by the Sister", "If she dies, the realm falls.", CHIP_AMBER};
+  return std::nullopt;
+}
+
+std::optional<PowerLine> culture_power_line(const sim::Match& m, u16 realm) {
+  const std::optional<CulturePowerState> state = culture_power_state(m, realm);
+  if (!state || !state->card) return std::nullopt;
+  const std::string name(power_name(*state->card));
+  const ui::Color32 chip = ui::lerp_colour(culture_colour(state->card), CHIP_WHITE, 0.32f);
+  switch (state->phase) {
+    case ItemPhase::Ready: return PowerLine{fmt::format("{} ready", name), CHIP_GREEN, name};
+    case ItemPhase::Running:
+      return PowerLine{fmt::format("{} {}", name, chip_clock(state->seconds_left)), chip, name};
+    case ItemPhase::NoCharge:
+      return PowerLine{fmt::format("{} next {}", name, state->recharge ? chip_clock(state->recharge->seconds) : ""),
+                       CULTURE_LINE_LIGHT, name};
+    case ItemPhase::WaitForLand: return PowerLine{name, CULTURE_LINE_LIGHT, name};
+  }
+  return std::nullopt;
+}
+
+bool gotthard_lost(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size() || m.players[realm].culture != sim::Culture::Switzerland) return false;
+  return !m.spawn_phase && !sim::stronghold_of(m, realm);
+}
+
+void culture_chip_sigil(ui::Painter&, const ui::Rect&, u8, ui::Color32) {}
+
+std::optional<std::string> culture_chip_row(ui::Ui& ui, const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size()) return std::nullopt;
+  const u8 culture = static_cast<u8>(m.players[realm].culture);
+  const sim::CultureCard* card = sim::culture_card(culture);
+  if (culture == 0 || !card) return std::nullopt;
+  std::optional<std::string> page;
+  const ui::Color32 colour = culture_colour(card);
+  const ui::Color32 chip = ui::lerp_colour(colour, CHIP_WHITE, 0.32f);
+  ui.horizontal([&](ui::Ui& row) {
+    ui::Painter& p = row.painter();
+    auto name = p.layout_no_wrap(std::string(card->name), ui::display_font(11), chip);
+    const ui::Vec2 size{name->size().x + 32, 22};
+    auto [rect, response] = row.allocate_exact_size(size, ui::Sense::click());
+    p.rect(rect, ui::CornerRadius::same(6), ui::Color32::from_rgba_unmultiplied(colour.r, colour.g, colour.b, 46),
+           {1, chip});
+    const ui::Pos2 mid = rect.center();
+    culture_chip_sigil(p, ui::Rect{{rect.min.x + 6, mid.y - 8}, {rect.min.x + 22, mid.y + 8}}, culture, chip);
+    p.galley({rect.min.x + 26, mid.y - name->size().y / 2}, name, chip);
+    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card->name)));
+    ui::hover_text_owned(response, chip_hover(*card));
+    if (response.clicked()) page = std::string(card->name);
+    if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
+      if (const std::optional<CulturePowerState> state = culture_power_state(m, realm))
+        paint_charge_pips(row, state->charges, state->max_charges, chip);
+      const ui::Response r =
+          ui::Label(ui::LayoutJob::simple_singleline(power->text, ui::body_font(13), power->colour))
+              .sense(ui::Sense::click())
+              .ui(row);
+      ui::hover_text(r, "Click for its page in How to play");
+      if (r.clicked()) page = power->page;
+    }
+    if (gotthard_lost(m, realm))
+      ui::Label(ui::LayoutJob::simple_singleline("Gotthard lost", ui::body_font(12), CULTURE_CHIP_RED)).ui(row);
+    if (const std::optional<LeaderLine> line = leader_line(m, realm)) {
+      const ui::Response r =
+          ui::Label(ui::LayoutJob::simple_singleline(line->label, ui::body_font(12), line->colour)).ui(row);
+      ui::hover_text_owned(r, line->hover);
+    }
+  });
+  return page;
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,339 @@
+#include "wq_hud/cards/realm_card.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/panic.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_game/texts/teamsides.h"
+#include "wq_hud/cards/culture_chip.h"
+#include "wq_hud/cards/realm_card_lines.h"
+#include "wq_hud/realm_relation.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/diplomacy.h"
+#include "wq_hud/panels/panel_window.h"
+#include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/prompts/target_prompt.h"
+#include "wq_sim/bots/nation_queries.h"
+#include "wq_sim/diplomacy.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/space.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 RC_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr ui::Color32 RC_GREEN = ui::Color32::from_rgb(94, 227, 111);
+constexpr ui::Color32 RC_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 RC_BLUE = ui::Color32::from_rgb(92, 196, 255);
+constexpr ui::Color32 RC_ORANGE = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 RC_WHITE = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 RC_GOLD = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 RC_LIME = ui::Color32::from_rgb(190, 255, 90);
+constexpr ui::Color32 LEVEL_COLOURS[] = {RC_DIM, RC_LIME, RC_RED, RC_RED};
+constexpr std::string_view LEVEL_WORDS[] = {"LOW", "MEDIUM", "HIGH", "WAR"};
+constexpr std::string_view SEP = " \u00b7 ";
+// The lure bits of an intent record.
+constexpr u32 LURE_RING = 1, LURE_WEAK = 2, LURE_GUN = 4;
+constexpr int WEAK_PERCENT = 50;
+
+// A heading that the widget-info log reports by its text.
+ui::Response rc_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
+  const ui::Response r = ui::section_heading(ui, text, colour);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+  return r;
+}
+
+u8 level_of(u8 level) { return std::min<u8>(level, 3); }
+
+std::string clock_of_ticks(u32 ticks) {
+  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
+  return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+std::vector<std::string> split_parts(std::string_view text) {
+  std::vector<std::string> parts;
+  for (;;) {
+    const usize at = text.find(SEP);
+    parts.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + SEP.size());
+  }
+  return parts;
+}
+
+std::string join_parts(std::span<const std::string> parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : std::string(SEP)) + p;
+  return out;
+}
+
+ui::Response body_label(ui::Ui& ui, std::string text, ui::Color32 colour) {
+  return ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(12), colour, 300)).ui(ui);
+}
+
+ui::Color32 realm_card_colour_of(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
+
+void title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Rgba c = ui::realm_colour(r);
+    const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+    auto [swatch, unused] = row.allocate_exact_size({14, 20}, ui::Sense::hover());
+    row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
+                       {0, {}});
+    ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
+    const ui::Response close = ui::round_glyph_button(row, "\u00d7", false, 26);
+    close.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Close"));
+    if (close.clicked()) actions.push_back(hud_action::HighlightRealm{false, r.id});
+  });
+}
+
+void heading_row(ui::Ui& ui, const CardRow& row) {
+  const ui::Response r = rc_heading(ui, row.text, row.colour);
+  if (!row.hover.empty()) ui::hover_text_owned(r, row.hover);
+}
+
+}  // namespace
+
+std::string_view realm_kind_word(const sim::Match& m, u16 realm) {
+  const sim::Realm& r = m.players[realm];
+  if (r.kind == sim::RealmKind::Player) return "Player";
+  if (r.kind != sim::RealmKind::Nation) return "Tribe";
+  if (!r.outsider) return "Nation";
+  const auto& outsiders = m.settings.outsiders;
+  if (outsiders && r.outsider_group < outsiders->cast.size() &&
+      !std::holds_alternative<sim::entries::Door>(outsiders->cast[r.outsider_group].how.value))
+    return "Invader";
+  return "Neighbour";
+}
+
+bool living_viewer(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
+  if (!viewer || *viewer == realm || *viewer >= m.players.size()) return false;
+  const sim::Realm& v = m.players[*viewer];
+  return v.seated && v.alive;
+}
+
+std::vector<CardRow> realm_card_status_chips(const sim::Match& m, u16 realm, bool living) {
+  const sim::Realm& r = m.players[realm];
+  const auto [shield, shield_end] = sim::realm_mark_until(m, realm);
+  const bool shielded = shield && shield_end > m.tick;
+  const auto [jammed, jam_end] = sim::jammed_until(m, realm);
+  const auto [immune, immune_end] = sim::jam_immune_until(m, realm);
+  const bool is_jammed = jammed && jam_end > m.tick;
+  const bool is_immune = immune && immune_end > m.tick;
+  if (living && !r.in_team && !shielded && !is_jammed && !is_immune) return {};
+  std::vector<CardRow> chips;
+  if (!living) chips.push_back({std::string(realm_kind_word(m, realm)), RC_DIM});
+  if (r.in_team) chips.push_back({game::team_name(m, r.team), game::team_name_colour(m, r.team)});
+  if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", RC_RED});
+  if (shielded) chips.push_back({fmt::format("ASAT {}", clock_of_ticks(shield_end - m.tick)), RC_RED});
+  if (is_jammed)
+    chips.push_back({fmt::format("JAMMED {}", clock_of_ticks(jam_end - m.tick)), RC_RED});
+  else if (is_immune)
+    chips.push_back({fmt::format("MARTIAL LAW {}", clock_of_ticks(immune_end - m.tick)), RC_ORANGE});
+  return chips;
+}
+
+CardRow realm_card_mood_heading(f64 o) {
+  std::string_view word = "WARY";
+  ui::Color32 colour = RC_DIM;
+  if (o < -30) {
+    word = "HOSTILE";
+    colour = RC_RED;
+  } else if (o > 20) {
+    word = "FRIENDLY";
+    colour = RC_GREEN;
+  }
+  const f64 shown = std::round(o);
+  return {fmt::format("{} {}{:.0f}", word, shown < 0 ? "-" : "+", std::abs(shown)), colour, std::string(MOOD_HOVER)};
+}
+
+std::string war_lure_text(u32 lures) {
+  std::string out;
+  const bool ring = lures & LURE_RING, weak = lures & LURE_WEAK;
+  if (ring && weak)
+    out += fmt::format("{}its Wanderburg's ring is on your land and yours is under {}%", SEP, WEAK_PERCENT);
+  else if (ring)
+    out += fmt::format("{}its Wanderburg's ring is on your land", SEP);
+  else if (weak)
+    out += fmt::format("{}your Wanderburg near it is under {}%", SEP, WEAK_PERCENT);
+  if (lures & LURE_GUN) out += fmt::format("{}its Wanderburg's gun reaches yours", SEP);
+  return out;
+}
+
+std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
+  if (t.grace_ticks > 0)
+    return {{"THREAT: NONE", RC_DIM}, {fmt::format("start grace {}", clock_of_ticks(t.grace_ticks)), RC_DIM}};
+  std::string kept = war_lure_text(t.lures);
+  while (kept.starts_with(SEP)) kept.erase(0, SEP.size());
+  if (kept.empty()) kept = NO_LURES;
+  const u8 level = level_of(t.level);
+  std::string_view status = "mustering";
+  if (t.grudge)
+    status = "grudge";
+  else if (t.first_choice)
+    status = "first choice";
+  else if (t.busy)
+    status = "busy";
+  else if (t.no_appetite)
+    status = "no appetite";
+  return {{fmt::format("THREAT: {}", LEVEL_WORDS[level]), LEVEL_COLOURS[level], std::move(kept)},
+          {fmt::format("{} \u00b7 decides {}s", status, t.decide_seconds), LEVEL_COLOURS[level]}};
+}
+
+std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& p) {
+  const u8 level = level_of(p.level);
+  const std::string ratio = fmt::format("{:.1f}x your army", p.army_ratio);
+  std::vector<std::string> parts{fmt::format("POSTURE: {}", LEVEL_WORDS[level]), ratio};
+  if (p.other_wars == 0)
+    parts.emplace_back("no other war");
+  else if (p.other_wars == 1)
+    parts.emplace_back("at war elsewhere");
+  else
+    parts.push_back(fmt::format("{} other wars", p.other_wars));
+  if (p.ring_on_your_land) parts.emplace_back("its Wanderburg's ring is on your land");
+  if (p.embargoes_you) parts.emplace_back("embargoes you");
+  // The text is split again as one line would be: the heading, the ratio, the factors.
+  const std::vector<std::string> pieces = split_parts(join_parts(parts));
+  std::string hover = pieces.size() > 2 ? join_parts(std::span(pieces).subspan(2)) : std::string(NO_OTHER_FACTORS);
+  return {{pieces.front(), LEVEL_COLOURS[level], std::move(hover)}, {ratio, LEVEL_COLOURS[level]}};
+}
+
+std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
+  std::vector<u16> ids;
+  for (const sim::Alliance& a : m.diplomacy->alliances) {
+    if (a.a == realm) ids.push_back(a.b);
+    if (a.b == realm) ids.push_back(a.a);
+  }
+  if (ids.empty()) return std::nullopt;
+  const std::vector<std::string> names = ally_name_list(m, viewer, ids);
+  std::string list;
+  for (usize i = 0; i < names.size(); ++i) list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return fmt::format("Allied with {}", list);
+}
+
+void refresh_realm_readings(Hud& hud, const sim::Match& m, u16 local) {
+  if (hud.readings_tick && m.tick >= *hud.readings_tick && m.tick - *hud.readings_tick < READINGS_TICKS) return;
+  hud.readings_tick = m.tick;
+  hud.realm_intents.clear();
+  hud.realm_postures.clear();
+  const f64 mine = std::max(m.players[local].troops, 1.0);
+  for (const sim::BotPosture& p : sim::bot_postures(m, local)) {
+    if (p.realm >= m.players.size() || m.players[p.realm].kind != sim::RealmKind::Nation) continue;
+    const auto grudge = m.diplomacy->opinion.find({p.realm, local});
+    hud.realm_intents.push_back({.decide_seconds = p.next_turn / 10 + (p.next_turn % 10 != 0 ? 1 : 0),
+                                 .grace_ticks = p.grace_left,
+                                 .grudge = p.struck != 0 || (grudge != m.diplomacy->opinion.end() && grudge->second < -10),
+                                 .no_appetite = p.ready == 0,
+                                 .busy = p.busy != 0,
+                                 .first_choice = p.eye != 0,
+                                 .lures = (p.marks[2] != 0 ? 1u : 0u) | (p.marks[1] != 0 ? 2u : 0u) | (p.marks[0] != 0 ? 4u : 0u),
+                                 .level = p.posture,
+                                 .realm = p.realm});
+    // The other realms it fights, each once.
+    std::vector<u16> foes;
+    for (const sim::AttackState& a : m.attacks) {
+      if (a.finished || (a.attacker != p.realm && a.target != p.realm)) continue;
+      const u16 foe = a.attacker == p.realm ? a.target : a.attacker;
+      if (foe != local && foe != 0 && std::find(foes.begin(), foes.end(), foe) == foes.end()) foes.push_back(foe);
+    }
+    const u32 wars = static_cast<u32>(foes.size());
+    hud.realm_postures.push_back({.army_ratio = m.players[p.realm].troops / mine,
+                                  .other_wars = wars,
+                                  .level = p.posture,
+                                  .ring_on_your_land = p.marks[2] != 0,
+                                  .embargoes_you = sim::embargoed(m, p.realm, local),
+                                  .realm = p.realm});
+  }
+}
+
+void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  if (realm >= m.players.size()) panic("the realm card names a realm outside the match");
+  const sim::Realm& r = m.players[realm];
+  const bool living = living_viewer(m, in.local_realm, realm);
+
+  title_row(ui, r, actions);
+  if (const std::vector<CardRow> chips = realm_card_status_chips(m, realm, living); !chips.empty()) {
+    ui.horizontal([&](ui::Ui& row) {
+      for (const CardRow& chip : chips) heading_row(row, chip);
+    });
+  }
+  if (living) {
+    // Where the realm stands to the viewer, and its strength against theirs.
+    const RelationTag tag = relation_tag(realm_relation(m, *in.local_realm, realm));
+    ui.horizontal([&](ui::Ui& row) {
+      rc_heading(row, realm_kind_word(m, realm), RC_DIM);
+      rc_heading(row, tag.text, tag.colour);
+    });
+    if (const std::optional<Comparison> strength = their_troops_line(m, in.local_realm, realm))
+      body_label(ui, strength->words, realm_card_colour_of(strength->colour));
+  }
+  if (const std::optional<std::string> allies = allied_with_line(m, in.local_realm, realm))
+    body_label(ui, *allies, RC_BLUE);
+  for (const CardLine& line : outsider_lines(m, in.local_realm, realm, hud.layout_class == 2))
+    body_label(ui, line.text, ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]));
+  if (std::optional<std::string> page = culture_chip_row(ui, m, realm)) {
+    // The help sheet will open at the page; until it comes the HUD keeps the topic.
+    hud.help_topic = std::move(*page);
+  }
+  ui.horizontal([&](ui::Ui& row) {
+    const f64 land = sim::realm_land_percent(m, realm).percent;
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), RC_ORANGE, fmt::format("{:.1f}%", land), RC_ORANGE);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(17), RC_WHITE, game::format_compact_number(r.troops),
+                  RC_WHITE);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(15), RC_GOLD, game::format_compact_number(r.gold), RC_GOLD);
+  });
+  if (!living) return;
+
+  const u16 viewer = *in.local_realm;
+  heading_row(ui, realm_card_mood_heading(sim::feeling_of(m, realm, viewer)));
+  const auto intent = std::find_if(hud.realm_intents.begin(), hud.realm_intents.end(),
+                                   [&](const RealmIntent& t) { return t.realm == realm; });
+  if (intent != hud.realm_intents.end()) {
+    const auto [heading, line] = realm_card_threat_rows(*intent);
+    ui.horizontal([&](ui::Ui& row) {
+      heading_row(row, heading);
+      body_label(row, line.text, line.colour);
+    });
+  }
+  const auto posture = std::find_if(hud.realm_postures.begin(), hud.realm_postures.end(),
+                                    [&](const RealmPosture& p) { return p.realm == realm; });
+  if (posture != hud.realm_postures.end()) {
+    const auto [heading, line] = realm_card_posture_rows(*posture);
+    ui.horizontal([&](ui::Ui& row) {
+      heading_row(row, heading);
+      body_label(row, line.text, line.colour);
+    });
+  }
+  diplomacy_panel(ui, hud, m, viewer, realm, in.anim_time, actions);
+}
+
+void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  if (!in.highlighted_realm || !in.match) return;
+  const u16 realm = *in.highlighted_realm;
+  if (living_viewer(*in.match, in.local_realm, realm)) refresh_realm_readings(hud, *in.match, *in.local_realm);
+  const f32 top = hud.columns.column_top > 0 ? hud.columns.column_top : hud.realm_panel_bottom + 12;
+  const ui::Rect rect = ui::anchored_panel_with(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle,
+                                                RC_BLUE, [&](ui::Ui& ui) { realm_card(ui, hud, in, realm, actions); });
+  if (std::abs(rect.height() - hud.realm_card_height) > 4) hud.realm_card_height = rect.height();
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,71 @@
+#pragma once
+// The card of one realm: who it is and where it stands to the viewer, its
+// figures and culture, and, for a viewer still in the match looking at another
+// realm, its mood, its threat and posture and the diplomacy panel. The card
+// reads the match and the `Hud`; it writes only the frame's actions (and the
+// diplomacy panel's few `Hud` fields).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/input.h"
+#include "wq_ui/gui/color.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Context;
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+
+inline constexpr std::string_view MOOD_HOVER =
+    "How they feel about you, -100 to 100: an alliance, a gift and time raise it, an attack and a broken alliance "
+    "lower it.";
+inline constexpr std::string_view NO_LURES = "No lures toward war with you.";
+inline constexpr std::string_view NO_OTHER_FACTORS = "No other factors.";
+
+// A heading or line of the card: its text, colour and hover text.
+struct CardRow {
+  std::string text;
+  ui::Color32 colour;
+  std::string hover = {};
+  friend bool operator==(const CardRow&, const CardRow&) = default;
+};
+
+// "Player", "Tribe", "Invader", "Neighbour" or "Nation".
+std::string_view realm_kind_word(const sim::Match& match, u16 realm);
+// A local realm, seated and alive, looking at another realm.
+bool living_viewer(const sim::Match& match, std::optional<u16> viewer, u16 realm);
+// The status row's items in order; empty when the row is left out.
+std::vector<CardRow> realm_card_status_chips(const sim::Match& match, u16 realm, bool living);
+// "HOSTILE -40", "WARY +0", "FRIENDLY +21".
+CardRow realm_card_mood_heading(f64 opinion);
+// The lures toward war of a packed lure code (bit 0 its ring on your land, bit
+// 1 your Wanderburg near it weak, bit 2 its gun reaches yours), each part led by " · ".
+std::string war_lure_text(u32 lures);
+// The threat rows of an intent record: the heading and the line under it.
+std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& intent);
+// The posture heading (with its hover of factors) and the army line.
+std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& posture);
+// "Allied with {}"; none without allies.
+std::optional<std::string> allied_with_line(const sim::Match& match, std::optional<u16> viewer, u16 realm);
+
+// The named nations' readings of the local realm, as the bots' assessment of
+// it gives them, read again once a second of match time.
+inline constexpr u32 READINGS_TICKS = 10;
+void refresh_realm_readings(Hud& hud, const sim::Match& match, u16 local);
+
+// The card's body; `realm` must name a realm of the match.
+void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions);
+// The card in its window in the left column while a realm is highlighted.
+void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions);
+
+}  // namespace wq::hud

@@ -1,0 +1,453 @@
+#include "wq_hud/cards/wanderburg_card.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "wq_base/panic.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_figures.h"
+#include "wq_hud/cards/relation_word.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/nukes.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+
+namespace {
+
+namespace act = sim::actions;
+
+constexpr ui::Color32 BURG_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr ui::Color32 BURG_GREEN = ui::Color32::from_rgb(94, 227, 111);
+constexpr ui::Color32 BURG_AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 BURG_ORANGE = ui::Color32::from_rgb(235, 150, 60);
+constexpr ui::Color32 BURG_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 BURG_WHITE = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 BURG_TRACK = ui::Color32::from_rgb(30, 37, 54);
+constexpr u8 AIM_MODE_WANDERBURG = 6;
+constexpr u32 CHARGE_TICKS = 30;
+constexpr std::string_view HOLDING_FIRE = "HOLDING FIRE";
+
+// A heading that the widget-info log reports by its text.
+ui::Response burg_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
+  const ui::Response r = ui::section_heading(ui, text, colour);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+  return r;
+}
+
+u32 seconds_of(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
+u32 burg_ticks_until(u32 now, u32 end) { return end > now ? end - now : 0; }
+std::string burg_clock(u32 ticks) {
+  const u32 s = seconds_of(ticks);
+  return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+const sim::UnitData::Fortress& fortress_of_slot(const sim::Match& m, u32 slot) {
+  if (slot >= m.units.size()) panic("the Wanderburg card names a unit outside the match");
+  const auto* f = m.units[slot].data.get_if<sim::UnitData::Fortress>();
+  if (!f) panic("the Wanderburg card names a unit that is no Wanderburg");
+  return *f;
+}
+
+u32 cooldown_end_tick(const sim::UnitData::Fortress& f) {
+  const u32 charged = f.charge_from ? *f.charge_from + CHARGE_TICKS : 0;
+  return std::max(charged, f.next_shot);
+}
+
+// A stat row of the card's grid: label, value and hover.
+void stat_row(ui::Ui& ui, std::string_view label, const std::string& value, ui::Color32 colour, std::string hover,
+              std::string_view secondary = {}) {
+  // The cell's hover text shows over its caption and its value alike.
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Response caption =
+        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(11), BURG_DIM)).ui(row);
+    ui::hover_text_string(caption, hover);
+    const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(value, ui::body_font(14), colour)).ui(row);
+    if (!secondary.empty())
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(secondary), ui::body_font(11), BURG_DIM)).ui(row);
+    ui::hover_text_owned(r, std::move(hover));
+  });
+}
+
+bool button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled = true,
+            std::string hotkey = {}) {
+  const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
+    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey), .kind = enabled ? kind : ui::ButtonKind::Muted});
+  }).inner;
+  // A greyed button says why in its hover.
+  if (enabled)
+    ui::hover_text_owned(r, std::move(hover));
+  else
+    r.on_disabled_hover_text(hover);
+  return enabled && r.clicked();
+}
+
+void order(HudActions& actions, sim::Action a) { actions.push_back(hud_action::Order{std::move(a)}); }
+
+std::string percent_whole(f32 fraction) { return fmt::format("{:.0f}", static_cast<f64>(fraction) * 100.0); }
+
+std::string follow_standing_rule() {
+  return fmt::format(
+      "up to {} tiles back toward your nearest city there, at the first of your tiles where its ring still reaches "
+      "the front and the fight would take {} minutes or more to wear it from {}% to {}%; failing that, where its ring "
+      "reaches the front and it would be worn least; with no city there, or no tile of yours on the way whose ring "
+      "reaches the front, on your ground nearest the middle of the front. With a hostile Wanderburg in gun reach and "
+      "yours at {}% or more, on the line to duel it; never within {} tiles of another Wanderburg",
+      30, 10, 90, 40, 90, 24);
+}
+
+// ---- the rows of orders
+
+void gun_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, u32 id, bool holding, HudActions& actions) {
+  if (f.scuttle_at) return;
+  ui.horizontal([&](ui::Ui& row) {
+    const std::string hover = fmt::format(
+        "Hold keeps the shot for the push you plan; released, it charges for {} s and fires. The cover stays up either "
+        "way.",
+        3);
+    if (button(row, holding ? "Release the gun" : "Hold fire", holding ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
+               hover))
+      order(actions, act::HoldFire{id, !holding});
+    if (!hud.scuttle_confirm &&
+        button(row, "Scuttle", ui::ButtonKind::Danger,
+               fmt::format("Blow it up rather than let it be taken: its guns go off at once, a beam it is firing too, "
+                           "and it goes up after {} s, unless someone takes it first.",
+                           SCUTTLE_DELAY_SECONDS)))
+      hud.scuttle_confirm = id;
+  });
+}
+
+void scuttle_confirm_row(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions) {
+  ui.horizontal([&](ui::Ui& row) {
+    if (button(row, "Really scuttle", ui::ButtonKind::Danger, "")) {
+      order(actions, act::Scuttle{id});
+      hud.scuttle_confirm.reset();
+    }
+    if (button(row, "Keep it", ui::ButtonKind::Plain, "")) hud.scuttle_confirm.reset();
+  });
+}
+
+void aim_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, const sim::FortressForecast& forecast, u32 id,
+             HudActions& actions) {
+  ui.horizontal([&](ui::Ui& row) {
+    const bool aimed = f.aim.has_value() || f.aim_front.has_value();
+    const std::string hover = fmt::format(
+        "Click the map: within {} tiles of a front, your own ground too, it burns that front as it would left to "
+        "choose; anywhere else, the ground. Out of reach the aim waits until it gets there, and the gun fires its own "
+        "choice meanwhile. J aims your lasers and it together at a place.",
+        6);
+    const bool lit = hud.aim_mode == AIM_MODE_WANDERBURG;
+    if (button(row, aimed ? "Re-aim" : "Aim", lit ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, hover))
+      hud.aim_mode = lit ? 0 : AIM_MODE_WANDERBURG;
+    if (aimed && button(row, "Clear aim", ui::ButtonKind::Plain, "")) order(actions, act::AimFortress{id, CLEAR_AIM_TILE});
+    const bool defend = forecast.stance == sim::GunStance::Defend;
+    const std::string_view stance_hover =
+        defend ? "Left to choose, it counts an attack on you double, your own push once, others' fights half. Click to "
+                 "switch it to Support."
+               : "Left to choose, it counts your own push double, an attack on you once, others' fights half. Click to "
+                 "switch it to Defend.";
+    if (button(row, defend ? "Defend" : "Support", ui::ButtonKind::Plain, std::string(stance_hover)))
+      order(actions, act::FortressStance{id, defend ? sim::GunStance::Support : sim::GunStance::Defend});
+  });
+}
+
+void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::Fortress& f, u32 id, u64 steps_left,
+               HudActions& actions) {
+  ui.horizontal([&](ui::Ui& row) {
+    const bool moving = steps_left > 0 || f.order != sim::FortressOrder::Sent;
+    if (button(row, "Halt", ui::ButtonKind::Plain, "Stop where it stands; it stops following or going home too.", moving))
+      order(actions, act::MoveFortress{id, CLEAR_AIM_TILE});
+    if (button(row, "Go home", f.order == sim::FortressOrder::Home ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
+               "To your nearest city on its landmass that no fight reaches, where it mends fastest. It stops following."))
+      order(actions, act::FortressHome{id});
+    const bool following = f.order == sim::FortressOrder::Follow;
+    const std::string follow_hover = fmt::format(
+        "Follow your main front on its landmass, as nations march theirs: it stands off behind the biggest fight "
+        "there, {}; home to mend at {}% plating and back at {}%. Any march, halt or Go home ends it.",
+        follow_standing_rule(), 40, 75);
+    if (button(row, "Follow", following ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, follow_hover))
+      order(actions, act::FortressFollow{id, !following});
+    const u32 next = f.level + 1;
+    if (next > 3) return;
+    const f64 price = next == 2 ? 2'500'000.0 : next == 3 ? 5'000'000.0 : 0.0;
+    const std::string label = fmt::format("\u25b2 {} \u00b7 {}", next, game::format_compact_number(price));
+    const std::string stats = wanderburg_stats_line(next);
+    if (const sim::Refusal refusal = sim::fortress_refit_check(m, m.units[slot].owner, slot)) {
+      button(row, label, ui::ButtonKind::Plain, fmt::format("Not now: {}. Level {}: {}.", *refusal, next, stats), false,
+             "U");
+    } else if (button(row, label, ui::ButtonKind::Plain,
+                      fmt::format("Refit to level {}, {}s: {}. It stands and holds its fire while it refits.", next, 30,
+                                  stats),
+                      true, "U")) {
+      order(actions, act::RefitFortress{id});
+    }
+  });
+}
+
+// The lines about the gun that the simulation's gun reports will give (the
+// task, the forecast's aim, the siege); none of them is reported yet.
+std::vector<std::string> gun_lines(const WanderburgFigures& fig) {
+  std::vector<std::string> lines;
+  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", burg_clock(fig.cold_until)));
+  return lines;
+}
+
+void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const std::vector<HeaderChip> chips = wanderburg_header_chips(m, slot, fig, std::nullopt);
+  std::string tag;
+  if (fig.yours) {
+    tag = "Yours: its ring shields your ground like a defence post, and its gun burns the front worth most on its own, "
+          "or wherever you aim it.";
+  } else {
+    const f64 falloff = sim::blast_falloff(sim::NukeKind::Atom, 0).value_or(0);
+    const u64 wear = static_cast<u64>(std::ceil(wanderburg_plating(1) / 25.0));
+    tag = fmt::format(
+        "Assault it from within {} tiles: {} to 1 wears it through in {} s. An atom bomb takes {}% and cools its guns {} "
+        "s.",
+        30, 2, std::min<u64>(wear, std::numeric_limits<u32>::max()) / 10, std::lround(falloff * 100), 30);
+  }
+  bool help = false, close = false;
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Response title =
+        ui::Label(ui::LayoutJob::simple_singleline("Wanderburg", ui::display_font(16), BURG_WHITE)).ui(row);
+    ui::hover_text_owned(title, std::move(tag));
+    const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), BURG_DIM);
+    if (f.level >= 3) ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
+    for (const HeaderChip& chip : chips) burg_heading(row, chip.text, chip.colour);
+    const ui::Response h = ui::round_glyph_button(row, "?", false, 22);
+    h.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Help"));
+    help = h.clicked();
+    const ui::Response c = ui::round_glyph_button(row, "\u00d7", false, 22);
+    c.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Close"));
+    close = c.clicked();
+  });
+  if (close) actions.push_back(hud_action::Select{std::nullopt});
+  if (help) {
+    if (fig.yours) {
+      const ui::Id id = ui::Id::make("burg_rules");
+      const bool on = ui.ctx().data().get_temp<bool>(id).value_or(false);
+      ui.ctx().data().insert_temp(id, !on);
+    } else {
+      hud.open_panel = 4;
+      hud.help_topic = "The Wanderburg";
+    }
+  }
+}
+
+void plating_meter(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::Fortress& f, const WanderburgFigures& fig) {
+  const std::string label = fmt::format("LEVEL {} PLATING", f.level);
+  const std::string value = fmt::format("{}% of {}", percent_whole(fig.health_fraction),
+                                        game::format_compact_number(sim::fortress_full_health(m, slot)));
+  auto [rect, meter] = ui.allocate_exact_size({296, 22}, ui::Sense::hover());
+  meter.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::ProgressIndicator, true, label));
+  ui::Painter& p = ui.painter();
+  p.rect(rect, ui::CornerRadius::same(4), BURG_TRACK, {0, {}});
+  ui::Rect fill = rect;
+  fill.max.x = rect.min.x + rect.width() * std::clamp(fig.health_fraction, 0.0f, 1.0f);
+  p.rect(fill, ui::CornerRadius::same(4), fig.plating_colour, {0, {}});
+  auto l = p.layout_no_wrap(label, ui::body_font(11), BURG_WHITE);
+  auto v = p.layout_no_wrap(value, ui::body_font(11), BURG_WHITE);
+  p.galley({rect.min.x + 6, rect.center().y - l->size().y / 2}, l, BURG_WHITE);
+  p.galley({rect.max.x - 6 - v->size().x, rect.center().y - v->size().y / 2}, v, BURG_WHITE);
+}
+
+void plating_row(ui::Ui& ui, const sim::Match& m, u32 slot, const WanderburgFigures& fig) {
+  const std::string pct = percent_whole(fig.health_fraction);
+  stat_row(ui, "PLATING", fmt::format("{}%", pct), fig.plating_colour,
+           fmt::format("{}% of {}.", pct, game::format_compact_number(sim::fortress_full_health(m, slot))));
+}
+
+void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
+  const sim::Unit& u = m.units[slot];
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const u32 id = sim::unit_id_of(m, slot);
+  plating_meter(ui, m, slot, f, fig);
+  const std::vector<std::string> lines = gun_lines(fig);
+  plating_row(ui, m, slot, fig);
+  std::string joined;
+  for (const std::string& l : lines) joined += (joined.empty() ? "" : " \u00b7 ") + l;
+  const auto [gun_value, gun_colour] = gun_state_value(m, slot, std::nullopt);
+  stat_row(ui, "NEXT SHOT", gun_value, gun_colour, joined.empty() ? "What it fires on next and when." : joined);
+  if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) {
+    const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
+    stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), BURG_WHITE,
+             fmt::format("of {}, {} ago", victim, burg_clock(burg_ticks_until(shot->second.tick, m.tick))));
+  } else {
+    stat_row(ui, "LAST SHOT", "-", BURG_WHITE, "It has not fired yet.");
+  }
+  if (fig.marching) {
+    const std::string where = f.order == sim::FortressOrder::Home ? "home" : "where it is headed";
+    stat_row(ui, "ARRIVES", burg_clock(sim::fortress_arrival_ticks(m, slot)), BURG_AMBER, fmt::format("When it reaches {}.", where));
+  } else {
+    const bool defend = f.stance == sim::GunStance::Defend;
+    stat_row(ui, "STANCE", defend ? "DEFEND" : "SUPPORT", BURG_WHITE,
+             defend ? "Left to choose, it counts an attack on you double, your own push once, others' fights half."
+                    : "Left to choose, it counts your own push double, an attack on you once, others' fights half.");
+  }
+  gun_row(ui, hud, f, id, fig.holding, actions);
+  if (hud.scuttle_confirm == id) {
+    ui::touch_hint_text(ui, fmt::format("Scuttle it? Its guns go off now, a beam it is firing too, and it goes up in {} "
+                                        "s; whoever takes it first keeps it.",
+                                        SCUTTLE_DELAY_SECONDS));
+    scuttle_confirm_row(ui, hud, id, actions);
+  }
+  if (const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(m, slot); forecast && !f.scuttle_at)
+    aim_row(ui, hud, f, *forecast, id, actions);
+  march_row(ui, m, slot, f, id, fig.steps_left, actions);
+  if (ui.ctx().data().get_temp<bool>(ui::Id::make("burg_rules")).value_or(false)) {
+    ui::touch_hint_text(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass", 5),
+                                        "click it (or K), then left-click land (enemy land in its ring: a Spearhead); "
+                                        "the click lets it go"));
+    ui::touch_hint_text(ui, fmt::format("Spearhead: {}.",
+                                        fmt::format("left-click enemy land within {} tiles of it: your attack share, "
+                                                    "held inside that ring and following it",
+                                                    30)));
+  }
+}
+
+void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u32 slot, const WanderburgFigures& fig) {
+  const sim::Unit& u = m.units[slot];
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot);
+  plating_row(ui, m, slot, fig);
+  const std::string odds_hover = "Your attack's odds against its disc, while you lean on it.";
+  if (status && viewer && sim::disc_attacker(*status, *viewer)) {
+    const f64 odds = sim::disc_odds(*status);
+    stat_row(ui, "YOUR ODDS", fmt::format("{:.1f} : 1", odds), odds >= 2 ? BURG_GREEN : BURG_RED, odds_hover);
+  } else {
+    stat_row(ui, "YOUR ODDS", "-", BURG_DIM, odds_hover);
+  }
+  if (status && status->rate < 0) {
+    stat_row(ui, "FALLS IN", falls_in_value(status->health, status->rate), BURG_WHITE,
+             falls_in_value(status->health, status->rate) == "-" ? "barely pressed"
+                                                                  : fmt::format("falls in {} at this rate",
+                                                                                falls_in_value(status->health, status->rate)));
+  } else {
+    stat_row(ui, "FALLS IN", "-", BURG_WHITE, "Not being worn down at the moment.");
+  }
+  stat_row(ui, "TO ANSWER IT", "-", BURG_DIM,
+           viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
+  if (fig.cold) {
+    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", burg_clock(burg_ticks_until(m.tick, fig.cold_until))), BURG_GREEN);
+  } else if (f.charge_from) {
+    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))), BURG_RED);
+  }
+  relation_word(ui, m, viewer, u.owner);
+}
+
+}  // namespace
+
+WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16> viewer, u32 slot) {
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const sim::Unit& u = m.units[slot];
+  WanderburgFigures fig;
+  const f64 full = sim::fortress_full_health(m, slot);
+  fig.health_fraction = full > 0 ? static_cast<f32>(f.health / full) : 0.0f;
+  fig.plating_colour = fig.health_fraction > 0.6f ? BURG_GREEN : fig.health_fraction > 0.3f ? BURG_ORANGE : BURG_RED;
+  fig.cold_until = sim::fortress_reload_until(m, slot);
+  fig.cold = fig.cold_until > m.tick;
+  fig.bombed = fig.cold && !(f.stunned_until > m.tick);
+  fig.yours = viewer && *viewer == u.owner;
+  fig.holding = f.hold && fig.yours;
+  fig.steps_left = f.path.size() > f.step + 1 ? f.path.size() - (f.step + 1) : 0;
+  fig.marching = fig.yours && fig.steps_left > 0;
+  return fig;
+}
+
+std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, const WanderburgFigures& fig,
+                                                const std::optional<WanderburgFiring>& firing) {
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const u32 now = m.tick;
+  std::vector<HeaderChip> chips;
+  if (firing) {
+    chips.push_back({fmt::format("FIRING \u00b7 {}", fmt::format(fmt::runtime(firing->push ? "{}'s push" : "{}'s line"), firing->target)),
+                     BURG_RED});
+  } else if (f.scuttle_at) {
+    chips.push_back({fmt::format("{} \u00b7 {}s", f.claim.doomed_by != 0 ? "ON FIRE" : "SCUTTLED",
+                                 seconds_of(burg_ticks_until(now, *f.scuttle_at))),
+                     BURG_RED});
+  } else if (now < f.ready_at) {
+    chips.push_back({fmt::format("ASSEMBLING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
+  } else if (now < f.refit_until) {
+    chips.push_back({fmt::format("REFITTING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
+  } else if (f.charge_from) {
+    chips.push_back({fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), BURG_RED});
+  } else if (fig.cold) {
+    chips.push_back({fmt::format("GUNS COLD {}s", seconds_of(burg_ticks_until(now, fig.cold_until))), BURG_RED});
+  } else if (now < f.next_shot) {
+    const f64 left = static_cast<f64>(f.next_shot - now) / 10.0;
+    if (fig.holding)
+      chips.push_back({fmt::format("HOLDING FIRE \u00b7 {:.0f}s", left), BURG_RED});
+    else
+      chips.push_back({fmt::format("RELOADING {:.0f}s", left), BURG_DIM});
+  } else {
+    chips.push_back(fig.holding ? HeaderChip{std::string(HOLDING_FIRE), BURG_RED} : HeaderChip{"GUN READY", BURG_GREEN});
+  }
+  const bool said = std::any_of(chips.begin(), chips.end(), [](const HeaderChip& c) { return c.text.starts_with(HOLDING_FIRE); });
+  if (fig.holding && !said) chips.push_back({std::string(HOLDING_FIRE), BURG_RED});
+  return chips;
+}
+
+std::string wanderburg_stats_line(u32 level) {
+  return fmt::format("{} plating, {} s reload", game::format_compact_number(wanderburg_plating(level)),
+                     sim::fortress_reload(level) / 10);
+}
+
+std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& m, u32 slot,
+                                                    const std::optional<WanderburgFiring>& firing) {
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const u32 now = m.tick;
+  if (firing) return {"FIRING", BURG_RED};
+  if (f.scuttle_at) return {"OFF", BURG_RED};
+  if (now < f.ready_at || now < f.refit_until) return {burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot))), BURG_AMBER};
+  if (f.charge_from) return {burg_clock(burg_ticks_until(now, cooldown_end_tick(f))), BURG_RED};
+  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {burg_clock(cold - now), BURG_RED};
+  if (now < f.next_shot) return {burg_clock(f.next_shot - now), f.hold ? BURG_RED : BURG_DIM};
+  if (f.hold) return {"HELD", BURG_RED};
+  return {"READY", BURG_GREEN};
+}
+
+std::string falls_in_value(f64 health, f64 rate) {
+  if (!(rate < 0)) return "-";
+  const f64 ticks = std::max(1.0, std::ceil(health / -rate));
+  const u32 t = ticks >= static_cast<f64>(std::numeric_limits<u32>::max()) ? std::numeric_limits<u32>::max()
+                                                                           : static_cast<u32>(ticks);
+  return seconds_of(t) < 601 ? burg_clock(t) : "-";
+}
+
+void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
+  const u32 id = sim::unit_id_of(m, slot);
+  const WanderburgFigures fig = wanderburg_card_figures(m, in.local_realm, slot);
+  // The scuttle question belongs to this own, unscuttled Wanderburg only.
+  if (hud.scuttle_confirm && (*hud.scuttle_confirm != id || f.scuttle_at || !fig.yours)) hud.scuttle_confirm.reset();
+  burg_header(ui, hud, m, slot, fig, actions);
+  if (fig.yours)
+    own_layout(ui, hud, m, slot, fig, actions);
+  else
+    other_layout(ui, m, in.local_realm, slot, fig);
+}
+
+void wanderburg_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
+  if (!in.match || slot >= in.match->units.size() || !in.match->units[slot].data.get_if<sim::UnitData::Fortress>()) return;
+  ui::anchored_panel_with(ctx, "structure", {ui::Align::Max, ui::Align::Max}, {-12, -12}, ui::Order::Middle,
+                          BURG_AMBER, [&](ui::Ui& ui) { wanderburg_card(ui, hud, in, slot, actions); });
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,76 @@
+#pragma once
+// The card of a selected Wanderburg. To its owner: the plating meter, the gun
+// figures, the disc line and its orders (hold and release the gun, scuttle
+// with its question, aim, stance, halt, go home, follow, refit). To anybody
+// else: the odds against it, what answering it takes and its owner line. Every
+// order leaves as a `HudAction`; the card changes only the `Hud`'s scuttle
+// question, aiming mode and help fields.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/input.h"
+#include "wq_ui/gui/color.h"
+
+namespace wq::sim {
+struct Match;
+struct Unit;
+}
+namespace wq::ui {
+class Context;
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+
+inline constexpr u32 SCUTTLE_DELAY_SECONDS = 15;
+inline constexpr u32 CLEAR_AIM_TILE = 0xffff'ffffu;
+
+// The beam a Wanderburg is firing: its target realm's name and whether it
+// burns the target's push (an attack) or its line (a front).
+struct WanderburgFiring {
+  std::string target;
+  bool push = false;
+};
+
+// What the card works out of the match and the `Hud` before it draws.
+struct WanderburgFigures {
+  f32 health_fraction = 0;
+  ui::Color32 plating_colour;
+  bool cold = false;  // the gun is cold (stunned or after a blast)
+  u32 cold_until = 0;
+  bool bombed = false;  // cold from a blast, not stunned
+  bool holding = false;  // held, on the owner's own card only
+  bool yours = false;
+  bool marching = false;
+  u64 steps_left = 0;
+};
+WanderburgFigures wanderburg_card_figures(const sim::Match& match, std::optional<u16> viewer, u32 slot);
+
+struct HeaderChip {
+  std::string text;
+  ui::Color32 colour;
+  friend bool operator==(const HeaderChip&, const HeaderChip&) = default;
+};
+// The header's chips: the first rule that applies, then "HOLDING FIRE" when it
+// holds and no chip says so yet.
+std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& match, u32 slot, const WanderburgFigures& figures,
+                                                const std::optional<WanderburgFiring>& firing);
+// "{} plating, {} s reload" of a level.
+std::string wanderburg_stats_line(u32 level);
+// The NEXT SHOT value and its colour.
+std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& match, u32 slot,
+                                                    const std::optional<WanderburgFiring>& firing);
+// The FALLS IN value: a clock while the disc would wear out within 600 seconds, else "-".
+std::string falls_in_value(f64 health, f64 rate);
+
+// The card; `slot` must be a live Wanderburg of the match.
+void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
+// The card in its floating area while the selected unit is a Wanderburg.
+void wanderburg_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
+
+}  // namespace wq::hud
