@@ -170,7 +170,7 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const fs::path shot = dir.path() / "m.png";
-  Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--exit-after-frames", "200", "--window-shot",
+  Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--exit-after-frames", "200", "--window-shot",
                        shot.string(), "--window-shot-frame", "200"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -237,7 +237,7 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   // frames came; the shot comes before the graphics governor may act (frame 121 on).
   // Frames capped at 10 a second make each frame about one tick, so the realms
   // have grown for about 110 ticks on a fast machine as on a slow one.
-  Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
+  Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
                        "--bots", "40", "--spawn-seconds", "1", "--no-spread", "--fps", "10", "--exit-after-frames", "120",
                        "--window-shot", shot.string(), "--window-shot-frame", "120", "--record-replay",
                        replay.string()},

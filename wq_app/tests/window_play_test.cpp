@@ -43,7 +43,7 @@ class WindowPlay : public WindowFixture {
   // Without cultures: the player's ring, buildings and numbers are those every
   // realm has, not those of a culture drawn at the start.
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
            "4", "--cultures", "off"});
     steps(1);
     ASSERT_TRUE(w().session);
@@ -883,7 +883,7 @@ class WindowPlayShot : public WindowPlay {
  protected:
   void SetUp() override {
     // Without cultures: the ring's wedges are the buildings everybody has.
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
            "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
            "1000000"});
     steps(1);
