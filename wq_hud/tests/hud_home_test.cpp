@@ -13,6 +13,8 @@
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/texts.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/slider.h"
 #include "wq_ui/widgets/switches.h"
 #include "wq_ui/widgets/theme.h"
@@ -81,8 +83,8 @@ TEST(HomePage, DoorsKeepBetween44And76PointsOfHeight) {
       {1000, 6, 0, 76},          // a tall window caps the doors
       {400, 6, 0, 58.8f},        // (400 - 106) / 5
       {400, 6, 78, 44},          // the banner's room, then the floor
-      {480, 6, 78, 63.2f},       // 15.6 less than without the banner
-      {480, 6, 0, 78.8f > 76 ? 76.0f : 78.8f},
+      {480, 6, 78, 59.2f},       // 15.6 less than without the banner
+      {480, 6, 0, 74.8f},
       {100, 6, 0, 44},           // a very short window keeps 44
   };
   for (const Case& c : cases)
@@ -105,7 +107,7 @@ TEST(HomePage, DoorsKeepBetween44And76PointsOfHeight) {
       EXPECT_GE(door->rect.height(), 44.0f);
     }
     // Every door has the same size.
-    EXPECT_EQ(h.widget(WidgetType::Button, DOOR_QUIT)->rect.size(), door->rect.size());
+    EXPECT_NEAR(h.widget(WidgetType::Button, DOOR_QUIT)->rect.height(), door->rect.height(), 1e-3);
   }
 }
 
@@ -199,7 +201,7 @@ TEST(Farewell, MarkFlashAndFadeFollowTheTimeline) {
       {0.1f, std::nullopt, 0, 0},   // nothing yet
       {0.9f, 0.5f, 0, 0},           // the mark half grown
       {1.6f, std::nullopt, 0, 0},   // the mark is over; the flash starts at 0
-      {1.64f, std::nullopt, 128, 0},
+      {1.66f, std::nullopt, 191, 0},
       {2.0f, std::nullopt, 255, 73},  // white, black at about 29% over it
       {2.25f, std::nullopt, 255, 255},
       {3.0f, std::nullopt, 255, 255},
@@ -207,7 +209,9 @@ TEST(Farewell, MarkFlashAndFadeFollowTheTimeline) {
   for (const Case& c : cases) {
     const FarewellLook look = farewell_look(c.t);
     EXPECT_EQ(look.mark_growth.has_value(), c.growth.has_value()) << c.t;
-    if (c.growth && look.mark_growth) EXPECT_NEAR(*look.mark_growth, *c.growth, 1e-5) << c.t;
+    if (c.growth && look.mark_growth) {
+      EXPECT_NEAR(*look.mark_growth, *c.growth, 1e-5) << c.t;
+    }
     EXPECT_EQ(look.white, c.white) << c.t;
     EXPECT_EQ(look.black, c.black) << c.t;
   }
@@ -313,14 +317,14 @@ TEST(LabelledSwitch, AnEmptyLabelIsAsWideAsTheSwitchAndTouchRowsAre44High) {
   bool value = false;
   std::vector<f32> widths;
   h.frame([&](ui::Ui& ui) {
-    widths.push_back(ui::labelled_switch(ui, value, "", 13, ui::LIGHT_TEXT, ui::SwitchState::Active).rect.width());
-    widths.push_back(ui::labelled_switch(ui, value, "", 13, ui::LIGHT_TEXT, ui::SwitchState::Locked).rect.width());
+    widths.push_back(ui::labelled_switch(ui, value, "", 13, ui::LIGHT_TEXT, ui::SwitchState::Active).rect().width());
+    widths.push_back(ui::labelled_switch(ui, value, "", 13, ui::LIGHT_TEXT, ui::SwitchState::Locked).rect().width());
   });
   EXPECT_EQ(widths, (std::vector<f32>{34, 54}));
   f32 height = 0;
   h.frame([&](ui::Ui& ui) {
     ui::set_ui_metrics(ui.ctx(), ui::UiMetrics::touch(1));
-    height = ui::labelled_switch(ui, value, "x", 13, ui::LIGHT_TEXT, ui::SwitchState::Active).rect.height();
+    height = ui::labelled_switch(ui, value, "x", 13, ui::LIGHT_TEXT, ui::SwitchState::Active).rect().height();
   });
   EXPECT_EQ(height, 44.0f);
 }

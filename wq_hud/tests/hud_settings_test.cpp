@@ -213,6 +213,7 @@ TEST_F(SettingsPanel, TheFrameCapClickedIsTheHudsFrameCap) {
   EXPECT_TRUE(selected("Uncapped"));
   click(WidgetType::SelectableLabel, "30");
   EXPECT_EQ(hud_.graphics.frame_cap, 30u);
+  frames();
   EXPECT_TRUE(selected("30"));
   EXPECT_FALSE(selected("Uncapped"));
 }
@@ -321,6 +322,8 @@ TEST_F(SettingsPanel, AGpuWithoutAntiAliasingKeepsItOff) {
   ASSERT_TRUE(row);
   EXPECT_FALSE(row->info.enabled);
   click(WidgetType::SelectableLabel, "High");
+  EXPECT_TRUE(hud_.graphics.antialias) << "the preset turns it on";
+  frames();
   EXPECT_FALSE(hud_.graphics.antialias) << "the guard undoes the preset at the next frame";
   EXPECT_TRUE(hud_.graphics.models);
 }
@@ -364,7 +367,13 @@ TEST(SettingsRows, AGridOfFiveFillsTheLeftColumnFirst) {
   std::array<bool, 5> values{};
   const std::array<std::string_view, 5> names{"a0", "a1", "a2", "a3", "a4"};
   f32 after = 0;
+  auto no_spacing = [](ui::Ui& ui) {
+    ui::Style style = ui.style();
+    style.spacing.item_spacing = {8, 0};
+    ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
+  };
   h.frame([&](ui::Ui& ui) {
+    no_spacing(ui);
     std::vector<SwitchItem> items;
     for (usize i = 0; i < 5; ++i)
       items.push_back({SwitchRow{.label = names[i]}, &values[i], {CaptionKind::Below, "not in the grid"}});
@@ -373,13 +382,14 @@ TEST(SettingsRows, AGridOfFiveFillsTheLeftColumnFirst) {
   });
   auto at = [&](usize i) { return h.report(WidgetType::Checkbox, names[i])->rect.min; };
   for (usize i : {0, 1, 2}) EXPECT_EQ(at(i).x, 0.0f) << i;
-  for (usize i : {3, 4}) EXPECT_EQ(at(i).x, 300.0f) << i;
+  for (usize i : {3, 4}) EXPECT_FLOAT_EQ(at(i).x, 300.0f) << i;
   EXPECT_EQ(at(1).y - at(0).y, 40.0f);
   EXPECT_EQ(at(3).y, at(0).y);
   EXPECT_EQ(after, 120.0f);
   EXPECT_FALSE(h.report(WidgetType::Label, "not in the grid"));
   // An empty grid still takes one row.
   h.frame([&](ui::Ui& ui) {
+    no_spacing(ui);
     std::vector<SwitchItem> none;
     settings_switch_grid(ui, RowLayout{}, none);
     after = cursor_y_of(ui);
