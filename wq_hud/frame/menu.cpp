@@ -45,7 +45,10 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
 
 void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   ui::focus_keys_enable(ctx);
+  const u8 page = hud.menu_page;
   main_menu_frame(ctx, hud, now, actions);
+  // A page left in this frame is drawn anew without waiting for input.
+  if (hud.menu_page != page) ctx.request_repaint();
   key_sheet_panel(ctx, hud);
   ui::focus_tab_step(ctx);
   if (hud.farewell) draw_farewell(ctx, hud, std::max(0.0f, now - *hud.farewell), ctx.screen_rect().center());
