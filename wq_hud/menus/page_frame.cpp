@@ -52,9 +52,14 @@ PageBox page_box(ui::Ui& ui, f32 height) {
           ui::Rect{{panel.min.x + 20, s}, {panel.max.x - 8, panel.max.y - 16}}};
 }
 
-// The heading, then the room down to 74 points under the top.
+// The heading over the panel's left edge, then the room down to 74 points
+// under the top.
 void page_top(ui::Ui& ui, std::string_view heading) {
-  page_heading(ui, heading);
+  const ui::Rect full = ui.max_rect();
+  const f32 left = (full.min.x + full.max.x) / 2 - page_panel_width(full.width()) / 2;
+  ui::Ui head = ui.child_ui(ui::Rect{{left, cursor_y_of(ui)}, {full.max.x, full.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  page_heading(head, heading);
+  ui.advance_cursor_after_rect(head.min_rect());
   ui.add_space(12);
   const f32 want = ui.max_rect().min.y + 74 - cursor_y_of(ui);
   if (want > 0) ui.add_space(space_q(want));
