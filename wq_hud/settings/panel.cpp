@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "wq_hud/hud.h"
-#include "wq_hud/settings/graphics.h"
+#include "wq_hud/settings/graphics_section.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/metrics.h"

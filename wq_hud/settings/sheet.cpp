@@ -15,12 +15,12 @@
 namespace wq::hud {
 
 namespace {
-constexpr ui::Color32 SHEET_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Color32 SHEET_EDGE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 SHEET_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 SHEET_PALE = ui::Color32::from_rgb(196, 204, 222);
-constexpr f32 SHEET_MARGIN = 24;
-constexpr f32 TITLE_ROW = 52;
+constexpr ui::Color32 SETTINGS_SHEET_FILL = ui::Color32::from_rgb(16, 20, 32);
+constexpr ui::Color32 SETTINGS_SHEET_EDGE = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 SETTINGS_SHEET_AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 SETTINGS_SHEET_PALE = ui::Color32::from_rgb(196, 204, 222);
+constexpr f32 SETTINGS_SHEET_MARGIN = 24;
+constexpr f32 SETTINGS_TITLE_ROW = 52;
 }  // namespace
 
 SheetSize settings_sheet_size(u8 layout_class, f32 content_width, f32 content_height, std::optional<f32> phone_scale) {
@@ -42,25 +42,25 @@ bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::
   ui::Ui ui(ctx, layer, layer.id, sheet);
   // The sheet is the interface's: a click on it is not a click on the world.
   ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
-  const ui::BoxStyle box{.stroke = {1.5f, SHEET_EDGE},
-                         .margin = {SHEET_MARGIN, SHEET_MARGIN},
-                         .fill = SHEET_FILL,
+  const ui::BoxStyle box{.stroke = {1.5f, SETTINGS_SHEET_EDGE},
+                         .margin = {SETTINGS_SHEET_MARGIN, SETTINGS_SHEET_MARGIN},
+                         .fill = SETTINGS_SHEET_FILL,
                          .corner_radius = 14,
-                         .sheen_colour = SHEET_AMBER,
+                         .sheen_colour = SETTINGS_SHEET_AMBER,
                          .sheen = false};
   ui::paint_panel_box(box, ui.painter(), sheet);
-  const ui::Rect inner = sheet.shrink(SHEET_MARGIN);
+  const ui::Rect inner = sheet.shrink(SETTINGS_SHEET_MARGIN);
 
-  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), SHEET_AMBER)).ui(head);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(subtitle), ui::body_font(13), SHEET_PALE)).ui(head);
+  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + SETTINGS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), SETTINGS_SHEET_AMBER)).ui(head);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(subtitle), ui::body_font(13), SETTINGS_SHEET_PALE)).ui(head);
   ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + 32}}, ui::Layout::right_to_left(ui::Align::Center));
   const ui::ButtonSpec close{.label = std::string(SHEET_CLOSE), .size = ui::button_size::Compact{28}};
   const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");
   const bool closing = r.clicked();
   if (closing) ctx.surrender_focus(r.id());
 
-  const ui::Rect body{{inner.min.x, inner.min.y + TITLE_ROW + 8}, inner.max};
+  const ui::Rect body{{inner.min.x, inner.min.y + SETTINGS_TITLE_ROW + 8}, inner.max};
   ui::vertical_scroll_area(ui, body, layer.id.with("settings_scroll"),
                            [&](ui::Ui& content) { settings_panel(content, hud, size.columns); });
   return closing;

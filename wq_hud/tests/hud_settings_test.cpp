@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "wq_hud/menus/page_frame.h"
-#include "wq_hud/settings/graphics.h"
+#include "wq_hud/settings/graphics_section.h"
 #include "wq_hud/settings/panel.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_hud/settings/sheet.h"

@@ -1,4 +1,4 @@
-#include "wq_hud/settings/graphics.h"
+#include "wq_hud/settings/graphics_section.h"
 
 #include <fmt/format.h>
 
