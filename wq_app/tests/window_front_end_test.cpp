@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "wq_app/settings/graphics.h"
+#include "wq_app/settings/settings.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
@@ -23,8 +24,8 @@ using namespace std::chrono_literals;
 
 class WindowFrontEnd : public WindowFixture {
  protected:
-  void open(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x",
+  void open(std::vector<std::string> extra = {}, std::string size = "960x540") {
+    std::vector<std::string> args{"--windowed", "--size", size, "--map", "switzerland", "--res", "16x",
                                   "--no-replay", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
                                   "1000000"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -114,6 +115,26 @@ TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheWindowsAndTheFilesAtTheNextFrame) 
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_TRUE(widget(hud::DOOR_SETTINGS));
+}
+
+TEST_F(WindowFrontEnd, ThePanelsSwitchesReachTheWindowAndTheWindowsReachThePanel) {
+  open({}, "1280x720");  // two columns: the sound rows at the top
+  click(hud::DOOR_SETTINGS);
+  ASSERT_FALSE(w().sound.muted);
+  click("Sound off");
+  EXPECT_TRUE(w().hud.muted);
+  EXPECT_TRUE(w().sound.muted) << "the window's sound at the next frame";
+  EXPECT_EQ(read_audio_settings(settings()).muted, true);
+  // A change of the window's own (the L key, a command-line group) shows in the panel.
+  w().sound.muted = false;
+  w().quick_attack = true;
+  steps(1);
+  EXPECT_FALSE(w().hud.muted);
+  EXPECT_TRUE(w().hud.quick_attack);
+  // The full-screen switch asks the window.
+  click("Fullscreen");
+  EXPECT_TRUE(w().hud.full_screen_chosen);
+  EXPECT_TRUE(w().window->full_screen());
 }
 
 TEST_F(WindowFrontEnd, QuitPlaysOneFarewellAndTheRunEndsWithSuccessAfterIt) {
