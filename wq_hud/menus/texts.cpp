@@ -85,11 +85,11 @@ void rules_step_text(ui::Ui& ui, f32 width, std::string_view text, std::optional
 
 ui::Response stepper_value_field(ui::Ui& ui, u32& value, u32 minimum, u32 maximum) {
   const u32 top = std::max(minimum, maximum);
-  const ui::Id id = ui.id().with("stepper_value");
   auto galley = ui.ctx().layout_no_wrap(std::to_string(std::clamp(value, minimum, top)), ui::body_font(15), TEXT_BRIGHT);
   const ui::Vec2 size{std::max(galley->size().x + 16, 40.0f), galley->size().y + 8};
   auto [rect, response] = ui.allocate_exact_size(size, ui::Sense::drag());
-  // The fraction dragged so far is kept between frames.
+  // The fraction dragged so far is kept between frames, by the field.
+  const ui::Id id = response.id().with("drag_carry");
   f64 carried = ui.ctx().data().get_temp<f64>(id).value_or(0.0);
   if (!response.dragged()) carried = 0;
   carried += static_cast<f64>(response.drag_delta().x) * DRAG_PER_POINT;
