@@ -7,7 +7,9 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/settings/sheet.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/touchaim/share_chip.h"
@@ -238,6 +240,34 @@ void BM_HudFrameWorldRealmCard(benchmark::State& state) {
   time_hud_frames(state, hud, input, {1280, 720});
 }
 
+// The match HUD with the settings sheet open over it (the settings panel in
+// two columns on a wide screen).
+void BM_HudFrameWorldSettingsSheet(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.open_panel = hud::SETTINGS_SHEET;
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1600, 900});
+}
+
+// The front end's Settings page without a match.
+void BM_FrontEndSettingsPage(benchmark::State& state) {
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Hud hud = hud::new_hud({}, {}, true);
+  hud.menu_page = 3;
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { hud::run_menu_frame(ctx, hud, 1.0f, actions); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
@@ -250,6 +280,8 @@ BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repeti
 BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

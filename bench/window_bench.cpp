@@ -231,7 +231,7 @@ void window_frames(benchmark::State& state, std::vector<std::string> match, u32 
   // start-up points at the folder its bundle was unpacked into).
   wq::platform::set_unpacked_assets_root(std::filesystem::path(WQ_SOURCE_DIR) / "assets");
   wq::game::switch_profiling_on();
-  std::vector<std::string> args{"--windowed", "--size", "1280x720", "--no-replay"};
+  std::vector<std::string> args{"--windowed", "--quick", "--size", "1280x720", "--no-replay"};
   args.insert(args.end(), match.begin(), match.end());
   auto parsed = parse_arguments(args);
   if (!parsed) {

@@ -193,6 +193,9 @@ struct Hud {
   // The menu flag: while set the frame draws the front end instead of the match HUD.
   bool front_end_shown = true;
   u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 after a campaign scene
+  u16 multiplayer_page_state = 0;  // the Multiplayer page's two flags, reset by its door
+  f64 cantons_toast_until = 0;     // the "Coming soon" bubble shows until then (interface seconds)
+  bool farewell_mark = false;      // the farewell draws its growing mark
   std::vector<FeedMessage> feed;  // the message list, oldest first; at most 8 after a push
   FeedState feed_state;
   std::vector<std::string> map_folders;
@@ -230,6 +233,20 @@ struct Hud {
   bool full_screen_applied = false;
   std::optional<bool> fullscreen_request;
   std::map<std::string, bool> real_look;
+  // The live settings that the settings panel edits and the window applies and
+  // saves (the graphics, the quality, the frame-rate figure and full screen are above).
+  std::string device_name;  // the phone's name for the tier note
+  game::BackdropMode backdrop = game::BackdropMode::Live;
+  game::UiSize ui_size = game::UiSize::Normal;
+  bool handheld = false;
+  std::array<f32, 6> volumes{0.6f, 1, 1, 1, 1, 0.8f};  // master, alarm, weapons, ambience, interface, music
+  bool muted = false;
+  bool button_clicks = true;
+  bool sam_sounds = false;
+  bool sound_unavailable = false;  // no sound this run
+  bool quick_attack = false;
+  u8 game_keyboard_offered = 0;  // the row shows only at 1
+  bool game_keyboard = false;
 
   // ---- layout and metrics
   u8 layout_class = 0;  // 0 desktop; 1 wide touch, 2 phone, 3 narrow touch
@@ -336,7 +353,7 @@ struct Hud {
   std::optional<u16> troop_share_realm;
   std::optional<OnlineStatus> online_status;
 
-  u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help
+  u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
   std::string help_topic;  // where the help opens
@@ -410,7 +427,6 @@ struct Hud {
   TargetState target;  // the window's pointer upkeep fills its pointer and verdict each frame
   u32 pointer_mode = 0;  // aiming is off while it is 2
   u8 overlay = 0;        // aiming is off while it is not 0
-  bool quick_attack = false;  // the player's setting, copied by the window each frame
   u32 second_tap_hints = 0;   // the second-tap hint shows while below 4
   // The second message slot: the message that followed a send, and its time.
   std::optional<HudHint> send_message;

@@ -26,7 +26,7 @@ finish() {
 trap finish EXIT
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy VELMORA_NO_ERROR_BOX=1 "$BIN" --windowed --map switzerland --nations 0 \
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy VELMORA_NO_ERROR_BOX=1 "$BIN" --windowed --quick --map switzerland --nations 0 \
   --bots 6 --seed 7 --size 1280x720 --record-replay "$OUT/replay.txt" >game.log 2>&1 &
 GAME=$!
 

@@ -12,6 +12,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/frame/pass.h"
+#include "wq_hud/menus/home.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/screens/pause_menu.h"
@@ -29,7 +30,7 @@ class WindowBar : public WindowFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(x_.display().empty()) << x_.error();
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(2);
     ASSERT_TRUE(w().session);
   }
@@ -130,7 +131,8 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   EXPECT_TRUE(w().hud.front_end_shown);
   steps(1);
   log_.clear();
-  click(hud::FRONT_PAGE_START);
+  click(hud::DOOR_SINGLE);
+  click("Start match");
   ASSERT_TRUE(w().session);
   EXPECT_FALSE(w().hud.front_end_shown);
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));

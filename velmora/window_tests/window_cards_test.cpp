@@ -26,7 +26,7 @@ class WindowCards : public WindowFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(x_.display().empty()) << x_.error();
-    start({"--windowed", "--size", "1280x720", "--map", "switzerland", "--nations", "6", "--bots", "0", "--seed", "7",
+    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--nations", "6", "--bots", "0", "--seed", "7",
            "--no-replay", "--spawn-seconds", "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
            "--window-shot-frame", "1000000"});
     steps(2);

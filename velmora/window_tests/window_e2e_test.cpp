@@ -165,12 +165,50 @@ fs::path only_replay_in(const fs::path& folder) {
   return found.empty() ? fs::path() : found.front();
 }
 
+// Without --quick the window opens on the home page: the amber title and five
+// doors down the middle, and no match.
+TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const fs::path shot = dir.path() / "home.png";
+  Outcome r = velmora({"--windowed", "--size", "960x540", "--window-shot", shot.string(), "--window-shot-frame", "20",
+                       "--exit-after-frames", "30"},
+                      on_display(x, dir), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.err, ::testing::Not(HasSubstr("ready in ")));
+  std::optional<Png> png = read_png(shot);
+  ASSERT_TRUE(png);
+  int amber = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int px = 0; px < png->width; ++px) amber += png->at(px, y) == std::array<int, 3>{255, 179, 71};
+  EXPECT_GT(amber, 500) << "the title";
+  // Down the column at x = 600 (right of the doors' texts): five doors, each
+  // at least 44 points high, on the menu colour.
+  const std::array<int, 3> menu{10, 13, 22};
+  std::vector<std::pair<int, int>> doors;  // top, height
+  bool inside = false;
+  for (int y = 150; y < png->height; ++y) {
+    const bool door = png->at(600, y) != menu;
+    if (door && !inside) doors.push_back({y, 0});
+    if (door) ++doors.back().second;
+    inside = door;
+  }
+  ASSERT_EQ(doors.size(), 5u);
+  for (const auto& [top, height] : doors) {
+    EXPECT_GE(height, 44) << top;
+    EXPECT_LE(height, 76) << top;
+  }
+  // The third door, Cantons, has the locked door's dark fill, lit or not.
+  EXPECT_EQ(png->at(600, doors[2].first + doors[2].second / 2), (std::array<int, 3>{20, 24, 34}));
+}
+
 TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const fs::path shot = dir.path() / "m.png";
-  Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--exit-after-frames", "200", "--window-shot",
+  Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--exit-after-frames", "200", "--window-shot",
                        shot.string(), "--window-shot-frame", "200"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -237,7 +275,7 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   // frames came; the shot comes before the graphics governor may act (frame 121 on).
   // Frames capped at 10 a second make each frame about one tick, so the realms
   // have grown for about 110 ticks on a fast machine as on a slow one.
-  Outcome r = velmora({"--windowed", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
+  Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--map", "switzerland", "--res", "16x",
                        "--bots", "40", "--spawn-seconds", "1", "--no-spread", "--fps", "10", "--exit-after-frames", "120",
                        "--window-shot", shot.string(), "--window-shot-frame", "120", "--record-replay",
                        replay.string()},

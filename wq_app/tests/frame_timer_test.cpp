@@ -70,7 +70,7 @@ TEST(FrameTimer, ReadingsBelowASecondCountAndBackdropFramesCountTwice) {
 class FrameTimerWindow : public WindowFixture {};
 
 TEST_F(FrameTimerWindow, TheDeviceTimesEveryFourthFrame) {
-  start({"--windowed", "--size", "640x360", "--map", "switzerland", "--res", "16x", "--no-replay"});
+  start({"--windowed", "--quick", "--size", "640x360", "--map", "switzerland", "--res", "16x", "--no-replay"});
   ASSERT_TRUE(w().frame_timer) << "the device offers timestamps";
   for (int i = 0; i < 200 && w().frame_timer->count == 0; ++i) steps(1);
   EXPECT_GT(w().frame_timer->count, 0u);

@@ -23,7 +23,7 @@ namespace ha = hud::hud_action;
 class HudActions_ : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(1);
     ASSERT_TRUE(w().session);
   }

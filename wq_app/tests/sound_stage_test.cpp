@@ -13,7 +13,7 @@ using namespace test_support;
 class SoundStage : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(1);
     ASSERT_TRUE(w().session);
   }

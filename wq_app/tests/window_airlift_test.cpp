@@ -31,7 +31,7 @@ std::vector<render::Instance> airlift_meshes(const std::vector<render::Instance>
 class WindowAirlift : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
            "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
            "1000000"});
     steps(1);

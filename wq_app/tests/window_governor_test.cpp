@@ -70,7 +70,7 @@ TEST(GovernorSteps, OneOptionAtATimeInItsOrder) {
 class Governor : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(1);
     ASSERT_TRUE(w().session);
     // From here the test feeds the governor; the frames no longer run.
@@ -166,7 +166,7 @@ TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
 class HeatGovernor_ : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--machine",
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--machine",
            "budget", "--thermal-script", "0:3:0.97,14:0"});
     steps(1);
     ASSERT_TRUE(w().session);

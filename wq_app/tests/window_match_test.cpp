@@ -44,7 +44,7 @@ class WindowMatch : public WindowFixture {
   // Without cultures unless a test asks (a drawn culture would change the
   // player's buildings from run to run).
   void open(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x",
+    std::vector<std::string> args{"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x",
                                   "--cultures", "off"};
     args.insert(args.end(), extra.begin(), extra.end());
     start(std::move(args));

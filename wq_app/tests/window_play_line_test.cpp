@@ -41,7 +41,7 @@ TEST(PlayLine, TheHeatAndTheDrawingOfAPhone) {
 class PlayMinute : public WindowFixture {};
 
 TEST_F(PlayMinute, AMinuteIsReportedWhenTheNextBegins) {
-  start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+  start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
   steps(1);
   ASSERT_TRUE(w().session);
   const std::string out = first_minute_report({0.02f, 0.03f});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_hud/settings/sheet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
@@ -43,7 +44,7 @@ class WindowPlay : public WindowFixture {
   // Without cultures: the player's ring, buildings and numbers are those every
   // realm has, not those of a culture drawn at the start.
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
            "4", "--cultures", "off"});
     steps(1);
     ASSERT_TRUE(w().session);
@@ -322,14 +323,18 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   EXPECT_FALSE(w().hud.pause_open);
   EXPECT_FALSE(w().paused);
 
-  // A sheet whose rules are not there says so and the menu stays.
+  // Settings: the settings sheet over the match, which runs again.
   press(SDL_SCANCODE_ESCAPE);
   steps(1);
   click_widget("Settings");
-  EXPECT_TRUE(w().hud.pause_open);
-  ASSERT_TRUE(w().hud.notice);
-  EXPECT_EQ(w().hud.notice->text, "The settings sheet is not available yet");
+  EXPECT_FALSE(w().hud.pause_open);
+  EXPECT_FALSE(w().paused);
+  EXPECT_EQ(w().hud.open_panel, hud::SETTINGS_SHEET);
+  click_widget(hud::SHEET_CLOSE);
+  EXPECT_EQ(w().hud.open_panel, 0);
   // How to play: the key sheet, and the match runs again.
+  press(SDL_SCANCODE_ESCAPE);
+  steps(1);
   click_widget("How to play");
   EXPECT_FALSE(w().hud.pause_open);
   EXPECT_FALSE(w().paused);
@@ -908,7 +913,7 @@ class WindowPlayShot : public WindowPlay {
  protected:
   void SetUp() override {
     // Without cultures: the ring's wedges are the buildings everybody has.
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--spawn-seconds",
            "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
            "1000000"});
     steps(1);

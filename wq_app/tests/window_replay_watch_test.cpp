@@ -26,7 +26,7 @@ const std::vector<std::string> MATCH{"--map", "switzerland", "--res", "16x", "--
 class WindowWatch : public WindowFixture {
  protected:
   void open(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--windowed", "--size", "960x540", "--no-replay"};
+    std::vector<std::string> args{"--windowed", "--quick", "--size", "960x540", "--no-replay"};
     args.insert(args.end(), MATCH.begin(), MATCH.end());
     args.insert(args.end(), extra.begin(), extra.end());
     start(std::move(args));
@@ -163,7 +163,7 @@ TEST_F(WindowWatch, TheWatcherSeesTheMatchAsTheRealmItChose) {
 
 TEST_F(WindowWatch, AMatchPlayedWithClicksReplaysToItsHash) {
   const fs::path path = dir_ / "played.replay";
-  std::vector<std::string> args{"--windowed", "--size", "960x540", "--record-replay", path.string(), "--spawn-seconds", "3"};
+  std::vector<std::string> args{"--windowed", "--quick", "--size", "960x540", "--record-replay", path.string(), "--spawn-seconds", "3"};
   args.insert(args.end(), MATCH.begin(), MATCH.end());
   start(std::move(args));
   steps(1);

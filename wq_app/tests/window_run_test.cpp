@@ -9,6 +9,7 @@
 #include "wq_app/window/frame.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_hud/frame/pass.h"
+#include "wq_hud/menus/home.h"
 
 namespace wq::app {
 namespace {
@@ -22,7 +23,7 @@ class WindowRun : public WindowFixture {
  protected:
   // A small map keeps the quick match that the window starts light.
   void SetUp() override {
-    start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
   }
 };
 
@@ -68,7 +69,7 @@ TEST_F(WindowRun, QuitOnTheFrontPageStartsTheFarewellAndAKeyEndsIt) {
   steps(1);
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
   steps(2);
-  const std::optional<ui::Rect> quit = widget(hud::FRONT_PAGE_QUIT);
+  const std::optional<ui::Rect> quit = widget(hud::DOOR_QUIT);
   ASSERT_TRUE(quit);
   push_pointer(SDL_MOUSEMOTION, quit->center());
   push_pointer(SDL_MOUSEBUTTONDOWN, quit->center());

@@ -19,7 +19,7 @@ using ::testing::Not;
 class WindowSettings : public WindowFixture {
  protected:
   void open(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x",
+    std::vector<std::string> args{"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x",
                                   "--no-replay"};
     args.insert(args.end(), extra.begin(), extra.end());
     start(std::move(args));

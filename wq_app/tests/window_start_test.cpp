@@ -299,7 +299,7 @@ class WindowStartFiles : public test_support::WindowFixture {
 TEST_F(WindowStartFiles, ALobbyFileWithAMapThatIsGoneIsSaidOnceAndTheStartGoesOn) {
   const fs::path lobby = roaming() / "lobby.json";
   test_support::write_text(lobby, R"({"map":"atlantis","res":"16x","bots":3})");
-  start({"--windowed", "--size", "960x540", "--no-replay"});
+  start({"--windowed", "--quick", "--size", "960x540", "--no-replay"});
   EXPECT_EQ(w().hud.match_choices.map, first_game_prefs().map);
   EXPECT_EQ(w().hud.match_choices.bots, first_game_prefs().bots);
   EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
@@ -312,7 +312,7 @@ TEST_F(WindowStartFiles, ASettingsFileThatIsAPipeIsKeptAndTheSavesWriteAFileOfTh
   const fs::path settings = roaming() / "settings.json";
   fs::create_directories(roaming());
   ASSERT_EQ(::mkfifo(settings.c_str(), 0644), 0);
-  start({"--windowed", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+  start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
   steps(1);
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings.string() + ".bad")));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(settings)));

@@ -206,6 +206,7 @@ struct WindowState {
   u64 random_state = 1;
   bool game_keyboard = false;
   bool quick_attack = false;
+  SettingsMirror settings_mirror;  // the settings panel's fields as last written
   bool update_check = true;
 
   RendererSlot renderer_slot;

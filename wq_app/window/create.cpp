@@ -115,8 +115,8 @@ void start_state(WindowState& w, const Options& o) {
               "shading, one-tap blit) unless the settings or the options choose otherwise", adapter);
   w.quality = g.quality;
 
-  // No front end exists yet: the window starts the quick match.
-  const bool front_end_shown = false;
+  // The window opens on the front end; a replay or a skipped lobby starts its match below.
+  const bool front_end_shown = true;
   game::MatchChoices choices = match_choices(o, lobby, lobby_read);
   w.hud = hud::new_hud(std::move(maps), std::move(choices), front_end_shown);
   hud::Hud& hud = w.hud;
@@ -206,10 +206,13 @@ Result<void> start_services(WindowState& w, const Options& o) {
 
   w.saved_settings = saved_settings_at_start(o, w);
   w.net_config = load_net_config(o);
+  mirror_settings_at_start(w);
   // The start path: online play was refused before the window opened; a replay
-  // is watched from its start; without a front end the quick match starts at once.
+  // is watched from its start; a skipped lobby starts the match at once; else
+  // the front end shows.
   if (o.replay) return watch_replay_from(w, *o.replay, false, 0);
-  return start_match(w, quick_setup(w));
+  if (o.quick) return start_match(w, quick_setup(w));
+  return {};
 }
 
 }  // namespace

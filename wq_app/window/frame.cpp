@@ -355,6 +355,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   w.input.idle_seconds += dt;
 
   sound_upkeep(w);
+  mirror_settings(w);
   save_settings(w);
   step_fast_forward(w);
   advance_or_drain(w, dt);

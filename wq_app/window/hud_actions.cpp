@@ -128,9 +128,13 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           w.paused_by_window = false;
         } else if constexpr (std::is_same_v<A, ha::Quit>) {
           return true;
-        } else if constexpr (std::is_same_v<A, ha::LeaveMatch> || std::is_same_v<A, ha::QuitToHome>) {
-          // The front end has one page yet: home and the page left from are the same.
+        } else if constexpr (std::is_same_v<A, ha::LeaveMatch>) {
+          // The front end shows the page the match was started from.
           leave_to_front_end(w);
+        } else if constexpr (std::is_same_v<A, ha::QuitToHome>) {
+          leave_to_front_end(w);
+          w.hud.menu_page = 0;
+          w.hud.multiplayer_page_state = 0;
         } else if constexpr (std::is_same_v<A, ha::LookAt>) {
           if (session && w.camera.distance > LOOK_AT_FAR)
             focus_camera_on(w, a.x, a.z, LOOK_AT_ZOOM);

@@ -621,7 +621,6 @@ void target_state_upkeep(WindowState& w, std::optional<u32> tile) {
   const sim::Match& m = s.match;
   hud::Hud& hud = w.hud;
   hud::TargetState& t = hud.target;
-  hud.quick_attack = w.quick_attack;
   // In the touch layout the HUD's pointer is the held aim (the reticle).
   t.pointer = w.input.pointer_pos;
   if (hud.touch_scale)

@@ -240,6 +240,11 @@ bool on_escape(WindowState& w, bool match_view) {
       w.hud.open_panel = 0;
       return false;
     }
+    // A page of the front end goes back to the home page.
+    if (w.hud.front_end_shown && w.hud.menu_page != 0) {
+      w.hud.menu_page = 0;
+      return false;
+    }
     return w.hud.front_end_shown && !w.session;
   }
   if (w.hud.pause_open) {

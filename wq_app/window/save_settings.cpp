@@ -4,6 +4,7 @@
 
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/app.h"
+#include "wq_app/window/match_start.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -28,7 +29,82 @@ void save_cultures_switch(WindowState& w) {
   saved.cultures = now;
 }
 
+SoundSettings hud_sound(const hud::Hud& hud) {
+  SoundSettings s;
+  s.volume = hud.volumes[0];
+  s.alarm = hud.volumes[1];
+  s.weapons = hud.volumes[2];
+  s.ambience = hud.volumes[3];
+  s.interface_level = hud.volumes[4];
+  s.music = hud.volumes[5];
+  s.muted = hud.muted;
+  s.button_clicks = hud.button_clicks;
+  s.sam_sounds = hud.sam_sounds;
+  return s;
+}
+
+void put_hud_sound(hud::Hud& hud, const SoundSettings& s) {
+  hud.volumes = {s.volume, s.alarm, s.weapons, s.ambience, s.interface_level, s.music};
+  hud.muted = s.muted;
+  hud.button_clicks = s.button_clicks;
+  hud.sam_sounds = s.sam_sounds;
+}
+
+// One field: the panel's change wins, else the window's value is shown.
+template <class T>
+void mirror_one(T& field, T& mirror, T& window) {
+  if (field != mirror) window = field;
+  else field = window;
+  mirror = field;
+}
+
+// Graphics the panel changed: the window's copy, the view's and the pacing's.
+void apply_hud_graphics(WindowState& w) {
+  const game::GraphicsChoices& g = w.hud.graphics;
+  if (g == w.graphics) return;
+  const bool cap_changed = g.frame_cap != w.graphics.frame_cap;
+  w.graphics = g;
+  if (w.session) {
+    view::View& view = w.session->view;
+    view.gpu().set_ground_detail(static_cast<u8>(g.ground_shading));
+    view::ViewGraphics applied = view_graphics(g);
+    view::apply_graphics(view, w.gpu, applied);
+  }
+  if (!cap_changed) return;
+  w.pacing.frame_interval.reset();
+  if (g.frame_cap != 0)
+    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / g.frame_cap));
+  log::info(LOG_WINDOW, "frame cap: {}", g.frame_cap == 0 ? std::string("uncapped") : fmt::format("{} a second", g.frame_cap));
+}
+
 }  // namespace
+
+void mirror_settings_at_start(WindowState& w) {
+  hud::Hud& hud = w.hud;
+  put_hud_sound(hud, w.sound);
+  hud.sound_unavailable = w.options.mute;
+  hud.game_keyboard = w.game_keyboard;
+  hud.quick_attack = w.quick_attack;
+  hud.backdrop = w.backdrop.mode;
+  hud.ui_size = w.layout.ui_size;
+  hud.handheld = w.options.touch;
+  w.settings_mirror = {w.sound, w.game_keyboard, w.quick_attack, w.backdrop.mode, w.layout.ui_size};
+}
+
+void mirror_settings(WindowState& w) {
+  hud::Hud& hud = w.hud;
+  SettingsMirror& m = w.settings_mirror;
+  SoundSettings sound = hud_sound(hud);
+  mirror_one(sound, m.sound, w.sound);
+  put_hud_sound(hud, sound);
+  mirror_one(hud.game_keyboard, m.game_keyboard, w.game_keyboard);
+  mirror_one(hud.quick_attack, m.quick_attack, w.quick_attack);
+  game::BackdropMode backdrop = w.backdrop.mode;
+  mirror_one(hud.backdrop, m.backdrop, backdrop);
+  if (backdrop != w.backdrop.mode) set_backdrop_mode(w.backdrop, backdrop);
+  mirror_one(hud.ui_size, m.ui_size, w.layout.ui_size);
+  apply_hud_graphics(w);
+}
 
 SavedSettings saved_settings_at_start(const Options& o, const WindowState& w) {
   SavedSettings s;

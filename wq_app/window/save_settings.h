@@ -38,6 +38,25 @@ struct SavedSettings {
   std::pair<bool, bool> cultures{true, false};
 };
 
+// The settings panel's `Hud` fields as the window last wrote them: a field
+// that differs from its mirror was changed by the panel and goes to the window;
+// otherwise the window's value goes to the field.
+struct SettingsMirror {
+  SoundSettings sound;
+  bool game_keyboard = false;
+  bool quick_attack = false;
+  game::BackdropMode backdrop = game::BackdropMode::Live;
+  game::UiSize ui_size = game::UiSize::Normal;
+};
+
+// The `Hud`'s settings fields from the window's values at its start.
+void mirror_settings_at_start(WindowState& w);
+// Once a frame, before the saver: the panel's changes into the window (sound,
+// keyboard, quick attack, backdrop, interface size, and the graphics with
+// their frame cap applied to the view and the pacing), the window's own into
+// the fields.
+void mirror_settings(WindowState& w);
+
 // The hold flags of the options; the single keys' last saved values are the
 // window's values at its start (the sound and graphics start empty).
 SavedSettings saved_settings_at_start(const Options& options, const WindowState& w);

@@ -25,6 +25,7 @@
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
+#include "wq_hud/settings/sheet.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"
@@ -445,6 +446,7 @@ void radial(Frame& f) {
 void sheets(Frame& f) {
   mark(f, "29");
   key_sheet_panel(f.ctx, f.hud);
+  if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }

@@ -1,49 +1,57 @@
 #include "wq_hud/frame/menu.h"
 
+#include <algorithm>
+
+#include "wq_hud/frame/farewell.h"
+#include "wq_hud/menus/home.h"
+#include "wq_hud/menus/page_frame.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_ui/gui/context.h"
-#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/buttons.h"
-#include "wq_ui/widgets/labels.h"
-#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/focus_keys.h"
 
 namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 PANEL_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Vec2 FRONT_PAGE_SIZE{440, 240};
-
-bool page_button(ui::Ui& ui, std::string_view label, ui::ButtonKind kind, f32 height) {
-  const ui::ButtonSpec spec{.label = std::string(label), .size = ui::button_size::Compact{height}, .kind = kind};
-  return ui::lit_button(ui, spec).clicked();
-}
-
-void front_page(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
+void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   const ui::LayerId layer{ui::Order::Middle, ui::Id::make("front_page")};
-  const ui::Rect panel = ui::Rect::from_center_size(ctx.screen_rect().center(), FRONT_PAGE_SIZE);
-  ui::Ui ui(ctx, layer, layer.id, panel);
-  // The panel is the interface's: the pointer over it is not over the world.
-  ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
-  ui.painter().rect(panel, ui::CornerRadius::same(12), PANEL_FILL, {1, ui::RIM});
-  ui::Ui column = ui.child_ui(panel.shrink(28), ui::Layout::top_down(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_TITLE), ui::display_font(40), ui::LIGHT_TEXT))
-      .ui(column);
-  column.add_space(10);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(FRONT_PAGE_LINE), ui::body_font(15), ui::DIM_TEXT)).ui(column);
-  column.add_space(20);
-  if (page_button(column, FRONT_PAGE_START, ui::ButtonKind::Primary, 40))
-    actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
-  column.add_space(8);
-  if (page_button(column, FRONT_PAGE_QUIT, ui::ButtonKind::Plain, 34) && !hud.farewell) hud.farewell = now;
+  const ui::Rect screen = ctx.screen_rect();
+  const FarewellView farewell = farewell_view_of(hud, now);
+  switch (hud.menu_page) {
+    case 1:
+    case 2:
+    case 3: {
+      ui::Ui page(ctx, layer, layer.id.with(static_cast<u64>(hud.menu_page)), screen);
+      if (hud.menu_page == 1) single_page(page, hud, actions);
+      else if (hud.menu_page == 2) multiplayer_page(page, hud);
+      else settings_page(page, hud);
+      break;
+    }
+    default: {
+      hud.menu_page = 0;
+      // The narrow home page, centred, at every width (the wide layouts come
+      // with the main menu).
+      const f32 width = std::min(HOME_COLUMN_WIDTH, screen.width() - 24);
+      const ui::Rect column{{screen.center().x - width / 2, screen.min.y}, {screen.center().x + width / 2, screen.max.y}};
+      ui::Ui home(ctx, layer, layer.id, column, screen, ui::Layout::top_down(ui::Align::Center));
+      home_page(home, home_fade(farewell), hud, farewell, false, now);
+      break;
+    }
+  }
 }
 
 }  // namespace
 
 void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
-  front_page(ctx, hud, now, actions);
+  ui::focus_keys_enable(ctx);
+  const u8 page = hud.menu_page;
+  main_menu_frame(ctx, hud, now, actions);
+  // A page left in this frame is drawn anew without waiting for input.
+  if (hud.menu_page != page) ctx.request_repaint();
   key_sheet_panel(ctx, hud);
+  ui::focus_tab_step(ctx);
+  if (hud.farewell) draw_farewell(ctx, hud, std::max(0.0f, now - *hud.farewell), ctx.screen_rect().center());
 }
 
 }  // namespace wq::hud

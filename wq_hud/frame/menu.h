@@ -1,8 +1,7 @@
 #pragma once
-// The front end's menu frame while no match is shown: a stand-in front page (the
-// title, a line saying what comes next, Start match and Quit) and the key sheet.
-
-#include <string_view>
+// The front end's frame while no match is shown: the page of `menu_page` (the
+// home page, the Singleplayer page, the Multiplayer page or the Settings page),
+// the key sheet, the keyboard's Tab step and, once Quit was chosen, the farewell.
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
@@ -13,10 +12,9 @@ class Context;
 
 namespace wq::hud {
 
-inline constexpr std::string_view FRONT_PAGE_TITLE = "Velmora";
-inline constexpr std::string_view FRONT_PAGE_LINE = "A quick match against the bots";
-inline constexpr std::string_view FRONT_PAGE_START = "Start match";
-inline constexpr std::string_view FRONT_PAGE_QUIT = "Quit";
+// The front end's pages are one narrow column at every width: the home page's
+// column width.
+inline constexpr f32 HOME_COLUMN_WIDTH = 440;
 
 void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions);
 

@@ -143,6 +143,9 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
     hud.front_end_shown = true;
     HudActions actions;
     run_menu_frame(ctx, hud, env.seconds, actions);
+    // The settings page's full-screen switch, as over a match.
+    if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
+      actions.push_back(hud_action::SetFullScreen{*full});
     *env.actions = std::move(actions);
     return;
   }

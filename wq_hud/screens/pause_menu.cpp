@@ -25,6 +25,7 @@ constexpr f32 MENU_WIDTH = 288;
 constexpr f32 ROW_HEIGHT = 46;  // a button and the space under it
 constexpr f32 NOTICE_SECONDS = 5.0f;
 constexpr u8 PAUSE_MENU_KEY_SHEET_PANEL = 4;
+constexpr u8 PAUSE_MENU_SETTINGS_SHEET = 5;
 
 constexpr std::string_view PLAY_ON_HOVER = "Play on past the win. The result stands; the war does not stop.";
 constexpr std::string_view SURRENDER_HOVER =
@@ -155,7 +156,10 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
         close_menu(hud, speed, actions);
         break;
       case PauseEntry::ModeRules: refuse(hud, "How this mode works", now); break;
-      case PauseEntry::Settings: refuse(hud, "The settings sheet", now); break;
+      case PauseEntry::Settings:
+        hud.open_panel = PAUSE_MENU_SETTINGS_SHEET;
+        close_menu(hud, speed, actions);
+        break;
       case PauseEntry::Leave:
         close_menu(hud, speed, actions);
         actions.push_back(hud_action::LeaveMatch{});

@@ -9,6 +9,7 @@
 #include "wq_hud/frame/frame.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
+#include "wq_hud/menus/home.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"
@@ -276,7 +277,7 @@ TEST_F(HudPanels, TheMenuOnlyDrawsTheFrontPageAtZoomOne) {
       });
     EXPECT_EQ(zoom, c.zoom);
     EXPECT_EQ(widget(WidgetType::Button, PAUSE_LABEL) != nullptr, c.clock);
-    EXPECT_EQ(widget(WidgetType::Button, "Start match") != nullptr, c.menu);
+    EXPECT_EQ(widget(WidgetType::Button, DOOR_SINGLE) != nullptr, c.menu);
   }
 }
 

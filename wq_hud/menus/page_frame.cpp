@@ -1,0 +1,129 @@
+#include "wq_hud/menus/page_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "wq_hud/settings/panel.h"
+#include "wq_hud/settings/rows.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/scroll_area.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 PAGE_AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 PAGE_LINE = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 PAGE_FILL = ui::Color32::from_rgb(16, 20, 32);
+constexpr ui::Color32 PAGE_PALE = ui::Color32::from_rgb(196, 204, 222);
+
+// The panel box of the two pages under the heading, `height` high; the body
+// and the footer drawn into it.
+struct PageBox {
+  ui::Rect panel;
+  ui::Rect body;
+  ui::Rect footer;
+};
+PageBox page_box(ui::Ui& ui, f32 height) {
+  const ui::Rect full = ui.max_rect();
+  const f32 width = page_panel_width(full.width());
+  const f32 footer_h = page_footer_height(ui.ctx().screen_rect().height());
+  const f32 left = (full.min.x + full.max.x) / 2 - width / 2;
+  const f32 top = cursor_y_of(ui);
+  const ui::Rect panel{{left, top}, {left + width, top + height}};
+  ui.advance_cursor_after_rect(panel);
+  const ui::BoxStyle style{.stroke = {1.5f, PAGE_LINE},
+                           .margin = {24, 24},
+                           .fill = PAGE_FILL,
+                           .corner_radius = 14,
+                           .sheen_colour = PAGE_AMBER,
+                           .sheen = false};
+  ui::paint_panel_box(style, ui.painter(), panel);
+  const f32 s = panel.max.y - 16 - footer_h - 10.5f;
+  ui.painter().line_segment({panel.min.x + 1, s}, {panel.max.x - 1, s}, {1, PAGE_LINE});
+  return {panel, ui::Rect{{panel.min.x + 20, panel.min.y + 16}, {panel.max.x - 8, s - 8}},
+          ui::Rect{{panel.min.x + 20, s}, {panel.max.x - 8, panel.max.y - 16}}};
+}
+
+// The heading over the panel's left edge, then the room down to 74 points
+// under the top.
+void page_top(ui::Ui& ui, std::string_view heading) {
+  const ui::Rect full = ui.max_rect();
+  const f32 left = (full.min.x + full.max.x) / 2 - page_panel_width(full.width()) / 2;
+  ui::Ui head = ui.child_ui(ui::Rect{{left, cursor_y_of(ui)}, {full.max.x, full.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  page_heading(head, heading);
+  ui.advance_cursor_after_rect(head.min_rect());
+  ui.add_space(12);
+  const f32 want = ui.max_rect().min.y + 74 - cursor_y_of(ui);
+  if (want > 0) ui.add_space(space_q(want));
+}
+
+// The footer's Back control (Esc too) returns to the home page.
+void back_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud) {
+  ui::Ui row = ui.child_ui(footer, ui::Layout::left_to_right(ui::Align::Center));
+  const ui::ButtonSpec back{.label = std::string(PAGE_BACK), .size = ui::button_size::MinWidth{96, 40}};
+  const bool clicked = ui::lit_button(row, back).clicked();
+  if (clicked || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) hud.menu_page = 0;
+}
+
+// The panel's height on a page whose body has no height of its own: down to
+// 8 points above the bottom, at least the header and 120.
+f32 filling_height(const ui::Ui& ui) {
+  const f32 h = page_header_height(ui.ctx().screen_rect().height());
+  return std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), h + 120);
+}
+
+}  // namespace
+
+f32 page_panel_width(f32 ui_width) {
+  return std::max(std::min(std::clamp(ui_width - 64, 960.0f, 1240.0f), ui_width - 16), 320.0f);
+}
+f32 page_header_height(f32 viewport_height) { return viewport_height >= 800 ? 82.0f : 78.0f; }
+f32 page_footer_height(f32 viewport_height) { return viewport_height >= 800 ? 48.0f : 44.0f; }
+usize settings_page_columns(f32 ui_width) { return ui_width >= 1200 ? 2 : 1; }
+
+void page_heading(ui::Ui& ui, std::string_view text) {
+  ui.add_space(22);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(24), PAGE_AMBER)).ui(ui);
+}
+
+void settings_page(ui::Ui& ui, Hud& hud) {
+  page_top(ui, SETTINGS_HEADING);
+  // The match set-up's panel sets the shared height when it comes; until then
+  // the panel reaches down the page.
+  const PageBox box = page_box(ui, filling_height(ui));
+  const usize columns = settings_page_columns(ui.max_rect().width());
+  ui::vertical_scroll_area(ui, box.body, ui.id().with("settings_body"),
+                           [&](ui::Ui& body) { settings_panel(body, hud, columns); });
+  back_footer(ui, box.footer, hud);
+}
+
+void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
+  page_top(ui, SINGLE_HEADING);
+  const PageBox box = page_box(ui, filling_height(ui));
+  ui::Ui body = ui.child_ui(box.body, ui::Layout::top_down(ui::Align::Min));
+  ui::Label(ui::LayoutJob::simple_singleline("A quick match against the bots", ui::body_font(15), PAGE_PALE)).ui(body);
+  body.add_space(16);
+  const ui::ButtonSpec start{.label = "Start match", .size = ui::button_size::Compact{40}, .kind = ui::ButtonKind::Primary};
+  if (ui::lit_button(body, start).clicked())
+    actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
+  back_footer(ui, box.footer, hud);
+}
+
+void multiplayer_page(ui::Ui& ui, Hud& hud) {
+  page_top(ui, "MULTIPLAYER");
+  const PageBox box = page_box(ui, filling_height(ui));
+  ui::Ui body = ui.child_ui(box.body, ui::Layout::top_down(ui::Align::Min));
+  ui::Label(ui::LayoutJob::simple_singleline("The Multiplayer page is not available yet", ui::body_font(15), PAGE_PALE))
+      .ui(body);
+  back_footer(ui, box.footer, hud);
+}
+
+}  // namespace wq::hud

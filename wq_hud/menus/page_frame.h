@@ -1,0 +1,40 @@
+#pragma once
+// The shared frame of the front end's Singleplayer and Settings pages: the page
+// heading at the top left, one centred panel box whose width follows the
+// window, the body and a footer row under a separator line; and the Settings
+// page in it.
+
+#include <string_view>
+
+#include "wq_hud/action.h"
+#include "wq_hud/hud.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr std::string_view SETTINGS_HEADING = "SETTINGS";
+inline constexpr std::string_view SINGLE_HEADING = "SINGLEPLAYER";
+inline constexpr std::string_view PAGE_BACK = "Back";
+
+// The panel's width for a UI W wide: max(min(clamp(W - 64, 960, 1240), W - 16), 320).
+f32 page_panel_width(f32 ui_width);
+// Header 82 and footer 48 on a viewport at least 800 high, else 78 and 44.
+f32 page_header_height(f32 viewport_height);
+f32 page_footer_height(f32 viewport_height);
+// Two columns of settings from a UI 1200 wide, else one.
+usize settings_page_columns(f32 ui_width);
+
+// The page heading: 22 points of space, then the heading.
+void page_heading(ui::Ui& ui, std::string_view text);
+
+// The Settings page (the front end's page 3) over the whole UI.
+void settings_page(ui::Ui& ui, Hud& hud);
+
+// The Singleplayer page: the quick match against the bots until the match
+// set-up page comes, in the same frame.
+void single_page(ui::Ui& ui, Hud& hud, HudActions& actions);
+
+// The Multiplayer page is not there yet: a line that says so and Back.
+void multiplayer_page(ui::Ui& ui, Hud& hud);
+
+}  // namespace wq::hud

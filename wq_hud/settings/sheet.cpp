@@ -1,0 +1,78 @@
+#include "wq_hud/settings/sheet.h"
+
+#include <algorithm>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/settings/panel.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/scroll_area.h"
+
+namespace wq::hud {
+
+namespace {
+constexpr ui::Color32 SETTINGS_SHEET_FILL = ui::Color32::from_rgb(16, 20, 32);
+constexpr ui::Color32 SETTINGS_SHEET_EDGE = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 SETTINGS_SHEET_AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 SETTINGS_SHEET_PALE = ui::Color32::from_rgb(196, 204, 222);
+constexpr f32 SETTINGS_SHEET_MARGIN = 24;
+constexpr f32 SETTINGS_TITLE_ROW = 52;
+}  // namespace
+
+SheetSize settings_sheet_size(u8 layout_class, f32 content_width, f32 content_height, std::optional<f32> phone_scale) {
+  if (layout_class == 1 || layout_class == 2) {
+    const f32 c = 60 * phone_scale.value_or(1.0f);
+    return {560, std::max(content_height - 24 - c - 40, 200.0f), 1};
+  }
+  const bool wide = content_width >= 1500;
+  return {wide ? 1052.0f : 572.0f, std::max(content_height - 140, 200.0f), wide ? usize{2} : usize{1}};
+}
+
+bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::string_view title,
+                          std::string_view subtitle, const SheetSize& size) {
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make(id)};
+  const ui::Rect screen = ctx.screen_rect();
+  const f32 width = std::min(size.width, screen.width());
+  const f32 height = std::min(size.max_height, screen.height());
+  const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
+  ui::Ui ui(ctx, layer, layer.id, sheet);
+  // The sheet is the interface's: a click on it is not a click on the world.
+  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
+  const ui::BoxStyle box{.stroke = {1.5f, SETTINGS_SHEET_EDGE},
+                         .margin = {SETTINGS_SHEET_MARGIN, SETTINGS_SHEET_MARGIN},
+                         .fill = SETTINGS_SHEET_FILL,
+                         .corner_radius = 14,
+                         .sheen_colour = SETTINGS_SHEET_AMBER,
+                         .sheen = false};
+  ui::paint_panel_box(box, ui.painter(), sheet);
+  const ui::Rect inner = sheet.shrink(SETTINGS_SHEET_MARGIN);
+
+  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + SETTINGS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), SETTINGS_SHEET_AMBER)).ui(head);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(subtitle), ui::body_font(13), SETTINGS_SHEET_PALE)).ui(head);
+  ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + 32}}, ui::Layout::right_to_left(ui::Align::Center));
+  const ui::ButtonSpec close{.label = std::string(SHEET_CLOSE), .size = ui::button_size::Compact{28}};
+  const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");
+  const bool closing = r.clicked();
+  if (closing) ctx.surrender_focus(r.id());
+
+  const ui::Rect body{{inner.min.x, inner.min.y + SETTINGS_TITLE_ROW + 8}, inner.max};
+  ui::vertical_scroll_area(ui, body, layer.id.with("settings_scroll"),
+                           [&](ui::Ui& content) { settings_panel(content, hud, size.columns); });
+  return closing;
+}
+
+bool settings_sheet(ui::Context& ctx, Hud& hud) {
+  const ui::Rect content = ctx.screen_rect();
+  const std::optional<f32> phone = hud.layout_class == 2 ? hud.touch_scale : std::nullopt;
+  const SheetSize size = settings_sheet_size(hud.layout_class, content.width(), content.height(), phone);
+  return settings_sheet_frame(ctx, hud, "settings", SETTINGS_SHEET_TITLE, SETTINGS_SHEET_SUBTITLE, size);
+}
+
+bool settings_window(ui::Context& ctx, Hud& hud) { return settings_sheet(ctx, hud); }
+
+}  // namespace wq::hud

@@ -1,0 +1,35 @@
+#pragma once
+// The themed slider: a whole number inside a closed range, edited by a minus
+// and a plus step button (repeating while held) and a track with a gold fill
+// and a round knob, the value with its unit at the right end.
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "wq_ui/gui/ui.h"
+
+namespace wq::ui {
+
+struct SliderSpec {
+  std::optional<f32> scale;  // present: sized for touch
+  std::string_view label;    // part of the slider's id
+  std::string_view unit;     // right after the value, may be empty
+  u32 min = 0;
+  u32 max = 0;
+  u32 step = 1;
+};
+
+// The two step buttons claimed at their squares under the slider's id
+// ("minus", "plus"); their responses.
+std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled);
+// One step button's face: a minus or a plus sign, dim when it cannot step.
+void paint_step_button(Painter& painter, Rect rect, bool minus, bool can_step, bool hovered);
+
+// The slider over the ui's available width (at least 164; 204 x scale on
+// touch), 40 high (48 x scale on touch). `value` is clamped into the range;
+// the response is marked changed when the value differs from the one given in.
+// A minimum above the maximum is a broken invariant of the caller.
+Response themed_slider(Ui& ui, u32& value, const SliderSpec& spec);
+
+}  // namespace wq::ui

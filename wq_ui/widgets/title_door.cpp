@@ -1,0 +1,119 @@
+#include "wq_ui/widgets/title_door.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/text_fit.h"
+
+namespace wq::ui {
+
+namespace {
+
+constexpr Color32 OPEN_FILL = Color32::from_rgb(30, 37, 54);
+constexpr Color32 OPEN_FILL_LIT = Color32::from_rgb(46, 56, 80);
+constexpr Color32 DANGER_FILL = Color32::from_rgb(75, 48, 62);
+constexpr Color32 DANGER_FILL_LIT = Color32::from_rgb(102, 55, 66);
+constexpr Color32 LOCKED_FILL = Color32::from_rgb(20, 24, 34);
+constexpr Color32 PALE = Color32::from_rgb(196, 204, 222);
+constexpr f32 LIGHT_SECONDS = 0.08f;
+
+f64 to_linear(u8 c) {
+  const f64 x = c / 255.0;
+  return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+}
+u8 from_linear(f64 x) {
+  x = std::clamp(x, 0.0, 1.0);
+  const f64 s = x <= 0.0031308 ? x * 12.92 : 1.055 * std::pow(x, 1.0 / 2.4) - 0.055;
+  return static_cast<u8>(std::clamp(std::round(s * 255.0), 0.0, 255.0));
+}
+
+}  // namespace
+
+Color32 blend_linear(Color32 a, Color32 b, f32 t) {
+  const f64 k = std::clamp(static_cast<f64>(t), 0.0, 1.0);
+  auto mix = [&](u8 x, u8 y) { return from_linear((1 - k) * to_linear(x) + k * to_linear(y)); };
+  return Color32::from_rgb(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
+}
+
+DoorPaint door_paint(bool open, bool danger, bool hovered, f32 light) {
+  if (!open) return {LOCKED_FILL, RIM, DIM_TEXT, DIM_TEXT};
+  if (danger) return {blend_linear(DANGER_FILL, DANGER_FILL_LIT, light), WARNING_RED, LIGHT_TEXT, WARNING_RED};
+  return {blend_linear(OPEN_FILL, OPEN_FILL_LIT, light), hovered ? PALE : RIM, LIGHT_TEXT, LIGHT_TEXT};
+}
+
+Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 scale, bool compact, bool danger) {
+  Context& ctx = ui.ctx();
+  const bool open = spec.open != 0;
+  const Id id = Id::make("title_door").with(spec.title);
+  const Response response = ui.interact(rect, id, open ? Sense::click() : Sense{true, false, false});
+  const bool hot = open && (response.hovered() || response.is_pointer_button_down_on());
+  const f32 light = ctx.animate_bool_with_time(id.with("lit"), hot, LIGHT_SECONDS);
+  const f32 l = touch ? scale : 1.0f;
+  const DoorPaint look = door_paint(open, danger, hot, light);
+
+  Painter& p = ui.painter();
+  const BoxStyle box{.stroke = {1.5f, look.stroke},
+                     .margin = {12 * l, 12 * l},
+                     .fill = look.fill,
+                     .corner_radius = 10 * l,
+                     .sheen_colour = AMBER,
+                     .kind = 3,
+                     .sheen = false};
+  paint_panel_box(box, p, rect);
+  auto title = ctx.layout_no_wrap(std::string(spec.title), display_font(16 * l), look.title);
+
+  if (!touch) {
+    const f32 x0 = rect.min.x, cy = rect.center().y;
+    draw_icon(p, Rect{{x0 + 16, cy - 12}, {x0 + 40, cy + 12}}, spec.icon, look.icon);
+    std::shared_ptr<const Galley> line;
+    f32 t = 0;
+    if (open) {
+      line = elided_line_galley(ctx, spec.subtitle, body_font(12), std::max(1.0f, rect.max.x - x0 - 96));
+      t = line->size().y;
+    } else {
+      t = coming_soon_pill_size(ctx, false, 1).y;
+    }
+    const f32 top = cy - (title->size().y + 4 + t) / 2;
+    p.galley({x0 + 56, top}, title, look.title);
+    const f32 below = top + title->size().y + 4;
+    if (open) {
+      p.galley_with_override({x0 + 56, below}, line, PALE);
+      draw_icon(p, Rect::from_center_size({rect.max.x - 24, cy}, {16, 16}), IconKind::ChevronRight, DIM_TEXT);
+    } else {
+      paint_tag_pill(p, x0 + 56, below + t / 2, spec.subtitle, false, 1);
+    }
+  } else {
+    const f32 cx = rect.center().x;
+    const f32 side = 32 * scale;
+    const f32 icon_top = rect.min.y + (compact ? 8 : 12) * scale;
+    draw_icon(p, Rect::from_min_size({cx - side / 2, icon_top}, {side, side}), spec.icon, look.icon);
+    const f32 title_top = icon_top + side + 4 * scale;
+    p.galley({cx - title->size().x / 2, title_top}, title, look.title);
+    const f32 below = title_top + title->size().y + 2 * scale;
+    const f32 room = std::max(1.0f, rect.width() - 16 * scale);
+    if (open && compact) {
+      auto line = elided_line_galley(ctx, spec.subtitle, body_font(13 * scale), room);
+      p.galley_with_override({cx - line->size().x / 2, below}, line, PALE);
+    } else if (open) {
+      LayoutJob job = LayoutJob::simple(std::string(spec.subtitle), body_font(13 * scale), PALE, room);
+      job.wrap.max_rows = 2;
+      job.halign = Align::Center;
+      auto lines = ctx.layout(std::move(job));
+      p.galley({cx - lines->size().x / 2, below}, lines, PALE);
+    } else {
+      const Vec2 pill = coming_soon_pill_size(ctx, true, scale);
+      paint_tag_pill(p, cx - pill.x / 2, below + pill.y / 2, spec.subtitle, true, scale);
+    }
+  }
+
+  response.widget_info(WidgetInfo::labeled(WidgetType::Button, open, std::string(spec.title)));
+  paint_focus_ring(ui, response, rect, 10 * l, touch, scale, spec.title, false);
+  return response;
+}
+
+}  // namespace wq::ui
