@@ -5,6 +5,8 @@
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_hud/cards/realm_card.h"
+#include "wq_hud/cards/structure_card.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/corners.h"
@@ -373,12 +375,17 @@ void touch_bar_and_prompts(Frame& f) {
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
 }
 
-void realm_card(Frame& f) { mark(f, "23"); }
+// The local realm's card: everywhere but the phone layout, where the phone
+// sheet shows it while it holds the local realm's page.
+void realm_card(Frame& f) {
+  mark(f, "23");
+  if (!f.phone()) realm_card_window(f.ctx, f.hud, f.in, f.actions);
+}
 
+// A selection past the unit list or on a dead slot shows no card.
 void structure_card(Frame& f) {
   mark(f, "24");
-  if (f.in.selected_unit && *f.in.selected_unit >= f.match.units.size())
-    panic("the HUD's selected unit is not a unit of the match");
+  hud::structure_card(f.ctx, f.hud, f.in, f.actions);
 }
 
 void jam_static(Frame& f) { mark(f, "25"); }
