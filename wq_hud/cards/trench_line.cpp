@@ -28,7 +28,11 @@ std::optional<std::string_view> compass_word(i64 post_x, i64 post_y, i64 other_x
   const f32 dx = static_cast<f32>(other_x - post_x);
   const f32 dy = static_cast<f32>(other_y - post_y);
   if (std::sqrt(dx * dx + dy * dy) < 0.5f) return std::nullopt;
-  const f32 sector = std::round(std::atan2(dy, dx) / (std::numbers::pi_v<f32> / 4));
+  return compass_word_at(std::atan2(dy, dx));
+}
+
+std::string_view compass_word_at(f32 angle) {
+  const f32 sector = std::round(angle / (std::numbers::pi_v<f32> / 4));
   const i32 s = ((static_cast<i32>(sector) % 8) + 8) % 8;
   return COMPASS[s];
 }
