@@ -201,7 +201,8 @@ std::string path_display_name(u8 kind) {
 std::string_view path_goal_line(u8 kind) { return row_of(kind).goal; }
 
 std::string path_price_text(const sim::Match& m, u16 realm, u8 kind) {
-  const f64 p = sim::pick_price(m, realm, pick_of(kind));
+  // A realm outside the lists pays the plain price.
+  const f64 p = sim::pick_price(m, realm < m.players.size() ? realm : 0, pick_of(kind));
   if (plays_with(m, realm, Culture::Usa) && sim::pick_building(pick_of(kind)) == UnitKind::DefensePost)
     return thousands(ui::format_trimmed_number(p / 1000));
   return game::format_compact_number(p);
