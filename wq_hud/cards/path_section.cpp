@@ -42,12 +42,12 @@ constexpr u32 AIRLIFT_REACH = 200;
 
 u32 seconds_up(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 
-std::string clock_up(u32 ticks) {
+std::string path_clock(u32 ticks) {
   const u32 s = seconds_up(ticks);
   return fmt::format("{}:{:02}", s / 60, s % 60);
 }
 
-u32 ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
+u32 path_ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
 
 // The path state's line for another realm's building: "{}: fitting, a plain {} for {}",
 // "{}: cold under a tarp for {}", or what the live path is.
@@ -138,10 +138,10 @@ PathState path_state_of(const sim::Match& m, u32 slot) {
   const sim::Unit& u = m.units[slot];
   PathState st;
   st.kind = u.kind;
-  if (const sim::LitCharge* c = sim::lit_charge_at(m, u.tile)) st.fuse = ticks_until(c->at, m.tick);
+  if (const sim::LitCharge* c = sim::lit_charge_at(m, u.tile)) st.fuse = path_ticks_until(c->at, m.tick);
   if (const sim::PickEntry* e = sim::pick_on(m, u.tile); e != nullptr && e->building == sim::unit_id_of(m, slot)) {
     st.entry = PathState::Entry{e->kind, e->changed, e->active_at};
-    st.ticks_to_live = ticks_until(e->active_at, m.tick);
+    st.ticks_to_live = path_ticks_until(e->active_at, m.tick);
   }
   st.research_met = sim::pick_research_met(m, u.owner, u.kind);
   st.camp_on_trial = sim::trial_camp_of(m, slot).has_value();
@@ -221,8 +221,8 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
 
 // ---- the path lines
 
-std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", clock_up(ticks)); }
-std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", clock_up(ticks)); }
+std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", path_clock(ticks)); }
+std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", path_clock(ticks)); }
 std::string exchange_text(u32 levels, u32 count) {
   return fmt::format("Exchange +{} gold/s, levels {} of {}", game::format_compact_number(levels * 60.0 * 10.0),
                      std::min<u32>({levels, count, sim::CITY_PATH_LEVEL_CAP}), sim::CITY_PATH_LEVEL_CAP);
@@ -252,7 +252,7 @@ void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathSt
   const sim::Unit& u = m.units[slot];
   // The effect lines of the path and the watched projects' list come with the path panels.
   if (const std::optional<u32> mend = cracked_until(m, u.tile))
-    ui::ladder_label(ui, cracked_text(ticks_until(*mend, m.tick)), PATH_RED);
+    ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), PATH_RED);
   if (!st.entry) return;
   if (u.kind == UnitKind::Airport && st.entry->pick == PickKind::Airlift && st.ticks_to_live == 0) {
     if (drop_in_the_air(m, u.owner)) {

@@ -26,7 +26,7 @@ using sim::UnitKind;
 constexpr f32 HEIGHT_SWAY = 4.0f;
 constexpr ui::Color32 CARD_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 constexpr u8 ORBIT_SHEET = 3;
-constexpr f32 CARD_WIDTH = 300;
+constexpr f32 SELECTED_CARD_WIDTH = 336;  // the columns leave 360 for the card and its frame
 
 }  // namespace
 
@@ -145,14 +145,14 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
       ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle, CARD_ACCENT, [&](ui::Ui& ui) {
         // The card is as wide as its column and takes at most the room under the columns.
         const ui::Pos2 at = ui.available_rect_before_wrap().min;
-        ui::Ui body = ui.child_ui(ui::Rect{at, {at.x + CARD_WIDTH, at.y + room}}, ui::Layout::top_down());
+        ui::Ui body = ui.child_ui(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y + room}}, ui::Layout::top_down());
         if (family == CardFamily::Wanderburg) {
           wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, *slot, own), actions);
         } else {
           building_card(body, {.match = m, .slot = *slot, .hud = hud, .input = in, .actions = actions, .own = own,
                                .demolish_unit = *slot});
         }
-        ui.advance_cursor_after_rect(body.min_rect().union_with(ui::Rect{at, {at.x + CARD_WIDTH, at.y}}));
+        ui.advance_cursor_after_rect(body.min_rect().union_with(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y}}));
       });
   store_card_height(hud.structure_card_height, rect.height());
 }

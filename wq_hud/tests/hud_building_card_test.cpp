@@ -29,7 +29,7 @@ using ui::WidgetType;
 constexpr ui::Color32 CARD_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr ui::Color32 CARD_WHITE = ui::Color32::from_rgb(242, 244, 248);
 
-u32 tile_at(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+u32 card_tile(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
 
 sim::UnitData::Structure& structure(sim::Match& m, u32 slot) { return *m.units[slot].data.get_if<sim::UnitData::Structure>(); }
 
@@ -99,7 +99,7 @@ TEST_F(BuildingCardDrawn, TheStagedCardsShowTheirTexts) {
     std::vector<std::string> shown;
     std::vector<std::string> absent;
   };
-  const auto at = [](sim::Match& m, u32 x) { return tile_at(m, x, 50); };
+  const auto at = [](sim::Match& m, u32 x) { return card_tile(m, x, 50); };
   const Case cases[] = {
       {"own city", [&](sim::Match& m) { return sim::testing::put_structure(m, 1, UnitKind::City, at(m, 20)); },
        {"CITY", "LV 1", "POP CAP", "+250K", "Demolish"}, {"Zug's"}},
@@ -196,7 +196,7 @@ TEST_F(BuildingCardDrawn, TheStagedCardsShowTheirTexts) {
 
 TEST_F(BuildingCardDrawn, TheCampComesBeforeTheHubAndEndsAtZero) {
   m_.tick = 900;
-  const u32 s = sim::testing::put_structure(m_, 1, UnitKind::DefensePost, tile_at(m_, 20, 50));
+  const u32 s = sim::testing::put_structure(m_, 1, UnitKind::DefensePost, card_tile(m_, 20, 50));
   m_.beachhead_camps.push_back({.unit = sim::unit_id_of(m_, s), .tile = m_.units[s].tile, .ends = 755, .realm = 1});
   m_.air->airheads.push_back({.owner = 1, .victim = 2, .tile = m_.units[s].tile, .post = sim::unit_id_of(m_, s)});
   const BuildingCardModel card = building_card_model(m_, s);
@@ -209,14 +209,14 @@ TEST_F(BuildingCardDrawn, TheCampComesBeforeTheHubAndEndsAtZero) {
 // Colours and footnotes the log does not carry, from the card's model.
 TEST(BuildingCardModel, FiguresTurnRedWhenEmpty) {
   sim::Match m = test_support::three_named_realms();
-  const u32 silo = sim::testing::put_structure(m, 1, UnitKind::MissileSilo, tile_at(m, 20, 50));
+  const u32 silo = sim::testing::put_structure(m, 1, UnitKind::MissileSilo, card_tile(m, 20, 50));
   BuildingCardModel card = building_card_model(m, silo);
   ASSERT_GE(card.rows.size(), 2u);
   EXPECT_EQ(card.rows[0].label, "WARHEADS");
   EXPECT_EQ(card.rows[0].colour, CARD_RED);
   EXPECT_EQ(card.rows[0].icon, 4);
   // A reactor of the owner's silences the footnote.
-  sim::testing::put_structure(m, 1, UnitKind::Reactor, tile_at(m, 40, 50));
+  sim::testing::put_structure(m, 1, UnitKind::Reactor, card_tile(m, 40, 50));
   EXPECT_FALSE(building_card_model(m, silo).footnote);
 
   // Doomsday: ATOM first with the icon; a silo with warheads keeps WARHEADS without one.
@@ -230,7 +230,7 @@ TEST(BuildingCardModel, FiguresTurnRedWhenEmpty) {
   EXPECT_EQ(card.rows[1].icon, ui::NO_ICON);
   EXPECT_EQ(card.rows[1].colour, CARD_WHITE);
 
-  const u32 sam = sim::testing::put_structure(m, 1, UnitKind::SamLauncher, tile_at(m, 60, 50));
+  const u32 sam = sim::testing::put_structure(m, 1, UnitKind::SamLauncher, card_tile(m, 60, 50));
   m.tick = 100;
   structure(m, sam).reloads = {150};
   card = building_card_model(m, sam);
@@ -241,7 +241,7 @@ TEST(BuildingCardModel, FiguresTurnRedWhenEmpty) {
   EXPECT_EQ(card.rows[0].colour, CARD_WHITE);
   EXPECT_FALSE(card.footnote) << "all launchers ready and no cooldown";
 
-  const u32 lab = sim::testing::put_structure(m, 1, UnitKind::Laboratory, tile_at(m, 80, 50));
+  const u32 lab = sim::testing::put_structure(m, 1, UnitKind::Laboratory, card_tile(m, 80, 50));
   card = building_card_model(m, lab);
   EXPECT_EQ(card.footnote, "Labs idle");
   EXPECT_EQ(card.footnote_colour, CARD_RED);
@@ -249,7 +249,7 @@ TEST(BuildingCardModel, FiguresTurnRedWhenEmpty) {
 
 TEST(BuildingCardModel, AKindWithoutRowsHasNoneAndNoTopic) {
   sim::Match m = test_support::three_named_realms();
-  const u32 airport = sim::testing::put_structure(m, 1, UnitKind::Airport, tile_at(m, 20, 50));
+  const u32 airport = sim::testing::put_structure(m, 1, UnitKind::Airport, card_tile(m, 20, 50));
   const BuildingCardModel card = building_card_model(m, airport);
   EXPECT_TRUE(card.rows.empty());
   EXPECT_FALSE(card.footnote);
@@ -259,7 +259,7 @@ TEST(BuildingCardModel, AKindWithoutRowsHasNoneAndNoTopic) {
 }
 
 TEST_F(BuildingCardDrawn, TheLevelUpButtonOrdersOneBuildAndExplainsItself) {
-  const u32 city = sim::testing::put_structure(m_, 1, UnitKind::City, tile_at(m_, 20, 50), 3, 1);
+  const u32 city = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 20, 50), 3, 1);
   structure(m_, city).ready_at = m_.tick + 30;
   selected_ = city;
   frames(3);
@@ -277,7 +277,7 @@ TEST_F(BuildingCardDrawn, TheLevelUpButtonOrdersOneBuildAndExplainsItself) {
 }
 
 TEST_F(BuildingCardDrawn, ARefusedLevelUpShowsTheRefusalAndOrdersNothing) {
-  const u32 city = sim::testing::put_structure(m_, 1, UnitKind::City, tile_at(m_, 20, 50));
+  const u32 city = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 20, 50));
   m_.players[1].gold = 0;
   selected_ = city;
   frames(3);
@@ -301,7 +301,7 @@ TEST(LevelUpRow, TheWaitOfAQueuedLevel) {
 }
 
 TEST_F(BuildingCardDrawn, ASupplyHubsLevelIsRefused) {
-  const u32 s = sim::testing::put_structure(m_, 1, UnitKind::DefensePost, tile_at(m_, 20, 50));
+  const u32 s = sim::testing::put_structure(m_, 1, UnitKind::DefensePost, card_tile(m_, 20, 50));
   m_.air->airheads.push_back({.owner = 1, .victim = 2, .tile = m_.units[s].tile, .post = sim::unit_id_of(m_, s)});
   selected_ = s;
   frames(3);
@@ -309,8 +309,8 @@ TEST_F(BuildingCardDrawn, ASupplyHubsLevelIsRefused) {
 }
 
 TEST_F(BuildingCardDrawn, DemolishAsksTwiceAndOrdersBeforeClearing) {
-  const u32 a = sim::testing::put_structure(m_, 1, UnitKind::City, tile_at(m_, 20, 50));
-  const u32 b = sim::testing::put_structure(m_, 1, UnitKind::City, tile_at(m_, 40, 50));
+  const u32 a = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 20, 50));
+  const u32 b = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 40, 50));
   selected_ = a;
   frames(3);
   click(WidgetType::Button, "Demolish");
@@ -346,7 +346,7 @@ TEST_F(BuildingCardDrawn, DemolishAsksTwiceAndOrdersBeforeClearing) {
 }
 
 TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
-  selected_ = sim::testing::put_structure(m_, 1, UnitKind::Reactor, tile_at(m_, 20, 50));
+  selected_ = sim::testing::put_structure(m_, 1, UnitKind::Reactor, card_tile(m_, 20, 50));
   frames(3);
   EXPECT_TRUE(widget(WidgetType::Label, "NEXT WARHEAD"));
   EXPECT_TRUE(widget(WidgetType::Label, "CYCLE"));
