@@ -182,6 +182,18 @@ TEST_F(WindowBuildingCard, AReactorsCardQueuesALevelAndACityIsDemolished) {
   EXPECT_TRUE(hover);
   shot(fs::path(WQ_ASSETS_DIR).parent_path() / "building_card_city.png");
 
+  // T opens the path choice of the City's kind with the research panel; T again closes the panel.
+  push_key(SDL_SCANCODE_T, true);
+  push_key(SDL_SCANCODE_T, false);
+  steps(2);
+  EXPECT_EQ(w().hud.open_panel, 2);
+  ASSERT_TRUE(w().hud.path_chooser);
+  EXPECT_EQ(w().hud.path_chooser->kind, static_cast<u8>(UnitKind::City));
+  push_key(SDL_SCANCODE_T, true);
+  push_key(SDL_SCANCODE_T, false);
+  steps(2);
+  EXPECT_EQ(w().hud.open_panel, 0);
+
   press("Demolish");
   steps(1);
   w().paused = true;

@@ -46,12 +46,10 @@ void upgrade_selected(WindowState& w) {
   if (!slot || *slot >= s.match.units.size()) return;
   const sim::Unit& u = s.match.units[*slot];
   if (!u.alive || u.owner != *s.local_realm) return;
-  // As the card's level-up button: a refused level orders nothing.
-  if (sim::is_building_kind(u.kind)) {
-    if (!sim::upgrade_refusal(s.match, u.owner, u.tile)) queue_order(w, act::Build{u.kind, u.tile});
-  } else if (u.kind == UnitKind::Fortress) {
+  if (sim::is_building_kind(u.kind))
+    queue_order(w, act::Build{u.kind, u.tile});
+  else if (u.kind == UnitKind::Fortress)
     queue_order(w, act::RefitFortress{*slot});
-  }
 }
 
 // T over an own building whose realm has fixed no path for its kind opens the

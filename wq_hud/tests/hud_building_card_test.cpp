@@ -10,11 +10,13 @@
 #include "wq_hud/frame/run.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_sim/picks.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/theme.h"
@@ -360,6 +362,45 @@ TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
   const auto* select = std::get_if<ha::Select>(&actions_[0]);
   ASSERT_TRUE(select);
   EXPECT_FALSE(select->unit);
+}
+
+TEST_F(BuildingCardDrawn, ThePathButtonOpensTheChoiceOfTheKind) {
+  const u32 a = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 20, 50));
+  const u32 b = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 40, 50));
+  hud_.path_confirm = Hud::PathConfirm{.tiles = {m_.units[a].tile}, .price = 1000, .unit = a, .pick = 6};
+  selected_ = a;
+  frames(3);
+  EXPECT_TRUE(hud_.path_confirm) << "made for this very building";
+  click(WidgetType::Button, "Choose a path for this building");
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* choose = std::get_if<ha::ChoosePath>(&actions_[0]);
+  ASSERT_TRUE(choose);
+  EXPECT_EQ(choose->kind, static_cast<u8>(UnitKind::City));
+  EXPECT_EQ(hud_.open_panel, 2);
+  // Another own building drops the confirmation made for the first.
+  hud_.open_panel = 0;
+  selected_ = b;
+  frames(2);
+  EXPECT_FALSE(hud_.path_confirm);
+}
+
+TEST_F(BuildingCardDrawn, AFixedPathNamesTheKindAndShowsItsState) {
+  const u32 lab = sim::testing::put_structure(m_, 1, UnitKind::Laboratory, card_tile(m_, 20, 50));
+  m_.realm_rules[1].picks[*sim::building_slot(UnitKind::Laboratory)] = static_cast<u8>(sim::PickKind::Observatory);
+  selected_ = lab;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Research choice: Observatory \u00b7 on every Lab"));
+  EXPECT_FALSE(widget(WidgetType::Button, "Choose a path for this building"));
+
+  // Another realm's fitted Scorched Earth shows its summary; its fuse burns.
+  const u32 post = sim::testing::put_structure(m_, 2, UnitKind::DefensePost, card_tile(m_, 150, 50));
+  sim::testing::fit(m_, post, sim::PickKind::Scorched);
+  m_.picks[m_.units[post].tile].active_at = m_.tick + 35;
+  m_.lit_charges[m_.units[post].tile] = sim::LitCharge{.at = m_.tick + 55};
+  selected_ = post;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Fuse lit \u00b7 blows in 6 s"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Scorched Earth: fitting, a plain post for 4 s"));
 }
 
 }  // namespace
