@@ -269,11 +269,35 @@ void BM_FrontEndSettingsPage(benchmark::State& state) {
 }
 
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
+
+// The same frame with a Reactor of the local realm selected: its building card
+// with the header, the figure tiles and the level-up row.
+void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  u32 tile = 0;
+  for (u32 t = 0; t < match.tile_owner.size(); ++t)
+    if (match.tile_owner[t] == 1) {
+      tile = t;
+      break;
+    }
+  sim::UnitData::Structure reactor;
+  reactor.level = 2;
+  const u32 slot = static_cast<u32>(match.units.size());
+  match.units.push_back(sim::Unit{reactor, slot, tile, 1, true, sim::UnitKind::Reactor});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.selected_unit = slot;
+  time_hud_frames(state, hud, input, {1280, 720});
+}
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsBuildingCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -460,6 +460,23 @@ struct Hud {
   // ---- the Wanderburg card
   std::optional<u32> scuttle_confirm;  // the unit id whose scuttling waits for its second click
   std::map<u16, LastShot> last_shots;  // by shooting realm
+  // The selected structure's card.
+  std::optional<u32> demolish_armed;      // the structure slot whose demolish waits for its second click
+  struct PathSheet {
+    bool open = false;
+    u32 unit = 0;     // the building slot it is open for
+    u8 chosen = 255;  // the path chosen in it, 255 none
+  };
+  PathSheet path_sheet;
+  struct PathConfirm {
+    std::vector<u32> tiles;
+    f64 price = 0;
+    u32 unit = 0;  // the building slot it was made for
+    u8 pick = 255;
+  };
+  std::optional<PathConfirm> path_confirm;
+  std::optional<u32> pinned_wanderburg;   // a Wanderburg slot the card stays on
+  std::map<u32, f32> recent_damage;       // by unit slot: the health share before the latest hit
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

@@ -340,6 +340,15 @@ void remap_rails(Match& match, std::span<const u32> remap) {
   }
 }
 
+u32 train_bays(const Match& match, u32 tile) {
+  const Unit* u = unit_on_tile(match, tile);
+  if (u == nullptr || !u->alive || u->kind != UnitKind::Factory) return 0;
+  const auto* s = u->data.get_if<UnitData::Structure>();
+  if (s != nullptr && s->pending != 0) return 0;
+  const u32 level = std::max(s != nullptr ? s->level : 1u, 1u);
+  return level + (part3_pick_live(match, tile, PickKind::FreightHub) ? 1 : 0);
+}
+
 f64 arms_train_troops(const Match& match, u16 realm) {
   const Culture culture = realm_culture(match, realm);
   const f64 base = culture == Culture::NorthKorea ? 8'500.0 : 10'000.0;

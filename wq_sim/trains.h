@@ -33,6 +33,11 @@ u32 city_rails_at(const Match& match, u16 realm, u32 factory);
 // rail whose station went is taken up.
 void remap_rails(Match& match, std::span<const u32> remap);
 
+// The train bays of the Factory on the tile: one per finished level (at least
+// one) and one more with a live Freight Hub; 0 while it is going up or when no
+// Factory stands there. Each bay sends one train per departure.
+u32 train_bays(const Match& match, u32 tile);
+
 // The troops an Arms Works train of the realm carries.
 f64 arms_train_troops(const Match& match, u16 realm);
 

@@ -11,6 +11,7 @@
 #include "wq_app/window/world.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/air/airlift.h"
+#include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/clicks/cable_mode.h"

@@ -14,6 +14,7 @@
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/space.h"
 
 namespace wq::app {
@@ -49,6 +50,19 @@ void upgrade_selected(WindowState& w) {
     queue_order(w, act::Build{u.kind, u.tile});
   else if (u.kind == UnitKind::Fortress)
     queue_order(w, act::RefitFortress{*slot});
+}
+
+// T over an own building whose realm has fixed no path for its kind opens the
+// path choice of that kind with the research panel, as the card's button does.
+void choose_path_of_selected(WindowState& w) {
+  if (!w.session || !w.session->local_realm) return;
+  const MatchSession& s = *w.session;
+  const std::optional<u32> slot = s.controls.selected_unit;
+  if (!slot || *slot >= s.match.units.size()) return;
+  const sim::Unit& u = s.match.units[*slot];
+  if (!u.alive || u.owner != *s.local_realm || sim::kind_picks_in_match(s.match, u.kind)[0] == sim::NO_BYTE) return;
+  if (sim::realm_pick_choice(s.match, u.owner, u.kind) != sim::NO_BYTE) return;
+  path_pick_allowed(w.hud.path_chooser, s.match, u.owner, static_cast<u8>(u.kind));
 }
 
 void sound_key(WindowState& w) {
@@ -183,6 +197,7 @@ bool key_pressed(WindowState& w, u32 c) {
   switch (row->kind) {
     case hud::KeyKind::Panel:
       if (row->argument == 4 || in_play(w)) w.hud.open_panel = w.hud.open_panel == row->argument ? 0 : row->argument;
+      if (row->argument == 2 && w.hud.open_panel == 2 && in_play(w)) choose_path_of_selected(w);
       return false;
     case hud::KeyKind::Command: {
       const auto cmd = static_cast<hud::KeyCommand>(row->argument);

@@ -13,6 +13,7 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
@@ -116,7 +117,11 @@ bool gotthard_lost(const sim::Match& m, u16 realm) {
   return !m.spawn_phase && !sim::stronghold_of(m, realm);
 }
 
-void culture_chip_sigil(ui::Painter&, const ui::Rect&, u8, ui::Color32) {}
+void culture_chip_sigil(ui::Painter& painter, const ui::Rect& rect, u8 culture, ui::Color32 colour) {
+  std::vector<ui::Shape> shapes;
+  ui::paint_culture_sigil(shapes, rect, culture, colour);
+  painter.extend(std::move(shapes));
+}
 
 std::optional<std::string> culture_chip_row(ui::Ui& ui, const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return std::nullopt;

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/card_line.h"
 
 namespace wq::sim {
 struct Match;
 }
 
 namespace wq::hud {
-
-// One line of the card in its colour.
-struct CardLine {
-  std::string text;
-  std::array<u8, 3> colour{};
-  friend bool operator==(const CardLine&, const CardLine&) = default;
-};
 
 // An outsider's growth in troops a minute: from the land it took, of its own,
 // and back from its home.

@@ -7,11 +7,13 @@
 #include "wq_base/panic.h"
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/cards/wanderburg_card.h"
+#include "wq_hud/cards/structure_card.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/frame/toasts.h"
 #include "wq_hud/marks/start_zones.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
@@ -359,17 +361,37 @@ void phone_strip(Frame& f) {
 
 // ---- the rest of the match HUD
 
-void toasts(Frame& f) { mark(f, "19"); }
+void toasts(Frame& f) {
+  mark(f, "19");
+  draw_toasts(f.ctx, f.hud, f.in, f.anchor_colour);
+}
 // The net banner comes with the online screens.
 void net_banner_and_message_bar(Frame& f) {
   mark(f, "20");
+  draw_net_banner(f.ctx, f.hud, f.in.start_view != nullptr, f.actions);
   msgbar_frame(f.ctx, f.hud, f.in, f.actions);
 }
-void pause_vote_requests_hand(Frame& f) { mark(f, "21"); }
 
-// The touch bar comes later; the click prompt says what the next click does.
+// The pause vote and the requests sit 12 below the lowest of the top boxes.
+void pause_vote_requests_hand(Frame& f) {
+  mark(f, "21");
+  Hud& hud = f.hud;
+  f32 top = std::max(hud.realm_panel_bottom, hud.top_right_stack.max.y);
+  if (hud.msgbar_rect) top = std::max(top, hud.msgbar_rect->max.y);
+  if (hud.research_chip_rect) top = std::max(top, hud.research_chip_rect->max.y);
+  top = std::max(0.0f, top + 12);
+  pause_vote_card(f.ctx, hud, f.in, top, f.actions);
+  const f32 left = hud.columns.realm_card_room > 0 ? 384.0f : 12.0f;
+  f32 right = hud.columns.right_left;
+  if (hud.phone_layout && hud.phone_sheet) right = hud.phone_sheet->min.x;
+  requests_window(f.ctx, hud, f.in, top, left, right, f.actions);
+  culture_hand(f.ctx, hud, f.in, f.actions);
+}
+
+// The click prompt says what the next click does.
 void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
+  touch_bar(f.ctx, f.hud, f.in, f.actions);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
   // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
@@ -382,12 +404,11 @@ void realm_card(Frame& f) {
   if (!f.phone()) realm_card_window(f.ctx, f.hud, f.in, f.actions);
 }
 
+// A selection past the unit list or on a dead slot shows no card.
 void structure_card(Frame& f) {
   mark(f, "24");
-  if (f.in.selected_unit && *f.in.selected_unit >= f.match.units.size())
-    panic("the HUD's selected unit is not a unit of the match");
-  if (f.in.selected_unit && f.match.units[*f.in.selected_unit].kind == sim::UnitKind::Fortress)
-    wanderburg_card_window(f.ctx, f.hud, f.in, *f.in.selected_unit, f.actions);
+  if (f.phone() && f.hud.phone_selected_unit == f.in.selected_unit) phone_structure_window(f.ctx, f.hud, f.in, f.actions);
+  hud::structure_card(f.ctx, f.hud, f.in, f.actions);
 }
 
 void jam_static(Frame& f) { mark(f, "25"); }

@@ -50,6 +50,7 @@ ui::Response section_heading(ui::Ui& ui, std::string_view text, ui::Color32 tone
   ui.painter().rect_stroke_inside(rect, ui::CornerRadius::same(6), ui::Stroke{1, c});
   auto g = ctx.layout_no_wrap(std::string(text), display_font(11), c);
   paint_galley_at(ui.painter(), {rect.min.x + 8, rect.center().y - g->size().y / 2}, g, c);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, ui.is_enabled(), std::string(text)));
   return response;
 }
 

@@ -1,0 +1,326 @@
+#include "wq_hud/cards/path_section.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/art/kind_emblem.h"
+#include "wq_hud/cards/card_helpers.h"
+#include "wq_hud/cards/path_texts.h"
+#include "wq_hud/cards/trench_line.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/stronghold.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+using sim::PickKind;
+using sim::UnitKind;
+
+constexpr ui::Color32 PATH_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 PATH_LIGHT = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 PATH_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr u32 CRACK_MEND_TICKS = 1800;
+constexpr u8 AIM_AIRLIFT = 9;
+constexpr u32 AIRLIFT_REACH = 200;
+
+u32 seconds_up(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
+
+std::string path_clock(u32 ticks) {
+  const u32 s = seconds_up(ticks);
+  return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+u32 path_ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
+
+// The path state's line for another realm's building: "{}: fitting, a plain {} for {}",
+// "{}: cold under a tarp for {}", or what the live path is.
+std::string path_summary_line(const PathState& st) {
+  const PathState::Entry& e = *st.entry;
+  const std::string name = path_display_name(static_cast<u8>(e.pick));
+  const std::string left = fmt::format("{} s", seconds_up(st.ticks_to_live));
+  if (st.ticks_to_live > 0 && e.captured) return fmt::format("{}: cold under a tarp for {}", name, left);
+  if (st.ticks_to_live > 0)
+    return fmt::format("{}: fitting, a plain {} for {}", name, building_word(sim::pick_building(e.pick)), left);
+  return path_live_text(e.pick, st.mark_ii);
+}
+
+void fixed_path_row(ui::Ui& ui, const sim::Match& m, const sim::Unit& u, const PathState& st, ui::Color32 colour) {
+  auto [rect, resp] = ui.allocate_exact_size({20, 20}, ui::Sense::hover());
+  path_emblem(ui.painter(), rect, st.entry->pick, colour);
+  const ui::Response label = ui::ladder_label(ui, path_summary_line(st), colour);
+  ui::hover_text_owned(label, path_description(static_cast<u8>(st.entry->pick), m, u.owner));
+}
+
+void status_line(ui::Ui& ui, const PathState& st) {
+  if (const std::optional<StatusLine> line = path_status_text(st)) ui::ladder_label(ui, line->text, line->colour);
+}
+
+}  // namespace
+
+// ---- texts
+
+std::string_view short_building_name(UnitKind kind) {
+  switch (kind) {
+    case UnitKind::City: return "City";
+    case UnitKind::Port: return "Port";
+    case UnitKind::DefensePost: return "Defense Post";
+    case UnitKind::MissileSilo: return "Silo";
+    case UnitKind::SamLauncher: return "SAM";
+    case UnitKind::Factory: return "Factory";
+    case UnitKind::Airport: return "Airport";
+    case UnitKind::Laboratory: return "Lab";
+    default: return "building";
+  }
+}
+
+std::string_view building_word(UnitKind kind) {
+  switch (kind) {
+    case UnitKind::City: return "city";
+    case UnitKind::Port: return "port";
+    case UnitKind::MissileSilo: return "silo";
+    case UnitKind::SamLauncher: return "SAM";
+    case UnitKind::Factory: return "factory";
+    case UnitKind::Airport: return "airport";
+    case UnitKind::Laboratory: return "lab";
+    default: return "post";
+  }
+}
+
+std::string fuse_text(u32 ticks) { return fmt::format("Fuse lit \u00b7 blows in {} s", seconds_up(ticks)); }
+
+std::string fitting_text(PickKind pick, u32 ticks) {
+  return fmt::format("{} fitting, {} s \u00b7 a plain {} until then", path_display_name(static_cast<u8>(pick)),
+                     seconds_up(ticks), building_word(sim::pick_building(pick)));
+}
+
+std::string path_live_text(PickKind pick, bool mark_ii) {
+  return fmt::format("{}{} is live", path_display_name(static_cast<u8>(pick)), mark_ii ? " Mark II" : "");
+}
+
+std::string captured_path_text(PickKind pick, u32 ticks) {
+  return fmt::format("Captured {}: it is yours now. Cold for {} s.", path_display_name(static_cast<u8>(pick)),
+                     seconds_up(ticks));
+}
+
+std::optional<StatusLine> path_status_text(const PathState& st) {
+  if (!st.research_met) return std::nullopt;
+  if (st.fuse) return StatusLine{fuse_text(*st.fuse), PATH_RED};
+  if (st.camp_on_trial) return StatusLine{"A camp on trial takes no path", PATH_DIM};
+  if (!st.entry) {
+    const std::string_view word = building_word(st.kind);
+    return StatusLine{st.under_construction ? fmt::format("Choose now \u00b7 fitted once the {} is up", word)
+                                            : fmt::format("No path yet \u00b7 a plain {}", word),
+                      PATH_DIM};
+  }
+  if (st.ticks_to_live > 0 && st.entry->captured) return std::nullopt;
+  if (st.ticks_to_live > 0) return StatusLine{fitting_text(st.entry->pick, st.ticks_to_live), PATH_LIGHT};
+  return StatusLine{path_live_text(st.entry->pick, st.mark_ii), PATH_LIGHT};
+}
+
+PathState path_state_of(const sim::Match& m, u32 slot) {
+  const sim::Unit& u = m.units[slot];
+  PathState st;
+  st.kind = u.kind;
+  if (const sim::LitCharge* c = sim::lit_charge_at(m, u.tile)) st.fuse = path_ticks_until(c->at, m.tick);
+  if (const sim::PickEntry* e = sim::pick_on(m, u.tile); e != nullptr && e->building == sim::unit_id_of(m, slot)) {
+    st.entry = PathState::Entry{e->kind, e->changed, e->active_at};
+    st.ticks_to_live = path_ticks_until(e->active_at, m.tick);
+  }
+  st.research_met = sim::pick_research_met(m, u.owner, u.kind);
+  st.camp_on_trial = sim::trial_camp_of(m, slot).has_value();
+  const auto* s = u.data.get_if<sim::UnitData::Structure>();
+  st.under_construction = s != nullptr && s->level == 0;
+  st.mark_ii = u.kind == UnitKind::DefensePost && sim::has_research(m, u.owner, sim::TechId::Fortification);
+  return st;
+}
+
+// ---- the section
+
+void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bool own, HudActions& actions) {
+  const sim::Match& m = *input.match;
+  const sim::Unit& u = m.units[slot];
+  const UnitKind k = u.kind;
+  const bool phone = hud.layout_class == 2;
+  const bool touch = hud.touch_scale.has_value();
+  const f32 scale = hud.touch_scale.value_or(1.0f);
+
+  if (sim::kind_picks_in_match(m, k)[0] == sim::NO_BYTE) {
+    if (own && phone) {
+      heritage_path_button(ui, hud, m, slot);
+    } else {
+      path_chooser_rows(ui, hud, input, slot, own, actions);
+    }
+    return;
+  }
+  const PathState st = path_state_of(m, slot);
+
+  if (own) {
+    if (hud.path_confirm && hud.path_confirm->unit != slot) hud.path_confirm.reset();
+    if (st.entry && st.entry->captured && st.ticks_to_live > 0)
+      ui::ladder_label(ui, captured_path_text(st.entry->pick, st.ticks_to_live), PATH_DIM);
+    const u8 fixed = sim::realm_pick_choice(m, u.owner, k);
+    if (fixed == sim::NO_BYTE) {
+      const ui::Response b = ui::lit_button(ui, {.label = "Choose a path for this building",
+                                                 .hotkey = "T",
+                                                 .size = ui::button_size::Standard{}});
+      ui::hover_text(b, "One path for every building of this kind, now and later.");
+      if (b.clicked()) {
+        hud.open_panel = 2;
+        actions.push_back(hud_action::ChoosePath{static_cast<u8>(k)});
+      }
+      if (st.research_met) status_line(ui, st);
+      building_path_lines(ui, m, slot, st, touch, scale);
+    } else {
+      icon_note_row(ui, fmt::format("Research choice: {} \u00b7 on every {}", path_display_name(fixed),
+                                    short_building_name(k)));
+      status_line(ui, st);
+      building_path_lines(ui, m, slot, st, touch, scale);
+      airlift_drop_button(ui, hud, m, slot, st.ticks_to_live);
+    }
+    if (phone) {
+      heritage_path_button(ui, hud, m, slot);
+    } else {
+      path_chooser_rows(ui, hud, input, slot, true, actions);
+    }
+    trench_line(ui, m, slot);
+    return;
+  }
+
+  if (st.fuse) ui::ladder_label(ui, fuse_text(*st.fuse), PATH_RED);
+  if (st.entry) {
+    const bool live = st.ticks_to_live == 0;
+    const ui::Color32 colour = !live ? PATH_DIM : st.entry->pick == PickKind::Scorched ? PATH_RED : PATH_LIGHT;
+    const f32 height = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop()).interact_height;
+    const ui::Rect row{ui.available_rect_before_wrap().min,
+                       {ui.available_rect_before_wrap().max.x, ui.available_rect_before_wrap().min.y + height}};
+    ui.allocate_ui_at_rect(row, [&](ui::Ui& area) {
+      area.horizontal([&](ui::Ui& r) { fixed_path_row(r, m, u, st, colour); });
+    });
+  }
+  if (k == UnitKind::Factory || k == UnitKind::Laboratory) building_path_lines(ui, m, slot, st, touch, scale);
+  path_chooser_rows(ui, hud, input, slot, false, actions);
+  trench_line(ui, m, slot);
+}
+
+// ---- the path lines
+
+std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", path_clock(ticks)); }
+std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", path_clock(ticks)); }
+std::string exchange_text(u32 levels, u32 count) {
+  return fmt::format("Exchange +{} gold/s, levels {} of {}", game::format_compact_number(levels * 60.0 * 10.0),
+                     std::min<u32>({levels, count, sim::CITY_PATH_LEVEL_CAP}), sim::CITY_PATH_LEVEL_CAP);
+}
+
+std::optional<u32> cracked_until(const sim::Match& m, u32 tile) {
+  const auto it = m.blast_marks.find(tile);
+  if (it == m.blast_marks.end()) return std::nullopt;
+  return it->second + CRACK_MEND_TICKS;
+}
+
+bool drop_in_the_air(const sim::Match& m, u16 owner) {
+  return std::any_of(m.air->drop_records.begin(), m.air->drop_records.end(),
+                     [&](const sim::AirliftFlight& f) { return f.owner == owner; });
+}
+
+std::optional<u32> next_drop_tick(const sim::Match& m, u32 tile, u16 owner) {
+  std::optional<u32> at;
+  if (const auto it = m.air->airport_reloads.find(tile); it != m.air->airport_reloads.end() && it->second > m.tick)
+    at = it->second;
+  if (const auto it = m.air->realm_drop_ready.find(owner); it != m.air->realm_drop_ready.end() && it->second > m.tick)
+    at = std::max(at.value_or(0), it->second);
+  return at;
+}
+
+void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathState& st, bool /*touch*/, f32 /*scale*/) {
+  const sim::Unit& u = m.units[slot];
+  // The effect lines of the path and the watched projects' list come with the path panels.
+  if (const std::optional<u32> mend = cracked_until(m, u.tile))
+    ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), PATH_RED);
+  if (!st.entry) return;
+  if (u.kind == UnitKind::Airport && st.entry->pick == PickKind::Airlift && st.ticks_to_live == 0) {
+    if (drop_in_the_air(m, u.owner)) {
+      ui::ladder_label(ui, "drop in the air", PATH_LIGHT);
+    } else if (const std::optional<u32> at = next_drop_tick(m, u.tile, u.owner)) {
+      ui::ladder_label(ui, next_drop_text(*at - m.tick), PATH_LIGHT);
+    }
+  } else if (u.kind == UnitKind::City && st.entry->pick == PickKind::Garrison) {
+    ui::ladder_label(ui,
+                     fmt::format("Garrison levels counting {} of {}",
+                                 std::min(sim::count_running_picks(m, u.owner, PickKind::Garrison), sim::CITY_PATH_LEVEL_CAP),
+                                 sim::CITY_PATH_LEVEL_CAP),
+                     PATH_LIGHT);
+  } else if (u.kind == UnitKind::City && st.entry->pick == PickKind::Exchange) {
+    const u32 count = sim::count_running_picks(m, u.owner, PickKind::Exchange);
+    ui::ladder_label(ui, exchange_text(std::min(count, sim::CITY_PATH_LEVEL_CAP), count), PATH_LIGHT);
+  }
+}
+
+// ---- the airlift drop button
+
+void toggle_airlift_aim(Hud& hud, u32 tile) {
+  if (hud.aim_mode == AIM_AIRLIFT && hud.chosen_airport == tile) {
+    hud.aim_mode = 0;
+    hud.chosen_airport.reset();
+  } else {
+    hud.aim_mode = AIM_AIRLIFT;
+    hud.chosen_airport = tile;
+  }
+  hud.airlift_preview.reset();
+}
+
+std::optional<std::string> airlift_button_label(const sim::Match& m, u32 slot, u32 ticks_to_live) {
+  const sim::Unit& u = m.units[slot];
+  if (u.kind != UnitKind::Airport || !sim::has_research(m, u.owner, sim::TechId::JetAge) || ticks_to_live != 0 ||
+      !sim::part3_pick_live(m, u.tile, PickKind::Airlift))
+    return std::nullopt;
+  if (drop_in_the_air(m, u.owner)) return std::string("Airlift \u00b7 drop in the air");
+  if (const std::optional<u32> at = next_drop_tick(m, u.tile, u.owner))
+    return fmt::format("Airlift \u00b7 {}", next_drop_text(*at - m.tick));
+  return std::string("Airlift");
+}
+
+void airlift_drop_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, u32 ticks_to_live) {
+  const std::optional<std::string> label = airlift_button_label(m, slot, ticks_to_live);
+  if (!label) return;
+  const sim::Unit& u = m.units[slot];
+  const bool ready = *label == "Airlift";
+  const bool aiming_here = hud.aim_mode == AIM_AIRLIFT && hud.chosen_airport == u.tile;
+  const ui::ButtonKind kind = !ready ? ui::ButtonKind::Muted : aiming_here ? ui::ButtonKind::Primary : ui::ButtonKind::Plain;
+  const ui::Response r = ui::lit_button(ui, {.label = *label, .size = ui::button_size::Standard{}, .kind = kind});
+  ui::hover_text_owned(r, fmt::format("Aim a drop at enemy land within {} tiles of this airport. It takes the attack "
+                                      "slider's share.",
+                                      AIRLIFT_REACH));
+  if (!ready || !r.clicked()) return;
+  toggle_airlift_aim(hud, u.tile);
+  if (hud.layout_class == 2) hud.phone_selected_unit = slot;
+}
+
+// ---- places other screens fill
+
+void path_emblem(ui::Painter& painter, const ui::Rect& rect, sim::PickKind pick, ui::Color32 colour) {
+  paint_kind_emblem(painter, rect, pick, colour);
+}
+void path_chooser_rows(ui::Ui& /*ui*/, Hud& /*hud*/, const HudInput& /*input*/, u32 /*slot*/, bool /*own*/,
+                       HudActions& /*actions*/) {}
+void heritage_path_button(ui::Ui& /*ui*/, Hud& /*hud*/, const sim::Match& /*match*/, u32 /*slot*/) {}
+void heritage_path_sheet(ui::Ui& /*ui*/, Hud& /*hud*/, const HudInput& /*input*/, u32 /*slot*/, HudActions& /*actions*/) {}
+
+}  // namespace wq::hud

@@ -1,0 +1,318 @@
+// The building card's parts as plain values: the building queries, the path
+// section's texts and status line, the path lines and the airlift button, the
+// trench line and its compass words, the structure card's family and figures,
+// and the toolkit's header fit rule and chip button face.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "wq_hud/cards/building_queries.h"
+#include "wq_hud/cards/path_section.h"
+#include "wq_hud/cards/structure_card.h"
+#include "wq_hud/cards/trench_line.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/trench.h"
+#include "wq_ui/widgets/card_header.h"
+
+namespace wq::hud {
+namespace {
+
+using sim::PickKind;
+using sim::UnitKind;
+
+u32 parts_tile(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+
+sim::Unit structure_unit(u32 level, u32 cooldown, std::vector<u32> reloads) {
+  sim::Unit u;
+  u.kind = UnitKind::SamLauncher;
+  u.data = sim::UnitData::Structure{.level = level, .cooldown_until = cooldown, .reloads = std::move(reloads)};
+  return u;
+}
+
+TEST(BuildingQueries, ReadyShots) {
+  struct Case {
+    std::string_view name;
+    sim::Unit unit;
+    u32 now, extra, ready;
+  };
+  sim::Unit post;
+  post.data = sim::UnitData::Fortress{};
+  const Case cases[] = {
+      {"level 0 counts as 1", structure_unit(0, 0, {}), 100, 0, 1},
+      {"cooldown ending now is over", structure_unit(2, 100, {}), 100, 0, 2},
+      {"cooldown still running", structure_unit(2, 101, {}), 100, 0, 0},
+      {"a reload ending now no longer runs", structure_unit(2, 0, {100, 120}), 100, 0, 1},
+      {"more reloads than launchers", structure_unit(1, 0, {150, 160, 170}), 100, 0, 0},
+      {"extra launchers", structure_unit(2, 0, {150}), 100, 1, 2},
+      {"no structure", post, 100, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ready_shots(c.unit, c.now, c.extra), c.ready) << c.name;
+  EXPECT_EQ(nonzero_or_one(0), 1u);
+  EXPECT_EQ(nonzero_or_one(7), 7u);
+}
+
+TEST(BuildingQueries, ShotsStatusAndTheNextShot) {
+  EXPECT_EQ(shots_status_text(structure_unit(1, 0, {}), 100, 0), "ready");
+  EXPECT_EQ(shots_status_text(structure_unit(1, 0, {131}), 100, 0), "reloading 4s");
+  EXPECT_EQ(shots_status_text(structure_unit(3, 0, {}), 100, 0), "all 3 shots ready");
+  EXPECT_EQ(shots_status_text(structure_unit(3, 0, {160, 121}), 100, 0), "1 of 3 shots ready \u00b7 next in 3s");
+  // With no launcher ready and the cooldown running, the cooldown's end counts.
+  EXPECT_EQ(next_shot_seconds(structure_unit(1, 145, {120}), 100, 0), 5u);
+  EXPECT_FALSE(next_shot_seconds(structure_unit(2, 0, {}), 100, 0));
+}
+
+TEST(BuildingQueries, AKindInPlay) {
+  sim::Match m = test_support::three_named_realms();
+  EXPECT_TRUE(building_kind_in_play(m, UnitKind::DefensePost));
+  EXPECT_FALSE(building_kind_in_play(m, UnitKind::Reactor));
+  m.settings.part3_off.factory_lab = true;
+  EXPECT_FALSE(building_kind_in_play(m, UnitKind::Factory));
+  // A Polish realm's heritage path sits on a Factory.
+  m.players[2].culture = sim::Culture::Poland;
+  EXPECT_TRUE(building_kind_in_play(m, UnitKind::Factory));
+  m.settings.part3_off.heritage = true;
+  EXPECT_FALSE(building_kind_in_play(m, UnitKind::Factory));
+}
+
+TEST(PathSection, Texts) {
+  EXPECT_EQ(fuse_text(5), "Fuse lit \u00b7 blows in 1 s");
+  EXPECT_EQ(fuse_text(10), "Fuse lit \u00b7 blows in 1 s");
+  EXPECT_EQ(fuse_text(11), "Fuse lit \u00b7 blows in 2 s");
+  EXPECT_EQ(fitting_text(PickKind::Garrison, 95), "Garrison fitting, 10 s \u00b7 a plain city until then");
+  EXPECT_EQ(path_live_text(PickKind::Bastion, true), "Bastion Mark II is live");
+  EXPECT_EQ(path_live_text(PickKind::Radar, false), "Radar Array is live");
+  EXPECT_EQ(captured_path_text(PickKind::Exchange, 40), "Captured Exchange: it is yours now. Cold for 4 s.");
+  EXPECT_EQ(short_building_name(UnitKind::Laboratory), "Lab");
+  EXPECT_EQ(short_building_name(UnitKind::MissileSilo), "Silo");
+  EXPECT_EQ(short_building_name(UnitKind::Reactor), "building");
+  EXPECT_EQ(building_word(UnitKind::Reactor), "post");
+}
+
+TEST(PathSection, TheStatusLine) {
+  struct Case {
+    std::string_view name;
+    PathState state;
+    std::optional<std::string> text;
+  };
+  const PathState::Entry live{PickKind::Bastion, false, 0};
+  const PathState::Entry captured{PickKind::Bastion, true, 0};
+  const Case cases[] = {
+      {"research not met, even with a fuse", {.fuse = 30, .research_met = false}, std::nullopt},
+      {"a fuse", {.fuse = 30, .research_met = true}, "Fuse lit \u00b7 blows in 3 s"},
+      {"a camp on trial", {.research_met = true, .camp_on_trial = true}, "A camp on trial takes no path"},
+      {"no path, being built",
+       {.research_met = true, .under_construction = true, .kind = UnitKind::Port},
+       "Choose now \u00b7 fitted once the port is up"},
+      {"no path", {.research_met = true, .kind = UnitKind::DefensePost}, "No path yet \u00b7 a plain post"},
+      {"captured and cold", {.entry = captured, .ticks_to_live = 50, .research_met = true}, std::nullopt},
+      {"captured and live", {.entry = captured, .ticks_to_live = 0, .research_met = true}, "Bastion is live"},
+      {"fitting", {.entry = live, .ticks_to_live = 11, .research_met = true}, "Bastion fitting, 2 s \u00b7 a plain post until then"},
+      {"live at Mark II", {.entry = live, .research_met = true, .mark_ii = true}, "Bastion Mark II is live"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<StatusLine> line = path_status_text(c.state);
+    ASSERT_EQ(line.has_value(), c.text.has_value()) << c.name;
+    if (line) {
+      EXPECT_EQ(line->text, *c.text) << c.name;
+    }
+  }
+}
+
+TEST(PathSection, MarkTwoOnlyOnAFortifiedPost) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 post = sim::testing::put_structure(m, 1, UnitKind::DefensePost, parts_tile(m, 20, 50));
+  const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 40, 50));
+  EXPECT_FALSE(path_state_of(m, post).mark_ii);
+  sim::testing::grant(m, 1, sim::TechId::Fortification);
+  EXPECT_TRUE(path_state_of(m, post).mark_ii);
+  EXPECT_FALSE(path_state_of(m, city).mark_ii);
+  // A path chosen for another building on the tile counts as none.
+  sim::testing::fit(m, post, PickKind::Bastion);
+  EXPECT_TRUE(path_state_of(m, post).entry);
+  m.picks[m.units[post].tile].building += 1000;
+  EXPECT_FALSE(path_state_of(m, post).entry);
+}
+
+TEST(PathLines, ClocksAndCounts) {
+  EXPECT_EQ(next_drop_text(601), "next drop 1:01");
+  EXPECT_EQ(next_drop_text(600), "next drop 1:00");
+  EXPECT_EQ(cracked_text(0), "cracked: mends in 0:00");
+  EXPECT_EQ(exchange_text(8, 11), "Exchange +4.8K gold/s, levels 8 of 8");
+  EXPECT_EQ(exchange_text(2, 2), "Exchange +1.2K gold/s, levels 2 of 8");
+}
+
+TEST(AirliftButton, StatesAndToggles) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 a = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 20, 50));
+  const u32 b = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 60, 50));
+  sim::testing::fit(m, a, PickKind::Airlift);
+  EXPECT_FALSE(airlift_button_label(m, a, 0)) << "no Jet Age";
+  sim::testing::grant(m, 1, sim::TechId::JetAge);
+  EXPECT_FALSE(airlift_button_label(m, a, 30)) << "still being fitted";
+  m.tick = 50;
+  EXPECT_EQ(airlift_button_label(m, a, 0), "Airlift");
+  m.air->airport_reloads[m.units[a].tile] = 100;
+  m.air->realm_drop_ready[1] = 400;
+  EXPECT_EQ(airlift_button_label(m, a, 0), "Airlift \u00b7 next drop 0:35");
+  m.air->drop_records.push_back({.owner = 1});
+  EXPECT_EQ(airlift_button_label(m, a, 0), "Airlift \u00b7 drop in the air");
+
+  Hud hud = new_hud({}, {}, false);
+  hud.airlift_preview = AirliftPreview{};
+  toggle_airlift_aim(hud, m.units[a].tile);
+  EXPECT_EQ(hud.aim_mode, 9);
+  EXPECT_EQ(hud.chosen_airport, m.units[a].tile);
+  EXPECT_FALSE(hud.airlift_preview);
+  toggle_airlift_aim(hud, m.units[b].tile);
+  EXPECT_EQ(hud.aim_mode, 9) << "another airport takes over the aim";
+  EXPECT_EQ(hud.chosen_airport, m.units[b].tile);
+  toggle_airlift_aim(hud, m.units[b].tile);
+  EXPECT_EQ(hud.aim_mode, 0);
+  EXPECT_FALSE(hud.chosen_airport);
+}
+
+TEST(TrenchLine, CompassWords) {
+  struct Case {
+    std::string_view name;
+    i64 dx, dy;
+    std::optional<std::string_view> word;
+  };
+  const Case cases[] = {
+      {"east", 20, 0, "east"},     {"north", 0, -20, "north"}, {"south", 0, 20, "south"},
+      {"west", -20, 0, "west"},    {"south-west", -7, 7, "south-west"}, {"the post itself", 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compass_word(100, 50, 100 + c.dx, 50 + c.dy), c.word) << c.name;
+  const f32 pi = std::numbers::pi_v<f32>;
+  EXPECT_EQ(compass_word_at(pi / 8), "south-east") << "half a sector rounds away from zero";
+  EXPECT_EQ(compass_word_at(-pi / 8), "north-east");
+  EXPECT_EQ(compass_word_at(pi), "west");
+  EXPECT_EQ(compass_word_at(-pi), "west");
+}
+
+TEST(TrenchLine, TheLinkTextAndItsCeiling) {
+  const std::vector<std::string_view> none;
+  const std::vector<std::string_view> two{"east", "north"};
+  EXPECT_EQ(trench_link_text(1, none, false, 6), "Linked: +1");
+  EXPECT_EQ(trench_link_text(2, two, false, 7), "Linked: +2 (east, north)");
+  EXPECT_EQ(trench_link_text(2, two, true, 9), "Linked: +2 (east, north) \u00b7 held to x9");
+  EXPECT_EQ(trench_help_text(),
+            "A trench digs itself between two posts of yours that carry a path, 18 to 45 tiles apart with no water "
+            "between them: +1 on each post's defence, at most 2 links a post, never past x9 (x10 at Mark II). Lose a "
+            "post and its lines are cut that instant.");
+
+  sim::Match m = test_support::three_named_realms();
+  const u32 a = sim::testing::put_structure(m, 1, UnitKind::DefensePost, parts_tile(m, 20, 50));
+  const u32 b = sim::testing::put_structure(m, 1, UnitKind::DefensePost, parts_tile(m, 40, 50));
+  sim::Trench t;
+  t.a = m.units[a].tile;
+  t.b = m.units[b].tile;
+  sim::set_post_links(m, {t});
+  EXPECT_EQ(trench_directions(m, m.units[a].tile), std::vector<std::string_view>{"east"});
+  EXPECT_EQ(trench_directions(m, m.units[b].tile), std::vector<std::string_view>{"west"});
+  // A plain post: 5 + 2 stays under 9; a Bastion: 7 + 2 reaches the ceiling, 8 + 2 at Mark II passes it.
+  EXPECT_EQ(trench_multiplier(m, a, 2).value, 7u);
+  EXPECT_FALSE(trench_multiplier(m, a, 2).capped);
+  sim::testing::fit(m, a, PickKind::Bastion);
+  EXPECT_EQ(trench_multiplier(m, a, 2).value, 9u);
+  EXPECT_FALSE(trench_multiplier(m, a, 2).capped);
+  sim::testing::grant(m, 1, sim::TechId::Fortification);
+  EXPECT_EQ(trench_multiplier(m, a, 2).value, 10u);
+  EXPECT_FALSE(trench_multiplier(m, a, 2).capped);
+  EXPECT_TRUE(trench_multiplier(m, a, 3).capped);
+}
+
+TEST(StructureCard, TheFamilyByKind) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 sat = sim::testing::put_satellite(m, 1, sim::SatKind::Laser, 20, 50);
+  const u32 foreign_sat = sim::testing::put_satellite(m, 2, sim::SatKind::Laser, 120, 50);
+  const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 40));
+  const u32 dead = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 40, 40));
+  m.units[dead].alive = false;
+  const u32 bad_leader = sim::testing::put_unit(m, 1, UnitKind::Leader, parts_tile(m, 60, 40), sim::UnitData::Structure{});
+  const u32 airport = sim::testing::put_structure(m, 1, UnitKind::Airport, parts_tile(m, 80, 40));
+  EXPECT_EQ(card_family(m, sat, 1), CardFamily::OwnSatellite);
+  EXPECT_EQ(card_family(m, foreign_sat, 1), CardFamily::Building);
+  EXPECT_EQ(card_family(m, city, 1), CardFamily::Building);
+  EXPECT_EQ(card_family(m, dead, 1), CardFamily::None);
+  EXPECT_EQ(card_family(m, bad_leader, 1), CardFamily::None);
+  EXPECT_EQ(card_family(m, static_cast<u32>(m.units.size()), 1), CardFamily::None);
+  EXPECT_EQ(card_family(m, airport, 1), CardFamily::Airport);
+  EXPECT_EQ(airport_level_figures(m, airport).level, 1u);
+  m.units[airport].data.get_if<sim::UnitData::Structure>()->level = 0;
+  EXPECT_EQ(airport_level_figures(m, airport).level, 1u);
+  EXPECT_EQ(airport_level_figures(m, airport).ten_times, 10u);
+}
+
+TEST(StructureCard, TheStoredHeight) {
+  f32 stored = 200;
+  EXPECT_FALSE(store_card_height(stored, 204));
+  EXPECT_EQ(stored, 200);
+  EXPECT_TRUE(store_card_height(stored, 204.5f));
+  EXPECT_EQ(stored, 204.5f);
+}
+
+TEST(StructureCard, StrongholdReach) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 keep = sim::testing::put_unit(m, 1, UnitKind::Stronghold, parts_tile(m, 50, 50), sim::UnitData::Stronghold{});
+  sim::AttackState near;
+  near.attacker = 2;
+  near.target = 1;
+  near.committed = 500;
+  near.front = sim::TileSet{parts_tile(m, 54, 50)};
+  sim::AttackState far = near;
+  far.front = sim::TileSet{parts_tile(m, 80, 50)};
+  m.attacks = {near, far};
+  StrongholdFigures f = stronghold_figures(m, keep);
+  EXPECT_EQ(f.reach, 40.0f);
+  EXPECT_EQ(f.attacks_near, 2u);
+  EXPECT_EQ(f.charges_left, 2u);
+  m.units[keep].data.get_if<sim::UnitData::Stronghold>()->keep = sim::KeepKind::Bunker;
+  m.units[keep].data.get_if<sim::UnitData::Stronghold>()->hits = 3;
+  f = stronghold_figures(m, keep);
+  EXPECT_EQ(f.reach, 5.0f);
+  EXPECT_EQ(f.attacks_near, 1u);
+  EXPECT_EQ(f.charges_left, 0u);
+}
+
+TEST(StructureCard, WanderburgHealthColour) {
+  const ui::Color32 green = ui::Color32::from_rgb(94, 227, 111);
+  const ui::Color32 amber = ui::Color32::from_rgb(235, 150, 60);
+  const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92);
+  EXPECT_EQ(wanderburg_health_colour(0.61f, std::nullopt), green);
+  EXPECT_EQ(wanderburg_health_colour(0.6f, std::nullopt), amber);
+  EXPECT_EQ(wanderburg_health_colour(0.31f, std::nullopt), amber);
+  EXPECT_EQ(wanderburg_health_colour(0.3f, std::nullopt), red);
+  EXPECT_EQ(wanderburg_health_colour(0.9f, 0.95f), red) << "a fresh hit";
+}
+
+TEST(CardHeader, TheFitRule) {
+  const ui::HeaderMeasure m{.spacing = 8, .title = 100, .level = 40, .chips = 60, .buttons = ui::header_button_room(8, false, 28)};
+  EXPECT_EQ(m.buttons, 80);
+  EXPECT_EQ(ui::header_button_room(8, true, 44), 112);
+  const f32 exact = m.buttons + m.chips + m.level + m.spacing + m.title;
+  EXPECT_TRUE(ui::header_fits(m, exact));
+  EXPECT_FALSE(ui::header_fits(m, exact - 1));
+}
+
+TEST(ChipButton, FaceColours) {
+  const ui::ChipButtonColours idle = ui::chip_button_colours(0, 1, 1);
+  EXPECT_FALSE(idle.outline);
+  EXPECT_EQ(idle.fill, ui::Color32::from_rgba_unmultiplied(0x1E, 0x25, 0x36, 230));
+  const ui::ChipButtonColours lit = ui::chip_button_colours(ui::CHIP_HOVERED, 1, 1);
+  EXPECT_EQ(lit.fill, ui::Color32::from_rgba_unmultiplied(0x2E, 0x38, 0x50, 230));
+  ASSERT_TRUE(lit.outline);
+  EXPECT_EQ(ui::chip_button_colours(ui::CHIP_PRESSED, 1, 1).outline, lit.outline);
+  EXPECT_EQ(ui::chip_button_colours(0, 1, 0).fill.a, 0) << "no fill fade";
+  const ui::ChipButtonColours hidden = ui::chip_button_colours(ui::CHIP_HOVERED, 0, 1);
+  EXPECT_EQ(hidden.text.a, 0);
+  EXPECT_EQ(hidden.outline->a, 0);
+}
+
+}  // namespace
+}  // namespace wq::hud

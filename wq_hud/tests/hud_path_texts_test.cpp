@@ -1,0 +1,161 @@
+// The words of the building paths: every path for a realm of each culture, with
+// and without Fortification, and the examples pinned word for word.
+#include <gtest/gtest.h>
+
+#include "wq_hud/cards/path_texts.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+
+namespace wq::hud {
+namespace {
+
+using sim::Culture;
+
+sim::Match cultured(Culture c, bool fortified, bool cultures = true) {
+  sim::Match m = test_support::three_named_realms();
+  m.settings.cultures = cultures;
+  m.players[1].culture = c;
+  if (fortified) sim::testing::grant(m, 1, sim::TechId::Fortification);
+  return m;
+}
+
+u8 k(sim::PickKind p) { return static_cast<u8>(p); }
+
+TEST(PathTexts, EveryPathForEveryCulture) {
+  const Culture cultures[] = {Culture::None,   Culture::Egypt, Culture::Poland,    Culture::Switzerland,
+                              Culture::Greece, Culture::Usa,   Culture::NorthKorea};
+  for (const Culture c : cultures) {
+    for (const bool fortified : {false, true}) {
+      const sim::Match m = cultured(c, fortified);
+      for (u8 kind = 0; kind < PATH_KIND_COUNT; ++kind) {
+        const std::string text = path_description(kind, m, 1);
+        const std::string where = fmt::format("culture {} fortified {} path {}", static_cast<int>(c), fortified, kind);
+        ASSERT_FALSE(text.empty()) << where;
+        EXPECT_EQ(text.find("{}"), std::string::npos) << where;
+        if (kind < 24) {
+          std::string goal(path_goal_line(kind));
+          for (char& ch : goal) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+          EXPECT_TRUE(text.starts_with(goal + "\n")) << where;
+        } else {
+          EXPECT_TRUE(path_goal_line(kind).empty()) << where;
+          EXPECT_TRUE(text.starts_with(path_display_name(kind).substr(0, 4))) << where << ": " << text;
+        }
+        EXPECT_FALSE(path_catalogue_text(kind, "1K").empty()) << where;
+      }
+    }
+  }
+}
+
+TEST(PathTexts, TheExamples) {
+  const sim::Match plain = cultured(Culture::None, false);
+  const std::string price = path_price_text(plain, 1, 0);
+  EXPECT_EQ(path_description(k(sim::PickKind::Bastion), plain, 1),
+            "HOLD GROUND\nBastion, " + price +
+                ", fitted in 8 s. A wall round the post: ground in its reach is x7 harder to take (a plain post: x5) and "
+                "x4 slower (x3).\nMark II (Fortification): x8, up to x10 with trench links, and a one-shot mine belt on "
+                "the outer 2 tiles of its reach: the first enemy attack to walk into it loses 5%; the belt is laid "
+                "again after 120 s with no enemy in reach.");
+
+  const sim::Match polish = cultured(Culture::Poland, false);
+  const std::string polish_price = path_price_text(polish, 1, 0);
+  EXPECT_EQ(path_description(k(sim::PickKind::Bastion), polish, 1),
+            "HOLD GROUND\nBastion, " + polish_price +
+                ", fitted in 8 s. A wall round the post: ground in its reach is x4 harder to take (a plain post: x3) and "
+                "x2.5 slower (x2).\nMark II (Fortification): x4.5, up to x5.5 with trench links, and a one-shot mine "
+                "belt on the outer 2 tiles of its reach: the first enemy attack to walk into it loses 5%; the belt is "
+                "laid again after 120 s with no enemy in reach.\nHussar Camp Mark II: your attacks in reach run 30% "
+                "faster, instead of 20%, with Fortification.");
+
+  const sim::Match polish_fort = cultured(Culture::Poland, true);
+  const std::string battery = path_description(k(sim::PickKind::Battery), polish_fort, 1);
+  EXPECT_EQ(battery, "SUPPORT YOUR FRONT\nBattery Mark II, " + path_price_text(polish_fort, 1, 1) +
+                         ", fitted in 8 s (you know Fortification). Guns on the post: they shoot every enemy attack on "
+                         "you whose front is in its reach (the nearest Battery alone), 0.75% of its troops a second and "
+                         "a shell every 10 s for 2.5%. Your attacks in reach: x1.3 \u2192 x1.43 with Battery.\nHussar "
+                         "Camp Mark II: your attacks in reach run 30% faster, instead of 20%, with Fortification.");
+  const std::string plain_battery = path_description(k(sim::PickKind::Battery), plain, 1);
+  EXPECT_TRUE(plain_battery.ends_with("Your own attacks from under it go 10% faster.\nMark II (Fortification): 0.75% a "
+                                      "second and 2.5% a shell."))
+      << plain_battery;
+
+  const sim::Match usa = cultured(Culture::Usa, false);
+  const std::string usa_price = path_price_text(usa, 1, k(sim::PickKind::Bastion));
+  EXPECT_TRUE(usa_price.ends_with("K")) << usa_price;
+  EXPECT_EQ(per_post_price_line(usa, 1, k(sim::PickKind::Bastion)), "Per post: " + usa_price + " (x1.5)");
+  EXPECT_TRUE(path_description(k(sim::PickKind::Seilbahn), usa, 1).ends_with("\nPer post: " + path_price_text(usa, 1, 25) + " (x1.5)"));
+  EXPECT_FALSE(per_post_price_line(usa, 1, k(sim::PickKind::Radar)));
+  EXPECT_FALSE(per_post_price_line(plain, 1, k(sim::PickKind::Bastion)));
+  EXPECT_TRUE(path_description(k(sim::PickKind::Seilbahn), polish, 1).ends_with("with Fortification."));
+
+  const std::string arms = path_description(k(sim::PickKind::ArmsWorks), plain, 1);
+  EXPECT_NE(arms.find("deliver 10K troops at each own or allied stop (14K for Poland after Hussar Tradition, 8.5K for "
+                      "North Korea) instead of gold"),
+            std::string::npos)
+      << arms;
+  const std::string nk_arms = path_description(k(sim::PickKind::ArmsWorks), cultured(Culture::NorthKorea, false), 1);
+  EXPECT_NE(nk_arms.find("deliver 8.5K troops at each own or allied stop instead of gold (North Korea's Hermit Kingdom; "
+                         "10K for most realms)"),
+            std::string::npos)
+      << nk_arms;
+}
+
+TEST(PathTexts, ScorchedEarthWithAndWithoutCultures) {
+  struct Case {
+    std::string_view name;
+    Culture culture;
+    bool fortified, cultures;
+    std::string_view begins;  // after the goal line
+  };
+  const Case cases[] = {
+      {"North Korea", Culture::NorthKorea, false, true, "Scorched Earth, "},
+      {"North Korea fortified", Culture::NorthKorea, true, true, "Scorched Earth Mark II, "},
+      {"North Korea without cultures", Culture::NorthKorea, false, false, "Scorched Earth, "},
+      {"North Korea fortified without cultures", Culture::NorthKorea, true, false, "Scorched Earth Mark II, "},
+      {"any realm", Culture::None, false, true, "Scorched Earth, "},
+  };
+  for (const Case& c : cases) {
+    const sim::Match m = cultured(c.culture, c.fortified, c.cultures);
+    const std::string text = path_description(k(sim::PickKind::Scorched), m, 1);
+    ASSERT_TRUE(text.starts_with("PUNISH CAPTURE\n")) << c.name;
+    EXPECT_TRUE(text.substr(15).starts_with(c.begins)) << c.name << ": " << text;
+    const bool as_bastion = c.culture == Culture::NorthKorea && c.cultures;
+    EXPECT_EQ(text.find("North Korea's Scorched Earth holds as a Bastion") != std::string::npos, as_bastion) << c.name;
+  }
+  EXPECT_EQ(path_catalogue_text(k(sim::PickKind::Scorched), "2K"),
+            "Scorched Earth, 2K, fitted in 8 s. When an enemy takes the post, a small atom blast goes off 10 s later (6 "
+            "s at Mark II): every tile within 8 is cleared, up to 20 at its edge, with a minute of fallout. It hurts "
+            "everyone in it, you too. Take it back in time to stop the fuse.");
+}
+
+TEST(PathTexts, NamesLimitsAndLabels) {
+  EXPECT_EQ(path_display_name(NO_PATH), "Plain");
+  EXPECT_EQ(path_display_name(k(sim::PickKind::PatentOffice)), "Think Tank");
+  EXPECT_EQ(path_display_name(k(sim::PickKind::Pyramid)), "The Pyramid");
+  EXPECT_EQ(heritage_limit_text(k(sim::PickKind::Bastion)), "");
+  EXPECT_EQ(heritage_limit_text(k(sim::PickKind::Pyramid)), "one Pyramid per realm");
+  EXPECT_EQ(heritage_limit_text(k(sim::PickKind::WingedArmoury)), "one Winged Armoury per realm");
+  EXPECT_EQ(heritage_limit_text(k(sim::PickKind::Seilbahn)), "3 Seilbahns per realm");
+  EXPECT_EQ(path_replacement_note(k(sim::PickKind::Seilbahn)), "Takes the place of this post's path and guards as a Bastion.");
+  EXPECT_EQ(path_replacement_note(k(sim::PickKind::BomberWing)), "Takes the place of this airport's path.");
+  EXPECT_EQ(fitting_label(80), "FITTING 8 s");
+  EXPECT_EQ(fitting_label(81), "FITTING 9 s");
+  EXPECT_EQ(fitting_label(0), "FITTING 0 s");
+  EXPECT_EQ(tarp_label(115), "TARP 12 s");
+  EXPECT_EQ(fine_percent(0.55), "0.55%");
+  EXPECT_EQ(fine_percent(2.5), "2.5%");
+  EXPECT_EQ(fine_percent(2), "2%");
+}
+
+TEST(PathTextsDeath, AKindPastTheTableStops) {
+  EXPECT_DEATH(path_display_name(30), "path kind 30");
+}
+
+TEST(PathTexts, ARealmOutsideTheListsReadsPlain) {
+  const sim::Match m = cultured(Culture::Usa, true);
+  EXPECT_EQ(path_description(k(sim::PickKind::Bastion), m, 999),
+            "HOLD GROUND\n" + path_catalogue_text(0, path_price_text(m, 0, 0)));
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,110 @@
+// The toasts of the match's clocks: their lines, forms, progress and colours,
+// and when none shows.
+#include <gtest/gtest.h>
+
+#include "wq_game/texts/banner_texts.h"
+#include "wq_game/texts/modewords.h"
+
+#include "wq_hud/frame/toasts.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+
+namespace wq::hud {
+namespace {
+
+// Ten points a character: enough to choose between the forms.
+f32 by_chars(std::string_view line) { return static_cast<f32>(line.size()) * 10.0f; }
+
+constexpr ui::Color32 GOLDEN = ui::Color32::from_rgb(255, 205, 82);
+
+TEST(Toasts, NameLists) {
+  const std::vector<std::string> five{"Bern", "Zug", "Uri", "Jura", "Vaud"};
+  EXPECT_EQ(game::name_list_text(five, 2), "Bern, Zug +3");
+  EXPECT_EQ(game::name_list_text(five, 5), "Bern, Zug, Uri, Jura, Vaud");
+  EXPECT_EQ(game::name_list_text(std::span(five).first(1), 3), "Bern");
+  EXPECT_EQ(toast_clock(65), "0:07");
+  EXPECT_EQ(toast_clock(3000), "5:00");
+}
+
+TEST(Toasts, TheWaveTriesItsForms) {
+  sim::Match m = test_support::three_named_realms();
+  m.modes->vs_ai_state.plan = sim::Wave{.launch_at = 65, .entries = {{.through = 1, .via = 3, .nation = 2, .target = 1},
+                                                                     {.through = 0, .via = 0, .nation = 3, .target = 1}}};
+  const std::optional<Toast> wide = wave_toast(m, GOLDEN, 2000, 1, false, by_chars);
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->lines, std::vector<std::string>{"WAVE IN 0:07 \u00b7 from Zug, Uri through Uri"});
+  EXPECT_EQ(wide->text, GOLDEN);
+  EXPECT_EQ(wide->outline, GOLDEN);
+  EXPECT_FLOAT_EQ(wide->progress, 65.0f / 300.0f);
+  // The phone layout never tries the long form; a narrow slot takes the short form with one name.
+  EXPECT_EQ(wave_toast(m, GOLDEN, 2000, 1, true, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug, Uri");
+  EXPECT_EQ(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug +1");
+  m.modes->vs_ai_state.plan->launch_at = 5000;
+  EXPECT_FLOAT_EQ(wave_toast(m, GOLDEN, 2000, 1, false, by_chars)->progress, 1.0f);
+  m.modes->vs_ai_state.plan.reset();
+  EXPECT_FALSE(wave_toast(m, GOLDEN, 2000, 1, false, by_chars));
+}
+
+TEST(Toasts, ArrivalLines) {
+  const std::vector<std::string> targets{"you", "Zug"};
+  EXPECT_EQ(game::invasion_countdown_line(0, 60, targets, 4), "ATLANTIS RISES IN 1:00");
+  EXPECT_EQ(game::invasion_countdown_line(1, 60, targets, 4), "ALIENS LAND IN 1:00 \u00b7 on you, Zug");
+  EXPECT_EQ(game::invasion_countdown_line(1, 60, std::vector<std::string>{"Zug"}, 4), "ALIENS LAND IN 1:00 \u00b7 Zug");
+  EXPECT_EQ(game::invasion_countdown_line(2, 60, std::vector<std::string>{"Lunar Republic"}, 4),
+            "THE LUNAR REICH DROPS IN 1:00 \u00b7 on Lunar Repub\u2026");
+  EXPECT_EQ(game::invasion_countdown_line(2, 60, std::vector<std::string>{"Basel-Stadt!"}, 4),
+            "THE LUNAR REICH DROPS IN 1:00 \u00b7 on Basel-Stadt!");
+  EXPECT_EQ(arrival_lines_default(30, std::vector<std::string>{"Nord"}, 4, true),
+            (std::vector<std::string>{"THE NEIGHBOURS ARRIVE IN 0:30 \u00b7 Nord", "They go for the players first."}));
+  EXPECT_EQ(arrival_lines_default(30, std::vector<std::string>{"Nord"}, 4, false).size(), 1u);
+}
+
+TEST(Toasts, ThePeace) {
+  sim::Match m = test_support::three_named_realms();
+  m.diplomacy->peace = sim::Peace{.until = 4000};
+  struct Case {
+    u32 tick;
+    bool ended;
+    std::optional<std::string> line;
+    f32 progress;
+  };
+  const Case cases[] = {
+      {1000, false, "Peace on arrival: everyone inside is allied for 5:00", 1.0f},
+      {1099, false, "Peace on arrival: everyone inside is allied for 5:00", 0.01f},
+      {1100, false, std::nullopt, 0},
+      {4000, true, "The peace has ended", 1.0f},
+      {4100, true, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    m.diplomacy->peace->ended = c.ended;
+    const std::optional<Toast> t = peace_toast(m, false);
+    ASSERT_EQ(t.has_value(), c.line.has_value()) << c.tick;
+    if (!t) continue;
+    EXPECT_EQ(t->lines[0], *c.line) << c.tick;
+    EXPECT_NEAR(t->progress, c.progress, 1e-6) << c.tick;
+    EXPECT_EQ(t->outline, c.ended ? ui::Color32::from_rgb(255, 92, 92) : ui::Color32::from_rgb(92, 196, 255));
+  }
+  m.tick = 1000;
+  m.diplomacy->peace->ended = false;
+  EXPECT_EQ(peace_toast(m, true)->lines, (std::vector<std::string>{"Peace on arrival", "Everyone allied for 5:00"}));
+}
+
+TEST(Toasts, WhenNoneShows) {
+  Hud hud = new_hud({}, {}, false);
+  EXPECT_TRUE(toasts_allowed(hud, 33, 1));
+  EXPECT_FALSE(toasts_allowed(hud, 30, 1)) << "a slot of 30 at scale 1";
+  EXPECT_FALSE(toasts_allowed(hud, 32, 1));
+  hud.pause_open = true;
+  EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the pause menu without touch";
+  hud.touch_scale = 1.0f;
+  EXPECT_TRUE(toasts_allowed(hud, 600, 1)) << "the touch layout keeps them";
+  hud.online_start = OnlineStartWait{};
+  EXPECT_FALSE(toasts_allowed(hud, 600, 1)) << "the online start wait";
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,197 @@
+#include "wq_ui/widgets/card_header.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/utf8.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::ui {
+
+namespace {
+
+constexpr Color32 HEADER_TITLE = Color32::from_rgb(242, 244, 248);
+constexpr Color32 TILE_FILL = Color32::from_rgb(30, 37, 54);
+constexpr Color32 TILE_RIM = Color32::from_rgb(58, 68, 92);
+constexpr Color32 TILE_DIM = Color32::from_rgb(132, 142, 166);
+constexpr f32 HEADER_BUTTON = 28;
+
+std::string header_upper(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  usize i = 0;
+  while (i < text.size()) append_utf8(out, upper_code_point(next_code_point(text, i)));
+  return out;
+}
+
+// A one-line text placed as a hover-sensing widget of its own, reported to the
+// widget-info log under its text.
+Response header_text(Ui& ui, std::string text, FontId font, Color32 colour) {
+  return Label(LayoutJob::simple_singleline(std::move(text), font, colour)).wrap(false).ui(ui);
+}
+
+// A chip badge: the text in the display font of 11 in its colour, outlined.
+Response chip_badge(Ui& ui, const std::string& text, Color32 colour) {
+  Painter& p = ui.painter();
+  auto galley = p.layout_no_wrap(text, display_font(11), colour);
+  const Vec2 size{galley->size().x + 16, std::max(20.0f, galley->size().y + 6)};
+  auto [rect, response] = ui.allocate_exact_size(size, Sense::hover());
+  const Color32 fill = Color32::from_rgba_unmultiplied(colour.r, colour.g, colour.b, 34);
+  ui.painter().rect(rect, CornerRadius::same(6), fill, Stroke{1, colour});
+  ui.painter().galley({rect.center().x - galley->size().x / 2, rect.center().y - galley->size().y / 2}, galley, colour);
+  response.widget_info(WidgetInfo::labeled(WidgetType::Label, true, text));
+  return response;
+}
+
+void tag_row(Ui& ui, const std::optional<HeaderLevel>& level, std::span<const HeaderChip> chips, bool with_level) {
+  if (with_level && level) {
+    const Response r = chip_badge(ui, fmt::format("LV {}", level->level), SOFT_OUTLINE);
+    if (level->hover) hover_text(r, *level->hover);
+  }
+  for (const HeaderChip& chip : chips) {
+    const Response r = chip_badge(ui, chip.text, chip.colour);
+    if (chip.hover) hover_text(r, *chip.hover);
+  }
+}
+
+}  // namespace
+
+f32 header_button_room(f32 spacing, bool touch, f32 interact_height) {
+  if (touch) return 3 * spacing + 2 * std::max(interact_height, HEADER_BUTTON);
+  return 3 * spacing + 56;
+}
+
+bool header_fits(const HeaderMeasure& m, f32 available) {
+  return available >= m.buttons + m.chips + m.level + m.spacing + m.title;
+}
+
+HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view tag_line,
+                               const std::optional<HeaderLevel>& level, std::span<const HeaderChip> chips) {
+  const UiMetrics metrics = ui_metrics(ui.ctx()).value_or(UiMetrics::desktop());
+  HeaderMeasure m;
+  m.spacing = ui.spacing().item_spacing.x;
+  const std::string shown = header_upper(title);
+  m.title = ui.painter().layout_no_wrap(shown, display_font(16), HEADER_TITLE)->size().x;
+  if (level) m.level = tag_width(ui.ctx(), fmt::format("LV {}", level->level)) + m.spacing;
+  for (const HeaderChip& chip : chips) m.chips += tag_width(ui.ctx(), chip.text) + m.spacing;
+  m.buttons = header_button_room(m.spacing, metrics.is_touch, metrics.interact_height);
+  const f32 available = ui.available_width();
+  const bool fits = header_fits(m, available);
+
+  HeaderClicks clicks;
+  const Layout row_layout = ui.layout().prefer_right_to_left() ? Layout::right_to_left(Align::Center)
+                                                               : Layout::left_to_right(Align::Center);
+  const f32 height = std::max(HEADER_BUTTON, metrics.interact_height);
+  ui.with_layout(Layout::top_down(Align::Min), [&](Ui& column) {
+    const Rect row_rect{column.available_rect_before_wrap().min,
+                        {column.available_rect_before_wrap().min.x + available,
+                         column.available_rect_before_wrap().min.y + height}};
+    column.allocate_ui_at_rect(row_rect, [&](Ui& area) {
+      area.with_layout(row_layout, [&](Ui& row) {
+        // The title shrinks to 13 when even its own line cannot hold it.
+        const f32 title_room = available - m.buttons - m.level - m.spacing;
+        const bool shrink = m.title > title_room;
+        const Response t = header_text(row, shown, display_font(shrink ? 13 : 16), HEADER_TITLE);
+        if (shrink) {
+          hover_text_owned(t, fmt::format("{}\n{}", title, tag_line));
+        } else {
+          hover_text(t, tag_line);
+        }
+        tag_row(row, level, fits ? chips : std::span<const HeaderChip>{}, true);
+        // The two controls at the row's far end.
+        const f32 used = row.min_rect().width();
+        const f32 gap = std::max(0.0f, available - used - 2 * HEADER_BUTTON - 3 * m.spacing);
+        row.add_space(gap);
+        if (round_glyph_button(row, "?", false, HEADER_BUTTON).clicked()) clicks.help = true;
+        if (round_glyph_button(row, "\u00d7", false, HEADER_BUTTON).clicked()) clicks.close = true;
+      });
+    });
+    column.advance_cursor_after_rect(row_rect);
+    if (!chips.empty() && !fits) {
+      column.with_layout(Layout::left_to_right(Align::Center), [&](Ui& second) {
+        tag_row(second, level, chips, false);
+      });
+    }
+  });
+  return clicks;
+}
+
+std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows) {
+  std::vector<Response> out;
+  out.reserve(rows.size());
+  ui.with_layout(Layout::left_to_right(Align::Min), [&](Ui& row) {
+    const Spacing saved = row.spacing();
+    (void)saved;
+    for (usize i = 0; i < rows.size(); ++i) {
+      const StatRow& s = rows[i];
+      Painter& p = row.painter();
+      auto value = p.layout_no_wrap(s.value, display_font(22), s.colour);
+      std::shared_ptr<const Galley> second;
+      if (s.secondary) second = p.layout_no_wrap(*s.secondary, display_font(16), TILE_DIM);
+      auto caption = p.layout_no_wrap(std::string(s.label), body_font(11), TILE_DIM);
+      const f32 icon_w = s.icon == NO_ICON ? 0.0f : 20.0f;
+      const f32 top_w = icon_w + (icon_w > 0 ? 4 : 0) + value->size().x + (second ? second->size().x + 2 : 0);
+      const f32 width = std::max(56.0f, std::max(top_w, caption->size().x) + 16);
+      const f32 height = std::max(46.0f, value->size().y + caption->size().y + 10);
+      auto [rect, response] = row.allocate_exact_size({width, height}, Sense::hover());
+      row.painter().rect(rect, CornerRadius::same(6), TILE_FILL, Stroke{1, TILE_RIM});
+      f32 x = rect.min.x + 8;
+      const f32 y = rect.min.y + 4;
+      if (s.icon != NO_ICON) {
+        draw_icon(row.painter(), Rect{{x, y + 2}, {x + 20, y + 22}}, static_cast<IconKind>(s.icon), s.colour);
+        x += 24;
+      }
+      const Rect value_rect{{x, y}, {x + value->size().x, y + value->size().y}};
+      row.painter().galley(value_rect.min, value, s.colour);
+      x = value_rect.max.x + 2;
+      const Id tile_id = row.id().with("stat_tile").with(static_cast<u64>(i));
+      row.interact(value_rect, tile_id.with("value"), Sense::hover())
+          .widget_info(WidgetInfo::labeled(WidgetType::Label, true, s.value));
+      if (second) {
+        const Rect second_rect{{x, value_rect.max.y - second->size().y - 2}, {x + second->size().x, value_rect.max.y - 2}};
+        row.painter().galley(second_rect.min, second, TILE_DIM);
+        row.interact(second_rect, tile_id.with("secondary"), Sense::hover())
+            .widget_info(WidgetInfo::labeled(WidgetType::Label, true, *s.secondary));
+      }
+      const Rect caption_rect{{rect.min.x + 8, value_rect.max.y + 2},
+                              {rect.min.x + 8 + caption->size().x, value_rect.max.y + 2 + caption->size().y}};
+      row.painter().galley(caption_rect.min, caption, TILE_DIM);
+      row.interact(caption_rect, tile_id.with("label"), Sense::hover())
+          .widget_info(WidgetInfo::labeled(WidgetType::Label, true, std::string(s.label)));
+      hover_text(response, s.hover);
+      out.push_back(response);
+    }
+  });
+  return out;
+}
+
+ChipButtonColours chip_button_colours(u32 flags, f32 text_fade, f32 fill_fade) {
+  const bool lit = (flags & (CHIP_HOVERED | CHIP_PRESSED)) != 0;
+  const auto alpha = [](f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); };
+  const u8 fill_a = alpha(230 * fill_fade);
+  const u8 text_a = alpha(255 * text_fade);
+  ChipButtonColours c;
+  c.fill = lit ? Color32::from_rgba_unmultiplied(0x2E, 0x38, 0x50, fill_a)
+               : Color32::from_rgba_unmultiplied(0x1E, 0x25, 0x36, fill_a);
+  if (lit) c.outline = Color32::from_rgba_unmultiplied(0xC4, 0xCC, 0xDE, text_a);
+  c.text = Color32::from_rgba_unmultiplied(0xF2, 0xF4, 0xF8, text_a);
+  return c;
+}
+
+Rect paint_chip_button(Painter& painter, Rect rect, u32 flags, std::string_view text, f32 text_fade, f32 fill_fade) {
+  const ChipButtonColours c = chip_button_colours(flags, text_fade, fill_fade);
+  painter.rect_filled(rect, CornerRadius::same(6), c.fill);
+  if (c.outline) painter.rect_stroke(rect, CornerRadius::same(6), Stroke{1, *c.outline});
+  return painter.text(rect.center(), Align2::center_center(), std::string(text), body_font(13), c.text);
+}
+
+}  // namespace wq::ui
