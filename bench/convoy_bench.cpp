@@ -4,7 +4,8 @@
 //   ConvoyRoute/pair: one route search of the pair:
 //     0 France to Mongolia (one continent: the land route serves),
 //     1 Brazil to France (across the Atlantic: no land route, the wet one),
-//     2 Guatemala to Mongolia (across the Pacific's width of the map).
+//     2 Guatemala to Mongolia (across the Pacific's width of the map),
+//     3 Alaska to Australia (a box of nearly the whole map, over the wet route).
 
 #include <algorithm>
 #include <memory>
@@ -30,7 +31,7 @@ constexpr u32 CONVOY_BENCH_WATER_COST = 9;
 struct ConvoyPair {
   u32 fx, fy, tx, ty;
 };
-constexpr ConvoyPair CONVOY_PAIRS[] = {{1823, 344, 2868, 353}, {1320, 990, 1823, 344}, {894, 686, 2868, 353}};
+constexpr ConvoyPair CONVOY_PAIRS[] = {{1823, 344, 2868, 353}, {1320, 990, 1823, 344}, {894, 686, 2868, 353}, {300, 166, 3150, 1092}};
 
 Match convoy_bench_match() {
   Match m;
@@ -55,7 +56,7 @@ void ConvoyRoute(benchmark::State& state) {
     benchmark::DoNotOptimize(path);
   }
 }
-BENCHMARK(ConvoyRoute)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvoyRoute)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The land route's flood alone, in the box of the pair.
 void ConvoyLandFlood(benchmark::State& state) {
