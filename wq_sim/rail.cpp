@@ -41,15 +41,18 @@ constexpr u8 NO_STEP = 0xFF;
 enum : u8 { FROM_UP, FROM_LEFT, FROM_RIGHT, FROM_DOWN };
 
 // A route search's working memory, kept from one search to the next (its
-// contents are rewritten by every search): per tile of the framed box its step,
-// cost and way in; per column and row the estimate's share (every route from a
+// contents are rewritten by every search): per tile of the framed box its cost,
+// step and way in, side by side; per column and row the estimate's share (every route from a
 // tile to the goal enters each column between them, the goal's included, by a
 // step across, and each row between by a step down or up: at least the
 // cheapest step of that column or row each); the searches' rings of buckets.
+struct RouteCell {
+  u32 cost = RAIL_NO_COST;
+  u8 step = NO_STEP;
+  u8 came = FROM_DOWN;
+};
 struct RouteScratch {
-  std::vector<u8> step;
-  std::vector<u32> cost;
-  std::vector<u8> came;
+  std::vector<RouteCell> cells;
   std::vector<u8> column_least;
   std::vector<u8> row_least;
   std::vector<u32> across;
@@ -73,26 +76,24 @@ void estimate_shares(const std::vector<u8>& least, u32 goal_at, std::vector<u32>
 // each kept as a heap since free steps add to the bucket being taken. A tile's
 // way in is fixed by the first strictly cheaper offer.
 bool free_water_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) {
-  const std::vector<u8>& step = r.step;
-  std::vector<u32>& cost = r.cost;
-  std::vector<u8>& came = r.came;
+  RouteCell* cells = r.cells.data();
   std::vector<std::vector<u32>>& ring = r.ring;
   ring.resize(widest + 1);
   for (std::vector<u32>& bucket : ring) bucket.clear();
   usize waiting = 0;
   const auto relax = [&](u32 c, u32 n, u8 from_side) {
-    const u8 s = step[n];
-    if (s == NO_STEP) return;
-    const u32 next = c + s;
-    if (next >= cost[n]) return;
-    cost[n] = next;
-    came[n] = from_side;
+    RouteCell& cell = cells[n];
+    if (cell.step == NO_STEP) return;
+    const u32 next = c + cell.step;
+    if (next >= cell.cost) return;
+    cell.cost = next;
+    cell.came = from_side;
     std::vector<u32>& bucket = ring[next % ring.size()];
     bucket.push_back(n);
     std::push_heap(bucket.begin(), bucket.end(), std::greater<>{});
     waiting += 1;
   };
-  cost[start] = 0;
+  cells[start].cost = 0;
   ring[0].push_back(start);
   waiting = 1;
   for (u32 c = 0; waiting != 0;) {
@@ -105,7 +106,7 @@ bool free_water_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest)
     const u32 local = bucket.back();
     bucket.pop_back();
     waiting -= 1;
-    if (c > cost[local]) continue;
+    if (c > cells[local].cost) continue;
     if (local == goal) return true;
     relax(c, local - 1, FROM_RIGHT);
     relax(c, local + 1, FROM_LEFT);
@@ -126,9 +127,7 @@ bool free_water_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest)
 // the route its cost has an estimate of at most the goal's cost, so the search
 // ends once every tile of the goal's estimate is taken.
 bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) {
-  const u8* step = r.step.data();
-  u32* cost = r.cost.data();
-  u8* came = r.came.data();
+  RouteCell* cells = r.cells.data();
   const u32* hx = r.across.data();
   const u32* hy = r.down.data();
   // A waiting tile is kept with its row: its box index, and the row above it.
@@ -142,23 +141,23 @@ bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) 
   usize waiting = 0;
   u32 f = 0, spoke = 0;
   const auto relax = [&](u32 c, u32 n, u32 x, u32 y, u8 from_side) __attribute__((always_inline)) {
-    const u8 s = step[n];
-    if (s == NO_STEP) return;
-    const u32 next = c + s;
-    if (next > cost[n]) return;
-    if (next == cost[n]) {
-      if (from_side < came[n]) came[n] = from_side;
+    RouteCell& cell = cells[n];
+    if (cell.step == NO_STEP) return;
+    const u32 next = c + cell.step;
+    if (next > cell.cost) return;
+    if (next == cell.cost) {
+      if (from_side < cell.came) cell.came = from_side;
       return;
     }
-    cost[n] = next;
-    came[n] = from_side;
+    cell.cost = next;
+    cell.came = from_side;
     u32 at = spoke + (next + hx[x] + hy[y] - f);
     if (at >= spokes) at -= spokes;
     ring[at].push_back(entry(n, y));
     waiting += 1;
   };
   const u32 sx = start % pw, sy = start / pw;
-  cost[start] = 0;
+  cells[start].cost = 0;
   f = hx[sx] + hy[sy];
   ring[0].push_back(entry(start, sy));
   waiting = 1;
@@ -170,7 +169,7 @@ bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) 
       const u32 local = static_cast<u32>(bucket[i]);
       const u32 y = static_cast<u32>(bucket[i] >> 32);
       const u32 x = local - y * pw;
-      const u32 c = cost[local];
+      const u32 c = cells[local].cost;
       if (c + hx[x] + hy[y] != f) continue;  // reached cheaper since
       if (local == goal) {
         found = true;
@@ -247,7 +246,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   const usize size = usize{pw} * (bh + 2);
   thread_local RouteScratch scratch;
   RouteScratch& r = scratch;
-  r.step.assign(size, NO_STEP);
+  r.cells.assign(size, RouteCell{});
   const bool railed = match.rail_count.size() >= tiles;
   const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
   const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
@@ -261,22 +260,20 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   u8 least = NO_STEP;
   for (u32 y = 0; y < bh; ++y) {
     const usize row = (static_cast<usize>(box.y0) + y) * map.width + static_cast<usize>(box.x0);
-    u8* out = r.step.data() + usize{y + 1} * pw + 1;
-    for (u32 x = 0; x < bw; ++x) {
-      const usize n = row + x;
-      const u8 byte = map.terrain[n];
-      if ((byte & LAND_BIT) == 0) {
-        out[x] = wet_step;
-        continue;
-      }
-      const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
-      out[x] = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
-    }
+    RouteCell* out = r.cells.data() + usize{y + 1} * pw + 1;
     u8 row_least = r.row_least[y + 1];
     u8* columns = r.column_least.data() + 1;
     for (u32 x = 0; x < bw; ++x) {
-      row_least = std::min(row_least, out[x]);
-      columns[x] = std::min(columns[x], out[x]);
+      const usize n = row + x;
+      const u8 byte = map.terrain[n];
+      u8 s = wet_step;
+      if ((byte & LAND_BIT) != 0) {
+        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
+        s = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
+      }
+      out[x].step = s;
+      row_least = std::min(row_least, s);
+      columns[x] = std::min(columns[x], s);
     }
     r.row_least[y + 1] = row_least;
     least = std::min(least, row_least);
@@ -287,8 +284,6 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
                             local % pw - 1);
   };
   const u32 start = local_of(fx, fy), goal = local_of(tx, ty);
-  r.cost.assign(size, RAIL_NO_COST);
-  r.came.assign(size, FROM_DOWN);
   bool found = false;
   if (least == 0) {
     found = free_water_search(r, pw, start, goal, widest);
@@ -300,7 +295,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   if (!found) return std::nullopt;
   std::vector<u32> path{to};
   for (u32 at = goal; at != start;) {
-    switch (r.came[at]) {
+    switch (r.cells[at].came) {
       case FROM_LEFT: at -= 1; break;
       case FROM_RIGHT: at += 1; break;
       case FROM_UP: at -= pw; break;

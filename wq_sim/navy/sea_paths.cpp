@@ -224,7 +224,7 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
     }
     if (++expansions > budget) return std::nullopt;
     const u32 x = map.x_of(tile), y = map.y_of(tile);
-    const auto visit = [&](u32 n, u32 nx, u32 ny, u32 step) {
+    const auto visit = [&](u32 n, u32 nx, u32 ny, u32 step) __attribute__((always_inline)) {
       if (!is_water(map, n)) return;
       if (corridor_gen) {
         const u32 b = (nx >> shift) + map.water_blocks.cols * (ny >> shift);
