@@ -40,8 +40,8 @@ constexpr u8 NO_STEP = 0xFF;
 // indexes: the one above has the lowest, the one below the highest.
 enum : u8 { FROM_UP, FROM_LEFT, FROM_RIGHT, FROM_DOWN };
 
-// A route search's working memory, kept from one search to the next (its
-// contents are rewritten by every search): per tile of the framed box its cost,
+// A route search's working memory, kept from one search to the next (a cache
+// of a pure function, not match state): per tile of the framed box its cost,
 // step and way in, side by side; per column and row the estimate's share (every route from a
 // tile to the goal enters each column between them, the goal's included, by a
 // step across, and each row between by a step down or up: at least the
@@ -51,7 +51,21 @@ struct RouteCell {
   u8 step = NO_STEP;
   u8 came = FROM_DOWN;
 };
+// A search's answer with all it was asked: the box, the two ends and every
+// step of the box (the search reads nothing else).
+struct KeptRoute {
+  SearchBox box;
+  u32 from = 0;
+  u32 to = 0;
+  std::vector<u8> grid;
+  std::optional<std::vector<u32>> path;
+  u64 used = 0;
+};
+constexpr usize KEPT_ROUTES = 32;
+constexpr usize KEPT_ROUTE_BYTES = usize{24} << 20;
+
 struct RouteScratch {
+  std::vector<u8> grid;  // the box's steps, row by row, unframed
   std::vector<RouteCell> cells;
   std::vector<u8> column_least;
   std::vector<u8> row_least;
@@ -59,7 +73,37 @@ struct RouteScratch {
   std::vector<u32> down;
   std::vector<std::vector<u32>> ring;
   std::vector<std::vector<u64>> keyed_ring;
+  // The last answers, the searches of one reactor's warheads being asked
+  // again and again while nothing on their way changes: kept while they and
+  // their grids stay within the bounds above, the longest unused going first.
+  std::vector<KeptRoute> kept;
+  usize kept_bytes = 0;
+  u64 uses = 0;
 };
+
+// The kept answer asked with the same box, ends and steps as `r.grid` holds.
+const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 from, u32 to) {
+  for (KeptRoute& k : r.kept) {
+    if (k.box == box && k.from == from && k.to == to && k.grid == r.grid) {
+      k.used = ++r.uses;
+      return &k;
+    }
+  }
+  return nullptr;
+}
+
+void keep_route(RouteScratch& r, const SearchBox& box, u32 from, u32 to, const std::optional<std::vector<u32>>& path) {
+  const usize bytes = r.grid.size() + (path ? path->size() * sizeof(u32) : 0);
+  if (bytes > KEPT_ROUTE_BYTES) return;
+  while (!r.kept.empty() && (r.kept.size() == KEPT_ROUTES || r.kept_bytes + bytes > KEPT_ROUTE_BYTES)) {
+    auto oldest = std::min_element(r.kept.begin(), r.kept.end(),
+                                   [](const KeptRoute& a, const KeptRoute& b) { return a.used < b.used; });
+    r.kept_bytes -= oldest->grid.size() + (oldest->path ? oldest->path->size() * sizeof(u32) : 0);
+    r.kept.erase(oldest);
+  }
+  r.kept.push_back(KeptRoute{.box = box, .from = from, .to = to, .grid = r.grid, .path = path, .used = ++r.uses});
+  r.kept_bytes += bytes;
+}
 
 // Per index, the sum of the cheapest steps of the lines between it and the
 // goal's, the goal's line included: from a lower index the lines above it up
@@ -246,10 +290,29 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   const usize size = usize{pw} * (bh + 2);
   thread_local RouteScratch scratch;
   RouteScratch& r = scratch;
-  r.cells.assign(size, RouteCell{});
   const bool railed = match.rail_count.size() >= tiles;
   const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
   const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
+  r.grid.resize(usize{bw} * bh);
+  for (u32 y = 0; y < bh; ++y) {
+    const usize row = (static_cast<usize>(box.y0) + y) * map.width + static_cast<usize>(box.x0);
+    u8* out = r.grid.data() + usize{y} * bw;
+    for (u32 x = 0; x < bw; ++x) {
+      const usize n = row + x;
+      const u8 byte = map.terrain[n];
+      u8 s = wet_step;
+      if ((byte & LAND_BIT) != 0) {
+        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
+        s = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
+      }
+      out[x] = s;
+    }
+  }
+  // The route is the search's answer for these steps and ends alone.
+  const u32 from_at = static_cast<u32>((fy - box.y0) * bw + (fx - box.x0));
+  const u32 to_at = static_cast<u32>((ty - box.y0) * bw + (tx - box.x0));
+  if (const KeptRoute* kept = kept_route(r, box, from_at, to_at)) return kept->path;
+  r.cells.assign(size, RouteCell{});
   // The cheapest step of each column and row, at most the widest (a line with
   // none to enter is not crossed by any route, and a smaller share still never
   // falls by more than a step costs); the frame's lines count for none.
@@ -259,18 +322,12 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   r.row_least.front() = r.row_least.back() = 0;
   u8 least = NO_STEP;
   for (u32 y = 0; y < bh; ++y) {
-    const usize row = (static_cast<usize>(box.y0) + y) * map.width + static_cast<usize>(box.x0);
+    const u8* in = r.grid.data() + usize{y} * bw;
     RouteCell* out = r.cells.data() + usize{y + 1} * pw + 1;
     u8 row_least = r.row_least[y + 1];
     u8* columns = r.column_least.data() + 1;
     for (u32 x = 0; x < bw; ++x) {
-      const usize n = row + x;
-      const u8 byte = map.terrain[n];
-      u8 s = wet_step;
-      if ((byte & LAND_BIT) != 0) {
-        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
-        s = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
-      }
+      const u8 s = in[x];
       out[x].step = s;
       row_least = std::min(row_least, s);
       columns[x] = std::min(columns[x], s);
@@ -292,7 +349,10 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     estimate_shares(r.row_least, goal / pw, r.down);
     found = estimated_search(r, pw, start, goal, widest);
   }
-  if (!found) return std::nullopt;
+  if (!found) {
+    keep_route(r, box, from_at, to_at, std::nullopt);
+    return std::nullopt;
+  }
   std::vector<u32> path{to};
   for (u32 at = goal; at != start;) {
     switch (r.cells[at].came) {
@@ -304,6 +364,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     path.push_back(tile_of(at));
   }
   std::reverse(path.begin(), path.end());
+  keep_route(r, box, from_at, to_at, path);
   return path;
 }
 

@@ -304,6 +304,31 @@ std::optional<std::vector<u32>> plain_route(const Match& m, u32 from, u32 to, bo
   return std::nullopt;
 }
 
+// An answer asked again is the search's for the steps of its box as they are
+// now: a rail laid on the way, or taken up, or the same ends with water steps.
+TEST(RailRoute, AnAnswerAskedAgainFollowsTheStepsAsTheyAreNow) {
+  Match m = testing::war_match(testing::map_from_rows({
+                                   "........................................",
+                                   "..^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^..",
+                                   "..^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^..",
+                                   "..~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~..",
+                                   "........................................",
+                               }),
+                               1);
+  m.rail_count.assign(m.map->tile_count(), 0);
+  const u32 from = at(m, 0, 2), to = at(m, 39, 2);
+  const auto first = rail_route(m, from, to, false, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, plain_route(m, from, to, false, 0));
+  for (u32 x = 0; x < 40; ++x) m.rail_count[at(m, x, 2)] = 1;
+  const auto railed = rail_route(m, from, to, false, 0);
+  EXPECT_EQ(railed, plain_route(m, from, to, false, 0));
+  EXPECT_NE(railed, first);
+  EXPECT_EQ(rail_route(m, from, to, true, 9), plain_route(m, from, to, true, 9));
+  for (u32 x = 0; x < 40; ++x) m.rail_count[at(m, x, 2)] = 0;
+  EXPECT_EQ(rail_route(m, from, to, false, 0), first);
+}
+
 // Drawn maps of lakes, hills and rails: every route agrees with the plain
 // search, land only (when the flood proves the goal reachable) and with water.
 // Rails on a quarter of the land, on none (every land step 3 or dearer) and on
