@@ -61,8 +61,8 @@ struct KeptRoute {
   std::optional<std::vector<u32>> path;
   u64 used = 0;
 };
-constexpr usize KEPT_ROUTES = 32;
-constexpr usize KEPT_ROUTE_BYTES = usize{24} << 20;
+constexpr usize KEPT_ROUTES = 1024;
+constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 
 struct RouteScratch {
   std::vector<u8> grid;  // the box's steps, row by row, unframed
