@@ -40,21 +40,19 @@ constexpr u8 NO_STEP = 0xFF;
 // indexes: the one above has the lowest, the one below the highest.
 enum : u8 { FROM_UP, FROM_LEFT, FROM_RIGHT, FROM_DOWN };
 
-// A route search's working memory, kept from one search to the next (a cache
-// of a pure function, not match state): per tile of the framed box its cost,
-// step and way in, side by side; per column and row the estimate's share (every route from a
-// tile to the goal enters each column between them, the goal's included, by a
-// step across, and each row between by a step down or up: at least the
-// cheapest step of that column or row each); the searches' rings of buckets.
+// A tile of a search's framed box: its cost, its step and its way in, side by
+// side.
 struct RouteCell {
   u32 cost = RAIL_NO_COST;
   u8 step = NO_STEP;
   u8 came = FROM_DOWN;
 };
-// A search's answer with all it was asked: the box, the two ends and every
-// step of the box (the search reads nothing else).
+
+// A search's answer with all it was asked: the box on a map of that width,
+// the two ends and every step of the box (the search reads nothing else).
 struct KeptRoute {
   SearchBox box;
+  u32 map_width = 0;
   u32 from = 0;
   u32 to = 0;
   std::vector<u8> grid;
@@ -64,6 +62,14 @@ struct KeptRoute {
 constexpr usize KEPT_ROUTES = 1024;
 constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 
+// A route search's working memory, kept from one search to the next (a cache
+// of a pure function, not match state): the box's steps and cells; per column
+// and row the estimate's share (every route from a tile to the goal enters
+// each column between them, the goal's included, by a step across, and each
+// row between by a step down or up: at least the cheapest step of that column
+// or row each); the searches' rings of buckets; the last answers, as one
+// reactor's warheads ask the same route again and again while nothing on its
+// way changes, kept within the bounds above, the longest unused going first.
 struct RouteScratch {
   std::vector<u8> grid;  // the box's steps, row by row, unframed
   std::vector<RouteCell> cells;
@@ -73,18 +79,16 @@ struct RouteScratch {
   std::vector<u32> down;
   std::vector<std::vector<u32>> ring;
   std::vector<std::vector<u64>> keyed_ring;
-  // The last answers, the searches of one reactor's warheads being asked
-  // again and again while nothing on their way changes: kept while they and
-  // their grids stay within the bounds above, the longest unused going first.
   std::vector<KeptRoute> kept;
   usize kept_bytes = 0;
   u64 uses = 0;
 };
 
-// The kept answer asked with the same box, ends and steps as `r.grid` holds.
-const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 from, u32 to) {
+// The kept answer asked with the same box, map width, ends and steps as
+// `r.grid` holds.
+const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, u32 to) {
   for (KeptRoute& k : r.kept) {
-    if (k.box == box && k.from == from && k.to == to && k.grid == r.grid) {
+    if (k.box == box && k.map_width == map_width && k.from == from && k.to == to && k.grid == r.grid) {
       k.used = ++r.uses;
       return &k;
     }
@@ -92,7 +96,8 @@ const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 from, u32
   return nullptr;
 }
 
-void keep_route(RouteScratch& r, const SearchBox& box, u32 from, u32 to, const std::optional<std::vector<u32>>& path) {
+void keep_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, u32 to,
+                const std::optional<std::vector<u32>>& path) {
   const usize bytes = r.grid.size() + (path ? path->size() * sizeof(u32) : 0);
   if (bytes > KEPT_ROUTE_BYTES) return;
   while (!r.kept.empty() && (r.kept.size() == KEPT_ROUTES || r.kept_bytes + bytes > KEPT_ROUTE_BYTES)) {
@@ -101,7 +106,8 @@ void keep_route(RouteScratch& r, const SearchBox& box, u32 from, u32 to, const s
     r.kept_bytes -= oldest->grid.size() + (oldest->path ? oldest->path->size() * sizeof(u32) : 0);
     r.kept.erase(oldest);
   }
-  r.kept.push_back(KeptRoute{.box = box, .from = from, .to = to, .grid = r.grid, .path = path, .used = ++r.uses});
+  r.kept.push_back(
+      KeptRoute{.box = box, .map_width = map_width, .from = from, .to = to, .grid = r.grid, .path = path, .used = ++r.uses});
   r.kept_bytes += bytes;
 }
 
@@ -311,7 +317,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   // The route is the search's answer for these steps and ends alone.
   const u32 from_at = static_cast<u32>((fy - box.y0) * bw + (fx - box.x0));
   const u32 to_at = static_cast<u32>((ty - box.y0) * bw + (tx - box.x0));
-  if (const KeptRoute* kept = kept_route(r, box, from_at, to_at)) return kept->path;
+  if (const KeptRoute* kept = kept_route(r, box, map.width, from_at, to_at)) return kept->path;
   r.cells.assign(size, RouteCell{});
   // The cheapest step of each column and row, at most the widest (a line with
   // none to enter is not crossed by any route, and a smaller share still never
@@ -350,7 +356,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     found = estimated_search(r, pw, start, goal, widest);
   }
   if (!found) {
-    keep_route(r, box, from_at, to_at, std::nullopt);
+    keep_route(r, box, map.width, from_at, to_at, std::nullopt);
     return std::nullopt;
   }
   std::vector<u32> path{to};
@@ -364,7 +370,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     path.push_back(tile_of(at));
   }
   std::reverse(path.begin(), path.end());
-  keep_route(r, box, from_at, to_at, path);
+  keep_route(r, box, map.width, from_at, to_at, path);
   return path;
 }
 

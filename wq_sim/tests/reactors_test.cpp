@@ -327,6 +327,16 @@ TEST(RailRoute, AnAnswerAskedAgainFollowsTheStepsAsTheyAreNow) {
   EXPECT_EQ(rail_route(m, from, to, true, 9), plain_route(m, from, to, true, 9));
   for (u32 x = 0; x < 40; ++x) m.rail_count[at(m, x, 2)] = 0;
   EXPECT_EQ(rail_route(m, from, to, false, 0), first);
+  // The same box with the same steps on a wider map: the same way, in that
+  // map's tiles.
+  Match wide = testing::war_match(testing::map_from_rows({std::string(70, '.'), std::string(70, '.')}), 1);
+  Match narrow = testing::war_match(testing::map_from_rows({std::string(50, '.'), std::string(50, '.')}), 1);
+  for (Match* x : {&narrow, &wide}) {
+    x->rail_count.assign(x->map->tile_count(), 0);
+    const auto path = rail_route(*x, at(*x, 0, 0), at(*x, 6, 1), false, 0);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path, plain_route(*x, at(*x, 0, 0), at(*x, 6, 1), false, 0)) << x->map->width;
+  }
 }
 
 // Drawn maps of lakes, hills and rails: every route agrees with the plain
