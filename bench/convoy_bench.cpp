@@ -1,14 +1,17 @@
 // A warhead convoy's route on the shipped world map (full resolution), with no
 // rails and nothing closed: the land route first, then the route that may
 // cross water, as a reactor sends its warhead to a silo.
-//   ConvoyRoute/pair: one route search of the pair:
+//   ConvoyRoute/pair: one fresh route search of the pair, ConvoyRouteAgain/pair
+//   the pair asked again with nothing changed:
 //     0 France to Mongolia (one continent: the land route serves),
 //     1 Brazil to France (across the Atlantic: no land route, the wet one),
-//     2 Guatemala to Mongolia (across the Pacific's width of the map).
+//     2 Guatemala to Mongolia (across the Pacific's width of the map),
+//     3 Alaska to Australia (a box of nearly the whole map, over the wet route).
 
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +33,7 @@ constexpr u32 CONVOY_BENCH_WATER_COST = 9;
 struct ConvoyPair {
   u32 fx, fy, tx, ty;
 };
-constexpr ConvoyPair CONVOY_PAIRS[] = {{1823, 344, 2868, 353}, {1320, 990, 1823, 344}, {894, 686, 2868, 353}};
+constexpr ConvoyPair CONVOY_PAIRS[] = {{1823, 344, 2868, 353}, {1320, 990, 1823, 344}, {894, 686, 2868, 353}, {300, 166, 3150, 1092}};
 
 Match convoy_bench_match() {
   Match m;
@@ -44,7 +47,36 @@ Match convoy_bench_match() {
   return m;
 }
 
+// A fresh search each time: rails laid one by one on land tiles of the box's
+// upper margin, then taken up one by one, give a grid of steps that no kept
+// answer was asked with (more of them than answers are kept).
 void ConvoyRoute(benchmark::State& state) {
+  Match m = convoy_bench_match();
+  const ConvoyPair p = CONVOY_PAIRS[state.range(0)];
+  const TileMap& map = *m.map;
+  const u32 from = p.fy * map.width + p.fx, to = p.ty * map.width + p.tx;
+  std::vector<u32> margin;
+  for (u32 y = std::min(p.fy, p.ty) - 24; y < std::min(p.fy, p.ty) && margin.size() < 97; ++y) {
+    for (u32 x = std::min(p.fx, p.tx) - 24; x <= std::max(p.fx, p.tx) + 24 && margin.size() < 97; ++x) {
+      if (map.is_land(y * map.width + x)) margin.push_back(y * map.width + x);
+    }
+  }
+  if (margin.size() < 97) state.SkipWithError("too little land in the box's margin");
+  m.rail_count.assign(map.tile_count(), 0);
+  usize laid = 0;
+  for (auto _ : state) {
+    m.rail_count[margin[laid]] ^= 1;
+    laid = (laid + 1) % margin.size();
+    auto path = rail_route(m, from, to, false, 0);
+    if (!path) path = rail_route(m, from, to, true, CONVOY_BENCH_WATER_COST);
+    benchmark::DoNotOptimize(path);
+  }
+}
+BENCHMARK(ConvoyRoute)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The same question again with nothing changed on the way, as a reactor's
+// warheads ask it: the kept answer, after its grid of steps is read again.
+void ConvoyRouteAgain(benchmark::State& state) {
   const Match m = convoy_bench_match();
   const ConvoyPair p = CONVOY_PAIRS[state.range(0)];
   const TileMap& map = *m.map;
@@ -55,7 +87,7 @@ void ConvoyRoute(benchmark::State& state) {
     benchmark::DoNotOptimize(path);
   }
 }
-BENCHMARK(ConvoyRoute)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvoyRouteAgain)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The land route's flood alone, in the box of the pair.
 void ConvoyLandFlood(benchmark::State& state) {

@@ -33,6 +33,211 @@ struct BoxIndex {
 
 BoxIndex index_of(SearchBox box) { return {box, box.x1 - box.x0 + 1}; }
 
+// The route search's grid: the box framed by a border of tiles that cannot be
+// entered, with each tile's step, the cost of entering it.
+constexpr u8 NO_STEP = 0xFF;
+// Which neighbour a tile was reached from, in the order of the neighbours'
+// indexes: the one above has the lowest, the one below the highest.
+enum : u8 { FROM_UP, FROM_LEFT, FROM_RIGHT, FROM_DOWN };
+
+// A tile of a search's framed box: its cost, its step and its way in, side by
+// side.
+struct RouteCell {
+  u32 cost = RAIL_NO_COST;
+  u8 step = NO_STEP;
+  u8 came = FROM_DOWN;
+};
+
+// A search's answer with all it was asked: the box on a map of that width,
+// the two ends and every step of the box (the search reads nothing else).
+struct KeptRoute {
+  SearchBox box;
+  u32 map_width = 0;
+  u32 from = 0;
+  u32 to = 0;
+  std::vector<u8> grid;
+  std::optional<std::vector<u32>> path;
+  u64 used = 0;
+};
+constexpr usize KEPT_ROUTES = 1024;
+constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
+
+// A route search's working memory, kept from one search to the next (a cache
+// of a pure function, not match state): the box's steps and cells; per column
+// and row the estimate's share (every route from a tile to the goal enters
+// each column between them, the goal's included, by a step across, and each
+// row between by a step down or up: at least the cheapest step of that column
+// or row each); the searches' rings of buckets; the last answers, as one
+// reactor's warheads ask the same route again and again while nothing on its
+// way changes, kept within the bounds above, the longest unused going first.
+struct RouteScratch {
+  std::vector<u8> grid;  // the box's steps, row by row, unframed
+  std::vector<RouteCell> cells;
+  std::vector<u8> column_least;
+  std::vector<u8> row_least;
+  std::vector<u32> across;
+  std::vector<u32> down;
+  std::vector<std::vector<u32>> ring;
+  std::vector<std::vector<u64>> keyed_ring;
+  std::vector<KeptRoute> kept;
+  usize kept_bytes = 0;
+  u64 uses = 0;
+};
+
+// The kept answer asked with the same box, map width, ends and steps as
+// `r.grid` holds.
+const KeptRoute* kept_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, u32 to) {
+  for (KeptRoute& k : r.kept) {
+    if (k.box == box && k.map_width == map_width && k.from == from && k.to == to && k.grid == r.grid) {
+      k.used = ++r.uses;
+      return &k;
+    }
+  }
+  return nullptr;
+}
+
+void keep_route(RouteScratch& r, const SearchBox& box, u32 map_width, u32 from, u32 to,
+                const std::optional<std::vector<u32>>& path) {
+  const usize bytes = r.grid.size() + (path ? path->size() * sizeof(u32) : 0);
+  if (bytes > KEPT_ROUTE_BYTES) return;
+  while (!r.kept.empty() && (r.kept.size() == KEPT_ROUTES || r.kept_bytes + bytes > KEPT_ROUTE_BYTES)) {
+    auto oldest = std::min_element(r.kept.begin(), r.kept.end(),
+                                   [](const KeptRoute& a, const KeptRoute& b) { return a.used < b.used; });
+    r.kept_bytes -= oldest->grid.size() + (oldest->path ? oldest->path->size() * sizeof(u32) : 0);
+    r.kept.erase(oldest);
+  }
+  r.kept.push_back(
+      KeptRoute{.box = box, .map_width = map_width, .from = from, .to = to, .grid = r.grid, .path = path, .used = ++r.uses});
+  r.kept_bytes += bytes;
+}
+
+// Per index, the sum of the cheapest steps of the lines between it and the
+// goal's, the goal's line included: from a lower index the lines above it up
+// to the goal's, from a higher one the lines from the goal's up to below it.
+void estimate_shares(const std::vector<u8>& least, u32 goal_at, std::vector<u32>& shares) {
+  shares.assign(least.size(), 0);
+  for (u32 i = goal_at; i-- > 0;) shares[i] = shares[i + 1] + least[i + 1];
+  for (u32 i = goal_at + 1; i < least.size(); ++i) shares[i] = shares[i - 1] + least[i - 1];
+}
+
+// The search with free water steps: tiles are taken the cheaper first, then the
+// lower tile. A step costs at most `widest`, so every waiting tile costs
+// between the current cost and that much more: one bucket a cost in a ring,
+// each kept as a heap since free steps add to the bucket being taken. A tile's
+// way in is fixed by the first strictly cheaper offer.
+bool free_water_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) {
+  RouteCell* cells = r.cells.data();
+  std::vector<std::vector<u32>>& ring = r.ring;
+  ring.resize(widest + 1);
+  for (std::vector<u32>& bucket : ring) bucket.clear();
+  usize waiting = 0;
+  const auto relax = [&](u32 c, u32 n, u8 from_side) {
+    RouteCell& cell = cells[n];
+    if (cell.step == NO_STEP) return;
+    const u32 next = c + cell.step;
+    if (next >= cell.cost) return;
+    cell.cost = next;
+    cell.came = from_side;
+    std::vector<u32>& bucket = ring[next % ring.size()];
+    bucket.push_back(n);
+    std::push_heap(bucket.begin(), bucket.end(), std::greater<>{});
+    waiting += 1;
+  };
+  cells[start].cost = 0;
+  ring[0].push_back(start);
+  waiting = 1;
+  for (u32 c = 0; waiting != 0;) {
+    std::vector<u32>& bucket = ring[c % ring.size()];
+    if (bucket.empty()) {
+      c += 1;
+      continue;
+    }
+    std::pop_heap(bucket.begin(), bucket.end(), std::greater<>{});
+    const u32 local = bucket.back();
+    bucket.pop_back();
+    waiting -= 1;
+    if (c > cells[local].cost) continue;
+    if (local == goal) return true;
+    relax(c, local - 1, FROM_RIGHT);
+    relax(c, local + 1, FROM_LEFT);
+    relax(c, local - pw, FROM_DOWN);
+    relax(c, local + pw, FROM_UP);
+  }
+  return false;
+}
+
+// The search with every step at least 1: the answer is the one of a search
+// that takes tiles the cheaper first, then the lower tile, and fixes a tile's
+// way in by the first strictly cheaper offer. That way in is the cheapest
+// neighbour, of those the lowest, so it does not depend on the order in which
+// tiles are taken: here they are taken by cost plus an estimate of the rest
+// (`RouteScratch::across` and `down`, which never falls by more than the step
+// taken costs), each at its final cost, and an offer of the same cost from a
+// lower neighbour takes over the way in. Every neighbour that offers a tile of
+// the route its cost has an estimate of at most the goal's cost, so the search
+// ends once every tile of the goal's estimate is taken.
+bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) {
+  RouteCell* cells = r.cells.data();
+  const u32* hx = r.across.data();
+  const u32* hy = r.down.data();
+  // A waiting tile is kept with its row: its box index, and the row above it.
+  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
+  // A step adds at most `widest` to the cost and at most `widest` to the
+  // estimate, and never less to the one than it takes from the other.
+  std::vector<std::vector<u64>>& ring = r.keyed_ring;
+  ring.resize(2 * widest + 1);
+  for (std::vector<u64>& bucket : ring) bucket.clear();
+  const u32 spokes = static_cast<u32>(ring.size());
+  usize waiting = 0;
+  u32 f = 0, spoke = 0;
+  const auto relax = [&](u32 c, u32 n, u32 x, u32 y, u8 from_side) __attribute__((always_inline)) {
+    RouteCell& cell = cells[n];
+    if (cell.step == NO_STEP) return;
+    const u32 next = c + cell.step;
+    if (next > cell.cost) return;
+    if (next == cell.cost) {
+      if (from_side < cell.came) cell.came = from_side;
+      return;
+    }
+    cell.cost = next;
+    cell.came = from_side;
+    u32 at = spoke + (next + hx[x] + hy[y] - f);
+    if (at >= spokes) at -= spokes;
+    ring[at].push_back(entry(n, y));
+    waiting += 1;
+  };
+  const u32 sx = start % pw, sy = start / pw;
+  cells[start].cost = 0;
+  f = hx[sx] + hy[sy];
+  ring[0].push_back(entry(start, sy));
+  waiting = 1;
+  bool found = false;
+  while (waiting != 0 && !found) {
+    std::vector<u64>& bucket = ring[spoke];
+    // Steps that keep the estimate add to this bucket while it is read.
+    for (usize i = 0; i < bucket.size(); ++i) {
+      const u32 local = static_cast<u32>(bucket[i]);
+      const u32 y = static_cast<u32>(bucket[i] >> 32);
+      const u32 x = local - y * pw;
+      const u32 c = cells[local].cost;
+      if (c + hx[x] + hy[y] != f) continue;  // reached cheaper since
+      if (local == goal) {
+        found = true;
+        continue;
+      }
+      relax(c, local - 1, x - 1, y, FROM_RIGHT);
+      relax(c, local + 1, x + 1, y, FROM_LEFT);
+      relax(c, local - pw, x, y - 1, FROM_DOWN);
+      relax(c, local + pw, x, y + 1, FROM_UP);
+    }
+    waiting -= bucket.size();
+    bucket.clear();
+    f += 1;
+    spoke = spoke + 1 == spokes ? 0 : spoke + 1;
+  }
+  return found;
+}
+
 }  // namespace
 
 bool route_barred(const Match& match, u32 tile) { return tile_closed_or_protected(match, tile); }
@@ -83,29 +288,58 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     if (!map.is_land(from) || !map.is_land(to) || !land_reachable(match, from, to, wide)) return std::nullopt;
   }
   const SearchBox box = clamped(map, wide);
-  // The search runs on the box's own numbering, framed by a border of tiles
-  // that cannot be entered: row by row like the map's, so the lower box index
-  // is the lower tile. Each tile's step, the cost of entering it, is read once.
+  // The search runs on the box's own numbering, framed: row by row like the
+  // map's, so the lower box index is the lower tile. Each tile's step is read
+  // once.
   const u32 bw = static_cast<u32>(box.x1 - box.x0 + 1), bh = static_cast<u32>(box.y1 - box.y0 + 1);
   const u32 pw = bw + 2;
   const usize size = usize{pw} * (bh + 2);
-  constexpr u8 NO_STEP = 0xFF;
-  std::vector<u8> step(size, NO_STEP);
+  thread_local RouteScratch scratch;
+  RouteScratch& r = scratch;
   const bool railed = match.rail_count.size() >= tiles;
   const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
+  const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
+  r.grid.resize(usize{bw} * bh);
   for (u32 y = 0; y < bh; ++y) {
     const usize row = (static_cast<usize>(box.y0) + y) * map.width + static_cast<usize>(box.x0);
-    u8* out = step.data() + usize{y + 1} * pw + 1;
+    u8* out = r.grid.data() + usize{y} * bw;
     for (u32 x = 0; x < bw; ++x) {
       const usize n = row + x;
       const u8 byte = map.terrain[n];
-      if ((byte & LAND_BIT) == 0) {
-        out[x] = wet_step;
-        continue;
+      u8 s = wet_step;
+      if ((byte & LAND_BIT) != 0) {
+        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
+        s = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
       }
-      const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
-      out[x] = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
+      out[x] = s;
     }
+  }
+  // The route is the search's answer for these steps and ends alone.
+  const u32 from_at = static_cast<u32>((fy - box.y0) * bw + (fx - box.x0));
+  const u32 to_at = static_cast<u32>((ty - box.y0) * bw + (tx - box.x0));
+  if (const KeptRoute* kept = kept_route(r, box, map.width, from_at, to_at)) return kept->path;
+  r.cells.assign(size, RouteCell{});
+  // The cheapest step of each column and row, at most the widest (a line with
+  // none to enter is not crossed by any route, and a smaller share still never
+  // falls by more than a step costs); the frame's lines count for none.
+  r.column_least.assign(pw, static_cast<u8>(widest));
+  r.row_least.assign(bh + 2, static_cast<u8>(widest));
+  r.column_least.front() = r.column_least.back() = 0;
+  r.row_least.front() = r.row_least.back() = 0;
+  u8 least = NO_STEP;
+  for (u32 y = 0; y < bh; ++y) {
+    const u8* in = r.grid.data() + usize{y} * bw;
+    RouteCell* out = r.cells.data() + usize{y + 1} * pw + 1;
+    u8 row_least = r.row_least[y + 1];
+    u8* columns = r.column_least.data() + 1;
+    for (u32 x = 0; x < bw; ++x) {
+      const u8 s = in[x];
+      out[x].step = s;
+      row_least = std::min(row_least, s);
+      columns[x] = std::min(columns[x], s);
+    }
+    r.row_least[y + 1] = row_least;
+    least = std::min(least, row_least);
   }
   const auto local_of = [&](i64 x, i64 y) { return static_cast<u32>((y - box.y0 + 1) * pw + (x - box.x0 + 1)); };
   const auto tile_of = [&](u32 local) {
@@ -113,75 +347,21 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
                             local % pw - 1);
   };
   const u32 start = local_of(fx, fy), goal = local_of(tx, ty);
-  std::vector<u32> cost(size, RAIL_NO_COST);
-  // Which neighbour a tile was reached from.
-  enum : u8 { FROM_LEFT, FROM_RIGHT, FROM_UP, FROM_DOWN };
-  std::vector<u8> came(size, FROM_LEFT);
-  // Tiles are taken the cheaper first, then the lower tile. A step costs at
-  // most `widest`, so every waiting tile costs between the current cost and
-  // that much more: one bucket a cost in a ring. With every step at least 1 a
-  // bucket is whole once its cost is reached and is sorted then; free water
-  // steps add to the bucket being taken, which is then kept as a heap.
-  const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
-  const bool free_steps = wet_step == 0;
-  std::vector<std::vector<u32>> ring(widest + 1);
-  usize waiting = 0;
-  const auto relax = [&](u32 c, u32 n, u8 from_side) __attribute__((always_inline)) {
-    const u8 s = step[n];
-    if (s == NO_STEP) return;
-    const u32 next = c + s;
-    if (next >= cost[n]) return;
-    cost[n] = next;
-    came[n] = from_side;
-    std::vector<u32>& bucket = ring[next % ring.size()];
-    bucket.push_back(n);
-    if (free_steps) std::push_heap(bucket.begin(), bucket.end(), std::greater<>{});
-    waiting += 1;
-  };
-  // Takes one tile: true when it is the goal.
-  const auto settle = [&](u32 c, u32 local) __attribute__((always_inline)) {
-    if (local == goal) return true;
-    relax(c, local - 1, FROM_RIGHT);
-    relax(c, local + 1, FROM_LEFT);
-    relax(c, local - pw, FROM_DOWN);
-    relax(c, local + pw, FROM_UP);
-    return false;
-  };
-  cost[start] = 0;
-  ring[0].push_back(start);
-  waiting = 1;
   bool found = false;
-  for (u32 c = 0; waiting != 0 && !found;) {
-    std::vector<u32>& bucket = ring[c % ring.size()];
-    if (bucket.empty()) {
-      c += 1;
-      continue;
-    }
-    if (free_steps) {
-      std::pop_heap(bucket.begin(), bucket.end(), std::greater<>{});
-      const u32 local = bucket.back();
-      bucket.pop_back();
-      waiting -= 1;
-      if (c > cost[local]) continue;
-      found = settle(c, local);
-      continue;
-    }
-    std::sort(bucket.begin(), bucket.end());
-    for (const u32 local : bucket) {
-      if (c > cost[local]) continue;
-      if (settle(c, local)) {
-        found = true;
-        break;
-      }
-    }
-    waiting -= bucket.size();
-    bucket.clear();
-    c += 1;
+  if (least == 0) {
+    found = free_water_search(r, pw, start, goal, widest);
+  } else {
+    estimate_shares(r.column_least, goal % pw, r.across);
+    estimate_shares(r.row_least, goal / pw, r.down);
+    found = estimated_search(r, pw, start, goal, widest);
   }
-  if (!found) return std::nullopt;
+  if (!found) {
+    keep_route(r, box, map.width, from_at, to_at, std::nullopt);
+    return std::nullopt;
+  }
   std::vector<u32> path{to};
   for (u32 at = goal; at != start;) {
-    switch (came[at]) {
+    switch (r.cells[at].came) {
       case FROM_LEFT: at -= 1; break;
       case FROM_RIGHT: at += 1; break;
       case FROM_UP: at -= pw; break;
@@ -190,6 +370,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     path.push_back(tile_of(at));
   }
   std::reverse(path.begin(), path.end());
+  keep_route(r, box, map.width, from_at, to_at, path);
   return path;
 }
 

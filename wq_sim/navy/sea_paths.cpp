@@ -204,18 +204,25 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   // Coordinates follow the step taken, so the search divides once a tile.
   const u32 to_x = map.x_of(to), to_y = map.y_of(to);
   const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
+  // The tables the loop reads, held apart from the lists it grows.
+  const u8* terrain = map.terrain.data();
+  const u32* corridor = r.corridor.data();
+  SeaMark* marks = r.marks.data();
+  const u32 width = map.width, height = map.height, cols = map.water_blocks.cols;
+  const bool banded = corridor_gen.has_value();
+  const u32 band = corridor_gen.value_or(0);
   while (const std::optional<u32> taken = take_open(open, now_at, level_at, f, g)) {
     const u32 tile = *taken;
-    if (g > r.marks[tile].cost()) continue;  // a stale key
+    if (g > marks[tile].cost()) continue;  // a stale key
     if (tile == to) {
       SeaRoute route;
       for (u32 at = to; at != from;) {
         route.push_back(at);
-        switch (r.marks[at].step()) {
+        switch (marks[at].step()) {
           case SEA_STEP_LEFT: at += 1; break;
           case SEA_STEP_RIGHT: at -= 1; break;
-          case SEA_STEP_UP: at += map.width; break;
-          default: at -= map.width; break;
+          case SEA_STEP_UP: at += width; break;
+          default: at -= width; break;
         }
       }
       route.push_back(from);
@@ -223,15 +230,12 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
       return route;
     }
     if (++expansions > budget) return std::nullopt;
-    const u32 x = map.x_of(tile), y = map.y_of(tile);
-    const auto visit = [&](u32 n, u32 nx, u32 ny, u32 step) {
-      if (!is_water(map, n)) return;
-      if (corridor_gen) {
-        const u32 b = (nx >> shift) + map.water_blocks.cols * (ny >> shift);
-        if (r.corridor[b] != *corridor_gen) return;
-      }
+    const u32 x = tile % width, y = tile / width;
+    const auto visit = [&](u32 n, u32 nx, u32 ny, u32 step) __attribute__((always_inline)) {
+      if ((terrain[n] & LAND_BIT) != 0) return;
+      if (banded && corridor[(nx >> shift) + cols * (ny >> shift)] != band) return;
       const u32 ng = g + 1;
-      SeaMark& mark = r.marks[n];
+      SeaMark& mark = marks[n];
       if (mark.stamp == t && ng >= mark.cost()) return;
       mark = sea_mark(t, ng, step);
       // The estimate stays or grows by two.
@@ -242,9 +246,9 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
       }
     };
     if (x > 0) visit(tile - 1, x - 1, y, SEA_STEP_LEFT);
-    if (x + 1 < map.width) visit(tile + 1, x + 1, y, SEA_STEP_RIGHT);
-    if (y > 0) visit(tile - map.width, x, y - 1, SEA_STEP_UP);
-    if (y + 1 < map.height) visit(tile + map.width, x, y + 1, SEA_STEP_DOWN);
+    if (x + 1 < width) visit(tile + 1, x + 1, y, SEA_STEP_RIGHT);
+    if (y > 0) visit(tile - width, x, y - 1, SEA_STEP_UP);
+    if (y + 1 < height) visit(tile + width, x, y + 1, SEA_STEP_DOWN);
   }
   return std::nullopt;
 }

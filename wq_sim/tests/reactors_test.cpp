@@ -304,23 +304,61 @@ std::optional<std::vector<u32>> plain_route(const Match& m, u32 from, u32 to, bo
   return std::nullopt;
 }
 
+// An answer asked again is the search's for the steps of its box as they are
+// now: a rail laid on the way, or taken up, or the same ends with water steps.
+TEST(RailRoute, AnAnswerAskedAgainFollowsTheStepsAsTheyAreNow) {
+  Match m = testing::war_match(testing::map_from_rows({
+                                   "........................................",
+                                   "..^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^..",
+                                   "..^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^..",
+                                   "..~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~..",
+                                   "........................................",
+                               }),
+                               1);
+  m.rail_count.assign(m.map->tile_count(), 0);
+  const u32 from = at(m, 0, 2), to = at(m, 39, 2);
+  const auto first = rail_route(m, from, to, false, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first, plain_route(m, from, to, false, 0));
+  for (u32 x = 0; x < 40; ++x) m.rail_count[at(m, x, 2)] = 1;
+  const auto railed = rail_route(m, from, to, false, 0);
+  EXPECT_EQ(railed, plain_route(m, from, to, false, 0));
+  EXPECT_NE(railed, first);
+  EXPECT_EQ(rail_route(m, from, to, true, 9), plain_route(m, from, to, true, 9));
+  for (u32 x = 0; x < 40; ++x) m.rail_count[at(m, x, 2)] = 0;
+  EXPECT_EQ(rail_route(m, from, to, false, 0), first);
+  // The same box with the same steps on a wider map: the same way, in that
+  // map's tiles.
+  Match wide = testing::war_match(testing::map_from_rows({std::string(70, '.'), std::string(70, '.')}), 1);
+  Match narrow = testing::war_match(testing::map_from_rows({std::string(50, '.'), std::string(50, '.')}), 1);
+  for (Match* x : {&narrow, &wide}) {
+    x->rail_count.assign(x->map->tile_count(), 0);
+    const auto path = rail_route(*x, at(*x, 0, 0), at(*x, 6, 1), false, 0);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(path, plain_route(*x, at(*x, 0, 0), at(*x, 6, 1), false, 0)) << x->map->width;
+  }
+}
+
 // Drawn maps of lakes, hills and rails: every route agrees with the plain
 // search, land only (when the flood proves the goal reachable) and with water.
+// Rails on a quarter of the land, on none (every land step 3 or dearer) and on
+// a few tiles; maps wider than a route's box.
 TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
   u64 seed = 0x9e3779b97f4a7c15ull;
   const auto roll = [&seed](u32 below) {
     seed = seed * 6364136223846793005ull + 1442695040888963407ull;
     return static_cast<u32>((seed >> 33) % below);
   };
-  for (u32 round = 0; round < 6; ++round) {
-    const u32 w = 40 + roll(60), h = 20 + roll(40);
+  for (u32 round = 0; round < 12; ++round) {
+    const u32 w = 40 + roll(round < 6 ? 60 : 140), h = 20 + roll(40);
     std::vector<std::string> rows(h, std::string(w, '.'));
     for (std::string& row : rows) {
       for (char& c : row) c = ".^M~~"[roll(round % 2 == 0 ? 3 : 5)];
     }
     Match m = testing::war_match(testing::map_from_rows(rows), 1);
     m.rail_count.assign(m.map->tile_count(), 0);
-    for (u32 t = 0; t < m.map->tile_count(); ++t) m.rail_count[t] = roll(4) == 0 ? 1 : 0;
+    const u32 rail_odds = round % 3 == 0 ? 4 : round % 3 == 1 ? 0 : 200;
+    for (u32 t = 0; t < m.map->tile_count(); ++t) m.rail_count[t] = rail_odds != 0 && roll(rail_odds) == 0 ? 1 : 0;
     const u32 tiles = static_cast<u32>(m.map->tile_count());
     for (u32 pair = 0; pair < 40; ++pair) {
       const u32 from = roll(tiles), to = pair == 0 ? from : roll(tiles);
