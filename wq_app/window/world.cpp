@@ -232,10 +232,11 @@ void world_labels(WindowState& w) {
   } else {
     for (const view::RealmCentroid& r : s.view.realm_centroids) keep(r.x, r.z, r.realm);
   }
-  // One troop label per attacker and target, at the front of their first running attack.
+  // One troop label per attacker and target realm, at the front of their first
+  // running attack (claims of free land carry none).
   s.screen.front_labels.clear();
   for (const sim::AttackState& a : s.match.attacks) {
-    if (a.finished) continue;
+    if (a.finished || a.target == 0) continue;
     const auto front = s.view.attack_fronts.find(a.id);
     if (front == s.view.attack_fronts.end()) continue;
     const bool listed = std::any_of(s.screen.front_labels.begin(), s.screen.front_labels.end(),
