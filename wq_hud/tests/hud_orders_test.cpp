@@ -6,7 +6,12 @@
 #include <limits>
 #include <numeric>
 
+#include "wq_hud/feed/chronicle.h"
 #include "wq_hud/orders/list_orders.h"
+#include "wq_hud/orders/screen_orders.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
 
 namespace wq::hud {
 namespace {
@@ -105,6 +110,95 @@ TEST(ListOrders, SamplesAndTheirFigures) {
   speed_samples_ascending(with_nan);
   EXPECT_EQ(with_nan[0], 2) << "a NaN is neither less nor greater: 1 stops at it";
   EXPECT_EQ(with_nan[2], 1);
+}
+
+// ---- the screens' lists
+
+TEST(ScreenOrders, TheHeaviestFourAttackersByRealm) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::pair<u16, f64>> attacks;  // attacker, troops: all on realm 1
+    std::vector<u16> kept;
+  } cases[] = {
+      {"four", {{5, 10}, {3, 40}, {2, 20}, {4, 30}}, {2, 3, 4, 5}},
+      {"five: the lightest goes", {{5, 10}, {3, 40}, {2, 20}, {4, 30}, {6, 50}}, {2, 3, 4, 6}},
+      {"a tie at the cut: the lower realm stays", {{5, 10}, {3, 40}, {2, 20}, {4, 30}, {6, 10}}, {2, 3, 4, 5}},
+      {"one realm's attacks summed", {{5, 10}, {3, 40}, {2, 20}, {4, 30}, {5, 25}}, {2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::arms_match(40, 10, 6);
+    for (const auto& [attacker, troops] : c.attacks) {
+      sim::AttackState a;
+      a.attacker = attacker;
+      a.target = 1;
+      a.troops = troops;
+      m.attacks.push_back(a);
+    }
+    std::vector<u16> kept;
+    for (const auto& [realm, troops] : heaviest_attackers(m, 1)) kept.push_back(realm);
+    EXPECT_EQ(kept, c.kept) << c.name;
+  }
+}
+
+TEST(ScreenOrders, FeedMessagesThatFit) {
+  struct Case {
+    std::string_view name;
+    std::vector<u8> priorities;
+    std::vector<f32> heights;
+    f32 room;
+    std::vector<usize> shown;
+  } cases[] = {
+      {"all fit", {1, 1, 1}, {20, 20, 20}, 60, {0, 1, 2}},
+      {"the later first on a tie", {1, 1, 1}, {20, 20, 20}, 45, {1, 2}},
+      {"priority first", {3, 1, 1}, {20, 20, 20}, 45, {0, 2}},
+      {"taller than the room: still shown first", {1, 2}, {20, 80}, 50, {1}},
+      {"a tall one skipped, a short one after it", {3, 2, 1}, {20, 40, 20}, 45, {0, 2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fitting_feed_messages(c.priorities, c.heights, c.room), c.shown) << c.name;
+}
+
+TEST(ScreenOrders, TheCardsWidthSplit) {
+  using W = std::vector<std::optional<f32>>;
+  struct Case {
+    std::string_view name;
+    W wanted;
+    f32 total;
+    W widths;
+  } cases[] = {
+      {"all fit", {100, 200, std::nullopt}, 500, {100, 200, std::nullopt}},
+      {"the wider ones share what is left", {300, 100, 300}, 516, {200, 100, 200}},
+      {"none fits: equal shares", {400, 400, 400}, 316, {100, 100, 100}},
+      {"never below 48", {400, 400, 400}, 100, {48, 48, 48}},
+      {"none present", {std::nullopt, std::nullopt}, 300, {std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_card_widths(c.wanted, c.total), c.widths) << c.name;
+}
+
+TEST(ScreenOrders, StandingsAndTeams) {
+  sim::Match m = test_support::three_named_realms();  // 10,000 tiles each
+  m.players[3].tiles = 12000;
+  EXPECT_EQ(standings_rows(m, std::vector<u16>{1, 2, 3}), (std::vector<u16>{3, 1, 2}));
+  EXPECT_EQ(team_sorted_realms(m, {2, 1, 3}), (std::vector<u16>{2, 1, 3})) << "no teams: the list as it is";
+
+  m.settings.vs_ai = true;
+  m.players[1].in_team = m.players[2].in_team = true;
+  m.players[1].team = m.players[2].team = 1;
+  m.players[1].tiles = 5000;
+  EXPECT_EQ(team_sorted_realms(m, {3, 1, 2}), (std::vector<u16>{2, 1, 3})) << "the team's share over Uri's, then own land";
+}
+
+TEST(ScreenOrders, TheStagesStripAndTheChronicle) {
+  using sim::Side;
+  std::vector<std::pair<Side, u32>> sides{{Side{sim::SideSolo{2}}, 1}, {Side{sim::SideSolo{1}}, 1},
+                                          {Side{sim::SideTeam{2}}, 1}, {Side{sim::SideSolo{3}}, 2}};
+  stages_strip_order(sides);
+  EXPECT_EQ(sides, (std::vector<std::pair<Side, u32>>{{Side{sim::SideSolo{3}}, 2}, {Side{sim::SideTeam{2}}, 1},
+                                                      {Side{sim::SideSolo{1}}, 1}, {Side{sim::SideSolo{2}}, 1}}));
+  std::vector<ChronicleMoment> chronicle;
+  for (u32 i = 0; i < 7; ++i) record_chronicle_moment(chronicle, 100 - i, "m" + std::to_string(i), i % 3, 1);
+  std::vector<u32> ticks;
+  for (const ChronicleMoment& c : chronicle_end_order(chronicle)) ticks.push_back(c.tick);
+  EXPECT_EQ(ticks, (std::vector<u32>{94, 95, 96, 98, 99})) << "the five weightiest in the order they happened";
 }
 
 }  // namespace
