@@ -282,6 +282,28 @@ TEST_F(RealmLabels, ATribesFullLabelHasNoPill) {
   EXPECT_EQ(*colour_of("Zug"), Color32::from_rgb(132, 142, 166));
 }
 
+TEST_F(RealmLabels, TheReticleOnATargetButNeverOnADot) {
+  targets_ = {2};
+  auto reticle_arms = [&] {
+    usize arms = 0;
+    for (int i = 0; i < 2; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) {
+        ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("labels")});
+        realm_labels(p, ctx, inputs());
+        arms = 0;
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("labels")}))
+          if (const auto* l = std::get_if<ui::LineSegmentShape>(&s.shape))
+            arms += l->stroke.color == Color32::from_rgb(255, 92, 92) ? 1 : 0;
+      });
+    return arms;
+  };
+  m_.players[2].tiles = 5000;
+  EXPECT_EQ(reticle_arms(), 4u) << "four red arms round the reticle";
+  m_.players[2].tiles = 1;
+  EXPECT_EQ(hit_of(run(), 2)->style, LabelStyle::Dot);
+  EXPECT_EQ(reticle_arms(), 0u);
+}
+
 TEST(TourJersey, TheLeadingSide) {
   struct Case {
     std::string_view name;
