@@ -10,6 +10,7 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/settings/sheet.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/touchaim/share_chip.h"
@@ -294,6 +295,47 @@ void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
 }
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
+// The world overlay (the realms' labels and the fronts' labels) over the world
+// with every nation and 400 bots, each realm's anchor at its land's place on a
+// 1280 x 720 screen that shows the whole map, in the far and the near view.
+void world_overlay_400_bots(benchmark::State& state, f32 camera_distance) {
+  sim::Match match = bench::world_match(400);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  const u32 width = match.map->width, height = match.map->height;
+  std::vector<hud::RealmAnchor> anchors;
+  for (const sim::Realm& r : match.players) {
+    if (r.id == 0 || !r.start) continue;
+    anchors.push_back({static_cast<f32>(*r.start % width) * 1280.0f / static_cast<f32>(width), r.id,
+                       static_cast<f32>(*r.start / width) * 720.0f / static_cast<f32>(height)});
+  }
+  std::vector<hud::FrontLabel> fronts;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.target != 0 && fronts.size() < 40)
+      fronts.push_back({a.troops, anchors[a.attacker % anchors.size()].x, anchors[a.attacker % anchors.size()].y,
+                        a.attacker, a.target, a.retreating});
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.camera_distance = camera_distance;
+  input.realm_anchors = anchors;
+  input.front_labels = fronts;
+  const ui::PanelRects panels{{"realm", ui::Rect{{12, 12}, {352, 190}}}, {"clock", ui::Rect{{1030, 12}, {1268, 262}}}};
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  usize placed = 0;
+  auto frame = [&](ui::Context& ctx) { placed = hud::world_overlay_pass(ctx, input, std::nullopt, false, panels, {}).size(); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    input.anim_time += 1.0f / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+  state.counters["labels"] = static_cast<f64>(placed);
+}
+
+void BM_WorldOverlay400BotsFar(benchmark::State& state) { world_overlay_400_bots(state, 2000); }
+void BM_WorldOverlay400BotsNear(benchmark::State& state) { world_overlay_400_bots(state, 700); }
+
 }  // namespace
 
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -307,5 +349,7 @@ BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions
 BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorldOverlay400BotsFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorldOverlay400BotsNear)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

@@ -373,6 +373,8 @@ struct Hud {
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
+  std::vector<u16> target_realms;  // the realms marked as targets, for their labels' reticle
+  std::vector<ui::Rect> world_label_rects;  // the labels the world pass placed this frame
   std::optional<view::AttackPreview> attack_preview;
   // What an attack at the pointer would meet, for the box beside the pointer.
   std::optional<TargetPreview> target_preview;

@@ -43,6 +43,60 @@ struct PaceWord {
   std::string_view word;
 };
 
+// A realm's label point on the screen (the chosen start tile in the start phase).
+struct RealmAnchor {
+  f32 x = 0;
+  u16 realm = 0;
+  f32 y = 0;
+};
+// The troop label of one front: its troops at its place on the screen.
+struct FrontLabel {
+  f64 troops = 0;
+  f32 x = 0, y = 0;
+  u16 attacker = 0, target = 0;
+  bool retreating = false;  // the attack on that target is pulling back
+};
+struct CountdownMark {
+  f32 kind = 0;  // not read by the overlay
+  f32 seconds = 0;
+  f32 x = 0, y = 0;
+};
+struct CaptionMark {
+  f32 x = 0, y = 0;
+  f32 age = 0;  // seconds
+  u8 flag = 0;
+};
+// A number rising where gold or troops were won or lost; `age` runs 0 to 1.
+struct WorldFloater {
+  f64 value = 0;
+  f32 x = 0, y = 0;
+  f32 age = 0;
+};
+struct LossBox {
+  f64 value = 0;
+  f32 x = 0, y = 0;
+  u16 realm = 0;
+  f32 opacity = 1;
+};
+// A building with a path, placed on the screen by the view.
+struct PickMarker {
+  u32 fuse_lit = 0;   // non-zero while its charge burns down
+  u32 secs_left = 0;  // whole seconds until it blows
+  u32 tile = 0;
+  ui::Pos2 at;
+  u16 owner = 0;
+  u8 pick = 0;  // the `sim::PickKind`
+};
+// What a path just did, at its place on the screen, with its age in seconds.
+struct PickFloater {
+  u32 kind = 0;
+  u32 value = 0;
+  f64 amount = 0;
+  f32 age = 0;
+  f32 x = 0, y = 0;
+  u8 tone = 2;  // 0 good, 1 bad, else neutral
+};
+
 struct HudInput {
   std::optional<u32> selected_unit;  // slot of the selected unit or structure
   const sim::Match* match = nullptr;
@@ -69,6 +123,15 @@ struct HudInput {
     std::pair<f32, f32> point{0, 0};
   };
   std::span<const RealmPairPoint> realm_pair_points;
+  // The marks over the map, projected and culled by the view.
+  std::span<const RealmAnchor> realm_anchors;
+  std::span<const FrontLabel> front_labels;
+  std::span<const CountdownMark> countdown_marks;
+  std::span<const CaptionMark> caption_marks;
+  std::span<const WorldFloater> gain_floaters, loss_floaters;
+  std::span<const LossBox> loss_boxes;
+  std::span<const PickMarker> pick_markers;
+  std::span<const PickFloater> pick_floaters;
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -123,6 +123,8 @@ bool in_the_message_bar(f32 x, f32 y, int width) {
 struct Projector {
   render::Camera camera;
   const render::Heightfield* heights;
+  // The realms' start tiles, where the start markers stand while starts are chosen.
+  std::vector<std::pair<f32, f32>> start_tiles;
   std::optional<std::array<int, 3>> at(const Png& png, f32 x, f32 z) const {
     const auto s = render::project_to_screen(camera, png.width, png.height,
                                              {x, render::ground_height(*heights, x, z), z});
@@ -131,14 +133,25 @@ struct Projector {
     if (under_the_dock(s->x, s->y, png.width, png.height) || in_the_right_column(s->x, png.width) ||
         in_the_message_bar(s->x, s->y, png.width))
       return std::nullopt;
+    // A start marker's ring and the foot of its name cover the ground there.
+    for (const auto& [mx, mz] : start_tiles) {
+      const auto m = render::project_to_screen(camera, png.width, png.height,
+                                               {mx, render::ground_height(*heights, mx, mz), mz});
+      if (m && std::abs(m->x - s->x) < 30 && s->y > m->y - 42 && s->y < m->y + 24) return std::nullopt;
+    }
     return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
   }
 };
 
-Projector fitted(const Replayed& r) {
+Projector fitted(const Replayed& r, bool start_markers = false) {
   render::Camera c = render::fit_camera(static_cast<f32>(r.map.width), static_cast<f32>(r.map.height));
   c.target.y = render::ground_height(r.heights, c.target.x, c.target.z);
-  return {c, &r.heights};
+  Projector eye{c, &r.heights, {}};
+  for (const sim::Realm& realm : r.match.players)
+    if (start_markers && realm.start)
+      eye.start_tiles.emplace_back(static_cast<f32>(*realm.start % r.map.width) + 0.5f,
+                                   static_cast<f32>(*realm.start / r.map.width) + 0.5f);
+  return eye;
 }
 
 // Every tile within `radius` of (x, y) is of the kind (land or water) and, in each of
@@ -241,7 +254,8 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   // far from water is not.
   const std::optional<Replayed> played = replay_of(replay);
   ASSERT_TRUE(played);
-  const Projector eye = fitted(*played);
+  // The shot is taken while starts are chosen: the start markers stand over the land.
+  const Projector eye = fitted(*played, true);
   int water = 0, land = 0;
   // Europe's rows run from 71.3 to 30.1 degrees.
   const u32 ice_free = static_cast<u32>((71.3 - 55.0) / (71.3 - 30.1) * played->map.height) + 1;

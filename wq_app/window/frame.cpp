@@ -126,6 +126,16 @@ void window_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& po
   }
 }
 
+// The paths' tags and cues on the screen as the HUD's pick markers and floaters.
+void window_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& markers,
+                       std::vector<hud::PickFloater>& floaters) {
+  for (const view::TagAnchor& t : s.screen.path_anchors.tags)
+    markers.push_back({t.mark.timer ? 1u : 0u, t.mark.countdown, t.mark.tile, {t.sx, t.sy}, t.mark.owner,
+                       static_cast<u8>(t.mark.kind)});
+  for (const view::CueAnchor& c : s.screen.path_anchors.cues)
+    floaters.push_back({c.mark.kind, c.mark.detail, c.mark.value, c.mark.age, c.sx, c.sy, c.mark.relation});
+}
+
 ui::PlatformOutput run_gui_pass(WindowState& w) {
   game::ScopeTimer stage(game::FrameStage::HudFrame);
   ui::RawInput raw;
@@ -148,6 +158,9 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   std::vector<u32> ships;
   std::vector<hud::FrontPoint> front_points;
   std::vector<hud::PaceWord> pace_words;
+  std::vector<hud::RealmAnchor> realm_anchors;
+  std::vector<hud::PickMarker> pick_markers;
+  std::vector<hud::PickFloater> pick_floaters;
   hud::HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
                       .camera = w.camera,
                       .surface_width = w.surface_config.width,
@@ -168,6 +181,12 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
     window_front_points(s, front_points, pace_words);
     env.front_points = front_points;
+    for (const RealmName& n : s.screen.realm_names) realm_anchors.push_back({n.x, n.realm, n.y});
+    env.realm_anchors = realm_anchors;
+    env.front_labels = s.screen.front_labels;
+    window_pick_lists(s, pick_markers, pick_floaters);
+    env.pick_markers = pick_markers;
+    env.pick_floaters = pick_floaters;
     env.attack_pace_words = pace_words;
     if (s.view.minimap_width > 0)
       env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};

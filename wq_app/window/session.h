@@ -21,6 +21,7 @@
 #include "wq_base/types.h"
 #include "wq_game/replay.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
@@ -101,6 +102,7 @@ struct ScreenLists {
   std::vector<RisingText> rising_texts;
   std::vector<WorldLabel> labels;
   std::vector<RealmName> realm_names;
+  std::vector<hud::FrontLabel> front_labels;  // one per pair of realms at war, at its front
   std::vector<InvaderPoint> invader_points;
   std::vector<InvaderSegment> invader_segments;
   StartViewOverlay start_view;

@@ -214,13 +214,37 @@ void world_labels(WindowState& w) {
   const auto [pw, ph] = logical_window_size(w);
   const CameraView c = camera_view(w.camera, pw, ph);
   const f32 W = static_cast<f32>(pw), H = static_cast<f32>(ph);
+  // The label points of the realms for the HUD, which alone paints their names:
+  // each realm's chosen start tile while starts are chosen, else its land's centre.
   s.screen.realm_names.clear();
-  for (const view::RealmCentroid& r : s.view.realm_centroids) {
-    const auto p = ground_to_screen(s.view, c, r.x, r.z);
-    if (!p) continue;
-    const bool own = s.local_realm && *s.local_realm == r.realm;
+  auto keep = [&](f32 x, f32 z, u16 realm) {
+    const auto p = ground_to_screen(s.view, c, x, z);
+    if (!p) return;
+    const bool own = s.local_realm && *s.local_realm == realm;
     if (own || (p->x >= -360 && p->x <= W + 360 && p->y >= -360 && p->y <= H + 360))
-      s.screen.realm_names.push_back({p->x, p->y, r.realm});
+      s.screen.realm_names.push_back({p->x, p->y, realm});
+  };
+  if (s.match.spawn_phase) {
+    const u32 map_width = s.match.map->width;
+    for (const sim::Realm& r : s.match.players)
+      if (r.start && map_width > 0)
+        keep(static_cast<f32>(*r.start % map_width) + 0.5f, static_cast<f32>(*r.start / map_width) + 0.5f, r.id);
+  } else {
+    for (const view::RealmCentroid& r : s.view.realm_centroids) keep(r.x, r.z, r.realm);
+  }
+  // One troop label per attacker and target realm, at the front of their first
+  // running attack (claims of free land carry none).
+  s.screen.front_labels.clear();
+  for (const sim::AttackState& a : s.match.attacks) {
+    if (a.finished || a.target == 0) continue;
+    const auto front = s.view.attack_fronts.find(a.id);
+    if (front == s.view.attack_fronts.end()) continue;
+    const bool listed = std::any_of(s.screen.front_labels.begin(), s.screen.front_labels.end(),
+                                    [&](const hud::FrontLabel& l) { return l.attacker == a.attacker && l.target == a.target; });
+    if (listed) continue;
+    const auto p = ground_to_screen(s.view, c, front->second.first, front->second.second);
+    if (!p || p->x < -96 || p->x > W + 96 || p->y < -96 || p->y > H + 96) continue;
+    s.screen.front_labels.push_back({a.troops, p->x, p->y, a.attacker, a.target, a.retreating});
   }
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;

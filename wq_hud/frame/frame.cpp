@@ -11,9 +11,11 @@
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/corners.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/toasts.h"
+#include "wq_hud/marks/pick_overlay.h"
 #include "wq_hud/marks/start_zones.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
@@ -183,7 +185,13 @@ void start_marks_and_selection(Frame& f) {
 }
 
 void neighbour_labels(Frame& f) { mark(f, "12"); }
-void map_tags(Frame& f) { mark(f, "13"); }
+// The marks over the map: start markers, realm labels, fronts, countdowns and floaters.
+void map_tags(Frame& f) {
+  mark(f, "13");
+  const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
+  f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
+  draw_pick_overlay(f.ctx, f.in, f.phone());
+}
 
 // ---- touch, spawn phase, start gate
 

@@ -134,6 +134,10 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.start_view = env.start_view;
   in.front_points = env.front_points;
   in.attack_pace_words = env.attack_pace_words;
+  in.realm_anchors = env.realm_anchors;
+  in.front_labels = env.front_labels;
+  in.pick_markers = env.pick_markers;
+  in.pick_floaters = env.pick_floaters;
   return in;
 }
 

@@ -38,6 +38,10 @@ struct HudPassEnv {
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
   std::span<const FrontPoint> front_points;
   std::span<const PaceWord> attack_pace_words;
+  std::span<const RealmAnchor> realm_anchors;
+  std::span<const FrontLabel> front_labels;
+  std::span<const PickMarker> pick_markers;
+  std::span<const PickFloater> pick_floaters;
 };
 
 // The HudInput of a pass over a match.

@@ -11,6 +11,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
 #include "wq_ui/widgets/text_fit.h"

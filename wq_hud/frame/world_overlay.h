@@ -1,0 +1,52 @@
+#pragma once
+// Everything the HUD paints over the 2.5D map at points the view has already
+// projected: the start markers while starts are chosen, the realms' labels, the
+// fronts' troop labels with their odds bars, the countdown and caption groups,
+// and the gains and losses that float up. One full-screen layer, painted once a
+// frame; it only paints, and returns the label rectangles it placed.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "wq_hud/input.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+// The placed box of each front label, by its index in the input list; none for
+// a label that collided at its place and after both moves down.
+std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const HudInput& in,
+                                                        std::span<const ui::NamedRect> panels);
+// "12.4K ▶", or "◀" for a front that pulls back.
+std::string front_label_text(const FrontLabel& label);
+
+struct CountdownGroup {
+  u32 count = 1;
+  f32 seconds = 0;
+  ui::Pos2 at;  // 16 points above its first mark
+  std::string text;
+  ui::Rect box;
+};
+// The countdowns gathered: marks within 28 points of a group's first mark, then
+// groups whose boxes overlap merged, the sooner one's place kept.
+std::vector<CountdownGroup> countdown_groups(ui::Context& ctx, std::span<const CountdownMark> marks);
+
+// The odds bar's fill from -1 (all to the left) to 1: the balance clamped to
+// [-lo, hi] and scaled by the side it falls on.
+f32 odds_fill(f64 balance, f32 lo, f32 hi);
+// "AIR +50%" for an air factor above 1.
+std::optional<std::string> air_bonus_text(f64 factor);
+
+// The pass; `targets` are the realms the player marked as targets.
+std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
+                                         bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
+                                         std::span<const u16> targets);
+
+}  // namespace wq::hud

@@ -1,0 +1,78 @@
+#pragma once
+// The realms' names over the map: a full label (name and troops), a troop chip
+// or a coloured dot per realm, placed biggest and nearest to the player first,
+// never over a HUD panel, over each other or off screen. Labels are not
+// clickable: the layer only paints and returns what it placed.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/input.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::ui {
+class Context;
+class Painter;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+enum class LabelStyle : u8 { Full, Chip, Dot };  // a lower style shows more
+
+struct LabelHit {
+  u16 realm = 0;
+  LabelStyle style = LabelStyle::Full;
+  ui::Rect rect;
+  friend bool operator==(const LabelHit&, const LabelHit&) = default;
+};
+
+// A leader's state that the label shows: in mourning, or the sister ruling.
+enum class LeaderTag : u8 { None, Mourning, SisterRules };
+
+struct LabelCandidate {
+  f32 x = 0, y = 0;
+  u32 land = 0;
+  u8 priority = 4;  // lower is placed first
+  u16 realm = 0;
+  f32 radius = 0;  // the realm's land as a disc seen from the camera, in points
+  bool team = false;
+  u8 team_number = 0;
+  bool you = false, tribe = false, fought = false, friends = false, targeted = false, leader_tagged = false,
+       hovered = false;
+  LabelStyle style = LabelStyle::Full;  // the preferred one
+  bool show_count = false;
+  u32 fighters = 0;
+};
+
+// What the labels of one frame read.
+struct RealmLabelInputs {
+  const sim::Match& match;
+  std::span<const RealmAnchor> anchors;
+  std::optional<u16> local;
+  f32 camera_distance = 0;
+  std::optional<ui::Pos2> pointer;
+  std::span<const ui::NamedRect> avoid;  // the HUD panels' areas
+  std::span<const ui::Rect> occupied;    // already taken by the caller
+  std::span<const u16> targets;          // the realms marked as targets
+};
+
+// The realms that qualify for a label, in placement order; `screen_height` sets the focal length.
+std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 screen_height);
+// The union rectangle of a label in that style (all its parts and the room kept for its marks).
+ui::Rect measure_label(ui::Context& ctx, const sim::Match& match, const LabelCandidate& c, LabelStyle style);
+// Places and paints the labels; the hits in drawing order.
+std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in);
+
+// The leader tag of a realm at the match's tick, with its value (ticks).
+std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm);
+// A label's base, name and second sizes for its projected radius.
+struct LabelSizes {
+  f32 base = 12, name = 12, second = 12;
+  friend bool operator==(const LabelSizes&, const LabelSizes&) = default;
+};
+LabelSizes label_sizes(f32 radius, bool you);
+
+}  // namespace wq::hud

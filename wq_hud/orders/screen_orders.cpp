@@ -1,0 +1,124 @@
+#include "wq_hud/orders/screen_orders.h"
+
+#include <algorithm>
+#include <compare>
+
+#include "wq_game/texts/teamsides.h"
+#include "wq_hud/feed/chronicle.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+
+namespace wq::hud {
+
+std::vector<std::pair<u16, f64>> heaviest_attackers(const sim::Match& match, u16 realm) {
+  std::vector<std::pair<u16, f64>> sums;
+  for (const sim::AttackState& a : match.attacks) {
+    if (a.finished || a.target != realm || a.attacker == realm) continue;
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == a.attacker; });
+    if (it == sums.end()) sums.emplace_back(a.attacker, a.troops);
+    else it->second += a.troops;
+  }
+  std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) {
+    const std::strong_ordering t = std::strong_order(b.second, a.second);
+    if (t != 0) return t < 0;
+    return a.first < b.first;
+  });
+  if (sums.size() > 4) sums.resize(4);
+  std::stable_sort(sums.begin(), sums.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return sums;
+}
+
+std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room) {
+  const usize n = std::min(priorities.size(), heights.size());
+  std::vector<usize> ranking(n);
+  for (usize i = 0; i < n; ++i) ranking[i] = i;
+  std::stable_sort(ranking.begin(), ranking.end(), [&](usize a, usize b) {
+    if (priorities[a] != priorities[b]) return priorities[a] > priorities[b];
+    return a > b;
+  });
+  std::vector<usize> shown;
+  f32 used = 0;
+  for (const usize i : ranking) {
+    if (!shown.empty() && used + heights[i] > room) continue;
+    shown.push_back(i);
+    used += heights[i];
+  }
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<f32>> wanted, f32 total) {
+  std::vector<std::optional<f32>> out(wanted.size());
+  std::vector<usize> order;
+  for (usize i = 0; i < wanted.size(); ++i)
+    if (wanted[i]) order.push_back(i);
+  if (order.empty()) return out;
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return *wanted[a] < *wanted[b]; });
+  f32 left = std::max(total - 8.0f * static_cast<f32>(order.size() - 1), 0.0f);
+  for (usize k = 0; k < order.size(); ++k) {
+    const f32 share = left / static_cast<f32>(order.size() - k);
+    if (*wanted[order[k]] <= share) {
+      out[order[k]] = *wanted[order[k]];
+      left -= *wanted[order[k]];
+      continue;
+    }
+    for (usize rest = k; rest < order.size(); ++rest) out[order[rest]] = std::max(share, 48.0f);
+    break;
+  }
+  return out;
+}
+
+std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> realms) {
+  std::vector<u16> rows(realms.begin(), realms.end());
+  for (const sim::Realm& r : match.players) {
+    if (r.outsider && r.seated && r.alive && r.tiles > 0 && std::find(rows.begin(), rows.end(), r.id) == rows.end())
+      rows.push_back(r.id);
+  }
+  auto tiles = [&](u16 id) { return id < match.players.size() ? match.players[id].tiles : 0u; };
+  std::stable_sort(rows.begin(), rows.end(), [&](u16 a, u16 b) {
+    if (tiles(a) != tiles(b)) return tiles(a) > tiles(b);
+    return a < b;
+  });
+  return rows;
+}
+
+std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms) {
+  if (match.settings.team_of.empty() && !match.settings.vs_ai) return realms;
+  const std::vector<game::SideTally> sides = game::side_standings(match);
+  auto in_team = [&](u16 id) { return id < match.players.size() && match.players[id].in_team; };
+  auto share = [&](u16 id) -> f64 {
+    if (!in_team(id)) return sim::realm_land_percent(match, id).percent;
+    const u8 team = match.players[id].team;
+    u64 land = 0;
+    for (const game::SideTally& s : sides)
+      if (s.kind == game::SideTally::Kind::Team && s.team == team) land = s.land;
+    const f64 divisor = std::max(sim::realm_land_percent(match, id).divisor, 1.0);
+    return static_cast<f64>(land) * 100.0 / divisor;
+  };
+  auto tiles = [&](u16 id) { return id < match.players.size() ? match.players[id].tiles : 0u; };
+  std::stable_sort(realms.begin(), realms.end(), [&](u16 a, u16 b) {
+    const std::strong_ordering s = std::strong_order(share(b), share(a));
+    if (s != 0) return s < 0;
+    if (in_team(a) != in_team(b)) return !in_team(a);
+    if (in_team(a) && match.players[a].team != match.players[b].team) return match.players[a].team < match.players[b].team;
+    if (tiles(a) != tiles(b)) return tiles(a) > tiles(b);
+    return a < b;
+  });
+  return realms;
+}
+
+void stages_strip_order(std::vector<std::pair<sim::Side, u32>>& sides) {
+  std::stable_sort(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second > b.second;
+    return a.first < b.first;
+  });
+}
+
+std::vector<ChronicleMoment> chronicle_end_order(std::span<const ChronicleMoment> chronicle) {
+  std::vector<ChronicleMoment> best = chronicle_entries(chronicle);
+  std::stable_sort(best.begin(), best.end(), [](const ChronicleMoment& a, const ChronicleMoment& b) { return a.tick < b.tick; });
+  return best;
+}
+
+}  // namespace wq::hud

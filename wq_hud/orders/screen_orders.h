@@ -1,0 +1,45 @@
+#pragma once
+// The orders of the screens' lists that rank realms and cards: who attacks a
+// realm hardest, which feed messages still fit, how side-by-side cards share
+// their width, the standings' rows, the realms grouped by team, the tour's
+// stages strip and the chronicle's moments on the end screen.
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/feed_record.h"
+#include "wq_sim/sides.h"
+
+namespace wq::hud {
+
+// The realms attacking `realm` with their running attacks' troops summed: the
+// four heaviest (total order, then realm), listed by realm.
+std::vector<std::pair<u16, f64>> heaviest_attackers(const sim::Match& match, u16 realm);
+
+// The feed messages that fit the room, by index in feed order: ranked by
+// priority, later first on a tie; the first is always shown, the others while
+// the heights so far plus their own stay within the room.
+std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room);
+
+// The widths of up to three cards side by side, 8 apart; an absent card gets none.
+std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<f32>> wanted, f32 total);
+
+// The standings' rows: the given realms plus the seated, living outsiders with
+// land, the most land first, then by realm.
+std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> realms);
+
+// In a team or sided match: by the land share of the realm's team (or its own),
+// realms without a team before teams, teams by number, then the realm's own
+// land and id. Any other match keeps the list as it is.
+std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms);
+
+// The tour's stages strip: the most stages won first, then by side.
+void stages_strip_order(std::vector<std::pair<sim::Side, u32>>& sides);
+
+// The end screen's moments: the chronicle's best five, in the order they happened.
+std::vector<ChronicleMoment> chronicle_end_order(std::span<const ChronicleMoment> chronicle);
+
+}  // namespace wq::hud

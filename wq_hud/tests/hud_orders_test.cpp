@@ -1,0 +1,205 @@
+// The fixed orders of the lists: their keys, their directions, how their float
+// keys compare and what stays in build order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "wq_hud/feed/chronicle.h"
+#include "wq_hud/orders/list_orders.h"
+#include "wq_hud/orders/screen_orders.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::hud {
+namespace {
+
+TEST(ListOrders, FrontsByDistanceKeepTiesInListOrderBothWays) {
+  const std::vector<FrontEntry> built{{4, 3, 0}, {7, 0, 3}, {2, 1, 0}, {9, 10, 0}};  // 4 and 7 tie
+  std::vector<FrontEntry> near = built;
+  fronts_nearest_first(near, 0, 0);
+  EXPECT_EQ(near, (std::vector<FrontEntry>{{2, 1, 0}, {4, 3, 0}, {7, 0, 3}, {9, 10, 0}}));
+  std::vector<FrontEntry> far = built;
+  fronts_farthest_first(far, 0, 0);
+  EXPECT_EQ(far, (std::vector<FrontEntry>{{9, 10, 0}, {4, 3, 0}, {7, 0, 3}, {2, 1, 0}})) << "the tie is not reversed";
+}
+
+TEST(ListOrders, PickSpots) {
+  struct Case {
+    std::string_view name;
+    std::vector<u32> tiles;
+    u32 given;
+    std::vector<u32> order;
+  } cases[] = {
+      // A map 10 wide, the point at tile 0's centre.
+      {"nearest first", {22, 1, 11}, 99, {1, 11, 22}},
+      {"the given tile first even when farthest", {1, 99, 11}, 99, {99, 1, 11}},
+      {"equal distance by lower tile", {10, 1}, 99, {1, 10}},
+  };
+  for (Case c : cases) {
+    pick_spot_order(c.tiles, c.given, 0.5f, 0.5f, 10);
+    EXPECT_EQ(c.tiles, c.order) << c.name;
+  }
+}
+
+TEST(ListOrders, WanderburgThreats) {
+  std::vector<WanderburgThreatEntry> threats{{.charging = 1, .ready = 1, .ticks = 5, .unit = 1},
+                                   {.ticks = 10, .unit = 2},
+                                   {.marching = 1, .ticks = 90, .unit = 3},
+                                   {.ticks = 3, .unit = 4},
+                                   {.ready = 1, .ticks = 0, .unit = 5},
+                                   {.ticks = 3, .unit = 6}};
+  wanderburg_threat_order(threats);
+  std::vector<u32> units;
+  for (const WanderburgThreatEntry& t : threats) units.push_back(t.unit);
+  EXPECT_EQ(units, (std::vector<u32>{3, 1, 5, 4, 6, 2}));
+}
+
+TEST(ListOrders, Squads) {
+  const SquadPoint squads[] = {{5, 0, 3, 2}, {1, 0, 9, 1}, {-0.0f, 0, 4, 2}, {0.0f, 0, 1, 2}, {3, 0, 2, 1}};
+  std::vector<usize> sweep(std::size(squads));
+  std::iota(sweep.begin(), sweep.end(), 0);
+  squad_sweep_order(sweep, squads);
+  EXPECT_EQ(sweep, (std::vector<usize>{1, 4, 2, 3, 0})) << "grouped by realm, then x with -0 before +0";
+
+  std::vector<usize> column(std::size(squads));
+  std::iota(column.begin(), column.end(), 0);
+  column_rank_order(column, squads, 0, 0);
+  EXPECT_EQ(column, (std::vector<usize>{3, 2, 1, 4, 0})) << "equal distances by serial";
+}
+
+TEST(ListOrders, StrikesConquerorsAndStages) {
+  std::vector<StrikeEntry> strikes{{30, 1}, {5, 2}, {30, 3}};
+  satellite_strike_order(strikes);
+  EXPECT_EQ(strikes, (std::vector<StrikeEntry>{{5, 2}, {30, 1}, {30, 3}}));
+
+  std::vector<ConquerorTally> tally{{"Uri", 3, 2}, {"Bern", 1, 1}, {"Zug", 2, 2}};
+  conqueror_tally_order(tally);
+  EXPECT_EQ(tally[0].name, "Zug") << "equal counts: the lower realm id is named";
+  EXPECT_EQ(tally[2].name, "Bern");
+
+  std::vector<StageTotal> stages{{1, 50, 1}, {2, 90, 3}, {3, 50, 2}, {4, 50, 1}};
+  stage_time_order(stages);
+  EXPECT_EQ(stages, (std::vector<StageTotal>{{2, 90, 3}, {1, 50, 1}, {3, 50, 2}, {4, 50, 1}}));
+}
+
+TEST(ListOrders, SamplesAndTheirFigures) {
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN(), inf = std::numeric_limits<f32>::infinity();
+  std::vector<f32> times{3, nan, inf, -0.0f, 0.0f, 1};
+  frame_times_ascending(times);
+  EXPECT_TRUE(std::signbit(times[0]) && times[0] == 0) << "-0 before +0";
+  EXPECT_FALSE(std::signbit(times[1]));
+  EXPECT_EQ(times[4], inf);
+  EXPECT_TRUE(std::isnan(times[5])) << "a positive NaN after +infinity";
+
+  EXPECT_EQ(minute_figures({}), std::nullopt);
+  EXPECT_EQ(minute_figures({16.5f}), (MinuteFigures{16.5f, 16.5f, 16.5f}));
+  std::vector<f32> twenty;
+  for (int i = 20; i >= 1; --i) twenty.push_back(static_cast<f32>(i));
+  EXPECT_EQ(minute_figures(twenty), (MinuteFigures{10, 19, 20})) << "indices 9 and 18";
+
+  std::vector<f32> speeds{3, 1, 2};
+  speed_samples_ascending(speeds);
+  EXPECT_EQ(speeds, (std::vector<f32>{1, 2, 3}));
+  EXPECT_EQ(sample_at_quantile(speeds, 0.5), 2);
+  EXPECT_EQ(sample_at_quantile(speeds, 0.99), 3) << "1.98 rounds to the last index";
+  EXPECT_EQ(sample_at_quantile({}, 0.5), 0);
+  std::vector<f32> with_nan{2, nan, 1};
+  speed_samples_ascending(with_nan);
+  EXPECT_EQ(with_nan[0], 2) << "a NaN is neither less nor greater: 1 stops at it";
+  EXPECT_EQ(with_nan[2], 1);
+}
+
+// ---- the screens' lists
+
+TEST(ScreenOrders, TheHeaviestFourAttackersByRealm) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::pair<u16, f64>> attacks;  // attacker, troops: all on realm 1
+    std::vector<u16> kept;
+  } cases[] = {
+      {"four", {{5, 10}, {3, 40}, {2, 20}, {4, 30}}, {2, 3, 4, 5}},
+      {"five: the lightest goes", {{5, 10}, {3, 40}, {2, 20}, {4, 30}, {6, 50}}, {2, 3, 4, 6}},
+      {"a tie at the cut: the lower realm stays", {{5, 10}, {3, 40}, {2, 20}, {4, 30}, {6, 10}}, {2, 3, 4, 5}},
+      {"one realm's attacks summed", {{5, 10}, {3, 40}, {2, 20}, {4, 30}, {5, 25}}, {2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::arms_match(40, 10, 6);
+    for (const auto& [attacker, troops] : c.attacks) {
+      sim::AttackState a;
+      a.attacker = attacker;
+      a.target = 1;
+      a.troops = troops;
+      m.attacks.push_back(a);
+    }
+    std::vector<u16> kept;
+    for (const auto& [realm, troops] : heaviest_attackers(m, 1)) kept.push_back(realm);
+    EXPECT_EQ(kept, c.kept) << c.name;
+  }
+}
+
+TEST(ScreenOrders, FeedMessagesThatFit) {
+  struct Case {
+    std::string_view name;
+    std::vector<u8> priorities;
+    std::vector<f32> heights;
+    f32 room;
+    std::vector<usize> shown;
+  } cases[] = {
+      {"all fit", {1, 1, 1}, {20, 20, 20}, 60, {0, 1, 2}},
+      {"the later first on a tie", {1, 1, 1}, {20, 20, 20}, 45, {1, 2}},
+      {"priority first", {3, 1, 1}, {20, 20, 20}, 45, {0, 2}},
+      {"taller than the room: still shown first", {1, 2}, {20, 80}, 50, {1}},
+      {"a tall one skipped, a short one after it", {3, 2, 1}, {20, 40, 20}, 45, {0, 2}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fitting_feed_messages(c.priorities, c.heights, c.room), c.shown) << c.name;
+}
+
+TEST(ScreenOrders, TheCardsWidthSplit) {
+  using W = std::vector<std::optional<f32>>;
+  struct Case {
+    std::string_view name;
+    W wanted;
+    f32 total;
+    W widths;
+  } cases[] = {
+      {"all fit", {100, 200, std::nullopt}, 500, {100, 200, std::nullopt}},
+      {"the wider ones share what is left", {300, 100, 300}, 516, {200, 100, 200}},
+      {"none fits: equal shares", {400, 400, 400}, 316, {100, 100, 100}},
+      {"never below 48", {400, 400, 400}, 100, {48, 48, 48}},
+      {"none present", {std::nullopt, std::nullopt}, 300, {std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split_card_widths(c.wanted, c.total), c.widths) << c.name;
+}
+
+TEST(ScreenOrders, StandingsAndTeams) {
+  sim::Match m = test_support::three_named_realms();  // 10,000 tiles each
+  m.players[3].tiles = 12000;
+  EXPECT_EQ(standings_rows(m, std::vector<u16>{1, 2, 3}), (std::vector<u16>{3, 1, 2}));
+  EXPECT_EQ(team_sorted_realms(m, {2, 1, 3}), (std::vector<u16>{2, 1, 3})) << "no teams: the list as it is";
+
+  m.settings.vs_ai = true;
+  m.players[1].in_team = m.players[2].in_team = true;
+  m.players[1].team = m.players[2].team = 1;
+  m.players[1].tiles = 5000;
+  EXPECT_EQ(team_sorted_realms(m, {3, 1, 2}), (std::vector<u16>{2, 1, 3})) << "the team's share over Uri's, then own land";
+}
+
+TEST(ScreenOrders, TheStagesStripAndTheChronicle) {
+  using sim::Side;
+  std::vector<std::pair<Side, u32>> sides{{Side{sim::SideSolo{2}}, 1}, {Side{sim::SideSolo{1}}, 1},
+                                          {Side{sim::SideTeam{2}}, 1}, {Side{sim::SideSolo{3}}, 2}};
+  stages_strip_order(sides);
+  EXPECT_EQ(sides, (std::vector<std::pair<Side, u32>>{{Side{sim::SideSolo{3}}, 2}, {Side{sim::SideTeam{2}}, 1},
+                                                      {Side{sim::SideSolo{1}}, 1}, {Side{sim::SideSolo{2}}, 1}}));
+  std::vector<ChronicleMoment> chronicle;
+  for (u32 i = 0; i < 7; ++i) record_chronicle_moment(chronicle, 100 - i, "m" + std::to_string(i), i % 3, 1);
+  std::vector<u32> ticks;
+  for (const ChronicleMoment& c : chronicle_end_order(chronicle)) ticks.push_back(c.tick);
+  EXPECT_EQ(ticks, (std::vector<u32>{94, 95, 96, 98, 99})) << "the five weightiest in the order they happened";
+}
+
+}  // namespace
+}  // namespace wq::hud
