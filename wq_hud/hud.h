@@ -315,6 +315,11 @@ struct Hud {
   std::optional<ClickPrompt> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;
+  // The touch layout's press that opened the ring: where it began, while the
+  // finger is still down (a wedge counts only once the finger has moved off).
+  std::optional<ui::Pos2> ring_press;
+  // The ring's wedge under the keyboard's focus; 255 for none.
+  u8 ring_focus = 255;
   // The pause menu over the match, and its first Surrender click.
   bool pause_open = false;
   bool surrender_armed = false;

@@ -288,7 +288,7 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
     return;
   }
   if (const auto fortress = selected_wanderburg(w); fortress && land) {
-    const hud::WanderburgOrder o = hud::wanderburg_order(m, realm, *fortress, tile);
+    const hud::WanderburgOrder o = hud::fortress_march_check(m, realm, *fortress, tile);
     if (o.order)
       queue_order(w, *o.order);
     else
