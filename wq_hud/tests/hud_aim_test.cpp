@@ -380,6 +380,23 @@ class CursorChipDrawn : public ::testing::Test {
   std::optional<std::string> touch_words_;
 };
 
+TEST_F(CursorChipDrawn, AZoomScalesThePointerAndTheScreenAlike) {
+  h_.move({1250, 300});
+  struct Case {
+    f32 zoom;
+    f32 right, top;
+  };
+  const Case cases[] = {{1, 1280 - 8, 320}, {2, 2560 - 8, 620}, {0.5f, 640 - 8, 170}};
+  for (const Case& c : cases) {
+    draw("Build City", c.zoom);
+    const ui::PaintList shapes = draw("Build City", c.zoom);
+    ASSERT_FALSE(shapes.empty());
+    const auto& fill = std::get<ui::RectShape>(shapes[0].shape);
+    EXPECT_FLOAT_EQ(fill.rect.max.x, c.right) << c.zoom;
+    EXPECT_FLOAT_EQ(fill.rect.min.y, c.top) << c.zoom;
+  }
+}
+
 TEST_F(CursorChipDrawn, TheUndiscountedPriceIsStruckOnlyInTheBuildAim) {
   h_.move({400, 300});
   undiscounted_ = "1.2K";
