@@ -5,7 +5,6 @@
 #include <numbers>
 #include <vector>
 
-#include "wq_hud/frame/texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_ui/gui/context.h"
@@ -53,21 +52,6 @@ void wedge_shape(ui::Painter& p, const RingGeometry& g, ui::Pos2 c, usize i, usi
     points.push_back({c.x + g.inner * std::cos(a), c.y + g.inner * std::sin(a)});
   }
   p.polygon(std::move(points), fill, stroke);
-}
-
-// A label's lines: the desktop's two short lines, or in the touch layouts the
-// words wrapped to the wedge's chord at the middle of the band.
-std::vector<std::string> label_lines(ui::Context& ctx, const RingGeometry& g, std::string_view label, usize n,
-                                     ui::FontId font) {
-  if (!g.touch) {
-    auto [first, second] = ring_label_lines(label);
-    std::vector<std::string> out{std::move(first)};
-    if (!second.empty()) out.push_back(std::move(second));
-    return out;
-  }
-  const f32 middle = (g.inner + g.outer) / 2;
-  const f32 chord = 2 * middle * std::sin(PI / static_cast<f32>(n < 3 ? 2 : n));
-  return wrap_words(ctx, label, font, chord);
 }
 
 // The label's anchor by the side of the ring its wedge stands on.
@@ -239,11 +223,16 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     const f32 icon = 14 * s;
     ui::draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10 * s}, {2 * icon, 2 * icon}), w.icon, ink);
     const ui::Color32 text = lit ? ui::GOLD : w.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT;
-    const ui::Align2 anchor = g.touch ? label_anchor(mid) : ui::Align2::center_top();
-    f32 y = at.y + 6 * s;
-    for (const std::string& line : label_lines(ctx, g, short_label(w.label), n, label_font)) {
-      p.text({at.x, y}, anchor, line, label_font, text);
-      y += 14 * s;
+    if (g.touch) {
+      // Wrapped to the wedge's chord at the middle of the band.
+      const f32 chord = 2 * band * std::sin(PI / static_cast<f32>(n < 3 ? 2 : n));
+      const auto galley = p.layout(short_label(w.label), label_font, text, chord);
+      const ui::Rect box = label_anchor(mid).anchor_size({at.x, at.y + 6 * s}, galley->size());
+      p.galley(box.min, galley, text);
+    } else {
+      const auto [first, second] = ring_label_lines(short_label(w.label));
+      p.text({at.x, at.y + 6}, ui::Align2::center_top(), first, label_font, text);
+      if (!second.empty()) p.text({at.x, at.y + 20}, ui::Align2::center_top(), second, label_font, text);
     }
     const ui::Response r =
         ui.interact(unzoomed(ui::Rect::from_center_size(at, {30 * s, 30 * s})), layer.id.with(i), ui::Sense::hover());
