@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/draw/realm_colour.h"
@@ -35,6 +37,71 @@ TEST(PromptTexts, ARealmsColourInBytes) {
   const std::array<u8, 4> got = realm_colour_rgba(r);
   for (usize i = 0; i < 3; ++i) EXPECT_EQ(got[i], static_cast<u8>(c[i] * 255.0f)) << i;
   EXPECT_EQ(got[3], 255);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+#include "wq_hud/prompts/gun_lines.h"
+#include "wq_hud/tests/three_realms.h"
+
+namespace wq::hud {
+namespace {
+
+TEST(GunLines, TheAimNextAndLastShotLines) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.tick = 1000;
+  const std::string bern = m.players[2].name;
+  using F = GunForecast;
+  struct Case {
+    const char* what;
+    F forecast;
+    std::optional<LastShot> last;
+    std::vector<std::string> texts;
+    std::vector<Rgba> colours;
+  };
+  const Case cases[] = {
+      {"nothing at all", {}, std::nullopt, {"NEXT: nothing in reach"}, {PROMPT_SLATE}},
+      {"aimed in reach, next shot elsewhere",
+       {.aim = F::Aim{20, true}, .next = F::NextShot{"their ground", 1015, false}},
+       std::nullopt,
+       {"AIMED \u00b7 nothing to burn there yet", "NEXT: their ground \u00b7 fires in 0:02"},
+       {PROMPT_SLATE, BRIGHT_TEXT}},
+      {"aimed out of reach",
+       {.aim = F::Aim{72.4, false}},
+       std::nullopt,
+       {"AIMED \u00b7 out of reach \u00b7 72 tiles, it reaches 60", "NEXT: nothing in reach"},
+       {PROMPT_RED, PROMPT_SLATE}},
+      {"the aimed shot is next: no aim line",
+       {.aim = F::Aim{20, true}, .next = F::NextShot{"their ground", 1600, true}},
+       std::nullopt,
+       {"AIMED: their ground \u00b7 fires in 1:00"},
+       {PROMPT_AMBER}},
+      {"held fire",
+       {.next = F::NextShot{"their ground", 1600, false}, .hold = true},
+       std::nullopt,
+       {"NEXT: their ground \u00b7 when you release it"},
+       {BRIGHT_TEXT}},
+      {"nothing worth a shot, and a last shot from a later tick",
+       {.unworthy = F::Unworthy{2, 900, 2500}},
+       LastShot{12000, 1200, 2},
+       {fmt::format("NEXT: nothing worth a shot \u00b7 {}'s 900 is under 2.5K", bern),
+        fmt::format("LAST SHOT 12K of {} \u00b7 0:00 ago", bern)},
+       {PROMPT_SLATE, PROMPT_SLATE}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<PromptLine> lines = aimed_weapon_status(m, c.forecast, c.last);
+    std::vector<std::string> texts;
+    std::vector<Rgba> colours;
+    for (const PromptLine& l : lines) {
+      texts.push_back(l.text);
+      colours.push_back(l.colour.value_or(Rgba{}));
+    }
+    EXPECT_EQ(texts, c.texts) << c.what;
+    EXPECT_EQ(colours, c.colours) << c.what;
+  }
+  EXPECT_EQ(shot_time_text(1000, false, 999), "fires in 0:00") << "past";
+  EXPECT_EQ(shot_time_text(1000, false, 1601), "fires in 1:01");
 }
 
 }  // namespace
