@@ -106,3 +106,68 @@ TEST(GunLines, TheAimNextAndLastShotLines) {
 
 }  // namespace
 }  // namespace wq::hud
+
+#include "wq_hud/prompts/threat_lines.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+TEST(ThreatLines, SamAndSiloLinesInOrderAndRed) {
+  std::vector<ThreatLine> out;
+  sam_threat_lines({{80, 1, 1}, {80, 1, 10}, {80.6, 2, 11}, {50, 3, 0}}, out);
+  silo_threat_lines({{2, 0}, {1, 11}}, out);
+  const std::vector<ThreatLine> want{
+      {"their SAM Lv1 \u00b7 reach 80 \u00b7 reloading 1s", PROMPT_RED},
+      {"their SAM Lv1 \u00b7 reach 80 \u00b7 reloading 1s", PROMPT_RED},
+      {"their SAM Lv2 \u00b7 reach 81 \u00b7 reloading 2s", PROMPT_RED},
+      {"their SAM Lv3 \u00b7 reach 50 \u00b7 ready", PROMPT_RED},
+      {"their Silo \u00b7 2 loaded", PROMPT_RED},
+      {"their Silo \u00b7 1 loaded \u00b7 reloading 2s", PROMPT_RED},
+  };
+  EXPECT_EQ(out, want);
+}
+
+TEST(ThreatLines, IdleAirLinesCountEveryKindAsked) {
+  const IdleAirTallies tallies{{{1, 0}, {3, 125}}, {{1, 1}, {2, 40}}, {{2, 0}, {9, 900}}};
+  std::vector<std::string> out;
+  idle_air_lines(tallies, 1, 0, 3, out);
+  EXPECT_EQ(out, (std::vector<std::string>{"human 3 spells 12 s", "nation 2 spells 4 s", "bot 0 spells 0 s"}));
+  out.clear();
+  idle_air_lines(tallies, 2, 1, 2, out);
+  EXPECT_EQ(out, std::vector<std::string>{"nation 0 spells 0 s"});
+}
+
+TEST(ThreatLines, TheBadgesKnobStaysOnTheBarAndShowsTheRawFigure) {
+  ui::testing::Harness h{ui::Vec2{400, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    f32 fraction;
+    f32 knob_x;
+    std::string figure;
+  };
+  const ui::Rect rect{{100, 50}, {300, 90}};  // the bar runs from 112 to 288
+  const Case cases[] = {{0.5f, 200, "50"}, {-0.25f, 112, "-25"}, {1.5f, 288, "150"}};
+  for (const Case& c : cases) {
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("badge")};
+      ui::Painter p = ctx.layer_painter(layer);
+      progress_badge(ctx, p, rect, c.fraction);
+      std::optional<ui::Pos2> knob;
+      std::string figure;
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer)) {
+        if (const auto* circle = std::get_if<ui::CircleShape>(&s.shape); circle && !knob) knob = circle->center;
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) figure = t->galley->text();
+      }
+      ASSERT_TRUE(knob) << c.figure;
+      EXPECT_FLOAT_EQ(knob->x, c.knob_x) << c.figure;
+      EXPECT_FLOAT_EQ(knob->y, 70) << c.figure;
+      EXPECT_EQ(figure, c.figure);
+    });
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
