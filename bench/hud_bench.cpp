@@ -269,6 +269,47 @@ void BM_FrontEndSettingsPage(benchmark::State& state) {
   }
 }
 
+// The first land tile of the realm, or 0.
+u32 first_land_of(const sim::Match& match, u16 realm) {
+  for (u32 t = 0; t < match.tile_owner.size(); ++t)
+    if (match.tile_owner[t] == realm && match.map->is_land(t)) return t;
+  return 0;
+}
+
+// The same frame with the pointer over realm 2's land: the preview record
+// rebuilt from the match every frame, as the window does, and the box drawn.
+void BM_HudFrameWorldPreviewBox(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  const u32 target = first_land_of(match, 2);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(
+      state, hud, input, {1280, 720}, [](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{{640, 360}}); },
+      [&](u64) {
+        hud.target_preview = hud::build_target_preview(match, 1, target, hud.attack_share, false);
+        hud.hovered_realm = u16{2};
+      });
+  if (!hud.target_preview) state.SkipWithError("no preview at realm 2's land");
+}
+
+// The same frame with the ring open on realm 2's land and the pointer on a
+// wedge: the wedges rebuilt from the match, drawn, and the card beside them.
+void BM_HudFrameWorldRing(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.click_prompt = hud::ClickPrompt{.kind = hud::PromptKind::Tile, .x = 640, .y = 360, .tile = first_land_of(match, 2)};
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1280, 720},
+                  [](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{{640, 270}}); });
+  if (!hud.click_prompt) state.SkipWithError("the ring closed");
+}
+
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 
 // The same frame with a Reactor of the local realm selected: its building card
@@ -348,6 +389,8 @@ BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetition
 BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldPreviewBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldRing)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsNear)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -21,6 +21,7 @@
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
+#include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"
 #include "wq_hud/story/state.h"
@@ -178,14 +179,6 @@ struct RealmPosture {
   bool embargoes_you = false;
   u16 realm = 0;
   friend bool operator==(const RealmPosture&, const RealmPosture&) = default;
-};
-
-// The last shot of a realm's Wanderburg, as the feed saw it.
-struct LastShot {
-  f64 troops = 0;
-  u32 tick = 0;
-  u16 victim = 0;
-  friend bool operator==(const LastShot&, const LastShot&) = default;
 };
 
 struct Hud {
@@ -367,6 +360,11 @@ struct Hud {
   std::optional<ClickPrompt> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;
+  // The touch layout's press that opened the ring: where it began, while the
+  // finger is still down (a wedge counts only once the finger has moved off).
+  std::optional<ui::Pos2> ring_press;
+  // The ring's wedge under the keyboard's focus; 255 for none.
+  u8 ring_focus = 255;
   // The pause menu over the match, and its first Surrender click.
   bool pause_open = false;
   bool surrender_armed = false;

@@ -822,6 +822,27 @@ TEST_F(WindowPlay, ThePointersTileAndItsVerdictFillTheTouchAimsRecord) {
   EXPECT_EQ(w().hud.quick_attack, w().quick_attack);
 }
 
+// The hover target is the unit drawn under the pointer, and only another
+// realm's.
+TEST_F(WindowPlay, TheHoverTargetIsTheUnitDrawnUnderThePointer) {
+  spawn();
+  w().paused = true;
+  const u32 beside = beside_realm();
+  const u16 other = me() == 1 ? 2 : 1;
+  const u32 city = sim::testing::put_structure(s().match, other, sim::UnitKind::City, beside);
+  point_at(beside);
+  steps(1);
+  EXPECT_EQ(w().hud.hover_target, sim::unit_id_of(m(), city));
+  s().match.units[city].owner = me();
+  steps(1);
+  EXPECT_FALSE(w().hud.hover_target) << "our own unit is no hover target";
+  s().match.units[city].owner = other;
+  const sim::TileMap& map = *m().map;
+  point_at(beside + 6 * map.width);
+  steps(1);
+  EXPECT_FALSE(w().hud.hover_target) << "nothing drawn under the pointer";
+}
+
 // What the pointer rests on: free land beside the realm with Shift is a landing
 // whose preview box owns the pointer (no chip); the realm's border marks over
 // the whole map.

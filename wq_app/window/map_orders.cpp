@@ -41,6 +41,7 @@ namespace act = sim::actions;
 
 constexpr f64 FRONT_REACH = 40.0;
 constexpr f32 WARSHIP_ICON_REACH = 12.0f;  // points
+constexpr f32 UNIT_MARK_REACH = 12.0f;     // points
 constexpr f64 LEADER_REACH = 2.5;
 constexpr f64 BUNKER_REACH = 1.5;
 constexpr usize HOVER_FRONT_TILES = 900;
@@ -101,6 +102,14 @@ void select_warship(MatchSession& s, u32 id, bool toggle) {
 void highlight(WindowState& w, std::optional<u16> realm) {
   MatchSession& s = *w.session;
   view::set_flag_highlight(s.view, s.match, realm.has_value(), realm.value_or(0));
+}
+
+// The unit drawn under the pointer, within 12 points of its mark.
+std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at) {
+  const MatchSession& s = *w.session;
+  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
+  return unit_at_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height,
+                              at.x * scale, at.y * scale, UNIT_MARK_REACH * scale);
 }
 
 // The own warship icon nearest the pointer within 12 points (the lower id of
@@ -289,7 +298,7 @@ void plain_click(WindowState& w, u32 tile, std::optional<u32> unit_slot) {
     return;
   }
   if (const auto fortress = selected_wanderburg(w); fortress && land) {
-    const hud::WanderburgOrder o = hud::wanderburg_order(m, realm, *fortress, tile);
+    const hud::WanderburgOrder o = hud::fortress_march_check(m, realm, *fortress, tile);
     if (o.order)
       queue_order(w, *o.order);
     else
@@ -599,8 +608,13 @@ void hover_upkeep(WindowState& w, u32 tile) {
   const sim::Match& m = s.match;
   const u16 realm = *s.local_realm;
   const u8 tool = s.controls.tool.kind;
-  if (tool == TOOL_NONE)
-    if (const auto id = view::unit_near_pointer(m, true, realm, tile)) w.hud.hover_target = id;
+  // The hover target is the unit drawn under the pointer (clicks keep their
+  // own pick), when it is not ours.
+  if (tool == TOOL_NONE && w.input.pointer_pos)
+    if (const auto id = unit_under_pointer(w, *w.input.pointer_pos)) {
+      const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
+      if (slot.found && m.units[slot.slot].owner != realm) w.hud.hover_target = id;
+    }
   if (const auto fortress = selected_wanderburg(w);
       fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target)
     w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);

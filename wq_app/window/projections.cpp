@@ -73,6 +73,23 @@ std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, con
   return ground_point_to_screen(view, camera, width, height, x, z);
 }
 
+std::optional<u32> unit_at_screen_point(const view::View& view, const sim::Match& match,
+                                        const render::Camera& camera, u32 width, u32 height, f32 px, f32 py,
+                                        f32 reach) {
+  std::optional<std::pair<f32, u32>> best;  // distance, id
+  for (usize slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    if (!u.alive || u.owner == 0) continue;
+    const u32 id = sim::unit_id_of(match, static_cast<u32>(slot));
+    const auto p = unit_screen_point(view, match, camera, width, height, u, id);
+    if (!p) continue;
+    const f32 d = std::hypot(p->x - px, p->y - py);
+    if (d <= reach && (!best || d < best->first || (d == best->first && id < best->second))) best = {d, id};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
 std::optional<ScreenSpan> tile_screen_span(const view::View& view, const sim::TileMap& map,
                                            const render::Camera& camera, u32 width, u32 height, u32 tile) {
   const f32 x = static_cast<f32>(tile % map.width) + 0.5f, z = static_cast<f32>(tile / map.width) + 0.5f;

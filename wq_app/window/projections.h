@@ -37,6 +37,13 @@ std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const 
 std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, const sim::Match& match,
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id);
+// The unit drawn under a screen point (in pixels): the nearest live unit of a
+// realm (never Nobody's) whose screen point lies within `reach` pixels, the
+// lower id of equals. Returns the unit id.
+std::optional<u32> unit_at_screen_point(const view::View& view, const sim::Match& match,
+                                        const render::Camera& camera, u32 width, u32 height, f32 px, f32 py,
+                                        f32 reach);
+
 // A tile's centre on the screen and the tile's width there: the distance to the
 // point one tile east at its own ground height (1 when that point does not
 // project).

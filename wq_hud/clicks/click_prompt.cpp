@@ -292,7 +292,8 @@ void click_prompt(ui::Context& ctx, Hud& hud, const HudInput& in) {
     return;
   }
   if (!choice.line) return;
-  if (auto words = cursor_chip(ctx, touch, choice.line->text, choice.line->colour)) {
+  if (auto words = cursor_chip(ctx, touch, choice.line->text, choice.line->colour, hud.aim_mode,
+                                hud.build_price_top)) {
     hud.touch_chip = Hud::TouchChip{std::move(*words), std::nullopt, choice.line->colour, 2};
   } else if (!touch) {
     if (const auto pointer = ctx.input().pointer.hover_pos) {

@@ -30,7 +30,7 @@ WanderburgClick wanderburg_click_order(const sim::Match& match, u16 realm, std::
       return sim::Action{sim::actions::Spearhead{slot, tile}};
     }
   }
-  WanderburgOrder o = wanderburg_order(match, realm, slot, tile);
+  WanderburgOrder o = fortress_march_check(match, realm, slot, tile);
   if (o.order) {
     picked.reset();
     return std::move(*o.order);

@@ -109,7 +109,7 @@ ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
   return esc_cancels(std::move(line), LIME);
 }
 
-std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile) {
+std::string aim_summary(const sim::Match& match, u16 realm, u32 tile) {
   std::optional<std::string> laser;
   if (const std::optional<u32> craft = sim::laser_satellite_of(match, realm))
     if (const std::optional<u32> fire = sim::flight_entry_of(match, *craft, sim::SatOrder{sim::SatOrder::Tile{tile}}))
@@ -166,13 +166,13 @@ ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile) {
                      RED);
 }
 
-WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
+WanderburgOrder fortress_march_check(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
   const sim::TileMap& map = *match.map;
   if (slot >= match.units.size() || match.units[slot].owner != realm ||
       match.units[slot].kind != UnitKind::Fortress || !match.units[slot].alive)
-    return {std::nullopt, "not your fortress"};
+    return {std::nullopt, "not your fortress", false};
   const u32 here = match.units[slot].tile;
-  if (tile >= map.tile_count() || !map.is_land(tile)) return {std::nullopt, "it cannot swim"};
+  if (tile >= map.tile_count() || !map.is_land(tile)) return {std::nullopt, "it cannot swim", false};
   if (const auto closed = sim::closed_land_refusal(match, tile)) return {std::nullopt, std::string(*closed)};
   if (!sim::same_landmass(map, here, tile))
     return {std::nullopt, "it cannot cross the sea"};
@@ -183,7 +183,7 @@ WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u
 }
 
 std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile) {
-  const WanderburgOrder o = wanderburg_order(match, realm, slot, tile);
+  const WanderburgOrder o = fortress_march_check(match, realm, slot, tile);
   if (!o.order) return fmt::format("Wanderburg: {}", o.refusal);
   return fmt::format("Wanderburg: click to march here · {:.0f} tiles",
                      sim::tile_distance(*match.map, match.units[slot].tile, tile));

@@ -49,7 +49,7 @@ ChipLine jam_aim_chip(const sim::Match& match, u16 realm, std::optional<u32> til
 ChipLine laser_aim_chip(const sim::Match& match, u16 realm, u32 tile);
 // What the realm's guns would do about the tile: when its laser satellite fires
 // there, and whether its Wanderburg reaches it and when it burns it.
-std::string gun_prompt(const sim::Match& match, u16 realm, u32 tile);
+std::string aim_summary(const sim::Match& match, u16 realm, u32 tile);
 
 // The words for what a strike at `owner`'s ground or front hits: the ground,
 // or (a front of the running attack) whose assault, line or push it is, by the
@@ -61,12 +61,14 @@ std::string aim_target_text(const sim::Match& match, u16 owner, bool front, u32 
 ChipLine wanderburg_aim_chip(const sim::Match& match, u16 realm, u32 tile);
 
 // The order that marches the realm's Wanderburg (its slot) to the tile, or why
-// it cannot go there.
+// it cannot go there; not applicable (with a refusal still worded for the
+// hover hint) when the slot is no Wanderburg of the realm or the tile no land.
 struct WanderburgOrder {
   std::optional<sim::Action> order;
   std::string refusal;
+  bool applicable = true;
 };
-WanderburgOrder wanderburg_order(const sim::Match& match, u16 realm, u32 slot, u32 tile);
+WanderburgOrder fortress_march_check(const sim::Match& match, u16 realm, u32 slot, u32 tile);
 // The hover hint of that march: the refusal, else the march and its length.
 std::string wanderburg_move_hint(const sim::Match& match, u16 realm, u32 slot, u32 tile);
 

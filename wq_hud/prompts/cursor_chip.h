@@ -23,8 +23,11 @@ namespace wq::hud {
 ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
 
 // Draws the chip at the GUI's pointer (nothing without one); in the touch layout
-// draws nothing and gives the touch wording of the text for the touch bar.
+// draws nothing and gives the touch wording of the text for the touch bar. In
+// the build aim (aim mode 1) an undiscounted price follows the words, dim and
+// struck through.
 std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string_view text,
-                                       std::array<u8, 4> colour);
+                                       std::array<u8, 4> colour, u8 aim_mode = 0,
+                                       const std::optional<std::string>& undiscounted = std::nullopt);
 
 }  // namespace wq::hud

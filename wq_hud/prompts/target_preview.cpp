@@ -4,7 +4,10 @@
 #include <limits>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/attack_cost.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -34,6 +37,32 @@ u32 sam_wait(const sim::Match& m, const sim::Unit& sam, const sim::UnitData::Str
     for (u32 r : st.reloads)
       if (r > m.tick) ready = std::min(ready, r);
   return ready == std::numeric_limits<u32>::max() ? 0 : ready - m.tick;
+}
+
+// An even fight over plain land, to weigh the factors of the tile cost by.
+constexpr sim::TileAttack PROBE{.defender_troops = 1000,
+                                .defender_tiles = 100,
+                                .attacker_troops = 1000,
+                                .front_width = 10,
+                                .attacker_tiles = 100};
+
+// The Wanderburgs' and our Breaches' part in what the tile costs us.
+void fortress_lines(const sim::Match& m, u16 local, u16 owner, u32 tile, const sim::AttackState* ours,
+                    TargetPreview& p) {
+  if (owner == 0) return;
+  const sim::FortressEffects fx = sim::fortress_effects_at(m, tile, local, owner);
+  const sim::TileCost plain = sim::attack_tile_cost(PROBE, 0, {});
+  if (plain.attacker_loss <= 0 || plain.ticks_per_tile <= 0) return;
+  if (fx.cost_shift != 0) p.shield = 1 - sim::attack_tile_cost(PROBE, fx.cost_shift, {}).attacker_loss / plain.attacker_loss;
+  const std::optional<u32> fort = sim::fortress_of(m, local);
+  p.leads = ours && fort && ours->lead == sim::LEAD_OWN && ours->lead_unit == *fort;
+  if (fx.in_breach && fx.latest_end > m.tick) {
+    const sim::TileCost open = sim::adjusted_attack_tile_cost(PROBE, 0, true, false, {});
+    p.breach = true;
+    p.breach_losses = open.attacker_loss / plain.attacker_loss - 1;
+    p.breach_time = open.ticks_per_tile / plain.ticks_per_tile;
+    p.breach_ticks = fx.latest_end - m.tick;
+  }
 }
 
 }  // namespace
@@ -69,10 +98,22 @@ std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local
     if (!u.alive || u.owner != owner) continue;
     if (u.kind == sim::UnitKind::DefensePost && sim::post_covers(m, static_cast<u32>(slot), owner, tile)) p.posts = true;
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    // A warhead reaches any tile: every finished silo of theirs covers the front.
+    if (u.kind == sim::UnitKind::MissileSilo && st != nullptr && st->pending == 0)
+      p.their_silos.push_back(
+          {sim::ready_rounds_at(m, u.tile), st->cooldown_until > m.tick ? st->cooldown_until - m.tick : 0});
     if (u.kind != sim::UnitKind::SamLauncher || st == nullptr || st->pending != 0) continue;
     const f64 reach = sim::sam_reach(m, u);
     if (sim::tile_distance(*m.map, u.tile, tile) > reach) continue;
     p.their_sams.push_back({reach, st->level, sam_wait(m, u, *st)});
+  }
+  fortress_lines(m, local, owner, tile, by_sea ? nullptr : ours, p);
+  if (!by_sea) {
+    const sim::AttackState* front = ours;
+    if (front) {
+      const f64 air = sim::air_focus_factor(m, *front);
+      if (air > 1) p.air_factor = air;
+    }
   }
   return p;
 }

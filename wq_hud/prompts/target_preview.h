@@ -27,7 +27,16 @@ namespace wq::hud {
 //   along our border;
 // - their SAMs are their finished launchers whose reach covers the tile, with
 //   the ticks until their next shot is ready;
-// - the posts flag: one of their Defense Posts covers the tile.
+// - the posts flag: one of their Defense Posts covers the tile;
+// - their silos: every finished Missile Silo of theirs (a warhead reaches any
+//   tile), its loaded warheads and the ticks of its cooldown;
+// - the Wanderburgs: the share by which the ready Wanderburgs within reach of
+//   the tile change our loss there, weighed on an even fight over plain land;
+//   "leads" when ours leads the running attack we would reinforce;
+// - a Breach of ours over the tile: its change of our loss and of the time per
+//   tile, weighed the same way, and the ticks until the last one closes;
+// - the air factor: our air focus on the running attack we would reinforce
+//   (only above 1); the air detail is not filled yet.
 std::optional<TargetPreview> build_target_preview(const sim::Match& match, u16 local, u32 tile, f64 share,
                                                   bool by_sea);
 

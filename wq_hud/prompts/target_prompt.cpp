@@ -87,6 +87,24 @@ std::string sam_threat_line(const SamThreat& sam) {
   return fmt::format("their SAM Lv{} \u00b7 reach {:.0f} \u00b7 {}", sam.level, sam.reach, state);
 }
 
+std::optional<PromptLine> wanderburg_target_line(const TargetPreview& p) {
+  const std::string losses = fmt::format("losses {:+.0f}%", -100 * p.shield);
+  if (p.leads) {
+    if (p.shield > 0) return body(fmt::format("your Wanderburg: leads here \u00b7 {}", losses), PROMPT_GREEN);
+    return body("your Wanderburg: leads here \u00b7 theirs evens the losses", PROMPT_GREEN);
+  }
+  if (p.shield < 0) return body(fmt::format("their Wanderburg: shields here \u00b7 {}", losses), PROMPT_RED);
+  return std::nullopt;
+}
+
+std::optional<PromptLine> breach_prompt_line(const TargetPreview& p) {
+  if (!p.breach) return std::nullopt;
+  const u32 s = reload_seconds(p.breach_ticks);
+  return body(fmt::format("your Breach here \u00b7 losses {:+.0f}% \u00b7 x{} time \u00b7 open {}:{:02}",
+                          100 * p.breach_losses, p.breach_time, s / 60, s % 60),
+              PROMPT_GREEN);
+}
+
 std::string silo_threat_line(const SiloThreat& silo) {
   const std::string reload =
       silo.reload_ticks > 0 ? fmt::format(" \u00b7 reloading {}s", reload_seconds(silo.reload_ticks)) : std::string();
@@ -102,8 +120,8 @@ PromptLines target_prompt_lines(const TargetPreview& p) {
   const std::string joined = notes(p);
   out.lines.push_back(body(joined.empty() ? std::string(odds.word) : fmt::format("{} \u00b7 {}", odds.word, joined),
                            odds.colour));
-  // The Wanderburg's and the breach's lines of a target are not kept in the
-  // preview yet; they would stand here.
+  if (auto line = wanderburg_target_line(p)) out.lines.push_back(std::move(*line));
+  if (auto line = breach_prompt_line(p)) out.lines.push_back(std::move(*line));
   for (const SamThreat& sam : p.their_sams) out.lines.push_back(body(sam_threat_line(sam), PROMPT_RED));
   for (const SiloThreat& silo : p.their_silos) out.lines.push_back(body(silo_threat_line(silo), PROMPT_RED));
   if (const auto& a = p.air_detail; a && !(a->losses == 0 && a->hull == 0))

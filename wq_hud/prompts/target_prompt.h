@@ -55,10 +55,17 @@ struct TargetPreview {
   f64 defence_factor = 1;  // 0.75 while the defender mourns its leader
   u32 front_tiles = 0;
   bool posts = false;
-  // Filled once the match keeps them: a shield over the target (negative while
-  // shielded), a Wanderburg Breach on the way, a landing under a trireme pick.
+  // The Wanderburgs at the tile: the share by which they cut our losses
+  // there (negative while theirs shields it), and whether ours leads the
+  // running attack. A Breach of ours over the tile: the change of our losses
+  // there (a share), the factor on the time per tile and the ticks it stays
+  // open. A landing under a trireme pick is not kept by the match yet.
   f64 shield = 0;
+  bool leads = false;
   bool breach = false;
+  f64 breach_losses = 0;
+  f64 breach_time = 1;
+  u32 breach_ticks = 0;
   bool trireme = false;
   PreviewKind kind = PreviewKind::Attack;
   friend bool operator==(const TargetPreview&, const TargetPreview&) = default;
@@ -96,6 +103,11 @@ OddsClass odds_class(const TargetPreview& preview);
 // The prompt's lines in drawing order and the colour of its odds word.
 PromptLines target_prompt_lines(const TargetPreview& preview);
 std::string sam_threat_line(const SamThreat& sam);
+// The line of the Wanderburgs at the target: ours leading (green) or theirs
+// shielding it (red); none without either.
+std::optional<PromptLine> wanderburg_target_line(const TargetPreview& preview);
+// The line of our Breach over the target (green); none without one.
+std::optional<PromptLine> breach_prompt_line(const TargetPreview& preview);
 std::string silo_threat_line(const SiloThreat& silo);
 
 struct Comparison {

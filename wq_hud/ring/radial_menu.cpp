@@ -11,6 +11,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -37,36 +38,28 @@ std::string short_label(const std::string& name) {
 }
 
 
-void wedge_shape(ui::Painter& p, ui::Pos2 c, usize i, usize n, ui::Color32 fill, ui::Stroke stroke) {
+void wedge_shape(ui::Painter& p, const RingGeometry& g, ui::Pos2 c, usize i, usize n, ui::Color32 fill,
+                 ui::Stroke stroke) {
   const f32 span = TAU / static_cast<f32>(n);
   const f32 from = static_cast<f32>(i) * span - PI / 2;
   std::vector<ui::Pos2> points;
   for (usize k = 0; k < ARC_POINTS; ++k) {
     const f32 a = from + span * static_cast<f32>(k) / (ARC_POINTS - 1);
-    points.push_back({c.x + RING_OUTER * std::cos(a), c.y + RING_OUTER * std::sin(a)});
+    points.push_back({c.x + g.outer * std::cos(a), c.y + g.outer * std::sin(a)});
   }
   for (usize k = ARC_POINTS; k-- > 0;) {
     const f32 a = from + span * static_cast<f32>(k) / (ARC_POINTS - 1);
-    points.push_back({c.x + RING_INNER * std::cos(a), c.y + RING_INNER * std::sin(a)});
+    points.push_back({c.x + g.inner * std::cos(a), c.y + g.inner * std::sin(a)});
   }
   p.polygon(std::move(points), fill, stroke);
 }
 
-// The card beside the ring: the wedge's name, its line and its key.
-void ring_card(ui::Painter& p, ui::Rect screen, ui::Pos2 c, const RingWedge& wedge) {
-  const f32 width = std::min(CARD_WIDTH, 0.4f * screen.width());
-  const auto title = p.layout(wedge.label, ui::body_font(13), rgb(wedge.colour), width - 20);
-  const auto detail =
-      p.layout(wedge.detail, ui::body_font(12), wedge.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT, width - 20);
-  const f32 height = title->size().y + detail->size().y + (wedge.hotkey.empty() ? 0 : 18) + 22;
-  const ui::Rect card = ring_card_rect(c, height, screen);
-  const f32 x = card.min.x, y = card.min.y;
-  p.rect(card, ui::CornerRadius::same(8), CARD_FILL, {1, ui::RIM});
-  p.galley({x + 10, y + 8}, title, rgb(wedge.colour));
-  p.galley({x + 10, y + 12 + title->size().y}, detail, ui::LIGHT_TEXT);
-  if (!wedge.hotkey.empty())
-    p.text({x + 10, y + 14 + title->size().y + detail->size().y}, ui::Align2::left_top(), "Key " + wedge.hotkey,
-           ui::body_font(11), ui::DIM_TEXT);
+// The label's anchor by the side of the ring its wedge stands on.
+ui::Align2 label_anchor(f32 angle) {
+  const f32 x = std::cos(angle);
+  if (x > 0.35f) return ui::Align2::left_top();
+  if (x < -0.35f) return ui::Align2::right_top();
+  return ui::Align2::center_top();
 }
 
 }  // namespace
@@ -98,13 +91,41 @@ ui::Pos2 radial_centre_clamp(const RingGeometry& ring, ui::Rect screen, ui::Rect
   return best ? best->to : c;
 }
 
-ui::Rect ring_card_rect(ui::Pos2 c, f32 height, ui::Rect screen) {
-  const f32 width = std::min(CARD_WIDTH, 0.4f * screen.width());
+RingGeometry ring_geometry(std::optional<f32> touch_scale) {
+  if (!touch_scale) return {};
+  const f32 scale = *touch_scale;
+  return {30 * scale, 104 * scale, scale, true};
+}
+
+ui::Rect ring_card_rect(ui::Pos2 c, f32 height, ui::Rect screen) { return ring_card_rect({}, c, height, screen); }
+
+ui::Rect ring_card_rect(const RingGeometry& g, ui::Pos2 c, f32 height, ui::Rect screen) {
+  const f32 width = std::min(CARD_WIDTH * g.scale, 0.4f * screen.width());
+  const f32 gap = g.touch ? g.outer + (7 + 120 + 14) * g.scale : g.outer + 14;
   const bool right = c.x < screen.center().x;
-  f32 x = right ? c.x + RING_OUTER + 14 : c.x - RING_OUTER - 14 - width;
+  f32 x = right ? c.x + gap : c.x - gap - width;
   x = std::clamp(x, screen.min.x + 4, std::max(screen.min.x + 4, screen.max.x - 4 - width));
-  const f32 y = std::clamp(c.y - height / 2, screen.min.y + 4, std::max(screen.min.y + 4, screen.max.y - 120));
+  const f32 y =
+      std::clamp(c.y - height / 2, screen.min.y + 4, std::max(screen.min.y + 4, screen.max.y - 120 * g.scale));
   return {{x, y}, {x + width, y + height}};
+}
+
+f32 ring_card_body(ui::Painter& p, ui::Rect card, const RingWedge& wedge, f32 scale, bool measure_only) {
+  const f32 inner = card.width() - 20 * scale;
+  const auto title = p.layout(wedge.label, ui::body_font(13 * scale), rgb(wedge.colour), inner);
+  const auto detail =
+      p.layout(wedge.detail, ui::body_font(12 * scale), wedge.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT, inner);
+  const f32 key = wedge.hotkey.empty() ? 0 : 18 * scale;
+  const f32 height = title->size().y + detail->size().y + key + 22 * scale;
+  if (measure_only) return height;
+  const f32 x = card.min.x + 10 * scale, y = card.min.y;
+  p.rect(card, ui::CornerRadius::same(8), CARD_FILL, {1, ui::RIM});
+  p.galley({x, y + 8 * scale}, title, rgb(wedge.colour));
+  p.galley({x, y + 12 * scale + title->size().y}, detail, ui::LIGHT_TEXT);
+  if (!wedge.hotkey.empty())
+    p.text({x, y + 14 * scale + title->size().y + detail->size().y}, ui::Align2::left_top(), "Key " + wedge.hotkey,
+           ui::body_font(11 * scale), ui::DIM_TEXT);
+  return height;
 }
 
 std::optional<usize> ring_wedge_at(ui::Vec2 d, usize n, f32 inner, f32 outer) {
@@ -159,38 +180,65 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (auto inspect = inspect_wedge(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
-  const ui::Rect screen = ctx.screen_rect();
-  const ui::Pos2 c = radial_centre_clamp({}, screen, ui::Rect::nothing(), {hud.click_prompt->x, hud.click_prompt->y});
+  const RingGeometry g = ring_geometry(hud.touch_scale);
+  const f32 s = g.scale;
+  // The ring is laid out over the zoomed screen; the pointer and the hit
+  // rectangles come back to the real one.
+  const f32 z = ui::hud_zoom(ctx);
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const ui::Pos2 c =
+      radial_centre_clamp(g, screen, ui::Rect::nothing(), {hud.click_prompt->x * z, hud.click_prompt->y * z});
+  const auto unzoomed = [z](ui::Rect r) { return ui::Rect{{r.min.x / z, r.min.y / z}, {r.max.x / z, r.max.y / z}}; };
   const usize n = wedges.size();
   const ui::PointerState& pointer = ctx.input().pointer;
   std::optional<usize> hovered;
-  if (pointer.hover_pos) hovered = ring_wedge_at(*pointer.hover_pos - c, n);
+  if (pointer.hover_pos) {
+    const ui::Pos2 at{pointer.hover_pos->x * z, pointer.hover_pos->y * z};
+    hovered = ring_wedge_at(at - c, n, g.inner, g.outer);
+    // A finger that opened the ring counts once it has moved off its press.
+    if (hovered && g.touch && hud.ring_press) {
+      const ui::Vec2 moved{at.x - hud.ring_press->x * z, at.y - hud.ring_press->y * z};
+      if (std::sqrt(moved.x * moved.x + moved.y * moved.y) <= 10 * s) hovered.reset();
+    }
+  }
 
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("radial")};
-  const ui::Rect disc = ui::Rect::from_center_size(c, {2 * RING_OUTER + 10, 2 * RING_OUTER + 10});
+  ui::note_hud_layer(ctx, layer);
+  const ui::Rect disc = ui::Rect::from_center_size(c, {2 * g.outer + 10 * s, 2 * g.outer + 10 * s});
   ui::Ui ui(ctx, layer, layer.id, screen);
   // The ring is the interface's: the pointer over it is not over the world.
-  ui.interact(disc, layer.id.with("ring"), CATCH_CLICKS);
+  ui.interact(unzoomed(disc), layer.id.with("ring"), CATCH_CLICKS);
   ui::Painter& p = ui.painter();
-  p.circle_filled(c, RING_OUTER + 5, BACKDROP);
+  p.circle_filled(c, g.outer + 5 * s, BACKDROP);
   const f32 span = TAU / static_cast<f32>(n);
+  const ui::FontId label_font = ui::body_font(g.touch ? 11 * s : 12);
   for (usize i = 0; i < n; ++i) {
     const RingWedge& w = wedges[i];
     const bool lit = hovered == i;
-    wedge_shape(p, c, i, n, ring_wedge_fill(w, lit), {w.enabled ? 1.5f : 1.0f, rgb(w.colour).gamma_multiply(0.7f)});
+    wedge_shape(p, g, c, i, n, ring_wedge_fill(w, lit), {w.enabled ? 1.5f : 1.0f, rgb(w.colour).gamma_multiply(0.7f)});
     const f32 mid = (static_cast<f32>(i) + 0.5f) * span - PI / 2;
-    const f32 band = (RING_INNER + RING_OUTER) / 2;
+    const f32 band = (g.inner + g.outer) / 2;
     const ui::Pos2 at{c.x + band * std::cos(mid), c.y + band * std::sin(mid)};
     const ui::Color32 ink = w.enabled ? rgb(w.colour) : ui::DIM_TEXT;
-    ui::draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10}, {28, 28}), w.icon, ink);
+    const f32 icon = 14 * s;
+    ui::draw_icon(p, ui::Rect::from_center_size({at.x, at.y - 10 * s}, {2 * icon, 2 * icon}), w.icon, ink);
     const ui::Color32 text = lit ? ui::GOLD : w.enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT;
-    const auto [first, second] = ring_label_lines(short_label(w.label));
-    p.text({at.x, at.y + 6}, ui::Align2::center_top(), first, ui::body_font(12), text);
-    if (!second.empty()) p.text({at.x, at.y + 20}, ui::Align2::center_top(), second, ui::body_font(12), text);
-    const ui::Response r = ui.interact(ui::Rect::from_center_size(at, {30, 30}), layer.id.with(i), ui::Sense::hover());
+    if (g.touch) {
+      // Wrapped to the wedge's chord at the middle of the band.
+      const f32 chord = 2 * band * std::sin(PI / static_cast<f32>(n < 3 ? 2 : n));
+      const auto galley = p.layout(short_label(w.label), label_font, text, chord);
+      const ui::Rect box = label_anchor(mid).anchor_size({at.x, at.y + 6 * s}, galley->size());
+      p.galley(box.min, galley, text);
+    } else {
+      const auto [first, second] = ring_label_lines(short_label(w.label));
+      p.text({at.x, at.y + 6}, ui::Align2::center_top(), first, label_font, text);
+      if (!second.empty()) p.text({at.x, at.y + 20}, ui::Align2::center_top(), second, label_font, text);
+    }
+    const ui::Response r =
+        ui.interact(unzoomed(ui::Rect::from_center_size(at, {30 * s, 30 * s})), layer.id.with(i), ui::Sense::hover());
     ctx.report_widget(r, ui::WidgetInfo::labeled(ui::WidgetType::Button, w.enabled, short_label(w.label)));
   }
-  p.circle(c, RING_INNER - 2, HUB_FILL, {1, ui::RIM});
+  p.circle(c, g.inner - 2, HUB_FILL, {1, ui::RIM});
 
   // The wedge the card describes: the remembered choice, else the hovered one.
   const RingWedge* described = nullptr;
@@ -199,25 +247,43 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
       if (w.label == *hud.ring_choice) described = &w;
   if (!described && hovered) described = &wedges[*hovered];
   if (!described) {
-    ui::draw_icon(p, ui::Rect::from_center_size(c, {12, 12}), ui::IconKind::Grid, ui::DIM_TEXT);
+    ui::draw_icon(p, ui::Rect::from_center_size(c, {12 * s, 12 * s}), ui::IconKind::Grid, ui::DIM_TEXT);
   } else {
-    if (hovered && described == &wedges[*hovered]) {
-      p.text({c.x, c.y + RING_OUTER + 16}, ui::Align2::center_top(), described->label, ui::body_font(13),
+    if (!g.touch && hovered && described == &wedges[*hovered]) {
+      p.text({c.x, c.y + g.outer + 16}, ui::Align2::center_top(), described->label, ui::body_font(13),
              ui::LIGHT_TEXT);
-      p.text({c.x, c.y + RING_OUTER + 34}, ui::Align2::center_top(), described->detail, ui::body_font(12),
+      p.text({c.x, c.y + g.outer + 34}, ui::Align2::center_top(), described->detail, ui::body_font(12),
              ui::DIM_TEXT);
     }
-    ring_card(p, screen, c, *described);
+    ui::Painter card_painter = ui::hud_layer_ui(ctx, ui::Id::make("ring_card"), ui::Order::Foreground);
+    const f32 width = std::min(CARD_WIDTH * s, 0.4f * screen.width());
+    const f32 height = ring_card_body(card_painter, {{0, 0}, {width, 0}}, *described, s, true);
+    ring_card_body(card_painter, ring_card_rect(g, c, height, screen), *described, s, false);
   }
 
-  // A click on an enabled wedge chooses it; a click elsewhere closes the ring.
-  if (!pointer.button_released(ui::PointerButton::Primary)) return;
-  if (hovered) {
-    const RingWedge& w = wedges[*hovered];
-    if (!w.enabled) return;
+  // Touch: a finger lifted over a wedge chooses it. Desktop: a click on a
+  // wedge chooses it, a click anywhere else closes the ring.
+  std::optional<usize> chosen;
+  if (g.touch) {
+    if (!pointer.any_down()) hud.ring_press.reset();
+    if (!pointer.button_released(ui::PointerButton::Primary) || !hovered) return;
+    chosen = hovered;
+  } else {
+    if (!pointer.button_released(ui::PointerButton::Primary)) return;
+    chosen = hovered;
+  }
+  if (chosen) {
+    const RingWedge& w = wedges[*chosen];
+    if (!w.enabled) {
+      // In the touch layouts the card keeps telling why it cannot be taken.
+      if (g.touch) hud.ring_choice = w.label;
+      return;
+    }
     ring_choice_actions(w, actions);
+    if (w.inspect_unit) hud.aim_mode = 0;
   }
   hud.click_prompt.reset();
+  hud.ring_focus = 255;
 }
 
 }  // namespace wq::hud

@@ -13,6 +13,10 @@
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 
+namespace wq::ui {
+class Painter;
+}
+
 namespace wq::sim {
 struct Match;
 }
@@ -43,6 +47,10 @@ struct RingGeometry {
   bool touch = false;
 };
 
+// The ring's size in a layout: the touch layouts' radii and label room scale
+// with the touch scale, the desktop's are fixed.
+RingGeometry ring_geometry(std::optional<f32> touch_scale);
+
 // The ring's centre moved so that the ring and its labels (outer + 5 on desktop,
 // outer + 127 s sideways in the touch layouts) stay inside the screen and off
 // the excluded rectangle (an empty one excludes nothing); a screen too small
@@ -54,6 +62,15 @@ ui::Pos2 radial_centre_clamp(const RingGeometry& ring, ui::Rect screen, ui::Rect
 // else mirrored to its left; kept 4 inside the screen's sides, its top between
 // 4 below the screen's top and 120 above its bottom.
 ui::Rect ring_card_rect(ui::Pos2 centre, f32 height, ui::Rect screen);
+// The same for a ring of any layout: the card is 200 s wide at most, its near
+// edge 14 beyond the outer radius (7 s + 120 s + 14 s in the touch layouts,
+// beyond the labels), its top at most 120 s above the screen's bottom.
+ui::Rect ring_card_rect(const RingGeometry& ring, ui::Pos2 centre, f32 height, ui::Rect screen);
+
+// The card's rows for a wedge inside `card` (its name in the wedge's colour,
+// what it does or why not, its key); gives the height the rows take. With
+// `measure_only` nothing is painted.
+f32 ring_card_body(ui::Painter& painter, ui::Rect card, const RingWedge& wedge, f32 scale, bool measure_only);
 
 // A wedge's fill: its colour blended from a dark base, premultiplied.
 ui::Color32 ring_wedge_fill(const RingWedge& wedge, bool hovered);

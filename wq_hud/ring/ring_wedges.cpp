@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/marks/aim_marks.h"
@@ -91,6 +92,13 @@ ui::IconKind ring_wedges_icon_of(UnitKind kind) {
 
 std::string realm_name(const sim::Match& m, u16 realm) {
   return realm != 0 && realm < m.players.size() ? m.players[realm].name : std::string("open land");
+}
+
+// An outsider realm of the match is on the map as an invader: refusals then
+// name the invaders rather than the neighbours.
+bool ring_invaders_active(const sim::Match& m) {
+  if (!m.settings.outsiders || m.settings.outsiders->cast.empty()) return false;
+  return std::ranges::any_of(m.players, [](const sim::Realm& r) { return r.outsider && r.seated; });
 }
 
 bool owns_any(const sim::Match& m, u16 realm, UnitKind kind) { return sim::count_realm_units(m, realm, kind) > 0; }
@@ -331,13 +339,15 @@ void wanderburg_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>
   const sim::TileMap& map = *m.map;
   const u16 r = m.tile_owner[t];
   if (const std::optional<u32> w = sim::fortress_of(m, p)) {
-    const WanderburgOrder march = wanderburg_order(m, p, *w, t);
+    const WanderburgOrder march = fortress_march_check(m, p, *w, t);
     RingWedge wedge{.label = "March here \u00b7 Wanderburg",
                     .first_order = march.order,
                     .colour = colour::GREEN,
                     .enabled = march.order.has_value(),
                     .icon = ui::IconKind::Fortress};
-    if (march.order)
+    if (!march.applicable)
+      wedge.detail = "It cannot swim";
+    else if (march.order)
       wedge.detail = fmt::format("{} tiles/s \u00b7 stays on its landmass \u00b7 at least {}", MARCH_TILES_PER_SECOND,
                                  tick_clock(sim::unit_reach_to(m, *w, t)));
     else if (march.refusal == "it cannot cross the sea")
@@ -379,6 +389,7 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
   const u32 silos = sim::count_ready_silos(m, p), warheads = sim::ready_rounds_total(m, p);
   const std::string silo_line =
       fmt::format("{} silo{} ready \u00b7 {} warhead{}", silos, plural(silos), warheads, plural(warheads));
+  const bool invaders = ring_invaders_active(m);
   for (const Warhead& w : WARHEADS) {
     if (w.kind == sim::NukeKind::Hydrogen && !sim::has_research(m, p, sim::TechId::Thermonuclear)) continue;
     if (w.kind == sim::NukeKind::Mirv && !sim::has_research(m, p, sim::TechId::Mirv)) continue;
@@ -387,7 +398,9 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
     out.push_back({.label = fmt::format("{} \u00b7 {}", w.name, game::format_compact_number(price)),
                    .detail = check ? fmt::format("{} \u00b7 {} \u00b7 {}", game::format_compact_number(price),
                                                  w.description, silo_line)
-                                   : fmt::format("{} \u00b7 {}", capitalize_first(check.error()), silo_line),
+                                   : fmt::format("{} \u00b7 {}",
+                                                 capitalize_first(game::invader_wording(invaders, check.error())),
+                                                 silo_line),
                    .first_order = act::Nuke{w.kind, t},
                    .hotkey = std::string(w.hotkey),
                    .colour = colour::RED,
@@ -409,7 +422,7 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
   } else {
     laser.label = "Orbital Strike";
     laser.enabled = !gun;
-    laser.detail = gun ? capitalize_first(*gun) : gun_prompt(m, p, t);
+    laser.detail = gun ? capitalize_first(*gun) : aim_summary(m, p, t);
   }
   out.push_back(std::move(laser));
 

@@ -3,6 +3,8 @@
 // staged match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
@@ -17,6 +19,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -365,15 +368,57 @@ class CursorChipDrawn : public ::testing::Test {
     ui::PaintList out;
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::set_hud_zoom(ctx, zoom);
-      touch_words_ = cursor_chip(ctx, touch_, text, {255, 179, 71, 255});
+      touch_words_ = cursor_chip(ctx, touch_, text, {255, 179, 71, 255}, aim_mode_, undiscounted_);
       out = ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")});
     });
     return out;
   }
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
   bool touch_ = false;
+  u8 aim_mode_ = 0;
+  std::optional<std::string> undiscounted_;
   std::optional<std::string> touch_words_;
 };
+
+TEST_F(CursorChipDrawn, AZoomScalesThePointerAndTheScreenAlike) {
+  h_.move({1250, 300});
+  struct Case {
+    f32 zoom;
+    f32 right, top;
+  };
+  const Case cases[] = {{1, 1280 - 8, 320}, {2, 2560 - 8, 620}, {0.5f, 640 - 8, 170}};
+  for (const Case& c : cases) {
+    draw("Build City", c.zoom);
+    const ui::PaintList shapes = draw("Build City", c.zoom);
+    ASSERT_FALSE(shapes.empty());
+    const auto& fill = std::get<ui::RectShape>(shapes[0].shape);
+    EXPECT_FLOAT_EQ(fill.rect.max.x, c.right) << c.zoom;
+    EXPECT_FLOAT_EQ(fill.rect.min.y, c.top) << c.zoom;
+  }
+}
+
+TEST_F(CursorChipDrawn, TheUndiscountedPriceIsStruckOnlyInTheBuildAim) {
+  h_.move({400, 300});
+  undiscounted_ = "1.2K";
+  struct Case {
+    const char* what;
+    u8 aim_mode;
+    std::string text;
+  };
+  const Case cases[] = {{"the build aim", 1, "City: 900 gold  1.2K"}, {"another aim", 2, "City: 900 gold"}};
+  for (const Case& c : cases) {
+    aim_mode_ = c.aim_mode;
+    draw("City: 900 gold");
+    const ui::PaintList shapes = draw("City: 900 gold");
+    ASSERT_EQ(shapes.size(), 3u) << c.what;
+    const auto& galley = *std::get<ui::TextShape>(shapes[2].shape).galley;
+    EXPECT_EQ(galley.text(), c.text) << c.what;
+    const bool struck = std::ranges::any_of(galley.job->sections, [](const ui::LayoutSection& s) {
+      return s.format.strikethrough == ui::Stroke{1.0f, ui::DIM_TEXT} && s.format.color == ui::DIM_TEXT;
+    });
+    EXPECT_EQ(struck, c.aim_mode == 1) << c.what;
+  }
+}
 
 TEST_F(CursorChipDrawn, ABoxABorderAndTheWordsInTheirColour) {
   h_.move({1250, 300});

@@ -215,11 +215,11 @@ TEST_F(Picks, AimMarksAndChips) {
   const Case cases[] = {{3, 2, "it is already there"}, {50, 2, "it cannot swim"}, {426, 2, "it cannot cross the sea"},
                         {0, 4, ""}};
   for (const Case& c : cases) {
-    const WanderburgOrder o = wanderburg_order(m_, 1, fort, at(m_, c.x, c.y));
+    const WanderburgOrder o = fortress_march_check(m_, 1, fort, at(m_, c.x, c.y));
     EXPECT_EQ(o.refusal, c.want) << c.x;
     EXPECT_EQ(o.order.has_value(), std::string_view(c.want).empty()) << c.x;
   }
-  EXPECT_EQ(wanderburg_order(m_, 2, fort, at(m_, 0, 4)).refusal, "not your fortress");
+  EXPECT_EQ(fortress_march_check(m_, 2, fort, at(m_, 0, 4)).refusal, "not your fortress");
   EXPECT_EQ(wanderburg_move_hint(m_, 1, fort, at(m_, 0, 4)), "Wanderburg: click to march here · 4 tiles");
   EXPECT_EQ(wanderburg_move_hint(m_, 1, fort, at(m_, 50, 2)), "Wanderburg: it cannot swim");
 

@@ -1,0 +1,43 @@
+#pragma once
+// Small producers that the aim facts, the phone layout and the probes share:
+// the red threat lines of the SAM launchers and silos covering a target, a
+// progress badge, and the idle-air tallies as lines.
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/prompts/target_prompt.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::ui {
+class Context;
+class Painter;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+struct ThreatLine {
+  std::string text;
+  Rgba colour{};
+  friend bool operator==(const ThreatLine&, const ThreatLine&) = default;
+};
+
+// One red line per entry, in order.
+void sam_threat_lines(const std::vector<SamThreat>& sams, std::vector<ThreatLine>& out);
+void silo_threat_lines(const std::vector<SiloThreat>& silos, std::vector<ThreatLine>& out);
+
+// A bar across the rectangle filled up to `fraction` (clamped), with a gold
+// knob at its end that shows fraction × 100 (unclamped).
+void progress_badge(ui::Context& ctx, ui::Painter& painter, ui::Rect rect, f32 fraction);
+
+// The idle-air tallies: (group, realm kind) to (spells, ticks); kinds 0 human,
+// 1 nation, 2 bot.
+using IdleAirTallies = std::map<std::pair<u64, u64>, std::pair<u32, u32>>;
+// One line per kind from `from` up to (not including) `to`, kinds without an
+// entry included: "{kind} {spells} spells {seconds} s".
+void idle_air_lines(const IdleAirTallies& tallies, u64 group, u64 from, u64 to, std::vector<std::string>& out);
+
+}  // namespace wq::hud

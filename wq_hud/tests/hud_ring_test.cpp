@@ -1,0 +1,235 @@
+// The ring's layouts (zoom, touch), its choice in the touch layout, and the
+// Wanderburg, Breach and silo lines of the box beside the pointer.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "wq_hud/frame/run.h"
+#include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/prompts/target_preview.h"
+#include "wq_hud/prompts/target_prompt.h"
+#include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/ring/ring_wedges.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+TEST(FortressLines, TheWanderburgAndBreachLinesOfATarget) {
+  struct Case {
+    const char* what;
+    f64 shield;
+    bool leads;
+    std::optional<std::string> text;
+    Rgba colour{};
+  };
+  const Case cases[] = {
+      {"ours leads and cuts the losses", 0.2, true, "your Wanderburg: leads here \u00b7 losses -20%", PROMPT_GREEN},
+      {"ours leads against theirs", 0, true, "your Wanderburg: leads here \u00b7 theirs evens the losses", PROMPT_GREEN},
+      {"ours leads into their shield", -0.15, true, "your Wanderburg: leads here \u00b7 theirs evens the losses",
+       PROMPT_GREEN},
+      {"theirs shields the tile", -0.15, false, "their Wanderburg: shields here \u00b7 losses +15%", PROMPT_RED},
+      {"none at all", 0, false, std::nullopt},
+      {"ours near but not leading", 0.2, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TargetPreview p;
+    p.shield = c.shield;
+    p.leads = c.leads;
+    const auto line = wanderburg_target_line(p);
+    EXPECT_EQ(line ? std::optional<std::string>(line->text) : std::nullopt, c.text) << c.what;
+    if (line) {
+      EXPECT_EQ(line->colour, c.colour) << c.what;
+    }
+  }
+
+  TargetPreview p;
+  EXPECT_FALSE(breach_prompt_line(p)) << "no breach, no line";
+  p.breach = true;
+  p.breach_losses = 0.33 - 1;
+  p.breach_time = 0.5;
+  p.breach_ticks = 615;
+  const auto breach = breach_prompt_line(p);
+  ASSERT_TRUE(breach);
+  EXPECT_EQ(breach->text, "your Breach here \u00b7 losses -67% \u00b7 x0.5 time \u00b7 open 1:02");
+  EXPECT_EQ(breach->colour, PROMPT_GREEN);
+}
+
+TEST(FortressLines, TheyStandAfterTheOddsAndBeforeTheThreats) {
+  TargetPreview p;
+  p.target_name = "Bern";
+  p.sent = 100;
+  p.defenders = 100;
+  p.shield = -0.3;
+  p.breach = true;
+  p.breach_time = 0.5;
+  p.their_sams = {{80, 1, 0}};
+  const PromptLines out = target_prompt_lines(p);
+  ASSERT_EQ(out.lines.size(), 6u);
+  EXPECT_EQ(out.lines[3].text.substr(0, 17), "their Wanderburg:");
+  EXPECT_EQ(out.lines[4].text.substr(0, 16), "your Breach here");
+  EXPECT_EQ(out.lines[5].text.substr(0, 9), "their SAM");
+}
+
+// Realm 1 (x 0-99) points at realm 2's land (x 100-199).
+TEST(TargetPreviewOfATileThreats, EveryFinishedSiloOfTheirsIsListed) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].troops = 1000;
+  m.players[2].troops = 400;
+  const auto tile = [&](u32 x, u32 y) { return y * m.map->width + x; };
+  const u32 ready = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(190, 90));
+  const u32 cooling = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(180, 10));
+  sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(170, 10), 1, 40);  // unfinished
+  sim::testing::put_structure(m, 3, sim::UnitKind::MissileSilo, tile(250, 10));          // a third realm's
+  m.units[cooling].data.get_if<sim::UnitData::Structure>()->cooldown_until = m.tick + 21;
+  (void)ready;
+  const auto p = build_target_preview(m, 1, tile(150, 50), 0.5, false);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->their_silos.size(), 2u);
+  EXPECT_EQ(p->their_silos[0].reload_ticks, 0u);
+  EXPECT_EQ(p->their_silos[1].reload_ticks, 21u);
+  EXPECT_EQ(silo_threat_line(p->their_silos[1]).substr(0, 11), "their Silo ");
+  EXPECT_DOUBLE_EQ(p->shield, 0) << "no Wanderburg anywhere";
+  EXPECT_FALSE(p->breach);
+  EXPECT_FALSE(p->leads);
+}
+
+TEST(RingGeometry, TouchLayoutsScaleTheRingAndMoveTheCardPastTheLabels) {
+  EXPECT_FALSE(ring_geometry(std::nullopt).touch);
+  EXPECT_FLOAT_EQ(ring_geometry(std::nullopt).outer, RING_OUTER);
+  const RingGeometry g = ring_geometry(1.5f);
+  EXPECT_TRUE(g.touch);
+  EXPECT_FLOAT_EQ(g.inner, 45);
+  EXPECT_FLOAT_EQ(g.outer, 156);
+  const ui::Rect screen{{0, 0}, {2000, 1000}};
+  const ui::Rect right = ring_card_rect(g, {500, 500}, 80, screen);
+  EXPECT_FLOAT_EQ(right.min.x, 500 + 156 + (7 + 120 + 14) * 1.5f);
+  EXPECT_FLOAT_EQ(right.width(), 300) << "200 s";
+  const ui::Rect left = ring_card_rect(g, {1500, 500}, 80, screen);
+  EXPECT_FLOAT_EQ(left.max.x, 1500 - 156 - (7 + 120 + 14) * 1.5f);
+  EXPECT_FLOAT_EQ(ring_card_rect(g, {500, 990}, 80, screen).min.y, 1000 - 120 * 1.5f);
+}
+
+TEST(FortressMarch, OnlyAWanderburgOfTheRealmOverLandApplies) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  const auto tile = [&](u32 x, u32 y) { return y * m.map->width + x; };
+  const u32 city = sim::testing::put_structure(m, 1, sim::UnitKind::City, tile(50, 50));
+  const WanderburgOrder o = fortress_march_check(m, 1, city, tile(60, 50));
+  EXPECT_FALSE(o.applicable);
+  EXPECT_FALSE(o.order);
+  EXPECT_FALSE(fortress_march_check(m, 1, 99'999, tile(60, 50)).applicable);
+}
+
+// The ring drawn over a staged match, in the layouts and zooms.
+class RingDrawn : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.players[1].troops = 1000;
+    city_ = sim::testing::put_structure(m_, 2, sim::UnitKind::City, tile(150, 50));
+    hud_.click_prompt = ClickPrompt{.kind = PromptKind::Tile, .x = 640, .y = 360, .tile = tile(150, 50)};
+  }
+  u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
+  void frame(f32 zoom = 1) {
+    h_.frame_ctx([&](ui::Context& ctx) {
+      hud_.hud_scale = zoom;
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = 1;
+      actions_ = run_hud(ctx, hud_, in);
+    });
+  }
+  // The ring's wedge buttons this frame, by label.
+  std::vector<const ui::WidgetReport*> wedges() const {
+    std::vector<const ui::WidgetReport*> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Button && w.rect.center().distance({640, 360}) < 200) out.push_back(&w);
+    return out;
+  }
+  const ui::WidgetReport* labelled(std::string_view label) const {
+    for (const ui::WidgetReport* w : wedges())
+      if (w->info.label == label) return w;
+    return nullptr;
+  }
+  bool selected_city() const {
+    for (const HudAction& a : actions_)
+      if (const auto* s = std::get_if<hud_action::Select>(&a); s && s->unit == city_) return true;
+    return false;
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+  HudActions actions_;
+  u32 city_ = 0;
+};
+
+TEST_F(RingDrawn, AZoomKeepsTheCentreAndShrinksTheRing) {
+  frame();
+  frame();
+  const ui::WidgetReport* plain = labelled("Inspect City");
+  ASSERT_TRUE(plain);
+  const ui::Pos2 at = plain->rect.center();
+  const f32 plain_width = plain->rect.width();
+  frame(1.25f);
+  frame(1.25f);
+  const ui::WidgetReport* zoomed = labelled("Inspect City");
+  ASSERT_TRUE(zoomed);
+  // The centre stays where the ring was opened; the ring is drawn smaller.
+  EXPECT_NEAR(zoomed->rect.center().x - 640, (at.x - 640) / 1.25f, 0.5);
+  EXPECT_NEAR(zoomed->rect.center().y - 360, (at.y - 360) / 1.25f, 0.5);
+  EXPECT_NEAR(zoomed->rect.width(), plain_width / 1.25f, 0.5);
+}
+
+TEST_F(RingDrawn, ChoosingAWedgeClosesTheRingDropsTheFocusAndTheAim) {
+  hud_.ring_focus = 2;
+  hud_.aim_mode = 1;
+  frame();
+  frame();
+  const ui::WidgetReport* inspect = labelled("Inspect City");
+  ASSERT_TRUE(inspect);
+  const ui::Pos2 c = inspect->rect.center();
+  h_.move(c);
+  frame();
+  h_.press(c);
+  frame();
+  h_.release(c);
+  frame();
+  EXPECT_TRUE(selected_city());
+  EXPECT_FALSE(hud_.click_prompt);
+  EXPECT_EQ(hud_.ring_focus, 255);
+  EXPECT_EQ(hud_.aim_mode, 0) << "a selection ends the aim";
+}
+
+TEST_F(RingDrawn, TheTouchLayoutChoosesOnReleaseOnlyOffTheOpeningPress) {
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
+  frame();
+  frame();
+  const ui::WidgetReport* inspect = labelled("Inspect City");
+  ASSERT_TRUE(inspect);
+  const ui::Pos2 c = inspect->rect.center();
+  // The finger that opened the ring is still down within 10 of its press.
+  hud_.ring_press = ui::Pos2{c.x + 4, c.y};
+  h_.press(c);
+  frame();
+  h_.release(c);
+  frame();
+  EXPECT_FALSE(selected_city()) << "the opening press itself chooses nothing";
+  EXPECT_TRUE(hud_.click_prompt);
+  EXPECT_FALSE(hud_.ring_press) << "a lifted finger ends the press";
+  h_.press(c);
+  frame();
+  h_.release(c);
+  frame();
+  EXPECT_TRUE(selected_city());
+  EXPECT_FALSE(hud_.click_prompt);
+}
+
+}  // namespace
+}  // namespace wq::hud
