@@ -24,7 +24,7 @@ using sim::UnitKind;
 class WindowBuildingCard : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--infinite-gold", "--no-replay",
+    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--infinite-gold", "--no-replay",
            "--spawn-seconds", "4", "--cultures", "off", "--seed", "7", "--window-shot", (dir_ / "unused.png").string(),
            "--window-shot-frame", "1000000"});
     steps(1);
