@@ -208,6 +208,33 @@ TEST_F(MinimapDrawn, ALongPressOnATouchScreenFitsTheCameraOnly) {
   EXPECT_EQ(looks, 0u);
 }
 
+TEST_F(MinimapDrawn, OnATouchScreenADragWaitsForItsSlackAndIsNoLongPress) {
+  hud_.touch_scale = 2.0f;  // a slack of 20 points
+  frame();
+  h_.press({200, 90});
+  frame();
+  struct Step {
+    ui::Pos2 at;
+    bool looks;
+  };
+  usize fits = 0;
+  for (const Step s : {Step{{215, 90}, false}, Step{{200, 108}, false}, Step{{225, 90}, true}}) {
+    h_.move(s.at);
+    usize looks = 0;
+    for (const HudAction& a : frame()) {
+      looks += std::holds_alternative<ha::LookAt>(a);
+      fits += std::holds_alternative<ha::FitCamera>(a);
+    }
+    EXPECT_EQ(looks > 0, s.looks) << s.at.x << "," << s.at.y;
+  }
+  // Held on, far from where it began: still no long press.
+  for (int i = 0; i < 60; ++i)
+    for (const HudAction& a : frame()) fits += std::holds_alternative<ha::FitCamera>(a);
+  EXPECT_EQ(fits, 0u);
+  h_.release({225, 90});
+  frame();
+}
+
 // The whole HUD: the view's picture is drawn as the minimap under the clock,
 // and a click on its far corner looks there.
 TEST(MinimapInTheClock, TheViewsPictureIsDrawnAndClickable) {
