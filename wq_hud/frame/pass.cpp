@@ -5,6 +5,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/culture_chips.h"
+#include "wq_hud/panels/minimap.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
@@ -130,6 +131,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
   in.view_footprint = view_footprint(env);
+  if (env.match) in.marked_point = minimap_marked_point(*env.match, env.selected_unit);
   in.replay_playing = env.replay_playing;
   in.start_view = env.start_view;
   in.front_points = env.front_points;

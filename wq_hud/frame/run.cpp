@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_hud/frame/frame.h"
+#include "wq_hud/panels/minimap.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 #include "wq_ui/gui/context.h"
@@ -40,6 +41,7 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   }
   HudActions actions;
   hud_frame(actions, ctx, hud, input);
+  note_minimap_pings(hud, actions, input.anim_time);
   if (hud.slider_moved && pointer_released(ctx)) {
     hud.slider_moved = false;
     actions.push_back(hud_action::FlushOrders{});

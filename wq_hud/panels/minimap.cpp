@@ -1,6 +1,7 @@
 #include "wq_hud/panels/minimap.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
@@ -89,6 +90,28 @@ bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Respon
   const f32 slack = LONG_PRESS_SLACK * hud.touch_scale.value_or(1.0f);
   if ((*p.hover_pos - *p.press_origin).length() > slack) return false;
   return ctx.input().time - p.last_press_time[0] >= LONG_PRESS_SECONDS;
+}
+
+void note_minimap_pings(Hud& hud, const HudActions& actions, f32 clock) {
+  std::erase_if(hud.minimap_pings, [&](const auto& entry) { return !(entry.second.expiry > clock); });
+  for (const HudAction& action : actions) {
+    const auto* mark = std::get_if<hud_action::PingMark>(&action);
+    if (!mark) continue;
+    std::erase_if(hud.minimap_pings, [&](const auto& entry) {
+      return std::abs(entry.second.x - mark->x) <= 0.5f && std::abs(entry.second.y - mark->z) <= 0.5f;
+    });
+    const u32 key = hud.minimap_pings.empty() ? 0 : hud.minimap_pings.rbegin()->first + 1;
+    hud.minimap_pings[key] = Hud::MinimapPing{clock + MINIMAP_PING_SECONDS, mark->x, mark->z};
+    while (hud.minimap_pings.size() > MINIMAP_PINGS_KEPT) hud.minimap_pings.erase(hud.minimap_pings.begin());
+  }
+}
+
+std::optional<std::pair<f32, f32>> minimap_marked_point(const sim::Match& match, std::optional<u32> selected_unit) {
+  if (!selected_unit || *selected_unit >= match.units.size()) return std::nullopt;
+  const sim::Unit& u = match.units[*selected_unit];
+  if (!u.alive) return std::nullopt;
+  const u32 w = std::max<u32>(match.map->width, 1);
+  return std::pair{static_cast<f32>(u.tile % w) + 0.5f, static_cast<f32>(u.tile / w) + 0.5f};
 }
 
 void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect) {

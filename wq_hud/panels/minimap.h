@@ -43,6 +43,19 @@ bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Respon
 // The local realm's warships on the minimap.
 void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect);
 
+// A ping on the minimap lasts this long (seconds of the HUD clock), and this
+// many are kept, the oldest dropped first.
+inline constexpr f32 MINIMAP_PING_SECONDS = 4;
+inline constexpr usize MINIMAP_PINGS_KEPT = 12;
+// Every ping mark among the frame's actions (a line's "Go" at a launch site, a
+// strike) also pings the minimap until `clock` + MINIMAP_PING_SECONDS; a ping
+// within half a tile of an older one on both axes replaces it. Pings run out
+// at their expiry.
+void note_minimap_pings(Hud& hud, const HudActions& actions, f32 clock);
+// The point the minimap marks: the selected unit's or structure's tile while
+// it is in play.
+std::optional<std::pair<f32, f32>> minimap_marked_point(const sim::Match& match, std::optional<u32> selected_unit);
+
 // Paints the minimap into `rect` and pushes one `LookAt` (or, on a long press,
 // `FitCamera`) when the response asks.
 void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId texture, ui::Rect rect,

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
+#include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_game/texts/numbers.h"
@@ -304,7 +305,43 @@ void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
   });
 }
 
+// The goal gauge's strip under the ARMY card, and the point its click looks
+// at; it comes with the strip of the goal gauge.
+std::optional<std::pair<f32, f32>> goal_gauge_strip(ui::Ui& /*ui*/, const sim::Match& /*match*/, u16 /*realm*/,
+                                                    f32 /*width*/) {
+  return std::nullopt;
+}
+
+// The phone HUD's line of the goal gauge over the header, outside Classic.
+void phone_goal_line(ui::Ui& ui, const Hud& hud, const sim::Match& match, u16 realm) {
+  const std::optional<std::string> line = phone_goal_text(match, realm);
+  if (!line) return;
+  const f32 size = hud.phone_layout ? 15 * hud.phone_layout->scale : 13;
+  text_label(ui, *line, ui::body_font(size), ui::LIGHT_TEXT);
+  ui.add_space(4);
+}
+
+// Draws `body` with no vertical spacing between its items.
+template <class F>
+void without_row_spacing(ui::Ui& ui, F&& body) {
+  const std::shared_ptr<const ui::Style> kept = std::make_shared<ui::Style>(ui.style());
+  auto tight = std::make_shared<ui::Style>(ui.style());
+  tight->spacing.item_spacing.y = 0;
+  ui.set_style(std::move(tight));
+  body();
+  ui.set_style(kept);
+}
+
 }  // namespace
+
+std::optional<std::string> phone_goal_text(const sim::Match& match, u16 realm) {
+  if (match.settings.mode == sim::Mode::Classic) return std::nullopt;
+  return goal_gauge(match, realm).summary;
+}
+
+std::string under_attack_chip_text(f64 enemy) {
+  return fmt::format("Under attack \u00b7 {}", game::format_compact_number(enemy));
+}
 
 std::string remainder_clock(u32 ticks) { return fmt::format("{}:{:02}", ticks / 600, ticks / 10 % 60); }
 
@@ -641,7 +678,12 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   const u16 id = *input.local_realm;
   const sim::Realm& r = realm_of(match, id);
 
-  status_row(ui, match, id, desktop, phone);
+  if (phone) {
+    phone_goal_line(ui, hud, match, id);
+    without_row_spacing(ui, [&] { status_row(ui, match, id, desktop, phone); });
+  } else {
+    status_row(ui, match, id, desktop, phone);
+  }
   realm_culture_chip(ui, match, id);
   draw_clock_line(ui, match_clock_line(match, input.anim_time));
   if (!sim::check_martial_law(match, id)) {
@@ -656,10 +698,18 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   economy_row(ui, match, id, desktop);
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
+  if (const std::optional<std::pair<f32, f32>> at = goal_gauge_strip(ui, match, id, card_width))
+    actions.push_back(hud_action::LookAt{at->first, at->second});
 
   if (!hud.jam_list.empty()) beam_line(ui, hud.jam_list, match);
   if (playing && r.alive) forces_row(ui, hud, match, id, actions);
-  if (enemy > 0) text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
+  if (enemy > 0 && phone) {
+    const std::string chip = under_attack_chip_text(enemy);
+    ui::lit_chip(ui, {.scale = hud.phone_layout ? std::optional<f32>(hud.phone_layout->scale) : std::nullopt,
+                      .label = chip});
+  } else if (enemy > 0) {
+    text_label(ui, under_attack_text(enemy), ui::body_font(12), PANEL_RED);
+  }
 
   if (playing && r.alive && !match.winner) {
     const CrisisBlock block = crisis_block(match, id);

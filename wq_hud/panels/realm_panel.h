@@ -73,6 +73,10 @@ std::string army_hover(f64 troops, f64 cap);
 f32 army_fill(f64 troops, f64 cap);
 // "UNDER ATTACK · {} enemy troops".
 std::string under_attack_text(f64 enemy);
+// The phone HUD's chip of the same alarm: "Under attack · {}".
+std::string under_attack_chip_text(f64 enemy);
+// The goal gauge's line over the phone HUD's header; none in Classic.
+std::optional<std::string> phone_goal_text(const sim::Match& match, u16 realm);
 std::string last_stand_hover();
 std::string martial_law_hover();
 

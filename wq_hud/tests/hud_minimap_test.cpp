@@ -3,6 +3,9 @@
 // clicks and drags that move the camera, over the staged 300 x 100 match.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 #include "wq_hud/frame/run.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/tests/three_realms.h"
@@ -68,6 +71,7 @@ class MinimapDrawn : public ::testing::Test {
     in.local_realm = local_;
     in.anim_time = clock_;
     in.view_footprint = footprint_;
+    in.marked_point = marked_;
     out_ = h_.frame([&](ui::Ui& ui) {
       const ui::TextureId tex = *ui.ctx().textures().load(MINIMAP_TEXTURE, 3, 1, picture_, 1);
       const ui::Response r = ui.interact(RECT, ui::Id::make("minimap_test"), sense);
@@ -90,6 +94,7 @@ class MinimapDrawn : public ::testing::Test {
   std::optional<u16> local_ = 1;
   f32 clock_ = 10;
   std::array<std::pair<f32, f32>, 4> footprint_{};
+  std::optional<std::pair<f32, f32>> marked_;
   std::vector<u8> picture_;
   ui::FullOutput out_;
 };
@@ -203,6 +208,33 @@ TEST_F(MinimapDrawn, ALongPressOnATouchScreenFitsTheCameraOnly) {
   EXPECT_EQ(looks, 0u);
 }
 
+TEST_F(MinimapDrawn, OnATouchScreenADragWaitsForItsSlackAndIsNoLongPress) {
+  hud_.touch_scale = 2.0f;  // a slack of 20 points
+  frame();
+  h_.press({200, 90});
+  frame();
+  struct Step {
+    ui::Pos2 at;
+    bool looks;
+  };
+  usize fits = 0;
+  for (const Step s : {Step{{215, 90}, false}, Step{{200, 108}, false}, Step{{225, 90}, true}}) {
+    h_.move(s.at);
+    usize looks = 0;
+    for (const HudAction& a : frame()) {
+      looks += std::holds_alternative<ha::LookAt>(a);
+      fits += std::holds_alternative<ha::FitCamera>(a);
+    }
+    EXPECT_EQ(looks > 0, s.looks) << s.at.x << "," << s.at.y;
+  }
+  // Held on, far from where it began: still no long press.
+  for (int i = 0; i < 60; ++i)
+    for (const HudAction& a : frame()) fits += std::holds_alternative<ha::FitCamera>(a);
+  EXPECT_EQ(fits, 0u);
+  h_.release({225, 90});
+  frame();
+}
+
 // The whole HUD: the view's picture is drawn as the minimap under the clock,
 // and a click on its far corner looks there.
 TEST(MinimapInTheClock, TheViewsPictureIsDrawnAndClickable) {
@@ -245,6 +277,73 @@ TEST(MinimapInTheClock, TheViewsPictureIsDrawnAndClickable) {
   ASSERT_TRUE(look);
   EXPECT_NEAR(look->x, 300, 2);
   EXPECT_NEAR(look->z, 100, 2);
+}
+
+
+TEST_F(MinimapDrawn, TheMarkedPointIsABrightRingOverAShadow) {
+  marked_ = std::pair{150.0f, 50.0f};  // the screen point (200, 90)
+  frame();
+  const ui::testing::Image img = picture();
+  // The bright ring of radius 4 on both sides of the point, the dark one of
+  // radius 5.5 just outside it over the picture, and the picture at the centre.
+  for (int x : {196, 203}) EXPECT_TRUE(near(img.at(x, 90), ui::Color32::from_rgb(242, 244, 248), 16)) << x;
+  EXPECT_LT(img.at(205, 90).g, 120) << "the shadow ring over the green column";
+  EXPECT_TRUE(near(img.at(200, 90), ui::Color32::from_rgb(0, 200, 0), 4)) << "the open centre";
+  marked_.reset();
+  frame();
+  EXPECT_TRUE(near(picture().at(203, 90), ui::Color32::from_rgb(0, 200, 0), 12)) << "no mark";
+}
+
+TEST(MinimapMarkedPoint, TheSelectedUnitsTileCentre) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.units.clear();
+  const u32 fort = sim::create_unit(m, sim::UnitKind::Fortress, 2, 50 * 300 + 150, {});
+  const u32 gone = sim::create_unit(m, sim::UnitKind::City, 2, 10 * 300 + 20, {});
+  m.units[gone].alive = false;
+  struct Case {
+    std::string_view name;
+    std::optional<u32> selected;
+    std::optional<std::pair<f32, f32>> point;
+  };
+  const Case cases[] = {
+      {"nothing selected", std::nullopt, std::nullopt},
+      {"a Wanderburg", fort, std::pair{150.5f, 50.5f}},
+      {"a destroyed city", gone, std::nullopt},
+      {"a slot past the list", 999, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(minimap_marked_point(m, c.selected), c.point) << c.name;
+}
+
+TEST(MinimapPings, PingMarksOfTheFrameBecomePings) {
+  using Pings = std::vector<std::tuple<f32, f32, f32>>;  // expiry, x, y in key order
+  struct Case {
+    std::string_view name;
+    std::map<u32, Hud::MinimapPing> before;
+    HudActions actions;
+    Pings after;
+  };
+  const f32 t = 10;
+  const f32 end = t + MINIMAP_PING_SECONDS;
+  HudActions thirteen;
+  for (int i = 0; i < 13; ++i) thirteen.push_back(ha::PingMark{static_cast<f32>(i * 10), 5, 1});
+  Pings last_twelve;
+  for (int i = 1; i < 13; ++i) last_twelve.emplace_back(end, static_cast<f32>(i * 10), 5.0f);
+  const Case cases[] = {
+      {"a ping mark", {}, {ha::PingMark{120, 40, 2}}, {{end, 120, 40}}},
+      {"other actions", {}, {ha::LookAt{120, 40}, ha::Quit{}}, {}},
+      {"one more beside an older one", {{3, {12, 10, 10}}}, {ha::PingMark{120, 40, 2}}, {{12, 10, 10}, {end, 120, 40}}},
+      {"the same point again renews it", {{3, {12, 120, 40}}}, {ha::PingMark{120.4f, 39.6f, 2}}, {{end, 120.4f, 39.6f}}},
+      {"a run-out ping goes", {{3, {10, 10, 10}}, {4, {10.5f, 20, 20}}}, {}, {{10.5f, 20, 20}}},
+      {"twelve are kept, the oldest dropped", {}, thirteen, last_twelve},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    hud.minimap_pings = c.before;
+    note_minimap_pings(hud, c.actions, t);
+    Pings after;
+    for (const auto& [key, p] : hud.minimap_pings) after.emplace_back(p.expiry, p.x, p.y);
+    EXPECT_EQ(after, c.after) << c.name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/builds.h"
@@ -691,6 +692,100 @@ TEST(RealmPanelThreats, TheWanderburgLine) {
 TEST(RealmPanelBeams, TheBeamLabels) {
   EXPECT_EQ(propaganda_beam_label({.jammed = true, .ticks = 5, .realm = 2}, "Zug"), "Zug jammed \u00b7 0:01");
   EXPECT_EQ(propaganda_beam_label({.jammed = false, .ticks = 600, .realm = 2}, "Zug"), "Zug jammed in 1:00");
+}
+
+
+// ---- the phone HUD's branch
+
+// The panel as the phone HUD draws it: the same rows at the phone layout's
+// flag and scale, read from the widget-info log.
+class RealmPanelOnThePhone : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.layout_class = 2;
+    hud_.touch_scale = 1.25f;
+    hud_.phone_layout = PhonePanelLayout{.scale = 1.25f};
+  }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i) {
+      actions_.clear();
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = local_;
+      h_.frame([&](ui::Ui& ui) { realm_panel(ui, hud_, in, actions_); });
+    }
+  }
+  const ui::WidgetReport* shown(std::string_view label) const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.label == label) return &w;
+    return nullptr;
+  }
+
+  ui::testing::Harness h_{ui::Vec2{390, 844}};
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  std::optional<u16> local_ = 1;
+  HudActions actions_;
+};
+
+TEST_F(RealmPanelOnThePhone, TheRowsAndTheirTexts) {
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    f64 enemy;  // troops of an attack on the local realm; 0: none
+    std::vector<std::string> shown;
+    std::vector<std::string> hidden;
+  };
+  const std::string under_attack = under_attack_text(7500);
+  const Case cases[] = {
+      {"classic", sim::Mode::Classic, 0, {"ARMY", "3.0K ready \u00b7 1.2K out"}, {"Bern", under_attack}},
+      {"under attack",
+       sim::Mode::Classic,
+       7500,
+       {"Under attack \u00b7 7.5K", std::string(realm_text::ASK_FOR_ALLIES), std::string(realm_text::LAST_STAND)},
+       {under_attack}},
+      {"whiteout", sim::Mode::Whiteout, 0, {"ARMY"}, {"Bern"}},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    m_.settings.mode = c.mode;
+    m_.players[1].troops = 3000;
+    m_.attacks.push_back(staged_attack(1, 2, 1200));
+    if (c.enemy > 0) m_.attacks.push_back(staged_attack(2, 1, c.enemy));
+    frames();
+    for (const std::string& label : c.shown) EXPECT_TRUE(shown(label)) << c.name << ": " << label;
+    for (const std::string& label : c.hidden) EXPECT_FALSE(shown(label)) << c.name << ": " << label;
+    // The goal gauge's line stands over the header outside Classic only.
+    const std::optional<std::string> goal = phone_goal_text(m_, 1);
+    EXPECT_EQ(goal.has_value(), c.mode != sim::Mode::Classic) << c.name;
+    if (goal) {
+      EXPECT_EQ(*goal, goal_gauge(m_, 1).summary);
+      const ui::WidgetReport* line = shown(*goal);
+      ASSERT_TRUE(line) << c.name << ": " << *goal;
+      EXPECT_LT(line->rect.max.y, shown("ARMY")->rect.min.y) << c.name;
+    }
+  }
+}
+
+TEST_F(RealmPanelOnThePhone, TheGoalLineIsSetAtThePhonesScale) {
+  m_.settings.mode = sim::Mode::Whiteout;
+  const std::string goal = *phone_goal_text(m_, 1);
+  frames();
+  ASSERT_TRUE(shown(goal));
+  const f32 at_scale = shown(goal)->rect.height();
+  hud_.phone_layout->scale = 2.5f;
+  frames();
+  ASSERT_TRUE(shown(goal));
+  EXPECT_GT(shown(goal)->rect.height(), at_scale * 1.5f);
+}
+
+TEST_F(RealmPanelOnThePhone, ASpectatorReadsTheSameLines) {
+  local_.reset();
+  frames();
+  EXPECT_TRUE(shown(realm_text::SPECTATING));
+  EXPECT_TRUE(shown(realm_text::SPECTATOR_HINT));
+  EXPECT_FALSE(shown(realm_text::ARMY));
 }
 
 }  // namespace
