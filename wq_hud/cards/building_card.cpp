@@ -11,6 +11,7 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/research/icons.h"
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures.h"
@@ -55,22 +56,8 @@ constexpr std::string_view CAMP_HOVER =
 constexpr std::string_view HUB_HOVER = "Holds the land round it from being cut off. Falls if its tile is taken.";
 constexpr std::string_view SAM_NOTE = "Shoots bombs near their launch or their target";
 
-u8 kind_icon(UnitKind kind) {
-  switch (kind) {
-    case UnitKind::City: return 1;
-    case UnitKind::Port: return 2;
-    case UnitKind::DefensePost: return 3;
-    case UnitKind::MissileSilo: return 4;
-    case UnitKind::SamLauncher: return 5;
-    case UnitKind::Factory: return 6;
-    case UnitKind::Airport: return 7;
-    case UnitKind::Reactor: return 8;
-    case UnitKind::Laboratory: return 9;
-    case UnitKind::LaunchPad: return 10;
-    case UnitKind::Fortress: return 11;
-    default: return ui::NO_ICON;
-  }
-}
+// The icon of a building kind: the research screens' table.
+u8 kind_icon(UnitKind kind) { return research::kind_icon_ids(static_cast<u8>(kind)).value_or(ui::NO_ICON); }
 
 u32 card_level(const sim::Unit& u) {
   if (const auto* s = u.data.get_if<sim::UnitData::Structure>()) return s->level;
