@@ -48,6 +48,9 @@ TEST_F(SoundStage, TheListenerPlacesByTheCameraOfTheLastFrame) {
 TEST_F(SoundStage, TheMixersCommandsAreTakenAfterTheTicks) {
   audio::queue_klaxon(session().sound_mixer, 0, true);
   tick_steps(1);
+  // A frame spreads a tick's view and sound over the frames after it: two more
+  // frames finish that work, whether or not this frame ran a second tick.
+  steps(2);
   EXPECT_TRUE(session().sound_mixer.commands.empty());
   EXPECT_TRUE(session().sound_commands.empty());
   EXPECT_EQ(session().sound_mixer.busy.size(), 1u) << "the klaxon was let out and played";
