@@ -188,6 +188,15 @@ struct LastShot {
   friend bool operator==(const LastShot&, const LastShot&) = default;
 };
 
+// A short line of the match set-up panel over the control it is about.
+struct PanelToast {
+  std::string text;
+  f64 until = 0;  // interface seconds
+  std::optional<ui::Rect> anchor;
+  bool warning = false;
+  u8 kind = 0;  // below 2 the Settings page's, 2 and up the Match page's (3 a map switch, 4 the recommended set-up)
+};
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
@@ -200,6 +209,14 @@ struct Hud {
   FeedState feed_state;
   std::vector<std::string> map_folders;
   game::MatchChoices match_choices;
+  // The match set-up panel: the tab (0 Match, 1 Settings, 2 Advanced), the
+  // section asked for by name, the mode popover, the toast and the key of the
+  // page the state belongs to.
+  u8 panel_tab = 0;
+  u8 panel_section = 0;
+  bool how_open = false;
+  std::optional<PanelToast> panel_toast;
+  std::string panel_key = "none";
   // The graphics section: a copy of the choices, the quality choice, whether
   // 4x multisampling is possible.
   game::GraphicsChoices graphics;
