@@ -11,6 +11,7 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/lobby/lobbyrows.h"
+#include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -495,10 +496,14 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     line_text(ui, line, fmt::format("you play {}", TEAM_NAMES[std::min<u8>(team, 3)]), 12, SETUP_PALE);
   }
   control(l.extra_win, "extra_win", [&](ui::Ui& r) {
-    const std::vector<RowOption<u8>> options = extra_win_options(lobby_view(c));
+    static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
     std::vector<ChipChoice> chips;
-    for (const auto& o : options) chips.push_back({o.label, o.selected, o.refusal});
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 1)) c.extra_win = options[*i].value == 1;
+    for (u8 goal = 0; goal < 3; ++goal) {
+      const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode, goal);
+      chips.push_back({std::string(GOALS[goal]), (c.extra_win ? 1 : 0) == goal,
+                       refusal ? std::optional<std::string>(*refusal) : std::nullopt});
+    }
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 1)) c.extra_win = *i == 1;
     if (c.extra_win) {
       r.add_space(12);
       ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
