@@ -71,7 +71,7 @@ void section_header(ui::Ui& ui, ui::Rect rect, std::string_view text) {
   if (caption.max.x + 8 < rect.max.x) ui.painter().line_segment({caption.max.x + 8, y}, {rect.max.x, y}, {1, SETUP_RULE});
 }
 
-void row_label(ui::Ui& ui, const RowSlot& row, std::string_view text) {
+void setup_row_label(ui::Ui& ui, const RowSlot& row, std::string_view text) {
   const ui::Rect top{row.label.min, {row.label.max.x, row.label.min.y + std::min(row.label.height(), 40.0f)}};
   ui::Ui cell = ui.child_ui(top, ui::Layout::left_to_right(ui::Align::Center));
   ui::dim_caption(cell, text, false, 1.0f);
@@ -411,7 +411,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
                              {l.arrival, "ARRIVAL"},         {l.strength, "STRENGTH"},
                              {l.peace, "PEACE ON ARRIVAL"},  {l.culture_choices, "CULTURE CHOICES"}};
   for (const Labelled& lb : labels)
-    if (lb.row) row_label(ui, *lb.row, lb.text);
+    if (lb.row) setup_row_label(ui, *lb.row, lb.text);
 
   auto control = [&](const Row& row, std::string_view id, auto&& body) {
     if (!row) return;
@@ -542,7 +542,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
 
 void advanced_page(ui::Ui& ui, const PanelLayout& l, game::MatchChoices& c, const PanelFacts& f) {
   if (l.name) {
-    row_label(ui, *l.name, "NAME");
+    setup_row_label(ui, *l.name, "NAME");
     ui::Ui r = region_at(ui, l.name->control, "name");
     if (!f.editable) r.disable();
     // An empty name shows the hint; the player is called "You" then.
@@ -551,7 +551,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, game::MatchChoices& c, cons
     c.player_name = name.empty() ? std::string(NAME_HINT) : name;
   }
   if (l.world) {
-    row_label(ui, *l.world, "WORLD");
+    setup_row_label(ui, *l.world, "WORLD");
     ui::Ui r = region_at(ui, l.world->control, "world");
     if (!f.editable) r.disable();
     ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(13), SETUP_WHITE)).ui(r);
@@ -565,7 +565,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, game::MatchChoices& c, cons
     }
   }
   if (l.detail) {
-    row_label(ui, *l.detail, "DETAIL");
+    setup_row_label(ui, *l.detail, "DETAIL");
     ui::Ui r = region_at(ui, l.detail->control, "detail");
     if (!f.editable) r.disable();
     for (u8 i = 0; i < 3; ++i)
@@ -577,7 +577,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, game::MatchChoices& c, cons
         .ui(r);
   }
   line_text(ui, l.detail_hint, "Coarser is the surest cure for a slow machine.", 12, SETUP_PALE);
-  row_label(ui, l.options, "OPTIONS");
+  setup_row_label(ui, l.options, "OPTIONS");
   struct OptionSwitch {
     bool& field;
     std::string_view label;

@@ -25,7 +25,7 @@ namespace {
 using wq::test_support::LogCapture;
 using ui::WidgetType;
 
-ui::Rect panel_at(f32 x0, f32 width) { return ui::Rect{{x0, 10}, {x0 + width, 10}}; }
+ui::Rect layout_panel_at(f32 x0, f32 width) { return ui::Rect{{x0, 10}, {x0 + width, 10}}; }
 
 // ---- layout
 
@@ -36,24 +36,24 @@ TEST(SetupLayout, ColumnsByWidth) {
     f32 settings_left;  // from the panel's left
   };
   for (const Case& c : {Case{1176, true, 1176 - 576}, Case{1175, false, 0}, Case{1200, true, 612}, Case{600, false, 0}}) {
-    const PanelLayout l = compute_panel_layout(panel_at(30, c.width), false, c.width >= 800, {});
+    const PanelLayout l = compute_panel_layout(layout_panel_at(30, c.width), false, c.width >= 800, {});
     EXPECT_EQ(l.two_columns, c.two) << c.width;
     EXPECT_EQ(l.tabs.min.x, 30 + c.settings_left) << c.width;
     if (c.two) EXPECT_EQ(l.map_grid.width(), std::floor((c.width - 24) * 0.5f)) << c.width;
     else EXPECT_EQ(l.hero.min.y, l.mode_caption->max.y + (c.width >= 800 ? 96 : 92) + 10) << c.width;
   }
-  const PanelLayout wide = compute_panel_layout(panel_at(0, 1200), false, true, {});
+  const PanelLayout wide = compute_panel_layout(layout_panel_at(0, 1200), false, true, {});
   EXPECT_EQ(wide.map_grid.max.x, 588);
   EXPECT_EQ(wide.mode_caption->min.y, 10);  // the Match column starts at the top beside the tabs
 }
 
 TEST(SetupLayout, NoMapRowsLaysOutLikeOne) {
-  const PanelLayout none = compute_panel_layout(panel_at(0, 900), false, true, {.map_rows = 0});
-  const PanelLayout one = compute_panel_layout(panel_at(0, 900), false, true, {.map_rows = 1});
+  const PanelLayout none = compute_panel_layout(layout_panel_at(0, 900), false, true, {.map_rows = 0});
+  const PanelLayout one = compute_panel_layout(layout_panel_at(0, 900), false, true, {.map_rows = 1});
   EXPECT_EQ(none.map_grid.min.y, one.map_grid.min.y);
   EXPECT_EQ(none.match_bottom, one.match_bottom);
   // The grid is bottom-anchored: a second row takes a row pitch from the hero card.
-  const PanelLayout two = compute_panel_layout(panel_at(0, 900), false, true, {.map_rows = 2});
+  const PanelLayout two = compute_panel_layout(layout_panel_at(0, 900), false, true, {.map_rows = 2});
   EXPECT_EQ(two.hero.height(), one.hero.height() - 82);
   EXPECT_EQ(two.match_bottom, one.match_bottom);
 }
@@ -67,7 +67,7 @@ TEST(SetupLayout, TallestHeightHoldsEveryModeAndOption) {
       for (u8 mode = 0; mode < game::MODE_COUNT; ++mode)
         for (bool teams : {false, true})
           for (bool cultures : {false, true}) {
-            const f32 h = compute_panel_layout(panel_at(0, width), lobby, wide, {1, mode, teams, cultures}).height;
+            const f32 h = compute_panel_layout(layout_panel_at(0, width), lobby, wide, {1, mode, teams, cultures}).height;
             seen = std::max(seen, h);
             EXPECT_LE(h, tallest + (teams && game::mode_lobby_rules(mode).team_counts.empty() ? 1e9f : 0.0f));
           }
@@ -77,7 +77,7 @@ TEST(SetupLayout, TallestHeightHoldsEveryModeAndOption) {
 }
 
 TEST(SetupLayout, RowsByModeAndLobby) {
-  const PanelLayout lobby = compute_panel_layout(panel_at(0, 1200), true, true, {});
+  const PanelLayout lobby = compute_panel_layout(layout_panel_at(0, 1200), true, true, {});
   EXPECT_FALSE(lobby.mode_caption);
   EXPECT_FALSE(lobby.mode_strip);
   EXPECT_EQ(lobby.hero.min.y, 10);
@@ -85,14 +85,14 @@ TEST(SetupLayout, RowsByModeAndLobby) {
   EXPECT_FALSE(lobby.name);
   EXPECT_EQ(lobby.detail->label.min.y, 10 + 48);
 
-  const PanelLayout threat = compute_panel_layout(panel_at(0, 900), false, true, {1, 5, false, true});
+  const PanelLayout threat = compute_panel_layout(layout_panel_at(0, 900), false, true, {1, 5, false, true});
   EXPECT_TRUE(threat.arrival && threat.strength && threat.peace);
   EXPECT_FALSE(threat.extra_win);
   EXPECT_FALSE(threat.culture_choices);
-  const PanelLayout doomsday = compute_panel_layout(panel_at(0, 900), false, true, {1, 1, false, true});
+  const PanelLayout doomsday = compute_panel_layout(layout_panel_at(0, 900), false, true, {1, 1, false, true});
   EXPECT_FALSE(doomsday.rules_header);
   EXPECT_TRUE(doomsday.culture_choices);
-  const PanelLayout classic = compute_panel_layout(panel_at(0, 900), false, true, {1, 0, true, false});
+  const PanelLayout classic = compute_panel_layout(layout_panel_at(0, 900), false, true, {1, 0, true, false});
   EXPECT_TRUE(classic.extra_win && classic.match_length && classic.teams && classic.your_team);
   EXPECT_FALSE(classic.sides_line);
   EXPECT_EQ(classic.options.control.height(), 88);
@@ -405,6 +405,7 @@ TEST_F(SetupPage, StartButtonFollowsTheCulturesSwitchAndStartsWithTheChoices) {
   hud_.match_choices.map = "europe";
   hud_.match_choices.nations = 12;
   hud_.match_choices.bots = 100;
+  frames();  // the opponents brought within the map's nations
   const game::MatchChoices before = hud_.match_choices;
   actions_.clear();
   click(WidgetType::Button, "Start match");
