@@ -197,6 +197,13 @@ struct PanelToast {
   u8 kind = 0;  // below 2 the Settings page's, 2 and up the Match page's (3 a map switch, 4 the recommended set-up)
 };
 
+// The light facts of one map that the set-up page shows, read once per map.
+struct SetupMapFacts {
+  std::string name;
+  u32 nations = 0;
+  std::array<std::pair<u32, u32>, 3> sizes{};  // grid width and height by detail: full, quarter, sixteenth
+};
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
@@ -217,6 +224,7 @@ struct Hud {
   bool how_open = false;
   std::optional<PanelToast> panel_toast;
   std::string panel_key = "none";
+  std::map<std::string, SetupMapFacts, std::less<>> setup_map_facts;  // by map key, filled on first use
   // The graphics section: a copy of the choices, the quality choice, whether
   // 4x multisampling is possible.
   game::GraphicsChoices graphics;

@@ -170,8 +170,17 @@ void clamp_opponents(game::MatchChoices& c, u32 humans, u32 cap) {
   c.nations = std::min(c.nations, cap);
 }
 
-u32 setup_nation_cap(const game::MatchChoices& c) {
-  return game::mode_nation_count(c.map, c.mode, detail_of(c), game::map_nations(c.map));
+const SetupMapFacts& setup_map_facts(Hud& hud, std::string_view map) {
+  if (auto it = hud.setup_map_facts.find(map); it != hud.setup_map_facts.end()) return it->second;
+  SetupMapFacts f;
+  f.name = game::map_display_name(map);
+  f.nations = game::map_nations(map);
+  for (u8 r = 0; r < 3; ++r) f.sizes[r] = game::map_size(map, static_cast<sim::Resolution>(r));
+  return hud.setup_map_facts.emplace(std::string(map), std::move(f)).first->second;
+}
+
+u32 setup_nation_cap(Hud& hud, const game::MatchChoices& c) {
+  return game::mode_nation_count(c.map, c.mode, detail_of(c), setup_map_facts(hud, c.map).nations);
 }
 
 std::string protection_label(u8 difficulty) {
@@ -200,8 +209,8 @@ std::string detail_label(u8 resolution, u32 width, u32 height) {
   return fmt::format("{} \u00b7 {} x {} tiles", DETAIL_WORDS[std::min<u8>(resolution, 2)], width, height);
 }
 
-std::string recommended_caption() {
-  return fmt::format("{}, {} nations, {}: a good first match", game::map_display_name("europe"), 12, "Easy");
+std::string recommended_caption(Hud& hud) {
+  return fmt::format("{}, {} nations, {}: a good first match", setup_map_facts(hud, "europe").name, 12, "Easy");
 }
 
 void apply_recommended_setup(game::MatchChoices& c, std::optional<PanelToast>& toast, f64 now) {
@@ -308,7 +317,7 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
     std::string summary;
     if (!selected) {
       if (kind == 0) {
-        summary = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), game::map_display_name(c.map));
+        summary = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), setup_map_facts(hud, c.map).name);
       } else if (kind == 1) {
         const std::string parts[] = {fmt::format("{} opponents", std::min(f.nation_cap, c.nations) + c.bots),
                                      std::string(DIFFICULTY_WORDS[difficulty_of(c)]),
@@ -353,7 +362,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     ui::Ui button = ui.child_ui(*l.mode_caption, ui::Layout::right_to_left(ui::Align::Center));
     button.add_enabled_ui(f.editable, [&](ui::Ui& u) {
       const ui::ButtonSpec spec{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
-      const ui::Response r = ui::lit_button(u, spec).on_hover_text(recommended_caption());
+      const ui::Response r = ui::lit_button(u, spec).on_hover_text(recommended_caption(hud));
       if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
       if (r.clicked()) {
         apply_recommended_setup(c, hud.panel_toast, ui.ctx().input().time);
@@ -378,7 +387,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     const f32 y = l.map_grid.min.y + static_cast<f32>(i / 5) * (th + 6);
     ui::Ui cell = grid.child_ui_with_id(ui::Rect{{x, y}, {x + tw, y + th}}, ui::Layout::top_down(),
                                         grid.id().with(static_cast<u64>(i)));
-    const std::string name = game::map_display_name(maps[i]);
+    const std::string& name = setup_map_facts(hud, maps[i]).name;
     const ui::ChipSpec spec{.selected = static_cast<u8>(maps[i] == c.map ? 1 : 0), .label = name,
                             .fixed_size = std::pair{tw, th}};
     const ui::Response r = ui::lit_chip(cell, spec);
@@ -391,7 +400,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     std::string facts = fmt::format("{} nations", f.nation_cap);
     if (const std::optional<u32> players = mode_player_cap(mode_of(c)))
       facts += fmt::format(" \u00b7 {}\u2013{} players", 2, *players);
-    line_text(ui, l.map_info, fmt::format("{} \u00b7 {}", game::map_display_name(c.map), facts), 12, SETUP_PALE);
+    line_text(ui, l.map_info, fmt::format("{} \u00b7 {}", setup_map_facts(hud, c.map).name, facts), 12, SETUP_PALE);
   }
 }
 
@@ -540,7 +549,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   });
 }
 
-void advanced_page(ui::Ui& ui, const PanelLayout& l, game::MatchChoices& c, const PanelFacts& f) {
+void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
   if (l.name) {
     setup_row_label(ui, *l.name, "NAME");
     ui::Ui r = region_at(ui, l.name->control, "name");
@@ -571,7 +580,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, game::MatchChoices& c, cons
     for (u8 i = 0; i < 3; ++i)
       if (ui::choice_chip(r, DETAIL_WORDS[i], detail_of(c) == i).clicked()) c.res = static_cast<sim::Resolution>(i);
     r.add_space(12);
-    const std::pair<u32, u32> size = game::map_size(c.map, c.res);
+    const std::pair<u32, u32> size = setup_map_facts(hud, c.map).sizes[detail_of(c)];
     ui::Label(ui::LayoutJob::simple_singleline(detail_label(detail_of(c), size.first, size.second), ui::body_font(12),
                                                SETUP_PALE))
         .ui(r);
@@ -613,13 +622,13 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   f.editable = editable;
   f.lobby = lobby;
   f.map_listed = std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end();
-  f.nation_cap = setup_nation_cap(c);
+  f.nation_cap = setup_nation_cap(hud, c);
   if (editable) clamp_opponents(c, f.humans, f.nation_cap);
   panel_tabs(ui, l, hud, c, f);
   const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
   if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f);
   if (visible == 1) settings_page_rows(ui, l, hud, c, f);
-  if (visible == 2) advanced_page(ui, l, c, f);
+  if (visible == 2) advanced_page(ui, l, hud, c, f);
   // The toast over its anchor while it lasts and its page shows.
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->anchor) {

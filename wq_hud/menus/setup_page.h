@@ -39,8 +39,10 @@ OpponentRange opponent_range(u8 mode, u32 humans, u32 nation_cap, u32 nations, u
 // the shortfall under two realms goes to the nations first.
 void clamp_opponents(game::MatchChoices& choices, u32 humans, u32 nation_cap);
 
+// A map's facts, read from its folder on first use and kept in the `Hud`.
+const SetupMapFacts& setup_map_facts(Hud& hud, std::string_view map);
 // The nations a match of the choices' mode can seat on its map at its detail.
-u32 setup_nation_cap(const game::MatchChoices& choices);
+u32 setup_nation_cap(Hud& hud, const game::MatchChoices& choices);
 
 // "Nations leave you alone for 3:00; tribes may still be attacked." and the
 // like; "Unavailable on Hard difficulty" where there is none.
@@ -54,7 +56,7 @@ u64 seed_from_millis(i64 millis);
 // "Quarter · 1000 x 500 tiles".
 std::string detail_label(u8 resolution, u32 width, u32 height);
 // "Europe, 12 nations, Easy: a good first match".
-std::string recommended_caption();
+std::string recommended_caption(Hud& hud);
 
 // The recommended first match, and its toast.
 void apply_recommended_setup(game::MatchChoices& choices, std::optional<PanelToast>& toast, f64 now);

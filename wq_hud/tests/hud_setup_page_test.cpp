@@ -363,7 +363,7 @@ TEST_F(SetupPage, MapGridAndInfoLine) {
   click(WidgetType::SelectableLabel, game::map_display_name("europe"));
   EXPECT_EQ(hud_.match_choices.map, "europe");
   EXPECT_TRUE(selected(game::map_display_name("europe")));
-  const std::string info = fmt::format("{} \u00b7 {} nations", game::map_display_name("europe"), setup_nation_cap(hud_.match_choices));
+  const std::string info = fmt::format("{} \u00b7 {} nations", game::map_display_name("europe"), setup_nation_cap(hud_, hud_.match_choices));
   EXPECT_TRUE(widget(WidgetType::Label, info)) << info;
 
   // A set-up map that is not in the bundle shows no info line.
