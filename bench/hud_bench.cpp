@@ -310,6 +310,25 @@ void BM_HudFrameWorldRing(benchmark::State& state) {
   if (!hud.click_prompt) state.SkipWithError("the ring closed");
 }
 
+// The front end's Singleplayer set-up page on its Settings tab, every map listed.
+void BM_FrontEndSetupPage(benchmark::State& state) {
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  std::vector<std::string> maps{"blacksea", "britannia", "egypt", "europe", "greece",
+                                "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
+  hud::Hud hud = hud::new_hud(std::move(maps), {}, true);
+  hud.menu_page = 1;
+  hud.panel_key = "page 1";
+  hud.panel_tab = 1;
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { hud::run_menu_frame(ctx, hud, 1.0f, actions); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 
 // The same frame with a Reactor of the local realm selected: its building card
@@ -388,6 +407,7 @@ BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(
 BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrontEndSetupPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldPreviewBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRing)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -181,6 +181,22 @@ struct RealmPosture {
   friend bool operator==(const RealmPosture&, const RealmPosture&) = default;
 };
 
+// A short line of the match set-up panel over the control it is about.
+struct PanelToast {
+  std::string text;
+  f64 until = 0;  // interface seconds
+  std::optional<ui::Rect> anchor;
+  bool warning = false;
+  u8 kind = 0;  // below 2 the Settings page's, 2 and up the Match page's (3 a map switch, 4 the recommended set-up)
+};
+
+// The light facts of one map that the set-up page shows, read once per map.
+struct SetupMapFacts {
+  std::string name;
+  u32 nations = 0;
+  std::array<std::pair<u32, u32>, 3> sizes{};  // grid width and height by detail: full, quarter, sixteenth
+};
+
 struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
@@ -193,6 +209,15 @@ struct Hud {
   FeedState feed_state;
   std::vector<std::string> map_folders;
   game::MatchChoices match_choices;
+  // The match set-up panel: the tab (0 Match, 1 Settings, 2 Advanced), the
+  // section asked for by name, the mode popover, the toast and the key of the
+  // page the state belongs to.
+  u8 panel_tab = 0;
+  u8 panel_section = 0;
+  bool how_open = false;
+  std::optional<PanelToast> panel_toast;
+  std::string panel_key = "none";
+  std::map<std::string, SetupMapFacts, std::less<>> setup_map_facts;  // by map key, filled on first use
   // The graphics section: a copy of the choices, the quality choice, whether
   // 4x multisampling is possible.
   game::GraphicsChoices graphics;

@@ -132,7 +132,8 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   steps(1);
   log_.clear();
   click(hud::DOOR_SINGLE);
-  click("Start match");
+  // The set-up page's start reads "Choose culture" while cultures are on.
+  click(w().hud.match_choices.cultures ? "Choose culture" : "Start match");
   ASSERT_TRUE(w().session);
   EXPECT_FALSE(w().hud.front_end_shown);
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));

@@ -11,6 +11,7 @@
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_hud/menus/setup_page.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -120,6 +121,10 @@ void start_state(WindowState& w, const Options& o) {
   game::MatchChoices choices = match_choices(o, lobby, lobby_read);
   w.hud = hud::new_hud(std::move(maps), std::move(choices), front_end_shown);
   hud::Hud& hud = w.hud;
+  if (o.lobby_section || o.lobby_popover) {
+    const auto name = [](const std::optional<std::string>& n) { return n ? std::optional<std::string_view>(*n) : std::nullopt; };
+    hud::select_match_panel_page(hud, name(o.lobby_section), name(o.lobby_popover));
+  }
   hud.graphics = g.choices;
   hud.quality = g.quality;
   hud.board_allowed = board_fetch_allowed(o);

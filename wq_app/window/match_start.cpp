@@ -102,9 +102,34 @@ view::ViewGraphics view_graphics(const game::GraphicsChoices& c) {
                             .one_tap_blit = c.blit == game::BlitFilter::OneTap ? u8{1} : u8{0}};
 }
 
+LobbyPrefs lobby_prefs_of(const game::MatchChoices& c, LobbyPrefs p) {
+  p.map = c.map;
+  p.res = c.res;
+  p.nations = c.nations;
+  p.bots = c.bots;
+  p.difficulty = c.difficulty;
+  p.early_grace = c.early_grace;
+  p.cultures = c.cultures;
+  p.deal3 = c.deal3;
+  p.sides = c.sides;
+  p.teams = c.teams;
+  p.extra_win = c.extra_win ? 1 : 0;
+  p.mode = c.mode;
+  p.arrival = static_cast<u8>(std::min<u32>(c.arrival, 255));
+  p.strength = c.strength;
+  p.peace = c.peace;
+  p.culture = c.culture;
+  return p;
+}
+
 Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // An online session starts its matches from the relay (not in this build).
   cancel_fast_forward(w);
+  if (const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path) {
+    const LobbyPrefs prefs = lobby_prefs_of(setup.choices, load_lobby_prefs(*path));
+    if (Result<void> saved = save_lobby_prefs(prefs, *path); !saved)
+      log::warn(LOG_WINDOW, "could not save {}: {}", path->string(), saved.error().chained());
+  }
   hud::reset_hud_match_state(w.hud);
   const auto started = std::chrono::steady_clock::now();
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/session.h"
 #include "wq_sim/settings.h"
@@ -23,7 +24,11 @@ game::MatchSetup quick_setup(const WindowState& w);
 // value.
 sim::Settings settings_from_choices(sim::Settings settings, const game::MatchChoices& choices);
 
-// Starts a match: the map loaded ("loading map {}" with its cause), the match
+// The lobby file's record of a set-up's choices, over the file's other entries.
+LobbyPrefs lobby_prefs_of(const game::MatchChoices& choices, LobbyPrefs base);
+
+// Starts a match: the set-up's choices written to the lobby file when its path
+// is known (a failure is logged and the start goes on), the map loaded ("loading map {}" with its cause), the match
 // built (the simulation's refusal as it stands), then the old match closed, the
 // renderer taken, the session made and installed, the replay recording started.
 // A failure leaves the old session and the renderer where they were. Nothing

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/panel.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_ui/gui/context.h"
@@ -106,15 +107,27 @@ void settings_page(ui::Ui& ui, Hud& hud) {
 }
 
 void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
+  sync_panel_key(hud, "page 1");
   page_top(ui, SINGLE_HEADING);
-  const PageBox box = page_box(ui, filling_height(ui));
-  ui::Ui body = ui.child_ui(box.body, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline("A quick match against the bots", ui::body_font(15), PAGE_PALE)).ui(body);
-  body.add_space(16);
-  const ui::ButtonSpec start{.label = "Start match", .size = ui::button_size::Compact{40}, .kind = ui::ButtonKind::Primary};
-  if (ui::lit_button(body, start).clicked())
-    actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
+  const f32 width = page_panel_width(ui.max_rect().width());
+  const f32 header = page_header_height(ui.ctx().screen_rect().height());
+  const f32 content = match_panel_height(hud, width - 40, false);
+  const bool fits = ui.max_rect().height() >= header + content + 16 + 74 + 8;
+  const PageBox box = page_box(ui, fits ? content + 16 + header : std::max(ui.max_rect().height() - 74 - 8, header + 120));
+  auto body = [&](ui::Ui& inner) {
+    const ui::Rect region{inner.max_rect().min, {inner.max_rect().max.x, inner.max_rect().min.y + content}};
+    match_panel(inner, region, hud, hud.match_choices, true, false, actions);
+  };
+  if (fits) {
+    ui::Ui inner = ui.child_ui_with_id(box.body, ui::Layout::top_down(ui::Align::Min), ui.id().with("single_body"));
+    body(inner);
+  } else {
+    ui::vertical_scroll_area(ui, box.body, ui.id().with("single_body"), body);
+  }
+  // The footer: Back (Esc too) at the left, the start button at the right.
   back_footer(ui, box.footer, hud);
+  ui::Ui start = ui.child_ui(box.footer, ui::Layout::right_to_left(ui::Align::Center));
+  setup_start_button(start, hud, actions);
 }
 
 void multiplayer_page(ui::Ui& ui, Hud& hud) {

@@ -30,8 +30,8 @@ void page_heading(ui::Ui& ui, std::string_view text);
 // The Settings page (the front end's page 3) over the whole UI.
 void settings_page(ui::Ui& ui, Hud& hud);
 
-// The Singleplayer page: the quick match against the bots until the match
-// set-up page comes, in the same frame.
+// The Singleplayer page: the match set-up panel (plain when the page holds
+// it, else scrolling under "single_body"), Back and the start button.
 void single_page(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 // The Multiplayer page is not there yet: a line that says so and Back.

@@ -1,0 +1,96 @@
+// The set-up page's start in the window: the match starts with exactly the
+// page's choices, `lobby.json` then remembers them, and a lobby file that
+// cannot be written is logged while the match starts all the same.
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+#include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/hud_actions.h"
+#include "wq_app/window/match_start.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_hud/menus/setup_page.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+
+class SetupStart : public WindowFixture {
+ protected:
+  void SetUp() override { start({"--windowed", "--size", "960x540", "--no-replay"}); }
+  // The page's choices: Europe, Easy, 12 nations and 100 tribes at sixteenth detail.
+  void choose() {
+    game::MatchChoices& c = w().hud.match_choices;
+    c.map = "europe";
+    c.difficulty = sim::Difficulty::Easy;
+    c.nations = 12;
+    c.bots = 100;
+    c.res = sim::Resolution::Sixteenth;
+    c.cultures = false;
+    c.seed = 900123;
+  }
+  void press_start() {
+    hud::HudActions actions;
+    hud::start_single_match(w().hud, actions);
+    ASSERT_EQ(actions.size(), 1u);
+    const Result<bool> r = apply_hud_action(w(), actions[0]);
+    ASSERT_TRUE(r) << r.error().chained();
+  }
+};
+
+TEST_F(SetupStart, TheMatchStartsWithThePagesChoicesAndTheLobbyFileKeepsThem) {
+  const fs::path lobby = dir_ / "lobby.json";
+  w().saved_settings.lobby_path = lobby;
+  choose();
+  press_start();
+  ASSERT_TRUE(w().session);
+  const sim::Settings& s = w().session->match.settings;
+  EXPECT_EQ(s.difficulty, sim::Difficulty::Easy);
+  EXPECT_EQ(s.nations, 12u);
+  EXPECT_EQ(s.bots, 100u);
+  EXPECT_EQ(s.seed, 900123u);
+  const std::pair<u32, u32> size = game::map_size("europe", sim::Resolution::Sixteenth);
+  EXPECT_EQ(w().session->match.map->width, size.first);
+
+  const LobbyPrefs saved = load_lobby_prefs(lobby);
+  EXPECT_EQ(saved.map, "europe");
+  EXPECT_EQ(saved.difficulty, sim::Difficulty::Easy);
+  EXPECT_EQ(saved.nations, 12u);
+  EXPECT_EQ(saved.bots, 100u);
+  EXPECT_EQ(saved.res, sim::Resolution::Sixteenth);
+  EXPECT_FALSE(saved.cultures);
+  // The set-up itself is what the page offers again after the match.
+  EXPECT_EQ(w().hud.match_choices.map, "europe");
+}
+
+TEST_F(SetupStart, ALobbyFileThatCannotBeWrittenIsLoggedAndTheMatchStarts) {
+  const fs::path blocker = dir_ / "not_a_folder";
+  std::ofstream(blocker) << "x";
+  w().saved_settings.lobby_path = blocker / "lobby.json";
+  choose();
+  press_start();
+  EXPECT_TRUE(w().session);
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("could not save " + (blocker / "lobby.json").string() + ": "));
+}
+
+TEST(SetupLobbyPrefs, TheChoicesOverTheFilesOtherEntries) {
+  game::MatchChoices c;
+  c.map = "usa";
+  c.sides = game::Sides::Teams;
+  c.teams = 3;
+  c.extra_win = true;
+  c.mode = sim::Mode::Whiteout;
+  c.arrival = 10;
+  const LobbyPrefs p = lobby_prefs_of(c, first_game_prefs());
+  EXPECT_EQ(p.map, "usa");
+  EXPECT_EQ(p.sides, game::Sides::Teams);
+  EXPECT_EQ(p.teams, 3);
+  EXPECT_EQ(p.extra_win, 1);
+  EXPECT_EQ(p.mode, sim::Mode::Whiteout);
+  EXPECT_EQ(p.arrival, 10);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,662 @@
+#include "wq_hud/menus/setup_page.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/log.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/maps/modesdata.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_hud/lobby/lobbyrows.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_sim/detmath.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/switches.h"
+#include "wq_ui/widgets/text_field.h"
+
+namespace wq::hud {
+namespace {
+
+constexpr std::string_view PANEL_LOG = "wq_app::matchpanel";
+constexpr ui::Color32 SETUP_PALE = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 SETUP_WHITE = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 SETUP_RULE = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 SETUP_HOVER_FILL = ui::Color32::from_rgb(46, 56, 80);
+constexpr ui::Color32 SETUP_WARNING = ui::Color32::from_rgb(255, 92, 92);
+constexpr u32 TRIBES_LIMIT = 200;
+constexpr std::string_view DIFFICULTY_WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
+constexpr std::string_view DETAIL_WORDS[] = {"Full", "Quarter", "Sixteenth"};
+
+u8 mode_of(const game::MatchChoices& c) { return static_cast<u8>(c.mode); }
+u8 difficulty_of(const game::MatchChoices& c) { return static_cast<u8>(c.difficulty); }
+u8 detail_of(const game::MatchChoices& c) { return static_cast<u8>(c.res); }
+
+u32 sat_sub(u32 a, u32 b) { return a > b ? a - b : 0; }
+
+// The lobby rows' record of the choices, for the rows' option builders.
+game::LobbySetup lobby_view(const game::MatchChoices& c) {
+  game::LobbySetup s;
+  s.map = c.map;
+  s.mode = mode_of(c);
+  s.sides = static_cast<u8>(c.sides);
+  s.team_count = c.teams;
+  s.extra_win = c.extra_win ? 1 : 0;
+  s.difficulty = difficulty_of(c);
+  return s;
+}
+
+ui::Ui region_at(ui::Ui& ui, ui::Rect rect, std::string_view id) {
+  return ui.child_ui_with_id(rect, ui::Layout::left_to_right(ui::Align::Center), ui.id().with(id));
+}
+
+void line_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour) {
+  ui::Ui row = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(size), colour)).ui(row);
+}
+
+void section_header(ui::Ui& ui, ui::Rect rect, std::string_view text) {
+  ui::Ui row = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
+  const ui::Rect caption = ui::dim_caption(row, text, false, 1.0f).rect();
+  const f32 y = std::round(rect.center().y) + 0.5f;
+  if (caption.max.x + 8 < rect.max.x) ui.painter().line_segment({caption.max.x + 8, y}, {rect.max.x, y}, {1, SETUP_RULE});
+}
+
+void setup_row_label(ui::Ui& ui, const RowSlot& row, std::string_view text) {
+  const ui::Rect top{row.label.min, {row.label.max.x, row.label.min.y + std::min(row.label.height(), 40.0f)}};
+  ui::Ui cell = ui.child_ui(top, ui::Layout::left_to_right(ui::Align::Center));
+  ui::dim_caption(cell, text, false, 1.0f);
+}
+
+// A row of chips; the index of the one clicked. A locked chip's reason
+// becomes the panel's toast instead.
+struct ChipChoice {
+  std::string label;
+  bool selected = false;
+  std::optional<std::string> refusal;
+};
+std::optional<usize> chip_row(ui::Ui& ui, const std::vector<ChipChoice>& chips, Hud& hud, u8 toast_kind) {
+  std::optional<usize> picked;
+  for (usize i = 0; i < chips.size(); ++i) {
+    const ChipChoice& c = chips[i];
+    std::optional<ui::ChipLock> lock;
+    if (c.refusal) lock = ui::ChipLock{.coming_soon = *c.refusal == "Coming soon"};
+    const ui::Response r = ui::choice_chip(ui, c.label, c.selected, lock);
+    if (!r.clicked()) continue;
+    if (c.refusal) {
+      hud.panel_toast = PanelToast{*c.refusal, ui.ctx().input().time + 4.0, r.rect(), false, toast_kind};
+    } else {
+      if (hud.panel_toast && hud.panel_toast->kind == toast_kind) hud.panel_toast.reset();
+      picked = i;
+    }
+  }
+  return picked;
+}
+
+// A "−" button, the value and a "+" button; steps of one within the bounds.
+void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover) {
+  const u32 top = std::max(low, high);
+  value = std::clamp(value, low, top);
+  ui::dim_caption(ui, caption, false, 1.0f);
+  const std::string id(caption);
+  ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
+    const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
+    if (ui::lit_button(u, minus).on_hover_text(hover).clicked() && value > low) --value;
+  });
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}", value), ui::body_font(13), SETUP_WHITE)).ui(ui);
+  ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
+    const ui::ButtonSpec plus{.label = "+", .size = ui::button_size::Fixed{26, 26}};
+    if (ui::lit_button(u, plus).on_hover_text(hover).clicked() && value < top) ++value;
+  });
+}
+
+std::string grace_clock_words(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+std::string join_dot(std::span<const std::string> parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : " \u00b7 ") + p;
+  return out;
+}
+
+}  // namespace
+
+// ---- rules the page applies
+
+std::optional<u32> mode_player_cap(u8 mode) {
+  if (mode == game::MODE_FLAG || mode == game::MODE_TOUR) return 6;
+  if (mode >= game::MODE_DOOMSDAY && mode <= game::MODE_WHITEOUT) return 8;
+  return std::nullopt;
+}
+
+OpponentRange opponent_range(u8 mode, u32 humans, u32 cap, u32 nations, u32 tribes) {
+  OpponentRange r;
+  if (const std::optional<u32> players = mode_player_cap(mode)) {
+    const u32 slots = sat_sub(*players, humans);
+    const u32 need = sat_sub(2, humans);
+    r.nations_max = std::min(cap, sat_sub(slots, tribes));
+    r.nations_min = std::min(r.nations_max, sat_sub(need, tribes));
+    r.tribes_max = sat_sub(slots, nations);
+    r.tribes_min = std::min(r.tribes_max, sat_sub(need, nations));
+    return r;
+  }
+  r.nations_max = cap;
+  r.tribes_max = TRIBES_LIMIT;
+  r.note = fmt::format(" Up to {} nations and {} tribes.", cap, TRIBES_LIMIT);
+  return r;
+}
+
+void clamp_opponents(game::MatchChoices& c, u32 humans, u32 cap) {
+  if (const std::optional<u32> players = mode_player_cap(mode_of(c))) {
+    const u32 slots = sat_sub(*players, humans);
+    c.nations = std::min({c.nations, cap, slots});
+    c.bots = std::min(c.bots, slots - c.nations);
+    const u32 need = sat_sub(2, humans);
+    if (c.nations + c.bots < need) {
+      const u32 short_by = need - c.nations - c.bots;
+      const u32 to_nations = std::min(short_by, sat_sub(std::min(cap, slots), c.nations));
+      c.nations += to_nations;
+      c.bots += short_by - to_nations;
+    }
+  }
+  c.nations = std::min(c.nations, cap);
+}
+
+const SetupMapFacts& setup_map_facts(Hud& hud, std::string_view map) {
+  if (auto it = hud.setup_map_facts.find(map); it != hud.setup_map_facts.end()) return it->second;
+  SetupMapFacts f;
+  f.name = game::map_display_name(map);
+  f.nations = game::map_nations(map);
+  for (u8 r = 0; r < 3; ++r) f.sizes[r] = game::map_size(map, static_cast<sim::Resolution>(r));
+  return hud.setup_map_facts.emplace(std::string(map), std::move(f)).first->second;
+}
+
+u32 setup_nation_cap(Hud& hud, const game::MatchChoices& c) {
+  return game::mode_nation_count(c.map, c.mode, detail_of(c), setup_map_facts(hud, c.map).nations);
+}
+
+std::string protection_label(u8 difficulty) {
+  if (difficulty == 0 || difficulty == 1)
+    return fmt::format("Nations leave you alone for {}; tribes may still be attacked.",
+                       grace_clock_words(difficulty == 0 ? 180 : 90));
+  return fmt::format("Unavailable on {} difficulty", DIFFICULTY_WORDS[std::min<u8>(difficulty, 3)]);
+}
+
+std::string auto_length_label(std::string_view map, u32 nations, u32 cap) {
+  if (map == "world" && std::min(cap, nations) >= 72) return fmt::format("Auto ({} min)", 30);
+  return "Auto (none)";
+}
+
+u8 team_from_seed(u64 seed, u8 team_count) {
+  const u64 v = sim::splitmix_finalise((seed ^ 0x7EA4u) + 0x9E3779B97F4A7C15ull);
+  return static_cast<u8>(v % std::max<u64>(team_count, 1));
+}
+
+u64 seed_from_millis(i64 millis) {
+  if (millis < 0) return 100001;
+  return static_cast<u64>(millis) % 900000 + 100000;
+}
+
+std::string detail_label(u8 resolution, u32 width, u32 height) {
+  return fmt::format("{} \u00b7 {} x {} tiles", DETAIL_WORDS[std::min<u8>(resolution, 2)], width, height);
+}
+
+std::string recommended_caption(Hud& hud) {
+  return fmt::format("{}, {} nations, {}: a good first match", setup_map_facts(hud, "europe").name, 12, "Easy");
+}
+
+void apply_recommended_setup(game::MatchChoices& c, std::optional<PanelToast>& toast, f64 now) {
+  c.map = "europe";
+  c.bots = 100;
+  c.nations = 12;
+  c.sides = game::Sides::FreeForAll;
+  c.res = sim::Resolution::Quarter;
+  c.extra_win = false;
+  c.difficulty = sim::Difficulty::Easy;
+  c.mode = sim::Mode::Classic;
+  c.arrival = 15;
+  c.match_minutes.reset();
+  c.no_nukes = c.instant_build = c.instant_research = c.infinite_gold = false;
+  c.early_grace = true;
+  c.cultures = true;
+  toast = PanelToast{std::string(RECOMMENDED_CHOSEN), now + 4.0, std::nullopt, false, 4};
+}
+
+void sync_panel_key(Hud& hud, std::string_view key) {
+  if (hud.panel_key == key) return;
+  hud.panel_key = std::string(key);
+  hud.how_open = false;
+  hud.panel_tab = 0;
+  hud.panel_section = 0;
+}
+
+void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, std::optional<std::string_view> popover) {
+  sync_panel_key(hud, fmt::format("page {}", hud.menu_page));
+  if (section) {
+    std::string key(*section);
+    for (char& ch : key)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    struct Named {
+      std::string_view name;
+      u8 tab, section;
+    };
+    static constexpr Named NAMES[] = {{"map", 0, 1},      {"mode", 0, 0},     {"match", 0, 5},
+                                      {"campaign", 0, 6}, {"rules", 1, 3},    {"players", 1, 2},
+                                      {"settings", 1, 2}, {"opponents", 1, 2}, {"advanced", 2, 4}};
+    const auto* it = std::ranges::find(NAMES, std::string_view(key), &Named::name);
+    if (it == std::end(NAMES)) {
+      log::warn(PANEL_LOG, "--lobby-section: {} is not match, mode, map, players, rules, settings, advanced or campaign",
+                *section);
+    } else {
+      hud.panel_tab = it->tab;
+      hud.panel_section = it->section;
+    }
+  }
+  if (popover) {
+    std::string key(*popover);
+    for (char& ch : key)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (key == "how") hud.how_open = true;
+    else log::warn(PANEL_LOG, "--lobby-popover: {} is not how", *popover);
+  }
+}
+
+std::vector<std::string> setup_maps(const Hud& hud, u8 mode) {
+  std::vector<std::string> listed;
+  for (std::string_view key : game::BUILTIN_MAP_KEYS)
+    if (std::ranges::find(hud.map_folders, key) != hud.map_folders.end()) listed.emplace_back(key);
+  return game::maps_for_mode(listed, mode);
+}
+
+LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& c) {
+  const usize maps = setup_maps(hud, mode_of(c)).size();
+  return LayoutOptions{static_cast<u32>(std::max<usize>(1, (maps + 4) / 5)), mode_of(c),
+                       c.sides == game::Sides::Teams, c.cultures};
+}
+
+f32 match_panel_height(const Hud&, f32 width, bool lobby) {
+  return tallest_panel_height(width, lobby, width >= WIDE_PANEL_WIDTH);
+}
+
+// ---- the pages
+
+namespace {
+
+struct PanelFacts {
+  u32 humans = 1;
+  u32 nation_cap = 0;
+  bool map_listed = false;
+  bool editable = true;
+  bool lobby = false;
+};
+
+void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchChoices& c, const PanelFacts& f) {
+  std::vector<u8> kinds = l.two_columns ? std::vector<u8>{1, 2} : std::vector<u8>{0, 1, 2};
+  const u8 shown = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
+  const f32 w = l.tabs.width() / static_cast<f32>(kinds.size());
+  static constexpr std::string_view TITLES[] = {"Match", "Settings", "Advanced"};
+  for (usize i = 0; i < kinds.size(); ++i) {
+    const u8 kind = kinds[i];
+    const bool selected = kind == shown;
+    const ui::Rect tab{{l.tabs.min.x + static_cast<f32>(i) * w, l.tabs.min.y},
+                       {l.tabs.min.x + static_cast<f32>(i + 1) * w, l.tabs.max.y}};
+    const ui::Rect area{{tab.min.x + 2, tab.min.y}, {tab.max.x - 2, tab.max.y}};
+    ui::Response r = ui.interact(area, ui.id().with("nav_tabs").with(static_cast<u64>(i)), ui::Sense::click());
+    ui::Painter& p = ui.painter();
+    if (r.hovered() && !selected)
+      p.rect_filled(ui::Rect{{area.min.x, area.min.y + 2}, {area.max.x, area.max.y - 2}}, ui::CornerRadius::same(6), SETUP_HOVER_FILL);
+    p.line_segment({tab.min.x, tab.max.y - 0.5f}, {tab.max.x, tab.max.y - 0.5f}, {1, SETUP_RULE});
+    std::string summary;
+    if (!selected) {
+      if (kind == 0) {
+        summary = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), setup_map_facts(hud, c.map).name);
+      } else if (kind == 1) {
+        const std::string parts[] = {fmt::format("{} opponents", std::min(f.nation_cap, c.nations) + c.bots),
+                                     std::string(DIFFICULTY_WORDS[difficulty_of(c)]),
+                                     sides_label(static_cast<u8>(c.sides), c.teams, f.lobby, false)};
+        summary = join_dot(parts);
+      } else {
+        std::vector<std::string> on;
+        if (c.no_nukes) on.emplace_back("no nukes");
+        if (c.instant_build) on.emplace_back("instant construction");
+        if (c.instant_research) on.emplace_back("instant research");
+        if (c.infinite_gold) on.emplace_back("infinite gold");
+        on.insert(on.begin(), std::string(DETAIL_WORDS[detail_of(c)]));
+        summary = join_dot(on);
+      }
+      r = r.on_hover_text(summary);
+    }
+    const f32 top = tab.min.y + (tab.height() - 32) / 2;
+    auto centred = [&](std::string text, f32 size, ui::Color32 colour, f32 y) {
+      const auto g = ui.ctx().layout(ui::LayoutJob::simple_singleline(std::move(text), ui::body_font(size), colour));
+      if (g->size().x > tab.width() - 16 && size < 13) return;
+      p.galley({tab.center().x - g->size().x / 2, y}, g, colour);
+    };
+    if (selected) {
+      centred(std::string(TITLES[kind]), 13, SETUP_WHITE, tab.center().y - 9);
+      p.rect_filled(ui::Rect{{tab.min.x + 6, tab.max.y - 2}, {tab.max.x - 6, tab.max.y}}, ui::CornerRadius::same(1), SETUP_WHITE);
+    } else {
+      centred(std::string(TITLES[kind]), 13, SETUP_PALE, top);
+      if (!summary.empty()) centred(summary, 12, SETUP_PALE, top + 17);
+    }
+    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, selected, std::string(TITLES[kind])));
+    if (r.clicked()) {
+      hud.panel_tab = kind;
+      hud.how_open = false;
+    }
+  }
+}
+
+void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+  if (l.mode_caption) {
+    ui::Ui cap = ui.child_ui(*l.mode_caption, ui::Layout::left_to_right(ui::Align::Center));
+    ui::dim_caption(cap, "MODE", false, 1.0f);
+    ui::Ui button = ui.child_ui(*l.mode_caption, ui::Layout::right_to_left(ui::Align::Center));
+    button.add_enabled_ui(f.editable, [&](ui::Ui& u) {
+      const ui::ButtonSpec spec{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
+      const ui::Response r = ui::lit_button(u, spec).on_hover_text(recommended_caption(hud));
+      if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
+      if (r.clicked()) {
+        apply_recommended_setup(c, hud.panel_toast, ui.ctx().input().time);
+        hud.panel_toast->anchor = r.rect();
+      }
+    });
+  }
+  // The mode strip and the hero card keep their rectangles empty for now.
+  {
+    ui::Ui cap = ui.child_ui(l.map_caption, ui::Layout::left_to_right(ui::Align::Center));
+    ui::dim_caption(cap, "MAP", false, 1.0f);
+  }
+  const std::vector<std::string> maps = setup_maps(hud, mode_of(c));
+  const f32 cw = l.map_grid.width();
+  const f32 tw = std::min(std::floor((cw - 24) / 5), 140.0f);
+  const f32 shift = std::floor((cw - 24) / 5) > 140 ? std::floor((cw - (5 * 140 + 24)) * 0.5f) : 0.0f;
+  const f32 th = l.map_grid.height() >= 82 * std::max<f32>(1, std::ceil(static_cast<f32>(maps.size()) / 5)) - 6 ? 76 : 62;
+  ui::Ui grid = ui.child_ui_with_id(l.map_grid, ui::Layout::top_down(), ui.id().with("map_grid"));
+  if (!f.editable) grid.disable();
+  for (usize i = 0; i < maps.size(); ++i) {
+    const f32 x = l.map_grid.min.x + shift + static_cast<f32>(i % 5) * (tw + 6);
+    const f32 y = l.map_grid.min.y + static_cast<f32>(i / 5) * (th + 6);
+    ui::Ui cell = grid.child_ui_with_id(ui::Rect{{x, y}, {x + tw, y + th}}, ui::Layout::top_down(),
+                                        grid.id().with(static_cast<u64>(i)));
+    const std::string& name = setup_map_facts(hud, maps[i]).name;
+    const ui::ChipSpec spec{.selected = static_cast<u8>(maps[i] == c.map ? 1 : 0), .label = name,
+                            .fixed_size = std::pair{tw, th}};
+    const ui::Response r = ui::lit_chip(cell, spec);
+    if (r.clicked()) {
+      c.map = maps[i];
+      if (hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast.reset();
+    }
+  }
+  if (f.map_listed) {
+    std::string facts = fmt::format("{} nations", f.nation_cap);
+    if (const std::optional<u32> players = mode_player_cap(mode_of(c)))
+      facts += fmt::format(" \u00b7 {}\u2013{} players", 2, *players);
+    line_text(ui, l.map_info, fmt::format("{} \u00b7 {}", setup_map_facts(hud, c.map).name, facts), 12, SETUP_PALE);
+  }
+}
+
+void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+  section_header(ui, l.opponents_header, "OPPONENTS");
+  if (l.rules_header) section_header(ui, *l.rules_header, "RULES");
+  section_header(ui, l.cultures_header, "CULTURES");
+  const u8 mode = mode_of(c);
+  struct Labelled {
+    const Row& row;
+    std::string_view text;
+  };
+  const Labelled labels[] = {{l.ai_players, "AI PLAYERS"},   {l.difficulty, "DIFFICULTY"},
+                             {l.protection, "STARTING PROTECTION"}, {l.sides, "SIDES"},
+                             {l.teams, "TEAMS"},             {l.your_team, "YOUR TEAM"},
+                             {l.extra_win, "EXTRA WIN"},     {l.match_length, "MATCH LENGTH"},
+                             {l.arrival, "ARRIVAL"},         {l.strength, "STRENGTH"},
+                             {l.peace, "PEACE ON ARRIVAL"},  {l.culture_choices, "CULTURE CHOICES"}};
+  for (const Labelled& lb : labels)
+    if (lb.row) setup_row_label(ui, *lb.row, lb.text);
+
+  auto control = [&](const Row& row, std::string_view id, auto&& body) {
+    if (!row) return;
+    ui::Rect rect = row->control;
+    rect.max.y = std::min(rect.max.y, rect.min.y + 40);
+    ui::Ui r = region_at(ui, rect, id);
+    if (!f.editable) r.disable();
+    body(r);
+  };
+
+  control(l.ai_players, "ai_players", [&](ui::Ui& r) {
+    const OpponentRange n = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
+    number_stepper(r, "Nations", c.nations, n.nations_min, n.nations_max,
+                   std::string("The capable AI, at their homelands.") + n.note);
+    r.add_space(12);
+    const OpponentRange t = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
+    number_stepper(r, "Tribes", c.bots, t.tribes_min, t.tribes_max,
+                   std::string("Tribes: easy prey that never build and hoard gold.") + t.note);
+  });
+  {
+    static constexpr std::string_view HINTS[] = {
+        "Nations build, research and fight like you. Tribes never build: easy land and gold early.",
+        "More nations: a harder, longer match. More tribes: more to take at the start."};
+    for (u32 i = 0; i < std::min<u32>(l.hint_lines, 2); ++i) {
+      const ui::Rect line{{l.opponents_hints.min.x, l.opponents_hints.min.y + 14.0f * static_cast<f32>(i)},
+                          {l.opponents_hints.max.x, l.opponents_hints.min.y + 14.0f * static_cast<f32>(i + 1)}};
+      line_text(ui, line, HINTS[i], 12, SETUP_PALE);
+    }
+  }
+  control(l.difficulty, "difficulty", [&](ui::Ui& r) {
+    std::vector<ChipChoice> chips;
+    for (u8 i = 0; i < 4; ++i) chips.push_back({std::string(DIFFICULTY_WORDS[i]), difficulty_of(c) == i, std::nullopt});
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) c.difficulty = static_cast<sim::Difficulty>(*i);
+  });
+  control(l.protection, "protection", [&](ui::Ui& r) {
+    const bool open = difficulty_of(c) <= 1;
+    ui::labelled_switch(r, c.early_grace, protection_label(difficulty_of(c)), 12, SETUP_PALE,
+                        open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
+  });
+  control(l.sides, "sides", [&](ui::Ui& r) {
+    const game::LobbySetup view = lobby_view(c);
+    const std::vector<RowOption<SidesChoice>> options = sides_options(view, f.lobby);
+    std::vector<ChipChoice> chips;
+    for (const auto& o : options) chips.push_back({o.label, o.selected, o.refusal});
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) {
+      c.sides = static_cast<game::Sides>(options[*i].value.sides);
+      c.teams = options[*i].value.team_count;
+    }
+  });
+  if (l.sides_line) {
+    if (c.sides == game::Sides::FreeForAll) line_text(ui, *l.sides_line, "everyone for themselves", 12, SETUP_PALE);
+    if (c.sides == game::Sides::HumansVsAi)
+      line_text(ui, *l.sides_line, "all AI nations team up against you; tribes stay on no side", 12, SETUP_PALE);
+  }
+  control(l.teams, "teams", [&](ui::Ui& r) {
+    std::vector<ChipChoice> chips;
+    const std::span<const u8> counts = game::mode_lobby_rules(mode).team_counts;
+    for (u8 n : counts) chips.push_back({fmt::format("{} teams", n), c.teams == n, std::nullopt});
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) {
+      c.sides = game::Sides::Teams;
+      c.teams = counts[*i];
+    }
+  });
+  control(l.your_team, "your_team", [&](ui::Ui& r) {
+    static constexpr std::string_view TEAM_NAMES[] = {"Red", "Blue", "Green", "Purple"};
+    const bool picked = c.team_pick && *c.team_pick < c.teams;
+    std::vector<ChipChoice> chips{{"Random", !picked, std::nullopt}};
+    for (u8 t = 0; t < c.teams; ++t)
+      chips.push_back({std::string(TEAM_NAMES[std::min<u8>(t, 3)]), picked && *c.team_pick == t, std::nullopt});
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) {
+      if (*i == 0) c.team_pick.reset();
+      else c.team_pick = static_cast<u8>(*i - 1);
+    }
+  });
+  if (l.roster_line && c.sides == game::Sides::Teams && !f.lobby) {
+    static constexpr std::string_view TEAM_NAMES[] = {"Red", "Blue", "Green", "Purple"};
+    const u8 team = c.team_pick && *c.team_pick < c.teams ? *c.team_pick : team_from_seed(c.seed, c.teams);
+    // In the narrow class the line shares the TEAMS control's row, at its right.
+    const bool shared = l.teams && l.roster_line->min.y == l.teams->control.min.y;
+    const ui::Rect line = shared ? ui::Rect{{l.roster_line->max.x - 160, l.roster_line->min.y}, l.roster_line->max}
+                                 : *l.roster_line;
+    line_text(ui, line, fmt::format("you play {}", TEAM_NAMES[std::min<u8>(team, 3)]), 12, SETUP_PALE);
+  }
+  control(l.extra_win, "extra_win", [&](ui::Ui& r) {
+    static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
+    std::vector<ChipChoice> chips;
+    for (u8 goal = 0; goal < 3; ++goal) {
+      const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode, goal);
+      chips.push_back({std::string(GOALS[goal]), (c.extra_win ? 1 : 0) == goal,
+                       refusal ? std::optional<std::string>(*refusal) : std::nullopt});
+    }
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 1)) c.extra_win = *i == 1;
+    if (c.extra_win) {
+      r.add_space(12);
+      ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
+                                                 SETUP_PALE))
+          .ui(r);
+    }
+  });
+  control(l.match_length, "match_length", [&](ui::Ui& r) {
+    const std::string note = fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.", 80);
+    struct Length {
+      std::string label;
+      std::optional<u32> minutes;
+    };
+    const Length lengths[] = {{auto_length_label(c.map, c.nations, f.nation_cap), std::nullopt},
+                              {"No clock", 0u}, {"20 min", 20u}, {"30 min", 30u}, {"60 min", 60u}};
+    for (const Length& len : lengths) {
+      const ui::Response chip = ui::choice_chip(r, len.label, c.match_minutes == len.minutes).on_hover_text(note);
+      if (chip.clicked()) c.match_minutes = len.minutes;
+    }
+  });
+  // The invaders' rows are on no map yet: Outside Threat is offered nowhere.
+  for (const Row* row : {&l.arrival, &l.strength, &l.peace})
+    if (*row) line_text(ui, (*row)->control, "Outside Threat is not available yet", 12, SETUP_PALE);
+  {
+    ui::Ui r = region_at(ui, l.cultures_switch, "cultures");
+    if (!f.editable) r.disable();
+    ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 12, SETUP_PALE,
+                        ui::SwitchState::Active);
+  }
+  control(l.culture_choices, "culture_choices", [&](ui::Ui& r) {
+    const std::vector<ChipChoice> chips{{"All cultures", !c.deal3, std::nullopt},
+                                        {fmt::format("{} random cultures", 3), c.deal3, std::nullopt}};
+    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) c.deal3 = *i == 1;
+  });
+}
+
+void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+  if (l.name) {
+    setup_row_label(ui, *l.name, "NAME");
+    ui::Ui r = region_at(ui, l.name->control, "name");
+    if (!f.editable) r.disable();
+    // An empty name shows the hint; the player is called "You" then.
+    std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
+    ui::text_field(r, name, ui::TextFieldSpec{.id = ui.id().with("single_name"), .hint = NAME_HINT});
+    c.player_name = name.empty() ? std::string(NAME_HINT) : name;
+  }
+  if (l.world) {
+    setup_row_label(ui, *l.world, "WORLD");
+    ui::Ui r = region_at(ui, l.world->control, "world");
+    if (!f.editable) r.disable();
+    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(13), SETUP_WHITE)).ui(r);
+    r.add_space(8);
+    const ui::ButtonSpec roll{.label = "New world", .size = ui::button_size::Compact{24}};
+    if (ui::lit_button(r, roll)
+            .on_hover_text("Roll a different world. The number is the seed; the same number is the same world.")
+            .clicked()) {
+      const auto since = std::chrono::system_clock::now().time_since_epoch();
+      c.seed = seed_from_millis(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    }
+  }
+  if (l.detail) {
+    setup_row_label(ui, *l.detail, "DETAIL");
+    ui::Ui r = region_at(ui, l.detail->control, "detail");
+    if (!f.editable) r.disable();
+    for (u8 i = 0; i < 3; ++i)
+      if (ui::choice_chip(r, DETAIL_WORDS[i], detail_of(c) == i).clicked()) c.res = static_cast<sim::Resolution>(i);
+    r.add_space(12);
+    const std::pair<u32, u32> size = setup_map_facts(hud, c.map).sizes[detail_of(c)];
+    ui::Label(ui::LayoutJob::simple_singleline(detail_label(detail_of(c), size.first, size.second), ui::body_font(12),
+                                               SETUP_PALE))
+        .ui(r);
+  }
+  line_text(ui, l.detail_hint, "Coarser is the surest cure for a slow machine.", 12, SETUP_PALE);
+  setup_row_label(ui, l.options, "OPTIONS");
+  struct OptionSwitch {
+    bool& field;
+    std::string_view label;
+    std::string_view hint;
+  };
+  OptionSwitch switches[] = {{c.no_nukes, "No nukes", ""},
+                             {c.instant_build, "Instant construction", ""},
+                             {c.instant_research, "Instant research", "For playtests."},
+                             {c.infinite_gold, "Infinite gold", "A sandbox."}};
+  const ui::Rect grid = l.options.control;
+  const f32 cw = std::floor((grid.width() - 12) * 0.5f);
+  const f32 pitch = std::floor(grid.height() * 0.5f);
+  for (usize i = 0; i < 4; ++i) {
+    const f32 x = grid.min.x + static_cast<f32>(i % 2) * (cw + 12);
+    const f32 y = grid.min.y + static_cast<f32>(i / 2) * pitch;
+    ui::Ui cell = ui.child_ui_with_id(ui::Rect{{x, y}, {x + cw, y + 24}}, ui::Layout::left_to_right(ui::Align::Center),
+                                      ui.id().with("option").with(static_cast<u64>(i)));
+    if (!f.editable) cell.disable();
+    ui::labelled_switch(cell, switches[i].field, switches[i].label, 13, SETUP_WHITE, ui::SwitchState::Active);
+    if (!switches[i].hint.empty()) line_text(ui, ui::Rect{{x + 44, y + 24}, {x + cw, y + 38}}, switches[i].hint, 12, SETUP_PALE);
+  }
+}
+
+}  // namespace
+
+void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
+                 HudActions&) {
+  const bool wide = region.width() >= WIDE_PANEL_WIDTH;
+  const LayoutOptions options = layout_options_of(hud, c);
+  const f32 tallest = tallest_panel_height(region.width(), lobby, wide);
+  const PanelLayout l = compute_panel_layout(ui::Rect{region.min, {region.max.x, region.min.y + tallest}}, lobby, wide, options);
+  PanelFacts f;
+  f.editable = editable;
+  f.lobby = lobby;
+  f.map_listed = std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end();
+  f.nation_cap = setup_nation_cap(hud, c);
+  if (editable) clamp_opponents(c, f.humans, f.nation_cap);
+  panel_tabs(ui, l, hud, c, f);
+  const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
+  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f);
+  if (visible == 1) settings_page_rows(ui, l, hud, c, f);
+  if (visible == 2) advanced_page(ui, l, hud, c, f);
+  // The toast over its anchor while it lasts and its page shows.
+  const f64 now = ui.ctx().input().time;
+  if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->anchor) {
+    const PanelToast& t = *hud.panel_toast;
+    const bool shows = t.kind < 2 ? visible == 1 : (l.two_columns || visible == 0);
+    if (shows && ui.ctx().screen_rect().contains(t.anchor->center())) {
+      const auto g = ui.ctx().layout(ui::LayoutJob::simple_singleline(t.text, ui::body_font(12),
+                                                                     t.warning ? SETUP_WARNING : SETUP_PALE));
+      const ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
+                                                      {g->size().x + 24, 16});
+      ui::Ui toast = ui.child_ui_with_id(box, ui::Layout::top_down(ui::Align::Center), ui.id().with("panel_toast"));
+      ui::Label(ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? SETUP_WARNING : SETUP_PALE))
+          .ui(toast);
+      if (std::isfinite(t.until)) ui.ctx().request_repaint_after(0.5);
+    }
+  }
+  ui.advance_cursor_after_rect(l.panel);
+}
+
+void start_single_match(Hud& hud, HudActions& actions) {
+  if (hud.match_choices.cultures)
+    log::info(PANEL_LOG, "the culture choice screen is not available yet: the match starts with the set-up's culture");
+  actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
+}
+
+void setup_start_button(ui::Ui& ui, Hud& hud, HudActions& actions) {
+  const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
+  if (ui::kind_button(ui, label, std::nullopt, 4, 1.0f, 160).clicked()) start_single_match(hud, actions);
+}
+
+}  // namespace wq::hud

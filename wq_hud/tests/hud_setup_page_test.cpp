@@ -1,0 +1,421 @@
+// The match set-up page: the panel's layout and its tallest height, the
+// opponents' bounds and clamp, the set-up's texts and rules, the page names of
+// the capture runs, the recommended set-up, the text field's editing; and the
+// page over the headless GUI: its texts by tab and mode, the tabs, the map
+// grid and the start button.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_base/testing/log_capture.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/setup_layout.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/text_field.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using wq::test_support::LogCapture;
+using ui::WidgetType;
+
+ui::Rect layout_panel_at(f32 x0, f32 width) { return ui::Rect{{x0, 10}, {x0 + width, 10}}; }
+
+// ---- layout
+
+TEST(SetupLayout, ColumnsByWidth) {
+  struct Case {
+    f32 width;
+    bool two;
+    f32 settings_left;  // from the panel's left
+  };
+  for (const Case& c : {Case{1176, true, 1176 - 576}, Case{1175, false, 0}, Case{1200, true, 612}, Case{600, false, 0}}) {
+    const PanelLayout l = compute_panel_layout(layout_panel_at(30, c.width), false, c.width >= 800, {});
+    EXPECT_EQ(l.two_columns, c.two) << c.width;
+    EXPECT_EQ(l.tabs.min.x, 30 + c.settings_left) << c.width;
+    if (c.two) EXPECT_EQ(l.map_grid.width(), std::floor((c.width - 24) * 0.5f)) << c.width;
+    else EXPECT_EQ(l.hero.min.y, l.mode_caption->max.y + (c.width >= 800 ? 96 : 92) + 10) << c.width;
+  }
+  const PanelLayout wide = compute_panel_layout(layout_panel_at(0, 1200), false, true, {});
+  EXPECT_EQ(wide.map_grid.max.x, 588);
+  EXPECT_EQ(wide.mode_caption->min.y, 10);  // the Match column starts at the top beside the tabs
+}
+
+TEST(SetupLayout, NoMapRowsLaysOutLikeOne) {
+  const PanelLayout none = compute_panel_layout(layout_panel_at(0, 900), false, true, {.map_rows = 0});
+  const PanelLayout one = compute_panel_layout(layout_panel_at(0, 900), false, true, {.map_rows = 1});
+  EXPECT_EQ(none.map_grid.min.y, one.map_grid.min.y);
+  EXPECT_EQ(none.match_bottom, one.match_bottom);
+  // The grid is bottom-anchored: a second row takes a row pitch from the hero card.
+  const PanelLayout two = compute_panel_layout(layout_panel_at(0, 900), false, true, {.map_rows = 2});
+  EXPECT_EQ(two.hero.height(), one.hero.height() - 82);
+  EXPECT_EQ(two.match_bottom, one.match_bottom);
+}
+
+TEST(SetupLayout, TallestHeightHoldsEveryModeAndOption) {
+  for (f32 width : {600.0f, 1000.0f, 1176.0f, 1400.0f})
+    for (bool lobby : {false, true}) {
+      const bool wide = width >= 800;
+      const f32 tallest = tallest_panel_height(width, lobby, wide);
+      f32 seen = 0;
+      for (u8 mode = 0; mode < game::MODE_COUNT; ++mode)
+        for (bool teams : {false, true})
+          for (bool cultures : {false, true}) {
+            const f32 h = compute_panel_layout(layout_panel_at(0, width), lobby, wide, {1, mode, teams, cultures}).height;
+            seen = std::max(seen, h);
+            EXPECT_LE(h, tallest + (teams && game::mode_lobby_rules(mode).team_counts.empty() ? 1e9f : 0.0f));
+          }
+      EXPECT_GT(tallest, 0);
+      EXPECT_LE(tallest, seen);
+    }
+}
+
+TEST(SetupLayout, RowsByModeAndLobby) {
+  const PanelLayout lobby = compute_panel_layout(layout_panel_at(0, 1200), true, true, {});
+  EXPECT_FALSE(lobby.mode_caption);
+  EXPECT_FALSE(lobby.mode_strip);
+  EXPECT_EQ(lobby.hero.min.y, 10);
+  EXPECT_TRUE(lobby.lobby_note);
+  EXPECT_FALSE(lobby.name);
+  EXPECT_EQ(lobby.detail->label.min.y, 10 + 48);
+
+  const PanelLayout threat = compute_panel_layout(layout_panel_at(0, 900), false, true, {1, 5, false, true});
+  EXPECT_TRUE(threat.arrival && threat.strength && threat.peace);
+  EXPECT_FALSE(threat.extra_win);
+  EXPECT_FALSE(threat.culture_choices);
+  const PanelLayout doomsday = compute_panel_layout(layout_panel_at(0, 900), false, true, {1, 1, false, true});
+  EXPECT_FALSE(doomsday.rules_header);
+  EXPECT_TRUE(doomsday.culture_choices);
+  const PanelLayout classic = compute_panel_layout(layout_panel_at(0, 900), false, true, {1, 0, true, false});
+  EXPECT_TRUE(classic.extra_win && classic.match_length && classic.teams && classic.your_team);
+  EXPECT_FALSE(classic.sides_line);
+  EXPECT_EQ(classic.options.control.height(), 88);
+}
+
+// ---- rules of the page
+
+TEST(SetupRules, OpponentsClampToTheModesPlayerCap) {
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    u32 humans, cap, nations, tribes;
+    u32 want_nations, want_tribes;
+  };
+  const Case cases[] = {
+      {"three humans in Doomsday", sim::Mode::Doomsday, 3, 40, 4, 4, 4, 1},
+      {"a lone human in Capture the flag", sim::Mode::CaptureTheFlag, 1, 40, 0, 0, 1, 0},
+      {"a lone human on a map without nations", sim::Mode::CaptureTheFlag, 1, 0, 0, 0, 0, 1},
+      {"Tour with one human", sim::Mode::TourDeSuisse, 1, 40, 9, 9, 5, 0},
+      {"Classic keeps the tribes, caps the nations", sim::Mode::Classic, 1, 12, 999, 150, 12, 150},
+  };
+  for (const Case& c : cases) {
+    game::MatchChoices m;
+    m.mode = c.mode;
+    m.nations = c.nations;
+    m.bots = c.tribes;
+    clamp_opponents(m, c.humans, c.cap);
+    EXPECT_EQ(m.nations, c.want_nations) << c.name;
+    EXPECT_EQ(m.bots, c.want_tribes) << c.name;
+  }
+}
+
+TEST(SetupRules, StepperBounds) {
+  // Classic: the tribes up to 200, the nations up to the map's cap, with the note.
+  EXPECT_EQ(opponent_range(0, 1, 40, 12, 100), (OpponentRange{0, 40, 0, 200, " Up to 40 nations and 200 tribes."}));
+  // Tour with one human and five nations: no room left, both at least one realm.
+  EXPECT_EQ(opponent_range(4, 1, 40, 5, 0), (OpponentRange{1, 5, 0, 0, ""}));
+  // Doomsday with nobody yet: each count must give one realm.
+  EXPECT_EQ(opponent_range(1, 1, 40, 0, 0), (OpponentRange{1, 7, 1, 7, ""}));
+}
+
+TEST(SetupRules, Texts) {
+  EXPECT_EQ(protection_label(0), "Nations leave you alone for 3:00; tribes may still be attacked.");
+  EXPECT_EQ(protection_label(1), "Nations leave you alone for 1:30; tribes may still be attacked.");
+  EXPECT_EQ(protection_label(2), "Unavailable on Hard difficulty");
+  EXPECT_EQ(protection_label(3), "Unavailable on Impossible difficulty");
+  EXPECT_EQ(auto_length_label("world", 80, 200), "Auto (30 min)");
+  EXPECT_EQ(auto_length_label("world", 71, 200), "Auto (none)");
+  EXPECT_EQ(auto_length_label("world", 80, 71), "Auto (none)");
+  EXPECT_EQ(auto_length_label("europe", 80, 200), "Auto (none)");
+  EXPECT_EQ(detail_label(1, 1000, 500), "Quarter \u00b7 1000 x 500 tiles");
+  EXPECT_EQ(detail_label(2, 250, 125), "Sixteenth \u00b7 250 x 125 tiles");
+}
+
+TEST(SetupRules, SeedRollAndTeamDraw) {
+  EXPECT_EQ(seed_from_millis(1'700'000'000'123), 900'123u);
+  EXPECT_EQ(seed_from_millis(1'700'000'000'123), seed_from_millis(1'700'000'000'123));
+  EXPECT_EQ(seed_from_millis(-5), 100'001u);
+  for (u64 seed : {1ull, 7ull, 900123ull}) {
+    EXPECT_EQ(team_from_seed(seed, 2), team_from_seed(seed, 2));
+    EXPECT_LT(team_from_seed(seed, 3), 3);
+    EXPECT_EQ(team_from_seed(seed, 0), 0);
+  }
+}
+
+TEST(SetupRules, RecommendedSetup) {
+  game::MatchChoices c;
+  c.instant_build = true;
+  c.mode = sim::Mode::Whiteout;
+  c.match_minutes = 20;
+  std::optional<PanelToast> toast;
+  apply_recommended_setup(c, toast, 10.0);
+  EXPECT_EQ(c.map, "europe");
+  EXPECT_EQ(c.nations, 12u);
+  EXPECT_EQ(c.bots, 100u);
+  EXPECT_EQ(c.difficulty, sim::Difficulty::Easy);
+  EXPECT_EQ(c.res, sim::Resolution::Quarter);
+  EXPECT_EQ(c.mode, sim::Mode::Classic);
+  EXPECT_FALSE(c.instant_build);
+  EXPECT_FALSE(c.match_minutes);
+  EXPECT_TRUE(c.early_grace && c.cultures);
+  ASSERT_TRUE(toast);
+  EXPECT_EQ(toast->text, "Recommended setup chosen");
+  EXPECT_EQ(toast->until, 14.0);
+  EXPECT_EQ(toast->kind, 4);
+}
+
+TEST(SetupRules, PagesByName) {
+  Hud hud = new_hud({}, {}, true);
+  hud.menu_page = 1;
+  LogCapture log;
+  select_match_panel_page(hud, "Rules", std::nullopt);
+  EXPECT_EQ(hud.panel_tab, 1);
+  EXPECT_EQ(hud.panel_section, 3);
+  select_match_panel_page(hud, "lobby", "why");
+  EXPECT_EQ(hud.panel_tab, 1);
+  EXPECT_FALSE(hud.how_open);
+  EXPECT_NE(log.text().find("--lobby-section: lobby is not match, mode, map, players, rules, settings, advanced or campaign"),
+            std::string::npos);
+  EXPECT_NE(log.text().find("--lobby-popover: why is not how"), std::string::npos);
+  EXPECT_NE(log.text().find("wq_app::matchpanel"), std::string::npos);
+  select_match_panel_page(hud, "ADVANCED", "How");
+  EXPECT_EQ(hud.panel_tab, 2);
+  EXPECT_TRUE(hud.how_open);
+}
+
+TEST(TextField, EditsWholeCharacters) {
+  struct Case {
+    std::string_view start, typed;
+    usize backspaces, max;
+    std::string_view want;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"", "Ada", 0, 32, "Ada", true},
+      {"Ada", "", 1, 32, "Ad", true},
+      {"Zo\u00eb", "", 1, 32, "Zo", true},       // a two-byte character goes whole
+      {"", "a\tb\n", 0, 32, "ab", true},          // control characters are dropped
+      {"abc", "de", 0, 4, "abcd", true},          // up to the limit
+      {"", "", 3, 32, "", false},
+      {"x", "\xc3", 0, 32, "x", false},           // a cut character at the end
+  };
+  for (const Case& c : cases) {
+    std::string text(c.start);
+    EXPECT_EQ(ui::edit_text_line(text, c.typed, c.backspaces, c.max), c.changed) << c.start << "+" << c.typed;
+    EXPECT_EQ(text, c.want) << c.start << "+" << c.typed;
+  }
+}
+
+// ---- the page over the headless GUI
+
+const std::vector<std::string> MAPS{"blacksea", "britannia", "egypt", "europe", "greece",
+                                    "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
+
+class SetupPage : public ::testing::Test {
+ protected:
+  // 1100 points: one column with three tabs.
+  void SetUp() override {
+    screen({1100, 900});
+    hud_.panel_key = "page 1";  // the page is open: its state is not reset on the first frame
+  }
+  void screen(ui::Vec2 size) {
+    h_ = std::make_unique<ui::testing::Harness>(size);
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) h_->frame([&](ui::Ui& ui) { single_page(ui, hud_, actions_); });
+  }
+  const ui::WidgetReport* widget(WidgetType type, std::string_view label) const { return h_->report(type, label); }
+  void click(WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = widget(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_->move(at);
+    frames();
+    h_->press(at);
+    frames();
+    h_->release(at);
+    frames(2);  // the click's frame, then one drawn from the new state
+  }
+  std::vector<std::string> texts(WidgetType type) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == type) out.push_back(w.info.label);
+    return out;
+  }
+  bool selected(std::string_view label) const {
+    const ui::WidgetReport* w = widget(WidgetType::SelectableLabel, label);
+    return w && w->info.selected == std::optional<bool>(true);
+  }
+
+  std::unique_ptr<ui::testing::Harness> h_;
+  Hud hud_ = new_hud(MAPS, {}, true);
+  HudActions actions_;
+};
+
+TEST_F(SetupPage, SettingsTabTextsByMode) {
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    game::Sides sides;
+    u8 teams;
+    std::vector<std::string> captions;
+  };
+  const std::vector<std::string> top{"SINGLEPLAYER", "OPPONENTS", "RULES", "CULTURES", "AI PLAYERS", "DIFFICULTY",
+                                     "STARTING PROTECTION", "SIDES"};
+  const Case cases[] = {
+      {"Classic", sim::Mode::Classic, game::Sides::FreeForAll, 0,
+       {"EXTRA WIN", "MATCH LENGTH", "CULTURE CHOICES", "Nations", "Tribes"}},
+      {"Classic with teams", sim::Mode::Classic, game::Sides::Teams, 3,
+       {"TEAMS", "YOUR TEAM", "EXTRA WIN", "MATCH LENGTH", "CULTURE CHOICES", "Nations", "Tribes"}},
+      {"Classic, you against the AI", sim::Mode::Classic, game::Sides::HumansVsAi, 0,
+       {"EXTRA WIN", "MATCH LENGTH", "CULTURE CHOICES", "Nations", "Tribes"}},
+  };
+  hud_.match_choices.map = "europe";
+  for (const Case& c : cases) {
+    hud_.match_choices.mode = c.mode;
+    hud_.match_choices.sides = c.sides;
+    hud_.match_choices.teams = c.teams;
+    hud_.match_choices.cultures = true;
+    hud_.panel_tab = 1;
+    frames(2);
+    std::vector<std::string> labels = texts(WidgetType::Label);
+    std::vector<std::string> want = top;
+    want.insert(want.end(), c.captions.begin(), c.captions.end());
+    for (const std::string& w : want)
+      EXPECT_NE(std::ranges::find(labels, w), labels.end()) << c.name << ": " << w;
+    const std::vector<std::string> chips = texts(WidgetType::SelectableLabel);
+    for (std::string_view chip : {"Easy", "Medium", "Hard", "Impossible", "Free for all", "Teams", "You vs everyone",
+                                  "Off", "Hegemony", "Monument", "Auto (none)", "No clock", "20 min", "30 min", "60 min",
+                                  "All cultures", "3 random cultures"})
+      EXPECT_NE(std::ranges::find(chips, chip), chips.end()) << c.name << ": " << chip;
+    const std::vector<std::string> lines = texts(WidgetType::Label);
+    if (c.sides == game::Sides::FreeForAll) {
+      EXPECT_NE(std::ranges::find(lines, "everyone for themselves"), lines.end()) << c.name;
+    }
+    if (c.sides == game::Sides::HumansVsAi) {
+      EXPECT_NE(std::ranges::find(lines, "all AI nations team up against you; tribes stay on no side"), lines.end());
+    }
+    if (c.sides == game::Sides::Teams) {
+      for (std::string_view chip : {"2 teams", "3 teams", "4 teams", "Random", "Red", "Blue", "Green"})
+        EXPECT_NE(std::ranges::find(chips, chip), chips.end()) << c.name << ": " << chip;
+    }
+  }
+}
+
+TEST_F(SetupPage, EasyProtectionAndMonumentLocked) {
+  hud_.match_choices.difficulty = sim::Difficulty::Easy;
+  hud_.panel_tab = 1;
+  frames(2);
+  const ui::WidgetReport* protection =
+      widget(WidgetType::Checkbox, "Nations leave you alone for 3:00; tribes may still be attacked.");
+  ASSERT_TRUE(protection);
+  click(WidgetType::SelectableLabel, "Monument");
+  EXPECT_FALSE(hud_.match_choices.extra_win);
+  ASSERT_TRUE(hud_.panel_toast);
+  EXPECT_EQ(hud_.panel_toast->text, "Coming in a later version");
+  click(WidgetType::SelectableLabel, "Hegemony");
+  EXPECT_TRUE(hud_.match_choices.extra_win);
+  EXPECT_FALSE(hud_.panel_toast);
+  click(WidgetType::SelectableLabel, "Hard");
+  EXPECT_EQ(hud_.match_choices.difficulty, sim::Difficulty::Hard);
+  EXPECT_TRUE(widget(WidgetType::Checkbox, "Unavailable on Hard difficulty"));
+}
+
+TEST_F(SetupPage, TabsShowSummariesOnlyWhenNotSelected) {
+  frames(2);
+  // One column at 1280 points: three tabs, Match selected.
+  EXPECT_TRUE(selected("Match"));
+  EXPECT_FALSE(selected("Settings"));
+  EXPECT_TRUE(widget(WidgetType::SelectableLabel, "Advanced"));
+  click(WidgetType::SelectableLabel, "Settings");
+  EXPECT_EQ(hud_.panel_tab, 1);
+  EXPECT_TRUE(selected("Settings"));
+
+  // Two columns: the Settings tab drawn selected beside the Match column.
+  screen({1800, 1000});
+  hud_.panel_tab = 0;
+  frames(2);
+  EXPECT_FALSE(widget(WidgetType::SelectableLabel, "Match"));
+  EXPECT_TRUE(selected("Settings"));
+  EXPECT_TRUE(widget(WidgetType::Label, "MAP"));
+  EXPECT_TRUE(widget(WidgetType::Label, "OPPONENTS"));
+}
+
+TEST_F(SetupPage, MapGridAndInfoLine) {
+  frames(2);
+  click(WidgetType::SelectableLabel, game::map_display_name("europe"));
+  EXPECT_EQ(hud_.match_choices.map, "europe");
+  EXPECT_TRUE(selected(game::map_display_name("europe")));
+  const std::string info = fmt::format("{} \u00b7 {} nations", game::map_display_name("europe"), setup_nation_cap(hud_, hud_.match_choices));
+  EXPECT_TRUE(widget(WidgetType::Label, info)) << info;
+
+  // A set-up map that is not in the bundle shows no info line.
+  hud_.match_choices.map = "atlantis";
+  frames(2);
+  for (const std::string& l : texts(WidgetType::Label)) EXPECT_EQ(l.find("nations"), std::string::npos) << l;
+}
+
+TEST_F(SetupPage, AdvancedTabTexts) {
+  hud_.match_choices.player_name = "You";
+  hud_.match_choices.seed = 900123;
+  hud_.match_choices.res = sim::Resolution::Sixteenth;
+  hud_.panel_tab = 2;
+  frames(2);
+  for (std::string_view label : {"NAME", "WORLD", "DETAIL", "OPTIONS", "#900123",
+                                 "Coarser is the surest cure for a slow machine.", "For playtests.", "A sandbox."})
+    EXPECT_TRUE(widget(WidgetType::Label, label)) << label;
+  EXPECT_TRUE(widget(WidgetType::TextEdit, "You"));
+  EXPECT_TRUE(widget(WidgetType::Button, "New world"));
+  for (std::string_view sw : {"No nukes", "Instant construction", "Instant research", "Infinite gold"})
+    EXPECT_TRUE(widget(WidgetType::Checkbox, sw)) << sw;
+  EXPECT_TRUE(selected("Sixteenth"));
+  const std::pair<u32, u32> size = game::map_size(hud_.match_choices.map, sim::Resolution::Sixteenth);
+  EXPECT_TRUE(widget(WidgetType::Label, detail_label(2, size.first, size.second)));
+  click(WidgetType::Checkbox, "No nukes");
+  EXPECT_TRUE(hud_.match_choices.no_nukes);
+  click(WidgetType::SelectableLabel, "Quarter");
+  EXPECT_EQ(hud_.match_choices.res, sim::Resolution::Quarter);
+}
+
+TEST_F(SetupPage, StartButtonFollowsTheCulturesSwitchAndStartsWithTheChoices) {
+  hud_.match_choices.cultures = true;
+  hud_.panel_tab = 1;
+  frames(2);
+  EXPECT_TRUE(widget(WidgetType::Button, "Choose culture"));
+  click(WidgetType::Checkbox, "Choose a card before the match; every nation plays one too.");
+  EXPECT_FALSE(hud_.match_choices.cultures);
+  EXPECT_TRUE(widget(WidgetType::Button, "Start match"));
+  hud_.match_choices.map = "europe";
+  hud_.match_choices.nations = 12;
+  hud_.match_choices.bots = 100;
+  frames();  // the opponents brought within the map's nations
+  const game::MatchChoices before = hud_.match_choices;
+  actions_.clear();
+  click(WidgetType::Button, "Start match");
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* start = std::get_if<hud_action::StartMatch>(&actions_[0]);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->setup.map, "europe");
+  EXPECT_EQ(start->setup.choices, before);
+  EXPECT_EQ(hud_.match_choices, before);  // the button never changes the set-up
+}
+
+}  // namespace
+}  // namespace wq::hud
