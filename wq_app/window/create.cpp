@@ -6,6 +6,7 @@
 
 #include "wq_app/seams/online.h"
 #include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/window/campaign_seam.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
@@ -120,6 +121,7 @@ void start_state(WindowState& w, const Options& o) {
   game::MatchChoices choices = match_choices(o, lobby, lobby_read);
   w.hud = hud::new_hud(std::move(maps), std::move(choices), front_end_shown);
   hud::Hud& hud = w.hud;
+  fill_campaign_seam(hud.campaign_page_state, platform::roaming_dir());
   hud.graphics = g.choices;
   hud.quality = g.quality;
   hud.board_allowed = board_fetch_allowed(o);

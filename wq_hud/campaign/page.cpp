@@ -174,6 +174,9 @@ void next_chapter_card(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions
                                 return ui::kind_button(inner, campaign_text("campaign.continue"), line, next ? 3 : 0, s,
                                                        160 * s);
                               }).inner;
+  // The card's second line, filed in the widget-info log beside the button.
+  ui.interact(card.rect(), card.id().with("line"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, next.has_value(), line));
   if (card.clicked() && next) actions.push_back(hud_action::OpenChapter{campaign_chapters()[*next].mission});
 }
 

@@ -8,6 +8,7 @@
 #include "wq_hud/campaign/page.h"
 #include "wq_hud/campaign/texts.h"
 #include "wq_hud/settings/rows.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud::campaign {
@@ -210,6 +211,7 @@ bool campaign_page_row(ui::Ui& ui, const Chapter& chapter, const ChapterState& s
   const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f)));
   painter.rect_filled(rect, corner, k.fill);
   painter.rect_stroke(rect, corner, ui::Stroke{k.outline_width, k.outline});
+  if (active) ui::paint_focus_ring(ui, r, rect, std::round(10 * s), s != 1.0f, s, chapter.title, false);
 
   const f32 side = rect.height() - 16 * s;
   paint_chapter_emblem(painter, ui::Rect::from_min_size({rect.min.x + 8 * s, rect.min.y + 8 * s}, {side, side}),
