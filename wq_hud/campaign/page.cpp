@@ -198,13 +198,16 @@ void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
     phone_campaign_panel(ui, hud, s, actions);
     return;
   }
+  const f32 w = campaign_column_width(ui.available_width());
+  const f32 left = ui.available_rect_before_wrap().center().x - w / 2;
   ui.add_space(22);
+  // The heading over the column's left edge.
+  ui::Ui head = ui.child_ui(ui::Rect{{left, cursor_y_of(ui)}, ui.max_rect().max}, ui::Layout::top_down(ui::Align::Min));
   ui::Label(ui::LayoutJob::simple_singleline(std::string(campaign_text("campaign.page")), ui::display_font(34), TEXT_AMBER))
-      .ui(ui);
+      .ui(head);
+  ui.advance_cursor_after_rect(head.min_rect());
   ui.add_space(12);
   const ui::Rect avail = ui.available_rect_before_wrap();
-  const f32 w = campaign_column_width(avail.width());
-  const f32 left = avail.center().x - w / 2;
   const f32 height = std::max(avail.height() - 72, 80.0f);
   const ui::Rect area{{left, avail.min.y}, {left + w, avail.min.y + height}};
   ui::vertical_scroll_area(ui, area, ui.id().with("campaign_page"),

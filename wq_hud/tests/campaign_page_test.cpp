@@ -18,6 +18,7 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud::campaign {
@@ -442,6 +443,64 @@ TEST_F(CampaignPage, ThePhonePanelNarrowAndWide) {
   }
   click("Open");
   EXPECT_EQ(hud_.menu_page, 4);
+}
+
+}  // namespace
+}  // namespace wq::hud::campaign
+
+namespace wq::hud::campaign {
+namespace {
+
+bool row_near(ui::Color32 a, ui::Color32 b, int tol) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+// Chapters 1 to 7 down the picture, Open, Done and Locked across it, through
+// the software rasteriser.
+TEST(ChapterRowGallery, EveryChapterInEveryState) {
+  constexpr int W = 1500, H = 7 * 84 + 8;
+  constexpr f32 ROW_W = 490;
+  ui::testing::Harness h({W, H});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const std::array<ChapterState, 3> states = {ChapterOpen{0}, ChapterDone{3050, 2}, ChapterLocked{4}};
+  h.settle([&](ui::Ui& ui) {
+    ui.painter().rect_filled(ui.ctx().screen_rect(), {}, ui::Color32::from_rgb(10, 13, 22));
+    for (u8 n = 1; n <= 7; ++n)
+      for (usize k = 0; k < states.size(); ++k) {
+        const ui::Rect cell = ui::Rect::from_min_size({8 + k * (ROW_W + 8), 8 + (n - 1) * 84.0f}, {ROW_W, 76});
+        ui::Ui at = ui.child_ui_with_id(cell, ui::Layout::top_down(), ui.id().with(n * 10 + k));
+        campaign_page_row(at, Chapter{fmt::format("Chapter title {}", n), fmt::format("m{}", n), n}, states[k], 1, ROW_W);
+      }
+  });
+  const ui::testing::Image img =
+      ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), W, H, ui::BLACK, &h.ctx().textures());
+  ASSERT_TRUE(ui::testing::write_png(img, std::string(WQ_BUILD_DIR) + "/campaign_rows_gallery.png"));
+
+  auto px = [&](f32 x, f32 y) { return img.at(static_cast<int>(x), static_cast<int>(y)); };
+  for (u8 n = 1; n <= 7; ++n)
+    for (usize k = 0; k < states.size(); ++k) {
+      const f32 x0 = 8 + k * (ROW_W + 8), y0 = 8 + (n - 1) * 84.0f;
+      const bool locked = k == 2;
+      // The card's fill right of the emblem, the accent in the emblem's corner.
+      EXPECT_TRUE(row_near(px(x0 + 70, y0 + 4), locked ? ui::Color32::from_rgb(0x14, 0x18, 0x22)
+                                                        : ui::Color32::from_rgb(0x1E, 0x25, 0x36), 3))
+          << int(n) << " " << k;
+      EXPECT_TRUE(row_near(px(x0 + 13, y0 + 19), chapter_accent(n, locked), 4)) << int(n) << " " << k;
+      // The chip's fill at its left end.
+      const ui::Color32 chip = k == 0 ? ui::Color32::from_rgb(0xFF, 0xB3, 0x47)
+                               : k == 1 ? ui::Color32::from_rgb(0x54, 0x3A, 0x16)
+                                        : ui::Color32::from_rgb(0x14, 0x18, 0x22);
+      const RowColumns cols = row_columns(ui::Rect::from_min_size({x0, y0}, {ROW_W, 76}), 1);
+      const f32 status_h = 15;  // one line of 12-point text, about
+      const f32 chip_top = y0 + 38 - (32 + status_h) / 2;
+      EXPECT_TRUE(row_near(px(cols.chip_left + 6, chip_top + 14), chip, 6)) << int(n) << " " << k;
+      // The badge: green check for Done, dark disc for Locked.
+      const f32 R = 30;
+      const ui::Pos2 badge{x0 + 8 + 60 - 0.26f * R + 0.15f * R, y0 + 8 + 60 - 0.26f * R};
+      if (k == 1) {
+        EXPECT_TRUE(row_near(px(badge.x, badge.y), ui::Color32::from_rgb(0x5E, 0xE3, 0x6F), 8)) << int(n);
+      }
+    }
 }
 
 }  // namespace
