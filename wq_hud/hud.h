@@ -17,7 +17,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/airlift_preview.h"
-#include "wq_hud/campaign/page_state.h"
+#include "wq_hud/campaign_page_record.h"
 #include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "wq_audio/music_file.h"
-#include "wq_hud/campaign/page_state.h"
+#include "wq_hud/campaign_page_record.h"
 
 namespace wq::app {
 

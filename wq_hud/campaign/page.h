@@ -9,7 +9,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/campaign/chapters.h"
-#include "wq_hud/campaign/page_state.h"
+#include "wq_hud/campaign_page_record.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
@@ -17,9 +17,6 @@ struct Hud;
 }
 
 namespace wq::hud::campaign {
-
-inline constexpr std::string_view LOG_PAGE = "wq_app::campaign::page";
-inline constexpr f64 CAMPAIGN_RELOAD_SECONDS = 0.75;
 
 // ---- the chapter row
 

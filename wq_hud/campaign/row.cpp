@@ -18,7 +18,7 @@ namespace {
 using ui::Color32;
 using ui::Pos2;
 
-constexpr Color32 rgb(u32 v) { return Color32::from_rgb(u8(v >> 16), u8(v >> 8), u8(v)); }
+constexpr Color32 row_rgb(u32 v) { return Color32::from_rgb(u8(v >> 16), u8(v >> 8), u8(v)); }
 
 constexpr std::array<u32, 7> ACCENTS = {0x1A2E26, 0x2C281A, 0x322C28, 0x1C2438, 0x16303C, 0x261E3A, 0x3A161C};
 
@@ -31,19 +31,19 @@ struct CardLook {
 
 CardLook card_look(RowLook look, bool hovered, bool pressed) {
   if (look == RowLook::Locked)
-    return {rgb(0x141822), rgb(0x3A445C), rgb(0x848EA6), rgb(0x848EA6), rgb(0x848EA6),
-            rgb(0x848EA6), rgb(0x141822), rgb(0x3A445C), 1.0f};
+    return {row_rgb(0x141822), row_rgb(0x3A445C), row_rgb(0x848EA6), row_rgb(0x848EA6), row_rgb(0x848EA6),
+            row_rgb(0x848EA6), row_rgb(0x141822), row_rgb(0x3A445C), 1.0f};
   const bool lit = hovered || pressed;
-  const Color32 fill = pressed ? rgb(0x2E3850) : hovered ? rgb(0x262F43) : rgb(0x1E2536);
+  const Color32 fill = pressed ? row_rgb(0x2E3850) : hovered ? row_rgb(0x262F43) : row_rgb(0x1E2536);
   const bool done = look == RowLook::Done;
   return {fill,
-          lit ? rgb(0xFFB347) : rgb(0x3A445C),
-          rgb(0xFFB347),
-          rgb(0xF2F4F8),
-          rgb(0xC4CCDE),
-          done ? rgb(0xF2F4F8) : rgb(0x12141C),
-          done ? rgb(0x543A16) : rgb(0xFFB347),
-          rgb(0xFFB347),
+          lit ? row_rgb(0xFFB347) : row_rgb(0x3A445C),
+          row_rgb(0xFFB347),
+          row_rgb(0xF2F4F8),
+          row_rgb(0xC4CCDE),
+          done ? row_rgb(0xF2F4F8) : row_rgb(0x12141C),
+          done ? row_rgb(0x543A16) : row_rgb(0xFFB347),
+          row_rgb(0xFFB347),
           lit ? 1.8f : 1.0f};
 }
 
@@ -57,7 +57,7 @@ RowLook row_look(const ChapterState& state) {
 }
 
 ui::Color32 chapter_accent(u8 number, bool locked) {
-  const Color32 c = rgb(ACCENTS[capped_number(number) - 1]);
+  const Color32 c = row_rgb(ACCENTS[capped_number(number) - 1]);
   if (!locked) return c;
   auto dim = [](u8 v) {
     const f32 x = std::round(static_cast<f32>(v) + (44.0f - static_cast<f32>(v)) * 0.72f);
@@ -69,10 +69,10 @@ ui::Color32 chapter_accent(u8 number, bool locked) {
 EmblemColours emblem_colours(u8 number, bool locked) {
   const Color32 accent = chapter_accent(number, locked);
   if (locked)
-    return {accent, Color32::from_rgba_unmultiplied(0x67, 0x52, 0x34, 200), rgb(0x615333), rgb(0x333E30),
-            rgb(0x3F4F36), rgb(0x384733), rgb(0x363B32), rgb(0x282928), rgb(0x252526), rgb(0x62625F)};
-  return {accent, Color32::from_rgba_unmultiplied(0xFF, 0xB3, 0x47, 200), rgb(0xEBB946), rgb(0x466E3C),
-          rgb(0x70A84E), rgb(0x568C46), rgb(0x4E6242), rgb(0x1C201E), rgb(0x141418), rgb(0xECECE2)};
+    return {accent, Color32::from_rgba_unmultiplied(0x67, 0x52, 0x34, 200), row_rgb(0x615333), row_rgb(0x333E30),
+            row_rgb(0x3F4F36), row_rgb(0x384733), row_rgb(0x363B32), row_rgb(0x282928), row_rgb(0x252526), row_rgb(0x62625F)};
+  return {accent, Color32::from_rgba_unmultiplied(0xFF, 0xB3, 0x47, 200), row_rgb(0xEBB946), row_rgb(0x466E3C),
+          row_rgb(0x70A84E), row_rgb(0x568C46), row_rgb(0x4E6242), row_rgb(0x1C201E), row_rgb(0x141418), row_rgb(0xECECE2)};
 }
 
 f32 hat_growth(u8 number) { return 1.0f + 0.07f * static_cast<f32>(capped_number(number) - 1); }
@@ -175,18 +175,18 @@ void paint_chapter_emblem(ui::Painter& painter, ui::Rect square, u8 number, RowL
   const Pos2 P{square.max.x - 0.26f * R, square.max.y - 0.26f * R};
   if (locked) {
     disc(P, 0.22f * R, Color32::from_rgba_unmultiplied(0, 0, 0, 190));
-    const Color32 grey = rgb(0xBEBEBE);
+    const Color32 grey = row_rgb(0xBEBEBE);
     const f32 w = std::max(0.045f * R, 1.2f);
     seg(add(P, -0.066f * R, -0.024f * R), add(P, -0.066f * R, -0.12f * R), w, grey);
     seg(add(P, 0.066f * R, -0.024f * R), add(P, 0.066f * R, -0.12f * R), w, grey);
     seg(add(P, -0.066f * R, -0.12f * R), add(P, 0.066f * R, -0.12f * R), w, grey);
     box(ui::Rect::from_center_size(add(P, 0, 0.042f * R), {0.216f * R, 0.156f * R}), 2, grey);
   } else if (look == RowLook::Done) {
-    disc(P, 0.22f * R, rgb(0x5EE36F));
+    disc(P, 0.22f * R, row_rgb(0x5EE36F));
     const f32 w = std::max(0.06f * R, 1.5f);
     const Pos2 knee = add(P, -0.03f * R, 0.09f * R);
-    seg(add(P, -0.12f * R, 0), knee, w, rgb(0x12141C));
-    seg(knee, add(P, 0.12f * R, -0.084f * R), w, rgb(0x12141C));
+    seg(add(P, -0.12f * R, 0), knee, w, row_rgb(0x12141C));
+    seg(knee, add(P, 0.12f * R, -0.084f * R), w, row_rgb(0x12141C));
   }
   painter.extend(std::move(shapes));
 }

@@ -1,7 +1,6 @@
-#include "wq_hud/campaign/page_state.h"
+#include "wq_hud/campaign_page_record.h"
 
 #include "wq_base/log.h"
-#include "wq_hud/campaign/page.h"
 
 namespace wq::hud::campaign {
 

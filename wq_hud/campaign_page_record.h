@@ -8,11 +8,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "wq_base/types.h"
 #include "wq_game/campaign/progress.h"
 
 namespace wq::hud::campaign {
+
+inline constexpr std::string_view LOG_PAGE = "wq_app::campaign::page";
+// The page reads its file again when it comes back after this long away.
+inline constexpr f64 CAMPAIGN_RELOAD_SECONDS = 0.75;
 
 // The player's own song as the options block shows it.
 enum class MusicSlotKind : u8 { None = 0, Own = 1, OwnWithLength = 2, Unreadable = 3 };
