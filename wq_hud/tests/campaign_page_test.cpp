@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/campaign/chapters.h"
 #include "wq_hud/campaign/page.h"
@@ -202,7 +204,9 @@ TEST(ChapterRow, AccentsHatAndColumns) {
 class CampaignPage : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / fmt::format("campaign_page_{}", ::testing::UnitTest::GetInstance()->random_seed());
+    // One folder per test and process: ctest runs the tests side by side.
+    dir_ = fs::temp_directory_path() /
+           fmt::format("campaign_page_{}_{}", ::testing::UnitTest::GetInstance()->current_test_info()->name(), ::getpid());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     hud_.menu_page = 4;
