@@ -17,6 +17,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/airlift_preview.h"
+#include "wq_hud/campaign_page_record.h"
 #include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -201,8 +202,10 @@ struct Hud {
   // ---- front end and screens
   // The menu flag: while set the frame draws the front end instead of the match HUD.
   bool front_end_shown = true;
-  u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 after a campaign scene
-  u16 multiplayer_page_state = 0;  // the Multiplayer page's two flags, reset by its door
+  u8 menu_page = 0;  // 0 home, 1 single player, 2 multiplayer, 3 settings, 4 campaign
+  u16 multiplayer_page_state = 0;
+  // The campaign page's cached progress, its file flag and its music slot.
+  campaign::CampaignPageState campaign_page_state;  // the Multiplayer page's two flags, reset by its door
   f64 cantons_toast_until = 0;     // the "Coming soon" bubble shows until then (interface seconds)
   bool farewell_mark = false;      // the farewell draws its growing mark
   std::vector<FeedMessage> feed;  // the message list, oldest first; at most 8 after a push

@@ -11,6 +11,7 @@
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
+#include "wq_hud/campaign/chapters.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
@@ -377,8 +378,6 @@ TEST_F(HudActions_, ThePathChooserOpensWhereTheRealmHasAPathToChoose) {
 
 TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
   const std::pair<hud::HudAction, std::string_view> cases[] = {
-      {ha::OpenChapter{"one"}, "OpenChapter"},
-      {ha::CampaignScene{2, ""}, "CampaignScene"},
       {ha::GoOnline{}, "GoOnline"},
       {ha::TapAt{10, 10}, "TapAt"},
   };
@@ -398,7 +397,7 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   };
   const Case cases[] = {
       {"quit", ha::Quit{}, true, ""},
-      {"unbuilt kind", ha::OpenChapter{"one"}, false, "the HUD action OpenChapter is not available yet"},
+      {"unbuilt kind", ha::GoOnline{}, false, "the HUD action GoOnline is not available yet"},
   };
   for (const Case& c : cases) {
     session().pending.clear();
@@ -414,6 +413,45 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
     }
     EXPECT_THAT(session().pending, ::testing::ElementsAre(sim::Intent{1, spawn_at(3)})) << c.name;
   }
+}
+
+TEST_F(HudActions_, AChapterWithTheEmptyListIsLockedAndTheRunGoesOn) {
+  w().ui_cues.clear();
+  EXPECT_FALSE(apply(ha::OpenChapter{"ch1"}));
+  EXPECT_NE(log_.text().find("campaign chapter ch1 is locked"), std::string::npos) << log_.text();
+  EXPECT_TRUE(w().ui_cues.empty());
+  EXPECT_TRUE(w().session) << "the match goes on";
+}
+
+TEST_F(HudActions_, AnOpenChapterEndsTheRunWithItsMissingMission) {
+  hud::campaign::use_chapter_list(std::vector<hud::campaign::Chapter>{{"The Hat", "ch1", 1}, {"Tribes", "ch2", 2}});
+  w().ui_cues.clear();
+  // The second chapter is locked; the first is open.
+  EXPECT_FALSE(apply(ha::OpenChapter{"ch2"}));
+  EXPECT_NE(log_.text().find("campaign chapter ch2 is locked"), std::string::npos);
+  hud::HudActions list{ha::OpenChapter{"ch1"}, ha::SetSpeed{4}};
+  const Result<bool> r = apply_hud_actions(w(), list);
+  hud::campaign::use_chapter_list(std::nullopt);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "no campaign mission \"ch1\"");
+  EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.kind = CUE_CONFIRM}));
+  EXPECT_NE(w().game_speed, 4.0f) << "the rest of the list is dropped";
+}
+
+TEST_F(HudActions_, TheCampaignScenesRequests) {
+  EXPECT_FALSE(apply(ha::CampaignScene{0, "ch3"}));
+  EXPECT_NE(log_.text().find("campaign chapter ch3 is locked or unknown"), std::string::npos) << log_.text();
+  EXPECT_TRUE(w().session);
+  const Result<bool> end = apply_hud_action(w(), ha::CampaignScene{3, ""});
+  ASSERT_FALSE(end);
+  EXPECT_EQ(end.error().message(), "the campaign's end scene is not available yet");
+  // The close leaves the match for the campaign page.
+  w().hud.cutscene = hud::Cutscene{};
+  EXPECT_FALSE(apply(ha::CampaignScene{2, ""}));
+  EXPECT_FALSE(w().hud.cutscene);
+  EXPECT_FALSE(w().session);
+  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_EQ(w().hud.menu_page, 4);
 }
 
 }  // namespace

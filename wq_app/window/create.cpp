@@ -6,6 +6,7 @@
 
 #include "wq_app/seams/online.h"
 #include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/window/campaign_seam.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
@@ -125,6 +126,7 @@ void start_state(WindowState& w, const Options& o) {
     const auto name = [](const std::optional<std::string>& n) { return n ? std::optional<std::string_view>(*n) : std::nullopt; };
     hud::select_match_panel_page(hud, name(o.lobby_section), name(o.lobby_popover));
   }
+  fill_campaign_seam(hud.campaign_page_state, platform::roaming_dir());
   hud.graphics = g.choices;
   hud.quality = g.quality;
   hud.board_allowed = board_fetch_allowed(o);

@@ -15,7 +15,10 @@
 #include "wq_app/window/touch_aim.h"
 #include "wq_app/window/world.h"
 #include "wq_app/window/world_input.h"
+#include "wq_audio/music_slot.h"
 #include "wq_base/log.h"
+#include "wq_hud/campaign/chapters.h"
+#include "wq_hud/campaign/run.h"
 #include "wq_render/camera.h"
 #include "wq_sim/picks.h"
 #include "wq_view/view.h"
@@ -37,6 +40,8 @@ static_assert(KIND_NAMES.size() == std::variant_size_v<hud::HudAction>);
 // The camera distance above which a look at a point also zooms in.
 constexpr f32 LOOK_AT_FAR = 400.0f;
 constexpr f32 LOOK_AT_ZOOM = 200.0f;
+// The music's fade when a campaign scene closes.
+constexpr f32 CAMPAIGN_SCENE_FADE = 0.7f;
 
 // Offline leave: the match closed and the front end shown.
 void leave_to_front_end(WindowState& w) {
@@ -74,6 +79,51 @@ void save_culture_pick(WindowState& w) {
   if (!w.last_setup || w.last_setup->culture == game::LOBBY_CULTURE_NONE || !path) return;
   if (auto saved = save_lobby_culture(*path, w.last_setup->culture); !saved)
     log::warn(LOG_WINDOW, "could not save the culture pick to {}: {}", path->string(), saved.error().chained());
+}
+
+// A chapter opened from the campaign page: checked again against the progress
+// file; this build holds no campaign missions, so a playable one ends the run.
+Result<void> open_chapter(WindowState& w, const std::string& chapter) {
+  hud::campaign::CampaignPageState& page = w.hud.campaign_page_state;
+  if (page.persist)
+    page.progress = hud::campaign::campaign_page_load(page);
+  else if (!page.progress)
+    page.progress = game::CampaignProgress{};
+  if (!hud::campaign::chapter_playable(page.progress->missions, chapter)) {
+    log::warn(LOG_WINDOW, "campaign chapter {} is locked", chapter);
+    return {};
+  }
+  w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
+  return fail(fmt::format("no campaign mission \"{}\"", chapter));
+}
+
+// The campaign scene's requests: a chapter (none is known), the scene's close
+// (back to the campaign page) and the end scene.
+Result<void> campaign_scene(WindowState& w, const ha::CampaignScene& a) {
+  switch (a.step) {
+    case 0:
+    case 1:
+      log::warn(LOG_WINDOW, "campaign chapter {} is locked or unknown", a.chapter);
+      return {};
+    case 2: {
+      const bool had_scene = w.hud.cutscene.has_value();
+      w.hud.cutscene.reset();
+      if (had_scene) {
+        if (w.hud.mission_run) hud::campaign::mark_finale_seen(*w.hud.mission_run);
+        audio::stop_music(w.audio.engine, CAMPAIGN_SCENE_FADE);
+      }
+      close_match(w);
+      cancel_fast_forward(w);
+      w.hud.front_end_shown = true;
+      w.frame.menu = true;
+      w.paused = false;
+      w.paused_by_window = false;
+      w.hud.menu_page = 4;
+      return {};
+    }
+    default:
+      return fail("the campaign's end scene is not available yet");
+  }
 }
 
 }  // namespace
@@ -146,6 +196,10 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
           w.last_setup = a.setup;
           WQ_CHECK(start_match(w, a.setup));
+        } else if constexpr (std::is_same_v<A, ha::OpenChapter>) {
+          WQ_CHECK(open_chapter(w, a.chapter));
+        } else if constexpr (std::is_same_v<A, ha::CampaignScene>) {
+          WQ_CHECK(campaign_scene(w, a));
         } else if constexpr (std::is_same_v<A, ha::Sound>) {
           w.ui_cues.push_back(
               QueuedCue{.pan = std::bit_cast<f32>(a.value), .kind = a.kind, .argument = a.argument, .origin = 0});

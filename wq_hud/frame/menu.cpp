@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/campaign/page.h"
 #include "wq_hud/frame/farewell.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
@@ -26,6 +27,11 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
       if (hud.menu_page == 1) single_page(page, hud, actions);
       else if (hud.menu_page == 2) multiplayer_page(page, hud);
       else settings_page(page, hud);
+      break;
+    }
+    case 4: {
+      ui::Ui page(ctx, layer, layer.id.with(u64{4}), screen);
+      campaign::campaign_page(page, hud, actions);
       break;
     }
     default: {
