@@ -9,6 +9,9 @@
 #include "wq_app/cli/parser.h"
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/window/loop.h"
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
 #include "wq_app/window/play_line.h"
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/frame_profile.h"
@@ -95,6 +98,43 @@ class WindowFixture : public ::testing::Test {
     e.key.keysym.scancode = code;
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     push(e);
+  }
+  // The camera over the tile, and the pointer on its centre (GUI points).
+  ui::Pos2 point_at(u32 tile) {
+    MatchSession& s = *w().session;
+    const sim::TileMap& map = *s.match.map;
+    w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
+    w().camera.distance = 40.0f;
+    w().camera_motion.zoom_target.reset();
+    steps(1);
+    const auto px = tile_to_screen(s.view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    if (!px) {
+      ADD_FAILURE() << "the tile is not on the screen";
+      return {};
+    }
+    const f32 ppp = w().gui->pixels_per_point();
+    const ui::Pos2 at{px->x / ppp, px->y / ppp};
+    EXPECT_EQ(tile_under_point(w(), at), tile);
+    push_pointer(SDL_MOUSEMOTION, at);
+    steps(1);
+    return at;
+  }
+  // A land tile in the middle of five by five tiles of free land.
+  u32 open_land() {
+    const sim::Match& m = w().session->match;
+    const sim::TileMap& map = *m.map;
+    for (u32 z = map.height / 3; z < map.height - 2; ++z)
+      for (u32 x = map.width / 3; x < map.width - 2; ++x) {
+        bool free = true;
+        for (u32 dz = 0; dz < 5 && free; ++dz)
+          for (u32 dx = 0; dx < 5 && free; ++dx) {
+            const u32 t = (z + dz - 2) * map.width + (x + dx - 2);
+            free = map.is_land(t) && m.tile_owner[t] == 0;
+          }
+        if (free) return z * map.width + x;
+      }
+    ADD_FAILURE() << "no open land";
+    return 0;
   }
   // A pointer event at a point in GUI points.
   void push_pointer(Uint32 type, ui::Pos2 at, u8 button = SDL_BUTTON_LEFT) {

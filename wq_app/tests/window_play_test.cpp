@@ -73,41 +73,6 @@ class WindowPlay : public WindowFixture {
     push_pointer(SDL_MOUSEBUTTONUP, at);
     steps(1);
   }
-  // The camera over the tile, and the pointer on its centre.
-  ui::Pos2 point_at(u32 tile) {
-    const sim::TileMap& map = *m().map;
-    w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
-    w().camera.distance = 40.0f;
-    w().camera_motion.zoom_target.reset();
-    steps(1);
-    const auto px = tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
-    if (!px) {
-      ADD_FAILURE() << "the tile is not on the screen";
-      return {};
-    }
-    const f32 ppp = w().gui->pixels_per_point();
-    const ui::Pos2 at{px->x / ppp, px->y / ppp};
-    EXPECT_EQ(tile_under_point(w(), at), tile);
-    push_pointer(SDL_MOUSEMOTION, at);
-    steps(1);
-    return at;
-  }
-  // A land tile in the middle of five by five tiles of free land.
-  u32 open_land() {
-    const sim::TileMap& map = *m().map;
-    for (u32 z = map.height / 3; z < map.height - 2; ++z)
-      for (u32 x = map.width / 3; x < map.width - 2; ++x) {
-        bool free = true;
-        for (u32 dz = 0; dz < 5 && free; ++dz)
-          for (u32 dx = 0; dx < 5 && free; ++dx) {
-            const u32 t = (z + dz - 2) * map.width + (x + dx - 2);
-            free = map.is_land(t) && m().tile_owner[t] == 0;
-          }
-        if (free) return z * map.width + x;
-      }
-    ADD_FAILURE() << "no open land";
-    return 0;
-  }
   // Clicks a start and runs the match past its spawn phase.
   u32 spawn() {
     const u32 start = open_land();
