@@ -1,8 +1,8 @@
 #include "wq_hud/realm_relation.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/modewords.h"
@@ -11,14 +11,11 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 
 namespace {
-
-constexpr ui::Color32 TAG_BLUE = ui::Color32::from_rgb(92, 196, 255);
-constexpr ui::Color32 RELATION_TAG_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 RELATION_TAG_DIM = ui::Color32::from_rgb(132, 142, 166);
 
 std::optional<u32> left_until(u32 now, u32 end) {
   if (now < end) return end - now;
@@ -77,14 +74,15 @@ RealmRelation realm_relation(const sim::Match& m, u16 a, u16 b) {
 }
 
 RelationTag relation_tag(const RealmRelation& r) {
-  if (r.same_team) return {"TEAMMATE", TAG_BLUE};
-  if (r.alliance_left) return {fmt::format("ALLY \u00b7 {} LEFT", relation_clock(*r.alliance_left)), TAG_BLUE};
-  if (r.at_war) return {"AT WAR", RELATION_TAG_RED};
+  if (r.same_team) return {"TEAMMATE", ui::SKY_BLUE};
+  if (r.alliance_left) return {fmt::format("ALLY \u00b7 {} LEFT", relation_clock(*r.alliance_left)), ui::SKY_BLUE};
+  if (r.at_war) return {"AT WAR", ui::ALERT_RED};
   if (r.their_request_left)
-    return {fmt::format("ASKS TO ALLY \u00b7 {}", relation_clock(*r.their_request_left)), TAG_BLUE};
-  if (r.my_request_left) return {fmt::format("ASKED \u00b7 WAITING {}", relation_clock(*r.my_request_left)), TAG_BLUE};
-  if (r.they_are_tribe) return {"TRIBE", RELATION_TAG_DIM};
-  return {"NEUTRAL", RELATION_TAG_DIM};
+    return {fmt::format("ASKS TO ALLY \u00b7 {}", relation_clock(*r.their_request_left)), ui::SKY_BLUE};
+  if (r.my_request_left)
+    return {fmt::format("ASKED \u00b7 WAITING {}", relation_clock(*r.my_request_left)), ui::SKY_BLUE};
+  if (r.they_are_tribe) return {"TRIBE", ui::DIM_TEXT};
+  return {"NEUTRAL", ui::DIM_TEXT};
 }
 
 }  // namespace wq::hud

@@ -22,15 +22,12 @@ namespace wq::hud::campaign {
 
 namespace {
 
-constexpr ui::Color32 TEXT_LIGHT = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 PAGE_TEXT_PALE = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 PAGE_TITLE_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 TEXT_WARN = ui::Color32::from_rgb(255, 92, 92);
-
 void text_line(ui::Ui& ui, std::string text, ui::FontId font, ui::Color32 colour) {
   ui::Label(ui::LayoutJob::simple(std::move(text), font, colour, ui.available_width())).ui(ui);
 }
-void body_text(ui::Ui& ui, std::string text, f32 s) { text_line(ui, std::move(text), ui::body_font(13 * s), PAGE_TEXT_PALE); }
+void body_text(ui::Ui& ui, std::string text, f32 s) {
+  text_line(ui, std::move(text), ui::body_font(13 * s), ui::SOFT_OUTLINE);
+}
 void space(ui::Ui& ui, f32 points) { ui.add_space(space_q(points)); }
 
 // The framed panel of the page's blocks.
@@ -61,9 +58,9 @@ game::CampaignProgress& cached(CampaignPageState& state) {
 }  // namespace
 
 void campaign_page_header(ui::Ui& ui, f32 s) {
-  text_line(ui, std::string(campaign_text("campaign.name")), ui::display_font(20 * s), TEXT_LIGHT);
+  text_line(ui, std::string(campaign_text("campaign.name")), ui::display_font(20 * s), ui::LIGHT_TEXT);
   space(ui, 2 * s);
-  text_line(ui, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), PAGE_TEXT_PALE);
+  text_line(ui, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), ui::SOFT_OUTLINE);
   space(ui, 4 * s);
   body_text(ui, std::string(campaign_text("campaign.note")), s);
 }
@@ -83,8 +80,8 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   ui::dim_caption(ui, campaign_text("campaign.options"), touch, s);
   space(ui, 4 * s);
   bool skip = skip_tutorials;
-  const ui::Response toggle = ui::labelled_switch(ui, skip, campaign_text("campaign.skip"), 14 * s, TEXT_LIGHT,
-                                                  ui::SwitchState::Active);
+  const ui::Response toggle =
+      ui::labelled_switch(ui, skip, campaign_text("campaign.skip"), 14 * s, ui::LIGHT_TEXT, ui::SwitchState::Active);
   body_text(ui, std::string(campaign_text("campaign.skip_said")), s);
   if (toggle.changed()) {
     cached(state).skip_tutorials = skip;
@@ -92,7 +89,7 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   }
 
   space(ui, 10 * s);
-  text_line(ui, std::string(campaign_text("campaign.speed")), ui::body_font(13 * s), PAGE_TEXT_PALE);
+  text_line(ui, std::string(campaign_text("campaign.speed")), ui::body_font(13 * s), ui::SOFT_OUTLINE);
   constexpr std::array<game::StorySpeed, 3> SPEEDS = {game::StorySpeed::Slow, game::StorySpeed::Normal,
                                                       game::StorySpeed::Fast};
   ui.horizontal([&](ui::Ui& row) {
@@ -117,13 +114,13 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   state.music_checked = true;
   state.music_check_time = now;
 
-  text_line(ui, std::string(campaign_text("campaign.music")), ui::body_font(15 * s), TEXT_LIGHT);
+  text_line(ui, std::string(campaign_text("campaign.music")), ui::body_font(15 * s), ui::LIGHT_TEXT);
   space(ui, 2 * s);
-  text_line(ui, music_status_line(state.music), ui::body_font(14 * s), PAGE_TEXT_PALE);
+  text_line(ui, music_status_line(state.music), ui::body_font(14 * s), ui::SOFT_OUTLINE);
   if (state.music.kind == MusicSlotKind::Unreadable) {
     space(ui, 2 * s);
     text_line(ui, fmt::format("{} could not be read; playing the game's own song.", state.music.name),
-              ui::body_font(13 * s), TEXT_WARN);
+              ui::body_font(13 * s), ui::ALERT_RED);
   }
   space(ui, 4 * s);
   if (!state.music_folder)
@@ -203,7 +200,8 @@ void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   ui.add_space(22);
   // The heading over the column's left edge.
   ui::Ui head = ui.child_ui(ui::Rect{{left, cursor_y_of(ui)}, ui.max_rect().max}, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(campaign_text("campaign.page")), ui::display_font(34), PAGE_TITLE_AMBER))
+  ui::Label(
+      ui::LayoutJob::simple_singleline(std::string(campaign_text("campaign.page")), ui::display_font(34), ui::AMBER))
       .ui(head);
   ui.advance_cursor_after_rect(head.min_rect());
   ui.add_space(12);
@@ -238,9 +236,9 @@ void phone_campaign_panel(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
       });
       return;
     }
-    text_line(inner, std::string(campaign_text("campaign.title")), ui::display_font(19 * s), PAGE_TITLE_AMBER);
+    text_line(inner, std::string(campaign_text("campaign.title")), ui::display_font(19 * s), ui::AMBER);
     space(inner, 2 * s);
-    text_line(inner, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), PAGE_TEXT_PALE);
+    text_line(inner, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), ui::SOFT_OUTLINE);
     space(inner, 3 * s);
     body_text(inner, std::string(campaign_text("campaign.note")), s);
     space(inner, 8 * s);

@@ -44,12 +44,6 @@ namespace {
 
 using sim::UnitKind;
 
-constexpr ui::Color32 CARD_WHITE = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 CARD_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 BUILDING_CARD_BLUE = ui::Color32::from_rgb(92, 196, 255);
-constexpr ui::Color32 CARD_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 CARD_NOTE = ui::Color32::from_rgb(196, 204, 222);
-
 constexpr std::string_view CAMP_HOVER =
     "Raised free by a Greek landing. It stays as a defence post if you still hold this tile when the time runs out, "
     "and is struck otherwise.";
@@ -113,10 +107,11 @@ void silo_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) 
   if (doomsday) {
     const f64 price = sim::nuke_price(m, u.owner, sim::NukeKind::Atom);
     const std::string compact = game::format_compact_number(price);
-    ui::Color32 colour = CARD_WHITE;
+    ui::Color32 colour = ui::LIGHT_TEXT;
     if (price < sim::nuke_price(m, 0, sim::NukeKind::Atom)) {
       const sim::CultureCard* card = sim::culture_card(sim::realm_culture(m, u.owner));
-      const ui::Color32 c = card != nullptr ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : CARD_AMBER;
+      const ui::Color32 c =
+          card != nullptr ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : ui::AMBER;
       colour = ui::lerp_colour(c, ui::Color32::from_rgb(255, 255, 255), 0.32f);
     }
     out.rows.push_back({.value = compact,
@@ -128,13 +123,14 @@ void silo_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) 
                         .icon = kind_icon(u.kind)});
   }
   if (!doomsday || stored > 0) {
-    out.rows.push_back({.value = fmt::format("{}", stored),
-                        .hover = fmt::format("Warheads stored here, {} of {}: spent on atom bombs, hydrogen bombs and MIRVs.",
-                                             stored, cap),
-                        .secondary = fmt::format("/{}", cap),
-                        .label = "WARHEADS",
-                        .colour = stored == 0 ? CARD_RED : CARD_WHITE,
-                        .icon = doomsday ? ui::NO_ICON : kind_icon(u.kind)});
+    out.rows.push_back(
+        {.value = fmt::format("{}", stored),
+         .hover =
+             fmt::format("Warheads stored here, {} of {}: spent on atom bombs, hydrogen bombs and MIRVs.", stored, cap),
+         .secondary = fmt::format("/{}", cap),
+         .label = "WARHEADS",
+         .colour = stored == 0 ? ui::ALERT_RED : ui::LIGHT_TEXT,
+         .icon = doomsday ? ui::NO_ICON : kind_icon(u.kind)});
   }
   const u32 launchers = nonzero_or_one(level);
   out.rows.push_back({.value = fmt::format("{}", ready_shots(u, m.tick, 0)),
@@ -157,7 +153,7 @@ void sam_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
                       .hover = shots_status_text(u, m.tick, extra),
                       .secondary = fmt::format("/{}", launchers),
                       .label = "SHOTS",
-                      .colour = ready == 0 ? CARD_RED : CARD_WHITE,
+                      .colour = ready == 0 ? ui::ALERT_RED : ui::LIGHT_TEXT,
                       .icon = kind_icon(u.kind)});
   out.rows.push_back({.value = fmt::format("{:.0f}", std::floor(sim::sam_reach(m, u))),
                       .hover = "Tiles this SAM reaches to shoot down bombs and planes. A bomb whose blast would reach "
@@ -200,7 +196,7 @@ void lab_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
   const u8 current = u.owner < m.realm_rules.size() ? m.realm_rules[u.owner].current : sim::NO_BYTE;
   if (current == sim::NO_BYTE) {
     out.footnote = "Labs idle";
-    out.footnote_colour = CARD_RED;
+    out.footnote_colour = ui::ALERT_RED;
     return;
   }
   const auto tech = static_cast<sim::TechId>(current);
@@ -275,14 +271,14 @@ BuildingCardModel building_card_model(const sim::Match& m, u32 slot) {
     const std::string secs = float_seconds(s->ready_at > m.tick ? s->ready_at - m.tick : 0);
     out.chips.push_back({s->pending == 1 ? fmt::format("BUILDING {}s", secs)
                                          : fmt::format("BUILDING {}s \u00b7 {} queued", secs, s->pending),
-                         BUILDING_CARD_BLUE, std::nullopt});
+                         ui::SKY_BLUE, std::nullopt});
   }
   const std::optional<sim::BeachheadCamp> camp = sim::trial_camp_of(m, slot);
   if (camp)
-    out.chips.push_back(
-        {fmt::format("CAMP {}s", (camp->ends > m.tick ? camp->ends - m.tick : 0) / 10), CARD_AMBER, std::string(CAMP_HOVER)});
+    out.chips.push_back({fmt::format("CAMP {}s", (camp->ends > m.tick ? camp->ends - m.tick : 0) / 10), ui::AMBER,
+                         std::string(CAMP_HOVER)});
   const bool hub = sim::is_supply_hub(m, u);
-  if (hub) out.chips.push_back({"SUPPLY HUB", CARD_AMBER, std::string(HUB_HOVER)});
+  if (hub) out.chips.push_back({"SUPPLY HUB", ui::AMBER, std::string(HUB_HOVER)});
 
   out.title = camp ? "Beachhead Camp" : hub ? "Supply Hub" : std::string(sim::unit_kind_name_for(m, u.owner, u.kind));
   out.tag_line = structure_blurb(u.kind, m, u.owner);
@@ -334,7 +330,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
   if (!model.rows.empty()) ui::child_ui_scope(ui, model.rows);
 
   if (u.kind == UnitKind::SamLauncher) {
-    const ui::Response r = ui::Label(ui::LayoutJob::simple(std::string(SAM_NOTE), ui::body_font(13), CARD_NOTE,
+    const ui::Response r = ui::Label(ui::LayoutJob::simple(std::string(SAM_NOTE), ui::body_font(13), ui::SOFT_OUTLINE,
                                                            ui.available_width()))
                                .ui(ui);
     ui::hover_text_owned(r, fmt::format("A SAM shoots at a bomb only within {} tiles of where it was launched or where "

@@ -19,13 +19,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 CARD_LIGHT = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 CARD_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 CARD_BORDER = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 GOLDEN = ui::Color32::from_rgb(255, 205, 82);
-constexpr ui::Color32 TOAST_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 HEADLINE = ui::Color32::from_rgb(255, 179, 71);
 constexpr f32 GAUGE_RADIUS = 6;
 // The eight outline offsets of a gauge's texts, in their drawing order.
 constexpr std::array<std::pair<f32, f32>, 8> OUTLINE{
@@ -50,11 +43,11 @@ ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Colo
     const f32 x = bar.min.x + i * width / 10;
     p.line_segment({x, bar.min.y + 1}, {x, bar.max.y - 1}, {1.0f, ui::Color32::from_rgba_premultiplied(7, 9, 14, 170)});
   }
-  p.rect_stroke_inside(bar, round, {1.0f, CARD_BORDER});
+  p.rect_stroke_inside(bar, round, {1.0f, ui::RIM});
   const f32 cy = bar.center().y;
   if (marker) {
     const ui::Pos2 at{info_card_marker_x(bar, f), cy};
-    p.circle_filled(at, 6, GOLDEN);
+    p.circle_filled(at, 6, ui::GOLD);
     p.circle_stroke(at, 6, {1.0f, ui::Color32::from_rgb(18, 20, 28)});
   }
   const ui::FontId left_font = ui::body_font(height > 30 ? 15 : 12);
@@ -64,8 +57,8 @@ ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Colo
     p.text({bar.min.x + 8 + dx, cy + 1 + dy}, ui::Align2::left_center(), std::string(left), left_font, shade);
     p.text({bar.max.x - 8 + dx, cy + dy}, ui::Align2::right_center(), std::string(right), right_font, shade);
   }
-  p.text({bar.min.x + 8, cy + 1}, ui::Align2::left_center(), std::string(left), left_font, CARD_BRIGHT);
-  p.text({bar.max.x - 8, cy}, ui::Align2::right_center(), std::string(right), right_font, CARD_BRIGHT);
+  p.text({bar.min.x + 8, cy + 1}, ui::Align2::left_center(), std::string(left), left_font, ui::LIGHT_TEXT);
+  p.text({bar.max.x - 8, cy}, ui::Align2::right_center(), std::string(right), right_font, ui::LIGHT_TEXT);
   return response;
 }
 
@@ -82,19 +75,20 @@ ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::stri
                       f32 scale) {
   const f32 s = touch ? scale : 1.0f;
   ui::Painter p = ctx.layer_painter(ui::LayerId{ui::Order::Tooltip, layer});
-  auto galley = p.layout(std::string(text), ui::body_font(touch ? 13 * scale : 12), light ? CARD_LIGHT : TOAST_RED,
-                         std::numeric_limits<f32>::infinity());
+  auto galley = p.layout(std::string(text), ui::body_font(touch ? 13 * scale : 12),
+                         light ? ui::SOFT_OUTLINE : ui::ALERT_RED, std::numeric_limits<f32>::infinity());
   const ui::Vec2 margin{12 * s, 8 * s};
   const ui::Rect bubble = status_label_rect(anchor, galley->size() + margin * 2, ctx.screen_rect(), s);
   const ui::CornerRadius round = ui::CornerRadius::same(std::clamp(std::round(10 * s), 0.0f, 255.0f));
   p.rect_filled(bubble, round, ui::Color32::from_rgb(16, 20, 32));
-  p.rect_stroke_inside(bubble, round, {1.0f, CARD_BORDER});
-  p.galley(bubble.min + margin, galley, light ? CARD_LIGHT : TOAST_RED);
+  p.rect_stroke_inside(bubble, round, {1.0f, ui::RIM});
+  p.galley(bubble.min + margin, galley, light ? ui::SOFT_OUTLINE : ui::ALERT_RED);
   return bubble;
 }
 
 ui::Response headline_label(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
-  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(touch ? 24 * scale : 34), HEADLINE))
+  return ui::Label(
+             ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(touch ? 24 * scale : 34), ui::AMBER))
       .ui(ui);
 }
 
@@ -106,8 +100,8 @@ ui::Response icon_note_row(ui::Ui& ui, std::string_view text) {
         row.set_style(std::make_shared<const ui::Style>(std::move(style)));
         const f32 h = ui::body_font(13).size;
         const auto [square, resp] = row.allocate_exact_size({h, h}, ui::Sense::hover());
-        ui::draw_icon(row.painter(), square.translate({0, 0.12f * h}), static_cast<ui::IconKind>(35), GOLDEN);
-        ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), CARD_LIGHT)).ui(row);
+        ui::draw_icon(row.painter(), square.translate({0, 0.12f * h}), static_cast<ui::IconKind>(35), ui::GOLD);
+        ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(row);
       })
       .response;
 }
@@ -118,10 +112,10 @@ void paint_stepper_face(ui::Painter& painter, ui::Rect rect, bool minus, bool en
                                      : ui::Color32::from_rgb(30, 37, 54);
   const ui::CornerRadius round = ui::CornerRadius::same(6);
   painter.rect_filled(rect, round, fill);
-  painter.rect_stroke_inside(rect, round, {1.0f, hovered ? CARD_LIGHT : CARD_BORDER});
+  painter.rect_stroke_inside(rect, round, {1.0f, hovered ? ui::SOFT_OUTLINE : ui::RIM});
   const f32 a = std::round(0.2f * rect.height());
   const ui::Pos2 c = rect.center();
-  const ui::Stroke glyph{1.5f, enabled ? CARD_BRIGHT : CARD_DIM};
+  const ui::Stroke glyph{1.5f, enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT};
   painter.line_segment({c.x - a, c.y}, {c.x + a, c.y}, glyph);
   if (!minus) painter.line_segment({c.x, c.y - a}, {c.x, c.y + a}, glyph);
 }
@@ -145,11 +139,12 @@ void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
   const f32 bottom = row_has_height ? used.max.y : room.max.y;
   const ui::Rect box{{room.min.x + gap, top}, {room.max.x - gap, bottom}};
   if (box.width() < 24) return;
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(touch ? 13 * scale : 12), CARD_LIGHT, box.width());
+  ui::LayoutJob job =
+      ui::LayoutJob::simple(std::string(text), ui::body_font(touch ? 13 * scale : 12), ui::SOFT_OUTLINE, box.width());
   job.wrap.max_rows = 2;
   auto galley = ui.ctx().layout(std::move(job));
   const ui::Pos2 at{box.center().x - galley->size().x / 2, box.center().y - galley->size().y / 2};
-  ui.painter().galley(at, galley, CARD_LIGHT);
+  ui.painter().galley(at, galley, ui::SOFT_OUTLINE);
 }
 
 }  // namespace wq::hud

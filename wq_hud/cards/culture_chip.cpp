@@ -15,6 +15,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 
@@ -22,11 +23,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 CHIP_GREEN = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 CULTURE_LINE_LIGHT = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 CULTURE_CHIP_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 CHIP_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 CHIP_GOLD = ui::Color32::from_rgb(255, 205, 82);
 constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
 constexpr std::string_view POWER_NAMES[] = {"Dates and Milk",   "Winged Hussars",  "R\u00e9duit",
                                             "Trojan Horse",     "Freedom Delivery", "Military Parade"};
@@ -49,7 +45,7 @@ std::string_view power_name(const sim::CultureCard& card) {
 }
 
 ui::Color32 culture_colour(const sim::CultureCard* card) {
-  if (!card) return CHIP_AMBER;
+  if (!card) return ui::AMBER;
   return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
 }
 
@@ -72,26 +68,26 @@ std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
         fmt::format("{}'s Supreme Leader is dead. It mourns: no new attacks, defence x{}, no growth. His Sister takes "
                     "over in {}.",
                     name, 0.75, t),
-        CULTURE_LINE_LIGHT};
+        ui::SOFT_OUTLINE};
   }
   if (sister_leads(*e) && sim::leader_unit_of(m, realm))
-    return LeaderStateTag{"LED BY THE SISTER", "SISTER", "SISTER",
-                          fmt::format("{0}'s Supreme Leader is dead and his Sister leads it. If she dies, {0} falls.", name),
-                          CHIP_GOLD};
+    return LeaderStateTag{
+        "LED BY THE SISTER", "SISTER", "SISTER",
+        fmt::format("{0}'s Supreme Leader is dead and his Sister leads it. If she dies, {0} falls.", name), ui::GOLD};
   return std::nullopt;
 }
 
 std::optional<LeaderLine> leader_line(const sim::Match& m, u16 realm) {
   const sim::LeaderRecord* e = sim::leader_entry_of(m, realm);
   if (!e) return std::nullopt;
-  if (line_has_ended(*e)) return LeaderLine{"LINE ENDED", "The Sister died: the realm collapsed.", CULTURE_CHIP_RED};
+  if (line_has_ended(*e)) return LeaderLine{"LINE ENDED", "The Sister died: the realm collapsed.", ui::ALERT_RED};
   if (sim::leader_protected(m, realm)) {
     const std::optional<LeaderStateTag> tag = leader_state_tag(m, realm);
-    if (tag) return LeaderLine{tag->long_label, tag->hover, CULTURE_CHIP_RED};
+    if (tag) return LeaderLine{tag->long_label, tag->hover, ui::ALERT_RED};
   }
   if (!sim::leader_bunker_of(m, realm))
-    return LeaderLine{"Bunker lost", "The Bunker has fallen, and it is never rebuilt.", CULTURE_CHIP_RED};
-  if (sister_leads(*e)) return LeaderLine{"Led by the Sister", "If she dies, the realm falls.", CHIP_AMBER};
+    return LeaderLine{"Bunker lost", "The Bunker has fallen, and it is never rebuilt.", ui::ALERT_RED};
+  if (sister_leads(*e)) return LeaderLine{"Led by the Sister", "If she dies, the realm falls.", ui::AMBER};
   return std::nullopt;
 }
 
@@ -101,13 +97,15 @@ std::optional<PowerLine> culture_power_line(const sim::Match& m, u16 realm) {
   const std::string name(power_name(*state->card));
   const ui::Color32 chip = ui::lerp_colour(culture_colour(state->card), CHIP_WHITE, 0.32f);
   switch (state->phase) {
-    case ItemPhase::Ready: return PowerLine{fmt::format("{} ready", name), CHIP_GREEN, name};
+    case ItemPhase::Ready:
+      return PowerLine{fmt::format("{} ready", name), ui::OK_GREEN, name};
     case ItemPhase::Running:
       return PowerLine{fmt::format("{} {}", name, chip_clock(state->seconds_left)), chip, name};
     case ItemPhase::NoCharge:
       return PowerLine{fmt::format("{} next {}", name, state->recharge ? chip_clock(state->recharge->seconds) : ""),
-                       CULTURE_LINE_LIGHT, name};
-    case ItemPhase::WaitForLand: return PowerLine{name, CULTURE_LINE_LIGHT, name};
+                       ui::SOFT_OUTLINE, name};
+    case ItemPhase::WaitForLand:
+      return PowerLine{name, ui::SOFT_OUTLINE, name};
   }
   return std::nullopt;
 }
@@ -155,7 +153,7 @@ std::optional<std::string> culture_chip_row(ui::Ui& ui, const sim::Match& m, u16
       if (r.clicked()) page = power->page;
     }
     if (gotthard_lost(m, realm))
-      ui::Label(ui::LayoutJob::simple_singleline("Gotthard lost", ui::body_font(12), CULTURE_CHIP_RED)).ui(row);
+      ui::Label(ui::LayoutJob::simple_singleline("Gotthard lost", ui::body_font(12), ui::ALERT_RED)).ui(row);
     if (const std::optional<LeaderLine> line = leader_line(m, realm)) {
       const ui::Response r =
           ui::Label(ui::LayoutJob::simple_singleline(line->label, ui::body_font(12), line->colour)).ui(row);

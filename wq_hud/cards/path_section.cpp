@@ -34,9 +34,6 @@ namespace {
 using sim::PickKind;
 using sim::UnitKind;
 
-constexpr ui::Color32 PATH_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 PATH_LIGHT = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 PATH_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr u32 CRACK_MEND_TICKS = 1800;
 constexpr u8 AIM_AIRLIFT = 9;
 constexpr u32 AIRLIFT_REACH = 200;
@@ -122,17 +119,17 @@ std::string captured_path_text(PickKind pick, u32 ticks) {
 
 std::optional<StatusLine> path_status_text(const PathState& st) {
   if (!st.research_met) return std::nullopt;
-  if (st.fuse) return StatusLine{fuse_text(*st.fuse), PATH_RED};
-  if (st.camp_on_trial) return StatusLine{"A camp on trial takes no path", PATH_DIM};
+  if (st.fuse) return StatusLine{fuse_text(*st.fuse), ui::ALERT_RED};
+  if (st.camp_on_trial) return StatusLine{"A camp on trial takes no path", ui::DIM_TEXT};
   if (!st.entry) {
     const std::string_view word = building_word(st.kind);
     return StatusLine{st.under_construction ? fmt::format("Choose now \u00b7 fitted once the {} is up", word)
                                             : fmt::format("No path yet \u00b7 a plain {}", word),
-                      PATH_DIM};
+                      ui::DIM_TEXT};
   }
   if (st.ticks_to_live > 0 && st.entry->captured) return std::nullopt;
-  if (st.ticks_to_live > 0) return StatusLine{fitting_text(st.entry->pick, st.ticks_to_live), PATH_LIGHT};
-  return StatusLine{path_live_text(st.entry->pick, st.mark_ii), PATH_LIGHT};
+  if (st.ticks_to_live > 0) return StatusLine{fitting_text(st.entry->pick, st.ticks_to_live), ui::SOFT_OUTLINE};
+  return StatusLine{path_live_text(st.entry->pick, st.mark_ii), ui::SOFT_OUTLINE};
 }
 
 PathState path_state_of(const sim::Match& m, u32 slot) {
@@ -175,7 +172,7 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
   if (own) {
     if (hud.path_confirm && hud.path_confirm->unit != slot) hud.path_confirm.reset();
     if (st.entry && st.entry->captured && st.ticks_to_live > 0)
-      ui::ladder_label(ui, captured_path_text(st.entry->pick, st.ticks_to_live), PATH_DIM);
+      ui::ladder_label(ui, captured_path_text(st.entry->pick, st.ticks_to_live), ui::DIM_TEXT);
     const u8 fixed = sim::realm_pick_choice(m, u.owner, k);
     if (fixed == sim::NO_BYTE) {
       const ui::Response b = ui::lit_button(ui, {.label = "Choose a path for this building",
@@ -204,10 +201,12 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
     return;
   }
 
-  if (st.fuse) ui::ladder_label(ui, fuse_text(*st.fuse), PATH_RED);
+  if (st.fuse) ui::ladder_label(ui, fuse_text(*st.fuse), ui::ALERT_RED);
   if (st.entry) {
     const bool live = st.ticks_to_live == 0;
-    const ui::Color32 colour = !live ? PATH_DIM : st.entry->pick == PickKind::Scorched ? PATH_RED : PATH_LIGHT;
+    const ui::Color32 colour = !live                                  ? ui::DIM_TEXT
+                               : st.entry->pick == PickKind::Scorched ? ui::ALERT_RED
+                                                                      : ui::SOFT_OUTLINE;
     const f32 height = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop()).interact_height;
     const ui::Rect row{ui.available_rect_before_wrap().min,
                        {ui.available_rect_before_wrap().max.x, ui.available_rect_before_wrap().min.y + height}};
@@ -253,23 +252,24 @@ void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathSt
   const sim::Unit& u = m.units[slot];
   // The effect lines of the path and the watched projects' list come with the path panels.
   if (const std::optional<u32> mend = cracked_until(m, u.tile))
-    ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), PATH_RED);
+    ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), ui::ALERT_RED);
   if (!st.entry) return;
   if (u.kind == UnitKind::Airport && st.entry->pick == PickKind::Airlift && st.ticks_to_live == 0) {
     if (drop_in_the_air(m, u.owner)) {
-      ui::ladder_label(ui, "drop in the air", PATH_LIGHT);
+      ui::ladder_label(ui, "drop in the air", ui::SOFT_OUTLINE);
     } else if (const std::optional<u32> at = next_drop_tick(m, u.tile, u.owner)) {
-      ui::ladder_label(ui, next_drop_text(*at - m.tick), PATH_LIGHT);
+      ui::ladder_label(ui, next_drop_text(*at - m.tick), ui::SOFT_OUTLINE);
     }
   } else if (u.kind == UnitKind::City && st.entry->pick == PickKind::Garrison) {
-    ui::ladder_label(ui,
-                     fmt::format("Garrison levels counting {} of {}",
-                                 std::min(sim::count_running_picks(m, u.owner, PickKind::Garrison), sim::CITY_PATH_LEVEL_CAP),
-                                 sim::CITY_PATH_LEVEL_CAP),
-                     PATH_LIGHT);
+    ui::ladder_label(
+        ui,
+        fmt::format("Garrison levels counting {} of {}",
+                    std::min(sim::count_running_picks(m, u.owner, PickKind::Garrison), sim::CITY_PATH_LEVEL_CAP),
+                    sim::CITY_PATH_LEVEL_CAP),
+        ui::SOFT_OUTLINE);
   } else if (u.kind == UnitKind::City && st.entry->pick == PickKind::Exchange) {
     const u32 count = sim::count_running_picks(m, u.owner, PickKind::Exchange);
-    ui::ladder_label(ui, exchange_text(std::min(count, sim::CITY_PATH_LEVEL_CAP), count), PATH_LIGHT);
+    ui::ladder_label(ui, exchange_text(std::min(count, sim::CITY_PATH_LEVEL_CAP), count), ui::SOFT_OUTLINE);
   }
 }
 

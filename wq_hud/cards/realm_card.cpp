@@ -39,15 +39,8 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 RC_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 RC_GREEN = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 RC_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 RC_BLUE = ui::Color32::from_rgb(92, 196, 255);
-constexpr ui::Color32 RC_ORANGE = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 RC_WHITE = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 RC_GOLD = ui::Color32::from_rgb(255, 205, 82);
 constexpr ui::Color32 RC_LIME = ui::Color32::from_rgb(190, 255, 90);
-constexpr ui::Color32 LEVEL_COLOURS[] = {RC_DIM, RC_LIME, RC_RED, RC_RED};
+constexpr ui::Color32 LEVEL_COLOURS[] = {ui::DIM_TEXT, RC_LIME, ui::ALERT_RED, ui::ALERT_RED};
 constexpr std::string_view LEVEL_WORDS[] = {"LOW", "MEDIUM", "HIGH", "WAR"};
 constexpr std::string_view SEP = " \u00b7 ";
 // The lure bits of an intent record.
@@ -140,26 +133,26 @@ std::vector<CardRow> realm_card_status_chips(const sim::Match& m, u16 realm, boo
   const bool is_immune = immune && immune_end > m.tick;
   if (living && !r.in_team && !shielded && !is_jammed && !is_immune) return {};
   std::vector<CardRow> chips;
-  if (!living) chips.push_back({std::string(realm_kind_word(m, realm)), RC_DIM});
+  if (!living) chips.push_back({std::string(realm_kind_word(m, realm)), ui::DIM_TEXT});
   if (r.in_team) chips.push_back({game::team_name(m, r.team), game::team_name_colour(m, r.team)});
-  if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", RC_RED});
-  if (shielded) chips.push_back({fmt::format("ASAT {}", clock_of_ticks(shield_end - m.tick)), RC_RED});
+  if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", ui::ALERT_RED});
+  if (shielded) chips.push_back({fmt::format("ASAT {}", clock_of_ticks(shield_end - m.tick)), ui::ALERT_RED});
   if (is_jammed)
-    chips.push_back({fmt::format("JAMMED {}", clock_of_ticks(jam_end - m.tick)), RC_RED});
+    chips.push_back({fmt::format("JAMMED {}", clock_of_ticks(jam_end - m.tick)), ui::ALERT_RED});
   else if (is_immune)
-    chips.push_back({fmt::format("MARTIAL LAW {}", clock_of_ticks(immune_end - m.tick)), RC_ORANGE});
+    chips.push_back({fmt::format("MARTIAL LAW {}", clock_of_ticks(immune_end - m.tick)), ui::AMBER});
   return chips;
 }
 
 CardRow realm_card_mood_heading(f64 o) {
   std::string_view word = "WARY";
-  ui::Color32 colour = RC_DIM;
+  ui::Color32 colour = ui::DIM_TEXT;
   if (o < -30) {
     word = "HOSTILE";
-    colour = RC_RED;
+    colour = ui::ALERT_RED;
   } else if (o > 20) {
     word = "FRIENDLY";
-    colour = RC_GREEN;
+    colour = ui::OK_GREEN;
   }
   const f64 shown = std::round(o);
   return {fmt::format("{} {}{:.0f}", word, shown < 0 ? "-" : "+", std::abs(shown)), colour, std::string(MOOD_HOVER)};
@@ -180,7 +173,8 @@ std::string war_lure_text(u32 lures) {
 
 std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
   if (t.grace_ticks > 0)
-    return {{"THREAT: NONE", RC_DIM}, {fmt::format("start grace {}", clock_of_ticks(t.grace_ticks)), RC_DIM}};
+    return {{"THREAT: NONE", ui::DIM_TEXT},
+            {fmt::format("start grace {}", clock_of_ticks(t.grace_ticks)), ui::DIM_TEXT}};
   std::string kept = war_lure_text(t.lures);
   while (kept.starts_with(SEP)) kept.erase(0, SEP.size());
   if (kept.empty()) kept = NO_LURES;
@@ -280,14 +274,14 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
     // Where the realm stands to the viewer, and its strength against theirs.
     const RelationTag tag = relation_tag(realm_relation(m, *in.local_realm, realm));
     ui.horizontal([&](ui::Ui& row) {
-      rc_heading(row, realm_kind_word(m, realm), RC_DIM);
+      rc_heading(row, realm_kind_word(m, realm), ui::DIM_TEXT);
       rc_heading(row, tag.text, tag.colour);
     });
     if (const std::optional<Comparison> strength = their_troops_line(m, in.local_realm, realm))
       body_label(ui, strength->words, realm_card_colour_of(strength->colour));
   }
   if (const std::optional<std::string> allies = allied_with_line(m, in.local_realm, realm))
-    body_label(ui, *allies, RC_BLUE);
+    body_label(ui, *allies, ui::SKY_BLUE);
   for (const CardLine& line : outsider_lines(m, in.local_realm, realm, hud.layout_class == 2))
     body_label(ui, line.text, ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]));
   if (std::optional<std::string> page = culture_chip_row(ui, m, realm)) {
@@ -296,10 +290,10 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   }
   ui.horizontal([&](ui::Ui& row) {
     const f64 land = sim::realm_land_percent(m, realm).percent;
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), RC_ORANGE, fmt::format("{:.1f}%", land), RC_ORANGE);
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(17), RC_WHITE, game::format_compact_number(r.troops),
-                  RC_WHITE);
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(15), RC_GOLD, game::format_compact_number(r.gold), RC_GOLD);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land), ui::AMBER);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(17), ui::LIGHT_TEXT, game::format_compact_number(r.troops),
+                  ui::LIGHT_TEXT);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(15), ui::GOLD, game::format_compact_number(r.gold), ui::GOLD);
   });
   if (!living) return;
 
@@ -331,8 +325,9 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   const u16 realm = *in.highlighted_realm;
   if (living_viewer(*in.match, in.local_realm, realm)) refresh_realm_readings(hud, *in.match, *in.local_realm);
   const f32 top = hud.columns.column_top > 0 ? hud.columns.column_top : hud.realm_panel_bottom + 12;
-  const ui::Rect rect = ui::anchored_panel_with(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle,
-                                                RC_BLUE, [&](ui::Ui& ui) { realm_card(ui, hud, in, realm, actions); });
+  const ui::Rect rect =
+      ui::anchored_panel_with(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle, ui::SKY_BLUE,
+                              [&](ui::Ui& ui) { realm_card(ui, hud, in, realm, actions); });
   if (std::abs(rect.height() - hud.realm_card_height) > 4) hud.realm_card_height = rect.height();
 }
 

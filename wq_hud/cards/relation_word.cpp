@@ -13,20 +13,17 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 RELATION_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 RELATION_GREEN = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 RELATION_BLUE = ui::Color32::from_rgb(92, 196, 255);
 
 }  // namespace
 
 std::pair<std::string_view, ui::Color32> relation_of(const sim::Match& match, std::optional<u16> viewer, u16 realm) {
-  if (!viewer) return {"not allied", RELATION_RED};
-  if (realm == *viewer) return {"yours", RELATION_GREEN};
+  if (!viewer) return {"not allied", ui::ALERT_RED};
+  if (realm == *viewer) return {"yours", ui::OK_GREEN};
   const RealmRelation r = realm_relation(match, *viewer, realm);
-  if (r.alliance_left) return {"your ally", RELATION_BLUE};
-  if (r.same_team) return {"your team", RELATION_BLUE};
-  if (r.at_war) return {"at war with you", RELATION_RED};
-  return {"not allied", RELATION_RED};
+  if (r.alliance_left) return {"your ally", ui::SKY_BLUE};
+  if (r.same_team) return {"your team", ui::SKY_BLUE};
+  if (r.at_war) return {"at war with you", ui::ALERT_RED};
+  return {"not allied", ui::ALERT_RED};
 }
 
 void relation_word(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, u16 realm) {

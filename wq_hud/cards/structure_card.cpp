@@ -24,7 +24,6 @@ namespace {
 using sim::UnitKind;
 
 constexpr f32 HEIGHT_SWAY = 4.0f;
-constexpr ui::Color32 CARD_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 constexpr u8 ORBIT_SHEET = 3;
 constexpr f32 SELECTED_CARD_WIDTH = 336;  // the columns leave 360 for the card and its frame
 
@@ -142,7 +141,7 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   const f32 drop = screen.height() - baseline;
   const f32 room = std::max(hud.columns.card_room - 24, 24.0f);
   const ui::Rect rect = ui::anchored_panel_with(
-      ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle, CARD_ACCENT, [&](ui::Ui& ui) {
+      ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle, ui::AMBER, [&](ui::Ui& ui) {
         // The card is as wide as its column and takes at most the room under the columns.
         const ui::Pos2 at = ui.available_rect_before_wrap().min;
         ui::Ui body = ui.child_ui(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y + room}}, ui::Layout::top_down());

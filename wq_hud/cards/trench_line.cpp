@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view COMPASS[8] = {"east", "south-east", "south", "south-west",
                                          "west", "north-west", "north", "north-east"};
-constexpr ui::Color32 TRENCH_LIGHT = ui::Color32::from_rgb(196, 204, 222);
 
 }  // namespace
 
@@ -82,7 +81,7 @@ void trench_line(ui::Ui& ui, const sim::Match& m, u32 slot) {
   if (links == 0) return;
   const std::vector<std::string_view> dirs = trench_directions(m, tile);
   const TrenchMultiplier mul = trench_multiplier(m, slot, links);
-  const ui::Response r = ui::ladder_label(ui, trench_link_text(links, dirs, mul.capped, mul.value), TRENCH_LIGHT);
+  const ui::Response r = ui::ladder_label(ui, trench_link_text(links, dirs, mul.capped, mul.value), ui::SOFT_OUTLINE);
   ui::hover_text_owned(r, trench_help_text());
 }
 

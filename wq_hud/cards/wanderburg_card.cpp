@@ -31,13 +31,7 @@ namespace {
 
 namespace act = sim::actions;
 
-constexpr ui::Color32 BURG_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 BURG_GREEN = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 BURG_AMBER = ui::Color32::from_rgb(255, 179, 71);
 constexpr ui::Color32 BURG_ORANGE = ui::Color32::from_rgb(235, 150, 60);
-constexpr ui::Color32 BURG_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 BURG_WHITE = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 BURG_TRACK = ui::Color32::from_rgb(30, 37, 54);
 constexpr u8 AIM_MODE_WANDERBURG = 6;
 constexpr u32 CHARGE_TICKS = 30;
 constexpr std::string_view HOLDING_FIRE = "HOLDING FIRE";
@@ -74,11 +68,11 @@ void stat_row(ui::Ui& ui, std::string_view label, const std::string& value, ui::
   // The cell's hover text shows over its caption and its value alike.
   ui.horizontal([&](ui::Ui& row) {
     const ui::Response caption =
-        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(11), BURG_DIM)).ui(row);
+        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(11), ui::DIM_TEXT)).ui(row);
     ui::hover_text_string(caption, hover);
     const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(value, ui::body_font(14), colour)).ui(row);
     if (!secondary.empty())
-      ui::Label(ui::LayoutJob::simple_singleline(std::string(secondary), ui::body_font(11), BURG_DIM)).ui(row);
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(secondary), ui::body_font(11), ui::DIM_TEXT)).ui(row);
     ui::hover_text_owned(r, std::move(hover));
   });
 }
@@ -224,10 +218,11 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
   bool help = false, close = false;
   ui.horizontal([&](ui::Ui& row) {
     const ui::Response title =
-        ui::Label(ui::LayoutJob::simple_singleline("Wanderburg", ui::display_font(16), BURG_WHITE)).ui(row);
+        ui::Label(ui::LayoutJob::simple_singleline("Wanderburg", ui::display_font(16), ui::LIGHT_TEXT)).ui(row);
     ui::hover_text_owned(title, std::move(tag));
-    const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), BURG_DIM);
-    if (f.level >= 3) ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
+    const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), ui::DIM_TEXT);
+    if (f.level >= 3)
+      ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
     for (const HeaderChip& chip : chips) burg_heading(row, chip.text, chip.colour);
     const ui::Response h = ui::round_glyph_button(row, "?", false, 22);
     h.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Help"));
@@ -256,14 +251,14 @@ void plating_meter(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitDat
   auto [rect, meter] = ui.allocate_exact_size({296, 22}, ui::Sense::hover());
   meter.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::ProgressIndicator, true, label));
   ui::Painter& p = ui.painter();
-  p.rect(rect, ui::CornerRadius::same(4), BURG_TRACK, {0, {}});
+  p.rect(rect, ui::CornerRadius::same(4), ui::CONTROL_FILL, {0, {}});
   ui::Rect fill = rect;
   fill.max.x = rect.min.x + rect.width() * std::clamp(fig.health_fraction, 0.0f, 1.0f);
   p.rect(fill, ui::CornerRadius::same(4), fig.plating_colour, {0, {}});
-  auto l = p.layout_no_wrap(label, ui::body_font(11), BURG_WHITE);
-  auto v = p.layout_no_wrap(value, ui::body_font(11), BURG_WHITE);
-  p.galley({rect.min.x + 6, rect.center().y - l->size().y / 2}, l, BURG_WHITE);
-  p.galley({rect.max.x - 6 - v->size().x, rect.center().y - v->size().y / 2}, v, BURG_WHITE);
+  auto l = p.layout_no_wrap(label, ui::body_font(11), ui::LIGHT_TEXT);
+  auto v = p.layout_no_wrap(value, ui::body_font(11), ui::LIGHT_TEXT);
+  p.galley({rect.min.x + 6, rect.center().y - l->size().y / 2}, l, ui::LIGHT_TEXT);
+  p.galley({rect.max.x - 6 - v->size().x, rect.center().y - v->size().y / 2}, v, ui::LIGHT_TEXT);
 }
 
 void plating_row(ui::Ui& ui, const sim::Match& m, u32 slot, const WanderburgFigures& fig) {
@@ -285,17 +280,18 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   stat_row(ui, "NEXT SHOT", gun_value, gun_colour, joined.empty() ? "What it fires on next and when." : joined);
   if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) {
     const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
-    stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), BURG_WHITE,
+    stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), ui::LIGHT_TEXT,
              fmt::format("of {}, {} ago", victim, burg_clock(burg_ticks_until(shot->second.tick, m.tick))));
   } else {
-    stat_row(ui, "LAST SHOT", "-", BURG_WHITE, "It has not fired yet.");
+    stat_row(ui, "LAST SHOT", "-", ui::LIGHT_TEXT, "It has not fired yet.");
   }
   if (fig.marching) {
     const std::string where = f.order == sim::FortressOrder::Home ? "home" : "where it is headed";
-    stat_row(ui, "ARRIVES", burg_clock(sim::fortress_arrival_ticks(m, slot)), BURG_AMBER, fmt::format("When it reaches {}.", where));
+    stat_row(ui, "ARRIVES", burg_clock(sim::fortress_arrival_ticks(m, slot)), ui::AMBER,
+             fmt::format("When it reaches {}.", where));
   } else {
     const bool defend = f.stance == sim::GunStance::Defend;
-    stat_row(ui, "STANCE", defend ? "DEFEND" : "SUPPORT", BURG_WHITE,
+    stat_row(ui, "STANCE", defend ? "DEFEND" : "SUPPORT", ui::LIGHT_TEXT,
              defend ? "Left to choose, it counts an attack on you double, your own push once, others' fights half."
                     : "Left to choose, it counts your own push double, an attack on you once, others' fights half.");
   }
@@ -328,24 +324,26 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
   const std::string odds_hover = "Your attack's odds against its disc, while you lean on it.";
   if (status && viewer && sim::disc_attacker(*status, *viewer)) {
     const f64 odds = sim::disc_odds(*status);
-    stat_row(ui, "YOUR ODDS", fmt::format("{:.1f} : 1", odds), odds >= 2 ? BURG_GREEN : BURG_RED, odds_hover);
+    stat_row(ui, "YOUR ODDS", fmt::format("{:.1f} : 1", odds), odds >= 2 ? ui::OK_GREEN : ui::ALERT_RED, odds_hover);
   } else {
-    stat_row(ui, "YOUR ODDS", "-", BURG_DIM, odds_hover);
+    stat_row(ui, "YOUR ODDS", "-", ui::DIM_TEXT, odds_hover);
   }
   if (status && status->rate < 0) {
-    stat_row(ui, "FALLS IN", falls_in_value(status->health, status->rate), BURG_WHITE,
-             falls_in_value(status->health, status->rate) == "-" ? "barely pressed"
-                                                                  : fmt::format("falls in {} at this rate",
-                                                                                falls_in_value(status->health, status->rate)));
+    stat_row(ui, "FALLS IN", falls_in_value(status->health, status->rate), ui::LIGHT_TEXT,
+             falls_in_value(status->health, status->rate) == "-"
+                 ? "barely pressed"
+                 : fmt::format("falls in {} at this rate", falls_in_value(status->health, status->rate)));
   } else {
-    stat_row(ui, "FALLS IN", "-", BURG_WHITE, "Not being worn down at the moment.");
+    stat_row(ui, "FALLS IN", "-", ui::LIGHT_TEXT, "Not being worn down at the moment.");
   }
-  stat_row(ui, "TO ANSWER IT", "-", BURG_DIM,
+  stat_row(ui, "TO ANSWER IT", "-", ui::DIM_TEXT,
            viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
   if (fig.cold) {
-    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", burg_clock(burg_ticks_until(m.tick, fig.cold_until))), BURG_GREEN);
+    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", burg_clock(burg_ticks_until(m.tick, fig.cold_until))),
+                     ui::OK_GREEN);
   } else if (f.charge_from) {
-    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))), BURG_RED);
+    ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))),
+                     ui::ALERT_RED);
   }
   relation_word(ui, m, viewer, u.owner);
 }
@@ -358,7 +356,9 @@ WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16
   WanderburgFigures fig;
   const f64 full = sim::fortress_full_health(m, slot);
   fig.health_fraction = full > 0 ? static_cast<f32>(f.health / full) : 0.0f;
-  fig.plating_colour = fig.health_fraction > 0.6f ? BURG_GREEN : fig.health_fraction > 0.3f ? BURG_ORANGE : BURG_RED;
+  fig.plating_colour = fig.health_fraction > 0.6f   ? ui::OK_GREEN
+                       : fig.health_fraction > 0.3f ? BURG_ORANGE
+                                                    : ui::ALERT_RED;
   fig.cold_until = sim::fortress_reload_until(m, slot);
   fig.cold = fig.cold_until > m.tick;
   fig.bombed = fig.cold && !(f.stunned_until > m.tick);
@@ -375,31 +375,36 @@ std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, c
   const u32 now = m.tick;
   std::vector<HeaderChip> chips;
   if (firing) {
-    chips.push_back({fmt::format("FIRING \u00b7 {}", fmt::format(fmt::runtime(firing->push ? "{}'s push" : "{}'s line"), firing->target)),
-                     BURG_RED});
+    chips.push_back({fmt::format("FIRING \u00b7 {}",
+                                 fmt::format(fmt::runtime(firing->push ? "{}'s push" : "{}'s line"), firing->target)),
+                     ui::ALERT_RED});
   } else if (f.scuttle_at) {
     chips.push_back({fmt::format("{} \u00b7 {}s", f.claim.doomed_by != 0 ? "ON FIRE" : "SCUTTLED",
                                  seconds_of(burg_ticks_until(now, *f.scuttle_at))),
-                     BURG_RED});
+                     ui::ALERT_RED});
   } else if (now < f.ready_at) {
-    chips.push_back({fmt::format("ASSEMBLING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
+    chips.push_back({fmt::format("ASSEMBLING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))),
+                     ui::AMBER});
   } else if (now < f.refit_until) {
-    chips.push_back({fmt::format("REFITTING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), BURG_AMBER});
+    chips.push_back(
+        {fmt::format("REFITTING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), ui::AMBER});
   } else if (f.charge_from) {
-    chips.push_back({fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), BURG_RED});
+    chips.push_back(
+        {fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), ui::ALERT_RED});
   } else if (fig.cold) {
-    chips.push_back({fmt::format("GUNS COLD {}s", seconds_of(burg_ticks_until(now, fig.cold_until))), BURG_RED});
+    chips.push_back({fmt::format("GUNS COLD {}s", seconds_of(burg_ticks_until(now, fig.cold_until))), ui::ALERT_RED});
   } else if (now < f.next_shot) {
     const f64 left = static_cast<f64>(f.next_shot - now) / 10.0;
     if (fig.holding)
-      chips.push_back({fmt::format("HOLDING FIRE \u00b7 {:.0f}s", left), BURG_RED});
+      chips.push_back({fmt::format("HOLDING FIRE \u00b7 {:.0f}s", left), ui::ALERT_RED});
     else
-      chips.push_back({fmt::format("RELOADING {:.0f}s", left), BURG_DIM});
+      chips.push_back({fmt::format("RELOADING {:.0f}s", left), ui::DIM_TEXT});
   } else {
-    chips.push_back(fig.holding ? HeaderChip{std::string(HOLDING_FIRE), BURG_RED} : HeaderChip{"GUN READY", BURG_GREEN});
+    chips.push_back(fig.holding ? HeaderChip{std::string(HOLDING_FIRE), ui::ALERT_RED}
+                                : HeaderChip{"GUN READY", ui::OK_GREEN});
   }
   const bool said = std::any_of(chips.begin(), chips.end(), [](const HeaderChip& c) { return c.text.starts_with(HOLDING_FIRE); });
-  if (fig.holding && !said) chips.push_back({std::string(HOLDING_FIRE), BURG_RED});
+  if (fig.holding && !said) chips.push_back({std::string(HOLDING_FIRE), ui::ALERT_RED});
   return chips;
 }
 
@@ -412,14 +417,15 @@ std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& m, u32 slo
                                                     const std::optional<WanderburgFiring>& firing) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const u32 now = m.tick;
-  if (firing) return {"FIRING", BURG_RED};
-  if (f.scuttle_at) return {"OFF", BURG_RED};
-  if (now < f.ready_at || now < f.refit_until) return {burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot))), BURG_AMBER};
-  if (f.charge_from) return {burg_clock(burg_ticks_until(now, cooldown_end_tick(f))), BURG_RED};
-  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {burg_clock(cold - now), BURG_RED};
-  if (now < f.next_shot) return {burg_clock(f.next_shot - now), f.hold ? BURG_RED : BURG_DIM};
-  if (f.hold) return {"HELD", BURG_RED};
-  return {"READY", BURG_GREEN};
+  if (firing) return {"FIRING", ui::ALERT_RED};
+  if (f.scuttle_at) return {"OFF", ui::ALERT_RED};
+  if (now < f.ready_at || now < f.refit_until)
+    return {burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot))), ui::AMBER};
+  if (f.charge_from) return {burg_clock(burg_ticks_until(now, cooldown_end_tick(f))), ui::ALERT_RED};
+  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {burg_clock(cold - now), ui::ALERT_RED};
+  if (now < f.next_shot) return {burg_clock(f.next_shot - now), f.hold ? ui::ALERT_RED : ui::DIM_TEXT};
+  if (f.hold) return {"HELD", ui::ALERT_RED};
+  return {"READY", ui::OK_GREEN};
 }
 
 std::string falls_in_value(f64 health, f64 rate) {
@@ -446,8 +452,8 @@ void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActi
 
 void wanderburg_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   if (!in.match || slot >= in.match->units.size() || !in.match->units[slot].data.get_if<sim::UnitData::Fortress>()) return;
-  ui::anchored_panel_with(ctx, "structure", {ui::Align::Max, ui::Align::Max}, {-12, -12}, ui::Order::Middle,
-                          BURG_AMBER, [&](ui::Ui& ui) { wanderburg_card(ui, hud, in, slot, actions); });
+  ui::anchored_panel_with(ctx, "structure", {ui::Align::Max, ui::Align::Max}, {-12, -12}, ui::Order::Middle, ui::AMBER,
+                          [&](ui::Ui& ui) { wanderburg_card(ui, hud, in, slot, actions); });
 }
 
 }  // namespace wq::hud

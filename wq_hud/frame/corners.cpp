@@ -1,24 +1,25 @@
 #include "wq_hud/frame/corners.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
-#include <fmt/format.h>
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 
 namespace {
-constexpr ui::Color32 FPS_GREY = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 LAG_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr ui::Color32 LAG_AMBER = ui::Color32::from_rgb(235, 150, 60);
 constexpr f32 DOCK_FIT_FLOOR = 0.55f;
 }  // namespace
 
 std::vector<ReadoutLine> readout_lines(const Hud& hud) {
   std::vector<ReadoutLine> lines;
-  if (hud.show_fps && !hud.fps_hidden) lines.push_back({fmt::format("{:.0f} fps", static_cast<f64>(hud.fps)), FPS_GREY});
+  if (hud.show_fps && !hud.fps_hidden)
+    lines.push_back({fmt::format("{:.0f} fps", static_cast<f64>(hud.fps)), ui::DIM_TEXT});
   if (hud.catching_up > 0.5f)
     lines.push_back({fmt::format("catching up {:.0f}s", static_cast<f64>(hud.catching_up)),
-                     hud.catching_up > 2.0f ? LAG_RED : LAG_AMBER});
+                     hud.catching_up > 2.0f ? ui::ALERT_RED : LAG_AMBER});
   return lines;
 }
 

@@ -7,14 +7,11 @@
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 
 namespace {
-
-constexpr ui::Color32 FAREWELL_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 FAREWELL_LIGHT = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 FAREWELL_RED = ui::Color32::from_rgb(255, 92, 92);
 
 f32 unit_clamp(f32 x) { return std::clamp(x, 0.0f, 1.0f); }
 u8 alpha_byte(f32 opacity) { return static_cast<u8>(std::clamp(std::floor(opacity * 255.0f + 0.5f), 0.0f, 255.0f)); }
@@ -37,11 +34,11 @@ void draw_mark(ui::Painter& p, ui::Pos2 c, f32 r) {
     const ui::Vec2 n{-d.y, d.x};
     p.polygon({c + d * (0.6f * m) + n * (0.09f * r), c + d * r + n * (0.03f * r), c + d * r - n * (0.03f * r),
                c + d * (0.6f * m) - n * (0.09f * r)},
-              FAREWELL_BRIGHT, {0, ui::TRANSPARENT});
+              ui::LIGHT_TEXT, {0, ui::TRANSPARENT});
   }
-  p.polygon(disc(c, m, 16), FAREWELL_LIGHT, {0, ui::TRANSPARENT});
-  p.polygon(disc(c, 0.62f * m, 16), FAREWELL_RED, {0, ui::TRANSPARENT});
-  p.polygon(disc(c, 0.16f * m, 8), FAREWELL_BRIGHT, {0, ui::TRANSPARENT});
+  p.polygon(disc(c, m, 16), ui::SOFT_OUTLINE, {0, ui::TRANSPARENT});
+  p.polygon(disc(c, 0.62f * m, 16), ui::ALERT_RED, {0, ui::TRANSPARENT});
+  p.polygon(disc(c, 0.16f * m, 8), ui::LIGHT_TEXT, {0, ui::TRANSPARENT});
 }
 
 }  // namespace

@@ -47,9 +47,6 @@ namespace wq::hud {
 namespace {
 
 constexpr ui::Color32 AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 WHITE = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 TEAM_GREEN = ui::Color32::from_rgb(94, 227, 111);
-constexpr ui::Color32 TEAM_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr f32 HINT_SECONDS = 5.0f;
 
 // What the frame carries from step to step.
@@ -64,7 +61,7 @@ struct Frame {
   f32 zoom = 1;
   ui::PanelRects anchors;
   std::optional<ui::Pos2> pointer;
-  ui::Color32 anchor_colour = WHITE;
+  ui::Color32 anchor_colour = ui::LIGHT_TEXT;
 
   bool touch() const { return hud.touch_scale.has_value(); }
   bool phone() const { return hud.layout_class == 2; }
@@ -156,11 +153,9 @@ void neighbour_arrows(Frame& f) { mark(f, "10"); }
 void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
   if (markers.empty()) return;
   constexpr ui::Color32 PLAIN = ui::Color32::from_rgb(200, 204, 214);
-  constexpr ui::Color32 COMING = ui::Color32::from_rgb(92, 196, 255);
-  constexpr ui::Color32 SHADOW = ui::Color32::from_rgb(18, 20, 28);
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("tour_stages"), ui::Order::Background);
   for (const TourStageMarker& m : markers) {
-    const ui::Color32 colour = m.current ? ui::GOLD : m.upcoming ? COMING : PLAIN;
+    const ui::Color32 colour = m.current ? ui::GOLD : m.upcoming ? ui::SKY_BLUE : PLAIN;
     // A whole circle closes; one cut by the screen's edge stays open.
     const usize n = m.circle.size();
     const usize segments = n == TOUR_CIRCLE_POINTS ? n : n - std::min<usize>(n, 1);
@@ -170,7 +165,7 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
       p.line_segment({ax, ay}, {bx, by}, {m.current ? 2.5f : 1.5f, colour});
     }
     const ui::Pos2 c{m.centre.first, m.centre.second};
-    p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), SHADOW);
+    p.text({c.x + 1, c.y + 1}, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), ui::INK_FILL);
     p.text(c, ui::Align2::center_center(), m.label, ui::body_font(m.current ? 15 : 13), colour);
   }
 }
@@ -484,11 +479,11 @@ void replay_bar_and_end_card(Frame& f) { mark(f, "30"); }
 void lesson(Frame& f) { mark(f, "31"); }
 
 ui::Color32 anchor_colour_of(const sim::Match& match, std::optional<u16> local) {
-  if (!local || *local >= match.players.size()) return WHITE;
+  if (!local || *local >= match.players.size()) return ui::LIGHT_TEXT;
   const sim::Realm& r = match.players[*local];
   // A team match (its human realms seated on teams) colours the local realm's anchor by its team.
-  if (!r.in_team || match.settings.team_of.empty()) return WHITE;
-  return r.team != 0 ? TEAM_GREEN : TEAM_RED;
+  if (!r.in_team || match.settings.team_of.empty()) return ui::LIGHT_TEXT;
+  return r.team != 0 ? ui::OK_GREEN : ui::ALERT_RED;
 }
 
 }  // namespace

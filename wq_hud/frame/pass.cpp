@@ -40,8 +40,6 @@ std::array<std::pair<f32, f32>, 4> view_footprint(const HudPassEnv& env) {
 // reticle, and "Pending" under it, each over its shadow.
 void draw_pending_order_marks(ui::Context& ctx, std::span<const PendingMark> marks) {
   if (marks.empty()) return;
-  constexpr ui::Color32 MARK = ui::Color32::from_rgb(92, 196, 255);
-  constexpr ui::Color32 SHADOW = ui::Color32::from_rgb(18, 20, 28);
   constexpr ui::Color32 ICON = ui::Color32::from_rgba_premultiplied(54, 115, 150, 150);
   ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("pending_orders")});
   for (const PendingMark& m : marks) {
@@ -49,7 +47,7 @@ void draw_pending_order_marks(ui::Context& ctx, std::span<const PendingMark> mar
     if (m.icon) {
       ui::draw_icon(p, ui::Rect::from_center_size(c, {26, 26}), *m.icon, ICON);
     } else {
-      for (const auto& [width, colour] : {std::pair{3.5f, SHADOW}, std::pair{1.5f, MARK}}) {
+      for (const auto& [width, colour] : {std::pair{3.5f, ui::INK_FILL}, std::pair{1.5f, ui::SKY_BLUE}}) {
         const ui::Stroke stroke{width, colour};
         p.circle_stroke(c, 9, stroke);
         p.line_segment({c.x - 14, c.y}, {c.x - 5, c.y}, stroke);
@@ -58,8 +56,8 @@ void draw_pending_order_marks(ui::Context& ctx, std::span<const PendingMark> mar
         p.line_segment({c.x, c.y + 5}, {c.x, c.y + 14}, stroke);
       }
     }
-    p.text({c.x + 1, c.y + 19}, ui::Align2::center_top(), "Pending", ui::body_font(12), SHADOW);
-    p.text({c.x, c.y + 18}, ui::Align2::center_top(), "Pending", ui::body_font(12), MARK);
+    p.text({c.x + 1, c.y + 19}, ui::Align2::center_top(), "Pending", ui::body_font(12), ui::INK_FILL);
+    p.text({c.x, c.y + 18}, ui::Align2::center_top(), "Pending", ui::body_font(12), ui::SKY_BLUE);
   }
 }
 
@@ -86,7 +84,6 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   const std::vector<CultureMark> marks =
       culture_marks(m, project, {}, item_aim_highlight(*env.hud, m, env.local_realm));
   if (marks.empty()) return;
-  constexpr ui::Color32 RED = ui::Color32::from_rgb(255, 92, 92);
   constexpr ui::Color32 GOLD = ui::Color32::from_rgb(255, 205, 82);
   ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("culture_marks")});
   std::vector<ui::Rect> labels;
@@ -95,14 +92,17 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
     switch (mark.kind) {
       case 0:
       case 3:
-        p.circle_stroke(mark.at, 4 * s + 6, {2, RED});
-        if (mark.kind == 3) labels.push_back(place_mark_label(p, labels, {mark.at.x, mark.at.y - 4 * s - 18},
-                                                              culture_mark_label(m, mark), RED));
+        p.circle_stroke(mark.at, 4 * s + 6, {2, ui::ALERT_RED});
+        if (mark.kind == 3)
+          labels.push_back(place_mark_label(p, labels, {mark.at.x, mark.at.y - 4 * s - 18}, culture_mark_label(m, mark),
+                                            ui::ALERT_RED));
         break;
       case 1:
       case 2:
       case 4: p.circle_stroke(mark.at, 2 * s + 5, {1.5f, GOLD}); break;
-      case 5: p.circle_stroke(mark.at, 15 * s * std::min(mark.progress, 1.0f) + 2, {2, RED}); break;
+      case 5:
+        p.circle_stroke(mark.at, 15 * s * std::min(mark.progress, 1.0f) + 2, {2, ui::ALERT_RED});
+        break;
       default: p.circle_filled(mark.at, std::clamp(s * 0.4f, 1.0f, 3.0f), GOLD); break;
     }
   }

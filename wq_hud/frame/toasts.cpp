@@ -1,9 +1,9 @@
 #include "wq_hud/frame/toasts.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "wq_base/utf8.h"
 #include "wq_game/texts/banner_texts.h"
@@ -17,6 +17,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 
@@ -25,9 +26,6 @@ namespace wq::hud {
 namespace {
 
 constexpr ui::Color32 TOASTS_DARK = ui::Color32::from_rgba_premultiplied(17, 19, 26, 236);
-constexpr ui::Color32 TOASTS_WHITE = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 TOASTS_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 TOASTS_BLUE = ui::Color32::from_rgb(92, 196, 255);
 constexpr u32 PEACE_TICKS = 3000;       // the peace on arrival lasts 5:00
 constexpr u32 PEACE_TOAST_TICKS = 100;  // how long each of its toasts stays
 constexpr f32 TOASTS_SIZE = 16;
@@ -162,7 +160,7 @@ std::optional<Toast> arrival_toast(const sim::Match& m, std::optional<u16> local
     const KindLook look = kind_look(*kind);
     t.fill = look.fill;
     t.outline = look.outline;
-    t.text = targeted ? TOASTS_RED : TOASTS_WHITE;
+    t.text = targeted ? ui::ALERT_RED : ui::LIGHT_TEXT;
     t.badge = kind;
     std::string first;
     for (usize n : {4, 3, 2, 1}) {
@@ -175,8 +173,8 @@ std::optional<Toast> arrival_toast(const sim::Match& m, std::optional<u16> local
     for (u16 r : next->second) names.push_back(toast_realm_name(m, r));
     const bool human = local && *local < m.players.size() && m.players[*local].kind == sim::RealmKind::Player;
     t.fill = ui::Color32::from_rgba_unmultiplied(18, 20, 28, 236);
-    t.outline = TOASTS_RED;
-    t.text = TOASTS_RED;
+    t.outline = ui::ALERT_RED;
+    t.text = ui::ALERT_RED;
     for (usize n : {4, 3, 2, 1}) {
       lines = arrival_lines_default(secs, names, n, human);
       if (measure(lines[0]) + 32 * s <= slot_width) break;
@@ -193,8 +191,8 @@ std::optional<Toast> peace_toast(const sim::Match& m, bool phone) {
   if (m.tick < began || m.tick - began >= PEACE_TOAST_TICKS) return std::nullopt;
   Toast t{.lines = peace_lines(peace->ended, phone),
           .fill = TOASTS_DARK,
-          .outline = peace->ended ? TOASTS_RED : TOASTS_BLUE,
-          .text = TOASTS_WHITE};
+          .outline = peace->ended ? ui::ALERT_RED : ui::SKY_BLUE,
+          .text = ui::LIGHT_TEXT};
   t.progress = 1.0f - static_cast<f32>(m.tick - began) / static_cast<f32>(PEACE_TOAST_TICKS);
   return t;
 }
@@ -210,7 +208,7 @@ void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anc
   const f32 top = screen.min.y + 12;
   if (!toasts_allowed(hud, slot_width, s)) return;
   const MeasureLine measure = [&](std::string_view line) {
-    return ctx.layout_no_wrap(std::string(line), ui::display_font(TOASTS_SIZE * s), TOASTS_WHITE)->size().x;
+    return ctx.layout_no_wrap(std::string(line), ui::display_font(TOASTS_SIZE * s), ui::LIGHT_TEXT)->size().x;
   };
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("toasts"), ui::Order::Middle);
   std::optional<ui::Rect> lowest;

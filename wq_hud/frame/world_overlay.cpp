@@ -1,9 +1,9 @@
 #include "wq_hud/frame/world_overlay.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/texts.h"
@@ -16,6 +16,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_view/draw/realm_colour.h"
@@ -24,11 +25,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr Color32 TAG_TEXT = Color32::from_rgb(242, 244, 248);
-constexpr Color32 OVERLAY_GREEN = Color32::from_rgb(94, 227, 111);
-constexpr Color32 OVERLAY_RED = Color32::from_rgb(255, 92, 92);
-constexpr Color32 TAG_GOLD = Color32::from_rgb(255, 205, 82);
-constexpr Color32 OVERLAY_GREY = Color32::from_rgb(132, 142, 166);
 constexpr f32 GROUP_REACH = 28;
 
 Color32 dark(f32 alpha) { return Color32::from_rgba_unmultiplied(18, 20, 28, static_cast<u8>(std::clamp(alpha, 0.0f, 255.0f))); }
@@ -102,14 +98,14 @@ void start_markers(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::op
     const ui::FontId font = yours ? ui::display_font(16) : ui::body_font(12);
     bool shown = player;
     if (!shown) {
-      const f32 width = ctx.layout_no_wrap(name, font, TAG_TEXT)->size().x;
+      const f32 width = ctx.layout_no_wrap(name, font, ui::LIGHT_TEXT)->size().x;
       const bool near_cursor = cursor && std::hypot(cursor->x - at.x, cursor->y - at.y) < radius + 8;
       f32 nearest = INFINITY;
       for (const RealmAnchor* other : chosen)
         if (other->realm != anchor->realm) nearest = std::min(nearest, std::hypot(other->x - at.x, other->y - at.y));
       shown = near_cursor || nearest > width + 20;
     }
-    if (shown && !name.empty()) shadowed_text(p, {at.x, at.y - radius - 9}, name, font, TAG_TEXT);
+    if (shown && !name.empty()) shadowed_text(p, {at.x, at.y - radius - 9}, name, font, ui::LIGHT_TEXT);
   }
 }
 
@@ -136,7 +132,8 @@ void floaters(ui::Painter& p, std::span<const WorldFloater> list, bool gains) {
     const std::string text = (gains ? "+" : "\u2212") + game::format_compact_number(f.value);
     const ui::FontId font = ui::display_font(16);
     p.text({f.x + 1.5f, f.y + 1.5f}, ui::Align2::center_center(), text, font, overlay_faded(Color32::from_rgb(0, 0, 0), 210 * a));
-    p.text({f.x, f.y}, ui::Align2::center_center(), text, font, overlay_faded(gains ? TAG_GOLD : OVERLAY_RED, 255 * a));
+    p.text({f.x, f.y}, ui::Align2::center_center(), text, font,
+           overlay_faded(gains ? ui::GOLD : ui::ALERT_RED, 255 * a));
   }
 }
 
@@ -144,10 +141,10 @@ void loss_boxes(ui::Painter& p, ui::Context& ctx, const sim::Match& m, std::span
   for (const LossBox& b : boxes) {
     if (!(b.value >= 1)) continue;
     const f32 a = std::clamp(b.opacity, 0.0f, 1.0f);
-    const Color32 colour = b.realm < m.players.size() ? overlay_realm_colour(m, b.realm) : TAG_TEXT;
+    const Color32 colour = b.realm < m.players.size() ? overlay_realm_colour(m, b.realm) : ui::LIGHT_TEXT;
     auto g = ctx.layout_no_wrap("\u2212" + game::format_compact_number(b.value), ui::display_font(16), colour);
     const ui::Rect box = ui::Rect::from_center_size({b.x, b.y}, g->size() + ui::Vec2{12, 5});
-    p.rect(box, ui::CornerRadius::same(6), dark(215 * a), {1.5f, overlay_faded(OVERLAY_RED, 255 * a)});
+    p.rect(box, ui::CornerRadius::same(6), dark(215 * a), {1.5f, overlay_faded(ui::ALERT_RED, 255 * a)});
     p.galley_with_override(box.min + ui::Vec2{6, 2.5f}, g, overlay_faded(colour, 255 * a));
   }
 }
@@ -158,12 +155,12 @@ void front_labels(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::spa
     if (!boxes[i]) continue;
     const FrontLabel& label = in.front_labels[i];
     const ui::Rect box = *boxes[i];
-    const Color32 outline = label.retreating ? OVERLAY_GREY
+    const Color32 outline = label.retreating                    ? ui::DIM_TEXT
                             : label.attacker < m.players.size() ? overlay_realm_colour(m, label.attacker)
-                                                                 : TAG_TEXT;
+                                                                : ui::LIGHT_TEXT;
     p.rect(box, ui::CornerRadius::same(4), dark(label.retreating ? 150.0f : 200.0f), {1.5f, outline});
     p.text(box.min + ui::Vec2{5, 2}, ui::Align2::left_top(), front_label_text(label), ui::display_font(11),
-           label.retreating ? OVERLAY_GREY : TAG_TEXT);
+           label.retreating ? ui::DIM_TEXT : ui::LIGHT_TEXT);
     const sim::AttackState* attack = first_running_attack(m, label.attacker, label.target);
     if (!attack) continue;
     // The odds bar under the box.
@@ -181,13 +178,13 @@ void front_labels(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::spa
       const ui::Rect fill = f >= 0 ? ui::Rect{{centre, bar.min.y}, {centre + w, bar.max.y}}
                                    : ui::Rect{{centre - w, bar.min.y}, {centre, bar.max.y}};
       const bool against_us = in.local_realm && *in.local_realm == label.target;
-      p.rect_filled(fill, round, (f >= 0) != against_us ? OVERLAY_GREEN : OVERLAY_RED);
+      p.rect_filled(fill, round, (f >= 0) != against_us ? ui::OK_GREEN : ui::ALERT_RED);
     }
     if (const std::optional<std::string> air = air_bonus_text(sim::air_focus_factor(m, *attack)))
-      p.text({box.max.x + 6, bar.center().y}, ui::Align2::left_center(), *air, ui::display_font(11), TAG_TEXT);
+      p.text({box.max.x + 6, bar.center().y}, ui::Align2::left_center(), *air, ui::display_font(11), ui::LIGHT_TEXT);
     if (!nobody && (focus_on(m, label.attacker, label.target) || focus_on(m, label.target, label.attacker)))
       ui::draw_icon(p, ui::Rect::from_center_size({box.max.x + 8, box.min.y - 2}, {12, 12}), ui::IconKind::Airport,
-                    TAG_TEXT);
+                    ui::LIGHT_TEXT);
   }
   (void)ctx;
 }
@@ -213,7 +210,7 @@ std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const 
   std::vector<std::optional<ui::Rect>> out(list.size());
   std::vector<ui::Rect> placed;
   for (const usize i : order) {
-    const ui::Vec2 text = ctx.layout_no_wrap(front_label_text(list[i]), ui::display_font(11), TAG_TEXT)->size();
+    const ui::Vec2 text = ctx.layout_no_wrap(front_label_text(list[i]), ui::display_font(11), ui::LIGHT_TEXT)->size();
     ui::Rect box = ui::Rect::from_center_size({list[i].x, list[i].y}, text + ui::Vec2{10, 4});
     for (int attempt = 0; attempt < 3; ++attempt) {
       const bool hit = std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& r) { return collide(r.rect, box); }) ||
@@ -236,7 +233,7 @@ std::vector<CountdownGroup> countdown_groups(ui::Context& ctx, std::span<const C
                    [](const CountdownMark& a, const CountdownMark& b) { return a.seconds < b.seconds; });
   auto rebuild = [&](CountdownGroup& g) {
     g.text = g.count == 1 ? seconds_text(g.seconds) : fmt::format("x{} \u00b7 {}", g.count, seconds_text(g.seconds));
-    const ui::Vec2 size = ctx.layout_no_wrap(g.text, ui::display_font(11), TAG_TEXT)->size();
+    const ui::Vec2 size = ctx.layout_no_wrap(g.text, ui::display_font(11), ui::LIGHT_TEXT)->size();
     g.box = ui::Rect::from_center_size(g.at, size + ui::Vec2{8, 3});
   };
   std::vector<CountdownGroup> groups;
@@ -314,7 +311,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   for (const CountdownGroup& g : countdown_groups(ctx, in.countdown_marks)) {
     if (std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& r) { return collide(r.rect, g.box); })) continue;
     p.rect_filled(g.box, ui::CornerRadius::same(4), dark(190));
-    p.text(g.box.center(), ui::Align2::center_center(), g.text, ui::display_font(11), TAG_TEXT);
+    p.text(g.box.center(), ui::Align2::center_center(), g.text, ui::display_font(11), ui::LIGHT_TEXT);
   }
   caption_groups(p, in.caption_marks);
   who_nuked_markers(p);

@@ -18,6 +18,7 @@
 #include "wq_ui/widgets/culture_sigil.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_view/draw/realm_colour.h"
@@ -26,17 +27,10 @@ namespace wq::hud {
 
 namespace {
 
-constexpr Color32 LABEL_LIGHT = Color32::from_rgb(242, 244, 248);
-constexpr Color32 LABEL_SLATE = Color32::from_rgb(132, 142, 166);
 constexpr Color32 LABEL_SHADOW = Color32::from_rgba_premultiplied(0, 0, 0, 210);
-constexpr Color32 LABEL_HOSTILE = Color32::from_rgb(255, 92, 92);
-constexpr Color32 LABEL_FRIENDLY = Color32::from_rgb(92, 196, 255);
-constexpr Color32 LABEL_INK = Color32::from_rgb(18, 20, 28);
-constexpr Color32 FALLEN_TEXT = Color32::from_rgb(196, 204, 222);
 constexpr Color32 PILL_FILL = Color32::from_rgba_premultiplied(13, 17, 27, 215);
 constexpr Color32 PILL_EDGE = Color32::from_rgba_premultiplied(52, 61, 83, 230);
 constexpr Color32 SIGIL_DISC = Color32::from_rgba_premultiplied(12, 14, 19, 175);
-constexpr Color32 JERSEY_GOLD = Color32::from_rgb(255, 205, 82);
 constexpr Color32 JERSEY_EDGE = Color32::from_rgba_premultiplied(14, 16, 22, 200);
 constexpr f32 FAR_VIEW = 900;
 
@@ -50,7 +44,7 @@ Color32 toward(Color32 c, Color32 to, f32 t) {
   };
   return {mix(c.r, to.r), mix(c.g, to.g), mix(c.b, to.b), mix(c.a, to.a)};
 }
-Color32 dim_if(Color32 c, bool dim) { return dim ? toward(c, LABEL_SLATE, 0.45f) : c; }
+Color32 dim_if(Color32 c, bool dim) { return dim ? toward(c, ui::DIM_TEXT, 0.45f) : c; }
 
 Color32 label_realm_colour(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
@@ -98,7 +92,7 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
   l.focusers = air_focusers(match, c.realm).size();
   const f32 n = static_cast<f32>(l.focusers);
   auto lay_pill = [&](f32 top) {
-    l.troop_galley = ctx.layout_no_wrap(game::format_compact_number(realm.troops), ui::display_font(s), LABEL_LIGHT);
+    l.troop_galley = ctx.layout_no_wrap(game::format_compact_number(realm.troops), ui::display_font(s), ui::LIGHT_TEXT);
     const ui::Vec2 t = l.troop_galley->size();
     const ui::Vec2 size{t.x + 1.87f * s, t.y + 0.2f * s};
     return top < 0 ? ui::Rect::from_center_size(at, size)
@@ -106,7 +100,7 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
   };
   if (style == LabelStyle::Full) {
     const ui::FontId font = c.tribe ? ui::body_font(std::max(0.9f * np, 11.0f)) : ui::display_font(np);
-    l.name_galley = ctx.layout_no_wrap(realm.name, font, LABEL_LIGHT);
+    l.name_galley = ctx.layout_no_wrap(realm.name, font, ui::LIGHT_TEXT);
     l.name = ui::Rect::from_center_size(at, l.name_galley->size());
     l.union_rect = *l.name;
     l.union_rect.max.x += 14 * n;
@@ -159,30 +153,30 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
   // 2. a dot is only the dot
   if (style == LabelStyle::Dot) {
     p.circle_filled(at, 7, own);
-    p.circle_stroke(at, 7, {1.5f, LABEL_INK});
+    p.circle_stroke(at, 7, {1.5f, ui::INK_FILL});
     return;
   }
   if (style == LabelStyle::Full) {
     // 3. the head: FALLEN (the leader's mark comes with the leaders' marks)
     if (fallen) {
-      auto g = ctx.layout_no_wrap("FALLEN", ui::display_font(1.1f * np), FALLEN_TEXT);
+      auto g = ctx.layout_no_wrap("FALLEN", ui::display_font(1.1f * np), ui::SOFT_OUTLINE);
       const ui::Vec2 pad{0.55f * np, 0.3f * np};
       const ui::Rect box = ui::Rect::from_center_size({c.x, c.y - 2.2f * np}, g->size() + pad * 2);
       p.rect_filled(box, ui::CornerRadius::same(4), LABEL_SHADOW);
-      p.rect_stroke_inside(box, ui::CornerRadius::same(4), {1.5f, LABEL_SLATE});
-      p.galley(box.min + pad, g, FALLEN_TEXT);
+      p.rect_stroke_inside(box, ui::CornerRadius::same(4), {1.5f, ui::DIM_TEXT});
+      p.galley(box.min + pad, g, ui::SOFT_OUTLINE);
     }
     // 4. the name
     if (c.tribe) {
       p.galley_with_override(l.name->min + ui::Vec2{1, 1}, l.name_galley, LABEL_SHADOW);
-      p.galley_with_override(l.name->min, l.name_galley, LABEL_SLATE);
+      p.galley_with_override(l.name->min, l.name_galley, ui::DIM_TEXT);
     } else if (c.you) {
-      shadowed_name(p, l, at, dim_if(LABEL_LIGHT, dimmed));
+      shadowed_name(p, l, at, dim_if(ui::LIGHT_TEXT, dimmed));
       const f32 w = l.name->width() / 2 + 4, uy = c.y + 0.66f * np;
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {6, LABEL_SHADOW});
-      p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, LABEL_LIGHT, 0.10f), dimmed)});
+      p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, ui::LIGHT_TEXT, 0.10f), dimmed)});
     } else {
-      const Color32 colour = c.fought ? LABEL_HOSTILE : c.friends ? LABEL_FRIENDLY : LABEL_LIGHT;
+      const Color32 colour = c.fought ? ui::ALERT_RED : c.friends ? ui::SKY_BLUE : ui::LIGHT_TEXT;
       shadowed_name(p, l, at, dim_if(colour, dimmed));
     }
     // 5. the culture's sigil left of the name
@@ -192,7 +186,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
       ui::culture_art_context(ctx);
       p.circle_filled(centre, 0.68f * k, SIGIL_DISC);
       std::vector<ui::Shape> shapes;
-      const Color32 tone = ui::lerp_colour(Color32::from_rgb(255, 179, 71), LABEL_LIGHT, 0.32f);
+      const Color32 tone = ui::lerp_colour(Color32::from_rgb(255, 179, 71), ui::LIGHT_TEXT, 0.32f);
       ui::paint_culture_sigil(shapes, ui::Rect::from_center_size(centre, {k, k}), static_cast<u8>(realm.culture), tone);
       p.extend(std::move(shapes));
     }
@@ -207,18 +201,18 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
     const ui::Pos2 dot{pill.min.x + 0.76f * s, pill.center().y};
     p.circle_filled(dot, 0.31f * s, dim_if(own, dimmed));
     p.circle_stroke(dot, 0.31f * s, {1, LABEL_SHADOW});
-    const Color32 text = dim_if(LABEL_LIGHT, dimmed);
+    const Color32 text = dim_if(ui::LIGHT_TEXT, dimmed);
     p.galley_with_override({pill.min.x + 1.37f * s, pill.center().y - l.troop_galley->size().y / 2}, l.troop_galley,
                            text);
     // 7. the ALLY tag (a teammate's tag comes with the team tags)
     if (!c.team && c.friends) {
-      p.rect_stroke(pill.expand(2), ui::CornerRadius::same(std::round(h / 2 + 2)), {2, LABEL_FRIENDLY});
-      auto g = ctx.layout_no_wrap("ALLY", ui::display_font(11), LABEL_INK);
+      p.rect_stroke(pill.expand(2), ui::CornerRadius::same(std::round(h / 2 + 2)), {2, ui::SKY_BLUE});
+      auto g = ctx.layout_no_wrap("ALLY", ui::display_font(11), ui::INK_FILL);
       const ui::Vec2 t = g->size();
       const ui::Rect tag{{pill.max.x + 6, pill.center().y - (t.y + 3) / 2},
                          {pill.max.x + 6 + t.x + 8, pill.center().y + (t.y + 3) / 2}};
-      p.rect_filled(tag, ui::CornerRadius::same(std::round((t.y + 3) / 2)), LABEL_FRIENDLY);
-      p.galley(tag.min + ui::Vec2{4, 1.5f}, g, LABEL_INK);
+      p.rect_filled(tag, ui::CornerRadius::same(std::round((t.y + 3) / 2)), ui::SKY_BLUE);
+      p.galley(tag.min + ui::Vec2{4, 1.5f}, g, ui::INK_FILL);
     }
   }
   // 8. the tour's jersey on the leading side's stage winners
@@ -229,7 +223,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
         std::find(winners.begin(), winners.end(), c.realm) != winners.end()) {
       const ui::Rect q = l.pill ? *l.pill : *l.name;
       const f32 z = std::max(1.2f * q.height(), 16.0f);
-      jersey_badge(p, q.min.x - 5 - 0.475f * z, q.center().y, z, JERSEY_GOLD, JERSEY_EDGE, true,
+      jersey_badge(p, q.min.x - 5 - 0.475f * z, q.center().y, z, ui::GOLD, JERSEY_EDGE, true,
                    count_side_stage_wins(match, *leader));
     }
   }
@@ -239,7 +233,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
     if (style == LabelStyle::Full) cx = std::min(cx, l.name->min.x);
     cx -= 11;
     const ui::Pos2 centre{cx, l.pill ? l.pill->center().y : c.y};
-    for (const auto& [width, colour] : {std::pair{4.0f, LABEL_SHADOW}, std::pair{2.0f, LABEL_HOSTILE}}) {
+    for (const auto& [width, colour] : {std::pair{4.0f, LABEL_SHADOW}, std::pair{2.0f, ui::ALERT_RED}}) {
       p.circle_stroke(centre, 6.5f, {width, colour});
       for (const ui::Vec2 d : {ui::Vec2{1, 0}, ui::Vec2{-1, 0}, ui::Vec2{0, 1}, ui::Vec2{0, -1}})
         p.line_segment(centre + d * 2.925f, centre + d * 9.425f, {width, colour});

@@ -1,11 +1,11 @@
 #include "wq_hud/marks/pick_overlay.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
-
-#include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/art/kind_emblem.h"
@@ -14,6 +14,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -21,12 +22,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr Color32 PICK_INK = Color32::from_rgb(18, 20, 28);
-constexpr Color32 PICK_RED = Color32::from_rgb(255, 92, 92);
-constexpr Color32 PICK_STEEL = Color32::from_rgb(196, 204, 222);
-constexpr Color32 PICK_GOLD = Color32::from_rgb(255, 205, 82);
-constexpr Color32 PICK_GREEN = Color32::from_rgb(94, 227, 111);
-constexpr Color32 PICK_CHALK = Color32::from_rgb(242, 244, 248);
 constexpr usize MANY_MARKERS = 100;
 
 enum class Family : u8 { Red, Steel, Gold };
@@ -55,7 +50,7 @@ Color32 pick_alpha(Color32 c, f32 a) {
 }
 
 Color32 owner_colour(const sim::Match& m, u16 owner) {
-  if (owner >= m.players.size()) return PICK_CHALK;
+  if (owner >= m.players.size()) return ui::LIGHT_TEXT;
   const ui::Rgba c = ui::realm_colour(m.players[owner]);
   auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
   return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
@@ -64,9 +59,9 @@ Color32 owner_colour(const sim::Match& m, u16 owner) {
 void marker_body(ui::Painter& p, const sim::Match& m, const PickMarker& mk, f32 R, f32 s, f32 a, bool red_body) {
   const ui::Pos2 at = mk.at;
   const sim::PickKind pick = static_cast<sim::PickKind>(mk.pick);
-  p.circle_filled(at, R, pick_alpha(red_body ? PICK_RED : PICK_INK, 0.9f * a));
+  p.circle_filled(at, R, pick_alpha(red_body ? ui::ALERT_RED : ui::INK_FILL, 0.9f * a));
   p.circle_stroke(at, R, {1.5f * s, pick_alpha(owner_colour(m, mk.owner), a)});
-  p.circle_stroke(at, 1.2f * R, {2.5f * s, pick_alpha(PICK_INK, 0.95f * a)});
+  p.circle_stroke(at, 1.2f * R, {2.5f * s, pick_alpha(ui::INK_FILL, 0.95f * a)});
   switch (pick_row_of(pick).family) {
     case Family::Red:
       for (int i = 0; i < 12; ++i) {
@@ -77,20 +72,22 @@ void marker_body(ui::Painter& p, const sim::Match& m, const PickMarker& mk, f32 
           const f32 rad = deg * std::numbers::pi_v<f32> / 180;
           arc.push_back({at.x + 1.2f * R * std::cos(rad), at.y + 1.2f * R * std::sin(rad)});
         }
-        p.line(std::move(arc), {1.5f * s, pick_alpha(PICK_RED, a)});
+        p.line(std::move(arc), {1.5f * s, pick_alpha(ui::ALERT_RED, a)});
       }
       break;
     case Family::Steel:
-      p.circle_stroke(at, 1.2f * R, {1.5f * s, pick_alpha(PICK_STEEL, a)});
-      p.circle_stroke(at, 0.95f * R, {1.0f * s, pick_alpha(PICK_STEEL, 0.9f * a)});
+      p.circle_stroke(at, 1.2f * R, {1.5f * s, pick_alpha(ui::SOFT_OUTLINE, a)});
+      p.circle_stroke(at, 0.95f * R, {1.0f * s, pick_alpha(ui::SOFT_OUTLINE, 0.9f * a)});
       break;
-    case Family::Gold: p.circle_stroke(at, 1.2f * R, {1.5f * s, pick_alpha(PICK_GOLD, a)}); break;
+    case Family::Gold:
+      p.circle_stroke(at, 1.2f * R, {1.5f * s, pick_alpha(ui::GOLD, a)});
+      break;
   }
 }
 
 void marker_emblem(ui::Painter& p, const PickMarker& mk, f32 R, f32 a) {
   paint_kind_emblem(p, ui::Rect::from_center_size(mk.at, {1.45f * R, 1.45f * R}), static_cast<sim::PickKind>(mk.pick),
-                    pick_alpha(PICK_CHALK, a));
+                    pick_alpha(ui::LIGHT_TEXT, a));
 }
 
 const PickMarker* marker_on(std::span<const PickMarker> markers, u32 tile) {
@@ -116,8 +113,8 @@ void post_links(ui::Painter& p, const sim::Match& m, std::span<const PickMarker>
 }
 
 void countdown_bubble(ui::Painter& p, ui::Context& ctx, const PickMarker& mk, f32 s, bool markers_drawn, bool blink) {
-  auto number = ctx.layout_no_wrap(std::to_string(mk.secs_left), ui::display_font(22 * s), PICK_CHALK);
-  auto words = ctx.layout_no_wrap("BLOWS IN", ui::display_font(11 * s), PICK_CHALK);
+  auto number = ctx.layout_no_wrap(std::to_string(mk.secs_left), ui::display_font(22 * s), ui::LIGHT_TEXT);
+  auto words = ctx.layout_no_wrap("BLOWS IN", ui::display_font(11 * s), ui::LIGHT_TEXT);
   const f32 column = std::max(number->size().x, words->size().x);
   const f32 width = 40 * s + column;
   const f32 height = 6 * s + std::max(number->size().y + words->size().y, 22 * s);
@@ -131,12 +128,12 @@ void countdown_bubble(ui::Painter& p, ui::Context& ctx, const PickMarker& mk, f3
   p.polygon({{mk.at.x - 6 * s, edge}, {mk.at.x + 6 * s, edge}, {mk.at.x, apex}}, red, {});
   const ui::CornerRadius round = ui::CornerRadius::same(std::round(4 * s));
   p.rect_filled(box, round, red);
-  p.rect_stroke(box, round, {2 * s, blink && mk.secs_left < 4 ? PICK_CHALK : PICK_INK});
+  p.rect_stroke(box, round, {2 * s, blink && mk.secs_left < 4 ? ui::LIGHT_TEXT : ui::INK_FILL});
   const ui::Rect emblem{{box.min.x + 6 * s, box.center().y - 11 * s}, {box.min.x + 28 * s, box.center().y + 11 * s}};
-  paint_kind_emblem(p, emblem, sim::PickKind::Scorched, PICK_CHALK);
+  paint_kind_emblem(p, emblem, sim::PickKind::Scorched, ui::LIGHT_TEXT);
   const f32 left = emblem.max.x + 6 * s, top = box.min.y + 3 * s;
-  p.galley({left + (column - words->size().x) / 2, top}, words, PICK_CHALK);
-  p.galley({left + (column - number->size().x) / 2, top + words->size().y - 2 * s}, number, PICK_CHALK);
+  p.galley({left + (column - words->size().x) / 2, top}, words, ui::LIGHT_TEXT);
+  p.galley({left + (column - number->size().x) / 2, top + words->size().y - 2 * s}, number, ui::LIGHT_TEXT);
 }
 
 }  // namespace
@@ -145,11 +142,14 @@ std::string_view pick_name(sim::PickKind pick) { return pick_row_of(pick).name; 
 
 Color32 pick_family_colour(sim::PickKind pick) {
   switch (pick_row_of(pick).family) {
-    case Family::Red: return PICK_RED;
-    case Family::Steel: return PICK_STEEL;
-    case Family::Gold: return PICK_GOLD;
+    case Family::Red:
+      return ui::ALERT_RED;
+    case Family::Steel:
+      return ui::SOFT_OUTLINE;
+    case Family::Gold:
+      return ui::GOLD;
   }
-  return PICK_STEEL;
+  return ui::SOFT_OUTLINE;
 }
 
 f32 pick_marker_alpha(f32 camera_distance) {
@@ -188,20 +188,20 @@ void draw_pick_floater(ui::Painter& p, const PickFloater& f, std::string text, f
   const f32 g = pick_floater_fade(f);
   if (g <= 0 || text.empty()) return;
   const ui::CornerRadius round = ui::CornerRadius::same(std::round(4 * s));
-  const Color32 tone = f.tone == 0 ? PICK_GREEN : f.tone == 1 ? PICK_RED : PICK_STEEL;
+  const Color32 tone = f.tone == 0 ? ui::OK_GREEN : f.tone == 1 ? ui::ALERT_RED : ui::SOFT_OUTLINE;
   if (f.kind == 2) {
-    auto galley = p.layout_no_wrap(std::move(text), ui::display_font(16 * s), PICK_CHALK);
+    auto galley = p.layout_no_wrap(std::move(text), ui::display_font(16 * s), ui::LIGHT_TEXT);
     const ui::Rect box = ui::Rect::from_center_size({f.x, f.y - 40 * s}, galley->size() + ui::Vec2{14 * s, 6 * s});
-    p.rect(box, round, pick_alpha(PICK_INK, std::round(220 * g) / 255), {2 * s, pick_alpha(PICK_GREEN, g)});
-    p.galley_with_override(box.min + ui::Vec2{7 * s, 3 * s}, galley, pick_alpha(PICK_CHALK, g));
+    p.rect(box, round, pick_alpha(ui::INK_FILL, std::round(220 * g) / 255), {2 * s, pick_alpha(ui::OK_GREEN, g)});
+    p.galley_with_override(box.min + ui::Vec2{7 * s, 3 * s}, galley, pick_alpha(ui::LIGHT_TEXT, g));
     return;
   }
   const f32 rise = 8 * s * std::min(f.age / 1.6f, 1.0f);
   const ui::Pos2 centre = f.kind == 1 ? ui::Pos2{f.x, f.y - 18 * s - rise} : ui::Pos2{f.x + dx, f.y - 22 * s - rise + dy};
-  auto galley = p.layout_no_wrap(std::move(text), ui::display_font(11 * s), PICK_CHALK);
+  auto galley = p.layout_no_wrap(std::move(text), ui::display_font(11 * s), ui::LIGHT_TEXT);
   const ui::Rect box = ui::Rect::from_center_size(centre, galley->size() + ui::Vec2{10 * s, 4 * s});
-  p.rect(box, round, pick_alpha(PICK_INK, std::round(200 * g) / 255), {1 * s, pick_alpha(tone, g)});
-  p.galley_with_override(box.min + ui::Vec2{5 * s, 2 * s}, galley, pick_alpha(PICK_CHALK, g));
+  p.rect(box, round, pick_alpha(ui::INK_FILL, std::round(200 * g) / 255), {1 * s, pick_alpha(tone, g)});
+  p.galley_with_override(box.min + ui::Vec2{5 * s, 2 * s}, galley, pick_alpha(ui::LIGHT_TEXT, g));
 }
 
 void draw_pick_overlay(ui::Context& ctx, const HudInput& in, bool phone) {
@@ -226,7 +226,7 @@ void draw_pick_overlay(ui::Context& ctx, const HudInput& in, bool phone) {
       if (pointer) *pointer = {pointer->x * ui::hud_zoom(ctx), pointer->y * ui::hud_zoom(ctx)};
       for (const PickMarker& mk : markers) {
         const sim::PickKind pick = static_cast<sim::PickKind>(mk.pick);
-        p.circle_filled(mk.at, 5.5f * s, pick_alpha(PICK_INK, 0.9f * a));
+        p.circle_filled(mk.at, 5.5f * s, pick_alpha(ui::INK_FILL, 0.9f * a));
         p.circle_stroke(mk.at, 5.5f * s, {1.5f * s, pick_alpha(pick_family_colour(pick), a)});
         p.circle_filled(mk.at, 2 * s, pick_alpha(owner_colour(m, mk.owner), a));
         const bool hovered = pointer && std::hypot(pointer->x - mk.at.x, pointer->y - mk.at.y) < R;

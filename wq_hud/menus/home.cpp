@@ -16,8 +16,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 HOME_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 HOME_LIGHT = ui::Color32::from_rgb(196, 204, 222);
 constexpr f32 DOOR_WIDTH = 440;
 constexpr f32 FADE_SECONDS = 0.3f;
 
@@ -62,8 +60,8 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   f32 room = std::min(ui.available_height(), ctx.screen_rect().height());
   if (std::isnan(room)) room = ui.available_height();
   ui.add_space(home_top_space(room));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(HOME_TITLE), ui::display_font(74), HOME_AMBER)).ui(ui);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(HOME_TAGLINE), ui::body_font(18), HOME_LIGHT)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(HOME_TITLE), ui::display_font(74), ui::AMBER)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(HOME_TAGLINE), ui::body_font(18), ui::SOFT_OUTLINE)).ui(ui);
   ui.add_space(48);
 
   // The update banner's room: the update service is not there yet.
@@ -95,7 +93,7 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
       ctx.request_repaint_after(std::min(60.0, std::max(0.0, hud.cantons_toast_until - ui_time)));
   }
   ui.add_space(4);
-  ui::Label(ui::LayoutJob::simple_singleline("", ui::body_font(12), HOME_LIGHT)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline("", ui::body_font(12), ui::SOFT_OUTLINE)).ui(ui);
   ui.add_space(12);
   if (title_door_clicked(ui, door_rect(ui, door), DOOR_SETTINGS, "Graphics, sound, gameplay and updates",
                          ui::IconKind::Sliders, true) &&

@@ -20,11 +20,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 PAGE_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 PAGE_LINE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 PAGE_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Color32 PAGE_PALE = ui::Color32::from_rgb(196, 204, 222);
-
 // The panel box of the two pages under the heading, `height` high; the body
 // and the footer drawn into it.
 struct PageBox {
@@ -40,15 +35,15 @@ PageBox page_box(ui::Ui& ui, f32 height) {
   const f32 top = cursor_y_of(ui);
   const ui::Rect panel{{left, top}, {left + width, top + height}};
   ui.advance_cursor_after_rect(panel);
-  const ui::BoxStyle style{.stroke = {1.5f, PAGE_LINE},
+  const ui::BoxStyle style{.stroke = {1.5f, ui::RIM},
                            .margin = {24, 24},
-                           .fill = PAGE_FILL,
+                           .fill = ui::PANEL_FILL,
                            .corner_radius = 14,
-                           .sheen_colour = PAGE_AMBER,
+                           .sheen_colour = ui::AMBER,
                            .sheen = false};
   ui::paint_panel_box(style, ui.painter(), panel);
   const f32 s = panel.max.y - 16 - footer_h - 10.5f;
-  ui.painter().line_segment({panel.min.x + 1, s}, {panel.max.x - 1, s}, {1, PAGE_LINE});
+  ui.painter().line_segment({panel.min.x + 1, s}, {panel.max.x - 1, s}, {1, ui::RIM});
   return {panel, ui::Rect{{panel.min.x + 20, panel.min.y + 16}, {panel.max.x - 8, s - 8}},
           ui::Rect{{panel.min.x + 20, s}, {panel.max.x - 8, panel.max.y - 16}}};
 }
@@ -92,7 +87,7 @@ usize settings_page_columns(f32 ui_width) { return ui_width >= 1200 ? 2 : 1; }
 
 void page_heading(ui::Ui& ui, std::string_view text) {
   ui.add_space(22);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(24), PAGE_AMBER)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::display_font(24), ui::AMBER)).ui(ui);
 }
 
 void settings_page(ui::Ui& ui, Hud& hud) {
@@ -134,7 +129,8 @@ void multiplayer_page(ui::Ui& ui, Hud& hud) {
   page_top(ui, "MULTIPLAYER");
   const PageBox box = page_box(ui, filling_height(ui));
   ui::Ui body = ui.child_ui(box.body, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline("The Multiplayer page is not available yet", ui::body_font(15), PAGE_PALE))
+  ui::Label(ui::LayoutJob::simple_singleline("The Multiplayer page is not available yet", ui::body_font(15),
+                                             ui::SOFT_OUTLINE))
       .ui(body);
   back_footer(ui, box.footer, hud);
 }

@@ -28,11 +28,6 @@ namespace wq::hud {
 namespace {
 
 constexpr std::string_view PANEL_LOG = "wq_app::matchpanel";
-constexpr ui::Color32 SETUP_PALE = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 SETUP_WHITE = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 SETUP_RULE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 SETUP_HOVER_FILL = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 SETUP_WARNING = ui::Color32::from_rgb(255, 92, 92);
 constexpr u32 TRIBES_LIMIT = 200;
 constexpr std::string_view DIFFICULTY_WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
 constexpr std::string_view DETAIL_WORDS[] = {"Full", "Quarter", "Sixteenth"};
@@ -68,7 +63,7 @@ void section_header(ui::Ui& ui, ui::Rect rect, std::string_view text) {
   ui::Ui row = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
   const ui::Rect caption = ui::dim_caption(row, text, false, 1.0f).rect();
   const f32 y = std::round(rect.center().y) + 0.5f;
-  if (caption.max.x + 8 < rect.max.x) ui.painter().line_segment({caption.max.x + 8, y}, {rect.max.x, y}, {1, SETUP_RULE});
+  if (caption.max.x + 8 < rect.max.x) ui.painter().line_segment({caption.max.x + 8, y}, {rect.max.x, y}, {1, ui::RIM});
 }
 
 void setup_row_label(ui::Ui& ui, const RowSlot& row, std::string_view text) {
@@ -112,7 +107,7 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
     const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
     if (ui::lit_button(u, minus).on_hover_text(hover).clicked() && value > low) --value;
   });
-  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}", value), ui::body_font(13), SETUP_WHITE)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}", value), ui::body_font(13), ui::LIGHT_TEXT)).ui(ui);
   ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
     const ui::ButtonSpec plus{.label = "+", .size = ui::button_size::Fixed{26, 26}};
     if (ui::lit_button(u, plus).on_hover_text(hover).clicked() && value < top) ++value;
@@ -312,8 +307,9 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
     ui::Response r = ui.interact(area, ui.id().with("nav_tabs").with(static_cast<u64>(i)), ui::Sense::click());
     ui::Painter& p = ui.painter();
     if (r.hovered() && !selected)
-      p.rect_filled(ui::Rect{{area.min.x, area.min.y + 2}, {area.max.x, area.max.y - 2}}, ui::CornerRadius::same(6), SETUP_HOVER_FILL);
-    p.line_segment({tab.min.x, tab.max.y - 0.5f}, {tab.max.x, tab.max.y - 0.5f}, {1, SETUP_RULE});
+      p.rect_filled(ui::Rect{{area.min.x, area.min.y + 2}, {area.max.x, area.max.y - 2}}, ui::CornerRadius::same(6),
+                    ui::HOVER_FILL);
+    p.line_segment({tab.min.x, tab.max.y - 0.5f}, {tab.max.x, tab.max.y - 0.5f}, {1, ui::RIM});
     std::string summary;
     if (!selected) {
       if (kind == 0) {
@@ -341,11 +337,12 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
       p.galley({tab.center().x - g->size().x / 2, y}, g, colour);
     };
     if (selected) {
-      centred(std::string(TITLES[kind]), 13, SETUP_WHITE, tab.center().y - 9);
-      p.rect_filled(ui::Rect{{tab.min.x + 6, tab.max.y - 2}, {tab.max.x - 6, tab.max.y}}, ui::CornerRadius::same(1), SETUP_WHITE);
+      centred(std::string(TITLES[kind]), 13, ui::LIGHT_TEXT, tab.center().y - 9);
+      p.rect_filled(ui::Rect{{tab.min.x + 6, tab.max.y - 2}, {tab.max.x - 6, tab.max.y}}, ui::CornerRadius::same(1),
+                    ui::LIGHT_TEXT);
     } else {
-      centred(std::string(TITLES[kind]), 13, SETUP_PALE, top);
-      if (!summary.empty()) centred(summary, 12, SETUP_PALE, top + 17);
+      centred(std::string(TITLES[kind]), 13, ui::SOFT_OUTLINE, top);
+      if (!summary.empty()) centred(summary, 12, ui::SOFT_OUTLINE, top + 17);
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, selected, std::string(TITLES[kind])));
     if (r.clicked()) {
@@ -400,7 +397,8 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     std::string facts = fmt::format("{} nations", f.nation_cap);
     if (const std::optional<u32> players = mode_player_cap(mode_of(c)))
       facts += fmt::format(" \u00b7 {}\u2013{} players", 2, *players);
-    line_text(ui, l.map_info, fmt::format("{} \u00b7 {}", setup_map_facts(hud, c.map).name, facts), 12, SETUP_PALE);
+    line_text(ui, l.map_info, fmt::format("{} \u00b7 {}", setup_map_facts(hud, c.map).name, facts), 12,
+              ui::SOFT_OUTLINE);
   }
 }
 
@@ -447,7 +445,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     for (u32 i = 0; i < std::min<u32>(l.hint_lines, 2); ++i) {
       const ui::Rect line{{l.opponents_hints.min.x, l.opponents_hints.min.y + 14.0f * static_cast<f32>(i)},
                           {l.opponents_hints.max.x, l.opponents_hints.min.y + 14.0f * static_cast<f32>(i + 1)}};
-      line_text(ui, line, HINTS[i], 12, SETUP_PALE);
+      line_text(ui, line, HINTS[i], 12, ui::SOFT_OUTLINE);
     }
   }
   control(l.difficulty, "difficulty", [&](ui::Ui& r) {
@@ -457,7 +455,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   });
   control(l.protection, "protection", [&](ui::Ui& r) {
     const bool open = difficulty_of(c) <= 1;
-    ui::labelled_switch(r, c.early_grace, protection_label(difficulty_of(c)), 12, SETUP_PALE,
+    ui::labelled_switch(r, c.early_grace, protection_label(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
                         open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
   });
   control(l.sides, "sides", [&](ui::Ui& r) {
@@ -471,9 +469,10 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     }
   });
   if (l.sides_line) {
-    if (c.sides == game::Sides::FreeForAll) line_text(ui, *l.sides_line, "everyone for themselves", 12, SETUP_PALE);
+    if (c.sides == game::Sides::FreeForAll)
+      line_text(ui, *l.sides_line, "everyone for themselves", 12, ui::SOFT_OUTLINE);
     if (c.sides == game::Sides::HumansVsAi)
-      line_text(ui, *l.sides_line, "all AI nations team up against you; tribes stay on no side", 12, SETUP_PALE);
+      line_text(ui, *l.sides_line, "all AI nations team up against you; tribes stay on no side", 12, ui::SOFT_OUTLINE);
   }
   control(l.teams, "teams", [&](ui::Ui& r) {
     std::vector<ChipChoice> chips;
@@ -502,7 +501,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     const bool shared = l.teams && l.roster_line->min.y == l.teams->control.min.y;
     const ui::Rect line = shared ? ui::Rect{{l.roster_line->max.x - 160, l.roster_line->min.y}, l.roster_line->max}
                                  : *l.roster_line;
-    line_text(ui, line, fmt::format("you play {}", TEAM_NAMES[std::min<u8>(team, 3)]), 12, SETUP_PALE);
+    line_text(ui, line, fmt::format("you play {}", TEAM_NAMES[std::min<u8>(team, 3)]), 12, ui::SOFT_OUTLINE);
   }
   control(l.extra_win, "extra_win", [&](ui::Ui& r) {
     static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
@@ -516,7 +515,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     if (c.extra_win) {
       r.add_space(12);
       ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
-                                                 SETUP_PALE))
+                                                 ui::SOFT_OUTLINE))
           .ui(r);
     }
   });
@@ -535,12 +534,12 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   });
   // The invaders' rows are on no map yet: Outside Threat is offered nowhere.
   for (const Row* row : {&l.arrival, &l.strength, &l.peace})
-    if (*row) line_text(ui, (*row)->control, "Outside Threat is not available yet", 12, SETUP_PALE);
+    if (*row) line_text(ui, (*row)->control, "Outside Threat is not available yet", 12, ui::SOFT_OUTLINE);
   {
     ui::Ui r = region_at(ui, l.cultures_switch, "cultures");
     if (!f.editable) r.disable();
-    ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 12, SETUP_PALE,
-                        ui::SwitchState::Active);
+    ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 12,
+                        ui::SOFT_OUTLINE, ui::SwitchState::Active);
   }
   control(l.culture_choices, "culture_choices", [&](ui::Ui& r) {
     const std::vector<ChipChoice> chips{{"All cultures", !c.deal3, std::nullopt},
@@ -563,7 +562,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
     setup_row_label(ui, *l.world, "WORLD");
     ui::Ui r = region_at(ui, l.world->control, "world");
     if (!f.editable) r.disable();
-    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(13), SETUP_WHITE)).ui(r);
+    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(13), ui::LIGHT_TEXT)).ui(r);
     r.add_space(8);
     const ui::ButtonSpec roll{.label = "New world", .size = ui::button_size::Compact{24}};
     if (ui::lit_button(r, roll)
@@ -582,10 +581,10 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
     r.add_space(12);
     const std::pair<u32, u32> size = setup_map_facts(hud, c.map).sizes[detail_of(c)];
     ui::Label(ui::LayoutJob::simple_singleline(detail_label(detail_of(c), size.first, size.second), ui::body_font(12),
-                                               SETUP_PALE))
+                                               ui::SOFT_OUTLINE))
         .ui(r);
   }
-  line_text(ui, l.detail_hint, "Coarser is the surest cure for a slow machine.", 12, SETUP_PALE);
+  line_text(ui, l.detail_hint, "Coarser is the surest cure for a slow machine.", 12, ui::SOFT_OUTLINE);
   setup_row_label(ui, l.options, "OPTIONS");
   struct OptionSwitch {
     bool& field;
@@ -605,8 +604,9 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
     ui::Ui cell = ui.child_ui_with_id(ui::Rect{{x, y}, {x + cw, y + 24}}, ui::Layout::left_to_right(ui::Align::Center),
                                       ui.id().with("option").with(static_cast<u64>(i)));
     if (!f.editable) cell.disable();
-    ui::labelled_switch(cell, switches[i].field, switches[i].label, 13, SETUP_WHITE, ui::SwitchState::Active);
-    if (!switches[i].hint.empty()) line_text(ui, ui::Rect{{x + 44, y + 24}, {x + cw, y + 38}}, switches[i].hint, 12, SETUP_PALE);
+    ui::labelled_switch(cell, switches[i].field, switches[i].label, 13, ui::LIGHT_TEXT, ui::SwitchState::Active);
+    if (!switches[i].hint.empty())
+      line_text(ui, ui::Rect{{x + 44, y + 24}, {x + cw, y + 38}}, switches[i].hint, 12, ui::SOFT_OUTLINE);
   }
 }
 
@@ -635,12 +635,13 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
     const PanelToast& t = *hud.panel_toast;
     const bool shows = t.kind < 2 ? visible == 1 : (l.two_columns || visible == 0);
     if (shows && ui.ctx().screen_rect().contains(t.anchor->center())) {
-      const auto g = ui.ctx().layout(ui::LayoutJob::simple_singleline(t.text, ui::body_font(12),
-                                                                     t.warning ? SETUP_WARNING : SETUP_PALE));
+      const auto g = ui.ctx().layout(
+          ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE));
       const ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
                                                       {g->size().x + 24, 16});
       ui::Ui toast = ui.child_ui_with_id(box, ui::Layout::top_down(ui::Align::Center), ui.id().with("panel_toast"));
-      ui::Label(ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? SETUP_WARNING : SETUP_PALE))
+      ui::Label(
+          ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE))
           .ui(toast);
       if (std::isfinite(t.until)) ui.ctx().request_repaint_after(0.5);
     }

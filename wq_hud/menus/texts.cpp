@@ -7,16 +7,12 @@
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 
 namespace {
-constexpr ui::Color32 TEXT_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 TEXT_PALE = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 TEXT_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 TEXT_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 TEXT_GOLD = ui::Color32::from_rgb(255, 205, 82);
 constexpr usize DOT_RIM = 24;
 constexpr f64 DRAG_PER_POINT = 0.15;
 
@@ -34,8 +30,9 @@ ui::Rect version_line(ui::Painter& painter, f32 x, f32 y, f32 size, ui::Color32 
 std::shared_ptr<const ui::Galley> wordmark_layout(ui::Context& ctx, f32 size) {
   constexpr std::string_view WORD = "VELMORA";
   ui::LayoutJob job;
-  job.append(std::string(WORD.substr(0, WORD.size() - 1)), 0, ui::TextFormat::simple(ui::display_font(size), TEXT_BRIGHT));
-  job.append(std::string(WORD.substr(WORD.size() - 1)), 0, ui::TextFormat::simple(ui::display_font(size), TEXT_AMBER));
+  job.append(std::string(WORD.substr(0, WORD.size() - 1)), 0,
+             ui::TextFormat::simple(ui::display_font(size), ui::LIGHT_TEXT));
+  job.append(std::string(WORD.substr(WORD.size() - 1)), 0, ui::TextFormat::simple(ui::display_font(size), ui::AMBER));
   return ctx.layout(std::move(job));
 }
 
@@ -75,17 +72,20 @@ void soft_dot(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour
 
 void rules_step_number(ui::Ui& ui, f32 width_unit, usize index, std::optional<f32> touch_scale) {
   ui.allocate_exact_size({16 * width_unit, 0}, ui::Sense::hover());
-  ui::Label(ui::LayoutJob::simple_singleline(std::to_string(index + 1), ui::body_font(sized(15, 16, touch_scale)), TEXT_DIM))
+  ui::Label(ui::LayoutJob::simple_singleline(std::to_string(index + 1), ui::body_font(sized(15, 16, touch_scale)),
+                                             ui::DIM_TEXT))
       .ui(ui);
 }
 
 void rules_step_text(ui::Ui& ui, f32 width, std::string_view text, std::optional<f32> touch_scale) {
-  ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(sized(13, 15, touch_scale)), TEXT_BRIGHT, width)).ui(ui);
+  ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(sized(13, 15, touch_scale)), ui::LIGHT_TEXT, width))
+      .ui(ui);
 }
 
 ui::Response stepper_value_field(ui::Ui& ui, u32& value, u32 minimum, u32 maximum) {
   const u32 top = std::max(minimum, maximum);
-  auto galley = ui.ctx().layout_no_wrap(std::to_string(std::clamp(value, minimum, top)), ui::body_font(15), TEXT_BRIGHT);
+  auto galley =
+      ui.ctx().layout_no_wrap(std::to_string(std::clamp(value, minimum, top)), ui::body_font(15), ui::LIGHT_TEXT);
   const ui::Vec2 size{std::max(galley->size().x + 16, 40.0f), galley->size().y + 8};
   auto [rect, response] = ui.allocate_exact_size(size, ui::Sense::drag());
   // The fraction dragged so far is kept between frames, by the field.
@@ -101,26 +101,27 @@ ui::Response stepper_value_field(ui::Ui& ui, u32& value, u32 minimum, u32 maximu
     value = static_cast<u32>(next);
     response.mark_changed();
   }
-  galley = ui.ctx().layout_no_wrap(std::to_string(value), ui::body_font(15), TEXT_BRIGHT);
+  galley = ui.ctx().layout_no_wrap(std::to_string(value), ui::body_font(15), ui::LIGHT_TEXT);
   ui::Painter& p = ui.painter();
-  p.rect_stroke(rect, ui::CornerRadius::same(4), {1, TEXT_BRIGHT});
-  p.galley(rect.center() - galley->size() / 2, galley, TEXT_BRIGHT);
+  p.rect_stroke(rect, ui::CornerRadius::same(4), {1, ui::LIGHT_TEXT});
+  p.galley(rect.center() - galley->size() / 2, galley, ui::LIGHT_TEXT);
   response.widget_info(ui::WidgetInfo::slider(ui.is_enabled(), value, "stepper"));
   return response;
 }
 
-ui::Response caption_label(ui::Ui& ui, std::string_view text) { return wrapped(ui, text, 12, TEXT_PALE); }
+ui::Response caption_label(ui::Ui& ui, std::string_view text) { return wrapped(ui, text, 12, ui::SOFT_OUTLINE); }
 
 f32 scaled_caption_label(f32 scale, ui::Ui& ui, std::string_view text) {
-  return wrapped(ui, text, 13 * scale, TEXT_PALE).rect().min.x;
+  return wrapped(ui, text, 13 * scale, ui::SOFT_OUTLINE).rect().min.x;
 }
 
 void goal_row_text(ui::Ui& ui, bool done, const GoalRowItem& goal, std::optional<f32> touch_scale) {
-  ui::Label(ui::LayoutJob::simple_singleline(goal.name, ui::body_font(sized(13, 15, touch_scale)), done ? TEXT_DIM : TEXT_BRIGHT))
+  ui::Label(ui::LayoutJob::simple_singleline(goal.name, ui::body_font(sized(13, 15, touch_scale)),
+                                             done ? ui::DIM_TEXT : ui::LIGHT_TEXT))
       .ui(ui);
   if (!goal.medal) return;
   const std::string line = (goal.medal_won ? "medal: " : "for a medal: ") + *goal.medal;
-  ui::Label(ui::LayoutJob::simple_singleline(line, ui::body_font(sized(12, 13, touch_scale)), TEXT_GOLD)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(line, ui::body_font(sized(12, 13, touch_scale)), ui::GOLD)).ui(ui);
 }
 
 }  // namespace wq::hud

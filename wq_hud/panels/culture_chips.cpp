@@ -1,10 +1,10 @@
 #include "wq_hud/panels/culture_chips.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include <fmt/format.h>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
@@ -16,13 +16,13 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 LABEL_TEXT = ui::Color32::from_rgb(242, 244, 248);
 // The label fill, 16, 18, 25 at alpha 225, premultiplied.
 constexpr ui::Color32 LABEL_FILL = ui::Color32::from_rgba_premultiplied(14, 16, 22, 225);
 // A Dates and Milk pulse lasts this many ticks; a strike's progress counts over this many.
@@ -249,11 +249,11 @@ ui::Rect clear_of(ui::Rect box, const std::vector<ui::Rect>& placed) {
 
 ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,
                           std::string_view text, ui::Color32 colour) {
-  const auto galley = painter.layout_no_wrap(std::string(text), ui::display_font(11), LABEL_TEXT);
+  const auto galley = painter.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT);
   const ui::Rect box = clear_of(ui::Rect::from_center_size(anchor, galley->size() + ui::Vec2{12, 5}), placed);
   painter.rect_filled(box, ui::CornerRadius::same(4), LABEL_FILL);
   painter.rect_stroke(box, ui::CornerRadius::same(4), {1.5f, colour});
-  painter.galley({box.min.x + 6, box.min.y + 2.5f}, galley, LABEL_TEXT);
+  painter.galley({box.min.x + 6, box.min.y + 2.5f}, galley, ui::LIGHT_TEXT);
   return box;
 }
 

@@ -12,6 +12,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 
@@ -19,13 +20,8 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 WINDOW_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Color32 WINDOW_RIM = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 TITLE_INK = ui::Color32::from_rgb(242, 244, 248);
 // The amber strip along the box's top edge, at alpha 160 (premultiplied).
 constexpr ui::Color32 TOP_STRIP = ui::Color32::from_rgba_premultiplied(160, 112, 45, 160);
-constexpr ui::Color32 DISC_FILL = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 DISC_LIT = ui::Color32::from_rgb(46, 56, 80);
 constexpr f32 BORDER = 1.5f;
 constexpr f32 SMALLEST_CONTENT = 40;
 constexpr f32 SMALLEST_VIEWPORT = 20;
@@ -125,9 +121,9 @@ void paint_close_disc(ui::Painter& painter, ui::Rect square, bool highlighted) {
   if (painter.opacity() <= 0) return;
   const f32 r = std::min(square.width(), square.height()) / 2;
   const ui::Pos2 c = square.center();
-  painter.circle_filled(c, r, highlighted ? DISC_LIT : DISC_FILL);
-  painter.circle_stroke(c, r - 0.75f, {1.5f, WINDOW_RIM});
-  ui::draw_icon(painter, ui::Rect::from_center_size(c, {r, r}), ui::IconKind::Close, TITLE_INK);
+  painter.circle_filled(c, r, highlighted ? ui::HOVER_FILL : ui::CONTROL_FILL);
+  painter.circle_stroke(c, r - 0.75f, {1.5f, ui::RIM});
+  ui::draw_icon(painter, ui::Rect::from_center_size(c, {r, r}), ui::IconKind::Close, ui::LIGHT_TEXT);
 }
 
 std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui::Id id, std::string_view title,
@@ -144,14 +140,14 @@ std::optional<ui::Response> panel_window_frame(ui::Ui& region, ui::Rect rect, ui
     limit = square.min.x - gap;
   }
 
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(title), ui::display_font(scaled ? 20 * scale : 20), TITLE_INK,
-                                            std::max(limit - rect.min.x, 1.0f));
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(title), ui::display_font(scaled ? 20 * scale : 20),
+                                            ui::LIGHT_TEXT, std::max(limit - rect.min.x, 1.0f));
   job.wrap.max_rows = 1;
   job.wrap.break_anywhere = true;
   job.wrap.overflow_character = U'\u2026';
   const std::shared_ptr<const ui::Galley> galley = region.ctx().layout(std::move(job));
   const ui::Pos2 at{rect.min.x, middle - galley->size().y / 2};
-  region.painter().galley(at, galley, TITLE_INK);
+  region.painter().galley(at, galley, ui::LIGHT_TEXT);
   region.interact(ui::Rect::from_min_size(at, galley->size()), id.with("title"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, region.is_enabled(), galley->text()));
 
@@ -181,8 +177,8 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
   ui::Ui root(ctx, layer, id, window);
   root.allocate_rect(window, ui::Sense::hover());
   const f32 radius = 14 * s;
-  root.painter().rect_filled(window, ui::CornerRadius::same(radius_byte(radius)), WINDOW_FILL);
-  root.painter().rect_stroke_inside(window, ui::CornerRadius::same(radius_byte(radius)), {BORDER, WINDOW_RIM});
+  root.painter().rect_filled(window, ui::CornerRadius::same(radius_byte(radius)), ui::PANEL_FILL);
+  root.painter().rect_stroke_inside(window, ui::CornerRadius::same(radius_byte(radius)), {BORDER, ui::RIM});
 
   const ui::Rect inner{{window.min.x + insets.side, window.min.y + insets.top},
                        {window.max.x - insets.side, window.max.y - insets.bottom}};

@@ -6,6 +6,7 @@
 #include "wq_hud/research/icons.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/text_fit.h"
 
@@ -13,15 +14,8 @@ namespace wq::hud::research {
 
 namespace {
 
-constexpr ui::Color32 BAND_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Color32 BAND_LINE = ui::Color32::from_rgb(58, 68, 92);
 constexpr ui::Color32 CARD_SHADOW = ui::Color32::from_rgba_premultiplied(0, 0, 0, 77);
-constexpr ui::Color32 CARD_ACTIVE = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 CARD_BODY = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 CARD_BLUE = ui::Color32::from_rgb(92, 196, 255);
-constexpr ui::Color32 COLUMN_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 RING_DISC = ui::Color32::from_rgb(14, 18, 32);
-constexpr ui::Color32 RING_ARC = ui::Color32::from_rgb(242, 244, 248);
 // The icon numbers that have a picture in the toolkit's set.
 constexpr u8 ICON_COUNT = 49;
 
@@ -51,8 +45,8 @@ void spaced_label(ui::Painter& painter, ui::Pos2 at, std::string_view text, cons
 void research_band(ui::Painter& painter, ui::Rect rect, f32 s, std::string_view title, ui::Color32 colour, f32 size,
                    bool icon) {
   const ui::CornerRadius corners = ui::CornerRadius::same(radius_of(14 * s));
-  painter.rect_filled(rect, corners, BAND_FILL);
-  painter.rect_stroke(rect, corners, {1, BAND_LINE});
+  painter.rect_filled(rect, corners, ui::PANEL_FILL);
+  painter.rect_stroke(rect, corners, {1, ui::RIM});
   const f32 font_size = std::max(11 * s, size);
   f32 x = rect.min.x + 16 * s;
   const f32 y = rect.min.y + (size > 10 ? 20 : 18) * s;
@@ -74,26 +68,28 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
   const f32 k = phone ? 1.25f : 1.0f;
   const ui::CornerRadius corners = ui::CornerRadius::same(radius_of(8 * s));
   painter.rect_filled(rect.translate({0, 2 * s}), corners, CARD_SHADOW);
-  painter.rect_filled(rect, corners, active ? CARD_ACTIVE : CARD_BODY);
+  painter.rect_filled(rect, corners, active ? ui::HOVER_FILL : ui::CONTROL_FILL);
   painter.rect_stroke(rect, corners, {1, row.accent});
 
   const ui::Pos2 art{rect.min.x + 20 * s * k, rect.center().y};
   const f32 side = 16 * s * k;
   switch (row.art) {
-    case CardArt::Icon: column_icon(painter, art, side, row.art_index, CARD_BLUE); break;
+    case CardArt::Icon:
+      column_icon(painter, art, side, row.art_index, ui::SKY_BLUE);
+      break;
     case CardArt::EmblemOrIcon: column_icon(painter, art, side, row.art_index, row.colour); break;
     case CardArt::ProgressRing: {
-      painter.circle(art, 11 * s * k, RING_DISC, {2 * s, BAND_LINE});
+      painter.circle(art, 11 * s * k, RING_DISC, {2 * s, ui::RIM});
       const f64 p = std::clamp(static_cast<f64>(row.progress), 0.0, 1.0);
       const auto segments = std::max<u32>(2, static_cast<u32>(std::ceil(p * 48)));
-      painter.line(collect_index_range(p, segments, art, 11 * s * k), {2 * s, RING_ARC});
+      painter.line(collect_index_range(p, segments, art, 11 * s * k), {2 * s, ui::LIGHT_TEXT});
       column_icon(painter, art, 12 * s * k, row.art_index, row.colour);
       break;
     }
     case CardArt::Flag:
       // No flag art is drawn on these cards yet: the frame of one stands in.
       painter.rect(ui::Rect::from_center_size(art, {8 * s * k * 1.25f, 8 * s * k}), ui::CornerRadius::same(1),
-                   ui::Color32::from_rgb(22, 48, 74), {1, CARD_BLUE});
+                   ui::Color32::from_rgb(22, 48, 74), {1, ui::SKY_BLUE});
       break;
     case CardArt::PlainIcon: column_icon(painter, art, side, 9, row.colour); break;
   }
@@ -113,18 +109,19 @@ void research_project_card(ui::Painter& painter, const sim::Match& match, u16 re
     f32 x = text_x;
     const f32 then_size = std::max(11 * s, small);
     if (row.follow_up->then) {
-      const ui::Rect then = painter.text({x, line}, ui::Align2::left_center(), "then", ui::body_font(then_size), COLUMN_DIM);
+      const ui::Rect then =
+          painter.text({x, line}, ui::Align2::left_center(), "then", ui::body_font(then_size), ui::DIM_TEXT);
       x = then.max.x + 5 * s;
       const f32 art_side = (phone ? 8 : 6) * s * 1.25f;
-      column_icon(painter, {x + art_side / 2, line}, std::max(art_side, 9.0f), row.follow_up->art, COLUMN_DIM);
+      column_icon(painter, {x + art_side / 2, line}, std::max(art_side, 9.0f), row.follow_up->art, ui::DIM_TEXT);
       x += (phone ? 21 : 15) * s;
     }
     auto name = ui::fit_text_to_width(ctx, row.follow_up->text, then_size, smallest, smallest,
-                                      std::max(text_end - x, 20.0f), false, COLUMN_DIM);
-    painter.galley({x, line - name->size().y / 2}, name, COLUMN_DIM);
+                                      std::max(text_end - x, 20.0f), false, ui::DIM_TEXT);
+    painter.galley({x, line - name->size().y / 2}, name, ui::DIM_TEXT);
   }
   if (row.marked) {
-    column_icon(painter, {rect.max.x - 14 * s, rect.center().y}, 1.6f * 7 * s, 26, CARD_BLUE);
+    column_icon(painter, {rect.max.x - 14 * s, rect.center().y}, 1.6f * 7 * s, 26, ui::SKY_BLUE);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "wq_sim/research.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 
@@ -22,8 +23,6 @@ namespace wq::hud::research {
 
 namespace {
 
-constexpr ui::Color32 LANE_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 LANE_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 constexpr ui::Color32 ROAD_DISC = ui::Color32::from_rgb(14, 18, 32);
 
 // Where each project's card sits: its lane (0 to 2), its row and its offset
@@ -144,7 +143,7 @@ std::array<LaneHeader, 3> lane_headers(const sim::Match& match, u16 realm) {
       !instant && match.settings.cultures && sim::realm_culture(match, realm) == sim::Culture::NorthKorea;
   for (u8 lane = 1; lane <= 3; ++lane) {
     LaneHeader& h = headers[lane - 1];
-    h.colour = LANE_DIM;
+    h.colour = ui::DIM_TEXT;
     if (fees_vary && lane > 1) {
       h.title = fmt::format("STEP {} \u00b7 FEES VARY", lane);
       h.note = "Thermonuclear and MIRV cost half and take half the time; other projects keep their usual fee and "
@@ -282,7 +281,7 @@ std::vector<u8> project_family(u8 project, u8 culture) {
 
 ui::Color32 culture_colour(u8 culture) {
   const sim::CultureCard* card = sim::culture_card(culture);
-  if (card == nullptr) return LANE_ACCENT;
+  if (card == nullptr) return ui::AMBER;
   return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
 }
 

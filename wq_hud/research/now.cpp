@@ -17,17 +17,12 @@
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud::research {
 
 namespace {
-
-constexpr ui::Color32 ROW_LIGHT = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 ROW_SLATE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 ROW_BLUE = ui::Color32::from_rgb(92, 196, 255);
-constexpr ui::Color32 ROW_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 ROW_DIM = ui::Color32::from_rgb(132, 142, 166);
 
 // The building kinds the NOW list offers paths for, in its order.
 constexpr std::array<sim::UnitKind, 8> NOW_PATH_KINDS{
@@ -155,14 +150,14 @@ std::string choose_path_title(u8 kind) {
 
 NowRow now_row(const sim::Match& match, u16 realm, const NowEntry& entry) {
   NowRow row;
-  row.title_colour = ROW_LIGHT;
-  row.accent = ROW_SLATE;
+  row.title_colour = ui::LIGHT_TEXT;
+  row.accent = ui::RIM;
   switch (entry.kind) {
     case NowKind::ChoosePath:
       row.title = choose_path_title(entry.building);
       row.badge = NowBadge::Building;
       row.badge_value = entry.building;
-      row.accent = ROW_BLUE;
+      row.accent = ui::SKY_BLUE;
       row.action = 0;
       row.payload = entry.building;
       row.emphasised = true;
@@ -187,7 +182,7 @@ NowRow now_row(const sim::Match& match, u16 realm, const NowEntry& entry) {
                               game::format_compact_number(entry.missing));
       row.badge = NowBadge::Project;
       row.badge_value = entry.project;
-      row.title_colour = ROW_RED;
+      row.title_colour = ui::ALERT_RED;
       row.action = 2;
       row.payload = entry.project;
       row.project = entry.project;
@@ -195,7 +190,7 @@ NowRow now_row(const sim::Match& match, u16 realm, const NowEntry& entry) {
     case NowKind::NoLab:
       row.title = "Build a laboratory first";
       row.badge = NowBadge::NoLab;
-      row.title_colour = ROW_RED;
+      row.title_colour = ui::ALERT_RED;
       row.action = 3;
       break;
     case NowKind::Running: {
@@ -272,7 +267,7 @@ void draw_now_list(ui::Painter& painter, const sim::Match& match, u16 realm, con
                    const NowList& list, bool hovered, usize hovered_row) {
   const f32 s = layout.s;
   const ui::Rect sheet = layout.sheet;
-  research_band(painter, sheet, s, "NOW", ROW_DIM, 10, false);
+  research_band(painter, sheet, s, "NOW", ui::DIM_TEXT, 10, false);
   const std::vector<ui::Rect> rects = now_row_rects(sheet, s, list.entries.size());
   const usize shown = std::min(rects.size(), list.entries.size());
   for (usize i = 0; i < shown; ++i) {
@@ -281,11 +276,11 @@ void draw_now_list(ui::Painter& painter, const sim::Match& match, u16 realm, con
   }
   if (list.entries.empty()) {
     painter.text({sheet.min.x + 18 * s, sheet.min.y + 56 * s}, ui::Align2::left_center(), "Nothing to do now",
-                 ui::body_font(13 * s), ROW_DIM);
+                 ui::body_font(13 * s), ui::DIM_TEXT);
   } else if (list.hidden > 0) {
     const f32 base = rects.empty() ? sheet.min.y + 36 * s : rects.back().max.y + 8 * s;
     painter.text({sheet.min.x + 18 * s, base + 8 * s}, ui::Align2::left_center(), fmt::format("+{} more", list.hidden),
-                 ui::body_font(11 * s), ROW_DIM);
+                 ui::body_font(11 * s), ui::DIM_TEXT);
   }
 }
 

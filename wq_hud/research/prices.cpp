@@ -4,22 +4,21 @@
 
 #include <algorithm>
 
-#include "wq_sim/kinds.h"
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/kinds.h"
 #include "wq_sim/nukes.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::hud::research {
 
 namespace {
-
-constexpr ui::Color32 PRICE_GOLD = ui::Color32::from_rgb(255, 205, 82);
 
 std::string_view tech_word(u8 project) {
   WQ_ASSERT(project < 16, "no such research project");
@@ -45,7 +44,7 @@ LaunchPrice launch_price_for(const sim::Match& match, u16 realm, u8 project) {
   const f64 price = sim::nuke_price(match, realm, kind);
   const f64 base = sim::nuke_price(match, 0, kind);
   const ui::Color32 colour =
-      base > price ? culture_colour_light(static_cast<u8>(sim::realm_culture(match, realm))) : PRICE_GOLD;
+      base > price ? culture_colour_light(static_cast<u8>(sim::realm_culture(match, realm))) : ui::GOLD;
   return {price, colour, static_cast<u8>(kind)};
 }
 

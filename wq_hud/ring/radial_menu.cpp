@@ -27,7 +27,6 @@ constexpr f32 TAU = 2 * PI;
 constexpr usize ARC_POINTS = 15;
 constexpr ui::Color32 HUB_FILL = ui::Color32::from_rgba_premultiplied(15, 19, 30, 242);
 constexpr ui::Color32 BACKDROP = ui::Color32::from_rgba_premultiplied(0, 0, 0, 90);
-constexpr ui::Color32 CARD_FILL = ui::Color32::from_rgb(16, 20, 32);
 constexpr f32 CARD_WIDTH = 200;
 
 ui::Color32 rgb(std::array<u8, 3> c) { return ui::Color32::from_rgb(c[0], c[1], c[2]); }
@@ -119,7 +118,7 @@ f32 ring_card_body(ui::Painter& p, ui::Rect card, const RingWedge& wedge, f32 sc
   const f32 height = title->size().y + detail->size().y + key + 22 * scale;
   if (measure_only) return height;
   const f32 x = card.min.x + 10 * scale, y = card.min.y;
-  p.rect(card, ui::CornerRadius::same(8), CARD_FILL, {1, ui::RIM});
+  p.rect(card, ui::CornerRadius::same(8), ui::PANEL_FILL, {1, ui::RIM});
   p.galley({x, y + 8 * scale}, title, rgb(wedge.colour));
   p.galley({x, y + 12 * scale + title->size().y}, detail, ui::LIGHT_TEXT);
   if (!wedge.hotkey.empty())

@@ -18,7 +18,6 @@ namespace {
 constexpr ui::Sense KEY_SHEET_CATCH_CLICKS{.clicks = true};
 
 constexpr u8 KEY_SHEET_PANEL = 4;
-constexpr ui::Color32 SHEET_FILL = ui::Color32::from_rgb(16, 20, 32);
 constexpr f32 KEY_SHEET_MARGIN = 18, GAP = 16, BADGE = 46, ROW_GAP = 4;
 
 // The three columns, by group: the building keys over the panels, the orders,
@@ -65,7 +64,7 @@ void key_sheet_panel(ui::Context& ctx, Hud& hud) {
   // The sheet is the interface's: a click on it is not a click on the world.
   ui.interact(panel, layer.id.with("panel"), KEY_SHEET_CATCH_CLICKS);
   ui::Painter& p = ui.painter();
-  p.rect(panel, ui::CornerRadius::same(12), SHEET_FILL, {1, ui::RIM});
+  p.rect(panel, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM});
   p.text({panel.min.x + KEY_SHEET_MARGIN, panel.min.y + 14}, ui::Align2::left_top(), std::string(KEY_SHEET_TITLE),
          ui::display_font(20), ui::LIGHT_TEXT);
 

@@ -19,7 +19,6 @@ namespace {
 constexpr ui::Sense PAUSE_MENU_CATCH_CLICKS{.clicks = true};
 
 constexpr ui::Color32 DIM = ui::Color32::from_rgba_premultiplied(8, 10, 18, 205);
-constexpr ui::Color32 MENU_FILL = ui::Color32::from_rgb(16, 20, 32);
 constexpr ui::Vec2 BUTTON_SIZE{240, 32};
 constexpr f32 MENU_WIDTH = 288;
 constexpr f32 ROW_HEIGHT = 46;  // a button and the space under it
@@ -125,7 +124,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   const ui::Rect panel = ui::Rect::from_center_size(screen.center(), {MENU_WIDTH, height});
   ui::Ui ui(ctx, layer, layer.id, panel);
   ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
-  ui.painter().rect(panel, ui::CornerRadius::same(12), MENU_FILL, {1, ui::RIM});
+  ui.painter().rect(panel, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM});
   ui::Ui column = ui.child_ui(panel.shrink(24), ui::Layout::top_down(ui::Align::Center));
   ui::Label(ui::LayoutJob::simple_singleline(std::string(PAUSE_TITLE_OFFLINE), ui::display_font(20), ui::LIGHT_TEXT))
       .ui(column);

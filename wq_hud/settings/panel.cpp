@@ -9,14 +9,13 @@
 #include "wq_hud/settings/graphics_section.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 HEADING_TEXT = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 HEADING_RULE = ui::Color32::from_rgb(58, 68, 92);
 constexpr f32 COLUMN_GAP = 24;
 
 
@@ -151,11 +150,11 @@ std::vector<std::vector<PanelSection>> settings_column_plan(usize columns) {
 void settings_heading(ui::Ui& ui, const RowLayout& layout, std::string_view text) {
   const bool touch = layout.touch != 0;
   const auto [strip, strip_response] = ui.allocate_exact_size({ui.available_width(), layout.heading_height}, ui::Sense::hover());
-  auto galley = ui.ctx().layout_no_wrap(std::string(text), ui::body_font(touch ? 12 * layout.scale : 11), HEADING_TEXT);
+  auto galley = ui.ctx().layout_no_wrap(std::string(text), ui::body_font(touch ? 12 * layout.scale : 11), ui::DIM_TEXT);
   const ui::Pos2 at{strip.min.x, strip.center().y - galley->size().y / 2};
-  painted_label(ui, at, galley, HEADING_TEXT, ui.id().with("settings_heading").with(text));
+  painted_label(ui, at, galley, ui::DIM_TEXT, ui.id().with("settings_heading").with(text));
   const f32 y = std::round(strip.center().y) + 0.5f;
-  ui.painter().hline(at.x + galley->size().x + 8 * layout.g(), strip.max.x, y, {1, HEADING_RULE});
+  ui.painter().hline(at.x + galley->size().x + 8 * layout.g(), strip.max.x, y, {1, ui::RIM});
 }
 
 void settings_panel(ui::Ui& ui, Hud& hud, usize columns) {

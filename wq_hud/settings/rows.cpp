@@ -16,13 +16,6 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 ROW_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
-constexpr ui::Color32 ROW_GREY = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 BADGE_ON = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 BADGE_OFF = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 BADGE_INK = ui::Color32::from_rgb(18, 20, 28);
-
-
 // The label of a choice or slider row, as that row's layout places it; where
 // the control starts and the label's response.
 struct RowLabel {
@@ -32,7 +25,7 @@ struct RowLabel {
 };
 RowLabel row_label(ui::Ui& ui, const RowLayout& layout, std::string_view label) {
   const bool touch = layout.touch != 0;
-  const ui::Color32 colour = ui.is_enabled() ? ROW_BRIGHT : ROW_GREY;
+  const ui::Color32 colour = ui.is_enabled() ? ui::LIGHT_TEXT : ui::DIM_TEXT;
   const std::string text(ui::touch_wording(touch, label).text());
   auto galley = ui.ctx().layout_no_wrap(text, ui::body_font(touch ? 15 * layout.scale : 13), colour);
   const f32 x = cursor_x_of(ui), y = cursor_y_of(ui);
@@ -67,7 +60,7 @@ SwitchRowResult settings_rows(ui::Ui& ui, bool& value, const SwitchRow& row) {
   const bool touch = row.touch != 0;
   const f32 g = touch ? row.scale : 1.0f;
   const bool interactive = row.mode == SwitchMode::Normal && ui.is_enabled();
-  const ui::Color32 label_colour = ui.is_enabled() && row.mode != SwitchMode::Dimmed ? ROW_BRIGHT : ROW_GREY;
+  const ui::Color32 label_colour = ui.is_enabled() && row.mode != SwitchMode::Dimmed ? ui::LIGHT_TEXT : ui::DIM_TEXT;
   ui::Context& ctx = ui.ctx();
   const std::string text(ui::touch_wording(touch, row.label).text());
   auto label = ctx.layout_no_wrap(text, ui::body_font(touch ? 15 * row.scale : 13), label_colour);
@@ -75,7 +68,7 @@ SwitchRowResult settings_rows(ui::Ui& ui, bool& value, const SwitchRow& row) {
   std::shared_ptr<const ui::Galley> badge;
   f32 badge_w = 0;
   if (!touch && !row.key_badge.empty()) {
-    badge = ctx.layout_no_wrap(std::string(row.key_badge), ui::display_font(11), BADGE_INK);
+    badge = ctx.layout_no_wrap(std::string(row.key_badge), ui::display_font(11), ui::INK_FILL);
     badge_w = std::max(badge->size().x + 8, 16.0f);
   }
   const f32 lock_side = touch ? 14 * row.scale : 12;
@@ -93,8 +86,8 @@ SwitchRowResult settings_rows(ui::Ui& ui, bool& value, const SwitchRow& row) {
   f32 x = ui::icon_toggle(p, switch_rect, value, row.mode, response.hovered() && interactive, touch, row.scale) + 12 * g;
   if (badge) {
     const ui::Rect box = ui::Rect::from_min_size({x, cy - 8}, {badge_w, 16});
-    p.rect_filled(box, ui::CornerRadius::same(4), interactive ? BADGE_ON : BADGE_OFF);
-    p.galley(box.center() - badge->size() / 2, badge, BADGE_INK);
+    p.rect_filled(box, ui::CornerRadius::same(4), interactive ? ui::AMBER : ui::RIM);
+    p.galley(box.center() - badge->size() / 2, badge, ui::INK_FILL);
     x = box.max.x + 8;
   }
   p.galley({x, cy - label->size().y / 2}, label, label_colour);

@@ -8,6 +8,7 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/scroll_area.h"
@@ -15,10 +16,6 @@
 namespace wq::hud {
 
 namespace {
-constexpr ui::Color32 SETTINGS_SHEET_FILL = ui::Color32::from_rgb(16, 20, 32);
-constexpr ui::Color32 SETTINGS_SHEET_EDGE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 SETTINGS_SHEET_AMBER = ui::Color32::from_rgb(255, 179, 71);
-constexpr ui::Color32 SETTINGS_SHEET_PALE = ui::Color32::from_rgb(196, 204, 222);
 constexpr f32 SETTINGS_SHEET_MARGIN = 24;
 constexpr f32 SETTINGS_TITLE_ROW = 52;
 }  // namespace
@@ -42,18 +39,18 @@ bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::
   ui::Ui ui(ctx, layer, layer.id, sheet);
   // The sheet is the interface's: a click on it is not a click on the world.
   ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
-  const ui::BoxStyle box{.stroke = {1.5f, SETTINGS_SHEET_EDGE},
+  const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
                          .margin = {SETTINGS_SHEET_MARGIN, SETTINGS_SHEET_MARGIN},
-                         .fill = SETTINGS_SHEET_FILL,
+                         .fill = ui::PANEL_FILL,
                          .corner_radius = 14,
-                         .sheen_colour = SETTINGS_SHEET_AMBER,
+                         .sheen_colour = ui::AMBER,
                          .sheen = false};
   ui::paint_panel_box(box, ui.painter(), sheet);
   const ui::Rect inner = sheet.shrink(SETTINGS_SHEET_MARGIN);
 
   ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + SETTINGS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), SETTINGS_SHEET_AMBER)).ui(head);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(subtitle), ui::body_font(13), SETTINGS_SHEET_PALE)).ui(head);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), ui::AMBER)).ui(head);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(subtitle), ui::body_font(13), ui::SOFT_OUTLINE)).ui(head);
   ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + 32}}, ui::Layout::right_to_left(ui::Align::Center));
   const ui::ButtonSpec close{.label = std::string(SHEET_CLOSE), .size = ui::button_size::Compact{28}};
   const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");

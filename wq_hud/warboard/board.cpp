@@ -29,7 +29,6 @@ namespace act = sim::actions;
 
 namespace {
 
-constexpr ui::Color32 DIM_BLUE = ui::Color32::from_rgb(132, 142, 166);
 constexpr f32 BOARD_WIDTH = 316;
 constexpr f32 BOARD_GAP = 7;
 constexpr f32 HEADER_LINE = 18;
@@ -149,11 +148,11 @@ void war_board(ui::Ui& ui, Board& b) {
   const usize n = b.lists.threats.size() + b.lists.on_me.size();
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 0, 0);
-    text(row, on_you, ui::body_font(11), n > 0 ? BOARD_ALARM : DIM_BLUE);
-    text(row, yours, ui::body_font(11), DIM_BLUE);
+    text(row, on_you, ui::body_font(11), n > 0 ? BOARD_ALARM : ui::DIM_TEXT);
+    text(row, yours, ui::body_font(11), ui::DIM_TEXT);
     if (b.hud.ships_lost != 0) {
       row.add_space(8);
-      text(row, fmt::format("ships lost {}", b.hud.ships_lost), ui::body_font(11), DIM_BLUE);
+      text(row, fmt::format("ships lost {}", b.hud.ships_lost), ui::body_font(11), ui::DIM_TEXT);
     }
     row.add_space(8);
     war_board_header_controls(row, b);
@@ -185,7 +184,8 @@ void war_row(ui::Ui& ui, const Board& b, const WarRow& row) {
       text(line, chip.text, chip.display ? ui::display_font(11) : ui::body_font(11), chip.colour);
   });
   ui::Label(ui::LayoutJob::simple(row.detail, ui::body_font(b.touch ? 15 : 13), ui::LIGHT_TEXT, ui.available_width())).ui(ui);
-  if (row.note) ui::Label(ui::LayoutJob::simple(*row.note, ui::body_font(11), DIM_BLUE, ui.available_width())).ui(ui);
+  if (row.note)
+    ui::Label(ui::LayoutJob::simple(*row.note, ui::body_font(11), ui::DIM_TEXT, ui.available_width())).ui(ui);
 }
 
 void threat_row(ui::Ui& ui, Board& b, const ThreatEntry& t) {
@@ -253,7 +253,7 @@ void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
       if (!b.touch) ui::hover_text(r, NO_BORDER);
     }
   });
-  if (!orders && b.touch) text(ui, std::string(NO_BORDER), ui::body_font(12), DIM_BLUE);
+  if (!orders && b.touch) text(ui, std::string(NO_BORDER), ui::body_font(12), ui::DIM_TEXT);
 }
 
 bool raid_offered(const Board& b, const sim::AttackState& a) {

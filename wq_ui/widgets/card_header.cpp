@@ -19,10 +19,6 @@ namespace wq::ui {
 
 namespace {
 
-constexpr Color32 HEADER_TITLE = Color32::from_rgb(242, 244, 248);
-constexpr Color32 TILE_FILL = Color32::from_rgb(30, 37, 54);
-constexpr Color32 TILE_RIM = Color32::from_rgb(58, 68, 92);
-constexpr Color32 TILE_DIM = Color32::from_rgb(132, 142, 166);
 constexpr f32 HEADER_BUTTON = 28;
 
 std::string header_upper(std::string_view text) {
@@ -80,7 +76,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
   HeaderMeasure m;
   m.spacing = ui.spacing().item_spacing.x;
   const std::string shown = header_upper(title);
-  m.title = ui.painter().layout_no_wrap(shown, display_font(16), HEADER_TITLE)->size().x;
+  m.title = ui.painter().layout_no_wrap(shown, display_font(16), ui::LIGHT_TEXT)->size().x;
   if (level) m.level = tag_width(ui.ctx(), fmt::format("LV {}", level->level)) + m.spacing;
   for (const HeaderChip& chip : chips) m.chips += tag_width(ui.ctx(), chip.text) + m.spacing;
   m.buttons = header_button_room(m.spacing, metrics.is_touch, metrics.interact_height);
@@ -100,7 +96,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
         // The title shrinks to 13 when even its own line cannot hold it.
         const f32 title_room = available - m.buttons - m.level - m.spacing;
         const bool shrink = m.title > title_room;
-        const Response t = header_text(row, shown, display_font(shrink ? 13 : 16), HEADER_TITLE);
+        const Response t = header_text(row, shown, display_font(shrink ? 13 : 16), ui::LIGHT_TEXT);
         if (shrink) {
           hover_text_owned(t, fmt::format("{}\n{}", title, tag_line));
         } else {
@@ -136,14 +132,14 @@ std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows) {
       Painter& p = row.painter();
       auto value = p.layout_no_wrap(s.value, display_font(22), s.colour);
       std::shared_ptr<const Galley> second;
-      if (s.secondary) second = p.layout_no_wrap(*s.secondary, display_font(16), TILE_DIM);
-      auto caption = p.layout_no_wrap(std::string(s.label), body_font(11), TILE_DIM);
+      if (s.secondary) second = p.layout_no_wrap(*s.secondary, display_font(16), ui::DIM_TEXT);
+      auto caption = p.layout_no_wrap(std::string(s.label), body_font(11), ui::DIM_TEXT);
       const f32 icon_w = s.icon == NO_ICON ? 0.0f : 20.0f;
       const f32 top_w = icon_w + (icon_w > 0 ? 4 : 0) + value->size().x + (second ? second->size().x + 2 : 0);
       const f32 width = std::max(56.0f, std::max(top_w, caption->size().x) + 16);
       const f32 height = std::max(46.0f, value->size().y + caption->size().y + 10);
       auto [rect, response] = row.allocate_exact_size({width, height}, Sense::hover());
-      row.painter().rect(rect, CornerRadius::same(6), TILE_FILL, Stroke{1, TILE_RIM});
+      row.painter().rect(rect, CornerRadius::same(6), ui::CONTROL_FILL, Stroke{1, ui::RIM});
       f32 x = rect.min.x + 8;
       const f32 y = rect.min.y + 4;
       if (s.icon != NO_ICON) {
@@ -158,13 +154,13 @@ std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows) {
           .widget_info(WidgetInfo::labeled(WidgetType::Label, true, s.value));
       if (second) {
         const Rect second_rect{{x, value_rect.max.y - second->size().y - 2}, {x + second->size().x, value_rect.max.y - 2}};
-        row.painter().galley(second_rect.min, second, TILE_DIM);
+        row.painter().galley(second_rect.min, second, ui::DIM_TEXT);
         row.interact(second_rect, tile_id.with("secondary"), Sense::hover())
             .widget_info(WidgetInfo::labeled(WidgetType::Label, true, *s.secondary));
       }
       const Rect caption_rect{{rect.min.x + 8, value_rect.max.y + 2},
                               {rect.min.x + 8 + caption->size().x, value_rect.max.y + 2 + caption->size().y}};
-      row.painter().galley(caption_rect.min, caption, TILE_DIM);
+      row.painter().galley(caption_rect.min, caption, ui::DIM_TEXT);
       row.interact(caption_rect, tile_id.with("label"), Sense::hover())
           .widget_info(WidgetInfo::labeled(WidgetType::Label, true, std::string(s.label)));
       hover_text(response, s.hover);

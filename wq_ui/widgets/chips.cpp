@@ -16,10 +16,6 @@ namespace wq::ui {
 
 namespace {
 
-constexpr Color32 CHIP_FILL = Color32::from_rgb(30, 37, 54);
-constexpr Color32 CHIP_LIT = Color32::from_rgb(46, 56, 80);
-constexpr Color32 CHIP_HOVER_RIM = Color32::from_rgb(196, 204, 222);
-constexpr Color32 CHIP_GOLD = Color32::from_rgb(255, 205, 82);
 constexpr std::string_view CHIP_UP_MARK = "\u25b2";
 
 bool touch_sized(const ChipSpec& spec) { return spec.scale.has_value(); }
@@ -49,7 +45,8 @@ Color32 tag_colour(u8 index) {
   switch (index) {
     case 0: return DIM_TEXT;
     case 1: return LIGHT_TEXT;
-    case 2: return CHIP_GOLD;
+    case 2:
+      return ui::GOLD;
     default: return Color32::from_rgb(255, 92, 92);
   }
 }
@@ -78,10 +75,10 @@ ChipPaint chip_paint(const ChipSpec& spec, bool hovered, bool pressed, f32 light
   switch (spec.style) {
     case ChipStyle::Chip: {
       if (spec.lock) return {std::nullopt, std::nullopt, DIM_TEXT, 8 * s};
-      const Color32 fill = lerp_colour(CHIP_FILL, CHIP_LIT, light);
-      if (spec.selected & 1) return {fill, Stroke{touch_sized(spec) ? 2.0f : 1.5f, CHIP_GOLD}, CHIP_GOLD, 8 * s};
+      const Color32 fill = lerp_colour(ui::CONTROL_FILL, ui::HOVER_FILL, light);
+      if (spec.selected & 1) return {fill, Stroke{touch_sized(spec) ? 2.0f : 1.5f, ui::GOLD}, ui::GOLD, 8 * s};
       std::optional<Stroke> rim;
-      if (hovered || pressed) rim = Stroke{1, CHIP_HOVER_RIM};
+      if (hovered || pressed) rim = Stroke{1, ui::SOFT_OUTLINE};
       return {fill, rim, LIGHT_TEXT, 8 * s};
     }
     case ChipStyle::Tag: return {std::nullopt, Stroke{1, tag_colour(spec.selected)}, tag_colour(spec.selected), 6 * s};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_ui/widgets/culture_art.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/paint.h"
 
 namespace wq::ui {
@@ -11,7 +12,6 @@ namespace wq::ui {
 namespace {
 
 constexpr f32 SIGIL_DEG = 0.017453292f;
-constexpr Color32 SIGIL_SHADE = Color32::from_rgb(18, 20, 28);
 
 // The frame of one vector sigil: lengths are multiples of the width w around
 // the rectangle's centre.
@@ -112,7 +112,7 @@ void paint_culture_sigil(std::vector<Shape>& shapes, Rect rect, u8 culture, Colo
   const Color32 tint = Color32::from_rgba_premultiplied(colour.a, colour.a, colour.a, colour.a);
   if (paint_sigil_picture(shapes, culture_pictures(), culture, rect, tint)) return;
 
-  const Color32 dark = lerp_colour(colour, SIGIL_SHADE, 0.34f);
+  const Color32 dark = lerp_colour(colour, ui::INK_FILL, 0.34f);
   const SigilFrame f{rect.center().x, rect.center().y, rect.width()};
   const Stroke etch{std::max(0.03f * f.w, 1.0f), SIGIL_ETCH};
   switch (culture) {

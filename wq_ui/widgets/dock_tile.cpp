@@ -15,10 +15,6 @@ namespace wq::ui {
 
 namespace {
 
-constexpr Color32 DOCK_HOTKEY_FILL = Color32::from_rgb(255, 179, 71);
-constexpr Color32 DOCK_BADGE_TEXT = Color32::from_rgb(18, 20, 28);
-constexpr Color32 DOCK_HOVER_RIM = Color32::from_rgb(196, 204, 222);
-
 f32 dock_text_width(Context& ctx, std::string_view text) {
   return ctx.layout_no_wrap(std::string(text), body_font(11), DIM_TEXT)->size().x;
 }
@@ -79,17 +75,18 @@ Response dock_tile(Ui& ui, const DockTile& tile, f32 scale) {
   p.rect_filled(rect, CornerRadius::same(8), fill);
   Stroke border{1, RIM};
   if (tile.selected) border = Stroke{1.5f, GOLD};
-  else if (hovered && tile.enabled) border = Stroke{1, DOCK_HOVER_RIM};
+  else if (hovered && tile.enabled)
+    border = Stroke{1, ui::SOFT_OUTLINE};
   p.rect_stroke_inside(rect, CornerRadius::same(8), border);
 
   const std::optional<UiMetrics> metrics = ui_metrics(ctx);
   const bool touch = metrics && metrics->is_touch;
   f32 badge_room = 0;
   if (!touch) {
-    auto text = ctx.layout_no_wrap(std::string(tile.hotkey), display_font(11), DOCK_BADGE_TEXT);
+    auto text = ctx.layout_no_wrap(std::string(tile.hotkey), display_font(11), ui::INK_FILL);
     const f32 w = std::max(text->size().x + 4, 14.0f);
-    dock_badge(p, Rect::from_min_size(rect.min + Vec2{4, 4}, {w, 14}), 4, tile.enabled ? DOCK_HOTKEY_FILL : RIM, text,
-               DOCK_BADGE_TEXT);
+    dock_badge(p, Rect::from_min_size(rect.min + Vec2{4, 4}, {w, 14}), 4, tile.enabled ? ui::AMBER : RIM, text,
+               ui::INK_FILL);
     badge_room = w;
   }
   if (tile.count != 0) {

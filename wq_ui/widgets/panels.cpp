@@ -5,15 +5,13 @@
 #include "wq_base/numeric.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
 
 namespace {
 
-constexpr Color32 PANEL_RIM = Color32::from_rgb(58, 68, 92);
-constexpr Color32 PANEL_AMBER = Color32::from_rgb(255, 179, 71);
-constexpr Color32 OPAQUE_FILL = Color32::from_rgb(16, 20, 32);
 constexpr Color32 GLASS_FILL = Color32::from_rgba_premultiplied(16, 20, 34, 248);
 
 // The three lists, each under its own slot.
@@ -67,9 +65,9 @@ Response panel_frame_show(const BoxStyle& style, Ui& ui, const std::function<voi
 BoxStyle hud_panel_style(const Context& ctx, Order order, Color32 accent) {
   Vec2 margin{12, 10};
   if (const std::optional<UiMetrics> m = ui_metrics(ctx)) margin = {f32(m->panel_margin), f32(m->panel_margin_y)};
-  return BoxStyle{.stroke = {1.5f, PANEL_RIM},
+  return BoxStyle{.stroke = {1.5f, ui::RIM},
                   .margin = margin,
-                  .fill = order == Order::Foreground ? OPAQUE_FILL : GLASS_FILL,
+                  .fill = order == Order::Foreground ? ui::PANEL_FILL : GLASS_FILL,
                   .corner_radius = 10,
                   .sheen_colour = accent,
                   .kind = 2,
@@ -91,7 +89,7 @@ Rect anchored_panel_with(Context& ctx, std::string_view name, Align2 align, Vec2
 }
 
 Rect anchored_panel(Context& ctx, std::string_view name, Align2 align, Vec2 offset, const std::function<void(Ui&)>& body) {
-  return anchored_panel_with(ctx, name, align, offset, Order::Middle, PANEL_AMBER, body);
+  return anchored_panel_with(ctx, name, align, offset, Order::Middle, ui::AMBER, body);
 }
 
 void register_anchor_rect(Context& ctx, std::string_view name, Rect rect) {

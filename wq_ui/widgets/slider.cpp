@@ -9,20 +9,13 @@
 #include "wq_base/panic.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hold_repeat.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
 
 namespace {
 constexpr Color32 TRACK = Color32::from_rgb(8, 10, 18);
-constexpr Color32 FILL_ON = Color32::from_rgb(255, 205, 82);
-constexpr Color32 FILL_OFF = Color32::from_rgb(58, 68, 92);
-constexpr Color32 BRIGHT = Color32::from_rgb(242, 244, 248);
-constexpr Color32 GREY = Color32::from_rgb(132, 142, 166);
-constexpr Color32 STEP_FILL = Color32::from_rgb(30, 37, 54);
-constexpr Color32 STEP_HOVER = Color32::from_rgb(46, 56, 80);
-constexpr Color32 STEP_DARK = Color32::from_rgb(20, 24, 34);
-constexpr Color32 STEP_RIM_HOVER = Color32::from_rgb(196, 204, 222);
 }  // namespace
 
 std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect plus, bool enabled) {
@@ -32,11 +25,11 @@ std::pair<Response, Response> step_buttons(Ui& ui, Id slider, Rect minus, Rect p
 
 void paint_step_button(Painter& painter, Rect rect, bool minus, bool can_step, bool hovered) {
   const CornerRadius round = CornerRadius::same(6);
-  painter.rect_filled(rect, round, !can_step ? STEP_DARK : hovered ? STEP_HOVER : STEP_FILL);
-  painter.rect_stroke_inside(rect, round, {1, hovered ? STEP_RIM_HOVER : FILL_OFF});
+  painter.rect_filled(rect, round, !can_step ? ui::DARK_FILL : hovered ? ui::HOVER_FILL : ui::CONTROL_FILL);
+  painter.rect_stroke_inside(rect, round, {1, hovered ? ui::SOFT_OUTLINE : ui::RIM});
   const f32 a = std::round(0.25f * rect.height());
   const Pos2 c = rect.center();
-  const Stroke glyph{1.5f, can_step ? BRIGHT : GREY};
+  const Stroke glyph{1.5f, can_step ? ui::LIGHT_TEXT : ui::DIM_TEXT};
   painter.line_segment({c.x - a, c.y}, {c.x + a, c.y}, glyph);
   if (!minus) painter.line_segment({c.x, c.y - a}, {c.x, c.y + a}, glyph);
 }
@@ -94,10 +87,10 @@ Response themed_slider(Ui& ui, u32& value, const SliderSpec& spec) {
   p.rect_filled(track, round, TRACK);
   if (f > 0)
     p.rect_filled(Rect{track.min, {track.min.x + track_w * std::min(f, 1.0f), track.max.y}}, round,
-                  enabled ? FILL_ON : FILL_OFF);
-  p.circle({track.min.x + track_w * f, cy}, 8 * l, enabled ? BRIGHT : GREY, {1, FILL_OFF});
-  p.text({x1, cy}, Align2::right_center(), fmt::format("{}{}", value, spec.unit),
-         body_font(touch ? 15 * l : 13), enabled ? BRIGHT : GREY);
+                  enabled ? ui::GOLD : ui::RIM);
+  p.circle({track.min.x + track_w * f, cy}, 8 * l, enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT, {1, ui::RIM});
+  p.text({x1, cy}, Align2::right_center(), fmt::format("{}{}", value, spec.unit), body_font(touch ? 15 * l : 13),
+         enabled ? ui::LIGHT_TEXT : ui::DIM_TEXT);
 
   const std::string label(spec.label);
   const WidgetInfo info = WidgetInfo::slider(enabled, value, label);

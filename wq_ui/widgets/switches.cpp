@@ -6,6 +6,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
@@ -14,7 +15,6 @@ namespace {
 constexpr Vec2 LABELLED_SWITCH{34, 18};
 constexpr f32 LABEL_GAP = 10;
 constexpr f32 PADLOCK_ROOM = 20;  // its 8 of space and 12 of icon
-constexpr Color32 GREY_LABEL = Color32::from_rgb(132, 142, 166);
 }  // namespace
 
 f32 icon_toggle(Painter& painter, Rect rect, bool on, SwitchMode mode, bool hovered, bool touch, f32 scale) {
@@ -48,7 +48,7 @@ Response labelled_switch(Ui& ui, bool& value, std::string_view label, f32 font_s
   const f32 height = metrics && metrics->is_touch ? 44.0f : 24.0f;
   const bool locked = state == SwitchState::Locked;
   const bool active = state == SwitchState::Active;
-  const Color32 text = state == SwitchState::Disabled ? GREY_LABEL : colour;
+  const Color32 text = state == SwitchState::Disabled ? ui::DIM_TEXT : colour;
   std::shared_ptr<const Galley> galley;
   f32 width = LABELLED_SWITCH.x + (locked ? PADLOCK_ROOM : 0.0f);
   if (!label.empty()) {

@@ -7,16 +7,12 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
 namespace {
 
-constexpr Color32 FIELD_FILL = Color32::from_rgb(20, 24, 34);
-constexpr Color32 FIELD_RIM = Color32::from_rgb(58, 68, 92);
-constexpr Color32 FIELD_RIM_FOCUS = Color32::from_rgb(255, 205, 82);
-constexpr Color32 FIELD_TEXT = Color32::from_rgb(242, 244, 248);
-constexpr Color32 FIELD_HINT = Color32::from_rgb(132, 142, 166);
 constexpr const char* BACKSPACE_KEY = "Backspace";
 
 bool continuation_byte(char c) { return (static_cast<u8>(c) & 0xC0) == 0x80; }
@@ -76,16 +72,16 @@ Response text_field(Ui& ui, std::string& text, const TextFieldSpec& spec) {
     }
   }
   Painter& p = ui.painter();
-  p.rect_filled(rect, CornerRadius::same(6), FIELD_FILL);
-  p.rect_stroke(rect, CornerRadius::same(6), Stroke{1, focused ? FIELD_RIM_FOCUS : FIELD_RIM});
+  p.rect_filled(rect, CornerRadius::same(6), ui::DARK_FILL);
+  p.rect_stroke(rect, CornerRadius::same(6), Stroke{1, focused ? ui::GOLD : ui::RIM});
   const bool empty = text.empty();
-  const std::shared_ptr<const Galley> galley = ui.ctx().layout(
-      LayoutJob::simple_singleline(empty ? std::string(spec.hint) : text, body_font(size), empty ? FIELD_HINT : FIELD_TEXT));
+  const std::shared_ptr<const Galley> galley = ui.ctx().layout(LayoutJob::simple_singleline(
+      empty ? std::string(spec.hint) : text, body_font(size), empty ? ui::DIM_TEXT : ui::LIGHT_TEXT));
   const Pos2 at{rect.min.x + 8, rect.center().y - galley->size().y / 2};
-  p.galley(at, galley, FIELD_TEXT);
+  p.galley(at, galley, ui::LIGHT_TEXT);
   if (focused) {
     const f32 x = empty ? at.x : at.x + galley->size().x + 1;
-    p.line_segment({x, rect.min.y + 6}, {x, rect.max.y - 6}, Stroke{1, FIELD_TEXT});
+    p.line_segment({x, rect.min.y + 6}, {x, rect.max.y - 6}, Stroke{1, ui::LIGHT_TEXT});
   }
   response.widget_info(WidgetInfo::labeled(WidgetType::TextEdit, ui.is_enabled(), empty ? std::string(spec.hint) : text));
   return response;

@@ -14,12 +14,8 @@ namespace wq::ui {
 
 namespace {
 
-constexpr Color32 OPEN_FILL = Color32::from_rgb(30, 37, 54);
-constexpr Color32 OPEN_FILL_LIT = Color32::from_rgb(46, 56, 80);
 constexpr Color32 DANGER_FILL = Color32::from_rgb(75, 48, 62);
 constexpr Color32 DANGER_FILL_LIT = Color32::from_rgb(102, 55, 66);
-constexpr Color32 LOCKED_FILL = Color32::from_rgb(20, 24, 34);
-constexpr Color32 PALE = Color32::from_rgb(196, 204, 222);
 constexpr f32 LIGHT_SECONDS = 0.08f;
 
 f64 to_linear(u8 c) {
@@ -41,9 +37,10 @@ Color32 blend_linear(Color32 a, Color32 b, f32 t) {
 }
 
 DoorPaint door_paint(bool open, bool danger, bool hovered, f32 light) {
-  if (!open) return {LOCKED_FILL, RIM, DIM_TEXT, DIM_TEXT};
+  if (!open) return {ui::DARK_FILL, RIM, DIM_TEXT, DIM_TEXT};
   if (danger) return {blend_linear(DANGER_FILL, DANGER_FILL_LIT, light), WARNING_RED, LIGHT_TEXT, WARNING_RED};
-  return {blend_linear(OPEN_FILL, OPEN_FILL_LIT, light), hovered ? PALE : RIM, LIGHT_TEXT, LIGHT_TEXT};
+  return {blend_linear(ui::CONTROL_FILL, ui::HOVER_FILL, light), hovered ? ui::SOFT_OUTLINE : RIM, LIGHT_TEXT,
+          LIGHT_TEXT};
 }
 
 Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 scale, bool compact, bool danger) {
@@ -82,7 +79,7 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
     p.galley({x0 + 56, top}, title, look.title);
     const f32 below = top + title->size().y + 4;
     if (open) {
-      p.galley_with_override({x0 + 56, below}, line, PALE);
+      p.galley_with_override({x0 + 56, below}, line, ui::SOFT_OUTLINE);
       draw_icon(p, Rect::from_center_size({rect.max.x - 24, cy}, {16, 16}), IconKind::ChevronRight, DIM_TEXT);
     } else {
       paint_tag_pill(p, x0 + 56, below + t / 2, spec.subtitle, false, 1);
@@ -98,13 +95,13 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
     const f32 room = std::max(1.0f, rect.width() - 16 * scale);
     if (open && compact) {
       auto line = elided_line_galley(ctx, spec.subtitle, body_font(13 * scale), room);
-      p.galley_with_override({cx - line->size().x / 2, below}, line, PALE);
+      p.galley_with_override({cx - line->size().x / 2, below}, line, ui::SOFT_OUTLINE);
     } else if (open) {
-      LayoutJob job = LayoutJob::simple(std::string(spec.subtitle), body_font(13 * scale), PALE, room);
+      LayoutJob job = LayoutJob::simple(std::string(spec.subtitle), body_font(13 * scale), ui::SOFT_OUTLINE, room);
       job.wrap.max_rows = 2;
       job.halign = Align::Center;
       auto lines = ctx.layout(std::move(job));
-      p.galley({cx - lines->size().x / 2, below}, lines, PALE);
+      p.galley({cx - lines->size().x / 2, below}, lines, ui::SOFT_OUTLINE);
     } else {
       const Vec2 pill = coming_soon_pill_size(ctx, true, scale);
       paint_tag_pill(p, cx - pill.x / 2, below + pill.y / 2, spec.subtitle, true, scale);
