@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
@@ -99,25 +101,31 @@ class WindowFixture : public ::testing::Test {
     e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     push(e);
   }
-  // The camera over the tile, and the pointer on its centre (GUI points).
-  ui::Pos2 point_at(u32 tile) {
+  // The camera over the tile from `distance`, one frame drawn, and the tile's
+  // centre on the screen in GUI points (none, and a failure, off the screen).
+  std::optional<ui::Pos2> camera_over(u32 tile, f32 distance = 40.0f) {
     MatchSession& s = *w().session;
     const sim::TileMap& map = *s.match.map;
     w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
-    w().camera.distance = 40.0f;
+    w().camera.distance = distance;
     w().camera_motion.zoom_target.reset();
     steps(1);
     const auto px = tile_to_screen(s.view, w().camera, w().surface_config.width, w().surface_config.height, tile);
     if (!px) {
       ADD_FAILURE() << "the tile is not on the screen";
-      return {};
+      return std::nullopt;
     }
     const f32 ppp = w().gui->pixels_per_point();
-    const ui::Pos2 at{px->x / ppp, px->y / ppp};
-    EXPECT_EQ(tile_under_point(w(), at), tile);
-    push_pointer(SDL_MOUSEMOTION, at);
+    return ui::Pos2{px->x / ppp, px->y / ppp};
+  }
+  // The camera over the tile, and the pointer on its centre (GUI points).
+  ui::Pos2 point_at(u32 tile) {
+    const std::optional<ui::Pos2> at = camera_over(tile);
+    if (!at) return {};
+    EXPECT_EQ(tile_under_point(w(), *at), tile);
+    push_pointer(SDL_MOUSEMOTION, *at);
     steps(1);
-    return at;
+    return *at;
   }
   // A land tile in the middle of five by five tiles of free land.
   u32 open_land() {

@@ -67,21 +67,11 @@ class WindowBuildingCard : public WindowFixture {
       }
   }
   ui::Pos2 point_at(u32 tile) {
-    const sim::TileMap& map = *m().map;
-    w().camera.target = {static_cast<f32>(tile % map.width) + 0.5f, 0.0f, static_cast<f32>(tile / map.width) + 0.5f};
-    w().camera.distance = 40.0f;
-    w().camera_motion.zoom_target.reset();
-    steps(1);
-    const auto px = tile_to_screen(s().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
-    if (!px) {
-      ADD_FAILURE() << "the tile is not on the screen";
-      return {};
-    }
-    const f32 ppp = w().gui->pixels_per_point();
-    const ui::Pos2 at{px->x / ppp, px->y / ppp};
-    push_pointer(SDL_MOUSEMOTION, at);
+    const std::optional<ui::Pos2> at = camera_over(tile);
+    if (!at) return {};
+    push_pointer(SDL_MOUSEMOTION, *at);
     steps(2);
-    return at;
+    return *at;
   }
   void click(u32 tile) {
     const ui::Pos2 at = point_at(tile);
