@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_figures.h"
 #include "wq_hud/cards/relation_word.h"
+#include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
@@ -31,7 +32,6 @@ namespace {
 
 namespace act = sim::actions;
 
-constexpr ui::Color32 BURG_ORANGE = ui::Color32::from_rgb(235, 150, 60);
 constexpr u8 AIM_MODE_WANDERBURG = 6;
 constexpr u32 CHARGE_TICKS = 30;
 constexpr std::string_view HOLDING_FIRE = "HOLDING FIRE";
@@ -354,11 +354,8 @@ WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const sim::Unit& u = m.units[slot];
   WanderburgFigures fig;
-  const f64 full = sim::fortress_full_health(m, slot);
-  fig.health_fraction = full > 0 ? static_cast<f32>(f.health / full) : 0.0f;
-  fig.plating_colour = fig.health_fraction > 0.6f   ? ui::OK_GREEN
-                       : fig.health_fraction > 0.3f ? BURG_ORANGE
-                                                    : ui::ALERT_RED;
+  fig.health_fraction = wanderburg_health_share(m, slot);
+  fig.plating_colour = wanderburg_health_colour(fig.health_fraction, std::nullopt);
   fig.cold_until = sim::fortress_reload_until(m, slot);
   fig.cold = fig.cold_until > m.tick;
   fig.bombed = fig.cold && !(f.stunned_until > m.tick);
@@ -448,12 +445,6 @@ void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActi
     own_layout(ui, hud, m, slot, fig, actions);
   else
     other_layout(ui, m, in.local_realm, slot, fig);
-}
-
-void wanderburg_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
-  if (!in.match || slot >= in.match->units.size() || !in.match->units[slot].data.get_if<sim::UnitData::Fortress>()) return;
-  ui::anchored_panel_with(ctx, "structure", {ui::Align::Max, ui::Align::Max}, {-12, -12}, ui::Order::Middle, ui::AMBER,
-                          [&](ui::Ui& ui) { wanderburg_card(ui, hud, in, slot, actions); });
 }
 
 }  // namespace wq::hud

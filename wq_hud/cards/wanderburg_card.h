@@ -70,7 +70,5 @@ std::string falls_in_value(f64 health, f64 rate);
 
 // The card; `slot` must be a live Wanderburg of the match.
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
-// The card in its floating area while the selected unit is a Wanderburg.
-void wanderburg_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
 
 }  // namespace wq::hud
