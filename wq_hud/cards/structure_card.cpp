@@ -89,10 +89,10 @@ f32 wanderburg_health_share(const sim::Match& m, u32 slot) {
 }
 
 ui::Color32 wanderburg_health_colour(f32 share, std::optional<f32> recent_damage) {
-  if (recent_damage && *recent_damage > share) return ui::Color32::from_rgb(255, 92, 92);
-  if (share > 0.6f) return ui::Color32::from_rgb(94, 227, 111);
+  if (recent_damage && *recent_damage > share) return ui::ALERT_RED;
+  if (share > 0.6f) return ui::OK_GREEN;
   if (share > 0.3f) return ui::Color32::from_rgb(235, 150, 60);
-  return ui::Color32::from_rgb(255, 92, 92);
+  return ui::ALERT_RED;
 }
 
 u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {

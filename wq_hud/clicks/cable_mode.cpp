@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/feed/map_messages.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -41,11 +42,6 @@ std::optional<u32> slot_on(const sim::Match& match, u32 tile) {
   const sim::Unit* u = sim::unit_on_tile(match, tile);
   if (u == nullptr) return std::nullopt;
   return static_cast<u32>(u - match.units.data());
-}
-
-std::pair<f32, f32> centre_of(const sim::Match& match, u32 tile) {
-  const u32 w = match.map->width;
-  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
 }
 
 bool trenched(const sim::Match& match, u32 a, u32 b) {
@@ -135,11 +131,11 @@ void cable_mode_upkeep(view::WorldMarks& marks, Hud& hud, const sim::Match& matc
   }
   const bool refused = preview.state != 2 && preview.refusal.has_value();
   const std::array<f32, 4> colour = refused ? CABLE_REFUSED : CABLE_ACCEPTED;
-  const auto [ax, az] = centre_of(match, anchor);
+  const auto [ax, az] = tile_centre_point(match, anchor);
   marks.cable_ring = view::WorldMarks::RangeRing{ax, az, CABLE_REACH, colour, 1};
   marks.cable_lines.clear();
   if (preview.state != 2) {
-    const auto [px, pz] = centre_of(match, preview.partner);
+    const auto [px, pz] = tile_centre_point(match, preview.partner);
     marks.cable_lines.push_back(view::WorldMarks::OrderPath{ax, az, px, pz, colour});
   }
   hud.cable_preview = std::move(preview);
