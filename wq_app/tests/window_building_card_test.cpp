@@ -24,9 +24,11 @@ using sim::UnitKind;
 class WindowBuildingCard : public WindowFixture {
  protected:
   void SetUp() override {
-    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--infinite-gold", "--no-replay",
-           "--spawn-seconds", "4", "--cultures", "off", "--seed", "7", "--window-shot", (dir_ / "unused.png").string(),
-           "--window-shot-frame", "1000000"});
+    // A fixed quality keeps the frame governor from capping the frame rate under
+    // load, which would leave a step without a new GUI pass to read.
+    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--infinite-gold",
+           "--no-replay", "--quality", "low", "--spawn-seconds", "4", "--cultures", "off", "--seed", "7",
+           "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
     steps(1);
     ASSERT_TRUE(w().session);
     ASSERT_TRUE(s().local_realm);
