@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/warboard/jam_timers.h"
+#include "wq_hud/prompts/air_balance_bar.h"
+#include "wq_ui/gui/headless.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/tests/three_realms.h"
@@ -696,6 +699,76 @@ TEST_F(WarBoardDrawn, ANoBorderAttackIsAnsweredDim) {
   EXPECT_FALSE(r->info.enabled);
   click(WidgetType::Button, "Retaliate");
   EXPECT_TRUE(actions_.empty());
+}
+
+// ---- the air balance bar of a front
+
+TEST(AirBalanceBar, TheShareOfTheSwing) {
+  struct Case {
+    std::string_view name;
+    u16 a, b;
+    f64 balance;  // NaN: no entry for the front
+    bool a_focuses_b, b_focuses_a;
+    f32 share;
+  };
+  const f64 none = std::numeric_limits<f64>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"no entry", 1, 2, none, false, false, 0},
+      {"1.5 with a's air on b fills a's whole half", 1, 2, 1.5, true, false, 1},
+      {"1.5 without the focus is held at 1", 1, 2, 1.5, false, false, 1},
+      {"0.75 of a focused swing", 1, 2, 0.75, true, false, 0.5f},
+      {"b's focus widens b's side", 1, 2, -0.75, false, true, -0.5f},
+      {"b's side without a focus", 1, 2, -3, false, false, -1},
+      {"open land keeps the plain swing", 1, 0, 1.2, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_realms_in_a_row();
+    const u32 front = 7;
+    if (!std::isnan(c.balance)) m.air->air_balance[front] = c.balance;
+    if (c.a_focuses_b) m.players[c.a].air_focus = c.b;
+    if (c.b_focuses_a && c.b != 0) m.players[c.b].air_focus = c.a;
+    EXPECT_FLOAT_EQ(air_balance_share(m, c.a, c.b, front), c.share) << c.name;
+  }
+}
+
+TEST(AirBalanceBar, FillsFromTheMiddleInTheLocalRealmsColour) {
+  struct Case {
+    std::string_view name;
+    f32 share;
+    bool local_is_a;
+    std::optional<std::pair<f32, f32>> fill_x;  // none: no fill
+    ui::Color32 colour;
+  };
+  const ui::Color32 green = ui::Color32::from_rgb(94, 227, 111), red = ui::Color32::from_rgb(255, 92, 92);
+  const std::vector<Case> cases = {
+      {"the local realm gains", 1, true, std::pair{117.0f, 134.0f}, green},
+      {"the other side gains half", -0.5f, true, std::pair{108.5f, 117.0f}, red},
+      {"the local realm on b's side sees a's gain in red", 0.5f, false, std::pair{117.0f, 125.5f}, red},
+      {"b's gain is good for b", -1, false, std::pair{100.0f, 117.0f}, green},
+      {"an even front has no fill", 0, true, std::nullopt, green},
+  };
+  for (const Case& c : cases) {
+    ui::HeadlessRunner r;
+    const ui::LayerId layer = ui::LayerId::background();
+    std::vector<ui::Shape> painted;
+    r.run([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter(layer);
+      paint_air_balance_bar(p, ui::Rect::from_min_size({100, 50}, AIR_BALANCE_BAR_SIZE), c.share, c.local_is_a);
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer)) painted.push_back(s.shape);
+    });
+    ASSERT_EQ(painted.size(), c.fill_x ? 3u : 2u) << c.name;
+    const auto& back = std::get<ui::RectShape>(painted.front());
+    EXPECT_EQ(back.fill, ui::Color32::from_rgb(18, 20, 28)) << c.name;
+    EXPECT_EQ(back.rect, ui::Rect::from_min_size({100, 50}, {34, 10})) << c.name;
+    const auto& rim = std::get<ui::RectShape>(painted.back());
+    EXPECT_EQ(rim.stroke.color, ui::Color32::from_rgb(58, 68, 92)) << c.name;
+    if (c.fill_x) {
+      const auto& fill = std::get<ui::RectShape>(painted[1]);
+      EXPECT_FLOAT_EQ(fill.rect.min.x, c.fill_x->first) << c.name;
+      EXPECT_FLOAT_EQ(fill.rect.max.x, c.fill_x->second) << c.name;
+      EXPECT_EQ(fill.fill, c.colour) << c.name;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/prompts/air_balance_bar.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_hud/warboard/fit.h"
@@ -202,10 +203,12 @@ void threat_row(ui::Ui& ui, Board& b, const ThreatEntry& t) {
   });
 }
 
-void front_controls(ui::Ui& row, Board& b, u16 other, std::optional<std::pair<f32, f32>> point) {
+void front_controls(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other,
+                    std::optional<std::pair<f32, f32>> point) {
   row.add_space(std::round((14 - row.spacing().item_spacing.x) * 32) / 32);
   go_button(row, b, point);
   if (other == 0) return;
+  air_balance_bar(row, b.match, a.attacker, a.target, b.realm, a.id);
   // The air over this front: the realm's wings there and its focus button.
   const AirFocusButton focus = air_focus_button(b.match, b.realm, other);
   const bool airport = std::any_of(b.match.units.begin(), b.match.units.end(), [&](const sim::Unit& u) {
@@ -239,7 +242,7 @@ void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
       counter_attack_orders(b.match, b.realm, a.attacker, a.troops, share);
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
-    front_controls(row, b, a.attacker, front_point(b.in, a.attacker, b.realm));
+    front_controls(row, b, a, a.attacker, front_point(b.in, a.attacker, b.realm));
     const std::string label = retaliate_label(orders.has_value(), counter_troops(b.match, b.realm, a.troops, share));
     if (orders) {
       const ui::Response r = board_button(row, b, label, "G");
@@ -279,7 +282,7 @@ void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
   }
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
-    front_controls(row, b, a.target, point);
+    front_controls(row, b, a, a.target, point);
     if (raid_offered(b, a)) {
       const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
       ui::hover_text(r, "Its losses and time take no defence post's bonus for 30 s.");
