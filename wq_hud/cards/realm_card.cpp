@@ -8,7 +8,8 @@
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
-#include "wq_hud/cards/culture_chip.h"
+#include "wq_hud/panels/culture_chip.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
@@ -284,10 +285,10 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
     body_label(ui, *allies, ui::SKY_BLUE);
   for (const CardLine& line : outsider_lines(m, in.local_realm, realm, hud.layout_class == 2))
     body_label(ui, line.text, ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]));
-  if (std::optional<std::string> page = culture_chip_row(ui, m, realm)) {
-    // The help sheet will open at the page; until it comes the HUD keeps the topic.
-    hud.help_topic = std::move(*page);
-  }
+  // The chip comes with the culture's power: none while it has no state. Its page
+  // link will open the help sheet; until that comes the HUD keeps the topic.
+  if (culture_power_state(m, realm))
+    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) hud.help_topic = std::move(*page);
   ui.horizontal([&](ui::Ui& row) {
     const f64 land = sim::realm_land_percent(m, realm).percent;
     ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land), ui::AMBER);

@@ -32,26 +32,6 @@ constexpr f32 STRIKE_TICKS = 40;
 constexpr usize BORDER_MARKS_ALL = 3599;
 constexpr usize BORDER_MARKS_THIN = 1800;
 
-ui::Color32 card_colour(const sim::CultureCard& card) {
-  return ui::Color32::from_rgb(card.colour[0], card.colour[1], card.colour[2]);
-}
-
-// The item's name: its text up to the colon.
-std::string_view item_name(const sim::CultureCard& card) {
-  const std::string_view t = card.item_text;
-  return t.substr(0, t.find(':'));
-}
-
-std::string_view phase_words(ItemPhase phase) {
-  switch (phase) {
-    case ItemPhase::Ready: return "ready";
-    case ItemPhase::Running: return "running";
-    case ItemPhase::NoCharge: return "no charge left";
-    case ItemPhase::WaitForLand: return "wait until the land is claimed";
-  }
-  return "";
-}
-
 void push_at(std::vector<CultureMark>& out, const TileProjector& project, CultureMark mark, u32 tile) {
   const std::optional<std::pair<ui::Pos2, f32>> p = project(tile);
   if (!p) return;
@@ -68,29 +48,6 @@ void push_border(std::vector<CultureMark>& out, const sim::Match& match, const T
 }
 
 }  // namespace
-
-std::optional<ui::Response> realm_culture_chip(ui::Ui& ui, const sim::Match& match, u16 realm) {
-  if (realm >= match.players.size()) return std::nullopt;
-  const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(match, realm));
-  if (card == nullptr) return std::nullopt;
-  std::optional<ui::Response> response;
-  ui.horizontal([&](ui::Ui& row) {
-    const ui::Response chip = ui::lit_chip(
-        row, {.dot = true, .dot_colour = card_colour(*card), .style = ui::ChipStyle::Inert, .label = card->name});
-    std::string hover = fmt::format("{}: {}", card->name, card->item_text);
-    if (const std::optional<CulturePowerState> s = culture_power_state(match, realm)) {
-      hover += fmt::format("\n{}: {}, {} of {} charges", item_name(*card), phase_words(s->phase), s->charges,
-                           s->max_charges);
-      paint_charge_pips(row, s->charges, s->max_charges, card_colour(*card));
-      if (s->recharge) {
-        const auto [rect, resp] = row.allocate_exact_size({16, 16}, ui::Sense::hover());
-        paint_progress_arc(row.painter(), rect.center(), 6, s->recharge->progress, {1.5f, card_colour(*card)});
-      }
-    }
-    response = ui::hover_text_owned(chip, std::move(hover));
-  });
-  return response;
-}
 
 void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour) {
   const auto [rect, resp] =

@@ -1,6 +1,5 @@
 #pragma once
-// Small culture pieces that several panels share: the culture chip beside a
-// realm's name, the charge pips and the recharge arc of the culture item, the
+// Small culture pieces that several panels share: the charge pips and the recharge arc of the culture item, the
 // marks the world shows while an item runs or is aimed, their labels, and the
 // realms of each culture for the culture help.
 
@@ -66,8 +65,6 @@ struct ItemHighlight {
 // does not project.
 using TileProjector = std::function<std::optional<std::pair<ui::Pos2, f32>>(u32 tile)>;
 
-// The realm's culture chip, or none without a culture.
-std::optional<ui::Response> realm_culture_chip(ui::Ui& ui, const sim::Match& match, u16 realm);
 // A strip of `count` pips, the first `filled` of them filled in `colour`.
 void paint_charge_pips(ui::Ui& ui, u32 filled, u32 count, ui::Color32 colour);
 // The points of the recharge arc: from the top, clockwise, `t` of the circle.

@@ -8,6 +8,7 @@
 
 #include "wq_base/utf8.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_game/texts/numbers.h"
@@ -684,7 +685,10 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   } else {
     status_row(ui, match, id, desktop, phone);
   }
-  realm_culture_chip(ui, match, id);
+  if (std::optional<std::string> page = realm_culture_chip(ui, match, id)) {
+    // The help sheet will open at the page; until it comes the HUD keeps the topic.
+    hud.help_topic = std::move(*page);
+  }
   draw_clock_line(ui, match_clock_line(match, input.anim_time));
   if (!sim::check_martial_law(match, id)) {
     const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "wq_hud/cards/culture_chip.h"
+#include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
@@ -271,6 +271,44 @@ TEST(CultureChip, GotthardLostOnlyAfterTheStart) {
   m.spawn_phase = false;
   EXPECT_TRUE(gotthard_lost(m, 2));
   EXPECT_FALSE(culture_power_line(m, 2));  // cultures off: no power line
+}
+
+TEST(CultureChip, TheHoverCardWithAndWithoutHeritage) {
+  struct Case {
+    u8 culture;
+    bool heritage_off;
+    std::string_view text;
+  };
+  const std::vector<Case> cases = {
+      {1, false,
+       "POPULATION \u00b7 CITIES\nThe Field Marshal's mega-projects\n\nPassive: Subsidised Bread: every 6 min\n"
+       "Item: +12% of your maximum population at once\nUnique: Capital: 275K people a level\n"
+       "Weakness: Marshal's Cut: 10% less gold\nPharaoh's Works \u00b7 every city level +10%\n"
+       "Click for its page in How to play."},
+      // Without heritage the free projects end the card; Egypt has none.
+      {1, true,
+       "POPULATION \u00b7 CITIES\nThe Field Marshal's mega-projects\n\nPassive: Subsidised Bread: every 6 min\n"
+       "Item: +12% of your maximum population at once\nUnique: Capital: 275K people a level\n"
+       "Weakness: Marshal's Cut: 10% less gold\nClick for its page in How to play."},
+      {2, true,
+       "CAVALRY \u00b7 FACTORIES\nThe cavalry always arrives\n\nPassive: Cavalry: plains taken 15% faster\n"
+       "Item: One attack ignores defence posts, 30 s\nUnique: Hussar Camp: attacks 20% faster\n"
+       "Weakness: Plumbers Abroad: 3% less growth\nLogistics known from the start\nClick for its page in How to play."},
+      // The USA's lines are built from its numbers.
+      {5, false,
+       "AIR \u00b7 AIRPORTS\nFreedom, delivered by air\n\nPassive: Fighters rebuilt 2x, Aviation\n"
+       "Item: Freedom Delivery: 10 s later, bombers from an airport with 10 fighters hit a 15-tile ring within 150 "
+       "tiles; attacks lose 25%, structures drop a level; a charge back every 7 minutes\n"
+       "Unique: The Pentagon: a free airfield on your start tile; hangars hold 50% more\n"
+       "Weakness: Pentagon Budget: defence posts and their paths cost 50% more\n"
+       "Strategic Air Command \u00b7 air support x1.5\nClick for its page in How to play."},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = quiet_match();
+    m.settings.part3_off.heritage = c.heritage_off;
+    EXPECT_EQ(culture_chip_hover(m, c.culture, *sim::culture_by_id(c.culture)), c.text)
+        << int{c.culture} << " heritage off " << c.heritage_off;
+  }
 }
 
 // ---- drawn

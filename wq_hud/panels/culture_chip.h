@@ -13,6 +13,7 @@
 
 namespace wq::sim {
 struct Match;
+struct CultureCard;
 }
 namespace wq::ui {
 class Ui;
@@ -59,8 +60,13 @@ bool gotthard_lost(const sim::Match& match, u16 realm);
 // comes, nothing until then.
 void culture_chip_sigil(ui::Painter& painter, const ui::Rect& square, u8 culture, ui::Color32 colour);
 
-// The chip's row for the realm; the page of How to play a click asks for. Draws
-// nothing for a realm without a culture.
-std::optional<std::string> culture_chip_row(ui::Ui& ui, const sim::Match& match, u16 realm);
+// The chip's hover card: the culture's lines, its free projects taken out of the
+// passive line, then the heritage line (or, with the heritage layer off, the
+// free projects on a line of their own).
+std::string culture_chip_hover(const sim::Match& match, u8 culture, const sim::CultureCard& card);
+
+// The realm's culture chip in a row of its own; the page of How to play a click
+// asks for. Draws nothing for a realm without a culture.
+std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud

@@ -1,9 +1,10 @@
-#include "wq_hud/cards/culture_chip.h"
+#include "wq_hud/panels/culture_chip.h"
 
 #include <fmt/format.h>
 
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
+#include "wq_hud/research/texts.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -27,13 +28,13 @@ constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
 constexpr std::string_view POWER_NAMES[] = {"Dates and Milk",   "Winged Hussars",  "R\u00e9duit",
                                             "Trojan Horse",     "Freedom Delivery", "Military Parade"};
 
-std::string chip_clock(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+std::string culture_clock(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 // The seconds of the leader's protection still to run, rounded up, 0 once past
 // (the record's tick is the end of his protection).
 std::string protection_clock(const sim::Match& m, const sim::LeaderRecord& e) {
   const u32 ticks = e.tick > m.tick ? e.tick - m.tick : 0;
-  return chip_clock(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
+  return culture_clock(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
 }
 
 bool sister_leads(const sim::LeaderRecord& e) { return e.flag_a; }
@@ -49,12 +50,35 @@ ui::Color32 culture_colour(const sim::CultureCard* card) {
   return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
 }
 
-std::string chip_hover(const sim::CultureCard& card) {
-  return fmt::format("{}\n{}\n\nPassive: {}\nItem: {}\nUnique: {}\nWeakness: {}\nClick for its page in How to play.",
-                     card.tagline, card.motto, card.passive_line, card.item_line, card.unique_line, card.weakness_line);
+// "Pharaoh's Works · every city level +10%": the culture's heritage project and
+// what it gives.
+std::string culture_heritage_line(u8 culture) {
+  return fmt::format("{} \u00b7 {}", research::heritage_project_name(culture, true),
+                     research::heritage_effect_line(culture));
+}
+
+// Removes every occurrence of `cut` from `text`.
+std::string erase_all(std::string text, std::string_view cut) {
+  if (cut.empty()) return text;
+  for (usize at = text.find(cut); at != std::string::npos; at = text.find(cut, at)) text.erase(at, cut.size());
+  return text;
 }
 
 }  // namespace
+
+std::string culture_chip_hover(const sim::Match& m, u8 culture, const sim::CultureCard& card) {
+  const std::optional<std::string> uniques = research::culture_uniques_text(culture);
+  const std::string known = uniques ? fmt::format("{} known from the start", *uniques) : std::string{};
+  std::string passive(card.passive_line);
+  if (uniques) passive = erase_all(std::move(passive), fmt::format("{}; ", known));
+  const bool heritage_off = m.settings.part3_off.heritage;
+  const std::string first_extra = heritage_off && uniques ? fmt::format("\n{}", known) : std::string{};
+  const std::string second_extra = heritage_off ? std::string{} : fmt::format("\n{}", culture_heritage_line(culture));
+  return fmt::format("{}\n{}\n\nPassive: {}\nItem: {}\nUnique: {}\nWeakness: {}{}{}\nClick for its page in How to play.",
+                     card.tagline, card.motto, passive, research::culture_unique_text(culture, card.item_line),
+                     research::culture_building_text(culture, card.unique_line),
+                     research::culture_flaw_text(culture, card.weakness_line), first_extra, second_extra);
+}
 
 std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return std::nullopt;
@@ -100,9 +124,9 @@ std::optional<PowerLine> culture_power_line(const sim::Match& m, u16 realm) {
     case ItemPhase::Ready:
       return PowerLine{fmt::format("{} ready", name), ui::OK_GREEN, name};
     case ItemPhase::Running:
-      return PowerLine{fmt::format("{} {}", name, chip_clock(state->seconds_left)), chip, name};
+      return PowerLine{fmt::format("{} {}", name, culture_clock(state->seconds_left)), chip, name};
     case ItemPhase::NoCharge:
-      return PowerLine{fmt::format("{} next {}", name, state->recharge ? chip_clock(state->recharge->seconds) : ""),
+      return PowerLine{fmt::format("{} next {}", name, state->recharge ? culture_clock(state->recharge->seconds) : ""),
                        ui::SOFT_OUTLINE, name};
     case ItemPhase::WaitForLand:
       return PowerLine{name, ui::SOFT_OUTLINE, name};
@@ -121,7 +145,7 @@ void culture_chip_sigil(ui::Painter& painter, const ui::Rect& rect, u8 culture, 
   painter.extend(std::move(shapes));
 }
 
-std::optional<std::string> culture_chip_row(ui::Ui& ui, const sim::Match& m, u16 realm) {
+std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u16 realm) {
   if (realm >= m.players.size()) return std::nullopt;
   const u8 culture = static_cast<u8>(m.players[realm].culture);
   const sim::CultureCard* card = sim::culture_card(culture);
@@ -140,7 +164,7 @@ std::optional<std::string> culture_chip_row(ui::Ui& ui, const sim::Match& m, u16
     culture_chip_sigil(p, ui::Rect{{rect.min.x + 6, mid.y - 8}, {rect.min.x + 22, mid.y + 8}}, culture, chip);
     p.galley({rect.min.x + 26, mid.y - name->size().y / 2}, name, chip);
     response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card->name)));
-    ui::hover_text_owned(response, chip_hover(*card));
+    ui::hover_text_owned(response, culture_chip_hover(m, culture, *card));
     if (response.clicked()) page = std::string(card->name);
     if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
       if (const std::optional<CulturePowerState> state = culture_power_state(m, realm))
