@@ -8,6 +8,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/burg_words.h"
 #include "wq_hud/cards/card_figures.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
@@ -192,10 +193,13 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
   });
 }
 
-// The lines about the gun that the simulation's gun reports will give (the
-// task, the forecast's aim, the siege); none of them is reported yet.
-std::vector<std::string> gun_lines(const WanderburgFigures& fig) {
+// The lines about the gun: the unit's task, the siege around it and a blast's
+// cold. (The forecast's aim and next shot are the aiming prompts' words.)
+std::vector<std::string> gun_lines(const sim::Match& m, std::optional<u16> viewer, u32 slot,
+                                   const WanderburgFigures& fig) {
   std::vector<std::string> lines;
+  if (std::optional<std::string> task = unit_task_line(m, slot)) lines.push_back(std::move(*task));
+  if (std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot)) lines.push_back(std::move(siege->text));
   if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", burg_clock(fig.cold_until)));
   return lines;
 }
@@ -272,7 +276,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const u32 id = sim::unit_id_of(m, slot);
   plating_meter(ui, m, slot, f, fig);
-  const std::vector<std::string> lines = gun_lines(fig);
+  const std::vector<std::string> lines = gun_lines(m, u.owner, slot, fig);
   plating_row(ui, m, slot, fig);
   std::string joined;
   for (const std::string& l : lines) joined += (joined.empty() ? "" : " \u00b7 ") + l;
@@ -295,6 +299,9 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
              defend ? "Left to choose, it counts an attack on you double, your own push once, others' fights half."
                     : "Left to choose, it counts your own push double, an attack on you once, others' fights half.");
   }
+  if (const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot))
+    if (const std::optional<BurgLine> disc = disc_state_line(m, *status, u.owner, u.owner))
+      ui::ladder_label(ui, disc->text, disc->colour);
   gun_row(ui, hud, f, id, fig.holding, actions);
   if (hud.scuttle_confirm == id) {
     ui::touch_hint_text(ui, fmt::format("Scuttle it? Its guns go off now, a beam it is firing too, and it goes up in {} "
@@ -313,6 +320,9 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
                                         fmt::format("left-click enemy land within {} tiles of it: your attack share, "
                                                     "held inside that ring and following it",
                                                     30)));
+    for (const std::string& paragraph : wanderburg_rule_paragraphs()) ui::touch_hint_text(ui, paragraph);
+    ui.add_space(6);
+    wanderburg_reference_sheet(ui);
   }
 }
 
@@ -336,14 +346,19 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
   } else {
     stat_row(ui, "FALLS IN", "-", ui::LIGHT_TEXT, "Not being worn down at the moment.");
   }
-  stat_row(ui, "TO ANSWER IT", "-", ui::DIM_TEXT,
-           viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
+  if (const std::optional<std::string> answer = viewer ? answer_cost_line(m, *viewer, slot) : std::nullopt)
+    stat_row(ui, "TO ANSWER IT", "2", ui::LIGHT_TEXT, *answer, " atoms");
+  else
+    stat_row(ui, "TO ANSWER IT", "-", ui::DIM_TEXT,
+             viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
   if (fig.cold) {
     ui::ladder_label(ui, fmt::format("Push now: guns cold {}", burg_clock(burg_ticks_until(m.tick, fig.cold_until))),
                      ui::OK_GREEN);
   } else if (f.charge_from) {
     ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))),
                      ui::ALERT_RED);
+  } else if (const std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot); siege && !siege->text.empty()) {
+    ui::ladder_label(ui, siege->text, siege->colour);
   }
   relation_word(ui, m, viewer, u.owner);
 }
