@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <set>
 
 #include "wq_hud/cards/building_queries.h"
 #include "wq_hud/cards/path_section.h"
@@ -18,7 +19,10 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/trench.h"
+#include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/card_header.h"
+#include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -298,6 +302,41 @@ TEST(CardHeader, TheFitRule) {
   const f32 exact = m.buttons + m.chips + m.level + m.spacing + m.title;
   EXPECT_TRUE(ui::header_fits(m, exact));
   EXPECT_FALSE(ui::header_fits(m, exact - 1));
+}
+
+TEST(CardHeader, StatTilesSixteenApartAndWrappingOnlyOnTouch) {
+  const std::vector<ui::StatRow> tiles = {
+      {.value = "12", .hover = "a", .label = "PLANES"}, {.value = "3", .hover = "b", .label = "ROOMS"},
+      {.value = "45%", .hover = "c", .label = "PLATING"}, {.value = "7", .hover = "d", .label = "SHOTS"}};
+  struct Case {
+    std::string_view name;
+    bool touch;
+    f32 width;
+    usize lines;
+  };
+  for (const Case& c : {Case{"desktop, narrow: one line", false, 150, 1}, Case{"touch, wide: one line", true, 600, 1},
+                        Case{"touch, narrow: two tiles a line", true, 150, 2}}) {
+    ui::testing::Harness h{ui::Vec2{800, 600}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    ui::StatRowOutput out;
+    for (int frame = 0; frame < 2; ++frame)
+      h.frame([&](ui::Ui& ui) {
+        ui::set_ui_metrics(ui.ctx(), c.touch ? ui::UiMetrics::touch(1) : ui::UiMetrics::desktop());
+        ui.allocate_ui_at_rect(ui::Rect::from_min_size({10, 10}, {c.width, 400}),
+                               [&](ui::Ui& inner) { out = ui::stat_row(inner, tiles); });
+      });
+    ASSERT_EQ(out.tiles.size(), tiles.size()) << c.name;
+    std::set<f32> tops;
+    for (usize i = 0; i < out.tiles.size(); ++i) {
+      const ui::Rect r = out.tiles[i].rect();
+      tops.insert(r.min.y);
+      EXPECT_TRUE(out.row.rect().contains(r.min) && out.row.rect().contains(r.max)) << c.name << " tile " << i;
+      if (i > 0 && out.tiles[i - 1].rect().min.y == r.min.y) {
+        EXPECT_FLOAT_EQ(r.min.x - out.tiles[i - 1].rect().max.x, 16) << c.name << " tile " << i;
+      }
+    }
+    EXPECT_EQ(tops.size(), c.lines) << c.name;
+  }
 }
 
 TEST(ChipButton, FaceColours) {

@@ -121,54 +121,89 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
   return clicks;
 }
 
-std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows) {
-  std::vector<Response> out;
-  out.reserve(rows.size());
-  ui.with_layout(Layout::left_to_right(Align::Min), [&](Ui& row) {
-    const Spacing saved = row.spacing();
-    (void)saved;
-    for (usize i = 0; i < rows.size(); ++i) {
-      const StatRow& s = rows[i];
-      Painter& p = row.painter();
-      auto value = p.layout_no_wrap(s.value, display_font(22), s.colour);
-      std::shared_ptr<const Galley> second;
-      if (s.secondary) second = p.layout_no_wrap(*s.secondary, display_font(16), ui::DIM_TEXT);
-      auto caption = p.layout_no_wrap(std::string(s.label), body_font(11), ui::DIM_TEXT);
-      const f32 icon_w = s.icon == NO_ICON ? 0.0f : 20.0f;
-      const f32 top_w = icon_w + (icon_w > 0 ? 4 : 0) + value->size().x + (second ? second->size().x + 2 : 0);
-      const f32 width = std::max(56.0f, std::max(top_w, caption->size().x) + 16);
-      const f32 height = std::max(46.0f, value->size().y + caption->size().y + 10);
-      auto [rect, response] = row.allocate_exact_size({width, height}, Sense::hover());
-      row.painter().rect(rect, CornerRadius::same(6), ui::CONTROL_FILL, Stroke{1, ui::RIM});
-      f32 x = rect.min.x + 8;
-      const f32 y = rect.min.y + 4;
-      if (s.icon != NO_ICON) {
-        draw_icon(row.painter(), Rect{{x, y + 2}, {x + 20, y + 22}}, static_cast<IconKind>(s.icon), s.colour);
-        x += 24;
-      }
-      const Rect value_rect{{x, y}, {x + value->size().x, y + value->size().y}};
-      row.painter().galley(value_rect.min, value, s.colour);
-      x = value_rect.max.x + 2;
-      const Id tile_id = row.id().with("stat_tile").with(static_cast<u64>(i));
-      row.interact(value_rect, tile_id.with("value"), Sense::hover())
-          .widget_info(WidgetInfo::labeled(WidgetType::Label, true, s.value));
-      if (second) {
-        const Rect second_rect{{x, value_rect.max.y - second->size().y - 2}, {x + second->size().x, value_rect.max.y - 2}};
-        row.painter().galley(second_rect.min, second, ui::DIM_TEXT);
-        row.interact(second_rect, tile_id.with("secondary"), Sense::hover())
-            .widget_info(WidgetInfo::labeled(WidgetType::Label, true, *s.secondary));
-      }
-      const Rect caption_rect{{rect.min.x + 8, value_rect.max.y + 2},
-                              {rect.min.x + 8 + caption->size().x, value_rect.max.y + 2 + caption->size().y}};
-      row.painter().galley(caption_rect.min, caption, ui::DIM_TEXT);
-      row.interact(caption_rect, tile_id.with("label"), Sense::hover())
-          .widget_info(WidgetInfo::labeled(WidgetType::Label, true, std::string(s.label)));
-      hover_text(response, s.hover);
-      out.push_back(response);
-    }
-  });
+namespace {
+
+struct TileGalleys {
+  std::shared_ptr<const Galley> value, second, caption;
+  Vec2 size;
+};
+
+TileGalleys measure_tile(Painter& p, const StatRow& s) {
+  TileGalleys g;
+  g.value = p.layout_no_wrap(s.value, display_font(22), s.colour);
+  if (s.secondary) g.second = p.layout_no_wrap(*s.secondary, display_font(16), ui::DIM_TEXT);
+  g.caption = p.layout_no_wrap(std::string(s.label), body_font(11), ui::DIM_TEXT);
+  const f32 icon_w = s.icon == NO_ICON ? 0.0f : 20.0f;
+  const f32 top_w = icon_w + (icon_w > 0 ? 4 : 0) + g.value->size().x + (g.second ? g.second->size().x + 2 : 0);
+  g.size = {std::max(56.0f, std::max(top_w, g.caption->size().x) + 16),
+            std::max(46.0f, g.value->size().y + g.caption->size().y + 10)};
+  return g;
+}
+
+Response stat_tile(Ui& row, const StatRow& s, const TileGalleys& g, usize i) {
+  auto [rect, response] = row.allocate_exact_size(g.size, Sense::hover());
+  row.painter().rect(rect, CornerRadius::same(6), ui::CONTROL_FILL, Stroke{1, ui::RIM});
+  f32 x = rect.min.x + 8;
+  const f32 y = rect.min.y + 4;
+  if (s.icon != NO_ICON) {
+    draw_icon(row.painter(), Rect{{x, y + 2}, {x + 20, y + 22}}, static_cast<IconKind>(s.icon), s.colour);
+    x += 24;
+  }
+  const Rect value_rect{{x, y}, {x + g.value->size().x, y + g.value->size().y}};
+  row.painter().galley(value_rect.min, g.value, s.colour);
+  x = value_rect.max.x + 2;
+  const Id tile_id = row.id().with("stat_tile").with(static_cast<u64>(i));
+  row.interact(value_rect, tile_id.with("value"), Sense::hover())
+      .widget_info(WidgetInfo::labeled(WidgetType::Label, true, s.value));
+  if (g.second) {
+    const Rect second_rect{{x, value_rect.max.y - g.second->size().y - 2}, {x + g.second->size().x, value_rect.max.y - 2}};
+    row.painter().galley(second_rect.min, g.second, ui::DIM_TEXT);
+    row.interact(second_rect, tile_id.with("secondary"), Sense::hover())
+        .widget_info(WidgetInfo::labeled(WidgetType::Label, true, *s.secondary));
+  }
+  const Rect caption_rect{{rect.min.x + 8, value_rect.max.y + 2},
+                          {rect.min.x + 8 + g.caption->size().x, value_rect.max.y + 2 + g.caption->size().y}};
+  row.painter().galley(caption_rect.min, g.caption, ui::DIM_TEXT);
+  row.interact(caption_rect, tile_id.with("label"), Sense::hover())
+      .widget_info(WidgetInfo::labeled(WidgetType::Label, true, std::string(s.label)));
+  hover_text(response, s.hover);
+  return response;
+}
+
+}  // namespace
+
+StatRowOutput stat_row(Ui& ui, std::span<const StatRow> rows) {
+  const bool touch = ui_metrics(ui.ctx()).value_or(UiMetrics::desktop()).is_touch;
+  const Layout line = ui.layout().prefer_right_to_left() ? Layout::right_to_left(Align::Center)
+                                                         : Layout::left_to_right(Align::Center);
+  constexpr f32 TILE_SPACING = 16;
+  StatRowOutput out;
+  out.tiles.reserve(rows.size());
+  usize next = 0;
+  // One line on the desktop; in the touch layout a tile that would pass the
+  // right edge starts the next line.
+  out.row = ui.vertical([&](Ui& column) {
+    do {
+      column.with_layout(line, [&](Ui& row) {
+        Style style = row.style();
+        style.spacing.item_spacing.x = TILE_SPACING;
+        row.set_style(std::make_shared<const Style>(std::move(style)));
+        const f32 room = row.available_width();
+        f32 used = 0;
+        for (; next < rows.size(); ++next) {
+          const TileGalleys g = measure_tile(row.painter(), rows[next]);
+          const f32 need = used + (used > 0 ? TILE_SPACING : 0) + g.size.x;
+          if (touch && used > 0 && need > room) break;
+          out.tiles.push_back(stat_tile(row, rows[next], g, next));
+          used = need;
+        }
+      });
+    } while (next < rows.size());
+  }).response;
   return out;
 }
+
+std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows) { return stat_row(ui, rows).tiles; }
 
 ChipButtonColours chip_button_colours(u32 flags, f32 text_fade, f32 fill_fade) {
   const bool lit = (flags & (CHIP_HOVERED | CHIP_PRESSED)) != 0;

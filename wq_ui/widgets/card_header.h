@@ -66,7 +66,14 @@ struct StatRow {
   u8 icon = NO_ICON;
   friend bool operator==(const StatRow&, const StatRow&) = default;
 };
-// The tiles in one row (wrapping in the touch layout); their responses in order.
+// The tiles side by side, 16 apart, on one line (wrapping onto further lines in
+// the touch layout): the row's response and the tiles' in order.
+struct StatRowOutput {
+  Response row;
+  std::vector<Response> tiles;
+};
+StatRowOutput stat_row(Ui& ui, std::span<const StatRow> rows);
+// The tiles' responses alone.
 std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows);
 
 // The face of a small rounded text button from its interaction flags (bit 2
