@@ -8,6 +8,7 @@
 #include <set>
 
 #include "wq_hud/cards/building_queries.h"
+#include "wq_hud/cards/drag_bar.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/cards/trench_line.h"
@@ -336,6 +337,53 @@ TEST(CardHeader, StatTilesSixteenApartAndWrappingOnlyOnTouch) {
       }
     }
     EXPECT_EQ(tops.size(), c.lines) << c.name;
+  }
+}
+
+TEST(PercentDragBar, ATouchSetsTheShareByWhereItIsAcross) {
+  EXPECT_EQ(percent_text(0.2f), "20%");
+  EXPECT_EQ(percent_text(1), "100%");
+  EXPECT_FLOAT_EQ(share_at(150, 100, 300, 0.05f), 0.25f);
+  EXPECT_FLOAT_EQ(share_at(101, 100, 300, 0.05f), 0.05f) << "the minimum share";
+  EXPECT_FLOAT_EQ(share_at(400, 100, 300, 0.05f), 1);
+
+  struct Case {
+    std::string_view name;
+    bool held, pointer_check, press;
+    f32 at_x, below_bar;  // the touch: a share across, points below the bar's bottom
+    f32 start;
+    bool changed;
+    f32 share;
+  };
+  const std::vector<Case> cases = {
+      {"a held touch at a quarter", true, false, true, 0.25f, -5, 0.8f, true, 0.25f},
+      {"nothing held", false, false, true, 0.25f, -5, 0.8f, false, 0.8f},
+      {"four points below the bar still counts", true, false, true, 0.5f, 4, 0.8f, true, 0.5f},
+      {"five points below does not", true, false, true, 0.5f, 5, 0.8f, false, 0.8f},
+      {"a move under the step is not sent", true, false, true, 0.803f, -5, 0.8f, false, 0.8f},
+      {"the pointer must be down on the bar", true, true, false, 0.25f, -5, 0.8f, false, 0.8f},
+      {"held on the bar with the check", true, true, true, 0.25f, -5, 0.8f, true, 0.25f},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{ui::Vec2{800, 600}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    const ui::Rect area = ui::Rect::from_min_size({100, 100}, {200, 44});
+    f32 share = c.start;
+    bool changed = false;
+    const auto draw = [&](TouchHold touch) {
+      h.frame([&](ui::Ui& ui) {
+        ui.allocate_ui_at_rect(area, [&](ui::Ui& inner) {
+          changed = percent_drag_bar(inner, touch, c.pointer_check, share, 0.05f, ui::Color32::from_rgb(0x32, 0x6E, 0xDC),
+                                     "TROOPS", "Drag.", 200, 44, false);
+        });
+      });
+    };
+    draw({});
+    const ui::Pos2 at{100 + c.at_x * 200, 144 + c.below_bar};
+    if (c.press) h.press(at);
+    draw({c.held, at});
+    EXPECT_EQ(changed, c.changed) << c.name;
+    EXPECT_FLOAT_EQ(share, c.share) << c.name;
   }
 }
 
