@@ -22,7 +22,7 @@
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
-#include "wq_hud/menus/thumbnail_record.h"
+#include "wq_hud/map_thumbnail_record.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"

@@ -27,7 +27,7 @@ constexpr u8 LEVEL = 0x1F;
 
 f64 smooth(f64 x) { return x * x * (3 - 2 * x); }
 
-u8 channel(f64 base, f64 gain, f64 d) {
+u8 shade_channel(f64 base, f64 gain, f64 d) {
   return static_cast<u8>(std::clamp(std::round(base + gain * d), 0.0, 255.0));
 }
 
@@ -62,8 +62,8 @@ std::array<u8, 3> thumbnail_tile_colour(u8 t, f64 d) {
   if ((t & LAND) == 0) return (t & LEVEL) < 10 ? SHORE_WATER : OPEN_WATER;
   const u8 h = t & LEVEL;
   if (h > 20) return HIGH_LAND;
-  if (h >= 11) return {channel(186, 36, d), channel(176, 28, d), channel(117, 39, d)};
-  return {channel(148, 66, d), channel(176, 20, d), channel(102, 44, d)};
+  if (h >= 11) return {shade_channel(186, 36, d), shade_channel(176, 28, d), shade_channel(117, 39, d)};
+  return {shade_channel(148, 66, d), shade_channel(176, 20, d), shade_channel(102, 44, d)};
 }
 
 std::optional<ThumbnailPicture> thumbnail_picture(const ThumbnailInput& in) {

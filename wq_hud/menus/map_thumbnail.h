@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_hud/menus/thumbnail_record.h"
+#include "wq_hud/map_thumbnail_record.h"
 
 namespace wq::ui {
 class Context;
