@@ -17,6 +17,7 @@
 #include "wq_hud/menus/setup_layout.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
+#include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/text_field.h"
 #include "wq_ui/widgets/theme.h"
@@ -232,10 +233,15 @@ const std::vector<std::string> MAPS{"blacksea", "britannia", "egypt", "europe", 
 class SetupPage : public ::testing::Test {
  protected:
   // 1100 points: one column with three tabs.
+  // The page reads the maps of the source tree, wherever the test runs.
   void SetUp() override {
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
     screen({1100, 900});
     hud_.panel_key = "page 1";  // the page is open: its state is not reset on the first frame
   }
+  void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
   void screen(ui::Vec2 size) {
     h_ = std::make_unique<ui::testing::Harness>(size);
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
@@ -266,6 +272,7 @@ class SetupPage : public ::testing::Test {
     return w && w->info.selected == std::optional<bool>(true);
   }
 
+  std::optional<std::filesystem::path> old_root_;
   std::unique_ptr<ui::testing::Harness> h_;
   Hud hud_ = new_hud(MAPS, {}, true);
   HudActions actions_;
