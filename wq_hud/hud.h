@@ -22,12 +22,14 @@
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
+#include "wq_hud/map_thumbnail_record.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"
 #include "wq_hud/story/state.h"
 #include "wq_hud/target_state.h"
 #include "wq_render/camera.h"
+#include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_view/picking/target.h"
@@ -183,13 +185,9 @@ struct RealmPosture {
 };
 
 // A short line of the match set-up panel over the control it is about.
-struct PanelToast {
-  std::string text;
-  f64 until = 0;  // interface seconds
-  std::optional<ui::Rect> anchor;
-  bool warning = false;
-  u8 kind = 0;  // below 2 the Settings page's, 2 and up the Match page's (3 a map switch, 4 the recommended set-up)
-};
+// Its kind: below 2 the Settings page's rows, 2 and up the Match page's (3 a map
+// switch, 4 the recommended set-up).
+using PanelToast = ui::HintCard;
 
 // The light facts of one map that the set-up page shows, read once per map.
 struct SetupMapFacts {
@@ -221,6 +219,9 @@ struct Hud {
   std::optional<PanelToast> panel_toast;
   std::string panel_key = "none";
   std::map<std::string, SetupMapFacts, std::less<>> setup_map_facts;  // by map key, filled on first use
+  // The maps' pictures by map key, made on first use and remade when the
+  // colour-picture choice of the map (`real_look`, else the graphics' own) changes.
+  std::map<std::string, MapThumbnail, std::less<>> map_thumbnails;
   // The graphics section: a copy of the choices, the quality choice, whether
   // 4x multisampling is possible.
   game::GraphicsChoices graphics;

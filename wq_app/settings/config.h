@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wq_game/setup/graphics_choices.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::app {
@@ -27,9 +28,8 @@ struct NetConfig {
 };
 NetConfig default_net_config();
 
-// Stores a per-map flag: keys of 1 to 40 bytes of a-z, 0-9 and "_", at most 32
-// keys; anything else is ignored.
-void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool value);
+// The per-map flag keys of the settings file (kept with the graphics choices).
+using game::set_flag_key;
 
 // Whether the environment variable is set to exactly "1" (the switches WQ_NO_BOARD
 // and WQ_NO_POLLS).

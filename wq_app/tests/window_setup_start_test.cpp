@@ -1,6 +1,8 @@
 // The set-up page's start in the window: the match starts with exactly the
 // page's choices, `lobby.json` then remembers them, and a lobby file that
-// cannot be written is logged while the match starts all the same.
+// cannot be written is logged while the match starts all the same; the page
+// reached from the home page with the pointer, its map tiles showing the maps'
+// pictures.
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -10,7 +12,9 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_hud/menus/home.h"
 #include "wq_hud/menus/setup_page.h"
+#include "wq_ui/widgets/map_tile.h"
 
 namespace wq::app {
 namespace {
@@ -73,6 +77,69 @@ TEST_F(SetupStart, ALobbyFileThatCannotBeWrittenIsLoggedAndTheMatchStarts) {
   press_start();
   EXPECT_TRUE(w().session);
   EXPECT_THAT(log_.text(), ::testing::HasSubstr("could not save " + (blocker / "lobby.json").string() + ": "));
+}
+
+// The page opened from the home page and driven by the pointer.
+class SetupPageWindow : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--size", "1280x720", "--no-replay", "--window-shot", (dir_ / "unused.png").string(),
+           "--window-shot-frame", "1000000"});
+    steps(2);
+  }
+  void click(std::string_view label) {
+    const std::optional<ui::Rect> rect = widget(label);
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(3);
+  }
+};
+
+TEST_F(SetupPageWindow, FromTheHomePageTheTilesShowTheMapsPicturesAndTheStartTakesThePagesChoices) {
+  w().saved_settings.lobby_path = dir_ / "lobby.json";
+  click(hud::DOOR_SINGLE);
+  ASSERT_EQ(w().hud.menu_page, 1);
+  const std::string europe = game::map_display_name("europe");
+  const std::optional<ui::Rect> tile = widget(europe);
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(w().hud.map_thumbnails.contains("europe"));
+  const std::optional<hud::ThumbTexture> picture = w().hud.map_thumbnails.find("europe")->second.thumb_texture;
+  ASSERT_TRUE(picture);
+
+  // The picture's centre is neither the tile's fill nor the empty well's.
+  const Shot s = shot(dir_ / "setup.png");
+  const f32 ppp = w().gui->pixels_per_point();
+  const ui::MapTileGeometry g = ui::map_tile_geometry(*tile, 16, 1, std::pair{picture->width, picture->height});
+  ASSERT_TRUE(g.picture);
+  const auto at = [&](ui::Pos2 p) { return s.at(static_cast<int>(p.x * ppp), static_cast<int>(p.y * ppp)); };
+  const std::array<u8, 3> centre = at(g.well.center());
+  EXPECT_NE(centre, (std::array<u8, 3>{8, 10, 18})) << "an empty well";
+  EXPECT_NE(centre, (std::array<u8, 3>{30, 37, 54})) << "the tile's fill";
+
+  // Europe, then Easy on the Settings tab, Sixteenth on the Advanced tab, and
+  // the start.
+  click(europe);
+  EXPECT_EQ(w().hud.match_choices.map, "europe");
+  click("Settings");
+  click("Easy");
+  EXPECT_EQ(w().hud.match_choices.difficulty, sim::Difficulty::Easy);
+  w().hud.match_choices.nations = 12;  // the steppers' bounds are the harness cases'
+  w().hud.match_choices.bots = 100;
+  click("Advanced");
+  click("Sixteenth");
+  EXPECT_EQ(w().hud.match_choices.res, sim::Resolution::Sixteenth);
+  const u64 seed = w().hud.match_choices.seed;
+  click(w().hud.match_choices.cultures ? hud::CHOOSE_CULTURE : hud::START_MATCH);
+  ASSERT_TRUE(w().session);
+  const sim::Settings& m = w().session->match.settings;
+  EXPECT_EQ(m.difficulty, sim::Difficulty::Easy);
+  EXPECT_EQ(m.nations, 12u);
+  EXPECT_EQ(m.bots, 100u);
+  EXPECT_EQ(m.seed, seed);
+  EXPECT_EQ(w().session->match.map->width, game::map_size("europe", sim::Resolution::Sixteenth).first);
+  EXPECT_EQ(load_lobby_prefs(dir_ / "lobby.json").map, "europe");
 }
 
 TEST(SetupLobbyPrefs, TheChoicesOverTheFilesOtherEntries) {

@@ -1,5 +1,6 @@
 #include "wq_game/setup/graphics_choices.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "wq_base/text.h"
@@ -50,6 +51,17 @@ std::optional<UiSize> ui_size_by_name(std::string_view text) {
   if (ascii_iequals(t, "normal")) return UiSize::Normal;
   if (ascii_iequals(t, "large")) return UiSize::Large;
   return std::nullopt;
+}
+
+void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool value) {
+  auto good = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
+  if (key.empty() || key.size() > 40 || !std::all_of(key.begin(), key.end(), good)) return;
+  if (auto it = map.find(std::string(key)); it != map.end()) {
+    it->second = value;
+    return;
+  }
+  if (map.size() >= 32) return;
+  map.emplace(std::string(key), value);
 }
 
 }  // namespace wq::game

@@ -5,7 +5,9 @@
 // filter and the interface size on touch, with the words that name them; and the
 // graphics choices in force for a run.
 
+#include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "wq_base/types.h"
@@ -50,5 +52,9 @@ std::optional<GroundShading> parse_ground_shading(std::string_view text);  // fu
 std::optional<GpuTier> parse_gpu_tier(std::string_view text);
 // The interface size: trimmed, any ASCII letter case: small, normal, large.
 std::optional<UiSize> ui_size_by_name(std::string_view text);
+
+// Stores a per-map flag (the realistic look of a map): keys of 1 to 40 bytes of
+// a-z, 0-9 and "_", at most 32 keys; anything else is ignored.
+void set_flag_key(std::map<std::string, bool>& map, std::string_view key, bool value);
 
 }  // namespace wq::game

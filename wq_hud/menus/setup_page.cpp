@@ -11,6 +11,8 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/setup_map_grid.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"
 #include "wq_ui/gui/context.h"
@@ -19,6 +21,8 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/choice_rows.h"
+#include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/switches.h"
@@ -66,35 +70,40 @@ void section_header(ui::Ui& ui, ui::Rect rect, std::string_view text) {
   if (caption.max.x + 8 < rect.max.x) ui.painter().line_segment({caption.max.x + 8, y}, {rect.max.x, y}, {1, ui::RIM});
 }
 
+// A row's label in its 96-point box: a label wider than the box wraps onto a
+// second line ("STARTING" over "PROTECTION") instead of being cut.
 void setup_row_label(ui::Ui& ui, const RowSlot& row, std::string_view text) {
   const ui::Rect top{row.label.min, {row.label.max.x, row.label.min.y + std::min(row.label.height(), 40.0f)}};
   ui::Ui cell = ui.child_ui(top, ui::Layout::left_to_right(ui::Align::Center));
-  ui::dim_caption(cell, text, false, 1.0f);
+  ui::LayoutJob job = ui::dim_caption_job(text, false, 1.0f);
+  job.wrap.max_width = std::max(row.label.width(), 1.0f);
+  job.wrap.max_rows = 2;
+  job.wrap.overflow_character = U'\u2026';
+  ui::Label(std::move(job)).ui(cell);
 }
 
-// A row of chips; the index of the one clicked. A locked chip's reason
-// becomes the panel's toast instead.
-struct ChipChoice {
-  std::string label;
-  bool selected = false;
-  std::optional<std::string> refusal;
-};
-std::optional<usize> chip_row(ui::Ui& ui, const std::vector<ChipChoice>& chips, Hud& hud, u8 toast_kind) {
-  std::optional<usize> picked;
-  for (usize i = 0; i < chips.size(); ++i) {
-    const ChipChoice& c = chips[i];
-    std::optional<ui::ChipLock> lock;
-    if (c.refusal) lock = ui::ChipLock{.coming_soon = *c.refusal == "Coming soon"};
-    const ui::Response r = ui::choice_chip(ui, c.label, c.selected, lock);
-    if (!r.clicked()) continue;
-    if (c.refusal) {
-      hud.panel_toast = PanelToast{*c.refusal, ui.ctx().input().time + 4.0, r.rect(), false, toast_kind};
-    } else {
-      if (hud.panel_toast && hud.panel_toast->kind == toast_kind) hud.panel_toast.reset();
-      picked = i;
-    }
-  }
-  return picked;
+// The hint card's owners among the Settings page's rows; the Match page's
+// cards are 2 to 4.
+enum RowTag : u8 { TAG_DIFFICULTY = 10, TAG_SIDES, TAG_TEAMS, TAG_YOUR_TEAM, TAG_EXTRA_WIN, TAG_CULTURES };
+bool match_page_card(u8 kind) { return kind >= 2 && kind <= 4; }
+
+ui::Choice plain_choice(std::string label, bool lit, u8 value) {
+  return ui::Choice{.label = std::move(label), .value = {value, 0}, .lit = lit};
+}
+ui::Choice noted_choice(std::string label, bool lit, u8 value, std::optional<std::string> note) {
+  ui::Choice choice = plain_choice(std::move(label), lit, value);
+  choice.note_is_info = note && *note == "Coming soon";
+  choice.note = std::move(note);
+  return choice;
+}
+
+// One row of chips as one keyboard stop, its arrows moving along the row.
+template <class Row>
+auto grouped_row(ui::Ui& ui, std::string_view name, Row&& row) {
+  const ui::Id group = ui::focus_group_begin(ui.ctx(), name);
+  auto result = row();
+  ui::focus_keys_step(ui.ctx(), group);
+  return result;
 }
 
 // A "−" button, the value and a "+" button; steps of one within the bounds.
@@ -352,7 +361,8 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
   }
 }
 
-void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f,
+                HudActions& actions) {
   if (l.mode_caption) {
     ui::Ui cap = ui.child_ui(*l.mode_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption(cap, "MODE", false, 1.0f);
@@ -372,34 +382,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     ui::Ui cap = ui.child_ui(l.map_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption(cap, "MAP", false, 1.0f);
   }
-  const std::vector<std::string> maps = setup_maps(hud, mode_of(c));
-  const f32 cw = l.map_grid.width();
-  const f32 tw = std::min(std::floor((cw - 24) / 5), 140.0f);
-  const f32 shift = std::floor((cw - 24) / 5) > 140 ? std::floor((cw - (5 * 140 + 24)) * 0.5f) : 0.0f;
-  const f32 th = l.map_grid.height() >= 82 * std::max<f32>(1, std::ceil(static_cast<f32>(maps.size()) / 5)) - 6 ? 76 : 62;
-  ui::Ui grid = ui.child_ui_with_id(l.map_grid, ui::Layout::top_down(), ui.id().with("map_grid"));
-  if (!f.editable) grid.disable();
-  for (usize i = 0; i < maps.size(); ++i) {
-    const f32 x = l.map_grid.min.x + shift + static_cast<f32>(i % 5) * (tw + 6);
-    const f32 y = l.map_grid.min.y + static_cast<f32>(i / 5) * (th + 6);
-    ui::Ui cell = grid.child_ui_with_id(ui::Rect{{x, y}, {x + tw, y + th}}, ui::Layout::top_down(),
-                                        grid.id().with(static_cast<u64>(i)));
-    const std::string& name = setup_map_facts(hud, maps[i]).name;
-    const ui::ChipSpec spec{.selected = static_cast<u8>(maps[i] == c.map ? 1 : 0), .label = name,
-                            .fixed_size = std::pair{tw, th}};
-    const ui::Response r = ui::lit_chip(cell, spec);
-    if (r.clicked()) {
-      c.map = maps[i];
-      if (hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast.reset();
-    }
-  }
-  if (f.map_listed) {
-    std::string facts = fmt::format("{} nations", f.nation_cap);
-    if (const std::optional<u32> players = mode_player_cap(mode_of(c)))
-      facts += fmt::format(" \u00b7 {}\u2013{} players", 2, *players);
-    line_text(ui, l.map_info, fmt::format("{} \u00b7 {}", setup_map_facts(hud, c.map).name, facts), 12,
-              ui::SOFT_OUTLINE);
-  }
+  setup_map_section(ui, l, hud, c, f.editable, f.lobby, f.nation_cap, actions);
 }
 
 void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
@@ -449,9 +432,10 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     }
   }
   control(l.difficulty, "difficulty", [&](ui::Ui& r) {
-    std::vector<ChipChoice> chips;
-    for (u8 i = 0; i < 4; ++i) chips.push_back({std::string(DIFFICULTY_WORDS[i]), difficulty_of(c) == i, std::nullopt});
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) c.difficulty = static_cast<sim::Difficulty>(*i);
+    std::vector<ui::Choice> chips;
+    for (u8 i = 0; i < 4; ++i) chips.push_back(plain_choice(std::string(DIFFICULTY_WORDS[i]), difficulty_of(c) == i, i));
+    const u8 v = grouped_row(r, "setup_difficulty", [&] { return ui::choice_row_byte(r, chips, TAG_DIFFICULTY, hud.panel_toast); });
+    if (v < 4) c.difficulty = static_cast<sim::Difficulty>(v);
   });
   control(l.protection, "protection", [&](ui::Ui& r) {
     const bool open = difficulty_of(c) <= 1;
@@ -461,11 +445,17 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   control(l.sides, "sides", [&](ui::Ui& r) {
     const game::LobbySetup view = lobby_view(c);
     const std::vector<RowOption<SidesChoice>> options = sides_options(view, f.lobby);
-    std::vector<ChipChoice> chips;
-    for (const auto& o : options) chips.push_back({o.label, o.selected, o.refusal});
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) {
-      c.sides = static_cast<game::Sides>(options[*i].value.sides);
-      c.teams = options[*i].value.team_count;
+    std::vector<ui::Choice> chips;
+    for (const auto& o : options) {
+      ui::Choice chip = noted_choice(o.label, o.selected, o.value.sides, o.refusal);
+      chip.value.second = o.value.team_count;
+      chips.push_back(std::move(chip));
+    }
+    const auto [sides, teams] =
+        grouped_row(r, "setup_sides", [&] { return ui::choice_row_pair(r, chips, TAG_SIDES, hud.panel_toast); });
+    if (sides != 255) {
+      c.sides = static_cast<game::Sides>(sides);
+      c.teams = teams;
     }
   });
   if (l.sides_line) {
@@ -475,43 +465,42 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
       line_text(ui, *l.sides_line, "all AI nations team up against you; tribes stay on no side", 12, ui::SOFT_OUTLINE);
   }
   control(l.teams, "teams", [&](ui::Ui& r) {
-    std::vector<ChipChoice> chips;
+    std::vector<ui::Choice> chips;
     const std::span<const u8> counts = game::mode_lobby_rules(mode).team_counts;
-    for (u8 n : counts) chips.push_back({fmt::format("{} teams", n), c.teams == n, std::nullopt});
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) {
+    for (u8 n : counts) chips.push_back(plain_choice(fmt::format("{} teams", n), c.teams == n, n));
+    const u8 v = grouped_row(r, "setup_teams", [&] { return ui::choice_row_byte(r, chips, TAG_TEAMS, hud.panel_toast); });
+    if (v != 255) {
       c.sides = game::Sides::Teams;
-      c.teams = counts[*i];
+      c.teams = v;
     }
   });
   control(l.your_team, "your_team", [&](ui::Ui& r) {
-    static constexpr std::string_view TEAM_NAMES[] = {"Red", "Blue", "Green", "Purple"};
-    const bool picked = c.team_pick && *c.team_pick < c.teams;
-    std::vector<ChipChoice> chips{{"Random", !picked, std::nullopt}};
-    for (u8 t = 0; t < c.teams; ++t)
-      chips.push_back({std::string(TEAM_NAMES[std::min<u8>(t, 3)]), picked && *c.team_pick == t, std::nullopt});
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) {
-      if (*i == 0) c.team_pick.reset();
-      else c.team_pick = static_cast<u8>(*i - 1);
-    }
+    const TeamPick pick{c.team_pick.has_value(), c.team_pick.value_or(0)};
+    const std::vector<ui::Choice> chips = own_team_chips(pick, c.teams);
+    const auto [set, team] =
+        grouped_row(r, "setup_your_team", [&] { return ui::choice_row_pair(r, chips, TAG_YOUR_TEAM, hud.panel_toast); });
+    if (set == 0) c.team_pick.reset();
+    if (set == 1) c.team_pick = team;
   });
   if (l.roster_line && c.sides == game::Sides::Teams && !f.lobby) {
-    static constexpr std::string_view TEAM_NAMES[] = {"Red", "Blue", "Green", "Purple"};
     const u8 team = c.team_pick && *c.team_pick < c.teams ? *c.team_pick : team_from_seed(c.seed, c.teams);
     // In the narrow class the line shares the TEAMS control's row, at its right.
     const bool shared = l.teams && l.roster_line->min.y == l.teams->control.min.y;
     const ui::Rect line = shared ? ui::Rect{{l.roster_line->max.x - 160, l.roster_line->min.y}, l.roster_line->max}
                                  : *l.roster_line;
-    line_text(ui, line, fmt::format("you play {}", TEAM_NAMES[std::min<u8>(team, 3)]), 12, ui::SOFT_OUTLINE);
+    line_text(ui, line, fmt::format("you play {}", team_name(team)), 12, ui::SOFT_OUTLINE);
   }
   control(l.extra_win, "extra_win", [&](ui::Ui& r) {
     static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
-    std::vector<ChipChoice> chips;
+    std::vector<ui::Choice> chips;
     for (u8 goal = 0; goal < 3; ++goal) {
       const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode, goal);
-      chips.push_back({std::string(GOALS[goal]), (c.extra_win ? 1 : 0) == goal,
-                       refusal ? std::optional<std::string>(*refusal) : std::nullopt});
+      chips.push_back(noted_choice(std::string(GOALS[goal]), (c.extra_win ? 1 : 0) == goal, goal,
+                                   refusal ? std::optional<std::string>(*refusal) : std::nullopt));
     }
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 1)) c.extra_win = *i == 1;
+    const u8 v =
+        grouped_row(r, "setup_extra_win", [&] { return ui::choice_row_byte(r, chips, TAG_EXTRA_WIN, hud.panel_toast); });
+    if (v != 255) c.extra_win = v == 1;
     if (c.extra_win) {
       r.add_space(12);
       ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
@@ -542,9 +531,11 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
                         ui::SOFT_OUTLINE, ui::SwitchState::Active);
   }
   control(l.culture_choices, "culture_choices", [&](ui::Ui& r) {
-    const std::vector<ChipChoice> chips{{"All cultures", !c.deal3, std::nullopt},
-                                        {fmt::format("{} random cultures", 3), c.deal3, std::nullopt}};
-    if (const std::optional<usize> i = chip_row(r, chips, hud, 0)) c.deal3 = *i == 1;
+    const std::vector<ui::Choice> chips{plain_choice("All cultures", !c.deal3, 0),
+                                        plain_choice(fmt::format("{} random cultures", 3), c.deal3, 1)};
+    const u8 v =
+        grouped_row(r, "setup_cultures", [&] { return ui::choice_row_cards(r, chips, TAG_CULTURES, hud.panel_toast); });
+    if (v != 2) c.deal3 = v == 1;
   });
 }
 
@@ -613,7 +604,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
 }  // namespace
 
 void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
-                 HudActions&) {
+                 HudActions& actions) {
   const bool wide = region.width() >= WIDE_PANEL_WIDTH;
   const LayoutOptions options = layout_options_of(hud, c);
   const f32 tallest = tallest_panel_height(region.width(), lobby, wide);
@@ -626,14 +617,14 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   if (editable) clamp_opponents(c, f.humans, f.nation_cap);
   panel_tabs(ui, l, hud, c, f);
   const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
-  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f);
+  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f, actions);
   if (visible == 1) settings_page_rows(ui, l, hud, c, f);
   if (visible == 2) advanced_page(ui, l, hud, c, f);
   // The toast over its anchor while it lasts and its page shows.
   const f64 now = ui.ctx().input().time;
   if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->anchor) {
     const PanelToast& t = *hud.panel_toast;
-    const bool shows = t.kind < 2 ? visible == 1 : (l.two_columns || visible == 0);
+    const bool shows = match_page_card(t.kind) ? (l.two_columns || visible == 0) : visible == 1;
     if (shows && ui.ctx().screen_rect().contains(t.anchor->center())) {
       const auto g = ui.ctx().layout(
           ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 
 #include <fmt/format.h>
 
@@ -14,7 +15,9 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/menus/setup_layout.h"
+#include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
+#include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/text_field.h"
 #include "wq_ui/widgets/theme.h"
@@ -230,10 +233,15 @@ const std::vector<std::string> MAPS{"blacksea", "britannia", "egypt", "europe", 
 class SetupPage : public ::testing::Test {
  protected:
   // 1100 points: one column with three tabs.
+  // The page reads the maps of the source tree, wherever the test runs.
   void SetUp() override {
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
     screen({1100, 900});
     hud_.panel_key = "page 1";  // the page is open: its state is not reset on the first frame
   }
+  void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
   void screen(ui::Vec2 size) {
     h_ = std::make_unique<ui::testing::Harness>(size);
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
@@ -264,6 +272,7 @@ class SetupPage : public ::testing::Test {
     return w && w->info.selected == std::optional<bool>(true);
   }
 
+  std::optional<std::filesystem::path> old_root_;
   std::unique_ptr<ui::testing::Harness> h_;
   Hud hud_ = new_hud(MAPS, {}, true);
   HudActions actions_;
@@ -415,6 +424,172 @@ TEST_F(SetupPage, StartButtonFollowsTheCulturesSwitchAndStartsWithTheChoices) {
   EXPECT_EQ(start->setup.map, "europe");
   EXPECT_EQ(start->setup.choices, before);
   EXPECT_EQ(hud_.match_choices, before);  // the button never changes the set-up
+}
+
+TEST_F(SetupPage, EveryTextOfEachTabInOrder) {
+  hud_.match_choices.map = "europe";
+  hud_.match_choices.difficulty = sim::Difficulty::Easy;
+  hud_.match_choices.seed = 900123;
+  hud_.match_choices.nations = 12;
+  hud_.match_choices.bots = 100;
+  using T = WidgetType;
+  using Text = std::pair<WidgetType, std::string>;
+  const std::vector<Text> frame_top{{T::Label, "SINGLEPLAYER"},
+                                    {T::SelectableLabel, "Match"},
+                                    {T::SelectableLabel, "Settings"},
+                                    {T::SelectableLabel, "Advanced"}};
+  const std::vector<Text> footer{{T::Button, "Back"}, {T::Button, "Choose culture"}};
+  std::vector<Text> match{{T::Label, "MODE"}, {T::Button, "Recommended setup"}, {T::Label, "MAP"}};
+  for (std::string_view m : {"blacksea", "britannia", "egypt", "europe", "greece", "switzerland", "usa", "world",
+                             "yugoslavia"})
+    match.emplace_back(T::SelectableLabel, game::map_display_name(m));
+  match.emplace_back(T::Label, fmt::format("{} \u00b7 {} nations", game::map_display_name("europe"),
+                                           setup_nation_cap(hud_, hud_.match_choices)));
+  match.emplace_back(T::Checkbox, "Realistic look");
+  const std::vector<Text> settings{
+      {T::Label, "OPPONENTS"}, {T::Label, "RULES"}, {T::Label, "CULTURES"}, {T::Label, "AI PLAYERS"},
+      {T::Label, "DIFFICULTY"}, {T::Label, "STARTING PROTECTION"}, {T::Label, "SIDES"}, {T::Label, "EXTRA WIN"},
+      {T::Label, "MATCH LENGTH"}, {T::Label, "CULTURE CHOICES"},
+      {T::Label, "Nations"}, {T::Button, "\u2212"}, {T::Label, "12"}, {T::Button, "+"},
+      {T::Label, "Tribes"}, {T::Button, "\u2212"}, {T::Label, "100"}, {T::Button, "+"},
+      {T::Label, "Nations build, research and fight like you. Tribes never build: easy land and gold early."},
+      {T::SelectableLabel, "Easy"}, {T::SelectableLabel, "Medium"}, {T::SelectableLabel, "Hard"},
+      {T::SelectableLabel, "Impossible"},
+      {T::Checkbox, "Nations leave you alone for 3:00; tribes may still be attacked."},
+      {T::SelectableLabel, "Free for all"}, {T::SelectableLabel, "Teams"}, {T::SelectableLabel, "You vs everyone"},
+      {T::Label, "everyone for themselves"},
+      {T::SelectableLabel, "Off"}, {T::SelectableLabel, "Hegemony"}, {T::SelectableLabel, "Monument"},
+      {T::SelectableLabel, "Auto (none)"}, {T::SelectableLabel, "No clock"}, {T::SelectableLabel, "20 min"},
+      {T::SelectableLabel, "30 min"}, {T::SelectableLabel, "60 min"},
+      {T::Checkbox, "Choose a card before the match; every nation plays one too."},
+      {T::SelectableLabel, "All cultures"}, {T::SelectableLabel, "3 random cultures"}};
+  const std::pair<u32, u32> full = game::map_size("europe", sim::Resolution::Full);
+  const std::vector<Text> advanced{{T::Label, "NAME"}, {T::TextEdit, "You"}, {T::Label, "WORLD"},
+                                   {T::Label, "#900123"}, {T::Button, "New world"}, {T::Label, "DETAIL"},
+                                   {T::SelectableLabel, "Full"}, {T::SelectableLabel, "Quarter"},
+                                   {T::SelectableLabel, "Sixteenth"}, {T::Label, detail_label(0, full.first, full.second)},
+                                   {T::Label, "Coarser is the surest cure for a slow machine."}, {T::Label, "OPTIONS"},
+                                   {T::Checkbox, "No nukes"}, {T::Checkbox, "Instant construction"},
+                                   {T::Checkbox, "Instant research"}, {T::Label, "For playtests."},
+                                   {T::Checkbox, "Infinite gold"}, {T::Label, "A sandbox."}};
+  const std::vector<Text>* pages[] = {&match, &settings, &advanced};
+  for (u8 tab = 0; tab < 3; ++tab) {
+    hud_.panel_tab = tab;
+    frames(3);
+    std::vector<Text> want = frame_top;
+    want.insert(want.end(), pages[tab]->begin(), pages[tab]->end());
+    want.insert(want.end(), footer.begin(), footer.end());
+    std::vector<Text> seen;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets) seen.emplace_back(w.info.typ, w.info.label);
+    EXPECT_EQ(seen, want) << "tab " << int{tab};
+  }
+}
+
+TEST_F(SetupPage, RowLabelsFitTheirBox) {
+  hud_.panel_tab = 1;
+  frames(3);
+  const PanelLayout l =
+      compute_panel_layout(ui::Rect{{0, 0}, {0, 0}}, false, true, layout_options_of(hud_, hud_.match_choices));
+  for (std::string_view label : {"STARTING PROTECTION", "AI PLAYERS", "CULTURE CHOICES", "MATCH LENGTH"}) {
+    const ui::WidgetReport* w = widget(WidgetType::Label, label);
+    ASSERT_TRUE(w) << label;
+    EXPECT_LE(w->rect.width(), l.protection->label.width()) << label;
+  }
+  // The long one takes two lines within its 40-point row; the short ones one.
+  const f32 two = widget(WidgetType::Label, "STARTING PROTECTION")->rect.height();
+  const f32 one = widget(WidgetType::Label, "SIDES")->rect.height();
+  EXPECT_GT(two, 1.5f * one);
+  EXPECT_LE(two, 40);
+}
+
+TEST_F(SetupPage, HeavyMapWarningByTierAndDetail) {
+  hud_.match_choices.map = "europe";
+  const std::pair<u32, u32> full = game::map_size("europe", sim::Resolution::Full);
+  const std::pair<u32, u32> quarter = game::map_size("europe", sim::Resolution::Quarter);
+  const f64 full_millions = static_cast<f64>(u64{full.first} * full.second) / 1e6;
+  ASSERT_GT(full_millions, 3.0);
+  ASSERT_LT(static_cast<f64>(u64{quarter.first} * quarter.second) / 1e6, 1.5);
+  struct Case {
+    const char* name;
+    game::GpuTier tier;
+    sim::Resolution res;
+    std::optional<std::string> line;
+  };
+  const Case cases[] = {
+      {"a phone at full detail", game::GpuTier::Mobile, sim::Resolution::Full,
+       fmt::format("Heavy for phones: {:.1f} million tiles, a lot for the phone to draw. Quarter detail suits a phone.",
+                   full_millions)},
+      {"a budget phone at full detail", game::GpuTier::Budget, sim::Resolution::Full,
+       fmt::format("Heavy for phones: {:.1f} million tiles, a lot for the phone to draw. Quarter detail suits a phone.",
+                   full_millions)},
+      {"a phone at quarter detail", game::GpuTier::Mobile, sim::Resolution::Quarter, std::nullopt},
+      {"a desktop outside a lobby", game::GpuTier::Pc, sim::Resolution::Full, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    hud_.tier = c.tier;
+    hud_.match_choices.res = c.res;
+    frames(2);
+    EXPECT_EQ(setup_heavy_map_warning(hud_, hud_.match_choices, false), c.line) << c.name;
+    if (c.line) {
+      const ui::WidgetReport* w = widget(WidgetType::Label, *c.line);
+      ASSERT_TRUE(w) << c.name;
+      const ui::WidgetReport* info = widget(
+          WidgetType::Label, fmt::format("{} \u00b7 {} nations", game::map_display_name("europe"),
+                                         setup_nation_cap(hud_, hud_.match_choices)));
+      ASSERT_TRUE(info);
+      EXPECT_NEAR(w->rect.center().y, info->rect.center().y + 18, 1) << c.name;
+    }
+    if (!c.line) {
+      for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+        EXPECT_FALSE(w.info.label.starts_with("Heavy")) << c.name;
+    }
+  }
+  // In a lobby a desktop warns too.
+  hud_.tier = game::GpuTier::Pc;
+  hud_.match_choices.res = sim::Resolution::Full;
+  EXPECT_EQ(setup_heavy_map_warning(hud_, hud_.match_choices, true),
+            fmt::format("Heavy for phones: {:.1f} million tiles. Quarter detail suits them.", full_millions));
+}
+
+TEST_F(SetupPage, RealisticLookSwitchAndThumbnailsInTheTiles) {
+  hud_.match_choices.map = "europe";
+  frames(2);
+  // Each tile draws the map's picture from the thumbnail cache.
+  for (std::string_view m : {"europe", "world"}) {
+    ASSERT_TRUE(hud_.map_thumbnails.contains(m)) << m;
+    EXPECT_TRUE(hud_.map_thumbnails.find(m)->second.thumb_texture) << m;
+  }
+  EXPECT_FALSE(hud_.real_look.contains("europe"));
+  click(WidgetType::Checkbox, "Realistic look");
+  EXPECT_EQ(hud_.real_look.at("europe"), true);
+  EXPECT_TRUE(hud_.map_thumbnails.find("europe")->second.uses_colour_picture);  // its picture is remade
+  EXPECT_FALSE(hud_.map_thumbnails.find("world")->second.uses_colour_picture);
+  click(WidgetType::Checkbox, "Realistic look");
+  EXPECT_EQ(hud_.real_look.at("europe"), false);
+  // A map that is not in the bundle has no switch.
+  hud_.match_choices.map = "atlantis";
+  frames(2);
+  EXPECT_FALSE(widget(WidgetType::Checkbox, "Realistic look"));
+}
+
+TEST_F(SetupPage, ATileClickPlaysTheSelectSoundPannedToTheTile) {
+  frames(2);
+  actions_.clear();
+  click(WidgetType::SelectableLabel, game::map_display_name("world"));
+  EXPECT_EQ(hud_.match_choices.map, "world");
+  bool hover = false, select = false;
+  for (const HudAction& a : actions_)
+    if (const auto* s = std::get_if<hud_action::Sound>(&a)) {
+      hover = hover || (s->kind == 0 && s->argument == 3);
+      if (s->kind == 6) {
+        select = true;
+        const f32 pan = std::bit_cast<f32>(s->value);
+        EXPECT_GE(pan, -0.4f);
+        EXPECT_LE(pan, 0.4f);
+      }
+    }
+  EXPECT_TRUE(hover);
+  EXPECT_TRUE(select);
 }
 
 }  // namespace

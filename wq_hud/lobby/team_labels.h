@@ -1,0 +1,60 @@
+#pragma once
+// Teams and sides as the set-up page, the lobby and the HUD label them: a
+// team's name and colour by its index, the two sides of a match of the humans
+// against the AI, the "YOUR TEAM" chips of the singleplayer set-up and the
+// lobby's list of team choices.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/color.h"
+#include "wq_base/types.h"
+#include "wq_ui/widgets/choice_rows.h"
+
+namespace wq::hud {
+
+// "Red", "Blue", "Green", and "Purple" for every index from 3 on.
+std::string_view team_name(usize index);
+Color32 team_colour(usize index);
+
+// The humans' side against the AI: "You" with exactly one player realm, else
+// "Humans"; the AI's side "AI".
+std::string_view humans_side_label(usize player_realms);
+inline constexpr std::string_view AI_SIDE_LABEL = "AI";
+Color32 humans_side_colour();
+Color32 ai_side_colour();
+
+// A team pick: (set, team index); unset means "Random".
+struct TeamPick {
+  bool set = false;
+  u8 team = 0;
+  friend bool operator==(const TeamPick&, const TeamPick&) = default;
+};
+
+// "Random" and one chip per team; each chip's value is (set, index). A pick of
+// a team past the count reads as unset.
+std::vector<ui::Choice> own_team_chips(TeamPick pick, u8 team_count);
+
+// One entry of the lobby's team choice list.
+struct TeamChoiceItem {
+  std::pair<u8, u8> pick{0, 0};  // (kind, team index); kind 0 is "Random"
+  f32 width = 0;
+  f32 height = 0;
+  std::optional<Color32> colour;
+  bool chosen = false;
+  std::optional<std::string> lock;  // the caller's lock, copied
+  std::string label;
+  friend bool operator==(const TeamChoiceItem&, const TeamChoiceItem&) = default;
+};
+
+// Appends one item per (kind, index) pair in order. A locked list shows no
+// choice; outside teams the team items carry their colour without a name.
+void team_choice_items(std::span<const std::pair<u8, u8>> pairs, std::pair<u8, u8> current,
+                       const std::optional<std::string>& lock, bool teams_on, std::pair<f32, f32> sizes,
+                       std::vector<TeamChoiceItem>& out);
+
+}  // namespace wq::hud

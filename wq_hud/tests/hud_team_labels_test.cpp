@@ -1,0 +1,97 @@
+// Team and side labels: the names and colours by team index, the sides of a
+// match against the AI, the "YOUR TEAM" chips and the lobby's team choices.
+#include <gtest/gtest.h>
+
+#include "wq_hud/lobby/team_labels.h"
+
+namespace wq::hud {
+namespace {
+
+TEST(TeamLabels, NamesAndColoursByIndex) {
+  struct Case {
+    usize index;
+    std::string_view name;
+    Color32 colour;
+  };
+  const Case cases[] = {{0, "Red", Color32::from_rgb(232, 72, 78)},
+                        {1, "Blue", Color32::from_rgb(62, 130, 247)},
+                        {2, "Green", Color32::from_rgb(58, 190, 104)},
+                        {3, "Purple", Color32::from_rgb(168, 108, 255)},
+                        {9, "Purple", Color32::from_rgb(168, 108, 255)}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(team_name(c.index), c.name) << c.index;
+    EXPECT_EQ(team_colour(c.index), c.colour) << c.index;
+  }
+  EXPECT_EQ(humans_side_label(1), "You");
+  EXPECT_EQ(humans_side_label(2), "Humans");
+  EXPECT_EQ(humans_side_label(0), "Humans");
+  EXPECT_EQ(humans_side_colour(), Color32::from_rgb(62, 130, 247));
+  EXPECT_EQ(ai_side_colour(), Color32::from_rgb(232, 72, 78));
+  EXPECT_EQ(AI_SIDE_LABEL, "AI");
+}
+
+TEST(TeamLabels, OwnTeamChips) {
+  struct Case {
+    const char* name;
+    TeamPick pick;
+    u8 teams;
+    std::vector<std::string> labels;
+    usize lit;
+  };
+  const Case cases[] = {
+      {"unset", {}, 3, {"Random", "Red", "Blue", "Green"}, 0},
+      {"Blue", {true, 1}, 2, {"Random", "Red", "Blue"}, 2},
+      {"a team past the count reads as unset", {true, 3}, 3, {"Random", "Red", "Blue", "Green"}, 0},
+      {"no teams", {true, 0}, 0, {"Random"}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<ui::Choice> chips = own_team_chips(c.pick, c.teams);
+    ASSERT_EQ(chips.size(), c.labels.size()) << c.name;
+    for (usize i = 0; i < chips.size(); ++i) {
+      EXPECT_EQ(chips[i].label, c.labels[i]) << c.name;
+      EXPECT_EQ(chips[i].lit, i == c.lit) << c.name << " " << i;
+      const std::pair<u8, u8> value = i == 0 ? std::pair<u8, u8>{0, 0} : std::pair<u8, u8>{1, static_cast<u8>(i - 1)};
+      EXPECT_EQ(chips[i].value, value) << c.name;
+      EXPECT_FALSE(chips[i].note);
+    }
+  }
+}
+
+TEST(TeamLabels, LobbyTeamChoices) {
+  const std::vector<std::pair<u8, u8>> pairs{{0, 0}, {1, 0}, {1, 2}};
+  struct Case {
+    const char* name;
+    std::pair<u8, u8> current;
+    std::optional<std::string> lock;
+    bool teams;
+    std::vector<std::string> labels;
+    std::vector<bool> chosen;
+  };
+  const Case cases[] = {
+      {"Random chosen", {0, 0}, std::nullopt, true, {"Random", "Red", "Green"}, {true, false, false}},
+      {"Green chosen", {1, 2}, std::nullopt, true, {"Random", "Red", "Green"}, {false, false, true}},
+      {"without teams the team items are unnamed", {1, 0}, std::nullopt, false, {"Random", "", ""},
+       {false, true, false}},
+      {"a locked list shows no choice", {1, 2}, "host only", true, {"Random", "Red", "Green"},
+       {false, false, false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TeamChoiceItem> out(1);  // appended after what the caller holds
+    team_choice_items(pairs, c.current, c.lock, c.teams, {80, 30}, out);
+    ASSERT_EQ(out.size(), 4u) << c.name;
+    for (usize i = 0; i < 3; ++i) {
+      const TeamChoiceItem& item = out[i + 1];
+      EXPECT_EQ(item.label, c.labels[i]) << c.name;
+      EXPECT_EQ(item.chosen, c.chosen[i]) << c.name << " " << i;
+      EXPECT_EQ(item.pick, pairs[i]);
+      EXPECT_EQ(item.lock, c.lock);
+      EXPECT_EQ(item.width, 80);
+      EXPECT_EQ(item.height, 30);
+    }
+    EXPECT_FALSE(out[1].colour);
+    EXPECT_EQ(out[3].colour, team_colour(2));
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
