@@ -11,6 +11,10 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/menus/hero_card.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_strip.h"
+#include "wq_hud/menus/rules_card.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"
 #include "wq_ui/gui/context.h"
@@ -352,7 +356,8 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
   }
 }
 
-void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f,
+                HudActions& actions) {
   if (l.mode_caption) {
     ui::Ui cap = ui.child_ui(*l.mode_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption(cap, "MODE", false, 1.0f);
@@ -367,7 +372,26 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
       }
     });
   }
-  // The mode strip and the hero card keep their rectangles empty for now.
+  if (l.mode_strip) {
+    ui::Ui strip = region_at(ui, *l.mode_strip, "mode_strip_region");
+    if (!f.editable) {
+      strip.disable();
+      strip.painter().set_opacity(0.8f);
+    }
+    segment_strip(strip, *l.mode_strip, hud, f.lobby, f.humans, 1.0f, actions);
+  }
+  {
+    const std::vector<std::string> listed = page_map_list(hud);
+    const HeroCardInput input{.maps = listed, .rows_flag = f.lobby, .locked = f.lobby && !f.editable,
+                              .players = f.humans};
+    if (const auto how = mode_hero_card(ui, l.hero, c, input)) {
+      if (how->second) hud.how_open = !hud.how_open;
+      if (hud.how_open && mode_rules_popover(ui.ctx(), "panel_popover", how->first, mode_of(c), c.map))
+        hud.how_open = false;
+    } else {
+      hud.how_open = false;
+    }
+  }
   {
     ui::Ui cap = ui.child_ui(l.map_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption(cap, "MAP", false, 1.0f);
@@ -388,6 +412,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     const ui::ChipSpec spec{.selected = static_cast<u8>(maps[i] == c.map ? 1 : 0), .label = name,
                             .fixed_size = std::pair{tw, th}};
     const ui::Response r = ui::lit_chip(cell, spec);
+    if (maps[i] == c.map && hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast->anchor = r.rect();
     if (r.clicked()) {
       c.map = maps[i];
       if (hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast.reset();
@@ -613,7 +638,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
 }  // namespace
 
 void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
-                 HudActions&) {
+                 HudActions& actions) {
   const bool wide = region.width() >= WIDE_PANEL_WIDTH;
   const LayoutOptions options = layout_options_of(hud, c);
   const f32 tallest = tallest_panel_height(region.width(), lobby, wide);
@@ -626,7 +651,7 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   if (editable) clamp_opponents(c, f.humans, f.nation_cap);
   panel_tabs(ui, l, hud, c, f);
   const u8 visible = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
-  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f);
+  if (l.two_columns || visible == 0) match_page(ui, l, hud, c, f, actions);
   if (visible == 1) settings_page_rows(ui, l, hud, c, f);
   if (visible == 2) advanced_page(ui, l, hud, c, f);
   // The toast over its anchor while it lasts and its page shows.
