@@ -662,8 +662,11 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
     if (shows && ui.ctx().screen_rect().contains(t.anchor->center())) {
       const auto g = ui.ctx().layout(
           ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE));
-      const ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
-                                                      {g->size().x + 24, 16});
+      ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
+                                                {g->size().x + 24, 16});
+      // Kept inside the panel, so that a notice over a tile at the edge is read whole.
+      if (box.min.x < region.min.x) box = box.translate({region.min.x - box.min.x, 0});
+      if (box.max.x > region.max.x) box = box.translate({region.max.x - box.max.x, 0});
       ui::Ui toast = ui.child_ui_with_id(box, ui::Layout::top_down(ui::Align::Center), ui.id().with("panel_toast"));
       ui::Label(
           ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE))
