@@ -14,6 +14,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 namespace {
@@ -67,6 +68,17 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
   ui::ButtonSpec back{.label = std::string(RULES_BACK)};
   if (o.compact) back.size = ui::button_size::Fixed{ui.available_width(), 48 * o.scale};
   return ui::lit_button(ui, back).clicked();
+}
+
+void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color32 text_colour, bool scaled,
+                     f32 scale) {
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner)), ui::display_font(scaled ? 16 * scale : 16),
+                                             title_colour))
+      .ui(ui);
+  if (banner == 0) return;
+  const std::string line = mode_one_liner(banner, "switzerlandneighbours").value_or(std::string());
+  wrapped_label(ui, std::string(ui::touch_wording(ui::touch_layout_flag(), line).text()),
+                ui::body_font(scaled ? 15 * scale : 13), text_colour);
 }
 
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,

@@ -26,6 +26,11 @@ struct RulesCardOptions {
 // "Back" was pressed this frame.
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
 
+// One entry of the help's list of modes: the banner's title (display font 16,
+// times the scale when scaled), then its one-line description in touch wording
+// (body 13, or 15 times the scale); Classic shows its title alone.
+void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color32 text_colour, bool scaled, f32 scale);
+
 // The card in a floating panel under `anchor` (the hero card's button), or in
 // the middle of the screen without one; true when "Back" was pressed.
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,

@@ -174,12 +174,12 @@ TEST_F(ModeCard, TitlesOneLinersAndRowsWithRoomAndWithout) {
   };
   const Case cases[] = {{sim::Mode::Classic, "europe"},        {sim::Mode::Doomsday, "blacksea"},
                         {sim::Mode::Whiteout, "switzerland"},  {sim::Mode::CaptureTheFlag, "switzerland"},
-                        {sim::Mode::TourDeSuisse, "switzerland"}};
+                        {sim::Mode::TourDeSuisse, "switzerland"}, {sim::Mode::Neighbours, "switzerlandneighbours"}};
   for (const Case& c : cases) {
     const game::MatchChoices setup = card_setup(c.mode, c.map);
     const std::vector<RuleRow> rows = mode_rule_rows(setup, CARD_MAPS, false);
     const u8 mode = static_cast<u8>(c.mode);
-    const std::string one_liner = mode_one_liner(mode, c.map).value_or("The normal game.");
+    const std::string one_liner = mode_one_liner(banner_of_mode(mode), c.map).value_or("The normal game.");
     // A roomy card: the description and every row's fullest wording.
     card(setup, {{0, 0}, {1300, 600}});
     EXPECT_TRUE(has_label(MODE_TITLES[mode])) << int(mode);
@@ -201,6 +201,8 @@ TEST_F(ModeCard, ClassicHasNoButtonTheOthersDo) {
   EXPECT_FALSE(card(card_setup(sim::Mode::Classic, "europe"), {{0, 0}, {900, 300}}));
   EXPECT_TRUE(has_label("The normal game."));
   EXPECT_FALSE(h_->report(WidgetType::Button, HOW_THIS_MODE_WORKS));
+  ASSERT_TRUE(card(card_setup(sim::Mode::Neighbours, "switzerlandneighbours"), {{0, 0}, {900, 300}}));
+  EXPECT_TRUE(has_label("Outside Threat"));
   const auto how = card(card_setup(sim::Mode::Whiteout, "switzerland"), {{0, 0}, {900, 300}});
   ASSERT_TRUE(how);
   EXPECT_FALSE(how->second);
@@ -292,6 +294,20 @@ TEST_F(ModeCard, RulesCardOfEveryMode) {
         return l.find("If no realm is left, Switzerland fell.") != std::string::npos;
       }));
     }
+  }
+}
+
+TEST_F(ModeCard, HelpListEntries) {
+  struct Case {
+    u8 banner;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {{0, {"Classic"}},
+                        {2, {"Whiteout", std::string(banner_hover_text(2))}},
+                        {6, {"Outside Threat", std::string(banner_hover_text(6))}}};
+  for (const Case& c : cases) {
+    h_->frame([&](ui::Ui& ui) { mode_list_entry(ui, c.banner, ui::LIGHT_TEXT, ui::SOFT_OUTLINE, false, 1); });
+    EXPECT_EQ(labels(), c.texts) << int(c.banner);
   }
 }
 
