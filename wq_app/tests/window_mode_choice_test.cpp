@@ -83,7 +83,8 @@ TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
 }
 
 TEST_F(WindowModeChoice, TheRulesCardOverAWhiteoutMatch) {
-  open({"--quick", "--map", "switzerland", "--mode", "whiteout", "--res", "16x"});
+  open({"--quick", "--map", "switzerland", "--mode", "whiteout", "--res", "16x", "--window-shot",
+        (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
   ASSERT_TRUE(w().session);
   ASSERT_EQ(w().session->match.settings.mode, sim::Mode::Whiteout);
   // The pause menu's "How this mode works" sets this flag.
@@ -92,6 +93,15 @@ TEST_F(WindowModeChoice, TheRulesCardOverAWhiteoutMatch) {
   EXPECT_TRUE(widget("Whiteout"));
   EXPECT_TRUE(widget("1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted "
                      "line 20 s ahead."));
+  // The card's panel fill shows beside its first rule, left of the text.
+  const std::optional<ui::Rect> rule = widget(
+      "1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted line 20 s ahead.");
+  ASSERT_TRUE(rule);
+  const Shot card = shot(fs::path(WQ_ASSETS_DIR).parent_path() / "mode_rules_whiteout.png");
+  const f32 ppp = w().gui->pixels_per_point();
+  ASSERT_FALSE(card.rgba.empty());
+  const std::array<u8, 3> fill = card.at(static_cast<int>((rule->min.x - 6) * ppp), static_cast<int>(rule->center().y * ppp));
+  EXPECT_EQ(fill, (std::array<u8, 3>{16, 20, 32}));
   click(hud::RULES_BACK);
   EXPECT_FALSE(w().hud.mode_rules_open);
 }
