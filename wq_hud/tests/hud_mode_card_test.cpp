@@ -365,6 +365,10 @@ TEST_F(StripPage, DoomsdayFromEuropeSwitchesTheMapAndTellsSo) {
   ASSERT_TRUE(tile);
   ASSERT_TRUE(hud_.panel_toast->anchor);
   EXPECT_EQ(*hud_.panel_toast->anchor, tile->rect);
+  // The notice over the first tile is kept inside the panel, not cut at its edge.
+  const ui::WidgetReport* notice = h_->report(WidgetType::Label, hud_.panel_toast->text);
+  ASSERT_TRUE(notice);
+  EXPECT_GE(notice->rect.min.x, tile->rect.min.x);
   EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) {
     const auto* s = std::get_if<hud_action::Sound>(&a);
     return s && s->kind == 6;
