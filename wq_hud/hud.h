@@ -189,6 +189,20 @@ struct RealmPosture {
 // switch, 4 the recommended set-up).
 using PanelToast = ui::HintCard;
 
+// What a change of mode keeps for the way back to Classic: the nation and tribe
+// counts of the moment Classic was left, and a second pair used when that one
+// is absent.
+struct ModeChoiceMemory {
+  struct Counts {
+    bool set = false;
+    u32 nations = 0;
+    u32 tribes = 0;
+    friend bool operator==(const Counts&, const Counts&) = default;
+  };
+  Counts classic;
+  Counts second;
+};
+
 // The light facts of one map that the set-up page shows, read once per map.
 struct SetupMapFacts {
   std::string name;
@@ -217,6 +231,7 @@ struct Hud {
   u8 panel_section = 0;
   bool how_open = false;
   std::optional<PanelToast> panel_toast;
+  ModeChoiceMemory mode_memory;  // beside the set-up: the counts to give back to Classic
   std::string panel_key = "none";
   std::map<std::string, SetupMapFacts, std::less<>> setup_map_facts;  // by map key, filled on first use
   // The maps' pictures by map key, made on first use and remade when the
@@ -376,6 +391,7 @@ struct Hud {
   std::optional<OnlineStatus> online_status;
 
   u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
+  bool mode_rules_open = false;  // the mode's rules card over the match (the pause menu's "How this mode works")
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
   std::string help_topic;  // where the help opens

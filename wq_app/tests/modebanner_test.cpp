@@ -86,7 +86,8 @@ TEST(ModeBanner, RulesLimitsAndNames) {
   }
   EXPECT_EQ(game::mode_from_name("disasters"), 5);
   EXPECT_EQ(game::mode_from_name("neighbours"), 6);
-  EXPECT_EQ(game::mode_from_name("Classic"), 255);
+  EXPECT_EQ(game::mode_from_name("Classic"), 0);  // the name's ASCII letters in any case
+  EXPECT_EQ(game::mode_from_name("classics"), 255);
   EXPECT_EQ(game::mode_name(3), "Capture the flag");
   EXPECT_EQ(game::mode_name(200), "Outside Threat");
   EXPECT_EQ(cli::mode_display_name(sim::Mode::TourDeSuisse), "Tour de Suisse");

@@ -107,8 +107,11 @@ std::optional<std::string> too_many_players_refusal(u8 mode, usize members) {
 u8 mode_from_name(std::string_view name) {
   static constexpr std::string_view banners[] = {"classic", "doomsday", "whiteout", "flag",
                                                  "tour",    "disasters", "neighbours"};
+  std::string lower(name);
+  for (char& ch : lower)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
   for (usize i = 0; i < std::size(banners); ++i)
-    if (name == banners[i]) return static_cast<u8>(i);
+    if (lower == banners[i]) return static_cast<u8>(i);
   return 255;
 }
 

@@ -91,7 +91,7 @@ u16 mode_player_limit(u8 mode);
 // {members} of {limit}".
 std::optional<std::string> too_many_players_refusal(u8 mode, usize members);
 
-// A MODE strip banner by its lower-case name: "classic" 0, "doomsday" 1,
+// A MODE strip banner by its name in any case of its ASCII letters: "classic" 0, "doomsday" 1,
 // "whiteout" 2, "flag" 3, "tour" 4, "disasters" 5, "neighbours" 6; 255 else.
 u8 mode_from_name(std::string_view name);
 

@@ -28,6 +28,8 @@
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/key_sheet.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_sim/rules.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/touchaim/share_chip.h"
@@ -419,6 +421,13 @@ void jam_static(Frame& f) { mark(f, "25"); }
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
   mark(f, "26");
+  // The mode's rules card stands in the pause menu's place while it is open.
+  if (f.hud.mode_rules_open) {
+    const std::string map = f.match.map ? sim::map_key(f.match.map->name) : std::string();
+    if (mode_rules_popover(f.ctx, "mode_rules_match", std::nullopt, static_cast<u8>(f.match.settings.mode), map))
+      f.hud.mode_rules_open = false;
+    return !f.phone();
+  }
   const bool open = pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
   return open && !f.phone();
 }

@@ -12,6 +12,11 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/lobby/lobbyrows.h"
 #include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/hero_card.h"
+#include "wq_hud/menus/map_thumbnail.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_strip.h"
+#include "wq_hud/menus/rules_card.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"
@@ -377,7 +382,29 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
       }
     });
   }
-  // The mode strip and the hero card keep their rectangles empty for now.
+  if (l.mode_strip) {
+    ui::Ui strip = region_at(ui, *l.mode_strip, "mode_strip_region");
+    if (!f.editable) {
+      strip.disable();
+      strip.painter().set_opacity(0.8f);
+    }
+    segment_strip(strip, *l.mode_strip, hud, f.lobby, f.humans, 1.0f, actions);
+  }
+  {
+    const std::vector<std::string> listed = page_map_list(hud);
+    HeroCardInput input{.maps = listed, .rows_flag = f.lobby, .locked = f.lobby && !f.editable,
+                        .players = f.humans};
+    // The chosen map's picture, when its thumbnail could be made.
+    if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, c.map).thumb_texture)
+      input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+    if (const auto how = mode_hero_card(ui, l.hero, c, input)) {
+      if (how->second) hud.how_open = !hud.how_open;
+      if (hud.how_open && mode_rules_popover(ui.ctx(), "panel_popover", how->first, mode_of(c), c.map))
+        hud.how_open = false;
+    } else {
+      hud.how_open = false;
+    }
+  }
   {
     ui::Ui cap = ui.child_ui(l.map_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption(cap, "MAP", false, 1.0f);
@@ -628,8 +655,11 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
     if (shows && ui.ctx().screen_rect().contains(t.anchor->center())) {
       const auto g = ui.ctx().layout(
           ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE));
-      const ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
-                                                      {g->size().x + 24, 16});
+      ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
+                                                {g->size().x + 24, 16});
+      // Kept inside the panel, so that a notice over a tile at the edge is read whole.
+      if (box.min.x < region.min.x) box = box.translate({region.min.x - box.min.x, 0});
+      if (box.max.x > region.max.x) box = box.translate({region.max.x - box.max.x, 0});
       ui::Ui toast = ui.child_ui_with_id(box, ui::Layout::top_down(ui::Align::Center), ui.id().with("panel_toast"));
       ui::Label(
           ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE))

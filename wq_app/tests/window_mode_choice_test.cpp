@@ -1,0 +1,110 @@
+// The mode choice in the window, with events pushed at the widgets the last
+// interface pass reported: on the set-up page Doomsday switches Europe to the
+// Black Sea and says so under the new map's tile, its rules card opens and
+// closes, the match starts as a Doomsday match there, and Classic gives back
+// the counts of before; in a Whiteout match the rules card stands in for the
+// pause menu.
+#include <gmock/gmock.h>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_hud/menus/hero_card.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/menus/setup_page.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+
+class WindowModeChoice : public WindowFixture {
+ protected:
+  void open(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--windowed", "--size", "1280x720", "--no-replay"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    start(std::move(args));
+    steps(2);
+  }
+  void click(std::string_view label) {
+    const std::optional<ui::Rect> rect = widget(label);
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(2);
+  }
+};
+
+TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
+  open();
+  game::MatchChoices& c = w().hud.match_choices;
+  c.map = "europe";
+  c.mode = sim::Mode::Classic;
+  c.nations = 12;
+  c.bots = 40;
+  c.cultures = false;
+  c.res = sim::Resolution::Sixteenth;
+  w().hud.menu_page = 1;
+  steps(3);
+
+  click("Doomsday");
+  EXPECT_EQ(c.mode, sim::Mode::Doomsday);
+  ASSERT_EQ(c.map, "blacksea");
+  ASSERT_TRUE(w().hud.panel_toast);
+  EXPECT_EQ(w().hud.panel_toast->text, fmt::format("No Doomsday on {}: now {}", game::map_display_name("europe"),
+                                                   game::map_display_name("blacksea")));
+  EXPECT_EQ(w().hud.panel_toast->kind, 3);
+  const std::optional<ui::Rect> tile = widget(game::map_display_name("blacksea"));
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(w().hud.panel_toast->anchor);
+  EXPECT_EQ(*w().hud.panel_toast->anchor, *tile);
+  EXPECT_TRUE(widget("Everyone starts with a silo; the biggest realm when the bell rings wins."));
+
+  click(hud::HOW_THIS_MODE_WORKS);
+  EXPECT_TRUE(w().hud.how_open);
+  EXPECT_TRUE(widget("1  Every realm starts with 20M gold, a silo and a SAM."));
+  click(hud::RULES_BACK);
+  EXPECT_FALSE(w().hud.how_open);
+
+  click(hud::START_MATCH);
+  ASSERT_TRUE(w().session);
+  EXPECT_EQ(w().session->match.settings.mode, sim::Mode::Doomsday);
+  EXPECT_EQ(sim::map_key(w().session->match.map->name), "blacksea");
+
+  // Back on the set-up page, Classic gives back the counts of before.
+  w().hud.front_end_shown = true;
+  w().hud.menu_page = 1;
+  steps(3);
+  click("Classic");
+  EXPECT_EQ(c.mode, sim::Mode::Classic);
+  EXPECT_EQ(c.bots, 40u);
+  EXPECT_EQ(c.nations, 12u);
+}
+
+TEST_F(WindowModeChoice, TheRulesCardOverAWhiteoutMatch) {
+  open({"--quick", "--map", "switzerland", "--mode", "whiteout", "--res", "16x", "--window-shot",
+        (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+  ASSERT_TRUE(w().session);
+  ASSERT_EQ(w().session->match.settings.mode, sim::Mode::Whiteout);
+  // The pause menu's "How this mode works" sets this flag.
+  w().hud.mode_rules_open = true;
+  steps(3);
+  EXPECT_TRUE(widget("Whiteout"));
+  EXPECT_TRUE(widget("1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted "
+                     "line 20 s ahead."));
+  // The card's panel fill shows beside its first rule, left of the text.
+  const std::optional<ui::Rect> rule = widget(
+      "1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted line 20 s ahead.");
+  ASSERT_TRUE(rule);
+  const Shot card = shot(fs::path(WQ_ASSETS_DIR).parent_path() / "mode_rules_whiteout.png");
+  const f32 ppp = w().gui->pixels_per_point();
+  ASSERT_FALSE(card.rgba.empty());
+  const std::array<u8, 3> fill = card.at(static_cast<int>((rule->min.x - 6) * ppp), static_cast<int>(rule->center().y * ppp));
+  EXPECT_EQ(fill, (std::array<u8, 3>{16, 20, 32}));
+  click(hud::RULES_BACK);
+  EXPECT_FALSE(w().hud.mode_rules_open);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,35 @@
+#pragma once
+// The hero card of the chosen mode on the set-up page: a picture of the
+// chosen map with the mode's places (left half), the mode's title, its
+// one-line description and its fitted rule rows, and outside Classic the
+// "How this mode works" button. Stateless: drawn from the set-up each frame.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "wq_game/setup/match_setup.h"
+#include "wq_hud/menus/mode_picture.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr std::string_view HOW_THIS_MODE_WORKS = "How this mode works";
+inline constexpr std::string_view HERO_LOCKED_TEXT = "The mode is set when the lobby is opened, and stays.";
+
+struct HeroCardInput {
+  std::span<const std::string> maps;  // the page's map list
+  std::optional<MapThumb> thumb;      // the chosen map's thumbnail, when there is one
+  bool rows_flag = false;
+  bool locked = false;
+  u32 players = 1;  // human seats
+  f32 scale = 1;
+};
+// The button's rectangle and whether it was clicked this frame; none for
+// Classic.
+std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect card, const game::MatchChoices& setup,
+                                                        const HeroCardInput& input);
+
+}  // namespace wq::hud

@@ -1,0 +1,121 @@
+#include "wq_hud/menus/mode_strip.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "wq_hud/menus/mode_art.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_texts.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/galleys.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
+
+namespace wq::hud {
+namespace {
+
+struct StripEntry {
+  std::optional<std::string> note;
+  bool note_is_soon = false;
+  bool selected = false;
+  u8 code = 0;
+};
+
+constexpr u8 STRIP_TOAST_KIND = 2;
+
+}  // namespace
+
+StripGeometry strip_geometry(f32 width, usize entries, f32 s) {
+  StripGeometry g;
+  g.gap = 6 * s;
+  g.count = std::max<usize>(entries, 1);
+  g.tile_width = std::floor((width - g.gap * static_cast<f32>(g.count - 1)) / static_cast<f32>(g.count));
+  g.padding = 4 * s;
+  return g;
+}
+
+f32 strip_sound_pan(f32 x, f32 screen_width) {
+  return std::clamp((x / std::max(screen_width, 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
+}
+
+void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32 players, f32 s, HudActions& actions) {
+  ui::Context& ctx = ui.ctx();
+  game::MatchChoices& c = hud.match_choices;
+  std::vector<StripEntry> entries;
+  for (u8 code = 0; code < BANNER_COUNT; ++code) {
+    StripEntry e;
+    e.code = code;
+    if (code == BANNER_DISASTERS) {
+      if (std::ranges::find(hud.mode_banners, BANNER_DISASTERS) == hud.mode_banners.end()) {
+        e.note = "Coming soon";
+        e.note_is_soon = true;
+      }
+    } else {
+      const u8 mode = *mode_of_banner(code);
+      if (players_check) e.note = mode_player_refusal(mode, players);
+      e.selected = static_cast<u8>(c.mode) == mode;
+    }
+    entries.push_back(std::move(e));
+  }
+  const StripGeometry g = strip_geometry(strip.width(), entries.size(), s);
+  const bool scaled = s != 1.0f || ui::touch_layout_flag();
+  const f32 label_size = s != 1.0f ? 13 * s : ui::touch_layout_flag() ? 13 : 12;
+  const f32 label_h = 2 * ctx.layout_no_wrap("Ag", ui::body_font(label_size), ui::LIGHT_TEXT)->size().y;
+  std::optional<std::pair<u8, ui::Rect>> chosen;
+  for (usize i = 0; i < entries.size(); ++i) {
+    const StripEntry& e = entries[i];
+    const f32 x0 = (g.tile_width + g.gap) * static_cast<f32>(i) + strip.min.x;
+    const ui::Rect tile{{x0, strip.min.y}, {x0 + g.tile_width, strip.max.y}};
+    ui::Response r = ui.interact(tile, ui.id().with("mode_tile").with(static_cast<u64>(i)), ui::Sense::click());
+    r = ui::hover_text(r, banner_hover_text(e.code));
+    const bool enabled = ui.is_enabled();
+    ui::BoxStyle box{.stroke = {1, ui::RIM}, .fill = ui::CONTROL_FILL, .corner_radius = 8 * s};
+    if (e.note) box.fill = ui::DARK_FILL;
+    else if (e.selected) box.stroke = {2, ui::GOLD};
+    else if (r.hovered() && enabled) box = {.stroke = {1, ui::SOFT_OUTLINE}, .fill = ui::HOVER_FILL, .corner_radius = 8 * s};
+    ui::paint_panel_box(box, ui.painter(), tile);
+    const ui::Rect art{{tile.min.x + 4 * s, tile.min.y + 2 * s}, {tile.max.x - 4 * s, tile.max.y - 6 * s - label_h}};
+    mode_art_or_scene(ui.painter(), e.code, art, e.note.has_value(), std::max(4 * s, 2.0f));
+    if (e.note && e.note_is_soon) {
+      const ui::GalleyRef soon =
+          ui::centred_wrapped_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, art.width() - 2 * s, 8);
+      const ui::Pos2 at{art.center().x, art.center().y - soon->size().y / 2};
+      ui.painter().galley_with_override({at.x + s, at.y + s}, soon, ui::Color32::from_rgba_premultiplied(0, 0, 0, 170));
+      ui.painter().galley(at, soon, ui::LIGHT_TEXT);
+    }
+    const std::string name(banner_title(e.code));
+    const ui::GalleyRef label = ui::wrapped_galley(ctx, name, label_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT,
+                                                   g.tile_width - 2 * g.padding, 2);
+    ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
+                        e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
+    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, e.selected, name));
+    ui::paint_focus_ring(ui, r, tile, 8 * s, true, s, name, e.selected);
+    if (r.clicked() && enabled) chosen = std::pair{e.code, tile};
+  }
+  if (chosen) {
+    const std::vector<std::string> maps = page_map_list(hud);
+    const bool taken = mode_banner_tap(c, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, chosen->first,
+                                       players_check, players, ctx.input().time);
+    if (taken) {
+      const f32 pan = strip_sound_pan(chosen->second.center().x, ctx.screen_rect().width());
+      actions.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = 6, .argument = 0});
+    } else if (hud.panel_toast) {
+      hud.panel_toast->anchor = chosen->second;
+    }
+  }
+  // A notice of the strip stays under the tile whose note it is.
+  if (hud.panel_toast && hud.panel_toast->kind == STRIP_TOAST_KIND) {
+    for (usize i = 0; i < entries.size(); ++i)
+      if (entries[i].note && *entries[i].note == hud.panel_toast->text) {
+        const f32 x0 = static_cast<f32>(i) * (g.tile_width + g.gap) + strip.min.x;
+        hud.panel_toast->anchor = ui::Rect{{x0, strip.min.y}, {x0 + g.tile_width, strip.max.y}};
+        break;
+      }
+  }
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,342 @@
+#include "wq_hud/menus/mode_texts.h"
+
+#include <algorithm>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/maps/modesdata.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/teamsides.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_sim/rules.h"
+
+namespace wq::hud {
+namespace {
+
+// Every realm's gold at a Doomsday start (the simulation's opener).
+constexpr f64 DOOMSDAY_START_GOLD = 20'000'000.0;
+constexpr u32 CLASSIC_LENGTHS[] = {20, 30, 60};
+
+RuleRow rule_row(std::string caption, std::vector<std::string> variants) {
+  return RuleRow{std::move(caption), std::move(variants)};
+}
+
+// "20, 30 or 60".
+std::string lengths_list() {
+  std::string out;
+  for (usize i = 0; i < std::size(CLASSIC_LENGTHS); ++i) {
+    if (i > 0) out += i + 1 == std::size(CLASSIC_LENGTHS) ? " or " : ", ";
+    out += fmt::format("{}", CLASSIC_LENGTHS[i]);
+  }
+  return out;
+}
+
+bool on_world(std::string_view map) { return sim::map_key(map) == "world"; }
+
+}  // namespace
+
+std::string minutes_clock(u32 minutes) { return fmt::format("{}:00", minutes); }
+
+RuleRow win_row(u8 mode) {
+  switch (mode) {
+    case game::MODE_CLASSIC:
+      return rule_row("WIN", {"Hold 80% of the land, or the most land when the clock ends",
+                              "Hold 80% of the land, or the most at the clock", "Hold 80% of the land"});
+    case game::MODE_DOOMSDAY:
+      return rule_row("WIN", {"Biggest at the bell: the most land as a share of all land; 80% ends it early",
+                              "Most land, as a share of all land, at the bell", "The most land at the bell"});
+    case game::MODE_WHITEOUT:
+      return rule_row("WIN", {"Last realm with land outside the snow; at the bell, the biggest inside the last ring",
+                              "Last realm outside the snow, or the biggest at the bell", "Last realm outside the snow"});
+    case game::MODE_FLAG:
+      return rule_row("WIN", {"First clock to 5:00 holding the Pass (6:00 with 5 or 6 players)",
+                              "First clock to 5:00 holding the Pass", "First to hold the Pass 5:00"});
+    case game::MODE_TOUR: return rule_row("WIN", {"First to three stages"});
+    default:
+      return rule_row("WIN", {"Survive and hold the most land at the bell", "Survive: the most land at the bell",
+                              "The most land at the bell"});
+  }
+}
+
+RuleRow length_row(u8 mode, std::string_view map, std::span<const NamedMap> offering, u32 arrival, u32 auto_minutes) {
+  const std::string here = minutes_clock(sim::mode_match_minutes(mode, map));
+  switch (mode) {
+    case game::MODE_CLASSIC: {
+      const std::string list = lengths_list();
+      if (auto_minutes > 0)
+        return rule_row("LENGTH", {fmt::format("You choose: Auto ({} min), no clock, {} min", auto_minutes, list),
+                                   fmt::format("Auto ({} min), no clock, {} min", auto_minutes, list),
+                                   fmt::format("Auto, no clock, {} min", list)});
+      return rule_row("LENGTH",
+                      {fmt::format("You choose: no clock, {} min", list), fmt::format("No clock, {} min", list)});
+    }
+    case game::MODE_DOOMSDAY: {
+      const u32 base = sim::mode_match_minutes(mode, "");
+      std::map<u32, std::vector<std::string>> groups;
+      for (const NamedMap& m : offering) {
+        const u32 minutes = sim::mode_match_minutes(mode, m.key);
+        if (minutes != base) groups[minutes].push_back(m.name);
+      }
+      std::string full = minutes_clock(base);
+      if (!groups.empty()) {
+        std::string parts;
+        for (const auto& [minutes, names] : groups)
+          parts += (parts.empty() ? "" : "; ") + fmt::format("{} on {}", minutes_clock(minutes), game::join_and(names));
+        full += fmt::format(" ({})", parts);
+      }
+      return rule_row("LENGTH", {full, here});
+    }
+    case game::MODE_WHITEOUT: return rule_row("LENGTH", {here});
+    case game::MODE_FLAG:
+      return rule_row("LENGTH", {fmt::format("Up to {}; then the longest clock wins", here), fmt::format("Up to {}", here)});
+    case game::MODE_TOUR:
+      return rule_row("LENGTH", {fmt::format("{} a stage, at most {} stages", "2:00", game::number_word(8)),
+                                 fmt::format("{} a stage, at most {}", "2:00", 8)});
+    default: {
+      const std::string bell = minutes_clock(arrival + (on_world(map) ? 20 : 10));
+      const std::string_view event = on_world(map) ? "the Lunar Reich drops" : "they arrive";
+      return rule_row("LENGTH", {fmt::format("Bell at {}: 10:00 after {} (ARRIVAL row)", bell, event),
+                                 fmt::format("Bell at {}: 10:00 after {}", bell, event), fmt::format("Bell at {}", bell)});
+    }
+  }
+}
+
+RuleRow special_rule_row(u8 mode, std::string_view map, u8 difficulty, bool peace) {
+  switch (mode) {
+    case game::MODE_CLASSIC:
+      return rule_row("SPECIAL RULE",
+                      {"None: the normal game. Extra win Hegemony: hold the top spot 5 min", "None: the normal game"});
+    case game::MODE_DOOMSDAY: {
+      const std::string gold = fmt::format("{}M", static_cast<u64>(DOOMSDAY_START_GOLD / 1'000'000));
+      return rule_row(
+          "SPECIAL RULE",
+          {fmt::format("Every realm starts with {} gold, a silo and a SAM; atom bombs and SAMs cost {}, silos {}", gold,
+                       "a tenth", "half"),
+           fmt::format("Every realm: {} gold, a silo and a SAM; atom bombs and SAMs cost {}, silos {}", gold, "a tenth",
+                       "half"),
+           fmt::format("A silo and a SAM each; atom bombs cost {}", "a tenth"),
+           fmt::format("Atom bombs cost {}", "a tenth")});
+    }
+    case game::MODE_WHITEOUT:
+      return rule_row("SPECIAL RULE", {"The snow takes one ring every 60 s; land under snow is lost",
+                                       "The snow takes a ring every 60 s", "A ring of snow every 60 s"});
+    case game::MODE_FLAG:
+      return rule_row("SPECIAL RULE", {"Bombs cannot break the Pass; a 2:1 siege for 20 s takes it",
+                                       "A 2:1 siege for 20 s takes the Pass", "A 2:1 siege takes the Pass"});
+    case game::MODE_TOUR:
+      return rule_row("SPECIAL RULE", {"At a stage's bell the most land in the lit circle takes it",
+                                       "The most land in the lit circle takes a stage", "Most land in the lit circle"});
+    default: {
+      const std::string_view who = on_world(map) ? "The invaders" : "The neighbours";
+      const std::string_view grow = difficulty != 0 ? "grow on their own" : "grow from the land they take";
+      const std::string_view event = on_world(map) ? "the Lunar Reich drops" : "they arrive";
+      std::vector<std::string> v{
+          fmt::format("{} arrive as an overwhelming force, {} and go for the players first; no win by land until 3:00 "
+                      "after {}",
+                      who, grow, event),
+          fmt::format("{} arrive as an overwhelming force and go for the players first", who),
+          "They hunt the players first"};
+      if (peace) {
+        v[0] += "; peace on arrival: everyone inside is allied for 5:00";
+        v[1] += "; then everyone inside is allied for 5:00";
+        v[2] += "; on arrival everyone is allied for 5:00";
+      }
+      return rule_row("SPECIAL RULE", std::move(v));
+    }
+  }
+}
+
+RuleRow maps_row(u8 mode, std::span<const std::string> offering, std::span<const std::string> others) {
+  const usize n = offering.size();
+  if (mode == game::MODE_CLASSIC) {
+    if (others.empty()) return rule_row("MAPS", {fmt::format("All {} maps", n)});
+    return rule_row("MAPS", {fmt::format("{} maps: all but {}", n, game::join_and(others)), fmt::format("{} maps", n)});
+  }
+  if (n == 1) return rule_row("MAPS", {offering.front()});
+  std::string names;
+  for (const std::string& name : offering) names += (names.empty() ? "" : ", ") + name;
+  return rule_row("MAPS", {names, fmt::format("{} maps", n)});
+}
+
+std::vector<RuleRow> mode_rule_rows(const game::MatchChoices& c, std::span<const std::string> maps, bool rows_flag) {
+  const u8 mode = static_cast<u8>(c.mode);
+  const std::vector<std::string> list = game::setup_map_list(maps);
+  const std::vector<std::string> offered = game::maps_for_mode(list, mode);
+  std::vector<NamedMap> offering;
+  std::vector<std::string> names, others;
+  for (const std::string& key : list) {
+    if (std::ranges::find(offered, key) != offered.end()) {
+      offering.push_back({key, game::map_display_name(key)});
+      names.push_back(offering.back().name);
+    } else {
+      others.push_back(map_label_with_mode(key, game::map_display_name(key)));
+    }
+  }
+  const u32 auto_minutes = classic_auto_minutes(
+      c.map, c.nations, game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.res), game::map_nations(c.map)));
+  std::vector<RuleRow> rows{
+      win_row(mode), length_row(mode, c.map, offering, c.arrival, auto_minutes),
+      special_rule_row(mode, c.map, static_cast<u8>(c.difficulty), c.sides != game::Sides::HumansVsAi && c.peace),
+      maps_row(mode, names, others)};
+  if (std::optional<game::SidesRules> sides = game::sides_rule_rows(c.mode, static_cast<u8>(c.sides), rows_flag))
+    rows.push_back(rule_row(sides->heading, sides->rows));
+  return rows;
+}
+
+u32 classic_auto_minutes(std::string_view map, u32 nations, u32 available) {
+  return map == "world" && nations >= 72 && available >= 72 ? 30 : 0;
+}
+
+std::optional<std::string> mode_one_liner(u8 banner, std::string_view map) {
+  switch (banner) {
+    case 1: return "Everyone starts with a silo; the biggest realm when the bell rings wins.";
+    case 2: return "Snow closes in from the edge one ring a minute; the last realm with land outside the snow wins.";
+    case 3: return "Hold the Pass for five minutes in total; first clock to 5:00 wins.";
+    case 4:
+      return "Five cities light up one after another; own the most of the lit city when its bell rings; three stages "
+             "win.";
+    case 5: return "Every two minutes a disaster strikes where the map warned you; be the biggest after the tenth.";
+    case 6:
+      if (on_world(map))
+        return "Atlantis rises, aliens land, then the Lunar Reich drops from the Moon; survive and hold the most land at "
+               "the bell.";
+      return "France, Germany and Italy wait on their own dark land round Switzerland; when they arrive, survive and "
+             "hold the most land at the bell.";
+    default: return std::nullopt;
+  }
+}
+
+std::string_view banner_title(u8 banner) {
+  static constexpr std::string_view TITLES[] = {"Classic",        "Doomsday",          "Whiteout",      "Capture the flag",
+                                                "Tour de Suisse", "Natural disasters", "Outside Threat"};
+  return TITLES[std::min<u8>(banner, 6)];
+}
+
+std::string_view banner_hover_text(u8 banner) {
+  static constexpr std::string_view TEXTS[] = {
+      "The normal game.",
+      "Everyone starts with a silo; the biggest realm when the bell rings wins.",
+      "Snow closes in from the edge one ring a minute; the last realm with land outside the snow wins.",
+      "Hold the Pass for five minutes in total; first clock to 5:00 wins.",
+      "Five cities light up one after another; own the most of the lit city when its bell rings; three stages win.",
+      "Every two minutes a disaster strikes where the map warned you; be the biggest after the tenth.",
+      "France, Germany and Italy wait on their own dark land round Switzerland; when they arrive, survive and hold the "
+      "most land at the bell."};
+  return TEXTS[std::min<u8>(banner, 6)];
+}
+
+std::vector<std::string> what_beats_them() { return {}; }
+
+std::string outside_threat_closing(std::string_view event, std::string_view region) {
+  return fmt::format("No win by land until 3:00 after {0}. SIDES decides who wins: the most land at the bell, 10:00 after "
+                     "{0} (80% ends Free for all early). If no realm is left, {1} fell.",
+                     event, region);
+}
+
+RulesBody mode_rules_texts(u8 banner) {
+  RulesBody b;
+  switch (banner) {
+    case 1:
+      b.paragraphs = {"Every realm starts with 20M gold, a silo and a SAM.",
+                      "Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and reactors breed "
+                      "twice as fast. An atom bomb needs no warhead; the silo reloads in 9 s; fallout clears in 60 s.",
+                      "No launches in the last 15 s; at the bell the biggest realm wins (80% land still ends it early)."};
+      break;
+    case 2:
+      b.paragraphs = {"Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted line "
+                      "20 s ahead.",
+                      "Land under snow belongs to nobody for the rest of the match; troops, buildings, warships, trade "
+                      "ships and landing boats on it are lost.",
+                      "A realm with no land outside the snow is out; last realm standing wins (bell at 10:00: biggest "
+                      "in the last circle)."};
+      break;
+    case 3:
+      b.paragraphs = {"The Pass is a keep in the middle; bombs cannot break it; it changes owner after enemies besiege "
+                      "it 2:1 for 20 seconds.",
+                      "Every second you own it adds to your clock; your clock never resets but stops while the Pass is "
+                      "under siege.",
+                      "First clock to 5:00 wins (6:00 with 5 or 6 players); at the 30:00 bell the longest clock wins."};
+      break;
+    case 4:
+      b.paragraphs = {"Five named places, lit one after another for 2:00 each, in an order shown from the start.",
+                      "At a stage's bell, the realm owning the most tiles in the lit circle takes the stage.",
+                      "First to three stages wins; after stage five the route starts again; at the eighth stage's bell "
+                      "the most stages win."};
+      break;
+    case 5:
+      b.paragraphs = {"Every 2:00 a disaster hits a red circle shown 45 s ahead: a meteor burns the land, a plague takes "
+                      "a third of the troops in it.",
+                      "It aims at the biggest realm, and the plate says who.",
+                      "The tenth hits the three biggest at once; then the biggest realm wins (80% land still ends it "
+                      "early)."};
+      break;
+    case 6: {
+      b.paragraphs = {
+          "Their land stays dark and closed until they arrive: nothing may start, land, fall or be taken there, not "
+          "even a bomb. The mountains in the east stay closed all match.",
+          "They arrive as an overwhelming force, with research and buildings; they grow from the land they take and, "
+          "from Medium up, on their own. They go for the players first and crush the small realms they border. Nobody "
+          "beats them alone. Their land is never cut off as a pocket.",
+          outside_threat_closing("they arrive", "Switzerland")};
+      const std::span<const u8> counts = game::mode_lobby_rules(game::MODE_OUTSIDE_THREAT).team_counts;
+      const u8 fewest = counts.empty() ? 2 : *std::ranges::min_element(counts);
+      const u8 most = counts.empty() ? 4 : *std::ranges::max_element(counts);
+      b.sections.push_back({"The mountains",
+                            "Austria and Liechtenstein are closed all match. Nobody comes from there and nobody may "
+                            "enter.",
+                            {},
+                            {}});
+      b.sections.push_back({"SIDES",
+                            fmt::format("Free for all, {} to {} teams or Humans vs AI, as in Classic; the neighbours and "
+                                        "the invaders are on no side and never win.",
+                                        fewest, most),
+                            {},
+                            {}});
+      b.sections.push_back({"Peace on arrival",
+                            "A lobby option, Off at first. When the invaders arrive, every player and nation inside is "
+                            "allied for 5:00 (tribes never ally): nobody can break an alliance then, and the peace "
+                            "cannot be renewed. Then it ends for everyone together. Not with Humans vs AI: its two sides "
+                            "never ally.",
+                            {},
+                            {}});
+      b.sections.push_back(
+          {"On the World",
+           std::string(*mode_one_liner(6, "world")),
+           {},
+           {"Atlantis rises from the Atlantic at the arrival time, with its own army, research and buildings.",
+            "Five minutes later aliens land in four realms; five minutes after that the Lunar Reich drops on the biggest "
+            "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for "
+            "the players first, crush the small realms they border, and grow from the land they take and, from Medium "
+            "up, on their own; their land can be taken.",
+            outside_threat_closing("the Lunar Reich drops", "the world")}});
+      const std::vector<std::string> counsel = what_beats_them();
+      if (!counsel.empty())
+        b.sections.push_back(
+            {"What beats them", counsel.front(), std::vector<std::string>(counsel.begin() + 1, counsel.end()), {}});
+      break;
+    }
+    default: break;
+  }
+  return b;
+}
+
+std::string region_name(std::string_view map) {
+  const std::string key = sim::map_key(map);
+  if (key == "world") return "The world";
+  if (key == "switzerlandneighbours") return "Switzerland";
+  return key;
+}
+
+std::string fell_text(std::string_view map) {
+  if (sim::map_key(map) == "world") return "The world fell to the invaders";
+  return fmt::format("{} fell to its neighbours", region_name(map));
+}
+
+std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
+                         u32 bell_seconds) {
+  return game::pass_clocks_summary(leader, own_held, target_seconds, late, bell_seconds);
+}
+
+}  // namespace wq::hud

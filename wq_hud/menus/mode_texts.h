@@ -1,0 +1,92 @@
+#pragma once
+// The words of the modes on the set-up page and in the rules card: each mode's
+// rule rows (WIN, LENGTH, SPECIAL RULE, MAPS and the sides row), its one-line
+// description, the numbered rules and titled sections of its rules card, the
+// mode strip's names and hover texts, and the short end and clock texts of
+// Outside Threat and the Pass. Pure: they read their arguments and the map
+// catalogue's names.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_game/setup/match_setup.h"
+#include "wq_game/texts/modewords.h"
+
+namespace wq::hud {
+
+// A rule row: a short upper-case caption and the wordings of its value,
+// fullest first (possibly none).
+struct RuleRow {
+  std::string caption;
+  std::vector<std::string> variants;
+  friend bool operator==(const RuleRow&, const RuleRow&) = default;
+};
+
+// A map with the name a row shows for it.
+struct NamedMap {
+  std::string key;
+  std::string name;
+};
+
+RuleRow win_row(u8 mode);
+// `offering` are the maps of the mode with their display names; `auto_minutes`
+// is Classic's Auto length (0 for none).
+RuleRow length_row(u8 mode, std::string_view map, std::span<const NamedMap> offering, u32 arrival_minutes,
+                   u32 auto_minutes);
+RuleRow special_rule_row(u8 mode, std::string_view map, u8 difficulty, bool peace);
+// `offering` the names of the maps that offer the mode, `others` the labels of
+// the maps that do not.
+RuleRow maps_row(u8 mode, std::span<const std::string> offering, std::span<const std::string> others);
+// The rows of a set-up: WIN, LENGTH, SPECIAL RULE, MAPS and, for teams or the
+// humans against the AI, the sides row. `maps` is the page's map list;
+// `rows_flag` asks for the sides row's wording for several humans.
+std::vector<RuleRow> mode_rule_rows(const game::MatchChoices& setup, std::span<const std::string> maps, bool rows_flag);
+
+// Classic's Auto length: 30 minutes on the world map when both the set-up's
+// nations and those the map places are at least 72; else 0.
+u32 classic_auto_minutes(std::string_view map, u32 nations, u32 available);
+
+// The one-line description of banner `banner` on the map; none for Classic.
+std::optional<std::string> mode_one_liner(u8 banner, std::string_view map);
+
+// The title of a banner: "Classic" … "Tour de Suisse", "Natural disasters",
+// "Outside Threat".
+std::string_view banner_title(u8 banner);
+// The mode strip's hover text of a banner ("The normal game." for Classic).
+std::string_view banner_hover_text(u8 banner);
+
+// One titled section of the rules card: its text, then plain paragraphs in
+// the light colour, then numbered paragraphs.
+struct RulesSection {
+  std::string title;
+  std::string text;
+  std::vector<std::string> plain;
+  std::vector<std::string> numbered;
+};
+// What the rules card of a banner says: its numbered paragraphs ("{n}  {text}"
+// once drawn) and, for Outside Threat, its sections.
+struct RulesBody {
+  std::vector<std::string> paragraphs;
+  std::vector<RulesSection> sections;
+};
+RulesBody mode_rules_texts(u8 banner);
+// The counsel lines under "What beats them"; none yet.
+std::vector<std::string> what_beats_them();
+// The closing rule of Outside Threat for the event and the region that falls.
+std::string outside_threat_closing(std::string_view event, std::string_view region);
+// "The world" for the world map, "Switzerland" for the neighbours map, else the key.
+std::string region_name(std::string_view map);
+// "The world fell to the invaders" on the world map; else "{region} fell to its neighbours".
+std::string fell_text(std::string_view map);
+// "THE PASS · {the clocks}".
+std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
+                         u32 bell_seconds);
+
+// "{m}:{ss}" of whole minutes.
+std::string minutes_clock(u32 minutes);
+
+}  // namespace wq::hud

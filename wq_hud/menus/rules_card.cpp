@@ -1,0 +1,107 @@
+#include "wq_hud/menus/rules_card.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_hud/menus/mode_art.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_texts.h"
+#include "wq_ui/gui/area.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+namespace {
+
+f32 spacing_of(f32 points, f32 scale) { return std::round(points * scale * 32) / 32; }
+
+void wrapped_label(ui::Ui& ui, std::string text, ui::FontId font, ui::Color32 colour) {
+  ui::Label(ui::LayoutJob::simple(std::move(text), std::move(font), colour, std::max(1.0f, ui.available_width())))
+      .ui(ui);
+}
+
+}  // namespace
+
+bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& o) {
+  const bool scaled = o.compact || o.scale != 1.0f;
+  const u8 banner = banner_of_mode(mode);
+  if (!o.compact) {
+    // The mode's picture, then its name.
+    const f32 w = scaled ? 77 * o.scale : 96;
+    const auto [rect, response] = ui.allocate_exact_size({w, w * 5 / 6}, ui::Sense::hover());
+    mode_art_or_scene(ui.painter(), banner, rect, false, std::max(4 * o.scale, 2.0f));
+    ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner)), ui::display_font(20), ui::LIGHT_TEXT))
+        .ui(ui);
+    ui.add_space(8);
+  }
+  if (const std::optional<std::string> blurb = mode_one_liner(banner, map))
+    wrapped_label(ui, *blurb, ui::body_font(scaled ? 16 * o.scale : 15), ui::SOFT_OUTLINE);
+  ui.add_space(spacing_of(12, o.scale));
+  const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
+  const RulesBody body = mode_rules_texts(banner);
+  auto numbered = [&](const std::vector<std::string>& lines) {
+    for (usize i = 0; i < lines.size(); ++i) {
+      wrapped_label(ui, fmt::format("{}  {}", i + 1, lines[i]), text_font, ui::LIGHT_TEXT);
+      ui.add_space(spacing_of(4, o.scale));
+    }
+  };
+  numbered(body.paragraphs);
+  for (const RulesSection& section : body.sections) {
+    ui.add_space(spacing_of(8, o.scale));
+    const ui::Response title = ui::dim_caption(ui, section.title, scaled, o.scale);
+    if (o.marked && *o.marked == section.title) {
+      const ui::Rect mark = title.rect().expand(3).intersect(ui.clip_rect());
+      ui.painter().rect_stroke(mark, ui::CornerRadius::same(3), {1, ui::GOLD});
+      ui.scroll_to_rect(mark);
+    }
+    wrapped_label(ui, section.text, text_font, ui::LIGHT_TEXT);
+    for (const std::string& line : section.plain) wrapped_label(ui, line, text_font, ui::SOFT_OUTLINE);
+    numbered(section.numbered);
+  }
+  ui.add_space(spacing_of(12, o.scale));
+  ui::ButtonSpec back{.label = std::string(RULES_BACK)};
+  if (o.compact) back.size = ui::button_size::Fixed{ui.available_width(), 48 * o.scale};
+  return ui::lit_button(ui, back).clicked();
+}
+
+void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color32 text_colour, bool scaled,
+                     f32 scale) {
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner)), ui::display_font(scaled ? 16 * scale : 16),
+                                             title_colour))
+      .ui(ui);
+  if (banner == 0) return;
+  const std::string line = mode_one_liner(banner, "switzerlandneighbours").value_or(std::string());
+  wrapped_label(ui, std::string(ui::touch_wording(ui::touch_layout_flag(), line).text()),
+                ui::body_font(scaled ? 15 * scale : 13), text_colour);
+}
+
+bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
+                        std::string_view map) {
+  ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Foreground);
+  if (anchor) area.fixed_pos({anchor->min.x, anchor->max.y + 6});
+  else area.anchor(ui::Align2::center_center(), {0, 0});
+  bool back = false;
+  area.show(ctx, [&](ui::Ui& ui) {
+    ui::Frame frame;
+    frame.inner_margin = ui::Margin::symmetric(12, 8);
+    frame.corner_radius = ui::CornerRadius::same(10);
+    frame.fill = ui::PANEL_FILL;
+    frame.stroke = {1, ui::RIM};
+    frame.show(ui, [&](ui::Ui& inner) {
+      const ui::Pos2 at = inner.available_rect_before_wrap().min;
+      const ui::Rect column{at, {at.x + RULES_CARD_WIDTH, at.y + 4000}};
+      ui::Ui card = inner.child_ui(column, ui::Layout::top_down());
+      back = mode_rules_card(card, mode, map, {});
+      inner.advance_cursor_after_rect(card.min_rect());
+    });
+  });
+  return back;
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,39 @@
+#pragma once
+// "How this mode works": the card that explains one mode on one map in a few
+// numbered rules (and, for Outside Threat, titled sections), ending with
+// "Back". The hero card's popover and the match's card over the pause menu
+// show the same card.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr std::string_view RULES_BACK = "Back";
+// The card's width in the popover and over the match.
+inline constexpr f32 RULES_CARD_WIDTH = 440;
+
+struct RulesCardOptions {
+  f32 scale = 1;
+  bool compact = false;  // no heading, a full-width "Back"
+  std::optional<std::string> marked;  // a section title to mark and scroll to
+};
+// Draws the card of `mode` (0 to 5) on `map` into the ui, top down; true when
+// "Back" was pressed this frame.
+bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
+
+// One entry of the help's list of modes: the banner's title (display font 16,
+// times the scale when scaled), then its one-line description in touch wording
+// (body 13, or 15 times the scale); Classic shows its title alone.
+void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color32 text_colour, bool scaled, f32 scale);
+
+// The card in a floating panel under `anchor` (the hero card's button), or in
+// the middle of the screen without one; true when "Back" was pressed.
+bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
+                        std::string_view map);
+
+}  // namespace wq::hud

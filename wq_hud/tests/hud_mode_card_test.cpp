@@ -1,0 +1,418 @@
+// The mode choice over the headless GUI: the fitted text galleys, the rule
+// rows' fit, the hero card's texts by mode and room (compared exactly in the
+// widget log), its lock and place hover texts, the rules card of every mode,
+// and the mode strip on the set-up page with its notices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/maps/modesdata.h"
+#include "wq_hud/menus/hero_card.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_strip.h"
+#include "wq_hud/menus/mode_texts.h"
+#include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/rule_rows.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/galleys.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::WidgetType;
+
+const std::vector<std::string> CARD_MAPS{"blacksea", "britannia", "egypt", "europe", "greece",
+                                    "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
+
+class ModeCard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{1400, 900});
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    h_->settle([](ui::Ui&) {});
+  }
+  ui::Context& ctx() { return h_->ctx(); }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Label) out.push_back(w.info.label);
+    return out;
+  }
+  bool has_label(std::string_view text) const {
+    const std::vector<std::string> all = labels();
+    return std::ranges::find(all, text) != all.end();
+  }
+  std::optional<std::pair<ui::Rect, bool>> card(const game::MatchChoices& c, ui::Rect rect, HeroCardInput in = {}) {
+    in.maps = CARD_MAPS;
+    std::optional<std::pair<ui::Rect, bool>> out;
+    for (int i = 0; i < 2; ++i) h_->frame([&](ui::Ui& ui) { out = mode_hero_card(ui, rect, c, in); });
+    return out;
+  }
+  // Frames with the pointer at rest until hover texts show.
+  void rest_at(ui::Pos2 at, const std::function<void(ui::Ui&)>& body) {
+    h_->move(at);
+    h_->runner().set_time_step(0.25);
+    for (int i = 0; i < 6; ++i) h_->frame(body);
+    h_->runner().set_time_step(1.0 / 60);
+  }
+  std::unique_ptr<ui::testing::Harness> h_;
+};
+
+game::MatchChoices card_setup(sim::Mode mode, std::string map) {
+  game::MatchChoices c;
+  c.mode = mode;
+  c.map = std::move(map);
+  c.nations = 3;
+  c.bots = 0;
+  return c;
+}
+
+// ---- galleys
+
+TEST_F(ModeCard, FirstFittingAndDotLineGalleys) {
+  const ui::FontId font = ui::body_font(12);
+  const std::vector<std::string> one{"A rather long wording for a narrow room"};
+  EXPECT_FALSE(ui::first_fitting_galley(ctx(), one, font, ui::LIGHT_TEXT, 60, 1, false));
+  const ui::GalleyRef cut = ui::dot_line_galley(ctx(), one, font, ui::LIGHT_TEXT, 60, 1, false);
+  ASSERT_TRUE(cut);
+  EXPECT_TRUE(cut->elided);
+  EXPECT_EQ(cut->text().substr(cut->text().size() - 3), "\u2026");
+  // The first wording that fits is taken.
+  const std::vector<std::string> two{"A rather long wording for a narrow room", "Short"};
+  EXPECT_EQ(ui::first_fitting_galley(ctx(), two, font, ui::LIGHT_TEXT, 60, 1, false)->text(), "Short");
+  // A width below 1 counts as 1.
+  EXPECT_TRUE(ui::dot_line_galley(ctx(), two, font, ui::LIGHT_TEXT, -5, 1, false));
+  // Line breaks: three lines do not go into two rows.
+  const std::vector<std::string> lines{"a\nb\nc"};
+  EXPECT_FALSE(ui::first_fitting_galley(ctx(), lines, font, ui::LIGHT_TEXT, 200, 2, false));
+  EXPECT_TRUE(ui::first_fitting_galley(ctx(), lines, font, ui::LIGHT_TEXT, 200, 3, false));
+}
+
+TEST_F(ModeCard, DotBreakingFillsThenBalancesTwoLines) {
+  const ui::FontId font = ui::body_font(12);
+  const f32 w = ctx().layout_no_wrap("Alpha Beta Gamma \u00b7 X", font, ui::LIGHT_TEXT)->size().x;
+  const std::vector<std::string> wording{"Alpha Beta Gamma \u00b7 X \u00b7 Yz"};
+  struct Case {
+    usize rows;
+    std::optional<std::string> text;
+  };
+  for (const Case& c : {Case{1, std::nullopt}, Case{2, "Alpha Beta Gamma\nX \u00b7 Yz"}}) {
+    const ui::GalleyRef g = ui::first_fitting_galley(ctx(), wording, font, ui::LIGHT_TEXT, w, c.rows, true);
+    if (!c.text) {
+      EXPECT_FALSE(g) << c.rows;
+      continue;
+    }
+    ASSERT_TRUE(g) << c.rows;
+    EXPECT_EQ(g->text(), *c.text);
+  }
+  // A piece wider than the width rejects the wording.
+  EXPECT_FALSE(ui::first_fitting_galley(ctx(), wording, font, ui::LIGHT_TEXT, 20, 5, true));
+}
+
+TEST_F(ModeCard, MapNamesUnderTiles) {
+  struct Case {
+    std::string_view name;
+    f32 width;
+    usize rows;
+    f32 size;
+    bool cut;
+  };
+  const Case cases[] = {{"Europe", 120, 1, 12, false},
+                        {"Switzerland and its Neighbours", 110, 2, 12, false},
+                        {"Switzerland and its Neighbours of the far east", 40, 2, 11, true}};
+  for (const Case& c : cases) {
+    const ui::GalleyRef g = ui::fit_name_line(ctx(), c.name, false, 1, c.width);
+    EXPECT_EQ(g->rows.size(), c.rows) << c.name;
+    EXPECT_EQ(g->job->sections.front().format.font_id.size, c.size) << c.name;
+    EXPECT_EQ(g->elided, c.cut) << c.name;
+  }
+}
+
+// ---- rule rows
+
+TEST_F(ModeCard, RuleRowsFit) {
+  const f32 vw = 200;
+  const f32 long_h = rule_value_galley(ctx(), "one two three four five six seven eight nine ten eleven twelve", vw,
+                                       ui::LIGHT_TEXT)->size().y;
+  const f32 short_h = rule_value_galley(ctx(), "short", vw, ui::LIGHT_TEXT)->size().y;
+  ASSERT_GT(long_h, short_h);
+  const RuleRow twin{"A", {"one two three four five six seven eight nine ten eleven twelve", "short"}};
+  const std::vector<RuleRow> two{twin, twin};
+  // Room for one long row and one short one: the lower row is shortened first, and
+  // with the same shortening the gap of 4 is kept.
+  const std::optional<RuleRowsFit> fit = fit_rule_rows(ctx(), two, vw, long_h + short_h + 4, false);
+  ASSERT_TRUE(fit);
+  EXPECT_EQ(fit->variant, (std::vector<usize>{0, 1}));
+  EXPECT_EQ(fit->gap, 4);
+  // Room only without the gap: the gap-0 fit shortens less.
+  const std::optional<RuleRowsFit> tight = fit_rule_rows(ctx(), two, vw, 2 * long_h + 1, false);
+  ASSERT_TRUE(tight);
+  EXPECT_EQ(tight->gap, 0);
+  EXPECT_EQ(tight->total, 0u);
+  // A row with no wording that fits fails the whole fit.
+  const RuleRow wide{"B", {std::string(400, 'w')}};
+  EXPECT_FALSE(fit_rule_rows(ctx(), std::vector<RuleRow>{twin, wide}, vw, 1000, false));
+  // Of six rows only five get a wording.
+  const std::vector<RuleRow> six(6, RuleRow{"C", {"short"}});
+  EXPECT_EQ(fit_rule_rows(ctx(), six, vw, 1000, false)->variant.size(), 5u);
+}
+
+// ---- the hero card
+
+TEST_F(ModeCard, TitlesOneLinersAndRowsWithRoomAndWithout) {
+  struct Case {
+    sim::Mode mode;
+    std::string map;
+  };
+  const Case cases[] = {{sim::Mode::Classic, "europe"},        {sim::Mode::Doomsday, "blacksea"},
+                        {sim::Mode::Whiteout, "switzerland"},  {sim::Mode::CaptureTheFlag, "switzerland"},
+                        {sim::Mode::TourDeSuisse, "switzerland"}, {sim::Mode::Neighbours, "switzerlandneighbours"}};
+  for (const Case& c : cases) {
+    const game::MatchChoices setup = card_setup(c.mode, c.map);
+    const std::vector<RuleRow> rows = mode_rule_rows(setup, CARD_MAPS, false);
+    const u8 mode = static_cast<u8>(c.mode);
+    const std::string one_liner = mode_one_liner(banner_of_mode(mode), c.map).value_or("The normal game.");
+    // A roomy card: the description and every row's fullest wording.
+    card(setup, {{0, 0}, {1300, 600}});
+    EXPECT_TRUE(has_label(MODE_TITLES[mode])) << int(mode);
+    EXPECT_TRUE(has_label(one_liner)) << int(mode);
+    for (const RuleRow& r : rows) {
+      EXPECT_TRUE(has_label(r.caption)) << int(mode) << r.caption;
+      EXPECT_TRUE(has_label(r.variants.front())) << int(mode) << r.caption;
+    }
+    // A low card: the rows cannot be fitted, every row shows its shortest
+    // wording and the description is left out.
+    card(setup, {{0, 0}, {700, 90}});
+    EXPECT_TRUE(has_label(MODE_TITLES[mode])) << int(mode);
+    EXPECT_FALSE(has_label(one_liner)) << int(mode);
+    for (const RuleRow& r : rows) EXPECT_TRUE(has_label(r.variants.back())) << int(mode) << r.caption;
+  }
+}
+
+TEST_F(ModeCard, ClassicHasNoButtonTheOthersDo) {
+  EXPECT_FALSE(card(card_setup(sim::Mode::Classic, "europe"), {{0, 0}, {900, 300}}));
+  EXPECT_TRUE(has_label("The normal game."));
+  EXPECT_FALSE(h_->report(WidgetType::Button, HOW_THIS_MODE_WORKS));
+  ASSERT_TRUE(card(card_setup(sim::Mode::Neighbours, "switzerlandneighbours"), {{0, 0}, {900, 300}}));
+  EXPECT_TRUE(has_label("Outside Threat"));
+  const auto how = card(card_setup(sim::Mode::Whiteout, "switzerland"), {{0, 0}, {900, 300}});
+  ASSERT_TRUE(how);
+  EXPECT_FALSE(how->second);
+  EXPECT_EQ(how->first.max.y, 300 - 8);  // the text area's bottom
+}
+
+TEST_F(ModeCard, LockedCardSaysWhyAnywhereOnIt) {
+  const game::MatchChoices setup = card_setup(sim::Mode::Doomsday, "blacksea");
+  HeroCardInput in{.maps = CARD_MAPS, .locked = true};
+  const ui::Rect rect{{0, 0}, {900, 300}};
+  for (ui::Pos2 at : {ui::Pos2{100, 150}, ui::Pos2{800, 20}}) {
+    rest_at(at, [&](ui::Ui& ui) { mode_hero_card(ui, rect, setup, in); });
+    EXPECT_TRUE(has_label(HERO_LOCKED_TEXT)) << at.x;
+  }
+}
+
+TEST_F(ModeCard, HoveredPlacesAreNamed) {
+  // A map of one tile whose five cities all lie on it: every name is under the pointer.
+  game::install_map_modes("hovertown", game::read_map_modes(R"({"stages": [
+      {"name": "Aa", "at": [0, 0], "r": 1}, {"name": "Bb", "at": [0, 0], "r": 1}, {"name": "Cc", "at": [0, 0], "r": 1},
+      {"name": "Dd", "at": [0, 0], "r": 1}, {"name": "Ee", "at": [0, 0], "r": 1}]})",
+                                                           "hovertown"));
+  const game::MatchChoices setup = card_setup(sim::Mode::TourDeSuisse, "hovertown");
+  ASSERT_TRUE(mode_places_data(setup, 1));
+  const ui::Rect rect{{0, 0}, {900, 300}};
+  const HeroCardInput in{.maps = CARD_MAPS};
+  rest_at({229, 150}, [&](ui::Ui& ui) { mode_hero_card(ui, rect, setup, in); });
+  EXPECT_TRUE(has_label("1 Aa \u00b7 2 Bb \u00b7 3 Cc \u00b7 4 Dd \u00b7 5 Ee"));
+  // The touch layout names nothing.
+  const HeroCardInput touch{.maps = CARD_MAPS, .scale = 1.25f};
+  rest_at({229, 100}, [&](ui::Ui& ui) { mode_hero_card(ui, rect, setup, touch); });
+  EXPECT_FALSE(has_label("1 Aa \u00b7 2 Bb \u00b7 3 Cc \u00b7 4 Dd \u00b7 5 Ee"));
+}
+
+TEST(ModePlaces, RecordToPlacesAndTheHitTest) {
+  sim::Starts record;
+  record.points = {{10, 10, "North"}, {90, 50, "East"}};
+  record.open = {1, 7};  // 7 lies outside the list and is skipped
+  record.zones = {{50, 50, 10, std::nullopt}, {20, 20, 5, 0}, {30, 30, 5, 3}};
+  record.stages = {{"Bern", 40, 40, 4}, {"Thun", 41, 41, 4}};
+  const ModePlaces p = mode_places(record, 100, 100);
+  ASSERT_EQ(p.labels.size(), 1u);
+  EXPECT_EQ(p.labels[0].name, "East");
+  EXPECT_FLOAT_EQ(p.labels[0].at.x, 0.905f);
+  EXPECT_FLOAT_EQ(p.zones[0].at.x, 0.5f);
+  EXPECT_FLOAT_EQ(p.zones[0].radius, 0.1f);
+  EXPECT_EQ(p.zones[0].colour, ui::Color32::from_rgb(62, 130, 247));
+  EXPECT_EQ(p.zones[1].colour, ui::Color32::from_rgb(232, 72, 78));
+  EXPECT_EQ(p.zones[2].colour, ui::Color32::from_rgb(168, 108, 255));
+  EXPECT_EQ(p.points[1].name, "2 Thun");
+  EXPECT_EQ(places_caption_variants(record).front(),
+            "2 cities, lit in this order; no start inside 1.5 times a city's circle");
+  // A 100 x 100 picture in a 100 x 100 area: one point per map tile.
+  const ui::Rect area{{0, 0}, {100, 100}};
+  EXPECT_EQ(places_under_pointer(area, std::nullopt, 100, 100, record, {40.5f, 40.5f}, 1),
+            (std::vector<std::string>{"1 Bern", "2 Thun"}));
+  // Over the pin head (10 above the point) the label is named; 12 away it is not.
+  EXPECT_EQ(places_under_pointer(area, std::nullopt, 100, 100, record, {90.5f, 40.5f}, 1),
+            std::vector<std::string>{"East"});
+  EXPECT_TRUE(places_under_pointer(area, std::nullopt, 100, 100, record, {90.5f, 28.5f}, 1).empty());
+  // Without a thumbnail the picture keeps the map's proportions.
+  EXPECT_EQ(fit_picture({{0, 0}, {200, 100}}, std::nullopt, 400, 100), (ui::Rect{{0, 25}, {200, 75}}));
+}
+
+// ---- the rules card
+
+TEST_F(ModeCard, RulesCardOfEveryMode) {
+  for (u8 mode = 0; mode < 6; ++mode) {
+    const std::string map = mode == 5 ? "switzerlandneighbours" : "switzerland";
+    for (int i = 0; i < 2; ++i)
+      h_->frame([&](ui::Ui& ui) {
+        ui::Ui col = ui.child_ui(ui::Rect{{0, 0}, {440, 4000}}, ui::Layout::top_down());
+        mode_rules_card(col, mode, map, {});
+      });
+    const u8 banner = banner_of_mode(mode);
+    EXPECT_TRUE(has_label(banner_title(banner))) << int(mode);
+    EXPECT_TRUE(h_->report(WidgetType::Button, RULES_BACK)) << int(mode);
+    const RulesBody body = mode_rules_texts(banner);
+    for (usize i = 0; i < body.paragraphs.size(); ++i)
+      EXPECT_TRUE(has_label(fmt::format("{}  {}", i + 1, body.paragraphs[i]))) << int(mode) << " " << i;
+    if (mode == 0) {
+      for (const std::string& l : labels()) EXPECT_NE(l.rfind("1  ", 0), 0u) << l;
+    }
+    if (mode == 5) {
+      for (std::string_view title : {"The mountains", "SIDES", "Peace on arrival", "On the World"})
+        EXPECT_TRUE(has_label(title)) << title;
+      const std::vector<std::string> all = labels();
+      EXPECT_TRUE(std::ranges::any_of(all, [](const std::string& l) {
+        return l.find("If no realm is left, Switzerland fell.") != std::string::npos;
+      }));
+    }
+  }
+}
+
+TEST_F(ModeCard, HelpListEntries) {
+  struct Case {
+    u8 banner;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {{0, {"Classic"}},
+                        {2, {"Whiteout", std::string(banner_hover_text(2))}},
+                        {6, {"Outside Threat", std::string(banner_hover_text(6))}}};
+  for (const Case& c : cases) {
+    h_->frame([&](ui::Ui& ui) { mode_list_entry(ui, c.banner, ui::LIGHT_TEXT, ui::SOFT_OUTLINE, false, 1); });
+    EXPECT_EQ(labels(), c.texts) << int(c.banner);
+  }
+}
+
+// ---- the strip on the set-up page
+
+TEST(ModeStrip, GeometryAndPan) {
+  const StripGeometry g = strip_geometry(700, 7, 1);
+  EXPECT_EQ(g.gap, 6);
+  EXPECT_EQ(g.tile_width, 94);
+  EXPECT_EQ(strip_geometry(700, 0, 1).count, 1u);
+  EXPECT_FLOAT_EQ(strip_sound_pan(0, 2000), -0.4f);
+  EXPECT_FLOAT_EQ(strip_sound_pan(2000, 2000), 0.4f);
+  EXPECT_FLOAT_EQ(strip_sound_pan(1000, 2000), 0);
+}
+
+class StripPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{1400, 900});
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.panel_key = "page 1";
+    hud_.match_choices.map = "europe";
+  }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) h_->frame([&](ui::Ui& ui) { single_page(ui, hud_, actions_); });
+  }
+  void click(std::string_view label) {
+    const ui::WidgetReport* w = h_->report(WidgetType::SelectableLabel, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_->move(at);
+    frames();
+    h_->press(at);
+    frames();
+    h_->release(at);
+    frames(2);
+  }
+  std::unique_ptr<ui::testing::Harness> h_;
+  Hud hud_ = new_hud(CARD_MAPS, {}, true);
+  HudActions actions_;
+};
+
+TEST_F(StripPage, DoomsdayFromEuropeSwitchesTheMapAndTellsSo) {
+  frames(2);
+  for (u8 b = 0; b < BANNER_COUNT; ++b) EXPECT_TRUE(h_->report(WidgetType::SelectableLabel, banner_title(b))) << int(b);
+  const u32 nations = hud_.match_choices.nations, tribes = hud_.match_choices.bots;
+  click("Doomsday");
+  EXPECT_EQ(hud_.match_choices.mode, sim::Mode::Doomsday);
+  EXPECT_EQ(hud_.match_choices.map, "blacksea");
+  ASSERT_TRUE(hud_.panel_toast);
+  EXPECT_EQ(hud_.panel_toast->text, fmt::format("No Doomsday on {}: now {}", game::map_display_name("europe"),
+                                                game::map_display_name("blacksea")));
+  EXPECT_EQ(hud_.panel_toast->kind, 3);
+  const ui::WidgetReport* tile = h_->report(WidgetType::SelectableLabel, game::map_display_name("blacksea"));
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(hud_.panel_toast->anchor);
+  EXPECT_EQ(*hud_.panel_toast->anchor, tile->rect);
+  // The notice over the first tile is kept inside the panel, not cut at its edge.
+  const ui::WidgetReport* notice = h_->report(WidgetType::Label, hud_.panel_toast->text);
+  ASSERT_TRUE(notice);
+  EXPECT_GE(notice->rect.min.x, tile->rect.min.x);
+  EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) {
+    const auto* s = std::get_if<hud_action::Sound>(&a);
+    return s && s->kind == 6;
+  }));
+  EXPECT_TRUE(h_->report(WidgetType::Label, "Everyone starts with a silo; the biggest realm when the bell rings wins."));
+  // The rules card opens from the hero card and Back closes it.
+  const ui::WidgetReport* how = h_->report(WidgetType::Button, HOW_THIS_MODE_WORKS);
+  ASSERT_TRUE(how);
+  const ui::Pos2 at = how->rect.center();
+  h_->move(at);
+  frames();
+  h_->press(at);
+  frames();
+  h_->release(at);
+  frames(2);
+  EXPECT_TRUE(hud_.how_open);
+  EXPECT_TRUE(h_->report(WidgetType::Label, "1  Every realm starts with 20M gold, a silo and a SAM."));
+  const ui::WidgetReport* back = h_->report(WidgetType::Button, RULES_BACK);
+  ASSERT_TRUE(back);
+  const ui::Pos2 b = back->rect.center();
+  h_->move(b);
+  frames();
+  h_->press(b);
+  frames();
+  h_->release(b);
+  frames(2);
+  EXPECT_FALSE(hud_.how_open);
+  // Classic gives back the counts of before.
+  click("Classic");
+  EXPECT_EQ(hud_.match_choices.nations, std::min(nations, setup_nation_cap(hud_, hud_.match_choices)));
+  EXPECT_EQ(hud_.match_choices.bots, tribes);
+}
+
+TEST_F(StripPage, DisastersAnswersComingSoonUnderItsTile) {
+  frames(2);
+  click("Natural disasters");
+  ASSERT_TRUE(hud_.panel_toast);
+  EXPECT_EQ(hud_.panel_toast->text, "Coming soon");
+  const ui::WidgetReport* tile = h_->report(WidgetType::SelectableLabel, "Natural disasters");
+  ASSERT_TRUE(tile && hud_.panel_toast->anchor);
+  EXPECT_EQ(*hud_.panel_toast->anchor, tile->rect);
+  EXPECT_EQ(hud_.match_choices.mode, sim::Mode::Classic);
+  EXPECT_TRUE(h_->report(WidgetType::Label, "Coming soon"));
+}
+
+}  // namespace
+}  // namespace wq::hud

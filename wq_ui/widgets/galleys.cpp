@@ -1,0 +1,143 @@
+#include "wq_ui/widgets/galleys.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::ui {
+namespace {
+
+constexpr std::string_view DOT = " \u00b7 ";
+
+LayoutJob wrapped_job(std::string text, const FontId& font, Color32 colour, f32 width, usize rows, bool anywhere,
+                      std::optional<f32> line_height) {
+  LayoutJob job = LayoutJob::simple(std::move(text), font, colour, width);
+  job.wrap.max_rows = rows;
+  job.wrap.break_anywhere = anywhere;
+  job.wrap.overflow_character = U'\u2026';
+  if (line_height)
+    for (LayoutSection& s : job.sections) s.format.line_height = line_height;
+  return job;
+}
+
+f32 line_width(Context& ctx, const std::string& text, const FontId& font, Color32 colour) {
+  return ctx.layout_no_wrap(text, font, colour)->size().x;
+}
+
+std::vector<std::string> split_on(std::string_view text, std::string_view sep) {
+  std::vector<std::string> out;
+  usize at = 0;
+  while (true) {
+    const usize next = text.find(sep, at);
+    out.emplace_back(text.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+    if (next == std::string_view::npos) break;
+    at = next + sep.size();
+  }
+  return out;
+}
+
+std::string join_on(std::span<const std::string> parts, std::string_view sep) {
+  std::string out;
+  for (usize i = 0; i < parts.size(); ++i) out += (i ? std::string(sep) : std::string()) + parts[i];
+  return out;
+}
+
+constexpr usize NO_LIMIT = std::numeric_limits<usize>::max();
+
+GalleyRef try_wording(Context& ctx, const std::string& wording, const FontId& font, Color32 colour, f32 w, usize rows,
+                      bool dots, std::optional<f32> line_height) {
+  if (wording.find('\n') != std::string::npos) {
+    const std::vector<std::string> lines = split_on(wording, "\n");
+    if (lines.size() > rows) return nullptr;
+    for (const std::string& l : lines)
+      if (line_width(ctx, l, font, colour) > w) return nullptr;
+    return ctx.layout(wrapped_job(wording, font, colour, w + 0.5f, NO_LIMIT, false, line_height));
+  }
+  if (!dots) {
+    GalleyRef g = ctx.layout(wrapped_job(wording, font, colour, w, rows, false, line_height));
+    if (g->elided || g->size().x > w + 0.5f) return nullptr;
+    return g;
+  }
+  const std::vector<std::string> pieces = split_on(wording, DOT);
+  std::vector<std::string> lines;
+  for (const std::string& piece : pieces) {
+    if (!lines.empty()) {
+      const std::string joined = lines.back() + std::string(DOT) + piece;
+      if (line_width(ctx, joined, font, colour) <= w) {
+        lines.back() = joined;
+        continue;
+      }
+    }
+    if (line_width(ctx, piece, font, colour) > w) return nullptr;
+    lines.push_back(piece);
+  }
+  if (lines.size() == 2 && rows >= 2) {
+    f32 best = std::numeric_limits<f32>::infinity();
+    for (usize k = 1; k < pieces.size(); ++k) {
+      const std::string first = join_on(std::span(pieces).subspan(0, k), DOT);
+      const std::string second = join_on(std::span(pieces).subspan(k), DOT);
+      const f32 a = line_width(ctx, first, font, colour), b = line_width(ctx, second, font, colour);
+      if (a > w || b > w) continue;
+      if (std::max(a, b) < best) {
+        best = std::max(a, b);
+        lines = {first, second};
+      }
+    }
+  }
+  if (lines.size() > rows) return nullptr;
+  return ctx.layout(wrapped_job(join_on(lines, "\n"), font, colour, w + 0.5f, NO_LIMIT, false, line_height));
+}
+
+}  // namespace
+
+GalleyRef first_fitting_galley(Context& ctx, std::span<const std::string> wordings, const FontId& font, Color32 colour,
+                               f32 width, usize most_rows, bool dot_breaks, std::optional<f32> line_height) {
+  const f32 w = std::max(width, 1.0f);
+  for (const std::string& wording : wordings)
+    if (GalleyRef g = try_wording(ctx, wording, font, colour, w, most_rows, dot_breaks, line_height)) return g;
+  return nullptr;
+}
+
+GalleyRef dot_line_galley(Context& ctx, std::span<const std::string> wordings, const FontId& font, Color32 colour,
+                          f32 width, usize most_rows, bool dot_breaks, std::optional<f32> line_height) {
+  if (GalleyRef g = first_fitting_galley(ctx, wordings, font, colour, width, most_rows, dot_breaks, line_height)) return g;
+  const std::string last = wordings.empty() ? std::string() : wordings.back();
+  return ctx.layout(wrapped_job(last, font, colour, std::max(width, 1.0f), most_rows, true, line_height));
+}
+
+GalleyRef wrapped_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 wrap_width, usize most_rows) {
+  return ctx.layout(wrapped_job(std::string(text), body_font(size), colour, wrap_width, most_rows, false, std::nullopt));
+}
+
+GalleyRef centred_wrapped_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 wrap_width,
+                                 usize most_rows) {
+  LayoutJob job = wrapped_job(std::string(text), body_font(size), colour, wrap_width, most_rows, false, std::nullopt);
+  job.halign = Align::Center;
+  return ctx.layout(std::move(job));
+}
+
+GalleyRef light_line_galley(bool touch, f32 scale, Context& ctx, std::string_view text, f32 wrap_width) {
+  return ctx.layout(
+      wrapped_job(std::string(text), body_font(touch ? 12 * scale : 11), LIGHT_TEXT, wrap_width, NO_LIMIT, false, {}));
+}
+
+GalleyRef fit_name_line(Context& ctx, std::string_view name, bool touch, f32 scale, f32 width) {
+  const f32 size = touch ? 13 * scale : 12;
+  if (line_width(ctx, std::string(name), body_font(size), LIGHT_TEXT) <= width)
+    return centred_wrapped_galley(ctx, name, size, LIGHT_TEXT, width, 1);
+  return shrink_name_to_fit(ctx, name, touch, scale, width);
+}
+
+GalleyRef shrink_name_to_fit(Context& ctx, std::string_view name, bool touch, f32 scale, f32 width) {
+  const f32 sizes[] = {touch ? 13 * scale : 12, touch ? 12 * scale : 11};
+  for (f32 size : sizes) {
+    GalleyRef g = centred_wrapped_galley(ctx, name, size, LIGHT_TEXT, width, 2);
+    const bool rows_fit = std::ranges::all_of(g->rows, [&](const Row& r) { return r.rect.width() <= width + 0.5f; });
+    if (!g->elided && rows_fit) return g;
+  }
+  return centred_wrapped_galley(ctx, name, sizes[1], LIGHT_TEXT, width, 2);
+}
+
+}  // namespace wq::ui
