@@ -439,7 +439,18 @@ TEST_F(SetupPage, EveryTextOfEachTabInOrder) {
                                     {T::SelectableLabel, "Settings"},
                                     {T::SelectableLabel, "Advanced"}};
   const std::vector<Text> footer{{T::Button, "Back"}, {T::Button, "Choose culture"}};
-  std::vector<Text> match{{T::Label, "MODE"}, {T::Button, "Recommended setup"}, {T::Label, "MAP"}};
+  std::vector<Text> match{{T::Label, "MODE"}, {T::Button, "Recommended setup"}};
+  // The mode strip, then the chosen mode's hero card.
+  for (std::string_view banner : {"Classic", "Doomsday", "Whiteout", "Capture the flag", "Tour de Suisse",
+                                  "Natural disasters", "Outside Threat"})
+    match.emplace_back(T::SelectableLabel, banner);
+  for (std::string_view line :
+       {"Classic", "The normal game.", "WIN", "Hold 80% of the land, or the most land when the clock ends", "LENGTH",
+        "You choose: no clock, 20, 30 or 60 min", "SPECIAL RULE",
+        "None: the normal game. Extra win Hegemony: hold the top spot 5 min", "MAPS",
+        "9 maps: all but Switzerland (Outside Threat)"})
+    match.emplace_back(T::Label, line);
+  match.emplace_back(T::Label, "MAP");
   for (std::string_view m : {"blacksea", "britannia", "egypt", "europe", "greece", "switzerland", "usa", "world",
                              "yugoslavia"})
     match.emplace_back(T::SelectableLabel, game::map_display_name(m));
