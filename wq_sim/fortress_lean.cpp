@@ -2,6 +2,7 @@
 // health, and what it shoots at.
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "wq_sim/detmath.h"
@@ -17,6 +18,18 @@ namespace wq::sim {
 namespace {
 
 constexpr i64 DISC_RADIUS = 30;
+
+// Per row offset dy from -R to R, the largest dx with dx * dx + dy * dy <= R * R:
+// each row of the disc is one run of tiles.
+constexpr std::array<i64, 2 * DISC_RADIUS + 1> DISC_HALF_WIDTHS = [] {
+  std::array<i64, 2 * DISC_RADIUS + 1> half{};
+  for (i64 dy = -DISC_RADIUS; dy <= DISC_RADIUS; ++dy) {
+    i64 dx = 0;
+    while ((dx + 1) * (dx + 1) + dy * dy <= DISC_RADIUS * DISC_RADIUS) ++dx;
+    half[static_cast<usize>(dy + DISC_RADIUS)] = dx;
+  }
+  return half;
+}();
 constexpr u64 SHOT_REACH_SQ = 3600;
 constexpr f64 DUEL_BAR = 60'000.0;
 
@@ -130,8 +143,8 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
   for (i64 y = std::max<i64>(cy - DISC_RADIUS, 0); y <= std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1); ++y) {
     u16 run_owner = 0;
     u64 run_land = 0;
-    for (i64 x = std::max<i64>(cx - DISC_RADIUS, 0); x <= std::min<i64>(cx + DISC_RADIUS, i64{map.width} - 1); ++x) {
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > DISC_RADIUS * DISC_RADIUS) continue;
+    const i64 half = DISC_HALF_WIDTHS[static_cast<usize>(y - cy + DISC_RADIUS)];
+    for (i64 x = std::max<i64>(cx - half, 0); x <= std::min<i64>(cx + half, i64{map.width} - 1); ++x) {
       const u32 t = static_cast<u32>(y * i64{map.width} + x);
       const u16 o = match.tile_owner[t];
       if (o != run_owner) {

@@ -56,6 +56,28 @@ u32 block_of(const TileMap& map, u32 tile) {
   return map.x_of(tile) / wb.block + wb.cols * (map.y_of(tile) / wb.block);
 }
 
+// The column of a block number, `m % cols`, by a multiply and a shift in place
+// of the division the flood would otherwise do at every block it takes. With
+// `magic` = ceil(2^32 / cols) the quotient m * magic >> 32 is exact while
+// m * cols < 2^32; a larger grid divides.
+class BlockColumn {
+ public:
+  BlockColumn(u32 cols, usize blocks)
+      : cols_(cols), magic_(cols > 1 ? ((u64{1} << 32) + cols - 1) / cols : 0),
+        exact_(cols > 1 && static_cast<u64>(blocks) * cols < (u64{1} << 32)) {}
+  u32 operator()(u32 m) const {
+    if (cols_ <= 1) return 0;
+    if (!exact_) return m % cols_;
+    const u32 q = static_cast<u32>((u64{m} * magic_) >> 32);
+    return m - q * cols_;
+  }
+
+ private:
+  u32 cols_;
+  u64 magic_;
+  bool exact_;
+};
+
 // The kept flood from the source block that reached the goal block, or none.
 const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source, u32 goal) {
   r.flood_uses += 1;
@@ -84,9 +106,10 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
     flood->read = 0;
   }
   flood->used = r.flood_uses;
+  const BlockColumn column(wb.cols, wb.water.size());
   while (flood->dir[goal] == 0 && flood->read < flood->queue.size()) {
     const u32 m = flood->queue[flood->read++];
-    const u32 x = m % wb.cols;
+    const u32 x = column(m);
     const auto visit = [&](u32 n, u8 dir) {
       if (flood->dir[n] == 0 && wb.water[n] != 0) {
         flood->dir[n] = dir;
@@ -160,9 +183,11 @@ std::optional<u32> take_open(SeaOpen& open, usize& now_at, usize& level_at, u32&
   while (now_at == open.now.size()) {
     if (open.later.empty() && level_at == open.level.size()) {
       if (open.next_level.empty()) return std::nullopt;
+      // The next level was filled in the order its tiles were reached, from
+      // tiles taken by rising cost, so its costs already ascend: each cost's
+      // tiles are sorted below as they are taken.
       open.level.swap(open.next_level);
       open.next_level.clear();
-      std::sort(open.level.begin(), open.level.end());
       level_at = 0;
       f += 2;
       g = static_cast<u32>(open.level.front() >> 24);
@@ -171,11 +196,10 @@ std::optional<u32> take_open(SeaOpen& open, usize& now_at, usize& level_at, u32&
     }
     open.now.swap(open.later);
     open.later.clear();
-    const usize pushed = open.now.size();
     for (; level_at < open.level.size() && open.level[level_at] >> 24 == g; ++level_at) {
       open.now.push_back(static_cast<u32>(open.level[level_at] & 0xFFFFFF));
     }
-    if (pushed != 0) std::sort(open.now.begin(), open.now.end());
+    if (open.now.size() > 1) std::sort(open.now.begin(), open.now.end());
     now_at = 0;
   }
   return open.now[now_at++];

@@ -58,9 +58,10 @@ constexpr SeaMark sea_mark(u32 stamp, u32 cost, u32 step = 0) { return {stamp, c
 // The A* open list, bucketed. Its keys are (estimate, cost, tile); each step
 // costs one and the estimate is the Manhattan distance, so a step keeps the
 // estimate or adds two: the open tiles sit on two estimates only, the one
-// being taken (`level`, sorted by cost and tile, read from `level_at`, with
-// `now` the tiles of the cost being taken, sorted, and `later` those one step
-// dearer pushed since) and the next (`next_level`, unsorted).
+// being taken (`level`, by rising cost, read from `level_at`, with `now` the
+// tiles of the cost being taken, sorted, and `later` those one step dearer
+// pushed since) and the next (`next_level`, in the order pushed, which is by
+// rising cost since tiles are taken by rising cost within a level).
 struct SeaOpen {
   std::vector<u64> level;  // cost << 24 | tile
   std::vector<u64> next_level;
