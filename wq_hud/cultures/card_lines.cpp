@@ -83,6 +83,7 @@ std::string culture_special_line(const sim::CultureCard& card) {
 
 bool front_mostly_plains(std::span<const u8> front_terrain) {
   const usize n = front_terrain.size();
+  if (n == 0) return false;  // a front without tiles lies on no plains
   const usize step = (n + 255) / 256;
   usize samples = 0;
   usize plains = 0;
