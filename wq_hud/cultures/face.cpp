@@ -48,6 +48,8 @@ bool alphanumeric(u32 cp) {
 
 }  // namespace
 
+f32 animated_font_size(f32 size) { return std::round(size * 2) / 2; }
+
 ui::Color32 face_soft_colour(ui::Color32 text) {
   return ui::Color32::from_rgb(soft_channel(text.r, 196), soft_channel(text.g, 204), soft_channel(text.b, 222));
 }
@@ -175,7 +177,7 @@ CardFaceEnd paint_card_face(std::vector<ui::Shape>& shapes, ui::Context& ctx, ui
   f32 y = card.min.y + 0.28F * card.height() + 9 * u + sp / 2;
   const auto [title, line] = culture_card_caption(culture);
   const std::string upper = upper_title(culture);
-  const auto tg = layout_centred_galley(ctx, upper, ui::display_font(std::max(style.title_scale * u * 22, 12.5F)),
+  const auto tg = layout_centred_galley(ctx, upper, ui::display_font(animated_font_size(std::max(style.title_scale * u * 22, 12.5F))),
                                         FACE_WHITE, iw);
   text_at({cx, y}, tg, FACE_WHITE);
   y += tg->size().y + u;

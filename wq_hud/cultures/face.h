@@ -26,6 +26,11 @@ namespace wq::hud {
 
 inline constexpr ui::Color32 FACE_WHITE = ui::Color32::from_rgb(242, 244, 248);
 
+// A text size that follows a card's animated scale, to the half point: the
+// font cache bakes each size it meets, and a lifting card would otherwise ask
+// for a new one every frame.
+f32 animated_font_size(f32 size);
+
 // 30% of the text colour over 70% of the footer's blue grey.
 ui::Color32 face_soft_colour(ui::Color32 text);
 

@@ -77,7 +77,7 @@ void random_background(std::vector<ui::Shape>& shapes, ui::Context& ctx, ui::Rec
                                    ui::Stroke{1.6F * s, ui::rgba_premultiplied(style.text_colour, 120)}});
   shapes.push_back(ui::CircleShape{c, 0.62F * m, ui::TRANSPARENT,
                                    ui::Stroke{1.0F, ui::rgba_premultiplied(style.text_colour, 70)}});
-  const auto q = layout_centred_galley(ctx, "?", ui::display_font(std::max(1.05F * m, 30.0F)), style.text_colour, 400);
+  const auto q = layout_centred_galley(ctx, "?", ui::display_font(animated_font_size(std::max(1.05F * m, 30.0F))), style.text_colour, 400);
   shapes.push_back(ui::TextShape{{c.x, c.y - q->size().y / 2 - q->rect.min.y}, q, style.text_colour, {}, 1, 0, 1});
 }
 

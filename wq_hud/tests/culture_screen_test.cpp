@@ -26,7 +26,7 @@ namespace {
 const ui::LayerId SCREEN_LAYER{ui::Order::Middle, ui::Id::make("culture_screen")};
 constexpr ui::Vec2 SCREEN{1280, 720};
 
-struct Painted {
+struct ScreenText {
   std::string text;
   ui::Color32 colour;
 };
@@ -57,10 +57,10 @@ class CultureScreen : public ::testing::Test {
     frame();
   }
   bool painted(std::string_view text) const {
-    return std::any_of(texts_.begin(), texts_.end(), [&](const Painted& p) { return p.text == text; });
+    return std::any_of(texts_.begin(), texts_.end(), [&](const ScreenText& p) { return p.text == text; });
   }
   std::optional<ui::Color32> colour_of(std::string_view text) const {
-    for (const Painted& p : texts_)
+    for (const ScreenText& p : texts_)
       if (p.text == text) return p.colour;
     return std::nullopt;
   }
@@ -82,7 +82,7 @@ class CultureScreen : public ::testing::Test {
   ui::testing::Harness h_{SCREEN};
   Hud hud_ = new_hud({}, {}, true);
   HudActions actions_;
-  std::vector<Painted> texts_;
+  std::vector<ScreenText> texts_;
 };
 
 TEST_F(CultureScreen, TheSeedZeroDealAndTheTitles) {
@@ -352,7 +352,7 @@ TEST_F(CultureScreen, TheRulesPanelExplainsThePointedCard) {
     h_.move(card_centre(c.card));
     frame();
     EXPECT_FALSE(painted("Point at a card to read its rules.")) << c.heading;
-    EXPECT_EQ(std::count_if(texts_.begin(), texts_.end(), [&](const Painted& p) { return p.text == c.heading; }), 2)
+    EXPECT_EQ(std::count_if(texts_.begin(), texts_.end(), [&](const ScreenText& p) { return p.text == c.heading; }), 2)
         << "the card's title and the panel's heading";
     EXPECT_TRUE(painted(c.charges)) << c.heading;
   }
