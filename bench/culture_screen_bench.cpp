@@ -10,7 +10,7 @@
 #include "bench/bench_main.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/cultures/layout.h"
-#include "wq_hud/cultures/screen.h"
+#include "wq_hud/screens/culture_screen.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/ui.h"
 

@@ -5,7 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/research/texts.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_sim/research.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/queries.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
@@ -27,10 +31,28 @@ std::string share(f64 percent) { return ui::format_trimmed_number(percent); }
 constexpr std::array<std::string_view, 7> ROAD_PROJECT{"Enrichment", "Engineering", "Logistics", "Logistics",
                                                         "Rocketry",   "Aviation",    "Enrichment"};
 
+usize utf8_chars(std::string_view s) {
+  usize n = 0;
+  for (char c : s) n += (static_cast<u8>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The free projects joined with " and ", or with ", " past the limit.
+std::optional<std::string> start_projects(u8 culture) {
+  std::optional<std::string> joined = culture_uniques_text(culture);
+  if (!joined || utf8_chars(*joined) <= START_LINE_CHARS) return joined;
+  std::string text;
+  for (u8 project : sim::culture_unique_kinds(*sim::culture_by_id(culture))) {
+    if (project > 253) continue;
+    if (!text.empty()) text += ", ";
+    text += sim::research_project_info(static_cast<sim::TechId>(project)).name;
+  }
+  return text;
+}
+
 std::string start_line(u8 culture) {
   if (sim::culture_by_id(culture) == nullptr) return "Its culture's own project";
-  if (const std::optional<std::string> known = research::fitted_uniques_text(culture, START_LINE_CHARS))
-    return fmt::format("Starts with {}", *known);
+  if (const std::optional<std::string> known = start_projects(culture)) return fmt::format("Starts with {}", *known);
   return fmt::format("Your road starts with {}", ROAD_PROJECT[culture]);
 }
 
@@ -95,6 +117,16 @@ bool front_mostly_plains(std::span<const u8> front_terrain) {
     if (land && height < 10) ++plains;
   }
   return plains * 2 + 1 > samples;
+}
+
+bool attack_on_plains(const sim::Match& match, const sim::AttackState& attack) {
+  if (!match.settings.cultures || attack.target == 0 || attack.finished) return false;
+  if (sim::realm_culture(match, attack.attacker) != sim::Culture::Poland) return false;
+  std::vector<u8> terrain;
+  const sim::TileSet& front = sim::attack_front_tiles(attack);
+  terrain.reserve(front.size());
+  for (u32 tile : front) terrain.push_back(match.map->terrain[tile]);
+  return front_mostly_plains(terrain);
 }
 
 std::vector<AttackBadge> attack_badges(ui::Context& ctx, bool leader_near, bool on_plains, f32 x0, f32 y0, f32 x1) {

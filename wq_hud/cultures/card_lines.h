@@ -14,6 +14,11 @@
 #include "wq_sim/cultures.h"
 #include "wq_ui/gui/shapes.h"
 
+namespace wq::sim {
+struct Match;
+struct AttackState;
+}  // namespace wq::sim
+
 namespace wq::ui {
 class Context;
 class Painter;
@@ -40,6 +45,8 @@ std::string culture_special_line(const sim::CultureCard& card);
 // 256 samples: every k-th terrain byte (k = ceil(n / 256)) from the first, in
 // the front's key order.
 bool front_mostly_plains(std::span<const u8> front_terrain);
+// A live Polish attack on a realm with cultures on, over a front mostly of plains.
+bool attack_on_plains(const sim::Match& match, const sim::AttackState& attack);
 
 struct AttackBadge {
   std::shared_ptr<const ui::Galley> text;

@@ -8,7 +8,6 @@
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/colours.h"
 #include "wq_hud/cultures/helpers.h"
-#include "wq_hud/research/texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/icons.h"
@@ -79,22 +78,6 @@ CardFaceTexts card_face_texts(u8 culture) {
     t.max_charges = card->max_charges;
   }
   return t;
-}
-
-std::vector<CultureInfoRow> culture_item_text(u8 culture) {
-  if (culture == RANDOM_CARD)
-    return {{"PASSIVE", 0, "One of the six, drawn when the match begins."},
-            {"ITEM", 3, "The drawn culture's item."},
-            {"UNIQUE", 1, "The drawn culture's unique."},
-            {"WEAKNESS", 2, "The drawn culture's weakness."},
-            {"RESEARCH", 4, research::culture_research_line(0)}};
-  const CultureCard* card = culture_by_id(culture);
-  if (card == nullptr) panic("a card has a def");
-  return {{"PASSIVE", 0, std::string(card->passive_text)},
-          {"ITEM", 3, research::culture_unique_text(culture, culture_special_line(*card))},
-          {"UNIQUE", 1, research::culture_building_text(culture, card->unique_text)},
-          {"WEAKNESS", 2, research::culture_flaw_text(culture, card->weakness_text)},
-          {"RESEARCH", 4, research::culture_research_line(culture)}};
 }
 
 void paint_glyph(std::vector<ui::Shape>& shapes, ui::Rect rect, u8 kind, ui::Color32 colour) {

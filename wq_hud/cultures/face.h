@@ -3,7 +3,8 @@
 // and motto, the boxed item with its charge pips and the rows of the passive,
 // the unique, the weakness and the research; the card's caption, the rows of
 // the choice screen's rules panel, the small row glyphs, the no-break gluing of
-// numbers to their units and the three text-layout helpers that these use.
+// numbers to their units and the three text-layout helpers that these use
+// (the rules panel's rows are the choice screen's, screens/culture_rules_panel.h).
 // Everything draws into a list of shapes and keeps nothing between frames.
 
 #include <limits>
@@ -67,8 +68,6 @@ struct CultureInfoRow {
 // name and motto; a culture without a record stops the program.
 std::pair<std::string, std::string> culture_card_caption(u8 culture);
 CardFaceTexts card_face_texts(u8 culture);
-// The rules panel's five rows: PASSIVE, ITEM, UNIQUE, WEAKNESS, RESEARCH.
-std::vector<CultureInfoRow> culture_item_text(u8 culture);
 
 // Kinds: 0 shield, 1 star, 2 downward triangle, 3 ringed dot, 4 flask; any
 // other kind draws the triangle.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "wq_hud/campaign/page.h"
-#include "wq_hud/cultures/host.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/frame/farewell.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"

@@ -11,7 +11,7 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/cultures/deal.h"
-#include "wq_hud/cultures/host.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/lobby/lobbyrows.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/detmath.h"

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "wq_hud/cultures/card_lines.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 
@@ -84,6 +87,35 @@ TEST(CultureCardLines, ALongFrontIsJudgedOnEveryKthTile) {
   EXPECT_FALSE(front_mostly_plains(front));
   front[124 * 4] = PLAINS;
   EXPECT_TRUE(front_mostly_plains(front));
+}
+
+TEST(CultureCardLines, OnlyALivePolishAttackOnARealmWithCulturesOnIsJudged) {
+  sim::Match m = test_support::three_realms_in_a_row();  // open plains
+  m.settings.cultures = true;
+  sim::set_realm_culture(m, 1, sim::Culture::Poland);
+  sim::set_realm_culture(m, 3, sim::Culture::Greece);
+  sim::AttackState polish;
+  polish.attacker = 1;
+  polish.target = 2;
+  for (u32 x = 100; x < 110; ++x) polish.front.insert(x);
+  struct Case {
+    const char* what;
+    u16 attacker;
+    u16 target;
+    bool finished;
+    bool cultures;
+    bool plains;
+  };
+  for (const Case& c : {Case{"a Polish attack", 1, 2, false, true, true}, Case{"on Nobody's land", 1, 0, false, true, false},
+                        Case{"finished", 1, 2, true, true, false}, Case{"cultures off", 1, 2, false, false, false},
+                        Case{"a Greek attack", 3, 2, false, true, false}}) {
+    sim::AttackState a = polish;
+    a.attacker = c.attacker;
+    a.target = c.target;
+    a.finished = c.finished;
+    m.settings.cultures = c.cultures;
+    EXPECT_EQ(attack_on_plains(m, a), c.plains) << c.what;
+  }
 }
 
 TEST(CultureCardLines, TheBadgesStackOverTheAnchorWithTheLeaderFirst) {

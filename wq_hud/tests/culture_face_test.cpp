@@ -11,6 +11,7 @@
 
 #include "wq_hud/cultures/colours.h"
 #include "wq_hud/cultures/face.h"
+#include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 

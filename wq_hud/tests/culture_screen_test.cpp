@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "wq_hud/cultures/deal.h"
-#include "wq_hud/cultures/host.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/cultures/layout.h"
-#include "wq_hud/cultures/rules_panel.h"
-#include "wq_hud/cultures/screen.h"
+#include "wq_hud/screens/culture_rules_panel.h"
+#include "wq_hud/screens/culture_screen.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_ui/gui/text.h"
@@ -280,6 +280,22 @@ TEST_F(CultureScreen, BackClosesWithNoCulture) {
   EXPECT_FALSE(hud_.culture_screen);
   EXPECT_TRUE(actions_.empty());
   EXPECT_EQ(hud_.match_choices.culture, 254);
+}
+
+TEST_F(CultureScreen, EscPressesTheCornerButton) {
+  open();
+  frame();
+  h_.key("Escape");
+  frame();
+  EXPECT_FALSE(hud_.culture_screen);
+  EXPECT_TRUE(actions_.empty());
+  open(true, true);
+  hud_.culture_screen->focus = 2;
+  frame();
+  h_.key("Escape");
+  frame();
+  EXPECT_FALSE(hud_.culture_screen);
+  EXPECT_EQ(hud_.culture_choice, 4) << "a timed Esc skips: the focused card settles the seat";
 }
 
 TEST_F(CultureScreen, TheTimedScreenSkipsThenShowsChosenAndNeverConfirms) {

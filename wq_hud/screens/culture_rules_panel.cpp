@@ -1,4 +1,4 @@
-#include "wq_hud/cultures/rules_panel.h"
+#include "wq_hud/screens/culture_rules_panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/panic.h"
+#include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/colours.h"
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/cultures/shapes.h"
+#include "wq_hud/research/texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
@@ -77,6 +80,22 @@ const std::vector<CultureInfoRow>& hint_rows() {
 }
 
 }  // namespace
+
+std::vector<CultureInfoRow> culture_item_text(u8 culture) {
+  if (culture == RANDOM_CARD)
+    return {{"PASSIVE", 0, "One of the six, drawn when the match begins."},
+            {"ITEM", 3, "The drawn culture's item."},
+            {"UNIQUE", 1, "The drawn culture's unique."},
+            {"WEAKNESS", 2, "The drawn culture's weakness."},
+            {"RESEARCH", 4, research::culture_research_line(0)}};
+  const CultureCard* card = culture_by_id(culture);
+  if (card == nullptr) panic("a card has a def");
+  return {{"PASSIVE", 0, std::string(card->passive_text)},
+          {"ITEM", 3, research::culture_unique_text(culture, culture_special_line(*card))},
+          {"UNIQUE", 1, research::culture_building_text(culture, card->unique_text)},
+          {"WEAKNESS", 2, research::culture_flaw_text(culture, card->weakness_text)},
+          {"RESEARCH", 4, research::culture_research_line(culture)}};
+}
 
 std::optional<u8> rules_panel_value(const std::vector<u8>& deal, std::optional<usize> shown) {
   if (shown) return deal[*shown];

@@ -16,6 +16,12 @@ class Painter;
 
 namespace wq::hud {
 
+struct CultureInfoRow;
+
+// The panel's five rows of a culture or of the Random card: PASSIVE, ITEM,
+// UNIQUE, WEAKNESS, RESEARCH.
+std::vector<CultureInfoRow> culture_item_text(u8 culture);
+
 // The value the panel explains: the shown card's value, else the Random card
 // when the deal holds it, else none.
 std::optional<u8> rules_panel_value(const std::vector<u8>& deal, std::optional<usize> shown);

@@ -1,4 +1,4 @@
-#include "wq_hud/cultures/screen.h"
+#include "wq_hud/screens/culture_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "wq_hud/cultures/fan.h"
 #include "wq_hud/cultures/helpers.h"
 #include "wq_hud/cultures/layout.h"
-#include "wq_hud/cultures/rules_panel.h"
+#include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_sim/cultures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -146,6 +146,8 @@ CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& s, std
 
   ui::Ui row = ui.child_ui_with_id(l.footer, ui::Layout::left_to_right(ui::Align::Center), ui.id().with("culture_footer"));
   const ui::Response back = culture_back_button(row, s.timed, s.chosen.has_value(), result.leave);
+  // The button's hint names Esc: the key presses it.
+  if (keys.escape) result.leave = true;
   const auto hint = ctx.layout_no_wrap(std::string(KEYS_HINT), ui::body_font(12), ui::SOFT_OUTLINE);
   ui::Painter& painter = ui.painter();
   const f32 band_cy = l.footer.center().y;

@@ -1,4 +1,4 @@
-#include "wq_hud/cultures/host.h"
+#include "wq_hud/screens/culture_host.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
-#include "wq_hud/cultures/screen.h"
+#include "wq_hud/screens/culture_screen.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
