@@ -26,6 +26,7 @@ class WindowCultureScreen : public WindowFixture {
     w().hud.match_choices.map = "switzerland";
     w().hud.match_choices.res = sim::Resolution::Sixteenth;
     w().hud.match_choices.cultures = true;
+    w().hud.menu_page = 1;  // opened from the set-up page
     w().hud.culture_screen = hud::deal_cultures(254, true, 0, false);
     steps(2);
   }
@@ -103,6 +104,16 @@ TEST_F(WindowCultureScreen, BackClosesTheScreenWithNoCulture) {
   EXPECT_FALSE(w().session);
   EXPECT_EQ(w().hud.match_choices.culture, game::LOBBY_CULTURE_NONE);
   EXPECT_FALSE(fs::exists(dir_ / "lobby.json"));
+  EXPECT_EQ(w().hud.menu_page, 1) << "back on the set-up page";
+}
+
+TEST_F(WindowCultureScreen, EscClosesTheScreenAndLeavesTheSetUpPage) {
+  tap(SDL_SCANCODE_ESCAPE);
+  steps(1);
+  EXPECT_FALSE(w().hud.culture_screen);
+  EXPECT_FALSE(w().session);
+  EXPECT_EQ(w().hud.menu_page, 1);
+  EXPECT_TRUE(widget("Choose culture"));
 }
 
 }  // namespace
