@@ -76,8 +76,11 @@ void select_all_warships(WindowState& w) {
 void save_culture_pick(WindowState& w) {
   w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
   const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path;
-  if (!w.last_setup || w.last_setup->culture == game::LOBBY_CULTURE_NONE || !path) return;
-  if (auto saved = save_lobby_culture(*path, w.last_setup->culture); !saved)
+  // The HUD's pick comes before the match that it starts; without one, the last set-up's.
+  u8 culture = w.hud.match_choices.culture;
+  if (culture == game::LOBBY_CULTURE_NONE && w.last_setup) culture = w.last_setup->culture;
+  if (culture == game::LOBBY_CULTURE_NONE || !path) return;
+  if (auto saved = save_lobby_culture(*path, culture); !saved)
     log::warn(LOG_WINDOW, "could not save the culture pick to {}: {}", path->string(), saved.error().chained());
 }
 

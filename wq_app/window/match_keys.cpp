@@ -255,6 +255,8 @@ bool on_escape(WindowState& w, bool match_view) {
       w.hud.open_panel = 0;
       return false;
     }
+    // An open culture choice screen takes Esc as its corner button: the page under it stays.
+    if (w.hud.culture_screen) return false;
     // A page of the front end goes back to the home page.
     if (w.hud.front_end_shown && w.hud.menu_page != 0) {
       w.hud.menu_page = 0;

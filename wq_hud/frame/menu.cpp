@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_hud/campaign/page.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/frame/farewell.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
@@ -19,6 +20,8 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   const ui::LayerId layer{ui::Order::Middle, ui::Id::make("front_page")};
   const ui::Rect screen = ctx.screen_rect();
   const FarewellView farewell = farewell_view_of(hud, now);
+  // An open culture choice screen covers the front end's pages.
+  if (culture_screen_driver(ctx, hud, actions)) return;
   switch (hud.menu_page) {
     case 1:
     case 2:

@@ -10,6 +10,8 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/cultures/deal.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/lobby/lobbyrows.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/hero_card.h"
@@ -671,8 +673,12 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
 }
 
 void start_single_match(Hud& hud, HudActions& actions) {
-  if (hud.match_choices.cultures)
-    log::info(PANEL_LOG, "the culture choice screen is not available yet: the match starts with the set-up's culture");
+  // With cultures on, the culture choice screen comes first; it starts the match.
+  if (hud.match_choices.cultures) {
+    hud.culture_screen =
+        deal_cultures(hud.match_choices.culture, hud.match_choices.deal3, culture_clock_seed(), false);
+    return;
+  }
   actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
 }
 

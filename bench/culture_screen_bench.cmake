@@ -1,0 +1,1 @@
+wq_bench(culture_screen_bench wq_hud)

@@ -1,0 +1,170 @@
+#include "wq_hud/cultures/card_lines.h"
+
+#include <array>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "wq_hud/cultures/cards.h"
+#include "wq_sim/research.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/queries.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/text_fit.h"
+
+namespace wq::hud {
+
+namespace {
+
+// The research line's names are joined with ", " past this many characters.
+constexpr u64 START_LINE_CHARS = 24;
+
+std::string card_seconds_text(u32 seconds) { return fmt::format("{} s", seconds); }
+std::string share(f64 percent) { return ui::format_trimmed_number(percent); }
+
+// The project a culture without a free one is pointed to, by culture number.
+constexpr std::array<std::string_view, 7> ROAD_PROJECT{"Enrichment", "Engineering", "Logistics", "Logistics",
+                                                        "Rocketry",   "Aviation",    "Enrichment"};
+
+usize utf8_chars(std::string_view s) {
+  usize n = 0;
+  for (char c : s) n += (static_cast<u8>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The free projects joined with " and ", or with ", " past the limit.
+std::optional<std::string> start_projects(u8 culture) {
+  std::optional<std::string> joined = culture_uniques_text(culture);
+  if (!joined || utf8_chars(*joined) <= START_LINE_CHARS) return joined;
+  std::string text;
+  for (u8 project : sim::culture_unique_kinds(*sim::culture_by_id(culture))) {
+    if (project > 253) continue;
+    if (!text.empty()) text += ", ";
+    text += sim::research_project_info(static_cast<sim::TechId>(project)).name;
+  }
+  return text;
+}
+
+std::string start_line(u8 culture) {
+  if (sim::culture_by_id(culture) == nullptr) return "Its culture's own project";
+  if (const std::optional<std::string> known = start_projects(culture)) return fmt::format("Starts with {}", *known);
+  return fmt::format("Your road starts with {}", ROAD_PROJECT[culture]);
+}
+
+}  // namespace
+
+CultureCardLines culture_card_lines(u8 culture) {
+  CultureCardLines l;
+  switch (culture) {
+    case 1:
+      l = {fmt::format("+{}% of max population", 12), fmt::format("Bread: item every {} min", 6),
+           fmt::format("+{}K people a level", 275), "", fmt::format("Workers earn {}% less", share(10)), ""};
+      break;
+    case 2:
+      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(30)), fmt::format("Plains taken {}% faster", share(15)),
+           fmt::format("Camp: attacks {}% faster", share(20)), "", fmt::format("Growth {}% slower", 3), ""};
+      break;
+    case 3:
+      l = {fmt::format("Land under posts, {}", card_seconds_text(30)), fmt::format("Hills: attackers lose {}% more", 5),
+           fmt::format("Gotthard: guns reach {} tiles", 40), "", fmt::format("Your attacks lose {}% more", share(15)),
+           ""};
+      break;
+    case 4:
+      l = {fmt::format("Sea gift: {}% of troops", share(15)), fmt::format("{} landing boats, faster", 5),
+           "Free post at every landing", "", fmt::format("Research {}% slower", share(10)), ""};
+      break;
+    case 5:
+      l = {fmt::format("Bombers hit a {}-tile ring", 15), fmt::format("Fighters rebuilt {}x faster", 2),
+           fmt::format("Free airfield, +{}% fighters", 50), "", fmt::format("Budget: posts/paths +{}%", 50), ""};
+      break;
+    case 6:
+      l = {fmt::format("{} bombs, Party pays", 2), fmt::format("+{}% growth for {} min", share(15), 5),
+           fmt::format("Leader: Bunker {}%, near {}%", share(10), share(20)), "Sister dies: you lose",
+           fmt::format("Trade, trains: {}%", share(85)), ""};
+      break;
+    default:
+      return {"Whichever item the dice deal", "The dice choose your card", "The drawn card's unique", "",
+              "Its weakness comes too", "Its culture's own project"};
+  }
+  l.start = start_line(culture);
+  return l;
+}
+
+std::string culture_special_line(const sim::CultureCard& card) {
+  if (card.item_kind == sim::ItemKind::TrojanHorse)
+    return fmt::format(
+        "Trojan Horse: a horse lands on an enemy coast with {}% of your home troops, {} s after everyone is told", 15,
+        20);
+  return std::string(card.item_text);
+}
+
+bool front_mostly_plains(std::span<const u8> front_terrain) {
+  const usize n = front_terrain.size();
+  if (n == 0) return false;  // a front without tiles lies on no plains
+  const usize step = (n + 255) / 256;
+  usize samples = 0;
+  usize plains = 0;
+  for (usize i = 0; i < n; i += step) {
+    const u8 t = front_terrain[i];
+    ++samples;
+    const bool land = (t & 0x80) != 0;
+    const u8 height = static_cast<u8>((t >> 1) & 0x0F);
+    if (land && height < 10) ++plains;
+  }
+  return plains * 2 + 1 > samples;
+}
+
+bool attack_on_plains(const sim::Match& match, const sim::AttackState& attack) {
+  if (!match.settings.cultures || attack.target == 0 || attack.finished) return false;
+  if (sim::realm_culture(match, attack.attacker) != sim::Culture::Poland) return false;
+  std::vector<u8> terrain;
+  const sim::TileSet& front = sim::attack_front_tiles(attack);
+  terrain.reserve(front.size());
+  for (u32 tile : front) terrain.push_back(match.map->terrain[tile]);
+  return front_mostly_plains(terrain);
+}
+
+std::vector<AttackBadge> attack_badges(ui::Context& ctx, bool leader_near, bool on_plains, f32 x0, f32 y0, f32 x1) {
+  std::vector<AttackBadge> out;
+  const f32 mid = (x0 + x1) / 2;
+  f32 bottom = y0 - 1;
+  if (leader_near) {
+    auto g = ctx.layout_no_wrap("DEAR LEADER", ui::display_font(11), ui::Color32::from_rgb(18, 20, 28));
+    const ui::Vec2 size{g->size().x + 8 + 0.8F * g->size().y + 3, g->size().y + 2};
+    const ui::Rect r{{mid - size.x / 2, bottom - size.y}, {mid + size.x / 2, bottom}};
+    out.push_back({g, ui::Color32::from_rgb(255, 205, 82), ui::Color32::from_rgb(18, 20, 28), r, true});
+    bottom = r.min.y - 1;
+  }
+  if (on_plains) {
+    const sim::CultureCard* poland = sim::culture_by_id(u8{2});
+    const ui::Color32 fill = poland != nullptr
+                                 ? ui::Color32::from_rgb(poland->colour[0], poland->colour[1], poland->colour[2])
+                                 : ui::Color32::from_rgb(255, 179, 71);
+    auto g = ctx.layout_no_wrap(fmt::format("CAVALRY +{}%", share(15)), ui::display_font(11), ui::LIGHT_TEXT);
+    const ui::Vec2 size{g->size().x + 8, g->size().y + 2};
+    const ui::Rect r{{mid - size.x / 2, bottom - size.y}, {mid + size.x / 2, bottom}};
+    out.push_back({g, fill, ui::LIGHT_TEXT, r, false});
+  }
+  return out;
+}
+
+void paint_attack_badges(ui::Painter& painter, const std::vector<AttackBadge>& badges) {
+  for (const AttackBadge& b : badges) {
+    painter.rect_filled(b.rect, ui::CornerRadius::same(4), b.fill);
+    f32 x = b.rect.min.x + 4;
+    if (b.leader) {
+      const f32 s = 0.8F * b.text->size().y;
+      const f32 cy = b.rect.center().y;
+      ui::draw_icon(painter, ui::Rect{{x, cy - s / 2}, {x + s, cy + s / 2}}, ui::IconKind::Star, b.text_colour);
+      x += s + 3;
+    }
+    painter.galley({x, b.rect.min.y + 1}, b.text, b.text_colour);
+  }
+}
+
+}  // namespace wq::hud
