@@ -17,7 +17,7 @@ namespace wq::hud {
 namespace {
 
 // The interface sound kinds of the screen's cues, in the result's order.
-constexpr u8 SOUND_HOVER = 0;
+constexpr u8 CARD_HOVER_SOUND = 0;
 constexpr std::array<u8, 3> PHONE_CUE_SOUNDS{6, 14, 15};
 
 void push_card_sound(HudActions& out, u8 kind, f32 pan) {
@@ -53,7 +53,7 @@ void culture_screen_host(ui::Context& ctx, Hud& hud, std::optional<std::string> 
   const CultureScreenResult r =
       culture_choice_screen(ui, state, extra_line ? std::optional<std::string_view>(*extra_line) : std::nullopt);
   const usize n = state.deal.size();
-  if (r.hover_card && *r.hover_card < n) push_card_sound(actions, SOUND_HOVER, culture_card_pan(*r.hover_card, n));
+  if (r.hover_card && *r.hover_card < n) push_card_sound(actions, CARD_HOVER_SOUND, culture_card_pan(*r.hover_card, n));
   for (usize k = 0; k < r.phone_cues.size(); ++k)
     if (r.phone_cues[k]) push_card_sound(actions, PHONE_CUE_SOUNDS[k], culture_card_pan(*r.phone_cues[k], n));
   if (r.taken != NO_CARD) {
