@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/story/guide.h"
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 
@@ -19,13 +20,6 @@ namespace wq::hud::story {
 
 inline constexpr std::string_view SPOTLIGHT_LAYER = "lesson_spotlight";
 inline constexpr ui::Color32 SPOTLIGHT_DIM = ui::Color32::from_rgba_premultiplied(0, 0, 0, 205);
-
-// Where the guide found the target: a rectangle (kind 0) or a circle round a
-// place of the map (kind 1).
-struct GuideSpot {
-  ui::Rect rect;
-  u8 kind = 0;
-};
 
 struct SpotlightShapes {
   ui::Rect window;   // the spot grown by 6 s

@@ -505,7 +505,7 @@ TEST(StoryPanelHint, HintFollowsTypingAndBlocking) {
 
 TEST(StorySpotlight, AtTimeZeroTheGlowIsFourOutAndTheTipTwentyTwoAway) {
   const ui::Rect screen{{0, 0}, {1600, 900}};
-  const GuideSpot spot{{{700, 800}, {760, 840}}, 0};
+  const GuideSpot spot{{{700, 800}, {760, 840}}, {}, 0};
   const SpotlightShapes sh = spotlight_shapes(spot, screen, 1, 0);
   EXPECT_EQ(sh.window, (ui::Rect{{694, 794}, {766, 846}}));
   EXPECT_EQ(sh.glow, sh.window.expand(4));
@@ -529,10 +529,10 @@ TEST(StorySpotlight, WindowArrowAndDimFollowTheSpot) {
     f32 radius;
   };
   const Case cases[] = {
-      {"at the left edge: from its right, pointing left", {{{0, 430}, {40, 470}}, 0}, {-1, 0}, 3, 10},
-      {"at the top edge: from below, pointing up", {{{780, 0}, {820, 30}}, 0}, {0, -1}, 3, 10},
-      {"a circle gets a round window", {{{600, 400}, {700, 440}}, 1}, {-1, 0}, 4, 26},
-      {"off the screen: one quad", {{{2000, 2000}, {2040, 2040}}, 0}, {0, 1}, 1, 10},
+      {"at the left edge: from its right, pointing left", {{{0, 430}, {40, 470}}, {}, 0}, {-1, 0}, 3, 10},
+      {"at the top edge: from below, pointing up", {{{780, 0}, {820, 30}}, {}, 0}, {0, -1}, 3, 10},
+      {"a circle gets a round window", {{{600, 400}, {700, 440}}, {}, 1}, {-1, 0}, 4, 26},
+      {"off the screen: one quad", {{{2000, 2000}, {2040, 2040}}, {}, 0}, {0, 1}, 1, 10},
   };
   for (const Case& c : cases) {
     const SpotlightShapes sh = spotlight_shapes(c.spot, screen, 1, 0.37);

@@ -340,7 +340,7 @@ ui::testing::Image picture(ui::testing::Harness& h, ui::Vec2 size) {
 
 TEST(StoryPictures, SpotlightDimsAllButItsWindowAndRingsIt) {
   ui::testing::Harness h(DESKTOP);
-  const GuideSpot spot{{{700, 400}, {760, 440}}, 0};
+  const GuideSpot spot{{{700, 400}, {760, 440}}, {}, 0};
   h.frame_ctx([&](ui::Context& c) { lesson_spotlight(c, spot, c.screen_rect(), 1, 0); });
   const ui::testing::Image img = picture(h, DESKTOP);
   ASSERT_TRUE(ui::testing::write_png(img, std::string(WQ_BUILD_DIR) + "/story_spotlight.png"));
