@@ -18,32 +18,32 @@ struct HintRule {
   std::optional<std::string_view> hint;
 };
 
-HintRule code(u8 c, std::optional<std::string_view> hint = std::nullopt) { return {{c, 0, 0, 0}, hint}; }
+HintRule rule_code(u8 c, std::optional<std::string_view> hint = std::nullopt) { return {{c, 0, 0, 0}, hint}; }
 
 std::vector<HintRule> hint_rules(const GuideTarget& target) {
   namespace g = game::guide;
   if (const auto* t = std::get_if<g::DockTile>(&target))
-    return {{{DOCK_TILE_CODE, t->kind, 0, 0}, std::nullopt}, code(25, "Open Build first.")};
+    return {{{DOCK_TILE_CODE, t->kind, 0, 0}, std::nullopt}, rule_code(25, "Open Build first.")};
   if (const auto* b = std::get_if<g::BuildKind>(&target))
-    return {{{DOCK_TILE_CODE, b->kind, 0, 0}, std::nullopt}, code(25, "Open Build first.")};
-  if (std::holds_alternative<g::DockArms>(target)) return {code(26, "Open Arms first.")};
+    return {{{DOCK_TILE_CODE, b->kind, 0, 0}, std::nullopt}, rule_code(25, "Open Build first.")};
+  if (std::holds_alternative<g::DockArms>(target)) return {rule_code(26, "Open Arms first.")};
   if (const auto* e = std::get_if<g::Element>(&target)) return {{e->key, std::nullopt}};
   const auto* c = std::get_if<g::Control>(&target);
   if (!c) return {};
   switch (c->which) {
-    case Fixed::DockTroops: return {code(38), code(21, "Tap your realm at the top first.")};
-    case Fixed::DockAttack: return {code(27)};
-    case Fixed::DockKeep: return {code(39), code(21, "Tap your realm at the top first.")};
-    case Fixed::ClockMinimap: return {code(17)};
-    case Fixed::ClockPause: return {code(19), code(21)};
-    case Fixed::ClockSpeed: return {{{20, 1, 0, 0}, std::nullopt}, code(19)};
-    case Fixed::ClockRealms: return {code(4), code(21)};
-    case Fixed::ClockResearch: return {code(5), code(3, "Open the menu first.")};
+    case Fixed::DockTroops: return {rule_code(38), rule_code(21, "Tap your realm at the top first.")};
+    case Fixed::DockAttack: return {rule_code(27)};
+    case Fixed::DockKeep: return {rule_code(39), rule_code(21, "Tap your realm at the top first.")};
+    case Fixed::ClockMinimap: return {rule_code(17)};
+    case Fixed::ClockPause: return {rule_code(19), rule_code(21)};
+    case Fixed::ClockSpeed: return {{{20, 1, 0, 0}, std::nullopt}, rule_code(19)};
+    case Fixed::ClockRealms: return {rule_code(4), rule_code(21)};
+    case Fixed::ClockResearch: return {rule_code(5), rule_code(3, "Open the menu first.")};
     case Fixed::RealmLastStand:
     case Fixed::RealmAskAllies:
     case Fixed::WarboardRetaliate:
-    case Fixed::WarboardFocusAir: return {code(29, "Open War first.")};
-    case Fixed::WarboardRetreat: return {code(14), code(29, "Open War first.")};
+    case Fixed::WarboardFocusAir: return {rule_code(29, "Open War first.")};
+    case Fixed::WarboardRetreat: return {rule_code(14), rule_code(29, "Open War first.")};
     case Fixed::Requests:
     case Fixed::Hand: return {};
   }

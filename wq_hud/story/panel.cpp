@@ -382,8 +382,9 @@ void raise_story_areas(ui::Context& ctx, std::span<const std::string_view> shown
       ctx.move_to_top({ui::Order::Foreground, ui::Id::make(id)});
 }
 
-void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& layout) {
+void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& layout, bool pin_shown) {
   StoryFrame f{ctx, story, layout};
+  if (pin_shown) f.shown.push_back(PIN_AREA);
   f.clock = ctx.input().time;
   const f32 dt = std::clamp(ctx.input().unstable_dt, 0.0f, 0.1f);
   story_typewriter_step(story, dt);

@@ -48,12 +48,12 @@ bool choice_in_row(std::span<const f32> label_widths, f32 inner_width, f32 gap);
 // out height is at most `limit`.
 f32 fit_text_size(f32 first, f32 least, f32 limit, const std::function<f32(f32)>& height_at);
 
-// The per-frame entry; `clock` is the GUI clock in seconds. Appends the story's
-// rectangles to the frame's named rectangles.
-void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& layout);
+// The per-frame entry. Registers the story's rectangles among the frame's named
+// rectangles and raises the story's shown areas (and the lesson pin when it was
+// drawn this frame) to the top of their layer.
+void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& layout, bool pin_shown = false);
 
-// Raised to the top each frame while shown: the lesson pin's area, which the
-// pin draws.
+// Raises the shown areas among the story's and the pin's, in their order.
 void raise_story_areas(ui::Context& ctx, std::span<const std::string_view> shown);
 
 }  // namespace wq::hud::story
