@@ -89,6 +89,8 @@ TypedView typed_view(f32 typed, usize length) {
   return {shown, shown >= length};
 }
 
+bool story_holds_keys(const StoryState& story) { return !story.entries.empty() && story.entries.front().blocking; }
+
 f32 chip_fade(f32 remark_age) {
   return std::clamp(std::min(remark_age / 0.2f, (REMARK_SECONDS - remark_age) / 0.3f), 0.0f, 1.0f);
 }

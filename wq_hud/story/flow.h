@@ -41,6 +41,10 @@ struct TypedView {
 };
 TypedView typed_view(f32 typed, usize length);
 
+// Whether the story takes Space, Enter and Escape from the game's keys: a
+// blocking entry is in front.
+bool story_holds_keys(const StoryState& story);
+
 // The remark chip's opacity at its age: 0.2 s in, 0.3 s out.
 f32 chip_fade(f32 remark_age);
 
