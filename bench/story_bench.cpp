@@ -18,7 +18,7 @@ namespace {
 
 using namespace wq;
 
-game::Mission pause_lesson() {
+game::Mission bench_pause_lesson() {
   game::Mission m;
   m.id = "bench";
   game::LessonStep step;
@@ -34,19 +34,19 @@ game::Mission pause_lesson() {
   return m;
 }
 
-enum class Scene { Line, Lesson, Chip };
+enum class StoryScene { Line, Lesson, Chip };
 
-void story_frame(benchmark::State& state, Scene scene) {
+void story_frame(benchmark::State& state, StoryScene scene) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
   hud::Hud hud = hud::new_hud({}, {}, false);
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
-  if (scene == Scene::Line) hud::story::story_sample_items(hud.story, "call", false, true);
-  if (scene == Scene::Lesson) {
+  if (scene == StoryScene::Line) hud::story::story_sample_items(hud.story, "call", false, true);
+  if (scene == StoryScene::Lesson) {
     hud.mission_run = std::make_shared<hud::campaign::CampaignRun>(
-        hud::campaign::start_campaign_run(pause_lesson(), false, false, std::nullopt));
+        hud::campaign::start_campaign_run(bench_pause_lesson(), false, false, std::nullopt));
     hud::campaign::begin_campaign_story(*hud.mission_run, hud.story);
     hud.mission_run->lesson.started = true;  // as the first tick of the chapter starts it
     hud::campaign::campaign_lesson_step(*hud.mission_run, hud.story);
@@ -60,7 +60,7 @@ void story_frame(benchmark::State& state, Scene scene) {
     input.anim_time += 1.0f / 60;
     // The pieces stay on show: the line typed, the remark young.
     hud.story.typed = hud::story::ALL_TYPED;
-    if (scene == Scene::Chip) {
+    if (scene == StoryScene::Chip) {
       if (!hud.story.remark) hud::story::story_sample_items(hud.story, "chip", false, true);
       hud.story.remark_age = 1;
     }
@@ -70,9 +70,9 @@ void story_frame(benchmark::State& state, Scene scene) {
   }
 }
 
-void BM_HudFrameWorldStoryLine(benchmark::State& state) { story_frame(state, Scene::Line); }
-void BM_HudFrameWorldLessonSpotlight(benchmark::State& state) { story_frame(state, Scene::Lesson); }
-void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, Scene::Chip); }
+void BM_HudFrameWorldStoryLine(benchmark::State& state) { story_frame(state, StoryScene::Line); }
+void BM_HudFrameWorldLessonSpotlight(benchmark::State& state) { story_frame(state, StoryScene::Lesson); }
+void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, StoryScene::Chip); }
 
 }  // namespace
 
