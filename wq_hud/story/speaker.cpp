@@ -78,13 +78,15 @@ void paint_speaker_badge(ui::Painter& p, ui::Rect rect, const Line& line, ui::Co
   p.circle_filled(m, radius, at_opacity(dark, opacity));
   p.circle_stroke(m, radius - 1.0f, {0.06f * radius, at_opacity(colour, opacity)});
   if (line.call) p.circle_stroke(m, 1.09f * radius, {std::max(0.04f * radius, 1.0f), at_opacity(STORY_AMBER, opacity)});
-  const std::string initial = initial_of(label_name(line.label));
+  const std::string initial = badge_initial(line.label);
   if (initial.empty()) return;
   const ui::LayoutJob job = story_text_job(initial, ALL_CHARS, ui::display_font(1.1f * radius),
                                            at_opacity(ui::Color32::from_rgb(18, 20, 28), opacity), false, 200);
   const auto galley = p.ctx().layout(job);
   p.galley(m - galley->size() / 2.0f, galley, ui::TRANSPARENT);
 }
+
+std::string badge_initial(std::string_view label) { return initial_of(label_name(label)); }
 
 f32 go_on_marker_alpha(f32 opacity, f64 clock) {
   const f32 pulse = static_cast<f32>(std::sin(5.0 * clock)) * 0.5f + 0.5f;

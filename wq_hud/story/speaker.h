@@ -34,6 +34,10 @@ ui::Color32 speaker_colour(std::string_view id);
 std::string label_name(std::string_view label);
 std::string label_title(std::string_view label);
 
+// The letter on a badge without a portrait: the name's first character
+// upper-cased (empty for an empty name).
+std::string badge_initial(std::string_view label);
+
 // The badge: the portrait of a cast member, else a disc in the speaker's colour
 // with the name's initial (and an amber ring for a call).
 void paint_speaker_badge(ui::Painter& p, ui::Rect rect, const Line& line, ui::Color32 colour, f32 opacity,

@@ -77,6 +77,12 @@ TEST(StorySpeaker, SubtitleIsTheTitleThenTheCallOnTheDesktopAndOnlyTheCallOnTheP
     EXPECT_EQ(panel_subtitle(Line{"vogt", c.label, "t", false, c.call, 255}, c.phone), c.want) << c.label << c.call << c.phone;
 }
 
+TEST(StorySpeaker, BadgeInitialIsTheNamesFirstLetterUpperCased) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"vogt, minister", "V"}, {"  \u00e9mile", "\u00c9"}, {"\u00dfmall", "SS"}, {"", ""}, {" , title", ""}};
+  for (const auto& [label, want] : cases) EXPECT_EQ(badge_initial(label), want) << label;
+}
+
 TEST(StorySpeaker, GoOnMarkerPulsesBetweenHalfAndFullOpacity) {
   f32 lo = 1, hi = 0;
   for (int i = 0; i < 200; ++i) {
