@@ -463,8 +463,10 @@ TEST_F(WindowMatch, AToolKeyOfAKindTheMatchSwitchesOffGetsTheAdvisorsNotYetOnce)
   push_key(SDL_SCANCODE_1, false);
   steps(1);
   EXPECT_EQ(s.controls.tool, ArmedTool{});
-  ASSERT_EQ(advisor.remarks.size(), 1u);
-  EXPECT_EQ(std::get<hud::story::Line>(advisor.remarks[0]).text, "Not yet, Excellency.");
+  // The frame's story brings the waiting remark up at once, as the chip.
+  ASSERT_TRUE(advisor.remark);
+  EXPECT_TRUE(advisor.remarks.empty());
+  EXPECT_EQ(std::get<hud::story::Line>(*advisor.remark).text, "Not yet, Excellency.");
 
   struct Key {
     u8 tool, argument;

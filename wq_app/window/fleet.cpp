@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wq_hud/orders/unit_lists.h"
+
 namespace wq::app {
 namespace {
 
@@ -14,18 +16,16 @@ void insert_sorted(std::vector<u32>& list, u32 slot) {
 
 std::vector<u32> by_ids(const FleetSelection& fleet, const sim::Match& match, std::optional<u16> local) {
   std::vector<u32> out;
-  for (const u32 id : fleet.ids) {
-    const sim::UnitSlot at = sim::unit_slot_index(match, id);
-    if (at.found && own_warship_slot(match, local, at.slot)) insert_sorted(out, at.slot);
-  }
+  if (!local) return out;
+  for (const u32 slot : hud::warship_slots_for_ids(fleet.ids, match, *local)) insert_sorted(out, slot);
   return out;
 }
 
 std::vector<u32> by_slots(const FleetSelection& fleet, std::optional<u32> selected, const sim::Match& match,
                           std::optional<u16> local) {
   std::vector<u32> out;
-  for (const u32 slot : fleet.slots)
-    if (own_warship_slot(match, local, slot)) insert_sorted(out, slot);
+  if (local)
+    for (const u32 slot : hud::warship_slots(fleet.slots, match, *local)) insert_sorted(out, slot);
   if (out.empty() && selected && own_warship_slot(match, local, *selected)) out.push_back(*selected);
   return out;
 }
@@ -56,9 +56,7 @@ void select_fleet(FleetSelection& fleet, std::optional<u32>& selected, const sim
   }
   fleet.slots = std::move(result);
   selected = fleet.slots.empty() ? std::nullopt : std::optional<u32>(fleet.slots.front());
-  fleet.ids.clear();
-  for (const u32 slot : fleet.slots)
-    if (slot < match.units.size()) fleet.ids.push_back(sim::unit_id_of(match, slot));
+  fleet.ids = hud::slot_unit_ids(fleet.slots, match);
   fleet.lead = selected;
 }
 

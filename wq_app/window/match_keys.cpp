@@ -11,6 +11,7 @@
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
+#include "wq_hud/story/flow.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/unit.h"
@@ -188,6 +189,10 @@ u8 tool_of(hud::KeyKind k) {
 }  // namespace
 
 bool key_pressed(WindowState& w, u32 c) {
+  // A blocking story entry takes Space and Enter to go on and Escape, held, to skip.
+  const bool story_key = c == code(SDL_SCANCODE_SPACE) || c == code(SDL_SCANCODE_RETURN) ||
+                         c == code(SDL_SCANCODE_KP_ENTER) || c == code(SDL_SCANCODE_ESCAPE);
+  if (story_key && in_play(w) && hud::story::story_holds_keys(w.hud.story)) return false;
   const hud::KeySheetRow* row = hud::key_sheet_row(c);
   if (!row) {
     if (c == code(SDL_SCANCODE_KP_PLUS) || c == code(SDL_SCANCODE_KP_MINUS))

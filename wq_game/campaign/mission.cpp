@@ -494,6 +494,85 @@ Got<MissionGoal> goal_of(const Value& v) {
   return g;
 }
 
+Got<GuideTarget> guide_target_of(const Value& v) {
+  Got<Tag> t = tag_of(v);
+  if (!t) return tl::unexpected(std::move(t.error()));
+  constexpr std::string_view expected =
+      "`Named`, `DockTile`, `DockArms`, `Element`, `BuildKind`, `TileSpot`, `TileArea`, `UnitSpot` or a fixed control "
+      "such as `ClockPause`";
+  if (const std::optional<guide::Fixed> fixed = fixed_control_of(t->name)) {
+    if (Got<void> n = no_content(*t); !n) return tl::unexpected(std::move(n.error()));
+    return GuideTarget{guide::Control{*fixed}};
+  }
+  const std::string& n = t->name;
+  if (n != "Named" && n != "DockTile" && n != "DockArms" && n != "Element" && n != "BuildKind" && n != "TileSpot" &&
+      n != "TileArea" && n != "UnitSpot") {
+    Got<void> u = unknown_tag(*t, expected);
+    return tl::unexpected(std::move(u.error()));
+  }
+  Got<const Value*> c = content(*t);
+  if (!c) return tl::unexpected(std::move(c.error()));
+  const Value& x = **c;
+  auto numbers = [&](usize count) -> Got<std::vector<i32>> {
+    const Value::Array* a = x.as_array();
+    if (!a || a->size() != count) return fault(fmt::format("expected a list of {} numbers", count));
+    std::vector<i32> out;
+    for (const Value& e : *a) {
+      Got<i32> got = signed_of(e);
+      if (!got) return tl::unexpected(std::move(got.error()));
+      out.push_back(*got);
+    }
+    return out;
+  };
+  Got<GuideTarget> out = [&]() -> Got<GuideTarget> {
+    if (n == "Named") return text_of(x).map([](std::string s) { return GuideTarget{guide::Named{std::move(s)}}; });
+    if (n == "DockTile") return whole_of<u8>(x).map([](u8 k) { return GuideTarget{guide::DockTile{k}}; });
+    if (n == "DockArms") {
+      Got<u8> k = whole_of<u8>(x);
+      if (k && *k > 6) return fault("an arms kind runs from 0 to 6");
+      return k.map([](u8 a) { return GuideTarget{guide::DockArms{a}}; });
+    }
+    if (n == "BuildKind") return whole_of<u8>(x).map([](u8 k) { return GuideTarget{guide::BuildKind{k}}; });
+    if (n == "UnitSpot") return whole_of<u32>(x).map([](u32 u) { return GuideTarget{guide::UnitSpot{u}}; });
+    if (n == "Element") {
+      const Value::Array* a = x.as_array();
+      if (!a || a->size() != 4) return fault("expected [code, index, 16-bit value, 32-bit value]");
+      Got<u8> code = whole_of<u8>((*a)[0]);
+      Got<u8> index = whole_of<u8>((*a)[1]);
+      Got<u16> v16 = whole_of<u16>((*a)[2]);
+      Got<u32> v32 = whole_of<u32>((*a)[3]);
+      if (!code) return tl::unexpected(std::move(code.error()));
+      if (!index) return tl::unexpected(std::move(index.error()));
+      if (!v16) return tl::unexpected(std::move(v16.error()));
+      if (!v32) return tl::unexpected(std::move(v32.error()));
+      return GuideTarget{guide::Element{{*code, *index, *v16, *v32}}};
+    }
+    const bool area = n == "TileArea";
+    Got<std::vector<i32>> xs = numbers(area ? 3 : 2);
+    if (!xs) return tl::unexpected(std::move(xs.error()));
+    if (!area) return GuideTarget{guide::TileSpot{(*xs)[0], (*xs)[1]}};
+    if ((*xs)[2] < 1) return fault("the radius is at least 1 tile");
+    return GuideTarget{guide::TileArea{(*xs)[0], (*xs)[1], (*xs)[2]}};
+  }();
+  return within(n, std::move(out));
+}
+
+Got<LessonHint> lesson_hint_of(const Value& v) {
+  LessonHint h;
+  Fields f;
+  f.put("text", h.text, text_of).put("shown", h.shown, flag_of).put("layout", h.layout, whole_of<u8>);
+  f.on("touch_text", [&](const Value& t) -> Got<bool> {
+    Got<std::string> s = text_of(t);
+    if (!s) return tl::unexpected(std::move(s.error()));
+    h.touch_text = std::move(*s);
+    return true;
+  });
+  static constexpr std::array<std::string_view, 1> req{"text"};
+  if (Got<void> r = f.run(v, req); !r) return tl::unexpected(std::move(r.error()));
+  if (h.layout > 2) return fault("`layout` is 0 (desktop), 1 (touch) or 2 (both)");
+  return h;
+}
+
 Got<LessonStep> lesson_of(const Value& v) {
   LessonStep s;
   Fields f;
@@ -527,6 +606,15 @@ Got<LessonStep> lesson_of(const Value& v) {
     return true;
   });
   f.put("modal", s.modal, whole_of<u8>);
+  for (auto [key, slot] : {std::pair{"guide", &s.guide}, std::pair{"phone_guide", &s.phone_guide}})
+    f.on(key, [slot](const Value& g) -> Got<bool> {
+      Got<GuideTarget> got = guide_target_of(g);
+      if (!got) return tl::unexpected(std::move(got.error()));
+      *slot = std::move(*got);
+      return true;
+    });
+  f.put("hints", s.hints, [](const Value& h) { return list_of<LessonHint>(h, lesson_hint_of); });
+  f.put("goal_targets", s.goal_targets, texts_of);
   if (Got<void> r = f.run(v); !r) return tl::unexpected(std::move(r.error()));
   return s;
 }

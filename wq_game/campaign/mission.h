@@ -29,6 +29,7 @@
 
 #include "wq_base/error.h"
 #include "wq_base/types.h"
+#include "wq_game/campaign/guide.h"
 #include "wq_game/campaign/patterns.h"
 #include "wq_game/campaign/story_spec.h"
 #include "wq_sim/scenario.h"
@@ -155,6 +156,12 @@ struct LessonStep {
   std::optional<LessonDone> done_when;
   std::optional<LessonArea> area;
   u8 modal = 1;
+  // What the guide points at (the phone's target instead in the phone layout),
+  // the texts shown beside it, and the controls its goal names.
+  std::optional<GuideTarget> guide;
+  std::optional<GuideTarget> phone_guide;
+  std::vector<LessonHint> hints;
+  std::vector<std::string> goal_targets;
   friend bool operator==(const LessonStep&, const LessonStep&) = default;
 };
 

@@ -40,7 +40,7 @@ TEST(CampaignMission, ReadsEveryFormOfTheFixture) {
   EXPECT_EQ(any.patterns[0].other, (RealmMatch{RealmMatch::Seat, 1}));
   EXPECT_EQ(any.patterns[1].near, (PatternNear{10, -4, 30}));
   EXPECT_EQ(m->triggers[11].lesson, "attack");
-  ASSERT_EQ(m->lessons.size(), 7u);
+  ASSERT_EQ(m->lessons.size(), 9u);
   const UiCheck& look = std::get<UiCheck>(*m->lessons[0].done_when);
   EXPECT_EQ(look.kind, UiCheck::All);
   ASSERT_EQ(look.all.size(), 2u);
@@ -51,6 +51,16 @@ TEST(CampaignMission, ReadsEveryFormOfTheFixture) {
   EXPECT_EQ(std::get<UiCheck>(*m->lessons[3].done_when).target, "dock.attack");
   EXPECT_EQ(std::get<UiCheck>(*m->lessons[4].done_when).max, 4u);
   EXPECT_TRUE(std::holds_alternative<done::Spawned>(*m->lessons[6].done_when));
+  const LessonStep& click = m->lessons[3];
+  EXPECT_EQ(click.guide, (GuideTarget{guide::Control{guide::Fixed::DockAttack}}));
+  EXPECT_EQ(click.phone_guide, (GuideTarget{guide::Element{{27, 0, 0, 0}}}));
+  EXPECT_EQ(click.hints, (std::vector<LessonHint>{{"Drag the bar.", "Slide the bar.", true, 2}, {"Hidden.", {}, false, 0}}));
+  EXPECT_EQ(click.goal_targets, (std::vector<std::string>{"dock.attack", "clock.pause"}));
+  EXPECT_EQ(m->lessons[7].guide, GuideTarget{guide::Named{"realm.card"}});
+  EXPECT_EQ(m->lessons[7].phone_guide, GuideTarget{guide::DockTile{0}});
+  EXPECT_EQ(m->lessons[8].guide, (GuideTarget{guide::TileArea{10, 20, 3}}));
+  EXPECT_EQ(m->lessons[8].phone_guide, GuideTarget{guide::DockArms{2}});
+  EXPECT_FALSE(m->lessons[0].guide) << "a step without a guide points at nothing";
   EXPECT_EQ(m->goals[0].medal, "Valley Star");
   EXPECT_TRUE(m->goals[0].required);
   EXPECT_FALSE(m->goals[1].required);
@@ -90,6 +100,20 @@ TEST(CampaignMission, RefusalsNameTheField) {
                 "mission field `intro_story[0].layout`: expected 0 (desktop), 1 (touch) or 2 (both)"},
            Case{R"({"id":"a","title":"t","lessons":[{"done_when":{"Ui":"Page"}}]})",
                 "mission field `lessons[0].done_when.Ui`: `Page` needs a value"},
+           Case{R"({"id":"a","title":"t","lessons":[{"guide":"ClockStop"}]})",
+                "mission field `lessons[0].guide`: unknown variant `ClockStop`, expected one of `Named`, `DockTile`, "
+                "`DockArms`, `Element`, `BuildKind`, `TileSpot`, `TileArea`, `UnitSpot` or a fixed control such as "
+                "`ClockPause`"},
+           Case{R"({"id":"a","title":"t","lessons":[{"phone_guide":{"DockArms":7}}]})",
+                "mission field `lessons[0].phone_guide.DockArms`: an arms kind runs from 0 to 6"},
+           Case{R"({"id":"a","title":"t","lessons":[{"guide":{"TileArea":[1,2,0]}}]})",
+                "mission field `lessons[0].guide.TileArea`: the radius is at least 1 tile"},
+           Case{R"({"id":"a","title":"t","lessons":[{"guide":{"Element":[1,2]}}]})",
+                "mission field `lessons[0].guide.Element`: expected [code, index, 16-bit value, 32-bit value]"},
+           Case{R"({"id":"a","title":"t","lessons":[{"hints":[{"text":"x","layout":5}]}]})",
+                "mission field `lessons[0].hints[0]`: `layout` is 0 (desktop), 1 (touch) or 2 (both)"},
+           Case{R"({"id":"a","title":"t","lessons":[{"hints":[{"shown":true}]}]})",
+                "mission field `lessons[0].hints[0]`: missing field `text`"},
        }) {
     const Result<Mission> m = read_mission(c.text);
     ASSERT_FALSE(m) << c.text;

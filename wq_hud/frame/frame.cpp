@@ -32,6 +32,7 @@
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
+#include "wq_hud/story/lesson_step.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"
@@ -83,7 +84,7 @@ constexpr std::string_view UNBUILT_STEPS =
     "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, spawn "
     "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, pause "
     "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
-    "replay bar, end card, lesson";
+    "replay bar, end card";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -485,7 +486,10 @@ void sheets(Frame& f) {
 }
 
 void replay_bar_and_end_card(Frame& f) { mark(f, "30"); }
-void lesson(Frame& f) { mark(f, "31"); }
+void lesson(Frame& f) {
+  mark(f, "31");
+  story::lesson_frame_step(f.ctx, f.hud, f.in, f.actions, f.zoom);
+}
 
 ui::Color32 anchor_colour_of(const sim::Match& match, std::optional<u16> local) {
   if (!local || *local >= match.players.size()) return ui::LIGHT_TEXT;

@@ -1,0 +1,83 @@
+// One HUD frame over the world with every nation and 100 bots while the story
+// shows: a typed line in the speech panel, and a lesson step whose guide lights
+// the pause button with the spotlight and pins its hint (the frame's budget is
+// 2 ms of CPU), and the side remark's chip.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_main.h"
+#include "bench/world_match.h"
+#include "wq_hud/campaign/run.h"
+#include "wq_hud/frame/run.h"
+#include "wq_hud/story/flow.h"
+#include "wq_hud/story/samples.h"
+#include "wq_sim/game/step.h"
+#include "wq_ui/gui/headless.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace {
+
+using namespace wq;
+
+game::Mission bench_pause_lesson() {
+  game::Mission m;
+  m.id = "bench";
+  game::LessonStep step;
+  step.id = "pause";
+  step.guide = game::GuideTarget{game::guide::Control{game::guide::Fixed::ClockPause}};
+  game::UiCheck click;
+  click.kind = game::UiCheck::Click;
+  click.target = "clock.pause";
+  step.done_when = game::LessonDone{click};
+  step.goal_targets = {"clock.pause"};
+  step.hints = {{"Press the lit button to pause the match.", std::nullopt, true, 2}};
+  m.lessons = {step};
+  return m;
+}
+
+enum class StoryScene { Line, Lesson, Chip };
+
+void story_frame(benchmark::State& state, StoryScene scene) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  if (scene == StoryScene::Line) hud::story::story_sample_items(hud.story, "call", false, true);
+  if (scene == StoryScene::Lesson) {
+    hud.mission_run = std::make_shared<hud::campaign::CampaignRun>(
+        hud::campaign::start_campaign_run(bench_pause_lesson(), false, false, std::nullopt));
+    hud::campaign::begin_campaign_story(*hud.mission_run, hud.story);
+    hud.mission_run->lesson.started = true;  // as the first tick of the chapter starts it
+    hud::campaign::campaign_lesson_step(*hud.mission_run, hud.story);
+  }
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { actions = hud::run_hud(ctx, hud, input); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    input.anim_time += 1.0f / 60;
+    // The pieces stay on show: the line typed, the remark young.
+    hud.story.typed = hud::story::ALL_TYPED;
+    if (scene == StoryScene::Chip) {
+      if (!hud.story.remark) hud::story::story_sample_items(hud.story, "chip", false, true);
+      hud.story.remark_age = 1;
+    }
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+    benchmark::DoNotOptimize(actions.size());
+  }
+}
+
+void BM_HudFrameWorldStoryLine(benchmark::State& state) { story_frame(state, StoryScene::Line); }
+void BM_HudFrameWorldLessonSpotlight(benchmark::State& state) { story_frame(state, StoryScene::Lesson); }
+void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, StoryScene::Chip); }
+
+}  // namespace
+
+BENCHMARK(BM_HudFrameWorldStoryLine)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldLessonSpotlight)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldStoryChip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+WQ_BENCH_MAIN();

@@ -1,0 +1,193 @@
+// The story in the window of this process (SDL's offscreen driver): the
+// advisor's chip after a refused tool key, and a small lesson chapter: its
+// intro typed and passed with Space, the spotlight on the pause button, a click
+// on it passing the step, the panel kept off the next lit control,
+// the held Esc dropping the story up to the end card, and "Campaign" on the end
+// card opening the campaign page. Window shots for a person to look at.
+#include <gtest/gtest.h>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_hud/campaign/run.h"
+#include "wq_hud/story/flow.h"
+#include "wq_hud/story/samples.h"
+#include "wq_render/testing/gpu_test_util.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+using game::StoryLineSpec;
+using game::StorySpec;
+
+game::LessonStep guided_click(std::string id, game::guide::Fixed control, std::string target,
+                              std::vector<StorySpec> story = {}) {
+  game::LessonStep step;
+  step.id = std::move(id);
+  step.guide = game::GuideTarget{game::guide::Control{control}};
+  game::UiCheck click;
+  click.kind = game::UiCheck::Click;
+  click.target = target;
+  step.done_when = game::LessonDone{click};
+  step.goal_targets = {std::move(target)};
+  step.story = std::move(story);
+  step.hints = {{"Press the lit button.", std::nullopt, true, 2}};
+  return step;
+}
+
+game::Mission lesson_chapter() {
+  game::Mission m;
+  m.id = "m1";
+  m.next = "m2";
+  m.cast = {{"vogt", "Minister Vogt, Minister of Everything"}};
+  m.intro_story = {StorySpec{StoryLineSpec{.speaker = "vogt", .text = std::string(60, 'x')}}};
+  m.lessons = {guided_click("pause", game::guide::Fixed::ClockPause, "clock.pause"),
+               guided_click("attack", game::guide::Fixed::DockAttack, "dock.attack",
+                            {StorySpec{StoryLineSpec{.speaker = "vogt", .text = "Now the red bar, Excellency."}}})};
+  return m;
+}
+
+class WindowStory : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+  }
+  void key(SDL_Scancode code, bool down) {
+    push_key(code, down);
+    steps(1);
+  }
+  void tap(SDL_Scancode code) {
+    push_key(code, true);
+    push_key(code, false);
+    steps(1);
+  }
+  void click(ui::Pos2 at) {
+    push_pointer(SDL_MOUSEMOTION, at);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+  }
+  hud::story::StoryState& story() { return w().hud.story; }
+  hud::campaign::CampaignRun& run() { return *w().hud.mission_run; }
+  std::optional<ui::Rect> guide_rect(std::string_view name) {
+    return ui::find_named_rect(ui::guide_targets(*w().gui), name);
+  }
+  std::array<u8, 3> px(const Shot& s, ui::Pos2 p) {
+    const f32 k = w().gui->pixels_per_point();
+    return s.at(static_cast<int>(p.x * k), static_cast<int>(p.y * k));
+  }
+  void begin_chapter() {
+    w().hud.mission_run = std::make_shared<hud::campaign::CampaignRun>(
+        hud::campaign::start_campaign_run(lesson_chapter(), false, false, std::nullopt));
+    hud::campaign::begin_campaign_story(run(), story());
+  }
+};
+
+int brightness(std::array<u8, 3> c) { return c[0] + c[1] + c[2]; }
+
+TEST_F(WindowStory, ARefusedToolKeyShowsTheAdvisorsChipForItsSixSeconds) {
+  sim::Match& m = w().session->match;
+  m.settings.disabled = {sim::UnitKind::City};
+  m.players[*w().session->local_realm].seated = true;  // the key only speaks for a realm in play
+  tap(SDL_SCANCODE_1);
+  steps(2);
+  ASSERT_TRUE(story().remark);
+  ASSERT_TRUE(widget("Minister Vogt  Not yet, Excellency."));
+  shot(render::test::picture_dir("window") / "window_story_chip.png");
+  story().remark_age = 5.99f;
+  steps(2);
+  EXPECT_FALSE(story().remark);
+  EXPECT_FALSE(widget("Minister Vogt  Not yet, Excellency."));
+}
+
+TEST_F(WindowStory, ALessonChapterFromItsIntroToTheCampaignPage) {
+  begin_chapter();
+  steps(6);
+  const f64 elapsed = w().gui->input().time;
+  ASSERT_EQ(story().entries.size(), 1u);
+  EXPECT_GT(story().typed, 0) << "the intro types";
+  EXPECT_LE(story().typed, 60.0 * elapsed + 1.0) << "no faster than 60 characters a second";
+  ASSERT_TRUE(widget(std::string(60, 'x')));
+  ASSERT_TRUE(widget("Click to show it all  \u00b7  hold Esc to skip"));
+  shot(render::test::picture_dir("window") / "window_story_intro.png");
+
+  tap(SDL_SCANCODE_SPACE);
+  EXPECT_EQ(story().typed, hud::story::ALL_TYPED) << "Space shows it whole";
+  EXPECT_FALSE(w().paused) << "and does not pause the match";
+  tap(SDL_SCANCODE_SPACE);
+  EXPECT_TRUE(story().entries.empty()) << "a second Space passes it";
+  steps(3);
+  ASSERT_EQ(run().lesson.phase, 2);
+
+  // The spotlight: dark outside the pause button, clear inside, an amber ring.
+  const std::optional<ui::Rect> pause = guide_rect("clock.pause");
+  ASSERT_TRUE(pause);
+  ASSERT_TRUE(widget("Press the lit button.")) << "the hint is pinned";
+  const Shot lit = shot(render::test::picture_dir("window") / "window_story_spotlight.png");
+  const Shot plain_ref = lit;
+  EXPECT_LT(brightness(px(lit, {40, 360})), 90) << "dark far from the button";
+  EXPECT_LT(brightness(px(lit, {640, 300})), 90);
+  const ui::Rect ring = pause->expand(6 + 4);
+  bool amber = false;
+  for (f32 d = -3; d <= 3; d += 0.5f) {
+    const std::array<u8, 3> c = px(lit, {pause->center().x, ring.min.y + d});
+    amber = amber || (c[0] > 170 && c[1] > 100 && c[2] < 110);
+  }
+  EXPECT_TRUE(amber) << "the amber ring above the button";
+  w().hud.mission_run->lesson.phase = 0;  // a frame without the guide, to compare the button's inside
+  const Shot plain = shot(render::test::picture_dir("window") / "window_story_no_spotlight.png");
+  w().hud.mission_run->lesson.phase = 2;
+  EXPECT_EQ(px(lit, pause->center()), px(plain, pause->center())) << "the button is not dimmed";
+  EXPECT_GT(brightness(px(plain, {640, 300})), brightness(px(lit, {640, 300}))) << "the map is, with the spotlight";
+
+  // A click on the button passes the step; the next one lights the dock's attack bar.
+  click(pause->center());
+  steps(2);
+  EXPECT_EQ(run().lesson.index, 1u);
+  ASSERT_FALSE(story().entries.empty());
+  story().typed = hud::story::ALL_TYPED;
+  steps(3);
+  const std::optional<ui::Rect> line = widget("Now the red bar, Excellency.");
+  const std::optional<ui::Rect> bar = ui::find_named_rect(*ui::read_control_list(*w().gui), "dock.attack");
+  ASSERT_TRUE(line);
+  ASSERT_TRUE(bar);
+  // Above the dock the panel stays clear of the lit bar (the move to the top
+  // over a covered target is the headless lesson step's case).
+  EXPECT_LT(line->max.y + 6, bar->min.y) << "the panel keeps off the lit bar";
+  shot(render::test::picture_dir("window") / "window_story_second_step.png");
+
+  // Decided: a held Esc drops the story up to the end card, whose "Campaign" opens the page.
+  run().phase = 0;
+  run().end_choices = {{hud::story::EndChoice::Go, "m2"}, {hud::story::EndChoice::KeepPlaying, ""},
+                       {hud::story::EndChoice::Leave, ""}};
+  for (const char* t : {"one", "two"})
+    hud::story::story_push_item(story(), hud::story::line_item("vogt", "Vogt", t, false, false), true, std::nullopt);
+  hud::story::story_push_item(story(), hud::story::EndCard{"Chapter 1 won", "Well done.", run().end_choices}, true,
+                              std::nullopt);
+  const usize before = story().entries.size();
+  ASSERT_GE(before, 3u);
+  key(SDL_SCANCODE_ESCAPE, true);
+  for (int i = 0; i < 600 && story().entries.size() > 1; ++i) steps(1);
+  key(SDL_SCANCODE_ESCAPE, false);
+  ASSERT_EQ(story().entries.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud::story::EndCard>(story().entries.front().item));
+  EXPECT_FALSE(w().hud.pause_open) << "the held Esc skips instead of opening the pause menu";
+  steps(3);
+  ASSERT_TRUE(widget("Next chapter"));
+  ASSERT_TRUE(widget("Keep playing"));
+  const std::optional<ui::Rect> campaign = widget("Campaign");
+  ASSERT_TRUE(campaign);
+  shot(render::test::picture_dir("window") / "window_story_end_card.png");
+  click(campaign->center());
+  steps(2);
+  EXPECT_TRUE(w().hud.front_end_shown);
+  EXPECT_EQ(w().hud.menu_page, 4);
+  (void)plain_ref;
+}
+
+}  // namespace
+}  // namespace wq::app

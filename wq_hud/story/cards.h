@@ -1,0 +1,47 @@
+#pragma once
+// The story cards' illustrations: the dispatch by the card's kind onto its
+// painter, and the officer's peaked cap that several scenes share. The
+// scenes themselves are painted by their own painters; those not drawn yet
+// leave the card to its backdrop and hints.
+
+#include <functional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+#include "wq_hud/story/layout.h"
+#include "wq_hud/story/state.h"
+#include "wq_ui/gui/color.h"
+
+namespace wq::ui {
+class Painter;
+}
+
+namespace wq::hud::story {
+
+// Paints the illustration of a card or medal item into the canvas.
+void paint_card_illustration(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, const StoryItem& item,
+                             f32 opacity, f32 scale, f64 clock);
+
+void paint_medal(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, std::string_view name,
+                 std::string_view line, f32 opacity, f32 scale, f64 clock);
+void paint_intertitle(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, std::string_view text, f32 opacity,
+                      f32 scale, f64 clock);
+void paint_paper(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, std::string_view masthead,
+                 std::string_view headline, std::string_view line, f32 opacity, f32 scale);
+void paint_poster(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, std::string_view text, f32 opacity,
+                  f32 scale);
+void paint_election(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout,
+                    std::span<const std::pair<std::string, std::string>> rows, f32 opacity, f32 scale);
+void paint_still(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, std::string_view key,
+                 std::string_view caption, f32 opacity, f32 scale);
+
+// The peaked cap with its band centre near (x, y), about 1.55 s wide; both
+// colours premultiplied and already faded.
+void paint_peaked_cap(ui::Painter& p, f32 x, f32 y, f32 s, ui::Color32 cloth, ui::Color32 trim);
+
+// Shrinks a text to fit a box: from `start` by 0.93 down to `floor`, each
+// attempt at no less than the toolkit's smallest text size; the last size tried.
+f32 shrink_to_fit(f32 start, f32 floor, f32 box_height, const std::function<f32(f32)>& height_at);
+
+}  // namespace wq::hud::story
