@@ -32,7 +32,7 @@
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
-#include "wq_hud/story/lesson_step.h"
+#include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"

@@ -9,7 +9,8 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/story/flow.h"
-#include "wq_hud/story/lesson_step.h"
+#include "wq_hud/frame/lesson_step.h"
+#include "wq_hud/input.h"
 #include "wq_hud/story/panel.h"
 #include "wq_hud/story/pin.h"
 #include "wq_hud/story/place.h"
@@ -87,7 +88,7 @@ TEST(StoryLessonPin, TextAndWidth) {
 
 // ---- the step over a small lesson mission
 
-constexpr ui::Vec2 SCREEN{1600, 900};
+constexpr ui::Vec2 LESSON_SCREEN{1600, 900};
 const ui::Rect PAUSE_BUTTON{{780, 820}, {820, 850}};  // where a bottom panel would sit
 
 game::Mission pause_lesson(bool with_step_line) {
@@ -117,7 +118,7 @@ struct LessonRig {
         campaign::start_campaign_run(pause_lesson(with_step_line), false, false, std::nullopt));
     campaign::begin_campaign_story(*hud.mission_run, hud.story);
   }
-  ui::testing::Harness h{SCREEN};
+  ui::testing::Harness h{LESSON_SCREEN};
   Hud hud;
   HudInput in;
   HudActions actions;
@@ -224,7 +225,7 @@ TEST(StoryLessonStep, HeldEscDropsTheStoryAndTheEndCardsCampaignOpensThePage) {
 }
 
 TEST(StoryLessonStep, WithoutAMissionOnlyTheRemarksShow) {
-  ui::testing::Harness h{SCREEN};
+  ui::testing::Harness h{LESSON_SCREEN};
   Hud hud = new_hud({}, {}, false);
   HudInput in;
   HudActions actions;

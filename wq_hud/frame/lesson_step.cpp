@@ -1,9 +1,8 @@
-#include "wq_hud/story/lesson_step.h"
+#include "wq_hud/frame/lesson_step.h"
 
 #include <cmath>
 
 #include "wq_base/log.h"
-#include "wq_hud/frame/frame.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/story/panel.h"
