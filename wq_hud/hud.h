@@ -294,10 +294,10 @@ struct Hud {
   };
   CardFlourish card_flourish;
   // The message bar's lines and research chip as recorded this frame; the chip's
-  // items of the last frame; the projects done since the research sheet was open.
+  // items of the last frame (the projects done since the research sheet was
+  // open are the research record's `fresh` bits).
   std::optional<ui::Rect> msgbar_rect, research_chip_rect;
   std::optional<std::vector<ChipItem>> chip_items;
-  u32 projects_done_bits = 0;
   std::optional<PathsOpenCache> paths_open_cache;
   std::optional<ui::Rect> phone_sheet;
   std::optional<PhonePanelLayout> phone_layout;
@@ -377,6 +377,7 @@ struct Hud {
   u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
+  HoverSoundMemory hover_sounds;
   std::string help_topic;  // where the help opens
   // The path chooser, open on a building kind; whether the realm had fixed a path for it.
   struct PathChooser {
