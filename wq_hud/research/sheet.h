@@ -74,6 +74,7 @@ struct ResearchSheet {
   bool armed = false;
   ProjectState state = ProjectState::Locked;
   u8 project = 0;
+  friend bool operator==(const ResearchSheet&, const ResearchSheet&) = default;
 };
 
 // One decoration of the sheet's body: 0 a text, 1 a project emblem, 2 a
