@@ -149,40 +149,28 @@ TEST(ResearchScreenTexts, ACultureAddsItsRoad) {
   EXPECT_FALSE(rig.labelled("CULTURE")) << "no Heritage in the match, no culture road";
 }
 
+// The height of the title's row at a layout scale.
+f32 title_height(f32 s) {
+  ScreenRig rig({});
+  rig.scale = s;
+  rig.frame();
+  for (const ui::WidgetReport& w : rig.widgets)
+    if (w.id == ui::Id::make("research_title")) return w.rect.height();
+  return 0;
+}
+
 TEST(ResearchScreenTexts, TheTitleSizeFollowsTheScale) {
+  const f32 large = title_height(1.0f);
+  ASSERT_GT(large, 0);
   struct Case {
     f32 s;
-    f32 size;
+    bool large;
   };
-  for (const Case c : {Case{1.0f, 20}, Case{0.96f, 20}, Case{0.95f, 16}, Case{0.6f, 16}}) {
-    ScreenRig rig({});
-    rig.scale = c.s;
-    f32 height = 0;
-    rig.frame();
-    for (const ui::WidgetReport& w : rig.widgets)
-      if (w.id == ui::Id::make("research_title")) height = w.rect.height();
-    ScreenRig ref({});
-    ref.frame();
-    // The display font's row at 20 is taller than at 16; compare with a painter's own layout.
-    ui::Context& ctx = ref.ctx;
-    (void)ctx;
-    EXPECT_GT(height, 0) << c.s;
-    if (c.size == 20) {
-      ScreenRig full({});
-      full.scale = 1.0f;
-      full.frame();
-      f32 h20 = 0;
-      for (const ui::WidgetReport& w : full.widgets)
-        if (w.id == ui::Id::make("research_title")) h20 = w.rect.height();
-      EXPECT_EQ(height, h20) << c.s;
+  for (const Case c : {Case{0.96f, true}, Case{0.95f, false}, Case{0.6f, false}}) {
+    if (c.large) {
+      EXPECT_EQ(title_height(c.s), large) << c.s;
     } else {
-      ScreenRig small({});
-      small.scale = 1.0f;
-      small.frame();
-      f32 h20 = 0;
-      for (const ui::WidgetReport& w : small.widgets)
-        if (w.id == ui::Id::make("research_title")) h20 = w.rect.height();
-      EXPECT_LT(height, h20) << c.s;
+      EXPECT_LT(title_height(c.s), large) << c.s;
     }
   }
 }
