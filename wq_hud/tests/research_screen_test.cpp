@@ -445,7 +445,8 @@ TEST(ResearchPathRows, LinesAndRows) {
 
 TEST(ResearchPathRows, TheFirstWaitingPathIsNamedWithItsOrdinal) {
   sim::Match m = research_match({});
-  // The Lab's paths open with the realm's own first project; some take effect later.
+  usize waiting = 0;
+  // Paths open to choose of which some take effect only after a later project.
   for (u8 kind : STRIP_KINDS) {
     const std::array<u8, 3> paths = sim::kind_picks_in_match(m, static_cast<sim::UnitKind>(kind));
     if (paths[0] == sim::NO_BYTE) continue;
@@ -459,11 +460,13 @@ TEST(ResearchPathRows, TheFirstWaitingPathIsNamedWithItsOrdinal) {
       EXPECT_EQ(line.find(" path after "), std::string::npos) << line;
       continue;
     }
+    ++waiting;
     constexpr std::array<std::string_view, 3> ORD{"First", "Second", "Third"};
     const auto i = static_cast<usize>(first - choose->waits.begin());
     EXPECT_NE(line.find(std::string(" \u00b7 ") + std::string(ORD[i]) + " path after "), std::string::npos) << line;
     EXPECT_EQ(line.find(" path after ", line.find(" path after ") + 1), std::string::npos) << "only the first: " << line;
   }
+  EXPECT_GT(waiting, 0u) << "some kind has a path waiting for a project";
 }
 
 TEST(ResearchPathRows, AChosenDefencePathWearsTheFrameOnlyWithFortification) {
@@ -472,25 +475,20 @@ TEST(ResearchPathRows, AChosenDefencePathWearsTheFrameOnlyWithFortification) {
   m.realm_rules[SCREEN_REALM].picks[slot] = static_cast<u8>(sim::PickKind::Bastion);
   research_grant(m, SCREEN_REALM, {TechId::Engineering});
   PathRow row = path_row(m, SCREEN_REALM, 2);
-  if (row.state == 2) {
-    EXPECT_FALSE(row.fortified);
-    research_grant(m, SCREEN_REALM, {TechId::Fortification});
-    row = path_row(m, SCREEN_REALM, 2);
-    EXPECT_TRUE(row.fortified);
-    EXPECT_EQ(row.label, "Bastion");
-  }
+  ASSERT_EQ(row.state, 2) << path_line(m, SCREEN_REALM, 2);
+  EXPECT_FALSE(row.fortified);
+  research_grant(m, SCREEN_REALM, {TechId::Fortification});
+  row = path_row(m, SCREEN_REALM, 2);
+  EXPECT_TRUE(row.fortified);
+  EXPECT_EQ(row.label, "Bastion");
   EXPECT_FALSE(path_row(m, SCREEN_REALM, 0).fortified) << "only Defense Posts";
 }
 
 TEST(ResearchPathRows, TheLabsPathsWaitForAProjectOfOnesOwn) {
   sim::Match m = research_match({});
-  const PathState st = path_state_of(m, SCREEN_REALM, 16);
-  if (const auto* l = std::get_if<path_state::Locked>(&st)) {
-    if (l->opener == OPENS_AFTER_OWN) {
-      EXPECT_EQ(path_line(m, SCREEN_REALM, 16), "Opens after your first project");
-      EXPECT_EQ(path_row(m, SCREEN_REALM, 16).lock_project, 255);
-    }
-  }
+  EXPECT_EQ(path_state_of(m, SCREEN_REALM, 16), PathState{path_state::Locked{OPENS_AFTER_OWN}});
+  EXPECT_EQ(path_line(m, SCREEN_REALM, 16), "Opens after your first project");
+  EXPECT_EQ(path_row(m, SCREEN_REALM, 16).lock_project, 255);
 }
 
 // ---- the NEW pill and the card
