@@ -9,12 +9,15 @@
 #include "bench/world_match.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/research/screen.h"
+#include "wq_hud/research/window.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/theme.h"
@@ -254,6 +257,51 @@ void BM_HudFrameWorldSettingsSheet(benchmark::State& state) {
   time_hud_frames(state, hud, input, {1600, 900});
 }
 
+// The HUD frame with the research screen open over the world: the local realm
+// learning a project with two queued and a locked project's sheet in focus, so
+// that the header tries its plans and the sheet's body shrinks to fit.
+void stage_research(sim::Match& match, hud::Hud& hud) {
+  sim::RealmRules& r = match.realm_rules[1];
+  r.current = 0;
+  r.progress = 300;
+  r.queue = {1, 2};
+  match.players[1].gold = 5'000'000;
+  hud.open_panel = hud::RESEARCH_SHEET;
+  hud.research.selected = 9;
+}
+
+void BM_HudFrameWorldResearchScreen(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  stage_research(match, hud);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
+// One `draw_research_screen` frame alone in the headless runner, the same staging.
+void BM_ResearchScreenFrame(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  stage_research(match, hud);
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) {
+    actions.clear();
+    (void)hud::research::show_research_screen(ctx, match, u16{1}, hud.research, hud.hover_sounds, actions);
+  };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+    benchmark::DoNotOptimize(actions.size());
+  }
+}
+
 // The front end's Settings page without a match.
 void BM_FrontEndSettingsPage(benchmark::State& state) {
   ui::HeadlessRunner r({1280, 720}, 1);
@@ -407,6 +455,8 @@ BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(
 BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldResearchScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResearchScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSetupPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldPreviewBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -310,10 +310,10 @@ struct Hud {
   };
   CardFlourish card_flourish;
   // The message bar's lines and research chip as recorded this frame; the chip's
-  // items of the last frame; the projects done since the research sheet was open.
+  // items of the last frame (the projects done since the research sheet was
+  // open are the research record's `fresh` bits).
   std::optional<ui::Rect> msgbar_rect, research_chip_rect;
   std::optional<std::vector<ChipItem>> chip_items;
-  u32 projects_done_bits = 0;
   std::optional<PathsOpenCache> paths_open_cache;
   std::optional<ui::Rect> phone_sheet;
   std::optional<PhonePanelLayout> phone_layout;
@@ -394,6 +394,7 @@ struct Hud {
   bool mode_rules_open = false;  // the mode's rules card over the match (the pause menu's "How this mode works")
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
+  HoverSoundMemory hover_sounds;
   std::string help_topic;  // where the help opens
   // The path chooser, open on a building kind; whether the realm had fixed a path for it.
   struct PathChooser {

@@ -4,10 +4,22 @@
 // (its rules are in research/state.h).
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/orders.h"
+
+namespace wq::hud {
+
+// The hover sounds' memory: each widget hovered lately (by id) and the GUI frame
+// it was last hovered in, so that a widget's hover sound plays once when the
+// pointer enters it, not every frame it stays.
+struct HoverSoundMemory {
+  std::vector<std::pair<u64, u64>> last;  // widget id, frame number
+};
+
+}  // namespace wq::hud
 
 namespace wq::hud::research {
 

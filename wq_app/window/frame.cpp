@@ -173,6 +173,14 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   if (w.session) {
     const MatchSession& s = *w.session;
     env.local_realm = s.local_realm;
+    // The research screens show the local realm's research orders that wait for their tick.
+    std::vector<sim::Action>& waiting = w.hud.research.waiting;
+    waiting.clear();
+    for (const sim::Intent& intent : s.pending) {
+      const bool research = std::holds_alternative<sim::Action::Research>(intent.action.value) ||
+                            std::holds_alternative<sim::Action::CancelResearch>(intent.action.value);
+      if (research && s.local_realm && intent.player == *s.local_realm) waiting.push_back(intent.action);
+    }
     if (s.view.highlight && *s.view.highlight < s.match.players.size()) env.highlighted_realm = s.view.highlight;
     if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
     ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);

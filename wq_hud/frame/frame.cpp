@@ -27,6 +27,8 @@
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/research/state.h"
+#include "wq_hud/research/window.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
@@ -477,10 +479,22 @@ void radial(Frame& f) {
   radial_menu(f.ctx, f.hud, f.match, f.local, f.actions);
 }
 
+// The research sheet: its record knows it is open while the sheet byte names
+// it (and is reset once another sheet takes its place); the touch layouts get
+// the page, the others the window.
+void research_sheet(Frame& f) {
+  research::research_screen_upkeep(f.hud.research, f.hud.open_panel == RESEARCH_SHEET);
+  if (f.hud.open_panel != RESEARCH_SHEET) return;
+  const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
+  const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions) : research_window(f.ctx, f.hud, f.in, f.actions);
+  if (close) f.hud.open_panel = 0;
+}
+
 void sheets(Frame& f) {
   mark(f, "29");
   key_sheet_panel(f.ctx, f.hud);
   if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
+  research_sheet(f);
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }

@@ -161,7 +161,7 @@ std::optional<ChipList> build_chip_items(Hud& hud, const sim::Match& m, u16 real
                           .time_left = research->time_left,
                           .progress = std::min(1.0f, static_cast<f32>(rules->progress) / static_cast<f32>(std::max(base, 1u)))};
   }
-  const u32 done = static_cast<u32>(std::popcount(hud.projects_done_bits));
+  const u32 done = static_cast<u32>(std::popcount(hud.research.fresh));
   ChipList list;
   list.label = chip_label(n != 0 ? std::optional(paths_waiting_text(n)) : std::nullopt, done, research, labs);
   if (item && n > 0) {

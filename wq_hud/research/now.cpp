@@ -65,6 +65,8 @@ std::string project_name(const sim::Match& match, u16 realm, u8 project) {
   return std::string(sim::research_project_name(static_cast<sim::TechId>(project), sim::realm_culture(match, realm)));
 }
 
+}  // namespace
+
 std::string_view kind_word(u8 kind) {
   switch (kind) {
     case 0: return "City";
@@ -78,8 +80,6 @@ std::string_view kind_word(u8 kind) {
     default: return "building";
   }
 }
-
-}  // namespace
 
 ProjectState project_state(const sim::Match& match, u16 realm, u8 project) {
   const sim::RealmRules& r = now_record(match, realm);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -71,6 +72,9 @@ NowList now_entries(const sim::Match& match, u16 realm);
 NowRow now_row(const sim::Match& match, u16 realm, const NowEntry& entry);
 // The rows' rectangles in the sheet area, row i from (36 + 52 i) S below its top.
 std::vector<ui::Rect> now_row_rects(ui::Rect sheet, f32 s, usize n);
+// A building kind's word: "City", "Port", "Defense Post", "Silo", "SAM",
+// "Factory", "Airport", "Lab"; "building" for any other kind.
+std::string_view kind_word(u8 kind);
 // "Choose an Airport path", "Choose a SAM path".
 std::string choose_path_title(u8 kind);
 // The NOW panel in the layout's sheet area.

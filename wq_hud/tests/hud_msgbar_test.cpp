@@ -684,7 +684,7 @@ TEST_F(ChipItems, IdleLabsShowAfterTwoSeconds) {
 
 TEST_F(ChipItems, WhatTheChipShows) {
   sim::RealmRules& rules = m_.realm_rules[1];
-  hud_.projects_done_bits = 0b1011;
+  hud_.research.fresh = 0b1011;
   EXPECT_EQ(build(0)->items, std::vector<ChipItem>{chip::Done{3}});
   rules.current = static_cast<u8>(sim::TechId::LaserSatellite);
   rules.queue = {static_cast<u8>(sim::TechId::Mirv)};

@@ -1,0 +1,35 @@
+#pragma once
+// One project's card on the desktop research tree: fill and border by state,
+// the emblem disc (with the running ring), the name and description, the row of
+// building paths it opens, and one state badge (Start, a shortfall, the queue
+// number, the time left, the check with its NEW pill, or what is missing). Also
+// the pill chip and the rounded outline that other research painters use.
+
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::ui {
+class Painter;
+}
+
+namespace wq::hud::research {
+
+struct ProjectTile;
+
+// The closed outline of a rounded rectangle: six points a corner, clockwise from
+// the top right, then the first point again (25 points).
+std::vector<ui::Pos2> rounded_outline(ui::Rect rect, f32 r);
+// A pill ending at `right`, centred on y, with an optional icon (255 none); its rectangle.
+ui::Rect state_chip(ui::Painter& painter, f32 right, f32 y, f32 s, u8 icon, std::string_view text, ui::Color32 text_colour,
+                    ui::Color32 fill, ui::Color32 border);
+// The lock icon in a square of `size` centred on the point.
+void draw_icon27_centred(ui::Painter& painter, ui::Pos2 centre, f32 size, ui::Color32 colour);
+// The card's pulse at `now`: 0.5 + 0.5 sin(pi now).
+f32 card_pulse(f64 now);
+void paint_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const ProjectTile& tile, f64 now);
+
+}  // namespace wq::hud::research

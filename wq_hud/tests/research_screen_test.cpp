@@ -1,0 +1,569 @@
+// The desktop research screen over staged matches: the header's texts and plan,
+// the sheet's status and button for every state, the body's shrinking, the
+// sheet painter's forms, the building path rows, the card's badges and the
+// screen's clicks, hovers, timers and sounds, read from the widget-info log,
+// the painted texts and the actions it returns.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "wq_hud/research/badge.h"
+#include "wq_hud/research/card.h"
+#include "wq_hud/research/header.h"
+#include "wq_hud/research/lanes.h"
+#include "wq_hud/research/now_panel.h"
+#include "wq_hud/research/path_rows.h"
+#include "wq_hud/research/screen.h"
+#include "wq_hud/research/sheet.h"
+#include "wq_hud/research/tiles.h"
+#include "wq_hud/tests/research_match.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/picks.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+
+namespace wq::hud::research {
+namespace {
+
+using sim::Culture;
+using sim::TechId;
+using test_support::research_grant;
+using test_support::research_match;
+using test_support::ResearchStage;
+
+constexpr u16 SCREEN_REALM = 1;
+
+// ---- painting helpers
+
+std::vector<std::string> screen_texts_of(ui::Context& ctx, ui::LayerId layer) {
+  std::vector<std::string> texts;
+  for (const auto& clipped : ctx.graphics().list(layer)) {
+    if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape)) texts.push_back(t->galley->text());
+  }
+  return texts;
+}
+
+// The texts a painter call paints on a fresh layer.
+std::vector<std::string> screen_painted(const std::function<void(ui::Painter&)>& paint) {
+  ui::testing::Harness h({1280, 720});
+  std::vector<std::string> out;
+  h.frame_ctx([&](ui::Context& ctx) {
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("paint")};
+    ui::Painter p = ctx.layer_painter(layer);
+    paint(p);
+    out = screen_texts_of(ctx, layer);
+  });
+  return out;
+}
+
+bool screen_has(const std::vector<std::string>& texts, std::string_view t) {
+  return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+// ---- the header
+
+TEST(ResearchHeader, TheLabsLine) {
+  struct Case {
+    u32 labs;
+    const char* text;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {0, "No lab yet \u2013 build one", ui::WARNING_RED},
+      {1, "Labs 1 \u00b7 speed \u00d71", ui::LIGHT_TEXT},
+      {3, "Labs 3 \u00b7 speed \u00d73", ui::LIGHT_TEXT},
+      {4, "Labs 4 \u00b7 top speed", ui::LIGHT_TEXT},
+      {5, "Labs 4 \u00b7 top speed", ui::LIGHT_TEXT},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = research_match({.lab = false});
+    for (u32 i = 0; i < c.labs; ++i) {
+      sim::testing::put_structure(m, SCREEN_REALM, sim::UnitKind::Laboratory, test_support::research_tile(40 + 3 * i, 40));
+    }
+    const auto [text, colour] = labs_status_line(m, SCREEN_REALM);
+    EXPECT_EQ(text, c.text) << c.labs;
+    EXPECT_EQ(colour, c.colour) << c.labs;
+  }
+}
+
+TEST(ResearchHeader, TheRecord) {
+  struct Case {
+    const char* name;
+    ResearchStage stage;
+    std::function<void(sim::Match&)> more;
+    std::string learning;
+    std::optional<std::string> culture_line;
+    std::string counts;
+    bool no_lab;
+  };
+  const Case cases[] = {
+      {"idle", {}, {}, " 0:00", std::nullopt, "Known 0/15 \u00b7 Paths 0/8", false},
+      {"61 ticks left round up", {}, [](sim::Match& m) {
+         m.realm_rules[SCREEN_REALM].current = 0;
+         m.realm_rules[SCREEN_REALM].progress = 900 - 61;
+       }, "Enrichment 0:07", std::nullopt, "Known 0/15 \u00b7 Paths 0/8", false},
+      {"600 ticks left", {}, [](sim::Match& m) {
+         m.realm_rules[SCREEN_REALM].current = 0;
+         m.realm_rules[SCREEN_REALM].progress = 300;
+       }, "Enrichment 1:00", std::nullopt, "Known 0/15 \u00b7 Paths 0/8", false},
+      {"no lab", {.lab = false}, {}, " 0:00", std::nullopt, "Known 0/15 \u00b7 Paths 0/8", true},
+      {"a sandbox has no lab to miss", {.lab = false, .instant = true}, {}, " 0:00", std::nullopt,
+       "Known 0/15 \u00b7 Paths 0/8", false},
+      {"Egypt counts Heritage", {.cultures = true, .culture = Culture::Egypt}, {}, " 0:00", "Egypt \u00b7 City",
+       "Known 0/16 \u00b7 Paths 0/8", false},
+      {"Heritage switched off", {.cultures = true, .culture = Culture::Egypt},
+       [](sim::Match& m) { m.settings.part3_off.heritage = true; }, " 0:00", std::nullopt,
+       "Known 0/15 \u00b7 Paths 0/8", false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = research_match(c.stage);
+    if (c.more) c.more(m);
+    const ResearchHeader h = build_research_header(m, SCREEN_REALM);
+    EXPECT_EQ(learning_text(h), c.learning) << c.name;
+    EXPECT_EQ(h.culture_line, c.culture_line) << c.name;
+    EXPECT_EQ(h.known_paths_text, c.counts) << c.name;
+    EXPECT_EQ(h.no_lab, c.no_lab) << c.name;
+  }
+}
+
+TEST(ResearchHeader, WaitingText) {
+  EXPECT_EQ(waiting_paths_text(1), "1 path waiting");
+  EXPECT_EQ(waiting_paths_text(2), "2 paths waiting");
+}
+
+std::vector<HeaderPieceKind> screen_kinds_of(const HeaderPlan& plan) {
+  std::vector<HeaderPieceKind> k;
+  for (const HeaderPiece& p : plan.pieces) k.push_back(p.kind);
+  return k;
+}
+
+TEST(ResearchHeader, ThePlan) {
+  using K = HeaderPieceKind;
+  struct Case {
+    const char* name;
+    ResearchStage stage;
+    std::function<void(sim::Match&)> more;
+    f32 width;
+    std::vector<K> kinds;
+    usize shown, hidden;
+  };
+  const auto three_queued = [](sim::Match& m) {
+    m.realm_rules[SCREEN_REALM].current = 0;
+    m.realm_rules[SCREEN_REALM].queue = {1, 2, 3};
+  };
+  const auto all_paths = [](sim::Match& m) {
+    for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(m, SCREEN_REALM, static_cast<TechId>(t));
+  };
+  const Case cases[] = {
+      {"idle labs", {}, {}, 1280, {K::LabsChip, K::IdlePanel, K::GoldChip}, 0, 0},
+      {"three queued in room for two", {}, three_queued, 1280, {K::LabsChip, K::LearningPanel, K::GoldChip}, 2, 1},
+      {"a sandbox shows only its chip", {.instant = true}, three_queued, 1280, {K::SandboxChip}, 2, 1},
+      {"a sandbox with paths to choose", {.instant = true}, all_paths, 1280, {K::SandboxChip, K::WaitingChip}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = research_match(c.stage);
+    if (c.more) c.more(m);
+    const ResearchHeader h = build_research_header(m, SCREEN_REALM);
+    ui::testing::Harness harness({1280, 720});
+    harness.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter({ui::Order::Middle, ui::Id::make("plan")});
+      const HeaderPlan plan = plan_research_header(p, research_layout(c.width, 720), h);
+      EXPECT_EQ(screen_kinds_of(plan), c.kinds) << c.name;
+      EXPECT_EQ(plan.names_shown, c.shown) << c.name;
+      EXPECT_EQ(plan.names_hidden, c.hidden) << c.name;
+    });
+  }
+}
+
+TEST(ResearchHeader, ThreeQueuedPaintTwoChipsAndPlusOne) {
+  sim::Match m = research_match({});
+  m.realm_rules[SCREEN_REALM].current = 0;
+  m.realm_rules[SCREEN_REALM].queue = {1, 2, 3};
+  const ResearchHeader h = build_research_header(m, SCREEN_REALM);
+  const std::vector<std::string> texts = screen_painted([&](ui::Painter& p) {
+    const ResearchLayout layout = research_layout(1280, 720);
+    paint_research_header(p, layout, m, SCREEN_REALM, h, plan_research_header(p, layout, h), 0, 0, false, 0);
+  });
+  for (const char* t : {"1", "2", "+1", "Rocketry", "Aviation", "Labs 1 \u00b7 speed \u00d71"}) EXPECT_TRUE(screen_has(texts, t)) << t;
+  EXPECT_FALSE(screen_has(texts, "Logistics")) << "the third name is hidden";
+}
+
+// The outlines' alphas a pulse ring paints, outer first.
+std::vector<u8> screen_ring_alphas(f32 t) {
+  ui::testing::Harness h({400, 300});
+  std::vector<u8> alphas;
+  h.frame_ctx([&](ui::Context& ctx) {
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("ring")};
+    ui::Painter p = ctx.layer_painter(layer);
+    pulse_ring(p, ui::Rect{{100, 100}, {200, 150}}, 1, t);
+    for (const auto& c : ctx.graphics().list(layer)) {
+      if (const auto* r = std::get_if<ui::RectShape>(&c.shape)) alphas.push_back(r->stroke.color.a);
+    }
+  });
+  return alphas;
+}
+
+TEST(ResearchHeader, ThePulseRingFades) {
+  EXPECT_EQ(screen_ring_alphas(0), (std::vector<u8>{230, 255}));
+  EXPECT_EQ(screen_ring_alphas(0.25f), (std::vector<u8>{86, 191}));
+  EXPECT_TRUE(screen_ring_alphas(1).empty());
+  EXPECT_TRUE(screen_ring_alphas(1.5f).empty());
+}
+
+// ---- the sheet
+
+struct ScreenSheetCase {
+  const char* name;
+  ResearchStage stage;
+  std::function<void(sim::Match&)> more;
+  u8 project;
+  std::string status;
+  std::string label;
+  std::optional<std::string> note;
+  SheetActionTag action;
+  u8 style;
+  bool hint;
+  bool footer;
+};
+
+TEST(ResearchSheet, StatusAndButtonOfEveryState) {
+  const auto running = [](sim::Match& m) { m.realm_rules[SCREEN_REALM].current = 0; };
+  const ScreenSheetCase cases[] = {
+      {"known from the start", {.cultures = true, .culture = Culture::Greece}, {}, 1, "Known from the start",
+       "Known from the start", std::nullopt, SheetActionTag::None, 1, false, false},
+      {"known", {}, [](sim::Match& m) { research_grant(m, SCREEN_REALM, {TechId::Enrichment}); }, 0, "Known", "Known",
+       std::nullopt, SheetActionTag::None, 1, false, false},
+      {"running", {}, running, 0, "Learning \u00b7 1:30 left", "Stop and lose 100K", "100K is not given back",
+       SheetActionTag::Stop, 2, false, true},
+      {"running in a sandbox", {.instant = true}, running, 0, "Learning \u00b7 1:30 left", "Stop", std::nullopt,
+       SheetActionTag::Stop, 2, false, true},
+      {"queued", {}, [](sim::Match& m) {
+         m.realm_rules[SCREEN_REALM].current = 0;
+         m.realm_rules[SCREEN_REALM].queue = {1};
+       }, 1, "Queued \u00b7 1st", "Stop and lose 100K", "100K is not given back", SheetActionTag::Stop, 2, false, true},
+      {"open", {}, {}, 0, "Can start", "Start \u00b7 100K", std::nullopt, SheetActionTag::Start, 0, true, true},
+      {"open while another runs", {}, running, 1, "Can start", "Queue after Enrichment", std::nullopt,
+       SheetActionTag::Start, 0, true, true},
+      {"blocked without a lab", {.lab = false}, {}, 0, "No lab yet", "Build a laboratory first", std::nullopt,
+       SheetActionTag::Warn, 2, true, true},
+      {"blocked short of gold", {.gold = 30'000}, {}, 0, "Short of gold", "70K short", std::nullopt,
+       SheetActionTag::Warn, 2, true, true},
+      {"locked with a plan of two", {}, {}, 7, "Not yet", "Queue Jet Age and 1 project \u00b7 350K", std::nullopt,
+       SheetActionTag::Queue, 0, true, true},
+      {"locked and short for both", {.gold = 150'000}, {}, 4, "Not yet", "200K short for both", std::nullopt,
+       SheetActionTag::Warn, 2, true, true},
+      {"locked without a lab", {.lab = false}, {}, 4, "Not yet", "Build a laboratory first", std::nullopt,
+       SheetActionTag::Warn, 2, true, true},
+      {"Heritage before its opener", {.cultures = true, .culture = Culture::Egypt}, {}, 14, "Not yet",
+       "Needs Engineering", std::nullopt, SheetActionTag::ShowNeeds, 1, false, true},
+      {"Heritage before a project of one's own", {.cultures = true, .culture = Culture::NorthKorea}, {}, 14, "Not yet",
+       "Needs one project of your own", std::nullopt, SheetActionTag::None, 1, false, true},
+  };
+  for (const ScreenSheetCase& c : cases) {
+    sim::Match m = research_match(c.stage);
+    if (c.more) c.more(m);
+    const ResearchSheet s = build_research_sheet(m, SCREEN_REALM, c.project);
+    EXPECT_EQ(s.status, c.status) << c.name;
+    EXPECT_EQ(s.button.label, c.label) << c.name;
+    EXPECT_EQ(s.button.note, c.note) << c.name;
+    EXPECT_EQ(s.button.action.tag, c.action) << c.name;
+    EXPECT_EQ(s.button.style, c.style) << c.name;
+    EXPECT_EQ(s.queue_hint, c.hint) << c.name;
+    EXPECT_EQ(s.note.has_value(), c.footer) << c.name;
+    if (c.footer) {
+      EXPECT_EQ(*s.note, SHEET_NOTE) << c.name;
+    }
+  }
+}
+
+TEST(ResearchSheet, HintsNameWhatIsMissing) {
+  sim::Match no_lab = research_match({.lab = false});
+  EXPECT_EQ(build_research_sheet(no_lab, SCREEN_REALM, 0).button.action.warning, 1);
+  sim::Match poor = research_match({.gold = 30'000});
+  EXPECT_EQ(build_research_sheet(poor, SCREEN_REALM, 0).button.action.warning, 0);
+  sim::Match egypt = research_match({.cultures = true, .culture = Culture::Egypt});
+  EXPECT_EQ(build_research_sheet(egypt, SCREEN_REALM, 14).button.action.projects, (std::vector<u8>{13}));
+}
+
+TEST(ResearchSheet, CostLines) {
+  sim::Match lab = research_match({});
+  EXPECT_EQ(build_research_sheet(lab, SCREEN_REALM, 0).cost, "100K \u00b7 1:30 at your labs \u00b7 1:30 at one lab");
+  sim::Match none = research_match({.lab = false});
+  EXPECT_EQ(build_research_sheet(none, SCREEN_REALM, 0).cost, "100K \u00b7 1:30 at one lab");
+  sim::Match sandbox = research_match({.instant = true});
+  EXPECT_EQ(build_research_sheet(sandbox, SCREEN_REALM, 0).cost, "Free \u00b7 at once");
+  research_grant(lab, SCREEN_REALM, {TechId::Enrichment});
+  EXPECT_EQ(build_research_sheet(lab, SCREEN_REALM, 0).cost, std::nullopt);
+}
+
+TEST(ResearchSheet, TheStopWarningNamesTheDependents) {
+  sim::Match m = research_match({});
+  m.realm_rules[SCREEN_REALM].current = 0;
+  m.realm_rules[SCREEN_REALM].queue = {4};
+  const ResearchSheet s = build_research_sheet(m, SCREEN_REALM, 0);
+  EXPECT_EQ(s.warning, "Stop and lose 100K, and Thermonuclear queued after it.");
+}
+
+TEST(ResearchSheet, ThePendingForm) {
+  sim::Match m = research_match({});
+  const ResearchSheet plain = build_research_sheet(m, SCREEN_REALM, 0);
+  EXPECT_EQ(pending_sheet_override(plain, {sim::Action{sim::Action::Research{TechId::Rocketry}}}), plain)
+      << "another project's order changes nothing";
+  for (const sim::Action& a : {sim::Action{sim::Action::Research{TechId::Enrichment}},
+                               sim::Action{sim::Action::CancelResearch{TechId::Enrichment}}}) {
+    const ResearchSheet s = pending_sheet_override(plain, {a});
+    EXPECT_EQ(s.status, "Pending");
+    EXPECT_EQ(s.status_colour, ui::SKY_BLUE);
+    EXPECT_EQ(s.button.label, "Waiting for turn\u2026");
+    EXPECT_EQ(s.button.note, std::nullopt);
+    EXPECT_EQ(s.button.action.tag, SheetActionTag::None);
+    EXPECT_EQ(s.button.style, 1);
+    EXPECT_FALSE(s.queue_hint);
+  }
+}
+
+TEST(ResearchSheet, TheBodyShrinksInHalfPointsAndKeepsTheFooterAboveTheButton) {
+  sim::Match m = research_match({});
+  const ResearchSheet s = build_research_sheet(m, SCREEN_REALM, 9);
+  ui::testing::Harness h({1280, 720});
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p = ctx.layer_painter({ui::Order::Middle, ui::Id::make("body")});
+    const SheetMetrics metrics = desktop_sheet_metrics(1);
+    struct Case {
+      f32 height;
+    };
+    for (f32 height : {420.0f, 330.0f, 300.0f, 200.0f}) {
+      const ui::Rect area{{0, 0}, {210, height}};
+      const SheetBody body = layout_sheet_body(p, area, metrics, s);
+      const f32 steps = (metrics.start_size - body.size) / 0.5f;
+      EXPECT_NEAR(steps, std::round(steps), 1e-4) << height;
+      EXPECT_GE(body.size, metrics.min_size) << height;
+      EXPECT_TRUE(body.content_bottom <= body.footer_top + 0.5f || body.size == metrics.min_size) << height;
+      const f32 limit = area.max.y - metrics.button_gap - metrics.button_height - 6;
+      const SheetMark& footer = body.marks.back();
+      EXPECT_NEAR(footer.at.y + footer.text->size().y, limit, 1e-3) << "the footer's bottom at " << height;
+    }
+    const SheetBody roomy = layout_sheet_body(p, ui::Rect{{0, 0}, {210, 600}}, metrics, s);
+    EXPECT_EQ(roomy.size, metrics.start_size);
+    const SheetBody tight = layout_sheet_body(p, ui::Rect{{0, 0}, {210, 260}}, metrics, s);
+    EXPECT_LT(tight.size, metrics.start_size);
+  });
+}
+
+// ---- the sheet painter
+
+std::vector<std::string> screen_sheet_texts(const ResearchSheet& sheet, bool armed, bool phone) {
+  sim::Match m = research_match({});
+  return screen_painted([&](ui::Painter& p) {
+    SheetMetrics metrics = desktop_sheet_metrics(1);
+    metrics.phone = phone;
+    const ui::Rect area{{1000, 100}, {1240, 520}};
+    const SheetBody body = layout_sheet_body(p, area, metrics, sheet);
+    paint_sheet(p, m, SCREEN_REALM, area, metrics, sheet, body.marks, armed, false, false);
+  });
+}
+
+TEST(ResearchSheetPainter, TheArmedStopAndTheHints) {
+  sim::Match m = research_match({});
+  m.realm_rules[SCREEN_REALM].current = 0;
+  ResearchSheet stop = build_research_sheet(m, SCREEN_REALM, 0);
+  const std::vector<std::string> armed = screen_sheet_texts(stop, true, false);
+  EXPECT_TRUE(screen_has(armed, ARMED_STOP_LABEL));
+  EXPECT_TRUE(screen_has(armed, "100K is not given back"));
+  stop.button.note.reset();
+  EXPECT_TRUE(screen_has(screen_sheet_texts(stop, true, false), "Nothing is paid back"));
+  EXPECT_TRUE(screen_has(screen_sheet_texts(stop, false, false), "Stop and lose 100K"));
+
+  sim::Match fresh = research_match({});
+  const ResearchSheet start = build_research_sheet(fresh, SCREEN_REALM, 0);
+  const std::vector<std::string> desktop = screen_sheet_texts(start, true, false);
+  EXPECT_TRUE(screen_has(desktop, "Start \u00b7 100K")) << "armed changes nothing on a start button";
+  EXPECT_TRUE(screen_has(desktop, "Shift-click to queue"));
+  EXPECT_TRUE(screen_has(screen_sheet_texts(start, false, true), "Hold to queue"));
+  EXPECT_FALSE(screen_has(screen_sheet_texts(stop, false, false), "Shift-click to queue"));
+}
+
+TEST(ResearchSheetPainter, ALabelTooLongIsWrappedNotCut) {
+  sim::Match m = research_match({});
+  ResearchSheet s = build_research_sheet(m, SCREEN_REALM, 0);
+  s.button.label = "Queue Propaganda Satellite and its 2 projects and a good deal more than fits on one line";
+  const std::vector<std::string> texts = screen_sheet_texts(s, false, false);
+  EXPECT_TRUE(screen_has(texts, s.button.label));
+}
+
+TEST(ResearchSheetPainter, TheArmedFooterShowsTheWarning) {
+  sim::Match m = research_match({});
+  m.realm_rules[SCREEN_REALM].current = 0;
+  m.realm_rules[SCREEN_REALM].queue = {4};
+  ResearchSheet s = build_research_sheet(m, SCREEN_REALM, 0);
+  s.armed = true;
+  const std::vector<std::string> texts = screen_sheet_texts(s, true, false);
+  EXPECT_TRUE(screen_has(texts, "Stop and lose 100K, and Thermonuclear queued after it."));
+  EXPECT_FALSE(screen_has(texts, SHEET_NOTE));
+}
+
+// ---- the building path rows
+
+TEST(ResearchPathRows, LinesAndRows) {
+  struct Case {
+    const char* name;
+    ResearchStage stage;
+    std::function<void(sim::Match&)> more;
+    u8 kind;
+    std::string line;
+    u8 state;
+    u8 lock;
+  };
+  const auto everything = [](sim::Match& m) {
+    for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(m, SCREEN_REALM, static_cast<TechId>(t));
+  };
+  const Case cases[] = {
+      {"an Airport's paths", {}, everything, 6, "Choose an Airport path", 1, 254},
+      {"a SAM's paths", {}, everything, 4, "Choose a SAM path", 1, 254},
+      {"no paths in this match", {}, [](sim::Match& m) { m.settings.part3_off.factory_lab = true; }, 16,
+       "No paths in this match", 0, 254},
+      {"locked after a project", {}, {}, 4, "Opens after Rocketry", 0, 1},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = research_match(c.stage);
+    if (c.more) c.more(m);
+    EXPECT_EQ(path_line(m, SCREEN_REALM, c.kind), c.line) << c.name;
+    const PathRow row = path_row(m, SCREEN_REALM, c.kind);
+    EXPECT_EQ(row.state, c.state) << c.name;
+    EXPECT_EQ(row.lock_project, c.lock) << c.name;
+  }
+}
+
+TEST(ResearchPathRows, TheFirstWaitingPathIsNamedWithItsOrdinal) {
+  sim::Match m = research_match({});
+  usize waiting = 0;
+  // Paths open to choose of which some take effect only after a later project.
+  for (u8 kind : STRIP_KINDS) {
+    const std::array<u8, 3> paths = sim::kind_picks_in_match(m, static_cast<sim::UnitKind>(kind));
+    if (paths[0] == sim::NO_BYTE) continue;
+    research_grant(m, SCREEN_REALM, {TechId::Logistics, TechId::Engineering, TechId::Rocketry, TechId::Aviation});
+    const PathState st = path_state_of(m, SCREEN_REALM, kind);
+    const auto* choose = std::get_if<path_state::Choose>(&st);
+    if (choose == nullptr) continue;
+    const auto first = std::find(choose->waits.begin(), choose->waits.end(), true);
+    const std::string line = path_line(m, SCREEN_REALM, kind);
+    if (first == choose->waits.end()) {
+      EXPECT_EQ(line.find(" path after "), std::string::npos) << line;
+      continue;
+    }
+    ++waiting;
+    constexpr std::array<std::string_view, 3> ORD{"First", "Second", "Third"};
+    const auto i = static_cast<usize>(first - choose->waits.begin());
+    EXPECT_NE(line.find(std::string(" \u00b7 ") + std::string(ORD[i]) + " path after "), std::string::npos) << line;
+    EXPECT_EQ(line.find(" path after ", line.find(" path after ") + 1), std::string::npos) << "only the first: " << line;
+  }
+  EXPECT_GT(waiting, 0u) << "some kind has a path waiting for a project";
+}
+
+TEST(ResearchPathRows, AChosenDefencePathWearsTheFrameOnlyWithFortification) {
+  sim::Match m = research_match({});
+  const u8 slot = *sim::building_slot(sim::UnitKind::DefensePost);
+  m.realm_rules[SCREEN_REALM].picks[slot] = static_cast<u8>(sim::PickKind::Bastion);
+  research_grant(m, SCREEN_REALM, {TechId::Engineering});
+  PathRow row = path_row(m, SCREEN_REALM, 2);
+  ASSERT_EQ(row.state, 2) << path_line(m, SCREEN_REALM, 2);
+  EXPECT_FALSE(row.fortified);
+  research_grant(m, SCREEN_REALM, {TechId::Fortification});
+  row = path_row(m, SCREEN_REALM, 2);
+  EXPECT_TRUE(row.fortified);
+  EXPECT_EQ(row.label, "Bastion");
+  EXPECT_FALSE(path_row(m, SCREEN_REALM, 0).fortified) << "only Defense Posts";
+}
+
+TEST(ResearchPathRows, TheLabsPathsWaitForAProjectOfOnesOwn) {
+  sim::Match m = research_match({});
+  EXPECT_EQ(path_state_of(m, SCREEN_REALM, 16), PathState{path_state::Locked{OPENS_AFTER_OWN}});
+  EXPECT_EQ(path_line(m, SCREEN_REALM, 16), "Opens after your first project");
+  EXPECT_EQ(path_row(m, SCREEN_REALM, 16).lock_project, 255);
+}
+
+// ---- the NEW pill and the card
+
+TEST(ResearchNewBadge, ItsWidthGrowsByTenTimesTheScale) {
+  ui::testing::Harness h({400, 300});
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p = ctx.layer_painter({ui::Order::Middle, ui::Id::make("new")});
+    const f32 one = paint_new_badge(p, 0, 50, 12, 1);
+    const f32 two = paint_new_badge(p, 0, 50, 12, 2);
+    EXPECT_NEAR(two - one, 10, 1e-3);
+  });
+  EXPECT_TRUE(screen_has(screen_painted([](ui::Painter& p) { paint_new_badge(p, 0, 50, 12, 1); }), "NEW"));
+}
+
+ProjectTile screen_tile_for(const sim::Match& m, u8 project, bool fresh = false) {
+  return build_project_tile(m, SCREEN_REALM, project, project_state(m, SCREEN_REALM, project), "words", false, fresh);
+}
+
+std::vector<std::string> screen_card_texts(const ProjectTile& tile, f64 now = 0) {
+  return screen_painted([&](ui::Painter& p) { paint_research_card(p, ui::Rect{{100, 100}, {310, 156}}, 1, tile, now); });
+}
+
+TEST(ResearchCard, TheStateBadges) {
+  sim::Match lab = research_match({});
+  EXPECT_TRUE(screen_has(screen_card_texts(screen_tile_for(lab, 0)), "Start"));
+  sim::Match none = research_match({.lab = false});
+  EXPECT_TRUE(screen_has(screen_card_texts(screen_tile_for(none, 0)), "no lab"));
+  sim::Match running = research_match({});
+  running.realm_rules[SCREEN_REALM].current = 0;
+  EXPECT_TRUE(screen_has(screen_card_texts(screen_tile_for(running, 0)), "1:30"));
+  sim::Match known = research_match({});
+  research_grant(known, SCREEN_REALM, {TechId::Enrichment});
+  EXPECT_TRUE(screen_has(screen_card_texts(screen_tile_for(known, 0, true)), "NEW"));
+  EXPECT_FALSE(screen_has(screen_card_texts(screen_tile_for(known, 0, false)), "NEW"));
+  sim::Match korea = research_match({.cultures = true, .culture = Culture::NorthKorea});
+  const ProjectTile heritage = screen_tile_for(korea, 14);
+  ASSERT_TRUE(heritage.own_first);
+  EXPECT_TRUE(screen_has(screen_card_texts(heritage), "1")) << "Heritage waits for a project of the realm's own";
+}
+
+// The stroke alphas of a card's shapes.
+std::vector<u8> screen_card_stroke_alphas(const ProjectTile& tile, f64 now) {
+  ui::testing::Harness h({400, 300});
+  std::vector<u8> alphas;
+  h.frame_ctx([&](ui::Context& ctx) {
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("card")};
+    ui::Painter p = ctx.layer_painter(layer);
+    paint_research_card(p, ui::Rect{{100, 100}, {310, 156}}, 1, tile, now);
+    for (const auto& c : ctx.graphics().list(layer)) {
+      if (const auto* r = std::get_if<ui::RectShape>(&c.shape)) alphas.push_back(r->stroke.color.a);
+    }
+  });
+  return alphas;
+}
+
+TEST(ResearchCard, TheStartChipAtThePulsesLowPoint) {
+  sim::Match m = research_match({});
+  const std::vector<u8> low = screen_card_stroke_alphas(screen_tile_for(m, 0), 1.5);  // sin(1.5 pi) = -1
+  EXPECT_TRUE(std::find(low.begin(), low.end(), 150) != low.end());
+  EXPECT_TRUE(std::find(low.begin(), low.end(), 20) != low.end());
+  const std::vector<u8> high = screen_card_stroke_alphas(screen_tile_for(m, 0), 0.5);
+  EXPECT_TRUE(std::find(high.begin(), high.end(), 255) != high.end());
+  EXPECT_TRUE(std::find(high.begin(), high.end(), 65) != high.end());
+}
+
+TEST(ResearchCard, TheRoundedOutline) {
+  const std::vector<ui::Pos2> o = rounded_outline(ui::Rect{{0, 0}, {100, 50}}, 10);
+  ASSERT_EQ(o.size(), 25u);
+  EXPECT_EQ(o.front(), o.back());
+  EXPECT_NEAR(o[0].x, 90, 1e-4);
+  EXPECT_NEAR(o[0].y, 0, 1e-4);
+  EXPECT_NEAR(o[5].x, 100, 1e-4);
+  EXPECT_NEAR(o[5].y, 10, 1e-4);
+}
+
+}  // namespace
+}  // namespace wq::hud::research
