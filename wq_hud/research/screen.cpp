@@ -49,7 +49,7 @@ constexpr std::array<std::string_view, 5> ROAD_WORDS{"ATOM", "SPACE", "AIR", "LA
 
 ui::Color32 toward_white(ui::Color32 c) { return ui::lerp_colour(c, ui::Color32::from_rgb(255, 255, 255), 0.32f); }
 
-void push_ui_sound(HudActions& out, u8 kind, u8 argument, f32 pan) {
+void push_research_sound(HudActions& out, u8 kind, u8 argument, f32 pan) {
   out.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = kind, .argument = argument});
 }
 
@@ -97,7 +97,7 @@ void queue_ui_sound(ui::Context& ctx, HoverSoundMemory& memory, u8 variant, cons
   std::erase_if(memory.last, [&](const auto& e) { return e.second + 1 < frame; });
   auto it = std::find_if(memory.last.begin(), memory.last.end(), [&](const auto& e) { return e.first == id; });
   if (it == memory.last.end()) {
-    push_ui_sound(out, 0, variant, control_pan(x, ctx.screen_rect().width()));
+    push_research_sound(out, 0, variant, control_pan(x, ctx.screen_rect().width()));
     memory.last.emplace_back(id, frame);
   } else {
     it->second = frame;
@@ -283,7 +283,7 @@ void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenSta
     } else if (r.clicked()) {
       state.selected = state.selected == static_cast<i8>(p) ? i8{-1} : static_cast<i8>(p);
       clear_confirm(state);
-      push_ui_sound(out, SOUND_SELECT, 0, pan_of(rect));
+      push_research_sound(out, SOUND_SELECT, 0, pan_of(rect));
     }
   }
   // 13. the sticky hover and the focus
@@ -377,7 +377,7 @@ void draw_research_screen(const ResearchLayout& layout, f32 s, ResearchScreenSta
           }
           break;
         case SheetActionTag::Warn:
-          push_ui_sound(out, SOUND_REFUSED, 0, pan_of(br));
+          push_research_sound(out, SOUND_REFUSED, 0, pan_of(br));
           flash_research_warning(ctx, action.warning, now);
           break;
         case SheetActionTag::ShowNeeds: {
