@@ -14,6 +14,7 @@
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/ui_cues.h"
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
@@ -239,6 +240,15 @@ gpu::Color menu_clear(gpu::TextureFormat format) {
 // The match's advance (offline by its tick clock), or, while it is held, the
 // follow-up of its last ticks.
 void advance_or_drain(WindowState& w, f32 dt) {
+  if (w.online) {
+    if (w.session) {
+      w.session->sound_mixer.sam_sounds = w.sound.sam_sounds;
+      w.session->view_input_fresh = true;
+      w.session->spread = false;
+    }
+    online_frame(w, dt);
+    return;
+  }
   if (!w.session) return;
   MatchSession& s = *w.session;
   const AdvanceServices services{&w.hud, &w.audio};
