@@ -255,6 +255,13 @@ void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
 
 bool light_frame_due(const WindowState& w) { return w.online && w.session && w.online->catch_up.on; }
 
+LightFrameView light_frame_view(const WindowState& w) {
+  if (!w.online) return {};
+  const CatchUpState& cu = w.online->catch_up;
+  const u64 ran = cu.tick >= cu.start_tick ? cu.tick - cu.start_tick : 0;
+  return {catching_up_text(cu.ready), catching_up_fraction(ran, cu.ready)};
+}
+
 void online_frame(WindowState& w, f32 dt) {
   OnlineRun& run = *w.online;
   w.paused = false;
@@ -316,7 +323,8 @@ void leave_online_session(WindowState& w, bool goodbye) {
 }
 
 void leave_to_menu(WindowState& w) {
-  const bool had_session = w.online != nullptr;
+  // From a running match the home page; from the lobby pages the Multiplayer page.
+  const bool had_session = w.session != nullptr;
   leave_online_session(w, true);
   close_match(w);
   leave_match_music(w.audio);

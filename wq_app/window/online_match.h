@@ -83,6 +83,12 @@ void apply_lobby_request(WindowState& w, const hud::LobbyAction& action);
 void online_frame(WindowState& w, f32 dt);
 // The frame should be the light "Catching up" frame.
 bool light_frame_due(const WindowState& w);
+// What the light frame shows: the time still to run and the share run so far.
+struct LightFrameView {
+  std::string text;
+  f32 fraction = 0;
+};
+LightFrameView light_frame_view(const WindowState& w);
 
 // Writes the client's new turn hashes; a failure is logged, told in the feed
 // and drops the writer.

@@ -1,9 +1,12 @@
 #include "wq_hud/screens/net_banner.h"
 
+#include <algorithm>
+
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
@@ -56,6 +59,31 @@ void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions)
         ui::Label(ui::LayoutJob::simple(look->detail, ui::body_font(13), ui::LIGHT_TEXT, 420)).ui(inner);
       if (look->leave && ui::lit_button(inner, {.label = "Leave"}).clicked())
         actions.push_back(hud_action::LeaveMatch{});
+    });
+  });
+}
+
+void catching_up_panel(ui::Context& ctx, std::string_view text, f32 fraction) {
+  const ui::Area area =
+      ui::Area(ui::Id::make("catching_up")).order(ui::Order::Middle).anchor(ui::Align2::center_center(), {0, 0});
+  area.show(ctx, [&](ui::Ui& ui) {
+    const ui::BoxStyle style{.stroke = {1.5f, ui::RIM},
+                             .margin = {20, 16},
+                             .fill = ui::PANEL_FILL,
+                             .corner_radius = 10,
+                             .sheen_colour = ui::AMBER,
+                             .sheen = true};
+    ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(CATCHING_UP_TITLE), ui::display_font(20), ui::LIGHT_TEXT))
+          .ui(inner);
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(inner);
+      inner.add_space(8);
+      const auto [bar, resp] = inner.allocate_exact_size({260, 8}, ui::Sense::hover());
+      inner.painter().rect_filled(bar, ui::CornerRadius::same(4), ui::CONTROL_FILL);
+      const f32 f = std::clamp(fraction, 0.0f, 1.0f);
+      if (f > 0)
+        inner.painter().rect_filled({bar.min, {bar.min.x + bar.width() * f, bar.max.y}}, ui::CornerRadius::same(4),
+                                    ui::AMBER);
     });
   });
 }

@@ -39,6 +39,11 @@ f32 banner_top(bool gate_open, std::optional<f32> touch_scale);
 // The banner for one frame; nothing without a session view.
 void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
 
+// The light frame's panel while an online match catches up: "Catching up",
+// the time still to run and a bar at `fraction` (0 to 1).
+inline constexpr std::string_view CATCHING_UP_TITLE = "Catching up";
+void catching_up_panel(ui::Context& ctx, std::string_view text, f32 fraction);
+
 // The red label that stands for a poor line, `width` wide, with its hover text.
 void poor_line_label(ui::Ui& ui, f32 width, std::string_view text);
 
