@@ -195,8 +195,8 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   const ui::Pos2 at = point_at(tile);
   push_pointer(SDL_MOUSEBUTTONDOWN, at);
   push_pointer(SDL_MOUSEBUTTONUP, at);
-  ASSERT_TRUE(pump([&] { return host_match_->tile_owner[tile] == 2; }, 1)) << log_.text();
-  EXPECT_EQ(w().session->match.tile_owner[tile], 2);
+  ASSERT_TRUE(pump([&] { return host_match_->tile_owner[tile] == 2 && w().session->match.tile_owner[tile] == 2; }, 1))
+      << log_.text();
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick && host_match_->tick > 0; }));
   expect_same_hash_logs();
 

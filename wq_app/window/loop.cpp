@@ -449,6 +449,8 @@ Result<void> WindowedRun::result() {
 
 Result<void> run_windowed(Options options) {
   WQ_CHECK(refuse_later_options(options));
+  // A --relay start that its form would refuse ends before the window opens.
+  WQ_CHECK(check_relay_start(options));
   // One loop at a time: SDL's events belong to the thread that pumps them.
   static std::atomic<bool> running{false};
   if (running.exchange(true)) return fail("the window's event loop is already running in this process");

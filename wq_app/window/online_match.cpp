@@ -244,6 +244,13 @@ Result<void> start_online_from_options(WindowState& w) {
   return {};
 }
 
+Result<void> check_relay_start(const Options& options) {
+  if (!options.relay) return {};
+  const net::NetForm form{*options.relay, options.name, ""};
+  WQ_CHECK(net_settings_from_options(form, options, true));
+  return {};
+}
+
 void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
   if (!w.online) return;
   if (std::holds_alternative<hud::lobby_action::Join>(action) || std::holds_alternative<hud::lobby_action::Create>(action))

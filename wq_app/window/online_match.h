@@ -76,6 +76,9 @@ void go_online(WindowState& w, bool command_line_lobby = false);
 // Starts the window online from the command line (--relay URL): the form's
 // refusal ends the start with its sentence.
 Result<void> start_online_from_options(WindowState& w);
+// The check of the --relay start's form (the relay, the command line's name),
+// before the window opens: its refusal is the sentence the run ends with.
+Result<void> check_relay_start(const Options& options);
 // A lobby request, carried out on the session; offline it is dropped.
 void apply_lobby_request(WindowState& w, const hud::LobbyAction& action);
 

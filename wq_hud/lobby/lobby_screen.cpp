@@ -10,7 +10,6 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
-#include "wq_hud/menus/page_frame.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/version_texts.h"
@@ -41,7 +40,7 @@ constexpr usize LOBBY_NAME_CHARS = 32;
 constexpr usize CODE_CHARS = 8;
 constexpr usize SHOWN_CHARS = 64;  // a server's text shown in a cell
 constexpr f32 ROW_BAND = 36;
-constexpr f32 COLUMN_GAP = 16;
+constexpr f32 LIST_COLUMN_GAP = 16;
 constexpr f32 HEADER_BAND = 24;
 constexpr u8 FEATURE_LOBBY_MODE = 0;
 constexpr u8 FEATURE_LOBBY_VERSION = 1;
@@ -64,7 +63,7 @@ NetScreens& screens(Hud& hud) {
   return *hud.net;
 }
 
-void text_line(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour, bool display = false) {
+void lobby_text(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour, bool display = false) {
   ui::Label(ui::LayoutJob::simple_singleline(std::move(text), display ? ui::display_font(size) : ui::body_font(size),
                                              colour))
       .ui(ui);
@@ -121,7 +120,8 @@ void page_title(ui::Ui& ui, std::string_view title) {
   const f32 left = (full.min.x + full.max.x) / 2 - lobby_page_width(full.width()) / 2;
   ui::Ui head = ui.child_ui(ui::Rect{{left, cursor_y_of(ui)}, {full.max.x, full.max.y}},
                             ui::Layout::top_down(ui::Align::Min));
-  page_heading(head, title);
+  head.add_space(22);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(24), ui::AMBER)).ui(head);
   ui.advance_cursor_after_rect(head.min_rect());
   const f32 want = full.min.y + 74 - cursor_y_of(ui);
   if (want > 0) ui.add_space(space_q(want));
@@ -137,16 +137,16 @@ void push_join(HudActions& actions, lobby_action::Join join) { actions.push_back
 void footer_note(ui::Ui& row, const std::string& note) {
   if (row.available_width() < 24) return;
   ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
-  text_line(right, note, 12, ui::SOFT_OUTLINE);
+  lobby_text(right, note, 12, ui::SOFT_OUTLINE);
 }
 
 // ---- the lobby list
 
 void open_lobbies_header(ui::Ui& ui, usize count) {
   ui.horizontal([&](ui::Ui& row) {
-    text_line(row, fmt::format("{}", count), 22, ui::LIGHT_TEXT, true);
+    lobby_text(row, fmt::format("{}", count), 22, ui::LIGHT_TEXT, true);
     ui::dim_caption(row, "Open lobbies", false, 1);
-    text_line(row, "· the list is live", 12, ui::SOFT_OUTLINE);
+    lobby_text(row, "· the list is live", 12, ui::SOFT_OUTLINE);
   });
 }
 
@@ -175,7 +175,7 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
   auto cell = [&](const std::function<void(ui::Ui&)>& body) {
     const f32 w = columns[column++];
     const ui::Rect r{{x, top}, {x + w, top + 2000}};
-    x += w + COLUMN_GAP;
+    x += w + LIST_COLUMN_GAP;
     ui::Ui c = ui.child_ui(r, ui::Layout::top_down(ui::Align::Min));
     c.add_space(8);
     body(c);
@@ -190,17 +190,17 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
         ui::draw_icon(r.painter(), rect, ui::IconKind::Lock, ui::LIGHT_TEXT);
         r.add_space(4);
       }
-      text_line(r, net::strip_control_chars(lobby.name, SHOWN_CHARS), 13, ui::LIGHT_TEXT);
+      lobby_text(r, net::strip_control_chars(lobby.name, SHOWN_CHARS), 13, ui::LIGHT_TEXT);
     });
     if (!lobby.same_build)
       wrapped_line(c, with_version ? platform::lobby_version_note(lobby.version) : platform::own_version_text(), 12, ui::SOFT_OUTLINE,
                    columns[0]);
   });
-  cell([&](ui::Ui& c) { text_line(c, net::strip_control_chars(lobby.host, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
+  cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.host, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
   if (with_mode)
-    cell([&](ui::Ui& c) { text_line(c, net::strip_control_chars(lobby.mode, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
-  cell([&](ui::Ui& c) { text_line(c, fmt::format("{} / {}", lobby.players, lobby.max_players), 13, ui::LIGHT_TEXT); });
-  cell([&](ui::Ui& c) { text_line(c, net::strip_control_chars(lobby.map, SHOWN_CHARS), 13, ui::LIGHT_TEXT); });
+    cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.mode, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
+  cell([&](ui::Ui& c) { lobby_text(c, fmt::format("{} / {}", lobby.players, lobby.max_players), 13, ui::LIGHT_TEXT); });
+  cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.map, SHOWN_CHARS), 13, ui::LIGHT_TEXT); });
   const std::string_view word = lobby_status_word(lobby);
   cell([&](ui::Ui& c) {
     c.horizontal([&](ui::Ui& r) {
@@ -214,7 +214,7 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
     if (!lobby.same_build) return;
     ui::Ui right = c.child_ui(c.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Min));
     if (word != "waiting") {
-      text_line(right, std::string(word), 12, ui::DIM_TEXT);
+      lobby_text(right, std::string(word), 12, ui::DIM_TEXT);
       return;
     }
     if (net.password_prompt && net.password_prompt->first == lobby.id) return;
@@ -237,7 +237,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, N
   if (view.lobbies.empty()) {
     ui::Ui centre = ui.child_ui(area, ui::Layout::top_down(ui::Align::Center));
     centre.add_space(std::max(0.0f, area.height() / 2 - 8));
-    text_line(centre, std::string(NO_LOBBIES_TEXT), 12, ui::SOFT_OUTLINE);
+    lobby_text(centre, std::string(NO_LOBBIES_TEXT), 12, ui::SOFT_OUTLINE);
     return;
   }
   const bool with_mode = has_feature(view, FEATURE_LOBBY_MODE);
@@ -252,7 +252,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, N
     ui::Ui head = ui.child_ui({{x, area.min.y}, {x + columns[i], area.min.y + HEADER_BAND}},
                               ui::Layout::left_to_right(ui::Align::Center));
     ui::Label(ui::dim_caption_job(heads[i], false, 1)).ui(head);
-    x += columns[i] + COLUMN_GAP;
+    x += columns[i] + LIST_COLUMN_GAP;
   }
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
   ui::vertical_scroll_area(ui, rows, ui.id().with("lobby_list"), [&](ui::Ui& list) {
@@ -361,8 +361,8 @@ void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudAction
   const StatusLook look = status_look(view.status, view.server, now_ms);
   ui::Ui col = ui.child_ui(ui.max_rect(), ui::Layout::top_down(ui::Align::Center));
   col.add_space(space_q(0.12f * ui.max_rect().height()));
-  text_line(col, "VELMORA", 74, ui::AMBER, true);
-  text_line(col, "a world in 2.5D", 18, ui::SOFT_OUTLINE);
+  lobby_text(col, "VELMORA", 74, ui::AMBER, true);
+  lobby_text(col, "a world in 2.5D", 18, ui::SOFT_OUTLINE);
   col.add_space(40);
   const ui::BoxStyle style{.stroke = {1.5f, look.red ? ui::ALERT_RED : ui::RIM},
                            .margin = {24, 24},
@@ -371,7 +371,7 @@ void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudAction
                            .sheen_colour = ui::AMBER,
                            .sheen = false};
   ui::panel_frame_show(style, col, [&](ui::Ui& inner) {
-    text_line(inner, look.heading, 24, look.red ? ui::ALERT_RED : ui::AMBER, true);
+    lobby_text(inner, look.heading, 24, look.red ? ui::ALERT_RED : ui::AMBER, true);
     if (!look.detail.empty()) wrapped_line(inner, look.detail, 14, ui::LIGHT_TEXT, 520);
   });
   col.add_space(24);
@@ -472,7 +472,7 @@ std::vector<f32> lobby_list_columns(f32 width, bool with_mode) {
   f32 fixed = 0;
   for (const f32 f : fractions) {
     columns.push_back(std::round(f * width));
-    fixed += columns.back() + COLUMN_GAP;
+    fixed += columns.back() + LIST_COLUMN_GAP;
   }
   columns[0] = std::max(16.0f, width - fixed);
   return columns;
