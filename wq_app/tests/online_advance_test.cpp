@@ -7,6 +7,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_net/client/online_session.h"
@@ -141,6 +142,21 @@ TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHom
   EXPECT_FALSE(w().session);
   EXPECT_EQ(w().hud.menu_page, 0) << "from a running match";
   EXPECT_TRUE(w().hud.front_end_shown);
+}
+
+TEST_F(OnlineAdvance, ASessionThatEndsOutsideAMatchLeavesForTheFormWithItsReason) {
+  close_match(w());
+  w().hud.front_end_shown = true;
+  w().frame.menu = true;
+  w().hud.menu_page = 2;
+  session().client.state = net::ClientState::Closed;
+  session().status = st::Failed{"The relay closed the connection."};
+  steps(2);
+  EXPECT_FALSE(w().online);
+  EXPECT_EQ(w().hud.menu_page, 2);
+  EXPECT_EQ(w().hud.net->notice, "The relay closed the connection.");
+  EXPECT_FALSE(w().hud.net->view);
+  EXPECT_TRUE(widget("The relay closed the connection.")) << "the form shows why";
 }
 
 TEST_F(OnlineAdvance, AStartedMatchIsNotReplacedByAnOfflineOne) {
